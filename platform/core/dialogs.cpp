@@ -1,0 +1,78 @@
+#include "dialogs.h"
+
+namespace platform {
+namespace {
+
+class SilentDialogs : public Dialogs {
+public:
+    DialogAnswer ask(const QString&, const QString&, DialogButtons buttons, DialogIcon) override
+    {
+        return defaultAnswer(buttons);
+    }
+};
+
+SilentDialogs silentDialogs;
+Dialogs* installed = &silentDialogs;
+
+} // namespace
+
+Dialogs& Dialogs::current() { return *installed; }
+
+Dialogs* Dialogs::install(Dialogs* dialogs)
+{
+    Dialogs* previous = installed;
+    installed = dialogs ? dialogs : &silentDialogs;
+    return previous;
+}
+
+DialogAnswer defaultAnswer(DialogButtons buttons)
+{
+    switch (buttons) {
+    case DialogButtons::Ok: return DialogAnswer::Ok;
+    case DialogButtons::OkCancel:
+    case DialogButtons::YesNoCancel: return DialogAnswer::Cancel;
+    case DialogButtons::YesNo: break;
+    }
+    return DialogAnswer::No;
+}
+
+void showMessage(const QString& caption, const QString& text, DialogIcon icon)
+{
+    Dialogs::current().ask(caption, text, DialogButtons::Ok, icon);
+}
+
+void showError(const QString& caption, const QString& text)
+{
+    Dialogs::current().ask(caption, text, DialogButtons::Ok, DialogIcon::Error);
+}
+
+DialogAnswer askQuestion(const QString& caption, const QString& text, DialogButtons buttons)
+{
+    return Dialogs::current().ask(caption, text, buttons, DialogIcon::Question);
+}
+
+bool askYesNo(const QString& caption, const QString& text)
+{
+    return askQuestion(caption, text, DialogButtons::YesNo) == DialogAnswer::Yes;
+}
+
+ScriptedDialogs::ScriptedDialogs() { previous_ = Dialogs::install(this); }
+
+ScriptedDialogs::~ScriptedDialogs() { Dialogs::install(previous_); }
+
+DialogAnswer ScriptedDialogs::ask(const QString& caption, const QString& text,
+                                  DialogButtons buttons, DialogIcon icon)
+{
+    DialogAnswer answer;
+    if (answers_.empty()) {
+        answer = defaultAnswer(buttons);
+        ++unexpected_;
+    } else {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    asked_.push_back({caption, text, buttons, icon, answer});
+    return answer;
+}
+
+} // namespace platform

@@ -1,0 +1,62 @@
+#include "file_io.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace platform {
+
+bool readFile(const QString& path, QByteArray* bytes, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool readTextFile(const QString& path, DecodedText* text, QString* error)
+{
+    QByteArray bytes;
+    if (!readFile(path, &bytes, error))
+        return false;
+    *text = decodeText(bytes);
+    return true;
+}
+
+bool writeTextFile(const QString& path, const QString& text, TextEncoding encoding,
+                   QString* error, TextEncoding* used)
+{
+    return writeFileAtomically(path, encodeForWrite(text, encoding, used), error);
+}
+
+} // namespace platform

@@ -1,0 +1,262 @@
+#include "ini_file.h"
+
+#include "file_io.h"
+#include "numtext.h"
+
+#include <QFile>
+
+namespace platform {
+
+IniFile::IniFile(const QString& path, SaveMode mode, TextEncoding newFileEncoding)
+    : mode_(mode), encoding_(newFileEncoding)
+{
+    load(path);
+}
+
+bool IniFile::load(const QString& path)
+{
+    path_ = path;
+    sections_.clear();
+    modified_ = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const DecodedText decoded = decodeText(file.readAll());
+    encoding_ = decoded.encoding;
+    parse(decoded.text);
+    modified_ = false;
+    return true;
+}
+
+void IniFile::parse(const QString& text)
+{
+    sections_.clear();
+    sections_.push_back({});
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString raw = lines[i];
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        if (i == lines.size() - 1 && raw.isEmpty())
+            break; // the final line break
+        const QString trimmed = raw.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            sections_.push_back({trimmed.mid(1, trimmed.size() - 2).trimmed(), raw, {}});
+            continue;
+        }
+        Line line{raw, {}, {}};
+        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#'))) {
+            const qsizetype eq = raw.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                line.key = raw.left(eq).trimmed();
+                line.value = raw.mid(eq + 1).trimmed();
+            }
+        }
+        sections_.back().lines.push_back(line);
+    }
+    modified_ = true;
+}
+
+QString IniFile::text() const
+{
+    QString out;
+    for (const Section& s : sections_) {
+        if (!s.rawHeader.isEmpty())
+            out += s.rawHeader + QLatin1String("\r\n");
+        for (const Line& l : s.lines)
+            out += l.raw + QLatin1String("\r\n");
+    }
+    return out;
+}
+
+bool IniFile::save(QString* error) const
+{
+    if (path_.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No file name");
+        return false;
+    }
+    TextEncoding used = encoding_;
+    const QByteArray bytes = encodeForWrite(text(), encoding_, &used);
+    return writeFileAtomically(path_, bytes, error);
+}
+
+IniFile::Section* IniFile::findSection(const QString& name)
+{
+    for (Section& s : sections_)
+        if (!s.rawHeader.isEmpty() && s.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const
+{
+    return const_cast<IniFile*>(this)->findSection(name);
+}
+
+const IniFile::Line* IniFile::findLine(const QString& section, const QString& key) const
+{
+    const Section* s = findSection(section);
+    if (!s)
+        return nullptr;
+    for (const Line& l : s->lines)
+        if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
+
+bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+
+bool IniFile::valueExists(const QString& section, const QString& key) const
+{
+    return findLine(section, key) != nullptr;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    for (const Section& s : sections_)
+        if (!s.rawHeader.isEmpty())
+            out << s.name;
+    return out;
+}
+
+QStringList IniFile::keys(const QString& section) const
+{
+    QStringList out;
+    if (const Section* s = findSection(section))
+        for (const Line& l : s->lines)
+            if (!l.key.isEmpty())
+                out << l.key;
+    return out;
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& fallback) const
+{
+    const Line* l = findLine(section, key);
+    return l ? l->value : fallback;
+}
+
+namespace {
+int64_t parseIniInteger(const QString& v, bool* ok)
+{
+    if (v.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return v.mid(2).toLongLong(ok, 16);
+    if (v.startsWith(QLatin1Char('$')))
+        return v.mid(1).toLongLong(ok, 16);
+    return parseInt(v, ok);
+}
+} // namespace
+
+int IniFile::readInteger(const QString& section, const QString& key, int fallback) const
+{
+    const Line* l = findLine(section, key);
+    if (!l)
+        return fallback;
+    bool ok = false;
+    const int64_t result = parseIniInteger(l->value, &ok);
+    return ok ? int(result) : fallback;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool fallback) const
+{
+    const Line* l = findLine(section, key);
+    if (!l)
+        return fallback;
+    const QString v = l->value.toLower();
+    if (v == QLatin1String("true") || v == QLatin1String("yes"))
+        return true;
+    if (v == QLatin1String("false") || v == QLatin1String("no"))
+        return false;
+    bool ok = false;
+    const int64_t n = parseIniInteger(v, &ok);
+    return ok ? n != 0 : fallback;
+}
+
+double IniFile::readFloat(const QString& section, const QString& key, double fallback) const
+{
+    const Line* l = findLine(section, key);
+    if (!l)
+        return fallback;
+    bool ok = false;
+    const double v = parseDouble(l->value, &ok);
+    return ok ? v : fallback;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    Section* s = findSection(section);
+    if (!s) {
+        if (sections_.empty())
+            sections_.push_back({});
+        sections_.push_back({section, QLatin1Char('[') + section + QLatin1Char(']'), {}});
+        s = &sections_.back();
+    }
+    for (Line& l : s->lines) {
+        if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0) {
+            if (l.value == value)
+                return;
+            l.value = value;
+            l.raw = l.key + QLatin1Char('=') + value;
+            changed();
+            return;
+        }
+    }
+    // New keys go after the section's last key, before any trailing blank lines.
+    auto insertAt = s->lines.end();
+    while (insertAt != s->lines.begin() && std::prev(insertAt)->raw.trimmed().isEmpty())
+        --insertAt;
+    s->lines.insert(insertAt, Line{key + QLatin1Char('=') + value, key, value});
+    changed();
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int64_t value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::writeFloat(const QString& section, const QString& key, double value)
+{
+    writeString(section, key, formatShortest(value));
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key)
+{
+    Section* s = findSection(section);
+    if (!s)
+        return;
+    for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
+        if (!it->key.isEmpty() && it->key.compare(key, Qt::CaseInsensitive) == 0) {
+            s->lines.erase(it);
+            changed();
+            return;
+        }
+    }
+}
+
+void IniFile::eraseSection(const QString& section)
+{
+    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
+        if (!it->rawHeader.isEmpty() && it->name.compare(section, Qt::CaseInsensitive) == 0) {
+            sections_.erase(it);
+            changed();
+            return;
+        }
+    }
+}
+
+void IniFile::changed()
+{
+    modified_ = true;
+    if (mode_ == SaveMode::EveryWrite && !path_.isEmpty()) {
+        lastError_.clear();
+        save(&lastError_);
+    }
+}
+
+} // namespace platform

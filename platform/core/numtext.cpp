@@ -1,0 +1,193 @@
+#include "numtext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace platform {
+namespace {
+
+QString nonFinite(double x)
+{
+    if (std::isnan(x))
+        return QStringLiteral("NAN");
+    return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+QString padLeft(const QString& s, int width)
+{
+    return s.size() >= width ? s : QString(width - s.size(), QLatin1Char(' ')) + s;
+}
+
+// Rounds the decimal digits of |x| at `decimals` places. The digits come from
+// the shortest exact representation, so a decimal half is seen as a half.
+// Returns the rounded magnitude as text with exactly `decimals` places.
+std::string roundDecimalText(double x, int decimals, bool halfEven)
+{
+    char buf[64];
+    // Shortest round-trip digits in scientific form: d.ddddde±XX
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    const auto ePos = sci.find('e');
+    std::string mant = sci.substr(0, ePos);
+    const int exp10 = std::stoi(sci.substr(ePos + 1));
+    std::string digits;
+    for (char c : mant)
+        if (c != '.')
+            digits.push_back(c);
+    // value = 0.digits * 10^(exp10 + 1); position of the decimal point in digits:
+    int point = exp10 + 1;
+    // Make sure there are enough digits on both sides.
+    if (point < 0) {
+        digits.insert(0, size_t(-point), '0');
+        point = 0;
+    }
+    const int need = point + decimals;
+    if (int(digits.size()) < need + 1)
+        digits.append(size_t(need + 1 - int(digits.size())), '0');
+    std::string kept = digits.substr(0, size_t(need));
+    const char next = digits[size_t(need)];
+    const bool restNonZero = digits.find_first_not_of('0', size_t(need) + 1) != std::string::npos;
+    bool up = false;
+    if (next > '5' || (next == '5' && restNonZero))
+        up = true;
+    else if (next == '5') {
+        if (halfEven) {
+            const int last = kept.empty() ? 0 : kept.back() - '0';
+            up = (last % 2) == 1;
+        } else {
+            up = true;
+        }
+    }
+    if (up) {
+        int i = int(kept.size()) - 1;
+        while (i >= 0 && kept[size_t(i)] == '9') {
+            kept[size_t(i)] = '0';
+            --i;
+        }
+        if (i >= 0)
+            ++kept[size_t(i)];
+        else {
+            kept.insert(kept.begin(), '1');
+            ++point;
+        }
+    }
+    std::string intPart = point > 0 ? kept.substr(0, size_t(point)) : std::string();
+    std::string fracPart = kept.substr(size_t(point));
+    // Drop leading zeros of the integer part.
+    const auto firstNonZero = intPart.find_first_not_of('0');
+    intPart = firstNonZero == std::string::npos ? "0" : intPart.substr(firstNonZero);
+    return decimals > 0 ? intPart + "." + fracPart : intPart;
+}
+
+QString formatFixedImpl(double x, int decimals, int width, bool halfEven)
+{
+    if (!std::isfinite(x))
+        return padLeft(nonFinite(x), width);
+    decimals = std::clamp(decimals, 0, 30);
+    std::string magnitude = roundDecimalText(x, decimals, halfEven);
+    const bool allZero = magnitude.find_first_not_of("0.") == std::string::npos;
+    QString s = QString::fromLatin1(magnitude);
+    if (std::signbit(x) && !allZero)
+        s.prepend(QLatin1Char('-'));
+    return padLeft(s, width);
+}
+
+double roundImpl(double x, int decimals, bool halfEven)
+{
+    if (!std::isfinite(x))
+        return x;
+    const std::string text = roundDecimalText(x, std::clamp(decimals, 0, 30), halfEven);
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return std::signbit(x) ? -v : v;
+}
+
+} // namespace
+
+double roundHalfEven(double x, int decimals) { return roundImpl(x, decimals, true); }
+
+double roundHalfAway(double x, int decimals) { return roundImpl(x, decimals, false); }
+
+int64_t roundToInt(double x)
+{
+    return int64_t(std::nearbyint(x)); // default rounding mode: halves to even
+}
+
+QString formatFixed(double x, int decimals, int width) { return formatFixedImpl(x, decimals, width, true); }
+
+QString formatFixedAway(double x, int decimals, int width) { return formatFixedImpl(x, decimals, width, false); }
+
+QString formatInt(int64_t value, int width) { return padLeft(QString::number(value), width); }
+
+QString formatShortest(double x)
+{
+    if (!std::isfinite(x))
+        return nonFinite(x);
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x);
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+QString formatGeneral(double x, int significantDigits)
+{
+    if (!std::isfinite(x))
+        return nonFinite(x);
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general,
+                             std::clamp(significantDigits, 1, 17));
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+double parseDouble(QStringView text, bool* ok)
+{
+    const QStringView t = text.trimmed();
+    QByteArray latin;
+    latin.reserve(t.size());
+    for (QChar c : t) {
+        if (c.unicode() > 0x7F) {
+            if (ok)
+                *ok = false;
+            return 0.0;
+        }
+        latin.append(char(c.unicode()));
+    }
+    const char* begin = latin.constData();
+    const char* end = begin + latin.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    // from_chars takes neither "+" nor ".5" forms with a sign in front of the
+    // dot specially; it does accept ".5", "-.5" and exponents.
+    double value = 0.0;
+    auto res = std::from_chars(begin, end, value, std::chars_format::general);
+    const bool good = begin != end && res.ec == std::errc() && res.ptr == end && std::isfinite(value);
+    if (ok)
+        *ok = good;
+    return good ? value : 0.0;
+}
+
+double parseDoubleOr(QStringView text, double fallback)
+{
+    bool ok = false;
+    const double v = parseDouble(text, &ok);
+    return ok ? v : fallback;
+}
+
+int64_t parseInt(QStringView text, bool* ok)
+{
+    const QByteArray latin = text.trimmed().toLatin1();
+    const char* begin = latin.constData();
+    const char* end = begin + latin.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    int64_t value = 0;
+    auto res = std::from_chars(begin, end, value);
+    const bool good = begin != end && res.ec == std::errc() && res.ptr == end;
+    if (ok)
+        *ok = good;
+    return good ? value : 0;
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Numbers as text, the same on every machine: "." is the decimal separator
+// whatever the locale, fixed-width fields widen rather than cut, and rounding
+// of halves is to the even neighbour where a writer asks for it.
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+namespace platform {
+
+// x rounded to `decimals` places, halves to the even neighbour (2.5 -> 2,
+// 3.5 -> 4; 0.125 -> 0.12 at two places). The half is judged on the decimal
+// text of x, so 2.675 (stored as 2.67499999...) still counts as a half.
+double roundHalfEven(double x, int decimals = 0);
+// Halves away from zero (2.5 -> 3, -2.5 -> -3).
+double roundHalfAway(double x, int decimals = 0);
+// Integer rounding, halves to even, as the Pascal Round of the original.
+int64_t roundToInt(double x);
+
+// Fixed-point text with `decimals` places (halves to even), right-aligned in a
+// field of at least `width` characters; a longer number widens the field. This
+// is Str(x:width:decimals). Non-finite values give "NAN", "INF" or "-INF".
+QString formatFixed(double x, int decimals, int width = 0);
+// Same, halves away from zero (the C library's rounding of the exact binary
+// value is neither; use this where a report must match hand rounding).
+QString formatFixedAway(double x, int decimals, int width = 0);
+
+// Integer right-aligned in a field of at least `width` characters.
+QString formatInt(int64_t value, int width = 0);
+
+// The shortest text that reads back as exactly x ("0.1", "1e-07", "123.456").
+QString formatShortest(double x);
+// General form with 15 significant digits, trailing zeros dropped ("0.3" for
+// 0.1 + 0.2): how a real is shown where no format is given.
+QString formatGeneral(double x, int significantDigits = 15);
+
+// Reads a real at full precision. Leading and trailing blanks are allowed;
+// "." is the only decimal separator; "1e3", "+2", "-.5" are accepted; anything
+// else left over makes it fail. `ok` (may be null) tells success.
+double parseDouble(QStringView text, bool* ok = nullptr);
+// Lenient form: a bad entry gives `fallback` without a message.
+double parseDoubleOr(QStringView text, double fallback = 0.0);
+int64_t parseInt(QStringView text, bool* ok = nullptr);
+
+} // namespace platform

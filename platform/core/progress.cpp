@@ -1,0 +1,57 @@
+#include "progress.h"
+
+namespace platform {
+namespace {
+
+class SilentSink : public StatusSink {
+public:
+    void setPanelText(int, const QString&) override {}
+    void setProgress(int, int) override {}
+    void processEvents() override {}
+};
+
+SilentSink silentSink;
+StatusSink* installedSink = &silentSink;
+std::chrono::steady_clock::time_point lastPump;
+
+} // namespace
+
+StatusSink& StatusSink::current() { return *installedSink; }
+
+StatusSink* StatusSink::install(StatusSink* sink)
+{
+    StatusSink* previous = installedSink;
+    installedSink = sink ? sink : &silentSink;
+    return previous;
+}
+
+void pumpEventsNow()
+{
+    lastPump = std::chrono::steady_clock::now();
+    installedSink->processEvents();
+}
+
+void pumpEvents(int intervalMs)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPump >= std::chrono::milliseconds(intervalMs))
+        pumpEventsNow();
+}
+
+bool pollStop(const StopFlag& flag, int intervalMs)
+{
+    pumpEvents(intervalMs);
+    return flag.requested();
+}
+
+RecordingStatusSink::RecordingStatusSink() { previous_ = StatusSink::install(this); }
+
+RecordingStatusSink::~RecordingStatusSink() { StatusSink::install(previous_); }
+
+void RecordingStatusSink::setPanelText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < int(std::size(panels_)))
+        panels_[panel] = text;
+}
+
+} // namespace platform

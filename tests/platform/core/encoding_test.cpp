@@ -1,0 +1,109 @@
+#include "platform/core/encoding.h"
+#include "platform/core/file_io.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+// "Mốc Đ1 cao độ" as Vietnamese Windows writes it in windows-1258: the tone
+// marks follow their letters as combining bytes.
+const QByteArray kCp1258Line("M\xF4\xEC" "c \xD0" "1 cao \xF0\xF4\xF2\r\n");
+}
+
+TEST(Encoding, LegacyLineWithoutMarkDecodesToVietnamese)
+{
+    const DecodedText decoded = decodeText(kCp1258Line);
+    EXPECT_EQ(decoded.encoding, TextEncoding::Legacy);
+    EXPECT_EQ(decoded.text.normalized(QString::NormalizationForm_C), QStringLiteral("Mốc Đ1 cao độ\r\n"));
+    // Decoded faithfully: the combining marks are kept as read.
+    EXPECT_EQ(decoded.text, QString::fromUtf16(u"M\u00F4\u0301c \u0110" u"1 cao \u0111\u00F4\u0323\r\n"));
+}
+
+TEST(Encoding, LegacyFileWritesBackByteIdentical)
+{
+    // Every byte value, not only the Vietnamese letters, survives.
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    for (const QByteArray& bytes : {kCp1258Line, all}) {
+        bool lossless = false;
+        EXPECT_EQ(encodeWindows1258(decodeWindows1258(bytes), &lossless), bytes);
+        EXPECT_TRUE(lossless);
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(writeFileAtomically(path, kCp1258Line));
+    DecodedText text;
+    ASSERT_TRUE(readTextFile(path, &text));
+    ASSERT_TRUE(writeTextFile(path, text.text, text.encoding));
+    QByteArray back;
+    ASSERT_TRUE(readFile(path, &back));
+    EXPECT_EQ(back, kCp1258Line);
+}
+
+TEST(Encoding, PrecomposedLettersEncodeAsBaseAndTone)
+{
+    // Text typed in the program is precomposed; the code page spells "ố" as
+    // "ô" + combining acute and "á" with its own byte.
+    bool lossless = false;
+    EXPECT_EQ(encodeWindows1258(QStringLiteral("Mốc á ẫ"), &lossless), QByteArray("M\xF4\xEC" "c \xE1 \xE2\xDE"));
+    EXPECT_TRUE(lossless);
+}
+
+TEST(Encoding, ByteOrderMarksDecide)
+{
+    const QString text = QStringLiteral("Điểm mốc 12\r\n");
+    struct Case {
+        TextEncoding encoding;
+        const char* mark;
+    } cases[] = {
+        {TextEncoding::Utf8Bom, "\xEF\xBB\xBF"},
+        {TextEncoding::Utf16LE, "\xFF\xFE"},
+        {TextEncoding::Utf16BE, "\xFE\xFF"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes = encodeText(text, c.encoding);
+        EXPECT_TRUE(bytes.startsWith(c.mark));
+        const DecodedText decoded = decodeText(bytes);
+        EXPECT_EQ(decoded.encoding, c.encoding);
+        EXPECT_EQ(decoded.text, text);
+    }
+    const DecodedText plain = decodeText(text.toUtf8());
+    EXPECT_EQ(plain.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(plain.text, text);
+}
+
+TEST(Encoding, TextTheCodePageCannotHoldIsWrittenAsUtf8WithMark)
+{
+    const QString text = QStringLiteral("Điểm 北京 ∑ 1");
+    TextEncoding used = TextEncoding::Legacy;
+    const QByteArray bytes = encodeForWrite(text, TextEncoding::Legacy, &used);
+    EXPECT_EQ(used, TextEncoding::Utf8Bom);
+    EXPECT_EQ(decodeText(bytes).text, text);
+
+    const QByteArray vietnamese = encodeForWrite(QStringLiteral("Điểm"), TextEncoding::Legacy, &used);
+    EXPECT_EQ(used, TextEncoding::Legacy);
+    EXPECT_EQ(decodeText(vietnamese).text.normalized(QString::NormalizationForm_C), QStringLiteral("Điểm"));
+}
+
+TEST(Encoding, Utf8Validation)
+{
+    struct Case {
+        QByteArray bytes;
+        bool valid;
+    } cases[] = {
+        {QByteArray("plain ascii"), true},
+        {QByteArray("\xC4\x90i\xE1\xBB\x83m"), true},          // Điểm
+        {QByteArray("\xF0\x9F\x98\x80"), true},                // 4-byte form
+        {QByteArray("\xC0\xAF"), false},                       // overlong
+        {QByteArray("\xED\xA0\x80"), false},                   // surrogate
+        {QByteArray("\xE1\xBB"), false},                       // cut short
+        {QByteArray("M\xF4\xEC" "c"), false},                  // windows-1258
+        {QByteArray("12345678\xD0" "1"), false},               // after an ASCII run
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
+}

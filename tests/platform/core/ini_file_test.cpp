@@ -1,0 +1,105 @@
+#include "platform/core/file_io.h"
+#include "platform/core/ini_file.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+QByteArray readAll(const QString& path)
+{
+    QByteArray bytes;
+    readFile(path, &bytes);
+    return bytes;
+}
+} // namespace
+
+TEST(IniFile, WritingAKeyLeavesTheRestOfTheFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("X.ini"));
+    const QByteArray original = "; side settings\r\n[BSMB]\r\nSaisogoc=2.5\r\nTen=Lưới A\r\n\r\n[Other]\r\nK=1\r\n";
+    ASSERT_TRUE(writeFileAtomically(path, original));
+
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString(QStringLiteral("bsmb"), QStringLiteral("TEN")), QStringLiteral("Lưới A"));
+    ini.writeString(QStringLiteral("BSMB"), QStringLiteral("Saisogoc"), QStringLiteral("3"));
+    ini.writeString(QStringLiteral("BSMB"), QStringLiteral("Moi"), QStringLiteral("x"));
+    ini.writeInteger(QStringLiteral("New"), QStringLiteral("N"), 7);
+    ASSERT_TRUE(ini.save());
+
+    EXPECT_EQ(readAll(path), QByteArray("; side settings\r\n[BSMB]\r\nSaisogoc=3\r\nTen=Lưới A\r\nMoi=x\r\n\r\n"
+                                        "[Other]\r\nK=1\r\n[New]\r\nN=7\r\n"));
+}
+
+TEST(IniFile, TypedReadsWithDefaults)
+{
+    IniFile ini;
+    ini.parse(QStringLiteral("[s]\nint=42\nhex=0x1F\nneg=-3\nbool1=1\nbool0=0\nboolT=True\n"
+                             "f=0.1234567890123456789\nbad=abc\nblank=\n"));
+    struct Case {
+        const char* key;
+        int asInt;
+        bool asBool;
+    } cases[] = {
+        {"int", 42, true}, {"hex", 31, true}, {"neg", -3, true}, {"bool1", 1, true},
+        {"bool0", 0, false}, {"boolT", -9, true}, {"bad", -9, false}, {"missing", -9, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.readInteger(QStringLiteral("s"), QString::fromLatin1(c.key), -9), c.asInt) << c.key;
+        EXPECT_EQ(ini.readBool(QStringLiteral("s"), QString::fromLatin1(c.key), false), c.asBool) << c.key;
+    }
+    EXPECT_DOUBLE_EQ(ini.readFloat(QStringLiteral("s"), QStringLiteral("f")), 0.1234567890123456789);
+    EXPECT_EQ(ini.readFloat(QStringLiteral("s"), QStringLiteral("bad"), 2.5), 2.5);
+    EXPECT_EQ(ini.readString(QStringLiteral("s"), QStringLiteral("blank"), QStringLiteral("d")), QString());
+    EXPECT_EQ(ini.readString(QStringLiteral("s"), QStringLiteral("none"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.keys(QStringLiteral("S")).size(), 9);
+}
+
+TEST(IniFile, RealsRoundTripExactly)
+{
+    IniFile ini;
+    for (double v : {0.1, 1.0 / 3.0, -123456.789, 1e-12, 6378137.0}) {
+        ini.writeFloat(QStringLiteral("f"), QStringLiteral("v"), v);
+        EXPECT_EQ(ini.readFloat(QStringLiteral("f"), QStringLiteral("v")), v);
+    }
+}
+
+TEST(IniFile, Utf16FileStaysUtf16AndEveryWriteModeSavesAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("net.ini"));
+    {
+        IniFile ini(path, IniFile::SaveMode::EveryWrite, TextEncoding::Utf16LE);
+        ini.writeString(QStringLiteral("BSDC"), QStringLiteral("Ten"), QStringLiteral("Thủy chuẩn hạng IV"));
+        EXPECT_TRUE(ini.lastError().isEmpty());
+    }
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    IniFile back(path);
+    EXPECT_EQ(back.encoding(), TextEncoding::Utf16LE);
+    EXPECT_EQ(back.readString(QStringLiteral("BSDC"), QStringLiteral("Ten")), QStringLiteral("Thủy chuẩn hạng IV"));
+}
+
+TEST(IniFile, DeleteKeyAndEraseSection)
+{
+    IniFile ini;
+    ini.parse(QStringLiteral("[a]\nx=1\ny=2\n[b]\nz=3\n"));
+    ini.deleteKey(QStringLiteral("A"), QStringLiteral("X"));
+    ini.eraseSection(QStringLiteral("b"));
+    EXPECT_EQ(ini.text(), QStringLiteral("[a]\r\ny=2\r\n"));
+    EXPECT_FALSE(ini.sectionExists(QStringLiteral("b")));
+}
+
+TEST(IniFile, FailedSaveReachesTheCaller)
+{
+    IniFile ini;
+    ini.parse(QStringLiteral("[a]\nx=1\n"));
+    QTemporaryDir dir;
+    ini.load(dir.filePath(QStringLiteral("no/such/folder/x.ini")));
+    ini.writeString(QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("2"));
+    QString error;
+    EXPECT_FALSE(ini.save(&error));
+    EXPECT_FALSE(error.isEmpty());
+}

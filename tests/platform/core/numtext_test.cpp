@@ -1,0 +1,88 @@
+#include "platform/core/numtext.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace platform;
+
+TEST(NumberText, HalvesGoToEven)
+{
+    struct Case {
+        double x;
+        int decimals;
+        double even;
+        double away;
+    } cases[] = {
+        {2.5, 0, 2, 3}, {3.5, 0, 4, 4}, {-2.5, 0, -2, -3}, {0.125, 2, 0.12, 0.13},
+        {0.135, 2, 0.14, 0.14}, {2.675, 2, 2.68, 2.68}, {1.0049, 2, 1.0, 1.0}, {9.995, 2, 10.0, 10.0},
+        {123456.78945, 4, 123456.7894, 123456.7895},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(roundHalfEven(c.x, c.decimals), c.even) << c.x;
+        EXPECT_EQ(roundHalfAway(c.x, c.decimals), c.away) << c.x;
+    }
+    EXPECT_EQ(roundToInt(2.5), 2);
+    EXPECT_EQ(roundToInt(3.5), 4);
+    EXPECT_EQ(roundToInt(-0.5), 0);
+}
+
+TEST(NumberText, FixedFieldsWidenAndUseADot)
+{
+    struct Case {
+        double x;
+        int decimals;
+        int width;
+        const char* text;
+    } cases[] = {
+        {1.5, 3, 10, "     1.500"},
+        {1234567.891, 3, 6, "1234567.891"}, // widens, never cuts
+        {-0.0004, 3, 0, "0.000"},           // no "-0.000"
+        {-12.3456, 2, 8, "  -12.35"},
+        {0.125, 2, 0, "0.12"},
+        {2.5, 0, 3, "  2"},
+        {1e21, 1, 0, "1000000000000000000000.0"},
+        {std::numeric_limits<double>::quiet_NaN(), 2, 5, "  NAN"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatFixed(c.x, c.decimals, c.width), QString::fromLatin1(c.text)) << c.x;
+    EXPECT_EQ(formatFixedAway(0.125, 2), QStringLiteral("0.13"));
+    EXPECT_EQ(formatInt(25, 4), QStringLiteral("  25"));
+}
+
+TEST(NumberText, ShortestAndGeneralForms)
+{
+    EXPECT_EQ(formatShortest(0.1), QStringLiteral("0.1"));
+    EXPECT_EQ(formatShortest(0.1 + 0.2), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(formatGeneral(0.1 + 0.2), QStringLiteral("0.3"));
+    EXPECT_EQ(formatGeneral(2306543.1234), QStringLiteral("2306543.1234"));
+    EXPECT_EQ(formatShortest(-1e-7), QStringLiteral("-1e-07"));
+}
+
+TEST(NumberText, ParsingIsStrictAndFullPrecision)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"123.456", true, 123.456}, {"  -0.5 ", true, -0.5}, {"+2", true, 2}, {"1e3", true, 1000},
+        {".25", true, 0.25}, {"1,5", false, 0}, {"12a", false, 0}, {"", false, 0}, {"inf", false, 0},
+        {"0.1000000000000000055511151231257827", true, 0.1},
+        {"2306543.123456789", true, 2306543.123456789},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        const double v = parseDouble(QString::fromLatin1(c.text), &ok);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(parseDoubleOr(QStringLiteral("x"), 7.0), 7.0);
+    bool ok = false;
+    EXPECT_EQ(parseInt(QStringLiteral(" 42 "), &ok), 42);
+    EXPECT_TRUE(ok);
+    parseInt(QStringLiteral("4.2"), &ok);
+    EXPECT_FALSE(ok);
+}

@@ -1,0 +1,12 @@
+// Test main for tests without a window: a core application exists, so the
+// program folder and Qt's core services work as in the programs.
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Paths the tests use: the fixtures folder and a fresh temporary folder.
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testing_support {
+
+// A file under tests/fixtures ("platform/core/x.txt").
+inline QString fixture(const QString& relative)
+{
+    return QStringLiteral(BRELKO_FIXTURES_DIR "/") + relative;
+}
+
+} // namespace testing_support
