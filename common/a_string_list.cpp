@@ -1,0 +1,510 @@
+#include "a_string_list.h"
+
+#include "common/input_error_window.h"
+#include "platform/core/app_paths.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/progress.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <new>
+
+using platform::TextEncoding;
+
+bool LoadOutOfMemory = false;
+int RedirectedSaveCount = 0;
+QString CurrentReportPath;
+
+namespace {
+
+QString logFileName;
+StringListFlavour flavour = StringListFlavour::Brelko;
+QString saveFailureCaption = QStringLiteral("BRELKO");
+
+QString defaultSubstitute(const QString& fileName)
+{
+    const QString folder = platform::dataFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString name = QFileInfo(fileName).fileName();
+    const QString candidate = QDir(folder).filePath(name);
+    // A target already in the data folder has nowhere else to go.
+    if (QFileInfo(candidate).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath())
+        return {};
+    return candidate;
+}
+
+SubstitutePathProvider substituteProvider = defaultSubstitute;
+RedirectedSaveListener redirectedListener;
+
+QString quoted(QStringView text) { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); }
+
+const QString kAbandonText = QStringLiteral("Đã dừng và mở lại");
+
+} // namespace
+
+QString LogFileName() { return logFileName; }
+void SetLogFileName(const QString& fileName) { logFileName = fileName; }
+
+SubstitutePathProvider SetSubstitutePathProvider(SubstitutePathProvider provider)
+{
+    SubstitutePathProvider previous = std::move(substituteProvider);
+    substituteProvider = provider ? std::move(provider) : SubstitutePathProvider(defaultSubstitute);
+    return previous;
+}
+
+RedirectedSaveListener SetRedirectedSaveListener(RedirectedSaveListener listener)
+{
+    RedirectedSaveListener previous = std::move(redirectedListener);
+    redirectedListener = std::move(listener);
+    return previous;
+}
+
+void SetSaveFailureCaption(const QString& caption) { saveFailureCaption = caption; }
+void SetStringListFlavour(StringListFlavour f) { flavour = f; }
+StringListFlavour CurrentStringListFlavour() { return flavour; }
+
+// ---- Lines
+
+QString aStringList::Text() const
+{
+    QString out;
+    qsizetype total = 0;
+    for (const QString& l : *this)
+        total += l.size() + lineBreak_.size();
+    out.reserve(total);
+    for (qsizetype i = 0; i < size(); ++i) {
+        out += at(i);
+        if (i + 1 < size() || trailingBreak_)
+            out += lineBreak_;
+    }
+    return out;
+}
+
+void aStringList::SetText(QStringView text) { setFromText(text); }
+
+void aStringList::setFromText(QStringView text)
+{
+    clear();
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    // The first break found names the style written back.
+    bool styleSet = false;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = p[i];
+        if (c != u'\n' && c != u'\r') {
+            ++i;
+            continue;
+        }
+        append(QString(reinterpret_cast<const QChar*>(p + start), i - start));
+        qsizetype next = i + 1;
+        if (c == u'\r' && next < n && p[next] == u'\n')
+            ++next;
+        if (!styleSet) {
+            lineBreak_ = text.mid(i, next - i).toString();
+            styleSet = true;
+        }
+        i = start = next;
+    }
+    if (start < n)
+        append(QString(reinterpret_cast<const QChar*>(p + start), n - start));
+    trailingBreak_ = start == n;
+    if (!styleSet)
+        lineBreak_ = QStringLiteral("\r\n");
+    cache_[0].valid = cache_[1].valid = false;
+}
+
+const QString& aStringList::lineAt(int mLine) const
+{
+    if (mLine < 0 || mLine >= size())
+        platform::fail(QStringLiteral("Chỉ số dòng ngoài danh sách: %1 (danh sách có %2 dòng)")
+                           .arg(mLine)
+                           .arg(size()));
+    return at(mLine);
+}
+
+const ColumnLayout& aStringList::layoutOf(int mLine, ColumnRule rule)
+{
+    const QString& line = lineAt(mLine);
+    Cache& c = cache_[rule == ColumnRule::DC ? 1 : 0];
+    // The cache holds a reference to the line's text, so a changed line has
+    // new data and cannot match.
+    if (!c.valid || c.line.constData() != line.constData() || c.line.size() != line.size()) {
+        c.line = line;
+        ComputeColumns(c.line, rule, c.layout);
+        c.valid = true;
+    }
+    return c.layout;
+}
+
+// ---- The question
+
+void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule rule, QStringView column,
+                      bool marker, bool modal)
+{
+    const QString line = at(mLine);
+    const QString file = !logFileName.isEmpty() ? logFileName : loadedFile_;
+    const QString lineNo = QString::number(mLine + 1);
+    const QString colNo = QString::number(mColumn + 1);
+    const QString ending = QStringLiteral(" \" Dừng để xem và sửa không\"?");
+    const bool companion = flavour == StringListFlavour::Companion;
+    QString text;
+    if (fault == Fault::Missing) {
+        ColumnLayout l;
+        ComputeColumns(line, rule, l);
+        QString head;
+        if (companion) {
+            head = kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực tại dòng ")
+                 : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên tại dòng ")
+                                         : QStringLiteral("Lỗi đọc chuỗi ký tự tại dòng ");
+        } else {
+            head = QStringLiteral("Đang đọc tệp: ") + file
+                 + (kind == Kind::Real    ? QStringLiteral(", lỗi đọc số thực tại dòng ")
+                    : kind == Kind::Whole ? QStringLiteral(", lỗi đọc số nguyên tại dòng ")
+                                          : QStringLiteral(", lỗi đọc chuỗi ký tự tại dòng "));
+        }
+        text = head + lineNo + QStringLiteral(", cột ") + colNo + QStringLiteral(". Số cột của dòng chỉ là ")
+             + QString::number(l.count) + QStringLiteral(" cột, chuỗi như sau: ") + quoted(line) + ending;
+    } else {
+        QString head;
+        if (companion) {
+            head = kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực, dòng ")
+                 : kind == Kind::Whole   ? QStringLiteral("Lỗi đọc số nguyên, dòng ")
+                                         : QStringLiteral("Lỗi đọc chuỗi ký tự, dòng ");
+        } else {
+            head = QStringLiteral("Đang dọc tệp: ") + file + QStringLiteral(", dòng ");
+        }
+        text = head + lineNo + QStringLiteral(", cột ") + colNo;
+        if (kind == Kind::Text) {
+            text += QStringLiteral(", chuỗi ký tự như sau: ") + quoted(line) + QStringLiteral(",  chuỗi này bị lỗi");
+        } else {
+            text += QStringLiteral(", chuỗi như sau: ") + quoted(line) + QStringLiteral(", trong đó đọc phần tử :  [ ")
+                  + column.toString()
+                  + (kind == Kind::Real ? QStringLiteral(" ] không phải là số thực")
+                                        : QStringLiteral(" ] không phải là số nguyên"));
+        }
+        text += ending;
+    }
+
+    const platform::DialogAnswer answer = platform::Dialogs::current().ask(
+        QStringLiteral("UASTRINGLIST"), text, platform::DialogButtons::YesNo, platform::DialogIcon::Question);
+    if (answer != platform::DialogAnswer::Yes)
+        return;
+    if (!companion) {
+        if (InputErrorWindow* window = inputErrorWindow()) {
+            const QString mark = marker ? QStringLiteral("Sai số liệu tại dòng: ") + lineNo : QString();
+            window->showFileAtLine(file, mLine + 1, mark, modal);
+        }
+    }
+    platform::fail(kAbandonText);
+}
+
+// ---- Accessors
+
+QString aStringList::GetString(int mLine, int mColumn)
+{
+    const ColumnLayout& l = layoutOf(mLine, ColumnRule::Normal);
+    if (l.lastIndex() < mColumn) {
+        ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::Normal, {}, true, false);
+        return {};
+    }
+    return l.column(cache_[0].line, mColumn).toString();
+}
+
+QString aStringList::GetString1(int mLine, int mColumn)
+{
+    const ColumnLayout& l = layoutOf(mLine, ColumnRule::Normal);
+    if (l.lastIndex() < mColumn) {
+        ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::Normal, {}, true, false);
+        return {};
+    }
+    return l.tail(cache_[0].line, mColumn).toString();
+}
+
+QString aStringList::GetStringDC(int mLine, int mColumn)
+{
+    const ColumnLayout& l = layoutOf(mLine, ColumnRule::DC);
+    if (l.lastIndex() < mColumn) {
+        ask(mLine, mColumn, Kind::Text, Fault::Missing, ColumnRule::DC, {}, false, false);
+        return {};
+    }
+    return l.column(cache_[1].line, mColumn).toString();
+}
+
+double aStringList::GetDouble(int mLine, int mColumn)
+{
+    const ColumnLayout& l = layoutOf(mLine, ColumnRule::Normal);
+    if (l.lastIndex() < mColumn) {
+        ask(mLine, mColumn, Kind::Real, Fault::Missing, ColumnRule::Normal, {}, true, true);
+        return 0.0;
+    }
+    return ParseColumnDouble(l.column(cache_[0].line, mColumn), nullptr);
+}
+
+double aStringList::GetDoubleDC(int mLine, int mColumn)
+{
+    const ColumnLayout& l = layoutOf(mLine, ColumnRule::DC);
+    if (l.lastIndex() < mColumn) {
+        ask(mLine, mColumn, Kind::Real, Fault::Missing, ColumnRule::DC, {}, true, true);
+        return 0.0;
+    }
+    const QString line = cache_[1].line; // keeps the text alive across the question
+    const QStringView col = l.column(line, mColumn);
+    bool ok = false;
+    const double v = ParseColumnDouble(col, &ok);
+    if (!ok) {
+        ask(mLine, mColumn, Kind::Real, Fault::Conversion, ColumnRule::DC, col, true, true);
+        return 0.0;
+    }
+    return v;
+}
+
+int aStringList::GetInteger(int mLine, int mColumn)
+{
+    const ColumnLayout& l = layoutOf(mLine, ColumnRule::Normal);
+    if (l.lastIndex() < mColumn) {
+        ask(mLine, mColumn, Kind::Whole, Fault::Missing, ColumnRule::Normal, {}, true, true);
+        return 0;
+    }
+    return ParseColumnInt(l.column(cache_[0].line, mColumn), nullptr);
+}
+
+int64_t aStringList::GetInteger64(int mLine, int mColumn)
+{
+    const ColumnLayout& l = layoutOf(mLine, ColumnRule::Normal);
+    if (l.lastIndex() < mColumn) {
+        ask(mLine, mColumn, Kind::Whole, Fault::Missing, ColumnRule::Normal, {}, true, true);
+        return 0;
+    }
+    return ParseColumnInt64(l.column(cache_[0].line, mColumn), nullptr);
+}
+
+int aStringList::GetIntegerDC(int mLine, int mColumn)
+{
+    const ColumnLayout& l = layoutOf(mLine, ColumnRule::DC);
+    if (l.lastIndex() < mColumn) {
+        ask(mLine, mColumn, Kind::Whole, Fault::Missing, ColumnRule::DC, {}, false, false);
+        return 0;
+    }
+    const QString line = cache_[1].line;
+    const QStringView col = l.column(line, mColumn);
+    bool ok = false;
+    const int v = ParseColumnInt(col, &ok);
+    if (!ok) {
+        ask(mLine, mColumn, Kind::Whole, Fault::Conversion, ColumnRule::DC, col, false, false);
+        return 0;
+    }
+    return v;
+}
+
+int aStringList::NumberOfColumn(int mLine) { return layoutOf(mLine, ColumnRule::Normal).count; }
+int aStringList::NumberOfColumnDC(int mLine) { return layoutOf(mLine, ColumnRule::DC).count; }
+
+// ---- Layout
+
+bool aStringList::computeWidths(int a, int b)
+{
+    ColumnLayout l;
+    m_NumberOfColume = 0;
+    for (int i = a; i <= b; ++i) {
+        ComputeColumns(at(i), ColumnRule::Normal, l);
+        m_NumberOfColume = std::max(m_NumberOfColume, l.lastIndex());
+    }
+    if (m_NumberOfColume >= 255)
+        return false;
+    for (int k = 0; k <= m_NumberOfColume; ++k)
+        m_ColumeWidths[k] = 0;
+    for (int i = a; i <= b; ++i) {
+        const QString& line = at(i);
+        ComputeColumns(line, ColumnRule::Normal, l);
+        if (l.spans.empty())
+            continue;
+        for (int k = 0; k <= l.lastIndex(); ++k)
+            m_ColumeWidths[k] = std::max(m_ColumeWidths[k], int(l.column(line, k).size()));
+    }
+    return true;
+}
+
+void aStringList::AutoFormatSection(int StartLine, int EndLine, int MinSpace, bool TrimLines)
+{
+    try {
+        if (StartLine < 0)
+            StartLine = 0;
+        if (EndLine > Count() - 1)
+            EndLine = Count() - 1;
+        if (StartLine > EndLine)
+            return;
+        if (!computeWidths(StartLine, EndLine))
+            return;
+        for (int k = 0; k <= m_NumberOfColume; ++k)
+            m_ColumeWidths[k] += MinSpace;
+        for (int i = StartLine; i <= EndLine; ++i) {
+            if (at(i).isEmpty())
+                continue;
+            QString formatted = FormatColumns(at(i), m_ColumeWidths);
+            if (TrimLines)
+                formatted = formatted.trimmed();
+            (*this)[i] = formatted;
+        }
+    } catch (...) {
+        // Lay-out is a convenience: a failure leaves what was done.
+    }
+    cache_[0].valid = cache_[1].valid = false;
+}
+
+void aStringList::AutoFormat(int MinSpace, bool TrimLines)
+{
+    try {
+        AutoFormatSection(0, Count() - 1, MinSpace, TrimLines);
+        const QString lb = lineBreak_;
+        const bool tb = trailingBreak_;
+        setFromText(Text().trimmed());
+        lineBreak_ = lb;
+        trailingBreak_ = tb;
+    } catch (...) {
+    }
+}
+
+// ---- Files
+
+bool aStringList::LoadFromFile(const QString& FileName) { return load(FileName, false, TextEncoding::Legacy); }
+
+bool aStringList::LoadFromFile(const QString& FileName, TextEncoding Encoding)
+{
+    return load(FileName, true, Encoding);
+}
+
+bool aStringList::load(const QString& fileName, bool forced, TextEncoding forcedEncoding)
+{
+    platform::pumpEventsNow();
+    try {
+        QByteArray bytes;
+        QString error;
+        if (!platform::readFile(fileName, &bytes, &error))
+            platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (") + error
+                           + QLatin1Char(')'));
+
+        const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("DXF"), Qt::CaseInsensitive) == 0;
+        bool decoded = false;
+        TextEncoding encoding = TextEncoding::Legacy;
+        QString text;
+        bool exact = true;
+        if (forced || dxf) {
+            const TextEncoding wanted = forced ? forcedEncoding : TextEncoding::Utf8;
+            const bool utf8 = wanted == TextEncoding::Utf8 || wanted == TextEncoding::Utf8Bom;
+            if (!utf8 || platform::isValidUtf8(bytes)) {
+                text = platform::decodeAs(bytes, wanted);
+                encoding = wanted;
+                if (utf8) {
+                    TextEncoding bom;
+                    int markLength = 0;
+                    encoding = platform::detectByteOrderMark(bytes, &bom, &markLength) && bom == TextEncoding::Utf8Bom
+                        ? TextEncoding::Utf8Bom
+                        : TextEncoding::Utf8;
+                }
+                decoded = true;
+            } else {
+                exact = false;
+            }
+        }
+        if (!decoded) {
+            platform::DecodedText d = platform::decodeText(bytes);
+            text = std::move(d.text);
+            encoding = d.encoding;
+        }
+        bytes = QByteArray();
+        setFromText(text);
+        encoding_ = encoding;
+        UNicode = exact;
+        loadedFile_ = fileName;
+        return true;
+    } catch (const std::bad_alloc&) {
+        LoadOutOfMemory = true;
+        return false;
+    }
+}
+
+QByteArray aStringList::encoded(TextEncoding encoding, TextEncoding* used) const
+{
+    return platform::encodeForWrite(Text(), encoding, used);
+}
+
+void aStringList::SaveToFile(const QString& FileName, TextEncoding Encoding)
+{
+    TextEncoding used = Encoding;
+    const QByteArray bytes = encoded(Encoding, &used);
+    QString error;
+    if (!platform::writeFileAtomically(FileName, bytes, &error))
+        platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + FileName + QStringLiteral(" (") + error
+                       + QLatin1Char(')'));
+    savedEncoding_ = used;
+    savedFile_ = FileName;
+}
+
+void aStringList::SaveToFile(const QString& FileName)
+{
+    try {
+        SaveToFile(FileName, encoding_);
+        RedirectedSaveCount = 0;
+        return;
+    } catch (const platform::Failure&) {
+    }
+    const QString substitute = substituteProvider ? substituteProvider(FileName) : QString();
+    const int before = RedirectedSaveCount++;
+    const QString caption = flavour == StringListFlavour::Companion ? QStringLiteral("Pomvard") : saveFailureCaption;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(FileName).absolutePath());
+    const QString head = QStringLiteral("Không thể ghi vào tệp: [") + FileName
+        + QStringLiteral("], Có thể Windows không cho phép ghi vào thư mục: ") + folder + QLatin1Char(' ');
+
+    if (!substitute.isEmpty()) {
+        QDir().mkpath(QFileInfo(substitute).absolutePath());
+        bool written = true;
+        try {
+            SaveToFile(substitute, encoding_);
+        } catch (const platform::Failure&) {
+            written = false;
+        }
+        if (written) {
+            // One message for a run of redirected saves.
+            if (before == 0)
+                platform::showMessage(caption,
+                                      head + quoted(QStringLiteral("Chuyển ghi vào thư mục: ")
+                                                    + QDir::toNativeSeparators(QFileInfo(substitute).absolutePath()))
+                                          + QLatin1Char('!'),
+                                      platform::DialogIcon::Warning);
+            if (redirectedListener)
+                redirectedListener(substitute);
+            if (QFileInfo(substitute).suffix().compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0)
+                CurrentReportPath = substitute;
+            return;
+        }
+    }
+    // Nothing was written: the user hears of it every time, and the command
+    // that saved ends here.
+    platform::showMessage(caption, head + quoted(QStringLiteral("Xem lại trước khi thực hiện lại")) + QLatin1Char('!'),
+                          platform::DialogIcon::Warning);
+    platform::abandon();
+}
+
+void aStringList::SaveToFileNoBOM(const QString& FileName)
+{
+    const int panel = flavour == StringListFlavour::Companion ? 0 : 3;
+    platform::setProgress(0, 100);
+    platform::pumpEventsNow();
+    platform::setStatusText(panel, QStringLiteral("Đang ghi dữ liệu..."));
+    QString error;
+    const bool ok = platform::writeFileAtomically(FileName, platform::encodeText(Text(), TextEncoding::Utf8), &error);
+    platform::pumpEventsNow();
+    platform::setStatusText(panel, QStringLiteral("Quá trình ghi dữ liệu đã kết thúc"));
+    platform::setProgress(0, 0);
+    if (!ok)
+        platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + FileName + QStringLiteral(" (") + error
+                       + QLatin1Char(')'));
+    savedEncoding_ = TextEncoding::Utf8;
+    savedFile_ = FileName;
+}

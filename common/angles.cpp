@@ -1,0 +1,802 @@
+#include "angles.h"
+
+#include "common/column_rules.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+void box(const QString& text) { platform::showError(QStringLiteral("BRELKO"), text); }
+
+QString num(double x) { return platform::formatGeneral(x); }
+
+double roundEven(double x) { return std::nearbyint(x); } // the default rounding mode: halves to even
+
+QString two(int v) { return v < 10 && v >= 0 ? QLatin1Char('0') + QString::number(v) : QString::number(v); }
+
+// Seconds with n decimals, padded to two integer digits.
+QString secText(double s, int n)
+{
+    QString t = platform::formatFixed(s, n);
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    const qsizetype whole = dot < 0 ? t.size() : dot;
+    if (whole < 2 && !t.startsWith(QLatin1Char('-')))
+        t.prepend(QString(2 - whole, QLatin1Char('0')));
+    return t;
+}
+
+bool parse(QStringView text, double* v)
+{
+    bool ok = false;
+    *v = ParseColumnDouble(text, &ok);
+    return ok;
+}
+
+[[noreturn]] void conversionFailure(QStringView text)
+{
+    platform::fail(QLatin1Char('"') + text.toString() + QStringLiteral("\" không phải là số thực"));
+}
+
+// Degrees -> D, M, S by trunc, no carries.
+void truncParts(double deg, int* D, int* M, double* S)
+{
+    const double d = std::trunc(deg);
+    const double mm = (deg - d) * 60.0;
+    const double m = std::trunc(mm);
+    *D = int(d);
+    *M = int(m);
+    *S = (mm - m) * 60.0;
+}
+
+// The packed value's digits by text with the exact-60 carries; the angle in
+// radians of the magnitude.
+double byTextMagnitude(QStringView magnitude, int* D, int* M, double* S, bool carry)
+{
+    PackedDigits p = SplitPackedDigits(magnitude);
+    if (carry) {
+        if (p.S == 60.0) {
+            p.S = 0.0;
+            ++p.M;
+        }
+        if (p.M == 60) {
+            p.M = 0;
+            ++p.D;
+        }
+        if (p.D == 360)
+            p.D = 0;
+    }
+    *D = p.D;
+    *M = p.M;
+    *S = p.S;
+    return DmsToRad(p.D, p.M, p.S);
+}
+
+QString magnitudeText(double x) { return platform::formatGeneral(std::fabs(x), 15); }
+
+// The number of decimals of a number's own text.
+int decimalsOf(QStringView text)
+{
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return 0;
+    qsizetype e = text.size();
+    const qsizetype exp = text.indexOf(QLatin1Char('e'), dot);
+    if (exp >= 0)
+        e = exp;
+    return int(e - dot - 1);
+}
+
+struct Parts {
+    int D;
+    int M;
+    double S;
+};
+
+// Mark text and packed text from parts.
+QString markText(const Parts& p, int n)
+{
+    return QString::number(p.D) + QStringLiteral("°") + two(p.M) + QLatin1Char('\'') + secText(p.S, n)
+         + QLatin1Char('"');
+}
+
+QString packedText(const Parts& p, int n) { return QString::number(p.D) + two(p.M) + secText(p.S, n); }
+
+// Radians -> parts, seconds carried when, rounded to n decimals, they reach 60.
+Parts radParts(double radians, int n)
+{
+    Parts p;
+    truncParts(radians * 180.0 / kPi, &p.D, &p.M, &p.S);
+    p.S = platform::roundHalfEven(p.S, n);
+    if (p.S >= 60.0) {
+        p.S -= 60.0;
+        ++p.M;
+    }
+    if (p.M >= 60) {
+        p.M -= 60;
+        ++p.D;
+    }
+    if (p.D >= 360)
+        p.D -= 360;
+    return p;
+}
+
+// Degrees -> parts, seconds carried at 60 before rounding, and again when
+// rounding reaches 60 (else "59.9999" seconds would print as "60.00").
+Parts degParts(double degrees, int n)
+{
+    Parts p;
+    truncParts(degrees, &p.D, &p.M, &p.S);
+    if (p.S >= 60.0) {
+        p.S -= 60.0;
+        ++p.M;
+    }
+    if (platform::roundHalfEven(p.S, n) >= 60.0) {
+        p.S = 0.0;
+        ++p.M;
+    }
+    if (p.M >= 60) {
+        p.M -= 60;
+        ++p.D;
+    }
+    if (p.D >= 360)
+        p.D -= 360;
+    return p;
+}
+
+} // namespace
+
+PackedDigits SplitPackedDigits(QStringView magnitudeText)
+{
+    QString t = magnitudeText.trimmed().toString();
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+        t.remove(0, 1);
+    qsizetype dot = t.indexOf(QLatin1Char('.'));
+    const qsizetype whole = dot < 0 ? t.size() : dot;
+    if (whole < 6)
+        t.prepend(QString(6 - whole, QLatin1Char('0')));
+    dot = t.indexOf(QLatin1Char('.'));
+    const QString I = dot < 0 ? t : t.left(dot);
+    PackedDigits p;
+    p.sText = I.right(2) + (dot < 0 ? QString() : t.mid(dot));
+    if (I.size() > 3)
+        p.mText = I.mid(I.size() - 4, 2);
+    if (I.size() > 4)
+        p.dText = I.left(I.size() - 4);
+    p.D = int(platform::parseInt(p.dText));
+    p.M = int(platform::parseInt(p.mText));
+    p.S = ParseColumnDouble(p.sText, nullptr);
+    return p;
+}
+
+double DmsToRad(double D, double M, double S) { return (D + M / 60.0 + S / 3600.0) * kPi / 180.0; }
+
+double PackedDmsToRad(double packed)
+{
+    const double x = std::fabs(packed);
+    const double q = x / 10000.0;
+    double D = std::trunc(q);
+    double M = std::trunc(100.0 * (q - D));
+    double S = 100.0 * (100.0 * (q - D) - M);
+    const double R = roundEven(S);
+    if (R == 100.0) {
+        S -= 100.0;
+        M += 1;
+    } else if (R >= 60.0 && R < 100.0) {
+        S -= 60.0;
+        M += 1;
+    }
+    if (M >= 60.0 && M <= 99.0) {
+        M -= 60.0;
+        D += 1;
+    } else if (M == 100.0) {
+        M = 0;
+        D += 1;
+    }
+    if (D >= 360.0)
+        D -= 360.0;
+    const double r = DmsToRad(D, M, S);
+    return packed < 0 ? -r : r;
+}
+
+double PackedOrDegToRad(double value)
+{
+    if (value > 360.0)
+        return PackedDmsToRad(value);
+    if (value > 2.0 * kPi)
+        return value * kPi / 180.0;
+    return value;
+}
+
+namespace {
+
+// The vertical-angle reading with only the R = 100 carry of the packed form.
+void readVertical(double x, double* D, double* M, double* S)
+{
+    if (x > 18000.0) {
+        const double q = x / 10000.0;
+        *D = std::trunc(q);
+        *M = std::trunc(100.0 * (q - *D));
+        *S = 100.0 * (100.0 * (q - *D) - *M);
+        if (roundEven(*S) == 100.0) {
+            *S -= 100.0;
+            *M += 1;
+        }
+    } else if (x > 180.0) {
+        *D = std::trunc(x / 100.0);
+        *M = x - 100.0 * *D;
+        *S = 0.0;
+    } else {
+        *D = std::trunc(x);
+        *M = 0.0;
+        *S = 0.0;
+    }
+}
+
+} // namespace
+
+double AngleNumberToRad(double value)
+{
+    double D, M, S;
+    readVertical(value, &D, &M, &S);
+    if (S > 59.9999) {
+        M += 1;
+        S = 0.0;
+    }
+    if (M > 59.0) {
+        M -= 60.0;
+        D += 1;
+    }
+    return DmsToRad(D, M, S);
+}
+
+double VerticalAngleToRad(double value, int* Dout, int* Mout, double* Sout)
+{
+    double D, M, S;
+    readVertical(value, &D, &M, &S);
+    if (S > 59.9999)
+        box(QStringLiteral("Góc đứng phần giây là: ") + num(S) + QStringLiteral(" quy định nhỏ hơn 60"));
+    if (M >= 60.0)
+        box(QStringLiteral("Góc đứng phần phut là: ") + num(M) + QStringLiteral(" quy định nhỏ hơn 60"));
+    if (D >= 180.0)
+        box(QStringLiteral("Góc đứng nhập vào phần độ: \"") + num(D) + QStringLiteral("\", quy định nhỏ hơn 180 độ"));
+    if (Dout)
+        *Dout = int(D);
+    if (Mout)
+        *Mout = int(M);
+    if (Sout)
+        *Sout = S;
+    return DmsToRad(D, M, S);
+}
+
+double DotDmsTextToRad(QStringView text)
+{
+    double v;
+    if (!parse(text, &v))
+        conversionFailure(text);
+    const double D = std::trunc(v);
+    const double f = v - D;
+    const double M = std::trunc(100.0 * f);
+    const double S = (100.0 * f - M) * 100.0;
+    return DmsToRad(D, M, S);
+}
+
+double PackedDmsToRadSigned(double packed, int* D, int* M, double* S)
+{
+    int d, m;
+    double s;
+    double r = byTextMagnitude(magnitudeText(packed), &d, &m, &s, true);
+    if (packed < 0) {
+        r = -r;
+        d = -d;
+        m = -m;
+        s = -s;
+    }
+    if (D)
+        *D = d;
+    if (M)
+        *M = m;
+    if (S)
+        *S = s;
+    return r;
+}
+
+double PackedDmsToRadFromNorth(double packed, int* D, int* M, double* S)
+{
+    int d, m;
+    double s;
+    double r = byTextMagnitude(magnitudeText(packed), &d, &m, &s, true);
+    if (packed < 0) {
+        r = 2.0 * kPi - r;
+        truncParts(r * 180.0 / kPi, &d, &m, &s);
+        if (s >= 60.0) {
+            s -= 60.0;
+            ++m;
+        }
+        if (m >= 60) {
+            m -= 60;
+            ++d;
+        }
+        if (d >= 360)
+            d -= 360;
+    }
+    if (D)
+        *D = d;
+    if (M)
+        *M = m;
+    if (S)
+        *S = s;
+    return r;
+}
+
+double PackedDmsTextToRad(QStringView text, int* D, int* M, double* S)
+{
+    double v;
+    const QStringView t = text.trimmed();
+    if (!parse(t, &v))
+        return 0.0;
+    int d, m;
+    double s;
+    double r = byTextMagnitude(t, &d, &m, &s, true);
+    if (v < 0 || t.startsWith(QLatin1Char('-'))) {
+        r = -r;
+        d = -d;
+        m = -m;
+        s = -s;
+    }
+    if (D)
+        *D = d;
+    if (M)
+        *M = m;
+    if (S)
+        *S = s;
+    return r;
+}
+
+namespace {
+
+int checkParts(int d, int m, double s)
+{
+    int faults = 0;
+    if (d >= 360) {
+        box(QStringLiteral("Góc nhập vào phần độ = ") + QString::number(d) + QStringLiteral(" (≥ 360 độ)"));
+        ++faults;
+    }
+    if (m >= 60) {
+        box(QStringLiteral("Góc nhập vào phần phút = ") + QString::number(m) + QStringLiteral(" (≥ 60 phút)"));
+        ++faults;
+    }
+    if (s >= 60.0) {
+        box(QStringLiteral("Góc nhập vào phần giây = ") + num(s) + QStringLiteral(" (≥ 60 giây)"));
+        ++faults;
+    }
+    return faults;
+}
+
+} // namespace
+
+double PackedDmsToRadChecked(double packed, int* D, int* M, double* S, int* faults)
+{
+    int d, m;
+    double s;
+    double r = byTextMagnitude(magnitudeText(packed), &d, &m, &s, false);
+    const int f = checkParts(d, m, s);
+    if (packed < 0) {
+        r = 2.0 * kPi - r;
+        truncParts(r * 180.0 / kPi, &d, &m, &s);
+    }
+    if (D)
+        *D = d;
+    if (M)
+        *M = m;
+    if (S)
+        *S = s;
+    if (faults)
+        *faults = f;
+    return r;
+}
+
+namespace {
+
+void normalize(double packed, int* D, int* M, double* S, QString* text, bool carry, int* faults)
+{
+    const QString mag = magnitudeText(packed);
+    int d, m;
+    double s;
+    byTextMagnitude(mag, &d, &m, &s, carry);
+    if (faults)
+        *faults = checkParts(d, m, s);
+    if (packed < 0) {
+        const double deg = 360.0 - (d + m / 60.0 + s / 3600.0);
+        truncParts(deg, &d, &m, &s);
+        if (carry) {
+            if (s == 60.0) {
+                s = 0;
+                ++m;
+            }
+            if (m == 60) {
+                m = 0;
+                ++d;
+            }
+            if (d == 360)
+                d = 0;
+        }
+    }
+    if (D)
+        *D = d;
+    if (M)
+        *M = m;
+    if (S)
+        *S = s;
+    if (text)
+        *text = packedText({d, m, s}, decimalsOf(mag));
+}
+
+} // namespace
+
+void NormalizePackedDms(double packed, int* D, int* M, double* S, QString* text)
+{
+    normalize(packed, D, M, S, text, true, nullptr);
+}
+
+void CheckPackedDms(double packed, int* D, int* M, double* S, QString* text, int* faults)
+{
+    normalize(packed, D, M, S, text, false, faults);
+}
+
+void DegToDms(double degrees, int* D, int* M, double* S)
+{
+    int d, m;
+    double s;
+    truncParts(degrees, &d, &m, &s);
+    if (s >= 59.995) {
+        s = std::fabs(s - 60.0);
+        ++m;
+    }
+    if (m >= 60) {
+        m -= 60;
+        ++d;
+    }
+    if (d >= 360)
+        d -= 360;
+    *D = d;
+    *M = m;
+    *S = s;
+}
+
+void DegToDmsSigned(double degrees, int* D, int* M, double* S, double* radians)
+{
+    const double mag = std::fabs(degrees);
+    const double d0 = std::trunc(mag);
+    const double mm = (mag - d0) * 60.0;
+    const double m0 = std::trunc(mm);
+    int d = int(d0);
+    int m = int(m0);
+    double s = std::fabs(mm - m0) < 1e-14 ? 0.0 : (mm - m0) * 60.0;
+    if (s >= 60.0) {
+        s -= 60.0;
+        ++m;
+    }
+    if (m >= 60) {
+        m -= 60;
+        ++d;
+    }
+    if (d >= 360)
+        d -= 360;
+    double r = mag * kPi / 180.0;
+    if (degrees < 0) {
+        d = -d;
+        m = -m;
+        s = -s;
+        r = -r;
+    }
+    *D = d;
+    *M = m;
+    *S = s;
+    if (radians)
+        *radians = r;
+}
+
+void RadToDms(double radians, int* D, int* M, double* S) { DegToDms(radians * 180.0 / kPi, D, M, S); }
+
+void RadToDmsRounded(double radians, int* D, int* M, double* S)
+{
+    int d, m;
+    double s;
+    truncParts(radians * 180.0 / kPi, &d, &m, &s);
+    if (roundEven(s) >= 60.0) {
+        s -= 60.0;
+        ++m;
+    }
+    if (m >= 60) {
+        m -= 60;
+        ++d;
+    }
+    if (d >= 360)
+        d -= 360;
+    *D = d;
+    *M = m;
+    *S = s;
+}
+
+void RadToDmsTexts(double radians, int n, QString* D, QString* M, QString* S)
+{
+    const Parts p = radParts(std::fabs(radians), n);
+    if (D)
+        *D = (radians < 0 ? QStringLiteral("-") : QString()) + QString::number(p.D);
+    if (M)
+        *M = two(p.M);
+    if (S)
+        *S = secText(p.S, n);
+}
+
+QString RadToPackedDmsTextDec(double radians, int n)
+{
+    const QString t = packedText(radParts(std::fabs(radians), n), n);
+    return radians < 0 ? QLatin1Char('-') + t : t;
+}
+
+QString RadToPackedDmsText(double radians) { return RadToPackedDmsTextDec(radians, 2); }
+
+QString RadTextToPackedDmsText(QStringView radians, int n)
+{
+    double v;
+    if (!parse(radians, &v))
+        return radians.toString();
+    return RadToPackedDmsTextDec(v, n);
+}
+
+QString RadTextToDmsSignText(QStringView radians, int n)
+{
+    double v;
+    if (!parse(radians, &v))
+        return radians.toString();
+    const QString t = markText(radParts(std::fabs(v), n), n);
+    return v < 0 ? QLatin1Char('-') + t : t;
+}
+
+QString RadTextToDegText(QStringView radians, int n)
+{
+    double v;
+    if (!parse(radians, &v))
+        return radians.toString();
+    return platform::formatFixed(v * 180.0 / kPi, n);
+}
+
+QString DegTextToRadText(QStringView degrees, int n)
+{
+    double v;
+    if (!parse(degrees, &v))
+        return degrees.toString();
+    return platform::formatFixed(v * kPi / 180.0, n);
+}
+
+QString DegTextToPackedDmsText(QStringView degrees, int n)
+{
+    double v;
+    if (!parse(degrees, &v))
+        return degrees.toString();
+    const QString t = packedText(degParts(std::fabs(v), n), n);
+    return v < 0 ? QLatin1Char('-') + t : t;
+}
+
+QString DegTextToDmsSignText(QStringView degrees, int n)
+{
+    double v;
+    if (!parse(degrees, &v))
+        return degrees.toString();
+    const QString t = markText(degParts(std::fabs(v), n), n);
+    return v < 0 ? QLatin1Char('-') + t : t;
+}
+
+QString PackedDmsTextToRadText(QStringView packed, int n)
+{
+    double v;
+    const QStringView t = packed.trimmed();
+    if (!parse(t, &v))
+        return packed.toString();
+    int d, m;
+    double s;
+    double r = byTextMagnitude(t, &d, &m, &s, true);
+    if (t.startsWith(QLatin1Char('-')))
+        r = -r;
+    return platform::formatFixed(r, n);
+}
+
+QString PackedDmsTextToDegText(QStringView packed, int n)
+{
+    QString t = packed.trimmed().toString();
+    for (const QString& mark : {QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("E"), QStringLiteral("N"),
+                                QStringLiteral("°")})
+        t.remove(mark);
+    t = t.trimmed();
+    double v;
+    if (!parse(t, &v))
+        return {};
+    int d, m;
+    double s;
+    const double r = byTextMagnitude(t, &d, &m, &s, true);
+    double deg = r * 180.0 / kPi;
+    if (t.startsWith(QLatin1Char('-')))
+        deg = -deg;
+    return platform::formatFixed(deg, n, 3);
+}
+
+QString PackedDmsTextToSignText(QStringView packed, int n)
+{
+    const QString t = packed.trimmed().toString();
+    double v;
+    if (!parse(t, &v))
+        return packed.toString();
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    const qsizetype sBegin = std::max<qsizetype>(0, (dot < 0 ? t.size() : dot) - 2);
+    const QString sPart = t.mid(sBegin);
+    const qsizetype mBegin = std::max<qsizetype>(0, sBegin - 2);
+    const QString mPart = t.mid(mBegin, sBegin - mBegin);
+    const QString dPart = t.left(mBegin);
+    const double s = std::fabs(ParseColumnDouble(sPart, nullptr));
+    return dPart + QStringLiteral("°") + mPart + QLatin1Char('\'') + secText(s, n) + QLatin1Char('"');
+}
+
+QString PackedDmsToSpacedText(QStringView packed)
+{
+    const QString t = packed.trimmed().toString();
+    double v;
+    if (!parse(t, &v))
+        return {};
+    const PackedDigits p = SplitPackedDigits(t);
+    QString out;
+    for (const QString& part : {p.dText, p.mText, p.sText})
+        if (!part.isEmpty())
+            out += QLatin1Char(' ') + part;
+    out = out.trimmed();
+    return t.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + out : out;
+}
+
+QString SpacedDmsToPacked(QStringView spaced)
+{
+    ColumnLayout l;
+    ComputeColumns(spaced, ColumnRule::Normal, l);
+    if (l.count < 2)
+        return spaced.toString();
+    const int first = int(l.spans.size()) - l.count;
+    const QString d = l.column(spaced, first).toString();
+    QString m = l.column(spaced, first + 1).toString();
+    bool ok = false;
+    const int64_t mv = platform::parseInt(m, &ok);
+    if (ok && mv >= 0 && mv < 10)
+        m = QLatin1Char('0') + QString::number(mv);
+    QString out = d + m;
+    if (l.count >= 3) {
+        double s = 0;
+        if (parse(l.column(spaced, first + 2), &s)) {
+            QString st = platform::formatShortest(s);
+            if (s >= 0 && s < 10)
+                st.prepend(QLatin1Char('0'));
+            out += st;
+        } else {
+            out += l.column(spaced, first + 2);
+        }
+    }
+    return out;
+}
+
+QString JoinDmsParts(QStringView D, QStringView M, QStringView S)
+{
+    QString m = M.trimmed().toString();
+    if (m.size() == 1)
+        m.prepend(QLatin1Char('0'));
+    const QStringView st = S.trimmed();
+    double s;
+    if (!parse(st, &s))
+        conversionFailure(S);
+    QString sOut;
+    if (s >= 10.0)
+        sOut = st.toString();
+    else
+        sOut = QLatin1Char('0') + platform::formatFixed(s, decimalsOf(st));
+    return D.trimmed().toString() + m + sOut;
+}
+
+QString DotDmsComplementText(QStringView dotted)
+{
+    double v;
+    if (!parse(dotted, &v) || !(v < 0))
+        return dotted.toString();
+    const double a = std::fabs(v);
+    const double D = std::trunc(a);
+    const double f = a - D;
+    const double M = std::trunc(100.0 * f);
+    const double S = (100.0 * f - M) * 100.0;
+    const double deg = 360.0 - (D + M / 60.0 + S / 3600.0);
+    int d, m;
+    double s;
+    truncParts(deg, &d, &m, &s);
+    if (s > 59.9999) {
+        s = 0;
+        ++m;
+    }
+    if (m > 59) {
+        m -= 60;
+        ++d;
+    }
+    if (d >= 360)
+        d -= 360;
+    int tenths = int(roundEven(10.0 * s));
+    if (tenths >= 600) {
+        tenths = 0;
+        if (++m > 59) {
+            m -= 60;
+            if (++d >= 360)
+                d -= 360;
+        }
+    }
+    return QString::number(d) + QLatin1Char('.') + two(m) + QStringLiteral("%1").arg(tenths, 3, 10, QLatin1Char('0'));
+}
+
+QString DotDmsToPackedText(QStringView dotted)
+{
+    double v;
+    if (!parse(dotted, &v))
+        return {};
+    const QString c = DotDmsComplementText(dotted).trimmed();
+    parse(c, &v);
+    QString t = platform::formatGeneral(v * 10000.0, 15);
+    if (t.size() < 6)
+        t.prepend(QString(6 - t.size(), QLatin1Char('0')));
+    return t;
+}
+
+double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QString* S)
+{
+    double a;
+    if (dX == 0)
+        a = kPi / 2.0;
+    else {
+        a = std::atan(dY / dX);
+        if (dX < 0)
+            a += kPi;
+    }
+    Parts p;
+    truncParts(std::fabs(a) * 180.0 / kPi, &p.D, &p.M, &p.S);
+    p.S = platform::roundHalfEven(p.S, n);
+    if (p.S >= 60.0) {
+        p.S -= 60.0;
+        ++p.M;
+    }
+    if (p.M > 59) {
+        p.M -= 60;
+        ++p.D;
+    }
+    if (D)
+        *D = (a < 0 ? QStringLiteral("-") : QString()) + two(p.D);
+    if (M)
+        *M = two(p.M);
+    if (S)
+        *S = secText(p.S, n);
+    return a;
+}
+
+QString DeltaToDegText(double dX, double dY, int width, int decimals)
+{
+    double a;
+    if (dX == 0)
+        a = kPi / 2.0;
+    else {
+        a = std::atan(dY / dX);
+        if (dX < 0)
+            a += kPi;
+    }
+    const double deg = a * 180.0 / kPi;
+    QString t = platform::formatFixed(deg, decimals);
+    if (deg >= 0 && deg < 10)
+        t.prepend(QLatin1Char('0'));
+    if (t.size() < width)
+        t.prepend(QString(width - t.size(), QLatin1Char(' ')));
+    return t;
+}

@@ -1,0 +1,326 @@
+#include "column_rules.h"
+
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+
+#include <QChar>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr uint8_t kNormal = 1;
+constexpr uint8_t kDC = 2;
+
+// One byte per UTF-16 code unit; bit 0 the normal rule, bit 1 the DC rule.
+// Built once: the rules are looked up for every character of every file read.
+const uint8_t* charTable()
+{
+    static const std::unique_ptr<uint8_t[]> table = [] {
+        auto t = std::make_unique<uint8_t[]>(65536);
+        for (uint32_t c = 0; c < 65536; ++c) {
+            bool in = false;
+            if (c < 0x80) {
+                in = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+                    || c == '%' || c == '*' || c == '+' || c == '-' || c == '.' || c == '/'
+                    || c == '=' || c == '?' || c == '_';
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                in = true; // letters of the other planes travel as surrogate pairs
+            } else if (c == 0x00AA || c == 0x00BA) {
+                in = false;
+            } else {
+                const QChar ch{char16_t(c)};
+                in = ch.isLetter() || ch.isDigit() || ch.isMark();
+            }
+            uint8_t bits = in ? (kNormal | kDC) : 0;
+            if (c == '(' || c == ')')
+                bits |= kDC;
+            t[c] = bits;
+        }
+        return t;
+    }();
+    return table.get();
+}
+
+inline bool inSet(const uint8_t* table, char16_t c, uint8_t bit) { return (table[c] & bit) != 0; }
+
+QString quoted(QStringView text) { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); }
+
+QString missingColumnText(QStringView text)
+{
+    return QStringLiteral("Cột nhập vào lớn hơn số cột của chuỗi ") + quoted(text);
+}
+
+ColumnLayout& scratch()
+{
+    thread_local ColumnLayout layout;
+    return layout;
+}
+
+} // namespace
+
+bool IsColumnChar(char16_t c, ColumnRule rule)
+{
+    return inSet(charTable(), c, rule == ColumnRule::DC ? kDC : kNormal);
+}
+
+bool ColumnCharSet(char16_t c) { return IsColumnChar(c, ColumnRule::Normal); }
+bool ColumnCharSetDC(char16_t c) { return IsColumnChar(c, ColumnRule::DC); }
+
+QStringView ColumnLayout::column(QStringView line, int k) const
+{
+    if (k < 0 || k >= int(spans.size()))
+        return {};
+    const Span& s = spans[size_t(k)];
+    return line.mid(s.begin, s.end - s.begin);
+}
+
+QStringView ColumnLayout::tail(QStringView line, int k) const
+{
+    if (k < 0 || k >= int(spans.size()))
+        return {};
+    const int b = spans[size_t(k)].begin;
+    return line.mid(b, trimEnd - b);
+}
+
+void ComputeColumns(QStringView line, ColumnRule rule, ColumnLayout& layout)
+{
+    const uint8_t* table = charTable();
+    const uint8_t bit = rule == ColumnRule::DC ? kDC : kNormal;
+    const char16_t* p = line.utf16();
+    int b = 0;
+    int e = int(line.size());
+    while (b < e && p[b] <= 0x20)
+        ++b;
+    while (e > b && p[e - 1] <= 0x20)
+        --e;
+    layout.trimBegin = b;
+    layout.trimEnd = e;
+    layout.spans.clear();
+    layout.count = 0;
+    if (b == e)
+        return;
+
+    const bool firstIn = inSet(table, p[b], bit);
+    int i = b;
+    if (!firstIn) {
+        // Column 0 is the leading separator together with the first run.
+        while (i < e && !inSet(table, p[i], bit))
+            ++i;
+        int runEnd = i;
+        while (runEnd < e && inSet(table, p[runEnd], bit))
+            ++runEnd;
+        layout.spans.push_back({b, runEnd});
+        // The first run then is a start of its own as well.
+    }
+    while (i < e) {
+        // i is at a column character that follows a separator (or at b).
+        const int start = i;
+        while (i < e && inSet(table, p[i], bit))
+            ++i;
+        layout.spans.push_back({start, i});
+        while (i < e && !inSet(table, p[i], bit))
+            ++i;
+    }
+    layout.count = int(layout.spans.size()) - (firstIn ? 0 : 1);
+    layout.spans.back().end = e;
+}
+
+// ---- Numbers
+
+double ParseColumnDouble(QStringView text, bool* ok)
+{
+    // Short ASCII texts (all real columns) are converted on the stack; the
+    // platform parser takes the rest with the same rules.
+    const qsizetype n = text.size();
+    if (n > 0 && n < 64) {
+        char buf[64];
+        int len = 0;
+        bool ascii = true;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c > 0x7F) {
+                ascii = false;
+                break;
+            }
+            buf[len++] = char(c);
+        }
+        if (ascii) {
+            const char* begin = buf;
+            const char* end = buf + len;
+            while (begin < end && uint8_t(*begin) <= 0x20)
+                ++begin;
+            while (end > begin && uint8_t(end[-1]) <= 0x20)
+                --end;
+            if (begin < end && *begin == '+')
+                ++begin;
+            double value = 0.0;
+            const auto res = std::from_chars(begin, end, value, std::chars_format::general);
+            const bool good = begin != end && res.ec == std::errc() && res.ptr == end && std::isfinite(value);
+            if (ok)
+                *ok = good;
+            return good ? value : 0.0;
+        }
+    }
+    bool good = false;
+    const double v = platform::parseDouble(text, &good);
+    if (ok)
+        *ok = good;
+    return good ? v : 0.0;
+}
+
+int64_t ParseColumnInt64(QStringView text, bool* ok)
+{
+    bool good = false;
+    const int64_t v = platform::parseInt(text, &good);
+    if (ok)
+        *ok = good;
+    return good ? v : 0;
+}
+
+int32_t ParseColumnInt(QStringView text, bool* ok)
+{
+    bool good = false;
+    const int64_t v = platform::parseInt(text, &good);
+    good = good && v >= INT32_MIN && v <= INT32_MAX;
+    if (ok)
+        *ok = good;
+    return good ? int32_t(v) : 0;
+}
+
+// ---- Free functions, columns from 1
+
+int ColumnCount(QStringView text)
+{
+    ColumnLayout& l = scratch();
+    ComputeColumns(text, ColumnRule::Normal, l);
+    return l.count;
+}
+
+int ColumnCountDC(QStringView text)
+{
+    ColumnLayout& l = scratch();
+    ComputeColumns(text, ColumnRule::DC, l);
+    return l.count;
+}
+
+namespace {
+
+QString strColumn(QStringView text, int k, ColumnRule rule, bool toEnd)
+{
+    ColumnLayout& l = scratch();
+    ComputeColumns(text, rule, l);
+    if (l.lastIndex() < k - 1) {
+        platform::showError(QStringLiteral("BRELKO"), missingColumnText(text));
+        return {};
+    }
+    return (toEnd ? l.tail(text, k - 1) : l.column(text, k - 1)).toString();
+}
+
+QStringView numberColumn(QStringView text, int k, ColumnRule rule)
+{
+    ColumnLayout& l = scratch();
+    ComputeColumns(text, rule, l);
+    if (l.lastIndex() < k - 1)
+        platform::fail(missingColumnText(text));
+    return l.column(text, k - 1);
+}
+
+} // namespace
+
+QString GetStrColumn(QStringView text, int k) { return strColumn(text, k, ColumnRule::Normal, false); }
+QString GetStrColumnToEnd(QStringView text, int k) { return strColumn(text, k, ColumnRule::Normal, true); }
+QString GetStrColumnDC(QStringView text, int k) { return strColumn(text, k, ColumnRule::DC, false); }
+
+double GetFloatColumn(QStringView text, int k)
+{
+    return ParseColumnDouble(numberColumn(text, k, ColumnRule::Normal), nullptr);
+}
+
+double GetFloatColumnDC(QStringView text, int k)
+{
+    return ParseColumnDouble(numberColumn(text, k, ColumnRule::DC), nullptr);
+}
+
+int GetIntColumn(QStringView text, int k) { return ParseColumnInt(numberColumn(text, k, ColumnRule::Normal), nullptr); }
+int GetIntColumnDC(QStringView text, int k) { return ParseColumnInt(numberColumn(text, k, ColumnRule::DC), nullptr); }
+
+// ---- Layout helpers
+
+int ColumnLength(QStringView text, int k)
+{
+    ColumnLayout& l = scratch();
+    ComputeColumns(text, ColumnRule::Normal, l);
+    return int(l.column(text, k).size());
+}
+
+QString PadColumn(QStringView text, int width)
+{
+    QString out = text.toString();
+    if (out.size() < width)
+        out.append(QString(width - out.size(), QLatin1Char(' ')));
+    return out;
+}
+
+QString FormatColumns(QStringView text, const int* widths)
+{
+    ColumnLayout l;
+    ComputeColumns(text, ColumnRule::Normal, l);
+    QString out;
+    const int last = std::min(l.lastIndex(), 255);
+    for (int k = 0; k <= last && !l.spans.empty(); ++k)
+        out += PadColumn(l.column(text, k), widths[k]);
+    return out;
+}
+
+bool ColumnSpan(QStringView text, int k, QString* column, int* first, int* last)
+{
+    ColumnLayout l;
+    ComputeColumns(text, ColumnRule::Normal, l);
+    if (k < 0 || k >= int(l.spans.size())) {
+        if (column)
+            column->clear();
+        return false;
+    }
+    const auto s = l.spans[size_t(k)];
+    if (column)
+        *column = text.mid(s.begin, s.end - s.begin).toString();
+    if (first)
+        *first = s.begin - l.trimBegin + 1;
+    if (last)
+        *last = s.end - l.trimBegin;
+    return true;
+}
+
+QStringList SplitFields(QStringView line)
+{
+    QStringList out;
+    if (line.contains(QLatin1Char('\t'))) {
+        QStringView t = line;
+        while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
+            t.chop(1);
+        for (QStringView f : t.split(QLatin1Char('\t')))
+            out.append(f.toString());
+        return out;
+    }
+    ColumnLayout l;
+    ComputeColumns(line, ColumnRule::Normal, l);
+    // Count-many runs; a leading separator is not a field of its own.
+    const int first = int(l.spans.size()) - l.count;
+    for (int k = first; k < int(l.spans.size()); ++k) {
+        auto s = l.spans[size_t(k)];
+        if (k == int(l.spans.size()) - 1) {
+            // The last field without its trailing separators.
+            int e = s.end;
+            while (e > s.begin && !IsColumnChar(line[e - 1].unicode(), ColumnRule::Normal))
+                --e;
+            s.end = e;
+        }
+        out.append(line.mid(s.begin, s.end - s.begin).toString());
+    }
+    return out;
+}
