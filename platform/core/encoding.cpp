@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -164,9 +165,21 @@ DecodedText decodeText(QByteArrayView bytes)
 {
     TextEncoding encoding;
     int markLength = 0;
-    if (!detectByteOrderMark(bytes, &encoding, &markLength))
-        encoding = isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Legacy;
-    return {decodeAs(bytes, encoding), encoding};
+    if (detectByteOrderMark(bytes, &encoding, &markLength))
+        return {decodeAs(bytes, encoding), encoding};
+    // A legacy file usually shows itself in its first lines: look there first,
+    // then decode and check the whole file in one pass.
+    constexpr qsizetype kProbe = 64 * 1024;
+    qsizetype probe = std::min(bytes.size(), kProbe);
+    while (probe < bytes.size() && probe > 0 && (uchar(bytes[probe]) & 0xC0) == 0x80)
+        --probe; // do not cut a sequence in two
+    if (isValidUtf8(bytes.first(probe))) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return {std::move(text), TextEncoding::Utf8};
+    }
+    return {decodeLegacy(bytes), TextEncoding::Legacy};
 }
 
 QByteArray encodeText(const QString& text, TextEncoding encoding, bool* lossless)

@@ -104,6 +104,11 @@ TEST(Encoding, Utf8Validation)
         {QByteArray("M\xF4\xEC" "c"), false},                  // windows-1258
         {QByteArray("12345678\xD0" "1"), false},               // after an ASCII run
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
+        // The same verdict when the fault lies far into a large file.
+        const QByteArray large = QByteArray(200000, 'a') + c.bytes;
+        EXPECT_EQ(decodeText(large).encoding, c.valid ? TextEncoding::Utf8 : TextEncoding::Legacy)
+            << c.bytes.toHex().constData();
+    }
 }

@@ -1,0 +1,1 @@
+#include "datum/projection/ellipsoid.h"
