@@ -3,6 +3,7 @@
 #include "datum/projection/ellipsoid.h"
 #include "datum/projection/transverse_mercator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>

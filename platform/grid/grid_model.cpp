@@ -1,0 +1,745 @@
+#include "grid_model.h"
+
+#include "platform/core/numtext.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr char16_t kSep = 0x1F;
+
+// Bounds of cell `col` in a row's text; false when the row stores fewer cells.
+bool cellBounds(const QString& text, int col, qsizetype* b, qsizetype* e)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (int c = 0; c < col; ++c) {
+        while (i < n && p[i] != kSep)
+            ++i;
+        if (i >= n)
+            return false;
+        ++i;
+    }
+    qsizetype j = i;
+    while (j < n && p[j] != kSep)
+        ++j;
+    *b = i;
+    *e = j;
+    return true;
+}
+
+int storedCells(const QString& text) { return int(text.count(QChar(kSep))) + 1; }
+
+QString clean(const QString& text)
+{
+    if (!text.contains(QChar(kSep)))
+        return text;
+    QString t = text;
+    t.replace(QChar(kSep), QLatin1Char(' '));
+    return t;
+}
+
+void putCell(QString& text, int col, const QString& value)
+{
+    qsizetype b, e;
+    if (cellBounds(text, col, &b, &e)) {
+        text.replace(b, e - b, value);
+        return;
+    }
+    if (value.isEmpty())
+        return;
+    const int have = storedCells(text);
+    text.append(QString(col - have + 1, QChar(kSep)));
+    text.append(value);
+}
+
+} // namespace
+
+struct GridModel::RemovedColumns {
+    struct PerRow {
+        QStringList cells;
+        AttrList attrs; // columns relative to the first removed one
+    };
+    std::vector<PerRow> rows;
+};
+
+struct GridModel::Action {
+    enum class Type { Cell, RowsInserted, RowsRemoved, ColumnsInserted, ColumnsRemoved };
+    Type type = Type::Cell;
+    int col = 0;
+    int row = 0;
+    QString oldText;
+    QString newText;
+    int at = 0;
+    int count = 0;
+    std::vector<Row> rows;
+    std::shared_ptr<RemovedColumns> columns;
+};
+
+struct GridModel::Step {
+    std::vector<Action> actions;
+};
+
+GridModel::Row GridModel::Row::clone() const
+{
+    Row r;
+    r.text = text;
+    if (attrs)
+        r.attrs = std::make_unique<AttrList>(*attrs);
+    return r;
+}
+
+GridModel::GridModel(int columns, int rows) : columns_(std::max(0, columns))
+{
+    rows_.resize(size_t(std::max(0, rows)));
+}
+
+GridModel::~GridModel() = default;
+
+// ---- Notifications
+
+void GridModel::notify(const GridChange& change) const
+{
+    if (changed_)
+        changed_(change);
+}
+
+void GridModel::notifyCell(int col, int row) const
+{
+    if (changed_)
+        changed_({GridChange::Kind::Cells, 0, 0, {col, row, col, row}});
+}
+
+// ---- Size
+
+void GridModel::setRowCount(int rows)
+{
+    rows = std::max(0, rows);
+    if (rows > rowCount())
+        insertRows(rowCount(), rows - rowCount());
+    else if (rows < rowCount())
+        removeRows(rows, rowCount() - rows);
+}
+
+void GridModel::setColumnCount(int columns)
+{
+    columns = std::max(0, columns);
+    if (columns > columns_)
+        insertColumns(columns_, columns - columns_);
+    else if (columns < columns_)
+        removeColumns(columns, columns_ - columns);
+}
+
+// ---- Text
+
+QString GridModel::cell(int col, int row) const
+{
+    if (!inside(col, row))
+        return {};
+    const QString& text = rows_[size_t(row)].text;
+    qsizetype b, e;
+    if (!cellBounds(text, col, &b, &e))
+        return {};
+    if (b == 0 && e == text.size())
+        return text; // shares the row's data
+    return text.mid(b, e - b);
+}
+
+void GridModel::setText(int col, int row, const QString& text)
+{
+    putCell(rows_[size_t(row)].text, col, text);
+    notifyCell(col, row);
+}
+
+bool GridModel::setCell(int col, int row, const QString& text)
+{
+    if (!inside(col, row))
+        return false;
+    const QString value = clean(text);
+    if (recording()) {
+        const QString old = cell(col, row);
+        if (old == value)
+            return true;
+        Action a;
+        a.type = Action::Type::Cell;
+        a.col = col;
+        a.row = row;
+        a.oldText = old;
+        a.newText = value;
+        record(std::move(a));
+    }
+    setText(col, row, value);
+    return true;
+}
+
+bool GridModel::editCell(int col, int row, const QString& text)
+{
+    if (!inside(col, row) || isReadOnly(col, row))
+        return false;
+    UndoGroup group(*this);
+    return setCell(col, row, text);
+}
+
+QStringList GridModel::rowCells(int row) const
+{
+    QStringList out;
+    if (row < 0 || row >= rowCount())
+        return out;
+    const QStringList stored = rows_[size_t(row)].text.split(QChar(kSep));
+    for (int c = 0; c < columns_; ++c)
+        out.append(c < stored.size() ? stored[c] : QString());
+    return out;
+}
+
+void GridModel::setRowCells(int row, const QStringList& cells)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    if (recording()) {
+        for (int c = 0; c < std::min<int>(columns_, int(cells.size())); ++c)
+            setCell(c, row, cells[c]);
+        return;
+    }
+    QString text;
+    const int n = std::min<int>(columns_, int(cells.size()));
+    for (int c = 0; c < n; ++c) {
+        if (c)
+            text += QChar(kSep);
+        text += clean(cells[c]);
+    }
+    rows_[size_t(row)].text = text;
+    notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
+}
+
+void GridModel::clear()
+{
+    for (Row& r : rows_) {
+        r.text.clear();
+        r.attrs.reset();
+    }
+    structural();
+    notify({GridChange::Kind::Reset, 0, 0, {}});
+}
+
+// ---- Attributes
+
+CellAttributes* GridModel::attrFor(int col, int row, bool create)
+{
+    if (!inside(col, row))
+        return nullptr;
+    Row& r = rows_[size_t(row)];
+    if (!r.attrs) {
+        if (!create)
+            return nullptr;
+        r.attrs = std::make_unique<AttrList>();
+    }
+    auto it = std::lower_bound(r.attrs->begin(), r.attrs->end(), col,
+                               [](const auto& p, int c) { return p.first < c; });
+    if (it != r.attrs->end() && it->first == col)
+        return &it->second;
+    if (!create)
+        return nullptr;
+    it = r.attrs->insert(it, {col, CellAttributes{}});
+    return &it->second;
+}
+
+void GridModel::dropIfDefault(int col, int row)
+{
+    Row& r = rows_[size_t(row)];
+    if (!r.attrs)
+        return;
+    auto it = std::find_if(r.attrs->begin(), r.attrs->end(), [col](const auto& p) { return p.first == col; });
+    if (it != r.attrs->end() && it->second.isDefault())
+        r.attrs->erase(it);
+    if (r.attrs->empty())
+        r.attrs.reset();
+}
+
+CellAttributes GridModel::attributes(int col, int row) const
+{
+    auto* self = const_cast<GridModel*>(this);
+    const CellAttributes* a = self->attrFor(col, row, false);
+    return a ? *a : CellAttributes{};
+}
+
+void GridModel::setCellColor(int col, int row, GridColor color)
+{
+    if (CellAttributes* a = attrFor(col, row, true)) {
+        a->background = color;
+        dropIfDefault(col, row);
+        notifyCell(col, row);
+    }
+}
+
+void GridModel::setFontColor(int col, int row, GridColor color)
+{
+    if (CellAttributes* a = attrFor(col, row, true)) {
+        a->font = color;
+        dropIfDefault(col, row);
+        notifyCell(col, row);
+    }
+}
+
+void GridModel::setComment(int col, int row, const QString& comment)
+{
+    if (CellAttributes* a = attrFor(col, row, !comment.isEmpty())) {
+        a->comment = comment;
+        dropIfDefault(col, row);
+        notifyCell(col, row);
+    }
+}
+
+void GridModel::removeAllComments()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        Row& row = rows_[size_t(r)];
+        if (!row.attrs)
+            continue;
+        for (auto& p : *row.attrs)
+            p.second.comment.clear();
+        std::erase_if(*row.attrs, [](const auto& p) { return p.second.isDefault(); });
+        if (row.attrs->empty())
+            row.attrs.reset();
+    }
+    notify({GridChange::Kind::Reset, 0, 0, {}});
+}
+
+void GridModel::setReadOnly(int col, int row, bool readOnly)
+{
+    if (CellAttributes* a = attrFor(col, row, readOnly)) {
+        a->readOnly = readOnly;
+        dropIfDefault(col, row);
+    }
+}
+
+void GridModel::setCheckTexts(const QString& checkTrue, const QString& checkFalse)
+{
+    checkTrue_ = checkTrue;
+    checkFalse_ = checkFalse;
+}
+
+void GridModel::addCheckBox(int col, int row, bool state)
+{
+    CellAttributes* a = attrFor(col, row, true);
+    if (!a)
+        return;
+    a->checkBox = true;
+    const QString t = cell(col, row);
+    if (t != checkTrue_ && t != checkFalse_)
+        setCell(col, row, state ? checkTrue_ : checkFalse_);
+    notifyCell(col, row);
+}
+
+void GridModel::removeCheckBox(int col, int row)
+{
+    if (CellAttributes* a = attrFor(col, row, false)) {
+        a->checkBox = false;
+        dropIfDefault(col, row);
+        notifyCell(col, row);
+    }
+}
+
+bool GridModel::getCheckBoxState(int col, int row, bool* state) const
+{
+    if (!hasCheckBox(col, row))
+        return false;
+    if (state)
+        *state = cell(col, row) == checkTrue_;
+    return true;
+}
+
+bool GridModel::setCheckBoxState(int col, int row, bool state)
+{
+    if (!hasCheckBox(col, row))
+        return false;
+    return setCell(col, row, state ? checkTrue_ : checkFalse_);
+}
+
+// ---- Rows and columns
+
+void GridModel::doInsertRows(int at, std::vector<Row>&& rows)
+{
+    const int count = int(rows.size());
+    rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    notify({GridChange::Kind::RowsInserted, at, count, {}});
+}
+
+std::vector<GridModel::Row> GridModel::doRemoveRows(int at, int count)
+{
+    std::vector<Row> removed(std::make_move_iterator(rows_.begin() + at),
+                             std::make_move_iterator(rows_.begin() + at + count));
+    rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+    const int lastRow = std::max(0, rowCount() - 1);
+    row_ = std::min(row_, lastRow);
+    selection_.top = std::min(selection_.top, lastRow);
+    selection_.bottom = std::min(selection_.bottom, lastRow);
+    notify({GridChange::Kind::RowsRemoved, at, count, {}});
+    return removed;
+}
+
+void GridModel::insertRows(int at, int count)
+{
+    at = std::clamp(at, 0, rowCount());
+    if (count <= 0)
+        return;
+    if (recording()) {
+        Action a;
+        a.type = Action::Type::RowsInserted;
+        a.at = at;
+        a.count = count;
+        record(std::move(a));
+    } else if (!replaying_) {
+        structural();
+    }
+    doInsertRows(at, std::vector<Row>(size_t(count)));
+}
+
+void GridModel::removeRows(int at, int count)
+{
+    if (at < 0 || at >= rowCount() || count <= 0)
+        return;
+    count = std::min(count, rowCount() - at);
+    std::vector<Row> removed = doRemoveRows(at, count);
+    if (recording()) {
+        Action a;
+        a.type = Action::Type::RowsRemoved;
+        a.at = at;
+        a.count = count;
+        a.rows = std::move(removed);
+        record(std::move(a));
+    } else if (!replaying_) {
+        structural();
+    }
+}
+
+void GridModel::doInsertColumns(int at, int count)
+{
+    const QString seps(count, QChar(kSep));
+    for (Row& r : rows_) {
+        qsizetype b, e;
+        if (cellBounds(r.text, at, &b, &e) && !r.text.isEmpty())
+            r.text.insert(b, seps);
+        if (r.attrs)
+            for (auto& p : *r.attrs)
+                if (p.first >= at)
+                    p.first += count;
+    }
+    columns_ += count;
+    notify({GridChange::Kind::ColumnsInserted, at, count, {}});
+}
+
+GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count)
+{
+    RemovedColumns removed;
+    removed.rows.resize(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        Row& r = rows_[i];
+        RemovedColumns::PerRow& out = removed.rows[i];
+        qsizetype b, e;
+        if (!r.text.isEmpty() && cellBounds(r.text, at, &b, &e)) {
+            qsizetype b2, e2;
+            if (cellBounds(r.text, at + count, &b2, &e2)) {
+                out.cells = r.text.mid(b, b2 - b - 1).split(QChar(kSep));
+                r.text.remove(b, b2 - b);
+            } else {
+                out.cells = r.text.mid(b).split(QChar(kSep));
+                r.text.truncate(at > 0 ? b - 1 : 0);
+            }
+        }
+        if (r.attrs) {
+            AttrList kept;
+            for (auto& p : *r.attrs) {
+                if (p.first < at)
+                    kept.push_back(std::move(p));
+                else if (p.first < at + count)
+                    out.attrs.push_back({p.first - at, std::move(p.second)});
+                else
+                    kept.push_back({p.first - count, std::move(p.second)});
+            }
+            if (kept.empty())
+                r.attrs.reset();
+            else
+                *r.attrs = std::move(kept);
+        }
+    }
+    columns_ -= count;
+    const int lastCol = std::max(0, columns_ - 1);
+    col_ = std::min(col_, lastCol);
+    selection_.left = std::min(selection_.left, lastCol);
+    selection_.right = std::min(selection_.right, lastCol);
+    notify({GridChange::Kind::ColumnsRemoved, at, count, {}});
+    return removed;
+}
+
+void GridModel::restoreColumns(int at, const RemovedColumns& removed)
+{
+    for (size_t i = 0; i < rows_.size() && i < removed.rows.size(); ++i) {
+        const auto& per = removed.rows[i];
+        for (int k = 0; k < int(per.cells.size()); ++k)
+            if (!per.cells[k].isEmpty())
+                putCell(rows_[i].text, at + k, per.cells[k]);
+        if (!per.attrs.empty()) {
+            Row& r = rows_[i];
+            if (!r.attrs)
+                r.attrs = std::make_unique<AttrList>();
+            for (const auto& p : per.attrs)
+                r.attrs->push_back({p.first + at, p.second});
+            std::sort(r.attrs->begin(), r.attrs->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        }
+    }
+    notify({GridChange::Kind::Reset, 0, 0, {}});
+}
+
+void GridModel::insertColumns(int at, int count)
+{
+    at = std::clamp(at, 0, columns_);
+    if (count <= 0)
+        return;
+    if (recording()) {
+        Action a;
+        a.type = Action::Type::ColumnsInserted;
+        a.at = at;
+        a.count = count;
+        record(std::move(a));
+    } else if (!replaying_) {
+        structural();
+    }
+    doInsertColumns(at, count);
+}
+
+void GridModel::removeColumns(int at, int count)
+{
+    if (at < 0 || at >= columns_ || count <= 0)
+        return;
+    count = std::min(count, columns_ - at);
+    RemovedColumns removed = doRemoveColumns(at, count);
+    if (recording()) {
+        Action a;
+        a.type = Action::Type::ColumnsRemoved;
+        a.at = at;
+        a.count = count;
+        a.columns = std::make_shared<RemovedColumns>(std::move(removed));
+        record(std::move(a));
+    } else if (!replaying_) {
+        structural();
+    }
+}
+
+// ---- Current cell and selection
+
+void GridModel::setCurrentCell(int col, int row)
+{
+    col_ = std::clamp(col, 0, std::max(0, columns_ - 1));
+    row_ = std::clamp(row, 0, std::max(0, rowCount() - 1));
+    selection_ = {col_, row_, col_, row_};
+}
+
+void GridModel::setSelection(const GridRect& rect)
+{
+    const int lastCol = std::max(0, columns_ - 1);
+    const int lastRow = std::max(0, rowCount() - 1);
+    GridRect r{std::clamp(std::min(rect.left, rect.right), 0, lastCol),
+               std::clamp(std::min(rect.top, rect.bottom), 0, lastRow),
+               std::clamp(std::max(rect.left, rect.right), 0, lastCol),
+               std::clamp(std::max(rect.top, rect.bottom), 0, lastRow)};
+    selection_ = r;
+    if (!r.contains(col_, row_)) {
+        col_ = r.left;
+        row_ = r.top;
+    }
+}
+
+SelectionStats GridModel::selectionStats() const
+{
+    SelectionStats s;
+    s.min = std::numeric_limits<double>::infinity();
+    s.max = -std::numeric_limits<double>::infinity();
+    const GridRect r = selection_;
+    for (int row = r.top; row <= r.bottom && row < rowCount(); ++row) {
+        const QString& text = rows_[size_t(row)].text;
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        int c = 0;
+        // Walk the row's cells once.
+        while (c <= r.right) {
+            qsizetype j = i;
+            while (j < n && p[j] != kSep)
+                ++j;
+            if (c >= r.left && j > i) {
+                bool ok = false;
+                const double v = parseDouble(QStringView(text).mid(i, j - i), &ok);
+                if (ok) {
+                    ++s.numbers;
+                    s.sum += v;
+                    s.min = std::min(s.min, v);
+                    s.max = std::max(s.max, v);
+                }
+            }
+            if (j >= n)
+                break;
+            i = j + 1;
+            ++c;
+        }
+    }
+    s.cells = (r.right - r.left + 1) * (r.bottom - r.top + 1);
+    if (s.numbers == 0) {
+        s.min = s.max = 0.0;
+    } else {
+        s.average = s.sum / s.numbers;
+    }
+    return s;
+}
+
+// ---- Undo and redo
+
+GridModel::UndoGroup::UndoGroup(GridModel& model) : model_(model)
+{
+    if (model_.groupDepth_++ == 0)
+        model_.pending_ = std::make_unique<Step>();
+}
+
+GridModel::UndoGroup::~UndoGroup()
+{
+    if (--model_.groupDepth_ == 0)
+        model_.closeGroup();
+}
+
+void GridModel::record(Action&& action) { pending_->actions.push_back(std::move(action)); }
+
+void GridModel::closeGroup()
+{
+    std::unique_ptr<Step> step = std::move(pending_);
+    if (!step || step->actions.empty())
+        return;
+    undo_.push_back(std::move(step));
+    while (int(undo_.size()) > maxUndo_)
+        undo_.pop_front();
+    redo_.clear();
+    modified_ = true;
+}
+
+void GridModel::structural()
+{
+    undo_.clear();
+    redo_.clear();
+}
+
+void GridModel::clearUndoHistory() { structural(); }
+
+void GridModel::setMaxUndoLevel(int levels)
+{
+    maxUndo_ = std::max(1, levels);
+    while (int(undo_.size()) > maxUndo_)
+        undo_.pop_front();
+}
+
+void GridModel::apply(const Action& a, bool forward)
+{
+    switch (a.type) {
+    case Action::Type::Cell: {
+        const QString& t = forward ? a.newText : a.oldText;
+        if (inside(a.col, a.row)) {
+            setText(a.col, a.row, t);
+            const CellListener& l = forward ? redoListener_ : undoListener_;
+            if (l)
+                l(a.col, a.row, t);
+        }
+        break;
+    }
+    case Action::Type::RowsInserted:
+        if (forward)
+            doInsertRows(a.at, std::vector<Row>(size_t(a.count)));
+        else
+            doRemoveRows(a.at, a.count);
+        break;
+    case Action::Type::RowsRemoved:
+        if (forward) {
+            doRemoveRows(a.at, a.count);
+        } else {
+            std::vector<Row> copies;
+            copies.reserve(a.rows.size());
+            for (const Row& r : a.rows)
+                copies.push_back(r.clone());
+            doInsertRows(a.at, std::move(copies));
+        }
+        break;
+    case Action::Type::ColumnsInserted:
+        if (forward)
+            doInsertColumns(a.at, a.count);
+        else
+            doRemoveColumns(a.at, a.count);
+        break;
+    case Action::Type::ColumnsRemoved:
+        if (forward) {
+            doRemoveColumns(a.at, a.count);
+        } else {
+            doInsertColumns(a.at, a.count);
+            restoreColumns(a.at, *a.columns);
+        }
+        break;
+    }
+}
+
+bool GridModel::undo()
+{
+    if (undo_.empty() || groupDepth_ > 0)
+        return false;
+    std::unique_ptr<Step> step = std::move(undo_.back());
+    undo_.pop_back();
+    replaying_ = true;
+    for (auto it = step->actions.rbegin(); it != step->actions.rend(); ++it)
+        apply(*it, false);
+    replaying_ = false;
+    redo_.push_back(std::move(step));
+    modified_ = true;
+    return true;
+}
+
+bool GridModel::redo()
+{
+    if (redo_.empty() || groupDepth_ > 0)
+        return false;
+    std::unique_ptr<Step> step = std::move(redo_.back());
+    redo_.pop_back();
+    replaying_ = true;
+    for (const Action& a : step->actions)
+        apply(a, true);
+    replaying_ = false;
+    undo_.push_back(std::move(step));
+    modified_ = true;
+    return true;
+}
+
+// ---- Paste
+
+void GridModel::pasteText(int col, int row, const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    if (t.isEmpty())
+        return;
+    const QStringList lines = t.split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString& l : lines)
+        width = std::max(width, int(l.count(QLatin1Char('\t'))) + 1);
+    UndoGroup group(*this);
+    if (row + int(lines.size()) > rowCount())
+        insertRows(rowCount(), row + int(lines.size()) - rowCount());
+    if (col + width > columns_)
+        insertColumns(columns_, col + width - columns_);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const QStringList cells = lines[i].split(QLatin1Char('\t'));
+        for (int k = 0; k < int(cells.size()); ++k)
+            if (!isReadOnly(col + k, row + i))
+                setCell(col + k, row + i, cells[k]);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,247 @@
+#pragma once
+// The data grid's model: what every page's grids hold, without a widget.
+//
+// Cells are text, addressed (column, row) from 0 as the grid component does;
+// row 0 and column 0 are usually fixed (headings and row numbers). Each row is
+// stored as one string with its cells in it, and per-cell attributes only
+// where a cell has any, so a grid of 10^6 rows costs little more than its text.
+//
+// Cell attributes: background and font colour, a comment, a check box (its
+// state is the cell's text: the grid's check text for true or false), and
+// read-only. Inserting and removing rows and columns keeps text and
+// attributes aligned.
+//
+// Undo and redo (100 levels unless set otherwise): changes made inside an
+// UndoGroup are one undo step; editCell() is a group of its own and refuses
+// read-only cells. A recorded step sets the modified flag. Changes made
+// outside a group are the program's own: they are not recorded, and a
+// structural one (rows or columns inserted or removed) clears the history,
+// which could no longer be replayed on the changed grid.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Colours as the program stores them: 0x00BBGGRR, so 0x0000FF is red. The
+// two system colours are resolved by the view.
+using GridColor = uint32_t;
+inline constexpr GridColor kGridRed = 0x0000FF;
+inline constexpr GridColor kGridWhite = 0xFFFFFF;
+inline constexpr GridColor kGridBlack = 0x000000;
+inline constexpr GridColor kGridWindow = 0xFF000005;     // the system window colour
+inline constexpr GridColor kGridWindowText = 0xFF000008; // the system text colour
+
+struct CellAttributes {
+    GridColor background = kGridWindow;
+    GridColor font = kGridWindowText;
+    QString comment;
+    bool checkBox = false;
+    bool readOnly = false;
+
+    bool isDefault() const
+    {
+        return background == kGridWindow && font == kGridWindowText && comment.isEmpty() && !checkBox && !readOnly;
+    }
+};
+
+// A rectangle of cells, bounds included.
+struct GridRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    bool contains(int col, int row) const { return col >= left && col <= right && row >= top && row <= bottom; }
+};
+
+struct SelectionStats {
+    int cells = 0;   // cells in the selection
+    int numbers = 0; // of them holding a number
+    double min = 0.0;
+    double max = 0.0;
+    double sum = 0.0;
+    double average = 0.0; // sum / numbers; 0 without numbers
+};
+
+struct GridChange {
+    enum class Kind { Cells, RowsInserted, RowsRemoved, ColumnsInserted, ColumnsRemoved, Reset };
+    Kind kind = Kind::Reset;
+    int first = 0; // first row or column inserted or removed
+    int count = 0;
+    GridRect cells; // for Cells
+};
+
+class GridModel {
+public:
+    GridModel(int columns = 5, int rows = 5);
+    ~GridModel();
+    GridModel(const GridModel&) = delete;
+    GridModel& operator=(const GridModel&) = delete;
+
+    // ---- Size
+    int rowCount() const { return int(rows_.size()); }
+    int columnCount() const { return columns_; }
+    void setRowCount(int rows);
+    void setColumnCount(int columns);
+    int fixedRows() const { return fixedRows_; }
+    int fixedColumns() const { return fixedColumns_; }
+    void setFixedRows(int n) { fixedRows_ = std::max(0, n); }
+    void setFixedColumns(int n) { fixedColumns_ = std::max(0, n); }
+
+    // ---- Text. Cells outside the grid read empty and refuse writes.
+    QString cell(int col, int row) const;
+    bool setCell(int col, int row, const QString& text);
+    // A user's edit: refused (false) for a read-only cell; recorded for undo.
+    bool editCell(int col, int row, const QString& text);
+    // All cells of a row, up to the column count.
+    QStringList rowCells(int row) const;
+    void setRowCells(int row, const QStringList& cells);
+    // Removes every cell's text and attributes, keeping the size.
+    void clear();
+
+    // ---- Attributes
+    CellAttributes attributes(int col, int row) const;
+    GridColor cellColor(int col, int row) const { return attributes(col, row).background; }
+    GridColor fontColor(int col, int row) const { return attributes(col, row).font; }
+    void setCellColor(int col, int row, GridColor color);
+    void setFontColor(int col, int row, GridColor color);
+    QString comment(int col, int row) const { return attributes(col, row).comment; }
+    bool hasComment(int col, int row) const { return !comment(col, row).isEmpty(); }
+    void setComment(int col, int row, const QString& comment);
+    void removeComment(int col, int row) { setComment(col, row, QString()); }
+    void removeAllComments();
+    bool isReadOnly(int col, int row) const { return attributes(col, row).readOnly; }
+    void setReadOnly(int col, int row, bool readOnly);
+
+    // Check boxes: the state is the cell's text. Adding one sets the text to
+    // the check text of `state` unless the cell already holds a check text.
+    QString checkTrueText() const { return checkTrue_; }
+    QString checkFalseText() const { return checkFalse_; }
+    void setCheckTexts(const QString& checkTrue, const QString& checkFalse);
+    void addCheckBox(int col, int row, bool state);
+    void removeCheckBox(int col, int row);
+    bool hasCheckBox(int col, int row) const { return attributes(col, row).checkBox; }
+    // True when the cell has a check box; `state` gets whether it is ticked.
+    bool getCheckBoxState(int col, int row, bool* state) const;
+    bool setCheckBoxState(int col, int row, bool state);
+
+    // ---- Rows and columns (text and attributes move together).
+    void insertRows(int at, int count = 1);
+    void removeRows(int at, int count = 1);
+    void insertColumns(int at, int count = 1);
+    void removeColumns(int at, int count = 1);
+
+    // ---- Current cell and selection. The selection always holds the current
+    // cell; setting the current cell makes it the whole selection.
+    int col() const { return col_; }
+    int row() const { return row_; }
+    void setCurrentCell(int col, int row);
+    GridRect selection() const { return selection_; }
+    void setSelection(const GridRect& rect);
+    int selectedCellCount() const { return selection_.width() * selection_.height(); }
+    // Cells of the selection that hold a number ("." decimal point); other
+    // cells are passed over.
+    SelectionStats selectionStats() const;
+
+    // ---- Modified flag: set by every recorded edit.
+    bool modified() const { return modified_; }
+    void setModified(bool modified) { modified_ = modified; }
+
+    // ---- Undo and redo
+    int maxUndoLevel() const { return maxUndo_; }
+    void setMaxUndoLevel(int levels);
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    int undoDepth() const { return int(undo_.size()); }
+    bool undo();
+    bool redo();
+    void clearUndoHistory();
+    // Told of each cell an undo or redo sets (col, row, text).
+    using CellListener = std::function<void(int col, int row, const QString& text)>;
+    void setUndoListener(CellListener listener) { undoListener_ = std::move(listener); }
+    void setRedoListener(CellListener listener) { redoListener_ = std::move(listener); }
+
+    // Pastes tab-separated lines at (col, row), growing the grid as needed;
+    // one undo step. Read-only cells keep their text.
+    void pasteText(int col, int row, const QString& text);
+
+    // Told of every change, for the view.
+    using ChangeListener = std::function<void(const GridChange&)>;
+    void setChangeListener(ChangeListener listener) { changed_ = std::move(listener); }
+
+    class UndoGroup {
+    public:
+        explicit UndoGroup(GridModel& model);
+        ~UndoGroup();
+        UndoGroup(const UndoGroup&) = delete;
+        UndoGroup& operator=(const UndoGroup&) = delete;
+
+    private:
+        GridModel& model_;
+    };
+
+private:
+    using AttrList = std::vector<std::pair<int, CellAttributes>>; // sorted by column
+    struct Row {
+        QString text; // cells separated by kSep; cells past the end are empty
+        std::unique_ptr<AttrList> attrs;
+        Row() = default;
+        Row(Row&&) noexcept = default;
+        Row& operator=(Row&&) noexcept = default;
+        Row clone() const;
+    };
+    struct Action;
+    struct Step;
+
+    static constexpr char16_t kSep = 0x1F;
+
+    bool inside(int col, int row) const { return col >= 0 && row >= 0 && col < columns_ && row < rowCount(); }
+    CellAttributes* attrFor(int col, int row, bool create);
+    void dropIfDefault(int col, int row);
+    void setText(int col, int row, const QString& text);
+    void record(Action&& action);
+    bool recording() const { return groupDepth_ > 0 && !replaying_; }
+    void structural();
+    void apply(const Action& action, bool forward);
+    void closeGroup();
+    void notify(const GridChange& change) const;
+    void notifyCell(int col, int row) const;
+    void doInsertRows(int at, std::vector<Row>&& rows);
+    std::vector<Row> doRemoveRows(int at, int count);
+    void doInsertColumns(int at, int count);
+    struct RemovedColumns;
+    RemovedColumns doRemoveColumns(int at, int count);
+    void restoreColumns(int at, const RemovedColumns& removed);
+
+    std::vector<Row> rows_;
+    int columns_ = 0;
+    int fixedRows_ = 1;
+    int fixedColumns_ = 1;
+    QString checkTrue_ = QStringLiteral("Y");
+    QString checkFalse_ = QStringLiteral("N");
+    int col_ = 1;
+    int row_ = 1;
+    GridRect selection_{1, 1, 1, 1};
+    bool modified_ = false;
+
+    int maxUndo_ = 100;
+    int groupDepth_ = 0;
+    bool replaying_ = false;
+    std::unique_ptr<Step> pending_;
+    std::deque<std::unique_ptr<Step>> undo_;
+    std::deque<std::unique_ptr<Step>> redo_;
+    CellListener undoListener_;
+    CellListener redoListener_;
+    ChangeListener changed_;
+};
+
+} // namespace platform
