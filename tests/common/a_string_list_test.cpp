@@ -1,0 +1,468 @@
+#include "common/a_string_list.h"
+#include "common/column_rules.h"
+#include "common/input_error_window.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/progress.h"
+#include "support/test_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::DialogAnswer;
+using platform::ScriptedDialogs;
+using platform::TextEncoding;
+
+namespace {
+
+// Records what the readers ask of the input-error window.
+struct RecordingWindow : InputErrorWindow {
+    struct Call {
+        QString file;
+        int line;
+        QString marker;
+        bool modal;
+    };
+    std::vector<Call> calls;
+    InputErrorWindow* previous;
+    RecordingWindow() { previous = installInputErrorWindow(this); }
+    ~RecordingWindow() override { installInputErrorWindow(previous); }
+    void showFileAtLine(const QString& f, int l, const QString& m, bool modal) override { calls.push_back({f, l, m, modal}); }
+    void addMessages(const QStringList&) override {}
+};
+
+QStringList columns(const QString& line, ColumnRule rule)
+{
+    ColumnLayout l;
+    ComputeColumns(line, rule, l);
+    QStringList out;
+    for (int k = 0; k < int(l.spans.size()); ++k)
+        out << l.column(line, k).toString();
+    return out;
+}
+
+QString nfc(const QString& s) { return s.normalized(QString::NormalizationForm_C); }
+
+} // namespace
+
+TEST(ColumnRules, ColumnsOfLines)
+{
+    struct Case {
+        QString line;
+        ColumnRule rule;
+        QStringList columns;
+        int count;
+    };
+    const Case cases[] = {
+        {"P1  12.5\t7,3", ColumnRule::Normal, {"P1", "12.5", "7", "3"}, 4},
+        {"12°30'15", ColumnRule::Normal, {"12", "30", "15"}, 3},
+        {"12°30'15\"", ColumnRule::Normal, {"12", "30", "15\""}, 3},
+        // Vietnamese letters are column characters, precomposed or decomposed.
+        {"Mốc 1", ColumnRule::Normal, {"Mốc", "1"}, 2},
+        {QString::fromUtf16(u"M\u00F4\u0301c 1"), ColumnRule::Normal, {QString::fromUtf16(u"M\u00F4\u0301c"), "1"}, 2},
+        {"Đ1 2", ColumnRule::Normal, {"Đ1", "2"}, 2},
+        {"ĐC1 2", ColumnRule::DC, {"ĐC1", "2"}, 2},
+        {"ĐC1 2", ColumnRule::Normal, {"ĐC1", "2"}, 2},
+        {"(5)", ColumnRule::DC, {"(5)"}, 1},
+        {"(5)", ColumnRule::Normal, {"(5", "5)"}, 1},
+        {",a,b", ColumnRule::Normal, {",a", "a", "b"}, 2},
+        {",;", ColumnRule::Normal, {",;"}, 0},
+        {"", ColumnRule::Normal, {}, 0},
+        {"  \t ", ColumnRule::Normal, {}, 0},
+        {"A 1.5;", ColumnRule::Normal, {"A", "1.5;"}, 2},
+        {"  x  ", ColumnRule::Normal, {"x"}, 1},
+        {"1,5", ColumnRule::Normal, {"1", "5"}, 2},
+        // The ordinal sign typed as a degree mark separates.
+        {"12º30", ColumnRule::Normal, {"12", "30"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(columns(c.line, c.rule), c.columns);
+        EXPECT_EQ(c.rule == ColumnRule::DC ? ColumnCountDC(c.line) : ColumnCount(c.line), c.count);
+    }
+}
+
+TEST(ColumnRules, FreeFunctionsCountFromOne)
+{
+    ScriptedDialogs dialogs;
+    EXPECT_EQ(GetStrColumn(u"P1 12.5 7", 2), "12.5");
+    EXPECT_EQ(GetStrColumnToEnd(u"P1 12.5 ghi chú dài", 3), "ghi chú dài");
+    EXPECT_EQ(GetStrColumnDC(u"(5) 7", 1), "(5)");
+    EXPECT_DOUBLE_EQ(GetFloatColumn(u"P1 12.5 7", 2), 12.5);
+    EXPECT_DOUBLE_EQ(GetFloatColumn(u"P1 12a 7", 2), 0.0);
+    EXPECT_EQ(GetIntColumn(u"P1 12 7", 3), 7);
+    EXPECT_EQ(GetIntColumn(u"P1 12.0 7", 2), 0);
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    // A missing column: a box for the text functions, a failure for numbers.
+    EXPECT_EQ(GetStrColumn(u"P1 12.5", 3), QString());
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, "BRELKO");
+    EXPECT_EQ(dialogs.asked()[0].text, "Cột nhập vào lớn hơn số cột của chuỗi \"P1 12.5\"");
+    try {
+        GetFloatColumn(u"P1 12.5", 3);
+        FAIL() << "no failure";
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.message(), "Cột nhập vào lớn hơn số cột của chuỗi \"P1 12.5\"");
+    }
+    EXPECT_THROW(GetIntColumnDC(u"P1", 2), platform::Failure);
+}
+
+TEST(ColumnRules, TabLinesSplitOnTabs)
+{
+    EXPECT_EQ(SplitFields(u"P1\t\tghi chú\t12.5\r"), QStringList({"P1", "", "ghi chú", "12.5"}));
+    EXPECT_EQ(SplitFields(u"  Mốc 1 ; 12.5;"), QStringList({"Mốc", "1", "12.5"}));
+    EXPECT_EQ(SplitFields(u",a,b"), QStringList({"a", "b"}));
+}
+
+TEST(ColumnRules, LayoutHelpers)
+{
+    QString col;
+    int first = 0, last = 0;
+    ASSERT_TRUE(ColumnSpan(u"  P1   12.5", 1, &col, &first, &last));
+    EXPECT_EQ(col, "12.5");
+    EXPECT_EQ(first, 6);
+    EXPECT_EQ(last, 9);
+    EXPECT_FALSE(ColumnSpan(u"P1", 3, &col, &first, &last));
+    EXPECT_EQ(PadColumn(u"ab", 4), "ab  ");
+    EXPECT_EQ(PadColumn(u"abcdef", 4), "abcdef");
+    EXPECT_EQ(ColumnLength(u"P1 12.5", 1), 4);
+}
+
+TEST(AStringList, TypedAccess)
+{
+    ScriptedDialogs dialogs;
+    aStringList list;
+    list << "P1  12.5\t7,3"
+         << ""
+         << "1,5"
+         << "K1 12a 7"
+         << "ĐC1 (5) 99999999999";
+    EXPECT_EQ(list.NumberOfColumn(0), 4);
+    EXPECT_EQ(list.GetString(0, 0), "P1");
+    EXPECT_DOUBLE_EQ(list.GetDouble(0, 1), 12.5);
+    EXPECT_EQ(list.GetInteger(0, 3), 3);
+    EXPECT_EQ(list.GetString1(0, 1), "12.5\t7,3");
+    // Empty line: column 0 exists, is empty, and asks nothing.
+    EXPECT_EQ(list.GetString(1, 0), QString());
+    EXPECT_DOUBLE_EQ(list.GetDouble(1, 0), 0.0);
+    EXPECT_EQ(list.NumberOfColumn(1), 0);
+    // A comma is never a decimal point.
+    EXPECT_DOUBLE_EQ(list.GetDouble(2, 0), 1.0);
+    EXPECT_DOUBLE_EQ(list.GetDouble(2, 1), 5.0);
+    // The lenient reads give 0 silently.
+    EXPECT_DOUBLE_EQ(list.GetDouble(3, 1), 0.0);
+    EXPECT_EQ(list.GetInteger(3, 1), 0);
+    EXPECT_EQ(list.GetStringDC(4, 0), "ĐC1");
+    EXPECT_EQ(list.GetStringDC(4, 1), "(5)");
+    EXPECT_EQ(list.NumberOfColumnDC(4), 3);
+    EXPECT_EQ(list.GetInteger64(4, 2), 99999999999LL);
+    EXPECT_EQ(list.GetInteger(4, 2), 0); // outside 32 bits
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    // Full precision, as written.
+    list << "X 2345678.123456789";
+    EXPECT_EQ(list.GetDouble(5, 1), 2345678.123456789);
+
+    // A changed line is read afresh.
+    list[0] = "P2 99";
+    EXPECT_EQ(list.GetString(0, 0), "P2");
+    EXPECT_DOUBLE_EQ(list.GetDouble(0, 1), 99.0);
+
+    EXPECT_THROW(list.GetString(42, 0), platform::Failure);
+}
+
+TEST(AStringList, QuestionTextsAndYesAbandons)
+{
+    SetLogFileName("/data/luoi.mb");
+    ScriptedDialogs dialogs;
+    RecordingWindow window;
+    aStringList list;
+    list << "A 1 2"
+         << "K1 12a 7";
+
+    // Missing column, answered No: the reader goes on with empty text or 0.
+    dialogs.queue(DialogAnswer::No);
+    EXPECT_DOUBLE_EQ(list.GetDouble(0, 3), 0.0);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, "UASTRINGLIST");
+    EXPECT_EQ(dialogs.asked()[0].buttons, platform::DialogButtons::YesNo);
+    EXPECT_EQ(dialogs.asked()[0].icon, platform::DialogIcon::Question);
+    EXPECT_EQ(dialogs.asked()[0].text,
+              "Đang đọc tệp: /data/luoi.mb, lỗi đọc số thực tại dòng 1, cột 4. Số cột của dòng chỉ là 3 cột, "
+              "chuỗi như sau: \"A 1 2\" \" Dừng để xem và sửa không\"?");
+    EXPECT_TRUE(window.calls.empty());
+
+    // Strict number, answered No.
+    dialogs.queue(DialogAnswer::No);
+    EXPECT_DOUBLE_EQ(list.GetDoubleDC(1, 1), 0.0);
+    EXPECT_EQ(dialogs.asked()[1].text,
+              "Đang dọc tệp: /data/luoi.mb, dòng 2, cột 2, chuỗi như sau: \"K1 12a 7\", trong đó đọc phần tử :  "
+              "[ 12a ] không phải là số thực \" Dừng để xem và sửa không\"?");
+
+    dialogs.queue(DialogAnswer::No);
+    list.GetString(0, 5);
+    EXPECT_EQ(dialogs.asked()[2].text,
+              "Đang đọc tệp: /data/luoi.mb, lỗi đọc chuỗi ký tự tại dòng 1, cột 6. Số cột của dòng chỉ là 3 cột, "
+              "chuỗi như sau: \"A 1 2\" \" Dừng để xem và sửa không\"?");
+    dialogs.queue(DialogAnswer::No);
+    list.GetIntegerDC(1, 1);
+    EXPECT_EQ(dialogs.asked()[3].text,
+              "Đang dọc tệp: /data/luoi.mb, dòng 2, cột 2, chuỗi như sau: \"K1 12a 7\", trong đó đọc phần tử :  "
+              "[ 12a ] không phải là số nguyên \" Dừng để xem và sửa không\"?");
+
+    // Yes: the window shows the file at the line, marked or not, modal or
+    // not, by accessor, and the read is abandoned.
+    struct Case {
+        const char* name;
+        std::function<void()> read;
+        bool marker;
+        bool modal;
+    };
+    const Case cases[] = {
+        {"GetDouble missing", [&] { list.GetDouble(0, 3); }, true, true},
+        {"GetDoubleDC bad", [&] { list.GetDoubleDC(1, 1); }, true, true},
+        {"GetInteger missing", [&] { list.GetInteger(0, 3); }, true, true},
+        {"GetInteger64 missing", [&] { list.GetInteger64(0, 3); }, true, true},
+        {"GetIntegerDC missing", [&] { list.GetIntegerDC(0, 3); }, false, false},
+        {"GetIntegerDC bad", [&] { list.GetIntegerDC(1, 1); }, false, false},
+        {"GetString missing", [&] { list.GetString(1, 3); }, true, false},
+        {"GetString1 missing", [&] { list.GetString1(1, 3); }, true, false},
+        {"GetStringDC missing", [&] { list.GetStringDC(1, 3); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.calls.clear();
+        dialogs.queue(DialogAnswer::Yes);
+        try {
+            c.read();
+            ADD_FAILURE() << "not abandoned";
+        } catch (const platform::Failure& f) {
+            EXPECT_EQ(f.message(), "Đã dừng và mở lại");
+        }
+        ASSERT_EQ(window.calls.size(), 1u);
+        EXPECT_EQ(window.calls[0].file, "/data/luoi.mb");
+        EXPECT_EQ(window.calls[0].marker.isEmpty(), !c.marker);
+        EXPECT_EQ(window.calls[0].modal, c.modal);
+    }
+    EXPECT_EQ(window.calls[0].line, 2);
+    EXPECT_EQ(dialogs.unexpected(), 0);
+    SetLogFileName(QString());
+}
+
+TEST(AStringList, CompanionQuestionsHaveNoFilePartAndOpenNoWindow)
+{
+    SetStringListFlavour(StringListFlavour::Companion);
+    ScriptedDialogs dialogs;
+    RecordingWindow window;
+    aStringList list;
+    list << "A 1 2";
+    dialogs.queue(DialogAnswer::Yes);
+    EXPECT_THROW(list.GetDouble(0, 3), platform::Failure);
+    SetStringListFlavour(StringListFlavour::Brelko);
+    EXPECT_EQ(dialogs.asked()[0].text,
+              "Lỗi đọc số thực tại dòng 1, cột 4. Số cột của dòng chỉ là 3 cột, chuỗi như sau: \"A 1 2\" \" Dừng để "
+              "xem và sửa không\"?");
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST(AStringList, AutoFormat)
+{
+    aStringList list;
+    list << "P1 1.5 2" << "Point22 10.25 3" << "" << "K 7";
+    list.AutoFormatSection(0, 99, 2, true);
+    EXPECT_EQ(list[0], "P1       1.5    2");
+    EXPECT_EQ(list[1], "Point22  10.25  3");
+    EXPECT_EQ(list[2], "");
+    EXPECT_EQ(list[3], "K        7");
+
+    // 256 columns or more: left as it is.
+    QStringList many;
+    for (int i = 0; i < 257; ++i)
+        many << QString::number(i);
+    aStringList wide;
+    wide << many.join(' ') << "a  b";
+    const QStringList before = wide;
+    wide.AutoFormatSection(-5, 10, 1, false);
+    EXPECT_EQ(QStringList(wide), before);
+
+    aStringList whole;
+    whole << "" << "a 1" << "bb 2" << "";
+    whole.AutoFormat(1, true);
+    EXPECT_EQ(QStringList(whole), QStringList({"a  1", "bb 2"}));
+}
+
+TEST(AStringList, EncodingsReadRight)
+{
+    const QStringList expected = {"Mốc 1  2345.678  1234.5", "Đ1\t12.5\t7,3", "Điểm cao độ 15.20"};
+    struct Case {
+        const char* file;
+        TextEncoding encoding;
+    };
+    for (const Case& c : {Case{"points_cp1258.txt", TextEncoding::Legacy}, Case{"points_utf8.txt", TextEncoding::Utf8},
+                          Case{"points_utf16le.txt", TextEncoding::Utf16LE},
+                          Case{"points_utf16be.txt", TextEncoding::Utf16BE}}) {
+        SCOPED_TRACE(c.file);
+        aStringList list;
+        ASSERT_TRUE(list.LoadFromFile(testing_support::fixture(QStringLiteral("common/") + c.file)));
+        EXPECT_TRUE(list.UNicode);
+        EXPECT_EQ(list.Encoding(), c.encoding);
+        ASSERT_EQ(list.Count(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(nfc(list[i]), expected[i]);
+        // Decoded names are whole columns, whatever the encoding.
+        EXPECT_EQ(nfc(list.GetString(0, 0)), "Mốc");
+        EXPECT_EQ(nfc(list.GetString(1, 0)), "Đ1");
+        EXPECT_DOUBLE_EQ(list.GetDouble(0, 2), 2345.678);
+        EXPECT_DOUBLE_EQ(list.GetDouble(2, 3), 15.20);
+    }
+}
+
+TEST(AStringList, SavesBackInTheEncodingItWasReadIn)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"points_cp1258.txt", "points_utf8.txt", "points_utf16le.txt", "points_utf16be.txt"}) {
+        SCOPED_TRACE(name);
+        const QString source = testing_support::fixture(QStringLiteral("common/") + name);
+        aStringList list;
+        list.LoadFromFile(source);
+        const QString target = dir.filePath(name);
+        list.SaveToFile(target);
+        QByteArray a, b;
+        ASSERT_TRUE(platform::readFile(source, &a));
+        ASSERT_TRUE(platform::readFile(target, &b));
+        EXPECT_EQ(a, b);
+    }
+
+    // Text the code page cannot hold goes out as UTF-8 with a mark and reads back equal.
+    aStringList list;
+    list.LoadFromFile(testing_support::fixture("common/points_cp1258.txt"));
+    list[2] = "Điểm Ω 北 15.20";
+    const QString target = dir.filePath("mixed.txt");
+    list.SaveToFile(target);
+    EXPECT_EQ(list.SavedEncoding(), TextEncoding::Utf8Bom);
+    QByteArray bytes;
+    ASSERT_TRUE(platform::readFile(target, &bytes));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    aStringList back;
+    back.LoadFromFile(target);
+    EXPECT_EQ(back[2], "Điểm Ω 北 15.20");
+    EXPECT_EQ(nfc(back[0]), "Mốc 1  2345.678  1234.5");
+
+    // A new list writes the code page, with CR LF breaks.
+    aStringList fresh;
+    fresh << "Mốc 1";
+    fresh.SaveToFile(dir.filePath("new.txt"));
+    ASSERT_TRUE(platform::readFile(dir.filePath("new.txt"), &bytes));
+    EXPECT_EQ(bytes, QByteArray("M\xF4\xEC" "c 1\r\n"));
+}
+
+TEST(AStringList, DxfIsStrictUtf8ThenFallsBack)
+{
+    aStringList list;
+    ASSERT_TRUE(list.LoadFromFile(testing_support::fixture("common/invalid_utf8.dxf")));
+    EXPECT_FALSE(list.UNicode);
+    EXPECT_EQ(list.Encoding(), TextEncoding::Legacy);
+    EXPECT_EQ(nfc(list[5]), "Mốc 1");
+
+    QTemporaryDir dir;
+    const QString good = dir.filePath("ok.DXF");
+    ASSERT_TRUE(platform::writeFileAtomically(good, "\xEF\xBB\xBF" "0\r\nSECTION\r\n999\r\nM\xE1\xBB\x91" "c\r\n"));
+    ASSERT_TRUE(list.LoadFromFile(good));
+    EXPECT_TRUE(list.UNicode);
+    EXPECT_EQ(list[0], "0");
+    EXPECT_EQ(list[3], "Mốc");
+
+    // Asked for UTF-16: read as such.
+    aStringList u16;
+    ASSERT_TRUE(u16.LoadFromFile(testing_support::fixture("common/points_utf16le.txt"), TextEncoding::Utf16LE));
+    EXPECT_TRUE(u16.UNicode);
+    EXPECT_EQ(u16[1], "Đ1\t12.5\t7,3");
+
+    EXPECT_THROW(list.LoadFromFile(dir.filePath("missing.txt")), platform::Failure);
+}
+
+TEST(AStringList, FailedSaveGoesToTheSubstituteAndSaysSoOnce)
+{
+    QTemporaryDir dir;
+    const QString blocked = dir.filePath("no-such-folder/out.txt"); // its folder does not exist
+    const QString substitute = dir.filePath("user/out.txt");
+    QStringList redirected;
+    auto oldProvider = SetSubstitutePathProvider([&](const QString&) { return substitute; });
+    auto oldListener = SetRedirectedSaveListener([&](const QString& s) { redirected << s; });
+    RedirectedSaveCount = 0;
+    ScriptedDialogs dialogs;
+
+    aStringList list;
+    list << "P1 1 2";
+    list.SaveToFile(blocked);
+    EXPECT_TRUE(QFile::exists(substitute));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith("Không thể ghi vào tệp: [" + blocked
+                                                    + "], Có thể Windows không cho phép ghi vào thư mục: "));
+    EXPECT_TRUE(dialogs.asked()[0].text.endsWith("\"Chuyển ghi vào thư mục: " + QDir::toNativeSeparators(dir.filePath("user"))
+                                                 + "\"!"));
+    EXPECT_EQ(redirected, QStringList({substitute}));
+
+    // The next redirected save in the run is not announced again.
+    list.SaveToFile(blocked);
+    EXPECT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(RedirectedSaveCount, 2);
+
+    // A report redirected becomes the current report.
+    const QString rtfSubstitute = dir.filePath("user/report.rtf");
+    SetSubstitutePathProvider([&](const QString&) { return rtfSubstitute; });
+    list.SaveToFile(dir.filePath("no-such-folder/report.rtf"));
+    EXPECT_EQ(CurrentReportPath, rtfSubstitute);
+
+    // A good save resets the count.
+    list.SaveToFile(dir.filePath("good.txt"));
+    EXPECT_EQ(RedirectedSaveCount, 0);
+
+    // No substitute: nothing is written, the user is told every time and the
+    // command ends.
+    SetSubstitutePathProvider([](const QString&) { return QString(); });
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(list.SaveToFile(blocked), platform::Abort);
+    ASSERT_EQ(dialogs.asked().size(), 3u);
+    EXPECT_TRUE(dialogs.asked()[2].text.endsWith("\"Xem lại trước khi thực hiện lại\"!"));
+
+    // The two-argument save reports to its caller.
+    EXPECT_THROW(list.SaveToFile(blocked, TextEncoding::Utf8), platform::Failure);
+
+    SetSubstitutePathProvider(oldProvider);
+    SetRedirectedSaveListener(oldListener);
+}
+
+TEST(AStringList, SaveWithoutByteOrderMarkReportsProgress)
+{
+    platform::RecordingStatusSink status;
+    QTemporaryDir dir;
+    aStringList list;
+    list << "Điểm 1" << "P2";
+    const QString path = dir.filePath("a.txt");
+    list.SaveToFileNoBOM(path);
+    QByteArray bytes;
+    ASSERT_TRUE(platform::readFile(path, &bytes));
+    EXPECT_EQ(bytes, QString("Điểm 1\r\nP2\r\n").toUtf8());
+    EXPECT_EQ(status.panel(3), "Quá trình ghi dữ liệu đã kết thúc");
+    EXPECT_EQ(status.maximum(), 0);
+    EXPECT_GE(status.pumps(), 2);
+    EXPECT_THROW(list.SaveToFileNoBOM(dir.filePath("none/a.txt")), platform::Failure);
+    EXPECT_EQ(status.panel(3), "Quá trình ghi dữ liệu đã kết thúc");
+}
+
+TEST(AStringList, TextKeepsLineBreaksAsRead)
+{
+    aStringList list;
+    list.SetText(u"a\nb");
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Text(), "a\nb");
+    list.SetText(u"a\r\nb\r\n");
+    EXPECT_EQ(list.Text(), "a\r\nb\r\n");
+    list.SetText(u"x\ry");
+    EXPECT_EQ(QStringList(list), QStringList({"x", "y"}));
+}
