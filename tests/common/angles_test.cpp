@@ -1,0 +1,216 @@
+#include "common/angles.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+
+#include <QProcess>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+double dms(double d, double m, double s) { return (d + m / 60.0 + s / 3600.0) * kPi / 180.0; }
+constexpr double kSecond = kPi / 648000.0;
+}
+
+TEST(Angles, PackedNumbersByArithmetic)
+{
+    struct Case {
+        double packed;
+        double expected;
+    };
+    const Case cases[] = {
+        {1203000, dms(120, 30, 0)},
+        {3595960, 0.0},           // seconds come out as 60; the carries make 360°, which wraps
+        {3605959, dms(0, 59, 59)},
+        {1234530.5, dms(123, 45, 30.5)},
+        {-1234530.5, -dms(123, 45, 30.5)},
+        {1235960, dms(124, 0, 0)},
+        {10000, dms(1, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.packed);
+        EXPECT_NEAR(PackedDmsToRad(c.packed), c.expected, 1e-4 * kSecond);
+    }
+    EXPECT_DOUBLE_EQ(PackedOrDegToRad(90), kPi / 2);
+    EXPECT_DOUBLE_EQ(PackedOrDegToRad(3), 3.0);
+    EXPECT_NEAR(PackedOrDegToRad(900000), kPi / 2, 1e-12);
+
+    EXPECT_NEAR(AngleNumberToRad(45.7), dms(45, 0, 0), 1e-12);
+    EXPECT_NEAR(AngleNumberToRad(9030), dms(90, 30, 0), 1e-12);
+    EXPECT_NEAR(AngleNumberToRad(901530), dms(90, 15, 30), 1e-9);
+    EXPECT_NEAR(DmsToRad(12, 30, 36), dms(12, 30, 36), 1e-15);
+    EXPECT_NEAR(DotDmsTextToRad(u" 123.45305 "), dms(123, 45, 30.5), 1e-4 * kSecond);
+    EXPECT_THROW(DotDmsTextToRad(u"12,5"), platform::Failure);
+}
+
+TEST(Angles, AgreesWithPython)
+{
+    // An independent reading of the same angles.
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import math; print(repr(math.radians(123 + 45/60 + 30.5/3600)))"});
+    ASSERT_TRUE(python.waitForFinished(10000));
+    ASSERT_EQ(python.exitCode(), 0);
+    const double expected = QString::fromUtf8(python.readAllStandardOutput()).trimmed().toDouble();
+    EXPECT_NEAR(PackedDmsToRad(1234530.5), expected, 1e-9);
+    EXPECT_NEAR(PackedDmsTextToRad(u"1234530.5"), expected, 1e-14);
+    EXPECT_NEAR(DotDmsTextToRad(u"123.45305"), expected, 1e-9);
+}
+
+TEST(Angles, VerticalAngleFaultsAreShownButReturned)
+{
+    platform::ScriptedDialogs dialogs;
+    int D, M;
+    double S;
+    const double r = VerticalAngleToRad(1906030, &D, &M, &S);
+    EXPECT_EQ(D, 190);
+    EXPECT_EQ(M, 60);
+    EXPECT_NEAR(r, dms(190, 60, 30), 1e-9);
+    ASSERT_EQ(dialogs.asked().size(), 2u);
+    EXPECT_EQ(dialogs.asked()[0].caption, "BRELKO");
+    EXPECT_EQ(dialogs.asked()[0].text, "Góc đứng phần phut là: 60 quy định nhỏ hơn 60");
+    EXPECT_EQ(dialogs.asked()[1].text, "Góc đứng nhập vào phần độ: \"190\", quy định nhỏ hơn 180 độ");
+    dialogs.clear();
+    VerticalAngleToRad(901530, &D, &M, &S);
+    EXPECT_TRUE(dialogs.asked().empty());
+}
+
+TEST(Angles, PackedByTextWithSignRules)
+{
+    int D = -1, M = -1;
+    double S = -1;
+    EXPECT_NEAR(PackedDmsToRadSigned(1235960, &D, &M, &S), dms(124, 0, 0), 1e-12);
+    EXPECT_EQ(D, 124);
+    EXPECT_EQ(M, 0);
+    EXPECT_EQ(S, 0.0);
+    EXPECT_NEAR(PackedDmsToRadSigned(-1234530.5, &D, &M, &S), -dms(123, 45, 30.5), 1e-12);
+    EXPECT_EQ(D, -123);
+    EXPECT_EQ(M, -45);
+    EXPECT_DOUBLE_EQ(S, -30.5);
+    EXPECT_NEAR(PackedDmsToRadSigned(3600000), 0.0, 1e-15);
+
+    EXPECT_NEAR(PackedDmsToRadFromNorth(-100, &D, &M, &S), 2 * kPi - dms(0, 1, 0), 1e-12);
+    EXPECT_EQ(D, 359);
+    EXPECT_EQ(M, 59);
+    EXPECT_NEAR(S, 0.0, 1e-6);
+
+    // Text: the digits are cut from the text, so 0.1 seconds stay 0.1.
+    EXPECT_NEAR(PackedDmsTextToRad(u" 530 ", &D, &M, &S), dms(0, 5, 30), 1e-15);
+    EXPECT_EQ(M, 5);
+    D = 7;
+    EXPECT_EQ(PackedDmsTextToRad(u"abc", &D, &M, &S), 0.0);
+    EXPECT_EQ(D, 7); // left as it was
+
+    platform::ScriptedDialogs dialogs;
+    int faults = 0;
+    PackedDmsToRadChecked(3656070, &D, &M, &S, &faults);
+    EXPECT_EQ(faults, 3);
+    ASSERT_EQ(dialogs.asked().size(), 3u);
+    EXPECT_EQ(dialogs.asked()[0].text, "Góc nhập vào phần độ = 365 (≥ 360 độ)");
+    EXPECT_EQ(dialogs.asked()[1].text, "Góc nhập vào phần phút = 60 (≥ 60 phút)");
+    EXPECT_EQ(dialogs.asked()[2].text, "Góc nhập vào phần giây = 70 (≥ 60 giây)");
+    EXPECT_NEAR(PackedDmsToRadChecked(-1000000, &D, &M, &S, &faults), 2 * kPi - dms(100, 0, 0), 1e-12);
+    EXPECT_EQ(faults, 0);
+
+    QString text;
+    NormalizePackedDms(1235960.25, &D, &M, &S, &text);
+    EXPECT_EQ(text, "1235960.25"); // 60.25 is not exactly 60: no carry
+    NormalizePackedDms(1235960, &D, &M, &S, &text);
+    EXPECT_EQ(text, "1240000");
+    NormalizePackedDms(-10, &D, &M, &S, &text);
+    EXPECT_EQ(text, "3595950");
+    dialogs.clear();
+    CheckPackedDms(1236000, &D, &M, &S, &text, &faults);
+    EXPECT_EQ(faults, 1);
+    EXPECT_EQ(text, "1236000");
+}
+
+TEST(Angles, PartsWithTheirCarries)
+{
+    int D, M;
+    double S;
+    RadToDms(dms(10, 59, 59.996), &D, &M, &S);
+    EXPECT_EQ(D, 11);
+    EXPECT_EQ(M, 0);
+    EXPECT_NEAR(S, 0.004, 1e-6); // the carried seconds keep their absolute value
+    RadToDmsRounded(dms(10, 59, 59.6), &D, &M, &S);
+    EXPECT_EQ(D, 11);
+    EXPECT_EQ(M, 0);
+    DegToDms(359.9999999, &D, &M, &S);
+    EXPECT_EQ(D, 0);
+    EXPECT_EQ(M, 0);
+    double r;
+    DegToDmsSigned(-12.5, &D, &M, &S, &r);
+    EXPECT_EQ(D, -12);
+    EXPECT_EQ(M, -30);
+    EXPECT_EQ(S, 0.0);
+    EXPECT_DOUBLE_EQ(r, -12.5 * kPi / 180);
+}
+
+TEST(Angles, TextForms)
+{
+    QString d, m, s;
+    RadToDmsTexts(dms(10, 59, 59.96), 1, &d, &m, &s);
+    EXPECT_EQ(d + "|" + m + "|" + s, "11|00|00.0");
+    RadToDmsTexts(dms(5, 7, 3.25), 2, &d, &m, &s);
+    EXPECT_EQ(d + "|" + m + "|" + s, "5|07|03.25");
+
+    struct Case {
+        QString got;
+        QString expected;
+    };
+    const Case cases[] = {
+        {RadToPackedDmsText(dms(123, 45, 30.5)), "1234530.50"},
+        {RadToPackedDmsTextDec(dms(5, 7, 3.25), 1), "50703.2"}, // 3.25 to one decimal, half to even
+        {RadTextToPackedDmsText(QString::number(dms(1, 2, 3), 'g', 17), 0), "10203"},
+        {RadTextToPackedDmsText(u"x", 2), "x"},
+        {RadTextToDmsSignText(QString::number(dms(5, 7, 3.25), 'g', 17), 2), "5°07'03.25\""},
+        {RadTextToDegText(QString::number(kPi / 4, 'g', 17), 3), "45.000"},
+        {DegTextToRadText(u"180", 5), "3.14159"},
+        {DegTextToRadText(u"abc", 5), "abc"},
+        {DegTextToPackedDmsText(u"123.7584722222", 2), "1234530.50"},
+        {DegTextToDmsSignText(u"5.1175694444", 2), "5°07'03.25\""},
+        // 59.9999 seconds print as the next minute, never as "60.00".
+        {DegTextToPackedDmsText(u"10.99999999", 2), "110000.00"},
+        {PackedDmsTextToRadText(u"1800000", 6), "3.141593"},
+        {PackedDmsTextToRadText(u"-900000", 4), "-1.5708"},
+        {PackedDmsTextToRadText(u"nope", 4), "nope"},
+        {PackedDmsTextToDegText(u"105°30'00\"E", 3), "105.500"},
+        {PackedDmsTextToDegText(u"30000", 1), "3.0"},
+        {PackedDmsTextToDegText(u"x", 1), ""},
+        {PackedDmsTextToSignText(u"1234530.5", 2), "123°45'30.50\""},
+        {PackedDmsToSpacedText(u"1234530.5"), "123 45 30.5"},
+        {PackedDmsToSpacedText(u"-1234530.5"), "-123 45 30.5"},
+        {PackedDmsToSpacedText(u"530"), "00 05 30"},
+        {PackedDmsToSpacedText(u"a"), ""},
+        {SpacedDmsToPacked(u"12 5 3.5"), "120503.5"},
+        {SpacedDmsToPacked(u"12 30"), "1230"},
+        {SpacedDmsToPacked(u"125"), "125"},
+        {JoinDmsParts(u" 12 ", u"5", u"3.50"), "120503.50"},
+        {JoinDmsParts(u"12", u"30", u"45.5"), "123045.5"},
+        {DotDmsComplementText(u"-10.3015"), "349.29450"},
+        {DotDmsComplementText(u"10.3015"), "10.3015"},
+        {DotDmsComplementText(u"abc"), "abc"},
+        {DotDmsToPackedText(u"10.3015"), "103015"},
+        {DotDmsToPackedText(u"1.3015"), "013015"},
+        {DotDmsToPackedText(u"-10.3015"), "3492945"},
+        {DotDmsToPackedText(u"x"), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.expected);
+    EXPECT_THROW(JoinDmsParts(u"12", u"30", u"4,5"), platform::Failure);
+}
+
+TEST(Angles, DirectionsFromDifferences)
+{
+    QString d, m, s;
+    const double a = DeltaToDmsTexts(1, 1, 1, &d, &m, &s);
+    EXPECT_DOUBLE_EQ(a, kPi / 4);
+    EXPECT_EQ(d + "|" + m + "|" + s, "45|00|00.0");
+    DeltaToDmsTexts(1, std::tan(dms(5, 7, 3.25)), 2, &d, &m, &s);
+    EXPECT_EQ(d + "|" + m + "|" + s, "05|07|03.25");
+    EXPECT_DOUBLE_EQ(DeltaToDmsTexts(0, 5, 0, &d, &m, &s), kPi / 2);
+    EXPECT_DOUBLE_EQ(DeltaToDmsTexts(-1, 0, 0, &d, &m, &s), kPi);
+    EXPECT_EQ(DeltaToDegText(1, std::tan(5 * kPi / 180), 8, 3), "  05.000");
+    EXPECT_EQ(DeltaToDegText(-1, 0, 0, 1), "180.0");
+}
