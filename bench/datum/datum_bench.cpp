@@ -1,0 +1,280 @@
+// Speed of the datum chain: WGS-84 geographic to VN2000 transverse Mercator
+// (3 degree zone of 105 45', k0 0.9999) through the published seven-parameter
+// reverse, and back; in memory, and as text file to text file next to PROJ's
+// cs2cs doing the same job on the same file.
+
+#include "datum/chain.h"
+#include "datum/parameter_sets.h"
+#include "datum/projection/transverse_mercator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace datum;
+
+namespace {
+
+constexpr int kPoints = 1000000;
+constexpr double kDeg = kRadiansPerDegree;
+const double kL0 = (105.0 + 45.0 / 60.0) * kDeg;
+
+struct Geo {
+    double lat, lon, h;  // degrees, degrees, metres
+};
+
+std::vector<Geo> samplePoints()
+{
+    std::mt19937_64 rng(20261216);
+    std::uniform_real_distribution<double> lat(8.5, 23.4), lon(104.3, 107.2), h(-20.0, 2500.0);
+    std::vector<Geo> pts(kPoints);
+    for (Geo& p : pts)
+        p = Geo{lat(rng), lon(rng), h(rng)};
+    return pts;
+}
+
+TConversionSettings wgsToVn2000Settings()
+{
+    TConversionSettings s;  // WGS-84 ellipsoid on both sides
+    s.Thamso7 = toRadians(wgs84ToVn2000(Vn2000Set::QD05_2007));
+    return s;
+}
+
+TConversionSettings vn2000ToWgsSettings()
+{
+    TConversionSettings s;
+    s.Thamso7 = toRadians(vn2000ToWgs84(Vn2000Set::QD05_2007));
+    return s;
+}
+
+TMSetting vn2000Zone()
+{
+    TMSetting tm;
+    tm.L0 = kL0;
+    tm.K0 = kScale3DegreeZone;
+    return tm;
+}
+
+void BM_Wgs84ToVn2000Plane(benchmark::State& state)
+{
+    const std::vector<Geo> pts = samplePoints();
+    const DatumChain chain(wgsToVn2000Settings(), false);
+    const TMSetting tm = vn2000Zone();
+    std::vector<double> out(3 * pts.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < pts.size(); ++i)
+            chain.geodeticToPlane(pts[i].lat * kDeg, pts[i].lon * kDeg, pts[i].h, tm, out[3 * i], out[3 * i + 1],
+                                  out[3 * i + 2]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pts.size()));
+}
+BENCHMARK(BM_Wgs84ToVn2000Plane)->Unit(benchmark::kMillisecond);
+
+void BM_Vn2000PlaneToWgs84(benchmark::State& state)
+{
+    const std::vector<Geo> pts = samplePoints();
+    const TMSetting tm = vn2000Zone();
+    std::vector<double> plane(3 * pts.size());
+    {
+        const DatumChain forward(wgsToVn2000Settings(), false);
+        for (size_t i = 0; i < pts.size(); ++i)
+            forward.geodeticToPlane(pts[i].lat * kDeg, pts[i].lon * kDeg, pts[i].h, tm, plane[3 * i],
+                                    plane[3 * i + 1], plane[3 * i + 2]);
+    }
+    const DatumChain chain(vn2000ToWgsSettings(), false);
+    std::vector<double> out(3 * pts.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < pts.size(); ++i)
+            chain.planeToGeodetic(plane[3 * i], plane[3 * i + 1], plane[3 * i + 2], tm, out[3 * i], out[3 * i + 1],
+                                  out[3 * i + 2]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pts.size()));
+}
+BENCHMARK(BM_Vn2000PlaneToWgs84)->Unit(benchmark::kMillisecond);
+
+// --- text file to text file -------------------------------------------------
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char* skipBlanks(const char* p, const char* end)
+{
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r'))
+        ++p;
+    return p;
+}
+
+void appendFixed(std::string& out, double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+    out.append(buf, r.ptr);
+}
+
+// Reads "u v w" per line, writes "u' v' w'" with 4 decimals. `forward`:
+// lon lat h (degrees) -> easting northing H in the cs2cs order; else back.
+size_t convertTextFile(const std::string& inPath, const std::string& outPath, bool forward)
+{
+    const std::string text = readAll(inPath);
+    const DatumChain chain(forward ? wgsToVn2000Settings() : vn2000ToWgsSettings(), false);
+    const TMSetting tm = vn2000Zone();
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    const char* p = text.data();
+    const char* end = p + text.size();
+    size_t count = 0;
+    while (p < end) {
+        double v[3] = {0, 0, 0};
+        int got = 0;
+        p = skipBlanks(p, end);
+        while (got < 3 && p < end && *p != '\n') {
+            const auto r = std::from_chars(p, end, v[got]);
+            if (r.ec != std::errc())
+                break;
+            ++got;
+            p = skipBlanks(r.ptr, end);
+        }
+        while (p < end && *p != '\n')
+            ++p;
+        ++p;
+        if (got < 2)
+            continue;
+        double a, b, c;
+        if (forward) {
+            double X, Y;
+            chain.geodeticToPlane(v[1] * kDeg, v[0] * kDeg, v[2], tm, X, Y, c);
+            a = Y;
+            b = X;
+        } else {
+            double B, L;
+            chain.planeToGeodetic(v[1], v[0], v[2], tm, B, L, c);
+            a = L / kDeg;
+            b = B / kDeg;
+        }
+        if (forward) {
+            appendFixed(out, a);
+            out += '\t';
+            appendFixed(out, b);
+        } else {
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 9);
+            out.append(buf, r.ptr);
+            out += '\t';
+            r = std::to_chars(buf, buf + sizeof buf, b, std::chars_format::fixed, 9);
+            out.append(buf, r.ptr);
+        }
+        out += ' ';
+        appendFixed(out, c);
+        out += '\n';
+        ++count;
+    }
+    std::ofstream(outPath, std::ios::binary).write(out.data(), std::streamsize(out.size()));
+    return count;
+}
+
+double seconds(const std::function<void()>& job)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    job();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+const char* kWgsCrs = "+proj=longlat +ellps=WGS84 +towgs84=0,0,0 +no_defs";
+// VN2000 3 degree zone; +towgs84 is position-vector, so the rotations of the
+// coordinate-frame set are written with flipped signs.
+const char* kVnCrs =
+    "+proj=tmerc +lat_0=0 +lon_0=105.75 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 "
+    "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +no_defs";
+
+double runCs2cs(const QString& in, const QString& out, bool forward, const char* format)
+{
+    QStringList args{"-f", format};
+    for (const QString& w : QString::fromLatin1(forward ? kWgsCrs : kVnCrs).split(' '))
+        args << w;
+    args << "+to";
+    for (const QString& w : QString::fromLatin1(forward ? kVnCrs : kWgsCrs).split(' '))
+        args << w;
+    args << in;
+    QProcess cs2cs;
+    cs2cs.setStandardOutputFile(out);
+    return seconds([&] {
+        cs2cs.start("cs2cs", args);
+        cs2cs.waitForFinished(-1);
+    });
+}
+
+// First differences between our file and cs2cs's (metres or degrees).
+void compareFirstLines(const std::string& ours, const std::string& theirs, bool forward)
+{
+    std::ifstream a(ours), b(theirs);
+    double worst = 0;
+    for (int i = 0; i < 1000; ++i) {
+        double u1, v1, w1, u2, v2, w2;
+        if (!(a >> u1 >> v1 >> w1) || !(b >> u2 >> v2 >> w2))
+            break;
+        const double scale = forward ? 1.0 : 111000.0;  // degrees to about metres
+        worst = std::max({worst, std::abs(u1 - u2) * scale, std::abs(v1 - v2) * scale});
+    }
+    std::printf("  largest difference to cs2cs over the first 1000 points: %.4f m\n", worst);
+}
+
+void textComparison()
+{
+    QTemporaryDir dir;
+    const std::string geoIn = (dir.path() + "/wgs84.txt").toStdString();
+    {
+        std::string text;
+        for (const Geo& p : samplePoints()) {
+            char line[96];
+            text.append(line, size_t(std::snprintf(line, sizeof line, "%.9f %.9f %.4f\n", p.lon, p.lat, p.h)));
+        }
+        std::ofstream(geoIn, std::ios::binary) << text;
+    }
+    const std::string planeOurs = (dir.path() + "/vn2000_ours.txt").toStdString();
+    const std::string planeProj = (dir.path() + "/vn2000_cs2cs.txt").toStdString();
+    const std::string backOurs = (dir.path() + "/back_ours.txt").toStdString();
+    const std::string backProj = (dir.path() + "/back_cs2cs.txt").toStdString();
+
+    std::printf("\nText file to text file, %d points, one core:\n", kPoints);
+    const double oursForward = seconds([&] { convertTextFile(geoIn, planeOurs, true); });
+    const double projForward =
+        runCs2cs(QString::fromStdString(geoIn), QString::fromStdString(planeProj), true, "%.4f");
+    std::printf("  WGS-84 BLH -> VN2000 TM: ours %.3f s, cs2cs %.3f s, ratio %.1fx\n", oursForward, projForward,
+                projForward / oursForward);
+    compareFirstLines(planeOurs, planeProj, true);
+
+    const double oursBack = seconds([&] { convertTextFile(planeOurs, backOurs, false); });
+    const double projBack =
+        runCs2cs(QString::fromStdString(planeOurs), QString::fromStdString(backProj), false, "%.9f");
+    std::printf("  VN2000 TM -> WGS-84 BLH: ours %.3f s, cs2cs %.3f s, ratio %.1fx\n", oursBack, projBack,
+                projBack / oursBack);
+    compareFirstLines(backOurs, backProj, false);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    textComparison();
+    return 0;
+}

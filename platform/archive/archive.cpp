@@ -1,0 +1,96 @@
+#include "platform/archive/archive.h"
+
+#include "platform/core/errors.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <zip.h>
+
+namespace platform {
+
+bool isPlainMemberName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') && name != "."
+           && name != "..";
+}
+
+std::optional<QByteArray> MemoryArchive::readMember(const QString& name) const
+{
+    if (!isPlainMemberName(name) || !members_.contains(name))
+        return std::nullopt;
+    return members_.value(name);
+}
+
+std::optional<QByteArray> DirectoryArchive::readMember(const QString& name) const
+{
+    if (!isPlainMemberName(name))
+        return std::nullopt;
+    QFile file(QDir(folder_).filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+struct ZipArchive::Impl {
+    zip_t* archive = nullptr;
+    QString path;
+};
+
+ZipArchive::ZipArchive(const QString& path, const QByteArray& password) : impl_(std::make_unique<Impl>())
+{
+    impl_->path = path;
+    int error = 0;
+    impl_->archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!impl_->archive) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        const QString reason = QString::fromLocal8Bit(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        fail(QStringLiteral("Không mở được tệp nén \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
+    }
+    if (!password.isEmpty())
+        zip_set_default_password(impl_->archive, password.constData());
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (impl_->archive)
+        zip_discard(impl_->archive);
+}
+
+std::optional<QByteArray> ZipArchive::readMember(const QString& name) const
+{
+    if (!isPlainMemberName(name))
+        return std::nullopt;
+    const QByteArray utf8 = name.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(impl_->archive, utf8.constData(), 0, &st) != 0)
+        return std::nullopt;
+    zip_file_t* file = zip_fopen(impl_->archive, utf8.constData(), 0);
+    if (!file)
+        fail(QStringLiteral("Không đọc được \"%1\" trong tệp nén \"%2\": %3")
+                 .arg(name, QDir::toNativeSeparators(impl_->path),
+                      QString::fromLocal8Bit(zip_strerror(impl_->archive))));
+    QByteArray bytes;
+    if (st.valid & ZIP_STAT_SIZE)
+        bytes.reserve(qsizetype(st.size));
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        if (got < 0) {
+            const QString reason = QString::fromLocal8Bit(zip_file_strerror(file));
+            zip_fclose(file);
+            fail(QStringLiteral("Không đọc được \"%1\" trong tệp nén \"%2\": %3")
+                     .arg(name, QDir::toNativeSeparators(impl_->path), reason));
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, qsizetype(got));
+    }
+    zip_fclose(file);
+    return bytes;
+}
+
+} // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// Archives whose members are read by name into memory. A member name with a
+// folder part, a drive or ".." is refused: only plain names at the top of the
+// archive can be read, so an archive cannot point outside itself.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class ArchiveReader {
+public:
+    virtual ~ArchiveReader() = default;
+    // The member's bytes, or nothing when there is no such member or the name
+    // is not a plain member name. Throws Failure when the archive cannot be
+    // read (damaged, wrong password).
+    virtual std::optional<QByteArray> readMember(const QString& name) const = 0;
+};
+
+// True for a plain member name: not empty, no "/" or "\", no ":", not "." or "..".
+bool isPlainMemberName(const QString& name);
+
+// Members held in memory (tests, archives assembled by the program).
+class MemoryArchive : public ArchiveReader {
+public:
+    void add(const QString& name, const QByteArray& bytes) { members_.insert(name, bytes); }
+    std::optional<QByteArray> readMember(const QString& name) const override;
+
+private:
+    QMap<QString, QByteArray> members_;
+};
+
+// The files of one folder as members.
+class DirectoryArchive : public ArchiveReader {
+public:
+    explicit DirectoryArchive(QString folder) : folder_(std::move(folder)) {}
+    std::optional<QByteArray> readMember(const QString& name) const override;
+
+private:
+    QString folder_;
+};
+
+// A zip archive, optionally with a password (traditional or AES encryption).
+class ZipArchive : public ArchiveReader {
+public:
+    // Throws Failure with a message when the file is missing or not a zip archive.
+    explicit ZipArchive(const QString& path, const QByteArray& password = {});
+    ~ZipArchive() override;
+    std::optional<QByteArray> readMember(const QString& name) const override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform
