@@ -448,7 +448,7 @@ void ReleaseReportLists(SharedAdjustmentData& data)
     data.RoundPointCheckCount = 0;
 }
 
-SaveOutcome WritePlaneAdjustmentReport(SharedAdjustmentData& data, const PlaneReportSettings& settings, int count)
+ReportDocument BuildPlaneAdjustmentReport(SharedAdjustmentData& data, const PlaneReportSettings& settings, int count)
 {
     const ReportLanguage lang = settings.language();
     ReportDocument document;
@@ -486,7 +486,12 @@ SaveOutcome WritePlaneAdjustmentReport(SharedAdjustmentData& data, const PlaneRe
     WriteTriangleClosureList(document, data, lang);
     WriteSignatureBlock(document, lang, data.ReportDate);
     CloseReport(document);
+    return document;
+}
 
+SaveOutcome WritePlaneAdjustmentReport(SharedAdjustmentData& data, const PlaneReportSettings& settings, int count)
+{
+    const ReportDocument document = BuildPlaneAdjustmentReport(data, settings, count);
     const QString path = reportFileName(settings.documentPath, adjustmentReportSuffix());
     const SaveOutcome outcome = SaveReportDocument(document, path, SaveTexts::Adjustment, settings.caption);
     if (outcome.written()) {

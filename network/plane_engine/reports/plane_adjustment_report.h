@@ -16,6 +16,9 @@ namespace plane_reports {
 QString MeasuredAngleText(int degrees, int minutes, double seconds, int degreeWidth, int decimals,
                           int secondsWidth = 5);
 
+// The adjustment report's document; the prepared texts are emptied as their
+// tables print them.
+ReportDocument BuildPlaneAdjustmentReport(SharedAdjustmentData& data, const PlaneReportSettings& settings, int count);
 // Writes, saves and shows the adjustment report. `count` is the number of
 // rows of the adjusted-coordinate table (FigureNewCount for the constrained
 // adjustment, NewCount for the free one). Once the report is written (under

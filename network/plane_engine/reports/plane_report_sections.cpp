@@ -252,7 +252,7 @@ void WriteRoundPointClosureList(ReportDocument& document, const SharedAdjustment
     writeLines(document, data.RoundPointCheckLines, data.RoundPointCheckCount);
 }
 
-SaveOutcome WritePlaneClosureReport(SharedAdjustmentData& data, const PlaneReportSettings& settings)
+ReportDocument BuildPlaneClosureReport(SharedAdjustmentData& data, const PlaneReportSettings& settings)
 {
     const ReportLanguage lang = settings.language();
     ReportDocument document;
@@ -268,7 +268,12 @@ SaveOutcome WritePlaneClosureReport(SharedAdjustmentData& data, const PlaneRepor
     WriteRoundPointClosureList(document, data, lang);
     WriteSignatureBlock(document, lang, data.ReportDate);
     CloseReport(document);
+    return document;
+}
 
+SaveOutcome WritePlaneClosureReport(SharedAdjustmentData& data, const PlaneReportSettings& settings)
+{
+    const ReportDocument document = BuildPlaneClosureReport(data, settings);
     const QString path = reportFileName(settings.documentPath, closureReportSuffix());
     const SaveOutcome outcome = SaveReportDocument(document, path, SaveTexts::Closure, settings.caption);
     if (outcome.written() && settings.checkOnlyRun)

@@ -42,6 +42,8 @@ void WriteFixedAngleClosureList(ReportDocument& document, const SharedAdjustment
 void WriteRoundPointClosureList(ReportDocument& document, const SharedAdjustmentData& data,
                                 ReportLanguage language);
 
+// The closure-check report's document. Sets FigureNewCount to NewCount.
+ReportDocument BuildPlaneClosureReport(SharedAdjustmentData& data, const PlaneReportSettings& settings);
 // The whole closure-check report: built, saved as "<document>_kl.rtf" and,
 // for the check command, shown in the result tab. Sets FigureNewCount to
 // NewCount. The closure lists stay for the adjustment report.

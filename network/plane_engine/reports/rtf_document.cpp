@@ -17,21 +17,64 @@ void appendUnicodeEscape(QString& out, char16_t unit)
     out += QStringLiteral(" ?");
 }
 
-// Escapes only what is not plain ASCII; RTF syntax characters stay as they
-// are (used on finished lines, where they are the document's own).
-QString escapeNonAscii(const QString& line)
+// The character a "\'hh" escape names in windows-1252, the code page the
+// header declares; 0 where that code page has none.
+char16_t cp1252Character(int byte)
+{
+    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (byte >= 0x80 && byte < 0xA0)
+        return high[byte - 0x80];
+    return char16_t(byte);
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// A finished line as plain ASCII RTF. Characters above ASCII become \uN ?.
+// So do the "\'hh" escapes of letters above ASCII: the fonts of the header
+// carry no character set that names the code page, and some word processors
+// then show those bytes as unknown characters, while every reader maps a
+// Unicode escape to the right letter.
+QString asciiLine(const QString& line)
 {
     bool plain = true;
-    for (QChar c : line)
-        if (c.unicode() > 127) {
+    for (qsizetype i = 0; i < line.size() && plain; ++i)
+        if (line[i].unicode() > 127 || (line[i] == u'\\' && i + 1 < line.size() && line[i + 1] == u'\''))
             plain = false;
-            break;
-        }
     if (plain)
         return line;
     QString out;
     out.reserve(line.size() + 16);
-    for (QChar c : line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'\\' && i + 1 < line.size()) {
+            if (line[i + 1] == u'\'' && i + 3 < line.size()) {
+                const int h = hexDigit(line[i + 2]), l = hexDigit(line[i + 3]);
+                const char16_t u = (h >= 0 && l >= 0 && h * 16 + l >= 0x80) ? cp1252Character(h * 16 + l) : 0;
+                if (u != 0) {
+                    appendUnicodeEscape(out, u);
+                    i += 3;
+                    continue;
+                }
+            }
+            // A control word or symbol: copied with the character after the
+            // backslash, so an escaped backslash never starts an escape.
+            out += c;
+            out += line[++i];
+            continue;
+        }
         if (c.unicode() > 127)
             appendUnicodeEscape(out, c.unicode());
         else
@@ -66,7 +109,7 @@ QByteArray ReportDocument::toBytes() const
         size += line.size() + 2;
     out.reserve(size);
     for (const QString& line : lines_) {
-        out += escapeNonAscii(line).toLatin1();
+        out += asciiLine(line).toLatin1();
         out += "\r\n";
     }
     return out;

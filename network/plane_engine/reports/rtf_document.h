@@ -40,9 +40,9 @@ public:
 
     // The file's text: every line followed by CR LF.
     QString text() const;
-    // The file's bytes. The text is plain ASCII (non-ASCII characters that
-    // reached a line unescaped are escaped here as \uN ?), so the file reads
-    // the same in every code page.
+    // The file's bytes: plain ASCII, so the file reads the same in every code
+    // page. Characters above ASCII that reached a line, and the "\'hh"
+    // escapes of the stored texts, are written as \uN ? escapes.
     QByteArray toBytes() const;
 
 private:
