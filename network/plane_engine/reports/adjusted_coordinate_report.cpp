@@ -1,0 +1,96 @@
+#include "adjusted_coordinate_report.h"
+
+#include "report_access.h"
+
+namespace plane_reports {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kAuthor = u"Brelko"_s;
+const QString kCompany = u"Brelko"_s;
+
+TableStyle sheetStyle()
+{
+    TableStyle s;
+    s.rowWords = uR"x(\trgaph108\trpaddfl3\trpaddl108\trpaddfr3\trpaddr108\trbrdrl\brdrs\brdrw5\trbrdrr\brdrs\brdrw5\trbrdrt\brdrs\brdrw5\trbrdrb\brdrs\brdrw5\trbrdrv\brdrs\brdrw5\trbrdrh\brdrs\brdrw5\trftsWidth3\trwWidth)x"_s;
+    s.borderWidth = 5;
+    s.verticalAlign = u"\\clvertalc"_s;
+    s.paragraph = uR"x(\pard\intbl\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs26)x"_s;
+    s.headerRowHeight = u"\\trrh284"_s;
+    s.dataRowHeight = u"\\trrh369"_s;
+    return s;
+}
+
+TableCell sheetCell(ReportLanguage lang, int width, const QString& english, const QString& vietnamese,
+                    const QString& merge = QString(), const QString& paragraph = QString())
+{
+    TableCell c = headerCell(lang, width, u"brtl"_s, english, vietnamese);
+    c.merge = merge;
+    c.paragraph = paragraph;
+    return c;
+}
+
+} // namespace
+
+ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data, ReportLanguage lang)
+{
+    ReportDocument document;
+    document.Add(uR"x({\rtf1\ansi\deff0\uc1\ansicpg1252\deftab720)x"_s
+                 + uR"x({\fonttbl{\f0\fnil\fcharset1 Times New Roman;}{\f1\fnil\fcharset238 Times New Roman;}{\f2\fnil\fcharset163 Times New Roman;}{\f3\fnil\fcharset2 Wingdings;}{\f4\fnil\fcharset2 Symbol;}{\f5\fnil\fcharset1 Calibri;}})x"_s
+                 + colourTable()
+                 + uR"x(\wpprheadfoot1\paperw11907\paperh16840\margl1701\margr1134\margt1134\margb1134\headery720\footery720\pgbrdrhead\pgbrdrfoot\pgbrdropt32\ftnbj\sftnbj\sftnrstcont\nocolbal\sftnnar\saftnnar\fet0\endnhere\sectdefaultcl)x"_s
+                 + uR"x({\*\generator WPTools_7.000-PRM;})x"_s + uR"x({\info{\*\author )x"_s + kAuthor + u"}"_s);
+    document.Add(uR"x({\*\operator )x"_s + kAuthor + u"}"_s);
+    document.Add(uR"x({\*\company )x"_s + kCompany + u"}"_s);
+    document.Add(uR"x(}{\stylesheet)x"_s);
+    document.Add(uR"x({\s1\li0\fi0\ri0\sb0\sa160\sl259\slmult1\ql\vertalt\f5\fs22 Normal;})x"_s);
+    document.Add(uR"x({\s2\li0\fi0\ri0\sb0\sa0\ql\vertalt\fs26 Default Paragraph Font;}})x"_s);
+    document.Add(pick(lang,
+                      uR"x({\sa120\sl259\slmult1\qc\wpparflg64\plain\fs26\b TABLE OF COORDINATES, ELEVATIONS OF GPS AND BENCHMARKS\par)x"_s,
+                      uR"x({\sa120\sl259\slmult1\qc\wpparflg64\plain\fs26\b B\u7842 ?NG T\u7892 ?NG H\u7906 ?P T\u7884 ?A \u272 ?\u7896 ?, \u272 ?\u7896 ? CAO \u272 ?I\u7874 ?M GPS V\'C0 \u272 ?CC2\par)x"_s));
+    // The dots and ellipses are left for the user to fill in with the meridian.
+    document.Add(pick(lang,
+                      uR"x(\sa240\wpparflg64\plain\fs26 (System VN-2000, meridial axis \u8230 ?.\'B0\u8230 ?..', zone 3\'B0)\par)x"_s,
+                      uR"x(\sa240\wpparflg64\plain\fs26 (H\u7879 ? t\u7885 ?a \u273 ?\u7897 ? VN-2000, kinh tuy\u7871 ?n tr\u7909 ?c \u8230 ?.\'B0\u8230 ?..', m\'FAi chi\u7871 ?u 3\'B0)\par)x"_s));
+
+    const TableStyle style = sheetStyle();
+    const QString bare = uR"x(\pard\intbl\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil)x"_s;
+    RtfTable table(style, -108, 9062, u"\\pard\\tblstart1{"_s);
+    table.addHeaderRow({sheetCell(lang, 766, u"No."_s, u"STT"_s, u"\\clvmgf"_s),
+                        sheetCell(lang, 1839, u"Point name"_s, uR"x(T\'EAn \u273 ?i\u7875 ?m)x"_s, u"\\clvmgf"_s),
+                        sheetCell(lang, 3494, u"Coordinate"_s, uR"x(T\u7885 ?a \u273 ?\u7897 ?)x"_s),
+                        sheetCell(lang, 1546, u"elevation"_s, uR"x(\u272 ?\u7897 ? cao)x"_s),
+                        sheetCell(lang, 1417, u"Note"_s, uR"x(Ghi ch\'FA)x"_s, u"\\clvmgf"_s)});
+    table.addHeaderRow({sheetCell(lang, 766, QString(), QString(), u"\\clvmrg"_s, bare),
+                        sheetCell(lang, 1839, QString(), QString(), u"\\clvmrg"_s, bare),
+                        sheetCell(lang, 1777, u"North(m)"_s, u"X(m)"_s),
+                        sheetCell(lang, 1717, u"East(m)"_s, u"Y(m)"_s),
+                        sheetCell(lang, 1546, u"(m)"_s, u"(m)"_s, u"\\clvmgf"_s),
+                        sheetCell(lang, 1417, QString(), QString(), u"\\clvmrg"_s, style.paragraph + u"\\b"_s)});
+    table.setDataCells({dataCell(766), dataCell(1839), dataCell(1777), dataCell(1717), dataCell(1546), dataCell(1417)});
+    for (int i = 1; i <= data.PointCount; ++i) {
+        const double h = itemAt(data.PointH, i);
+        table.addRow({QString::number(i), rtfEscape(itemAt(data.PointName, i)), F(itemAt(data.PointX, i), 4, 3),
+                      F(itemAt(data.PointY, i), 4, 3), h == 0.0 ? QString() : F(h, 4, 3), QString()});
+    }
+    document.Add(table.build(uR"x(\cell\row}\tblend1\pard\plain\sl259\slmult1\qc\wpparflg64\plain\fs24\par)x"_s));
+    document.Add(uR"x(\pard\tblstart1{\trowd\trleft-108\trftsWidth3\trwWidth9062\clftsWidth3\clwWidth9046\clvertalt\cellx8938\pard\intbl\li0\fi0\ri0\sb0\sa0\sl259\slmult1\qc\wpparflg64\pard\intbl\plain\sl259\slmult1\qc\wpparflg64\plain\fs24\par)x"_s);
+    document.Add(uR"x(\pard\intbl\plain\sl259\slmult1\qc\wpparflg64)x"_s);
+    document.Add(uR"x(\cell\row}\tblend1\pard\plain\par)x"_s);
+    document.Add(u"}}"_s);
+    return document;
+}
+
+SaveOutcome WriteAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data,
+                                          const PlaneReportSettings& settings, const QString& fileName)
+{
+    const ReportDocument document = BuildAdjustedCoordinateReport(data, settings.language());
+    const QString shown = CurrentReportPath;
+    const SaveOutcome outcome = SaveReportDocument(document, fileName, SaveTexts::Adjustment, settings.caption);
+    CurrentReportPath = shown;
+    return outcome;
+}
+
+} // namespace plane_reports

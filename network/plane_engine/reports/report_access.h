@@ -1,0 +1,31 @@
+#pragma once
+// Bounds-checked reads of the 1-based lists of the adjustment data: a report
+// prints an empty cell or 0 for an element its writer did not fill, rather
+// than reading past a list.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace plane_reports {
+
+template <class T>
+T itemAt(const std::vector<T>& list, long long i)
+{
+    return i >= 0 && i < (long long)list.size() ? list[size_t(i)] : T();
+}
+
+inline QString itemAt(const QStringList& list, long long i)
+{
+    return i >= 0 && i < list.size() ? list[qsizetype(i)] : QString();
+}
+
+// Empties a prepared text list after its table printed it.
+template <class L>
+void emptyList(L& list)
+{
+    list.clear();
+}
+
+} // namespace plane_reports

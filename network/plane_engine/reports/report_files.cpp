@@ -1,0 +1,117 @@
+#include "report_files.h"
+
+#include "platform/core/dialogs.h"
+#include "platform/core/file_io.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace plane_reports {
+
+QString CurrentReportPath;
+
+namespace {
+
+PlaneReportTab* installedTab = nullptr;
+
+qsizetype lastSeparator(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+bool writeDocument(const ReportDocument& document, const QString& path, QString* error)
+{
+    return platform::writeFileAtomically(path, document.toBytes(), error);
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype sep = lastSeparator(path);
+    return sep < 0 ? QString() : path.left(sep);
+}
+
+void tellNotWritten(const QString& path, SaveTexts texts, const QString& caption)
+{
+    const QString head = texts == SaveTexts::Closure
+                             ? QStringLiteral("Không thể ghi được kết quả tính khép vào tệp: [")
+                             : QStringLiteral("Không thể ghi được kết quả vào tệp: [");
+    platform::showMessage(caption,
+                          head + path + QStringLiteral("], Có thể Windows không cho phép ghi vào thư mục: ")
+                              + folderOf(path) + QStringLiteral(" \"")
+                              + QStringLiteral("Hãy ghi số liệu vào thư mục khác và chạy bình sai lại")
+                              + QStringLiteral("\"?"),
+                          platform::DialogIcon::Warning);
+}
+
+} // namespace
+
+QString stripFileExt(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < lastSeparator(path))
+        return path;
+    return path.left(dot);
+}
+
+QString reportFileName(const QString& documentPath, const QString& suffix)
+{
+    return stripFileExt(documentPath) + suffix;
+}
+
+QString alternativeReportName(const QString& reportPath)
+{
+    return stripFileExt(reportPath) + QStringLiteral("1.rtf");
+}
+
+SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& path, SaveTexts texts,
+                               const QString& caption)
+{
+    SaveOutcome outcome;
+    CurrentReportPath = path;
+    if (writeDocument(document, path, &outcome.error)) {
+        outcome.status = SaveOutcome::Written;
+        outcome.path = path;
+        return outcome;
+    }
+    // Nothing of this run is on disk: never leave the old report named as
+    // the current one.
+    CurrentReportPath.clear();
+    if (!QFileInfo::exists(path)) {
+        tellNotWritten(path, texts, caption);
+        return outcome;
+    }
+    const QString other = alternativeReportName(path);
+    const QString head = texts == SaveTexts::Closure ? QStringLiteral("Tệp kết quả tính khép: [")
+                                                     : QStringLiteral("Tệp kết quả: [");
+    const QString question = head + path + QStringLiteral("], Word đang mở không ghi đè lên được ")
+                             + QStringLiteral(" \"") + QStringLiteral("Ghi sang tên khác: [") + other
+                             + QStringLiteral("]\"?");
+    if (!platform::askYesNo(caption, question))
+        return outcome;
+    if (!writeDocument(document, other, &outcome.error)) {
+        tellNotWritten(other, texts, caption);
+        return outcome;
+    }
+    CurrentReportPath = other;
+    outcome.status = SaveOutcome::WrittenAlternative;
+    outcome.path = other;
+    return outcome;
+}
+
+PlaneReportTab* planeReportTab() { return installedTab; }
+
+PlaneReportTab* installPlaneReportTab(PlaneReportTab* tab)
+{
+    PlaneReportTab* previous = installedTab;
+    installedTab = tab;
+    return previous;
+}
+
+void OpenPlaneReportTab(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path) || !installedTab)
+        return;
+    installedTab->showReport(path);
+}
+
+} // namespace plane_reports

@@ -1,0 +1,75 @@
+#pragma once
+// Report files: their names beside the data file, the save protocol (a
+// temporary file renamed over the target, so a failed write leaves the old
+// report whole), and the plane page's result tab.
+
+#include "rtf_document.h"
+
+#include <QString>
+
+namespace plane_reports {
+
+// Suffixes of the plane reports.
+inline QString adjustmentReportSuffix() { return QStringLiteral(".rtf"); }
+inline QString closureReportSuffix() { return QStringLiteral("_kl.rtf"); }
+inline QString coordinateReportSuffix() { return QStringLiteral("_THTD.rtf"); }
+
+// The path without its last extension. Only the file name part counts: a dot
+// in a folder name is not an extension ("/a/Luoi.2024/Cau" stays whole).
+QString stripFileExt(const QString& path);
+// The document path without its last extension followed by `suffix`:
+// "/d/Luoi/Cau.mb" with "_kl.rtf" gives "/d/Luoi/Cau_kl.rtf".
+QString reportFileName(const QString& documentPath, const QString& suffix);
+// The other name offered when a report cannot be replaced: the report's name
+// without its extension followed by "1.rtf" ("Cau.rtf" -> "Cau1.rtf").
+QString alternativeReportName(const QString& reportPath);
+
+// The path of the last report written (shared with the shell's report tab).
+// It names a file this run wrote, or is empty when the last save failed.
+extern QString CurrentReportPath;
+
+// Which texts the save messages use.
+enum class SaveTexts {
+    Adjustment, // "Tệp kết quả: [", "Không thể ghi được kết quả vào tệp: ["
+    Closure,    // "Tệp kết quả tính khép: [", "Không thể ghi được kết quả tính khép vào tệp: ["
+};
+
+struct SaveOutcome {
+    enum Status {
+        Written,            // written under its own name
+        WrittenAlternative, // the user chose the name ending "1.rtf"
+        NotWritten,         // nothing written; the user was told
+    };
+    Status status = NotWritten;
+    QString path;  // the file written (empty when nothing was)
+    QString error; // the reason of the last failed write
+    bool written() const { return status != NotWritten; }
+};
+
+// Writes the document to `path`. When the write fails and an older file of
+// that name exists (a word processor may hold it), asks under `caption`
+// whether to write the name ending "1.rtf" instead; when no such file
+// exists, says the folder cannot be written. CurrentReportPath is the file
+// written, or empty when nothing was written, so no older report is shown as
+// the new result.
+SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& path, SaveTexts texts,
+                               const QString& caption);
+
+// The plane page's result tab, installed by the page (tests install a recorder).
+class PlaneReportTab {
+public:
+    virtual ~PlaneReportTab() = default;
+    // Loads `path` into the result tab, selects the tab and makes the report
+    // the main window's current file.
+    virtual void showReport(const QString& path) = 0;
+};
+
+PlaneReportTab* planeReportTab();
+// Installs `tab` (not owned); returns the one it replaces.
+PlaneReportTab* installPlaneReportTab(PlaneReportTab* tab);
+
+// Shows the report `path` in the result tab, when the file exists and a tab
+// is installed; otherwise nothing happens.
+void OpenPlaneReportTab(const QString& path);
+
+} // namespace plane_reports

@@ -1,0 +1,337 @@
+#include "rtf_document.h"
+
+#include "platform/core/numtext.h"
+
+namespace plane_reports {
+
+namespace {
+
+// One UTF-16 unit as an RTF Unicode escape with its one fallback character.
+void appendUnicodeEscape(QString& out, char16_t unit)
+{
+    int n = unit;
+    if (n > 32767)
+        n -= 65536;
+    out += QStringLiteral("\\u");
+    out += QString::number(n);
+    out += QStringLiteral(" ?");
+}
+
+// The character a "\'hh" escape names in windows-1252, the code page the
+// header declares; 0 where that code page has none.
+char16_t cp1252Character(int byte)
+{
+    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (byte >= 0x80 && byte < 0xA0)
+        return high[byte - 0x80];
+    return char16_t(byte);
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// A finished line as plain ASCII RTF. Characters above ASCII become \uN ?.
+// So do the "\'hh" escapes of letters above ASCII: the fonts of the header
+// carry no character set that names the code page, and some word processors
+// then show those bytes as unknown characters, while every reader maps a
+// Unicode escape to the right letter.
+QString asciiLine(const QString& line)
+{
+    bool plain = true;
+    for (qsizetype i = 0; i < line.size() && plain; ++i)
+        if (line[i].unicode() > 127 || (line[i] == u'\\' && i + 1 < line.size() && line[i + 1] == u'\''))
+            plain = false;
+    if (plain)
+        return line;
+    QString out;
+    out.reserve(line.size() + 16);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'\\' && i + 1 < line.size()) {
+            if (line[i + 1] == u'\'' && i + 3 < line.size()) {
+                const int h = hexDigit(line[i + 2]), l = hexDigit(line[i + 3]);
+                const char16_t u = (h >= 0 && l >= 0 && h * 16 + l >= 0x80) ? cp1252Character(h * 16 + l) : 0;
+                if (u != 0) {
+                    appendUnicodeEscape(out, u);
+                    i += 3;
+                    continue;
+                }
+            }
+            // A control word or symbol: copied with the character after the
+            // backslash, so an escaped backslash never starts an escape.
+            out += c;
+            out += line[++i];
+            continue;
+        }
+        if (c.unicode() > 127)
+            appendUnicodeEscape(out, c.unicode());
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
+
+} // namespace
+
+QString ReportDocument::text() const
+{
+    QString out;
+    qsizetype size = 0;
+    for (const QString& line : lines_)
+        size += line.size() + 2;
+    out.reserve(size);
+    for (const QString& line : lines_) {
+        out += line;
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+QByteArray ReportDocument::toBytes() const
+{
+    QByteArray out;
+    qsizetype size = 0;
+    for (const QString& line : lines_)
+        size += line.size() + 2;
+    out.reserve(size);
+    for (const QString& line : lines_) {
+        out += asciiLine(line).toLatin1();
+        out += "\r\n";
+    }
+    return out;
+}
+
+QString rtfEscape(QStringView text)
+{
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    QString out;
+    out.reserve(composed.size() + 8);
+    for (QChar c : composed) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (isControl(c)) {
+            out += QLatin1Char(' ');
+        } else if (u > 127) {
+            appendUnicodeEscape(out, u);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString trimProjectName(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text[begin].isSpace() || isControl(text[begin])))
+        ++begin;
+    while (end > begin && (text[end - 1].isSpace() || isControl(text[end - 1])))
+        --end;
+    return text.mid(begin, end - begin).toString();
+}
+
+QString F(double x, int width, int decimals) { return platform::formatFixed(x, decimals, width); }
+
+QString I(long long value, int width) { return platform::formatInt(value, width); }
+
+QString padCut(const QString& name, int n, int m)
+{
+    return (name + QString(n, QLatin1Char(' '))).left(m);
+}
+
+QString colourTable()
+{
+    static const int colours[17][3] = {
+        {0, 0, 0},     {255, 0, 0},   {0, 128, 0},     {0, 0, 255},     {255, 255, 0},   {255, 0, 255},
+        {128, 0, 128}, {128, 0, 0},   {0, 255, 0},     {0, 255, 255},   {0, 128, 128},   {0, 0, 128},
+        {255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {0, 0, 0},   {128, 128, 0}};
+    QString out = QStringLiteral("{\\colortbl");
+    for (const auto& c : colours)
+        out += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c[0]).arg(c[1]).arg(c[2]);
+    out += QLatin1Char('}');
+    return out;
+}
+
+namespace {
+// The author and operator written into every report's information group.
+const QString kReportAuthor = QStringLiteral("Brelko");
+} // namespace
+
+void WriteReportHeader(ReportDocument& document)
+{
+    document.Add(QStringLiteral(R"({\rtf1\ansi\deff0\uc1\ansicpg1252\deftab720)")
+                 + QStringLiteral(R"({\fonttbl{\f0\fnil\fcharset1 Times New Roman;}{\f1\fnil\fcharset0 Times New Roman;}{\f2\fnil\fcharset163 Times New Roman;}{\f3\fnil\fcharset238 Times New Roman;}{\f4\fnil\fcharset2 Wingdings;}{\f5\fnil\fcharset2 Symbol;}})")
+                 + colourTable()
+                 + QStringLiteral(R"(\wpprheadfoot1\paperw11907\paperh16839\margl1276\margr567\margt1134\margb1134\headery720\footery720\pgbrdrhead\pgbrdrfoot\pgbrdropt32\ftnbj\sftnbj\sftnrstcont\nocolbal\sftnnar\saftnnar\fet0\endnhere\sectdefaultcl)")
+                 + QStringLiteral(R"({\*\generator WPTools_8.000-PRM;})")
+                 + QStringLiteral(R"({\info{\*\author )") + kReportAuthor + QStringLiteral("}"));
+    document.Add(QStringLiteral(R"({\*\operator )") + kReportAuthor + QStringLiteral("}"));
+    document.Add(QStringLiteral(R"(}{\stylesheet)"));
+    document.Add(QStringLiteral(R"({\s1\li0\fi0\ri0\sb0\sa0\ql\vertalt\fs20 Normal;})"));
+    document.Add(QStringLiteral(R"({\s2\li0\fi0\ri0\sb0\sa0\ql\vertalt\fs26 Default Paragraph Font;}})"));
+    document.Add(QStringLiteral(R"({\wpparflg64\plain\fs24   \par)"));
+}
+
+void CloseReport(ReportDocument& document) { document.Add(QStringLiteral("}}")); }
+
+TableStyle ruledTableStyle()
+{
+    TableStyle s;
+    s.rowWords = QStringLiteral(R"(\trgaph108\trpaddfl3\trpaddl108\trpaddfr3\trpaddr108\trbrdrl\brdrs\brdrw10\trbrdrr\brdrs\brdrw10\trbrdrt\brdrs\brdrw10\trbrdrb\brdrs\brdrw10\trbrdrv\brdrs\brdrw10\trbrdrh\brdrs\brdrw10\trftsWidth3\trwWidth)");
+    s.borderWidth = 10;
+    s.verticalAlign = QStringLiteral(R"(\clvertalc)");
+    s.paragraph = QStringLiteral(R"(\pard\intbl\itap1\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
+    return s;
+}
+
+TableStyle lightTableStyle()
+{
+    TableStyle s = ruledTableStyle();
+    s.rowWords = QStringLiteral(R"(\trgaph100\trpaddfl3\trpaddl100\trpaddfr3\trpaddr100\trftsWidth3\trwWidth)");
+    s.borderWidth = 15;
+    s.verticalAlign = QStringLiteral(R"(\clvertalt)");
+    return s;
+}
+
+TableStyle listTableStyle()
+{
+    TableStyle s;
+    s.rowWords = QStringLiteral(R"(\trgaph10\trpaddfl3\trpaddl10\trpaddfr3\trpaddr10\trftsWidth3\trwWidth)");
+    s.borderWidth = 12;
+    s.verticalAlign = QStringLiteral(R"(\clvertalt)");
+    s.paragraph = QStringLiteral(R"(\pard\intbl\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
+    return s;
+}
+
+TableCell headerCell(ReportLanguage language, int width, const QString& borders,
+                     const QString& english, const QString& vietnamese)
+{
+    TableCell c;
+    c.width = width;
+    c.borders = borders;
+    c.text = pick(language, english, vietnamese);
+    return c;
+}
+
+TableCell headerCell(int width, const QString& borders, const QString& text)
+{
+    TableCell c;
+    c.width = width;
+    c.borders = borders;
+    c.text = text;
+    return c;
+}
+
+TableCell dataCell(int width)
+{
+    TableCell c;
+    c.width = width;
+    c.borders = QStringLiteral("brtl");
+    return c;
+}
+
+RtfTable::RtfTable(TableStyle style, int indent, int width, QString start)
+    : style_(std::move(style)), indent_(indent), width_(width), start_(std::move(start))
+{
+}
+
+void RtfTable::addHeaderRow(const std::vector<TableCell>& cells) { headerRows_.push_back(cells); }
+
+void RtfTable::setDataCells(std::vector<TableCell> cells) { dataCells_ = std::move(cells); }
+
+void RtfTable::addRow(const QStringList& texts) { rows_.push_back(texts); }
+
+QString RtfTable::paragraphOf(const TableCell& cell) const
+{
+    return cell.paragraph.isEmpty() ? style_.paragraph : cell.paragraph;
+}
+
+QString RtfTable::rowDefinition(const std::vector<TableCell>& cells, bool header) const
+{
+    QString out = QStringLiteral("\\trowd\\trleft") + QString::number(indent_);
+    out += header ? style_.headerRowHeight : style_.dataRowHeight;
+    if (header)
+        out += QStringLiteral("\\trhdr");
+    out += style_.rowWords + QString::number(width_);
+    const QString w = QString::number(style_.borderWidth);
+    int right = indent_;
+    for (const TableCell& cell : cells) {
+        // Borders always in the order bottom, right, top, left.
+        if (cell.borders.contains(QLatin1Char('b')))
+            out += QStringLiteral("\\clbrdrb\\brdrs\\brdrw") + w;
+        if (cell.borders.contains(QLatin1Char('r')))
+            out += QStringLiteral("\\clbrdrr\\brdrs\\brdrw") + w;
+        if (cell.borders.contains(QLatin1Char('t')))
+            out += QStringLiteral("\\clbrdrt\\brdrs\\brdrw") + w;
+        if (cell.borders.contains(QLatin1Char('l')))
+            out += QStringLiteral("\\clbrdrl\\brdrs\\brdrw") + w;
+        right += cell.width;
+        out += QStringLiteral("\\clshdnil\\clftsWidth3\\clwWidth") + QString::number(cell.width);
+        out += cell.merge;
+        out += cell.verticalAlign.isEmpty() ? style_.verticalAlign : cell.verticalAlign;
+        out += QStringLiteral("\\cellx") + QString::number(right);
+    }
+    return out;
+}
+
+QString RtfTable::build(const QString& end) const
+{
+    QString out = start_;
+    for (const auto& row : headerRows_) {
+        out += rowDefinition(row, true);
+        for (const TableCell& cell : row) {
+            out += paragraphOf(cell);
+            out += QLatin1Char(' ');
+            out += cell.text;
+            out += QStringLiteral("\\cell");
+        }
+        out += QStringLiteral("\\row}{");
+    }
+    const QString definition = rowDefinition(dataCells_, false);
+    const QString first = dataCells_.empty() ? style_.paragraph : paragraphOf(dataCells_.front());
+    out += definition;
+    out += first;
+    out += QLatin1Char(' ');
+    // A table without data rows still has one empty data row.
+    const qsizetype rows = std::max<qsizetype>(1, qsizetype(rows_.size()));
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (r > 0) {
+            out += QStringLiteral("\\cell\\row}{");
+            out += definition;
+            out += first;
+            out += QLatin1Char(' ');
+        }
+        const QStringList empty;
+        const QStringList& texts = rows_.empty() ? empty : rows_[size_t(r)];
+        for (size_t c = 0; c < std::max<size_t>(1, dataCells_.size()); ++c) {
+            if (c > 0) {
+                out += QStringLiteral("\\cell");
+                out += paragraphOf(dataCells_[c]);
+                out += QLatin1Char(' ');
+            }
+            if (qsizetype(c) < texts.size())
+                out += texts[qsizetype(c)];
+        }
+    }
+    out += end;
+    return out;
+}
+
+} // namespace plane_reports

@@ -1,0 +1,151 @@
+#pragma once
+// The RTF report writer shared by the plane and levelling reports.
+//
+// A report is a list of RTF lines (`ReportDocument`); the building blocks
+// append whole lines and the file is the lines in order, each ended by CR LF.
+// The program's own report texts are kept ready-escaped as RTF (raw string
+// literals below and in the report sources). Text that comes from data or
+// from the user (point names, the project name) always goes through
+// rtfEscape(), so a "{", "}" or "\" in a name never changes the document's
+// structure and every non-ASCII letter survives whatever the code page.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+namespace plane_reports {
+
+// The report language: the page's language switch, item 1 English, any
+// other item Vietnamese.
+enum class ReportLanguage { Vietnamese, English };
+
+inline ReportLanguage reportLanguageFromItem(int item)
+{
+    return item == 1 ? ReportLanguage::English : ReportLanguage::Vietnamese;
+}
+
+// The English or the Vietnamese text by the language.
+inline const QString& pick(ReportLanguage language, const QString& english, const QString& vietnamese)
+{
+    return language == ReportLanguage::English ? english : vietnamese;
+}
+
+class ReportDocument {
+public:
+    void Add(const QString& line) { lines_.append(line); }
+    const QStringList& lines() const { return lines_; }
+    int count() const { return int(lines_.size()); }
+
+    // The file's text: every line followed by CR LF.
+    QString text() const;
+    // The file's bytes: plain ASCII, so the file reads the same in every code
+    // page. Characters above ASCII that reached a line, and the "\'hh"
+    // escapes of the stored texts, are written as \uN ? escapes.
+    QByteArray toBytes() const;
+
+private:
+    QStringList lines_;
+};
+
+// Data text as RTF: "\", "{" and "}" get a backslash, every character above
+// ASCII becomes "\uN ?" (N the UTF-16 unit, negative above 32767 as RTF wants
+// it; the header's \uc1 makes readers skip the "?"), and control characters
+// become blanks. The text is brought to composed form (NFC) first, so a name
+// decoded from windows-1258 with combining tone marks gives the same letters
+// as one typed on the keyboard.
+QString rtfEscape(QStringView text);
+
+// Trims blanks and control characters at both ends, as the project line does.
+QString trimProjectName(QStringView text);
+
+// Number fields of the tables.
+// F(w, d): exactly d decimals (halves to even), "." separator, padded on the
+// left with blanks to at least w characters, never cut.
+QString F(double x, int width, int decimals);
+// I(w): an integer right-aligned in w characters.
+QString I(long long value, int width);
+// A name followed by n blanks and cut to its first m characters.
+QString padCut(const QString& name, int n, int m);
+
+// The six header lines: fonts, colour table (colour 1 is red), A4 page,
+// style sheet, and the opening of the body group that CloseReport closes.
+void WriteReportHeader(ReportDocument& document);
+// "}}": closes the body group and the document.
+void CloseReport(ReportDocument& document);
+
+// The colour table of every report: 17 entries, black first, red second.
+QString colourTable();
+
+// The red mark of a value beyond its limit.
+inline QString redMark() { return QStringLiteral("\\cf1 "); }
+
+// ---- Tables ----------------------------------------------------------
+// A table is one RTF line: table start, header rows, the definition of a
+// data row, the first-cell paragraph, the data rows, and the table end.
+
+struct TableStyle {
+    QString rowWords;       // words after the indent, ending "\trwWidth"
+    int borderWidth = 10;   // width of the cell borders
+    QString verticalAlign;  // "\clvertalc" or "\clvertalt"
+    QString paragraph;      // paragraph words of every cell
+    QString headerRowHeight; // optional "\trrhN" after the indent of header rows
+    QString dataRowHeight;   // optional "\trrhN" after the indent of data rows
+};
+
+TableStyle ruledTableStyle();
+TableStyle lightTableStyle();
+TableStyle listTableStyle();
+
+struct TableCell {
+    int width = 0;
+    QString borders;        // the borders present, letters of "brtl"
+    QString text;           // RTF text of a header cell
+    QString paragraph;      // paragraph words; empty: the style's
+    QString verticalAlign;  // empty: the style's
+    QString merge;          // "\clvmgf", "\clvmrg" or empty
+};
+
+// Header cell with its borders and texts, chosen by the language.
+TableCell headerCell(ReportLanguage language, int width, const QString& borders,
+                     const QString& english, const QString& vietnamese);
+// Header cell with one text for both languages.
+TableCell headerCell(int width, const QString& borders, const QString& text);
+// Data cell: all four borders.
+TableCell dataCell(int width);
+
+class RtfTable {
+public:
+    RtfTable(TableStyle style, int indent, int width,
+             QString start = QStringLiteral("\\tblstart1{"));
+
+    void addHeaderRow(const std::vector<TableCell>& cells);
+    // The cells of every data row (widths, borders, paragraph words).
+    void setDataCells(std::vector<TableCell> cells);
+    // One data row; texts are RTF (escape data text first). Missing texts are
+    // empty, extra ones are dropped.
+    void addRow(const QStringList& texts);
+    int rowCount() const { return int(rows_.size()); }
+
+    // The whole table line, ended by `end`.
+    QString build(const QString& end = usualEnd()) const;
+    static QString usualEnd() { return QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\plain\\fs24\\b\\par"); }
+
+private:
+    QString rowDefinition(const std::vector<TableCell>& cells, bool header) const;
+    QString paragraphOf(const TableCell& cell) const;
+
+    TableStyle style_;
+    int indent_;
+    int width_;
+    QString start_;
+    std::vector<std::vector<TableCell>> headerRows_;
+    std::vector<TableCell> dataCells_;
+    std::vector<QStringList> rows_;
+};
+
+// The spacer after a table title.
+inline QString tableSpacerLine() { return QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs24\\b\\par"); }
+
+} // namespace plane_reports

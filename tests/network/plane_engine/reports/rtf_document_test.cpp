@@ -1,0 +1,125 @@
+#include "network/plane_engine/reports/rtf_document.h"
+#include "report_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace plane_reports;
+
+TEST(RtfEscape, DataTextNeverChangesTheStructure)
+{
+    struct Case {
+        QString in;
+        QString out;
+    } cases[] = {
+        {QStringLiteral("Cầu Rồng"), QStringLiteral("C\\u7847 ?u R\\u7891 ?ng")},
+        {QStringLiteral("GPS-01 {A}"), QStringLiteral("GPS-01 \\{A\\}")},
+        {QStringLiteral("C:\\luoi"), QStringLiteral("C:\\\\luoi")},
+        // below 256 and not ASCII: escaped too, so the code page never matters
+        {QStringLiteral("á°"), QStringLiteral("\\u225 ?\\u176 ?")},
+        // a tab or line break in a name is a blank, never a paragraph
+        {QStringLiteral("A\tB\nC"), QStringLiteral("A B C")},
+        // beyond the 16-bit range: the two surrogates, signed as RTF wants
+        {QString::fromUcs4(U"\U0001F600"), QStringLiteral("\\u-10179 ?\\u-8704 ?")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rtfEscape(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(RtfEscape, DecomposedTonesGiveTheComposedLetter)
+{
+    // "Mốc" as windows-1258 decodes it: o, circumflex, acute as combining marks.
+    const QString decomposed = QStringLiteral("Mo\u0302\u0301c");
+    EXPECT_EQ(rtfEscape(decomposed), rtfEscape(QStringLiteral("Mốc")));
+    EXPECT_EQ(rtfEscape(decomposed), QStringLiteral("M\\u7889 ?c"));
+}
+
+TEST(RtfEscape, ProjectNameTrim)
+{
+    EXPECT_EQ(trimProjectName(QStringLiteral("  \tLưới A \r\n")), QStringLiteral("Lưới A"));
+    EXPECT_EQ(trimProjectName(QString()), QString());
+}
+
+TEST(NumberFields, FixedIntegerAndPaddedNames)
+{
+    EXPECT_EQ(F(1000.1234, 5, 3), QStringLiteral("1000.123"));
+    EXPECT_EQ(F(1.5, 8, 2), QStringLiteral("    1.50"));
+    EXPECT_EQ(F(-0.0004, 4, 3), QStringLiteral("0.000")); // no "-0.000"
+    EXPECT_EQ(F(123456.789, 4, 1), QStringLiteral("123456.8")); // widens, never cuts
+    EXPECT_EQ(I(7, 4), QStringLiteral("   7"));
+    EXPECT_EQ(padCut(QStringLiteral("GPS"), 11, 16), QStringLiteral("GPS") + QString(11, u' '));
+    EXPECT_EQ(padCut(QStringLiteral("ABCDEFGHIJKLMNOPQRS"), 11, 16), QStringLiteral("ABCDEFGHIJKLMNOP"));
+}
+
+TEST(ReportHeader, SixLinesAndTheClosingBalance)
+{
+    ReportDocument doc;
+    WriteReportHeader(doc);
+    ASSERT_EQ(doc.count(), 6);
+    EXPECT_TRUE(doc.lines()[0].startsWith(QStringLiteral("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1252\\deftab720{\\fonttbl{\\f0\\fnil\\fcharset1 Times New Roman;}")));
+    EXPECT_TRUE(doc.lines()[0].contains(QStringLiteral("{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red0\\green128\\blue0;")));
+    EXPECT_TRUE(doc.lines()[0].contains(QStringLiteral("\\red128\\green128\\blue0;}\\wpprheadfoot1\\paperw11907\\paperh16839\\margl1276\\margr567\\margt1134\\margb1134")));
+    EXPECT_EQ(doc.lines()[0].count(QStringLiteral("\\red")), 17);
+    EXPECT_TRUE(doc.lines()[0].contains(QStringLiteral("{\\*\\generator WPTools_8.000-PRM;}{\\info{\\*\\author ")));
+    EXPECT_TRUE(doc.lines()[1].startsWith(QStringLiteral("{\\*\\operator ")));
+    EXPECT_EQ(doc.lines()[2], QStringLiteral("}{\\stylesheet"));
+    EXPECT_EQ(doc.lines()[3], QStringLiteral("{\\s1\\li0\\fi0\\ri0\\sb0\\sa0\\ql\\vertalt\\fs20 Normal;}"));
+    EXPECT_EQ(doc.lines()[4], QStringLiteral("{\\s2\\li0\\fi0\\ri0\\sb0\\sa0\\ql\\vertalt\\fs26 Default Paragraph Font;}}"));
+    EXPECT_EQ(doc.lines()[5], QStringLiteral("{\\wpparflg64\\plain\\fs24   \\par"));
+    EXPECT_FALSE(report_test::bracesBalance(doc.text()));
+    CloseReport(doc);
+    EXPECT_EQ(doc.lines().last(), QStringLiteral("}}"));
+    EXPECT_TRUE(report_test::bracesBalance(doc.text()));
+    EXPECT_TRUE(doc.text().endsWith(QStringLiteral("}}\r\n")));
+}
+
+TEST(ReportDocument, BytesAreAsciiWhateverReachedALine)
+{
+    ReportDocument doc;
+    doc.Add(QStringLiteral("\\plain Độ"));
+    // The stored letter escapes become Unicode escapes (windows-1252, as the
+    // header declares); an escaped backslash before "'" stays text.
+    doc.Add(QStringLiteral("Ng\\'E0y \\\\'E0 \\'41 \\'80 \\'B0"));
+    EXPECT_EQ(doc.toBytes(), QByteArray("\\plain \\u272 ?\\u7897 ?\r\n"
+                                        "Ng\\u224 ?y \\\\'E0 \\'41 \\u8364 ? \\u176 ?\r\n"));
+}
+
+TEST(RtfTable, RowsCellsAndRightEdges)
+{
+    RtfTable table(ruledTableStyle(), -284, 10433);
+    table.addHeaderRow({headerCell(910, QStringLiteral("rtl"), QStringLiteral("No.")),
+                        headerCell(1517, QStringLiteral("brtl"), QStringLiteral("Start point"))});
+    table.setDataCells({dataCell(910), dataCell(1517)});
+    table.addRow({QStringLiteral("1"), QStringLiteral("A")});
+    table.addRow({QStringLiteral("2"), QStringLiteral("B")});
+    const QString t = table.build();
+    const QString para = ruledTableStyle().paragraph;
+    const QString header =
+        QStringLiteral("\\tblstart1{\\trowd\\trleft-284\\trhdr") + ruledTableStyle().rowWords + QStringLiteral("10433")
+        + QStringLiteral("\\clbrdrr\\brdrs\\brdrw10\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                         "\\clshdnil\\clftsWidth3\\clwWidth910\\clvertalc\\cellx626")
+        + QStringLiteral("\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                         "\\clshdnil\\clftsWidth3\\clwWidth1517\\clvertalc\\cellx2143")
+        + para + QStringLiteral(" No.\\cell") + para + QStringLiteral(" Start point\\cell\\row}{");
+    EXPECT_TRUE(t.startsWith(header)) << t.toStdString();
+    const QString dataDef = QStringLiteral("\\trowd\\trleft-284") + ruledTableStyle().rowWords + QStringLiteral("10433");
+    EXPECT_TRUE(t.contains(dataDef + QStringLiteral("\\clbrdrb")));
+    EXPECT_TRUE(t.contains(para + QStringLiteral(" 1\\cell") + para + QStringLiteral(" A\\cell\\row}{") + dataDef));
+    EXPECT_TRUE(t.endsWith(para + QStringLiteral(" B") + RtfTable::usualEnd()));
+    EXPECT_EQ(t.count(QStringLiteral("\\trhdr")), 1);
+    EXPECT_TRUE(report_test::bracesBalance(t));
+}
+
+TEST(RtfTable, WithoutRowsStillOneEmptyDataRow)
+{
+    RtfTable table(lightTableStyle(), 0, 1000);
+    table.addHeaderRow({headerCell(500, QStringLiteral("brtl"), QStringLiteral("X")),
+                        headerCell(500, QStringLiteral("brtl"), QStringLiteral("Y"))});
+    table.setDataCells({dataCell(500), dataCell(500)});
+    const QString t = table.build();
+    const QString para = lightTableStyle().paragraph;
+    EXPECT_TRUE(t.endsWith(QStringLiteral("\\cellx1000") + para + QStringLiteral(" \\cell") + para + QStringLiteral(" ")
+                           + RtfTable::usualEnd()))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("\\brdrw15")));
+    EXPECT_TRUE(report_test::bracesBalance(t));
+}
