@@ -1,0 +1,227 @@
+#pragma once
+// What the plane engine needs of the page that runs it. The engine reads no
+// widget: the page fills a settings record when a run starts and answers the
+// callbacks below (questions, progress, the stop flag, marks on its grids and
+// boxes, and the steps other modules plug in). Tests drive the engine with a
+// scripted host (ScriptedPlaneHost in the tests' support header).
+
+#include "network/plane_engine/shared_adjustment_data.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace plane_engine {
+
+enum class DataLayout { General = 0, SingleTraverse = 1 };          // ComboBox1
+enum class PlaneTask { Adjustment = 0, Design = 1 };                // sRadioGroup1
+enum class PlaneMethod { Constrained = 0, Free = 1 };               // RadioGroupBS / RadioGroupTK
+enum class DistanceErrorFormula { Linear = 0, RootSumSquare = 1 };  // ComboBox6: a + b.ppm / sqrt(a.a + b.b.ppm)
+enum class UnitWeightChoice { One = 0, Mb = 1 };                    // CboBoxTSDV: "1" / "Mb"
+enum class RelativeRounding { Units = 0, Tens = 1, Hundreds = 2, Thousands = 3 }; // CBoxLamtron
+enum class ReportLanguage { Vietnamese = 0, English = 1 };          // RadioGroup10
+enum class DistanceReduction { Ellipsoid = 0, SurfaceHeight = 1, None = 2 }; // RadioGroup3
+enum class ProjectionChoice { Hn72Gauss = 0, Vn2000Zone3 = 1, Vn2000Zone6 = 2, None = 3 }; // RadioGroup4
+enum class HeightSource { SurveyMean = 0, PerPoint = 1 };           // RadioGroup9
+enum class SideHeight { StartPoint = 0, Mean = 1 };                 // RadioGroup32
+enum class LocationMode { ByPosition = 0, ByDirection = 1 };        // sButton26
+enum class DesignInput { ByCoordinates = 0, ByAnglesAndSides = 1 }; // sButton27
+// Which solution of the normal equations. Auto: the packed elimination for
+// small networks, the sparse factorization above kSparseThreshold unknowns.
+enum class SolverChoice { Auto = 0, Dense = 1, Sparse = 2 };
+
+// The four a-priori error boxes of the page's tool bar.
+enum class AprioriBox { Angle = 0, DistanceA = 1, DistanceB = 2, Azimuth = 3 }; // ComboBox2..5
+
+// The page's grids, with the page of the page control that shows each.
+enum class PlaneGrid { FixedPoints = 0, Angles = 1, Distances = 2, Azimuths = 3, Routes = 4, Heights = 5 };
+
+// A snapshot of the page's and the main window's settings, taken when a run
+// starts (nothing changes them while it runs).
+struct PlaneEngineSettings {
+    DataLayout layout = DataLayout::General;
+    PlaneTask task = PlaneTask::Adjustment;
+    PlaneMethod adjustmentMethod = PlaneMethod::Constrained;
+    PlaneMethod designMethod = PlaneMethod::Constrained;
+    // Texts of the a-priori error boxes as the user typed or picked them.
+    QString angleErrorText = QStringLiteral("5.0\"");
+    QString distanceErrorAText = QStringLiteral("3mm");
+    QString distanceErrorBText = QStringLiteral("2mm");
+    QString azimuthErrorText = QStringLiteral("1.0\"");
+    DistanceErrorFormula distanceFormula = DistanceErrorFormula::Linear;
+    UnitWeightChoice unitWeight = UnitWeightChoice::Mb;
+    RelativeRounding relativeRounding = RelativeRounding::Hundreds;
+    ReportLanguage language = ReportLanguage::Vietnamese;
+    bool angleGridCorrection = true;  // RadioGroup12 "CC góc": "Có"
+    DistanceReduction distanceReduction = DistanceReduction::None;
+    double reductionSurfaceHeight = 0; // Edit26 (m)
+    ProjectionChoice projection = ProjectionChoice::Hn72Gauss;
+    HeightSource heightSource = HeightSource::SurveyMean;
+    double surveyMeanHeight = 0;       // Edit15 (m)
+    SideHeight sideHeight = SideHeight::Mean;
+    bool checkInvalidObservations = false; // CheckBox5
+    bool checkDuplicateNames = false;      // sCheckBox1
+    bool stabilityReport = true;           // sCheckBox2
+    bool useApproxFile = false;            // CheckBox1: approximate coordinates from ".xy"
+    bool saveMatrices = false;             // CBoxLuuMT
+    QString networkTitle = QStringLiteral("LƯỚI KHỐNG CHẾ MẶT BẰNG"); // Edit1
+    LocationMode location = LocationMode::ByPosition;
+    DesignInput designInput = DesignInput::ByCoordinates;
+    double stabilityLimit = 5.0;           // TMainForm.Edit19 (mm)
+    int networkClass = 1;                  // RadioGroupLuoi of the criteria dialog
+    QString criteriaMskText = QStringLiteral("5000");      // SSKhepTDDC as shown
+    QString criteriaDsGocMaxText = QStringLiteral("3000"); // SSChieudaiGocMax as shown
+    int angleDecimals = 2;                 // ComboBox19 item
+    int lengthDecimals = 3;                // ComboBox20 item
+    QString fileName;                      // the plane data file (full path)
+    QString fileNameErr;                   // the ".err" file of a failed approximation
+    bool checkOnlyRun = false;             // the data check alone
+    SolverChoice solver = SolverChoice::Auto;
+    int iterationCap = 100;                // iterations before "not converged"
+};
+
+// Above this many unknowns Auto uses the sparse factorization.
+inline constexpr int kSparseThreshold = 400;
+
+class PlaneRun;
+
+// The page as the engine sees it. Every callback has a default that suits a
+// run without a window; the page overrides what it shows.
+class PlaneEngineHost {
+public:
+    virtual ~PlaneEngineHost() = default;
+
+    virtual const PlaneEngineSettings& settings() const = 0;
+
+    // --- run control ---
+    // Lets pending window events run (called often; may be throttled).
+    virtual void processEvents() {}
+    // The page's Stop flag (a second press of the run button).
+    virtual bool stopRequested() const { return false; }
+    // The page's sErr: the text of the error or question about to be shown.
+    virtual void setErrorText(const QString& text) { errorText_ = text; }
+    QString errorText() const { return errorText_; }
+    // Shows the collected messages in the input-error window ("THÔNG BÁO LỖI")
+    // before a run is abandoned. Called with an empty list too.
+    virtual void showEngineErrors(const QStringList& lines) { (void)lines; }
+    // Restores the run button after a stop.
+    virtual void runStopped() {}
+
+    // --- questions and boxes ---
+    virtual platform::DialogAnswer ask(const QString& caption, const QString& text,
+                                       platform::DialogButtons buttons, platform::DialogIcon icon)
+    {
+        return platform::Dialogs::current().ask(caption, text, buttons, icon);
+    }
+    // The main window's caption (caption of the a-priori error questions).
+    virtual QString mainCaption() const { return QStringLiteral("BRELKO"); }
+
+    // --- status bar ---
+    // MainformShow1: the text, " Thời gian: " and the elapsed time.
+    virtual void showStatus(const QString& text) { (void)text; }
+    // MainformShow: the text with a percentage every 10 %.
+    virtual void showProgress(const QString& text, int index, int maximum)
+    {
+        (void)text; (void)index; (void)maximum;
+    }
+    virtual void clearStatus() {}
+
+    // --- marks on the page ---
+    // Colours an a-priori box red, sets its text (when not null) and focuses it.
+    virtual void markAprioriBox(AprioriBox box, const QString& newText, bool focus)
+    {
+        (void)box; (void)newText; (void)focus;
+    }
+    // Selects the grid's page, focuses it and colours cell (row, column) red.
+    virtual void markGridCell(PlaneGrid grid, int row, int column) { (void)grid; (void)row; (void)column; }
+    // The constrained adjustment switched the method to "Tự do".
+    virtual void setMethodFree(PlaneTask task) { (void)task; }
+    // Opens a text file in the input-error window at a line (0-based).
+    virtual void openFileAtLine(const QString& path, int line) { (void)path; (void)line; }
+
+    // --- steps other modules provide ---
+    // Approximate coordinates of the new points. The default keeps the ones
+    // already in the point table, or reads them from the ".xy" file beside the
+    // data file; it fails with a message when a new point has none.
+    virtual void computeApproximateCoordinates(PlaneRun& run);
+    // The free adjustment (the constrained one hands over to it).
+    virtual void adjustPlaneNetworkFree(PlaneRun& run);
+    // The designs.
+    virtual void designPlaneNetwork(PlaneRun& run, PlaneMethod method);
+    // The adjustment report (reportPointCount = FigureNewCount).
+    virtual void writeAdjustmentReport(PlaneRun& run, int reportPointCount) { (void)run; (void)reportPointCount; }
+    // The adjusted-coordinate report ("_THTD.rtf").
+    virtual void writeAdjustedCoordinateReport(PlaneRun& run, const QString& reportPath)
+    {
+        (void)run; (void)reportPath;
+    }
+    // The network figure file (".vel").
+    virtual void writeNetworkDrawingData(PlaneRun& run, const QString& dataFileName)
+    {
+        (void)run; (void)dataFileName;
+    }
+
+private:
+    QString errorText_;
+};
+
+// The exception that abandons a run after its messages were shown. It is an
+// Abort: the guard of the command ends it quietly. message() is
+// "Dừng bình sai mặt bằng" or "Dừng kiểm tra mặt bằng".
+class PlaneRunStopped : public platform::Abort {
+public:
+    explicit PlaneRunStopped(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    const QString& message() const { return message_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+// One run: the shared data, the engine state and the host, passed to every step.
+class PlaneRun {
+public:
+    PlaneRun(SharedAdjustmentData& data, PlaneAdjustmentState& state, PlaneEngineHost& host)
+        : data(data), state(state), host(host) {}
+    // On the process-wide instances.
+    explicit PlaneRun(PlaneEngineHost& host)
+        : data(sharedAdjustmentData()), state(planeAdjustmentState()), host(host) {}
+
+    SharedAdjustmentData& data;
+    PlaneAdjustmentState& state;
+    PlaneEngineHost& host;
+
+    const PlaneEngineSettings& settings() const { return host.settings(); }
+
+    // TFrameAPNET::StopBS: shows EngineErrorLog, resets the engine and throws
+    // PlaneRunStopped. Never returns.
+    [[noreturn]] void StopBS();
+    // The stop test: when Stop is set, stores `warning` (when not empty) in
+    // sErr, resets and stops. `pump` lets pending events run first.
+    void StopTest(const QString& warning = QString(), bool pump = true);
+    // Question "<text> "Dừng chạy"?" (Yes/No, question icon, caption
+    // "BÌNH SAI LƯỚI MẶT BẰNG"). Returns true for Yes.
+    bool AskStopRun(const QString& text);
+    // Marks the cell, then asks "<text> "Dừng kiểm tra điểm"?". True for Yes.
+    bool MarkCellAndAskStop(PlaneGrid grid, const QString& text, int row, int column);
+    // Yes/No question with the question icon; true for Yes.
+    bool askYes(const QString& caption, const QString& text);
+    // Error box (OK, error icon).
+    void showErrorBox(const QString& caption, const QString& text);
+    // Appends a message to EngineErrorLog.
+    void logError(const QString& line) { state.EngineErrorLog.append(line); }
+};
+
+// Caption of the plane engine's questions.
+inline const QString kPlaneCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG");
+
+// A host that keeps its settings by value; the base of test hosts.
+class BasicPlaneHost : public PlaneEngineHost {
+public:
+    PlaneEngineSettings config;
+    const PlaneEngineSettings& settings() const override { return config; }
+};
+
+} // namespace plane_engine

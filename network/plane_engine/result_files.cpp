@@ -1,0 +1,219 @@
+#include "network/plane_engine/result_files.h"
+
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace plane_engine {
+
+using platform::formatFixed;
+
+QString StripFileExt(const QString& path)
+{
+    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < slash)
+        return path;
+    return path.left(dot);
+}
+
+namespace {
+
+// Appends `field` to `line`, with at least one blank between them.
+void appendField(QString& line, const QString& field)
+{
+    if (!line.isEmpty() && !field.startsWith(QLatin1Char(' ')))
+        line += QLatin1Char(' ');
+    line += field;
+}
+
+QStringList splitColumns(const QString& line)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s;,]+"));
+    return line.split(blanks, Qt::SkipEmptyParts);
+}
+
+QString baseName(const PlaneRun& run) { return StripFileExt(run.settings().fileName); }
+
+} // namespace
+
+QString FormatResultLine(const QString& name, double x, double y, double h, bool withHeight, bool fixed,
+                         int lengthDecimals)
+{
+    QString line = name.trimmed();
+    appendField(line, formatFixed(x, lengthDecimals, 14));
+    appendField(line, formatFixed(y, lengthDecimals, 12));
+    if (withHeight)
+        appendField(line, formatFixed(h, lengthDecimals, 10));
+    if (fixed)
+        line += QStringLiteral(" *");
+    return line;
+}
+
+void SaveLines(const QString& path, const QStringList& lines)
+{
+    QString text;
+    for (const QString& l : lines) {
+        text += l;
+        text += QStringLiteral("\r\n");
+    }
+    QString error;
+    if (!platform::writeTextFile(path, text, platform::TextEncoding::Legacy, &error))
+        platform::fail(QStringLiteral("Không thể ghi vào tệp: [") + path + QStringLiteral("], ") + error);
+}
+
+void WriteResultFiles(PlaneRun& run)
+{
+    const SharedAdjustmentData& d = run.data;
+    const int L = d.LengthDecimals;
+    auto height = [&](int i) { return i < int(d.PointH.size()) ? d.PointH[i] : 0.0; };
+    QStringList xyh, xy;
+    for (int i = 1; i <= d.NewCount; ++i) {
+        xyh << FormatResultLine(d.PointName[i], d.PointX[i], d.PointY[i], height(i), true, false, L);
+        xy << FormatResultLine(d.PointName[i], d.PointX[i], d.PointY[i], 0, false, false, L);
+    }
+    for (int j = 1; j <= d.FixedCount; ++j) {
+        const double h = height(d.FigureNewCount + j);
+        xyh << FormatResultLine(d.FixedName[j], d.FixedX[j], d.FixedY[j], h, true, true, L);
+        xy << FormatResultLine(d.FixedName[j], d.FixedX[j], d.FixedY[j], 0, false, true, L);
+    }
+    const QString base = baseName(run);
+    SaveLines(base + QStringLiteral(".xyh"), xyh);
+    SaveLines(base + QStringLiteral(".xy"), xy);
+    run.host.writeAdjustedCoordinateReport(run, base + QStringLiteral("_THTD.rtf"));
+}
+
+void WriteResultFilesInOrder(PlaneRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    const int L = d.LengthDecimals;
+    auto height = [&](int i) { return i < int(d.PointH.size()) ? d.PointH[i] : 0.0; };
+    QStringList xyh, xy;
+    for (int k = 1; k < int(d.OutputNames.size()); ++k) {
+        const QString name = d.OutputNames[k].trimmed();
+        double x = 0, y = 0, h = 0;
+        bool fixed = false;
+        for (int p = d.FigureNewCount + 1; p <= d.PointCount; ++p) {
+            const int j = p - d.FigureNewCount;
+            if (j < int(d.FixedName.size()) && d.FixedName[j].trimmed() == name) {
+                x = d.FixedX[j];
+                y = d.FixedY[j];
+                h = height(p);
+                fixed = true;
+            }
+        }
+        for (int i = 1; i <= d.NewCount; ++i) {
+            if (d.PointName[i].trimmed() == name) {
+                x = d.PointX[i];
+                y = d.PointY[i];
+                h = height(i);
+                fixed = false;
+            }
+        }
+        xyh << FormatResultLine(name, x, y, h, true, fixed, L);
+        xy << FormatResultLine(name, x, y, 0, false, fixed, L);
+    }
+    d.OutputNames.clear();
+    d.OutputNameCount = 0;
+    const QString base = baseName(run);
+    SaveLines(base + QStringLiteral(".xyh"), xyh);
+    SaveLines(base + QStringLiteral(".xy"), xy);
+    run.host.writeAdjustedCoordinateReport(run, base + QStringLiteral("_THTD.rtf"));
+}
+
+void ReadHeightsFile(PlaneRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    const QString path = baseName(run) + QStringLiteral(".h");
+    if (!QFileInfo::exists(path))
+        return;
+    platform::DecodedText text;
+    QString error;
+    if (!platform::readTextFile(path, &text, &error))
+        platform::fail(QStringLiteral("Không đọc được tệp: ") + path + QStringLiteral(", ") + error);
+    d.HeightFileName.assign(1, QString());
+    d.HeightFileValue.assign(1, 0.0);
+    d.HeightFileCount = 0;
+    const QStringList lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QStringList cols = splitColumns(lines[n]);
+        if (cols.size() < 2)
+            continue;
+        bool ok = false;
+        double h = platform::parseDouble(cols[1], &ok);
+        if (!ok) {
+            if (run.askYes(QStringLiteral("UASTRINGLIST"), QStringLiteral("Dừng để xem và sửa không"))) {
+                run.host.openFileAtLine(path, n);
+                platform::fail(QStringLiteral("Đã dừng và mở lại"));
+            }
+            h = 0;
+        }
+        d.HeightFileName.push_back(cols[0].toUpper());
+        d.HeightFileValue.push_back(h);
+        ++d.HeightFileCount;
+    }
+}
+
+void AssignHeightsFromFile(PlaneRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    d.PointH.assign(d.PointCount + 1, 0.0);
+    for (int i = 1; i <= d.PointCount; ++i) {
+        const QString name = d.PointName[i].trimmed().toUpper();
+        for (int k = 1; k <= d.HeightFileCount; ++k)
+            if (d.HeightFileName[k].trimmed().toUpper() == name)
+                d.PointH[i] = d.HeightFileValue[k];
+    }
+}
+
+void ReadApproxCoordinatesXy(PlaneRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    const QString path = baseName(run) + QStringLiteral(".xy");
+    platform::DecodedText text;
+    QString error;
+    if (!QFileInfo::exists(path) || !platform::readTextFile(path, &text, &error)) {
+        run.host.setErrorText(QStringLiteral("Lỗi: Không có tệp tọa độ gần đúng ") + path);
+        run.logError(run.host.errorText());
+        run.showErrorBox(kPlaneCaption, run.host.errorText());
+        run.StopBS();
+    }
+    d.PointX.resize(std::max<int>(d.PointX.size(), d.PointCount + 1), kNotComputed);
+    d.PointY.resize(std::max<int>(d.PointY.size(), d.PointCount + 1), kNotComputed);
+    std::vector<bool> found(d.NewCount + 1, false);
+    const QStringList lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const QString& line : lines) {
+        const QStringList cols = splitColumns(line);
+        if (cols.size() < 3)
+            continue;
+        bool okx = false, oky = false;
+        const double x = platform::parseDouble(cols[1], &okx);
+        const double y = platform::parseDouble(cols[2], &oky);
+        if (!okx || !oky || !std::isfinite(x) || !std::isfinite(y))
+            continue;
+        const QString name = cols[0].toUpper();
+        for (int i = 1; i <= d.NewCount; ++i) {
+            if (!found[i] && d.PointName[i].trimmed().toUpper() == name) {
+                d.PointX[i] = x;
+                d.PointY[i] = y;
+                found[i] = true;
+            }
+        }
+    }
+    QStringList missing;
+    for (int i = 1; i <= d.NewCount; ++i)
+        if (!found[i])
+            missing << d.PointName[i].trimmed();
+    if (!missing.isEmpty()) {
+        run.host.setErrorText(QStringLiteral("Lỗi: Tệp tọa độ gần đúng không có điểm: ") + missing.join(QStringLiteral(", ")));
+        run.logError(run.host.errorText());
+        run.showErrorBox(kPlaneCaption, run.host.errorText());
+        run.StopBS();
+    }
+}
+
+} // namespace plane_engine
