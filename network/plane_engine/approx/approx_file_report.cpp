@@ -79,7 +79,8 @@ double ApproxSolver::readCoordinate(const QStringList& columns, int line, int co
                              + QStringLiteral(", trong đó đọc phần tử :  [ ") + text
                              + QStringLiteral(" ] không phải là số thực") + QStringLiteral(" ") + QChar('"')
                              + QStringLiteral(" Dừng để xem và sửa không") + QChar('"') + QChar('?');
-    if (platform::askYesNo(QStringLiteral("UASTRINGLIST"), question)) {
+    if (host_.ask(QStringLiteral("UASTRINGLIST"), question, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+        == platform::DialogAnswer::Yes) {
         if (InputErrorWindow* w = inputErrorWindow())
             w->showFileAtLine(fileName, line + 1, QString(), true);
         platform::fail(QStringLiteral("Đã dừng và mở lại"));
@@ -127,7 +128,8 @@ void ApproxSolver::ReadApproxCoordinatesFile(const QString& dataFileName)
         const QString text = QStringLiteral("Số điểm trong tệp ") + fileName + QStringLiteral(" không bằng số điểm tính ")
                              + QStringLiteral(" ") + QChar('"') + QStringLiteral(" Dừng tính toán") + QChar('"') + QChar('?');
         host_.setPendingMessage(text);
-        if (platform::askYesNo(texts::kCaption, text))
+        if (host_.ask(texts::kCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+            == platform::DialogAnswer::Yes)
             host_.stopRun();
     }
 }

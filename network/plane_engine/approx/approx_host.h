@@ -1,8 +1,10 @@
 #pragma once
 // What the approximate coordinates need of the run that calls them. The
 // engine implements it over its host interface (approx_engine_bridge.h);
-// tests use TestApproxHost. Questions go straight through platform/core's
-// Dialogs.
+// tests use TestApproxHost. Questions go through ask(), by default the
+// installed platform Dialogs.
+
+#include "platform/core/dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,12 @@ public:
     virtual void appendError(const QString& line) = 0;
     // The text of the question or error about to be shown (the page's sErr).
     virtual void setPendingMessage(const QString& /*text*/) {}
+    // A message box; the answer chosen.
+    virtual platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
+                                       platform::DialogIcon icon)
+    {
+        return platform::Dialogs::current().ask(caption, text, buttons, icon);
+    }
 };
 
 // Thrown by TestApproxHost::stopRun.

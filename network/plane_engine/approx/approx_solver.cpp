@@ -332,7 +332,7 @@ int ApproxSolver::AskTriangleOrientation(const QString& text)
 {
     const QString full = text + QStringLiteral(" ?\n\n") + QStringLiteral("Yes:       Cùng chiều kim đồng hồ.\n")
                          + QStringLiteral("No:       Ngược chiều kim đồng hồ.\n") + QStringLiteral("Cancel: Dừng tính.");
-    switch (platform::askQuestion(texts::kTriangleCaption, full, platform::DialogButtons::YesNoCancel)) {
+    switch (host_.ask(texts::kTriangleCaption, full, platform::DialogButtons::YesNoCancel, platform::DialogIcon::Question)) {
     case platform::DialogAnswer::Yes: return 6;
     case platform::DialogAnswer::No: return 7;
     case platform::DialogAnswer::Cancel: return 2;
@@ -607,7 +607,8 @@ void ApproxSolver::FreeNetworkSolution()
         const QString text = QStringLiteral("Không tính được tọa độ gần đúng, với đồ hình lưới này  ") + QChar('"')
                              + QStringLiteral(" Dừng tính toán") + QChar('"') + QChar('?');
         host_.setPendingMessage(text);
-        if (platform::askYesNo(texts::kCaption, text))
+        if (host_.ask(texts::kCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+            == platform::DialogAnswer::Yes)
             host_.stopRun();
     }
     if (S1 > 0) {

@@ -83,7 +83,7 @@ public:
     const ApproxIndex& index() const { return index_; }
 
     // Yes/No/Cancel question of the distance intersection (6 Yes, 7 No, 2 Cancel).
-    static int AskTriangleOrientation(const QString& text);
+    int AskTriangleOrientation(const QString& text);
 
 private:
     PlanePoint pt(int p) const { return {d_.PointX[p], d_.PointY[p]}; }
