@@ -1,0 +1,140 @@
+#include "network/plane_engine/approx/approx_engine_bridge.h"
+
+namespace plane_approx {
+
+using plane_engine::SharedAdjustmentData;
+
+bool EngineApproxHost::stopRequested() { return run_.host.stopRequested(); }
+
+void EngineApproxHost::stopRun()
+{
+    if (state_ && state_->ApproxFailed)
+        run_.state.ApproxFailed = true;
+    run_.StopBS();
+}
+
+void EngineApproxHost::showProgress(const QString& text) { run_.host.showStatus(text); }
+void EngineApproxHost::processEvents() { run_.host.processEvents(); }
+void EngineApproxHost::appendError(const QString& line) { run_.logError(line); }
+void EngineApproxHost::setPendingMessage(const QString& text) { run_.host.setErrorText(text); }
+
+platform::DialogAnswer EngineApproxHost::ask(const QString& caption, const QString& text,
+                                             platform::DialogButtons buttons, platform::DialogIcon icon)
+{
+    return run_.host.ask(caption, text, buttons, icon);
+}
+
+namespace {
+template <typename T>
+T at(const std::vector<T>& v, int i, T fallback = T{})
+{
+    return i >= 0 && i < int(v.size()) ? v[i] : fallback;
+}
+} // namespace
+
+ApproxData approxDataFromRun(const SharedAdjustmentData& s)
+{
+    ApproxData d;
+    const int newCount = s.NewCount, fixedCount = s.FixedCount;
+    d.resizePoints(newCount, fixedCount);
+    const int n = newCount + fixedCount;
+    for (int p = 1; p <= n; ++p) {
+        const QString name = at(s.PointName, p);
+        if (!name.isEmpty())
+            d.PointName[p] = name;
+        d.PointX[p] = at(s.PointX, p, kNotComputed);
+        d.PointY[p] = at(s.PointY, p, kNotComputed);
+    }
+    const bool byPointNumber = newCount > 0 && int(s.FixedX.size()) >= n + 1;
+    for (int j = 1; j <= fixedCount; ++j) {
+        const int p = newCount + j;
+        const int src = byPointNumber ? p : j;
+        d.FixedX[p] = at(s.FixedX, src);
+        d.FixedY[p] = at(s.FixedY, src);
+    }
+    for (int k = 1; k <= s.AngleCount; ++k)
+        d.addAngle(at(s.AngleLeft, k), at(s.AngleMiddle, k), at(s.AngleRight, k), at(s.AngleValue, k));
+    const bool haveHeightReduced = int(s.HeightReducedDistance.size()) > s.DistanceCount;
+    for (int k = 1; k <= s.DistanceCount; ++k) {
+        d.addDistance(at(s.DistanceFrom, k), at(s.DistanceTo, k), at(s.DistanceValue, k));
+        if (haveHeightReduced) {
+            d.HeightReducedDistance[k] = s.HeightReducedDistance[k];
+            d.DistanceHeightCorrection[k] = at(s.DistanceHeightCorrection, k);
+        }
+        d.DistanceGridCorrection[k] = at(s.DistanceGridCorrection, k);
+    }
+    for (int k = 1; k <= s.AzimuthCount; ++k)
+        d.addAzimuth(at(s.AzimuthFrom, k), at(s.AzimuthTo, k), at(s.AzimuthValue, k));
+    if (s.StationAngleCount > 0) {
+        for (int k = 1; k <= s.StationAngleCount; ++k)
+            d.addStationAngle(at(s.StationAngleLeft, k), at(s.StationAngleAt, k), at(s.StationAngleRight, k),
+                              at(s.StationAngleValue, k));
+    } else {
+        for (int k = 1; k <= s.AngleCount; ++k)
+            d.addStationAngle(d.AngleLeft[k], d.AngleMiddle[k], d.AngleRight[k], d.AngleValue[k]);
+    }
+    for (int t = 1; t <= s.FoundTriangleCount; ++t)
+        d.addFoundTriangle(at(s.FoundTriangleVertexA, t), at(s.FoundTriangleVertexB, t), at(s.FoundTriangleVertexC, t),
+                           at(s.FoundTriangleAngleA, t), at(s.FoundTriangleAngleB, t), at(s.FoundTriangleAngleC, t));
+    d.RouteCount = s.RouteCount;
+    d.grid.off = s.NoGridReduction == 1;
+    d.grid.scaleFactor = s.GridScaleFactor;
+    d.grid.earthRadius = s.EarthRadius;
+    return d;
+}
+
+void applyApproxResults(const ApproxData& w, const ApproxState& state, SharedAdjustmentData& s)
+{
+    const int n = w.pointCount();
+    s.PointCount = n;
+    s.PointX.assign(w.PointX.begin(), w.PointX.begin() + n + 1);
+    s.PointY.assign(w.PointY.begin(), w.PointY.begin() + n + 1);
+    const int D = w.distanceCount();
+    s.DistanceGridValue.assign(D + 1, 0.0);
+    s.DistanceGridCorrection.assign(D + 1, 0.0);
+    if (int(s.DistanceValue.size()) < D + 1)
+        s.DistanceValue.resize(D + 1, 0.0);
+    for (int k = 1; k <= D; ++k) {
+        s.DistanceGridValue[k] = w.DistanceGridValue[k];
+        s.DistanceGridCorrection[k] = w.DistanceGridCorrection[k];
+        s.DistanceValue[k] = w.DistanceValue[k];
+    }
+    s.FixedX.assign(w.FixedCount + 1, 0.0);
+    s.FixedY.assign(w.FixedCount + 1, 0.0);
+    for (int i = 1; i <= w.FixedCount; ++i) {
+        s.FixedX[i] = w.PointX[w.NewCount + i];
+        s.FixedY[i] = w.PointY[w.NewCount + i];
+    }
+    s.TraverseX.clear();
+    s.TraverseY.clear();
+    s.HeightReducedDistance.clear();
+    s.LocalOriginX = state.LocalOriginX;
+    s.LocalOriginY = state.LocalOriginY;
+    plane_engine::ResetClosureLists(s);
+}
+
+std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& run)
+{
+    ApproxData work = approxDataFromRun(run.data);
+    ApproxState state;
+    EngineApproxHost host(run, &state);
+    ApproxOptions options;
+    options.useFile = run.settings().useApproxFile;
+    options.dataFileName = run.settings().fileName;
+    {
+        ApproxSolver solver(work, state, host);
+        // The stop resets the engine; a failed approximation must still be
+        // known afterwards (the adjustment saves the ".err" file then).
+        try {
+            solver.run(options);
+        } catch (...) {
+            run.state.ApproxFailed = run.state.ApproxFailed || state.ApproxFailed;
+            throw;
+        }
+    }
+    run.state.ApproxFailed = state.ApproxFailed;
+    applyApproxResults(work, state, run.data);
+    return state.PlacedBy;
+}
+
+} // namespace plane_approx

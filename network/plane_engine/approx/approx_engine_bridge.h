@@ -1,0 +1,58 @@
+#pragma once
+// The approximate coordinates as a step of a plane run: copies the run's
+// shared data into ApproxData, runs the driver and writes the results back,
+// with questions, progress, the stop flag and the error log going through the
+// engine's host.
+//
+// Call it where the closure check computes the approximate coordinates, or
+// from the host's computeApproximateCoordinates hook:
+//     void MyHost::computeApproximateCoordinates(plane_engine::PlaneRun& run)
+//     { plane_approx::ComputeApproximateCoordinates(run); }
+
+#include "network/plane_engine/approx/approx_solver.h"
+#include "network/plane_engine/plane_engine_host.h"
+
+#include <vector>
+
+namespace plane_approx {
+
+// ApproxHost over a plane run: stopRun() is PlaneRun::StopBS (which resets the
+// engine and throws PlaneRunStopped).
+class EngineApproxHost : public ApproxHost {
+public:
+    // `state` (may be null) tells stopRun() whether the approximation failed.
+    EngineApproxHost(plane_engine::PlaneRun& run, const ApproxState* state) : run_(run), state_(state) {}
+    bool stopRequested() override;
+    [[noreturn]] void stopRun() override;
+    void showProgress(const QString& text) override;
+    void processEvents() override;
+    void appendError(const QString& line) override;
+    void setPendingMessage(const QString& text) override;
+    platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
+                               platform::DialogIcon icon) override;
+
+private:
+    plane_engine::PlaneRun& run_;
+    const ApproxState* state_;
+};
+
+// The working data of a run. Accepts FixedX/FixedY by point number (during the
+// closure check) or by fixed-point number (1..FixedCount). Without station
+// angles the measured angles stand in for them; without height-reduced
+// distances the distances are taken as they are.
+ApproxData approxDataFromRun(const plane_engine::SharedAdjustmentData& data);
+
+// Writes the driver's results into the shared data: PointX/PointY,
+// PointCount, DistanceGridValue, DistanceGridCorrection, DistanceValue,
+// FixedX/FixedY back in fixed-point numbering, TraverseX/TraverseY and
+// HeightReducedDistance emptied, the closure lists reset, LocalOriginX/Y.
+void applyApproxResults(const ApproxData& work, const ApproxState& state, plane_engine::SharedAdjustmentData& data);
+
+// The approximate-coordinate step of a plane run. Settings used:
+// useApproxFile ("Sử dụng tọa độ gần đúng từ tệp") and fileName. Returns, per
+// point number 1..PointCount, how each point was placed. A failure (points
+// without coordinates, a stop, a Yes to a stop question) ends the run through
+// PlaneRun::StopBS with the reasons in EngineErrorLog and ApproxFailed set.
+std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& run);
+
+} // namespace plane_approx

@@ -1,0 +1,962 @@
+#include "network/plane_engine/approx/approx_solver.h"
+
+#include "platform/core/dialogs.h"
+
+#include <cmath>
+
+namespace plane_approx {
+
+ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, ApproxHost& host)
+    : d_(data), s_(state), host_(host), index_(data)
+{
+    const int n = d_.pointCount() + 1;
+    if (int(d_.PointX.size()) < n)
+        d_.PointX.resize(n, kNotComputed);
+    if (int(d_.PointY.size()) < n)
+        d_.PointY.resize(n, kNotComputed);
+    if (int(d_.FixedX.size()) < n)
+        d_.FixedX.resize(n, 0.0);
+    if (int(d_.FixedY.size()) < n)
+        d_.FixedY.resize(n, 0.0);
+    s_.PlacedBy.assign(n, ApproxMethod::None);
+    isStation_.assign(n, 0);
+    for (int k = 1; k <= d_.stationAngleCount(); ++k) {
+        const int at = d_.StationAngleAt[k];
+        if (at > 0 && at < n)
+            isStation_[at] = 1;
+    }
+}
+
+bool ApproxSolver::place(int p, PlanePoint q, ApproxMethod how)
+{
+    // A zero sine or coincident points give infinite or undefined numbers;
+    // such a point stays uncomputed, so the failure report names it instead
+    // of the adjustment starting from nonsense.
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || q.x == kNotComputed) {
+        ++s_.rejectedNonFinite;
+        return false;
+    }
+    d_.PointX[p] = q.x;
+    d_.PointY[p] = q.y;
+    s_.PlacedBy[p] = how;
+    ++s_.ComputedCount;
+    return true;
+}
+
+void ApproxSolver::unplace(int p)
+{
+    d_.PointX[p] = kNotComputed;
+    d_.PointY[p] = kNotComputed;
+    s_.PlacedBy[p] = ApproxMethod::None;
+}
+
+void ApproxSolver::stopTest()
+{
+    if (host_.stopRequested())
+        host_.stopRun();
+}
+
+int ApproxSolver::CountComputedPoints(int n) const
+{
+    int count = 0;
+    for (int p = 1; p <= n && p < int(d_.PointX.size()); ++p)
+        if (d_.PointX[p] != kNotComputed)
+            ++count;
+    return count;
+}
+
+void ApproxSolver::CountFixedEndDistances()
+{
+    int count = 0;
+    for (int k = 1; k <= d_.distanceCount(); ++k)
+        if ((d_.DistanceFrom[k] > d_.NewCount) != (d_.DistanceTo[k] > d_.NewCount))
+            ++count;
+    s_.FixedEndDistanceCount = count;
+}
+
+// ---------------------------------------------------------------------------
+// Point-fixing members
+
+void ApproxSolver::ApproxFromAzimuths()
+{
+    const auto scanAngles = [&](int a, int b, double alpha) {
+        const PlanePoint pa = pt(a);
+        for (int t : index_.anglesAtMiddle(a)) {
+            const int l = d_.AngleLeft[t], r = d_.AngleRight[t];
+            const double beta = d_.AngleValue[t];
+            double dd;
+            if (l == b && !known(r)) {
+                if (pair(a, r, &dd)) {
+                    if (place(r, polarPoint(pa, alpha + beta, dd), ApproxMethod::FromAzimuths))
+                        return;
+                } else {
+                    for (int t2 : index_.anglesLeftMiddle(r, a)) {
+                        const int r2 = d_.AngleRight[t2];
+                        if (pair(a, r2, &dd) && !known(r2)
+                            && place(r2, polarPoint(pa, alpha + beta + d_.AngleValue[t2], dd), ApproxMethod::FromAzimuths))
+                            return;
+                    }
+                }
+            }
+            if (r == b && !known(l) && pair(a, l, &dd)
+                && place(l, polarPoint(pa, alpha + kTwoPi - beta, dd), ApproxMethod::FromAzimuths))
+                return;
+        }
+    };
+
+    for (int k = 1; k <= d_.azimuthCount(); ++k) {
+        const int a = d_.AzimuthFrom[k], b = d_.AzimuthTo[k];
+        const double alpha = d_.AzimuthValue[k];
+        double dd;
+        if (known(a) && !known(b)) {
+            if (pair(a, b, &dd))
+                place(b, polarPoint(pt(a), alpha, dd), ApproxMethod::FromAzimuths);
+            scanAngles(a, b, alpha);
+        } else if (!known(a) && known(b)) {
+            if (pair(a, b, &dd))
+                place(a, polarPoint(pt(b), alpha + kPi, dd), ApproxMethod::FromAzimuths);
+            scanAngles(b, a, alpha + kPi);
+        }
+    }
+}
+
+void ApproxSolver::PolarFromStationAngles(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    for (int k = 1; k <= d_.stationAngleCount(); ++k) {
+        const int l = d_.StationAngleLeft[k], m = d_.StationAngleAt[k], r = d_.StationAngleRight[k];
+        const double beta = d_.StationAngleValue[k];
+        double dd;
+        if (known(l) && known(m) && qualifies(l, m) && !known(r) && pair(m, r, &dd))
+            place(r, PolarPointReduced(d_.grid, pt(m), pt(l), beta, dd), ApproxMethod::PolarFromStationAngles);
+        if (known(m) && known(r) && qualifies(m, r) && !known(l) && pair(m, l, &dd))
+            place(l, PolarPointReduced(d_.grid, pt(m), pt(r), kTwoPi - beta, dd), ApproxMethod::PolarFromStationAngles);
+        if (s_.ComputedCount >= n)
+            return;
+    }
+}
+
+void ApproxSolver::TriangleSineRule(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    for (int t = 1; t <= d_.foundTriangleCount(); ++t) {
+        const int A = d_.FoundTriangleVertexA[t], B = d_.FoundTriangleVertexB[t], C = d_.FoundTriangleVertexC[t];
+        const double a = d_.FoundTriangleAngleA[t], b = d_.FoundTriangleAngleB[t], c = d_.FoundTriangleAngleC[t];
+        if (known(A) && known(C) && qualifies(A, C) && !known(B)) {
+            const double s = PlaneDistance(pt(A), pt(C)) * std::sin(c) / std::sin(b);
+            if (place(B, polarPoint(pt(A), Azimuth(pt(A), pt(C)) + a, s), ApproxMethod::TriangleSineRule))
+                return;
+        }
+        if (known(B) && known(C) && qualifies(B, C) && !known(A)) {
+            const double s = PlaneDistance(pt(B), pt(C)) * std::sin(b) / std::sin(a);
+            if (place(A, polarPoint(pt(C), Azimuth(pt(C), pt(B)) + c, s), ApproxMethod::TriangleSineRule))
+                return;
+        }
+        if (known(A) && known(B) && qualifies(A, B) && !known(C)) {
+            const double s = PlaneDistance(pt(A), pt(B)) * std::sin(a) / std::sin(c);
+            if (place(C, polarPoint(pt(B), Azimuth(pt(B), pt(A)) + b, s), ApproxMethod::TriangleSineRule))
+                return;
+        }
+    }
+}
+
+void ApproxSolver::ForwardIntersectionStation(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    for (int k = 1; k <= d_.stationAngleCount(); ++k) {
+        const int l = d_.StationAngleLeft[k], m = d_.StationAngleAt[k], r = d_.StationAngleRight[k];
+        const double beta = d_.StationAngleValue[k];
+        if (known(l) && known(m) && qualifies(l, m) && !known(r)) {
+            const double gamma = index_.stationAngleValue(r, l, m);
+            if (gamma != 0.0)
+                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), ApproxMethod::ForwardIntersectionStation);
+        }
+        if (known(m) && known(r) && qualifies(m, r) && !known(l)) {
+            const double gamma = index_.stationAngleValue(m, r, l);
+            if (gamma != 0.0)
+                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), ApproxMethod::ForwardIntersectionStation);
+        }
+        if (s_.ComputedCount >= n)
+            return;
+    }
+}
+
+void ApproxSolver::ForwardIntersectionMeasured(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    for (int k = 1; k <= d_.angleCount(); ++k) {
+        const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
+        const double beta = d_.AngleValue[k];
+        if (known(l) && known(m) && !known(r)) {
+            const double gamma = index_.measuredAngleValue(r, l, m);
+            if (gamma != 0.0)
+                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), ApproxMethod::ForwardIntersectionMeasured);
+        }
+        if (known(m) && known(r) && !known(l)) {
+            const double gamma = index_.measuredAngleValue(m, r, l);
+            if (gamma != 0.0)
+                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), ApproxMethod::ForwardIntersectionMeasured);
+        }
+        if (s_.ComputedCount >= n)
+            return;
+    }
+}
+
+void ApproxSolver::TwoStationResection(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    const PlanePoint auxFirst{-100.0, 0.0};
+    const PlanePoint auxOrigin{0.0, 0.0};
+    for (int i = 1; i <= d_.angleCount(); ++i) {
+        const int L = d_.AngleLeft[i], M = d_.AngleMiddle[i], R = d_.AngleRight[i];
+        const double bi = d_.AngleValue[i];
+        if (!(known(L) && known(R) && qualifies(L, R) && !known(M)))
+            continue;
+        bool placed = false;
+        // First arrangement: j = (N, M, L) with N unknown, k = (R, N, M), m = (L, N, R).
+        for (int j : index_.anglesMiddleRight(M, L)) {
+            const int N = d_.AngleLeft[j];
+            if (known(N))
+                continue;
+            const int k = index_.firstMeasuredAngle(R, N, M);
+            const int m = index_.firstMeasuredAngle(L, N, R);
+            if (k == 0 || m == 0)
+                continue;
+            const double bj = d_.AngleValue[j], bk = d_.AngleValue[k], bm = d_.AngleValue[m];
+            const PlanePoint m1 = AngularIntersection(auxFirst, auxOrigin, bm + bk, kPi - (bm + bk + bj));
+            const PlanePoint r1 = AngularIntersection(m1, auxFirst, bj + bi, bk);
+            const double rho = kPi - Azimuth(auxOrigin, r1);
+            const double sigma = kPi - (rho + bm);
+            placed |= place(N, AngularIntersection(pt(L), pt(R), rho, sigma), ApproxMethod::TwoStationResection);
+            placed |= place(M, AngularIntersection(pt(L), pt(R), rho - (kPi - (bm + bk + bj)), sigma + kPi - (bk + bj + bi)),
+                            ApproxMethod::TwoStationResection);
+            break;
+        }
+        // Second arrangement: j = (R, M, N), k = (M, N, L), m = (L, N, R); N may be known.
+        if (!placed) {
+            for (int j : index_.anglesLeftMiddle(R, M)) {
+                const int N = d_.AngleRight[j];
+                const int k = index_.firstMeasuredAngle(M, N, L);
+                const int m = index_.firstMeasuredAngle(L, N, R);
+                if (k == 0 || m == 0)
+                    continue;
+                const double bj = d_.AngleValue[j], bk = d_.AngleValue[k], bm = d_.AngleValue[m];
+                const PlanePoint n1 = AngularIntersection(auxFirst, auxOrigin, bi + bj, kPi - (bi + bj + bk));
+                const PlanePoint r1 = AngularIntersection(n1, auxFirst, bk + bm, bj);
+                const double rho = kPi - Azimuth(auxOrigin, r1);
+                const double sigma = kPi - (rho + bi);
+                place(M, AngularIntersection(pt(L), pt(R), rho, sigma), ApproxMethod::TwoStationResection);
+                if (!known(N))
+                    place(N, AngularIntersection(pt(L), pt(R), rho - (kPi - (bi + bj + bk)), sigma + kPi - (bj + bk + bm)),
+                          ApproxMethod::TwoStationResection);
+                break;
+            }
+        }
+        if (s_.ComputedCount >= n)
+            return;
+    }
+}
+
+void ApproxSolver::StationByAngleAndDistance(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    const auto arcsinAngle = [](double x) {
+        double g = std::asin(x);
+        if (g < 0.0)
+            g += kTwoPi;
+        return g;
+    };
+    for (int k = 1; k <= d_.angleCount(); ++k) {
+        const int L = d_.AngleLeft[k], M = d_.AngleMiddle[k], R = d_.AngleRight[k];
+        const double beta = d_.AngleValue[k];
+        if (!(known(L) && known(R) && qualifies(L, R) && !known(M)))
+            continue;
+        const double b = PlaneDistance(pt(L), pt(R));
+        double dd;
+        if (pair(M, R, &dd)) {
+            const double gamma = arcsinAngle(std::sin(beta) * dd / b);
+            const double rho = kPi - (gamma + beta);
+            const double a = Azimuth(pt(R), pt(L)) + kTwoPi - rho;
+            const PlanePoint provisional = polarPoint(pt(R), a, dd);
+            const double D = ReduceDistanceToGrid(d_.grid, dd, (d_.PointY[R] + provisional.y) / 2.0);
+            place(M, polarPoint(pt(R), a, D), ApproxMethod::StationByAngleAndDistance);
+        }
+        if (!known(M) && pair(M, L, &dd)) {
+            const double gamma = arcsinAngle(std::sin(beta) * dd / b);
+            const double rho = kPi - (gamma + beta);
+            const double a = Azimuth(pt(L), pt(R)) + rho;
+            const PlanePoint provisional = polarPoint(pt(L), a, dd);
+            const double D = ReduceDistanceToGrid(d_.grid, dd, (d_.PointY[L] + provisional.y) / 2.0);
+            place(M, polarPoint(pt(L), a, D), ApproxMethod::StationByAngleAndDistance);
+        }
+    }
+}
+
+void ApproxSolver::StationByThreeAngles(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    for (int i = 1; i <= d_.angleCount(); ++i) {
+        const int L = d_.AngleLeft[i], M = d_.AngleMiddle[i], R = d_.AngleRight[i];
+        const double bi = d_.AngleValue[i];
+        if (!(known(L) && known(R) && qualifies(L, R) && !known(M)))
+            continue;
+        // j = (C, L, M) with C known, then k = (M, R, C): first in nested order.
+        for (int j : index_.anglesMiddleRight(L, M)) {
+            const int C = d_.AngleLeft[j];
+            if (!known(C))
+                continue;
+            const int k = index_.firstMeasuredAngle(M, R, C);
+            if (k == 0)
+                continue;
+            const double bj = d_.AngleValue[j], bk = d_.AngleValue[k];
+            double D;
+            if (!pair(L, M, &D))
+                D = (PlaneDistance(pt(R), pt(C)) * std::sin(bk) + PlaneDistance(pt(L), pt(C)) * std::sin(bi + bj))
+                    / std::sin(bi);
+            place(M, polarPoint(pt(L), Azimuth(pt(L), pt(C)) + bj, D), ApproxMethod::StationByThreeAngles);
+            break;
+        }
+        if (s_.ComputedCount >= n)
+            return;
+    }
+}
+
+int ApproxSolver::AskTriangleOrientation(const QString& text)
+{
+    const QString full = text + QStringLiteral(" ?\n\n") + QStringLiteral("Yes:       Cùng chiều kim đồng hồ.\n")
+                         + QStringLiteral("No:       Ngược chiều kim đồng hồ.\n") + QStringLiteral("Cancel: Dừng tính.");
+    switch (host_.ask(texts::kTriangleCaption, full, platform::DialogButtons::YesNoCancel, platform::DialogIcon::Question)) {
+    case platform::DialogAnswer::Yes: return 6;
+    case platform::DialogAnswer::No: return 7;
+    case platform::DialogAnswer::Cancel: return 2;
+    default: return 0;
+    }
+}
+
+bool ApproxSolver::distanceIntersectionFor(int i, int n)
+{
+    (void)n;
+    const int from = d_.DistanceFrom[i], to = d_.DistanceTo[i];
+    if (known(from) == known(to))
+        return false;
+    const int K = known(from) ? from : to;
+    const int U = known(from) ? to : from;
+    const double d1 = d_.DistanceValue[i];
+    const auto& atU = index_.distancesAt(U);
+
+    for (int j : atU) {
+        if (known(U))
+            break;
+        const int K2 = d_.DistanceFrom[j] == U ? d_.DistanceTo[j] : d_.DistanceFrom[j];
+        if (K2 == K || K2 == U || !known(K2))
+            continue;
+        const double d2 = d_.DistanceValue[j];
+        const PlanePoint P1 = LinearIntersection(pt(K), pt(K2), d1, d2);
+        const PlanePoint P2 = LinearIntersection(pt(K2), pt(K), d2, d1);
+        const double a0 = Azimuth(pt(K2), pt(K));
+        for (int k : atU) {
+            const int S = d_.DistanceFrom[k] == U ? d_.DistanceTo[k] : d_.DistanceFrom[k];
+            if (S == U || S == K || S == K2 || !known(S))
+                continue;
+            const double d3 = d_.DistanceValue[k];
+            const PlanePoint Q1 = LinearIntersection(pt(K2), pt(S), d2, d3);
+            const PlanePoint Q2 = LinearIntersection(pt(S), pt(K2), d3, d2);
+            const PlanePoint cands[4][2] = {{P1, Q1}, {P2, Q1}, {P1, Q2}, {P2, Q2}};
+            int best = 0;
+            double bestDist = PlaneDistance(P1, Q1);
+            for (int c = 1; c < 4; ++c) {
+                const double dist = PlaneDistance(cands[c][0], cands[c][1]);
+                if (dist < bestDist) {
+                    bestDist = dist;
+                    best = c;
+                }
+            }
+            const PlanePoint candidate = cands[best][0];
+            bool accepted = false;
+            if (d_.DistanceFrom[k] == U && bestDist < 2.0 && (!s_.LocalMode || (status(U) == 0 && status(K2) == 0)))
+                accepted = place(U, candidate, ApproxMethod::DistanceIntersection);
+            if (!accepted && d_.DistanceTo[k] == U && bestDist < 2.0) {
+                double h = Azimuth(pt(K2), pt(S)) - a0;
+                if (h > kPi / 2.0)
+                    h -= kTwoPi;
+                const double ah = std::fabs(h);
+                if (ah > 0.017453292519943295769 && ah < 3.1241393610698499428
+                    && (!s_.LocalMode || (status(S) == 0 && status(K2) == 0)))
+                    accepted = place(U, candidate, ApproxMethod::DistanceIntersection);
+            }
+            if (accepted)
+                return true;
+        }
+    }
+
+    if (known(U) || d_.RouteCount != 0)
+        return known(U);
+    for (int j : atU) {
+        const int K2 = d_.DistanceFrom[j] == U ? d_.DistanceTo[j] : d_.DistanceFrom[j];
+        if (K2 == K || K2 == U || !known(K2))
+            continue;
+        const double d2 = d_.DistanceValue[j];
+        const QString text = QStringLiteral("Xác định chiều của ba điểm sau: ") + d_.PointName[K] + QStringLiteral(" -> ")
+                             + d_.PointName[K2] + QStringLiteral(" -> ") + d_.PointName[U];
+        host_.setPendingMessage(text);
+        const int answer = AskTriangleOrientation(text);
+        const bool allowed = !s_.LocalMode || (status(K) == 0 && status(K2) == 0);
+        if (answer == 2)
+            host_.stopRun();
+        if (answer == 6 && allowed) {
+            place(U, LinearIntersection(pt(K), pt(K2), d1, d2), ApproxMethod::DistanceIntersection);
+            return known(U);
+        }
+        if (answer == 7 && allowed) {
+            place(U, LinearIntersection(pt(K2), pt(K), d2, d1), ApproxMethod::DistanceIntersection);
+            return known(U);
+        }
+    }
+    return false;
+}
+
+void ApproxSolver::DistanceIntersection(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    for (int i = 1; i <= d_.distanceCount(); ++i) {
+        distanceIntersectionFor(i, n);
+        if (s_.ComputedCount >= n)
+            return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Local systems and the free solution
+
+bool ApproxSolver::SeedLocalSystem(int S)
+{
+    bool result = false;
+    if (d_.FixedCount < 2)
+        return false;
+    s_.LocalOrigin = 0;
+    s_.SecondFixed = d_.NewCount + d_.FixedCount;
+    const auto candidate = [&](int p) { return p >= 1 && p <= d_.NewCount && !known(p) && status(p) == 0; };
+    int origin = 0, neighbour = 0;
+    double D = 0.0;
+
+    const auto searchFrom = [&](int s) {
+        if (d_.distanceCount() > 0) {
+            for (int k : index_.distancesAt(s)) {
+                if (d_.DistanceFrom[k] == s && candidate(d_.DistanceTo[k])) {
+                    origin = s, neighbour = d_.DistanceTo[k], D = d_.DistanceValue[k];
+                    return true;
+                }
+                if (d_.DistanceTo[k] == s && candidate(d_.DistanceFrom[k])) {
+                    origin = s, neighbour = d_.DistanceFrom[k], D = d_.DistanceValue[k];
+                    return true;
+                }
+            }
+            return false;
+        }
+        for (int k = 1; k <= d_.angleCount(); ++k) {
+            const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
+            int nb = 0;
+            if (m == s && candidate(l))
+                nb = l;
+            else if (l == s && candidate(m))
+                nb = m;
+            else if (r == s && candidate(m))
+                nb = m;
+            if (nb) {
+                origin = s, neighbour = nb, D = 100.0;
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto usableFixed = [&](int p) { return isFixed(p) && p <= d_.pointCount() && p != s_.SecondFixed; };
+
+    bool hit = false;
+    if (usableFixed(S)) {
+        hit = searchFrom(S);
+        result = hit && d_.distanceCount() > 0;
+    }
+    if (!hit) {
+        if (d_.distanceCount() > 0) {
+            for (int k = 1; k <= d_.distanceCount() && !hit; ++k) {
+                const int a = d_.DistanceFrom[k], b = d_.DistanceTo[k];
+                if (usableFixed(a) && candidate(b))
+                    origin = a, neighbour = b, D = d_.DistanceValue[k], hit = true;
+                else if (usableFixed(b) && candidate(a))
+                    origin = b, neighbour = a, D = d_.DistanceValue[k], hit = true;
+            }
+            result = hit;
+        } else {
+            for (int k = 1; k <= d_.angleCount() && !hit; ++k) {
+                const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
+                if (usableFixed(m) && candidate(l))
+                    origin = m, neighbour = l, hit = true;
+                else if (usableFixed(l) && candidate(m))
+                    origin = l, neighbour = m, hit = true;
+                else if (usableFixed(r) && candidate(m))
+                    origin = r, neighbour = m, hit = true;
+            }
+            D = 100.0;
+        }
+    }
+    if (!hit)
+        return result;
+
+    s_.LocalMode = true;
+    s_.LocalOrigin = origin;
+    s_.LocalOriginX = d_.FixedX[origin];
+    s_.LocalOriginY = d_.FixedY[origin];
+    for (int p = d_.NewCount + 1; p <= d_.pointCount(); ++p) {
+        unplace(p);
+        if (p < int(s_.PointStatus.size()))
+            s_.PointStatus[p] = 0;
+    }
+    d_.PointX[origin] = s_.LocalOriginX;
+    d_.PointY[origin] = s_.LocalOriginY;
+    s_.PlacedBy[origin] = ApproxMethod::LocalSeed;
+    d_.PointX[neighbour] = s_.LocalOriginX + D;
+    d_.PointY[neighbour] = s_.LocalOriginY;
+    s_.PlacedBy[neighbour] = ApproxMethod::LocalSeed;
+    if (s_.ComputedCount == 0)
+        s_.ComputedCount = 2;
+    return result;
+}
+
+bool ApproxSolver::TransformLocalSystem(bool seededByDistance)
+{
+    s_.StartPoint = 0;
+    s_.SavedSecond = d_.NewCount + d_.FixedCount;
+    if (!known(s_.SecondFixed)) {
+        for (int b = d_.NewCount + 1; b <= d_.pointCount(); ++b) {
+            if (b != s_.LocalOrigin && known(b)) {
+                s_.SavedSecond = s_.SecondFixed;
+                s_.SecondFixed = b;
+                s_.StartPoint = b;
+                break;
+            }
+        }
+    }
+    if (s_.LocalOrigin <= 0 || !known(s_.LocalOrigin) || !known(s_.SecondFixed))
+        return false;
+    const PlanePoint origin{s_.LocalOriginX, s_.LocalOriginY};
+    const PlanePoint givenSecond = given(s_.SecondFixed);
+    const PlanePoint localSecond = pt(s_.SecondFixed);
+    double rot = Azimuth(origin, givenSecond) - Azimuth(origin, localSecond);
+    if (rot < 0.0)
+        rot += kTwoPi;
+    else if (rot > kTwoPi)
+        rot -= kTwoPi;
+    const double scale = seededByDistance ? 1.0 : PlaneDistance(origin, givenSecond) / PlaneDistance(origin, localSecond);
+    for (int p = 1; p <= d_.NewCount; ++p) {
+        if (!known(p) || status(p) != 0)
+            continue;
+        const double r = scale * PlaneDistance(origin, pt(p));
+        const double a = Azimuth(origin, pt(p)) + rot;
+        const PlanePoint q = polarPoint(origin, a, r);
+        if (std::isfinite(q.x) && std::isfinite(q.y)) {
+            d_.PointX[p] = q.x;
+            d_.PointY[p] = q.y;
+            if (p < int(s_.PointStatus.size()))
+                s_.PointStatus[p] = 1;
+        } else {
+            ++s_.rejectedNonFinite;
+            unplace(p);
+        }
+    }
+    ResetUnlessStation(s_.SecondFixed);
+    ResetUnlessStation(s_.LocalOrigin);
+    s_.SecondFixed = s_.SavedSecond;
+    return true;
+}
+
+void ApproxSolver::ResetUnlessStation(int p)
+{
+    if (d_.stationAngleCount() == 0 || p <= 0 || p >= int(isStation_.size()))
+        return;
+    if (!isStation_[p]) {
+        d_.PointX[p] = kNotComputed;
+        d_.PointY[p] = kNotComputed;
+    }
+}
+
+void ApproxSolver::FreeNetworkSolution()
+{
+    if (s_.FixedEndDistanceCount >= 2)
+        return;
+    const int N = d_.NewCount + d_.FixedCount;
+    s_.TargetCount = N;
+    for (int p = 1; p <= N; ++p)
+        unplace(p);
+    int S1 = 0, S2 = 0;
+    double D = 0.0;
+    bool byAngle = false;
+    if (d_.distanceCount() > 0) {
+        S1 = d_.DistanceFrom[1], S2 = d_.DistanceTo[1], D = d_.DistanceValue[1];
+    } else if (d_.angleCount() > 0) {
+        S1 = d_.AngleMiddle[1], S2 = d_.AngleLeft[1], D = 100.0, byAngle = true;
+    }
+    if (S1 == 0 || S2 == 0) {
+        const QString text = QStringLiteral("Không tính được tọa độ gần đúng, với đồ hình lưới này  ") + QChar('"')
+                             + QStringLiteral(" Dừng tính toán") + QChar('"') + QChar('?');
+        host_.setPendingMessage(text);
+        if (host_.ask(texts::kCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+            == platform::DialogAnswer::Yes)
+            host_.stopRun();
+    }
+    if (S1 > 0) {
+        d_.PointX[S1] = 2000000.0, d_.PointY[S1] = 500000.0;
+        s_.PlacedBy[S1] = ApproxMethod::FreeSeed;
+    }
+    if (S2 > 0) {
+        d_.PointX[S2] = 2000000.0 + D, d_.PointY[S2] = 500000.0;
+        s_.PlacedBy[S2] = ApproxMethod::FreeSeed;
+    }
+    s_.ComputedCount = 2;
+    FreePropagation();
+
+    int F1 = 0, F2 = 0, reached = 0;
+    for (int p = d_.NewCount + 1; p <= N; ++p) {
+        if (d_.PointX[p] != kNotComputed && d_.PointY[p] != kNotComputed) {
+            if (F1 == 0)
+                F1 = p;
+            F2 = p;
+            ++reached;
+        }
+    }
+    if (reached < 2)
+        return;
+    const double dX = d_.FixedX[F1] - d_.PointX[F1];
+    const double dY = d_.FixedY[F1] - d_.PointY[F1];
+    const PlanePoint g1 = given(F1);
+    const PlanePoint f2moved{d_.PointX[F2] + dX, d_.PointY[F2] + dY};
+    const double scale = byAngle ? PlaneDistance(g1, given(F2)) / PlaneDistance(g1, f2moved) : 1.0;
+    double rot = Azimuth(g1, given(F2)) - Azimuth(g1, f2moved);
+    if (rot >= kTwoPi)
+        rot -= kTwoPi;
+    else if (rot < 0.0)
+        rot += kTwoPi;
+    if (CountComputedPoints(N) != s_.TargetCount)
+        return;
+    for (int p = 1; p <= d_.NewCount; ++p) {
+        const PlanePoint moved{d_.PointX[p] + dX, d_.PointY[p] + dY};
+        const double r = scale * PlaneDistance(g1, moved);
+        const double a = Azimuth(g1, moved) + rot;
+        const PlanePoint q = polarPoint(g1, a, r);
+        if (std::isfinite(q.x) && std::isfinite(q.y)) {
+            d_.PointX[p] = q.x;
+            d_.PointY[p] = q.y;
+        } else {
+            ++s_.rejectedNonFinite;
+            unplace(p);
+        }
+    }
+}
+
+void ApproxSolver::FreePropagation()
+{
+    const int N = d_.NewCount + d_.FixedCount;
+    host_.showProgress(texts::kProgressFree);
+
+    // A pass that places nothing leaves the state as it found it, so every
+    // later pass would repeat it exactly: such a pass ends the loop early.
+    for (int pass = 1; s_.ComputedCount < N && pass <= N + 1; ++pass) {
+        stopTest();
+        host_.processEvents();
+        const int before = s_.ComputedCount;
+        for (int p = 1; p <= N; ++p) {
+            if (known(p))
+                continue;
+            for (int k : index_.stationAnglesLeftOrRight(p)) {
+                const int l = d_.StationAngleLeft[k], m = d_.StationAngleAt[k], r = d_.StationAngleRight[k];
+                const double beta = d_.StationAngleValue[k];
+                double dd;
+                if (r == p && known(l) && known(m) && pair(m, p, &dd)) {
+                    if (place(p, polarPoint(pt(m), Azimuth(pt(m), pt(l)) + beta, dd), ApproxMethod::FreePolar))
+                        break;
+                }
+                if (l == p && known(r) && known(m) && pair(m, p, &dd)) {
+                    if (place(p, polarPoint(pt(m), Azimuth(pt(m), pt(r)) + kTwoPi - beta, dd), ApproxMethod::FreePolar))
+                        break;
+                }
+            }
+        }
+        if (s_.ComputedCount == before)
+            break;
+    }
+
+    for (int pass = 1; s_.ComputedCount < N && pass <= N + 1; ++pass) {
+        stopTest();
+        host_.processEvents();
+        const int before = s_.ComputedCount;
+        for (int p = 1; p <= N; ++p) {
+            if (known(p))
+                continue;
+            for (int m : index_.stationAnglesLeft(p)) {
+                const int A = d_.StationAngleAt[m];
+                const int h = index_.firstStationAngle(A, d_.StationAngleRight[m], p);
+                if (h == 0)
+                    continue;
+                const int B = d_.StationAngleAt[h];
+                if (!known(A) || !known(B))
+                    continue;
+                const double bm = d_.StationAngleValue[m], bh = d_.StationAngleValue[h];
+                const double s = PlaneDistance(pt(A), pt(B)) * std::sin(bm) / std::sin(kPi - bm - bh);
+                if (place(p, polarPoint(pt(B), Azimuth(pt(B), pt(A)) + bh, s), ApproxMethod::FreeTriangle))
+                    break;
+            }
+        }
+        if (s_.ComputedCount == before)
+            break;
+    }
+
+    for (int pass = 1; s_.ComputedCount < N && pass <= N + 1; ++pass) {
+        stopTest();
+        host_.processEvents();
+        const int before = s_.ComputedCount;
+        ForwardIntersectionMeasured(N);
+        StationByThreeAngles(N);
+        DistanceIntersection(N);
+        TwoStationResection(N);
+        StationByAngleAndDistance(N);
+        if (s_.ComputedCount == before)
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The driver
+
+void ApproxSolver::passLoop(int bound, const std::function<bool()>& members)
+{
+    s_.LastCount = 0;
+    for (int n = 1;; ++n) {
+        stopTest();
+        host_.processEvents();
+        if (members())
+            return;
+        s_.ComputedCount = CountComputedPoints(s_.TargetCount);
+        if (s_.LastCount > 0 && s_.ComputedCount == s_.LastCount)
+            return;
+        s_.LastCount = s_.ComputedCount;
+        if (s_.ComputedCount == s_.TargetCount)
+            return;
+        if (n >= bound)
+            return;
+    }
+}
+
+void ApproxSolver::startFromFixedPoints()
+{
+    s_.ComputedCount = 0;
+    s_.TargetCount = 0;
+    s_.LocalMode = false;
+    for (int p = 1; p <= d_.NewCount; ++p)
+        unplace(p);
+    for (int p = d_.NewCount + 1; p <= d_.pointCount(); ++p) {
+        d_.PointX[p] = d_.FixedX[p];
+        d_.PointY[p] = d_.FixedY[p];
+        s_.PlacedBy[p] = ApproxMethod::Given;
+    }
+}
+
+void ApproxSolver::localCycles(bool distanceOnly)
+{
+    const int T = s_.TargetCount;
+    const int lastCycle = distanceOnly ? T + 1 : T;
+    const auto localEnd = [&]() {
+        if (s_.ComputedCount == 2) {
+            s_.ComputedCount = 0;
+            return true;
+        }
+        return false;
+    };
+    for (int r = 1;; ++r) {
+        stopTest();
+        const bool ok = SeedLocalSystem(s_.StartPoint);
+        if (s_.LocalMode) {
+            if (!distanceOnly) {
+                passLoop(T, [&] {
+                    PolarFromStationAngles(s_.TargetCount);
+                    TriangleSineRule(s_.TargetCount);
+                    ForwardIntersectionStation(s_.TargetCount);
+                    TwoStationResection(s_.TargetCount);
+                    StationByAngleAndDistance(s_.TargetCount);
+                    StationByThreeAngles(s_.TargetCount);
+                    return localEnd();
+                });
+                if (d_.angleCount() == 0 && s_.ComputedCount < s_.TargetCount)
+                    passLoop(T, [&] {
+                        DistanceIntersection(s_.TargetCount);
+                        return false;
+                    });
+            } else {
+                passLoop(T + 1, [&] {
+                    DistanceIntersection(s_.TargetCount);
+                    return localEnd();
+                });
+            }
+            if (s_.ComputedCount > 0)
+                TransformLocalSystem(ok);
+        } else {
+            s_.ComputedCount = 0;
+            FreeNetworkSolution();
+        }
+        s_.ComputedCount = CountComputedPoints(s_.TargetCount);
+        if (s_.LastCount > 0 && s_.ComputedCount == s_.LastCount)
+            break;
+        s_.LastCount = s_.ComputedCount;
+        if (s_.ComputedCount == s_.TargetCount)
+            break;
+        if (r >= lastCycle)
+            break;
+    }
+}
+
+void ApproxSolver::computeAll()
+{
+    // 3. Start.
+    s_.ComputedCount = 0;
+    s_.TargetCount = 0;
+    s_.LocalMode = false;
+    stopTest();
+    startFromFixedPoints();
+    CountFixedEndDistances();
+    ApproxFromAzimuths();
+
+    // 4. Stage 1, from the fixed points.
+    s_.TargetCount = d_.NewCount;
+    passLoop(s_.TargetCount, [&] {
+        ApproxFromAzimuths();
+        PolarFromStationAngles(s_.TargetCount);
+        TriangleSineRule(s_.TargetCount);
+        ForwardIntersectionStation(s_.TargetCount);
+        TwoStationResection(s_.TargetCount);
+        StationByAngleAndDistance(s_.TargetCount);
+        StationByThreeAngles(s_.TargetCount);
+        return s_.ComputedCount == 0 && d_.angleCount() > 0;
+    });
+
+    // 5. Stage 2, intersections of distances.
+    if (s_.ComputedCount < s_.TargetCount && (d_.angleCount() == 0 || s_.ComputedCount > 0))
+        passLoop(s_.TargetCount, [&] {
+            DistanceIntersection(s_.TargetCount);
+            return false;
+        });
+
+    if (s_.ComputedCount < s_.TargetCount) {
+        // 7. Stage 3, local systems.
+        s_.TargetCount = d_.NewCount + d_.FixedCount;
+        s_.PointStatus.assign(s_.TargetCount + 1, 0);
+        if (s_.ComputedCount == 0) {
+            s_.StartPoint = d_.NewCount + 1;
+        } else {
+            for (int p = 1; p <= s_.TargetCount; ++p)
+                s_.PointStatus[p] = known(p) ? 1 : 0;
+            s_.StartPoint = 0;
+            for (int b = 1; b <= d_.NewCount && s_.StartPoint == 0; ++b) {
+                if (known(b))
+                    continue;
+                for (int k : index_.distancesAt(b)) {
+                    if (d_.DistanceFrom[k] == b && isFixed(d_.DistanceTo[k])) {
+                        s_.StartPoint = d_.DistanceTo[k];
+                        break;
+                    }
+                    if (d_.DistanceTo[k] == b && isFixed(d_.DistanceFrom[k])) {
+                        s_.StartPoint = d_.DistanceFrom[k];
+                        break;
+                    }
+                }
+            }
+            for (int b = 1; b <= d_.NewCount && s_.StartPoint == 0; ++b) {
+                if (known(b))
+                    continue;
+                for (int k = 1; k <= d_.angleCount(); ++k) {
+                    const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
+                    if ((b == l || b == r) && isFixed(m)) {
+                        s_.StartPoint = m;
+                        break;
+                    }
+                    if (b == m && isFixed(l)) {
+                        s_.StartPoint = l;
+                        break;
+                    }
+                    if (b == m && isFixed(r)) {
+                        s_.StartPoint = r;
+                        break;
+                    }
+                }
+            }
+        }
+        localCycles(false);
+
+        // 8. Stage 4, distance intersections in local systems.
+        if (s_.ComputedCount > 0 && s_.ComputedCount < s_.TargetCount) {
+            int m = 0;
+            for (int p = 1; p <= d_.NewCount; ++p)
+                if (known(p) && status(p) == 1)
+                    ++m;
+            s_.LastCount = m;
+            if (d_.NewCount > m)
+                localCycles(true);
+        }
+        if (s_.LocalMode)
+            ReportApproxFailures();
+        s_.PointStatus.clear();
+    }
+
+    // 9.
+    if (s_.ComputedCount < s_.TargetCount) {
+        s_.LocalMode = false;
+        ReportApproxFailures();
+    }
+}
+
+void ApproxSolver::tail()
+{
+    for (int p = d_.NewCount + 1; p <= d_.pointCount(); ++p) {
+        d_.PointX[p] = d_.FixedX[p];
+        d_.PointY[p] = d_.FixedY[p];
+    }
+    const int D = d_.distanceCount();
+    d_.DistanceGridValue.resize(D + 1, 0.0);
+    d_.DistanceGridCorrection.resize(D + 1, 0.0);
+    for (int k = 1; k <= D; ++k) {
+        if (!d_.grid.off) {
+            const double ym = (d_.PointY[d_.DistanceFrom[k]] + d_.PointY[d_.DistanceTo[k]]) / 2.0;
+            d_.DistanceGridValue[k] = ReduceDistanceToGrid(d_.grid, d_.DistanceValue[k], ym, &d_.DistanceGridCorrection[k]);
+        } else {
+            d_.DistanceGridValue[k] = d_.DistanceValue[k];
+        }
+    }
+    if (int(d_.HeightReducedDistance.size()) > D) {
+        for (int k = 1; k <= D; ++k) {
+            const double corr = k < int(d_.DistanceHeightCorrection.size()) ? d_.DistanceHeightCorrection[k] : 0.0;
+            d_.DistanceValue[k] = d_.HeightReducedDistance[k] - corr;
+        }
+    }
+}
+
+void ApproxSolver::run(const ApproxOptions& options)
+{
+    if (options.useFile)
+        ReadApproxCoordinatesFile(options.dataFileName);
+    else if (d_.NewCount > 0)
+        computeAll();
+    tail();
+}
+
+void computeApproximateCoordinates(ApproxData& data, ApproxState& state, ApproxHost& host, const ApproxOptions& options)
+{
+    ApproxSolver solver(data, state, host);
+    solver.run(options);
+}
+
+} // namespace plane_approx

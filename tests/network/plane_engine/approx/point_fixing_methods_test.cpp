@@ -1,0 +1,329 @@
+// Each point-fixing member on its smallest configuration, built from true
+// coordinates with reductions off: the member must reproduce the truth.
+
+#include "network/plane_engine/approx/approx_solver.h"
+#include "tests/network/plane_engine/approx/approx_test_network.h"
+
+#include "platform/core/dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace plane_approx::testing {
+namespace {
+
+constexpr double kTol = 1e-9;
+
+struct Solve {
+    explicit Solve(TrueNetwork& n) : net(n), solver(n.d, state, host) { solver.startFromFixedPoints(); }
+    TrueNetwork& net;
+    ApproxState state;
+    TestApproxHost host;
+    ApproxSolver solver;
+};
+
+TEST(PointFixingMethods, AzimuthPlacesItsEndAndTheAnglesAtItsStart)
+{
+    // A fixed; B by the azimuth and its distance; R by the angle (B, A, R);
+    // L by the angle (L, A, B); R2 chained through (R, A, R2) when d(A, R) is missing.
+    TrueNetwork n({at(500, 100), at(300, 600), at(-200, 400), at(-400, -300)}, {at(0, 0)});
+    const int B = 1, R = 2, L = 3, R2 = 4, A = 5;
+    n.azimuth(A, B);
+    n.distance(A, B);
+    n.distance(A, R);
+    n.distance(A, L);
+    n.angle(B, A, R);
+    n.angle(L, A, B);
+    Solve run(n);
+    run.solver.ApproxFromAzimuths();
+    // The angle scan ends at the first point placed: B and R. Once B is
+    // known the azimuth no longer applies, so L is left to the other members.
+    EXPECT_LT(n.error(B), kTol);
+    EXPECT_LT(n.error(R), kTol);
+    EXPECT_FALSE(run.solver.known(L));
+    run.solver.ApproxFromAzimuths();
+    EXPECT_FALSE(run.solver.known(L));
+    EXPECT_FALSE(run.solver.known(R2));
+
+    // The angle (L, A, B) alone places L.
+    TrueNetwork l({at(500, 100), at(300, 600), at(-200, 400), at(-400, -300)}, {at(0, 0)});
+    l.azimuth(A, B);
+    l.angle(L, A, B);
+    l.distance(A, L);
+    Solve runL(l);
+    runL.solver.ApproxFromAzimuths();
+    EXPECT_FALSE(runL.solver.known(B));
+    EXPECT_LT(l.error(L), kTol);
+
+    // Without d(A, B) and d(A, R): B stays unknown, R2 is reached through R.
+    TrueNetwork m({at(500, 100), at(300, 600), at(-200, 400), at(-400, -300)}, {at(0, 0)});
+    m.azimuth(A, B);
+    m.angle(B, A, R);
+    m.angle(R, A, R2);
+    m.distance(A, R2);
+    Solve run2(m);
+    run2.solver.ApproxFromAzimuths();
+    EXPECT_FALSE(run2.solver.known(B));
+    EXPECT_FALSE(run2.solver.known(R));
+    EXPECT_LT(m.error(R2), kTol);
+
+    // The azimuth read backwards: known end second.
+    TrueNetwork r({at(500, 100), at(300, 600)}, {at(0, 0)});
+    r.azimuth(1, 3);
+    r.distance(1, 3);
+    r.angle(1, 3, 2);
+    r.distance(3, 2);
+    Solve run3(r);
+    run3.solver.ApproxFromAzimuths();
+    EXPECT_LT(r.error(1), kTol);
+    EXPECT_LT(r.error(2), kTol);
+}
+
+TEST(PointFixingMethods, PolarFromStationAnglesBothSenses)
+{
+    TrueNetwork n({at(820, 310), at(-150, 640)}, {at(0, 0), at(600, -50)});
+    n.station(4, 3, 1); // (L, M, R): R unknown
+    n.distance(3, 1);
+    n.station(2, 3, 4); // (L, M, R): L unknown
+    n.distance(2, 3);
+    Solve run(n);
+    run.solver.PolarFromStationAngles(2);
+    EXPECT_LT(n.error(1), kTol);
+    EXPECT_LT(n.error(2), kTol);
+    EXPECT_EQ(run.state.ComputedCount, 2);
+}
+
+TEST(PointFixingMethods, TriangleSineRuleEachCaseOnePointPerCall)
+{
+    const std::vector<PlanePoint> pts = {at(0, 0), at(350, 900), at(-420, 610)};
+    for (int unknownVertex = 0; unknownVertex < 3; ++unknownVertex) {
+        // Point 1 is the unknown vertex; 2 and 3 are fixed.
+        std::vector<PlanePoint> fixed;
+        for (int v = 0; v < 3; ++v)
+            if (v != unknownVertex)
+                fixed.push_back(pts[v]);
+        TrueNetwork n({pts[unknownVertex]}, fixed);
+        int vertex[3];
+        vertex[unknownVertex] = 1;
+        for (int v = 0, f = 2; v < 3; ++v)
+            if (v != unknownVertex)
+                vertex[v] = f++;
+        n.triangle(vertex[0], vertex[1], vertex[2]);
+        n.triangle(vertex[0], vertex[1], vertex[2]);
+        Solve run(n);
+        run.solver.TriangleSineRule(5);
+        EXPECT_LT(n.error(1), kTol) << "unknown vertex " << unknownVertex;
+        EXPECT_EQ(run.state.ComputedCount, 1);
+    }
+}
+
+TEST(PointFixingMethods, ForwardIntersectionStationAndMeasured)
+{
+    // Base M (3) - L (4); R (1) on the right of M->L; L2 (2) found through (M, R, L).
+    TrueNetwork n({at(300, 700), at(700, -500)}, {at(0, 0), at(1000, 100)});
+    n.station(4, 3, 1);
+    n.station(1, 4, 3);
+    Solve run(n);
+    run.solver.ForwardIntersectionStation(5);
+    EXPECT_LT(n.error(1), kTol);
+
+    TrueNetwork m({at(300, 700)}, {at(0, 0), at(1000, 100)});
+    m.angle(3, 2, 1);
+    m.angle(1, 3, 2);
+    Solve run2(m);
+    run2.solver.ForwardIntersectionMeasured(5);
+    EXPECT_LT(m.error(1), kTol);
+
+    // Second case: M and R known, L unknown; gamma = angle at R from M to L.
+    TrueNetwork k({at(-300, 700)}, {at(0, 0), at(1000, 100)});
+    k.angle(1, 2, 3);
+    k.angle(2, 3, 1);
+    Solve run3(k);
+    run3.solver.ForwardIntersectionMeasured(5);
+    EXPECT_LT(k.error(1), kTol);
+}
+
+TEST(PointFixingMethods, TwoStationResectionBothArrangements)
+{
+    // Hansen: stations M and N sight the fixed L and R and each other.
+    {
+        TrueNetwork n({at(0, 0), at(0, -400)}, {at(1000, 100), at(1000, 500)});
+        const int M = 1, N = 2, L = 3, R = 4;
+        n.angle(L, M, R);
+        n.angle(N, M, L);
+        n.angle(R, N, M);
+        n.angle(L, N, R);
+        Solve run(n);
+        run.solver.TwoStationResection(5);
+        EXPECT_LT(n.error(M), kTol);
+        EXPECT_LT(n.error(N), kTol);
+    }
+    {
+        TrueNetwork n({at(0, -400), at(0, 0)}, {at(1000, 100), at(1000, 500)});
+        const int M = 1, N = 2, L = 3, R = 4;
+        n.angle(L, M, R);
+        n.angle(R, M, N);
+        n.angle(M, N, L);
+        n.angle(L, N, R);
+        Solve run(n);
+        run.solver.TwoStationResection(5);
+        EXPECT_LT(n.error(M), kTol);
+        EXPECT_LT(n.error(N), kTol);
+    }
+}
+
+TEST(PointFixingMethods, StationByAngleAndDistanceUsesTheRightDistanceFirst)
+{
+    {
+        TrueNetwork n({at(0, 0)}, {at(1000, -300), at(1000, 400)});
+        n.angle(2, 1, 3);
+        n.distance(1, 3);
+        Solve run(n);
+        run.solver.StationByAngleAndDistance(5);
+        EXPECT_LT(n.error(1), kTol);
+    }
+    {
+        TrueNetwork n({at(0, 0)}, {at(1000, -300), at(1000, 400)});
+        n.angle(2, 1, 3);
+        n.distance(2, 1);
+        Solve run(n);
+        run.solver.StationByAngleAndDistance(5);
+        EXPECT_LT(n.error(1), kTol);
+    }
+    {
+        // Both present: only d(M, R) is used (a wrong d(M, L) changes nothing).
+        TrueNetwork n({at(0, 0)}, {at(1000, -300), at(1000, 400)});
+        n.angle(2, 1, 3);
+        n.d.addDistance(1, 2, 5000.0);
+        n.distance(1, 3);
+        Solve run(n);
+        run.solver.StationByAngleAndDistance(5);
+        EXPECT_LT(n.error(1), kTol);
+    }
+}
+
+TEST(PointFixingMethods, StationByThreeAnglesWithAndWithoutTheSide)
+{
+    for (bool withSide : {false, true}) {
+        TrueNetwork n({at(40, 75)}, {at(1000, -300), at(1150, 420), at(2100, 160)});
+        const int M = 1, L = 2, R = 3, C = 4;
+        n.angle(L, M, R);
+        n.angle(C, L, M);
+        n.angle(M, R, C);
+        if (withSide)
+            n.distance(L, M);
+        Solve run(n);
+        run.solver.StationByThreeAngles(5);
+        EXPECT_LT(n.error(M), kTol) << "with side " << withSide;
+    }
+}
+
+TEST(PointFixingMethods, DistanceIntersectionThirdDistanceDecidesTheSide)
+{
+    // K (2), K2 (3), S (4) fixed; U (1) from d(K,U), d(U,K2) and d(U,S).
+    for (bool caseB : {false, true}) {
+        TrueNetwork n({at(400, 300)}, {at(0, 0), at(900, 100), at(200, 900)});
+        n.distance(2, 1);
+        n.distance(1, 3);
+        if (caseB)
+            n.distance(4, 1);
+        else
+            n.distance(1, 4);
+        Solve run(n);
+        run.solver.DistanceIntersection(5);
+        EXPECT_LT(n.error(1), kTol) << "case B " << caseB;
+    }
+}
+
+TEST(PointFixingMethods, DistanceIntersectionThirdDistanceLimits)
+{
+    // A third distance far off does not decide.
+    for (double off : {0.0, 0.5, 50.0}) {
+        TrueNetwork n({at(400, 300)}, {at(0, 0), at(900, 100), at(200, 900)});
+        n.distance(2, 1);
+        n.distance(1, 3);
+        n.d.addDistance(1, 4, n.distanceValue(1, 4) + off);
+        n.d.RouteCount = 1; // no orientation question
+        Solve run(n);
+        run.solver.DistanceIntersection(5);
+        EXPECT_EQ(run.solver.known(1), off < 1.0) << off;
+    }
+}
+
+TEST(PointFixingMethods, DistanceIntersectionCaseBRejectsNearlyCollinearBases)
+{
+    // Three fixed points on one line, every distance measured towards U:
+    // only case B applies, and its bases are collinear (h = 0 or pi).
+    TrueNetwork n({at(400, 300)}, {at(0, 0), at(900, 0), at(-900, 0)});
+    n.distance(2, 1);
+    n.distance(3, 1);
+    n.distance(4, 1);
+    n.d.RouteCount = 1;
+    Solve run(n);
+    run.solver.DistanceIntersection(5);
+    EXPECT_FALSE(run.solver.known(1));
+}
+
+TEST(PointFixingMethods, DistanceRingAsksTheOrientationWithoutRoutes)
+{
+    // Two distances only: no third distance decides, so the user is asked.
+    for (auto answer : {platform::DialogAnswer::Yes, platform::DialogAnswer::No}) {
+        platform::ScriptedDialogs dialogs;
+        dialogs.queue(answer);
+        TrueNetwork n({at(400, 300)}, {at(0, 0), at(900, 100)});
+        n.distance(2, 1);
+        n.distance(1, 3);
+        Solve run(n);
+        run.solver.DistanceIntersection(5);
+        ASSERT_EQ(dialogs.asked().size(), 1u);
+        EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("TÍNH TỌA ĐỘ GẦN ĐÚNG THEO PP GIAO HỘI CẠNH"));
+        EXPECT_EQ(dialogs.asked()[0].buttons, platform::DialogButtons::YesNoCancel);
+        EXPECT_EQ(dialogs.asked()[0].text,
+                  QStringLiteral("Xác định chiều của ba điểm sau: P2 -> P3 -> P1 ?\n\n"
+                                 "Yes:       Cùng chiều kim đồng hồ.\n"
+                                 "No:       Ngược chiều kim đồng hồ.\n"
+                                 "Cancel: Dừng tính."));
+        ASSERT_TRUE(run.solver.known(1));
+        // K=(0,0) -> K2=(900,100) -> U=(400,300) runs clockwise: Yes is the truth.
+        if (answer == platform::DialogAnswer::Yes)
+            EXPECT_LT(n.error(1), kTol);
+        else
+            EXPECT_GT(n.error(1), 1.0);
+    }
+    {
+        platform::ScriptedDialogs dialogs;
+        dialogs.queue(platform::DialogAnswer::Cancel);
+        TrueNetwork n({at(400, 300)}, {at(0, 0), at(900, 100)});
+        n.distance(2, 1);
+        n.distance(1, 3);
+        Solve run(n);
+        EXPECT_THROW(run.solver.DistanceIntersection(5), ApproxRunStopped);
+    }
+    {
+        // With closure routes nothing is asked and the point stays unknown.
+        platform::ScriptedDialogs dialogs;
+        TrueNetwork n({at(400, 300)}, {at(0, 0), at(900, 100)});
+        n.distance(2, 1);
+        n.distance(1, 3);
+        n.d.RouteCount = 2;
+        Solve run(n);
+        run.solver.DistanceIntersection(5);
+        EXPECT_TRUE(dialogs.asked().empty());
+        EXPECT_FALSE(run.solver.known(1));
+    }
+}
+
+TEST(PointFixingMethods, NonFiniteCoordinatesAreNeverPlaced)
+{
+    // Coincident fixed points: the triangle's base has no direction and the
+    // sine rule divides by zero.
+    TrueNetwork n({at(300, 300)}, {at(0, 0), at(0, 0)});
+    n.d.addFoundTriangle(2, 1, 3, 0.0, 0.0, 0.0);
+    Solve run(n);
+    run.solver.TriangleSineRule(5);
+    EXPECT_FALSE(run.solver.known(1));
+    EXPECT_EQ(run.state.ComputedCount, 0);
+    EXPECT_GE(run.state.rejectedNonFinite, 1);
+}
+
+} // namespace
+} // namespace plane_approx::testing
