@@ -1,28 +1,629 @@
 #include "main_form.h"
 
+#include "ui_main_form.h"
+
+#include "auto_forms.h"
+#include "shell/core/dispatch.h"
+#include "shell/core/shell_rules.h"
+#include "shell/editor/frame_editors.h"
+#include "shell/services/companion_handoff.h"
+#include "shell/services/frame_registry.h"
+#include "shell/services/tab_creators.h"
+#include "shell/services/work_frame.h"
+
+#include "common/ui/log.h"
+#include "drawing/ui/frame_drawing.h"
+
+#include "platform/core/app_paths.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/ini_file.h"
+#include "platform/core/numtext.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
-#include <QTabWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <climits>
 
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), pageControl_(new QTabWidget(this))
+namespace {
+
+const QString kCaption = QStringLiteral("BRELKO");
+const QString kSection = QString::fromLatin1(shell::kSettingsSection);
+constexpr int kNoValue = INT_MIN;
+
+struct PageFrameInfo {
+    int page;
+    TWorkFrame** global;
+    const char* name;
+    const char* documentName;
+    int splashPercent;
+};
+
+const PageFrameInfo kPageFrames[] = {
+    {3, &FrameAPNET, "FrameAPNET", "Binhsai.mb", 15},
+    {4, &FrameADNET, "FrameADNET", "Binhsai.dc", 19},
+    {5, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22},
+    {6, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25},
+    {7, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27},
+    {8, &FrameGPS, "FrameGPS", "", 32},
+    {9, &FGmaps, "FGmaps", "", 34},
+    {10, &FrameWebBrows, "FrameWebBrows", "", 35},
+};
+
+QString editorName(const TFrameEditors* e)
 {
-    setObjectName(QStringLiteral("MainForm"));
-    pageControl_->setObjectName(QStringLiteral("PageControl1"));
-    setCentralWidget(pageControl_);
-    resize(1200, 800);
-    setCurrentFileName(QStringLiteral("Drawing.dwg"));
+    return e && !e->FileName.isEmpty() ? e->FileName : QStringLiteral("Document.rtf");
+}
+
+QString stripQuotes(QString name)
+{
+    if (name.size() > 1 && name.startsWith(QLatin1Char('"')))
+        name.remove(0, 1);
+    if (name.size() > 1 && name.endsWith(QLatin1Char('"')))
+        name.chop(1);
+    return name.trimmed();
+}
+
+} // namespace
+
+TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TMainForm>()), options_(options)
+{
+    ui_->setupUi(this);
     MainForm = this;
+    MainWindowShown = false;
+    CommandLinePending = true;
+    sPageControl1 = ui_->sPageControl1;
+    frameArea_ = ui_->FrameArea;
+    auto* areaLayout = new QGridLayout(frameArea_);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    shell::setFrameArea(frameArea_);
+    shell::setCurrentPageSource([this] { return activePage(); });
+    previousSink_ = platform::StatusSink::install(this);
+
+    FormCreate();
+
+    if (options_.createForms) {
+        for (const AutoCreatedForm& form : autoCreatedForms()) {
+            if (form.create)
+                form.create(this);
+            if (form.splashPercent >= 0)
+                loading(form.splashPercent);
+        }
+    }
+    registerShellReaders();
+    connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
 }
 
 TMainForm::~TMainForm()
 {
+    Timer1->stop();
+    shell::unregisterFileReader(shell::FileReader::Editors_OPenFileName);
+    shell::unregisterFileReader(shell::FileReader::Log_LoadFromFile);
+    shell::setFrameArea(nullptr);
+    shell::setCurrentPageSource({});
+    platform::StatusSink::install(previousSink_);
+    // The frames go with the window; so do the pointers to them.
+    FrameFile = nullptr;
+    EditorFrameMain = nullptr;
+    DrawingFrameMain = nullptr;
+    for (const PageFrameInfo& info : kPageFrames)
+        *info.global = nullptr;
+    EditorFramePlaneNet = EditorFrameLevelNet = EditorFrameCoord = EditorFrameTransform = EditorFrameGNSS = nullptr;
+    DrawingFramePlaneNet = DrawingFrameLevelNet = DrawingFrameCoord = DrawingFrameTransform = nullptr;
+    DrawingFrameProfile = DrawingFrameGNSS = DrawingFrameWebMap = nullptr;
+    ActiveEditorFrame = nullptr;
+    ActiveDrawingFrame = nullptr;
+    MainWindowShown = false;
     if (MainForm == this)
         MainForm = nullptr;
 }
 
+void TMainForm::loading(int percent)
+{
+    if (options_.loading)
+        options_.loading(percent);
+}
+
+void TMainForm::FormCreate()
+{
+    // The design sizes are for 96 dpi; the display's own ratio replaces the
+    // text width of a letter, which depends on fonts this system may lack.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    ScreenScaleFactor = shell::snapScaleFactor(screen ? screen->logicalDotsPerInch() / 96.0 : 1.0);
+    sPageControl1->setTabText(0, QString(10, QLatin1Char(' ')));
+    MainFormCreate();
+    setAcceptDrops(true);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TMainForm::Hh);
+    Timer1->start();
+
+    addAction(ui_->RunALL);
+    connect(ui_->RunALL, &QAction::triggered, this, &TMainForm::RunALLExecute);
+    addAction(ui_->ApplicationExit);
+    connect(ui_->ApplicationExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->MNBVtoKMLVostel64, &QAction::triggered, this, &TMainForm::MNBVtoKMLVostel64Click);
+    connect(ui_->ChuyenTDbvVostel, &QAction::triggered, this, &TMainForm::ChuyenTDbvVostelClick);
+}
+
+void TMainForm::MainFormCreate()
+{
+    loading(2);
+    SettingsFilePath = options_.settingsFile.isEmpty() ? platform::settingsFilePath() : options_.settingsFile;
+    const platform::IniFile ini(SettingsFilePath);
+
+    loading(4);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const auto g = shell::startWindowGeometry(shell::readIniInteger(ini, QStringLiteral("Width"), 1270),
+                                              shell::readIniInteger(ini, QStringLiteral("Height"), 750),
+                                              ScreenScaleFactor, available.width(), available.height());
+    resize(g.width, g.height);
+    QPoint position = available.center() - QPoint(g.width / 2, g.height / 2);
+    if (g.left)
+        position.setX(*g.left);
+    if (g.top)
+        position.setY(*g.top);
+    // The window comes back where it was left when that place is on a screen.
+    const int top = shell::readIniInteger(ini, QStringLiteral("Top"), kNoValue);
+    const int left = shell::readIniInteger(ini, QStringLiteral("Left"), kNoValue);
+    if (top != kNoValue && left != kNoValue && available.contains(QPoint(left + 40, top + 10)))
+        position = QPoint(left, top);
+    move(position);
+
+    loading(5);
+    loading(6);
+    int page = shell::startPage(shell::readIniInteger(ini, QStringLiteral("sPageControl1"), 1));
+    if (page < 0 || page >= shell::PageCount)
+        page = shell::PageEditor;
+    {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setCurrentIndex(page);
+    }
+    PageOld = page;
+    const QString state = ini.readString(kSection, QStringLiteral("WindowState"));
+    if (state == QLatin1String("wsMaximized"))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (state == QLatin1String("wsNormal"))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+
+    loading(7);
+    buildRibbon();
+    buildStatusBar();
+    CreatFrame();
+}
+
+void TMainForm::CreatFrame()
+{
+    const int start = activePage();
+    QLayout* area = frameArea_->layout();
+    loading(8);
+    if (start == shell::PageDrawing)
+        CreadFDrawMain();
+
+    loading(12);
+    if (!EditorFrameMain) {
+        EditorFrameMain = new TFrameEditors(frameArea_);
+        EditorFrameMain->setObjectName(QStringLiteral("EditorFrameMain"));
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPointSize(13);
+        EditorFrameMain->editor()->setFont(font);
+        area->addWidget(EditorFrameMain);
+        EditorFrameMain->hide();
+    }
+    if (!FrameFile) {
+        FrameFile = new TWorkFrame(QStringLiteral("FrameFile"), QString(), frameArea_);
+        area->addWidget(FrameFile);
+        FrameFile->hide();
+    }
+    for (const PageFrameInfo& info : kPageFrames) {
+        loading(info.splashPercent);
+        if (*info.global)
+            continue;
+        TWorkFrame* frame = options_.frameFactory ? options_.frameFactory(info.page, frameArea_) : nullptr;
+        if (!frame)
+            frame = new TWorkFrame(QString::fromLatin1(info.name), QString::fromUtf8(info.documentName), frameArea_);
+        frame->setParent(frameArea_);
+        area->addWidget(frame);
+        frame->hide();
+        *info.global = frame;
+        if (info.page == shell::PageGNSS)
+            CreateEditorFrameGNSS();
+    }
+    TabFrame(start);
+}
+
+void TMainForm::registerShellReaders()
+{
+    shell::registerFileReader(shell::FileReader::Editors_OPenFileName, [](const QString& path, const QString&) {
+        if (EditorFrameMain)
+            EditorFrameMain->OPenFileName(path);
+    });
+    if (Log) {
+        shell::registerFileReader(shell::FileReader::Log_LoadFromFile, [](const QString& path, const QString&) {
+            if (!Log)
+                return;
+            Log->LoadFromFile(path);
+            Log->Save->setToolTip(QStringLiteral("Ghi dữ liệu"));
+            if (Log->isVisible())
+                Log->showNormal();
+            else
+                Log->show();
+        });
+        connect(Log, &TLog::closed, this, [] { CommandLinePending = false; });
+    }
+}
+
+void TMainForm::buildRibbon()
+{
+    sPageControl1->setFixedHeight(int(platform::roundToInt(86 * ScreenScaleFactor)));
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("PopupMenuChuyenBV"));
+    QMenu* vostel = popup->addMenu(QStringLiteral("Chuyển tọa độ bản vẽ bằng Vostel"));
+    vostel->setObjectName(QStringLiteral("ChuyenbvVostel"));
+    vostel->addAction(ui_->MNBVtoKMLVostel64);
+    vostel->addAction(ui_->ChuyenTDbvVostel);
+    for (int page = shell::PageDrawing; page <= shell::PageGoogleMaps; ++page) {
+        QWidget* tab = sPageControl1->widget(page);
+        auto* layout = new QHBoxLayout(tab);
+        layout->setContentsMargins(6, 4, 6, 4);
+        auto* button = new QToolButton(tab);
+        button->setObjectName(QStringLiteral("ButtonChuyenBV%1").arg(page));
+        button->setText(page == shell::PageProfile ? QStringLiteral("Chuyển bản vẽ, Google Earth")
+                                                   : QStringLiteral("Chuyển bản vẽ, Googe Earth"));
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(popup);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setMinimumHeight(int(platform::roundToInt(48 * ScreenScaleFactor)));
+        layout->addWidget(button);
+        layout->addStretch();
+    }
+}
+
+void TMainForm::buildStatusBar()
+{
+    static const int widths[7] = {209, 150, 60, 450, 140, 60, 60};
+    QStatusBar* bar = ui_->StatusBar1;
+    for (int i = 0; i < 7; ++i) {
+        panels_[i] = new QLabel(bar);
+        panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panels_[i]->setTextFormat(Qt::PlainText);
+        int width = int(platform::roundToInt(widths[i] * ScreenScaleFactor));
+        if (i == 6) // the clock must show its date whole in any font
+            width = std::max(width, panels_[i]->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 00/00/0000")) + 12);
+        panels_[i]->setFixedWidth(width);
+        bar->addWidget(panels_[i]);
+        if (i == 3) {
+            ProgressBar1 = new QProgressBar(bar);
+            ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+            ProgressBar1->setFixedWidth(int(platform::roundToInt(158 * ScreenScaleFactor)));
+            ProgressBar1->hide();
+            bar->addWidget(ProgressBar1);
+        }
+    }
+}
+
+QLabel* TMainForm::StatusPanel(int index) const { return index >= 0 && index < 7 ? panels_[index] : nullptr; }
+
+int TMainForm::activePage() const { return sPageControl1->currentIndex(); }
+
 void TMainForm::setCurrentFileName(const QString& path)
 {
-    currentFileName_ = path;
-    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - BRELKO"));
+    FileName = path;
+    const int page = activePage();
+    setWindowTitle(page == shell::PageGoogleMaps || page == shell::PageWeb
+                       ? QStringLiteral("BRELKO")
+                       : QFileInfo(path).fileName() + QStringLiteral(" - BRELKO"));
 }
+
+void TMainForm::selectPage(int page)
+{
+    {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setCurrentIndex(page);
+    }
+    PageOld = page;
+    ShowFrames();
+}
+
+void TMainForm::pageChanged(int page)
+{
+    if (!MainWindowShown)
+        return;
+    ShowFrames();
+    PageOld = page;
+}
+
+void TMainForm::TabFrame(int page)
+{
+    if (page < 1 || page > 10)
+        return;
+    if (page == shell::PageDrawing && !DrawingFrameMain)
+        CreadFDrawMain();
+    QWidget* frames[11] = {nullptr, EditorFrameMain, DrawingFrameMain, FrameAPNET, FrameADNET, FrameCoordinate,
+                           FFrameChangeCoordinate, FrameProfileSection, FrameGPS, FGmaps, FrameWebBrows};
+    if (FrameFile)
+        FrameFile->hide();
+    for (int p = 1; p <= 10; ++p)
+        if (frames[p] && p != page)
+            frames[p]->hide();
+    if (frames[page]) {
+        frames[page]->show();
+        frames[page]->raise();
+    }
+}
+
+void TMainForm::ShowFrames()
+{
+    const int page = activePage();
+    TabFrame(page);
+    ActiveEditorFrame = nullptr;
+    ActiveDrawingFrame = nullptr;
+    for (int i = 0; i <= 5; ++i)
+        panels_[i]->clear();
+    QString name = FileName;
+    auto pageName = [](TWorkFrame* frame, TFrameEditors* report, TFrameDrawing* drawing, const QString& reportTab,
+                       const QString& drawingTab) {
+        const QString tab = frame->activeTabCaption();
+        if (drawing && tab == drawingTab)
+            return drawing->FileNameDWG;
+        if (report && tab == reportTab)
+            return editorName(report);
+        return frame->FileName;
+    };
+    switch (page) {
+    case shell::PageEditor:
+        if (EditorFrameMain) {
+            EditorFrameMain->setFocus();
+            name = editorName(EditorFrameMain);
+        }
+        break;
+    case shell::PageDrawing:
+        CreadFDrawMain();
+        if (DrawingFrameMain) {
+            DrawingFrameMain->setVisible(true);
+            DrawingFrameMain->setFocus();
+            name = DrawingFrameMain->FileNameDWG;
+        }
+        break;
+    case shell::PagePlaneNet:
+        if (FrameAPNET)
+            name = pageName(FrameAPNET, EditorFramePlaneNet, DrawingFramePlaneNet, QStringLiteral("Kết quả"),
+                            QStringLiteral("Bản vẽ lưới"));
+        break;
+    case shell::PageLevelNet:
+        if (FrameADNET)
+            name = pageName(FrameADNET, EditorFrameLevelNet, DrawingFrameLevelNet, QStringLiteral("Kết quả"),
+                            QStringLiteral("Bản vẽ lưới"));
+        break;
+    case shell::PageCoordinate:
+        if (FrameCoordinate)
+            name = pageName(FrameCoordinate, EditorFrameCoord, DrawingFrameCoord, QStringLiteral("Kết quả"),
+                            QStringLiteral("Bản vẽ"));
+        break;
+    case shell::PageTransform:
+    case shell::PageProfile:
+        if (TWorkFrame* frame = workFrameOfPage(page))
+            name = frame->FileName;
+        break;
+    case shell::PageGNSS:
+        if (EditorFrameGNSS)
+            name = EditorFrameGNSS->FileName;
+        break;
+    case shell::PageGoogleMaps:
+    case shell::PageWeb:
+        name.clear();
+        break;
+    default:
+        break;
+    }
+    ActiveEditorFrame = GetFrameActiveE();
+    ActiveDrawingFrame = GetFrameActiveD();
+    setCurrentFileName(name);
+}
+
+void TMainForm::DispatchFile(const QString& path)
+{
+    const shell::DispatchAction a = shell::routeFile(path, shell::dispatchContext(activePage()));
+    if (a.reader != shell::FileReader::None) {
+        if (a.createMainDrawing)
+            CreadFDrawMain();
+        if (a.page >= 0)
+            selectPage(a.page);
+        platform::runGuarded(kCaption, [&] { shell::callFileReader(a.reader, path, a.extension); });
+    }
+    setCurrentFileName(a.currentFileName);
+}
+
+void TMainForm::FormActivate()
+{
+    if (!CommandLinePending || options_.arguments.isEmpty())
+        return;
+    const QString name = shell::commandLineFileName(options_.arguments, [](const QString& p) { return QFileInfo(p).isFile(); });
+    if (!QFileInfo(name).isFile())
+        return;
+    CommandLinePending = false;
+    DispatchFile(name);
+}
+
+void TMainForm::DropFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QString name = paths.first().trimmed();
+    if (!QFileInfo(name).isFile())
+        name = stripQuotes(name);
+    if (QFileInfo(name).isFile())
+        DispatchFile(name);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    // Readers may ask questions; let the drag end first.
+    QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    MainWindowShown = true;
+    CompanionExePath = platform::programPath(QStringLiteral("Vostel"));
+    ShowFrames();
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, &TMainForm::FormActivate);
+}
+
+void TMainForm::writeSettings()
+{
+    platform::IniFile ini(SettingsFilePath);
+    const bool maximized = isMaximized();
+    if (!maximized) {
+        ini.writeInteger(kSection, QStringLiteral("Top"), pos().y());
+        ini.writeInteger(kSection, QStringLiteral("Left"), pos().x());
+        ini.writeInteger(kSection, QStringLiteral("Width"), platform::roundToInt(width() / ScreenScaleFactor));
+        ini.writeInteger(kSection, QStringLiteral("Height"), platform::roundToInt(height() / ScreenScaleFactor));
+    }
+    ini.writeInteger(kSection, QStringLiteral("sPageControl1"), activePage());
+    ini.writeString(kSection, QStringLiteral("WindowState"), maximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
+    QString error;
+    if (!ini.save(&error))
+        platform::showError(kCaption, error);
+}
+
+bool TMainForm::FormClose()
+{
+    writeSettings();
+    // Each page is asked in turn. Cancel keeps the program open and asks no
+    // further page; a page whose save failed keeps it open too, after the
+    // others have been asked, so that nothing is lost.
+    std::vector<std::function<void()>> questions;
+    for (TWorkFrame* frame : {FrameAPNET, FrameADNET, FrameCoordinate, FrameProfileSection, FrameGPS})
+        if (frame)
+            questions.push_back([frame] { frame->CheckFileSaveClose(); });
+    if (DrawingFrameMain)
+        questions.push_back([] { DrawingFrameMain->CheckFileDrawing(); });
+    if (FFrameChangeCoordinate)
+        questions.push_back([] { FFrameChangeCoordinate->CheckFileSaveClose(); });
+    if (Log)
+        questions.push_back([] { Log->CheckFileSave(); });
+    bool failed = false;
+    for (const auto& question : questions) {
+        try {
+            question();
+        } catch (const platform::Abort&) {
+            return false;
+        } catch (const platform::Failure& f) {
+            platform::showError(kCaption, f.message());
+            failed = true;
+        } catch (const std::exception& e) {
+            platform::showError(kCaption, QString::fromUtf8(e.what()));
+            failed = true;
+        }
+    }
+    if (failed)
+        return false;
+    if (Log)
+        Log->hide();
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMainForm::MainformShow(const QString& St1, int64_t Idext, int64_t IdextMax) { ::MainformShow(St1, Idext, IdextMax); }
+
+void TMainForm::MainformShow1(const QString& St1) { ::MainformShow1(St1); }
+
+void TMainForm::ObExit()
+{
+    for (QLabel* panel : panels_)
+        panel->clear();
+}
+
+void TMainForm::Hh()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    panels_[6]->setText(now.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ')
+                        + now.date().toString(QStringLiteral("d/M/yyyy")));
+    platform::runGuarded(kCaption, [] { shell::runTimerDuties(); });
+}
+
+void TMainForm::RunALLExecute()
+{
+    platform::runGuarded(kCaption, [] { shell::runAll(); });
+}
+
+void TMainForm::MNBVtoKMLVostel64Click()
+{
+    platform::runGuarded(kCaption, [] { shell::HandOffToCompanion(1); });
+}
+
+void TMainForm::ChuyenTDbvVostelClick()
+{
+    platform::runGuarded(kCaption, [] { shell::HandOffToCompanion(2); });
+}
+
+void TMainForm::setPanelText(int panel, const QString& text)
+{
+    if (QLabel* label = StatusPanel(panel))
+        label->setText(text);
+}
+
+void TMainForm::setProgress(int position, int maximum)
+{
+    if (maximum <= 0) {
+        ProgressBar1->hide();
+        return;
+    }
+    ProgressBar1->setRange(0, maximum);
+    ProgressBar1->setValue(position);
+    ProgressBar1->show();
+}
+
+void TMainForm::processEvents() { QCoreApplication::processEvents(); }

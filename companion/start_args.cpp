@@ -1,0 +1,105 @@
+#include "start_args.h"
+
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace companion {
+
+int GetParamStr(const QString& line, int position, QString* token)
+{
+    int i = position;
+    const int n = int(line.size());
+    for (;;) {
+        while (i < n && line.at(i).unicode() >= 1 && line.at(i).unicode() <= 32)
+            ++i;
+        if (i + 1 < n && line.at(i) == QLatin1Char('"') && line.at(i + 1) == QLatin1Char('"'))
+            i += 2;
+        else
+            break;
+    }
+    QString t;
+    while (i < n && line.at(i).unicode() > 32) {
+        if (line.at(i) == QLatin1Char('"')) {
+            ++i;
+            while (i < n && line.at(i) != QLatin1Char('"'))
+                t += line.at(i++);
+            if (i < n)
+                ++i;
+        } else {
+            t += line.at(i++);
+        }
+    }
+    if (token)
+        *token = t;
+    return i;
+}
+
+namespace {
+
+QString trimControls(const QString& text)
+{
+    int b = 0;
+    int e = int(text.size());
+    while (b < e && text.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 32)
+        --e;
+    return text.mid(b, e - b);
+}
+
+} // namespace
+
+QString drawingFromArguments(const QStringList& arguments,
+                             const std::function<bool(const QString&)>& fileExists)
+{
+    if (arguments.isEmpty())
+        return {};
+    QString path = trimControls(arguments.join(QLatin1Char(' ')));
+    if (path.isEmpty())
+        return {};
+    if (!fileExists(path)) {
+        if (path.size() > 1 && path.startsWith(QLatin1Char('"')))
+            path.remove(0, 1);
+        if (path.size() > 1 && path.endsWith(QLatin1Char('"')))
+            path.chop(1);
+        path = trimControls(path);
+    }
+    return fileExists(path) ? path : QString();
+}
+
+QString pageHintFilePath(const QString& drawing)
+{
+    const int slash = std::max(drawing.lastIndexOf(QLatin1Char('/')), drawing.lastIndexOf(QLatin1Char('\\')));
+    const int dot = drawing.lastIndexOf(QLatin1Char('.'));
+    return (dot > slash ? drawing.left(dot) : drawing) + QStringLiteral(".64");
+}
+
+int takePageHint(const QString& hintFile, bool* existed)
+{
+    const bool exists = QFileInfo(hintFile).isFile();
+    if (existed)
+        *existed = exists;
+    if (!exists)
+        return 0;
+    int page = 0;
+    platform::DecodedText text;
+    if (platform::readTextFile(hintFile, &text)) {
+        const QString first = text.text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+        // Columns are runs of anything but blanks, tabs and the usual separators.
+        static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+        const QStringList columns = first.split(separators, Qt::SkipEmptyParts);
+        if (columns.size() == 1) {
+            bool ok = false;
+            const int64_t value = platform::parseInt(columns.first(), &ok);
+            page = ok ? int(value) : 0;
+        }
+    }
+    QFile::remove(hintFile);
+    return page;
+}
+
+} // namespace companion

@@ -1,0 +1,43 @@
+#include "auto_forms.h"
+
+#include "common/ui/log.h"
+
+namespace {
+
+void createLog(QWidget* mainWindow)
+{
+    if (Log)
+        return;
+    auto* log = new TLog(mainWindow);
+    log->setWindowFlag(Qt::Window);
+    installInputErrorWindow(log);
+}
+
+} // namespace
+
+const std::vector<AutoCreatedForm>& autoCreatedForms()
+{
+    static const std::vector<AutoCreatedForm> forms = {
+        {"TFrameGMaps", -1, {}}, {"TFormtdtd2b", -1, {}}, {"TTSTDTN", -1, {}}, {"TLuachonTD", -1, {}},
+        {"TDTSSDK", -1, {}}, {"TPortDrvForm", -1, {}}, {"TTSDPC", -1, {}}, {"TThuyvan", -1, {}},
+        {"TFormSetTL", -1, {}}, {"TFormSetTLK", -1, {}}, {"TFormThietLapTuyen", -1, {}}, {"TFormCalculate", -1, {}},
+        {"TFormAddName", -1, {}}, {"TFormDatChitieuLuoiMB", -1, {}}, {"TFormKBSLDMia", -1, {}},
+        {"TFrmLanguages", -1, {}}, {"TFrmEvent", -1, {}}, {"TFormAddPointAuto", -1, {}}, {"TFormVeBDLun", -1, {}},
+        {"TFormVeCDN", -1, {}}, {"TFMarker", -1, {}}, {"TFrmMarkers", -1, {}}, {"TFPolygon", -1, {}},
+        {"TFPolyline", -1, {}}, {"TFEditTextMarker", -1, {}}, {"TFSetupDraw", -1, {}}, {"TFViewer", -1, {}},
+        {"TFKieuNha", -1, {}}, {"TFAddtext", -1, {}}, {"TFormSymbol", -1, {}}, {"TFMakeBlockAtt", -1, {}},
+        {"TFOpitonRaiTN", -1, {}}, {"TFOptionAdTDoc", -1, {}}, {"TFGetLayerLine3D", -1, {}},
+        {"TFTaokhungBando", -1, {}}, {"TFEditOject", -1, {}}, {"TFTinhnguocBSMB", -1, {}}, {"TFViewCAD", -1, {}},
+        {"TFThietlapmaudocaobemat", -1, {}}, {"TFTransferVN2000HN72", -1, {}}, {"TFDiemSongTrung", -1, {}},
+        {"TFXYHtoToandac", -1, {}}, {"TFCmdView", -1, {}}, {"TFormTieuchuanGPS", -1, {}},
+        {"TFormViewKhung", -1, {}}, {"TFCaichinh", -1, {}},
+        {"TFViewBlock", 36, {}}, {"TFormDrawing", 38, {}}, {"TFormPageNumber", 39, {}}, {"TLTForm", 40, {}},
+        {"TTylebs", 41, {}}, {"TFormNhapKTtruc", 42, {}}, {"TFormChangeTimeRinex", 43, {}},
+        {"TFormSkin", 68, {}}, {"TFormBientapGPS", 72, {}}, {"TFormXYHtoGPS", 73, {}},
+        {"TLog", 74, createLog},
+        {"TContSet", 76, {}}, {"TForm1", 78, {}}, {"TForm3", 82, {}}, {"TForm2", 84, {}}, {"TFormTSBD", 86, {}},
+        {"TFTransCoordinate", 88, {}}, {"TFormSDMB", 92, {}}, {"TFormSdtc", 94, {}}, {"TFCADtoKML", 96, {}},
+        {"TFormAdd", 97, {}}, {"TDCC2YTC", 99, {}}, {"TNhapDC", 100, {}},
+    };
+    return forms;
+}
