@@ -1,0 +1,60 @@
+#include "page_setup.h"
+
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QVariant>
+
+namespace platform::rtf {
+
+namespace {
+constexpr const char* kPaperWidth = "rtfPaperWidth";
+constexpr const char* kPaperHeight = "rtfPaperHeight";
+constexpr const char* kMarginLeft = "rtfMarginLeft";
+constexpr const char* kMarginRight = "rtfMarginRight";
+constexpr const char* kMarginTop = "rtfMarginTop";
+constexpr const char* kMarginBottom = "rtfMarginBottom";
+} // namespace
+
+QSizeF paperSizeUnits(const PageSetup& setup)
+{
+    return {twipsToUnits(setup.paperWidth), twipsToUnits(setup.paperHeight)};
+}
+
+void applyPageSetup(QTextDocument* document, const PageSetup& setup)
+{
+    document->setProperty(kPaperWidth, setup.paperWidth);
+    document->setProperty(kPaperHeight, setup.paperHeight);
+    document->setProperty(kMarginLeft, setup.marginLeft);
+    document->setProperty(kMarginRight, setup.marginRight);
+    document->setProperty(kMarginTop, setup.marginTop);
+    document->setProperty(kMarginBottom, setup.marginBottom);
+
+    document->setDocumentMargin(0);
+    QTextFrameFormat root = document->rootFrame()->frameFormat();
+    root.setLeftMargin(twipsToUnits(setup.marginLeft));
+    root.setRightMargin(twipsToUnits(setup.marginRight));
+    root.setTopMargin(twipsToUnits(setup.marginTop));
+    root.setBottomMargin(twipsToUnits(setup.marginBottom));
+    root.setPadding(0);
+    root.setBorder(0);
+    document->rootFrame()->setFrameFormat(root);
+    document->setPageSize(paperSizeUnits(setup));
+}
+
+PageSetup pageSetupOf(const QTextDocument* document)
+{
+    PageSetup setup;
+    auto read = [document](const char* name, int fallback) {
+        const QVariant v = document->property(name);
+        return v.isValid() ? v.toInt() : fallback;
+    };
+    setup.paperWidth = read(kPaperWidth, setup.paperWidth);
+    setup.paperHeight = read(kPaperHeight, setup.paperHeight);
+    setup.marginLeft = read(kMarginLeft, setup.marginLeft);
+    setup.marginRight = read(kMarginRight, setup.marginRight);
+    setup.marginTop = read(kMarginTop, setup.marginTop);
+    setup.marginBottom = read(kMarginBottom, setup.marginBottom);
+    return setup;
+}
+
+} // namespace platform::rtf

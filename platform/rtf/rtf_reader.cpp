@@ -1,0 +1,1478 @@
+#include "rtf_reader.h"
+
+#include "platform/core/encoding.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace platform::rtf {
+
+namespace {
+
+// ---- the model the parser fills before the document is built -------------
+
+struct Border {
+    bool on = false;
+    int width = 10;   // twips
+    int color = 0;    // colour table index, 0 = automatic (black)
+    bool dotted = false;
+    bool dashed = false;
+    bool doubled = false;
+    bool operator==(const Border&) const = default;
+};
+
+struct CellDef {
+    int right = 0;    // right edge, twips from the row's origin
+    Border left, top, rightBorder, bottom;
+    bool hasBorder[4] = {false, false, false, false};  // explicitly given: l, t, r, b
+    int shadeColor = -1;
+    int shadePercent = 0;   // \clshdng, in hundredths of a percent
+    bool vFirst = false, vMerge = false;
+    bool hFirst = false, hMerge = false;
+    int vAlign = 0;   // 0 top, 1 centre, 2 bottom
+    int pad[4] = {-1, -1, -1, -1};   // \clpadl, t, r, b
+};
+
+struct RowDef {
+    int left = 0;
+    int gaph = 0;
+    int paddLeft = -1, paddRight = -1, paddTop = -1, paddBottom = -1;
+    bool header = false;
+    int align = 0;    // 0 left, 1 centre, 2 right
+    Border borders[6];  // left, top, right, bottom, inner horizontal, inner vertical
+    std::vector<CellDef> cells;
+};
+
+struct CharState {
+    int font = -1;
+    int halfPoints = 24;
+    bool bold = false;
+    bool italic = false;
+    int underline = QTextCharFormat::NoUnderline;
+    bool strike = false;
+    int vpos = 0;          // 1 superscript, 2 subscript
+    int color = 0;         // 0 automatic
+    int background = -1;
+    int caps = 0;          // 1 all capitals, 2 small capitals
+    bool hidden = false;
+    bool symbolMapped = false;  // text was mapped out of a symbol font
+    bool operator==(const CharState&) const = default;
+};
+
+struct ParaState {
+    int align = 0;         // 0 left, 1 centre, 2 right, 3 justified
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
+    int sl = 0;
+    bool slmult = false;
+    bool intbl = false;
+    int itap = 0;
+    bool pageBreakBefore = false;
+    int shading = -1;      // colour index
+    int shadingPercent = 0;
+    QList<QTextOption::Tab> tabs;
+    int pendingTabType = QTextOption::LeftTab;
+};
+
+struct Run {
+    QString text;
+    CharState ch;
+    QString href;
+    bool isImage = false;
+    QImage image;
+    QByteArray imageBytes;
+    QByteArray imageType;
+    QSizeF imageSize;      // layout units
+};
+
+struct Paragraph {
+    ParaState para;
+    CharState mark;
+    std::vector<Run> runs;
+    bool pageBreakBefore = false;
+};
+
+struct Row {
+    RowDef def;
+    std::vector<std::vector<Paragraph>> cells;
+};
+
+struct Table {
+    std::vector<Row> rows;
+};
+
+struct Block {
+    bool isTable = false;
+    Paragraph para;
+    Table table;
+};
+
+struct FontEntry {
+    QString name;
+    int charset = 1;
+    int codePage = 0;      // \cpg, 0 when not given
+};
+
+enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst };
+
+struct Field {
+    QString instruction;
+    QString href;
+    bool symbol = false;
+};
+
+struct GroupState {
+    CharState ch;
+    ParaState para;
+    Dest dest = Dest::Text;
+    int uc = 1;
+    QString href;
+    bool ownsField = false;
+};
+
+// ---- code pages -----------------------------------------------------------
+
+int codePageOfCharset(int charset, int ansiCodePage)
+{
+    switch (charset) {
+    case 0: return 1252;
+    case 2: return 42;    // symbol
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 255: return 437;
+    default: return ansiCodePage;
+    }
+}
+
+QString decodeCodePage(const QByteArray& bytes, int codePage)
+{
+    if (codePage == 1258)
+        return platform::decodeWindows1258(bytes).normalized(QString::NormalizationForm_C);
+    QByteArray name;
+    switch (codePage) {
+    case 42: return QString::fromLatin1(bytes);   // mapped later by the symbol table
+    case 932: name = "Shift_JIS"; break;
+    case 936: name = "GBK"; break;
+    case 949: name = "windows-949"; break;
+    case 950: name = "Big5"; break;
+    case 10000: name = "macintosh"; break;
+    case 437: name = "IBM437"; break;
+    case 850: name = "IBM850"; break;
+    case 65001: name = "UTF-8"; break;
+    default: name = "windows-" + QByteArray::number(codePage); break;
+    }
+    QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        decoder = QStringDecoder("windows-1252", QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return QString(decoder.decode(bytes)).normalized(QString::NormalizationForm_C);
+}
+
+// The Greek letters and signs of the Symbol font at their byte positions.
+QChar mapSymbolFont(QChar c)
+{
+    static const char16_t upper[26] = {0x391, 0x392, 0x3A7, 0x394, 0x395, 0x3A6, 0x393, 0x397, 0x399,
+                                       0x3D1, 0x39A, 0x39B, 0x39C, 0x39D, 0x39F, 0x3A0, 0x398, 0x3A1,
+                                       0x3A3, 0x3A4, 0x3A5, 0x3C2, 0x3A9, 0x39E, 0x3A8, 0x396};
+    static const char16_t lower[26] = {0x3B1, 0x3B2, 0x3C7, 0x3B4, 0x3B5, 0x3C6, 0x3B3, 0x3B7, 0x3B9,
+                                       0x3D5, 0x3BA, 0x3BB, 0x3BC, 0x3BD, 0x3BF, 0x3C0, 0x3B8, 0x3C1,
+                                       0x3C3, 0x3C4, 0x3C5, 0x3D6, 0x3C9, 0x3BE, 0x3C8, 0x3B6};
+    char16_t u = c.unicode();
+    if (u >= 0xF020 && u <= 0xF0FF)
+        u -= 0xF000;
+    if (u >= 'A' && u <= 'Z')
+        return QChar(upper[u - 'A']);
+    if (u >= 'a' && u <= 'z')
+        return QChar(lower[u - 'a']);
+    switch (u) {
+    case 0xA3: return QChar(0x2264);
+    case 0xA5: return QChar(0x221E);
+    case 0xAC: return QChar(0x2190);
+    case 0xAE: return QChar(0x2192);
+    case 0xB0: return QChar(0xB0);
+    case 0xB1: return QChar(0xB1);
+    case 0xB3: return QChar(0x2265);
+    case 0xB4: return QChar(0xD7);
+    case 0xB6: return QChar(0x2202);
+    case 0xB8: return QChar(0xF7);
+    case 0xB9: return QChar(0x2260);
+    case 0xBB: return QChar(0x2248);
+    case 0xD6: return QChar(0x221A);
+    case 0xE5: return QChar(0x2211);
+    default: return QChar(u);
+    }
+}
+
+// ---- the parser -------------------------------------------------------------
+
+class Parser {
+public:
+    explicit Parser(const QByteArray& bytes) : data_(bytes) {}
+
+    void run();
+    void build(QTextDocument* document);
+    PageSetup page() const;
+
+private:
+    // tokens
+    void controlWord(const QByteArray& word, bool hasParam, int param);
+    void controlSymbol(char c);
+    void textByte(char c);
+    void hexByte(int value);
+    void openGroup();
+    void closeGroup();
+    void flushBytes();
+    void appendText(const QString& text);
+
+    // structure
+    void endParagraph();
+    void endCell();
+    void endRow();
+    void closeTable();
+    void finishPict();
+    void startFieldResult();
+    Border* borderTarget();
+
+    GroupState& st() { return stack_.back(); }
+    int currentCodePage() const;
+    bool currentFontIsSymbol() const;
+
+    // document building
+    QTextCharFormat charFormat(const CharState& ch) const;
+    QTextBlockFormat blockFormat(const Paragraph& p) const;
+    QColor color(int index, const QColor& fallback) const;
+    void insertParagraph(QTextCursor& cursor, const Paragraph& p, QTextDocument* document, bool firstInCell = false);
+    void insertTable(QTextCursor& cursor, const Table& table, QTextDocument* document);
+
+    const QByteArray& data_;
+    std::vector<GroupState> stack_;
+    std::map<int, FontEntry> fonts_;
+    int fontEntryNumber_ = -1;
+    QString fontEntryName_;
+    QByteArray fontEntryBytes_;
+    std::vector<QColor> colors_;   // index 0 is automatic (invalid colour)
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorGiven_ = false;
+    int defaultFont_ = 0;
+    int ansiCodePage_ = 1252;
+
+    QByteArray pendingBytes_;
+    int pendingCodePage_ = 1252;
+    int skipCount_ = 0;
+    bool starPending_ = false;
+
+    // pictures
+    QByteArray pictHex_;
+    QByteArray pictType_;
+    int picW_ = 0, picH_ = 0, picGoalW_ = 0, picGoalH_ = 0, picScaleX_ = 100, picScaleY_ = 100;
+
+    std::vector<Field> fields_;
+    int imageCounter_ = 0;
+
+    // page
+    PageSetup page_;
+    bool landscape_ = false;
+    int sections_ = 0;
+
+    // body
+    std::vector<Block> blocks_;
+    Paragraph current_;
+    bool pendingPageBreak_ = false;
+    RowDef rowDef_;
+    CellDef cellDef_;
+    Border* border_ = nullptr;
+    Border scratchBorder_;
+    std::vector<std::vector<Paragraph>> rowCells_;
+    std::vector<Paragraph> cellParas_;
+    Table table_;
+};
+
+void Parser::run()
+{
+    stack_.push_back(GroupState{});
+    colors_.clear();
+    const int n = int(data_.size());
+    int i = 0;
+    while (i < n) {
+        const char c = data_[i];
+        if (c == '{') {
+            flushBytes();
+            openGroup();
+            ++i;
+        } else if (c == '}') {
+            flushBytes();
+            closeGroup();
+            ++i;
+        } else if (c == '\\') {
+            ++i;
+            if (i >= n)
+                break;
+            const char d = data_[i];
+            if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) {
+                const int start = i;
+                while (i < n && ((data_[i] >= 'a' && data_[i] <= 'z') || (data_[i] >= 'A' && data_[i] <= 'Z')))
+                    ++i;
+                const QByteArray word = data_.mid(start, i - start);
+                bool hasParam = false;
+                bool negative = false;
+                long long value = 0;
+                if (i < n && data_[i] == '-' && i + 1 < n && data_[i + 1] >= '0' && data_[i + 1] <= '9') {
+                    negative = true;
+                    ++i;
+                }
+                while (i < n && data_[i] >= '0' && data_[i] <= '9') {
+                    hasParam = true;
+                    if (value < 100000000000LL)
+                        value = value * 10 + (data_[i] - '0');
+                    ++i;
+                }
+                if (i < n && data_[i] == ' ')
+                    ++i;
+                int param = int(std::clamp<long long>(negative ? -value : value, -2147483647LL, 2147483647LL));
+                if (word == "bin" && hasParam) {
+                    flushBytes();
+                    const int len = std::max(0, std::min(param, n - i));
+                    if (st().dest == Dest::Pict)
+                        pictHex_.append("#BIN#").append(data_.mid(i, len));
+                    i += len;
+                    continue;
+                }
+                if (word != "u" && word != "'" && skipCount_ > 0) {
+                    --skipCount_;
+                    continue;
+                }
+                if (word != "u")
+                    flushBytes();
+                controlWord(word, hasParam, param);
+            } else if (d == '\'') {
+                if (i + 2 < n) {
+                    const QByteArray hex = data_.mid(i + 1, 2);
+                    bool ok = false;
+                    const int v = hex.toInt(&ok, 16);
+                    i += 3;
+                    if (skipCount_ > 0) {
+                        --skipCount_;
+                        continue;
+                    }
+                    if (ok)
+                        hexByte(v);
+                } else {
+                    i = n;
+                }
+            } else {
+                ++i;
+                if (skipCount_ > 0 && d != '\r' && d != '\n') {
+                    --skipCount_;
+                    continue;
+                }
+                flushBytes();
+                controlSymbol(d);
+            }
+        } else if (c == '\r' || c == '\n') {
+            ++i;
+        } else {
+            ++i;
+            if (skipCount_ > 0) {
+                --skipCount_;
+                continue;
+            }
+            textByte(c);
+        }
+    }
+    flushBytes();
+    // Whatever is still open belongs to the document.
+    if (!current_.runs.empty())
+        endParagraph();
+    if (!cellParas_.empty() || !rowCells_.empty()) {
+        if (!cellParas_.empty())
+            endCell();
+        endRow();
+    }
+    closeTable();
+    if (landscape_ && page_.paperWidth < page_.paperHeight)
+        std::swap(page_.paperWidth, page_.paperHeight);
+}
+
+PageSetup Parser::page() const { return page_; }
+
+void Parser::openGroup()
+{
+    GroupState copy = stack_.back();
+    copy.ownsField = false;
+    stack_.push_back(copy);
+    skipCount_ = 0;
+}
+
+void Parser::closeGroup()
+{
+    skipCount_ = 0;
+    if (stack_.size() <= 1)
+        return;   // unbalanced: ignore the extra brace
+    const GroupState closing = stack_.back();
+    stack_.pop_back();
+    const Dest parent = stack_.back().dest;
+    if (closing.dest == Dest::Pict && parent != Dest::Pict)
+        finishPict();
+    if (closing.dest == Dest::FontTable && parent == Dest::FontTable) {
+        // one font entry in braces ends
+        if (fontEntryNumber_ >= 0 && (!fontEntryName_.isEmpty() || !fontEntryBytes_.isEmpty())) {
+            flushBytes();
+            FontEntry& f = fonts_[fontEntryNumber_];
+            if (f.name.isEmpty())
+                f.name = fontEntryName_.trimmed();
+        }
+        fontEntryName_.clear();
+        fontEntryBytes_.clear();
+    }
+    if (closing.ownsField && !fields_.empty())
+        fields_.pop_back();
+}
+
+int Parser::currentCodePage() const
+{
+    const GroupState& g = stack_.back();
+    const int font = g.ch.font >= 0 ? g.ch.font : defaultFont_;
+    auto it = fonts_.find(font);
+    if (it == fonts_.end())
+        return ansiCodePage_;
+    if (it->second.codePage > 0)
+        return it->second.codePage;
+    return codePageOfCharset(it->second.charset, ansiCodePage_);
+}
+
+bool Parser::currentFontIsSymbol() const
+{
+    const GroupState& g = stack_.back();
+    const int font = g.ch.font >= 0 ? g.ch.font : defaultFont_;
+    auto it = fonts_.find(font);
+    return it != fonts_.end() && it->second.charset == 2
+           && it->second.name.contains(QLatin1String("Symbol"), Qt::CaseInsensitive);
+}
+
+void Parser::flushBytes()
+{
+    if (pendingBytes_.isEmpty())
+        return;
+    const QByteArray bytes = pendingBytes_;
+    pendingBytes_.clear();
+    if (st().dest == Dest::FontTable) {
+        fontEntryName_ += decodeCodePage(bytes, pendingCodePage_);
+        return;
+    }
+    appendText(decodeCodePage(bytes, pendingCodePage_));
+}
+
+void Parser::textByte(char c)
+{
+    const Dest dest = st().dest;
+    if (dest == Dest::Skip)
+        return;
+    if (dest == Dest::Pict) {
+        pictHex_.append(c);
+        return;
+    }
+    if (dest == Dest::ColorTable) {
+        if (c == ';') {
+            colors_.push_back(colorGiven_ ? QColor(red_, green_, blue_) : QColor());
+            red_ = green_ = blue_ = 0;
+            colorGiven_ = false;
+        }
+        return;
+    }
+    if (dest == Dest::FontTable) {
+        if (c == ';') {
+            flushBytes();
+            if (fontEntryNumber_ >= 0) {
+                FontEntry& f = fonts_[fontEntryNumber_];
+                f.name = fontEntryName_.trimmed();
+            }
+            fontEntryName_.clear();
+            return;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            hexByte(static_cast<unsigned char>(c));
+            return;
+        }
+        flushBytes();
+        fontEntryName_ += QLatin1Char(c);
+        return;
+    }
+    if (dest == Dest::FieldInst) {
+        if (!fields_.empty())
+            fields_.back().instruction += QLatin1Char(c);
+        return;
+    }
+    if (c == '\t') {
+        flushBytes();
+        appendText(QStringLiteral("\t"));
+        return;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+        hexByte(static_cast<unsigned char>(c));
+        return;
+    }
+    flushBytes();
+    appendText(QString(QLatin1Char(c)));
+}
+
+void Parser::hexByte(int value)
+{
+    const Dest dest = st().dest;
+    if (dest == Dest::Skip || dest == Dest::ColorTable)
+        return;
+    if (dest == Dest::Pict) {
+        return;   // escapes do not occur in picture data
+    }
+    if (dest == Dest::FieldInst) {
+        if (!fields_.empty())
+            fields_.back().instruction += decodeCodePage(QByteArray(1, char(value)), currentCodePage());
+        return;
+    }
+    int cp = currentCodePage();
+    if (dest == Dest::FontTable) {
+        auto it = fonts_.find(fontEntryNumber_);
+        cp = it == fonts_.end() ? ansiCodePage_ : codePageOfCharset(it->second.charset, ansiCodePage_);
+    }
+    if (!pendingBytes_.isEmpty() && cp != pendingCodePage_)
+        flushBytes();
+    pendingCodePage_ = cp;
+    pendingBytes_.append(char(value));
+}
+
+void Parser::appendText(const QString& text)
+{
+    GroupState& g = st();
+    if (g.dest == Dest::FontTable) {
+        fontEntryName_ += text;
+        return;
+    }
+    if (g.dest == Dest::FieldInst) {
+        if (!fields_.empty())
+            fields_.back().instruction += text;
+        return;
+    }
+    if (g.dest != Dest::Text || text.isEmpty())
+        return;
+    CharState ch = g.ch;
+    QString t = text;
+    if (currentFontIsSymbol()) {
+        for (QChar& c : t)
+            c = mapSymbolFont(c);
+        ch.symbolMapped = true;
+    }
+    if (!current_.runs.empty()) {
+        Run& last = current_.runs.back();
+        if (!last.isImage && last.ch == ch && last.href == g.href) {
+            last.text += t;
+            return;
+        }
+    }
+    Run r;
+    r.text = t;
+    r.ch = ch;
+    r.href = g.href;
+    current_.runs.push_back(std::move(r));
+}
+
+Border* Parser::borderTarget()
+{
+    return border_ ? border_ : &scratchBorder_;
+}
+
+void Parser::controlSymbol(char c)
+{
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        if (st().dest == Dest::FieldInst) {
+            if (!fields_.empty())
+                fields_.back().instruction += QLatin1Char(c);
+        } else if (st().dest == Dest::FontTable) {
+            fontEntryName_ += QLatin1Char(c);
+        } else {
+            appendText(QString(QLatin1Char(c)));
+        }
+        break;
+    case '~': appendText(QString(QChar(0xA0))); break;
+    case '_': appendText(QString(QChar(0x2011))); break;
+    case '-': break;   // optional hyphen
+    case '*': starPending_ = true; break;
+    case '\r':
+    case '\n': controlWord("par", false, 0); break;
+    case '\t': appendText(QStringLiteral("\t")); break;
+    default: break;
+    }
+}
+
+void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
+{
+    GroupState& g = st();
+    const bool star = starPending_;
+    starPending_ = false;
+
+    if (g.dest == Dest::Skip)
+        return;
+
+    // Destinations.
+    if (star) {
+        if (w == "fldinst") {
+            g.dest = Dest::FieldInst;
+            return;
+        }
+        if (w != "shppict") {
+            g.dest = Dest::Skip;
+            return;
+        }
+        return;
+    }
+    static const char* const skipped[] = {
+        "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
+        "footerr", "footerf", "footnote", "annotation", "pn", "pnseclvl", "objdata", "objclass",
+        "nonshppict", "listtable", "listoverridetable", "revtbl", "filetbl", "txe", "xe", "tc",
+        "private", "userprops", "do", "template", "atnid", "atnauthor", "atrfstart", "atrfend",
+        "shpinst", "fontemb", "fontfile", "themedata", "colorschememapping", "latentstyles",
+        "datastore", "xmlnstbl", "rsidtbl", "mmathPr", "generator", "docvar", "pgdsctbl",
+        "nesttableprops", "picprop", "blipuid", "falt", "panose", "keywords", "operator", "author",
+        "title", "subject", "comment", "doccomm"};
+    for (const char* s : skipped) {
+        if (w == s) {
+            if (w == "header" || w == "footer" || w == "footnote") {
+                // keep what was typed before the destination in its paragraph
+            }
+            g.dest = Dest::Skip;
+            return;
+        }
+    }
+
+    if (g.dest == Dest::ColorTable) {
+        if (w == "red") { red_ = param; colorGiven_ = true; }
+        else if (w == "green") { green_ = param; colorGiven_ = true; }
+        else if (w == "blue") { blue_ = param; colorGiven_ = true; }
+        return;
+    }
+    if (g.dest == Dest::FontTable) {
+        if (w == "f") {
+            fontEntryNumber_ = param;
+            fontEntryName_.clear();
+            fonts_[param] = FontEntry{};
+        } else if (w == "fcharset" && fontEntryNumber_ >= 0) {
+            fonts_[fontEntryNumber_].charset = param;
+        } else if (w == "cpg" && fontEntryNumber_ >= 0) {
+            fonts_[fontEntryNumber_].codePage = param;
+        } else if (w == "u" && hasParam) {
+            fontEntryName_ += QChar(char16_t(param < 0 ? param + 65536 : param));
+            skipCount_ = g.uc;
+        }
+        return;
+    }
+    if (g.dest == Dest::Pict) {
+        if (w == "pngblip") pictType_ = "png";
+        else if (w == "jpegblip") pictType_ = "jpeg";
+        else if (w == "emfblip" || w == "wmetafile" || w == "macpict" || w == "pmmetafile") pictType_ = "meta";
+        else if (w == "dibitmap" || w == "wbitmap") pictType_ = "dib";
+        else if (w == "picw") picW_ = param;
+        else if (w == "pich") picH_ = param;
+        else if (w == "picwgoal") picGoalW_ = param;
+        else if (w == "pichgoal") picGoalH_ = param;
+        else if (w == "picscalex") picScaleX_ = param;
+        else if (w == "picscaley") picScaleY_ = param;
+        return;
+    }
+    if (g.dest == Dest::FieldInst) {
+        if (w == "u" && hasParam && !fields_.empty()) {
+            fields_.back().instruction += QChar(char16_t(param < 0 ? param + 65536 : param));
+            skipCount_ = g.uc;
+        }
+        return;
+    }
+
+    // Header and document-wide words.
+    if (w == "rtf") return;
+    if (w == "fonttbl") { g.dest = Dest::FontTable; fontEntryNumber_ = -1; return; }
+    if (w == "colortbl") { g.dest = Dest::ColorTable; colors_.clear(); colorGiven_ = false; return; }
+    if (w == "deff") { defaultFont_ = param; return; }
+    if (w == "ansicpg") { if (param > 0) ansiCodePage_ = param; return; }
+    if (w == "mac") { ansiCodePage_ = 10000; return; }
+    if (w == "pc") { ansiCodePage_ = 437; return; }
+    if (w == "pca") { ansiCodePage_ = 850; return; }
+    if (w == "uc") { g.uc = std::max(0, param); return; }
+    if (w == "u") {
+        flushBytes();
+        const char16_t unit = char16_t(param < 0 ? param + 65536 : param);
+        appendText(QString(QChar(unit)));
+        skipCount_ = g.uc;
+        return;
+    }
+    if (w == "pict") {
+        g.dest = Dest::Pict;
+        pictHex_.clear();
+        pictType_.clear();
+        picW_ = picH_ = picGoalW_ = picGoalH_ = 0;
+        picScaleX_ = picScaleY_ = 100;
+        return;
+    }
+    if (w == "field") {
+        fields_.push_back(Field{});
+        g.ownsField = true;
+        return;
+    }
+    if (w == "fldrslt") {
+        startFieldResult();
+        return;
+    }
+    if (w == "paperw") { if (param > 0) page_.paperWidth = param; return; }
+    if (w == "paperh") { if (param > 0) page_.paperHeight = param; return; }
+    if (w == "margl") { page_.marginLeft = std::max(0, param); return; }
+    if (w == "margr") { page_.marginRight = std::max(0, param); return; }
+    if (w == "margt") { page_.marginTop = std::max(0, param); return; }
+    if (w == "margb") { page_.marginBottom = std::max(0, param); return; }
+    if (w == "landscape") { landscape_ = true; return; }
+    if (sections_ == 0) {
+        if (w == "pgwsxn") { if (param > 0) page_.paperWidth = param; return; }
+        if (w == "pghsxn") { if (param > 0) page_.paperHeight = param; return; }
+        if (w == "marglsxn") { page_.marginLeft = std::max(0, param); return; }
+        if (w == "margrsxn") { page_.marginRight = std::max(0, param); return; }
+        if (w == "margtsxn") { page_.marginTop = std::max(0, param); return; }
+        if (w == "margbsxn") { page_.marginBottom = std::max(0, param); return; }
+        if (w == "lndscpsxn") { landscape_ = true; return; }
+    }
+
+    // Special characters and breaks.
+    if (w == "par") { endParagraph(); return; }
+    if (w == "sect") { endParagraph(); ++sections_; return; }
+    if (w == "page") {
+        if (!current_.runs.empty())
+            endParagraph();
+        pendingPageBreak_ = true;
+        return;
+    }
+    if (w == "line") { appendText(QString(QChar(0x2028))); return; }
+    if (w == "tab") { appendText(QStringLiteral("\t")); return; }
+    if (w == "cell") { endCell(); return; }
+    if (w == "nestcell") { endParagraph(); return; }
+    if (w == "row") { endRow(); return; }
+    if (w == "nestrow") return;
+    if (w == "emdash") { appendText(QString(QChar(0x2014))); return; }
+    if (w == "endash") { appendText(QString(QChar(0x2013))); return; }
+    if (w == "bullet") { appendText(QString(QChar(0x2022))); return; }
+    if (w == "lquote") { appendText(QString(QChar(0x2018))); return; }
+    if (w == "rquote") { appendText(QString(QChar(0x2019))); return; }
+    if (w == "ldblquote") { appendText(QString(QChar(0x201C))); return; }
+    if (w == "rdblquote") { appendText(QString(QChar(0x201D))); return; }
+    if (w == "emspace") { appendText(QString(QChar(0x2003))); return; }
+    if (w == "enspace") { appendText(QString(QChar(0x2002))); return; }
+    if (w == "qmspace") { appendText(QString(QChar(0x2005))); return; }
+    if (w == "zwj") { appendText(QString(QChar(0x200D))); return; }
+    if (w == "zwnj") { appendText(QString(QChar(0x200C))); return; }
+
+    // Character formatting.
+    CharState& ch = g.ch;
+    const bool on = !hasParam || param != 0;
+    if (w == "plain") {
+        ch = CharState{};
+        return;
+    }
+    if (w == "f") { ch.font = param; return; }
+    if (w == "fs") { if (param > 0) ch.halfPoints = param; return; }
+    if (w == "b") { ch.bold = on; return; }
+    if (w == "i") { ch.italic = on; return; }
+    if (w == "ul" || w == "ulw" || w == "uldb" || w == "ulth") {
+        ch.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
+        return;
+    }
+    if (w == "uld" || w == "ulthd") { ch.underline = on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline; return; }
+    if (w == "uldash" || w == "ulthdash" || w == "ulldash") { ch.underline = on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline; return; }
+    if (w == "uldashd") { ch.underline = on ? QTextCharFormat::DashDotLine : QTextCharFormat::NoUnderline; return; }
+    if (w == "uldashdd") { ch.underline = on ? QTextCharFormat::DashDotDotLine : QTextCharFormat::NoUnderline; return; }
+    if (w == "ulwave" || w == "ulhwave" || w == "uldbwave") { ch.underline = on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline; return; }
+    if (w == "ulnone") { ch.underline = QTextCharFormat::NoUnderline; return; }
+    if (w == "strike" || w == "striked") { ch.strike = on; return; }
+    if (w == "super") { ch.vpos = on ? 1 : 0; return; }
+    if (w == "sub") { ch.vpos = on ? 2 : 0; return; }
+    if (w == "nosupersub") { ch.vpos = 0; return; }
+    if (w == "cf") { ch.color = param; return; }
+    if (w == "cb" || w == "highlight" || w == "chcbpat") { ch.background = param > 0 ? param : -1; return; }
+    if (w == "caps") { ch.caps = on ? 1 : 0; return; }
+    if (w == "scaps") { ch.caps = on ? 2 : 0; return; }
+    if (w == "v") { ch.hidden = on; return; }
+
+    // Paragraph formatting.
+    ParaState& p = g.para;
+    if (w == "pard") {
+        p = ParaState{};
+        return;
+    }
+    if (w == "ql") { p.align = 0; return; }
+    if (w == "qc") { p.align = 1; return; }
+    if (w == "qr") { p.align = 2; return; }
+    if (w == "qj" || w == "qd") { p.align = 3; return; }
+    if (w == "li" || w == "lin") { p.li = param; return; }
+    if (w == "ri" || w == "rin") { p.ri = param; return; }
+    if (w == "fi") { p.fi = param; return; }
+    if (w == "sb") { p.sb = std::max(0, param); return; }
+    if (w == "sa") { p.sa = std::max(0, param); return; }
+    if (w == "sl") { p.sl = param; return; }
+    if (w == "slmult") { p.slmult = param != 0; return; }
+    if (w == "intbl") { p.intbl = true; if (p.itap == 0) p.itap = 1; return; }
+    if (w == "itap") { p.itap = param; p.intbl = param > 0; return; }
+    if (w == "pagebb") { p.pageBreakBefore = on; return; }
+    if (w == "cbpat") { p.shading = param; return; }
+    if (w == "shading") { p.shadingPercent = param; return; }
+    if (w == "tqr") { p.pendingTabType = QTextOption::RightTab; return; }
+    if (w == "tqc") { p.pendingTabType = QTextOption::CenterTab; return; }
+    if (w == "tqdec") { p.pendingTabType = QTextOption::DelimiterTab; return; }
+    if (w == "tx" || w == "tb") {
+        QTextOption::Tab tab;
+        tab.position = twipsToUnits(param);
+        tab.type = QTextOption::TabType(p.pendingTabType);
+        if (tab.type == QTextOption::DelimiterTab)
+            tab.delimiter = QLatin1Char('.');
+        p.tabs.append(tab);
+        p.pendingTabType = QTextOption::LeftTab;
+        return;
+    }
+
+    // Table rows.
+    if (w == "trowd") {
+        rowDef_ = RowDef{};
+        cellDef_ = CellDef{};
+        border_ = nullptr;
+        return;
+    }
+    if (w == "trleft") { rowDef_.left = param; return; }
+    if (w == "trgaph") { rowDef_.gaph = param; return; }
+    if (w == "trpaddl") { rowDef_.paddLeft = param; return; }
+    if (w == "trpaddr") { rowDef_.paddRight = param; return; }
+    if (w == "trpaddt") { rowDef_.paddTop = param; return; }
+    if (w == "trpaddb") { rowDef_.paddBottom = param; return; }
+    if (w == "trhdr") { rowDef_.header = true; return; }
+    if (w == "trqc") { rowDef_.align = 1; return; }
+    if (w == "trqr") { rowDef_.align = 2; return; }
+    if (w == "trql") { rowDef_.align = 0; return; }
+    if (w == "trbrdrl") { border_ = &rowDef_.borders[0]; return; }
+    if (w == "trbrdrt") { border_ = &rowDef_.borders[1]; return; }
+    if (w == "trbrdrr") { border_ = &rowDef_.borders[2]; return; }
+    if (w == "trbrdrb") { border_ = &rowDef_.borders[3]; return; }
+    if (w == "trbrdrh") { border_ = &rowDef_.borders[4]; return; }
+    if (w == "trbrdrv") { border_ = &rowDef_.borders[5]; return; }
+    if (w == "clbrdrl") { border_ = &cellDef_.left; cellDef_.hasBorder[0] = true; return; }
+    if (w == "clbrdrt") { border_ = &cellDef_.top; cellDef_.hasBorder[1] = true; return; }
+    if (w == "clbrdrr") { border_ = &cellDef_.rightBorder; cellDef_.hasBorder[2] = true; return; }
+    if (w == "clbrdrb") { border_ = &cellDef_.bottom; cellDef_.hasBorder[3] = true; return; }
+    if (w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "box" || w == "brdrbtw" || w == "brdrbar") {
+        border_ = nullptr;   // paragraph borders are not shown
+        return;
+    }
+    if (w == "brdrnone" || w == "brdrnil") { borderTarget()->on = false; return; }
+    if (w == "brdrw") { borderTarget()->width = std::max(0, param); return; }
+    if (w == "brdrcf") { borderTarget()->color = param; return; }
+    if (w.startsWith("brdr")) {
+        Border* b = borderTarget();
+        b->on = true;
+        b->dotted = w == "brdrdot";
+        b->dashed = w == "brdrdash" || w == "brdrdashsm" || w == "brdrdashd" || w == "brdrdashdd";
+        b->doubled = w == "brdrdb";
+        return;
+    }
+    if (w == "clcbpat") { cellDef_.shadeColor = param; return; }
+    if (w == "clshdng") { cellDef_.shadePercent = param; return; }
+    if (w == "clvmgf") { cellDef_.vFirst = true; return; }
+    if (w == "clvmrg") { cellDef_.vMerge = true; return; }
+    if (w == "clmgf") { cellDef_.hFirst = true; return; }
+    if (w == "clmrg") { cellDef_.hMerge = true; return; }
+    if (w == "clpadl") { cellDef_.pad[0] = param; return; }
+    if (w == "clpadt") { cellDef_.pad[1] = param; return; }
+    if (w == "clpadr") { cellDef_.pad[2] = param; return; }
+    if (w == "clpadb") { cellDef_.pad[3] = param; return; }
+    if (w == "clvertalt") { cellDef_.vAlign = 0; return; }
+    if (w == "clvertalc") { cellDef_.vAlign = 1; return; }
+    if (w == "clvertalb") { cellDef_.vAlign = 2; return; }
+    if (w == "cellx") {
+        cellDef_.right = param;
+        rowDef_.cells.push_back(cellDef_);
+        cellDef_ = CellDef{};
+        border_ = nullptr;
+        return;
+    }
+    if (w == "sectd") return;
+    // Everything else is a word this reader does not show.
+}
+
+void Parser::startFieldResult()
+{
+    GroupState& g = st();
+    g.dest = Dest::Text;
+    if (fields_.empty())
+        return;
+    Field& f = fields_.back();
+    const QString inst = f.instruction.trimmed();
+    const QStringList parts = inst.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return;
+    const QString kind = parts.front().toUpper();
+    if (kind == QLatin1String("SYMBOL") && parts.size() >= 2) {
+        // The character the field shows, in the font it names.
+        bool ok = false;
+        int code = parts[1].startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+                       ? parts[1].mid(2).toInt(&ok, 16)
+                       : parts[1].toInt(&ok);
+        if (ok && code > 0 && code < 0x10000) {
+            QChar c{char16_t(code)};
+            const bool symbolFont = inst.contains(QLatin1String("Symbol"), Qt::CaseInsensitive);
+            if (symbolFont)
+                c = mapSymbolFont(c);
+            CharState saved = g.ch;
+            GroupState& cur = st();
+            Dest d = cur.dest;
+            cur.dest = Dest::Text;
+            // insert with the current formatting, outside any symbol-font mapping
+            Run r;
+            r.text = QString(c);
+            r.ch = saved;
+            r.ch.symbolMapped = symbolFont;
+            current_.runs.push_back(r);
+            cur.dest = d;
+        }
+        g.dest = Dest::Skip;   // the stored result is the same character in the old font
+        return;
+    }
+    if (kind == QLatin1String("HYPERLINK") && parts.size() >= 2) {
+        QString target;
+        for (int k = 1; k < parts.size(); ++k) {
+            if (parts[k].startsWith(QLatin1Char('\\')))
+                continue;
+            target = parts[k];
+            break;
+        }
+        target.remove(QLatin1Char('"'));
+        g.href = target;
+    }
+}
+
+void Parser::endParagraph()
+{
+    Paragraph p = std::move(current_);
+    current_ = Paragraph{};
+    p.para = st().para;
+    p.mark = st().ch;
+    p.pageBreakBefore = pendingPageBreak_ || p.para.pageBreakBefore;
+    pendingPageBreak_ = false;
+    if (p.para.intbl) {
+        cellParas_.push_back(std::move(p));
+        return;
+    }
+    // A paragraph outside a table ends the table before it.
+    if (!cellParas_.empty() || !rowCells_.empty()) {
+        if (!cellParas_.empty())
+            endCell();
+        endRow();
+    }
+    closeTable();
+    Block b;
+    b.para = std::move(p);
+    blocks_.push_back(std::move(b));
+}
+
+void Parser::endCell()
+{
+    Paragraph p = std::move(current_);
+    current_ = Paragraph{};
+    p.para = st().para;
+    p.mark = st().ch;
+    p.pageBreakBefore = false;
+    cellParas_.push_back(std::move(p));
+    rowCells_.push_back(std::move(cellParas_));
+    cellParas_.clear();
+}
+
+void Parser::endRow()
+{
+    if (!current_.runs.empty() || !cellParas_.empty())
+        endCell();
+    if (rowCells_.empty())
+        return;
+    Row row;
+    row.def = rowDef_;
+    row.cells = std::move(rowCells_);
+    rowCells_.clear();
+    // A row with more cells than definitions gets even widths for the rest.
+    int lastRight = row.def.cells.empty() ? row.def.left : row.def.cells.back().right;
+    while (row.def.cells.size() < row.cells.size()) {
+        CellDef c;
+        lastRight += 1440;
+        c.right = lastRight;
+        row.def.cells.push_back(c);
+    }
+    table_.rows.push_back(std::move(row));
+}
+
+void Parser::closeTable()
+{
+    if (table_.rows.empty())
+        return;
+    Block b;
+    b.isTable = true;
+    b.table = std::move(table_);
+    table_ = Table{};
+    blocks_.push_back(std::move(b));
+}
+
+void Parser::finishPict()
+{
+    QByteArray raw;
+    const int bin = pictHex_.indexOf("#BIN#");
+    if (bin >= 0) {
+        raw = pictHex_.mid(bin + 5);
+    } else {
+        QByteArray hex;
+        hex.reserve(pictHex_.size());
+        for (char c : pictHex_) {
+            if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
+                hex.append(c);
+        }
+        raw = QByteArray::fromHex(hex);
+    }
+    pictHex_.clear();
+    if (pictType_ == "meta" || raw.isEmpty())
+        return;   // metafiles cannot be drawn here
+    QImage image;
+    if (pictType_ == "png")
+        image.loadFromData(raw, "PNG");
+    else if (pictType_ == "jpeg")
+        image.loadFromData(raw, "JPEG");
+    if (image.isNull())
+        image.loadFromData(raw);
+    if (image.isNull())
+        return;
+    QSizeF size;
+    if (picGoalW_ > 0 && picGoalH_ > 0)
+        size = QSizeF(twipsToUnits(picGoalW_), twipsToUnits(picGoalH_));
+    else
+        size = QSizeF(image.width(), image.height());
+    size = QSizeF(size.width() * picScaleX_ / 100.0, size.height() * picScaleY_ / 100.0);
+    Run r;
+    r.isImage = true;
+    r.image = image;
+    r.imageBytes = (pictType_ == "png" || pictType_ == "jpeg") ? raw : QByteArray();
+    r.imageType = pictType_;
+    r.imageSize = size;
+    r.ch = st().ch;
+    current_.runs.push_back(std::move(r));
+}
+
+// ---- building the document ------------------------------------------------
+
+QColor Parser::color(int index, const QColor& fallback) const
+{
+    if (index <= 0 || index >= int(colors_.size()) || !colors_[size_t(index)].isValid())
+        return fallback;
+    return colors_[size_t(index)];
+}
+
+QTextCharFormat Parser::charFormat(const CharState& ch) const
+{
+    QTextCharFormat f;
+    const int fontIndex = ch.font >= 0 ? ch.font : defaultFont_;
+    auto it = fonts_.find(fontIndex);
+    QString family = it != fonts_.end() ? it->second.name : QString();
+    if (ch.symbolMapped || family.isEmpty()) {
+        auto def = fonts_.find(defaultFont_);
+        family = (def != fonts_.end() && !def->second.name.isEmpty() && !(def->second.charset == 2))
+                     ? def->second.name
+                     : QStringLiteral("Times New Roman");
+    }
+    f.setFontFamilies({family});
+    f.setFontPointSize(ch.halfPoints / 2.0);
+    f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(ch.italic);
+    f.setUnderlineStyle(QTextCharFormat::UnderlineStyle(ch.underline));
+    f.setFontStrikeOut(ch.strike);
+    if (ch.vpos == 1)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (ch.vpos == 2)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    const QColor fg = color(ch.color, QColor());
+    if (fg.isValid())
+        f.setForeground(fg);
+    const QColor bg = color(ch.background, QColor());
+    if (bg.isValid())
+        f.setBackground(bg);
+    if (ch.caps == 1)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (ch.caps == 2)
+        f.setFontCapitalization(QFont::SmallCaps);
+    if (ch.hidden)
+        f.setProperty(kHiddenTextProperty, true);
+    return f;
+}
+
+QTextBlockFormat Parser::blockFormat(const Paragraph& p) const
+{
+    QTextBlockFormat f;
+    static const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+    f.setAlignment(aligns[std::clamp(p.para.align, 0, 3)]);
+    f.setLeftMargin(twipsToUnits(std::max(0, p.para.li)));
+    f.setRightMargin(twipsToUnits(std::max(0, p.para.ri)));
+    f.setTextIndent(twipsToUnits(p.para.fi));
+    f.setTopMargin(twipsToUnits(p.para.sb));
+    f.setBottomMargin(twipsToUnits(p.para.sa));
+    if (p.para.sl != 0) {
+        if (p.para.slmult && p.para.sl > 0)
+            f.setLineHeight(p.para.sl * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (p.para.sl > 0)
+            f.setLineHeight(twipsToUnits(p.para.sl), QTextBlockFormat::MinimumHeight);
+        else
+            f.setLineHeight(twipsToUnits(-p.para.sl), QTextBlockFormat::FixedHeight);
+    }
+    if (!p.para.tabs.isEmpty())
+        f.setTabPositions(p.para.tabs);
+    if (p.pageBreakBefore)
+        f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QColor shade = color(p.para.shading, QColor());
+    if (!shade.isValid() && p.para.shadingPercent > 0) {
+        const int g = 255 - std::clamp(p.para.shadingPercent, 0, 10000) * 255 / 10000;
+        shade = QColor(g, g, g);
+    }
+    if (shade.isValid())
+        f.setBackground(shade);
+    return f;
+}
+
+void Parser::insertParagraph(QTextCursor& cursor, const Paragraph& p, QTextDocument* document, bool firstInCell)
+{
+    cursor.setBlockFormat(blockFormat(p));
+    // The first block of a table cell carries the cell's own format as its
+    // block character format; overwriting it would drop borders and spans.
+    if (!firstInCell)
+        cursor.setBlockCharFormat(charFormat(p.mark));
+    for (const Run& r : p.runs) {
+        if (r.isImage) {
+            const QString name = QStringLiteral("rtfimage://%1").arg(imageCounter_++);
+            document->addResource(QTextDocument::ImageResource, QUrl(name), r.image);
+            QTextImageFormat img;
+            img.setName(name);
+            img.setWidth(r.imageSize.width());
+            img.setHeight(r.imageSize.height());
+            if (!r.imageBytes.isEmpty()) {
+                img.setProperty(kImageBytesProperty, r.imageBytes);
+                img.setProperty(kImageTypeProperty, QString::fromLatin1(r.imageType));
+            }
+            cursor.insertImage(img);
+            continue;
+        }
+        QTextCharFormat f = charFormat(r.ch);
+        if (!r.href.isEmpty()) {
+            f.setAnchor(true);
+            f.setAnchorHref(r.href);
+        }
+        cursor.insertText(r.text, f);
+    }
+}
+
+namespace {
+
+QTextFrameFormat::BorderStyle borderStyle(const Border& b)
+{
+    if (b.dotted)
+        return QTextFrameFormat::BorderStyle_Dotted;
+    if (b.dashed)
+        return QTextFrameFormat::BorderStyle_Dashed;
+    if (b.doubled)
+        return QTextFrameFormat::BorderStyle_Double;
+    return QTextFrameFormat::BorderStyle_Solid;
+}
+
+} // namespace
+
+void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* document)
+{
+    constexpr int kTolerance = 20;   // twips; edges closer than this are one column edge
+    int tableLeft = t.rows.front().def.left;
+    std::vector<int> edges;
+    for (const Row& row : t.rows) {
+        tableLeft = std::min(tableLeft, row.def.left);
+        for (const CellDef& c : row.def.cells)
+            edges.push_back(c.right);
+    }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> grid;
+    for (int e : edges) {
+        if (e <= tableLeft + kTolerance)
+            continue;
+        if (grid.empty() || e - grid.back() > kTolerance)
+            grid.push_back(e);
+    }
+    if (grid.empty())
+        grid.push_back(tableLeft + 1440);
+    auto columnOfEdge = [&grid](int edge) {
+        for (size_t k = 0; k < grid.size(); ++k) {
+            if (grid[k] >= edge - kTolerance)
+                return int(k);
+        }
+        return int(grid.size()) - 1;
+    };
+    auto firstColumnAfter = [&grid](int left) {
+        int k = 0;
+        while (k < int(grid.size()) && grid[size_t(k)] <= left + kTolerance)
+            ++k;
+        return std::min(k, int(grid.size()) - 1);
+    };
+
+    const int rows = int(t.rows.size());
+    const int cols = int(grid.size());
+
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(0);
+    tf.setBorderCollapse(true);
+    tf.setMargin(0);
+    QList<QTextLength> widths;
+    int previous = tableLeft;
+    for (int e : grid) {
+        widths.append(QTextLength(QTextLength::FixedLength, twipsToUnits(e - previous)));
+        previous = e;
+    }
+    tf.setColumnWidthConstraints(widths);
+    int headers = 0;
+    while (headers < rows && t.rows[size_t(headers)].def.header)
+        ++headers;
+    if (headers > 0 && headers < rows)
+        tf.setHeaderRowCount(headers);
+    const int align = t.rows.front().def.align;
+    tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
+    if (tableLeft > 0 && align == 0)
+        tf.setLeftMargin(twipsToUnits(tableLeft));
+
+    QTextTable* table = cursor.insertTable(rows, cols, tf);
+
+    struct Region {
+        int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+        const CellDef* def = nullptr;
+        const RowDef* rowDef = nullptr;
+        int cellIndex = 0;
+        std::vector<const Paragraph*> content;
+    };
+    std::vector<Region> regions;
+    std::vector<int> columnRegion(size_t(cols), -1);   // region started by a vertical merge, per column
+
+    for (int r = 0; r < rows; ++r) {
+        const Row& row = t.rows[size_t(r)];
+        int startCol = firstColumnAfter(row.def.left);
+        int lastRegion = -1;
+        std::vector<int> nextColumnRegion(size_t(cols), -1);
+        for (size_t j = 0; j < row.cells.size() && j < row.def.cells.size(); ++j) {
+            const CellDef& def = row.def.cells[j];
+            int endCol = std::max(startCol, columnOfEdge(def.right));
+            if (startCol >= cols)
+                break;
+            endCol = std::min(endCol, cols - 1);
+            std::vector<const Paragraph*> content;
+            for (const Paragraph& p : row.cells[j])
+                content.push_back(&p);
+            if (def.hMerge && lastRegion >= 0) {
+                Region& prev = regions[size_t(lastRegion)];
+                prev.colSpan = endCol - prev.col + 1;
+                for (const Paragraph* p : content) {
+                    if (!p->runs.empty())
+                        prev.content.push_back(p);
+                }
+            } else if (def.vMerge && columnRegion[size_t(startCol)] >= 0
+                       && regions[size_t(columnRegion[size_t(startCol)])].col == startCol) {
+                Region& above = regions[size_t(columnRegion[size_t(startCol)])];
+                above.rowSpan = r - above.row + 1;
+                for (const Paragraph* p : content) {
+                    if (!p->runs.empty())
+                        above.content.push_back(p);
+                }
+                nextColumnRegion[size_t(startCol)] = columnRegion[size_t(startCol)];
+                lastRegion = -1;
+            } else {
+                Region reg;
+                reg.row = r;
+                reg.col = startCol;
+                reg.colSpan = endCol - startCol + 1;
+                reg.def = &def;
+                reg.rowDef = &row.def;
+                reg.cellIndex = int(j);
+                reg.content = std::move(content);
+                regions.push_back(std::move(reg));
+                lastRegion = int(regions.size()) - 1;
+                if (def.vFirst)
+                    nextColumnRegion[size_t(startCol)] = lastRegion;
+            }
+            startCol = endCol + 1;
+        }
+        columnRegion = nextColumnRegion;
+    }
+
+    for (const Region& reg : regions) {
+        if (reg.rowSpan > 1 || reg.colSpan > 1) {
+            // Never overlap a span that a damaged file doubles.
+            const int rs = std::min(reg.rowSpan, rows - reg.row);
+            const int cs = std::min(reg.colSpan, cols - reg.col);
+            bool free = true;
+            for (int rr = reg.row; rr < reg.row + rs && free; ++rr) {
+                for (int cc = reg.col; cc < reg.col + cs; ++cc) {
+                    const QTextTableCell cell = table->cellAt(rr, cc);
+                    if (cell.rowSpan() > 1 || cell.columnSpan() > 1) {
+                        free = false;
+                        break;
+                    }
+                }
+            }
+            if (free)
+                table->mergeCells(reg.row, reg.col, rs, cs);
+        }
+    }
+
+    for (const Region& reg : regions) {
+        QTextTableCell cell = table->cellAt(reg.row, reg.col);
+        if (!cell.isValid())
+            continue;
+        const RowDef& rd = *reg.rowDef;
+        const CellDef& cd = *reg.def;
+        QTextTableCellFormat cf = cell.format().toTableCellFormat();
+        const int padL = cd.pad[0] >= 0 ? cd.pad[0] : rd.paddLeft >= 0 ? rd.paddLeft : rd.gaph;
+        const int padR = cd.pad[2] >= 0 ? cd.pad[2] : rd.paddRight >= 0 ? rd.paddRight : rd.gaph;
+        const int padT = cd.pad[1] >= 0 ? cd.pad[1] : std::max(0, rd.paddTop);
+        const int padB = cd.pad[3] >= 0 ? cd.pad[3] : std::max(0, rd.paddBottom);
+        cf.setLeftPadding(twipsToUnits(padL));
+        cf.setRightPadding(twipsToUnits(padR));
+        cf.setTopPadding(twipsToUnits(padT));
+        cf.setBottomPadding(twipsToUnits(padB));
+        const bool firstCell = reg.cellIndex == 0;
+        const bool lastCell = reg.cellIndex + 1 == int(rd.cells.size());
+        const bool firstRow = reg.row == 0;
+        const bool lastRow = reg.row + reg.rowSpan >= rows;
+        const Border left = cd.hasBorder[0] ? cd.left : (firstCell ? rd.borders[0] : rd.borders[5]);
+        const Border top = cd.hasBorder[1] ? cd.top : (firstRow ? rd.borders[1] : rd.borders[4]);
+        const Border right = cd.hasBorder[2] ? cd.rightBorder : (lastCell ? rd.borders[2] : rd.borders[5]);
+        const Border bottom = cd.hasBorder[3] ? cd.bottom : (lastRow ? rd.borders[3] : rd.borders[4]);
+        auto applyBorder = [this](const Border& b, auto setWidth, auto setStyle, auto setBrush) {
+            if (b.on && b.width > 0) {
+                setWidth(twipsToUnits(b.width));
+                setStyle(borderStyle(b));
+                setBrush(QBrush(color(b.color, Qt::black)));
+            } else {
+                setWidth(0);
+                setStyle(QTextFrameFormat::BorderStyle_None);
+            }
+        };
+        applyBorder(left, [&](qreal w) { cf.setLeftBorder(w); },
+                    [&](QTextFrameFormat::BorderStyle s) { cf.setLeftBorderStyle(s); },
+                    [&](const QBrush& b) { cf.setLeftBorderBrush(b); });
+        applyBorder(top, [&](qreal w) { cf.setTopBorder(w); },
+                    [&](QTextFrameFormat::BorderStyle s) { cf.setTopBorderStyle(s); },
+                    [&](const QBrush& b) { cf.setTopBorderBrush(b); });
+        applyBorder(right, [&](qreal w) { cf.setRightBorder(w); },
+                    [&](QTextFrameFormat::BorderStyle s) { cf.setRightBorderStyle(s); },
+                    [&](const QBrush& b) { cf.setRightBorderBrush(b); });
+        applyBorder(bottom, [&](qreal w) { cf.setBottomBorder(w); },
+                    [&](QTextFrameFormat::BorderStyle s) { cf.setBottomBorderStyle(s); },
+                    [&](const QBrush& b) { cf.setBottomBorderBrush(b); });
+        QColor shade = color(cd.shadeColor, QColor());
+        if (!shade.isValid() && cd.shadePercent > 0) {
+            const int g = 255 - std::clamp(cd.shadePercent, 0, 10000) * 255 / 10000;
+            shade = QColor(g, g, g);
+        }
+        if (shade.isValid())
+            cf.setBackground(shade);
+        cf.setVerticalAlignment(cd.vAlign == 1   ? QTextCharFormat::AlignMiddle
+                                : cd.vAlign == 2 ? QTextCharFormat::AlignBottom
+                                                 : QTextCharFormat::AlignTop);
+        QTextCursor c = cell.firstCursorPosition();
+        bool first = true;
+        for (const Paragraph* p : reg.content) {
+            if (!first)
+                c.insertBlock();
+            insertParagraph(c, *p, document, first);
+            first = false;
+        }
+        // The cell's text size also sizes an empty cell.
+        if (!reg.content.empty()) {
+            const QTextCharFormat mark = charFormat(reg.content.front()->mark);
+            cf.setFontFamilies(mark.fontFamilies().toStringList());
+            cf.setFontPointSize(mark.fontPointSize());
+        }
+        cell.setFormat(cf);
+    }
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+}
+
+void Parser::build(QTextDocument* document)
+{
+    document->clear();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    bool fresh = true;
+    for (const Block& b : blocks_) {
+        if (b.isTable) {
+            insertTable(cursor, b.table, document);
+            fresh = true;
+        } else {
+            if (!fresh)
+                cursor.insertBlock();
+            insertParagraph(cursor, b.para, document);
+            fresh = false;
+        }
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
+
+bool looksLikeRtf(const QByteArray& bytes)
+{
+    int i = 0;
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\t'))
+        ++i;
+    return bytes.mid(i, 5) == "{\\rtf";
+}
+
+ReadResult readRtf(const QByteArray& bytes, QTextDocument* document)
+{
+    ReadResult result;
+    if (!looksLikeRtf(bytes)) {
+        result.error = QStringLiteral("Tệp tin không phải định dạng RTF.");
+        return result;
+    }
+    auto parser = std::make_unique<Parser>(bytes);
+    parser->run();
+    parser->build(document);
+    result.page = parser->page();
+    applyPageSetup(document, result.page);
+    document->clearUndoRedoStacks();
+    document->setModified(false);
+    result.ok = true;
+    return result;
+}
+
+} // namespace platform::rtf
