@@ -327,3 +327,79 @@ TEST(PlaneConstrainedAdjustment, BinhsaimatbangReadsApproximateCoordinatesFromTh
     EXPECT_EQ(f.host.statusLines.front(), QStringLiteral("Đang tính toán bình sai mặt bằng "));
     EXPECT_EQ(f.host.statusLines.back(), QStringLiteral("Kết thúc bình sai lưới mặt bằng "));
 }
+
+#include <QProcess>
+
+TEST(PlaneConstrainedAdjustment, AgreesWithANumpyReference)
+{
+    SyntheticOptions o;
+    o.nx = 5;
+    o.ny = 4;
+    o.angleNoise = 5;
+    o.distanceNoise = 0.005;
+    o.azimuthNoise = 1;
+    o.seed = 21;
+    Fixture f(o, SolverChoice::Sparse);
+    const SharedAdjustmentData& d = f.data;
+    // The network as the reference script reads it; weights with mu = mb = 5".
+    QStringList lines;
+    for (int p = 1; p <= d.PointCount; ++p)
+        lines << QString("P %1 %2 %3 %4").arg(p).arg(d.PointX[p], 0, 'f', 9).arg(d.PointY[p], 0, 'f', 9).arg(p > d.NewCount ? 1 : 0);
+    for (int k = 1; k <= d.AngleCount; ++k)
+        lines << QString("A %1 %2 %3 %4 1").arg(d.AngleLeft[k]).arg(d.AngleMiddle[k]).arg(d.AngleRight[k])
+                     .arg(d.AngleDeg[k] * 3600.0 + d.AngleMin[k] * 60.0 + d.AngleSec[k], 0, 'f', 9);
+    for (int k = 1; k <= d.DistanceCount; ++k) {
+        const double ms = 0.003 + 0.002 * d.DistanceValue[k] / 1000.0;
+        lines << QString("D %1 %2 %3 %4").arg(d.DistanceFrom[k]).arg(d.DistanceTo[k]).arg(d.DistanceValue[k], 0, 'f', 10)
+                     .arg((5 / ms) * (5 / ms), 0, 'g', 17);
+    }
+    for (int k = 1; k <= d.AzimuthCount; ++k)
+        lines << QString("Z %1 %2 %3 25").arg(d.AzimuthFrom[k]).arg(d.AzimuthTo[k])
+                     .arg(d.AzimuthDeg[k] * 3600.0 + d.AzimuthMin[k] * 60.0 + d.AzimuthSec[k], 0, 'f', 9);
+    const QString input = f.dir.filePath("reference.txt");
+    SaveLines(input, lines);
+    QProcess python;
+    python.start("/usr/bin/python3", {QStringLiteral(BRELKO_SOURCE_DIR "/tests/network/plane_engine/dense_reference.py"), input});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QFile::remove(input);
+
+    AdjustPlaneNetworkConstrained(f.run);
+    std::map<std::pair<int, int>, std::pair<double, double>> sides;
+    int points = 0;
+    for (const QString& line : out) {
+        const QStringList v = line.split(' ');
+        if (v[0] == "M0") {
+            EXPECT_NEAR(f.state.UnitWeightErrorResult, v[1].toDouble(), 1e-6 * v[1].toDouble());
+        } else if (v[0] == "X") {
+            const int p = v[1].toInt();
+            EXPECT_NEAR(d.PointX[p], v[2].toDouble(), 1e-6);
+            EXPECT_NEAR(d.PointY[p], v[3].toDouble(), 1e-6);
+            EXPECT_NEAR(d.PointErrorX[p], v[4].toDouble(), 1e-5 * v[4].toDouble());
+            EXPECT_NEAR(d.PointErrorY[p], v[5].toDouble(), 1e-5 * v[5].toDouble());
+            ++points;
+        } else if (v[0] == "S") {
+            sides[{v[1].toInt(), v[2].toInt()}] = {v[3].toDouble(), v[4].toDouble()};
+        }
+    }
+    EXPECT_EQ(points, d.NewCount);
+    int compared = 0;
+    for (int r = 1; r <= d.ReciprocalCount; ++r) {
+        if (d.ReciprocalMsText[r].contains("----"))
+            continue;
+        int a = 0, b = 0;
+        for (int p = 1; p <= d.PointCount; ++p) {
+            if (d.PointName[p] == d.ReciprocalFromName[r])
+                a = p;
+            if (d.PointName[p] == d.ReciprocalToName[r])
+                b = p;
+        }
+        const auto it = sides.find({std::min(a, b), std::max(a, b)});
+        ASSERT_NE(it, sides.end());
+        EXPECT_NEAR(number(d.ReciprocalMsText[r]), it->second.first, 0.5e-4 + 1e-8);
+        EXPECT_NEAR(number(d.ReciprocalMaText[r]), it->second.second, 0.5e-3 + 1e-5);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2 * int(sides.size())); // every side from both ends
+}
