@@ -39,6 +39,7 @@ void runAdjustment(benchmark::State& state, SolverChoice solver)
     o.approxOffset = 0.3;
     QTemporaryDir dir;
     int iterations = 0;
+    int held = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SharedAdjustmentData data;
@@ -53,10 +54,12 @@ void runAdjustment(benchmark::State& state, SolverChoice solver)
         state.ResumeTiming();
         AdjustPlaneNetworkConstrained(run);
         iterations = engine.IterationNo;
+        held = int(engine.HeldUnknowns.size());
         benchmark::DoNotOptimize(data.PointX.data());
     }
     state.counters["points"] = o.nx * o.ny;
     state.counters["iterations"] = iterations;
+    state.counters["held"] = held; // unknowns held after a singular pivot: 0 expected
     state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
 }
 

@@ -5,6 +5,7 @@
 #include "scripted_plane_host.h"
 #include "synthetic_network.h"
 
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
 #include <QDir>
@@ -173,6 +174,21 @@ TEST(PlaneConstrainedAdjustment, NetworkWithoutDatumAsksTheSingularQuestion)
         EXPECT_EQ(f.host.asked[1].text, QStringLiteral(" Ma trận suy biến  \" Dừng tính toán \"?"));
         EXPECT_FALSE(f.wroteAnything());
         EXPECT_EQ(f.data.PointCount, 0); // reset
+    }
+    // A larger network: the rotation defect still shows as a pivot.
+    for (SolverChoice solver : {SolverChoice::Dense, SolverChoice::Sparse}) {
+        SyntheticOptions o;
+        o.nx = 30;
+        o.ny = solver == SolverChoice::Dense ? 8 : 30;
+        o.fixedCount = 1;
+        o.azimuthCount = 0;
+        o.angleNoise = 2;
+        o.distanceNoise = 0.002;
+        Fixture f(o, solver);
+        f.host.answers = {DialogAnswer::No, DialogAnswer::Yes};
+        EXPECT_THROW(AdjustPlaneNetworkConstrained(f.run), PlaneRunStopped);
+        ASSERT_EQ(f.host.asked.size(), 2u);
+        EXPECT_EQ(f.host.asked[1].text, QStringLiteral(" Ma trận suy biến  \" Dừng tính toán \"?"));
     }
     // No fixed point at all.
     SyntheticOptions o;
@@ -402,4 +418,101 @@ TEST(PlaneConstrainedAdjustment, AgreesWithANumpyReference)
         ++compared;
     }
     EXPECT_EQ(compared, 2 * int(sides.size())); // every side from both ends
+}
+
+namespace {
+
+// Moves one new point a little further off at the start of every iteration,
+// so the corrections never fall under the limit and [pvv] keeps growing.
+struct DriftingHost : ScriptedPlaneHost {
+    PlaneRun* run = nullptr;
+    int seenIteration = 0;
+    void processEvents() override
+    {
+        if (run && run->state.IterationNo != seenIteration) {
+            seenIteration = run->state.IterationNo;
+            run->data.PointX[1] += 0.05 * seenIteration;
+        }
+    }
+};
+
+} // namespace
+
+TEST(PlaneConstrainedAdjustment, GrowingPvvAsksEveryTenthIteration)
+{
+    SyntheticOptions o;
+    SharedAdjustmentData data;
+    PlaneAdjustmentState state;
+    DriftingHost host;
+    QTemporaryDir dir;
+    host.config.fileName = dir.filePath("net.mb");
+    host.config.angleGridCorrection = false;
+    PlaneRun run(data, state, host);
+    host.run = &run;
+    BuildSyntheticNetwork(data, o);
+    host.answers = {DialogAnswer::Yes, DialogAnswer::No};
+    AdjustPlaneNetworkConstrained(run);
+    ASSERT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(host.asked[0].text, QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới 10 lần, nhưng chưa đạt \" Có tiếp "
+                                                 "tục tính lặp nữa không\"?"));
+    EXPECT_TRUE(host.asked[1].text.startsWith("Lỗi sai số: Số lần tính lặp lên tới 20 lần"));
+    EXPECT_EQ(state.IterationNo, 20);
+    EXPECT_FALSE(state.Converged); // the user accepted the coordinates as they were
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("net.xyh")));
+
+    // Going on every time ends at the iteration cap, with nothing written.
+    SharedAdjustmentData data2;
+    PlaneAdjustmentState state2;
+    DriftingHost host2;
+    QTemporaryDir dir2;
+    host2.config.fileName = dir2.filePath("net.mb");
+    host2.config.angleGridCorrection = false;
+    host2.config.iterationCap = 30;
+    PlaneRun run2(data2, state2, host2);
+    host2.run = &run2;
+    BuildSyntheticNetwork(data2, o);
+    host2.answers = {DialogAnswer::Yes, DialogAnswer::Yes, DialogAnswer::Yes};
+    EXPECT_THROW(AdjustPlaneNetworkConstrained(run2), PlaneRunStopped);
+    EXPECT_TRUE(host2.asked.back().text.contains("30 lần, nhưng chưa hội tụ"));
+    EXPECT_TRUE(QDir(dir2.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(PlaneConstrainedAdjustment, FailedApproximationSavesTheErrorListOnly)
+{
+    Fixture f(SyntheticOptions{});
+    f.host.config.fileNameErr = f.dir.filePath("net.err");
+    f.state.ApproxFailed = true;
+    f.run.logError("Điểm P3 chỉ có 01 cạnh đo");
+    AdjustPlaneNetworkConstrained(f.run);
+    platform::DecodedText err;
+    ASSERT_TRUE(platform::readTextFile(f.dir.filePath("net.err"), &err));
+    EXPECT_EQ(err.encoding, platform::TextEncoding::Utf16LE);
+    EXPECT_EQ(err.text, QStringLiteral("Điểm P3 chỉ có 01 cạnh đo\r\n"));
+    EXPECT_FALSE(f.wrote(".xyh"));
+    EXPECT_EQ(f.host.reportCalls, 0);
+}
+
+TEST(PlaneConstrainedAdjustment, SettingsReachTheSharedData)
+{
+    Fixture f(SyntheticOptions{});
+    f.host.config.projection = ProjectionChoice::Vn2000Zone6;
+    f.host.config.distanceReduction = DistanceReduction::SurfaceHeight;
+    f.host.config.reductionSurfaceHeight = 35;
+    f.host.config.networkTitle = "  LƯỚI A  ";
+    f.host.config.angleDecimals = 1;
+    f.host.config.lengthDecimals = 2;
+    f.host.config.stabilityLimit = 4;
+    ApplySettingsToData(f.run);
+    EXPECT_EQ(f.data.NoGridReduction, 0);
+    EXPECT_EQ(f.data.GridScaleFactor, 0.9996);
+    EXPECT_EQ(f.data.ReductionHeight, 35);
+    EXPECT_EQ(f.data.ProjectName, QStringLiteral("LƯỚI A"));
+    EXPECT_EQ(f.data.AngleDecimals, 1);
+    EXPECT_EQ(f.data.LengthDecimals, 2);
+    EXPECT_EQ(f.state.StabilityLimit, 4);
+    EXPECT_EQ(f.data.ReportDate.size(), 10);
+    f.host.config.projection = ProjectionChoice::None;
+    ApplySettingsToData(f.run);
+    EXPECT_EQ(f.data.NoGridReduction, 1);
+    EXPECT_EQ(f.data.GridScaleFactor, 1.0);
 }
