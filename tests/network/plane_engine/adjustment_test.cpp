@@ -1,4 +1,5 @@
 #include "network/plane_engine/accuracy.h"
+#include "network/plane_engine/apriori.h"
 #include "network/plane_engine/constrained_adjustment.h"
 #include "network/plane_engine/result_files.h"
 #include "reference_adjustment.h"
@@ -515,4 +516,49 @@ TEST(PlaneConstrainedAdjustment, SettingsReachTheSharedData)
     ApplySettingsToData(f.run);
     EXPECT_EQ(f.data.NoGridReduction, 1);
     EXPECT_EQ(f.data.GridScaleFactor, 1.0);
+}
+
+TEST(PlaneSolverPaths, DenseAndSparseAgreeElementByElement)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SyntheticOptions o;
+        o.nx = 9 + int(seed);
+        o.ny = 7;
+        o.angleNoise = 3;
+        o.distanceNoise = 0.003;
+        o.seed = seed;
+        o.fixedCount = seed == 3 ? 1 : 2; // one fixed point and one azimuth too
+        Fixture f(o);
+        FormWeights(f.run, false);
+        const int u = 2 * f.data.NewCount;
+        f.state.IterationNo = 1;
+        auto dense = MakeDenseNormalSystem();
+        auto sparse = MakeSparseNormalSystem();
+        AccumulateNormals(f.run, *dense, u);
+        AccumulateNormals(f.run, *sparse, u);
+        dense->solve(f.run);
+        sparse->solve(f.run);
+        EXPECT_NEAR(dense->pvv(), sparse->pvv(), 1e-9 * std::fabs(dense->pvv()));
+        for (int j = 1; j <= u; ++j)
+            EXPECT_NEAR(dense->correction(j), sparse->correction(j), 1e-10);
+        dense->invert(f.run);
+        sparse->invert(f.run);
+        // Every pair of unknowns of two points that share an observation.
+        BuildPointLinks(f.run, f.data.PointCount);
+        int compared = 0;
+        for (int p = 1; p <= f.data.NewCount; ++p) {
+            for (size_t c = 1; c < f.state.PointLinks[p].size(); ++c) {
+                const int q = f.state.PointLinks[p][c];
+                if (q > f.data.NewCount)
+                    continue;
+                for (int a : {2 * p - 1, 2 * p})
+                    for (int b : {2 * q - 1, 2 * q}) {
+                        const double qd = dense->Q(a, b);
+                        EXPECT_NEAR(sparse->Q(a, b), qd, 1e-9 * std::fabs(dense->Q(a, a))) << a << " " << b;
+                        ++compared;
+                    }
+            }
+        }
+        EXPECT_GT(compared, 4 * f.data.NewCount);
+    }
 }
