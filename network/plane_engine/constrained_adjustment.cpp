@@ -255,10 +255,12 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
             stopWithError(run, QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới ") + QString::number(s.IterationNo) +
                                    QStringLiteral(" lần, nhưng chưa hội tụ (số hiệu chỉnh tọa độ còn lớn hơn 0.0001m)"));
     }
-    // 8. m0.
+    // 8. m0. An unknown held after a singular pivot is no unknown of the
+    // solution: the redundancy is counted over the rank.
     const double pvv = system->pvv();
-    if (d.ObservationCount > u) {
-        s.UnitWeightErrorResult = std::sqrt(std::fabs(pvv) / (d.ObservationCount - u));
+    const int rank = u - int(s.HeldUnknowns.size());
+    if (d.ObservationCount > rank) {
+        s.UnitWeightErrorResult = std::sqrt(std::fabs(pvv) / (d.ObservationCount - rank));
     } else {
         run.host.setErrorText(QStringLiteral("Lỗi trị đo: Không có trị đo thừa "));
         run.showErrorBox(kPlaneCaption, QStringLiteral("Lỗi trị đo: Không có trị đo thừa"));

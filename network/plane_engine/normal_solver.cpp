@@ -244,7 +244,8 @@ public:
 
     void begin(PlaneRun& run, int u) override
     {
-        s_ = &run.state;
+        if (u != u_)
+            analyzed_ = false;
         u_ = u;
         triplets_.clear();
         b_.assign(u, 0.0);
@@ -299,7 +300,14 @@ public:
             A.makeCompressed();
             Eigen::VectorXd diagonal = A.diagonal();
             run.StopTest();
-            solver_.compute(A);
+            // The pattern is the same in every iteration: order it once.
+            if (!analyzed_ || analyzedHeld_ != s.HeldUnknowns.size() || analyzedNonZeros_ != A.nonZeros()) {
+                solver_.analyzePattern(A);
+                analyzed_ = true;
+                analyzedHeld_ = s.HeldUnknowns.size();
+                analyzedNonZeros_ = A.nonZeros();
+            }
+            solver_.factorize(A);
             run.StopTest();
             const Eigen::VectorXd& D = solver_.vectorD();
             const auto& perm = solver_.permutationP().indices();
@@ -404,7 +412,6 @@ public:
     bool isSparse() const override { return true; }
 
 private:
-    PlaneAdjustmentState* s_ = nullptr;
     int u_ = 0;
     std::vector<Eigen::Triplet<double>> triplets_;
     std::vector<double> b_;
@@ -416,6 +423,9 @@ private:
     std::vector<double> zv_, zd_;
     std::vector<int> outer_, inner_;
     std::vector<char> held_;
+    bool analyzed_ = false;
+    size_t analyzedHeld_ = 0;
+    Eigen::Index analyzedNonZeros_ = 0;
 };
 
 } // namespace

@@ -34,8 +34,11 @@ enum class SolverChoice { Auto = 0, Dense = 1, Sparse = 2 };
 // The four a-priori error boxes of the page's tool bar.
 enum class AprioriBox { Angle = 0, DistanceA = 1, DistanceB = 2, Azimuth = 3 }; // ComboBox2..5
 
-// The page's grids, with the page of the page control that shows each.
+// The page's grids: Gridtoadogoc, Gridgoc, Gridcanh, Gridpv, Gridvongkhep, Griddocao.
 enum class PlaneGrid { FixedPoints = 0, Angles = 1, Distances = 2, Azimuths = 3, Routes = 4, Heights = 5 };
+// The page of the page control that shows a grid (the heights grid shares
+// page 0 with the fixed points).
+inline int PageOfGrid(PlaneGrid grid) { return grid == PlaneGrid::Heights ? 0 : int(grid); }
 
 // A snapshot of the page's and the main window's settings, taken when a run
 // starts (nothing changes them while it runs).
@@ -133,7 +136,8 @@ public:
     {
         (void)box; (void)newText; (void)focus;
     }
-    // Selects the grid's page, focuses it and colours cell (row, column) red.
+    // Selects the grid's page (PageOfGrid), focuses the grid, moves to
+    // (row, column) and colours that cell red (colour value 255).
     virtual void markGridCell(PlaneGrid grid, int row, int column) { (void)grid; (void)row; (void)column; }
     // The constrained adjustment switched the method to "Tự do".
     virtual void setMethodFree(PlaneTask task) { (void)task; }

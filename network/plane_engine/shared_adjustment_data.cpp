@@ -107,6 +107,10 @@ void ResetPlaneAdjustment(SharedAdjustmentData& d, PlaneAdjustmentState& s)
             hook();
 }
 
+void ResetPlaneAdjustment() { ResetPlaneAdjustment(sharedAdjustmentData(), planeAdjustmentState()); }
+
+void ResetClosureLists() { ResetClosureLists(sharedAdjustmentData()); }
+
 double Azimuth(double x1, double y1, double x2, double y2)
 {
     constexpr double pi = std::numbers::pi;

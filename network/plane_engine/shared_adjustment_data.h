@@ -219,6 +219,9 @@ PlaneAdjustmentState& planeAdjustmentState();
 void ResetPlaneAdjustment(SharedAdjustmentData& data, PlaneAdjustmentState& state);
 // Empties the closure-check lists.
 void ResetClosureLists(SharedAdjustmentData& data);
+// The same on the process-wide instances.
+void ResetPlaneAdjustment();
+void ResetClosureLists();
 // Modules with working lists of their own (approximate coordinates, closure
 // routes) register a function that empties them; every reset calls it.
 // Returns a handle for removeResetHook.

@@ -1,10 +1,12 @@
 #include "network/plane_engine/accuracy.h"
+#include "network/plane_engine/apriori.h"
 #include "network/plane_engine/constrained_adjustment.h"
 #include "network/plane_engine/result_files.h"
 #include "reference_adjustment.h"
 #include "scripted_plane_host.h"
 #include "synthetic_network.h"
 
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
 #include <QDir>
@@ -174,6 +176,21 @@ TEST(PlaneConstrainedAdjustment, NetworkWithoutDatumAsksTheSingularQuestion)
         EXPECT_FALSE(f.wroteAnything());
         EXPECT_EQ(f.data.PointCount, 0); // reset
     }
+    // A larger network: the rotation defect still shows as a pivot.
+    for (SolverChoice solver : {SolverChoice::Dense, SolverChoice::Sparse}) {
+        SyntheticOptions o;
+        o.nx = 30;
+        o.ny = solver == SolverChoice::Dense ? 8 : 30;
+        o.fixedCount = 1;
+        o.azimuthCount = 0;
+        o.angleNoise = 2;
+        o.distanceNoise = 0.002;
+        Fixture f(o, solver);
+        f.host.answers = {DialogAnswer::No, DialogAnswer::Yes};
+        EXPECT_THROW(AdjustPlaneNetworkConstrained(f.run), PlaneRunStopped);
+        ASSERT_EQ(f.host.asked.size(), 2u);
+        EXPECT_EQ(f.host.asked[1].text, QStringLiteral(" Ma trận suy biến  \" Dừng tính toán \"?"));
+    }
     // No fixed point at all.
     SyntheticOptions o;
     o.fixedCount = 0;
@@ -326,4 +343,222 @@ TEST(PlaneConstrainedAdjustment, BinhsaimatbangReadsApproximateCoordinatesFromTh
         EXPECT_NEAR(f.data.PointX[i], f.truth.trueX[i], 1e-6);
     EXPECT_EQ(f.host.statusLines.front(), QStringLiteral("Đang tính toán bình sai mặt bằng "));
     EXPECT_EQ(f.host.statusLines.back(), QStringLiteral("Kết thúc bình sai lưới mặt bằng "));
+}
+
+#include <QProcess>
+
+TEST(PlaneConstrainedAdjustment, AgreesWithANumpyReference)
+{
+    SyntheticOptions o;
+    o.nx = 5;
+    o.ny = 4;
+    o.angleNoise = 5;
+    o.distanceNoise = 0.005;
+    o.azimuthNoise = 1;
+    o.seed = 21;
+    Fixture f(o, SolverChoice::Sparse);
+    const SharedAdjustmentData& d = f.data;
+    // The network as the reference script reads it; weights with mu = mb = 5".
+    QStringList lines;
+    for (int p = 1; p <= d.PointCount; ++p)
+        lines << QString("P %1 %2 %3 %4").arg(p).arg(d.PointX[p], 0, 'f', 9).arg(d.PointY[p], 0, 'f', 9).arg(p > d.NewCount ? 1 : 0);
+    for (int k = 1; k <= d.AngleCount; ++k)
+        lines << QString("A %1 %2 %3 %4 1").arg(d.AngleLeft[k]).arg(d.AngleMiddle[k]).arg(d.AngleRight[k])
+                     .arg(d.AngleDeg[k] * 3600.0 + d.AngleMin[k] * 60.0 + d.AngleSec[k], 0, 'f', 9);
+    for (int k = 1; k <= d.DistanceCount; ++k) {
+        const double ms = 0.003 + 0.002 * d.DistanceValue[k] / 1000.0;
+        lines << QString("D %1 %2 %3 %4").arg(d.DistanceFrom[k]).arg(d.DistanceTo[k]).arg(d.DistanceValue[k], 0, 'f', 10)
+                     .arg((5 / ms) * (5 / ms), 0, 'g', 17);
+    }
+    for (int k = 1; k <= d.AzimuthCount; ++k)
+        lines << QString("Z %1 %2 %3 25").arg(d.AzimuthFrom[k]).arg(d.AzimuthTo[k])
+                     .arg(d.AzimuthDeg[k] * 3600.0 + d.AzimuthMin[k] * 60.0 + d.AzimuthSec[k], 0, 'f', 9);
+    const QString input = f.dir.filePath("reference.txt");
+    SaveLines(input, lines);
+    QProcess python;
+    python.start("/usr/bin/python3", {QStringLiteral(BRELKO_SOURCE_DIR "/tests/network/plane_engine/dense_reference.py"), input});
+    ASSERT_TRUE(python.waitForFinished(20000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QFile::remove(input);
+
+    AdjustPlaneNetworkConstrained(f.run);
+    std::map<std::pair<int, int>, std::pair<double, double>> sides;
+    int points = 0;
+    for (const QString& line : out) {
+        const QStringList v = line.split(' ');
+        if (v[0] == "M0") {
+            EXPECT_NEAR(f.state.UnitWeightErrorResult, v[1].toDouble(), 1e-6 * v[1].toDouble());
+        } else if (v[0] == "X") {
+            const int p = v[1].toInt();
+            EXPECT_NEAR(d.PointX[p], v[2].toDouble(), 1e-6);
+            EXPECT_NEAR(d.PointY[p], v[3].toDouble(), 1e-6);
+            EXPECT_NEAR(d.PointErrorX[p], v[4].toDouble(), 1e-5 * v[4].toDouble());
+            EXPECT_NEAR(d.PointErrorY[p], v[5].toDouble(), 1e-5 * v[5].toDouble());
+            ++points;
+        } else if (v[0] == "S") {
+            sides[{v[1].toInt(), v[2].toInt()}] = {v[3].toDouble(), v[4].toDouble()};
+        }
+    }
+    EXPECT_EQ(points, d.NewCount);
+    int compared = 0;
+    for (int r = 1; r <= d.ReciprocalCount; ++r) {
+        if (d.ReciprocalMsText[r].contains("----"))
+            continue;
+        int a = 0, b = 0;
+        for (int p = 1; p <= d.PointCount; ++p) {
+            if (d.PointName[p] == d.ReciprocalFromName[r])
+                a = p;
+            if (d.PointName[p] == d.ReciprocalToName[r])
+                b = p;
+        }
+        const auto it = sides.find({std::min(a, b), std::max(a, b)});
+        ASSERT_NE(it, sides.end());
+        EXPECT_NEAR(number(d.ReciprocalMsText[r]), it->second.first, 0.5e-4 + 1e-8);
+        EXPECT_NEAR(number(d.ReciprocalMaText[r]), it->second.second, 0.5e-3 + 1e-5);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 2 * int(sides.size())); // every side from both ends
+}
+
+namespace {
+
+// Moves one new point a little further off at the start of every iteration,
+// so the corrections never fall under the limit and [pvv] keeps growing.
+struct DriftingHost : ScriptedPlaneHost {
+    PlaneRun* run = nullptr;
+    int seenIteration = 0;
+    void processEvents() override
+    {
+        if (run && run->state.IterationNo != seenIteration) {
+            seenIteration = run->state.IterationNo;
+            run->data.PointX[1] += 0.05 * seenIteration;
+        }
+    }
+};
+
+} // namespace
+
+TEST(PlaneConstrainedAdjustment, GrowingPvvAsksEveryTenthIteration)
+{
+    SyntheticOptions o;
+    SharedAdjustmentData data;
+    PlaneAdjustmentState state;
+    DriftingHost host;
+    QTemporaryDir dir;
+    host.config.fileName = dir.filePath("net.mb");
+    host.config.angleGridCorrection = false;
+    PlaneRun run(data, state, host);
+    host.run = &run;
+    BuildSyntheticNetwork(data, o);
+    host.answers = {DialogAnswer::Yes, DialogAnswer::No};
+    AdjustPlaneNetworkConstrained(run);
+    ASSERT_EQ(host.asked.size(), 2u);
+    EXPECT_EQ(host.asked[0].text, QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới 10 lần, nhưng chưa đạt \" Có tiếp "
+                                                 "tục tính lặp nữa không\"?"));
+    EXPECT_TRUE(host.asked[1].text.startsWith("Lỗi sai số: Số lần tính lặp lên tới 20 lần"));
+    EXPECT_EQ(state.IterationNo, 20);
+    EXPECT_FALSE(state.Converged); // the user accepted the coordinates as they were
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("net.xyh")));
+
+    // Going on every time ends at the iteration cap, with nothing written.
+    SharedAdjustmentData data2;
+    PlaneAdjustmentState state2;
+    DriftingHost host2;
+    QTemporaryDir dir2;
+    host2.config.fileName = dir2.filePath("net.mb");
+    host2.config.angleGridCorrection = false;
+    host2.config.iterationCap = 30;
+    PlaneRun run2(data2, state2, host2);
+    host2.run = &run2;
+    BuildSyntheticNetwork(data2, o);
+    host2.answers = {DialogAnswer::Yes, DialogAnswer::Yes, DialogAnswer::Yes};
+    EXPECT_THROW(AdjustPlaneNetworkConstrained(run2), PlaneRunStopped);
+    EXPECT_TRUE(host2.asked.back().text.contains("30 lần, nhưng chưa hội tụ"));
+    EXPECT_TRUE(QDir(dir2.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(PlaneConstrainedAdjustment, FailedApproximationSavesTheErrorListOnly)
+{
+    Fixture f(SyntheticOptions{});
+    f.host.config.fileNameErr = f.dir.filePath("net.err");
+    f.state.ApproxFailed = true;
+    f.run.logError("Điểm P3 chỉ có 01 cạnh đo");
+    AdjustPlaneNetworkConstrained(f.run);
+    platform::DecodedText err;
+    ASSERT_TRUE(platform::readTextFile(f.dir.filePath("net.err"), &err));
+    EXPECT_EQ(err.encoding, platform::TextEncoding::Utf16LE);
+    EXPECT_EQ(err.text, QStringLiteral("Điểm P3 chỉ có 01 cạnh đo\r\n"));
+    EXPECT_FALSE(f.wrote(".xyh"));
+    EXPECT_EQ(f.host.reportCalls, 0);
+}
+
+TEST(PlaneConstrainedAdjustment, SettingsReachTheSharedData)
+{
+    Fixture f(SyntheticOptions{});
+    f.host.config.projection = ProjectionChoice::Vn2000Zone6;
+    f.host.config.distanceReduction = DistanceReduction::SurfaceHeight;
+    f.host.config.reductionSurfaceHeight = 35;
+    f.host.config.networkTitle = "  LƯỚI A  ";
+    f.host.config.angleDecimals = 1;
+    f.host.config.lengthDecimals = 2;
+    f.host.config.stabilityLimit = 4;
+    ApplySettingsToData(f.run);
+    EXPECT_EQ(f.data.NoGridReduction, 0);
+    EXPECT_EQ(f.data.GridScaleFactor, 0.9996);
+    EXPECT_EQ(f.data.ReductionHeight, 35);
+    EXPECT_EQ(f.data.ProjectName, QStringLiteral("LƯỚI A"));
+    EXPECT_EQ(f.data.AngleDecimals, 1);
+    EXPECT_EQ(f.data.LengthDecimals, 2);
+    EXPECT_EQ(f.state.StabilityLimit, 4);
+    EXPECT_EQ(f.data.ReportDate.size(), 10);
+    f.host.config.projection = ProjectionChoice::None;
+    ApplySettingsToData(f.run);
+    EXPECT_EQ(f.data.NoGridReduction, 1);
+    EXPECT_EQ(f.data.GridScaleFactor, 1.0);
+}
+
+TEST(PlaneSolverPaths, DenseAndSparseAgreeElementByElement)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SyntheticOptions o;
+        o.nx = 9 + int(seed);
+        o.ny = 7;
+        o.angleNoise = 3;
+        o.distanceNoise = 0.003;
+        o.seed = seed;
+        o.fixedCount = seed == 3 ? 1 : 2; // one fixed point and one azimuth too
+        Fixture f(o);
+        FormWeights(f.run, false);
+        const int u = 2 * f.data.NewCount;
+        f.state.IterationNo = 1;
+        auto dense = MakeDenseNormalSystem();
+        auto sparse = MakeSparseNormalSystem();
+        AccumulateNormals(f.run, *dense, u);
+        AccumulateNormals(f.run, *sparse, u);
+        dense->solve(f.run);
+        sparse->solve(f.run);
+        EXPECT_NEAR(dense->pvv(), sparse->pvv(), 1e-9 * std::fabs(dense->pvv()));
+        for (int j = 1; j <= u; ++j)
+            EXPECT_NEAR(dense->correction(j), sparse->correction(j), 1e-10);
+        dense->invert(f.run);
+        sparse->invert(f.run);
+        // Every pair of unknowns of two points that share an observation.
+        BuildPointLinks(f.run, f.data.PointCount);
+        int compared = 0;
+        for (int p = 1; p <= f.data.NewCount; ++p) {
+            for (size_t c = 1; c < f.state.PointLinks[p].size(); ++c) {
+                const int q = f.state.PointLinks[p][c];
+                if (q > f.data.NewCount)
+                    continue;
+                for (int a : {2 * p - 1, 2 * p})
+                    for (int b : {2 * q - 1, 2 * q}) {
+                        const double qd = dense->Q(a, b);
+                        EXPECT_NEAR(sparse->Q(a, b), qd, 1e-9 * std::fabs(dense->Q(a, a))) << a << " " << b;
+                        ++compared;
+                    }
+            }
+        }
+        EXPECT_GT(compared, 4 * f.data.NewCount);
+    }
 }
