@@ -2,6 +2,9 @@
 
 #include "platform/core/numtext.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace plane_reports {
 
 namespace {
@@ -42,45 +45,74 @@ int hexDigit(QChar c)
     return -1;
 }
 
+// Where the ASCII form of the lines goes: first counted, then written into a
+// buffer of exactly that size, so a report of many megabytes is one buffer
+// filled once.
+struct ByteCounter {
+    qsizetype size = 0;
+    void put(char) { ++size; }
+    void put(const char*, qsizetype n) { size += n; }
+};
+
+struct ByteWriter {
+    char* p;
+    void put(char c) { *p++ = c; }
+    void put(const char* s, qsizetype n)
+    {
+        std::memcpy(p, s, size_t(n));
+        p += n;
+    }
+};
+
+template <class Sink>
+void putUnicodeEscape(Sink& out, char16_t unit)
+{
+    int n = unit;
+    if (n > 32767)
+        n -= 65536;
+    char buf[16];
+    const int len = std::snprintf(buf, sizeof buf, "\\u%d ?", n);
+    out.put(buf, len);
+}
+
 // A finished line as plain ASCII RTF. Characters above ASCII become \uN ?.
 // So do the "\'hh" escapes of letters above ASCII: the fonts of the header
 // carry no character set that names the code page, and some word processors
 // then show those bytes as unknown characters, while every reader maps a
 // Unicode escape to the right letter.
-QString asciiLine(const QString& line)
+template <class Sink>
+void putAsciiLine(Sink& out, const QString& line)
 {
-    bool plain = true;
-    for (qsizetype i = 0; i < line.size() && plain; ++i)
-        if (line[i].unicode() > 127 || (line[i] == u'\\' && i + 1 < line.size() && line[i + 1] == u'\''))
-            plain = false;
-    if (plain)
-        return line;
-    QString out;
-    out.reserve(line.size() + 16);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == u'\\' && i + 1 < line.size()) {
-            if (line[i + 1] == u'\'' && i + 3 < line.size()) {
-                const int h = hexDigit(line[i + 2]), l = hexDigit(line[i + 3]);
+    const QChar* p = line.constData();
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c == u'\\' && i + 1 < size) {
+            if (p[i + 1] == u'\'' && i + 3 < size) {
+                const int h = hexDigit(p[i + 2]), l = hexDigit(p[i + 3]);
                 const char16_t u = (h >= 0 && l >= 0 && h * 16 + l >= 0x80) ? cp1252Character(h * 16 + l) : 0;
                 if (u != 0) {
-                    appendUnicodeEscape(out, u);
+                    putUnicodeEscape(out, u);
                     i += 3;
                     continue;
                 }
             }
             // A control word or symbol: copied with the character after the
             // backslash, so an escaped backslash never starts an escape.
-            out += c;
-            out += line[++i];
+            out.put('\\');
+            const char16_t next = p[++i].unicode();
+            if (next > 127)
+                putUnicodeEscape(out, next);
+            else
+                out.put(char(next));
             continue;
         }
-        if (c.unicode() > 127)
-            appendUnicodeEscape(out, c.unicode());
+        if (c > 127)
+            putUnicodeEscape(out, c);
         else
-            out += c;
+            out.put(char(c));
     }
-    return out;
+    out.put("\r\n", 2);
 }
 
 bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
@@ -103,15 +135,13 @@ QString ReportDocument::text() const
 
 QByteArray ReportDocument::toBytes() const
 {
-    QByteArray out;
-    qsizetype size = 0;
+    ByteCounter counter;
     for (const QString& line : lines_)
-        size += line.size() + 2;
-    out.reserve(size);
-    for (const QString& line : lines_) {
-        out += asciiLine(line).toLatin1();
-        out += "\r\n";
-    }
+        putAsciiLine(counter, line);
+    QByteArray out(counter.size, Qt::Uninitialized);
+    ByteWriter writer{out.data()};
+    for (const QString& line : lines_)
+        putAsciiLine(writer, line);
     return out;
 }
 
@@ -293,7 +323,20 @@ QString RtfTable::rowDefinition(const std::vector<TableCell>& cells, bool header
 
 QString RtfTable::build(const QString& end) const
 {
-    QString out = start_;
+    const QString definition = rowDefinition(dataCells_, false);
+    const QString first = dataCells_.empty() ? style_.paragraph : paragraphOf(dataCells_.front());
+    // One table can be megabytes: size the text once.
+    qsizetype rowSize = definition.size() + 16;
+    for (const TableCell& cell : dataCells_)
+        rowSize += paragraphOf(cell).size() + 8;
+    qsizetype textSize = 0;
+    for (const QStringList& row : rows_)
+        for (const QString& t : row)
+            textSize += t.size();
+    QString out;
+    out.reserve(start_.size() + 4096 * qsizetype(headerRows_.size() + 1)
+                + rowSize * qsizetype(std::max<size_t>(1, rows_.size())) + textSize + end.size());
+    out += start_;
     for (const auto& row : headerRows_) {
         out += rowDefinition(row, true);
         for (const TableCell& cell : row) {
@@ -304,8 +347,6 @@ QString RtfTable::build(const QString& end) const
         }
         out += QStringLiteral("\\row}{");
     }
-    const QString definition = rowDefinition(dataCells_, false);
-    const QString first = dataCells_.empty() ? style_.paragraph : paragraphOf(dataCells_.front());
     out += definition;
     out += first;
     out += QLatin1Char(' ');
