@@ -75,43 +75,49 @@ void putUnicodeEscape(Sink& out, char16_t unit)
     out.put(buf, len);
 }
 
-// A finished line as plain ASCII RTF. Characters above ASCII become \uN ?.
-// So do the "\'hh" escapes of letters above ASCII: the fonts of the header
-// carry no character set that names the code page, and some word processors
-// then show those bytes as unknown characters, while every reader maps a
-// Unicode escape to the right letter.
+// A line as ASCII: characters above ASCII become \uN ?.
 template <class Sink>
 void putAsciiLine(Sink& out, const QString& line)
 {
-    const QChar* p = line.constData();
-    const qsizetype size = line.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c == u'\\' && i + 1 < size) {
-            if (p[i + 1] == u'\'' && i + 3 < size) {
-                const int h = hexDigit(p[i + 2]), l = hexDigit(p[i + 3]);
-                const char16_t u = (h >= 0 && l >= 0 && h * 16 + l >= 0x80) ? cp1252Character(h * 16 + l) : 0;
-                if (u != 0) {
-                    putUnicodeEscape(out, u);
-                    i += 3;
-                    continue;
-                }
-            }
-            // A control word or symbol: copied with the character after the
-            // backslash, so an escaped backslash never starts an escape.
-            out.put('\\');
-            const char16_t next = p[++i].unicode();
-            if (next > 127)
-                putUnicodeEscape(out, next);
-            else
-                out.put(char(next));
-            continue;
-        }
+    for (QChar ch : line) {
+        const char16_t c = ch.unicode();
         if (c > 127)
             putUnicodeEscape(out, c);
         else
             out.put(char(c));
     }
+}
+
+int hexDigit(char c) { return hexDigit(QChar(QLatin1Char(c))); }
+
+// A stored line as it goes to the file, "\'hh" escapes of letters above ASCII
+// as Unicode escapes: the fonts of the header carry no character set that
+// names the code page, and some word processors then show those bytes as
+// unknown characters, while every reader maps a Unicode escape to the right
+// letter.
+template <class Sink>
+void putFileLine(Sink& out, const QByteArray& line)
+{
+    const char* p = line.constData();
+    const qsizetype size = line.size();
+    qsizetype run = 0; // start of the bytes not yet put
+    for (qsizetype i = 0; i + 3 < size; ++i) {
+        if (p[i] != '\\')
+            continue;
+        if (p[i + 1] == '\'') {
+            const int h = hexDigit(p[i + 2]), l = hexDigit(p[i + 3]);
+            const char16_t u = (h >= 0 && l >= 0 && h * 16 + l >= 0x80) ? cp1252Character(h * 16 + l) : 0;
+            if (u != 0) {
+                out.put(p + run, i - run);
+                putUnicodeEscape(out, u);
+                i += 3;
+                run = i + 1;
+                continue;
+            }
+        }
+        ++i; // the character after a backslash is never the start of an escape
+    }
+    out.put(p + run, size - run);
     out.put("\r\n", 2);
 }
 
@@ -119,15 +125,30 @@ bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
 
 } // namespace
 
+void ReportDocument::Add(const QString& line)
+{
+    ByteCounter counter;
+    putAsciiLine(counter, line);
+    QByteArray bytes(counter.size, Qt::Uninitialized);
+    ByteWriter writer{bytes.data()};
+    putAsciiLine(writer, line);
+    lines_.push_back(std::move(bytes));
+}
+
+QStringList ReportDocument::lines() const
+{
+    QStringList out;
+    out.reserve(qsizetype(lines_.size()));
+    for (const QByteArray& line : lines_)
+        out.append(QString::fromLatin1(line));
+    return out;
+}
+
 QString ReportDocument::text() const
 {
     QString out;
-    qsizetype size = 0;
-    for (const QString& line : lines_)
-        size += line.size() + 2;
-    out.reserve(size);
-    for (const QString& line : lines_) {
-        out += line;
+    for (const QByteArray& line : lines_) {
+        out += QString::fromLatin1(line);
         out += QStringLiteral("\r\n");
     }
     return out;
@@ -136,12 +157,12 @@ QString ReportDocument::text() const
 QByteArray ReportDocument::toBytes() const
 {
     ByteCounter counter;
-    for (const QString& line : lines_)
-        putAsciiLine(counter, line);
+    for (const QByteArray& line : lines_)
+        putFileLine(counter, line);
     QByteArray out(counter.size, Qt::Uninitialized);
     ByteWriter writer{out.data()};
-    for (const QString& line : lines_)
-        putAsciiLine(writer, line);
+    for (const QByteArray& line : lines_)
+        putFileLine(writer, line);
     return out;
 }
 
@@ -183,7 +204,8 @@ QString I(long long value, int width) { return platform::formatInt(value, width)
 
 QString padCut(const QString& name, int n, int m)
 {
-    return (name + QString(n, QLatin1Char(' '))).left(m);
+    // Counted in composed letters, so a tone mark is never cut from its vowel.
+    return (name.normalized(QString::NormalizationForm_C) + QString(n, QLatin1Char(' '))).left(m);
 }
 
 QString colourTable()
