@@ -67,6 +67,14 @@ SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& pa
                                const QString& caption)
 {
     SaveOutcome outcome;
+    // A document never saved has no folder: its reports would land in
+    // whatever folder the program runs in.
+    if (path.isEmpty() || QFileInfo(path).isRelative()) {
+        CurrentReportPath.clear();
+        outcome.error = QStringLiteral("no folder");
+        tellNotWritten(path, texts, caption);
+        return outcome;
+    }
     CurrentReportPath = path;
     if (writeDocument(document, path, &outcome.error)) {
         outcome.status = SaveOutcome::Written;

@@ -51,7 +51,8 @@ struct SaveOutcome {
 // whether to write the name ending "1.rtf" instead; when no such file
 // exists, says the folder cannot be written. CurrentReportPath is the file
 // written, or empty when nothing was written, so no older report is shown as
-// the new result.
+// the new result. A path without a folder (a document never saved) is not
+// written either, with the same message.
 SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& path, SaveTexts texts,
                                const QString& caption);
 

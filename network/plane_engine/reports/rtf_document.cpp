@@ -2,6 +2,9 @@
 
 #include "platform/core/numtext.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace plane_reports {
 
 namespace {
@@ -42,60 +45,110 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// A finished line as plain ASCII RTF. Characters above ASCII become \uN ?.
-// So do the "\'hh" escapes of letters above ASCII: the fonts of the header
-// carry no character set that names the code page, and some word processors
-// then show those bytes as unknown characters, while every reader maps a
-// Unicode escape to the right letter.
-QString asciiLine(const QString& line)
-{
-    bool plain = true;
-    for (qsizetype i = 0; i < line.size() && plain; ++i)
-        if (line[i].unicode() > 127 || (line[i] == u'\\' && i + 1 < line.size() && line[i + 1] == u'\''))
-            plain = false;
-    if (plain)
-        return line;
-    QString out;
-    out.reserve(line.size() + 16);
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == u'\\' && i + 1 < line.size()) {
-            if (line[i + 1] == u'\'' && i + 3 < line.size()) {
-                const int h = hexDigit(line[i + 2]), l = hexDigit(line[i + 3]);
-                const char16_t u = (h >= 0 && l >= 0 && h * 16 + l >= 0x80) ? cp1252Character(h * 16 + l) : 0;
-                if (u != 0) {
-                    appendUnicodeEscape(out, u);
-                    i += 3;
-                    continue;
-                }
-            }
-            // A control word or symbol: copied with the character after the
-            // backslash, so an escaped backslash never starts an escape.
-            out += c;
-            out += line[++i];
-            continue;
-        }
-        if (c.unicode() > 127)
-            appendUnicodeEscape(out, c.unicode());
-        else
-            out += c;
+// Where the ASCII form of the lines goes: first counted, then written into a
+// buffer of exactly that size, so a report of many megabytes is one buffer
+// filled once.
+struct ByteCounter {
+    qsizetype size = 0;
+    void put(char) { ++size; }
+    void put(const char*, qsizetype n) { size += n; }
+};
+
+struct ByteWriter {
+    char* p;
+    void put(char c) { *p++ = c; }
+    void put(const char* s, qsizetype n)
+    {
+        std::memcpy(p, s, size_t(n));
+        p += n;
     }
-    return out;
+};
+
+template <class Sink>
+void putUnicodeEscape(Sink& out, char16_t unit)
+{
+    int n = unit;
+    if (n > 32767)
+        n -= 65536;
+    char buf[16];
+    const int len = std::snprintf(buf, sizeof buf, "\\u%d ?", n);
+    out.put(buf, len);
+}
+
+// A line as ASCII: characters above ASCII become \uN ?.
+template <class Sink>
+void putAsciiLine(Sink& out, const QString& line)
+{
+    for (QChar ch : line) {
+        const char16_t c = ch.unicode();
+        if (c > 127)
+            putUnicodeEscape(out, c);
+        else
+            out.put(char(c));
+    }
+}
+
+int hexDigit(char c) { return hexDigit(QChar(QLatin1Char(c))); }
+
+// A stored line as it goes to the file, "\'hh" escapes of letters above ASCII
+// as Unicode escapes: the fonts of the header carry no character set that
+// names the code page, and some word processors then show those bytes as
+// unknown characters, while every reader maps a Unicode escape to the right
+// letter.
+template <class Sink>
+void putFileLine(Sink& out, const QByteArray& line)
+{
+    const char* p = line.constData();
+    const qsizetype size = line.size();
+    qsizetype run = 0; // start of the bytes not yet put
+    for (qsizetype i = 0; i + 3 < size; ++i) {
+        if (p[i] != '\\')
+            continue;
+        if (p[i + 1] == '\'') {
+            const int h = hexDigit(p[i + 2]), l = hexDigit(p[i + 3]);
+            const char16_t u = (h >= 0 && l >= 0 && h * 16 + l >= 0x80) ? cp1252Character(h * 16 + l) : 0;
+            if (u != 0) {
+                out.put(p + run, i - run);
+                putUnicodeEscape(out, u);
+                i += 3;
+                run = i + 1;
+                continue;
+            }
+        }
+        ++i; // the character after a backslash is never the start of an escape
+    }
+    out.put(p + run, size - run);
+    out.put("\r\n", 2);
 }
 
 bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
 
 } // namespace
 
+void ReportDocument::Add(const QString& line)
+{
+    ByteCounter counter;
+    putAsciiLine(counter, line);
+    QByteArray bytes(counter.size, Qt::Uninitialized);
+    ByteWriter writer{bytes.data()};
+    putAsciiLine(writer, line);
+    lines_.push_back(std::move(bytes));
+}
+
+QStringList ReportDocument::lines() const
+{
+    QStringList out;
+    out.reserve(qsizetype(lines_.size()));
+    for (const QByteArray& line : lines_)
+        out.append(QString::fromLatin1(line));
+    return out;
+}
+
 QString ReportDocument::text() const
 {
     QString out;
-    qsizetype size = 0;
-    for (const QString& line : lines_)
-        size += line.size() + 2;
-    out.reserve(size);
-    for (const QString& line : lines_) {
-        out += line;
+    for (const QByteArray& line : lines_) {
+        out += QString::fromLatin1(line);
         out += QStringLiteral("\r\n");
     }
     return out;
@@ -103,15 +156,13 @@ QString ReportDocument::text() const
 
 QByteArray ReportDocument::toBytes() const
 {
-    QByteArray out;
-    qsizetype size = 0;
-    for (const QString& line : lines_)
-        size += line.size() + 2;
-    out.reserve(size);
-    for (const QString& line : lines_) {
-        out += asciiLine(line).toLatin1();
-        out += "\r\n";
-    }
+    ByteCounter counter;
+    for (const QByteArray& line : lines_)
+        putFileLine(counter, line);
+    QByteArray out(counter.size, Qt::Uninitialized);
+    ByteWriter writer{out.data()};
+    for (const QByteArray& line : lines_)
+        putFileLine(writer, line);
     return out;
 }
 
@@ -153,7 +204,8 @@ QString I(long long value, int width) { return platform::formatInt(value, width)
 
 QString padCut(const QString& name, int n, int m)
 {
-    return (name + QString(n, QLatin1Char(' '))).left(m);
+    // Counted in composed letters, so a tone mark is never cut from its vowel.
+    return (name.normalized(QString::NormalizationForm_C) + QString(n, QLatin1Char(' '))).left(m);
 }
 
 QString colourTable()
@@ -293,7 +345,20 @@ QString RtfTable::rowDefinition(const std::vector<TableCell>& cells, bool header
 
 QString RtfTable::build(const QString& end) const
 {
-    QString out = start_;
+    const QString definition = rowDefinition(dataCells_, false);
+    const QString first = dataCells_.empty() ? style_.paragraph : paragraphOf(dataCells_.front());
+    // One table can be megabytes: size the text once.
+    qsizetype rowSize = definition.size() + 16;
+    for (const TableCell& cell : dataCells_)
+        rowSize += paragraphOf(cell).size() + 8;
+    qsizetype textSize = 0;
+    for (const QStringList& row : rows_)
+        for (const QString& t : row)
+            textSize += t.size();
+    QString out;
+    out.reserve(start_.size() + 4096 * qsizetype(headerRows_.size() + 1)
+                + rowSize * qsizetype(std::max<size_t>(1, rows_.size())) + textSize + end.size());
+    out += start_;
     for (const auto& row : headerRows_) {
         out += rowDefinition(row, true);
         for (const TableCell& cell : row) {
@@ -304,8 +369,6 @@ QString RtfTable::build(const QString& end) const
         }
         out += QStringLiteral("\\row}{");
     }
-    const QString definition = rowDefinition(dataCells_, false);
-    const QString first = dataCells_.empty() ? style_.paragraph : paragraphOf(dataCells_.front());
     out += definition;
     out += first;
     out += QLatin1Char(' ');

@@ -34,19 +34,21 @@ inline const QString& pick(ReportLanguage language, const QString& english, cons
 
 class ReportDocument {
 public:
-    void Add(const QString& line) { lines_.append(line); }
-    const QStringList& lines() const { return lines_; }
+    // Appends one line. It is kept as ASCII: characters above ASCII that
+    // reached it are escaped here as \uN ?.
+    void Add(const QString& line);
+    QStringList lines() const;
     int count() const { return int(lines_.size()); }
 
     // The file's text: every line followed by CR LF.
     QString text() const;
     // The file's bytes: plain ASCII, so the file reads the same in every code
-    // page. Characters above ASCII that reached a line, and the "\'hh"
-    // escapes of the stored texts, are written as \uN ? escapes.
+    // page. The "\'hh" escapes of letters above ASCII in the stored texts are
+    // written as \uN ? escapes too.
     QByteArray toBytes() const;
 
 private:
-    QStringList lines_;
+    std::vector<QByteArray> lines_;
 };
 
 // Data text as RTF: "\", "{" and "}" get a backslash, every character above

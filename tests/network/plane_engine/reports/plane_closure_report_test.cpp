@@ -2,6 +2,7 @@
 #include "platform/core/dialogs.h"
 #include "report_test_support.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,4 +183,19 @@ TEST(ClosureReport, NoListsGoesStraightToTheSignatures)
     ASSERT_GT(table, 0);
     EXPECT_EQ(rtf.mid(table, rule - table).count(QStringLiteral("\r\n")), 1);
     EXPECT_FALSE(rtf.contains(QStringLiteral("checklist")));
+}
+
+TEST(ClosureReport, HeldReportIsWrittenAndShownUnderTheOneRtfName)
+{
+    ClosureRun run;
+    run.settings.checkOnlyRun = true;
+    ASSERT_TRUE(QDir().mkpath(run.dir.filePath("Cau_kl.rtf"))); // cannot be replaced
+    run.dialogs.queue(platform::DialogAnswer::Yes);
+    auto data = report_test::sampleNetwork();
+    const SaveOutcome out = WritePlaneClosureReport(data, run.settings);
+    EXPECT_EQ(out.status, SaveOutcome::WrittenAlternative);
+    ASSERT_EQ(run.dialogs.asked().size(), 1u);
+    EXPECT_TRUE(run.dialogs.asked()[0].text.startsWith(QStringLiteral("Tệp kết quả tính khép: [")));
+    EXPECT_EQ(run.tab.shown, QStringList{run.dir.filePath("Cau_kl1.rtf")});
+    EXPECT_TRUE(report_test::bracesBalance(report_test::readAll(run.dir.filePath("Cau_kl1.rtf"))));
 }

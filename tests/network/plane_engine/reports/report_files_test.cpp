@@ -113,3 +113,16 @@ TEST(SaveReport, UnwritableFolderIsSaidAndNothingIsShown)
     OpenPlaneReportTab(CurrentReportPath);
     EXPECT_TRUE(tab.shown.isEmpty());
 }
+
+TEST(SaveReport, DocumentWithoutFolderWritesNothing)
+{
+    platform::ScriptedDialogs dialogs;
+    const QString path = reportFileName(QStringLiteral("Binhsai.mb"), adjustmentReportSuffix());
+    EXPECT_EQ(path, QStringLiteral("Binhsai.rtf"));
+    const SaveOutcome out = SaveReportDocument(smallDocument(), path, SaveTexts::Adjustment, "BRELKO");
+    EXPECT_FALSE(out.written());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(CurrentReportPath.isEmpty());
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("Không thể ghi được kết quả vào tệp: [Binhsai.rtf]")));
+}

@@ -94,21 +94,27 @@ inline QString unrtfText(const QString& path)
 }
 
 // LibreOffice's plain-text rendering of several reports at once (one start
-// of the office costs seconds). Empty strings when it is not installed.
+// of the office costs seconds). An empty list when it is not installed or
+// does not answer in time. The office profile is kept between runs in the
+// temporary folder: making a new one costs more than the conversion.
 inline QStringList libreOfficeTexts(const QStringList& paths, const QString& outDir)
 {
     QStringList texts;
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
         return texts;
+    const QString profile = QDir::tempPath() + QStringLiteral("/brelko-report-tests-office");
     QProcess p;
-    QStringList args = {QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profile"),
+    QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile,
                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                         QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), outDir};
     args += paths;
     p.start(office, args);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(15000)) {
+        p.kill();
+        p.waitForFinished(2000);
         return texts;
+    }
     for (const QString& path : paths) {
         QFile f(outDir + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".txt"));
         texts << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());

@@ -48,6 +48,8 @@ TEST(NumberFields, FixedIntegerAndPaddedNames)
     EXPECT_EQ(I(7, 4), QStringLiteral("   7"));
     EXPECT_EQ(padCut(QStringLiteral("GPS"), 11, 16), QStringLiteral("GPS") + QString(11, u' '));
     EXPECT_EQ(padCut(QStringLiteral("ABCDEFGHIJKLMNOPQRS"), 11, 16), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    // Letters, not code units: "Mốc" decoded with combining marks is 3 letters.
+    EXPECT_EQ(padCut(QStringLiteral("Mo\u0302\u0301c"), 1, 4), QStringLiteral("Mốc "));
 }
 
 TEST(ReportHeader, SixLinesAndTheClosingBalance)
