@@ -260,11 +260,17 @@ QByteArray encodeWindows1258(QStringView text, bool* lossless)
             continue;
         }
         // A precomposed Vietnamese letter the code page lacks: its base letter
-        // followed by the combining tone mark, as the code page spells it.
+        // followed by the combining tone mark, as the code page spells it. The
+        // tone need not come last in canonical order ("ộ" is o, dot below,
+        // circumflex), so it is taken out wherever it stands.
         const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_D);
-        if (decomposed.size() >= 2 && isToneMark(decomposed.back().unicode())) {
-            const QString base = decomposed.chopped(1).normalized(QString::NormalizationForm_C);
-            const char16_t tone = decomposed.back().unicode();
+        qsizetype tonePos = -1;
+        for (qsizetype k = 1; k < decomposed.size(); ++k)
+            if (isToneMark(decomposed[k].unicode()))
+                tonePos = k;
+        if (tonePos > 0) {
+            const char16_t tone = decomposed[tonePos].unicode();
+            const QString base = QString(decomposed).remove(tonePos, 1).normalized(QString::NormalizationForm_C);
             if (base.size() == 1) {
                 const char16_t b = base[0].unicode();
                 auto baseIt = reverse.constFind(b);

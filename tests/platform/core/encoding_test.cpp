@@ -51,6 +51,16 @@ TEST(Encoding, PrecomposedLettersEncodeAsBaseAndTone)
     bool lossless = false;
     EXPECT_EQ(encodeWindows1258(QStringLiteral("Mốc á ẫ"), &lossless), QByteArray("M\xF4\xEC" "c \xE1 \xE2\xDE"));
     EXPECT_TRUE(lossless);
+    // Dot below sorts before the circumflex or breve in canonical order.
+    EXPECT_EQ(encodeWindows1258(QStringLiteral("độ ặ ợ ự"), &lossless), QByteArray("\xF0\xF4\xF2 \xE3\xF2 \xF5\xF2 \xFD\xF2"));
+    EXPECT_TRUE(lossless);
+    // Every Vietnamese letter, in both cases, is held by the code page.
+    const QString all = QStringLiteral("aàảãáạăằẳẵắặâầẩẫấậeèẻẽéẹêềểễếệiìỉĩíịoòỏõóọôồổỗốộơờởỡớợuùủũúụưừửữứựyỳỷỹýỵđ");
+    for (const QString& letters : {all, all.toUpper()}) {
+        const QByteArray bytes = encodeWindows1258(letters, &lossless);
+        EXPECT_TRUE(lossless) << letters.toStdString();
+        EXPECT_EQ(decodeWindows1258(bytes).normalized(QString::NormalizationForm_C), letters);
+    }
 }
 
 TEST(Encoding, ByteOrderMarksDecide)
