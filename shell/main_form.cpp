@@ -505,6 +505,9 @@ void TMainForm::FormShow()
     MainWindowShown = true;
     CompanionExePath = platform::programPath(QStringLiteral("Vostel"));
     ShowFrames();
+    // Without a window manager the window may never be activated; the file on
+    // the command line must open all the same.
+    QTimer::singleShot(0, this, &TMainForm::FormActivate);
 }
 
 void TMainForm::changeEvent(QEvent* event)
