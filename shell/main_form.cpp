@@ -35,6 +35,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <climits>
 
 TMainForm* MainForm = nullptr;
@@ -107,10 +109,12 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     }
     registerShellReaders();
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
 {
+    qApp->removeEventFilter(this);
     Timer1->stop();
     shell::unregisterFileReader(shell::FileReader::Editors_OPenFileName);
     shell::unregisterFileReader(shell::FileReader::Log_LoadFromFile);
@@ -489,6 +493,31 @@ void TMainForm::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     // Readers may ask questions; let the drag end first.
     QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString hint = widget->toolTip();
+        if (!hint.isEmpty() && widget->window() == this) {
+            const QFontMetrics metrics(QToolTip::font());
+            const QStringList parts = shell::wrapHintParts(
+                hint, [&](const QString& text) { return int(platform::roundToInt(metrics.horizontalAdvance(text) / ScreenScaleFactor)); });
+            if (parts.size() > 1) {
+                // Texts stay plain: each line is escaped before the breaks go in.
+                QStringList lines;
+                for (const QString& part : parts)
+                    lines << part.toHtmlEscaped();
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                                   QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>"))
+                                       + QStringLiteral("</p>"),
+                                   widget);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::showEvent(QShowEvent* event)

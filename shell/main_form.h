@@ -95,6 +95,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Long hints of the window's controls are shown in lines of 200 pixels.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

@@ -3,6 +3,7 @@
 // the hand-off of a drawing to the companion.
 
 #include "shell/auto_forms.h"
+#include "shell/form_wait.h"
 #include "shell/main_form.h"
 #include "shell/services/companion_handoff.h"
 #include "shell/services/frame_registry.h"
@@ -19,9 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -409,4 +413,36 @@ TEST_F(ShellTest, HandOffWritesTheHintBesideTheDrawingAndStartsOnce)
     EXPECT_EQ(startedWith.at(1), QStringLiteral("Tuyen A.dwg"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Tuyen A.64"))));
     CompanionExePath.clear();
+}
+
+TEST_F(ShellTest, LongHintsAreWrappedAsPlainText)
+{
+    TMainForm w(options());
+    w.show();
+    auto* button = w.findChild<QWidget*>(QStringLiteral("ButtonChuyenBV3"));
+    ASSERT_NE(button, nullptr);
+    button->setToolTip(QStringLiteral("Chuyển bản vẽ <b>sang</b> KML, KMZ và GPX rồi mở bằng chương trình xem bản đồ "
+                                      "trên máy tính của người dùng"));
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &help);
+    const QString shownText = QToolTip::text();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("<br>")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("&lt;b&gt;sang&lt;/b&gt;")));
+    QToolTip::hideText();
+}
+
+TEST(Splash, EscapeEndsTheProgramAtTheNextStep)
+{
+    TFormWait splash;
+    int quits = 0;
+    splash.quit = [&] { ++quits; };
+    splash.show();
+    splash.Loading(36);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(splash.percent(), 36);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&splash, &escape);
+    EXPECT_EQ(quits, 0);
+    splash.Loading(38);
+    EXPECT_EQ(quits, 1);
 }
