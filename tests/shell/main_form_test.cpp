@@ -18,6 +18,10 @@
 #include "platform/core/ini_file.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
+#include "platform/core/shell_ops.h"
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -445,4 +449,34 @@ TEST(Splash, EscapeEndsTheProgramAtTheNextStep)
     EXPECT_EQ(quits, 0);
     splash.Loading(38);
     EXPECT_EQ(quits, 1);
+}
+
+TEST(CompanionRoundTrip, VostelTakesTheHintBrelkoWrote)
+{
+    // Brelko's side and Vostel's side of the contract, with both programs:
+    // the bare name in the drawing's folder, the hint beside the drawing.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("ban.ve"));
+    QDir().mkpath(folder);
+    const QString drawing = folder + QStringLiteral("/khung");
+    writeFile(drawing, "0\nEOF\n");
+    CompanionExePath = QStringLiteral(BRELKO_BIN_DIR "/Vostel");
+    qint64 pid = 0;
+    shell::setProgramStarter([&](const QString& program, const QStringList& args, const QString& folder) {
+        return platform::startProgram(program, args, folder, &pid);
+    });
+    platform::ScriptedDialogs dialogs;
+    ASSERT_TRUE(shell::StartCompanion(drawing, 2));
+    EXPECT_TRUE(QFile::exists(drawing + QStringLiteral(".64")));
+    // Vostel deletes the hint once it has shown the page.
+    QElapsedTimer clock;
+    clock.start();
+    while (QFile::exists(drawing + QStringLiteral(".64")) && clock.elapsed() < 15000)
+        QThread::msleep(50);
+    EXPECT_FALSE(QFile::exists(drawing + QStringLiteral(".64")));
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGTERM);
+    shell::setProgramStarter({});
+    CompanionExePath.clear();
+    EXPECT_EQ(dialogs.asked().size(), 0u);
 }
