@@ -618,6 +618,11 @@ void TMainForm::ObExit()
         panel->clear();
 }
 
+int TMainForm::TextW(const QString& text, const QFont& font) const
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
 void TMainForm::Hh()
 {
     const QDateTime now = QDateTime::currentDateTime();

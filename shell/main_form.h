@@ -76,6 +76,8 @@ public:
     void MainformShow1(const QString& St1);
     // Clears the texts of all panels.
     void ObExit();
+    // The width in pixels of `text` in `font`.
+    int TextW(const QString& text, const QFont& font) const;
     // The timer's work: the clock and the registered duties.
     void Hh();
     // F9.
