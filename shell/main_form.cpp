@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -164,6 +165,14 @@ void TMainForm::FormCreate()
     addAction(ui_->ApplicationExit);
     connect(ui_->ApplicationExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->MNBVtoKMLVostel64, &QAction::triggered, this, &TMainForm::MNBVtoKMLVostel64Click);
+    const std::pair<QAction*, void (TMainForm::*)()> commands[] = {
+        {ui_->NewAction, &TMainForm::NewExecute}, {ui_->OpenAction, &TMainForm::OpenExecute},
+        {ui_->SaveAction, &TMainForm::SaveExecute}, {ui_->SaveASAction, &TMainForm::SaveASExecute},
+        {ui_->OpenRecentAction, &TMainForm::OpenRecentExecute}};
+    for (const auto& [action, slot] : commands) {
+        addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+    }
     connect(ui_->ChuyenTDbvVostel, &QAction::triggered, this, &TMainForm::ChuyenTDbvVostelClick);
 }
 
@@ -634,6 +643,113 @@ void TMainForm::Hh()
 void TMainForm::RunALLExecute()
 {
     platform::runGuarded(kCaption, [] { shell::runAll(); });
+}
+
+namespace {
+
+bool inFront(const QWidget* w) { return w && w->isVisible(); }
+
+// Work frames of pages 3 to 7 that take the document commands.
+std::vector<TWorkFrame*> documentPages()
+{
+    std::vector<TWorkFrame*> pages;
+    for (TWorkFrame* f : {FrameAPNET, FrameADNET, FrameCoordinate, FFrameChangeCoordinate, FrameProfileSection})
+        if (inFront(f))
+            pages.push_back(f);
+    return pages;
+}
+
+} // namespace
+
+void TMainForm::NewExecute()
+{
+    platform::runGuarded(kCaption, [this] {
+        auto& c = shell::documentCommands();
+        if (inFront(ActiveEditorFrame)) {
+            if (c.reportNew)
+                c.reportNew(ActiveEditorFrame);
+            ActiveEditorFrame->setFocus();
+        } else if (inFront(ActiveDrawingFrame)) {
+            if (c.drawingNew)
+                c.drawingNew(ActiveDrawingFrame);
+            ActiveDrawingFrame->setFocus();
+        } else {
+            for (TWorkFrame* page : documentPages())
+                page->New();
+        }
+        ShowFrames();
+    });
+}
+
+void TMainForm::OpenExecute()
+{
+    platform::runGuarded(kCaption, [this] {
+        auto& c = shell::documentCommands();
+        const int page = activePage();
+        if ((page == shell::PageEditor || page == shell::PageGNSS) && inFront(ActiveEditorFrame)) {
+            if (c.reportOpen) {
+                c.reportOpen(ActiveEditorFrame);
+            } else {
+                const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                  QStringLiteral("Rich Text (*.rtf);;Text (*.txt);;* (*)"));
+                if (!name.isEmpty())
+                    ActiveEditorFrame->OPenFileName(name);
+            }
+            ActiveEditorFrame->setFocus();
+        } else if (inFront(ActiveDrawingFrame)) {
+            if (c.drawingOpen)
+                c.drawingOpen(ActiveDrawingFrame);
+            ActiveDrawingFrame->setFocus();
+        } else if (page >= shell::PagePlaneNet && page <= shell::PageProfile && !ActiveDrawingFrame) {
+            if (TWorkFrame* frame = workFrameOfPage(page); inFront(frame))
+                frame->Open();
+        }
+        ShowFrames();
+    });
+}
+
+void TMainForm::SaveExecute()
+{
+    platform::runGuarded(kCaption, [this] {
+        auto& c = shell::documentCommands();
+        if (inFront(ActiveEditorFrame)) {
+            if (c.reportSave)
+                c.reportSave(ActiveEditorFrame);
+        } else if (inFront(ActiveDrawingFrame)) {
+            if (c.drawingSave)
+                c.drawingSave(ActiveDrawingFrame);
+        } else {
+            for (TWorkFrame* page : documentPages())
+                page->Save();
+        }
+    });
+}
+
+void TMainForm::SaveASExecute()
+{
+    platform::runGuarded(kCaption, [this] {
+        auto& c = shell::documentCommands();
+        if (inFront(ActiveEditorFrame)) {
+            if (c.reportSaveAs)
+                c.reportSaveAs(ActiveEditorFrame);
+        } else if (inFront(ActiveDrawingFrame)) {
+            if (c.drawingSaveAs)
+                c.drawingSaveAs(ActiveDrawingFrame);
+        } else {
+            for (TWorkFrame* page : documentPages())
+                page->SaveAS();
+        }
+        ShowFrames();
+    });
+}
+
+void TMainForm::OpenRecentExecute()
+{
+    platform::runGuarded(kCaption, [] {
+        auto& c = shell::documentCommands();
+        if (inFront(ActiveDrawingFrame) && c.drawingRecent)
+            c.drawingRecent(ActiveDrawingFrame);
+    });
 }
 
 void TMainForm::MNBVtoKMLVostel64Click()

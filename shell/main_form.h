@@ -82,6 +82,13 @@ public:
     void Hh();
     // F9.
     void RunALLExecute();
+    // The shared document commands: on the report in front, else the drawing
+    // in front, else the visible work frame of pages 3 to 7.
+    void NewExecute();
+    void OpenExecute();
+    void SaveExecute();
+    void SaveASExecute();
+    void OpenRecentExecute();
     // The two hand-off commands to the companion (pages 1 and 2 of Vostel).
     void MNBVtoKMLVostel64Click();
     void ChuyenTDbvVostelClick();

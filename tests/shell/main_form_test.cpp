@@ -54,6 +54,7 @@ public:
             platform::abandon();
     }
     void Run() override { ++runs; }
+    void Save() override { log_->push_back(objectName() + QStringLiteral(" Save")); }
 
 private:
     QStringList* log_;
@@ -479,4 +480,31 @@ TEST(CompanionRoundTrip, VostelTakesTheHintBrelkoWrote)
     shell::setProgramStarter({});
     CompanionExePath.clear();
     EXPECT_EQ(dialogs.asked().size(), 0u);
+}
+
+TEST_F(ShellTest, SaveActsOnWhatIsInFront)
+{
+    TMainForm w(options());
+    w.show();
+    QStringList saved;
+    shell::documentCommands().reportSave = [&](TFrameEditors* e) { saved << e->objectName(); };
+    int drawingSaves = 0;
+    shell::documentCommands().drawingSave = [&](TFrameDrawing*) { ++drawingSaves; };
+
+    // The network data in front: the page saves its document.
+    w.selectPage(3);
+    w.SaveExecute();
+    EXPECT_EQ(asked, QStringList{"FrameAPNET Save"});
+    // Its result tab "Kết quả" in front: the report is saved, not the network.
+    CreadFrameEditorBSMB();
+    w.SaveExecute();
+    EXPECT_EQ(saved, QStringList{"EditorFramePlaneNet"});
+    EXPECT_EQ(asked.size(), 1);
+    // A drawing in front wins.
+    CreadFrameDrawBSMB();
+    w.SaveExecute();
+    EXPECT_EQ(drawingSaves, 1);
+    EXPECT_EQ(saved.size(), 1);
+    EXPECT_EQ(asked.size(), 1);
+    shell::documentCommands() = {};
 }
