@@ -15,6 +15,7 @@ namespace shell {
 int runBrelko(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Brelko"));
+    QApplication::setApplicationVersion(QStringLiteral(BRELKO_VERSION));
     platform::QtDialogs dialogs;
     platform::Dialogs* previous = platform::Dialogs::install(&dialogs);
 

@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <climits>
 
 TMainForm* MainForm = nullptr;
@@ -107,10 +110,12 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     }
     registerShellReaders();
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
 {
+    qApp->removeEventFilter(this);
     Timer1->stop();
     shell::unregisterFileReader(shell::FileReader::Editors_OPenFileName);
     shell::unregisterFileReader(shell::FileReader::Log_LoadFromFile);
@@ -160,6 +165,14 @@ void TMainForm::FormCreate()
     addAction(ui_->ApplicationExit);
     connect(ui_->ApplicationExit, &QAction::triggered, this, &QWidget::close);
     connect(ui_->MNBVtoKMLVostel64, &QAction::triggered, this, &TMainForm::MNBVtoKMLVostel64Click);
+    const std::pair<QAction*, void (TMainForm::*)()> commands[] = {
+        {ui_->NewAction, &TMainForm::NewExecute}, {ui_->OpenAction, &TMainForm::OpenExecute},
+        {ui_->SaveAction, &TMainForm::SaveExecute}, {ui_->SaveASAction, &TMainForm::SaveASExecute},
+        {ui_->OpenRecentAction, &TMainForm::OpenRecentExecute}};
+    for (const auto& [action, slot] : commands) {
+        addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+    }
     connect(ui_->ChuyenTDbvVostel, &QAction::triggered, this, &TMainForm::ChuyenTDbvVostelClick);
 }
 
@@ -491,6 +504,31 @@ void TMainForm::dropEvent(QDropEvent* event)
     QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
 }
 
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString hint = widget->toolTip();
+        if (!hint.isEmpty() && widget->window() == this) {
+            const QFontMetrics metrics(QToolTip::font());
+            const QStringList parts = shell::wrapHintParts(
+                hint, [&](const QString& text) { return int(platform::roundToInt(metrics.horizontalAdvance(text) / ScreenScaleFactor)); });
+            if (parts.size() > 1) {
+                // Texts stay plain: each line is escaped before the breaks go in.
+                QStringList lines;
+                for (const QString& part : parts)
+                    lines << part.toHtmlEscaped();
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                                   QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>"))
+                                       + QStringLiteral("</p>"),
+                                   widget);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -505,6 +543,9 @@ void TMainForm::FormShow()
     MainWindowShown = true;
     CompanionExePath = platform::programPath(QStringLiteral("Vostel"));
     ShowFrames();
+    // Without a window manager the window may never be activated; the file on
+    // the command line must open all the same.
+    QTimer::singleShot(0, this, &TMainForm::FormActivate);
 }
 
 void TMainForm::changeEvent(QEvent* event)
@@ -586,6 +627,11 @@ void TMainForm::ObExit()
         panel->clear();
 }
 
+int TMainForm::TextW(const QString& text, const QFont& font) const
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
 void TMainForm::Hh()
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -597,6 +643,113 @@ void TMainForm::Hh()
 void TMainForm::RunALLExecute()
 {
     platform::runGuarded(kCaption, [] { shell::runAll(); });
+}
+
+namespace {
+
+bool inFront(const QWidget* w) { return w && w->isVisible(); }
+
+// Work frames of pages 3 to 7 that take the document commands.
+std::vector<TWorkFrame*> documentPages()
+{
+    std::vector<TWorkFrame*> pages;
+    for (TWorkFrame* f : {FrameAPNET, FrameADNET, FrameCoordinate, FFrameChangeCoordinate, FrameProfileSection})
+        if (inFront(f))
+            pages.push_back(f);
+    return pages;
+}
+
+} // namespace
+
+void TMainForm::NewExecute()
+{
+    platform::runGuarded(kCaption, [this] {
+        auto& c = shell::documentCommands();
+        if (inFront(ActiveEditorFrame)) {
+            if (c.reportNew)
+                c.reportNew(ActiveEditorFrame);
+            ActiveEditorFrame->setFocus();
+        } else if (inFront(ActiveDrawingFrame)) {
+            if (c.drawingNew)
+                c.drawingNew(ActiveDrawingFrame);
+            ActiveDrawingFrame->setFocus();
+        } else {
+            for (TWorkFrame* page : documentPages())
+                page->New();
+        }
+        ShowFrames();
+    });
+}
+
+void TMainForm::OpenExecute()
+{
+    platform::runGuarded(kCaption, [this] {
+        auto& c = shell::documentCommands();
+        const int page = activePage();
+        if ((page == shell::PageEditor || page == shell::PageGNSS) && inFront(ActiveEditorFrame)) {
+            if (c.reportOpen) {
+                c.reportOpen(ActiveEditorFrame);
+            } else {
+                const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                  QStringLiteral("Rich Text (*.rtf);;Text (*.txt);;* (*)"));
+                if (!name.isEmpty())
+                    ActiveEditorFrame->OPenFileName(name);
+            }
+            ActiveEditorFrame->setFocus();
+        } else if (inFront(ActiveDrawingFrame)) {
+            if (c.drawingOpen)
+                c.drawingOpen(ActiveDrawingFrame);
+            ActiveDrawingFrame->setFocus();
+        } else if (page >= shell::PagePlaneNet && page <= shell::PageProfile && !ActiveDrawingFrame) {
+            if (TWorkFrame* frame = workFrameOfPage(page); inFront(frame))
+                frame->Open();
+        }
+        ShowFrames();
+    });
+}
+
+void TMainForm::SaveExecute()
+{
+    platform::runGuarded(kCaption, [this] {
+        auto& c = shell::documentCommands();
+        if (inFront(ActiveEditorFrame)) {
+            if (c.reportSave)
+                c.reportSave(ActiveEditorFrame);
+        } else if (inFront(ActiveDrawingFrame)) {
+            if (c.drawingSave)
+                c.drawingSave(ActiveDrawingFrame);
+        } else {
+            for (TWorkFrame* page : documentPages())
+                page->Save();
+        }
+    });
+}
+
+void TMainForm::SaveASExecute()
+{
+    platform::runGuarded(kCaption, [this] {
+        auto& c = shell::documentCommands();
+        if (inFront(ActiveEditorFrame)) {
+            if (c.reportSaveAs)
+                c.reportSaveAs(ActiveEditorFrame);
+        } else if (inFront(ActiveDrawingFrame)) {
+            if (c.drawingSaveAs)
+                c.drawingSaveAs(ActiveDrawingFrame);
+        } else {
+            for (TWorkFrame* page : documentPages())
+                page->SaveAS();
+        }
+        ShowFrames();
+    });
+}
+
+void TMainForm::OpenRecentExecute()
+{
+    platform::runGuarded(kCaption, [] {
+        auto& c = shell::documentCommands();
+        if (inFront(ActiveDrawingFrame) && c.drawingRecent)
+            c.drawingRecent(ActiveDrawingFrame);
+    });
 }
 
 void TMainForm::MNBVtoKMLVostel64Click()

@@ -76,10 +76,19 @@ public:
     void MainformShow1(const QString& St1);
     // Clears the texts of all panels.
     void ObExit();
+    // The width in pixels of `text` in `font`.
+    int TextW(const QString& text, const QFont& font) const;
     // The timer's work: the clock and the registered duties.
     void Hh();
     // F9.
     void RunALLExecute();
+    // The shared document commands: on the report in front, else the drawing
+    // in front, else the visible work frame of pages 3 to 7.
+    void NewExecute();
+    void OpenExecute();
+    void SaveExecute();
+    void SaveASExecute();
+    void OpenRecentExecute();
     // The two hand-off commands to the companion (pages 1 and 2 of Vostel).
     void MNBVtoKMLVostel64Click();
     void ChuyenTDbvVostelClick();
@@ -95,6 +104,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Long hints of the window's controls are shown in lines of 200 pixels.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

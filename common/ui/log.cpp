@@ -317,6 +317,14 @@ void TLog::addMessages(const QStringList& messages)
 void TLog::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!placed_ && parentWidget() && !ui_->sGroupBox2->title().contains(QLatin1String("THÔNG BÁO"))) {
+        // Below the main window's page control, clear of its page list.
+        placed_ = true;
+        const QWidget* main = parentWidget()->window();
+        const QWidget* pages = main->findChild<QWidget*>(QStringLiteral("sPageControl1"));
+        const int pagesHeight = pages ? pages->height() : 0;
+        move(main->x() + 180, main->y() + pagesHeight + 35);
+    }
     if (isRepairMode()) {
         resize(900, 600);
         Editor->setGutterWidth(80);

@@ -120,6 +120,7 @@ private:
     void showWindow(bool modal);
 
     std::unique_ptr<Ui::TLog> ui_;
+    bool placed_ = false;
 };
 
 extern TLog* Log;

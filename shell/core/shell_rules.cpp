@@ -98,3 +98,44 @@ QString bareFileName(const QString& path) { return QFileInfo(path).fileName(); }
 QString folderOf(const QString& path) { return QDir::cleanPath(QFileInfo(path).absolutePath()); }
 
 } // namespace shell
+
+namespace shell {
+
+QStringList wrapHintParts(const QString& hint, const std::function<int(const QString&)>& width, int limit)
+{
+    if (hint.isEmpty() || width(hint) <= limit)
+        return {hint};
+    QStringList parts;
+    QString line;
+    qsizetype tail = 0;
+    auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    for (qsizetype i = 0; i < hint.size(); ++i) {
+        const QChar c = hint.at(i);
+        line += c;
+        if (width(line) < limit)
+            continue;
+        if (isBlank(c)) {
+            parts << line;
+            line.clear();
+            tail = i;
+            continue;
+        }
+        qsizetype k = line.size() - 1;
+        while (k >= 0 && !isBlank(line.at(k)))
+            --k;
+        if (k < 0)
+            continue;
+        parts << line.left(k + 1);
+        tail = i - (line.size() - 1 - k);
+        line = line.mid(k + 1);
+    }
+    parts << hint.mid(tail);
+    return parts;
+}
+
+QString wrapHint(const QString& hint, const std::function<int(const QString&)>& width, int limit)
+{
+    return wrapHintParts(hint, width, limit).join(QStringLiteral("<br>"));
+}
+
+} // namespace shell

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTime>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -67,5 +68,14 @@ QString pageHintFilePath(const QString& drawing);
 // The bare file name and the folder of a path, as handed to the companion.
 QString bareFileName(const QString& path);
 QString folderOf(const QString& path);
+
+// The wrapping of a long hint into lines of about `limit` pixels, as `width`
+// measures text: a hint of `limit` pixels or less stays whole; otherwise a
+// line breaks when it reaches the limit, at the blank just typed or at its
+// last blank (a line without blanks keeps growing). Each line keeps its final
+// blank and the text after the last break starts with it. The parts are the
+// lines; joined with "<br>" they give the hint text.
+QStringList wrapHintParts(const QString& hint, const std::function<int(const QString&)>& width, int limit = 200);
+QString wrapHint(const QString& hint, const std::function<int(const QString&)>& width, int limit = 200);
 
 } // namespace shell

@@ -178,6 +178,12 @@ void runAll()
     }
 }
 
+DocumentCommands& documentCommands()
+{
+    static DocumentCommands commands;
+    return commands;
+}
+
 void setCurrentPageSource(std::function<int()> source) { pageSource = std::move(source); }
 
 int currentPage() { return pageSource ? pageSource() : -1; }

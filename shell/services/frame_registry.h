@@ -96,6 +96,15 @@ void unregisterRunKeyWindow(const QString& name);
 // Runs every open page and window in order (the F9 key).
 void runAll();
 
+// What the shared document commands do to a report or a drawing in front.
+// The report editor and the drawing module install theirs; until then a report
+// opens through the open dialog and the other commands do nothing.
+struct DocumentCommands {
+    std::function<void(TFrameEditors*)> reportNew, reportOpen, reportSave, reportSaveAs;
+    std::function<void(TFrameDrawing*)> drawingNew, drawingOpen, drawingSave, drawingSaveAs, drawingRecent;
+};
+DocumentCommands& documentCommands();
+
 // The page showing in the main window (set by the main window).
 void setCurrentPageSource(std::function<int()> source);
 int currentPage();

@@ -23,6 +23,13 @@ public:
     virtual void CheckFileSaveClose() {}
     // The page's computation, started by F9 (a running one stops).
     virtual void Run() {}
+    // The page's document commands, run by the main window's "Tạo mới",
+    // "Mở tệp", "Ghi tệp" and "Ghi tệp tên khác" while neither a report nor a
+    // drawing is in front.
+    virtual void New() {}
+    virtual void Open() {}
+    virtual void Save() {}
+    virtual void SaveAS() {}
 
     // The tab strip of the frame.
     QTabWidget* tabs() const { return tabs_; }

@@ -85,3 +85,21 @@ TEST(ShellRules, PageHintFileReplacesTheFileNameExtensionOnly)
     EXPECT_EQ(shell::pageCaptions().size(), 11);
     EXPECT_EQ(shell::pageCaptions().at(0), QString(10, QLatin1Char(' ')));
 }
+
+TEST(ShellRules, HintWrapping)
+{
+    // Ten pixels a character: the limit of 200 pixels is 20 characters.
+    const auto width = [](const QString& s) { return int(s.size()) * 10; };
+    EXPECT_EQ(shell::wrapHint(QStringLiteral("Mở tệp số liệu"), width), QStringLiteral("Mở tệp số liệu"));
+    const QString noBlanks(30, QLatin1Char('x'));
+    EXPECT_EQ(shell::wrapHint(noBlanks, width), noBlanks);
+    // Breaks at the last blank before each 20th character; the last line starts with it.
+    EXPECT_EQ(shell::wrapHint(QStringLiteral("Tính chuyển tọa độ theo tham số bảy"), width),
+              QStringLiteral("Tính chuyển tọa độ <br> theo tham số bảy"));
+    EXPECT_EQ(shell::wrapHintParts(QStringLiteral("aaaa bbbb cccc dddd eeee ffff gggg hhhh"), width),
+              (QStringList{QStringLiteral("aaaa bbbb cccc dddd "), QStringLiteral(" eeee ffff gggg hhhh")}));
+    EXPECT_EQ(shell::wrapHintParts(QStringLiteral("aaaaaaa bbbbbbb ccccccc ddddddd eeeeeee fffffff"), width),
+              (QStringList{QStringLiteral("aaaaaaa bbbbbbb "), QStringLiteral("ccccccc ddddddd "),
+                           QStringLiteral(" eeeeeee fffffff")}));
+    EXPECT_EQ(shell::wrapHint(QString(), width), QString());
+}

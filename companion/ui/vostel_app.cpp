@@ -1,0 +1,28 @@
+#include "vostel_app.h"
+
+#include "fmain.h"
+
+#include "platform/core/dialogs.h"
+#include "platform/core/ui/qt_dialogs.h"
+
+#include <QApplication>
+
+namespace companion {
+
+int runVostel(QApplication& app)
+{
+    QApplication::setApplicationName(QStringLiteral("Vostel"));
+    platform::QtDialogs dialogs;
+    platform::Dialogs* previous = platform::Dialogs::install(&dialogs);
+    int rc = 0;
+    {
+        TFMain window(app.arguments().mid(1));
+        dialogs.setParent(&window);
+        window.show();
+        rc = app.exec();
+    }
+    platform::Dialogs::install(previous);
+    return rc;
+}
+
+} // namespace companion
