@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <vector>
 
 using platform::TextEncoding;
 
@@ -394,7 +396,7 @@ ByteDecoder byteDecoderFor(TextEncoding encoding)
 template <class F>
 void forEachBlock(QFile& file, const QString& fileName, F&& block)
 {
-    constexpr qint64 kBlock = 8 << 20;
+    constexpr qint64 kBlock = 16 << 20;
     QByteArray buffer;
     qsizetype carried = 0;
     file.seek(0);
@@ -465,6 +467,56 @@ void aStringList::appendBytes(const char* p, const char* end, int decoder, bool*
         add(start, lineEnd);
         start = next;
         trailingBreak_ = true;
+    }
+}
+
+void aStringList::appendBytesParallel(const char* b, const char* e, int decoder, bool* styleSet)
+{
+    // Decoding is pure work on the bytes: a big block is cut at line feeds
+    // into a few parts decoded side by side, then joined in order here.
+    const qsizetype n = e - b;
+    const int parts = n < (4 << 20) ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (parts == 1) {
+        appendBytes(b, e, decoder, styleSet);
+        return;
+    }
+    std::vector<const char*> cuts{b};
+    for (int k = 1; k < parts; ++k) {
+        const char* p = std::max(cuts.back(), b + n * k / parts);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)));
+        cuts.push_back(lf ? lf + 1 : e);
+    }
+    cuts.push_back(e);
+    std::vector<aStringList> out(static_cast<size_t>(parts));
+    std::vector<char> styles(static_cast<size_t>(parts), 0);
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
+    std::vector<std::thread> threads;
+    for (int k = 0; k < parts; ++k)
+        threads.emplace_back([&, k] {
+            try {
+                bool set = false;
+                out[size_t(k)].trailingBreak_ = true;
+                out[size_t(k)].appendBytes(cuts[size_t(k)], cuts[size_t(k) + 1], decoder, &set);
+                styles[size_t(k)] = set;
+            } catch (...) {
+                errors[size_t(k)] = std::current_exception();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+    for (int k = 0; k < parts; ++k) {
+        aStringList& part = out[size_t(k)];
+        if (part.isEmpty())
+            continue;
+        if (!*styleSet && styles[size_t(k)]) {
+            lineBreak_ = part.lineBreak_;
+            *styleSet = true;
+        }
+        trailingBreak_ = part.trailingBreak_;
+        append(std::move(static_cast<QStringList&>(part)));
     }
 }
 
@@ -541,7 +593,7 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
                 if (first && encoding == TextEncoding::Utf8Bom && e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
                     b += 3;
                 first = false;
-                loaded.appendBytes(b, e, int(decoder), &styleSet);
+                loaded.appendBytesParallel(b, e, int(decoder), &styleSet);
             });
         } else if (decoder != ByteDecoder::None) {
             const char* b = bytes.constData();
@@ -549,7 +601,7 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
             if (encoding == TextEncoding::Utf8Bom && bytes.startsWith("\xEF\xBB\xBF"))
                 b += 3;
             loaded.reserve(qsizetype(std::count(b, e, '\n')) + 1);
-            loaded.appendBytes(b, e, int(decoder), &styleSet);
+            loaded.appendBytesParallel(b, e, int(decoder), &styleSet);
         } else {
             const QString text = platform::decodeAs(bytes, encoding);
             bytes = QByteArray();

@@ -53,7 +53,7 @@ void BM_LoadPointFile(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * fileSize());
 }
-BENCHMARK(BM_LoadPointFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadPointFile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ReadFourColumns(benchmark::State& state)
 {
@@ -71,7 +71,7 @@ void BM_ReadFourColumns(benchmark::State& state)
     }
     state.SetItemsProcessed(reads);
 }
-BENCHMARK(BM_ReadFourColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadFourColumns)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ReadFourNumbers(benchmark::State& state)
 {
@@ -87,7 +87,7 @@ void BM_ReadFourNumbers(benchmark::State& state)
     }
     state.SetItemsProcessed(reads);
 }
-BENCHMARK(BM_ReadFourNumbers)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadFourNumbers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_LoadAndReadFourColumns(benchmark::State& state)
 {
@@ -103,7 +103,7 @@ void BM_LoadAndReadFourColumns(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * fileSize());
 }
-BENCHMARK(BM_LoadAndReadFourColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAndReadFourColumns)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The plain loop: getline, split on blanks, strtod. It knows neither the
 // encodings nor the column rule; it is the floor to compare with.
@@ -129,7 +129,7 @@ void BM_GetlineStrtod(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * fileSize());
 }
-BENCHMARK(BM_GetlineStrtod)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetlineStrtod)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
