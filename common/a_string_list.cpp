@@ -8,9 +8,14 @@
 #include "platform/core/progress.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <thread>
+#include <vector>
 
 using platform::TextEncoding;
 
@@ -372,6 +377,149 @@ void aStringList::AutoFormat(int MinSpace, bool TrimLines)
 
 // ---- Files
 
+namespace {
+
+enum class ByteDecoder { None, Utf8, Cp1258 };
+
+ByteDecoder byteDecoderFor(TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf8 || encoding == TextEncoding::Utf8Bom)
+        return ByteDecoder::Utf8;
+    if (encoding == TextEncoding::Legacy
+        && platform::legacyCodePage().compare(QLatin1String("windows-1258"), Qt::CaseInsensitive) == 0)
+        return ByteDecoder::Cp1258;
+    return ByteDecoder::None;
+}
+
+// Reads the file in blocks that end after a line feed (the rest carries over),
+// so no character and no CR LF pair is ever cut. `block` gets each block.
+template <class F>
+void forEachBlock(QFile& file, const QString& fileName, F&& block)
+{
+    constexpr qint64 kBlock = 16 << 20;
+    QByteArray buffer;
+    qsizetype carried = 0;
+    file.seek(0);
+    for (;;) {
+        if (buffer.size() < carried + kBlock)
+            buffer.resize(carried + kBlock);
+        const qint64 got = file.read(buffer.data() + carried, kBlock);
+        if (got < 0)
+            platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
+                           + file.errorString() + QLatin1Char(')'));
+        const qsizetype have = carried + qsizetype(got);
+        if (got == 0) {
+            if (have > 0)
+                block(buffer.constData(), buffer.constData() + have);
+            return;
+        }
+        const char* begin = buffer.constData();
+        const char* lf = static_cast<const char*>(memrchr(begin, '\n', size_t(have)));
+        if (!lf) { // one line longer than the block: read on
+            carried = have;
+            continue;
+        }
+        const qsizetype cut = (lf - begin) + 1;
+        block(begin, begin + cut);
+        carried = have - cut;
+        std::memmove(buffer.data(), buffer.constData() + cut, size_t(carried));
+    }
+}
+
+} // namespace
+
+void aStringList::appendBytes(const char* p, const char* end, int decoder, bool* styleSet)
+{
+    // Line breaks are single bytes in UTF-8 and windows-1258, never part of a
+    // character, so lines are cut as bytes and decoded one by one: no
+    // whole-file UTF-16 copy, one allocation per line.
+    auto add = [&](const char* b, const char* e) {
+        if (ByteDecoder(decoder) == ByteDecoder::Utf8)
+            append(QString::fromUtf8(b, e - b));
+        else
+            append(platform::decodeWindows1258(QByteArrayView(b, e - b)));
+    };
+    const char* start = p;
+    while (start < end) {
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
+        const char* stop = lf ? lf : end;
+        const char* cr = static_cast<const char*>(std::memchr(start, '\r', size_t(stop - start)));
+        const char* lineEnd;
+        const char* next;
+        if (cr && (cr + 1 < stop || !lf)) { // a lone CR
+            lineEnd = cr;
+            next = cr + 1;
+        } else if (cr) { // CR LF
+            lineEnd = cr;
+            next = lf + 1;
+        } else if (lf) {
+            lineEnd = lf;
+            next = lf + 1;
+        } else {
+            add(start, end);
+            trailingBreak_ = false;
+            return;
+        }
+        if (!*styleSet) {
+            lineBreak_ = QString::fromLatin1(lineEnd, next - lineEnd);
+            *styleSet = true;
+        }
+        add(start, lineEnd);
+        start = next;
+        trailingBreak_ = true;
+    }
+}
+
+void aStringList::appendBytesParallel(const char* b, const char* e, int decoder, bool* styleSet)
+{
+    // Decoding is pure work on the bytes: a big block is cut at line feeds
+    // into a few parts decoded side by side, then joined in order here.
+    const qsizetype n = e - b;
+    const int parts = n < (4 << 20) ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (parts == 1) {
+        appendBytes(b, e, decoder, styleSet);
+        return;
+    }
+    std::vector<const char*> cuts{b};
+    for (int k = 1; k < parts; ++k) {
+        const char* p = std::max(cuts.back(), b + n * k / parts);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(e - p)));
+        cuts.push_back(lf ? lf + 1 : e);
+    }
+    cuts.push_back(e);
+    std::vector<aStringList> out(static_cast<size_t>(parts));
+    std::vector<char> styles(static_cast<size_t>(parts), 0);
+    std::vector<std::exception_ptr> errors(static_cast<size_t>(parts));
+    std::vector<std::thread> threads;
+    for (int k = 0; k < parts; ++k)
+        threads.emplace_back([&, k] {
+            try {
+                bool set = false;
+                out[size_t(k)].trailingBreak_ = true;
+                out[size_t(k)].appendBytes(cuts[size_t(k)], cuts[size_t(k) + 1], decoder, &set);
+                styles[size_t(k)] = set;
+            } catch (...) {
+                errors[size_t(k)] = std::current_exception();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+    for (int k = 0; k < parts; ++k) {
+        aStringList& part = out[size_t(k)];
+        if (part.isEmpty())
+            continue;
+        if (!*styleSet && styles[size_t(k)]) {
+            lineBreak_ = part.lineBreak_;
+            *styleSet = true;
+        }
+        trailingBreak_ = part.trailingBreak_;
+        append(std::move(static_cast<QStringList&>(part)));
+    }
+}
+
 bool aStringList::LoadFromFile(const QString& FileName) { return load(FileName, false, TextEncoding::Legacy); }
 
 bool aStringList::LoadFromFile(const QString& FileName, TextEncoding Encoding)
@@ -383,42 +531,90 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
 {
     platform::pumpEventsNow();
     try {
-        QByteArray bytes;
-        QString error;
-        if (!platform::readFile(fileName, &bytes, &error))
-            platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (") + error
-                           + QLatin1Char(')'));
-
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
+                           + file.errorString() + QLatin1Char(')'));
         const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("DXF"), Qt::CaseInsensitive) == 0;
-        bool decoded = false;
+        const QByteArray head = file.peek(4);
+        TextEncoding bom;
+        int markLength = 0;
+        const bool hasBom = platform::detectByteOrderMark(head, &bom, &markLength);
+
+        // Small files, and the encodings that are not cut as bytes, are read
+        // whole; big UTF-8 and windows-1258 files are streamed in blocks.
+        const TextEncoding guess = forced ? forcedEncoding : hasBom ? bom : TextEncoding::Utf8;
+        const bool streamed = file.size() > (8 << 20) && byteDecoderFor(guess) != ByteDecoder::None
+                            && byteDecoderFor(TextEncoding::Legacy) != ByteDecoder::None && (!hasBom || bom == TextEncoding::Utf8Bom);
+        QByteArray bytes;
+        if (!streamed) {
+            bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
+                               + file.errorString() + QLatin1Char(')'));
+        }
+        auto validUtf8 = [&] {
+            if (!streamed)
+                return platform::isValidUtf8(bytes);
+            bool valid = true;
+            forEachBlock(file, fileName, [&](const char* b, const char* e) {
+                if (valid)
+                    valid = platform::isValidUtf8(QByteArrayView(b, e - b));
+            });
+            return valid;
+        };
+
         TextEncoding encoding = TextEncoding::Legacy;
-        QString text;
+        bool known = false;
         bool exact = true;
         if (forced || dxf) {
             const TextEncoding wanted = forced ? forcedEncoding : TextEncoding::Utf8;
             const bool utf8 = wanted == TextEncoding::Utf8 || wanted == TextEncoding::Utf8Bom;
-            if (!utf8 || platform::isValidUtf8(bytes)) {
-                text = platform::decodeAs(bytes, wanted);
-                encoding = wanted;
-                if (utf8) {
-                    TextEncoding bom;
-                    int markLength = 0;
-                    encoding = platform::detectByteOrderMark(bytes, &bom, &markLength) && bom == TextEncoding::Utf8Bom
-                        ? TextEncoding::Utf8Bom
-                        : TextEncoding::Utf8;
-                }
-                decoded = true;
+            if (!utf8 || validUtf8()) {
+                encoding = utf8 ? (hasBom && bom == TextEncoding::Utf8Bom ? TextEncoding::Utf8Bom : TextEncoding::Utf8)
+                                : wanted;
+                known = true;
             } else {
                 exact = false;
             }
         }
-        if (!decoded) {
-            platform::DecodedText d = platform::decodeText(bytes);
-            text = std::move(d.text);
-            encoding = d.encoding;
+        if (!known)
+            encoding = hasBom ? bom : validUtf8() ? TextEncoding::Utf8 : TextEncoding::Legacy;
+
+        // Built aside, so a load that runs out of memory leaves the lines as they were.
+        aStringList loaded;
+        const ByteDecoder decoder = byteDecoderFor(encoding);
+        bool styleSet = false;
+        loaded.trailingBreak_ = true;
+        if (streamed) {
+            loaded.reserve(qsizetype(file.size() / 32));
+            bool first = true;
+            forEachBlock(file, fileName, [&](const char* b, const char* e) {
+                if (first && encoding == TextEncoding::Utf8Bom && e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)
+                    b += 3;
+                first = false;
+                loaded.appendBytesParallel(b, e, int(decoder), &styleSet);
+            });
+        } else if (decoder != ByteDecoder::None) {
+            const char* b = bytes.constData();
+            const char* e = b + bytes.size();
+            if (encoding == TextEncoding::Utf8Bom && bytes.startsWith("\xEF\xBB\xBF"))
+                b += 3;
+            loaded.reserve(qsizetype(std::count(b, e, '\n')) + 1);
+            loaded.appendBytesParallel(b, e, int(decoder), &styleSet);
+        } else {
+            const QString text = platform::decodeAs(bytes, encoding);
+            bytes = QByteArray();
+            loaded.setFromText(text);
+            styleSet = true;
         }
+        if (!styleSet)
+            loaded.lineBreak_ = QStringLiteral("\r\n");
         bytes = QByteArray();
-        setFromText(text);
+        QStringList::operator=(std::move(loaded));
+        lineBreak_ = loaded.lineBreak_;
+        trailingBreak_ = loaded.trailingBreak_;
+        cache_[0].valid = cache_[1].valid = false;
         encoding_ = encoding;
         UNicode = exact;
         loadedFile_ = fileName;

@@ -141,6 +141,8 @@ private:
              bool marker, bool modal);
     bool load(const QString& fileName, bool forced, platform::TextEncoding forcedEncoding);
     void setFromText(QStringView text);
+    void appendBytes(const char* begin, const char* end, int decoder, bool* styleSet);
+    void appendBytesParallel(const char* begin, const char* end, int decoder, bool* styleSet);
     bool computeWidths(int a, int b);
     QByteArray encoded(platform::TextEncoding encoding, platform::TextEncoding* used) const;
 

@@ -206,6 +206,10 @@ void GridModel::setRowCells(int row, const QStringList& cells)
     }
     QString text;
     const int n = std::min<int>(columns_, int(cells.size()));
+    qsizetype total = n;
+    for (int c = 0; c < n; ++c)
+        total += cells[c].size();
+    text.reserve(total);
     for (int c = 0; c < n; ++c) {
         if (c)
             text += QChar(kSep);

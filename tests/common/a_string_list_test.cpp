@@ -466,3 +466,48 @@ TEST(AStringList, TextKeepsLineBreaksAsRead)
     list.SetText(u"x\ry");
     EXPECT_EQ(QStringList(list), QStringList({"x", "y"}));
 }
+
+TEST(AStringList, BigFilesReadInBlocksAsWhole)
+{
+    // Over the block size, with lines of every break style and a long line
+    // that spans blocks; the same lines as when read whole.
+    QTemporaryDir dir;
+    QByteArray bytes;
+    QStringList expected;
+    const QByteArray longLine(9 << 20, 'x');
+    int i = 0;
+    while (bytes.size() < (12 << 20)) {
+        const QByteArray line = "P" + QByteArray::number(i) + " M\xF4\xEC" "c " + QByteArray::number(i * 0.25);
+        bytes += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+        expected << QString::fromUtf8("P%1 Mốc %2").arg(i).arg(i * 0.25);
+        if (i == 1000) {
+            bytes += longLine + "\r\n";
+            expected << QString::fromLatin1(longLine);
+        }
+        ++i;
+    }
+    bytes += "last";
+    expected << "last";
+    const QString path = dir.filePath("big.txt");
+    ASSERT_TRUE(platform::writeFileAtomically(path, bytes));
+    aStringList list;
+    ASSERT_TRUE(list.LoadFromFile(path));
+    EXPECT_EQ(list.Encoding(), TextEncoding::Legacy);
+    ASSERT_EQ(list.Count(), expected.size());
+    for (int k = 0; k < list.Count(); k += 997)
+        EXPECT_EQ(nfc(list[k]), expected[k]) << k;
+    EXPECT_EQ(list[1001].size(), longLine.size());
+    EXPECT_EQ(list.last(), "last");
+
+    // UTF-8 of the same size, with a mark.
+    const QByteArray utf8 = "\xEF\xBB\xBF" + QString("Điểm 1\r\n").repeated(1 << 20).toUtf8();
+    ASSERT_TRUE(platform::writeFileAtomically(path, utf8));
+    ASSERT_TRUE(list.LoadFromFile(path));
+    EXPECT_EQ(list.Encoding(), TextEncoding::Utf8Bom);
+    EXPECT_EQ(list.Count(), 1 << 20);
+    EXPECT_EQ(list[0], "Điểm 1");
+    list.SaveToFile(path);
+    QByteArray back;
+    ASSERT_TRUE(platform::readFile(path, &back));
+    EXPECT_TRUE(back == utf8);
+}

@@ -1,0 +1,267 @@
+#include "platform/grid/grid_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A 4 x 4 grid whose data cells name themselves ("c1r2").
+void fill(GridModel& g)
+{
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.columnCount(); ++c)
+            g.setCell(c, r, QString("c%1r%2").arg(c).arg(r));
+}
+
+} // namespace
+
+TEST(GridModel, CellsAndAttributes)
+{
+    GridModel g(4, 3);
+    EXPECT_EQ(g.columnCount(), 4);
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.fixedRows(), 1);
+    EXPECT_EQ(g.fixedColumns(), 1);
+    EXPECT_TRUE(g.setCell(3, 2, "x"));
+    EXPECT_EQ(g.cell(3, 2), "x");
+    EXPECT_EQ(g.cell(1, 2), "");
+    EXPECT_FALSE(g.setCell(4, 0, "out"));
+    EXPECT_EQ(g.cell(9, 9), "");
+    g.setCell(1, 2, "a\x1f" "b"); // the storage separator never reaches a cell
+    EXPECT_EQ(g.cell(1, 2), "a b");
+    EXPECT_EQ(g.cell(3, 2), "x");
+    EXPECT_EQ(g.rowCells(2), QStringList({"", "a b", "", "x"}));
+
+    g.setCellColor(1, 1, kGridRed);
+    g.setFontColor(1, 1, kGridWhite);
+    g.setComment(1, 1, "sai");
+    EXPECT_EQ(g.cellColor(1, 1), kGridRed);
+    EXPECT_EQ(g.fontColor(1, 1), kGridWhite);
+    EXPECT_EQ(g.comment(1, 1), "sai");
+    EXPECT_EQ(g.cellColor(2, 1), kGridWindow);
+    g.removeAllComments();
+    EXPECT_FALSE(g.hasComment(1, 1));
+    EXPECT_EQ(g.cellColor(1, 1), kGridRed);
+
+    // Check boxes keep their state in the text, as the grid's check texts.
+    g.setCheckTexts("Có", "Không");
+    g.setCell(2, 1, "Có");
+    g.addCheckBox(2, 1, false); // already a check text: kept
+    bool state = false;
+    EXPECT_TRUE(g.getCheckBoxState(2, 1, &state));
+    EXPECT_TRUE(state);
+    g.addCheckBox(3, 1, false);
+    EXPECT_EQ(g.cell(3, 1), "Không");
+    EXPECT_TRUE(g.setCheckBoxState(3, 1, true));
+    EXPECT_EQ(g.cell(3, 1), "Có");
+    EXPECT_FALSE(g.getCheckBoxState(1, 2, &state));
+    g.removeCheckBox(3, 1);
+    EXPECT_FALSE(g.hasCheckBox(3, 1));
+
+    // Read-only cells refuse a user's edit, not the program's.
+    g.setReadOnly(1, 2, true);
+    EXPECT_FALSE(g.editCell(1, 2, "typed"));
+    EXPECT_EQ(g.cell(1, 2), "a b");
+    EXPECT_TRUE(g.setCell(1, 2, "computed"));
+    EXPECT_FALSE(g.modified());
+    EXPECT_TRUE(g.editCell(2, 2, "typed"));
+    EXPECT_TRUE(g.modified());
+}
+
+TEST(GridModel, InsertAndRemoveKeepEverythingAligned)
+{
+    GridModel g(4, 4);
+    fill(g);
+    g.setCellColor(2, 2, kGridRed);
+    g.setComment(3, 3, "note");
+    g.addCheckBox(1, 3, true);
+    g.setReadOnly(2, 1, true);
+
+    g.insertRows(2, 2);
+    EXPECT_EQ(g.rowCount(), 6);
+    EXPECT_EQ(g.cell(2, 4), "c2r2");
+    EXPECT_EQ(g.cell(2, 2), "");
+    EXPECT_EQ(g.cellColor(2, 4), kGridRed);
+    EXPECT_EQ(g.cellColor(2, 2), kGridWindow);
+    EXPECT_EQ(g.comment(3, 5), "note");
+    EXPECT_TRUE(g.hasCheckBox(1, 5));
+    EXPECT_TRUE(g.isReadOnly(2, 1));
+
+    g.insertColumns(1, 1);
+    EXPECT_EQ(g.columnCount(), 5);
+    EXPECT_EQ(g.cell(0, 4), "c0r2");
+    EXPECT_EQ(g.cell(1, 4), "");
+    EXPECT_EQ(g.cell(3, 4), "c2r2");
+    EXPECT_EQ(g.cellColor(3, 4), kGridRed);
+    EXPECT_EQ(g.comment(4, 5), "note");
+    EXPECT_TRUE(g.hasCheckBox(2, 5));
+    EXPECT_TRUE(g.isReadOnly(3, 1));
+
+    g.removeColumns(0, 2);
+    EXPECT_EQ(g.columnCount(), 3);
+    EXPECT_EQ(g.cell(1, 4), "c2r2");
+    EXPECT_EQ(g.cellColor(1, 4), kGridRed);
+    EXPECT_EQ(g.comment(2, 5), "note");
+    EXPECT_TRUE(g.hasCheckBox(0, 5));
+
+    g.removeRows(1, 3);
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.cell(1, 1), "c2r2");
+    EXPECT_EQ(g.cellColor(1, 1), kGridRed);
+    EXPECT_EQ(g.comment(2, 2), "note");
+    EXPECT_EQ(g.rowCells(0), QStringList({"c1r0", "c2r0", "c3r0"}));
+
+    // The last column removed: the rest stays.
+    g.removeColumns(2, 5);
+    EXPECT_EQ(g.rowCells(0), QStringList({"c1r0", "c2r0"}));
+    g.setColumnCount(4);
+    EXPECT_EQ(g.cell(3, 0), "");
+    g.setRowCount(1);
+    EXPECT_EQ(g.rowCount(), 1);
+}
+
+TEST(GridModel, UndoAndRedo)
+{
+    GridModel g(4, 4);
+    fill(g);
+    std::vector<QString> undone;
+    g.setUndoListener([&](int c, int r, const QString& t) { undone.push_back(QString("%1,%2=%3").arg(c).arg(r).arg(t)); });
+    EXPECT_FALSE(g.canUndo());
+
+    g.editCell(1, 1, "new");
+    {
+        GridModel::UndoGroup step(g);
+        g.setCell(2, 2, "a");
+        g.setCell(3, 3, "b");
+        g.removeRows(3, 1);
+    }
+    {
+        GridModel::UndoGroup step(g);
+        g.insertColumns(1, 2);
+        g.setCell(1, 0, "head");
+        g.removeColumns(4, 1);
+    }
+    EXPECT_EQ(g.undoDepth(), 3);
+    EXPECT_EQ(g.columnCount(), 5);
+    EXPECT_EQ(g.rowCount(), 3);
+
+    ASSERT_TRUE(g.undo());
+    EXPECT_EQ(g.columnCount(), 4);
+    EXPECT_EQ(g.cell(3, 0), "c3r0");
+    EXPECT_EQ(g.cell(1, 0), "c1r0");
+    ASSERT_TRUE(g.undo());
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.cell(3, 3), "c3r3");
+    EXPECT_EQ(g.cell(2, 2), "c2r2");
+    ASSERT_TRUE(g.undo());
+    EXPECT_EQ(g.cell(1, 1), "c1r1");
+    EXPECT_FALSE(g.undo());
+    EXPECT_EQ(undone.back(), "1,1=c1r1");
+
+    ASSERT_TRUE(g.redo());
+    EXPECT_EQ(g.cell(1, 1), "new");
+    ASSERT_TRUE(g.redo());
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.cell(2, 2), "a");
+    ASSERT_TRUE(g.redo());
+    EXPECT_EQ(g.columnCount(), 5);
+    EXPECT_EQ(g.cell(1, 0), "head");
+    EXPECT_EQ(g.cell(3, 0), "c1r0");
+    EXPECT_EQ(g.cell(4, 0), "c3r0");
+    EXPECT_FALSE(g.canRedo());
+
+    // A new edit drops the redo list.
+    g.undo();
+    g.editCell(1, 1, "other");
+    EXPECT_FALSE(g.canRedo());
+
+    // The program's own structural change clears the history it would break.
+    g.insertRows(0, 1);
+    EXPECT_FALSE(g.canUndo());
+}
+
+TEST(GridModel, UndoKeepsAHundredLevels)
+{
+    GridModel g(2, 2);
+    for (int i = 1; i <= 130; ++i)
+        g.editCell(1, 1, QString::number(i));
+    EXPECT_EQ(g.undoDepth(), 100);
+    int n = 0;
+    while (g.undo())
+        ++n;
+    EXPECT_EQ(n, 100);
+    EXPECT_EQ(g.cell(1, 1), "30");
+    g.setMaxUndoLevel(5);
+    while (g.redo()) {
+    }
+    EXPECT_EQ(g.cell(1, 1), "130");
+    EXPECT_EQ(g.undoDepth(), 100); // redo brings back what it had; the cap applies to new steps
+    g.editCell(1, 1, "x");
+    EXPECT_EQ(g.undoDepth(), 5);
+}
+
+TEST(GridModel, SelectionStatistics)
+{
+    GridModel g(4, 5);
+    const char* values[4][3] = {{"1.5", "x", ""}, {"-2", "1e2", "3"}, {"7,5", "4", " 0.5 "}, {"", "", ""}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            g.setCell(c + 1, r + 1, values[r][c]);
+    g.setSelection({1, 1, 3, 4});
+    const SelectionStats s = g.selectionStats();
+    EXPECT_EQ(s.cells, 12);
+    EXPECT_EQ(s.numbers, 6);
+    EXPECT_DOUBLE_EQ(s.sum, 1.5 - 2 + 100 + 3 + 4 + 0.5);
+    EXPECT_DOUBLE_EQ(s.min, -2);
+    EXPECT_DOUBLE_EQ(s.max, 100);
+    EXPECT_DOUBLE_EQ(s.average, s.sum / 6);
+    EXPECT_EQ(g.selectedCellCount(), 12);
+
+    g.setSelection({3, 4, 2, 4}); // corners in any order
+    EXPECT_EQ(g.selection().left, 2);
+    EXPECT_EQ(g.selectionStats().numbers, 0);
+    EXPECT_EQ(g.selectionStats().average, 0);
+
+    g.setCurrentCell(2, 3);
+    EXPECT_EQ(g.selectedCellCount(), 1);
+    EXPECT_EQ(g.selectionStats().sum, 4);
+    // Removing rows under the selection keeps it inside the grid.
+    g.removeRows(2, 3);
+    EXPECT_LT(g.row(), g.rowCount());
+    EXPECT_LE(g.selection().bottom, g.rowCount() - 1);
+}
+
+TEST(GridModel, PasteGrowsTheGridAsOneStep)
+{
+    GridModel g(3, 2);
+    g.setReadOnly(1, 1, true);
+    g.setCell(1, 1, "fixed");
+    g.pasteText(1, 1, "a\tb\tc\r\nd\te\r\n");
+    EXPECT_EQ(g.columnCount(), 4);
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.cell(1, 1), "fixed");
+    EXPECT_EQ(g.cell(3, 1), "c");
+    EXPECT_EQ(g.cell(2, 2), "e");
+    ASSERT_TRUE(g.undo());
+    EXPECT_EQ(g.columnCount(), 3);
+    EXPECT_EQ(g.rowCount(), 2);
+    EXPECT_EQ(g.cell(2, 1), "");
+}
+
+TEST(GridModel, AMillionRows)
+{
+    GridModel g(6, 1);
+    g.setRowCount(1000001);
+    for (int r = 1; r < g.rowCount(); ++r)
+        g.setRowCells(r, {QString::number(r), "P" + QString::number(r), "2345678.123", "567890.456", "12.5"});
+    EXPECT_EQ(g.cell(1, 999999), "P999999");
+    g.insertRows(500000, 1);
+    g.removeRows(10, 1);
+    EXPECT_EQ(g.cell(0, 999999), "999999");
+    EXPECT_EQ(g.cell(1, 999999), "P999999");
+    g.setSelection({2, 1, 2, g.rowCount() - 1});
+    const SelectionStats s = g.selectionStats();
+    EXPECT_EQ(s.numbers, 999999);
+    EXPECT_DOUBLE_EQ(s.min, 2345678.123);
+}
