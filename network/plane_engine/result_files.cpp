@@ -33,7 +33,7 @@ void appendField(QString& line, const QString& field)
 
 QStringList splitColumns(const QString& line)
 {
-    static const QRegularExpression blanks(QStringLiteral("[\\s;,]+"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     return line.split(blanks, Qt::SkipEmptyParts);
 }
 

@@ -1,0 +1,71 @@
+// Whole constrained adjustment (iterations, inversion, accuracy, result
+// files) of synthetic networks of 100 to 20000 points, about four
+// observations per point, two fixed points and one azimuth.
+#include "network/plane_engine/constrained_adjustment.h"
+#include "tests/network/plane_engine/synthetic_network.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+using namespace plane_engine;
+
+namespace {
+
+long peakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+void runAdjustment(benchmark::State& state, SolverChoice solver)
+{
+    const int points = int(state.range(0));
+    const int nx = int(std::lround(std::sqrt(double(points))));
+    testing::SyntheticOptions o;
+    o.nx = nx;
+    o.ny = (points + nx - 1) / nx;
+    o.angleNoise = 3;
+    o.distanceNoise = 0.003;
+    o.azimuthNoise = 1;
+    o.approxOffset = 0.3;
+    QTemporaryDir dir;
+    int iterations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SharedAdjustmentData data;
+        PlaneAdjustmentState engine;
+        BasicPlaneHost host;
+        host.config.fileName = dir.filePath("bench.mb");
+        host.config.angleGridCorrection = false;
+        host.config.projection = ProjectionChoice::None;
+        host.config.solver = solver;
+        testing::BuildSyntheticNetwork(data, o);
+        PlaneRun run(data, engine, host);
+        state.ResumeTiming();
+        AdjustPlaneNetworkConstrained(run);
+        iterations = engine.IterationNo;
+        benchmark::DoNotOptimize(data.PointX.data());
+    }
+    state.counters["points"] = o.nx * o.ny;
+    state.counters["iterations"] = iterations;
+    state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
+}
+
+void BM_ConstrainedSparse(benchmark::State& state) { runAdjustment(state, SolverChoice::Sparse); }
+void BM_ConstrainedDense(benchmark::State& state) { runAdjustment(state, SolverChoice::Dense); }
+
+} // namespace
+
+BENCHMARK(BM_ConstrainedSparse)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConstrainedDense)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

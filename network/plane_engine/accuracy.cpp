@@ -1,0 +1,381 @@
+#include "network/plane_engine/accuracy.h"
+
+#include "network/plane_engine/equations.h"
+#include "platform/core/numtext.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace plane_engine {
+
+using platform::formatFixed;
+using platform::formatInt;
+
+void RadToDms(double angle, int* degrees, int* minutes, double* seconds)
+{
+    const double total = angle * 180.0 / std::numbers::pi;
+    int d = int(std::trunc(total));
+    const double minutesTotal = (total - d) * 60.0;
+    int m = int(std::trunc(minutesTotal));
+    double s = (minutesTotal - m) * 60.0;
+    if (s >= 59.995) {
+        m += 1;
+        s = std::fabs(s - 60.0);
+    }
+    if (m >= 60) {
+        d += 1;
+        m -= 60;
+    }
+    if (d >= 360)
+        d -= 360;
+    *degrees = d;
+    *minutes = m;
+    *seconds = s;
+}
+
+void SplitDms(double angle, int* degrees, int* minutes, double* seconds)
+{
+    const double totalSeconds = angle * kRho;
+    const double d = std::floor(totalSeconds / 3600.0);
+    const double m = std::floor((totalSeconds - d * 3600.0) / 60.0);
+    *degrees = int(d);
+    *minutes = int(m);
+    *seconds = totalSeconds - d * 3600.0 - m * 60.0;
+}
+
+bool SecondsNeedLeadingZero(double seconds, int decimals)
+{
+    static const double limits[] = {9.5, 9.95, 9.995, 9.9995};
+    return seconds < limits[std::clamp(decimals, 0, 3)];
+}
+
+QString FormatDirectionText(double angle, int A)
+{
+    int D, M;
+    double S;
+    RadToDms(angle, &D, &M, &S);
+    S = std::fabs(S);
+    QString text = formatInt(D, 5);
+    const QString m = formatInt(M, 3).trimmed();
+    text += (M < 10 ? QStringLiteral(" 0") : QStringLiteral(" ")) + m;
+    const QString s = formatFixed(S, A, 5).trimmed();
+    text += (SecondsNeedLeadingZero(S, A) ? QStringLiteral(" 0") : QStringLiteral(" ")) + s;
+    return text;
+}
+
+QString RoundRelative(double T, RelativeRounding rounding)
+{
+    double unit = 1;
+    switch (rounding) {
+    case RelativeRounding::Units:
+        unit = 1;
+        break;
+    case RelativeRounding::Tens:
+        unit = T > 10 ? 10 : 1;
+        break;
+    case RelativeRounding::Hundreds:
+        unit = T > 100 ? 100 : T > 10 ? 10 : 1;
+        break;
+    case RelativeRounding::Thousands:
+        unit = T > 1000 ? 1000 : T > 100 ? 100 : T > 10 ? 10 : 1;
+        break;
+    }
+    const int64_t n = platform::roundToInt(T / unit);
+    return QString::number(n * int64_t(unit));
+}
+
+void BuildPointLinks(PlaneRun& run, int count)
+{
+    const SharedAdjustmentData& d = run.data;
+    PlaneAdjustmentState& s = run.state;
+    s.PointLinks.assign(count + 1, IntList());
+    // Neighbours of each point in order of discovery, found by one pass over
+    // each list instead of one scan per point.
+    std::vector<IntList> found(count + 1);
+    auto add = [&](int i, int j) {
+        if (i < 1 || i > count)
+            return;
+        IntList& row = found[i];
+        if (j == i || std::find(row.begin(), row.end(), j) != row.end())
+            return;
+        row.push_back(j);
+    };
+    // The original order per point: angles where it is the middle (left, right),
+    // angles where it is left or right (middle), then distances, then azimuths.
+    // Collected per kind and merged in that order per point.
+    std::vector<IntList> byStation(count + 1), byAngle(count + 1), byDistance(count + 1), byAzimuth(count + 1);
+    for (int k = 1; k <= d.AngleCount; ++k) {
+        const int l = d.AngleLeft[k], m = d.AngleMiddle[k], r = d.AngleRight[k];
+        if (m >= 1 && m <= count) {
+            byStation[m].push_back(l);
+            byStation[m].push_back(r);
+        }
+        if (l >= 1 && l <= count)
+            byAngle[l].push_back(m);
+        if (r >= 1 && r <= count && r != l)
+            byAngle[r].push_back(m);
+    }
+    for (int k = 1; k <= d.DistanceCount; ++k) {
+        const int a = d.DistanceFrom[k], b = d.DistanceTo[k];
+        if (a >= 1 && a <= count)
+            byDistance[a].push_back(b);
+        if (b >= 1 && b <= count)
+            byDistance[b].push_back(a);
+    }
+    for (int k = 1; k <= d.AzimuthCount; ++k) {
+        const int a = d.AzimuthFrom[k], b = d.AzimuthTo[k];
+        if (a >= 1 && a <= count)
+            byAzimuth[a].push_back(b);
+        if (b >= 1 && b <= count)
+            byAzimuth[b].push_back(a);
+    }
+    s.NeighbourTotal = 0;
+    for (int i = 1; i <= count; ++i) {
+        for (const IntList* list : {&byStation[i], &byAngle[i], &byDistance[i], &byAzimuth[i]})
+            for (int j : *list)
+                add(i, j);
+        IntList row;
+        row.reserve(found[i].size() + 2);
+        row.push_back(1 + int(found[i].size()));
+        row.push_back(i);
+        row.insert(row.end(), found[i].begin(), found[i].end());
+        s.NeighbourTotal += row[0] - 1;
+        s.PointLinks[i] = std::move(row);
+    }
+}
+
+double SideQuadraticForm(const NormalSystem& Q, int a, int b, int n, double f1, double f2, double f3, double f4)
+{
+    int cols[4];
+    double f[4];
+    int m = 0;
+    if (a <= n) {
+        cols[m] = 2 * a - 1;
+        f[m++] = f1;
+        cols[m] = 2 * a;
+        f[m++] = f2;
+    }
+    if (b <= n) {
+        cols[m] = 2 * b - 1;
+        f[m++] = f3;
+        cols[m] = 2 * b;
+        f[m++] = f4;
+    }
+    double q = 0;
+    for (int r = 0; r < m; ++r)
+        for (int c = 0; c < m; ++c)
+            q += f[r] * f[c] * Q.Q(cols[r], cols[c]);
+    return q;
+}
+
+void EvaluatePointErrors(PlaneRun& run, const NormalSystem& Q, const QString& warning)
+{
+    SharedAdjustmentData& d = run.data;
+    const double m0 = run.state.UnitWeightErrorResult;
+    const int size = std::max(d.FigureNewCount, d.NewCount) + 1;
+    d.PointErrorX.assign(size, 0.0);
+    d.PointErrorY.assign(size, 0.0);
+    d.PointErrorP.assign(size, 0.0);
+    double largest = 0, smallest = 1e16;
+    QString largestName, smallestName;
+    for (int i = 1; i <= d.NewCount; ++i) {
+        run.StopTest(warning);
+        const double mx = m0 * std::sqrt(std::max(0.0, Q.Q(2 * i - 1, 2 * i - 1)));
+        const double my = m0 * std::sqrt(std::max(0.0, Q.Q(2 * i, 2 * i)));
+        const double mp = std::sqrt(mx * mx + my * my);
+        d.PointErrorX[i] = mx;
+        d.PointErrorY[i] = my;
+        d.PointErrorP[i] = mp;
+        d.LastMx = mx;
+        d.LastMy = my;
+        d.LastMp = mp;
+        if (mp > largest) {
+            largest = mp;
+            largestName = d.PointName[i].trimmed();
+        }
+        if (mp < smallest) {
+            smallest = mp;
+            smallestName = d.PointName[i].trimmed();
+        }
+    }
+    const int L = d.LengthDecimals;
+    d.AccuracySummaryText.resize(8);
+    d.AccuracySummaryText[2] =
+        QStringLiteral("(") + largestName + QStringLiteral(") = ") + formatFixed(largest, L, 4) + QStringLiteral("(m)");
+    d.AccuracySummaryText[3] = QStringLiteral("(") + smallestName + QStringLiteral(") = ") +
+                               formatFixed(smallest, L, 4) + QStringLiteral("(m)");
+}
+
+void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
+{
+    SharedAdjustmentData& d = run.data;
+    PlaneAdjustmentState& s = run.state;
+    const Thongso1& lim = d.Thongso1Current;
+    const double m0 = s.UnitWeightErrorResult;
+    const int L = d.LengthDecimals;
+    const int A = d.AngleDecimals;
+    const bool cadastral = run.settings().networkClass == 4;
+    const RelativeRounding rounding = run.settings().relativeRounding;
+
+    BuildPointLinks(run, d.PointCount);
+    s.DirectionCount = 0;
+    s.DirectionFrom.assign(1, 0);
+    s.DirectionTo.assign(1, 0);
+    d.ReciprocalCount = 0;
+    for (NameList* list : {&d.ReciprocalFromName, &d.ReciprocalToName, &d.ReciprocalDistanceText,
+                           &d.ReciprocalMsText, &d.ReciprocalRatioText, &d.ReciprocalAzimuthText,
+                           &d.ReciprocalMaText})
+        list->assign(1, QString());
+
+    double largestMa = 0, smallestMa = 1e16, smallestT = 1e16, largestT = 0;
+    QString largestMaNames[2], smallestMaNames[2], smallestTNames[2], largestTNames[2];
+
+    for (int p = 1; p <= d.PointCount; ++p) {
+        const IntList& row = s.PointLinks[p];
+        for (size_t c = 2; c < row.size(); ++c) {
+            run.StopTest(QStringLiteral("Cảnh báo: Dừng tính toán bình sai !"));
+            const int q = row[c];
+            const int a = std::min(p, q), b = std::max(p, q);
+            ++s.DirectionCount;
+            s.DirectionFrom.push_back(a);
+            s.DirectionTo.push_back(b);
+            const double S = DistanceByIndex(d, a, b);
+            const double alpha = AzimuthByIndex(d, a, b);
+            const double ca = std::cos(alpha), sa = std::sin(alpha);
+            const double qS = SideQuadraticForm(Q, a, b, d.NewCount, -ca, -sa, ca, sa);
+            const double mS = m0 * std::sqrt(std::max(0.0, qS));
+            const double qA = SideQuadraticForm(Q, a, b, d.NewCount, kRho * sa / S, -kRho * ca / S, -kRho * sa / S,
+                                                kRho * ca / S);
+            const double mA = m0 * std::sqrt(std::max(0.0, qA));
+            const bool bothFixed = a > d.NewCount;
+
+            QString ratio, msText, maText;
+            double T = 0;
+            if (mS != 0) {
+                T = S / mS;
+                const QString R = RoundRelative(T, rounding);
+                const bool red = lim.MsM == 0 && S >= 400 && T < lim.MsY && lim.Check;
+                ratio = (red ? kRedMark : QString()) + QStringLiteral("1/ ") + R + QStringLiteral("        ");
+            } else if (a <= d.NewCount) {
+                ratio = QStringLiteral("    ****   ");
+            }
+            const QString lengthText = formatFixed(S, L, 9);
+            msText = formatFixed(mS, L, 7);
+            if (lim.MsM != 0 && S < 400 && lim.Check && mS > lim.MsM)
+                msText = kRedMark + msText;
+            const QString azimuthText = FormatDirectionText(AzimuthByIndex(d, p, q), A);
+            maText = formatFixed(mA, A, 7);
+            const double maLimit = S >= 400 ? lim.Mpv : (cadastral ? lim.Mpv1 : lim.Mpv);
+            if (lim.Check && mA > maLimit)
+                maText = kRedMark + maText;
+            if (bothFixed) {
+                ratio = QStringLiteral("    ----   ");
+                msText = QStringLiteral(" ---- ");
+                maText = QStringLiteral(" ---- ");
+            }
+            ++d.ReciprocalCount;
+            d.ReciprocalFromName.push_back(d.PointName[p]);
+            d.ReciprocalToName.push_back(d.PointName[q]);
+            d.ReciprocalRatioText.push_back(ratio);
+            d.ReciprocalDistanceText.push_back(lengthText);
+            d.ReciprocalMsText.push_back(msText);
+            d.ReciprocalAzimuthText.push_back(azimuthText);
+            d.ReciprocalMaText.push_back(maText);
+            if (bothFixed)
+                continue;
+            const QString na = d.PointName[a].trimmed(), nb = d.PointName[b].trimmed();
+            if (mA > largestMa) {
+                largestMa = mA;
+                largestMaNames[0] = na;
+                largestMaNames[1] = nb;
+            }
+            if (mA < smallestMa) {
+                smallestMa = mA;
+                smallestMaNames[0] = na;
+                smallestMaNames[1] = nb;
+            }
+            if (mS != 0) {
+                if (T < smallestT) {
+                    smallestT = T;
+                    smallestTNames[0] = na;
+                    smallestTNames[1] = nb;
+                }
+                if (T > largestT) {
+                    largestT = T;
+                    largestTNames[0] = na;
+                    largestTNames[1] = nb;
+                }
+            }
+        }
+    }
+    s.PointLinks.clear();
+    s.NeighbourTotal = 0;
+
+    auto tText = [](double T) {
+        if (T > 100)
+            return formatInt(platform::roundToInt(T / 100.0) * 100, 5);
+        return formatFixed(T, 0, 4);
+    };
+    auto pair = [](const QString names[2]) {
+        return QStringLiteral("(") + names[0] + QStringLiteral(" - ") + names[1] + QStringLiteral(") = ");
+    };
+    d.AccuracySummaryText.resize(8);
+    d.AccuracySummaryText[4] = pair(smallestTNames) + QStringLiteral("1/ ") + tText(smallestT);
+    d.AccuracySummaryText[5] = pair(largestTNames) + QStringLiteral("1/ ") + tText(largestT);
+    d.AccuracySummaryText[6] = pair(largestMaNames) + formatFixed(largestMa, A, 3) + QStringLiteral("(\")");
+    d.AccuracySummaryText[7] = pair(smallestMaNames) + formatFixed(smallestMa, A, 3) + QStringLiteral("(\")");
+}
+
+void EvaluateObservationTables(PlaneRun& run, const QString& warning)
+{
+    SharedAdjustmentData& d = run.data;
+    const int L = d.LengthDecimals;
+    const int A = d.AngleDecimals;
+    d.AngleResidualText.assign(d.AngleCount + 1, QString());
+    d.AngleAdjustedText.assign(d.AngleCount + 1, QString());
+    for (int k = 1; k <= d.AngleCount; ++k) {
+        run.StopTest(warning);
+        double l = 0;
+        const double beta = AngleEquation(run, k, &l);
+        d.AngleResidualText[k] = formatFixed(l, A, 8);
+        d.AngleAdjustedText[k] = FormatDirectionText(beta, A);
+    }
+    auto R = [L](double x) { return platform::roundHalfEven(x, L); };
+    auto at = [](const RealList& list, int k) { return k < int(list.size()) ? list[k] : 0.0; };
+    d.DistanceResidualText.assign(d.DistanceCount + 1, QString());
+    d.DistanceAdjustedText.assign(d.DistanceCount + 1, QString());
+    for (int k = 1; k <= d.DistanceCount; ++k) {
+        run.StopTest(warning);
+        const double S = DistanceEquation(run, k);
+        const double v = R(S) - R(at(d.DistanceHeightCorrection, k)) - R(at(d.DistanceGridCorrection, k)) -
+                         R(at(d.DistanceGridValue, k));
+        d.DistanceResidualText[k] = formatFixed(v, L, 8);
+        d.DistanceAdjustedText[k] = formatFixed(S, L, 10);
+    }
+    d.AzimuthResidualText.assign(d.AzimuthCount + 1, QString());
+    d.AzimuthAdjustedText.assign(d.AzimuthCount + 1, QString());
+    if (d.OrientationAzimuthOnly == 0) {
+        for (int k = 1; k <= d.AzimuthCount; ++k) {
+            run.StopTest(warning);
+            double l = 0;
+            const double alpha = AzimuthEquation(run, k, &l);
+            d.AzimuthResidualText[k] = formatFixed(l, A, 8);
+            d.AzimuthAdjustedText[k] = FormatDirectionText(alpha, A);
+        }
+    }
+}
+
+void EvaluateAccuracy(PlaneRun& run, const NormalSystem& Q, const QString& warning)
+{
+    SharedAdjustmentData& d = run.data;
+    const double m0 = run.state.UnitWeightErrorResult;
+    EvaluatePointErrors(run, Q, warning);
+    EvaluateSides(run, Q);
+    QString m0Text = formatFixed(m0, 4, 4);
+    if (m0 > d.Thongso1Current.Mb && d.Thongso1Current.Check)
+        m0Text = kRedMark + m0Text;
+    d.AccuracySummaryText[1] = QStringLiteral("Mo = ") + m0Text;
+    EvaluateObservationTables(run, warning);
+}
+
+} // namespace plane_engine

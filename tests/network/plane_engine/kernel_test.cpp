@@ -1,0 +1,460 @@
+// A-priori errors, weights, equations, the packed solution and inversion, and
+// the number texts of the result tables.
+#include "network/plane_engine/accuracy.h"
+#include "network/plane_engine/apriori.h"
+#include "network/plane_engine/equations.h"
+#include "network/plane_engine/network_criteria.h"
+#include "network/plane_engine/normal_solver.h"
+#include "network/plane_engine/result_files.h"
+#include "scripted_plane_host.h"
+
+#include "platform/core/file_io.h"
+
+#include <QTemporaryDir>
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <random>
+
+using namespace plane_engine;
+using plane_engine::testing::ScriptedPlaneHost;
+using platform::DialogAnswer;
+
+namespace {
+
+struct Kernel {
+    SharedAdjustmentData d;
+    PlaneAdjustmentState s;
+    ScriptedPlaneHost host;
+    PlaneRun run{d, s, host};
+};
+
+} // namespace
+
+TEST(PlaneApriori, BoxTextsDefaultsAndZeroQuestions)
+{
+    struct Case {
+        QString angle, a, b, azimuth;
+        std::vector<DialogAnswer> answers;
+        double angleError, aError, bError, azimuthError;
+        int questions;
+        bool stops;
+    } cases[] = {
+        {"5.0\"", "3mm", "2mm", "1.0\"", {}, 5, 0.3, 0.2, 1, 0, false},
+        {"", "3mm", "2mm", "1\"", {}, 3, 0.3, 0.2, 1, 0, false},            // empty angle box: 3"
+        {"abc", "x", "", "?", {}, 3, 0.3, 0.2, 1, 0, false},                // not numbers: defaults
+        {"0.5\"", "0.5mm", "0.1mm", "1", {}, 0.5, 0.05, 0.01, 1, 0, false}, // full precision
+        {"0.0\"", "3mm", "2mm", "1\"", {DialogAnswer::Yes}, 5, 0.3, 0.2, 1, 1, false},
+        {"5\"", "0mm", "2mm", "1\"", {DialogAnswer::No}, 5, 0, 0.2, 1, 1, true},
+        {"5\"", "3mm", "0", "0\"", {DialogAnswer::Yes, DialogAnswer::Yes}, 5, 0.3, 0.2, 1, 2, false},
+    };
+    for (const Case& c : cases) {
+        Kernel k;
+        k.host.config.angleErrorText = c.angle;
+        k.host.config.distanceErrorAText = c.a;
+        k.host.config.distanceErrorBText = c.b;
+        k.host.config.azimuthErrorText = c.azimuth;
+        k.host.answers.assign(c.answers.begin(), c.answers.end());
+        if (c.stops) {
+            EXPECT_THROW(ReadAprioriErrors(k.run), PlaneRunStopped) << c.angle.toStdString();
+        } else {
+            ReadAprioriErrors(k.run);
+            EXPECT_DOUBLE_EQ(k.d.AngleError, c.angleError) << c.angle.toStdString();
+            EXPECT_DOUBLE_EQ(k.d.DistanceErrorA, c.aError);
+            EXPECT_DOUBLE_EQ(k.d.DistanceErrorB, c.bError);
+            EXPECT_DOUBLE_EQ(k.d.AzimuthError, c.azimuthError);
+        }
+        EXPECT_EQ(int(k.host.asked.size()), c.questions);
+    }
+    // The texts of the marks and of a zero question.
+    Kernel k;
+    k.host.config.angleErrorText = "";
+    k.host.config.azimuthErrorText = "0.0\"";
+    k.host.answers = {DialogAnswer::Yes};
+    ReadAprioriErrors(k.run);
+    ASSERT_EQ(k.host.markedBoxes.size(), 2u);
+    EXPECT_EQ(k.host.markedBoxes[0], std::make_pair(AprioriBox::Angle, QStringLiteral("3\"")));
+    EXPECT_EQ(k.host.markedBoxes[1], std::make_pair(AprioriBox::Azimuth, QStringLiteral("1.0\"")));
+    EXPECT_EQ(k.host.asked[0].caption, QStringLiteral("BRELKO"));
+    EXPECT_EQ(k.host.asked[0].text,
+              QStringLiteral("Sai số đo phương vị mafa = 0  \"Đặt mặc định = 1\": Ấn Yes; hay đặt lại: Ấn No\"?"));
+}
+
+TEST(PlaneApriori, Weights)
+{
+    Kernel k;
+    k.d.AngleError = 5;
+    k.d.DistanceErrorA = 0.5;
+    k.d.DistanceErrorB = 0;
+    k.d.AzimuthError = 2;
+    k.d.AngleCount = 2;
+    k.d.AngleErrorOwn = {0, 0, 2.5};
+    k.d.DistanceCount = 2;
+    k.d.DistanceValue = {0, 1000, 2000};
+    k.d.DistanceGridValue = {0, 999.9, 1999.8};
+    k.d.DistanceErrorOwn = {0, 0, 0.01};
+    k.d.AzimuthCount = 1;
+    k.host.config.unitWeight = UnitWeightChoice::Mb;
+    FormWeights(k.run, true);
+    EXPECT_DOUBLE_EQ(k.d.UnitWeightError, 5);
+    EXPECT_DOUBLE_EQ(k.d.AngleWeight[1], 1);
+    EXPECT_DOUBLE_EQ(k.d.AngleWeight[2], 4);          // own error 2.5"
+    EXPECT_NEAR(k.d.DistanceWeight[1], 1e6, 1e-6);    // ms 5 mm
+    EXPECT_NEAR(k.d.DistanceWeight[2], 2.5e5, 1e-6);  // own 10 mm
+    EXPECT_DOUBLE_EQ(k.d.AzimuthWeight[1], 6.25);
+    EXPECT_DOUBLE_EQ(k.d.DistanceValue[1], 999.9);    // exchanged
+    EXPECT_DOUBLE_EQ(k.d.DistanceGridValue[1], 1000);
+
+    k.host.config.unitWeight = UnitWeightChoice::One;
+    k.host.config.layout = DataLayout::SingleTraverse; // no own errors
+    FormWeights(k.run, false);
+    EXPECT_DOUBLE_EQ(k.d.AngleWeight[1], 0.04);
+    EXPECT_DOUBLE_EQ(k.d.AngleWeight[2], 0.04);
+    EXPECT_NEAR(k.d.DistanceWeight[1], 1.0 / 0.005 / 0.005, 1e-6);
+    EXPECT_NEAR(DistanceStandardError(0.3, 0.2, 1000, DistanceErrorFormula::Linear), 0.005, 1e-15);
+    EXPECT_NEAR(DistanceStandardError(0.3, 0.2, 1000, DistanceErrorFormula::RootSumSquare), 0.0036055512754639, 1e-15);
+}
+
+TEST(PlaneEquations, FreeTermsAreFoldedAndFixedPointsSkipped)
+{
+    Kernel k;
+    SharedAdjustmentData& d = k.d;
+    d.NewCount = 1;
+    d.FixedCount = 3;
+    d.PointCount = 4;
+    d.PointName = {"", "P", "A", "B", "C"};
+    d.PointX = {0, 1000, 0, 1000, 0};
+    d.PointY = {0, -0.01, 0, 1000, 1000};
+    d.NoGridReduction = 1;
+    // Azimuth A -> P measured 0°00'05", computed 359°59'58": l = -7", not +1295993".
+    d.AzimuthCount = 1;
+    d.AzimuthFrom = {0, 2};
+    d.AzimuthTo = {0, 1};
+    d.AzimuthDeg = {0, 0};
+    d.AzimuthMin = {0, 0};
+    d.AzimuthSec = {0, 5};
+    double l = 0;
+    const double alpha = AzimuthEquation(k.run, 1, &l);
+    EXPECT_NEAR(alpha * kRho, 1296000 - 2.0626, 1e-3);
+    EXPECT_NEAR(l, -7.0626, 1e-3);
+    EXPECT_DOUBLE_EQ(FoldSeconds(648000), 648000);
+    EXPECT_DOUBLE_EQ(FoldSeconds(-648000), 648000);
+    EXPECT_DOUBLE_EQ(FoldSeconds(1295990), -10);
+
+    // An angle of three fixed points adds only p l^2 to [pll].
+    d.PointX = {0, 1000, 1000, 0, 0};
+    d.PointY = {0, -0.01, 1000, 1000, 2000};
+    d.AngleCount = 1;
+    d.AngleLeft = {0, 2};
+    d.AngleMiddle = {0, 3};
+    d.AngleRight = {0, 4};
+    d.AngleDeg = {0, 90};
+    d.AngleMin = {0, 0};
+    d.AngleSec = {0, 3};
+    const int u = 2;
+    k.s.NormalMatrixSize = 6;
+    k.s.NormalMatrix.assign(7, 0.0);
+    k.s.IterationNo = 1;
+    AngleEquation(k.run, 1, &l);
+    EXPECT_NEAR(l, -3, 1e-9); // A-B-C is 90° exactly
+    AddRowToNormals(k.s, u, 3, 2.0);
+    for (int pos = 1; pos <= 5; ++pos)
+        EXPECT_EQ(k.s.NormalMatrix[pos], 0) << pos;
+    EXPECT_NEAR(k.s.NormalMatrix[6], 2 * 9, 1e-9);
+    // An angle with the new point in the middle fills its 2x2 block and b.
+    d.AngleLeft[1] = 2;
+    d.AngleMiddle[1] = 1;
+    d.AngleRight[1] = 3;
+    k.s.NormalMatrix.assign(7, 0.0);
+    AngleEquation(k.run, 1, &l);
+    AddRowToNormals(k.s, u, 3, 1.0);
+    const RealList& row = k.s.EquationRow;
+    EXPECT_NEAR(k.s.NormalMatrix[1], row[3] * row[3], 1e-9);
+    EXPECT_NEAR(k.s.NormalMatrix[2], row[3] * row[4], 1e-9);
+    EXPECT_NEAR(k.s.NormalMatrix[3], row[4] * row[4], 1e-9);
+    EXPECT_NEAR(k.s.NormalMatrix[4], row[3] * row[7], 1e-9);
+    EXPECT_NEAR(k.s.NormalMatrix[5], row[4] * row[7], 1e-9);
+    EXPECT_NEAR(k.s.NormalMatrix[6], row[7] * row[7], 1e-9);
+    // A computed angle of exactly 2 pi is 0.
+    d.PointX = {0, 0, 0, 0, 0};
+    d.PointY = {0, 0, 0, 0, 0};
+    d.PointX[2] = 10;
+    d.PointX[3] = 20;
+    d.AngleLeft[1] = 2;
+    d.AngleMiddle[1] = 1;
+    d.AngleRight[1] = 3; // both rays due north
+    EXPECT_EQ(AngleEquation(k.run, 1, &l), 0.0);
+}
+
+TEST(PlaneEquations, GridCorrectionsFollowTheSignedFormula)
+{
+    const double R = 6371000;
+    // delta12 = rho/(6R^2)(x1-x2)(2y1+y2), y from the false easting.
+    const double x1 = 2300000, y1 = 600000, x2 = 2290000, y2 = 610000;
+    const double expected = kRho / (6 * R * R) * (x1 - x2) * (2 * 100000.0 + 110000.0);
+    EXPECT_NEAR(DirectionReductionToGrid(x1, y1, x2, y2, R), expected, 1e-12);
+    // West of the meridian the sign turns.
+    EXPECT_NEAR(DirectionReductionToGrid(x1, 400000, x2, 390000, R), -expected, 1e-12);
+    EXPECT_NEAR(AngleReductionToGrid(x2, y2, x1, y1, x2, y2, R), 0.0, 1e-15);
+}
+
+namespace {
+
+// A random sparse symmetric positive definite augmented matrix in packed form.
+void randomSystem(int u, unsigned seed, RealList& packed, Eigen::MatrixXd& dense)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> v(-1, 1);
+    const int n = u + 1;
+    Eigen::MatrixXd B = Eigen::MatrixXd::Zero(3 * n, n);
+    for (int r = 0; r < 3 * n; ++r)
+        for (int c = 0; c < n; ++c)
+            if ((r + 2 * c) % 5 == 0 || r % n == c)
+                B(r, c) = v(rng);
+    dense = B.transpose() * B;
+    packed.assign(std::size_t(n) * (n + 1) / 2 + 1, 0.0);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= i; ++j)
+            packed[PackedPosition(i, j)] = dense(i - 1, j - 1);
+}
+
+} // namespace
+
+TEST(PlaneSolver, PackedEliminationMatchesADenseSolve)
+{
+    for (int u : {1, 2, 7, 30}) {
+        Kernel k;
+        Eigen::MatrixXd M;
+        randomSystem(u, 100 + u, k.s.NormalMatrix, M);
+        const Eigen::MatrixXd N = M.topLeftCorner(u, u);
+        const Eigen::VectorXd b = M.col(u).head(u);
+        const Eigen::VectorXd x = -N.llt().solve(b);
+        const double pvv = M(u, u) + b.dot(x);
+        SolveNormals(k.run, u);
+        for (int j = 1; j <= u; ++j)
+            EXPECT_NEAR(k.s.NormalMatrix[PackedPosition(u + 1, j)], x[j - 1], 1e-9 * (1 + std::fabs(x[j - 1])));
+        EXPECT_NEAR(k.s.NormalMatrix[PackedPosition(u + 1, u + 1)], pvv, 1e-9 * std::fabs(M(u, u)));
+        InvertNormals(k.run, u);
+        const Eigen::MatrixXd Q = N.inverse();
+        for (int i = 1; i <= u; ++i)
+            EXPECT_NEAR(k.s.NormalMatrix[PackedPosition(i, i)], Q(i - 1, i - 1), 1e-9 * std::fabs(Q(i - 1, i - 1)));
+    }
+}
+
+TEST(PlaneSolver, ACancelledFillEntryIsStillInverted)
+{
+    // Eliminating column 1 cancels (3, 2) exactly; Q(3, 2) and what depends
+    // on it must still be computed.
+    Kernel k;
+    const double m[3][3] = {{1, 1, 1}, {1, 2, 1}, {1, 1, 3}};
+    k.s.NormalMatrix.assign(11, 0.0);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= i; ++j)
+            k.s.NormalMatrix[PackedPosition(i, j)] = m[i - 1][j - 1];
+    k.s.NormalMatrix[PackedPosition(4, 4)] = 1; // b = 0, pll = 1
+    SolveNormals(k.run, 3);
+    EXPECT_EQ(k.s.NormalMatrix[PackedPosition(3, 2)], 0.0);
+    InvertNormals(k.run, 3);
+    Eigen::Matrix3d N;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            N(i, j) = m[i][j];
+    const Eigen::Matrix3d Q = N.inverse();
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= i; ++j)
+            EXPECT_NEAR(k.s.NormalMatrix[PackedPosition(i, j)], Q(i - 1, j - 1), 1e-12) << i << j;
+}
+
+TEST(PlaneSolver, ProgressOnlyFromOneHundredUnknowns)
+{
+    for (int u : {99, 200}) {
+        Kernel k;
+        Eigen::MatrixXd M;
+        randomSystem(u, 3, k.s.NormalMatrix, M);
+        struct Counting : ScriptedPlaneHost {
+            int shown = 0;
+            void showProgress(const QString&, int, int) override { ++shown; }
+        } host;
+        PlaneRun run(k.d, k.s, host);
+        SolveNormals(run, u);
+        InvertNormals(run, u);
+        if (u < 100)
+            EXPECT_EQ(host.shown, 0);
+        else
+            EXPECT_GT(host.shown, 0);
+    }
+}
+
+TEST(PlaneResultFiles, LinesAndHeights)
+{
+    // GPS1 at X 2345678.123, Y 567890.456, H 12.34 with 3 decimals.
+    EXPECT_EQ(FormatResultLine("GPS1", 2345678.123, 567890.456, 12.34, true, true, 3),
+              QStringLiteral("GPS1   2345678.123  567890.456    12.340 *"));
+    EXPECT_EQ(FormatResultLine("GPS1", 2345678.123, 567890.456, 12.34, false, true, 3),
+              QStringLiteral("GPS1   2345678.123  567890.456 *"));
+    EXPECT_EQ(FormatResultLine(" P1 ", 2345678.4, 567890.6, 0, true, false, 0),
+              QStringLiteral("P1       2345678      567891         0"));
+    // A field too wide for its place is still parted from the one before.
+    EXPECT_EQ(FormatResultLine("A", 12345678901.1234, 1234567.1234, 0, false, false, 4),
+              QStringLiteral("A 12345678901.1234 1234567.1234"));
+
+    QTemporaryDir dir;
+    Kernel k;
+    k.host.config.fileName = dir.filePath("luoi.mb");
+    SharedAdjustmentData& d = k.d;
+    d.NewCount = 1;
+    d.FixedCount = 1;
+    d.PointCount = 2;
+    d.FigureNewCount = 1;
+    d.PointName = {"", "p1", "GPS1"};
+    d.PointX = {0, 2345600.5, 2345678.123};
+    d.PointY = {0, 567800.25, 567890.456};
+    d.FixedName = {"", "GPS1"};
+    d.FixedX = {0, 2345678.123};
+    d.FixedY = {0, 567890.456};
+    d.LengthDecimals = 3;
+    QString err;
+    ASSERT_TRUE(platform::writeTextFile(dir.filePath("luoi.h"), "P1 1.5\nGPS1 12.34 x\nshort\np1 2.25\n",
+                                        platform::TextEncoding::Utf8, &err));
+    ReadHeightsFile(k.run);
+    EXPECT_EQ(d.HeightFileCount, 3);
+    AssignHeightsFromFile(k.run);
+    EXPECT_DOUBLE_EQ(d.PointH[1], 2.25); // the last line of a name wins
+    EXPECT_DOUBLE_EQ(d.PointH[2], 12.34);
+    WriteResultFiles(k.run);
+    platform::DecodedText xyh, xy;
+    ASSERT_TRUE(platform::readTextFile(dir.filePath("luoi.xyh"), &xyh));
+    ASSERT_TRUE(platform::readTextFile(dir.filePath("luoi.xy"), &xy));
+    EXPECT_EQ(xyh.text, QStringLiteral("p1   2345600.500  567800.250     2.250\r\nGPS1   2345678.123  567890.456    12.340 *\r\n"));
+    EXPECT_EQ(xy.text, QStringLiteral("p1   2345600.500  567800.250\r\nGPS1   2345678.123  567890.456 *\r\n"));
+    EXPECT_EQ(k.host.coordinateReportPath, dir.filePath("luoi_THTD.rtf"));
+
+    // Single traverse: OutputNames order; an unknown name gives zeros.
+    d.OutputNames = {"", "GPS1", "P1", "Q9"};
+    d.OutputNameCount = 3;
+    d.PointName[1] = "P1";
+    WriteResultFilesInOrder(k.run);
+    ASSERT_TRUE(platform::readTextFile(dir.filePath("luoi.xy"), &xy));
+    EXPECT_EQ(xy.text, QStringLiteral("GPS1   2345678.123  567890.456 *\r\nP1   2345600.500  567800.250\r\n"
+                                      "Q9         0.000       0.000\r\n"));
+    EXPECT_TRUE(d.OutputNames.empty());
+}
+
+TEST(PlaneResultFiles, ABadHeightAsksAndCanAbandon)
+{
+    QTemporaryDir dir;
+    Kernel k;
+    k.host.config.fileName = dir.filePath("n.mb");
+    ASSERT_TRUE(platform::writeTextFile(dir.filePath("n.h"), "A 1.0\nB 1,5\n", platform::TextEncoding::Utf8));
+    k.host.answers = {DialogAnswer::No};
+    ReadHeightsFile(k.run);
+    EXPECT_EQ(k.d.HeightFileValue[2], 0.0);
+    EXPECT_EQ(k.host.asked.at(0).caption, QStringLiteral("UASTRINGLIST"));
+    EXPECT_EQ(k.host.asked.at(0).text, QStringLiteral("Dừng để xem và sửa không"));
+    k.host.answers = {DialogAnswer::Yes};
+    EXPECT_THROW(ReadHeightsFile(k.run), platform::Failure);
+}
+
+TEST(PlaneAccuracyTexts, RoundingAndDirections)
+{
+    struct R { double T; RelativeRounding r; const char* text; } rounds[] = {
+        {12345, RelativeRounding::Hundreds, "12300"}, {57, RelativeRounding::Hundreds, "60"},
+        {7.4, RelativeRounding::Hundreds, "7"},        {12345, RelativeRounding::Units, "12345"},
+        {12345, RelativeRounding::Tens, "12340"},      {9.6, RelativeRounding::Thousands, "10"},
+        {123456.7, RelativeRounding::Hundreds, "123500"}, {1250, RelativeRounding::Hundreds, "1200"},
+        {2500, RelativeRounding::Thousands, "2000"},   {750, RelativeRounding::Thousands, "800"}};
+    for (const R& r : rounds)
+        EXPECT_EQ(RoundRelative(r.T, r.r), QString(r.text)) << r.T;
+    auto dms = [](int d, int m, double s) { return (d + m / 60.0 + s / 3600.0) * std::numbers::pi / 180; };
+    EXPECT_EQ(FormatDirectionText(dms(123, 5, 9.996), 2), QStringLiteral("  123 05 10.00"));
+    EXPECT_EQ(FormatDirectionText(dms(123, 5, 9.994), 2), QStringLiteral("  123 05 09.99"));
+    EXPECT_EQ(FormatDirectionText(dms(7, 45, 30), 1), QStringLiteral("    7 45 30.0"));
+    EXPECT_EQ(FormatDirectionText(dms(359, 59, 59.996), 2), QStringLiteral("    0 00 00.00"));
+    int D, M;
+    double S;
+    RadToDms(dms(10, 59, 59.996), &D, &M, &S);
+    EXPECT_EQ(D, 11);
+    EXPECT_EQ(M, 0);
+    EXPECT_NEAR(S, 0.004, 1e-6);
+}
+
+TEST(PlaneAccuracyTexts, NeighbourRowsGrowPastThirtyEight)
+{
+    Kernel k;
+    SharedAdjustmentData& d = k.d;
+    const int around = 45;
+    d.PointCount = around + 1;
+    d.DistanceCount = around;
+    d.DistanceFrom.assign(1, 0);
+    d.DistanceTo.assign(1, 0);
+    for (int i = 2; i <= around + 1; ++i) {
+        d.DistanceFrom.push_back(1);
+        d.DistanceTo.push_back(i);
+    }
+    d.DistanceFrom.push_back(1); // repeated: counted once
+    d.DistanceTo.push_back(2);
+    d.DistanceCount++;
+    BuildPointLinks(k.run, d.PointCount);
+    ASSERT_EQ(int(k.s.PointLinks[1].size()), around + 2);
+    EXPECT_EQ(k.s.PointLinks[1][0], around + 1);
+    EXPECT_EQ(k.s.PointLinks[1][1], 1);
+    EXPECT_EQ(k.s.PointLinks[1][2], 2);
+    EXPECT_EQ(k.s.PointLinks[2][0], 2);
+    EXPECT_EQ(k.s.NeighbourTotal, 2 * around);
+}
+
+TEST(PlaneCriteria, LimitSetsOfTheClasses)
+{
+    Thongso1 limits;
+    limits.Mb = 99;
+    NetworkCriteriaModel model(limits);
+    // As created: class 1.
+    EXPECT_EQ(limits.Mb, 10);
+    EXPECT_EQ(limits.MsY, 5000);
+    EXPECT_EQ(limits.DsMin, 80);
+    EXPECT_EQ(limits.Msk, 5000);
+    EXPECT_EQ(limits.GocCD, 20);
+    EXPECT_EQ(limits.DsMax, 350);
+    EXPECT_EQ(limits.KhGoc, 20);
+    EXPECT_EQ(limits.KhTg, 40);
+    EXPECT_EQ(limits.DsGocMax, 3000);
+    EXPECT_EQ(limits.Mp, 0.05);
+    EXPECT_EQ(limits.MsM, 0);
+    EXPECT_EQ(limits.Mpv, 15);
+    EXPECT_EQ(limits.Mpv1, 0);
+    EXPECT_TRUE(limits.Check);
+
+    model.networkClass = kCadastral;
+    model.ApplyNetworkClass(limits);
+    model.boxText[kSSTPGOC] = "7"; // typed
+    model.Datthongsogioihan(limits);
+    EXPECT_EQ(limits.Mb, 7);
+    EXPECT_EQ(limits.MsM, 0.012);
+    EXPECT_EQ(limits.Mpv, 5);
+    EXPECT_EQ(limits.Mpv1, 10);
+    EXPECT_EQ(limits.MsY, 50000);
+
+    model.networkClass = kTraverseGrade1;
+    model.ApplyNetworkClass(limits);
+    model.Datthongsogioihan(limits);
+    EXPECT_EQ(limits.Mb, 5);
+    EXPECT_EQ(limits.MsM, 0);
+    EXPECT_EQ(limits.Mpv, 7.5);
+    EXPECT_EQ(limits.Mpv1, 0);
+
+    // "Không kiểm tra": boxes disabled, Check off at once, values kept.
+    model.pointErrorText = "0.1";
+    model.networkClass = kNoCheck;
+    model.ApplyNetworkClass(limits);
+    EXPECT_FALSE(model.boxesEnabled);
+    EXPECT_FALSE(limits.Check);
+    EXPECT_EQ(limits.Mp, 0.05); // not yet accepted
+    model.Datthongsogioihan(limits);
+    EXPECT_EQ(limits.Mb, 5);
+    EXPECT_EQ(limits.Mp, 0.1);
+    EXPECT_EQ(limits.Mpv, 7.5);
+    EXPECT_EQ(model.pointErrorText, QStringLiteral("0.1"));
+    EXPECT_EQ(NetworkClassText(4), QStringLiteral("Lưới địa chính - 25/2014/TT-BTNMT"));
+}
