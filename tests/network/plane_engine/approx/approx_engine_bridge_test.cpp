@@ -95,5 +95,33 @@ TEST(ApproxEngineBridge, FailureStopsTheRunWithTheReasons)
     EXPECT_EQ(host.stops, 1);
 }
 
+TEST(ApproxEngineBridge, BeforeAnAdjustmentKnownCoordinatesAreKept)
+{
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+    plane_engine::testing::ScriptedPlaneHost host;
+    plane_engine::PlaneRun run(data, state, host);
+    polarRun(data, true);
+    ComputeApproximateCoordinates(run); // the closure check's call
+    ASSERT_FALSE(inClosurePhase(data));
+    const auto x = data.PointX;
+    const auto distances = data.DistanceValue;
+    const auto grid = data.DistanceGridValue;
+    data.PointX[1] += 0.25; // an edited approximation stays as it is
+    ComputeApproximateCoordinates(run);
+    EXPECT_EQ(data.PointX[1], x[1] + 0.25);
+
+    // Without coordinates they are computed, and the distances the closure
+    // check left are not touched.
+    data.PointX[2] = kNotComputed;
+    data.PointX[1] = x[1];
+    ComputeApproximateCoordinates(run);
+    EXPECT_NEAR(data.PointX[2], x[2], 0.01); // from the distances as measured
+    EXPECT_EQ(data.DistanceValue, distances);
+    EXPECT_EQ(data.DistanceGridValue, grid);
+    ASSERT_EQ(data.FixedX.size(), 3u);
+    EXPECT_EQ(data.FixedX[1], 2300000);
+}
+
 } // namespace
 } // namespace plane_approx
