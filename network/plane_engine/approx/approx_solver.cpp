@@ -461,7 +461,7 @@ bool ApproxSolver::SeedLocalSystem(int S)
             }
             return false;
         }
-        for (int k = 1; k <= d_.angleCount(); ++k) {
+        for (int k : index_.anglesTouching(s)) {
             const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
             int nb = 0;
             if (m == s && candidate(l))
@@ -878,7 +878,7 @@ void ApproxSolver::computeAll()
             for (int b = 1; b <= d_.NewCount && s_.StartPoint == 0; ++b) {
                 if (known(b))
                     continue;
-                for (int k = 1; k <= d_.angleCount(); ++k) {
+                for (int k : index_.anglesTouching(b)) {
                     const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
                     if ((b == l || b == r) && isFixed(m)) {
                         s_.StartPoint = m;
