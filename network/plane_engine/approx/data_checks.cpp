@@ -232,7 +232,7 @@ void CheckAngleDistanceTable(PlaneRun& run, const PlaneCheckGrids& g)
     d.AngleMiddle.assign(1, 0);
     d.AngleRight.assign(1, 0);
     int k = 0;
-    int prevL = 0, prevM = 0, prevR = 0;
+    int prevM = 0, prevR = 0;
     const auto ruleFromPrevious = [&](int prevMiddle, int prevRight) {
         if (isNew(prevMiddle))
             return prevMiddle;
@@ -260,10 +260,9 @@ void CheckAngleDistanceTable(PlaneRun& run, const PlaneCheckGrids& g)
             d.AngleLeft.push_back(l);
             d.AngleMiddle.push_back(m);
             d.AngleRight.push_back(r);
-            prevL = l, prevM = m, prevR = r;
+            prevM = m, prevR = r;
         }
     }
-    (void)prevL;
 
     // Distance pairs: pair k joins rows k and k + 1.
     d.DistanceFrom.assign(1, 0);
@@ -687,7 +686,10 @@ void IndexObservations(PlaneRun& run, const PlaneCheckGrids& g)
             }
             d.RouteText[r] = text;
             if (levelling)
-                levellingRoutes.push_back(LevellingRouteText(d, names));
+                levellingRoutes.push_back(LevellingRouteText(d, names, [&](const QString& name) {
+                    const auto it = all.constFind(name);
+                    return it == all.constEnd() ? 0 : it.value().front();
+                }));
         }
     }
     if (levelling)

@@ -147,21 +147,23 @@ void WriteNetworkLevellingFile(PlaneRun& run, const QString& criterionText, cons
     run.data.HeightDifference.clear();
 }
 
-QString LevellingRouteText(const SharedAdjustmentData& d, const QStringList& names)
+QString LevellingRouteText(const SharedAdjustmentData& d, const QStringList& names,
+                           const std::function<int(const QString&)>& numberOf)
 {
+    const auto pointNumber = [&](const QString& name) { return numberOf ? numberOf(name) : pointNumberOf(d, name); };
     const int n = int(names.size());
     const auto isFixed = [&](int p) { return p > d.NewCount; };
     QString text;
     for (int l = 0; l < n; ++l) {
-        const int e = pointNumberOf(d, names[l]);
+        const int e = pointNumber(names[l]);
         if (l == 0) {
-            const int f = n > 1 ? pointNumberOf(d, names[1]) : 0;
+            const int f = n > 1 ? pointNumber(names[1]) : 0;
             if (isFixed(e) && !isFixed(f))
                 text = names[l];
         } else if (l < n - 1) {
             text += QChar(' ') + names[l];
         } else {
-            const int before = pointNumberOf(d, names[l - 1]);
+            const int before = pointNumber(names[l - 1]);
             if (isFixed(e) && !isFixed(before))
                 text += QChar(' ') + names[l];
         }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace plane_approx {
 
 // Lines of the single-traverse form (layout code 1): rows 1..rowCount of
@@ -45,6 +47,8 @@ double GetInFValue(const QString& text, double fallback);
 // the last likewise only when it is a fixed point after a new one, so the
 // orientation points of a traverse route are left out at both ends. Names are
 // separated by one blank, the text begins with one when the first is left out.
-QString LevellingRouteText(const plane_engine::SharedAdjustmentData& data, const QStringList& names);
+// `numberOf` (optional) gives the first point number of a name, 0 when none.
+QString LevellingRouteText(const plane_engine::SharedAdjustmentData& data, const QStringList& names,
+                           const std::function<int(const QString&)>& numberOf = {});
 
 } // namespace plane_approx
