@@ -1,5 +1,7 @@
 #include "network/plane_engine/approx/approx_engine_bridge.h"
 
+#include <cmath>
+
 namespace plane_approx {
 
 using plane_engine::SharedAdjustmentData;
@@ -86,10 +88,28 @@ ApproxData approxDataFromRun(const SharedAdjustmentData& s)
 void applyApproxResults(const ApproxData& w, const ApproxState& state, SharedAdjustmentData& s)
 {
     const int n = w.pointCount();
+    const bool closurePhase = inClosurePhase(s);
     s.PointCount = n;
     s.PointX.assign(w.PointX.begin(), w.PointX.begin() + n + 1);
     s.PointY.assign(w.PointY.begin(), w.PointY.begin() + n + 1);
+    s.FixedX.assign(w.FixedCount + 1, 0.0);
+    s.FixedY.assign(w.FixedCount + 1, 0.0);
+    for (int i = 1; i <= w.FixedCount; ++i) {
+        s.FixedX[i] = w.PointX[w.NewCount + i];
+        s.FixedY[i] = w.PointY[w.NewCount + i];
+    }
+    s.LocalOriginX = state.LocalOriginX;
+    s.LocalOriginY = state.LocalOriginY;
     const int D = w.distanceCount();
+    if (!closurePhase) {
+        // Called again before an adjustment: the distances are already those
+        // the closure check left; only fill the grid values when nobody has.
+        if (int(s.DistanceGridValue.size()) <= D) {
+            s.DistanceGridValue.assign(w.DistanceGridValue.begin(), w.DistanceGridValue.begin() + D + 1);
+            s.DistanceGridCorrection.assign(w.DistanceGridCorrection.begin(), w.DistanceGridCorrection.begin() + D + 1);
+        }
+        return;
+    }
     s.DistanceGridValue.assign(D + 1, 0.0);
     s.DistanceGridCorrection.assign(D + 1, 0.0);
     if (int(s.DistanceValue.size()) < D + 1)
@@ -99,22 +119,35 @@ void applyApproxResults(const ApproxData& w, const ApproxState& state, SharedAdj
         s.DistanceGridCorrection[k] = w.DistanceGridCorrection[k];
         s.DistanceValue[k] = w.DistanceValue[k];
     }
-    s.FixedX.assign(w.FixedCount + 1, 0.0);
-    s.FixedY.assign(w.FixedCount + 1, 0.0);
-    for (int i = 1; i <= w.FixedCount; ++i) {
-        s.FixedX[i] = w.PointX[w.NewCount + i];
-        s.FixedY[i] = w.PointY[w.NewCount + i];
-    }
     s.TraverseX.clear();
     s.TraverseY.clear();
     s.HeightReducedDistance.clear();
-    s.LocalOriginX = state.LocalOriginX;
-    s.LocalOriginY = state.LocalOriginY;
     plane_engine::ResetClosureLists(s);
+}
+
+bool inClosurePhase(const SharedAdjustmentData& s)
+{
+    return s.DistanceCount == 0 ? int(s.FixedX.size()) > s.FixedCount + 1 || s.NewCount == 0
+                                : int(s.HeightReducedDistance.size()) > s.DistanceCount;
+}
+
+bool haveApproximateCoordinates(const SharedAdjustmentData& s)
+{
+    if (int(s.PointX.size()) <= s.NewCount || int(s.PointY.size()) <= s.NewCount)
+        return false;
+    for (int i = 1; i <= s.NewCount; ++i)
+        if (!std::isfinite(s.PointX[i]) || !std::isfinite(s.PointY[i]) || s.PointX[i] == kNotComputed
+            || s.PointY[i] == kNotComputed)
+            return false;
+    return true;
 }
 
 std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& run)
 {
+    // Before an adjustment the closure check has normally computed them
+    // already; they are kept unless the page asks for the file.
+    if (!inClosurePhase(run.data) && !run.settings().useApproxFile && haveApproximateCoordinates(run.data))
+        return std::vector<ApproxMethod>(run.data.NewCount + run.data.FixedCount + 1, ApproxMethod::None);
     ApproxData work = approxDataFromRun(run.data);
     ApproxState state;
     EngineApproxHost host(run, &state);

@@ -48,11 +48,21 @@ ApproxData approxDataFromRun(const plane_engine::SharedAdjustmentData& data);
 // HeightReducedDistance emptied, the closure lists reset, LocalOriginX/Y.
 void applyApproxResults(const ApproxData& work, const ApproxState& state, plane_engine::SharedAdjustmentData& data);
 
+// True while the closure check runs (height-reduced distances present, or
+// FixedX held by point number): the step then does the whole tail.
+bool inClosurePhase(const plane_engine::SharedAdjustmentData& data);
+// True when every new point has finite coordinates.
+bool haveApproximateCoordinates(const plane_engine::SharedAdjustmentData& data);
+
 // The approximate-coordinate step of a plane run. Settings used:
 // useApproxFile ("Sử dụng tọa độ gần đúng từ tệp") and fileName. Returns, per
 // point number 1..PointCount, how each point was placed. A failure (points
 // without coordinates, a stop, a Yes to a stop question) ends the run through
 // PlaneRun::StopBS with the reasons in EngineErrorLog and ApproxFailed set.
+// Outside the closure check (the engine's hook before an adjustment) it keeps
+// coordinates that every new point already has, unless the file is asked for,
+// and then changes nothing but the coordinates (and grid distances nobody
+// computed yet).
 std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& run);
 
 } // namespace plane_approx

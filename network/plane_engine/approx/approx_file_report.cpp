@@ -4,6 +4,7 @@
 #include "network/plane_engine/approx/approx_solver.h"
 
 #include "common/input_error_window.h"
+#include "network/plane_engine/result_files.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -48,22 +49,11 @@ QStringList splitColumnsDC(const QString& line)
     return columns;
 }
 
-// The data file's name without its last extension; a dot in a folder name is
-// not an extension.
-QString stripFileExt(const QString& path)
-{
-    const int slash = std::max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
-    const int dot = path.lastIndexOf('.');
-    if (dot < 0 || dot < slash)
-        return path;
-    return path.left(dot);
-}
-
 } // namespace
 
 QString approxCoordinatesFileName(const QString& dataFileName)
 {
-    return stripFileExt(dataFileName) + QStringLiteral(".xy");
+    return plane_engine::StripFileExt(dataFileName) + QStringLiteral(".xy");
 }
 
 double ApproxSolver::readCoordinate(const QStringList& columns, int line, int column, const QString& fileName)

@@ -28,6 +28,7 @@ ApproxIndex::ApproxIndex(const ApproxData& d) : d_(d)
 {
     const int n = d.pointCount() + 1;
     byMiddle_.resize(n);
+    anglesTouching_.resize(n);
     distancesAt_.resize(n);
     stationLeftOrRight_.resize(n);
     stationLeft_.resize(n);
@@ -43,6 +44,11 @@ ApproxIndex::ApproxIndex(const ApproxData& d) : d_(d)
         const int l = d.AngleLeft[k], m = d.AngleMiddle[k], r = d.AngleRight[k];
         firstAngle_.try_emplace(key3(l, m, r), k);
         addTo(byMiddle_, m, k);
+        addTo(anglesTouching_, l, k);
+        if (m != l)
+            addTo(anglesTouching_, m, k);
+        if (r != l && r != m)
+            addTo(anglesTouching_, r, k);
         middleRight_[key2(m, r)].push_back(k);
         leftMiddle_[key2(l, m)].push_back(k);
     }

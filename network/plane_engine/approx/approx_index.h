@@ -38,6 +38,9 @@ public:
     const std::vector<int>& anglesAtMiddle(int m) const { return lookup(byMiddle_, m); }
     const std::vector<int>& anglesMiddleRight(int m, int r) const;
     const std::vector<int>& anglesLeftMiddle(int l, int m) const;
+    // Measured angles with p as left, middle or right point, in list order
+    // (each angle once).
+    const std::vector<int>& anglesTouching(int p) const { return lookup(anglesTouching_, p); }
     // Distance rows with p as either end, in list order (a row joining p with
     // itself appears once).
     const std::vector<int>& distancesAt(int p) const { return lookup(distancesAt_, p); }
@@ -66,6 +69,7 @@ private:
     std::unordered_map<std::uint64_t, std::vector<int>> middleRight_;
     std::unordered_map<std::uint64_t, std::vector<int>> leftMiddle_;
     std::vector<std::vector<int>> byMiddle_;
+    std::vector<std::vector<int>> anglesTouching_;
     std::vector<std::vector<int>> distancesAt_;
     std::vector<std::vector<int>> stationLeftOrRight_;
     std::vector<std::vector<int>> stationLeft_;

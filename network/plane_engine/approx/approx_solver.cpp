@@ -18,6 +18,9 @@ ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, ApproxHost& hos
         d_.FixedX.resize(n, 0.0);
     if (int(d_.FixedY.size()) < n)
         d_.FixedY.resize(n, 0.0);
+    // Element 0 is no point: never known, so no method starts from it.
+    d_.PointX[0] = kNotComputed;
+    d_.PointY[0] = kNotComputed;
     s_.PlacedBy.assign(n, ApproxMethod::None);
     isStation_.assign(n, 0);
     for (int k = 1; k <= d_.stationAngleCount(); ++k) {
@@ -32,6 +35,8 @@ bool ApproxSolver::place(int p, PlanePoint q, ApproxMethod how)
     // A zero sine or coincident points give infinite or undefined numbers;
     // such a point stays uncomputed, so the failure report names it instead
     // of the adjustment starting from nonsense.
+    if (p < 1 || p > d_.pointCount())
+        return false; // an observation with a point number outside the table places nothing
     if (!std::isfinite(q.x) || !std::isfinite(q.y) || q.x == kNotComputed) {
         ++s_.rejectedNonFinite;
         return false;
@@ -45,6 +50,8 @@ bool ApproxSolver::place(int p, PlanePoint q, ApproxMethod how)
 
 void ApproxSolver::unplace(int p)
 {
+    if (p < 1 || p >= int(d_.PointX.size()))
+        return;
     d_.PointX[p] = kNotComputed;
     d_.PointY[p] = kNotComputed;
     s_.PlacedBy[p] = ApproxMethod::None;
@@ -461,7 +468,7 @@ bool ApproxSolver::SeedLocalSystem(int S)
             }
             return false;
         }
-        for (int k = 1; k <= d_.angleCount(); ++k) {
+        for (int k : index_.anglesTouching(s)) {
             const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
             int nb = 0;
             if (m == s && candidate(l))
@@ -878,7 +885,7 @@ void ApproxSolver::computeAll()
             for (int b = 1; b <= d_.NewCount && s_.StartPoint == 0; ++b) {
                 if (known(b))
                     continue;
-                for (int k = 1; k <= d_.angleCount(); ++k) {
+                for (int k : index_.anglesTouching(b)) {
                     const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
                     if ((b == l || b == r) && isFixed(m)) {
                         s_.StartPoint = m;
@@ -929,8 +936,9 @@ void ApproxSolver::tail()
     d_.DistanceGridValue.resize(D + 1, 0.0);
     d_.DistanceGridCorrection.resize(D + 1, 0.0);
     for (int k = 1; k <= D; ++k) {
-        if (!d_.grid.off) {
-            const double ym = (d_.PointY[d_.DistanceFrom[k]] + d_.PointY[d_.DistanceTo[k]]) / 2.0;
+        const int a = d_.DistanceFrom[k], b = d_.DistanceTo[k];
+        if (!d_.grid.off && a >= 1 && b >= 1 && a <= d_.pointCount() && b <= d_.pointCount()) {
+            const double ym = (d_.PointY[a] + d_.PointY[b]) / 2.0;
             d_.DistanceGridValue[k] = ReduceDistanceToGrid(d_.grid, d_.DistanceValue[k], ym, &d_.DistanceGridCorrection[k]);
         } else {
             d_.DistanceGridValue[k] = d_.DistanceValue[k];

@@ -79,7 +79,7 @@ public:
     // fixed points at their given coordinates.
     void startFromFixedPoints();
 
-    bool known(int p) const { return d_.PointX[p] != kNotComputed; }
+    bool known(int p) const { return p > 0 && p < int(d_.PointX.size()) && d_.PointX[p] != kNotComputed; }
     const ApproxIndex& index() const { return index_; }
 
     // Yes/No/Cancel question of the distance intersection (6 Yes, 7 No, 2 Cancel).

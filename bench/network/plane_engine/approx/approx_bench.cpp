@@ -2,7 +2,8 @@
 // its right and lower neighbours by distances, angles between consecutive
 // neighbours at every station, the first row fixed. "Forward" lists the
 // observations row by row (one pass reaches everything); "Reversed" lists
-// them from the last row up (each pass reaches one more row).
+// them from the last row up (each pass reaches one more row). "LocalSystem"
+// leaves out the angles at the fixed points.
 
 #include "network/plane_engine/approx/approx_solver.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace plane_approx;
 
-ApproxData gridNetwork(int side, bool reversed)
+ApproxData gridNetwork(int side, bool reversed, bool orientedAtFixed = true)
 {
     const int W = side, H = side;
     const int fixedCount = W;
@@ -50,7 +51,7 @@ ApproxData gridNetwork(int side, bool reversed)
                          c > 0 ? no(r, c - 1) : 0};
             for (int k = 0; k < 4; ++k) {
                 const int a = nb[k], b = nb[(k + 1) % 4];
-                if (a && b) {
+                if (a && b && (orientedAtFixed || r != 0)) {
                     const double v = angle(a, p, b);
                     d.addAngle(a, p, b, v);
                     d.addStationAngle(a, p, b, v);
@@ -67,10 +68,10 @@ ApproxData gridNetwork(int side, bool reversed)
     return d;
 }
 
-void BM_Approx(benchmark::State& state, bool reversed)
+void BM_Approx(benchmark::State& state, bool reversed, bool oriented = true)
 {
     const int side = int(state.range(0));
-    const ApproxData base = gridNetwork(side, reversed);
+    const ApproxData base = gridNetwork(side, reversed, oriented);
     int placed = 0;
     for (auto _ : state) {
         ApproxData d = base;
@@ -89,11 +90,15 @@ void BM_Approx(benchmark::State& state, bool reversed)
 
 void BM_ApproxForward(benchmark::State& state) { BM_Approx(state, false); }
 void BM_ApproxReversed(benchmark::State& state) { BM_Approx(state, true); }
+// No angle at the fixed points: nothing is reached from them directly, so the
+// whole grid is computed in a local system and turned onto the fixed row.
+void BM_ApproxLocalSystem(benchmark::State& state) { BM_Approx(state, false, false); }
 
 } // namespace
 
 // 32 x 32 = 1024 and 100 x 100 = 10000 points.
 BENCHMARK(BM_ApproxForward)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApproxReversed)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApproxLocalSystem)->Arg(32)->Arg(100)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -427,3 +427,48 @@ TEST_F(ApproxFileTest, NoFileAsksNothing)
 
 } // namespace
 } // namespace plane_approx::testing
+
+namespace plane_approx::testing {
+namespace {
+
+// A 6 x 6 grid, first row fixed, angles between consecutive neighbours at the
+// new points only and distances along rows and columns: nothing starts from
+// the fixed points, so the grid is built in a local system and turned.
+TEST(ApproxDriver, UnorientedGridThroughALocalSystem)
+{
+    const int W = 6, H = 6, NC = W * (H - 1);
+    const auto no = [&](int r, int c) { return r == 0 ? NC + 1 + c : (r - 1) * W + c + 1; };
+    std::vector<PlanePoint> newPts(NC), fixedPts(W);
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            const PlanePoint p = at(-180.0 * r + 7.0 * c, 210.0 * c + 11.0 * r * (c % 2));
+            if (r == 0)
+                fixedPts[c] = p;
+            else
+                newPts[no(r, c) - 1] = p;
+        }
+    TrueNetwork n(newPts, fixedPts);
+    for (int r = 1; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            const int p = no(r, c);
+            const int nb[4] = {no(r - 1, c), c + 1 < W ? no(r, c + 1) : 0, r + 1 < H ? no(r + 1, c) : 0,
+                               c > 0 ? no(r, c - 1) : 0};
+            for (int k = 0; k < 4; ++k)
+                if (nb[k] && nb[(k + 1) % 4])
+                    n.angleAndStation(nb[k], p, nb[(k + 1) % 4]);
+            n.distance(p, nb[0]);
+            if (nb[1])
+                n.distance(p, nb[1]);
+        }
+    n.d.RouteCount = 1;
+    ApproxState state;
+    TestApproxHost host;
+    ApproxSolver solver(n.d, state, host);
+    solver.run({});
+    EXPECT_TRUE(host.errors.isEmpty());
+    for (int p = 1; p <= NC; ++p)
+        EXPECT_LT(n.error(p), 1e-6) << "point " << p;
+}
+
+} // namespace
+} // namespace plane_approx::testing

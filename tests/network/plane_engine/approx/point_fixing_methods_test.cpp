@@ -325,5 +325,25 @@ TEST(PointFixingMethods, NonFiniteCoordinatesAreNeverPlaced)
     EXPECT_GE(run.state.rejectedNonFinite, 1);
 }
 
+TEST(PointFixingMethods, PointNumbersOutsideTheTablePlaceNothing)
+{
+    // Observations left with 0 or a number past the table (names that were
+    // never found) neither crash nor count as placed points.
+    platform::ScriptedDialogs dialogs;
+    TrueNetwork n({at(400, 300)}, {at(0, 0), at(900, 100)});
+    n.d.addStationAngle(3, 2, 0, 1.0);
+    n.d.addDistance(2, 0, 100.0);
+    n.d.addDistance(2, 1, 500.0);
+    n.d.addDistance(1, 99, 400.0);
+    n.d.addAngle(0, 1, 99, 1.0);
+    n.d.RouteCount = 1;
+    ApproxState state;
+    TestApproxHost host;
+    ApproxSolver solver(n.d, state, host);
+    EXPECT_THROW(solver.run({}), ApproxRunStopped); // point 1 cannot be fixed
+    EXPECT_FALSE(solver.known(0));
+    EXPECT_FALSE(solver.known(99));
+}
+
 } // namespace
 } // namespace plane_approx::testing
