@@ -30,6 +30,9 @@ struct TEngineContext {
     // projected on the meridian of its own zone (3 or 6 degrees by newZoneId).
     bool automaticWgsMeridian = false;
     int newZoneId = 0;
+    int oldZoneId = 1;
+    // Coordinate kinds of the two sides (the VN2000-HN72 engines have no case code).
+    int oldKind = kKindXY, newKind = kKindXY;
     // Construction systems: origin choice 0 (0, 500000), 1 the centroid, 2
     // typed (EditTTX, EditTTY); the origin used is returned in Xg, Yg.
     int originChoice = 1;
