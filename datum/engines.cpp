@@ -182,7 +182,6 @@ RunResult TinhChuyenCungHeBL_XYZ(TPointTable& t, TEngineContext& ctx, TCellMarks
     const Layout l = layoutOf(t, true);
     if (!l.valid)
         return RunResult::NothingToDo;
-    TReadContext rc{ctx.oldSystem, ctx.sourceAngles, &ctx.code};
     run.Dong = std::max(run.Dong, 2);
     for (int row = run.Dong; row < t.rowCount(); ++row) {
         if (stopped(stop, run, row))
@@ -194,12 +193,16 @@ RunResult TinhChuyenCungHeBL_XYZ(TPointTable& t, TEngineContext& ctx, TCellMarks
             for (int k = 0; k < 3; ++k)
                 t.setCell(l.R1 + k, row, t.cell(l.old.X + k, row));
         } else if (ctx.code.Matinh == "BLtoBL") {
-            double Bp, Lp;
-            DocGocBL(t, row, l.old, rc, marks, Bp, Lp);
-            if (!isMissing(Bp))
-                t.setCell(l.R1, row, formatResultAngle(PackedDmsToRad(Bp), ctx.code.angle, "N"));
-            if (!isMissing(Lp))
-                t.setCell(l.R1 + 1, row, formatResultAngle(PackedDmsToRad(Lp), ctx.code.angle, "E"));
+            const QString B = FormatGocKQ(t.cell(l.old.X, row), ctx.sourceAngles, ctx.code.angle, "N");
+            const QString L = FormatGocKQ(t.cell(l.old.Y, row), ctx.sourceAngles, ctx.code.angle, "E");
+            if (B.isEmpty())
+                marks.select(l.old.X, row, kMsgLatitudeBad);
+            else
+                t.setCell(l.R1, row, B);
+            if (L.isEmpty())
+                marks.select(l.old.Y, row, kMsgLongitudeBad);
+            else
+                t.setCell(l.R1 + 1, row, L);
         } else {
             return RunResult::NothingToDo;
         }

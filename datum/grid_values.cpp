@@ -503,4 +503,29 @@ QString formatResultAngle(double radians, const TAngleFormat& format, const QStr
     return sign + dText.trimmed() + mText + sText;
 }
 
+QString FormatGocKQ(const QString& text, SourceAngleFormat source, const TAngleFormat& result, const QString& mark)
+{
+    const bool toPacked = result.Deg == kDegPacked, toMarked = result.Deg == kDegMarked;
+    if ((source == kSourcePacked && toPacked) || (source == kSourceDegrees && result.Deg == kDegDecimal)
+        || (source == kSourceRadians && result.Deg == kDegRadian) || (source == kSourceMarked && (toPacked || toMarked)))
+        return text;
+    double radians = 0.0;
+    if (source == kSourceDegrees || source == kSourceRadians) {
+        bool ok = false;
+        const double v = platform::parseDouble(text.trimmed(), &ok);
+        if (!ok)
+            return QString();
+        radians = source == kSourceDegrees ? v * kRadiansPerDegree : v;
+    } else {
+        TPointTable t;
+        t.setCell(0, 0, text);
+        TCellMarks marks;
+        const double packed = DocGocDPG(t, 0, 0, marks);
+        if (isMissing(packed))
+            return QString();
+        radians = PackedDmsToRad(packed);
+    }
+    return formatResultAngle(radians, result, toMarked ? mark : QString());
+}
+
 } // namespace datum

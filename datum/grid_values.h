@@ -136,6 +136,12 @@ bool HasKetQua(const TPointTable& t);
 // Seconds that round to 60 carry into the minutes.
 QString formatResultAngle(double radians, const TAngleFormat& format, const QString& mark);
 
+// An angle text of the source format in the result format, with the mark
+// ("N", "E") after marked-text results. Packed to packed, degrees to degrees,
+// radians to radians, and marked text to packed or marked text, keep the text
+// as it stands. Empty when the text does not read as an angle.
+QString FormatGocKQ(const QString& text, SourceAngleFormat source, const TAngleFormat& result, const QString& mark);
+
 // Texts of the readers' marks.
 inline const QString kMsgAngleBad = QStringLiteral("Giá trị góc không đúng số thực");
 inline const QString kMsgLatitudeBad = QStringLiteral("Giá trị góc vĩ độ B, không đúng số thực");

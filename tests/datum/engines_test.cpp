@@ -300,3 +300,22 @@ TEST(ConstructionEngine, OriginsAndScales)
     EXPECT_NEAR(std::hypot(num(u, 6, 2), num(u, 7, 2) - 500000), 5000 * (1 + 100 / 6372020.0), 1e-4);
     EXPECT_EQ(two.Yg, 500000.0);
 }
+
+TEST(SameSystemEngine, GeodeticToGeodeticRewritesTheAngleTexts)
+{
+    TConversionControls c = controls(kSystemVN2000, kSystemVN2000, kKindBL, kKindBL, 0);
+    c.CBoxDinhdanggocKQ = 14;  // marked text, 3 second decimals
+    TEngineContext ctx = context(c);
+    ASSERT_EQ(ctx.code.Matinh, "BLtoBL");
+    TPointTable t = table(kKindBL, kKindBL);
+    putRow(t, 2, "210233.5", "1053045.25", "12");
+    putRow(t, 3, "21 02", "1053045.25");
+    TCellMarks marks;
+    TRunState run;
+    TinhChuyenCungHeBL_XYZ(t, ctx, marks, run);
+    EXPECT_EQ(t.cell(6, 2), QString::fromUtf8("21\u02DA2'33.500\"N"));
+    EXPECT_EQ(t.cell(7, 2), QString::fromUtf8("105\u02DA30'45.250\"E"));
+    EXPECT_TRUE(t.cell(8, 2).isEmpty()) << "heights are not converted";
+    EXPECT_TRUE(t.cell(6, 3).isEmpty());
+    EXPECT_EQ(marks.at(2, 3), kMsgLatitudeBad);
+}

@@ -187,3 +187,26 @@ TEST(GridValues, SmallTextHelpers)
     t.setCell(7, 3, "551980.496");
     EXPECT_TRUE(HasKetQua(t));
 }
+
+TEST(GridValues, AngleTextsBetweenFormats)
+{
+    struct Case {
+        SourceAngleFormat source;
+        const char* text;
+        TAngleFormat result;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kSourcePacked, "210233.5", {kDegPacked, 2}, "210233.5"},
+        {kSourcePacked, "210233.5", {kDegDecimal, 6}, "21.042639"},
+        {kSourcePacked, "210233.5", {kDegMarked, 1}, "21\u02DA2'33.5\"N"},
+        {kSourceRadians, "0.3752457891787809", {kDegPacked, 2}, "213000.00"},
+        {kSourceDegrees, "21.5", {kDegRadian, 9}, "0.375245789"},
+        {kSourceMarked, "21\u02DA02'33.5\"N", {kDegPacked, 2}, "21\u02DA02'33.5\"N"},
+        {kSourceMarked, "21\u02DA02'33.5\"N", {kDegDecimal, 4}, "21.0426"},
+        {kSourcePacked, "abc", {kDegDecimal, 4}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatGocKQ(QString::fromUtf8(c.text), c.source, c.result, "N"), QString::fromUtf8(c.expected))
+            << c.text;
+}
