@@ -108,8 +108,11 @@ BENCHMARK(BM_Vn2000PlaneToWgs84)->Unit(benchmark::kMillisecond);
 
 std::string readAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text(size_t(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(text.data(), std::streamsize(text.size()));
+    return text;
 }
 
 const char* skipBlanks(const char* p, const char* end)
@@ -119,11 +122,28 @@ const char* skipBlanks(const char* p, const char* end)
     return p;
 }
 
-void appendFixed(std::string& out, double v)
+// Fixed-point text with `decimals` places through one scaled integer: the
+// coordinates here stay far below 2^63 / 10^9.
+void appendFixed(std::string& out, double v, int decimals = 4)
 {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
-    out.append(buf, r.ptr);
+    static const double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    long long n = std::llround(v * scale[decimals]);
+    if (n < 0) {
+        out += '-';
+        n = -n;
+    }
+    char buf[32];
+    int len = 0;
+    for (int i = 0; i < decimals; ++i, n /= 10)
+        buf[len++] = char('0' + n % 10);
+    if (decimals > 0)
+        buf[len++] = '.';
+    do {
+        buf[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (len > 0)
+        out += buf[--len];
 }
 
 // Reads "u v w" per line, writes "u' v' w'" with 4 decimals. `forward`:
@@ -171,12 +191,9 @@ size_t convertTextFile(const std::string& inPath, const std::string& outPath, bo
             out += '\t';
             appendFixed(out, b);
         } else {
-            char buf[64];
-            auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 9);
-            out.append(buf, r.ptr);
+            appendFixed(out, a, 9);
             out += '\t';
-            r = std::to_chars(buf, buf + sizeof buf, b, std::chars_format::fixed, 9);
-            out.append(buf, r.ptr);
+            appendFixed(out, b, 9);
         }
         out += ' ';
         appendFixed(out, c);

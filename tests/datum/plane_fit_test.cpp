@@ -33,22 +33,31 @@ TPlaneFit syntheticFit(int n, unsigned seed, double noise = 0.003)
     return fit;
 }
 
-std::vector<double> numpyOracle(const TPlaneFit& fit, FitModel model)
+// One python run for all cases: numpy's start-up is the slow part.
+std::vector<std::vector<double>> numpyOracle(const std::vector<std::pair<const TPlaneFit*, FitModel>>& cases)
 {
-    QByteArray input = QByteArray::number(int(model)) + "\n";
-    for (int i = 1; i <= fit.FitPointCount; ++i)
-        input += QByteArray::number(fit.FitSourceX[i], 'g', 17) + ' ' + QByteArray::number(fit.FitSourceY[i], 'g', 17)
-                 + ' ' + QByteArray::number(fit.FitTargetX[i], 'g', 17) + ' '
-                 + QByteArray::number(fit.FitTargetY[i], 'g', 17) + '\n';
+    QByteArray input;
+    for (const auto& [fit, model] : cases) {
+        input += QByteArray::number(int(model)) + "\n";
+        for (int i = 1; i <= fit->FitPointCount; ++i)
+            input += QByteArray::number(fit->FitSourceX[i], 'g', 17) + ' '
+                     + QByteArray::number(fit->FitSourceY[i], 'g', 17) + ' '
+                     + QByteArray::number(fit->FitTargetX[i], 'g', 17) + ' '
+                     + QByteArray::number(fit->FitTargetY[i], 'g', 17) + '\n';
+        input += "---\n";
+    }
     QProcess py;
     py.start("/usr/bin/python3", {testing_support::fixture("datum/plane_fit_oracle.py")});
     py.write(input);
     py.closeWriteChannel();
     py.waitForFinished(20000);
-    std::vector<double> out;
-    for (const QByteArray& line : py.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty())
-            out.push_back(line.toDouble());
+    std::vector<std::vector<double>> out(1);
+    for (const QByteArray& line : py.readAllStandardOutput().split('\n')) {
+        if (line.trimmed() == "---")
+            out.emplace_back();
+        else if (!line.trimmed().isEmpty())
+            out.back().push_back(line.toDouble());
+    }
     return out;
 }
 
@@ -90,10 +99,20 @@ TEST(PlaneFit, AgreesWithNumpyLeastSquares)
         {FitModel::Helmert, 7, 1e-9},  {FitModel::Affine1, 9, 1e-9},  {FitModel::Affine2, 8, 1e-9},
         {FitModel::Affine3, 16, 1e-6}, {FitModel::Affine4, 25, 1e-4}, {FitModel::Affine5, 40, 1e-3},
     };
+    std::vector<TPlaneFit> fits;
     for (const Case& c : cases) {
-        TPlaneFit fit = syntheticFit(c.n, 7 + c.n);
-        Danhgiadochinhxac(fit, FitOptions{c.model});
-        const std::vector<double> ref = numpyOracle(fit, c.model);
+        fits.push_back(syntheticFit(c.n, 7 + c.n));
+        Danhgiadochinhxac(fits.back(), FitOptions{c.model});
+    }
+    std::vector<std::pair<const TPlaneFit*, FitModel>> requests;
+    for (size_t i = 0; i < fits.size(); ++i)
+        requests.emplace_back(&fits[i], cases[i].model);
+    const std::vector<std::vector<double>> refs = numpyOracle(requests);
+    ASSERT_GE(refs.size(), fits.size());
+    for (size_t ci = 0; ci < fits.size(); ++ci) {
+        const Case& c = cases[ci];
+        const TPlaneFit& fit = fits[ci];
+        const std::vector<double>& ref = refs[ci];
         const int u = unknownCount(c.model);
         ASSERT_EQ(int(ref.size()), 2 * u + 1) << int(c.model);
         ASSERT_EQ(fit.FitParamCount, u);

@@ -1,0 +1,531 @@
+#include "datum/grid_values.h"
+
+#include "datum/projection/ellipsoid.h"
+#include "datum/text_columns.h"
+#include "platform/core/numtext.h"
+
+#include <cmath>
+
+namespace datum {
+
+QString TPointTable::cell(int column, int row) const
+{
+    if (row < 0 || row >= rows.size() || column < 0 || column >= rows[row].size())
+        return QString();
+    return rows[row][column];
+}
+
+void TPointTable::setCell(int column, int row, const QString& text)
+{
+    if (row < 0 || column < 0)
+        return;
+    while (rows.size() <= row)
+        rows.append(QStringList());
+    QStringList& r = rows[row];
+    while (r.size() <= column)
+        r.append(QString());
+    r[column] = text;
+}
+
+const QStringList& TPointTable::header() const
+{
+    static const QStringList empty;
+    return rows.size() > 1 ? rows[1] : empty;
+}
+
+QString TCellMarks::at(int column, int row) const
+{
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (list[i].column == column && list[i].row == row)
+            return list[i].message;
+    return QString();
+}
+
+QStringList kindHeaders(int kind, SourceAngleFormat angleForm)
+{
+    if (kind == kKindXY)
+        return {kHeaderX, kHeaderY, kHeaderH};
+    if (kind == kKindXYZ)
+        return {kHeaderGeoX, kHeaderGeoY, kHeaderGeoZ};
+    if (angleForm == kSourceDegrees)
+        return {kHeaderBDegrees, kHeaderLDegrees, kHeaderH};
+    if (angleForm == kSourceRadians)
+        return {kHeaderBRadians, kHeaderLRadians, kHeaderH};
+    return {kHeaderBMarked, kHeaderLMarked, kHeaderH};
+}
+
+namespace {
+
+bool isXHeader(const QString& h)
+{
+    return h == kHeaderX || h == kHeaderBMarked || h == kHeaderBDegrees || h == kHeaderBRadians || h == kHeaderGeoX;
+}
+bool isYHeader(const QString& h)
+{
+    return h == kHeaderY || h == kHeaderLMarked || h == kHeaderLDegrees || h == kHeaderLRadians || h == kHeaderGeoY;
+}
+bool isHHeader(const QString& h) { return h == kHeaderH || h == kHeaderGeoZ; }
+
+bool isNational(int system) { return system >= kSystemVN2000 && system <= kSystemHN72; }
+
+double readNumber(const QString& text, bool* ok) { return platform::parseDouble(text.trimmed(), ok); }
+
+} // namespace
+
+TBlockColumns FineColCu(const QStringList& header)
+{
+    TBlockColumns c;
+    int names = 0;
+    for (int col = 1; col < header.size(); ++col) {
+        const QString h = header[col].trimmed();
+        if (h == kHeaderName) {
+            if (++names == 1) {
+                c.name = col;
+            } else {
+                c.newBlock = col;
+                break;
+            }
+        } else if (isXHeader(h)) {
+            c.X = col;
+        } else if (isYHeader(h)) {
+            c.Y = col;
+        } else if (isHHeader(h)) {
+            c.H = col;
+        }
+    }
+    return c;
+}
+
+TBlockColumns FineColMoi(const QStringList& header)
+{
+    TBlockColumns c;
+    int names = 0;
+    bool inNew = false;
+    for (int col = 1; col < header.size(); ++col) {
+        const QString h = header[col].trimmed();
+        if (h == kHeaderName) {
+            if (++names == 1) {
+                c.name = col;
+            } else if (names == 2) {
+                c.newBlock = col;
+                inNew = true;
+            }
+        } else if (inNew && isXHeader(h)) {
+            c.X = col;
+        } else if (inNew && isYHeader(h)) {
+            c.Y = col;
+        } else if (inNew && isHHeader(h)) {
+            c.H = col;
+        }
+    }
+    return c;
+}
+
+TNameHeightColumns FineColNH(const QStringList& header)
+{
+    TNameHeightColumns c;
+    for (int col = 1; col < header.size(); ++col) {
+        const QString h = header[col].trimmed();
+        if (h == kHeaderName) {
+            if (c.CN1 == 0)
+                c.CN1 = col;
+            else if (c.CN2 == 0)
+                c.CN2 = col;
+        } else if (h == kHeaderH) {
+            if (c.CH1 == 0) {
+                c.CH1 = col;
+            } else {
+                c.CH2 = col;
+                break;
+            }
+        }
+    }
+    return c;
+}
+
+TPlaneColumns FineColT(const QStringList& header)
+{
+    TPlaneColumns c;
+    for (int col = 1; col < header.size(); ++col) {
+        const QString h = header[col].trimmed();
+        if (h == kHeaderX) {
+            if (c.CX == 0)
+                c.CX = col;
+            else if (c.CX1 == 0)
+                c.CX1 = col;
+        } else if (h == kHeaderY) {
+            if (c.CY == 0)
+                c.CY = col;
+            else if (c.CY1 == 0)
+                c.CY1 = col;
+        }
+    }
+    return c;
+}
+
+// --- angles -----------------------------------------------------------------
+
+namespace {
+
+// Whole degrees, minutes and seconds of |degrees|, the seconds rounded to
+// `decimals` places with the carry into minutes and degrees.
+void splitDms(double degrees, int decimals, long long& d, int& m, double& s)
+{
+    const double a = std::fabs(degrees);
+    d = (long long)std::trunc(a);
+    const double f = (a - double(d)) * 60.0;
+    m = int(std::trunc(f));
+    s = std::fabs(f - m) > 1e-14 ? (f - m) * 60.0 : 0.0;
+    const double scale = std::pow(10.0, decimals);
+    s = std::round(s * scale) / scale;
+    if (s >= 60.0) {
+        s -= 60.0;
+        if (s < 0.5 / scale)
+            s = 0.0;
+        ++m;
+    }
+    if (m >= 60) {
+        m -= 60;
+        ++d;
+    }
+}
+
+} // namespace
+
+double DegToPackedDms(double degrees)
+{
+    long long d;
+    int m;
+    double s;
+    splitDms(degrees, 12, d, m, s);
+    const double packed = double(d) * 10000.0 + m * 100.0 + s;
+    return degrees < 0 ? -packed : packed;
+}
+
+double RadToPackedDms(double radians) { return DegToPackedDms(radians * kDegreesPerRadian); }
+
+double PackedDmsToRad(double packed)
+{
+    const double a = std::fabs(packed);
+    const double d = std::trunc(a / 10000.0);
+    const double m = std::trunc((a - d * 10000.0) / 100.0);
+    const double s = a - d * 10000.0 - m * 100.0;
+    const double deg = d + m / 60.0 + s / 3600.0;
+    return (packed < 0 ? -deg : deg) * kRadiansPerDegree;
+}
+
+double KiemtraGocDPG(double packed, int& degrees, int& minutes, double& seconds, QStringList& messages)
+{
+    const bool negative = packed < 0;
+    QString text = platform::formatShortest(std::fabs(packed));
+    if (text.contains(u'e') || text.contains(u'E'))
+        text = platform::formatFixed(std::fabs(packed), 10);
+    qsizetype point = text.indexOf(u'.');
+    QString integer = point >= 0 ? text.left(point) : text;
+    const QString fraction = point >= 0 ? text.mid(point) : QString();
+    integer = integer.rightJustified(6, u'0');
+    const QString secText = integer.right(2) + fraction;
+    const QString minText = integer.mid(integer.size() - 4, 2);
+    const QString degText = integer.left(integer.size() - 4);
+    degrees = degText.toInt();
+    minutes = minText.toInt();
+    seconds = platform::parseDouble(secText);
+    if (degrees >= 360)
+        messages << QStringLiteral("Góc nhập vào phần độ = %1 (≥ 360 độ)").arg(degrees);
+    if (minutes >= 60)
+        messages << QStringLiteral("Góc nhập vào phần phút = %1 (≥ 60 phút)").arg(minutes);
+    if (seconds >= 60.0)
+        messages << QStringLiteral("Góc nhập vào phần giây = %1 (≥ 60 giây)").arg(platform::formatShortest(seconds));
+    double rad = (degrees + minutes / 60.0 + seconds / 3600.0) * kRadiansPerDegree;
+    if (negative) {
+        rad = 2.0 * kPi - rad;
+        long long d;
+        int m;
+        double s;
+        splitDms(rad * kDegreesPerRadian, 10, d, m, s);
+        degrees = int(d);
+        minutes = m;
+        seconds = s;
+    }
+    return rad;
+}
+
+QString CleanNumberText(const QString& text)
+{
+    QString out;
+    for (QChar c : text)
+        if (c == u' ' || c == u'.' || (c >= u'0' && c <= u'9'))
+            out += c;
+    return out;
+}
+
+double DocGocDPG(const TPointTable& t, int column, int row, TCellMarks& marks)
+{
+    const QString text = t.cell(column, row).trimmed();
+    bool ok = false;
+    const double v = readNumber(text, &ok);
+    if (ok)
+        return v;
+    // Degrees, minutes and seconds as columns: every character that cannot be
+    // part of a number separates (blanks, the ring, ' and ").
+    QStringList cols;
+    QString cur;
+    for (QChar c : text) {
+        if (c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c.isLetter()) {
+            cur += c;
+        } else if (!cur.isEmpty()) {
+            cols << cur;
+            cur.clear();
+        }
+    }
+    if (!cur.isEmpty())
+        cols << cur;
+    if (cols.size() >= 3) {
+        bool okD = false, okM = false, okS = false;
+        const int64_t d = platform::parseInt(cols[0], &okD);
+        const int64_t m = platform::parseInt(cols[1], &okM);
+        double s = platform::parseDouble(cols[2], &okS);
+        if (!okS)
+            s = platform::parseDouble(CleanNumberText(cols[2]).trimmed(), &okS);
+        if (okD && okM && okS && m >= 0 && s >= 0)
+            return (d < 0 ? -1.0 : 1.0) * (std::llabs(d) * 10000.0 + double(m) * 100.0 + s);
+    }
+    // Also one or two columns that are no number: a fault, never a silent 0.
+    marks.select(column, row, kMsgAngleBad);
+    return kMissingValue;
+}
+
+namespace {
+
+double readAngleCell(const TPointTable& t, int column, int row, const TReadContext& ctx, TCellMarks& marks,
+                     const QString& message)
+{
+    const QString text = t.cell(column, row).trimmed();
+    if (text.isEmpty())
+        return kMissingValue;
+    if (ctx.angleFormat == kSourceDegrees || ctx.angleFormat == kSourceRadians) {
+        bool ok = false;
+        double v = readNumber(text, &ok);
+        if (!ok)
+            v = readNumber(CleanNumberText(text), &ok);
+        if (!ok) {
+            marks.select(column, row, message);
+            return kMissingValue;
+        }
+        return ctx.angleFormat == kSourceDegrees ? DegToPackedDms(v) : RadToPackedDms(v);
+    }
+    return DocGocDPG(t, column, row, marks);
+}
+
+double readHeight(const TPointTable& t, int column, int row, TCellMarks& marks, bool* present)
+{
+    if (present)
+        *present = false;
+    if (column <= 0)
+        return 0.0;
+    const QString text = t.cell(column, row).trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double v = readNumber(text, &ok);
+    if (!ok) {
+        marks.select(column, row, kMsgHeightBad);
+        return 0.0;
+    }
+    if (present)
+        *present = true;
+    return v;
+}
+
+void restore(const TReadContext& ctx)
+{
+    if (ctx.code) {
+        ctx.code->L0 = ctx.code->L0D;
+        ctx.code->Heso = ctx.code->HesoD;
+    }
+}
+
+void applyZone(const TReadContext& ctx, int zone)
+{
+    if (!ctx.code)
+        return;
+    if (ctx.oldSystem != kSystemHN72)
+        ctx.code->Heso = kScale6DegreeZone;
+    ctx.code->L0 = (99.0 + 6.0 * (zone - 17)) * kRadiansPerDegree;
+}
+
+void readXY(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+            double& X, double& Y, bool poleCheck)
+{
+    X = Y = kMissingValue;
+    const QString xText = t.cell(c.X, row).trimmed();
+    if (!xText.isEmpty()) {
+        bool ok = false;
+        const double v = readNumber(xText, &ok);
+        if (!ok) {
+            marks.select(c.X, row, kMsgXBad);
+        } else {
+            X = v;
+            if (poleCheck && v > 9999999.0)
+                marks.mark(c.X, row, kMsgNorthPole);
+            else if (poleCheck && v < -9999999.0)
+                marks.mark(c.X, row, kMsgSouthPole);
+        }
+    }
+    const QString yText = t.cell(c.Y, row).trimmed();
+    if (yText.isEmpty())
+        return;
+    bool ok = false;
+    const double v = readNumber(yText, &ok);
+    if (!ok) {
+        const QStringList cols = splitColumns(yText);
+        bool okZone = false, okE = false;
+        const int zone = cols.size() == 2 ? int(platform::parseInt(cols[0], &okZone)) : 0;
+        const double easting = cols.size() == 2 ? platform::parseDouble(cols[1], &okE) : 0.0;
+        if (okZone && okE && zone >= 17 && zone <= 20 && easting != 0.0) {
+            applyZone(ctx, zone);
+            Y = easting;
+        } else {
+            restore(ctx);
+            marks.select(c.Y, row, kMsgYBad);
+        }
+        return;
+    }
+    if (v >= 17000000.0) {
+        if (v >= 21000000.0) {
+            restore(ctx);
+            marks.select(c.Y, row, kMsgYOutOfZone);
+            return;
+        }
+        const int zone = int(v / 1000000.0);
+        applyZone(ctx, zone);
+        // Taken from the text where it can be, so the easting keeps every
+        // typed digit (18512345.678 - 18000000 is 512345.67799999937 in binary).
+        bool okText = false;
+        const double fromText = platform::parseDouble(yText.mid(2), &okText);
+        Y = (okText && yText.size() > 2 && yText[0].isDigit() && yText[1].isDigit()
+             && std::abs(fromText - (v - zone * 1000000.0)) < 1e-6)
+                ? fromText
+                : v - zone * 1000000.0;
+        return;
+    }
+    Y = v;
+    restore(ctx);
+    if (isNational(ctx.oldSystem) && (v < 100000.0 || v > 1600000.0))
+        marks.mark(c.Y, row, kMsgYOutOfZone);
+}
+
+} // namespace
+
+void DocGocBL(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+              double& B, double& L)
+{
+    B = readAngleCell(t, c.X, row, ctx, marks, kMsgLatitudeBad);
+    L = readAngleCell(t, c.Y, row, ctx, marks, kMsgLongitudeBad);
+}
+
+void DocGocBLH(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+               double& B, double& L, double& H)
+{
+    DocGocBL(t, row, c, ctx, marks, B, L);
+    H = readHeight(t, c.H, row, marks, nullptr);
+}
+
+void DocToadoXY(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+                double& X, double& Y)
+{
+    readXY(t, row, c, ctx, marks, X, Y, isNational(ctx.oldSystem));
+}
+
+void DocToadoXYH(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+                 double& X, double& Y, double& H, bool* thirdPresent)
+{
+    readXY(t, row, c, ctx, marks, X, Y, true);
+    H = readHeight(t, c.H, row, marks, thirdPresent);
+}
+
+QString Taosothuc(const QString& s, const QString& ma)
+{
+    const qsizetype p = s.indexOf(u'.');
+    const bool isX = ma == QStringLiteral("X");
+    const int one = isX ? 6 : 5, two = isX ? 5 : 4;
+    if (p >= 0) {
+        if (p == one)
+            return "0" + s;
+        if (p == two)
+            return "00" + s;
+        return s;
+    }
+    QString r = s;
+    if (s.size() == one)
+        r = "0" + s;
+    else if (s.size() == two)
+        r = "00" + s;
+    return r + ".000";
+}
+
+bool HasKetQua(const TPointTable& t)
+{
+    const TBlockColumns c = FineColMoi(t.header());
+    int names = 0;
+    for (const QString& h : t.header())
+        if (h.trimmed() == kHeaderName)
+            ++names;
+    if (names < 2 || c.X <= 0 || c.Y <= 0 || t.rowCount() < 5)
+        return false;
+    for (int r : {2, 3})
+        if (!t.cell(c.X, r).trimmed().isEmpty() || !t.cell(c.Y, r).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+QString formatResultAngle(double radians, const TAngleFormat& format, const QString& mark)
+{
+    const double degrees = radians * kDegreesPerRadian;
+    if (format.Deg == kDegDecimal)
+        return platform::formatFixed(degrees, format.Tpgoc);
+    if (format.Deg == kDegRadian)
+        return platform::formatFixed(radians, format.Tpgoc);
+    long long d;
+    int m;
+    double s;
+    splitDms(degrees, format.Tpgoc, d, m, s);
+    const QString sign = degrees < 0 ? QStringLiteral("-") : QString();
+    const QString dText = QString::number(d).rightJustified(2);
+    QString mText = QString::number(m);
+    QString sText = platform::formatFixed(s, format.Tpgoc).trimmed();
+    if (format.Deg == kDegMarked)
+        return sign + dText.trimmed() + QStringLiteral("˚") + mText + u'\'' + sText + u'"' + mark;
+    if (m < 10)
+        mText = "0" + mText;
+    if (s < 10.0)
+        sText = "0" + sText;
+    return sign + dText.trimmed() + mText + sText;
+}
+
+QString FormatGocKQ(const QString& text, SourceAngleFormat source, const TAngleFormat& result, const QString& mark)
+{
+    const bool toPacked = result.Deg == kDegPacked, toMarked = result.Deg == kDegMarked;
+    if ((source == kSourcePacked && toPacked) || (source == kSourceDegrees && result.Deg == kDegDecimal)
+        || (source == kSourceRadians && result.Deg == kDegRadian) || (source == kSourceMarked && (toPacked || toMarked)))
+        return text;
+    double radians = 0.0;
+    if (source == kSourceDegrees || source == kSourceRadians) {
+        bool ok = false;
+        const double v = platform::parseDouble(text.trimmed(), &ok);
+        if (!ok)
+            return QString();
+        radians = source == kSourceDegrees ? v * kRadiansPerDegree : v;
+    } else {
+        TPointTable t;
+        t.setCell(0, 0, text);
+        TCellMarks marks;
+        const double packed = DocGocDPG(t, 0, 0, marks);
+        if (isMissing(packed))
+            return QString();
+        radians = PackedDmsToRad(packed);
+    }
+    return formatResultAngle(radians, result, toMarked ? mark : QString());
+}
+
+} // namespace datum
