@@ -292,6 +292,8 @@ private:
 
     std::vector<Field> fields_;
     int imageCounter_ = 0;
+    static constexpr size_t kMaxDepth = 2000;
+    int overflow_ = 0;
 
     // page
     PageSetup page_;
@@ -421,6 +423,12 @@ PageSetup Parser::page() const { return page_; }
 
 void Parser::openGroup()
 {
+    // Nesting deeper than any writer goes is damage (or an attack on memory):
+    // the extra braces are counted and otherwise ignored.
+    if (stack_.size() >= kMaxDepth) {
+        ++overflow_;
+        return;
+    }
     GroupState copy = stack_.back();
     copy.ownsField = false;
     stack_.push_back(copy);
@@ -430,6 +438,10 @@ void Parser::openGroup()
 void Parser::closeGroup()
 {
     skipCount_ = 0;
+    if (overflow_ > 0) {
+        --overflow_;
+        return;
+    }
     if (stack_.size() <= 1)
         return;   // unbalanced: ignore the extra brace
     const GroupState closing = stack_.back();

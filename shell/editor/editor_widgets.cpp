@@ -41,8 +41,9 @@ void THorizontalRuler::paintEvent(QPaintEvent*)
     const QTextDocument* doc = frame_->document();
     const auto setup = platform::rtf::pageSetupOf(doc);
     const double scale = view_->zoom() / 100.0;
-    const QPoint origin = view_->mapTo(this, view_->mapFromScene(QPointF(0, 0)));
-    const double x0 = origin.x() + view_->frameWidth();
+    // the rulers are siblings of the view: map through the screen
+    const QPoint origin = mapFromGlobal(view_->viewport()->mapToGlobal(view_->mapFromScene(QPointF(0, 0))));
+    const double x0 = origin.x();
     const double width = twipsToUnits(setup.paperWidth) * scale;
     const double ml = twipsToUnits(setup.marginLeft) * scale;
     const double mr = twipsToUnits(setup.marginRight) * scale;
@@ -101,8 +102,8 @@ void TVerticalRuler::paintEvent(QPaintEvent*)
     const double scale = view_->zoom() / 100.0;
     const int page = frame_->currentPage();
     const double pageTop = (page - 1) * twipsToUnits(setup.paperHeight);
-    const QPoint origin = view_->mapTo(this, view_->mapFromScene(QPointF(0, pageTop)));
-    const double y0 = origin.y() + view_->frameWidth();
+    const QPoint origin = mapFromGlobal(view_->viewport()->mapToGlobal(view_->mapFromScene(QPointF(0, pageTop))));
+    const double y0 = origin.y();
     const double height = twipsToUnits(setup.paperHeight) * scale;
     const double mt = twipsToUnits(setup.marginTop) * scale;
     const double mb = twipsToUnits(setup.marginBottom) * scale;

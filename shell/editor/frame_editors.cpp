@@ -35,6 +35,7 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -51,6 +52,7 @@ const QString kFilter = QStringLiteral(
     "Định dạng Microsoft rictext format (*.rtf);;Định dạng Microsoft Document (*.docx);;"
     "Định dạng HTML file (*.html);;Định dạng Text file (*.txt)");
 const QString kNewName = QStringLiteral("Document.rtf");
+constexpr int kThumbnailPages = 60;
 constexpr double kBorderWidth = 10.0 / kTwipsPerUnit;   // 0.5 pt, the report tables' rule
 
 void setCellBorder(QTextTableCellFormat& f, int side, bool on)
@@ -104,6 +106,13 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
     leftSpacer_->setObjectName(QStringLiteral("sFrameBar2"));
     rightSpacer_ = new QWidget(this);
     rightSpacer_->setObjectName(QStringLiteral("sFrameBar3"));
+    for (QWidget* spacer : {leftSpacer_, rightSpacer_}) {
+        // the spacers are desk round the page, not window background
+        spacer->setAutoFillBackground(true);
+        QPalette pal = spacer->palette();
+        pal.setColor(QPalette::Window, deskColor());
+        spacer->setPalette(pal);
+    }
     auto* middle = new QWidget(this);
     middle->setObjectName(QStringLiteral("sFrameBar1"));
     auto* column = new QVBoxLayout(middle);
@@ -148,9 +157,15 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
         c.mergeCharFormat(cf);
         setCursor(c);
     });
+    // Thumbnails follow edits once typing pauses.
+    thumbnailTimer_ = new QTimer(this);
+    thumbnailTimer_->setSingleShot(true);
+    thumbnailTimer_->setInterval(1500);
+    connect(thumbnailTimer_, &QTimer::timeout, this, &TFrameEditors::refreshThumbnails);
     connect(document_, &QTextDocument::contentsChanged, this, [this] {
         thumbnailsDirty_ = true;
         view_->documentLayoutChanged();
+        thumbnailTimer_->start();
     });
     connect(document_, &QTextDocument::modificationChanged, this, [this] { announce(); });
     connect(thumbnails_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
@@ -181,7 +196,6 @@ void TFrameEditors::setCaretPosition(int position, int anchor)
     if (anchor >= 0)
         c.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
     setCursor(c);
-    view_->textItem()->ensureVisible(view_->textItem()->boundingRect().intersected(QRectF()), 0, 0);
 }
 
 void TFrameEditors::selectAll()
@@ -246,15 +260,12 @@ bool TFrameEditors::OPenFileName(const QString& fileName)
         platform::showError(kCaption, docxCannotOpenMessage(fileName));
         return false;
     }
-    // Read into a scratch document first, so a file that cannot be read
-    // leaves the current one as it was.
-    QTextDocument scratch;
-    const LoadResult probe = loadDocument(fileName, &scratch);
-    if (!probe.ok) {
-        platform::showError(kCaption, probe.error);
+    // The loader leaves the document as it was when the file cannot be read.
+    const LoadResult loaded = loadDocument(fileName, document_);
+    if (!loaded.ok) {
+        platform::showError(kCaption, loaded.error);
         return false;
     }
-    loadDocument(fileName, document_);
     FileName = QFileInfo(fileName).absoluteFilePath();
     FileNameDoc = FileName;
     afterLoad();
@@ -397,7 +408,7 @@ void TFrameEditors::centrePage()
     rightSpacer_->setFixedWidth(w);
 }
 
-int TFrameEditors::spacerWidth() const { return leftSpacer_->width() > 0 ? leftSpacer_->minimumWidth() : 0; }
+int TFrameEditors::spacerWidth() const { return leftSpacer_->minimumWidth(); }
 
 void TFrameEditors::resizeEvent(QResizeEvent* event)
 {
@@ -411,7 +422,7 @@ void TFrameEditors::refreshThumbnails()
         return;
     thumbnailsDirty_ = false;
     thumbnails_->clear();
-    const int pages = std::min(pageCount(), 200);   // a long report shows its first pages
+    const int pages = std::min(pageCount(), kThumbnailPages);   // a long report shows its first pages
     const QSizeF paper = paperSizeUnits(pageSetupOf(document_));
     const int iw = 100;
     const int ih = int(std::lround(iw * paper.height() / paper.width()));
@@ -1298,6 +1309,11 @@ void TFrameEditors::SkinChange(const QString& skinName)
         const QColor desk = fromWindows(s.desk);
         const QColor margin = fromWindows(s.margin);
         view_->setDeskColor(desk);
+        for (QWidget* spacer : {leftSpacer_, rightSpacer_}) {
+            QPalette pal = spacer->palette();
+            pal.setColor(QPalette::Window, desk);
+            spacer->setPalette(pal);
+        }
         ruler_->back = desk;
         ruler_->margin = margin;
         verticalRuler_->back = desk;

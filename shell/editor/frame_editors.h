@@ -21,6 +21,7 @@ class QPagedPaintDevice;
 class QPrinter;
 class QTextDocument;
 class QTextTable;
+class QTimer;
 class TFindReplaceDialog;
 class THorizontalRuler;
 class TPageView;
@@ -265,4 +266,5 @@ private:
     TFindReplaceDialog* findDialog_ = nullptr;
     bool readOnly_ = false;
     bool thumbnailsDirty_ = true;
+    QTimer* thumbnailTimer_ = nullptr;
 };

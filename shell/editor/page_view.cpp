@@ -111,6 +111,7 @@ TPageView::TPageView(QTextDocument* document, QWidget* parent)
     : QGraphicsView(parent), document_(document), item_(new TPageTextItem(document))
 {
     setObjectName(QStringLiteral("Editor"));
+    setFrameShape(QFrame::NoFrame);
     auto* scene = new QGraphicsScene(this);
     scene->setBackgroundBrush(QColor(160, 160, 160));
     scene->addItem(item_);

@@ -216,6 +216,16 @@ TEST(RtfReader, EscapesSkipsAndDamagedInput)
     }
 }
 
+TEST(RtfReader, DeepNestingIsBounded)
+{
+    // a hundred thousand open groups neither exhaust memory nor lose the text
+    QByteArray rtf = "{\\rtf1 ";
+    rtf += QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + " after\\par}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, &doc).ok);
+    EXPECT_EQ(doc.toPlainText().trimmed(), QStringLiteral("deep after"));
+}
+
 TEST(RtfReader, RefusesWhatIsNotRtf)
 {
     QTextDocument doc;
