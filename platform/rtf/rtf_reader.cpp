@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace platform::rtf {
@@ -239,7 +240,7 @@ public:
 
 private:
     // tokens
-    void controlWord(const QByteArray& word, bool hasParam, int param);
+    void controlWord(std::string_view word, bool hasParam, int param);
     void controlSymbol(char c);
     void textByte(char c);
     void hexByte(int value);
@@ -338,7 +339,7 @@ void Parser::run()
                 const int start = i;
                 while (i < n && ((data_[i] >= 'a' && data_[i] <= 'z') || (data_[i] >= 'A' && data_[i] <= 'Z')))
                     ++i;
-                const QByteArray word = data_.mid(start, i - start);
+                const std::string_view word(data_.constData() + start, size_t(i - start));
                 bool hasParam = false;
                 bool negative = false;
                 long long value = 0;
@@ -641,7 +642,7 @@ void Parser::controlSymbol(char c)
     }
 }
 
-void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
+void Parser::controlWord(std::string_view w, bool hasParam, int param)
 {
     GroupState& g = st();
     const bool star = starPending_;
@@ -662,7 +663,7 @@ void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
         }
         return;
     }
-    static const char* const skipped[] = {
+    static constexpr std::string_view skipped[] = {
         "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
         "footerr", "footerf", "footnote", "annotation", "pn", "pnseclvl", "objdata", "objclass",
         "nonshppict", "listtable", "listoverridetable", "revtbl", "filetbl", "txe", "xe", "tc",
@@ -671,7 +672,7 @@ void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
         "datastore", "xmlnstbl", "rsidtbl", "mmathPr", "generator", "docvar", "pgdsctbl",
         "nesttableprops", "picprop", "blipuid", "falt", "panose", "keywords", "operator", "author",
         "title", "subject", "comment", "doccomm"};
-    for (const char* s : skipped) {
+    for (std::string_view s : skipped) {
         if (w == s) {
             if (w == "header" || w == "footer" || w == "footnote") {
                 // keep what was typed before the destination in its paragraph
@@ -903,7 +904,7 @@ void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
     if (w == "brdrnone" || w == "brdrnil") { borderTarget()->on = false; return; }
     if (w == "brdrw") { borderTarget()->width = std::max(0, param); return; }
     if (w == "brdrcf") { borderTarget()->color = param; return; }
-    if (w.startsWith("brdr")) {
+    if (w.starts_with("brdr")) {
         Border* b = borderTarget();
         b->on = true;
         b->dotted = w == "brdrdot";
