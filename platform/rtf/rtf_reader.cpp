@@ -52,6 +52,7 @@ struct RowDef {
     int paddLeft = -1, paddRight = -1, paddTop = -1, paddBottom = -1;
     bool header = false;
     int align = 0;    // 0 left, 1 centre, 2 right
+    int height = 0;   // \trrh
     Border borders[6];  // left, top, right, bottom, inner horizontal, inner vertical
     std::vector<CellDef> cells;
 };
@@ -80,6 +81,8 @@ struct ParaState {
     bool intbl = false;
     int itap = 0;
     bool pageBreakBefore = false;
+    bool keepNext = false;
+    bool keepTogether = false;
     int shading = -1;      // colour index
     int shadingPercent = 0;
     QList<QTextOption::Tab> tabs;
@@ -854,6 +857,8 @@ void Parser::controlWord(std::string_view w, bool hasParam, int param)
     if (w == "intbl") { p.intbl = true; if (p.itap == 0) p.itap = 1; return; }
     if (w == "itap") { p.itap = param; p.intbl = param > 0; return; }
     if (w == "pagebb") { p.pageBreakBefore = on; return; }
+    if (w == "keepn") { p.keepNext = on; return; }
+    if (w == "keep") { p.keepTogether = on; return; }
     if (w == "cbpat") { p.shading = param; return; }
     if (w == "shading") { p.shadingPercent = param; return; }
     if (w == "tqr") { p.pendingTabType = QTextOption::RightTab; return; }
@@ -884,6 +889,7 @@ void Parser::controlWord(std::string_view w, bool hasParam, int param)
     if (w == "trpaddt") { rowDef_.paddTop = param; return; }
     if (w == "trpaddb") { rowDef_.paddBottom = param; return; }
     if (w == "trhdr") { rowDef_.header = true; return; }
+    if (w == "trrh") { rowDef_.height = param; return; }
     if (w == "trqc") { rowDef_.align = 1; return; }
     if (w == "trqr") { rowDef_.align = 2; return; }
     if (w == "trql") { rowDef_.align = 0; return; }
@@ -1166,6 +1172,10 @@ QTextBlockFormat Parser::blockFormat(const Paragraph& p) const
         f.setTabPositions(p.para.tabs);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.para.keepNext)
+        f.setProperty(kKeepNextProperty, true);
+    if (p.para.keepTogether)
+        f.setProperty(kKeepTogetherProperty, true);
     QColor shade = color(p.para.shading, QColor());
     if (!shade.isValid() && p.para.shadingPercent > 0) {
         const int g = 255 - std::clamp(p.para.shadingPercent, 0, 10000) * 255 / 10000;
@@ -1282,6 +1292,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
     tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
     if (tableLeft > 0 && align == 0)
         tf.setLeftMargin(twipsToUnits(tableLeft));
+    tf.setProperty(kTableLeftProperty, tableLeft);
 
     QTextTable* table = cursor.insertTable(rows, cols, tf);
 
@@ -1417,6 +1428,8 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
         }
         if (shade.isValid())
             cf.setBackground(shade);
+        if (rd.height != 0)
+            cf.setProperty(kRowHeightProperty, rd.height);
         cf.setVerticalAlignment(cd.vAlign == 1   ? QTextCharFormat::AlignMiddle
                                 : cd.vAlign == 2 ? QTextCharFormat::AlignBottom
                                                  : QTextCharFormat::AlignTop);
