@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -202,4 +203,52 @@ void TFindReplaceDialog::replaceAll()
     const int n = frame_->replaceAll(find_->text(), replace_->text(), caseSensitive_->isChecked(),
                                      wholeWords_->isChecked());
     message_->setText(QStringLiteral("Đã thay thế: %1").arg(n));
+}
+
+TTableSizePicker::TTableSizePicker(QWidget* parent) : QDialog(parent, Qt::Popup)
+{
+    setObjectName(QStringLiteral("TableSizePicker"));
+    setMouseTracking(true);
+    setFixedSize(kColumns * kCell + 8, kRows * kCell + 28);
+}
+
+void TTableSizePicker::pick(int rows, int columns)
+{
+    rows_ = rows;
+    columns_ = columns;
+    accept();
+}
+
+void TTableSizePicker::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const QRect cell(4 + c * kCell, 4 + r * kCell, kCell - 2, kCell - 2);
+            p.fillRect(cell, r < rows_ && c < columns_ ? QColor(120, 160, 220) : QColor(Qt::white));
+            p.setPen(QColor(150, 150, 150));
+            p.drawRect(cell);
+        }
+    }
+    p.setPen(palette().color(QPalette::WindowText));
+    const QString text = rows_ > 0 ? QStringLiteral("%1 x %2").arg(rows_).arg(columns_) : QStringLiteral("Tạo bảng");
+    p.drawText(QRect(0, kRows * kCell + 6, width(), 20), Qt::AlignCenter, text);
+}
+
+void TTableSizePicker::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    rows_ = std::clamp((at.y() - 4) / kCell + 1, 1, kRows);
+    columns_ = std::clamp((at.x() - 4) / kCell + 1, 1, kColumns);
+    update();
+}
+
+void TTableSizePicker::mouseReleaseEvent(QMouseEvent* event)
+{
+    mouseMoveEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        accept();
+    else
+        reject();
 }

@@ -71,3 +71,27 @@ private:
     QLabel* message_;
     QLabel* replaceLabel_;
 };
+
+// The table-size picker: a grid of cells under the mouse; a click picks
+// rows × columns.
+class TTableSizePicker : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTableSizePicker(QWidget* parent = nullptr);
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+    // Picks as a click on the cell of row `rows`, column `columns` would.
+    void pick(int rows, int columns);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    static constexpr int kRows = 10;
+    static constexpr int kColumns = 10;
+    static constexpr int kCell = 18;
+    int rows_ = 0;
+    int columns_ = 0;
+};

@@ -865,25 +865,10 @@ void TFrameEditors::TableCreat(QWidget* anchor)
 {
     if (!changeAllowed())
         return;
-    QDialog picker(this);
-    picker.setWindowTitle(QStringLiteral("Tạo bảng"));
-    auto* form = new QFormLayout(&picker);
-    auto* rows = new QSpinBox(&picker);
-    rows->setRange(1, 500);
-    rows->setValue(3);
-    auto* cols = new QSpinBox(&picker);
-    cols->setRange(1, 60);
-    cols->setValue(3);
-    form->addRow(QStringLiteral("Số dòng:"), rows);
-    form->addRow(QStringLiteral("Số cột:"), cols);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &picker);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &picker, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &picker, &QDialog::reject);
-    picker.adjustSize();
+    TTableSizePicker picker(this);
     picker.move(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
-    if (picker.exec() == QDialog::Accepted)
-        TableCreate(rows->value(), cols->value());
+    if (picker.exec() == QDialog::Accepted && picker.rows() > 0 && picker.columns() > 0)
+        TableCreate(picker.rows(), picker.columns());
 }
 
 void TFrameEditors::TableCreate(int rows, int columns)

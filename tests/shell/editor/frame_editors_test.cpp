@@ -3,6 +3,7 @@
 // printing to PDF and the commands that act on the editor in front.
 
 #include "shell/editor/editor_commands.h"
+#include "shell/editor/form_page_number.h"
 #include "shell/editor/frame_editors.h"
 #include "shell/editor/page_view.h"
 #include "shell/editor/printer_choice.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -421,4 +423,38 @@ TEST(FrameEditors, SkinColours)
     EXPECT_EQ(s.frame.deskColor(), QColor(224, 224, 224));   // 14737632 = 0x00E0E0E0
     s.frame.SkinChange(QStringLiteral("ACAD"));
     EXPECT_EQ(s.frame.deskColor(), QColor(0x3B, 0x44, 0x53));   // 5456955 = 0x0053443B
+}
+
+TEST(FrameEditors, GoToPageWindow)
+{
+    Shown s;
+    QTextCursor c(s.frame.document());
+    for (int p = 1; p <= 4; ++p) {
+        if (p > 1) {
+            c.insertBlock();
+            QTextBlockFormat f;
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            c.setBlockFormat(f);
+        }
+        c.insertText(QStringLiteral("Trang %1").arg(p));
+    }
+    s.frame.setCaretPosition(0);
+    TFrameEditors* inFront = nullptr;
+    TFormPageNumber form(nullptr, [&inFront] { return inFront; });
+    form.showOrRestore();
+    form.sEdit1->setText(QStringLiteral("3"));
+    form.ok();   // no editor in front: nothing, the window stays
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(s.frame.currentPage(), 1);
+    inFront = &s.frame;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(form.sEdit1, &enter);
+    EXPECT_EQ(s.frame.currentPage(), 3);
+    EXPECT_FALSE(form.isVisible());
+    // a number beyond the pages closes the window and leaves the page
+    form.showOrRestore();
+    form.sEdit1->setText(QStringLiteral("9"));
+    form.ok();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(s.frame.currentPage(), 3);
 }
