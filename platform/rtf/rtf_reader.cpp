@@ -1455,7 +1455,6 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
 
 void Parser::build(QTextDocument* document)
 {
-    document->clear();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     bool fresh = true;
@@ -1492,9 +1491,12 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument* document)
     }
     auto parser = std::make_unique<Parser>(bytes);
     parser->run();
-    parser->build(document);
     result.page = parser->page();
+    // The page first: laying a long report out again for new margins costs as
+    // much as building it.
+    document->clear();
     applyPageSetup(document, result.page);
+    parser->build(document);
     document->clearUndoRedoStacks();
     document->setModified(false);
     result.ok = true;

@@ -162,6 +162,9 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
     thumbnailTimer_->setSingleShot(true);
     thumbnailTimer_->setInterval(1500);
     connect(thumbnailTimer_, &QTimer::timeout, this, &TFrameEditors::refreshThumbnails);
+    thumbnailPainter_ = new QTimer(this);
+    thumbnailPainter_->setInterval(0);
+    connect(thumbnailPainter_, &QTimer::timeout, this, &TFrameEditors::drawNextThumbnail);
     connect(document_, &QTextDocument::contentsChanged, this, [this] {
         thumbnailsDirty_ = true;
         view_->documentLayoutChanged();
@@ -427,18 +430,35 @@ void TFrameEditors::refreshThumbnails()
     const int iw = 100;
     const int ih = int(std::lround(iw * paper.height() / paper.width()));
     thumbnails_->setIconSize(QSize(iw, ih));
+    QPixmap blank(iw, ih);
+    blank.fill(Qt::white);
     for (int p = 1; p <= pages; ++p) {
-        QImage image(iw, ih, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawPage(*document_, &painter, p, QRectF(0, 0, iw, ih));
-        painter.setPen(QColor(120, 120, 120));
-        painter.drawRect(QRect(0, 0, iw - 1, ih - 1));
-        painter.end();
-        auto* it = new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(p), thumbnails_);
+        auto* it = new QListWidgetItem(QIcon(blank), QString::number(p), thumbnails_);
         it->setTextAlignment(Qt::AlignHCenter);
     }
+    // The pictures are drawn a page at a time between events, so a long
+    // report opens at once.
+    nextThumbnail_ = 0;
+    thumbnailPainter_->start();
+}
+
+void TFrameEditors::drawNextThumbnail()
+{
+    if (thumbnailsDirty_ || nextThumbnail_ >= thumbnails_->count()) {
+        thumbnailPainter_->stop();
+        return;
+    }
+    const QSize size = thumbnails_->iconSize();
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawPage(*document_, &painter, nextThumbnail_ + 1, QRectF(0, 0, size.width(), size.height()));
+    painter.setPen(QColor(120, 120, 120));
+    painter.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
+    painter.end();
+    thumbnails_->item(nextThumbnail_)->setIcon(QIcon(QPixmap::fromImage(image)));
+    ++nextThumbnail_;
 }
 
 // ---- state ------------------------------------------------------------------------

@@ -254,6 +254,7 @@ private:
     void setBorders(int sides, bool on, bool othersOff);
     void saveQuestion(const QString& text);
     bool writeFile(const QString& path);
+    void drawNextThumbnail();
 
     QTextDocument* document_;
     TPageView* view_;
@@ -267,4 +268,6 @@ private:
     bool readOnly_ = false;
     bool thumbnailsDirty_ = true;
     QTimer* thumbnailTimer_ = nullptr;
+    QTimer* thumbnailPainter_ = nullptr;
+    int nextThumbnail_ = 0;
 };
