@@ -157,9 +157,9 @@ void TPageView::scrollToPage(int page)
     const double h = document_->pageSize().height();
     if (h <= 0)
         return;
-    const QPointF top(0, (page - 1) * h);
-    const int y = int(std::lround((top.y() - sceneRect().top()) * zoom_ / 100.0));
-    verticalScrollBar()->setValue(y);
+    // Where the page's top edge is now, in the viewport; a little desk stays above it.
+    const int offset = mapFromScene(QPointF(0, (page - 1) * h)).y();
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + offset - 8);
 }
 
 int TPageView::visiblePage() const
