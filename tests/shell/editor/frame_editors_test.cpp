@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -457,4 +458,32 @@ TEST(FrameEditors, GoToPageWindow)
     form.ok();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(s.frame.currentPage(), 3);
+}
+
+TEST(FrameEditors, InsertedPictureIsSavedAsPng)
+{
+    QTemporaryDir dir;
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(QColor(0, 128, 0));
+    const QString png = dir.filePath(QStringLiteral("ảnh.png"));
+    ASSERT_TRUE(image.save(png));
+    Shown s;
+    platform::ScriptedDialogs dialogs;
+    EXPECT_FALSE(s.frame.insertPicture(dir.filePath(QStringLiteral("none.png"))));
+    EXPECT_EQ(dialogs.asked().size(), 1u);
+    ASSERT_TRUE(s.frame.insertPicture(png));
+    const QString rtf = dir.filePath(QStringLiteral("with picture.rtf"));
+    ASSERT_TRUE(s.frame.saveTo(rtf));
+    Shown again;
+    ASSERT_TRUE(again.frame.OPenFileName(rtf));
+    bool found = false;
+    for (auto it = again.frame.document()->begin().begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.isImageFormat()) {
+            found = true;
+            EXPECT_NEAR(f.toImageFormat().width(), 300, 0.1);
+            EXPECT_NEAR(f.toImageFormat().height(), 200, 0.1);
+        }
+    }
+    EXPECT_TRUE(found);
 }
