@@ -8,8 +8,13 @@
 
 #include <QFileInfo>
 #include <QTextDocument>
+#include <QVariant>
 
 namespace platform::rtf {
+
+namespace {
+constexpr const char* kTextEncoding = "rtfTextEncoding";
+}
 
 DocumentFormat formatForPath(const QString& path)
 {
@@ -51,6 +56,7 @@ LoadResult loadDocument(const QString& path, QTextDocument* document)
     }
     // A report named .txt or .doc may still be RTF: the content decides.
     if (looksLikeRtf(bytes)) {
+        document->setProperty(kTextEncoding, QVariant());
         const ReadResult read = readRtf(bytes, document);
         if (!read.ok) {
             result.error = read.error;
@@ -60,8 +66,11 @@ LoadResult loadDocument(const QString& path, QTextDocument* document)
         result.ok = true;
         return result;
     }
-    const QString text = platform::decodeText(bytes).text;
+    const platform::DecodedText decoded = platform::decodeText(bytes);
+    const QString& text = decoded.text;
     document->clear();
+    // a text file is written back in the encoding it came in
+    document->setProperty(kTextEncoding, int(decoded.encoding));
     if (result.format == DocumentFormat::Html)
         document->setHtml(text);
     else
@@ -89,8 +98,9 @@ bool saveDocument(const QString& path, const QTextDocument& document, QString* e
         break;
     case DocumentFormat::Text: {
         // Plain text in the legacy code page where it holds the text, else UTF-8 with a mark.
-        bytes = platform::encodeForWrite(document.toPlainText().replace(QChar(0x2028), QLatin1Char('\n')),
-                                         platform::TextEncoding::Legacy);
+        const QVariant stored = document.property(kTextEncoding);
+        const auto encoding = stored.isValid() ? platform::TextEncoding(stored.toInt()) : platform::TextEncoding::Legacy;
+        bytes = platform::encodeForWrite(document.toPlainText().replace(QChar(0x2028), QLatin1Char('\n')), encoding);
         break;
     }
     }

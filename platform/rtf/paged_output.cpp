@@ -131,6 +131,23 @@ int printPages(const QTextDocument& document, QPagedPaintDevice* device, const Q
     return drawn;
 }
 
+void drawPage(const QTextDocument& document, QPainter* painter, int page, const QRectF& target)
+{
+    const QSizeF pageUnits(document.pageSize().width(), pageHeight(document));
+    painter->save();
+    painter->fillRect(target, Qt::white);
+    painter->translate(target.topLeft());
+    painter->scale(target.width() / pageUnits.width(), target.height() / pageUnits.height());
+    const QRectF view(0, (page - 1) * pageUnits.height(), pageUnits.width(), pageUnits.height());
+    painter->translate(0, -view.top());
+    painter->setClipRect(view);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = view;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(painter, ctx);
+    painter->restore();
+}
+
 bool writePdf(const QTextDocument& document, const QString& path, const QList<int>& sequence, QString* error)
 {
     QPdfWriter writer(path);

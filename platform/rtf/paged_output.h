@@ -8,6 +8,8 @@
 #include <QString>
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 class QTextDocument;
 
 namespace platform::rtf {
@@ -29,6 +31,10 @@ QList<int> allPages(const QTextDocument& document);
 // the document's page size. Numbers outside 1..pageCount are passed over.
 // Returns the number of pages drawn; 0 draws nothing (and opens no page).
 int printPages(const QTextDocument& document, QPagedPaintDevice* device, const QList<int>& sequence);
+
+// Draws page `page` (from 1) scaled into `target` of `painter`, on white,
+// as it prints (thumbnails and previews).
+void drawPage(const QTextDocument& document, QPainter* painter, int page, const QRectF& target);
 
 // Writes the pages of `sequence` into the PDF file `path`. False, with the
 // reason, when nothing could be written or no page is in range.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace platform::rtf {
@@ -51,6 +52,7 @@ struct RowDef {
     int paddLeft = -1, paddRight = -1, paddTop = -1, paddBottom = -1;
     bool header = false;
     int align = 0;    // 0 left, 1 centre, 2 right
+    int height = 0;   // \trrh
     Border borders[6];  // left, top, right, bottom, inner horizontal, inner vertical
     std::vector<CellDef> cells;
 };
@@ -79,6 +81,8 @@ struct ParaState {
     bool intbl = false;
     int itap = 0;
     bool pageBreakBefore = false;
+    bool keepNext = false;
+    bool keepTogether = false;
     int shading = -1;      // colour index
     int shadingPercent = 0;
     QList<QTextOption::Tab> tabs;
@@ -239,7 +243,7 @@ public:
 
 private:
     // tokens
-    void controlWord(const QByteArray& word, bool hasParam, int param);
+    void controlWord(std::string_view word, bool hasParam, int param);
     void controlSymbol(char c);
     void textByte(char c);
     void hexByte(int value);
@@ -292,6 +296,8 @@ private:
 
     std::vector<Field> fields_;
     int imageCounter_ = 0;
+    static constexpr size_t kMaxDepth = 2000;
+    int overflow_ = 0;
 
     // page
     PageSetup page_;
@@ -336,7 +342,7 @@ void Parser::run()
                 const int start = i;
                 while (i < n && ((data_[i] >= 'a' && data_[i] <= 'z') || (data_[i] >= 'A' && data_[i] <= 'Z')))
                     ++i;
-                const QByteArray word = data_.mid(start, i - start);
+                const std::string_view word(data_.constData() + start, size_t(i - start));
                 bool hasParam = false;
                 bool negative = false;
                 long long value = 0;
@@ -421,6 +427,12 @@ PageSetup Parser::page() const { return page_; }
 
 void Parser::openGroup()
 {
+    // Nesting deeper than any writer goes is damage (or an attack on memory):
+    // the extra braces are counted and otherwise ignored.
+    if (stack_.size() >= kMaxDepth) {
+        ++overflow_;
+        return;
+    }
     GroupState copy = stack_.back();
     copy.ownsField = false;
     stack_.push_back(copy);
@@ -430,6 +442,10 @@ void Parser::openGroup()
 void Parser::closeGroup()
 {
     skipCount_ = 0;
+    if (overflow_ > 0) {
+        --overflow_;
+        return;
+    }
     if (stack_.size() <= 1)
         return;   // unbalanced: ignore the extra brace
     const GroupState closing = stack_.back();
@@ -629,7 +645,7 @@ void Parser::controlSymbol(char c)
     }
 }
 
-void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
+void Parser::controlWord(std::string_view w, bool hasParam, int param)
 {
     GroupState& g = st();
     const bool star = starPending_;
@@ -650,7 +666,7 @@ void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
         }
         return;
     }
-    static const char* const skipped[] = {
+    static constexpr std::string_view skipped[] = {
         "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
         "footerr", "footerf", "footnote", "annotation", "pn", "pnseclvl", "objdata", "objclass",
         "nonshppict", "listtable", "listoverridetable", "revtbl", "filetbl", "txe", "xe", "tc",
@@ -659,7 +675,7 @@ void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
         "datastore", "xmlnstbl", "rsidtbl", "mmathPr", "generator", "docvar", "pgdsctbl",
         "nesttableprops", "picprop", "blipuid", "falt", "panose", "keywords", "operator", "author",
         "title", "subject", "comment", "doccomm"};
-    for (const char* s : skipped) {
+    for (std::string_view s : skipped) {
         if (w == s) {
             if (w == "header" || w == "footer" || w == "footnote") {
                 // keep what was typed before the destination in its paragraph
@@ -841,6 +857,8 @@ void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
     if (w == "intbl") { p.intbl = true; if (p.itap == 0) p.itap = 1; return; }
     if (w == "itap") { p.itap = param; p.intbl = param > 0; return; }
     if (w == "pagebb") { p.pageBreakBefore = on; return; }
+    if (w == "keepn") { p.keepNext = on; return; }
+    if (w == "keep") { p.keepTogether = on; return; }
     if (w == "cbpat") { p.shading = param; return; }
     if (w == "shading") { p.shadingPercent = param; return; }
     if (w == "tqr") { p.pendingTabType = QTextOption::RightTab; return; }
@@ -871,6 +889,7 @@ void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
     if (w == "trpaddt") { rowDef_.paddTop = param; return; }
     if (w == "trpaddb") { rowDef_.paddBottom = param; return; }
     if (w == "trhdr") { rowDef_.header = true; return; }
+    if (w == "trrh") { rowDef_.height = param; return; }
     if (w == "trqc") { rowDef_.align = 1; return; }
     if (w == "trqr") { rowDef_.align = 2; return; }
     if (w == "trql") { rowDef_.align = 0; return; }
@@ -891,7 +910,7 @@ void Parser::controlWord(const QByteArray& w, bool hasParam, int param)
     if (w == "brdrnone" || w == "brdrnil") { borderTarget()->on = false; return; }
     if (w == "brdrw") { borderTarget()->width = std::max(0, param); return; }
     if (w == "brdrcf") { borderTarget()->color = param; return; }
-    if (w.startsWith("brdr")) {
+    if (w.starts_with("brdr")) {
         Border* b = borderTarget();
         b->on = true;
         b->dotted = w == "brdrdot";
@@ -1153,6 +1172,10 @@ QTextBlockFormat Parser::blockFormat(const Paragraph& p) const
         f.setTabPositions(p.para.tabs);
     if (p.pageBreakBefore)
         f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (p.para.keepNext)
+        f.setProperty(kKeepNextProperty, true);
+    if (p.para.keepTogether)
+        f.setProperty(kKeepTogetherProperty, true);
     QColor shade = color(p.para.shading, QColor());
     if (!shade.isValid() && p.para.shadingPercent > 0) {
         const int g = 255 - std::clamp(p.para.shadingPercent, 0, 10000) * 255 / 10000;
@@ -1269,6 +1292,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
     tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
     if (tableLeft > 0 && align == 0)
         tf.setLeftMargin(twipsToUnits(tableLeft));
+    tf.setProperty(kTableLeftProperty, tableLeft);
 
     QTextTable* table = cursor.insertTable(rows, cols, tf);
 
@@ -1404,6 +1428,8 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
         }
         if (shade.isValid())
             cf.setBackground(shade);
+        if (rd.height != 0)
+            cf.setProperty(kRowHeightProperty, rd.height);
         cf.setVerticalAlignment(cd.vAlign == 1   ? QTextCharFormat::AlignMiddle
                                 : cd.vAlign == 2 ? QTextCharFormat::AlignBottom
                                                  : QTextCharFormat::AlignTop);
@@ -1429,7 +1455,6 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
 
 void Parser::build(QTextDocument* document)
 {
-    document->clear();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     bool fresh = true;
@@ -1466,9 +1491,12 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument* document)
     }
     auto parser = std::make_unique<Parser>(bytes);
     parser->run();
-    parser->build(document);
     result.page = parser->page();
+    // The page first: laying a long report out again for new margins costs as
+    // much as building it.
+    document->clear();
     applyPageSetup(document, result.page);
+    parser->build(document);
     document->clearUndoRedoStacks();
     document->setModified(false);
     result.ok = true;

@@ -27,6 +27,14 @@ constexpr int kHiddenTextProperty = 0x100000 + 1;
 // or JPEG back ("png" or "jpeg" in the type property).
 constexpr int kImageBytesProperty = 0x100000 + 2;
 constexpr int kImageTypeProperty = 0x100000 + 3;
+// RTF facts Qt's layout has no use for, kept so that a save writes them back:
+// the table's left edge (\trleft, twips, may be negative) on the table
+// format, a row's height (\trrh, twips) on its cells, "keep with next"
+// (\keepn) and "keep together" (\keep) on the paragraph.
+constexpr int kTableLeftProperty = 0x100000 + 4;
+constexpr int kRowHeightProperty = 0x100000 + 5;
+constexpr int kKeepNextProperty = 0x100000 + 6;
+constexpr int kKeepTogetherProperty = 0x100000 + 7;
 
 struct ReadResult {
     bool ok = false;

@@ -208,6 +208,10 @@ void Writer::writeParagraphProps(const QTextBlockFormat& f, bool inTable)
     }
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         out_ += "\\pagebb";
+    if (f.boolProperty(kKeepNextProperty))
+        out_ += "\\keepn";
+    if (f.boolProperty(kKeepTogetherProperty))
+        out_ += "\\keep";
     if (f.background().style() != Qt::NoBrush)
         out_ += "\\cbpat" + QByteArray::number(colorIndex(f.background().color()));
 }
@@ -314,7 +318,7 @@ void Writer::writeTable(const QTextTable* table)
                 widths[size_t(c)] = each;
         }
     }
-    const int left = twips(tf.leftMargin());
+    const int left = tf.hasProperty(kTableLeftProperty) ? tf.intProperty(kTableLeftProperty) : twips(tf.leftMargin());
     std::vector<int> edges(size_t(cols) + 1, left);
     double acc = 0;
     for (int c = 0; c < cols; ++c) {
@@ -328,6 +332,8 @@ void Writer::writeTable(const QTextTable* table)
         const int padL = twips(first.leftPadding());
         const int padR = twips(first.rightPadding());
         out_ += "\\trowd\\trgaph" + QByteArray::number((padL + padR) / 2) + "\\trleft" + QByteArray::number(left);
+        if (first.hasProperty(kRowHeightProperty))
+            out_ += "\\trrh" + QByteArray::number(first.intProperty(kRowHeightProperty));
         if (r < headers)
             out_ += "\\trhdr";
         const Qt::Alignment a = tf.alignment() & Qt::AlignHorizontal_Mask;

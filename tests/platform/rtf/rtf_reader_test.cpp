@@ -216,6 +216,42 @@ TEST(RtfReader, EscapesSkipsAndDamagedInput)
     }
 }
 
+TEST(RtfReader, HorizontalMergesShadingAndRowsOfOtherWidths)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QByteArray("{\\rtf1{\\colortbl;\\red255\\green255\\blue0;}"
+                                   "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\clcbpat1\\cellx3000"
+                                   "\\pard\\intbl AB\\cell\\cell C\\cell\\row"
+                                   // a second row whose middle edge is not in the first: spans across it
+                                   "\\trowd\\cellx1500\\cellx3000\\pard\\intbl D\\cell E\\cell\\row"
+                                   "\\pard end\\par}"),
+                        &doc)
+                    .ok);
+    const auto ts = tables(doc);
+    ASSERT_EQ(ts.size(), 1u);
+    QTextTable* t = ts[0];
+    ASSERT_EQ(t->rows(), 2);
+    ASSERT_EQ(t->columns(), 4);   // edges 1000, 1500, 2000, 3000
+    EXPECT_EQ(cellText(t, 0, 0), QStringLiteral("AB"));
+    EXPECT_EQ(t->cellAt(0, 0).columnSpan(), 3);
+    EXPECT_EQ(cellText(t, 0, 3), QStringLiteral("C"));
+    EXPECT_EQ(t->cellAt(0, 3).format().background().color(), QColor(255, 255, 0));
+    EXPECT_EQ(t->cellAt(1, 0).columnSpan(), 2);
+    EXPECT_EQ(cellText(t, 1, 0), QStringLiteral("D"));
+    EXPECT_EQ(t->cellAt(1, 2).columnSpan(), 2);
+    EXPECT_EQ(cellText(t, 1, 2), QStringLiteral("E"));
+}
+
+TEST(RtfReader, DeepNestingIsBounded)
+{
+    // a hundred thousand open groups neither exhaust memory nor lose the text
+    QByteArray rtf = "{\\rtf1 ";
+    rtf += QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + " after\\par}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, &doc).ok);
+    EXPECT_EQ(doc.toPlainText().trimmed(), QStringLiteral("deep after"));
+}
+
 TEST(RtfReader, RefusesWhatIsNotRtf)
 {
     QTextDocument doc;

@@ -135,6 +135,23 @@ TEST(RtfWriter, EditedDocumentKeepsTheEdits)
     EXPECT_EQ(formatOf(back, QStringLiteral("Ghi chú thêm")).fontWeight(), QFont::Bold);
 }
 
+TEST(RtfWriter, KeepsWhatQtDoesNotShow)
+{
+    // a table left of the margin, a row height, keep-with-next
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(QByteArray("{\\rtf1 \\pard\\keepn\\keep Title\\par"
+                                   "\\trowd\\trleft-284\\trrh369\\cellx626\\cellx2143\\pard\\intbl A\\cell B\\cell\\row"
+                                   "\\pard after\\par}"),
+                        &doc)
+                    .ok);
+    const QByteArray out = writeRtf(doc);
+    EXPECT_TRUE(out.contains("\\trleft-284")) << out.constData();
+    EXPECT_TRUE(out.contains("\\trrh369"));
+    EXPECT_TRUE(out.contains("\\cellx626"));
+    EXPECT_TRUE(out.contains("\\cellx2143"));
+    EXPECT_TRUE(out.contains("\\keepn\\keep"));
+}
+
 TEST(RtfWriter, EscapesTextForRtf)
 {
     EXPECT_EQ(escapeRtfText(QStringLiteral("a\\b{c}\tđ") + QChar(0x2028) + QStringLiteral("€")),

@@ -1,0 +1,90 @@
+#include "printer_choice.h"
+
+#include "platform/core/app_paths.h"
+#include "platform/core/ini_file.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace editor_printing {
+
+namespace {
+bool storeChoice = true;
+bool loaded = false;
+QString chosen;
+
+const QString kSection = QStringLiteral("brelko");
+const QString kKey = QStringLiteral("Printer");
+
+void load()
+{
+    if (loaded)
+        return;
+    loaded = true;
+    if (!storeChoice)
+        return;
+    platform::IniFile ini(platform::settingsFilePath());
+    chosen = ini.readString(kSection, kKey);
+}
+} // namespace
+
+void setStoreChoice(bool store)
+{
+    storeChoice = store;
+    loaded = !store;
+}
+
+QString pdfPrinterName() { return QStringLiteral("Máy in PDF"); }
+
+bool isPdfPrinter(const QString& name) { return name == pdfPrinterName(); }
+
+QStringList printerNames()
+{
+    QStringList names;
+    const QString def = QPrinterInfo::defaultPrinterName();
+    if (!def.isEmpty())
+        names << def;
+    for (const QString& n : QPrinterInfo::availablePrinterNames()) {
+        if (!names.contains(n))
+            names << n;
+    }
+    names << pdfPrinterName();
+    return names;
+}
+
+QString programPrinterName()
+{
+    load();
+    const QStringList names = printerNames();
+    if (!chosen.isEmpty() && names.contains(chosen))
+        return chosen;
+    return names.front();
+}
+
+bool setProgramPrinterName(const QString& name)
+{
+    load();
+    if (!printerNames().contains(name))
+        return false;
+    chosen = name;
+    if (storeChoice) {
+        platform::IniFile ini(platform::settingsFilePath());
+        ini.writeString(kSection, kKey, name);
+        ini.save();
+    }
+    return true;
+}
+
+bool configurePrinter(QPrinter* printer)
+{
+    const QString name = programPrinterName();
+    if (isPdfPrinter(name)) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        return true;
+    }
+    printer->setOutputFormat(QPrinter::NativeFormat);
+    printer->setPrinterName(name);
+    return false;
+}
+
+} // namespace editor_printing
