@@ -536,6 +536,9 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
             platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
                            + file.errorString() + QLatin1Char(')'));
         const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("DXF"), Qt::CaseInsensitive) == 0;
+        const bool companionDxf = dxf && flavour == StringListFlavour::Companion;
+        if (companionDxf)
+            platform::setStatusText(0, QStringLiteral("Đang đọc tệp tin: ") + fileName);
         const QByteArray head = file.peek(4);
         TextEncoding bom;
         int markLength = 0;
@@ -618,6 +621,8 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
         encoding_ = encoding;
         UNicode = exact;
         loadedFile_ = fileName;
+        if (companionDxf)
+            platform::setStatusText(0, QStringLiteral("Đã đọc xong tệp tin: ") + fileName);
         return true;
     } catch (const std::bad_alloc&) {
         LoadOutOfMemory = true;

@@ -113,6 +113,8 @@ public:
     void SaveToFile(const QString& FileName, platform::TextEncoding Encoding);
     // UTF-8 without byte-order mark, with progress in the status bar.
     void SaveToFileNoBOM(const QString& FileName);
+    // The encoding is not used: the text is always UTF-8 without a mark.
+    void SaveToFileNoBOM(const QString& FileName, platform::TextEncoding) { SaveToFileNoBOM(FileName); }
 
     // True after a load decoded in the requested or detected encoding, false
     // after one that had to fall back.

@@ -267,6 +267,15 @@ TEST(AStringList, CompanionQuestionsHaveNoFilePartAndOpenNoWindow)
               "Lỗi đọc số thực tại dòng 1, cột 4. Số cột của dòng chỉ là 3 cột, chuỗi như sau: \"A 1 2\" \" Dừng để "
               "xem và sửa không\"?");
     EXPECT_TRUE(window.calls.empty());
+
+    // Its drawing loads report in its status bar, also after the fallback.
+    platform::RecordingStatusSink status;
+    SetStringListFlavour(StringListFlavour::Companion);
+    aStringList dxf;
+    dxf.LoadFromFile(testing_support::fixture("common/invalid_utf8.dxf"));
+    SetStringListFlavour(StringListFlavour::Brelko);
+    EXPECT_FALSE(dxf.UNicode);
+    EXPECT_EQ(status.panel(0), "Đã đọc xong tệp tin: " + testing_support::fixture("common/invalid_utf8.dxf"));
 }
 
 TEST(AStringList, AutoFormat)
