@@ -78,6 +78,8 @@ public:
     QString GetString(int mLine, int mColumn);
     QString GetString1(int mLine, int mColumn);   // the tail from the column
     QString GetStringDC(int mLine, int mColumn);
+    // Number accessors read the column without the separators a last column
+    // keeps at its end ('1.5;' is 1.5).
     // "." decimal point; text that is not a number gives 0 without a question.
     double GetDouble(int mLine, int mColumn);
     // Strict: text that is not a number asks the question (No gives 0).
