@@ -248,7 +248,7 @@ double aStringList::GetDouble(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Real, Fault::Missing, ColumnRule::Normal, {}, true, true);
         return 0.0;
     }
-    return ParseColumnDouble(l.column(cache_[0].line, mColumn), nullptr);
+    return ParseColumnDouble(NumberText(l.column(cache_[0].line, mColumn), ColumnRule::Normal), nullptr);
 }
 
 double aStringList::GetDoubleDC(int mLine, int mColumn)
@@ -261,7 +261,7 @@ double aStringList::GetDoubleDC(int mLine, int mColumn)
     const QString line = cache_[1].line; // keeps the text alive across the question
     const QStringView col = l.column(line, mColumn);
     bool ok = false;
-    const double v = ParseColumnDouble(col, &ok);
+    const double v = ParseColumnDouble(NumberText(col, ColumnRule::DC), &ok);
     if (!ok) {
         ask(mLine, mColumn, Kind::Real, Fault::Conversion, ColumnRule::DC, col, true, true);
         return 0.0;
@@ -276,7 +276,7 @@ int aStringList::GetInteger(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Whole, Fault::Missing, ColumnRule::Normal, {}, true, true);
         return 0;
     }
-    return ParseColumnInt(l.column(cache_[0].line, mColumn), nullptr);
+    return ParseColumnInt(NumberText(l.column(cache_[0].line, mColumn), ColumnRule::Normal), nullptr);
 }
 
 int64_t aStringList::GetInteger64(int mLine, int mColumn)
@@ -286,7 +286,7 @@ int64_t aStringList::GetInteger64(int mLine, int mColumn)
         ask(mLine, mColumn, Kind::Whole, Fault::Missing, ColumnRule::Normal, {}, true, true);
         return 0;
     }
-    return ParseColumnInt64(l.column(cache_[0].line, mColumn), nullptr);
+    return ParseColumnInt64(NumberText(l.column(cache_[0].line, mColumn), ColumnRule::Normal), nullptr);
 }
 
 int aStringList::GetIntegerDC(int mLine, int mColumn)
@@ -299,7 +299,7 @@ int aStringList::GetIntegerDC(int mLine, int mColumn)
     const QString line = cache_[1].line;
     const QStringView col = l.column(line, mColumn);
     bool ok = false;
-    const int v = ParseColumnInt(col, &ok);
+    const int v = ParseColumnInt(NumberText(col, ColumnRule::DC), &ok);
     if (!ok) {
         ask(mLine, mColumn, Kind::Whole, Fault::Conversion, ColumnRule::DC, col, false, false);
         return 0;
@@ -536,6 +536,9 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
             platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
                            + file.errorString() + QLatin1Char(')'));
         const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("DXF"), Qt::CaseInsensitive) == 0;
+        const bool companionDxf = dxf && flavour == StringListFlavour::Companion;
+        if (companionDxf)
+            platform::setStatusText(0, QStringLiteral("Đang đọc tệp tin: ") + fileName);
         const QByteArray head = file.peek(4);
         TextEncoding bom;
         int markLength = 0;
@@ -618,6 +621,8 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
         encoding_ = encoding;
         UNicode = exact;
         loadedFile_ = fileName;
+        if (companionDxf)
+            platform::setStatusText(0, QStringLiteral("Đã đọc xong tệp tin: ") + fileName);
         return true;
     } catch (const std::bad_alloc&) {
         LoadOutOfMemory = true;

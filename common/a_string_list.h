@@ -78,6 +78,8 @@ public:
     QString GetString(int mLine, int mColumn);
     QString GetString1(int mLine, int mColumn);   // the tail from the column
     QString GetStringDC(int mLine, int mColumn);
+    // Number accessors read the column without the separators a last column
+    // keeps at its end ('1.5;' is 1.5).
     // "." decimal point; text that is not a number gives 0 without a question.
     double GetDouble(int mLine, int mColumn);
     // Strict: text that is not a number asks the question (No gives 0).
@@ -113,6 +115,8 @@ public:
     void SaveToFile(const QString& FileName, platform::TextEncoding Encoding);
     // UTF-8 without byte-order mark, with progress in the status bar.
     void SaveToFileNoBOM(const QString& FileName);
+    // The encoding is not used: the text is always UTF-8 without a mark.
+    void SaveToFileNoBOM(const QString& FileName, platform::TextEncoding) { SaveToFileNoBOM(FileName); }
 
     // True after a load decoded in the requested or detected encoding, false
     // after one that had to fall back.

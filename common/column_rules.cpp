@@ -132,6 +132,16 @@ void ComputeColumns(QStringView line, ColumnRule rule, ColumnLayout& layout)
 
 // ---- Numbers
 
+QStringView NumberText(QStringView column, ColumnRule rule)
+{
+    const uint8_t* table = charTable();
+    const uint8_t bit = rule == ColumnRule::DC ? kDC : kNormal;
+    qsizetype e = column.size();
+    while (e > 0 && !inSet(table, column[e - 1].unicode(), bit))
+        --e;
+    return column.left(e);
+}
+
 double ParseColumnDouble(QStringView text, bool* ok)
 {
     // Short ASCII texts (all real columns) are converted on the stack; the
@@ -238,16 +248,23 @@ QString GetStrColumnDC(QStringView text, int k) { return strColumn(text, k, Colu
 
 double GetFloatColumn(QStringView text, int k)
 {
-    return ParseColumnDouble(numberColumn(text, k, ColumnRule::Normal), nullptr);
+    return ParseColumnDouble(NumberText(numberColumn(text, k, ColumnRule::Normal), ColumnRule::Normal), nullptr);
 }
 
 double GetFloatColumnDC(QStringView text, int k)
 {
-    return ParseColumnDouble(numberColumn(text, k, ColumnRule::DC), nullptr);
+    return ParseColumnDouble(NumberText(numberColumn(text, k, ColumnRule::DC), ColumnRule::DC), nullptr);
 }
 
-int GetIntColumn(QStringView text, int k) { return ParseColumnInt(numberColumn(text, k, ColumnRule::Normal), nullptr); }
-int GetIntColumnDC(QStringView text, int k) { return ParseColumnInt(numberColumn(text, k, ColumnRule::DC), nullptr); }
+int GetIntColumn(QStringView text, int k)
+{
+    return ParseColumnInt(NumberText(numberColumn(text, k, ColumnRule::Normal), ColumnRule::Normal), nullptr);
+}
+
+int GetIntColumnDC(QStringView text, int k)
+{
+    return ParseColumnInt(NumberText(numberColumn(text, k, ColumnRule::DC), ColumnRule::DC), nullptr);
+}
 
 // ---- Layout helpers
 

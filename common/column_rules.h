@@ -103,6 +103,10 @@ QStringList SplitFields(QStringView line);
 
 // ---- Numbers as the accessors read them.
 
+// A column as a number reads it: the separators the last column keeps at its
+// end are not part of the number ('1.5;' reads as 1.5).
+QStringView NumberText(QStringView column, ColumnRule rule);
+
 // "." decimal point, leading and trailing blanks allowed, sign and exponent
 // accepted; anything else fails (`ok` false, result 0). Full precision.
 double ParseColumnDouble(QStringView text, bool* ok);

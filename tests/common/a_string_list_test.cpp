@@ -93,6 +93,7 @@ TEST(ColumnRules, FreeFunctionsCountFromOne)
     EXPECT_EQ(GetStrColumnDC(u"(5) 7", 1), "(5)");
     EXPECT_DOUBLE_EQ(GetFloatColumn(u"P1 12.5 7", 2), 12.5);
     EXPECT_DOUBLE_EQ(GetFloatColumn(u"P1 12a 7", 2), 0.0);
+    EXPECT_DOUBLE_EQ(GetFloatColumn(u"P1 12.5;", 2), 12.5);
     EXPECT_EQ(GetIntColumn(u"P1 12 7", 3), 7);
     EXPECT_EQ(GetIntColumn(u"P1 12.0 7", 2), 0);
     EXPECT_TRUE(dialogs.asked().empty());
@@ -162,6 +163,19 @@ TEST(AStringList, TypedAccess)
     EXPECT_EQ(list.GetInteger64(4, 2), 99999999999LL);
     EXPECT_EQ(list.GetInteger(4, 2), 0); // outside 32 bits
     EXPECT_TRUE(dialogs.asked().empty());
+
+    // A last column keeps its trailing separators as text, not as number.
+    list << "P9 1.5;" << "P8 (12) 7,";
+    EXPECT_EQ(list.GetString(5, 1), "1.5;");
+    EXPECT_DOUBLE_EQ(list.GetDouble(5, 1), 1.5);
+    EXPECT_DOUBLE_EQ(list.GetDoubleDC(5, 1), 1.5);
+    EXPECT_EQ(list.GetInteger(6, 2), 7);
+    EXPECT_EQ(list.GetIntegerDC(6, 2), 7);
+    EXPECT_EQ(list.GetIntegerDC(6, 1), 0); // "(12)" is no number; asked
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    dialogs.clear();
+    list.removeLast();
+    list.removeLast();
 
     // Full precision, as written.
     list << "X 2345678.123456789";
@@ -267,6 +281,15 @@ TEST(AStringList, CompanionQuestionsHaveNoFilePartAndOpenNoWindow)
               "Lỗi đọc số thực tại dòng 1, cột 4. Số cột của dòng chỉ là 3 cột, chuỗi như sau: \"A 1 2\" \" Dừng để "
               "xem và sửa không\"?");
     EXPECT_TRUE(window.calls.empty());
+
+    // Its drawing loads report in its status bar, also after the fallback.
+    platform::RecordingStatusSink status;
+    SetStringListFlavour(StringListFlavour::Companion);
+    aStringList dxf;
+    dxf.LoadFromFile(testing_support::fixture("common/invalid_utf8.dxf"));
+    SetStringListFlavour(StringListFlavour::Brelko);
+    EXPECT_FALSE(dxf.UNicode);
+    EXPECT_EQ(status.panel(0), "Đã đọc xong tệp tin: " + testing_support::fixture("common/invalid_utf8.dxf"));
 }
 
 TEST(AStringList, AutoFormat)

@@ -211,3 +211,29 @@ TEST(PlaneGeometry, TransverseMercatorAgreesWithProj)
     EXPECT_NEAR(X, 0, 1e-9);
     EXPECT_EQ(Y, 500000);
 }
+
+TEST(PlaneGeometry, DistanceReductionAgreesWithGeographicLib)
+{
+    // Grid distance of a geodesic against the distance our reduction gives
+    // for the measured (ellipsoid) length, 3° zone of scale 0.9999.
+    const GeographicLib::Geodesic& geod = GeographicLib::Geodesic::WGS84();
+    const GeographicLib::TransverseMercator tm(GeographicLib::Constants::WGS84_a(),
+                                               GeographicLib::Constants::WGS84_f(), 0.9999);
+    DistanceReductionSettings settings;
+    settings.K = 0.9999;
+    struct Case {
+        double lat1, lon1, lat2, lon2;
+    };
+    const Case cases[] = {{21.0, 105.9, 21.01, 105.92}, {21.0, 104.1, 21.02, 104.11}, {10.8, 106.5, 10.79, 106.52},
+                          {16.0, 105.0, 16.01, 105.0}};
+    for (const Case& c : cases) {
+        const Projected p1 = project(tm, 105.0, c.lat1, c.lon1);
+        const Projected p2 = project(tm, 105.0, c.lat2, c.lon2);
+        double s12;
+        geod.Inverse(c.lat1, c.lon1, c.lat2, c.lon2, s12);
+        const double grid = PlaneDistance(p1.x, p1.y, p2.x, p2.y);
+        const double ours = ReduceDistanceToGrid(s12, (p1.y + p2.y) / 2, settings);
+        // The y²/2R² form with a mean radius: about 1e-6 of the length.
+        EXPECT_NEAR(ours, grid, 2e-6 * s12) << c.lon1;
+    }
+}
