@@ -231,15 +231,59 @@ void setLegacyCodePage(const QString& name)
     legacyName = name.trimmed().isEmpty() ? QStringLiteral("windows-1258") : name.trimmed();
 }
 
+namespace {
+
+// Letter + tone byte pairs that stand for one Vietnamese letter the code page
+// has no byte of its own for ("ô" + acute is "ố"). Key: base << 16 | tone.
+const QHash<uint32_t, char16_t>& cp1258Compositions()
+{
+    static const QHash<uint32_t, char16_t> table = [] {
+        QHash<uint32_t, char16_t> t;
+        const auto& reverse = cp1258Reverse();
+        QList<char16_t> bases;
+        for (char16_t c = 'A'; c <= 'z'; ++c)
+            if (QChar(c).isLetter())
+                bases << c;
+        for (char16_t c : kCp1258High)
+            if (QChar(c).isLetter())
+                bases << c;
+        for (char16_t base : bases) {
+            for (char16_t tone : {char16_t(0x0300), char16_t(0x0301), char16_t(0x0303), char16_t(0x0309),
+                                  char16_t(0x0323)}) {
+                const QString pair = QString(QChar(base)) + QChar(tone);
+                const QString composed = pair.normalized(QString::NormalizationForm_C);
+                if (composed.size() == 1 && composed[0].unicode() >= 0x80
+                    && !reverse.contains(composed[0].unicode()))
+                    t.insert(uint32_t(base) << 16 | tone, composed[0].unicode());
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString decodeWindows1258(QByteArrayView bytes)
 {
+    const auto& compositions = cp1258Compositions();
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype o = 0;
     for (qsizetype i = 0, n = bytes.size(); i < n; ++i) {
         const unsigned char c = src[i];
-        dst[i] = c < 0x80 ? char16_t(c) : kCp1258High[c - 0x80];
+        const char16_t u = c < 0x80 ? char16_t(c) : kCp1258High[c - 0x80];
+        if (o > 0 && isToneMark(u)) {
+            auto it = compositions.constFind(uint32_t(dst[o - 1]) << 16 | u);
+            if (it != compositions.constEnd()) {
+                dst[o - 1] = it.value();
+                continue;
+            }
+        }
+        dst[o++] = u;
     }
+    out.truncate(o);
     return out;
 }
 

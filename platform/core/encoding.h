@@ -3,10 +3,11 @@
 //
 // Reading: a byte-order mark (UTF-8, UTF-16 LE/BE) decides; else valid UTF-8
 // is read as UTF-8; else the legacy code page, a setting (windows-1258 unless
-// changed). Legacy text is decoded faithfully, without normalisation: the
-// tone marks of windows-1258 arrive as combining characters ("Mô\u0301c"), so
-// that writing the text back gives the same bytes. Compare names after
-// QString::normalized(QString::NormalizationForm_C) where sources may differ.
+// changed). windows-1258 spells most toned letters as a letter and a tone
+// byte; such a pair is read as the one precomposed letter ("ô" + acute gives
+// "ố"), so names compare equal to typed ones. A pair whose letter the code
+// page also has a byte of its own for (an "a" + acute, where "á" has a byte)
+// stays as written. Either way, writing the text back gives the same bytes.
 //
 // Writing: in the encoding the text was read in, or the one the caller
 // names; text the legacy code page cannot hold is written as UTF-8 with a

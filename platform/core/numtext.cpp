@@ -141,25 +141,43 @@ QString formatGeneral(double x, int significantDigits)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
-double parseDouble(QStringView text, bool* ok)
+namespace {
+
+// Copies `text` (trimmed) into `buffer` as ASCII; false when it holds anything
+// else or does not fit. Numbers are short, so no allocation is needed.
+bool toAsciiBuffer(QStringView text, char* buffer, qsizetype capacity, qsizetype* length)
 {
     const QStringView t = text.trimmed();
-    QByteArray latin;
-    latin.reserve(t.size());
-    for (QChar c : t) {
-        if (c.unicode() > 0x7F) {
-            if (ok)
-                *ok = false;
-            return 0.0;
-        }
-        latin.append(char(c.unicode()));
+    if (t.size() > capacity)
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c > 0x7F)
+            return false;
+        buffer[i] = char(c);
     }
-    const char* begin = latin.constData();
-    const char* end = begin + latin.size();
-    if (begin != end && *begin == '+')
+    *length = t.size();
+    return true;
+}
+
+} // namespace
+
+double parseDouble(QStringView text, bool* ok)
+{
+    char buffer[128];
+    qsizetype length = 0;
+    if (!toAsciiBuffer(text, buffer, sizeof buffer, &length)) {
+        if (ok)
+            *ok = false;
+        return 0.0;
+    }
+    const char* begin = buffer;
+    const char* end = buffer + length;
+    if (begin != end && *begin == '+') {
         ++begin;
-    // from_chars takes neither "+" nor ".5" forms with a sign in front of the
-    // dot specially; it does accept ".5", "-.5" and exponents.
+        if (begin != end && (*begin == '-' || *begin == '+'))
+            begin = end; // "+-5" is no number
+    }
     double value = 0.0;
     auto res = std::from_chars(begin, end, value, std::chars_format::general);
     const bool good = begin != end && res.ec == std::errc() && res.ptr == end && std::isfinite(value);
@@ -177,14 +195,21 @@ double parseDoubleOr(QStringView text, double fallback)
 
 int64_t parseInt(QStringView text, bool* ok)
 {
-    const QByteArray latin = text.trimmed().toLatin1();
-    const char* begin = latin.constData();
-    const char* end = begin + latin.size();
-    if (begin != end && *begin == '+')
-        ++begin;
+    char buffer[64];
+    qsizetype length = 0;
+    bool good = toAsciiBuffer(text, buffer, sizeof buffer, &length);
     int64_t value = 0;
-    auto res = std::from_chars(begin, end, value);
-    const bool good = begin != end && res.ec == std::errc() && res.ptr == end;
+    if (good) {
+        const char* begin = buffer;
+        const char* end = buffer + length;
+        if (begin != end && *begin == '+') {
+            ++begin;
+            if (begin != end && (*begin == '-' || *begin == '+'))
+                begin = end;
+        }
+        auto res = std::from_chars(begin, end, value);
+        good = begin != end && res.ec == std::errc() && res.ptr == end;
+    }
     if (ok)
         *ok = good;
     return good ? value : 0;

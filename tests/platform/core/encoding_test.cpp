@@ -16,9 +16,11 @@ TEST(Encoding, LegacyLineWithoutMarkDecodesToVietnamese)
 {
     const DecodedText decoded = decodeText(kCp1258Line);
     EXPECT_EQ(decoded.encoding, TextEncoding::Legacy);
-    EXPECT_EQ(decoded.text.normalized(QString::NormalizationForm_C), QStringLiteral("Mốc Đ1 cao độ\r\n"));
-    // Decoded faithfully: the combining marks are kept as read.
-    EXPECT_EQ(decoded.text, QString::fromUtf16(u"M\u00F4\u0301c \u0110" u"1 cao \u0111\u00F4\u0323\r\n"));
+    EXPECT_EQ(decoded.text, QStringLiteral("Mốc Đ1 cao độ\r\n"));
+    // A tone after a letter that has a byte of its own stays as written, so
+    // that it is written back the same.
+    EXPECT_EQ(decodeWindows1258("a\xEC"), QString::fromUtf16(u"a\u0301"));
+    EXPECT_EQ(encodeWindows1258(decodeWindows1258("a\xEC")), QByteArray("a\xEC"));
 }
 
 TEST(Encoding, LegacyFileWritesBackByteIdentical)

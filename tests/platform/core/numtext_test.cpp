@@ -67,7 +67,7 @@ TEST(NumberText, ParsingIsStrictAndFullPrecision)
         double value;
     } cases[] = {
         {"123.456", true, 123.456}, {"  -0.5 ", true, -0.5}, {"+2", true, 2}, {"1e3", true, 1000},
-        {".25", true, 0.25}, {"1,5", false, 0}, {"12a", false, 0}, {"", false, 0}, {"inf", false, 0},
+        {".25", true, 0.25}, {"1,5", false, 0}, {"12a", false, 0}, {"", false, 0}, {"inf", false, 0}, {"+-5", false, 0}, {"1.5e", false, 0},
         {"0.1000000000000000055511151231257827", true, 0.1},
         {"2306543.123456789", true, 2306543.123456789},
     };
