@@ -5,6 +5,7 @@
 #include "platform/cad/spatial_index.h"
 #include "platform/cad/tcvn3.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -872,12 +873,17 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
     if (existing >= 0)
         return existing;
     QString file = path;
-    if (file.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
-        // drawings are DXF: a block given as X.dwg is found as X.dxf
-        QString alt = file.left(file.size() - 4) + QLatin1String(".dxf");
-        if (!QFileInfo::exists(alt))
-            alt = file.left(file.size() - 4) + QLatin1String(".DXF");
-        file = alt;
+    if (file.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+        file = file.left(file.size() - 4) + QLatin1String(".dxf");  // drawings are DXF: X.dwg is found as X.dxf
+    if (!QFileInfo::exists(file)) {
+        // the tools name the Support files in any letter case
+        const QFileInfo fi(file);
+        const QStringList names = fi.dir().entryList(QDir::Files);
+        for (const QString& n : names)
+            if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0) {
+                file = fi.dir().filePath(n);
+                break;
+            }
     }
     CadDocument src;
     QString why;
