@@ -84,7 +84,10 @@ bool isEditCommand(int c) { return c == 311 || (c >= 312 && c <= 316); }
 
 } // namespace
 
-CadController::CadController(CadDocument* doc, QObject* parent) : QObject(parent), doc_(doc) {}
+CadController::CadController(CadDocument* doc, QObject* parent) : QObject(parent), doc_(doc)
+{
+    doc_->onChanged = [this] { Q_EMIT documentChanged(); };
+}
 
 bool CadController::isBuilt(int command) { return builtCommand(command); }
 

@@ -107,6 +107,8 @@ Q_SIGNALS:
     void viewChanged();
     // commands that need a window of their own: 306 properties, 801 layers, 901/902 print...
     void dialogRequested(int command);
+    // the drawing changed (entities, tables, selection)
+    void documentChanged();
 
 private:
     void message(const QString& text);
