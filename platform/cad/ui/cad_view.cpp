@@ -69,7 +69,8 @@ void CadView::drawOverlay(QPainter& p)
     QPen rubber(ink, 0, Qt::DashLine);
     p.setPen(rubber);
     p.setBrush(Qt::NoBrush);
-    const QPointF cur = mouse_;
+    // the controller's cursor: moved by the mouse, or by a driving program
+    const QPointF cur = px(ctl_->cursor());
     if (!pts.empty()) {
         const QPointF last = px(pts.back());
         if (cmd == 502 || cmd == 106 || cmd == 212) {
