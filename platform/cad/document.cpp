@@ -141,6 +141,7 @@ void CadDocument::FileNew()
     index_.reset();
     dirty_.clear();
     dirtyMark_.clear();
+    extentsValid_ = false;
     selCount_ = 0;
     if (onChanged)
         onChanged();
@@ -181,12 +182,10 @@ bool CadDocument::FileOpen(const QString& path, QString* error)
     index_.reset();
     dirty_.clear();
     dirtyMark_.assign(entities_.size(), 0);
+    extentsValid_ = false;
     selCount_ = 0;
     for (Entity& e : entities_)
         e.selected = false;
-    // boxes of inserts depend on blocks read after the entities: compute now
-    for (size_t i = 0; i < entities_.size(); ++i)
-        boxes_[i] = entities_[i].erased ? Box() : platform::cad::entityBox(*this, entities_[i]);
     fileName_ = path;
     modified_ = false;
     if (onChanged)
@@ -253,6 +252,7 @@ void CadDocument::forEachEntity(const std::function<void(const Entity&)>& fn) co
 void CadDocument::changed()
 {
     modified_ = true;
+    extentsValid_ = false;
     if (!bulk_ && onChanged)
         onChanged();
 }
@@ -477,6 +477,10 @@ void CadDocument::beginBulkLoad() { bulk_ = true; }
 void CadDocument::endBulkLoad()
 {
     bulk_ = false;
+    extentsValid_ = false;
+    blockBoxValid_.assign(blocks_.size(), 0);
+    for (size_t i = 0; i < entities_.size(); ++i)
+        boxes_[i] = entities_[i].erased ? Box() : platform::cad::entityBox(*this, entities_[i]);
     index_.reset();
     dirty_.clear();
     dirtyMark_.assign(entities_.size(), 0);
@@ -1084,10 +1088,14 @@ void CadDocument::queryBox(const Box& w, const std::function<void(EntityId)>& fn
 
 Box CadDocument::GetExtentRect() const
 {
+    if (extentsValid_ && !bulk_)
+        return extents_;
     Box b;
     for (size_t i = 0; i < entities_.size(); ++i)
         if (!entities_[i].erased && LayerGetVisible(entities_[i].layer))
             b.add(boxes_[i]);
+    extents_ = b;
+    extentsValid_ = !bulk_;
     return b;
 }
 

@@ -290,6 +290,8 @@ private:
     int groupDepth_ = 0;
     bool applyingUndo_ = false;
 
+    mutable Box extents_;
+    mutable bool extentsValid_ = false;
     mutable std::unique_ptr<SpatialIndex> index_;
     mutable std::vector<EntityId> dirty_;
     mutable std::vector<char> dirtyMark_;

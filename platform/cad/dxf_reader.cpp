@@ -12,7 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform::cad {
 
@@ -170,6 +172,7 @@ private:
     std::vector<std::pair<size_t, QByteArray>> pendingModelBlocks_;
     bool stopped_ = false;
     int lastPercent_ = -1;
+    std::unordered_map<std::string, int> layerCache_, styleCache_;
 };
 
 QString Reader::str(std::string_view v)
@@ -499,6 +502,10 @@ void Reader::readTable(std::string_view tableName)
 
 int Reader::layerFor(std::string_view name)
 {
+    // most entities name one of a few layers: skip the decoding for those
+    auto hit = layerCache_.find(std::string(name));
+    if (hit != layerCache_.end())
+        return hit->second;
     const QString n = str(name);
     int i = doc_.layerIndex(n);
     if (i < 0 && !n.trimmed().isEmpty()) {
@@ -508,6 +515,8 @@ int Reader::layerFor(std::string_view name)
         i = int(doc_.layers_.size()) - 1;
         doc_.layerByName_.insert(l.name.toLower(), i);
     }
+    if (i >= 0)
+        layerCache_.emplace(std::string(name), i);
     return i < 0 ? 0 : i;
 }
 
@@ -521,8 +530,13 @@ int Reader::linetypeFor(std::string_view name)
 
 int Reader::styleFor(std::string_view name)
 {
-    const int i = doc_.textStyleIndex(str(name));
-    return i < 0 ? 0 : i;
+    auto hit = styleCache_.find(std::string(name));
+    if (hit != styleCache_.end())
+        return hit->second;
+    int i = doc_.textStyleIndex(str(name));
+    if (i < 0) i = 0;
+    styleCache_.emplace(std::string(name), i);
+    return i;
 }
 
 void Reader::readBlocks()

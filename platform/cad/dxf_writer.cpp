@@ -123,11 +123,14 @@ private:
     void attdef(const AttribDef& a, unsigned owner);
     void hatch(const Entity& e, unsigned owner);
     void raw(const Entity& e, unsigned owner);
-    QString styleName(int i) const
+    const QByteArray& styleName(int i)
     {
-        const TextStyle* s = d_.textStyle(i);
-        return s ? s->name : QStringLiteral("Standard");
+        if (styleNames_.empty())
+            for (const TextStyle& s : d_.textStyles())
+                styleNames_.push_back(Out::encode(s.name, utf8_));
+        return (i >= 0 && i < int(styleNames_.size())) ? styleNames_[size_t(i)] : styleNames_[0];
     }
+    std::vector<QByteArray> layerNames_, styleNames_;
 
     const CadDocument& d_;
     Out o_;
@@ -147,7 +150,7 @@ void Writer::header()
     o_.tag(1, o_.r12() ? "AC1009" : utf8_ ? "AC1021" : "AC1015");
     if (!o_.r12()) {
         o_.tag(9, "$HANDSEED");
-        o_.tag(5, "FFFFF");
+        o_.hex(5, handle_);
         o_.tag(9, "$DWGCODEPAGE");
         o_.tag(3, "ANSI_1252");
     }
@@ -362,7 +365,16 @@ void Writer::blocks()
     o_.tag(0, "ENDSEC");
 }
 
-void Writer::layerOf(int layer) { o_.str(8, d_.LayerGetName(layer).isEmpty() ? QStringLiteral("0") : d_.LayerGetName(layer)); }
+void Writer::layerOf(int layer)
+{
+    // names are encoded once: a big drawing names its few layers a million times
+    if (layer < 0 || layer >= int(d_.layers().size()))
+        layer = 0;
+    if (layerNames_.empty())
+        for (const Layer& l : d_.layers())
+            layerNames_.push_back(Out::encode(l.name.isEmpty() ? QStringLiteral("0") : l.name, utf8_));
+    o_.tag(8, layerNames_[size_t(layer)]);
+}
 
 void Writer::entityHead(const char* type, const Entity& e, unsigned owner, const char* subclass)
 {
@@ -406,7 +418,7 @@ void Writer::textEntity(const Entity& e, unsigned owner)
     if (e.rotation != 0) o_.num(50, e.rotation);
     if (e.widthFactor != 1) o_.num(41, e.widthFactor);
     if (e.oblique != 0) o_.num(51, e.oblique);
-    o_.str(7, styleName(e.style));
+    o_.tag(7, styleName(e.style));
     const int hz = TextAlign::horizontal(e.align), vt = TextAlign::vertical(e.align);
     if (hz) o_.inum(72, hz);
     if (hz || vt) { o_.num(11, q.x); o_.num(21, q.y); o_.num(31, q.z); }
@@ -496,7 +508,7 @@ void Writer::attdef(const AttribDef& a, unsigned owner)
     o_.str(1, a.defaultValue);
     if (a.rotation != 0) o_.num(50, a.rotation);
     if (a.widthFactor != 1) o_.num(41, a.widthFactor);
-    o_.str(7, styleName(a.style));
+    o_.tag(7, styleName(a.style));
     const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
     if (hz) o_.inum(72, hz);
     if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
@@ -537,7 +549,7 @@ void Writer::insert(const Entity& e, unsigned owner)
         o_.str(1, a.value);
         if (a.rotation != 0) o_.num(50, a.rotation);
         if (a.widthFactor != 1) o_.num(41, a.widthFactor);
-        o_.str(7, styleName(a.style));
+        o_.tag(7, styleName(a.style));
         const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
         if (hz) o_.inum(72, hz);
         if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
@@ -727,7 +739,7 @@ void Writer::entity(const Entity& e, unsigned owner)
             at += cut;
         }
         o_.tag(1, enc.mid(at));
-        o_.str(7, styleName(e.style));
+        o_.tag(7, styleName(e.style));
         if (e.rotation != 0) o_.num(50, e.rotation);
         xdata(e, {});
         break;
@@ -783,7 +795,7 @@ QByteArray Writer::run()
 {
     rootDict_ = h();
     groupDict_ = h();
-    header();
+    o_.bytes().reserve(qsizetype(std::min<qint64>(qint64(d_.CountEntities()) * 320 + (1 << 16), qint64(1) << 31)));
     if (!o_.r12()) {
         o_.tag(0, "SECTION");
         o_.tag(2, "CLASSES");
@@ -797,16 +809,14 @@ QByteArray Writer::run()
     for (const RawTag& t : d_.keptSections())
         o_.tag(t.first, t.second);
     o_.tag(0, "EOF");
-    // the handle seed goes in last, once every handle is known
-    QByteArray& b = o_.bytes();
-    if (!o_.r12()) {
-        char seed[16];
-        std::snprintf(seed, sizeof seed, "%X", handle_);
-        const qsizetype at = b.indexOf("$HANDSEED\n  5\nFFFFF\n");
-        if (at >= 0)
-            b.replace(at + 14, 5, seed);
-    }
-    return b;
+    // the header goes in front last, once the handle seed is known
+    Out body = std::move(o_);
+    o_ = Out(body.r12(), utf8_);
+    header();
+    QByteArray out = std::move(o_.bytes());
+    out.reserve(out.size() + body.bytes().size());
+    out.append(body.bytes());
+    return out;
 }
 
 } // namespace

@@ -262,10 +262,30 @@ RenderStats CadRenderer::paint(QPainter& p, const CadDocument& doc, const CadVie
     const double px = view.pixelSize();
     // the index gives what meets the view; creation order keeps the drawing order
     std::vector<EntityId> ids;
-    doc.queryBox(vis, [&](EntityId id) { ids.push_back(id); });
-    std::sort(ids.begin(), ids.end());
-    for (EntityId id : ids) {
-        const Entity& e = *doc.entity(id);
+    const Box all = doc.GetExtentRect();
+    const bool everything = vis.contains(all);
+    if (!everything) {
+        doc.queryBox(vis, [&](EntityId id) { ids.push_back(id); });
+        std::sort(ids.begin(), ids.end());
+    }
+    // colours of the dots, looked up once
+    QRgb aci[256];
+    for (int i = 0; i < 256; ++i) aci[i] = colorOf(i == 0 ? 7 : i, opt).rgba();
+    const EntityId last = doc.lastEntityId();
+    size_t next = 0;
+    for (EntityId cur = 1;; ++cur) {
+        EntityId id;
+        if (everything) {
+            if (cur > last) break;
+            id = cur;
+        } else {
+            if (next >= ids.size()) break;
+            id = ids[next++];
+        }
+        const Entity* ep = doc.entity(id);
+        if (!ep)
+            continue;
+        const Entity& e = *ep;
         if (!doc.LayerGetVisible(e.layer)) {
             ++c.stats.skipped;
             continue;
@@ -273,9 +293,11 @@ RenderStats CadRenderer::paint(QPainter& p, const CadDocument& doc, const CadVie
         const Box b = doc.entityBox(id);
         if (b.maxX - b.minX < px * 1.5 && b.maxY - b.minY < px * 1.5 && e.type != EntityType::Point) {
             const QPointF q = toPx(view, (b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2);
-            const QColor col = entityColor(c, e, Qt::white, -1);
-            if (dots) dots->push_back({q.toPoint(), col.rgba()});
-            else { p.setPen(QPen(col, 0)); p.drawPoint(q); }
+            int ci = e.color;
+            if (ci < 1 || ci > 255) { const Layer* l = doc.GetLayerByID(e.layer); ci = l ? l->color : 7; }
+            const QRgb rgb = aci[ci & 0xFF];
+            if (dots) dots->push_back({q.toPoint(), rgb});
+            else { p.setPen(QPen(QColor::fromRgba(rgb), 0)); p.drawPoint(q); }
             ++c.stats.dots;
             continue;
         }

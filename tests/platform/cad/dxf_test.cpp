@@ -223,6 +223,11 @@ TEST(Dxf, EzdxfDrawingWithEveryKindReadsIntoTheModel)
         const int bi = d.GetBlockByName(QStringLiteral("POINT"));
         ASSERT_GE(bi, 0);
         EXPECT_EQ(d.GetBlockByID(bi)->attribs.size(), 3u);
+        // what was read can be picked and window-selected at once
+        const EntityId line = d.pick(50, 25, 0.1);
+        ASSERT_NE(line, 0u);
+        EXPECT_EQ(d.entity(line)->type, EntityType::Line);
+        EXPECT_FALSE(d.selectWindow(Box{29, 39, 31, 41}, true).empty());  // the insert at (30, 40)
         d.forEachEntity([&](const Entity& e) {
             switch (e.type) {
             case EntityType::Insert:
