@@ -219,3 +219,61 @@ TEST(CadDocument, AreaAndLengthOfPolylinesWithArcs)
     EXPECT_NEAR(polylineArea(e), M_PI, 1e-5);
     EXPECT_NEAR(polylineLength(e), 2 * M_PI, 1e-9);
 }
+
+#include "platform/cad/entity_access.h"
+#include "platform/cad/recent_files.h"
+
+#include <QTemporaryDir>
+
+TEST(EntityAccess, ReadsAndEditsUnderTheToolsNames)
+{
+    CadDocument d;
+    const EntityId l = d.AddLine(0, 0, 1, 10, 0, 2);
+    EXPECT_EQ(EntityGetType(d, l), 2);
+    EXPECT_TRUE(LinePutPoint2(d, l, {10, 5, 7.5}));  // one end's height, the other stays
+    EXPECT_DOUBLE_EQ(LineGetPoint1(d, l).z, 1);
+    EXPECT_DOUBLE_EQ(LineGetPoint2(d, l).z, 7.5);
+    const EntityId c = d.AddArc(0, 0, 0, 5, 0, 90);
+    EXPECT_EQ(ArcGetType(d, c), 2);
+    EXPECT_EQ(ArcGetType(d, d.AddCircle(0, 0, 0, 1)), 1);
+    const EntityId r = d.AddRect(10, 20, 0, 4, 2, 30);
+    EXPECT_NEAR(RectGetCenter(d, r).x, 10, 1e-12);
+    EXPECT_TRUE(RectPutCenter(d, r, {0, 0, 3}));
+    EXPECT_NEAR(RectGetCenter(d, r).y, 0, 1e-12);
+    const EntityId t = d.AddText2(QStringLiteral("A"), 1, 1, 0, 4, 2, 1, 0, 0);
+    EXPECT_TRUE(TextPutPoint(d, t, {5, 5, 2}));
+    EXPECT_DOUBLE_EQ(TextGetPoint(d, t).x, 5);
+    EXPECT_DOUBLE_EQ(d.entity(t)->v[1].x, 5);  // the alignment point moves along
+    EXPECT_TRUE(EntityPutZ(d, t, 9));
+    EXPECT_DOUBLE_EQ(TextGetPoint(d, t).z, 9);
+    d.ClearVertices();
+    d.AddVertex(0, 0, 0);
+    d.AddVertex(1, 1, 0);
+    const EntityId p = d.AddPolyline(0, false);
+    EXPECT_TRUE(PlinePutVer(d, p, 1, {1, 1, 5, 0, 0, 0}));
+    EXPECT_TRUE(d.entity(p)->is3d);
+    EXPECT_FALSE(PlinePutVer(d, p, 2, {}));
+    d.EntityErase(l);
+    EXPECT_EQ(EntityGetType(d, l), 0);
+    EXPECT_FALSE(LinePutPoint1(d, l, {}));
+    ASSERT_TRUE(d.Undo());  // the erase
+    ASSERT_TRUE(d.Undo());  // the vertex edit
+    EXPECT_FALSE(d.entity(p)->is3d);
+}
+
+TEST(RecentFiles, NewestFirstWithoutDoublesAndKeptOnDisk)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("recent.txt"));
+    {
+        RecentFiles r(file, 3);
+        r.RecentAdd(QStringLiteral("/a/bản vẽ 1.dxf"));
+        r.RecentAdd(QStringLiteral("/a/2.dxf"));
+        r.RecentAdd(QStringLiteral("/a/bản vẽ 1.dxf"));
+        r.RecentAdd(QStringLiteral("/a/3.dxf"));
+        r.RecentAdd(QStringLiteral("/a/4.dxf"));
+    }
+    RecentFiles again(file, 3);
+    EXPECT_EQ(again.files(), (QStringList{QStringLiteral("/a/4.dxf"), QStringLiteral("/a/3.dxf"), QStringLiteral("/a/bản vẽ 1.dxf")}));
+    EXPECT_EQ(again.RecentGetFileName(5), QString());
+}
