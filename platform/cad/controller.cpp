@@ -2,6 +2,7 @@
 
 #include "platform/cad/geometry.h"
 #include "platform/core/numtext.h"
+#include "platform/core/progress.h"
 
 #include <algorithm>
 #include <array>
@@ -90,6 +91,44 @@ CadController::CadController(CadDocument* doc, QObject* parent) : QObject(parent
 }
 
 bool CadController::isBuilt(int command) { return builtCommand(command); }
+
+bool CadController::FileOpen(const QString& path, QString* error)
+{
+    finish();
+    stopLoad_ = false;
+    Q_EMIT OnLoadSave(0, 0, 0);
+    const bool ok = doc_->FileOpen(path, error, [this](int percent) {
+        Q_EMIT OnLoadSave(0, 1, percent);
+        platform::pumpEvents();
+        return !stopLoad_;
+    });
+    Q_EMIT OnLoadSave(0, 2, 100);
+    if (ok) {
+        viewStack_.clear();
+        view_.zoomToBox(doc_->GetExtentRect());
+        Q_EMIT viewChanged();
+    }
+    return ok;
+}
+
+bool CadController::FileSaveAs(const QString& path, QString* error, QString* writtenPath, QString* note)
+{
+    Q_EMIT OnLoadSave(1, 0, 0);
+    const bool ok = doc_->FileSaveAs(path, error, writtenPath, note);
+    Q_EMIT OnLoadSave(1, 2, 100);
+    if (ok && note && !note->isEmpty())
+        message(*note);
+    return ok;
+}
+
+void CadController::FileNew()
+{
+    finish();
+    doc_->FileNew();
+    viewStack_.clear();
+    view_ = CadViewport{view_.width, view_.height, 0, 0, 1};
+    Q_EMIT viewChanged();
+}
 
 void CadController::message(const QString& text)
 {

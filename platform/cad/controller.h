@@ -88,6 +88,13 @@ public:
     double textHeight() const { return textHeight_; }
     void setTextHeight(double h) { if (h > 0) textHeight_ = h; }
 
+    // ---- files, with OnLoadSave(mode 0 open / 1 save, step 0 begin / 1 going / 2 end, percent) ----
+    bool FileOpen(const QString& path, QString* error = nullptr);
+    bool FileSaveAs(const QString& path, QString* error = nullptr, QString* writtenPath = nullptr, QString* note = nullptr);
+    void FileNew();
+    // Asks a running read to stop (the stop button).
+    void stopLoading() { stopLoad_ = true; }
+
     // ---- view commands (also run by the numbers 102..112) ----
     void zoomExtents();
     void zoomBy(double factor);
@@ -101,6 +108,7 @@ Q_SIGNALS:
     void OnCmdFinish(int command);
     void OnMouseMove(int button, int flags, int xwin, int ywin, double xdwg, double ydwg, double zdwg);
     void OnEntCreate(platform::cad::EntityId id);
+    void OnLoadSave(int mode, int step, int percent);
     // a line for the command window, and the prompt of the running step
     void commandMessage(const QString& text);
     void promptChanged(const QString& text);
@@ -143,6 +151,7 @@ private:
     double textHeight_ = 2.5;
     bool selecting_ = false;   // edit commands: still gathering entities
     double measureTotal_ = 0;
+    bool stopLoad_ = false;
 };
 
 } // namespace platform::cad

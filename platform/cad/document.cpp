@@ -149,7 +149,7 @@ void CadDocument::FileNew()
 
 QString CadDocument::GetShortFileName() const { return QFileInfo(fileName_).fileName(); }
 
-bool CadDocument::FileOpen(const QString& path, QString* error)
+bool CadDocument::FileOpen(const QString& path, QString* error, const std::function<bool(int)>& progress)
 {
     if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
         if (error) *error = dwgCannotBeReadMessage(path);
@@ -157,7 +157,7 @@ bool CadDocument::FileOpen(const QString& path, QString* error)
     }
     CadDocument tmp;
     QString why;
-    if (!readDxfFile(path, tmp, &why)) {
+    if (!readDxfFile(path, tmp, &why, progress)) {
         if (error) *error = why;
         return false;
     }
@@ -829,6 +829,17 @@ Block* CadDocument::blockAt(int i)
         return nullptr;
     blockBoxValid_[i] = 0;
     return &blocks_[i];
+}
+
+void CadDocument::blockChanged(int index)
+{
+    if (index < 0 || index >= int(blocks_.size()))
+        return;
+    blockBoxValid_.assign(blocks_.size(), 0);  // nested blocks may hold it
+    for (Entity& e : entities_)
+        if (!e.erased && e.type == EntityType::Insert)
+            touch(e.id);
+    changed();
 }
 
 int CadDocument::GetBlockByName(const QString& name) const { return blockByName_.value(key(name), -1); }

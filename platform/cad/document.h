@@ -75,7 +75,8 @@ public:
     // ---- document ----
     void FileNew();                                     // empty drawing, not modified
     // Reads a DXF; a DWG or an unreadable file gives false with the reason.
-    bool FileOpen(const QString& path, QString* error = nullptr);
+    // `progress` (percent) is told while the file is read; false from it stops the read.
+    bool FileOpen(const QString& path, QString* error = nullptr, const std::function<bool(int)>& progress = {});
     // Writes DXF (R2007, UTF-8, unless told otherwise). A ".dwg" name writes the ".dxf" name
     // beside it; `writtenPath` gets the name actually written, `note` what the
     // user should be told about it.
@@ -172,7 +173,8 @@ public:
     // ---- blocks and attributes ----
     int CountBlocks() const { return int(blocks_.size()); }
     const Block* GetBlockByID(int index) const;
-    Block* blockAt(int index);
+    Block* blockAt(int index);                            // edit, then call blockChanged
+    void blockChanged(int index);                         // inserts of it take the new shape
     int GetBlockByName(const QString& name) const;       // case-insensitive; -1 missing
     QString BlockGetName(int index) const;
     int addBlock(Block b);                                // replaces one of the same name

@@ -150,3 +150,55 @@ TEST(CadView, PrintsToPdf)
     EXPECT_FALSE(printDrawingToPdf(empty, Box(), dir.filePath(QStringLiteral("e.pdf")), &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+#include "platform/cad/dxf.h"
+#include "platform/cad/ui/cad_property_boxes.h"
+
+#include <QComboBox>
+
+TEST(CadView, PropertyBoxesSetTheCurrentStateAndChangeTheSelection)
+{
+    CadDocument d;
+    d.AddLayer(QStringLiteral("A"), 3);
+    const EntityId l = d.AddLine(0, 0, 0, 1, 1, 0);
+    CadController c(&d);
+    CadPropertyBoxes boxes(&c);
+    ASSERT_EQ(boxes.layerBox()->count(), 2);
+    d.SelectEntity(l);
+    Q_EMIT boxes.layerBox()->activated(1);
+    EXPECT_EQ(d.curLayer(), 1);
+    EXPECT_EQ(d.entity(l)->layer, 1);
+    const int red = boxes.colorBox()->findData(1);
+    Q_EMIT boxes.colorBox()->activated(red);
+    EXPECT_EQ(d.entity(l)->color, 1);
+    EXPECT_EQ(d.curColor(), 1);
+    d.AddLayer(QStringLiteral("B"));
+    EXPECT_EQ(boxes.layerBox()->count(), 3);  // follows the drawing
+    ASSERT_TRUE(d.Undo());                      // the colour change, as one step
+    EXPECT_EQ(d.entity(l)->color, 256);
+}
+
+TEST(CadView, OpeningReportsProgressAndFitsTheDrawing)
+{
+    QTemporaryDir dir;
+    CadDocument src;
+    for (int i = 0; i < 500; ++i) src.AddPoint(i, i * 2, 0);
+    const QString path = dir.filePath(QStringLiteral("p.dxf"));
+    ASSERT_TRUE(writeDxfFile(path, src));
+    CadDocument d;
+    CadController c(&d);
+    std::vector<std::pair<int, int>> steps;
+    QObject::connect(&c, &CadController::OnLoadSave, [&](int mode, int step, int) { steps.push_back({mode, step}); });
+    QString error;
+    ASSERT_TRUE(c.FileOpen(path, &error)) << error.toStdString();
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps.front(), std::make_pair(0, 0));
+    EXPECT_EQ(steps.back(), std::make_pair(0, 2));
+    EXPECT_TRUE(c.viewport().visibleBox().contains(d.GetExtentRect()));
+    EXPECT_FALSE(c.FileOpen(dir.filePath(QStringLiteral("x.dwg")), &error));
+    EXPECT_EQ(d.CountEntities(), 500);
+    QString written, note;
+    ASSERT_TRUE(c.FileSaveAs(dir.filePath(QStringLiteral("y.dwg")), &error, &written, &note));
+    EXPECT_TRUE(written.endsWith(QStringLiteral("y.dxf")));
+    EXPECT_EQ(c.commandHistory().last(), note);
+}
