@@ -143,6 +143,7 @@ private:
     static bool isValidUtf8(const QByteArray& b) { return platform::isValidUtf8(b); }
     QString str(std::string_view v);
     bool readSection(QString* error);
+    bool cutShort(QString* error);
     void readHeader();
     void readTables();
     void readTable(std::string_view name);
@@ -302,7 +303,7 @@ bool Reader::readSection(QString* error)
         while (lex_.next(t))
             if (t.code == 0 && eq(t.v, "ENDSEC"))
                 return true;
-        return true;
+        return cutShort(error);
     } else {
         // a section this engine does not know: kept whole
         RawTags& kept = doc_.keptSections();
@@ -311,14 +312,25 @@ bool Reader::readSection(QString* error)
         while (lex_.next(t)) {
             kept.push_back({t.code, QByteArray(t.v.data(), qsizetype(t.v.size()))});
             if (t.code == 0 && eq(t.v, "ENDSEC"))
-                break;
+                return true;
         }
-        return true;
+        return cutShort(error);
     }
-    // consume the ENDSEC
-    if (lex_.next(t) && !(t.code == 0 && eq(t.v, "ENDSEC")))
+    if (stopped_)
+        return true;
+    // consume the ENDSEC; a file that ends before it was cut short
+    if (!lex_.next(t))
+        return cutShort(error);
+    if (!(t.code == 0 && eq(t.v, "ENDSEC")))
         lex_.push(t);
     return true;
+}
+
+bool Reader::cutShort(QString* error)
+{
+    if (error)
+        *error = QStringLiteral("Tệp DXF không trọn vẹn: tệp kết thúc giữa chừng (dòng %1).").arg(lex_.lineNo());
+    return false;
 }
 
 void Reader::readHeader()

@@ -376,3 +376,28 @@ TEST(Dxf, LegacyCodePageTextsAreDecoded)
     ASSERT_TRUE(readDxf(src, d, &error)) << error.toStdString();
     EXPECT_EQ(d.entity(1)->text.normalized(QString::NormalizationForm_C), QStringLiteral("Điểm A"));
 }
+
+TEST(Dxf, ACutShortFileIsRefusedAndTheDrawingShownStays)
+{
+    CadDocument src;
+    buildSample(src);
+    const QByteArray whole = writeDxf(src);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.dxf"));
+    CadDocument shown;
+    shown.AddPoint(1, 2, 3);
+    for (int k = 1; k < 20; ++k) {
+        const QByteArray part = whole.left(whole.size() * k / 20);
+        ASSERT_TRUE(platform::writeFileAtomically(path, part));
+        QString error;
+        EXPECT_FALSE(shown.FileOpen(path, &error)) << k;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(shown.CountEntities(), 1);
+    }
+    // the whole file reads, with or without its last line
+    CadDocument d;
+    EXPECT_TRUE(readDxf(whole, d));
+    CadDocument e;
+    EXPECT_TRUE(readDxf(whole.left(whole.lastIndexOf("  0\nEOF")), e));
+    EXPECT_EQ(e.CountEntities(), src.CountEntities());
+}
