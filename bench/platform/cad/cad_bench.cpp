@@ -193,7 +193,7 @@ static void BM_RedrawExtents(benchmark::State& state)
     state.counters["drawn"] = st.drawn;
     state.counters["dots"] = st.dots;
 }
-BENCHMARK(BM_RedrawExtents)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawExtents)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
