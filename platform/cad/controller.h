@@ -1,0 +1,157 @@
+#pragma once
+// The interactive side of the drawing engine: numbered commands, clicks,
+// object snaps and the command events, with no widget involved. The view
+// (platform/cad/ui) feeds it mouse and keyboard input; tests call the same
+// entry points.
+//
+// Events, as the drawing tools expect them:
+//   OnCmdStart(command, nSteps)         when a command starts (nSteps 0: open-ended)
+//   OnCmdLBDown(command, step, x, y, z) at each left click, in drawing units
+//                                       (x easting, y northing, z height); the
+//                                       handler may change the values it is given
+//   OnCmdFinish(command)                when it ends: right click, Esc, or done
+//   OnMouseMove(button, flags, xwin, ywin, xdwg, ydwg, zdwg)
+//
+// The four tool primitives: 201 point input (leaves a point entity at each
+// click, before OnCmdLBDown), 501 pick (the entity under the cursor becomes the
+// selection; pickedEntity()), 502 window selection (two corners per window: left
+// to right selects what lies inside, right to left what it crosses), 209
+// polyline (one vertex per click; the polyline is made when it ends).
+//
+// Snap mode bits (SnapPutMode): 1 insertion point of inserts and texts,
+// 2 end point, 4 middle point, 8 centre, 16 node (point entities), 32 tangent,
+// 64 intersection, 128 perpendicular, 256 nearest; 511 is all of them.
+
+#include "platform/cad/document.h"
+#include "platform/cad/viewport.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <vector>
+
+namespace platform::cad {
+
+enum SnapBits : int {
+    SnapInsertion = 1, SnapEnd = 2, SnapMid = 4, SnapCenter = 8, SnapNode = 16,
+    SnapTangent = 32, SnapIntersection = 64, SnapPerpendicular = 128, SnapNearest = 256, SnapAll = 511,
+};
+
+class CadController : public QObject {
+    Q_OBJECT
+public:
+    explicit CadController(CadDocument* doc, QObject* parent = nullptr);
+
+    CadDocument* document() const { return doc_; }
+    CadViewport& viewport() { return view_; }
+    const CadViewport& viewport() const { return view_; }
+
+    // Starts command `command`. Numbers not built here say so in the command
+    // window and give false. A running command ends first (OnCmdFinish).
+    bool Execute(int command);
+    static bool isBuilt(int command);
+    int currentCommand() const { return cmd_; }
+    int currentStep() const { return step_; }
+    QString prompt() const { return prompt_; }
+
+    // ---- input (drawing units; snapping applies when it is on) ----
+    void lbDown(double x, double y, double z = 0);
+    void lbDownScreen(double px, double py);
+    void rbDown();                       // ends the running command
+    void escape();                       // cancels it (what was made stays)
+    void mouseMoveDrawing(double x, double y, int button = 0, int flags = 0);
+    void mouseMoveScreen(double px, double py, int button = 0, int flags = 0);
+    // A line of the command window: a number while a command waits for one
+    // (radius, angle, factor, height), "x,y" or "x,y,z" for a point, "C" to
+    // close a polyline, the text of a text command, or a command number.
+    void enterText(const QString& line);
+
+    // ---- snapping ----
+    void SnapPutMode(int mask) { snapMode_ = mask & SnapAll; }
+    int snapMode() const { return snapMode_; }
+    void SnapPutOn(bool on) { snapOn_ = on; }
+    bool snapOn() const { return snapOn_; }
+    // The snapped point near (x, y) within `tol` drawing units; false when none.
+    bool snapPoint(double x, double y, double tol, Point3* out, int* kind = nullptr) const;
+    double pickTolerance() const { return pickPixels_ * view_.pixelSize(); }
+    void setPickPixels(double px) { pickPixels_ = px; }
+
+    // ---- state read by tools and the view ----
+    EntityId pickedEntity() const { return picked_; }
+    EntityId GetEntityByCursor() const;        // under the last cursor position
+    Point3 cursor() const { return cursor_; }
+    const std::vector<Point3>& points() const { return pts_; }   // clicks of the running command
+    bool hasSnapMarker() const { return snapMarker_; }
+    Point3 snapMarkerPoint() const { return snapAt_; }
+    int snapMarkerKind() const { return snapKind_; }
+    const QStringList& commandHistory() const { return history_; }
+    double textHeight() const { return textHeight_; }
+    void setTextHeight(double h) { if (h > 0) textHeight_ = h; }
+
+    // ---- files, with OnLoadSave(mode 0 open / 1 save, step 0 begin / 1 going / 2 end, percent) ----
+    bool FileOpen(const QString& path, QString* error = nullptr);
+    bool FileSaveAs(const QString& path, QString* error = nullptr, QString* writtenPath = nullptr, QString* note = nullptr);
+    void FileNew();
+    // Asks a running read to stop (the stop button).
+    void stopLoading() { stopLoad_ = true; }
+
+    // ---- view commands (also run by the numbers 102..112) ----
+    void zoomExtents();
+    void zoomBy(double factor);
+    void zoomPrevious();
+    void zoomWindow(const Box& b);
+    void pushView();
+
+Q_SIGNALS:
+    void OnCmdStart(int command, int nSteps);
+    void OnCmdLBDown(int command, int step, double* x, double* y, double* z);
+    void OnCmdFinish(int command);
+    void OnMouseMove(int button, int flags, int xwin, int ywin, double xdwg, double ydwg, double zdwg);
+    void OnEntCreate(platform::cad::EntityId id);
+    void OnLoadSave(int mode, int step, int percent);
+    // a line for the command window, and the prompt of the running step
+    void commandMessage(const QString& text);
+    void promptChanged(const QString& text);
+    void viewChanged();
+    // commands that need a window of their own: 306 properties, 801 layers, 901/902 print...
+    void dialogRequested(int command);
+    // the drawing changed (entities, tables, selection)
+    void documentChanged();
+
+private:
+    void message(const QString& text);
+    void setPrompt(const QString& text);
+    void start(int command, int nSteps, const QString& firstPrompt);
+    void finish();
+    void click(Point3 p);
+    void clickForCommand(const Point3& p);
+    void finishCommandWork();
+    bool needsSelection() const;
+    void applyToSelection(int command);
+    Point3 snapped(double x, double y, double z) const;
+    bool selectingFirst() const;
+    std::vector<EntityId> targets() const;
+
+    CadDocument* doc_;
+    CadViewport view_;
+    std::vector<CadViewport::State> viewStack_;
+    int cmd_ = 0;
+    int step_ = 0;
+    std::vector<Point3> pts_;
+    QString prompt_;
+    QStringList history_;
+    int snapMode_ = SnapEnd | SnapNode | SnapInsertion;
+    bool snapOn_ = false;
+    double pickPixels_ = 5;
+    EntityId picked_ = 0;
+    Point3 cursor_;
+    bool snapMarker_ = false;
+    Point3 snapAt_;
+    int snapKind_ = 0;
+    double textHeight_ = 2.5;
+    bool selecting_ = false;   // edit commands: still gathering entities
+    double measureTotal_ = 0;
+    bool stopLoad_ = false;
+};
+
+} // namespace platform::cad

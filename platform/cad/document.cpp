@@ -1,0 +1,1149 @@
+#include "document.h"
+
+#include "platform/cad/dxf.h"
+#include "platform/cad/geometry.h"
+#include "platform/cad/spatial_index.h"
+#include "platform/cad/tcvn3.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::cad {
+
+// ---- entity helpers ----
+
+Entity& Entity::operator=(const Entity& o)
+{
+    if (this == &o)
+        return *this;
+    id = o.id; type = o.type; erased = o.erased; selected = o.selected;
+    layer = o.layer; color = o.color; linetype = o.linetype; lineweight = o.lineweight;
+    linetypeScale = o.linetypeScale; v = o.v; closed = o.closed; fit = o.fit; width = o.width; is3d = o.is3d;
+    arcKind = o.arcKind; radius = o.radius; startAngle = o.startAngle; sweep = o.sweep;
+    text = o.text; style = o.style; height = o.height; widthFactor = o.widthFactor;
+    rotation = o.rotation; oblique = o.oblique; align = o.align;
+    block = o.block; sx = o.sx; sy = o.sy; sz = o.sz;
+    extra = o.extra ? std::make_unique<EntityExtra>(*o.extra) : nullptr;
+    return *this;
+}
+
+const std::vector<AttribValue>& Entity::attribs() const
+{
+    static const std::vector<AttribValue> none;
+    return extra ? extra->attribs : none;
+}
+
+int TextAlign::horizontal(int code)
+{
+    if (code >= 0 && code <= 5) return code;
+    if (code >= 6 && code <= 14) return (code - 6) % 3;
+    return 0;
+}
+
+int TextAlign::vertical(int code)
+{
+    if (code >= 6 && code <= 8) return 3;
+    if (code >= 9 && code <= 11) return 2;
+    if (code >= 12 && code <= 14) return 1;
+    return 0;
+}
+
+int TextAlign::fromDxf(int h, int v)
+{
+    if (v <= 0 || h >= 3) return std::clamp(h, 0, 5);
+    const int row = v == 3 ? 6 : v == 2 ? 9 : 12;
+    return row + std::clamp(h, 0, 2);
+}
+
+Box Block::extents() const
+{
+    Box b;
+    for (const Entity& e : entities)
+        for (const Vertex& p : e.v)
+            b.add(p.x, p.y);
+    return b;
+}
+
+// ---- document ----
+
+CadDocument::CadDocument() { FileNew(); }
+CadDocument::~CadDocument() = default;
+
+namespace {
+QString key(const QString& name) { return name.trimmed().toLower(); }
+
+std::vector<double> parseDashes(const QString& def)
+{
+    std::vector<double> out;
+    const QStringList parts = def.split(QLatin1Char(','));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString p = parts[i].trimmed();
+        if (i == 0 && (p.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0))
+            continue;
+        if (p.startsWith(QLatin1Char('[')) || p.endsWith(QLatin1Char(']')) || p.isEmpty())
+            continue;
+        bool ok = false;
+        const double d = p.toDouble(&ok);
+        if (ok)
+            out.push_back(d);
+    }
+    return out;
+}
+} // namespace
+
+void CadDocument::resetTables()
+{
+    layers_.clear();
+    linetypes_.clear();
+    styles_.clear();
+    blocks_.clear();
+    layers_.push_back(Layer{QStringLiteral("0"), 7, 0, -3, true, false, false, {}});
+    linetypes_.push_back(Linetype{QStringLiteral("Continuous"), QStringLiteral("Solid line"), QString(), {}, {}});
+    styles_.push_back(TextStyle{QStringLiteral("Standard"), QStringLiteral("arial.ttf"), QString(), 0, 1, 0});
+    rebuildNameIndex();
+}
+
+void CadDocument::rebuildNameIndex()
+{
+    layerByName_.clear();
+    linetypeByName_.clear();
+    styleByName_.clear();
+    blockByName_.clear();
+    for (int i = 0; i < int(layers_.size()); ++i) layerByName_.insert(key(layers_[i].name), i);
+    for (int i = 0; i < int(linetypes_.size()); ++i) linetypeByName_.insert(key(linetypes_[i].name), i);
+    for (int i = 0; i < int(styles_.size()); ++i) styleByName_.insert(key(styles_[i].name), i);
+    for (int i = 0; i < int(blocks_.size()); ++i) blockByName_.insert(key(blocks_[i].name), i);
+    blockBoxes_.assign(blocks_.size(), Box());
+    blockBoxValid_.assign(blocks_.size(), 0);
+}
+
+void CadDocument::FileNew()
+{
+    entities_.clear();
+    boxes_.clear();
+    liveCount_ = 0;
+    resetTables();
+    vertices_.clear();
+    hatchPaths_.clear();
+    keptSections_.clear();
+    keptHeader_.clear();
+    appIds_.clear();
+    modelAttribDefs_.clear();
+    curLayer_ = 0; curColor_ = 256; curLinetype_ = -1; curLineweight_ = -1; curStyle_ = 0;
+    fileName_.clear();
+    modified_ = false;
+    undo_.clear();
+    redo_.clear();
+    groupDepth_ = 0;
+    index_.reset();
+    dirty_.clear();
+    dirtyMark_.clear();
+    extentsValid_ = false;
+    selCount_ = 0;
+    if (onChanged)
+        onChanged();
+}
+
+QString CadDocument::GetShortFileName() const { return QFileInfo(fileName_).fileName(); }
+
+bool CadDocument::FileOpen(const QString& path, QString* error, const std::function<bool(int)>& progress)
+{
+    if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
+        if (error) *error = dwgCannotBeReadMessage(path);
+        return false;
+    }
+    CadDocument tmp;
+    QString why;
+    if (!readDxfFile(path, tmp, &why, progress)) {
+        if (error) *error = why;
+        return false;
+    }
+    // take the loaded drawing over whole; on failure nothing here changed
+    entities_ = std::move(tmp.entities_);
+    boxes_ = std::move(tmp.boxes_);
+    liveCount_ = tmp.liveCount_;
+    layers_ = std::move(tmp.layers_);
+    linetypes_ = std::move(tmp.linetypes_);
+    styles_ = std::move(tmp.styles_);
+    blocks_ = std::move(tmp.blocks_);
+    keptSections_ = std::move(tmp.keptSections_);
+    keptHeader_ = std::move(tmp.keptHeader_);
+    appIds_ = std::move(tmp.appIds_);
+    modelAttribDefs_ = std::move(tmp.modelAttribDefs_);
+    rebuildNameIndex();
+    curLayer_ = 0; curColor_ = 256; curLinetype_ = -1; curLineweight_ = -1; curStyle_ = 0;
+    vertices_.clear();
+    hatchPaths_.clear();
+    undo_.clear();
+    redo_.clear();
+    index_.reset();
+    dirty_.clear();
+    dirtyMark_.assign(entities_.size(), 0);
+    extentsValid_ = false;
+    selCount_ = 0;
+    for (Entity& e : entities_)
+        e.selected = false;
+    fileName_ = path;
+    modified_ = false;
+    if (onChanged)
+        onChanged();
+    return true;
+}
+
+bool CadDocument::FileSaveAs(const QString& path, QString* error, QString* writtenPath, QString* note, DxfVersion version)
+{
+    QString target = path;
+    if (target.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
+        target.chop(4);
+        target += QLatin1String(".dxf");
+        if (note)
+            *note = dwgSavedAsDxfMessage(target);
+    } else if (note) {
+        note->clear();
+    }
+    DxfWriteOptions opt;
+    opt.version = version;
+    if (!writeDxfFile(target, *this, opt, error))
+        return false;
+    if (writtenPath)
+        *writtenPath = target;
+    fileName_ = target;
+    modified_ = false;
+    return true;
+}
+
+// ---- entity access ----
+
+const Entity* CadDocument::entity(EntityId id) const
+{
+    if (id == 0 || id > entities_.size())
+        return nullptr;
+    const Entity& e = entities_[id - 1];
+    return e.erased ? nullptr : &e;
+}
+
+const Entity* CadDocument::entityAny(EntityId id) const
+{
+    if (id == 0 || id > entities_.size())
+        return nullptr;
+    return &entities_[id - 1];
+}
+
+EntityId CadDocument::GetFirstEntity() const { return GetNextEntity(0); }
+
+EntityId CadDocument::GetNextEntity(EntityId after) const
+{
+    for (EntityId i = after; i < entities_.size(); ++i)
+        if (!entities_[i].erased)
+            return i + 1;
+    return 0;
+}
+
+void CadDocument::forEachEntity(const std::function<void(const Entity&)>& fn) const
+{
+    for (const Entity& e : entities_)
+        if (!e.erased)
+            fn(e);
+}
+
+void CadDocument::changed()
+{
+    modified_ = true;
+    extentsValid_ = false;
+    if (!bulk_ && onChanged)
+        onChanged();
+}
+
+void CadDocument::record(UndoStep step)
+{
+    if (bulk_ || applyingUndo_)
+        return;
+    redo_.clear();
+    if (groupDepth_ > 0 && !undo_.empty()) {
+        undo_.back().steps.push_back(std::move(step));
+        return;
+    }
+    UndoGroup g;
+    g.steps.push_back(std::move(step));
+    undo_.push_back(std::move(g));
+    if (undo_.size() > 1000)
+        undo_.erase(undo_.begin());
+}
+
+void CadDocument::beginUndoGroup()
+{
+    if (groupDepth_++ == 0 && !bulk_) {
+        redo_.clear();
+        undo_.push_back(UndoGroup{});
+    }
+}
+
+void CadDocument::endUndoGroup()
+{
+    if (groupDepth_ == 0)
+        return;
+    if (--groupDepth_ == 0 && !undo_.empty() && undo_.back().steps.empty())
+        undo_.pop_back();
+}
+
+void CadDocument::clearUndo()
+{
+    undo_.clear();
+    redo_.clear();
+}
+
+void CadDocument::touch(EntityId id)
+{
+    Entity& e = slot(id);
+    boxes_[id - 1] = e.erased ? Box() : platform::cad::entityBox(*this, e);
+    if (bulk_)
+        return;
+    if (dirtyMark_.size() < entities_.size())
+        dirtyMark_.resize(entities_.size(), 0);
+    if (!dirtyMark_[id - 1]) {
+        dirtyMark_[id - 1] = 1;
+        dirty_.push_back(id);
+    }
+}
+
+void CadDocument::applyCurrent(Entity& e) const
+{
+    e.layer = curLayer_;
+    e.color = curColor_;
+    e.linetype = curLinetype_;
+    e.lineweight = curLineweight_;
+}
+
+EntityId CadDocument::addEntity(Entity e)
+{
+    e.id = EntityId(entities_.size() + 1);
+    e.erased = false;
+    e.selected = false;
+    if (e.layer < 0 || e.layer >= int(layers_.size()))
+        e.layer = 0;
+    entities_.push_back(std::move(e));
+    boxes_.emplace_back();
+    ++liveCount_;
+    const EntityId id = EntityId(entities_.size());
+    if (!bulk_) {
+        touch(id);
+        record({UndoStep::Created, id, nullptr});
+        changed();
+    }
+    return id;
+}
+
+bool CadDocument::modifyEntity(EntityId id, const std::function<void(Entity&)>& edit)
+{
+    if (!entity(id))
+        return false;
+    record({UndoStep::Modified, id, std::make_unique<Entity>(slot(id))});
+    edit(slot(id));
+    slot(id).id = id;
+    touch(id);
+    changed();
+    return true;
+}
+
+bool CadDocument::EntityErase(EntityId id)
+{
+    if (!entity(id))
+        return false;
+    Entity& e = slot(id);
+    if (e.selected) {
+        e.selected = false;
+        --selCount_;
+    }
+    e.erased = true;
+    --liveCount_;
+    touch(id);
+    record({UndoStep::Erased, id, nullptr});
+    changed();
+    return true;
+}
+
+EntityId CadDocument::EntityCopy(EntityId id, double dx, double dy, double dz)
+{
+    const Entity* src = entity(id);
+    if (!src)
+        return 0;
+    Entity c = *src;
+    transformEntity(c, Affine::translation(dx, dy));
+    for (Vertex& p : c.v) p.z += dz;
+    return addEntity(std::move(c));
+}
+
+bool CadDocument::EntityMove(EntityId id, double dx, double dy, double dz)
+{
+    return modifyEntity(id, [&](Entity& e) {
+        transformEntity(e, Affine::translation(dx, dy));
+        for (Vertex& p : e.v) p.z += dz;
+    });
+}
+
+bool CadDocument::EntityRotate(EntityId id, double cx, double cy, double angleDeg)
+{
+    return modifyEntity(id, [&](Entity& e) { transformEntity(e, Affine::rotation(cx, cy, angleDeg)); });
+}
+
+bool CadDocument::EntityScale(EntityId id, double cx, double cy, double factor)
+{
+    if (!(factor > 0))
+        return false;
+    return modifyEntity(id, [&](Entity& e) { transformEntity(e, Affine::scaling(cx, cy, factor)); });
+}
+
+bool CadDocument::EntityMirror(EntityId id, double x1, double y1, double x2, double y2)
+{
+    if (x1 == x2 && y1 == y2)
+        return false;
+    return modifyEntity(id, [&](Entity& e) { transformEntity(e, Affine::mirror(x1, y1, x2, y2)); });
+}
+
+Box CadDocument::entityBox(EntityId id) const
+{
+    return entity(id) ? boxes_[id - 1] : Box();
+}
+
+// ---- undo ----
+
+bool CadDocument::Undo()
+{
+    if (undo_.empty())
+        return false;
+    UndoGroup g = std::move(undo_.back());
+    undo_.pop_back();
+    applyingUndo_ = true;
+    for (auto it = g.steps.rbegin(); it != g.steps.rend(); ++it) {
+        Entity& e = slot(it->id);
+        switch (it->kind) {
+        case UndoStep::Created:
+            if (!e.erased) { e.erased = true; --liveCount_; if (e.selected) { e.selected = false; --selCount_; } }
+            break;
+        case UndoStep::Erased:
+            if (e.erased) { e.erased = false; ++liveCount_; }
+            break;
+        case UndoStep::Modified: {
+            const bool sel = e.selected;
+            std::swap(e, *it->before);
+            e.selected = sel;
+            break;
+        }
+        }
+        touch(it->id);
+    }
+    applyingUndo_ = false;
+    redo_.push_back(std::move(g));
+    changed();
+    return true;
+}
+
+bool CadDocument::Redo()
+{
+    if (redo_.empty())
+        return false;
+    UndoGroup g = std::move(redo_.back());
+    redo_.pop_back();
+    applyingUndo_ = true;
+    for (auto& step : g.steps) {
+        Entity& e = slot(step.id);
+        switch (step.kind) {
+        case UndoStep::Created:
+            if (e.erased) { e.erased = false; ++liveCount_; }
+            break;
+        case UndoStep::Erased:
+            if (!e.erased) { e.erased = true; --liveCount_; if (e.selected) { e.selected = false; --selCount_; } }
+            break;
+        case UndoStep::Modified: {
+            const bool sel = e.selected;
+            std::swap(e, *step.before);
+            e.selected = sel;
+            break;
+        }
+        }
+        touch(step.id);
+    }
+    applyingUndo_ = false;
+    undo_.push_back(std::move(g));
+    changed();
+    return true;
+}
+
+void CadDocument::beginBulkLoad() { bulk_ = true; }
+
+void CadDocument::endBulkLoad()
+{
+    bulk_ = false;
+    extentsValid_ = false;
+    blockBoxValid_.assign(blocks_.size(), 0);
+    for (size_t i = 0; i < entities_.size(); ++i)
+        boxes_[i] = entities_[i].erased ? Box() : platform::cad::entityBox(*this, entities_[i]);
+    index_.reset();
+    dirty_.clear();
+    dirtyMark_.assign(entities_.size(), 0);
+}
+
+// ---- tables ----
+
+int CadDocument::AddLayer(const QString& name, int color, int linetype, int lineweight)
+{
+    const int found = layerIndex(name);
+    if (found >= 0)
+        return found;  // adding again is harmless: the layer stays as it is
+    Layer l;
+    l.name = name.trimmed();
+    l.color = (color >= 1 && color <= 255) ? color : 7;
+    l.linetype = (linetype >= 0 && linetype < int(linetypes_.size())) ? linetype : 0;
+    l.lineweight = lineweight;
+    layers_.push_back(l);
+    layerByName_.insert(key(l.name), int(layers_.size()) - 1);
+    changed();
+    return int(layers_.size()) - 1;
+}
+
+int CadDocument::layerIndex(const QString& name) const { return layerByName_.value(key(name), -1); }
+
+bool CadDocument::SetCurLayerByName(const QString& name)
+{
+    const int i = layerIndex(name);
+    if (i < 0)
+        return false;
+    curLayer_ = i;
+    return true;
+}
+
+int CadDocument::AddLinetype(const QString& name, const QString& definition, const QString& description)
+{
+    const int found = linetypeIndex(name);
+    if (found >= 0)
+        return found;
+    Linetype lt;
+    lt.name = name.trimmed();
+    lt.definition = definition;
+    lt.description = description;
+    lt.dashes = parseDashes(definition);
+    linetypes_.push_back(lt);
+    linetypeByName_.insert(key(lt.name), int(linetypes_.size()) - 1);
+    changed();
+    return int(linetypes_.size()) - 1;
+}
+
+int CadDocument::linetypeIndex(const QString& name) const { return linetypeByName_.value(key(name), -1); }
+
+bool CadDocument::SetCurLinetypeByName(const QString& name)
+{
+    if (name.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0) { curLinetype_ = -1; return true; }
+    if (name.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0) { curLinetype_ = -2; return true; }
+    const int i = linetypeIndex(name);
+    if (i < 0)
+        return false;
+    curLinetype_ = i;
+    return true;
+}
+
+int CadDocument::AddTStyle(const QString& name, const QString& font)
+{
+    const int found = textStyleIndex(name);
+    if (found >= 0) {
+        if (!font.isEmpty() && styles_[found].font != font) {
+            styles_[found].font = font;
+            changed();
+        }
+        return found;
+    }
+    TextStyle s;
+    s.name = name.trimmed();
+    s.font = font;
+    styles_.push_back(s);
+    styleByName_.insert(key(s.name), int(styles_.size()) - 1);
+    changed();
+    return int(styles_.size()) - 1;
+}
+
+int CadDocument::textStyleIndex(const QString& name) const { return styleByName_.value(key(name), -1); }
+
+bool CadDocument::SetCurTStyleByName(const QString& name)
+{
+    const int i = textStyleIndex(name);
+    if (i < 0)
+        return false;
+    curStyle_ = i;
+    return true;
+}
+
+const Layer* CadDocument::GetLayerByID(int i) const
+{
+    return (i >= 0 && i < int(layers_.size())) ? &layers_[i] : nullptr;
+}
+
+QString CadDocument::LayerGetName(int i) const
+{
+    const Layer* l = GetLayerByID(i);
+    return l ? l->name : QString();
+}
+
+bool CadDocument::LayerGetVisible(int i) const
+{
+    const Layer* l = GetLayerByID(i);
+    return l && l->visible && !l->frozen;
+}
+
+void CadDocument::LayerPutVisible(int i, bool on)
+{
+    if (i < 0 || i >= int(layers_.size()) || layers_[i].visible == on)
+        return;
+    layers_[i].visible = on;
+    changed();
+}
+
+void CadDocument::setLayer(int i, const Layer& l)
+{
+    if (i < 0 || i >= int(layers_.size()))
+        return;
+    const QString old = layers_[i].name;
+    layers_[i] = l;
+    if (key(old) != key(l.name)) {
+        layerByName_.remove(key(old));
+        layerByName_.insert(key(l.name), i);
+    }
+    changed();
+}
+
+const Linetype* CadDocument::GetLinetypeByID(int i) const
+{
+    return (i >= 0 && i < int(linetypes_.size())) ? &linetypes_[i] : nullptr;
+}
+
+const TextStyle* CadDocument::textStyle(int i) const
+{
+    return (i >= 0 && i < int(styles_.size())) ? &styles_[i] : nullptr;
+}
+
+int CadDocument::effectiveColor(const Entity& e) const
+{
+    if (e.color >= 1 && e.color <= 255)
+        return e.color;
+    const Layer* l = GetLayerByID(e.layer);
+    return l ? l->color : 7;
+}
+
+QString CadDocument::displayText(const Entity& e) const
+{
+    const TextStyle* s = textStyle(e.style);
+    return s ? displayTextForFont(e.text, s->font) : e.text;
+}
+
+// ---- creation ----
+
+EntityId CadDocument::AddPoint(double x, double y, double z)
+{
+    Entity e;
+    e.type = EntityType::Point;
+    applyCurrent(e);
+    e.v = {{x, y, z, 0, 0, 0}};
+    return addEntity(std::move(e));
+}
+
+EntityId CadDocument::AddLine(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    Entity e;
+    e.type = EntityType::Line;
+    applyCurrent(e);
+    e.v = {{x1, y1, z1, 0, 0, 0}, {x2, y2, z2, 0, 0, 0}};
+    return addEntity(std::move(e));
+}
+
+EntityId CadDocument::AddPolyline(int smoothing, bool closed) { return AddPolylineW(smoothing, closed, 0); }
+
+EntityId CadDocument::AddPolylineW(int smoothing, bool closed, double width)
+{
+    if (vertices_.empty())
+        return 0;
+    Entity e;
+    e.type = EntityType::Polyline;
+    applyCurrent(e);
+    e.v = vertices_;
+    e.fit = smoothing;
+    e.closed = closed;
+    e.width = width;
+    if (width > 0)
+        for (Vertex& p : e.v)
+            if (p.startWidth == width && p.endWidth == width)
+                p.startWidth = p.endWidth = 0;  // the constant width says it already
+    const double z0 = e.v.front().z;
+    e.is3d = std::any_of(e.v.begin(), e.v.end(), [&](const Vertex& p) { return p.z != z0; });
+    return addEntity(std::move(e));
+}
+
+EntityId CadDocument::AddPolylineFromArrays(int n, const double* x, const double* y)
+{
+    ClearVertices();
+    for (int i = 0; i < n; ++i)
+        AddVertex(x[i], y[i], 0);
+    return AddPolyline(0, false);
+}
+
+EntityId CadDocument::AddCircle(double x, double y, double z, double radius)
+{
+    Entity e;
+    e.type = EntityType::Arc;
+    e.arcKind = ArcKind::Circle;
+    applyCurrent(e);
+    e.v = {{x, y, z, 0, 0, 0}};
+    e.radius = std::fabs(radius);
+    e.startAngle = 0;
+    e.sweep = 360;
+    return addEntity(std::move(e));
+}
+
+EntityId CadDocument::AddArc(double x, double y, double z, double radius, double startAngleDeg, double sweepDeg)
+{
+    Entity e;
+    e.type = EntityType::Arc;
+    e.arcKind = ArcKind::Arc;
+    applyCurrent(e);
+    e.v = {{x, y, z, 0, 0, 0}};
+    e.radius = std::fabs(radius);
+    if (sweepDeg < 0) {  // keep arcs counter-clockwise
+        startAngleDeg += sweepDeg;
+        sweepDeg = -sweepDeg;
+    }
+    e.startAngle = std::fmod(startAngleDeg, 360.0);
+    if (e.startAngle < 0) e.startAngle += 360;
+    e.sweep = sweepDeg;
+    return addEntity(std::move(e));
+}
+
+EntityId CadDocument::AddArc3P(double x1, double y1, double x2, double y2, double x3, double y3, double z)
+{
+    double cx, cy, r;
+    if (!circleThrough(x1, y1, x2, y2, x3, y3, &cx, &cy, &r))
+        return 0;
+    const double a1 = std::atan2(y1 - cy, x1 - cx) * 180 / M_PI;
+    const double a2 = std::atan2(y2 - cy, x2 - cx) * 180 / M_PI;
+    const double a3 = std::atan2(y3 - cy, x3 - cx) * 180 / M_PI;
+    auto ccw = [](double from, double to) { double d = std::fmod(to - from, 360.0); return d < 0 ? d + 360 : d; };
+    // counter-clockwise from 1 to 3 when 2 lies on that way, else from 3 to 1
+    if (ccw(a1, a2) <= ccw(a1, a3))
+        return AddArc(cx, cy, z, r, a1, ccw(a1, a3));
+    return AddArc(cx, cy, z, r, a3, ccw(a3, a1));
+}
+
+EntityId CadDocument::AddEllipse(double cx, double cy, double z, double majorX, double majorY, double ratio,
+                                 double startParam, double endParam)
+{
+    Entity e;
+    e.type = EntityType::Arc;
+    e.arcKind = ArcKind::Ellipse;
+    applyCurrent(e);
+    e.v = {{cx, cy, z, 0, 0, 0}};
+    EntityExtra& x = e.ext();
+    x.majorX = majorX; x.majorY = majorY; x.ratio = ratio; x.param0 = startParam; x.param1 = endParam;
+    e.radius = std::hypot(majorX, majorY);
+    return addEntity(std::move(e));
+}
+
+EntityId CadDocument::AddRect(double x, double y, double z, double width, double height, double angleDeg)
+{
+    Entity e;
+    e.type = EntityType::Rectangle;
+    applyCurrent(e);
+    const double c = std::cos(angleDeg * M_PI / 180), s = std::sin(angleDeg * M_PI / 180);
+    const double hx[4] = {-width / 2, width / 2, width / 2, -width / 2};
+    const double hy[4] = {-height / 2, -height / 2, height / 2, height / 2};
+    for (int i = 0; i < 4; ++i)
+        e.v.push_back({x + hx[i] * c - hy[i] * s, y + hx[i] * s + hy[i] * c, z, 0, 0, 0});
+    e.closed = true;
+    e.rotation = angleDeg;
+    return addEntity(std::move(e));
+}
+
+EntityId CadDocument::AddText2(const QString& text, double x, double y, double z, int align, double height,
+                               double widthFactor, double rotationDeg, double obliqueDeg)
+{
+    Entity e;
+    e.type = EntityType::Text;
+    applyCurrent(e);
+    e.style = curStyle_;
+    e.text = text;
+    e.v = {{x, y, z, 0, 0, 0}, {x, y, z, 0, 0, 0}};
+    e.align = align;
+    e.height = height > 0 ? height : 2.5;
+    e.widthFactor = widthFactor > 0 ? widthFactor : 1;
+    e.rotation = rotationDeg;
+    e.oblique = obliqueDeg;
+    return addEntity(std::move(e));
+}
+
+EntityId CadDocument::AddMText(const QString& text, double x, double y, double z, double height, double width,
+                               int attachment)
+{
+    Entity e;
+    e.type = EntityType::MText;
+    applyCurrent(e);
+    e.style = curStyle_;
+    e.text = text;
+    e.v = {{x, y, z, 0, 0, 0}};
+    e.height = height > 0 ? height : 2.5;
+    e.width = width;
+    e.align = std::clamp(attachment, 1, 9);
+    return addEntity(std::move(e));
+}
+
+void CadDocument::AddHatchPath()
+{
+    if (!vertices_.empty())
+        hatchPaths_.push_back(vertices_);
+}
+
+EntityId CadDocument::AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg)
+{
+    Q_UNUSED(patternFile);
+    if (hatchPaths_.empty())
+        return 0;
+    Entity e;
+    e.type = EntityType::Hatch;
+    applyCurrent(e);
+    e.ext().paths = std::move(hatchPaths_);
+    hatchPaths_.clear();
+    e.ext().name = patternName.isEmpty() ? QStringLiteral("SOLID") : patternName;
+    e.sx = scale > 0 ? scale : 1;
+    e.rotation = angleDeg;
+    e.closed = true;
+    return addEntity(std::move(e));
+}
+
+// ---- blocks ----
+
+const Block* CadDocument::GetBlockByID(int i) const
+{
+    return (i >= 0 && i < int(blocks_.size())) ? &blocks_[i] : nullptr;
+}
+
+Block* CadDocument::blockAt(int i)
+{
+    if (i < 0 || i >= int(blocks_.size()))
+        return nullptr;
+    blockBoxValid_[i] = 0;
+    return &blocks_[i];
+}
+
+void CadDocument::blockChanged(int index)
+{
+    if (index < 0 || index >= int(blocks_.size()))
+        return;
+    blockBoxValid_.assign(blocks_.size(), 0);  // nested blocks may hold it
+    for (Entity& e : entities_)
+        if (!e.erased && e.type == EntityType::Insert)
+            touch(e.id);
+    changed();
+}
+
+int CadDocument::GetBlockByName(const QString& name) const { return blockByName_.value(key(name), -1); }
+
+QString CadDocument::BlockGetName(int i) const
+{
+    const Block* b = GetBlockByID(i);
+    return b ? b->name : QString();
+}
+
+int CadDocument::addBlock(Block b)
+{
+    const int found = GetBlockByName(b.name);
+    if (found >= 0) {
+        blocks_[found] = std::move(b);
+        blockBoxValid_[found] = 0;
+        changed();
+        return found;
+    }
+    blocks_.push_back(std::move(b));
+    blockByName_.insert(key(blocks_.back().name), int(blocks_.size()) - 1);
+    blockBoxes_.emplace_back();
+    blockBoxValid_.push_back(0);
+    changed();
+    return int(blocks_.size()) - 1;
+}
+
+Box CadDocument::blockBox(int i) const
+{
+    if (i < 0 || i >= int(blocks_.size()))
+        return Box();
+    if (blockBoxValid_[i])
+        return blockBoxes_[i];
+    blockBoxValid_[i] = 1;  // guards against a block that inserts itself
+    Box b;
+    for (const Entity& e : blocks_[i].entities)
+        b.add(platform::cad::entityBox(*this, e));
+    blockBoxes_[i] = b;
+    return b;
+}
+
+int CadDocument::AddBlockFile(const QString& path, QString* error)
+{
+    const QString base = QFileInfo(path).completeBaseName();
+    const int existing = GetBlockByName(base);
+    if (existing >= 0)
+        return existing;
+    QString file = path;
+    if (file.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive))
+        file = file.left(file.size() - 4) + QLatin1String(".dxf");  // drawings are DXF: X.dwg is found as X.dxf
+    if (!QFileInfo::exists(file)) {
+        // the tools name the Support files in any letter case
+        const QFileInfo fi(file);
+        const QStringList names = fi.dir().entryList(QDir::Files);
+        for (const QString& n : names)
+            if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0) {
+                file = fi.dir().filePath(n);
+                break;
+            }
+    }
+    CadDocument src;
+    QString why;
+    if (!readDxfFile(file, src, &why)) {
+        if (error) *error = why;
+        return -1;
+    }
+    Block b;
+    b.name = base;
+    // the inserted file's own blocks come along (nested inserts need them)
+    std::vector<int> blockMap(src.blocks_.size(), -1);
+    for (size_t i = 0; i < src.blocks_.size(); ++i) {
+        const int have = GetBlockByName(src.blocks_[i].name);
+        blockMap[i] = have >= 0 ? have : -2;
+    }
+    for (size_t i = 0; i < src.blocks_.size(); ++i)
+        if (blockMap[i] == -2)
+            blockMap[i] = addBlock(Block{src.blocks_[i].name, src.blocks_[i].base, src.blocks_[i].flags, {}, src.blocks_[i].attribs, {}});
+    auto mapEntity = [&](Entity e) {
+        e.id = 0;
+        e.layer = AddLayer(src.LayerGetName(e.layer));
+        if (e.style >= 0 && e.style < int(src.styles_.size()))
+            e.style = AddTStyle(src.styles_[e.style].name, src.styles_[e.style].font);
+        if (e.linetype >= 0 && e.linetype < int(src.linetypes_.size()))
+            e.linetype = AddLinetype(src.linetypes_[e.linetype].name, src.linetypes_[e.linetype].definition);
+        if (e.type == EntityType::Insert && e.block >= 0 && e.block < int(blockMap.size()))
+            e.block = blockMap[e.block];
+        return e;
+    };
+    for (size_t i = 0; i < src.blocks_.size(); ++i) {
+        Block* dst = blockAt(blockMap[i]);
+        if (dst && dst->entities.empty())
+            for (const Entity& e : src.blocks_[i].entities)
+                dst->entities.push_back(mapEntity(e));
+    }
+    src.forEachEntity([&](const Entity& e) { b.entities.push_back(mapEntity(e)); });
+    b.attribs = src.modelAttribDefs_;
+    for (AttribDef& d : b.attribs)
+        d.layer = AddLayer(src.LayerGetName(d.layer));
+    if (!b.attribs.empty())
+        b.flags |= 2;
+    return addBlock(std::move(b));
+}
+
+AttribDef* CadDocument::BlockGetAttrib(int block, const QString& tag)
+{
+    if (block < 0 || block >= int(blocks_.size()))
+        return nullptr;
+    for (AttribDef& d : blocks_[block].attribs)
+        if (d.tag.compare(tag, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, double scale, double angleDeg)
+{
+    const Block* b = GetBlockByID(block);
+    if (!b)
+        return 0;
+    Entity e;
+    e.type = EntityType::Insert;
+    applyCurrent(e);
+    e.block = block;
+    e.v = {{x, y, z, 0, 0, 0}};
+    e.sx = e.sy = e.sz = scale != 0 ? scale : 1;
+    e.rotation = angleDeg;
+    if (!b->attribs.empty()) {
+        const double c = std::cos(angleDeg * M_PI / 180), s = std::sin(angleDeg * M_PI / 180);
+        auto place = [&](const Point3& p) {
+            const double lx = (p.x - b->base.x) * e.sx, ly = (p.y - b->base.y) * e.sy;
+            return Point3{x + lx * c - ly * s, y + lx * s + ly * c, z + (p.z - b->base.z) * e.sz};
+        };
+        for (const AttribDef& d : b->attribs) {
+            if (d.flags & 2)
+                continue;  // constant attributes live in the definition only
+            AttribValue a;
+            a.tag = d.tag;
+            a.value = d.defaultValue;
+            a.position = place(d.position);
+            a.alignPoint = place(d.alignPoint);
+            a.height = d.height * e.sy;
+            a.rotation = d.rotation + angleDeg;
+            a.widthFactor = d.widthFactor;
+            a.align = d.align;
+            a.style = d.style;
+            a.flags = d.flags;
+            a.layer = -1;
+            a.color = d.color;
+            e.ext().attribs.push_back(a);
+        }
+    }
+    return addEntity(std::move(e));
+}
+
+bool CadDocument::InsBlockHasAttribs(EntityId id) const
+{
+    const Entity* e = entity(id);
+    return e && e->type == EntityType::Insert && e->hasAttribs();
+}
+
+QString CadDocument::insertAttribValue(EntityId id, const QString& tag) const
+{
+    const Entity* e = entity(id);
+    if (!e)
+        return QString();
+    for (const AttribValue& a : e->attribs())
+        if (a.tag.compare(tag, Qt::CaseInsensitive) == 0)
+            return a.value;
+    return QString();
+}
+
+bool CadDocument::setInsertAttribValue(EntityId id, const QString& tag, const QString& value)
+{
+    const Entity* e = entity(id);
+    if (!e)
+        return false;
+    int at = -1;
+    for (int i = 0; i < int(e->attribs().size()); ++i)
+        if (e->attribs()[i].tag.compare(tag, Qt::CaseInsensitive) == 0) { at = i; break; }
+    if (at < 0)
+        return false;
+    return modifyEntity(id, [&](Entity& m) { m.ext().attribs[at].value = value; });
+}
+
+// ---- selection ----
+
+void CadDocument::SelClear()
+{
+    if (selCount_ == 0)
+        return;
+    for (Entity& e : entities_)
+        e.selected = false;
+    selCount_ = 0;
+    if (onChanged)
+        onChanged();
+}
+
+bool CadDocument::SelectEntity(EntityId id, bool on)
+{
+    if (!entity(id))
+        return false;
+    Entity& e = slot(id);
+    if (e.selected != on) {
+        e.selected = on;
+        selCount_ += on ? 1 : -1;
+    }
+    return true;
+}
+
+int CadDocument::SelCount() const { return selCount_; }
+
+std::vector<EntityId> CadDocument::selection() const
+{
+    std::vector<EntityId> out;
+    if (selCount_ == 0)
+        return out;
+    for (const Entity& e : entities_)
+        if (e.selected && !e.erased)
+            out.push_back(e.id);
+    return out;
+}
+
+// ---- extents, picking ----
+
+void CadDocument::flushIndex() const
+{
+    const size_t limit = std::max<size_t>(4096, entities_.size() / 16);
+    if (index_ && dirty_.size() <= limit)
+        return;
+    std::vector<EntityId> ids(entities_.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = EntityId(i + 1);
+    std::vector<Box> boxes(boxes_);
+    for (size_t i = 0; i < entities_.size(); ++i)
+        if (entities_[i].erased)
+            boxes[i] = Box();
+    if (!index_)
+        index_ = std::make_unique<SpatialIndex>();
+    index_->build(ids, boxes);
+    dirty_.clear();
+    dirtyMark_.assign(entities_.size(), 0);
+}
+
+void CadDocument::queryBox(const Box& w, const std::function<void(EntityId)>& fn) const
+{
+    flushIndex();
+    if (dirtyMark_.size() < entities_.size())
+        dirtyMark_.resize(entities_.size(), 0);
+    index_->query(w, [&](EntityId id) {
+        if (!dirtyMark_[id - 1] && !entities_[id - 1].erased)
+            fn(id);
+        return true;
+    });
+    for (EntityId id : dirty_)
+        if (!entities_[id - 1].erased && boxes_[id - 1].intersects(w))
+            fn(id);
+}
+
+Box CadDocument::GetExtentRect() const
+{
+    if (extentsValid_ && !bulk_)
+        return extents_;
+    Box b;
+    for (size_t i = 0; i < entities_.size(); ++i)
+        if (!entities_[i].erased && LayerGetVisible(entities_[i].layer))
+            b.add(boxes_[i]);
+    extents_ = b;
+    extentsValid_ = !bulk_;
+    return b;
+}
+
+EntityId CadDocument::pick(double x, double y, double tol) const
+{
+    Box w;
+    w.add(x - tol, y - tol);
+    w.add(x + tol, y + tol);
+    EntityId best = 0;
+    double bestD = 1e300;
+    queryBox(w, [&](EntityId id) {
+        const Entity& e = entities_[id - 1];
+        if (!LayerGetVisible(e.layer))
+            return;
+        const double d = distanceToEntity(*this, e, x, y, tol / 4);
+        if (d <= tol && (d < bestD || (d == bestD && id > best))) {
+            bestD = d;
+            best = id;
+        }
+    });
+    return best;
+}
+
+std::vector<EntityId> CadDocument::selectWindow(const Box& w, bool crossing) const
+{
+    std::vector<EntityId> out;
+    const double tol = std::max(w.maxX - w.minX, w.maxY - w.minY) * 1e-3;
+    queryBox(w, [&](EntityId id) {
+        const Entity& e = entities_[id - 1];
+        if (!LayerGetVisible(e.layer))
+            return;
+        const Box& b = boxes_[id - 1];
+        if (w.contains(b) || (crossing && entityTouchesBox(*this, e, w, tol)))
+            out.push_back(id);
+    });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace platform::cad

@@ -1,0 +1,308 @@
+#pragma once
+// The drawing document: entities, layers, line types, text styles and blocks,
+// with the selection set, an undo history and a spatial index. No widgets: the
+// view (platform/cad/ui) draws it, the controller (controller.h) edits it
+// through the numbered commands, and programs fill it through the Add...
+// operations below, named as the drawing tools call them.
+//
+// Entities keep their ID for life; IDs are never reused, and enumeration runs
+// in creation order. Every change sets the modified flag and is recorded for
+// undo (entities only; table edits are not undone).
+
+#include "platform/cad/entity.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::cad {
+
+struct Layer {
+    QString name;
+    int color = 7;          // colour index 1..255
+    int linetype = 0;       // line type index
+    int lineweight = -3;    // hundredths of mm, -3 default
+    bool visible = true;    // off layers are not drawn
+    bool frozen = false;
+    bool locked = false;
+    RawTags xdata;
+};
+
+struct Linetype {
+    QString name;
+    QString description;
+    QString definition;         // as given: "A,1.0,-1.0" (shapes "[...]" kept as text)
+    std::vector<double> dashes; // positive dash, negative gap, 0 dot
+    RawTags raw;                // shape/text elements of a DXF definition, kept
+};
+
+struct TextStyle {
+    QString name;
+    QString font;               // font file or family ("vnArial", "arial.ttf")
+    QString bigFont;
+    double height = 0;          // 0: given per text
+    double widthFactor = 1;
+    double oblique = 0;
+};
+
+struct Block {
+    QString name;
+    Point3 base;
+    int flags = 0;                    // 2: has attributes
+    std::vector<Entity> entities;     // block-local entities (id 0)
+    std::vector<AttribDef> attribs;   // in definition order
+    QString description;
+    Box extents() const;              // of the entities, relative to the origin
+};
+
+// A vertex buffer filled by AddVertex and used by AddPolyline (kept after use,
+// as the drawing tools expect, until ClearVertices).
+class SpatialIndex;
+namespace dxf_detail { class Reader; }
+// DXF versions written: R12 (AC1009), R2000 (AC1015), R2007 (AC1021, UTF-8).
+enum class DxfVersion { R12, R2000, R2007 };
+
+class CadDocument {
+public:
+    CadDocument();
+    ~CadDocument();
+    CadDocument(const CadDocument&) = delete;
+    CadDocument& operator=(const CadDocument&) = delete;
+
+    // ---- document ----
+    void FileNew();                                     // empty drawing, not modified
+    // Reads a DXF; a DWG or an unreadable file gives false with the reason.
+    // `progress` (percent) is told while the file is read; false from it stops the read.
+    bool FileOpen(const QString& path, QString* error = nullptr, const std::function<bool(int)>& progress = {});
+    // Writes DXF (R2007, UTF-8, unless told otherwise). A ".dwg" name writes the ".dxf" name
+    // beside it; `writtenPath` gets the name actually written, `note` what the
+    // user should be told about it.
+    bool FileSaveAs(const QString& path, QString* error = nullptr, QString* writtenPath = nullptr,
+                    QString* note = nullptr, DxfVersion version = DxfVersion::R2007);
+    QString GetFileName() const { return fileName_; }
+    QString GetShortFileName() const;
+    void setFileName(const QString& path) { fileName_ = path; }
+    bool readOnly() const { return readOnly_; }
+    void PutReadOnly(bool on) { readOnly_ = on; }
+
+    bool modified() const { return modified_; }
+    void setModified(bool on) { modified_ = on; }
+    // Raised after every change (the view repaints, the frame's marks follow).
+    std::function<void()> onChanged;
+
+    // ---- entities ----
+    int CountEntities() const { return liveCount_; }   // O(1), erased ones not counted
+    EntityId lastEntityId() const { return EntityId(entities_.size()); }
+    const Entity* entity(EntityId id) const;            // nullptr when no such or erased
+    const Entity* entityAny(EntityId id) const;         // erased ones too
+    EntityId GetFirstEntity() const;                     // 0 when empty
+    EntityId GetNextEntity(EntityId after) const;        // creation order; 0 at the end
+    void forEachEntity(const std::function<void(const Entity&)>& fn) const;
+
+    // Adds an entity as given (id, erased, selected are set here). Layer,
+    // colour, line type and line weight are taken as given.
+    EntityId addEntity(Entity e);
+    // Changes an entity through `edit`, with undo. False when it is gone.
+    bool modifyEntity(EntityId id, const std::function<void(Entity&)>& edit);
+    // Erasing twice is harmless (false the second time).
+    bool EntityErase(EntityId id);
+    EntityId EntityCopy(EntityId id, double dx = 0, double dy = 0, double dz = 0);
+    bool EntityMove(EntityId id, double dx, double dy, double dz = 0);
+    bool EntityRotate(EntityId id, double cx, double cy, double angleDeg);
+    bool EntityScale(EntityId id, double cx, double cy, double factor);
+    bool EntityMirror(EntityId id, double x1, double y1, double x2, double y2);
+    Box entityBox(EntityId id) const;
+
+    // ---- current drawing state used by the Add... operations ----
+    int AddLayer(const QString& name, int color = 7, int linetype = 0, int lineweight = -3);
+    int layerIndex(const QString& name) const;           // case-insensitive; -1 when missing
+    bool SetCurLayerByName(const QString& name);
+    void SetCurLayer(int index) { curLayer_ = index; }
+    int curLayer() const { return curLayer_; }
+    void SetCurColor(int color) { curColor_ = color; }
+    int curColor() const { return curColor_; }
+    int AddLinetype(const QString& name, const QString& definition, const QString& description = {});
+    int linetypeIndex(const QString& name) const;        // case-insensitive; -1 missing
+    bool SetCurLinetypeByName(const QString& name);      // also "ByLayer", "ByBlock"
+    int GetCurLinetype() const { return curLinetype_; }
+    void SetCurLinetype(int index) { curLinetype_ = index; }
+    void SetCurLineweight(int weight) { curLineweight_ = weight; }
+    int AddTStyle(const QString& name, const QString& font);
+    int textStyleIndex(const QString& name) const;       // case-insensitive; -1 missing
+    bool SetCurTStyleByName(const QString& name);
+    int curTextStyle() const { return curStyle_; }
+
+    // ---- creation, as the drawing tools call it ----
+    EntityId AddPoint(double x, double y, double z = 0);
+    EntityId AddLine(double x1, double y1, double z1, double x2, double y2, double z2);
+    void ClearVertices() { vertices_.clear(); }
+    void AddVertex(double x, double y, double z = 0) { vertices_.push_back({x, y, z, 0, 0, 0}); }
+    void AddVertex2(double x, double y, double z, double bulge, double startWidth, double endWidth)
+    {
+        vertices_.push_back({x, y, z, bulge, startWidth, endWidth});
+    }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    EntityId AddPolyline(int smoothing, bool closed);
+    EntityId AddPolylineW(int smoothing, bool closed, double width);
+    EntityId AddPolylineFromArrays(int n, const double* x, const double* y);
+    EntityId AddCircle(double x, double y, double z, double radius);
+    // Counter-clockwise arc from `startAngleDeg` over `sweepDeg`.
+    EntityId AddArc(double x, double y, double z, double radius, double startAngleDeg, double sweepDeg);
+    // Arc through three points; 0 when they are collinear.
+    EntityId AddArc3P(double x1, double y1, double x2, double y2, double x3, double y3, double z = 0);
+    EntityId AddEllipse(double cx, double cy, double z, double majorX, double majorY, double ratio,
+                        double startParam = 0, double endParam = 6.283185307179586);
+    // Rectangle of `width` by `height` centred on (x, y), turned by `angleDeg`.
+    EntityId AddRect(double x, double y, double z, double width, double height, double angleDeg);
+    EntityId AddText2(const QString& text, double x, double y, double z, int align, double height,
+                      double widthFactor, double rotationDeg, double obliqueDeg);
+    EntityId AddText(const QString& text, double x, double y, double z, double height)
+    {
+        return AddText2(text, x, y, z, 0, height, 1, 0, 0);
+    }
+    EntityId AddMText(const QString& text, double x, double y, double z, double height, double width = 0,
+                      int attachment = 1);
+    // Hatch: AddHatchPath closes the current vertex buffer into a boundary;
+    // AddHatch makes the hatch of the paths gathered so far.
+    void AddHatchPath();
+    EntityId AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg);
+
+    // ---- blocks and attributes ----
+    int CountBlocks() const { return int(blocks_.size()); }
+    const Block* GetBlockByID(int index) const;
+    Block* blockAt(int index);                            // edit, then call blockChanged
+    void blockChanged(int index);                         // inserts of it take the new shape
+    int GetBlockByName(const QString& name) const;       // case-insensitive; -1 missing
+    QString BlockGetName(int index) const;
+    int addBlock(Block b);                                // replaces one of the same name
+    // Loads a drawing file as a block named after the file's base name; the
+    // file's attribute definitions become the block's. Loading a name that is
+    // already there gives the existing block. -1 (with the reason) on failure.
+    int AddBlockFile(const QString& path, QString* error = nullptr);
+    // The definition with `tag` in block `block` (case-insensitive); nullptr when none.
+    AttribDef* BlockGetAttrib(int block, const QString& tag);
+    static void AttPutDefValue(AttribDef* def, const QString& value)
+    {
+        if (def) def->defaultValue = value;
+    }
+    // An insert of `block`; its attributes take the definitions' current defaults.
+    EntityId AddInsBlock(int block, double x, double y, double z, double scale, double angleDeg);
+    bool InsBlockHasAttribs(EntityId id) const;
+    QString insertAttribValue(EntityId id, const QString& tag) const;  // "" when none
+    bool setInsertAttribValue(EntityId id, const QString& tag, const QString& value);
+
+    // ---- tables ----
+    const std::vector<Layer>& layers() const { return layers_; }
+    const Layer* GetLayerByID(int index) const;
+    QString LayerGetName(int index) const;
+    bool LayerGetVisible(int index) const;
+    void LayerPutVisible(int index, bool on);
+    void setLayer(int index, const Layer& l);
+    const std::vector<Linetype>& linetypes() const { return linetypes_; }
+    const Linetype* GetLinetypeByID(int index) const;
+    const std::vector<TextStyle>& textStyles() const { return styles_; }
+    const TextStyle* textStyle(int index) const;
+    // Effective colour (1..255) of an entity: by-layer resolved.
+    int effectiveColor(const Entity& e) const;
+    // The text as it shows: TCVN3 byte strings decoded for the ".Vn" fonts.
+    QString displayText(const Entity& e) const;
+
+    // Sections and objects of a DXF that the engine does not model, written back.
+    RawTags& keptSections() { return keptSections_; }
+    const RawTags& keptSections() const { return keptSections_; }
+    RawTags& keptHeader() { return keptHeader_; }
+    const RawTags& keptHeader() const { return keptHeader_; }
+    // Attribute definitions standing in the model space (a block drawing's own).
+    std::vector<AttribDef>& modelAttribDefs() { return modelAttribDefs_; }
+    const std::vector<AttribDef>& modelAttribDefs() const { return modelAttribDefs_; }
+    QStringList& appIds() { return appIds_; }
+    const QStringList& appIds() const { return appIds_; }
+
+    // ---- selection ----
+    void SelClear();
+    bool SelectEntity(EntityId id, bool on = true);
+    int SelCount() const;
+    std::vector<EntityId> selection() const;              // in creation order
+
+    // ---- extents, picking, window selection ----
+    Box GetExtentRect() const;                            // of the visible entities; invalid when none
+    // The topmost visible entity within `tolerance` of (x, y); 0 when none.
+    EntityId pick(double x, double y, double tolerance) const;
+    // Entities of visible layers wholly inside `w` (window), or touching it (crossing).
+    std::vector<EntityId> selectWindow(const Box& w, bool crossing) const;
+    // Ids whose boxes meet `w` (for drawing); unordered.
+    void queryBox(const Box& w, const std::function<void(EntityId)>& fn) const;
+
+    // ---- undo ----
+    void beginUndoGroup();
+    void endUndoGroup();
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    bool Undo();
+    bool Redo();
+    void clearUndo();
+
+    // Fast bulk loading (the DXF reader): no undo records, no change signal.
+    void beginBulkLoad();
+    void endBulkLoad();
+
+private:
+    struct UndoStep {
+        enum Kind { Created, Erased, Modified } kind;
+        EntityId id;
+        std::unique_ptr<Entity> before;
+    };
+    struct UndoGroup { std::vector<UndoStep> steps; };
+
+    Entity& slot(EntityId id) { return entities_[id - 1]; }
+    void record(UndoStep step);
+    void changed();
+    void touch(EntityId id);          // box recomputed, index told
+    void applyCurrent(Entity& e) const;
+    void resetTables();
+    void rebuildNameIndex();
+    void flushIndex() const;
+
+    std::vector<Entity> entities_;
+    std::vector<Box> boxes_;
+    int liveCount_ = 0;
+    std::vector<Layer> layers_;
+    std::vector<Linetype> linetypes_;
+    std::vector<TextStyle> styles_;
+    std::vector<Block> blocks_;
+    QHash<QString, int> layerByName_, linetypeByName_, styleByName_, blockByName_;  // lower-cased keys
+    mutable std::vector<Box> blockBoxes_;
+    mutable std::vector<char> blockBoxValid_;
+    std::vector<Vertex> vertices_;
+    std::vector<std::vector<Vertex>> hatchPaths_;
+    RawTags keptSections_, keptHeader_;
+    std::vector<AttribDef> modelAttribDefs_;
+    QStringList appIds_;
+
+    int curLayer_ = 0, curColor_ = 256, curLinetype_ = -1, curLineweight_ = -1, curStyle_ = 0;
+    QString fileName_;
+    bool readOnly_ = false;
+    bool modified_ = false;
+    bool bulk_ = false;
+
+    std::vector<UndoGroup> undo_, redo_;
+    int groupDepth_ = 0;
+    bool applyingUndo_ = false;
+
+    mutable Box extents_;
+    mutable bool extentsValid_ = false;
+    mutable std::unique_ptr<SpatialIndex> index_;
+    mutable std::vector<EntityId> dirty_;
+    mutable std::vector<char> dirtyMark_;
+    int selCount_ = 0;
+
+    friend class dxf_detail::Reader;
+    friend Box blockExtentsOf(const CadDocument&, int);
+public:
+    Box blockBox(int block) const;    // extents of a block's entities (block units)
+};
+
+} // namespace platform::cad

@@ -1,0 +1,42 @@
+#pragma once
+// DXF reading and writing (ASCII, R12 and R2000). Drawings are DXF: DWG
+// cannot be read here, and saying so plainly is the reader's job.
+//
+// Reading takes the entities, layers, line types, text styles, blocks with
+// attribute definitions and inserts with attribute values; unknown entities
+// keep their tags and are written back; unknown sections are written back
+// whole; the OBJECTS section is rebuilt. Text is read as UTF-8 when the file
+// is valid UTF-8 (or R2007 and later), else in the file's code page, and
+// "\U+XXXX" escapes are decoded. Writing: R2007 (the default) is UTF-8, as
+// that version has it; R12 and R2000 are ASCII with "\U+XXXX" escapes for the
+// rest, the form those versions use for characters outside their code page.
+
+#include "platform/cad/document.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform::cad {
+
+
+struct DxfWriteOptions {
+    DxfVersion version = DxfVersion::R2007;
+};
+
+// Progress of a long read or write: (percent 0..100); return false to stop.
+using DxfProgress = std::function<bool(int percent)>;
+
+bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error = nullptr,
+             const DxfProgress& progress = {});
+bool readDxfFile(const QString& path, CadDocument& doc, QString* error = nullptr,
+                 const DxfProgress& progress = {});
+QByteArray writeDxf(const CadDocument& doc, const DxfWriteOptions& options = {});
+// Written through a temporary file; the old file stays whole on failure.
+bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOptions& options = {},
+                  QString* error = nullptr);
+
+// What the user is told when a DWG is opened or saved.
+QString dwgCannotBeReadMessage(const QString& path);
+QString dwgSavedAsDxfMessage(const QString& dxfPath);
+
+} // namespace platform::cad

@@ -1,0 +1,1174 @@
+// DXF reader: one pass over the group code / value pairs.
+
+#include "platform/cad/dxf.h"
+
+#include "platform/cad/geometry.h"
+#include "platform/core/encoding.h"
+#include "platform/core/file_io.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace platform::cad {
+
+QString dwgCannotBeReadMessage(const QString& path)
+{
+    return QStringLiteral("Không mở được tệp \"%1\": chương trình không đọc được bản vẽ DWG, chỉ đọc và ghi "
+                          "bản vẽ DXF. Hãy lưu bản vẽ dưới dạng DXF rồi mở tệp DXF.")
+        .arg(QFileInfo(path).fileName());
+}
+
+QString dwgSavedAsDxfMessage(const QString& dxfPath)
+{
+    return QStringLiteral("Chương trình không ghi được bản vẽ DWG; bản vẽ đã được ghi dưới dạng DXF: \"%1\".")
+        .arg(dxfPath);
+}
+
+namespace dxf_detail {
+
+struct Tag {
+    int code = -1;
+    std::string_view v;
+};
+
+class Lexer {
+public:
+    Lexer(const char* b, const char* e) : begin_(b), p_(b), end_(e) {}
+    bool next(Tag& t)
+    {
+        if (havePushed_) {
+            t = pushed_;
+            havePushed_ = false;
+            return true;
+        }
+        std::string_view codeLine, valueLine;
+        if (!line(codeLine))
+            return false;
+        if (!line(valueLine))
+            return false;
+        ++lineNo_;
+        size_t i = 0;
+        while (i < codeLine.size() && codeLine[i] == ' ') ++i;
+        int code = 0;
+        auto r = std::from_chars(codeLine.data() + i, codeLine.data() + codeLine.size(), code);
+        if (r.ec != std::errc()) {
+            bad_ = true;
+            return false;
+        }
+        t.code = code;
+        t.v = valueLine;
+        return true;
+    }
+    void push(const Tag& t) { pushed_ = t; havePushed_ = true; }
+    bool bad() const { return bad_; }
+    int percent() const { return int((p_ - begin_) * 100 / std::max<std::ptrdiff_t>(1, end_ - begin_)); }
+    long lineNo() const { return lineNo_ * 2; }
+
+private:
+    bool line(std::string_view& out)
+    {
+        if (p_ >= end_)
+            return false;
+        const char* s = p_;
+        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
+        const char* e = nl ? nl : end_;
+        p_ = nl ? nl + 1 : end_;
+        if (e > s && e[-1] == '\r') --e;
+        out = std::string_view(s, size_t(e - s));
+        return true;
+    }
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    Tag pushed_;
+    bool havePushed_ = false;
+    bool bad_ = false;
+    long lineNo_ = 0;
+};
+
+inline double num(std::string_view v)
+{
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    if (i < v.size() && v[i] == '+') ++i;
+    double d = 0;
+    std::from_chars(v.data() + i, v.data() + v.size(), d);
+    return d;
+}
+
+inline int inum(std::string_view v)
+{
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    if (i < v.size() && v[i] == '+') ++i;
+    long long d = 0;
+    auto r = std::from_chars(v.data() + i, v.data() + v.size(), d);
+    if (r.ec != std::errc() && i < v.size()) {
+        // some writers put "1.0" in an integer field
+        return int(num(v));
+    }
+    return int(d);
+}
+
+inline bool eq(std::string_view v, const char* s)
+{
+    size_t n = std::strlen(s);
+    while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+    size_t i = 0;
+    while (i < v.size() && v[i] == ' ') ++i;
+    v.remove_prefix(i);
+    return v.size() == n && std::memcmp(v.data(), s, n) == 0;
+}
+
+using Tags = std::vector<Tag>;
+
+class Reader {
+public:
+    Reader(const QByteArray& bytes, CadDocument& doc, const DxfProgress& progress)
+        : lex_(bytes.constData(), bytes.constData() + bytes.size()), doc_(doc), progress_(progress)
+    {
+        utf8_ = isValidUtf8(bytes);
+    }
+
+    bool run(QString* error);
+
+private:
+    static bool isValidUtf8(const QByteArray& b) { return platform::isValidUtf8(b); }
+    QString str(std::string_view v);
+    bool readSection(QString* error);
+    bool cutShort(QString* error);
+    void readHeader();
+    void readTables();
+    void readTable(std::string_view name);
+    void readBlocks();
+    void readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName);
+    bool readEntity(std::string_view type, Entity& e, AttribDef* def, bool* isDef, bool* isEnd,
+                    std::string_view endName);
+    void collect(Tags& tags);
+    void skipToNextZero();
+    void common(const Tag& t, Entity& e);
+    int layerFor(std::string_view name);
+    int linetypeFor(std::string_view name);
+    int styleFor(std::string_view name);
+    void keepRaw(const Tags& tags, RawTags& out, bool fromXdata);
+    void finishInsert(Entity& e);
+    void fixupInserts(std::vector<Entity>& list);
+
+    Lexer lex_;
+    CadDocument& doc_;
+    const DxfProgress& progress_;
+    bool utf8_ = false;
+    QString codepage_;
+    std::unique_ptr<QStringDecoder> decoder_;
+    int version_ = 1009;
+    // insert block names resolved after the BLOCKS section is read
+    std::vector<std::pair<Entity*, QByteArray>> pendingBlocks_;
+    std::vector<std::pair<size_t, QByteArray>> pendingModelBlocks_;
+    bool stopped_ = false;
+    int lastPercent_ = -1;
+    std::unordered_map<std::string, int> layerCache_, styleCache_;
+};
+
+QString Reader::str(std::string_view v)
+{
+    QString s;
+    bool ascii = true;
+    for (char c : v)
+        if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+    if (ascii)
+        s = QString::fromLatin1(v.data(), qsizetype(v.size()));
+    else if (utf8_ || version_ >= 1021)
+        s = QString::fromUtf8(v.data(), qsizetype(v.size()));
+    else if (decoder_ && decoder_->isValid())
+        s = decoder_->decode(QByteArrayView(v.data(), qsizetype(v.size())));
+    else
+        s = platform::decodeLegacy(QByteArrayView(v.data(), qsizetype(v.size())));
+    // \U+XXXX escapes of the older versions
+    qsizetype at = s.indexOf(QLatin1String("\\U+"));
+    while (at >= 0 && at + 7 <= s.size()) {
+        bool ok = false;
+        const uint u = s.mid(at + 3, 4).toUInt(&ok, 16);
+        if (ok) {
+            s.replace(at, 7, QChar(char16_t(u)));
+            at = s.indexOf(QLatin1String("\\U+"), at + 1);
+        } else {
+            at = s.indexOf(QLatin1String("\\U+"), at + 3);
+        }
+    }
+    return s;
+}
+
+void Reader::skipToNextZero()
+{
+    Tag t;
+    while (lex_.next(t))
+        if (t.code == 0) {
+            lex_.push(t);
+            return;
+        }
+}
+
+void Reader::collect(Tags& tags)
+{
+    tags.clear();
+    Tag t;
+    while (lex_.next(t)) {
+        if (t.code == 0) {
+            lex_.push(t);
+            return;
+        }
+        tags.push_back(t);
+    }
+}
+
+bool Reader::run(QString* error)
+{
+    Tag t;
+    doc_.beginBulkLoad();
+    bool any = false;
+    while (lex_.next(t)) {
+        if (t.code == 999)
+            continue;
+        if (t.code != 0) {
+            if (error) *error = QStringLiteral("Tệp DXF hỏng: mã nhóm %1 không đúng chỗ (dòng %2).").arg(t.code).arg(lex_.lineNo());
+            doc_.endBulkLoad();
+            return false;
+        }
+        if (eq(t.v, "EOF"))
+            break;
+        if (!eq(t.v, "SECTION")) {
+            skipToNextZero();
+            continue;
+        }
+        any = true;
+        if (!readSection(error)) {
+            doc_.endBulkLoad();
+            return false;
+        }
+        if (stopped_) {
+            if (error) *error = QStringLiteral("Dừng đọc tệp DXF giữa chừng.");
+            doc_.endBulkLoad();
+            return false;
+        }
+    }
+    if (lex_.bad() || !any) {
+        if (error) *error = QStringLiteral("Tệp không phải bản vẽ DXF dạng văn bản (ASCII).");
+        doc_.endBulkLoad();
+        return false;
+    }
+    // block names of inserts
+    for (auto& [idx, name] : pendingModelBlocks_) {
+        Entity& e = doc_.entities_[idx];
+        e.block = doc_.GetBlockByName(QString::fromUtf8(name));
+        if (e.block < 0)
+            e.block = doc_.GetBlockByName(str(std::string_view(name.constData(), size_t(name.size()))));
+    }
+    for (Block& b : doc_.blocks_)
+        fixupInserts(b.entities);
+    doc_.endBulkLoad();
+    doc_.rebuildNameIndex();
+    return true;
+}
+
+void Reader::fixupInserts(std::vector<Entity>& list)
+{
+    for (Entity& e : list)
+        if (e.type == EntityType::Insert && e.extra) {
+            // the name was parked in extra->name while the blocks were unknown
+            e.block = doc_.GetBlockByName(e.extra->name);
+            e.extra->name.clear();
+        }
+}
+
+bool Reader::readSection(QString* error)
+{
+    Tag t;
+    if (!lex_.next(t) || t.code != 2) {
+        if (error) *error = QStringLiteral("Tệp DXF hỏng: thiếu tên phần (dòng %1).").arg(lex_.lineNo());
+        return false;
+    }
+    if (eq(t.v, "HEADER")) readHeader();
+    else if (eq(t.v, "TABLES")) readTables();
+    else if (eq(t.v, "BLOCKS")) readBlocks();
+    else if (eq(t.v, "ENTITIES")) readEntities(nullptr, nullptr, "ENDSEC");
+    else if (eq(t.v, "CLASSES") || eq(t.v, "OBJECTS") || eq(t.v, "THUMBNAILIMAGE")) {
+        // rebuilt by the writer
+        while (lex_.next(t))
+            if (t.code == 0 && eq(t.v, "ENDSEC"))
+                return true;
+        return cutShort(error);
+    } else {
+        // a section this engine does not know: kept whole
+        RawTags& kept = doc_.keptSections();
+        kept.push_back({0, QByteArray("SECTION")});
+        kept.push_back({2, QByteArray(t.v.data(), qsizetype(t.v.size()))});
+        while (lex_.next(t)) {
+            kept.push_back({t.code, QByteArray(t.v.data(), qsizetype(t.v.size()))});
+            if (t.code == 0 && eq(t.v, "ENDSEC"))
+                return true;
+        }
+        return cutShort(error);
+    }
+    if (stopped_)
+        return true;
+    // consume the ENDSEC; a file that ends before it was cut short
+    if (!lex_.next(t))
+        return cutShort(error);
+    if (!(t.code == 0 && eq(t.v, "ENDSEC")))
+        lex_.push(t);
+    return true;
+}
+
+bool Reader::cutShort(QString* error)
+{
+    if (error)
+        *error = QStringLiteral("Tệp DXF không trọn vẹn: tệp kết thúc giữa chừng (dòng %1).").arg(lex_.lineNo());
+    return false;
+}
+
+void Reader::readHeader()
+{
+    Tag t;
+    QByteArray var;
+    static const char* ours[] = {"$ACADVER", "$HANDSEED", "$DWGCODEPAGE", "$EXTMIN", "$EXTMAX", "$INSBASE",
+                                 "$CLAYER", "$TEXTSTYLE", "$CELTYPE", "$CECOLOR", "$CELWEIGHT", "$LIMMIN", "$LIMMAX"};
+    bool keep = false;
+    while (lex_.next(t)) {
+        if (t.code == 0) {
+            lex_.push(t);
+            return;
+        }
+        if (t.code == 9) {
+            var = QByteArray(t.v.data(), qsizetype(t.v.size())).trimmed();
+            keep = true;
+            for (const char* o : ours)
+                if (var == o) keep = false;
+            if (keep)
+                doc_.keptHeader().push_back({9, var});
+            continue;
+        }
+        if (var == "$ACADVER" && t.code == 1) {
+            std::string_view v = t.v;
+            while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+            if (v.size() >= 6 && v.substr(0, 2) == "AC")
+                version_ = inum(v.substr(2));
+        } else if (var == "$DWGCODEPAGE" && t.code == 3) {
+            const QString cp = QString::fromLatin1(t.v.data(), qsizetype(t.v.size())).trimmed().toUpper();
+            if (cp.startsWith(QLatin1String("ANSI_"))) {
+                decoder_ = std::make_unique<QStringDecoder>(("windows-" + cp.mid(5)).toLatin1().constData());
+                if (!decoder_->isValid())
+                    decoder_.reset();
+            }
+        } else if (keep) {
+            // handles of the source file mean nothing in ours
+            if ((t.code == 5) || (t.code >= 320 && t.code <= 369) || t.code == 105) {
+                doc_.keptHeader().pop_back();
+                keep = false;
+            } else {
+                doc_.keptHeader().push_back({t.code, QByteArray(t.v.data(), qsizetype(t.v.size()))});
+            }
+        }
+    }
+}
+
+void Reader::readTables()
+{
+    Tag t;
+    while (lex_.next(t)) {
+        if (t.code != 0)
+            continue;
+        if (eq(t.v, "ENDSEC")) {
+            lex_.push(t);
+            return;
+        }
+        if (eq(t.v, "TABLE")) {
+            Tags head;
+            collect(head);
+            std::string_view name;
+            for (const Tag& h : head)
+                if (h.code == 2) { name = h.v; break; }
+            readTable(name);
+        }
+    }
+}
+
+void Reader::readTable(std::string_view tableName)
+{
+    Tag t;
+    Tags tags;
+    while (lex_.next(t)) {
+        if (t.code != 0)
+            continue;
+        if (eq(t.v, "ENDTAB"))
+            return;
+        if (eq(t.v, "ENDSEC")) {
+            lex_.push(t);
+            return;
+        }
+        const std::string_view kind = t.v;
+        collect(tags);
+        if (eq(kind, "LAYER") && eq(tableName, "LAYER")) {
+            Layer l;
+            QString ltName;
+            bool inX = false;
+            for (const Tag& g : tags) {
+                if (g.code == 1001) inX = true;
+                if (inX) { l.xdata.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))}); continue; }
+                switch (g.code) {
+                case 2: l.name = str(g.v); break;
+                case 62: {
+                    const int c = inum(g.v);
+                    l.visible = c >= 0;
+                    l.color = std::abs(c);
+                    if (l.color < 1 || l.color > 255) l.color = 7;
+                    break;
+                }
+                case 70: { const int f = inum(g.v); l.frozen = f & 1; l.locked = f & 4; break; }
+                case 6: ltName = str(g.v); break;
+                case 370: l.lineweight = inum(g.v); break;
+                default: break;
+                }
+            }
+            if (l.name.isEmpty())
+                continue;
+            int i = doc_.layerIndex(l.name);
+            if (i < 0) {
+                doc_.layers_.push_back(l);
+                i = int(doc_.layers_.size()) - 1;
+                doc_.layerByName_.insert(l.name.trimmed().toLower(), i);
+            } else {
+                doc_.layers_[i] = l;
+            }
+            const int lt = doc_.linetypeIndex(ltName);
+            doc_.layers_[i].linetype = lt >= 0 ? lt : 0;
+        } else if (eq(kind, "LTYPE") && eq(tableName, "LTYPE")) {
+            Linetype lt;
+            bool inElement = false;
+            for (const Tag& g : tags) {
+                switch (g.code) {
+                case 2: lt.name = str(g.v); break;
+                case 3: lt.description = str(g.v); break;
+                case 49: lt.dashes.push_back(num(g.v)); inElement = true; break;
+                default:
+                    if (inElement && (g.code == 74 || g.code == 75 || g.code == 9 || g.code == 44 || g.code == 45 ||
+                                      g.code == 46 || g.code == 50))
+                        lt.raw.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))});
+                    break;
+                }
+            }
+            if (lt.name.isEmpty() || lt.name.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0 ||
+                lt.name.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0)
+                continue;
+            QStringList parts{QStringLiteral("A")};
+            for (double d : lt.dashes)
+                parts << QString::number(d, 'g', 15);
+            lt.definition = lt.dashes.empty() ? QString() : parts.join(QLatin1Char(','));
+            const int i = doc_.linetypeIndex(lt.name);
+            if (i >= 0) {
+                doc_.linetypes_[i] = lt;
+            } else {
+                doc_.linetypes_.push_back(lt);
+                doc_.linetypeByName_.insert(lt.name.trimmed().toLower(), int(doc_.linetypes_.size()) - 1);
+            }
+        } else if (eq(kind, "STYLE") && eq(tableName, "STYLE")) {
+            TextStyle s;
+            int flags = 0;
+            for (const Tag& g : tags) {
+                switch (g.code) {
+                case 2: s.name = str(g.v); break;
+                case 3: s.font = str(g.v); break;
+                case 4: s.bigFont = str(g.v); break;
+                case 40: s.height = num(g.v); break;
+                case 41: s.widthFactor = num(g.v); break;
+                case 50: s.oblique = num(g.v); break;
+                case 70: flags = inum(g.v); break;
+                default: break;
+                }
+            }
+            if (s.name.isEmpty() || (flags & 1))
+                continue;  // shape files are no text styles
+            const int i = doc_.textStyleIndex(s.name);
+            if (i >= 0) {
+                doc_.styles_[i] = s;
+            } else {
+                doc_.styles_.push_back(s);
+                doc_.styleByName_.insert(s.name.trimmed().toLower(), int(doc_.styles_.size()) - 1);
+            }
+        } else if (eq(kind, "APPID") && eq(tableName, "APPID")) {
+            for (const Tag& g : tags)
+                if (g.code == 2) {
+                    const QString n = str(g.v);
+                    if (!doc_.appIds().contains(n, Qt::CaseInsensitive))
+                        doc_.appIds().push_back(n);
+                }
+        }
+    }
+}
+
+int Reader::layerFor(std::string_view name)
+{
+    // most entities name one of a few layers: skip the decoding for those
+    auto hit = layerCache_.find(std::string(name));
+    if (hit != layerCache_.end())
+        return hit->second;
+    const QString n = str(name);
+    int i = doc_.layerIndex(n);
+    if (i < 0 && !n.trimmed().isEmpty()) {
+        Layer l;
+        l.name = n.trimmed();
+        doc_.layers_.push_back(l);
+        i = int(doc_.layers_.size()) - 1;
+        doc_.layerByName_.insert(l.name.toLower(), i);
+    }
+    if (i >= 0)
+        layerCache_.emplace(std::string(name), i);
+    return i < 0 ? 0 : i;
+}
+
+int Reader::linetypeFor(std::string_view name)
+{
+    if (eq(name, "BYLAYER") || eq(name, "ByLayer")) return -1;
+    if (eq(name, "BYBLOCK") || eq(name, "ByBlock")) return -2;
+    const int i = doc_.linetypeIndex(str(name));
+    return i < 0 ? -1 : i;
+}
+
+int Reader::styleFor(std::string_view name)
+{
+    auto hit = styleCache_.find(std::string(name));
+    if (hit != styleCache_.end())
+        return hit->second;
+    int i = doc_.textStyleIndex(str(name));
+    if (i < 0) i = 0;
+    styleCache_.emplace(std::string(name), i);
+    return i;
+}
+
+void Reader::readBlocks()
+{
+    Tag t;
+    Tags tags;
+    while (lex_.next(t)) {
+        if (t.code != 0)
+            continue;
+        if (eq(t.v, "ENDSEC")) {
+            lex_.push(t);
+            return;
+        }
+        if (!eq(t.v, "BLOCK"))
+            continue;
+        collect(tags);
+        Block b;
+        for (const Tag& g : tags) {
+            switch (g.code) {
+            case 2: b.name = str(g.v); break;
+            case 70: b.flags = inum(g.v); break;
+            case 10: b.base.x = num(g.v); break;
+            case 20: b.base.y = num(g.v); break;
+            case 30: b.base.z = num(g.v); break;
+            case 4: b.description = str(g.v); break;
+            default: break;
+            }
+        }
+        std::vector<Entity> ents;
+        std::vector<AttribDef> defs;
+        readEntities(&ents, &defs, "ENDBLK");
+        const QString n = b.name.toLower();
+        if (n == QLatin1String("*model_space") || n.startsWith(QLatin1String("*paper_space")) ||
+            n == QLatin1String("$model_space") || n.startsWith(QLatin1String("$paper_space")) || b.name.isEmpty())
+            continue;
+        b.entities = std::move(ents);
+        b.attribs = std::move(defs);
+        if (b.flags & 4)
+            b.flags &= ~4;  // external references come in as plain blocks
+        const int existing = doc_.GetBlockByName(b.name);
+        if (existing >= 0) {
+            doc_.blocks_[existing] = std::move(b);
+        } else {
+            doc_.blocks_.push_back(std::move(b));
+            doc_.blockByName_.insert(doc_.blocks_.back().name.trimmed().toLower(), int(doc_.blocks_.size()) - 1);
+            doc_.blockBoxes_.emplace_back();
+            doc_.blockBoxValid_.push_back(0);
+        }
+    }
+}
+
+void Reader::common(const Tag& g, Entity& e)
+{
+    switch (g.code) {
+    case 8: e.layer = layerFor(g.v); break;
+    case 62: e.color = inum(g.v); if (e.color < 0) e.color = -e.color; break;
+    case 6: e.linetype = linetypeFor(g.v); break;
+    case 370: e.lineweight = inum(g.v); break;
+    case 48: e.linetypeScale = num(g.v); break;
+    default: break;
+    }
+}
+
+void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata)
+{
+    bool inX = false;
+    int depth = 0;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) inX = true;
+        if (inX != fromXdata)
+            continue;
+        if (!fromXdata) {
+            // handles and owners are the file's own; reactor groups with them
+            if (g.code == 5 || g.code == 330 || g.code == 360 || g.code == 8 || g.code == 62 || g.code == 6 ||
+                g.code == 370 || g.code == 48)
+                continue;
+            if (g.code == 102) {
+                depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;
+                continue;
+            }
+            if (depth > 0)
+                continue;
+            if (g.code == 100 && (eq(g.v, "AcDbEntity")))
+                continue;
+        }
+        out.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))});
+    }
+}
+
+namespace {
+
+// Our own extended data: kind and smoothing codes that DXF has no field for.
+void applyOwnXdata(Entity& e)
+{
+    if (!e.extra || e.extra->xdata.empty())
+        return;
+    RawTags& x = e.extra->xdata;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (x[i].first != 1001 || x[i].second.trimmed() != "BRELKO")
+            continue;
+        size_t j = i + 1;
+        for (; j < x.size() && x[j].first != 1001; ++j) {
+            if (x[j].first == 1000 && j + 1 < x.size()) {
+                const QByteArray k = x[j].second.trimmed();
+                const QByteArray val = x[j + 1].second.trimmed();
+                if (k == "KIND") {
+                    const int kind = val.toInt();
+                    if (kind == 18 || kind == 14 || kind == 13)
+                        e.type = EntityType(kind);
+                } else if (k == "FIT") {
+                    e.fit = val.toInt();
+                } else if (k == "ROT") {
+                    e.rotation = val.toDouble();
+                }
+            }
+        }
+        x.erase(x.begin() + long(i), x.begin() + long(j));
+        break;
+    }
+    if (x.empty() && e.extra->raw.empty() && e.extra->attribs.empty() && e.extra->paths.empty() &&
+        e.extra->name.isEmpty() && e.arcKind != ArcKind::Ellipse && e.type != EntityType::Image)
+        e.extra.reset();
+}
+
+} // namespace
+
+bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* isDef, bool* isEnd,
+                        std::string_view endName)
+{
+    Tags tags;
+    collect(tags);
+    *isDef = false;
+    *isEnd = false;
+    if (eq(type, endName.data())) {
+        *isEnd = true;
+        return false;
+    }
+    auto xdataInto = [&](Entity& en) {
+        RawTags x;
+        keepRaw(tags, x, true);
+        if (!x.empty())
+            en.ext().xdata = std::move(x);
+    };
+    double elevation = 0;
+    if (eq(type, "LINE") || eq(type, "POINT") || eq(type, "CIRCLE") || eq(type, "ARC")) {
+        e.type = eq(type, "LINE") ? EntityType::Line : eq(type, "POINT") ? EntityType::Point : EntityType::Arc;
+        e.v.resize(e.type == EntityType::Line ? 2 : 1);
+        e.arcKind = eq(type, "ARC") ? ArcKind::Arc : ArcKind::Circle;
+        double a0 = 0, a1 = 360;
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            switch (g.code) {
+            case 10: e.v[0].x = num(g.v); break;
+            case 20: e.v[0].y = num(g.v); break;
+            case 30: e.v[0].z = num(g.v); break;
+            case 11: if (e.v.size() > 1) e.v[1].x = num(g.v); break;
+            case 21: if (e.v.size() > 1) e.v[1].y = num(g.v); break;
+            case 31: if (e.v.size() > 1) e.v[1].z = num(g.v); break;
+            case 40: e.radius = num(g.v); break;
+            case 50: a0 = num(g.v); break;
+            case 51: a1 = num(g.v); break;
+            default: common(g, e); break;
+            }
+        }
+        if (e.type == EntityType::Arc) {
+            e.startAngle = a0;
+            if (e.arcKind == ArcKind::Arc) {
+                double s = a1 - a0;
+                while (s <= 0) s += 360;
+                e.sweep = s;
+            }
+        }
+    } else if (eq(type, "ELLIPSE")) {
+        e.type = EntityType::Arc;
+        e.arcKind = ArcKind::Ellipse;
+        e.v.resize(1);
+        EntityExtra& x = e.ext();
+        x.param0 = 0;
+        x.param1 = 2 * M_PI;
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            switch (g.code) {
+            case 10: e.v[0].x = num(g.v); break;
+            case 20: e.v[0].y = num(g.v); break;
+            case 30: e.v[0].z = num(g.v); break;
+            case 11: x.majorX = num(g.v); break;
+            case 21: x.majorY = num(g.v); break;
+            case 40: x.ratio = num(g.v); break;
+            case 41: x.param0 = num(g.v); break;
+            case 42: x.param1 = num(g.v); break;
+            default: common(g, e); break;
+            }
+        }
+        e.radius = std::hypot(x.majorX, x.majorY);
+    } else if (eq(type, "TEXT") || eq(type, "ATTDEF") || eq(type, "ATTRIB")) {
+        e.type = EntityType::Text;
+        e.v.resize(2);
+        int h = 0, vert = 0;
+        bool haveAlign = false;
+        QString tag, prompt;
+        int flags = 0;
+        const bool attrib = !eq(type, "TEXT");
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            switch (g.code) {
+            case 1: e.text = str(g.v); break;
+            case 2: tag = str(g.v); break;
+            case 3: prompt = str(g.v); break;
+            case 7: e.style = styleFor(g.v); break;
+            case 10: e.v[0].x = num(g.v); break;
+            case 20: e.v[0].y = num(g.v); break;
+            case 30: e.v[0].z = num(g.v); break;
+            case 11: e.v[1].x = num(g.v); haveAlign = true; break;
+            case 21: e.v[1].y = num(g.v); break;
+            case 31: e.v[1].z = num(g.v); break;
+            case 40: e.height = num(g.v); break;
+            case 41: e.widthFactor = num(g.v); break;
+            case 50: e.rotation = num(g.v); break;
+            case 51: e.oblique = num(g.v); break;
+            case 70: if (attrib) flags = inum(g.v); break;
+            case 72: h = inum(g.v); break;
+            case 73: if (!attrib) vert = inum(g.v); break;
+            case 74: if (attrib) vert = inum(g.v); break;
+            default: common(g, e); break;
+            }
+        }
+        if (!haveAlign) e.v[1] = e.v[0];
+        e.align = TextAlign::fromDxf(h, vert);
+        if (eq(type, "ATTDEF") || eq(type, "ATTRIB")) {
+            *isDef = true;
+            def->tag = tag;
+            def->prompt = prompt;
+            def->defaultValue = e.text;
+            def->position = {e.v[0].x, e.v[0].y, e.v[0].z};
+            def->alignPoint = {e.v[1].x, e.v[1].y, e.v[1].z};
+            def->height = e.height;
+            def->rotation = e.rotation;
+            def->widthFactor = e.widthFactor;
+            def->align = e.align;
+            def->style = e.style;
+            def->flags = flags;
+            def->layer = e.layer;
+            def->color = e.color;
+            return true;
+        }
+    } else if (eq(type, "MTEXT")) {
+        e.type = EntityType::MText;
+        e.v.resize(1);
+        QByteArray textBytes;
+        double dx = 1, dy = 0;
+        bool dir = false;
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            switch (g.code) {
+            case 3: case 1: textBytes.append(g.v.data(), qsizetype(g.v.size())); break;
+            case 7: e.style = styleFor(g.v); break;
+            case 10: e.v[0].x = num(g.v); break;
+            case 20: e.v[0].y = num(g.v); break;
+            case 30: e.v[0].z = num(g.v); break;
+            case 11: dx = num(g.v); dir = true; break;
+            case 21: dy = num(g.v); break;
+            case 40: e.height = num(g.v); break;
+            case 41: e.width = num(g.v); break;
+            case 50: e.rotation = num(g.v); break;
+            case 71: e.align = inum(g.v); break;
+            default: common(g, e); break;
+            }
+        }
+        e.text = str(std::string_view(textBytes.constData(), size_t(textBytes.size())));
+        if (dir) e.rotation = std::atan2(dy, dx) * 180 / M_PI;
+        if (e.align < 1 || e.align > 9) e.align = 1;
+    } else if (eq(type, "INSERT")) {
+        e.type = EntityType::Insert;
+        e.v.resize(1);
+        QString name;
+        bool follow = false;
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            switch (g.code) {
+            case 2: name = str(g.v); break;
+            case 10: e.v[0].x = num(g.v); break;
+            case 20: e.v[0].y = num(g.v); break;
+            case 30: e.v[0].z = num(g.v); break;
+            case 41: e.sx = num(g.v); break;
+            case 42: e.sy = num(g.v); break;
+            case 43: e.sz = num(g.v); break;
+            case 50: e.rotation = num(g.v); break;
+            case 66: follow = inum(g.v) != 0; break;
+            default: common(g, e); break;
+            }
+        }
+        e.ext().name = name;  // resolved once the blocks are known
+        xdataInto(e);
+        if (follow) {
+            Tag t;
+            while (lex_.next(t)) {
+                if (t.code != 0) continue;
+                if (eq(t.v, "ATTRIB")) {
+                    Entity a;
+                    AttribDef d;
+                    bool isD = false, isE = false;
+                    readEntity("ATTRIB", a, &d, &isD, &isE, "SEQEND");
+                    AttribValue v;
+                    v.tag = d.tag; v.value = d.defaultValue; v.position = d.position; v.alignPoint = d.alignPoint;
+                    v.height = d.height; v.rotation = d.rotation; v.widthFactor = d.widthFactor; v.align = d.align;
+                    v.style = d.style; v.flags = d.flags; v.color = d.color;
+                    v.layer = d.layer == e.layer ? -1 : d.layer;
+                    e.ext().attribs.push_back(v);
+                } else {
+                    if (!eq(t.v, "SEQEND")) lex_.push(t);
+                    else { Tags rest; collect(rest); }
+                    break;
+                }
+            }
+        }
+        applyOwnXdata(e);
+        return true;
+    } else if (eq(type, "LWPOLYLINE")) {
+        e.type = EntityType::Polyline;
+        double cw = -1;
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            switch (g.code) {
+            case 10: e.v.push_back({num(g.v), 0, 0, 0, 0, 0}); break;
+            case 20: if (!e.v.empty()) e.v.back().y = num(g.v); break;
+            case 38: elevation = num(g.v); break;
+            case 40: if (!e.v.empty()) e.v.back().startWidth = num(g.v); break;
+            case 41: if (!e.v.empty()) e.v.back().endWidth = num(g.v); break;
+            case 42: if (!e.v.empty()) e.v.back().bulge = num(g.v); break;
+            case 43: cw = num(g.v); break;
+            case 70: e.closed = inum(g.v) & 1; break;
+            default: common(g, e); break;
+            }
+        }
+        for (Vertex& p : e.v) p.z = elevation;
+        if (cw > 0) {
+            e.width = cw;
+            for (Vertex& p : e.v) if (p.startWidth == cw && p.endWidth == cw) p.startWidth = p.endWidth = 0;
+        }
+    } else if (eq(type, "POLYLINE")) {
+        e.type = EntityType::Polyline;
+        int flags = 0, smooth = 0;
+        double w0 = 0, w1 = 0;
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            switch (g.code) {
+            case 30: elevation = num(g.v); break;
+            case 40: w0 = num(g.v); break;
+            case 41: w1 = num(g.v); break;
+            case 70: flags = inum(g.v); break;
+            case 75: smooth = inum(g.v); break;
+            default: common(g, e); break;
+            }
+        }
+        e.closed = flags & 1;
+        e.is3d = flags & 8;
+        if (flags & 2) e.fit = 1;
+        if (flags & 4) e.fit = smooth ? smooth : 6;
+        if (w0 > 0 && w0 == w1) e.width = w0;
+        xdataInto(e);
+        Tag t;
+        bool hasFrame = false;
+        std::vector<std::pair<int, Vertex>> vs;
+        while (lex_.next(t)) {
+            if (t.code != 0) continue;
+            if (!eq(t.v, "VERTEX")) {
+                if (!eq(t.v, "SEQEND")) lex_.push(t);
+                else { Tags rest; collect(rest); }
+                break;
+            }
+            Tags vt;
+            collect(vt);
+            Vertex p;
+            int vf = 0;
+            bool sw = false, ew = false;
+            for (const Tag& g : vt) {
+                switch (g.code) {
+                case 10: p.x = num(g.v); break;
+                case 20: p.y = num(g.v); break;
+                case 30: p.z = num(g.v); break;
+                case 40: p.startWidth = num(g.v); sw = true; break;
+                case 41: p.endWidth = num(g.v); ew = true; break;
+                case 42: p.bulge = num(g.v); break;
+                case 70: vf = inum(g.v); break;
+                default: break;
+                }
+            }
+            if (!sw) p.startWidth = (e.width > 0 ? 0 : w0);
+            if (!ew) p.endWidth = (e.width > 0 ? 0 : w1);
+            if (e.width > 0 && p.startWidth == e.width && p.endWidth == e.width) p.startWidth = p.endWidth = 0;
+            if (!e.is3d) p.z = elevation;
+            if (vf & 16) hasFrame = true;
+            vs.push_back({vf, p});
+        }
+        for (auto& [vf, p] : vs)
+            if (!hasFrame || (vf & 16)) {
+                if (!(vf & 64) && !(vf & 128)) e.v.push_back(p);  // mesh/face records are not ours
+            }
+        applyOwnXdata(e);
+        return true;
+    } else if (eq(type, "HATCH")) {
+        e.type = EntityType::Hatch;
+        EntityExtra& x = e.ext();
+        // boundary paths: polyline paths and line/arc edges become vertex loops
+        size_t i = 0;
+        const size_t n = tags.size();
+        while (i < n && tags[i].code != 91) {
+            const Tag& g = tags[i];
+            if (g.code == 2) x.name = str(g.v);
+            else if (g.code == 30) elevation = num(g.v);
+            else common(g, e);
+            ++i;
+        }
+        int paths = i < n ? inum(tags[i++].v) : 0;
+        for (int p = 0; p < paths && i < n; ++p) {
+            while (i < n && tags[i].code != 92) ++i;
+            if (i >= n) break;
+            const int pf = inum(tags[i++].v);
+            std::vector<Vertex> loop;
+            if (pf & 2) {
+                bool hasBulge = false;
+                int count = 0;
+                while (i < n && tags[i].code != 93) {
+                    if (tags[i].code == 72) hasBulge = inum(tags[i].v) != 0;
+                    ++i;
+                }
+                if (i < n) count = inum(tags[i++].v);
+                for (int k = 0; k < count && i < n; ++k) {
+                    Vertex v;
+                    while (i < n && tags[i].code != 10) ++i;
+                    if (i < n) v.x = num(tags[i++].v);
+                    if (i < n && tags[i].code == 20) v.y = num(tags[i++].v);
+                    if (hasBulge && i < n && tags[i].code == 42) v.bulge = num(tags[i++].v);
+                    loop.push_back(v);
+                }
+            } else {
+                int edges = 0;
+                while (i < n && tags[i].code != 93) ++i;
+                if (i < n) edges = inum(tags[i++].v);
+                for (int k = 0; k < edges && i < n; ++k) {
+                    while (i < n && tags[i].code != 72) ++i;
+                    if (i >= n) break;
+                    const int et = inum(tags[i++].v);
+                    if (et == 1) {
+                        double v4[4] = {0, 0, 0, 0};
+                        for (int c = 0; c < 4 && i < n; ++c, ++i) v4[c] = num(tags[i].v);
+                        if (loop.empty()) loop.push_back({v4[0], v4[1], elevation, 0, 0, 0});
+                        loop.push_back({v4[2], v4[3], elevation, 0, 0, 0});
+                    } else if (et == 2) {
+                        double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
+                        int ccw = 1;
+                        for (; i < n && tags[i].code != 72 && tags[i].code != 97 && tags[i].code != 92; ++i) {
+                            switch (tags[i].code) {
+                            case 10: cx = num(tags[i].v); break;
+                            case 20: cy = num(tags[i].v); break;
+                            case 40: r = num(tags[i].v); break;
+                            case 50: a0 = num(tags[i].v); break;
+                            case 51: a1 = num(tags[i].v); break;
+                            case 73: ccw = inum(tags[i].v); break;
+                            default: break;
+                            }
+                        }
+                        if (!ccw) { a0 = -a0; a1 = -a1; }
+                        double sweep = a1 - a0;
+                        if (ccw) { while (sweep <= 0) sweep += 360; } else { while (sweep >= 0) sweep -= 360; }
+                        const double r0 = a0 * M_PI / 180;
+                        const Vertex s{cx + r * std::cos(r0), cy + r * std::sin(r0), elevation,
+                                       std::tan(sweep * M_PI / 180 / 4), 0, 0};
+                        if (loop.empty() || std::hypot(loop.back().x - s.x, loop.back().y - s.y) > 1e-9 * (1 + r))
+                            loop.push_back(s);
+                        else
+                            loop.back().bulge = s.bulge;
+                        const double r1 = (a0 + sweep) * M_PI / 180;
+                        loop.push_back({cx + r * std::cos(r1), cy + r * std::sin(r1), elevation, 0, 0, 0});
+                    }
+                }
+                if (loop.size() > 1 && std::hypot(loop.back().x - loop.front().x, loop.back().y - loop.front().y) < 1e-9)
+                    loop.pop_back();
+            }
+            if (!loop.empty())
+                x.paths.push_back(std::move(loop));
+        }
+        for (; i < n; ++i) {
+            if (tags[i].code == 1001) break;
+            if (tags[i].code == 52) e.rotation = num(tags[i].v);
+            else if (tags[i].code == 41) e.sx = num(tags[i].v);
+        }
+        e.closed = true;
+    } else if (eq(type, "IMAGE")) {
+        e.type = EntityType::Image;
+        e.v.resize(1);
+        EntityExtra& x = e.ext();
+        keepRaw(tags, x.raw, false);
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            switch (g.code) {
+            case 10: e.v[0].x = num(g.v); break;
+            case 20: e.v[0].y = num(g.v); break;
+            case 30: e.v[0].z = num(g.v); break;
+            case 11: x.ux = num(g.v); break;
+            case 21: x.uy = num(g.v); break;
+            case 12: x.vx = num(g.v); break;
+            case 22: x.vy = num(g.v); break;
+            case 13: x.param0 = num(g.v); break;
+            case 23: x.param1 = num(g.v); break;
+            default: common(g, e); break;
+            }
+        }
+    } else {
+        // kept as it stood; its points give it a place on the drawing
+        e.type = eq(type, "DIMENSION") ? EntityType::Dimension
+               : eq(type, "MLINE") ? EntityType::Multiline
+               : eq(type, "LEADER") ? EntityType::Leader : EntityType::Unknown;
+        EntityExtra& x = e.ext();
+        x.raw.push_back({0, QByteArray(type.data(), qsizetype(type.size())).trimmed()});
+        keepRaw(tags, x.raw, false);
+        for (const Tag& g : tags) {
+            if (g.code == 1001) break;
+            if (g.code >= 10 && g.code <= 18) e.v.push_back({num(g.v), 0, 0, 0, 0, 0});
+            else if (g.code >= 20 && g.code <= 28 && !e.v.empty()) e.v.back().y = num(g.v);
+            else if (g.code == 2 && e.type == EntityType::Dimension) x.name = str(g.v);
+            else common(g, e);
+        }
+        if (e.type == EntityType::Multiline || e.type == EntityType::Leader) {
+            // MLINE: 10 is the start point, 11 the vertices; LEADER: 10 the vertices
+            if (e.type == EntityType::Multiline && !e.v.empty())
+                e.v.erase(e.v.begin());
+        }
+    }
+    xdataInto(e);
+    applyOwnXdata(e);
+    return true;
+}
+
+void Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName)
+{
+    Tag t;
+    while (lex_.next(t)) {
+        if (t.code != 0)
+            continue;
+        if (eq(t.v, "ENDSEC")) {
+            lex_.push(t);
+            return;
+        }
+        Entity e;
+        AttribDef d;
+        bool isDef = false, isEnd = false;
+        const std::string_view type = t.v;
+        const bool ok = readEntity(type, e, &d, &isDef, &isEnd, endName);
+        if (isEnd)
+            return;
+        if (!ok)
+            continue;
+        if (isDef) {
+            if (defs) defs->push_back(d);
+            else doc_.modelAttribDefs().push_back(d);
+            continue;
+        }
+        if (into) {
+            into->push_back(std::move(e));
+        } else {
+            const bool isInsert = e.type == EntityType::Insert;
+            QByteArray name;
+            if (isInsert && e.extra) {
+                name = e.extra->name.toUtf8();
+                e.extra->name.clear();
+                if (e.extra->xdata.empty() && e.extra->attribs.empty()) e.extra.reset();
+            }
+            const EntityId id = doc_.addEntity(std::move(e));
+            if (isInsert)
+                pendingModelBlocks_.push_back({size_t(id - 1), name});
+            if (progress_) {
+                const int pc = lex_.percent();
+                if (pc != lastPercent_) {
+                    lastPercent_ = pc;
+                    if (!progress_(pc)) { stopped_ = true; return; }
+                }
+            }
+        }
+    }
+}
+
+} // namespace dxf_detail
+
+using dxf_detail::Reader;
+
+bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error, const DxfProgress& progress)
+{
+    if (bytes.startsWith("AC10") || bytes.startsWith("AC1.")) {
+        if (error) *error = dwgCannotBeReadMessage(QString());
+        return false;
+    }
+    if (bytes.startsWith("AutoCAD Binary DXF")) {
+        if (error) *error = QStringLiteral("Chương trình chỉ đọc bản vẽ DXF dạng văn bản (ASCII), không đọc DXF nhị phân.");
+        return false;
+    }
+    Reader r(bytes, doc, progress);
+    return r.run(error);
+}
+
+bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const DxfProgress& progress)
+{
+    if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
+        if (error) *error = dwgCannotBeReadMessage(path);
+        return false;
+    }
+    QByteArray bytes;
+    QString why;
+    if (!platform::readFile(path, &bytes, &why)) {
+        if (error) *error = why;
+        return false;
+    }
+    if (bytes.startsWith("AC10") || bytes.startsWith("AC1.")) {
+        if (error) *error = dwgCannotBeReadMessage(path);
+        return false;
+    }
+    if (!readDxf(bytes, doc, error, progress))
+        return false;
+    doc.setFileName(path);
+    return true;
+}
+
+} // namespace platform::cad

@@ -1,0 +1,195 @@
+#pragma once
+// The entities of a drawing. One record type for every kind keeps the storage
+// flat (10^6 entities load in one vector); the fields a kind does not use stay
+// at their defaults. Coordinates are drawing units: x easting, y northing, z
+// height. Angles are degrees, counter-clockwise from the x axis.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform::cad {
+
+using EntityId = std::uint32_t;  // 1-based, stable, never reused; 0 = none
+
+// The type codes the drawing tools test.
+enum class EntityType : int {
+    Unknown = 0,     // a kind this engine does not model; kept for the round trip
+    Point = 1,
+    Line = 2,
+    Polyline = 3,
+    Arc = 4,         // circle, arc or ellipse: see Entity::arcKind
+    Text = 5,
+    Insert = 6,
+    Image = 10,
+    Hatch = 12,
+    Leader = 13,
+    Multiline = 14,
+    Dimension = 16,
+    Attrib = 17,
+    Rectangle = 18,
+    MText = 19,
+};
+
+enum class ArcKind : int { Circle = 1, Arc = 2, Ellipse = 3 };
+
+struct Point3 {
+    double x = 0, y = 0, z = 0;
+    bool operator==(const Point3&) const = default;
+};
+
+struct Vertex {
+    double x = 0, y = 0, z = 0;
+    double bulge = 0;        // tan(sweep/4) of the arc to the next vertex
+    double startWidth = 0;
+    double endWidth = 0;
+    bool operator==(const Vertex&) const = default;
+};
+
+struct Box {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    bool valid() const { return minX <= maxX && minY <= maxY; }
+    void add(double x, double y)
+    {
+        if (x < minX) minX = x;
+        if (x > maxX) maxX = x;
+        if (y < minY) minY = y;
+        if (y > maxY) maxY = y;
+    }
+    void add(const Box& b)
+    {
+        if (b.valid()) { add(b.minX, b.minY); add(b.maxX, b.maxY); }
+    }
+    bool intersects(const Box& b) const
+    {
+        return minX <= b.maxX && b.minX <= maxX && minY <= b.maxY && b.minY <= maxY;
+    }
+    bool contains(const Box& b) const
+    {
+        return minX <= b.minX && b.maxX <= maxX && minY <= b.minY && b.maxY <= maxY;
+    }
+};
+
+// A group code and its value as it stood in the file (unknown data kept).
+using RawTag = std::pair<int, QByteArray>;
+using RawTags = std::vector<RawTag>;
+
+// The value of one attribute of a block insert.
+struct AttribValue {
+    QString tag;
+    QString value;
+    Point3 position;
+    Point3 alignPoint;
+    double height = 0;
+    double rotation = 0;
+    double widthFactor = 1;
+    int align = 0;           // text alignment code, see TextAlign
+    int style = 0;           // text style index
+    int flags = 0;           // 1 invisible, 2 constant, 4 verify, 8 preset
+    int layer = -1;          // -1: the insert's layer
+    int color = 256;
+};
+
+// Text alignment codes of AddText2: 0 left, 1 centre, 2 right (on the base
+// line), 3 aligned, 4 middle, 5 fit, then by (horizontal, vertical):
+// 6 top left, 7 top centre, 8 top right, 9 middle left, 10 middle centre,
+// 11 middle right, 12 bottom left, 13 bottom centre, 14 bottom right.
+struct TextAlign {
+    static int horizontal(int code);   // DXF 72: 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit
+    static int vertical(int code);     // DXF 73: 0 base line, 1 bottom, 2 middle, 3 top
+    static int fromDxf(int h72, int v73);
+};
+
+// What few entities need beyond the common fields.
+struct EntityExtra {
+    std::vector<AttribValue> attribs;          // insert
+    std::vector<std::vector<Vertex>> paths;    // hatch boundaries, multiline/leader extras
+    QString name;                              // hatch pattern, image file, dimension block
+    double majorX = 0, majorY = 0, ratio = 1;  // ellipse: major axis end (from centre), minor/major
+    double param0 = 0, param1 = 0;             // ellipse parameters; image size in pixels
+    double ux = 1, uy = 0, vx = 0, vy = 1;     // image pixel vectors
+    RawTags raw;                               // tags of unknown kinds / data we do not model
+    RawTags xdata;                             // extended entity data (1001 and on)
+    bool operator==(const EntityExtra&) const = default;
+};
+
+struct Entity {
+    EntityId id = 0;
+    EntityType type = EntityType::Unknown;
+    bool erased = false;
+    bool selected = false;
+    int layer = 0;              // layer index
+    int color = 256;            // colour index; 256 by layer, 0 by block
+    int linetype = -1;          // line type index; -1 by layer, -2 by block
+    int lineweight = -1;        // hundredths of mm; -1 by layer, -2 by block, -3 default
+    double linetypeScale = 1;
+
+    // Point, line (2), polyline, circle/arc centre (1), text (insertion,
+    // alignment point), insert point, rectangle corners (4), image insertion,
+    // multiline and leader vertices.
+    std::vector<Vertex> v;
+
+    // polyline / rectangle / multiline
+    bool closed = false;
+    int fit = 0;                // smoothing code: 0 none, 5/6 spline kinds, 8 curve fit...
+    double width = 0;           // constant width
+    bool is3d = false;          // 3D polyline (own z per vertex)
+
+    // circle / arc / ellipse
+    ArcKind arcKind = ArcKind::Circle;
+    double radius = 0;
+    double startAngle = 0;      // degrees
+    double sweep = 360;         // degrees, counter-clockwise
+
+    // text / mtext / rectangle / insert rotation
+    QString text;               // as given (TCVN3 byte strings stay bytes)
+    int style = 0;              // text style index
+    double height = 2.5;
+    double widthFactor = 1;
+    double rotation = 0;        // degrees
+    double oblique = 0;         // degrees
+    int align = 0;              // TextAlign code; mtext: attachment 1..9
+
+    // insert
+    int block = -1;             // block index
+    double sx = 1, sy = 1, sz = 1;
+
+    std::unique_ptr<EntityExtra> extra;
+
+    Entity() = default;
+    Entity(const Entity& o) { *this = o; }
+    Entity(Entity&&) noexcept = default;
+    Entity& operator=(const Entity& o);
+    Entity& operator=(Entity&&) noexcept = default;
+
+    EntityExtra& ext()
+    {
+        if (!extra) extra = std::make_unique<EntityExtra>();
+        return *extra;
+    }
+    const std::vector<AttribValue>& attribs() const;
+    bool hasAttribs() const { return extra && !extra->attribs.empty(); }
+};
+
+// The attribute definition of a block: tag, prompt, default value.
+struct AttribDef {
+    QString tag;
+    QString prompt;
+    QString defaultValue;
+    Point3 position;
+    Point3 alignPoint;
+    double height = 2.5;
+    double rotation = 0;
+    double widthFactor = 1;
+    int align = 0;
+    int style = 0;
+    int flags = 0;
+    int layer = 0;
+    int color = 256;
+};
+
+} // namespace platform::cad

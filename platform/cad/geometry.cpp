@@ -1,0 +1,564 @@
+#include "geometry.h"
+
+#include "platform/cad/document.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::cad {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+inline double rad(double d) { return d * kPi / 180.0; }
+inline double deg(double r) { return r * 180.0 / kPi; }
+
+int arcSegments(double r, double sweepRad, double tol)
+{
+    if (r <= 0)
+        return 1;
+    double t = std::max(tol, r * 1e-4);
+    if (t >= r)
+        return std::max(4, int(std::ceil(std::fabs(sweepRad) / (kPi / 2))));
+    const double step = 2 * std::acos(1 - t / r);
+    int n = int(std::ceil(std::fabs(sweepRad) / step));
+    return std::clamp(n, 4, 720);
+}
+
+bool segIntersectsBox(double ax, double ay, double bx, double by, const Box& b)
+{
+    // Liang-Barsky clip
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - b.minX, b.maxX - ax, ay - b.minY, b.maxY - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+        } else {
+            const double t = q[i] / p[i];
+            if (p[i] < 0) {
+                if (t > t1) return false;
+                if (t > t0) t0 = t;
+            } else {
+                if (t < t0) return false;
+                if (t < t1) t1 = t;
+            }
+        }
+    }
+    return true;
+}
+
+void flattenArc(double cx, double cy, double r, double startDeg, double sweepDeg, double tol, LineString& out)
+{
+    const int n = arcSegments(r, rad(sweepDeg), tol);
+    for (int i = 0; i <= n; ++i) {
+        const double a = rad(startDeg + sweepDeg * i / n);
+        out.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+}
+
+} // namespace
+
+Affine Affine::rotation(double cx, double cy, double angleDeg)
+{
+    const double c = std::cos(rad(angleDeg)), s = std::sin(rad(angleDeg));
+    return {c, -s, cx - c * cx + s * cy, s, c, cy - s * cx - c * cy};
+}
+
+Affine Affine::scaling(double cx, double cy, double k)
+{
+    return {k, 0, cx - k * cx, 0, k, cy - k * cy};
+}
+
+Affine Affine::mirror(double x1, double y1, double x2, double y2)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double L = dx * dx + dy * dy;
+    if (L == 0)
+        return {};
+    const double a = (dx * dx - dy * dy) / L, b = 2 * dx * dy / L;
+    // reflection about the line through (x1,y1)
+    return {a, b, x1 - a * x1 - b * y1, b, -a, y1 - b * x1 + a * y1};
+}
+
+Affine Affine::then(const Affine& n) const
+{
+    return {n.a * a + n.b * d, n.a * b + n.b * e, n.a * c + n.b * f + n.c,
+            n.d * a + n.e * d, n.d * b + n.e * e, n.d * c + n.e * f + n.f};
+}
+
+bool circleThrough(double x1, double y1, double x2, double y2, double x3, double y3, double* cx, double* cy,
+                   double* r)
+{
+    const double d = 2 * (x1 * (y2 - y3) + x2 * (y3 - y1) + x3 * (y1 - y2));
+    const double scale = std::max({std::fabs(x1 - x2), std::fabs(y1 - y2), std::fabs(x3 - x2), std::fabs(y3 - y2), 1e-300});
+    if (std::fabs(d) < 1e-12 * scale * scale)
+        return false;
+    const double s1 = x1 * x1 + y1 * y1, s2 = x2 * x2 + y2 * y2, s3 = x3 * x3 + y3 * y3;
+    *cx = (s1 * (y2 - y3) + s2 * (y3 - y1) + s3 * (y1 - y2)) / d;
+    *cy = (s1 * (x3 - x2) + s2 * (x1 - x3) + s3 * (x2 - x1)) / d;
+    *r = std::hypot(x1 - *cx, y1 - *cy);
+    return true;
+}
+
+double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double L = dx * dx + dy * dy;
+    double t = L > 0 ? ((px - ax) * dx + (py - ay) * dy) / L : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+void appendBulgeArc(const Vertex& p, const Vertex& q, double tol, LineString& out)
+{
+    if (p.bulge == 0 || (p.x == q.x && p.y == q.y)) {
+        out.push_back({q.x, q.y});
+        return;
+    }
+    const double sweep = 4 * std::atan(p.bulge);
+    const double chord = std::hypot(q.x - p.x, q.y - p.y);
+    const double r = chord / (2 * std::sin(std::fabs(sweep) / 2));
+    const double mx = (p.x + q.x) / 2, my = (p.y + q.y) / 2;
+    const double h = r * std::cos(sweep / 2);  // centre distance from chord middle (signed by bulge side)
+    const double ux = (q.x - p.x) / chord, uy = (q.y - p.y) / chord;
+    const double sgn = p.bulge > 0 ? 1 : -1;
+    const double cx = mx - sgn * uy * h, cy = my + sgn * ux * h;
+    const double a0 = std::atan2(p.y - cy, p.x - cx);
+    const int n = arcSegments(r, sweep, tol);
+    for (int i = 1; i <= n; ++i) {
+        if (i == n) {
+            out.push_back({q.x, q.y});
+            break;
+        }
+        const double a = a0 + sweep * i / n;
+        out.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+}
+
+void textCorners(const Entity& e, const QString& shown, XY out[4])
+{
+    const double h = e.height > 0 ? e.height : 1;
+    double w = 0;
+    if (e.type == EntityType::MText) {
+        // widest line of the mtext
+        int widest = 0, lines = 1, cur = 0;
+        for (QChar c : shown) {
+            if (c == QLatin1Char('\n')) { ++lines; cur = 0; } else widest = std::max(widest, ++cur);
+        }
+        w = widest * 0.6 * h * e.widthFactor;
+        const double H = lines * h * 1.4;
+        const int att = std::clamp(e.align, 1, 9);
+        const double ox = ((att - 1) % 3) * -0.5 * w;
+        const double oy = -H + ((att - 1) / 3) * 0.5 * H;  // top attachment: box below
+        const double xs[4] = {ox, ox + w, ox + w, ox};
+        const double ys[4] = {oy, oy, oy + H, oy + H};
+        const double c = std::cos(rad(e.rotation)), s = std::sin(rad(e.rotation));
+        const double bx = e.v.empty() ? 0 : e.v[0].x, by = e.v.empty() ? 0 : e.v[0].y;
+        for (int i = 0; i < 4; ++i)
+            out[i] = {bx + xs[i] * c - ys[i] * s, by + xs[i] * s + ys[i] * c};
+        return;
+    }
+    w = std::max<qsizetype>(shown.size(), 1) * 0.6 * h * e.widthFactor;
+    const int hz = TextAlign::horizontal(e.align), vt = TextAlign::vertical(e.align);
+    double ox = 0;
+    if (hz == 1 || hz == 4) ox = -w / 2;
+    else if (hz == 2) ox = -w;
+    double oy = 0;
+    if (vt == 3) oy = -h;
+    else if (vt == 2 || hz == 4) oy = -h / 2;
+    else if (vt == 1) oy = -0.2 * h;
+    const double xs[4] = {ox, ox + w, ox + w, ox};
+    const double ys[4] = {oy, oy, oy + h, oy + h};
+    const double c = std::cos(rad(e.rotation)), s = std::sin(rad(e.rotation));
+    // Aligned texts hang on the alignment point, others on the insertion point.
+    double bx = 0, by = 0;
+    if (!e.v.empty()) { bx = e.v[0].x; by = e.v[0].y; }
+    if ((hz != 0 || vt != 0) && hz != 3 && hz != 5 && e.v.size() > 1) { bx = e.v[1].x; by = e.v[1].y; }
+    for (int i = 0; i < 4; ++i)
+        out[i] = {bx + xs[i] * c - ys[i] * s, by + xs[i] * s + ys[i] * c};
+}
+
+namespace {
+
+Affine insertTransform(const CadDocument& doc, const Entity& e)
+{
+    const Block* b = doc.GetBlockByID(e.block);
+    const double bx = b ? b->base.x : 0, by = b ? b->base.y : 0;
+    const double c = std::cos(rad(e.rotation)), s = std::sin(rad(e.rotation));
+    Affine m;
+    m.a = e.sx * c; m.b = -e.sy * s;
+    m.d = e.sx * s; m.e = e.sy * c;
+    const double px = e.v.empty() ? 0 : e.v[0].x, py = e.v.empty() ? 0 : e.v[0].y;
+    m.c = px - (m.a * bx + m.b * by);
+    m.f = py - (m.d * bx + m.e * by);
+    return m;
+}
+
+void flattenInto(const CadDocument& doc, const Entity& e, double tol, std::vector<LineString>& out, int depth);
+
+void flattenBlock(const CadDocument& doc, const Entity& ins, double tol, std::vector<LineString>& out, int depth)
+{
+    const Block* b = doc.GetBlockByID(ins.block);
+    const Affine m = insertTransform(doc, ins);
+    if (b && depth < 8) {
+        const double k = std::max(std::hypot(m.a, m.d), 1e-12);
+        std::vector<LineString> local;
+        for (const Entity& be : b->entities)
+            flattenInto(doc, be, tol / k, local, depth + 1);
+        for (LineString& ls : local) {
+            for (XY& p : ls)
+                p = m.apply(p.x, p.y);
+            out.push_back(std::move(ls));
+        }
+    }
+    for (const AttribValue& a : ins.attribs()) {
+        if (a.flags & 1)
+            continue;
+        Entity t;
+        t.type = EntityType::Text;
+        t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, 0, 0, 0, 0}};
+        t.height = a.height; t.rotation = a.rotation; t.align = a.align; t.widthFactor = a.widthFactor;
+        XY c[4];
+        textCorners(t, a.value, c);
+        out.push_back({c[0], c[1], c[2], c[3], c[0]});
+    }
+}
+
+void flattenInto(const CadDocument& doc, const Entity& e, double tol, std::vector<LineString>& out, int depth)
+{
+    switch (e.type) {
+    case EntityType::Point:
+        if (!e.v.empty())
+            out.push_back({{e.v[0].x, e.v[0].y}});
+        break;
+    case EntityType::Line:
+        if (e.v.size() >= 2)
+            out.push_back({{e.v[0].x, e.v[0].y}, {e.v[1].x, e.v[1].y}});
+        break;
+    case EntityType::Polyline:
+    case EntityType::Rectangle:
+    case EntityType::Multiline:
+    case EntityType::Leader: {
+        if (e.v.empty())
+            break;
+        LineString ls{{e.v[0].x, e.v[0].y}};
+        for (size_t i = 1; i < e.v.size(); ++i)
+            appendBulgeArc(e.v[i - 1], e.v[i], tol, ls);
+        if (e.closed && e.v.size() > 1)
+            appendBulgeArc(e.v.back(), e.v.front(), tol, ls);
+        out.push_back(std::move(ls));
+        break;
+    }
+    case EntityType::Arc: {
+        if (e.v.empty())
+            break;
+        LineString ls;
+        if (e.arcKind == ArcKind::Ellipse && e.extra) {
+            const EntityExtra& x = *e.extra;
+            const double ma = std::hypot(x.majorX, x.majorY);
+            const double rot = std::atan2(x.majorY, x.majorX);
+            double p0 = x.param0, p1 = x.param1;
+            if (p1 <= p0) p1 += 2 * kPi;
+            const int n = arcSegments(ma, p1 - p0, tol);
+            for (int i = 0; i <= n; ++i) {
+                const double t = p0 + (p1 - p0) * i / n;
+                const double lx = ma * std::cos(t), ly = ma * x.ratio * std::sin(t);
+                ls.push_back({e.v[0].x + lx * std::cos(rot) - ly * std::sin(rot),
+                              e.v[0].y + lx * std::sin(rot) + ly * std::cos(rot)});
+            }
+        } else {
+            flattenArc(e.v[0].x, e.v[0].y, e.radius, e.arcKind == ArcKind::Circle ? 0 : e.startAngle,
+                       e.arcKind == ArcKind::Circle ? 360 : e.sweep, tol, ls);
+        }
+        out.push_back(std::move(ls));
+        break;
+    }
+    case EntityType::Text:
+    case EntityType::MText: {
+        XY c[4];
+        textCorners(e, doc.displayText(e), c);
+        out.push_back({c[0], c[1], c[2], c[3], c[0]});
+        break;
+    }
+    case EntityType::Insert:
+        flattenBlock(doc, e, tol, out, depth);
+        break;
+    case EntityType::Hatch:
+        if (e.extra)
+            for (const auto& path : e.extra->paths) {
+                if (path.empty())
+                    continue;
+                LineString ls{{path[0].x, path[0].y}};
+                for (size_t i = 1; i < path.size(); ++i)
+                    appendBulgeArc(path[i - 1], path[i], tol, ls);
+                appendBulgeArc(path.back(), path.front(), tol, ls);
+                out.push_back(std::move(ls));
+            }
+        break;
+    case EntityType::Image:
+        if (!e.v.empty() && e.extra) {
+            const EntityExtra& x = *e.extra;
+            const double w = x.param0, h = x.param1;
+            const XY p0{e.v[0].x, e.v[0].y};
+            const XY p1{p0.x + x.ux * w, p0.y + x.uy * w};
+            const XY p2{p1.x + x.vx * h, p1.y + x.vy * h};
+            const XY p3{p0.x + x.vx * h, p0.y + x.vy * h};
+            out.push_back({p0, p1, p2, p3, p0});
+        }
+        break;
+    default:
+        if (!e.v.empty()) {
+            LineString ls;
+            for (const Vertex& p : e.v)
+                ls.push_back({p.x, p.y});
+            out.push_back(std::move(ls));
+        }
+        break;
+    }
+}
+
+} // namespace
+
+void flattenEntity(const CadDocument& doc, const Entity& e, double tol, std::vector<LineString>& out)
+{
+    flattenInto(doc, e, tol, out, 0);
+}
+
+Box entityBox(const CadDocument& doc, const Entity& e)
+{
+    Box b;
+    switch (e.type) {
+    case EntityType::Point:
+    case EntityType::Line:
+        for (const Vertex& p : e.v)
+            b.add(p.x, p.y);
+        return b;
+    case EntityType::Polyline:
+    case EntityType::Rectangle: {
+        bool arcs = false;
+        double w = e.width;
+        for (const Vertex& p : e.v) {
+            b.add(p.x, p.y);
+            if (p.bulge != 0) arcs = true;
+            w = std::max({w, p.startWidth, p.endWidth});
+        }
+        if (arcs) {
+            std::vector<LineString> ls;
+            flattenEntity(doc, e, 1e-9 + (b.maxX - b.minX + b.maxY - b.minY) * 1e-3, ls);
+            for (const auto& l : ls)
+                for (const XY& p : l)
+                    b.add(p.x, p.y);
+        }
+        if (w > 0 && b.valid()) {
+            b.minX -= w / 2; b.minY -= w / 2; b.maxX += w / 2; b.maxY += w / 2;
+        }
+        return b;
+    }
+    case EntityType::Arc:
+        if (!e.v.empty() && e.arcKind == ArcKind::Circle) {
+            b.add(e.v[0].x - e.radius, e.v[0].y - e.radius);
+            b.add(e.v[0].x + e.radius, e.v[0].y + e.radius);
+            return b;
+        }
+        break;
+    case EntityType::Insert: {
+        const Box lb = doc.blockBox(e.block);
+        const Affine m = insertTransform(doc, e);
+        if (lb.valid()) {
+            const XY c[4] = {m.apply(lb.minX, lb.minY), m.apply(lb.maxX, lb.minY), m.apply(lb.maxX, lb.maxY),
+                             m.apply(lb.minX, lb.maxY)};
+            for (const XY& p : c)
+                b.add(p.x, p.y);
+        } else if (!e.v.empty()) {
+            b.add(e.v[0].x, e.v[0].y);
+        }
+        for (const AttribValue& a : e.attribs()) {
+            if (a.flags & 1)
+                continue;
+            Entity t;
+            t.type = EntityType::Text;
+            t.v = {{a.position.x, a.position.y, 0, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, 0, 0, 0, 0}};
+            t.height = a.height; t.rotation = a.rotation; t.align = a.align; t.widthFactor = a.widthFactor;
+            XY c[4];
+            textCorners(t, a.value, c);
+            for (const XY& p : c)
+                b.add(p.x, p.y);
+        }
+        return b;
+    }
+    default:
+        break;
+    }
+    std::vector<LineString> ls;
+    flattenEntity(doc, e, 1e-3, ls);
+    for (const auto& l : ls)
+        for (const XY& p : l)
+            b.add(p.x, p.y);
+    return b;
+}
+
+double distanceToEntity(const CadDocument& doc, const Entity& e, double x, double y, double tol)
+{
+    if (e.type == EntityType::Text || e.type == EntityType::MText) {
+        XY c[4];
+        textCorners(e, doc.displayText(e), c);
+        // inside the text box counts as on it
+        bool inside = false;
+        for (int i = 0, j = 3; i < 4; j = i++) {
+            if (((c[i].y > y) != (c[j].y > y)) &&
+                (x < (c[j].x - c[i].x) * (y - c[i].y) / (c[j].y - c[i].y) + c[i].x))
+                inside = !inside;
+        }
+        if (inside)
+            return 0;
+    }
+    std::vector<LineString> ls;
+    flattenEntity(doc, e, tol, ls);
+    double best = 1e300;
+    for (const LineString& l : ls) {
+        if (l.size() == 1)
+            best = std::min(best, std::hypot(x - l[0].x, y - l[0].y));
+        for (size_t i = 1; i < l.size(); ++i)
+            best = std::min(best, segmentDistance(x, y, l[i - 1].x, l[i - 1].y, l[i].x, l[i].y));
+    }
+    if (e.type == EntityType::Insert && !e.v.empty())
+        best = std::min(best, std::hypot(x - e.v[0].x, y - e.v[0].y));
+    return best;
+}
+
+bool entityTouchesBox(const CadDocument& doc, const Entity& e, const Box& box, double tol)
+{
+    std::vector<LineString> ls;
+    flattenEntity(doc, e, tol, ls);
+    for (const LineString& l : ls) {
+        if (l.size() == 1 && l[0].x >= box.minX && l[0].x <= box.maxX && l[0].y >= box.minY && l[0].y <= box.maxY)
+            return true;
+        for (size_t i = 1; i < l.size(); ++i)
+            if (segIntersectsBox(l[i - 1].x, l[i - 1].y, l[i].x, l[i].y, box))
+                return true;
+    }
+    return false;
+}
+
+void transformEntity(Entity& e, const Affine& m)
+{
+    const bool flip = m.det() < 0;
+    const double k = std::sqrt(std::fabs(m.det()));
+    const double turn = deg(std::atan2(m.d, m.a));
+    for (Vertex& p : e.v) {
+        const XY q = m.apply(p.x, p.y);
+        p.x = q.x; p.y = q.y;
+        if (flip) p.bulge = -p.bulge;
+        p.startWidth *= k; p.endWidth *= k;
+    }
+    e.width *= k;
+    switch (e.type) {
+    case EntityType::Arc:
+        e.radius *= k;
+        if (e.arcKind == ArcKind::Arc) {
+            if (flip) {
+                // the mirrored arc runs the other way: start at the old end
+                const double endDir = e.startAngle + e.sweep;
+                const XY u = {std::cos(rad(endDir)), std::sin(rad(endDir))};
+                const double nx = m.a * u.x + m.b * u.y, ny = m.d * u.x + m.e * u.y;
+                e.startAngle = deg(std::atan2(ny, nx));
+            } else {
+                e.startAngle += turn;
+            }
+        } else if (e.arcKind == ArcKind::Ellipse && e.extra) {
+            EntityExtra& x = *e.extra;
+            const double nx = m.a * x.majorX + m.b * x.majorY, ny = m.d * x.majorX + m.e * x.majorY;
+            x.majorX = nx; x.majorY = ny;
+            if (flip) {
+                const double p0 = x.param0;
+                x.param0 = -x.param1; x.param1 = -p0;
+            }
+        }
+        break;
+    case EntityType::Text:
+    case EntityType::MText:
+        e.height *= k;
+        e.rotation += turn;
+        if (flip) e.rotation = 2 * turn - e.rotation + 180, e.rotation = std::fmod(e.rotation, 360.0);
+        break;
+    case EntityType::Insert:
+        e.sx *= k; e.sy *= k; e.sz *= k;
+        e.rotation += turn;
+        if (flip) e.sy = -e.sy, e.rotation = std::fmod(e.rotation, 360.0);
+        if (e.extra)
+            for (AttribValue& a : e.extra->attribs) {
+                XY q = m.apply(a.position.x, a.position.y);
+                a.position.x = q.x; a.position.y = q.y;
+                q = m.apply(a.alignPoint.x, a.alignPoint.y);
+                a.alignPoint.x = q.x; a.alignPoint.y = q.y;
+                a.height *= k;
+                a.rotation += turn;
+            }
+        break;
+    case EntityType::Rectangle:
+        e.rotation += turn;
+        break;
+    case EntityType::Hatch:
+        if (e.extra)
+            for (auto& path : e.extra->paths)
+                for (Vertex& p : path) {
+                    const XY q = m.apply(p.x, p.y);
+                    p.x = q.x; p.y = q.y;
+                    if (flip) p.bulge = -p.bulge;
+                }
+        break;
+    case EntityType::Image:
+        if (e.extra) {
+            EntityExtra& x = *e.extra;
+            const double ux = m.a * x.ux + m.b * x.uy, uy = m.d * x.ux + m.e * x.uy;
+            const double vx = m.a * x.vx + m.b * x.vy, vy = m.d * x.vx + m.e * x.vy;
+            x.ux = ux; x.uy = uy; x.vx = vx; x.vy = vy;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+double polylineArea(const Entity& e)
+{
+    // the polygon of the vertices, plus the circular segment of each bulge
+    const size_t n = e.v.size();
+    if (n < 2)
+        return 0;
+    double a = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& p = e.v[i];
+        const Vertex& q = e.v[(i + 1) % n];
+        a += (p.x * q.y - q.x * p.y) / 2;
+        if (p.bulge != 0) {
+            const double c = std::hypot(q.x - p.x, q.y - p.y);
+            const double th = 4 * std::atan(p.bulge);
+            const double r = c / (2 * std::sin(std::fabs(th) / 2));
+            a += (th > 0 ? 1 : -1) * r * r / 2 * (std::fabs(th) - std::sin(std::fabs(th)));
+        }
+    }
+    return std::fabs(a);
+}
+
+double polylineLength(const Entity& e)
+{
+    double L = 0;
+    const size_t n = e.v.size();
+    for (size_t i = 0; i + 1 < n + (e.closed ? 1 : 0); ++i) {
+        const Vertex& p = e.v[i];
+        const Vertex& q = e.v[(i + 1) % n];
+        const double c = std::hypot(q.x - p.x, q.y - p.y);
+        if (p.bulge == 0) {
+            L += c;
+        } else {
+            const double sweep = 4 * std::atan(std::fabs(p.bulge));
+            L += c / (2 * std::sin(sweep / 2)) * sweep;
+        }
+    }
+    return L;
+}
+
+} // namespace platform::cad

@@ -1,0 +1,338 @@
+#include "cad_renderer.h"
+
+#include "platform/cad/geometry.h"
+#include "platform/cad/palette.h"
+#include "platform/cad/tcvn3.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::cad {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Ctx {
+    QPainter& p;
+    const CadDocument& doc;
+    const CadViewport& view;
+    const RenderOptions& opt;
+    std::vector<std::pair<QPoint, QRgb>>* dots;
+    RenderStats stats;
+};
+
+QPointF toPx(const CadViewport& v, double x, double y)
+{
+    double px, py;
+    v.toScreen(x, y, &px, &py);
+    return {px, py};
+}
+
+QPen penFor(Ctx& c, const Entity& e, const QColor& col, int layerForByBlock)
+{
+    QPen pen(col);
+    pen.setCosmetic(true);
+    pen.setWidthF(1);
+    if (c.opt.showLineweights || c.opt.printing) {
+        int lw = e.lineweight;
+        if (lw == -1) { const Layer* l = c.doc.GetLayerByID(e.layer); lw = l ? l->lineweight : -3; }
+        if (lw > 0) {
+            // hundredths of a millimetre at 96 dpi on screen; on paper the device decides
+            pen.setWidthF(std::max(1.0, lw / 100.0 * 96 / 25.4));
+        }
+    }
+    int lt = e.linetype;
+    if (lt == -1) { const Layer* l = c.doc.GetLayerByID(e.layer >= 0 ? e.layer : layerForByBlock); lt = l ? l->linetype : 0; }
+    const Linetype* t = c.doc.GetLinetypeByID(lt);
+    if (t && t->dashes.size() >= 2) {
+        QVector<qreal> pattern;
+        const double k = c.view.scale * e.linetypeScale / pen.widthF();
+        double total = 0;
+        for (double d : t->dashes) total += std::fabs(d);
+        if (total * k > 4) {
+            for (double d : t->dashes) pattern << std::max(0.5, std::fabs(d) * k);
+            if (pattern.size() % 2) pattern << pattern.back();
+            pen.setDashPattern(pattern);
+        }
+    }
+    return pen;
+}
+
+void drawText(Ctx& c, const QString& text, const QPointF& at, double heightPx, double rotation, double widthFactor,
+              int hAlign, int vAlign, const QString& font, const QColor& col)
+{
+    if (heightPx < c.opt.minTextPixels) {
+        // too small to read: a line where the text stands
+        const double w = text.size() * 0.6 * heightPx * widthFactor;
+        const double a = -rotation * kPi / 180;
+        double ox = 0;
+        if (hAlign == 1 || hAlign == 4) ox = -w / 2; else if (hAlign == 2) ox = -w;
+        const QPointF s(at.x() + ox * std::cos(a), at.y() + ox * std::sin(a));
+        c.p.setPen(QPen(col, 0));
+        c.p.drawLine(s, QPointF(s.x() + w * std::cos(a), s.y() + w * std::sin(a)));
+        return;
+    }
+    QFont f(font.isEmpty() ? QStringLiteral("DejaVu Sans") : QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(std::max(1, int(std::lround(heightPx * 1.35))));  // cap height is about 0.74 of the em
+    c.p.save();
+    c.p.translate(at);
+    c.p.rotate(-rotation);
+    c.p.scale(widthFactor, 1);
+    c.p.setFont(f);
+    c.p.setPen(col);
+    const QFontMetricsF fm(f);
+    const double w = fm.horizontalAdvance(text);
+    double x = 0, y = 0;
+    if (hAlign == 1 || hAlign == 4) x = -w / 2; else if (hAlign == 2) x = -w;
+    if (vAlign == 3) y = heightPx;
+    else if (vAlign == 2 || hAlign == 4) y = heightPx / 2;
+    else if (vAlign == 1) y = -fm.descent();
+    c.p.drawText(QPointF(x, y), text);
+    c.p.restore();
+}
+
+void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock, int insertLayer, int depth);
+
+QColor entityColor(Ctx& c, const Entity& e, const QColor& byBlock, int insertLayer)
+{
+    if (e.color == 0) return byBlock;
+    if (e.color >= 1 && e.color <= 255) return CadRenderer::colorOf(e.color, c.opt);
+    // by layer: layer "0" inside a block takes the insert's layer
+    int layer = e.layer;
+    if (insertLayer >= 0 && layer == 0) layer = insertLayer;
+    const Layer* l = c.doc.GetLayerByID(layer);
+    return CadRenderer::colorOf(l ? l->color : 7, c.opt);
+}
+
+void drawStrings(Ctx& c, const std::vector<LineString>& ls, const Affine* m)
+{
+    for (const LineString& l : ls) {
+        if (l.empty()) continue;
+        QPolygonF poly;
+        poly.reserve(qsizetype(l.size()));
+        for (const XY& q : l) {
+            const XY w = m ? m->apply(q.x, q.y) : q;
+            poly << toPx(c.view, w.x, w.y);
+        }
+        if (poly.size() == 1) c.p.drawPoint(poly[0]);
+        else c.p.drawPolyline(poly);
+    }
+}
+
+void drawInsert(Ctx& c, const Entity& e, const Affine* outer, const QColor& col, int depth)
+{
+    const Block* b = c.doc.GetBlockByID(e.block);
+    if (b && depth < 8) {
+        const double a = e.rotation * kPi / 180, cs = std::cos(a), sn = std::sin(a);
+        Affine m;
+        m.a = e.sx * cs; m.b = -e.sy * sn; m.d = e.sx * sn; m.e = e.sy * cs;
+        const double px = e.v.empty() ? 0 : e.v[0].x, py = e.v.empty() ? 0 : e.v[0].y;
+        m.c = px - (m.a * b->base.x + m.b * b->base.y);
+        m.f = py - (m.d * b->base.x + m.e * b->base.y);
+        const Affine full = outer ? m.then(*outer) : m;
+        for (const Entity& be : b->entities)
+            drawEntity(c, be, &full, col, e.layer, depth + 1);
+    }
+    for (const AttribValue& a : e.attribs()) {
+        if (a.flags & 1) continue;
+        const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
+        const Point3& at = (hz || vt) && hz != 3 && hz != 5 ? a.alignPoint : a.position;
+        XY w{at.x, at.y};
+        if (outer) w = outer->apply(w.x, w.y);
+        const TextStyle* s = c.doc.textStyle(a.style);
+        const QString shown = s ? displayTextForFont(a.value, s->font) : a.value;
+        QColor ac = a.color >= 1 && a.color <= 255 ? CadRenderer::colorOf(a.color, c.opt) : col;
+        drawText(c, shown, toPx(c.view, w.x, w.y), a.height * c.view.scale * (outer ? std::sqrt(std::fabs(outer->det())) : 1),
+                 a.rotation, a.widthFactor, hz, vt, s ? s->font : QString(), ac);
+    }
+}
+
+void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock, int insertLayer, int depth)
+{
+    const QColor col = entityColor(c, e, byBlock, insertLayer);
+    c.p.setPen(penFor(c, e, col, insertLayer));
+    c.p.setBrush(Qt::NoBrush);
+    const double k = m ? std::sqrt(std::fabs(m->det())) : 1;
+    switch (e.type) {
+    case EntityType::Point: {
+        if (e.v.empty()) break;
+        const XY w = m ? m->apply(e.v[0].x, e.v[0].y) : XY{e.v[0].x, e.v[0].y};
+        const QPointF q = toPx(c.view, w.x, w.y);
+        c.p.drawLine(q - QPointF(1.5, 0), q + QPointF(1.5, 0));
+        c.p.drawLine(q - QPointF(0, 1.5), q + QPointF(0, 1.5));
+        break;
+    }
+    case EntityType::Text:
+    case EntityType::MText: {
+        if (e.v.empty()) break;
+        const QString shown = c.doc.displayText(e);
+        const int hz = e.type == EntityType::MText ? ((std::clamp(e.align, 1, 9) - 1) % 3) : TextAlign::horizontal(e.align);
+        const int vt = e.type == EntityType::MText ? 3 - (std::clamp(e.align, 1, 9) - 1) / 3 : TextAlign::vertical(e.align);
+        const Vertex& at = (e.type == EntityType::Text && (hz || vt) && hz != 3 && hz != 5 && e.v.size() > 1) ? e.v[1] : e.v[0];
+        const XY w = m ? m->apply(at.x, at.y) : XY{at.x, at.y};
+        double rot = e.rotation;
+        if (m) rot += std::atan2(m->d, m->a) * 180 / kPi;
+        const TextStyle* s = c.doc.textStyle(e.style);
+        if (e.type == EntityType::MText) {
+            const QStringList lines = QString(shown).replace(QLatin1String("\\P"), QLatin1String("\n")).split(QLatin1Char('\n'));
+            const double hpx = e.height * k * c.view.scale;
+            for (int i = 0; i < lines.size(); ++i) {
+                const double dy = i * hpx * 1.4;
+                const double a = -rot * kPi / 180;
+                const QPointF base = toPx(c.view, w.x, w.y) + QPointF(-dy * std::sin(a), dy * std::cos(a));
+                drawText(c, lines[i], base, hpx, rot, e.widthFactor, hz, vt == 1 ? 0 : vt, s ? s->font : QString(), col);
+            }
+        } else {
+            drawText(c, shown, toPx(c.view, w.x, w.y), e.height * k * c.view.scale, rot, e.widthFactor, hz, vt,
+                     s ? s->font : QString(), col);
+        }
+        break;
+    }
+    case EntityType::Insert:
+        drawInsert(c, e, m, col, depth);
+        break;
+    case EntityType::Hatch: {
+        if (!e.extra) break;
+        QPainterPath path;
+        std::vector<LineString> ls;
+        flattenEntity(c.doc, e, 0.5 / c.view.scale, ls);
+        for (const LineString& l : ls) {
+            QPolygonF poly;
+            for (const XY& q : l) {
+                const XY w = m ? m->apply(q.x, q.y) : q;
+                poly << toPx(c.view, w.x, w.y);
+            }
+            path.addPolygon(poly);
+            path.closeSubpath();
+        }
+        path.setFillRule(Qt::OddEvenFill);
+        const bool solid = e.extra->name.compare(QLatin1String("SOLID"), Qt::CaseInsensitive) == 0;
+        c.p.setBrush(solid ? QBrush(col) : QBrush(col, Qt::BDiagPattern));
+        c.p.setPen(solid ? Qt::NoPen : QPen(col, 0));
+        c.p.drawPath(path);
+        break;
+    }
+    case EntityType::Polyline:
+    case EntityType::Rectangle: {
+        std::vector<LineString> ls;
+        flattenEntity(c.doc, e, 0.5 / (c.view.scale * k), ls);
+        double w = e.width;
+        for (const Vertex& p : e.v) w = std::max({w, p.startWidth, p.endWidth});
+        if (w * k * c.view.scale > 1.5) {
+            // wide polylines: a pen as wide as the polyline, flat ends
+            QPen pen = c.p.pen();
+            pen.setCosmetic(false);
+            pen.setWidthF(w * k * c.view.scale);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            c.p.setPen(pen);
+        }
+        drawStrings(c, ls, m);
+        break;
+    }
+    default: {
+        std::vector<LineString> ls;
+        flattenEntity(c.doc, e, 0.5 / (c.view.scale * k), ls);
+        drawStrings(c, ls, m);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QColor CadRenderer::colorOf(int aci, const RenderOptions& options)
+{
+    const std::uint32_t rgb = aciToRgb(aci);
+    QColor c(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+    // colour 7 is white on a dark ground and black on a light one
+    if (aci == 7 || (options.printing && rgb == 0xFFFFFF) || (options.background.lightness() > 128 && rgb == 0xFFFFFF))
+        return options.background.lightness() > 128 || options.printing ? Qt::black : Qt::white;
+    return c;
+}
+
+RenderStats CadRenderer::paint(QPainter& p, const CadDocument& doc, const CadViewport& view, const RenderOptions& opt,
+                               std::vector<std::pair<QPoint, QRgb>>* dots)
+{
+    Ctx c{p, doc, view, opt, dots, {}};
+    const Box vis = view.visibleBox();
+    const double px = view.pixelSize();
+    // the index gives what meets the view; creation order keeps the drawing order
+    std::vector<EntityId> ids;
+    const Box all = doc.GetExtentRect();
+    const bool everything = vis.contains(all);
+    if (!everything) {
+        doc.queryBox(vis, [&](EntityId id) { ids.push_back(id); });
+        std::sort(ids.begin(), ids.end());
+    }
+    // colours of the dots, looked up once
+    QRgb aci[256];
+    for (int i = 0; i < 256; ++i) aci[i] = colorOf(i == 0 ? 7 : i, opt).rgba();
+    const EntityId last = doc.lastEntityId();
+    size_t next = 0;
+    for (EntityId cur = 1;; ++cur) {
+        EntityId id;
+        if (everything) {
+            if (cur > last) break;
+            id = cur;
+        } else {
+            if (next >= ids.size()) break;
+            id = ids[next++];
+        }
+        const Entity* ep = doc.entity(id);
+        if (!ep)
+            continue;
+        const Entity& e = *ep;
+        if (!doc.LayerGetVisible(e.layer)) {
+            ++c.stats.skipped;
+            continue;
+        }
+        const Box b = doc.entityBox(id);
+        if (b.maxX - b.minX < px * 1.5 && b.maxY - b.minY < px * 1.5 && e.type != EntityType::Point) {
+            const QPointF q = toPx(view, (b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2);
+            int ci = e.color;
+            if (ci < 1 || ci > 255) { const Layer* l = doc.GetLayerByID(e.layer); ci = l ? l->color : 7; }
+            const QRgb rgb = aci[ci & 0xFF];
+            if (dots) dots->push_back({q.toPoint(), rgb});
+            else { p.setPen(QPen(QColor::fromRgba(rgb), 0)); p.drawPoint(q); }
+            ++c.stats.dots;
+            continue;
+        }
+        drawEntity(c, e, nullptr, Qt::white, -1, 0);
+        if (e.selected) {
+            QPen hl(QColor(80, 160, 255), 0, Qt::DashLine);
+            hl.setCosmetic(true);
+            p.setPen(hl);
+            p.setBrush(Qt::NoBrush);
+            const QPointF a = toPx(view, b.minX, b.maxY), z = toPx(view, b.maxX, b.minY);
+            p.drawRect(QRectF(a, z).adjusted(-2, -2, 2, 2));
+        }
+        ++c.stats.drawn;
+    }
+    return c.stats;
+}
+
+RenderStats CadRenderer::render(QImage& image, const CadDocument& doc, const CadViewport& view, const RenderOptions& opt)
+{
+    if (image.size() != QSize(view.width, view.height) || image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(std::max(1, view.width), std::max(1, view.height), QImage::Format_ARGB32_Premultiplied);
+    image.fill(opt.background);
+    std::vector<std::pair<QPoint, QRgb>> dots;
+    RenderStats st;
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        st = paint(p, doc, view, opt, &dots);
+    }
+    // the tiny ones straight into the pixels: far cheaper than the painter
+    const int w = image.width(), h = image.height();
+    for (const auto& [q, rgb] : dots)
+        if (q.x() >= 0 && q.y() >= 0 && q.x() < w && q.y() < h)
+            reinterpret_cast<QRgb*>(image.scanLine(q.y()))[q.x()] = rgb;
+    return st;
+}
+
+} // namespace platform::cad

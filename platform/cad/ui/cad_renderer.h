@@ -1,0 +1,41 @@
+#pragma once
+// Draws a drawing document into a QImage or onto any QPainter (screen, PDF).
+// Level of detail: entities smaller than about a pixel become one pixel,
+// texts too small to read become their base line, so that 10^6 entities
+// redraw fast enough to pan.
+
+#include "platform/cad/document.h"
+#include "platform/cad/viewport.h"
+
+#include <QColor>
+#include <QImage>
+
+class QPainter;
+
+namespace platform::cad {
+
+struct RenderOptions {
+    QColor background = Qt::black;
+    bool printing = false;            // colour 7 and white draw black on paper
+    bool showLineweights = false;
+    double minTextPixels = 3;         // texts lower than this are drawn as a line
+};
+
+struct RenderStats {
+    int drawn = 0;      // entities drawn in full
+    int dots = 0;       // entities drawn as a pixel
+    int skipped = 0;    // entities off the view or on layers that are off
+};
+
+class CadRenderer {
+public:
+    // Fills `image` (the viewport's size) with the view of `doc`.
+    static RenderStats render(QImage& image, const CadDocument& doc, const CadViewport& view,
+                              const RenderOptions& options = {});
+    // Draws on a painter already set up for the viewport's pixel space.
+    static RenderStats paint(QPainter& p, const CadDocument& doc, const CadViewport& view,
+                             const RenderOptions& options = {}, std::vector<std::pair<QPoint, QRgb>>* dots = nullptr);
+    static QColor colorOf(int aci, const RenderOptions& options);
+};
+
+} // namespace platform::cad

@@ -1,0 +1,279 @@
+#include "platform/cad/document.h"
+#include "platform/cad/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform::cad;
+
+TEST(CadDocument, IdsAreStableEnumerationFollowsCreationAndErasedIdsAreNotReused)
+{
+    CadDocument d;
+    const EntityId a = d.AddPoint(1, 2, 3);
+    const EntityId b = d.AddLine(0, 0, 0, 10, 0, 0);
+    const EntityId c = d.AddCircle(5, 5, 0, 2);
+    EXPECT_EQ(d.CountEntities(), 3);
+    EXPECT_TRUE(d.EntityErase(b));
+    EXPECT_FALSE(d.EntityErase(b));  // erasing twice is harmless
+    EXPECT_EQ(d.CountEntities(), 2);
+    const EntityId e = d.AddText(QStringLiteral("A"), 0, 0, 0, 2);
+    EXPECT_GT(e, c);
+    std::vector<EntityId> order;
+    for (EntityId id = d.GetFirstEntity(); id; id = d.GetNextEntity(id))
+        order.push_back(id);
+    EXPECT_EQ(order, (std::vector<EntityId>{a, c, e}));
+    EXPECT_EQ(d.entity(a)->type, EntityType::Point);
+    EXPECT_EQ(d.entity(c)->arcKind, ArcKind::Circle);
+    EXPECT_EQ(d.entity(b), nullptr);
+}
+
+TEST(CadDocument, EveryChangeSetsTheModifiedFlagAndUndoRedoRestoreGroups)
+{
+    CadDocument d;
+    EXPECT_FALSE(d.modified());
+    const EntityId l = d.AddLine(0, 0, 0, 10, 0, 0);
+    EXPECT_TRUE(d.modified());
+    d.setModified(false);
+    d.EntityMove(l, 1, 2);
+    EXPECT_TRUE(d.modified());
+    EXPECT_DOUBLE_EQ(d.entity(l)->v[1].x, 11);
+    d.setModified(false);
+    d.LayerPutVisible(0, false);
+    EXPECT_TRUE(d.modified());
+    d.LayerPutVisible(0, true);
+
+    d.beginUndoGroup();
+    d.AddPoint(1, 1, 0);
+    d.AddPoint(2, 2, 0);
+    d.EntityErase(l);
+    d.endUndoGroup();
+    EXPECT_EQ(d.CountEntities(), 2);
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.CountEntities(), 1);
+    ASSERT_NE(d.entity(l), nullptr);
+    ASSERT_TRUE(d.Undo());  // the move
+    EXPECT_DOUBLE_EQ(d.entity(l)->v[1].x, 10);
+    ASSERT_TRUE(d.Redo());
+    ASSERT_TRUE(d.Redo());
+    EXPECT_EQ(d.CountEntities(), 2);
+    EXPECT_EQ(d.entity(l), nullptr);
+    // a new change drops the redo list
+    d.Undo();
+    d.AddPoint(0, 0, 0);
+    EXPECT_FALSE(d.canRedo());
+}
+
+TEST(CadDocument, NamesAreCaseInsensitiveAndAddingAgainIsHarmless)
+{
+    CadDocument d;
+    const int a = d.AddLayer(QStringLiteral("Text_MocDLun"), 3);
+    EXPECT_EQ(d.AddLayer(QStringLiteral("text_mocdlun"), 5), a);
+    EXPECT_EQ(d.GetLayerByID(a)->color, 3);
+    EXPECT_TRUE(d.SetCurLayerByName(QStringLiteral("TEXT_MOCDLUN")));
+    EXPECT_EQ(d.curLayer(), a);
+    EXPECT_FALSE(d.SetCurLayerByName(QStringLiteral("missing")));
+    const int lt = d.AddLinetype(QStringLiteral("HIDDEN2"), QStringLiteral("A, 2.0,-1.5"));
+    EXPECT_EQ(d.GetLinetypeByID(lt)->dashes, (std::vector<double>{2.0, -1.5}));
+    EXPECT_TRUE(d.SetCurLinetypeByName(QStringLiteral("hidden2")));
+    EXPECT_TRUE(d.SetCurLinetypeByName(QStringLiteral("ByLayer")));
+    EXPECT_EQ(d.GetCurLinetype(), -1);
+    d.AddTStyle(QStringLiteral("TN_Chu"), QStringLiteral("Vnshx"));
+    EXPECT_TRUE(d.SetCurTStyleByName(QStringLiteral("tn_chu")));
+    const EntityId t = d.AddText2(QStringLiteral("Cäc"), 0, 0, 0, 1, 2, 1, 0, 0);
+    EXPECT_EQ(d.displayText(*d.entity(t)), QStringLiteral("Cọc"));
+    EXPECT_EQ(d.entity(t)->layer, a);
+}
+
+TEST(CadDocument, VertexBufferStaysFilledAfterAddPolyline)
+{
+    CadDocument d;
+    d.ClearVertices();
+    d.AddVertex(0, 0, 1);
+    d.AddVertex2(10, 0, 2, 0.5, 0.2, 0.2);
+    const EntityId p1 = d.AddPolylineW(0, false, 0.2);
+    const EntityId p2 = d.AddPolyline(0, true);
+    EXPECT_EQ(d.entity(p1)->v.size(), 2u);
+    EXPECT_EQ(d.entity(p2)->v.size(), 2u);
+    EXPECT_TRUE(d.entity(p2)->closed);
+    EXPECT_TRUE(d.entity(p1)->is3d);
+    EXPECT_DOUBLE_EQ(d.entity(p1)->width, 0.2);
+    d.ClearVertices();
+    EXPECT_EQ(d.AddPolyline(0, false), 0u);
+}
+
+TEST(CadDocument, InsertsTakeTheDefaultsWrittenJustBefore)
+{
+    CadDocument d;
+    Block b;
+    b.name = QStringLiteral("POINT");
+    for (const char* tag : {"POINT", "ELEV", "DESC"}) {
+        AttribDef a;
+        a.tag = QString::fromLatin1(tag);
+        a.position = {1, 0, 0};
+        b.attribs.push_back(a);
+    }
+    const int bi = d.addBlock(b);
+    EXPECT_EQ(d.GetBlockByName(QStringLiteral("point")), bi);
+    CadDocument::AttPutDefValue(d.BlockGetAttrib(bi, QStringLiteral("POINT")), QStringLiteral("M1"));
+    CadDocument::AttPutDefValue(d.BlockGetAttrib(bi, QStringLiteral("elev")), QStringLiteral("12.345"));
+    const EntityId i1 = d.AddInsBlock(bi, 100, 200, 12.345, 1, 90);
+    CadDocument::AttPutDefValue(d.BlockGetAttrib(bi, QStringLiteral("POINT")), QStringLiteral("M2"));
+    const EntityId i2 = d.AddInsBlock(bi, 110, 200, 0, 2, 0);
+    EXPECT_EQ(d.insertAttribValue(i1, QStringLiteral("POINT")), QStringLiteral("M1"));
+    EXPECT_EQ(d.insertAttribValue(i2, QStringLiteral("POINT")), QStringLiteral("M2"));
+    EXPECT_EQ(d.insertAttribValue(i2, QStringLiteral("ELEV")), QStringLiteral("12.345"));
+    EXPECT_TRUE(d.InsBlockHasAttribs(i1));
+    // the attribute turns with the insert: (1,0) at 90 degrees lies at (0,1)
+    const AttribValue& a = d.entity(i1)->attribs()[0];
+    EXPECT_NEAR(a.position.x, 100, 1e-9);
+    EXPECT_NEAR(a.position.y, 201, 1e-9);
+    EXPECT_EQ(d.AddInsBlock(99, 0, 0, 0, 1, 0), 0u);
+}
+
+TEST(CadDocument, PickTakesTheNearestAndWindowSelectionTellsInsideFromCrossing)
+{
+    CadDocument d;
+    const EntityId l1 = d.AddLine(0, 0, 0, 100, 0, 0);
+    const EntityId l2 = d.AddLine(0, 10, 0, 100, 10, 0);
+    const EntityId c = d.AddCircle(50, 50, 0, 5);
+    const EntityId p = d.AddPoint(20, 20, 0);
+    EXPECT_EQ(d.pick(50, 1, 2), l1);
+    EXPECT_EQ(d.pick(50, 9, 2), l2);
+    EXPECT_EQ(d.pick(55, 50, 0.5), c);
+    EXPECT_EQ(d.pick(50, 50, 0.5), 0u);  // the circle's centre is not on it
+    EXPECT_EQ(d.pick(20.1, 20, 0.5), p);
+    Box w{-1, -1, 60, 30};
+    EXPECT_EQ(d.selectWindow(w, false), (std::vector<EntityId>{p}));
+    EXPECT_EQ(d.selectWindow(w, true), (std::vector<EntityId>{l1, l2, p}));
+    // entities on layers that are off are neither picked nor selected
+    const int off = d.AddLayer(QStringLiteral("off"));
+    d.SetCurLayer(off);
+    const EntityId hidden = d.AddPoint(30, 20, 0);
+    d.LayerPutVisible(off, false);
+    EXPECT_EQ(d.pick(30, 20, 0.5), 0u);
+    d.LayerPutVisible(off, true);
+    EXPECT_EQ(d.pick(30, 20, 0.5), hidden);
+    // moved entities are found at their new place
+    d.EntityMove(p, 1000, 0);
+    EXPECT_EQ(d.pick(20, 20, 0.5), 0u);
+    EXPECT_EQ(d.pick(1020, 20, 0.5), p);
+}
+
+TEST(CadDocument, SpatialIndexAgreesWithABruteForceScan)
+{
+    CadDocument d;
+    unsigned s = 12345;
+    auto rnd = [&] { s = s * 1103515245u + 12345u; return double((s >> 8) % 100000) / 100.0; };
+    for (int i = 0; i < 20000; ++i) {
+        const double x = rnd(), y = rnd();
+        if (i % 3 == 0) d.AddPoint(x, y, 0);
+        else d.AddLine(x, y, 0, x + rnd() / 50, y + rnd() / 50, 0);
+        if (i % 7 == 0) d.EntityErase(EntityId(i / 2 + 1));
+        if (i % 11 == 0) d.EntityMove(EntityId(i / 3 + 1), 5, -5);
+    }
+    for (int q = 0; q < 20; ++q) {
+        Box w;
+        const double x = rnd(), y = rnd();
+        w.add(x, y);
+        w.add(x + 50, y + 30);
+        std::vector<EntityId> brute;
+        d.forEachEntity([&](const Entity& e) {
+            if (w.contains(d.entityBox(e.id))) brute.push_back(e.id);
+        });
+        EXPECT_EQ(d.selectWindow(w, false), brute);
+    }
+}
+
+TEST(CadDocument, EditsTurnTextsInsertsAndArcsWithTheirGeometry)
+{
+    CadDocument d;
+    const EntityId a = d.AddArc(0, 0, 0, 10, 0, 90);
+    d.EntityRotate(a, 0, 0, 90);
+    EXPECT_NEAR(d.entity(a)->startAngle, 90, 1e-9);
+    d.EntityMirror(a, 0, 0, 0, 1);  // 90..180 about the y axis gives 0..90
+    EXPECT_NEAR(d.entity(a)->startAngle, 0, 1e-9);
+    EXPECT_NEAR(d.entity(a)->sweep, 90, 1e-9);
+    const EntityId t = d.AddText(QStringLiteral("x"), 10, 0, 0, 2);
+    d.EntityScale(t, 0, 0, 2);
+    EXPECT_NEAR(d.entity(t)->height, 4, 1e-12);
+    EXPECT_NEAR(d.entity(t)->v[0].x, 20, 1e-12);
+    const EntityId c = d.EntityCopy(t, 1, 1);
+    EXPECT_NEAR(d.entity(c)->v[0].x, 21, 1e-12);
+    EXPECT_FALSE(d.EntityScale(t, 0, 0, 0));
+    // a three-point arc runs through its middle point
+    const EntityId a3 = d.AddArc3P(10, 0, 0, 10, -10, 0);
+    EXPECT_NEAR(d.entity(a3)->radius, 10, 1e-9);
+    EXPECT_NEAR(d.entity(a3)->startAngle, 0, 1e-9);
+    EXPECT_NEAR(d.entity(a3)->sweep, 180, 1e-9);
+    EXPECT_EQ(d.AddArc3P(0, 0, 1, 1, 2, 2), 0u);
+}
+
+TEST(CadDocument, AreaAndLengthOfPolylinesWithArcs)
+{
+    Entity e;
+    e.type = EntityType::Polyline;
+    e.closed = true;
+    // a circle of radius 1 from two half-circle bulges
+    e.v = {{-1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 0, 0}};
+    EXPECT_NEAR(polylineArea(e), M_PI, 1e-5);
+    EXPECT_NEAR(polylineLength(e), 2 * M_PI, 1e-9);
+}
+
+#include "platform/cad/entity_access.h"
+#include "platform/cad/recent_files.h"
+
+#include <QTemporaryDir>
+
+TEST(EntityAccess, ReadsAndEditsUnderTheToolsNames)
+{
+    CadDocument d;
+    const EntityId l = d.AddLine(0, 0, 1, 10, 0, 2);
+    EXPECT_EQ(EntityGetType(d, l), 2);
+    EXPECT_TRUE(LinePutPoint2(d, l, {10, 5, 7.5}));  // one end's height, the other stays
+    EXPECT_DOUBLE_EQ(LineGetPoint1(d, l).z, 1);
+    EXPECT_DOUBLE_EQ(LineGetPoint2(d, l).z, 7.5);
+    const EntityId c = d.AddArc(0, 0, 0, 5, 0, 90);
+    EXPECT_EQ(ArcGetType(d, c), 2);
+    EXPECT_EQ(ArcGetType(d, d.AddCircle(0, 0, 0, 1)), 1);
+    const EntityId r = d.AddRect(10, 20, 0, 4, 2, 30);
+    EXPECT_NEAR(RectGetCenter(d, r).x, 10, 1e-12);
+    EXPECT_TRUE(RectPutCenter(d, r, {0, 0, 3}));
+    EXPECT_NEAR(RectGetCenter(d, r).y, 0, 1e-12);
+    const EntityId t = d.AddText2(QStringLiteral("A"), 1, 1, 0, 4, 2, 1, 0, 0);
+    EXPECT_TRUE(TextPutPoint(d, t, {5, 5, 2}));
+    EXPECT_DOUBLE_EQ(TextGetPoint(d, t).x, 5);
+    EXPECT_DOUBLE_EQ(d.entity(t)->v[1].x, 5);  // the alignment point moves along
+    EXPECT_TRUE(EntityPutZ(d, t, 9));
+    EXPECT_DOUBLE_EQ(TextGetPoint(d, t).z, 9);
+    d.ClearVertices();
+    d.AddVertex(0, 0, 0);
+    d.AddVertex(1, 1, 0);
+    const EntityId p = d.AddPolyline(0, false);
+    EXPECT_TRUE(PlinePutVer(d, p, 1, {1, 1, 5, 0, 0, 0}));
+    EXPECT_TRUE(d.entity(p)->is3d);
+    EXPECT_FALSE(PlinePutVer(d, p, 2, {}));
+    d.EntityErase(l);
+    EXPECT_EQ(EntityGetType(d, l), 0);
+    EXPECT_FALSE(LinePutPoint1(d, l, {}));
+    ASSERT_TRUE(d.Undo());  // the erase
+    ASSERT_TRUE(d.Undo());  // the vertex edit
+    EXPECT_FALSE(d.entity(p)->is3d);
+}
+
+TEST(RecentFiles, NewestFirstWithoutDoublesAndKeptOnDisk)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("recent.txt"));
+    {
+        RecentFiles r(file, 3);
+        r.RecentAdd(QStringLiteral("/a/bản vẽ 1.dxf"));
+        r.RecentAdd(QStringLiteral("/a/2.dxf"));
+        r.RecentAdd(QStringLiteral("/a/bản vẽ 1.dxf"));
+        r.RecentAdd(QStringLiteral("/a/3.dxf"));
+        r.RecentAdd(QStringLiteral("/a/4.dxf"));
+    }
+    RecentFiles again(file, 3);
+    EXPECT_EQ(again.files(), (QStringList{QStringLiteral("/a/4.dxf"), QStringLiteral("/a/3.dxf"), QStringLiteral("/a/bản vẽ 1.dxf")}));
+    EXPECT_EQ(again.RecentGetFileName(5), QString());
+}

@@ -1,0 +1,403 @@
+#include "cad_test_util.h"
+
+#include "platform/cad/dxf.h"
+#include "platform/core/file_io.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform::cad;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A drawing with every kind the tools make.
+void buildSample(CadDocument& d)
+{
+    const int diem = d.AddLayer(QStringLiteral("Điểm đo"), 1);
+    const int duong = d.AddLayer(QStringLiteral("DUONG"), 3, d.AddLinetype(QStringLiteral("HIDDEN2"), QStringLiteral("A, 2.0,-1.5")), 25);
+    const int off = d.AddLayer(QStringLiteral("TAT"), 5);
+    d.LayerPutVisible(off, false);
+    d.AddTStyle(QStringLiteral("VnArial"), QStringLiteral("vnArial"));
+    Block b;
+    b.name = QStringLiteral("POINT");
+    Entity circle;
+    circle.type = EntityType::Arc;
+    circle.v = {{0, 0, 0, 0, 0, 0}};
+    circle.radius = 0.5;
+    b.entities.push_back(circle);
+    int k = 0;
+    for (const char* tag : {"POINT", "ELEV", "DESC"}) {
+        AttribDef a;
+        a.tag = QString::fromLatin1(tag);
+        a.position = {1, 1.0 - k++, 0};
+        a.height = 1;
+        b.attribs.push_back(a);
+    }
+    const int bi = d.addBlock(b);
+    d.SetCurLayer(diem);
+    d.AddPoint(10, 20, 3.5);
+    for (int i = 0; i < 3; ++i) {
+        CadDocument::AttPutDefValue(d.BlockGetAttrib(bi, QStringLiteral("POINT")), QStringLiteral("Mốc %1").arg(i + 1));
+        CadDocument::AttPutDefValue(d.BlockGetAttrib(bi, QStringLiteral("ELEV")), QStringLiteral("12.5%1").arg(i));
+        CadDocument::AttPutDefValue(d.BlockGetAttrib(bi, QStringLiteral("DESC")), QStringLiteral("Cống {x}"));
+        d.AddInsBlock(bi, 100 + i * 10, 200, 12.5 + i, 1, 0);
+    }
+    d.SetCurLayer(duong);
+    d.AddLine(0, 0, 1.25, 100, 50, 2.75);  // per-end heights
+    d.ClearVertices();
+    d.AddVertex2(0, 0, 0, 0.5, 0.2, 0.2);
+    d.AddVertex2(10, 0, 0, 0, 0.2, 0.2);
+    d.AddVertex2(10, 10, 0, 0, 0.2, 0.2);
+    d.AddPolylineW(0, true, 0.2);
+    d.ClearVertices();
+    d.AddVertex(0, 0, 1);
+    d.AddVertex(5, 5, 2);
+    d.AddVertex(9, 1, 3);
+    d.AddPolyline(0, false);  // 3D
+    d.AddCircle(50, 50, 0, 5);
+    d.AddArc(60, 60, 0, 4, 30, 90);
+    d.AddRect(0, 0, 0, 20, 10, 30);
+    d.SetCurTStyleByName(QStringLiteral("VnArial"));
+    d.AddText2(QStringLiteral("B¶NG TäA §é"), 5, 5, 0, 4, 2.5, 1, 0, 0);
+    d.SetCurTStyleByName(QStringLiteral("Standard"));
+    d.AddText2(QStringLiteral("Tọa độ Đ1"), 5, 15, 0, 1, 2, 0.8, 45, 0);
+    d.AddText2(QStringLiteral("top right"), 5, 25, 0, 8, 2, 1, 0, 0);
+    d.AddMText(QStringLiteral("Dòng 1\\PDòng 2"), 20, 20, 0, 2, 30);
+    d.ClearVertices();
+    d.AddVertex(0, 0); d.AddVertex(4, 0); d.AddVertex(4, 4); d.AddVertex(0, 4);
+    d.AddHatchPath();
+    d.AddHatch(QStringLiteral("hatches.pat"), QStringLiteral("SOLID"), 1, 0);
+    d.SetCurLayer(off);
+    d.AddText(QStringLiteral("ẩn"), 0, 0, 0, 1);
+}
+
+QString typeName(const Entity& e)
+{
+    switch (e.type) {
+    case EntityType::Point: return QStringLiteral("POINT");
+    case EntityType::Line: return QStringLiteral("LINE");
+    case EntityType::Polyline: return e.is3d ? QStringLiteral("POLYLINE") : QStringLiteral("LWPOLYLINE");
+    case EntityType::Rectangle: return QStringLiteral("LWPOLYLINE");
+    case EntityType::Arc: return e.arcKind == ArcKind::Circle ? QStringLiteral("CIRCLE") : e.arcKind == ArcKind::Arc ? QStringLiteral("ARC") : QStringLiteral("ELLIPSE");
+    case EntityType::Text: return QStringLiteral("TEXT");
+    case EntityType::MText: return QStringLiteral("MTEXT");
+    case EntityType::Insert: return QStringLiteral("INSERT");
+    case EntityType::Hatch: return QStringLiteral("HATCH");
+    default: return QStringLiteral("?");
+    }
+}
+
+void expectSameModel(const CadDocument& a, const CadDocument& b)
+{
+    ASSERT_EQ(a.CountEntities(), b.CountEntities());
+    ASSERT_EQ(a.CountBlocks(), b.CountBlocks());
+    for (const Layer& l : a.layers()) {
+        const int i = b.layerIndex(l.name);
+        ASSERT_GE(i, 0) << l.name.toStdString();
+        EXPECT_EQ(b.GetLayerByID(i)->color, l.color);
+        EXPECT_EQ(b.GetLayerByID(i)->visible, l.visible);
+    }
+    for (EntityId ia = a.GetFirstEntity(), ib = b.GetFirstEntity(); ia; ia = a.GetNextEntity(ia), ib = b.GetNextEntity(ib)) {
+        const Entity& x = *a.entity(ia);
+        const Entity& y = *b.entity(ib);
+        EXPECT_EQ(x.type, y.type) << ia;
+        EXPECT_EQ(a.LayerGetName(x.layer), b.LayerGetName(y.layer));
+        ASSERT_EQ(x.v.size(), y.v.size()) << ia;
+        for (size_t k = 0; k < x.v.size(); ++k) {
+            EXPECT_DOUBLE_EQ(x.v[k].x, y.v[k].x);
+            EXPECT_DOUBLE_EQ(x.v[k].y, y.v[k].y);
+            EXPECT_DOUBLE_EQ(x.v[k].z, y.v[k].z);
+            EXPECT_DOUBLE_EQ(x.v[k].bulge, y.v[k].bulge);
+        }
+        EXPECT_EQ(x.text, y.text);
+        EXPECT_EQ(x.align, y.align);
+        EXPECT_EQ(x.closed, y.closed);
+        EXPECT_DOUBLE_EQ(x.width, y.width);
+        EXPECT_EQ(x.arcKind, y.arcKind);
+        EXPECT_NEAR(x.radius, y.radius, 1e-12);
+        EXPECT_NEAR(x.sweep, y.sweep, 1e-9);
+        EXPECT_EQ(a.BlockGetName(x.block), b.BlockGetName(y.block));
+        ASSERT_EQ(x.attribs().size(), y.attribs().size());
+        for (size_t k = 0; k < x.attribs().size(); ++k) {
+            EXPECT_EQ(x.attribs()[k].tag, y.attribs()[k].tag);
+            EXPECT_EQ(x.attribs()[k].value, y.attribs()[k].value);
+        }
+        EXPECT_EQ(a.displayText(x), b.displayText(y));
+    }
+}
+
+} // namespace
+
+TEST(Dxf, OurDrawingPassesEzdxfAuditAndReadsBackTheSame)
+{
+    QTemporaryDir dir;
+    CadDocument d;
+    buildSample(d);
+    for (DxfVersion version : {DxfVersion::R2007, DxfVersion::R2000, DxfVersion::R12}) {
+        const bool r12 = version == DxfVersion::R12;
+        const char* names[] = {"AC1009", "AC1015", "AC1021"};
+        const QString tag = QString::fromLatin1(names[int(version)]);
+        SCOPED_TRACE(tag.toStdString());
+        const QString path = dir.filePath(tag + QStringLiteral(".dxf"));
+        QString error;
+        ASSERT_TRUE(writeDxfFile(path, d, {version}, &error)) << error.toStdString();
+        const QJsonObject j = cadtest::ezdxfDump(path);
+        ASSERT_FALSE(j.isEmpty());
+        EXPECT_EQ(j[QStringLiteral("version")].toString(), tag);
+        EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0) << QJsonDocument(j[QStringLiteral("errors")].toArray()).toJson().toStdString();
+        const QJsonArray ents = j[QStringLiteral("entities")].toArray();
+        // R12 writes no hatch and splits the mtext into its lines
+        const int expected = d.CountEntities() + (r12 ? 1 : 0);
+        ASSERT_EQ(ents.size(), expected);
+        int i = 0;
+        for (EntityId id = d.GetFirstEntity(); id; id = d.GetNextEntity(id), ++i) {
+            const Entity& e = *d.entity(id);
+            const QJsonObject o = ents[i].toObject();
+            if (r12 && (e.type == EntityType::MText)) { ++i; continue; }
+            if (r12 && e.type == EntityType::Hatch) continue;
+            if (!r12) { EXPECT_EQ(o[QStringLiteral("type")].toString(), typeName(e)) << i; }
+            EXPECT_EQ(o[QStringLiteral("layer")].toString(), d.LayerGetName(e.layer)) << i;
+            if (e.type == EntityType::Text) {
+                EXPECT_EQ(o[QStringLiteral("text")].toString(), e.text);
+            }
+            if (e.type == EntityType::Line) {
+                const QJsonArray p = o[QStringLiteral("p")].toArray();
+                EXPECT_DOUBLE_EQ(p[2].toDouble(), 1.25);
+                EXPECT_DOUBLE_EQ(p[5].toDouble(), 2.75);
+            }
+            if (e.type == EntityType::Insert) {
+                EXPECT_EQ(o[QStringLiteral("block")].toString(), QStringLiteral("POINT"));
+                const QJsonObject at = o[QStringLiteral("attribs")].toObject();
+                EXPECT_EQ(at[QStringLiteral("POINT")].toString(), d.insertAttribValue(id, QStringLiteral("POINT")));
+                EXPECT_EQ(at[QStringLiteral("DESC")].toString(), QStringLiteral("Cống {x}"));
+            }
+        }
+        const QJsonObject layers = j[QStringLiteral("layers")].toObject();
+        EXPECT_TRUE(layers[QStringLiteral("TAT")].toObject()[QStringLiteral("off")].toBool());
+        EXPECT_EQ(layers[QStringLiteral("Điểm đo")].toObject()[QStringLiteral("color")].toInt(), 1);
+        const QJsonArray defs = j[QStringLiteral("blocks")].toObject()[QStringLiteral("POINT")].toObject()[QStringLiteral("attdefs")].toArray();
+        EXPECT_EQ(defs.size(), 3);
+
+        CadDocument back;
+        ASSERT_TRUE(readDxfFile(path, back, &error)) << error.toStdString();
+        if (!r12) {
+            expectSameModel(d, back);
+            // rectangles come back as rectangles, with their turn
+            bool rect = false;
+            back.forEachEntity([&](const Entity& e) { if (e.type == EntityType::Rectangle) { rect = true; EXPECT_DOUBLE_EQ(e.rotation, 30); } });
+            EXPECT_TRUE(rect);
+        } else {
+            EXPECT_EQ(back.CountEntities(), expected);
+        }
+    }
+}
+
+TEST(Dxf, EzdxfDrawingWithEveryKindReadsIntoTheModel)
+{
+    QTemporaryDir dir;
+    for (const QString& version : {QStringLiteral("R2000"), QStringLiteral("R2018"), QStringLiteral("R12")}) {
+        SCOPED_TRACE(version.toStdString());
+        const QString path = dir.filePath(version + QStringLiteral(".dxf"));
+        ASSERT_TRUE(cadtest::ezdxfMake(path, version));
+        CadDocument d;
+        QString error;
+        ASSERT_TRUE(readDxfFile(path, d, &error)) << error.toStdString();
+        const QJsonObject j = cadtest::ezdxfDump(path);
+        const QJsonArray ents = j[QStringLiteral("entities")].toArray();
+        EXPECT_EQ(d.CountEntities(), ents.size());
+        std::map<EntityType, int> kinds;
+        d.forEachEntity([&](const Entity& e) { ++kinds[e.type]; });
+        EXPECT_EQ(kinds[EntityType::Point], 1);
+        EXPECT_EQ(kinds[EntityType::Line], 1);
+        EXPECT_EQ(kinds[EntityType::Polyline], 2);
+        EXPECT_EQ(kinds[EntityType::Arc], version == QStringLiteral("R12") ? 2 : 3);  // R12: ezdxf writes no ellipse
+        EXPECT_EQ(kinds[EntityType::Insert], 1);
+        EXPECT_EQ(kinds[EntityType::Text], 3);
+        const int dl = d.layerIndex(QStringLiteral("TAT"));
+        ASSERT_GE(dl, 0);
+        EXPECT_FALSE(d.LayerGetVisible(dl));
+        EXPECT_EQ(d.GetLayerByID(d.layerIndex(QStringLiteral("diem")))->color, 1);
+        const int bi = d.GetBlockByName(QStringLiteral("POINT"));
+        ASSERT_GE(bi, 0);
+        EXPECT_EQ(d.GetBlockByID(bi)->attribs.size(), 3u);
+        // what was read can be picked and window-selected at once
+        const EntityId line = d.pick(50, 25, 0.1);
+        ASSERT_NE(line, 0u);
+        EXPECT_EQ(d.entity(line)->type, EntityType::Line);
+        EXPECT_FALSE(d.selectWindow(Box{29, 39, 31, 41}, true).empty());  // the insert at (30, 40)
+        d.forEachEntity([&](const Entity& e) {
+            switch (e.type) {
+            case EntityType::Insert:
+                EXPECT_EQ(d.insertAttribValue(e.id, QStringLiteral("POINT")), QStringLiteral("GPS-01"));
+                EXPECT_EQ(d.insertAttribValue(e.id, QStringLiteral("DESC")), QStringLiteral("Cống"));
+                EXPECT_DOUBLE_EQ(e.v[0].z, 12.5);
+                break;
+            case EntityType::Line:
+                EXPECT_DOUBLE_EQ(e.v[1].x, 100);
+                EXPECT_DOUBLE_EQ(e.v[1].z, 2);
+                break;
+            case EntityType::Polyline:
+                if (e.closed) {
+                    EXPECT_DOUBLE_EQ(e.v[0].bulge, 0.5);
+                    EXPECT_EQ(e.v.size(), 3u);
+                } else {
+                    EXPECT_TRUE(e.is3d);
+                    EXPECT_DOUBLE_EQ(e.v[2].z, 3);
+                }
+                break;
+            case EntityType::Text:
+                if (e.text.startsWith(QStringLiteral("Mốc"))) {
+                    EXPECT_EQ(e.text, QStringLiteral("Mốc Đ1"));
+                    EXPECT_EQ(e.align, 10);  // middle centre
+                    EXPECT_DOUBLE_EQ(e.v[1].x, 5);
+                }
+                if (e.text.startsWith(QStringLiteral("C"))) { EXPECT_EQ(d.displayText(e), QStringLiteral("Cống")); }
+                break;
+            case EntityType::Arc:
+                if (e.arcKind == ArcKind::Arc) {
+                    EXPECT_DOUBLE_EQ(e.startAngle, 30);
+                    EXPECT_DOUBLE_EQ(e.sweep, 90);
+                }
+                break;
+            case EntityType::Hatch:
+                ASSERT_TRUE(e.extra);
+                EXPECT_EQ(e.extra->paths.size(), 1u);
+                EXPECT_EQ(e.extra->paths[0].size(), 4u);
+                break;
+            case EntityType::MText:
+                EXPECT_EQ(e.text, QStringLiteral("Dòng 1\\PDòng 2"));
+                break;
+            default:
+                break;
+            }
+        });
+        // and our writing of it passes the audit again
+        const QString again = dir.filePath(version + QStringLiteral("-again.dxf"));
+        ASSERT_TRUE(writeDxfFile(again, d, {}, &error));
+        const QJsonObject j2 = cadtest::ezdxfDump(again);
+        EXPECT_EQ(j2[QStringLiteral("errors")].toArray().size(), 0);
+        EXPECT_EQ(j2[QStringLiteral("entities")].toArray().size(), ents.size());
+    }
+}
+
+TEST(Dxf, OgrinfoReadsOurLayersAndEntityCounts)
+{
+    QTemporaryDir dir;
+    CadDocument d;
+    buildSample(d);
+    const QString path = dir.filePath(QStringLiteral("ogr.dxf"));
+    ASSERT_TRUE(writeDxfFile(path, d, {}));
+    // GDAL 3.6 takes the code page of the header even for R2007 files, which are UTF-8 by definition
+    const auto r = platform::runProgram(QStringLiteral("ogrinfo"),
+                                        {QStringLiteral("--config"), QStringLiteral("DXF_ENCODING"), QStringLiteral("UTF-8"),
+                                         QStringLiteral("-ro"), QStringLiteral("-al"), path},
+                                        {}, 60s);
+    ASSERT_EQ(r.exitCode, 0) << r.standardError.constData();
+    std::map<QString, int> theirs;
+    for (const QString& line : QString::fromUtf8(r.standardOutput).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("  Layer (String) = ")))
+            ++theirs[line.mid(19)];
+    // OGR explodes inserts into their block's parts and attributes
+    std::map<QString, int> ours;
+    d.forEachEntity([&](const Entity& e) {
+        int n = 1;
+        if (e.type == EntityType::Insert) n = int(d.GetBlockByID(e.block)->entities.size() + e.attribs().size());
+        ours[d.LayerGetName(e.layer)] += n;
+    });
+    EXPECT_EQ(theirs, ours);
+}
+
+TEST(Dxf, DwgIsRefusedPlainlyAndSavingToDwgWritesDxf)
+{
+    QTemporaryDir dir;
+    const QString dwg = dir.filePath(QStringLiteral("ban ve.dwg"));
+    ASSERT_TRUE(platform::writeFileAtomically(dwg, QByteArray("AC1027\0\0\0binary", 16)));
+    CadDocument d;
+    d.AddPoint(1, 1, 0);
+    QString error;
+    EXPECT_FALSE(d.FileOpen(dwg, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("DWG")));
+    EXPECT_TRUE(error.contains(QStringLiteral("DXF")));
+    EXPECT_EQ(d.CountEntities(), 1);  // the drawing shown stays
+    QString written, note;
+    ASSERT_TRUE(d.FileSaveAs(dwg, &error, &written, &note));
+    EXPECT_EQ(written, dir.filePath(QStringLiteral("ban ve.dxf")));
+    EXPECT_FALSE(note.isEmpty());
+    EXPECT_FALSE(d.modified());
+    CadDocument back;
+    ASSERT_TRUE(back.FileOpen(written, &error));
+    EXPECT_EQ(back.CountEntities(), 1);
+    // a DWG renamed to .dxf is recognised too
+    const QString fake = dir.filePath(QStringLiteral("x.dxf"));
+    ASSERT_TRUE(platform::writeFileAtomically(fake, QByteArray("AC1015\0\0binary", 14)));
+    EXPECT_FALSE(back.FileOpen(fake, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("DWG")));
+    EXPECT_EQ(back.CountEntities(), 1);
+}
+
+TEST(Dxf, BrokenFileGivesAReasonAndUnknownThingsSurviveARoundTrip)
+{
+    CadDocument d;
+    QString error;
+    EXPECT_FALSE(readDxf(QByteArray("  0\nSECTION\n  2\nENTITIES\nxx\nLINE\n"), d, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(readDxf(QByteArray("hello"), d, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // an entity kind and a section the engine does not know
+    const QByteArray src =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nSOLID\n  8\nA\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n 12\n0\n 22\n1\n 13\n1\n 23\n1\n"
+        "  0\nLINE\n  8\nA\n 10\n0\n 20\n0\n 11\n5\n 21\n5\n1001\nOTHERAPP\n1000\nkept\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nACDSDATA\n 70\n2\n  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_TRUE(readDxf(src, d, &error)) << error.toStdString();
+    ASSERT_EQ(d.CountEntities(), 2);
+    EXPECT_EQ(d.entity(1)->type, EntityType::Unknown);
+    const QByteArray out = writeDxf(d);
+    EXPECT_TRUE(out.contains("SOLID"));
+    EXPECT_TRUE(out.contains("ACDSDATA"));
+    EXPECT_TRUE(out.contains("OTHERAPP\n1000\nkept"));
+    CadDocument back;
+    ASSERT_TRUE(readDxf(out, back, &error));
+    EXPECT_EQ(back.CountEntities(), 2);
+    EXPECT_EQ(back.entity(1)->type, EntityType::Unknown);
+    EXPECT_TRUE(back.entity(1)->extra->raw.size() > 4);
+}
+
+TEST(Dxf, LegacyCodePageTextsAreDecoded)
+{
+    // an R2000 file in windows-1258 with a TCVN3 byte string in a .Vn style
+    QByteArray src =
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$DWGCODEPAGE\n  3\nANSI_1258\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  1\n\xd0i\xea\xd2m \\U+0041\n  0\nENDSEC\n  0\nEOF\n";
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(readDxf(src, d, &error)) << error.toStdString();
+    EXPECT_EQ(d.entity(1)->text.normalized(QString::NormalizationForm_C), QStringLiteral("Điểm A"));
+}
+
+TEST(Dxf, ACutShortFileIsRefusedAndTheDrawingShownStays)
+{
+    CadDocument src;
+    buildSample(src);
+    const QByteArray whole = writeDxf(src);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.dxf"));
+    CadDocument shown;
+    shown.AddPoint(1, 2, 3);
+    for (int k = 1; k < 20; ++k) {
+        const QByteArray part = whole.left(whole.size() * k / 20);
+        ASSERT_TRUE(platform::writeFileAtomically(path, part));
+        QString error;
+        EXPECT_FALSE(shown.FileOpen(path, &error)) << k;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(shown.CountEntities(), 1);
+    }
+    // the whole file reads, with or without its last line
+    CadDocument d;
+    EXPECT_TRUE(readDxf(whole, d));
+    CadDocument e;
+    EXPECT_TRUE(readDxf(whole.left(whole.lastIndexOf("  0\nEOF")), e));
+    EXPECT_EQ(e.CountEntities(), src.CountEntities());
+}

@@ -1,0 +1,80 @@
+#include "platform/cad/palette.h"
+#include "platform/cad/tcvn3.h"
+#include "platform/core/shell_ops.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace platform::cad;
+using namespace std::chrono_literals;
+
+TEST(Palette, MatchesEzdxfForTheHueRange)
+{
+    // ezdxf's table of the index colours is the oracle for 1..248 (its greys differ among sources)
+    const auto r = platform::runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("from ezdxf.colors import DXF_DEFAULT_COLORS as C\nprint(' '.join(str(c) for c in C))")},
+        {}, 30s);
+    ASSERT_EQ(r.exitCode, 0);
+    const QStringList values = QString::fromLatin1(r.standardOutput).split(QLatin1Char(' '));
+    ASSERT_GE(values.size(), 256);
+    int differ = 0;
+    for (int i = 1; i <= 248; ++i) {
+        // published tables disagree on the two darkest pale shades; ours keeps the pattern
+        if (i >= 10 && ((i - 10) % 10 == 7 || (i - 10) % 10 == 9))
+            continue;
+        if (aciToRgb(i) != values[i].trimmed().toUInt()) {
+            ++differ;
+            ADD_FAILURE() << "colour " << i << ": " << std::hex << aciToRgb(i) << " vs " << values[i].toUInt();
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(aciToRgb(255), 0xFFFFFFu);
+    EXPECT_EQ(nearestAci(0xFF0000), 1);
+    EXPECT_EQ(nearestAci(0x00FF00), 3);
+}
+
+TEST(Tcvn3, DecodesTheDrawingTitlesAndCapitalsOfTheUpperCaseFont)
+{
+    // "BẢNG TỌA ĐỘ ĐỈNH TUYẾN" as the drawing tools write it for ".VnArialH"
+    const QString bytes = QStringLiteral("B¶NG TäA §é §ØNH TUYÕN");
+    EXPECT_EQ(tcvn3ToUnicode(bytes), QStringLiteral("BảNG TọA Độ ĐỉNH TUYếN"));
+    EXPECT_EQ(displayTextForFont(bytes, QStringLiteral(".VnArialH")), QStringLiteral("BẢNG TỌA ĐỘ ĐỈNH TUYẾN"));
+    EXPECT_EQ(displayTextForFont(QStringLiteral("Cèng"), QStringLiteral("vnArial")), QStringLiteral("Cống"));
+    EXPECT_EQ(displayTextForFont(QStringLiteral("Cèng"), QStringLiteral("Arial")), QStringLiteral("Cèng"));
+    EXPECT_EQ(displayTextForFont(QStringLiteral("TR¾C DäC"), QStringLiteral("VnshxH")), QStringLiteral("TRẮC DỌC"));
+    EXPECT_FALSE(isTcvn3Font(QStringLiteral("VNI-Times")));
+}
+
+TEST(Tcvn3, EncodesBackAndAgreesWithIconvOnTheLowerCaseRange)
+{
+    bool lossless = false;
+    EXPECT_EQ(unicodeToTcvn3(QStringLiteral("Cống"), &lossless), QStringLiteral("Cèng"));
+    EXPECT_TRUE(lossless);
+    // capitals without a code of their own take the lower-case code
+    EXPECT_EQ(unicodeToTcvn3(QStringLiteral("BẢNG TỌA ĐỘ")), QStringLiteral("B¶NG TäA §é"));
+    unicodeToTcvn3(QStringLiteral("中"), &lossless);
+    EXPECT_FALSE(lossless);
+    // iconv's TCVN5712-1 shares the lower-case letters of 0xB5..0xFE
+    QByteArray bytes;
+    QString escapes;
+    for (int b = 0xB5; b <= 0xFE; ++b) {
+        bytes.append(char(b));
+        escapes += QStringLiteral("\\%1").arg(b, 3, 8, QLatin1Char('0'));
+    }
+    const auto r = platform::runProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("printf '%1' | iconv -f TCVN5712-1 -t UTF-8").arg(escapes)}, {}, 10s);
+    if (r.exitCode != 0)
+        GTEST_SKIP() << "iconv without TCVN5712-1";
+    const QString ours = tcvn3ToUnicode(QString::fromLatin1(bytes));
+    const QString theirs = QString::fromUtf8(r.standardOutput);
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (int i = 0; i < ours.size(); ++i) {
+        const QChar c = theirs[i];
+        if (c.isLower()) {  // the slots holding capitals in that code are not TCVN3's
+            EXPECT_EQ(ours[i], c) << "byte " << std::hex << (0xB5 + i);
+        }
+    }
+}

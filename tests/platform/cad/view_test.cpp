@@ -1,0 +1,204 @@
+#include "platform/cad/ui/cad_command_window.h"
+#include "platform/cad/ui/cad_layer_dialog.h"
+#include "platform/cad/ui/cad_print.h"
+#include "platform/cad/ui/cad_view.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace platform::cad;
+
+namespace {
+
+void click(QWidget* w, QPointF at, Qt::MouseButton b = Qt::LeftButton)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), b, b, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), b, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+int inkPixels(const QImage& img, QRgb background)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF)) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(CadView, ClicksReachTheCommandInDrawingCoordinates)
+{
+    CadDocument d;
+    d.AddLine(0, 0, 0, 100, 100, 0);
+    CadController c(&d);
+    CadView view(&c);
+    view.resize(400, 300);
+    view.show();
+    c.Execute(102);
+    std::vector<std::pair<double, double>> got;
+    QObject::connect(&c, &CadController::OnCmdLBDown, [&](int, int, double* x, double* y, double*) { got.push_back({*x, *y}); });
+    int finished = 0;
+    QObject::connect(&c, &CadController::OnCmdFinish, [&](int) { ++finished; });
+    c.Execute(201);
+    click(&view, QPointF(200, 150));
+    click(&view, QPointF(10, 20));
+    click(&view, QPointF(10, 20), Qt::RightButton);
+    ASSERT_EQ(got.size(), 2u);
+    double x, y;
+    c.viewport().toDrawing(10, 20, &x, &y);
+    EXPECT_DOUBLE_EQ(got[1].first, x);
+    EXPECT_DOUBLE_EQ(got[1].second, y);
+    EXPECT_NEAR(got[0].first, 50, 1e-9);  // the middle of the view after zoom extents
+    EXPECT_EQ(finished, 1);
+    // wheel zoom keeps the point under the cursor
+    double bx, by, ax, ay;
+    c.viewport().toDrawing(300, 100, &bx, &by);
+    QWheelEvent wheel(QPointF(300, 100), view.mapToGlobal(QPointF(300, 100)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    c.viewport().toDrawing(300, 100, &ax, &ay);
+    EXPECT_NEAR(ax, bx, 1e-9);
+    EXPECT_NEAR(ay, by, 1e-9);
+}
+
+TEST(CadView, DrawsTheDrawingAndTurnsTinyEntitiesIntoDots)
+{
+    CadDocument d;
+    d.AddLayer(QStringLiteral("DUONG"), 1);
+    d.SetCurLayerByName(QStringLiteral("DUONG"));
+    for (int i = 0; i < 2000; ++i)
+        d.AddLine(i, 0, 0, i + 0.01, 0.01, 0);
+    d.AddText(QStringLiteral("Mốc"), 10, 50, 0, 5);
+    CadController c(&d);
+    c.viewport().width = 300;
+    c.viewport().height = 200;
+    c.zoomExtents();
+    QImage img;
+    const RenderStats st = CadRenderer::render(img, d, c.viewport());
+    EXPECT_GE(st.dots, 1900);
+    EXPECT_GT(inkPixels(img, qRgb(0, 0, 0)), 100);
+    // a layer turned off is not drawn
+    d.LayerPutVisible(d.layerIndex(QStringLiteral("DUONG")), false);
+    const RenderStats off = CadRenderer::render(img, d, c.viewport());
+    EXPECT_EQ(off.dots, 0);
+}
+
+TEST(CadView, CommandWindowRunsTypedCommandsAndShowsTheirWords)
+{
+    CadDocument d;
+    CadController c(&d);
+    CadCommandWindow w(&c);
+    w.input()->setText(QStringLiteral("205"));
+    Q_EMIT w.input()->returnPressed();
+    EXPECT_EQ(c.currentCommand(), 205);
+    EXPECT_EQ(w.promptText(), QStringLiteral("Điểm đầu:"));
+    w.input()->setText(QStringLiteral("0,0"));
+    Q_EMIT w.input()->returnPressed();
+    w.input()->setText(QStringLiteral("3,4"));
+    Q_EMIT w.input()->returnPressed();
+    w.input()->setText(QString());
+    Q_EMIT w.input()->returnPressed();  // Enter alone ends the command
+    EXPECT_EQ(c.currentCommand(), 0);
+    EXPECT_EQ(d.CountEntities(), 1);
+    w.input()->setText(QStringLiteral("319"));
+    Q_EMIT w.input()->returnPressed();
+    EXPECT_TRUE(w.historyText().contains(QStringLiteral("Lệnh 319 chưa có trong chương trình này.")));
+    // texts from the drawing are shown as they are, never as markup
+    w.input()->setText(QStringLiteral("<b>x</b>"));
+    Q_EMIT w.input()->returnPressed();
+    EXPECT_TRUE(w.historyText().contains(QStringLiteral("<b>x</b>")));
+}
+
+TEST(CadView, LayerDialogChangesLayersInPlace)
+{
+    CadDocument d;
+    d.AddLayer(QStringLiteral("A"), 3);
+    d.AddLayer(QStringLiteral("B"), 4);
+    CadLayerDialog dlg(&d);
+    ASSERT_EQ(dlg.table()->rowCount(), 3);
+    dlg.table()->item(1, 1)->setCheckState(Qt::Unchecked);
+    dlg.table()->item(2, 0)->setText(QStringLiteral("A"));  // a name already taken stays as it was
+    d.setModified(false);
+    dlg.apply();
+    EXPECT_FALSE(d.LayerGetVisible(1));
+    EXPECT_EQ(d.LayerGetName(2), QStringLiteral("B"));
+    EXPECT_TRUE(d.modified());
+}
+
+TEST(CadView, PrintsToPdf)
+{
+    CadDocument d;
+    d.AddLine(0, 0, 0, 100, 50, 0);
+    d.AddText(QStringLiteral("Bình đồ"), 10, 10, 0, 5);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ban ve.pdf"));
+    QString error;
+    ASSERT_TRUE(printDrawingToPdf(d, Box(), path, &error)) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    CadDocument empty;
+    EXPECT_FALSE(printDrawingToPdf(empty, Box(), dir.filePath(QStringLiteral("e.pdf")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+#include "platform/cad/dxf.h"
+#include "platform/cad/ui/cad_property_boxes.h"
+
+#include <QComboBox>
+
+TEST(CadView, PropertyBoxesSetTheCurrentStateAndChangeTheSelection)
+{
+    CadDocument d;
+    d.AddLayer(QStringLiteral("A"), 3);
+    const EntityId l = d.AddLine(0, 0, 0, 1, 1, 0);
+    CadController c(&d);
+    CadPropertyBoxes boxes(&c);
+    ASSERT_EQ(boxes.layerBox()->count(), 2);
+    d.SelectEntity(l);
+    Q_EMIT boxes.layerBox()->activated(1);
+    EXPECT_EQ(d.curLayer(), 1);
+    EXPECT_EQ(d.entity(l)->layer, 1);
+    const int red = boxes.colorBox()->findData(1);
+    Q_EMIT boxes.colorBox()->activated(red);
+    EXPECT_EQ(d.entity(l)->color, 1);
+    EXPECT_EQ(d.curColor(), 1);
+    d.AddLayer(QStringLiteral("B"));
+    EXPECT_EQ(boxes.layerBox()->count(), 3);  // follows the drawing
+    ASSERT_TRUE(d.Undo());                      // the colour change, as one step
+    EXPECT_EQ(d.entity(l)->color, 256);
+}
+
+TEST(CadView, OpeningReportsProgressAndFitsTheDrawing)
+{
+    QTemporaryDir dir;
+    CadDocument src;
+    for (int i = 0; i < 500; ++i) src.AddPoint(i, i * 2, 0);
+    const QString path = dir.filePath(QStringLiteral("p.dxf"));
+    ASSERT_TRUE(writeDxfFile(path, src));
+    CadDocument d;
+    CadController c(&d);
+    std::vector<std::pair<int, int>> steps;
+    QObject::connect(&c, &CadController::OnLoadSave, [&](int mode, int step, int) { steps.push_back({mode, step}); });
+    QString error;
+    ASSERT_TRUE(c.FileOpen(path, &error)) << error.toStdString();
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ(steps.front(), std::make_pair(0, 0));
+    EXPECT_EQ(steps.back(), std::make_pair(0, 2));
+    EXPECT_TRUE(c.viewport().visibleBox().contains(d.GetExtentRect()));
+    EXPECT_FALSE(c.FileOpen(dir.filePath(QStringLiteral("x.dwg")), &error));
+    EXPECT_EQ(d.CountEntities(), 500);
+    QString written, note;
+    ASSERT_TRUE(c.FileSaveAs(dir.filePath(QStringLiteral("y.dwg")), &error, &written, &note));
+    EXPECT_TRUE(written.endsWith(QStringLiteral("y.dxf")));
+    EXPECT_EQ(c.commandHistory().last(), note);
+}
