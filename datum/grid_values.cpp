@@ -212,8 +212,9 @@ void splitDms(double degrees, int decimals, long long& d, int& m, double& s)
 }
 
 // The text of a packed magnitude as the program cuts it into digits: its
-// general form with 15 significant digits, fixed-point where that form would
-// take an exponent (1e+06 is 100 degrees).
+// general form with 15 significant digits ("1000000", where the shortest
+// form is "1e+06"), fixed-point where even that form takes an exponent
+// (below 0.0001 and from 10^15 on).
 QString packedMagnitudeText(double magnitude)
 {
     const QString t = platform::formatGeneral(magnitude, 15);

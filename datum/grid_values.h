@@ -93,7 +93,7 @@ struct TCellMarks {
     // The message of a cell's last mark, empty when none.
     QString at(int column, int row) const;
 };
-// Shows marks from index `from` on on a grid: the cell's background red
+// Shows the marks, from index `from` on, on a grid: the cell's background red
 // (platform::kGridRed) and the message as its comment; a reading fault also
 // makes the cell the current one, so after a run the cursor stands on the
 // last faulty cell read.
