@@ -1,6 +1,6 @@
 #include "datum/case_code.h"
 
-#include "datum/text_columns.h"
+#include "common/column_rules.h"
 #include "platform/core/numtext.h"
 
 #include <cmath>
@@ -50,18 +50,19 @@ bool zoneFromPrefixedEasting(TConversionControls& c)
         y = c.secondRowY.trimmed();
     if (y.isEmpty())
         return false;
-    const QStringList cols = splitColumns(y);
+    ColumnLayout cols;
+    ComputeColumns(y, ColumnRule::Normal, cols);
     std::optional<int> meridian;
     bool zoneOnly = false;
-    if (cols.size() == 2) {
+    if (cols.count == 2) {
         bool ok = false;
-        const int prefix = int(platform::parseInt(cols[0], &ok));
+        const int prefix = int(platform::parseInt(cols.column(y, 0), &ok));
         if (!ok || prefix < 18 || prefix > 20)
             return false;
         meridian = 105 + 6 * (prefix - 18);
-    } else if (cols.size() == 1) {
+    } else if (cols.count == 1) {
         bool ok = false;
-        const double v = platform::parseDouble(cols[0], &ok);
+        const double v = platform::parseDouble(cols.column(y, 0), &ok);
         if (!ok || v < 18000000.0)
             return false;
         if (v < 21000000.0)

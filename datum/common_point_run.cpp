@@ -11,7 +11,7 @@ struct CellRead {
     bool ok = false;
 };
 
-void appendNote(TPointTable& grid, int row, const QString& message)
+void appendNote(TCellTable& grid, int row, const QString& message)
 {
     const int note = int(grid.header().size()) - 1;
     if (note > 0)
@@ -19,7 +19,7 @@ void appendNote(TPointTable& grid, int row, const QString& message)
 }
 
 // One coordinate cell: empty and non-number faults with their messages.
-CellRead readCell(TPointTable& grid, int column, int row, const QString& emptyMessage, const QString& badMessage,
+CellRead readCell(TCellTable& grid, int column, int row, const QString& emptyMessage, const QString& badMessage,
                   TCellMarks& marks, int& faults)
 {
     CellRead r;
@@ -41,7 +41,7 @@ CellRead readCell(TPointTable& grid, int column, int row, const QString& emptyMe
 
 } // namespace
 
-void DocCacDiemTrung(TPointTable& grid, TPlaneFit& fit, TCellMarks& marks)
+void DocCacDiemTrung(TCellTable& grid, TPlaneFit& fit, TCellMarks& marks)
 {
     fit.FitPointCount = 0;
     fit.SetlengthsXY(1);
@@ -71,7 +71,7 @@ void DocCacDiemTrung(TPointTable& grid, TPlaneFit& fit, TCellMarks& marks)
         platform::fail(kCommonPointTableFaulty);
 }
 
-bool DocCacDiemmoi(TPointTable& grid, int i, double& X, double& Y, TCellMarks& marks)
+bool DocCacDiemmoi(TCellTable& grid, int i, double& X, double& Y, TCellMarks& marks)
 {
     const TPlaneColumns c = FineColT(grid.header());
     if (c.CX <= 0 || c.CY <= 0 || c.CX1 <= 0 || c.CY1 <= 0)
@@ -92,7 +92,7 @@ bool DocCacDiemmoi(TPointTable& grid, int i, double& X, double& Y, TCellMarks& m
     return true;
 }
 
-RunResult TinhChuyenhephangsongtrung(TPointTable& commonPoints, TPointTable& points, TPlaneFit& fit,
+RunResult TinhChuyenhephangsongtrung(TCellTable& commonPoints, TCellTable& points, TPlaneFit& fit,
                                      const FitOptions& options, TCellMarks& marks, TRunState& run,
                                      const platform::StopFlag* stop)
 {

@@ -17,14 +17,14 @@ inline const QString kPointTableFaulty = QStringLiteral("Bảng số liệu các
 // into `fit` (row numbers are written into empty column-0 cells). Faulty cells
 // are marked and their messages appended to the row's note cell; any fault
 // ends with Failure(kCommonPointTableFaulty) after the whole table was read.
-void DocCacDiemTrung(TPointTable& grid, TPlaneFit& fit, TCellMarks& marks);
+void DocCacDiemTrung(TCellTable& grid, TPlaneFit& fit, TCellMarks& marks);
 // Reads row i of the point table: true with X, Y for a point, false when its
 // system-1 X is empty; a faulty cell throws Failure(kPointTableFaulty) after marking it.
-bool DocCacDiemmoi(TPointTable& grid, int i, double& X, double& Y, TCellMarks& marks);
+bool DocCacDiemmoi(TCellTable& grid, int i, double& X, double& Y, TCellMarks& marks);
 // The whole run: read and fit the common points (the fit's failures end the
 // run before any row is written), then convert the rows from run.Dong, writing
 // X2 and Y2 with 3 decimals into the system-2 columns.
-RunResult TinhChuyenhephangsongtrung(TPointTable& commonPoints, TPointTable& points, TPlaneFit& fit,
+RunResult TinhChuyenhephangsongtrung(TCellTable& commonPoints, TCellTable& points, TPlaneFit& fit,
                                      const FitOptions& options, TCellMarks& marks, TRunState& run,
                                      const platform::StopFlag* stop = nullptr);
 

@@ -20,7 +20,7 @@ struct Layout {
     bool valid = false;
 };
 
-Layout layoutOf(const TPointTable& t, bool needH)
+Layout layoutOf(const TCellTable& t, bool needH)
 {
     Layout l;
     const QStringList& h = t.header();
@@ -79,7 +79,7 @@ bool stopped(const platform::StopFlag* stop, TRunState& run, int row)
 
 } // namespace
 
-RunResult TinhChuyenCungHe(TPointTable& t, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
+RunResult TinhChuyenCungHe(TCellTable& t, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
                            const platform::StopFlag* stop)
 {
     const Layout l = layoutOf(t, false);
@@ -176,7 +176,7 @@ RunResult TinhChuyenCungHe(TPointTable& t, TEngineContext& ctx, TCellMarks& mark
     return RunResult::Completed;
 }
 
-RunResult TinhChuyenCungHeBL_XYZ(TPointTable& t, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
+RunResult TinhChuyenCungHeBL_XYZ(TCellTable& t, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
                                  const platform::StopFlag* stop)
 {
     const Layout l = layoutOf(t, true);
@@ -211,7 +211,7 @@ RunResult TinhChuyenCungHeBL_XYZ(TPointTable& t, TEngineContext& ctx, TCellMarks
     return RunResult::Completed;
 }
 
-RunResult TinhChuyenKhacHe(TPointTable& t, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
+RunResult TinhChuyenKhacHe(TCellTable& t, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
                            const platform::StopFlag* stop)
 {
     const Layout l = layoutOf(t, true);
@@ -292,7 +292,7 @@ RunResult TinhChuyenKhacHe(TPointTable& t, TEngineContext& ctx, TCellMarks& mark
     return RunResult::Completed;
 }
 
-RunResult Tinhchuyenhecongtrinh(TPointTable& t, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
+RunResult Tinhchuyenhecongtrinh(TCellTable& t, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
                                 const platform::StopFlag* stop)
 {
     const Layout l = layoutOf(t, false);

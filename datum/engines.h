@@ -41,18 +41,18 @@ struct TEngineContext {
 };
 
 // Same system: "XYtoBL", "BLtoXY", "XYtoXY", "XYtoXYZ", "BLtoXYZ", "XYZtoBL", "XYZtoXY".
-RunResult TinhChuyenCungHe(TPointTable& table, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
+RunResult TinhChuyenCungHe(TCellTable& table, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
                            const platform::StopFlag* stop = nullptr);
 // Same system "BLtoBL" (angle texts into the result format) and "XYZtoXYZ" (copied).
-RunResult TinhChuyenCungHeBL_XYZ(TPointTable& table, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
+RunResult TinhChuyenCungHeBL_XYZ(TCellTable& table, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
                                  const platform::StopFlag* stop = nullptr);
 // Cross datum: "BLHtoBLH" ... "XYZtoXYZ" through BLH(old) -> XYZ -> Thamso7
 // [-> Thamso7Step2 when UTM] -> BLH(new).
-RunResult TinhChuyenKhacHe(TPointTable& table, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
+RunResult TinhChuyenKhacHe(TCellTable& table, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
                            const platform::StopFlag* stop = nullptr);
 // Construction systems: "KXYtoCTXY", "CTXYtoKXY", "CTXYtoCTXY". Sets the old
 // ellipsoid's radius to 6372000 m (the construction earth radius) for the run.
-RunResult Tinhchuyenhecongtrinh(TPointTable& table, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
+RunResult Tinhchuyenhecongtrinh(TCellTable& table, TEngineContext& ctx, TCellMarks& marks, TRunState& run,
                                 const platform::StopFlag* stop = nullptr);
 
 } // namespace datum

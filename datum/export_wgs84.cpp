@@ -93,13 +93,12 @@ std::optional<double> degreesOf(const QString& text, const TAngleFormat& f)
             return std::nullopt;
         return f.Deg == kDegRadian ? v * kDegreesPerRadian : v;
     }
-    TPointTable t;
-    t.setCell(0, 0, text);
-    TCellMarks marks;
-    const double packed = DocGocDPG(t, 0, 0, marks);
-    if (isMissing(packed))
+    const std::optional<double> packed = PackedAngleOfText(text);
+    if (!packed)
         return std::nullopt;
-    return PackedDmsToRad(packed) * kDegreesPerRadian;
+    // By the digits of its text, so a written 1053000.00 comes back as
+    // exactly 105.5 degrees in the export's 15 decimals.
+    return PackedDmsTextToRad(PackedNumberText(*packed)) * kDegreesPerRadian;
 }
 
 QString degreesText(double degrees) { return platform::formatFixed(degrees, 15, 15); }

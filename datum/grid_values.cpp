@@ -1,7 +1,7 @@
 #include "datum/grid_values.h"
 
+#include "common/column_rules.h"
 #include "datum/projection/ellipsoid.h"
-#include "datum/text_columns.h"
 #include "platform/core/numtext.h"
 
 #include <cmath>
@@ -27,11 +27,20 @@ void TPointTable::setCell(int column, int row, const QString& text)
     r[column] = text;
 }
 
-const QStringList& TPointTable::header() const
+QStringList TPointTable::header() const { return rows.size() > 1 ? rows[1] : QStringList(); }
+
+void TGridTable::setCell(int column, int row, const QString& text)
 {
-    static const QStringList empty;
-    return rows.size() > 1 ? rows[1] : empty;
+    if (row < 0 || column < 0)
+        return;
+    if (row >= grid_->rowCount())
+        grid_->setRowCount(row + 1);
+    if (column >= grid_->columnCount())
+        grid_->setColumnCount(column + 1);
+    grid_->setCell(column, row, text);
 }
+
+QStringList TGridTable::header() const { return grid_->rowCount() > 1 ? grid_->rowCells(1) : QStringList(); }
 
 QString TCellMarks::at(int column, int row) const
 {
@@ -39,6 +48,17 @@ QString TCellMarks::at(int column, int row) const
         if (list[i].column == column && list[i].row == row)
             return list[i].message;
     return QString();
+}
+
+void ApplyCellMarks(const TCellMarks& marks, platform::GridModel& grid, int from)
+{
+    for (qsizetype i = std::max(from, 0); i < marks.list.size(); ++i) {
+        const TCellMark& m = marks.list[i];
+        grid.setCellColor(m.column, m.row, platform::kGridRed);
+        grid.setComment(m.column, m.row, m.message);
+        if (m.select)
+            grid.setCurrentCell(m.column, m.row);
+    }
 }
 
 QStringList kindHeaders(int kind, SourceAngleFormat angleForm)
@@ -168,7 +188,8 @@ TPlaneColumns FineColT(const QStringList& header)
 namespace {
 
 // Whole degrees, minutes and seconds of |degrees|, the seconds rounded to
-// `decimals` places with the carry into minutes and degrees.
+// `decimals` places with the carry into minutes and degrees. The split of
+// DegToPackedDms and of KiemtraGocDPG's negative angles; 64-bit degrees.
 void splitDms(double degrees, int decimals, long long& d, int& m, double& s)
 {
     const double a = std::fabs(degrees);
@@ -190,7 +211,30 @@ void splitDms(double degrees, int decimals, long long& d, int& m, double& s)
     }
 }
 
+// The text of a packed magnitude as the program cuts it into digits: its
+// general form with 15 significant digits ("1000000", where the shortest
+// form is "1e+06"), fixed-point where even that form takes an exponent
+// (below 0.0001 and from 10^15 on).
+QString packedMagnitudeText(double magnitude)
+{
+    const QString t = platform::formatGeneral(magnitude, 15);
+    if (!t.contains(u'e') && !t.contains(u'E'))
+        return t;
+    QString f = platform::formatFixed(magnitude, 10);
+    while (f.endsWith(u'0'))
+        f.chop(1);
+    if (f.endsWith(u'.'))
+        f.chop(1);
+    return f;
+}
+
 } // namespace
+
+QString PackedNumberText(double packed)
+{
+    const QString t = packedMagnitudeText(std::fabs(packed));
+    return packed < 0 ? QStringLiteral("-") + t : t;
+}
 
 double DegToPackedDms(double degrees)
 {
@@ -204,39 +248,20 @@ double DegToPackedDms(double degrees)
 
 double RadToPackedDms(double radians) { return DegToPackedDms(radians * kDegreesPerRadian); }
 
-double PackedDmsToRad(double packed)
-{
-    const double a = std::fabs(packed);
-    const double d = std::trunc(a / 10000.0);
-    const double m = std::trunc((a - d * 10000.0) / 100.0);
-    const double s = a - d * 10000.0 - m * 100.0;
-    const double deg = d + m / 60.0 + s / 3600.0;
-    return (packed < 0 ? -deg : deg) * kRadiansPerDegree;
-}
-
 double KiemtraGocDPG(double packed, int& degrees, int& minutes, double& seconds, QStringList& messages)
 {
     const bool negative = packed < 0;
-    QString text = platform::formatShortest(std::fabs(packed));
-    if (text.contains(u'e') || text.contains(u'E'))
-        text = platform::formatFixed(std::fabs(packed), 10);
-    qsizetype point = text.indexOf(u'.');
-    QString integer = point >= 0 ? text.left(point) : text;
-    const QString fraction = point >= 0 ? text.mid(point) : QString();
-    integer = integer.rightJustified(6, u'0');
-    const QString secText = integer.right(2) + fraction;
-    const QString minText = integer.mid(integer.size() - 4, 2);
-    const QString degText = integer.left(integer.size() - 4);
-    degrees = degText.toInt();
-    minutes = minText.toInt();
-    seconds = platform::parseDouble(secText);
+    const PackedDigits p = SplitPackedDigits(packedMagnitudeText(std::fabs(packed)));
+    degrees = p.D;
+    minutes = p.M;
+    seconds = p.S;
     if (degrees >= 360)
         messages << QStringLiteral("Góc nhập vào phần độ = %1 (≥ 360 độ)").arg(degrees);
     if (minutes >= 60)
         messages << QStringLiteral("Góc nhập vào phần phút = %1 (≥ 60 phút)").arg(minutes);
     if (seconds >= 60.0)
-        messages << QStringLiteral("Góc nhập vào phần giây = %1 (≥ 60 giây)").arg(platform::formatShortest(seconds));
-    double rad = (degrees + minutes / 60.0 + seconds / 3600.0) * kRadiansPerDegree;
+        messages << QStringLiteral("Góc nhập vào phần giây = %1 (≥ 60 giây)").arg(platform::formatGeneral(seconds));
+    double rad = DmsToRad(degrees, minutes, seconds);
     if (negative) {
         rad = 2.0 * kPi - rad;
         long long d;
@@ -259,45 +284,43 @@ QString CleanNumberText(const QString& text)
     return out;
 }
 
-double DocGocDPG(const TPointTable& t, int column, int row, TCellMarks& marks)
+std::optional<double> PackedAngleOfText(QStringView cellText)
 {
-    const QString text = t.cell(column, row).trimmed();
+    const QStringView text = cellText.trimmed();
     bool ok = false;
-    const double v = readNumber(text, &ok);
+    const double v = platform::parseDouble(text, &ok);
     if (ok)
         return v;
-    // Degrees, minutes and seconds as columns: every character that cannot be
-    // part of a number separates (blanks, the ring, ' and ").
-    QStringList cols;
-    QString cur;
-    for (QChar c : text) {
-        if (c.isDigit() || c == u'.' || c == u'-' || c == u'+' || c.isLetter()) {
-            cur += c;
-        } else if (!cur.isEmpty()) {
-            cols << cur;
-            cur.clear();
-        }
-    }
-    if (!cur.isEmpty())
-        cols << cur;
-    if (cols.size() >= 3) {
-        bool okD = false, okM = false, okS = false;
-        const int64_t d = platform::parseInt(cols[0], &okD);
-        const int64_t m = platform::parseInt(cols[1], &okM);
-        double s = platform::parseDouble(cols[2], &okS);
-        if (!okS)
-            s = platform::parseDouble(CleanNumberText(cols[2]).trimmed(), &okS);
-        if (okD && okM && okS && m >= 0 && s >= 0)
-            return (d < 0 ? -1.0 : 1.0) * (std::llabs(d) * 10000.0 + double(m) * 100.0 + s);
-    }
-    // Also one or two columns that are no number: a fault, never a silent 0.
+    // Degrees, minutes and seconds as columns of the program's column rule:
+    // blanks, the ring, ' and " separate.
+    ColumnLayout l;
+    ComputeColumns(text, ColumnRule::Normal, l);
+    if (l.count < 3)
+        return std::nullopt;  // also one or two columns: a fault, never a silent 0
+    bool okD = false, okM = false, okS = false;
+    const int64_t d = platform::parseInt(l.column(text, 0), &okD);
+    const int64_t m = platform::parseInt(l.column(text, 1), &okM);
+    const QStringView secondsText = l.column(text, 2);
+    double s = platform::parseDouble(secondsText, &okS);
+    if (!okS)
+        s = platform::parseDouble(CleanNumberText(secondsText.toString()).trimmed(), &okS);
+    if (!okD || !okM || !okS || m < 0 || s < 0)
+        return std::nullopt;
+    return (d < 0 ? -1.0 : 1.0) * (double(std::llabs(d)) * 10000.0 + double(m) * 100.0 + s);
+}
+
+double DocGocDPG(const TCellTable& t, int column, int row, TCellMarks& marks)
+{
+    const std::optional<double> v = PackedAngleOfText(t.cell(column, row));
+    if (v)
+        return *v;
     marks.select(column, row, kMsgAngleBad);
     return kMissingValue;
 }
 
 namespace {
 
-double readAngleCell(const TPointTable& t, int column, int row, const TReadContext& ctx, TCellMarks& marks,
+double readAngleCell(const TCellTable& t, int column, int row, const TReadContext& ctx, TCellMarks& marks,
                      const QString& message)
 {
     const QString text = t.cell(column, row).trimmed();
@@ -317,7 +340,7 @@ double readAngleCell(const TPointTable& t, int column, int row, const TReadConte
     return DocGocDPG(t, column, row, marks);
 }
 
-double readHeight(const TPointTable& t, int column, int row, TCellMarks& marks, bool* present)
+double readHeight(const TCellTable& t, int column, int row, TCellMarks& marks, bool* present)
 {
     if (present)
         *present = false;
@@ -354,7 +377,7 @@ void applyZone(const TReadContext& ctx, int zone)
     ctx.code->L0 = (99.0 + 6.0 * (zone - 17)) * kRadiansPerDegree;
 }
 
-void readXY(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
             double& X, double& Y, bool poleCheck)
 {
     X = Y = kMissingValue;
@@ -378,10 +401,11 @@ void readXY(const TPointTable& t, int row, const TBlockColumns& c, const TReadCo
     bool ok = false;
     const double v = readNumber(yText, &ok);
     if (!ok) {
-        const QStringList cols = splitColumns(yText);
+        ColumnLayout cols;
+        ComputeColumns(yText, ColumnRule::Normal, cols);
         bool okZone = false, okE = false;
-        const int zone = cols.size() == 2 ? int(platform::parseInt(cols[0], &okZone)) : 0;
-        const double easting = cols.size() == 2 ? platform::parseDouble(cols[1], &okE) : 0.0;
+        const int zone = cols.count == 2 ? int(platform::parseInt(cols.column(yText, 0), &okZone)) : 0;
+        const double easting = cols.count == 2 ? platform::parseDouble(cols.column(yText, 1), &okE) : 0.0;
         if (okZone && okE && zone >= 17 && zone <= 20 && easting != 0.0) {
             applyZone(ctx, zone);
             Y = easting;
@@ -417,27 +441,27 @@ void readXY(const TPointTable& t, int row, const TBlockColumns& c, const TReadCo
 
 } // namespace
 
-void DocGocBL(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void DocGocBL(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
               double& B, double& L)
 {
     B = readAngleCell(t, c.X, row, ctx, marks, kMsgLatitudeBad);
     L = readAngleCell(t, c.Y, row, ctx, marks, kMsgLongitudeBad);
 }
 
-void DocGocBLH(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void DocGocBLH(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
                double& B, double& L, double& H)
 {
     DocGocBL(t, row, c, ctx, marks, B, L);
     H = readHeight(t, c.H, row, marks, nullptr);
 }
 
-void DocToadoXY(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void DocToadoXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
                 double& X, double& Y)
 {
     readXY(t, row, c, ctx, marks, X, Y, isNational(ctx.oldSystem));
 }
 
-void DocToadoXYH(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void DocToadoXYH(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
                  double& X, double& Y, double& H, bool* thirdPresent)
 {
     readXY(t, row, c, ctx, marks, X, Y, true);
@@ -464,7 +488,7 @@ QString Taosothuc(const QString& s, const QString& ma)
     return r + ".000";
 }
 
-bool HasKetQua(const TPointTable& t)
+bool HasKetQua(const TCellTable& t)
 {
     const TBlockColumns c = FineColMoi(t.header());
     int names = 0;
@@ -479,28 +503,27 @@ bool HasKetQua(const TPointTable& t)
     return false;
 }
 
+namespace {
+
+// "02" -> "2", "03.50" -> "3.50": the page's marked text has no zero in front.
+QString withoutLeadingZero(const QString& t)
+{
+    return t.size() > 1 && t[0] == u'0' && t[1].isDigit() ? t.mid(1) : t;
+}
+
+} // namespace
+
 QString formatResultAngle(double radians, const TAngleFormat& format, const QString& mark)
 {
-    const double degrees = radians * kDegreesPerRadian;
     if (format.Deg == kDegDecimal)
-        return platform::formatFixed(degrees, format.Tpgoc);
+        return platform::formatFixed(radians * kDegreesPerRadian, format.Tpgoc);
     if (format.Deg == kDegRadian)
         return platform::formatFixed(radians, format.Tpgoc);
-    long long d;
-    int m;
-    double s;
-    splitDms(degrees, format.Tpgoc, d, m, s);
-    const QString sign = degrees < 0 ? QStringLiteral("-") : QString();
-    const QString dText = QString::number(d).rightJustified(2);
-    QString mText = QString::number(m);
-    QString sText = platform::formatFixed(s, format.Tpgoc).trimmed();
-    if (format.Deg == kDegMarked)
-        return sign + dText.trimmed() + QStringLiteral("˚") + mText + u'\'' + sText + u'"' + mark;
-    if (m < 10)
-        mText = "0" + mText;
-    if (s < 10.0)
-        sText = "0" + sText;
-    return sign + dText.trimmed() + mText + sText;
+    if (format.Deg != kDegMarked)
+        return RadToPackedDmsTextDec(radians, format.Tpgoc);
+    QString d, m, s;
+    RadToDmsTexts(radians, format.Tpgoc, &d, &m, &s);
+    return d + QStringLiteral("˚") + withoutLeadingZero(m) + u'\'' + withoutLeadingZero(s) + u'"' + mark;
 }
 
 QString FormatGocKQ(const QString& text, SourceAngleFormat source, const TAngleFormat& result, const QString& mark)
@@ -509,23 +532,36 @@ QString FormatGocKQ(const QString& text, SourceAngleFormat source, const TAngleF
     if ((source == kSourcePacked && toPacked) || (source == kSourceDegrees && result.Deg == kDegDecimal)
         || (source == kSourceRadians && result.Deg == kDegRadian) || (source == kSourceMarked && (toPacked || toMarked)))
         return text;
-    double radians = 0.0;
+    const int n = result.Tpgoc;
     if (source == kSourceDegrees || source == kSourceRadians) {
+        const QString t = text.trimmed();
         bool ok = false;
-        const double v = platform::parseDouble(text.trimmed(), &ok);
+        const double v = platform::parseDouble(t, &ok);
         if (!ok)
             return QString();
-        radians = source == kSourceDegrees ? v * kRadiansPerDegree : v;
-    } else {
-        TPointTable t;
-        t.setCell(0, 0, text);
-        TCellMarks marks;
-        const double packed = DocGocDPG(t, 0, 0, marks);
-        if (isMissing(packed))
-            return QString();
-        radians = PackedDmsToRad(packed);
+        if (source == kSourceDegrees) {
+            if (toPacked)
+                return DegTextToPackedDmsText(t, n);
+            if (result.Deg == kDegRadian)
+                return DegTextToRadText(t, n);
+            return formatResultAngle(v * kRadiansPerDegree, result, mark);
+        }
+        if (toPacked)
+            return RadTextToPackedDmsText(t, n);
+        if (result.Deg == kDegDecimal)
+            return RadTextToDegText(t, n);
+        return formatResultAngle(v, result, mark);
     }
-    return formatResultAngle(radians, result, toMarked ? mark : QString());
+    // Packed or marked text: the value the readers see (also typed as
+    // columns), then the program's texts of that packed number.
+    const std::optional<double> packed = PackedAngleOfText(text);
+    if (!packed)
+        return QString();
+    if (result.Deg == kDegDecimal)
+        return PackedDmsTextToDegText(PackedNumberText(*packed), n);
+    if (result.Deg == kDegRadian)
+        return PackedDmsTextToRadText(PackedNumberText(*packed), n);
+    return formatResultAngle(PackedDmsToRad(*packed), result, mark);
 }
 
 } // namespace datum

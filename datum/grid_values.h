@@ -1,17 +1,31 @@
 #pragma once
-// The point table of the conversion page as plain rows of cell texts, its
-// column finders, the value readers with their checks and cell marks, and the
-// angle formats of source and result.
+// The point table of the conversion page, its column finders, the value
+// readers with their checks and cell marks, and the angle formats of source
+// and result.
 //
 // Rows 0 and 1 are headings (row 1 holds the column headers), data starts in
 // row 2, column 0 holds the row number. Angles are packed DDDMMSS.s numbers
-// (1053045.5 is 105 degrees 30 minutes 45.5 seconds) unless said otherwise.
+// (1053045.5 is 105 degrees 30 minutes 45.5 seconds) unless said otherwise;
+// packed numbers go to radians with the program's PackedDmsToRad
+// (common/angles.h), and text is cut into columns by the program's column
+// rule (common/column_rules.h).
+//
+// The readers and the engines work on a TCellTable: either the page's grid
+// model (TGridTable) or plain rows of cell texts (TPointTable, for work
+// without a grid). Marks are collected in a TCellMarks; ApplyCellMarks shows
+// them on a grid, and the program's ClearGridErrorMarks (common/grid_cells.h)
+// clears them before the next run.
 
+#include "common/angles.h"
 #include "datum/case_code.h"
+#include "platform/grid/grid_model.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <optional>
 
 namespace datum {
 
@@ -20,14 +34,47 @@ namespace datum {
 inline constexpr double kMissingValue = -999999999999.0;
 inline bool isMissing(double v) { return v == kMissingValue; }
 
-// Cells as text, rows[r][c]; cells beyond a row's end read as empty.
-struct TPointTable {
+// Cells as text, addressed (column, row) from 0; cells outside read as empty.
+class TCellTable {
+public:
+    virtual ~TCellTable() = default;
+    virtual int rowCount() const = 0;
+    virtual QString cell(int column, int row) const = 0;
+    // Writes a cell; a table grows to hold a cell written outside it.
+    virtual void setCell(int column, int row, const QString& text) = 0;
+    // Row 1, the column headers (empty when the table has fewer rows).
+    virtual QStringList header() const = 0;
+
+protected:
+    TCellTable() = default;
+    TCellTable(const TCellTable&) = default;
+    TCellTable& operator=(const TCellTable&) = default;
+};
+
+// Plain rows of cell texts, rows[r][c]; cells beyond a row's end read as empty.
+struct TPointTable final : TCellTable {
     QList<QStringList> rows;
 
-    int rowCount() const { return int(rows.size()); }
-    QString cell(int column, int row) const;
-    void setCell(int column, int row, const QString& text);
-    const QStringList& header() const;  // row 1
+    int rowCount() const override { return int(rows.size()); }
+    QString cell(int column, int row) const override;
+    void setCell(int column, int row, const QString& text) override;
+    QStringList header() const override;
+};
+
+// The page's grid (GridToado, GridDiemTrung) as a table. Results are the
+// program's own changes: written with setCell, outside the undo history. A
+// cell written outside the grid grows it, as a row table grows.
+class TGridTable final : public TCellTable {
+public:
+    explicit TGridTable(platform::GridModel& grid) : grid_(&grid) {}
+    int rowCount() const override { return grid_->rowCount(); }
+    QString cell(int column, int row) const override { return grid_->cell(column, row); }
+    void setCell(int column, int row, const QString& text) override;
+    QStringList header() const override;
+    platform::GridModel& grid() const { return *grid_; }
+
+private:
+    platform::GridModel* grid_;
 };
 
 // A faulty cell: red, with the message as its comment. `select` moves the
@@ -46,6 +93,11 @@ struct TCellMarks {
     // The message of a cell's last mark, empty when none.
     QString at(int column, int row) const;
 };
+// Shows the marks, from index `from` on, on a grid: the cell's background red
+// (platform::kGridRed) and the message as its comment; a reading fault also
+// makes the cell the current one, so after a run the cursor stands on the
+// last faulty cell read.
+void ApplyCellMarks(const TCellMarks& marks, platform::GridModel& grid, int from = 0);
 
 // Header texts of the point table. The ring is U+02DA, not the degree sign.
 inline const QString kHeaderName = QStringLiteral("Tên điểm");
@@ -95,51 +147,74 @@ struct TReadContext {
 };
 
 // B and L of a row as packed numbers (missing when empty or faulty).
-void DocGocBL(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void DocGocBL(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
               double& B, double& L);
 // The same and H (0 when empty; faulty H is marked and 0).
-void DocGocBLH(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void DocGocBLH(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
                double& B, double& L, double& H);
 // X and Y of a row, with the zone-prefixed eastings (17..20 before the
 // easting, or zone x 10^6 + easting) and the range checks.
-void DocToadoXY(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void DocToadoXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
                 double& X, double& Y);
 // The same and the third value (H or Z): 0 when empty, with `thirdPresent`
 // (may be null) telling whether the cell held a number.
-void DocToadoXYH(const TPointTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
+void DocToadoXYH(const TCellTable& t, int row, const TBlockColumns& c, const TReadContext& ctx, TCellMarks& marks,
                  double& X, double& Y, double& H, bool* thirdPresent = nullptr);
 
 // A packed angle from a cell holding a number, or degrees, minutes and seconds
-// as three columns ("21 02 33.5", "21˚02'33.5\"N"). Anything else is faulty:
+// as three or more columns by the column rule ("21 02 33.5", "21˚02'33.5\"N";
+// a seconds column with a sign after it is cleaned with CleanNumberText).
+// Anything else is faulty, also one or two columns that are no number:
 // marked, missing.
-double DocGocDPG(const TPointTable& t, int column, int row, TCellMarks& marks);
-// Checks a packed angle and converts it to radians. Parts out of range give
-// one message each (in `messages`); a negative angle gives 2 pi minus the
-// angle, with the parts of the result.
+double DocGocDPG(const TCellTable& t, int column, int row, TCellMarks& marks);
+// The same reading of one text, without a mark: nothing when it is faulty.
+std::optional<double> PackedAngleOfText(QStringView text);
+// A packed number as text for the program's angle texts, which cut the digits
+// from it: 15 significant digits, never an exponent ("1000000", "210233.5").
+QString PackedNumberText(double packed);
+// Checks a packed angle and converts it to radians. The digits are cut from
+// the number's text (SplitPackedDigits); no carries. Parts out of range give
+// one message each, collected in `messages` for the caller to show (the
+// program's PackedDmsToRadChecked shows them itself). A negative angle gives
+// 2 pi minus the angle, with the parts of the result, whose seconds are
+// rounded to 10 decimals and carried, so 360 - 105 30' 45" reads 254 29' 15"
+// rather than 254 29' 14.99999999".
 double KiemtraGocDPG(double packed, int& degrees, int& minutes, double& seconds, QStringList& messages);
-// Decimal degrees or radians to a packed angle; seconds that come out as 60
-// carry into the minutes (and 60 minutes into the degrees). Signed.
+// Decimal degrees or radians to a packed angle (signed). The page's own
+// conversion: seconds within 1e-14 of a whole minute are 0, and seconds that
+// come out as 60 at 12 decimals carry into the minutes (and 60 minutes into
+// the degrees); there is no wrap at 360 degrees. 64-bit degrees, so any
+// number a cell holds is split without overflow.
 double DegToPackedDms(double degrees);
 double RadToPackedDms(double radians);
-// A signed packed angle to radians (no range check).
-double PackedDmsToRad(double packed);
-// Removes every character other than blank, "." and digits.
+// Removes every character other than blank, "." and digits (the program's
+// text helpers have no such cleaner).
 QString CleanNumberText(const QString& text);
 // Pads a coordinate text for the outside transfer program: X to 7 and Y to 6
 // integer digits ("12345" -> "012345.000" for "Y").
 QString Taosothuc(const QString& s, const QString& ma);
 // True when the new block has results in its first two data rows.
-bool HasKetQua(const TPointTable& t);
+bool HasKetQua(const TCellTable& t);
 
-// An angle (radians) as result text: packed DDDMMSS.s, marked text
-// d˚m's"<mark>, decimal degrees or radians, with the format's decimals.
-// Seconds that round to 60 carry into the minutes.
+// An angle (radians) as result text, with the format's decimals; halves of
+// the last decimal go to the even neighbour, and seconds that round to 60
+// carry into the minutes.
+//   packed          DDDMMSS.ss, the program's RadToPackedDmsTextDec;
+//   marked text     the page's own form d˚m's.ss"<mark>: the ring U+02DA of
+//                   its headings, minutes and seconds without a zero in front
+//                   ("21˚2'3.50\"N"), where the program's mark text writes
+//                   21°02'03.50"; built on RadToDmsTexts;
+//   decimal degrees and radians with the decimals, nothing more.
 QString formatResultAngle(double radians, const TAngleFormat& format, const QString& mark);
 
 // An angle text of the source format in the result format, with the mark
 // ("N", "E") after marked-text results. Packed to packed, degrees to degrees,
 // radians to radians, and marked text to packed or marked text, keep the text
-// as it stands. Empty when the text does not read as an angle.
+// as it stands. Empty when the text does not read as an angle. The other
+// conversions are the program's angle texts (DegTextToPackedDmsText,
+// PackedDmsTextToDegText, ...) on the value the readers see; results in
+// marked text take the page's form of formatResultAngle, so a column of
+// marked results reads the same whichever engine wrote it.
 QString FormatGocKQ(const QString& text, SourceAngleFormat source, const TAngleFormat& result, const QString& mark);
 
 // Texts of the readers' marks.

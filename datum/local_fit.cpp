@@ -1,8 +1,8 @@
 #include "datum/local_fit.h"
 
+#include "common/column_rules.h"
 #include "datum/projection/ellipsoid.h"
 #include "datum/projection/transverse_mercator.h"
-#include "datum/text_columns.h"
 #include "platform/core/encoding.h"
 #include "platform/core/numtext.h"
 
@@ -15,17 +15,20 @@ CommonPointList parseCommonPoints(const QString& text)
 {
     CommonPointList list;
     const QStringList lines = text.split(u'\n');
+    ColumnLayout c;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList c = splitColumns(lines[i]);
-        if (c.size() != 5)
+        // Columns by the program's rule, as the list reads the archive.
+        const QString& line = lines[i];
+        ComputeColumns(line, ColumnRule::Normal, c);
+        if (c.count != 5)
             continue;
         bool ok[4];
         TDiemGoc p;
-        p.Ten = c[0];
-        p.X2 = platform::parseDouble(c[1], &ok[0]);
-        p.Y2 = platform::parseDouble(c[2], &ok[1]);
-        p.X7 = platform::parseDouble(c[3], &ok[2]);
-        p.Y7 = platform::parseDouble(c[4], &ok[3]);
+        p.Ten = c.column(line, 0).toString();
+        p.X2 = platform::parseDouble(c.column(line, 1), &ok[0]);
+        p.Y2 = platform::parseDouble(c.column(line, 2), &ok[1]);
+        p.X7 = platform::parseDouble(c.column(line, 3), &ok[2]);
+        p.Y7 = platform::parseDouble(c.column(line, 4), &ok[3]);
         if (ok[0] && ok[1] && ok[2] && ok[3])
             list.push_back(p);
     }

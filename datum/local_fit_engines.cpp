@@ -22,7 +22,7 @@ struct Columns {
     bool valid = false;
 };
 
-Columns columnsOf(const TPointTable& t)
+Columns columnsOf(const TCellTable& t)
 {
     Columns c;
     c.old = FineColCu(t.header());
@@ -46,7 +46,7 @@ struct Source {
     bool geodetic = false;
 };
 
-bool readSource(const TPointTable& t, int row, const Columns& c, TEngineContext& ctx, TCellMarks& marks, Source& s)
+bool readSource(const TCellTable& t, int row, const Columns& c, TEngineContext& ctx, TCellMarks& marks, Source& s)
 {
     TReadContext rc{ctx.oldSystem, ctx.sourceAngles, &ctx.code};
     const TConversionSettings& st = ctx.settings;
@@ -74,7 +74,7 @@ bool readSource(const TPointTable& t, int row, const Columns& c, TEngineContext&
     return true;
 }
 
-void writeAngles(TPointTable& t, int row, int R, double B, double L, const TCaseCode& code)
+void writeAngles(TCellTable& t, int row, int R, double B, double L, const TCaseCode& code)
 {
     t.setCell(R + 1, row, formatResultAngle(B, code.angle, "N"));
     t.setCell(R + 2, row, formatResultAngle(L, code.angle, "E"));
@@ -97,7 +97,7 @@ bool fitRow(TLocalFit& local, const CommonPointList& points, double X, double Y,
 
 } // namespace
 
-RunResult TinhchuyenVN2000toHN72VQ(TPointTable& t, TEngineContext& ctx, const CommonPointList& points,
+RunResult TinhchuyenVN2000toHN72VQ(TCellTable& t, TEngineContext& ctx, const CommonPointList& points,
                                    TCellMarks& marks, TRunState& run, const platform::StopFlag* stop)
 {
     if (points.empty())
@@ -180,7 +180,7 @@ RunResult TinhchuyenVN2000toHN72VQ(TPointTable& t, TEngineContext& ctx, const Co
     return RunResult::Completed;
 }
 
-RunResult TinhchuyenHN72toVN2000VQ(TPointTable& t, TEngineContext& ctx, const CommonPointList& points,
+RunResult TinhchuyenHN72toVN2000VQ(TCellTable& t, TEngineContext& ctx, const CommonPointList& points,
                                    TCellMarks& marks, TRunState& run, const platform::StopFlag* stop)
 {
     if (points.empty())

@@ -14,9 +14,9 @@ inline const QString kNoCommonPoints =
     QStringLiteral("Không có dữ liệu điểm trùng VN2000-HN72: không đọc được tệp \"Geodata/VN2000-HN72.dat\"");
 
 // Throws Failure(kNoCommonPoints) when `points` is empty.
-RunResult TinhchuyenVN2000toHN72VQ(TPointTable& table, TEngineContext& ctx, const CommonPointList& points,
+RunResult TinhchuyenVN2000toHN72VQ(TCellTable& table, TEngineContext& ctx, const CommonPointList& points,
                                    TCellMarks& marks, TRunState& run, const platform::StopFlag* stop = nullptr);
-RunResult TinhchuyenHN72toVN2000VQ(TPointTable& table, TEngineContext& ctx, const CommonPointList& points,
+RunResult TinhchuyenHN72toVN2000VQ(TCellTable& table, TEngineContext& ctx, const CommonPointList& points,
                                    TCellMarks& marks, TRunState& run, const platform::StopFlag* stop = nullptr);
 
 } // namespace datum

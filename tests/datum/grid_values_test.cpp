@@ -210,3 +210,77 @@ TEST(GridValues, AngleTextsBetweenFormats)
         EXPECT_EQ(FormatGocKQ(QString::fromUtf8(c.text), c.source, c.result, "N"), QString::fromUtf8(c.expected))
             << c.text;
 }
+
+TEST(GridValues, CellTextsByTheProgramsColumnRule)
+{
+    struct Case {
+        const char* text;
+        double packed;  // kMissingValue: faulty
+    };
+    const Case cases[] = {
+        {"21°02'33.5\"", 210233.5},       // the degree sign separates like the ring
+        {"21 02 33.5\"", 210233.5},       // the last column keeps the quote; it is cleaned off
+        {"21;02;33.5", 210233.5},         // any separator of the rule
+        {"-21 02 33.5", -210233.5},
+        {"21 02 33.5 N", 210233.5},       // more than three columns: the first three
+        {"21/02/33.5", kMissingValue},    // "/" is a column character: one column
+        {"21 62", kMissingValue},
+        {"21 02 x", kMissingValue},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> v = PackedAngleOfText(QString::fromUtf8(c.text));
+        if (isMissing(c.packed))
+            EXPECT_FALSE(v) << c.text;
+        else
+            EXPECT_NEAR(v.value_or(0), c.packed, 1e-9) << c.text;
+    }
+    EXPECT_EQ(PackedNumberText(1000000), "1000000") << "100 degrees, not 1e+06";
+    EXPECT_EQ(PackedNumberText(-210233.5), "-210233.5");
+    EXPECT_EQ(PackedNumberText(0.00001), "0.00001");
+
+    // 100 degrees: the digits are cut from "1000000", not from an exponent form.
+    int d, m;
+    double s;
+    QStringList messages;
+    EXPECT_NEAR(KiemtraGocDPG(1000000, d, m, s, messages), 100 * kRadiansPerDegree, 1e-15);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(d, 100);
+    // A negative angle gives whole parts of 360 degrees minus it.
+    KiemtraGocDPG(-1053045, d, m, s, messages);
+    EXPECT_EQ(d, 254);
+    EXPECT_EQ(m, 29);
+    EXPECT_NEAR(s, 15.0, 1e-8);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST(GridValues, AngleTextsOnTheProgramsConversions)
+{
+    struct Case {
+        SourceAngleFormat source;
+        const char* text;
+        TAngleFormat result;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Typed as columns in a packed column: read as the readers read it.
+        {kSourcePacked, "21 02 33.5", {kDegDecimal, 6}, "21.042639"},
+        {kSourcePacked, "21 02 33.5", {kDegMarked, 2}, "21\u02DA2'33.50\"N"},
+        {kSourcePacked, "-210233.5", {kDegRadian, 9}, "-0.367263332"},
+        // 59.99999" carried before rounding: never 60 seconds.
+        {kSourceDegrees, "21.99999999", {kDegPacked, 2}, "220000.00"},
+        {kSourceDegrees, "21.5", {kDegMarked, 0}, "21\u02DA30'0\"N"},
+        {kSourceRadians, "0.3752457891787809", {kDegDecimal, 8}, "21.50000000"},
+        {kSourceRadians, "0.3752457891787809", {kDegMarked, 1}, "21\u02DA30'0.0\"N"},
+        {kSourceMarked, "21\u02DA02'33.5\"N", {kDegRadian, 9}, "0.367263332"},
+        {kSourceDegrees, "x", {kDegPacked, 2}, ""},
+        {kSourceRadians, "", {kDegDecimal, 6}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatGocKQ(QString::fromUtf8(c.text), c.source, c.result, "N"), QString::fromUtf8(c.expected))
+            << c.text;
+    // The page's marked text: ring, no zero in front of minutes or seconds;
+    // a seconds value that rounds to 60 carries into the minutes.
+    EXPECT_EQ(formatResultAngle(PackedDmsToRad(210203.05), {kDegMarked, 2}, "N"), QString::fromUtf8("21\u02DA2'3.05\"N"));
+    EXPECT_EQ(formatResultAngle(-PackedDmsToRad(210959.996), {kDegMarked, 2}, "E"),
+              QString::fromUtf8("-21\u02DA10'0.00\"E"));
+}
