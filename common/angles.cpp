@@ -179,10 +179,17 @@ double DmsToRad(double D, double M, double S) { return (D + M / 60.0 + S / 3600.
 double PackedDmsToRad(double packed)
 {
     const double x = std::fabs(packed);
-    const double q = x / 10000.0;
-    double D = std::trunc(q);
-    double M = std::trunc(100.0 * (q - D));
-    double S = 100.0 * (100.0 * (q - D) - M);
+    // Minutes and seconds are taken from the remainder x - 10000 D, which is
+    // exact, rather than from the fraction of x / 10000, which is not
+    // (1053000 would come back as 105.49999999999999 degrees).
+    double D = std::trunc(x / 10000.0);
+    if (x - 10000.0 * D < 0.0)
+        D -= 1.0;
+    const double rest = x - 10000.0 * D;
+    double M = std::trunc(rest / 100.0);
+    if (rest - 100.0 * M < 0.0)
+        M -= 1.0;
+    double S = rest - 100.0 * M;
     const double R = roundEven(S);
     if (R == 100.0) {
         S -= 100.0;

@@ -214,3 +214,24 @@ TEST(Angles, DirectionsFromDifferences)
     EXPECT_EQ(DeltaToDegText(1, std::tan(5 * kPi / 180), 8, 3), "  05.000");
     EXPECT_EQ(DeltaToDegText(-1, 0, 0, 1), "180.0");
 }
+
+TEST(PackedAngles, MinutesAndSecondsComeOutExact)
+{
+    // The packed value's own digits, not a rounded fraction of it.
+    struct Case {
+        double packed;
+        int d, m;
+        double s;
+    } cases[] = {
+        {1053000, 105, 30, 0}, {1054500, 105, 45, 0}, {3585959.49, 358, 59, 59.49},
+        {212533.5, 21, 25, 33.5}, {100.25, 0, 1, 0.25}, {1080000, 108, 0, 0},
+    };
+    for (const Case& c : cases) {
+        // Whole values come out bit for bit; fractional seconds within the
+        // packed number's own representation (1e-9 arc second).
+        if (c.s == std::trunc(c.s))
+            EXPECT_EQ(PackedDmsToRad(c.packed), DmsToRad(c.d, c.m, c.s)) << c.packed;
+        else
+            EXPECT_NEAR(PackedDmsToRad(c.packed), DmsToRad(c.d, c.m, c.s), 5e-15) << c.packed;
+    }
+}
