@@ -2,6 +2,8 @@
 
 #include "fmain.h"
 
+#include "common/a_string_list.h"
+
 #include "platform/core/dialogs.h"
 #include "platform/core/ui/qt_dialogs.h"
 
@@ -12,6 +14,8 @@ namespace companion {
 int runVostel(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Vostel"));
+    // The companion's text lists read ".DXF" files by its own rule.
+    SetStringListFlavour(StringListFlavour::Companion);
     platform::QtDialogs dialogs;
     platform::Dialogs* previous = platform::Dialogs::install(&dialogs);
     int rc = 0;
