@@ -1,6 +1,7 @@
 #include "network/plane_engine/accuracy.h"
 
 #include "network/plane_engine/equations.h"
+#include "network/plane_engine/rtf_text.h"
 #include "platform/core/numtext.h"
 
 #include <cmath>
@@ -191,11 +192,11 @@ void EvaluatePointErrors(PlaneRun& run, const NormalSystem& Q, const QString& wa
         d.LastMp = mp;
         if (mp > largest) {
             largest = mp;
-            largestName = d.PointName[i].trimmed();
+            largestName = rtfEscape(d.PointName[i].trimmed());
         }
         if (mp < smallest) {
             smallest = mp;
-            smallestName = d.PointName[i].trimmed();
+            smallestName = rtfEscape(d.PointName[i].trimmed());
         }
     }
     const int L = d.LengthDecimals;
@@ -283,7 +284,8 @@ void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
             d.ReciprocalMaText.push_back(maText);
             if (bothFixed)
                 continue;
-            const QString na = d.PointName[a].trimmed(), nb = d.PointName[b].trimmed();
+            // The summary texts are RTF (they carry red marks): names join them escaped.
+            const QString na = rtfEscape(d.PointName[a].trimmed()), nb = rtfEscape(d.PointName[b].trimmed());
             if (mA > largestMa) {
                 largestMa = mA;
                 largestMaNames[0] = na;

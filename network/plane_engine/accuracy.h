@@ -4,7 +4,9 @@
 // seven summary texts and the residual tables of angles, distances and
 // azimuths, as ready texts for the adjustment report. Values beyond the
 // limits of Thongso1Current are prefixed with the red mark "\cf1 " while its
-// Check is on.
+// Check is on. The texts are RTF as the report prints them: the point names
+// in the accuracy summary (AccuracySummaryText) are escaped here, once; the
+// name lists (ReciprocalFromName, ...) stay plain and the report escapes them.
 
 #include "network/plane_engine/normal_solver.h"
 

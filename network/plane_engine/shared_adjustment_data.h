@@ -228,7 +228,8 @@ void ResetClosureLists();
 int addResetHook(std::function<void()> hook);
 void removeResetHook(int handle);
 
-// Index helpers of the point table (radians, metres).
+// Index helpers of the point table (radians, metres), over common's Azimuth
+// and PlaneDistance (common/plane_geometry.h).
 // Grid azimuth of (x1, y1) -> (x2, y2), 0 <= result < 2*pi, clockwise from
 // north; 0 for equal points.
 double Azimuth(double x1, double y1, double x2, double y2);
