@@ -1,5 +1,7 @@
 #include "network/plane_engine/accuracy.h"
 
+#include "common/angles.h"
+
 #include "network/plane_engine/equations.h"
 #include "network/plane_engine/rtf_text.h"
 #include "platform/core/numtext.h"
@@ -12,27 +14,7 @@ namespace plane_engine {
 using platform::formatFixed;
 using platform::formatInt;
 
-void RadToDms(double angle, int* degrees, int* minutes, double* seconds)
-{
-    const double total = angle * 180.0 / std::numbers::pi;
-    int d = int(std::trunc(total));
-    const double minutesTotal = (total - d) * 60.0;
-    int m = int(std::trunc(minutesTotal));
-    double s = (minutesTotal - m) * 60.0;
-    if (s >= 59.995) {
-        m += 1;
-        s = std::fabs(s - 60.0);
-    }
-    if (m >= 60) {
-        d += 1;
-        m -= 60;
-    }
-    if (d >= 360)
-        d -= 360;
-    *degrees = d;
-    *minutes = m;
-    *seconds = s;
-}
+void RadToDms(double angle, int* degrees, int* minutes, double* seconds) { ::RadToDms(angle, degrees, minutes, seconds); }
 
 void SplitDms(double angle, int* degrees, int* minutes, double* seconds)
 {

@@ -15,7 +15,8 @@ namespace plane_engine {
 // The RTF prefix of a value beyond its limit.
 inline const QString kRedMark = QStringLiteral("\\cf1 ");
 
-// Degrees and minutes by truncation, seconds real (radians in). Seconds of
+// Common's RadToDms (common/angles.h): degrees and minutes by truncation,
+// seconds real (radians in). Seconds of
 // 59.995 or more carry one minute and keep |seconds - 60|; 60 minutes carry
 // one degree; 360 degrees become 0.
 void RadToDms(double angle, int* degrees, int* minutes, double* seconds);
