@@ -26,6 +26,10 @@ void appendField(QString& line, const QString& field)
     line += field;
 }
 
+// Blank-separated fields, not common's column rule: these are the engine's
+// own files, written name first with blanks between the fields, and a point
+// name may hold any character but a blank ("P{1}", "K-2,3"), which the
+// column rule would cut apart.
 QStringList splitColumns(const QString& line)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));

@@ -30,7 +30,7 @@ inline constexpr double kNotComputed = -99999999999.0;
 // An uncomputed round closure.
 inline constexpr double kRoundNotComputed = 99999999999.0;
 // Arc seconds per radian.
-inline constexpr double kRho = 206264.806247096363;
+inline constexpr double kRho = 206264.806247096363; // geometry_constants::kRho
 
 // One limit set of the accuracy criteria (one network class). Units: seconds
 // for angles and azimuths, metres for lengths and errors, plain numbers for
@@ -143,6 +143,11 @@ struct SharedAdjustmentData {
     double LocalOriginX = kNotComputed, LocalOriginY = kNotComputed;
 
     // ---- Report data (written by the engine, read and emptied by the reports) --
+    // The ...Text lists, StabilityConclusion and the closure-check lines
+    // (ClosureChecklist, FixedAngleCheckLines, RoundPointCheckLines) are RTF
+    // as the reports print them: their writers escape any point name with
+    // rtfEscape (rtf_text.h). The ...Name lists hold plain names, escaped by
+    // the reports.
     RealList PointErrorX, PointErrorY, PointErrorP; // m, 1..FigureNewCount
     double LastMx = 0, LastMy = 0, LastMp = 0;      // the last point evaluated
     int OrientationAzimuthOnly = 0;
