@@ -12,6 +12,7 @@
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,4 +210,50 @@ TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
         EXPECT_TRUE(text.contains(q.name.toUpper())) << q.name.toStdString();
     const QString sheet = report_test::unrtfText(dir.filePath(QStringLiteral("luoi_THTD.rtf")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("M{4}\\1"))) << sheet.toStdString();
+}
+
+TEST(PlaneRun, CheckOnlyRunWritesTheClosureReportAndNoResults)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ScriptedDialogs dialogs;
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+    RecordingRunHost host;
+    host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+    host.config.projection = plane_engine::ProjectionChoice::None;
+    host.config.checkOnlyRun = true;
+    plane_engine::PlaneRun run(data, state, host);
+    plane_run::RunPlaneNetwork(run, syntheticTables());
+    EXPECT_TRUE(host.lastClosureReport.written());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("luoi_kl.rtf"))));
+    for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
+                                QStringLiteral("luoi_THTD.rtf")})
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(host.placedBy.empty());
+}
+
+TEST(PlaneRun, APointNoMethodReachesStopsTheRunBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ScriptedDialogs dialogs;
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+    RecordingRunHost host;
+    host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+    host.config.projection = plane_engine::ProjectionChoice::None;
+    plane_engine::PlaneRun run(data, state, host);
+    PlaneNetworkTables tables = syntheticTables();
+    // A station with one angle between two fixed points and nothing else.
+    tables.angles.push_back({QStringLiteral("GPS1"), QStringLiteral("LOOSE"), QStringLiteral("GPS2"), 450000.0});
+    EXPECT_THROW(plane_run::RunPlaneNetwork(run, tables), plane_engine::PlaneRunStopped);
+    EXPECT_TRUE(state.EngineErrorLog.isEmpty()); // shown and emptied
+    bool named = false;
+    for (const QString& line : host.shownErrors)
+        named |= line.contains(QStringLiteral("LOOSE"));
+    EXPECT_TRUE(named) << host.shownErrors.join(QLatin1Char(10)).toStdString() << " / " << host.questions.join(QLatin1Char(10)).toStdString();
+    for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
+                                QStringLiteral("luoi_THTD.rtf")})
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
 }
