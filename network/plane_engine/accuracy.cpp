@@ -1,6 +1,9 @@
 #include "network/plane_engine/accuracy.h"
 
+#include "common/angles.h"
+
 #include "network/plane_engine/equations.h"
+#include "network/plane_engine/rtf_text.h"
 #include "platform/core/numtext.h"
 
 #include <cmath>
@@ -11,27 +14,7 @@ namespace plane_engine {
 using platform::formatFixed;
 using platform::formatInt;
 
-void RadToDms(double angle, int* degrees, int* minutes, double* seconds)
-{
-    const double total = angle * 180.0 / std::numbers::pi;
-    int d = int(std::trunc(total));
-    const double minutesTotal = (total - d) * 60.0;
-    int m = int(std::trunc(minutesTotal));
-    double s = (minutesTotal - m) * 60.0;
-    if (s >= 59.995) {
-        m += 1;
-        s = std::fabs(s - 60.0);
-    }
-    if (m >= 60) {
-        d += 1;
-        m -= 60;
-    }
-    if (d >= 360)
-        d -= 360;
-    *degrees = d;
-    *minutes = m;
-    *seconds = s;
-}
+void RadToDms(double angle, int* degrees, int* minutes, double* seconds) { ::RadToDms(angle, degrees, minutes, seconds); }
 
 void SplitDms(double angle, int* degrees, int* minutes, double* seconds)
 {
@@ -191,11 +174,11 @@ void EvaluatePointErrors(PlaneRun& run, const NormalSystem& Q, const QString& wa
         d.LastMp = mp;
         if (mp > largest) {
             largest = mp;
-            largestName = d.PointName[i].trimmed();
+            largestName = rtfEscape(d.PointName[i].trimmed());
         }
         if (mp < smallest) {
             smallest = mp;
-            smallestName = d.PointName[i].trimmed();
+            smallestName = rtfEscape(d.PointName[i].trimmed());
         }
     }
     const int L = d.LengthDecimals;
@@ -283,7 +266,8 @@ void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
             d.ReciprocalMaText.push_back(maText);
             if (bothFixed)
                 continue;
-            const QString na = d.PointName[a].trimmed(), nb = d.PointName[b].trimmed();
+            // The summary texts are RTF (they carry red marks): names join them escaped.
+            const QString na = rtfEscape(d.PointName[a].trimmed()), nb = rtfEscape(d.PointName[b].trimmed());
             if (mA > largestMa) {
                 largestMa = mA;
                 largestMaNames[0] = na;

@@ -4,7 +4,9 @@
 // seven summary texts and the residual tables of angles, distances and
 // azimuths, as ready texts for the adjustment report. Values beyond the
 // limits of Thongso1Current are prefixed with the red mark "\cf1 " while its
-// Check is on.
+// Check is on. The texts are RTF as the report prints them: the point names
+// in the accuracy summary (AccuracySummaryText) are escaped here, once; the
+// name lists (ReciprocalFromName, ...) stay plain and the report escapes them.
 
 #include "network/plane_engine/normal_solver.h"
 
@@ -13,7 +15,8 @@ namespace plane_engine {
 // The RTF prefix of a value beyond its limit.
 inline const QString kRedMark = QStringLiteral("\\cf1 ");
 
-// Degrees and minutes by truncation, seconds real (radians in). Seconds of
+// Common's RadToDms (common/angles.h): degrees and minutes by truncation,
+// seconds real (radians in). Seconds of
 // 59.995 or more carry one minute and keep |seconds - 60|; 60 minutes carry
 // one degree; 360 degrees become 0.
 void RadToDms(double angle, int* degrees, int* minutes, double* seconds);

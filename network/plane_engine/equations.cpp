@@ -1,5 +1,7 @@
 #include "network/plane_engine/equations.h"
 
+#include "common/plane_geometry.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -40,18 +42,6 @@ double FoldSeconds(double s)
             s += 2 * half;
     }
     return s;
-}
-
-double DirectionReductionToGrid(double x1, double y1, double x2, double y2, double R)
-{
-    const double u1 = y1 - 500000.0;
-    const double u2 = y2 - 500000.0;
-    return kRho / (6 * R * R) * (x1 - x2) * (2 * u1 + u2);
-}
-
-double AngleReductionToGrid(double xl, double yl, double xm, double ym, double xr, double yr, double R)
-{
-    return DirectionReductionToGrid(xm, ym, xr, yr, R) - DirectionReductionToGrid(xm, ym, xl, yl, R);
 }
 
 double DistanceEquation(PlaneRun& run, int k)
@@ -101,8 +91,11 @@ double AngleEquation(PlaneRun& run, int k, double* freeTerm)
     if (applyGridCorrection(run)) {
         if (int(d.AngleReduction.size()) <= k)
             d.AngleReduction.resize(k + 1, 0.0);
-        d.AngleReduction[k] = AngleReductionToGrid(d.PointX[l], d.PointY[l], d.PointX[m], d.PointY[m], d.PointX[r],
-                                                   d.PointY[r], d.EarthRadius);
+        // The angle turns clockwise from the left ray to the right one, so its
+        // correction is delta(m->r) - delta(m->l): common's function gives
+        // delta(S->1) - delta(S->2), hence the right point goes first.
+        d.AngleReduction[k] = ::AngleReductionToGrid(d.PointX[r], d.PointY[r], d.PointX[m], d.PointY[m], d.PointX[l],
+                                                     d.PointY[l]);
         measured += d.AngleReduction[k];
     }
     row[7] = FoldSeconds(beta * kRho - measured);
@@ -134,7 +127,7 @@ double AzimuthEquation(PlaneRun& run, int k, double* freeTerm)
         if (int(d.AzimuthReduction.size()) <= k)
             d.AzimuthReduction.resize(k + 1, 0.0);
         d.AzimuthReduction[k] =
-            DirectionReductionToGrid(d.PointX[i], d.PointY[i], d.PointX[j], d.PointY[j], d.EarthRadius);
+            ::DirectionReductionToGrid(d.PointX[i], d.PointY[i], d.PointX[j], d.PointY[j]);
         measured += d.AzimuthReduction[k];
     }
     row[5] = FoldSeconds(alpha * kRho - measured);

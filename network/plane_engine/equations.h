@@ -27,13 +27,9 @@ double AzimuthEquation(PlaneRun& run, int k, double* freeTerm);
 // Folds an angle difference in seconds into (-648000, 648000].
 double FoldSeconds(double seconds);
 
-// Arc-to-chord corrections (s), to be added to a measured direction 1 -> 2 or
-// angle; X north, Y east with the false easting 500000 m; R the Earth radius.
-//   delta12 = rho / (6 R^2) (x1 - x2) (2 y1 + y2),  y = Y - 500000.
-double DirectionReductionToGrid(double x1, double y1, double x2, double y2, double earthRadius);
-// The correction of the angle at (xm, ym) from the left point to the right
-// point: delta(m -> r) - delta(m -> l).
-double AngleReductionToGrid(double xl, double yl, double xm, double ym, double xr, double yr, double earthRadius);
+// The arc-to-chord corrections of angles and azimuths are common's
+// DirectionReductionToGrid and AngleReductionToGrid (common/plane_geometry.h),
+// R = 6371000 m as the engine's EarthRadius always is.
 
 // Adds p * a^T a of the current row (k row points, u unknowns) into the packed
 // matrix NormalMatrix; a fixed point's columns are skipped. During the first

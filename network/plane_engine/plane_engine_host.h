@@ -5,6 +5,7 @@
 // boxes, and the steps other modules plug in). Tests drive the engine with a
 // scripted host (ScriptedPlaneHost in the tests' support header).
 
+#include "network/plane_engine/report_language.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -20,7 +21,6 @@ enum class PlaneMethod { Constrained = 0, Free = 1 };               // RadioGrou
 enum class DistanceErrorFormula { Linear = 0, RootSumSquare = 1 };  // ComboBox6: a + b.ppm / sqrt(a.a + b.b.ppm)
 enum class UnitWeightChoice { One = 0, Mb = 1 };                    // CboBoxTSDV: "1" / "Mb"
 enum class RelativeRounding { Units = 0, Tens = 1, Hundreds = 2, Thousands = 3 }; // CBoxLamtron
-enum class ReportLanguage { Vietnamese = 0, English = 1 };          // RadioGroup10
 enum class DistanceReduction { Ellipsoid = 0, SurfaceHeight = 1, None = 2 }; // RadioGroup3
 enum class ProjectionChoice { Hn72Gauss = 0, Vn2000Zone3 = 1, Vn2000Zone6 = 2, None = 3 }; // RadioGroup4
 enum class HeightSource { SurveyMean = 0, PerPoint = 1 };           // RadioGroup9

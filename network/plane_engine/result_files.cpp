@@ -1,5 +1,7 @@
 #include "network/plane_engine/result_files.h"
 
+#include "common/names.h"
+
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
@@ -12,14 +14,7 @@ namespace plane_engine {
 
 using platform::formatFixed;
 
-QString StripFileExt(const QString& path)
-{
-    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < slash)
-        return path;
-    return path.left(dot);
-}
+QString StripFileExt(const QString& path) { return StripPathExt(path); }
 
 namespace {
 
@@ -31,6 +26,10 @@ void appendField(QString& line, const QString& field)
     line += field;
 }
 
+// Blank-separated fields, not common's column rule: these are the engine's
+// own files, written name first with blanks between the fields, and a point
+// name may hold any character but a blank ("P{1}", "K-2,3"), which the
+// column rule would cut apart.
 QStringList splitColumns(const QString& line)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));

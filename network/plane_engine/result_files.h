@@ -14,7 +14,8 @@
 
 namespace plane_engine {
 
-// The path without the extension of its last component ("a.b/c" stays "a.b/c").
+// The path without the extension of its last component ("a.b/c" stays "a.b/c"):
+// common's StripPathExt (a leading dot names a hidden file, not an extension).
 QString StripFileExt(const QString& path);
 
 // One result line. withHeight: the ".xyh" form.

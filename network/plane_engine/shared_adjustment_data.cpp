@@ -1,5 +1,7 @@
 #include "network/plane_engine/shared_adjustment_data.h"
 
+#include "common/plane_geometry.h"
+
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -111,41 +113,16 @@ void ResetPlaneAdjustment() { ResetPlaneAdjustment(sharedAdjustmentData(), plane
 
 void ResetClosureLists() { ResetClosureLists(sharedAdjustmentData()); }
 
-double Azimuth(double x1, double y1, double x2, double y2)
-{
-    constexpr double pi = std::numbers::pi;
-    const double dx = x2 - x1;
-    const double dy = y2 - y1;
-    double a;
-    if (dx == 0) {
-        if (dy > 0)
-            a = pi / 2;
-        else if (dy < 0)
-            a = 3 * pi / 2;
-        else
-            return 0.0;
-    } else if (dx > 0) {
-        a = std::atan(dy / dx) + 2 * pi;
-    } else {
-        a = std::atan(dy / dx) + 3 * pi;
-    }
-    if (a >= 2 * pi)
-        a -= 2 * pi;
-    else if (a < 0)
-        a += 2 * pi;
-    if (a >= 2 * pi) // a tiny negative angle rounds up to 2*pi
-        a = 0;
-    return a;
-}
+double Azimuth(double x1, double y1, double x2, double y2) { return ::Azimuth(x1, y1, x2, y2); }
 
 double AzimuthByIndex(const SharedAdjustmentData& d, int i, int j)
 {
-    return Azimuth(d.PointX[i], d.PointY[i], d.PointX[j], d.PointY[j]);
+    return ::Azimuth(d.PointX[i], d.PointY[i], d.PointX[j], d.PointY[j]);
 }
 
 double DistanceByIndex(const SharedAdjustmentData& d, int i, int j)
 {
-    return std::hypot(d.PointX[j] - d.PointX[i], d.PointY[j] - d.PointY[i]);
+    return ::PlaneDistance(d.PointX[i], d.PointY[i], d.PointX[j], d.PointY[j]);
 }
 
 } // namespace plane_engine

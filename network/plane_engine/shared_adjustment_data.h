@@ -30,7 +30,7 @@ inline constexpr double kNotComputed = -99999999999.0;
 // An uncomputed round closure.
 inline constexpr double kRoundNotComputed = 99999999999.0;
 // Arc seconds per radian.
-inline constexpr double kRho = 206264.806247096363;
+inline constexpr double kRho = 206264.806247096363; // geometry_constants::kRho
 
 // One limit set of the accuracy criteria (one network class). Units: seconds
 // for angles and azimuths, metres for lengths and errors, plain numbers for
@@ -143,6 +143,11 @@ struct SharedAdjustmentData {
     double LocalOriginX = kNotComputed, LocalOriginY = kNotComputed;
 
     // ---- Report data (written by the engine, read and emptied by the reports) --
+    // The ...Text lists, StabilityConclusion and the closure-check lines
+    // (ClosureChecklist, FixedAngleCheckLines, RoundPointCheckLines) are RTF
+    // as the reports print them: their writers escape any point name with
+    // rtfEscape (rtf_text.h). The ...Name lists hold plain names, escaped by
+    // the reports.
     RealList PointErrorX, PointErrorY, PointErrorP; // m, 1..FigureNewCount
     double LastMx = 0, LastMy = 0, LastMp = 0;      // the last point evaluated
     int OrientationAzimuthOnly = 0;
@@ -228,7 +233,8 @@ void ResetClosureLists();
 int addResetHook(std::function<void()> hook);
 void removeResetHook(int handle);
 
-// Index helpers of the point table (radians, metres).
+// Index helpers of the point table (radians, metres), over common's Azimuth
+// and PlaneDistance (common/plane_geometry.h).
 // Grid azimuth of (x1, y1) -> (x2, y2), 0 <= result < 2*pi, clockwise from
 // north; 0 for equal points.
 double Azimuth(double x1, double y1, double x2, double y2);

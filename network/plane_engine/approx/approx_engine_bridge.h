@@ -5,7 +5,8 @@
 // engine's host.
 //
 // Call it where the closure check computes the approximate coordinates, or
-// from the host's computeApproximateCoordinates hook:
+// from the host's computeApproximateCoordinates hook (plane_run::PlaneRunHost
+// in network/plane_engine/run/ does so):
 //     void MyHost::computeApproximateCoordinates(plane_engine::PlaneRun& run)
 //     { plane_approx::ComputeApproximateCoordinates(run); }
 

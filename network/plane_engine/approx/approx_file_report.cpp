@@ -3,6 +3,7 @@
 
 #include "network/plane_engine/approx/approx_solver.h"
 
+#include "common/column_rules.h"
 #include "common/input_error_window.h"
 #include "network/plane_engine/result_files.h"
 #include "platform/core/dialogs.h"
@@ -18,34 +19,15 @@ namespace plane_approx {
 
 namespace {
 
-// The wider column rule: letters, digits and combining marks of any script,
-// the ASCII column characters, and "(" ")".
-bool isColumnChar(QChar c)
-{
-    if (c.isLetterOrNumber() || c.isMark())
-        return true;
-    switch (c.unicode()) {
-    case '%': case '*': case '+': case '-': case '.': case '/': case '=': case '?': case '_': case '(': case ')':
-        return true;
-    default:
-        return false;
-    }
-}
-
+// The columns of a line by the DC rule (common/column_rules.h), as the
+// list's GetStringDC reads them.
 QStringList splitColumnsDC(const QString& line)
 {
+    ColumnLayout layout;
+    ComputeColumns(line, ColumnRule::DC, layout);
     QStringList columns;
-    const QString t = line.trimmed();
-    int i = 0;
-    while (i < t.size()) {
-        while (i < t.size() && !isColumnChar(t[i]))
-            ++i;
-        const int start = i;
-        while (i < t.size() && isColumnChar(t[i]))
-            ++i;
-        if (i > start)
-            columns << t.mid(start, i - start);
-    }
+    for (int k = 0; k < int(layout.spans.size()); ++k)
+        columns << layout.column(line, k).toString();
     return columns;
 }
 

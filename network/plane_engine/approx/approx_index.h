@@ -3,7 +3,9 @@
 // order would answer ("the first row that ...", "in order"), so the methods
 // cost near-linear time on large networks and place the same points as the
 // plain scans would. Built once per driver call: the observation lists do
-// not change while the approximate coordinates run.
+// not change while the approximate coordinates run. Kept beside common's
+// FindPairValue and FindAngleValue (common/plane_geometry.h), which give the
+// same answers by scanning the lists on every call.
 
 #include "network/plane_engine/approx/approx_data.h"
 

@@ -1,5 +1,7 @@
 #include "network/plane_engine/approx/data_checks.h"
 
+#include "common/angles.h"
+#include "common/column_rules.h"
 #include "network/plane_engine/approx/levelling_file.h"
 #include "network/plane_engine/result_files.h"
 #include "platform/core/numtext.h"
@@ -16,35 +18,6 @@ using plane_engine::PlaneRun;
 using plane_engine::SharedAdjustmentData;
 
 namespace {
-
-bool isColumnChar(QChar c)
-{
-    if (c.isLetterOrNumber() || c.isMark())
-        return true;
-    switch (c.unicode()) {
-    case '%': case '*': case '+': case '-': case '.': case '/': case '=': case '?': case '_':
-        return true;
-    default:
-        return false;
-    }
-}
-
-QStringList columnsOf(const QString& line)
-{
-    QStringList columns;
-    const QString t = line.trimmed();
-    int i = 0;
-    while (i < t.size()) {
-        while (i < t.size() && !isColumnChar(t[i]))
-            ++i;
-        const int start = i;
-        while (i < t.size() && isColumnChar(t[i]))
-            ++i;
-        if (i > start)
-            columns << t.mid(start, i - start);
-    }
-    return columns;
-}
 
 QString cell(const std::vector<QStringList>& rows, int row, int column)
 {
@@ -105,37 +78,8 @@ void compact(std::vector<T>& v, const std::vector<char>& keep)
 
 } // namespace
 
-int ColumnCount(const QString& line) { return int(columnsOf(line).size()); }
-
-double GetFloatColumn(const QString& text, int column)
-{
-    const QStringList c = columnsOf(text);
-    if (column < 1 || column > c.size())
-        return 0.0;
-    bool ok = false;
-    const double v = platform::parseDouble(c[column - 1], &ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
-double AngleNumberToRad(double number)
-{
-    const double pi = 3.14159265358979323846;
-    const double a = std::fabs(number);
-    double deg;
-    if (a > 18000.0) {
-        const double d = std::floor(a / 10000.0);
-        const double m = std::floor((a - d * 10000.0) / 100.0);
-        const double s = a - d * 10000.0 - m * 100.0;
-        deg = d + m / 60.0 + s / 3600.0;
-    } else if (a > 180.0) {
-        const double d = std::floor(a / 100.0);
-        const double m = a - d * 100.0;
-        deg = d + m / 60.0;
-    } else {
-        deg = a;
-    }
-    return (number < 0 ? -deg : deg) * pi / 180.0;
-}
+// The cells are read with common's column rule, GetFloatColumn, ColumnCount
+// and AngleNumberToRad (common/column_rules.h, common/angles.h).
 
 // ---------------------------------------------------------------------------
 // Single-traverse layout

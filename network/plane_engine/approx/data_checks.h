@@ -48,12 +48,4 @@ void BuildPointTable(plane_engine::PlaneRun& run);
 // levelling file for a 9-column distance grid.
 void IndexObservations(plane_engine::PlaneRun& run, const PlaneCheckGrids& grids);
 
-// First number of a text by the column rule (0 when it is not a number).
-double GetFloatColumn(const QString& text, int column);
-// An angle number: packed DDDMMSS above 18000, DDDMM above 180, else degrees (rad).
-double AngleNumberToRad(double number);
-// Columns of a line by the column rule (letters and digits of any script
-// count as column characters).
-int ColumnCount(const QString& line);
-
 } // namespace plane_approx

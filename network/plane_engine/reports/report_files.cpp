@@ -1,5 +1,6 @@
 #include "report_files.h"
 
+#include "common/names.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/file_io.h"
 
@@ -45,13 +46,7 @@ void tellNotWritten(const QString& path, SaveTexts texts, const QString& caption
 
 } // namespace
 
-QString stripFileExt(const QString& path)
-{
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < lastSeparator(path))
-        return path;
-    return path.left(dot);
-}
+QString stripFileExt(const QString& path) { return StripPathExt(path); }
 
 QString reportFileName(const QString& documentPath, const QString& suffix)
 {

@@ -15,7 +15,8 @@ inline QString closureReportSuffix() { return QStringLiteral("_kl.rtf"); }
 inline QString coordinateReportSuffix() { return QStringLiteral("_THTD.rtf"); }
 
 // The path without its last extension. Only the file name part counts: a dot
-// in a folder name is not an extension ("/a/Luoi.2024/Cau" stays whole).
+// in a folder name is not an extension ("/a/Luoi.2024/Cau" stays whole);
+// common's StripPathExt.
 QString stripFileExt(const QString& path);
 // The document path without its last extension followed by `suffix`:
 // "/d/Luoi/Cau.mb" with "_kl.rtf" gives "/d/Luoi/Cau_kl.rtf".

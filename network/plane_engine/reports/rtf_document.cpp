@@ -9,17 +9,6 @@ namespace plane_reports {
 
 namespace {
 
-// One UTF-16 unit as an RTF Unicode escape with its one fallback character.
-void appendUnicodeEscape(QString& out, char16_t unit)
-{
-    int n = unit;
-    if (n > 32767)
-        n -= 65536;
-    out += QStringLiteral("\\u");
-    out += QString::number(n);
-    out += QStringLiteral(" ?");
-}
-
 // The character a "\'hh" escape names in windows-1252, the code page the
 // header declares; 0 where that code page has none.
 char16_t cp1252Character(int byte)
@@ -163,27 +152,6 @@ QByteArray ReportDocument::toBytes() const
     ByteWriter writer{out.data()};
     for (const QByteArray& line : lines_)
         putFileLine(writer, line);
-    return out;
-}
-
-QString rtfEscape(QStringView text)
-{
-    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
-    QString out;
-    out.reserve(composed.size() + 8);
-    for (QChar c : composed) {
-        const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (isControl(c)) {
-            out += QLatin1Char(' ');
-        } else if (u > 127) {
-            appendUnicodeEscape(out, u);
-        } else {
-            out += c;
-        }
-    }
     return out;
 }
 

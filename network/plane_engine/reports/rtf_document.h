@@ -9,6 +9,9 @@
 // rtfEscape(), so a "{", "}" or "\" in a name never changes the document's
 // structure and every non-ASCII letter survives whatever the code page.
 
+#include "network/plane_engine/report_language.h"
+#include "network/plane_engine/rtf_text.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -17,9 +20,10 @@
 
 namespace plane_reports {
 
-// The report language: the page's language switch, item 1 English, any
-// other item Vietnamese.
-enum class ReportLanguage { Vietnamese, English };
+// The report language is the engine's (one type for the settings and the
+// reports). The page's language switch: item 1 English, any other item
+// Vietnamese.
+using plane_engine::ReportLanguage;
 
 inline ReportLanguage reportLanguageFromItem(int item)
 {
@@ -51,13 +55,9 @@ private:
     std::vector<QByteArray> lines_;
 };
 
-// Data text as RTF: "\", "{" and "}" get a backslash, every character above
-// ASCII becomes "\uN ?" (N the UTF-16 unit, negative above 32767 as RTF wants
-// it; the header's \uc1 makes readers skip the "?"), and control characters
-// become blanks. The text is brought to composed form (NFC) first, so a name
-// decoded from windows-1258 with combining tone marks gives the same letters
-// as one typed on the keyboard.
-QString rtfEscape(QStringView text);
+// Data text as RTF (network/plane_engine/rtf_text.h): "\", "{" and "}"
+// escaped, non-ASCII as "\uN ?", control characters as blanks, composed form.
+using plane_engine::rtfEscape;
 
 // Trims blanks and control characters at both ends, as the project line does.
 QString trimProjectName(QStringView text);

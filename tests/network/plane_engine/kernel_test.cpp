@@ -6,6 +6,7 @@
 #include "network/plane_engine/network_criteria.h"
 #include "network/plane_engine/normal_solver.h"
 #include "network/plane_engine/result_files.h"
+#include "common/plane_geometry.h"
 #include "scripted_plane_host.h"
 
 #include "platform/core/file_io.h"
@@ -194,10 +195,11 @@ TEST(PlaneEquations, GridCorrectionsFollowTheSignedFormula)
     // delta12 = rho/(6R^2)(x1-x2)(2y1+y2), y from the false easting.
     const double x1 = 2300000, y1 = 600000, x2 = 2290000, y2 = 610000;
     const double expected = kRho / (6 * R * R) * (x1 - x2) * (2 * 100000.0 + 110000.0);
-    EXPECT_NEAR(DirectionReductionToGrid(x1, y1, x2, y2, R), expected, 1e-12);
+    // The engine's corrections are common's, R = 6371000 m.
+    EXPECT_NEAR(::DirectionReductionToGrid(x1, y1, x2, y2), expected, 1e-12);
     // West of the meridian the sign turns.
-    EXPECT_NEAR(DirectionReductionToGrid(x1, 400000, x2, 390000, R), -expected, 1e-12);
-    EXPECT_NEAR(AngleReductionToGrid(x2, y2, x1, y1, x2, y2, R), 0.0, 1e-15);
+    EXPECT_NEAR(::DirectionReductionToGrid(x1, 400000, x2, 390000), -expected, 1e-12);
+    EXPECT_NEAR(::AngleReductionToGrid(x2, y2, x1, y1, x2, y2), 0.0, 1e-15);
 }
 
 namespace {

@@ -68,5 +68,35 @@ TEST(ApproxIndex, AgreesWithScansInListOrder)
     }
 }
 
+// The index stands in for common's FindPairValue and FindAngleValue, which
+// scan the lists on every call: it must give what they give.
+TEST(ApproxIndex, AgreesWithCommonsPairAndAngleLookUps)
+{
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> point(1, 6);
+    std::uniform_real_distribution<double> value(0.1, 6.0);
+    ApproxData d;
+    d.resizePoints(3, 3);
+    for (int k = 0; k < 200; ++k) {
+        d.addAngle(point(rng), point(rng), point(rng), value(rng));
+        d.addDistance(point(rng), point(rng), value(rng));
+    }
+    const ApproxIndex index(d);
+    const PairObservationsView pairs{d.DistanceFrom, d.DistanceTo, d.DistanceValue};
+    const AngleObservationsView angles{d.AngleLeft, d.AngleMiddle, d.AngleRight, d.AngleValue, d.angleCount()};
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 6; ++j) {
+            double v = 0;
+            const bool found = index.pairValue(i, j, &v);
+            const double common = FindPairValue(pairs, i, j, d.distanceCount());
+            EXPECT_EQ(found, common != geometry_constants::kAbsentPairValue) << i << j;
+            if (found) {
+                EXPECT_EQ(v, common) << i << j;
+            }
+            for (int k = 1; k <= 6; ++k)
+                EXPECT_EQ(index.measuredAngleValue(i, j, k), FindAngleValue(angles, i, j, k)) << i << j << k;
+        }
+}
+
 } // namespace
 } // namespace plane_approx

@@ -203,6 +203,8 @@ TEST_F(DataCheckTest, SlopeDistancesAndTheDerivedLevellingFile)
 
     platform::DecodedText text;
     ASSERT_TRUE(platform::readTextFile(dir.filePath("tuyen.dc"), &text));
+    // The legacy code page decodes tone marks as combining characters.
+    text.text = text.text.normalized(QString::NormalizationForm_C);
     const QString h1 = platform::formatFixed(100.0 * std::cos(M_PI / 2) + 0.3, 3, 8);
     const QString h2 = platform::formatFixed(200.0 * std::cos(v2) - 0.2, 3, 8);
     const QString expected = QStringLiteral("LƯỚI KHỐNG CHẾ MẶT BẰNG\r\n3\t30\t1\r\nA\t10.000\r\nB\t11.250\r\nC\t12.500\r\n"
@@ -436,6 +438,8 @@ TEST_F(GeneralLayoutTest, RoutesAndTheNetworkLevellingFile)
     EXPECT_EQ(data.RouteText[2], " 4 1 5");
     platform::DecodedText text;
     ASSERT_TRUE(platform::readTextFile(dir.filePath("net.dc"), &text));
+    // The legacy code page decodes tone marks as combining characters.
+    text.text = text.text.normalized(QString::NormalizationForm_C);
     const QStringList lines = text.text.split("\r\n");
     EXPECT_EQ(lines.mid(0, 2), (QStringList{"LƯỚI KHỐNG CHẾ MẶT BẰNG", "4\t3\t30\t2"}));
     EXPECT_EQ(lines.mid(6), (QStringList{"B\tP1\t0.50\t0.10", "P1\tP2\t-0.25\t0.12", "P2\tC\t1.00\t0.13", "2",

@@ -1,0 +1,83 @@
+// A whole plane run from tables on grid networks of n x n points (exact
+// observations, two fixed corners): checks, approximate coordinates,
+// adjustment, result files and the three reports.
+#include "network/plane_engine/run/plane_run.h"
+
+#include "common/plane_geometry.h"
+#include "platform/core/dialogs.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+namespace {
+
+double packed(double radians)
+{
+    const double seconds = radians * 180.0 / std::numbers::pi * 3600.0;
+    const double D = std::floor(seconds / 3600.0);
+    const double M = std::floor((seconds - D * 3600.0) / 60.0);
+    return D * 10000.0 + M * 100.0 + (seconds - D * 3600.0 - M * 60.0);
+}
+
+plane_run::PlaneNetworkTables gridTables(int n)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> jitter(-40, 40);
+    std::vector<double> X(n * n), Y(n * n);
+    std::vector<QString> name(n * n);
+    for (int g = 0; g < n * n; ++g) {
+        X[g] = 2300000.0 + (g / n) * 300.0 + jitter(rng);
+        Y[g] = 560000.0 + (g % n) * 300.0 + jitter(rng);
+        name[g] = (g == 0 || g == n * n - 1 ? QStringLiteral("GPS") : QStringLiteral("P")) + QString::number(g + 1);
+    }
+    plane_run::PlaneNetworkTables t;
+    t.fixedPoints.push_back({name[0], X[0], Y[0]});
+    t.fixedPoints.push_back({name[n * n - 1], X[n * n - 1], Y[n * n - 1]});
+    const auto angle = [&](int l, int m, int r) {
+        double b = Azimuth(X[m], Y[m], X[r], Y[r]) - Azimuth(X[m], Y[m], X[l], Y[l]);
+        if (b < 0)
+            b += 2 * std::numbers::pi;
+        t.angles.push_back({name[l], name[m], name[r], packed(b)});
+    };
+    for (int g = 0; g < n * n; ++g) {
+        const int ix = g % n, iy = g / n;
+        if (ix + 1 < n)
+            t.distances.push_back({name[g], name[g + 1], PlaneDistance(X[g], Y[g], X[g + 1], Y[g + 1])});
+        if (iy + 1 < n)
+            t.distances.push_back({name[g], name[g + n], PlaneDistance(X[g], Y[g], X[g + n], Y[g + n])});
+        if (ix + 1 < n && iy + 1 < n)
+            angle(g + 1, g, g + n);
+        if (ix > 0 && iy > 0)
+            angle(g - 1, g, g - n);
+    }
+    return t;
+}
+
+void BM_PlaneRunFromTables(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const plane_run::PlaneNetworkTables tables = gridTables(n);
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    for (auto _ : state) {
+        plane_engine::SharedAdjustmentData data;
+        plane_engine::PlaneAdjustmentState runState;
+        plane_run::PlaneRunHost host;
+        host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+        host.config.projection = plane_engine::ProjectionChoice::None;
+        plane_engine::PlaneRun run(data, runState, host);
+        plane_run::RunPlaneNetwork(run, tables);
+        benchmark::DoNotOptimize(data.PointX.data());
+    }
+    state.counters["points"] = n * n;
+}
+BENCHMARK(BM_PlaneRunFromTables)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,145 @@
+#include "network/plane_engine/run/plane_run.h"
+
+#include "common/angles.h"
+#include "network/plane_engine/apriori.h"
+#include "network/plane_engine/constrained_adjustment.h"
+
+namespace plane_run {
+
+using plane_engine::kNotComputed;
+using plane_engine::PlaneRun;
+using plane_engine::SharedAdjustmentData;
+
+void PlaneRunHost::computeApproximateCoordinates(PlaneRun& run)
+{
+    placedBy = plane_approx::ComputeApproximateCoordinates(run);
+}
+
+namespace {
+
+QString key(const QString& name) { return name.trimmed().toUpper(); }
+
+bool isFixedName(const SharedAdjustmentData& d, const QString& name)
+{
+    for (int j = 1; j <= d.FixedCount && j < int(d.FixedName.size()); ++j)
+        if (d.FixedName[j] == name)
+            return true;
+    return false;
+}
+
+// Packed DDDMMSS.s to radians with its parts; a negative value is the angle
+// counted back from north, as the page reads it.
+void unpack(double packed, double* radians, int* D, int* M, double* S)
+{
+    *radians = PackedDmsToRadFromNorth(packed, D, M, S);
+}
+
+} // namespace
+
+void LoadPlaneTables(PlaneRun& run, const PlaneNetworkTables& t)
+{
+    SharedAdjustmentData& d = run.data;
+    d.FixedName.assign(1, QString());
+    d.FixedX.assign(1, 0.0);
+    d.FixedY.assign(1, 0.0);
+    d.FixedH.assign(1, 0.0);
+    for (const FixedPointRow& f : t.fixedPoints) {
+        d.FixedName.push_back(key(f.name));
+        d.FixedX.push_back(f.x);
+        d.FixedY.push_back(f.y);
+        d.FixedH.push_back(0.0);
+    }
+    d.FixedCount = int(t.fixedPoints.size());
+    d.FixedRowCount = d.FixedCount;
+
+    d.AngleLeftName = d.AngleMiddleName = d.AngleRightName = {QString()};
+    d.AngleValue = d.AngleErrorOwn = {0.0};
+    for (const AngleRow& a : t.angles) {
+        d.AngleLeftName.push_back(key(a.left));
+        d.AngleMiddleName.push_back(key(a.middle));
+        d.AngleRightName.push_back(key(a.right));
+        d.AngleValue.push_back(a.packed);
+        d.AngleErrorOwn.push_back(a.ownError);
+    }
+    d.AngleCount = int(t.angles.size());
+
+    d.DistanceFromName = d.DistanceToName = {QString()};
+    d.DistanceValue = d.DistanceErrorOwn = d.HeightDifference = {0.0};
+    d.DistanceNewName = {QString()};
+    d.TraverseRowCount = 0;
+    for (const DistanceRow& r : t.distances) {
+        const QString a = key(r.from), b = key(r.to);
+        d.DistanceFromName.push_back(a);
+        d.DistanceToName.push_back(b);
+        d.DistanceValue.push_back(r.distance);
+        d.DistanceErrorOwn.push_back(r.ownError);
+        d.HeightDifference.push_back(r.heightDifference);
+        // The ends that are not fixed points join the point table.
+        for (const QString& n : {a, b}) {
+            if (!isFixedName(d, n)) {
+                d.DistanceNewName.push_back(n);
+                ++d.TraverseRowCount;
+            }
+        }
+    }
+    d.DistanceCount = int(t.distances.size());
+
+    d.AzimuthFromName = d.AzimuthToName = {QString()};
+    d.AzimuthValue = d.AzimuthErrorOwn = {0.0};
+    for (const AzimuthRow& r : t.azimuths) {
+        d.AzimuthFromName.push_back(key(r.from));
+        d.AzimuthToName.push_back(key(r.to));
+        d.AzimuthValue.push_back(r.packed);
+        d.AzimuthErrorOwn.push_back(r.ownError);
+    }
+    d.AzimuthCount = int(t.azimuths.size());
+}
+
+void PrepareObservations(PlaneRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    d.AngleValue.resize(d.AngleCount + 1, 0.0);
+    d.AngleDeg.assign(d.AngleCount + 1, 0);
+    d.AngleMin.assign(d.AngleCount + 1, 0);
+    d.AngleSec.assign(d.AngleCount + 1, 0.0);
+    for (int k = 1; k <= d.AngleCount; ++k)
+        unpack(d.AngleValue[k], &d.AngleValue[k], &d.AngleDeg[k], &d.AngleMin[k], &d.AngleSec[k]);
+    d.AzimuthValue.resize(d.AzimuthCount + 1, 0.0);
+    d.AzimuthDeg.assign(d.AzimuthCount + 1, 0);
+    d.AzimuthMin.assign(d.AzimuthCount + 1, 0);
+    d.AzimuthSec.assign(d.AzimuthCount + 1, 0.0);
+    for (int k = 1; k <= d.AzimuthCount; ++k)
+        unpack(d.AzimuthValue[k], &d.AzimuthValue[k], &d.AzimuthDeg[k], &d.AzimuthMin[k], &d.AzimuthSec[k]);
+
+    d.PointCount = d.NewCount + d.FixedCount;
+    d.PointX.assign(d.PointCount + 1, kNotComputed);
+    d.PointY.assign(d.PointCount + 1, kNotComputed);
+    d.PointX[0] = d.PointY[0] = 0.0;
+    d.PointH.assign(d.PointCount + 1, 0.0);
+    double sumY = 0;
+    for (int j = 1; j <= d.FixedCount; ++j) {
+        d.PointX[d.NewCount + j] = d.FixedX[j];
+        d.PointY[d.NewCount + j] = d.FixedY[j];
+        sumY += d.FixedY[j];
+    }
+    d.FixedMeanY = d.FixedCount > 0 ? sumY / d.FixedCount : 0.0;
+}
+
+void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
+{
+    plane_engine::ResetPlaneAdjustment(run.data, run.state);
+    plane_engine::ApplySettingsToData(run);
+    plane_engine::ReadAprioriErrors(run);
+    LoadPlaneTables(run, tables);
+    plane_approx::CheckHangingObservations(run);
+    plane_approx::IndexObservations(run, tables.grids);
+    PrepareObservations(run);
+    const plane_reports::SaveOutcome closure = plane_reports::WritePlaneClosureReport(run);
+    if (auto* host = dynamic_cast<PlaneRunHost*>(&run.host))
+        host->lastClosureReport = closure;
+    if (run.settings().checkOnlyRun)
+        return;
+    plane_engine::Binhsaimatbang(run);
+}
+
+} // namespace plane_run

@@ -1,0 +1,90 @@
+#pragma once
+// A whole plane run from the page's tables: the data checks, the approximate
+// coordinates, the constrained adjustment, the result files and the three
+// reports. It joins the engine (plane_engine), its checks and approximate
+// coordinates (plane_approx) and its reports (plane_reports) without either
+// of those knowing the others: the engine calls its host's steps, and
+// PlaneRunHost answers them with the other two libraries.
+//
+// Units as the page holds them: X north, Y east in metres (false easting
+// included); angles and azimuths packed DDDMMSS.s; distances in metres; own
+// errors in seconds or metres (0 = the common a-priori error).
+
+#include "network/plane_engine/approx/approx_engine_bridge.h"
+#include "network/plane_engine/approx/data_checks.h"
+#include "network/plane_engine/reports/plane_run_reports.h"
+
+#include <QString>
+#include <vector>
+
+namespace plane_run {
+
+// The rows of the page's grids as numbers and names (names any case; they
+// are compared in upper case, as the checks hold them).
+struct FixedPointRow {
+    QString name;
+    double x = 0, y = 0;
+};
+struct AngleRow {
+    QString left, middle, right;
+    double packed = 0;   // DDDMMSS.s, clockwise from left to right at the middle point
+    double ownError = 0; // s
+};
+struct DistanceRow {
+    QString from, to;
+    double distance = 0;         // m, horizontal
+    double ownError = 0;         // m
+    double heightDifference = 0; // m
+};
+struct AzimuthRow {
+    QString from, to;
+    double packed = 0; // DDDMMSS.s grid azimuth
+    double ownError = 0;
+};
+
+struct PlaneNetworkTables {
+    std::vector<FixedPointRow> fixedPoints;
+    std::vector<AngleRow> angles;
+    std::vector<DistanceRow> distances;
+    std::vector<AzimuthRow> azimuths;
+    // What the checks read of the grids besides the rows above (routes, the
+    // distance grid's column count, the levelling criterion).
+    plane_approx::PlaneCheckGrids grids;
+};
+
+// The host of a run without a window: the approximate coordinates of
+// plane_approx, the adjustment and adjusted-coordinate reports of
+// plane_reports. A page's host derives from it and adds its window.
+class PlaneRunHost : public plane_reports::ReportingPlaneHost {
+public:
+    void computeApproximateCoordinates(plane_engine::PlaneRun& run) override;
+    // How each point (1..PointCount) was placed by the last approximation.
+    std::vector<plane_approx::ApproxMethod> placedBy;
+    // The closure-check report of the last run.
+    plane_reports::SaveOutcome lastClosureReport;
+};
+
+// Fills the run's data from the tables (after a reset): names upper-cased,
+// values as typed, the point lists still empty.
+void LoadPlaneTables(plane_engine::PlaneRun& run, const PlaneNetworkTables& tables);
+
+// After the indexing: packed angles and azimuths to radians and whole
+// degrees, minutes and seconds; the point table sized with the new points
+// not computed and the fixed points at their given coordinates; the mean
+// easting of the fixed points.
+void PrepareObservations(plane_engine::PlaneRun& run);
+
+// The whole run, the entry point of the page's run command (and of tests):
+//   reset, settings, a-priori errors; the tables; the general-layout checks
+//   and indexing; the observations prepared; the closure-check report
+//   ("<document>_kl.rtf"); then, unless settings().checkOnlyRun, the
+//   approximate coordinates (host step), the adjustment the settings choose,
+//   the result files (".xyh", ".xy") and the reports ("<document>.rtf",
+//   "<document>_THTD.rtf").
+// The run is abandoned with plane_engine::PlaneRunStopped (an Abort) after
+// its messages were shown; nothing of the adjustment is written then.
+// `run.host` must be a PlaneRunHost (or derive from one) for the closure
+// report to be recorded; any host gets the steps its own overrides give.
+void RunPlaneNetwork(plane_engine::PlaneRun& run, const PlaneNetworkTables& tables);
+
+} // namespace plane_run

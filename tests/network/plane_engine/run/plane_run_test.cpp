@@ -1,0 +1,259 @@
+// A whole plane run from the page's tables: a synthetic network (fixed
+// points, angles, distances, no approximate coordinates) through the checks,
+// the approximate coordinates, the constrained adjustment, the result files
+// and the three reports. The observations are exact, so the adjusted
+// coordinates are the truth.
+#include "network/plane_engine/run/plane_run.h"
+
+#include "tests/network/plane_engine/reports/report_test_support.h"
+
+#include "common/plane_geometry.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace {
+
+using plane_run::PlaneNetworkTables;
+
+struct TruePoint {
+    QString name;
+    double x, y;
+    bool fixed;
+};
+
+// Points of a small network about 1 km across. The new points carry "{",
+// "}" and "\" in their names: every report must still be whole.
+const std::vector<TruePoint>& truth()
+{
+    static const std::vector<TruePoint> points = {
+        {"GPS1", 2300000.000, 500000.000, true},  {"GPS2", 2300800.000, 500100.000, true},
+        {"GPS3", 2300300.000, 501200.000, true},  {"P{1}", 2300450.123, 500350.456, false},
+        {"P\\2", 2300905.789, 500702.321, false}, {"P}3{", 2300210.654, 500760.987, false},
+        {"M{4}\\1", 2300620.111, 501010.222, false},
+    };
+    return points;
+}
+
+double packedAngle(double radians)
+{
+    // Whole degrees and minutes, the seconds at full precision.
+    const double seconds = radians * 180.0 / std::numbers::pi * 3600.0;
+    const double D = std::floor(seconds / 3600.0);
+    const double M = std::floor((seconds - D * 3600.0) / 60.0);
+    const double S = seconds - D * 3600.0 - M * 60.0;
+    return D * 10000.0 + M * 100.0 + S;
+}
+
+PlaneNetworkTables syntheticTables()
+{
+    const auto& p = truth();
+    PlaneNetworkTables t;
+    for (const TruePoint& q : p)
+        if (q.fixed)
+            t.fixedPoints.push_back({q.name, q.x, q.y});
+    // Sides: every pair closer than 900 m.
+    std::map<int, std::vector<int>> neighbours;
+    for (int i = 0; i < int(p.size()); ++i)
+        for (int j = i + 1; j < int(p.size()); ++j) {
+            const double s = PlaneDistance(p[i].x, p[i].y, p[j].x, p[j].y);
+            if (s > 900)
+                continue;
+            neighbours[i].push_back(j);
+            neighbours[j].push_back(i);
+            if (!(p[i].fixed && p[j].fixed))
+                t.distances.push_back({p[i].name, p[j].name, s});
+        }
+    // Angles at every station between neighbours next to each other by azimuth.
+    for (auto& [station, list] : neighbours) {
+        const TruePoint& s = p[station];
+        std::sort(list.begin(), list.end(), [&](int a, int b) {
+            return Azimuth(s.x, s.y, p[a].x, p[a].y) < Azimuth(s.x, s.y, p[b].x, p[b].y);
+        });
+        for (size_t k = 0; k + 1 < list.size(); ++k) {
+            const TruePoint& l = p[list[k]];
+            const TruePoint& r = p[list[k + 1]];
+            double beta = Azimuth(s.x, s.y, r.x, r.y) - Azimuth(s.x, s.y, l.x, l.y);
+            if (beta < 0)
+                beta += 2 * std::numbers::pi;
+            t.angles.push_back({l.name, s.name, r.name, packedAngle(beta)});
+        }
+    }
+    return t;
+}
+
+class RecordingRunHost : public plane_run::PlaneRunHost {
+public:
+    QStringList questions;
+    QStringList shownErrors;
+    platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
+                               platform::DialogIcon icon) override
+    {
+        questions << caption + QStringLiteral(": ") + text;
+        return plane_run::PlaneRunHost::ask(caption, text, buttons, icon);
+    }
+    void showEngineErrors(const QStringList& lines) override { shownErrors = lines; }
+};
+
+QStringList fileLines(const QString& path)
+{
+    platform::DecodedText text;
+    if (!platform::readTextFile(path, &text))
+        return {};
+    return text.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ScriptedDialogs dialogs;
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+    RecordingRunHost host;
+    host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+    host.config.projection = plane_engine::ProjectionChoice::None; // the truth is plane
+    host.config.language = plane_engine::ReportLanguage::English;
+    host.config.lengthDecimals = 4;
+    plane_engine::PlaneRun run(data, state, host);
+
+    const PlaneNetworkTables tables = syntheticTables();
+    ASSERT_GE(tables.angles.size(), 10u);
+    ASSERT_GE(tables.distances.size(), 8u);
+    ASSERT_NO_THROW(plane_run::RunPlaneNetwork(run, tables)) << host.shownErrors.join('\n').toStdString();
+    EXPECT_TRUE(host.questions.isEmpty()) << host.questions.join('\n').toStdString();
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_TRUE(state.Converged);
+
+    // Every new point was placed by a point-fixing method, none read from a file.
+    ASSERT_EQ(int(host.placedBy.size()), data.PointCount + 1);
+    for (int i = 1; i <= data.NewCount; ++i) {
+        EXPECT_NE(host.placedBy[i], plane_approx::ApproxMethod::None) << i;
+        EXPECT_NE(host.placedBy[i], plane_approx::ApproxMethod::FromFile) << i;
+    }
+
+    // The adjusted coordinates are the truth.
+    ASSERT_EQ(data.NewCount, 4);
+    ASSERT_EQ(data.FixedCount, 3);
+    std::map<QString, const TruePoint*> byName;
+    for (const TruePoint& q : truth())
+        byName[q.name.toUpper()] = &q;
+    for (int i = 1; i <= data.PointCount; ++i) {
+        const TruePoint* q = byName[data.PointName[i]];
+        ASSERT_NE(q, nullptr) << data.PointName[i].toStdString();
+        EXPECT_NEAR(data.PointX[i], q->x, 1e-6) << q->name.toStdString();
+        EXPECT_NEAR(data.PointY[i], q->y, 1e-6) << q->name.toStdString();
+    }
+
+    // The result files hold them to their decimals.
+    for (const QString& ext : {QStringLiteral(".xyh"), QStringLiteral(".xy")}) {
+        const QStringList lines = fileLines(dir.filePath(QStringLiteral("luoi") + ext));
+        ASSERT_EQ(lines.size(), 7) << ext.toStdString();
+        for (const QString& line : lines) {
+            const QStringList f = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            ASSERT_GE(f.size(), 3) << line.toStdString();
+            const TruePoint* q = byName[f[0].toUpper()];
+            ASSERT_NE(q, nullptr) << line.toStdString();
+            EXPECT_NEAR(platform::parseDouble(f[1]), q->x, 5.1e-5) << line.toStdString();
+            EXPECT_NEAR(platform::parseDouble(f[2]), q->y, 5.1e-5) << line.toStdString();
+            EXPECT_EQ(line.endsWith(QStringLiteral(" *")), q->fixed) << line.toStdString();
+        }
+    }
+
+    // The three reports: written, whole, and the names read back as typed.
+    EXPECT_TRUE(host.lastClosureReport.written());
+    EXPECT_TRUE(host.lastReport.written());
+    EXPECT_TRUE(host.lastCoordinateReport.written());
+    for (const QString& name : {QStringLiteral("luoi.rtf"), QStringLiteral("luoi_THTD.rtf"), QStringLiteral("luoi_kl.rtf")}) {
+        const QString rtf = report_test::readAll(dir.filePath(name));
+        ASSERT_FALSE(rtf.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(report_test::bracesBalance(rtf)) << name.toStdString();
+        // Escaped once: no escaped backslash runs into an escaped brace.
+        EXPECT_FALSE(rtf.contains(QStringLiteral("\\\\\\{"))) << name.toStdString();
+        EXPECT_FALSE(rtf.contains(QStringLiteral("\\\\\\}"))) << name.toStdString();
+    }
+    if (!report_test::haveProgram(QStringLiteral("unrtf")))
+        GTEST_SKIP() << "unrtf is not installed";
+    const QString text = report_test::unrtfText(dir.filePath(QStringLiteral("luoi.rtf")));
+    // The accuracy summary names the points of the largest and smallest
+    // position errors; both are new points, and all of those have braces or
+    // a backslash in their names.
+    // unrtf breaks the line at the tab before the value: take two lines.
+    const auto summaryLine = [&](const QString& head) {
+        const qsizetype at = text.indexOf(head);
+        if (at < 0)
+            return QString();
+        const qsizetype first = text.indexOf(QLatin1Char('\n'), at);
+        return text.mid(at, text.indexOf(QLatin1Char('\n'), first + 1) - at);
+    };
+    for (const QString& head : {QStringLiteral("Root mean square position error max"),
+                                QStringLiteral("Root mean square position error min")}) {
+        const QString line = summaryLine(head);
+        ASSERT_FALSE(line.isEmpty()) << head.toStdString();
+        bool named = false;
+        for (const TruePoint& q : truth())
+            named |= !q.fixed && line.contains(QStringLiteral("(") + q.name.toUpper() + QStringLiteral(")"));
+        EXPECT_TRUE(named) << line.toStdString();
+    }
+    for (const TruePoint& q : truth())
+        EXPECT_TRUE(text.contains(q.name.toUpper())) << q.name.toStdString();
+    const QString sheet = report_test::unrtfText(dir.filePath(QStringLiteral("luoi_THTD.rtf")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("M{4}\\1"))) << sheet.toStdString();
+}
+
+TEST(PlaneRun, CheckOnlyRunWritesTheClosureReportAndNoResults)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ScriptedDialogs dialogs;
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+    RecordingRunHost host;
+    host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+    host.config.projection = plane_engine::ProjectionChoice::None;
+    host.config.checkOnlyRun = true;
+    plane_engine::PlaneRun run(data, state, host);
+    plane_run::RunPlaneNetwork(run, syntheticTables());
+    EXPECT_TRUE(host.lastClosureReport.written());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("luoi_kl.rtf"))));
+    for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
+                                QStringLiteral("luoi_THTD.rtf")})
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_TRUE(host.placedBy.empty());
+}
+
+TEST(PlaneRun, APointNoMethodReachesStopsTheRunBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    platform::ScriptedDialogs dialogs;
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+    RecordingRunHost host;
+    host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+    host.config.projection = plane_engine::ProjectionChoice::None;
+    plane_engine::PlaneRun run(data, state, host);
+    PlaneNetworkTables tables = syntheticTables();
+    // A station with one angle between two fixed points and nothing else.
+    tables.angles.push_back({QStringLiteral("GPS1"), QStringLiteral("LOOSE"), QStringLiteral("GPS2"), 450000.0});
+    EXPECT_THROW(plane_run::RunPlaneNetwork(run, tables), plane_engine::PlaneRunStopped);
+    EXPECT_TRUE(state.EngineErrorLog.isEmpty()); // shown and emptied
+    bool named = false;
+    for (const QString& line : host.shownErrors)
+        named |= line.contains(QStringLiteral("LOOSE"));
+    EXPECT_TRUE(named) << host.shownErrors.join(QLatin1Char(10)).toStdString() << " / " << host.questions.join(QLatin1Char(10)).toStdString();
+    for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
+                                QStringLiteral("luoi_THTD.rtf")})
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+}
