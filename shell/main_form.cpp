@@ -97,6 +97,8 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     shell::setFrameArea(frameArea_);
     shell::setCurrentPageSource([this] { return activePage(); });
     previousSink_ = platform::StatusSink::install(this);
+    // Before the frames: their grids are wired to these services as they are made.
+    buildGridServices();
 
     FormCreate();
 
@@ -109,6 +111,7 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
         }
     }
     registerShellReaders();
+    buildSkins();
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
     qApp->installEventFilter(this);
 }

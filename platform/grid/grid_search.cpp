@@ -114,10 +114,22 @@ QString replacedCellText(const QString& cellText, const QString& text, const QSt
         return cellText;
     if (o.wildcards)
         return replacement;
-    QString out = cellText;
-    if (o.matchFirstCharacter)
+    if (o.matchFirstCharacter) {
+        QString out = cellText;
         return out.replace(0, text.size(), replacement);
-    return out.replace(pattern(text, o, false), QString(replacement).replace(QLatin1Char('\\'), QStringLiteral("\\\\")));
+    }
+    // The replacement is taken literally, back-slashes included.
+    QString result;
+    qsizetype at = 0;
+    auto it = pattern(text, o, false).globalMatch(cellText);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(cellText).mid(at, m.capturedStart() - at);
+        result += replacement;
+        at = m.capturedEnd();
+    }
+    result += QStringView(cellText).mid(at);
+    return result;
 }
 
 int replaceAllInGrid(GridModel& g, const QString& text, const QString& replacement, const GridSearchOptions& o)
