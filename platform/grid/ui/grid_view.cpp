@@ -73,11 +73,25 @@ public:
         const QVariant check = index.data(GridTableModel::CheckBoxRole);
         const QVariant button = index.data(GridTableModel::ButtonRole);
         if (check.isValid()) {
-            QStyleOptionButton box;
-            box.rect = checkRect(option);
-            box.state = QStyle::State_Enabled | (check.toBool() ? QStyle::State_On : QStyle::State_Off);
-            box.palette = option.palette;
-            view_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, view_);
+            // Drawn in the cell's own colours, so that the box shows on dark
+            // skins as well as light ones.
+            const QRect box = checkRect(option).adjusted(0, 0, -1, -1);
+            const QColor ink = text.isValid() ? text : option.palette.color(QPalette::Text);
+            p->setRenderHint(QPainter::Antialiasing, true);
+            p->setPen(QPen(ink, 1));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(box);
+            if (check.toBool()) {
+                QPen tick(ink, std::max(1.5, box.width() / 7.0));
+                tick.setCapStyle(Qt::RoundCap);
+                tick.setJoinStyle(Qt::RoundJoin);
+                p->setPen(tick);
+                const QPointF pts[3] = {QPointF(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52),
+                                        QPointF(box.left() + box.width() * 0.42, box.top() + box.height() * 0.74),
+                                        QPointF(box.left() + box.width() * 0.80, box.top() + box.height() * 0.28)};
+                p->drawPolyline(pts, 3);
+            }
+            p->setRenderHint(QPainter::Antialiasing, false);
         } else if (button.isValid()) {
             const auto* b = view_->tableModel()->button(view_->tableModel()->gridCol(index.column()),
                                                         view_->tableModel()->gridRow(index.row()));
@@ -314,6 +328,12 @@ void GridView::applyStyleSheet()
         return;
     }
     const auto& c = *colors_;
+    // On a dark cell background the light line colour of the style would
+    // glare; it is toned halfway towards the background there.
+    const QColor base = palette().color(QPalette::Base);
+    QColor line = rgb(c.normalLine);
+    if (base.lightness() < 110)
+        line = QColor((line.red() + base.red() * 2) / 3, (line.green() + base.green() * 2) / 3, (line.blue() + base.blue() * 2) / 3);
     const QString upper = css(c.fixedUpper ? *c.fixedUpper : c.fixedLower);
     setStyleSheet(QStringLiteral(
                       "QTableView { gridline-color: %1; border: 1px solid %2; }"
@@ -322,11 +342,12 @@ void GridView::applyStyleSheet()
                       " border-bottom: 1px solid %6; padding: 1px 3px; }"
                       "QHeaderView::section:hover { background: %7; border-right: 1px solid %8; border-bottom: 1px solid %8; }"
                       "QHeaderView::section:pressed { background: %9; }"
-                      "QHeaderView { background: %10; }"
+                      "QHeaderView { background: %11; }"
                       "QTableCornerButton::section { background: %10; border: none; border-right: 1px solid %6;"
                       " border-bottom: 1px solid %6; }")
-                      .arg(css(c.normalLine), css(c.border), upper, css(c.fixedLower), css(c.fixedFont),
-                           css(c.fixedLine), css(c.hoverFill), css(c.hoverBorder), css(c.downFill), css(c.fixedFill)));
+                      .arg(line.name(), css(c.border), upper, css(c.fixedLower), css(c.fixedFont),
+                           css(c.fixedLine), css(c.hoverFill), css(c.hoverBorder), css(c.downFill), css(c.fixedFill))
+                      .arg(base.name()));
 }
 
 // ---- Clipboard
