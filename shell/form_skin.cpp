@@ -119,6 +119,7 @@ void TFormSkin::sTrackBar1Change()
     if (sTrackBar1->value() != sm->hueOffset()) {
         sLabel6->setText(QString::number(sTrackBar1->value()));
         sm->setHueOffset(sTrackBar1->value());
+        main_->WriteSkinSettings();
     }
 }
 
@@ -128,6 +129,7 @@ void TFormSkin::sTrackBar2Change()
     if (sTrackBar2->value() != sm->saturation()) {
         sLabel4->setText(QString::number(sTrackBar2->value()));
         sm->setSaturation(sTrackBar2->value());
+        main_->WriteSkinSettings();
     }
 }
 

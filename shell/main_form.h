@@ -196,6 +196,8 @@ public:
     void SkinMenuClick(QAction* entry);
     void sSkinManager1BeforeChange();
     void sSkinManager1AfterChange(const QString& skinName);
+    // The skin folder, name, on/off, hue and saturation into brelko.ini.
+    void WriteSkinSettings();
 
     // StatusSink
     void setPanelText(int panel, const QString& text) override;

@@ -184,4 +184,19 @@ void TMainForm::sSkinManager1AfterChange(const QString& skinName)
     }
     SetStyleGrids();
     SetIConBlackAndWhite(skinName);
+    WriteSkinSettings();
+}
+
+void TMainForm::WriteSkinSettings()
+{
+    platform::IniFile ini(SettingsFilePath);
+    const QString section = QStringLiteral("brelko");
+    ini.writeString(section, QStringLiteral("SkinDirectory"), sSkinManager1->skinsDirectory());
+    ini.writeString(section, QStringLiteral("SkinName"), sSkinManager1->skinName());
+    ini.writeString(section, QStringLiteral("SkinActive"), sSkinManager1->active() ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.writeInteger(section, QStringLiteral("SkinHue"), sSkinManager1->hueOffset());
+    ini.writeInteger(section, QStringLiteral("SkinSaturation"), sSkinManager1->saturation());
+    QString error;
+    if (!ini.save(&error))
+        setPanelText(3, error);
 }

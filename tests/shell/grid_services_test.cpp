@@ -5,6 +5,7 @@
 
 #include "shell/form_skin.h"
 #include "shell/frame_grid.h"
+#include "shell/grid_hooks.h"
 #include "shell/main_form.h"
 #include "shell/services/frame_registry.h"
 
@@ -27,6 +28,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -376,6 +378,83 @@ TEST_F(GridServicesTest, QuickSkinMenuInColumnsOfTwenty)
     EXPECT_EQ(row, 4);
     EXPECT_TRUE(main->FormSkin->SkinsComboBox->findText(QStringLiteral("Skin 44")) >= 0);
     EXPECT_TRUE(main->FormSkin->SkinsComboBox->findText(QStringLiteral("ACAD (internal)")) >= 0);
+}
+
+TEST_F(GridServicesTest, EnteringAGridGivesTheClearButtonsTheirGridForm)
+{
+    auto* clear = new QToolButton(FrameAPNET);
+    clear->setObjectName(QStringLiteral("sButton60"));
+    clear->setText(QStringLiteral("Xóa bảng"));
+    clear->setEnabled(false);
+    GridView* g = grid(FrameAPNET, "Gridgoc", 4, 6);
+    main->GetGridDi(g);
+    EXPECT_EQ(clear->text(), QStringLiteral("Xóa vùng"));
+    EXPECT_EQ(clear->toolTip(), QStringLiteral("Xóa vùng (Ấn del)"));
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_TRUE(main->TachGocDPG->isVisible()) << "the angle splitter is offered for the angle grid";
+    EXPECT_FALSE(main->CongtruCDTim->isVisible());
+    EXPECT_TRUE(main->InsLineT->isVisible());
+}
+
+TEST_F(GridServicesTest, PagesAreToldOfRowsInsertedRemovedAndPasted)
+{
+    QStringList told;
+    shell::GridEditHooks hooks;
+    hooks.rowsInserted = [&](GridView* g, int at, int n) { told << QStringLiteral("%1 +%2@%3").arg(g->objectName()).arg(n).arg(at); };
+    hooks.rowsRemoved = [&](GridView*, int at, int n) { told << QStringLiteral("-%1@%2").arg(n).arg(at); };
+    hooks.pasted = [&](GridView*) { told << QStringLiteral("pasted"); };
+    hooks.cellRestored = [&](GridView*, int c, int r, const QString& t) { told << QStringLiteral("(%1,%2)=%3").arg(c).arg(r).arg(t); };
+    shell::registerGridEditHooks(QStringLiteral("FrameProfileSection"), hooks);
+    GridView* g = grid(FrameCoordinate, "GridTracdoc", 4, 10);
+    main->GetGridDi(g);
+    g->selectCells({1, 2, 2, 4});
+    main->InsertLineT();
+    g->selectCells({1, 3, 1, 3});
+    main->DeleteRow();
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    main->PasteG();
+    main->UndoG();
+    shell::registerGridEditHooks(QStringLiteral("FrameProfileSection"), {});
+    EXPECT_EQ(told, (QStringList{QStringLiteral("GridTracdoc +3@2"), QStringLiteral("-1@3"), QStringLiteral("pasted"),
+                                 QStringLiteral("(1,3)=")}));
+    EXPECT_TRUE(main->CongtruCDTim->isVisible()) << "a stake grid of the coordinate page";
+}
+
+TEST_F(GridServicesTest, TheChosenSkinIsKeptForTheNextStart)
+{
+    MainWindowShown = true;
+    ASSERT_TRUE(main->sSkinManager1->setSkinName(QStringLiteral("ACAD (internal)")));
+    main->sSkinManager1->setShift(30, -20);
+    main->WriteSkinSettings();
+    main.reset();
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.createForms = false;
+    main = std::make_unique<TMainForm>(o);
+    EXPECT_EQ(main->sSkinManager1->skinName(), QStringLiteral("ACAD (internal)"));
+    EXPECT_EQ(main->sSkinManager1->hueOffset(), 30);
+    EXPECT_EQ(main->sSkinManager1->saturation(), -20);
+    EXPECT_EQ(main->StyleGrid, 35);
+}
+
+TEST(SkinFiles, TheShippedSkinsAreReadable)
+{
+    const QString folder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Skins");
+    const QStringList names = platform::skin::folderSkinNames(folder);
+    EXPECT_TRUE(names.contains(QStringLiteral("BRELKO2019")));
+    EXPECT_TRUE(names.contains(QStringLiteral("BRELKO2019Black")));
+    for (const QString& n : names) {
+        platform::skin::SkinColors c;
+        ASSERT_TRUE(platform::skin::findSkin(folder, n, &c)) << n.toStdString();
+        EXPECT_EQ(c.roles.size(), 16) << n.toStdString();
+    }
+    platform::skin::SkinColors dark;
+    ASSERT_TRUE(platform::skin::findSkin(folder, QStringLiteral("BRELKO2019Black"), &dark));
+    const QPalette p = platform::skin::skinPalette(dark);
+    EXPECT_LT(p.color(QPalette::Base).lightness(), 80);
+    EXPECT_GT(p.color(QPalette::Text).lightness(), 200);
+    const QPalette shifted = platform::skin::skinPalette(dark, 180, -100);
+    EXPECT_EQ(shifted.color(QPalette::Window).saturation(), 0) << "saturation -100 is grey";
 }
 
 TEST(SkinTables, NamesStylesDarknessAndIcons)
