@@ -34,4 +34,16 @@ struct GridEditHooks {
 void registerGridEditHooks(const QString& owner, GridEditHooks hooks);
 const std::map<QString, GridEditHooks>& gridEditHooks();
 
+// The conversion page's choice of systems for the paste rules of its grids:
+// {old system item, new system item, old coordinate kind, new coordinate
+// kind}. The page installs it; without it heights are left editable.
+struct ConversionSystems {
+    int oldSystem = 0;
+    int newSystem = 0;
+    int oldKind = 0;
+    int newKind = 0;
+};
+void setConversionSystemsSource(std::function<ConversionSystems()> source);
+std::function<ConversionSystems()> conversionSystemsSource();
+
 } // namespace shell

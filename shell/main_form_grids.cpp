@@ -38,6 +38,17 @@ void registerGridEditHooks(const QString& owner, GridEditHooks hooks)
 
 const std::map<QString, GridEditHooks>& gridEditHooks() { return hookTable(); }
 
+namespace {
+std::function<ConversionSystems()>& systemsSource()
+{
+    static std::function<ConversionSystems()> source;
+    return source;
+}
+} // namespace
+
+void setConversionSystemsSource(std::function<ConversionSystems()> source) { systemsSource() = std::move(source); }
+std::function<ConversionSystems()> conversionSystemsSource() { return systemsSource(); }
+
 } // namespace shell
 
 using platform::GridModel;
@@ -506,13 +517,56 @@ void TMainForm::CopyG()
 void TMainForm::PasteG()
 {
     GridView* g = Grid;
-    if (!g || !g->pasteClipboard())
+    if (!g)
         return;
     GridModel& m = g->grid();
-    if (IsTwoHeaderGrid(g))
+    // The paste and the rules that follow it are one undo step.
+    GridModel::UndoGroup step(m);
+    if (!g->pasteClipboard())
+        return;
+    const bool conversion = isGrid(g, "FFrameChangeCoordinate", "GridToado") || isGrid(g, "FFrameChangeCoordinate", "GridDiemTrung");
+    if (conversion) {
+        const auto [n1, n2] = shell::FindHeadingColumns(m, 1, QStringLiteral("Tên điểm"));
+        const auto [h1, h2] = shell::FindHeadingColumns(m, 1, QStringLiteral("H-Height(m)"));
+        const auto source = shell::conversionSystemsSource();
+        const shell::ConversionSystems sys = source ? source() : shell::ConversionSystems{0, 1, 1, 1};
+        const bool keepHeights = source && shell::HeightsNotConverted(sys.oldSystem, sys.newSystem, sys.oldKind, sys.newKind);
+        for (int i = 2; i < m.rowCount(); ++i) {
+            m.setCell(0, i, QString::number(i - 1));
+            if (n1 > 0 && n2 > 0) {
+                if (g->objectName() == QLatin1String("GridToado")) {
+                    if (!m.cell(n1, i).isEmpty())
+                        m.setCell(n2, i, m.cell(n1, i));
+                } else {
+                    shell::CommonPointNameRule(m, i, n1, n2);
+                }
+            }
+            if (h1 > 0 && h2 > 0) {
+                const bool lock = m.cell(h1, i).isEmpty() && keepHeights;
+                m.setReadOnly(h1, i, lock);
+                m.setReadOnly(h2, i, lock);
+            }
+        }
+        if (h1 > 0 && h2 > 0) {
+            const bool grey = keepHeights && sys.oldSystem != 6 && sys.newSystem != 6;
+            for (int i = 2; i < m.rowCount(); ++i) {
+                m.setCellColor(h1, i, grey ? 0xE8EBEE : platform::kGridWhite);
+                m.setCellColor(h2, i, grey ? 0xE8EBEE : platform::kGridWhite);
+            }
+        }
+    } else if (isGrid(g, "FDiemSongTrung", "GridDiemTrung")) {
+        auto [n1, n2] = shell::FindHeadingColumns(m, 1, QStringLiteral("Tên điểm"));
+        if (!n1 || !n2)
+            n1 = 1, n2 = 4;
+        for (int i = 2; i < m.rowCount(); ++i) {
+            m.setCell(0, i, QString::number(i - 1));
+            shell::CommonPointNameRule(m, i, n1, n2);
+        }
+    } else if (IsTwoHeaderGrid(g)) {
         shell::NumberGridRows(m, 2);
-    else
+    } else {
         shell::NumberGridRows(m, 1);
+    }
     if (isGrid(g, "FTinhnguocBSMB", "Gridtoado") || isGrid(g, "FormXYHtoGPS", "Gridtencanh")
         || isGrid(g, "FormXYHtoGPS", "Gridtoado") || isGrid(g, "FrameGoogleMaps", "GridNhapTF")) {
         const int last = m.columnCount() - 1;

@@ -208,4 +208,38 @@ void DeleteCellNonumber(GridModel& g)
         }
 }
 
+std::pair<int, int> FindHeadingColumns(const GridModel& g, int headerRow, const QString& heading)
+{
+    std::pair<int, int> out{0, 0};
+    for (int c = 1; c < g.columnCount(); ++c) {
+        if (g.cell(c, headerRow).trimmed() != heading)
+            continue;
+        if (!out.first)
+            out.first = c;
+        else if (!out.second) {
+            out.second = c;
+            break;
+        }
+    }
+    return out;
+}
+
+void CommonPointNameRule(GridModel& g, int row, int n1, int n2)
+{
+    const QString name1 = g.cell(n1, row).trimmed(), name2 = g.cell(n2, row).trimmed();
+    if (g.cell(n2 + 2, row).trimmed().isEmpty() && name1 != name2) {
+        g.setCell(n2 + 2, row, g.cell(n2 + 1, row));
+        g.setCell(n2 + 1, row, g.cell(n2, row));
+        g.setCell(n2, row, g.cell(n1, row));
+    } else if (!g.cell(n1, row).isEmpty() && g.cell(n1, row) != g.cell(n2, row)) {
+        g.setCell(n2, row, g.cell(n1, row));
+    }
+}
+
+bool HeightsNotConverted(int a, int b, int ka, int kb)
+{
+    const bool same = a == b || a == 4 || b == 4 || (a == 0 && b == 3) || (a == 3 && b == 0);
+    return same && ka != 2 && kb != 2;
+}
+
 } // namespace shell

@@ -8,6 +8,7 @@
 #include "platform/grid/grid_model.h"
 
 #include <QString>
+#include <utility>
 
 namespace shell {
 
@@ -57,5 +58,20 @@ int AscendingFill(platform::GridModel& grid);
 QString StripNonNumeric(const QString& text);
 // StripNonNumeric on every non-empty selected cell.
 void DeleteCellNonumber(platform::GridModel& grid);
+
+// ---- Pasting into the grids of the coordinate conversion.
+
+// The first and second column from 1 whose trimmed heading in `headerRow` is
+// `heading`; 0 where there is none.
+std::pair<int, int> FindHeadingColumns(const platform::GridModel& grid, int headerRow, const QString& heading);
+// Pasted rows often lack the second point name: when cell (n2 + 2, row) is
+// empty and the names in n1 and n2 differ, the second system's values sit one
+// column too far left and move right, and n2 takes the name of n1; otherwise
+// a name in n1 that differs from n2 is copied into n2.
+void CommonPointNameRule(platform::GridModel& grid, int row, int n1, int n2);
+// Heights are not converted between the systems `a` and `b` (items of the
+// system boxes: 0 VN2000, 1 WGS 84, 2 UTM, 3 HN72, 4 construction, 5 common
+// plane, 6 other) for the coordinate kinds `ka`, `kb` (0 BL, 1 XY, 2 XYZ).
+bool HeightsNotConverted(int a, int b, int ka, int kb);
 
 } // namespace shell

@@ -437,6 +437,48 @@ TEST_F(GridServicesTest, TheChosenSkinIsKeptForTheNextStart)
     EXPECT_EQ(main->StyleGrid, 35);
 }
 
+TEST_F(GridServicesTest, PastedCommonPointsGetBothNamesAndConversionHeightsLock)
+{
+    auto* form = new QWidget(main.get());
+    form->setObjectName(QStringLiteral("FDiemSongTrung"));
+    auto* g = new GridView(8, 3, form);
+    g->setObjectName(QStringLiteral("GridDiemTrung"));
+    g->grid().setFixedRows(2);
+    g->fixedChanged();
+    main->WireGrid(g);
+    main->GetGridDi(g);
+    g->setCurrentCell(1, 2);
+    QApplication::clipboard()->setText(QStringLiteral("P1\t10\t20\t11\t21\r\nP2\t30\t40\t31\t41\r\n"));
+    main->PasteG();
+    EXPECT_EQ(g->grid().rowCells(2), (QStringList{QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("10"), QStringLiteral("20"),
+                                                   QStringLiteral("P1"), QStringLiteral("11"), QStringLiteral("21"), QString()}));
+    EXPECT_EQ(g->grid().cell(0, 3), QStringLiteral("2"));
+    EXPECT_TRUE(g->undo()) << "paste and rules are one step";
+    EXPECT_EQ(g->grid().cell(6, 2), QString());
+    EXPECT_EQ(g->grid().rowCount(), 3);
+
+    // The conversion grid: VN2000 -> HN72 in plane coordinates keeps the heights.
+    GridView* c = grid(FFrameChangeCoordinate, "GridToado", 10, 3, 2);
+    c->grid().setRowCells(1, {QStringLiteral("TT"), QStringLiteral("Tên điểm"), QStringLiteral("X"), QStringLiteral("Y"),
+                              QStringLiteral("H-Height(m)"), QStringLiteral("Tên điểm"), QStringLiteral("X"), QStringLiteral("Y"),
+                              QStringLiteral("H-Height(m)"), QStringLiteral("Ghi chú")});
+    shell::setConversionSystemsSource([] { return shell::ConversionSystems{0, 3, 1, 1}; });
+    main->GetGridDi(c);
+    c->setCurrentCell(1, 2);
+    QApplication::clipboard()->setText(QStringLiteral("A\t1\t2\t\r\nB\t3\t4\t5\r\n"));
+    main->PasteG();
+    EXPECT_EQ(c->grid().cell(5, 2), QStringLiteral("A"));
+    EXPECT_TRUE(c->grid().isReadOnly(4, 2));
+    EXPECT_TRUE(c->grid().isReadOnly(8, 2));
+    EXPECT_FALSE(c->grid().isReadOnly(4, 3));
+    EXPECT_EQ(c->grid().cellColor(4, 3), 0xE8EBEEu);
+    shell::setConversionSystemsSource([] { return shell::ConversionSystems{0, 1, 1, 1}; });
+    main->PasteG();
+    EXPECT_FALSE(c->grid().isReadOnly(4, 2));
+    EXPECT_EQ(c->grid().cellColor(4, 2), platform::kGridWhite);
+    shell::setConversionSystemsSource({});
+}
+
 TEST(SkinFiles, TheShippedSkinsAreReadable)
 {
     const QString folder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Skins");
