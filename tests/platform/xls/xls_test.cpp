@@ -4,12 +4,14 @@
 #include "platform/xls/xls_grid.h"
 #include "platform/xls/xls_workbook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -104,6 +106,63 @@ TEST_F(XlsTest, GridRoundTripsThroughOurReaderAndXlrd)
     EXPECT_EQ(back.columnCount(), 6);
     for (int r = 0; r < 6; ++r)
         EXPECT_EQ(back.rowCells(r), g.rowCells(r));
+}
+
+TEST_F(XlsTest, LibreOfficeOpensWhatWeWriteAndWeReadWhatItWrites)
+{
+    GridModel g;
+    fillSurveyGrid(g);
+    QString error;
+    ASSERT_TRUE(xls::exportGrid(g, path("lo.xls"), QStringLiteral("Bảng tọa độ"), &error)) << error.toStdString();
+    // Our workbook to tab-separated UTF-8 text through LibreOffice.
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // The office profile is kept between runs: making one costs seconds.
+    const QString profile = QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath()
+                          + QStringLiteral("/brelko-xls-tests-office");
+    p.start(QStringLiteral("soffice"), {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                                        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"), QStringLiteral("--outdir"),
+                                        dir.path(), path("lo.xls")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    QFile csv(path("lo.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 6);
+    auto unquote = [](QString t) {
+        t.remove(QLatin1Char('\r'));
+        if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+            t = t.mid(1, t.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return t;
+    };
+    for (int r = 0; r < 6; ++r) {
+        QStringList cells;
+        for (const QString& c : lines[r].split(QLatin1Char('\t')))
+            cells << unquote(c);
+        // LibreOffice writes numbers in its own general form (1e-07 as
+        // 0.0000001): those compare as numbers.
+        const QStringList want = trimmed(g.rowCells(r)), got = trimmed(cells);
+        ASSERT_EQ(got.size(), want.size()) << "row " << r;
+        for (int c = 0; c < want.size(); ++c) {
+            bool a = false, b = false;
+            const double x = want[c].toDouble(&a), y = got[c].toDouble(&b);
+            if (a && b && x == y)
+                continue;
+            EXPECT_EQ(got[c], want[c]) << "row " << r << " column " << c;
+        }
+    }
+
+    // A workbook LibreOffice wrote, read by us.
+    p.start(QStringLiteral("soffice"), {profile, QStringLiteral("--headless"),
+                                        QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,76"),
+                                        QStringLiteral("--convert-to"), QStringLiteral("xls"),
+                                        QStringLiteral("--outdir"), path("lo2"), path("lo.csv")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    xls::Sheet back;
+    ASSERT_TRUE(xls::readSheet(dir.filePath(QStringLiteral("lo2/lo.xls")), 0, &back, &error)) << error.toStdString();
+    ASSERT_GE(back.rows.size(), 6u);
+    EXPECT_EQ(back.rows[1].value(1), QStringLiteral("Mốc ĐC-1"));
+    EXPECT_EQ(back.rows[1].value(5), QStringLiteral("Đường Nguyễn Huệ"));
+    EXPECT_EQ(back.rows[1].value(4), QStringLiteral("-12.5"));
 }
 
 TEST_F(XlsTest, SeveralSheetsAndLongStringTablesAcrossContinueRecords)
