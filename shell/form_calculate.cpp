@@ -36,6 +36,12 @@ TFormCalculate::TFormCalculate(TMainForm* mainForm) : QDialog(mainForm), main_(m
     ::FormCalculate = this;
 }
 
+TFormCalculate::~TFormCalculate()
+{
+    if (::FormCalculate == this)
+        ::FormCalculate = nullptr;
+}
+
 void TFormCalculate::Operate(QChar op)
 {
     if (main_->Grid)

@@ -13,6 +13,7 @@ class TFormCalculate : public QDialog {
     Q_OBJECT
 public:
     explicit TFormCalculate(TMainForm* mainForm);
+    ~TFormCalculate() override;
 
     QLineEdit* sEdit1 = nullptr;
     QPushButton* ButtonPlus = nullptr;

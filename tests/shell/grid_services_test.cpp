@@ -3,6 +3,7 @@
 // the shortcut switch around the cell editor, paste with growth and undo,
 // the result-grid frame's exclusive check boxes, and the skins.
 
+#include "shell/form_calculate.h"
 #include "shell/form_skin.h"
 #include "shell/frame_grid.h"
 #include "shell/grid_hooks.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,6 +323,26 @@ TEST_F(GridServicesTest, ResultGridChecksExcludeEachOther)
     EXPECT_EQ(g.cell(7, 1), g.checkTrueText());
     EXPECT_EQ(frame->Gridtoado->gridStyle(), main->StyleGrid);
     delete frame;
+}
+
+TEST_F(GridServicesTest, ColumnArithmeticFromItsDialog)
+{
+    GridView* g = grid(FrameCoordinate, "Gridtoadod", 3, 4);
+    g->grid().setCell(2, 1, QStringLiteral("100.125"));
+    g->grid().setCell(2, 2, QStringLiteral("Mốc"));
+    g->setCurrentCell(2, 1);
+    main->GetGridDi(g);
+    main->Calculate1();
+    ASSERT_NE(FormCalculate, nullptr);
+    EXPECT_TRUE(FormCalculate->isVisible());
+    EXPECT_EQ(FormCalculate->windowTitle(), QStringLiteral("Phép tính cộng trừ, nhân chia"));
+    FormCalculate->sEdit1->setText(QStringLiteral(" 0.5 "));
+    QTest::mouseClick(FormCalculate->ButtonPlus, Qt::LeftButton);
+    EXPECT_EQ(g->grid().cell(2, 1), QStringLiteral("100.625"));
+    EXPECT_EQ(g->grid().cell(2, 2), QStringLiteral("Mốc"));
+    FormCalculate->sEdit1->setText(QStringLiteral("0"));
+    QTest::mouseClick(FormCalculate->ButtonDivide, Qt::LeftButton);
+    EXPECT_EQ(g->grid().cell(2, 1), QStringLiteral("100.625"));
 }
 
 TEST_F(GridServicesTest, FontSizeIsNineEighthsOfTheWindowFont)
