@@ -33,6 +33,7 @@ public:
     // A grid with its own model of `columns` x `rows` (one fixed row and column).
     explicit GridView(int columns = 5, int rows = 5, QWidget* parent = nullptr);
     // A view of a model owned elsewhere (a page's), which must outlive it.
+    // The view takes the model's change listener (one per model).
     explicit GridView(GridModel* model, QWidget* parent = nullptr);
     ~GridView() override;
 
