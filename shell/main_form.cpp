@@ -3,6 +3,7 @@
 #include "ui_main_form.h"
 
 #include "auto_forms.h"
+#include "platform/grid/ui/grid_view.h"
 #include "shell/core/dispatch.h"
 #include "shell/core/shell_rules.h"
 #include "shell/editor/frame_editors.h"
@@ -97,6 +98,8 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     shell::setFrameArea(frameArea_);
     shell::setCurrentPageSource([this] { return activePage(); });
     previousSink_ = platform::StatusSink::install(this);
+    // Before the frames: their grids are wired to these services as they are made.
+    buildGridServices();
 
     FormCreate();
 
@@ -109,6 +112,7 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
         }
     }
     registerShellReaders();
+    buildSkins();
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
     qApp->installEventFilter(this);
 }
@@ -506,6 +510,13 @@ void TMainForm::dropEvent(QDropEvent* event)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && !styledGrids_.isEmpty()) {
+        // A grid's form or frame resized: its fonts follow the window's.
+        for (const QPointer<QWidget>& w : styledGrids_)
+            if (w && w->parent() == watched)
+                if (auto* g = qobject_cast<platform::GridView*>(w.data()))
+                    SetGridFontsize(g);
+    }
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         const QString hint = widget->toolTip();

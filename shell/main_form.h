@@ -7,6 +7,8 @@
 #include "platform/core/progress.h"
 
 #include <QMainWindow>
+#include <QKeySequence>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,17 @@ class QProgressBar;
 class QTabWidget;
 class QTimer;
 class TWorkFrame;
+class QAction;
+class QMenu;
+class TFormCalculate;
+class TFormSkin;
+namespace platform {
+class GridView;
+class GridFindDialog;
+namespace skin {
+class SkinManager;
+}
+} // namespace platform
 
 struct TMainFormOptions {
     // brelko.ini; empty: the settings rule of platform/core/app_paths.h.
@@ -93,6 +106,99 @@ public:
     void MNBVtoKMLVostel64Click();
     void ChuyenTDbvVostelClick();
 
+    // ---- Shared grid services. Every data grid is wired to them (WireGrid).
+    // The current grid: the grid last entered or clicked; never cleared.
+    platform::GridView* Grid = nullptr;
+    // The grid colour style of the current skin (24 to 35).
+    int StyleGrid = 28;
+    // The nine shared edit actions; their shortcuts are on only while a grid
+    // (or the report editor) can take them.
+    QAction* DeleteArea = nullptr;
+    QAction* CopyE = nullptr;
+    QAction* UnDoE = nullptr;
+    QAction* RedoE = nullptr;
+    QAction* PasteE = nullptr;
+    QAction* CutE = nullptr;
+    QAction* FineE = nullptr;
+    QAction* ReplaceE = nullptr;
+    QAction* GotoPage = nullptr;
+    QList<QKeySequence> SavedEditShortCuts;
+    platform::GridFindDialog* GridFindDialog = nullptr;
+    platform::GridFindDialog* GridReplaceDialog = nullptr;
+    QMenu* PopupMenuG = nullptr;
+    QAction* InsLineT = nullptr;     // "Lên trên"
+    QAction* InSCT = nullptr;        // "Sang trái"
+    QAction* CongtruCDTim = nullptr; // "Cộng trừ độ cao trắc dọc"
+    QAction* CongtrultTD = nullptr;  // "Cộng trừ lý trình trắc dọc"
+    QAction* TachGocDPG = nullptr;   // "Tách góc độ phút giây cách nhau"
+    QAction* HienBangYTC = nullptr;  // "Hiện bảng, nhập thêm YTC ngoài phạm vi vẽ TD"
+
+    // Connects a data grid's events to the services below and styles it.
+    void WireGrid(platform::GridView* grid);
+    void GetGridDi(platform::GridView* grid);
+    void UpdateCursorPosGrid(platform::GridView* grid);
+    // Down on the last row appends a numbered row; Up trims an empty last row.
+    // `key` is a Qt key or the virtual key codes 40 (Down) and 38 (Up).
+    void KeyUpDown(platform::GridView* grid, int key);
+    void GridMouseWheelDown(platform::GridView* grid);
+    void GridMouseWheelUp(platform::GridView* grid);
+    void GetShortCutDefault();
+    void SetShortCutDefault();
+    void SetShortCutNone();
+    // Normal, fixed and active-cell fonts: the window's font size x 9 / 8.
+    void SetGridFontsize(platform::GridView* grid);
+    void GetGridColorFix(platform::GridView* grid);
+    // A grid with two header rows (numbered from its third row).
+    static bool IsTwoHeaderGrid(const platform::GridView* grid);
+
+    // ---- Grid editing commands, on Grid.
+    void InsertLineT();
+    void InsertLineD();
+    void InsertColumnT();
+    void InsertColumnP();
+    void DeleteRow();
+    void DeleteColumnG();
+    void DeleteAreaExecute();
+    void CutG();
+    void CopyG();
+    void PasteG();
+    void UndoG();
+    void RedoG();
+    void Calculate1();
+    void ChangeColXY();
+    void C5Click();
+    void C6Click();
+    void DeleteCellNonumber();
+    // The shared edit actions: the report in front, else the current grid.
+    void CopyEExecute();
+    void CutEExecute();
+    void PasteEExecute();
+    void UnDoEExecute();
+    void RedoEExecute();
+    void FineEExecute();
+    void ReplaceEExecute();
+
+    // ---- Skins.
+    platform::skin::SkinManager* sSkinManager1 = nullptr;
+    TFormSkin* FormSkin = nullptr;
+    TFormCalculate* FormCalculate = nullptr;
+    QMenu* PopupMenuSkin = nullptr;
+    QMenu* Externalskins1 = nullptr; // "Chọn nhanh giao diện"
+    // Whether the light-skin icon set is in use (SetIConBlackAndWhite).
+    bool LightSkinIcons = true;
+    static int GetStyleGrid(const QString& skinName);
+    static bool GetSkinNameB(const QString& skinName);
+    // Registers a grid for restyling at every skin change (its form's list).
+    void AddStyledGrid(platform::GridView* grid);
+    void SetStyleGrids();
+    void SetIConBlackAndWhite(const QString& skinName);
+    void GenerateSkinsList();
+    void SkinMenuClick(QAction* entry);
+    void sSkinManager1BeforeChange();
+    void sSkinManager1AfterChange(const QString& skinName);
+    // The skin folder, name, on/off, hue and saturation into brelko.ini.
+    void WriteSkinSettings();
+
     // StatusSink
     void setPanelText(int panel, const QString& text) override;
     void setProgress(int position, int maximum) override;
@@ -119,6 +225,11 @@ private:
     void loading(int percent);
     void pageChanged(int page);
     void registerShellReaders();
+    void buildGridServices();
+    void buildSkins();
+    void clearButtonsToGridForm();
+    void renumber(platform::GridView* g, bool afterInsert);
+    bool editorInFront() const;
 
     std::unique_ptr<Ui::TMainForm> ui_;
     TMainFormOptions options_;
@@ -127,6 +238,8 @@ private:
     bool shownOnce_ = false;
     bool maximizeOnShow_ = false;
     platform::StatusSink* previousSink_ = nullptr;
+    QList<QPointer<QWidget>> styledGrids_; // grids restyled at every skin change
+    bool ignoreSkinListChange_ = false;
 };
 
 extern TMainForm* MainForm;

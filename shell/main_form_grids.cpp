@@ -1,0 +1,727 @@
+// The main window's shared grid services and grid editing commands.
+
+#include "main_form.h"
+
+#include "form_calculate.h"
+#include "grid_hooks.h"
+#include "shell/core/grid_edits.h"
+#include "shell/editor/frame_editors.h"
+#include "shell/services/frame_registry.h"
+
+#include "platform/core/numtext.h"
+#include "platform/grid/ui/grid_find_dialog.h"
+#include "platform/grid/ui/grid_view.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTextEdit>
+
+namespace shell {
+
+namespace {
+std::map<QString, GridEditHooks>& hookTable()
+{
+    static std::map<QString, GridEditHooks> table;
+    return table;
+}
+} // namespace
+
+void registerGridEditHooks(const QString& owner, GridEditHooks hooks)
+{
+    if (!hooks.rowsInserted && !hooks.rowsRemoved && !hooks.columnsChanged && !hooks.rowsChanged && !hooks.pasted
+        && !hooks.cellRestored)
+        hookTable().erase(owner);
+    else
+        hookTable()[owner] = std::move(hooks);
+}
+
+const std::map<QString, GridEditHooks>& gridEditHooks() { return hookTable(); }
+
+namespace {
+std::function<ConversionSystems()>& systemsSource()
+{
+    static std::function<ConversionSystems()> source;
+    return source;
+}
+} // namespace
+
+void setConversionSystemsSource(std::function<ConversionSystems()> source) { systemsSource() = std::move(source); }
+std::function<ConversionSystems()> conversionSystemsSource() { return systemsSource(); }
+
+} // namespace shell
+
+using platform::GridModel;
+using platform::GridView;
+
+namespace {
+
+// The grid `name` of the frame or form `owner` (matched by object names).
+bool isGrid(const GridView* g, const char* owner, const char* name)
+{
+    if (!g || g->objectName() != QLatin1String(name))
+        return false;
+    for (const QObject* o = g->parent(); o; o = o->parent())
+        if (o->objectName() == QLatin1String(owner))
+            return true;
+    return false;
+}
+
+bool isAngleGrid(const GridView* g)
+{
+    return isGrid(g, "FrameAPNET", "Gridgoc") || isGrid(g, "FrameCoordinate", "Gridtridotd");
+}
+
+bool isStakeGrid(const GridView* g)
+{
+    return isGrid(g, "FrameProfileSection", "GridTracdoc") || isGrid(g, "FrameCoordinate", "GridTracdoc");
+}
+
+template <typename F>
+void eachHook(F&& f)
+{
+    for (const auto& [owner, hooks] : shell::gridEditHooks())
+        f(hooks);
+}
+
+bool shown(const QWidget* w) { return w && w->isVisible(); }
+
+} // namespace
+
+bool TMainForm::IsTwoHeaderGrid(const GridView* g)
+{
+    return isGrid(g, "FFrameChangeCoordinate", "GridToado") || isGrid(g, "FFrameChangeCoordinate", "GridDiemTrung")
+        || isGrid(g, "FDiemSongTrung", "GridDiemTrung");
+}
+
+void TMainForm::buildGridServices()
+{
+    struct Def {
+        QAction** slot;
+        const char* name;
+        const char* text;
+        QKeySequence key;
+        void (TMainForm::*run)();
+    };
+    const Def defs[] = {
+        {&DeleteArea, "DeleteArea", "Xóa vùng được chọn", QKeySequence(Qt::Key_Delete), &TMainForm::DeleteAreaExecute},
+        {&CopyE, "CopyE", "Sao chép", QKeySequence(Qt::CTRL | Qt::Key_C), &TMainForm::CopyEExecute},
+        {&UnDoE, "UnDoE", "Hoàn tác", QKeySequence(Qt::CTRL | Qt::Key_Z), &TMainForm::UnDoEExecute},
+        {&RedoE, "RedoE", "Làm lại", QKeySequence(Qt::CTRL | Qt::Key_Y), &TMainForm::RedoEExecute},
+        {&PasteE, "PasteE", "Dán", QKeySequence(Qt::CTRL | Qt::Key_V), &TMainForm::PasteEExecute},
+        {&CutE, "CutE", "Cắt", QKeySequence(Qt::CTRL | Qt::Key_X), &TMainForm::CutEExecute},
+        {&FineE, "FineE", "Tìm kiếm", QKeySequence(Qt::CTRL | Qt::Key_F), &TMainForm::FineEExecute},
+        {&ReplaceE, "ReplaceE", "Thay thế", QKeySequence(Qt::CTRL | Qt::Key_H), &TMainForm::ReplaceEExecute},
+        {&GotoPage, "GotoPage", "Đến trang", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr},
+    };
+    for (const Def& d : defs) {
+        auto* a = new QAction(QString::fromUtf8(d.text), this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setShortcut(d.key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        if (d.run)
+            connect(a, &QAction::triggered, this, d.run);
+        *d.slot = a;
+    }
+    GetShortCutDefault();
+    // No grid has the focus yet.
+    SetShortCutNone();
+
+    GridFindDialog = new platform::GridFindDialog(false, this);
+    GridReplaceDialog = new platform::GridFindDialog(true, this);
+
+    PopupMenuG = new QMenu(this);
+    PopupMenuG->setObjectName(QStringLiteral("PopupMenuG"));
+    auto add = [this](QMenu* menu, const char* text, void (TMainForm::*run)(), const char* name = nullptr) {
+        QAction* a = menu->addAction(QString::fromUtf8(text));
+        if (name)
+            a->setObjectName(QString::fromLatin1(name));
+        if (run)
+            connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    PopupMenuG->addAction(UnDoE);
+    PopupMenuG->addAction(RedoE);
+    QMenu* rows = PopupMenuG->addMenu(QStringLiteral("Chèn dòng"));
+    InsLineT = add(rows, "Lên trên", &TMainForm::InsertLineT, "InsLineT");
+    add(rows, "Xuống dưới", &TMainForm::InsertLineD, "InsLineD");
+    QMenu* cols = PopupMenuG->addMenu(QStringLiteral("Chèn cột"));
+    InSCT = add(cols, "Sang trái", &TMainForm::InsertColumnT, "InSCT");
+    add(cols, "Sang phải", &TMainForm::InsertColumnP, "InSCP");
+    InsLineT->setVisible(false);
+    InSCT->setVisible(false);
+    add(PopupMenuG, "Xóa dòng", &TMainForm::DeleteRow, "DeleteRowG");
+    add(PopupMenuG, "Xóa cột", &TMainForm::DeleteColumnG, "DeleteColumnG");
+    add(PopupMenuG, "Cắt", &TMainForm::CutG, "CutG");
+    add(PopupMenuG, "Sao chép", &TMainForm::CopyG, "CopyG");
+    add(PopupMenuG, "Dán", &TMainForm::PasteG, "PasteG");
+    PopupMenuG->addAction(DeleteArea);
+    add(PopupMenuG, "Tìm kiếm", &TMainForm::FineEExecute);
+    add(PopupMenuG, "Thay thế", &TMainForm::ReplaceEExecute);
+    CongtruCDTim = add(PopupMenuG, "Cộng trừ độ cao trắc dọc", nullptr, "CongtruCDTim");
+    CongtrultTD = add(PopupMenuG, "Cộng trừ lý trình trắc dọc", nullptr, "CongtrultTD");
+    add(PopupMenuG, "Cộng trừ nhân chia cột", &TMainForm::Calculate1, "Calculate1");
+    TachGocDPG = add(PopupMenuG, "Tách góc độ phút giây cách nhau", nullptr, "TachGocDPG");
+    HienBangYTC = add(PopupMenuG, "Hiện bảng, nhập thêm YTC ngoài phạm vi vẽ TD", nullptr, "HienBangYTC");
+    add(PopupMenuG, "Sao chép ô lựa chọn giống ô hiện tai ", &TMainForm::C5Click, "C5");
+    add(PopupMenuG, "Điền ô trống giá trị tăng thêm 1 so với ô hiện tại", &TMainForm::C6Click, "C6");
+    add(PopupMenuG, "Gán thêm chữ vào tên điểm", nullptr, "GanChuTenDiem");
+    add(PopupMenuG, "Xóa các ký tự không phải là số các ô lựa chọn", &TMainForm::DeleteCellNonumber, "DeleteCellNonumber");
+    add(PopupMenuG, "Đổi giá trị cột tọa độ X và Y cho nhau", &TMainForm::ChangeColXY, "ChangeColXY");
+    for (QAction* a : {CongtruCDTim, CongtrultTD, TachGocDPG, HienBangYTC})
+        a->setVisible(false);
+
+    FormCalculate = new TFormCalculate(this);
+}
+
+void TMainForm::WireGrid(GridView* g)
+{
+    if (!g)
+        return;
+    connect(g, &GridView::entered, this, [this, g] { GetGridDi(g); });
+    connect(g, &GridView::clicked, this, [this, g] { UpdateCursorPosGrid(g); });
+    connect(g, &GridView::left, this, [this] { SetShortCutNone(); });
+    connect(g, &GridView::keyDown, this, [this, g](int key, Qt::KeyboardModifiers) { KeyUpDown(g, key); });
+    connect(g, &GridView::wheelDown, this, [this, g] { GridMouseWheelDown(g); });
+    connect(g, &GridView::wheelUp, this, [this, g] { GridMouseWheelUp(g); });
+    // The editor takes the keys while it is open.
+    connect(g, &GridView::editorOpened, this, [this, g] {
+        if (Grid == g)
+            SetShortCutNone();
+    });
+    connect(g, &GridView::editorClosed, this, [this, g] {
+        if (Grid == g && g->hasFocus())
+            SetShortCutDefault();
+    });
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& pos) {
+        UpdateCursorPosGrid(g);
+        PopupMenuG->popup(g->viewport()->mapToGlobal(pos));
+    });
+    g->grid().setUndoListener([g](int c, int r, const QString& t) {
+        eachHook([&](const shell::GridEditHooks& h) {
+            if (h.cellRestored)
+                h.cellRestored(g, c, r, t);
+        });
+    });
+    g->grid().setRedoListener([g](int c, int r, const QString& t) {
+        eachHook([&](const shell::GridEditHooks& h) {
+            if (h.cellRestored)
+                h.cellRestored(g, c, r, t);
+        });
+    });
+    GetGridColorFix(g);
+    AddStyledGrid(g);
+}
+
+void TMainForm::clearButtonsToGridForm()
+{
+    for (const char* name : {"sButton60", "sButton80", "sButton43"}) {
+        if (auto* b = findChild<QWidget*>(QString::fromLatin1(name))) {
+            b->setProperty("text", QStringLiteral("Xóa vùng"));
+            b->setProperty("imageIndex", 28);
+            b->setToolTip(QStringLiteral("Xóa vùng (Ấn del)"));
+            b->setEnabled(true);
+        }
+    }
+}
+
+void TMainForm::GetGridDi(GridView* g)
+{
+    Grid = g;
+    SetShortCutDefault();
+    if (auto* zoom = findChild<QWidget*>(QStringLiteral("sTrackBar3")))
+        zoom->hide();
+    GridFindDialog->setGrid(g);
+    GridReplaceDialog->setGrid(g);
+    const bool stake = isStakeGrid(g);
+    CongtruCDTim->setVisible(stake);
+    CongtrultTD->setVisible(stake);
+    TachGocDPG->setVisible(isGrid(g, "FrameAPNET", "Gridgoc"));
+    HienBangYTC->setVisible(isGrid(g, "FrameProfileSection", "GridTracdoc"));
+    g->setDefaultAlignment(Qt::AlignCenter);
+    g->setActiveCellShown(true);
+    UnDoE->setEnabled(g->grid().canUndo());
+    RedoE->setEnabled(g->grid().canRedo());
+    PasteE->setEnabled(true);
+    InsLineT->setVisible(true);
+    InSCT->setVisible(true);
+    clearButtonsToGridForm();
+    g->setAttribute(Qt::WA_AlwaysShowToolTips, true);
+}
+
+void TMainForm::UpdateCursorPosGrid(GridView* g)
+{
+    UnDoE->setEnabled(g->grid().canUndo());
+    RedoE->setEnabled(g->grid().canRedo());
+    PasteE->setEnabled(true);
+    InsLineT->setVisible(true);
+    InSCT->setVisible(true);
+    clearButtonsToGridForm();
+    SetShortCutDefault();
+    if (auto* zoom = findChild<QWidget*>(QStringLiteral("sTrackBar3")))
+        zoom->hide();
+    const shell::SelectionReadout r = shell::selectionReadout(g->grid(), isAngleGrid(g));
+    setPanelText(0, r.minMax);
+    setPanelText(1, r.sumAvg);
+    setPanelText(2, g->grid().modified() ? QStringLiteral("Thay đổi") : QString());
+    setPanelText(3, QStringLiteral("Ấn phím Enter: Chuyển đổi ô trong bảng. Kích chuột phải: Hiện Menu"));
+    if (g->editorOpen())
+        SetShortCutNone();
+    else
+        SetShortCutDefault();
+    Grid = g;
+}
+
+void TMainForm::KeyUpDown(GridView* g, int key)
+{
+    GridModel& m = g->grid();
+    if (key == Qt::Key_Down || key == 40) {
+        if (!shell::AppendGridRow(m, IsTwoHeaderGrid(g)) || IsTwoHeaderGrid(g))
+            return;
+        const int last = m.rowCount() - 1;
+        if (isGrid(g, "FTinhnguocBSMB", "Gridtoado") || isGrid(g, "FormXYHtoGPS", "Gridtencanh")) {
+            m.addCheckBox(m.columnCount() - 1, last, false);
+            g->setCellAlignment(m.columnCount() - 1, last, Qt::AlignCenter);
+        } else if (isGrid(g, "FrameGoogleMaps", "GridNhapTF")) {
+            m.addCheckBox(5, last, true);
+            g->addButton(4, last, QStringLiteral("Kích chuột"), 105, 22);
+        }
+    } else if (key == Qt::Key_Up || key == 38) {
+        shell::TrimEmptyLastRow(m);
+    }
+}
+
+void TMainForm::GridMouseWheelDown(GridView* g) { KeyUpDown(g, Qt::Key_Down); }
+
+void TMainForm::GridMouseWheelUp(GridView* g) { KeyUpDown(g, Qt::Key_Up); }
+
+namespace {
+QAction* const* editActions(TMainForm* f, int* n)
+{
+    static QAction* list[9];
+    QAction* a[9] = {f->DeleteArea, f->CopyE, f->UnDoE, f->RedoE, f->PasteE, f->CutE, f->FineE, f->ReplaceE, f->GotoPage};
+    for (int i = 0; i < 9; ++i)
+        list[i] = a[i];
+    *n = 9;
+    return list;
+}
+} // namespace
+
+void TMainForm::GetShortCutDefault()
+{
+    int n = 0;
+    QAction* const* a = editActions(this, &n);
+    SavedEditShortCuts.clear();
+    for (int i = 0; i < n; ++i)
+        SavedEditShortCuts << (a[i] ? a[i]->shortcut() : QKeySequence());
+}
+
+void TMainForm::SetShortCutDefault()
+{
+    int n = 0;
+    QAction* const* a = editActions(this, &n);
+    for (int i = 0; i < n && i < SavedEditShortCuts.size(); ++i)
+        if (a[i])
+            a[i]->setShortcut(SavedEditShortCuts[i]);
+}
+
+void TMainForm::SetShortCutNone()
+{
+    int n = 0;
+    QAction* const* a = editActions(this, &n);
+    for (int i = 0; i < n; ++i)
+        if (a[i])
+            a[i]->setShortcut(QKeySequence());
+}
+
+void TMainForm::SetGridFontsize(GridView* g)
+{
+    const int size = font().pointSize() > 0 ? font().pointSize() : 8;
+    g->setFontSizes(int(platform::roundHalfEven(size * 9.0 / 8.0)));
+}
+
+void TMainForm::GetGridColorFix(GridView* g)
+{
+    g->setGridStyle(StyleGrid);
+    SetGridFontsize(g);
+    if (!g->activeCellShown())
+        g->setActiveCellShown(true);
+}
+
+// ---- Editing commands
+
+bool TMainForm::editorInFront() const { return ActiveEditorFrame && ActiveEditorFrame->isVisible(); }
+
+void TMainForm::renumber(GridView* g, bool afterInsert)
+{
+    GridModel& m = g->grid();
+    if (shown(FFrameChangeCoordinate) && IsTwoHeaderGrid(g)) {
+        shell::NumberGridRows(m, 2);
+        for (int r = 2; r < m.rowCount(); ++r) {
+            m.setCellColor(4, r, 0xE8EBEE); // #EEEBE8
+            m.setCellColor(8, r, 0xE8EBEE);
+        }
+        (void)afterInsert;
+        return;
+    }
+    shell::NumberGridRows(m, 1);
+}
+
+void TMainForm::InsertLineT()
+{
+    GridView* g = Grid;
+    if (!g)
+        return;
+    GridModel& m = g->grid();
+    const platform::GridRect s = m.selection();
+    const int n = m.selectedCellCount() / std::max(1, s.width());
+    const int r = m.row();
+    {
+        GridModel::UndoGroup step(m);
+        m.insertRows(r, n);
+    }
+    renumber(g, true);
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.rowsInserted)
+            h.rowsInserted(g, r, n);
+    });
+}
+
+void TMainForm::InsertLineD()
+{
+    GridView* g = Grid;
+    if (!g)
+        return;
+    GridModel& m = g->grid();
+    const platform::GridRect s = m.selection();
+    const int n = m.selectedCellCount() / std::max(1, s.width());
+    const int r = m.row();
+    {
+        GridModel::UndoGroup step(m);
+        m.insertRows(r + 1, n);
+    }
+    renumber(g, true);
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.rowsInserted)
+            h.rowsInserted(g, r + 1, n);
+    });
+}
+
+void TMainForm::InsertColumnT()
+{
+    GridView* g = Grid;
+    if (!g)
+        return;
+    GridModel& m = g->grid();
+    {
+        GridModel::UndoGroup step(m);
+        m.insertColumns(m.col(), m.selection().width());
+    }
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.columnsChanged)
+            h.columnsChanged(g);
+    });
+}
+
+void TMainForm::InsertColumnP()
+{
+    GridView* g = Grid;
+    if (!g)
+        return;
+    GridModel& m = g->grid();
+    {
+        GridModel::UndoGroup step(m);
+        m.insertColumns(m.col() + 1, m.selection().width());
+    }
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.columnsChanged)
+            h.columnsChanged(g);
+    });
+}
+
+void TMainForm::DeleteRow()
+{
+    GridView* g = Grid;
+    if (!g || g->grid().rowCount() <= 2)
+        return;
+    GridModel& m = g->grid();
+    const platform::GridRect s = m.selection();
+    const int t = std::max(s.top, m.fixedRows()), b = s.bottom;
+    if (b < t)
+        return;
+    {
+        GridModel::UndoGroup step(m);
+        m.removeRows(t, b - t + 1);
+    }
+    renumber(g, false);
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.rowsRemoved)
+            h.rowsRemoved(g, t, b - t + 1);
+    });
+}
+
+void TMainForm::DeleteColumnG()
+{
+    GridView* g = Grid;
+    if (!g)
+        return;
+    GridModel& m = g->grid();
+    const platform::GridRect s = m.selection();
+    const int l = std::max(s.left, m.fixedColumns());
+    if (s.right < l)
+        return;
+    {
+        GridModel::UndoGroup step(m);
+        m.removeColumns(l, s.right - l + 1);
+    }
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.columnsChanged)
+            h.columnsChanged(g);
+    });
+}
+
+void TMainForm::DeleteAreaExecute()
+{
+    GridView* g = Grid;
+    if (!g)
+        return;
+    const platform::GridRect s = g->grid().selection();
+    g->clearSelectedCells();
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.rowsChanged)
+            h.rowsChanged(g, s.top, s.bottom);
+    });
+}
+
+void TMainForm::CutG()
+{
+    GridView* g = Grid;
+    if (!g)
+        return;
+    const platform::GridRect s = g->grid().selection();
+    g->cutSelection();
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.rowsChanged)
+            h.rowsChanged(g, s.top, s.bottom);
+    });
+}
+
+void TMainForm::CopyG()
+{
+    if (Grid)
+        Grid->copySelection();
+}
+
+void TMainForm::PasteG()
+{
+    GridView* g = Grid;
+    if (!g)
+        return;
+    GridModel& m = g->grid();
+    // The paste and the rules that follow it are one undo step.
+    GridModel::UndoGroup step(m);
+    if (!g->pasteClipboard())
+        return;
+    const bool conversion = isGrid(g, "FFrameChangeCoordinate", "GridToado") || isGrid(g, "FFrameChangeCoordinate", "GridDiemTrung");
+    if (conversion) {
+        const auto [n1, n2] = shell::FindHeadingColumns(m, 1, QStringLiteral("Tên điểm"));
+        const auto [h1, h2] = shell::FindHeadingColumns(m, 1, QStringLiteral("H-Height(m)"));
+        const auto source = shell::conversionSystemsSource();
+        const shell::ConversionSystems sys = source ? source() : shell::ConversionSystems{0, 1, 1, 1};
+        const bool keepHeights = source && shell::HeightsNotConverted(sys.oldSystem, sys.newSystem, sys.oldKind, sys.newKind);
+        for (int i = 2; i < m.rowCount(); ++i) {
+            m.setCell(0, i, QString::number(i - 1));
+            if (n1 > 0 && n2 > 0) {
+                if (g->objectName() == QLatin1String("GridToado")) {
+                    if (!m.cell(n1, i).isEmpty())
+                        m.setCell(n2, i, m.cell(n1, i));
+                } else {
+                    shell::CommonPointNameRule(m, i, n1, n2);
+                }
+            }
+            if (h1 > 0 && h2 > 0) {
+                const bool lock = m.cell(h1, i).isEmpty() && keepHeights;
+                m.setReadOnly(h1, i, lock);
+                m.setReadOnly(h2, i, lock);
+            }
+        }
+        if (h1 > 0 && h2 > 0) {
+            const bool grey = keepHeights && sys.oldSystem != 6 && sys.newSystem != 6;
+            for (int i = 2; i < m.rowCount(); ++i) {
+                m.setCellColor(h1, i, grey ? 0xE8EBEE : platform::kGridWhite);
+                m.setCellColor(h2, i, grey ? 0xE8EBEE : platform::kGridWhite);
+            }
+        }
+    } else if (isGrid(g, "FDiemSongTrung", "GridDiemTrung")) {
+        auto [n1, n2] = shell::FindHeadingColumns(m, 1, QStringLiteral("Tên điểm"));
+        if (!n1 || !n2)
+            n1 = 1, n2 = 4;
+        for (int i = 2; i < m.rowCount(); ++i) {
+            m.setCell(0, i, QString::number(i - 1));
+            shell::CommonPointNameRule(m, i, n1, n2);
+        }
+    } else if (IsTwoHeaderGrid(g)) {
+        shell::NumberGridRows(m, 2);
+    } else {
+        shell::NumberGridRows(m, 1);
+    }
+    if (isGrid(g, "FTinhnguocBSMB", "Gridtoado") || isGrid(g, "FormXYHtoGPS", "Gridtencanh")
+        || isGrid(g, "FormXYHtoGPS", "Gridtoado") || isGrid(g, "FrameGoogleMaps", "GridNhapTF")) {
+        const int last = m.columnCount() - 1;
+        for (int r = 1; r < m.rowCount(); ++r) {
+            if (m.cell(1, r).trimmed().isEmpty() && m.cell(2, r).trimmed().isEmpty())
+                continue;
+            if (isGrid(g, "FrameGoogleMaps", "GridNhapTF")) {
+                if (!m.hasCheckBox(5, r))
+                    m.addCheckBox(5, r, true);
+                g->addButton(4, r, QStringLiteral("Kích chuột"), 105, 22);
+                continue;
+            }
+            if (!m.hasCheckBox(last, r))
+                m.addCheckBox(last, r, false);
+            if (isGrid(g, "FormXYHtoGPS", "Gridtoado") && !m.hasCheckBox(last - 1, r))
+                m.addCheckBox(last - 1, r, false);
+        }
+    }
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.pasted)
+            h.pasted(g);
+    });
+}
+
+void TMainForm::UndoG()
+{
+    if (Grid)
+        Grid->undo();
+    if (Grid) {
+        UnDoE->setEnabled(Grid->grid().canUndo());
+        RedoE->setEnabled(Grid->grid().canRedo());
+    }
+}
+
+void TMainForm::RedoG()
+{
+    if (Grid)
+        Grid->redo();
+    if (Grid) {
+        UnDoE->setEnabled(Grid->grid().canUndo());
+        RedoE->setEnabled(Grid->grid().canRedo());
+    }
+}
+
+void TMainForm::Calculate1()
+{
+    if (FormCalculate->isVisible())
+        FormCalculate->showNormal();
+    else
+        FormCalculate->show();
+    FormCalculate->raise();
+}
+
+void TMainForm::ChangeColXY()
+{
+    if (Grid)
+        shell::SwapXYColumns(Grid->grid());
+}
+
+void TMainForm::C5Click()
+{
+    if (!Grid)
+        return;
+    const platform::GridRect s = Grid->grid().selection();
+    shell::CopyCurrentCellToSelection(Grid->grid());
+    GridView* g = Grid;
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.rowsChanged)
+            h.rowsChanged(g, s.top, s.bottom);
+    });
+}
+
+void TMainForm::C6Click()
+{
+    if (!Grid)
+        return;
+    const int r = Grid->grid().row();
+    if (shell::AscendingFill(Grid->grid()) > 0) {
+        GridView* g = Grid;
+        eachHook([&](const shell::GridEditHooks& h) {
+            if (h.rowsChanged)
+                h.rowsChanged(g, r + 1, g->grid().rowCount() - 1);
+        });
+    }
+}
+
+void TMainForm::DeleteCellNonumber()
+{
+    if (!Grid)
+        return;
+    const platform::GridRect s = Grid->grid().selection();
+    shell::DeleteCellNonumber(Grid->grid());
+    GridView* g = Grid;
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.rowsChanged)
+            h.rowsChanged(g, s.top, s.bottom);
+    });
+}
+
+// ---- The shared edit actions: the report in front takes them, else the grid.
+
+void TMainForm::CopyEExecute()
+{
+    if (editorInFront())
+        ActiveEditorFrame->editor()->copy();
+    else
+        CopyG();
+}
+
+void TMainForm::CutEExecute()
+{
+    if (editorInFront())
+        ActiveEditorFrame->editor()->cut();
+    else
+        CutG();
+}
+
+void TMainForm::PasteEExecute()
+{
+    if (editorInFront())
+        ActiveEditorFrame->editor()->paste();
+    else
+        PasteG();
+}
+
+void TMainForm::UnDoEExecute()
+{
+    if (editorInFront())
+        ActiveEditorFrame->editor()->undo();
+    else
+        UndoG();
+}
+
+void TMainForm::RedoEExecute()
+{
+    if (editorInFront())
+        ActiveEditorFrame->editor()->redo();
+    else
+        RedoG();
+}
+
+void TMainForm::FineEExecute()
+{
+    if (editorInFront() || !Grid)
+        return;
+    GridFindDialog->setGrid(Grid);
+    GridFindDialog->show();
+    GridFindDialog->raise();
+}
+
+void TMainForm::ReplaceEExecute()
+{
+    if (editorInFront() || !Grid)
+        return;
+    GridReplaceDialog->setGrid(Grid);
+    GridReplaceDialog->show();
+    GridReplaceDialog->raise();
+}

@@ -1,0 +1,161 @@
+// The grid view over the model: headings and row numbers, check boxes with
+// the grid's texts, comments shown as plain text, read-only cells, copy of a
+// rectangle as tab-separated text, printing, and find and replace.
+
+#include "platform/grid/grid_search.h"
+#include "platform/grid/ui/grid_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(GridView, FixedCellsAreHeadingsAndCellsCarryTheirLook)
+{
+    GridView v(4, 5);
+    GridModel& g = v.grid();
+    g.setRowCells(0, {QStringLiteral("TT"), QStringLiteral("Tên điểm"), QStringLiteral("X"), QStringLiteral("Đo")});
+    g.setCell(0, 1, QStringLiteral("1"));
+    g.setCell(1, 1, QStringLiteral("<b>P1</b>"));
+    g.setComment(1, 1, QStringLiteral("Sai <số> & lỗi"));
+    g.setCellColor(2, 1, kGridRed);
+    g.setReadOnly(2, 1, true);
+    g.addCheckBox(3, 1, true);
+    GridTableModel* m = v.tableModel();
+    EXPECT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(m->columnCount(), 3);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Tên điểm"));
+    EXPECT_EQ(m->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("1"));
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("<b>P1</b>"));
+    const QString tip = m->data(m->index(0, 0), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Sai &lt;số&gt; &amp; lỗi"))) << "comments are plain text";
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_FALSE(m->flags(m->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(m->index(0, 1), QStringLiteral("x"), Qt::EditRole)) << "read-only";
+    EXPECT_TRUE(m->data(m->index(0, 2), GridTableModel::CheckBoxRole).toBool());
+    EXPECT_EQ(m->data(m->index(0, 2), Qt::DisplayRole).toString(), QString());
+
+    v.resize(400, 200);
+    v.show();
+    QApplication::processEvents();
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, v.visualRect(m->index(0, 2)).center());
+    EXPECT_EQ(g.cell(3, 1), g.checkFalseText());
+    EXPECT_TRUE(g.undo());
+    EXPECT_EQ(g.cell(3, 1), g.checkTrueText());
+
+    // Rows inserted by the model show at once and keep their alignments.
+    v.setCellAlignment(1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    g.insertRows(1, 2);
+    EXPECT_EQ(m->rowCount(), 6);
+    EXPECT_EQ(m->cellAlignment(1, 4), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+TEST(GridView, CopyGivesTabSeparatedRowsAndPasteGrows)
+{
+    GridView v(3, 3);
+    GridModel& g = v.grid();
+    g.setRowCells(1, {QString(), QStringLiteral("a"), QStringLiteral("b")});
+    g.setRowCells(2, {QString(), QStringLiteral("c"), QString()});
+    v.selectCells({1, 1, 2, 2});
+    EXPECT_EQ(v.selectionText(), QStringLiteral("a\tb\r\nc\t\r\n"));
+    v.copySelection();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\tb\r\nc\t\r\n"));
+    v.setCurrentCell(2, 2);
+    EXPECT_TRUE(v.pasteClipboard());
+    EXPECT_EQ(g.rowCount(), 4);
+    EXPECT_EQ(g.columnCount(), 4);
+    EXPECT_EQ(g.cell(3, 2), QStringLiteral("b"));
+    EXPECT_EQ(g.cell(2, 3), QStringLiteral("c"));
+    EXPECT_EQ(v.tableModel()->rowCount(), 3);
+    v.cutSelection();
+    EXPECT_EQ(g.cell(2, 2), QString());
+    EXPECT_TRUE(g.undo());
+    EXPECT_EQ(g.cell(2, 2), QStringLiteral("a"));
+}
+
+TEST(GridView, PrintsEveryRowOverPagesWithTheHeadings)
+{
+    QTemporaryDir dir;
+    GridView v(3, 201);
+    GridModel& g = v.grid();
+    g.setRowCells(0, {QStringLiteral("TT"), QStringLiteral("Tên điểm"), QStringLiteral("Cao độ")});
+    for (int r = 1; r <= 200; ++r)
+        g.setRowCells(r, {QString::number(r), QStringLiteral("Mốc %1").arg(r), QString::number(r * 0.5)});
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("g.pdf")));
+    v.print(&printer, false);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("g.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Mốc 200")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Mốc 1\n")) || text.contains(QStringLiteral("Mốc 1 ")));
+    EXPECT_GE(text.count(QStringLiteral("Tên điểm")), 2) << "the headings on every page";
+
+    v.selectCells({1, 10, 2, 11});
+    QPrinter sel(QPrinter::HighResolution);
+    sel.setOutputFormat(QPrinter::PdfFormat);
+    sel.setOutputFileName(dir.filePath(QStringLiteral("s.pdf")));
+    v.print(&sel, true);
+    p.start(QStringLiteral("pdftotext"), {dir.filePath(QStringLiteral("s.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString part = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(part.contains(QStringLiteral("Mốc 11")));
+    EXPECT_FALSE(part.contains(QStringLiteral("Mốc 12")));
+}
+
+TEST(GridSearch, DirectionsScopesAndOptions)
+{
+    GridModel g(4, 5);
+    g.setCell(1, 1, QStringLiteral("DC1"));
+    g.setCell(3, 1, QStringLiteral("dc2"));
+    g.setCell(2, 3, QStringLiteral("Mốc DC3"));
+    g.setCell(1, 0, QStringLiteral("DC heading"));
+    GridSearchOptions o;
+    using D = GridSearchOptions::Direction;
+    using S = GridSearchOptions::Scope;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("dc"), o), (GridCellPos{1, 1}));
+    EXPECT_EQ(findInGrid(g, QStringLiteral("dc"), o, {1, 1}), (GridCellPos{3, 1}));
+    o.direction = D::LeftToRight;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("dc"), o, {1, 1}), (GridCellPos{2, 3}));
+    o.direction = D::BottomToTop;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("dc"), o), (GridCellPos{2, 3}));
+    o = {};
+    o.caseSensitive = true;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("dc"), o), (GridCellPos{3, 1}));
+    o = {};
+    o.matchFirstCharacter = true;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("DC"), o, {3, 1}), GridCellPos{}) << "Mốc DC3 does not start so";
+    o = {};
+    o.fixedCells = true;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("heading"), o), (GridCellPos{1, 0}));
+    o = {};
+    o.wholeWords = true;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("DC"), o), GridCellPos{});
+    o = {};
+    o.wildcards = true;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("M?c*3"), o), (GridCellPos{2, 3}));
+    o = {};
+    g.setCurrentCell(2, 3);
+    o.scope = S::CurrentRow;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("dc"), o), (GridCellPos{2, 3}));
+    o.scope = S::CurrentColumn;
+    EXPECT_EQ(findInGrid(g, QStringLiteral("dc1"), o), GridCellPos{});
+    o = {};
+    g.setReadOnly(3, 1, true);
+    EXPECT_EQ(replaceAllInGrid(g, QStringLiteral("DC"), QStringLiteral("GPS\\1"), o), 2);
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("GPS\\11"));
+    EXPECT_EQ(g.cell(3, 1), QStringLiteral("dc2")) << "read-only";
+    EXPECT_TRUE(g.undo());
+    EXPECT_EQ(g.cell(2, 3), QStringLiteral("Mốc DC3"));
+}
+
+} // namespace
