@@ -5,6 +5,7 @@
 #include "form_calculate.h"
 #include "grid_hooks.h"
 #include "shell/core/grid_edits.h"
+#include "shell/editor/editor_commands.h"
 #include "shell/editor/frame_editors.h"
 #include "shell/services/frame_registry.h"
 
@@ -670,47 +671,37 @@ void TMainForm::DeleteCellNonumber()
 
 void TMainForm::CopyEExecute()
 {
-    if (editorInFront())
-        ActiveEditorFrame->editor()->copy();
-    else
+    if (!editor_commands::CopyE(editorInFront() ? ActiveEditorFrame : nullptr))
         CopyG();
 }
 
 void TMainForm::CutEExecute()
 {
-    if (editorInFront())
-        ActiveEditorFrame->editor()->cut();
-    else
+    if (!editor_commands::CutE(editorInFront() ? ActiveEditorFrame : nullptr))
         CutG();
 }
 
 void TMainForm::PasteEExecute()
 {
-    if (editorInFront())
-        ActiveEditorFrame->editor()->paste();
-    else
+    if (!editor_commands::PasteE(editorInFront() ? ActiveEditorFrame : nullptr))
         PasteG();
 }
 
 void TMainForm::UnDoEExecute()
 {
-    if (editorInFront())
-        ActiveEditorFrame->editor()->undo();
-    else
+    if (!editor_commands::UnDoE(editorInFront() ? ActiveEditorFrame : nullptr))
         UndoG();
 }
 
 void TMainForm::RedoEExecute()
 {
-    if (editorInFront())
-        ActiveEditorFrame->editor()->redo();
-    else
+    if (!editor_commands::RedoE(editorInFront() ? ActiveEditorFrame : nullptr))
         RedoG();
 }
 
 void TMainForm::FineEExecute()
 {
-    if (editorInFront() || !Grid)
+    if (editor_commands::FineE(editorInFront() ? ActiveEditorFrame : nullptr) || !Grid)
         return;
     GridFindDialog->setGrid(Grid);
     GridFindDialog->show();
@@ -719,7 +710,7 @@ void TMainForm::FineEExecute()
 
 void TMainForm::ReplaceEExecute()
 {
-    if (editorInFront() || !Grid)
+    if (editor_commands::ReplaceE(editorInFront() ? ActiveEditorFrame : nullptr) || !Grid)
         return;
     GridReplaceDialog->setGrid(Grid);
     GridReplaceDialog->show();
