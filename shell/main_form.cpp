@@ -122,6 +122,8 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     Timer1->stop();
     shell::unregisterFileReader(shell::FileReader::Editors_OPenFileName);
+    shell::unregisterFileReader(shell::FileReader::Drawing_OpenFile);
+    setDrawingFileNameHandler({});
     shell::unregisterFileReader(shell::FileReader::Log_LoadFromFile);
     shell::setFrameArea(nullptr);
     shell::setCurrentPageSource({});
@@ -272,6 +274,14 @@ void TMainForm::registerShellReaders()
     shell::registerFileReader(shell::FileReader::Editors_OPenFileName, [](const QString& path, const QString&) {
         if (EditorFrameMain)
             EditorFrameMain->OPenFileName(path);
+    });
+    setDrawingFileNameHandler([this](const QString& name) { setCurrentFileName(name); });
+    shell::registerFileReader(shell::FileReader::Drawing_OpenFile, [](const QString& path, const QString&) {
+        CreadFDrawMain();
+        if (DrawingFrameMain) {
+            DrawingFrameMain->CheckFileDrawing();
+            DrawingFrameMain->OpenFile(path);
+        }
     });
     if (Log) {
         shell::registerFileReader(shell::FileReader::Log_LoadFromFile, [](const QString& path, const QString&) {

@@ -164,6 +164,12 @@ DispatchAction routeFile(const QString& path, const DispatchContext& c)
     }
     if (!done && ext == QLatin1String(".DXF") && has(FileReader::ChangeCoordinate_LoadFileDxf))
         done = take(13, FileReader::ChangeCoordinate_LoadFileDxf, PageTransform);
+    // Drawings are DXF here: without the conversion page a DXF opens as a
+    // drawing rather than as text.
+    if (!done && ext == QLatin1String(".DXF") && has(FileReader::Drawing_OpenFile)) {
+        done = take(12, FileReader::Drawing_OpenFile, PageDrawing);
+        a.createMainDrawing = true;
+    }
     if (!done && ext == QLatin1String(".RTF") && has(FileReader::Editors_OPenFileName))
         done = take(14, FileReader::Editors_OPenFileName, PageEditor);
     if (!done && isOneOf(ext, {".KML", ".KMZ", ".GPX"}) && has(FileReader::CADtoKML_OpenFileKML)) {

@@ -5,6 +5,8 @@
 #include "drawing/ui/frame_drawing.h"
 #include "shell/editor/frame_editors.h"
 
+#include "platform/core/progress.h"
+
 #include <QFont>
 #include <QLayout>
 #include <QTabWidget>
@@ -29,9 +31,28 @@ TFrameEditors* newEditor(QWidget* page, const char* name)
     return e;
 }
 
+std::function<void(const QString&)>& drawingFileNameHandler()
+{
+    static std::function<void(const QString&)> handler;
+    return handler;
+}
+
+// A drawing frame's status texts go to the main window's panels, and the
+// file it opens or saves becomes the window's current file.
+void wireDrawing(TFrameDrawing* d)
+{
+    QObject::connect(d, &TFrameDrawing::statusText, d,
+                     [](int panel, const QString& text) { platform::setStatusText(panel, text); });
+    QObject::connect(d, &TFrameDrawing::fileNameChanged, d, [](const QString& name) {
+        if (drawingFileNameHandler())
+            drawingFileNameHandler()(name);
+    });
+}
+
 TFrameDrawing* newDrawing(QWidget* page, const char* name)
 {
     auto* d = new TFrameDrawing(page);
+    wireDrawing(d);
     d->setObjectName(QString::fromLatin1(name));
     page->layout()->addWidget(d);
     return d;
@@ -121,6 +142,7 @@ void CreadFDrawMain()
     if (!DrawingFrameMain && area) {
         DrawingFrameMain = new TFrameDrawing(area);
         DrawingFrameMain->setObjectName(QStringLiteral("DrawingFrameMain"));
+        wireDrawing(DrawingFrameMain);
         if (area->layout())
             area->layout()->addWidget(DrawingFrameMain);
         DrawingFrameMain->hide();
@@ -216,4 +238,9 @@ void CreateEditorFrameGNSS()
 {
     if (FrameGPS && !EditorFrameGNSS)
         EditorFrameGNSS = newEditor(FrameGPS->ensureTab(QStringLiteral("Kết quả biên tập")), "EditorFrameGNSS");
+}
+
+void setDrawingFileNameHandler(std::function<void(const QString&)> handler)
+{
+    drawingFileNameHandler() = std::move(handler);
 }

@@ -5,6 +5,9 @@
 // (`ActiveEditorFrame`, `ActiveDrawingFrame`). A creator does nothing while
 // its page frame is missing (or, where noted, hidden).
 
+#include <QString>
+#include <functional>
+
 class TFrameEditors;
 class TFrameDrawing;
 
@@ -22,6 +25,10 @@ TFrameEditors* GetFrameActiveE();
 TFrameDrawing* GetFrameActiveD();
 
 // Drawing tabs.
+// Called with the file a drawing frame opened or saved (the main window shows
+// it in its title).
+void setDrawingFileNameHandler(std::function<void(const QString&)> handler);
+
 void CreadFDrawMain();       // DrawingFrameMain, the drawing page
 void CreadFrameDrawBSMB();   // DrawingFramePlaneNet
 void CreadFrameDrawBSDC();   // DrawingFrameLevelNet

@@ -101,6 +101,14 @@ TEST(Dispatch, MissingReadersFallThroughToLaterRules)
     present.insert(FileReader::APNET_VeluoiLoad);
     c.currentPage = 8;
     EXPECT_EQ(shell::routeFile(QStringLiteral("/d/X.vel"), c).reader, FileReader::APNET_VeluoiLoad);
+    // A DXF opens in the conversion page when it exists, else as a drawing.
+    present.insert(FileReader::Drawing_OpenFile);
+    const auto dxf = shell::routeFile(QStringLiteral("/d/X.dxf"), c);
+    EXPECT_EQ(dxf.reader, FileReader::Drawing_OpenFile);
+    EXPECT_EQ(dxf.page, 2);
+    EXPECT_TRUE(dxf.createMainDrawing);
+    present.insert(FileReader::ChangeCoordinate_LoadFileDxf);
+    EXPECT_EQ(shell::routeFile(QStringLiteral("/d/X.DXF"), c).reader, FileReader::ChangeCoordinate_LoadFileDxf);
     present.clear();
     EXPECT_EQ(shell::routeFile(QStringLiteral("/d/X.txt"), c).rule, 0);
 }
