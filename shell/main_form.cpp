@@ -605,6 +605,8 @@ bool TMainForm::FormClose()
             questions.push_back([frame] { frame->CheckFileSaveClose(); });
     if (DrawingFrameMain)
         questions.push_back([] { DrawingFrameMain->CheckFileDrawing(); });
+    if (EditorFrameMain)
+        questions.push_back([] { EditorFrameMain->CheckFileSave(); });
     if (FFrameChangeCoordinate)
         questions.push_back([] { FFrameChangeCoordinate->CheckFileSaveClose(); });
     if (Log)

@@ -13,6 +13,7 @@
 #include "drawing/ui/frame_drawing.h"
 #include "shell/editor/frame_editors.h"
 
+#include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/ini_file.h"
@@ -207,6 +208,32 @@ TEST_F(ShellTest, CloseAsksPagesInOrderAndCancelKeepsTheWindowOpen)
     ASSERT_GE(dialogs.asked().size(), 3u);
     EXPECT_EQ(dialogs.asked()[2].text, QStringLiteral("Không ghi được tệp FrameCoordinate"));
     static_cast<FakePage*>(FrameCoordinate)->failSave = false;
+}
+
+TEST_F(ShellTest, CloseAsksTheDrawingThenTheReportThenTheConversionPage)
+{
+    TMainForm w(options());
+    w.show();
+    CreadFDrawMain();
+    ASSERT_NE(DrawingFrameMain, nullptr);
+    ASSERT_NE(EditorFrameMain, nullptr);
+    DrawingFrameMain->document()->AddLine(0, 0, 0, 10, 10, 0);
+    EditorFrameMain->document()->setPlainText(QStringLiteral("Báo cáo đã sửa"));
+    EditorFrameMain->document()->setModified(true);
+
+    // Every page answers No except the report, which answers Cancel.
+    for (int i = 0; i < 6; ++i)
+        dialogs.queue(DialogAnswer::No);
+    dialogs.queue(DialogAnswer::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(dialogs.asked().size(), 7u);
+    EXPECT_TRUE(dialogs.asked()[5].text.startsWith(QStringLiteral("Bản vẽ có thay đổi")));
+    EXPECT_TRUE(dialogs.asked()[6].text.startsWith(QStringLiteral("Tệp tin soạn thảo có thay đổi")));
+    // The conversion page, after the report, was not asked.
+    EXPECT_FALSE(asked.contains(QStringLiteral("FFrameChangeCoordinate")));
+    EditorFrameMain->document()->setModified(false);
+    DrawingFrameMain->document()->setModified(false);
 }
 
 TEST_F(ShellTest, DispatcherCallsThePageReaders)
