@@ -1,5 +1,7 @@
 #include "dispatch.h"
 
+#include "platform/core/command_line.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -205,30 +207,7 @@ DispatchAction routeFile(const QString& path, const DispatchContext& c)
 
 QString NextCommandLineToken(const QString& line, QString* token)
 {
-    int i = 0;
-    const int n = int(line.size());
-    for (;;) {
-        while (i < n && line.at(i).unicode() >= 1 && line.at(i).unicode() <= 32)
-            ++i;
-        if (i + 1 < n && line.at(i) == QLatin1Char('"') && line.at(i + 1) == QLatin1Char('"'))
-            i += 2;
-        else
-            break;
-    }
-    QString t;
-    while (i < n && line.at(i).unicode() > 32) {
-        if (line.at(i) == QLatin1Char('"')) {
-            ++i;
-            while (i < n && line.at(i) != QLatin1Char('"'))
-                t += line.at(i++);
-            if (i < n)
-                ++i;
-        } else {
-            t += line.at(i++);
-        }
-    }
-    if (token)
-        *token = t;
+    const int i = platform::nextCommandLineWord(line, 0, token);
     return line.mid(i);
 }
 
