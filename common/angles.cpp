@@ -6,6 +6,7 @@
 #include "platform/core/numtext.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -43,10 +44,24 @@ bool parse(QStringView text, double* v)
     platform::fail(QLatin1Char('"') + text.toString() + QStringLiteral("\" không phải là số thực"));
 }
 
-// Degrees -> D, M, S by trunc, no carries.
+// Whole degrees that an int holds with room for the one carry of a minute;
+// false for NaN, infinities and |d| >= 2^31 - 1, whose conversion to int (or
+// carry) would be undefined.
+bool fitsInt(double wholeDegrees) { return wholeDegrees > -2147483647.0 && wholeDegrees < 2147483647.0; }
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Degrees -> D, M, S by trunc, no carries. Degrees an int cannot hold give
+// 0, 0 and NaN seconds, which every carry below leaves alone.
 void truncParts(double deg, int* D, int* M, double* S)
 {
     const double d = std::trunc(deg);
+    if (!fitsInt(d)) {
+        *D = 0;
+        *M = 0;
+        *S = kNaN;
+        return;
+    }
     const double mm = (deg - d) * 60.0;
     const double m = std::trunc(mm);
     *D = int(d);
@@ -272,12 +287,13 @@ double VerticalAngleToRad(double value, int* Dout, int* Mout, double* Sout)
         box(QStringLiteral("Góc đứng phần phut là: ") + num(M) + QStringLiteral(" quy định nhỏ hơn 60"));
     if (D >= 180.0)
         box(QStringLiteral("Góc đứng nhập vào phần độ: \"") + num(D) + QStringLiteral("\", quy định nhỏ hơn 180 độ"));
+    const bool fits = fitsInt(D);
     if (Dout)
-        *Dout = int(D);
+        *Dout = fits ? int(D) : 0;
     if (Mout)
-        *Mout = int(M);
+        *Mout = fits ? int(M) : 0;
     if (Sout)
-        *Sout = S;
+        *Sout = fits ? S : kNaN;
     return DmsToRad(D, M, S);
 }
 
@@ -480,6 +496,14 @@ void DegToDmsSigned(double degrees, int* D, int* M, double* S, double* radians)
 {
     const double mag = std::fabs(degrees);
     const double d0 = std::trunc(mag);
+    if (!fitsInt(d0)) {
+        *D = 0;
+        *M = 0;
+        *S = kNaN;
+        if (radians)
+            *radians = degrees * kPi / 180.0;
+        return;
+    }
     const double mm = (mag - d0) * 60.0;
     const double m0 = std::trunc(mm);
     int d = int(d0);

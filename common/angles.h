@@ -27,6 +27,7 @@ double PackedOrDegToRad(double value);
 double AngleNumberToRad(double value);
 // The same reading, showing a box for each fault (seconds above 59.9999,
 // minutes of 60 or more, degrees of 180 or more); the angle is returned anyway.
+// Degrees an int cannot hold give D = M = 0 and S = NaN, as for the parts below.
 double VerticalAngleToRad(double value, int* D = nullptr, int* M = nullptr, double* S = nullptr);
 // (D + M/60 + S/3600) in radians.
 double DmsToRad(double D, double M, double S);
@@ -54,12 +55,16 @@ void NormalizePackedDms(double packed, int* D, int* M, double* S, QString* text)
 void CheckPackedDms(double packed, int* D, int* M, double* S, QString* text, int* faults);
 
 // ---- Radians or degrees to parts.
+// An angle whose whole degrees an int cannot hold (|degrees| >= 2^31 - 1, an
+// infinity or NaN: a cell holding 1e12, say) gives D = 0, M = 0 and S = NaN;
+// callers test S with std::isnan. The texts below then show "NAN" seconds.
 
 // Decimal degrees -> D, M (trunc), S; S >= 59.995 carries (its absolute value
 // kept), then M >= 60, then D >= 360.
 void DegToDms(double degrees, int* D, int* M, double* S);
 // Signed degrees -> parts of the magnitude (negated for a negative input) and
-// radians; S is 0 when the minutes' fraction is within 1e-14.
+// radians; S is 0 when the minutes' fraction is within 1e-14. The radians
+// are degrees·π/180 even when the parts cannot be had.
 void DegToDmsSigned(double degrees, int* D, int* M, double* S, double* radians);
 void RadToDms(double radians, int* D, int* M, double* S);
 // Carries when round(S) reaches 60.

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -234,4 +235,59 @@ TEST(PackedAngles, MinutesAndSecondsComeOutExact)
         else
             EXPECT_NEAR(PackedDmsToRad(c.packed), DmsToRad(c.d, c.m, c.s), 5e-15) << c.packed;
     }
+}
+
+TEST(Angles, DegreesBeyondAnIntGiveNaNSeconds)
+{
+    // A cell holding 1e12 must not reach an int conversion: the parts come
+    // back as 0, 0 and NaN seconds, which the caller can test.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // 2147483647.9999998 would carry its seconds into one degree past the int.
+    const double tooBig[] = {1e12, -1e12, 2147483648.0, -2147483649.0, 2147483647.9999998, 1e300, inf, -inf, nan};
+    for (const double deg : tooBig) {
+        SCOPED_TRACE(deg);
+        int D = 7, M = 7;
+        double S = 7, r = 7;
+        DegToDmsSigned(deg, &D, &M, &S, &r);
+        EXPECT_EQ(D, 0);
+        EXPECT_EQ(M, 0);
+        EXPECT_TRUE(std::isnan(S));
+        if (std::isfinite(deg)) {
+            EXPECT_DOUBLE_EQ(r, deg * kPi / 180);
+        }
+        D = M = 7;
+        DegToDms(deg, &D, &M, &S);
+        EXPECT_EQ(D, 0);
+        EXPECT_EQ(M, 0);
+        EXPECT_TRUE(std::isnan(S));
+        D = M = 7;
+        RadToDms(deg * kPi / 180, &D, &M, &S);
+        EXPECT_EQ(D, 0);
+        EXPECT_TRUE(std::isnan(S));
+        D = M = 7;
+        RadToDmsRounded(deg * kPi / 180, &D, &M, &S);
+        EXPECT_EQ(D, 0);
+        EXPECT_TRUE(std::isnan(S));
+    }
+    // Near the limit the parts come as before (360 lost once).
+    int D, M;
+    double S, r;
+    DegToDmsSigned(-2147483646.5, &D, &M, &S, &r);
+    EXPECT_EQ(D, -2147483286);
+    EXPECT_EQ(M, -30);
+    DegToDms(2147483646.5, &D, &M, &S);
+    EXPECT_EQ(D, 2147483286);
+    EXPECT_EQ(M, 30);
+
+    // The texts built on the same parts say plainly that there is no angle.
+    EXPECT_EQ(RadTextToDmsSignText(u"1e12", 2), "0°00'NAN\"");
+    EXPECT_EQ(DegTextToPackedDmsText(u"1e12", 2), "000NAN");
+
+    platform::ScriptedDialogs dialogs;
+    D = M = 7;
+    VerticalAngleToRad(1e25, &D, &M, &S);
+    EXPECT_EQ(D, 0);
+    EXPECT_EQ(M, 0);
+    EXPECT_TRUE(std::isnan(S));
 }
