@@ -5,6 +5,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -639,11 +641,46 @@ QString PackedDmsTextToRadText(QStringView packed, int n)
     return platform::formatFixed(r, n);
 }
 
+namespace {
+
+// A marked text d°m's" (the degree sign or the ring U+02DA the conversion
+// page writes) as the packed text its marks mean, so unpadded minutes and
+// seconds ("21˚2'3.50\"") read as 21°02'03.50" rather than by position.
+// Empty when the text is not of that form.
+QString packedOfMarks(const QString& t)
+{
+    static const QRegularExpression degreeMark(QStringLiteral("[°˚]"));
+    const qsizetype deg = t.indexOf(degreeMark);
+    if (deg < 0)
+        return {};
+    const QString rest = t.mid(deg + 1);
+    const qsizetype min = rest.indexOf(QLatin1Char('\''));
+    const QString d = t.left(deg).trimmed();
+    QString m = (min < 0 ? rest : rest.left(min)).trimmed();
+    QString sec = min < 0 ? QString() : rest.mid(min + 1).trimmed();
+    if (sec.endsWith(QLatin1Char('"')))
+        sec.chop(1);
+    sec = sec.trimmed();
+    static const QRegularExpression wholeDegrees(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression minutes(QStringLiteral("^[0-9]{0,2}$"));
+    static const QRegularExpression seconds(QStringLiteral("^([0-9]{0,2})(\\.[0-9]*)?$"));
+    const QRegularExpressionMatch s = seconds.match(sec);
+    if (!wholeDegrees.match(d).hasMatch() || !minutes.match(m).hasMatch() || !s.hasMatch())
+        return {};
+    return d + m.rightJustified(2, QLatin1Char('0')) + s.captured(1).rightJustified(2, QLatin1Char('0'))
+         + s.captured(2);
+}
+
+} // namespace
+
 QString PackedDmsTextToDegText(QStringView packed, int n)
 {
     QString t = packed.trimmed().toString();
-    for (const QString& mark : {QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("E"), QStringLiteral("N"),
-                                QStringLiteral("°")})
+    for (const QString& mark : {QStringLiteral("E"), QStringLiteral("N")})
+        t.remove(mark);
+    if (const QString byMarks = packedOfMarks(t); !byMarks.isEmpty())
+        t = byMarks;
+    for (const QString& mark : {QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("°"), QStringLiteral("˚")})
         t.remove(mark);
     t = t.trimmed();
     double v;

@@ -96,7 +96,10 @@ QString DegTextToDmsSignText(QStringView degrees, int n);
 // Radians with n decimals, sign kept; not a number: unchanged.
 QString PackedDmsTextToRadText(QStringView packed, int n);
 // Marks " ' E N ° removed first; decimal degrees with n decimals, at least 3
-// characters; not a number: empty.
+// characters; not a number: empty. The ring U+02DA counts as the degree sign
+// (the conversion page marks its angles with it), and a marked text
+// d°m's" is read by its marks, so minutes and seconds without a zero in
+// front ("21˚2'3.50\"N") read as 21°02'03.50".
 QString PackedDmsTextToDegText(QStringView packed, int n);
 // Mark text, cut by position, seconds with n decimals.
 QString PackedDmsTextToSignText(QStringView packed, int n);

@@ -291,3 +291,30 @@ TEST(Angles, DegreesBeyondAnIntGiveNaNSeconds)
     EXPECT_EQ(M, 0);
     EXPECT_TRUE(std::isnan(S));
 }
+
+TEST(Angles, MarkedTextsToDegreesReadTheRingAndUnpaddedParts)
+{
+    struct Case {
+        const char16_t* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The conversion page's own marked texts: the ring U+02DA, no zeros in front.
+        {u"21˚2'3.50\"N", "21.03430556"},
+        {u"105˚30'0\"E", "105.50000000"},
+        {u"21˚02'03.50\"N", "21.03430556"},
+        {u"-21˚2'3.5\"", "-21.03430556"},
+        // The degree sign reads the same way.
+        {u"21°2'3.50\"", "21.03430556"},
+        {u"21° 02' 03.50\"", "21.03430556"},
+        {u"8°5'", "8.08333333"},
+        // Packed and padded texts as before.
+        {u"210203.5", "21.03430556"},
+        {u"105°30'00\"E", "105.50000000"},
+        {u"21˚x'3\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(PackedDmsTextToDegText(c.text, 8), QString::fromUtf8(c.expected));
+    }
+}
