@@ -823,7 +823,9 @@ QString DotDmsToPackedText(QStringView dotted)
 double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QString* S)
 {
     double a;
-    if (dX == 0)
+    if (std::isnan(dX) || std::isnan(dY))
+        a = kNaN; // a missing coordinate has no direction
+    else if (dX == 0)
         a = kPi / 2.0;
     else {
         a = std::atan(dY / dX);
@@ -853,7 +855,9 @@ double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QStr
 QString DeltaToDegText(double dX, double dY, int width, int decimals)
 {
     double a;
-    if (dX == 0)
+    if (std::isnan(dX) || std::isnan(dY))
+        a = kNaN; // a missing coordinate has no direction
+    else if (dX == 0)
         a = kPi / 2.0;
     else {
         a = std::atan(dY / dX);

@@ -116,7 +116,8 @@ QString DotDmsComplementText(QStringView dotted);
 QString DotDmsToPackedText(QStringView dotted);
 
 // ---- Directions from coordinate differences: atan(dY/dX), plus π for
-// dX < 0, π/2 for dX = 0; not brought into [0, 2π).
+// dX < 0, π/2 for dX = 0; not brought into [0, 2π). A NaN difference gives
+// NaN (and "NAN" seconds), never π/2.
 
 double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QString* S);
 QString DeltaToDegText(double dX, double dY, int width, int decimals);

@@ -15,7 +15,8 @@ inline constexpr double kSafeTanInfinity = 9E48;               // SafeTan where 
 inline constexpr double kAbsentPairValue = -99999999999.0;     // FindPairValue without a match
 }
 
-// Grid azimuth from point 1 to point 2, [0, 2π); coincident points give 0.
+// Grid azimuth from point 1 to point 2, [0, 2π); coincident points give 0;
+// a NaN coordinate (or difference) gives NaN, never a plausible azimuth.
 double Azimuth(double X1, double Y1, double X2, double Y2);
 double AzimuthFromDelta(double dX, double dY);
 double PlaneDistance(double X1, double Y1, double X2, double Y2);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <string>
 
 namespace {
 constexpr double kPi = std::numbers::pi;
@@ -317,4 +318,19 @@ TEST(Angles, MarkedTextsToDegreesReadTheRingAndUnpaddedParts)
         SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
         EXPECT_EQ(PackedDmsTextToDegText(c.text, 8), QString::fromUtf8(c.expected));
     }
+}
+
+TEST(Angles, NaNDifferencesGiveNoDirection)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double cases[][2] = {{0, nan}, {nan, 0}, {nan, 5}, {5, nan}, {nan, nan}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]));
+        QString d, m, s;
+        EXPECT_TRUE(std::isnan(DeltaToDmsTexts(c[0], c[1], 2, &d, &m, &s)));
+        EXPECT_EQ(s, "NAN");
+        EXPECT_EQ(DeltaToDegText(c[0], c[1], 8, 3), "     NAN");
+    }
+    // dX = 0 with a real dY is still π/2 by the rule.
+    EXPECT_DOUBLE_EQ(DeltaToDmsTexts(0, -5, 2, nullptr, nullptr, nullptr), kPi / 2);
 }

@@ -5,6 +5,7 @@
 #include <GeographicLib/TransverseMercator.hpp>
 
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
@@ -236,4 +237,27 @@ TEST(PlaneGeometry, DistanceReductionAgreesWithGeographicLib)
         // The y²/2R² form with a mean radius: about 1e-6 of the length.
         EXPECT_NEAR(ours, grid, 2e-6 * s12) << c.lon1;
     }
+}
+
+TEST(PlaneGeometry, NaNCoordinatesGiveNoAzimuth)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double X1, Y1, X2, Y2;
+    };
+    // NaN in each place, with the other difference zero, positive or negative,
+    // so every branch of the quadrant rule is met.
+    const Case cases[] = {
+        {0, 0, nan, 10}, {0, 0, nan, -10}, {0, 0, nan, 0}, {nan, 0, 0, 10}, {0, 0, 0, nan},
+        {0, 0, 10, nan}, {0, 0, -10, nan}, {0, nan, 0, 0}, {nan, nan, nan, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X1) + " " + std::to_string(c.Y1) + " " + std::to_string(c.X2) + " "
+                     + std::to_string(c.Y2));
+        EXPECT_TRUE(std::isnan(Azimuth(c.X1, c.Y1, c.X2, c.Y2)));
+        EXPECT_TRUE(std::isnan(AzimuthFromDelta(c.X2 - c.X1, c.Y2 - c.Y1)));
+    }
+    const double X[] = {0, 100, nan};
+    const double Y[] = {0, 500000, 500100};
+    EXPECT_TRUE(std::isnan(AzimuthByIndex(PointTableView{X, Y}, 1, 2)));
 }
