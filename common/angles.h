@@ -21,9 +21,17 @@
 double PackedDmsToRad(double packed);
 // Above 360 packed; above 2π up to 360 decimal degrees; else radians unchanged.
 double PackedOrDegToRad(double value);
-// Vertical-angle number -> radians: above 18000 packed, above 180 DDDMM, else
-// whole degrees (the fraction is dropped). Seconds above 59.9999 and minutes
-// above 59 carry; no wrap at 360.
+// Vertical-angle number (a zenith angle, 0 to 180 degrees, as the slope
+// tables hold it) -> radians. The size of the value alone picks the form:
+//   above 18000          packed DDDMMSS.s (only the seconds-of-100 carry);
+//   above 180 to 18000   DDDMM (D·100 + M, M may have a fraction);
+//   180 or less          whole degrees: the fraction is dropped (45.7 -> 45°).
+// So every negative value is read as whole degrees (-53030 -> -53030°, not
+// -5°30'30", -45.7 -> -45°), and a value just above 180 as DDDMM (180.5 ->
+// 1° 80.5' -> 2°20'30"). Then seconds above 59.9999 -> 0 and M + 1, minutes
+// above 59 -> M − 60 and D + 1; no wrap at 360. This is the file formats'
+// rule and is kept; check typed values with VerticalAngleToRad, whose boxes
+// catch 180° or more but not a negative value.
 double AngleNumberToRad(double value);
 // The same reading, showing a box for each fault (seconds above 59.9999,
 // minutes of 60 or more, degrees of 180 or more); the angle is returned anyway.

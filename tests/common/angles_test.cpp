@@ -334,3 +334,23 @@ TEST(Angles, NaNDifferencesGiveNoDirection)
     // dX = 0 with a real dY is still π/2 by the rule.
     EXPECT_DOUBLE_EQ(DeltaToDmsTexts(0, -5, 2, nullptr, nullptr, nullptr), kPi / 2);
 }
+
+TEST(Angles, VerticalAngleNumbersAreReadBySizeAlone)
+{
+    // The zenith-angle rule of the slope tables: whole degrees up to 180
+    // (negative values included), DDDMM above 180, packed above 18000.
+    struct Case {
+        double value;
+        double expected;
+    };
+    const Case cases[] = {
+        {45.7, dms(45, 0, 0)},         {180, dms(180, 0, 0)},         {0.9, 0.0},
+        {-45.7, dms(-45, 0, 0)},       {-53030, dms(-53030, 0, 0)},   {180.5, dms(2, 20, 30)},
+        {9030, dms(90, 30, 0)},        {18000, dms(180, 0, 0)},       {901530, dms(90, 15, 30)},
+        {905959.99999, dms(90, 59, 59.99999)}, {3600000, dms(360, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_NEAR(AngleNumberToRad(c.value), c.expected, 1e-4 * kSecond);
+    }
+}
