@@ -795,6 +795,8 @@ QString DotDmsComplementText(QStringView dotted)
     }
     if (d >= 360)
         d -= 360;
+    if (std::isnan(s))
+        return QStringLiteral("NAN"); // degrees beyond an int: no complement
     int tenths = int(roundEven(10.0 * s));
     if (tenths >= 600) {
         tenths = 0;
@@ -813,7 +815,8 @@ QString DotDmsToPackedText(QStringView dotted)
     if (!parse(dotted, &v))
         return {};
     const QString c = DotDmsComplementText(dotted).trimmed();
-    parse(c, &v);
+    if (!parse(c, &v))
+        return {};
     QString t = platform::formatGeneral(v * 10000.0, 15);
     if (t.size() < 6)
         t.prepend(QString(6 - t.size(), QLatin1Char('0')));

@@ -118,9 +118,10 @@ QString SpacedDmsToPacked(QStringView spaced);
 // D, M and S texts -> packed text; S is read strictly (platform::Failure).
 QString JoinDmsParts(QStringView D, QStringView M, QStringView S);
 // A negative D.MMSS text -> 360° minus its angle as D.MMSSs ("-10.3015" ->
-// "349.29450"); other texts unchanged.
+// "349.29450"); other texts unchanged. Degrees an int cannot hold give "NAN".
 QString DotDmsComplementText(QStringView dotted);
-// D.MMSS text -> packed text padded to 6 characters; not a number: empty.
+// D.MMSS text -> packed text padded to 6 characters; not a number (nor its
+// complement): empty.
 QString DotDmsToPackedText(QStringView dotted);
 
 // ---- Directions from coordinate differences: atan(dY/dX), plus π for

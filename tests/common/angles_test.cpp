@@ -284,6 +284,8 @@ TEST(Angles, DegreesBeyondAnIntGiveNaNSeconds)
     // The texts built on the same parts say plainly that there is no angle.
     EXPECT_EQ(RadTextToDmsSignText(u"1e12", 2), "0°00'NAN\"");
     EXPECT_EQ(DegTextToPackedDmsText(u"1e12", 2), "000NAN");
+    EXPECT_EQ(DotDmsComplementText(u"-1e12"), "NAN");
+    EXPECT_EQ(DotDmsToPackedText(u"-1e12"), "");
 
     platform::ScriptedDialogs dialogs;
     D = M = 7;
