@@ -5,7 +5,10 @@
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -43,10 +46,24 @@ bool parse(QStringView text, double* v)
     platform::fail(QLatin1Char('"') + text.toString() + QStringLiteral("\" không phải là số thực"));
 }
 
-// Degrees -> D, M, S by trunc, no carries.
+// Whole degrees that an int holds with room for the one carry of a minute;
+// false for NaN, infinities and |d| >= 2^31 - 1, whose conversion to int (or
+// carry) would be undefined.
+bool fitsInt(double wholeDegrees) { return wholeDegrees > -2147483647.0 && wholeDegrees < 2147483647.0; }
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Degrees -> D, M, S by trunc, no carries. Degrees an int cannot hold give
+// 0, 0 and NaN seconds, which every carry below leaves alone.
 void truncParts(double deg, int* D, int* M, double* S)
 {
     const double d = std::trunc(deg);
+    if (!fitsInt(d)) {
+        *D = 0;
+        *M = 0;
+        *S = kNaN;
+        return;
+    }
     const double mm = (deg - d) * 60.0;
     const double m = std::trunc(mm);
     *D = int(d);
@@ -272,12 +289,13 @@ double VerticalAngleToRad(double value, int* Dout, int* Mout, double* Sout)
         box(QStringLiteral("Góc đứng phần phut là: ") + num(M) + QStringLiteral(" quy định nhỏ hơn 60"));
     if (D >= 180.0)
         box(QStringLiteral("Góc đứng nhập vào phần độ: \"") + num(D) + QStringLiteral("\", quy định nhỏ hơn 180 độ"));
+    const bool fits = fitsInt(D);
     if (Dout)
-        *Dout = int(D);
+        *Dout = fits ? int(D) : 0;
     if (Mout)
-        *Mout = int(M);
+        *Mout = fits ? int(M) : 0;
     if (Sout)
-        *Sout = S;
+        *Sout = fits ? S : kNaN;
     return DmsToRad(D, M, S);
 }
 
@@ -480,6 +498,14 @@ void DegToDmsSigned(double degrees, int* D, int* M, double* S, double* radians)
 {
     const double mag = std::fabs(degrees);
     const double d0 = std::trunc(mag);
+    if (!fitsInt(d0)) {
+        *D = 0;
+        *M = 0;
+        *S = kNaN;
+        if (radians)
+            *radians = degrees * kPi / 180.0;
+        return;
+    }
     const double mm = (mag - d0) * 60.0;
     const double m0 = std::trunc(mm);
     int d = int(d0);
@@ -615,11 +641,46 @@ QString PackedDmsTextToRadText(QStringView packed, int n)
     return platform::formatFixed(r, n);
 }
 
+namespace {
+
+// A marked text d°m's" (the degree sign or the ring U+02DA the conversion
+// page writes) as the packed text its marks mean, so unpadded minutes and
+// seconds ("21˚2'3.50\"") read as 21°02'03.50" rather than by position.
+// Empty when the text is not of that form.
+QString packedOfMarks(const QString& t)
+{
+    static const QRegularExpression degreeMark(QStringLiteral("[°˚]"));
+    const qsizetype deg = t.indexOf(degreeMark);
+    if (deg < 0)
+        return {};
+    const QString rest = t.mid(deg + 1);
+    const qsizetype min = rest.indexOf(QLatin1Char('\''));
+    const QString d = t.left(deg).trimmed();
+    QString m = (min < 0 ? rest : rest.left(min)).trimmed();
+    QString sec = min < 0 ? QString() : rest.mid(min + 1).trimmed();
+    if (sec.endsWith(QLatin1Char('"')))
+        sec.chop(1);
+    sec = sec.trimmed();
+    static const QRegularExpression wholeDegrees(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression minutes(QStringLiteral("^[0-9]{0,2}$"));
+    static const QRegularExpression seconds(QStringLiteral("^([0-9]{0,2})(\\.[0-9]*)?$"));
+    const QRegularExpressionMatch s = seconds.match(sec);
+    if (!wholeDegrees.match(d).hasMatch() || !minutes.match(m).hasMatch() || !s.hasMatch())
+        return {};
+    return d + m.rightJustified(2, QLatin1Char('0')) + s.captured(1).rightJustified(2, QLatin1Char('0'))
+         + s.captured(2);
+}
+
+} // namespace
+
 QString PackedDmsTextToDegText(QStringView packed, int n)
 {
     QString t = packed.trimmed().toString();
-    for (const QString& mark : {QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("E"), QStringLiteral("N"),
-                                QStringLiteral("°")})
+    for (const QString& mark : {QStringLiteral("E"), QStringLiteral("N")})
+        t.remove(mark);
+    if (const QString byMarks = packedOfMarks(t); !byMarks.isEmpty())
+        t = byMarks;
+    for (const QString& mark : {QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("°"), QStringLiteral("˚")})
         t.remove(mark);
     t = t.trimmed();
     double v;
@@ -734,6 +795,8 @@ QString DotDmsComplementText(QStringView dotted)
     }
     if (d >= 360)
         d -= 360;
+    if (std::isnan(s))
+        return QStringLiteral("NAN"); // degrees beyond an int: no complement
     int tenths = int(roundEven(10.0 * s));
     if (tenths >= 600) {
         tenths = 0;
@@ -752,7 +815,8 @@ QString DotDmsToPackedText(QStringView dotted)
     if (!parse(dotted, &v))
         return {};
     const QString c = DotDmsComplementText(dotted).trimmed();
-    parse(c, &v);
+    if (!parse(c, &v))
+        return {};
     QString t = platform::formatGeneral(v * 10000.0, 15);
     if (t.size() < 6)
         t.prepend(QString(6 - t.size(), QLatin1Char('0')));
@@ -762,7 +826,9 @@ QString DotDmsToPackedText(QStringView dotted)
 double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QString* S)
 {
     double a;
-    if (dX == 0)
+    if (std::isnan(dX) || std::isnan(dY))
+        a = kNaN; // a missing coordinate has no direction
+    else if (dX == 0)
         a = kPi / 2.0;
     else {
         a = std::atan(dY / dX);
@@ -792,7 +858,9 @@ double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QStr
 QString DeltaToDegText(double dX, double dY, int width, int decimals)
 {
     double a;
-    if (dX == 0)
+    if (std::isnan(dX) || std::isnan(dY))
+        a = kNaN; // a missing coordinate has no direction
+    else if (dX == 0)
         a = kPi / 2.0;
     else {
         a = std::atan(dY / dX);

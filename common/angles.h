@@ -21,12 +21,21 @@
 double PackedDmsToRad(double packed);
 // Above 360 packed; above 2π up to 360 decimal degrees; else radians unchanged.
 double PackedOrDegToRad(double value);
-// Vertical-angle number -> radians: above 18000 packed, above 180 DDDMM, else
-// whole degrees (the fraction is dropped). Seconds above 59.9999 and minutes
-// above 59 carry; no wrap at 360.
+// Vertical-angle number (a zenith angle, 0 to 180 degrees, as the slope
+// tables hold it) -> radians. The size of the value alone picks the form:
+//   above 18000          packed DDDMMSS.s (only the seconds-of-100 carry);
+//   above 180 to 18000   DDDMM (D·100 + M, M may have a fraction);
+//   180 or less          whole degrees: the fraction is dropped (45.7 -> 45°).
+// So every negative value is read as whole degrees (-53030 -> -53030°, not
+// -5°30'30", -45.7 -> -45°), and a value just above 180 as DDDMM (180.5 ->
+// 1° 80.5' -> 2°20'30"). Then seconds above 59.9999 -> 0 and M + 1, minutes
+// above 59 -> M − 60 and D + 1; no wrap at 360. This is the file formats'
+// rule and is kept; check typed values with VerticalAngleToRad, whose boxes
+// catch 180° or more but not a negative value.
 double AngleNumberToRad(double value);
 // The same reading, showing a box for each fault (seconds above 59.9999,
 // minutes of 60 or more, degrees of 180 or more); the angle is returned anyway.
+// Degrees an int cannot hold give D = M = 0 and S = NaN, as for the parts below.
 double VerticalAngleToRad(double value, int* D = nullptr, int* M = nullptr, double* S = nullptr);
 // (D + M/60 + S/3600) in radians.
 double DmsToRad(double D, double M, double S);
@@ -54,12 +63,16 @@ void NormalizePackedDms(double packed, int* D, int* M, double* S, QString* text)
 void CheckPackedDms(double packed, int* D, int* M, double* S, QString* text, int* faults);
 
 // ---- Radians or degrees to parts.
+// An angle whose whole degrees an int cannot hold (|degrees| >= 2^31 - 1, an
+// infinity or NaN: a cell holding 1e12, say) gives D = 0, M = 0 and S = NaN;
+// callers test S with std::isnan. The texts below then show "NAN" seconds.
 
 // Decimal degrees -> D, M (trunc), S; S >= 59.995 carries (its absolute value
 // kept), then M >= 60, then D >= 360.
 void DegToDms(double degrees, int* D, int* M, double* S);
 // Signed degrees -> parts of the magnitude (negated for a negative input) and
-// radians; S is 0 when the minutes' fraction is within 1e-14.
+// radians; S is 0 when the minutes' fraction is within 1e-14. The radians
+// are degrees·π/180 even when the parts cannot be had.
 void DegToDmsSigned(double degrees, int* D, int* M, double* S, double* radians);
 void RadToDms(double radians, int* D, int* M, double* S);
 // Carries when round(S) reaches 60.
@@ -91,7 +104,10 @@ QString DegTextToDmsSignText(QStringView degrees, int n);
 // Radians with n decimals, sign kept; not a number: unchanged.
 QString PackedDmsTextToRadText(QStringView packed, int n);
 // Marks " ' E N ° removed first; decimal degrees with n decimals, at least 3
-// characters; not a number: empty.
+// characters; not a number: empty. The ring U+02DA counts as the degree sign
+// (the conversion page marks its angles with it), and a marked text
+// d°m's" is read by its marks, so minutes and seconds without a zero in
+// front ("21˚2'3.50\"N") read as 21°02'03.50".
 QString PackedDmsTextToDegText(QStringView packed, int n);
 // Mark text, cut by position, seconds with n decimals.
 QString PackedDmsTextToSignText(QStringView packed, int n);
@@ -102,13 +118,15 @@ QString SpacedDmsToPacked(QStringView spaced);
 // D, M and S texts -> packed text; S is read strictly (platform::Failure).
 QString JoinDmsParts(QStringView D, QStringView M, QStringView S);
 // A negative D.MMSS text -> 360° minus its angle as D.MMSSs ("-10.3015" ->
-// "349.29450"); other texts unchanged.
+// "349.29450"); other texts unchanged. Degrees an int cannot hold give "NAN".
 QString DotDmsComplementText(QStringView dotted);
-// D.MMSS text -> packed text padded to 6 characters; not a number: empty.
+// D.MMSS text -> packed text padded to 6 characters; not a number (nor its
+// complement): empty.
 QString DotDmsToPackedText(QStringView dotted);
 
 // ---- Directions from coordinate differences: atan(dY/dX), plus π for
-// dX < 0, π/2 for dX = 0; not brought into [0, 2π).
+// dX < 0, π/2 for dX = 0; not brought into [0, 2π). A NaN difference gives
+// NaN (and "NAN" seconds), never π/2.
 
 double DeltaToDmsTexts(double dX, double dY, int n, QString* D, QString* M, QString* S);
 QString DeltaToDegText(double dX, double dY, int width, int decimals);

@@ -17,6 +17,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double AzimuthFromDelta(double dX, double dY)
 {
+    // A missing coordinate has no direction; the dX = 0 branches below would
+    // otherwise turn a NaN difference into north, east or west.
+    if (std::isnan(dX) || std::isnan(dY))
+        return kNaN;
     double a;
     if (dX > 0)
         a = std::atan(dY / dX) + 2.0 * kPi;

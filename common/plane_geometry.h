@@ -15,7 +15,8 @@ inline constexpr double kSafeTanInfinity = 9E48;               // SafeTan where 
 inline constexpr double kAbsentPairValue = -99999999999.0;     // FindPairValue without a match
 }
 
-// Grid azimuth from point 1 to point 2, [0, 2π); coincident points give 0.
+// Grid azimuth from point 1 to point 2, [0, 2π); coincident points give 0;
+// a NaN coordinate (or difference) gives NaN, never a plausible azimuth.
 double Azimuth(double X1, double Y1, double X2, double Y2);
 double AzimuthFromDelta(double dX, double dY);
 double PlaneDistance(double X1, double Y1, double X2, double Y2);
@@ -58,7 +59,18 @@ void PolarPointReduced(double XA, double YA, double XB, double YB, double beta, 
 // plus δ12 (checked against GeographicLib). Accuracy: the y³ terms are left
 // out, well under 0.01" for sides of a few km within 200 km of the meridian.
 double DirectionReductionToGrid(double X1, double Y1, double X2, double Y2);
-// Of the angle at station S from point 1 to point 2: δ(S->1) − δ(S->2).
+// Arc-to-chord correction of an angle at station S (arc seconds):
+//   AngleReductionToGrid(X1, Y1, XS, YS, X2, Y2) = δ(S->1) − δ(S->2),
+// δ as DirectionReductionToGrid; arguments: point 1, the station, point 2,
+// northing before easting, metres. Sign convention: for the angle β turned
+// clockwise at S from the ray S->1 to the ray S->2 (β = azimuth S->2 minus
+// azimuth S->1),
+//   β(grid) = β(measured) − AngleReductionToGrid(1, S, 2),
+// so the result is SUBTRACTED from the angle clockwise from point 1 to point 2,
+// or, the same thing, ADDED to the angle clockwise from point 2 to point 1.
+// Swapping points 1 and 2 negates it. A caller that adds the correction to a
+// measured angle clockwise from a left point L to a right point R therefore
+// passes R first: AngleReductionToGrid(R, S, L). Checked against GeographicLib.
 double AngleReductionToGrid(double X1, double Y1, double XS, double YS, double X2, double Y2);
 
 // ---- The shared network tables, passed by the caller. Arrays are indexed

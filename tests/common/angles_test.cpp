@@ -4,8 +4,10 @@
 
 #include <QProcess>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <string>
 
 namespace {
 constexpr double kPi = std::numbers::pi;
@@ -233,5 +235,124 @@ TEST(PackedAngles, MinutesAndSecondsComeOutExact)
             EXPECT_EQ(PackedDmsToRad(c.packed), DmsToRad(c.d, c.m, c.s)) << c.packed;
         else
             EXPECT_NEAR(PackedDmsToRad(c.packed), DmsToRad(c.d, c.m, c.s), 5e-15) << c.packed;
+    }
+}
+
+TEST(Angles, DegreesBeyondAnIntGiveNaNSeconds)
+{
+    // A cell holding 1e12 must not reach an int conversion: the parts come
+    // back as 0, 0 and NaN seconds, which the caller can test.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // 2147483647.9999998 would carry its seconds into one degree past the int.
+    const double tooBig[] = {1e12, -1e12, 2147483648.0, -2147483649.0, 2147483647.9999998, 1e300, inf, -inf, nan};
+    for (const double deg : tooBig) {
+        SCOPED_TRACE(deg);
+        int D = 7, M = 7;
+        double S = 7, r = 7;
+        DegToDmsSigned(deg, &D, &M, &S, &r);
+        EXPECT_EQ(D, 0);
+        EXPECT_EQ(M, 0);
+        EXPECT_TRUE(std::isnan(S));
+        if (std::isfinite(deg)) {
+            EXPECT_DOUBLE_EQ(r, deg * kPi / 180);
+        }
+        D = M = 7;
+        DegToDms(deg, &D, &M, &S);
+        EXPECT_EQ(D, 0);
+        EXPECT_EQ(M, 0);
+        EXPECT_TRUE(std::isnan(S));
+        D = M = 7;
+        RadToDms(deg * kPi / 180, &D, &M, &S);
+        EXPECT_EQ(D, 0);
+        EXPECT_TRUE(std::isnan(S));
+        D = M = 7;
+        RadToDmsRounded(deg * kPi / 180, &D, &M, &S);
+        EXPECT_EQ(D, 0);
+        EXPECT_TRUE(std::isnan(S));
+    }
+    // Near the limit the parts come as before (360 lost once).
+    int D, M;
+    double S, r;
+    DegToDmsSigned(-2147483646.5, &D, &M, &S, &r);
+    EXPECT_EQ(D, -2147483286);
+    EXPECT_EQ(M, -30);
+    DegToDms(2147483646.5, &D, &M, &S);
+    EXPECT_EQ(D, 2147483286);
+    EXPECT_EQ(M, 30);
+
+    // The texts built on the same parts say plainly that there is no angle.
+    EXPECT_EQ(RadTextToDmsSignText(u"1e12", 2), "0°00'NAN\"");
+    EXPECT_EQ(DegTextToPackedDmsText(u"1e12", 2), "000NAN");
+    EXPECT_EQ(DotDmsComplementText(u"-1e12"), "NAN");
+    EXPECT_EQ(DotDmsToPackedText(u"-1e12"), "");
+
+    platform::ScriptedDialogs dialogs;
+    D = M = 7;
+    VerticalAngleToRad(1e25, &D, &M, &S);
+    EXPECT_EQ(D, 0);
+    EXPECT_EQ(M, 0);
+    EXPECT_TRUE(std::isnan(S));
+}
+
+TEST(Angles, MarkedTextsToDegreesReadTheRingAndUnpaddedParts)
+{
+    struct Case {
+        const char16_t* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The conversion page's own marked texts: the ring U+02DA, no zeros in front.
+        {u"21˚2'3.50\"N", "21.03430556"},
+        {u"105˚30'0\"E", "105.50000000"},
+        {u"21˚02'03.50\"N", "21.03430556"},
+        {u"-21˚2'3.5\"", "-21.03430556"},
+        // The degree sign reads the same way.
+        {u"21°2'3.50\"", "21.03430556"},
+        {u"21° 02' 03.50\"", "21.03430556"},
+        {u"8°5'", "8.08333333"},
+        // Packed and padded texts as before.
+        {u"210203.5", "21.03430556"},
+        {u"105°30'00\"E", "105.50000000"},
+        {u"21˚x'3\"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(PackedDmsTextToDegText(c.text, 8), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(Angles, NaNDifferencesGiveNoDirection)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double cases[][2] = {{0, nan}, {nan, 0}, {nan, 5}, {5, nan}, {nan, nan}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]));
+        QString d, m, s;
+        EXPECT_TRUE(std::isnan(DeltaToDmsTexts(c[0], c[1], 2, &d, &m, &s)));
+        EXPECT_EQ(s, "NAN");
+        EXPECT_EQ(DeltaToDegText(c[0], c[1], 8, 3), "     NAN");
+    }
+    // dX = 0 with a real dY is still π/2 by the rule.
+    EXPECT_DOUBLE_EQ(DeltaToDmsTexts(0, -5, 2, nullptr, nullptr, nullptr), kPi / 2);
+}
+
+TEST(Angles, VerticalAngleNumbersAreReadBySizeAlone)
+{
+    // The zenith-angle rule of the slope tables: whole degrees up to 180
+    // (negative values included), DDDMM above 180, packed above 18000.
+    struct Case {
+        double value;
+        double expected;
+    };
+    const Case cases[] = {
+        {45.7, dms(45, 0, 0)},         {180, dms(180, 0, 0)},         {0.9, 0.0},
+        {-45.7, dms(-45, 0, 0)},       {-53030, dms(-53030, 0, 0)},   {180.5, dms(2, 20, 30)},
+        {9030, dms(90, 30, 0)},        {18000, dms(180, 0, 0)},       {901530, dms(90, 15, 30)},
+        {905959.99999, dms(90, 59, 59.99999)}, {3600000, dms(360, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_NEAR(AngleNumberToRad(c.value), c.expected, 1e-4 * kSecond);
     }
 }

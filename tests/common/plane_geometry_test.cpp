@@ -5,6 +5,7 @@
 #include <GeographicLib/TransverseMercator.hpp>
 
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
@@ -182,6 +183,46 @@ TEST(PlaneGeometry, ArcToChordAgreesWithGeographicLibOnBothSides)
     EXPECT_DOUBLE_EQ(AngleReductionToGrid(2325000, 561000, 2320000, 560000, 2318000, 566000), d1 - d2);
 }
 
+TEST(PlaneGeometry, AngleReductionIsSubtractedFromTheClockwiseAngleFromPoint1To2)
+{
+    const GeographicLib::Geodesic& geod = GeographicLib::Geodesic::WGS84();
+    const GeographicLib::TransverseMercator tm(GeographicLib::Constants::WGS84_a(),
+                                               GeographicLib::Constants::WGS84_f(), 0.9999);
+    const double lon0 = 105.0;
+    struct Case {
+        double latS, lonS, lat1, lon1, lat2, lon2;
+    };
+    // Stations 60 to 150 km east and west of the meridian, sides of 8 to 15 km.
+    const Case cases[] = {
+        {21.00, 106.00, 21.10, 106.02, 20.95, 106.12}, {21.00, 104.00, 21.10, 103.98, 20.95, 103.88},
+        {10.70, 106.40, 10.80, 106.30, 10.60, 106.35}, {16.00, 103.60, 16.08, 103.70, 15.95, 103.50},
+    };
+    int significant = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.latS) + " " + std::to_string(c.lonS));
+        const Projected S = project(tm, lon0, c.latS, c.lonS);
+        const Projected p1 = project(tm, lon0, c.lat1, c.lon1);
+        const Projected p2 = project(tm, lon0, c.lat2, c.lon2);
+        double azi1, azi2, back;
+        geod.Inverse(c.latS, c.lonS, c.lat1, c.lon1, azi1, back);
+        geod.Inverse(c.latS, c.lonS, c.lat2, c.lon2, azi2, back);
+        // Clockwise from the ray S->1 to the ray S->2: measured (the projection
+        // keeps angles) and between the grid chords, in seconds.
+        const double measured = std::remainder(azi2 - azi1, 360.0) * 3600.0;
+        const double grid = std::remainder(std::atan2(p2.y - S.y, p2.x - S.x) - std::atan2(p1.y - S.y, p1.x - S.x),
+                                           2 * kPi)
+                          / kDeg * 3600.0;
+        const double ours = AngleReductionToGrid(p1.x, p1.y, S.x, S.y, p2.x, p2.y);
+        if (std::fabs(grid - measured) > 0.3)
+            ++significant;
+        EXPECT_NEAR(measured - ours, grid, 0.01 * std::fabs(ours) + 0.005) << "ours " << ours;
+        // The angle clockwise from point 2 to point 1 takes it with a plus.
+        EXPECT_NEAR(-measured + ours, -grid, 0.01 * std::fabs(ours) + 0.005);
+        EXPECT_DOUBLE_EQ(AngleReductionToGrid(p2.x, p2.y, S.x, S.y, p1.x, p1.y), -ours);
+    }
+    EXPECT_GE(significant, 3); // a wrong sign would show
+}
+
 TEST(PlaneGeometry, TransverseMercatorAgreesWithProj)
 {
     struct Case {
@@ -236,4 +277,27 @@ TEST(PlaneGeometry, DistanceReductionAgreesWithGeographicLib)
         // The y²/2R² form with a mean radius: about 1e-6 of the length.
         EXPECT_NEAR(ours, grid, 2e-6 * s12) << c.lon1;
     }
+}
+
+TEST(PlaneGeometry, NaNCoordinatesGiveNoAzimuth)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double X1, Y1, X2, Y2;
+    };
+    // NaN in each place, with the other difference zero, positive or negative,
+    // so every branch of the quadrant rule is met.
+    const Case cases[] = {
+        {0, 0, nan, 10}, {0, 0, nan, -10}, {0, 0, nan, 0}, {nan, 0, 0, 10}, {0, 0, 0, nan},
+        {0, 0, 10, nan}, {0, 0, -10, nan}, {0, nan, 0, 0}, {nan, nan, nan, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X1) + " " + std::to_string(c.Y1) + " " + std::to_string(c.X2) + " "
+                     + std::to_string(c.Y2));
+        EXPECT_TRUE(std::isnan(Azimuth(c.X1, c.Y1, c.X2, c.Y2)));
+        EXPECT_TRUE(std::isnan(AzimuthFromDelta(c.X2 - c.X1, c.Y2 - c.Y1)));
+    }
+    const double X[] = {0, 100, nan};
+    const double Y[] = {0, 500000, 500100};
+    EXPECT_TRUE(std::isnan(AzimuthByIndex(PointTableView{X, Y}, 1, 2)));
 }
