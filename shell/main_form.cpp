@@ -1,5 +1,7 @@
 #include "main_form.h"
 
+#include "common/a_string_list.h"
+
 #include "ui_main_form.h"
 
 #include "auto_forms.h"
@@ -184,6 +186,7 @@ void TMainForm::FormCreate()
 
 void TMainForm::MainFormCreate()
 {
+    RedirectedSaveCount = 0;
     loading(2);
     SettingsFilePath = options_.settingsFile.isEmpty() ? platform::settingsFilePath() : options_.settingsFile;
     const platform::IniFile ini(SettingsFilePath);
