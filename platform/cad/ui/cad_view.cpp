@@ -37,6 +37,8 @@ void CadView::ensureCache()
     stats_ = CadRenderer::render(cache_, *ctl_->document(), ctl_->viewport(), options_);
     renderMs_ = double(t.nsecsElapsed()) / 1e6;
     Q_EMIT OnRegen(1, 100, stats_.drawn + stats_.dots);
+    // The end step: listeners clear their progress text.
+    Q_EMIT OnRegen(2, 100, stats_.drawn + stats_.dots);
     cacheValid_ = true;
 }
 

@@ -1,0 +1,111 @@
+#include "drawing/ui/frame_drawing.h"
+
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+QString writeDrawing(const QTemporaryDir& dir, const QString& name)
+{
+    cad::CadDocument doc;
+    doc.AddLine(545000, 2345000, 0, 545100, 2345050, 0);
+    doc.AddLine(545100, 2345050, 0, 545200, 2345000, 0);
+    const QString path = dir.filePath(name);
+    QString error;
+    EXPECT_TRUE(cad::writeDxfFile(path, doc, {}, &error)) << error.toStdString();
+    return path;
+}
+
+} // namespace
+
+TEST(FrameDrawing, OpensADrawingAndClearsTheRegenText)
+{
+    QTemporaryDir dir;
+    const QString path = writeDrawing(dir, QStringLiteral("Bình đồ 1.dxf"));
+    TFrameDrawing frame;
+    QStringList panel1;
+    QString shownName;
+    QObject::connect(&frame, &TFrameDrawing::statusText, [&](int panel, const QString& text) {
+        if (panel == 1)
+            panel1 << text;
+    });
+    QObject::connect(&frame, &TFrameDrawing::fileNameChanged, [&](const QString& n) { shownName = n; });
+    frame.resize(800, 600);
+    frame.show();
+
+    ASSERT_TRUE(frame.OpenFile(path));
+    EXPECT_EQ(frame.FileNameDWG, path);
+    EXPECT_EQ(shownName, path);
+    EXPECT_EQ(frame.document()->CountEntities(), 2);
+    EXPECT_FALSE(frame.isModified());
+    frame.repaint();
+    QApplication::processEvents();
+    ASSERT_FALSE(panel1.isEmpty());
+    EXPECT_TRUE(panel1.contains(QStringLiteral("Regen: 100%")));
+    EXPECT_EQ(panel1.last(), QString()); // the text goes when the regeneration ends
+}
+
+TEST(FrameDrawing, AFileThatCannotBeReadKeepsTheDrawingShown)
+{
+    QTemporaryDir dir;
+    const QString good = writeDrawing(dir, QStringLiteral("a.dxf"));
+    const QString dwg = dir.filePath(QStringLiteral("b.dwg"));
+    QFile f(dwg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("AC1032\0\0\0\0", 10);
+    f.close();
+
+    ScriptedDialogs dialogs;
+    TFrameDrawing frame;
+    ASSERT_TRUE(frame.OpenFile(good));
+    EXPECT_FALSE(frame.OpenFile(dwg));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].icon, DialogIcon::Error);
+    EXPECT_FALSE(dialogs.asked()[0].text.isEmpty());
+    EXPECT_EQ(frame.FileNameDWG, good);
+    EXPECT_EQ(frame.document()->CountEntities(), 2);
+}
+
+TEST(FrameDrawing, UnsavedChangesAreAskedAboutAndCancelAborts)
+{
+    QTemporaryDir dir;
+    const QString path = writeDrawing(dir, QStringLiteral("c.dxf"));
+    ScriptedDialogs dialogs;
+    TFrameDrawing frame;
+    ASSERT_TRUE(frame.OpenFile(path));
+
+    frame.CheckFileDrawing(); // nothing changed: nothing asked
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    // A computed figure counts as saved.
+    frame.document()->AddLine(0, 0, 0, 1, 1, 0);
+    frame.VecadUpdate();
+    frame.CheckFileDrawing();
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    // The user's change is asked about; Cancel ends the caller's command.
+    frame.document()->AddLine(1, 1, 0, 2, 2, 0);
+    dialogs.queue(DialogAnswer::Cancel);
+    EXPECT_THROW(frame.CheckFileDrawing(), Abort);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, path);
+    EXPECT_EQ(dialogs.asked()[0].text,
+              QStringLiteral("Bản vẽ có thay đổi, bạn có muốn thay đổi vào tệp \"%1\"?").arg(path));
+
+    // Yes saves to the drawing's own file.
+    dialogs.queue(DialogAnswer::Yes);
+    frame.CheckFileDrawing();
+    EXPECT_FALSE(frame.isModified());
+    cad::CadDocument back;
+    ASSERT_TRUE(cad::readDxfFile(path, back));
+    EXPECT_EQ(back.CountEntities(), 4);
+}
