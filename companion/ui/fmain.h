@@ -10,6 +10,11 @@
 namespace Ui {
 class TFMain;
 }
+namespace platform::cad {
+class CadController;
+class CadDocument;
+class CadView;
+} // namespace platform::cad
 class QTabWidget;
 
 class TFMain : public QMainWindow {
@@ -35,6 +40,9 @@ public:
     // brelko.ini beside the program.
     static QString settingsFilePath();
 
+    // The drawing shown in the viewer.
+    platform::cad::CadDocument* drawing() const { return drawing_.get(); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -44,6 +52,9 @@ private:
     void updateTitle();
 
     std::unique_ptr<Ui::TFMain> ui_;
+    std::unique_ptr<platform::cad::CadDocument> drawing_;
+    platform::cad::CadController* controller_ = nullptr;
+    platform::cad::CadView* view_ = nullptr;
 };
 
 extern TFMain* FMain;
