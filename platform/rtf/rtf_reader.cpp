@@ -20,6 +20,18 @@
 
 namespace platform::rtf {
 
+QTextTableFormat plainTableFormat()
+{
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    tf.setCellSpacing(0);
+    tf.setCellPadding(0);
+    tf.setBorderCollapse(true);
+    tf.setMargin(0);
+    return tf;
+}
+
 namespace {
 
 // ---- the model the parser fills before the document is built -------------
@@ -1269,13 +1281,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
     const int rows = int(t.rows.size());
     const int cols = int(grid.size());
 
-    QTextTableFormat tf;
-    tf.setBorder(0);
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-    tf.setCellSpacing(0);
-    tf.setCellPadding(0);
-    tf.setBorderCollapse(true);
-    tf.setMargin(0);
+    QTextTableFormat tf = plainTableFormat();
     QList<QTextLength> widths;
     int previous = tableLeft;
     for (int e : grid) {

@@ -14,6 +14,7 @@
 #include "page_setup.h"
 
 #include <QByteArray>
+#include <QTextTableFormat>
 #include <QString>
 
 class QTextDocument;
@@ -35,6 +36,11 @@ constexpr int kTableLeftProperty = 0x100000 + 4;
 constexpr int kRowHeightProperty = 0x100000 + 5;
 constexpr int kKeepNextProperty = 0x100000 + 6;
 constexpr int kKeepTogetherProperty = 0x100000 + 7;
+
+// The table format tables are given: no frame, spacing or padding of Qt's
+// own, collapsed borders (the cells carry the RTF borders). New tables made
+// in the editor take the same, so they save like read ones.
+QTextTableFormat plainTableFormat();
 
 struct ReadResult {
     bool ok = false;

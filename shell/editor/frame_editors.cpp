@@ -897,12 +897,7 @@ void TFrameEditors::TableCreate(int rows, int columns)
         return;
     QTextCursor c = cursor();
     c.beginEditBlock();
-    QTextTableFormat tf;
-    tf.setBorder(0);
-    tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
-    tf.setCellSpacing(0);
-    tf.setCellPadding(0);
-    tf.setBorderCollapse(true);
+    QTextTableFormat tf = platform::rtf::plainTableFormat();
     const double width = twipsToUnits(pageSetupOf(document_).textWidth());
     QList<QTextLength> widths;
     for (int k = 0; k < columns; ++k)

@@ -829,10 +829,7 @@ void ApproxSolver::localCycles(bool distanceOnly)
 
 void ApproxSolver::computeAll()
 {
-    // 3. Start.
-    s_.ComputedCount = 0;
-    s_.TargetCount = 0;
-    s_.LocalMode = false;
+    // 3. Start (startFromFixedPoints resets the counts and the local mode).
     stopTest();
     startFromFixedPoints();
     CountFixedEndDistances();
