@@ -1,14 +1,10 @@
 #include "input_error_window.h"
 
-namespace {
-InputErrorWindow* installed = nullptr;
-}
-
-InputErrorWindow* inputErrorWindow() { return installed; }
+InputErrorWindow* inputErrorWindow() { return platform::windowHost().errors; }
 
 InputErrorWindow* installInputErrorWindow(InputErrorWindow* window)
 {
-    InputErrorWindow* previous = installed;
-    installed = window;
+    InputErrorWindow* previous = platform::windowHost().errors;
+    platform::windowHost().errors = window;
     return previous;
 }

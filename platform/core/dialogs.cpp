@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "run_host.h"
 
 namespace platform {
 namespace {
@@ -12,17 +13,21 @@ public:
 };
 
 SilentDialogs silentDialogs;
-Dialogs* installed = &silentDialogs;
 
 } // namespace
 
-Dialogs& Dialogs::current() { return *installed; }
+// The installed dialogs are the window host's question step.
+Dialogs& Dialogs::current()
+{
+    Dialogs* installed = windowHost().questions;
+    return installed ? *installed : silentDialogs;
+}
 
 Dialogs* Dialogs::install(Dialogs* dialogs)
 {
-    Dialogs* previous = installed;
-    installed = dialogs ? dialogs : &silentDialogs;
-    return previous;
+    Dialogs* previous = windowHost().questions;
+    windowHost().questions = dialogs == &silentDialogs ? nullptr : dialogs;
+    return previous ? previous : &silentDialogs;
 }
 
 DialogAnswer defaultAnswer(DialogButtons buttons)
