@@ -10,6 +10,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -82,6 +83,7 @@ struct PlaneEngineSettings {
     bool checkOnlyRun = false;             // the data check alone
     SolverChoice solver = SolverChoice::Auto;
     int iterationCap = 100;                // iterations before "not converged"
+    QDate reportDate;                      // the date the reports carry; null: the day the run starts
 };
 
 // Above this many unknowns Auto uses the sparse factorization.
