@@ -3,13 +3,15 @@
 #include "common/angles.h"
 
 #include "network/plane_engine/equations.h"
-#include "network/plane_engine/rtf_text.h"
+#include "platform/report/rtf_escape.h"
 #include "platform/core/numtext.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace plane_engine {
+
+using platform::report::rtfEscape;
 
 using platform::formatFixed;
 using platform::formatInt;

@@ -5,7 +5,7 @@
 // boxes, and the steps other modules plug in). Tests drive the engine with a
 // scripted host (ScriptedPlaneHost in the tests' support header).
 
-#include "network/plane_engine/report_language.h"
+#include "platform/report/report_language.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -15,6 +15,9 @@
 #include <QStringList>
 
 namespace plane_engine {
+
+// The language of the reports (the page's RadioGroup10).
+using platform::report::ReportLanguage;
 
 enum class DataLayout { General = 0, SingleTraverse = 1 };          // ComboBox1
 enum class PlaneTask { Adjustment = 0, Design = 1 };                // sRadioGroup1

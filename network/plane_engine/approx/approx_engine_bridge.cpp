@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 using plane_engine::SharedAdjustmentData;
 
@@ -170,4 +170,4 @@ std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& 
     return state.PlacedBy;
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -5,17 +5,17 @@
 // engine's host.
 //
 // Call it where the closure check computes the approximate coordinates, or
-// from the host's computeApproximateCoordinates hook (plane_run::PlaneRunHost
+// from the host's computeApproximateCoordinates hook (plane_engine::run::PlaneRunHost
 // in network/plane_engine/run/ does so):
 //     void MyHost::computeApproximateCoordinates(plane_engine::PlaneRun& run)
-//     { plane_approx::ComputeApproximateCoordinates(run); }
+//     { plane_engine::approx::ComputeApproximateCoordinates(run); }
 
 #include "network/plane_engine/approx/approx_solver.h"
 #include "network/plane_engine/plane_engine_host.h"
 
 #include <vector>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 // ApproxHost over a plane run: stopRun() is PlaneRun::StopBS (which resets the
 // engine and throws PlaneRunStopped).
@@ -66,4 +66,4 @@ bool haveApproximateCoordinates(const plane_engine::SharedAdjustmentData& data);
 // computed yet).
 std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& run);
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -15,7 +15,7 @@
 #include <QHash>
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 namespace {
 
@@ -166,4 +166,4 @@ void ApproxSolver::ReportApproxFailures()
         host_.stopRun();
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

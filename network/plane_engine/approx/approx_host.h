@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 class ApproxHost {
 public:
@@ -58,4 +58,4 @@ public:
     void setPendingMessage(const QString& text) override { pending = text; }
 };
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, ApproxHost& host)
     : d_(data), s_(state), host_(host), index_(data)
@@ -964,4 +964,4 @@ void computeApproximateCoordinates(ApproxData& data, ApproxState& state, ApproxH
     solver.run(options);
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 struct ApproxOptions {
     // "Sử dụng tọa độ gần đúng từ tệp": read the new points from the ".xy"
@@ -115,4 +115,4 @@ QString approxCoordinatesFileName(const QString& dataFileName);
 void computeApproximateCoordinates(ApproxData& data, ApproxState& state, ApproxHost& host,
                                    const ApproxOptions& options);
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

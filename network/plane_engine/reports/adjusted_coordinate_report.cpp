@@ -2,7 +2,7 @@
 
 #include "report_access.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 using namespace Qt::StringLiterals;
 
@@ -93,4 +93,4 @@ SaveOutcome WriteAdjustedCoordinateReport(const plane_engine::SharedAdjustmentDa
     return outcome;
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

@@ -7,10 +7,10 @@
 
 #include "network/plane_engine/reports/plane_report_settings.h"
 #include "network/plane_engine/reports/report_files.h"
-#include "network/plane_engine/reports/rtf_document.h"
+#include "platform/report/rtf_document.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 // Builds the report document of points 1..PointCount (new points first).
 ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data, ReportLanguage language);
@@ -23,4 +23,4 @@ ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmen
 SaveOutcome WriteAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data,
                                           const PlaneReportSettings& settings, const QString& fileName);
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

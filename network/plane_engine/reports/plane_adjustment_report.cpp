@@ -2,7 +2,7 @@
 
 #include "report_access.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 using namespace Qt::StringLiterals;
 
@@ -501,4 +501,4 @@ SaveOutcome WritePlaneAdjustmentReport(SharedAdjustmentData& data, const PlaneRe
     return outcome;
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

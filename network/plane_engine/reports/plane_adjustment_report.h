@@ -7,7 +7,7 @@
 
 #include "network/plane_engine/reports/plane_report_sections.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 // A measured angle as one cell text: the degrees right-aligned in
 // `degreeWidth`, then " mm" and " ss.s" with a leading 0 below ten (judged on
@@ -52,4 +52,4 @@ void WriteAzimuthTableCorrected(ReportDocument& document, SharedAdjustmentData& 
 // counts of the reciprocal rows, triangle rows, fixed-angle and round-point lines.
 void ReleaseReportLists(SharedAdjustmentData& data);
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

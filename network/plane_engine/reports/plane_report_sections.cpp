@@ -5,7 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 using namespace Qt::StringLiterals;
 
@@ -281,4 +281,4 @@ SaveOutcome WritePlaneClosureReport(SharedAdjustmentData& data, const PlaneRepor
     return outcome;
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

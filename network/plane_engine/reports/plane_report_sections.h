@@ -5,10 +5,10 @@
 
 #include "network/plane_engine/reports/plane_report_settings.h"
 #include "network/plane_engine/reports/report_files.h"
-#include "network/plane_engine/reports/rtf_document.h"
+#include "platform/report/rtf_document.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 using plane_engine::SharedAdjustmentData;
 
@@ -49,4 +49,4 @@ ReportDocument BuildPlaneClosureReport(SharedAdjustmentData& data, const PlaneRe
 // NewCount. The closure lists stay for the adjustment report.
 SaveOutcome WritePlaneClosureReport(SharedAdjustmentData& data, const PlaneReportSettings& settings);
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

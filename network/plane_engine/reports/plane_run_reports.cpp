@@ -1,6 +1,6 @@
 #include "plane_run_reports.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 namespace {
 PlaneReportSettings settingsOf(plane_engine::PlaneRun& run)
@@ -24,4 +24,4 @@ SaveOutcome WriteAdjustedCoordinateReport(plane_engine::PlaneRun& run, const QSt
     return WriteAdjustedCoordinateReport(run.data, settingsOf(run), reportPath);
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

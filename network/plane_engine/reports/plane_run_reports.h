@@ -9,7 +9,7 @@
 #include "network/plane_engine/reports/plane_adjustment_report.h"
 #include "network/plane_engine/reports/plane_report_sections.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 // "<document>.rtf", shown in the result tab once written. `count` is the
 // number of rows of the adjusted-coordinate table.
@@ -37,4 +37,4 @@ public:
     SaveOutcome lastCoordinateReport;
 };
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 template <class T>
 T itemAt(const std::vector<T>& list, long long i)
@@ -28,4 +28,4 @@ void emptyList(L& list)
     list.clear();
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

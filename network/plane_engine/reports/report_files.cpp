@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 QString CurrentReportPath;
 
@@ -117,4 +117,4 @@ void OpenPlaneReportTab(const QString& path)
     installedTab->showReport(path);
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

@@ -3,11 +3,36 @@
 // temporary file renamed over the target, so a failed write leaves the old
 // report whole), and the plane page's result tab.
 
-#include "rtf_document.h"
+#include "platform/report/rtf_document.h"
 
 #include <QString>
 
-namespace plane_reports {
+namespace plane_engine::reports {
+
+// The report writer the plane reports are built with.
+using platform::report::CloseReport;
+using platform::report::colourTable;
+using platform::report::dataCell;
+using platform::report::F;
+using platform::report::headerCell;
+using platform::report::I;
+using platform::report::lightTableStyle;
+using platform::report::listTableStyle;
+using platform::report::padCut;
+using platform::report::pick;
+using platform::report::redMark;
+using platform::report::ReportDocument;
+using platform::report::ReportLanguage;
+using platform::report::reportLanguageFromItem;
+using platform::report::ReportText;
+using platform::report::rtfEscape;
+using platform::report::RtfTable;
+using platform::report::ruledTableStyle;
+using platform::report::TableCell;
+using platform::report::tableSpacerLine;
+using platform::report::TableStyle;
+using platform::report::trimProjectName;
+using platform::report::WriteReportHeader;
 
 // Suffixes of the plane reports.
 inline QString adjustmentReportSuffix() { return QStringLiteral(".rtf"); }
@@ -74,4 +99,4 @@ PlaneReportTab* installPlaneReportTab(PlaneReportTab* tab);
 // is installed; otherwise nothing happens.
 void OpenPlaneReportTab(const QString& path);
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

@@ -4,7 +4,7 @@
 #include "network/plane_engine/apriori.h"
 #include "network/plane_engine/constrained_adjustment.h"
 
-namespace plane_run {
+namespace plane_engine::run {
 
 using plane_engine::kNotComputed;
 using plane_engine::PlaneRun;
@@ -12,7 +12,7 @@ using plane_engine::SharedAdjustmentData;
 
 void PlaneRunHost::computeApproximateCoordinates(PlaneRun& run)
 {
-    placedBy = plane_approx::ComputeApproximateCoordinates(run);
+    placedBy = plane_engine::approx::ComputeApproximateCoordinates(run);
 }
 
 namespace {
@@ -131,10 +131,10 @@ void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
     plane_engine::ApplySettingsToData(run);
     plane_engine::ReadAprioriErrors(run);
     LoadPlaneTables(run, tables);
-    plane_approx::CheckHangingObservations(run);
-    plane_approx::IndexObservations(run, tables.grids);
+    plane_engine::checks::CheckHangingObservations(run);
+    plane_engine::checks::IndexObservations(run, tables.grids);
     PrepareObservations(run);
-    const plane_reports::SaveOutcome closure = plane_reports::WritePlaneClosureReport(run);
+    const plane_engine::reports::SaveOutcome closure = plane_engine::reports::WritePlaneClosureReport(run);
     if (auto* host = dynamic_cast<PlaneRunHost*>(&run.host))
         host->lastClosureReport = closure;
     if (run.settings().checkOnlyRun)
@@ -142,4 +142,4 @@ void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
     plane_engine::Binhsaimatbang(run);
 }
 
-} // namespace plane_run
+} // namespace plane_engine::run

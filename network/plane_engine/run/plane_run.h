@@ -11,13 +11,13 @@
 // errors in seconds or metres (0 = the common a-priori error).
 
 #include "network/plane_engine/approx/approx_engine_bridge.h"
-#include "network/plane_engine/approx/data_checks.h"
+#include "network/plane_engine/checks/data_checks.h"
 #include "network/plane_engine/reports/plane_run_reports.h"
 
 #include <QString>
 #include <vector>
 
-namespace plane_run {
+namespace plane_engine::run {
 
 // The rows of the page's grids as numbers and names (names any case; they
 // are compared in upper case, as the checks hold them).
@@ -49,19 +49,19 @@ struct PlaneNetworkTables {
     std::vector<AzimuthRow> azimuths;
     // What the checks read of the grids besides the rows above (routes, the
     // distance grid's column count, the levelling criterion).
-    plane_approx::PlaneCheckGrids grids;
+    plane_engine::checks::PlaneCheckGrids grids;
 };
 
 // The host of a run without a window: the approximate coordinates of
 // plane_approx, the adjustment and adjusted-coordinate reports of
 // plane_reports. A page's host derives from it and adds its window.
-class PlaneRunHost : public plane_reports::ReportingPlaneHost {
+class PlaneRunHost : public plane_engine::reports::ReportingPlaneHost {
 public:
     void computeApproximateCoordinates(plane_engine::PlaneRun& run) override;
     // How each point (1..PointCount) was placed by the last approximation.
-    std::vector<plane_approx::ApproxMethod> placedBy;
+    std::vector<plane_engine::approx::ApproxMethod> placedBy;
     // The closure-check report of the last run.
-    plane_reports::SaveOutcome lastClosureReport;
+    plane_engine::reports::SaveOutcome lastClosureReport;
 };
 
 // Fills the run's data from the tables (after a reset): names upper-cased,
@@ -87,4 +87,4 @@ void PrepareObservations(plane_engine::PlaneRun& run);
 // report to be recorded; any host gets the steps its own overrides give.
 void RunPlaneNetwork(plane_engine::PlaneRun& run, const PlaneNetworkTables& tables);
 
-} // namespace plane_run
+} // namespace plane_engine::run

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace plane_approx::testing {
+namespace plane_engine::approx::testing {
 namespace {
 
 using M = ApproxMethod;
@@ -426,9 +426,9 @@ TEST_F(ApproxFileTest, NoFileAsksNothing)
 }
 
 } // namespace
-} // namespace plane_approx::testing
+} // namespace plane_engine::approx::testing
 
-namespace plane_approx::testing {
+namespace plane_engine::approx::testing {
 namespace {
 
 // A 6 x 6 grid, first row fixed, angles between consecutive neighbours at the
@@ -471,4 +471,4 @@ TEST(ApproxDriver, UnorientedGridThroughALocalSystem)
 }
 
 } // namespace
-} // namespace plane_approx::testing
+} // namespace plane_engine::approx::testing

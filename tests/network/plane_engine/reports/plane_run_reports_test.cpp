@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace plane_reports;
+using namespace plane_engine::reports;
 
 TEST(PlaneRunReports, ConstrainedAdjustmentWritesItsReports)
 {

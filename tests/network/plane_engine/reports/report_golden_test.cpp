@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace plane_reports;
+using namespace plane_engine::reports;
 using plane_engine::testing::expectGolden;
 
 namespace {

@@ -21,7 +21,7 @@
 
 namespace {
 
-using plane_run::PlaneNetworkTables;
+using plane_engine::run::PlaneNetworkTables;
 
 struct TruePoint {
     QString name;
@@ -110,7 +110,7 @@ void runAndCompare(const GoldenCase& c)
     platform::ScriptedDialogs dialogs;
     plane_engine::SharedAdjustmentData data;
     plane_engine::PlaneAdjustmentState state;
-    plane_run::PlaneRunHost host;
+    plane_engine::run::PlaneRunHost host;
     host.config.fileName = dir.filePath(QStringLiteral("Lưới_Cầu.mb"));
     host.config.networkTitle = QStringLiteral("LƯỚI {Cầu} Rồng \\ Đà Nẵng");
     host.config.language = c.language;
@@ -121,7 +121,7 @@ void runAndCompare(const GoldenCase& c)
     host.config.lengthDecimals = 4;
     host.config.reportDate = QDate(2024, 9, 5);
     plane_engine::PlaneRun run(data, state, host);
-    ASSERT_NO_THROW(plane_run::RunPlaneNetwork(run, goldenTables()));
+    ASSERT_NO_THROW(plane_engine::run::RunPlaneNetwork(run, goldenTables()));
     ASSERT_TRUE(state.Converged);
     EXPECT_TRUE(dialogs.asked().empty());
     const QString folder = QStringLiteral("run/") + QLatin1String(c.folder) + QLatin1Char('/');

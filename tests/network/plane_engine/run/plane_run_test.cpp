@@ -23,7 +23,7 @@
 
 namespace {
 
-using plane_run::PlaneNetworkTables;
+using plane_engine::run::PlaneNetworkTables;
 
 struct TruePoint {
     QString name;
@@ -91,7 +91,7 @@ PlaneNetworkTables syntheticTables()
     return t;
 }
 
-class RecordingRunHost : public plane_run::PlaneRunHost {
+class RecordingRunHost : public plane_engine::run::PlaneRunHost {
 public:
     QStringList questions;
     QStringList shownErrors;
@@ -99,7 +99,7 @@ public:
                                platform::DialogIcon icon) override
     {
         questions << caption + QStringLiteral(": ") + text;
-        return plane_run::PlaneRunHost::ask(caption, text, buttons, icon);
+        return plane_engine::run::PlaneRunHost::ask(caption, text, buttons, icon);
     }
     void showEngineErrors(const QStringList& lines) override { shownErrors = lines; }
 };
@@ -131,7 +131,7 @@ TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
     const PlaneNetworkTables tables = syntheticTables();
     ASSERT_GE(tables.angles.size(), 10u);
     ASSERT_GE(tables.distances.size(), 8u);
-    ASSERT_NO_THROW(plane_run::RunPlaneNetwork(run, tables)) << host.shownErrors.join('\n').toStdString();
+    ASSERT_NO_THROW(plane_engine::run::RunPlaneNetwork(run, tables)) << host.shownErrors.join('\n').toStdString();
     EXPECT_TRUE(host.questions.isEmpty()) << host.questions.join('\n').toStdString();
     EXPECT_TRUE(dialogs.asked().empty());
     EXPECT_TRUE(state.Converged);
@@ -139,8 +139,8 @@ TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
     // Every new point was placed by a point-fixing method, none read from a file.
     ASSERT_EQ(int(host.placedBy.size()), data.PointCount + 1);
     for (int i = 1; i <= data.NewCount; ++i) {
-        EXPECT_NE(host.placedBy[i], plane_approx::ApproxMethod::None) << i;
-        EXPECT_NE(host.placedBy[i], plane_approx::ApproxMethod::FromFile) << i;
+        EXPECT_NE(host.placedBy[i], plane_engine::approx::ApproxMethod::None) << i;
+        EXPECT_NE(host.placedBy[i], plane_engine::approx::ApproxMethod::FromFile) << i;
     }
 
     // The adjusted coordinates are the truth.
@@ -224,7 +224,7 @@ TEST(PlaneRun, CheckOnlyRunWritesTheClosureReportAndNoResults)
     host.config.projection = plane_engine::ProjectionChoice::None;
     host.config.checkOnlyRun = true;
     plane_engine::PlaneRun run(data, state, host);
-    plane_run::RunPlaneNetwork(run, syntheticTables());
+    plane_engine::run::RunPlaneNetwork(run, syntheticTables());
     EXPECT_TRUE(host.lastClosureReport.written());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("luoi_kl.rtf"))));
     for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
@@ -247,7 +247,7 @@ TEST(PlaneRun, APointNoMethodReachesStopsTheRunBeforeAnythingIsWritten)
     PlaneNetworkTables tables = syntheticTables();
     // A station with one angle between two fixed points and nothing else.
     tables.angles.push_back({QStringLiteral("GPS1"), QStringLiteral("LOOSE"), QStringLiteral("GPS2"), 450000.0});
-    EXPECT_THROW(plane_run::RunPlaneNetwork(run, tables), plane_engine::PlaneRunStopped);
+    EXPECT_THROW(plane_engine::run::RunPlaneNetwork(run, tables), plane_engine::PlaneRunStopped);
     EXPECT_TRUE(state.EngineErrorLog.isEmpty()); // shown and emptied
     bool named = false;
     for (const QString& line : host.shownErrors)

@@ -1,8 +1,8 @@
 // The single-traverse check, the general-layout check and indexing, and the
 // derived levelling file.
 
-#include "network/plane_engine/approx/data_checks.h"
-#include "network/plane_engine/approx/levelling_file.h"
+#include "network/plane_engine/checks/data_checks.h"
+#include "network/plane_engine/checks/levelling_file.h"
 #include "tests/network/plane_engine/scripted_plane_host.h"
 
 #include "platform/core/file_io.h"
@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::checks {
 namespace {
 
 using plane_engine::PlaneGrid;
@@ -447,4 +447,4 @@ TEST_F(GeneralLayoutTest, RoutesAndTheNetworkLevellingFile)
 }
 
 } // namespace
-} // namespace plane_approx
+} // namespace plane_engine::checks

@@ -1,8 +1,8 @@
-#include "network/plane_engine/approx/data_checks.h"
+#include "network/plane_engine/checks/data_checks.h"
 
 #include "common/angles.h"
 #include "common/column_rules.h"
-#include "network/plane_engine/approx/levelling_file.h"
+#include "network/plane_engine/checks/levelling_file.h"
 #include "network/plane_engine/result_files.h"
 #include "platform/core/numtext.h"
 
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::checks {
 
 using plane_engine::NameList;
 using plane_engine::PlaneGrid;
@@ -643,4 +643,4 @@ void IndexObservations(PlaneRun& run, const PlaneCheckGrids& g)
         (d.*(kind.names)).clear();
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::checks

@@ -1,11 +1,10 @@
-#include "rtf_document.h"
+#include "platform/report/rtf_document.h"
 
 #include "platform/core/numtext.h"
 
-#include <cstdio>
 #include <cstring>
 
-namespace plane_reports {
+namespace platform::report {
 
 namespace {
 
@@ -56,12 +55,8 @@ struct ByteWriter {
 template <class Sink>
 void putUnicodeEscape(Sink& out, char16_t unit)
 {
-    int n = unit;
-    if (n > 32767)
-        n -= 65536;
-    char buf[16];
-    const int len = std::snprintf(buf, sizeof buf, "\\u%d ?", n);
-    out.put(buf, len);
+    char buf[12];
+    out.put(buf, unicodeEscape(unit, buf));
 }
 
 // A line as ASCII: characters above ASCII become \uN ?.
@@ -365,4 +360,4 @@ QString RtfTable::build(const QString& end) const
     return out;
 }
 
-} // namespace plane_reports
+} // namespace platform::report
