@@ -245,6 +245,11 @@ TableCell headerCell(ReportLanguage language, int width, const QString& borders,
     return c;
 }
 
+TableCell headerCell(ReportLanguage language, int width, const QString& borders, const ReportText& text)
+{
+    return headerCell(width, borders, text.in(language));
+}
+
 TableCell headerCell(int width, const QString& borders, const QString& text)
 {
     TableCell c;

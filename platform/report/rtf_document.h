@@ -92,6 +92,8 @@ struct TableCell {
 // Header cell with its borders and texts, chosen by the language.
 TableCell headerCell(ReportLanguage language, int width, const QString& borders,
                      const QString& english, const QString& vietnamese);
+// Header cell with the text of a report's table of texts.
+TableCell headerCell(ReportLanguage language, int width, const QString& borders, const ReportText& text);
 // Header cell with one text for both languages.
 TableCell headerCell(int width, const QString& borders, const QString& text);
 // Data cell: all four borders.

@@ -100,7 +100,7 @@ void ApproxSolver::ReadApproxCoordinatesFile(const QString& dataFileName)
         const QString text = QStringLiteral("Số điểm trong tệp ") + fileName + QStringLiteral(" không bằng số điểm tính ")
                              + QStringLiteral(" ") + QChar('"') + QStringLiteral(" Dừng tính toán") + QChar('"') + QChar('?');
         host_.setPendingMessage(text);
-        if (host_.ask(texts::kCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+        if (host_.ask(kApproxCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
             == platform::DialogAnswer::Yes)
             host_.stopRun();
     }
@@ -119,7 +119,7 @@ void ApproxSolver::ReportApproxFailures()
     const auto listOthers = [&](int self) {
         if (unknown.size() <= 1)
             return;
-        host_.appendError(texts::kOthersHeader);
+        host_.appendError(kOthersHeader);
         int no = 0;
         for (int q : unknown) {
             if (q == self)

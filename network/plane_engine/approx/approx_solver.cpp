@@ -339,7 +339,7 @@ int ApproxSolver::AskTriangleOrientation(const QString& text)
 {
     const QString full = text + QStringLiteral(" ?\n\n") + QStringLiteral("Yes:       Cùng chiều kim đồng hồ.\n")
                          + QStringLiteral("No:       Ngược chiều kim đồng hồ.\n") + QStringLiteral("Cancel: Dừng tính.");
-    switch (host_.ask(texts::kTriangleCaption, full, platform::DialogButtons::YesNoCancel, platform::DialogIcon::Question)) {
+    switch (host_.ask(kTriangleCaption, full, platform::DialogButtons::YesNoCancel, platform::DialogIcon::Question)) {
     case platform::DialogAnswer::Yes: return 6;
     case platform::DialogAnswer::No: return 7;
     case platform::DialogAnswer::Cancel: return 2;
@@ -614,7 +614,7 @@ void ApproxSolver::FreeNetworkSolution()
         const QString text = QStringLiteral("Không tính được tọa độ gần đúng, với đồ hình lưới này  ") + QChar('"')
                              + QStringLiteral(" Dừng tính toán") + QChar('"') + QChar('?');
         host_.setPendingMessage(text);
-        if (host_.ask(texts::kCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+        if (host_.ask(kApproxCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
             == platform::DialogAnswer::Yes)
             host_.stopRun();
     }
@@ -670,7 +670,7 @@ void ApproxSolver::FreeNetworkSolution()
 void ApproxSolver::FreePropagation()
 {
     const int N = d_.NewCount + d_.FixedCount;
-    host_.showProgress(texts::kProgressFree);
+    host_.showProgress(kProgressFree);
 
     // A pass that places nothing leaves the state as it found it, so every
     // later pass would repeat it exactly: such a pass ends the loop early.

@@ -29,12 +29,10 @@ struct ApproxOptions {
 };
 
 // The texts of the questions and report lines, as the user sees them.
-namespace texts {
-inline const QString kCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG");
+inline const QString kApproxCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG");
 inline const QString kTriangleCaption = QStringLiteral("TÍNH TỌA ĐỘ GẦN ĐÚNG THEO PP GIAO HỘI CẠNH");
 inline const QString kProgressFree = QStringLiteral("Đang tính tọa độ gần đúng...");
 inline const QString kOthersHeader = QStringLiteral("CÁC ĐIỂM KHÁC LIÊN QUAN CŨNG CHƯA TÍNH ĐƯỢC TỌA ĐỘ GẦN ĐÚNG SAU:");
-} // namespace texts
 
 class ApproxSolver {
 public:

@@ -18,9 +18,11 @@ ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmen
 // Writes it to `fileName` (the document path without its extension followed
 // by "_THTD.rtf"). A failed write is handled as for the other reports (the
 // "1.rtf" question when an older file is there, else a message) and reaches
-// the caller through the outcome, not as an exception. CurrentReportPath is
-// left as it was: this report is never the one the result tab shows.
+// the caller through the outcome, not as an exception; the questions go to
+// `window`. CurrentReportPath is left as it was: this report is never the one
+// the result tab shows.
 SaveOutcome WriteAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data,
-                                          const PlaneReportSettings& settings, const QString& fileName);
+                                          const PlaneReportSettings& settings, const QString& fileName,
+                                          const platform::RunHost& window = platform::windowHost());
 
 } // namespace plane_engine::reports

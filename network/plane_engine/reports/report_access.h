@@ -21,11 +21,4 @@ inline QString itemAt(const QStringList& list, long long i)
     return i >= 0 && i < list.size() ? list[qsizetype(i)] : QString();
 }
 
-// Empties a prepared text list after its table printed it.
-template <class L>
-void emptyList(L& list)
-{
-    list.clear();
-}
-
 } // namespace plane_engine::reports

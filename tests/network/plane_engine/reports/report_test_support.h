@@ -71,16 +71,19 @@ inline QStringList libreOfficeTexts(const QStringList& paths, const QString& out
     return texts;
 }
 
-// Records what the result tab was asked to show.
-class RecordingReportTab : public plane_engine::reports::PlaneReportTab {
+// Records what the result tab was asked to show: the window's report step
+// while it lives, so a host composed from the window's steps has it too.
+class RecordingReportTab : public platform::ReportTab {
 public:
-    RecordingReportTab() { previous_ = plane_engine::reports::installPlaneReportTab(this); }
-    ~RecordingReportTab() override { plane_engine::reports::installPlaneReportTab(previous_); }
+    RecordingReportTab() : previous_(platform::windowHost().report) { platform::windowHost().report = this; }
+    ~RecordingReportTab() override { platform::windowHost().report = previous_; }
+    RecordingReportTab(const RecordingReportTab&) = delete;
+    RecordingReportTab& operator=(const RecordingReportTab&) = delete;
     void showReport(const QString& path) override { shown.append(path); }
     QStringList shown;
 
 private:
-    plane_engine::reports::PlaneReportTab* previous_ = nullptr;
+    platform::ReportTab* previous_ = nullptr;
 };
 
 template <class T>
