@@ -4,7 +4,6 @@
 #include "network/plane_engine/approx/approx_solver.h"
 
 #include "common/column_rules.h"
-#include "common/input_error_window.h"
 #include "network/plane_engine/result_files.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -53,8 +52,7 @@ double ApproxSolver::readCoordinate(const QStringList& columns, int line, int co
                              + QStringLiteral(" Dừng để xem và sửa không") + QChar('"') + QChar('?');
     if (host_.ask(QStringLiteral("UASTRINGLIST"), question, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
         == platform::DialogAnswer::Yes) {
-        if (InputErrorWindow* w = inputErrorWindow())
-            w->showFileAtLine(fileName, line + 1, QString(), true);
+        host_.window.showFileAtLine(fileName, line + 1, QString(), true);
         platform::fail(QStringLiteral("Đã dừng và mở lại"));
     }
     return std::nan("");
@@ -102,7 +100,7 @@ void ApproxSolver::ReadApproxCoordinatesFile(const QString& dataFileName)
         host_.setPendingMessage(text);
         if (host_.ask(kApproxCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
             == platform::DialogAnswer::Yes)
-            host_.stopRun();
+            host_.stop();
     }
 }
 
@@ -163,7 +161,7 @@ void ApproxSolver::ReportApproxFailures()
         s_.ApproxFailed = true;
     }
     if (s_.ApproxFailed)
-        host_.stopRun();
+        host_.stop();
 }
 
 } // namespace plane_engine::approx

@@ -6,7 +6,7 @@
 
 namespace plane_engine::approx {
 
-ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, ApproxHost& host)
+ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, const ApproxHost& host)
     : d_(data), s_(state), host_(host), index_(data)
 {
     const int n = d_.pointCount() + 1;
@@ -60,7 +60,7 @@ void ApproxSolver::unplace(int p)
 void ApproxSolver::stopTest()
 {
     if (host_.stopRequested())
-        host_.stopRun();
+        host_.stop();
 }
 
 int ApproxSolver::CountComputedPoints(int n) const
@@ -416,7 +416,7 @@ bool ApproxSolver::distanceIntersectionFor(int i, int n)
         const int answer = AskTriangleOrientation(text);
         const bool allowed = !s_.LocalMode || (status(K) == 0 && status(K2) == 0);
         if (answer == 2)
-            host_.stopRun();
+            host_.stop();
         if (answer == 6 && allowed) {
             place(U, LinearIntersection(pt(K), pt(K2), d1, d2), ApproxMethod::DistanceIntersection);
             return known(U);
@@ -616,7 +616,7 @@ void ApproxSolver::FreeNetworkSolution()
         host_.setPendingMessage(text);
         if (host_.ask(kApproxCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
             == platform::DialogAnswer::Yes)
-            host_.stopRun();
+            host_.stop();
     }
     if (S1 > 0) {
         d_.PointX[S1] = 2000000.0, d_.PointY[S1] = 500000.0;
@@ -958,7 +958,8 @@ void ApproxSolver::run(const ApproxOptions& options)
     tail();
 }
 
-void computeApproximateCoordinates(ApproxData& data, ApproxState& state, ApproxHost& host, const ApproxOptions& options)
+void computeApproximateCoordinates(ApproxData& data, ApproxState& state, const ApproxHost& host,
+                                   const ApproxOptions& options)
 {
     ApproxSolver solver(data, state, host);
     solver.run(options);

@@ -36,7 +36,7 @@ inline const QString kOthersHeader = QStringLiteral("CÁC ĐIỂM KHÁC LIÊN QU
 
 class ApproxSolver {
 public:
-    ApproxSolver(ApproxData& data, ApproxState& state, ApproxHost& host);
+    ApproxSolver(ApproxData& data, ApproxState& state, const ApproxHost& host);
 
     // The whole driver: file option or computation, the failure report, the tail.
     void run(const ApproxOptions& options);
@@ -101,7 +101,7 @@ private:
 
     ApproxData& d_;
     ApproxState& s_;
-    ApproxHost& host_;
+    const ApproxHost& host_;
     ApproxIndex index_;
     std::vector<char> isStation_;
 };
@@ -110,7 +110,7 @@ private:
 QString approxCoordinatesFileName(const QString& dataFileName);
 
 // The engine's entry point on the working data: runs the driver.
-void computeApproximateCoordinates(ApproxData& data, ApproxState& state, ApproxHost& host,
+void computeApproximateCoordinates(ApproxData& data, ApproxState& state, const ApproxHost& host,
                                    const ApproxOptions& options);
 
 } // namespace plane_engine::approx

@@ -10,9 +10,10 @@ using plane_engine::kNotComputed;
 using plane_engine::PlaneRun;
 using plane_engine::SharedAdjustmentData;
 
-void PlaneRunHost::computeApproximateCoordinates(PlaneRun& run)
+void PlugPlaneRunSteps(plane_engine::PlaneEngineHost& host, PlaneRunResults& results)
 {
-    placedBy = plane_engine::approx::ComputeApproximateCoordinates(run);
+    plane_engine::approx::PlugApproximateCoordinates(host, results.placedBy);
+    plane_engine::reports::PlugReportSteps(host, results.reports);
 }
 
 namespace {
@@ -134,9 +135,7 @@ void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
     plane_engine::checks::CheckHangingObservations(run);
     plane_engine::checks::IndexObservations(run, tables.grids);
     PrepareObservations(run);
-    const plane_engine::reports::SaveOutcome closure = plane_engine::reports::WritePlaneClosureReport(run);
-    if (auto* host = dynamic_cast<PlaneRunHost*>(&run.host))
-        host->lastClosureReport = closure;
+    run.host.writeClosureReport(run);
     if (run.settings().checkOnlyRun)
         return;
     plane_engine::Binhsaimatbang(run);

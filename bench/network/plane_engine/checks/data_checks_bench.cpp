@@ -54,8 +54,8 @@ plane_engine::SharedAdjustmentData namedGrid(int side)
 void BM_IndexGeneralLayout(benchmark::State& state)
 {
     const plane_engine::SharedAdjustmentData base = namedGrid(int(state.range(0)));
-    plane_engine::BasicPlaneHost host;
-    host.config.checkInvalidObservations = true;
+    plane_engine::PlaneEngineHost host;
+    host.settings.checkInvalidObservations = true;
     PlaneCheckGrids grids;
     for (auto _ : state) {
         plane_engine::SharedAdjustmentData d = base;

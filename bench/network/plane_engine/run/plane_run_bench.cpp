@@ -67,9 +67,11 @@ void BM_PlaneRunFromTables(benchmark::State& state)
     for (auto _ : state) {
         plane_engine::SharedAdjustmentData data;
         plane_engine::PlaneAdjustmentState runState;
-        plane_engine::run::PlaneRunHost host;
-        host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
-        host.config.projection = plane_engine::ProjectionChoice::None;
+        plane_engine::PlaneEngineHost host;
+        plane_engine::run::PlaneRunResults results;
+        plane_engine::run::PlugPlaneRunSteps(host, results);
+        host.settings.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+        host.settings.projection = plane_engine::ProjectionChoice::None;
         plane_engine::PlaneRun run(data, runState, host);
         plane_engine::run::RunPlaneNetwork(run, tables);
         benchmark::DoNotOptimize(data.PointX.data());

@@ -341,7 +341,7 @@ TEST(ApproxDriver, StopButtonEndsTheRun)
     TrueNetwork n = goldenNetwork();
     ApproxState state;
     TestApproxHost host;
-    host.stopAfterPolls = 0;
+    host.stopFlag.request();
     ApproxSolver solver(n.d, state, host);
     EXPECT_THROW(solver.run({}), ApproxRunStopped);
     EXPECT_EQ(host.stops, 1);

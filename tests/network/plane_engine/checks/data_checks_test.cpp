@@ -22,24 +22,8 @@ using plane_engine::PlaneRunStopped;
 using plane_engine::SharedAdjustmentData;
 using platform::DialogAnswer;
 
-struct Mark {
-    PlaneGrid grid;
-    int row, column;
-    bool operator==(const Mark&) const = default;
-};
-
-class RecordingHost : public plane_engine::testing::ScriptedPlaneHost {
-public:
-    std::vector<Mark> marks;
-    void markGridCell(PlaneGrid grid, int row, int column) override { marks.push_back({grid, row, column}); }
-    QStringList questionTexts() const
-    {
-        QStringList t;
-        for (const auto& a : asked)
-            t << a.text;
-        return t;
-    }
-};
+using Mark = plane_engine::testing::MarkedCell;
+using RecordingHost = plane_engine::testing::ScriptedPlaneHost;
 
 class DataCheckTest : public ::testing::Test {
 protected:

@@ -91,17 +91,47 @@ PlaneNetworkTables syntheticTables()
     return t;
 }
 
-class RecordingRunHost : public plane_engine::run::PlaneRunHost {
+// A run's host with the run's steps plugged in: its questions recorded and
+// passed on to the window's dialogs, the messages of a stop kept.
+class RecordingRunHost {
 public:
+    plane_engine::PlaneEngineHost host;
+    plane_engine::PlaneEngineSettings& config = host.settings;
+    plane_engine::run::PlaneRunResults results;
     QStringList questions;
     QStringList shownErrors;
-    platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
-                               platform::DialogIcon icon) override
+
+    RecordingRunHost()
     {
-        questions << caption + QStringLiteral(": ") + text;
-        return plane_engine::run::PlaneRunHost::ask(caption, text, buttons, icon);
+        plane_engine::run::PlugPlaneRunSteps(host, results);
+        questions_.next = host.window.questions;
+        host.window.questions = &questions_;
+        host.window.errors = &errors_;
     }
-    void showEngineErrors(const QStringList& lines) override { shownErrors = lines; }
+    RecordingRunHost(const RecordingRunHost&) = delete;
+    RecordingRunHost& operator=(const RecordingRunHost&) = delete;
+    operator plane_engine::PlaneEngineHost&() { return host; }
+
+private:
+    struct Questions : platform::Dialogs {
+        RecordingRunHost& owner;
+        platform::Dialogs* next = nullptr;
+        explicit Questions(RecordingRunHost& o) : owner(o) {}
+        platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
+                                   platform::DialogIcon icon) override
+        {
+            owner.questions << caption + QStringLiteral(": ") + text;
+            return next ? next->ask(caption, text, buttons, icon) : platform::defaultAnswer(buttons);
+        }
+    };
+    struct Errors : platform::InputErrorWindow {
+        RecordingRunHost& owner;
+        explicit Errors(RecordingRunHost& o) : owner(o) {}
+        void showFileAtLine(const QString&, int, const QString&, bool) override {}
+        void addMessages(const QStringList& messages) override { owner.shownErrors = messages; }
+    };
+    Questions questions_{*this};
+    Errors errors_{*this};
 };
 
 QStringList fileLines(const QString& path)
@@ -137,10 +167,10 @@ TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
     EXPECT_TRUE(state.Converged);
 
     // Every new point was placed by a point-fixing method, none read from a file.
-    ASSERT_EQ(int(host.placedBy.size()), data.PointCount + 1);
+    ASSERT_EQ(int(host.results.placedBy.size()), data.PointCount + 1);
     for (int i = 1; i <= data.NewCount; ++i) {
-        EXPECT_NE(host.placedBy[i], plane_engine::approx::ApproxMethod::None) << i;
-        EXPECT_NE(host.placedBy[i], plane_engine::approx::ApproxMethod::FromFile) << i;
+        EXPECT_NE(host.results.placedBy[i], plane_engine::approx::ApproxMethod::None) << i;
+        EXPECT_NE(host.results.placedBy[i], plane_engine::approx::ApproxMethod::FromFile) << i;
     }
 
     // The adjusted coordinates are the truth.
@@ -172,9 +202,9 @@ TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
     }
 
     // The three reports: written, whole, and the names read back as typed.
-    EXPECT_TRUE(host.lastClosureReport.written());
-    EXPECT_TRUE(host.lastReport.written());
-    EXPECT_TRUE(host.lastCoordinateReport.written());
+    EXPECT_TRUE(host.results.reports.closure.written());
+    EXPECT_TRUE(host.results.reports.adjustment.written());
+    EXPECT_TRUE(host.results.reports.coordinate.written());
     for (const QString& name : {QStringLiteral("luoi.rtf"), QStringLiteral("luoi_THTD.rtf"), QStringLiteral("luoi_kl.rtf")}) {
         const QString rtf = report_test::readAll(dir.filePath(name));
         ASSERT_FALSE(rtf.isEmpty()) << name.toStdString();
@@ -225,12 +255,12 @@ TEST(PlaneRun, CheckOnlyRunWritesTheClosureReportAndNoResults)
     host.config.checkOnlyRun = true;
     plane_engine::PlaneRun run(data, state, host);
     plane_engine::run::RunPlaneNetwork(run, syntheticTables());
-    EXPECT_TRUE(host.lastClosureReport.written());
+    EXPECT_TRUE(host.results.reports.closure.written());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("luoi_kl.rtf"))));
     for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
                                 QStringLiteral("luoi_THTD.rtf")})
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
-    EXPECT_TRUE(host.placedBy.empty());
+    EXPECT_TRUE(host.results.placedBy.empty());
 }
 
 TEST(PlaneRun, APointNoMethodReachesStopsTheRunBeforeAnythingIsWritten)
