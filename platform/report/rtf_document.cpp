@@ -206,33 +206,37 @@ void WriteReportHeader(ReportDocument& document)
 
 void CloseReport(ReportDocument& document) { document.Add(QStringLiteral("}}")); }
 
-TableStyle ruledTableStyle()
+namespace {
+TableStyle tableStyle(QString rowWords, int borderWidth, QString verticalAlign, QString paragraph)
 {
     TableStyle s;
-    s.rowWords = QStringLiteral(R"(\trgaph108\trpaddfl3\trpaddl108\trpaddfr3\trpaddr108\trbrdrl\brdrs\brdrw10\trbrdrr\brdrs\brdrw10\trbrdrt\brdrs\brdrw10\trbrdrb\brdrs\brdrw10\trbrdrv\brdrs\brdrw10\trbrdrh\brdrs\brdrw10\trftsWidth3\trwWidth)");
-    s.borderWidth = 10;
-    s.verticalAlign = QStringLiteral(R"(\clvertalc)");
-    s.paragraph = QStringLiteral(R"(\pard\intbl\itap1\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
+    s.rowWords = std::move(rowWords);
+    s.borderWidth = borderWidth;
+    s.verticalAlign = std::move(verticalAlign);
+    s.paragraph = std::move(paragraph);
     return s;
+}
+
+const QString kCellParagraph = QStringLiteral(R"(\pard\intbl\itap1\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
+} // namespace
+
+TableStyle ruledTableStyle()
+{
+    return tableStyle(QStringLiteral(R"(\trgaph108\trpaddfl3\trpaddl108\trpaddfr3\trpaddr108\trbrdrl\brdrs\brdrw10\trbrdrr\brdrs\brdrw10\trbrdrt\brdrs\brdrw10\trbrdrb\brdrs\brdrw10\trbrdrv\brdrs\brdrw10\trbrdrh\brdrs\brdrw10\trftsWidth3\trwWidth)"),
+                      10, QStringLiteral(R"(\clvertalc)"), kCellParagraph);
 }
 
 TableStyle lightTableStyle()
 {
-    TableStyle s = ruledTableStyle();
-    s.rowWords = QStringLiteral(R"(\trgaph100\trpaddfl3\trpaddl100\trpaddfr3\trpaddr100\trftsWidth3\trwWidth)");
-    s.borderWidth = 15;
-    s.verticalAlign = QStringLiteral(R"(\clvertalt)");
-    return s;
+    return tableStyle(QStringLiteral(R"(\trgaph100\trpaddfl3\trpaddl100\trpaddfr3\trpaddr100\trftsWidth3\trwWidth)"), 15,
+                      QStringLiteral(R"(\clvertalt)"), kCellParagraph);
 }
 
 TableStyle listTableStyle()
 {
-    TableStyle s;
-    s.rowWords = QStringLiteral(R"(\trgaph10\trpaddfl3\trpaddl10\trpaddfr3\trpaddr10\trftsWidth3\trwWidth)");
-    s.borderWidth = 12;
-    s.verticalAlign = QStringLiteral(R"(\clvertalt)");
-    s.paragraph = QStringLiteral(R"(\pard\intbl\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
-    return s;
+    return tableStyle(QStringLiteral(R"(\trgaph10\trpaddfl3\trpaddl10\trpaddfr3\trpaddr10\trftsWidth3\trwWidth)"), 12,
+                      QStringLiteral(R"(\clvertalt)"),
+                      QStringLiteral(R"(\pard\intbl\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)"));
 }
 
 TableCell headerCell(ReportLanguage language, int width, const QString& borders,

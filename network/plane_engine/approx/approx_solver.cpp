@@ -169,48 +169,43 @@ void ApproxSolver::TriangleSineRule(int n)
     }
 }
 
-void ApproxSolver::ForwardIntersectionStation(int n)
+void ApproxSolver::forwardIntersection(int n, const AngleList& angles, bool localOnly, ApproxMethod how)
 {
     if (s_.ComputedCount >= n)
         return;
-    for (int k = 1; k <= d_.stationAngleCount(); ++k) {
-        const int l = d_.StationAngleLeft[k], m = d_.StationAngleAt[k], r = d_.StationAngleRight[k];
-        const double beta = d_.StationAngleValue[k];
-        if (known(l) && known(m) && qualifies(l, m) && !known(r)) {
-            const double gamma = index_.stationAngleValue(r, l, m);
+    for (int k = 1; k < int(angles.value.size()); ++k) {
+        const int l = angles.left[k], m = angles.at[k], r = angles.right[k];
+        const double beta = angles.value[k];
+        // The angle at the other known point, from the same list.
+        const auto gammaOf = [&](int i, int j, int kk) { return (index_.*angles.valueOf)(i, j, kk); };
+        if (known(l) && known(m) && (!localOnly || qualifies(l, m)) && !known(r)) {
+            const double gamma = gammaOf(r, l, m);
             if (gamma != 0.0)
-                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), ApproxMethod::ForwardIntersectionStation);
+                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), how);
         }
-        if (known(m) && known(r) && qualifies(m, r) && !known(l)) {
-            const double gamma = index_.stationAngleValue(m, r, l);
+        if (known(m) && known(r) && (!localOnly || qualifies(m, r)) && !known(l)) {
+            const double gamma = gammaOf(m, r, l);
             if (gamma != 0.0)
-                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), ApproxMethod::ForwardIntersectionStation);
+                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), how);
         }
         if (s_.ComputedCount >= n)
             return;
     }
 }
 
+void ApproxSolver::ForwardIntersectionStation(int n)
+{
+    forwardIntersection(n,
+                        {d_.StationAngleLeft, d_.StationAngleAt, d_.StationAngleRight, d_.StationAngleValue,
+                         &ApproxIndex::stationAngleValue},
+                        true, ApproxMethod::ForwardIntersectionStation);
+}
+
 void ApproxSolver::ForwardIntersectionMeasured(int n)
 {
-    if (s_.ComputedCount >= n)
-        return;
-    for (int k = 1; k <= d_.angleCount(); ++k) {
-        const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
-        const double beta = d_.AngleValue[k];
-        if (known(l) && known(m) && !known(r)) {
-            const double gamma = index_.measuredAngleValue(r, l, m);
-            if (gamma != 0.0)
-                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), ApproxMethod::ForwardIntersectionMeasured);
-        }
-        if (known(m) && known(r) && !known(l)) {
-            const double gamma = index_.measuredAngleValue(m, r, l);
-            if (gamma != 0.0)
-                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), ApproxMethod::ForwardIntersectionMeasured);
-        }
-        if (s_.ComputedCount >= n)
-            return;
-    }
+    forwardIntersection(n,
+                        {d_.AngleLeft, d_.AngleMiddle, d_.AngleRight, d_.AngleValue, &ApproxIndex::measuredAngleValue},
+                        false, ApproxMethod::ForwardIntersectionMeasured);
 }
 
 void ApproxSolver::TwoStationResection(int n)

@@ -84,6 +84,20 @@ public:
     int AskTriangleOrientation(const QString& text);
 
 private:
+    // One list of angles (left point, station, right point, value) and the
+    // index's look-up of an angle of that list by its three points.
+    struct AngleList {
+        const std::vector<int>& left;
+        const std::vector<int>& at;
+        const std::vector<int>& right;
+        const std::vector<double>& value;
+        double (ApproxIndex::*valueOf)(int, int, int) const;
+    };
+    // The forward intersection over one list: a point seen from two known
+    // points, along an angle at one and the angle of the same list at the
+    // other. `localOnly`: in a local system, only from points of that system.
+    void forwardIntersection(int n, const AngleList& angles, bool localOnly, ApproxMethod how);
+
     PlanePoint pt(int p) const { return {d_.PointX[p], d_.PointY[p]}; }
     PlanePoint given(int p) const { return {d_.FixedX[p], d_.FixedY[p]}; }
     int status(int p) const { return p >= 0 && p < int(s_.PointStatus.size()) ? s_.PointStatus[p] : 0; }

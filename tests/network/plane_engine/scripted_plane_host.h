@@ -26,6 +26,14 @@ struct MarkedCell {
     bool operator==(const MarkedCell&) const = default;
 };
 
+// An input-error window that keeps the messages it was last given.
+struct MessageRecorder : platform::InputErrorWindow {
+    QStringList& messages;
+    explicit MessageRecorder(QStringList& target) : messages(target) {}
+    void showFileAtLine(const QString&, int, const QString&, bool) override {}
+    void addMessages(const QStringList& lines) override { messages = lines; }
+};
+
 class ScriptedPlaneHost {
 public:
     PlaneEngineHost host;
@@ -119,16 +127,10 @@ private:
         void markCell(int table, int row, int column) override { owner.marks.push_back({PlaneGrid(table), row, column}); }
         void markBox(int box, const QString& text, bool) override { owner.markedBoxes.push_back({AprioriBox(box), text}); }
     };
-    struct Errors : platform::InputErrorWindow {
-        ScriptedPlaneHost& owner;
-        explicit Errors(ScriptedPlaneHost& o) : owner(o) {}
-        void showFileAtLine(const QString&, int, const QString&, bool) override {}
-        void addMessages(const QStringList& messages) override { owner.shownErrors = messages; }
-    };
     Questions questions_{*this};
     Status status_{*this};
     Marks marks_{*this};
-    Errors errors_{*this};
+    MessageRecorder errors_{shownErrors};
 };
 
 } // namespace plane_engine::testing

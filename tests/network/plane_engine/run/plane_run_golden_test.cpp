@@ -7,27 +7,18 @@
 #include "network/plane_engine/run/plane_run.h"
 
 #include "tests/network/plane_engine/golden_files.h"
+#include "tests/network/plane_engine/run/table_network.h"
 
-#include "common/plane_geometry.h"
 #include "platform/core/dialogs.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <map>
-#include <numbers>
-
 namespace {
 
 using plane_engine::run::PlaneNetworkTables;
-
-struct TruePoint {
-    QString name;
-    double x, y;
-    bool fixed;
-};
+using plane_engine::testing::TruePoint;
 
 const std::vector<TruePoint>& truth()
 {
@@ -43,54 +34,16 @@ const std::vector<TruePoint>& truth()
     return points;
 }
 
-double packedAngle(double radians)
-{
-    const double seconds = radians * 180.0 / std::numbers::pi * 3600.0;
-    const double D = std::floor(seconds / 3600.0);
-    const double M = std::floor((seconds - D * 3600.0) / 60.0);
-    const double S = seconds - D * 3600.0 - M * 60.0;
-    return D * 10000.0 + M * 100.0 + S;
-}
-
 PlaneNetworkTables goldenTables()
 {
-    const auto& p = truth();
-    PlaneNetworkTables t;
-    for (const TruePoint& q : p)
-        if (q.fixed)
-            t.fixedPoints.push_back({q.name, q.x, q.y});
-    std::map<int, std::vector<int>> neighbours;
-    for (int i = 0; i < int(p.size()); ++i)
-        for (int j = i + 1; j < int(p.size()); ++j) {
-            const double s = PlaneDistance(p[i].x, p[i].y, p[j].x, p[j].y);
-            if (s > 900)
-                continue;
-            neighbours[i].push_back(j);
-            neighbours[j].push_back(i);
-            // A few millimetres off, so the residuals and errors are not zero.
-            const double noise = 0.001 * (int(t.distances.size() * 3 % 7) - 3);
-            if (!(p[i].fixed && p[j].fixed))
-                t.distances.push_back({p[i].name, p[j].name, s + noise});
-        }
-    for (auto& [station, list] : neighbours) {
-        const TruePoint& s = p[station];
-        std::sort(list.begin(), list.end(), [&](int a, int b) {
-            return Azimuth(s.x, s.y, p[a].x, p[a].y) < Azimuth(s.x, s.y, p[b].x, p[b].y);
-        });
-        for (size_t k = 0; k + 1 < list.size(); ++k) {
-            const TruePoint& l = p[list[k]];
-            const TruePoint& r = p[list[k + 1]];
-            double beta = Azimuth(s.x, s.y, r.x, r.y) - Azimuth(s.x, s.y, l.x, l.y);
-            if (beta < 0)
-                beta += 2 * std::numbers::pi;
-            // A few seconds off.
-            const double noise = 0.8 * (int(t.angles.size() * 7 % 11) - 5) / 206264.806;
-            t.angles.push_back({l.name, s.name, r.name, packedAngle(beta + noise)});
-        }
-    }
+    using plane_engine::testing::packedAngle;
+    // A few millimetres and seconds off, so the residuals and errors are not zero.
+    PlaneNetworkTables t = plane_engine::testing::tablesOfTruth(
+        truth(), [](int k) { return 0.001 * (k * 3 % 7 - 3); },
+        [](int k) { return 0.8 * (k * 7 % 11 - 5) / 206264.806; });
     // One azimuth between two new points, so the azimuth tables print.
-    const TruePoint& a = p[3];
-    const TruePoint& b = p[6];
+    const TruePoint& a = truth()[3];
+    const TruePoint& b = truth()[6];
     t.azimuths.push_back({a.name, b.name, packedAngle(Azimuth(a.x, a.y, b.x, b.y))});
     return t;
 }
@@ -135,26 +88,19 @@ void runAndCompare(const GoldenCase& c)
 
 } // namespace
 
-TEST(PlaneRunGolden, VietnameseReportsWithTheGridCorrection)
+TEST(PlaneRunGolden, TheReportsOfARunInBothLanguagesAndBothAngleCorrections)
 {
-    runAndCompare({"vi_corrected", plane_engine::ReportLanguage::Vietnamese, true,
-                   plane_engine::ProjectionChoice::Hn72Gauss, plane_engine::DistanceReduction::None});
-}
-
-TEST(PlaneRunGolden, EnglishReportsWithTheGridCorrection)
-{
-    runAndCompare({"en_corrected", plane_engine::ReportLanguage::English, true,
-                   plane_engine::ProjectionChoice::Hn72Gauss, plane_engine::DistanceReduction::None});
-}
-
-TEST(PlaneRunGolden, VietnameseReportsWithoutTheGridCorrection)
-{
-    runAndCompare({"vi_plain", plane_engine::ReportLanguage::Vietnamese, false,
-                   plane_engine::ProjectionChoice::Vn2000Zone3, plane_engine::DistanceReduction::SurfaceHeight});
-}
-
-TEST(PlaneRunGolden, EnglishReportsWithoutTheGridCorrection)
-{
-    runAndCompare({"en_plain", plane_engine::ReportLanguage::English, false,
-                   plane_engine::ProjectionChoice::Vn2000Zone3, plane_engine::DistanceReduction::SurfaceHeight});
+    using plane_engine::DistanceReduction;
+    using plane_engine::ProjectionChoice;
+    using plane_engine::ReportLanguage;
+    const GoldenCase cases[] = {
+        {"vi_corrected", ReportLanguage::Vietnamese, true, ProjectionChoice::Hn72Gauss, DistanceReduction::None},
+        {"en_corrected", ReportLanguage::English, true, ProjectionChoice::Hn72Gauss, DistanceReduction::None},
+        {"vi_plain", ReportLanguage::Vietnamese, false, ProjectionChoice::Vn2000Zone3, DistanceReduction::SurfaceHeight},
+        {"en_plain", ReportLanguage::English, false, ProjectionChoice::Vn2000Zone3, DistanceReduction::SurfaceHeight},
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        runAndCompare(c);
+    }
 }

@@ -6,6 +6,8 @@
 #include "network/plane_engine/run/plane_run.h"
 
 #include "tests/network/plane_engine/reports/report_test_support.h"
+#include "tests/network/plane_engine/run/table_network.h"
+#include "tests/network/plane_engine/scripted_plane_host.h"
 
 #include "common/plane_geometry.h"
 #include "platform/core/dialogs.h"
@@ -25,11 +27,7 @@ namespace {
 
 using plane_engine::run::PlaneNetworkTables;
 
-struct TruePoint {
-    QString name;
-    double x, y;
-    bool fixed;
-};
+using plane_engine::testing::TruePoint;
 
 // Points of a small network about 1 km across. The new points carry "{",
 // "}" and "\" in their names: every report must still be whole.
@@ -44,52 +42,7 @@ const std::vector<TruePoint>& truth()
     return points;
 }
 
-double packedAngle(double radians)
-{
-    // Whole degrees and minutes, the seconds at full precision.
-    const double seconds = radians * 180.0 / std::numbers::pi * 3600.0;
-    const double D = std::floor(seconds / 3600.0);
-    const double M = std::floor((seconds - D * 3600.0) / 60.0);
-    const double S = seconds - D * 3600.0 - M * 60.0;
-    return D * 10000.0 + M * 100.0 + S;
-}
-
-PlaneNetworkTables syntheticTables()
-{
-    const auto& p = truth();
-    PlaneNetworkTables t;
-    for (const TruePoint& q : p)
-        if (q.fixed)
-            t.fixedPoints.push_back({q.name, q.x, q.y});
-    // Sides: every pair closer than 900 m.
-    std::map<int, std::vector<int>> neighbours;
-    for (int i = 0; i < int(p.size()); ++i)
-        for (int j = i + 1; j < int(p.size()); ++j) {
-            const double s = PlaneDistance(p[i].x, p[i].y, p[j].x, p[j].y);
-            if (s > 900)
-                continue;
-            neighbours[i].push_back(j);
-            neighbours[j].push_back(i);
-            if (!(p[i].fixed && p[j].fixed))
-                t.distances.push_back({p[i].name, p[j].name, s});
-        }
-    // Angles at every station between neighbours next to each other by azimuth.
-    for (auto& [station, list] : neighbours) {
-        const TruePoint& s = p[station];
-        std::sort(list.begin(), list.end(), [&](int a, int b) {
-            return Azimuth(s.x, s.y, p[a].x, p[a].y) < Azimuth(s.x, s.y, p[b].x, p[b].y);
-        });
-        for (size_t k = 0; k + 1 < list.size(); ++k) {
-            const TruePoint& l = p[list[k]];
-            const TruePoint& r = p[list[k + 1]];
-            double beta = Azimuth(s.x, s.y, r.x, r.y) - Azimuth(s.x, s.y, l.x, l.y);
-            if (beta < 0)
-                beta += 2 * std::numbers::pi;
-            t.angles.push_back({l.name, s.name, r.name, packedAngle(beta)});
-        }
-    }
-    return t;
-}
+PlaneNetworkTables syntheticTables() { return plane_engine::testing::tablesOfTruth(truth()); }
 
 // A run's host with the run's steps plugged in: its questions recorded and
 // passed on to the window's dialogs, the messages of a stop kept.
@@ -124,14 +77,8 @@ private:
             return next ? next->ask(caption, text, buttons, icon) : platform::defaultAnswer(buttons);
         }
     };
-    struct Errors : platform::InputErrorWindow {
-        RecordingRunHost& owner;
-        explicit Errors(RecordingRunHost& o) : owner(o) {}
-        void showFileAtLine(const QString&, int, const QString&, bool) override {}
-        void addMessages(const QStringList& messages) override { owner.shownErrors = messages; }
-    };
     Questions questions_{*this};
-    Errors errors_{*this};
+    plane_engine::testing::MessageRecorder errors_{shownErrors};
 };
 
 QStringList fileLines(const QString& path)
