@@ -3,13 +3,15 @@
 #include "common/angles.h"
 
 #include "network/plane_engine/equations.h"
-#include "network/plane_engine/rtf_text.h"
+#include "platform/report/rtf_escape.h"
 #include "platform/core/numtext.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace plane_engine {
+
+using platform::report::rtfEscape;
 
 using platform::formatFixed;
 using platform::formatInt;
@@ -83,8 +85,10 @@ void BuildPointLinks(PlaneRun& run, int count)
             return;
         row.push_back(j);
     };
-    // The original order per point: angles where it is the middle (left, right),
-    // angles where it is left or right (middle), then distances, then azimuths.
+    // The neighbours of a point come in this order: the ends of the angles
+    // measured at it (left, right), the stations of the angles it is an end
+    // of, then the ends of its distances, then of its azimuths: the
+    // reciprocal table lists the sides of each point in that order.
     // Collected per kind and merged in that order per point.
     std::vector<IntList> byStation(count + 1), byAngle(count + 1), byDistance(count + 1), byAzimuth(count + 1);
     for (int k = 1; k <= d.AngleCount; ++k) {

@@ -75,7 +75,7 @@ void ReadAprioriErrors(PlaneRun& run)
     for (const BoxRule& r : rules) {
         if (d.*r.field != 0)
             continue;
-        if (run.host.ask(run.host.mainCaption(), r.zeroFormat.arg(r.zeroArgument), platform::DialogButtons::YesNo,
+        if (run.host.ask(run.host.mainCaption, r.zeroFormat.arg(r.zeroArgument), platform::DialogButtons::YesNo,
                          platform::DialogIcon::Question)
             == platform::DialogAnswer::Yes) {
             d.*r.field = r.zeroDefault;

@@ -115,7 +115,7 @@ void ApplySettingsToData(PlaneRun& run)
                                                                         : 1.0;
     d.ReductionHeight = s.distanceReduction == DistanceReduction::SurfaceHeight ? s.reductionSurfaceHeight : 0.0;
     d.ProjectName = s.networkTitle.trimmed();
-    d.ReportDate = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    d.ReportDate = (s.reportDate.isValid() ? s.reportDate : QDate::currentDate()).toString(QStringLiteral("dd/MM/yyyy"));
     d.AngleDecimals = std::clamp(s.angleDecimals, 0, 3);
     d.LengthDecimals = std::clamp(s.lengthDecimals, 0, 4);
     d.SurveyMeanHeight = s.surveyMeanHeight;

@@ -54,7 +54,7 @@ bool PlaneRun::MarkCellAndAskStop(PlaneGrid grid, const QString& text, int row, 
     return askYes(kPlaneCaption, text + QStringLiteral(" \"Dừng kiểm tra điểm\"?"));
 }
 
-void PlaneEngineHost::computeApproximateCoordinates(PlaneRun& run)
+void KeepOrReadApproximateCoordinates(PlaneRun& run)
 {
     SharedAdjustmentData& d = run.data;
     auto hasAll = [&] {
@@ -66,19 +66,19 @@ void PlaneEngineHost::computeApproximateCoordinates(PlaneRun& run)
                 return false;
         return true;
     };
-    if (!settings().useApproxFile && hasAll())
+    if (!run.settings().useApproxFile && hasAll())
         return;
     ReadApproxCoordinatesXy(run);
 }
 
-void PlaneEngineHost::adjustPlaneNetworkFree(PlaneRun& run)
+void NoFreeAdjustment(PlaneRun& run)
 {
     run.showErrorBox(QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG TỰ DO"),
                      QStringLiteral("Chương trình chưa có phương pháp bình sai tự do."));
     run.StopBS();
 }
 
-void PlaneEngineHost::designPlaneNetwork(PlaneRun& run, PlaneMethod)
+void NoDesign(PlaneRun& run, PlaneMethod)
 {
     run.showErrorBox(QStringLiteral("THIẾT KẾ LƯỚI MẶT BẰNG"),
                      QStringLiteral("Chương trình chưa có phần thiết kế lưới."));

@@ -1,19 +1,26 @@
 #pragma once
 // What the plane engine needs of the page that runs it. The engine reads no
-// widget: the page fills a settings record when a run starts and answers the
-// callbacks below (questions, progress, the stop flag, marks on its grids and
-// boxes, and the steps other modules plug in). Tests drive the engine with a
-// scripted host (ScriptedPlaneHost in the tests' support header).
+// widget: the page fills a settings record when a run starts and composes
+// the host below of its steps (questions, progress, the stop flag, marks on
+// its grids and boxes, and the steps other modules plug in). Tests compose a
+// host of recorders (ScriptedPlaneHost in the tests' support header).
 
-#include "network/plane_engine/report_language.h"
+#include "platform/report/report_language.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/core/run_host.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace plane_engine {
+
+// The language of the reports (the page's RadioGroup10).
+using platform::report::ReportLanguage;
 
 enum class DataLayout { General = 0, SingleTraverse = 1 };          // ComboBox1
 enum class PlaneTask { Adjustment = 0, Design = 1 };                // sRadioGroup1
@@ -82,6 +89,7 @@ struct PlaneEngineSettings {
     bool checkOnlyRun = false;             // the data check alone
     SolverChoice solver = SolverChoice::Auto;
     int iterationCap = 100;                // iterations before "not converged"
+    QDate reportDate;                      // the date the reports carry; null: the day the run starts
 };
 
 // Above this many unknowns Auto uses the sparse factorization.
@@ -89,82 +97,106 @@ inline constexpr int kSparseThreshold = 400;
 
 class PlaneRun;
 
-// The page as the engine sees it. Every callback has a default that suits a
-// run without a window; the page overrides what it shows.
-class PlaneEngineHost {
-public:
-    virtual ~PlaneEngineHost() = default;
+// The steps a plane run finds when nobody plugged in another: the
+// approximate coordinates already in the point table are kept, or read from
+// the ".xy" file beside the data file (a new point without any fails the run
+// with a message); the free adjustment and the design say that the program
+// has none yet and stop the run.
+void KeepOrReadApproximateCoordinates(PlaneRun& run);
+void NoFreeAdjustment(PlaneRun& run);
+void NoDesign(PlaneRun& run, PlaneMethod method);
 
-    virtual const PlaneEngineSettings& settings() const = 0;
+// The host of a plane run: everything the engine reaches outside its data.
+// It follows the pattern of platform/core/run_host.h: a record of composed
+// steps, never a base class to derive from. It holds
+//   window    the window's steps: questions, the status bar and its event
+//             pump, the page's stop flag, red marks on the page's grids and
+//             boxes (PlaneGrid and AprioriBox numbers), the input-error
+//             window, the report and drawing tabs;
+//   settings  the snapshot of the page's and the main window's settings,
+//             taken when the run starts;
+//   the page's own steps (the method switched to "Tự do", the run button
+//   restored after a stop) and sErr, the text of the error or question
+//   about to be shown;
+//   the steps other modules plug in: the approximate coordinates, the free
+//   adjustment, the design, the reports and the figure file, as functions
+//   whose defaults suit a run without those modules.
+// A page composes it from the window's steps and its own, and lets the run's
+// modules plug theirs in (plane_engine::run::PlugPlaneRunSteps):
+//     plane_engine::PlaneEngineHost host;        // window: platform::windowHost()
+//     host.window.stop = &stopFlag_;
+//     host.window.marks = &gridMarks_;
+//     host.window.report = &reportTab_;
+//     host.settings = settingsFromControls();
+//     host.runStopped = [this] { restoreRunButton(); };
+//     plane_engine::run::PlaneRunResults results;
+//     plane_engine::run::PlugPlaneRunSteps(host, results);
+// A test replaces one step by assigning it:
+//     host.adjustPlaneNetworkFree = [&](plane_engine::PlaneRun&) { ++freeRuns; };
+// The member functions below are the engine's thin views of the steps.
+struct PlaneEngineHost {
+    platform::RunHost window = platform::windowHost();
+    PlaneEngineSettings settings;
+    // The main window's caption (caption of the a-priori error questions and
+    // of the report messages).
+    QString mainCaption = QStringLiteral("BRELKO");
 
-    // --- run control ---
-    // Lets pending window events run (called often; may be throttled).
-    virtual void processEvents() {}
-    // The page's Stop flag (a second press of the run button).
-    virtual bool stopRequested() const { return false; }
-    // The page's sErr: the text of the error or question about to be shown.
-    virtual void setErrorText(const QString& text) { errorText_ = text; }
+    // --- the page's steps ---
+    std::function<void(PlaneTask)> setMethodFree = [](PlaneTask) {};
+    std::function<void()> runStopped = [] {};
+    // Told every text set as sErr (the page may show it).
+    std::function<void(const QString&)> errorTextSet = [](const QString&) {};
+
+    // --- steps other modules plug in ---
+    std::function<void(PlaneRun&)> computeApproximateCoordinates = KeepOrReadApproximateCoordinates;
+    // The free adjustment (the constrained one hands over to it).
+    std::function<void(PlaneRun&)> adjustPlaneNetworkFree = NoFreeAdjustment;
+    std::function<void(PlaneRun&, PlaneMethod)> designPlaneNetwork = NoDesign;
+    // The closure-check report ("_kl.rtf") after the data checks.
+    std::function<void(PlaneRun&)> writeClosureReport = [](PlaneRun&) {};
+    // The adjustment report (reportPointCount = FigureNewCount).
+    std::function<void(PlaneRun&, int reportPointCount)> writeAdjustmentReport = [](PlaneRun&, int) {};
+    // The adjusted-coordinate report ("_THTD.rtf").
+    std::function<void(PlaneRun&, const QString& reportPath)> writeAdjustedCoordinateReport =
+        [](PlaneRun&, const QString&) {};
+    // The network figure file (".vel").
+    std::function<void(PlaneRun&, const QString& dataFileName)> writeNetworkDrawingData =
+        [](PlaneRun&, const QString&) {};
+
+    // --- the engine's views of the steps ---
+    void processEvents() const { window.processEvents(); }
+    bool stopRequested() const { return window.stopRequested(); }
+    // The page's sErr.
+    void setErrorText(const QString& text)
+    {
+        errorText_ = text;
+        errorTextSet(text);
+    }
     QString errorText() const { return errorText_; }
-    // Shows the collected messages in the input-error window ("THÔNG BÁO LỖI")
+    // The collected messages in the input-error window ("THÔNG BÁO LỖI"),
     // before a run is abandoned. Called with an empty list too.
-    virtual void showEngineErrors(const QStringList& lines) { (void)lines; }
-    // Restores the run button after a stop.
-    virtual void runStopped() {}
-
-    // --- questions and boxes ---
-    virtual platform::DialogAnswer ask(const QString& caption, const QString& text,
-                                       platform::DialogButtons buttons, platform::DialogIcon icon)
+    void showEngineErrors(const QStringList& lines) const { window.addMessages(lines); }
+    platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
+                               platform::DialogIcon icon) const
     {
-        return platform::Dialogs::current().ask(caption, text, buttons, icon);
+        return window.ask(caption, text, buttons, icon);
     }
-    // The main window's caption (caption of the a-priori error questions).
-    virtual QString mainCaption() const { return QStringLiteral("BRELKO"); }
-
-    // --- status bar ---
     // MainformShow1: the text, " Thời gian: " and the elapsed time.
-    virtual void showStatus(const QString& text) { (void)text; }
+    void showStatus(const QString& text) const { window.showText(text); }
     // MainformShow: the text with a percentage every 10 %.
-    virtual void showProgress(const QString& text, int index, int maximum)
-    {
-        (void)text; (void)index; (void)maximum;
-    }
-    virtual void clearStatus() {}
-
-    // --- marks on the page ---
+    void showProgress(const QString& text, int index, int maximum) const { window.showProgress(text, index, maximum); }
+    void clearStatus() const { window.clearStatus(); }
     // Colours an a-priori box red, sets its text (when not null) and focuses it.
-    virtual void markAprioriBox(AprioriBox box, const QString& newText, bool focus)
+    void markAprioriBox(AprioriBox box, const QString& newText, bool focus) const
     {
-        (void)box; (void)newText; (void)focus;
+        window.markBox(int(box), newText, focus);
     }
     // Selects the grid's page (PageOfGrid), focuses the grid, moves to
-    // (row, column) and colours that cell red (colour value 255).
-    virtual void markGridCell(PlaneGrid grid, int row, int column) { (void)grid; (void)row; (void)column; }
-    // The constrained adjustment switched the method to "Tự do".
-    virtual void setMethodFree(PlaneTask task) { (void)task; }
-    // Opens a text file in the input-error window at a line (0-based).
-    virtual void openFileAtLine(const QString& path, int line) { (void)path; (void)line; }
-
-    // --- steps other modules provide ---
-    // Approximate coordinates of the new points. The default keeps the ones
-    // already in the point table, or reads them from the ".xy" file beside the
-    // data file; it fails with a message when a new point has none.
-    virtual void computeApproximateCoordinates(PlaneRun& run);
-    // The free adjustment (the constrained one hands over to it).
-    virtual void adjustPlaneNetworkFree(PlaneRun& run);
-    // The designs.
-    virtual void designPlaneNetwork(PlaneRun& run, PlaneMethod method);
-    // The adjustment report (reportPointCount = FigureNewCount).
-    virtual void writeAdjustmentReport(PlaneRun& run, int reportPointCount) { (void)run; (void)reportPointCount; }
-    // The adjusted-coordinate report ("_THTD.rtf").
-    virtual void writeAdjustedCoordinateReport(PlaneRun& run, const QString& reportPath)
-    {
-        (void)run; (void)reportPath;
-    }
-    // The network figure file (".vel").
-    virtual void writeNetworkDrawingData(PlaneRun& run, const QString& dataFileName)
-    {
-        (void)run; (void)dataFileName;
-    }
+    // (row, column) and colours that cell red.
+    void markGridCell(PlaneGrid grid, int row, int column) const { window.markCell(int(grid), row, column); }
+    // Opens a text file in the input-error window at a line (0-based) and
+    // waits until the window is closed.
+    void openFileAtLine(const QString& path, int line) const { window.showFileAtLine(path, line + 1, QString(), true); }
 
 private:
     QString errorText_;
@@ -197,7 +229,7 @@ public:
     PlaneAdjustmentState& state;
     PlaneEngineHost& host;
 
-    const PlaneEngineSettings& settings() const { return host.settings(); }
+    const PlaneEngineSettings& settings() const { return host.settings; }
 
     // TFrameAPNET::StopBS: shows EngineErrorLog, resets the engine and throws
     // PlaneRunStopped. Never returns.
@@ -220,12 +252,5 @@ public:
 
 // Caption of the plane engine's questions.
 inline const QString kPlaneCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG");
-
-// A host that keeps its settings by value; the base of test hosts.
-class BasicPlaneHost : public PlaneEngineHost {
-public:
-    PlaneEngineSettings config;
-    const PlaneEngineSettings& settings() const override { return config; }
-};
 
 } // namespace plane_engine

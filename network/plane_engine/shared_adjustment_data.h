@@ -142,11 +142,11 @@ struct SharedAdjustmentData {
     QStringList ClosureChecklist;
     double LocalOriginX = kNotComputed, LocalOriginY = kNotComputed;
 
-    // ---- Report data (written by the engine, read and emptied by the reports) --
+    // ---- Report data (written by the engine, read by the reports) -----------
     // The ...Text lists, StabilityConclusion and the closure-check lines
     // (ClosureChecklist, FixedAngleCheckLines, RoundPointCheckLines) are RTF
     // as the reports print them: their writers escape any point name with
-    // rtfEscape (rtf_text.h). The ...Name lists hold plain names, escaped by
+    // rtfEscape (platform/report/rtf_escape.h). The ...Name lists hold plain names, escaped by
     // the reports.
     RealList PointErrorX, PointErrorY, PointErrorP; // m, 1..FigureNewCount
     double LastMx = 0, LastMy = 0, LastMp = 0;      // the last point evaluated

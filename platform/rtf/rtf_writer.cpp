@@ -2,6 +2,8 @@
 
 #include "rtf_reader.h"
 
+#include "platform/report/rtf_escape.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
@@ -470,28 +472,7 @@ QByteArray Writer::write()
 
 QByteArray escapeRtfText(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size() + 16);
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += '\\';
-            out += char(u);
-        } else if (u == '\t') {
-            out += "\\tab ";
-        } else if (u == 0x2028 || u == '\n') {
-            out += "\\line ";
-        } else if (u == 0xA0) {
-            out += "\\~";
-        } else if (u == '\r' || u < 0x20) {
-            continue;
-        } else if (u < 0x80) {
-            out += char(u);
-        } else {
-            out += "\\u" + QByteArray::number(int(int16_t(u))) + '?';
-        }
-    }
-    return out;
+    return report::rtfEscape(text, report::UnicodeEscape::Compact).toLatin1();
 }
 
 QByteArray writeRtf(const QTextDocument& document)

@@ -17,8 +17,8 @@ namespace platform::rtf {
 // The RTF text of `document` on the page stored with it (pageSetupOf).
 QByteArray writeRtf(const QTextDocument& document);
 
-// `text` escaped for RTF body text: \, { and } escaped, tabs and line breaks
-// as control words, non-ASCII as \uN?.
+// `text` escaped for RTF body text by the one RTF escape of the reports
+// (platform/report/rtf_escape.h), with the compact spelling "\uN?".
 QByteArray escapeRtfText(const QString& text);
 
 } // namespace platform::rtf

@@ -44,11 +44,11 @@ void runAdjustment(benchmark::State& state, SolverChoice solver)
         state.PauseTiming();
         SharedAdjustmentData data;
         PlaneAdjustmentState engine;
-        BasicPlaneHost host;
-        host.config.fileName = dir.filePath("bench.mb");
-        host.config.angleGridCorrection = false;
-        host.config.projection = ProjectionChoice::None;
-        host.config.solver = solver;
+        PlaneEngineHost host;
+        host.settings.fileName = dir.filePath("bench.mb");
+        host.settings.angleGridCorrection = false;
+        host.settings.projection = ProjectionChoice::None;
+        host.settings.solver = solver;
         testing::BuildSyntheticNetwork(data, o);
         PlaneRun run(data, engine, host);
         state.ResumeTiming();

@@ -1,6 +1,6 @@
 #include "network/plane_engine/approx/approx_data.h"
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 namespace {
 template <typename T>
@@ -101,4 +101,4 @@ void ApproxData::setFixed(int pointNo, double x, double y)
     PointY[pointNo] = y;
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

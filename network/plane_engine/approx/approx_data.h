@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 // Which member placed a point; kept per point so a run can say how every
 // point was reached.
@@ -115,4 +115,4 @@ struct ApproxState {
     int rejectedNonFinite = 0;          // placements refused because a coordinate was not finite
 };
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

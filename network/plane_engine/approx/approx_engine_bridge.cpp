@@ -2,28 +2,29 @@
 
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 using plane_engine::SharedAdjustmentData;
 
-bool EngineApproxHost::stopRequested() { return run_.host.stopRequested(); }
-
-void EngineApproxHost::stopRun()
+ApproxHost approxHostOf(plane_engine::PlaneRun& run, const ApproxState* state)
 {
-    if (state_ && state_->ApproxFailed)
-        run_.state.ApproxFailed = true;
-    run_.StopBS();
+    ApproxHost host;
+    host.window = run.host.window;
+    host.stopRun = [&run, state] {
+        if (state && state->ApproxFailed)
+            run.state.ApproxFailed = true;
+        run.StopBS();
+    };
+    host.appendError = [&run](const QString& line) { run.logError(line); };
+    host.setPendingMessage = [&run](const QString& text) { run.host.setErrorText(text); };
+    return host;
 }
 
-void EngineApproxHost::showProgress(const QString& text) { run_.host.showStatus(text); }
-void EngineApproxHost::processEvents() { run_.host.processEvents(); }
-void EngineApproxHost::appendError(const QString& line) { run_.logError(line); }
-void EngineApproxHost::setPendingMessage(const QString& text) { run_.host.setErrorText(text); }
-
-platform::DialogAnswer EngineApproxHost::ask(const QString& caption, const QString& text,
-                                             platform::DialogButtons buttons, platform::DialogIcon icon)
+void PlugApproximateCoordinates(plane_engine::PlaneEngineHost& host, std::vector<ApproxMethod>& placedBy)
 {
-    return run_.host.ask(caption, text, buttons, icon);
+    host.computeApproximateCoordinates = [&placedBy](plane_engine::PlaneRun& run) {
+        placedBy = ComputeApproximateCoordinates(run);
+    };
 }
 
 namespace {
@@ -150,7 +151,7 @@ std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& 
         return std::vector<ApproxMethod>(run.data.NewCount + run.data.FixedCount + 1, ApproxMethod::None);
     ApproxData work = approxDataFromRun(run.data);
     ApproxState state;
-    EngineApproxHost host(run, &state);
+    const ApproxHost host = approxHostOf(run, &state);
     ApproxOptions options;
     options.useFile = run.settings().useApproxFile;
     options.dataFileName = run.settings().fileName;
@@ -170,4 +171,4 @@ std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& 
     return state.PlacedBy;
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

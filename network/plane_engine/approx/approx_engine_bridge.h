@@ -5,37 +5,22 @@
 // engine's host.
 //
 // Call it where the closure check computes the approximate coordinates, or
-// from the host's computeApproximateCoordinates hook (plane_run::PlaneRunHost
-// in network/plane_engine/run/ does so):
-//     void MyHost::computeApproximateCoordinates(plane_engine::PlaneRun& run)
-//     { plane_approx::ComputeApproximateCoordinates(run); }
+// plug it into a run's host as its computeApproximateCoordinates step
+// (PlugApproximateCoordinates; plane_engine::run::PlugPlaneRunSteps does so).
 
 #include "network/plane_engine/approx/approx_solver.h"
 #include "network/plane_engine/plane_engine_host.h"
 
 #include <vector>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
-// ApproxHost over a plane run: stopRun() is PlaneRun::StopBS (which resets the
-// engine and throws PlaneRunStopped).
-class EngineApproxHost : public ApproxHost {
-public:
-    // `state` (may be null) tells stopRun() whether the approximation failed.
-    EngineApproxHost(plane_engine::PlaneRun& run, const ApproxState* state) : run_(run), state_(state) {}
-    bool stopRequested() override;
-    [[noreturn]] void stopRun() override;
-    void showProgress(const QString& text) override;
-    void processEvents() override;
-    void appendError(const QString& line) override;
-    void setPendingMessage(const QString& text) override;
-    platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
-                               platform::DialogIcon icon) override;
-
-private:
-    plane_engine::PlaneRun& run_;
-    const ApproxState* state_;
-};
+// The approximation's host over a plane run: the run host's window steps,
+// the stop is PlaneRun::StopBS (which resets the engine and throws
+// PlaneRunStopped), errors go to EngineErrorLog and the pending message is
+// the host's sErr. `state` (may be null) tells the stop whether the
+// approximation failed. Both must outlive the returned host's use.
+ApproxHost approxHostOf(plane_engine::PlaneRun& run, const ApproxState* state);
 
 // The working data of a run. Accepts FixedX/FixedY by point number (during the
 // closure check) or by fixed-point number (1..FixedCount). Without station
@@ -66,4 +51,9 @@ bool haveApproximateCoordinates(const plane_engine::SharedAdjustmentData& data);
 // computed yet).
 std::vector<ApproxMethod> ComputeApproximateCoordinates(plane_engine::PlaneRun& run);
 
-} // namespace plane_approx
+// Makes ComputeApproximateCoordinates `host`'s computeApproximateCoordinates
+// step; how each point was placed by the last run goes to `placedBy`, which
+// must outlive the host's use.
+void PlugApproximateCoordinates(plane_engine::PlaneEngineHost& host, std::vector<ApproxMethod>& placedBy);
+
+} // namespace plane_engine::approx

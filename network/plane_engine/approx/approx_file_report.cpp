@@ -4,7 +4,6 @@
 #include "network/plane_engine/approx/approx_solver.h"
 
 #include "common/column_rules.h"
-#include "common/input_error_window.h"
 #include "network/plane_engine/result_files.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -15,7 +14,7 @@
 #include <QHash>
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 namespace {
 
@@ -53,8 +52,7 @@ double ApproxSolver::readCoordinate(const QStringList& columns, int line, int co
                              + QStringLiteral(" Dừng để xem và sửa không") + QChar('"') + QChar('?');
     if (host_.ask(QStringLiteral("UASTRINGLIST"), question, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
         == platform::DialogAnswer::Yes) {
-        if (InputErrorWindow* w = inputErrorWindow())
-            w->showFileAtLine(fileName, line + 1, QString(), true);
+        host_.window.showFileAtLine(fileName, line + 1, QString(), true);
         platform::fail(QStringLiteral("Đã dừng và mở lại"));
     }
     return std::nan("");
@@ -100,9 +98,9 @@ void ApproxSolver::ReadApproxCoordinatesFile(const QString& dataFileName)
         const QString text = QStringLiteral("Số điểm trong tệp ") + fileName + QStringLiteral(" không bằng số điểm tính ")
                              + QStringLiteral(" ") + QChar('"') + QStringLiteral(" Dừng tính toán") + QChar('"') + QChar('?');
         host_.setPendingMessage(text);
-        if (host_.ask(texts::kCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+        if (host_.ask(kApproxCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
             == platform::DialogAnswer::Yes)
-            host_.stopRun();
+            host_.stop();
     }
 }
 
@@ -119,7 +117,7 @@ void ApproxSolver::ReportApproxFailures()
     const auto listOthers = [&](int self) {
         if (unknown.size() <= 1)
             return;
-        host_.appendError(texts::kOthersHeader);
+        host_.appendError(kOthersHeader);
         int no = 0;
         for (int q : unknown) {
             if (q == self)
@@ -163,7 +161,7 @@ void ApproxSolver::ReportApproxFailures()
         s_.ApproxFailed = true;
     }
     if (s_.ApproxFailed)
-        host_.stopRun();
+        host_.stop();
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

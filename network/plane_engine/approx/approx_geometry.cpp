@@ -1,6 +1,6 @@
 #include "network/plane_engine/approx/approx_geometry.h"
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 PlanePoint PolarPointReduced(const GridReduction& g, PlanePoint p1, PlanePoint p2, double angle, double d)
 {
@@ -25,4 +25,4 @@ PlanePoint LinearIntersection(PlanePoint p1, PlanePoint p2, double d1, double d2
     return q;
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

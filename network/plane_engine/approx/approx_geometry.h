@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 // Marks a coordinate that has not been computed yet.
 inline constexpr double kNotComputed = -99999999999.0;
@@ -81,4 +81,4 @@ PlanePoint AngularIntersection(PlanePoint p1, PlanePoint p2, double a1, double a
 // approach).
 PlanePoint LinearIntersection(PlanePoint p1, PlanePoint p2, double d1, double d2);
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 namespace {
 const std::vector<int> kEmpty;
@@ -123,4 +123,4 @@ const std::vector<int>& ApproxIndex::anglesLeftMiddle(int l, int m) const
     return it == leftMiddle_.end() ? kEmpty : it->second;
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 class ApproxIndex {
 public:
@@ -77,4 +77,4 @@ private:
     std::vector<std::vector<int>> stationLeft_;
 };
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

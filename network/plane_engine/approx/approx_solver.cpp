@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
-ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, ApproxHost& host)
+ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, const ApproxHost& host)
     : d_(data), s_(state), host_(host), index_(data)
 {
     const int n = d_.pointCount() + 1;
@@ -60,7 +60,7 @@ void ApproxSolver::unplace(int p)
 void ApproxSolver::stopTest()
 {
     if (host_.stopRequested())
-        host_.stopRun();
+        host_.stop();
 }
 
 int ApproxSolver::CountComputedPoints(int n) const
@@ -169,48 +169,43 @@ void ApproxSolver::TriangleSineRule(int n)
     }
 }
 
-void ApproxSolver::ForwardIntersectionStation(int n)
+void ApproxSolver::forwardIntersection(int n, const AngleList& angles, bool localOnly, ApproxMethod how)
 {
     if (s_.ComputedCount >= n)
         return;
-    for (int k = 1; k <= d_.stationAngleCount(); ++k) {
-        const int l = d_.StationAngleLeft[k], m = d_.StationAngleAt[k], r = d_.StationAngleRight[k];
-        const double beta = d_.StationAngleValue[k];
-        if (known(l) && known(m) && qualifies(l, m) && !known(r)) {
-            const double gamma = index_.stationAngleValue(r, l, m);
+    for (int k = 1; k < int(angles.value.size()); ++k) {
+        const int l = angles.left[k], m = angles.at[k], r = angles.right[k];
+        const double beta = angles.value[k];
+        // The angle at the other known point, from the same list.
+        const auto gammaOf = [&](int i, int j, int kk) { return (index_.*angles.valueOf)(i, j, kk); };
+        if (known(l) && known(m) && (!localOnly || qualifies(l, m)) && !known(r)) {
+            const double gamma = gammaOf(r, l, m);
             if (gamma != 0.0)
-                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), ApproxMethod::ForwardIntersectionStation);
+                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), how);
         }
-        if (known(m) && known(r) && qualifies(m, r) && !known(l)) {
-            const double gamma = index_.stationAngleValue(m, r, l);
+        if (known(m) && known(r) && (!localOnly || qualifies(m, r)) && !known(l)) {
+            const double gamma = gammaOf(m, r, l);
             if (gamma != 0.0)
-                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), ApproxMethod::ForwardIntersectionStation);
+                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), how);
         }
         if (s_.ComputedCount >= n)
             return;
     }
 }
 
+void ApproxSolver::ForwardIntersectionStation(int n)
+{
+    forwardIntersection(n,
+                        {d_.StationAngleLeft, d_.StationAngleAt, d_.StationAngleRight, d_.StationAngleValue,
+                         &ApproxIndex::stationAngleValue},
+                        true, ApproxMethod::ForwardIntersectionStation);
+}
+
 void ApproxSolver::ForwardIntersectionMeasured(int n)
 {
-    if (s_.ComputedCount >= n)
-        return;
-    for (int k = 1; k <= d_.angleCount(); ++k) {
-        const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
-        const double beta = d_.AngleValue[k];
-        if (known(l) && known(m) && !known(r)) {
-            const double gamma = index_.measuredAngleValue(r, l, m);
-            if (gamma != 0.0)
-                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), ApproxMethod::ForwardIntersectionMeasured);
-        }
-        if (known(m) && known(r) && !known(l)) {
-            const double gamma = index_.measuredAngleValue(m, r, l);
-            if (gamma != 0.0)
-                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), ApproxMethod::ForwardIntersectionMeasured);
-        }
-        if (s_.ComputedCount >= n)
-            return;
-    }
+    forwardIntersection(n,
+                        {d_.AngleLeft, d_.AngleMiddle, d_.AngleRight, d_.AngleValue, &ApproxIndex::measuredAngleValue},
+                        false, ApproxMethod::ForwardIntersectionMeasured);
 }
 
 void ApproxSolver::TwoStationResection(int n)
@@ -339,7 +334,7 @@ int ApproxSolver::AskTriangleOrientation(const QString& text)
 {
     const QString full = text + QStringLiteral(" ?\n\n") + QStringLiteral("Yes:       Cùng chiều kim đồng hồ.\n")
                          + QStringLiteral("No:       Ngược chiều kim đồng hồ.\n") + QStringLiteral("Cancel: Dừng tính.");
-    switch (host_.ask(texts::kTriangleCaption, full, platform::DialogButtons::YesNoCancel, platform::DialogIcon::Question)) {
+    switch (host_.ask(kTriangleCaption, full, platform::DialogButtons::YesNoCancel, platform::DialogIcon::Question)) {
     case platform::DialogAnswer::Yes: return 6;
     case platform::DialogAnswer::No: return 7;
     case platform::DialogAnswer::Cancel: return 2;
@@ -416,7 +411,7 @@ bool ApproxSolver::distanceIntersectionFor(int i, int n)
         const int answer = AskTriangleOrientation(text);
         const bool allowed = !s_.LocalMode || (status(K) == 0 && status(K2) == 0);
         if (answer == 2)
-            host_.stopRun();
+            host_.stop();
         if (answer == 6 && allowed) {
             place(U, LinearIntersection(pt(K), pt(K2), d1, d2), ApproxMethod::DistanceIntersection);
             return known(U);
@@ -614,9 +609,9 @@ void ApproxSolver::FreeNetworkSolution()
         const QString text = QStringLiteral("Không tính được tọa độ gần đúng, với đồ hình lưới này  ") + QChar('"')
                              + QStringLiteral(" Dừng tính toán") + QChar('"') + QChar('?');
         host_.setPendingMessage(text);
-        if (host_.ask(texts::kCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+        if (host_.ask(kApproxCaption, text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
             == platform::DialogAnswer::Yes)
-            host_.stopRun();
+            host_.stop();
     }
     if (S1 > 0) {
         d_.PointX[S1] = 2000000.0, d_.PointY[S1] = 500000.0;
@@ -670,7 +665,7 @@ void ApproxSolver::FreeNetworkSolution()
 void ApproxSolver::FreePropagation()
 {
     const int N = d_.NewCount + d_.FixedCount;
-    host_.showProgress(texts::kProgressFree);
+    host_.showProgress(kProgressFree);
 
     // A pass that places nothing leaves the state as it found it, so every
     // later pass would repeat it exactly: such a pass ends the loop early.
@@ -958,10 +953,11 @@ void ApproxSolver::run(const ApproxOptions& options)
     tail();
 }
 
-void computeApproximateCoordinates(ApproxData& data, ApproxState& state, ApproxHost& host, const ApproxOptions& options)
+void computeApproximateCoordinates(ApproxData& data, ApproxState& state, const ApproxHost& host,
+                                   const ApproxOptions& options)
 {
     ApproxSolver solver(data, state, host);
     solver.run(options);
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 
 struct ApproxOptions {
     // "Sử dụng tọa độ gần đúng từ tệp": read the new points from the ".xy"
@@ -29,16 +29,14 @@ struct ApproxOptions {
 };
 
 // The texts of the questions and report lines, as the user sees them.
-namespace texts {
-inline const QString kCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG");
+inline const QString kApproxCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG");
 inline const QString kTriangleCaption = QStringLiteral("TÍNH TỌA ĐỘ GẦN ĐÚNG THEO PP GIAO HỘI CẠNH");
 inline const QString kProgressFree = QStringLiteral("Đang tính tọa độ gần đúng...");
 inline const QString kOthersHeader = QStringLiteral("CÁC ĐIỂM KHÁC LIÊN QUAN CŨNG CHƯA TÍNH ĐƯỢC TỌA ĐỘ GẦN ĐÚNG SAU:");
-} // namespace texts
 
 class ApproxSolver {
 public:
-    ApproxSolver(ApproxData& data, ApproxState& state, ApproxHost& host);
+    ApproxSolver(ApproxData& data, ApproxState& state, const ApproxHost& host);
 
     // The whole driver: file option or computation, the failure report, the tail.
     void run(const ApproxOptions& options);
@@ -86,6 +84,20 @@ public:
     int AskTriangleOrientation(const QString& text);
 
 private:
+    // One list of angles (left point, station, right point, value) and the
+    // index's look-up of an angle of that list by its three points.
+    struct AngleList {
+        const std::vector<int>& left;
+        const std::vector<int>& at;
+        const std::vector<int>& right;
+        const std::vector<double>& value;
+        double (ApproxIndex::*valueOf)(int, int, int) const;
+    };
+    // The forward intersection over one list: a point seen from two known
+    // points, along an angle at one and the angle of the same list at the
+    // other. `localOnly`: in a local system, only from points of that system.
+    void forwardIntersection(int n, const AngleList& angles, bool localOnly, ApproxMethod how);
+
     PlanePoint pt(int p) const { return {d_.PointX[p], d_.PointY[p]}; }
     PlanePoint given(int p) const { return {d_.FixedX[p], d_.FixedY[p]}; }
     int status(int p) const { return p >= 0 && p < int(s_.PointStatus.size()) ? s_.PointStatus[p] : 0; }
@@ -103,7 +115,7 @@ private:
 
     ApproxData& d_;
     ApproxState& s_;
-    ApproxHost& host_;
+    const ApproxHost& host_;
     ApproxIndex index_;
     std::vector<char> isStation_;
 };
@@ -112,7 +124,7 @@ private:
 QString approxCoordinatesFileName(const QString& dataFileName);
 
 // The engine's entry point on the working data: runs the driver.
-void computeApproximateCoordinates(ApproxData& data, ApproxState& state, ApproxHost& host,
+void computeApproximateCoordinates(ApproxData& data, ApproxState& state, const ApproxHost& host,
                                    const ApproxOptions& options);
 
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -1,8 +1,9 @@
 #include "adjusted_coordinate_report.h"
 
+#include "network/plane_engine/reports/plane_report_texts.h"
 #include "report_access.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 using namespace Qt::StringLiterals;
 
@@ -23,10 +24,10 @@ TableStyle sheetStyle()
     return s;
 }
 
-TableCell sheetCell(ReportLanguage lang, int width, const QString& english, const QString& vietnamese,
-                    const QString& merge = QString(), const QString& paragraph = QString())
+TableCell sheetCell(ReportLanguage lang, int width, const ReportText& text, const QString& merge = QString(),
+                    const QString& paragraph = QString())
 {
-    TableCell c = headerCell(lang, width, u"brtl"_s, english, vietnamese);
+    TableCell c = headerCell(lang, width, u"brtl"_s, text);
     c.merge = merge;
     c.paragraph = paragraph;
     return c;
@@ -47,28 +48,20 @@ ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmen
     document.Add(uR"x(}{\stylesheet)x"_s);
     document.Add(uR"x({\s1\li0\fi0\ri0\sb0\sa160\sl259\slmult1\ql\vertalt\f5\fs22 Normal;})x"_s);
     document.Add(uR"x({\s2\li0\fi0\ri0\sb0\sa0\ql\vertalt\fs26 Default Paragraph Font;}})x"_s);
-    document.Add(pick(lang,
-                      uR"x({\sa120\sl259\slmult1\qc\wpparflg64\plain\fs26\b TABLE OF COORDINATES, ELEVATIONS OF GPS AND BENCHMARKS\par)x"_s,
-                      uR"x({\sa120\sl259\slmult1\qc\wpparflg64\plain\fs26\b B\u7842 ?NG T\u7892 ?NG H\u7906 ?P T\u7884 ?A \u272 ?\u7896 ?, \u272 ?\u7896 ? CAO \u272 ?I\u7874 ?M GPS V\'C0 \u272 ?CC2\par)x"_s));
-    // The dots and ellipses are left for the user to fill in with the meridian.
-    document.Add(pick(lang,
-                      uR"x(\sa240\wpparflg64\plain\fs26 (System VN-2000, meridial axis \u8230 ?.\'B0\u8230 ?..', zone 3\'B0)\par)x"_s,
-                      uR"x(\sa240\wpparflg64\plain\fs26 (H\u7879 ? t\u7885 ?a \u273 ?\u7897 ? VN-2000, kinh tuy\u7871 ?n tr\u7909 ?c \u8230 ?.\'B0\u8230 ?..', m\'FAi chi\u7871 ?u 3\'B0)\par)x"_s));
+    document.Add(uR"x({\sa120\sl259\slmult1\qc\wpparflg64\plain\fs26\b )x"_s + text::SheetTitle.in(lang) + u"\\par"_s);
+    document.Add(uR"x(\sa240\wpparflg64\plain\fs26 )x"_s + text::SheetSystem.in(lang) + u"\\par"_s);
 
     const TableStyle style = sheetStyle();
     const QString bare = uR"x(\pard\intbl\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil)x"_s;
     RtfTable table(style, -108, 9062, u"\\pard\\tblstart1{"_s);
-    table.addHeaderRow({sheetCell(lang, 766, u"No."_s, u"STT"_s, u"\\clvmgf"_s),
-                        sheetCell(lang, 1839, u"Point name"_s, uR"x(T\'EAn \u273 ?i\u7875 ?m)x"_s, u"\\clvmgf"_s),
-                        sheetCell(lang, 3494, u"Coordinate"_s, uR"x(T\u7885 ?a \u273 ?\u7897 ?)x"_s),
-                        sheetCell(lang, 1546, u"elevation"_s, uR"x(\u272 ?\u7897 ? cao)x"_s),
-                        sheetCell(lang, 1417, u"Note"_s, uR"x(Ghi ch\'FA)x"_s, u"\\clvmgf"_s)});
-    table.addHeaderRow({sheetCell(lang, 766, QString(), QString(), u"\\clvmrg"_s, bare),
-                        sheetCell(lang, 1839, QString(), QString(), u"\\clvmrg"_s, bare),
-                        sheetCell(lang, 1777, u"North(m)"_s, u"X(m)"_s),
-                        sheetCell(lang, 1717, u"East(m)"_s, u"Y(m)"_s),
-                        sheetCell(lang, 1546, u"(m)"_s, u"(m)"_s, u"\\clvmgf"_s),
-                        sheetCell(lang, 1417, QString(), QString(), u"\\clvmrg"_s, style.paragraph + u"\\b"_s)});
+    const ReportText none{u"", u""};
+    table.addHeaderRow({sheetCell(lang, 766, text::SheetNumber, u"\\clvmgf"_s),
+                        sheetCell(lang, 1839, text::PointName, u"\\clvmgf"_s), sheetCell(lang, 3494, text::Coordinate),
+                        sheetCell(lang, 1546, text::Elevation), sheetCell(lang, 1417, text::Note, u"\\clvmgf"_s)});
+    table.addHeaderRow({sheetCell(lang, 766, none, u"\\clvmrg"_s, bare), sheetCell(lang, 1839, none, u"\\clvmrg"_s, bare),
+                        sheetCell(lang, 1777, text::North), sheetCell(lang, 1717, text::East),
+                        sheetCell(lang, 1546, text::Metres, u"\\clvmgf"_s),
+                        sheetCell(lang, 1417, none, u"\\clvmrg"_s, style.paragraph + u"\\b"_s)});
     table.setDataCells({dataCell(766), dataCell(1839), dataCell(1777), dataCell(1717), dataCell(1546), dataCell(1417)});
     for (int i = 1; i <= data.PointCount; ++i) {
         const double h = itemAt(data.PointH, i);
@@ -84,13 +77,14 @@ ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmen
 }
 
 SaveOutcome WriteAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data,
-                                          const PlaneReportSettings& settings, const QString& fileName)
+                                          const PlaneReportSettings& settings, const QString& fileName,
+                                          const platform::RunHost& window)
 {
     const ReportDocument document = BuildAdjustedCoordinateReport(data, settings.language());
     const QString shown = CurrentReportPath;
-    const SaveOutcome outcome = SaveReportDocument(document, fileName, SaveTexts::Adjustment, settings.caption);
+    const SaveOutcome outcome = SaveReportDocument(document, fileName, SaveTexts::Adjustment, settings.caption, window);
     CurrentReportPath = shown;
     return outcome;
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

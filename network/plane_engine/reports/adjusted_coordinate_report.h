@@ -7,10 +7,10 @@
 
 #include "network/plane_engine/reports/plane_report_settings.h"
 #include "network/plane_engine/reports/report_files.h"
-#include "network/plane_engine/reports/rtf_document.h"
+#include "platform/report/rtf_document.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 // Builds the report document of points 1..PointCount (new points first).
 ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data, ReportLanguage language);
@@ -18,9 +18,11 @@ ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmen
 // Writes it to `fileName` (the document path without its extension followed
 // by "_THTD.rtf"). A failed write is handled as for the other reports (the
 // "1.rtf" question when an older file is there, else a message) and reaches
-// the caller through the outcome, not as an exception. CurrentReportPath is
-// left as it was: this report is never the one the result tab shows.
+// the caller through the outcome, not as an exception; the questions go to
+// `window`. CurrentReportPath is left as it was: this report is never the one
+// the result tab shows.
 SaveOutcome WriteAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data,
-                                          const PlaneReportSettings& settings, const QString& fileName);
+                                          const PlaneReportSettings& settings, const QString& fileName,
+                                          const platform::RunHost& window = platform::windowHost());
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

@@ -5,10 +5,10 @@
 
 #include "network/plane_engine/reports/plane_report_settings.h"
 #include "network/plane_engine/reports/report_files.h"
-#include "network/plane_engine/reports/rtf_document.h"
+#include "platform/report/rtf_document.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 using plane_engine::SharedAdjustmentData;
 
@@ -42,11 +42,13 @@ void WriteFixedAngleClosureList(ReportDocument& document, const SharedAdjustment
 void WriteRoundPointClosureList(ReportDocument& document, const SharedAdjustmentData& data,
                                 ReportLanguage language);
 
-// The closure-check report's document. Sets FigureNewCount to NewCount.
+// The closure-check report's document. Sets FigureNewCount to NewCount (the
+// known points follow the new ones in the point table).
 ReportDocument BuildPlaneClosureReport(SharedAdjustmentData& data, const PlaneReportSettings& settings);
 // The whole closure-check report: built, saved as "<document>_kl.rtf" and,
-// for the check command, shown in the result tab. Sets FigureNewCount to
-// NewCount. The closure lists stay for the adjustment report.
-SaveOutcome WritePlaneClosureReport(SharedAdjustmentData& data, const PlaneReportSettings& settings);
+// for the check command, shown in `window`'s report tab. Sets FigureNewCount
+// to NewCount. The closure lists stay for the adjustment report.
+SaveOutcome WritePlaneClosureReport(SharedAdjustmentData& data, const PlaneReportSettings& settings,
+                                    const platform::RunHost& window = platform::windowHost());
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

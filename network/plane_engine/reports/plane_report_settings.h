@@ -4,11 +4,11 @@
 // reports never touch a widget. Items are counted from 0 as on the page.
 
 #include "network/plane_engine/plane_engine_host.h"
-#include "network/plane_engine/reports/rtf_document.h"
+#include "network/plane_engine/reports/report_files.h"
 
 #include <QString>
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 struct PlaneReportSettings {
     QString documentPath;          // the plane data file; every report is named from it
@@ -45,4 +45,4 @@ inline PlaneReportSettings planeReportSettings(const plane_engine::PlaneEngineSe
     return r;
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

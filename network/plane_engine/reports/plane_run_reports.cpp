@@ -1,27 +1,40 @@
 #include "plane_run_reports.h"
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 namespace {
-PlaneReportSettings settingsOf(plane_engine::PlaneRun& run)
+PlaneReportSettings settingsOf(const plane_engine::PlaneRun& run)
 {
-    return planeReportSettings(run.settings(), run.host.mainCaption());
+    return planeReportSettings(run.settings(), run.host.mainCaption);
 }
 } // namespace
 
 SaveOutcome WritePlaneAdjustmentReport(plane_engine::PlaneRun& run, int count)
 {
-    return WritePlaneAdjustmentReport(run.data, settingsOf(run), count);
+    return WritePlaneAdjustmentReport(run.data, settingsOf(run), count, run.host.window);
 }
 
 SaveOutcome WritePlaneClosureReport(plane_engine::PlaneRun& run)
 {
-    return WritePlaneClosureReport(run.data, settingsOf(run));
+    return WritePlaneClosureReport(run.data, settingsOf(run), run.host.window);
 }
 
 SaveOutcome WriteAdjustedCoordinateReport(plane_engine::PlaneRun& run, const QString& reportPath)
 {
-    return WriteAdjustedCoordinateReport(run.data, settingsOf(run), reportPath);
+    return WriteAdjustedCoordinateReport(run.data, settingsOf(run), reportPath, run.host.window);
 }
 
-} // namespace plane_reports
+void PlugReportSteps(plane_engine::PlaneEngineHost& host, RunReportOutcomes& outcomes)
+{
+    host.writeClosureReport = [&outcomes](plane_engine::PlaneRun& run) {
+        outcomes.closure = WritePlaneClosureReport(run);
+    };
+    host.writeAdjustmentReport = [&outcomes](plane_engine::PlaneRun& run, int count) {
+        outcomes.adjustment = WritePlaneAdjustmentReport(run, count);
+    };
+    host.writeAdjustedCoordinateReport = [&outcomes](plane_engine::PlaneRun& run, const QString& reportPath) {
+        outcomes.coordinate = WriteAdjustedCoordinateReport(run, reportPath);
+    };
+}
+
+} // namespace plane_engine::reports

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace plane_reports {
+namespace plane_engine::reports {
 
 template <class T>
 T itemAt(const std::vector<T>& list, long long i)
@@ -21,11 +21,4 @@ inline QString itemAt(const QStringList& list, long long i)
     return i >= 0 && i < list.size() ? list[qsizetype(i)] : QString();
 }
 
-// Empties a prepared text list after its table printed it.
-template <class L>
-void emptyList(L& list)
-{
-    list.clear();
-}
-
-} // namespace plane_reports
+} // namespace plane_engine::reports

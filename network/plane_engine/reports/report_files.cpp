@@ -1,19 +1,14 @@
 #include "report_files.h"
 
 #include "common/names.h"
-#include "platform/core/dialogs.h"
 #include "platform/core/file_io.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace plane_reports {
-
-QString CurrentReportPath;
+namespace plane_engine::reports {
 
 namespace {
-
-PlaneReportTab* installedTab = nullptr;
 
 qsizetype lastSeparator(const QString& path)
 {
@@ -31,12 +26,12 @@ QString folderOf(const QString& path)
     return sep < 0 ? QString() : path.left(sep);
 }
 
-void tellNotWritten(const QString& path, SaveTexts texts, const QString& caption)
+void tellNotWritten(const platform::RunHost& window, const QString& path, SaveTexts texts, const QString& caption)
 {
     const QString head = texts == SaveTexts::Closure
                              ? QStringLiteral("Không thể ghi được kết quả tính khép vào tệp: [")
                              : QStringLiteral("Không thể ghi được kết quả vào tệp: [");
-    platform::showMessage(caption,
+    window.showMessage(caption,
                           head + path + QStringLiteral("], Có thể Windows không cho phép ghi vào thư mục: ")
                               + folderOf(path) + QStringLiteral(" \"")
                               + QStringLiteral("Hãy ghi số liệu vào thư mục khác và chạy bình sai lại")
@@ -59,7 +54,7 @@ QString alternativeReportName(const QString& reportPath)
 }
 
 SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& path, SaveTexts texts,
-                               const QString& caption)
+                               const QString& caption, const platform::RunHost& window)
 {
     SaveOutcome outcome;
     // A document never saved has no folder: its reports would land in
@@ -67,7 +62,7 @@ SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& pa
     if (path.isEmpty() || QFileInfo(path).isRelative()) {
         CurrentReportPath.clear();
         outcome.error = QStringLiteral("no folder");
-        tellNotWritten(path, texts, caption);
+        tellNotWritten(window, path, texts, caption);
         return outcome;
     }
     CurrentReportPath = path;
@@ -80,7 +75,7 @@ SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& pa
     // the current one.
     CurrentReportPath.clear();
     if (!QFileInfo::exists(path)) {
-        tellNotWritten(path, texts, caption);
+        tellNotWritten(window, path, texts, caption);
         return outcome;
     }
     const QString other = alternativeReportName(path);
@@ -89,10 +84,10 @@ SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& pa
     const QString question = head + path + QStringLiteral("], Word đang mở không ghi đè lên được ")
                              + QStringLiteral(" \"") + QStringLiteral("Ghi sang tên khác: [") + other
                              + QStringLiteral("]\"?");
-    if (!platform::askYesNo(caption, question))
+    if (!window.askYes(caption, question))
         return outcome;
     if (!writeDocument(document, other, &outcome.error)) {
-        tellNotWritten(other, texts, caption);
+        tellNotWritten(window, other, texts, caption);
         return outcome;
     }
     CurrentReportPath = other;
@@ -101,20 +96,11 @@ SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& pa
     return outcome;
 }
 
-PlaneReportTab* planeReportTab() { return installedTab; }
-
-PlaneReportTab* installPlaneReportTab(PlaneReportTab* tab)
+void ShowReport(const platform::RunHost& window, const QString& path)
 {
-    PlaneReportTab* previous = installedTab;
-    installedTab = tab;
-    return previous;
-}
-
-void OpenPlaneReportTab(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo::exists(path) || !installedTab)
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    installedTab->showReport(path);
+    window.showReport(path);
 }
 
-} // namespace plane_reports
+} // namespace plane_engine::reports

@@ -3,11 +3,38 @@
 // temporary file renamed over the target, so a failed write leaves the old
 // report whole), and the plane page's result tab.
 
-#include "rtf_document.h"
+#include "common/a_string_list.h"
+#include "platform/core/run_host.h"
+#include "platform/report/rtf_document.h"
 
 #include <QString>
 
-namespace plane_reports {
+namespace plane_engine::reports {
+
+// The report writer the plane reports are built with.
+using platform::report::CloseReport;
+using platform::report::colourTable;
+using platform::report::dataCell;
+using platform::report::F;
+using platform::report::headerCell;
+using platform::report::I;
+using platform::report::lightTableStyle;
+using platform::report::listTableStyle;
+using platform::report::padCut;
+using platform::report::pick;
+using platform::report::redMark;
+using platform::report::ReportDocument;
+using platform::report::ReportLanguage;
+using platform::report::reportLanguageFromItem;
+using platform::report::ReportText;
+using platform::report::rtfEscape;
+using platform::report::RtfTable;
+using platform::report::ruledTableStyle;
+using platform::report::TableCell;
+using platform::report::tableSpacerLine;
+using platform::report::TableStyle;
+using platform::report::trimProjectName;
+using platform::report::WriteReportHeader;
 
 // Suffixes of the plane reports.
 inline QString adjustmentReportSuffix() { return QStringLiteral(".rtf"); }
@@ -24,10 +51,6 @@ QString reportFileName(const QString& documentPath, const QString& suffix);
 // The other name offered when a report cannot be replaced: the report's name
 // without its extension followed by "1.rtf" ("Cau.rtf" -> "Cau1.rtf").
 QString alternativeReportName(const QString& reportPath);
-
-// The path of the last report written (shared with the shell's report tab).
-// It names a file this run wrote, or is empty when the last save failed.
-extern QString CurrentReportPath;
 
 // Which texts the save messages use.
 enum class SaveTexts {
@@ -50,28 +73,17 @@ struct SaveOutcome {
 // Writes the document to `path`. When the write fails and an older file of
 // that name exists (a word processor may hold it), asks under `caption`
 // whether to write the name ending "1.rtf" instead; when no such file
-// exists, says the folder cannot be written. CurrentReportPath is the file
+// exists, says the folder cannot be written. CurrentReportPath (the one of
+// common/a_string_list.h, which the shell's report tab reads) is the file
 // written, or empty when nothing was written, so no older report is shown as
 // the new result. A path without a folder (a document never saved) is not
-// written either, with the same message.
+// written either, with the same message. The questions and messages go to
+// `window`.
 SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& path, SaveTexts texts,
-                               const QString& caption);
+                               const QString& caption, const platform::RunHost& window = platform::windowHost());
 
-// The plane page's result tab, installed by the page (tests install a recorder).
-class PlaneReportTab {
-public:
-    virtual ~PlaneReportTab() = default;
-    // Loads `path` into the result tab, selects the tab and makes the report
-    // the main window's current file.
-    virtual void showReport(const QString& path) = 0;
-};
+// Shows the report `path` in `window`'s report tab when the file exists;
+// otherwise nothing happens.
+void ShowReport(const platform::RunHost& window, const QString& path);
 
-PlaneReportTab* planeReportTab();
-// Installs `tab` (not owned); returns the one it replaces.
-PlaneReportTab* installPlaneReportTab(PlaneReportTab* tab);
-
-// Shows the report `path` in the result tab, when the file exists and a tab
-// is installed; otherwise nothing happens.
-void OpenPlaneReportTab(const QString& path);
-
-} // namespace plane_reports
+} // namespace plane_engine::reports

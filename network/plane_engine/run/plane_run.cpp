@@ -4,15 +4,16 @@
 #include "network/plane_engine/apriori.h"
 #include "network/plane_engine/constrained_adjustment.h"
 
-namespace plane_run {
+namespace plane_engine::run {
 
 using plane_engine::kNotComputed;
 using plane_engine::PlaneRun;
 using plane_engine::SharedAdjustmentData;
 
-void PlaneRunHost::computeApproximateCoordinates(PlaneRun& run)
+void PlugPlaneRunSteps(plane_engine::PlaneEngineHost& host, PlaneRunResults& results)
 {
-    placedBy = plane_approx::ComputeApproximateCoordinates(run);
+    plane_engine::approx::PlugApproximateCoordinates(host, results.placedBy);
+    plane_engine::reports::PlugReportSteps(host, results.reports);
 }
 
 namespace {
@@ -131,15 +132,13 @@ void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
     plane_engine::ApplySettingsToData(run);
     plane_engine::ReadAprioriErrors(run);
     LoadPlaneTables(run, tables);
-    plane_approx::CheckHangingObservations(run);
-    plane_approx::IndexObservations(run, tables.grids);
+    plane_engine::checks::CheckHangingObservations(run);
+    plane_engine::checks::IndexObservations(run, tables.grids);
     PrepareObservations(run);
-    const plane_reports::SaveOutcome closure = plane_reports::WritePlaneClosureReport(run);
-    if (auto* host = dynamic_cast<PlaneRunHost*>(&run.host))
-        host->lastClosureReport = closure;
+    run.host.writeClosureReport(run);
     if (run.settings().checkOnlyRun)
         return;
     plane_engine::Binhsaimatbang(run);
 }
 
-} // namespace plane_run
+} // namespace plane_engine::run

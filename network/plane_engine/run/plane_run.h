@@ -1,23 +1,24 @@
 #pragma once
 // A whole plane run from the page's tables: the data checks, the approximate
 // coordinates, the constrained adjustment, the result files and the three
-// reports. It joins the engine (plane_engine), its checks and approximate
-// coordinates (plane_approx) and its reports (plane_reports) without either
-// of those knowing the others: the engine calls its host's steps, and
-// PlaneRunHost answers them with the other two libraries.
+// reports. It joins the engine (plane_engine), its data checks
+// (plane_engine::checks), approximate coordinates (plane_engine::approx) and
+// reports (plane_engine::reports) without any of those knowing the others:
+// the engine calls its host's steps, and PlugPlaneRunSteps plugs the other
+// libraries in as those steps.
 //
 // Units as the page holds them: X north, Y east in metres (false easting
 // included); angles and azimuths packed DDDMMSS.s; distances in metres; own
 // errors in seconds or metres (0 = the common a-priori error).
 
 #include "network/plane_engine/approx/approx_engine_bridge.h"
-#include "network/plane_engine/approx/data_checks.h"
+#include "network/plane_engine/checks/data_checks.h"
 #include "network/plane_engine/reports/plane_run_reports.h"
 
 #include <QString>
 #include <vector>
 
-namespace plane_run {
+namespace plane_engine::run {
 
 // The rows of the page's grids as numbers and names (names any case; they
 // are compared in upper case, as the checks hold them).
@@ -49,20 +50,22 @@ struct PlaneNetworkTables {
     std::vector<AzimuthRow> azimuths;
     // What the checks read of the grids besides the rows above (routes, the
     // distance grid's column count, the levelling criterion).
-    plane_approx::PlaneCheckGrids grids;
+    plane_engine::checks::PlaneCheckGrids grids;
 };
 
-// The host of a run without a window: the approximate coordinates of
-// plane_approx, the adjustment and adjusted-coordinate reports of
-// plane_reports. A page's host derives from it and adds its window.
-class PlaneRunHost : public plane_reports::ReportingPlaneHost {
-public:
-    void computeApproximateCoordinates(plane_engine::PlaneRun& run) override;
+// What a run leaves for its page besides the shared data.
+struct PlaneRunResults {
     // How each point (1..PointCount) was placed by the last approximation.
-    std::vector<plane_approx::ApproxMethod> placedBy;
-    // The closure-check report of the last run.
-    plane_reports::SaveOutcome lastClosureReport;
+    std::vector<plane_engine::approx::ApproxMethod> placedBy;
+    // The closure-check, adjustment and adjusted-coordinate reports.
+    plane_engine::reports::RunReportOutcomes reports;
 };
+
+// Plugs the approximate coordinates of plane_engine::approx and the three
+// reports of plane_engine::reports into `host` as its steps (the others are
+// left as they are); they record into `results`, which must outlive the
+// host's use.
+void PlugPlaneRunSteps(plane_engine::PlaneEngineHost& host, PlaneRunResults& results);
 
 // Fills the run's data from the tables (after a reset): names upper-cased,
 // values as typed, the point lists still empty.
@@ -77,14 +80,14 @@ void PrepareObservations(plane_engine::PlaneRun& run);
 // The whole run, the entry point of the page's run command (and of tests):
 //   reset, settings, a-priori errors; the tables; the general-layout checks
 //   and indexing; the observations prepared; the closure-check report
-//   ("<document>_kl.rtf"); then, unless settings().checkOnlyRun, the
-//   approximate coordinates (host step), the adjustment the settings choose,
-//   the result files (".xyh", ".xy") and the reports ("<document>.rtf",
-//   "<document>_THTD.rtf").
+//   ("<document>_kl.rtf", host step); then, unless settings().checkOnlyRun,
+//   the approximate coordinates (host step), the adjustment the settings
+//   choose, the result files (".xyh", ".xy") and the reports
+//   ("<document>.rtf", "<document>_THTD.rtf", host steps).
 // The run is abandoned with plane_engine::PlaneRunStopped (an Abort) after
-// its messages were shown; nothing of the adjustment is written then.
-// `run.host` must be a PlaneRunHost (or derive from one) for the closure
-// report to be recorded; any host gets the steps its own overrides give.
+// its messages were shown; nothing of the adjustment is written then. The
+// steps are those of `run.host`: composed with PlugPlaneRunSteps, the run
+// computes the approximate coordinates and writes the three reports.
 void RunPlaneNetwork(plane_engine::PlaneRun& run, const PlaneNetworkTables& tables);
 
-} // namespace plane_run
+} // namespace plane_engine::run

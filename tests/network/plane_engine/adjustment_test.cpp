@@ -260,13 +260,13 @@ TEST(PlaneConstrainedAdjustment, NoRedundancyGivesTheMessageAndWritesNothing)
 TEST(PlaneConstrainedAdjustment, StopDuringTheSolveWritesNothing)
 {
     for (SolverChoice solver : {SolverChoice::Dense, SolverChoice::Sparse}) {
-        for (int polls : {1, 3, 40}) {
+        for (int pumps : {1, 3, 40}) {
             SyntheticOptions o;
             o.nx = 8;
             o.ny = 6;
             Fixture f(o, solver);
-            f.host.stopAfterPolls = polls;
-            EXPECT_THROW(AdjustPlaneNetworkConstrained(f.run), PlaneRunStopped) << polls;
+            f.host.stopAfterPumps = pumps;
+            EXPECT_THROW(AdjustPlaneNetworkConstrained(f.run), PlaneRunStopped) << pumps;
             EXPECT_FALSE(f.wroteAnything());
             EXPECT_EQ(f.host.reportCalls, 0);
             EXPECT_EQ(f.host.stops, 1);
@@ -428,12 +428,14 @@ namespace {
 struct DriftingHost : ScriptedPlaneHost {
     PlaneRun* run = nullptr;
     int seenIteration = 0;
-    void processEvents() override
+    DriftingHost()
     {
-        if (run && run->state.IterationNo != seenIteration) {
-            seenIteration = run->state.IterationNo;
-            run->data.PointX[1] += 0.05 * seenIteration;
-        }
+        onPump = [this] {
+            if (run && run->state.IterationNo != seenIteration) {
+                seenIteration = run->state.IterationNo;
+                run->data.PointX[1] += 0.05 * seenIteration;
+            }
+        };
     }
 };
 

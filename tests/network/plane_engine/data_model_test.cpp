@@ -122,7 +122,7 @@ TEST(PlaneDataModel, QuestionsAndStopTest)
     EXPECT_EQ(host.asked[1].text, QStringLiteral("Cạnh 3 \"Dừng kiểm tra điểm\"?"));
 
     run.StopTest("cảnh báo"); // no stop yet
-    host.stopAfterPolls = 0;
+    host.stopFlag.request();
     EXPECT_THROW(run.StopTest("cảnh báo"), PlaneRunStopped);
     EXPECT_EQ(host.errorText(), QStringLiteral("cảnh báo"));
 }

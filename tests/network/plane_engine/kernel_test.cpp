@@ -275,17 +275,14 @@ TEST(PlaneSolver, ProgressOnlyFromOneHundredUnknowns)
         Kernel k;
         Eigen::MatrixXd M;
         randomSystem(u, 3, k.s.NormalMatrix, M);
-        struct Counting : ScriptedPlaneHost {
-            int shown = 0;
-            void showProgress(const QString&, int, int) override { ++shown; }
-        } host;
+        ScriptedPlaneHost host;
         PlaneRun run(k.d, k.s, host);
         SolveNormals(run, u);
         InvertNormals(run, u);
         if (u < 100)
-            EXPECT_EQ(host.shown, 0);
+            EXPECT_EQ(host.progressCalls, 0);
         else
-            EXPECT_GT(host.shown, 0);
+            EXPECT_GT(host.progressCalls, 0);
     }
 }
 

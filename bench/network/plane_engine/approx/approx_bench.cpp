@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace plane_approx;
+using namespace plane_engine::approx;
 
 ApproxData gridNetwork(int side, bool reversed, bool orientedAtFixed = true)
 {

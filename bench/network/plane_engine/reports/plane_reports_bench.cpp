@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-using namespace plane_reports;
+using namespace plane_engine::reports;
 
 namespace {
 

@@ -24,7 +24,7 @@ double packed(double radians)
     return D * 10000.0 + M * 100.0 + (seconds - D * 3600.0 - M * 60.0);
 }
 
-plane_run::PlaneNetworkTables gridTables(int n)
+plane_engine::run::PlaneNetworkTables gridTables(int n)
 {
     std::mt19937 rng(3);
     std::uniform_real_distribution<double> jitter(-40, 40);
@@ -35,7 +35,7 @@ plane_run::PlaneNetworkTables gridTables(int n)
         Y[g] = 560000.0 + (g % n) * 300.0 + jitter(rng);
         name[g] = (g == 0 || g == n * n - 1 ? QStringLiteral("GPS") : QStringLiteral("P")) + QString::number(g + 1);
     }
-    plane_run::PlaneNetworkTables t;
+    plane_engine::run::PlaneNetworkTables t;
     t.fixedPoints.push_back({name[0], X[0], Y[0]});
     t.fixedPoints.push_back({name[n * n - 1], X[n * n - 1], Y[n * n - 1]});
     const auto angle = [&](int l, int m, int r) {
@@ -61,17 +61,19 @@ plane_run::PlaneNetworkTables gridTables(int n)
 void BM_PlaneRunFromTables(benchmark::State& state)
 {
     const int n = int(state.range(0));
-    const plane_run::PlaneNetworkTables tables = gridTables(n);
+    const plane_engine::run::PlaneNetworkTables tables = gridTables(n);
     QTemporaryDir dir;
     platform::ScriptedDialogs dialogs;
     for (auto _ : state) {
         plane_engine::SharedAdjustmentData data;
         plane_engine::PlaneAdjustmentState runState;
-        plane_run::PlaneRunHost host;
-        host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
-        host.config.projection = plane_engine::ProjectionChoice::None;
+        plane_engine::PlaneEngineHost host;
+        plane_engine::run::PlaneRunResults results;
+        plane_engine::run::PlugPlaneRunSteps(host, results);
+        host.settings.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+        host.settings.projection = plane_engine::ProjectionChoice::None;
         plane_engine::PlaneRun run(data, runState, host);
-        plane_run::RunPlaneNetwork(run, tables);
+        plane_engine::run::RunPlaneNetwork(run, tables);
         benchmark::DoNotOptimize(data.PointX.data());
     }
     state.counters["points"] = n * n;

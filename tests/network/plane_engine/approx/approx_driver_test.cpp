@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace plane_approx::testing {
+namespace plane_engine::approx::testing {
 namespace {
 
 using M = ApproxMethod;
@@ -341,7 +341,7 @@ TEST(ApproxDriver, StopButtonEndsTheRun)
     TrueNetwork n = goldenNetwork();
     ApproxState state;
     TestApproxHost host;
-    host.stopAfterPolls = 0;
+    host.stopFlag.request();
     ApproxSolver solver(n.d, state, host);
     EXPECT_THROW(solver.run({}), ApproxRunStopped);
     EXPECT_EQ(host.stops, 1);
@@ -426,9 +426,9 @@ TEST_F(ApproxFileTest, NoFileAsksNothing)
 }
 
 } // namespace
-} // namespace plane_approx::testing
+} // namespace plane_engine::approx::testing
 
-namespace plane_approx::testing {
+namespace plane_engine::approx::testing {
 namespace {
 
 // A 6 x 6 grid, first row fixed, angles between consecutive neighbours at the
@@ -471,4 +471,4 @@ TEST(ApproxDriver, UnorientedGridThroughALocalSystem)
 }
 
 } // namespace
-} // namespace plane_approx::testing
+} // namespace plane_engine::approx::testing

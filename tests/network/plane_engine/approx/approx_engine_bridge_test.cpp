@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 namespace {
 
 using plane_engine::kNotComputed;
@@ -124,4 +124,4 @@ TEST(ApproxEngineBridge, BeforeAnAdjustmentKnownCoordinatesAreKept)
 }
 
 } // namespace
-} // namespace plane_approx
+} // namespace plane_engine::approx

@@ -6,7 +6,7 @@
 
 #include <random>
 
-namespace plane_approx {
+namespace plane_engine::approx {
 namespace {
 
 double scanPair(const ApproxData& d, int p, int q)
@@ -99,4 +99,4 @@ TEST(ApproxIndex, AgreesWithCommonsPairAndAngleLookUps)
 }
 
 } // namespace
-} // namespace plane_approx
+} // namespace plane_engine::approx

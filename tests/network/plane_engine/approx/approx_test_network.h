@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-namespace plane_approx::testing {
+namespace plane_engine::approx::testing {
 
 class TrueNetwork {
 public:
@@ -75,4 +75,4 @@ private:
 // Real-world sized coordinates: a shift onto VN-2000-like numbers.
 inline PlanePoint at(double x, double y) { return {2300000.0 + x, 500000.0 + y}; }
 
-} // namespace plane_approx::testing
+} // namespace plane_engine::approx::testing

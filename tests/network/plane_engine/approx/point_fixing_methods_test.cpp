@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace plane_approx::testing {
+namespace plane_engine::approx::testing {
 namespace {
 
 constexpr double kTol = 1e-9;
@@ -346,4 +346,4 @@ TEST(PointFixingMethods, PointNumbersOutsideTheTablePlaceNothing)
 }
 
 } // namespace
-} // namespace plane_approx::testing
+} // namespace plane_engine::approx::testing

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace plane_reports;
+using namespace plane_engine::reports;
 
 TEST(AdjustedCoordinateReport, OneRowPerPointWithThreeDecimals)
 {
@@ -82,11 +82,11 @@ TEST(AdjustedCoordinateReport, VietnameseSheet)
 {
     auto data = report_test::sampleNetwork();
     const ReportDocument doc = BuildAdjustedCoordinateReport(data, ReportLanguage::Vietnamese);
-    EXPECT_EQ(doc.lines()[6], QStringLiteral("{\\sa120\\sl259\\slmult1\\qc\\wpparflg64\\plain\\fs26\\b B\\u7842 ?NG T\\u7892 ?NG H\\u7906 ?P T\\u7884 ?A \\u272 ?\\u7896 ?, \\u272 ?\\u7896 ? CAO \\u272 ?I\\u7874 ?M GPS V\\'C0 \\u272 ?CC2\\par"));
-    EXPECT_TRUE(doc.lines()[7].contains(QStringLiteral("kinh tuy\\u7871 ?n tr\\u7909 ?c \\u8230 ?.\\'B0\\u8230 ?..', m\\'FAi chi\\u7871 ?u 3\\'B0)\\par")));
+    EXPECT_EQ(doc.lines()[6], QStringLiteral("{\\sa120\\sl259\\slmult1\\qc\\wpparflg64\\plain\\fs26\\b B\\u7842 ?NG T\\u7892 ?NG H\\u7906 ?P T\\u7884 ?A \\u272 ?\\u7896 ?, \\u272 ?\\u7896 ? CAO \\u272 ?I\\u7874 ?M GPS V\\u192 ? \\u272 ?CC2\\par"));
+    EXPECT_TRUE(doc.lines()[7].contains(QStringLiteral("kinh tuy\\u7871 ?n tr\\u7909 ?c \\u8230 ?.\\u176 ?\\u8230 ?..', m\\u250 ?i chi\\u7871 ?u 3\\u176 ?)\\par")));
     const QString table = doc.lines()[8];
-    for (const char* heading : {" STT\\cell", " T\\'EAn \\u273 ?i\\u7875 ?m\\cell", " T\\u7885 ?a \\u273 ?\\u7897 ?\\cell",
-                                " \\u272 ?\\u7897 ? cao\\cell", " Ghi ch\\'FA\\cell", " X(m)\\cell", " Y(m)\\cell", " (m)\\cell"})
+    for (const char* heading : {" STT\\cell", " T\\u234 ?n \\u273 ?i\\u7875 ?m\\cell", " T\\u7885 ?a \\u273 ?\\u7897 ?\\cell",
+                                " \\u272 ?\\u7897 ? cao\\cell", " Ghi ch\\u250 ?\\cell", " X(m)\\cell", " Y(m)\\cell", " (m)\\cell"})
         EXPECT_TRUE(table.contains(QString::fromLatin1(heading))) << heading;
     // "Mốc" points keep their letters.
     data.PointName[1] = QStringLiteral("Mốc 1");

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace plane_reports;
+using namespace plane_engine::reports;
 
 namespace {
 
@@ -254,8 +254,8 @@ TEST(AdjustmentReport, VietnameseTitlesAndDesignTitle)
     run.settings.taskItem = 1;
     auto data = report_test::sampleNetwork();
     const QString rtf = BuildPlaneAdjustmentReport(data, run.settings, 3).text();
-    EXPECT_TRUE(rtf.contains(QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b TH\\'C0NH QU\\u7842 ? T\\'CDNH TO\\'C1N B\\u204 ?NH SAI L\\u431 ?\\u7898 ?I M\\u7862 ?T B\\u7856 ?NG\\par")));
-    EXPECT_TRUE(rtf.contains(QStringLiteral("\\ql\\wpparflg96\\plain\\fs24\\b\\ul B\\u7843 ?ng t\\u7885 ?a \\u273 ?\\u7897 ? v\\'E0 sai s\\u7889 ? v\\u7883 ? tr\\'ED \\u273 ?i\\u7875 ?m thi\\u7871 ?t k\\u7871 ?\\par")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b TH\\u192 ?NH QU\\u7842 ? T\\u205 ?NH TO\\u193 ?N B\\u204 ?NH SAI L\\u431 ?\\u7898 ?I M\\u7862 ?T B\\u7856 ?NG\\par")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\ql\\wpparflg96\\plain\\fs24\\b\\ul B\\u7843 ?ng t\\u7885 ?a \\u273 ?\\u7897 ? v\\u224 ? sai s\\u7889 ? v\\u7883 ? tr\\u237 ? \\u273 ?i\\u7875 ?m thi\\u7871 ?t k\\u7871 ?\\par")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("Mx(m)")));
     EXPECT_TRUE(report_test::bracesBalance(rtf));
 }

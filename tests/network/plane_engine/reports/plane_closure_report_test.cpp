@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace plane_reports;
+using namespace plane_engine::reports;
 
 namespace {
 
@@ -43,10 +43,10 @@ TEST(ClosureReport, VietnameseReportOfTheSampleNetwork)
     const QStringList lines = linesOf(rtf);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1252\\deftab720")));
     EXPECT_EQ(lines[2], QStringLiteral("}{\\stylesheet"));
-    EXPECT_EQ(lines[6], QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b K\\u7870 ?T QU\\u7842 ? KI\\u7874 ?M TRA KH\\'C9P L\\u431 ?\\u7898 ?I M\\u7862 ?T B\\u7856 ?NG\\par"));
-    EXPECT_EQ(lines[7], QStringLiteral("\\wpparflg64\\plain\\fs24\\b\\ul T\\'EAn c\\'F4ng tr\\u236 ?nh:C\\u7847 ?u R\\u7891 ?ng\\par"));
+    EXPECT_EQ(lines[6], QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b K\\u7870 ?T QU\\u7842 ? KI\\u7874 ?M TRA KH\\u201 ?P L\\u431 ?\\u7898 ?I M\\u7862 ?T B\\u7856 ?NG\\par"));
+    EXPECT_EQ(lines[7], QStringLiteral("\\wpparflg64\\plain\\fs24\\b\\ul T\\u234 ?n c\\u244 ?ng tr\\u236 ?nh:C\\u7847 ?u R\\u7891 ?ng\\par"));
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\li2551\\fi425\\plain\\fs22") + QString(19, u' ') + QStringLiteral("\\fs24")
-                             + QString(9, u' ') + QStringLiteral("Ng\\'E0y 05 Th\\'E1ng 09 N\\u259 ?m 2024\\par")));
+                             + QString(9, u' ') + QStringLiteral("Ng\\u224 ?y 05 Th\\u225 ?ng 09 N\\u259 ?m 2024\\par")));
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("}}"));
     EXPECT_TRUE(report_test::bracesBalance(rtf));
     // The known points are the last two of the point table (FigureNewCount = NewCount).
@@ -59,9 +59,9 @@ TEST(ClosureReport, VietnameseReportOfTheSampleNetwork)
     EXPECT_TRUE(rtf.contains(QStringLiteral("c\\u7841 ?nh\\tab\\tab : 3+2ppm(mm)\\par")));
     // The closure lists the checks collected; no round-point list.
     EXPECT_TRUE(rtf.contains(QStringLiteral("Route 1: fs = 0.012 (m)")));
-    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pard\\plain\\plain\\fs24 1. Tam gi\\'E1c:\tA        \tP1        \tP2        \tWg =    4.00\"\\par")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\pard\\plain\\plain\\fs24 1. Tam gi\\u225 ?c:\tA        \tP1        \tP2        \tWg =    4.00\"\\par")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("A-B-P1: Wv = 10.0")));
-    EXPECT_FALSE(rtf.contains(QStringLiteral("kh\\'E9p v\\u242 ?ng")));
+    EXPECT_FALSE(rtf.contains(QStringLiteral("kh\\u233 ?p v\\u242 ?ng")));
     // The adjustment report prints the lists again: they stay.
     EXPECT_EQ(data.TriangleRowCount, 1);
     EXPECT_EQ(data.ClosureChecklist.size(), 1);

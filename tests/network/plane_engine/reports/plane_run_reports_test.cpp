@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace plane_reports;
+using namespace plane_engine::reports;
 
 TEST(PlaneRunReports, ConstrainedAdjustmentWritesItsReports)
 {
@@ -21,11 +21,13 @@ TEST(PlaneRunReports, ConstrainedAdjustmentWritesItsReports)
     report_test::RecordingReportTab tab;
     plane_engine::SharedAdjustmentData data;
     plane_engine::PlaneAdjustmentState state;
-    ReportingPlaneHost host;
-    host.config.fileName = dir.filePath("net.mb");
-    host.config.language = plane_engine::ReportLanguage::English;
-    host.config.angleGridCorrection = false;
-    host.config.projection = plane_engine::ProjectionChoice::None;
+    plane_engine::PlaneEngineHost host;
+    RunReportOutcomes outcomes;
+    PlugReportSteps(host, outcomes);
+    host.settings.fileName = dir.filePath("net.mb");
+    host.settings.language = plane_engine::ReportLanguage::English;
+    host.settings.angleGridCorrection = false;
+    host.settings.projection = plane_engine::ProjectionChoice::None;
     plane_engine::testing::SyntheticOptions o;
     o.nx = 4;
     o.ny = 3;
@@ -39,10 +41,10 @@ TEST(PlaneRunReports, ConstrainedAdjustmentWritesItsReports)
     EXPECT_TRUE(tab.shown.isEmpty());
     plane_engine::AdjustPlaneNetworkConstrained(run);
 
-    ASSERT_EQ(host.lastReport.status, SaveOutcome::Written);
-    ASSERT_EQ(host.lastCoordinateReport.status, SaveOutcome::Written);
-    EXPECT_EQ(host.lastReport.path, dir.filePath("net.rtf"));
-    EXPECT_EQ(host.lastCoordinateReport.path, dir.filePath("net_THTD.rtf"));
+    ASSERT_EQ(outcomes.adjustment.status, SaveOutcome::Written);
+    ASSERT_EQ(outcomes.coordinate.status, SaveOutcome::Written);
+    EXPECT_EQ(outcomes.adjustment.path, dir.filePath("net.rtf"));
+    EXPECT_EQ(outcomes.coordinate.path, dir.filePath("net_THTD.rtf"));
     EXPECT_EQ(tab.shown, QStringList{dir.filePath("net.rtf")});
     EXPECT_EQ(CurrentReportPath, dir.filePath("net.rtf"));
     EXPECT_TRUE(data.ClosureChecklist.isEmpty()); // released after the report

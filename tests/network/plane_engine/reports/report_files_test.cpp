@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace plane_reports;
+using namespace plane_engine::reports;
 using platform::DialogAnswer;
 
 TEST(ReportNames, BesideTheDataFile)
@@ -110,7 +110,7 @@ TEST(SaveReport, UnwritableFolderIsSaidAndNothingIsShown)
               QStringLiteral("Không thể ghi được kết quả vào tệp: [") + path
                   + QStringLiteral("], Có thể Windows không cho phép ghi vào thư mục: ") + folder
                   + QStringLiteral(" \"Hãy ghi số liệu vào thư mục khác và chạy bình sai lại\"?"));
-    OpenPlaneReportTab(CurrentReportPath);
+    ShowReport(platform::windowHost(), CurrentReportPath);
     EXPECT_TRUE(tab.shown.isEmpty());
 }
 

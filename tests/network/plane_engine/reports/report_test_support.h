@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the report tests: RTF structure checks, the unrtf and
-// LibreOffice read-backs, and a small hand-filled network.
+// Helpers of the plane report tests: the unrtf and LibreOffice read-backs
+// and a small hand-filled network (the RTF structure checks are
+// tests/platform/report/rtf_structure.h).
 
 #include "network/plane_engine/reports/plane_report_settings.h"
 #include "network/plane_engine/reports/report_files.h"
-#include "network/plane_engine/reports/rtf_document.h"
+#include "platform/report/rtf_document.h"
+#include "tests/platform/report/rtf_structure.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 
 #include <QByteArray>
@@ -19,59 +21,6 @@
 #include <vector>
 
 namespace report_test {
-
-// True when every "{" has its "}" (escaped braces and backslashes are text)
-// and the depth never drops below zero; `maxDepth` gets the deepest nesting.
-inline bool bracesBalance(const QString& rtf, int* maxDepth = nullptr)
-{
-    int depth = 0, deepest = 0;
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const QChar c = rtf[i];
-        if (c == u'\\') {
-            ++i; // the escaped character, or the first letter of a word
-            continue;
-        }
-        if (c == u'{')
-            deepest = std::max(deepest, ++depth);
-        else if (c == u'}' && --depth < 0)
-            return false;
-    }
-    if (maxDepth)
-        *maxDepth = deepest;
-    return depth == 0;
-}
-
-// The document's structure: its groups and control words, without the text
-// (and without control symbols such as \{, \} and \\, which are text).
-inline QString skeleton(const QString& rtf)
-{
-    QString out;
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const QChar c = rtf[i];
-        if (c == u'{' || c == u'}') {
-            out += c;
-        } else if (c == u'\\' && i + 1 < rtf.size()) {
-            if (rtf[i + 1].isLetter()) {
-                qsizetype j = i + 1;
-                while (j < rtf.size() && rtf[j].isLetter())
-                    ++j;
-                if (j < rtf.size() && (rtf[j] == u'-' || rtf[j].isDigit())) {
-                    ++j;
-                    while (j < rtf.size() && rtf[j].isDigit())
-                        ++j;
-                }
-                const QString word = rtf.mid(i, j - i);
-                // \u escapes are text too: a different name has different ones.
-                if (!word.startsWith(u"\\u") || word == u"\\ul" || word.startsWith(u"\\uc"))
-                    out += word;
-                i = j - 1;
-            } else {
-                ++i; // control symbol
-            }
-        }
-    }
-    return out;
-}
 
 inline QString readAll(const QString& path)
 {
@@ -122,16 +71,19 @@ inline QStringList libreOfficeTexts(const QStringList& paths, const QString& out
     return texts;
 }
 
-// Records what the result tab was asked to show.
-class RecordingReportTab : public plane_reports::PlaneReportTab {
+// Records what the result tab was asked to show: the window's report step
+// while it lives, so a host composed from the window's steps has it too.
+class RecordingReportTab : public platform::ReportTab {
 public:
-    RecordingReportTab() { previous_ = plane_reports::installPlaneReportTab(this); }
-    ~RecordingReportTab() override { plane_reports::installPlaneReportTab(previous_); }
+    RecordingReportTab() : previous_(platform::windowHost().report) { platform::windowHost().report = this; }
+    ~RecordingReportTab() override { platform::windowHost().report = previous_; }
+    RecordingReportTab(const RecordingReportTab&) = delete;
+    RecordingReportTab& operator=(const RecordingReportTab&) = delete;
     void showReport(const QString& path) override { shown.append(path); }
     QStringList shown;
 
 private:
-    plane_reports::PlaneReportTab* previous_ = nullptr;
+    platform::ReportTab* previous_ = nullptr;
 };
 
 template <class T>

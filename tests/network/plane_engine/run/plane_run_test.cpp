@@ -6,6 +6,8 @@
 #include "network/plane_engine/run/plane_run.h"
 
 #include "tests/network/plane_engine/reports/report_test_support.h"
+#include "tests/network/plane_engine/run/table_network.h"
+#include "tests/network/plane_engine/scripted_plane_host.h"
 
 #include "common/plane_geometry.h"
 #include "platform/core/dialogs.h"
@@ -23,13 +25,9 @@
 
 namespace {
 
-using plane_run::PlaneNetworkTables;
+using plane_engine::run::PlaneNetworkTables;
 
-struct TruePoint {
-    QString name;
-    double x, y;
-    bool fixed;
-};
+using plane_engine::testing::TruePoint;
 
 // Points of a small network about 1 km across. The new points carry "{",
 // "}" and "\" in their names: every report must still be whole.
@@ -44,64 +42,43 @@ const std::vector<TruePoint>& truth()
     return points;
 }
 
-double packedAngle(double radians)
-{
-    // Whole degrees and minutes, the seconds at full precision.
-    const double seconds = radians * 180.0 / std::numbers::pi * 3600.0;
-    const double D = std::floor(seconds / 3600.0);
-    const double M = std::floor((seconds - D * 3600.0) / 60.0);
-    const double S = seconds - D * 3600.0 - M * 60.0;
-    return D * 10000.0 + M * 100.0 + S;
-}
+PlaneNetworkTables syntheticTables() { return plane_engine::testing::tablesOfTruth(truth()); }
 
-PlaneNetworkTables syntheticTables()
-{
-    const auto& p = truth();
-    PlaneNetworkTables t;
-    for (const TruePoint& q : p)
-        if (q.fixed)
-            t.fixedPoints.push_back({q.name, q.x, q.y});
-    // Sides: every pair closer than 900 m.
-    std::map<int, std::vector<int>> neighbours;
-    for (int i = 0; i < int(p.size()); ++i)
-        for (int j = i + 1; j < int(p.size()); ++j) {
-            const double s = PlaneDistance(p[i].x, p[i].y, p[j].x, p[j].y);
-            if (s > 900)
-                continue;
-            neighbours[i].push_back(j);
-            neighbours[j].push_back(i);
-            if (!(p[i].fixed && p[j].fixed))
-                t.distances.push_back({p[i].name, p[j].name, s});
-        }
-    // Angles at every station between neighbours next to each other by azimuth.
-    for (auto& [station, list] : neighbours) {
-        const TruePoint& s = p[station];
-        std::sort(list.begin(), list.end(), [&](int a, int b) {
-            return Azimuth(s.x, s.y, p[a].x, p[a].y) < Azimuth(s.x, s.y, p[b].x, p[b].y);
-        });
-        for (size_t k = 0; k + 1 < list.size(); ++k) {
-            const TruePoint& l = p[list[k]];
-            const TruePoint& r = p[list[k + 1]];
-            double beta = Azimuth(s.x, s.y, r.x, r.y) - Azimuth(s.x, s.y, l.x, l.y);
-            if (beta < 0)
-                beta += 2 * std::numbers::pi;
-            t.angles.push_back({l.name, s.name, r.name, packedAngle(beta)});
-        }
-    }
-    return t;
-}
-
-class RecordingRunHost : public plane_run::PlaneRunHost {
+// A run's host with the run's steps plugged in: its questions recorded and
+// passed on to the window's dialogs, the messages of a stop kept.
+class RecordingRunHost {
 public:
+    plane_engine::PlaneEngineHost host;
+    plane_engine::PlaneEngineSettings& config = host.settings;
+    plane_engine::run::PlaneRunResults results;
     QStringList questions;
     QStringList shownErrors;
-    platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
-                               platform::DialogIcon icon) override
+
+    RecordingRunHost()
     {
-        questions << caption + QStringLiteral(": ") + text;
-        return plane_run::PlaneRunHost::ask(caption, text, buttons, icon);
+        plane_engine::run::PlugPlaneRunSteps(host, results);
+        questions_.next = host.window.questions;
+        host.window.questions = &questions_;
+        host.window.errors = &errors_;
     }
-    void showEngineErrors(const QStringList& lines) override { shownErrors = lines; }
+    RecordingRunHost(const RecordingRunHost&) = delete;
+    RecordingRunHost& operator=(const RecordingRunHost&) = delete;
+    operator plane_engine::PlaneEngineHost&() { return host; }
+
+private:
+    struct Questions : platform::Dialogs {
+        RecordingRunHost& owner;
+        platform::Dialogs* next = nullptr;
+        explicit Questions(RecordingRunHost& o) : owner(o) {}
+        platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
+                                   platform::DialogIcon icon) override
+        {
+            owner.questions << caption + QStringLiteral(": ") + text;
+            return next ? next->ask(caption, text, buttons, icon) : platform::defaultAnswer(buttons);
+        }
+    };
+    Questions questions_{*this};
+    plane_engine::testing::MessageRecorder errors_{shownErrors};
 };
 
 QStringList fileLines(const QString& path)
@@ -131,16 +108,16 @@ TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
     const PlaneNetworkTables tables = syntheticTables();
     ASSERT_GE(tables.angles.size(), 10u);
     ASSERT_GE(tables.distances.size(), 8u);
-    ASSERT_NO_THROW(plane_run::RunPlaneNetwork(run, tables)) << host.shownErrors.join('\n').toStdString();
+    ASSERT_NO_THROW(plane_engine::run::RunPlaneNetwork(run, tables)) << host.shownErrors.join('\n').toStdString();
     EXPECT_TRUE(host.questions.isEmpty()) << host.questions.join('\n').toStdString();
     EXPECT_TRUE(dialogs.asked().empty());
     EXPECT_TRUE(state.Converged);
 
     // Every new point was placed by a point-fixing method, none read from a file.
-    ASSERT_EQ(int(host.placedBy.size()), data.PointCount + 1);
+    ASSERT_EQ(int(host.results.placedBy.size()), data.PointCount + 1);
     for (int i = 1; i <= data.NewCount; ++i) {
-        EXPECT_NE(host.placedBy[i], plane_approx::ApproxMethod::None) << i;
-        EXPECT_NE(host.placedBy[i], plane_approx::ApproxMethod::FromFile) << i;
+        EXPECT_NE(host.results.placedBy[i], plane_engine::approx::ApproxMethod::None) << i;
+        EXPECT_NE(host.results.placedBy[i], plane_engine::approx::ApproxMethod::FromFile) << i;
     }
 
     // The adjusted coordinates are the truth.
@@ -172,9 +149,9 @@ TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
     }
 
     // The three reports: written, whole, and the names read back as typed.
-    EXPECT_TRUE(host.lastClosureReport.written());
-    EXPECT_TRUE(host.lastReport.written());
-    EXPECT_TRUE(host.lastCoordinateReport.written());
+    EXPECT_TRUE(host.results.reports.closure.written());
+    EXPECT_TRUE(host.results.reports.adjustment.written());
+    EXPECT_TRUE(host.results.reports.coordinate.written());
     for (const QString& name : {QStringLiteral("luoi.rtf"), QStringLiteral("luoi_THTD.rtf"), QStringLiteral("luoi_kl.rtf")}) {
         const QString rtf = report_test::readAll(dir.filePath(name));
         ASSERT_FALSE(rtf.isEmpty()) << name.toStdString();
@@ -224,13 +201,13 @@ TEST(PlaneRun, CheckOnlyRunWritesTheClosureReportAndNoResults)
     host.config.projection = plane_engine::ProjectionChoice::None;
     host.config.checkOnlyRun = true;
     plane_engine::PlaneRun run(data, state, host);
-    plane_run::RunPlaneNetwork(run, syntheticTables());
-    EXPECT_TRUE(host.lastClosureReport.written());
+    plane_engine::run::RunPlaneNetwork(run, syntheticTables());
+    EXPECT_TRUE(host.results.reports.closure.written());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("luoi_kl.rtf"))));
     for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
                                 QStringLiteral("luoi_THTD.rtf")})
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
-    EXPECT_TRUE(host.placedBy.empty());
+    EXPECT_TRUE(host.results.placedBy.empty());
 }
 
 TEST(PlaneRun, APointNoMethodReachesStopsTheRunBeforeAnythingIsWritten)
@@ -247,7 +224,7 @@ TEST(PlaneRun, APointNoMethodReachesStopsTheRunBeforeAnythingIsWritten)
     PlaneNetworkTables tables = syntheticTables();
     // A station with one angle between two fixed points and nothing else.
     tables.angles.push_back({QStringLiteral("GPS1"), QStringLiteral("LOOSE"), QStringLiteral("GPS2"), 450000.0});
-    EXPECT_THROW(plane_run::RunPlaneNetwork(run, tables), plane_engine::PlaneRunStopped);
+    EXPECT_THROW(plane_engine::run::RunPlaneNetwork(run, tables), plane_engine::PlaneRunStopped);
     EXPECT_TRUE(state.EngineErrorLog.isEmpty()); // shown and emptied
     bool named = false;
     for (const QString& line : host.shownErrors)

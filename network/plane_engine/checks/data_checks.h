@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace plane_approx {
+namespace plane_engine::checks {
 
 // What the checks read of the page's grids (texts as shown, not trimmed).
 struct PlaneCheckGrids {
@@ -48,4 +48,4 @@ void BuildPointTable(plane_engine::PlaneRun& run);
 // levelling file for a 9-column distance grid.
 void IndexObservations(plane_engine::PlaneRun& run, const PlaneCheckGrids& grids);
 
-} // namespace plane_approx
+} // namespace plane_engine::checks

@@ -1,13 +1,13 @@
 // The general-layout check and indexing on a grid network of named points:
 // hanging check, point table and index lists for 1000 and 10000 points.
 
-#include "network/plane_engine/approx/data_checks.h"
+#include "network/plane_engine/checks/data_checks.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-using namespace plane_approx;
+using namespace plane_engine::checks;
 
 plane_engine::SharedAdjustmentData namedGrid(int side)
 {
@@ -54,8 +54,8 @@ plane_engine::SharedAdjustmentData namedGrid(int side)
 void BM_IndexGeneralLayout(benchmark::State& state)
 {
     const plane_engine::SharedAdjustmentData base = namedGrid(int(state.range(0)));
-    plane_engine::BasicPlaneHost host;
-    host.config.checkInvalidObservations = true;
+    plane_engine::PlaneEngineHost host;
+    host.settings.checkInvalidObservations = true;
     PlaneCheckGrids grids;
     for (auto _ : state) {
         plane_engine::SharedAdjustmentData d = base;

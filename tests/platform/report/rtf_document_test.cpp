@@ -1,9 +1,9 @@
-#include "network/plane_engine/reports/rtf_document.h"
-#include "report_test_support.h"
+#include "platform/report/rtf_document.h"
+#include "tests/platform/report/rtf_structure.h"
 
 #include <gtest/gtest.h>
 
-using namespace plane_reports;
+using namespace platform::report;
 
 TEST(RtfEscape, DataTextNeverChangesTheStructure)
 {
@@ -16,13 +16,25 @@ TEST(RtfEscape, DataTextNeverChangesTheStructure)
         {QStringLiteral("C:\\luoi"), QStringLiteral("C:\\\\luoi")},
         // below 256 and not ASCII: escaped too, so the code page never matters
         {QStringLiteral("á°"), QStringLiteral("\\u225 ?\\u176 ?")},
-        // a tab or line break in a name is a blank, never a paragraph
-        {QStringLiteral("A\tB\nC"), QStringLiteral("A B C")},
+        // a tab is a tab and a line break a line break, never a paragraph;
+        // a carriage return and the other control characters are dropped
+        {QStringLiteral("A\tB\nC"), QStringLiteral("A\\tab B\\line C")},
+        {QStringLiteral("A\r\nB") + QChar(0x2028) + QStringLiteral("C\x01\x7F"), QStringLiteral("A\\line B\\line C")},
+        // a no-break space is a character above ASCII like any other
+        {QStringLiteral("1") + QChar(0xA0) + QStringLiteral("m"), QStringLiteral("1\\u160 ?m")},
         // beyond the 16-bit range: the two surrogates, signed as RTF wants
         {QString::fromUcs4(U"\U0001F600"), QStringLiteral("\\u-10179 ?\\u-8704 ?")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rtfEscape(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(RtfEscape, TheEditorsSpellingDiffersOnlyInTheBlank)
+{
+    const QString text = QStringLiteral("Đ{1}\tx") + QChar(0xF020);
+    EXPECT_EQ(rtfEscape(text, UnicodeEscape::Compact), QStringLiteral("\\u272?\\{1\\}\\tab x\\u-4064?"));
+    EXPECT_EQ(rtfEscape(text, UnicodeEscape::Compact),
+              rtfEscape(text).replace(QStringLiteral(" ?"), QStringLiteral("?")));
 }
 
 TEST(RtfEscape, DecomposedTonesGiveTheComposedLetter)

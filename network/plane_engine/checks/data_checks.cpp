@@ -1,8 +1,8 @@
-#include "network/plane_engine/approx/data_checks.h"
+#include "network/plane_engine/checks/data_checks.h"
 
 #include "common/angles.h"
 #include "common/column_rules.h"
-#include "network/plane_engine/approx/levelling_file.h"
+#include "network/plane_engine/checks/levelling_file.h"
 #include "network/plane_engine/result_files.h"
 #include "platform/core/numtext.h"
 
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::checks {
 
 using plane_engine::NameList;
 using plane_engine::PlaneGrid;
@@ -569,42 +569,30 @@ void IndexObservations(PlaneRun& run, const PlaneCheckGrids& g)
         return accepted;
     };
 
+    // Each kind indexed, and its per-observation lists compacted with the
+    // accepted observations.
     std::vector<char> keep;
-    {
-        plane_engine::IntList* lists[3] = {&d.AngleLeft, &d.AngleMiddle, &d.AngleRight};
-        const int accepted = indexKind(0, 3, d.AngleCount, lists, keep);
-        if (accepted != d.AngleCount) {
-            compact(d.AngleValue, keep);
-            compact(d.AngleErrorOwn, keep);
-            compact(d.AngleLeftName, keep);
-            compact(d.AngleMiddleName, keep);
-            compact(d.AngleRightName, keep);
+    const auto indexAndCompact = [&](int firstKind, int nameCount, int& count, plane_engine::IntList* lists[3],
+                                     std::initializer_list<plane_engine::RealList*> values,
+                                     std::initializer_list<plane_engine::NameList*> names) {
+        const int accepted = indexKind(firstKind, nameCount, count, lists, keep);
+        if (accepted != count) {
+            for (plane_engine::RealList* v : values)
+                compact(*v, keep);
+            for (plane_engine::NameList* n : names)
+                compact(*n, keep);
         }
-        d.AngleCount = accepted;
-    }
-    {
-        plane_engine::IntList* lists[3] = {&d.DistanceFrom, &d.DistanceTo, nullptr};
-        const int accepted = indexKind(3, 2, d.DistanceCount, lists, keep);
-        if (accepted != d.DistanceCount) {
-            compact(d.DistanceValue, keep);
-            compact(d.DistanceErrorOwn, keep);
-            compact(d.HeightDifference, keep);
-            compact(d.DistanceFromName, keep);
-            compact(d.DistanceToName, keep);
-        }
-        d.DistanceCount = accepted;
-    }
-    {
-        plane_engine::IntList* lists[3] = {&d.AzimuthFrom, &d.AzimuthTo, nullptr};
-        const int accepted = indexKind(5, 2, d.AzimuthCount, lists, keep);
-        if (accepted != d.AzimuthCount) {
-            compact(d.AzimuthValue, keep);
-            compact(d.AzimuthErrorOwn, keep);
-            compact(d.AzimuthFromName, keep);
-            compact(d.AzimuthToName, keep);
-        }
-        d.AzimuthCount = accepted;
-    }
+        count = accepted;
+    };
+    plane_engine::IntList* angleLists[3] = {&d.AngleLeft, &d.AngleMiddle, &d.AngleRight};
+    indexAndCompact(0, 3, d.AngleCount, angleLists, {&d.AngleValue, &d.AngleErrorOwn},
+                    {&d.AngleLeftName, &d.AngleMiddleName, &d.AngleRightName});
+    plane_engine::IntList* distanceLists[3] = {&d.DistanceFrom, &d.DistanceTo, nullptr};
+    indexAndCompact(3, 2, d.DistanceCount, distanceLists, {&d.DistanceValue, &d.DistanceErrorOwn, &d.HeightDifference},
+                    {&d.DistanceFromName, &d.DistanceToName});
+    plane_engine::IntList* azimuthLists[3] = {&d.AzimuthFrom, &d.AzimuthTo, nullptr};
+    indexAndCompact(5, 2, d.AzimuthCount, azimuthLists, {&d.AzimuthValue, &d.AzimuthErrorOwn},
+                    {&d.AzimuthFromName, &d.AzimuthToName});
 
     // Routes as point numbers; the levelling routes from the same rows.
     const bool levelling = g.distanceColumns == 9;
@@ -643,4 +631,4 @@ void IndexObservations(PlaneRun& run, const PlaneCheckGrids& g)
         (d.*(kind.names)).clear();
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::checks

@@ -1,8 +1,8 @@
 // The single-traverse check, the general-layout check and indexing, and the
 // derived levelling file.
 
-#include "network/plane_engine/approx/data_checks.h"
-#include "network/plane_engine/approx/levelling_file.h"
+#include "network/plane_engine/checks/data_checks.h"
+#include "network/plane_engine/checks/levelling_file.h"
 #include "tests/network/plane_engine/scripted_plane_host.h"
 
 #include "platform/core/file_io.h"
@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::checks {
 namespace {
 
 using plane_engine::PlaneGrid;
@@ -22,24 +22,8 @@ using plane_engine::PlaneRunStopped;
 using plane_engine::SharedAdjustmentData;
 using platform::DialogAnswer;
 
-struct Mark {
-    PlaneGrid grid;
-    int row, column;
-    bool operator==(const Mark&) const = default;
-};
-
-class RecordingHost : public plane_engine::testing::ScriptedPlaneHost {
-public:
-    std::vector<Mark> marks;
-    void markGridCell(PlaneGrid grid, int row, int column) override { marks.push_back({grid, row, column}); }
-    QStringList questionTexts() const
-    {
-        QStringList t;
-        for (const auto& a : asked)
-            t << a.text;
-        return t;
-    }
-};
+using Mark = plane_engine::testing::MarkedCell;
+using RecordingHost = plane_engine::testing::ScriptedPlaneHost;
 
 class DataCheckTest : public ::testing::Test {
 protected:
@@ -447,4 +431,4 @@ TEST_F(GeneralLayoutTest, RoutesAndTheNetworkLevellingFile)
 }
 
 } // namespace
-} // namespace plane_approx
+} // namespace plane_engine::checks

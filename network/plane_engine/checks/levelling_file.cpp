@@ -1,4 +1,4 @@
-#include "network/plane_engine/approx/levelling_file.h"
+#include "network/plane_engine/checks/levelling_file.h"
 
 #include "network/plane_engine/result_files.h"
 #include "platform/core/encoding.h"
@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <cmath>
 
-namespace plane_approx {
+namespace plane_engine::checks {
 
 using plane_engine::NameList;
 using plane_engine::PlaneRun;
@@ -171,4 +171,4 @@ QString LevellingRouteText(const SharedAdjustmentData& d, const QStringList& nam
     return text;
 }
 
-} // namespace plane_approx
+} // namespace plane_engine::checks

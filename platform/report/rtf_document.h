@@ -1,16 +1,16 @@
 #pragma once
-// The RTF report writer shared by the plane and levelling reports.
+// The RTF report writer of every subsystem's reports.
 //
 // A report is a list of RTF lines (`ReportDocument`); the building blocks
 // append whole lines and the file is the lines in order, each ended by CR LF.
-// The program's own report texts are kept ready-escaped as RTF (raw string
-// literals below and in the report sources). Text that comes from data or
-// from the user (point names, the project name) always goes through
-// rtfEscape(), so a "{", "}" or "\" in a name never changes the document's
-// structure and every non-ASCII letter survives whatever the code page.
+// A line is RTF: control words and groups as written, the report's own texts
+// in plain UTF-8 (from its table of texts, report_language.h), whose letters
+// above ASCII Add() escapes once. Text that comes from data or from the user
+// (point names, the project name) always goes through rtfEscape() first, so
+// a "{", "}" or "\" in a name never changes the document's structure.
 
-#include "network/plane_engine/report_language.h"
-#include "network/plane_engine/rtf_text.h"
+#include "platform/report/report_language.h"
+#include "platform/report/rtf_escape.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,28 +18,12 @@
 
 #include <vector>
 
-namespace plane_reports {
-
-// The report language is the engine's (one type for the settings and the
-// reports). The page's language switch: item 1 English, any other item
-// Vietnamese.
-using plane_engine::ReportLanguage;
-
-inline ReportLanguage reportLanguageFromItem(int item)
-{
-    return item == 1 ? ReportLanguage::English : ReportLanguage::Vietnamese;
-}
-
-// The English or the Vietnamese text by the language.
-inline const QString& pick(ReportLanguage language, const QString& english, const QString& vietnamese)
-{
-    return language == ReportLanguage::English ? english : vietnamese;
-}
+namespace platform::report {
 
 class ReportDocument {
 public:
-    // Appends one line. It is kept as ASCII: characters above ASCII that
-    // reached it are escaped here as \uN ?.
+    // Appends one line. It is kept as ASCII: its letters above ASCII are
+    // escaped here, as \uN ? (rtf_escape.h).
     void Add(const QString& line);
     QStringList lines() const;
     int count() const { return int(lines_.size()); }
@@ -47,17 +31,13 @@ public:
     // The file's text: every line followed by CR LF.
     QString text() const;
     // The file's bytes: plain ASCII, so the file reads the same in every code
-    // page. The "\'hh" escapes of letters above ASCII in the stored texts are
-    // written as \uN ? escapes too.
+    // page. A "\'hh" escape of a letter above ASCII that a line brought along
+    // is written as its \uN ? escape too.
     QByteArray toBytes() const;
 
 private:
     std::vector<QByteArray> lines_;
 };
-
-// Data text as RTF (network/plane_engine/rtf_text.h): "\", "{" and "}"
-// escaped, non-ASCII as "\uN ?", control characters as blanks, composed form.
-using plane_engine::rtfEscape;
 
 // Trims blanks and control characters at both ends, as the project line does.
 QString trimProjectName(QStringView text);
@@ -112,6 +92,8 @@ struct TableCell {
 // Header cell with its borders and texts, chosen by the language.
 TableCell headerCell(ReportLanguage language, int width, const QString& borders,
                      const QString& english, const QString& vietnamese);
+// Header cell with the text of a report's table of texts.
+TableCell headerCell(ReportLanguage language, int width, const QString& borders, const ReportText& text);
 // Header cell with one text for both languages.
 TableCell headerCell(int width, const QString& borders, const QString& text);
 // Data cell: all four borders.
@@ -150,4 +132,4 @@ private:
 // The spacer after a table title.
 inline QString tableSpacerLine() { return QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs24\\b\\par"); }
 
-} // namespace plane_reports
+} // namespace platform::report

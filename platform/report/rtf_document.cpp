@@ -1,11 +1,10 @@
-#include "rtf_document.h"
+#include "platform/report/rtf_document.h"
 
 #include "platform/core/numtext.h"
 
-#include <cstdio>
 #include <cstring>
 
-namespace plane_reports {
+namespace platform::report {
 
 namespace {
 
@@ -56,12 +55,8 @@ struct ByteWriter {
 template <class Sink>
 void putUnicodeEscape(Sink& out, char16_t unit)
 {
-    int n = unit;
-    if (n > 32767)
-        n -= 65536;
-    char buf[16];
-    const int len = std::snprintf(buf, sizeof buf, "\\u%d ?", n);
-    out.put(buf, len);
+    char buf[12];
+    out.put(buf, unicodeEscape(unit, buf));
 }
 
 // A line as ASCII: characters above ASCII become \uN ?.
@@ -211,33 +206,37 @@ void WriteReportHeader(ReportDocument& document)
 
 void CloseReport(ReportDocument& document) { document.Add(QStringLiteral("}}")); }
 
-TableStyle ruledTableStyle()
+namespace {
+TableStyle tableStyle(QString rowWords, int borderWidth, QString verticalAlign, QString paragraph)
 {
     TableStyle s;
-    s.rowWords = QStringLiteral(R"(\trgaph108\trpaddfl3\trpaddl108\trpaddfr3\trpaddr108\trbrdrl\brdrs\brdrw10\trbrdrr\brdrs\brdrw10\trbrdrt\brdrs\brdrw10\trbrdrb\brdrs\brdrw10\trbrdrv\brdrs\brdrw10\trbrdrh\brdrs\brdrw10\trftsWidth3\trwWidth)");
-    s.borderWidth = 10;
-    s.verticalAlign = QStringLiteral(R"(\clvertalc)");
-    s.paragraph = QStringLiteral(R"(\pard\intbl\itap1\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
+    s.rowWords = std::move(rowWords);
+    s.borderWidth = borderWidth;
+    s.verticalAlign = std::move(verticalAlign);
+    s.paragraph = std::move(paragraph);
     return s;
+}
+
+const QString kCellParagraph = QStringLiteral(R"(\pard\intbl\itap1\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
+} // namespace
+
+TableStyle ruledTableStyle()
+{
+    return tableStyle(QStringLiteral(R"(\trgaph108\trpaddfl3\trpaddl108\trpaddfr3\trpaddr108\trbrdrl\brdrs\brdrw10\trbrdrr\brdrs\brdrw10\trbrdrt\brdrs\brdrw10\trbrdrb\brdrs\brdrw10\trbrdrv\brdrs\brdrw10\trbrdrh\brdrs\brdrw10\trftsWidth3\trwWidth)"),
+                      10, QStringLiteral(R"(\clvertalc)"), kCellParagraph);
 }
 
 TableStyle lightTableStyle()
 {
-    TableStyle s = ruledTableStyle();
-    s.rowWords = QStringLiteral(R"(\trgaph100\trpaddfl3\trpaddl100\trpaddfr3\trpaddr100\trftsWidth3\trwWidth)");
-    s.borderWidth = 15;
-    s.verticalAlign = QStringLiteral(R"(\clvertalt)");
-    return s;
+    return tableStyle(QStringLiteral(R"(\trgaph100\trpaddfl3\trpaddl100\trpaddfr3\trpaddr100\trftsWidth3\trwWidth)"), 15,
+                      QStringLiteral(R"(\clvertalt)"), kCellParagraph);
 }
 
 TableStyle listTableStyle()
 {
-    TableStyle s;
-    s.rowWords = QStringLiteral(R"(\trgaph10\trpaddfl3\trpaddl10\trpaddfr3\trpaddr10\trftsWidth3\trwWidth)");
-    s.borderWidth = 12;
-    s.verticalAlign = QStringLiteral(R"(\clvertalt)");
-    s.paragraph = QStringLiteral(R"(\pard\intbl\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
-    return s;
+    return tableStyle(QStringLiteral(R"(\trgaph10\trpaddfl3\trpaddl10\trpaddfr3\trpaddr10\trftsWidth3\trwWidth)"), 12,
+                      QStringLiteral(R"(\clvertalt)"),
+                      QStringLiteral(R"(\pard\intbl\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)"));
 }
 
 TableCell headerCell(ReportLanguage language, int width, const QString& borders,
@@ -248,6 +247,11 @@ TableCell headerCell(ReportLanguage language, int width, const QString& borders,
     c.borders = borders;
     c.text = pick(language, english, vietnamese);
     return c;
+}
+
+TableCell headerCell(ReportLanguage language, int width, const QString& borders, const ReportText& text)
+{
+    return headerCell(width, borders, text.in(language));
 }
 
 TableCell headerCell(int width, const QString& borders, const QString& text)
@@ -365,4 +369,4 @@ QString RtfTable::build(const QString& end) const
     return out;
 }
 
-} // namespace plane_reports
+} // namespace platform::report

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace plane_approx {
+namespace plane_engine::checks {
 
 // Lines of the single-traverse form (layout code 1): rows 1..rowCount of
 // rowNames with their height differences and distances (a last row without a
@@ -51,4 +51,4 @@ double GetInFValue(const QString& text, double fallback);
 QString LevellingRouteText(const plane_engine::SharedAdjustmentData& data, const QStringList& names,
                            const std::function<int(const QString&)>& numberOf = {});
 
-} // namespace plane_approx
+} // namespace plane_engine::checks
