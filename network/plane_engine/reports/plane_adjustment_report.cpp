@@ -69,7 +69,7 @@ void stabilityTitle(ReportDocument& document, ReportLanguage lang)
 // ---- The tables of measured angles and azimuths ----------------------------
 // Four tables of one shape: a number, the points of the observation, the
 // measured value, the arc-to-chord correction (the corrected tables only),
-// the residual and the adjusted value. Each is laid out by a spec of its
+// the residual and the adjusted value. Each is laid out by a description of its
 // columns.
 
 struct HeaderSpec {
@@ -148,20 +148,20 @@ std::vector<TableCell> headerRow(ReportLanguage lang, const std::vector<HeaderSp
 }
 
 void writeObservationTable(ReportDocument& document, const SharedAdjustmentData& data,
-                           const PlaneReportSettings& settings, const ObservationTableSpec& spec,
+                           const PlaneReportSettings& settings, const ObservationTableSpec& layout,
                            const ObservationLists& lists)
 {
     const ReportLanguage lang = settings.language();
-    RtfTable table(spec.corrected ? lightTableStyle() : ruledTableStyle(), spec.indent, spec.width);
-    table.addHeaderRow(headerRow(lang, spec.top));
-    table.addHeaderRow(headerRow(lang, spec.bottom));
+    RtfTable table(layout.corrected ? lightTableStyle() : ruledTableStyle(), layout.indent, layout.width);
+    table.addHeaderRow(headerRow(lang, layout.top));
+    table.addHeaderRow(headerRow(lang, layout.bottom));
     std::vector<TableCell> cells;
-    for (const HeaderSpec& h : spec.bottom)
+    for (const HeaderSpec& h : layout.bottom)
         cells.push_back(dataCell(h.width));
     table.setDataCells(cells);
-    const int decimals = spec.decimals < 0 ? data.AngleDecimals : spec.decimals;
-    const int correctionDecimals = spec.correctionDecimals < 0 ? data.AngleDecimals : spec.correctionDecimals;
-    const bool correctionShown = spec.corrected && gridCorrectionShown(data, settings);
+    const int decimals = layout.decimals < 0 ? data.AngleDecimals : layout.decimals;
+    const int correctionDecimals = layout.correctionDecimals < 0 ? data.AngleDecimals : layout.correctionDecimals;
+    const bool correctionShown = layout.corrected && gridCorrectionShown(data, settings);
     for (int i = 1; i <= lists.count; ++i) {
         QStringList row = {QString::number(i)};
         for (const IntList* points : lists.points) {
@@ -169,9 +169,9 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
             row << rtfEscape(lists.nameWidth > 0 ? padCut(n, lists.nameWidth, lists.nameWidth) : n);
         }
         row << MeasuredAngleText(itemAt(lists.degrees, i), itemAt(lists.minutes, i), itemAt(lists.seconds, i),
-                                 spec.degreeWidth, decimals, spec.secondsWidth);
-        if (spec.corrected)
-            row << (correctionShown ? F(itemAt(lists.reduction, i), spec.correctionWidth, correctionDecimals)
+                                 layout.degreeWidth, decimals, layout.secondsWidth);
+        if (layout.corrected)
+            row << (correctionShown ? F(itemAt(lists.reduction, i), layout.correctionWidth, correctionDecimals)
                                     : u"  ---  "_s);
         row << itemAt(lists.residuals, i) << itemAt(lists.adjusted, i);
         table.addRow(row);
@@ -180,24 +180,24 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
 }
 
 void writeAngleTable(ReportDocument& document, const SharedAdjustmentData& data, const PlaneReportSettings& settings,
-                     const ObservationTableSpec& spec)
+                     const ObservationTableSpec& layout)
 {
     const ReportLanguage lang = settings.language();
     document.Add(uR"x(\pard\plain\wpparflg64\plain\fs24\b\ul\par)x"_s);
     heading(document, lang, text::AngleTableHeading);
     document.Add(tableSpacerLine());
-    writeObservationTable(document, data, settings, spec,
+    writeObservationTable(document, data, settings, layout,
                           {data.AngleCount, {&data.AngleLeft, &data.AngleMiddle, &data.AngleRight}, 16, data.AngleDeg,
                            data.AngleMin, data.AngleSec, data.AngleReduction, data.AngleResidualText,
                            data.AngleAdjustedText});
 }
 
 void writeAzimuthTable(ReportDocument& document, const SharedAdjustmentData& data,
-                       const PlaneReportSettings& settings, const ObservationTableSpec& spec)
+                       const PlaneReportSettings& settings, const ObservationTableSpec& layout)
 {
     heading(document, settings.language(), text::AzimuthTableHeading);
     document.Add(uR"x(\pard\plain\plain\fs24\b\ul\par)x"_s);
-    writeObservationTable(document, data, settings, spec,
+    writeObservationTable(document, data, settings, layout,
                           {data.AzimuthCount, {&data.AzimuthFrom, &data.AzimuthTo}, 0, data.AzimuthDeg,
                            data.AzimuthMin, data.AzimuthSec, data.AzimuthReduction, data.AzimuthResidualText,
                            data.AzimuthAdjustedText});
