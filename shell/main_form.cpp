@@ -20,7 +20,7 @@
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
-#include "platform/core/ini_file.h"
+#include "platform/core/settings.h"
 #include "platform/core/numtext.h"
 
 #include <QCloseEvent>
@@ -41,15 +41,12 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
-#include <climits>
 
 TMainForm* MainForm = nullptr;
 
 namespace {
 
 const QString kCaption = QStringLiteral("BRELKO");
-const QString kSection = QString::fromLatin1(shell::kSettingsSection);
-constexpr int kNoValue = INT_MIN;
 
 struct PageFrameInfo {
     int page;
@@ -130,6 +127,7 @@ TMainForm::~TMainForm()
     shell::setFrameArea(nullptr);
     shell::setCurrentPageSource({});
     platform::StatusSink::install(previousSink_);
+    platform::useSettingsFile(previousSettingsFile_);
     // The frames go with the window; so do the pointers to them.
     FrameFile = nullptr;
     EditorFrameMain = nullptr;
@@ -188,15 +186,17 @@ void TMainForm::MainFormCreate()
 {
     RedirectedSaveCount = 0;
     loading(2);
-    SettingsFilePath = options_.settingsFile.isEmpty() ? platform::settingsFilePath() : options_.settingsFile;
-    const platform::IniFile ini(SettingsFilePath);
+    // Every reader and writer of brelko.ini uses the file the window starts with.
+    previousSettingsFile_ = platform::useSettingsFile(options_.settingsFile.isEmpty() ? platform::settingsFilePath()
+                                                                                      : options_.settingsFile);
+    const platform::Settings settings;
 
     loading(4);
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    const auto g = shell::startWindowGeometry(shell::readIniInteger(ini, QStringLiteral("Width"), 1270),
-                                              shell::readIniInteger(ini, QStringLiteral("Height"), 750),
-                                              ScreenScaleFactor, available.width(), available.height());
+    const auto g = shell::startWindowGeometry(settings.integer(platform::settings::Width),
+                                              settings.integer(platform::settings::Height), ScreenScaleFactor,
+                                              available.width(), available.height());
     resize(g.width, g.height);
     QPoint position = available.center() - QPoint(g.width / 2, g.height / 2);
     if (g.left)
@@ -204,15 +204,17 @@ void TMainForm::MainFormCreate()
     if (g.top)
         position.setY(*g.top);
     // The window comes back where it was left when that place is on a screen.
-    const int top = shell::readIniInteger(ini, QStringLiteral("Top"), kNoValue);
-    const int left = shell::readIniInteger(ini, QStringLiteral("Left"), kNoValue);
-    if (top != kNoValue && left != kNoValue && available.contains(QPoint(left + 40, top + 10)))
-        position = QPoint(left, top);
+    if (settings.has(platform::settings::Top) && settings.has(platform::settings::Left)) {
+        const int top = settings.integer(platform::settings::Top);
+        const int left = settings.integer(platform::settings::Left);
+        if (available.contains(QPoint(left + 40, top + 10)))
+            position = QPoint(left, top);
+    }
     move(position);
 
     loading(5);
     loading(6);
-    int page = shell::startPage(shell::readIniInteger(ini, QStringLiteral("sPageControl1"), 1));
+    int page = shell::startPage(settings.integer(platform::settings::ActivePage));
     if (page < 0 || page >= shell::PageCount)
         page = shell::PageEditor;
     {
@@ -220,7 +222,7 @@ void TMainForm::MainFormCreate()
         sPageControl1->setCurrentIndex(page);
     }
     PageOld = page;
-    const QString state = ini.readString(kSection, QStringLiteral("WindowState"));
+    const QString state = settings.text(platform::settings::WindowState);
     if (state == QLatin1String("wsMaximized"))
         setWindowState(windowState() | Qt::WindowMaximized);
     else if (state == QLatin1String("wsNormal"))
@@ -581,18 +583,18 @@ void TMainForm::changeEvent(QEvent* event)
 
 void TMainForm::writeSettings()
 {
-    platform::IniFile ini(SettingsFilePath);
+    platform::Settings settings;
     const bool maximized = isMaximized();
     if (!maximized) {
-        ini.writeInteger(kSection, QStringLiteral("Top"), pos().y());
-        ini.writeInteger(kSection, QStringLiteral("Left"), pos().x());
-        ini.writeInteger(kSection, QStringLiteral("Width"), platform::roundToInt(width() / ScreenScaleFactor));
-        ini.writeInteger(kSection, QStringLiteral("Height"), platform::roundToInt(height() / ScreenScaleFactor));
+        settings.setInteger(platform::settings::Top, pos().y());
+        settings.setInteger(platform::settings::Left, pos().x());
+        settings.setInteger(platform::settings::Width, platform::roundToInt(width() / ScreenScaleFactor));
+        settings.setInteger(platform::settings::Height, platform::roundToInt(height() / ScreenScaleFactor));
     }
-    ini.writeInteger(kSection, QStringLiteral("sPageControl1"), activePage());
-    ini.writeString(kSection, QStringLiteral("WindowState"), maximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
+    settings.setInteger(platform::settings::ActivePage, activePage());
+    settings.setText(platform::settings::WindowState, maximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
     QString error;
-    if (!ini.save(&error))
+    if (!settings.save(&error))
         platform::showError(kCaption, error);
 }
 

@@ -33,7 +33,8 @@ class SkinManager;
 } // namespace platform
 
 struct TMainFormOptions {
-    // brelko.ini; empty: the settings rule of platform/core/app_paths.h.
+    // brelko.ini; empty: the settings rule of platform/core/app_paths.h. The
+    // whole program reads and writes it while the window lives.
     QString settingsFile;
     // The program's arguments without the program (a file to open).
     QStringList arguments;
@@ -238,6 +239,7 @@ private:
     bool shownOnce_ = false;
     bool maximizeOnShow_ = false;
     platform::StatusSink* previousSink_ = nullptr;
+    QString previousSettingsFile_;
     QList<QPointer<QWidget>> styledGrids_; // grids restyled at every skin change
     bool ignoreSkinListChange_ = false;
 };

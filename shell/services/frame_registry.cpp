@@ -3,6 +3,7 @@
 #include "shell/core/shell_rules.h"
 
 #include "platform/core/progress.h"
+#include "platform/core/settings.h"
 
 #include <QFileInfo>
 #include <map>
@@ -37,7 +38,7 @@ TFrameEditors* ActiveEditorFrame = nullptr;
 TFrameDrawing* ActiveDrawingFrame = nullptr;
 
 double ScreenScaleFactor = 1.0;
-QString SettingsFilePath;
+const QString& SettingsFilePath = platform::chosenSettingsFile();
 bool MainWindowShown = false;
 bool CommandLinePending = true;
 QString CompanionExePath;

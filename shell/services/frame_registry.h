@@ -52,7 +52,7 @@ extern TFrameDrawing* ActiveDrawingFrame;
 
 // Program-wide values of the shell.
 extern double ScreenScaleFactor;     // multiplies design sizes at 96 dpi
-extern QString SettingsFilePath;     // brelko.ini
+extern const QString& SettingsFilePath; // brelko.ini: the settings module's file (platform/core/settings.h)
 extern bool MainWindowShown;         // false until the main window's first showing
 extern bool CommandLinePending;      // the file on the command line is still to open
 extern QString CompanionExePath;     // Vostel beside the program

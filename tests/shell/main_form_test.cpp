@@ -11,7 +11,9 @@
 
 #include "common/ui/log.h"
 #include "drawing/ui/frame_drawing.h"
+#include "shell/editor/editor_commands.h"
 #include "shell/editor/frame_editors.h"
+#include "shell/editor/printer_choice.h"
 
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
@@ -148,6 +150,16 @@ TEST_F(ShellTest, StartUpRestoresAndCloseWritesPlacementAndPage)
     EXPECT_EQ(FrameADNET, workFrameOfPage(4));
     EXPECT_EQ(again.pageControl()->count(), 11);
     EXPECT_EQ(again.pageControl()->tabText(3), QStringLiteral("Bình sai mặt bằng"));
+}
+
+TEST_F(ShellTest, ThePrinterAndTheCalculatorUseTheWindowsSettingsFile)
+{
+    writeFile(ini(), "[brelko]\r\nCalculator= /bin/true \r\n");
+    TMainForm w(options());
+    EXPECT_EQ(editor_commands::calculatorProgram(), QStringLiteral("/bin/true"));
+    ASSERT_TRUE(editor_printing::setProgramPrinterName(editor_printing::pdfPrinterName()));
+    EXPECT_EQ(platform::IniFile(ini()).readString(QStringLiteral("brelko"), QStringLiteral("Printer")),
+              editor_printing::pdfPrinterName());
 }
 
 TEST_F(ShellTest, StartUpDefaultsSplashAndForms)
