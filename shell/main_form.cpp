@@ -10,7 +10,14 @@
 #include "shell/core/shell_rules.h"
 #include "shell/editor/frame_editors.h"
 #include "shell/services/companion_handoff.h"
-#include "shell/services/frame_registry.h"
+#include "shell/services/document_commands.h"
+#include "shell/services/file_readers.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/program_values.h"
+#include "shell/services/result_tabs.h"
+#include "shell/services/run_keys.h"
+#include "shell/services/run_status.h"
+#include "shell/services/timer_duties.h"
 #include "shell/services/tab_creators.h"
 #include "shell/services/work_frame.h"
 
@@ -134,11 +141,7 @@ TMainForm::~TMainForm()
     DrawingFrameMain = nullptr;
     for (const PageFrameInfo& info : kPageFrames)
         *info.global = nullptr;
-    EditorFramePlaneNet = EditorFrameLevelNet = EditorFrameCoord = EditorFrameTransform = EditorFrameGNSS = nullptr;
-    DrawingFramePlaneNet = DrawingFrameLevelNet = DrawingFrameCoord = DrawingFrameTransform = nullptr;
-    DrawingFrameProfile = DrawingFrameGNSS = DrawingFrameWebMap = nullptr;
-    ActiveEditorFrame = nullptr;
-    ActiveDrawingFrame = nullptr;
+    shell::forgetResultTabs();
     MainWindowShown = false;
     if (MainForm == this)
         MainForm = nullptr;
@@ -670,7 +673,13 @@ void TMainForm::Hh()
 
 void TMainForm::RunALLExecute()
 {
-    platform::runGuarded(kCaption, [] { shell::runAll(); });
+    platform::runGuarded(kCaption, [] {
+        // Each open page or window runs, in this order (in practice one is open).
+        for (TWorkFrame* frame : {FFrameChangeCoordinate, FrameAPNET, FrameADNET, FrameCoordinate, FrameProfileSection})
+            if (frame && frame->isVisible())
+                frame->Run();
+        shell::runToolWindows();
+    });
 }
 
 namespace {

@@ -85,7 +85,7 @@ public:
     // A file dropped on the window (the first of several), as if dispatched.
     void DropFiles(const QStringList& paths);
 
-    // Progress texts in status panel 3 (see shell/services/frame_registry.h).
+    // Progress texts in status panel 3 (see shell/services/run_status.h).
     void MainformShow(const QString& St1, int64_t Idext, int64_t IdextMax);
     void MainformShow1(const QString& St1);
     // Clears the texts of all panels.

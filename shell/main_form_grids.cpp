@@ -7,7 +7,8 @@
 #include "shell/core/grid_edits.h"
 #include "shell/editor/editor_commands.h"
 #include "shell/editor/frame_editors.h"
-#include "shell/services/frame_registry.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
 
 #include "platform/core/numtext.h"
 #include "platform/grid/ui/grid_find_dialog.h"

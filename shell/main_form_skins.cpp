@@ -5,7 +5,7 @@
 
 #include "form_skin.h"
 
-#include "shell/services/frame_registry.h"
+#include "shell/services/program_values.h"
 
 #include "platform/core/app_paths.h"
 #include "platform/core/settings.h"

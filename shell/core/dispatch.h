@@ -11,7 +11,7 @@
 namespace shell {
 
 // The readers the dispatcher can hand a file to. A page or form registers the
-// readers it offers (see shell/services/frame_registry.h); a reader that is
+// readers it offers (see shell/services/file_readers.h); a reader that is
 // not registered counts as a page or form that does not exist.
 enum class FileReader {
     None,

@@ -1,6 +1,7 @@
 #include "tab_creators.h"
 
-#include "frame_registry.h"
+#include "page_frames.h"
+#include "result_tabs.h"
 
 #include "drawing/ui/frame_drawing.h"
 #include "shell/editor/frame_editors.h"
