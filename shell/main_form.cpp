@@ -55,25 +55,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("BRELKO");
 
-struct PageFrameInfo {
-    int page;
-    TWorkFrame** global;
-    const char* name;
-    const char* documentName;
-    int splashPercent;
-};
-
-const PageFrameInfo kPageFrames[] = {
-    {3, &FrameAPNET, "FrameAPNET", "Binhsai.mb", 15},
-    {4, &FrameADNET, "FrameADNET", "Binhsai.dc", 19},
-    {5, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22},
-    {6, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25},
-    {7, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27},
-    {8, &FrameGPS, "FrameGPS", "", 32},
-    {9, &FGmaps, "FGmaps", "", 34},
-    {10, &FrameWebBrows, "FrameWebBrows", "", 35},
-};
-
 QString editorName(const TFrameEditors* e)
 {
     return e && !e->FileName.isEmpty() ? e->FileName : QStringLiteral("Document.rtf");
@@ -127,8 +108,11 @@ TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
     Timer1->stop();
-    shell::unregisterFileReader(shell::FileReader::Editors_OPenFileName);
-    shell::unregisterFileReader(shell::FileReader::Drawing_OpenFile);
+    for (const shell::PageRow& row : options_.pages)
+        for (const shell::PageReader& reader : row.readers)
+            shell::unregisterFileReader(reader.reader);
+    for (int id : timerDutyIds_)
+        shell::removeTimerDuty(id);
     setDrawingFileNameHandler({});
     shell::unregisterFileReader(shell::FileReader::Log_LoadFromFile);
     shell::setFrameArea(nullptr);
@@ -139,8 +123,9 @@ TMainForm::~TMainForm()
     FrameFile = nullptr;
     EditorFrameMain = nullptr;
     DrawingFrameMain = nullptr;
-    for (const PageFrameInfo& info : kPageFrames)
-        *info.global = nullptr;
+    for (const shell::PageRow& row : options_.pages)
+        if (row.frame)
+            *row.frame = nullptr;
     shell::forgetResultTabs();
     MainWindowShown = false;
     if (MainForm == this)
@@ -260,37 +245,38 @@ void TMainForm::CreatFrame()
         area->addWidget(FrameFile);
         FrameFile->hide();
     }
-    for (const PageFrameInfo& info : kPageFrames) {
-        loading(info.splashPercent);
-        if (*info.global)
-            continue;
-        TWorkFrame* frame = options_.frameFactory ? options_.frameFactory(info.page, frameArea_) : nullptr;
-        if (!frame)
-            frame = new TWorkFrame(QString::fromLatin1(info.name), QString::fromUtf8(info.documentName), frameArea_);
-        frame->setParent(frameArea_);
-        area->addWidget(frame);
-        frame->hide();
-        *info.global = frame;
-        if (info.page == shell::PageGNSS)
-            CreateEditorFrameGNSS();
+    for (const shell::PageRow& row : options_.pages) {
+        if (row.frame) {
+            if (row.splashPercent >= 0)
+                loading(row.splashPercent);
+            if (!*row.frame) {
+                TWorkFrame* frame = row.createFrame ? row.createFrame(frameArea_) : nullptr;
+                if (!frame)
+                    frame = new TWorkFrame(row.frameName, row.documentName, frameArea_);
+                frame->setParent(frameArea_);
+                area->addWidget(frame);
+                frame->hide();
+                *row.frame = frame;
+                if (row.frameCreated)
+                    row.frameCreated();
+            }
+        }
+        plugInPage(row);
     }
     TabFrame(start);
 }
 
+void TMainForm::plugInPage(const shell::PageRow& row)
+{
+    for (const shell::PageReader& reader : row.readers)
+        shell::registerFileReader(reader.reader, reader.read);
+    for (const std::function<void()>& duty : row.timerDuties)
+        timerDutyIds_.push_back(shell::addTimerDuty(duty));
+}
+
 void TMainForm::registerShellReaders()
 {
-    shell::registerFileReader(shell::FileReader::Editors_OPenFileName, [](const QString& path, const QString&) {
-        if (EditorFrameMain)
-            EditorFrameMain->OPenFileName(path);
-    });
     setDrawingFileNameHandler([this](const QString& name) { setCurrentFileName(name); });
-    shell::registerFileReader(shell::FileReader::Drawing_OpenFile, [](const QString& path, const QString&) {
-        CreadFDrawMain();
-        if (DrawingFrameMain) {
-            DrawingFrameMain->CheckFileDrawing();
-            DrawingFrameMain->OpenFile(path);
-        }
-    });
     if (Log) {
         shell::registerFileReader(shell::FileReader::Log_LoadFromFile, [](const QString& path, const QString&) {
             if (!Log)
@@ -608,15 +594,8 @@ bool TMainForm::FormClose()
     // further page; a page whose save failed keeps it open too, after the
     // others have been asked, so that nothing is lost.
     std::vector<std::function<void()>> questions;
-    for (TWorkFrame* frame : {FrameAPNET, FrameADNET, FrameCoordinate, FrameProfileSection, FrameGPS})
-        if (frame)
-            questions.push_back([frame] { frame->CheckFileSaveClose(); });
-    if (DrawingFrameMain)
-        questions.push_back([] { DrawingFrameMain->CheckFileDrawing(); });
-    if (EditorFrameMain)
-        questions.push_back([] { EditorFrameMain->CheckFileSave(); });
-    if (FFrameChangeCoordinate)
-        questions.push_back([] { FFrameChangeCoordinate->CheckFileSaveClose(); });
+    for (const shell::PageRow* row : shell::closeRows(options_.pages))
+        questions.push_back(row->saveQuestion);
     if (Log)
         questions.push_back([] { Log->CheckFileSave(); });
     bool failed = false;
@@ -673,11 +652,12 @@ void TMainForm::Hh()
 
 void TMainForm::RunALLExecute()
 {
-    platform::runGuarded(kCaption, [] {
-        // Each open page or window runs, in this order (in practice one is open).
-        for (TWorkFrame* frame : {FFrameChangeCoordinate, FrameAPNET, FrameADNET, FrameCoordinate, FrameProfileSection})
-            if (frame && frame->isVisible())
-                frame->Run();
+    platform::runGuarded(kCaption, [this] {
+        // Each open page, then each tool window, runs in its order (in
+        // practice one is open).
+        for (const shell::PageRow* row : shell::runKeyRows(options_.pages))
+            if (row->frame && *row->frame && (*row->frame)->isVisible())
+                row->run(**row->frame);
         shell::runToolWindows();
     });
 }

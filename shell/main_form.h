@@ -4,6 +4,8 @@
 // reads its placement from brelko.ini at start and writes it on close, after
 // asking every page to save; a Cancel there keeps the program open.
 
+#include "shell/pages.h"
+
 #include "platform/core/progress.h"
 
 #include <QMainWindow>
@@ -38,9 +40,9 @@ struct TMainFormOptions {
     QString settingsFile;
     // The program's arguments without the program (a file to open).
     QStringList arguments;
-    // Makes the work frame of a page (3 to 10); null or a null result: the
-    // page's empty frame. Pages hand in their frames here as they are built.
-    std::function<TWorkFrame*(int page, QWidget* parent)> frameFactory;
+    // The pages, one row each: their frames, readers, F9 entries, timer
+    // duties, ribbon commands and save questions (shell/pages.h).
+    shell::PageTable pages = shell::programPages();
     // The splash's progress steps; empty: none.
     std::function<void(int percent)> loading;
     // Creates the auto-created dialog forms (the input-error window, ...).
@@ -62,6 +64,9 @@ public:
     QLabel* StatusPanel(int index) const;
     QProgressBar* ProgressBar1 = nullptr;
     QTimer* Timer1 = nullptr;
+
+    // The pages the window was made with.
+    const shell::PageTable& pageTable() const { return options_.pages; }
 
     void setCurrentFileName(const QString& path);
     const QString& currentFileName() const { return FileName; }
@@ -226,6 +231,8 @@ private:
     void loading(int percent);
     void pageChanged(int page);
     void registerShellReaders();
+    // Registers what a page's row offers (readers, timer duties).
+    void plugInPage(const shell::PageRow& row);
     void buildGridServices();
     void buildSkins();
     void clearButtonsToGridForm();
@@ -240,6 +247,7 @@ private:
     bool maximizeOnShow_ = false;
     platform::StatusSink* previousSink_ = nullptr;
     QString previousSettingsFile_;
+    std::vector<int> timerDutyIds_;
     QList<QPointer<QWidget>> styledGrids_; // grids restyled at every skin change
     bool ignoreSkinListChange_ = false;
 };

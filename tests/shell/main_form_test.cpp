@@ -70,9 +70,6 @@ private:
     QStringList* log_;
 };
 
-const char* kNames[11] = {"", "", "", "FrameAPNET", "FrameADNET", "FrameCoordinate", "FFrameChangeCoordinate",
-                          "FrameProfileSection", "FrameGPS", "FGmaps", "FrameWebBrows"};
-
 void writeFile(const QString& path, const QByteArray& bytes = "x\r\n")
 {
     QFile f(path);
@@ -94,10 +91,13 @@ struct ShellTest : ::testing::Test {
         TMainFormOptions o;
         o.settingsFile = ini();
         o.loading = [this](int p) { splash.push_back(p); };
+        // The program's pages, with fake frames on pages 3 to 8.
         if (fakePages)
-            o.frameFactory = [this](int page, QWidget*) -> TWorkFrame* {
-                return page <= 8 ? new FakePage(QString::fromLatin1(kNames[page]), &asked) : nullptr;
-            };
+            for (shell::PageRow& row : o.pages)
+                if (row.frame && row.page <= 8)
+                    row.createFrame = [this, name = row.frameName](QWidget*) -> TWorkFrame* {
+                        return new FakePage(name, &asked);
+                    };
         return o;
     }
 
