@@ -13,6 +13,7 @@
 #include "shell/services/document_commands.h"
 #include "shell/services/file_readers.h"
 #include "shell/services/page_frames.h"
+#include "shell/services/page_tabs.h"
 #include "shell/services/program_values.h"
 #include "shell/services/result_tabs.h"
 #include "shell/services/run_keys.h"
@@ -29,6 +30,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/settings.h"
 #include "platform/core/numtext.h"
+#include "platform/core/run_host.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -84,7 +86,18 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     areaLayout->setContentsMargins(0, 0, 0, 0);
     shell::setFrameArea(frameArea_);
     shell::setCurrentPageSource([this] { return activePage(); });
+    shell::setPageSelector([this](int page) { selectPage(page); });
+    // The window's steps of every run's host: the status bar (its panels and
+    // the run texts over them) and the report and drawing pages. The
+    // questions are the program's dialogs (installed before the window, so
+    // that a failed start-up can still say why); the input-error window
+    // installs itself when it is made.
+    platform::RunHost& host = platform::windowHost();
+    previousSteps_ = host;
     previousSink_ = platform::StatusSink::install(this);
+    host.status = &shell::windowRunStatus();
+    host.report = shell::reportTabOf(shell::PageEditor);
+    host.drawing = shell::drawingTabOf(shell::PageDrawing);
     // Before the frames: their grids are wired to these services as they are made.
     buildGridServices();
 
@@ -113,10 +126,15 @@ TMainForm::~TMainForm()
             shell::unregisterFileReader(reader.reader);
     for (int id : timerDutyIds_)
         shell::removeTimerDuty(id);
-    setDrawingFileNameHandler({});
+    setCurrentFileNameHandler({});
     shell::unregisterFileReader(shell::FileReader::Log_LoadFromFile);
     shell::setFrameArea(nullptr);
     shell::setCurrentPageSource({});
+    shell::setPageSelector({});
+    platform::RunHost& host = platform::windowHost();
+    host.status = previousSteps_.status;
+    host.report = previousSteps_.report;
+    host.drawing = previousSteps_.drawing;
     platform::StatusSink::install(previousSink_);
     platform::useSettingsFile(previousSettingsFile_);
     // The frames go with the window; so do the pointers to them.
@@ -276,7 +294,7 @@ void TMainForm::plugInPage(const shell::PageRow& row)
 
 void TMainForm::registerShellReaders()
 {
-    setDrawingFileNameHandler([this](const QString& name) { setCurrentFileName(name); });
+    setCurrentFileNameHandler([this](const QString& name) { setCurrentFileName(name); });
     if (Log) {
         shell::registerFileReader(shell::FileReader::Log_LoadFromFile, [](const QString& path, const QString&) {
             if (!Log)

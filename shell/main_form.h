@@ -7,6 +7,7 @@
 #include "shell/pages.h"
 
 #include "platform/core/progress.h"
+#include "platform/core/run_host.h"
 
 #include <QMainWindow>
 #include <QKeySequence>
@@ -246,6 +247,7 @@ private:
     bool shownOnce_ = false;
     bool maximizeOnShow_ = false;
     platform::StatusSink* previousSink_ = nullptr;
+    platform::RunHost previousSteps_; // the window host's steps before the window's
     QString previousSettingsFile_;
     std::vector<int> timerDutyIds_;
     QList<QPointer<QWidget>> styledGrids_; // grids restyled at every skin change

@@ -1,4 +1,5 @@
 #include "progress.h"
+#include "run_host.h"
 
 namespace platform {
 namespace {
@@ -11,24 +12,28 @@ public:
 };
 
 SilentSink silentSink;
-StatusSink* installedSink = &silentSink;
 std::chrono::steady_clock::time_point lastPump;
 
 } // namespace
 
-StatusSink& StatusSink::current() { return *installedSink; }
+// The installed sink is the window host's panels step.
+StatusSink& StatusSink::current()
+{
+    StatusSink* installed = windowHost().panels;
+    return installed ? *installed : silentSink;
+}
 
 StatusSink* StatusSink::install(StatusSink* sink)
 {
-    StatusSink* previous = installedSink;
-    installedSink = sink ? sink : &silentSink;
-    return previous;
+    StatusSink* previous = windowHost().panels;
+    windowHost().panels = sink == &silentSink ? nullptr : sink;
+    return previous ? previous : &silentSink;
 }
 
 void pumpEventsNow()
 {
     lastPump = std::chrono::steady_clock::now();
-    installedSink->processEvents();
+    StatusSink::current().processEvents();
 }
 
 void pumpEvents(int intervalMs)
