@@ -46,7 +46,10 @@ void TMainForm::buildSkins()
     QAction* change = PopupMenuSkin->addAction(QStringLiteral("Thay đổi giao diện"));
     Externalskins1 = PopupMenuSkin->addMenu(QStringLiteral("Chọn nhanh giao diện"));
     Externalskins1->setObjectName(QStringLiteral("Externalskins1"));
-    FormSkin = new TFormSkin(this);
+    FormSkin = new TFormSkin(sSkinManager1, sPageControl1, this);
+    connect(FormSkin, &TFormSkin::skinsFolderChanged, this, &TMainForm::GenerateSkinsList);
+    connect(FormSkin, &TFormSkin::skinChosen, this, &TMainForm::SetStyleGrids);
+    connect(FormSkin, &TFormSkin::shiftChanged, this, &TMainForm::WriteSkinSettings);
     connect(change, &QAction::triggered, this, [this] {
         FormSkin->SkinsDirectoryEdit->setText(sSkinManager1->skinsDirectory());
         FormSkin->show();

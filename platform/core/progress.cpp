@@ -1,34 +1,9 @@
 #include "progress.h"
-#include "run_host.h"
 
 namespace platform {
 namespace {
-
-class SilentSink : public StatusSink {
-public:
-    void setPanelText(int, const QString&) override {}
-    void setProgress(int, int) override {}
-    void processEvents() override {}
-};
-
-SilentSink silentSink;
 std::chrono::steady_clock::time_point lastPump;
-
 } // namespace
-
-// The installed sink is the window host's panels step.
-StatusSink& StatusSink::current()
-{
-    StatusSink* installed = windowHost().panels;
-    return installed ? *installed : silentSink;
-}
-
-StatusSink* StatusSink::install(StatusSink* sink)
-{
-    StatusSink* previous = windowHost().panels;
-    windowHost().panels = sink == &silentSink ? nullptr : sink;
-    return previous ? previous : &silentSink;
-}
 
 void pumpEventsNow()
 {

@@ -1,6 +1,57 @@
 #include "run_host.h"
 
 namespace platform {
+namespace {
+
+// What an unset question or status step does: nothing, and default answers.
+class SilentDialogs : public Dialogs {
+public:
+    DialogAnswer ask(const QString&, const QString&, DialogButtons buttons, DialogIcon) override
+    {
+        return defaultAnswer(buttons);
+    }
+};
+
+class SilentSink : public StatusSink {
+public:
+    void setPanelText(int, const QString&) override {}
+    void setProgress(int, int) override {}
+    void processEvents() override {}
+};
+
+SilentDialogs silentDialogs;
+SilentSink silentSink;
+
+} // namespace
+
+// The program-wide accessors are views of the window host's steps; they live
+// here so that neither dialogs.h nor progress.h needs the host.
+
+Dialogs& Dialogs::current()
+{
+    Dialogs* installed = windowHost().questions;
+    return installed ? *installed : silentDialogs;
+}
+
+Dialogs* Dialogs::install(Dialogs* dialogs)
+{
+    Dialogs* previous = windowHost().questions;
+    windowHost().questions = dialogs == &silentDialogs ? nullptr : dialogs;
+    return previous ? previous : &silentDialogs;
+}
+
+StatusSink& StatusSink::current()
+{
+    StatusSink* installed = windowHost().panels;
+    return installed ? *installed : silentSink;
+}
+
+StatusSink* StatusSink::install(StatusSink* sink)
+{
+    StatusSink* previous = windowHost().panels;
+    windowHost().panels = sink == &silentSink ? nullptr : sink;
+    return previous ? previous : &silentSink;
+}
 
 DialogAnswer RunHost::ask(const QString& caption, const QString& text, DialogButtons buttons, DialogIcon icon) const
 {

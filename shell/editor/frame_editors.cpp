@@ -582,7 +582,7 @@ void TFrameEditors::Redo()
 void TFrameEditors::FindE()
 {
     if (!findDialog_)
-        findDialog_ = new TFindReplaceDialog(this);
+        findDialog_ = new TFindReplaceDialog(this, this);
     findDialog_->showFor(false);
 }
 
@@ -591,7 +591,7 @@ void TFrameEditors::ReplaceE()
     if (readOnly_)
         return;
     if (!findDialog_)
-        findDialog_ = new TFindReplaceDialog(this);
+        findDialog_ = new TFindReplaceDialog(this, this);
     findDialog_->showFor(true);
 }
 
