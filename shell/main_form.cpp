@@ -29,6 +29,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/settings.h"
+#include "platform/core/ui/file_drops.h"
 #include "platform/core/numtext.h"
 #include "platform/core/run_host.h"
 
@@ -40,7 +41,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -164,7 +164,7 @@ void TMainForm::FormCreate()
     ScreenScaleFactor = shell::snapScaleFactor(screen ? screen->logicalDotsPerInch() / 96.0 : 1.0);
     sPageControl1->setTabText(0, QString(10, QLatin1Char(' ')));
     MainFormCreate();
-    setAcceptDrops(true);
+    platform::acceptFileDrops(this, [this](const QStringList& paths) { DropFiles(paths); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -511,23 +511,6 @@ void TMainForm::DropFiles(const QStringList& paths)
         name = stripQuotes(name);
     if (QFileInfo(name).isFile())
         DispatchFile(name);
-}
-
-void TMainForm::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void TMainForm::dropEvent(QDropEvent* event)
-{
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    event->acceptProposedAction();
-    // Readers may ask questions; let the drag end first.
-    QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)

@@ -27,6 +27,7 @@ class QAction;
 class QMenu;
 class TFormCalculate;
 class TFormSkin;
+class TFrameEditors;
 namespace platform {
 class GridView;
 class GridFindDialog;
@@ -215,8 +216,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     // Long hints of the window's controls are shown in lines of 200 pixels.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -237,7 +236,21 @@ private:
     void buildGridServices();
     void buildSkins();
     void clearButtonsToGridForm();
+    // The edit commands as the grid `g` allows them.
+    void gridCommandsOn(platform::GridView* g);
     void renumber(platform::GridView* g, bool afterInsert);
+    // Rows or columns inserted at the current cell (offset 0) or after it (1).
+    void insertRows(int offset);
+    void insertColumns(int offset);
+    // What the pages' grid hooks are told after an edit.
+    void columnsChanged(platform::GridView* g);
+    void rowsChanged(platform::GridView* g, int top, int bottom);
+    // `edit` on the current grid, then the hooks told of the selection's rows.
+    void changeSelection(void (*edit)(platform::GridView& grid));
+    void showUndoState();
+    // The shared edit actions: the report in front takes them, else the grid.
+    void editorElseGrid(bool (*onEditor)(TFrameEditors*), void (TMainForm::*onGrid)());
+    void showGridFind(platform::GridFindDialog* dialog);
     bool editorInFront() const;
 
     std::unique_ptr<Ui::TMainForm> ui_;

@@ -41,39 +41,49 @@ PageRow workPage(int page, TWorkFrame** global, const char* name, const char* do
     return row;
 }
 
-PageRow reportPage()
+// The report or the drawing page: the shell makes its frame itself; the row
+// holds the page's reader and its save question.
+PageRow shellPage(int page, FileReader reader, FileReaderFn read, int closeOrder, std::function<void()> saveQuestion)
 {
     PageRow row;
-    row.page = PageEditor;
-    row.readers = {{FileReader::Editors_OPenFileName, [](const QString& path, const QString&) {
-                        if (EditorFrameMain)
-                            EditorFrameMain->OPenFileName(path);
-                    }}};
-    row.closeOrder = 7;
-    row.saveQuestion = [] {
-        if (EditorFrameMain)
-            EditorFrameMain->CheckFileSave();
-    };
+    row.page = page;
+    row.readers = {{reader, std::move(read)}};
+    row.closeOrder = closeOrder;
+    row.saveQuestion = std::move(saveQuestion);
     return row;
+}
+
+PageRow reportPage()
+{
+    return shellPage(
+        PageEditor, FileReader::Editors_OPenFileName,
+        [](const QString& path, const QString&) {
+            if (EditorFrameMain)
+                EditorFrameMain->OPenFileName(path);
+        },
+        7,
+        [] {
+            if (EditorFrameMain)
+                EditorFrameMain->CheckFileSave();
+        });
 }
 
 PageRow drawingPage()
 {
-    PageRow row;
-    row.page = PageDrawing;
-    row.readers = {{FileReader::Drawing_OpenFile, [](const QString& path, const QString&) {
-                        CreadFDrawMain();
-                        if (DrawingFrameMain) {
-                            DrawingFrameMain->CheckFileDrawing();
-                            DrawingFrameMain->OpenFile(path);
-                        }
-                    }}};
-    row.closeOrder = 6;
-    row.saveQuestion = [] {
-        if (DrawingFrameMain)
-            DrawingFrameMain->CheckFileDrawing();
-    };
-    return row;
+    return shellPage(
+        PageDrawing, FileReader::Drawing_OpenFile,
+        [](const QString& path, const QString&) {
+            CreadFDrawMain();
+            if (DrawingFrameMain) {
+                DrawingFrameMain->CheckFileDrawing();
+                DrawingFrameMain->OpenFile(path);
+            }
+        },
+        6,
+        [] {
+            if (DrawingFrameMain)
+                DrawingFrameMain->CheckFileDrawing();
+        });
 }
 
 template <typename Order>

@@ -1,5 +1,7 @@
 #include "run_host.h"
 
+#include <type_traits>
+
 namespace platform {
 namespace {
 
@@ -22,36 +24,35 @@ public:
 SilentDialogs silentDialogs;
 SilentSink silentSink;
 
+// A window host step as a program-wide accessor sees it: the silent stand-in
+// while the step is unset.
+template <typename Step>
+Step& stepOrSilent(Step* step, std::type_identity_t<Step>& silent)
+{
+    return step ? *step : silent;
+}
+
+// Sets the step (the silent stand-in unsets it); returns the one it replaces.
+template <typename Step>
+Step* replaceStep(Step*& step, std::type_identity_t<Step>* with, std::type_identity_t<Step>& silent)
+{
+    Step* previous = step;
+    step = with == &silent ? nullptr : with;
+    return previous ? previous : &silent;
+}
+
 } // namespace
 
 // The program-wide accessors are views of the window host's steps; they live
 // here so that neither dialogs.h nor progress.h needs the host.
 
-Dialogs& Dialogs::current()
-{
-    Dialogs* installed = windowHost().questions;
-    return installed ? *installed : silentDialogs;
-}
+Dialogs& Dialogs::current() { return stepOrSilent(windowHost().questions, silentDialogs); }
 
-Dialogs* Dialogs::install(Dialogs* dialogs)
-{
-    Dialogs* previous = windowHost().questions;
-    windowHost().questions = dialogs == &silentDialogs ? nullptr : dialogs;
-    return previous ? previous : &silentDialogs;
-}
+Dialogs* Dialogs::install(Dialogs* dialogs) { return replaceStep(windowHost().questions, dialogs, silentDialogs); }
 
-StatusSink& StatusSink::current()
-{
-    StatusSink* installed = windowHost().panels;
-    return installed ? *installed : silentSink;
-}
+StatusSink& StatusSink::current() { return stepOrSilent(windowHost().panels, silentSink); }
 
-StatusSink* StatusSink::install(StatusSink* sink)
-{
-    StatusSink* previous = windowHost().panels;
-    windowHost().panels = sink == &silentSink ? nullptr : sink;
-    return previous ? previous : &silentSink;
-}
+StatusSink* StatusSink::install(StatusSink* sink) { return replaceStep(windowHost().panels, sink, silentSink); }
 
 DialogAnswer RunHost::ask(const QString& caption, const QString& text, DialogButtons buttons, DialogIcon icon) const
 {

@@ -24,20 +24,33 @@ namespace {
 constexpr double kUnitsPerCm = 96.0 / 2.54;
 }
 
-THorizontalRuler::THorizontalRuler(const TRulerSource* source, TPageView* view, QWidget* parent)
-    : QWidget(parent), source_(source), view_(view)
+TRuler::TRuler(Qt::Orientation orientation, const TRulerSource* source, TPageView* view, QWidget* parent)
+    : QWidget(parent), orientation_(orientation), source_(source), view_(view)
 {
-    setObjectName(QStringLiteral("WPRuler1"));
-    setFixedHeight(26);
-    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    const bool horizontal = orientation == Qt::Horizontal;
+    setObjectName(horizontal ? QStringLiteral("WPRuler1") : QStringLiteral("WPVertRuler1"));
+    if (horizontal)
+        setFixedHeight(26);
+    else
+        setFixedWidth(26);
+    QScrollBar* bar = horizontal ? view_->horizontalScrollBar() : view_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
-QSize THorizontalRuler::sizeHint() const { return {400, 26}; }
+QSize TRuler::sizeHint() const { return orientation_ == Qt::Horizontal ? QSize(400, 26) : QSize(26, 400); }
 
-void THorizontalRuler::paintEvent(QPaintEvent*)
+void TRuler::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), back);
+    if (orientation_ == Qt::Horizontal)
+        paintHorizontal(p);
+    else
+        paintVertical(p);
+}
+
+void TRuler::paintHorizontal(QPainter& p)
+{
     const QTextDocument* doc = source_->document();
     const auto setup = platform::rtf::pageSetupOf(doc);
     const double scale = view_->zoom() / 100.0;
@@ -83,20 +96,8 @@ void THorizontalRuler::paintEvent(QPaintEvent*)
     p.drawPolygon(QPolygonF({QPointF(right - 4, height() - 4), QPointF(right + 4, height() - 4), QPointF(right, height() - 9)}));
 }
 
-TVerticalRuler::TVerticalRuler(const TRulerSource* source, TPageView* view, QWidget* parent)
-    : QWidget(parent), source_(source), view_(view)
+void TRuler::paintVertical(QPainter& p)
 {
-    setObjectName(QStringLiteral("WPVertRuler1"));
-    setFixedWidth(26);
-    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
-}
-
-QSize TVerticalRuler::sizeHint() const { return {26, 400}; }
-
-void TVerticalRuler::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), back);
     const QTextDocument* doc = source_->document();
     const auto setup = platform::rtf::pageSetupOf(doc);
     const double scale = view_->zoom() / 100.0;

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class QTextDocument;
 class TPageView;
@@ -40,12 +41,14 @@ public:
     virtual int replaceAll(const QString& text, const QString& with, bool caseSensitive, bool wholeWords) = 0;
 };
 
-// Centimetres along the page, the margins shaded, the caret paragraph's
-// indents marked. Follows the view's zoom and scrolling.
-class THorizontalRuler : public QWidget {
+// A ruler beside the page view: centimetres along the page, the margins
+// shaded; the horizontal one (above the page) also marks the caret
+// paragraph's indents, the vertical one measures the caret's page. Follows
+// the view's zoom and scrolling.
+class TRuler : public QWidget {
     Q_OBJECT
 public:
-    THorizontalRuler(const TRulerSource* source, TPageView* view, QWidget* parent = nullptr);
+    TRuler(Qt::Orientation orientation, const TRulerSource* source, TPageView* view, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QColor back = QColor(240, 240, 240);
     QColor margin = QColor(200, 200, 200);
@@ -54,22 +57,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const TRulerSource* source_;
-    TPageView* view_;
-};
+    void paintHorizontal(QPainter& p);
+    void paintVertical(QPainter& p);
 
-class TVerticalRuler : public QWidget {
-    Q_OBJECT
-public:
-    TVerticalRuler(const TRulerSource* source, TPageView* view, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QColor back = QColor(240, 240, 240);
-    QColor margin = QColor(200, 200, 200);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
+    Qt::Orientation orientation_;
     const TRulerSource* source_;
     TPageView* view_;
 };

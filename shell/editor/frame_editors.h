@@ -259,10 +259,10 @@ private:
     TPageView* view_;
     QWidget* lookBar_;
     QListWidget* thumbnails_;
-    TVerticalRuler* verticalRuler_;
+    TRuler* verticalRuler_;
     QWidget* leftSpacer_;
     QWidget* rightSpacer_;
-    THorizontalRuler* ruler_;
+    TRuler* ruler_;
     TFindReplaceDialog* findDialog_ = nullptr;
     bool readOnly_ = false;
     bool thumbnailsDirty_ = true;

@@ -11,36 +11,45 @@
 #include "platform/cad/ui/cad_view.h"
 #include "platform/core/run_host.h"
 
-#include <functional>
+#include <vector>
 
 namespace shell {
 namespace {
 
+// A page's tab: the creator that makes and shows it, and the global that holds it.
+template <typename Frame>
+struct PageTab {
+    int page;
+    void (*create)();
+    Frame** frame;
+};
+
 class PageReportTab final : public platform::ReportTab {
 public:
-    PageReportTab(std::function<void()> create, TFrameEditors** editor) : create_(std::move(create)), editor_(editor) {}
+    explicit PageReportTab(PageTab<TFrameEditors> tab) : tab_(tab) {}
+    int page() const { return tab_.page; }
 
     void showReport(const QString& path) override
     {
-        create_();
-        TFrameEditors* editor = *editor_;
+        tab_.create();
+        TFrameEditors* editor = *tab_.frame;
         if (editor && editor->OPenFileName(path))
             showCurrentFileName(editor->FileName);
     }
 
 private:
-    std::function<void()> create_;
-    TFrameEditors** editor_;
+    PageTab<TFrameEditors> tab_;
 };
 
 class PageDrawingTab final : public platform::DrawingTab {
 public:
-    PageDrawingTab(std::function<void()> create, TFrameDrawing** drawing) : create_(std::move(create)), drawing_(drawing) {}
+    explicit PageDrawingTab(PageTab<TFrameDrawing> tab) : tab_(tab) {}
+    int page() const { return tab_.page; }
 
     platform::cad::CadDocument* openDrawing(const QString& name) override
     {
-        create_();
-        TFrameDrawing* drawing = *drawing_;
+        tab_.create();
+        TFrameDrawing* drawing = *tab_.frame;
         if (!drawing)
             return nullptr;
         if (!name.isEmpty()) {
@@ -52,7 +61,7 @@ public:
 
     void drawingChanged(bool zoomExtents) override
     {
-        TFrameDrawing* drawing = *drawing_;
+        TFrameDrawing* drawing = *tab_.frame;
         if (!drawing)
             return;
         if (zoomExtents)
@@ -62,57 +71,51 @@ public:
     }
 
 private:
-    std::function<void()> create_;
-    TFrameDrawing** drawing_;
+    PageTab<TFrameDrawing> tab_;
 };
+
+template <typename Tab>
+Tab* tabOfPage(std::vector<Tab>& tabs, int page)
+{
+    for (Tab& tab : tabs)
+        if (tab.page() == page)
+            return &tab;
+    return nullptr;
+}
 
 } // namespace
 
 platform::ReportTab* reportTabOf(int page)
 {
-    static PageReportTab reportPage([] { selectPage(PageEditor); }, &EditorFrameMain);
-    static PageReportTab planeNet(CreadFrameEditorBSMB, &EditorFramePlaneNet);
-    static PageReportTab levelNet(CreadFrameEditorBSDC, &EditorFrameLevelNet);
-    static PageReportTab coordinate(CreadFrameKQTD, &EditorFrameCoord);
-    static PageReportTab transform(CreateFrameKQCTD, &EditorFrameTransform);
-    static PageReportTab gnss(CreateEditorFrameGNSS, &EditorFrameGNSS);
-    switch (page) {
-    case PageEditor: return &reportPage;
-    case PagePlaneNet: return &planeNet;
-    case PageLevelNet: return &levelNet;
-    case PageCoordinate: return &coordinate;
-    case PageTransform: return &transform;
-    case PageGNSS: return &gnss;
-    default: return nullptr;
-    }
+    static std::vector<PageReportTab> tabs{
+        PageReportTab({PageEditor, [] { selectPage(PageEditor); }, &EditorFrameMain}),
+        PageReportTab({PagePlaneNet, CreadFrameEditorBSMB, &EditorFramePlaneNet}),
+        PageReportTab({PageLevelNet, CreadFrameEditorBSDC, &EditorFrameLevelNet}),
+        PageReportTab({PageCoordinate, CreadFrameKQTD, &EditorFrameCoord}),
+        PageReportTab({PageTransform, CreateFrameKQCTD, &EditorFrameTransform}),
+        PageReportTab({PageGNSS, CreateEditorFrameGNSS, &EditorFrameGNSS}),
+    };
+    return tabOfPage(tabs, page);
 }
 
 platform::DrawingTab* drawingTabOf(int page)
 {
-    static PageDrawingTab drawingPage(
-        [] {
-            selectPage(PageDrawing);
-            CreadFDrawMain();
-        },
-        &DrawingFrameMain);
-    static PageDrawingTab planeNet(CreadFrameDrawBSMB, &DrawingFramePlaneNet);
-    static PageDrawingTab levelNet(CreadFrameDrawBSDC, &DrawingFrameLevelNet);
-    static PageDrawingTab coordinate(CreadFrameDrawTD, &DrawingFrameCoord);
-    static PageDrawingTab transform(CreadFrameDrawCTD, &DrawingFrameTransform);
-    static PageDrawingTab profile(CreadFrameDrawTDTN, &DrawingFrameProfile);
-    static PageDrawingTab gnss(CreadFrameDrawGPS, &DrawingFrameGNSS);
-    static PageDrawingTab webMap(CreadFrameDraw, &DrawingFrameWebMap);
-    switch (page) {
-    case PageDrawing: return &drawingPage;
-    case PagePlaneNet: return &planeNet;
-    case PageLevelNet: return &levelNet;
-    case PageCoordinate: return &coordinate;
-    case PageTransform: return &transform;
-    case PageProfile: return &profile;
-    case PageGNSS: return &gnss;
-    case PageGoogleMaps: return &webMap;
-    default: return nullptr;
-    }
+    static std::vector<PageDrawingTab> tabs{
+        PageDrawingTab({PageDrawing,
+                        [] {
+                            selectPage(PageDrawing);
+                            CreadFDrawMain();
+                        },
+                        &DrawingFrameMain}),
+        PageDrawingTab({PagePlaneNet, CreadFrameDrawBSMB, &DrawingFramePlaneNet}),
+        PageDrawingTab({PageLevelNet, CreadFrameDrawBSDC, &DrawingFrameLevelNet}),
+        PageDrawingTab({PageCoordinate, CreadFrameDrawTD, &DrawingFrameCoord}),
+        PageDrawingTab({PageTransform, CreadFrameDrawCTD, &DrawingFrameTransform}),
+        PageDrawingTab({PageProfile, CreadFrameDrawTDTN, &DrawingFrameProfile}),
+        PageDrawingTab({PageGNSS, CreadFrameDrawGPS, &DrawingFrameGNSS}),
+        PageDrawingTab({PageGoogleMaps, CreadFrameDraw, &DrawingFrameWebMap}),
+    };
+    return tabOfPage(tabs, page);
 }
 
 } // namespace shell
