@@ -28,10 +28,10 @@
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
-#include "platform/core/settings.h"
-#include "platform/core/ui/file_drops.h"
 #include "platform/core/numtext.h"
 #include "platform/core/run_host.h"
+#include "platform/core/settings.h"
+#include "platform/core/ui/file_drops.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
