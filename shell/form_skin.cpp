@@ -1,7 +1,5 @@
 #include "form_skin.h"
 
-#include "main_form.h"
-
 #include "platform/skin/ui/skin_manager.h"
 
 #include <QComboBox>
@@ -16,7 +14,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-TFormSkin::TFormSkin(TMainForm* mainForm) : QDialog(mainForm), main_(mainForm)
+TFormSkin::TFormSkin(platform::skin::SkinManager* skins, QTabWidget* pages, QWidget* parent)
+    : QDialog(parent), skins_(skins), pages_(pages)
 {
     setObjectName(QStringLiteral("FormSkin"));
     setWindowTitle(QStringLiteral("Thay đổi giao diện"));
@@ -92,58 +91,56 @@ TFormSkin::TFormSkin(TMainForm* mainForm) : QDialog(mainForm), main_(mainForm)
 void TFormSkin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QRect m = main_->geometry();
-    move(m.left() + m.width() - width() - 5, m.top() + 5);
+    if (parentWidget()) {
+        const QRect m = parentWidget()->geometry();
+        move(m.left() + m.width() - width() - 5, m.top() + 5);
+    }
 }
 
 void TFormSkin::SkinsDirectoryEditChange()
 {
     const QString folder = SkinsDirectoryEdit->text();
-    auto* sm = main_->sSkinManager1;
-    if (!QDir(folder).exists() || QDir(folder) == QDir(sm->skinsDirectory()))
+    if (!QDir(folder).exists() || QDir(folder) == QDir(skins_->skinsDirectory()))
         return;
-    sm->setSkinsDirectory(folder);
-    main_->GenerateSkinsList();
+    skins_->setSkinsDirectory(folder);
+    Q_EMIT skinsFolderChanged();
 }
 
 void TFormSkin::SkinsComboBoxChange()
 {
     const QString name = SkinsComboBox->currentText();
-    if (name != main_->sSkinManager1->skinName() && main_->sSkinManager1->setSkinName(name))
-        main_->SetStyleGrids();
+    if (name != skins_->skinName() && skins_->setSkinName(name))
+        Q_EMIT skinChosen();
 }
 
 void TFormSkin::sTrackBar1Change()
 {
-    auto* sm = main_->sSkinManager1;
-    if (sTrackBar1->value() != sm->hueOffset()) {
+    if (sTrackBar1->value() != skins_->hueOffset()) {
         sLabel6->setText(QString::number(sTrackBar1->value()));
-        sm->setHueOffset(sTrackBar1->value());
-        main_->WriteSkinSettings();
+        skins_->setHueOffset(sTrackBar1->value());
+        Q_EMIT shiftChanged();
     }
 }
 
 void TFormSkin::sTrackBar2Change()
 {
-    auto* sm = main_->sSkinManager1;
-    if (sTrackBar2->value() != sm->saturation()) {
+    if (sTrackBar2->value() != skins_->saturation()) {
         sLabel4->setText(QString::number(sTrackBar2->value()));
-        sm->setSaturation(sTrackBar2->value());
-        main_->WriteSkinSettings();
+        skins_->setSaturation(sTrackBar2->value());
+        Q_EMIT shiftChanged();
     }
 }
 
 void TFormSkin::sSpeedButton2Click()
 {
-    auto* sm = main_->sSkinManager1;
-    sm->setGlowing(!sm->glowing());
-    sSpeedButton2->setText(sm->glowing() ? QStringLiteral("Stop\nglowing") : QStringLiteral("Allow\nglowing"));
+    skins_->setGlowing(!skins_->glowing());
+    sSpeedButton2->setText(skins_->glowing() ? QStringLiteral("Stop\nglowing") : QStringLiteral("Allow\nglowing"));
 }
 
 void TFormSkin::sSpeedButton28Click()
 {
     // The button was pressed (icons off) before this click when it is now released.
-    QTabWidget* tabs = main_->sPageControl1;
+    QTabWidget* tabs = pages_;
     if (!sSpeedButton28->isChecked()) {
         sSpeedButton28->setText(QStringLiteral("Đang bật biểu tượng Menu"));
         for (int i = 1; i < tabs->count(); ++i)

@@ -1,6 +1,8 @@
 #pragma once
 // The skin dialog: the skin folder, the skin list, hue and saturation, the
-// glow switch and the page-tab icon switch.
+// glow switch and the page-tab icon switch. It changes the skin manager and
+// the page tabs it is given and tells its owner through its signals what the
+// owner has to follow (the skin list, the grids' styles, the stored settings).
 
 #include <QDialog>
 
@@ -9,13 +11,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QTabWidget;
 class QToolButton;
-class TMainForm;
+namespace platform::skin {
+class SkinManager;
+}
 
 class TFormSkin : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormSkin(TMainForm* mainForm);
+    // `pages`: the page control whose tab icons the dialog switches; the
+    // dialog shows at the top right of `parent`.
+    TFormSkin(platform::skin::SkinManager* skins, QTabWidget* pages, QWidget* parent);
 
     QLineEdit* SkinsDirectoryEdit = nullptr;
     QPushButton* BtOpen = nullptr;
@@ -34,9 +41,18 @@ public:
     void sSpeedButton2Click();
     void sSpeedButton28Click();
 
+Q_SIGNALS:
+    // The skin folder changed: the skin list is to be built again.
+    void skinsFolderChanged();
+    // Another skin was chosen: the grids follow its colours.
+    void skinChosen();
+    // Hue or saturation changed: the settings are to be written.
+    void shiftChanged();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TMainForm* main_;
+    platform::skin::SkinManager* skins_;
+    QTabWidget* pages_;
 };

@@ -10,7 +10,15 @@
 #include "shell/core/shell_rules.h"
 #include "shell/editor/frame_editors.h"
 #include "shell/services/companion_handoff.h"
-#include "shell/services/frame_registry.h"
+#include "shell/services/document_commands.h"
+#include "shell/services/file_readers.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/page_tabs.h"
+#include "shell/services/program_values.h"
+#include "shell/services/result_tabs.h"
+#include "shell/services/run_keys.h"
+#include "shell/services/run_status.h"
+#include "shell/services/timer_duties.h"
 #include "shell/services/tab_creators.h"
 #include "shell/services/work_frame.h"
 
@@ -20,8 +28,10 @@
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
-#include "platform/core/ini_file.h"
 #include "platform/core/numtext.h"
+#include "platform/core/run_host.h"
+#include "platform/core/settings.h"
+#include "platform/core/ui/file_drops.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -31,7 +41,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -41,34 +50,12 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
-#include <climits>
 
 TMainForm* MainForm = nullptr;
 
 namespace {
 
 const QString kCaption = QStringLiteral("BRELKO");
-const QString kSection = QString::fromLatin1(shell::kSettingsSection);
-constexpr int kNoValue = INT_MIN;
-
-struct PageFrameInfo {
-    int page;
-    TWorkFrame** global;
-    const char* name;
-    const char* documentName;
-    int splashPercent;
-};
-
-const PageFrameInfo kPageFrames[] = {
-    {3, &FrameAPNET, "FrameAPNET", "Binhsai.mb", 15},
-    {4, &FrameADNET, "FrameADNET", "Binhsai.dc", 19},
-    {5, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22},
-    {6, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25},
-    {7, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27},
-    {8, &FrameGPS, "FrameGPS", "", 32},
-    {9, &FGmaps, "FGmaps", "", 34},
-    {10, &FrameWebBrows, "FrameWebBrows", "", 35},
-};
 
 QString editorName(const TFrameEditors* e)
 {
@@ -99,7 +86,18 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     areaLayout->setContentsMargins(0, 0, 0, 0);
     shell::setFrameArea(frameArea_);
     shell::setCurrentPageSource([this] { return activePage(); });
+    shell::setPageSelector([this](int page) { selectPage(page); });
+    // The window's steps of every run's host: the status bar (its panels and
+    // the run texts over them) and the report and drawing pages. The
+    // questions are the program's dialogs (installed before the window, so
+    // that a failed start-up can still say why); the input-error window
+    // installs itself when it is made.
+    platform::RunHost& host = platform::windowHost();
+    previousSteps_ = host;
     previousSink_ = platform::StatusSink::install(this);
+    host.status = &shell::windowRunStatus();
+    host.report = shell::reportTabOf(shell::PageEditor);
+    host.drawing = shell::drawingTabOf(shell::PageDrawing);
     // Before the frames: their grids are wired to these services as they are made.
     buildGridServices();
 
@@ -123,24 +121,30 @@ TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
     Timer1->stop();
-    shell::unregisterFileReader(shell::FileReader::Editors_OPenFileName);
-    shell::unregisterFileReader(shell::FileReader::Drawing_OpenFile);
-    setDrawingFileNameHandler({});
+    for (const shell::PageRow& row : options_.pages)
+        for (const shell::PageReader& reader : row.readers)
+            shell::unregisterFileReader(reader.reader);
+    for (int id : timerDutyIds_)
+        shell::removeTimerDuty(id);
+    setCurrentFileNameHandler({});
     shell::unregisterFileReader(shell::FileReader::Log_LoadFromFile);
     shell::setFrameArea(nullptr);
     shell::setCurrentPageSource({});
+    shell::setPageSelector({});
+    platform::RunHost& host = platform::windowHost();
+    host.status = previousSteps_.status;
+    host.report = previousSteps_.report;
+    host.drawing = previousSteps_.drawing;
     platform::StatusSink::install(previousSink_);
+    platform::useSettingsFile(previousSettingsFile_);
     // The frames go with the window; so do the pointers to them.
     FrameFile = nullptr;
     EditorFrameMain = nullptr;
     DrawingFrameMain = nullptr;
-    for (const PageFrameInfo& info : kPageFrames)
-        *info.global = nullptr;
-    EditorFramePlaneNet = EditorFrameLevelNet = EditorFrameCoord = EditorFrameTransform = EditorFrameGNSS = nullptr;
-    DrawingFramePlaneNet = DrawingFrameLevelNet = DrawingFrameCoord = DrawingFrameTransform = nullptr;
-    DrawingFrameProfile = DrawingFrameGNSS = DrawingFrameWebMap = nullptr;
-    ActiveEditorFrame = nullptr;
-    ActiveDrawingFrame = nullptr;
+    for (const shell::PageRow& row : options_.pages)
+        if (row.frame)
+            *row.frame = nullptr;
+    shell::forgetResultTabs();
     MainWindowShown = false;
     if (MainForm == this)
         MainForm = nullptr;
@@ -160,7 +164,7 @@ void TMainForm::FormCreate()
     ScreenScaleFactor = shell::snapScaleFactor(screen ? screen->logicalDotsPerInch() / 96.0 : 1.0);
     sPageControl1->setTabText(0, QString(10, QLatin1Char(' ')));
     MainFormCreate();
-    setAcceptDrops(true);
+    platform::acceptFileDrops(this, [this](const QStringList& paths) { DropFiles(paths); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -188,15 +192,17 @@ void TMainForm::MainFormCreate()
 {
     RedirectedSaveCount = 0;
     loading(2);
-    SettingsFilePath = options_.settingsFile.isEmpty() ? platform::settingsFilePath() : options_.settingsFile;
-    const platform::IniFile ini(SettingsFilePath);
+    // Every reader and writer of brelko.ini uses the file the window starts with.
+    previousSettingsFile_ = platform::useSettingsFile(options_.settingsFile.isEmpty() ? platform::settingsFilePath()
+                                                                                      : options_.settingsFile);
+    const platform::Settings settings;
 
     loading(4);
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    const auto g = shell::startWindowGeometry(shell::readIniInteger(ini, QStringLiteral("Width"), 1270),
-                                              shell::readIniInteger(ini, QStringLiteral("Height"), 750),
-                                              ScreenScaleFactor, available.width(), available.height());
+    const auto g = shell::startWindowGeometry(settings.integer(platform::settings::Width),
+                                              settings.integer(platform::settings::Height), ScreenScaleFactor,
+                                              available.width(), available.height());
     resize(g.width, g.height);
     QPoint position = available.center() - QPoint(g.width / 2, g.height / 2);
     if (g.left)
@@ -204,15 +210,17 @@ void TMainForm::MainFormCreate()
     if (g.top)
         position.setY(*g.top);
     // The window comes back where it was left when that place is on a screen.
-    const int top = shell::readIniInteger(ini, QStringLiteral("Top"), kNoValue);
-    const int left = shell::readIniInteger(ini, QStringLiteral("Left"), kNoValue);
-    if (top != kNoValue && left != kNoValue && available.contains(QPoint(left + 40, top + 10)))
-        position = QPoint(left, top);
+    if (settings.has(platform::settings::Top) && settings.has(platform::settings::Left)) {
+        const int top = settings.integer(platform::settings::Top);
+        const int left = settings.integer(platform::settings::Left);
+        if (available.contains(QPoint(left + 40, top + 10)))
+            position = QPoint(left, top);
+    }
     move(position);
 
     loading(5);
     loading(6);
-    int page = shell::startPage(shell::readIniInteger(ini, QStringLiteral("sPageControl1"), 1));
+    int page = shell::startPage(settings.integer(platform::settings::ActivePage));
     if (page < 0 || page >= shell::PageCount)
         page = shell::PageEditor;
     {
@@ -220,7 +228,7 @@ void TMainForm::MainFormCreate()
         sPageControl1->setCurrentIndex(page);
     }
     PageOld = page;
-    const QString state = ini.readString(kSection, QStringLiteral("WindowState"));
+    const QString state = settings.text(platform::settings::WindowState);
     if (state == QLatin1String("wsMaximized"))
         setWindowState(windowState() | Qt::WindowMaximized);
     else if (state == QLatin1String("wsNormal"))
@@ -255,37 +263,38 @@ void TMainForm::CreatFrame()
         area->addWidget(FrameFile);
         FrameFile->hide();
     }
-    for (const PageFrameInfo& info : kPageFrames) {
-        loading(info.splashPercent);
-        if (*info.global)
-            continue;
-        TWorkFrame* frame = options_.frameFactory ? options_.frameFactory(info.page, frameArea_) : nullptr;
-        if (!frame)
-            frame = new TWorkFrame(QString::fromLatin1(info.name), QString::fromUtf8(info.documentName), frameArea_);
-        frame->setParent(frameArea_);
-        area->addWidget(frame);
-        frame->hide();
-        *info.global = frame;
-        if (info.page == shell::PageGNSS)
-            CreateEditorFrameGNSS();
+    for (const shell::PageRow& row : options_.pages) {
+        if (row.frame) {
+            if (row.splashPercent >= 0)
+                loading(row.splashPercent);
+            if (!*row.frame) {
+                TWorkFrame* frame = row.createFrame ? row.createFrame(frameArea_) : nullptr;
+                if (!frame)
+                    frame = new TWorkFrame(row.frameName, row.documentName, frameArea_);
+                frame->setParent(frameArea_);
+                area->addWidget(frame);
+                frame->hide();
+                *row.frame = frame;
+                if (row.frameCreated)
+                    row.frameCreated();
+            }
+        }
+        plugInPage(row);
     }
     TabFrame(start);
 }
 
+void TMainForm::plugInPage(const shell::PageRow& row)
+{
+    for (const shell::PageReader& reader : row.readers)
+        shell::registerFileReader(reader.reader, reader.read);
+    for (const std::function<void()>& duty : row.timerDuties)
+        timerDutyIds_.push_back(shell::addTimerDuty(duty));
+}
+
 void TMainForm::registerShellReaders()
 {
-    shell::registerFileReader(shell::FileReader::Editors_OPenFileName, [](const QString& path, const QString&) {
-        if (EditorFrameMain)
-            EditorFrameMain->OPenFileName(path);
-    });
-    setDrawingFileNameHandler([this](const QString& name) { setCurrentFileName(name); });
-    shell::registerFileReader(shell::FileReader::Drawing_OpenFile, [](const QString& path, const QString&) {
-        CreadFDrawMain();
-        if (DrawingFrameMain) {
-            DrawingFrameMain->CheckFileDrawing();
-            DrawingFrameMain->OpenFile(path);
-        }
-    });
+    setCurrentFileNameHandler([this](const QString& name) { setCurrentFileName(name); });
     if (Log) {
         shell::registerFileReader(shell::FileReader::Log_LoadFromFile, [](const QString& path, const QString&) {
             if (!Log)
@@ -504,23 +513,6 @@ void TMainForm::DropFiles(const QStringList& paths)
         DispatchFile(name);
 }
 
-void TMainForm::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void TMainForm::dropEvent(QDropEvent* event)
-{
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    event->acceptProposedAction();
-    // Readers may ask questions; let the drag end first.
-    QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && !styledGrids_.isEmpty()) {
@@ -581,18 +573,18 @@ void TMainForm::changeEvent(QEvent* event)
 
 void TMainForm::writeSettings()
 {
-    platform::IniFile ini(SettingsFilePath);
+    platform::Settings settings;
     const bool maximized = isMaximized();
     if (!maximized) {
-        ini.writeInteger(kSection, QStringLiteral("Top"), pos().y());
-        ini.writeInteger(kSection, QStringLiteral("Left"), pos().x());
-        ini.writeInteger(kSection, QStringLiteral("Width"), platform::roundToInt(width() / ScreenScaleFactor));
-        ini.writeInteger(kSection, QStringLiteral("Height"), platform::roundToInt(height() / ScreenScaleFactor));
+        settings.setInteger(platform::settings::Top, pos().y());
+        settings.setInteger(platform::settings::Left, pos().x());
+        settings.setInteger(platform::settings::Width, platform::roundToInt(width() / ScreenScaleFactor));
+        settings.setInteger(platform::settings::Height, platform::roundToInt(height() / ScreenScaleFactor));
     }
-    ini.writeInteger(kSection, QStringLiteral("sPageControl1"), activePage());
-    ini.writeString(kSection, QStringLiteral("WindowState"), maximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
+    settings.setInteger(platform::settings::ActivePage, activePage());
+    settings.setText(platform::settings::WindowState, maximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
     QString error;
-    if (!ini.save(&error))
+    if (!settings.save(&error))
         platform::showError(kCaption, error);
 }
 
@@ -603,15 +595,8 @@ bool TMainForm::FormClose()
     // further page; a page whose save failed keeps it open too, after the
     // others have been asked, so that nothing is lost.
     std::vector<std::function<void()>> questions;
-    for (TWorkFrame* frame : {FrameAPNET, FrameADNET, FrameCoordinate, FrameProfileSection, FrameGPS})
-        if (frame)
-            questions.push_back([frame] { frame->CheckFileSaveClose(); });
-    if (DrawingFrameMain)
-        questions.push_back([] { DrawingFrameMain->CheckFileDrawing(); });
-    if (EditorFrameMain)
-        questions.push_back([] { EditorFrameMain->CheckFileSave(); });
-    if (FFrameChangeCoordinate)
-        questions.push_back([] { FFrameChangeCoordinate->CheckFileSaveClose(); });
+    for (const shell::PageRow* row : shell::closeRows(options_.pages))
+        questions.push_back(row->saveQuestion);
     if (Log)
         questions.push_back([] { Log->CheckFileSave(); });
     bool failed = false;
@@ -668,7 +653,14 @@ void TMainForm::Hh()
 
 void TMainForm::RunALLExecute()
 {
-    platform::runGuarded(kCaption, [] { shell::runAll(); });
+    platform::runGuarded(kCaption, [this] {
+        // Each open page, then each tool window, runs in its order (in
+        // practice one is open).
+        for (const shell::PageRow* row : shell::runKeyRows(options_.pages))
+            if (row->frame && *row->frame && (*row->frame)->isVisible())
+                row->run(**row->frame);
+        shell::runToolWindows();
+    });
 }
 
 namespace {

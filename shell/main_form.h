@@ -4,7 +4,10 @@
 // reads its placement from brelko.ini at start and writes it on close, after
 // asking every page to save; a Cancel there keeps the program open.
 
+#include "shell/pages.h"
+
 #include "platform/core/progress.h"
+#include "platform/core/run_host.h"
 
 #include <QMainWindow>
 #include <QKeySequence>
@@ -24,6 +27,7 @@ class QAction;
 class QMenu;
 class TFormCalculate;
 class TFormSkin;
+class TFrameEditors;
 namespace platform {
 class GridView;
 class GridFindDialog;
@@ -33,13 +37,14 @@ class SkinManager;
 } // namespace platform
 
 struct TMainFormOptions {
-    // brelko.ini; empty: the settings rule of platform/core/app_paths.h.
+    // brelko.ini; empty: the settings rule of platform/core/app_paths.h. The
+    // whole program reads and writes it while the window lives.
     QString settingsFile;
     // The program's arguments without the program (a file to open).
     QStringList arguments;
-    // Makes the work frame of a page (3 to 10); null or a null result: the
-    // page's empty frame. Pages hand in their frames here as they are built.
-    std::function<TWorkFrame*(int page, QWidget* parent)> frameFactory;
+    // The pages, one row each: their frames, readers, F9 entries, timer
+    // duties, ribbon commands and save questions (shell/pages.h).
+    shell::PageTable pages = shell::programPages();
     // The splash's progress steps; empty: none.
     std::function<void(int percent)> loading;
     // Creates the auto-created dialog forms (the input-error window, ...).
@@ -61,6 +66,9 @@ public:
     QLabel* StatusPanel(int index) const;
     QProgressBar* ProgressBar1 = nullptr;
     QTimer* Timer1 = nullptr;
+
+    // The pages the window was made with.
+    const shell::PageTable& pageTable() const { return options_.pages; }
 
     void setCurrentFileName(const QString& path);
     const QString& currentFileName() const { return FileName; }
@@ -84,7 +92,7 @@ public:
     // A file dropped on the window (the first of several), as if dispatched.
     void DropFiles(const QStringList& paths);
 
-    // Progress texts in status panel 3 (see shell/services/frame_registry.h).
+    // Progress texts in status panel 3 (see shell/services/run_status.h).
     void MainformShow(const QString& St1, int64_t Idext, int64_t IdextMax);
     void MainformShow1(const QString& St1);
     // Clears the texts of all panels.
@@ -208,8 +216,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     // Long hints of the window's controls are shown in lines of 200 pixels.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -225,10 +231,26 @@ private:
     void loading(int percent);
     void pageChanged(int page);
     void registerShellReaders();
+    // Registers what a page's row offers (readers, timer duties).
+    void plugInPage(const shell::PageRow& row);
     void buildGridServices();
     void buildSkins();
     void clearButtonsToGridForm();
+    // The edit commands as the grid `g` allows them.
+    void gridCommandsOn(platform::GridView* g);
     void renumber(platform::GridView* g, bool afterInsert);
+    // Rows or columns inserted at the current cell (offset 0) or after it (1).
+    void insertRows(int offset);
+    void insertColumns(int offset);
+    // What the pages' grid hooks are told after an edit.
+    void columnsChanged(platform::GridView* g);
+    void rowsChanged(platform::GridView* g, int top, int bottom);
+    // `edit` on the current grid, then the hooks told of the selection's rows.
+    void changeSelection(void (*edit)(platform::GridView& grid));
+    void showUndoState();
+    // The shared edit actions: the report in front takes them, else the grid.
+    void editorElseGrid(bool (*onEditor)(TFrameEditors*), void (TMainForm::*onGrid)());
+    void showGridFind(platform::GridFindDialog* dialog);
     bool editorInFront() const;
 
     std::unique_ptr<Ui::TMainForm> ui_;
@@ -238,6 +260,9 @@ private:
     bool shownOnce_ = false;
     bool maximizeOnShow_ = false;
     platform::StatusSink* previousSink_ = nullptr;
+    platform::RunHost previousSteps_; // the window host's steps before the window's
+    QString previousSettingsFile_;
+    std::vector<int> timerDutyIds_;
     QList<QPointer<QWidget>> styledGrids_; // grids restyled at every skin change
     bool ignoreSkinListChange_ = false;
 };

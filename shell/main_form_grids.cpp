@@ -7,7 +7,8 @@
 #include "shell/core/grid_edits.h"
 #include "shell/editor/editor_commands.h"
 #include "shell/editor/frame_editors.h"
-#include "shell/services/frame_registry.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
 
 #include "platform/core/numtext.h"
 #include "platform/grid/ui/grid_find_dialog.h"
@@ -200,18 +201,15 @@ void TMainForm::WireGrid(GridView* g)
         UpdateCursorPosGrid(g);
         PopupMenuG->popup(g->viewport()->mapToGlobal(pos));
     });
-    g->grid().setUndoListener([g](int c, int r, const QString& t) {
+    // An undo and a redo both give a cell back its text.
+    const auto restored = [g](int c, int r, const QString& t) {
         eachHook([&](const shell::GridEditHooks& h) {
             if (h.cellRestored)
                 h.cellRestored(g, c, r, t);
         });
-    });
-    g->grid().setRedoListener([g](int c, int r, const QString& t) {
-        eachHook([&](const shell::GridEditHooks& h) {
-            if (h.cellRestored)
-                h.cellRestored(g, c, r, t);
-        });
-    });
+    };
+    g->grid().setUndoListener(restored);
+    g->grid().setRedoListener(restored);
     GetGridColorFix(g);
     AddStyledGrid(g);
 }
@@ -243,16 +241,11 @@ void TMainForm::GetGridDi(GridView* g)
     HienBangYTC->setVisible(isGrid(g, "FrameProfileSection", "GridTracdoc"));
     g->setDefaultAlignment(Qt::AlignCenter);
     g->setActiveCellShown(true);
-    UnDoE->setEnabled(g->grid().canUndo());
-    RedoE->setEnabled(g->grid().canRedo());
-    PasteE->setEnabled(true);
-    InsLineT->setVisible(true);
-    InSCT->setVisible(true);
-    clearButtonsToGridForm();
+    gridCommandsOn(g);
     g->setAttribute(Qt::WA_AlwaysShowToolTips, true);
 }
 
-void TMainForm::UpdateCursorPosGrid(GridView* g)
+void TMainForm::gridCommandsOn(GridView* g)
 {
     UnDoE->setEnabled(g->grid().canUndo());
     RedoE->setEnabled(g->grid().canRedo());
@@ -260,6 +253,11 @@ void TMainForm::UpdateCursorPosGrid(GridView* g)
     InsLineT->setVisible(true);
     InSCT->setVisible(true);
     clearButtonsToGridForm();
+}
+
+void TMainForm::UpdateCursorPosGrid(GridView* g)
+{
+    gridCommandsOn(g);
     SetShortCutDefault();
     if (auto* zoom = findChild<QWidget*>(QStringLiteral("sTrackBar3")))
         zoom->hide();
@@ -370,7 +368,7 @@ void TMainForm::renumber(GridView* g, bool afterInsert)
     shell::NumberGridRows(m, 1);
 }
 
-void TMainForm::InsertLineT()
+void TMainForm::insertRows(int offset)
 {
     GridView* g = Grid;
     if (!g)
@@ -378,39 +376,19 @@ void TMainForm::InsertLineT()
     GridModel& m = g->grid();
     const platform::GridRect s = m.selection();
     const int n = m.selectedCellCount() / std::max(1, s.width());
-    const int r = m.row();
+    const int at = m.row() + offset;
     {
         GridModel::UndoGroup step(m);
-        m.insertRows(r, n);
+        m.insertRows(at, n);
     }
     renumber(g, true);
     eachHook([&](const shell::GridEditHooks& h) {
         if (h.rowsInserted)
-            h.rowsInserted(g, r, n);
+            h.rowsInserted(g, at, n);
     });
 }
 
-void TMainForm::InsertLineD()
-{
-    GridView* g = Grid;
-    if (!g)
-        return;
-    GridModel& m = g->grid();
-    const platform::GridRect s = m.selection();
-    const int n = m.selectedCellCount() / std::max(1, s.width());
-    const int r = m.row();
-    {
-        GridModel::UndoGroup step(m);
-        m.insertRows(r + 1, n);
-    }
-    renumber(g, true);
-    eachHook([&](const shell::GridEditHooks& h) {
-        if (h.rowsInserted)
-            h.rowsInserted(g, r + 1, n);
-    });
-}
-
-void TMainForm::InsertColumnT()
+void TMainForm::insertColumns(int offset)
 {
     GridView* g = Grid;
     if (!g)
@@ -418,29 +396,44 @@ void TMainForm::InsertColumnT()
     GridModel& m = g->grid();
     {
         GridModel::UndoGroup step(m);
-        m.insertColumns(m.col(), m.selection().width());
+        m.insertColumns(m.col() + offset, m.selection().width());
     }
+    columnsChanged(g);
+}
+
+void TMainForm::columnsChanged(GridView* g)
+{
     eachHook([&](const shell::GridEditHooks& h) {
         if (h.columnsChanged)
             h.columnsChanged(g);
     });
 }
 
-void TMainForm::InsertColumnP()
+void TMainForm::rowsChanged(GridView* g, int top, int bottom)
+{
+    eachHook([&](const shell::GridEditHooks& h) {
+        if (h.rowsChanged)
+            h.rowsChanged(g, top, bottom);
+    });
+}
+
+void TMainForm::changeSelection(void (*edit)(GridView& grid))
 {
     GridView* g = Grid;
     if (!g)
         return;
-    GridModel& m = g->grid();
-    {
-        GridModel::UndoGroup step(m);
-        m.insertColumns(m.col() + 1, m.selection().width());
-    }
-    eachHook([&](const shell::GridEditHooks& h) {
-        if (h.columnsChanged)
-            h.columnsChanged(g);
-    });
+    const platform::GridRect s = g->grid().selection();
+    edit(*g);
+    rowsChanged(g, s.top, s.bottom);
 }
+
+void TMainForm::InsertLineT() { insertRows(0); }
+
+void TMainForm::InsertLineD() { insertRows(1); }
+
+void TMainForm::InsertColumnT() { insertColumns(0); }
+
+void TMainForm::InsertColumnP() { insertColumns(1); }
 
 void TMainForm::DeleteRow()
 {
@@ -477,36 +470,17 @@ void TMainForm::DeleteColumnG()
         GridModel::UndoGroup step(m);
         m.removeColumns(l, s.right - l + 1);
     }
-    eachHook([&](const shell::GridEditHooks& h) {
-        if (h.columnsChanged)
-            h.columnsChanged(g);
-    });
+    columnsChanged(g);
 }
 
 void TMainForm::DeleteAreaExecute()
 {
-    GridView* g = Grid;
-    if (!g)
-        return;
-    const platform::GridRect s = g->grid().selection();
-    g->clearSelectedCells();
-    eachHook([&](const shell::GridEditHooks& h) {
-        if (h.rowsChanged)
-            h.rowsChanged(g, s.top, s.bottom);
-    });
+    changeSelection([](GridView& g) { g.clearSelectedCells(); });
 }
 
 void TMainForm::CutG()
 {
-    GridView* g = Grid;
-    if (!g)
-        return;
-    const platform::GridRect s = g->grid().selection();
-    g->cutSelection();
-    eachHook([&](const shell::GridEditHooks& h) {
-        if (h.rowsChanged)
-            h.rowsChanged(g, s.top, s.bottom);
-    });
+    changeSelection([](GridView& g) { g.cutSelection(); });
 }
 
 void TMainForm::CopyG()
@@ -596,16 +570,18 @@ void TMainForm::UndoG()
 {
     if (Grid)
         Grid->undo();
-    if (Grid) {
-        UnDoE->setEnabled(Grid->grid().canUndo());
-        RedoE->setEnabled(Grid->grid().canRedo());
-    }
+    showUndoState();
 }
 
 void TMainForm::RedoG()
 {
     if (Grid)
         Grid->redo();
+    showUndoState();
+}
+
+void TMainForm::showUndoState()
+{
     if (Grid) {
         UnDoE->setEnabled(Grid->grid().canUndo());
         RedoE->setEnabled(Grid->grid().canRedo());
@@ -629,90 +605,59 @@ void TMainForm::ChangeColXY()
 
 void TMainForm::C5Click()
 {
-    if (!Grid)
-        return;
-    const platform::GridRect s = Grid->grid().selection();
-    shell::CopyCurrentCellToSelection(Grid->grid());
-    GridView* g = Grid;
-    eachHook([&](const shell::GridEditHooks& h) {
-        if (h.rowsChanged)
-            h.rowsChanged(g, s.top, s.bottom);
-    });
+    changeSelection([](GridView& g) { shell::CopyCurrentCellToSelection(g.grid()); });
 }
 
 void TMainForm::C6Click()
 {
-    if (!Grid)
+    GridView* g = Grid;
+    if (!g)
         return;
-    const int r = Grid->grid().row();
-    if (shell::AscendingFill(Grid->grid()) > 0) {
-        GridView* g = Grid;
-        eachHook([&](const shell::GridEditHooks& h) {
-            if (h.rowsChanged)
-                h.rowsChanged(g, r + 1, g->grid().rowCount() - 1);
-        });
-    }
+    const int r = g->grid().row();
+    if (shell::AscendingFill(g->grid()) > 0)
+        rowsChanged(g, r + 1, g->grid().rowCount() - 1);
 }
 
 void TMainForm::DeleteCellNonumber()
 {
-    if (!Grid)
-        return;
-    const platform::GridRect s = Grid->grid().selection();
-    shell::DeleteCellNonumber(Grid->grid());
-    GridView* g = Grid;
-    eachHook([&](const shell::GridEditHooks& h) {
-        if (h.rowsChanged)
-            h.rowsChanged(g, s.top, s.bottom);
-    });
+    changeSelection([](GridView& g) { shell::DeleteCellNonumber(g.grid()); });
 }
 
 // ---- The shared edit actions: the report in front takes them, else the grid.
 
-void TMainForm::CopyEExecute()
+void TMainForm::editorElseGrid(bool (*onEditor)(TFrameEditors*), void (TMainForm::*onGrid)())
 {
-    if (!editor_commands::CopyE(editorInFront() ? ActiveEditorFrame : nullptr))
-        CopyG();
+    if (!onEditor(editorInFront() ? ActiveEditorFrame : nullptr))
+        (this->*onGrid)();
 }
 
-void TMainForm::CutEExecute()
-{
-    if (!editor_commands::CutE(editorInFront() ? ActiveEditorFrame : nullptr))
-        CutG();
-}
+void TMainForm::CopyEExecute() { editorElseGrid(editor_commands::CopyE, &TMainForm::CopyG); }
 
-void TMainForm::PasteEExecute()
-{
-    if (!editor_commands::PasteE(editorInFront() ? ActiveEditorFrame : nullptr))
-        PasteG();
-}
+void TMainForm::CutEExecute() { editorElseGrid(editor_commands::CutE, &TMainForm::CutG); }
 
-void TMainForm::UnDoEExecute()
-{
-    if (!editor_commands::UnDoE(editorInFront() ? ActiveEditorFrame : nullptr))
-        UndoG();
-}
+void TMainForm::PasteEExecute() { editorElseGrid(editor_commands::PasteE, &TMainForm::PasteG); }
 
-void TMainForm::RedoEExecute()
-{
-    if (!editor_commands::RedoE(editorInFront() ? ActiveEditorFrame : nullptr))
-        RedoG();
-}
+void TMainForm::UnDoEExecute() { editorElseGrid(editor_commands::UnDoE, &TMainForm::UndoG); }
+
+void TMainForm::RedoEExecute() { editorElseGrid(editor_commands::RedoE, &TMainForm::RedoG); }
 
 void TMainForm::FineEExecute()
 {
-    if (editor_commands::FineE(editorInFront() ? ActiveEditorFrame : nullptr) || !Grid)
-        return;
-    GridFindDialog->setGrid(Grid);
-    GridFindDialog->show();
-    GridFindDialog->raise();
+    if (!editor_commands::FineE(editorInFront() ? ActiveEditorFrame : nullptr))
+        showGridFind(GridFindDialog);
 }
 
 void TMainForm::ReplaceEExecute()
 {
-    if (editor_commands::ReplaceE(editorInFront() ? ActiveEditorFrame : nullptr) || !Grid)
+    if (!editor_commands::ReplaceE(editorInFront() ? ActiveEditorFrame : nullptr))
+        showGridFind(GridReplaceDialog);
+}
+
+void TMainForm::showGridFind(platform::GridFindDialog* dialog)
+{
+    if (!Grid)
         return;
-    GridReplaceDialog->setGrid(Grid);
-    GridReplaceDialog->show();
-    GridReplaceDialog->raise();
+    dialog->setGrid(Grid);
+    dialog->show();
+    dialog->raise();
 }

@@ -5,10 +5,10 @@
 
 #include "form_skin.h"
 
-#include "shell/services/frame_registry.h"
+#include "shell/services/program_values.h"
 
 #include "platform/core/app_paths.h"
-#include "platform/core/ini_file.h"
+#include "platform/core/settings.h"
 #include "platform/grid/ui/grid_view.h"
 #include "platform/skin/skin_tables.h"
 #include "platform/skin/ui/skin_manager.h"
@@ -33,9 +33,8 @@ void TMainForm::buildSkins()
 {
     sSkinManager1 = new platform::skin::SkinManager(this);
     sSkinManager1->setObjectName(QStringLiteral("sSkinManager1"));
-    const platform::IniFile ini(SettingsFilePath);
-    const QString section = QStringLiteral("brelko");
-    QString folder = ini.readString(section, QStringLiteral("SkinDirectory"));
+    const platform::Settings settings;
+    QString folder = settings.text(platform::settings::SkinDirectory);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = platform::programFolder() + QStringLiteral("/Skins");
     sSkinManager1->setSkinsDirectory(folder);
@@ -47,7 +46,10 @@ void TMainForm::buildSkins()
     QAction* change = PopupMenuSkin->addAction(QStringLiteral("Thay đổi giao diện"));
     Externalskins1 = PopupMenuSkin->addMenu(QStringLiteral("Chọn nhanh giao diện"));
     Externalskins1->setObjectName(QStringLiteral("Externalskins1"));
-    FormSkin = new TFormSkin(this);
+    FormSkin = new TFormSkin(sSkinManager1, sPageControl1, this);
+    connect(FormSkin, &TFormSkin::skinsFolderChanged, this, &TMainForm::GenerateSkinsList);
+    connect(FormSkin, &TFormSkin::skinChosen, this, &TMainForm::SetStyleGrids);
+    connect(FormSkin, &TFormSkin::shiftChanged, this, &TMainForm::WriteSkinSettings);
     connect(change, &QAction::triggered, this, [this] {
         FormSkin->SkinsDirectoryEdit->setText(sSkinManager1->skinsDirectory());
         FormSkin->show();
@@ -55,12 +57,11 @@ void TMainForm::buildSkins()
     });
     GenerateSkinsList();
 
-    const QString name = ini.readString(section, QStringLiteral("SkinName"), QStringLiteral("BRELKO2019"));
-    sSkinManager1->setActive(ini.readString(section, QStringLiteral("SkinActive"), QStringLiteral("1")) != QLatin1String("0"));
+    const QString name = settings.text(platform::settings::SkinName);
+    sSkinManager1->setActive(settings.text(platform::settings::SkinActive) != QLatin1String("0"));
     if (!sSkinManager1->setSkinName(name))
-        sSkinManager1->setSkinName(QStringLiteral("BRELKO2019"));
-    sSkinManager1->setShift(ini.readInteger(section, QStringLiteral("SkinHue"), 0),
-                            ini.readInteger(section, QStringLiteral("SkinSaturation"), 0));
+        sSkinManager1->setSkinName(QString::fromLatin1(platform::settings::SkinName.fallback));
+    sSkinManager1->setShift(settings.integer(platform::settings::SkinHue), settings.integer(platform::settings::SkinSaturation));
     StyleGrid = GetStyleGrid(sSkinManager1->skinName());
     SetIConBlackAndWhite(sSkinManager1->skinName());
 }
@@ -189,14 +190,13 @@ void TMainForm::sSkinManager1AfterChange(const QString& skinName)
 
 void TMainForm::WriteSkinSettings()
 {
-    platform::IniFile ini(SettingsFilePath);
-    const QString section = QStringLiteral("brelko");
-    ini.writeString(section, QStringLiteral("SkinDirectory"), sSkinManager1->skinsDirectory());
-    ini.writeString(section, QStringLiteral("SkinName"), sSkinManager1->skinName());
-    ini.writeString(section, QStringLiteral("SkinActive"), sSkinManager1->active() ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.writeInteger(section, QStringLiteral("SkinHue"), sSkinManager1->hueOffset());
-    ini.writeInteger(section, QStringLiteral("SkinSaturation"), sSkinManager1->saturation());
+    platform::Settings settings;
+    settings.setText(platform::settings::SkinDirectory, sSkinManager1->skinsDirectory());
+    settings.setText(platform::settings::SkinName, sSkinManager1->skinName());
+    settings.setText(platform::settings::SkinActive, sSkinManager1->active() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings.setInteger(platform::settings::SkinHue, sSkinManager1->hueOffset());
+    settings.setInteger(platform::settings::SkinSaturation, sSkinManager1->saturation());
     QString error;
-    if (!ini.save(&error))
+    if (!settings.save(&error))
         setPanelText(3, error);
 }

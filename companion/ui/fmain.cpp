@@ -9,11 +9,10 @@
 #include "platform/cad/ui/cad_view.h"
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/ui/file_drops.h"
 
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,7 +41,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     VersionCaption = QStringLiteral("V") + QStringLiteral(VOSTEL_VERSION ".0").section(QLatin1Char('.'), 0, 3)
                      + QStringLiteral(" (Ngày 28/06/2021)");
     move(5, 2);
-    setAcceptDrops(true);
+    platform::acceptFileDrops(this, [this](const QStringList& paths) { DropFiles(paths); });
     PageMain->setCurrentIndex(1);
     updateTitle();
 
@@ -112,18 +111,3 @@ void TFMain::keyPressEvent(QKeyEvent* event)
     QMainWindow::keyPressEvent(event);
 }
 
-void TFMain::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void TFMain::dropEvent(QDropEvent* event)
-{
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths << url.toLocalFile();
-    event->acceptProposedAction();
-    QTimer::singleShot(0, this, [this, paths] { DropFiles(paths); });
-}

@@ -1,34 +1,6 @@
 #include "dialogs.h"
-#include "run_host.h"
 
 namespace platform {
-namespace {
-
-class SilentDialogs : public Dialogs {
-public:
-    DialogAnswer ask(const QString&, const QString&, DialogButtons buttons, DialogIcon) override
-    {
-        return defaultAnswer(buttons);
-    }
-};
-
-SilentDialogs silentDialogs;
-
-} // namespace
-
-// The installed dialogs are the window host's question step.
-Dialogs& Dialogs::current()
-{
-    Dialogs* installed = windowHost().questions;
-    return installed ? *installed : silentDialogs;
-}
-
-Dialogs* Dialogs::install(Dialogs* dialogs)
-{
-    Dialogs* previous = windowHost().questions;
-    windowHost().questions = dialogs == &silentDialogs ? nullptr : dialogs;
-    return previous ? previous : &silentDialogs;
-}
 
 DialogAnswer defaultAnswer(DialogButtons buttons)
 {

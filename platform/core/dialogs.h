@@ -23,8 +23,9 @@ public:
     virtual DialogAnswer ask(const QString& caption, const QString& text,
                              DialogButtons buttons, DialogIcon icon) = 0;
 
-    // The installed implementation. Before anything is installed, a silent one
-    // answers every box with its default (OK, No, Cancel).
+    // The installed implementation (the window host's question step,
+    // run_host.h). Before anything is installed, a silent one answers every
+    // box with its default (OK, No, Cancel).
     static Dialogs& current();
     // Installs `dialogs` (not owned) and returns the one it replaces.
     static Dialogs* install(Dialogs* dialogs);

@@ -15,7 +15,8 @@ namespace platform {
 double roundHalfEven(double x, int decimals = 0);
 // Halves away from zero (2.5 -> 3, -2.5 -> -3).
 double roundHalfAway(double x, int decimals = 0);
-// Integer rounding, halves to even, as the Pascal Round of the original.
+// The nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
+// -2.5 -> -2), judged on the binary value of x (unlike roundHalfEven).
 int64_t roundToInt(double x);
 
 // Fixed-point text with `decimals` places (halves to even), right-aligned in a

@@ -2,33 +2,13 @@
 
 namespace platform {
 namespace {
-
-class SilentSink : public StatusSink {
-public:
-    void setPanelText(int, const QString&) override {}
-    void setProgress(int, int) override {}
-    void processEvents() override {}
-};
-
-SilentSink silentSink;
-StatusSink* installedSink = &silentSink;
 std::chrono::steady_clock::time_point lastPump;
-
 } // namespace
-
-StatusSink& StatusSink::current() { return *installedSink; }
-
-StatusSink* StatusSink::install(StatusSink* sink)
-{
-    StatusSink* previous = installedSink;
-    installedSink = sink ? sink : &silentSink;
-    return previous;
-}
 
 void pumpEventsNow()
 {
     lastPump = std::chrono::steady_clock::now();
-    installedSink->processEvents();
+    StatusSink::current().processEvents();
 }
 
 void pumpEvents(int intervalMs)

@@ -19,7 +19,8 @@ public:
     // Runs the pending window events once.
     virtual void processEvents() = 0;
 
-    // The installed sink; a silent one until the main window installs its own.
+    // The installed sink (the window host's panels step, run_host.h); a
+    // silent one until the main window installs its own.
     static StatusSink& current();
     static StatusSink* install(StatusSink* sink);
 };

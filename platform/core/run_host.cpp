@@ -1,6 +1,58 @@
 #include "run_host.h"
 
+#include <type_traits>
+
 namespace platform {
+namespace {
+
+// What an unset question or status step does: nothing, and default answers.
+class SilentDialogs : public Dialogs {
+public:
+    DialogAnswer ask(const QString&, const QString&, DialogButtons buttons, DialogIcon) override
+    {
+        return defaultAnswer(buttons);
+    }
+};
+
+class SilentSink : public StatusSink {
+public:
+    void setPanelText(int, const QString&) override {}
+    void setProgress(int, int) override {}
+    void processEvents() override {}
+};
+
+SilentDialogs silentDialogs;
+SilentSink silentSink;
+
+// A window host step as a program-wide accessor sees it: the silent stand-in
+// while the step is unset.
+template <typename Step>
+Step& stepOrSilent(Step* step, std::type_identity_t<Step>& silent)
+{
+    return step ? *step : silent;
+}
+
+// Sets the step (the silent stand-in unsets it); returns the one it replaces.
+template <typename Step>
+Step* replaceStep(Step*& step, std::type_identity_t<Step>* with, std::type_identity_t<Step>& silent)
+{
+    Step* previous = step;
+    step = with == &silent ? nullptr : with;
+    return previous ? previous : &silent;
+}
+
+} // namespace
+
+// The program-wide accessors are views of the window host's steps; they live
+// here so that neither dialogs.h nor progress.h needs the host.
+
+Dialogs& Dialogs::current() { return stepOrSilent(windowHost().questions, silentDialogs); }
+
+Dialogs* Dialogs::install(Dialogs* dialogs) { return replaceStep(windowHost().questions, dialogs, silentDialogs); }
+
+StatusSink& StatusSink::current() { return stepOrSilent(windowHost().panels, silentSink); }
+
+StatusSink* StatusSink::install(StatusSink* sink) { return replaceStep(windowHost().panels, sink, silentSink); }
 
 DialogAnswer RunHost::ask(const QString& caption, const QString& text, DialogButtons buttons, DialogIcon icon) const
 {

@@ -8,6 +8,7 @@
 //   questions  message boxes and questions (Dialogs)
 //   status     the status-bar texts and progress of a long run, and the
 //              "let pending events run" pump
+//   panels     the status bar itself: any panel's text, the progress bar
 //   stop       the page's stop flag (the run button turned "Dừng")
 //   marks      red marks on the page's grids and boxes
 //   errors     the input-error window ("THÔNG BÁO LỖI", a file at its line)
@@ -32,8 +33,9 @@
 //
 // An unset step is silent: a question gets its default answer (OK, No,
 // Cancel), texts go nowhere, the stop flag is never set, marks and tabs do
-// nothing. The program-wide accessors Dialogs::current() and
-// inputErrorWindow() are views of windowHost()'s steps.
+// nothing. The program-wide accessors Dialogs::current(),
+// StatusSink::current() and inputErrorWindow() are views of windowHost()'s
+// steps.
 
 #include "platform/core/dialogs.h"
 #include "platform/core/progress.h"
@@ -112,6 +114,7 @@ public:
 struct RunHost {
     Dialogs* questions = nullptr;
     RunStatus* status = nullptr;
+    StatusSink* panels = nullptr;
     const StopFlag* stop = nullptr;
     CellMarks* marks = nullptr;
     InputErrorWindow* errors = nullptr;
@@ -141,8 +144,9 @@ struct RunHost {
     void drawingChanged(bool zoomExtents) const;
 };
 
-// The main window's steps (questions, status, the input-error window, and the
-// report and drawing pages); silent until the window, or a test, sets them.
+// The main window's steps (questions, status, panels, the input-error window,
+// and the report and drawing pages); silent until the window, or a test,
+// sets them.
 RunHost& windowHost();
 
 } // namespace platform

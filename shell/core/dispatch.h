@@ -11,7 +11,7 @@
 namespace shell {
 
 // The readers the dispatcher can hand a file to. A page or form registers the
-// readers it offers (see shell/services/frame_registry.h); a reader that is
+// readers it offers (see shell/services/file_readers.h); a reader that is
 // not registered counts as a page or form that does not exist.
 enum class FileReader {
     None,
@@ -98,9 +98,11 @@ int trailingDigit(const QString& upperExt);
 // The routing of one existing file. Pure: it calls nothing but the context.
 DispatchAction routeFile(const QString& path, const DispatchContext& context);
 
-// The command-line parameter reader of the original: skips characters of
-// codes 1 to 32 and pairs of double quotes, reads one parameter (quotes open
-// a part that runs to the next quote) and returns the text after it.
+// Splits one parameter off a whole command line, as a command line typed or
+// written by another program arrives: skips characters of codes 1 to 32 and
+// pairs of double quotes, reads one parameter (quotes open a part that runs
+// to the next quote, so a path with blanks stays whole) and returns the text
+// after it.
 QString NextCommandLineToken(const QString& commandLine, QString* token = nullptr);
 
 // The file named by program arguments (without the program itself): all of

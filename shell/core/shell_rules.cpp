@@ -2,6 +2,7 @@
 
 #include "platform/core/ini_file.h"
 #include "platform/core/numtext.h"
+#include "platform/core/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,12 +24,7 @@ double snapScaleFactor(double r)
 
 int readIniInteger(const platform::IniFile& ini, const QString& key, int fallback)
 {
-    const QString text = ini.readString(QString::fromLatin1(kSettingsSection), key).trimmed();
-    if (text.isEmpty())
-        return fallback;
-    bool ok = false;
-    const int64_t value = platform::parseInt(text, &ok);
-    return ok && value >= INT32_MIN && value <= INT32_MAX ? int(value) : -1;
+    return platform::settingInteger(ini.readString(QString::fromLatin1(kSettingsSection), key), fallback);
 }
 
 WindowGeometry startWindowGeometry(int storedWidth, int storedHeight, double scale,

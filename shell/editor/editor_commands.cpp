@@ -2,10 +2,9 @@
 
 #include "frame_editors.h"
 
-#include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
-#include "platform/core/ini_file.h"
+#include "platform/core/settings.h"
 #include "platform/core/numtext.h"
 #include "platform/core/shell_ops.h"
 #include "platform/rtf/paged_output.h"
@@ -260,8 +259,7 @@ void FontSizeExecute(TFrameEditors* frame, const QString& sizeBoxText)
 
 QString calculatorProgram()
 {
-    platform::IniFile ini(platform::settingsFilePath());
-    return ini.readString(QStringLiteral("brelko"), QStringLiteral("Calculator")).trimmed();
+    return platform::Settings().text(platform::settings::Calculator).trimmed();
 }
 
 bool Calculate(const QString& program)

@@ -1,6 +1,5 @@
 #include "editor_widgets.h"
 
-#include "frame_editors.h"
 #include "page_view.h"
 
 #include "platform/rtf/page_setup.h"
@@ -25,21 +24,34 @@ namespace {
 constexpr double kUnitsPerCm = 96.0 / 2.54;
 }
 
-THorizontalRuler::THorizontalRuler(TFrameEditors* frame, TPageView* view, QWidget* parent)
-    : QWidget(parent), frame_(frame), view_(view)
+TRuler::TRuler(Qt::Orientation orientation, const TRulerSource* source, TPageView* view, QWidget* parent)
+    : QWidget(parent), orientation_(orientation), source_(source), view_(view)
 {
-    setObjectName(QStringLiteral("WPRuler1"));
-    setFixedHeight(26);
-    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    const bool horizontal = orientation == Qt::Horizontal;
+    setObjectName(horizontal ? QStringLiteral("WPRuler1") : QStringLiteral("WPVertRuler1"));
+    if (horizontal)
+        setFixedHeight(26);
+    else
+        setFixedWidth(26);
+    QScrollBar* bar = horizontal ? view_->horizontalScrollBar() : view_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
-QSize THorizontalRuler::sizeHint() const { return {400, 26}; }
+QSize TRuler::sizeHint() const { return orientation_ == Qt::Horizontal ? QSize(400, 26) : QSize(26, 400); }
 
-void THorizontalRuler::paintEvent(QPaintEvent*)
+void TRuler::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), back);
-    const QTextDocument* doc = frame_->document();
+    if (orientation_ == Qt::Horizontal)
+        paintHorizontal(p);
+    else
+        paintVertical(p);
+}
+
+void TRuler::paintHorizontal(QPainter& p)
+{
+    const QTextDocument* doc = source_->document();
     const auto setup = platform::rtf::pageSetupOf(doc);
     const double scale = view_->zoom() / 100.0;
     // the rulers are siblings of the view: map through the screen
@@ -72,7 +84,7 @@ void THorizontalRuler::paintEvent(QPaintEvent*)
     }
     // indents of the caret's paragraph: first line above, left below, right
     QTextCursor c(const_cast<QTextDocument*>(doc));
-    c.setPosition(std::min(frame_->caretPosition(), doc->characterCount() - 1));
+    c.setPosition(std::min(source_->caretPosition(), doc->characterCount() - 1));
     const QTextBlockFormat bf = c.blockFormat();
     const double left = start + bf.leftMargin() * scale;
     const double first = left + bf.textIndent() * scale;
@@ -84,24 +96,12 @@ void THorizontalRuler::paintEvent(QPaintEvent*)
     p.drawPolygon(QPolygonF({QPointF(right - 4, height() - 4), QPointF(right + 4, height() - 4), QPointF(right, height() - 9)}));
 }
 
-TVerticalRuler::TVerticalRuler(TFrameEditors* frame, TPageView* view, QWidget* parent)
-    : QWidget(parent), frame_(frame), view_(view)
+void TRuler::paintVertical(QPainter& p)
 {
-    setObjectName(QStringLiteral("WPVertRuler1"));
-    setFixedWidth(26);
-    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
-}
-
-QSize TVerticalRuler::sizeHint() const { return {26, 400}; }
-
-void TVerticalRuler::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.fillRect(rect(), back);
-    const QTextDocument* doc = frame_->document();
+    const QTextDocument* doc = source_->document();
     const auto setup = platform::rtf::pageSetupOf(doc);
     const double scale = view_->zoom() / 100.0;
-    const int page = frame_->currentPage();
+    const int page = source_->currentPage();
     const double pageTop = (page - 1) * twipsToUnits(setup.paperHeight);
     const QPoint origin = mapFromGlobal(view_->viewport()->mapToGlobal(view_->mapFromScene(QPointF(0, pageTop))));
     const double y0 = origin.y();
@@ -126,7 +126,7 @@ void TVerticalRuler::paintEvent(QPaintEvent*)
     }
 }
 
-TFindReplaceDialog::TFindReplaceDialog(TFrameEditors* frame) : QDialog(frame), frame_(frame)
+TFindReplaceDialog::TFindReplaceDialog(TSearchTarget* target, QWidget* parent) : QDialog(parent), target_(target)
 {
     setObjectName(QStringLiteral("WPSearchReplaceDlg1"));
     setModal(false);
@@ -169,7 +169,7 @@ void TFindReplaceDialog::showFor(bool replace)
     replaceButton_->setVisible(replace);
     replaceAllButton_->setVisible(replace);
     message_->clear();
-    const QString selected = frame_->selectedText();
+    const QString selected = target_->selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
         find_->setText(selected);
     show();
@@ -182,7 +182,7 @@ void TFindReplaceDialog::findNext()
 {
     if (find_->text().isEmpty())
         return;
-    if (frame_->findNext(find_->text(), caseSensitive_->isChecked(), wholeWords_->isChecked()))
+    if (target_->findNext(find_->text(), caseSensitive_->isChecked(), wholeWords_->isChecked()))
         message_->clear();
     else
         message_->setText(QStringLiteral("Không tìm thấy: ") + find_->text());
@@ -190,9 +190,9 @@ void TFindReplaceDialog::findNext()
 
 void TFindReplaceDialog::replaceOne()
 {
-    if (frame_->isReadOnly() || find_->text().isEmpty())
+    if (target_->isReadOnly() || find_->text().isEmpty())
         return;
-    frame_->replaceSelection(find_->text(), replace_->text(), caseSensitive_->isChecked());
+    target_->replaceSelection(find_->text(), replace_->text(), caseSensitive_->isChecked());
     findNext();
 }
 
@@ -200,7 +200,7 @@ void TFindReplaceDialog::replaceAll()
 {
     if (find_->text().isEmpty())
         return;
-    const int n = frame_->replaceAll(find_->text(), replace_->text(), caseSensitive_->isChecked(),
+    const int n = target_->replaceAll(find_->text(), replace_->text(), caseSensitive_->isChecked(),
                                      wholeWords_->isChecked());
     message_->setText(QStringLiteral("Đã thay thế: %1").arg(n));
 }

@@ -81,7 +81,7 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
     document_->setModified(false);
 
     view_ = new TPageView(document_, this);
-    ruler_ = new THorizontalRuler(this, view_, this);
+    ruler_ = new TRuler(Qt::Horizontal, this, view_, this);
 
     lookBar_ = new QWidget(this);
     lookBar_->setObjectName(QStringLiteral("sFrameLookBar1"));
@@ -95,7 +95,7 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
     thumbnails_->setMovement(QListView::Static);
     thumbnails_->setIconSize(QSize(100, 141));
     thumbnails_->setSpacing(4);
-    verticalRuler_ = new TVerticalRuler(this, view_, lookBar_);
+    verticalRuler_ = new TRuler(Qt::Vertical, this, view_, lookBar_);
     auto* look = new QHBoxLayout(lookBar_);
     look->setContentsMargins(0, 0, 0, 0);
     look->setSpacing(0);
@@ -582,7 +582,7 @@ void TFrameEditors::Redo()
 void TFrameEditors::FindE()
 {
     if (!findDialog_)
-        findDialog_ = new TFindReplaceDialog(this);
+        findDialog_ = new TFindReplaceDialog(this, this);
     findDialog_->showFor(false);
 }
 
@@ -591,7 +591,7 @@ void TFrameEditors::ReplaceE()
     if (readOnly_)
         return;
     if (!findDialog_)
-        findDialog_ = new TFindReplaceDialog(this);
+        findDialog_ = new TFindReplaceDialog(this, this);
     findDialog_->showFor(true);
 }
 

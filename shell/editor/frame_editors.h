@@ -10,6 +10,8 @@
 // silent end of the command that asked). Commands that can fail show their
 // message through platform::Dialogs and return false.
 
+#include "shell/editor/editor_widgets.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QList>
@@ -22,10 +24,7 @@ class QPrinter;
 class QTextDocument;
 class QTextTable;
 class QTimer;
-class TFindReplaceDialog;
-class THorizontalRuler;
 class TPageView;
-class TVerticalRuler;
 
 // What the toolbars and the status bar show for the editor, sent after every
 // caret move and attribute change.
@@ -47,7 +46,7 @@ struct TEditorState {
     bool numbering = false;
 };
 
-class TFrameEditors : public QFrame {
+class TFrameEditors : public QFrame, public TRulerSource, public TSearchTarget {
     Q_OBJECT
 public:
     explicit TFrameEditors(QWidget* parent = nullptr);
@@ -82,24 +81,24 @@ public:
     void CheckFileSaveOpen();
     void CheckFileSaveNew();
 
-    QTextDocument* document() const { return document_; }
+    QTextDocument* document() const override { return document_; }
     TPageView* pageView() const { return view_; }
     // The page view, for the shell's focus and font calls (setFont on it sets
     // the writing font of the document).
     QWidget* editor() const;
     bool isModified() const;
     void setModified(bool modified);
-    bool isReadOnly() const { return readOnly_; }
+    bool isReadOnly() const override { return readOnly_; }
     void setReadOnly(bool readOnly);
     // The caret's position in the document.
-    int caretPosition() const;
+    int caretPosition() const override;
     void setCaretPosition(int position, int anchor = -1);
     void selectAll();
-    QString selectedText() const;
+    QString selectedText() const override;
 
     // ---- pages and zoom --------------------------------------------------
     int pageCount() const;
-    int currentPage() const;    // from 1
+    int currentPage() const override; // from 1
     void showPage(int page);    // moves the caret to the page's start
     void Nextpage();
     void Priorpage();
@@ -128,12 +127,12 @@ public:
     // The find-and-replace window; nothing on a read-only document.
     void ReplaceE();
     // Finds `text` from the caret (wrapping once); false when absent.
-    bool findNext(const QString& text, bool caseSensitive = false, bool wholeWords = false);
+    bool findNext(const QString& text, bool caseSensitive = false, bool wholeWords = false) override;
     // Replaces every `text` by `with`; the number replaced (0 when read-only).
     int replaceAll(const QString& text, const QString& with, bool caseSensitive = false,
-                   bool wholeWords = false);
+                   bool wholeWords = false) override;
     // Replaces the selection by `with` when it is `text`; false otherwise.
-    bool replaceSelection(const QString& text, const QString& with, bool caseSensitive = false);
+    bool replaceSelection(const QString& text, const QString& with, bool caseSensitive = false) override;
     TFindReplaceDialog* findDialog() const { return findDialog_; }
 
     // ---- character styles (selection, else the writing attributes) -------
@@ -260,10 +259,10 @@ private:
     TPageView* view_;
     QWidget* lookBar_;
     QListWidget* thumbnails_;
-    TVerticalRuler* verticalRuler_;
+    TRuler* verticalRuler_;
     QWidget* leftSpacer_;
     QWidget* rightSpacer_;
-    THorizontalRuler* ruler_;
+    TRuler* ruler_;
     TFindReplaceDialog* findDialog_ = nullptr;
     bool readOnly_ = false;
     bool thumbnailsDirty_ = true;

@@ -1,7 +1,6 @@
 #include "printer_choice.h"
 
-#include "platform/core/app_paths.h"
-#include "platform/core/ini_file.h"
+#include "platform/core/settings.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -11,20 +10,20 @@ namespace editor_printing {
 namespace {
 bool storeChoice = true;
 bool loaded = false;
+QString loadedFrom; // the settings file the choice was read from
 QString chosen;
-
-const QString kSection = QStringLiteral("brelko");
-const QString kKey = QStringLiteral("Printer");
 
 void load()
 {
-    if (loaded)
+    // The choice is read again when the program's settings file changed.
+    if (loaded && (!storeChoice || loadedFrom == platform::settingsFile()))
         return;
     loaded = true;
     if (!storeChoice)
         return;
-    platform::IniFile ini(platform::settingsFilePath());
-    chosen = ini.readString(kSection, kKey);
+    const platform::Settings settings;
+    loadedFrom = settings.path();
+    chosen = settings.text(platform::settings::Printer);
 }
 } // namespace
 
@@ -68,9 +67,9 @@ bool setProgramPrinterName(const QString& name)
         return false;
     chosen = name;
     if (storeChoice) {
-        platform::IniFile ini(platform::settingsFilePath());
-        ini.writeString(kSection, kKey, name);
-        ini.save();
+        platform::Settings settings;
+        settings.setText(platform::settings::Printer, name);
+        settings.save();
     }
     return true;
 }

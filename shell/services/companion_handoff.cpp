@@ -1,6 +1,7 @@
 #include "companion_handoff.h"
 
-#include "frame_registry.h"
+#include "program_values.h"
+#include "result_tabs.h"
 
 #include "drawing/ui/frame_drawing.h"
 #include "shell/core/shell_rules.h"

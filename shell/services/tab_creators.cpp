@@ -1,6 +1,7 @@
 #include "tab_creators.h"
 
-#include "frame_registry.h"
+#include "page_frames.h"
+#include "result_tabs.h"
 
 #include "drawing/ui/frame_drawing.h"
 #include "shell/editor/frame_editors.h"
@@ -31,7 +32,7 @@ TFrameEditors* newEditor(QWidget* page, const char* name)
     return e;
 }
 
-std::function<void(const QString&)>& drawingFileNameHandler()
+std::function<void(const QString&)>& currentFileNameHandler()
 {
     static std::function<void(const QString&)> handler;
     return handler;
@@ -43,10 +44,7 @@ void wireDrawing(TFrameDrawing* d)
 {
     QObject::connect(d, &TFrameDrawing::statusText, d,
                      [](int panel, const QString& text) { platform::setStatusText(panel, text); });
-    QObject::connect(d, &TFrameDrawing::fileNameChanged, d, [](const QString& name) {
-        if (drawingFileNameHandler())
-            drawingFileNameHandler()(name);
-    });
+    QObject::connect(d, &TFrameDrawing::fileNameChanged, d, [](const QString& name) { showCurrentFileName(name); });
 }
 
 TFrameDrawing* newDrawing(QWidget* page, const char* name)
@@ -240,7 +238,13 @@ void CreateEditorFrameGNSS()
         EditorFrameGNSS = newEditor(FrameGPS->ensureTab(QStringLiteral("Kết quả biên tập")), "EditorFrameGNSS");
 }
 
-void setDrawingFileNameHandler(std::function<void(const QString&)> handler)
+void setCurrentFileNameHandler(std::function<void(const QString&)> handler)
 {
-    drawingFileNameHandler() = std::move(handler);
+    currentFileNameHandler() = std::move(handler);
+}
+
+void showCurrentFileName(const QString& path)
+{
+    if (currentFileNameHandler())
+        currentFileNameHandler()(path);
 }

@@ -24,10 +24,13 @@ TFrameEditors* GetFrameActiveE();
 // web map's drawing on page 9. A drawing found clears `ActiveEditorFrame`.
 TFrameDrawing* GetFrameActiveD();
 
+// Makes a file the main window's current file (its title shows the name): the
+// file a drawing frame opened or saved, or a report a run's host showed. Set
+// by the main window.
+void setCurrentFileNameHandler(std::function<void(const QString&)> handler);
+void showCurrentFileName(const QString& path);
+
 // Drawing tabs.
-// Called with the file a drawing frame opened or saved (the main window shows
-// it in its title).
-void setDrawingFileNameHandler(std::function<void(const QString&)> handler);
 
 void CreadFDrawMain();       // DrawingFrameMain, the drawing page
 void CreadFrameDrawBSMB();   // DrawingFramePlaneNet

@@ -8,7 +8,9 @@
 #include "shell/frame_grid.h"
 #include "shell/grid_hooks.h"
 #include "shell/main_form.h"
-#include "shell/services/frame_registry.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/program_values.h"
+#include "shell/services/result_tabs.h"
 
 #include "platform/core/dialogs.h"
 #include "platform/grid/ui/grid_find_dialog.h"

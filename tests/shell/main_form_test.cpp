@@ -6,12 +6,21 @@
 #include "shell/form_wait.h"
 #include "shell/main_form.h"
 #include "shell/services/companion_handoff.h"
-#include "shell/services/frame_registry.h"
+#include "shell/services/document_commands.h"
+#include "shell/services/file_readers.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/program_values.h"
+#include "shell/services/result_tabs.h"
+#include "shell/services/run_keys.h"
+#include "shell/services/run_status.h"
+#include "shell/services/timer_duties.h"
 #include "shell/services/tab_creators.h"
 
 #include "common/ui/log.h"
 #include "drawing/ui/frame_drawing.h"
+#include "shell/editor/editor_commands.h"
 #include "shell/editor/frame_editors.h"
+#include "shell/editor/printer_choice.h"
 
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
@@ -61,9 +70,6 @@ private:
     QStringList* log_;
 };
 
-const char* kNames[11] = {"", "", "", "FrameAPNET", "FrameADNET", "FrameCoordinate", "FFrameChangeCoordinate",
-                          "FrameProfileSection", "FrameGPS", "FGmaps", "FrameWebBrows"};
-
 void writeFile(const QString& path, const QByteArray& bytes = "x\r\n")
 {
     QFile f(path);
@@ -85,10 +91,13 @@ struct ShellTest : ::testing::Test {
         TMainFormOptions o;
         o.settingsFile = ini();
         o.loading = [this](int p) { splash.push_back(p); };
+        // The program's pages, with fake frames on pages 3 to 8.
         if (fakePages)
-            o.frameFactory = [this](int page, QWidget*) -> TWorkFrame* {
-                return page <= 8 ? new FakePage(QString::fromLatin1(kNames[page]), &asked) : nullptr;
-            };
+            for (shell::PageRow& row : o.pages)
+                if (row.frame && row.page <= 8)
+                    row.createFrame = [this, name = row.frameName](QWidget*) -> TWorkFrame* {
+                        return new FakePage(name, &asked);
+                    };
         return o;
     }
 
@@ -148,6 +157,16 @@ TEST_F(ShellTest, StartUpRestoresAndCloseWritesPlacementAndPage)
     EXPECT_EQ(FrameADNET, workFrameOfPage(4));
     EXPECT_EQ(again.pageControl()->count(), 11);
     EXPECT_EQ(again.pageControl()->tabText(3), QStringLiteral("Bình sai mặt bằng"));
+}
+
+TEST_F(ShellTest, ThePrinterAndTheCalculatorUseTheWindowsSettingsFile)
+{
+    writeFile(ini(), "[brelko]\r\nCalculator= /bin/true \r\n");
+    TMainForm w(options());
+    EXPECT_EQ(editor_commands::calculatorProgram(), QStringLiteral("/bin/true"));
+    ASSERT_TRUE(editor_printing::setProgramPrinterName(editor_printing::pdfPrinterName()));
+    EXPECT_EQ(platform::IniFile(ini()).readString(QStringLiteral("brelko"), QStringLiteral("Printer")),
+              editor_printing::pdfPrinterName());
 }
 
 TEST_F(ShellTest, StartUpDefaultsSplashAndForms)

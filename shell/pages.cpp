@@ -1,0 +1,163 @@
+#include "pages.h"
+
+#include "shell/editor/frame_editors.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/tab_creators.h"
+#include "shell/services/work_frame.h"
+
+#include "drawing/ui/frame_drawing.h"
+
+#include "platform/core/errors.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <algorithm>
+
+namespace shell {
+namespace {
+
+const QString kCaption = QStringLiteral("BRELKO");
+
+// A work page: its frame under `global`, asked to save on close by its own
+// question, and run by F9 through the frame's run.
+PageRow workPage(int page, TWorkFrame** global, const char* name, const char* documentName, int splashPercent,
+                 int runOrder, int closeOrder)
+{
+    PageRow row;
+    row.page = page;
+    row.frame = global;
+    row.frameName = QString::fromLatin1(name);
+    row.documentName = QString::fromUtf8(documentName);
+    row.splashPercent = splashPercent;
+    row.runOrder = runOrder;
+    if (runOrder > 0)
+        row.run = [](TWorkFrame& frame) { frame.Run(); };
+    row.closeOrder = closeOrder;
+    if (closeOrder > 0)
+        row.saveQuestion = [global] {
+            if (*global)
+                (*global)->CheckFileSaveClose();
+        };
+    return row;
+}
+
+// The report or the drawing page: the shell makes its frame itself; the row
+// holds the page's reader and its save question.
+PageRow shellPage(int page, FileReader reader, FileReaderFn read, int closeOrder, std::function<void()> saveQuestion)
+{
+    PageRow row;
+    row.page = page;
+    row.readers = {{reader, std::move(read)}};
+    row.closeOrder = closeOrder;
+    row.saveQuestion = std::move(saveQuestion);
+    return row;
+}
+
+PageRow reportPage()
+{
+    return shellPage(
+        PageEditor, FileReader::Editors_OPenFileName,
+        [](const QString& path, const QString&) {
+            if (EditorFrameMain)
+                EditorFrameMain->OPenFileName(path);
+        },
+        7,
+        [] {
+            if (EditorFrameMain)
+                EditorFrameMain->CheckFileSave();
+        });
+}
+
+PageRow drawingPage()
+{
+    return shellPage(
+        PageDrawing, FileReader::Drawing_OpenFile,
+        [](const QString& path, const QString&) {
+            CreadFDrawMain();
+            if (DrawingFrameMain) {
+                DrawingFrameMain->CheckFileDrawing();
+                DrawingFrameMain->OpenFile(path);
+            }
+        },
+        6,
+        [] {
+            if (DrawingFrameMain)
+                DrawingFrameMain->CheckFileDrawing();
+        });
+}
+
+template <typename Order>
+std::vector<const PageRow*> rowsBy(const PageTable& table, Order order)
+{
+    std::vector<const PageRow*> rows;
+    for (const PageRow& row : table)
+        if (order(row) > 0)
+            rows.push_back(&row);
+    std::stable_sort(rows.begin(), rows.end(), [&](const PageRow* a, const PageRow* b) { return order(*a) < order(*b); });
+    return rows;
+}
+
+std::function<void()> handlerOf(const QObject* control, const PageRow& row)
+{
+    const auto it = row.commands.find(control->objectName());
+    return it == row.commands.end() ? std::function<void()>() : it->second;
+}
+
+} // namespace
+
+PageTable programPages()
+{
+    // F9 runs the conversion page first; the close questions go from the
+    // network pages to the GNSS page, then the drawing, the report and the
+    // conversion page.
+    PageTable table{reportPage(), drawingPage()};
+    table.push_back(workPage(PagePlaneNet, &FrameAPNET, "FrameAPNET", "Binhsai.mb", 15, 2, 1));
+    table.push_back(workPage(PageLevelNet, &FrameADNET, "FrameADNET", "Binhsai.dc", 19, 3, 2));
+    table.push_back(workPage(PageCoordinate, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22, 4, 3));
+    table.push_back(workPage(PageTransform, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25, 1, 8));
+    table.push_back(workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27, 5, 4));
+    table.push_back(workPage(PageGNSS, &FrameGPS, "FrameGPS", "", 32, 0, 5));
+    table.back().frameCreated = [] { CreateEditorFrameGNSS(); };
+    table.push_back(workPage(PageGoogleMaps, &FGmaps, "FGmaps", "", 34, 0, 0));
+    table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
+    return table;
+}
+
+PageRow* pageRow(PageTable& table, int page)
+{
+    const auto it = std::find_if(table.begin(), table.end(), [page](const PageRow& r) { return r.page == page; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+const PageRow* pageRow(const PageTable& table, int page)
+{
+    return pageRow(const_cast<PageTable&>(table), page);
+}
+
+std::vector<const PageRow*> runKeyRows(const PageTable& table)
+{
+    return rowsBy(table, [](const PageRow& r) { return r.run ? r.runOrder : 0; });
+}
+
+std::vector<const PageRow*> closeRows(const PageTable& table)
+{
+    return rowsBy(table, [](const PageRow& r) { return r.saveQuestion ? r.closeOrder : 0; });
+}
+
+void connectRibbonControl(QAbstractButton* control, const PageRow& row)
+{
+    const std::function<void()> handler = handlerOf(control, row);
+    control->setEnabled(bool(handler));
+    if (handler)
+        QObject::connect(control, &QAbstractButton::clicked, control, [handler] { platform::runGuarded(kCaption, handler); });
+}
+
+void connectRibbonControl(QAction* control, const PageRow& row)
+{
+    const std::function<void()> handler = handlerOf(control, row);
+    control->setEnabled(bool(handler));
+    if (handler)
+        QObject::connect(control, &QAction::triggered, control, [handler] { platform::runGuarded(kCaption, handler); });
+}
+
+} // namespace shell

@@ -1,0 +1,11 @@
+#include "document_commands.h"
+
+namespace shell {
+
+DocumentCommands& documentCommands()
+{
+    static DocumentCommands commands;
+    return commands;
+}
+
+} // namespace shell

@@ -1,0 +1,13 @@
+#pragma once
+// Program-wide values of the shell, set at start-up and when the window first
+// shows.
+
+#include <QString>
+#include <QTime>
+
+extern double ScreenScaleFactor;             // multiplies design sizes at 96 dpi
+extern const QString& SettingsFilePath;      // brelko.ini: the settings module's file (platform/core/settings.h)
+extern bool MainWindowShown;                 // false until the main window's first showing
+extern bool CommandLinePending;              // the file on the command line is still to open
+extern QString CompanionExePath;             // Vostel beside the program
+extern QTime ComputationStartTime;           // set by the network pages when they start reading
