@@ -103,6 +103,7 @@ public:
     // InputErrorWindow
     void showFileAtLine(const QString& fileName, int line, const QString& marker, bool modal) override;
     void addMessages(const QStringList& messages) override;
+    void showMessages(const QStringList& messages) override { ShowMessages(messages); }
 
 Q_SIGNALS:
     // After the window has been closed (the main window then stops waiting

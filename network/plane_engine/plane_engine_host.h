@@ -175,7 +175,7 @@ struct PlaneEngineHost {
     QString errorText() const { return errorText_; }
     // The collected messages in the input-error window ("THÔNG BÁO LỖI"),
     // before a run is abandoned. Called with an empty list too.
-    void showEngineErrors(const QStringList& lines) const { window.addMessages(lines); }
+    void showEngineErrors(const QStringList& lines) const { window.showMessages(lines); }
     platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
                                platform::DialogIcon icon) const
     {

@@ -122,6 +122,12 @@ void RunHost::addMessages(const QStringList& messages) const
         errors->addMessages(messages);
 }
 
+void RunHost::showMessages(const QStringList& messages) const
+{
+    if (errors)
+        errors->showMessages(messages);
+}
+
 void RunHost::showReport(const QString& path) const
 {
     if (report)

@@ -85,8 +85,11 @@ public:
     // with `marker` (for example "Sai số liệu tại dòng: 15"). Modal: waits
     // until the window is closed.
     virtual void showFileAtLine(const QString& fileName, int line, const QString& marker, bool modal) = 0;
-    // Adds messages to the message pane and shows the window.
+    // Adds messages to the message pane, shown with the next file.
     virtual void addMessages(const QStringList& messages) = 0;
+    // Shows the window with `messages` alone, under "THÔNG BÁO LỖI" (the
+    // errors a run collected before it was abandoned).
+    virtual void showMessages(const QStringList& messages) = 0;
 };
 
 // The page's report tab.
@@ -138,6 +141,7 @@ struct RunHost {
 
     void showFileAtLine(const QString& fileName, int line, const QString& marker, bool modal) const;
     void addMessages(const QStringList& messages) const;
+    void showMessages(const QStringList& messages) const;
 
     void showReport(const QString& path) const;
     cad::CadDocument* openDrawing(const QString& name) const;

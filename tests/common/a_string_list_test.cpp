@@ -32,6 +32,7 @@ struct RecordingWindow : InputErrorWindow {
     ~RecordingWindow() override { installInputErrorWindow(previous); }
     void showFileAtLine(const QString& f, int l, const QString& m, bool modal) override { calls.push_back({f, l, m, modal}); }
     void addMessages(const QStringList&) override {}
+    void showMessages(const QStringList&) override {}
 };
 
 QStringList columns(const QString& line, ColumnRule rule)

@@ -91,6 +91,12 @@ TEST(WindowHost, APagesHostReachesTheStatusBarTheTabsAndTheInputErrorWindow)
     EXPECT_EQ(Log->Editor->markers(), QList<int>{1});
     Log->hide();
 
+    // A run's collected errors before it is abandoned show the window with them alone.
+    host.showMessages({QStringLiteral("Điểm: P7 Không tính được tọa độ gần đúng")});
+    EXPECT_TRUE(Log->isVisible());
+    EXPECT_EQ(Log->Editor->toPlainText(), QStringLiteral("Điểm: P7 Không tính được tọa độ gần đúng"));
+    Log->hide();
+
     // The window's own report step is the report page.
     platform::windowHost().showReport(report);
     EXPECT_EQ(w.activePage(), shell::PageEditor);

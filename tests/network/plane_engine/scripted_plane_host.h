@@ -32,6 +32,7 @@ struct MessageRecorder : platform::InputErrorWindow {
     explicit MessageRecorder(QStringList& target) : messages(target) {}
     void showFileAtLine(const QString&, int, const QString&, bool) override {}
     void addMessages(const QStringList& lines) override { messages = lines; }
+    void showMessages(const QStringList& lines) override { messages = lines; }
 };
 
 class ScriptedPlaneHost {
