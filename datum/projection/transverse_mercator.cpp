@@ -12,6 +12,19 @@ namespace {
 constexpr double kHalfPi = kPi / 2.0;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// A sum c[1] sin 2x + ... + c[6] sin 12x as sin 2x times a polynomial in
+// y = cos 2x (sin 2kx = sin 2x U(k-1)(cos 2x), U the Chebyshev polynomials of
+// the second kind), so it is evaluated with a short chain of operations.
+struct SinePolynomial {
+    double p[6] = {};  // coefficients of y^0 .. y^5
+};
+
+SinePolynomial toPolynomial(const double (&c)[7])
+{
+    return SinePolynomial{{c[1] - c[3] + c[5], 2.0 * c[2] - 4.0 * c[4] + 6.0 * c[6], 4.0 * c[3] - 12.0 * c[5],
+                           8.0 * c[4] - 32.0 * c[6], 16.0 * c[5], 32.0 * c[6]}};
+}
+
 // The coefficients of one ellipsoid, all from its third flattening n. Index k
 // of each series multiplies sin(2k angle); index 0 is unused.
 struct KruegerSeries {
@@ -20,6 +33,7 @@ struct KruegerSeries {
     double beta[7] = {};      // ellipsoid plane -> conformal sphere (inverse)
     double toConformal[7] = {};  // geodetic -> conformal latitude
     double toGeodetic[7] = {};   // conformal -> geodetic latitude
+    SinePolynomial alphaP, betaP, toConformalP, toGeodeticP;
 };
 
 bool validSetting(double radius, double a, double e2, double K0)
@@ -68,56 +82,60 @@ KruegerSeries makeSeries(double a, double e2)
     s.beta[6] = np * (20648693.0 / 638668800);
     s.toConformal[6] = np * (444337.0 / 155925);
     s.toGeodetic[6] = np * (601676.0 / 22275);
+    s.alphaP = toPolynomial(s.alpha);
+    s.betaP = toPolynomial(s.beta);
+    s.toConformalP = toPolynomial(s.toConformal);
+    s.toGeodeticP = toPolynomial(s.toGeodetic);
     return s;
 }
 
 // The series of the ellipsoid in use. A run projects many points on one
-// ellipsoid, so the last one is kept per thread.
+// ellipsoid, so the last one is kept per thread. The library is linked into
+// the programs themselves, so the thread's copy sits at a fixed offset
+// (initial-exec) instead of being looked up on every call.
+struct SeriesCache {
+    double a = 0.0, e2 = -1.0;
+    KruegerSeries series;
+};
+__attribute__((tls_model("initial-exec"))) thread_local SeriesCache cache;
+
 const KruegerSeries& seriesFor(double a, double e2)
 {
-    thread_local double lastA = 0.0, lastE2 = -1.0;
-    thread_local KruegerSeries last;
-    if (a != lastA || e2 != lastE2) {
-        last = makeSeries(a, e2);
-        lastA = a;
-        lastE2 = e2;
+    SeriesCache& c = cache;
+    if (a != c.a || e2 != c.e2) {
+        c.series = makeSeries(a, e2);
+        c.a = a;
+        c.e2 = e2;
     }
-    return last;
+    return c.series;
 }
 
-// sum c[k] sin(2k x), k = 1..6, from sin 2x and cos 2x (Clenshaw).
-double sineSum(const double (&c)[7], double sin2x, double cos2x)
+// sum c[k] sin(2k x), k = 1..6, from sin 2x and cos 2x (Estrin's scheme on
+// the polynomial form).
+double sineSum(const SinePolynomial& c, double sin2x, double cos2x)
 {
-    const double twoCos = 2.0 * cos2x;
-    double b1 = 0.0, b2 = 0.0;
-    for (int k = 6; k >= 1; --k) {
-        const double b = c[k] + twoCos * b1 - b2;
-        b2 = b1;
-        b1 = b;
-    }
-    return b1 * sin2x;
+    const double y = cos2x, y2 = y * y;
+    const double q0 = c.p[0] + c.p[1] * y, q1 = c.p[2] + c.p[3] * y, q2 = c.p[4] + c.p[5] * y;
+    return sin2x * (q0 + y2 * (q1 + y2 * q2));
 }
 
 // sum c[k] sin(2k z), k = 1..6, for the complex z = x + i y, from sin 2x,
-// cos 2x, sinh 2y and cosh 2y (Clenshaw in complex arithmetic, written out so
-// no library complex product with its NaN checks is called).
-void complexSineSum(const double (&c)[7], double sin2x, double cos2x, double sinh2y, double cosh2y, double& re,
+// cos 2x, sinh 2y and cosh 2y: sin 2z times the polynomial in cos 2z, in
+// complex arithmetic written out (no library complex product with its NaN checks).
+void complexSineSum(const SinePolynomial& c, double sin2x, double cos2x, double sinh2y, double cosh2y, double& re,
                     double& im)
 {
-    // 2 cos 2z and sin 2z.
-    const double ar = 2.0 * cos2x * cosh2y, ai = -2.0 * sin2x * sinh2y;
-    const double sr = sin2x * cosh2y, si = cos2x * sinh2y;
-    double b1r = 0.0, b1i = 0.0, b2r = 0.0, b2i = 0.0;
-    for (int k = 6; k >= 1; --k) {
-        const double br = c[k] + ar * b1r - ai * b1i - b2r;
-        const double bi = ar * b1i + ai * b1r - b2i;
-        b2r = b1r;
-        b2i = b1i;
-        b1r = br;
-        b1i = bi;
-    }
-    re = sr * b1r - si * b1i;
-    im = sr * b1i + si * b1r;
+    const double yr = cos2x * cosh2y, yi = -sin2x * sinh2y;  // cos 2z
+    const double sr = sin2x * cosh2y, si = cos2x * sinh2y;   // sin 2z
+    const double y2r = (yr - yi) * (yr + yi), y2i = 2.0 * yr * yi;
+    const double q0r = c.p[0] + c.p[1] * yr, q0i = c.p[1] * yi;
+    const double q1r = c.p[2] + c.p[3] * yr, q1i = c.p[3] * yi;
+    const double q2r = c.p[4] + c.p[5] * yr, q2i = c.p[5] * yi;
+    // t = q1 + y2 q2, then P = q0 + y2 t.
+    const double tr = q1r + y2r * q2r - y2i * q2i, ti = q1i + y2r * q2i + y2i * q2r;
+    const double pr = q0r + y2r * tr - y2i * ti, pi = q0i + y2r * ti + y2i * tr;
+    re = sr * pr - si * pi;
+    im = sr * pi + si * pr;
 }
 
 // sin and cos of x + d from those of x. For |d| < 0.01 (the latitude and
@@ -186,7 +204,7 @@ void BLtoXY(double radius, double eccentricity_squared, double B, double L, doub
 
     // Conformal latitude chi = phi + delta.
     const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-    const double delta = sineSum(s.toConformal, 2.0 * sinPhi * cosPhi, (cosPhi - sinPhi) * (cosPhi + sinPhi));
+    const double delta = sineSum(s.toConformalP, 2.0 * sinPhi * cosPhi, (cosPhi - sinPhi) * (cosPhi + sinPhi));
     double sinChi, cosChi;
     addAngle(sinPhi, cosPhi, delta, sinChi, cosChi);
     const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
@@ -201,7 +219,7 @@ void BLtoXY(double radius, double eccentricity_squared, double B, double L, doub
     const double sinh2eta = 2.0 * t * invR2, cosh2eta = (1.0 + t * t) * invR2;
 
     double dXi, dEta;
-    complexSineSum(s.alpha, sin2xi, cos2xi, sinh2eta, cosh2eta, dXi, dEta);
+    complexSineSum(s.alphaP, sin2xi, cos2xi, sinh2eta, cosh2eta, dXi, dEta);
     double xi = xiP + dXi;
     const double eta = etaP + dEta;
     if (backside)
@@ -236,20 +254,18 @@ void XYtoBL(double radius, double eccentricity_squared, double UTMNorthingMeter,
     // Ellipsoid plane to the conformal sphere's plane: xi' = xi - dXi,
     // eta' = eta - dEta.
     const double sinXi = std::sin(xi), cosXi = std::cos(xi);
-    const double expEta = std::exp(eta);
-    const double exp2Eta = expEta * expEta;
-    const double exp2EtaInv = 1.0 / exp2Eta;
+    const double expEta = std::exp(eta), expEtaInv = 1.0 / expEta;
+    const double exp2Eta = expEta * expEta, exp2EtaInv = expEtaInv * expEtaInv;
     const double sinh2eta = 0.5 * (exp2Eta - exp2EtaInv), cosh2eta = 0.5 * (exp2Eta + exp2EtaInv);
     double dXi, dEta;
-    complexSineSum(s.beta, 2.0 * sinXi * cosXi, (cosXi - sinXi) * (cosXi + sinXi), sinh2eta, cosh2eta, dXi, dEta);
+    complexSineSum(s.betaP, 2.0 * sinXi * cosXi, (cosXi - sinXi) * (cosXi + sinXi), sinh2eta, cosh2eta, dXi, dEta);
 
     // Spherical inverse: conformal latitude chi and longitude lambda.
     double sinXiP, cosXiP;
     addAngle(sinXi, cosXi, -dXi, sinXiP, cosXiP);
     if (cosXiP < 0.0)
         cosXiP = 0.0;  // cos(pi/2) may round below 0
-    const double expEtaP = expEta * expSmall(-dEta);
-    const double expEtaPInv = 1.0 / expEtaP;
+    const double expEtaP = expEta * expSmall(-dEta), expEtaPInv = expEtaInv * expSmall(dEta);
     const double sinhEtaP = 0.5 * (expEtaP - expEtaPInv), coshEtaP = 0.5 * (expEtaP + expEtaPInv);
     const double r = std::sqrt(sinhEtaP * sinhEtaP + cosXiP * cosXiP);
     double lambda = angleRight(sinhEtaP, cosXiP);
@@ -258,7 +274,7 @@ void XYtoBL(double radius, double eccentricity_squared, double UTMNorthingMeter,
     // Geodetic latitude from the conformal one; sin chi = sin xi' / cosh eta'
     // and cos chi = r / cosh eta'.
     const double invC2 = 1.0 / (coshEtaP * coshEtaP);
-    double phi = chi + sineSum(s.toGeodetic, 2.0 * sinXiP * r * invC2, (r - sinXiP) * (r + sinXiP) * invC2);
+    double phi = chi + sineSum(s.toGeodeticP, 2.0 * sinXiP * r * invC2, (r - sinXiP) * (r + sinXiP) * invC2);
     if (phi > kHalfPi)
         phi = kHalfPi;
 

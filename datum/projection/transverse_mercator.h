@@ -20,7 +20,7 @@
 // (Karney, "Transverse Mercator with an accuracy of a few nanometers", J. Geod.
 // 85, 2011), the form of PROJ's tmerc and GeographicLib's TransverseMercator.
 // The conformal latitude and its inverse are taken by their series in n to the
-// same order; the sums are evaluated by Clenshaw's method.
+// same order; each sum of sines is evaluated as a polynomial in the cosine.
 // Accuracy: within 5 nm of the exact transverse Mercator up to 3900 km from the
 // central meridian; over Vietnam (8 to 24 degrees north, up to 6 degrees from
 // the meridian) the largest difference to GeographicLib's TransverseMercatorExact
