@@ -148,25 +148,19 @@ TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
 QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOptions& options)
 {
     const bool route = Id == 2;
-    const QString stamp = stampText(options.stamp);
-    QString out;
-    out.reserve(qsizetype(rows.size()) * 600 + 1200);
-    const auto line = [&out](int blanks, const QString& text) {
-        out += QString(blanks, u' ');
-        out += text;
-        out += QLatin1String("\r\n");
-    };
-    line(0, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>"));
-    line(0, QStringLiteral("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"brelko2019\" version=\"1.1\" "
-                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                           "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
-                           "http://www.topografix.com/GPX/1/1/gpx.xsd\">"));
-    line(0, {});
-    line(2, QStringLiteral("<metadata>"));
-    line(4, QStringLiteral("<link href=\"%1\">").arg(escapeXml(options.makerUrl)));
-    line(5, QStringLiteral("<text>Garmin International</text>"));
-    line(4, QStringLiteral("</link>"));
-    line(4, QStringLiteral("<time>%1</time>").arg(stamp));
+    const QByteArray stamp = stampText(options.stamp).toLatin1();
+    XmlLines x(rows.size() * 560 + 1200);
+    x.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>").end();
+    x.raw("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"brelko2019\" version=\"1.1\" "
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+          "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd\">")
+        .end();
+    x.end();
+    x.pad(2).raw("<metadata>").end();
+    x.pad(4).raw("<link href=\"").text(options.makerUrl).raw("\">").end();
+    x.pad(5).raw("<text>Garmin International</text>").end();
+    x.pad(4).raw("</link>").end();
+    x.pad(4).raw("<time>").raw(stamp).raw("</time>").end();
     if (!rows.empty()) {
         double minLat = rows[0].B, maxLat = rows[0].B, minLon = rows[0].L, maxLon = rows[0].L;
         for (const TExchangeRow& r : rows) {
@@ -175,67 +169,65 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
             minLon = std::min(minLon, r.L);
             maxLon = std::max(maxLon, r.L);
         }
-        const auto bound = [](double v) { return platform::formatFixed(v, 15, 15); };
-        line(4, QStringLiteral("<bounds maxlat=\"%1\" maxlon=\"%2\" minlat=\"%3\" minlon=\"%4\"/>")
-                    .arg(bound(maxLat + 0.01), bound(maxLon + 0.01), bound(minLat - 0.01), bound(minLon - 0.01)));
+        const auto bound = [](double v) { return platform::formatFixed(v, 15, 15).toLatin1(); };
+        x.pad(4).raw("<bounds maxlat=\"").raw(bound(maxLat + 0.01)).raw("\" maxlon=\"").raw(bound(maxLon + 0.01));
+        x.raw("\" minlat=\"").raw(bound(minLat - 0.01)).raw("\" minlon=\"").raw(bound(minLon - 0.01)).raw("\"/>").end();
     }
-    line(2, QStringLiteral("</metadata>"));
-    line(0, {});
+    x.pad(2).raw("</metadata>").end();
+    x.end();
 
     const auto latOf = [](const TExchangeRow& r) { return r.latText.isEmpty() ? coordinateText(r.B) : r.latText.trimmed(); };
     const auto lonOf = [](const TExchangeRow& r) { return r.lonText.isEmpty() ? coordinateText(r.L) : r.lonText.trimmed(); };
-    const QString extensionsNamespace = QString::fromLatin1(kGarminExtensions);
+    // The point's lines at `indent` blanks, the inner ones two further in.
+    const auto pointLines = [&](const TExchangeRow& r, int indent, const char* element) {
+        x.pad(indent).raw("<").raw(element).raw(" lat=\"").text(latOf(r)).raw("\" lon=\"").text(lonOf(r)).raw("\">").end();
+        if (const QString h = gpxHeight(r.height); !h.isEmpty())
+            x.pad(indent + 2).raw("<ele>").raw(h.toLatin1()).raw("</ele>").end();
+        x.pad(indent + 2).raw("<time>").raw(stamp).raw("</time>").end();
+        x.pad(indent + 2).raw("<name>").text(r.name.trimmed()).raw("</name>").end();
+        if (!r.description.isEmpty())
+            x.pad(indent + 2).raw("<desc>").text(r.description).raw("</desc>").end();
+    };
 
     if (route) {
         QString name = options.routeName;
         if (name.isEmpty() && !rows.empty())
             name = rows.front().name.trimmed() + QStringLiteral(" to ") + rows.back().name.trimmed();
-        line(1, QStringLiteral("<rte>"));
-        line(4, QStringLiteral("<name>%1</name>").arg(escapeXml(name)));
-        line(4, QStringLiteral("<extensions>"));
-        line(6, QStringLiteral("<gpxx:RouteExtension xmlns:gpxx=\"%1\">").arg(extensionsNamespace));
-        line(8, QStringLiteral("<gpxx:IsAutoNamed>true</gpxx:IsAutoNamed>"));
-        line(8, QStringLiteral("<gpxx:DisplayColor>Red</gpxx:DisplayColor>"));
-        line(6, QStringLiteral("</gpxx:RouteExtension>"));
-        line(4, QStringLiteral("</extensions>"));
+        x.pad(1).raw("<rte>").end();
+        x.pad(4).raw("<name>").text(name).raw("</name>").end();
+        x.pad(4).raw("<extensions>").end();
+        x.pad(6).raw("<gpxx:RouteExtension xmlns:gpxx=\"").raw(kGarminExtensions).raw("\">").end();
+        x.pad(8).raw("<gpxx:IsAutoNamed>true</gpxx:IsAutoNamed>").end();
+        x.pad(8).raw("<gpxx:DisplayColor>Red</gpxx:DisplayColor>").end();
+        x.pad(6).raw("</gpxx:RouteExtension>").end();
+        x.pad(4).raw("</extensions>").end();
         for (const TExchangeRow& r : rows) {
-            line(3, QStringLiteral("<rtept lat=\"%1\" lon=\"%2\">").arg(escapeXml(latOf(r)), escapeXml(lonOf(r))));
-            if (const QString h = gpxHeight(r.height); !h.isEmpty())
-                line(5, QStringLiteral("<ele>%1</ele>").arg(h));
-            line(5, QStringLiteral("<time>%1</time>").arg(stamp));
-            line(5, QStringLiteral("<name>%1</name>").arg(escapeXml(r.name.trimmed())));
-            if (!r.description.isEmpty())
-                line(5, QStringLiteral("<desc>%1</desc>").arg(escapeXml(r.description)));
-            line(5, QStringLiteral("<sym>Waypoint</sym>"));
-            line(5, QStringLiteral("<extensions>"));
-            line(7, QStringLiteral("<gpxx:RoutePointExtension xmlns:gpxx=\"%1\">").arg(extensionsNamespace));
-            line(9, QStringLiteral("<gpxx:Subclass>000000000000FFFFFFFFFFFFFFFFFFFFFFFF</gpxx:Subclass>"));
-            line(7, QStringLiteral("</gpxx:RoutePointExtension>"));
-            line(5, QStringLiteral("</extensions>"));
-            line(3, QStringLiteral("</rtept>"));
+            pointLines(r, 3, "rtept");
+            x.pad(5).raw("<sym>Waypoint</sym>").end();
+            x.pad(5).raw("<extensions>").end();
+            x.pad(7).raw("<gpxx:RoutePointExtension xmlns:gpxx=\"").raw(kGarminExtensions).raw("\">").end();
+            x.pad(9).raw("<gpxx:Subclass>000000000000FFFFFFFFFFFFFFFFFFFFFFFF</gpxx:Subclass>").end();
+            x.pad(7).raw("</gpxx:RoutePointExtension>").end();
+            x.pad(5).raw("</extensions>").end();
+            x.pad(3).raw("</rtept>").end();
         }
-        line(1, QStringLiteral("</rte>"));
+        x.pad(1).raw("</rte>").end();
     } else {
+        const QByteArray icon = escapeXml(options.iconUrl).toUtf8();
         for (const TExchangeRow& r : rows) {
-            line(2, QStringLiteral("<wpt lat=\"%1\" lon=\"%2\">").arg(escapeXml(latOf(r)), escapeXml(lonOf(r))));
-            if (const QString h = gpxHeight(r.height); !h.isEmpty())
-                line(4, QStringLiteral("<ele>%1</ele>").arg(h));
-            line(4, QStringLiteral("<time>%1</time>").arg(stamp));
-            line(4, QStringLiteral("<name>%1</name>").arg(escapeXml(r.name.trimmed())));
-            if (!r.description.isEmpty())
-                line(4, QStringLiteral("<desc>%1</desc>").arg(escapeXml(r.description)));
-            line(4, QStringLiteral("<sym>%1</sym>").arg(escapeXml(options.iconUrl)));
-            line(4, QStringLiteral("<extensions>"));
-            line(6, QStringLiteral("<gpxx:WaypointExtension xmlns:gpxx=\"%1\">").arg(extensionsNamespace));
-            line(8, QStringLiteral("<gpxx:DisplayMode>SymbolAndName</gpxx:DisplayMode>"));
-            line(6, QStringLiteral("</gpxx:WaypointExtension>"));
-            line(4, QStringLiteral("</extensions>"));
-            line(2, QStringLiteral("</wpt>"));
-            line(0, {});
+            pointLines(r, 2, "wpt");
+            x.pad(4).raw("<sym>").raw(icon).raw("</sym>").end();
+            x.pad(4).raw("<extensions>").end();
+            x.pad(6).raw("<gpxx:WaypointExtension xmlns:gpxx=\"").raw(kGarminExtensions).raw("\">").end();
+            x.pad(8).raw("<gpxx:DisplayMode>SymbolAndName</gpxx:DisplayMode>").end();
+            x.pad(6).raw("</gpxx:WaypointExtension>").end();
+            x.pad(4).raw("</extensions>").end();
+            x.pad(2).raw("</wpt>").end();
+            x.end();
         }
     }
-    line(0, QStringLiteral("</gpx>"));
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+    x.raw("</gpx>").end();
+    return x.take();
 }
 
 void SaveGPX1(const QString& fn, int Id, const std::vector<TExchangeRow>& rows, const TGpxOptions& options)

@@ -167,58 +167,57 @@ bool isEndMark(const QString& mark)
 
 bool isNodeMark(const QString& mark) { return mark.trimmed().toUpper() == QLatin1String("NUT"); }
 
-class KmlText {
-public:
-    void line(const QString& indent, const QString& text)
-    {
-        out_ += indent;
-        out_ += text;
-        out_ += QLatin1String("\r\n");
-    }
-    void tabs(int n, const QString& text) { line(QString(n, u'\t'), text); }
-    void blanks(int n, const QString& text) { line(QString(n, u' '), text); }
-
-    void openLine(const QString& name)
-    {
-        blanks(3, QStringLiteral("<Placemark>"));
-        tabs(2, QStringLiteral("<name>%1</name>").arg(escapeXml(name)));
-        tabs(2, QStringLiteral("<styleUrl>#inline1</styleUrl>"));
-        tabs(2, QStringLiteral("<LineString>"));
-        tabs(3, QStringLiteral("<tessellate>1</tessellate>"));
-        tabs(3, QStringLiteral("<coordinates>"));
-    }
-    void closeLine(const QString& coordinates)
-    {
-        line({}, coordinates);
-        tabs(3, QStringLiteral("</coordinates>"));
-        tabs(2, QStringLiteral("</LineString>"));
-        blanks(3, QStringLiteral("</Placemark>"));
-    }
-    QString take() { return std::move(out_); }
-
-private:
-    QString out_;
-};
-
-void writeLineStyle(KmlText& k, const QString& id, int width)
+void openLine(XmlLines& x, const QString& name)
 {
-    k.tabs(1, QStringLiteral("<Style id=\"%1\">").arg(id));
-    k.tabs(2, QStringLiteral("<LineStyle>"));
-    k.tabs(3, QStringLiteral("<color>ff0000ff</color>"));
-    k.tabs(3, QStringLiteral("<width>%1</width>").arg(width));
-    k.tabs(2, QStringLiteral("</LineStyle>"));
-    k.tabs(2, QStringLiteral("<PolyStyle>"));
-    k.tabs(3, QStringLiteral("<fill>0</fill>"));
-    k.tabs(2, QStringLiteral("</PolyStyle>"));
-    k.tabs(1, QStringLiteral("</Style>"));
+    x.pad(3).raw("<Placemark>").end();
+    x.pad(2, '\t').raw("<name>").text(name).raw("</name>").end();
+    x.pad(2, '\t').raw("<styleUrl>#inline1</styleUrl>").end();
+    x.pad(2, '\t').raw("<LineString>").end();
+    x.pad(3, '\t').raw("<tessellate>1</tessellate>").end();
+    x.pad(3, '\t').raw("<coordinates>").end();
 }
 
-void writePair(KmlText& k, const char* key, const char* url)
+void closeLine(XmlLines& x, const QByteArray& coordinates)
 {
-    k.tabs(2, QStringLiteral("<Pair>"));
-    k.tabs(3, QStringLiteral("<key>%1</key>").arg(QLatin1String(key)));
-    k.tabs(3, QStringLiteral("<styleUrl>%1</styleUrl>").arg(QLatin1String(url)));
-    k.tabs(2, QStringLiteral("</Pair>"));
+    x.raw(coordinates).end();
+    x.pad(3, '\t').raw("</coordinates>").end();
+    x.pad(2, '\t').raw("</LineString>").end();
+    x.pad(3).raw("</Placemark>").end();
+}
+
+void writeLineStyle(XmlLines& x, const char* id, const char* width)
+{
+    x.pad(1, '\t').raw("<Style id=\"").raw(id).raw("\">").end();
+    x.pad(2, '\t').raw("<LineStyle>").end();
+    x.pad(3, '\t').raw("<color>ff0000ff</color>").end();
+    x.pad(3, '\t').raw("<width>").raw(width).raw("</width>").end();
+    x.pad(2, '\t').raw("</LineStyle>").end();
+    x.pad(2, '\t').raw("<PolyStyle>").end();
+    x.pad(3, '\t').raw("<fill>0</fill>").end();
+    x.pad(2, '\t').raw("</PolyStyle>").end();
+    x.pad(1, '\t').raw("</Style>").end();
+}
+
+void writePair(XmlLines& x, const char* key, const char* url)
+{
+    x.pad(2, '\t').raw("<Pair>").end();
+    x.pad(3, '\t').raw("<key>").raw(key).raw("</key>").end();
+    x.pad(3, '\t').raw("<styleUrl>").raw(url).raw("</styleUrl>").end();
+    x.pad(2, '\t').raw("</Pair>").end();
+}
+
+void writeIconStyle(XmlLines& x, const char* id, bool scaled, const QByteArray* href)
+{
+    x.pad(1, '\t').raw("<Style id=\"").raw(id).raw("\">").end();
+    x.pad(2, '\t').raw("<IconStyle>").end();
+    if (scaled)
+        x.pad(3, '\t').raw("<scale>0.8</scale>").end();
+    x.pad(3, '\t').raw("<Icon>").end();
+    if (href)
+        x.pad(4, '\t').raw("<href>").raw(*href).raw("</href>").end();
+    x.pad(3, '\t').raw("</Icon>").end();
+    x.pad(2, '\t').raw("</IconStyle>").end();
+    x.pad(1, '\t').raw("</Style>").end();
 }
 
 } // namespace
@@ -262,103 +261,89 @@ TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits)
 
 QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& options)
 {
-    const QString stamp = stampText(options.stamp);
-    KmlText k;
-    k.line({}, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    k.line({}, QStringLiteral("<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
-                              "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">"));
-    k.blanks(2, QStringLiteral("<Document>"));
-    k.tabs(1, QStringLiteral("<name>%1</name>").arg(escapeXml(options.documentName)));
+    const QByteArray stamp = stampText(options.stamp).toLatin1();
+    XmlLines x(rows.size() * 400 + 3000);
+    x.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").end();
+    x.raw("<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
+          "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">")
+        .end();
+    x.pad(2).raw("<Document>").end();
+    x.pad(1, '\t').raw("<name>").text(options.documentName).raw("</name>").end();
 
-    k.tabs(1, QStringLiteral("<StyleMap id=\"waypoint\">"));
-    writePair(k, "normal", "#waypoint_n");
-    writePair(k, "highlight", "#waypoint_h");
-    k.tabs(1, QStringLiteral("</StyleMap>"));
-    const QString href = QStringLiteral("<href>%1</href>").arg(escapeXml(options.iconUrl));
-    k.tabs(1, QStringLiteral("<Style id=\"waypoint_h\">"));
-    k.tabs(2, QStringLiteral("<IconStyle>"));
-    k.tabs(3, QStringLiteral("<scale>0.8</scale>"));
-    k.tabs(3, QStringLiteral("<Icon>"));
-    if (options.showIcon)
-        k.tabs(4, href);
-    k.tabs(3, QStringLiteral("</Icon>"));
-    k.tabs(2, QStringLiteral("</IconStyle>"));
-    k.tabs(1, QStringLiteral("</Style>"));
-    k.tabs(1, QStringLiteral("<Style id=\"waypoint_n\">"));
-    k.tabs(2, QStringLiteral("<IconStyle>"));
-    k.tabs(3, QStringLiteral("<Icon>"));
-    if (options.showIcon)
-        k.tabs(4, href);
-    k.tabs(3, QStringLiteral("</Icon>"));
-    k.tabs(2, QStringLiteral("</IconStyle>"));
-    k.tabs(1, QStringLiteral("</Style>"));
+    x.pad(1, '\t').raw("<StyleMap id=\"waypoint\">").end();
+    writePair(x, "normal", "#waypoint_n");
+    writePair(x, "highlight", "#waypoint_h");
+    x.pad(1, '\t').raw("</StyleMap>").end();
+    const QByteArray href = escapeXml(options.iconUrl).toUtf8();
+    writeIconStyle(x, "waypoint_h", true, options.showIcon ? &href : nullptr);
+    writeIconStyle(x, "waypoint_n", false, options.showIcon ? &href : nullptr);
 
     const bool joining = options.join != TKmlJoin::None;
     if (joining) {
-        writeLineStyle(k, QStringLiteral("inline"), 1);
-        writeLineStyle(k, QStringLiteral("inline0"), 2);
-        k.tabs(1, QStringLiteral("<StyleMap id=\"inline1\">"));
-        writePair(k, "normal", "#inline0");
-        writePair(k, "highlight", "#inline");
-        k.tabs(1, QStringLiteral("</StyleMap>"));
+        writeLineStyle(x, "inline", "1");
+        writeLineStyle(x, "inline0", "2");
+        x.pad(1, '\t').raw("<StyleMap id=\"inline1\">").end();
+        writePair(x, "normal", "#inline0");
+        writePair(x, "highlight", "#inline");
+        x.pad(1, '\t').raw("</StyleMap>").end();
     }
 
-    QStringList tuples;  // c(i) of each written row
-    tuples.reserve(qsizetype(rows.size()));
+    std::vector<QByteArray> tuples;  // c(i) of each written row
+    tuples.reserve(rows.size());
     for (const TExchangeRow& r : rows) {
         const QString lat = r.latText.isEmpty() ? coordinateText(r.B) : r.latText.trimmed();
         const QString lon = r.lonText.isEmpty() ? coordinateText(r.L) : r.lonText.trimmed();
-        const QString tuple = escapeXml(lon + u',' + lat + u',' + kmlHeight(r.height));
-        tuples.append(tuple);
-        k.tabs(2, QStringLiteral("<Placemark>"));
-        k.tabs(3, QStringLiteral("<name>%1</name>").arg(escapeXml(r.name.trimmed())));
+        tuples.push_back(escapeXml(lon + u',' + lat + u',' + kmlHeight(r.height)).toUtf8());
+        x.pad(2, '\t').raw("<Placemark>").end();
+        x.pad(3, '\t').raw("<name>").text(r.name.trimmed()).raw("</name>").end();
         if (!r.description.isEmpty())
-            k.tabs(3, QStringLiteral("<description>%1</description>").arg(escapeXml(r.description)));
-        k.tabs(3, QStringLiteral("<TimeStamp><when>%1</when>").arg(stamp));
-        k.blanks(9, QStringLiteral("</TimeStamp>"));
-        k.tabs(3, QStringLiteral("<styleUrl>#waypoint</styleUrl>"));
-        k.tabs(3, QStringLiteral("<Point>"));
-        k.tabs(4, QStringLiteral("<coordinates>%1</coordinates>").arg(tuple));
-        k.tabs(3, QStringLiteral("</Point>"));
-        k.tabs(2, QStringLiteral("</Placemark>"));
+            x.pad(3, '\t').raw("<description>").text(r.description).raw("</description>").end();
+        x.pad(3, '\t').raw("<TimeStamp><when>").raw(stamp).raw("</when>").end();
+        x.pad(9).raw("</TimeStamp>").end();
+        x.pad(3, '\t').raw("<styleUrl>#waypoint</styleUrl>").end();
+        x.pad(3, '\t').raw("<Point>").end();
+        x.pad(4, '\t').raw("<coordinates>").raw(tuples.back()).raw("</coordinates>").end();
+        x.pad(3, '\t').raw("</Point>").end();
+        x.pad(2, '\t').raw("</Placemark>").end();
     }
 
-    const qsizetype n = tuples.size();
+    const size_t n = tuples.size();
     if (joining && n > 0) {
+        const QByteArray tenBlanks(10, ' ');
         if (options.join == TKmlJoin::Line) {
-            for (qsizetype i = 1; i < n; ++i) {
-                k.openLine(rows[size_t(i - 1)].name.trimmed() + u'_' + rows[size_t(i)].name.trimmed());
-                k.closeLine(QString(14, u' ') + tuples[i - 1] + u' ' + tuples[i]);
+            for (size_t i = 1; i < n; ++i) {
+                openLine(x, rows[i - 1].name.trimmed() + u'_' + rows[i].name.trimmed());
+                closeLine(x, QByteArray(14, ' ') + tuples[i - 1] + ' ' + tuples[i]);
             }
         } else {
             const QString lineName = QStringLiteral("Duong_noi");
-            QString s = QString(10, u' ') + tuples[0];
-            k.openLine(lineName);
+            QByteArray s = tenBlanks + tuples[0];
+            openLine(x, lineName);
             if (n == 1)
-                k.closeLine(s);
-            for (qsizetype i = 1; i < n; ++i) {
-                const QString& mark = rows[size_t(i)].mark;
+                closeLine(x, s);
+            for (size_t i = 1; i < n; ++i) {
+                const QString& mark = rows[i].mark;
                 const bool last = i == n - 1;
                 if (last || isEndMark(mark) || isNodeMark(mark)) {
-                    s += u' ' + tuples[i];
-                    k.closeLine(s);
+                    s += ' ' + tuples[i];
+                    closeLine(x, s);
                     s.clear();
                     if (!last) {
-                        k.openLine(lineName);
+                        openLine(x, lineName);
                         if (isNodeMark(mark))
-                            s = QString(10, u' ') + tuples[i];
+                            s = tenBlanks + tuples[i];
                     }
-                } else if (isEndMark(rows[size_t(i - 1)].mark)) {
-                    s = QString(10, u' ') + tuples[i];
+                } else if (isEndMark(rows[i - 1].mark)) {
+                    s = tenBlanks + tuples[i];
                 } else {
-                    s += u' ' + tuples[i];
+                    s += ' ' + tuples[i];
                 }
             }
         }
     }
-    k.blanks(1, QStringLiteral("</Document>"));
-    k.line({}, QStringLiteral("</kml>"));
-    return QByteArray("\xEF\xBB\xBF") + k.take().toUtf8();
+    x.pad(1).raw("</Document>").end();
+    x.raw("</kml>").end();
+    return x.take();
 }
 
 void SaveKML(const QString& fn, const std::vector<TExchangeRow>& rows, const TKmlOptions& options)

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -81,5 +82,39 @@ void walkElements(const pugi::xml_node& root, Visit&& visit)
 // characters XML 1.0 cannot hold at all (controls other than tab, line feed
 // and carriage return, unpaired surrogates, U+FFFE, U+FFFF) become U+FFFD.
 QString escapeXml(const QString& text);
+
+// Lines of a written file, as UTF-8 with a byte-order mark and CRLF line ends.
+class XmlLines {
+public:
+    explicit XmlLines(size_t expected)
+    {
+        out_.reserve(expected);
+        out_ += "\xEF\xBB\xBF";
+    }
+    // Starts a line with `count` (at most 16) blanks or tabs.
+    XmlLines& pad(int count, char pad = ' ')
+    {
+        out_.append(size_t(count), pad);
+        return *this;
+    }
+    XmlLines& raw(const char* text)
+    {
+        out_ += text;
+        return *this;
+    }
+    XmlLines& raw(const QByteArray& text)
+    {
+        out_.append(text.constData(), size_t(text.size()));
+        return *this;
+    }
+    // Text escaped for XML (escapeXml).
+    XmlLines& text(const QString& text) { return raw(escapeXml(text).toUtf8()); }
+    void end() { out_ += "\r\n"; }
+    QByteArray take() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
+
+private:
+    std::string out_;
+};
+
 
 } // namespace datum::exchange::detail
