@@ -63,8 +63,12 @@ TEST(GpxWriter, OutsideReadersAndOursReadBackNamesAndCoordinates)
     QTemporaryDir dir;
     std::vector<TExchangeRow> rows = sampleRows();
     rows.push_back(row(QStringLiteral("Tab\tand\x01" "control"), -33.5, 151.25, QStringLiteral("1e3")));
-    const QString waypoints = writeFile(dir, "w.gpx", writeGpx(rows, 1, gpxOptions()));
+    const QString waypoints = dir.filePath("w.gpx");
+    SaveGPX1(waypoints, 1, rows, gpxOptions());
+    EXPECT_EQ(readAll(waypoints), writeGpx(rows, 1, gpxOptions()));
     const QString route = writeFile(dir, "r.gpx", writeGpx(rows, 2, gpxOptions()));
+    const QString refused = failureOf([&] { SaveGPX1(dir.filePath("no/such/folder/x.gpx"), 1, rows, gpxOptions()); });
+    EXPECT_TRUE(refused.startsWith("Không ghi được tệp \"x.gpx\"")) << refused.toStdString();
     for (const QString& path : {waypoints, route})
         EXPECT_EQ(xmllintComplaint(path), QString()) << path.toStdString();
 
