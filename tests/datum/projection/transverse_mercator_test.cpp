@@ -3,6 +3,7 @@
 #include "datum/projection/ellipsoid.h"
 #include "datum/proj_oracle.h"
 
+#include <GeographicLib/TransverseMercator.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>
 #include <gtest/gtest.h>
 
@@ -311,5 +312,30 @@ TEST(TransverseMercator, MeridianInverseIsExact)
         XYtoBL(kWgs84.a, kWgs84.e2(), X, Y, 105.0 * kDeg, 0.9999, 0.0, B, L);
         EXPECT_NEAR(B, lat, 1e-12);
         EXPECT_DOUBLE_EQ(L, 105.0);
+    }
+}
+
+// Far from the meridian, beyond 90 degrees (the far side) and past the pole
+// the series is folded as GeographicLib's series transverse Mercator of the
+// same order folds it.
+TEST(TransverseMercator, FarSideFoldedAsTheSeriesDefines)
+{
+    const GeographicLib::TransverseMercator series(kWgs84.a, kWgs84.f, 0.9996);
+    struct Case {
+        double lat, dlon;
+    };
+    for (const Case c : {Case{30.0, 20.0}, Case{-45.0, 60.0}, Case{10.0, -89.0}, Case{40.0, 120.0}, Case{-20.0, -150.0},
+                         Case{0.0, 179.0}, Case{70.0, 179.9}}) {
+        double X = 0, Y = 0;
+        BLtoXY(kWgs84.a, kWgs84.e2(), c.lat * kDeg, (105.0 + c.dlon) * kDeg, 105.0 * kDeg, 0.9996, 0.0, X, Y);
+        double east = 0, north = 0;
+        series.Forward(105.0, c.lat, 105.0 + c.dlon, east, north);
+        EXPECT_NEAR(X, north, 1e-6) << c.lat << " " << c.dlon;
+        EXPECT_NEAR(Y - kFalseEasting, east, 1e-6) << c.lat << " " << c.dlon;
+        double B = 0, L = 0, lat = 0, lon = 0;
+        XYtoBL(kWgs84.a, kWgs84.e2(), X, Y, 105.0 * kDeg, 0.9996, 0.0, B, L);
+        series.Reverse(105.0, east, north, lat, lon);
+        EXPECT_NEAR(B, lat, 1e-11) << c.lat << " " << c.dlon;
+        EXPECT_NEAR(std::remainder(L - lon, 360.0), 0.0, 1e-11) << c.lat << " " << c.dlon;
     }
 }
