@@ -2,7 +2,9 @@
 
 #include "datum/projection/ellipsoid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace datum {
@@ -114,26 +116,31 @@ QString fixProvinceText(const QString& provinceText)
 
 double GetL0AndZone(double Lo, int Id, int& UTMZone)
 {
-    const double Lw = (Lo + 180.0) - 360.0 * std::trunc((Lo + 180.0) / 360.0) - 180.0;
-    const int z = int(std::trunc((Lw + 180.0) / 6.0)) + 1;
+    if (Id != 0 && Id != 1)
+        return 0.0;
+    // A longitude that is no number has no zone: refused before any conversion to int.
+    if (!std::isfinite(Lo))
+        return std::numeric_limits<double>::quiet_NaN();
+    // Into [-180, 180), whatever turn the longitude was given in.
+    double Lw = std::fmod(Lo + 180.0, 360.0);
+    if (Lw < 0.0)
+        Lw += 360.0;
+    Lw -= 180.0;
+    const int z = std::min(int(std::floor((Lw + 180.0) / 6.0)), 59) + 1;
     const double e = (z - 1) * 6.0 - 177.0;
     double meridian = 0.0;
     if (Id == 1) {
         meridian = e;
         UTMZone = z;
-    } else if (Id == 0) {
-        if (Lo < e - 1.5) {
-            meridian = e - 3.0;
-            UTMZone = 10 * z + 1;
-        } else if (Lo <= e + 1.5) {
-            meridian = e;
-            UTMZone = 10 * z + 2;
-        } else {
-            meridian = e + 3.0;
-            UTMZone = 10 * (z + 1) + 1;
-        }
+    } else if (Lw < e - 1.5) {
+        meridian = e - 3.0;
+        UTMZone = 10 * z + 1;
+    } else if (Lw <= e + 1.5) {
+        meridian = e;
+        UTMZone = 10 * z + 2;
     } else {
-        return 0.0;
+        meridian = e + 3.0;
+        UTMZone = 10 * (z + 1) + 1;
     }
     return meridian * kRadiansPerDegree;
 }

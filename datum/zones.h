@@ -35,12 +35,14 @@ std::optional<TProvinceMeridian> GetkinhtuyenHN72(const QString& provinceText);
 QString fixProvinceText(const QString& provinceText);
 
 // Zone of a longitude.
-//   Lo   longitude (degrees)
+//   Lo   longitude (degrees), any turn: taken modulo 360 into [-180, 180)
 //   Id   0 for 3 degree zones, 1 for 6 degree zones
-// Returns the central meridian (radians) and sets `UTMZone`: the 6 degree zone
-// number z for Id 1; for Id 0, 10z+2 for the 3 degree zone on the meridian of
-// 6 degree zone z and 10z+1 for the one on its western edge (both bounds
-// e +- 1.5 belong to the middle zone). Other Id: 0, UTMZone unchanged.
+// Returns the central meridian (radians, in [-177, 180] degrees) and sets
+// `UTMZone`: the 6 degree zone number z for Id 1; for Id 0, 10z+2 for the
+// 3 degree zone on the meridian e of 6 degree zone z and 10z+1 for the one on
+// its western edge (both bounds e +- 1.5 belong to the middle zone). Other Id:
+// 0, UTMZone unchanged. A longitude that is not finite has no zone: NaN, and
+// UTMZone unchanged.
 double GetL0AndZone(double Lo, int Id, int& UTMZone);
 // The same without the label.
 double GetL0(double Lo, int Id);

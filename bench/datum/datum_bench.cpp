@@ -1,13 +1,15 @@
 // Speed of the datum chain: WGS-84 geographic to VN2000 transverse Mercator
 // (3 degree zone of 105 45', k0 0.9999) through the published seven-parameter
 // reverse, and back; in memory, and as text file to text file next to PROJ's
-// cs2cs doing the same job on the same file.
+// cs2cs doing the same job on the same file. The transverse Mercator alone is
+// measured too, beside PROJ's tmerc on the same points in the same process.
 
 #include "datum/chain.h"
 #include "datum/parameter_sets.h"
 #include "datum/projection/transverse_mercator.h"
 
 #include <benchmark/benchmark.h>
+#include <proj.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -103,6 +105,78 @@ void BM_Vn2000PlaneToWgs84(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pts.size()));
 }
 BENCHMARK(BM_Vn2000PlaneToWgs84)->Unit(benchmark::kMillisecond);
+
+// --- the projection alone ----------------------------------------------------
+
+void BM_BLtoXY(benchmark::State& state)
+{
+    const std::vector<Geo> pts = samplePoints();
+    std::vector<double> out(2 * pts.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < pts.size(); ++i)
+            BLtoXY(kWgs84.a, kWgs84.e2(), pts[i].lat * kDeg, pts[i].lon * kDeg, kL0, kScale3DegreeZone, 0.0,
+                   out[2 * i], out[2 * i + 1]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pts.size()));
+}
+BENCHMARK(BM_BLtoXY)->Unit(benchmark::kMillisecond);
+
+void BM_XYtoBL(benchmark::State& state)
+{
+    const std::vector<Geo> pts = samplePoints();
+    std::vector<double> plane(2 * pts.size());
+    for (size_t i = 0; i < pts.size(); ++i)
+        BLtoXY(kWgs84.a, kWgs84.e2(), pts[i].lat * kDeg, pts[i].lon * kDeg, kL0, kScale3DegreeZone, 0.0,
+               plane[2 * i], plane[2 * i + 1]);
+    std::vector<double> out(2 * pts.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < pts.size(); ++i)
+            XYtoBL(kWgs84.a, kWgs84.e2(), plane[2 * i], plane[2 * i + 1], kL0, kScale3DegreeZone, 0.0, out[2 * i],
+                   out[2 * i + 1]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pts.size()));
+}
+BENCHMARK(BM_XYtoBL)->Unit(benchmark::kMillisecond);
+
+// PROJ's tmerc (its exact Krueger form, the default) over the same points, one
+// proj_trans_generic call per pass.
+void projTmerc(benchmark::State& state, PJ_DIRECTION direction)
+{
+    const std::vector<Geo> pts = samplePoints();
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* tmerc = proj_create(context, "+proj=tmerc +lat_0=0 +lon_0=105.75 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84");
+    std::vector<double> u(pts.size()), v(pts.size());
+    auto load = [&] {
+        for (size_t i = 0; i < pts.size(); ++i) {
+            u[i] = pts[i].lon * kDeg;
+            v[i] = pts[i].lat * kDeg;
+        }
+        if (direction == PJ_INV)
+            proj_trans_generic(tmerc, PJ_FWD, u.data(), sizeof(double), u.size(), v.data(), sizeof(double), v.size(),
+                               nullptr, 0, 0, nullptr, 0, 0);
+    };
+    load();
+    const std::vector<double> u0 = u, v0 = v;
+    for (auto _ : state) {
+        state.PauseTiming();
+        u = u0;
+        v = v0;
+        state.ResumeTiming();
+        proj_trans_generic(tmerc, direction, u.data(), sizeof(double), u.size(), v.data(), sizeof(double), v.size(),
+                           nullptr, 0, 0, nullptr, 0, 0);
+        benchmark::DoNotOptimize(u.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(pts.size()));
+    proj_destroy(tmerc);
+    proj_context_destroy(context);
+}
+
+void BM_ProjTmercForward(benchmark::State& state) { projTmerc(state, PJ_FWD); }
+BENCHMARK(BM_ProjTmercForward)->Unit(benchmark::kMillisecond);
+void BM_ProjTmercInverse(benchmark::State& state) { projTmerc(state, PJ_INV); }
+BENCHMARK(BM_ProjTmercInverse)->Unit(benchmark::kMillisecond);
 
 // --- text file to text file -------------------------------------------------
 

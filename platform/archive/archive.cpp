@@ -15,6 +15,25 @@ bool isPlainMemberName(const QString& name)
            && name != "..";
 }
 
+namespace {
+
+[[noreturn]] void failTooLarge(const QString& name, qint64 maxBytes)
+{
+    fail(QStringLiteral("\"%1\" trong tệp nén quá lớn để đọc (tối đa %2 MB).")
+             .arg(name)
+             .arg(double(maxBytes) / (1 << 20), 0, 'f', 1));
+}
+
+} // namespace
+
+std::optional<QByteArray> ArchiveReader::readMemberAtMost(const QString& name, qint64 maxBytes) const
+{
+    std::optional<QByteArray> bytes = readMember(name);
+    if (bytes && bytes->size() > maxBytes)
+        failTooLarge(name, maxBytes);
+    return bytes;
+}
+
 std::optional<QByteArray> MemoryArchive::readMember(const QString& name) const
 {
     if (!isPlainMemberName(name) || !members_.contains(name))
@@ -61,6 +80,12 @@ ZipArchive::~ZipArchive()
 
 std::optional<QByteArray> ZipArchive::readMember(const QString& name) const
 {
+    return readMemberAtMost(name, -1);
+}
+
+// maxBytes < 0: no limit.
+std::optional<QByteArray> ZipArchive::readMemberAtMost(const QString& name, qint64 maxBytes) const
+{
     if (!isPlainMemberName(name))
         return std::nullopt;
     const QByteArray utf8 = name.toUtf8();
@@ -73,6 +98,8 @@ std::optional<QByteArray> ZipArchive::readMember(const QString& name) const
         fail(QStringLiteral("Không đọc được \"%1\" trong tệp nén \"%2\": %3")
                  .arg(name, QDir::toNativeSeparators(impl_->path),
                       QString::fromLocal8Bit(zip_strerror(impl_->archive))));
+    if (maxBytes >= 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes))
+        failTooLarge(name, maxBytes);
     QByteArray bytes;
     if (st.valid & ZIP_STAT_SIZE)
         bytes.reserve(qsizetype(st.size));
@@ -87,6 +114,10 @@ std::optional<QByteArray> ZipArchive::readMember(const QString& name) const
         }
         if (got == 0)
             break;
+        if (maxBytes >= 0 && bytes.size() + got > maxBytes) {
+            zip_fclose(file);
+            failTooLarge(name, maxBytes);  // the stored size understated what inflates
+        }
         bytes.append(buffer, qsizetype(got));
     }
     zip_fclose(file);

@@ -18,6 +18,10 @@ public:
     // is not a plain member name. Throws Failure when the archive cannot be
     // read (damaged, wrong password).
     virtual std::optional<QByteArray> readMember(const QString& name) const = 0;
+    // The same, but a member of more than `maxBytes` bytes is refused with a
+    // Failure naming it, before it is held whole (a zip member is never
+    // inflated past the limit).
+    virtual std::optional<QByteArray> readMemberAtMost(const QString& name, qint64 maxBytes) const;
 };
 
 // True for a plain member name: not empty, no "/" or "\", no ":", not "." or "..".
@@ -50,6 +54,7 @@ public:
     explicit ZipArchive(const QString& path, const QByteArray& password = {});
     ~ZipArchive() override;
     std::optional<QByteArray> readMember(const QString& name) const override;
+    std::optional<QByteArray> readMemberAtMost(const QString& name, qint64 maxBytes) const override;
 
 private:
     struct Impl;

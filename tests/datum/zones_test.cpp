@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
@@ -131,6 +134,9 @@ TEST(Zones, MeridianAndLabelOfALongitude)
         {105.5, 1, 105, 48},    {103.5, 0, 105, 482},   {103.4999, 0, 102, 481}, {106.5, 0, 105, 482},
         {106.5001, 0, 108, 491}, {-0.5, 1, -3, 30},     {108.0, 0, 108, 491},    {111.0, 1, 111, 49},
         {102.0, 1, 105, 48},    {179.9, 1, 177, 60},    {180.0, 1, -177, 1},
+        // any turn of the circle gives the zone of the same meridian
+        {465.5, 1, 105, 48},    {-254.5, 1, 105, 48},   {-256.5001, 0, 102, 481},  {466.5001, 0, 108, 491},
+        {-180.0, 1, -177, 1},   {-540.5, 1, 177, 60},
     };
     for (const Case& c : cases) {
         int label = -1;
@@ -141,6 +147,14 @@ TEST(Zones, MeridianAndLabelOfALongitude)
     int label = 77;
     EXPECT_EQ(GetL0AndZone(105.0, 2, label), 0.0);
     EXPECT_EQ(label, 77);
+    for (const double Lo : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()}) {
+        for (const int Id : {0, 1}) {
+            EXPECT_TRUE(std::isnan(GetL0AndZone(Lo, Id, label))) << Lo << " Id " << Id;
+            EXPECT_EQ(label, 77) << Lo << " Id " << Id;
+            EXPECT_TRUE(std::isnan(GetL0(Lo, Id)));
+        }
+    }
     EXPECT_EQ(meridianOfZonePrefix(19), 111);
     EXPECT_EQ(meridianOfZonePrefix(21), std::nullopt);
 }

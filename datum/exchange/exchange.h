@@ -1,0 +1,151 @@
+#pragma once
+// The one reader and writer of GPX 1.1, KML 2.2 and KMZ files: points traded
+// with hand-held GPS receivers and map viewers. Every caller (the conversion
+// page, the drawing-to-KML tools, the web map, the companion) links this.
+//
+// Coordinates are WGS-84: latitude B and longitude L in decimal degrees
+// (north and east positive), height H in metres. A caller maps them to its own
+// grids and systems.
+//
+// Reading parses the XML, so attribute order, line layout, namespace prefixes
+// and CDATA do not matter. The reader is bounded: input above a size limit is
+// refused, the document is walked without recursion, and no DTD, external
+// entity or entity definition is ever processed (an undefined reference such
+// as "&x;" stays as written). A document that is not well-formed XML is
+// refused with a message naming the line and column; an item that cannot be
+// read (a coordinate that is no number) is passed over and named in
+// `problems`, so nothing is dropped without a word.
+//
+// Writing follows the line layout that receivers and viewers expect, UTF-8
+// with a byte-order mark, every text escaped for XML.
+
+#include "platform/archive/archive.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace datum::exchange {
+
+// What a group of points was in its file.
+enum class TGroupKind {
+    Waypoint,  // GPX wpt: one point
+    Route,     // GPX rte
+    Track,     // GPX trk (all its segments), or a KML gx:Track
+    Point,     // KML Point
+    Line,      // KML LineString
+    Ring,      // KML LinearRing, alone or as a boundary of a Polygon
+};
+
+// One group of points read from a file: a GPX waypoint, route or track, or one
+// coordinates element of a KML placemark (a placemark with several
+// geometries gives several groups, each with the placemark's name).
+struct TLine1 {
+    QString Ten;          // the group's name; empty when the file gives none
+    QString description;  // GPX desc (or cmt), KML description; may be empty
+    TGroupKind kind = TGroupKind::Waypoint;
+    std::vector<double> B, L, H;  // latitude, longitude (degrees), height (metres); same length
+};
+
+struct TExchangeRead {
+    std::vector<TLine1> ListLine1;  // in file order
+    QStringList problems;           // items passed over, each with its line
+};
+
+struct TReadLimits {
+    qint64 maxBytes = qint64(256) << 20;  // a file or KMZ member above this is refused
+};
+
+// GPX waypoints, routes and tracks. `fileName` names the file in messages.
+// Throws platform::Failure when the text is not well-formed XML or too large.
+TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName = {}, const TReadLimits& limits = {});
+// KML placemarks anywhere in the document (folders at any depth).
+TExchangeRead readKml(QByteArrayView bytes, const QString& fileName = {}, const TReadLimits& limits = {});
+// The KML of a KMZ archive, read by member name in memory: "doc.kml", else
+// `kmzBareName` + ".kml" (the archive's own name without folder and
+// extension). Nothing is extracted; member names with a folder part or ".."
+// are never read. Throws platform::Failure when neither member exists.
+TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmzBareName,
+                      const QString& fileName = {}, const TReadLimits& limits = {});
+
+// The files themselves. LoadfileKML reads a ".kmz" (any letter case) as a zip
+// archive, anything else as KML. Throw platform::Failure when the file cannot
+// be read, with the reason.
+TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits = {});
+TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits = {});
+
+// One point as a grid gets it.
+struct TPlacedPoint {
+    QString name;
+    QString description;
+    double B = 0, L = 0, H = 0;
+};
+
+// The label base of a group: its name, or "P" for a nameless group of one
+// point and "PL" for a larger one.
+QString groupLabelBase(const TLine1& group);
+// Every point of every group in order, the k-th point of a group (from 1)
+// named base + "_" + k: a waypoint M1 gives M1_1, the fourth point of a
+// nameless route PL_4, a nameless KML point (group "Point") Point_1.
+std::vector<TPlacedPoint> placePoints(const std::vector<TLine1>& groups);
+
+// --- writing ------------------------------------------------------------------
+
+// One point to write.
+struct TExchangeRow {
+    QString name;         // written trimmed
+    QString description;  // written only when not empty
+    double B = 0, L = 0;  // WGS-84 latitude and longitude (degrees)
+    // The latitude and longitude as written; when empty, B and L with 15
+    // decimals, cut to 18 characters.
+    QString latText, lonText;
+    // The height as typed (metres), written trimmed. GPX: an ele element only
+    // when it reads as a number other than 0; KML: "0.000" when empty or not a number.
+    QString height;
+    QString mark;  // KML joining: "E" or "END" ends a line, "NUT" is a node; any letter case
+};
+
+// The text a coordinate is written with when the row gives none.
+QString coordinateText(double degrees);
+
+struct TGpxOptions {
+    QString iconUrl;   // the waypoint symbol (sym)
+    QString makerUrl;  // the address of the metadata link
+    // Route name; when empty, the first row's name + " to " + the last row's name.
+    QString routeName;
+    QDateTime stamp;   // written as UTC; the current time when not valid
+};
+
+// GPX 1.1 with the receiver maker's extensions. `Id` 1 writes waypoints, 2
+// one route.
+QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOptions& options);
+
+enum class TKmlJoin {
+    None,   // points only
+    Pline,  // polylines in row order, broken at marked rows ("Nối dạng Pline")
+    Line,   // one line per pair of consecutive rows ("Nối dạng line")
+};
+
+struct TKmlOptions {
+    QString documentName;   // the document's name element, e.g. "pts.kml"
+    QString iconUrl;        // the placemark icon
+    bool showIcon = true;   // write the icon reference into the two point styles
+    TKmlJoin join = TKmlJoin::None;
+    QDateTime stamp;        // written as UTC; the current time when not valid
+};
+
+// KML 2.2 point placemarks, with the joining lines that `join` asks for.
+QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& options);
+
+// The same written to a file through a temporary file and a rename (an old
+// file is left whole on failure). SaveKML names the document after fn
+// ("pts.kml" for .../pts.kml) when options.documentName is empty. Throw
+// platform::Failure with the reason when the file cannot be written.
+void SaveGPX1(const QString& fn, int Id, const std::vector<TExchangeRow>& rows, const TGpxOptions& options);
+void SaveKML(const QString& fn, const std::vector<TExchangeRow>& rows, const TKmlOptions& options);
+
+} // namespace datum::exchange

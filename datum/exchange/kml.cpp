@@ -1,0 +1,359 @@
+// KML 2.2 and KMZ: the coordinates of placemarks read from any viewer's file;
+// point placemarks written with optional joining lines.
+
+#include "datum/exchange/exchange.h"
+#include "datum/exchange/xml_support.h"
+
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+
+namespace datum::exchange {
+
+using namespace detail;
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+void addPoint(TLine1& group, double lat, double lon, double ele)
+{
+    group.B.push_back(lat);
+    group.L.push_back(lon);
+    group.H.push_back(ele);
+}
+
+// One tuple "lon,lat[,height]" (a trailing comma allowed). Two values are a
+// point without height (0).
+bool readTuple(std::string_view tuple, double& lon, double& lat, double& ele)
+{
+    std::string_view parts[3];
+    int count = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = tuple.find(',', start);
+        const std::string_view piece = tuple.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        if (comma == std::string_view::npos && piece.empty() && count > 0)
+            break;
+        if (count == 3)
+            return false;
+        parts[count++] = piece;
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    ele = 0.0;
+    return count >= 2 && readNumber(parts[0], lon) && readNumber(parts[1], lat)
+           && (count == 2 || readNumber(parts[2], ele)) && std::abs(lat) <= 90.0 && std::abs(lon) <= 180.0;
+}
+
+// The tuples of a coordinates element: separated by blanks, with blanks
+// around a comma tolerated ("106.5, 21.0, 0").
+void readCoordinates(XmlInput& input, const pugi::xml_node& node, TLine1& group)
+{
+    const std::string text = rawTextOf(node);
+    const size_t n = text.size();
+    size_t i = 0;
+    std::string tuple;
+    while (i < n) {
+        while (i < n && isBlank(text[i]))
+            ++i;
+        if (i >= n)
+            break;
+        tuple.clear();
+        for (;;) {
+            while (i < n && !isBlank(text[i]))
+                tuple += text[i++];
+            size_t j = i;
+            while (j < n && isBlank(text[j]))
+                ++j;
+            i = j;
+            if (j < n && (text[j] == ',' || tuple.back() == ','))
+                continue;
+            break;
+        }
+        double lon, lat, ele;
+        if (readTuple(tuple, lon, lat, ele))
+            addPoint(group, lat, lon, ele);
+        else
+            input.problem(node, QStringLiteral("bỏ qua bộ tọa độ \"%1\" không đọc được.")
+                                    .arg(QString::fromUtf8(tuple.data(), qsizetype(tuple.size()))));
+    }
+}
+
+// gx:Track: one "lon lat height" per gx:coord.
+void readTrack(XmlInput& input, const pugi::xml_node& node, TLine1& group)
+{
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+        if (c.type() != pugi::node_element || localName(c) != "coord")
+            continue;
+        const std::string text = rawTextOf(c);
+        std::string_view rest = text;
+        std::string_view values[4];
+        int count = 0;
+        for (;;) {
+            rest = trimmed(rest);
+            if (rest.empty() || count == 4)
+                break;
+            size_t end = 0;
+            while (end < rest.size() && !isBlank(rest[end]))
+                ++end;
+            values[count++] = rest.substr(0, end);
+            rest.remove_prefix(end);
+        }
+        double lon, lat, ele = 0.0;
+        if ((count == 2 || count == 3) && rest.empty() && readNumber(values[0], lon) && readNumber(values[1], lat)
+            && (count == 2 || readNumber(values[2], ele)) && std::abs(lat) <= 90.0 && std::abs(lon) <= 180.0)
+            addPoint(group, lat, lon, ele);
+        else
+            input.problem(c, QStringLiteral("bỏ qua điểm \"%1\" không đọc được.")
+                                 .arg(QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed()));
+    }
+}
+
+void readPlacemark(XmlInput& input, const pugi::xml_node& placemark, std::vector<TLine1>& groups)
+{
+    const QString name = textOf(childNamed(placemark, "name"));
+    const QString description = textOf(childNamed(placemark, "description"));
+    walkElements(placemark, [&](const pugi::xml_node& e) {
+        const std::string_view local = localName(e);
+        TLine1 group;
+        group.Ten = name;
+        group.description = description;
+        if (local == "coordinates") {
+            const std::string_view owner = localName(e.parent());
+            group.kind = owner == "Point" ? TGroupKind::Point : owner == "LinearRing" ? TGroupKind::Ring : TGroupKind::Line;
+            if (name.isEmpty() && group.kind == TGroupKind::Point)
+                group.Ten = QStringLiteral("Point");
+            readCoordinates(input, e, group);
+        } else if (local == "Track") {
+            group.kind = TGroupKind::Track;
+            readTrack(input, e, group);
+        } else {
+            // Texts, styles and data hold no geometry.
+            return local != "name" && local != "description" && local != "ExtendedData" && local != "Style"
+                   && local != "StyleMap" && local != "Snippet";
+        }
+        if (!group.B.empty())
+            groups.push_back(std::move(group));
+        return false;
+    });
+}
+
+// --- writing ----------------------------------------------------------------
+
+QString stampText(const QDateTime& stamp)
+{
+    const QDateTime utc = (stamp.isValid() ? stamp : QDateTime::currentDateTimeUtc()).toUTC();
+    return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
+}
+
+// The height of a coordinate tuple: the text when it is a number, else "0.000".
+QString kmlHeight(const QString& height)
+{
+    const QString h = height.trimmed();
+    bool ok = false;
+    platform::parseDouble(h, &ok);
+    return ok ? h : QStringLiteral("0.000");
+}
+
+bool isEndMark(const QString& mark)
+{
+    const QString m = mark.trimmed().toUpper();
+    return m == QLatin1String("E") || m == QLatin1String("END");
+}
+
+bool isNodeMark(const QString& mark) { return mark.trimmed().toUpper() == QLatin1String("NUT"); }
+
+void openLine(XmlLines& x, const QString& name)
+{
+    x.pad(3).raw("<Placemark>").end();
+    x.pad(2, '\t').raw("<name>").text(name).raw("</name>").end();
+    x.pad(2, '\t').raw("<styleUrl>#inline1</styleUrl>").end();
+    x.pad(2, '\t').raw("<LineString>").end();
+    x.pad(3, '\t').raw("<tessellate>1</tessellate>").end();
+    x.pad(3, '\t').raw("<coordinates>").end();
+}
+
+void closeLine(XmlLines& x, const QByteArray& coordinates)
+{
+    x.raw(coordinates).end();
+    x.pad(3, '\t').raw("</coordinates>").end();
+    x.pad(2, '\t').raw("</LineString>").end();
+    x.pad(3).raw("</Placemark>").end();
+}
+
+void writeLineStyle(XmlLines& x, const char* id, const char* width)
+{
+    x.pad(1, '\t').raw("<Style id=\"").raw(id).raw("\">").end();
+    x.pad(2, '\t').raw("<LineStyle>").end();
+    x.pad(3, '\t').raw("<color>ff0000ff</color>").end();
+    x.pad(3, '\t').raw("<width>").raw(width).raw("</width>").end();
+    x.pad(2, '\t').raw("</LineStyle>").end();
+    x.pad(2, '\t').raw("<PolyStyle>").end();
+    x.pad(3, '\t').raw("<fill>0</fill>").end();
+    x.pad(2, '\t').raw("</PolyStyle>").end();
+    x.pad(1, '\t').raw("</Style>").end();
+}
+
+void writePair(XmlLines& x, const char* key, const char* url)
+{
+    x.pad(2, '\t').raw("<Pair>").end();
+    x.pad(3, '\t').raw("<key>").raw(key).raw("</key>").end();
+    x.pad(3, '\t').raw("<styleUrl>").raw(url).raw("</styleUrl>").end();
+    x.pad(2, '\t').raw("</Pair>").end();
+}
+
+void writeIconStyle(XmlLines& x, const char* id, bool scaled, const QByteArray* href)
+{
+    x.pad(1, '\t').raw("<Style id=\"").raw(id).raw("\">").end();
+    x.pad(2, '\t').raw("<IconStyle>").end();
+    if (scaled)
+        x.pad(3, '\t').raw("<scale>0.8</scale>").end();
+    x.pad(3, '\t').raw("<Icon>").end();
+    if (href)
+        x.pad(4, '\t').raw("<href>").raw(*href).raw("</href>").end();
+    x.pad(3, '\t').raw("</Icon>").end();
+    x.pad(2, '\t').raw("</IconStyle>").end();
+    x.pad(1, '\t').raw("</Style>").end();
+}
+
+} // namespace
+
+TExchangeRead readKml(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+{
+    XmlInput input(bytes, fileName, limits);
+    TExchangeRead read;
+    walkElements(input.document(), [&](const pugi::xml_node& e) {
+        if (localName(e) != "Placemark")
+            return true;
+        readPlacemark(input, e, read.ListLine1);
+        return false;
+    });
+    read.problems = input.takeProblems();
+    return read;
+}
+
+TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmzBareName, const QString& fileName,
+                      const TReadLimits& limits)
+{
+    const QString label = fileName.isEmpty() ? kmzBareName + QStringLiteral(".kmz") : fileName;
+    for (const QString& member : {QStringLiteral("doc.kml"), kmzBareName + QStringLiteral(".kml")}) {
+        if (const auto bytes = archive.readMemberAtMost(member, limits.maxBytes))
+            return readKml(*bytes, label + u'/' + member, limits);
+    }
+    platform::fail(QStringLiteral("Tệp KMZ \"%1\" không có \"doc.kml\" hay \"%2.kml\".").arg(label, kmzBareName));
+}
+
+TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits)
+{
+    const QFileInfo info(fn);
+    if (info.suffix().compare(QLatin1String("kmz"), Qt::CaseInsensitive) == 0) {
+        if (!info.exists())
+            platform::fail(QStringLiteral("Không tìm thấy tệp \"%1\".").arg(fn));
+        const platform::ZipArchive archive(fn);
+        return readKmz(archive, info.completeBaseName(), info.fileName(), limits);
+    }
+    return readKml(readInputFile(fn, limits), info.fileName(), limits);
+}
+
+QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& options)
+{
+    const QByteArray stamp = stampText(options.stamp).toLatin1();
+    XmlLines x(rows.size() * 400 + 3000);
+    x.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").end();
+    x.raw("<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
+          "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">")
+        .end();
+    x.pad(2).raw("<Document>").end();
+    x.pad(1, '\t').raw("<name>").text(options.documentName).raw("</name>").end();
+
+    x.pad(1, '\t').raw("<StyleMap id=\"waypoint\">").end();
+    writePair(x, "normal", "#waypoint_n");
+    writePair(x, "highlight", "#waypoint_h");
+    x.pad(1, '\t').raw("</StyleMap>").end();
+    const QByteArray href = escapeXml(options.iconUrl).toUtf8();
+    writeIconStyle(x, "waypoint_h", true, options.showIcon ? &href : nullptr);
+    writeIconStyle(x, "waypoint_n", false, options.showIcon ? &href : nullptr);
+
+    const bool joining = options.join != TKmlJoin::None;
+    if (joining) {
+        writeLineStyle(x, "inline", "1");
+        writeLineStyle(x, "inline0", "2");
+        x.pad(1, '\t').raw("<StyleMap id=\"inline1\">").end();
+        writePair(x, "normal", "#inline0");
+        writePair(x, "highlight", "#inline");
+        x.pad(1, '\t').raw("</StyleMap>").end();
+    }
+
+    std::vector<QByteArray> tuples;  // c(i) of each written row
+    tuples.reserve(rows.size());
+    for (const TExchangeRow& r : rows) {
+        const QString lat = r.latText.isEmpty() ? coordinateText(r.B) : r.latText.trimmed();
+        const QString lon = r.lonText.isEmpty() ? coordinateText(r.L) : r.lonText.trimmed();
+        tuples.push_back(escapeXml(lon + u',' + lat + u',' + kmlHeight(r.height)).toUtf8());
+        x.pad(2, '\t').raw("<Placemark>").end();
+        x.pad(3, '\t').raw("<name>").text(r.name.trimmed()).raw("</name>").end();
+        if (!r.description.isEmpty())
+            x.pad(3, '\t').raw("<description>").text(r.description).raw("</description>").end();
+        x.pad(3, '\t').raw("<TimeStamp><when>").raw(stamp).raw("</when>").end();
+        x.pad(9).raw("</TimeStamp>").end();
+        x.pad(3, '\t').raw("<styleUrl>#waypoint</styleUrl>").end();
+        x.pad(3, '\t').raw("<Point>").end();
+        x.pad(4, '\t').raw("<coordinates>").raw(tuples.back()).raw("</coordinates>").end();
+        x.pad(3, '\t').raw("</Point>").end();
+        x.pad(2, '\t').raw("</Placemark>").end();
+    }
+
+    const size_t n = tuples.size();
+    if (joining && n > 0) {
+        const QByteArray tenBlanks(10, ' ');
+        if (options.join == TKmlJoin::Line) {
+            for (size_t i = 1; i < n; ++i) {
+                openLine(x, rows[i - 1].name.trimmed() + u'_' + rows[i].name.trimmed());
+                closeLine(x, QByteArray(14, ' ') + tuples[i - 1] + ' ' + tuples[i]);
+            }
+        } else {
+            const QString lineName = QStringLiteral("Duong_noi");
+            QByteArray s = tenBlanks + tuples[0];
+            openLine(x, lineName);
+            if (n == 1)
+                closeLine(x, s);
+            for (size_t i = 1; i < n; ++i) {
+                const QString& mark = rows[i].mark;
+                const bool last = i == n - 1;
+                if (last || isEndMark(mark) || isNodeMark(mark)) {
+                    s += ' ' + tuples[i];
+                    closeLine(x, s);
+                    s.clear();
+                    if (!last) {
+                        openLine(x, lineName);
+                        if (isNodeMark(mark))
+                            s = tenBlanks + tuples[i];
+                    }
+                } else if (isEndMark(rows[i - 1].mark)) {
+                    s = tenBlanks + tuples[i];
+                } else {
+                    s += ' ' + tuples[i];
+                }
+            }
+        }
+    }
+    x.pad(1).raw("</Document>").end();
+    x.raw("</kml>").end();
+    return x.take();
+}
+
+void SaveKML(const QString& fn, const std::vector<TExchangeRow>& rows, const TKmlOptions& options)
+{
+    TKmlOptions o = options;
+    if (o.documentName.isEmpty())
+        o.documentName = QFileInfo(fn).completeBaseName() + QStringLiteral(".kml");
+    QString error;
+    if (!platform::writeFileAtomically(fn, writeKml(rows, o), &error))
+        platform::fail(QStringLiteral("Không ghi được tệp \"%1\": %2").arg(QFileInfo(fn).fileName(), error));
+}
+
+} // namespace datum::exchange

@@ -1,0 +1,120 @@
+#pragma once
+// What the GPX and KML codecs share: the bounded XML input with its messages,
+// name and number helpers on the parsed tree, and the XML escape of written text.
+
+#include "datum/exchange/exchange.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace datum::exchange::detail {
+
+// A parsed document. The bytes are decoded first (byte-order mark, else UTF-8,
+// else the encoding the XML declaration names, else the legacy code page), so
+// the tree is UTF-8 throughout. The bytes must outlive the object. Throws
+// platform::Failure when the input is too large or not well-formed XML.
+class XmlInput {
+public:
+    XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits);
+    XmlInput(const XmlInput&) = delete;
+    XmlInput& operator=(const XmlInput&) = delete;
+
+    const pugi::xml_document& document() const { return document_; }
+    // 1-based line of a node in the decoded text.
+    int lineOf(const pugi::xml_node& node) const;
+    // Notes an item passed over; the list stays short, the rest are counted.
+    void problem(const pugi::xml_node& node, const QString& text);
+    QStringList takeProblems();
+
+private:
+    QByteArray decoded_;    // the text when the input needed decoding
+    QByteArrayView text_;   // the UTF-8 text parsed: decoded_ or the caller's bytes, never changed
+    pugi::xml_document document_;
+    mutable std::vector<qsizetype> lineStarts_;
+    QStringList problems_;
+    int unlisted_ = 0;
+};
+
+// The whole file, refused with a message when it is missing, unreadable or
+// larger than the limit.
+QByteArray readInputFile(const QString& fn, const TReadLimits& limits);
+// Refuses `size` bytes of `fileName` when above the limit.
+void checkSize(qint64 size, const QString& fileName, const TReadLimits& limits);
+
+// The element's name without its namespace prefix ("gpx:wpt" -> "wpt").
+std::string_view localName(const pugi::xml_node& node);
+// The first child element of that local name, or an empty node.
+pugi::xml_node childNamed(const pugi::xml_node& node, std::string_view name);
+// All text and CDATA children joined, trimmed.
+QString textOf(const pugi::xml_node& node);
+// The same as raw UTF-8, untrimmed.
+std::string rawTextOf(const pugi::xml_node& node);
+
+std::string_view trimmed(std::string_view text);
+// A real in "." notation ("21.5", "-.5", "+2", "1e3"), blanks around allowed;
+// false for anything else, and for infinities and NaN.
+bool readNumber(std::string_view text, double& value);
+
+// Visits the elements below `root` in document order without recursion.
+// `visit` returns true to descend into the element.
+template <typename Visit>
+void walkElements(const pugi::xml_node& root, Visit&& visit)
+{
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        const bool descend = node.type() == pugi::node_element && visit(node);
+        if (descend && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != root && !node.next_sibling())
+            node = node.parent();
+        if (!node || node == root)
+            break;
+        node = node.next_sibling();
+    }
+}
+
+// Text for element content and double-quoted attribute values: & < > " escaped;
+// characters XML 1.0 cannot hold at all (controls other than tab, line feed
+// and carriage return, unpaired surrogates, U+FFFE, U+FFFF) become U+FFFD.
+QString escapeXml(const QString& text);
+
+// Lines of a written file, as UTF-8 with a byte-order mark and CRLF line ends.
+class XmlLines {
+public:
+    explicit XmlLines(size_t expected)
+    {
+        out_.reserve(expected);
+        out_ += "\xEF\xBB\xBF";
+    }
+    // Starts a line with `count` (at most 16) blanks or tabs.
+    XmlLines& pad(int count, char pad = ' ')
+    {
+        out_.append(size_t(count), pad);
+        return *this;
+    }
+    XmlLines& raw(const char* text)
+    {
+        out_ += text;
+        return *this;
+    }
+    XmlLines& raw(const QByteArray& text)
+    {
+        out_.append(text.constData(), size_t(text.size()));
+        return *this;
+    }
+    // Text escaped for XML (escapeXml).
+    XmlLines& text(const QString& text) { return raw(escapeXml(text).toUtf8()); }
+    void end() { out_ += "\r\n"; }
+    QByteArray take() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
+
+private:
+    std::string out_;
+};
+
+
+} // namespace datum::exchange::detail

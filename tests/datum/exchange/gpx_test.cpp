@@ -1,0 +1,241 @@
+#include "datum/exchange/exchange.h"
+#include "exchange_test_support.h"
+
+#include "platform/core/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace datum::exchange;
+using namespace exchange_test;
+
+namespace {
+
+TGpxOptions gpxOptions()
+{
+    TGpxOptions o;
+    o.iconUrl = QStringLiteral("https://example.invalid/uploads/Symbol/Point.png");
+    o.makerUrl = QStringLiteral("http://www.garmin.com");
+    o.stamp = fixedStamp();
+    return o;
+}
+
+std::vector<TExchangeRow> sampleRows()
+{
+    return {row(QStringLiteral("M1"), 21.0, 105.5, QStringLiteral("12.5")),
+            row(QStringLiteral("A&B<1>"), 21.1, 105.6, QStringLiteral("0")),
+            row(QStringLiteral("Mốc \"3\""), 8.75, 104.25, QStringLiteral(""))};
+}
+
+QStringList placedNames(const TExchangeRead& read)
+{
+    QStringList names;
+    for (const TPlacedPoint& p : placePoints(read.ListLine1))
+        names << p.name;
+    return names;
+}
+
+QString failureOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const platform::Failure& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+// The whole layout receivers expect, byte for byte: waypoints and one route.
+TEST(GpxWriter, WaypointsAndRouteAsReceiversExpect)
+{
+    const std::vector<TExchangeRow> rows = sampleRows();
+    EXPECT_EQ(writeGpx(rows, 1, gpxOptions()), readAll(fixture("waypoints.gpx")));
+    TGpxOptions route = gpxOptions();
+    route.routeName = QStringLiteral("M1 to ");  // the last grid row was empty
+    EXPECT_EQ(writeGpx(rows, 2, route), readAll(fixture("route.gpx")));
+}
+
+// Ours is well-formed for xmllint and read back by GDAL with the same names
+// and coordinates; and by us, with the grid names of the waypoints.
+TEST(GpxWriter, OutsideReadersAndOursReadBackNamesAndCoordinates)
+{
+    QTemporaryDir dir;
+    std::vector<TExchangeRow> rows = sampleRows();
+    rows.push_back(row(QStringLiteral("Tab\tand\x01" "control"), -33.5, 151.25, QStringLiteral("1e3")));
+    const QString waypoints = dir.filePath("w.gpx");
+    SaveGPX1(waypoints, 1, rows, gpxOptions());
+    EXPECT_EQ(readAll(waypoints), writeGpx(rows, 1, gpxOptions()));
+    const QString route = writeFile(dir, "r.gpx", writeGpx(rows, 2, gpxOptions()));
+    const QString refused = failureOf([&] { SaveGPX1(dir.filePath("no/such/folder/x.gpx"), 1, rows, gpxOptions()); });
+    EXPECT_TRUE(refused.startsWith("Không ghi được tệp \"x.gpx\"")) << refused.toStdString();
+    for (const QString& path : {waypoints, route})
+        EXPECT_EQ(xmllintComplaint(path), QString()) << path.toStdString();
+
+    const QStringList expectedNames{"M1", "A&B<1>", "Mốc \"3\"", QStringLiteral("Tab\tand\uFFFDcontrol")};
+    std::vector<OgrFeature> features = ogrFeatures(waypoints);
+    ASSERT_EQ(features.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(features[i].layer, "waypoints");
+        EXPECT_EQ(features[i].name, expectedNames[qsizetype(i)]);
+        ASSERT_EQ(features[i].coordinates.size(), 1u);
+        EXPECT_NEAR(features[i].coordinates[0][0], rows[i].L, 1e-12);
+        EXPECT_NEAR(features[i].coordinates[0][1], rows[i].B, 1e-12);
+    }
+    features = ogrFeatures(route);
+    ASSERT_GE(features.size(), 1u);
+    EXPECT_EQ(features[0].layer, "routes");
+    EXPECT_EQ(features[0].name, "M1 to Tab\tand\uFFFDcontrol");
+    EXPECT_EQ(features[0].coordinates.size(), rows.size());
+
+    const TExchangeRead read = LoadfileGPX(waypoints);
+    EXPECT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
+    const std::vector<TPlacedPoint> points = placePoints(read.ListLine1);
+    ASSERT_EQ(points.size(), rows.size());
+    const double heights[] = {12.5, 0, 0, 1000};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(points[i].name, expectedNames[qsizetype(i)] + "_1");
+        EXPECT_NEAR(points[i].B, rows[i].B, 1e-13);
+        EXPECT_NEAR(points[i].L, rows[i].L, 1e-13);
+        EXPECT_EQ(points[i].H, heights[i]);
+    }
+    const QStringList routeNames = placedNames(LoadfileGPX(route));
+    EXPECT_EQ(routeNames, (QStringList{"M1 to Tab\tand\uFFFDcontrol_1", "M1 to Tab\tand\uFFFDcontrol_2",
+                                       "M1 to Tab\tand\uFFFDcontrol_3", "M1 to Tab\tand\uFFFDcontrol_4"}));
+}
+
+// What receivers and other programs write, however laid out.
+TEST(GpxReader, NamesHeightsAndLayoutsOfOtherWriters)
+{
+    struct Case {
+        const char* what;
+        const char* gpx;
+        QStringList names;
+        std::vector<double> heights;
+    };
+    const Case cases[] = {
+        {"nameless route of three points",
+         "<gpx><rte><rtept lat='21' lon='105'/><rtept lat='21.1' lon='105.1'/><rtept lat='21.2' lon='105.2'/></rte></gpx>",
+         {"PL_1", "PL_2", "PL_3"},
+         {0, 0, 0}},
+        {"nameless waypoint", "<gpx><wpt lat='21' lon='105'><ele>3</ele></wpt></gpx>", {"P_1"}, {3}},
+        {"height after the name, lon before lat",
+         "<gpx>\n<wpt lon=\"105.5\"\n     lat=\"21.0\">\n<name> K7 </name>\n<time>x</time>\n<ele>\n 12.25 \n</ele>\n</wpt>\n</gpx>",
+         {"K7_1"},
+         {12.25}},
+        {"route point heights, their own names not read",
+         "<gpx><rte><name>R</name><rtept lat='21' lon='105'><name>a</name><ele>1.5</ele></rtept>"
+         "<rtept lat='21' lon='105.1'><ele>2.5</ele></rtept></rte></gpx>",
+         {"R_1", "R_2"},
+         {1.5, 2.5}},
+        {"track segments joined, lines after the track",
+         "<gpx><trk><name>T</name><trkseg><trkpt lat='1' lon='2'/></trkseg><trkseg><trkpt lat='3' lon='4'/>"
+         "<trkpt lat='5' lon='6'/></trkseg></trk></gpx>\n<!-- end -->\n\n",
+         {"T_1", "T_2", "T_3"},
+         {0, 0, 0}},
+        {"prefixed namespace and CDATA name",
+         "<g:gpx xmlns:g='http://www.topografix.com/GPX/1/1'><g:wpt lat='21' lon='105'>"
+         "<g:name><![CDATA[A&B]]></g:name></g:wpt></g:gpx>",
+         {"A&B_1"},
+         {0}},
+        {"no points at all", "<gpx><metadata><name>x</name></metadata></gpx>", {}, {}},
+    };
+    for (const Case& c : cases) {
+        const TExchangeRead read = readGpx(QByteArray(c.gpx));
+        EXPECT_EQ(placedNames(read), c.names) << c.what;
+        const std::vector<TPlacedPoint> points = placePoints(read.ListLine1);
+        ASSERT_EQ(points.size(), c.heights.size()) << c.what;
+        for (size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(points[i].H, c.heights[i]) << c.what;
+        EXPECT_TRUE(read.problems.isEmpty()) << c.what;
+    }
+    const TExchangeRead swapped = readGpx(QByteArray("<gpx><wpt lon='105.5' lat='21.25'/></gpx>"));
+    ASSERT_EQ(swapped.ListLine1.size(), 1u);
+    EXPECT_EQ(swapped.ListLine1[0].B[0], 21.25);
+    EXPECT_EQ(swapped.ListLine1[0].L[0], 105.5);
+}
+
+// Twenty-four points from a GDAL-written file (an outside writer's layout).
+TEST(GpxReader, ReadsWhatGdalWrites)
+{
+    QTemporaryDir dir;
+    QByteArray csv = "name,lat,lon\n";
+    for (int i = 1; i <= 24; ++i)
+        csv += QStringLiteral("Mốc %1,%2,%3\n").arg(i).arg(10.0 + i * 0.01, 0, 'f', 6).arg(106.0 + i * 0.02, 0, 'f', 6).toUtf8();
+    const QString source = writeFile(dir, "points.csv", csv);
+    const QString target = dir.filePath("gdal.gpx");
+    const ToolRun r = runTool("ogr2ogr", {"-f", "GPX", target, source, "-oo", "X_POSSIBLE_NAMES=lon", "-oo",
+                                          "Y_POSSIBLE_NAMES=lat", "-nln", "waypoints"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const std::vector<TPlacedPoint> points = placePoints(LoadfileGPX(target).ListLine1);
+    ASSERT_EQ(points.size(), 24u);
+    EXPECT_EQ(points[0].name, "Mốc 1_1");
+    EXPECT_EQ(points[23].name, "Mốc 24_1");
+    EXPECT_NEAR(points[23].B, 10.24, 1e-9);
+    EXPECT_NEAR(points[23].L, 106.48, 1e-9);
+}
+
+// A point that cannot be read is passed over and named with its line; an
+// unreadable height is taken as 0 and said so.
+TEST(GpxReader, UnreadablePointsArePassedOverAndNamed)
+{
+    const QByteArray gpx = "<gpx>\n"
+                           "<wpt lat='21' lon='105'><name>ok</name></wpt>\n"
+                           "<wpt lat='abc' lon='105'><name>bad</name></wpt>\n"
+                           "<wpt lat='95' lon='105'/>\n"
+                           "<wpt lon='105'/>\n"
+                           "<wpt lat='21' lon='105'><ele>1,5</ele></wpt>\n"
+                           "<wpt lat='nan' lon='inf'/>\n"
+                           "</gpx>\n";
+    const TExchangeRead read = readGpx(gpx, "x.gpx");
+    EXPECT_EQ(placedNames(read), (QStringList{"ok_1", "P_1"}));
+    ASSERT_EQ(read.problems.size(), 5);
+    EXPECT_TRUE(read.problems[0].startsWith("Dòng 3: ")) << read.problems[0].toStdString();
+    EXPECT_TRUE(read.problems[0].contains("lat=\"abc\""));
+    EXPECT_TRUE(read.problems[1].startsWith("Dòng 4: ") && read.problems[1].contains("ngoài phạm vi"));
+    EXPECT_TRUE(read.problems[3].startsWith("Dòng 6: ") && read.problems[3].contains("\"1,5\""));
+}
+
+// A damaged or truncated file is refused with a message saying where, and a
+// reader never hangs or crashes on it.
+TEST(GpxReader, DamagedFilesAreRefusedWithTheirLine)
+{
+    QByteArray own = writeGpx(sampleRows(), 1, gpxOptions());
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"truncated", own.left(own.size() / 2), "không phải XML hợp lệ"},
+        {"end tag mismatch", "<gpx>\n<wpt lat='1' lon='2'>\n</gpx>", "dòng 3"},
+        {"empty", "", "tệp trống"},
+        {"binary", QByteArray("\x00\x01\x02PK\x03\x04", 8), "không phải XML hợp lệ"},
+        {"bad attribute", "<gpx><wpt lat=1 lon=2/></gpx>", "thuộc tính hỏng"},
+    };
+    for (const Case& c : cases) {
+        const QString message = failureOf([&] { readGpx(c.bytes, "hỏng.gpx"); });
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << c.what << ": " << message.toStdString();
+        EXPECT_TRUE(message.startsWith("Tệp \"hỏng.gpx\"")) << c.what;
+    }
+    EXPECT_TRUE(failureOf([] { LoadfileGPX("/nonexistent/none.gpx"); }).contains("Không tìm thấy tệp"));
+    TReadLimits small;
+    small.maxBytes = 100;
+    EXPECT_TRUE(failureOf([&] { readGpx(own, "big.gpx", small); }).contains("quá lớn"));
+}
+
+// Files not in UTF-8 keep their letters: a byte-order mark decides, else the
+// declared encoding, else the legacy code page.
+TEST(GpxReader, EncodingsKeepVietnameseNames)
+{
+    const QString name = QStringLiteral("Mốc Đ1");
+    const QByteArray utf16 = QByteArray("\xFF\xFE")
+                             + QByteArray(reinterpret_cast<const char*>(
+                                              QStringLiteral("<gpx><wpt lat='1' lon='2'><name>%1</name></wpt></gpx>").arg(name).utf16()),
+                                          qsizetype(QStringLiteral("<gpx><wpt lat='1' lon='2'><name>%1</name></wpt></gpx>").arg(name).size() * 2));
+    EXPECT_EQ(placedNames(readGpx(utf16)), QStringList{name + "_1"});
+    const QByteArray latin1 = "<?xml version='1.0' encoding='ISO-8859-1'?><gpx><wpt lat='1' lon='2'><name>Caf\xE9</name></wpt></gpx>";
+    EXPECT_EQ(placedNames(readGpx(latin1)), QStringList{QStringLiteral("Café_1")});
+    const QByteArray legacy = "<gpx><wpt lat='1' lon='2'><name>\xD0" "1</name></wpt></gpx>";  // windows-1258
+    EXPECT_EQ(placedNames(readGpx(legacy)), QStringList{QStringLiteral("Đ1_1")});
+}

@@ -1,0 +1,42 @@
+// Fuzz target of the GPX reader: any bytes are read or refused with a
+// message, never a crash or a hang; whatever is read, written back as GPX,
+// reads again with the same number of points.
+
+#include "datum/exchange/exchange.h"
+
+#include "platform/core/errors.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace datum::exchange;
+    TReadLimits limits;
+    limits.maxBytes = 1 << 20;
+    TExchangeRead read;
+    try {
+        read = readGpx(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), QStringLiteral("fuzz.gpx"),
+                       limits);
+    } catch (const platform::Failure&) {
+        return 0;
+    }
+    std::vector<TExchangeRow> rows;
+    for (const TPlacedPoint& p : placePoints(read.ListLine1)) {
+        TExchangeRow r;
+        r.name = p.name;
+        r.description = p.description;
+        r.B = p.B;
+        r.L = p.L;
+        r.height = QString::number(p.H, 'g', 17);
+        rows.push_back(r);
+    }
+    const QByteArray written = writeGpx(rows, 1, TGpxOptions{});
+    try {
+        if (placePoints(readGpx(written).ListLine1).size() != rows.size())
+            __builtin_trap();
+    } catch (const platform::Failure&) {
+        __builtin_trap();  // our own output must always read
+    }
+    return 0;
+}
