@@ -337,3 +337,33 @@ TEST(CadCommands, EachCommandRaisesItsEventsAndLeavesItsDrawing)
         EXPECT_EQ(got, k.expected) << k.name << "\n  got:\n    " << got.join(QStringLiteral("\n    ")).toStdString();
     }
 }
+
+TEST(CadCommands, ACommandStartedByAnEventHandlerIsNotEndedByTheOneBefore)
+{
+    // a tool that chains its next step from the creation event
+    CadDocument d;
+    CadController c(&d);
+    QObject::connect(&c, &CadController::OnEntCreate, [&](EntityId) { c.Execute(CmdPointInput); });
+    std::vector<int> finished;
+    QObject::connect(&c, &CadController::OnCmdFinish, [&](int cmd) { finished.push_back(cmd); });
+    c.Execute(CmdPolyline);
+    c.lbDown(0, 0);
+    c.lbDown(5, 0);
+    c.lbDown(5, 5);
+    c.enterText(QStringLiteral("C"));
+    EXPECT_EQ(finished, (std::vector<int>{CmdPolyline}));
+    EXPECT_EQ(c.currentCommand(), CmdPointInput);
+    ASSERT_EQ(d.CountEntities(), 1);
+    EXPECT_TRUE(d.entity(1)->closed);
+    // a typed number whose click event ends the command goes no further
+    QObject::disconnect(&c, &CadController::OnEntCreate, nullptr, nullptr);
+    QObject::connect(&c, &CadController::OnCmdLBDown, [&](int cmd, int step, double*, double*, double*) {
+        if (cmd == CmdCircleRadius && step == 2) c.Execute(CmdLine);
+    });
+    c.Execute(CmdCircleRadius);
+    c.lbDown(0, 0);
+    c.enterText(QStringLiteral("3"));
+    EXPECT_EQ(c.currentCommand(), CmdLine);
+    EXPECT_TRUE(c.points().empty());
+    EXPECT_EQ(d.CountEntities(), 1);
+}
