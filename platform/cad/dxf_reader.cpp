@@ -270,10 +270,10 @@ bool Reader::run(QString* error)
         if (e.block < 0)
             e.block = doc_.GetBlockByName(str(std::string_view(name.constData(), size_t(name.size()))));
     }
-    for (Block& b : doc_.blocks_)
-        fixupInserts(b.entities);
+    for (int i = 0; i < doc_.blocks_.size(); ++i)
+        fixupInserts(doc_.blocks_.at(i)->entities);
     doc_.endBulkLoad();
-    doc_.rebuildNameIndex();
+    doc_.blocks_.clearBoxes();
     return true;
 }
 
@@ -438,16 +438,9 @@ void Reader::readTable(std::string_view tableName)
             }
             if (l.name.isEmpty())
                 continue;
-            int i = doc_.layerIndex(l.name);
-            if (i < 0) {
-                doc_.layers_.push_back(l);
-                i = int(doc_.layers_.size()) - 1;
-                doc_.layerByName_.insert(l.name.trimmed().toLower(), i);
-            } else {
-                doc_.layers_[i] = l;
-            }
             const int lt = doc_.linetypeIndex(ltName);
-            doc_.layers_[i].linetype = lt >= 0 ? lt : 0;
+            l.linetype = lt >= 0 ? lt : 0;
+            doc_.layers_.put(std::move(l));
         } else if (eq(kind, "LTYPE") && eq(tableName, "LTYPE")) {
             Linetype lt;
             bool inElement = false;
@@ -470,13 +463,7 @@ void Reader::readTable(std::string_view tableName)
             for (double d : lt.dashes)
                 parts << QString::number(d, 'g', 15);
             lt.definition = lt.dashes.empty() ? QString() : parts.join(QLatin1Char(','));
-            const int i = doc_.linetypeIndex(lt.name);
-            if (i >= 0) {
-                doc_.linetypes_[i] = lt;
-            } else {
-                doc_.linetypes_.push_back(lt);
-                doc_.linetypeByName_.insert(lt.name.trimmed().toLower(), int(doc_.linetypes_.size()) - 1);
-            }
+            doc_.linetypes_.put(std::move(lt));
         } else if (eq(kind, "STYLE") && eq(tableName, "STYLE")) {
             TextStyle s;
             int flags = 0;
@@ -494,13 +481,7 @@ void Reader::readTable(std::string_view tableName)
             }
             if (s.name.isEmpty() || (flags & 1))
                 continue;  // shape files are no text styles
-            const int i = doc_.textStyleIndex(s.name);
-            if (i >= 0) {
-                doc_.styles_[i] = s;
-            } else {
-                doc_.styles_.push_back(s);
-                doc_.styleByName_.insert(s.name.trimmed().toLower(), int(doc_.styles_.size()) - 1);
-            }
+            doc_.styles_.put(std::move(s));
         } else if (eq(kind, "APPID") && eq(tableName, "APPID")) {
             for (const Tag& g : tags)
                 if (g.code == 2) {
@@ -523,9 +504,7 @@ int Reader::layerFor(std::string_view name)
     if (i < 0 && !n.trimmed().isEmpty()) {
         Layer l;
         l.name = n.trimmed();
-        doc_.layers_.push_back(l);
-        i = int(doc_.layers_.size()) - 1;
-        doc_.layerByName_.insert(l.name.toLower(), i);
+        i = doc_.layers_.append(std::move(l));
     }
     if (i >= 0)
         layerCache_.emplace(std::string(name), i);
@@ -588,15 +567,7 @@ void Reader::readBlocks()
         b.attribs = std::move(defs);
         if (b.flags & 4)
             b.flags &= ~4;  // external references come in as plain blocks
-        const int existing = doc_.GetBlockByName(b.name);
-        if (existing >= 0) {
-            doc_.blocks_[existing] = std::move(b);
-        } else {
-            doc_.blocks_.push_back(std::move(b));
-            doc_.blockByName_.insert(doc_.blocks_.back().name.trimmed().toLower(), int(doc_.blocks_.size()) - 1);
-            doc_.blockBoxes_.emplace_back();
-            doc_.blockBoxValid_.push_back(0);
-        }
+        doc_.blocks_.put(std::move(b));
     }
 }
 
