@@ -743,12 +743,32 @@ Box CadDocument::blockBox(int i) const
         return Box();
     if (blocks_.hasBox(i))
         return blocks_.box(i);
-    blocks_.setBox(i, Box());  // guards against a block that inserts itself
-    Box b;
-    for (const Entity& e : blocks_.at(i)->entities)
-        b.add(platform::cad::entityBox(*this, e));
-    blocks_.setBox(i, b);
-    return b;
+    // The blocks it inserts first, depth first with a stack of our own (blocks
+    // may nest deeper than the call stack goes): a block's box is made once
+    // the boxes of the blocks in it are known, so entityBox never walks down.
+    std::vector<int> stack{i};
+    std::vector<char> expanded(size_t(blocks_.size()), 0);
+    while (!stack.empty()) {
+        const int b = stack.back();
+        if (!expanded[size_t(b)]) {
+            expanded[size_t(b)] = 1;
+            // empty for now: an insert that leads back to this block adds nothing
+            blocks_.setBox(b, Box());
+            for (const Entity& e : blocks_.at(b)->entities)
+                if (e.type == EntityType::Insert && blocks_.at(e.block) && !blocks_.hasBox(e.block))
+                    stack.push_back(e.block);
+            continue;
+        }
+        stack.pop_back();
+        if (expanded[size_t(b)] == 2)
+            continue;   // inserted twice: made already
+        expanded[size_t(b)] = 2;
+        Box box;
+        for (const Entity& e : blocks_.at(b)->entities)
+            box.add(platform::cad::entityBox(*this, e));
+        blocks_.setBox(b, box);
+    }
+    return blocks_.box(i);
 }
 
 int CadDocument::AddBlockFile(const QString& path, QString* error)

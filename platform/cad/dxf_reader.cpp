@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,16 +74,28 @@ public:
     long lineNo() const { return lineNo_ * 2; }
 
 private:
+    // A line ends at LF, CR LF or a lone CR (the old Macintosh files); the
+    // CRs before an LF all go (text-mode writers double them).
     bool line(std::string_view& out)
     {
         if (p_ >= end_)
             return false;
         const char* s = p_;
         const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
-        const char* e = nl ? nl : end_;
-        p_ = nl ? nl + 1 : end_;
-        if (e > s && e[-1] == '\r') --e;
-        out = std::string_view(s, size_t(e - s));
+        const char* limit = nl ? nl : end_;
+        const char* cr = static_cast<const char*>(std::memchr(p_, '\r', size_t(limit - p_)));
+        if (!cr) {
+            p_ = nl ? nl + 1 : end_;
+            out = std::string_view(s, size_t(limit - s));
+            return true;
+        }
+        const char* after = cr;
+        while (after < limit && *after == '\r') ++after;
+        if (after == limit)
+            p_ = nl ? nl + 1 : end_;   // CRs closing the line
+        else
+            p_ = cr + 1;               // a lone CR ends the line
+        out = std::string_view(s, size_t(cr - s));
         return true;
     }
     const char* begin_;
@@ -103,18 +117,42 @@ inline double num(std::string_view v)
     return d;
 }
 
+// An integer group. A value beyond the int range (damage: DXF integers are
+// 16 or 32 bits) saturates, to -INT_MAX at the low end so that negating it, as
+// the colour groups are, stays in range.
 inline int inum(std::string_view v)
 {
+    constexpr long long limit = std::numeric_limits<int>::max();
     size_t i = 0;
     while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
     if (i < v.size() && v[i] == '+') ++i;
     long long d = 0;
     auto r = std::from_chars(v.data() + i, v.data() + v.size(), d);
+    if (r.ec == std::errc::result_out_of_range)
+        return v[i] == '-' ? int(-limit) : int(limit);
     if (r.ec != std::errc() && i < v.size()) {
         // some writers put "1.0" in an integer field
-        return int(num(v));
+        const double f = num(v);
+        return std::isnan(f) ? 0 : int(std::clamp(f, double(-limit), double(limit)));
     }
-    return int(d);
+    return int(std::clamp(d, -limit, limit));
+}
+
+QString nestedTooDeep(const QString& block)
+{
+    return QStringLiteral("Tệp DXF hỏng: các khối lồng nhau quá %1 tầng (khối \"%2\").").arg(kMaxBlockNesting).arg(block);
+}
+
+// The counter-clockwise sweep from a0 to a1 (degrees): brought into (0, 360]
+// when it is not positive, however far the file's angles lie.
+inline double ccwSweep(double a0, double a1)
+{
+    double s = a1 - a0;
+    if (s <= 0) {
+        s = std::fmod(s, 360.0);
+        if (s <= 0) s += 360;
+    }
+    return s;
 }
 
 // The value without the blanks writers put around names.
@@ -156,7 +194,8 @@ private:
     void readLinetypeRecord(const Tags& tags);
     void readStyleRecord(const Tags& tags);
     void readAppIdRecord(const Tags& tags);
-    void readBlocks();
+    bool readBlocks(QString* error);
+    bool watchNesting(const Block& b, QString* error);
     void readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName);
     bool readEntity(std::string_view type, Entity& e, AttribDef* def, bool* isDef, bool* isEnd,
                     std::string_view endName);
@@ -185,6 +224,9 @@ private:
     void keepRaw(const Tags& tags, RawTags& out, bool fromXdata);
     void finishInsert(Entity& e);
     void fixupInserts(std::vector<Entity>& list);
+    // False, with the reason, when blocks nest deeper than kMaxBlockNesting
+    // or a block holds itself: walks over such blocks would not end.
+    bool checkNesting(QString* error);
 
     Lexer lex_;
     CadDocument& doc_;
@@ -199,6 +241,11 @@ private:
     bool stopped_ = false;
     int lastPercent_ = -1;
     std::unordered_map<std::string, int> layerCache_, styleCache_;
+    struct NestingWatch {
+        QHash<QString, std::pair<int, QString>> above;   // by block name: the deepest chain over it, and its top
+        QHash<QString, int> below;                       // by block read: the deepest chain from it down
+        bool redefined = false;
+    } nesting_;
 };
 
 QString Reader::str(std::string_view v)
@@ -297,8 +344,69 @@ bool Reader::run(QString* error)
     }
     for (int i = 0; i < doc_.blocks_.size(); ++i)
         fixupInserts(doc_.blocks_.at(i)->entities);
+    const bool sound = checkNesting(error);
     doc_.endBulkLoad();
     doc_.blocks_.clearBoxes();
+    return sound;
+}
+
+bool Reader::checkNesting(QString* error)
+{
+    // Depth first over the blocks each block inserts, with a stack of our own:
+    // a chain of blocks is as long as the file makes it.
+    const BlockTable& blocks = doc_.blocks_;
+    const int n = blocks.size();
+    std::vector<int> depth(size_t(n), 0);    // levels below and with the block, once known
+    std::vector<char> state(size_t(n), 0);   // 0 not seen, 1 on the path, 2 done
+    struct Frame {
+        int block;
+        size_t next;    // the next of its entities to look at
+        int deepest;    // the deepest of its blocks so far
+    };
+    std::vector<Frame> path;
+    auto refuse = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    for (int root = 0; root < n; ++root) {
+        if (state[size_t(root)])
+            continue;
+        state[size_t(root)] = 1;
+        path.push_back({root, 0, 0});
+        while (!path.empty()) {
+            Frame& f = path.back();
+            const std::vector<Entity>& ents = blocks.at(f.block)->entities;
+            int child = -1;
+            while (f.next < ents.size() && child < 0) {
+                const Entity& e = ents[f.next++];
+                if (e.type != EntityType::Insert || e.block < 0 || e.block >= n)
+                    continue;
+                const size_t c = size_t(e.block);
+                if (state[c] == 1)
+                    return refuse(QStringLiteral("Tệp DXF hỏng: khối \"%1\" chứa chính nó (qua các khối lồng nhau).")
+                                      .arg(blocks.at(e.block)->name));
+                if (state[c] == 2)
+                    f.deepest = std::max(f.deepest, depth[c]);
+                else
+                    child = e.block;
+            }
+            if (child >= 0) {
+                if (int(path.size()) >= kMaxBlockNesting)
+                    return refuse(nestedTooDeep(blocks.at(path.front().block)->name));
+                state[size_t(child)] = 1;
+                path.push_back({child, 0, 0});
+                continue;
+            }
+            const int b = f.block;
+            depth[size_t(b)] = f.deepest + 1;
+            state[size_t(b)] = 2;
+            path.pop_back();
+            if (depth[size_t(b)] > kMaxBlockNesting)
+                return refuse(nestedTooDeep(blocks.at(b)->name));
+            if (!path.empty())
+                path.back().deepest = std::max(path.back().deepest, depth[size_t(b)]);
+        }
+    }
     return true;
 }
 
@@ -321,7 +429,10 @@ bool Reader::readSection(QString* error)
     }
     if (eq(t.v, "HEADER")) readHeader();
     else if (eq(t.v, "TABLES")) readTables();
-    else if (eq(t.v, "BLOCKS")) readBlocks();
+    else if (eq(t.v, "BLOCKS")) {
+        if (!readBlocks(error))
+            return false;
+    }
     else if (eq(t.v, "ENTITIES")) readEntities(nullptr, nullptr, "ENDSEC");
     else if (eq(t.v, "CLASSES") || eq(t.v, "OBJECTS") || eq(t.v, "THUMBNAILIMAGE")) {
         // rebuilt by the writer
@@ -576,7 +687,7 @@ int Reader::styleFor(std::string_view name)
     return i;
 }
 
-void Reader::readBlocks()
+bool Reader::readBlocks(QString* error)
 {
     Tag t;
     Tags tags;
@@ -585,7 +696,7 @@ void Reader::readBlocks()
             continue;
         if (eq(t.v, "ENDSEC")) {
             lex_.push(t);
-            return;
+            return true;
         }
         if (!eq(t.v, "BLOCK"))
             continue;
@@ -594,7 +705,7 @@ void Reader::readBlocks()
         for (const Tag& g : tags) {
             switch (g.code) {
             case 2: b.name = str(g.v); break;
-            case 70: b.flags = inum(g.v); break;
+            case 70: b.flags = inum(g.v) & 127; break;  // the bits a block's flags have
             case 10: b.base.x = num(g.v); break;
             case 20: b.base.y = num(g.v); break;
             case 30: b.base.z = num(g.v); break;
@@ -613,8 +724,47 @@ void Reader::readBlocks()
         b.attribs = std::move(defs);
         if (b.flags & 4)
             b.flags &= ~4;  // external references come in as plain blocks
+        if (!watchNesting(b, error))
+            return false;
         doc_.blocks_.put(std::move(b));
     }
+    return true;
+}
+
+bool Reader::watchNesting(const Block& b, QString* error)
+{
+    // A chain of blocks too deep is seen as it is read when its blocks come in
+    // order, outermost or innermost first, so such a file is refused without
+    // reading the rest; checkNesting decides for every order at the end. Both
+    // counts follow chains of blocks read so far, so they never overstate;
+    // a block defined twice ends the watch (the first definition may be gone).
+    NestingWatch& w = nesting_;
+    const QString key = tableKey(b.name);
+    if (w.redefined)
+        return true;
+    if (w.below.contains(key)) {
+        w.redefined = true;
+        return true;
+    }
+    const auto above = w.above.constFind(key);
+    const int level = above == w.above.cend() ? 1 : above->first + 1;
+    const QString outermost = above == w.above.cend() ? b.name : above->second;
+    int depth = 1;
+    for (const Entity& e : b.entities) {
+        if (e.type != EntityType::Insert || !e.extra)
+            continue;
+        const QString child = tableKey(e.extra->name);
+        auto& up = w.above[child];
+        if (level > up.first)
+            up = {level, outermost};
+        depth = std::max(depth, w.below.value(child, 0) + 1);
+    }
+    w.below.insert(key, depth);
+    if (level <= kMaxBlockNesting && depth <= kMaxBlockNesting)
+        return true;
+    if (error)
+        *error = nestedTooDeep(level > kMaxBlockNesting ? outermost : b.name);
+    return false;
 }
 
 void Reader::common(const Tag& g, Entity& e)
@@ -716,9 +866,7 @@ Reader::Got Reader::readPointLineArc(std::string_view type, const Tags& tags, En
     if (e.type == EntityType::Arc) {
         e.startAngle = a0;
         if (e.arcKind == ArcKind::Arc) {
-            double s = a1 - a0;
-            while (s <= 0) s += 360;
-            e.sweep = s;
+            e.sweep = ccwSweep(a0, a1);
         }
     }
     return Got::Entity;
@@ -1026,8 +1174,7 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
                 }
             }
             if (!ccw) { a0 = -a0; a1 = -a1; }
-            double sweep = a1 - a0;
-            if (ccw) { while (sweep <= 0) sweep += 360; } else { while (sweep >= 0) sweep -= 360; }
+            const double sweep = ccw ? ccwSweep(a0, a1) : -ccwSweep(a1, a0);
             const double r0 = a0 * M_PI / 180;
             const Vertex s{cx + r * std::cos(r0), cy + r * std::sin(r0), elevation,
                            std::tan(sweep * M_PI / 180 / 4), 0, 0};
