@@ -1,10 +1,13 @@
 #include "command.h"
 
 #include "platform/cad/controller.h"
+#include "platform/core/numtext.h"
 
 #include <algorithm>
 
 namespace platform::cad {
+
+QString CadCommand::num3(double v) { return platform::formatFixed(v, 3); }
 
 void CadCommand::clicked(const Point3& p)
 {

@@ -64,6 +64,10 @@ public:
     virtual void escaped();
 
 protected:
+    static constexpr double kPi = 3.14159265358979323846;
+    // Lengths, heights and areas as the command window shows them.
+    static QString num3(double v);
+
     // What the command leaves when it completes (right click).
     virtual void complete() {}
 
@@ -87,6 +91,26 @@ protected:
 private:
     int number_;
     CadController* c_ = nullptr;
+};
+
+// A command two points make: after the first it asks for the second, then
+// makes what they give (and ends, unless it goes on for more).
+class TwoPointCommand : public CadCommand {
+public:
+    using CadCommand::CadCommand;
+    int steps() const override { return 2; }
+    void pointGiven(const Point3&, size_t count) override
+    {
+        if (count != 2) {
+            ask(secondPrompt());
+            return;
+        }
+        made(pts()[0], pts()[1]);
+    }
+
+protected:
+    virtual QString secondPrompt() const = 0;
+    virtual void made(const Point3& a, const Point3& b) = 0;
 };
 
 using CommandFactory = std::function<std::unique_ptr<CadCommand>(int number)>;

@@ -4,16 +4,11 @@
 #include "platform/cad/command.h"
 #include "platform/cad/controller.h"
 #include "platform/cad/geometry.h"
-#include "platform/core/numtext.h"
 
 #include <cmath>
 
 namespace platform::cad {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-QString num3(double v) { return platform::formatFixed(v, 3); }
 
 // A point entity at each click, there before the click's event.
 class PointInput : public CadCommand {
@@ -75,16 +70,15 @@ private:
     }
 };
 
-class Rectangle : public CadCommand {
+class Rectangle : public TwoPointCommand {
 public:
-    using CadCommand::CadCommand;
-    int steps() const override { return 2; }
+    using TwoPointCommand::TwoPointCommand;
     QString firstPrompt() const override { return QStringLiteral("Góc thứ nhất:"); }
-    void pointGiven(const Point3&, size_t n) override
+
+protected:
+    QString secondPrompt() const override { return QStringLiteral("Góc đối diện:"); }
+    void made(const Point3& a, const Point3& b) override
     {
-        if (n != 2) { ask(QStringLiteral("Góc đối diện:")); return; }
-        const Point3& a = pts()[0];
-        const Point3& b = pts()[1];
         const double w = std::fabs(b.x - a.x), h = std::fabs(b.y - a.y);
         if (w > 0 && h > 0)
             created(doc().AddRect((a.x + b.x) / 2, (a.y + b.y) / 2, a.z, w, h, 0));
@@ -94,10 +88,9 @@ public:
 
 // Centre and radius, centre and diameter, or the two ends of a diameter. A
 // typed radius or diameter stands for the second point.
-class Circle2 : public CadCommand {
+class Circle2 : public TwoPointCommand {
 public:
-    using CadCommand::CadCommand;
-    int steps() const override { return 2; }
+    using TwoPointCommand::TwoPointCommand;
     QString firstPrompt() const override
     {
         return number() == CmdCircle2P ? QStringLiteral("Điểm đầu đường kính:") : QStringLiteral("Tâm đường tròn:");
@@ -110,16 +103,16 @@ public:
         second->x += v;
         return true;
     }
-    void pointGiven(const Point3&, size_t n) override
+
+protected:
+    QString secondPrompt() const override
     {
-        if (n != 2) {
-            ask(number() == CmdCircleRadius     ? QStringLiteral("Bán kính (điểm hoặc số):")
-                : number() == CmdCircleDiameter ? QStringLiteral("Đường kính (điểm hoặc số):")
-                                                : QStringLiteral("Điểm cuối đường kính:"));
-            return;
-        }
-        const Point3& a = pts()[0];
-        const Point3& b = pts()[1];
+        return number() == CmdCircleRadius     ? QStringLiteral("Bán kính (điểm hoặc số):")
+               : number() == CmdCircleDiameter ? QStringLiteral("Đường kính (điểm hoặc số):")
+                                               : QStringLiteral("Điểm cuối đường kính:");
+    }
+    void made(const Point3& a, const Point3& b) override
+    {
         double cx = a.x, cy = a.y;
         double r = std::hypot(b.x - cx, b.y - cy);
         if (number() == CmdCircleDiameter) r /= 2;

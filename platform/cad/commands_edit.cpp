@@ -3,16 +3,11 @@
 
 #include "platform/cad/command.h"
 #include "platform/cad/controller.h"
-#include "platform/core/numtext.h"
-
 #include <cmath>
+#include <functional>
 
 namespace platform::cad {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-QString num3(double v) { return platform::formatFixed(v, 3); }
 
 // ---- selection ----
 
@@ -124,10 +119,11 @@ protected:
 // ---- editing the selection ----
 
 // With nothing selected an edit first gathers entities by clicks until a
-// right click; then it takes its points.
-class EditCommand : public CadCommand {
+// right click; then it takes its two points.
+class EditCommand : public TwoPointCommand {
 public:
-    using CadCommand::CadCommand;
+    using TwoPointCommand::TwoPointCommand;
+    int steps() const override { return 0; }
     void started() override
     {
         if (doc().SelCount() == 0) {
@@ -165,9 +161,18 @@ public:
 protected:
     // The selection is there: ask for the first point (or act at once).
     virtual void selectionReady() { ask(QStringLiteral("Điểm gốc:")); }
-    // The first and second point given (the second is the first when there is none).
-    Point3 first() const { return pts().empty() ? Point3{} : pts()[0]; }
-    Point3 second() const { return pts().size() > 1 ? pts()[1] : first(); }
+    QString secondPrompt() const override { return {}; }
+    void made(const Point3&, const Point3&) override {}
+    // `edit` for each selected entity, as one step to undo.
+    void editSelection(const std::function<void(EntityId)>& edit) const
+    {
+        const std::vector<EntityId> ids = doc().selection();
+        if (ids.empty())
+            return;
+        doc().beginUndoGroup();
+        for (EntityId id : ids) edit(id);
+        doc().endUndoGroup();
+    }
 
 private:
     bool selecting_ = false;
@@ -180,11 +185,9 @@ public:
 protected:
     void selectionReady() override
     {
-        const std::vector<EntityId> ids = doc().selection();
-        doc().beginUndoGroup();
-        for (EntityId id : ids) doc().EntityErase(id);
-        say(QStringLiteral("Đã xóa %1 đối tượng.").arg(ids.size()));
-        doc().endUndoGroup();
+        const int count = doc().SelCount();
+        editSelection([&](EntityId id) { doc().EntityErase(id); });
+        say(QStringLiteral("Đã xóa %1 đối tượng.").arg(count));
         finish();
     }
 };
@@ -193,19 +196,16 @@ protected:
 class CopyMove : public EditCommand {
 public:
     using EditCommand::EditCommand;
-    void pointGiven(const Point3&, size_t n) override
+
+protected:
+    QString secondPrompt() const override { return QStringLiteral("Điểm đến:"); }
+    void made(const Point3& a, const Point3& b) override
     {
-        if (n == 1) { ask(QStringLiteral("Điểm đến:")); return; }
-        const std::vector<EntityId> ids = doc().selection();
-        if (!ids.empty()) {
-            const double dx = second().x - first().x, dy = second().y - first().y;
-            doc().beginUndoGroup();
-            for (EntityId id : ids) {
-                if (number() == CmdMove) doc().EntityMove(id, dx, dy, 0);
-                else created(doc().EntityCopy(id, dx, dy, 0));
-            }
-            doc().endUndoGroup();
-        }
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        editSelection([&](EntityId id) {
+            if (number() == CmdMove) doc().EntityMove(id, dx, dy, 0);
+            else created(doc().EntityCopy(id, dx, dy, 0));
+        });
         if (number() == CmdMove) {
             finish();
         } else {
@@ -228,23 +228,21 @@ public:
         return true;
     }
     bool takesNonPositiveNumbers() const override { return number() == CmdRotate; }
-    void pointGiven(const Point3&, size_t n) override
+
+protected:
+    QString secondPrompt() const override
     {
-        if (n == 1) {
-            ask(number() == CmdRotate ? QStringLiteral("Góc quay (điểm hoặc số độ):") : QStringLiteral("Hệ số tỷ lệ (điểm hoặc số):"));
-            return;
-        }
-        const Point3 a = first(), b = second();
-        const std::vector<EntityId> ids = doc().selection();
-        doc().beginUndoGroup();
+        return number() == CmdRotate ? QStringLiteral("Góc quay (điểm hoặc số độ):") : QStringLiteral("Hệ số tỷ lệ (điểm hoặc số):");
+    }
+    void made(const Point3& a, const Point3& b) override
+    {
         if (number() == CmdRotate) {
             const double angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / kPi;
-            for (EntityId id : ids) doc().EntityRotate(id, a.x, a.y, angle);
+            editSelection([&](EntityId id) { doc().EntityRotate(id, a.x, a.y, angle); });
         } else {
             const double k = std::hypot(b.x - a.x, b.y - a.y);
-            if (k > 0) for (EntityId id : ids) doc().EntityScale(id, a.x, a.y, k);
+            if (k > 0) editSelection([&](EntityId id) { doc().EntityScale(id, a.x, a.y, k); });
         }
-        doc().endUndoGroup();
         finish();
     }
 };
@@ -253,25 +251,19 @@ public:
 class Mirror : public EditCommand {
 public:
     using EditCommand::EditCommand;
-    void pointGiven(const Point3&, size_t n) override
-    {
-        if (n == 1) { ask(QStringLiteral("Điểm thứ hai của trục đối xứng:")); return; }
-        const std::vector<EntityId> ids = doc().selection();
-        if (!ids.empty()) {
-            const Point3 a = first(), b = second();
-            doc().beginUndoGroup();
-            for (EntityId id : ids) {
-                const EntityId copy = doc().EntityCopy(id);
-                doc().EntityMirror(copy, a.x, a.y, b.x, b.y);
-                created(copy);
-            }
-            doc().endUndoGroup();
-        }
-        finish();
-    }
 
 protected:
     void selectionReady() override { ask(QStringLiteral("Điểm đầu của trục đối xứng:")); }
+    QString secondPrompt() const override { return QStringLiteral("Điểm thứ hai của trục đối xứng:"); }
+    void made(const Point3& a, const Point3& b) override
+    {
+        editSelection([&](EntityId id) {
+            const EntityId copy = doc().EntityCopy(id);
+            doc().EntityMirror(copy, a.x, a.y, b.x, b.y);
+            created(copy);
+        });
+        finish();
+    }
 };
 
 } // namespace

@@ -68,50 +68,53 @@ public:
 
 // ---- fed by clicks ----
 
-class ZoomWindow : public CadCommand {
+class ZoomWindow : public TwoPointCommand {
 public:
-    using CadCommand::CadCommand;
-    int steps() const override { return 2; }
+    using TwoPointCommand::TwoPointCommand;
     QString firstPrompt() const override { return QStringLiteral("Góc thứ nhất của cửa sổ phóng:"); }
-    void pointGiven(const Point3&, size_t n) override
+
+protected:
+    QString secondPrompt() const override { return QStringLiteral("Góc đối diện:"); }
+    void made(const Point3& a, const Point3& b) override
     {
-        if (n != 2) { ask(QStringLiteral("Góc đối diện:")); return; }
-        Box b;
-        b.add(pts()[0].x, pts()[0].y);
-        b.add(pts()[1].x, pts()[1].y);
-        controller().zoomWindow(b);
+        Box w;
+        w.add(a.x, a.y);
+        w.add(b.x, b.y);
+        controller().zoomWindow(w);
         finish();
     }
 };
 
-class ZoomDrag : public CadCommand {
+class ZoomDrag : public TwoPointCommand {
 public:
-    using CadCommand::CadCommand;
-    int steps() const override { return 2; }
+    using TwoPointCommand::TwoPointCommand;
     QString firstPrompt() const override { return QStringLiteral("Điểm gốc (kéo lên phóng to, xuống thu nhỏ):"); }
-    void pointGiven(const Point3&, size_t n) override
+
+protected:
+    QString secondPrompt() const override { return QStringLiteral("Điểm thứ hai:"); }
+    void made(const Point3& a, const Point3& b) override
     {
-        if (n != 2) { ask(QStringLiteral("Điểm thứ hai:")); return; }
         // upwards zooms in: one view height doubles the scale
         CadViewport& v = view();
-        const double dy = (pts()[1].y - pts()[0].y) * v.scale / std::max(1, v.height);
+        const double dy = (b.y - a.y) * v.scale / std::max(1, v.height);
         pushView();
-        v.zoomAbout(std::pow(2.0, dy * 2), pts()[0].x, pts()[0].y);
+        v.zoomAbout(std::pow(2.0, dy * 2), a.x, a.y);
         viewChanged();
         finish();
     }
 };
 
-class Pan : public CadCommand {
+class Pan : public TwoPointCommand {
 public:
-    using CadCommand::CadCommand;
-    int steps() const override { return 2; }
+    using TwoPointCommand::TwoPointCommand;
     QString firstPrompt() const override { return QStringLiteral("Điểm gốc dịch chuyển màn hình:"); }
-    void pointGiven(const Point3&, size_t n) override
+
+protected:
+    QString secondPrompt() const override { return QStringLiteral("Điểm đến:"); }
+    void made(const Point3& a, const Point3& b) override
     {
-        if (n != 2) { ask(QStringLiteral("Điểm đến:")); return; }
         pushView();
-        view().panBy(pts()[1].x - pts()[0].x, pts()[1].y - pts()[0].y);
+        view().panBy(b.x - a.x, b.y - a.y);
         viewChanged();
         finish();
     }

@@ -138,6 +138,17 @@ inline int inum(std::string_view v)
     return int(std::clamp(d, -limit, limit));
 }
 
+// Groups `first`, first + 10 and first + 20 are the x, y and z of a point:
+// true when `g` is one of them, stored in `p`.
+inline bool pointGroup(const Tag& g, int first, Vertex& p)
+{
+    if (g.code == first) p.x = num(g.v);
+    else if (g.code == first + 10) p.y = num(g.v);
+    else if (g.code == first + 20) p.z = num(g.v);
+    else return false;
+    return true;
+}
+
 QString nestedTooDeep(const QString& block)
 {
     return QStringLiteral("Tệp DXF hỏng: các khối lồng nhau quá %1 tầng (khối \"%2\").").arg(kMaxBlockNesting).arg(block);
@@ -850,13 +861,9 @@ Reader::Got Reader::readPointLineArc(std::string_view type, const Tags& tags, En
     double a0 = 0, a1 = 360;
     for (const Tag& g : tags) {
         if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]) || (e.v.size() > 1 && pointGroup(g, 11, e.v[1])))
+            continue;
         switch (g.code) {
-        case 10: e.v[0].x = num(g.v); break;
-        case 20: e.v[0].y = num(g.v); break;
-        case 30: e.v[0].z = num(g.v); break;
-        case 11: if (e.v.size() > 1) e.v[1].x = num(g.v); break;
-        case 21: if (e.v.size() > 1) e.v[1].y = num(g.v); break;
-        case 31: if (e.v.size() > 1) e.v[1].z = num(g.v); break;
         case 40: e.radius = num(g.v); break;
         case 50: a0 = num(g.v); break;
         case 51: a1 = num(g.v); break;
@@ -882,10 +889,9 @@ Reader::Got Reader::readEllipse(std::string_view /*type*/, const Tags& tags, Ent
     x.param1 = 2 * M_PI;
     for (const Tag& g : tags) {
         if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
         switch (g.code) {
-        case 10: e.v[0].x = num(g.v); break;
-        case 20: e.v[0].y = num(g.v); break;
-        case 30: e.v[0].z = num(g.v); break;
         case 11: x.majorX = num(g.v); break;
         case 21: x.majorY = num(g.v); break;
         case 40: x.ratio = num(g.v); break;
@@ -909,17 +915,17 @@ Reader::Got Reader::readText(std::string_view type, const Tags& tags, Entity& e,
     const bool attrib = !eq(type, "TEXT");
     for (const Tag& g : tags) {
         if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
+        if (pointGroup(g, 11, e.v[1])) {
+            haveAlign = haveAlign || g.code == 11;
+            continue;
+        }
         switch (g.code) {
         case 1: e.text = str(g.v); break;
         case 2: tag = str(g.v); break;
         case 3: prompt = str(g.v); break;
         case 7: e.style = styleFor(g.v); break;
-        case 10: e.v[0].x = num(g.v); break;
-        case 20: e.v[0].y = num(g.v); break;
-        case 30: e.v[0].z = num(g.v); break;
-        case 11: e.v[1].x = num(g.v); haveAlign = true; break;
-        case 21: e.v[1].y = num(g.v); break;
-        case 31: e.v[1].z = num(g.v); break;
         case 40: e.height = num(g.v); break;
         case 41: e.widthFactor = num(g.v); break;
         case 50: e.rotation = num(g.v); break;
@@ -961,12 +967,11 @@ Reader::Got Reader::readMText(std::string_view /*type*/, const Tags& tags, Entit
     bool dir = false;
     for (const Tag& g : tags) {
         if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
         switch (g.code) {
         case 3: case 1: textBytes.append(g.v.data(), qsizetype(g.v.size())); break;
         case 7: e.style = styleFor(g.v); break;
-        case 10: e.v[0].x = num(g.v); break;
-        case 20: e.v[0].y = num(g.v); break;
-        case 30: e.v[0].z = num(g.v); break;
         case 11: dx = num(g.v); dir = true; break;
         case 21: dy = num(g.v); break;
         case 40: e.height = num(g.v); break;
@@ -990,11 +995,10 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
     bool follow = false;
     for (const Tag& g : tags) {
         if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
         switch (g.code) {
         case 2: name = str(g.v); break;
-        case 10: e.v[0].x = num(g.v); break;
-        case 20: e.v[0].y = num(g.v); break;
-        case 30: e.v[0].z = num(g.v); break;
         case 41: e.sx = num(g.v); break;
         case 42: e.sy = num(g.v); break;
         case 43: e.sz = num(g.v); break;
@@ -1237,10 +1241,9 @@ Reader::Got Reader::readImage(std::string_view /*type*/, const Tags& tags, Entit
     keepRaw(tags, x.raw, false);
     for (const Tag& g : tags) {
         if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
         switch (g.code) {
-        case 10: e.v[0].x = num(g.v); break;
-        case 20: e.v[0].y = num(g.v); break;
-        case 30: e.v[0].z = num(g.v); break;
         case 11: x.ux = num(g.v); break;
         case 21: x.uy = num(g.v); break;
         case 12: x.vx = num(g.v); break;
