@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -1198,11 +1199,11 @@ void Parser::endRow()
     row.cells = std::move(rowCells_);
     rowCells_.clear();
     // A row with more cells than definitions gets even widths for the rest.
-    int lastRight = row.def.cells.empty() ? row.def.left : row.def.cells.back().right;
+    long long lastRight = row.def.cells.empty() ? row.def.left : row.def.cells.back().right;
     while (row.def.cells.size() < row.cells.size()) {
         CellDef c;
-        lastRight += 1440;
-        c.right = lastRight;
+        lastRight = std::min<long long>(lastRight + 1440, std::numeric_limits<int>::max());
+        c.right = int(lastRight);
         row.def.cells.push_back(c);
     }
     table_.rows.push_back(std::move(row));
@@ -1392,17 +1393,18 @@ QTextFrameFormat::BorderStyle borderStyle(const Border& b)
 
 void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* document)
 {
-    constexpr int kTolerance = 20;   // twips; edges closer than this are one column edge
-    int tableLeft = t.rows.front().def.left;
-    std::vector<int> edges;
+    // In 64 bits: a damaged file's edges may lie anywhere in the int range.
+    constexpr long long kTolerance = 20;   // twips; edges closer than this are one column edge
+    long long tableLeft = t.rows.front().def.left;
+    std::vector<long long> edges;
     for (const Row& row : t.rows) {
-        tableLeft = std::min(tableLeft, row.def.left);
+        tableLeft = std::min<long long>(tableLeft, row.def.left);
         for (const CellDef& c : row.def.cells)
             edges.push_back(c.right);
     }
     std::sort(edges.begin(), edges.end());
-    std::vector<int> grid;
-    for (int e : edges) {
+    std::vector<long long> grid;
+    for (long long e : edges) {
         if (e <= tableLeft + kTolerance)
             continue;
         if (grid.empty() || e - grid.back() > kTolerance)
@@ -1410,14 +1412,14 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
     }
     if (grid.empty())
         grid.push_back(tableLeft + 1440);
-    auto columnOfEdge = [&grid](int edge) {
+    auto columnOfEdge = [&grid](long long edge) {
         for (size_t k = 0; k < grid.size(); ++k) {
             if (grid[k] >= edge - kTolerance)
                 return int(k);
         }
         return int(grid.size()) - 1;
     };
-    auto firstColumnAfter = [&grid](int left) {
+    auto firstColumnAfter = [&grid](long long left) {
         int k = 0;
         while (k < int(grid.size()) && grid[size_t(k)] <= left + kTolerance)
             ++k;
@@ -1429,9 +1431,9 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
 
     QTextTableFormat tf = plainTableFormat();
     QList<QTextLength> widths;
-    int previous = tableLeft;
-    for (int e : grid) {
-        widths.append(QTextLength(QTextLength::FixedLength, twipsToUnits(e - previous)));
+    long long previous = tableLeft;
+    for (long long e : grid) {
+        widths.append(QTextLength(QTextLength::FixedLength, twipsToUnits(double(e - previous))));
         previous = e;
     }
     tf.setColumnWidthConstraints(widths);
@@ -1443,8 +1445,8 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
     const int align = t.rows.front().def.align;
     tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
     if (tableLeft > 0 && align == 0)
-        tf.setLeftMargin(twipsToUnits(tableLeft));
-    tf.setProperty(kTableLeftProperty, tableLeft);
+        tf.setLeftMargin(twipsToUnits(double(tableLeft)));
+    tf.setProperty(kTableLeftProperty, int(tableLeft));   // the least of the rows' int edges
 
     QTextTable* table = cursor.insertTable(rows, cols, tf);
 
@@ -1462,12 +1464,20 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
         const Row& row = t.rows[size_t(r)];
         int startCol = firstColumnAfter(row.def.left);
         int lastRegion = -1;
+        int rowTail = -1;   // the region this row's last cell went to
         std::vector<int> nextColumnRegion(size_t(cols), -1);
         for (size_t j = 0; j < row.cells.size() && j < row.def.cells.size(); ++j) {
             const CellDef& def = row.def.cells[j];
             int endCol = std::max(startCol, columnOfEdge(def.right));
-            if (startCol >= cols)
-                break;
+            if (startCol >= cols) {
+                // No column is left for it (its edges lie out of order or too
+                // close): its text goes to the cell before it, not lost.
+                if (rowTail >= 0)
+                    for (const Paragraph& p : row.cells[j])
+                        if (!p.runs.empty())
+                            regions[size_t(rowTail)].content.push_back(&p);
+                continue;
+            }
             endCol = std::min(endCol, cols - 1);
             std::vector<const Paragraph*> content;
             for (const Paragraph& p : row.cells[j])
@@ -1479,6 +1489,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
                     if (!p->runs.empty())
                         prev.content.push_back(p);
                 }
+                rowTail = lastRegion;
             } else if (def.vMerge && columnRegion[size_t(startCol)] >= 0
                        && regions[size_t(columnRegion[size_t(startCol)])].col == startCol) {
                 Region& above = regions[size_t(columnRegion[size_t(startCol)])];
@@ -1488,6 +1499,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
                         above.content.push_back(p);
                 }
                 nextColumnRegion[size_t(startCol)] = columnRegion[size_t(startCol)];
+                rowTail = columnRegion[size_t(startCol)];
                 lastRegion = -1;
             } else {
                 Region reg;
@@ -1500,6 +1512,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
                 reg.content = std::move(content);
                 regions.push_back(std::move(reg));
                 lastRegion = int(regions.size()) - 1;
+                rowTail = lastRegion;
                 if (def.vFirst)
                     nextColumnRegion[size_t(startCol)] = lastRegion;
             }
