@@ -60,7 +60,7 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
                 Q_EMIT statusText(1, isModified() ? QStringLiteral("Bản vẽ thay đổi") : QString());
             });
     connect(controller_, &CadController::dialogRequested, this, [this](int command) {
-        if (command == 801) {
+        if (command == CmdLayers) {
             CadLayerDialog dialog(doc_.get(), this);
             dialog.exec();
             view_->regen();

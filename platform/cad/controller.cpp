@@ -1,5 +1,7 @@
 #include "controller.h"
 
+#include "platform/cad/command.h"
+
 #include "platform/cad/geometry.h"
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
@@ -49,40 +51,7 @@ void CadViewport::zoomAbout(double factor, double x, double y)
 // ---- controller ----
 
 namespace {
-
 constexpr double kPi = 3.14159265358979323846;
-
-QString num3(double v) { return platform::formatFixed(v, 3); }
-
-// Commands built here; every other number says so.
-bool builtCommand(int c)
-{
-    static const int built[] = {102, 103, 104, 105, 106, 107, 108, 111, 112,
-                                201, 205, 209, 212, 221, 222, 223, 224, 229, 230, 236, 245, 249,
-                                301, 302, 306, 311, 312, 313, 314, 315, 316,
-                                401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411,
-                                501, 502, 508, 801, 901, 902, 952, 953, 955};
-    return std::find(std::begin(built), std::end(built), c) != std::end(built);
-}
-
-int snapBitOf(int command)
-{
-    switch (command) {
-    case 401: return SnapNode;
-    case 402: return SnapEnd;
-    case 403: return SnapMid;
-    case 404: return SnapCenter;
-    case 405: return SnapNearest;
-    case 406: return SnapIntersection;
-    case 407: return SnapPerpendicular;
-    case 408: return SnapTangent;
-    case 409: return SnapInsertion;
-    default: return 0;
-    }
-}
-
-bool isEditCommand(int c) { return c == 311 || (c >= 312 && c <= 316); }
-
 } // namespace
 
 CadController::CadController(CadDocument* doc, QObject* parent) : QObject(parent), doc_(doc)
@@ -90,7 +59,9 @@ CadController::CadController(CadDocument* doc, QObject* parent) : QObject(parent
     doc_->onChanged = [this] { Q_EMIT documentChanged(); };
 }
 
-bool CadController::isBuilt(int command) { return builtCommand(command); }
+CadController::~CadController() = default;
+
+bool CadController::isBuilt(int command) { return commandTable().contains(command); }
 
 bool CadController::FileOpen(const QString& path, QString* error)
 {
@@ -184,130 +155,48 @@ void CadController::zoomWindow(const Box& b)
     Q_EMIT viewChanged();
 }
 
-void CadController::start(int command, int nSteps, const QString& firstPrompt)
+void CadController::begin(std::shared_ptr<CadCommand> command)
 {
-    cmd_ = command;
+    active_ = command;
+    cmd_ = command->number();
     step_ = 0;
     pts_.clear();
-    selecting_ = false;
-    measureTotal_ = 0;
-    Q_EMIT OnCmdStart(command, nSteps);
-    if (!firstPrompt.isEmpty())
-        setPrompt(firstPrompt);
+    Q_EMIT OnCmdStart(cmd_, command->steps());
+    const QString first = command->firstPrompt();
+    if (!first.isEmpty())
+        setPrompt(first);
+    if (active_ == command)
+        command->started();
 }
 
 void CadController::finish()
 {
-    if (cmd_ == 0)
+    if (!active_)
         return;
     const int c = cmd_;
+    active_.reset();  // whoever is feeding the command holds a copy until it returns
     cmd_ = 0;
     step_ = 0;
     pts_.clear();
-    selecting_ = false;
     setPrompt(QString());
     Q_EMIT OnCmdFinish(c);
 }
 
 bool CadController::Execute(int command)
 {
-    if (!builtCommand(command)) {
+    std::unique_ptr<CadCommand> made = commandTable().make(command);
+    if (!made) {
         message(QStringLiteral("Lệnh %1 chưa có trong chương trình này.").arg(command));
         return false;
     }
+    made->attach(this);
     // commands that finish at once do not end the running one
-    switch (command) {
-    case 102: zoomExtents(); return true;
-    case 103: zoomBy(2); return true;
-    case 104: zoomBy(0.5); return true;
-    case 105: zoomPrevious(); return true;
-    case 108: {
-        Box b;
-        for (EntityId id : doc_->selection()) b.add(doc_->entityBox(id));
-        if (b.valid()) { pushView(); view_.zoomToBox(b); Q_EMIT viewChanged(); }
+    if (made->instant()) {
+        made->started();
         return true;
-    }
-    case 401: case 402: case 403: case 404: case 405: case 406: case 407: case 408: case 409:
-        snapMode_ ^= snapBitOf(command);
-        snapOn_ = snapMode_ != 0;
-        message(QStringLiteral("Chế độ bắt điểm: %1").arg(snapMode_));
-        return true;
-    case 410:
-        snapOn_ = false;
-        message(QStringLiteral("Tắt bắt điểm."));
-        return true;
-    default:
-        break;
     }
     finish();
-    switch (command) {
-    case 201: start(command, 0, QStringLiteral("Chọn điểm:")); break;
-    case 501: start(command, 0, QStringLiteral("Chọn đối tượng:")); break;
-    case 502: start(command, 0, QStringLiteral("Góc thứ nhất của cửa sổ chọn:")); break;
-    case 209: start(command, 0, QStringLiteral("Điểm đầu của đường:")); break;
-    case 205: start(command, 0, QStringLiteral("Điểm đầu:")); break;
-    case 212: start(command, 2, QStringLiteral("Góc thứ nhất:")); break;
-    case 221: case 222: start(command, 2, QStringLiteral("Tâm đường tròn:")); break;
-    case 223: start(command, 2, QStringLiteral("Điểm đầu đường kính:")); break;
-    case 224: case 229: start(command, 3, QStringLiteral("Điểm thứ nhất:")); break;
-    case 230: start(command, 3, QStringLiteral("Điểm đầu cung:")); break;
-    case 236: start(command, 3, QStringLiteral("Tâm cung:")); break;
-    case 245: case 249: start(command, 1, QStringLiteral("Điểm chèn chữ:")); break;
-    case 106: start(command, 2, QStringLiteral("Góc thứ nhất của cửa sổ phóng:")); break;
-    case 107: start(command, 2, QStringLiteral("Điểm gốc (kéo lên phóng to, xuống thu nhỏ):")); break;
-    case 111: start(command, 2, QStringLiteral("Điểm gốc dịch chuyển màn hình:")); break;
-    case 112: start(command, 1, QStringLiteral("Điểm đặt giữa màn hình:")); break;
-    case 952: start(command, 0, QStringLiteral("Điểm đầu đo khoảng cách:")); break;
-    case 953: start(command, 0, QStringLiteral("Đỉnh thứ nhất của vùng đo diện tích:")); break;
-    case 301:
-        start(command, 0, {});
-        if (!doc_->Undo()) message(QStringLiteral("Không còn gì để hoàn tác."));
-        finish();
-        break;
-    case 302:
-        start(command, 0, {});
-        if (!doc_->Redo()) message(QStringLiteral("Không còn gì để làm lại."));
-        finish();
-        break;
-    case 508: {
-        start(command, 0, {});
-        doc_->forEachEntity([&](const Entity& e) {
-            if (e.layer == doc_->curLayer() && doc_->LayerGetVisible(e.layer)) doc_->SelectEntity(e.id);
-        });
-        message(QStringLiteral("Đã chọn %1 đối tượng.").arg(doc_->SelCount()));
-        finish();
-        break;
-    }
-    case 955: {
-        start(command, 0, {});
-        const Box b = doc_->GetExtentRect();
-        message(QStringLiteral("Số đối tượng: %1; số lớp: %2; số khối: %3").arg(doc_->CountEntities())
-                    .arg(doc_->layers().size()).arg(doc_->CountBlocks()));
-        if (b.valid())
-            message(QStringLiteral("Phạm vi: X %1 .. %2, Y %3 .. %4").arg(num3(b.minX), num3(b.maxX), num3(b.minY), num3(b.maxY)));
-        finish();
-        break;
-    }
-    case 306: case 411: case 801: case 901: case 902:
-        start(command, 0, {});
-        Q_EMIT dialogRequested(command);
-        finish();
-        break;
-    default:
-        if (isEditCommand(command)) {
-            start(command, 0, {});
-            if (doc_->SelCount() == 0) {
-                selecting_ = true;
-                setPrompt(QStringLiteral("Chọn đối tượng (chuột phải để kết thúc chọn):"));
-            } else if (command == 311) {
-                applyToSelection(command);
-                finish();
-            } else {
-                setPrompt(command == 316 ? QStringLiteral("Điểm đầu của trục đối xứng:") : QStringLiteral("Điểm gốc:"));
-            }
-        }
-        break;
-    }
+    begin(std::move(made));
     return true;
 }
 
@@ -337,328 +226,37 @@ void CadController::lbDownScreen(double px, double py)
 
 void CadController::click(Point3 p)
 {
-    if (cmd_ == 0)
+    const std::shared_ptr<CadCommand> command = active_;
+    if (!command)
         return;
-    const int c = cmd_;
-    if (c == 201) {
-        const EntityId id = doc_->AddPoint(p.x, p.y, p.z);
-        Q_EMIT OnEntCreate(id);
-    }
-    if (c == 501) {
-        picked_ = doc_->pick(p.x, p.y, pickTolerance());
-        if (!picked_)
-            picked_ = doc_->pick(cursor_.x, cursor_.y, pickTolerance());
-        doc_->SelClear();
-        if (picked_) doc_->SelectEntity(picked_);
-    }
+    command->pressed(p);
+    feed(command, p);
+}
+
+void CadController::feed(const std::shared_ptr<CadCommand>& command, const Point3& p)
+{
     ++step_;
     double x = p.x, y = p.y, z = p.z;
-    Q_EMIT OnCmdLBDown(c, step_, &x, &y, &z);
-    if (cmd_ != c)
+    Q_EMIT OnCmdLBDown(command->number(), step_, &x, &y, &z);
+    if (active_ != command)
         return;  // the handler ended it
-    clickForCommand({x, y, z});
-}
-
-bool CadController::selectingFirst() const { return isEditCommand(cmd_) && selecting_; }
-
-std::vector<EntityId> CadController::targets() const { return doc_->selection(); }
-
-void CadController::applyToSelection(int c)
-{
-    const std::vector<EntityId> ids = targets();
-    if (ids.empty())
-        return;
-    doc_->beginUndoGroup();
-    const Point3 a = pts_.size() > 0 ? pts_[0] : Point3{};
-    const Point3 b = pts_.size() > 1 ? pts_[1] : a;
-    switch (c) {
-    case 311:
-        for (EntityId id : ids) doc_->EntityErase(id);
-        message(QStringLiteral("Đã xóa %1 đối tượng.").arg(ids.size()));
-        break;
-    case 312:
-        for (EntityId id : ids) Q_EMIT OnEntCreate(doc_->EntityCopy(id, b.x - a.x, b.y - a.y, 0));
-        break;
-    case 313:
-        for (EntityId id : ids) doc_->EntityMove(id, b.x - a.x, b.y - a.y, 0);
-        break;
-    case 316:
-        for (EntityId id : ids) {
-            const EntityId copy = doc_->EntityCopy(id);
-            doc_->EntityMirror(copy, a.x, a.y, b.x, b.y);
-            Q_EMIT OnEntCreate(copy);
-        }
-        break;
-    default:
-        break;
-    }
-    doc_->endUndoGroup();
-}
-
-void CadController::clickForCommand(const Point3& p)
-{
-    const int c = cmd_;
-    if (selectingFirst()) {
-        const EntityId id = doc_->pick(p.x, p.y, pickTolerance());
-        if (id) doc_->SelectEntity(id, true);
-        setPrompt(QStringLiteral("Đã chọn %1 đối tượng; chọn tiếp hoặc chuột phải để tiếp tục:").arg(doc_->SelCount()));
-        return;
-    }
-    pts_.push_back(p);
-    const size_t n = pts_.size();
-    switch (c) {
-    case 201:
-    case 501:
-        break;
-    case 502:
-        if (n == 1) {
-            setPrompt(QStringLiteral("Góc đối diện:"));
-        } else {
-            Box w;
-            w.add(pts_[0].x, pts_[0].y);
-            w.add(pts_[1].x, pts_[1].y);
-            // right to left: whatever the window crosses
-            const bool crossing = pts_[1].x < pts_[0].x;
-            for (EntityId id : doc_->selectWindow(w, crossing)) doc_->SelectEntity(id, true);
-            message(QStringLiteral("Đã chọn %1 đối tượng.").arg(doc_->SelCount()));
-            pts_.clear();
-            setPrompt(QStringLiteral("Góc thứ nhất của cửa sổ chọn (chuột phải để kết thúc):"));
-        }
-        break;
-    case 209:
-        setPrompt(QStringLiteral("Điểm tiếp theo (C: khép kín, chuột phải: kết thúc):"));
-        break;
-    case 205:
-        if (n >= 2) {
-            Q_EMIT OnEntCreate(doc_->AddLine(pts_[n - 2].x, pts_[n - 2].y, pts_[n - 2].z, p.x, p.y, p.z));
-        }
-        setPrompt(QStringLiteral("Điểm tiếp theo (chuột phải để kết thúc):"));
-        break;
-    case 212:
-        if (n == 2) {
-            const double w = std::fabs(pts_[1].x - pts_[0].x), h = std::fabs(pts_[1].y - pts_[0].y);
-            if (w > 0 && h > 0)
-                Q_EMIT OnEntCreate(doc_->AddRect((pts_[0].x + pts_[1].x) / 2, (pts_[0].y + pts_[1].y) / 2, pts_[0].z, w, h, 0));
-            finish();
-        } else {
-            setPrompt(QStringLiteral("Góc đối diện:"));
-        }
-        break;
-    case 221:
-    case 222:
-    case 223:
-        if (n == 2) {
-            double cx = pts_[0].x, cy = pts_[0].y;
-            double r = std::hypot(pts_[1].x - cx, pts_[1].y - cy);
-            if (c == 222) r /= 2;
-            if (c == 223) { cx = (pts_[0].x + pts_[1].x) / 2; cy = (pts_[0].y + pts_[1].y) / 2; r /= 2; }
-            if (r > 0) Q_EMIT OnEntCreate(doc_->AddCircle(cx, cy, pts_[0].z, r));
-            finish();
-        } else {
-            setPrompt(c == 221 ? QStringLiteral("Bán kính (điểm hoặc số):")
-                      : c == 222 ? QStringLiteral("Đường kính (điểm hoặc số):") : QStringLiteral("Điểm cuối đường kính:"));
-        }
-        break;
-    case 224:
-    case 229:
-        if (n == 3) {
-            double cx, cy, r;
-            if (c == 224 && circleThrough(pts_[0].x, pts_[0].y, pts_[1].x, pts_[1].y, pts_[2].x, pts_[2].y, &cx, &cy, &r))
-                Q_EMIT OnEntCreate(doc_->AddCircle(cx, cy, pts_[0].z, r));
-            else if (c == 229) {
-                const EntityId id = doc_->AddArc3P(pts_[0].x, pts_[0].y, pts_[1].x, pts_[1].y, pts_[2].x, pts_[2].y, pts_[0].z);
-                if (id) Q_EMIT OnEntCreate(id);
-                else message(QStringLiteral("Ba điểm thẳng hàng: không có cung tròn."));
-            } else {
-                message(QStringLiteral("Ba điểm thẳng hàng: không có đường tròn."));
-            }
-            finish();
-        } else {
-            setPrompt(n == 1 ? QStringLiteral("Điểm thứ hai:") : QStringLiteral("Điểm thứ ba:"));
-        }
-        break;
-    case 230:
-    case 236:
-        if (n == 3) {
-            const Point3 s = c == 230 ? pts_[0] : pts_[1];
-            const Point3 ctr = c == 230 ? pts_[1] : pts_[0];
-            const Point3 e = pts_[2];
-            const double r = std::hypot(s.x - ctr.x, s.y - ctr.y);
-            const double a0 = std::atan2(s.y - ctr.y, s.x - ctr.x) * 180 / kPi;
-            double a1 = std::atan2(e.y - ctr.y, e.x - ctr.x) * 180 / kPi;
-            double sweep = a1 - a0;
-            while (sweep <= 0) sweep += 360;
-            if (r > 0) Q_EMIT OnEntCreate(doc_->AddArc(ctr.x, ctr.y, ctr.z, r, a0, sweep));
-            finish();
-        } else {
-            setPrompt(n == 1 ? (c == 230 ? QStringLiteral("Tâm cung:") : QStringLiteral("Điểm đầu cung:"))
-                             : QStringLiteral("Điểm cuối cung:"));
-        }
-        break;
-    case 245:
-    case 249:
-        setPrompt(QStringLiteral("Nội dung chữ (Enter để ghi):"));
-        break;
-    case 106:
-        if (n == 2) {
-            Box b;
-            b.add(pts_[0].x, pts_[0].y);
-            b.add(pts_[1].x, pts_[1].y);
-            zoomWindow(b);
-            finish();
-        } else {
-            setPrompt(QStringLiteral("Góc đối diện:"));
-        }
-        break;
-    case 107:
-        if (n == 2) {
-            // upwards zooms in: one view height doubles the scale
-            const double dy = (pts_[1].y - pts_[0].y) * view_.scale / std::max(1, view_.height);
-            pushView();
-            view_.zoomAbout(std::pow(2.0, dy * 2), pts_[0].x, pts_[0].y);
-            Q_EMIT viewChanged();
-            finish();
-        } else {
-            setPrompt(QStringLiteral("Điểm thứ hai:"));
-        }
-        break;
-    case 111:
-        if (n == 2) {
-            pushView();
-            view_.panBy(pts_[1].x - pts_[0].x, pts_[1].y - pts_[0].y);
-            Q_EMIT viewChanged();
-            finish();
-        } else {
-            setPrompt(QStringLiteral("Điểm đến:"));
-        }
-        break;
-    case 112:
-        pushView();
-        view_.centerX = p.x;
-        view_.centerY = p.y;
-        Q_EMIT viewChanged();
-        finish();
-        break;
-    case 952:
-        if (n >= 2) {
-            const double d = std::hypot(p.x - pts_[n - 2].x, p.y - pts_[n - 2].y);
-            measureTotal_ += d;
-            const double dz = p.z - pts_[n - 2].z;
-            message(QStringLiteral("Khoảng cách = %1; chênh cao = %2; cộng dồn = %3").arg(num3(d), num3(dz), num3(measureTotal_)));
-        }
-        setPrompt(QStringLiteral("Điểm tiếp theo (chuột phải để kết thúc):"));
-        break;
-    case 953:
-        setPrompt(QStringLiteral("Đỉnh tiếp theo (chuột phải để tính):"));
-        break;
-    case 312:
-    case 313:
-        if (n == 1) {
-            setPrompt(QStringLiteral("Điểm đến:"));
-        } else {
-            applyToSelection(c);
-            if (c == 313) {
-                finish();
-            } else {
-                pts_.erase(pts_.begin() + 1);  // more copies from the same base
-                setPrompt(QStringLiteral("Điểm đến tiếp theo (chuột phải để kết thúc):"));
-            }
-        }
-        break;
-    case 314:
-    case 315:
-        if (n == 1) {
-            setPrompt(c == 314 ? QStringLiteral("Góc quay (điểm hoặc số độ):") : QStringLiteral("Hệ số tỷ lệ (điểm hoặc số):"));
-        } else {
-            const std::vector<EntityId> ids = targets();
-            doc_->beginUndoGroup();
-            if (c == 314) {
-                const double a = std::atan2(pts_[1].y - pts_[0].y, pts_[1].x - pts_[0].x) * 180 / kPi;
-                for (EntityId id : ids) doc_->EntityRotate(id, pts_[0].x, pts_[0].y, a);
-            } else {
-                const double k = std::hypot(pts_[1].x - pts_[0].x, pts_[1].y - pts_[0].y);
-                if (k > 0) for (EntityId id : ids) doc_->EntityScale(id, pts_[0].x, pts_[0].y, k);
-            }
-            doc_->endUndoGroup();
-            finish();
-        }
-        break;
-    case 316:
-        if (n == 1) {
-            setPrompt(QStringLiteral("Điểm thứ hai của trục đối xứng:"));
-        } else {
-            applyToSelection(c);
-            finish();
-        }
-        break;
-    default:
-        break;
-    }
-}
-
-void CadController::finishCommandWork()
-{
-    const size_t n = pts_.size();
-    switch (cmd_) {
-    case 209:
-        if (n >= 2) {
-            doc_->ClearVertices();
-            for (const Point3& p : pts_) doc_->AddVertex(p.x, p.y, p.z);
-            Q_EMIT OnEntCreate(doc_->AddPolyline(0, false));
-        }
-        break;
-    case 953:
-        if (n >= 3) {
-            Entity e;
-            e.type = EntityType::Polyline;
-            e.closed = true;
-            for (const Point3& p : pts_) e.v.push_back({p.x, p.y, p.z, 0, 0, 0});
-            e.closed = true;
-            message(QStringLiteral("Diện tích = %1; chu vi = %2").arg(num3(polylineArea(e)), num3(polylineLength(e))));
-        } else if (n == 0 && doc_->SelCount() == 1) {
-            const Entity* e = doc_->entity(doc_->selection().front());
-            if (e && (e->type == EntityType::Polyline || e->type == EntityType::Rectangle))
-                message(QStringLiteral("Diện tích = %1; chu vi = %2").arg(num3(polylineArea(*e)), num3(polylineLength(*e))));
-        }
-        break;
-    default:
-        break;
-    }
+    command->clicked({x, y, z});
 }
 
 void CadController::rbDown()
 {
-    if (cmd_ == 0)
-        return;
-    if (selectingFirst()) {
-        selecting_ = false;
-        if (doc_->SelCount() == 0) {
-            message(QStringLiteral("Chưa chọn đối tượng nào."));
-            finish();
-            return;
-        }
-        if (cmd_ == 311) {
-            applyToSelection(311);
-            finish();
-            return;
-        }
-        setPrompt(cmd_ == 316 ? QStringLiteral("Điểm đầu của trục đối xứng:") : QStringLiteral("Điểm gốc:"));
-        return;
-    }
-    finishCommandWork();
-    finish();
+    if (const std::shared_ptr<CadCommand> command = active_)
+        command->rightClicked();
 }
 
 void CadController::escape()
 {
-    if (cmd_ == 0) {
+    const std::shared_ptr<CadCommand> command = active_;
+    if (!command) {
         doc_->SelClear();
         return;
     }
-    if (cmd_ == 209) {
-        finishCommandWork();  // the vertices clicked are kept as a polyline
-    }
-    finish();
+    command->escaped();
 }
 
 void CadController::mouseMoveDrawing(double x, double y, int button, int flags)
@@ -685,35 +283,18 @@ EntityId CadController::GetEntityByCursor() const { return doc_->pick(cursor_.x,
 void CadController::enterText(const QString& rawLine)
 {
     const QString line = rawLine.trimmed();
-    if (cmd_ == 0) {
+    const std::shared_ptr<CadCommand> command = active_;
+    if (!command) {
         bool ok = false;
         const int n = line.toInt(&ok);
         if (ok) Execute(n);
         else if (!line.isEmpty()) message(QStringLiteral("Không hiểu lệnh \"%1\".").arg(line));
         return;
     }
-    if ((cmd_ == 245 || cmd_ == 249) && pts_.size() == 1) {
-        if (!rawLine.isEmpty()) {
-            const Point3 p = pts_[0];
-            const EntityId id = cmd_ == 245 ? doc_->AddText2(rawLine, p.x, p.y, p.z, 0, textHeight_, 1, 0, 0)
-                                            : doc_->AddMText(rawLine, p.x, p.y, p.z, textHeight_);
-            Q_EMIT OnEntCreate(id);
-        }
-        finish();
+    if (command->typed(rawLine, line))
         return;
-    }
     if (line.isEmpty()) {
         rbDown();
-        return;
-    }
-    if (cmd_ == 209 && line.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
-        if (pts_.size() >= 3) {
-            doc_->ClearVertices();
-            for (const Point3& p : pts_) doc_->AddVertex(p.x, p.y, p.z);
-            Q_EMIT OnEntCreate(doc_->AddPolyline(0, true));
-        }
-        pts_.clear();
-        finish();
         return;
     }
     // a point "x,y[,z]"
@@ -736,29 +317,16 @@ void CadController::enterText(const QString& rawLine)
         return;
     }
     // a number for the step that waits for one: it stands for a second point
-    if (pts_.size() == 1) {
-        const Point3 a = pts_[0];
-        Point3 b = a;
-        switch (cmd_) {
-        case 221: b.x += v; break;
-        case 222: b.x += v; break;
-        case 314: b.x += std::cos(v * kPi / 180); b.y += std::sin(v * kPi / 180); break;
-        case 315: b.x += v; break;
-        default:
-            message(QStringLiteral("Bước này chờ một điểm."));
-            return;
-        }
-        if (!(v > 0) && cmd_ != 314) {
-            message(QStringLiteral("Giá trị phải lớn hơn 0."));
-            return;
-        }
-        ++step_;
-        double x = b.x, y = b.y, z = b.z;
-        Q_EMIT OnCmdLBDown(cmd_, step_, &x, &y, &z);
-        clickForCommand({x, y, z});
+    Point3 second;
+    if (pts_.size() != 1 || !command->pointFromNumber(v, pts_[0], &second)) {
+        message(QStringLiteral("Bước này chờ một điểm."));
         return;
     }
-    message(QStringLiteral("Bước này chờ một điểm."));
+    if (!(v > 0) && !command->takesNonPositiveNumbers()) {
+        message(QStringLiteral("Giá trị phải lớn hơn 0."));
+        return;
+    }
+    feed(command, second);
 }
 
 // ---- object snaps ----

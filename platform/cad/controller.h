@@ -12,25 +12,31 @@
 //   OnCmdFinish(command)                when it ends: right click, Esc, or done
 //   OnMouseMove(button, flags, xwin, ywin, xdwg, ydwg, zdwg)
 //
-// The four tool primitives: 201 point input (leaves a point entity at each
-// click, before OnCmdLBDown), 501 pick (the entity under the cursor becomes the
-// selection; pickedEntity()), 502 window selection (two corners per window: left
-// to right selects what lies inside, right to left what it crosses), 209
-// polyline (one vertex per click; the polyline is made when it ends).
+// The four tool primitives: CmdPointInput (201: leaves a point entity at each
+// click, before OnCmdLBDown), CmdPick (501: the entity under the cursor becomes
+// the selection; pickedEntity()), CmdWindowSelect (502: two corners per window:
+// left to right selects what lies inside, right to left what it crosses) and
+// CmdPolyline (209: one vertex per click; the polyline is made when it ends).
+// Every command is a small object of its own (command.h), made by number from
+// one table; the controller feeds it the input and raises the events.
 //
 // Snap mode bits (SnapPutMode): 1 insertion point of inserts and texts,
 // 2 end point, 4 middle point, 8 centre, 16 node (point entities), 32 tangent,
 // 64 intersection, 128 perpendicular, 256 nearest; 511 is all of them.
 
+#include "platform/cad/commands.h"
 #include "platform/cad/document.h"
 #include "platform/cad/viewport.h"
 
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace platform::cad {
+
+class CadCommand;
 
 enum SnapBits : int {
     SnapInsertion = 1, SnapEnd = 2, SnapMid = 4, SnapCenter = 8, SnapNode = 16,
@@ -41,6 +47,7 @@ class CadController : public QObject {
     Q_OBJECT
 public:
     explicit CadController(CadDocument* doc, QObject* parent = nullptr);
+    ~CadController() override;
 
     CadDocument* document() const { return doc_; }
     CadViewport& viewport() { return view_; }
@@ -95,7 +102,7 @@ public:
     // Asks a running read to stop (the stop button).
     void stopLoading() { stopLoad_ = true; }
 
-    // ---- view commands (also run by the numbers 102..112) ----
+    // ---- view commands (also run by the numbers CmdZoomExtents..CmdCentre) ----
     void zoomExtents();
     void zoomBy(double factor);
     void zoomPrevious();
@@ -113,28 +120,25 @@ Q_SIGNALS:
     void commandMessage(const QString& text);
     void promptChanged(const QString& text);
     void viewChanged();
-    // commands that need a window of their own: 306 properties, 801 layers, 901/902 print...
+    // commands that need a window of their own: CmdProperties, CmdLayers, CmdPrint...
     void dialogRequested(int command);
     // the drawing changed (entities, tables, selection)
     void documentChanged();
 
 private:
+    friend class CadCommand;
     void message(const QString& text);
     void setPrompt(const QString& text);
-    void start(int command, int nSteps, const QString& firstPrompt);
+    void begin(std::shared_ptr<CadCommand> command);
     void finish();
     void click(Point3 p);
-    void clickForCommand(const Point3& p);
-    void finishCommandWork();
-    bool needsSelection() const;
-    void applyToSelection(int command);
+    void feed(const std::shared_ptr<CadCommand>& command, const Point3& p);
     Point3 snapped(double x, double y, double z) const;
-    bool selectingFirst() const;
-    std::vector<EntityId> targets() const;
 
     CadDocument* doc_;
     CadViewport view_;
     std::vector<CadViewport::State> viewStack_;
+    std::shared_ptr<CadCommand> active_;   // the running command; held by a copy while it works
     int cmd_ = 0;
     int step_ = 0;
     std::vector<Point3> pts_;
@@ -149,8 +153,6 @@ private:
     Point3 snapAt_;
     int snapKind_ = 0;
     double textHeight_ = 2.5;
-    bool selecting_ = false;   // edit commands: still gathering entities
-    double measureTotal_ = 0;
     bool stopLoad_ = false;
 };
 

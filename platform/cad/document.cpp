@@ -58,66 +58,23 @@ int TextAlign::fromDxf(int h, int v)
     return row + std::clamp(h, 0, 2);
 }
 
-Box Block::extents() const
-{
-    Box b;
-    for (const Entity& e : entities)
-        for (const Vertex& p : e.v)
-            b.add(p.x, p.y);
-    return b;
-}
-
 // ---- document ----
 
 CadDocument::CadDocument() { FileNew(); }
 CadDocument::~CadDocument() = default;
 
-namespace {
-QString key(const QString& name) { return name.trimmed().toLower(); }
-
-std::vector<double> parseDashes(const QString& def)
-{
-    std::vector<double> out;
-    const QStringList parts = def.split(QLatin1Char(','));
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString p = parts[i].trimmed();
-        if (i == 0 && (p.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0))
-            continue;
-        if (p.startsWith(QLatin1Char('[')) || p.endsWith(QLatin1Char(']')) || p.isEmpty())
-            continue;
-        bool ok = false;
-        const double d = p.toDouble(&ok);
-        if (ok)
-            out.push_back(d);
-    }
-    return out;
-}
-} // namespace
-
 void CadDocument::resetTables()
 {
-    layers_.clear();
-    linetypes_.clear();
-    styles_.clear();
+    layers_.reset();
+    linetypes_.reset();
+    styles_.reset();
     blocks_.clear();
-    layers_.push_back(Layer{QStringLiteral("0"), 7, 0, -3, true, false, false, {}});
-    linetypes_.push_back(Linetype{QStringLiteral("Continuous"), QStringLiteral("Solid line"), QString(), {}, {}});
-    styles_.push_back(TextStyle{QStringLiteral("Standard"), QStringLiteral("arial.ttf"), QString(), 0, 1, 0});
-    rebuildNameIndex();
+    blocks_.clearBoxes();
 }
 
-void CadDocument::rebuildNameIndex()
+void CadDocument::resetCurrent()
 {
-    layerByName_.clear();
-    linetypeByName_.clear();
-    styleByName_.clear();
-    blockByName_.clear();
-    for (int i = 0; i < int(layers_.size()); ++i) layerByName_.insert(key(layers_[i].name), i);
-    for (int i = 0; i < int(linetypes_.size()); ++i) linetypeByName_.insert(key(linetypes_[i].name), i);
-    for (int i = 0; i < int(styles_.size()); ++i) styleByName_.insert(key(styles_[i].name), i);
-    for (int i = 0; i < int(blocks_.size()); ++i) blockByName_.insert(key(blocks_[i].name), i);
-    blockBoxes_.assign(blocks_.size(), Box());
-    blockBoxValid_.assign(blocks_.size(), 0);
+    curLayer_ = 0; curColor_ = 256; curLinetype_ = -1; curLineweight_ = -1; curStyle_ = 0;
 }
 
 void CadDocument::FileNew()
@@ -132,17 +89,15 @@ void CadDocument::FileNew()
     keptHeader_.clear();
     appIds_.clear();
     modelAttribDefs_.clear();
-    curLayer_ = 0; curColor_ = 256; curLinetype_ = -1; curLineweight_ = -1; curStyle_ = 0;
+    resetCurrent();
     fileName_.clear();
     modified_ = false;
-    undo_.clear();
-    redo_.clear();
-    groupDepth_ = 0;
+    undo_.reset();
     index_.reset();
     dirty_.clear();
     dirtyMark_.clear();
     extentsValid_ = false;
-    selCount_ = 0;
+    selection_.reset();
     if (onChanged)
         onChanged();
 }
@@ -173,19 +128,16 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
     keptHeader_ = std::move(tmp.keptHeader_);
     appIds_ = std::move(tmp.appIds_);
     modelAttribDefs_ = std::move(tmp.modelAttribDefs_);
-    rebuildNameIndex();
-    curLayer_ = 0; curColor_ = 256; curLinetype_ = -1; curLineweight_ = -1; curStyle_ = 0;
+    blocks_.clearBoxes();
+    resetCurrent();
     vertices_.clear();
     hatchPaths_.clear();
     undo_.clear();
-    redo_.clear();
     index_.reset();
     dirty_.clear();
     dirtyMark_.assign(entities_.size(), 0);
     extentsValid_ = false;
-    selCount_ = 0;
-    for (Entity& e : entities_)
-        e.selected = false;
+    selection_.reset(entities_);
     fileName_ = path;
     modified_ = false;
     if (onChanged)
@@ -259,41 +211,13 @@ void CadDocument::changed()
 
 void CadDocument::record(UndoStep step)
 {
-    if (bulk_ || applyingUndo_)
-        return;
-    redo_.clear();
-    if (groupDepth_ > 0 && !undo_.empty()) {
-        undo_.back().steps.push_back(std::move(step));
-        return;
-    }
-    UndoGroup g;
-    g.steps.push_back(std::move(step));
-    undo_.push_back(std::move(g));
-    if (undo_.size() > 1000)
-        undo_.erase(undo_.begin());
+    if (!bulk_)
+        undo_.record(std::move(step));
 }
 
-void CadDocument::beginUndoGroup()
-{
-    if (groupDepth_++ == 0 && !bulk_) {
-        redo_.clear();
-        undo_.push_back(UndoGroup{});
-    }
-}
-
-void CadDocument::endUndoGroup()
-{
-    if (groupDepth_ == 0)
-        return;
-    if (--groupDepth_ == 0 && !undo_.empty() && undo_.back().steps.empty())
-        undo_.pop_back();
-}
-
-void CadDocument::clearUndo()
-{
-    undo_.clear();
-    redo_.clear();
-}
+void CadDocument::beginUndoGroup() { undo_.beginGroup(); }
+void CadDocument::endUndoGroup() { undo_.endGroup(); }
+void CadDocument::clearUndo() { undo_.clear(); }
 
 void CadDocument::touch(EntityId id)
 {
@@ -353,10 +277,7 @@ bool CadDocument::EntityErase(EntityId id)
     if (!entity(id))
         return false;
     Entity& e = slot(id);
-    if (e.selected) {
-        e.selected = false;
-        --selCount_;
-    }
+    selection_.set(e, false);
     e.erased = true;
     --liveCount_;
     touch(id);
@@ -410,75 +331,61 @@ Box CadDocument::entityBox(EntityId id) const
 
 // ---- undo ----
 
+void CadDocument::replay(UndoStep& step, bool undoing)
+{
+    Entity& e = slot(step.id);
+    // undoing a creation or redoing an erasure takes the entity away, and back the other way
+    const bool remove = (step.kind == UndoStep::Created) == undoing;
+    switch (step.kind) {
+    case UndoStep::Created:
+    case UndoStep::Erased:
+        if (remove && !e.erased) {
+            e.erased = true;
+            --liveCount_;
+            selection_.set(e, false);
+        } else if (!remove && e.erased) {
+            e.erased = false;
+            ++liveCount_;
+        }
+        break;
+    case UndoStep::Modified: {
+        const bool sel = e.selected;
+        std::swap(e, *step.before);
+        e.selected = sel;
+        break;
+    }
+    }
+    touch(step.id);
+}
+
 bool CadDocument::Undo()
 {
-    if (undo_.empty())
+    if (!undo_.undo([this](UndoStep& step, bool undoing) { replay(step, undoing); }))
         return false;
-    UndoGroup g = std::move(undo_.back());
-    undo_.pop_back();
-    applyingUndo_ = true;
-    for (auto it = g.steps.rbegin(); it != g.steps.rend(); ++it) {
-        Entity& e = slot(it->id);
-        switch (it->kind) {
-        case UndoStep::Created:
-            if (!e.erased) { e.erased = true; --liveCount_; if (e.selected) { e.selected = false; --selCount_; } }
-            break;
-        case UndoStep::Erased:
-            if (e.erased) { e.erased = false; ++liveCount_; }
-            break;
-        case UndoStep::Modified: {
-            const bool sel = e.selected;
-            std::swap(e, *it->before);
-            e.selected = sel;
-            break;
-        }
-        }
-        touch(it->id);
-    }
-    applyingUndo_ = false;
-    redo_.push_back(std::move(g));
     changed();
     return true;
 }
 
 bool CadDocument::Redo()
 {
-    if (redo_.empty())
+    if (!undo_.redo([this](UndoStep& step, bool undoing) { replay(step, undoing); }))
         return false;
-    UndoGroup g = std::move(redo_.back());
-    redo_.pop_back();
-    applyingUndo_ = true;
-    for (auto& step : g.steps) {
-        Entity& e = slot(step.id);
-        switch (step.kind) {
-        case UndoStep::Created:
-            if (e.erased) { e.erased = false; ++liveCount_; }
-            break;
-        case UndoStep::Erased:
-            if (!e.erased) { e.erased = true; --liveCount_; if (e.selected) { e.selected = false; --selCount_; } }
-            break;
-        case UndoStep::Modified: {
-            const bool sel = e.selected;
-            std::swap(e, *step.before);
-            e.selected = sel;
-            break;
-        }
-        }
-        touch(step.id);
-    }
-    applyingUndo_ = false;
-    undo_.push_back(std::move(g));
     changed();
     return true;
 }
 
-void CadDocument::beginBulkLoad() { bulk_ = true; }
+void CadDocument::beginBulkLoad()
+{
+    bulk_ = true;
+    undo_.setRecording(false);
+}
 
 void CadDocument::endBulkLoad()
 {
     bulk_ = false;
+    undo_.setRecording(true);
     extentsValid_ = false;
-    blockBoxValid_.assign(blocks_.size(), 0);
+    blocks_.invalidateAll();
     for (size_t i = 0; i < entities_.size(); ++i)
         boxes_[i] = entities_[i].erased ? Box() : platform::cad::entityBox(*this, entities_[i]);
     index_.reset();
@@ -496,15 +403,14 @@ int CadDocument::AddLayer(const QString& name, int color, int linetype, int line
     Layer l;
     l.name = name.trimmed();
     l.color = (color >= 1 && color <= 255) ? color : 7;
-    l.linetype = (linetype >= 0 && linetype < int(linetypes_.size())) ? linetype : 0;
+    l.linetype = (linetype >= 0 && linetype < linetypes_.size()) ? linetype : 0;
     l.lineweight = lineweight;
-    layers_.push_back(l);
-    layerByName_.insert(key(l.name), int(layers_.size()) - 1);
+    const int i = layers_.append(std::move(l));
     changed();
-    return int(layers_.size()) - 1;
+    return i;
 }
 
-int CadDocument::layerIndex(const QString& name) const { return layerByName_.value(key(name), -1); }
+int CadDocument::layerIndex(const QString& name) const { return layers_.indexOf(name); }
 
 bool CadDocument::SetCurLayerByName(const QString& name)
 {
@@ -520,18 +426,12 @@ int CadDocument::AddLinetype(const QString& name, const QString& definition, con
     const int found = linetypeIndex(name);
     if (found >= 0)
         return found;
-    Linetype lt;
-    lt.name = name.trimmed();
-    lt.definition = definition;
-    lt.description = description;
-    lt.dashes = parseDashes(definition);
-    linetypes_.push_back(lt);
-    linetypeByName_.insert(key(lt.name), int(linetypes_.size()) - 1);
+    const int i = linetypes_.append(LinetypeTable::fromDefinition(name, definition, description));
     changed();
-    return int(linetypes_.size()) - 1;
+    return i;
 }
 
-int CadDocument::linetypeIndex(const QString& name) const { return linetypeByName_.value(key(name), -1); }
+int CadDocument::linetypeIndex(const QString& name) const { return linetypes_.indexOf(name); }
 
 bool CadDocument::SetCurLinetypeByName(const QString& name)
 {
@@ -548,8 +448,9 @@ int CadDocument::AddTStyle(const QString& name, const QString& font)
 {
     const int found = textStyleIndex(name);
     if (found >= 0) {
-        if (!font.isEmpty() && styles_[found].font != font) {
-            styles_[found].font = font;
+        TextStyle* s = styles_.at(found);
+        if (!font.isEmpty() && s->font != font) {
+            s->font = font;
             changed();
         }
         return found;
@@ -557,13 +458,12 @@ int CadDocument::AddTStyle(const QString& name, const QString& font)
     TextStyle s;
     s.name = name.trimmed();
     s.font = font;
-    styles_.push_back(s);
-    styleByName_.insert(key(s.name), int(styles_.size()) - 1);
+    const int i = styles_.append(std::move(s));
     changed();
-    return int(styles_.size()) - 1;
+    return i;
 }
 
-int CadDocument::textStyleIndex(const QString& name) const { return styleByName_.value(key(name), -1); }
+int CadDocument::textStyleIndex(const QString& name) const { return styles_.indexOf(name); }
 
 bool CadDocument::SetCurTStyleByName(const QString& name)
 {
@@ -574,10 +474,7 @@ bool CadDocument::SetCurTStyleByName(const QString& name)
     return true;
 }
 
-const Layer* CadDocument::GetLayerByID(int i) const
-{
-    return (i >= 0 && i < int(layers_.size())) ? &layers_[i] : nullptr;
-}
+const Layer* CadDocument::GetLayerByID(int i) const { return layers_.at(i); }
 
 QString CadDocument::LayerGetName(int i) const
 {
@@ -585,42 +482,28 @@ QString CadDocument::LayerGetName(int i) const
     return l ? l->name : QString();
 }
 
-bool CadDocument::LayerGetVisible(int i) const
-{
-    const Layer* l = GetLayerByID(i);
-    return l && l->visible && !l->frozen;
-}
+bool CadDocument::LayerGetVisible(int i) const { return layers_.visible(i); }
 
 void CadDocument::LayerPutVisible(int i, bool on)
 {
-    if (i < 0 || i >= int(layers_.size()) || layers_[i].visible == on)
+    Layer* l = layers_.at(i);
+    if (!l || l->visible == on)
         return;
-    layers_[i].visible = on;
+    l->visible = on;
     changed();
 }
 
 void CadDocument::setLayer(int i, const Layer& l)
 {
-    if (i < 0 || i >= int(layers_.size()))
+    if (!layers_.at(i))
         return;
-    const QString old = layers_[i].name;
-    layers_[i] = l;
-    if (key(old) != key(l.name)) {
-        layerByName_.remove(key(old));
-        layerByName_.insert(key(l.name), i);
-    }
+    layers_.replace(i, l);
     changed();
 }
 
-const Linetype* CadDocument::GetLinetypeByID(int i) const
-{
-    return (i >= 0 && i < int(linetypes_.size())) ? &linetypes_[i] : nullptr;
-}
+const Linetype* CadDocument::GetLinetypeByID(int i) const { return linetypes_.at(i); }
 
-const TextStyle* CadDocument::textStyle(int i) const
-{
-    return (i >= 0 && i < int(styles_.size())) ? &styles_[i] : nullptr;
-}
+const TextStyle* CadDocument::textStyle(int i) const { return styles_.at(i); }
 
 int CadDocument::effectiveColor(const Entity& e) const
 {
@@ -818,31 +701,28 @@ EntityId CadDocument::AddHatch(const QString& patternFile, const QString& patter
 
 // ---- blocks ----
 
-const Block* CadDocument::GetBlockByID(int i) const
-{
-    return (i >= 0 && i < int(blocks_.size())) ? &blocks_[i] : nullptr;
-}
+const Block* CadDocument::GetBlockByID(int i) const { return blocks_.at(i); }
 
 Block* CadDocument::blockAt(int i)
 {
-    if (i < 0 || i >= int(blocks_.size()))
-        return nullptr;
-    blockBoxValid_[i] = 0;
-    return &blocks_[i];
+    Block* b = blocks_.at(i);
+    if (b)
+        blocks_.invalidate(i);
+    return b;
 }
 
 void CadDocument::blockChanged(int index)
 {
-    if (index < 0 || index >= int(blocks_.size()))
+    if (!blocks_.at(index))
         return;
-    blockBoxValid_.assign(blocks_.size(), 0);  // nested blocks may hold it
+    blocks_.invalidateAll();  // nested blocks may hold it
     for (Entity& e : entities_)
         if (!e.erased && e.type == EntityType::Insert)
             touch(e.id);
     changed();
 }
 
-int CadDocument::GetBlockByName(const QString& name) const { return blockByName_.value(key(name), -1); }
+int CadDocument::GetBlockByName(const QString& name) const { return blocks_.indexOf(name); }
 
 QString CadDocument::BlockGetName(int i) const
 {
@@ -852,33 +732,43 @@ QString CadDocument::BlockGetName(int i) const
 
 int CadDocument::addBlock(Block b)
 {
-    const int found = GetBlockByName(b.name);
-    if (found >= 0) {
-        blocks_[found] = std::move(b);
-        blockBoxValid_[found] = 0;
-        changed();
-        return found;
-    }
-    blocks_.push_back(std::move(b));
-    blockByName_.insert(key(blocks_.back().name), int(blocks_.size()) - 1);
-    blockBoxes_.emplace_back();
-    blockBoxValid_.push_back(0);
+    const int i = blocks_.put(std::move(b));
     changed();
-    return int(blocks_.size()) - 1;
+    return i;
 }
 
 Box CadDocument::blockBox(int i) const
 {
-    if (i < 0 || i >= int(blocks_.size()))
+    if (!blocks_.at(i))
         return Box();
-    if (blockBoxValid_[i])
-        return blockBoxes_[i];
-    blockBoxValid_[i] = 1;  // guards against a block that inserts itself
-    Box b;
-    for (const Entity& e : blocks_[i].entities)
-        b.add(platform::cad::entityBox(*this, e));
-    blockBoxes_[i] = b;
-    return b;
+    if (blocks_.hasBox(i))
+        return blocks_.box(i);
+    // The blocks it inserts first, depth first with a stack of our own (blocks
+    // may nest deeper than the call stack goes): a block's box is made once
+    // the boxes of the blocks in it are known, so entityBox never walks down.
+    std::vector<int> stack{i};
+    std::vector<char> expanded(size_t(blocks_.size()), 0);
+    while (!stack.empty()) {
+        const int b = stack.back();
+        if (!expanded[size_t(b)]) {
+            expanded[size_t(b)] = 1;
+            // empty for now: an insert that leads back to this block adds nothing
+            blocks_.setBox(b, Box());
+            for (const Entity& e : blocks_.at(b)->entities)
+                if (e.type == EntityType::Insert && blocks_.at(e.block) && !blocks_.hasBox(e.block))
+                    stack.push_back(e.block);
+            continue;
+        }
+        stack.pop_back();
+        if (expanded[size_t(b)] == 2)
+            continue;   // inserted twice: made already
+        expanded[size_t(b)] = 2;
+        Box box;
+        for (const Entity& e : blocks_.at(b)->entities)
+            box.add(platform::cad::entityBox(*this, e));
+        blocks_.setBox(b, box);
+    }
+    return blocks_.box(i);
 }
 
 int CadDocument::AddBlockFile(const QString& path, QString* error)
@@ -909,29 +799,30 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
     Block b;
     b.name = base;
     // the inserted file's own blocks come along (nested inserts need them)
-    std::vector<int> blockMap(src.blocks_.size(), -1);
-    for (size_t i = 0; i < src.blocks_.size(); ++i) {
-        const int have = GetBlockByName(src.blocks_[i].name);
+    const std::vector<Block>& srcBlocks = src.blocks_.all();
+    std::vector<int> blockMap(srcBlocks.size(), -1);
+    for (size_t i = 0; i < srcBlocks.size(); ++i) {
+        const int have = GetBlockByName(srcBlocks[i].name);
         blockMap[i] = have >= 0 ? have : -2;
     }
-    for (size_t i = 0; i < src.blocks_.size(); ++i)
+    for (size_t i = 0; i < srcBlocks.size(); ++i)
         if (blockMap[i] == -2)
-            blockMap[i] = addBlock(Block{src.blocks_[i].name, src.blocks_[i].base, src.blocks_[i].flags, {}, src.blocks_[i].attribs, {}});
+            blockMap[i] = addBlock(Block{srcBlocks[i].name, srcBlocks[i].base, srcBlocks[i].flags, {}, srcBlocks[i].attribs, {}});
     auto mapEntity = [&](Entity e) {
         e.id = 0;
         e.layer = AddLayer(src.LayerGetName(e.layer));
-        if (e.style >= 0 && e.style < int(src.styles_.size()))
-            e.style = AddTStyle(src.styles_[e.style].name, src.styles_[e.style].font);
-        if (e.linetype >= 0 && e.linetype < int(src.linetypes_.size()))
-            e.linetype = AddLinetype(src.linetypes_[e.linetype].name, src.linetypes_[e.linetype].definition);
+        if (const TextStyle* s = src.textStyle(e.style))
+            e.style = AddTStyle(s->name, s->font);
+        if (const Linetype* lt = src.GetLinetypeByID(e.linetype))
+            e.linetype = AddLinetype(lt->name, lt->definition);
         if (e.type == EntityType::Insert && e.block >= 0 && e.block < int(blockMap.size()))
             e.block = blockMap[e.block];
         return e;
     };
-    for (size_t i = 0; i < src.blocks_.size(); ++i) {
+    for (size_t i = 0; i < srcBlocks.size(); ++i) {
         Block* dst = blockAt(blockMap[i]);
         if (dst && dst->entities.empty())
-            for (const Entity& e : src.blocks_[i].entities)
+            for (const Entity& e : srcBlocks[i].entities)
                 dst->entities.push_back(mapEntity(e));
     }
     src.forEachEntity([&](const Entity& e) { b.entities.push_back(mapEntity(e)); });
@@ -945,9 +836,10 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
 
 AttribDef* CadDocument::BlockGetAttrib(int block, const QString& tag)
 {
-    if (block < 0 || block >= int(blocks_.size()))
+    Block* b = blocks_.at(block);
+    if (!b)
         return nullptr;
-    for (AttribDef& d : blocks_[block].attribs)
+    for (AttribDef& d : b->attribs)
         if (d.tag.compare(tag, Qt::CaseInsensitive) == 0)
             return &d;
     return nullptr;
@@ -1027,12 +919,7 @@ bool CadDocument::setInsertAttribValue(EntityId id, const QString& tag, const QS
 
 void CadDocument::SelClear()
 {
-    if (selCount_ == 0)
-        return;
-    for (Entity& e : entities_)
-        e.selected = false;
-    selCount_ = 0;
-    if (onChanged)
+    if (selection_.clear(entities_) && onChanged)
         onChanged();
 }
 
@@ -1040,26 +927,13 @@ bool CadDocument::SelectEntity(EntityId id, bool on)
 {
     if (!entity(id))
         return false;
-    Entity& e = slot(id);
-    if (e.selected != on) {
-        e.selected = on;
-        selCount_ += on ? 1 : -1;
-    }
+    selection_.set(slot(id), on);
     return true;
 }
 
-int CadDocument::SelCount() const { return selCount_; }
+int CadDocument::SelCount() const { return selection_.count(); }
 
-std::vector<EntityId> CadDocument::selection() const
-{
-    std::vector<EntityId> out;
-    if (selCount_ == 0)
-        return out;
-    for (const Entity& e : entities_)
-        if (e.selected && !e.erased)
-            out.push_back(e.id);
-    return out;
-}
+std::vector<EntityId> CadDocument::selection() const { return selection_.ids(entities_); }
 
 // ---- extents, picking ----
 

@@ -3,16 +3,21 @@
 // with the selection set, an undo history and a spatial index. No widgets: the
 // view (platform/cad/ui) draws it, the controller (controller.h) edits it
 // through the numbered commands, and programs fill it through the Add...
-// operations below, named as the drawing tools call them.
+// operations below, named as the drawing tools call them. The tables
+// (tables.h), the selection set (selection.h) and the undo history
+// (undo_history.h) are classes of their own that the document composes.
 //
 // Entities keep their ID for life; IDs are never reused, and enumeration runs
 // in creation order. Every change sets the modified flag and is recorded for
 // undo (entities only; table edits are not undone).
 
 #include "platform/cad/entity.h"
+#include "platform/cad/selection.h"
+#include "platform/cad/tables.h"
+#include "platform/cad/undo_history.h"
 
-#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -20,46 +25,6 @@
 
 namespace platform::cad {
 
-struct Layer {
-    QString name;
-    int color = 7;          // colour index 1..255
-    int linetype = 0;       // line type index
-    int lineweight = -3;    // hundredths of mm, -3 default
-    bool visible = true;    // off layers are not drawn
-    bool frozen = false;
-    bool locked = false;
-    RawTags xdata;
-};
-
-struct Linetype {
-    QString name;
-    QString description;
-    QString definition;         // as given: "A,1.0,-1.0" (shapes "[...]" kept as text)
-    std::vector<double> dashes; // positive dash, negative gap, 0 dot
-    RawTags raw;                // shape/text elements of a DXF definition, kept
-};
-
-struct TextStyle {
-    QString name;
-    QString font;               // font file or family ("vnArial", "arial.ttf")
-    QString bigFont;
-    double height = 0;          // 0: given per text
-    double widthFactor = 1;
-    double oblique = 0;
-};
-
-struct Block {
-    QString name;
-    Point3 base;
-    int flags = 0;                    // 2: has attributes
-    std::vector<Entity> entities;     // block-local entities (id 0)
-    std::vector<AttribDef> attribs;   // in definition order
-    QString description;
-    Box extents() const;              // of the entities, relative to the origin
-};
-
-// A vertex buffer filled by AddVertex and used by AddPolyline (kept after use,
-// as the drawing tools expect, until ClearVertices).
 class SpatialIndex;
 namespace dxf_detail { class Reader; }
 // DXF versions written: R12 (AC1009), R2000 (AC1015), R2007 (AC1021, UTF-8).
@@ -138,6 +103,8 @@ public:
     // ---- creation, as the drawing tools call it ----
     EntityId AddPoint(double x, double y, double z = 0);
     EntityId AddLine(double x1, double y1, double z1, double x2, double y2, double z2);
+    // A vertex buffer filled by AddVertex and used by AddPolyline (kept after use,
+    // as the drawing tools expect, until ClearVertices).
     void ClearVertices() { vertices_.clear(); }
     void AddVertex(double x, double y, double z = 0) { vertices_.push_back({x, y, z, 0, 0, 0}); }
     void AddVertex2(double x, double y, double z, double bulge, double startWidth, double endWidth)
@@ -171,7 +138,7 @@ public:
     EntityId AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg);
 
     // ---- blocks and attributes ----
-    int CountBlocks() const { return int(blocks_.size()); }
+    int CountBlocks() const { return blocks_.size(); }
     const Block* GetBlockByID(int index) const;
     Block* blockAt(int index);                            // edit, then call blockChanged
     void blockChanged(int index);                         // inserts of it take the new shape
@@ -195,15 +162,15 @@ public:
     bool setInsertAttribValue(EntityId id, const QString& tag, const QString& value);
 
     // ---- tables ----
-    const std::vector<Layer>& layers() const { return layers_; }
+    const std::vector<Layer>& layers() const { return layers_.all(); }
     const Layer* GetLayerByID(int index) const;
     QString LayerGetName(int index) const;
     bool LayerGetVisible(int index) const;
     void LayerPutVisible(int index, bool on);
     void setLayer(int index, const Layer& l);
-    const std::vector<Linetype>& linetypes() const { return linetypes_; }
+    const std::vector<Linetype>& linetypes() const { return linetypes_.all(); }
     const Linetype* GetLinetypeByID(int index) const;
-    const std::vector<TextStyle>& textStyles() const { return styles_; }
+    const std::vector<TextStyle>& textStyles() const { return styles_.all(); }
     const TextStyle* textStyle(int index) const;
     // Effective colour (1..255) of an entity: by-layer resolved.
     int effectiveColor(const Entity& e) const;
@@ -239,8 +206,8 @@ public:
     // ---- undo ----
     void beginUndoGroup();
     void endUndoGroup();
-    bool canUndo() const { return !undo_.empty(); }
-    bool canRedo() const { return !redo_.empty(); }
+    bool canUndo() const { return undo_.canUndo(); }
+    bool canRedo() const { return undo_.canRedo(); }
     bool Undo();
     bool Redo();
     void clearUndo();
@@ -250,12 +217,7 @@ public:
     void endBulkLoad();
 
 private:
-    struct UndoStep {
-        enum Kind { Created, Erased, Modified } kind;
-        EntityId id;
-        std::unique_ptr<Entity> before;
-    };
-    struct UndoGroup { std::vector<UndoStep> steps; };
+    using UndoStep = UndoHistory::Step;
 
     Entity& slot(EntityId id) { return entities_[id - 1]; }
     void record(UndoStep step);
@@ -263,19 +225,17 @@ private:
     void touch(EntityId id);          // box recomputed, index told
     void applyCurrent(Entity& e) const;
     void resetTables();
-    void rebuildNameIndex();
+    void resetCurrent();
+    void replay(UndoStep& step, bool undoing);
     void flushIndex() const;
 
     std::vector<Entity> entities_;
     std::vector<Box> boxes_;
     int liveCount_ = 0;
-    std::vector<Layer> layers_;
-    std::vector<Linetype> linetypes_;
-    std::vector<TextStyle> styles_;
-    std::vector<Block> blocks_;
-    QHash<QString, int> layerByName_, linetypeByName_, styleByName_, blockByName_;  // lower-cased keys
-    mutable std::vector<Box> blockBoxes_;
-    mutable std::vector<char> blockBoxValid_;
+    LayerTable layers_;
+    LinetypeTable linetypes_;
+    TextStyleTable styles_;
+    BlockTable blocks_;
     std::vector<Vertex> vertices_;
     std::vector<std::vector<Vertex>> hatchPaths_;
     RawTags keptSections_, keptHeader_;
@@ -288,19 +248,16 @@ private:
     bool modified_ = false;
     bool bulk_ = false;
 
-    std::vector<UndoGroup> undo_, redo_;
-    int groupDepth_ = 0;
-    bool applyingUndo_ = false;
+    UndoHistory undo_;
+    SelectionSet selection_;
 
     mutable Box extents_;
     mutable bool extentsValid_ = false;
     mutable std::unique_ptr<SpatialIndex> index_;
     mutable std::vector<EntityId> dirty_;
     mutable std::vector<char> dirtyMark_;
-    int selCount_ = 0;
 
     friend class dxf_detail::Reader;
-    friend Box blockExtentsOf(const CadDocument&, int);
 public:
     Box blockBox(int block) const;    // extents of a block's entities (block units)
 };

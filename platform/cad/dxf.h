@@ -19,6 +19,11 @@
 namespace platform::cad {
 
 
+// Blocks nest at most this deep (a block, the blocks it inserts, theirs...)
+// in a drawing that is read: real drawings stay within a handful of levels.
+// A deeper drawing, or one whose block holds itself, is refused.
+constexpr int kMaxBlockNesting = 256;
+
 struct DxfWriteOptions {
     DxfVersion version = DxfVersion::R2007;
 };

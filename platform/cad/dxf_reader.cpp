@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,16 +74,28 @@ public:
     long lineNo() const { return lineNo_ * 2; }
 
 private:
+    // A line ends at LF, CR LF or a lone CR (the old Macintosh files); the
+    // CRs before an LF all go (text-mode writers double them).
     bool line(std::string_view& out)
     {
         if (p_ >= end_)
             return false;
         const char* s = p_;
         const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
-        const char* e = nl ? nl : end_;
-        p_ = nl ? nl + 1 : end_;
-        if (e > s && e[-1] == '\r') --e;
-        out = std::string_view(s, size_t(e - s));
+        const char* limit = nl ? nl : end_;
+        const char* cr = static_cast<const char*>(std::memchr(p_, '\r', size_t(limit - p_)));
+        if (!cr) {
+            p_ = nl ? nl + 1 : end_;
+            out = std::string_view(s, size_t(limit - s));
+            return true;
+        }
+        const char* after = cr;
+        while (after < limit && *after == '\r') ++after;
+        if (after == limit)
+            p_ = nl ? nl + 1 : end_;   // CRs closing the line
+        else
+            p_ = cr + 1;               // a lone CR ends the line
+        out = std::string_view(s, size_t(cr - s));
         return true;
     }
     const char* begin_;
@@ -103,28 +117,68 @@ inline double num(std::string_view v)
     return d;
 }
 
+// An integer group. A value beyond the int range (damage: DXF integers are
+// 16 or 32 bits) saturates, to -INT_MAX at the low end so that negating it, as
+// the colour groups are, stays in range.
 inline int inum(std::string_view v)
 {
+    constexpr long long limit = std::numeric_limits<int>::max();
     size_t i = 0;
     while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
     if (i < v.size() && v[i] == '+') ++i;
     long long d = 0;
     auto r = std::from_chars(v.data() + i, v.data() + v.size(), d);
+    if (r.ec == std::errc::result_out_of_range)
+        return v[i] == '-' ? int(-limit) : int(limit);
     if (r.ec != std::errc() && i < v.size()) {
         // some writers put "1.0" in an integer field
-        return int(num(v));
+        const double f = num(v);
+        return std::isnan(f) ? 0 : int(std::clamp(f, double(-limit), double(limit)));
     }
-    return int(d);
+    return int(std::clamp(d, -limit, limit));
 }
 
-inline bool eq(std::string_view v, const char* s)
+// Groups `first`, first + 10 and first + 20 are the x, y and z of a point:
+// true when `g` is one of them, stored in `p`.
+inline bool pointGroup(const Tag& g, int first, Vertex& p)
 {
-    size_t n = std::strlen(s);
+    if (g.code == first) p.x = num(g.v);
+    else if (g.code == first + 10) p.y = num(g.v);
+    else if (g.code == first + 20) p.z = num(g.v);
+    else return false;
+    return true;
+}
+
+QString nestedTooDeep(const QString& block)
+{
+    return QStringLiteral("Tệp DXF hỏng: các khối lồng nhau quá %1 tầng (khối \"%2\").").arg(kMaxBlockNesting).arg(block);
+}
+
+// The counter-clockwise sweep from a0 to a1 (degrees): brought into (0, 360]
+// when it is not positive, however far the file's angles lie.
+inline double ccwSweep(double a0, double a1)
+{
+    double s = a1 - a0;
+    if (s <= 0) {
+        s = std::fmod(s, 360.0);
+        if (s <= 0) s += 360;
+    }
+    return s;
+}
+
+// The value without the blanks writers put around names.
+inline std::string_view trimBlanks(std::string_view v)
+{
     while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
     size_t i = 0;
     while (i < v.size() && v[i] == ' ') ++i;
     v.remove_prefix(i);
-    return v.size() == n && std::memcmp(v.data(), s, n) == 0;
+    return v;
+}
+
+inline bool eq(std::string_view v, const char* s)
+{
+    return trimBlanks(v) == std::string_view(s);
 }
 
 using Tags = std::vector<Tag>;
@@ -147,10 +201,31 @@ private:
     void readHeader();
     void readTables();
     void readTable(std::string_view name);
-    void readBlocks();
+    void readLayerRecord(const Tags& tags);
+    void readLinetypeRecord(const Tags& tags);
+    void readStyleRecord(const Tags& tags);
+    void readAppIdRecord(const Tags& tags);
+    bool readBlocks(QString* error);
+    bool watchNesting(const Block& b, QString* error);
     void readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName);
     bool readEntity(std::string_view type, Entity& e, AttribDef* def, bool* isDef, bool* isEnd,
                     std::string_view endName);
+    // One reader per entity kind, found by the kind's name; kinds this engine
+    // does not model are kept as they stood (readKept). A reader fills `e`
+    // from the entity's tags, or `def` for an attribute definition.
+    enum class Got { Entity, Definition };
+    using KindReader = Got (Reader::*)(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    static KindReader kindReader(std::string_view type);
+    Got readPointLineArc(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readEllipse(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readText(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readMText(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readInsert(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readLwPolyline(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readPolyline(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readHatch(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readImage(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readKept(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     void collect(Tags& tags);
     void skipToNextZero();
     void common(const Tag& t, Entity& e);
@@ -160,6 +235,9 @@ private:
     void keepRaw(const Tags& tags, RawTags& out, bool fromXdata);
     void finishInsert(Entity& e);
     void fixupInserts(std::vector<Entity>& list);
+    // False, with the reason, when blocks nest deeper than kMaxBlockNesting
+    // or a block holds itself: walks over such blocks would not end.
+    bool checkNesting(QString* error);
 
     Lexer lex_;
     CadDocument& doc_;
@@ -174,6 +252,11 @@ private:
     bool stopped_ = false;
     int lastPercent_ = -1;
     std::unordered_map<std::string, int> layerCache_, styleCache_;
+    struct NestingWatch {
+        QHash<QString, std::pair<int, QString>> above;   // by block name: the deepest chain over it, and its top
+        QHash<QString, int> below;                       // by block read: the deepest chain from it down
+        bool redefined = false;
+    } nesting_;
 };
 
 QString Reader::str(std::string_view v)
@@ -270,10 +353,71 @@ bool Reader::run(QString* error)
         if (e.block < 0)
             e.block = doc_.GetBlockByName(str(std::string_view(name.constData(), size_t(name.size()))));
     }
-    for (Block& b : doc_.blocks_)
-        fixupInserts(b.entities);
+    for (int i = 0; i < doc_.blocks_.size(); ++i)
+        fixupInserts(doc_.blocks_.at(i)->entities);
+    const bool sound = checkNesting(error);
     doc_.endBulkLoad();
-    doc_.rebuildNameIndex();
+    doc_.blocks_.clearBoxes();
+    return sound;
+}
+
+bool Reader::checkNesting(QString* error)
+{
+    // Depth first over the blocks each block inserts, with a stack of our own:
+    // a chain of blocks is as long as the file makes it.
+    const BlockTable& blocks = doc_.blocks_;
+    const int n = blocks.size();
+    std::vector<int> depth(size_t(n), 0);    // levels below and with the block, once known
+    std::vector<char> state(size_t(n), 0);   // 0 not seen, 1 on the path, 2 done
+    struct Frame {
+        int block;
+        size_t next;    // the next of its entities to look at
+        int deepest;    // the deepest of its blocks so far
+    };
+    std::vector<Frame> path;
+    auto refuse = [&](const QString& text) {
+        if (error) *error = text;
+        return false;
+    };
+    for (int root = 0; root < n; ++root) {
+        if (state[size_t(root)])
+            continue;
+        state[size_t(root)] = 1;
+        path.push_back({root, 0, 0});
+        while (!path.empty()) {
+            Frame& f = path.back();
+            const std::vector<Entity>& ents = blocks.at(f.block)->entities;
+            int child = -1;
+            while (f.next < ents.size() && child < 0) {
+                const Entity& e = ents[f.next++];
+                if (e.type != EntityType::Insert || e.block < 0 || e.block >= n)
+                    continue;
+                const size_t c = size_t(e.block);
+                if (state[c] == 1)
+                    return refuse(QStringLiteral("Tệp DXF hỏng: khối \"%1\" chứa chính nó (qua các khối lồng nhau).")
+                                      .arg(blocks.at(e.block)->name));
+                if (state[c] == 2)
+                    f.deepest = std::max(f.deepest, depth[c]);
+                else
+                    child = e.block;
+            }
+            if (child >= 0) {
+                if (int(path.size()) >= kMaxBlockNesting)
+                    return refuse(nestedTooDeep(blocks.at(path.front().block)->name));
+                state[size_t(child)] = 1;
+                path.push_back({child, 0, 0});
+                continue;
+            }
+            const int b = f.block;
+            depth[size_t(b)] = f.deepest + 1;
+            state[size_t(b)] = 2;
+            path.pop_back();
+            if (depth[size_t(b)] > kMaxBlockNesting)
+                return refuse(nestedTooDeep(blocks.at(b)->name));
+            if (!path.empty())
+                path.back().deepest = std::max(path.back().deepest, depth[size_t(b)]);
+        }
+    }
     return true;
 }
 
@@ -296,7 +440,10 @@ bool Reader::readSection(QString* error)
     }
     if (eq(t.v, "HEADER")) readHeader();
     else if (eq(t.v, "TABLES")) readTables();
-    else if (eq(t.v, "BLOCKS")) readBlocks();
+    else if (eq(t.v, "BLOCKS")) {
+        if (!readBlocks(error))
+            return false;
+    }
     else if (eq(t.v, "ENTITIES")) readEntities(nullptr, nullptr, "ENDSEC");
     else if (eq(t.v, "CLASSES") || eq(t.v, "OBJECTS") || eq(t.v, "THUMBNAILIMAGE")) {
         // rebuilt by the writer
@@ -401,6 +548,13 @@ void Reader::readTables()
 
 void Reader::readTable(std::string_view tableName)
 {
+    // one reader per kind of record, for the records of their own table
+    static const std::unordered_map<std::string_view, void (Reader::*)(const Tags&)> readers = {
+        {"LAYER", &Reader::readLayerRecord},
+        {"LTYPE", &Reader::readLinetypeRecord},
+        {"STYLE", &Reader::readStyleRecord},
+        {"APPID", &Reader::readAppIdRecord},
+    };
     Tag t;
     Tags tags;
     while (lex_.next(t)) {
@@ -412,104 +566,99 @@ void Reader::readTable(std::string_view tableName)
             lex_.push(t);
             return;
         }
-        const std::string_view kind = t.v;
+        const std::string_view kind = trimBlanks(t.v);
         collect(tags);
-        if (eq(kind, "LAYER") && eq(tableName, "LAYER")) {
-            Layer l;
-            QString ltName;
-            bool inX = false;
-            for (const Tag& g : tags) {
-                if (g.code == 1001) inX = true;
-                if (inX) { l.xdata.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))}); continue; }
-                switch (g.code) {
-                case 2: l.name = str(g.v); break;
-                case 62: {
-                    const int c = inum(g.v);
-                    l.visible = c >= 0;
-                    l.color = std::abs(c);
-                    if (l.color < 1 || l.color > 255) l.color = 7;
-                    break;
-                }
-                case 70: { const int f = inum(g.v); l.frozen = f & 1; l.locked = f & 4; break; }
-                case 6: ltName = str(g.v); break;
-                case 370: l.lineweight = inum(g.v); break;
-                default: break;
-                }
-            }
-            if (l.name.isEmpty())
-                continue;
-            int i = doc_.layerIndex(l.name);
-            if (i < 0) {
-                doc_.layers_.push_back(l);
-                i = int(doc_.layers_.size()) - 1;
-                doc_.layerByName_.insert(l.name.trimmed().toLower(), i);
-            } else {
-                doc_.layers_[i] = l;
-            }
-            const int lt = doc_.linetypeIndex(ltName);
-            doc_.layers_[i].linetype = lt >= 0 ? lt : 0;
-        } else if (eq(kind, "LTYPE") && eq(tableName, "LTYPE")) {
-            Linetype lt;
-            bool inElement = false;
-            for (const Tag& g : tags) {
-                switch (g.code) {
-                case 2: lt.name = str(g.v); break;
-                case 3: lt.description = str(g.v); break;
-                case 49: lt.dashes.push_back(num(g.v)); inElement = true; break;
-                default:
-                    if (inElement && (g.code == 74 || g.code == 75 || g.code == 9 || g.code == 44 || g.code == 45 ||
-                                      g.code == 46 || g.code == 50))
-                        lt.raw.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))});
-                    break;
-                }
-            }
-            if (lt.name.isEmpty() || lt.name.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0 ||
-                lt.name.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0)
-                continue;
-            QStringList parts{QStringLiteral("A")};
-            for (double d : lt.dashes)
-                parts << QString::number(d, 'g', 15);
-            lt.definition = lt.dashes.empty() ? QString() : parts.join(QLatin1Char(','));
-            const int i = doc_.linetypeIndex(lt.name);
-            if (i >= 0) {
-                doc_.linetypes_[i] = lt;
-            } else {
-                doc_.linetypes_.push_back(lt);
-                doc_.linetypeByName_.insert(lt.name.trimmed().toLower(), int(doc_.linetypes_.size()) - 1);
-            }
-        } else if (eq(kind, "STYLE") && eq(tableName, "STYLE")) {
-            TextStyle s;
-            int flags = 0;
-            for (const Tag& g : tags) {
-                switch (g.code) {
-                case 2: s.name = str(g.v); break;
-                case 3: s.font = str(g.v); break;
-                case 4: s.bigFont = str(g.v); break;
-                case 40: s.height = num(g.v); break;
-                case 41: s.widthFactor = num(g.v); break;
-                case 50: s.oblique = num(g.v); break;
-                case 70: flags = inum(g.v); break;
-                default: break;
-                }
-            }
-            if (s.name.isEmpty() || (flags & 1))
-                continue;  // shape files are no text styles
-            const int i = doc_.textStyleIndex(s.name);
-            if (i >= 0) {
-                doc_.styles_[i] = s;
-            } else {
-                doc_.styles_.push_back(s);
-                doc_.styleByName_.insert(s.name.trimmed().toLower(), int(doc_.styles_.size()) - 1);
-            }
-        } else if (eq(kind, "APPID") && eq(tableName, "APPID")) {
-            for (const Tag& g : tags)
-                if (g.code == 2) {
-                    const QString n = str(g.v);
-                    if (!doc_.appIds().contains(n, Qt::CaseInsensitive))
-                        doc_.appIds().push_back(n);
-                }
+        const auto it = readers.find(kind);
+        if (it != readers.end() && kind == trimBlanks(tableName))
+            (this->*it->second)(tags);
+    }
+}
+
+void Reader::readLayerRecord(const Tags& tags)
+{
+    Layer l;
+    QString ltName;
+    bool inX = false;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) inX = true;
+        if (inX) { l.xdata.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))}); continue; }
+        switch (g.code) {
+        case 2: l.name = str(g.v); break;
+        case 62: {
+            const int c = inum(g.v);
+            l.visible = c >= 0;
+            l.color = std::abs(c);
+            if (l.color < 1 || l.color > 255) l.color = 7;
+            break;
+        }
+        case 70: { const int f = inum(g.v); l.frozen = f & 1; l.locked = f & 4; break; }
+        case 6: ltName = str(g.v); break;
+        case 370: l.lineweight = inum(g.v); break;
+        default: break;
         }
     }
+    if (l.name.isEmpty())
+        return;
+    const int lt = doc_.linetypeIndex(ltName);
+    l.linetype = lt >= 0 ? lt : 0;
+    doc_.layers_.put(std::move(l));
+}
+
+void Reader::readLinetypeRecord(const Tags& tags)
+{
+    Linetype lt;
+    bool inElement = false;
+    for (const Tag& g : tags) {
+        switch (g.code) {
+        case 2: lt.name = str(g.v); break;
+        case 3: lt.description = str(g.v); break;
+        case 49: lt.dashes.push_back(num(g.v)); inElement = true; break;
+        default:
+            if (inElement && (g.code == 74 || g.code == 75 || g.code == 9 || g.code == 44 || g.code == 45 ||
+                              g.code == 46 || g.code == 50))
+                lt.raw.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))});
+            break;
+        }
+    }
+    if (lt.name.isEmpty() || lt.name.compare(QLatin1String("ByLayer"), Qt::CaseInsensitive) == 0 ||
+        lt.name.compare(QLatin1String("ByBlock"), Qt::CaseInsensitive) == 0)
+        return;
+    QStringList parts{QStringLiteral("A")};
+    for (double d : lt.dashes)
+        parts << QString::number(d, 'g', 15);
+    lt.definition = lt.dashes.empty() ? QString() : parts.join(QLatin1Char(','));
+    doc_.linetypes_.put(std::move(lt));
+}
+
+void Reader::readStyleRecord(const Tags& tags)
+{
+    TextStyle s;
+    int flags = 0;
+    for (const Tag& g : tags) {
+        switch (g.code) {
+        case 2: s.name = str(g.v); break;
+        case 3: s.font = str(g.v); break;
+        case 4: s.bigFont = str(g.v); break;
+        case 40: s.height = num(g.v); break;
+        case 41: s.widthFactor = num(g.v); break;
+        case 50: s.oblique = num(g.v); break;
+        case 70: flags = inum(g.v); break;
+        default: break;
+        }
+    }
+    if (s.name.isEmpty() || (flags & 1))
+        return;  // shape files are no text styles
+    doc_.styles_.put(std::move(s));
+}
+
+void Reader::readAppIdRecord(const Tags& tags)
+{
+    for (const Tag& g : tags)
+        if (g.code == 2) {
+            const QString n = str(g.v);
+            if (!doc_.appIds().contains(n, Qt::CaseInsensitive))
+                doc_.appIds().push_back(n);
+        }
 }
 
 int Reader::layerFor(std::string_view name)
@@ -523,9 +672,7 @@ int Reader::layerFor(std::string_view name)
     if (i < 0 && !n.trimmed().isEmpty()) {
         Layer l;
         l.name = n.trimmed();
-        doc_.layers_.push_back(l);
-        i = int(doc_.layers_.size()) - 1;
-        doc_.layerByName_.insert(l.name.toLower(), i);
+        i = doc_.layers_.append(std::move(l));
     }
     if (i >= 0)
         layerCache_.emplace(std::string(name), i);
@@ -551,7 +698,7 @@ int Reader::styleFor(std::string_view name)
     return i;
 }
 
-void Reader::readBlocks()
+bool Reader::readBlocks(QString* error)
 {
     Tag t;
     Tags tags;
@@ -560,7 +707,7 @@ void Reader::readBlocks()
             continue;
         if (eq(t.v, "ENDSEC")) {
             lex_.push(t);
-            return;
+            return true;
         }
         if (!eq(t.v, "BLOCK"))
             continue;
@@ -569,7 +716,7 @@ void Reader::readBlocks()
         for (const Tag& g : tags) {
             switch (g.code) {
             case 2: b.name = str(g.v); break;
-            case 70: b.flags = inum(g.v); break;
+            case 70: b.flags = inum(g.v) & 127; break;  // the bits a block's flags have
             case 10: b.base.x = num(g.v); break;
             case 20: b.base.y = num(g.v); break;
             case 30: b.base.z = num(g.v); break;
@@ -588,16 +735,47 @@ void Reader::readBlocks()
         b.attribs = std::move(defs);
         if (b.flags & 4)
             b.flags &= ~4;  // external references come in as plain blocks
-        const int existing = doc_.GetBlockByName(b.name);
-        if (existing >= 0) {
-            doc_.blocks_[existing] = std::move(b);
-        } else {
-            doc_.blocks_.push_back(std::move(b));
-            doc_.blockByName_.insert(doc_.blocks_.back().name.trimmed().toLower(), int(doc_.blocks_.size()) - 1);
-            doc_.blockBoxes_.emplace_back();
-            doc_.blockBoxValid_.push_back(0);
-        }
+        if (!watchNesting(b, error))
+            return false;
+        doc_.blocks_.put(std::move(b));
     }
+    return true;
+}
+
+bool Reader::watchNesting(const Block& b, QString* error)
+{
+    // A chain of blocks too deep is seen as it is read when its blocks come in
+    // order, outermost or innermost first, so such a file is refused without
+    // reading the rest; checkNesting decides for every order at the end. Both
+    // counts follow chains of blocks read so far, so they never overstate;
+    // a block defined twice ends the watch (the first definition may be gone).
+    NestingWatch& w = nesting_;
+    const QString key = tableKey(b.name);
+    if (w.redefined)
+        return true;
+    if (w.below.contains(key)) {
+        w.redefined = true;
+        return true;
+    }
+    const auto above = w.above.constFind(key);
+    const int level = above == w.above.cend() ? 1 : above->first + 1;
+    const QString outermost = above == w.above.cend() ? b.name : above->second;
+    int depth = 1;
+    for (const Entity& e : b.entities) {
+        if (e.type != EntityType::Insert || !e.extra)
+            continue;
+        const QString child = tableKey(e.extra->name);
+        auto& up = w.above[child];
+        if (level > up.first)
+            up = {level, outermost};
+        depth = std::max(depth, w.below.value(child, 0) + 1);
+    }
+    w.below.insert(key, depth);
+    if (level <= kMaxBlockNesting && depth <= kMaxBlockNesting)
+        return true;
+    if (error)
+        *error = nestedTooDeep(level > kMaxBlockNesting ? outermost : b.name);
+    return false;
 }
 
 void Reader::common(const Tag& g, Entity& e)
@@ -675,6 +853,455 @@ void applyOwnXdata(Entity& e)
 
 } // namespace
 
+Reader::Got Reader::readPointLineArc(std::string_view type, const Tags& tags, Entity& e, AttribDef&)
+{
+    e.type = eq(type, "LINE") ? EntityType::Line : eq(type, "POINT") ? EntityType::Point : EntityType::Arc;
+    e.v.resize(e.type == EntityType::Line ? 2 : 1);
+    e.arcKind = eq(type, "ARC") ? ArcKind::Arc : ArcKind::Circle;
+    double a0 = 0, a1 = 360;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]) || (e.v.size() > 1 && pointGroup(g, 11, e.v[1])))
+            continue;
+        switch (g.code) {
+        case 40: e.radius = num(g.v); break;
+        case 50: a0 = num(g.v); break;
+        case 51: a1 = num(g.v); break;
+        default: common(g, e); break;
+        }
+    }
+    if (e.type == EntityType::Arc) {
+        e.startAngle = a0;
+        if (e.arcKind == ArcKind::Arc) {
+            e.sweep = ccwSweep(a0, a1);
+        }
+    }
+    return Got::Entity;
+}
+
+Reader::Got Reader::readEllipse(std::string_view /*type*/, const Tags& tags, Entity& e, AttribDef&)
+{
+    e.type = EntityType::Arc;
+    e.arcKind = ArcKind::Ellipse;
+    e.v.resize(1);
+    EntityExtra& x = e.ext();
+    x.param0 = 0;
+    x.param1 = 2 * M_PI;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
+        switch (g.code) {
+        case 11: x.majorX = num(g.v); break;
+        case 21: x.majorY = num(g.v); break;
+        case 40: x.ratio = num(g.v); break;
+        case 41: x.param0 = num(g.v); break;
+        case 42: x.param1 = num(g.v); break;
+        default: common(g, e); break;
+        }
+    }
+    e.radius = std::hypot(x.majorX, x.majorY);
+    return Got::Entity;
+}
+
+Reader::Got Reader::readText(std::string_view type, const Tags& tags, Entity& e, AttribDef& def)
+{
+    e.type = EntityType::Text;
+    e.v.resize(2);
+    int h = 0, vert = 0;
+    bool haveAlign = false;
+    QString tag, prompt;
+    int flags = 0;
+    const bool attrib = !eq(type, "TEXT");
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
+        if (pointGroup(g, 11, e.v[1])) {
+            haveAlign = haveAlign || g.code == 11;
+            continue;
+        }
+        switch (g.code) {
+        case 1: e.text = str(g.v); break;
+        case 2: tag = str(g.v); break;
+        case 3: prompt = str(g.v); break;
+        case 7: e.style = styleFor(g.v); break;
+        case 40: e.height = num(g.v); break;
+        case 41: e.widthFactor = num(g.v); break;
+        case 50: e.rotation = num(g.v); break;
+        case 51: e.oblique = num(g.v); break;
+        case 70: if (attrib) flags = inum(g.v); break;
+        case 72: h = inum(g.v); break;
+        case 73: if (!attrib) vert = inum(g.v); break;
+        case 74: if (attrib) vert = inum(g.v); break;
+        default: common(g, e); break;
+        }
+    }
+    if (!haveAlign) e.v[1] = e.v[0];
+    e.align = TextAlign::fromDxf(h, vert);
+    if (attrib) {
+        def.tag = tag;
+        def.prompt = prompt;
+        def.defaultValue = e.text;
+        def.position = {e.v[0].x, e.v[0].y, e.v[0].z};
+        def.alignPoint = {e.v[1].x, e.v[1].y, e.v[1].z};
+        def.height = e.height;
+        def.rotation = e.rotation;
+        def.widthFactor = e.widthFactor;
+        def.align = e.align;
+        def.style = e.style;
+        def.flags = flags;
+        def.layer = e.layer;
+        def.color = e.color;
+        return Got::Definition;
+    }
+    return Got::Entity;
+}
+
+Reader::Got Reader::readMText(std::string_view /*type*/, const Tags& tags, Entity& e, AttribDef&)
+{
+    e.type = EntityType::MText;
+    e.v.resize(1);
+    QByteArray textBytes;
+    double dx = 1, dy = 0;
+    bool dir = false;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
+        switch (g.code) {
+        case 3: case 1: textBytes.append(g.v.data(), qsizetype(g.v.size())); break;
+        case 7: e.style = styleFor(g.v); break;
+        case 11: dx = num(g.v); dir = true; break;
+        case 21: dy = num(g.v); break;
+        case 40: e.height = num(g.v); break;
+        case 41: e.width = num(g.v); break;
+        case 50: e.rotation = num(g.v); break;
+        case 71: e.align = inum(g.v); break;
+        default: common(g, e); break;
+        }
+    }
+    e.text = str(std::string_view(textBytes.constData(), size_t(textBytes.size())));
+    if (dir) e.rotation = std::atan2(dy, dx) * 180 / M_PI;
+    if (e.align < 1 || e.align > 9) e.align = 1;
+    return Got::Entity;
+}
+
+Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Entity& e, AttribDef&)
+{
+    e.type = EntityType::Insert;
+    e.v.resize(1);
+    QString name;
+    bool follow = false;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
+        switch (g.code) {
+        case 2: name = str(g.v); break;
+        case 41: e.sx = num(g.v); break;
+        case 42: e.sy = num(g.v); break;
+        case 43: e.sz = num(g.v); break;
+        case 50: e.rotation = num(g.v); break;
+        case 66: follow = inum(g.v) != 0; break;
+        default: common(g, e); break;
+        }
+    }
+    e.ext().name = name;  // resolved once the blocks are known
+    if (follow) {
+        Tag t;
+        while (lex_.next(t)) {
+            if (t.code != 0) continue;
+            if (eq(t.v, "ATTRIB")) {
+                Tags at;
+                collect(at);
+                Entity a;
+                AttribDef d;
+                readText("ATTRIB", at, a, d);
+                AttribValue v;
+                v.tag = d.tag; v.value = d.defaultValue; v.position = d.position; v.alignPoint = d.alignPoint;
+                v.height = d.height; v.rotation = d.rotation; v.widthFactor = d.widthFactor; v.align = d.align;
+                v.style = d.style; v.flags = d.flags; v.color = d.color;
+                v.layer = d.layer == e.layer ? -1 : d.layer;
+                e.ext().attribs.push_back(v);
+            } else {
+                if (!eq(t.v, "SEQEND")) lex_.push(t);
+                else { Tags rest; collect(rest); }
+                break;
+            }
+        }
+    }
+    return Got::Entity;
+}
+
+Reader::Got Reader::readLwPolyline(std::string_view /*type*/, const Tags& tags, Entity& e, AttribDef&)
+{
+    double elevation = 0;
+    e.type = EntityType::Polyline;
+    double cw = -1;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        switch (g.code) {
+        case 10: e.v.push_back({num(g.v), 0, 0, 0, 0, 0}); break;
+        case 20: if (!e.v.empty()) e.v.back().y = num(g.v); break;
+        case 38: elevation = num(g.v); break;
+        case 40: if (!e.v.empty()) e.v.back().startWidth = num(g.v); break;
+        case 41: if (!e.v.empty()) e.v.back().endWidth = num(g.v); break;
+        case 42: if (!e.v.empty()) e.v.back().bulge = num(g.v); break;
+        case 43: cw = num(g.v); break;
+        case 70: e.closed = inum(g.v) & 1; break;
+        default: common(g, e); break;
+        }
+    }
+    for (Vertex& p : e.v) p.z = elevation;
+    if (cw > 0) {
+        e.width = cw;
+        for (Vertex& p : e.v) if (p.startWidth == cw && p.endWidth == cw) p.startWidth = p.endWidth = 0;
+    }
+    return Got::Entity;
+}
+
+Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, Entity& e, AttribDef&)
+{
+    double elevation = 0;
+    e.type = EntityType::Polyline;
+    int flags = 0, smooth = 0;
+    double w0 = 0, w1 = 0;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        switch (g.code) {
+        case 30: elevation = num(g.v); break;
+        case 40: w0 = num(g.v); break;
+        case 41: w1 = num(g.v); break;
+        case 70: flags = inum(g.v); break;
+        case 75: smooth = inum(g.v); break;
+        default: common(g, e); break;
+        }
+    }
+    e.closed = flags & 1;
+    e.is3d = flags & 8;
+    if (flags & 2) e.fit = 1;
+    if (flags & 4) e.fit = smooth ? smooth : 6;
+    if (w0 > 0 && w0 == w1) e.width = w0;
+    Tag t;
+    bool hasFrame = false;
+    std::vector<std::pair<int, Vertex>> vs;
+    while (lex_.next(t)) {
+        if (t.code != 0) continue;
+        if (!eq(t.v, "VERTEX")) {
+            if (!eq(t.v, "SEQEND")) lex_.push(t);
+            else { Tags rest; collect(rest); }
+            break;
+        }
+        Tags vt;
+        collect(vt);
+        Vertex p;
+        int vf = 0;
+        bool sw = false, ew = false;
+        for (const Tag& g : vt) {
+            switch (g.code) {
+            case 10: p.x = num(g.v); break;
+            case 20: p.y = num(g.v); break;
+            case 30: p.z = num(g.v); break;
+            case 40: p.startWidth = num(g.v); sw = true; break;
+            case 41: p.endWidth = num(g.v); ew = true; break;
+            case 42: p.bulge = num(g.v); break;
+            case 70: vf = inum(g.v); break;
+            default: break;
+            }
+        }
+        if (!sw) p.startWidth = (e.width > 0 ? 0 : w0);
+        if (!ew) p.endWidth = (e.width > 0 ? 0 : w1);
+        if (e.width > 0 && p.startWidth == e.width && p.endWidth == e.width) p.startWidth = p.endWidth = 0;
+        if (!e.is3d) p.z = elevation;
+        if (vf & 16) hasFrame = true;
+        vs.push_back({vf, p});
+    }
+    for (auto& [vf, p] : vs)
+        if (!hasFrame || (vf & 16)) {
+            if (!(vf & 64) && !(vf & 128)) e.v.push_back(p);  // mesh/face records are not ours
+        }
+    return Got::Entity;
+}
+
+namespace {
+
+// A polyline boundary path of a hatch, from the tags after its flags at `i`.
+void readHatchPolylinePath(const Tags& tags, size_t& i, std::vector<Vertex>& loop)
+{
+    const size_t n = tags.size();
+    bool hasBulge = false;
+    int count = 0;
+    while (i < n && tags[i].code != 93) {
+        if (tags[i].code == 72) hasBulge = inum(tags[i].v) != 0;
+        ++i;
+    }
+    if (i < n) count = inum(tags[i++].v);
+    for (int k = 0; k < count && i < n; ++k) {
+        Vertex v;
+        while (i < n && tags[i].code != 10) ++i;
+        if (i < n) v.x = num(tags[i++].v);
+        if (i < n && tags[i].code == 20) v.y = num(tags[i++].v);
+        if (hasBulge && i < n && tags[i].code == 42) v.bulge = num(tags[i++].v);
+        loop.push_back(v);
+    }
+}
+
+// An edge boundary path: lines and circular arcs (as bulges) become one loop.
+void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vector<Vertex>& loop)
+{
+    const size_t n = tags.size();
+    int edges = 0;
+    while (i < n && tags[i].code != 93) ++i;
+    if (i < n) edges = inum(tags[i++].v);
+    for (int k = 0; k < edges && i < n; ++k) {
+        while (i < n && tags[i].code != 72) ++i;
+        if (i >= n) break;
+        const int et = inum(tags[i++].v);
+        if (et == 1) {
+            double v4[4] = {0, 0, 0, 0};
+            for (int c = 0; c < 4 && i < n; ++c, ++i) v4[c] = num(tags[i].v);
+            if (loop.empty()) loop.push_back({v4[0], v4[1], elevation, 0, 0, 0});
+            loop.push_back({v4[2], v4[3], elevation, 0, 0, 0});
+        } else if (et == 2) {
+            double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
+            int ccw = 1;
+            for (; i < n && tags[i].code != 72 && tags[i].code != 97 && tags[i].code != 92; ++i) {
+                switch (tags[i].code) {
+                case 10: cx = num(tags[i].v); break;
+                case 20: cy = num(tags[i].v); break;
+                case 40: r = num(tags[i].v); break;
+                case 50: a0 = num(tags[i].v); break;
+                case 51: a1 = num(tags[i].v); break;
+                case 73: ccw = inum(tags[i].v); break;
+                default: break;
+                }
+            }
+            if (!ccw) { a0 = -a0; a1 = -a1; }
+            const double sweep = ccw ? ccwSweep(a0, a1) : -ccwSweep(a1, a0);
+            const double r0 = a0 * M_PI / 180;
+            const Vertex s{cx + r * std::cos(r0), cy + r * std::sin(r0), elevation,
+                           std::tan(sweep * M_PI / 180 / 4), 0, 0};
+            if (loop.empty() || std::hypot(loop.back().x - s.x, loop.back().y - s.y) > 1e-9 * (1 + r))
+                loop.push_back(s);
+            else
+                loop.back().bulge = s.bulge;
+            const double r1 = (a0 + sweep) * M_PI / 180;
+            loop.push_back({cx + r * std::cos(r1), cy + r * std::sin(r1), elevation, 0, 0, 0});
+        }
+    }
+    if (loop.size() > 1 && std::hypot(loop.back().x - loop.front().x, loop.back().y - loop.front().y) < 1e-9)
+        loop.pop_back();
+}
+
+} // namespace
+
+Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entity& e, AttribDef&)
+{
+    double elevation = 0;
+    e.type = EntityType::Hatch;
+    EntityExtra& x = e.ext();
+    // boundary paths: polyline paths and line/arc edges become vertex loops
+    size_t i = 0;
+    const size_t n = tags.size();
+    while (i < n && tags[i].code != 91) {
+        const Tag& g = tags[i];
+        if (g.code == 2) x.name = str(g.v);
+        else if (g.code == 30) elevation = num(g.v);
+        else common(g, e);
+        ++i;
+    }
+    int paths = i < n ? inum(tags[i++].v) : 0;
+    for (int p = 0; p < paths && i < n; ++p) {
+        while (i < n && tags[i].code != 92) ++i;
+        if (i >= n) break;
+        const int pf = inum(tags[i++].v);
+        std::vector<Vertex> loop;
+        if (pf & 2)
+            readHatchPolylinePath(tags, i, loop);
+        else
+            readHatchEdgePath(tags, i, elevation, loop);
+        if (!loop.empty())
+            x.paths.push_back(std::move(loop));
+    }
+    for (; i < n; ++i) {
+        if (tags[i].code == 1001) break;
+        if (tags[i].code == 52) e.rotation = num(tags[i].v);
+        else if (tags[i].code == 41) e.sx = num(tags[i].v);
+    }
+    e.closed = true;
+    return Got::Entity;
+}
+
+Reader::Got Reader::readImage(std::string_view /*type*/, const Tags& tags, Entity& e, AttribDef&)
+{
+    e.type = EntityType::Image;
+    e.v.resize(1);
+    EntityExtra& x = e.ext();
+    keepRaw(tags, x.raw, false);
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        if (pointGroup(g, 10, e.v[0]))
+            continue;
+        switch (g.code) {
+        case 11: x.ux = num(g.v); break;
+        case 21: x.uy = num(g.v); break;
+        case 12: x.vx = num(g.v); break;
+        case 22: x.vy = num(g.v); break;
+        case 13: x.param0 = num(g.v); break;
+        case 23: x.param1 = num(g.v); break;
+        default: common(g, e); break;
+        }
+    }
+    return Got::Entity;
+}
+
+Reader::Got Reader::readKept(std::string_view type, const Tags& tags, Entity& e, AttribDef&)
+{
+    // kept as it stood; its points give it a place on the drawing
+    e.type = eq(type, "DIMENSION") ? EntityType::Dimension
+           : eq(type, "MLINE") ? EntityType::Multiline
+           : eq(type, "LEADER") ? EntityType::Leader : EntityType::Unknown;
+    EntityExtra& x = e.ext();
+    x.raw.push_back({0, QByteArray(type.data(), qsizetype(type.size())).trimmed()});
+    keepRaw(tags, x.raw, false);
+    for (const Tag& g : tags) {
+        if (g.code == 1001) break;
+        if (g.code >= 10 && g.code <= 18) e.v.push_back({num(g.v), 0, 0, 0, 0, 0});
+        else if (g.code >= 20 && g.code <= 28 && !e.v.empty()) e.v.back().y = num(g.v);
+        else if (g.code == 2 && e.type == EntityType::Dimension) x.name = str(g.v);
+        else common(g, e);
+    }
+    if (e.type == EntityType::Multiline || e.type == EntityType::Leader) {
+        // MLINE: 10 is the start point, 11 the vertices; LEADER: 10 the vertices
+        if (e.type == EntityType::Multiline && !e.v.empty())
+            e.v.erase(e.v.begin());
+    }
+    return Got::Entity;
+}
+
+Reader::KindReader Reader::kindReader(std::string_view type)
+{
+    static const std::unordered_map<std::string_view, KindReader> readers = {
+        {"LINE", &Reader::readPointLineArc},
+        {"POINT", &Reader::readPointLineArc},
+        {"CIRCLE", &Reader::readPointLineArc},
+        {"ARC", &Reader::readPointLineArc},
+        {"ELLIPSE", &Reader::readEllipse},
+        {"TEXT", &Reader::readText},
+        {"ATTDEF", &Reader::readText},
+        {"ATTRIB", &Reader::readText},
+        {"MTEXT", &Reader::readMText},
+        {"INSERT", &Reader::readInsert},
+        {"LWPOLYLINE", &Reader::readLwPolyline},
+        {"POLYLINE", &Reader::readPolyline},
+        {"HATCH", &Reader::readHatch},
+        {"IMAGE", &Reader::readImage},
+    };
+    const auto it = readers.find(trimBlanks(type));
+    return it != readers.end() ? it->second : &Reader::readKept;
+}
+
 bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* isDef, bool* isEnd,
                         std::string_view endName)
 {
@@ -686,399 +1313,14 @@ bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* 
         *isEnd = true;
         return false;
     }
-    auto xdataInto = [&](Entity& en) {
-        RawTags x;
-        keepRaw(tags, x, true);
-        if (!x.empty())
-            en.ext().xdata = std::move(x);
-    };
-    double elevation = 0;
-    if (eq(type, "LINE") || eq(type, "POINT") || eq(type, "CIRCLE") || eq(type, "ARC")) {
-        e.type = eq(type, "LINE") ? EntityType::Line : eq(type, "POINT") ? EntityType::Point : EntityType::Arc;
-        e.v.resize(e.type == EntityType::Line ? 2 : 1);
-        e.arcKind = eq(type, "ARC") ? ArcKind::Arc : ArcKind::Circle;
-        double a0 = 0, a1 = 360;
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            switch (g.code) {
-            case 10: e.v[0].x = num(g.v); break;
-            case 20: e.v[0].y = num(g.v); break;
-            case 30: e.v[0].z = num(g.v); break;
-            case 11: if (e.v.size() > 1) e.v[1].x = num(g.v); break;
-            case 21: if (e.v.size() > 1) e.v[1].y = num(g.v); break;
-            case 31: if (e.v.size() > 1) e.v[1].z = num(g.v); break;
-            case 40: e.radius = num(g.v); break;
-            case 50: a0 = num(g.v); break;
-            case 51: a1 = num(g.v); break;
-            default: common(g, e); break;
-            }
-        }
-        if (e.type == EntityType::Arc) {
-            e.startAngle = a0;
-            if (e.arcKind == ArcKind::Arc) {
-                double s = a1 - a0;
-                while (s <= 0) s += 360;
-                e.sweep = s;
-            }
-        }
-    } else if (eq(type, "ELLIPSE")) {
-        e.type = EntityType::Arc;
-        e.arcKind = ArcKind::Ellipse;
-        e.v.resize(1);
-        EntityExtra& x = e.ext();
-        x.param0 = 0;
-        x.param1 = 2 * M_PI;
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            switch (g.code) {
-            case 10: e.v[0].x = num(g.v); break;
-            case 20: e.v[0].y = num(g.v); break;
-            case 30: e.v[0].z = num(g.v); break;
-            case 11: x.majorX = num(g.v); break;
-            case 21: x.majorY = num(g.v); break;
-            case 40: x.ratio = num(g.v); break;
-            case 41: x.param0 = num(g.v); break;
-            case 42: x.param1 = num(g.v); break;
-            default: common(g, e); break;
-            }
-        }
-        e.radius = std::hypot(x.majorX, x.majorY);
-    } else if (eq(type, "TEXT") || eq(type, "ATTDEF") || eq(type, "ATTRIB")) {
-        e.type = EntityType::Text;
-        e.v.resize(2);
-        int h = 0, vert = 0;
-        bool haveAlign = false;
-        QString tag, prompt;
-        int flags = 0;
-        const bool attrib = !eq(type, "TEXT");
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            switch (g.code) {
-            case 1: e.text = str(g.v); break;
-            case 2: tag = str(g.v); break;
-            case 3: prompt = str(g.v); break;
-            case 7: e.style = styleFor(g.v); break;
-            case 10: e.v[0].x = num(g.v); break;
-            case 20: e.v[0].y = num(g.v); break;
-            case 30: e.v[0].z = num(g.v); break;
-            case 11: e.v[1].x = num(g.v); haveAlign = true; break;
-            case 21: e.v[1].y = num(g.v); break;
-            case 31: e.v[1].z = num(g.v); break;
-            case 40: e.height = num(g.v); break;
-            case 41: e.widthFactor = num(g.v); break;
-            case 50: e.rotation = num(g.v); break;
-            case 51: e.oblique = num(g.v); break;
-            case 70: if (attrib) flags = inum(g.v); break;
-            case 72: h = inum(g.v); break;
-            case 73: if (!attrib) vert = inum(g.v); break;
-            case 74: if (attrib) vert = inum(g.v); break;
-            default: common(g, e); break;
-            }
-        }
-        if (!haveAlign) e.v[1] = e.v[0];
-        e.align = TextAlign::fromDxf(h, vert);
-        if (eq(type, "ATTDEF") || eq(type, "ATTRIB")) {
-            *isDef = true;
-            def->tag = tag;
-            def->prompt = prompt;
-            def->defaultValue = e.text;
-            def->position = {e.v[0].x, e.v[0].y, e.v[0].z};
-            def->alignPoint = {e.v[1].x, e.v[1].y, e.v[1].z};
-            def->height = e.height;
-            def->rotation = e.rotation;
-            def->widthFactor = e.widthFactor;
-            def->align = e.align;
-            def->style = e.style;
-            def->flags = flags;
-            def->layer = e.layer;
-            def->color = e.color;
-            return true;
-        }
-    } else if (eq(type, "MTEXT")) {
-        e.type = EntityType::MText;
-        e.v.resize(1);
-        QByteArray textBytes;
-        double dx = 1, dy = 0;
-        bool dir = false;
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            switch (g.code) {
-            case 3: case 1: textBytes.append(g.v.data(), qsizetype(g.v.size())); break;
-            case 7: e.style = styleFor(g.v); break;
-            case 10: e.v[0].x = num(g.v); break;
-            case 20: e.v[0].y = num(g.v); break;
-            case 30: e.v[0].z = num(g.v); break;
-            case 11: dx = num(g.v); dir = true; break;
-            case 21: dy = num(g.v); break;
-            case 40: e.height = num(g.v); break;
-            case 41: e.width = num(g.v); break;
-            case 50: e.rotation = num(g.v); break;
-            case 71: e.align = inum(g.v); break;
-            default: common(g, e); break;
-            }
-        }
-        e.text = str(std::string_view(textBytes.constData(), size_t(textBytes.size())));
-        if (dir) e.rotation = std::atan2(dy, dx) * 180 / M_PI;
-        if (e.align < 1 || e.align > 9) e.align = 1;
-    } else if (eq(type, "INSERT")) {
-        e.type = EntityType::Insert;
-        e.v.resize(1);
-        QString name;
-        bool follow = false;
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            switch (g.code) {
-            case 2: name = str(g.v); break;
-            case 10: e.v[0].x = num(g.v); break;
-            case 20: e.v[0].y = num(g.v); break;
-            case 30: e.v[0].z = num(g.v); break;
-            case 41: e.sx = num(g.v); break;
-            case 42: e.sy = num(g.v); break;
-            case 43: e.sz = num(g.v); break;
-            case 50: e.rotation = num(g.v); break;
-            case 66: follow = inum(g.v) != 0; break;
-            default: common(g, e); break;
-            }
-        }
-        e.ext().name = name;  // resolved once the blocks are known
-        xdataInto(e);
-        if (follow) {
-            Tag t;
-            while (lex_.next(t)) {
-                if (t.code != 0) continue;
-                if (eq(t.v, "ATTRIB")) {
-                    Entity a;
-                    AttribDef d;
-                    bool isD = false, isE = false;
-                    readEntity("ATTRIB", a, &d, &isD, &isE, "SEQEND");
-                    AttribValue v;
-                    v.tag = d.tag; v.value = d.defaultValue; v.position = d.position; v.alignPoint = d.alignPoint;
-                    v.height = d.height; v.rotation = d.rotation; v.widthFactor = d.widthFactor; v.align = d.align;
-                    v.style = d.style; v.flags = d.flags; v.color = d.color;
-                    v.layer = d.layer == e.layer ? -1 : d.layer;
-                    e.ext().attribs.push_back(v);
-                } else {
-                    if (!eq(t.v, "SEQEND")) lex_.push(t);
-                    else { Tags rest; collect(rest); }
-                    break;
-                }
-            }
-        }
-        applyOwnXdata(e);
+    if ((this->*kindReader(type))(type, tags, e, *def) == Got::Definition) {
+        *isDef = true;
         return true;
-    } else if (eq(type, "LWPOLYLINE")) {
-        e.type = EntityType::Polyline;
-        double cw = -1;
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            switch (g.code) {
-            case 10: e.v.push_back({num(g.v), 0, 0, 0, 0, 0}); break;
-            case 20: if (!e.v.empty()) e.v.back().y = num(g.v); break;
-            case 38: elevation = num(g.v); break;
-            case 40: if (!e.v.empty()) e.v.back().startWidth = num(g.v); break;
-            case 41: if (!e.v.empty()) e.v.back().endWidth = num(g.v); break;
-            case 42: if (!e.v.empty()) e.v.back().bulge = num(g.v); break;
-            case 43: cw = num(g.v); break;
-            case 70: e.closed = inum(g.v) & 1; break;
-            default: common(g, e); break;
-            }
-        }
-        for (Vertex& p : e.v) p.z = elevation;
-        if (cw > 0) {
-            e.width = cw;
-            for (Vertex& p : e.v) if (p.startWidth == cw && p.endWidth == cw) p.startWidth = p.endWidth = 0;
-        }
-    } else if (eq(type, "POLYLINE")) {
-        e.type = EntityType::Polyline;
-        int flags = 0, smooth = 0;
-        double w0 = 0, w1 = 0;
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            switch (g.code) {
-            case 30: elevation = num(g.v); break;
-            case 40: w0 = num(g.v); break;
-            case 41: w1 = num(g.v); break;
-            case 70: flags = inum(g.v); break;
-            case 75: smooth = inum(g.v); break;
-            default: common(g, e); break;
-            }
-        }
-        e.closed = flags & 1;
-        e.is3d = flags & 8;
-        if (flags & 2) e.fit = 1;
-        if (flags & 4) e.fit = smooth ? smooth : 6;
-        if (w0 > 0 && w0 == w1) e.width = w0;
-        xdataInto(e);
-        Tag t;
-        bool hasFrame = false;
-        std::vector<std::pair<int, Vertex>> vs;
-        while (lex_.next(t)) {
-            if (t.code != 0) continue;
-            if (!eq(t.v, "VERTEX")) {
-                if (!eq(t.v, "SEQEND")) lex_.push(t);
-                else { Tags rest; collect(rest); }
-                break;
-            }
-            Tags vt;
-            collect(vt);
-            Vertex p;
-            int vf = 0;
-            bool sw = false, ew = false;
-            for (const Tag& g : vt) {
-                switch (g.code) {
-                case 10: p.x = num(g.v); break;
-                case 20: p.y = num(g.v); break;
-                case 30: p.z = num(g.v); break;
-                case 40: p.startWidth = num(g.v); sw = true; break;
-                case 41: p.endWidth = num(g.v); ew = true; break;
-                case 42: p.bulge = num(g.v); break;
-                case 70: vf = inum(g.v); break;
-                default: break;
-                }
-            }
-            if (!sw) p.startWidth = (e.width > 0 ? 0 : w0);
-            if (!ew) p.endWidth = (e.width > 0 ? 0 : w1);
-            if (e.width > 0 && p.startWidth == e.width && p.endWidth == e.width) p.startWidth = p.endWidth = 0;
-            if (!e.is3d) p.z = elevation;
-            if (vf & 16) hasFrame = true;
-            vs.push_back({vf, p});
-        }
-        for (auto& [vf, p] : vs)
-            if (!hasFrame || (vf & 16)) {
-                if (!(vf & 64) && !(vf & 128)) e.v.push_back(p);  // mesh/face records are not ours
-            }
-        applyOwnXdata(e);
-        return true;
-    } else if (eq(type, "HATCH")) {
-        e.type = EntityType::Hatch;
-        EntityExtra& x = e.ext();
-        // boundary paths: polyline paths and line/arc edges become vertex loops
-        size_t i = 0;
-        const size_t n = tags.size();
-        while (i < n && tags[i].code != 91) {
-            const Tag& g = tags[i];
-            if (g.code == 2) x.name = str(g.v);
-            else if (g.code == 30) elevation = num(g.v);
-            else common(g, e);
-            ++i;
-        }
-        int paths = i < n ? inum(tags[i++].v) : 0;
-        for (int p = 0; p < paths && i < n; ++p) {
-            while (i < n && tags[i].code != 92) ++i;
-            if (i >= n) break;
-            const int pf = inum(tags[i++].v);
-            std::vector<Vertex> loop;
-            if (pf & 2) {
-                bool hasBulge = false;
-                int count = 0;
-                while (i < n && tags[i].code != 93) {
-                    if (tags[i].code == 72) hasBulge = inum(tags[i].v) != 0;
-                    ++i;
-                }
-                if (i < n) count = inum(tags[i++].v);
-                for (int k = 0; k < count && i < n; ++k) {
-                    Vertex v;
-                    while (i < n && tags[i].code != 10) ++i;
-                    if (i < n) v.x = num(tags[i++].v);
-                    if (i < n && tags[i].code == 20) v.y = num(tags[i++].v);
-                    if (hasBulge && i < n && tags[i].code == 42) v.bulge = num(tags[i++].v);
-                    loop.push_back(v);
-                }
-            } else {
-                int edges = 0;
-                while (i < n && tags[i].code != 93) ++i;
-                if (i < n) edges = inum(tags[i++].v);
-                for (int k = 0; k < edges && i < n; ++k) {
-                    while (i < n && tags[i].code != 72) ++i;
-                    if (i >= n) break;
-                    const int et = inum(tags[i++].v);
-                    if (et == 1) {
-                        double v4[4] = {0, 0, 0, 0};
-                        for (int c = 0; c < 4 && i < n; ++c, ++i) v4[c] = num(tags[i].v);
-                        if (loop.empty()) loop.push_back({v4[0], v4[1], elevation, 0, 0, 0});
-                        loop.push_back({v4[2], v4[3], elevation, 0, 0, 0});
-                    } else if (et == 2) {
-                        double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
-                        int ccw = 1;
-                        for (; i < n && tags[i].code != 72 && tags[i].code != 97 && tags[i].code != 92; ++i) {
-                            switch (tags[i].code) {
-                            case 10: cx = num(tags[i].v); break;
-                            case 20: cy = num(tags[i].v); break;
-                            case 40: r = num(tags[i].v); break;
-                            case 50: a0 = num(tags[i].v); break;
-                            case 51: a1 = num(tags[i].v); break;
-                            case 73: ccw = inum(tags[i].v); break;
-                            default: break;
-                            }
-                        }
-                        if (!ccw) { a0 = -a0; a1 = -a1; }
-                        double sweep = a1 - a0;
-                        if (ccw) { while (sweep <= 0) sweep += 360; } else { while (sweep >= 0) sweep -= 360; }
-                        const double r0 = a0 * M_PI / 180;
-                        const Vertex s{cx + r * std::cos(r0), cy + r * std::sin(r0), elevation,
-                                       std::tan(sweep * M_PI / 180 / 4), 0, 0};
-                        if (loop.empty() || std::hypot(loop.back().x - s.x, loop.back().y - s.y) > 1e-9 * (1 + r))
-                            loop.push_back(s);
-                        else
-                            loop.back().bulge = s.bulge;
-                        const double r1 = (a0 + sweep) * M_PI / 180;
-                        loop.push_back({cx + r * std::cos(r1), cy + r * std::sin(r1), elevation, 0, 0, 0});
-                    }
-                }
-                if (loop.size() > 1 && std::hypot(loop.back().x - loop.front().x, loop.back().y - loop.front().y) < 1e-9)
-                    loop.pop_back();
-            }
-            if (!loop.empty())
-                x.paths.push_back(std::move(loop));
-        }
-        for (; i < n; ++i) {
-            if (tags[i].code == 1001) break;
-            if (tags[i].code == 52) e.rotation = num(tags[i].v);
-            else if (tags[i].code == 41) e.sx = num(tags[i].v);
-        }
-        e.closed = true;
-    } else if (eq(type, "IMAGE")) {
-        e.type = EntityType::Image;
-        e.v.resize(1);
-        EntityExtra& x = e.ext();
-        keepRaw(tags, x.raw, false);
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            switch (g.code) {
-            case 10: e.v[0].x = num(g.v); break;
-            case 20: e.v[0].y = num(g.v); break;
-            case 30: e.v[0].z = num(g.v); break;
-            case 11: x.ux = num(g.v); break;
-            case 21: x.uy = num(g.v); break;
-            case 12: x.vx = num(g.v); break;
-            case 22: x.vy = num(g.v); break;
-            case 13: x.param0 = num(g.v); break;
-            case 23: x.param1 = num(g.v); break;
-            default: common(g, e); break;
-            }
-        }
-    } else {
-        // kept as it stood; its points give it a place on the drawing
-        e.type = eq(type, "DIMENSION") ? EntityType::Dimension
-               : eq(type, "MLINE") ? EntityType::Multiline
-               : eq(type, "LEADER") ? EntityType::Leader : EntityType::Unknown;
-        EntityExtra& x = e.ext();
-        x.raw.push_back({0, QByteArray(type.data(), qsizetype(type.size())).trimmed()});
-        keepRaw(tags, x.raw, false);
-        for (const Tag& g : tags) {
-            if (g.code == 1001) break;
-            if (g.code >= 10 && g.code <= 18) e.v.push_back({num(g.v), 0, 0, 0, 0, 0});
-            else if (g.code >= 20 && g.code <= 28 && !e.v.empty()) e.v.back().y = num(g.v);
-            else if (g.code == 2 && e.type == EntityType::Dimension) x.name = str(g.v);
-            else common(g, e);
-        }
-        if (e.type == EntityType::Multiline || e.type == EntityType::Leader) {
-            // MLINE: 10 is the start point, 11 the vertices; LEADER: 10 the vertices
-            if (e.type == EntityType::Multiline && !e.v.empty())
-                e.v.erase(e.v.begin());
-        }
     }
-    xdataInto(e);
+    RawTags x;
+    keepRaw(tags, x, true);
+    if (!x.empty())
+        e.ext().xdata = std::move(x);
     applyOwnXdata(e);
     return true;
 }

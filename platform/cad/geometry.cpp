@@ -12,16 +12,21 @@ constexpr double kPi = 3.14159265358979323846;
 inline double rad(double d) { return d * kPi / 180.0; }
 inline double deg(double r) { return r * 180.0 / kPi; }
 
+constexpr int kMaxArcSegments = 720;
+
+// Chords for an arc of radius r over `sweepRad`, each within `tol` of the arc:
+// 4 to 720 of them. The count is bounded before it becomes an int, so a sweep
+// of any size (a file's ellipse may run over millions of turns) stays in range.
 int arcSegments(double r, double sweepRad, double tol)
 {
     if (r <= 0)
         return 1;
     double t = std::max(tol, r * 1e-4);
-    if (t >= r)
-        return std::max(4, int(std::ceil(std::fabs(sweepRad) / (kPi / 2))));
-    const double step = 2 * std::acos(1 - t / r);
-    int n = int(std::ceil(std::fabs(sweepRad) / step));
-    return std::clamp(n, 4, 720);
+    const double step = t >= r ? kPi / 2 : 2 * std::acos(1 - t / r);
+    const double n = std::ceil(std::fabs(sweepRad) / step);
+    if (!(n > 4))
+        return 4;   // also a sweep that is not a number
+    return n < kMaxArcSegments ? int(n) : kMaxArcSegments;
 }
 
 bool segIntersectsBox(double ax, double ay, double bx, double by, const Box& b)
@@ -261,6 +266,7 @@ void flattenInto(const CadDocument& doc, const Entity& e, double tol, std::vecto
             const double rot = std::atan2(x.majorY, x.majorX);
             double p0 = x.param0, p1 = x.param1;
             if (p1 <= p0) p1 += 2 * kPi;
+            if (p1 - p0 > 2 * kPi) p1 = p0 + 2 * kPi;   // more than one turn is the whole ellipse
             const int n = arcSegments(ma, p1 - p0, tol);
             for (int i = 0; i <= n; ++i) {
                 const double t = p0 + (p1 - p0) * i / n;

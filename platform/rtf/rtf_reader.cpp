@@ -13,9 +13,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::rtf {
@@ -243,8 +245,122 @@ QChar mapSymbolFont(QChar c)
     }
 }
 
+// ---- the lexer -------------------------------------------------------------
+
+// One token of RTF: a brace, a control word with its parameter, a control
+// symbol, a code-page byte (\'hh), binary data (\binN) or a byte of text.
+// Line ends outside control words are not tokens.
+struct Token {
+    enum Kind { GroupOpen, GroupClose, Word, Symbol, Hex, Binary, Text } kind = Text;
+    std::string_view word;     // Word
+    bool hasParam = false;     // Word
+    int param = 0;             // Word, clamped to the int range
+    char byte = 0;             // Symbol, Text
+    int hex = 0;               // Hex
+    bool hexOk = false;        // Hex: two hex digits
+    QByteArray binary;         // Binary
+};
+
+class Lexer {
+public:
+    explicit Lexer(const QByteArray& data) : data_(data), n_(int(data.size())) {}
+
+    // The next token; false at the end (also at a backslash or a \' cut off by it).
+    bool next(Token& t)
+    {
+        while (i_ < n_) {
+            const char c = data_[i_];
+            if (c == '{' || c == '}') {
+                t.kind = c == '{' ? Token::GroupOpen : Token::GroupClose;
+                ++i_;
+                return true;
+            }
+            if (c == '\\')
+                return control(t);
+            ++i_;
+            if (c == '\r' || c == '\n')
+                continue;
+            t.kind = Token::Text;
+            t.byte = c;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool control(Token& t)
+    {
+        ++i_;
+        if (i_ >= n_) {
+            i_ = n_;
+            return false;
+        }
+        const char d = data_[i_];
+        if (letter(d)) {
+            const int start = i_;
+            while (i_ < n_ && letter(data_[i_]))
+                ++i_;
+            t.word = std::string_view(data_.constData() + start, size_t(i_ - start));
+            bool negative = false;
+            long long value = 0;
+            t.hasParam = false;
+            if (i_ < n_ && data_[i_] == '-' && i_ + 1 < n_ && digit(data_[i_ + 1])) {
+                negative = true;
+                ++i_;
+            }
+            while (i_ < n_ && digit(data_[i_])) {
+                t.hasParam = true;
+                if (value < 100000000000LL)
+                    value = value * 10 + (data_[i_] - '0');
+                ++i_;
+            }
+            if (i_ < n_ && data_[i_] == ' ')
+                ++i_;
+            t.param = int(std::clamp<long long>(negative ? -value : value, -2147483647LL, 2147483647LL));
+            if (t.word == "bin" && t.hasParam) {
+                // \binN: the next N bytes are data, whatever they hold
+                const int len = std::max(0, std::min(t.param, n_ - i_));
+                t.kind = Token::Binary;
+                t.binary = data_.mid(i_, len);
+                i_ += len;
+                return true;
+            }
+            t.kind = Token::Word;
+            return true;
+        }
+        if (d == '\'') {
+            if (i_ + 2 >= n_) {
+                i_ = n_;
+                return false;
+            }
+            bool ok = false;
+            t.hex = data_.mid(i_ + 1, 2).toInt(&ok, 16);
+            t.hexOk = ok;
+            t.kind = Token::Hex;
+            i_ += 3;
+            return true;
+        }
+        ++i_;
+        t.kind = Token::Symbol;
+        t.byte = d;
+        return true;
+    }
+
+    const QByteArray& data_;
+    const int n_;
+    int i_ = 0;
+};
+
 // ---- the parser -------------------------------------------------------------
 
+// Takes the lexer's tokens and fills the model: braces open and close groups
+// (each with its character, paragraph and destination state), control words
+// go to the handler of the destination they stand in (the text's words are one
+// table, textWords()), bytes of text are decoded by the current code page.
+// build() then makes the QTextDocument from the model.
 class Parser {
 public:
     explicit Parser(const QByteArray& bytes) : data_(bytes) {}
@@ -254,8 +370,24 @@ public:
     PageSetup page() const;
 
 private:
+    // The parameter of a control word: "\\b" and "\\b1" turn on, "\\b0" off.
+    struct Param {
+        bool has = false;
+        int value = 0;
+        bool on() const { return !has || value != 0; }
+    };
+    using WordHandler = void (*)(Parser&, Param);
+    // The words of the document's text, each with its handler.
+    static const std::unordered_map<std::string_view, WordHandler>& textWords();
+    static bool skippedDestination(std::string_view word);
+
     // tokens
     void controlWord(std::string_view word, bool hasParam, int param);
+    void colorTableWord(std::string_view w, Param a);
+    void fontTableWord(std::string_view w, Param a);
+    void pictWord(std::string_view w, Param a);
+    void fieldInstWord(std::string_view w, Param a);
+    void setBorderStyle(std::string_view w);
     void controlSymbol(char c);
     void textByte(char c);
     void hexByte(int value);
@@ -283,6 +415,39 @@ private:
     QColor color(int index, const QColor& fallback) const;
     void insertParagraph(QTextCursor& cursor, const Paragraph& p, QTextDocument* document, bool firstInCell = false);
     void insertTable(QTextCursor& cursor, const Table& table, QTextDocument* document);
+
+    // handlers of the word table, by what they set
+    template <char16_t C> static void insertChar(Parser& p, Param) { p.appendText(QString(QChar(C))); }
+    template <int CodePage> static void codePage(Parser& p, Param) { p.ansiCodePage_ = CodePage; }
+    template <int PageSetup::*F> static void pageSize(Parser& p, Param a) { if (a.value > 0) p.page_.*F = a.value; }
+    template <int PageSetup::*F> static void pageMargin(Parser& p, Param a) { p.page_.*F = std::max(0, a.value); }
+    // the page words of a section count for the first section only
+    template <int PageSetup::*F> static void sectionPageSize(Parser& p, Param a) { if (p.sections_ == 0) pageSize<F>(p, a); }
+    template <int PageSetup::*F> static void sectionPageMargin(Parser& p, Param a) { if (p.sections_ == 0) pageMargin<F>(p, a); }
+    template <bool CharState::*F> static void charFlag(Parser& p, Param a) { p.st().ch.*F = a.on(); }
+    template <int Style> static void underline(Parser& p, Param a)
+    {
+        p.st().ch.underline = a.on() ? Style : QTextCharFormat::NoUnderline;
+    }
+    template <int Pos> static void verticalPosition(Parser& p, Param a) { p.st().ch.vpos = a.on() ? Pos : 0; }
+    template <int Caps> static void capitals(Parser& p, Param a) { p.st().ch.caps = a.on() ? Caps : 0; }
+    template <int Align> static void paraAlign(Parser& p, Param) { p.st().para.align = Align; }
+    template <int ParaState::*F> static void paraValue(Parser& p, Param a) { p.st().para.*F = a.value; }
+    template <int ParaState::*F> static void paraNonNegative(Parser& p, Param a) { p.st().para.*F = std::max(0, a.value); }
+    template <bool ParaState::*F> static void paraFlag(Parser& p, Param a) { p.st().para.*F = a.on(); }
+    template <int Type> static void tabType(Parser& p, Param) { p.st().para.pendingTabType = Type; }
+    template <int RowDef::*F> static void rowValue(Parser& p, Param a) { p.rowDef_.*F = a.value; }
+    template <int Align> static void rowAlign(Parser& p, Param) { p.rowDef_.align = Align; }
+    template <int Side> static void rowBorder(Parser& p, Param) { p.border_ = &p.rowDef_.borders[Side]; }
+    template <Border CellDef::*F, int Side> static void cellBorder(Parser& p, Param)
+    {
+        p.border_ = &(p.cellDef_.*F);
+        p.cellDef_.hasBorder[Side] = true;
+    }
+    template <int CellDef::*F> static void cellValue(Parser& p, Param a) { p.cellDef_.*F = a.value; }
+    template <bool CellDef::*F> static void cellFlag(Parser& p, Param) { p.cellDef_.*F = true; }
+    template <int Side> static void cellPad(Parser& p, Param a) { p.cellDef_.pad[Side] = a.value; }
+    template <int Align> static void cellVerticalAlign(Parser& p, Param) { p.cellDef_.vAlign = Align; }
 
     const QByteArray& data_;
     std::vector<GroupState> stack_;
@@ -333,92 +498,56 @@ void Parser::run()
 {
     stack_.push_back(GroupState{});
     colors_.clear();
-    const int n = int(data_.size());
-    int i = 0;
-    while (i < n) {
-        const char c = data_[i];
-        if (c == '{') {
+    Lexer lexer(data_);
+    Token t;
+    while (lexer.next(t)) {
+        switch (t.kind) {
+        case Token::GroupOpen:
             flushBytes();
             openGroup();
-            ++i;
-        } else if (c == '}') {
+            break;
+        case Token::GroupClose:
             flushBytes();
             closeGroup();
-            ++i;
-        } else if (c == '\\') {
-            ++i;
-            if (i >= n)
+            break;
+        case Token::Binary:
+            flushBytes();
+            if (st().dest == Dest::Pict)
+                pictHex_.append("#BIN#").append(t.binary);
+            break;
+        case Token::Word:
+            // \u is never one of the characters an earlier \u stands in for
+            if (t.word != "u" && skipCount_ > 0) {
+                --skipCount_;
                 break;
-            const char d = data_[i];
-            if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) {
-                const int start = i;
-                while (i < n && ((data_[i] >= 'a' && data_[i] <= 'z') || (data_[i] >= 'A' && data_[i] <= 'Z')))
-                    ++i;
-                const std::string_view word(data_.constData() + start, size_t(i - start));
-                bool hasParam = false;
-                bool negative = false;
-                long long value = 0;
-                if (i < n && data_[i] == '-' && i + 1 < n && data_[i + 1] >= '0' && data_[i + 1] <= '9') {
-                    negative = true;
-                    ++i;
-                }
-                while (i < n && data_[i] >= '0' && data_[i] <= '9') {
-                    hasParam = true;
-                    if (value < 100000000000LL)
-                        value = value * 10 + (data_[i] - '0');
-                    ++i;
-                }
-                if (i < n && data_[i] == ' ')
-                    ++i;
-                int param = int(std::clamp<long long>(negative ? -value : value, -2147483647LL, 2147483647LL));
-                if (word == "bin" && hasParam) {
-                    flushBytes();
-                    const int len = std::max(0, std::min(param, n - i));
-                    if (st().dest == Dest::Pict)
-                        pictHex_.append("#BIN#").append(data_.mid(i, len));
-                    i += len;
-                    continue;
-                }
-                if (word != "u" && word != "'" && skipCount_ > 0) {
-                    --skipCount_;
-                    continue;
-                }
-                if (word != "u")
-                    flushBytes();
-                controlWord(word, hasParam, param);
-            } else if (d == '\'') {
-                if (i + 2 < n) {
-                    const QByteArray hex = data_.mid(i + 1, 2);
-                    bool ok = false;
-                    const int v = hex.toInt(&ok, 16);
-                    i += 3;
-                    if (skipCount_ > 0) {
-                        --skipCount_;
-                        continue;
-                    }
-                    if (ok)
-                        hexByte(v);
-                } else {
-                    i = n;
-                }
-            } else {
-                ++i;
-                if (skipCount_ > 0 && d != '\r' && d != '\n') {
-                    --skipCount_;
-                    continue;
-                }
-                flushBytes();
-                controlSymbol(d);
             }
-        } else if (c == '\r' || c == '\n') {
-            ++i;
-        } else {
-            ++i;
+            if (t.word != "u")
+                flushBytes();
+            controlWord(t.word, t.hasParam, t.param);
+            break;
+        case Token::Hex:
             if (skipCount_ > 0) {
                 --skipCount_;
-                continue;
+                break;
             }
-            textByte(c);
+            if (t.hexOk)
+                hexByte(t.hex);
+            break;
+        case Token::Symbol:
+            if (skipCount_ > 0 && t.byte != '\r' && t.byte != '\n') {
+                --skipCount_;
+                break;
+            }
+            flushBytes();
+            controlSymbol(t.byte);
+            break;
+        case Token::Text:
+            if (skipCount_ > 0) {
+                --skipCount_;
+                break;
+            }
+            textByte(t.byte);
+            break;
         }
     }
     flushBytes();
@@ -657,27 +786,9 @@ void Parser::controlSymbol(char c)
     }
 }
 
-void Parser::controlWord(std::string_view w, bool hasParam, int param)
+bool Parser::skippedDestination(std::string_view w)
 {
-    GroupState& g = st();
-    const bool star = starPending_;
-    starPending_ = false;
-
-    if (g.dest == Dest::Skip)
-        return;
-
-    // Destinations.
-    if (star) {
-        if (w == "fldinst") {
-            g.dest = Dest::FieldInst;
-            return;
-        }
-        if (w != "shppict") {
-            g.dest = Dest::Skip;
-            return;
-        }
-        return;
-    }
+    // destinations that are not shown: their groups are read over
     static constexpr std::string_view skipped[] = {
         "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
         "footerr", "footerf", "footnote", "annotation", "pn", "pnseclvl", "objdata", "objclass",
@@ -687,271 +798,307 @@ void Parser::controlWord(std::string_view w, bool hasParam, int param)
         "datastore", "xmlnstbl", "rsidtbl", "mmathPr", "generator", "docvar", "pgdsctbl",
         "nesttableprops", "picprop", "blipuid", "falt", "panose", "keywords", "operator", "author",
         "title", "subject", "comment", "doccomm"};
-    for (std::string_view s : skipped) {
-        if (w == s) {
-            if (w == "header" || w == "footer" || w == "footnote") {
-                // keep what was typed before the destination in its paragraph
-            }
+    return std::find(std::begin(skipped), std::end(skipped), w) != std::end(skipped);
+}
+
+void Parser::controlWord(std::string_view w, bool hasParam, int param)
+{
+    GroupState& g = st();
+    const bool star = starPending_;
+    starPending_ = false;
+
+    if (g.dest == Dest::Skip)
+        return;
+
+    // "\*" destinations: a field instruction is read, a picture's own group
+    // goes on, the rest is skipped.
+    if (star) {
+        if (w == "fldinst")
+            g.dest = Dest::FieldInst;
+        else if (w != "shppict")
             g.dest = Dest::Skip;
-            return;
-        }
-    }
-
-    if (g.dest == Dest::ColorTable) {
-        if (w == "red") { red_ = param; colorGiven_ = true; }
-        else if (w == "green") { green_ = param; colorGiven_ = true; }
-        else if (w == "blue") { blue_ = param; colorGiven_ = true; }
         return;
     }
-    if (g.dest == Dest::FontTable) {
-        if (w == "f") {
-            fontEntryNumber_ = param;
-            fontEntryName_.clear();
-            fonts_[param] = FontEntry{};
-        } else if (w == "fcharset" && fontEntryNumber_ >= 0) {
-            fonts_[fontEntryNumber_].charset = param;
-        } else if (w == "cpg" && fontEntryNumber_ >= 0) {
-            fonts_[fontEntryNumber_].codePage = param;
-        } else if (w == "u" && hasParam) {
-            fontEntryName_ += QChar(char16_t(param < 0 ? param + 65536 : param));
-            skipCount_ = g.uc;
-        }
-        return;
-    }
-    if (g.dest == Dest::Pict) {
-        if (w == "pngblip") pictType_ = "png";
-        else if (w == "jpegblip") pictType_ = "jpeg";
-        else if (w == "emfblip" || w == "wmetafile" || w == "macpict" || w == "pmmetafile") pictType_ = "meta";
-        else if (w == "dibitmap" || w == "wbitmap") pictType_ = "dib";
-        else if (w == "picw") picW_ = param;
-        else if (w == "pich") picH_ = param;
-        else if (w == "picwgoal") picGoalW_ = param;
-        else if (w == "pichgoal") picGoalH_ = param;
-        else if (w == "picscalex") picScaleX_ = param;
-        else if (w == "picscaley") picScaleY_ = param;
-        return;
-    }
-    if (g.dest == Dest::FieldInst) {
-        if (w == "u" && hasParam && !fields_.empty()) {
-            fields_.back().instruction += QChar(char16_t(param < 0 ? param + 65536 : param));
-            skipCount_ = g.uc;
-        }
+    if (skippedDestination(w)) {
+        g.dest = Dest::Skip;
         return;
     }
 
-    // Header and document-wide words.
-    if (w == "rtf") return;
-    if (w == "fonttbl") { g.dest = Dest::FontTable; fontEntryNumber_ = -1; return; }
-    if (w == "colortbl") { g.dest = Dest::ColorTable; colors_.clear(); colorGiven_ = false; return; }
-    if (w == "deff") { defaultFont_ = param; return; }
-    if (w == "ansicpg") { if (param > 0) ansiCodePage_ = param; return; }
-    if (w == "mac") { ansiCodePage_ = 10000; return; }
-    if (w == "pc") { ansiCodePage_ = 437; return; }
-    if (w == "pca") { ansiCodePage_ = 850; return; }
-    if (w == "uc") { g.uc = std::max(0, param); return; }
-    if (w == "u") {
-        flushBytes();
-        const char16_t unit = char16_t(param < 0 ? param + 65536 : param);
-        appendText(QString(QChar(unit)));
-        skipCount_ = g.uc;
-        return;
-    }
-    if (w == "pict") {
-        g.dest = Dest::Pict;
-        pictHex_.clear();
-        pictType_.clear();
-        picW_ = picH_ = picGoalW_ = picGoalH_ = 0;
-        picScaleX_ = picScaleY_ = 100;
-        return;
-    }
-    if (w == "field") {
-        fields_.push_back(Field{});
-        g.ownsField = true;
-        return;
-    }
-    if (w == "fldrslt") {
-        startFieldResult();
-        return;
-    }
-    if (w == "paperw") { if (param > 0) page_.paperWidth = param; return; }
-    if (w == "paperh") { if (param > 0) page_.paperHeight = param; return; }
-    if (w == "margl") { page_.marginLeft = std::max(0, param); return; }
-    if (w == "margr") { page_.marginRight = std::max(0, param); return; }
-    if (w == "margt") { page_.marginTop = std::max(0, param); return; }
-    if (w == "margb") { page_.marginBottom = std::max(0, param); return; }
-    if (w == "landscape") { landscape_ = true; return; }
-    if (sections_ == 0) {
-        if (w == "pgwsxn") { if (param > 0) page_.paperWidth = param; return; }
-        if (w == "pghsxn") { if (param > 0) page_.paperHeight = param; return; }
-        if (w == "marglsxn") { page_.marginLeft = std::max(0, param); return; }
-        if (w == "margrsxn") { page_.marginRight = std::max(0, param); return; }
-        if (w == "margtsxn") { page_.marginTop = std::max(0, param); return; }
-        if (w == "margbsxn") { page_.marginBottom = std::max(0, param); return; }
-        if (w == "lndscpsxn") { landscape_ = true; return; }
+    const Param a{hasParam, param};
+    switch (g.dest) {
+    case Dest::ColorTable: colorTableWord(w, a); return;
+    case Dest::FontTable: fontTableWord(w, a); return;
+    case Dest::Pict: pictWord(w, a); return;
+    case Dest::FieldInst: fieldInstWord(w, a); return;
+    default: break;
     }
 
-    // Special characters and breaks.
-    if (w == "par") { endParagraph(); return; }
-    if (w == "sect") { endParagraph(); ++sections_; return; }
-    if (w == "page") {
-        if (!current_.runs.empty())
-            endParagraph();
-        pendingPageBreak_ = true;
-        return;
-    }
-    if (w == "line") { appendText(QString(QChar(0x2028))); return; }
-    if (w == "tab") { appendText(QStringLiteral("\t")); return; }
-    if (w == "cell") { endCell(); return; }
-    if (w == "nestcell") { endParagraph(); return; }
-    if (w == "row") { endRow(); return; }
-    if (w == "nestrow") return;
-    if (w == "emdash") { appendText(QString(QChar(0x2014))); return; }
-    if (w == "endash") { appendText(QString(QChar(0x2013))); return; }
-    if (w == "bullet") { appendText(QString(QChar(0x2022))); return; }
-    if (w == "lquote") { appendText(QString(QChar(0x2018))); return; }
-    if (w == "rquote") { appendText(QString(QChar(0x2019))); return; }
-    if (w == "ldblquote") { appendText(QString(QChar(0x201C))); return; }
-    if (w == "rdblquote") { appendText(QString(QChar(0x201D))); return; }
-    if (w == "emspace") { appendText(QString(QChar(0x2003))); return; }
-    if (w == "enspace") { appendText(QString(QChar(0x2002))); return; }
-    if (w == "qmspace") { appendText(QString(QChar(0x2005))); return; }
-    if (w == "zwj") { appendText(QString(QChar(0x200D))); return; }
-    if (w == "zwnj") { appendText(QString(QChar(0x200C))); return; }
-
-    // Character formatting.
-    CharState& ch = g.ch;
-    const bool on = !hasParam || param != 0;
-    if (w == "plain") {
-        ch = CharState{};
-        return;
-    }
-    if (w == "f") { ch.font = param; return; }
-    if (w == "fs") { if (param > 0) ch.halfPoints = param; return; }
-    if (w == "b") { ch.bold = on; return; }
-    if (w == "i") { ch.italic = on; return; }
-    if (w == "ul" || w == "ulw" || w == "uldb" || w == "ulth") {
-        ch.underline = on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline;
-        return;
-    }
-    if (w == "uld" || w == "ulthd") { ch.underline = on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline; return; }
-    if (w == "uldash" || w == "ulthdash" || w == "ulldash") { ch.underline = on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline; return; }
-    if (w == "uldashd") { ch.underline = on ? QTextCharFormat::DashDotLine : QTextCharFormat::NoUnderline; return; }
-    if (w == "uldashdd") { ch.underline = on ? QTextCharFormat::DashDotDotLine : QTextCharFormat::NoUnderline; return; }
-    if (w == "ulwave" || w == "ulhwave" || w == "uldbwave") { ch.underline = on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline; return; }
-    if (w == "ulnone") { ch.underline = QTextCharFormat::NoUnderline; return; }
-    if (w == "strike" || w == "striked") { ch.strike = on; return; }
-    if (w == "super") { ch.vpos = on ? 1 : 0; return; }
-    if (w == "sub") { ch.vpos = on ? 2 : 0; return; }
-    if (w == "nosupersub") { ch.vpos = 0; return; }
-    if (w == "cf") { ch.color = param; return; }
-    if (w == "cb" || w == "highlight" || w == "chcbpat") { ch.background = param > 0 ? param : -1; return; }
-    if (w == "caps") { ch.caps = on ? 1 : 0; return; }
-    if (w == "scaps") { ch.caps = on ? 2 : 0; return; }
-    if (w == "v") { ch.hidden = on; return; }
-
-    // Paragraph formatting.
-    ParaState& p = g.para;
-    if (w == "pard") {
-        p = ParaState{};
-        return;
-    }
-    if (w == "ql") { p.align = 0; return; }
-    if (w == "qc") { p.align = 1; return; }
-    if (w == "qr") { p.align = 2; return; }
-    if (w == "qj" || w == "qd") { p.align = 3; return; }
-    if (w == "li" || w == "lin") { p.li = param; return; }
-    if (w == "ri" || w == "rin") { p.ri = param; return; }
-    if (w == "fi") { p.fi = param; return; }
-    if (w == "sb") { p.sb = std::max(0, param); return; }
-    if (w == "sa") { p.sa = std::max(0, param); return; }
-    if (w == "sl") { p.sl = param; return; }
-    if (w == "slmult") { p.slmult = param != 0; return; }
-    if (w == "intbl") { p.intbl = true; if (p.itap == 0) p.itap = 1; return; }
-    if (w == "itap") { p.itap = param; p.intbl = param > 0; return; }
-    if (w == "pagebb") { p.pageBreakBefore = on; return; }
-    if (w == "keepn") { p.keepNext = on; return; }
-    if (w == "keep") { p.keepTogether = on; return; }
-    if (w == "cbpat") { p.shading = param; return; }
-    if (w == "shading") { p.shadingPercent = param; return; }
-    if (w == "tqr") { p.pendingTabType = QTextOption::RightTab; return; }
-    if (w == "tqc") { p.pendingTabType = QTextOption::CenterTab; return; }
-    if (w == "tqdec") { p.pendingTabType = QTextOption::DelimiterTab; return; }
-    if (w == "tx" || w == "tb") {
-        QTextOption::Tab tab;
-        tab.position = twipsToUnits(param);
-        tab.type = QTextOption::TabType(p.pendingTabType);
-        if (tab.type == QTextOption::DelimiterTab)
-            tab.delimiter = QLatin1Char('.');
-        p.tabs.append(tab);
-        p.pendingTabType = QTextOption::LeftTab;
-        return;
-    }
-
-    // Table rows.
-    if (w == "trowd") {
-        rowDef_ = RowDef{};
-        cellDef_ = CellDef{};
-        border_ = nullptr;
-        return;
-    }
-    if (w == "trleft") { rowDef_.left = param; return; }
-    if (w == "trgaph") { rowDef_.gaph = param; return; }
-    if (w == "trpaddl") { rowDef_.paddLeft = param; return; }
-    if (w == "trpaddr") { rowDef_.paddRight = param; return; }
-    if (w == "trpaddt") { rowDef_.paddTop = param; return; }
-    if (w == "trpaddb") { rowDef_.paddBottom = param; return; }
-    if (w == "trhdr") { rowDef_.header = true; return; }
-    if (w == "trrh") { rowDef_.height = param; return; }
-    if (w == "trqc") { rowDef_.align = 1; return; }
-    if (w == "trqr") { rowDef_.align = 2; return; }
-    if (w == "trql") { rowDef_.align = 0; return; }
-    if (w == "trbrdrl") { border_ = &rowDef_.borders[0]; return; }
-    if (w == "trbrdrt") { border_ = &rowDef_.borders[1]; return; }
-    if (w == "trbrdrr") { border_ = &rowDef_.borders[2]; return; }
-    if (w == "trbrdrb") { border_ = &rowDef_.borders[3]; return; }
-    if (w == "trbrdrh") { border_ = &rowDef_.borders[4]; return; }
-    if (w == "trbrdrv") { border_ = &rowDef_.borders[5]; return; }
-    if (w == "clbrdrl") { border_ = &cellDef_.left; cellDef_.hasBorder[0] = true; return; }
-    if (w == "clbrdrt") { border_ = &cellDef_.top; cellDef_.hasBorder[1] = true; return; }
-    if (w == "clbrdrr") { border_ = &cellDef_.rightBorder; cellDef_.hasBorder[2] = true; return; }
-    if (w == "clbrdrb") { border_ = &cellDef_.bottom; cellDef_.hasBorder[3] = true; return; }
-    if (w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "box" || w == "brdrbtw" || w == "brdrbar") {
-        border_ = nullptr;   // paragraph borders are not shown
-        return;
-    }
-    if (w == "brdrnone" || w == "brdrnil") { borderTarget()->on = false; return; }
-    if (w == "brdrw") { borderTarget()->width = std::max(0, param); return; }
-    if (w == "brdrcf") { borderTarget()->color = param; return; }
-    if (w.starts_with("brdr")) {
-        Border* b = borderTarget();
-        b->on = true;
-        b->dotted = w == "brdrdot";
-        b->dashed = w == "brdrdash" || w == "brdrdashsm" || w == "brdrdashd" || w == "brdrdashdd";
-        b->doubled = w == "brdrdb";
-        return;
-    }
-    if (w == "clcbpat") { cellDef_.shadeColor = param; return; }
-    if (w == "clshdng") { cellDef_.shadePercent = param; return; }
-    if (w == "clvmgf") { cellDef_.vFirst = true; return; }
-    if (w == "clvmrg") { cellDef_.vMerge = true; return; }
-    if (w == "clmgf") { cellDef_.hFirst = true; return; }
-    if (w == "clmrg") { cellDef_.hMerge = true; return; }
-    if (w == "clpadl") { cellDef_.pad[0] = param; return; }
-    if (w == "clpadt") { cellDef_.pad[1] = param; return; }
-    if (w == "clpadr") { cellDef_.pad[2] = param; return; }
-    if (w == "clpadb") { cellDef_.pad[3] = param; return; }
-    if (w == "clvertalt") { cellDef_.vAlign = 0; return; }
-    if (w == "clvertalc") { cellDef_.vAlign = 1; return; }
-    if (w == "clvertalb") { cellDef_.vAlign = 2; return; }
-    if (w == "cellx") {
-        cellDef_.right = param;
-        rowDef_.cells.push_back(cellDef_);
-        cellDef_ = CellDef{};
-        border_ = nullptr;
-        return;
-    }
-    if (w == "sectd") return;
+    const auto& table = textWords();
+    const auto it = table.find(w);
+    if (it != table.end())
+        it->second(*this, a);
+    else if (w.starts_with("brdr"))
+        setBorderStyle(w);
     // Everything else is a word this reader does not show.
+}
+
+void Parser::colorTableWord(std::string_view w, Param a)
+{
+    if (w == "red") { red_ = a.value; colorGiven_ = true; }
+    else if (w == "green") { green_ = a.value; colorGiven_ = true; }
+    else if (w == "blue") { blue_ = a.value; colorGiven_ = true; }
+}
+
+void Parser::fontTableWord(std::string_view w, Param a)
+{
+    if (w == "f") {
+        fontEntryNumber_ = a.value;
+        fontEntryName_.clear();
+        fonts_[a.value] = FontEntry{};
+    } else if (w == "fcharset" && fontEntryNumber_ >= 0) {
+        fonts_[fontEntryNumber_].charset = a.value;
+    } else if (w == "cpg" && fontEntryNumber_ >= 0) {
+        fonts_[fontEntryNumber_].codePage = a.value;
+    } else if (w == "u" && a.has) {
+        fontEntryName_ += QChar(char16_t(a.value < 0 ? a.value + 65536 : a.value));
+        skipCount_ = st().uc;
+    }
+}
+
+void Parser::pictWord(std::string_view w, Param a)
+{
+    if (w == "pngblip") pictType_ = "png";
+    else if (w == "jpegblip") pictType_ = "jpeg";
+    else if (w == "emfblip" || w == "wmetafile" || w == "macpict" || w == "pmmetafile") pictType_ = "meta";
+    else if (w == "dibitmap" || w == "wbitmap") pictType_ = "dib";
+    else if (w == "picw") picW_ = a.value;
+    else if (w == "pich") picH_ = a.value;
+    else if (w == "picwgoal") picGoalW_ = a.value;
+    else if (w == "pichgoal") picGoalH_ = a.value;
+    else if (w == "picscalex") picScaleX_ = a.value;
+    else if (w == "picscaley") picScaleY_ = a.value;
+}
+
+void Parser::fieldInstWord(std::string_view w, Param a)
+{
+    if (w == "u" && a.has && !fields_.empty()) {
+        fields_.back().instruction += QChar(char16_t(a.value < 0 ? a.value + 65536 : a.value));
+        skipCount_ = st().uc;
+    }
+}
+
+void Parser::setBorderStyle(std::string_view w)
+{
+    Border* b = borderTarget();
+    b->on = true;
+    b->dotted = w == "brdrdot";
+    b->dashed = w == "brdrdash" || w == "brdrdashsm" || w == "brdrdashd" || w == "brdrdashdd";
+    b->doubled = w == "brdrdb";
+}
+
+const std::unordered_map<std::string_view, Parser::WordHandler>& Parser::textWords()
+{
+    static const auto table = [] {
+        std::unordered_map<std::string_view, WordHandler> t;
+        auto add = [&t](std::initializer_list<std::string_view> words, WordHandler h) {
+            for (std::string_view w : words) {
+                [[maybe_unused]] const bool fresh = t.emplace(w, h).second;
+                Q_ASSERT(fresh);
+            }
+        };
+        auto nothing = [](Parser&, Param) {};
+
+        // header and document-wide words
+        add({"rtf", "sectd", "nestrow"}, nothing);
+        add({"fonttbl"}, [](Parser& p, Param) { p.st().dest = Dest::FontTable; p.fontEntryNumber_ = -1; });
+        add({"colortbl"}, [](Parser& p, Param) {
+            p.st().dest = Dest::ColorTable;
+            p.colors_.clear();
+            p.colorGiven_ = false;
+        });
+        add({"deff"}, [](Parser& p, Param a) { p.defaultFont_ = a.value; });
+        add({"ansicpg"}, [](Parser& p, Param a) { if (a.value > 0) p.ansiCodePage_ = a.value; });
+        add({"mac"}, &codePage<10000>);
+        add({"pc"}, &codePage<437>);
+        add({"pca"}, &codePage<850>);
+        add({"uc"}, [](Parser& p, Param a) { p.st().uc = std::max(0, a.value); });
+        add({"u"}, [](Parser& p, Param a) {
+            p.flushBytes();
+            p.appendText(QString(QChar(char16_t(a.value < 0 ? a.value + 65536 : a.value))));
+            p.skipCount_ = p.st().uc;
+        });
+        add({"pict"}, [](Parser& p, Param) {
+            p.st().dest = Dest::Pict;
+            p.pictHex_.clear();
+            p.pictType_.clear();
+            p.picW_ = p.picH_ = p.picGoalW_ = p.picGoalH_ = 0;
+            p.picScaleX_ = p.picScaleY_ = 100;
+        });
+        add({"field"}, [](Parser& p, Param) {
+            p.fields_.push_back(Field{});
+            p.st().ownsField = true;
+        });
+        add({"fldrslt"}, [](Parser& p, Param) { p.startFieldResult(); });
+
+        // the page
+        add({"paperw"}, &pageSize<&PageSetup::paperWidth>);
+        add({"paperh"}, &pageSize<&PageSetup::paperHeight>);
+        add({"margl"}, &pageMargin<&PageSetup::marginLeft>);
+        add({"margr"}, &pageMargin<&PageSetup::marginRight>);
+        add({"margt"}, &pageMargin<&PageSetup::marginTop>);
+        add({"margb"}, &pageMargin<&PageSetup::marginBottom>);
+        add({"landscape"}, [](Parser& p, Param) { p.landscape_ = true; });
+        add({"pgwsxn"}, &sectionPageSize<&PageSetup::paperWidth>);
+        add({"pghsxn"}, &sectionPageSize<&PageSetup::paperHeight>);
+        add({"marglsxn"}, &sectionPageMargin<&PageSetup::marginLeft>);
+        add({"margrsxn"}, &sectionPageMargin<&PageSetup::marginRight>);
+        add({"margtsxn"}, &sectionPageMargin<&PageSetup::marginTop>);
+        add({"margbsxn"}, &sectionPageMargin<&PageSetup::marginBottom>);
+        add({"lndscpsxn"}, [](Parser& p, Param) { if (p.sections_ == 0) p.landscape_ = true; });
+
+        // breaks and special characters
+        add({"par", "nestcell"}, [](Parser& p, Param) { p.endParagraph(); });
+        add({"sect"}, [](Parser& p, Param) { p.endParagraph(); ++p.sections_; });
+        add({"page"}, [](Parser& p, Param) {
+            if (!p.current_.runs.empty())
+                p.endParagraph();
+            p.pendingPageBreak_ = true;
+        });
+        add({"cell"}, [](Parser& p, Param) { p.endCell(); });
+        add({"row"}, [](Parser& p, Param) { p.endRow(); });
+        add({"line"}, &insertChar<0x2028>);
+        add({"tab"}, &insertChar<u'\t'>);
+        add({"emdash"}, &insertChar<0x2014>);
+        add({"endash"}, &insertChar<0x2013>);
+        add({"bullet"}, &insertChar<0x2022>);
+        add({"lquote"}, &insertChar<0x2018>);
+        add({"rquote"}, &insertChar<0x2019>);
+        add({"ldblquote"}, &insertChar<0x201C>);
+        add({"rdblquote"}, &insertChar<0x201D>);
+        add({"emspace"}, &insertChar<0x2003>);
+        add({"enspace"}, &insertChar<0x2002>);
+        add({"qmspace"}, &insertChar<0x2005>);
+        add({"zwj"}, &insertChar<0x200D>);
+        add({"zwnj"}, &insertChar<0x200C>);
+
+        // character formatting
+        add({"plain"}, [](Parser& p, Param) { p.st().ch = CharState{}; });
+        add({"f"}, [](Parser& p, Param a) { p.st().ch.font = a.value; });
+        add({"fs"}, [](Parser& p, Param a) { if (a.value > 0) p.st().ch.halfPoints = a.value; });
+        add({"b"}, &charFlag<&CharState::bold>);
+        add({"i"}, &charFlag<&CharState::italic>);
+        add({"strike", "striked"}, &charFlag<&CharState::strike>);
+        add({"v"}, &charFlag<&CharState::hidden>);
+        add({"ul", "ulw", "uldb", "ulth"}, &underline<QTextCharFormat::SingleUnderline>);
+        add({"uld", "ulthd"}, &underline<QTextCharFormat::DotLine>);
+        add({"uldash", "ulthdash", "ulldash"}, &underline<QTextCharFormat::DashUnderline>);
+        add({"uldashd"}, &underline<QTextCharFormat::DashDotLine>);
+        add({"uldashdd"}, &underline<QTextCharFormat::DashDotDotLine>);
+        add({"ulwave", "ulhwave", "uldbwave"}, &underline<QTextCharFormat::WaveUnderline>);
+        add({"ulnone"}, [](Parser& p, Param) { p.st().ch.underline = QTextCharFormat::NoUnderline; });
+        add({"super"}, &verticalPosition<1>);
+        add({"sub"}, &verticalPosition<2>);
+        add({"nosupersub"}, [](Parser& p, Param) { p.st().ch.vpos = 0; });
+        add({"cf"}, [](Parser& p, Param a) { p.st().ch.color = a.value; });
+        add({"cb", "highlight", "chcbpat"}, [](Parser& p, Param a) { p.st().ch.background = a.value > 0 ? a.value : -1; });
+        add({"caps"}, &capitals<1>);
+        add({"scaps"}, &capitals<2>);
+
+        // paragraph formatting
+        add({"pard"}, [](Parser& p, Param) { p.st().para = ParaState{}; });
+        add({"ql"}, &paraAlign<0>);
+        add({"qc"}, &paraAlign<1>);
+        add({"qr"}, &paraAlign<2>);
+        add({"qj", "qd"}, &paraAlign<3>);
+        add({"li", "lin"}, &paraValue<&ParaState::li>);
+        add({"ri", "rin"}, &paraValue<&ParaState::ri>);
+        add({"fi"}, &paraValue<&ParaState::fi>);
+        add({"sl"}, &paraValue<&ParaState::sl>);
+        add({"sb"}, &paraNonNegative<&ParaState::sb>);
+        add({"sa"}, &paraNonNegative<&ParaState::sa>);
+        add({"slmult"}, [](Parser& p, Param a) { p.st().para.slmult = a.value != 0; });
+        add({"intbl"}, [](Parser& p, Param) {
+            ParaState& para = p.st().para;
+            para.intbl = true;
+            if (para.itap == 0) para.itap = 1;
+        });
+        add({"itap"}, [](Parser& p, Param a) {
+            p.st().para.itap = a.value;
+            p.st().para.intbl = a.value > 0;
+        });
+        add({"pagebb"}, &paraFlag<&ParaState::pageBreakBefore>);
+        add({"keepn"}, &paraFlag<&ParaState::keepNext>);
+        add({"keep"}, &paraFlag<&ParaState::keepTogether>);
+        add({"cbpat"}, &paraValue<&ParaState::shading>);
+        add({"shading"}, &paraValue<&ParaState::shadingPercent>);
+        add({"tqr"}, &tabType<QTextOption::RightTab>);
+        add({"tqc"}, &tabType<QTextOption::CenterTab>);
+        add({"tqdec"}, &tabType<QTextOption::DelimiterTab>);
+        add({"tx", "tb"}, [](Parser& p, Param a) {
+            ParaState& para = p.st().para;
+            QTextOption::Tab tab;
+            tab.position = twipsToUnits(a.value);
+            tab.type = QTextOption::TabType(para.pendingTabType);
+            if (tab.type == QTextOption::DelimiterTab)
+                tab.delimiter = QLatin1Char('.');
+            para.tabs.append(tab);
+            para.pendingTabType = QTextOption::LeftTab;
+        });
+
+        // table rows and cells
+        add({"trowd"}, [](Parser& p, Param) {
+            p.rowDef_ = RowDef{};
+            p.cellDef_ = CellDef{};
+            p.border_ = nullptr;
+        });
+        add({"trleft"}, &rowValue<&RowDef::left>);
+        add({"trgaph"}, &rowValue<&RowDef::gaph>);
+        add({"trpaddl"}, &rowValue<&RowDef::paddLeft>);
+        add({"trpaddr"}, &rowValue<&RowDef::paddRight>);
+        add({"trpaddt"}, &rowValue<&RowDef::paddTop>);
+        add({"trpaddb"}, &rowValue<&RowDef::paddBottom>);
+        add({"trrh"}, &rowValue<&RowDef::height>);
+        add({"trhdr"}, [](Parser& p, Param) { p.rowDef_.header = true; });
+        add({"trql"}, &rowAlign<0>);
+        add({"trqc"}, &rowAlign<1>);
+        add({"trqr"}, &rowAlign<2>);
+        add({"trbrdrl"}, &rowBorder<0>);
+        add({"trbrdrt"}, &rowBorder<1>);
+        add({"trbrdrr"}, &rowBorder<2>);
+        add({"trbrdrb"}, &rowBorder<3>);
+        add({"trbrdrh"}, &rowBorder<4>);
+        add({"trbrdrv"}, &rowBorder<5>);
+        add({"clbrdrl"}, &cellBorder<&CellDef::left, 0>);
+        add({"clbrdrt"}, &cellBorder<&CellDef::top, 1>);
+        add({"clbrdrr"}, &cellBorder<&CellDef::rightBorder, 2>);
+        add({"clbrdrb"}, &cellBorder<&CellDef::bottom, 3>);
+        // paragraph borders are not shown
+        add({"brdrt", "brdrb", "brdrl", "brdrr", "box", "brdrbtw", "brdrbar"}, [](Parser& p, Param) { p.border_ = nullptr; });
+        add({"brdrnone", "brdrnil"}, [](Parser& p, Param) { p.borderTarget()->on = false; });
+        add({"brdrw"}, [](Parser& p, Param a) { p.borderTarget()->width = std::max(0, a.value); });
+        add({"brdrcf"}, [](Parser& p, Param a) { p.borderTarget()->color = a.value; });
+        add({"clcbpat"}, &cellValue<&CellDef::shadeColor>);
+        add({"clshdng"}, &cellValue<&CellDef::shadePercent>);
+        add({"clvmgf"}, &cellFlag<&CellDef::vFirst>);
+        add({"clvmrg"}, &cellFlag<&CellDef::vMerge>);
+        add({"clmgf"}, &cellFlag<&CellDef::hFirst>);
+        add({"clmrg"}, &cellFlag<&CellDef::hMerge>);
+        add({"clpadl"}, &cellPad<0>);
+        add({"clpadt"}, &cellPad<1>);
+        add({"clpadr"}, &cellPad<2>);
+        add({"clpadb"}, &cellPad<3>);
+        add({"clvertalt"}, &cellVerticalAlign<0>);
+        add({"clvertalc"}, &cellVerticalAlign<1>);
+        add({"clvertalb"}, &cellVerticalAlign<2>);
+        add({"cellx"}, [](Parser& p, Param a) {
+            p.cellDef_.right = a.value;
+            p.rowDef_.cells.push_back(p.cellDef_);
+            p.cellDef_ = CellDef{};
+            p.border_ = nullptr;
+        });
+        return t;
+    }();
+    return table;
 }
 
 void Parser::startFieldResult()
@@ -1052,11 +1199,11 @@ void Parser::endRow()
     row.cells = std::move(rowCells_);
     rowCells_.clear();
     // A row with more cells than definitions gets even widths for the rest.
-    int lastRight = row.def.cells.empty() ? row.def.left : row.def.cells.back().right;
+    long long lastRight = row.def.cells.empty() ? row.def.left : row.def.cells.back().right;
     while (row.def.cells.size() < row.cells.size()) {
         CellDef c;
-        lastRight += 1440;
-        c.right = lastRight;
+        lastRight = std::min<long long>(lastRight + 1440, std::numeric_limits<int>::max());
+        c.right = int(lastRight);
         row.def.cells.push_back(c);
     }
     table_.rows.push_back(std::move(row));
@@ -1246,17 +1393,18 @@ QTextFrameFormat::BorderStyle borderStyle(const Border& b)
 
 void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* document)
 {
-    constexpr int kTolerance = 20;   // twips; edges closer than this are one column edge
-    int tableLeft = t.rows.front().def.left;
-    std::vector<int> edges;
+    // In 64 bits: a damaged file's edges may lie anywhere in the int range.
+    constexpr long long kTolerance = 20;   // twips; edges closer than this are one column edge
+    long long tableLeft = t.rows.front().def.left;
+    std::vector<long long> edges;
     for (const Row& row : t.rows) {
-        tableLeft = std::min(tableLeft, row.def.left);
+        tableLeft = std::min<long long>(tableLeft, row.def.left);
         for (const CellDef& c : row.def.cells)
             edges.push_back(c.right);
     }
     std::sort(edges.begin(), edges.end());
-    std::vector<int> grid;
-    for (int e : edges) {
+    std::vector<long long> grid;
+    for (long long e : edges) {
         if (e <= tableLeft + kTolerance)
             continue;
         if (grid.empty() || e - grid.back() > kTolerance)
@@ -1264,14 +1412,14 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
     }
     if (grid.empty())
         grid.push_back(tableLeft + 1440);
-    auto columnOfEdge = [&grid](int edge) {
+    auto columnOfEdge = [&grid](long long edge) {
         for (size_t k = 0; k < grid.size(); ++k) {
             if (grid[k] >= edge - kTolerance)
                 return int(k);
         }
         return int(grid.size()) - 1;
     };
-    auto firstColumnAfter = [&grid](int left) {
+    auto firstColumnAfter = [&grid](long long left) {
         int k = 0;
         while (k < int(grid.size()) && grid[size_t(k)] <= left + kTolerance)
             ++k;
@@ -1283,9 +1431,9 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
 
     QTextTableFormat tf = plainTableFormat();
     QList<QTextLength> widths;
-    int previous = tableLeft;
-    for (int e : grid) {
-        widths.append(QTextLength(QTextLength::FixedLength, twipsToUnits(e - previous)));
+    long long previous = tableLeft;
+    for (long long e : grid) {
+        widths.append(QTextLength(QTextLength::FixedLength, twipsToUnits(double(e - previous))));
         previous = e;
     }
     tf.setColumnWidthConstraints(widths);
@@ -1297,8 +1445,8 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
     const int align = t.rows.front().def.align;
     tf.setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
     if (tableLeft > 0 && align == 0)
-        tf.setLeftMargin(twipsToUnits(tableLeft));
-    tf.setProperty(kTableLeftProperty, tableLeft);
+        tf.setLeftMargin(twipsToUnits(double(tableLeft)));
+    tf.setProperty(kTableLeftProperty, int(tableLeft));   // the least of the rows' int edges
 
     QTextTable* table = cursor.insertTable(rows, cols, tf);
 
@@ -1316,12 +1464,20 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
         const Row& row = t.rows[size_t(r)];
         int startCol = firstColumnAfter(row.def.left);
         int lastRegion = -1;
+        int rowTail = -1;   // the region this row's last cell went to
         std::vector<int> nextColumnRegion(size_t(cols), -1);
         for (size_t j = 0; j < row.cells.size() && j < row.def.cells.size(); ++j) {
             const CellDef& def = row.def.cells[j];
             int endCol = std::max(startCol, columnOfEdge(def.right));
-            if (startCol >= cols)
-                break;
+            if (startCol >= cols) {
+                // No column is left for it (its edges lie out of order or too
+                // close): its text goes to the cell before it, not lost.
+                if (rowTail >= 0)
+                    for (const Paragraph& p : row.cells[j])
+                        if (!p.runs.empty())
+                            regions[size_t(rowTail)].content.push_back(&p);
+                continue;
+            }
             endCol = std::min(endCol, cols - 1);
             std::vector<const Paragraph*> content;
             for (const Paragraph& p : row.cells[j])
@@ -1333,6 +1489,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
                     if (!p->runs.empty())
                         prev.content.push_back(p);
                 }
+                rowTail = lastRegion;
             } else if (def.vMerge && columnRegion[size_t(startCol)] >= 0
                        && regions[size_t(columnRegion[size_t(startCol)])].col == startCol) {
                 Region& above = regions[size_t(columnRegion[size_t(startCol)])];
@@ -1342,6 +1499,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
                         above.content.push_back(p);
                 }
                 nextColumnRegion[size_t(startCol)] = columnRegion[size_t(startCol)];
+                rowTail = columnRegion[size_t(startCol)];
                 lastRegion = -1;
             } else {
                 Region reg;
@@ -1354,6 +1512,7 @@ void Parser::insertTable(QTextCursor& cursor, const Table& t, QTextDocument* doc
                 reg.content = std::move(content);
                 regions.push_back(std::move(reg));
                 lastRegion = int(regions.size()) - 1;
+                rowTail = lastRegion;
                 if (def.vFirst)
                     nextColumnRegion[size_t(startCol)] = lastRegion;
             }

@@ -86,14 +86,14 @@ int main(int argc, char** argv)
     const double zoom = argc > 1 ? std::atof(argv[1]) : 1.0;
     const QString png = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTimer::singleShot(200, [&] {
-        ctl.Execute(102);
+        ctl.Execute(CmdZoomExtents);
         if (zoom != 1.0) {
             // zoom about the survey points in the lower left
             ctl.viewport().zoomAbout(zoom, 25, 25);
             view->regen();
         }
-        ctl.Execute(955);
-        ctl.Execute(205);
+        ctl.Execute(CmdDrawingFacts);
+        ctl.Execute(CmdLine);
         ctl.lbDown(5, 75);
         ctl.mouseMoveDrawing(30, 80);
     });

@@ -75,19 +75,19 @@ void CadView::drawOverlay(QPainter& p)
     const QPointF cur = px(ctl_->cursor());
     if (!pts.empty()) {
         const QPointF last = px(pts.back());
-        if (cmd == 502 || cmd == 106 || cmd == 212) {
+        if (cmd == CmdWindowSelect || cmd == CmdZoomWindow || cmd == CmdRectangle) {
             const bool crossing = cur.x() < last.x();
-            QPen frame(crossing && cmd == 502 ? QColor(80, 220, 80) : QColor(80, 160, 255), 0,
-                       crossing && cmd == 502 ? Qt::DashLine : Qt::SolidLine);
+            QPen frame(crossing && cmd == CmdWindowSelect ? QColor(80, 220, 80) : QColor(80, 160, 255), 0,
+                       crossing && cmd == CmdWindowSelect ? Qt::DashLine : Qt::SolidLine);
             p.setPen(frame);
             p.drawRect(QRectF(last, cur).normalized());
-        } else if (cmd == 209 || cmd == 953) {
+        } else if (cmd == CmdPolyline || cmd == CmdMeasureArea) {
             QPolygonF poly;
             for (const Point3& q : pts) poly << px(q);
             poly << cur;
             p.drawPolyline(poly);
-        } else if (cmd == 221 || cmd == 222) {
-            const double r = std::hypot(cur.x() - last.x(), cur.y() - last.y()) / (cmd == 222 ? 2 : 1);
+        } else if (cmd == CmdCircleRadius || cmd == CmdCircleDiameter) {
+            const double r = std::hypot(cur.x() - last.x(), cur.y() - last.y()) / (cmd == CmdCircleDiameter ? 2 : 1);
             p.drawEllipse(last, r, r);
         } else {
             p.drawLine(last, cur);
@@ -214,7 +214,7 @@ void CadView::keyPressEvent(QKeyEvent* e)
         regen();
         return;
     case Qt::Key_Delete:
-        if (ctl_->document()->SelCount() > 0) ctl_->Execute(311);
+        if (ctl_->document()->SelCount() > 0) ctl_->Execute(CmdErase);
         return;
     default:
         QWidget::keyPressEvent(e);

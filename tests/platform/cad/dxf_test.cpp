@@ -365,6 +365,40 @@ TEST(Dxf, BrokenFileGivesAReasonAndUnknownThingsSurviveARoundTrip)
     EXPECT_TRUE(back.entity(1)->extra->raw.size() > 4);
 }
 
+TEST(Dxf, LayerDataAndEdgeHatchesSurviveARoundTrip)
+{
+    // a layer with extended data; a hatch bounded by a line and a half circle
+    const QByteArray src =
+        "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n"
+        "  0\nLAYER\n  2\nRANH\n 70\n0\n 62\n4\n  6\nContinuous\n1001\nOTHERAPP\n1000\nlayer data\n1040\n2.5\n"
+        "  0\nENDTAB\n  0\nENDSEC\n"
+        "  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\nRANH\n  2\nSOLID\n 70\n1\n 71\n0\n 91\n1\n"
+        " 92\n0\n 93\n2\n 72\n1\n 10\n0\n 20\n0\n 11\n10\n 21\n0\n"
+        " 72\n2\n 10\n5\n 20\n0\n 40\n5\n 50\n0\n 51\n180\n 73\n1\n 97\n0\n 75\n0\n 76\n1\n 98\n0\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    auto check = [](const CadDocument& d) {
+        const Layer* l = d.GetLayerByID(d.layerIndex(QStringLiteral("RANH")));
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->color, 4);
+        ASSERT_EQ(l->xdata.size(), 3u);
+        EXPECT_EQ(l->xdata[1].second, QByteArray("layer data"));
+        ASSERT_EQ(d.CountEntities(), 1);
+        const Entity& h = *d.entity(1);
+        ASSERT_EQ(h.type, EntityType::Hatch);
+        ASSERT_EQ(h.extra->paths.size(), 1u);
+        const std::vector<Vertex>& loop = h.extra->paths[0];
+        ASSERT_EQ(loop.size(), 2u);   // (0,0) to (10,0), then the half circle back
+        EXPECT_DOUBLE_EQ(loop[1].x, 10);
+        EXPECT_NEAR(loop[1].bulge, 1, 1e-12);
+    };
+    CadDocument first, back;
+    QString error;
+    ASSERT_TRUE(readDxf(src, first, &error)) << error.toStdString();
+    check(first);
+    ASSERT_TRUE(readDxf(writeDxf(first, {DxfVersion::R2000}), back, &error)) << error.toStdString();
+    check(back);
+}
+
 TEST(Dxf, LegacyCodePageTextsAreDecoded)
 {
     // an R2000 file in windows-1258 with a TCVN3 byte string in a .Vn style

@@ -205,6 +205,11 @@ TEST(RtfReader, EscapesSkipsAndDamagedInput)
         {"{\\rtf1 {\\pict\\pngblip\\bin3 }}}}after\\par}", "after"},
         // a table whose row never ends still shows its cells
         {R"({\rtf1 \trowd\cellx1000\cellx2000\intbl A\cell B\cell)", "A\nB"},
+        // cells with no column of their own (edges too close, or all left of the
+        // row's start, at the end of the int range) keep their text in the cell before
+        {R"({\rtf1 \trowd\cellx1000\cellx1010\pard\intbl A\cell B\cell\row})", "A\nB"},
+        {R"({\rtf1 \trowd\trleft2147483647\cellx100\cellx200\pard\intbl A\cell B\cell\row})", "A\nB"},
+        {R"({\rtf1 \trowd\trleft-99999999999\cellx-99999999999\cellx99999999999\pard\intbl A\cell B\cell C\cell\row})", "A\nB\nC"},
     };
     for (const Case& c : cases) {
         QTextDocument doc;

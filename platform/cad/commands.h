@@ -1,0 +1,77 @@
+#pragma once
+// The numbers of the drawing engine's commands (CadController::Execute). The
+// drawing tools start the four primitives: CmdPointInput, CmdPick,
+// CmdWindowSelect and CmdPolyline; the rest are the engine's own drawing,
+// editing, view and file commands. A number not listed here is not built:
+// Execute says so in the command window.
+
+namespace platform::cad {
+
+enum CommandNumber : int {
+    CmdNone = 0,
+
+    // view (run at once, alongside a running command, except the interactive ones)
+    CmdZoomExtents = 102,
+    CmdZoomIn = 103,
+    CmdZoomOut = 104,
+    CmdZoomPrevious = 105,
+    CmdZoomWindow = 106,        // two corners
+    CmdZoomDrag = 107,          // base point, then up zooms in, down out
+    CmdZoomSelection = 108,
+    CmdPan = 111,               // from, to
+    CmdCentre = 112,            // the point put in the middle of the view
+
+    // drawing
+    CmdPointInput = 201,        // a point entity at each click
+    CmdLine = 205,              // chained lines
+    CmdPolyline = 209,          // one vertex per click; made when it ends
+    CmdRectangle = 212,         // two corners
+    CmdCircleRadius = 221,      // centre, radius (point or number)
+    CmdCircleDiameter = 222,    // centre, diameter (point or number)
+    CmdCircle2P = 223,          // the two ends of a diameter
+    CmdCircle3P = 224,          // three points on it
+    CmdArc3P = 229,             // three points on it
+    CmdArcStartCentreEnd = 230,
+    CmdArcCentreStartEnd = 236,
+    CmdText = 245,              // insertion point, then the typed text
+    CmdMText = 249,
+
+    // editing
+    CmdUndo = 301,
+    CmdRedo = 302,
+    CmdProperties = 306,        // a dialog of the host
+    CmdErase = 311,
+    CmdCopy = 312,              // base point, then one copy per click
+    CmdMove = 313,
+    CmdRotate = 314,            // base point, angle (point or degrees)
+    CmdScale = 315,             // base point, factor (point or number)
+    CmdMirror = 316,            // two points of the axis; the copies are mirrored
+
+    // object snaps: each number turns one snap mode on or off
+    CmdSnapNode = 401,
+    CmdSnapEnd = 402,
+    CmdSnapMiddle = 403,
+    CmdSnapCentre = 404,
+    CmdSnapNearest = 405,
+    CmdSnapIntersection = 406,
+    CmdSnapPerpendicular = 407,
+    CmdSnapTangent = 408,
+    CmdSnapInsertion = 409,
+    CmdSnapOff = 410,
+    CmdSnapSettings = 411,      // a dialog of the host
+
+    // selection
+    CmdPick = 501,              // the entity under the cursor becomes the selection
+    CmdWindowSelect = 502,      // two corners per window, again until it ends
+    CmdSelectLayer = 508,       // everything on the current layer
+
+    // dialogs of the host and the drawing's facts
+    CmdLayers = 801,
+    CmdPrint = 901,
+    CmdPrintPreview = 902,
+    CmdMeasureDistance = 952,
+    CmdMeasureArea = 953,
+    CmdDrawingFacts = 955,
+};
+
+} // namespace platform::cad

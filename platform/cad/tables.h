@@ -1,0 +1,157 @@
+#pragma once
+// The named tables of a drawing: layers, line types, text styles and blocks.
+// Each is a list in the order the records came (the index is what entities
+// hold) with a look-up by name that ignores letter case and blanks around it.
+
+#include "platform/cad/entity.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace platform::cad {
+
+struct Layer {
+    QString name;
+    int color = 7;          // colour index 1..255
+    int linetype = 0;       // line type index
+    int lineweight = -3;    // hundredths of mm, -3 default
+    bool visible = true;    // off layers are not drawn
+    bool frozen = false;
+    bool locked = false;
+    RawTags xdata;
+};
+
+struct Linetype {
+    QString name;
+    QString description;
+    QString definition;         // as given: "A,1.0,-1.0" (shapes "[...]" kept as text)
+    std::vector<double> dashes; // positive dash, negative gap, 0 dot
+    RawTags raw;                // shape/text elements of a DXF definition, kept
+};
+
+struct TextStyle {
+    QString name;
+    QString font;               // font file or family ("vnArial", "arial.ttf")
+    QString bigFont;
+    double height = 0;          // 0: given per text
+    double widthFactor = 1;
+    double oblique = 0;
+};
+
+struct Block {
+    QString name;
+    Point3 base;
+    int flags = 0;                    // 2: has attributes
+    std::vector<Entity> entities;     // block-local entities (id 0)
+    std::vector<AttribDef> attribs;   // in definition order
+    QString description;
+    Box extents() const;              // of the entities, relative to the origin
+};
+
+// The key a table finds a name by.
+QString tableKey(const QString& name);
+
+template <class T>
+class NamedTable {
+public:
+    int size() const { return int(items_.size()); }
+    bool empty() const { return items_.empty(); }
+    const std::vector<T>& all() const { return items_; }
+    const T* at(int i) const { return (i >= 0 && i < size()) ? &items_[size_t(i)] : nullptr; }
+    T* at(int i) { return (i >= 0 && i < size()) ? &items_[size_t(i)] : nullptr; }
+    int indexOf(const QString& name) const { return byName_.value(tableKey(name), -1); }
+    // Appends a record whose name is not there yet; its index.
+    int append(T item)
+    {
+        items_.push_back(std::move(item));
+        byName_.insert(tableKey(items_.back().name), size() - 1);
+        return size() - 1;
+    }
+    // Replaces the record of the same name, else appends; its index.
+    int put(T item)
+    {
+        const int i = indexOf(item.name);
+        if (i < 0)
+            return append(std::move(item));
+        replace(i, std::move(item));
+        return i;
+    }
+    // Replaces record `i`, following a change of its name.
+    void replace(int i, T item)
+    {
+        const QString old = tableKey(items_[size_t(i)].name);
+        items_[size_t(i)] = std::move(item);
+        const QString now = tableKey(items_[size_t(i)].name);
+        if (old != now) {
+            byName_.remove(old);
+            byName_.insert(now, i);
+        }
+    }
+    void clear()
+    {
+        items_.clear();
+        byName_.clear();
+    }
+    // The look-up again after the records were changed in place.
+    void reindex()
+    {
+        byName_.clear();
+        for (int i = 0; i < size(); ++i) byName_.insert(tableKey(items_[size_t(i)].name), i);
+    }
+
+protected:
+    std::vector<T> items_;
+    QHash<QString, int> byName_;
+};
+
+class LayerTable : public NamedTable<Layer> {
+public:
+    // Layer "0", the one every drawing has.
+    void reset();
+    // Shown: on and not frozen; false for no such layer.
+    bool visible(int i) const;
+};
+
+class LinetypeTable : public NamedTable<Linetype> {
+public:
+    void reset();   // "Continuous"
+    // A line type from its definition text ("A,2.0,-1.5"), dashes parsed.
+    static Linetype fromDefinition(const QString& name, const QString& definition, const QString& description);
+};
+
+class TextStyleTable : public NamedTable<TextStyle> {
+public:
+    void reset();   // "Standard"
+};
+
+// Blocks, with the extents of each kept until the block changes.
+class BlockTable : public NamedTable<Block> {
+public:
+    int put(Block b)
+    {
+        const int i = NamedTable::put(std::move(b));
+        invalidate(i);
+        return i;
+    }
+    void clearBoxes() { boxValid_.assign(items_.size(), 0); boxes_.assign(items_.size(), Box()); }
+    void invalidate(int i) { if (i >= 0 && i < int(boxValid_.size())) boxValid_[size_t(i)] = 0; }
+    void invalidateAll() { boxValid_.assign(items_.size(), 0); boxes_.resize(items_.size()); }
+    bool hasBox(int i) const { fit(); return boxValid_[size_t(i)] != 0; }
+    const Box& box(int i) const { return boxes_[size_t(i)]; }
+    void setBox(int i, const Box& b) const { fit(); boxes_[size_t(i)] = b; boxValid_[size_t(i)] = 1; }
+
+private:
+    void fit() const
+    {
+        if (boxValid_.size() != items_.size() || boxes_.size() != items_.size()) {
+            boxValid_.resize(items_.size(), 0);
+            boxes_.resize(items_.size());
+        }
+    }
+    mutable std::vector<Box> boxes_;
+    mutable std::vector<char> boxValid_;
+};
+
+} // namespace platform::cad

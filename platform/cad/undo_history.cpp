@@ -1,0 +1,69 @@
+#include "undo_history.h"
+
+namespace platform::cad {
+
+void UndoHistory::record(Step step)
+{
+    if (!recording_ || replaying_)
+        return;
+    redo_.clear();
+    if (depth_ > 0 && !undo_.empty()) {
+        undo_.back().steps.push_back(std::move(step));
+        return;
+    }
+    Group g;
+    g.steps.push_back(std::move(step));
+    undo_.push_back(std::move(g));
+    if (undo_.size() > 1000)
+        undo_.erase(undo_.begin());
+}
+
+void UndoHistory::beginGroup()
+{
+    if (depth_++ == 0 && recording_) {
+        redo_.clear();
+        undo_.push_back(Group{});
+    }
+}
+
+void UndoHistory::endGroup()
+{
+    if (depth_ == 0)
+        return;
+    if (--depth_ == 0 && !undo_.empty() && undo_.back().steps.empty())
+        undo_.pop_back();
+}
+
+bool UndoHistory::replay(std::vector<Group>& from, std::vector<Group>& to, bool undoing,
+                         const std::function<void(Step&, bool)>& apply)
+{
+    if (from.empty())
+        return false;
+    Group g = std::move(from.back());
+    from.pop_back();
+    replaying_ = true;
+    if (undoing)
+        for (auto it = g.steps.rbegin(); it != g.steps.rend(); ++it) apply(*it, true);
+    else
+        for (Step& s : g.steps) apply(s, false);
+    replaying_ = false;
+    to.push_back(std::move(g));
+    return true;
+}
+
+bool UndoHistory::undo(const std::function<void(Step&, bool)>& apply) { return replay(undo_, redo_, true, apply); }
+bool UndoHistory::redo(const std::function<void(Step&, bool)>& apply) { return replay(redo_, undo_, false, apply); }
+
+void UndoHistory::clear()
+{
+    undo_.clear();
+    redo_.clear();
+}
+
+void UndoHistory::reset()
+{
+    clear();
+    depth_ = 0;
+}
+
+} // namespace platform::cad

@@ -1,0 +1,49 @@
+#pragma once
+// The undo history of a drawing's entities: groups of steps (created, erased,
+// modified with the entity as it was), undone last first and redone in order.
+// Table edits are not recorded. At most 1000 groups are kept.
+
+#include "platform/cad/entity.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::cad {
+
+class UndoHistory {
+public:
+    struct Step {
+        enum Kind { Created, Erased, Modified } kind;
+        EntityId id;
+        std::unique_ptr<Entity> before;   // Modified: the other state, swapped at each undo and redo
+    };
+
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+    // Off while a drawing is read in bulk: nothing is recorded.
+    void setRecording(bool on) { recording_ = on; }
+    // A step of the user's: the redo history goes.
+    void record(Step step);
+    // Steps between these make one group (nested pairs count as one).
+    void beginGroup();
+    void endGroup();
+    // Runs `apply` over the last group's steps, last first (undo) or in order
+    // (redo), and moves the group to the other side; false when there is none.
+    bool undo(const std::function<void(Step&, bool undoing)>& apply);
+    bool redo(const std::function<void(Step&, bool undoing)>& apply);
+    void clear();          // both sides
+    void reset();          // both sides and any open group
+
+private:
+    struct Group { std::vector<Step> steps; };
+    bool replay(std::vector<Group>& from, std::vector<Group>& to, bool undoing,
+                const std::function<void(Step&, bool)>& apply);
+
+    std::vector<Group> undo_, redo_;
+    int depth_ = 0;
+    bool recording_ = true;
+    bool replaying_ = false;
+};
+
+} // namespace platform::cad

@@ -1,0 +1,184 @@
+// Damaged and hostile drawings: each saved crash input reads or is refused
+// with its reason, without a crash or a hang; what is read writes back as a
+// DXF that ezdxf audits clean.
+
+#include "cad_test_util.h"
+
+#include "platform/cad/dxf.h"
+#include "platform/cad/geometry.h"
+#include "platform/core/file_io.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace platform::cad;
+
+namespace {
+
+QByteArray corpusFile(const char* name)
+{
+    QByteArray bytes;
+    QString why;
+    EXPECT_TRUE(platform::readFile(QStringLiteral(BRELKO_SOURCE_DIR "/tests/fuzz/corpus/dxf/") + QLatin1String(name), &bytes, &why))
+        << why.toStdString();
+    return bytes;
+}
+
+const char* const kLine = "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n10\n 21\n5\n";
+
+void appendInsert(std::string& s, int block)
+{
+    s += "  0\nINSERT\n  2\nB" + std::to_string(block) + "\n";
+}
+
+// Block B0 inserts B1, ..., B(depth-2) inserts B(depth-1), which holds a line;
+// the model space inserts B0. Only the groups that matter, to keep it small.
+// `interleaved` writes the odd blocks first, then the even ones.
+QByteArray nestedDrawing(int depth, bool interleaved = false)
+{
+    std::string s = "  0\nSECTION\n  2\nBLOCKS\n";
+    s.reserve(size_t(depth) * 64 + 256);
+    for (int k = 0; k < depth; ++k) {
+        const int half = depth / 2;
+        const int i = !interleaved ? k : k < half ? 2 * k + 1 : 2 * (k - half);
+        s += "  0\nBLOCK\n  2\nB" + std::to_string(i) + "\n";
+        if (i + 1 < depth) appendInsert(s, i + 1);
+        else s += kLine;
+        s += "  0\nENDBLK\n";
+    }
+    s += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    appendInsert(s, 0);
+    s += "  0\nENDSEC\n  0\nEOF\n";
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+QString tooDeep(const char* block)
+{
+    return QStringLiteral("Tệp DXF hỏng: các khối lồng nhau quá 256 tầng (khối \"%1\").").arg(QLatin1String(block));
+}
+
+} // namespace
+
+TEST(DxfDamage, SavedCrashInputsReadOrAreRefusedPlainly)
+{
+    struct Case {
+        const char* file;
+        QString error;                                  // empty: read
+        std::function<void(const CadDocument&)> check;  // of what was read
+    };
+    const std::vector<Case> cases = {
+        // 19 digits in a block's flags: saturated, and only the bits flags have
+        {"crash-int-overflow-block-flags.dxf", {}, [](const CadDocument& d) {
+             ASSERT_EQ(d.CountBlocks(), 1);
+             EXPECT_EQ(d.GetBlockByID(0)->flags & ~127, 0);
+         }},
+        // an ellipse over 97 million turns is the whole ellipse
+        {"crash-ellipse-segment-count.dxf", {}, [](const CadDocument& d) {
+             const Box b = d.GetExtentRect();
+             EXPECT_NEAR(b.minX, 2, 1e-3);
+             EXPECT_NEAR(b.maxX, 8, 1e-3);
+             EXPECT_NEAR(b.minY, 3.5, 1e-3);
+             EXPECT_NEAR(b.maxY, 6.5, 1e-3);
+         }},
+        // angles far beyond one turn give a sweep within one
+        {"crash-arc-angle-far-away.dxf", {}, [](const CadDocument& d) {
+             const Entity* arc = d.entity(1);
+             ASSERT_NE(arc, nullptr);
+             EXPECT_GT(arc->sweep, 0);
+             EXPECT_LE(arc->sweep, 360);
+             EXPECT_EQ(d.CountEntities(), 2);
+         }},
+        {"crash-nested-blocks.dxf", tooDeep("B0"), {}},
+        {"crash-block-cycle.dxf", QStringLiteral("Tệp DXF hỏng: khối \"B0\" chứa chính nó (qua các khối lồng nhau)."), {}},
+        // the old Macintosh line ends
+        {"crash-cr-only-line-ends.dxf", {}, [](const CadDocument& d) {
+             ASSERT_EQ(d.CountEntities(), 2);
+             EXPECT_EQ(d.entity(1)->v[1], (Vertex{10, 5, 0, 0, 0, 0}));
+             EXPECT_EQ(d.entity(2)->block, 0);
+             EXPECT_EQ(d.CountBlocks(), 1);
+         }},
+    };
+    QTemporaryDir dir;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        CadDocument d;
+        QString error;
+        const bool ok = readDxf(corpusFile(k.file), d, &error);
+        if (!k.error.isEmpty()) {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, k.error);
+            continue;
+        }
+        ASSERT_TRUE(ok) << error.toStdString();
+        k.check(d);
+        const QString path = dir.filePath(QString::fromLatin1(k.file));
+        ASSERT_TRUE(writeDxfFile(path, d, {DxfVersion::R2000}, &error)) << error.toStdString();
+        const QJsonObject j = cadtest::ezdxfDump(path);
+        ASSERT_FALSE(j.isEmpty());
+        EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0)
+            << QJsonDocument(j[QStringLiteral("errors")].toArray()).toJson().toStdString();
+        EXPECT_EQ(j[QStringLiteral("entities")].toArray().size(), d.CountEntities());
+    }
+}
+
+TEST(DxfDamage, BlocksNestedBeyondTheLimitAreRefusedAndWalksOverDeepBlocksEnd)
+{
+    // as deep as allowed: read, and its extents come from the innermost line
+    CadDocument ok;
+    QString error;
+    ASSERT_TRUE(readDxf(nestedDrawing(kMaxBlockNesting), ok, &error)) << error.toStdString();
+    const Box b = ok.GetExtentRect();
+    EXPECT_DOUBLE_EQ(b.maxX, 10);
+    EXPECT_DOUBLE_EQ(b.maxY, 5);
+    for (int depth : {kMaxBlockNesting + 1, 15001, 1000000}) {
+        SCOPED_TRACE(depth);
+        CadDocument d;
+        EXPECT_FALSE(readDxf(nestedDrawing(depth), d, &error));
+        EXPECT_EQ(error, tooDeep("B0"));
+    }
+    // blocks out of order are judged once all are read
+    CadDocument mixed;
+    ASSERT_TRUE(readDxf(nestedDrawing(kMaxBlockNesting, true), mixed, &error)) << error.toStdString();
+    EXPECT_DOUBLE_EQ(mixed.GetExtentRect().maxX, 10);
+    CadDocument mixedTooDeep;
+    EXPECT_FALSE(readDxf(nestedDrawing(kMaxBlockNesting + 2, true), mixedTooDeep, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Tệp DXF hỏng: các khối lồng nhau quá 256 tầng (khối \"B"))) << error.toStdString();
+
+    // Blocks made in code are not checked: the walks over them must end all
+    // the same, and a block that holds itself adds nothing to its own box.
+    CadDocument d;
+    const int n = 15000;
+    for (int i = 0; i < n; ++i) d.addBlock(Block{QStringLiteral("B%1").arg(i), {}, 0, {}, {}, {}});
+    for (int i = 0; i < n; ++i) {
+        Entity e;
+        if (i + 1 < n) {
+            e.type = EntityType::Insert;
+            e.block = i + 1;
+            e.v = {{1, 0, 0, 0, 0, 0}};
+        } else {
+            e.type = EntityType::Line;
+            e.v = {{0, 0, 0, 0, 0, 0}, {2, 3, 0, 0, 0, 0}};
+        }
+        d.blockAt(i)->entities.push_back(e);
+    }
+    Entity self;
+    self.type = EntityType::Insert;
+    self.block = 7;
+    self.v = {{-100, -100, 0, 0, 0, 0}};
+    d.blockAt(7)->entities.push_back(self);
+    d.blockChanged(7);
+    const EntityId top = d.AddInsBlock(0, 0, 0, 0, 1, 0);
+    const Box box = d.entityBox(top);
+    EXPECT_DOUBLE_EQ(box.maxX, n - 1 + 2.0);
+    EXPECT_DOUBLE_EQ(box.maxY, 3);
+    EXPECT_DOUBLE_EQ(box.minX, -100 + 7);   // the self insert's own point, placed by the seven above it
+    // drawing and picking go a few levels down only; writing lists the blocks
+    std::vector<LineString> parts;
+    flattenEntity(d, *d.entity(top), 0.01, parts);
+    EXPECT_EQ(d.pick(0, 0, 0.1), top);
+    EXPECT_TRUE(writeDxf(d).contains("B14999"));
+}
