@@ -176,6 +176,38 @@ QByteArray smallBiff8Stream()
     return s.data;
 }
 
+// An Excel 5/95 workbook stream: 8-bit strings in the workbook's code page
+// (here windows-1258, whose tone marks follow their letter), no shared
+// strings, a chart sheet besides the worksheet; padded to stay out of the
+// mini stream.
+QByteArray biff5Stream()
+{
+    Stream s;
+    s.bof(0x0500, 0x0005);
+    s.record(0x0042, Biff().u16(1258));
+    for (uint16_t format : {0, 14})
+        s.record(0x00E0, Biff().u16(0).u16(format).raw(QByteArray(12, '\0')));
+    const qsizetype sheetOffsetAt = s.data.size() + 4;
+    s.record(0x0085, Biff().u32(0).u8(0).u8(0).u8(3).raw("S\xF4\xD2"));          // "Sổ"
+    s.record(0x0085, Biff().u32(0).u8(0).u8(2).u8(8).raw("Bi\xEA\xD2u \xF0\xF4")); // a chart: no sheet of ours
+    s.record(0x000A, Biff());
+    s.patch32(sheetOffsetAt, uint32_t(s.data.size()));
+    s.bof(0x0500, 0x0010);
+    s.record(0x0204, Biff().cell(0, 0, 0).u16(6).raw("M\xF4\xEC" "c 1"));         // "Mốc 1"
+    s.record(0x0203, Biff().cell(0, 1, 0).f64(2345678.123));
+    s.record(0x027E, Biff().cell(1, 0, 0).u32((42u << 2) | 2));
+    s.record(0x027E, Biff().cell(1, 1, 0).u32((uint32_t(-1234) << 2) | 3));      // -12.34
+    s.record(0x00BD, Biff().u16(2).u16(0).u16(0).u32((7u << 2) | 2).u16(1).u32((45000u << 2) | 2).u16(1));
+    s.record(0x0205, Biff().cell(3, 0, 0).u8(1).u8(0));
+    s.record(0x0205, Biff().cell(3, 1, 0).u8(0x07).u8(1));
+    s.record(0x0006, Biff().cell(4, 0, 0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0).u32(0).u16(0));
+    s.record(0x0207, Biff().u16(5).raw("\xD0i\xEA\xD2m"));                         // "Điểm"
+    s.record(0x000A, Biff());
+    if (s.data.size() < 4096)
+        s.data.append(QByteArray(4096 - s.data.size(), '\0'));
+    return s.data;
+}
+
 struct XlsReaderTest : ::testing::Test {
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -284,32 +316,7 @@ TEST_F(XlsReaderTest, LibreOfficeWorkbooksReadAsXlrdReadsThem)
 
 TEST_F(XlsReaderTest, Biff5WorkbookInItsCodePage)
 {
-    // Excel 5/95: 8-bit strings in the workbook's code page (here
-    // windows-1258, whose tone marks follow their letter), no shared strings.
-    Stream s;
-    s.bof(0x0500, 0x0005);
-    s.record(0x0042, Biff().u16(1258));
-    for (uint16_t format : {0, 14})
-        s.record(0x00E0, Biff().u16(0).u16(format).raw(QByteArray(12, '\0')));
-    const qsizetype sheetOffsetAt = s.data.size() + 4;
-    s.record(0x0085, Biff().u32(0).u8(0).u8(0).u8(3).raw("S\xF4\xD2"));          // "Sổ"
-    s.record(0x0085, Biff().u32(0).u8(0).u8(2).u8(8).raw("Bi\xEA\xD2u \xF0\xF4")); // a chart: no sheet of ours
-    s.record(0x000A, Biff());
-    s.patch32(sheetOffsetAt, uint32_t(s.data.size()));
-    s.bof(0x0500, 0x0010);
-    s.record(0x0204, Biff().cell(0, 0, 0).u16(6).raw("M\xF4\xEC" "c 1"));         // "Mốc 1"
-    s.record(0x0203, Biff().cell(0, 1, 0).f64(2345678.123));
-    s.record(0x027E, Biff().cell(1, 0, 0).u32((42u << 2) | 2));
-    s.record(0x027E, Biff().cell(1, 1, 0).u32((uint32_t(-1234) << 2) | 3));      // -12.34
-    s.record(0x00BD, Biff().u16(2).u16(0).u16(0).u32((7u << 2) | 2).u16(1).u32((45000u << 2) | 2).u16(1));
-    s.record(0x0205, Biff().cell(3, 0, 0).u8(1).u8(0));
-    s.record(0x0205, Biff().cell(3, 1, 0).u8(0x07).u8(1));
-    s.record(0x0006, Biff().cell(4, 0, 0).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF).u16(0).u32(0).u16(0));
-    s.record(0x0207, Biff().u16(5).raw("\xD0i\xEA\xD2m"));                         // "Điểm"
-    s.record(0x000A, Biff());
-    if (s.data.size() < 4096)
-        s.data.append(QByteArray(4096 - s.data.size(), '\0'));
-    ASSERT_TRUE(writeBytes(path(QStringLiteral("b5.xls")), xls::writeCompoundFile(QStringLiteral("Book"), s.data)));
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("b5.xls")), xls::writeCompoundFile(QStringLiteral("Book"), biff5Stream())));
 
     const auto ours = readWithUs(path(QStringLiteral("b5.xls")));
     ASSERT_EQ(ours.size(), 1u);
