@@ -20,6 +20,7 @@ QString failure(const QString& path, const QString& why)
 const QString kNotWorkbook = QStringLiteral("không phải tệp Excel 97-2003 hợp lệ");
 const QString kDamaged = QStringLiteral("tệp Excel bị hỏng");
 const QString kNoMemory = QStringLiteral("không đủ bộ nhớ");
+const QString kCannotOpen = QStringLiteral("không mở được tệp");
 
 QString faultText(BiffFault fault)
 {
@@ -61,7 +62,7 @@ bool WorkbookReader::open(const QString& path, QString* error)
     if (!QFileInfo::exists(path))
         return setError(error, failure(path, QStringLiteral("không tìm thấy tệp")));
     if (!file.open(QIODevice::ReadOnly))
-        return setError(error, failure(path, file.errorString()));
+        return setError(error, failure(path, kCannotOpen));
     if (file.size() > kMaxWorkbookBytes)
         return setError(error, failure(path, QStringLiteral("tệp lớn hơn %1 MB").arg(kMaxWorkbookBytes >> 20)));
     QByteArray bytes;
@@ -71,7 +72,7 @@ bool WorkbookReader::open(const QString& path, QString* error)
         return setError(error, failure(path, kNoMemory));
     }
     if (file.error() != QFileDevice::NoError)
-        return setError(error, failure(path, file.errorString()));
+        return setError(error, failure(path, kCannotOpen));
     return openBytes(bytes, path, error);
 }
 

@@ -401,6 +401,18 @@ TEST(XlsDates, WhichFormatsShowDates)
         EXPECT_EQ(xls::isDateFormatText(QString::fromUtf8(c.format)), c.date) << c.format;
 }
 
+TEST_F(XlsReaderTest, FilesThatCannotBeOpenedSayWhy)
+{
+    QStringList names;
+    QString error;
+    EXPECT_FALSE(xls::readSheetNames(path(QStringLiteral("none.xls")), &names, &error));
+    EXPECT_EQ(error, QStringLiteral("Không đọc được tệp ") + path(QStringLiteral("none.xls")) + QStringLiteral(": không tìm thấy tệp"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xls")));
+    EXPECT_FALSE(xls::readSheetNames(path(QStringLiteral("folder.xls")), &names, &error));
+    EXPECT_EQ(error, QStringLiteral("Không đọc được tệp ") + path(QStringLiteral("folder.xls")) + QStringLiteral(": không mở được tệp"));
+    EXPECT_TRUE(names.isEmpty());
+}
+
 // ---- Damaged workbooks.
 
 uint32_t word(const QByteArray& b, qsizetype at) { return qFromLittleEndian<uint32_t>(b.constData() + at); }
