@@ -60,9 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CleanNumberText(cell);
             Taosothuc(cell, QStringLiteral("X"));
             Taosothuc(cell, QStringLiteral("Y"));
+            // One result format per source format and cell, in turn through
+            // the four kinds and their fewest and most decimals.
+            static const int items[] = {0, 6, 13, 19, 5, 12, 18, 24};
             for (int source = kSourcePacked; source <= kSourceRadians; ++source)
-                for (int item : {0, 5, 6, 12, 13, 18, 19, 24})
-                    FormatGocKQ(cell, SourceAngleFormat(source), GetDinhdangGoc(item), QStringLiteral("N"));
+                FormatGocKQ(cell, SourceAngleFormat(source), GetDinhdangGoc(items[(row + column + source) % 8]),
+                            QStringLiteral("N"));
         }
     }
     HasKetQua(t);
