@@ -3,6 +3,7 @@
 // and the input as a file for readers that take a path.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -23,9 +24,12 @@ inline void ensureApplication()
 }
 
 // The input written to `name` in the run's own temporary folder; its path.
+// The folder is in memory where the system has such a place: rewriting a file
+// on disk thousands of times a second costs more than the reading.
 inline QString inputFile(const uint8_t* data, size_t size, const QString& name)
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/brelko-fuzz-XXXXXX")
+                                                                        : QDir::tempPath() + QStringLiteral("/brelko-fuzz-XXXXXX"));
     const QString path = dir.filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
