@@ -60,7 +60,7 @@ public:
     Result next(uint16_t* type, QByteArrayView* data)
     {
         if (at_ < 0 || at_ + 4 > s_.size())
-            return End; // a stream may end without its EOF record, or in padding
+            return End;
         const uint16_t length = u16(s_, at_ + 2);
         if (at_ + 4 + length > s_.size())
             return Broken;
@@ -430,10 +430,10 @@ BiffFault BiffWorkbook::open(QByteArray stream)
 
     std::vector<std::pair<uint16_t, QByteArray>> rawFormats; // BIFF5: decoded at the end
     for (;;) {
+        // Globals and sheets end with their EOF record: a stream that ends
+        // first was cut short.
         const Records::Result r = records.next(&type, &data);
-        if (r == Records::End)
-            break;
-        if (r == Records::Broken)
+        if (r != Records::Got)
             return BiffFault::Damaged;
         if (type == kEof)
             break;
@@ -557,9 +557,7 @@ BiffFault BiffWorkbook::readSheet(int index, Sheet* sheet) const
     uint16_t pendingRow = 0, pendingColumn = 0;
     for (;;) {
         const Records::Result r = records.next(&type, &data);
-        if (r == Records::End)
-            break;
-        if (r == Records::Broken)
+        if (r != Records::Got)
             return BiffFault::Damaged;
         if (type == kBof) {
             ++depth;

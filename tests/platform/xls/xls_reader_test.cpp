@@ -437,7 +437,7 @@ qsizetype recordAt(const QByteArray& file, uint16_t type, qsizetype from = 512)
 TEST_F(XlsReaderTest, DamagedWorkbooksAreRefusedWithTheMessage)
 {
     xls::Sheet sheet{QStringLiteral("Sheet1"), {}};
-    for (int r = 0; r < 40; ++r)
+    for (int r = 0; r < 400; ++r)
         sheet.rows.push_back({QStringLiteral("Điểm %1").arg(r), QString::number(r * 1.5), QStringLiteral("x%1").arg(r % 5)});
     xls::Writer w;
     ASSERT_TRUE(w.addSheet(sheet));
@@ -489,6 +489,12 @@ TEST_F(XlsReaderTest, DamagedWorkbooksAreRefusedWithTheMessage)
              qsizetype at = recordAt(b, 0x0809, recordAt(b, 0x000A) + 4); // the sheet's BOF
              at = recordAt(b, 0x000A, at);                                 // and its EOF
              setHalf(b, at + 2, 0xFFFF);
+         },
+         damaged},
+        {"sheet cut before its EOF",
+         [&](QByteArray& b) {
+             const qsizetype sheetAt = recordAt(b, 0x0809, recordAt(b, 0x000A) + 4);
+             setWord(b, dirAt + 128 + 120, uint32_t(recordAt(b, 0x000A, sheetAt) - 512));
          },
          damaged},
         {"encrypted", [&](QByteArray& b) { setHalf(b, recordAt(b, 0x0042), 0x002F); }, "tệp được bảo vệ bằng mật khẩu"},
