@@ -309,10 +309,13 @@ bool isDateFormatText(const QString& format)
         }
     }
     QString reduced;
+    const qsizetype lastClose = s.lastIndexOf(u']');
     for (qsizetype i = 0; i < s.size(); ++i) {
-        const qsizetype close = s[i] == u'[' ? s.indexOf(u']', i + 1) : -1;
+        // An unclosed bracket stays as it is; the search for the closing one
+        // ends where the skip goes on, so the whole pass stays linear.
+        const qsizetype close = s[i] == u'[' && i < lastClose ? s.indexOf(u']', i + 1) : -1;
         if (close >= 0)
-            i = close; // an unclosed bracket stays as it is
+            i = close;
         else
             reduced += s[i];
     }

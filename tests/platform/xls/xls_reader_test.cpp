@@ -399,6 +399,9 @@ TEST(XlsDates, WhichFormatsShowDates)
     };
     for (const Case& c : cases)
         EXPECT_EQ(xls::isDateFormatText(QString::fromUtf8(c.format)), c.date) << c.format;
+    // A format of the longest a record holds, brackets never closed.
+    EXPECT_FALSE(xls::isDateFormatText(QString(65535, u'[')));
+    EXPECT_TRUE(xls::isDateFormatText(QString(30000, u'[') + QStringLiteral("]dd") + QString(30000, u'[')));
 }
 
 TEST_F(XlsReaderTest, FilesThatCannotBeOpenedSayWhy)
