@@ -1,8 +1,10 @@
 // aStringList's loads: the input as a file, read by the reading rule, in each
 // encoding a caller can force, and as a ".DXF" (strict UTF-8 first); then its
-// lines by column, as the readers of both programs take them.
+// lines by column, as the readers of both programs take them, the questions
+// about faulty columns answered both ways.
 
 #include "common/a_string_list.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -51,8 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 5: list.LoadFromFile(plain, TextEncoding::Utf16BE); break;
             default: list.LoadFromFile(plain, TextEncoding::Legacy); break;
             }
-            if (mode == 0)
+            if (mode == 0) {
+                // Questions about missing columns and bad numbers answered No
+                // (read on), then Yes (stop and show the file).
                 readColumns(list);
+                platform::ScriptedDialogs dialogs;
+                for (int i = 0; i < 4; ++i)
+                    dialogs.queue(platform::DialogAnswer::Yes);
+                readColumns(list);
+            }
         } catch (const platform::Failure&) {
             // a reader's own refusal, with its message
         }

@@ -1,8 +1,10 @@
 // The ".xy" file of approximate coordinates beside a plane data file, read
 // for a network whose new points are named as the file's first lines name
-// theirs (so the reader finds them) and as common names.
+// theirs (so the reader finds them) and as common names; the questions about
+// unreadable numbers answered No (read on) and Yes (stop and show the file).
 
 #include "network/plane_engine/approx/approx_solver.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -26,23 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!words.isEmpty() && !words[0].isEmpty())
             names << words[0];
     }
-    ApproxData d;
-    d.resizePoints(int(names.size()), 1);
-    for (int p = 1; p <= int(names.size()); ++p)
-        d.PointName[size_t(p)] = names[p - 1];
-    d.setFixed(d.pointCount(), 2300000.0, 500000.0);
-    d.grid.off = true;
+    for (const platform::DialogAnswer answer : {platform::DialogAnswer::No, platform::DialogAnswer::Yes}) {
+        platform::ScriptedDialogs dialogs;
+        for (int i = 0; i < 4; ++i)
+            dialogs.queue(answer);
+        ApproxData d;
+        d.resizePoints(int(names.size()), 1);
+        for (int p = 1; p <= int(names.size()); ++p)
+            d.PointName[size_t(p)] = names[p - 1];
+        d.setFixed(d.pointCount(), 2300000.0, 500000.0);
+        d.grid.off = true;
 
-    ApproxState state;
-    TestApproxHost host;
-    ApproxSolver solver(d, state, host);
-    ApproxOptions options;
-    options.useFile = true;
-    options.dataFileName = dataFile;
-    try {
-        solver.run(options);
-    } catch (const ApproxRunStopped&) {
-    } catch (const platform::Failure&) {
+        ApproxState state;
+        TestApproxHost host;
+        ApproxSolver solver(d, state, host);
+        ApproxOptions options;
+        options.useFile = true;
+        options.dataFileName = dataFile;
+        try {
+            solver.run(options);
+        } catch (const ApproxRunStopped&) {
+        } catch (const platform::Failure&) {
+        }
     }
     return 0;
 }
