@@ -38,3 +38,41 @@ function(brelko_bench name)
     BRELKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# brelko_fuzz_target(<reader> LIBS <targets...>)
+# The fuzz target tests/fuzz/<reader>_fuzz.cpp, a few lines over one reader's
+# entry point (LLVMFuzzerTestOneInput). With BRELKO_FUZZ (the "fuzz" preset:
+# clang, libFuzzer, address and undefined-behaviour sanitizers) it is the
+# fuzzer bin/fuzz/fuzz_<reader>; in the ordinary build it is a plain replay
+# program. Either way ctest runs it over the reader's seeds
+# (tests/fuzz/seeds/<reader>) and every crash input kept
+# (tests/fuzz/corpus/<reader>), so a mended crash never comes back.
+option(BRELKO_FUZZ "Build the fuzz targets as libFuzzer programs (clang)" OFF)
+set(BRELKO_FUZZ_DIR "${CMAKE_SOURCE_DIR}/tests/fuzz")
+if(BRELKO_FUZZ AND NOT TARGET brelko_fuzzers)
+  add_custom_target(brelko_fuzzers)
+endif()
+function(brelko_fuzz_target reader)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(inputs "${BRELKO_FUZZ_DIR}/seeds/${reader}" "${BRELKO_FUZZ_DIR}/corpus/${reader}")
+  # A reader that never crashed has no crash inputs yet; libFuzzer wants the folder.
+  file(MAKE_DIRECTORY "${BRELKO_FUZZ_DIR}/corpus/${reader}")
+  if(BRELKO_FUZZ)
+    set(name fuzz_${reader})
+    add_executable(${name} "${BRELKO_FUZZ_DIR}/${reader}_fuzz.cpp")
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${BRELKO_BIN_DIR}/fuzz")
+    add_dependencies(brelko_fuzzers ${name})
+    # -runs=0 runs every input of the folders once and fuzzes nothing.
+    add_test(NAME fuzz.${reader}.replay COMMAND ${name} -runs=0 -timeout=10 -rss_limit_mb=2048 ${inputs})
+  else()
+    set(name fuzz_${reader}_replay)
+    add_executable(${name} "${BRELKO_FUZZ_DIR}/${reader}_fuzz.cpp" "${BRELKO_FUZZ_DIR}/replay_main.cpp")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+    add_test(NAME fuzz.${reader}.replay COMMAND ${name} ${inputs})
+  endif()
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_tests_properties(fuzz.${reader}.replay PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

@@ -187,11 +187,22 @@ TPlaneColumns FineColT(const QStringList& header)
 
 namespace {
 
+// Whether the whole degrees of `degrees` fit the 64-bit split: a value
+// beyond (or no number at all) is no angle.
+bool splittable(double degrees) { return std::isfinite(degrees) && std::fabs(degrees) < 0x1p63; }
+
 // Whole degrees, minutes and seconds of |degrees|, the seconds rounded to
 // `decimals` places with the carry into minutes and degrees. The split of
 // DegToPackedDms and of KiemtraGocDPG's negative angles; 64-bit degrees.
+// What is no angle splits into 0, 0 and NaN seconds.
 void splitDms(double degrees, int decimals, long long& d, int& m, double& s)
 {
+    if (!splittable(degrees)) {
+        d = 0;
+        m = 0;
+        s = std::nan("");
+        return;
+    }
     const double a = std::fabs(degrees);
     d = (long long)std::trunc(a);
     const double f = (a - double(d)) * 60.0;
@@ -331,11 +342,13 @@ double readAngleCell(const TCellTable& t, int column, int row, const TReadContex
         double v = readNumber(text, &ok);
         if (!ok)
             v = readNumber(CleanNumberText(text), &ok);
-        if (!ok) {
+        // A number no angle can be (8.9e20 radians) is as faulty as no number.
+        const double packed = ok ? (ctx.angleFormat == kSourceDegrees ? DegToPackedDms(v) : RadToPackedDms(v)) : 0.0;
+        if (!ok || !std::isfinite(packed)) {
             marks.select(column, row, message);
             return kMissingValue;
         }
-        return ctx.angleFormat == kSourceDegrees ? DegToPackedDms(v) : RadToPackedDms(v);
+        return packed;
     }
     return DocGocDPG(t, column, row, marks);
 }

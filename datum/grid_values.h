@@ -183,8 +183,9 @@ double KiemtraGocDPG(double packed, int& degrees, int& minutes, double& seconds,
 // Decimal degrees or radians to a packed angle (signed). The page's own
 // conversion: seconds within 1e-14 of a whole minute are 0, and seconds that
 // come out as 60 at 12 decimals carry into the minutes (and 60 minutes into
-// the degrees); there is no wrap at 360 degrees. 64-bit degrees, so any
-// number a cell holds is split without overflow.
+// the degrees); there is no wrap at 360 degrees. 64-bit degrees: a value
+// whose whole degrees do not fit (from 2^63 on, infinities, NaN) is no angle
+// and gives NaN, which the readers mark as a faulty cell.
 double DegToPackedDms(double degrees);
 double RadToPackedDms(double radians);
 // Removes every character other than blank, "." and digits (the program's

@@ -1,179 +1,153 @@
 #include "xls_workbook.h"
 
-#include "platform/core/numtext.h"
+#include "platform/xls/biff_workbook.h"
+#include "platform/xls/compound_file.h"
 
-#include <QDate>
 #include <QFile>
-#include <freexl.h>
+#include <QFileInfo>
+
+#include <new>
 
 namespace platform::xls {
 
 namespace {
 
-QString failure(const QString& path, int code)
+QString failure(const QString& path, const QString& why)
 {
-    QString why;
-    switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        why = QStringLiteral("không tìm thấy tệp");
-        break;
-    case FREEXL_INSUFFICIENT_MEMORY:
-        why = QStringLiteral("không đủ bộ nhớ");
-        break;
-    default:
-        why = QStringLiteral("không phải tệp Excel 97-2003 hợp lệ");
-        break;
-    }
     return QStringLiteral("Không đọc được tệp ") + path + QStringLiteral(": ") + why;
 }
 
-struct Handle {
-    const void* h = nullptr;
-    ~Handle()
-    {
-        if (h)
-            freexl_close(h);
-    }
-};
+const QString kNotWorkbook = QStringLiteral("không phải tệp Excel 97-2003 hợp lệ");
+const QString kDamaged = QStringLiteral("tệp Excel bị hỏng");
+const QString kNoMemory = QStringLiteral("không đủ bộ nhớ");
+const QString kCannotOpen = QStringLiteral("không mở được tệp");
 
-bool open(const QString& path, Handle* handle, QString* error)
+QString faultText(BiffFault fault)
 {
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &handle->h);
-    if (rc != FREEXL_OK) {
-        handle->h = nullptr;
-        if (error)
-            *error = failure(path, rc);
-        return false;
-    }
-    return true;
-}
-
-bool names(const void* h, QStringList* out)
-{
-    unsigned int count = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        return false;
-    for (unsigned int i = 0; i < count; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(h, static_cast<unsigned short>(i), &name) != FREEXL_OK)
-            return false;
-        out->append(QString::fromUtf8(name ? name : ""));
-    }
-    return true;
-}
-
-QString cellText(const FreeXL_CellValue& v)
-{
-    switch (v.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(v.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return formatShortest(v.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_TIME:
-        return QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME: {
-        // The program's dates are dd/mm/yyyy whatever the locale.
-        const QString t = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-        const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (!d.isValid())
-            return t;
-        QString out = d.toString(QStringLiteral("dd/MM/yyyy"));
-        if (t.size() > 11)
-            out += QLatin1Char(' ') + t.mid(11);
-        return out;
-    }
+    switch (fault) {
+    case BiffFault::Encrypted:
+        return QStringLiteral("tệp được bảo vệ bằng mật khẩu");
+    case BiffFault::NotWorkbook:
+        return kNotWorkbook;
     default:
-        return {};
+        return kDamaged;
     }
 }
 
-bool readAt(const void* h, const QString& path, int index, const QString& name, Sheet* sheet, QString* error)
+bool setError(QString* error, const QString& text)
 {
-    if (freexl_select_active_worksheet(h, static_cast<unsigned short>(index)) != FREEXL_OK) {
-        if (error)
-            *error = failure(path, FREEXL_BIFF_ILLEGAL_SHEET_INDEX);
-        return false;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) {
-        if (error)
-            *error = failure(path, FREEXL_INVALID_HANDLE);
-        return false;
-    }
-    sheet->name = name;
-    sheet->rows.assign(rows, QStringList());
-    for (unsigned int r = 0; r < rows; ++r) {
-        QStringList& line = sheet->rows[r];
-        int last = -1;
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
-                continue;
-            const QString t = cellText(v);
-            if (t.isEmpty())
-                continue;
-            while (line.size() < c)
-                line.append(QString());
-            line.append(t);
-            last = c;
-        }
-        (void)last;
-    }
-    return true;
+    if (error)
+        *error = text;
+    return false;
 }
 
 } // namespace
 
+struct WorkbookReader::Impl {
+    QString fileName;
+    BiffWorkbook book;
+    QStringList names;
+};
+
+WorkbookReader::WorkbookReader() : d_(std::make_unique<Impl>()) {}
+WorkbookReader::~WorkbookReader() = default;
+
+const QStringList& WorkbookReader::sheetNames() const { return d_->names; }
+
+bool WorkbookReader::open(const QString& path, QString* error)
+{
+    d_->names.clear();
+    d_->fileName = path;
+    QFile file(path);
+    if (!QFileInfo::exists(path))
+        return setError(error, failure(path, QStringLiteral("không tìm thấy tệp")));
+    if (!file.open(QIODevice::ReadOnly))
+        return setError(error, failure(path, kCannotOpen));
+    if (file.size() > kMaxWorkbookBytes)
+        return setError(error, failure(path, QStringLiteral("tệp lớn hơn %1 MB").arg(kMaxWorkbookBytes >> 20)));
+    QByteArray bytes;
+    try {
+        bytes = file.readAll();
+    } catch (const std::bad_alloc&) {
+        return setError(error, failure(path, kNoMemory));
+    }
+    if (file.error() != QFileDevice::NoError)
+        return setError(error, failure(path, kCannotOpen));
+    return openBytes(bytes, path, error);
+}
+
+bool WorkbookReader::openBytes(const QByteArray& bytes, const QString& fileName, QString* error)
+{
+    d_->names.clear();
+    d_->fileName = fileName;
+    try {
+        if (bytes.size() > kMaxWorkbookBytes)
+            return setError(error, failure(fileName, QStringLiteral("tệp lớn hơn %1 MB").arg(kMaxWorkbookBytes >> 20)));
+        CompoundFile container;
+        const CompoundFile::Status opened = container.open(bytes);
+        if (opened != CompoundFile::Status::Ok)
+            return setError(error, failure(fileName, opened == CompoundFile::Status::Damaged ? kDamaged : kNotWorkbook));
+        // Excel 97 and later name the stream "Workbook"; Excel 5 and 95 "Book".
+        QByteArray stream;
+        CompoundFile::Status found = container.stream(u"Workbook", &stream);
+        if (found == CompoundFile::Status::NotCompound)
+            found = container.stream(u"Book", &stream);
+        if (found != CompoundFile::Status::Ok)
+            return setError(error, failure(fileName, found == CompoundFile::Status::Damaged ? kDamaged : kNotWorkbook));
+        const BiffFault fault = d_->book.open(std::move(stream));
+        if (fault != BiffFault::None)
+            return setError(error, failure(fileName, faultText(fault)));
+        d_->names = d_->book.sheetNames();
+        return true;
+    } catch (const std::bad_alloc&) {
+        d_->names.clear();
+        return setError(error, failure(fileName, kNoMemory));
+    }
+}
+
+bool WorkbookReader::readSheet(int index, Sheet* sheet, QString* error) const
+{
+    if (index < 0 || index >= d_->names.size())
+        return setError(error, QStringLiteral("Không có trang thứ %1 trong tệp ").arg(index + 1) + d_->fileName);
+    try {
+        Sheet read;
+        const BiffFault fault = d_->book.readSheet(index, &read);
+        if (fault != BiffFault::None)
+            return setError(error, failure(d_->fileName, faultText(fault)));
+        *sheet = std::move(read);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return setError(error, failure(d_->fileName, kNoMemory));
+    }
+}
+
 bool readSheetNames(const QString& path, QStringList* out, QString* error)
 {
-    Handle h;
-    if (!open(path, &h, error))
+    WorkbookReader reader;
+    if (!reader.open(path, error))
         return false;
-    out->clear();
-    if (!names(h.h, out)) {
-        if (error)
-            *error = failure(path, FREEXL_INVALID_HANDLE);
-        return false;
-    }
+    *out = reader.sheetNames();
     return true;
 }
 
 bool readSheet(const QString& path, int index, Sheet* sheet, QString* error)
 {
-    Handle h;
-    if (!open(path, &h, error))
-        return false;
-    QStringList list;
-    if (!names(h.h, &list) || index < 0 || index >= list.size()) {
-        if (error)
-            *error = QStringLiteral("Không có trang thứ %1 trong tệp ").arg(index + 1) + path;
-        return false;
-    }
-    return readAt(h.h, path, index, list[index], sheet, error);
+    WorkbookReader reader;
+    return reader.open(path, error) && reader.readSheet(index, sheet, error);
 }
 
 bool readSheet(const QString& path, const QString& name, Sheet* sheet, QString* error)
 {
-    Handle h;
-    if (!open(path, &h, error))
+    WorkbookReader reader;
+    if (!reader.open(path, error))
         return false;
-    QStringList list;
-    if (!names(h.h, &list) || list.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Không có trang nào trong tệp ") + path;
-        return false;
-    }
+    const QStringList& list = reader.sheetNames();
+    if (list.isEmpty())
+        return setError(error, QStringLiteral("Không có trang nào trong tệp ") + path);
     const int index = name.isEmpty() ? 0 : int(list.indexOf(name));
-    if (index < 0) {
-        if (error)
-            *error = QStringLiteral("Không có trang \"") + name + QStringLiteral("\" trong tệp ") + path;
-        return false;
-    }
-    return readAt(h.h, path, index, list[index], sheet, error);
+    if (index < 0)
+        return setError(error, QStringLiteral("Không có trang \"") + name + QStringLiteral("\" trong tệp ") + path);
+    return reader.readSheet(index, sheet, error);
 }
 
 } // namespace platform::xls

@@ -1,5 +1,7 @@
 #include "xls_workbook.h"
 
+#include "platform/xls/compound_file.h"
+
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
@@ -124,109 +126,6 @@ QByteArray bof(uint16_t kind)
     b.u32(0);
     b.u32(0x06);
     return b.data;
-}
-
-// ---- The compound document around the workbook stream.
-
-constexpr uint32_t kFree = 0xFFFFFFFF;
-constexpr uint32_t kEnd = 0xFFFFFFFE;
-constexpr uint32_t kFatSect = 0xFFFFFFFD;
-constexpr uint32_t kDifSect = 0xFFFFFFFC;
-
-QByteArray dirEntry(const QString& name, uint8_t type, uint32_t child, uint32_t start, uint32_t size)
-{
-    Bytes b;
-    QString n = name.left(31);
-    b.utf16(n);
-    b.u16(0);
-    while (b.data.size() < 64)
-        b.u8(0);
-    b.u16(uint16_t(name.isEmpty() ? 0 : (n.size() + 1) * 2));
-    b.u8(type);
-    b.u8(1); // black
-    b.u32(kFree);
-    b.u32(kFree);
-    b.u32(child);
-    while (b.data.size() < 116) // class id, state bits, times
-        b.u8(0);
-    b.u32(start);
-    b.u32(size);
-    b.u32(0);
-    return b.data;
-}
-
-QByteArray compoundDocument(QByteArray stream)
-{
-    const uint32_t streamSize = uint32_t(stream.size());
-    stream.append(QByteArray((512 - stream.size() % 512) % 512, '\0'));
-    const uint32_t streamSectors = uint32_t(stream.size() / 512);
-    const uint32_t dirSectors = 1;
-    uint32_t fatSectors = 1, difSectors = 0;
-    for (;;) {
-        const uint32_t total = streamSectors + dirSectors + fatSectors + difSectors;
-        const uint32_t needFat = (total + 127) / 128;
-        const uint32_t needDif = needFat > 109 ? (needFat - 109 + 126) / 127 : 0;
-        if (needFat == fatSectors && needDif == difSectors)
-            break;
-        fatSectors = std::max(fatSectors, needFat);
-        difSectors = needDif;
-    }
-    const uint32_t dirStart = streamSectors;
-    const uint32_t fatStart = dirStart + dirSectors;
-    const uint32_t difStart = fatStart + fatSectors;
-    const uint32_t total = difStart + difSectors;
-
-    std::vector<uint32_t> fat(size_t(fatSectors) * 128, kFree);
-    for (uint32_t i = 0; i < streamSectors; ++i)
-        fat[i] = i + 1 < streamSectors ? i + 1 : kEnd;
-    fat[dirStart] = kEnd;
-    for (uint32_t i = 0; i < fatSectors; ++i)
-        fat[fatStart + i] = kFatSect;
-    for (uint32_t i = 0; i < difSectors; ++i)
-        fat[difStart + i] = kDifSect;
-    (void)total;
-
-    Bytes out;
-    static const unsigned char sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    out.raw(reinterpret_cast<const char*>(sig), 8);
-    out.raw(QByteArray(16, '\0').constData(), 16);
-    out.u16(0x003E);
-    out.u16(0x0003);
-    out.u16(0xFFFE);
-    out.u16(9);
-    out.u16(6);
-    out.raw(QByteArray(6, '\0').constData(), 6);
-    out.u32(0); // directory sectors (version 3)
-    out.u32(fatSectors);
-    out.u32(dirStart);
-    out.u32(0);
-    out.u32(4096);
-    out.u32(kEnd); // no mini FAT
-    out.u32(0);
-    out.u32(difSectors ? difStart : kEnd);
-    out.u32(difSectors);
-    for (uint32_t i = 0; i < 109; ++i)
-        out.u32(i < fatSectors ? fatStart + i : kFree);
-
-    out.data.append(stream);
-
-    QByteArray dir;
-    dir.append(dirEntry(QStringLiteral("Root Entry"), 5, 1, kEnd, 0));
-    dir.append(dirEntry(QStringLiteral("Workbook"), 2, kFree, 0, streamSize));
-    dir.append(dirEntry(QString(), 0, kFree, 0, 0));
-    dir.append(dirEntry(QString(), 0, kFree, 0, 0));
-    out.data.append(dir);
-
-    for (uint32_t v : fat)
-        out.u32(v);
-    for (uint32_t d = 0; d < difSectors; ++d) {
-        for (uint32_t k = 0; k < 127; ++k) {
-            const uint32_t idx = 109 + d * 127 + k;
-            out.u32(idx < fatSectors ? fatStart + idx : kFree);
-        }
-        out.u32(d + 1 < difSectors ? difStart + d + 1 : kEnd);
-    }
-    return out.data;
 }
 
 } // namespace
@@ -394,7 +293,7 @@ QByteArray Writer::workbookBytes() const
     // the document to one stream kind.
     if (g.data.size() < 4096)
         g.data.append(QByteArray(4096 - g.data.size(), '\0'));
-    return compoundDocument(g.data);
+    return writeCompoundFile(QStringLiteral("Workbook"), g.data);
 }
 
 bool Writer::save(const QString& path, QString* error) const

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace datum;
 
@@ -121,6 +122,11 @@ TEST(GridValues, AnglesInEveryFormat)
         {kSourceDegrees, "21.5\u02DA", 213000, false},  // units are cleaned off
         {kSourceDegrees, "x", kMissingValue, true},
         {kSourceRadians, "0.3752457891787809", 213000, false},
+        // Numbers no angle can be: their degrees do not fit the split.
+        {kSourceRadians, "8.9e20", kMissingValue, true},
+        {kSourceRadians, "1e307", kMissingValue, true}, // infinite degrees
+        {kSourceDegrees, "-1e19", kMissingValue, true},
+        {kSourceDegrees, "1e18", 1e22, false},         // large, but splits
     };
     for (const Case& c : cases) {
         TPointTable t = table(kKindBL, kKindXY, c.form);
@@ -131,7 +137,13 @@ TEST(GridValues, AnglesInEveryFormat)
         DocGocBL(t, 2, FineColCu(t.header()), TReadContext{kSystemVN2000, c.form, nullptr}, marks, B, L);
         EXPECT_NEAR(B, c.packed, 1e-7) << c.text;
         EXPECT_EQ(!marks.at(2, 2).isEmpty(), c.marked) << c.text;
+        if (c.marked && (c.form == kSourceDegrees || c.form == kSourceRadians)) {
+            EXPECT_EQ(marks.at(2, 2), kMsgLatitudeBad) << c.text;
+        }
     }
+    EXPECT_TRUE(std::isnan(RadToPackedDms(8.9e20)));
+    EXPECT_TRUE(std::isnan(DegToPackedDms(-std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE(std::isnan(DegToPackedDms(std::nan(""))));
     EXPECT_DOUBLE_EQ(DegToPackedDms(21.5), 213000.0);
     EXPECT_DOUBLE_EQ(DegToPackedDms(-21.5), -213000.0);
     // 21 59' 59.9999999999999" carries to 22 00' 00" instead of giving 60 seconds.

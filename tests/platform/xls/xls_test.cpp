@@ -1,5 +1,5 @@
 // Excel 97-2003 exchange: what our writer produces is read back the same by
-// FreeXL (our reader) and by xlrd, Vietnamese text and numbers included.
+// our reader and by xlrd, Vietnamese text and numbers included.
 
 #include "platform/xls/xls_grid.h"
 #include "platform/xls/xls_workbook.h"

@@ -1,0 +1,45 @@
+#pragma once
+// What the fuzz targets share: the application object the readers expect,
+// and the input as a file for readers that take a path.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz_support {
+
+// A core application, created once for the run.
+inline void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+// The input written to `name` in the run's own temporary folder; its path.
+// The folder is in memory where the system has such a place: rewriting a file
+// on disk thousands of times a second costs more than the reading.
+inline QString inputFile(const uint8_t* data, size_t size, const QString& name)
+{
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/brelko-fuzz-XXXXXX")
+                                                                        : QDir::tempPath() + QStringLiteral("/brelko-fuzz-XXXXXX"));
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(reinterpret_cast<const char*>(data), qint64(size));
+    return path;
+}
+
+inline QByteArray bytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+} // namespace fuzz_support
