@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    using namespace plane_approx;
+    using namespace plane_engine::approx;
     const QString xy = fuzz_support::inputFile(data, size, QStringLiteral("net.xy"));
     const QString dataFile = xy.chopped(3) + QStringLiteral(".mb");
 

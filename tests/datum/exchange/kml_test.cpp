@@ -220,7 +220,10 @@ TEST(KmlReader, HostileAndDamagedInput)
 // archive. Nothing is extracted, and members with folder parts are never read.
 TEST(KmzReader, MembersReadByNameInMemory)
 {
-    QTemporaryDir dir;
+    // The archive lies one folder down, so what a member "../x" would make lands
+    // in a folder of this test's own.
+    QTemporaryDir outer;
+    QTemporaryDir dir(outer.path() + QStringLiteral("/work-XXXXXX"));
     const QByteArray kml = writeKml({row("K1", 21.0, 105.0), row("K2", 21.5, 105.5)}, kmlOptions());
     const QByteArray other = writeKml({row("EVIL", 1.0, 1.0)}, kmlOptions());
 
