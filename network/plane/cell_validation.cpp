@@ -71,6 +71,36 @@ void CellEntry::put(GridModel& g, int col, int row, const QString& text)
     g.setModified(true);
 }
 
+void CellEntry::ownErrorOrNote(GridModel& g)
+{
+    // Own error and note: a text that is no number is dropped, and the
+    // cursor goes down in the same column.
+    const int c = g.col(), r = g.row();
+    const QString t = Cleaned(g, c, r);
+    if (!t.isEmpty() && !isNumber(t))
+        put(g, c, r, QString());
+    down(g, c);
+}
+
+void CellEntry::pointPair(GridModel& g, const QString& repeated)
+{
+    const int c = g.col(), r = g.row();
+    const QString t = Cleaned(g, c, r);
+    if (t.isEmpty())
+        return fail(kEmptyName);
+    if (c == 1) {
+        right(g);
+        if (Cleaned(g, 2, r).isEmpty())
+            put(g, 2, r, Proposal(t, r > 1 ? Cleaned(g, 2, r - 1) : QString(), r > 2 ? Cleaned(g, 2, r - 2) : QString()));
+        return;
+    }
+    if (r > 1 && t == Cleaned(g, 2, r - 1) && Cleaned(g, 1, r) == Cleaned(g, 1, r - 1))
+        return fail(repeated + QString::number(r - 1));
+    if (t == Cleaned(g, 1, r))
+        return fail(QStringLiteral("Tên điểm sau trùng tên điểm trước"));
+    right(g);
+}
+
 void CellEntry::KiemtraOToadogoc(GridModel& g)
 {
     const int c = g.col(), r = g.row();
@@ -165,13 +195,8 @@ void CellEntry::KiemtraOGoc(GridModel& g)
     const int c = g.col(), r = g.row();
     const QString t = Cleaned(g, c, r);
     const int n = g.columnCount();
-    if (c >= n - 2) {
-        // Own error and note: a text that is no number is dropped.
-        if (!t.isEmpty() && !isNumber(t))
-            put(g, c, r, QString());
-        down(g, c);
-        return;
-    }
+    if (c >= n - 2)
+        return ownErrorOrNote(g);
     if (c == 4) {
         double v = 0;
         if (!isNumber(t, &v))
@@ -286,12 +311,8 @@ void CellEntry::KiemtraOCanh(GridModel& g)
         if (Cleaned(g, 1, r + 1).isEmpty())
             put(g, 1, r + 1, Cleaned(g, 2, r));
     };
-    if (c >= n - 2) {
-        if (!t.isEmpty() && !isNumber(t))
-            put(g, c, r, QString());
-        down(g, c);
-        return;
-    }
+    if (c >= n - 2)
+        return ownErrorOrNote(g);
     if (c >= 3) {
         double v = 0;
         if (!isNumber(t, &v))
@@ -311,23 +332,8 @@ void CellEntry::KiemtraOCanh(GridModel& g)
             return nextRow();
         return right(g);
     }
-    if (c == 1) {
-        if (t.isEmpty())
-            return fail(kEmptyName);
-        right(g);
-        if (Cleaned(g, 2, r).isEmpty())
-            put(g, 2, r, Proposal(t, r > 1 ? Cleaned(g, 2, r - 1) : QString(), r > 2 ? Cleaned(g, 2, r - 2) : QString()));
-        return;
-    }
-    if (c == 2) {
-        if (t.isEmpty())
-            return fail(kEmptyName);
-        if (r > 1 && t == Cleaned(g, 2, r - 1) && Cleaned(g, 1, r) == Cleaned(g, 1, r - 1))
-            return fail(QStringLiteral("Tên cạnh trùng với dòng ") + QString::number(r - 1));
-        if (t == Cleaned(g, 1, r))
-            return fail(QStringLiteral("Tên điểm sau trùng tên điểm trước"));
-        right(g);
-    }
+    if (c == 1 || c == 2)
+        pointPair(g, QStringLiteral("Tên cạnh trùng với dòng "));
 }
 
 void CellEntry::KiemtraOPhuongvi(GridModel& g)
@@ -335,12 +341,8 @@ void CellEntry::KiemtraOPhuongvi(GridModel& g)
     const int c = g.col(), r = g.row();
     const int n = g.columnCount();
     const QString t = Cleaned(g, c, r);
-    if (c >= n - 2) {
-        if (!t.isEmpty() && !isNumber(t))
-            put(g, c, r, QString());
-        down(g, c);
-        return;
-    }
+    if (c >= n - 2)
+        return ownErrorOrNote(g);
     if (c == 3) {
         double v = 0;
         if (!isNumber(t, &v))
@@ -359,23 +361,8 @@ void CellEntry::KiemtraOPhuongvi(GridModel& g)
             put(g, 1, r + 1, Cleaned(g, 2, r));
         return;
     }
-    if (c == 1) {
-        if (t.isEmpty())
-            return fail(kEmptyName);
-        right(g);
-        if (Cleaned(g, 2, r).isEmpty())
-            put(g, 2, r, Proposal(t, r > 1 ? Cleaned(g, 2, r - 1) : QString(), r > 2 ? Cleaned(g, 2, r - 2) : QString()));
-        return;
-    }
-    if (c == 2) {
-        if (t.isEmpty())
-            return fail(kEmptyName);
-        if (r > 1 && t == Cleaned(g, 2, r - 1) && Cleaned(g, 1, r) == Cleaned(g, 1, r - 1))
-            return fail(QStringLiteral("Tên phương vị trùng với dòng ") + QString::number(r - 1));
-        if (t == Cleaned(g, 1, r))
-            return fail(QStringLiteral("Tên điểm sau trùng tên điểm trước"));
-        right(g);
-    }
+    if (c == 1 || c == 2)
+        pointPair(g, QStringLiteral("Tên phương vị trùng với dòng "));
 }
 
 void CellEntry::KiemtraOVongkhep(GridModel& g)

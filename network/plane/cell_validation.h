@@ -36,6 +36,11 @@ private:
     // Next row: added when the row is the last, numbered, the cursor in `col`.
     void down(platform::GridModel& g, int col);
     void put(platform::GridModel& g, int col, int row, const QString& text);
+    // The own-error and note columns of the angle, distance and azimuth grids.
+    void ownErrorOrNote(platform::GridModel& g);
+    // The two point names of a distance or an azimuth; `repeated` begins the
+    // message of a pair equal to the row above's.
+    void pointPair(platform::GridModel& g, const QString& repeated);
 
     PlaneDocument& doc_;
     ErrorBox error_;

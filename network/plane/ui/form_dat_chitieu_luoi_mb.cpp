@@ -21,7 +21,7 @@ TFormDatChitieuLuoiMB::TFormDatChitieuLuoiMB(QWidget* parent)
     RadioGroupLuoi.attach(ui_->RadioGroupLuoi, this);
     RadioGroupLuoi.SetItemIndex(model_->networkClass);
     RadioGroupLuoi.onClick = [this] { RadioGroupLuoiClick(); };
-    show(*model_);
+    showModel(*model_);
     connect(ui_->BtExit, &QPushButton::clicked, this, [this] { BtExitClick(); });
 }
 
@@ -31,7 +31,7 @@ TFormDatChitieuLuoiMB::~TFormDatChitieuLuoiMB()
         FormDatChitieuLuoiMB = nullptr;
 }
 
-void TFormDatChitieuLuoiMB::show(const plane_engine::NetworkCriteriaModel& m)
+void TFormDatChitieuLuoiMB::showModel(const plane_engine::NetworkCriteriaModel& m)
 {
     for (int b = 0; b < plane_engine::kCriteriaBoxCount; ++b) {
         const int i = boxes_[b]->findText(m.boxText[b]);
@@ -57,7 +57,7 @@ void TFormDatChitieuLuoiMB::RadioGroupLuoiClick()
     read();
     model_->networkClass = RadioGroupLuoi.ItemIndex();
     model_->ApplyNetworkClass(plane_engine::sharedAdjustmentData().Thongso1Current);
-    show(*model_);
+    showModel(*model_);
 }
 
 void TFormDatChitieuLuoiMB::BtExitClick()

@@ -31,7 +31,7 @@ public:
     void BtExitClick();
 
 private:
-    void show(const plane_engine::NetworkCriteriaModel& m);
+    void showModel(const plane_engine::NetworkCriteriaModel& m);
     void read();
     std::array<QComboBox*, plane_engine::kCriteriaBoxCount> boxes_{};
     std::unique_ptr<Ui::TFormDatChitieuLuoiMB> ui_;

@@ -14,6 +14,7 @@
 #include <QDir>
 
 TTylebs* Tylebs = nullptr;
+QTime PlaneRunEndTime;
 std::function<void(TTylebs&)> ShowDrawingOptionsModal = [](TTylebs& d) { d.exec(); };
 
 TTylebs::TTylebs(QWidget* parent) : QDialog(parent), ui_(new Ui::TTylebs)
@@ -102,7 +103,7 @@ bool RunDrawingOptions(const plane_engine::NetworkFigure& figure, plane::Diagram
         Tylebs = new TTylebs(PlaneFrame());
     TTylebs& t = *Tylebs;
     Ui::TTylebs& f = t.form();
-    t.ShowTime(ComputationStartTime, QTime::currentTime());
+    t.ShowTime(PlaneRunEndTime.isValid() ? ComputationStartTime : QTime(), PlaneRunEndTime);
     bool ok = false;
     const double customLength = ParseColumnDouble(f.Edit52->text().trimmed(), &ok);
     t.SuggestedDrawingScale = plane::ProposeDrawingScale(figure, t.PaperSizeCode == 0 ? 4 : t.PaperSizeCode, customLength);

@@ -51,6 +51,8 @@ private:
 };
 
 extern TTylebs* Tylebs;
+// The end of the last adjustment or design (invalid before the first).
+extern QTime PlaneRunEndTime;
 
 // Shows the dialog modally (tests replace it: any close accepts).
 extern std::function<void(TTylebs& dialog)> ShowDrawingOptionsModal;

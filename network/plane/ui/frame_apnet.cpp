@@ -206,15 +206,8 @@ TFrameAPNET* PlaneFrame() { return dynamic_cast<TFrameAPNET*>(FrameAPNET); }
 
 GridView* TFrameAPNET::view(Grid g) const
 {
-    switch (g) {
-    case Grid::Toadogoc: return Gridtoadogoc;
-    case Grid::Goc: return Gridgoc;
-    case Grid::Canh: return Gridcanh;
-    case Grid::Pv: return Gridpv;
-    case Grid::Vongkhep: return Gridvongkhep;
-    case Grid::Docao: break;
-    }
-    return Griddocao;
+    GridView* const views[] = {Gridtoadogoc, Gridgoc, Gridcanh, Gridpv, Gridvongkhep, Griddocao};
+    return views[int(g)];
 }
 
 void TFrameAPNET::buildGrids()
@@ -612,6 +605,8 @@ void TFrameAPNET::runPlane(bool checkOnly)
         };
         plane_engine::PlaneRun run(host);
         plane_engine::run::RunPlaneNetwork(run, tables);
+        if (!checkOnly)
+            PlaneRunEndTime = QTime::currentTime();
     } catch (const plane_engine::PlaneRunStopped& e) {
         restoreRunButtons();
         platform::fail(e.message());
