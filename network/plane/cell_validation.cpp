@@ -82,6 +82,21 @@ void CellEntry::ownErrorOrNote(GridModel& g)
     down(g, c);
 }
 
+void CellEntry::acceptAngle(GridModel& g, double packed)
+{
+    // The range check's boxes tell the faults; a good angle continues the
+    // traverse on the next row from this row's second point.
+    int D = 0, M = 0, faults = 0;
+    double S = 0;
+    PackedDmsToRadChecked(packed, &D, &M, &S, &faults);
+    if (faults > 0)
+        return;
+    const int r = g.row();
+    down(g, 1);
+    if (Cleaned(g, 1, r + 1).isEmpty())
+        put(g, 1, r + 1, Cleaned(g, 2, r));
+}
+
 void CellEntry::pointPair(GridModel& g, const QString& repeated)
 {
     const int c = g.col(), r = g.row();
@@ -205,15 +220,7 @@ void CellEntry::KiemtraOGoc(GridModel& g)
             return fail(kEmptyReal);
         if (v <= 0)
             return fail(QStringLiteral("Giá trị góc không nhận nhỏ hơn hoặc bằng 0"));
-        int D = 0, M = 0, faults = 0;
-        double S = 0;
-        PackedDmsToRadChecked(v, &D, &M, &S, &faults);
-        if (faults > 0)
-            return;
-        down(g, 1);
-        if (Cleaned(g, 1, r + 1).isEmpty())
-            put(g, 1, r + 1, Cleaned(g, 2, r));
-        return;
+        return acceptAngle(g, v);
     }
     if (c == 1) {
         if (t.isEmpty())
@@ -351,15 +358,7 @@ void CellEntry::KiemtraOPhuongvi(GridModel& g)
             return fail(kEmptyReal);
         if (v < 0)
             return fail(QStringLiteral("Giá trị góc phương vị không nhận nhỏ hơn 0"));
-        int D = 0, M = 0, faults = 0;
-        double S = 0;
-        PackedDmsToRadChecked(v, &D, &M, &S, &faults);
-        if (faults > 0)
-            return;
-        down(g, 1);
-        if (Cleaned(g, 1, r + 1).isEmpty())
-            put(g, 1, r + 1, Cleaned(g, 2, r));
-        return;
+        return acceptAngle(g, v);
     }
     if (c == 1 || c == 2)
         pointPair(g, QStringLiteral("Tên phương vị trùng với dòng "));

@@ -38,6 +38,8 @@ private:
     void put(platform::GridModel& g, int col, int row, const QString& text);
     // The own-error and note columns of the angle, distance and azimuth grids.
     void ownErrorOrNote(platform::GridModel& g);
+    // A packed angle or azimuth accepted: on to the next row.
+    void acceptAngle(platform::GridModel& g, double packed);
     // The two point names of a distance or an azimuth; `repeated` begins the
     // message of a pair equal to the row above's.
     void pointPair(platform::GridModel& g, const QString& repeated);
