@@ -6,6 +6,11 @@
 #include "shell/services/work_frame.h"
 
 #include "drawing/ui/frame_drawing.h"
+#include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
+#include "network/plane/ui/frame_apnet.h"
+#include "shell/main_form.h"
+
+#include "platform/grid/ui/grid_view.h"
 
 #include "platform/core/errors.h"
 
@@ -86,6 +91,55 @@ PageRow drawingPage()
         });
 }
 
+// The plane network page: its frame with the grids wired to the window's
+// grid services, its readers, and the handlers of its ribbon controls.
+PageRow planePage()
+{
+    PageRow row = workPage(PagePlaneNet, &FrameAPNET, "FrameAPNET", "Binhsai.mb", 15, 2, 1);
+    row.createFrame = [](QWidget* parent) -> TWorkFrame* {
+        auto* frame = new TFrameAPNET(parent);
+        if (MainForm)
+            for (platform::GridView* g : {frame->Gridtoadogoc, frame->Griddocao, frame->Gridgoc, frame->Gridcanh,
+                                          frame->Gridpv, frame->Gridvongkhep})
+                MainForm->WireGrid(g);
+        return frame;
+    };
+    const auto onPage = [](void (TFrameAPNET::*command)()) {
+        return [command] {
+            if (TFrameAPNET* f = PlaneFrame())
+                (f->*command)();
+        };
+    };
+    const auto reader = [](void (TFrameAPNET::*read)(const QString&)) {
+        return [read](const QString& path, const QString&) {
+            if (TFrameAPNET* f = PlaneFrame())
+                (f->*read)(path);
+        };
+    };
+    row.readers = {{FileReader::APNET_LoadFile, reader(&TFrameAPNET::LoadFileDropped)},
+                   {FileReader::APNET_LoadFilePickNet, reader(&TFrameAPNET::LoadFilePickNetDropped)},
+                   {FileReader::APNET_VeluoiLoad, reader(&TFrameAPNET::VeluoiLoad)}};
+    row.commands = {
+        {QStringLiteral("ButtonBSMB"), onPage(&TFrameAPNET::RunBS)},
+        {QStringLiteral("ButtonKTMB"), onPage(&TFrameAPNET::RunKT)},
+        {QStringLiteral("ButtonTutaokhep"), onPage(&TFrameAPNET::RunTaoK)},
+        {QStringLiteral("ButtonVeLuoi"), onPage(&TFrameAPNET::Veluoi)},
+        {QStringLiteral("sButton26"), onPage(&TFrameAPNET::ToggleDinhvi)},
+        {QStringLiteral("sButton27"), onPage(&TFrameAPNET::ToggleThietke)},
+        {QStringLiteral("NewBSPTC"), onPage(&TFrameAPNET::NewBSPTC)},
+        {QStringLiteral("NewBSPTD"), onPage(&TFrameAPNET::NewBSPTD)},
+        {QStringLiteral("NewBSTD"), onPage(&TFrameAPNET::NewBSTD)},
+        {QStringLiteral("NewTKPT"), onPage(&TFrameAPNET::NewTKPT)},
+        {QStringLiteral("NewTKTD"), onPage(&TFrameAPNET::NewTKTD)},
+        {QStringLiteral("NewCurent"), onPage(&TFrameAPNET::NewCurent)},
+        {QStringLiteral("sBitBtn5"), [] {
+             if (FormDatChitieuLuoiMB)
+                 FormDatChitieuLuoiMB->exec();
+         }},
+    };
+    return row;
+}
+
 template <typename Order>
 std::vector<const PageRow*> rowsBy(const PageTable& table, Order order)
 {
@@ -111,7 +165,7 @@ PageTable programPages()
     // network pages to the GNSS page, then the drawing, the report and the
     // conversion page.
     PageTable table{reportPage(), drawingPage()};
-    table.push_back(workPage(PagePlaneNet, &FrameAPNET, "FrameAPNET", "Binhsai.mb", 15, 2, 1));
+    table.push_back(planePage());
     table.push_back(workPage(PageLevelNet, &FrameADNET, "FrameADNET", "Binhsai.dc", 19, 3, 2));
     table.push_back(workPage(PageCoordinate, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22, 4, 3));
     table.push_back(workPage(PageTransform, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25, 1, 8));

@@ -132,8 +132,14 @@ void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
     plane_engine::ApplySettingsToData(run);
     plane_engine::ReadAprioriErrors(run);
     LoadPlaneTables(run, tables);
-    plane_engine::checks::CheckHangingObservations(run);
-    plane_engine::checks::IndexObservations(run, tables.grids);
+    if (run.settings().layout == plane_engine::DataLayout::SingleTraverse) {
+        // The traverse table is read by its own check: its rows with an angle.
+        run.data.TraverseRowCount = std::max(0, int(tables.grids.traverseRows.size()) - 1);
+        plane_engine::checks::CheckAngleDistanceTable(run, tables.grids);
+    } else {
+        plane_engine::checks::CheckHangingObservations(run);
+        plane_engine::checks::IndexObservations(run, tables.grids);
+    }
     PrepareObservations(run);
     run.host.writeClosureReport(run);
     if (run.settings().checkOnlyRun)

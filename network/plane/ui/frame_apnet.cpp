@@ -1,0 +1,1011 @@
+#include "network/plane/ui/frame_apnet.h"
+
+#include "ui_frame_apnet.h"
+
+#include "network/plane/cell_validation.h"
+#include "network/plane/closure_routes.h"
+#include "network/plane/network_diagram.h"
+#include "network/plane/plane_file.h"
+#include "network/plane/table_checks.h"
+#include "network/plane/ui/form_caichinh.h"
+#include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
+#include "network/plane/ui/form_tylebs.h"
+#include "network/plane_engine/network_figure.h"
+#include "network/plane_engine/run/plane_run.h"
+
+#include "shell/core/dispatch.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/page_tabs.h"
+#include "shell/services/program_values.h"
+#include "shell/services/result_tabs.h"
+#include "shell/services/tab_creators.h"
+
+#include "drawing/ui/frame_drawing.h"
+#include "shell/editor/frame_editors.h"
+
+#include "common/grid_cells.h"
+#include "common/names.h"
+#include "platform/cad/document.h"
+#include "platform/core/app_paths.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/run_host.h"
+#include "platform/grid/ui/grid_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTime>
+
+using plane::Grid;
+using plane::PlaneDocument;
+using platform::GridModel;
+using platform::GridView;
+
+namespace {
+
+const QString kCaption = QStringLiteral("BRELKO");
+const QString kRunIdle = QStringLiteral("Bình sai");
+const QString kDesignIdle = QStringLiteral("Thiết kế");
+const QString kCheckIdle = QStringLiteral("Kiểm tra");
+const QString kRoutesIdle = QStringLiteral("Tự tạo tuyến khép");
+const QString kStop = QStringLiteral("Dừng");
+
+const QString kOpenFilter = QStringLiteral(
+    "Định dạng brelko version 2013 (*.mb)|*.mb|Định dạng brelko version 3.22 (*.mb)|*.mb|Định dạng số liệu bình sai "
+    "Picknet, Apnet, Pronet (*.dat, *.sl)|*.dat; *.sl|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls|Định dạng "
+    "DPSurvey (*.mb)|*.mb|Định dạng Geosoft (*.sl)|*.sl|Định dạng Microsoft Word RTF (*.rtf)|*.rtf|Bản vẽ AutoCAD "
+    "(*.dwg, *.dxf)|*.dwg; *.dxf|Tất cả (*.*)|*.*");
+
+// "desc|pattern|desc|pattern" as the filters of a Qt file dialog.
+QStringList qtFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i];
+        const int paren = desc.indexOf(QLatin1Char('('));
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << (paren > 0 ? desc.left(paren).trimmed() : desc) + QStringLiteral(" (") + patterns.simplified() +
+                   QLatin1Char(')');
+    }
+    return out;
+}
+
+FileChoice runFileDialog(const FileRequest& r, bool save)
+{
+    QFileDialog d(QApplication::activeWindow(), r.title);
+    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = qtFilters(r.filter);
+    d.setNameFilters(filters);
+    if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
+        d.selectNameFilter(filters[r.filterIndex - 1]);
+    if (!r.fileName.isEmpty())
+        d.selectFile(r.fileName);
+    d.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Ghi") : QStringLiteral("Mở"));
+    d.setLabelText(QFileDialog::Reject, QStringLiteral("Hủy"));
+    d.setLabelText(QFileDialog::FileName, QStringLiteral("Tên tệp:"));
+    d.setLabelText(QFileDialog::FileType, QStringLiteral("Kiểu tệp:"));
+    d.setLabelText(QFileDialog::LookIn, QStringLiteral("Thư mục:"));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return {d.selectedFiles().first(), int(filters.indexOf(d.selectedNameFilter())) + 1};
+}
+
+int scaled(int width) { return int(std::lround(width * (ScreenScaleFactor > 0 ? ScreenScaleFactor : 1.0))); }
+
+platform::RunHost pageHost(const platform::StopFlag* stop, platform::CellMarks* marks)
+{
+    platform::RunHost host = platform::windowHost();
+    host.stop = stop;
+    host.marks = marks;
+    host.report = shell::reportTabOf(shell::PagePlaneNet);
+    host.drawing = shell::drawingTabOf(shell::PagePlaneNet);
+    return host;
+}
+
+QString comboText(const QComboBox* c) { return c->currentText(); }
+
+void setComboText(QComboBox* c, const QString& text)
+{
+    const int i = c->findText(text);
+    if (i >= 0)
+        c->setCurrentIndex(i);
+    else if (c->isEditable())
+        c->setEditText(text);
+    else
+        c->setCurrentIndex(-1);
+}
+
+} // namespace
+
+// Red marks of the engine's checks on the page's grids and a-priori boxes.
+class TFrameAPNET::Marks : public platform::CellMarks {
+public:
+    explicit Marks(TFrameAPNET* f) : f_(f) {}
+    void markCell(int table, int row, int column) override
+    {
+        const Grid g = Grid(std::clamp(table, 0, 5));
+        f_->selectCell(g, column, row);
+        f_->document().grid(g).setCellColor(column, row, platform::kGridRed);
+    }
+    void markBox(int box, const QString& text, bool focus) override
+    {
+        QComboBox* boxes[] = {f_->ComboBox2, f_->ComboBox3, f_->ComboBox4, f_->ComboBox5};
+        if (box < 0 || box > 3)
+            return;
+        QComboBox* c = boxes[box];
+        c->setStyleSheet(QStringLiteral("QComboBox { background: #ff0000; color: white; }"));
+        if (!text.isNull())
+            setComboText(c, text);
+        if (focus)
+            c->setFocus();
+    }
+
+private:
+    TFrameAPNET* f_;
+};
+
+TFrameAPNET::TFrameAPNET(QWidget* parent)
+    : TWorkFrame(QStringLiteral("FrameAPNET"), plane::kUnnamedDocument, parent), ui_(new Ui::TFrameAPNET),
+      doc_(new PlaneDocument), marks_(new Marks(this))
+{
+    auto* body = new QWidget(this);
+    ui_->setupUi(body);
+    layout()->removeWidget(tabs());
+    ui_->PageHost->layout()->addWidget(tabs());
+    layout()->addWidget(body);
+    tabs()->setObjectName(QStringLiteral("sPageControl1"));
+
+    ComboBox1 = ui_->ComboBox1, ComboBox2 = ui_->ComboBox2, ComboBox3 = ui_->ComboBox3, ComboBox4 = ui_->ComboBox4;
+    ComboBox5 = ui_->ComboBox5, ComboBox6 = ui_->ComboBox6, ComboBox19 = ui_->ComboBox19, ComboBox20 = ui_->ComboBox20;
+    CboBoxTSDV = ui_->CboBoxTSDV, CBoxLamtron = ui_->CBoxLamtron;
+    Edit1 = ui_->Edit1, Edit15 = ui_->Edit15, Edit26 = ui_->Edit26, sEdit1 = ui_->sEdit1, sEdit2 = ui_->sEdit2;
+    CheckBox1 = ui_->CheckBox1, CheckBox5 = ui_->CheckBox5, sCheckBox1 = ui_->sCheckBox1, sCheckBox2 = ui_->sCheckBox2;
+    CBoxLuuMT = ui_->CBoxLuuMT;
+    sRadioGroup1.attach(ui_->sRadioGroup1, this);
+    RadioGroupBS.attach(ui_->RadioGroupBS, this);
+    RadioGroupTK.attach(ui_->RadioGroupTK, this);
+    RadioGroup1.attach(ui_->RadioGroup1, this);
+    RadioGroup3.attach(ui_->RadioGroup3, this);
+    RadioGroup9.attach(ui_->RadioGroup9, this);
+    RadioGroup32.attach(ui_->RadioGroup32, this);
+    RadioGroup4.attach(ui_->RadioGroup4, this);
+    RadioGroup12.attach(ui_->RadioGroup12, this);
+    RadioGroup10.attach(ui_->RadioGroup10, this);
+
+    buildGrids();
+    fillCombos();
+    chooseOpenFile = [](const FileRequest& r) { return runFileDialog(r, false); };
+    chooseSaveFile = [](const FileRequest& r) { return runFileDialog(r, true); };
+    setRunButton(ButtonBSMB, QStringLiteral("ButtonBSMB"), kRunIdle, QStringLiteral("(F9) Xử lý bình sai mặt bằng"), 4);
+    setRunButton(ButtonKTMB, QStringLiteral("ButtonKTMB"), kCheckIdle, QStringLiteral("Kiểm tra số liệu mặt bằng"), 0);
+    setRunButton(ButtonTutaokhep, QStringLiteral("ButtonTutaokhep"), kRoutesIdle, QString(), 0);
+    showSettings();
+    connectControls();
+    ShowKieu();
+    doc_->SetModified(false);
+    EnsurePlaneForms(this);
+}
+
+TFrameAPNET::~TFrameAPNET() = default;
+
+TFrameAPNET* PlaneFrame() { return dynamic_cast<TFrameAPNET*>(FrameAPNET); }
+
+GridView* TFrameAPNET::view(Grid g) const
+{
+    GridView* const views[] = {Gridtoadogoc, Gridgoc, Gridcanh, Gridpv, Gridvongkhep, Griddocao};
+    return views[int(g)];
+}
+
+void TFrameAPNET::buildGrids()
+{
+    const auto make = [&](Grid g, const char* name, QWidget* parent) {
+        auto* v = new GridView(&doc_->grid(g), parent);
+        v->setObjectName(QString::fromLatin1(name));
+        v->setDefaultColumnWidth(scaled(100));
+        v->setDefaultAlignment(Qt::AlignCenter);
+        v->installEventFilter(this);
+        connect(v, &GridView::editorOpened, this, [this, v] {
+            if (QWidget* e = v->cellEditor())
+                e->installEventFilter(this);
+        });
+        connect(v, &GridView::cellEdited, this, [this, g](int c, int r) { cellEdited(g, c, r); });
+        return v;
+    };
+    splitter0_ = new QSplitter(Qt::Horizontal);
+    Gridtoadogoc = make(Grid::Toadogoc, "Gridtoadogoc", splitter0_);
+    Griddocao = make(Grid::Docao, "Griddocao", splitter0_);
+    splitter0_->addWidget(Gridtoadogoc);
+    splitter0_->addWidget(Griddocao);
+    splitter0_->setStretchFactor(0, 3);
+    splitter0_->setStretchFactor(1, 1);
+    tabs()->addTab(splitter0_, QStringLiteral("Tọa độ gốc"));
+    Gridgoc = make(Grid::Goc, "Gridgoc", nullptr);
+    tabs()->addTab(Gridgoc, QStringLiteral("Góc đo"));
+    Gridcanh = make(Grid::Canh, "Gridcanh", nullptr);
+    tabs()->addTab(Gridcanh, QStringLiteral("Cạnh đo"));
+    Gridpv = make(Grid::Pv, "Gridpv", nullptr);
+    tabs()->addTab(Gridpv, QStringLiteral("Phương vị đo"));
+    Gridvongkhep = make(Grid::Vongkhep, "Gridvongkhep", nullptr);
+    Gridvongkhep->setDefaultColumnWidth(scaled(80));
+    tabs()->addTab(Gridvongkhep, QStringLiteral("Tuyến kiểm tra khép"));
+}
+
+void TFrameAPNET::fillCombos()
+{
+    ComboBox1->addItems({QStringLiteral("Định dạng chung"), QStringLiteral("Định dạng tuyến đơn")});
+    QStringList angles, lengths;
+    for (int k = 1; k <= 9; ++k)
+        angles << QStringLiteral("0.%1\"").arg(k), lengths << QStringLiteral("0.%1mm").arg(k);
+    for (int k = 1; k <= 150; ++k) {
+        if (k <= 120)
+            angles << QStringLiteral("%1.0\"").arg(k);
+        lengths << QStringLiteral("%1mm").arg(k);
+    }
+    for (QComboBox* c : {ComboBox2, ComboBox5})
+        c->addItems(angles);
+    for (QComboBox* c : {ComboBox3, ComboBox4})
+        c->addItems(lengths);
+    ComboBox6->addItems({QStringLiteral("   a + b. ppm"), QStringLiteral("   sqrt(a.a + b.b.ppm) ")});
+    ComboBox19->addItems({QStringLiteral("0(\")"), QStringLiteral("0.0(\")"), QStringLiteral("0.00(\")"),
+                          QStringLiteral("0.000(\")")});
+    ComboBox20->addItems({QStringLiteral("0m"), QStringLiteral("0.0m"), QStringLiteral("0.00m"), QStringLiteral("0.000m"),
+                          QStringLiteral("0.0000m")});
+    CboBoxTSDV->addItems({QStringLiteral("1"), QStringLiteral("Mb")});
+    CBoxLamtron->addItems({QStringLiteral("đ.vị"), QStringLiteral("chục"), QStringLiteral("trăm"), QStringLiteral("nghìn")});
+}
+
+// ---- Settings between the controls and the document
+
+void TFrameAPNET::showSettings()
+{
+    syncing_ = true;
+    const plane::PlaneSettings& s = doc_->settings;
+    ComboBox1->setCurrentIndex(s.ComboBox1);
+    // The selection handlers do not run while the document is shown.
+    for (auto* g : {&sRadioGroup1, &RadioGroupBS, &RadioGroupTK, &RadioGroup1, &RadioGroup3, &RadioGroup9, &RadioGroup32,
+                    &RadioGroup4, &RadioGroup12, &RadioGroup10}) {
+        auto saved = std::move(g->onClick);
+        g->onClick = nullptr;
+        const int v = g == &sRadioGroup1 ? s.sRadioGroup1 : g == &RadioGroupBS ? s.RadioGroupBS
+                    : g == &RadioGroupTK ? s.RadioGroupTK : g == &RadioGroup1 ? s.RadioGroup1
+                    : g == &RadioGroup3 ? s.RadioGroup3 : g == &RadioGroup9 ? s.RadioGroup9
+                    : g == &RadioGroup32 ? s.RadioGroup32 : g == &RadioGroup4 ? s.RadioGroup4
+                    : g == &RadioGroup12 ? s.RadioGroup12 : s.RadioGroup10;
+        g->SetItemIndex(v);
+        g->onClick = std::move(saved);
+    }
+    Edit26->setText(s.Edit26);
+    Edit15->setText(s.Edit15);
+    Edit1->setText(s.Edit1);
+    sEdit1->setText(s.sEdit1);
+    sEdit2->setText(s.sEdit2);
+    ComboBox19->setCurrentIndex(s.ComboBox19);
+    ComboBox20->setCurrentIndex(s.ComboBox20);
+    CBoxLamtron->setCurrentIndex(s.CBoxLamtron);
+    ComboBox6->setCurrentIndex(s.ComboBox6);
+    CboBoxTSDV->setCurrentIndex(s.CboBoxTSDV);
+    setComboText(ComboBox2, s.ComboBox2);
+    setComboText(ComboBox3, s.ComboBox3);
+    setComboText(ComboBox4, s.ComboBox4);
+    setComboText(ComboBox5, s.ComboBox5);
+    CheckBox1->setChecked(s.CheckBox1);
+    CheckBox5->setChecked(s.CheckBox5);
+    sCheckBox1->setChecked(s.sCheckBox1);
+    sCheckBox2->setChecked(s.sCheckBox2);
+    CBoxLuuMT->setChecked(s.CBoxLuuMT);
+    syncing_ = false;
+}
+
+void TFrameAPNET::readControls()
+{
+    plane::PlaneSettings& s = doc_->settings;
+    s.ComboBox1 = ComboBox1->currentIndex();
+    s.sRadioGroup1 = sRadioGroup1.ItemIndex();
+    s.RadioGroupBS = RadioGroupBS.ItemIndex();
+    s.RadioGroupTK = RadioGroupTK.ItemIndex();
+    s.RadioGroup1 = RadioGroup1.ItemIndex();
+    s.RadioGroup3 = RadioGroup3.ItemIndex();
+    s.RadioGroup9 = RadioGroup9.ItemIndex();
+    s.RadioGroup32 = RadioGroup32.ItemIndex();
+    s.RadioGroup4 = RadioGroup4.ItemIndex();
+    s.RadioGroup12 = RadioGroup12.ItemIndex();
+    s.RadioGroup10 = RadioGroup10.ItemIndex();
+    s.Edit26 = Edit26->text();
+    s.Edit15 = Edit15->text();
+    s.Edit1 = Edit1->text();
+    s.sEdit1 = sEdit1->text();
+    s.sEdit2 = sEdit2->text();
+    s.ComboBox19 = ComboBox19->currentIndex();
+    s.ComboBox20 = ComboBox20->currentIndex();
+    s.CBoxLamtron = CBoxLamtron->currentIndex();
+    s.ComboBox6 = ComboBox6->currentIndex();
+    s.CboBoxTSDV = CboBoxTSDV->currentIndex();
+    s.ComboBox2 = comboText(ComboBox2);
+    s.ComboBox3 = comboText(ComboBox3);
+    s.ComboBox4 = comboText(ComboBox4);
+    s.ComboBox5 = comboText(ComboBox5);
+    s.CheckBox1 = CheckBox1->isChecked();
+    s.CheckBox5 = CheckBox5->isChecked();
+    s.sCheckBox1 = sCheckBox1->isChecked();
+    s.sCheckBox2 = sCheckBox2->isChecked();
+    s.CBoxLuuMT = CBoxLuuMT->isChecked();
+}
+
+void TFrameAPNET::connectControls()
+{
+    // Handlers of the user's changes; the settings follow every change.
+    connect(ComboBox1, &QComboBox::activated, this, [this] { readControls(); ShowKieu(); });
+    sRadioGroup1.onClick = [this] {
+        readControls();
+        if (doc_->settings.design()) {
+            const GridModel& g = doc_->Gridgoc;
+            const GridModel& c = doc_->Gridcanh;
+            if ((!plane::Cleaned(g, 1, 4).isEmpty() && !plane::Cleaned(g, 2, 4).isEmpty()) ||
+                (!plane::Cleaned(c, 1, 3).isEmpty() && !plane::Cleaned(c, 2, 3).isEmpty()))
+                doc_->settings.sButton27 = plane::kDesignByAnglesAndSides;
+        }
+        ShowKieu();
+    };
+    RadioGroupBS.onClick = [this] { readControls(); ShowKieu(); };
+    RadioGroupTK.onClick = [this] { readControls(); ShowKieu(); };
+    RadioGroup1.onClick = [this] {
+        readControls();
+        const plane::PlaneSettings& s = doc_->settings;
+        if (s.RadioGroup1 == 1 && (s.design() || s.RadioGroupBS == 1))
+            platform::showError(plane::kPlaneCaption, s.design() ? QStringLiteral("Thiết kế lưới không tính cạnh nghiêng")
+                                                                 : QStringLiteral("Bình sai lưới tự do không tính cạnh nghiêng"));
+        ShowKieu();
+    };
+    RadioGroup3.onClick = [this] { readControls(); ShowKieu(); MirrorReductionChoices(*doc_); };
+    RadioGroup9.onClick = [this] { readControls(); ShowKieu(); MirrorReductionChoices(*doc_); };
+    for (auto* g : {&RadioGroup32, &RadioGroup4, &RadioGroup12})
+        g->onClick = [this] { readControls(); MirrorReductionChoices(*doc_); };
+    RadioGroup10.onClick = [this] { readControls(); };
+    for (QComboBox* c : {ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox19, ComboBox20, CboBoxTSDV, CBoxLamtron}) {
+        connect(c, &QComboBox::activated, this, [this, c] {
+            c->setStyleSheet(QString());
+            readControls();
+        });
+        if (c->lineEdit())
+            connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c] {
+                c->setStyleSheet(QString());
+                readControls();
+            });
+    }
+    for (QLineEdit* e : {Edit26, Edit15, sEdit1, sEdit2, Edit1})
+        connect(e, &QLineEdit::textEdited, this, [this] { readControls(); });
+    // A click on the project name empties it while it holds the default.
+    Edit1->installEventFilter(this);
+    for (QCheckBox* b : {CheckBox1, CheckBox5, sCheckBox1, sCheckBox2, CBoxLuuMT})
+        connect(b, &QCheckBox::clicked, this, [this] { readControls(); });
+    connect(tabs(), &QTabWidget::currentChanged, this, [this](int page) { showPage(page); });
+}
+
+void TFrameAPNET::ShowKieu()
+{
+    const plane::PlaneViewState v = doc_->ShowKieu();
+    const plane::PlaneSettings& s = doc_->settings;
+    showSettings();
+    RadioGroupBS.box()->setVisible(!s.design());
+    RadioGroupTK.box()->setVisible(s.design());
+    sCheckBox2->setVisible(v.sCheckBox2Visible);
+    CBoxLuuMT->setVisible(v.CBoxLuuMTVisible);
+    sCheckBox1->setVisible(v.sCheckBox1Visible);
+    tabs()->setTabText(0, v.tab0Caption);
+    tabs()->setTabText(1, v.tab1Caption);
+    for (int t = 2; t <= 4; ++t)
+        tabs()->setTabVisible(t, v.observationTabsVisible);
+    RadioGroup9.setEnabled(v.heightChoicesEnabled);
+    RadioGroup32.setEnabled(v.RadioGroup32Enabled);
+    Edit26->setEnabled(v.Edit26Enabled);
+    Edit15->setEnabled(v.Edit15Enabled);
+    Griddocao->setVisible(v.heightsGridVisible);
+    if (!running_)
+        setRunButton(ButtonBSMB, QStringLiteral("ButtonBSMB"), v.runCaption,
+                     s.design() ? QStringLiteral("(F9) Xử lý đánh giá độ chính xác lưới (thiết kế lưới MB)")
+                                : QStringLiteral("(F9) Xử lý bình sai mặt bằng"),
+                     4);
+    if (QWidget* w = window()) {
+        if (auto* b = w->findChild<QWidget*>(QStringLiteral("sButton27")))
+            b->setEnabled(v.sButton27Enabled);
+        for (const char* n : {"sButton26", "Edit19", "sLabel1", "sLabel5"})
+            if (auto* c = w->findChild<QWidget*>(QString::fromLatin1(n)))
+                c->setEnabled(v.freeControlsEnabled);
+    }
+    sizeNoteColumns();
+    pushRibbon();
+}
+
+void TFrameAPNET::sizeNoteColumns()
+{
+    for (Grid g : {Grid::Toadogoc, Grid::Goc, Grid::Canh, Grid::Pv}) {
+        GridModel& m = doc_->grid(g);
+        view(g)->setColumnWidth(m.columnCount() - 1, scaled(plane::HeaderOf(m, m.columnCount() - 1) == plane::kFaultHeader ? 400 : 100));
+    }
+    const int base = FindGridColumn(doc_->Gridtoadogoc, plane::kBaseHeader);
+    if (base > 0)
+        Gridtoadogoc->setColumnWidth(base, scaled(70));
+    for (Grid g : {Grid::Toadogoc, Grid::Goc, Grid::Canh, Grid::Pv, Grid::Vongkhep, Grid::Docao})
+        view(g)->setColumnWidth(0, scaled(45));
+}
+
+// ---- Pages
+
+void TFrameAPNET::showPage(int page)
+{
+    if (page < 0)
+        return;
+    const QString caption = tabs()->tabText(page);
+    if (page <= 4) {
+        GridView* v = page == 0 ? Gridtoadogoc : view(Grid(page));
+        v->setFocus();
+        ActiveEditorFrame = nullptr;
+        ActiveDrawingFrame = nullptr;
+        showCurrentFileName(doc_->FileName);
+        if (page == 4) {
+            platform::setStatusText(1, doc_->Gridvongkhep.modified() ? QStringLiteral("Bảng thay đổi") : QString());
+            platform::setStatusText(0, QStringLiteral("Dòng: ") + QString::number(doc_->Gridvongkhep.row()) +
+                                           QStringLiteral("; Cột: ") + QString::number(doc_->Gridvongkhep.col()));
+            platform::setStatusText(2, QString());
+            platform::setStatusText(3, QStringLiteral("Gõ Enter thay đổi ô cùng dòng; → thêm cột; ↓ thêm dòng"));
+        }
+    } else if (caption == QStringLiteral("Kết quả") && EditorFramePlaneNet) {
+        ActiveDrawingFrame = nullptr;
+        ActiveEditorFrame = EditorFramePlaneNet;
+        showCurrentFileName(EditorFramePlaneNet->FileName);
+    } else if (caption == QStringLiteral("Bản vẽ lưới") && DrawingFramePlaneNet) {
+        ActiveEditorFrame = nullptr;
+        ActiveDrawingFrame = DrawingFramePlaneNet;
+        showCurrentFileName(DrawingFramePlaneNet->FileNameDWG);
+    }
+}
+
+void TFrameAPNET::selectCell(Grid g, int col, int row)
+{
+    const int page = plane::PageOf(g);
+    if (tabs()->currentIndex() != page)
+        tabs()->setCurrentIndex(page);
+    GridView* v = view(g);
+    v->setFocus();
+    v->setCurrentCell(col, row);
+}
+
+void TFrameAPNET::tableFailed(Grid g)
+{
+    sizeNoteColumns();
+    selectCell(g, doc_->grid(g).col(), doc_->grid(g).row());
+    restoreRunButtons();
+}
+
+// ---- Run buttons
+
+void TFrameAPNET::setRunButton(RunButton& b, const QString&, const QString& caption, const QString& hint, int image)
+{
+    b.caption = caption;
+    b.hint = hint;
+    b.image = image;
+}
+
+void TFrameAPNET::pushRibbon()
+{
+    QWidget* w = window();
+    if (!w || w == this)
+        return;
+    const std::pair<const char*, const RunButton*> buttons[] = {
+        {"ButtonBSMB", &ButtonBSMB}, {"ButtonKTMB", &ButtonKTMB}, {"ButtonTutaokhep", &ButtonTutaokhep}};
+    for (const auto& [name, b] : buttons)
+        if (auto* c = w->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+            c->setText(b->caption);
+            c->setToolTip(b->hint);
+            // The other computations wait while one runs.
+            c->setEnabled(!running_ || b->caption == kStop);
+        }
+}
+
+void TFrameAPNET::restoreRunButtons()
+{
+    const bool design = doc_->settings.design();
+    setRunButton(ButtonBSMB, QStringLiteral("ButtonBSMB"), design ? kDesignIdle : kRunIdle,
+                 design ? QStringLiteral("(F9) Xử lý đánh giá độ chính xác lưới (thiết kế lưới MB)")
+                        : QStringLiteral("(F9) Xử lý bình sai mặt bằng"),
+                 4);
+    setRunButton(ButtonKTMB, QStringLiteral("ButtonKTMB"), kCheckIdle, QStringLiteral("Kiểm tra số liệu mặt bằng"), 0);
+    setRunButton(ButtonTutaokhep, QStringLiteral("ButtonTutaokhep"), kRoutesIdle, QString(), 0);
+    running_ = false;
+    pushRibbon();
+}
+
+void TFrameAPNET::RunBS()
+{
+    if (ButtonBSMB.caption == kStop) {
+        restoreRunButtons();
+        stop_.request();
+        return;
+    }
+    if (running_)
+        return;
+    runPlane(false);
+}
+
+void TFrameAPNET::RunKT()
+{
+    if (ButtonKTMB.caption == kStop) {
+        restoreRunButtons();
+        stop_.request();
+        return;
+    }
+    if (running_)
+        return;
+    runPlane(true);
+}
+
+void TFrameAPNET::runPlane(bool checkOnly)
+{
+    readControls();
+    const QString err = ReplaceFileExt(doc_->FileName, u".err");
+    if (QFileInfo::exists(err))
+        QFile::remove(err);
+    if (GridIsEmpty(doc_->Gridtoadogoc))
+        return;
+    // The settings first: a box that holds no number ends the command.
+    plane_engine::PlaneEngineSettings settings = plane::SettingBsMb(doc_->settings, doc_->FileName);
+    stop_.reset();
+    running_ = true;
+    if (checkOnly)
+        setRunButton(ButtonKTMB, QStringLiteral("ButtonKTMB"), kStop, QStringLiteral("Dừng kiểm tra số liệu mặt bằng"), 1);
+    else
+        setRunButton(ButtonBSMB, QStringLiteral("ButtonBSMB"), kStop, QStringLiteral("Dừng bình sai mặt bằng"), 1);
+    pushRibbon();
+    ComputationStartTime = QTime::currentTime();
+    try {
+        plane::CheckView checkView;
+        checkView.select = [this](Grid g, int c, int r) { selectCell(g, c, r); };
+        checkView.tableFailed = [this](Grid g) { tableFailed(g); };
+        plane::TableChecks checks(*doc_, checkView);
+        plane_engine::run::PlaneNetworkTables tables;
+        checks.Docsolieu(tables);
+        if (settings.distanceReduction != plane_engine::DistanceReduction(doc_->settings.RadioGroup3)) {
+            // One fixed point and one azimuth: no reductions, on the page too.
+            settings = plane::SettingBsMb(doc_->settings, doc_->FileName);
+            showSettings();
+        }
+        ApplyCriteria(settings);
+        settings.checkOnlyRun = checkOnly;
+        plane_engine::PlaneEngineHost host;
+        host.window = pageHost(&stop_, marks_.get());
+        host.settings = settings;
+        host.runStopped = [this] { restoreRunButtons(); };
+        host.setMethodFree = [this](plane_engine::PlaneTask task) {
+            if (task == plane_engine::PlaneTask::Design)
+                doc_->settings.RadioGroupTK = 1;
+            else
+                doc_->settings.RadioGroupBS = 1;
+            ShowKieu();
+        };
+        plane_engine::run::PlaneRunResults results;
+        plane_engine::run::PlugPlaneRunSteps(host, results);
+        host.writeNetworkDrawingData = [](plane_engine::PlaneRun& run, const QString& dataFile) {
+            QString error;
+            if (!plane_engine::WriteNetworkDrawingData(plane_engine::FigureOfRun(run.data, run.state), dataFile, &error))
+                run.showErrorBox(plane_engine::kPlaneCaption, error);
+        };
+        plane_engine::PlaneRun run(host);
+        plane_engine::run::RunPlaneNetwork(run, tables);
+        if (!checkOnly)
+            PlaneRunEndTime = QTime::currentTime();
+    } catch (const plane_engine::PlaneRunStopped& e) {
+        restoreRunButtons();
+        platform::fail(e.message());
+    } catch (...) {
+        restoreRunButtons();
+        throw;
+    }
+    restoreRunButtons();
+}
+
+void TFrameAPNET::RunTaoK()
+{
+    if (ButtonTutaokhep.caption == kStop) {
+        restoreRunButtons();
+        stop_.request();
+        return;
+    }
+    if (running_)
+        return;
+    readControls();
+    if (GridIsEmpty(doc_->Gridtoadogoc))
+        return;
+    stop_.reset();
+    running_ = true;
+    setRunButton(ButtonTutaokhep, QStringLiteral("ButtonTutaokhep"), kStop, QString(), 1);
+    pushRibbon();
+    plane::RouteSearchHost host;
+    host.askYes = [](const QString& text) { return platform::askYesNo(kCaption, text); };
+    host.tell = [](const QString& text) {
+        platform::Dialogs::current().ask(kCaption, text, platform::DialogButtons::Ok, platform::DialogIcon::Question);
+    };
+    host.status = [](const QString& text) { platform::setStatusText(3, text); };
+    host.processEvents = [] { platform::windowHost().processEvents(); };
+    host.stopRequested = [this] { return stop_.requested(); };
+    try {
+        plane::Tutaotuyenkhep(*doc_, host);
+    } catch (...) {
+        restoreRunButtons();
+        throw;
+    }
+    restoreRunButtons();
+    if (!doc_->settings.singleTraverse()) {
+        tabs()->setCurrentIndex(4);
+        platform::setStatusText(3, QStringLiteral("Gõ Enter thay đổi ô cùng dòng; → thêm cột; ↓ thêm dòng"));
+        Gridvongkhep->setFocus();
+    }
+}
+
+void TFrameAPNET::ToggleDinhvi()
+{
+    readControls();
+    doc_->settings.sButton26 = doc_->settings.sButton26 == plane::kByDirection ? plane::kByPosition : plane::kByDirection;
+    if (QWidget* w = window())
+        if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("sButton26")))
+            b->setText(doc_->settings.sButton26);
+    ShowKieu();
+}
+
+void TFrameAPNET::ToggleThietke()
+{
+    readControls();
+    doc_->settings.sButton27 = doc_->settings.sButton27 == plane::kDesignByCoordinates ? plane::kDesignByAnglesAndSides
+                                                                                      : plane::kDesignByCoordinates;
+    if (QWidget* w = window())
+        if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("sButton27")))
+            b->setText(doc_->settings.sButton27);
+    ShowKieu();
+}
+
+// ---- Document commands
+
+void TFrameAPNET::CheckFileSave()
+{
+    if (!doc_->Cothaydoi())
+        return;
+    const platform::DialogAnswer a = platform::Dialogs::current().ask(
+        kCaption, QStringLiteral("Số liệu bình sai mặt bằng có thay đổi, lưu thay đổi vào tệp tin %1?").arg(doc_->FileName),
+        platform::DialogButtons::YesNoCancel, platform::DialogIcon::Question);
+    if (a == platform::DialogAnswer::Cancel)
+        throw platform::Abort();
+    if (a == platform::DialogAnswer::Yes) {
+        tabs()->setCurrentIndex(0);
+        Save();
+        // A save that did not happen (cancelled, failed) keeps the document.
+        if (doc_->Cothaydoi())
+            throw platform::Abort();
+    }
+}
+
+void TFrameAPNET::CheckFileSaveClose()
+{
+    if (EditorFramePlaneNet)
+        EditorFramePlaneNet->CheckFileSave();
+    if (DrawingFramePlaneNet)
+        DrawingFramePlaneNet->CheckFileDrawing();
+    CheckFileSave();
+}
+
+void TFrameAPNET::newKind(int layout, int mode, int method)
+{
+    if (running_)
+        return;
+    CheckFileSave();
+    tabs()->setCurrentIndex(0);
+    readControls();
+    doc_->TaoMoiKieu(layout, mode, method);
+    doc_->FileName = plane::kUnnamedDocument;
+    FileName = doc_->FileName;
+    ShowKieu();
+    doc_->SetModified(false);
+    setTitle(doc_->FileName);
+}
+
+void TFrameAPNET::NewBSPTC() { newKind(0, 0, 0); }
+void TFrameAPNET::NewBSPTD() { newKind(1, 0, 0); }
+void TFrameAPNET::NewBSTD() { newKind(0, 0, 1); }
+void TFrameAPNET::NewTKPT() { newKind(0, 1, 0); }
+void TFrameAPNET::NewTKTD() { newKind(0, 1, 1); }
+void TFrameAPNET::NewCurent()
+{
+    readControls();
+    const plane::PlaneSettings& s = doc_->settings;
+    newKind(s.ComboBox1, s.sRadioGroup1, s.method());
+}
+
+void TFrameAPNET::setTitle(const QString& path)
+{
+    FileName = doc_->FileName;
+    showCurrentFileName(path);
+}
+
+void TFrameAPNET::readerCannotRead(const QString& what)
+{
+    platform::showMessage(kCaption, QStringLiteral("Chương trình chưa đọc được định dạng: ") + what,
+                          platform::DialogIcon::Warning);
+}
+
+bool TFrameAPNET::OpenDocument(const QString& path)
+{
+    const plane::LoadResult r = plane::LoadFile(*doc_, path);
+    if (r == plane::LoadResult::Missing)
+        return false;
+    if (r != plane::LoadResult::Loaded) {
+        platform::showMessage(kCaption, plane::NotReadMessage(r, path), platform::DialogIcon::Warning);
+        return false;
+    }
+    afterOpen();
+    return true;
+}
+
+void TFrameAPNET::afterOpen()
+{
+    FileName = doc_->FileName;
+    ShowKieu();
+    doc_->SetModified(false);
+    // A first known point outside the projection's range: local coordinates,
+    // not reduced.
+    if (plane::LocalCoordinatesCheck(*doc_))
+        ShowKieu();
+    setTitle(doc_->FileName);
+}
+
+void TFrameAPNET::Open()
+{
+    if (running_)
+        return;
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp");
+    r.defaultExt = QStringLiteral("*.mb");
+    r.filter = kOpenFilter;
+    r.filterIndex = ActiveEditorFrame ? 7 : ActiveDrawingFrame ? 8 : 1;
+    const FileChoice c = chooseOpenFile(r);
+    if (c.path.isEmpty())
+        return;
+    doc_->OpenIP = 0;
+    switch (c.filterIndex) {
+    case 7:
+        if (platform::ReportTab* tab = shell::reportTabOf(shell::PagePlaneNet))
+            tab->showReport(c.path);
+        doc_->SetModified(false);
+        return;
+    case 8:
+        CreadFrameDrawBSMB();
+        if (DrawingFramePlaneNet) {
+            DrawingFramePlaneNet->CheckFileDrawing();
+            tabs()->setCurrentIndex(tabs()->count() - 1);
+            if (DrawingFramePlaneNet->OpenFile(c.path))
+                showCurrentFileName(c.path);
+        }
+        doc_->SetModified(false);
+        return;
+    case 1:
+        CheckFileSave();
+        if (!OpenDocument(c.path))
+            return;
+        return;
+    default:
+        readerCannotRead(qtFilters(kOpenFilter).value(c.filterIndex - 1));
+        return;
+    }
+}
+
+void TFrameAPNET::LoadFileDropped(const QString& path)
+{
+    if (running_)
+        return;
+    // A dropped document replaces this one as the open command does.
+    CheckFileSave();
+    tabs()->setCurrentIndex(0);
+    OpenDocument(path);
+}
+
+void TFrameAPNET::LoadFilePickNetDropped(const QString& path)
+{
+    readerCannotRead(QStringLiteral("Picknet, Apnet, Pronet (") + QFileInfo(path).fileName() + QLatin1Char(')'));
+}
+
+void TFrameAPNET::Save()
+{
+    if (running_)
+        return;
+    readControls();
+    if (doc_->unnamed()) {
+        SaveAS();
+        return;
+    }
+    QString error;
+    if (!plane::SaveFile(*doc_, doc_->FileName, &error)) {
+        platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + doc_->FileName + QStringLiteral("] ") +
+                                          error + QStringLiteral("\nXem lại trước khi thực hiện lại"));
+        return;
+    }
+    doc_->SetModified(false);
+}
+
+void TFrameAPNET::SaveAS()
+{
+    if (running_)
+        return;
+    readControls();
+    const bool design = doc_->settings.design();
+    QString filter = QStringLiteral(
+        "Định dạng brelko version 2013 (*.mb)|*.mb|Định dạng brelko version 3.22 (*.mb)|*.mb|Định dạng PICNET(*.dat)|*.dat|"
+        "Định dạng APNET(*.sl)|*.sl|");
+    if (!design)
+        filter += doc_->settings.singleTraverse() ? QStringLiteral("Định dạng chung version 2013(*.mb)|*.mb|")
+                                                  : QStringLiteral("Định dạng DPSUVEY(*.mb)|*.mb|");
+    filter += QStringLiteral("Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
+    FileRequest r;
+    r.title = QStringLiteral("Ghi tệp");
+    r.defaultExt = QStringLiteral("*.mb");
+    r.filter = filter;
+    r.fileName = ExtractBaseName(doc_->FileName);
+    const FileChoice c = chooseSaveFile(r);
+    if (c.path.isEmpty())
+        return;
+    if (c.filterIndex != 1) {
+        platform::showMessage(kCaption, QStringLiteral("Chương trình chưa ghi được định dạng: ") +
+                                            qtFilters(filter).value(c.filterIndex - 1),
+                              platform::DialogIcon::Warning);
+        return;
+    }
+    doc_->OpenIP = 0;
+    const QString target = ReplaceFileExt(c.path, u".mb");
+    if (QFileInfo::exists(target) &&
+        platform::Dialogs::current().ask(kCaption, QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(target),
+                                         platform::DialogButtons::YesNoCancel,
+                                         platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
+        return;
+    QString error;
+    if (!plane::SaveFile(*doc_, target, &error)) {
+        platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error +
+                                          QStringLiteral("\nXem lại trước khi thực hiện lại"));
+        return;
+    }
+    doc_->FileName = target;
+    setTitle(target);
+    doc_->SetModified(false);
+}
+
+// ---- The network drawing
+
+void TFrameAPNET::drawFigure(const plane_engine::NetworkFigure& figure, const QString& drawingName)
+{
+    platform::DrawingTab* tab = shell::drawingTabOf(shell::PagePlaneNet);
+    if (!tab)
+        return;
+    plane::DiagramOptions options;
+    if (!RunDrawingOptions(figure, &options))
+        return;
+    platform::cad::CadDocument* drawing = tab->openDrawing(drawingName);
+    if (!drawing)
+        return;
+    QString error;
+    if (!plane::DrawNetworkDiagram(*drawing, figure, options, &error)) {
+        platform::showError(plane::kPlaneCaption, error);
+        return;
+    }
+    tab->drawingChanged(true);
+    // The new figure is a drawing not saved yet.
+    drawing->setModified(true);
+    if (DrawingFramePlaneNet)
+        tabs()->setCurrentIndex(tabs()->indexOf(DrawingFramePlaneNet->parentWidget()));
+}
+
+void TFrameAPNET::Veluoi()
+{
+    QString path = doc_->FileName;
+    if (doc_->unnamed() || path == QStringLiteral("Document.rtf")) {
+        FileRequest r;
+        r.title = QStringLiteral("Mở tệp số liệu tọa độ và hướng để vẽ lưới");
+        r.defaultExt = QStringLiteral("*.vel");
+        r.filter = QStringLiteral("Định dạng brelko 4.00 (*.vel)|*.vel");
+        const FileChoice c = chooseOpenFile(r);
+        if (c.path.isEmpty())
+            return;
+        path = c.path;
+    }
+    VeluoiLoad(ReplaceFileExt(path, u".vel"));
+}
+
+void TFrameAPNET::VeluoiLoad(const QString& path)
+{
+    plane_engine::NetworkFigure figure;
+    QString error;
+    if (!plane_engine::ReadNetworkDrawingFile(path, &figure, &error)) {
+        platform::showError(plane::kPlaneCaption, error);
+        return;
+    }
+    drawFigure(figure, ReplaceFileExt(path, u".dwg"));
+}
+
+// ---- Grid entry
+
+bool TFrameAPNET::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && event->type() == QEvent::MouseButtonPress) {
+        if (Edit1->text() == plane::kDefaultProjectName) {
+            Edit1->clear();
+            readControls();
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return TWorkFrame::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    for (Grid g : {Grid::Toadogoc, Grid::Goc, Grid::Canh, Grid::Pv, Grid::Vongkhep, Grid::Docao}) {
+        GridView* v = view(g);
+        const bool editor = v->editorOpen() && watched == v->cellEditor();
+        if (watched != v && !editor)
+            continue;
+        if (enter) {
+            if (editor) {
+                // The text typed goes into the cell; the cursor stays for the validator.
+                QWidget* e = v->cellEditor();
+                QMetaObject::invokeMethod(v, "commitData", Q_ARG(QWidget*, e));
+                QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget*, e),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+            }
+            gridEnter(g);
+            return true;
+        }
+        if (key->key() == Qt::Key_Right && g == Grid::Vongkhep && !editor) {
+            GridModel& m = doc_->Gridvongkhep;
+            if (m.col() == m.columnCount() - 1) {
+                m.setColumnCount(m.columnCount() + 1);
+                m.setCell(m.columnCount() - 1, 0, QStringLiteral("Điểm ") + QString::number(m.columnCount() - 1));
+            }
+        }
+        return false;
+    }
+    return TWorkFrame::eventFilter(watched, event);
+}
+
+void TFrameAPNET::gridEnter(Grid g)
+{
+    GridModel& m = doc_->grid(g);
+    plane::CellEntry entry(*doc_, [](const QString& text) { platform::showError(plane::kPlaneCaption, text); });
+    switch (g) {
+    case Grid::Toadogoc: entry.KiemtraOToadogoc(m); break;
+    case Grid::Docao: entry.KiemtraODocao(m); break;
+    case Grid::Goc:
+        if (doc_->settings.singleTraverse())
+            entry.KiemtraOGoccanh(m);
+        else
+            entry.KiemtraOGoc(m);
+        break;
+    case Grid::Canh: entry.KiemtraOCanh(m); break;
+    case Grid::Pv: entry.KiemtraOPhuongvi(m); break;
+    case Grid::Vongkhep: entry.KiemtraOVongkhep(m); break;
+    }
+    view(g)->setCurrentCell(m.col(), m.row());
+}
+
+void TFrameAPNET::cellEdited(Grid g, int col, int row)
+{
+    if (g != Grid::Toadogoc)
+        return;
+    plane::CellEntry entry(*doc_, {});
+    entry.DiemGocEdited(doc_->Gridtoadogoc, col, row);
+}

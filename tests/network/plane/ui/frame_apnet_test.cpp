@@ -1,0 +1,253 @@
+// The plane network page in the main window, driven as a user would: a
+// sample dropped on the window, checked, adjusted, reported and drawn; a run
+// stopped; bad data in a file and in the grids; a folder the results cannot
+// be written to; the closure routes.
+#include "network/plane/ui/frame_apnet.h"
+
+#include "network/plane/plane_file.h"
+#include "network/plane/table_checks.h"
+#include "network/plane/ui/form_tylebs.h"
+#include "ui_tylebs.h"
+
+#include "tests/network/plane/plane_test_support.h"
+
+#include "drawing/ui/frame_drawing.h"
+#include "shell/editor/frame_editors.h"
+#include "shell/main_form.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
+
+#include "common/grid_cells.h"
+#include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/grid/ui/grid_view.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using platform::DialogAnswer;
+
+namespace {
+
+const QString kSample = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Solieumau/Luoi_mat_bang.mb");
+
+struct PlanePage : ::testing::Test {
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> window;
+    TFrameAPNET* page = nullptr;
+
+    void SetUp() override
+    {
+        TMainFormOptions o;
+        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+        window = std::make_unique<TMainForm>(o);
+        window->show();
+        page = PlaneFrame();
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 8; ++i)
+            dialogs.queue(DialogAnswer::No);
+        window.reset();
+    }
+
+    QString sample(const QString& name = QStringLiteral("Luoi_mat_bang.mb"))
+    {
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(kSample, path));
+        return path;
+    }
+    bool asked(const QString& text) const
+    {
+        for (const auto& a : dialogs.asked())
+            if (a.text.contains(text))
+                return true;
+        return false;
+    }
+    QString stem(const QString& path) const { return path.left(path.size() - 3); }
+};
+
+TEST_F(PlanePage, TheRoadOfADroppedSample)
+{
+    const QString path = sample();
+    window->DropFiles({path});
+    EXPECT_EQ(window->activePage(), 3);
+    plane::PlaneDocument& doc = page->document();
+    EXPECT_EQ(doc.FileName, path);
+    EXPECT_EQ(doc.Gridtoadogoc.cell(1, 1), QStringLiteral("GPS1"));
+    EXPECT_EQ(doc.Gridgoc.cell(2, 2), QStringLiteral("DC1"));
+    EXPECT_EQ(page->Edit1->text(), QStringLiteral("LƯỚI KHỐNG CHẾ MẶT BẰNG KHU MẪU"));
+    EXPECT_FALSE(doc.Cothaydoi());
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Luoi_mat_bang.mb")));
+
+    page->RunKT();
+    const QString kl = stem(path) + QStringLiteral("_kl.rtf");
+    EXPECT_TRUE(QFileInfo::exists(kl));
+    ASSERT_NE(EditorFramePlaneNet, nullptr);
+    EXPECT_EQ(QFileInfo(EditorFramePlaneNet->FileName).fileName(), QFileInfo(kl).fileName());
+    EXPECT_EQ(page->ButtonKTMB.caption, QStringLiteral("Kiểm tra"));
+
+    page->RunBS();
+    for (const char* suffix : {".rtf", "_THTD.rtf", ".xyh", ".xy", ".vel"})
+        EXPECT_TRUE(QFileInfo::exists(stem(path) + QLatin1String(suffix))) << suffix;
+    EXPECT_EQ(QFileInfo(EditorFramePlaneNet->FileName).fileName(), QStringLiteral("Luoi_mat_bang.rtf"));
+    EXPECT_EQ(page->ButtonBSMB.caption, QStringLiteral("Bình sai"));
+    EXPECT_FALSE(page->running());
+
+    ShowDrawingOptionsModal = [](TTylebs&) {};
+    page->Veluoi();
+    ASSERT_NE(DrawingFramePlaneNet, nullptr);
+    platform::cad::CadDocument* drawing = DrawingFramePlaneNet->document();
+    int lines = 0;
+    drawing->forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Line && drawing->LayerGetName(e.layer) == QStringLiteral("Canhdo"))
+            ++lines;
+    });
+    EXPECT_EQ(lines, 6); // the six measured sides
+    EXPECT_TRUE(DrawingFramePlaneNet->isModified());
+    EXPECT_EQ(DrawingFramePlaneNet->FileNameDWG, stem(path) + QStringLiteral(".dwg"));
+    EXPECT_EQ(dialogs.unexpected(), 0);
+}
+
+TEST_F(PlanePage, StopMidRunRestoresTheButton)
+{
+    window->DropFiles({sample()});
+    // The second press comes while the run lets the window's events through.
+    QTimer::singleShot(0, [this] { page->RunBS(); });
+    QString message;
+    try {
+        page->RunBS();
+    } catch (const platform::Failure& f) {
+        message = f.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("Dừng bình sai mặt bằng"));
+    EXPECT_EQ(page->ButtonBSMB.caption, QStringLiteral("Bình sai"));
+    EXPECT_FALSE(page->running());
+}
+
+TEST_F(PlanePage, ABadNumberInTheFileOpensTheInputErrorWindowAtItsLine)
+{
+    const QString path = dir.filePath(QStringLiteral("bad.mb"));
+    plane_testing::writeUtf16(path, QStringLiteral("td\r\n\tA\t2300000\t500000\r\n\tB\t23000x0\t500100\r\n"));
+    plane_testing::ErrorWindowRecorder errors;
+    dialogs.queue(DialogAnswer::Yes);
+    window->DropFiles({path});
+    EXPECT_EQ(errors.file, path);
+    EXPECT_EQ(errors.line, 3);
+    EXPECT_TRUE(asked(QStringLiteral("Đã dừng và mở lại")));
+}
+
+TEST_F(PlanePage, ADropAsksAboutUnsavedDataFirst)
+{
+    window->DropFiles({sample()});
+    page->document().Gridtoadogoc.editCell(1, 1, QStringLiteral("GPS9"));
+    ASSERT_TRUE(page->document().Cothaydoi());
+    dialogs.queue(DialogAnswer::Cancel);
+    window->DropFiles({sample(QStringLiteral("other.mb"))});
+    EXPECT_TRUE(asked(QStringLiteral("Số liệu bình sai mặt bằng có thay đổi, lưu thay đổi vào tệp tin")));
+    EXPECT_EQ(page->document().Gridtoadogoc.cell(1, 1), QStringLiteral("GPS9"));
+    EXPECT_EQ(QFileInfo(page->document().FileName).fileName(), QStringLiteral("Luoi_mat_bang.mb"));
+}
+
+TEST_F(PlanePage, AFaultyTableEndsTheCheckWithItsMessage)
+{
+    window->DropFiles({sample()});
+    page->document().Gridcanh.setCell(3, 1, QStringLiteral("100000.01"));
+    QString message;
+    try {
+        page->RunKT();
+    } catch (const platform::Failure& f) {
+        message = f.message();
+    }
+    EXPECT_EQ(message, plane::kDistanceTableFault);
+    EXPECT_EQ(page->tabs()->currentIndex(), 2);
+    EXPECT_EQ(page->document().Gridcanh.cellColor(3, 1), platform::kGridRed);
+    EXPECT_EQ(page->ButtonKTMB.caption, QStringLiteral("Kiểm tra"));
+}
+
+TEST_F(PlanePage, ResultsThatCannotBeWrittenAreNotShownStale)
+{
+    const QString path = sample();
+    // The report's name is taken by a folder.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Luoi_mat_bang.rtf")));
+    window->DropFiles({path});
+    try {
+        page->RunBS();
+    } catch (const std::exception&) {
+    }
+    EXPECT_FALSE(dialogs.asked().empty());
+    EXPECT_TRUE(!EditorFramePlaneNet || QFileInfo(EditorFramePlaneNet->FileName).fileName() != QStringLiteral("Luoi_mat_bang.rtf"));
+    EXPECT_FALSE(page->running());
+}
+
+TEST_F(PlanePage, SaveAndReopenThroughTheDialogs)
+{
+    window->DropFiles({sample()});
+    page->document().Gridtoadogoc.editCell(1, 4, QStringLiteral("GPS5"));
+    const QString target = dir.filePath(QStringLiteral("copy.mb"));
+    page->chooseSaveFile = [&](const FileRequest& r) {
+        EXPECT_EQ(r.title, QStringLiteral("Ghi tệp"));
+        return FileChoice{target, 1};
+    };
+    page->SaveAS();
+    EXPECT_FALSE(page->document().Cothaydoi());
+    EXPECT_EQ(page->document().FileName, target);
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{target, 1}; };
+    page->Open();
+    EXPECT_EQ(page->document().Gridtoadogoc.cell(1, 4), QStringLiteral("GPS5"));
+    // The older and foreign formats say they are not read yet.
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{target, 3}; };
+    page->Open();
+    EXPECT_TRUE(asked(QStringLiteral("Chương trình chưa đọc được định dạng")));
+}
+
+TEST_F(PlanePage, ClosureRoutesOfTheSample)
+{
+    window->DropFiles({sample()});
+    dialogs.queue(DialogAnswer::Yes); // replace the routes of the file
+    page->RunTaoK();
+    EXPECT_EQ(page->tabs()->currentIndex(), 4);
+    EXPECT_FALSE(plane::Cleaned(page->document().Gridvongkhep, 1, 1).isEmpty());
+    EXPECT_EQ(page->ButtonTutaokhep.caption, QStringLiteral("Tự tạo tuyến khép"));
+    EXPECT_TRUE(page->document().Gridvongkhep.modified());
+}
+
+TEST_F(PlanePage, SlopeDistancesAreRefusedInDesign)
+{
+    page->NewTKPT();
+    page->RadioGroup1.click(1);
+    EXPECT_TRUE(asked(QStringLiteral("Thiết kế lưới không tính cạnh nghiêng")));
+    EXPECT_EQ(page->RadioGroup1.ItemIndex(), 0);
+    EXPECT_EQ(plane::HeaderOf(page->document().Gridtoadogoc, 4), plane::kBaseHeader);
+}
+
+TEST_F(PlanePage, EnterInTheAngleGridProposesNames)
+{
+    page->NewBSPTC();
+    page->tabs()->setCurrentIndex(1);
+    platform::GridView* g = page->Gridgoc;
+    g->setCurrentCell(1, 1);
+    g->setFocus();
+    QTest::keyClicks(g, QStringLiteral("P")); // the first key opens the cell's editor
+    ASSERT_NE(g->cellEditor(), nullptr);
+    QTest::keyClicks(g->cellEditor(), QStringLiteral("5"));
+    QTest::keyClick(g->cellEditor(), Qt::Key_Return);
+    EXPECT_EQ(page->document().Gridgoc.cell(1, 1), QStringLiteral("P5"));
+    EXPECT_EQ(page->document().Gridgoc.cell(2, 1), QStringLiteral("P6"));
+    EXPECT_EQ(page->document().Gridgoc.col(), 2);
+}
+
+} // namespace
