@@ -261,6 +261,21 @@ TEST(ConstrainedAdjustment, WithoutNewPointsTheFreeMethodIsOffered)
     EXPECT_NEAR(run.results().unitWeightError, 0.001 * std::sqrt(2.0), 1e-12);
 }
 
+TEST(ConstrainedAdjustment, AStopDuringThePasses)
+{
+    PipelineRun run;
+    run.grids.setFixed({{"A", "10"}});
+    run.grids.setDifferences({{"A", "P1", "1.5", "1"}, {"P1", "A", "-1.502", "1"}});
+    run.scripted.onStatus = [&](const QString& text) {
+        if (text.startsWith(QStringLiteral("Lập và giải hệ phương trình chuẩn, lần lặp thứ: 2")))
+            run.scripted.stopFlag.request();
+    };
+    EXPECT_EQ(run.go(), QStringLiteral("Dừng tính toán bình sai"));
+    EXPECT_EQ(run.data.PointCount, 0);
+    EXPECT_EQ(run.reportRows, -1);
+    EXPECT_FALSE(run.results().adjusted);
+}
+
 TEST(ResultFiles, HeightsFileHoldsMetres)
 {
     TempFolder folder;

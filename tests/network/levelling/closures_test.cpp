@@ -195,6 +195,20 @@ TEST_F(ClosureFixture, ASingleLineEnteredFromItsEnd)
     EXPECT_EQ(grids.differences.cellColor(3, 1), platform::kGridRed);
 }
 
+TEST_F(ClosureFixture, ASingleLineThroughThreeFixedPointsIsCheckedLegByLeg)
+{
+    scripted.config.layout = LevellingLayout::SingleLine;
+    grids.setLayout(LevellingLayout::SingleLine, false);
+    grids.setFixed({{"A", "100"}, {"B", "102"}, {"C", "105"}});
+    grids.setDifferences({{"1.0", "1", "A"}, {"1.002", "1", "P1"}, {"1.5", "1", "B"}, {"1.5", "1", "P2"}, {"0", "0", "C"}});
+    ASSERT_EQ(check(), QString());
+    ASSERT_EQ(state.results.closures.size(), 2u);
+    EXPECT_NEAR(state.results.closures[0].misclosure, 2.0, 1e-9);
+    EXPECT_NEAR(state.results.closures[1].misclosure, 0.0, 1e-9);
+    EXPECT_EQ(data.LevellingClosureLines[0], QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf0 1. Tuyến: A → P1 → B\\par"));
+    EXPECT_EQ(data.NewCount, 2);
+}
+
 TEST_F(ClosureFixture, ALineClosedOnItsOnlyFixedPoint)
 {
     scripted.config.layout = LevellingLayout::SingleLine;

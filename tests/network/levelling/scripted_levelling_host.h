@@ -51,6 +51,7 @@ public:
     QStringList criterionTexts;
     int markedCriterion = 0;
     std::vector<LevellingTask> switchedToFree;
+    std::function<void(const QString&)> onStatus = [](const QString&) {}; // every status text
 
     ScriptedLevellingHost()
     {
@@ -99,7 +100,11 @@ private:
     struct Status : platform::RunStatus {
         ScriptedLevellingHost& owner;
         explicit Status(ScriptedLevellingHost& o) : owner(o) {}
-        void showText(const QString& text) override { owner.statusLines << text; }
+        void showText(const QString& text) override
+        {
+            owner.statusLines << text;
+            owner.onStatus(text);
+        }
         void showProgress(const QString& text, int64_t, int64_t) override { owner.statusLines << text; }
         void clear() override {}
         void processEvents() override
