@@ -38,16 +38,14 @@ QString tr(const LevellingRun& run, const text::ReportText& t) { return t.in(run
 
 QString pointName(const SharedAdjustmentData& d, int k) { return at(d.PointName, k).trimmed(); }
 
-// Every observation's names from its point numbers (the closure check
-// dropped the names it read).
-void rebuildObservationNames(SharedAdjustmentData& d)
+// The stop test at the start of every pass.
+void passStopTest(LevellingRun& run)
 {
-    d.DistanceFromName.assign(d.ObservationCount + 1, QString());
-    d.DistanceToName.assign(d.ObservationCount + 1, QString());
-    for (int i = 1; i <= d.ObservationCount; ++i) {
-        d.DistanceFromName[i] = at(d.PointName, d.DistanceFrom[i]);
-        d.DistanceToName[i] = at(d.PointName, d.DistanceTo[i]);
-    }
+    run.pump();
+    if (!run.window().stopRequested())
+        return;
+    run.host.setErrorText(kStopWarning);
+    run.stop(kStopText);
 }
 
 // One build and solution with n unknowns: every observation with its
@@ -75,53 +73,6 @@ bool goOnWithoutRedundancy(LevellingRun& run)
     ResetLevellingAdjustment(run.data, run.state);
     run.data.SegmentStationCount.clear();
     throw platform::Failure(QStringLiteral("Dừng chạy"));
-}
-
-// Errors of the heights 1..n and of the height differences, in the unit of
-// m0 (NaN when m0 is).
-void evaluateErrors(LevellingRun& run, double m0, int n)
-{
-    SharedAdjustmentData& d = run.data;
-    d.PointHeightError.assign(d.PointCount + 1, 0.0);
-    for (int k = 1; k <= n; ++k)
-        d.PointHeightError[k] = m0 * std::sqrt(std::fabs(LevellingCofactor(run, k, k)));
-    d.HeightDifferenceError.assign(d.ObservationCount + 1, 0.0);
-    for (int i = 1; i <= d.ObservationCount; ++i)
-        d.HeightDifferenceError[i] =
-            m0 * std::sqrt(std::fabs(HeightDifferenceCofactor(run, d.DistanceFrom[i], d.DistanceTo[i], n)));
-}
-
-// What the page gets back: heights and errors in metres.
-void keepResults(LevellingRun& run, double heightToMetres, double differenceToMetres, double errorToMetres, double m0Metres,
-                 int redundancy, int n)
-{
-    const SharedAdjustmentData& d = run.data;
-    LevellingResults& r = run.state.results;
-    r.adjusted = true;
-    r.unitWeightError = m0Metres;
-    r.redundancy = redundancy;
-    r.pvv = run.state.Pvv;
-    r.passes = run.state.PassCount;
-    r.points.clear();
-    for (int k = 1; k <= d.PointCount; ++k) {
-        LevellingPointResult p;
-        p.name = pointName(d, k);
-        p.height = at(d.PointH, k) * heightToMetres;
-        p.fixed = k > d.FigureNewCount;
-        if (k <= n)
-            p.error = at(d.PointHeightError, k) * errorToMetres;
-        r.points.push_back(p);
-    }
-    r.observations.clear();
-    for (int i = 1; i <= d.ObservationCount; ++i) {
-        LevellingObservationResult o;
-        o.from = pointName(d, d.DistanceFrom[i]);
-        o.to = pointName(d, d.DistanceTo[i]);
-        o.measured = d.HeightDifference[i] * differenceToMetres;
-        o.adjusted = (at(d.PointH, d.DistanceTo[i]) - at(d.PointH, d.DistanceFrom[i])) * heightToMetres;
-        o.error = at(d.HeightDifferenceError, i) * errorToMetres;
-        r.observations.push_back(o);
-    }
 }
 
 // Text of an error in the result unit.
@@ -239,6 +190,73 @@ QString nextCycleName(const QString& latest)
 
 } // namespace
 
+void EvaluateLevellingErrors(LevellingRun& run, double m0, int n)
+{
+    SharedAdjustmentData& d = run.data;
+    d.PointHeightError.assign(d.PointCount + 1, 0.0);
+    for (int k = 1; k <= n; ++k)
+        d.PointHeightError[k] = m0 * std::sqrt(std::fabs(LevellingCofactor(run, k, k)));
+    d.HeightDifferenceError.assign(d.ObservationCount + 1, 0.0);
+    for (int i = 1; i <= d.ObservationCount; ++i)
+        d.HeightDifferenceError[i] =
+            m0 * std::sqrt(std::fabs(HeightDifferenceCofactor(run, d.DistanceFrom[i], d.DistanceTo[i], n)));
+}
+
+void KeepLevellingResults(LevellingRun& run, double heightToMetres, double differenceToMetres, double errorToMetres,
+                          double m0Metres, int redundancy, int n, int passes)
+{
+    const SharedAdjustmentData& d = run.data;
+    LevellingResults& r = run.state.results;
+    r.adjusted = true;
+    r.unitWeightError = m0Metres;
+    r.redundancy = redundancy;
+    r.pvv = run.state.Pvv;
+    r.passes = passes;
+    r.points.clear();
+    for (int k = 1; k <= d.PointCount; ++k) {
+        LevellingPointResult p;
+        p.name = pointName(d, k);
+        p.height = at(d.PointH, k) * heightToMetres;
+        p.fixed = k > d.FigureNewCount;
+        if (k <= n)
+            p.error = at(d.PointHeightError, k) * errorToMetres;
+        r.points.push_back(p);
+    }
+    r.observations.clear();
+    for (int i = 1; i <= d.ObservationCount; ++i) {
+        LevellingObservationResult o;
+        o.from = pointName(d, d.DistanceFrom[i]);
+        o.to = pointName(d, d.DistanceTo[i]);
+        o.measured = d.HeightDifference[i] * differenceToMetres;
+        o.adjusted = (at(d.PointH, d.DistanceTo[i]) - at(d.PointH, d.DistanceFrom[i])) * heightToMetres;
+        o.error = at(d.HeightDifferenceError, i) * errorToMetres;
+        r.observations.push_back(o);
+    }
+}
+
+void ToMillimetres(SharedAdjustmentData& d)
+{
+    for (double& h : d.PointH)
+        h *= 1000.0;
+    for (double& h : d.FixedH)
+        h *= 1000.0;
+    for (double& dh : d.HeightDifference)
+        dh *= 1000.0;
+}
+
+bool OfferFreeMethod(LevellingRun& run, LevellingTask task, const QString& caption, const QString& text,
+                     const QString& hint)
+{
+    run.host.setErrorText(text);
+    if (!run.askWithHint(caption, text, hint))
+        return false;
+    run.host.setMethodFree(task);
+    (task == LevellingTask::Design ? run.host.settings.designMethod : run.host.settings.adjustmentMethod) =
+        LevellingMethod::Free;
+    ToMillimetres(run.data);
+    return true;
+}
+
 void SetPlainSummaryTexts(LevellingRun& run, double m0Metres, double errorToMetres, bool undefined)
 {
     SharedAdjustmentData& d = run.data;
@@ -279,20 +297,10 @@ void AdjustLevellingConstrained(LevellingRun& run)
     const int n = d.NewCount;
     const int m = d.ObservationCount;
     if (n < 1) {
-        run.host.setErrorText(QStringLiteral("Lỗi: Đang chọn phương pháp bình sai phụ thuộc, tuy nhiên có số điểm mới "
-                                             "lập = 0, không thể bình sai được bằng phương pháp này"));
-        if (run.askWithHint(QStringLiteral("BÌNH SAI LƯỚI ĐỘ CAO PHỤ THUỘC"), run.host.errorText(),
+        if (OfferFreeMethod(run, LevellingTask::Adjustment, QStringLiteral("BÌNH SAI LƯỚI ĐỘ CAO PHỤ THUỘC"),
+                            QStringLiteral("Lỗi: Đang chọn phương pháp bình sai phụ thuộc, tuy nhiên có số điểm mới "
+                                           "lập = 0, không thể bình sai được bằng phương pháp này"),
                             QStringLiteral(" Có tiếp tục bình sai theo phương pháp tự do"))) {
-            run.host.setMethodFree(LevellingTask::Adjustment);
-            run.host.settings.adjustmentMethod = LevellingMethod::Free;
-            // The data were read for the constrained method, in metres: the
-            // free method works in millimetres.
-            for (double& h : d.PointH)
-                h *= 1000.0;
-            for (double& h : d.FixedH)
-                h *= 1000.0;
-            for (double& dh : d.HeightDifference)
-                dh *= 1000.0;
             AdjustLevellingFree(run);
             return;
         }
@@ -315,11 +323,7 @@ void AdjustLevellingConstrained(LevellingRun& run)
 
     s.PassCount = 0;
     for (;;) {
-        run.pump();
-        if (run.window().stopRequested()) {
-            run.host.setErrorText(kStopWarning);
-            run.stop(kStopText);
-        }
+        passStopTest(run);
         ++s.PassCount;
         run.window().showText(QStringLiteral("Lập và giải hệ phương trình chuẩn, lần lặp thứ: ") + QString::number(s.PassCount));
         solveOnce(run, n, false, 0, 0, 0);
@@ -346,12 +350,12 @@ void AdjustLevellingConstrained(LevellingRun& run)
     run.window().showText(QStringLiteral("Bắt đầu đánh giá độ chính xác "));
     if (redundant)
         InvertLevellingNormalMatrix(run);
-    rebuildObservationNames(d);
-    evaluateErrors(run, m0, n);
+    NamesFromPointNumbers(d);
+    EvaluateLevellingErrors(run, m0, n);
     for (int i = 1; i <= m; ++i)
         d.HeightDifference[i] /= 100.0;
     SetPlainSummaryTexts(run, m0, 1.0, !redundant);
-    keepResults(run, 0.01, 1.0, 1.0, m0, m - n, n);
+    KeepLevellingResults(run, 0.01, 1.0, 1.0, m0, m - n, n, s.PassCount);
     s.results.heightsFile = WriteLevellingHeightsFile(run, 0.01);
     run.host.writeAdjustmentReport(run, n);
     ResetLevellingAdjustment(d, s);
@@ -396,11 +400,7 @@ void AdjustLevellingFree(LevellingRun& run)
     s.PassCount = 0;
     bool converged = false;
     while (!converged && s.PassCount < 100) {
-        run.pump();
-        if (run.window().stopRequested()) {
-            run.host.setErrorText(kStopWarning);
-            run.stop(kStopText);
-        }
+        passStopTest(run);
         ++s.PassCount;
         run.window().showText(QStringLiteral("Lập và giải hệ phương trình chuẩn, lần lặp thứ: ") + QString::number(s.PassCount));
         for (int j = 1; j <= B; ++j)
@@ -470,7 +470,7 @@ void AdjustLevellingFree(LevellingRun& run)
     run.window().showText(QStringLiteral("Bắt đầu đánh giá độ chính xác "));
     if (redundant)
         InvertLevellingNormalMatrix(run);
-    rebuildObservationNames(d);
+    NamesFromPointNumbers(d);
 
     // The base points' shifts from their given heights.
     const LevellingSettings& cs = run.settings();
@@ -491,9 +491,9 @@ void AdjustLevellingFree(LevellingRun& run)
             s.results.bases.push_back({pointName(d, k), shift / 1000.0, error / 1000.0, stable});
         }
     }
-    evaluateErrors(run, m0, n);
+    EvaluateLevellingErrors(run, m0, n);
     writeFreeSummaryTexts(run, m0, !redundant, n, S, U);
-    keepResults(run, 0.001, 0.001, 0.001, m0 / 1000.0, redundancy, n);
+    KeepLevellingResults(run, 0.001, 0.001, 0.001, m0 / 1000.0, redundancy, n, s.PassCount);
     s.results.heightsFile = WriteLevellingHeightsFile(run, 0.001);
     s.results.cycleFile = WriteCycleHeightFile(run, cs.fileName);
     run.host.writeAdjustmentReport(run, c);

@@ -52,6 +52,26 @@ QString WriteLevellingHeightsFile(LevellingRun& run, double toMetres);
 // told). Returns the path written, or empty.
 QString WriteCycleHeightFile(LevellingRun& run, const QString& documentName);
 
+// The errors of the heights 1..n (m0 sqrt(Q(k,k))) and of every height
+// difference, in the unit of m0 (NaN when m0 is).
+void EvaluateLevellingErrors(LevellingRun& run, double m0, int n);
+
+// What the page gets back of an adjustment or a design (LevellingResults):
+// the factors turn the run's heights, differences and errors into metres.
+void KeepLevellingResults(LevellingRun& run, double heightToMetres, double differenceToMetres, double errorToMetres,
+                          double m0Metres, int redundancy, int n, int passes);
+
+// Data read in metres for a constrained computation, turned into the
+// millimetres of the free one (heights, fixed heights, differences).
+void ToMillimetres(SharedAdjustmentData& data);
+
+// A constrained computation without new points: sErr := `text`, and the
+// question whether to go on with the free method (`hint`). Yes: the page's
+// method of the task becomes "Tự do", the data turn into millimetres, and
+// true comes back (the caller runs the free method).
+bool OfferFreeMethod(LevellingRun& run, LevellingTask task, const QString& caption, const QString& text,
+                     const QString& hint);
+
 // The summary texts of the constrained methods and the designs: the plain
 // values each report label is followed by (metres, or millimetres by the
 // error unit; fixed(v, 4, Tpss)). `undefined`: without redundancy.

@@ -49,16 +49,6 @@ void numberPlannedObservations(LevellingRun& run)
     }
 }
 
-void namesFromNumbers(SharedAdjustmentData& d)
-{
-    d.DistanceFromName.assign(d.ObservationCount + 1, QString());
-    d.DistanceToName.assign(d.ObservationCount + 1, QString());
-    for (int i = 1; i <= d.ObservationCount; ++i) {
-        d.DistanceFromName[i] = at(d.PointName, d.DistanceFrom[i]);
-        d.DistanceToName[i] = at(d.PointName, d.DistanceTo[i]);
-    }
-}
-
 double totalLength(const LevellingRun& run)
 {
     double sum = 0;
@@ -80,48 +70,20 @@ void buildAndSolve(LevellingRun& run, int n, bool datum, int B, int c)
     SolveLevellingNormalEquations(run, normals);
 }
 
-// Errors of the designed heights 1..n and differences, m0 in the unit the
-// report expects of the run.
-void designErrors(LevellingRun& run, double m0, int n)
+// The errors (m0 in metres; a free design keeps millimetres, as its heights
+// are), the summary, the results, the report and the reset. `toMetres`
+// turns the run's heights and differences into metres, `errorToMetres` its
+// errors.
+void finishDesign(LevellingRun& run, double m0, int n, double toMetres, double errorToMetres)
 {
     SharedAdjustmentData& d = run.data;
-    d.PointHeightError.assign(d.PointCount + 1, 0.0);
-    for (int k = 1; k <= n; ++k)
-        d.PointHeightError[k] = m0 * std::sqrt(std::fabs(LevellingCofactor(run, k, k)));
-    d.HeightDifferenceError.assign(d.ObservationCount + 1, 0.0);
-    for (int i = 1; i <= d.ObservationCount; ++i)
-        d.HeightDifferenceError[i] =
-            m0 * std::sqrt(std::fabs(HeightDifferenceCofactor(run, d.DistanceFrom[i], d.DistanceTo[i], n)));
-}
-
-void keepDesignResults(LevellingRun& run, double toMetres, double errorToMetres, double m0Metres, int n)
-{
-    const SharedAdjustmentData& d = run.data;
-    LevellingResults& r = run.state.results;
-    r.adjusted = true;
-    r.unitWeightError = m0Metres;
-    r.redundancy = d.ObservationCount - n;
-    r.passes = 1;
-    r.points.clear();
-    for (int k = 1; k <= d.PointCount; ++k) {
-        LevellingPointResult p;
-        p.name = at(d.PointName, k).trimmed();
-        p.height = at(d.PointH, k) * toMetres;
-        p.fixed = k > d.FigureNewCount;
-        if (k <= n)
-            p.error = at(d.PointHeightError, k) * errorToMetres;
-        r.points.push_back(p);
-    }
-    r.observations.clear();
-    for (int i = 1; i <= d.ObservationCount; ++i) {
-        LevellingObservationResult o;
-        o.from = at(d.PointName, d.DistanceFrom[i]).trimmed();
-        o.to = at(d.PointName, d.DistanceTo[i]).trimmed();
-        o.measured = d.HeightDifference[i] * toMetres;
-        o.adjusted = (at(d.PointH, d.DistanceTo[i]) - at(d.PointH, d.DistanceFrom[i])) * toMetres;
-        o.error = at(d.HeightDifferenceError, i) * errorToMetres;
-        r.observations.push_back(o);
-    }
+    EvaluateLevellingErrors(run, m0 / errorToMetres, n);
+    SetPlainSummaryTexts(run, m0, errorToMetres, false);
+    d.ReportDate = run.state.ComputationDate;
+    KeepLevellingResults(run, toMetres, toMetres, errorToMetres, m0, d.ObservationCount - n, n, 1);
+    run.host.writeDesignReport(run);
+    ResetLevellingAdjustment(d, run.state);
+    d.SegmentStationCount.clear();
 }
 
 double aprioriUnitError(const LevellingRun& run)
@@ -137,20 +99,10 @@ void DesignLevellingConstrained(LevellingRun& run)
     LevellingState& s = run.state;
     const int n = d.NewCount;
     if (n < 1) {
-        run.host.setErrorText(QStringLiteral("Lỗi: Đang chọn phương pháp thiết kế lưới phụ thuộc, tuy nhiên có số điểm "
-                                             "mới lập = 0, không thể thiết kế lưới được bằng phương pháp này"));
-        if (run.askWithHint(QStringLiteral("THIẾT KẾ LƯỚI ĐỘ CAO PHỤ THUỘC"), run.host.errorText(),
+        if (OfferFreeMethod(run, LevellingTask::Design, QStringLiteral("THIẾT KẾ LƯỚI ĐỘ CAO PHỤ THUỘC"),
+                            QStringLiteral("Lỗi: Đang chọn phương pháp thiết kế lưới phụ thuộc, tuy nhiên có số điểm "
+                                           "mới lập = 0, không thể thiết kế lưới được bằng phương pháp này"),
                             QStringLiteral(" Có tiếp tục thiết kế lưới theo phương pháp tự do"))) {
-            run.host.setMethodFree(LevellingTask::Design);
-            run.host.settings.designMethod = LevellingMethod::Free;
-            // Read for the constrained design, in metres: the free design
-            // works in millimetres.
-            for (double& h : d.PointH)
-                h *= 1000.0;
-            for (double& h : d.FixedH)
-                h *= 1000.0;
-            for (double& dh : d.HeightDifference)
-                dh *= 1000.0;
             DesignLevellingFree(run);
             return;
         }
@@ -163,7 +115,7 @@ void DesignLevellingConstrained(LevellingRun& run)
         numberPlannedObservations(run);
     } else {
         d.PointCount = n + d.FixedCount;
-        namesFromNumbers(d);
+        NamesFromPointNumbers(d);
     }
     d.LevellingTotalLength = totalLength(run);
     FormWeights(run);
@@ -177,13 +129,7 @@ void DesignLevellingConstrained(LevellingRun& run)
     d.UnitWeightError = m0;
     run.window().showText(QStringLiteral("Bắt đầu đánh giá độ chính xác "));
     InvertLevellingNormalMatrix(run);
-    designErrors(run, m0, n);
-    SetPlainSummaryTexts(run, m0, 1.0, false);
-    d.ReportDate = s.ComputationDate;
-    keepDesignResults(run, 0.01, 1.0, m0, n);
-    run.host.writeDesignReport(run);
-    ResetLevellingAdjustment(d, s);
-    d.SegmentStationCount.clear();
+    finishDesign(run, m0, n, 0.01, 1.0);
 }
 
 void DesignLevellingFree(LevellingRun& run)
@@ -201,7 +147,7 @@ void DesignLevellingFree(LevellingRun& run)
     } else {
         d.PointCount = d.NewCount + B;
         d.FigureNewCount = d.NewCount;
-        namesFromNumbers(d);
+        NamesFromPointNumbers(d);
     }
     d.PointCount = d.NewCount + B;
     d.FigureNewCount = d.NewCount;
@@ -239,15 +185,8 @@ void DesignLevellingFree(LevellingRun& run)
     }
     run.window().showText(QStringLiteral("Bắt đầu đánh giá độ chính xác "));
     InvertLevellingNormalMatrix(run);
-    namesFromNumbers(d);
-    // The free run's errors are millimetres, as its heights are.
-    designErrors(run, m0 * 1000.0, n);
-    SetPlainSummaryTexts(run, m0, 0.001, false);
-    d.ReportDate = s.ComputationDate;
-    keepDesignResults(run, 0.001, 0.001, m0, n);
-    run.host.writeDesignReport(run);
-    ResetLevellingAdjustment(d, s);
-    d.SegmentStationCount.clear();
+    NamesFromPointNumbers(d);
+    finishDesign(run, m0, n, 0.001, 0.001);
 }
 
 } // namespace levelling

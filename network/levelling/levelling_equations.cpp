@@ -308,6 +308,16 @@ double HeightDifferenceCofactor(const LevellingRun& run, int a, int b, int n)
     return 0;
 }
 
+void NamesFromPointNumbers(SharedAdjustmentData& d)
+{
+    d.DistanceFromName.assign(d.ObservationCount + 1, QString());
+    d.DistanceToName.assign(d.ObservationCount + 1, QString());
+    for (int i = 1; i <= d.ObservationCount; ++i) {
+        d.DistanceFromName[i] = at(d.PointName, at(d.DistanceFrom, i));
+        d.DistanceToName[i] = at(d.PointName, at(d.DistanceTo, i));
+    }
+}
+
 void FormWeights(LevellingRun& run, double baseFactor, int baseAbove)
 {
     SharedAdjustmentData& d = run.data;
@@ -330,20 +340,29 @@ void FormWeights(LevellingRun& run, double baseFactor, int baseAbove)
     }
 }
 
+namespace {
+
+// One error more for the largest (strictly greater) and the smallest
+// (strictly smaller).
+void consider(ErrorExtremes& e, double v, int k)
+{
+    if (v > e.largest) {
+        e.largest = v;
+        e.largestAt = k;
+    }
+    if (v < e.smallest) {
+        e.smallest = v;
+        e.smallestAt = k;
+    }
+}
+
+} // namespace
+
 ErrorExtremes PointErrorExtremes(const RealList& errors, int firstIndex, int lastIndex)
 {
     ErrorExtremes e;
-    for (int k = firstIndex; k <= lastIndex; ++k) {
-        const double v = at(errors, k);
-        if (v > e.largest) {
-            e.largest = v;
-            e.largestAt = k;
-        }
-        if (v < e.smallest) {
-            e.smallest = v;
-            e.smallestAt = k;
-        }
-    }
+    for (int k = firstIndex; k <= lastIndex; ++k)
+        consider(e, at(errors, k), k);
     return e;
 }
 
@@ -354,14 +373,7 @@ ErrorExtremes DifferenceErrorExtremes(const SharedAdjustmentData& d, const RealL
     auto to = [&](int i) { return i > 0 ? at(d.DistanceToName, i) : QString(); };
     for (int i = 1; i <= d.ObservationCount; ++i) {
         const double v = at(errors, i);
-        if (v > e.largest) {
-            e.largest = v;
-            e.largestAt = i;
-        }
-        if (v < e.smallest) {
-            e.smallest = v;
-            e.smallestAt = i;
-        }
+        consider(e, v, i);
         // Equal errors everywhere: the smallest names the next observation
         // that starts at another point, so the two lines differ.
         if (e.largest == e.smallest && e.largestAt > 0 && e.smallestAt > 0 && from(e.largestAt) == from(e.smallestAt)

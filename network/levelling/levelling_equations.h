@@ -112,6 +112,10 @@ double HeightDifferenceCofactor(const LevellingRun& run, int a, int b, int n);
 // then the run ends ("Dừng chạy").
 [[noreturn]] void StopSingular(LevellingRun& run);
 
+// Every observation's names from its point numbers (the closure check
+// drops the names it read).
+void NamesFromPointNumbers(SharedAdjustmentData& data);
+
 // Weights of the observations by the settings: 1000/L (L in metres) or 1/N,
 // times `baseFactor` when both ends are above `baseAbove`. An observation
 // whose length or set-up count is not above 0 ends the run with a message

@@ -153,6 +153,13 @@ void checkPositiveWeighting(LevellingRun& run, Table& table, int column, int row
                     notePrefix + QStringLiteral("Số trạm đo phải lớn hơn 0"));
 }
 
+void emptyFixedPoints(SharedAdjustmentData& d)
+{
+    d.FixedCount = 0;
+    d.FixedName.assign(1, QString());
+    d.FixedH.assign(1, 0.0);
+}
+
 QSet<QString> fixedNameSet(const SharedAdjustmentData& d)
 {
     QSet<QString> set;
@@ -302,9 +309,7 @@ void docsdocaogoc1(LevellingRun& run, GridModel& g)
 {
     SharedAdjustmentData& d = run.data;
     Table table(run, g, LevellingGrid::FixedHeights);
-    d.FixedCount = 0;
-    d.FixedName.assign(1, QString());
-    d.FixedH.assign(1, 0.0);
+    emptyFixedPoints(d);
     std::vector<std::pair<QString, int>> named;
     for (int r = 1; r < g.rowCount(); ++r) {
         const QString name = cleaned(g, 1, r), h = cleaned(g, 2, r);
@@ -335,9 +340,7 @@ void docsdocaogoc2(LevellingRun& run, GridModel& g)
 {
     SharedAdjustmentData& d = run.data;
     Table table(run, g, LevellingGrid::FixedHeights);
-    d.FixedCount = 0;
-    d.FixedName.assign(1, QString());
-    d.FixedH.assign(1, 0.0);
+    emptyFixedPoints(d);
     std::vector<std::pair<QString, int>> named;
     for (int r = 1; r < g.rowCount(); ++r) {
         const QString name = cleaned(g, 1, r), h = cleaned(g, 2, r);

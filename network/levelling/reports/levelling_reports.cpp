@@ -389,6 +389,18 @@ void WriteLevellingDesignObservationTable(ReportDocument& document, LevellingRun
 
 namespace {
 
+// The header, the title and the project line every levelling report opens with.
+void openReport(ReportDocument& document, const LevellingRun& run, bool design)
+{
+    const ReportLanguage lang = languageOf(run);
+    WriteReportHeader(document);
+    if (design)
+        WriteLevellingDesignTitle(document, lang);
+    else
+        WriteLevellingAdjustmentTitle(document, lang);
+    WriteLevellingProjectLine(document, lang, run.data.ProjectName);
+}
+
 SaveOutcome save(LevellingRun& run, const ReportDocument& document, const QString& path, bool show)
 {
     const SaveOutcome outcome = plane_engine::reports::SaveReportDocument(
@@ -406,9 +418,7 @@ SaveOutcome WriteLevellingAdjustmentReport(LevellingRun& run, int heightRows)
     const LevellingSettings& c = run.settings();
     const ReportLanguage lang = c.language;
     ReportDocument document;
-    WriteReportHeader(document);
-    WriteLevellingAdjustmentTitle(document, lang);
-    WriteLevellingProjectLine(document, lang, d.ProjectName);
+    openReport(document, run, false);
     WriteLevellingParameters(document, run);
     WriteLevellingKnownPointTable(document, run, QStringLiteral("BS"));
     const bool freeAdjustment = c.task == LevellingTask::Adjustment && c.adjustmentMethod == LevellingMethod::Free;
@@ -435,9 +445,7 @@ SaveOutcome WriteLevellingClosureReport(LevellingRun& run)
     const LevellingSettings& c = run.settings();
     const ReportLanguage lang = c.language;
     ReportDocument document;
-    WriteReportHeader(document);
-    WriteLevellingAdjustmentTitle(document, lang);
-    WriteLevellingProjectLine(document, lang, d.ProjectName);
+    openReport(document, run, false);
     d.LevellingTotalLength = 0;
     d.FigureNewCount = d.NewCount;
     if (c.byLength())
@@ -457,9 +465,7 @@ SaveOutcome WriteLevellingDesignReport(LevellingRun& run)
     const LevellingSettings& c = run.settings();
     const ReportLanguage lang = c.language;
     ReportDocument document;
-    WriteReportHeader(document);
-    WriteLevellingDesignTitle(document, lang);
-    WriteLevellingProjectLine(document, lang, d.ProjectName);
+    openReport(document, run, true);
     WriteLevellingParameters(document, run);
     WriteLevellingKnownPointTable(document, run, QStringLiteral("BS"));
     WriteLevellingHeightTable(document, run, d.NewCount);

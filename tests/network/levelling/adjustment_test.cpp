@@ -75,12 +75,9 @@ struct PipelineRun {
     }
     QString go()
     {
-        try {
+        return levelling::testing::FailureText([&] {
             levelling::run::RunLevellingNetwork(run, {grids.fixedHeights, grids.differences, grids.routes});
-        } catch (const platform::Failure& f) {
-            return f.message();
-        }
-        return QString();
+        });
     }
     const LevellingResults& results() const { return state.results; }
 };

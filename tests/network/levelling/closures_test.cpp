@@ -25,12 +25,9 @@ struct ClosureFixture : ::testing::Test {
 
     QString check()
     {
-        try {
+        return levelling::testing::FailureText([&] {
             levelling::run::RunLevellingNetwork(run, {grids.fixedHeights, grids.differences, grids.routes});
-        } catch (const platform::Failure& f) {
-            return f.message();
-        }
-        return QString();
+        });
     }
     QString lines() const { return data.LevellingClosureLines.join(u'\n'); }
 };

@@ -33,12 +33,9 @@ struct DesignFixture : ::testing::Test {
     }
     QString design()
     {
-        try {
+        return levelling::testing::FailureText([&] {
             levelling::run::RunLevellingNetwork(run, {grids.fixedHeights, grids.differences, grids.routes});
-        } catch (const platform::Failure& f) {
-            return f.message();
-        }
-        return QString();
+        });
     }
     const LevellingPointResult& point(const QString& name) const
     {

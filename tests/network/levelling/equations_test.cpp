@@ -40,12 +40,7 @@ struct CoreFixture : ::testing::Test {
     }
     QString failure(const std::function<void()>& step)
     {
-        try {
-            step();
-        } catch (const platform::Failure& f) {
-            return f.message();
-        }
-        return QString();
+        return levelling::testing::FailureText(step);
     }
 };
 

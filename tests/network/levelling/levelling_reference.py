@@ -17,77 +17,88 @@ Output (metres): "H <name> <height>", "MH <name> <error>" per unknown,
 import sys
 import numpy as np
 
-method, weighting = "constrained", "length"
-points, order, obs, unstable = {}, [], [], set()
-for line in open(sys.argv[1]):
-    f = line.split()
-    if not f:
-        continue
-    if f[0] == "M":
-        method = f[1]
-    elif f[0] == "W":
-        weighting = f[1]
-    elif f[0] == "P":
-        points[f[1]] = (float(f[2]), f[3] == "1")
-        order.append(f[1])
-    elif f[0] == "O":
-        obs.append((f[1], f[2], float(f[3]), float(f[4])))
-    elif f[0] == "U":
-        unstable.add(f[1])
 
-scale = 100.0 if method == "constrained" else 1000.0
-fixed = [p for p in order if points[p][1]]
-free_all = method == "free" and len(fixed) > 1
-unknown = [p for p in order if free_all or not points[p][1]]
-col = {p: k for k, p in enumerate(unknown)}
-H0 = {p: points[p][0] * scale if points[p][1] else 0.0 for p in order}
+class Network:
+    def __init__(self, path):
+        self.method, self.weighting = "constrained", "length"
+        self.points, self.order, self.obs, self.unstable = {}, [], [], set()
+        for line in open(path):
+            f = line.split()
+            if not f:
+                continue
+            if f[0] == "M":
+                self.method = f[1]
+            elif f[0] == "W":
+                self.weighting = f[1]
+            elif f[0] == "P":
+                self.points[f[1]] = (float(f[2]), f[3] == "1")
+                self.order.append(f[1])
+            elif f[0] == "O":
+                self.obs.append((f[1], f[2], float(f[3]), float(f[4])))
+            elif f[0] == "U":
+                self.unstable.add(f[1])
+        self.scale = 100.0 if self.method == "constrained" else 1000.0
+        self.fixed = [p for p in self.order if self.points[p][1]]
+        free_all = self.method == "free" and len(self.fixed) > 1
+        self.unknown = [p for p in self.order if free_all or not self.points[p][1]]
+        self.col = {p: k for k, p in enumerate(self.unknown)}
+        self.H0 = {p: self.points[p][0] * self.scale if self.points[p][1] else 0.0 for p in self.order}
+        self.datum = np.zeros(len(self.unknown))
+        if free_all:
+            for q in self.fixed:
+                if q not in self.unstable:
+                    self.datum[self.col[q]] = 1.0
 
-m, n = len(obs), len(unknown)
-# The normal equations line by line (a dense design matrix of a large network
-# would cost more than the solution).
-N = np.zeros((n, n))
-u = np.zeros(n)
-rows = []
-for a, b, dh, w in obs:
-    p = 1000.0 / (w * 1000.0) if weighting == "length" else 1.0 / w
-    l = H0[b] - H0[a] - dh * scale
-    coef = [(col[a], -1.0)] if a in col else []
-    if b in col:
-        coef.append((col[b], 1.0))
-    for i, ci in coef:
-        u[i] += p * ci * l
-        for j, cj in coef:
-            N[i, j] += p * ci * cj
-    rows.append((coef, l, p))
-s = np.zeros(n)
-if free_all:
-    for q in fixed:
-        if q not in unstable:
-            s[col[q]] = 1.0
-    N = N + 1000.0 * np.outer(s, s)
-x = -np.linalg.solve(N, u)
-pvv = 1000.0 * float(s @ x) ** 2
-for coef, l, p in rows:
-    v = l + sum(c * x[i] for i, c in coef)
-    pvv += p * v * v
-redundancy = m - (len(order) - 1 if method == "free" else n)
-m0 = np.sqrt(abs(pvv) / redundancy)
-Q = np.linalg.inv(N)
-to_m = 1.0 / scale
-m0_m = m0 * to_m
-for p in order:
-    h = H0[p] + (x[col[p]] if p in col else 0.0)
-    print("H %s %.17g" % (p, h * to_m))
-for p in unknown:
-    print("MH %s %.17g" % (p, m0_m * np.sqrt(Q[col[p], col[p]])))
-for r, (a, b, dh, w) in enumerate(obs):
-    q = 0.0
-    if a in col:
-        q += Q[col[a], col[a]]
-    if b in col:
-        q += Q[col[b], col[b]]
-    if a in col and b in col:
-        q -= 2 * Q[col[a], col[b]]
-    print("MD %d %.17g" % (r + 1, m0_m * np.sqrt(abs(q))))
-print("PVV %.17g" % pvv)
-print("M0 %.17g" % m0_m)
+    def normal_equations(self):
+        """N, [pl] and the rows (coefficients, l, p), line by line: a dense
+        design matrix of a large network would cost more than the solution."""
+        n = len(self.unknown)
+        N = np.zeros((n, n))
+        u = np.zeros(n)
+        rows = []
+        for a, b, dh, w in self.obs:
+            p = 1000.0 / (w * 1000.0) if self.weighting == "length" else 1.0 / w
+            l = self.H0[b] - self.H0[a] - dh * self.scale
+            coef = [(self.col[a], -1.0)] if a in self.col else []
+            if b in self.col:
+                coef.append((self.col[b], 1.0))
+            for i, ci in coef:
+                u[i] += p * ci * l
+                for j, cj in coef:
+                    N[i, j] += p * ci * cj
+            rows.append((coef, l, p))
+        return N + 1000.0 * np.outer(self.datum, self.datum), u, rows
+
+
+def main(path):
+    net = Network(path)
+    N, u, rows = net.normal_equations()
+    col = net.col
+    x = -np.linalg.solve(N, u)
+    pvv = 1000.0 * float(net.datum @ x) ** 2
+    for coef, l, p in rows:
+        v = l + sum(c * x[i] for i, c in coef)
+        pvv += p * v * v
+    redundancy = len(net.obs) - (len(net.order) - 1 if net.method == "free" else len(net.unknown))
+    m0 = np.sqrt(abs(pvv) / redundancy) / net.scale
+    Q = np.linalg.inv(N)
+    for p in net.order:
+        h = net.H0[p] + (x[col[p]] if p in col else 0.0)
+        print("H %s %.17g" % (p, h / net.scale))
+    for p in net.unknown:
+        print("MH %s %.17g" % (p, m0 * np.sqrt(Q[col[p], col[p]])))
+    for r, (a, b, dh, w) in enumerate(net.obs):
+        q = 0.0
+        if a in col:
+            q += Q[col[a], col[a]]
+        if b in col:
+            q += Q[col[b], col[b]]
+        if a in col and b in col:
+            q -= 2 * Q[col[a], col[b]]
+        print("MD %d %.17g" % (r + 1, m0 * np.sqrt(abs(q))))
+    print("PVV %.17g" % pvv)
+    print("M0 %.17g" % m0)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])

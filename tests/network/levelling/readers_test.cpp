@@ -25,12 +25,8 @@ struct ReaderFixture : ::testing::Test {
     // Reads the grids as the run does; the failure's text, or empty.
     QString read()
     {
-        try {
-            Docsolieu(run, grids.fixedHeights, grids.differences, grids.routes);
-        } catch (const platform::Failure& f) {
-            return f.message();
-        }
-        return QString();
+        return levelling::testing::FailureText(
+            [&] { Docsolieu(run, grids.fixedHeights, grids.differences, grids.routes); });
     }
     QStringList candidates() const
     {
@@ -323,13 +319,7 @@ TEST_F(ReaderFixture, TheSettingsOfTheRun)
     for (const Case& c : cases) {
         scripted.config.stabilityLimitText = c.limit;
         scripted.config.cycleFileDaysText = c.days;
-        QString failure;
-        try {
-            SettingBsDC(run);
-        } catch (const platform::Failure& f) {
-            failure = f.message();
-        }
-        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(levelling::testing::FailureText([&] { SettingBsDC(run); }), c.failure);
         if (c.failure.isEmpty()) {
             EXPECT_EQ(state.StabilityLimit, c.limitRead);
         }

@@ -168,12 +168,9 @@ struct ReportRun {
     }
     QString go()
     {
-        try {
+        return levelling::testing::FailureText([&] {
             levelling::run::RunLevellingNetwork(run, {grids.fixedHeights, grids.differences, grids.routes});
-        } catch (const platform::Failure& f) {
-            return f.message();
-        }
-        return QString();
+        });
     }
 };
 

@@ -189,6 +189,18 @@ struct LevellingGrids {
     void tick(int row) { fixedHeights.addCheckBox(3, row, true); }
 };
 
+// The text of the platform::Failure that ends `step`; empty when it ends
+// normally.
+inline QString FailureText(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const platform::Failure& f) {
+        return f.message();
+    }
+    return QString();
+}
+
 // A folder that is removed afterwards, with the document path inside it.
 struct TempFolder {
     QTemporaryDir dir;
