@@ -9,7 +9,6 @@
 #include "platform/core/numtext.h"
 #include "platform/report/rtf_document.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -61,14 +60,14 @@ void solveOnce(LevellingRun& run, int n, bool datum, int B, int c, int u)
     SolveLevellingNormalEquations(run, normals);
 }
 
-// The question when nothing is redundant; true when the user goes on (the
-// accuracy is then undefined).
-bool goOnWithoutRedundancy(LevellingRun& run)
+// The question when nothing is redundant: Yes ends the run; No goes on,
+// with the accuracy undefined.
+void goOnWithoutRedundancy(LevellingRun& run)
 {
     run.host.setErrorText(run.state.LevellingRunKind == 0 ? QStringLiteral("Lỗi thiếu tri đo: Không có trị đo thừa")
                                                           : QStringLiteral("Lỗi thiếu trị đo: Không có trị đo thừa"));
     if (!run.askWithHint(kLevellingCaption, run.host.errorText(), QStringLiteral(" Dừng tính toán")))
-        return true;
+        return;
     run.host.runStopped();
     ResetLevellingAdjustment(run.data, run.state);
     run.data.SegmentStationCount.clear();
@@ -117,8 +116,8 @@ void writeFreeSummaryTexts(LevellingRun& run, double m0mm, bool undefined, int n
             return rtfEscape(at(d.DistanceFromName, i).trimmed()) + QString::fromUtf16(text::kArrow)
                    + rtfEscape(at(d.DistanceToName, i).trimmed());
         };
-        d.LevellingAccuracyTexts[3] = tr(run, text::FreeLargestDifference) + names(e.largestAt) + QStringLiteral(") = ")
-                                      + value(e.largest) + end;
+        d.LevellingAccuracyTexts[3] =
+            tr(run, text::FreeLargestDifference) + names(e.largestAt) + QStringLiteral(") = ") + value(e.largest) + end;
         d.LevellingAccuracyTexts[4] = tr(run, text::FreeSmallestDifference) + names(e.smallestAt)
                                       + QStringLiteral(") = ") + value(e.smallestAt ? e.smallest : 0) + end;
     }
@@ -325,7 +324,8 @@ void AdjustLevellingConstrained(LevellingRun& run)
     for (;;) {
         passStopTest(run);
         ++s.PassCount;
-        run.window().showText(QStringLiteral("Lập và giải hệ phương trình chuẩn, lần lặp thứ: ") + QString::number(s.PassCount));
+        run.window().showText(QStringLiteral("Lập và giải hệ phương trình chuẩn, lần lặp thứ: ")
+                              + QString::number(s.PassCount));
         solveOnce(run, n, false, 0, 0, 0);
         bool converged = true;
         for (int k = 1; k <= n; ++k) {
@@ -336,8 +336,10 @@ void AdjustLevellingConstrained(LevellingRun& run)
         if (converged)
             break;
         if (s.PassCount >= 10) {
-            run.host.setErrorText(QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới %1 lần, nhưng chưa đạt").arg(s.PassCount));
-            if (!run.askWithHint(kLevellingCaption, run.host.errorText(), QStringLiteral(" Có tiếp tục tính lặp nữa không")))
+            run.host.setErrorText(
+                QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới %1 lần, nhưng chưa đạt").arg(s.PassCount));
+            if (!run.askWithHint(kLevellingCaption, run.host.errorText(),
+                                 QStringLiteral(" Có tiếp tục tính lặp nữa không")))
                 break;
         }
     }
@@ -402,7 +404,8 @@ void AdjustLevellingFree(LevellingRun& run)
     while (!converged && s.PassCount < 100) {
         passStopTest(run);
         ++s.PassCount;
-        run.window().showText(QStringLiteral("Lập và giải hệ phương trình chuẩn, lần lặp thứ: ") + QString::number(s.PassCount));
+        run.window().showText(QStringLiteral("Lập và giải hệ phương trình chuẩn, lần lặp thứ: ")
+                              + QString::number(s.PassCount));
         for (int j = 1; j <= B; ++j)
             d.PointH[c + j] = s.BaseGivenHeights[j];
         if (U == B && B > 1) {
@@ -455,16 +458,8 @@ void AdjustLevellingFree(LevellingRun& run)
     const double pvv = s.Pvv;
     const int redundancy = m - (d.PointCount - 1);
     const bool redundant = redundancy > 0;
-    if (!redundant) {
-        try {
-            goOnWithoutRedundancy(run);
-        } catch (...) {
-            s.BaseGivenHeights.clear();
-            s.UnstableBases.clear();
-            d.DistanceValue.clear();
-            throw;
-        }
-    }
+    if (!redundant)
+        goOnWithoutRedundancy(run);
     const double m0 = redundant ? std::sqrt(std::fabs(pvv) / redundancy) : kNaN; // mm
     d.UnitWeightError = m0;
     run.window().showText(QStringLiteral("Bắt đầu đánh giá độ chính xác "));
@@ -530,10 +525,11 @@ QString WriteCycleHeightFile(LevellingRun& run, const QString& documentName)
     const SharedAdjustmentData& d = run.data;
     const LevellingState& s = run.state;
     if (documentName.isEmpty() || QFileInfo(documentName).isRelative()) {
-        run.window().showMessage(QStringLiteral("BÌNH SAI LƯỚI ĐỘ CAO TỰ DO"),
-                                 QStringLiteral("Số liệu chưa được ghi vào thư mục nào: không tạo tệp chu kỳ (CK_n.hh). "
-                                                "Hãy ghi số liệu rồi chạy bình sai lại."),
-                                 platform::DialogIcon::Warning);
+        run.window().showMessage(
+            QStringLiteral("BÌNH SAI LƯỚI ĐỘ CAO TỰ DO"),
+            QStringLiteral("Số liệu chưa được ghi vào thư mục nào: không tạo tệp chu kỳ (CK_n.hh). "
+                           "Hãy ghi số liệu rồi chạy bình sai lại."),
+            platform::DialogIcon::Warning);
         return QString();
     }
     const QString folder = QFileInfo(documentName).absolutePath();

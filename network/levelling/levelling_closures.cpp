@@ -36,13 +36,16 @@ QString joined(const QStringList& names)
     return out;
 }
 
-QString unitText(const LevellingRun& run) { return run.settings().errorsInMm ? QStringLiteral(" (mm)") : QStringLiteral(" (m)"); }
+QString unitText(const LevellingRun& run)
+{
+    return run.settings().errorsInMm ? QStringLiteral(" (mm)") : QStringLiteral(" (m)");
+}
 
 // Lines a to d of a route or line: its section count, length or set-ups,
 // misclosure and limit (both in the error unit). Returns the position of
 // line d. `failed` gets whether |Wh| is beyond the limit.
 int addRouteLines(LevellingRun& run, QStringList& lines, int sections, double lengthKm, long long setups, double wh,
-                  double limit, bool showMisclosure, bool* failed)
+                  double limit, bool* failed)
 {
     const int decimals = run.settings().errorDecimals;
     lines << tr(run, text::SectionCount) + QString::number(sections) + QStringLiteral("\\par");
@@ -50,8 +53,8 @@ int addRouteLines(LevellingRun& run, QStringList& lines, int sections, double le
         lines << tr(run, text::RouteLength) + F(lengthKm, 3, 3) + QStringLiteral(" (Km)\\par");
     else
         lines << tr(run, text::RouteSetups) + QString::number(setups) + QStringLiteral("\\par");
-    *failed = showMisclosure && std::fabs(wh) > limit;
-    QString whText = showMisclosure ? F(wh, 2, decimals) : QString();
+    *failed = std::fabs(wh) > limit;
+    QString whText = F(wh, 2, decimals);
     if (*failed)
         whText = QStringLiteral("\\cf1 ") + whText + QStringLiteral("\\cf0 ");
     lines << tr(run, text::Misclosure) + whText + unitText(run) + QStringLiteral("\\par");
@@ -119,16 +122,18 @@ void checkHangingObservations(LevellingRun& run)
         if (!fromJoined && general) {
             run.markCell(LevellingGrid::Differences, 1, row);
             if (run.AskLevellingStop(
-                    QStringLiteral("Tên điểm trước dòng %1, không hợp lệ, muốn tính dạng treo bỏ kiểm tra chênh cao đo treo")
+                    QStringLiteral(
+                        "Tên điểm trước dòng %1, không hợp lệ, muốn tính dạng treo bỏ kiểm tra chênh cao đo treo")
                         .arg(row)))
                 endRun();
         }
         const bool toJoined = fromCount.value(b) - (a == b ? 1 : 0) > 0 || toCount.value(b) > 1 || fixed.contains(b);
         if (!toJoined && general) {
             run.markCell(LevellingGrid::Differences, 1, row);
-            if (run.AskLevellingStop(QStringLiteral("Trị đo %1 - %2 dòng %3, treo. Muốn tính dạng treo bỏ kiểm tra chênh cao đo treo")
-                                         .arg(a, b)
-                                         .arg(row)))
+            if (run.AskLevellingStop(
+                    QStringLiteral("Trị đo %1 - %2 dòng %3, treo. Muốn tính dạng treo bỏ kiểm tra chênh cao đo treo")
+                        .arg(a, b)
+                        .arg(row)))
                 endRun();
         }
     }
@@ -185,7 +190,9 @@ void CheckSingleLineClosures(LevellingRun& run, platform::GridModel&, platform::
         run.stop(two ? QStringLiteral("Tuyến đơn phải bắt đầu và kết thúc tại hai điểm gốc %1 và %2 (dòng %3)")
                            .arg(s.LineStartName, s.LineEndName)
                            .arg(gridRow(startWrong ? 1 : T))
-                     : QStringLiteral("Tuyến đơn phải bắt đầu tại điểm gốc %1 (dòng %2)").arg(s.LineStartName).arg(gridRow(1)),
+                     : QStringLiteral("Tuyến đơn phải bắt đầu tại điểm gốc %1 (dòng %2)")
+                           .arg(s.LineStartName)
+                           .arg(gridRow(1)),
                  true);
     }
     if (!two && rowName[1] != rowName[T]) {
@@ -251,7 +258,7 @@ void CheckSingleLineClosures(LevellingRun& run, platform::GridModel&, platform::
     const double wh = run.settings().errorsInMm ? whMetres * 1000.0 : whMetres;
     const double limit = closureLimit(run, lengthKm, s.TotalSetups);
     bool failed = false;
-    addRouteLines(run, lines, int(names.size()) - 1, lengthKm, s.TotalSetups, wh, limit, true, &failed);
+    addRouteLines(run, lines, int(names.size()) - 1, lengthKm, s.TotalSetups, wh, limit, &failed);
     s.results.closures.push_back({names, wh, limit, failed, true});
 
     if (run.settings().byLength())
@@ -261,7 +268,8 @@ void CheckSingleLineClosures(LevellingRun& run, platform::GridModel&, platform::
     d.DistanceToName.assign(1, QString());
 }
 
-void CheckLevellingClosures(LevellingRun& run, platform::GridModel&, platform::GridModel&, platform::GridModel& routeGrid)
+void CheckLevellingClosures(LevellingRun& run, platform::GridModel&, platform::GridModel&,
+                            platform::GridModel& routeGrid)
 {
     SharedAdjustmentData& d = run.data;
     LevellingState& s = run.state;
@@ -307,11 +315,12 @@ void CheckLevellingClosures(LevellingRun& run, platform::GridModel&, platform::G
                                 run.markCell(LevellingGrid::Routes, p, gridRow);
                                 run.markCell(LevellingGrid::Routes, q, gridRow);
                             }
-                            if (run.AskLevellingStop(QStringLiteral("Vòng khép thứ: %1, điểm thứ: %2, trùng tên điểm thứ: %3. "
-                                                                    "Kiểm tra lại bảng trị đo có phải 2 điểm trùng tên không ?")
-                                                         .arg(i)
-                                                         .arg(p)
-                                                         .arg(q)))
+                            if (run.AskLevellingStop(
+                                    QStringLiteral("Vòng khép thứ: %1, điểm thứ: %2, trùng tên điểm thứ: %3. "
+                                                   "Kiểm tra lại bảng trị đo có phải 2 điểm trùng tên không ?")
+                                        .arg(i)
+                                        .arg(p)
+                                        .arg(q)))
                                 run.stop(QStringLiteral("Dừng chạy"), true);
                         }
             // Known ends; a route back to its first name is a loop.
@@ -352,8 +361,9 @@ void CheckLevellingClosures(LevellingRun& run, platform::GridModel&, platform::G
                         run.markCell(LevellingGrid::Routes, p, gridRow);
                     }
                     const platform::DialogAnswer answer = run.AskLevellingStopSkipCancel(
-                        QStringLiteral(" Vòng khép thứ %1, điểm đầu: %2 điểm cuối: %3 không đúng đường dẫn (không có trị đo "
-                                       "trong bảng trị đo chênh cao)")
+                        QStringLiteral(
+                            " Vòng khép thứ %1, điểm đầu: %2 điểm cuối: %3 không đúng đường dẫn (không có trị đo "
+                            "trong bảng trị đo chênh cao)")
                             .arg(i)
                             .arg(A, B));
                     if (answer == platform::DialogAnswer::Yes)
@@ -384,8 +394,8 @@ void CheckLevellingClosures(LevellingRun& run, platform::GridModel&, platform::G
             QString headerText = tr(run, *header);
             if (several)
                 headerText.replace(QStringLiteral("%1"), QString::number(s.RouteNumber));
-            lines << QString::fromUtf16(hasStart && hasEnd ? text::kRouteHeaderBlack : text::kRouteHeaderRed) + headerText
-                         + joined(T) + QStringLiteral("\\par");
+            lines << QString::fromUtf16(hasStart && hasEnd ? text::kRouteHeaderBlack : text::kRouteHeaderRed)
+                         + headerText + joined(T) + QStringLiteral("\\par");
             // Wh in the error unit: the constrained data are metres, the free ones millimetres.
             double wh = H - endH;
             if (c.free())
@@ -395,7 +405,7 @@ void CheckLevellingClosures(LevellingRun& run, platform::GridModel&, platform::G
             const double limit = closureLimit(run, lengthKm, setups);
             bool failed = false;
             TktraKhep& route = routes.back();
-            route.d = addRouteLines(run, lines, k - 1, lengthKm, setups, wh, limit, true, &failed);
+            route.d = addRouteLines(run, lines, k - 1, lengthKm, setups, wh, limit, &failed);
             route.kh = wh;
             route.khgh = limit;
             s.results.closures.push_back({T, wh, limit, failed, true});

@@ -21,9 +21,9 @@ namespace levelling {
 // The route records of one check.
 struct TktraKhep {
     QStringList T; // the route's names in order
-    double kh = 0;   // Wh, in the error unit of the page
+    double kh = 0; // Wh, in the error unit of the page
     double khgh = 0; // the limit, same unit
-    int d = -1;      // position (from 0) in LevellingClosureLines of the route's limit line
+    int d = -1; // position (from 0) in LevellingClosureLines of the route's limit line
 };
 
 // Single-line layout with one or two fixed points: numbers the line (new

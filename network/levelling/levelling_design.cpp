@@ -140,7 +140,8 @@ void DesignLevellingFree(LevellingRun& run)
     s.LevellingRunKind = 3;
     // Without a base point the free network has no datum at all.
     if (B < 1)
-        run.stop(QStringLiteral("Thiết kế lưới tự do cần ít nhất một điểm gốc (mốc cơ sở): hãy đánh dấu điểm gốc"), true);
+        run.stop(QStringLiteral("Thiết kế lưới tự do cần ít nhất một điểm gốc (mốc cơ sở): hãy đánh dấu điểm gốc"),
+                 true);
     if (byHeights(run)) {
         d.FigureNewCount = d.NewCount;
         numberPlannedObservations(run);
@@ -175,7 +176,8 @@ void DesignLevellingFree(LevellingRun& run)
     d.UnitWeightError = m0;
     if (d.ObservationCount <= d.PointCount - 1) {
         run.host.setErrorText(QStringLiteral("Lỗi thiếu trị đo: Không có trị đo thừa"));
-        if (run.askWithHint(kLevellingCaption, QStringLiteral("Không có trị đo thừa  "), QStringLiteral(" Dừng tính toán"))) {
+        if (run.askWithHint(kLevellingCaption, QStringLiteral("Không có trị đo thừa  "),
+                            QStringLiteral(" Dừng tính toán"))) {
             run.host.runStopped();
             ResetLevellingAdjustment(d, s);
             d.SegmentStationCount.clear();

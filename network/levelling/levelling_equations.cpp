@@ -66,7 +66,7 @@ void IndexLevellingObservations(LevellingRun& run)
             const int column = from == 0 ? 1 : 2;
             run.markCell(LevellingGrid::Differences, column, row);
             run.stop(from == 0 ? QStringLiteral("Tên chênh cao (điểm trước) dòng: %1, cột: 1 không hợp lệ").arg(row)
-                                              : QStringLiteral("Tên chênh cao (điểm sau) dòng: %1, cột: 2 không hợp lệ").arg(row));
+                               : QStringLiteral("Tên chênh cao (điểm sau) dòng: %1, cột: 2 không hợp lệ").arg(row));
         }
         d.DistanceFrom[i] = from;
         d.DistanceTo[i] = to;
@@ -165,22 +165,6 @@ void ComputeApproximateHeights(LevellingRun& run)
         run.stop(QStringLiteral("Xem lại số liệu hoặc đồ hình lưới, không thể tính được cao độ gần đúng"));
 }
 
-int CountLevellingObservationRows(const platform::GridModel& grid)
-{
-    int count = 0;
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        const QString a = TrimToToken(grid.cell(1, r)), b = TrimToToken(grid.cell(2, r)),
-                      c = TrimToToken(grid.cell(3, r));
-        if (a.isEmpty() && b.isEmpty() && c.isEmpty())
-            break;
-        bool ok = false;
-        platform::parseDouble(c, &ok);
-        if (!a.isEmpty() && !b.isEmpty() && ok)
-            ++count;
-    }
-    return count;
-}
-
 ObservationRow BuildHeightDifferenceRow(const SharedAdjustmentData& d, int i)
 {
     ObservationRow row;
@@ -190,7 +174,7 @@ ObservationRow BuildHeightDifferenceRow(const SharedAdjustmentData& d, int i)
     return row;
 }
 
-LevellingNormals::LevellingNormals(int n) : n_(n), pl_(size_t(std::max(0, n)), 0.0) {}
+LevellingNormals::LevellingNormals(int n) : n_(n), pl_(size_t(std::max(0, n)), 0.0) { }
 
 void LevellingNormals::add(const ObservationRow& row, double p)
 {

@@ -53,11 +53,6 @@ void BuildLevellingPointList(LevellingRun& run);
 // đồ hình lưới, không thể tính được cao độ gần đúng".
 void ComputeApproximateHeights(LevellingRun& run);
 
-// Usable rows of a design table: rows 1.. up to the first whose cells 1, 2
-// and 3 are all empty; a row counts when all three hold text and cell 3 is
-// a number.
-int CountLevellingObservationRows(const platform::GridModel& grid);
-
 // The row of observation i: (-1, +1, l) with l = H(to) - H(from) - dh, in
 // the heights' unit.
 struct ObservationRow {

@@ -45,11 +45,11 @@ using plane_engine::RealList;
 using plane_engine::SharedAdjustmentData;
 using platform::report::ReportLanguage;
 
-enum class LevellingLayout { General = 0, SingleLine = 1 };   // ComboBoxD
-enum class LevellingTask { Adjustment = 0, Design = 1 };      // sRadioGroup1
-enum class LevellingMethod { Constrained = 0, Free = 1 };     // RadioGroupBS / RadioGroupTK
-enum class DesignBasis { Heights = 0, Differences = 1 };      // RadioGroup2 "Thiết kế lưới theo"
-enum class Weighting { BySetups = 0, ByLength = 1 };          // RadioGroup15 "SS trung phương "
+enum class LevellingLayout { General = 0, SingleLine = 1 }; // ComboBoxD
+enum class LevellingTask { Adjustment = 0, Design = 1 }; // sRadioGroup1
+enum class LevellingMethod { Constrained = 0, Free = 1 }; // RadioGroupBS / RadioGroupTK
+enum class DesignBasis { Heights = 0, Differences = 1 }; // RadioGroup2 "Thiết kế lưới theo"
+enum class Weighting { BySetups = 0, ByLength = 1 }; // RadioGroup15 "SS trung phương "
 
 // The page's three grids (Gridcaodogoc, Gridtridochenhcao, Gridvongkhep);
 // the number is also the page of the page control that shows the grid.
@@ -65,25 +65,25 @@ struct LevellingSettings {
     LevellingMethod designMethod = LevellingMethod::Constrained;
     DesignBasis designBasis = DesignBasis::Heights;
     Weighting weighting = Weighting::ByLength;
-    bool fixedHeightsInMm = false;       // RadioGroupNDC: heights typed in mm
-    bool differencesInMm = false;        // RadioGroupNcc: differences typed in mm
-    bool heightsInMm = false;            // RadioGroup1: result heights in mm
-    bool differencesShownInMm = false;   // RadioGroup3: result differences in mm
-    bool errorsInMm = true;              // RadioGroup4: result errors in mm
+    bool fixedHeightsInMm = false; // RadioGroupNDC: heights typed in mm
+    bool differencesInMm = false; // RadioGroupNcc: differences typed in mm
+    bool heightsInMm = false; // RadioGroup1: result heights in mm
+    bool differencesShownInMm = false; // RadioGroup3: result differences in mm
+    bool errorsInMm = true; // RadioGroup4: result errors in mm
     ReportLanguage language = ReportLanguage::Vietnamese; // RadioGroup23
-    int heightDecimals = 4;              // Tpdc: decimals of heights in the result unit
-    int differenceDecimals = 4;          // Tpcc
-    int errorDecimals = 2;               // Tpss
-    QString criterionText = QStringLiteral("30mm");   // EditCT: closure criterion per km or per set-up
+    int heightDecimals = 4; // Tpdc: decimals of heights in the result unit
+    int differenceDecimals = 4; // Tpcc
+    int errorDecimals = 2; // Tpss
+    QString criterionText = QStringLiteral("30mm"); // EditCT: closure criterion per km or per set-up
     QString stabilityLimitText = QStringLiteral("1.0"); // Edit37: stability standard of the base points (mm)
-    QString cycleFileDaysText = QStringLiteral("7");    // sEdit3: days before a new cycle file starts
-    bool stabilityReport = true;         // sCheckBox2
+    QString cycleFileDaysText = QStringLiteral("7"); // sEdit3: days before a new cycle file starts
+    bool stabilityReport = true; // sCheckBox2
     bool checkInvalidObservations = false; // CheckBox5
-    bool preferForward = true;           // sCheckBox1: a section measured both ways uses the forward one
+    bool preferForward = true; // sCheckBox1: a section measured both ways uses the forward one
     QString projectName = QStringLiteral("LƯỚI KHỐNG CHẾ  ĐỘ CAO"); // Edit34
     QString fileName = QStringLiteral("Binhsai.dc"); // the levelling document (full path once saved)
-    bool checkOnlyRun = false;           // the check command runs alone
-    QDate today;                         // the run's date; null: the day the run starts
+    bool checkOnlyRun = false; // the check command runs alone
+    QDate today; // the run's date; null: the day the run starts
 
     LevellingMethod method() const { return task == LevellingTask::Design ? designMethod : adjustmentMethod; }
     bool free() const { return method() == LevellingMethod::Free; }
@@ -93,7 +93,7 @@ struct LevellingSettings {
 // One adjusted or designed point as a run leaves it for its page (metres).
 struct LevellingPointResult {
     QString name;
-    double height = 0;       // m
+    double height = 0; // m
     double error = std::numeric_limits<double>::quiet_NaN(); // m; NaN when undefined (held point, no redundancy)
     bool fixed = false;
 };
@@ -101,48 +101,49 @@ struct LevellingPointResult {
 // One height difference (metres).
 struct LevellingObservationResult {
     QString from, to;
-    double measured = 0;     // m (designs: the planned difference)
-    double adjusted = 0;     // m
+    double measured = 0; // m (designs: the planned difference)
+    double adjusted = 0; // m
     double error = std::numeric_limits<double>::quiet_NaN(); // m
 };
 
 // One base point of a free adjustment (metres).
 struct LevellingBaseResult {
     QString name;
-    double shift = 0;        // adjusted minus given height, m
-    double error = 0;        // m
+    double shift = 0; // adjusted minus given height, m
+    double error = 0; // m
     bool stable = true;
 };
 
 // One closure route of the check (the error unit of the page).
 struct LevellingClosureResult {
     QStringList names;
-    double misclosure = 0;   // Wh
-    double limit = 0;        // Wh(gh)
+    double misclosure = 0; // Wh
+    double limit = 0; // Wh(gh)
     bool failed = false;
-    bool computed = true;    // false when the check of closures was cancelled before it
+    bool computed = true; // false when the check of closures was cancelled before it
 };
 
 // What a run leaves for its page besides the shared data (which the run
 // resets at its end) and the files it wrote.
 struct LevellingResults {
-    bool adjusted = false;               // an adjustment or design ran to its end
-    double unitWeightError = std::numeric_limits<double>::quiet_NaN(); // m0 in metres (per km or set-up); NaN without redundancy
-    double pvv = 0;                      // [pvv] in the unit of the computation (cm^2 constrained, mm^2 free)
+    bool adjusted = false; // an adjustment or design ran to its end
+    double unitWeightError =
+        std::numeric_limits<double>::quiet_NaN(); // m0 in metres (per km or set-up); NaN without redundancy
+    double pvv = 0; // [pvv] in the unit of the computation (cm^2 constrained, mm^2 free)
     int redundancy = 0;
     int passes = 0;
-    std::vector<LevellingPointResult> points;         // new points, then the fixed points
+    std::vector<LevellingPointResult> points; // new points, then the fixed points
     std::vector<LevellingObservationResult> observations;
-    std::vector<LevellingBaseResult> bases;           // free adjustment with two or more base points
+    std::vector<LevellingBaseResult> bases; // free adjustment with two or more base points
     std::vector<LevellingClosureResult> closures;
-    QString heightsFile, cycleFile;                   // written (empty when not)
+    QString heightsFile, cycleFile; // written (empty when not)
 };
 
 // The engine's own working data (the levelling unit's variables), beside
 // SharedAdjustmentData.
 struct LevellingState {
     int LevellingRunKind = 0; // 0 constrained adjustment, 1 free adjustment, 2 constrained design, 3 free design
-    int PassCount = 0;        // the running adjustment pass
+    int PassCount = 0; // the running adjustment pass
     // Names met in the observations that are not fixed points, in reading
     // order, repeats allowed: the numbering makes the new points from them.
     NameList CandidateName = NameList(1);
@@ -155,12 +156,12 @@ struct LevellingState {
     // The names of every closure route (1..RouteCount), as RouteText holds
     // them blank-separated: a name with a blank in it stays whole here.
     std::vector<QStringList> RouteNames = std::vector<QStringList>(1);
-    RealList Weights;         // per observation
+    RealList Weights; // per observation
     RealList BaseGivenHeights; // free methods: the given heights of the base points (mm)
-    IntList UnstableBases;    // point numbers of the base points left out of the datum
+    IntList UnstableBases; // point numbers of the base points left out of the datum
     double StabilityLimit = 1.0; // mm
     int CycleFileDays = 7;
-    double Criterion = 30;    // ct: the closure criterion (mm per km, or per set-up)
+    double Criterion = 30; // ct: the closure criterion (mm per km, or per set-up)
     // The single line (at most two fixed rows): its ends and totals (metres).
     QString LineStartName, LineEndName;
     double LineStartHeight = 0, LineEndHeight = 0;
@@ -172,7 +173,7 @@ struct LevellingState {
     int Unknowns = 0;
     plane_engine::SparseNormalFactor Factor;
     bool Inverted = false;
-    QString ComputationDate;  // dd/mm/yyyy
+    QString ComputationDate; // dd/mm/yyyy
     LevellingResults results;
 };
 
@@ -187,7 +188,7 @@ class LevellingRun;
 //     host.window.report = &reportTab_;
 //     host.settings = settingsFromControls();
 //     host.runStopped = [this] { DungtoIconRun(); };
-//     levelling::run::PlugLevellingRunSteps(host);
+//     levelling::run::PlugLevellingRunSteps(host, reportOutcomes_);
 // A test replaces one step by assigning it.
 struct LevellingEngineHost {
     platform::RunHost window = platform::windowHost();
@@ -233,7 +234,9 @@ inline const QString kLevellingCaption = QStringLiteral("BÌNH SAI LƯỚI ĐỘ
 class LevellingRun {
 public:
     LevellingRun(SharedAdjustmentData& data, LevellingState& state, LevellingEngineHost& host)
-        : data(data), state(state), host(host) {}
+        : data(data), state(state), host(host)
+    {
+    }
     // On the process-wide shared data and the process-wide levelling state.
     explicit LevellingRun(LevellingEngineHost& host);
 
@@ -251,8 +254,7 @@ public:
     [[noreturn]] void stop(const QString& text, bool restoreButton = false);
     // The stop test: pending events, then, when Stop is set, `warning` (when
     // not empty) into sErr and stop with `text`.
-    void stopTest(const QString& text = QStringLiteral("Dừng tính toán bình sai"),
-                  const QString& warning = QString());
+    void stopTest(const QString& text = QStringLiteral("Dừng tính toán bình sai"), const QString& warning = QString());
     // Yes/No question with the question icon; true for Yes.
     bool askYes(const QString& caption, const QString& text) const;
     // The question form of the engine: text, a blank, the hint in straight

@@ -39,13 +39,6 @@ bool readSetups(const QString& text, int* value)
     return true;
 }
 
-template <class T>
-void grow(std::vector<T>& list, int index)
-{
-    if (int(list.size()) <= index)
-        list.resize(size_t(index) + 1);
-}
-
 // One table being read: its faults are marked and counted, and closing it
 // abandons the run when there are any.
 class Table {
@@ -117,7 +110,10 @@ double differenceInMetres(const LevellingRun& run, double typed)
 }
 
 // The free computations work in millimetres.
-double toWorkingUnit(const LevellingRun& run, double metres) { return run.settings().free() ? metres * 1000.0 : metres; }
+double toWorkingUnit(const LevellingRun& run, double metres)
+{
+    return run.settings().free() ? metres * 1000.0 : metres;
+}
 
 // Two fixed rows of one name: the heights would contradict each other, and
 // the numbering would silently take one of them.
@@ -201,7 +197,7 @@ struct LineRows {
 
 struct LineTexts {
     QString differenceMissing, differenceMissingNote; // empty: a row without its difference is skipped
-    QString differenceFault, differenceFaultNote;      // the note takes the row number for %1
+    QString differenceFault, differenceFaultNote; // the note takes the row number for %1
     QString lengthMissing, lengthMissingNote, lengthFault, lengthFaultNote;
     QString setupsMissing, setupsMissingNote, setupsFault, setupsFaultNote;
     QString nameMissing, nameMissingNote;
@@ -279,7 +275,8 @@ void readLineRows(LevellingRun& run, Table& table, GridModel& g, const LineTexts
                     table.paint(3, r, QStringLiteral("Trùng tên điểm dòng: %1").arg(earlier));
                     table.paint(3, earlier, QStringLiteral("Trùng tên điểm dòng: %1").arg(r));
                     table.count();
-                    table.appendNote(r, QStringLiteral(" Tên điểm dòng: %1 trùng tên điểm dòng %2").arg(r).arg(earlier));
+                    table.appendNote(r,
+                                     QStringLiteral(" Tên điểm dòng: %1 trùng tên điểm dòng %2").arg(r).arg(earlier));
                 }
             }
             positions[upper].push_back(k);
@@ -316,7 +313,8 @@ void docsdocaogoc1(LevellingRun& run, GridModel& g)
         if (name.isEmpty() && h.isEmpty())
             break;
         if (name.isEmpty()) {
-            table.fault(1, r, QStringLiteral("Chưa nhập tên điểm gốc"), QStringLiteral(" Ô màu đỏ, chưa nhập tên điểm gốc"));
+            table.fault(1, r, QStringLiteral("Chưa nhập tên điểm gốc"),
+                        QStringLiteral(" Ô màu đỏ, chưa nhập tên điểm gốc"));
             continue;
         }
         ++d.FixedCount;
@@ -325,7 +323,8 @@ void docsdocaogoc1(LevellingRun& run, GridModel& g)
         named.emplace_back(d.FixedName.back(), r);
         double v = 0;
         if (h.isEmpty())
-            table.fault(2, r, QStringLiteral("Chưa nhập cao độ điểm gốc"), QStringLiteral(" Ô màu đỏ, chưa nhập cao độ điểm gốc"));
+            table.fault(2, r, QStringLiteral("Chưa nhập cao độ điểm gốc"),
+                        QStringLiteral(" Ô màu đỏ, chưa nhập cao độ điểm gốc"));
         else if (!readNumber(h, &v))
             table.fault(2, r, QStringLiteral("Độ cao điểm gốc không đúng số thực"),
                         QStringLiteral("Ô màu đỏ, độ cao điểm gốc không đúng số thực"));
@@ -348,7 +347,8 @@ void docsdocaogoc2(LevellingRun& run, GridModel& g)
             break;
         double v = 0;
         if (h.isEmpty()) {
-            table.fault(2, r, QStringLiteral("Chưa nhập độ cao điểm gốc"), QStringLiteral("Ô màu đỏ, chưa nhập độ cao gốc"));
+            table.fault(2, r, QStringLiteral("Chưa nhập độ cao điểm gốc"),
+                        QStringLiteral("Ô màu đỏ, chưa nhập độ cao gốc"));
             continue;
         }
         if (!readNumber(h, &v)) {
@@ -446,7 +446,8 @@ void docsldck1(LevellingRun& run, GridModel& fixedGrid, GridModel& g)
     if (s.Criterion == 0) {
         const QString x = byLength ? QStringLiteral("Đặt mặc định = 5mm: Ấn Yes; hay đặt lại: Ấn No")
                                    : QStringLiteral("Đặt mặc định = 30mm: Ấn Yes; hay đặt lại: Ấn No");
-        if (run.askYes(run.host.mainCaption, QStringLiteral("Chỉ tiêu sai số khép  = 0  \"") + x + QStringLiteral("\"?"))) {
+        if (run.askYes(run.host.mainCaption,
+                       QStringLiteral("Chỉ tiêu sai số khép  = 0  \"") + x + QStringLiteral("\"?"))) {
             s.Criterion = byLength ? 5 : 30;
             run.host.criterionSet(byLength ? QStringLiteral("5mm") : QStringLiteral("30mm"));
         } else {
@@ -478,7 +479,8 @@ void docsldck1(LevellingRun& run, GridModel& fixedGrid, GridModel& g)
         }
         ++f;
         if (name.isEmpty()) {
-            fixedTable.fault(1, r, QStringLiteral("Chưa nhập tên điểm gốc"), QStringLiteral(" Ô màu đỏ, Chưa nhập tên điểm gốc"));
+            fixedTable.fault(1, r, QStringLiteral("Chưa nhập tên điểm gốc"),
+                             QStringLiteral(" Ô màu đỏ, Chưa nhập tên điểm gốc"));
             continue;
         }
         // Heights typed in millimetres are turned into metres here as in
@@ -578,9 +580,11 @@ void docsldc2(LevellingRun& run, GridModel& fixedGrid, GridModel& g, GridModel& 
             s.ObservationGridRow.push_back(r);
             if (wText.isEmpty()) {
                 if (byLength)
-                    table.fault(4, r, QStringLiteral("Chưa nhập chiều dài"), QStringLiteral("Cột 4, Chưa nhập chiều dài"));
+                    table.fault(4, r, QStringLiteral("Chưa nhập chiều dài"),
+                                QStringLiteral("Cột 4, Chưa nhập chiều dài"));
                 else
-                    table.fault(4, r, QStringLiteral("Chưa nhập số trạm đo"), QStringLiteral("Cột 4, Chưa nhập số trạm đo"));
+                    table.fault(4, r, QStringLiteral("Chưa nhập số trạm đo"),
+                                QStringLiteral("Cột 4, Chưa nhập số trạm đo"));
             } else if (byLength) {
                 double L = 0;
                 if (readNumber(wText, &L)) {
@@ -601,19 +605,22 @@ void docsldc2(LevellingRun& run, GridModel& fixedGrid, GridModel& g, GridModel& 
                 }
             }
             if (b.isEmpty()) {
-                table.fault(2, r, QStringLiteral("Tên điểm cuối, chưa nhập"), QStringLiteral("Cột 2, Tên điểm cuối, chưa nhập"));
+                table.fault(2, r, QStringLiteral("Tên điểm cuối, chưa nhập"),
+                            QStringLiteral("Cột 2, Tên điểm cuối, chưa nhập"));
             } else {
                 d.DistanceToName[i] = AsciiUpper(b);
                 if (!fixed.contains(d.DistanceToName[i]))
                     addCandidate(s, d.DistanceToName[i]);
             }
             if (a.isEmpty()) {
-                table.fault(1, r, QStringLiteral("Tên điểm đầu, chưa nhập"), QStringLiteral("Cột 1, Tên điểm đầu, chưa nhập"));
+                table.fault(1, r, QStringLiteral("Tên điểm đầu, chưa nhập"),
+                            QStringLiteral("Cột 1, Tên điểm đầu, chưa nhập"));
             } else {
                 d.DistanceFromName[i] = AsciiUpper(a);
                 // A start point that continues the previous row is in the
                 // list already.
-                if (!fixed.contains(d.DistanceFromName[i]) && (i == 1 || d.DistanceFromName[i] != d.DistanceToName[i - 1]))
+                if (!fixed.contains(d.DistanceFromName[i])
+                    && (i == 1 || d.DistanceFromName[i] != d.DistanceToName[i - 1]))
                     addCandidate(s, d.DistanceFromName[i]);
             }
         }
@@ -659,7 +666,8 @@ void docsldc2(LevellingRun& run, GridModel& fixedGrid, GridModel& g, GridModel& 
             table.paint(k + 1, r);
             table.paint(1, r, QStringLiteral("Vòng khép không đủ điểm, ít nhất 3 điểm"));
             table.count();
-            table.appendNote(r, QStringLiteral(" Vòng khép dòng: %1 , không đủ điểm để tính khép (ít nhất 3 điểm)").arg(r));
+            table.appendNote(
+                r, QStringLiteral(" Vòng khép dòng: %1 , không đủ điểm để tính khép (ít nhất 3 điểm)").arg(r));
         }
     }
     table.close(kRouteTableFault);
@@ -686,12 +694,14 @@ void docsldc3(LevellingRun& run, GridModel& pointGrid, GridModel& g)
         if (name.isEmpty() && h.isEmpty())
             break;
         if (h.isEmpty()) {
-            pointTable.fault(2, r, QStringLiteral("Chưa nhập độ cao điểm gốc"), QStringLiteral(" Ô màu đỏ, Chưa nhập độ cao điểm gốc"));
+            pointTable.fault(2, r, QStringLiteral("Chưa nhập độ cao điểm gốc"),
+                             QStringLiteral(" Ô màu đỏ, Chưa nhập độ cao điểm gốc"));
             continue;
         }
         double v = 0;
         if (!readNumber(h, &v)) {
-            pointTable.fault(2, r, QStringLiteral("Độ cao không đúng số thực"), QStringLiteral(" Ô màu đỏ, độ cao không đúng số thực"));
+            pointTable.fault(2, r, QStringLiteral("Độ cao không đúng số thực"),
+                             QStringLiteral(" Ô màu đỏ, độ cao không đúng số thực"));
             continue;
         }
         bool ticked = false;
@@ -700,7 +710,8 @@ void docsldc3(LevellingRun& run, GridModel& pointGrid, GridModel& g)
         if (isFixed)
             ++d.FixedCount;
         if (name.isEmpty()) {
-            pointTable.fault(1, r, QStringLiteral("Tên điểm chưa nhập"), QStringLiteral(" Ô màu đỏ, tên điểm chưa nhập"));
+            pointTable.fault(1, r, QStringLiteral("Tên điểm chưa nhập"),
+                             QStringLiteral(" Ô màu đỏ, tên điểm chưa nhập"));
         } else {
             planned.back().name = AsciiUpper(name);
             named.emplace_back(planned.back().name, r);
@@ -738,14 +749,17 @@ void docsldc3(LevellingRun& run, GridModel& pointGrid, GridModel& g)
         int N = 0;
         if (wText.isEmpty() && !b.isEmpty()) {
             if (byLength)
-                table.fault(3, r, QStringLiteral("Chưa nhập chiều dài"), QStringLiteral(" Cột 3,  chưa nhập chiều dài"));
+                table.fault(3, r, QStringLiteral("Chưa nhập chiều dài"),
+                            QStringLiteral(" Cột 3,  chưa nhập chiều dài"));
             else
                 table.fault(3, r, QStringLiteral("Chưa nhập trạm đo"), QStringLiteral(" Cột 3,  chưa nhập số trạm đo"));
         } else if (byLength ? !readNumber(wText, &L) : !readSetups(wText, &N)) {
             if (byLength)
-                table.fault(3, r, QStringLiteral("Chiều dài không đúng số thực"), QStringLiteral(" Cột 3,  Chiều dài không đúng số thực"));
+                table.fault(3, r, QStringLiteral("Chiều dài không đúng số thực"),
+                            QStringLiteral(" Cột 3,  Chiều dài không đúng số thực"));
             else
-                table.fault(3, r, QStringLiteral("Trạm đo không đúng số nguyên"), QStringLiteral(" Cột 3,  Trạm đo không đúng số nguyên"));
+                table.fault(3, r, QStringLiteral("Trạm đo không đúng số nguyên"),
+                            QStringLiteral(" Cột 3,  Trạm đo không đúng số nguyên"));
         } else {
             valid = true;
             checkPositiveWeighting(run, table, 3, r, byLength ? L : N, QStringLiteral(" Cột 3,  "));
@@ -760,9 +774,11 @@ void docsldc3(LevellingRun& run, GridModel& pointGrid, GridModel& g)
             s.ObservationGridRow.push_back(r);
         }
         if (a.isEmpty())
-            table.fault(1, r, QStringLiteral("Tên điểm đầu chưa nhập"), QStringLiteral(" Cột 1,  tên điểm đầu chưa nhập"));
+            table.fault(1, r, QStringLiteral("Tên điểm đầu chưa nhập"),
+                        QStringLiteral(" Cột 1,  tên điểm đầu chưa nhập"));
         if (b.isEmpty())
-            table.fault(2, r, QStringLiteral("Tên điểm sau chưa nhập"), QStringLiteral(" Cột 2,  tên điểm sau chưa nhập"));
+            table.fault(2, r, QStringLiteral("Tên điểm sau chưa nhập"),
+                        QStringLiteral(" Cột 2,  tên điểm sau chưa nhập"));
     }
     table.close(kDesignTableFault);
     d.NewCount = d.PointCount - d.FixedCount;

@@ -46,37 +46,46 @@ inline constexpr ReportText RouteSetups{uR"(\wpparflg96\plain\fs24 b. Total sưr
                                         uR"(\wpparflg96\plain\fs24 b. Tổng số trạm đo\tab\tab :  [N]\tab\tab = )"};
 inline constexpr ReportText Misclosure{uR"(\wpparflg96\plain\fs24 c. Vertical misclosure\tab\tab :  Wh\tab\tab = )",
                                        uR"(\wpparflg96\plain\fs24 c. Sai số khép độ cao\tab :  Wh\tab\tab = )"};
-inline constexpr ReportText MisclosureLimit{uR"(\wpparflg96\plain\fs24 d. Vertical Limitary misclosure\tab :  Wh(lm)\tab = ±)",
-                                            uR"(\wpparflg96\plain\fs24 d. Sai số khép giới hạn\tab :  Wh(gh)\tab = ±)"};
+inline constexpr ReportText MisclosureLimit{
+    uR"(\wpparflg96\plain\fs24 d. Vertical Limitary misclosure\tab :  Wh(lm)\tab = ±)",
+    uR"(\wpparflg96\plain\fs24 d. Sai số khép giới hạn\tab :  Wh(gh)\tab = ±)"};
 
-inline constexpr char16_t kSuspectRule[] = uR"(\plain\fs24\cf1 ....................................................\par)";
+inline constexpr char16_t kSuspectRule[] =
+    uR"(\plain\fs24\cf1 ....................................................\par)";
 inline constexpr ReportText SuspectHeading{uR"(\plain\fs24\cf1 CHECK THE SECTION FOLLOWING:\par)",
                                            uR"(\plain\fs24\cf1 KIỂM TRA CÁC ĐOẠN ĐO SAU:\par)"};
 inline constexpr ReportText SuspectSection{uR"(\plain\fs24\cf1 Section: \cf1 )", uR"(\plain\fs24\cf1Đoạn: \cf1 )"};
 inline constexpr ReportText SuspectCount{uR"(\cf1 , number occurrences: )", uR"(\cf1 , lần xuất hiện: )"};
 
 // ---- The accuracy summary of the free adjustment: whole paragraphs ---------
-inline constexpr ReportText FreeUnitError{uR"(\sb120\wpparflg96\plain\fs24 1. Root mean square weighting unit error\tab\tab : Mo = )",
-                                          uR"(\sb120\wpparflg96\plain\fs24 1. Sai số trung phương trọng số đơn vị\tab: Mo = )"};
-inline constexpr ReportText FreeLargestHeight{uR"(\wpparflg96\plain\fs24 2. Maximum missquare of heigh\tab\tab\tab : ()",
-                                              uR"(\wpparflg96\plain\fs24 2. Sai số trung phương độ cao lớn nhất\tab : ()"};
-inline constexpr ReportText FreeSmallestHeight{uR"(\wpparflg96\plain\fs24 3. Minimum missquare of heigh\tab\tab\tab : ()",
-                                               uR"(\wpparflg96\plain\fs24 3. Sai số trung phương độ cao nhỏ nhất\tab : ()"};
-inline constexpr ReportText FreeLargestDifference{uR"(\wpparflg96\plain\fs24 4. Maximum missquare of measurement value\tab : ()",
-                                                  uR"(\wpparflg96\plain\fs24 4. Sai số trị đo chênh cao lớn nhất\tab\tab : ()"};
-inline constexpr ReportText FreeSmallestDifference{uR"(\wpparflg96\plain\fs24 5. Minimum missquare of measurement value\tab : ()",
-                                                   uR"(\wpparflg96\plain\fs24 5. Sai số trị đo chênh cao nhỏ nhất\tab\tab : ()"};
+inline constexpr ReportText FreeUnitError{
+    uR"(\sb120\wpparflg96\plain\fs24 1. Root mean square weighting unit error\tab\tab : Mo = )",
+    uR"(\sb120\wpparflg96\plain\fs24 1. Sai số trung phương trọng số đơn vị\tab: Mo = )"};
+inline constexpr ReportText FreeLargestHeight{
+    uR"(\wpparflg96\plain\fs24 2. Maximum missquare of heigh\tab\tab\tab : ()",
+    uR"(\wpparflg96\plain\fs24 2. Sai số trung phương độ cao lớn nhất\tab : ()"};
+inline constexpr ReportText FreeSmallestHeight{
+    uR"(\wpparflg96\plain\fs24 3. Minimum missquare of heigh\tab\tab\tab : ()",
+    uR"(\wpparflg96\plain\fs24 3. Sai số trung phương độ cao nhỏ nhất\tab : ()"};
+inline constexpr ReportText FreeLargestDifference{
+    uR"(\wpparflg96\plain\fs24 4. Maximum missquare of measurement value\tab : ()",
+    uR"(\wpparflg96\plain\fs24 4. Sai số trị đo chênh cao lớn nhất\tab\tab : ()"};
+inline constexpr ReportText FreeSmallestDifference{
+    uR"(\wpparflg96\plain\fs24 5. Minimum missquare of measurement value\tab : ()",
+    uR"(\wpparflg96\plain\fs24 5. Sai số trị đo chênh cao nhỏ nhất\tab\tab : ()"};
 inline constexpr ReportText StableCount{uR"(\wpparflg96\plain\fs24    Number of stable control points\tab\tab : )",
                                         uR"(\wpparflg96\plain\fs24    Số điểm cơ sở ổn định\tab\tab : )"};
 inline constexpr ReportText UnstableCount{uR"(\wpparflg96\plain\fs24    Number of unstable control points\tab : )",
                                           uR"(\wpparflg96\plain\fs24    Số điểm cơ sở không ổn định\tab : )"};
-inline constexpr ReportText StabilityStandard{uR"(\wpparflg96\plain\fs24 The standard to evaluate of stable control points: Smax = )",
-                                              uR"(\wpparflg96\plain\fs24 Tiêu chuẩn đánh giá độ ổn định: Smax = )"};
+inline constexpr ReportText StabilityStandard{
+    uR"(\wpparflg96\plain\fs24 The standard to evaluate of stable control points: Smax = )",
+    uR"(\wpparflg96\plain\fs24 Tiêu chuẩn đánh giá độ ổn định: Smax = )"};
 inline constexpr ReportText Stable{u"Stable", u"Ổn định"};
 inline constexpr ReportText Rising{u"To surface", u"Trồi"};
 inline constexpr ReportText Sinking{u"Subsidence", u"Lún"};
 
 // An accuracy without redundant observations.
-inline constexpr ReportText Undefined{u"undefined (no redundant observation)", u"không xác định (không có trị đo thừa)"};
+inline constexpr ReportText Undefined{u"undefined (no redundant observation)",
+                                      u"không xác định (không có trị đo thừa)"};
 
 } // namespace levelling::text

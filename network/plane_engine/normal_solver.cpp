@@ -3,7 +3,6 @@
 #include "network/plane_engine/equations.h"
 #include "network/plane_engine/sparse_normal_factor.h"
 
-
 #include <algorithm>
 #include <cmath>
 

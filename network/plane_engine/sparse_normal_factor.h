@@ -67,8 +67,8 @@ private:
     Solver solver_;
     int n_ = 0;
     Eigen::Index orderedNonZeros_ = -1;
-    std::vector<int> perm_;          // perm_[i]: position of unknown i in the ordering
-    std::vector<double> zv_, zd_;    // A^-1 on the pattern of L (below the diagonal, diagonal)
+    std::vector<int> perm_; // perm_[i]: position of unknown i in the ordering
+    std::vector<double> zv_, zd_; // A^-1 on the pattern of L (below the diagonal, diagonal)
     std::vector<int> outer_, inner_; // the pattern of L
 };
 

@@ -28,10 +28,12 @@ inline constexpr ReportText SegmentCount{uR"(\plain\fs24 Number of levelling mea
                                          uR"(\plain\fs24 Số chênh cao đo\tab\tab  : )"};
 inline constexpr ReportText ClosureLimit{uR"(\wpparid0\plain\fs24 Limited closure error\tab\tab\tab : )",
                                          uR"(\plain\fs24 Sai số khép giới hạn\tab\tab  : )"};
-inline constexpr ReportText MethodConstrained{uR"(\wpparid0\plain\fs24 Method adjustment\tab\tab\tab : Dependence network\par)",
-                                              uR"(\plain\fs24 Phương pháp bình sai\tab\tab  : Phụ thuộc\par)"};
-inline constexpr ReportText MethodFree{uR"(\wpparid0\plain\fs24 Method adjustment\tab\tab\tab : Independence network\par)",
-                                       uR"(\plain\fs24 Phương pháp bình sai\tab\tab  : Tự do\par)"};
+inline constexpr ReportText MethodConstrained{
+    uR"(\wpparid0\plain\fs24 Method adjustment\tab\tab\tab : Dependence network\par)",
+    uR"(\plain\fs24 Phương pháp bình sai\tab\tab  : Phụ thuộc\par)"};
+inline constexpr ReportText MethodFree{
+    uR"(\wpparid0\plain\fs24 Method adjustment\tab\tab\tab : Independence network\par)",
+    uR"(\plain\fs24 Phương pháp bình sai\tab\tab  : Tự do\par)"};
 inline constexpr ReportText TotalLength{uR"(\plain\fs24 Total length of all segments\tab\tab : )",
                                         uR"(\wpparflg64\plain\fs24 Chiều dài toàn bộ lưới\tab\tab  : )"};
 

@@ -160,10 +160,13 @@ void WriteLevellingKnownPointTable(ReportDocument& document, const LevellingRun&
         return;
     const bool mm = c.heightsInMm;
     RtfTable table(ruledTableStyle(), 28, 7479);
-    table.addHeaderRow({cell(run, 967, QStringLiteral("rtl"), text::Number), cell(run, 2180, QStringLiteral("rtl"), text::PointName),
-                        cell(run, 1904, QStringLiteral("rtl"), text::Elevation), cell(run, 2429, QStringLiteral("rtl"), text::Remark)});
-    table.addHeaderRow({cell(run, 967, QStringLiteral("brl"), text::NumberLower), headerCell(2180, QStringLiteral("brl"), QString()),
-                        headerCell(1904, QStringLiteral("brl"), heightLabel(mm)), headerCell(2429, QStringLiteral("brl"), QString())});
+    table.addHeaderRow({cell(run, 967, QStringLiteral("rtl"), text::Number),
+                        cell(run, 2180, QStringLiteral("rtl"), text::PointName),
+                        cell(run, 1904, QStringLiteral("rtl"), text::Elevation),
+                        cell(run, 2429, QStringLiteral("rtl"), text::Remark)});
+    table.addHeaderRow(
+        {cell(run, 967, QStringLiteral("brl"), text::NumberLower), headerCell(2180, QStringLiteral("brl"), QString()),
+         headerCell(1904, QStringLiteral("brl"), heightLabel(mm)), headerCell(2429, QStringLiteral("brl"), QString())});
     table.setDataCells(dataCells({967, 2180, 1904, 2429}));
     for (int i = 1; i <= d.FixedCount; ++i) {
         const int k = d.FigureNewCount + i;
@@ -174,7 +177,8 @@ void WriteLevellingKnownPointTable(ReportDocument& document, const LevellingRun&
             h = mm ? at(d.PointH, k) * 10.0 : at(d.PointH, k) / 100.0; // centimetres
         else
             h = mm ? at(d.PointH, k) * 1000.0 : at(d.PointH, k); // metres, as read
-        table.addRow({QString::number(i), rtfEscape(at(d.PointName, k).trimmed()), F(h, 12, c.heightDecimals), QString()});
+        table.addRow(
+            {QString::number(i), rtfEscape(at(d.PointName, k).trimmed()), F(h, 12, c.heightDecimals), QString()});
     }
     document.Add(table.build(kTableEnd));
 }
@@ -185,11 +189,13 @@ void WriteLevellingHeightTable(ReportDocument& document, LevellingRun& run, int 
     const LevellingSettings& c = run.settings();
     writeTitle(document, run, isDesign(run) ? text::DesignHeightsHeading : text::AdjustedHeightsHeading);
     RtfTable table(ruledTableStyle(), 28, 9044);
-    table.addHeaderRow({cell(run, 979, QStringLiteral("rtl"), text::Number), cell(run, 2045, QStringLiteral("rtl"), text::PointName),
+    table.addHeaderRow({cell(run, 979, QStringLiteral("rtl"), text::Number),
+                        cell(run, 2045, QStringLiteral("rtl"), text::PointName),
                         cell(run, 1848, QStringLiteral("rtl"), text::Elevation),
                         cell(run, 2057, QStringLiteral("rtl"), text::HeightError),
                         topAligned(cell(run, 2115, QStringLiteral("rtl"), text::Remark))});
-    table.addHeaderRow({cell(run, 979, QStringLiteral("brl"), text::NumberLower), headerCell(2045, QStringLiteral("brl"), QString()),
+    table.addHeaderRow({cell(run, 979, QStringLiteral("brl"), text::NumberLower),
+                        headerCell(2045, QStringLiteral("brl"), QString()),
                         headerCell(1848, QStringLiteral("brl"), heightLabel(c.heightsInMm)),
                         headerCell(2057, QStringLiteral("brl"), unitLabel(c.errorsInMm)),
                         topAligned(headerCell(2115, QStringLiteral("brl"), QString()))});
@@ -208,7 +214,8 @@ void WriteLevellingAccuracy(ReportDocument& document, const LevellingRun& run)
 {
     document.Add(kUnderlinedLead + tr(run, text::AccuracyHeading) + QStringLiteral("\\par"));
     for (int k = 0; k < 5; ++k)
-        document.Add(tr(run, text::AccuracyLabels[k]) + at(run.data.LevellingAccuracyTexts, k) + QStringLiteral("\\par"));
+        document.Add(tr(run, text::AccuracyLabels[k]) + at(run.data.LevellingAccuracyTexts, k)
+                     + QStringLiteral("\\par"));
 }
 
 void WriteLevellingClosures(ReportDocument& document, const LevellingRun& run)
@@ -229,7 +236,8 @@ void signatureBlock(ReportDocument& document, ReportLanguage language, const QSt
 {
     document.Add(QStringLiteral("\\plain\\f1\\fs22 ") + QString(56, u'_') + QStringLiteral("\\par"));
     document.Add(QStringLiteral("\\pard\\plain\\par"));
-    QString date = QStringLiteral("\\plain\\f1\\fs22") + QString(19, u' ') + QStringLiteral("\\f0\\fs24") + QString(9, u' ');
+    QString date =
+        QStringLiteral("\\plain\\f1\\fs22") + QString(19, u' ') + QStringLiteral("\\f0\\fs24") + QString(9, u' ');
     if (language == ReportLanguage::English)
         date += text::DateLabel.in(language) + QString(9, u' ') + rtfEscape(reportDate);
     else
@@ -264,16 +272,18 @@ void WriteLevellingObservationTable(ReportDocument& document, LevellingRun& run)
     const bool byLength = c.byLength();
     writeTitle(document, run, text::ObservationsHeading);
     RtfTable table(ruledTableStyle(), 28, 10023);
-    table.addHeaderRow({cell(run, 953, QStringLiteral("rtl"), text::Number), cell(run, 3080, QStringLiteral("brtl"), text::Strip),
-                        cell(run, 1358, QStringLiteral("rtl"), text::Measured), cell(run, 1147, QStringLiteral("rtl"), text::Residual),
-                        cell(run, 1484, QStringLiteral("rtl"), text::Adjusted),
-                        cell(run, 1037, QStringLiteral("rtl"), text::DifferenceError),
-                        byLength ? headerCell(966, QStringLiteral("rtl"), QStringLiteral("S"))
-                                 : cell(run, 966, QStringLiteral("rtl"), text::SetupsUpper)});
-    table.addHeaderRow({cell(run, 953, QStringLiteral("brl"), text::NumberLower), cell(run, 1568, QStringLiteral("brtl"), text::StartPoint),
-                        cell(run, 1512, QStringLiteral("brtl"), text::EndPoint), headerCell(1358, QStringLiteral("brl"), D),
-                        headerCell(1147, QStringLiteral("brl"), E), headerCell(1484, QStringLiteral("brl"), D),
-                        headerCell(1037, QStringLiteral("brl"), E),
+    table.addHeaderRow(
+        {cell(run, 953, QStringLiteral("rtl"), text::Number), cell(run, 3080, QStringLiteral("brtl"), text::Strip),
+         cell(run, 1358, QStringLiteral("rtl"), text::Measured), cell(run, 1147, QStringLiteral("rtl"), text::Residual),
+         cell(run, 1484, QStringLiteral("rtl"), text::Adjusted),
+         cell(run, 1037, QStringLiteral("rtl"), text::DifferenceError),
+         byLength ? headerCell(966, QStringLiteral("rtl"), QStringLiteral("S"))
+                  : cell(run, 966, QStringLiteral("rtl"), text::SetupsUpper)});
+    table.addHeaderRow({cell(run, 953, QStringLiteral("brl"), text::NumberLower),
+                        cell(run, 1568, QStringLiteral("brtl"), text::StartPoint),
+                        cell(run, 1512, QStringLiteral("brtl"), text::EndPoint),
+                        headerCell(1358, QStringLiteral("brl"), D), headerCell(1147, QStringLiteral("brl"), E),
+                        headerCell(1484, QStringLiteral("brl"), D), headerCell(1037, QStringLiteral("brl"), E),
                         byLength ? headerCell(966, QStringLiteral("brl"), QStringLiteral("(km)"))
                                  : cell(run, 966, QStringLiteral("brl"), text::SetupsLower)});
     std::vector<TableCell> cells = dataCells({953, 1568, 1512, 1358, 1147, 1484, 1037, 966});
@@ -310,18 +320,24 @@ void WriteLevellingStabilityTable(ReportDocument& document, LevellingRun& run)
         writeTitle(document, run, text::StabilityHeading);
         const QString H = heightLabel(c.heightsInMm), D = unitLabel(c.errorsInMm);
         RtfTable table(ruledTableStyle(), 28, 9435);
-        table.addHeaderRow({cell(run, 967, QStringLiteral("rtl"), text::Number), cell(run, 2023, QStringLiteral("rtl"), text::PointName),
-                            cell(run, 1716, QStringLiteral("rtl"), text::Elevation), cell(run, 1357, QStringLiteral("rtl"), text::Deviation),
-                            cell(run, 1457, QStringLiteral("rtl"), text::DeviationError), cell(run, 1918, QStringLiteral("rtl"), text::Result)});
-        table.addHeaderRow({cell(run, 967, QStringLiteral("brl"), text::NumberLower), headerCell(2023, QStringLiteral("brl"), QString()),
+        table.addHeaderRow({cell(run, 967, QStringLiteral("rtl"), text::Number),
+                            cell(run, 2023, QStringLiteral("rtl"), text::PointName),
+                            cell(run, 1716, QStringLiteral("rtl"), text::Elevation),
+                            cell(run, 1357, QStringLiteral("rtl"), text::Deviation),
+                            cell(run, 1457, QStringLiteral("rtl"), text::DeviationError),
+                            cell(run, 1918, QStringLiteral("rtl"), text::Result)});
+        table.addHeaderRow({cell(run, 967, QStringLiteral("brl"), text::NumberLower),
+                            headerCell(2023, QStringLiteral("brl"), QString()),
                             headerCell(1716, QStringLiteral("brl"), H), headerCell(1357, QStringLiteral("brl"), D),
-                            headerCell(1457, QStringLiteral("brl"), D), cell(run, 1918, QStringLiteral("brl"), text::Analysis)});
+                            headerCell(1457, QStringLiteral("brl"), D),
+                            cell(run, 1918, QStringLiteral("brl"), text::Analysis)});
         table.setDataCells(dataCells({967, 2023, 1716, 1357, 1457, 1918}));
         for (int i = 1; i <= d.FixedCount; ++i) {
             const int k = d.FigureNewCount + i;
             const double h = c.heightsInMm ? at(d.PointH, k) : at(d.PointH, k) / 1000.0;
             table.addRow({QString::number(i), rtfEscape(at(d.PointName, k).trimmed()), F(h, 4, c.heightDecimals),
-                          at(d.BaseDeviationText, i), at(d.BaseDeviationErrorText, i), rtfEscape(at(d.BaseVerdictText, i))});
+                          at(d.BaseDeviationText, i), at(d.BaseDeviationErrorText, i),
+                          rtfEscape(at(d.BaseVerdictText, i))});
         }
         document.Add(table.build(kTableEnd));
         document.Add(d.BaseStabilityStandardText);
@@ -376,8 +392,8 @@ void WriteLevellingDesignObservationTable(ReportDocument& document, LevellingRun
         const double dh = at(d.HeightDifference, i);
         const double e = at(d.HeightDifferenceError, i);
         // Free: millimetres; constrained: the difference in centimetres, the error in metres.
-        const double shownDh = free ? (c.differencesShownInMm ? dh : dh / 1000.0)
-                                    : (c.differencesShownInMm ? dh * 10.0 : dh / 100.0);
+        const double shownDh =
+            free ? (c.differencesShownInMm ? dh : dh / 1000.0) : (c.differencesShownInMm ? dh * 10.0 : dh / 100.0);
         const double shownE = free ? (c.errorsInMm ? e : e / 1000.0) : (c.errorsInMm ? e * 1000.0 : e);
         table.addRow({QString::number(i), rtfEscape(at(d.DistanceFromName, i).trimmed()),
                       rtfEscape(at(d.DistanceToName, i).trimmed()), F(shownDh, 4, c.differenceDecimals),
@@ -434,7 +450,8 @@ SaveOutcome WriteLevellingAdjustmentReport(LevellingRun& run, int heightRows)
     WriteLevellingClosures(document, run);
     WriteLevellingSignatureBlock(document, lang, d.ReportDate);
     CloseReport(document);
-    const SaveOutcome outcome = save(run, document, LevellingReportFileName(c.fileName, LevellingReportKind::Adjustment), true);
+    const SaveOutcome outcome =
+        save(run, document, LevellingReportFileName(c.fileName, LevellingReportKind::Adjustment), true);
     release(d.LevellingClosureLines);
     return outcome;
 }

@@ -25,8 +25,8 @@
 
 namespace levelling::reports {
 
-using platform::report::ReportDocument;
 using plane_engine::reports::SaveOutcome;
+using platform::report::ReportDocument;
 
 // Which report a name is for.
 enum class LevellingReportKind { Adjustment, Closure };

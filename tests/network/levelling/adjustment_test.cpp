@@ -162,8 +162,12 @@ PipelineRun* smallFreeNetwork(PipelineRun& run, const QStringList& given, const 
     run.scripted.config.adjustmentMethod = LevellingMethod::Free;
     run.scripted.config.stabilityLimitText = limit;
     run.grids.setFixed({{"A", given[0]}, {"B", given[1]}, {"C", given[2]}});
-    run.grids.setDifferences({{"A", "B", "10.000", "1"}, {"B", "C", "10.000", "1"}, {"C", "A", "-20.000", "1"},
-                              {"A", "P", "5.000", "1"}, {"P", "C", "15.000", "1"}, {"B", "P", "-5.000", "1"}});
+    run.grids.setDifferences({{"A", "B", "10.000", "1"},
+                              {"B", "C", "10.000", "1"},
+                              {"C", "A", "-20.000", "1"},
+                              {"A", "P", "5.000", "1"},
+                              {"P", "C", "15.000", "1"},
+                              {"B", "P", "-5.000", "1"}});
     return &run;
 }
 
@@ -221,7 +225,8 @@ TEST(ConstrainedAdjustment, WithoutRedundancy)
         run.scripted.answers = {answer};
         const QString failure = run.go();
         ASSERT_FALSE(run.scripted.asked.empty());
-        EXPECT_EQ(run.scripted.asked.back().text, QStringLiteral("Lỗi thiếu tri đo: Không có trị đo thừa \" Dừng tính toán\"?"));
+        EXPECT_EQ(run.scripted.asked.back().text,
+                  QStringLiteral("Lỗi thiếu tri đo: Không có trị đo thừa \" Dừng tính toán\"?"));
         EXPECT_EQ(run.scripted.asked.back().caption, QStringLiteral("BÌNH SAI LƯỚI ĐỘ CAO"));
         if (answer == DialogAnswer::Yes) {
             EXPECT_EQ(failure, QStringLiteral("Dừng chạy"));
@@ -249,7 +254,8 @@ TEST(ConstrainedAdjustment, WithoutNewPointsTheFreeMethodIsOffered)
     ASSERT_EQ(run.go(), QString());
     ASSERT_FALSE(run.scripted.asked.empty());
     EXPECT_EQ(run.scripted.asked[0].caption, QStringLiteral("BÌNH SAI LƯỚI ĐỘ CAO PHỤ THUỘC"));
-    EXPECT_TRUE(run.scripted.asked[0].text.endsWith(QStringLiteral(" \" Có tiếp tục bình sai theo phương pháp tự do\"?")));
+    EXPECT_TRUE(
+        run.scripted.asked[0].text.endsWith(QStringLiteral(" \" Có tiếp tục bình sai theo phương pháp tự do\"?")));
     EXPECT_EQ(run.scripted.switchedToFree, std::vector<LevellingTask>{LevellingTask::Adjustment});
     // Read in metres for the constrained method, computed in millimetres.
     ASSERT_EQ(run.results().points.size(), 2u);
@@ -331,7 +337,8 @@ TEST_F(CycleFiles, TheFirstCycle)
     const QString path = WriteCycleHeightFile(run, document());
     EXPECT_EQ(path, folder.path(QStringLiteral("CK_1.hh")));
     EXPECT_EQ(levelling::testing::readBytes(path),
-              QByteArray("\xEF\xBB\xBF") + QStringLiteral("LƯỚI LÚN CẦU\r\n05/09/2024\r\nA\t    10.000000\r\nP1\t    12.345679\r\n").toUtf8());
+              QByteArray("\xEF\xBB\xBF")
+                  + QStringLiteral("LƯỚI LÚN CẦU\r\n05/09/2024\r\nA\t    10.000000\r\nP1\t    12.345679\r\n").toUtf8());
 }
 
 TEST_F(CycleFiles, TheLatestIsRewrittenWithinItsDaysAndFollowedAfterThem)
@@ -345,7 +352,8 @@ TEST_F(CycleFiles, TheLatestIsRewrittenWithinItsDaysAndFollowedAfterThem)
         QDir(folder.path(QStringLiteral("sub"))).removeRecursively();
         write(QStringLiteral("CK_1.hh"), cycle("01/01/2024"));
         write(QStringLiteral("sub/CK_5.hh"), cycle(c.latestDate));
-        write(QStringLiteral("sub/short.hh"), QByteArray("X\r\n05/09/2024\r\n")); // fewer than three lines: no cycle file
+        write(QStringLiteral("sub/short.hh"),
+              QByteArray("X\r\n05/09/2024\r\n")); // fewer than three lines: no cycle file
         write(QStringLiteral("sub/bad.hh"), cycle("hôm nay"));
         EXPECT_EQ(WriteCycleHeightFile(run, document()), folder.path(c.expected)) << c.latestDate;
     }

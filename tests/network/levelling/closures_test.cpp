@@ -53,8 +53,10 @@ TEST_F(ClosureFixture, ALoopInMetresAndInMillimetres)
             QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf0 Tuyến: A → B → C → A\\par"),
             QStringLiteral("\\wpparflg96\\plain\\fs24 a. Số đoạn đo\\tab\\tab :  N\\tab\\tab = 3\\par"),
             QStringLiteral("\\wpparflg96\\plain\\fs24 b. Chiều dài đoạn tuyến\\tab :  [S]\\tab\\tab = 3.000 (Km)\\par"),
-            QStringLiteral("\\wpparflg96\\plain\\fs24 c. Sai số khép độ cao\\tab :  Wh\\tab\\tab = ") + c.wh + QStringLiteral("\\par"),
-            QStringLiteral("\\wpparflg96\\plain\\fs24 d. Sai số khép giới hạn\\tab :  Wh(gh)\\tab = ±") + c.limit + QStringLiteral("\\par")};
+            QStringLiteral("\\wpparflg96\\plain\\fs24 c. Sai số khép độ cao\\tab :  Wh\\tab\\tab = ") + c.wh
+                + QStringLiteral("\\par"),
+            QStringLiteral("\\wpparflg96\\plain\\fs24 d. Sai số khép giới hạn\\tab :  Wh(gh)\\tab = ±") + c.limit
+                + QStringLiteral("\\par")};
         EXPECT_EQ(data.LevellingClosureLines, expected);
     }
     // The check leaves the network numbered, with lengths in metres.
@@ -79,8 +81,11 @@ TEST_F(ClosureFixture, TheForwardObservationOfASectionMeasuredBothWays)
 TEST_F(ClosureFixture, TwoFailingLoopsShareASection)
 {
     grids.setFixed({{"A", "100"}});
-    grids.setDifferences({{"A", "B", "1.000", "0.1"}, {"B", "C", "2.100", "0.1"}, {"C", "A", "-3.000", "0.1"},
-                          {"C", "D", "1.000", "0.1"}, {"D", "B", "-3.000", "0.1"}});
+    grids.setDifferences({{"A", "B", "1.000", "0.1"},
+                          {"B", "C", "2.100", "0.1"},
+                          {"C", "A", "-3.000", "0.1"},
+                          {"C", "D", "1.000", "0.1"},
+                          {"D", "B", "-3.000", "0.1"}});
     grids.setRoutes({{"A", "B", "C", "A"}, {"B", "C", "D", "B"}});
     scripted.config.errorDecimals = 1;
     ASSERT_EQ(check(), QString());
@@ -93,7 +98,8 @@ TEST_F(ClosureFixture, TwoFailingLoopsShareASection)
     // Each after its own route's limit line, behind the rule and the heading.
     const qsizetype first = l.indexOf(section);
     EXPECT_TRUE(l[first - 3].contains(QStringLiteral("Wh(gh)")));
-    EXPECT_EQ(l[first - 2], QStringLiteral("\\plain\\fs24\\cf1 ....................................................\\par"));
+    EXPECT_EQ(l[first - 2],
+              QStringLiteral("\\plain\\fs24\\cf1 ....................................................\\par"));
     EXPECT_EQ(l[first - 1], QStringLiteral("\\plain\\fs24\\cf1 KIỂM TRA CÁC ĐOẠN ĐO SAU:\\par"));
     EXPECT_TRUE(l[l.lastIndexOf(section) - 3].contains(QStringLiteral("Wh(gh)")));
     EXPECT_EQ(l.filter(QStringLiteral("Đoạn: ")).size(), 2);
@@ -113,8 +119,10 @@ TEST_F(ClosureFixture, RouteHeadersByTheirKnownEnds)
     };
     const Case cases[] = {
         {{"A", "P", "B"}, "\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf0 Tuyến: A → P → B\\par"},
-        {{"Q", "P", "B"}, "\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf1 Tuyến:  (Lỗi -> không có điểm gốc đầu)Q → P → B\\par"},
-        {{"A", "P", "Q"}, "\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf1 Tuyến:  (Lỗi -> không có điểm gốc cuối)A → P → Q\\par"},
+        {{"Q", "P", "B"},
+         "\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf1 Tuyến:  (Lỗi -> không có điểm gốc đầu)Q → P → B\\par"},
+        {{"A", "P", "Q"},
+         "\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf1 Tuyến:  (Lỗi -> không có điểm gốc cuối)A → P → Q\\par"},
     };
     for (const Case& c : cases) {
         grids.setRoutes({c.route});
@@ -125,22 +133,25 @@ TEST_F(ClosureFixture, RouteHeadersByTheirKnownEnds)
     scripted.config.language = ReportLanguage::English;
     grids.setRoutes({{"A", "P", "B"}});
     ASSERT_EQ(check(), QString());
-    EXPECT_EQ(data.LevellingClosureLines[0], QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf0  Tranvese: A → P → B\\par"));
+    EXPECT_EQ(data.LevellingClosureLines[0],
+              QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf0  Tranvese: A → P → B\\par"));
 }
 
 TEST_F(ClosureFixture, AMissingSection)
 {
     grids.setFixed({{"A", "100"}, {"B", "101"}});
-    grids.setDifferences({{"A", "P", "0.5", "1"}, {"P", "B", "0.5", "1"}, {"A", "Q", "0.2", "1"}, {"Q", "B", "0.8", "1"}});
+    grids.setDifferences(
+        {{"A", "P", "0.5", "1"}, {"P", "B", "0.5", "1"}, {"A", "Q", "0.2", "1"}, {"Q", "B", "0.8", "1"}});
     grids.setRoutes({{"A", "P", "Q", "B"}, {"A", "Q", "B"}});
     // No: the section is skipped; both routes are reported.
     scripted.answers = {DialogAnswer::No};
     ASSERT_EQ(check(), QString());
     ASSERT_EQ(scripted.asked.size(), 1u);
-    EXPECT_EQ(scripted.asked[0].text,
-              QStringLiteral(" Vòng khép thứ 1, điểm đầu: P điểm cuối: Q không đúng đường dẫn (không có trị đo trong bảng "
-                             "trị đo chênh cao) \" -> Ấn [Yes] dừng chạy; Ấn [No] bỏ qua đến điểm tiếp theo; Ấn [Cancel] bỏ "
-                             "qua không tính khép\"?"));
+    EXPECT_EQ(
+        scripted.asked[0].text,
+        QStringLiteral(" Vòng khép thứ 1, điểm đầu: P điểm cuối: Q không đúng đường dẫn (không có trị đo trong bảng "
+                       "trị đo chênh cao) \" -> Ấn [Yes] dừng chạy; Ấn [No] bỏ qua đến điểm tiếp theo; Ấn [Cancel] bỏ "
+                       "qua không tính khép\"?"));
     EXPECT_EQ(scripted.asked[0].buttons, platform::DialogButtons::YesNoCancel);
     EXPECT_EQ(grids.routes.cellColor(2, 1), platform::kGridRed);
     EXPECT_EQ(grids.routes.cellColor(3, 1), platform::kGridRed);
@@ -167,7 +178,8 @@ TEST_F(ClosureFixture, EveryCheckStartsAFreshListOfParagraphs)
     data.LevellingClosureLines = {QStringLiteral("\\par an old check")};
     ASSERT_EQ(check(), QString());
     EXPECT_EQ(data.LevellingClosureLines.size(), 5);
-    EXPECT_EQ(data.LevellingClosureLines[0], QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24 Tuyến: A → P1 → B\\par"));
+    EXPECT_EQ(data.LevellingClosureLines[0],
+              QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24 Tuyến: A → P1 → B\\par"));
     EXPECT_NEAR(state.results.closures[0].misclosure, 10.0, 1e-9);
     // The line numbered for the adjustment: P1, then the start and the end.
     EXPECT_EQ(data.PointName, (NameList{QString(), "P1", "A", "B"}));
@@ -197,12 +209,14 @@ TEST_F(ClosureFixture, ASingleLineThroughThreeFixedPointsIsCheckedLegByLeg)
     scripted.config.layout = LevellingLayout::SingleLine;
     grids.setLayout(LevellingLayout::SingleLine, false);
     grids.setFixed({{"A", "100"}, {"B", "102"}, {"C", "105"}});
-    grids.setDifferences({{"1.0", "1", "A"}, {"1.002", "1", "P1"}, {"1.5", "1", "B"}, {"1.5", "1", "P2"}, {"0", "0", "C"}});
+    grids.setDifferences(
+        {{"1.0", "1", "A"}, {"1.002", "1", "P1"}, {"1.5", "1", "B"}, {"1.5", "1", "P2"}, {"0", "0", "C"}});
     ASSERT_EQ(check(), QString());
     ASSERT_EQ(state.results.closures.size(), 2u);
     EXPECT_NEAR(state.results.closures[0].misclosure, 2.0, 1e-9);
     EXPECT_NEAR(state.results.closures[1].misclosure, 0.0, 1e-9);
-    EXPECT_EQ(data.LevellingClosureLines[0], QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf0 1. Tuyến: A → P1 → B\\par"));
+    EXPECT_EQ(data.LevellingClosureLines[0],
+              QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24\\cf0 1. Tuyến: A → P1 → B\\par"));
     EXPECT_EQ(data.NewCount, 2);
 }
 
@@ -214,7 +228,8 @@ TEST_F(ClosureFixture, ALineClosedOnItsOnlyFixedPoint)
     grids.setDifferences({{"1.000", "1", "A"}, {"2.000", "1", "P1"}, {"-3.002", "1", "P2"}, {"0", "0", "A"}});
     ASSERT_EQ(check(), QString());
     EXPECT_TRUE(scripted.asked.empty());
-    EXPECT_EQ(data.LevellingClosureLines[0], QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24 Tuyến: A → P1 → P2 → A\\par"));
+    EXPECT_EQ(data.LevellingClosureLines[0],
+              QStringLiteral("\\fi142\\sb60\\wpparflg96\\plain\\fs24 Tuyến: A → P1 → P2 → A\\par"));
     EXPECT_TRUE(data.LevellingClosureLines[1].endsWith(QStringLiteral("= 3\\par")));
     EXPECT_NEAR(state.results.closures[0].misclosure, -2.0, 1e-9);
     EXPECT_EQ(data.PointCount, 3);
@@ -232,13 +247,16 @@ TEST_F(ClosureFixture, HangingObservations)
 {
     scripted.config.checkInvalidObservations = true;
     grids.setFixed({{"A", "100"}});
-    grids.setDifferences({{"A", "B", "1.0", "1"}, {"B", "A", "-1.0", "1"}, {"B", "X", "2.0", "1"}, {"C", "C", "0", "1"}});
+    grids.setDifferences(
+        {{"A", "B", "1.0", "1"}, {"B", "A", "-1.0", "1"}, {"B", "X", "2.0", "1"}, {"C", "C", "0", "1"}});
     check();
-    EXPECT_EQ(scripted.questionTexts(),
-              (QStringList{"Trị đo B - X dòng 3, treo. Muốn tính dạng treo bỏ kiểm tra chênh cao đo treo \"Dừng chạy\"?",
-                           "Tên điểm trước dòng 4, Trùng điểm sau \"Dừng chạy\"?",
-                           "Tên điểm trước dòng 4, không hợp lệ, muốn tính dạng treo bỏ kiểm tra chênh cao đo treo \"Dừng chạy\"?",
-                           "Trị đo C - C dòng 4, treo. Muốn tính dạng treo bỏ kiểm tra chênh cao đo treo \"Dừng chạy\"?"}));
+    EXPECT_EQ(
+        scripted.questionTexts(),
+        (QStringList{
+            "Trị đo B - X dòng 3, treo. Muốn tính dạng treo bỏ kiểm tra chênh cao đo treo \"Dừng chạy\"?",
+            "Tên điểm trước dòng 4, Trùng điểm sau \"Dừng chạy\"?",
+            "Tên điểm trước dòng 4, không hợp lệ, muốn tính dạng treo bỏ kiểm tra chênh cao đo treo \"Dừng chạy\"?",
+            "Trị đo C - C dòng 4, treo. Muốn tính dạng treo bỏ kiểm tra chênh cao đo treo \"Dừng chạy\"?"}));
 }
 
 TEST_F(ClosureFixture, ADesignComputesNoClosures)

@@ -68,7 +68,8 @@ TEST_F(DesignFixture, TheCriterionIsTheUnitError)
         grids.tick(1);
         grids.setDifferences({{"A", "P", c.weight}});
         ASSERT_EQ(design(), QString());
-        EXPECT_NEAR(state.results.unitWeightError, c.criterion.isEmpty() ? 0.03 : c.criterion.left(2).toDouble() / 1000, 1e-15);
+        EXPECT_NEAR(state.results.unitWeightError, c.criterion.isEmpty() ? 0.03 : c.criterion.left(2).toDouble() / 1000,
+                    1e-15);
         EXPECT_NEAR(point("P").error, c.error, 1e-12) << c.criterion.toStdString() << " " << c.weight.toStdString();
         // The planned difference from the planned heights.
         EXPECT_NEAR(state.results.observations[0].measured, 2.0, 1e-12);
@@ -148,7 +149,8 @@ TEST_F(DesignFixture, AFreeDesignNeedsABasePoint)
     scripted.config.designMethod = LevellingMethod::Free;
     grids.setFixed({{"A", "10"}, {"P", "12"}});
     grids.setDifferences({{"A", "P", "1"}});
-    EXPECT_EQ(design(), QStringLiteral("Thiết kế lưới tự do cần ít nhất một điểm gốc (mốc cơ sở): hãy đánh dấu điểm gốc"));
+    EXPECT_EQ(design(),
+              QStringLiteral("Thiết kế lưới tự do cần ít nhất một điểm gốc (mốc cơ sở): hãy đánh dấu điểm gốc"));
     EXPECT_EQ(scripted.stops, 1);
 }
 

@@ -38,10 +38,7 @@ struct CoreFixture : ::testing::Test {
         data.DistanceTo.push_back(to);
         data.HeightDifference.push_back(dh);
     }
-    QString failure(const std::function<void()>& step)
-    {
-        return levelling::testing::FailureText(step);
-    }
+    QString failure(const std::function<void()>& step) { return levelling::testing::FailureText(step); }
 };
 
 TEST_F(CoreFixture, OneUnknown)
@@ -65,8 +62,8 @@ TEST_F(CoreFixture, HeldPointsAddToTheFreeTermsAndToPll)
     // A fixed-to-fixed difference only adds to [pll]; a fixed-to-new one to
     // the new point's diagonal and free term.
     points({"", "P1", "A", "B"}, {0, 11.0, 10.0, 12.0}, 2);
-    observe(2, 3, 2.01);  // A -> B: l = -0.01
-    observe(2, 1, 1.0);   // A -> P1: l = 0
+    observe(2, 3, 2.01); // A -> B: l = -0.01
+    observe(2, 1, 1.0); // A -> P1: l = 0
     LevellingNormals normals(1);
     normals.add(BuildHeightDifferenceRow(data, 1), 4.0);
     normals.add(BuildHeightDifferenceRow(data, 2), 1.0);
@@ -151,6 +148,20 @@ TEST_F(CoreFixture, NumberingAndItsFaults)
     prepare({QString(), "A", "P2", "P1"}, {QString(), "P2", "P1", "Y"});
     EXPECT_EQ(failure([&] { IndexLevellingObservations(run); }),
               QStringLiteral("Tên chênh cao (điểm sau) dòng: 3, cột: 2 không hợp lệ"));
+}
+
+TEST_F(CoreFixture, ThePointListOfTheDrawing)
+{
+    data.FixedCount = 2;
+    data.FixedName = {QString(), "A", "B"};
+    data.ObservationCount = 3;
+    data.DistanceFromName = {QString(), "A", "P2", "P3"};
+    data.DistanceToName = {QString(), "P1", "B", "P1"};
+    data.PointCount = 7;
+    BuildLevellingPointList(run);
+    EXPECT_EQ(data.PointName, (NameList{QString(), "P1", "P2", "P3", "A", "B"}));
+    EXPECT_EQ(data.NewCount, 3);
+    EXPECT_EQ(data.PointCount, 7);
 }
 
 // The passes over the observations as they read, one sweep after another.

@@ -27,9 +27,9 @@ struct NetworkPoint {
 };
 
 struct NetworkLine {
-    int from = 0, to = 0;  // indexes into points
-    double dh = 0;         // m, measured
-    double weighting = 0;  // km, or a whole number of set-ups
+    int from = 0, to = 0; // indexes into points
+    double dh = 0; // m, measured
+    double weighting = 0; // km, or a whole number of set-ups
 };
 
 struct LevellingNetwork {
@@ -104,7 +104,8 @@ struct LevellingNetwork {
             if (p.fixed)
                 fixedRows.push_back({p.name, number(p.height)});
         for (const NetworkLine& l : lines)
-            lineRows.push_back({points[size_t(l.from)].name, points[size_t(l.to)].name, number(l.dh), number(l.weighting)});
+            lineRows.push_back(
+                {points[size_t(l.from)].name, points[size_t(l.to)].name, number(l.dh), number(l.weighting)});
         auto put = [](platform::GridModel& g, const std::vector<QStringList>& rows) {
             g.setRowCount(int(rows.size()) + 2);
             for (int r = 1; r < g.rowCount(); ++r)
@@ -122,7 +123,8 @@ struct LevellingNetwork {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
-        QString text = QStringLiteral("M %1\nW %2\n").arg(free ? "free" : "constrained", byLength ? "length" : "setups");
+        QString text =
+            QStringLiteral("M %1\nW %2\n").arg(free ? "free" : "constrained", byLength ? "length" : "setups");
         for (const NetworkPoint& p : points)
             text += QStringLiteral("P %1 %2 %3\n").arg(p.name, number(p.fixed ? p.height : 0.0)).arg(p.fixed ? 1 : 0);
         for (const NetworkLine& l : lines)

@@ -115,7 +115,8 @@ TEST_F(ReaderFixture, DifferenceRowsAndTheirFaults)
     };
     for (const Case& c : cases) {
         grids.setDifferences({c.row});
-        EXPECT_EQ(read(), QStringLiteral("Bảng trị đo chênh cao có lỗi, xem phần thông báo lỗi")) << c.comment.toStdString();
+        EXPECT_EQ(read(), QStringLiteral("Bảng trị đo chênh cao có lỗi, xem phần thông báo lỗi"))
+            << c.comment.toStdString();
         EXPECT_EQ(grids.differences.comment(c.column, 1), c.comment);
         EXPECT_EQ(grids.differences.cell(5, 1), c.note);
     }
@@ -149,7 +150,8 @@ TEST_F(ReaderFixture, ASingleLineThroughThreeFixedPoints)
     scripted.config.layout = LevellingLayout::SingleLine;
     grids.setLayout(LevellingLayout::SingleLine, false);
     grids.setFixed({{"A", "10"}, {"B", "12"}, {"C", "15"}});
-    grids.setDifferences({{"1.0", "1", "A"}, {"1.0", "1", "P1"}, {"1.5", "1", "B"}, {"1.5", "1", "P2"}, {"0", "0", "C"}});
+    grids.setDifferences(
+        {{"1.0", "1", "A"}, {"1.0", "1", "P1"}, {"1.5", "1", "B"}, {"1.5", "1", "P2"}, {"0", "0", "C"}});
     ASSERT_EQ(read(), QString());
     EXPECT_EQ(observations(), (QStringList{"A>P1", "P1>B", "B>P2", "P2>C"}));
     EXPECT_EQ(data.RouteCount, 2);
@@ -170,6 +172,16 @@ TEST_F(ReaderFixture, ASingleLineMayCloseOnItsFirstPointOnly)
     EXPECT_EQ(grids.differences.comment(3, 3), QStringLiteral("Trùng tên điểm dòng: 2"));
     EXPECT_EQ(grids.differences.comment(3, 2), QStringLiteral("Trùng tên điểm dòng: 3"));
     EXPECT_EQ(grids.differences.cell(4, 3), QStringLiteral(" Tên điểm dòng: 3 trùng tên điểm dòng 2"));
+}
+
+TEST_F(ReaderFixture, TheFreeMethodNeedsTheGeneralLayout)
+{
+    scripted.config.layout = LevellingLayout::SingleLine;
+    scripted.config.adjustmentMethod = LevellingMethod::Free;
+    grids.setLayout(LevellingLayout::SingleLine, false);
+    grids.setFixed({{"A", "10"}, {"B", "12"}});
+    grids.setDifferences({{"2", "1", "A"}, {"0", "0", "B"}});
+    EXPECT_EQ(read(), QStringLiteral("Bình sai tự do cần số liệu định dạng chung"));
 }
 
 TEST_F(ReaderFixture, ACriterionOfZeroIsAskedFor)
@@ -204,7 +216,8 @@ TEST_F(ReaderFixture, ACriterionOfZeroIsAskedFor)
             EXPECT_TRUE(scripted.asked.empty());
         } else {
             ASSERT_EQ(scripted.asked.size(), 1u);
-            EXPECT_EQ(scripted.asked[0].text, QStringLiteral("Chỉ tiêu sai số khép  = 0  \"") + c.question + QStringLiteral("\"?"));
+            EXPECT_EQ(scripted.asked[0].text,
+                      QStringLiteral("Chỉ tiêu sai số khép  = 0  \"") + c.question + QStringLiteral("\"?"));
             EXPECT_EQ(scripted.asked[0].caption, scripted.host.mainCaption);
         }
         if (c.failure.isEmpty()) {
@@ -245,7 +258,8 @@ TEST_F(ReaderFixture, ARouteOfTwoNamesIsStoredAndReported)
     EXPECT_EQ(grids.routes.cell(columns, 0), QStringLiteral("Báo lỗi"));
     EXPECT_EQ(grids.routes.cellColor(3, 1), platform::kGridRed);
     EXPECT_EQ(grids.routes.comment(1, 1), QStringLiteral("Vòng khép không đủ điểm, ít nhất 3 điểm"));
-    EXPECT_EQ(grids.routes.cell(columns, 1), QStringLiteral(" Vòng khép dòng: 1 , không đủ điểm để tính khép (ít nhất 3 điểm)"));
+    EXPECT_EQ(grids.routes.cell(columns, 1),
+              QStringLiteral(" Vòng khép dòng: 1 , không đủ điểm để tính khép (ít nhất 3 điểm)"));
     // The next reading drops the error column again.
     grids.setRoutes({{"A", "B", "A"}});
     grids.routes.setRowCells(2, {});

@@ -60,10 +60,10 @@ TEST_F(ReportFixture, TheObservationTableInTheChosenUnits)
     ReportDocument doc;
     WriteLevellingObservationTable(doc, run);
     const QString table = lines(doc);
-    EXPECT_TRUE(table.contains(QStringLiteral(" 12.3400\\cell")));  // measured
-    EXPECT_TRUE(table.contains(QStringLiteral("   5.00\\cell")));   // residual (mm)
-    EXPECT_TRUE(table.contains(QStringLiteral(" 12.3450\\cell")));  // adjusted
-    EXPECT_TRUE(table.contains(QStringLiteral("   2.10\\cell")));   // its error (mm)
+    EXPECT_TRUE(table.contains(QStringLiteral(" 12.3400\\cell"))); // measured
+    EXPECT_TRUE(table.contains(QStringLiteral("   5.00\\cell"))); // residual (mm)
+    EXPECT_TRUE(table.contains(QStringLiteral(" 12.3450\\cell"))); // adjusted
+    EXPECT_TRUE(table.contains(QStringLiteral("   2.10\\cell"))); // its error (mm)
     EXPECT_TRUE(table.contains(QStringLiteral(" 1.500\\cell\\row}"))); // km
     EXPECT_TRUE(data.HeightDifferenceError.empty());
     // By set-ups: the count, and the header "No. " over "sta.".
@@ -142,7 +142,8 @@ TEST_F(ReportFixture, TheDateOfTheSignature)
     WriteLevellingSignatureBlock(vi, ReportLanguage::Vietnamese, QStringLiteral("05/09/2024"));
     WriteLevellingDesignSignatureBlock(en, ReportLanguage::English, QStringLiteral("05/09/2024"));
     EXPECT_TRUE(lines(vi).contains(QStringLiteral("Ng\\u224 ?y 05 Th\\u225 ?ng 09 N\\u259 ?m 2024\\par")));
-    EXPECT_TRUE(lines(vi).contains(QStringLiteral("\\plain\\f0\\fs24 Ng\\u432 ?\\u7901 ?i \\u273 ?o \\u273 ?\\u7841 ?c   : \\par")));
+    EXPECT_TRUE(lines(vi).contains(
+        QStringLiteral("\\plain\\f0\\fs24 Ng\\u432 ?\\u7901 ?i \\u273 ?o \\u273 ?\\u7841 ?c   : \\par")));
     EXPECT_TRUE(lines(en).contains(QStringLiteral("Date:         05/09/2024\\par")));
     EXPECT_FALSE(lines(en).contains(QStringLiteral("Measured by")));
 }
@@ -162,8 +163,11 @@ struct ReportRun {
         scripted.config.fileName = folder.path(document);
         levelling::run::PlugLevellingRunSteps(scripted.host, outcomes);
         grids.setFixed({{"A", "100"}, {"B", "102.0"}, {"C", "101.0"}});
-        grids.setDifferences({{"A", "P1", "0.500", "1"}, {"P1", "B", "1.504", "1.2"}, {"B", "C", "-1.003", "0.8"},
-                              {"C", "P1", "-0.498", "1"}, {"A", "C", "1.001", "1.5"}});
+        grids.setDifferences({{"A", "P1", "0.500", "1"},
+                              {"P1", "B", "1.504", "1.2"},
+                              {"B", "C", "-1.003", "0.8"},
+                              {"C", "P1", "-0.498", "1"},
+                              {"A", "C", "1.001", "1.5"}});
         grids.setRoutes({{"A", "P1", "B"}, {"B", "C", "P1", "B"}});
     }
     QString go()
@@ -183,8 +187,10 @@ TEST(LevellingReports, NamesBesideTheDocumentAndWhenTheyAreShown)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
         ASSERT_EQ(r.go(), QString());
-        const QString adjustment = r.folder.path(planeBeside ? QStringLiteral("Cau_DC.rtf") : QStringLiteral("Cau.rtf"));
-        const QString closure = r.folder.path(planeBeside ? QStringLiteral("Cau_kldc.rtf") : QStringLiteral("Cau_kl.rtf"));
+        const QString adjustment =
+            r.folder.path(planeBeside ? QStringLiteral("Cau_DC.rtf") : QStringLiteral("Cau.rtf"));
+        const QString closure =
+            r.folder.path(planeBeside ? QStringLiteral("Cau_kldc.rtf") : QStringLiteral("Cau_kl.rtf"));
         EXPECT_EQ(r.outcomes.adjustment.path, adjustment);
         EXPECT_EQ(r.outcomes.closure.path, closure);
         EXPECT_TRUE(QFileInfo::exists(closure));
@@ -201,7 +207,8 @@ TEST(LevellingReports, NamesBesideTheDocumentAndWhenTheyAreShown)
     unnamed.scripted.config.fileName = QStringLiteral("Binhsai.dc");
     ASSERT_EQ(unnamed.go(), QString());
     EXPECT_FALSE(unnamed.outcomes.adjustment.written());
-    EXPECT_TRUE(unnamed.scripted.questionTexts().join(u'\n').contains(QStringLiteral("Không thể ghi được kết quả vào tệp: [")));
+    EXPECT_TRUE(
+        unnamed.scripted.questionTexts().join(u'\n').contains(QStringLiteral("Không thể ghi được kết quả vào tệp: [")));
 }
 
 TEST(LevellingReports, ReadBackByLibreOfficeAndUnrtf)
@@ -255,8 +262,9 @@ TEST(LevellingReports, ReadBackByLibreOfficeAndUnrtf)
     // unrtf renders the English report's text alike (it shows no letters
     // beyond ASCII in plain text).
     const QString english = report_test::unrtfText(paths[2]);
-    for (const char* e : {"ADJUSTMENT RESULT OF VERTICAL NETWORK", "Table of measured value and adjustment value", "Stable",
-                          "Number of stable control points", "Result on misclosure", "Tranvese: A", "Checked by"})
+    for (const char* e :
+         {"ADJUSTMENT RESULT OF VERTICAL NETWORK", "Table of measured value and adjustment value", "Stable",
+          "Number of stable control points", "Result on misclosure", "Tranvese: A", "Checked by"})
         EXPECT_TRUE(english.contains(QString::fromLatin1(e))) << e << "\n" << english.toStdString();
 }
 

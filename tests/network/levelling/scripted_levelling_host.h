@@ -45,7 +45,7 @@ public:
     platform::StopFlag stopFlag;
     int stopAfterPumps = -1; // raise the stop flag at this pump; -1: never
     int pumps = 0;
-    int stops = 0;           // the run buttons restored
+    int stops = 0; // the run buttons restored
     std::vector<MarkedCell> marks;
     std::vector<LevellingGrid> errorColumns;
     QStringList criterionTexts;
@@ -82,7 +82,7 @@ public:
 private:
     struct Questions : platform::Dialogs {
         ScriptedLevellingHost& owner;
-        explicit Questions(ScriptedLevellingHost& o) : owner(o) {}
+        explicit Questions(ScriptedLevellingHost& o) : owner(o) { }
         platform::DialogAnswer ask(const QString& caption, const QString& text, platform::DialogButtons buttons,
                                    platform::DialogIcon icon) override
         {
@@ -91,7 +91,7 @@ private:
                 return platform::DialogAnswer::Ok;
             if (owner.answers.empty())
                 return buttons == platform::DialogButtons::YesNoCancel ? platform::DialogAnswer::Cancel
-                                                                        : platform::DialogAnswer::No;
+                                                                       : platform::DialogAnswer::No;
             const auto a = owner.answers.front();
             owner.answers.pop_front();
             return a;
@@ -99,14 +99,14 @@ private:
     };
     struct Status : platform::RunStatus {
         ScriptedLevellingHost& owner;
-        explicit Status(ScriptedLevellingHost& o) : owner(o) {}
+        explicit Status(ScriptedLevellingHost& o) : owner(o) { }
         void showText(const QString& text) override
         {
             owner.statusLines << text;
             owner.onStatus(text);
         }
         void showProgress(const QString& text, int64_t, int64_t) override { owner.statusLines << text; }
-        void clear() override {}
+        void clear() override { }
         void processEvents() override
         {
             if (owner.stopAfterPumps >= 0 && owner.pumps >= owner.stopAfterPumps)
@@ -116,8 +116,11 @@ private:
     };
     struct Marks : platform::CellMarks {
         ScriptedLevellingHost& owner;
-        explicit Marks(ScriptedLevellingHost& o) : owner(o) {}
-        void markCell(int table, int row, int column) override { owner.marks.push_back({LevellingGrid(table), row, column}); }
+        explicit Marks(ScriptedLevellingHost& o) : owner(o) { }
+        void markCell(int table, int row, int column) override
+        {
+            owner.marks.push_back({LevellingGrid(table), row, column});
+        }
         void markBox(int box, const QString&, bool) override
         {
             if (box == int(LevellingBox::Criterion))
@@ -126,7 +129,7 @@ private:
     };
     struct Report : platform::ReportTab {
         ScriptedLevellingHost& owner;
-        explicit Report(ScriptedLevellingHost& o) : owner(o) {}
+        explicit Report(ScriptedLevellingHost& o) : owner(o) { }
         void showReport(const QString& path) override { owner.shownReports << path; }
     };
     Questions questions_{*this};
@@ -157,12 +160,13 @@ struct LevellingGrids {
                                         QStringLiteral("Tên điểm"), QStringLiteral("Ghi chú")});
         } else if (designByHeights) {
             differences.setColumnCount(5);
-            differences.setRowCells(0, {QStringLiteral("STT"), QStringLiteral("Tên điểm trước"), QStringLiteral("Tên điểm sau"),
-                                        weighting, QStringLiteral("Ghi chú")});
+            differences.setRowCells(0, {QStringLiteral("STT"), QStringLiteral("Tên điểm trước"),
+                                        QStringLiteral("Tên điểm sau"), weighting, QStringLiteral("Ghi chú")});
         } else {
             differences.setColumnCount(6);
-            differences.setRowCells(0, {QStringLiteral("STT"), QStringLiteral("Tên điểm trước"), QStringLiteral("Tên điểm sau"),
-                                        QStringLiteral("Chênh cao"), weighting, QStringLiteral("Ghi chú")});
+            differences.setRowCells(0, {QStringLiteral("STT"), QStringLiteral("Tên điểm trước"),
+                                        QStringLiteral("Tên điểm sau"), QStringLiteral("Chênh cao"), weighting,
+                                        QStringLiteral("Ghi chú")});
         }
         QStringList head{QStringLiteral("Tuyến")};
         for (int c = 1; c < routes.columnCount(); ++c)
