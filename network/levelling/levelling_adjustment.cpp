@@ -243,6 +243,22 @@ void ToMillimetres(SharedAdjustmentData& d)
         dh *= 1000.0;
 }
 
+void PrepareFreeUnknowns(LevellingRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    LevellingState& s = run.state;
+    const int B = d.FixedCount;
+    d.PointCount = d.NewCount + B;
+    d.FigureNewCount = d.NewCount;
+    if (B > 1)
+        d.NewCount = d.PointCount;
+    d.PointH.resize(size_t(d.PointCount) + 1, 0.0);
+    s.BaseGivenHeights.assign(B + 1, 0.0);
+    for (int j = 1; j <= B; ++j)
+        s.BaseGivenHeights[j] = d.PointH[d.FigureNewCount + j];
+    s.UnstableBases.assign(B + 1, 0);
+}
+
 bool OfferFreeMethod(LevellingRun& run, LevellingTask task, const QString& caption, const QString& text,
                      const QString& hint)
 {
@@ -373,17 +389,9 @@ void AdjustLevellingFree(LevellingRun& run)
     s.LevellingRunKind = 1;
     if (B < 1)
         run.stop(QStringLiteral("Bình sai tự do cần ít nhất một điểm gốc (mốc cơ sở)"), true);
-    d.PointCount = d.NewCount + B;
-    d.FigureNewCount = d.NewCount;
-    if (B > 1)
-        d.NewCount = d.PointCount;
+    PrepareFreeUnknowns(run);
     const int n = d.NewCount;
     const int c = d.FigureNewCount;
-    d.PointH.resize(size_t(d.PointCount) + 1, 0.0);
-    s.BaseGivenHeights.assign(B + 1, 0.0);
-    for (int j = 1; j <= B; ++j)
-        s.BaseGivenHeights[j] = d.PointH[c + j];
-    s.UnstableBases.assign(B + 1, 0);
     int S = B, U = 0, worst = 0;
     bool worstKept = false;
     const double limit = s.StabilityLimit;

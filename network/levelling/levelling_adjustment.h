@@ -65,6 +65,12 @@ void KeepLevellingResults(LevellingRun& run, double heightToMetres, double diffe
 // millimetres of the free one (heights, fixed heights, differences).
 void ToMillimetres(SharedAdjustmentData& data);
 
+// The unknowns of a free computation with B = FixedCount base points:
+// PointCount = NewCount + B and FigureNewCount the new points; with two or
+// more base points every point becomes unknown (NewCount = PointCount). The
+// base points' given heights are kept, none is left out of the datum yet.
+void PrepareFreeUnknowns(LevellingRun& run);
+
 // A constrained computation without new points: sErr := `text`, and the
 // question whether to go on with the free method (`hint`). Yes: the page's
 // method of the task becomes "Tự do", the data turn into millimetres, and

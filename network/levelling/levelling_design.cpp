@@ -147,20 +147,11 @@ void DesignLevellingFree(LevellingRun& run)
         numberPlannedObservations(run);
     } else {
         d.PointCount = d.NewCount + B;
-        d.FigureNewCount = d.NewCount;
         NamesFromPointNumbers(d);
     }
-    d.PointCount = d.NewCount + B;
-    d.FigureNewCount = d.NewCount;
-    if (B > 1)
-        d.NewCount = d.PointCount;
+    PrepareFreeUnknowns(run);
     const int n = d.NewCount;
     const int c = d.FigureNewCount;
-    d.PointH.resize(size_t(d.PointCount) + 1, 0.0);
-    s.BaseGivenHeights.assign(B + 1, 0.0);
-    for (int j = 1; j <= B; ++j)
-        s.BaseGivenHeights[j] = d.PointH[c + j];
-    s.UnstableBases.assign(B + 1, 0);
     run.pump();
     if (run.window().stopRequested()) {
         run.host.setErrorText(QStringLiteral("Cảnh báo: Dừng tính toán thiết kế lưới"));
