@@ -16,6 +16,30 @@ using levelling::testing::TempFolder;
 
 namespace {
 
+// LibreOffice's plain-text rendering of the reports, with an office profile
+// of this test's own: another conversion running at the same time (another
+// test, another worktree) would otherwise take the files over.
+QStringList officeTexts(const QStringList& paths, const QString& outDir)
+{
+    QTemporaryDir profile;
+    QProcess p;
+    p.start(QStringLiteral("soffice"),
+            QStringList{QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                        QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                        QStringLiteral("--outdir"), outDir}
+                + paths);
+    QStringList texts;
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return texts;
+    }
+    for (const QString& path : paths)
+        texts << levelling::testing::readText(outDir + u'/' + QFileInfo(path).completeBaseName()
+                                              + QStringLiteral(".txt"));
+    return texts;
+}
+
 struct ReportFixture : ::testing::Test {
     ScriptedLevellingHost scripted;
     SharedAdjustmentData data;
@@ -233,7 +257,7 @@ TEST(LevellingReports, ReadBackByLibreOfficeAndUnrtf)
     for (const QString& p : paths)
         EXPECT_TRUE(report_test::bracesBalance(report_test::readAll(p))) << p.toStdString();
     TempFolder out;
-    const QStringList texts = report_test::libreOfficeTexts(paths, out.dir.path());
+    const QStringList texts = officeTexts(paths, out.dir.path());
     ASSERT_EQ(texts.size(), 4);
     struct Expect {
         int report;
