@@ -1,10 +1,7 @@
 #include "network/plane_engine/normal_solver.h"
 
 #include "network/plane_engine/equations.h"
-
-#include <Eigen/OrderingMethods>
-#include <Eigen/SparseCholesky>
-#include <Eigen/SparseCore>
+#include "network/plane_engine/sparse_normal_factor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,12 +36,6 @@ namespace {
 bool isHeld(const PlaneAdjustmentState& s, int j)
 {
     return std::find(s.HeldUnknowns.begin(), s.HeldUnknowns.end(), j) != s.HeldUnknowns.end();
-}
-
-// A pivot that is not clearly positive against its own diagonal.
-bool singularPivot(double pivot, double diagonal)
-{
-    return !(diagonal > 0) || !(pivot > kSingularPivot * diagonal) || !std::isfinite(pivot);
 }
 
 std::vector<char> patternFromValues(const PlaneAdjustmentState& s)
@@ -108,7 +99,7 @@ void SolveNormals(PlaneRun& run, int u, std::vector<char>* patternIn)
         if (e <= u) {
             if (isHeld(s, int(e))) {
                 hold(e);
-            } else if (singularPivot(N[at(e, e)], diagonal[e])) {
+            } else if (SingularPivot(N[at(e, e)], diagonal[e])) {
                 if (AskSingularSolve(run)) {
                     ResetPlaneAdjustment(run.data, s);
                     run.StopBS();
@@ -239,8 +230,7 @@ private:
 
 class SparseNormalSystem final : public NormalSystem {
 public:
-    using Matrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
-    using Solver = Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
+    using Matrix = SparseNormalFactor::Matrix;
 
     void begin(PlaneRun& run, int u) override
     {
@@ -302,32 +292,20 @@ public:
             run.StopTest();
             // The pattern is the same in every iteration: order it once.
             if (!analyzed_ || analyzedHeld_ != s.HeldUnknowns.size() || analyzedNonZeros_ != A.nonZeros()) {
-                solver_.analyzePattern(A);
+                factor_.analyzePattern(A);
                 analyzed_ = true;
                 analyzedHeld_ = s.HeldUnknowns.size();
                 analyzedNonZeros_ = A.nonZeros();
             }
-            solver_.factorize(A);
+            factor_.factorize(A);
             run.StopTest();
-            const Eigen::VectorXd& D = solver_.vectorD();
-            const auto& perm = solver_.permutationP().indices();
-            perm_.assign(perm.data(), perm.data() + u_);
-            std::vector<int> inverse(u_);
-            for (int i = 0; i < u_; ++i)
-                inverse[perm_[i]] = i;
-            int singular = -1;
-            for (int k = 0; k < u_; ++k) {
-                if (singularPivot(D[k], diagonal[inverse[k]])) {
-                    singular = inverse[k];
-                    break;
-                }
-            }
+            const int singular = factor_.firstSingular(diagonal);
             if (singular < 0) {
                 Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(b_.data(), u_);
                 for (int j = 0; j < u_; ++j)
                     if (held[j])
                         b[j] = 0;
-                x_ = -solver_.solve(b);
+                x_ = -factor_.solve(b);
                 pvv_ = pll_ + b.dot(x_);
                 return;
             }
@@ -342,52 +320,15 @@ public:
     double pvv() const override { return pvv_; }
     void invert(PlaneRun& run) override
     {
-        const Matrix& L = solver_.matrixL().nestedExpression();
-        const Eigen::VectorXd& D = solver_.vectorD();
-        const int* outer = L.outerIndexPtr();
-        const int* inner = L.innerIndexPtr();
-        const double* lv = L.valuePtr();
-        zv_.assign(L.nonZeros(), 0.0);
-        zd_.assign(u_, 0.0);
-        outer_.assign(outer, outer + u_ + 1);
-        inner_.assign(inner, inner + L.nonZeros());
-        std::vector<double> acc;
         const int g = u_ / 100;
         int c = 0;
-        for (int j = u_ - 1; j >= 0; --j) {
+        factor_.invert([&](int j) {
             run.StopTest(QStringLiteral("Cảnh báo: Dừng tính toán bình sai"));
             if (g > 0 && (j + 1) % g == 0) {
                 ++c;
                 run.host.showProgress(QStringLiteral("Đang nghịch đảo ma trận "), c, 100);
             }
-            const int p0 = outer[j], p1 = outer[j + 1];
-            const int m = p1 - p0;
-            acc.assign(m, 0.0);
-            for (int q = 0; q < m; ++q) {
-                const int k = inner[p0 + q];
-                const double lq = lv[p0 + q];
-                acc[q] -= zd_[k] * lq;
-                // Z(r_p, k) for the rows r_p > k of this column, from column k.
-                int t = outer[k];
-                const int tEnd = outer[k + 1];
-                for (int p = q + 1; p < m && t < tEnd; ++p) {
-                    const int r = inner[p0 + p];
-                    while (t < tEnd && inner[t] < r)
-                        ++t;
-                    if (t < tEnd && inner[t] == r) {
-                        const double z = zv_[t];
-                        acc[p] -= z * lq;
-                        acc[q] -= z * lv[p0 + p];
-                    }
-                }
-            }
-            double diag = 1.0 / D[j];
-            for (int p = 0; p < m; ++p) {
-                zv_[p0 + p] = acc[p];
-                diag -= lv[p0 + p] * acc[p];
-            }
-            zd_[j] = diag;
-        }
+        });
         held_.assign(u_, 0);
         for (int h : run.state.HeldUnknowns)
             if (h >= 1 && h <= u_)
@@ -397,16 +338,7 @@ public:
     {
         if (held_[i - 1] || held_[j - 1])
             return 0;
-        const int pi = perm_[i - 1], pj = perm_[j - 1];
-        if (pi == pj)
-            return zd_[pi];
-        const int col = std::min(pi, pj), row = std::max(pi, pj);
-        const int* first = inner_.data() + outer_[col];
-        const int* last = inner_.data() + outer_[col + 1];
-        const int* hit = std::lower_bound(first, last, row);
-        if (hit == last || *hit != row)
-            return 0;
-        return zv_[hit - inner_.data()];
+        return factor_.Q(i - 1, j - 1);
     }
     int unknowns() const override { return u_; }
     bool isSparse() const override { return true; }
@@ -416,12 +348,9 @@ private:
     std::vector<Eigen::Triplet<double>> triplets_;
     std::vector<double> b_;
     double pll_ = 0;
-    Solver solver_;
-    std::vector<int> perm_;
+    SparseNormalFactor factor_;
     Eigen::VectorXd x_;
     double pvv_ = 0;
-    std::vector<double> zv_, zd_;
-    std::vector<int> outer_, inner_;
     std::vector<char> held_;
     bool analyzed_ = false;
     size_t analyzedHeld_ = 0;

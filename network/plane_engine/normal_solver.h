@@ -12,22 +12,21 @@
 //   pattern of the reduced matrix (InvertNormals). Work follows the fill;
 //   memory is u^2/2 reals.
 // - Sparse: an LDL^T factorization with an approximate-minimum-degree
-//   ordering (Eigen SimplicialLDLT) and the elements of Q over the pattern of
-//   the factor (Takahashi's recursion). Memory and work follow the fill of
-//   the factor, close to linear for survey networks.
+//   ordering and the elements of Q over the pattern of the factor
+//   (SparseNormalFactor, which the levelling adjustment uses too). Memory
+//   and work follow the fill of the factor, close to linear for survey
+//   networks.
 // Both hold every unknown whose pivot is not positive or is below 1e-12 of
 // its diagonal for singular: they ask the singular question; Yes stops the
 // run, No holds that unknown at its approximate value (correction 0, Q 0)
 // and goes on, so nothing divides by a vanished pivot.
 
 #include "network/plane_engine/plane_engine_host.h"
+#include "network/plane_engine/sparse_normal_factor.h"
 
 #include <memory>
 
 namespace plane_engine {
-
-// Relative pivot below which the matrix counts as singular.
-inline constexpr double kSingularPivot = 1e-12;
 
 class NormalSystem {
 public:

@@ -175,6 +175,12 @@ struct SharedAdjustmentData {
     NameList LevellingAccuracyTexts = NameList(5);
     QStringList LevellingClosureLines;
     bool LevellingCheckOnlyRun = false;
+    // The free levelling adjustment's base-point stability: per fixed point
+    // (1..FixedCount) its height change, the error of that change and the
+    // verdict, and the paragraphs of the stability standard and of the
+    // stable and unstable counts (RTF, as the report prints them).
+    NameList BaseDeviationText, BaseDeviationErrorText, BaseVerdictText;
+    QString BaseStabilityStandardText, StableBaseCountText, UnstableBaseCountText;
 };
 
 // One observation equation: coefficients of dx, dy of each row point, then the
