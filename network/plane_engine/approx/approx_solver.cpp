@@ -22,6 +22,7 @@ ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, const ApproxHos
     d_.PointX[0] = kNotComputed;
     d_.PointY[0] = kNotComputed;
     s_.PlacedBy.assign(n, ApproxMethod::None);
+    refused_.assign(n, Refused{});
     isStation_.assign(n, 0);
     for (int k = 1; k <= d_.stationAngleCount(); ++k) {
         const int at = d_.StationAngleAt[k];
@@ -41,10 +42,160 @@ bool ApproxSolver::place(int p, PlanePoint q, ApproxMethod how)
         ++s_.rejectedNonFinite;
         return false;
     }
+    const PlacementCheck check = checkPlacement(p, q);
+    if (!check.agrees()) {
+        ++s_.rejectedByCheck;
+        if (frame_ == Frame::Fixed && !s_.LocalMode && p <= d_.NewCount
+            && (!refused_[p].valid || check.worst < refused_[p].worst))
+            refused_[p] = {true, q, how, check.worst};
+        return false;
+    }
     d_.PointX[p] = q.x;
     d_.PointY[p] = q.y;
     s_.PlacedBy[p] = how;
     ++s_.ComputedCount;
+    refused_[p].valid = false;
+    return true;
+}
+
+bool ApproxSolver::placeBoth(int p, PlanePoint q, int p2, PlanePoint q2, ApproxMethod how)
+{
+    if (!place(p, q, how))
+        return false;
+    if (place(p2, q2, how))
+        return true;
+    unplace(p);
+    --s_.ComputedCount;
+    return false;
+}
+
+bool ApproxSolver::placeByRoot(int p, PlanePoint a, PlanePoint b, ApproxMethod how)
+{
+    switch (chooseRoot(p, a, b)) {
+    case RootChoice::First: return place(p, a, how);
+    case RootChoice::Second: return place(p, b, how);
+    case RootChoice::NeitherAgrees:
+        // Refused either way; the better one is kept as the point's refused placement.
+        return place(p, checkPlacement(p, a).worst <= checkPlacement(p, b).worst ? a : b, how);
+    case RootChoice::Undecided: break;
+    }
+    ++s_.deferredAmbiguous;
+    return false;
+}
+
+namespace {
+
+// An angle difference (rad) folded into (-pi, pi].
+double foldAngle(double a)
+{
+    a = std::fmod(a, kTwoPi);
+    if (a > kPi)
+        a -= kTwoPi;
+    else if (a <= -kPi)
+        a += kTwoPi;
+    return a;
+}
+
+// The clockwise angle at m from the direction to l to the direction to r (rad, [0, 2*pi)).
+double angleAt(PlanePoint l, PlanePoint m, PlanePoint r)
+{
+    double a = Azimuth(m, r) - Azimuth(m, l);
+    if (a < 0.0)
+        a += kTwoPi;
+    return a;
+}
+
+} // namespace
+
+PlacementCheck ApproxSolver::checkPlacement(int p, PlanePoint q) const
+{
+    PlacementCheck c;
+    const bool local = frame_ == Frame::LocalTrueScale || frame_ == Frame::LocalFreeScale;
+    const bool distances = frame_ != Frame::LocalFreeScale && frame_ != Frame::FreeFreeScale;
+    const bool azimuths = frame_ == Frame::Fixed && !s_.LocalMode;
+    const auto usable = [&](int o) {
+        return o != p && o >= 1 && o <= d_.pointCount() && known(o) && (!local || status(o) == 0);
+    };
+    const auto at = [&](int o) { return o == p ? q : pt(o); };
+    // misfit and tolerance (m) of one observation.
+    const auto count = [&](double misfit, double tolerance) {
+        ++c.checks;
+        c.worst = std::max(c.worst, misfit / tolerance);
+    };
+    const ObservationErrors& e = d_.errors;
+    if (distances) {
+        for (int k : index_.distancesAt(p)) {
+            const int o = d_.DistanceFrom[k] == p ? d_.DistanceTo[k] : d_.DistanceFrom[k];
+            if (!usable(o))
+                continue;
+            const double S = PlaneDistance(q, pt(o));
+            const double D = d_.DistanceValue[k];
+            count(std::fabs(S - D), kCheckSigmas * (e.distanceA + e.distanceB * D) + kCheckSlack + kCheckSlope * D);
+        }
+    }
+    for (int k : index_.anglesTouching(p)) {
+        const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
+        if (l == m || r == m)
+            continue;
+        bool ok = true;
+        for (int o : {l, m, r})
+            if (o != p && !usable(o))
+                ok = false;
+        if (!ok)
+            continue;
+        const PlanePoint L = at(l), M = at(m), R = at(r);
+        const double sl = PlaneDistance(M, L), sr = PlaneDistance(M, R);
+        if (sl <= 0.0 || sr <= 0.0)
+            continue;
+        // The sideways shift of p that explains the misfit.
+        const double length = p == m ? 1.0 / (1.0 / sl + 1.0 / sr) : (p == l ? sl : sr);
+        const double misfit = std::fabs(foldAngle(angleAt(L, M, R) - d_.AngleValue[k])) * length;
+        count(misfit, kCheckSigmas * e.angle * length + kCheckSlack + kCheckSlope * length);
+    }
+    if (azimuths) {
+        for (int k : index_.azimuthsAt(p)) {
+            const int a = d_.AzimuthFrom[k], b = d_.AzimuthTo[k];
+            const int o = a == p ? b : a;
+            if (!usable(o))
+                continue;
+            const double S = PlaneDistance(at(a), at(b));
+            if (S <= 0.0)
+                continue;
+            const double misfit = std::fabs(foldAngle(Azimuth(at(a), at(b)) - d_.AzimuthValue[k])) * S;
+            count(misfit, kCheckSigmas * e.azimuth * S + kCheckSlack + kCheckSlope * S);
+        }
+    }
+    return c;
+}
+
+ApproxSolver::RootChoice ApproxSolver::chooseRoot(int p, PlanePoint a, PlanePoint b) const
+{
+    const PlacementCheck ca = checkPlacement(p, a), cb = checkPlacement(p, b);
+    const bool close = PlaneDistance(a, b) <= kCloseRoots;
+    if (ca.agrees() != cb.agrees())
+        return ca.agrees() ? RootChoice::First : RootChoice::Second;
+    if (!ca.agrees())
+        return RootChoice::NeitherAgrees;
+    if (close)
+        return ca.worst <= cb.worst ? RootChoice::First : RootChoice::Second;
+    return RootChoice::Undecided;
+}
+
+bool ApproxSolver::placeBestRefused()
+{
+    int best = 0;
+    for (int p = 1; p <= d_.NewCount; ++p)
+        if (!known(p) && refused_[p].valid && (best == 0 || refused_[p].worst < refused_[best].worst))
+            best = p;
+    if (best == 0)
+        return false;
+    const Refused r = refused_[best];
+    refused_[best].valid = false;
+    d_.PointX[best] = r.q.x;
+    d_.PointY[best] = r.q.y;
+    s_.PlacedBy[best] = r.how;
+    ++s_.ComputedCount;
+    ++s_.placedAfterRejection;
     return true;
 }
 
@@ -234,10 +385,11 @@ void ApproxSolver::TwoStationResection(int n)
             const PlanePoint r1 = AngularIntersection(m1, auxFirst, bj + bi, bk);
             const double rho = kPi - Azimuth(auxOrigin, r1);
             const double sigma = kPi - (rho + bm);
-            placed |= place(N, AngularIntersection(pt(L), pt(R), rho, sigma), ApproxMethod::TwoStationResection);
-            placed |= place(M, AngularIntersection(pt(L), pt(R), rho - (kPi - (bm + bk + bj)), sigma + kPi - (bk + bj + bi)),
-                            ApproxMethod::TwoStationResection);
-            break;
+            placed = placeBoth(N, AngularIntersection(pt(L), pt(R), rho, sigma), M,
+                               AngularIntersection(pt(L), pt(R), rho - (kPi - (bm + bk + bj)), sigma + kPi - (bk + bj + bi)),
+                               ApproxMethod::TwoStationResection);
+            if (placed)
+                break;
         }
         // Second arrangement: j = (R, M, N), k = (M, N, L), m = (L, N, R); N may be known.
         if (!placed) {
@@ -252,11 +404,15 @@ void ApproxSolver::TwoStationResection(int n)
                 const PlanePoint r1 = AngularIntersection(n1, auxFirst, bk + bm, bj);
                 const double rho = kPi - Azimuth(auxOrigin, r1);
                 const double sigma = kPi - (rho + bi);
-                place(M, AngularIntersection(pt(L), pt(R), rho, sigma), ApproxMethod::TwoStationResection);
-                if (!known(N))
-                    place(N, AngularIntersection(pt(L), pt(R), rho - (kPi - (bi + bj + bk)), sigma + kPi - (bj + bk + bm)),
-                          ApproxMethod::TwoStationResection);
-                break;
+                const PlanePoint mP = AngularIntersection(pt(L), pt(R), rho, sigma);
+                const bool done =
+                    known(N) ? place(M, mP, ApproxMethod::TwoStationResection)
+                             : placeBoth(M, mP, N,
+                                         AngularIntersection(pt(L), pt(R), rho - (kPi - (bi + bj + bk)),
+                                                             sigma + kPi - (bj + bk + bm)),
+                                         ApproxMethod::TwoStationResection);
+                if (done)
+                    break;
             }
         }
         if (s_.ComputedCount >= n)
@@ -264,39 +420,55 @@ void ApproxSolver::TwoStationResection(int n)
     }
 }
 
+void ApproxSolver::stationByAngleAndDistance(int M, int near, int far, double beta, double dd, bool nearIsRight)
+{
+    // Sine rule in the triangle M, near, far: the angle at `far` has the sine
+    // sin(beta) * dd / |near far|. Its two roots give two stations on the
+    // circle of radius dd about `near`; a root is a solution only when the
+    // angle at its station is beta again.
+    const double b = PlaneDistance(pt(near), pt(far));
+    double x = std::sin(beta) * dd / b;
+    if (std::fabs(x) > 1.0 && std::fabs(x) <= 1.0 + 1e-9)
+        x = x > 0 ? 1.0 : -1.0; // the tangent case, rounded past 1
+    if (!(std::fabs(x) <= 1.0))
+        return;
+    PlanePoint candidates[2];
+    int found = 0;
+    const double g = std::asin(x);
+    for (double gamma : {g < 0.0 ? g + kTwoPi : g, kPi - g}) {
+        const double rho = kPi - (gamma + beta); // the angle at `near`
+        const double a = nearIsRight ? Azimuth(pt(near), pt(far)) + kTwoPi - rho : Azimuth(pt(near), pt(far)) + rho;
+        const PlanePoint provisional = polarPoint(pt(near), a, dd);
+        const PlanePoint L = nearIsRight ? pt(far) : pt(near);
+        const PlanePoint R = nearIsRight ? pt(near) : pt(far);
+        if (std::fabs(foldAngle(angleAt(L, provisional, R) - beta)) > 1e-7)
+            continue;
+        const double D = ReduceDistanceToGrid(d_.grid, dd, (d_.PointY[near] + provisional.y) / 2.0);
+        const PlanePoint station = polarPoint(pt(near), a, D);
+        if (found == 1 && PlaneDistance(candidates[0], station) <= 1e-6)
+            continue; // the tangent case: one root
+        candidates[found++] = station;
+    }
+    if (found == 1)
+        place(M, candidates[0], ApproxMethod::StationByAngleAndDistance);
+    else if (found == 2)
+        placeByRoot(M, candidates[0], candidates[1], ApproxMethod::StationByAngleAndDistance);
+}
+
 void ApproxSolver::StationByAngleAndDistance(int n)
 {
     if (s_.ComputedCount >= n)
         return;
-    const auto arcsinAngle = [](double x) {
-        double g = std::asin(x);
-        if (g < 0.0)
-            g += kTwoPi;
-        return g;
-    };
     for (int k = 1; k <= d_.angleCount(); ++k) {
         const int L = d_.AngleLeft[k], M = d_.AngleMiddle[k], R = d_.AngleRight[k];
         const double beta = d_.AngleValue[k];
         if (!(known(L) && known(R) && qualifies(L, R) && !known(M)))
             continue;
-        const double b = PlaneDistance(pt(L), pt(R));
         double dd;
-        if (pair(M, R, &dd)) {
-            const double gamma = arcsinAngle(std::sin(beta) * dd / b);
-            const double rho = kPi - (gamma + beta);
-            const double a = Azimuth(pt(R), pt(L)) + kTwoPi - rho;
-            const PlanePoint provisional = polarPoint(pt(R), a, dd);
-            const double D = ReduceDistanceToGrid(d_.grid, dd, (d_.PointY[R] + provisional.y) / 2.0);
-            place(M, polarPoint(pt(R), a, D), ApproxMethod::StationByAngleAndDistance);
-        }
-        if (!known(M) && pair(M, L, &dd)) {
-            const double gamma = arcsinAngle(std::sin(beta) * dd / b);
-            const double rho = kPi - (gamma + beta);
-            const double a = Azimuth(pt(L), pt(R)) + rho;
-            const PlanePoint provisional = polarPoint(pt(L), a, dd);
-            const double D = ReduceDistanceToGrid(d_.grid, dd, (d_.PointY[L] + provisional.y) / 2.0);
-            place(M, polarPoint(pt(L), a, D), ApproxMethod::StationByAngleAndDistance);
-        }
+        if (pair(M, R, &dd))
+            stationByAngleAndDistance(M, R, L, beta, dd, true);
+        if (!known(M) && pair(M, L, &dd))
+            stationByAngleAndDistance(M, L, R, beta, dd, false);
     }
 }
 
@@ -322,8 +494,8 @@ void ApproxSolver::StationByThreeAngles(int n)
             if (!pair(L, M, &D))
                 D = (PlaneDistance(pt(R), pt(C)) * std::sin(bk) + PlaneDistance(pt(L), pt(C)) * std::sin(bi + bj))
                     / std::sin(bi);
-            place(M, polarPoint(pt(L), Azimuth(pt(L), pt(C)) + bj, D), ApproxMethod::StationByThreeAngles);
-            break;
+            if (place(M, polarPoint(pt(L), Azimuth(pt(L), pt(C)) + bj, D), ApproxMethod::StationByThreeAngles))
+                break;
         }
         if (s_.ComputedCount >= n)
             return;
@@ -398,6 +570,18 @@ bool ApproxSolver::distanceIntersectionFor(int i, int n)
         }
     }
 
+    // No third distance decided: the other observations reaching U (an
+    // angle, an azimuth, a distance from further off) may.
+    for (int j : atU) {
+        if (known(U))
+            return true;
+        const int K2 = d_.DistanceFrom[j] == U ? d_.DistanceTo[j] : d_.DistanceFrom[j];
+        if (K2 == K || K2 == U || !known(K2) || (s_.LocalMode && (status(K) != 0 || status(K2) != 0)))
+            continue;
+        const double d2 = d_.DistanceValue[j];
+        placeByRoot(U, LinearIntersection(pt(K), pt(K2), d1, d2), LinearIntersection(pt(K2), pt(K), d2, d1),
+                    ApproxMethod::DistanceIntersection);
+    }
     if (known(U) || d_.RouteCount != 0)
         return known(U);
     for (int j : atU) {
@@ -513,6 +697,7 @@ bool ApproxSolver::SeedLocalSystem(int S)
         return result;
 
     s_.LocalMode = true;
+    frame_ = d_.distanceCount() > 0 ? Frame::LocalTrueScale : Frame::LocalFreeScale;
     s_.LocalOrigin = origin;
     s_.LocalOriginX = d_.FixedX[origin];
     s_.LocalOriginY = d_.FixedY[origin];
@@ -576,6 +761,7 @@ bool ApproxSolver::TransformLocalSystem(bool seededByDistance)
     ResetUnlessStation(s_.SecondFixed);
     ResetUnlessStation(s_.LocalOrigin);
     s_.SecondFixed = s_.SavedSecond;
+    frame_ = Frame::Fixed;
     return true;
 }
 
@@ -622,6 +808,7 @@ void ApproxSolver::FreeNetworkSolution()
         s_.PlacedBy[S2] = ApproxMethod::FreeSeed;
     }
     s_.ComputedCount = 2;
+    frame_ = byAngle ? Frame::FreeFreeScale : Frame::FreeTrueScale;
     FreePropagation();
 
     int F1 = 0, F2 = 0, reached = 0;
@@ -826,29 +1013,38 @@ void ApproxSolver::computeAll()
 {
     // 3. Start (startFromFixedPoints resets the counts and the local mode).
     stopTest();
+    frame_ = Frame::Fixed;
     startFromFixedPoints();
     CountFixedEndDistances();
     ApproxFromAzimuths();
 
-    // 4. Stage 1, from the fixed points.
     s_.TargetCount = d_.NewCount;
-    passLoop(s_.TargetCount, [&] {
-        ApproxFromAzimuths();
-        PolarFromStationAngles(s_.TargetCount);
-        TriangleSineRule(s_.TargetCount);
-        ForwardIntersectionStation(s_.TargetCount);
-        TwoStationResection(s_.TargetCount);
-        StationByAngleAndDistance(s_.TargetCount);
-        StationByThreeAngles(s_.TargetCount);
-        return s_.ComputedCount == 0 && d_.angleCount() > 0;
-    });
-
-    // 5. Stage 2, intersections of distances.
-    if (s_.ComputedCount < s_.TargetCount && (d_.angleCount() == 0 || s_.ComputedCount > 0))
+    const auto fromFixedPoints = [&] {
+        // 4. Stage 1, from the fixed points.
         passLoop(s_.TargetCount, [&] {
-            DistanceIntersection(s_.TargetCount);
-            return false;
+            ApproxFromAzimuths();
+            PolarFromStationAngles(s_.TargetCount);
+            TriangleSineRule(s_.TargetCount);
+            ForwardIntersectionStation(s_.TargetCount);
+            TwoStationResection(s_.TargetCount);
+            StationByAngleAndDistance(s_.TargetCount);
+            StationByThreeAngles(s_.TargetCount);
+            return s_.ComputedCount == 0 && d_.angleCount() > 0;
         });
+        // 5. Stage 2, intersections of distances.
+        if (s_.ComputedCount < s_.TargetCount && (d_.angleCount() == 0 || s_.ComputedCount > 0))
+            passLoop(s_.TargetCount, [&] {
+                DistanceIntersection(s_.TargetCount);
+                return false;
+            });
+    };
+    fromFixedPoints();
+    // Points that only refused placements reached: the best of those is
+    // taken, and the stages go on from it.
+    while (s_.ComputedCount < s_.TargetCount && placeBestRefused()) {
+        s_.ComputedCount = CountComputedPoints(s_.TargetCount);
+        fromFixedPoints();
+    }
 
     if (s_.ComputedCount < s_.TargetCount) {
         // 7. Stage 3, local systems.

@@ -9,6 +9,19 @@
 // its observation list in list order, and where several observations could
 // place a point the first in that order does. ApproxIndex answers those
 // "first in order" questions without rescanning the lists.
+//
+// Every placement is checked as it is made: against each observation that
+// joins the point to points already placed (in the same frame), the point
+// must agree within a few times the observation's a-priori error plus a
+// slack for the approximate positions themselves (kCheckSlack, kCheckSlope).
+// A placement that disagrees is refused and the scan goes on to the next way.
+// A member with two geometric solutions (the station by an angle and a
+// distance, the intersection of two distances) takes the one the other
+// observations agree with; when they do not decide, the point waits for a
+// later pass or another member instead of being guessed. When stage 1 and 2
+// end with points that only refused placements reached (a gross error in one
+// observation refuses every way), the best refused one is taken, so the
+// adjustment and its tests can name the observation.
 
 #include "network/plane_engine/approx/approx_data.h"
 #include "network/plane_engine/approx/approx_host.h"
@@ -33,6 +46,24 @@ inline const QString kApproxCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT B�
 inline const QString kTriangleCaption = QStringLiteral("TÍNH TỌA ĐỘ GẦN ĐÚNG THEO PP GIAO HỘI CẠNH");
 inline const QString kProgressFree = QStringLiteral("Đang tính tọa độ gần đúng...");
 inline const QString kOthersHeader = QStringLiteral("CÁC ĐIỂM KHÁC LIÊN QUAN CŨNG CHƯA TÍNH ĐƯỢC TỌA ĐỘ GẦN ĐÚNG SAU:");
+
+// The checks of a placement: an observation disagrees when its misfit (m;
+// angles and azimuths as the sideways shift of the point) exceeds
+// kCheckSigmas times its a-priori error plus kCheckSlack plus kCheckSlope
+// times its length. Two solutions closer than kCloseRoots (m) are one.
+inline constexpr double kCheckSigmas = 5.0;
+inline constexpr double kCheckSlack = 1.0;       // m
+inline constexpr double kCheckSlope = 1.0 / 50;  // m per m
+inline constexpr double kCloseRoots = 0.5;       // m
+
+// What the observations joining a point to the points already placed say of
+// one position of it: how many there are and the largest misfit as a
+// fraction of its tolerance (above 1: that observation disagrees).
+struct PlacementCheck {
+    int checks = 0;
+    double worst = 0.0;
+    bool agrees() const { return worst <= 1.0; }
+};
 
 class ApproxSolver {
 public:
@@ -83,6 +114,13 @@ public:
     // Yes/No/Cancel question of the distance intersection (6 Yes, 7 No, 2 Cancel).
     int AskTriangleOrientation(const QString& text);
 
+    // The observations joining p to the points already placed, at position q.
+    PlacementCheck checkPlacement(int p, PlanePoint q) const;
+    // Of two solutions a and b of a placement of p, the one the other
+    // observations agree with.
+    enum class RootChoice { First, Second, Undecided, NeitherAgrees };
+    RootChoice chooseRoot(int p, PlanePoint a, PlanePoint b) const;
+
 private:
     // One list of angles (left point, station, right point, value) and the
     // index's look-up of an angle of that list by its three points.
@@ -104,8 +142,18 @@ private:
     bool qualifies(int a, int b) const { return !s_.LocalMode || (status(a) == 0 && status(b) == 0); }
     bool isFixed(int p) const { return p > d_.NewCount; }
     bool pair(int p, int q, double* v) const { return index_.pairValue(p, q, v); }
-    // Writes a point and counts it; refuses coordinates that are not finite.
+    // Writes a point and counts it; refuses coordinates that are not finite
+    // and positions an observation disagrees with.
     bool place(int p, PlanePoint q, ApproxMethod how);
+    // Places p, then p2 (which may see p); both or neither.
+    bool placeBoth(int p, PlanePoint q, int p2, PlanePoint q2, ApproxMethod how);
+    // Places p at the solution chooseRoot picks; false when none.
+    bool placeByRoot(int p, PlanePoint a, PlanePoint b, ApproxMethod how);
+    // The station M by the angle at M (beta) and the distance dd to the known
+    // point `near`, `far` being the other known point of the angle.
+    void stationByAngleAndDistance(int M, int near, int far, double beta, double dd, bool nearIsRight);
+    // Takes the best refused placement of a point still unplaced; false when none.
+    bool placeBestRefused();
     void unplace(int p);
     void stopTest();
     void passLoop(int bound, const std::function<bool()>& members);
@@ -118,6 +166,19 @@ private:
     const ApproxHost& host_;
     ApproxIndex index_;
     std::vector<char> isStation_;
+    // The frame the points being placed are in: the fixed points' own, a
+    // local system or the free solution's seed frame; a frame seeded by an
+    // angle has no true scale. It decides which observations a check reads.
+    enum class Frame { Fixed, LocalTrueScale, LocalFreeScale, FreeTrueScale, FreeFreeScale };
+    Frame frame_ = Frame::Fixed;
+    // The best refused placement of each point in the fixed frame.
+    struct Refused {
+        bool valid = false;
+        PlanePoint q;
+        ApproxMethod how = ApproxMethod::None;
+        double worst = 0.0;
+    };
+    std::vector<Refused> refused_;
 };
 
 // The ".xy" file beside a data file: its name without the last extension plus ".xy".
