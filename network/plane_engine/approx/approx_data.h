@@ -127,6 +127,7 @@ struct ApproxState {
     int rejectedNonFinite = 0;          // placements refused because a coordinate was not finite
     int rejectedByCheck = 0;            // placements refused by an observation that disagrees
     int deferredAmbiguous = 0;          // two-root placements left for later: no observation decided
+    int deferredWeak = 0;               // placements left for later: their geometry barely fixes the point
     int placedAfterRejection = 0;       // points placed at last by their best refused placement
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/dialogs.h"
 
 #include <cmath>
+#include <limits>
 
 namespace plane_engine::approx {
 
@@ -42,7 +43,17 @@ bool ApproxSolver::place(int p, PlanePoint q, ApproxMethod how)
         ++s_.rejectedNonFinite;
         return false;
     }
-    const PlacementCheck check = checkPlacement(p, q);
+    PlacementCheck check = checkPlacement(p, q);
+    if (check.agrees() && check.checks > 2) {
+        // More observations reach the point than the member used: the point
+        // is fitted to all of them, so errors do not grow from point to point.
+        const PlanePoint fitted = fitToObservations(p, q);
+        const PlacementCheck refitted = checkPlacement(p, fitted);
+        if (refitted.agrees() && refitted.worst <= check.worst) {
+            q = fitted;
+            check = refitted;
+        }
+    }
     if (!check.agrees()) {
         ++s_.rejectedByCheck;
         if (frame_ == Frame::Fixed && !s_.LocalMode && p <= d_.NewCount
@@ -166,6 +177,160 @@ PlacementCheck ApproxSolver::checkPlacement(int p, PlanePoint q) const
         }
     }
     return c;
+}
+
+double ApproxSolver::angleShift(int count, const Solution& solve) const
+{
+    double delta[4] = {0.0, 0.0, 0.0, 0.0};
+    PlanePoint base[2], moved[2];
+    const int n = solve(delta, base);
+    const double step = kCheckSigmas * d_.errors.angle;
+    double worst = 0.0;
+    for (int i = 0; i < count && i < 4; ++i) {
+        for (double sign : {-1.0, 1.0}) {
+            delta[i] = sign * step;
+            if (solve(delta, moved) != n)
+                return std::numeric_limits<double>::infinity();
+            for (int k = 0; k < n; ++k) {
+                const double shift = PlaneDistance(base[k], moved[k]);
+                if (!(shift <= worst))
+                    worst = std::isfinite(shift) ? shift : std::numeric_limits<double>::infinity();
+            }
+        }
+        delta[i] = 0.0;
+    }
+    return worst;
+}
+
+double ApproxSolver::weakShift(int p, PlanePoint q, int anchor) const
+{
+    double S = anchor > 0 && known(anchor) ? PlaneDistance(q, pt(anchor)) : std::numeric_limits<double>::infinity();
+    for (int k : index_.distancesAt(p)) {
+        const int o = d_.DistanceFrom[k] == p ? d_.DistanceTo[k] : d_.DistanceFrom[k];
+        if (o != p && known(o))
+            S = std::min(S, PlaneDistance(q, pt(o)));
+    }
+    for (int k : index_.anglesTouching(p))
+        for (int o : {d_.AngleLeft[k], d_.AngleMiddle[k], d_.AngleRight[k]})
+            if (o != p && known(o))
+                S = std::min(S, PlaneDistance(q, pt(o)));
+    if (!std::isfinite(S))
+        S = 0.0;
+    return std::max(kLeastWeakShift, kWeakFactor * kCheckSigmas * d_.errors.angle * S);
+}
+
+bool ApproxSolver::deferIfWeak(double shift, int anchor, std::initializer_list<std::pair<int, PlanePoint>> points,
+                               ApproxMethod how)
+{
+    if (frame_ != Frame::Fixed || s_.LocalMode)
+        return false;
+    double ratio = 0.0;
+    for (const auto& [p, q] : points)
+        ratio = std::max(ratio, shift / weakShift(p, q, anchor));
+    return deferIfWeakRatio(ratio, points, how);
+}
+
+bool ApproxSolver::deferIfWeakRatio(double ratio, std::initializer_list<std::pair<int, PlanePoint>> points,
+                                    ApproxMethod how)
+{
+    if (!(ratio > 1.0) && !std::isnan(ratio))
+        return false;
+    if (frame_ != Frame::Fixed || s_.LocalMode)
+        return false;
+    // A solution that is no point at all is refused as such when placed.
+    for (const auto& [p, q] : points)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y))
+            return false;
+    ++s_.deferredWeak;
+    for (const auto& [p, q] : points) {
+        const double worst = std::isfinite(ratio) ? ratio : 1e9;
+        if (p >= 1 && p <= d_.NewCount && !known(p) && std::isfinite(q.x) && std::isfinite(q.y)
+            && (!refused_[p].valid || worst < refused_[p].worst))
+            refused_[p] = {true, q, how, worst};
+    }
+    return true;
+}
+
+PlanePoint ApproxSolver::fitToObservations(int p, PlanePoint q) const
+{
+    // Weighted least squares in the two coordinates of p alone, the other
+    // points held: distances (m) with weight 1/(a + bS)^2, angles and
+    // azimuths (rad) with 1/m^2; gradients by central differences.
+    const bool local = frame_ == Frame::LocalTrueScale || frame_ == Frame::LocalFreeScale;
+    const bool distances = frame_ != Frame::LocalFreeScale && frame_ != Frame::FreeFreeScale;
+    const bool azimuths = frame_ == Frame::Fixed && !s_.LocalMode;
+    const auto usable = [&](int o) {
+        return o != p && o >= 1 && o <= d_.pointCount() && known(o) && (!local || status(o) == 0);
+    };
+    struct Term {
+        int kind; // 0 distance, 1 angle, 2 azimuth
+        int k;
+        double weight;
+    };
+    std::vector<Term> terms;
+    const ObservationErrors& e = d_.errors;
+    if (distances)
+        for (int k : index_.distancesAt(p)) {
+            const int o = d_.DistanceFrom[k] == p ? d_.DistanceTo[k] : d_.DistanceFrom[k];
+            if (usable(o)) {
+                const double sd = e.distanceA + e.distanceB * d_.DistanceValue[k];
+                terms.push_back({0, k, 1.0 / (sd * sd)});
+            }
+        }
+    for (int k : index_.anglesTouching(p)) {
+        const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
+        if (l == m || r == m)
+            continue;
+        if ((l == p || usable(l)) && (m == p || usable(m)) && (r == p || usable(r)))
+            terms.push_back({1, k, 1.0 / (e.angle * e.angle)});
+    }
+    if (azimuths)
+        for (int k : index_.azimuthsAt(p)) {
+            const int o = d_.AzimuthFrom[k] == p ? d_.AzimuthTo[k] : d_.AzimuthFrom[k];
+            if (usable(o))
+                terms.push_back({2, k, 1.0 / (e.azimuth * e.azimuth)});
+        }
+    if (terms.size() < 3)
+        return q;
+    const auto misfit = [&](const Term& t, PlanePoint at) {
+        const auto pos = [&](int o) { return o == p ? at : pt(o); };
+        switch (t.kind) {
+        case 0: return PlaneDistance(at, pos(d_.DistanceFrom[t.k] == p ? d_.DistanceTo[t.k] : d_.DistanceFrom[t.k]))
+                       - d_.DistanceValue[t.k];
+        case 1: return foldAngle(angleAt(pos(d_.AngleLeft[t.k]), pos(d_.AngleMiddle[t.k]), pos(d_.AngleRight[t.k]))
+                                 - d_.AngleValue[t.k]);
+        default: return foldAngle(Azimuth(pos(d_.AzimuthFrom[t.k]), pos(d_.AzimuthTo[t.k])) - d_.AzimuthValue[t.k]);
+        }
+    };
+    PlanePoint x = q;
+    const double h = 0.001; // m
+    for (int iteration = 0; iteration < 5; ++iteration) {
+        double n11 = 0, n12 = 0, n22 = 0, b1 = 0, b2 = 0, largest = 0;
+        for (const Term& t : terms) {
+            const double f = misfit(t, x);
+            largest = std::max(largest, std::fabs(f) * std::sqrt(t.weight));
+            const double gx = (misfit(t, {x.x + h, x.y}) - misfit(t, {x.x - h, x.y})) / (2 * h);
+            const double gy = (misfit(t, {x.x, x.y + h}) - misfit(t, {x.x, x.y - h})) / (2 * h);
+            n11 += t.weight * gx * gx;
+            n12 += t.weight * gx * gy;
+            n22 += t.weight * gy * gy;
+            b1 += t.weight * gx * f;
+            b2 += t.weight * gy * f;
+        }
+        if (iteration == 0 && largest < 1e-3)
+            return q; // the observations already agree to a thousandth of their errors
+        const double det = n11 * n22 - n12 * n12;
+        if (!(det > 1e-12 * n11 * n22))
+            return q;
+        const double dx = -(n22 * b1 - n12 * b2) / det;
+        const double dy = -(n11 * b2 - n12 * b1) / det;
+        if (!std::isfinite(dx) || !std::isfinite(dy))
+            return q;
+        x = {x.x + dx, x.y + dy};
+        if (std::hypot(dx, dy) < 1e-4)
+            break;
+    }
+    return x;
 }
 
 ApproxSolver::RootChoice ApproxSolver::chooseRoot(int p, PlanePoint a, PlanePoint b) const
@@ -302,21 +467,28 @@ void ApproxSolver::TriangleSineRule(int n)
     for (int t = 1; t <= d_.foundTriangleCount(); ++t) {
         const int A = d_.FoundTriangleVertexA[t], B = d_.FoundTriangleVertexB[t], C = d_.FoundTriangleVertexC[t];
         const double a = d_.FoundTriangleAngleA[t], b = d_.FoundTriangleAngleB[t], c = d_.FoundTriangleAngleC[t];
-        if (known(A) && known(C) && qualifies(A, C) && !known(B)) {
-            const double s = PlaneDistance(pt(A), pt(C)) * std::sin(c) / std::sin(b);
-            if (place(B, polarPoint(pt(A), Azimuth(pt(A), pt(C)) + a, s), ApproxMethod::TriangleSineRule))
-                return;
-        }
-        if (known(B) && known(C) && qualifies(B, C) && !known(A)) {
-            const double s = PlaneDistance(pt(B), pt(C)) * std::sin(b) / std::sin(a);
-            if (place(A, polarPoint(pt(C), Azimuth(pt(C), pt(B)) + c, s), ApproxMethod::TriangleSineRule))
-                return;
-        }
-        if (known(A) && known(B) && qualifies(A, B) && !known(C)) {
-            const double s = PlaneDistance(pt(A), pt(B)) * std::sin(a) / std::sin(c);
-            if (place(C, polarPoint(pt(B), Azimuth(pt(B), pt(A)) + b, s), ApproxMethod::TriangleSineRule))
-                return;
-        }
+        // The point opposite the known side, from the known vertex `from`
+        // towards `to` turned by `turn`, at |from to| * sin(up) / sin(down).
+        const auto tryCase = [&](int from, int to, int target, int up, int turn, int down) {
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                const double v[3] = {a + e[0], b + e[1], c + e[2]};
+                const double s = PlaneDistance(pt(from), pt(to)) * std::sin(v[up]) / std::sin(v[down]);
+                out[0] = polarPoint(pt(from), Azimuth(pt(from), pt(to)) + v[turn], s);
+                return 1;
+            };
+            PlanePoint q;
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, &q);
+            if (deferIfWeak(angleShift(3, solve), from, {{target, q}}, ApproxMethod::TriangleSineRule))
+                return false;
+            return place(target, q, ApproxMethod::TriangleSineRule);
+        };
+        if (known(A) && known(C) && qualifies(A, C) && !known(B) && tryCase(A, C, B, 2, 0, 1))
+            return;
+        if (known(B) && known(C) && qualifies(B, C) && !known(A) && tryCase(C, B, A, 1, 2, 0))
+            return;
+        if (known(A) && known(B) && qualifies(A, B) && !known(C) && tryCase(B, A, C, 0, 1, 2))
+            return;
     }
 }
 
@@ -329,15 +501,27 @@ void ApproxSolver::forwardIntersection(int n, const AngleList& angles, bool loca
         const double beta = angles.value[k];
         // The angle at the other known point, from the same list.
         const auto gammaOf = [&](int i, int j, int kk) { return (index_.*angles.valueOf)(i, j, kk); };
+        // The intersection of the rays from p1 and p2 with the angles a1, a2.
+        const auto intersect = [&](int target, int p1, int p2, double a1, double a2) {
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                out[0] = AngularIntersection(pt(p1), pt(p2), a1 + e[0], a2 + e[1]);
+                return 1;
+            };
+            PlanePoint q;
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, &q);
+            if (!deferIfWeak(angleShift(2, solve), p1, {{target, q}}, how))
+                place(target, q, how);
+        };
         if (known(l) && known(m) && (!localOnly || qualifies(l, m)) && !known(r)) {
             const double gamma = gammaOf(r, l, m);
             if (gamma != 0.0)
-                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), how);
+                intersect(r, m, l, beta, gamma);
         }
         if (known(m) && known(r) && (!localOnly || qualifies(m, r)) && !known(l)) {
             const double gamma = gammaOf(m, r, l);
             if (gamma != 0.0)
-                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), how);
+                intersect(l, r, m, gamma, beta);
         }
         if (s_.ComputedCount >= n)
             return;
@@ -381,13 +565,24 @@ void ApproxSolver::TwoStationResection(int n)
             if (k == 0 || m == 0)
                 continue;
             const double bj = d_.AngleValue[j], bk = d_.AngleValue[k], bm = d_.AngleValue[m];
-            const PlanePoint m1 = AngularIntersection(auxFirst, auxOrigin, bm + bk, kPi - (bm + bk + bj));
-            const PlanePoint r1 = AngularIntersection(m1, auxFirst, bj + bi, bk);
-            const double rho = kPi - Azimuth(auxOrigin, r1);
-            const double sigma = kPi - (rho + bm);
-            placed = placeBoth(N, AngularIntersection(pt(L), pt(R), rho, sigma), M,
-                               AngularIntersection(pt(L), pt(R), rho - (kPi - (bm + bk + bj)), sigma + kPi - (bk + bj + bi)),
-                               ApproxMethod::TwoStationResection);
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                const double Bi = bi + e[0], Bj = bj + e[1], Bk = bk + e[2], Bm = bm + e[3];
+                const PlanePoint m1 = AngularIntersection(auxFirst, auxOrigin, Bm + Bk, kPi - (Bm + Bk + Bj));
+                const PlanePoint r1 = AngularIntersection(m1, auxFirst, Bj + Bi, Bk);
+                const double rho = kPi - Azimuth(auxOrigin, r1);
+                const double sigma = kPi - (rho + Bm);
+                out[0] = AngularIntersection(pt(L), pt(R), rho, sigma);
+                out[1] = AngularIntersection(pt(L), pt(R), rho - (kPi - (Bm + Bk + Bj)), sigma + kPi - (Bk + Bj + Bi));
+                return 2;
+            };
+            PlanePoint q[2];
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, q);
+            // Near the circle through the four points the two stations are
+            // barely determined: such a solution waits for a better way.
+            if (deferIfWeak(angleShift(4, solve), L, {{N, q[0]}, {M, q[1]}}, ApproxMethod::TwoStationResection))
+                continue;
+            placed = placeBoth(N, q[0], M, q[1], ApproxMethod::TwoStationResection);
             if (placed)
                 break;
         }
@@ -400,17 +595,28 @@ void ApproxSolver::TwoStationResection(int n)
                 if (k == 0 || m == 0)
                     continue;
                 const double bj = d_.AngleValue[j], bk = d_.AngleValue[k], bm = d_.AngleValue[m];
-                const PlanePoint n1 = AngularIntersection(auxFirst, auxOrigin, bi + bj, kPi - (bi + bj + bk));
-                const PlanePoint r1 = AngularIntersection(n1, auxFirst, bk + bm, bj);
-                const double rho = kPi - Azimuth(auxOrigin, r1);
-                const double sigma = kPi - (rho + bi);
-                const PlanePoint mP = AngularIntersection(pt(L), pt(R), rho, sigma);
-                const bool done =
-                    known(N) ? place(M, mP, ApproxMethod::TwoStationResection)
-                             : placeBoth(M, mP, N,
-                                         AngularIntersection(pt(L), pt(R), rho - (kPi - (bi + bj + bk)),
-                                                             sigma + kPi - (bj + bk + bm)),
-                                         ApproxMethod::TwoStationResection);
+                const bool both = !known(N);
+                const Solution solve = [&](const double* e, PlanePoint* out) {
+                    const double Bi = bi + e[0], Bj = bj + e[1], Bk = bk + e[2], Bm = bm + e[3];
+                    const PlanePoint n1 = AngularIntersection(auxFirst, auxOrigin, Bi + Bj, kPi - (Bi + Bj + Bk));
+                    const PlanePoint r1 = AngularIntersection(n1, auxFirst, Bk + Bm, Bj);
+                    const double rho = kPi - Azimuth(auxOrigin, r1);
+                    const double sigma = kPi - (rho + Bi);
+                    out[0] = AngularIntersection(pt(L), pt(R), rho, sigma);
+                    if (!both)
+                        return 1;
+                    out[1] = AngularIntersection(pt(L), pt(R), rho - (kPi - (Bi + Bj + Bk)), sigma + kPi - (Bj + Bk + Bm));
+                    return 2;
+                };
+                PlanePoint q[2];
+                const double zero[4] = {0, 0, 0, 0};
+                solve(zero, q);
+                const double shift = angleShift(4, solve);
+                if (both ? deferIfWeak(shift, L, {{M, q[0]}, {N, q[1]}}, ApproxMethod::TwoStationResection)
+                         : deferIfWeak(shift, L, {{M, q[0]}}, ApproxMethod::TwoStationResection))
+                    continue;
+                const bool done = both ? placeBoth(M, q[0], N, q[1], ApproxMethod::TwoStationResection)
+                                       : place(M, q[0], ApproxMethod::TwoStationResection);
                 if (done)
                     break;
             }
@@ -420,39 +626,85 @@ void ApproxSolver::TwoStationResection(int n)
     }
 }
 
-void ApproxSolver::stationByAngleAndDistance(int M, int near, int far, double beta, double dd, bool nearIsRight)
+int ApproxSolver::angleAndDistanceRoots(PlanePoint nearP, PlanePoint farP, double beta, double dd, bool nearIsRight,
+                                        PlanePoint* roots) const
 {
     // Sine rule in the triangle M, near, far: the angle at `far` has the sine
     // sin(beta) * dd / |near far|. Its two roots give two stations on the
     // circle of radius dd about `near`; a root is a solution only when the
     // angle at its station is beta again.
-    const double b = PlaneDistance(pt(near), pt(far));
+    const double b = PlaneDistance(nearP, farP);
     double x = std::sin(beta) * dd / b;
     if (std::fabs(x) > 1.0 && std::fabs(x) <= 1.0 + 1e-9)
         x = x > 0 ? 1.0 : -1.0; // the tangent case, rounded past 1
     if (!(std::fabs(x) <= 1.0))
-        return;
-    PlanePoint candidates[2];
+        return 0;
     int found = 0;
     const double g = std::asin(x);
     for (double gamma : {g < 0.0 ? g + kTwoPi : g, kPi - g}) {
         const double rho = kPi - (gamma + beta); // the angle at `near`
-        const double a = nearIsRight ? Azimuth(pt(near), pt(far)) + kTwoPi - rho : Azimuth(pt(near), pt(far)) + rho;
-        const PlanePoint provisional = polarPoint(pt(near), a, dd);
-        const PlanePoint L = nearIsRight ? pt(far) : pt(near);
-        const PlanePoint R = nearIsRight ? pt(near) : pt(far);
+        const double a = nearIsRight ? Azimuth(nearP, farP) + kTwoPi - rho : Azimuth(nearP, farP) + rho;
+        const PlanePoint provisional = polarPoint(nearP, a, dd);
+        const PlanePoint L = nearIsRight ? farP : nearP;
+        const PlanePoint R = nearIsRight ? nearP : farP;
         if (std::fabs(foldAngle(angleAt(L, provisional, R) - beta)) > 1e-7)
             continue;
-        const double D = ReduceDistanceToGrid(d_.grid, dd, (d_.PointY[near] + provisional.y) / 2.0);
-        const PlanePoint station = polarPoint(pt(near), a, D);
-        if (found == 1 && PlaneDistance(candidates[0], station) <= 1e-6)
+        const double D = ReduceDistanceToGrid(d_.grid, dd, (nearP.y + provisional.y) / 2.0);
+        const PlanePoint station = polarPoint(nearP, a, D);
+        if (found == 1 && PlaneDistance(roots[0], station) <= 1e-6)
             continue; // the tangent case: one root
-        candidates[found++] = station;
+        roots[found++] = station;
     }
-    if (found == 1)
-        place(M, candidates[0], ApproxMethod::StationByAngleAndDistance);
-    else if (found == 2)
-        placeByRoot(M, candidates[0], candidates[1], ApproxMethod::StationByAngleAndDistance);
+    return found;
+}
+
+void ApproxSolver::stationByAngleAndDistance(int M, int near, int far, double beta, double dd, bool nearIsRight)
+{
+    PlanePoint roots[2];
+    const int found = angleAndDistanceRoots(pt(near), pt(far), beta, dd, nearIsRight, roots);
+    if (found == 0)
+        return;
+    int chosen = 0;
+    if (found == 2) {
+        switch (chooseRoot(M, roots[0], roots[1])) {
+        case RootChoice::First: chosen = 0; break;
+        case RootChoice::Second: chosen = 1; break;
+        case RootChoice::NeitherAgrees:
+            // Refused either way; the better one is kept as the point's refused placement.
+            place(M, checkPlacement(M, roots[0]).worst <= checkPlacement(M, roots[1]).worst ? roots[0] : roots[1],
+                  ApproxMethod::StationByAngleAndDistance);
+            return;
+        case RootChoice::Undecided: ++s_.deferredAmbiguous; return;
+        }
+    }
+    // Near the tangent case the station moves far for a small change of the
+    // angle or the distance, and it multiplies the errors of the two known
+    // points' own approximate positions: such a station waits for a better way.
+    const PlanePoint q = roots[chosen];
+    const auto nearest = [&](PlanePoint nearP, PlanePoint farP, double b, double d) {
+        PlanePoint moved[2];
+        const int n = angleAndDistanceRoots(nearP, farP, b, d, nearIsRight, moved);
+        double shift = std::numeric_limits<double>::infinity();
+        for (int k = 0; k < n; ++k)
+            shift = std::min(shift, PlaneDistance(q, moved[k]));
+        return shift;
+    };
+    double shift = 0.0;
+    const double dStep = kCheckSigmas * (d_.errors.distanceA + d_.errors.distanceB * dd);
+    const double aStep = kCheckSigmas * d_.errors.angle;
+    for (const auto& [db, dd2] : {std::pair{aStep, 0.0}, std::pair{-aStep, 0.0}, std::pair{0.0, dStep}, std::pair{0.0, -dStep}})
+        shift = std::max(shift, nearest(pt(near), pt(far), beta + db, dd + dd2));
+    double amplification = 0.0;
+    for (const auto& [ex, ey] : {std::pair{1.0, 0.0}, std::pair{-1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{0.0, -1.0}}) {
+        const PlanePoint moved{ex * kPositionStep, ey * kPositionStep};
+        amplification = std::max(amplification, nearest({pt(near).x + moved.x, pt(near).y + moved.y}, pt(far), beta, dd));
+        amplification = std::max(amplification, nearest(pt(near), {pt(far).x + moved.x, pt(far).y + moved.y}, beta, dd));
+    }
+    amplification /= kPositionStep;
+    if (deferIfWeakRatio(std::max(shift / weakShift(M, q, near), amplification / kWeakAmplification), {{M, q}},
+                         ApproxMethod::StationByAngleAndDistance))
+        return;
+    place(M, q, ApproxMethod::StationByAngleAndDistance);
 }
 
 void ApproxSolver::StationByAngleAndDistance(int n)
@@ -490,11 +742,23 @@ void ApproxSolver::StationByThreeAngles(int n)
             if (k == 0)
                 continue;
             const double bj = d_.AngleValue[j], bk = d_.AngleValue[k];
-            double D;
-            if (!pair(L, M, &D))
-                D = (PlaneDistance(pt(R), pt(C)) * std::sin(bk) + PlaneDistance(pt(L), pt(C)) * std::sin(bi + bj))
-                    / std::sin(bi);
-            if (place(M, polarPoint(pt(L), Azimuth(pt(L), pt(C)) + bj, D), ApproxMethod::StationByThreeAngles))
+            double measured;
+            const bool side = pair(L, M, &measured);
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                const double Bi = bi + e[0], Bj = bj + e[1], Bk = bk + e[2];
+                const double D = side ? measured
+                                      : (PlaneDistance(pt(R), pt(C)) * std::sin(Bk)
+                                         + PlaneDistance(pt(L), pt(C)) * std::sin(Bi + Bj))
+                                            / std::sin(Bi);
+                out[0] = polarPoint(pt(L), Azimuth(pt(L), pt(C)) + Bj, D);
+                return 1;
+            };
+            PlanePoint q;
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, &q);
+            if (deferIfWeak(angleShift(3, solve), L, {{M, q}}, ApproxMethod::StationByThreeAngles))
+                continue;
+            if (place(M, q, ApproxMethod::StationByThreeAngles))
                 break;
         }
         if (s_.ComputedCount >= n)
@@ -582,7 +846,7 @@ bool ApproxSolver::distanceIntersectionFor(int i, int n)
         placeByRoot(U, LinearIntersection(pt(K), pt(K2), d1, d2), LinearIntersection(pt(K2), pt(K), d2, d1),
                     ApproxMethod::DistanceIntersection);
     }
-    if (known(U) || d_.RouteCount != 0)
+    if (known(U) || d_.RouteCount != 0 || !askOrientation_)
         return known(U);
     for (int j : atU) {
         const int K2 = d_.DistanceFrom[j] == U ? d_.DistanceTo[j] : d_.DistanceFrom[j];
@@ -1038,13 +1302,23 @@ void ApproxSolver::computeAll()
                 return false;
             });
     };
+    // The orientation of a distance triangle is asked only once nothing
+    // else places its point: first the stages without the question, then
+    // points that only refused or weak placements reached take the best of
+    // those (and the stages go on from them), then the distance
+    // intersections once more with the question.
+    askOrientation_ = false;
     fromFixedPoints();
-    // Points that only refused placements reached: the best of those is
-    // taken, and the stages go on from it.
     while (s_.ComputedCount < s_.TargetCount && placeBestRefused()) {
         s_.ComputedCount = CountComputedPoints(s_.TargetCount);
         fromFixedPoints();
     }
+    askOrientation_ = true;
+    if (d_.RouteCount == 0 && s_.ComputedCount < s_.TargetCount && (d_.angleCount() == 0 || s_.ComputedCount > 0))
+        passLoop(s_.TargetCount, [&] {
+            DistanceIntersection(s_.TargetCount);
+            return false;
+        });
 
     if (s_.ComputedCount < s_.TargetCount) {
         // 7. Stage 3, local systems.

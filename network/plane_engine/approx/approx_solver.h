@@ -15,13 +15,19 @@
 // must agree within a few times the observation's a-priori error plus a
 // slack for the approximate positions themselves (kCheckSlack, kCheckSlope).
 // A placement that disagrees is refused and the scan goes on to the next way.
-// A member with two geometric solutions (the station by an angle and a
-// distance, the intersection of two distances) takes the one the other
-// observations agree with; when they do not decide, the point waits for a
-// later pass or another member instead of being guessed. When stage 1 and 2
-// end with points that only refused placements reached (a gross error in one
-// observation refuses every way), the best refused one is taken, so the
-// adjustment and its tests can name the observation.
+// A placement that agrees and that more observations reach than its member
+// used is fitted to all of them by least squares in its two coordinates, so
+// the errors of noisy observations do not grow from point to point. A member
+// with two geometric solutions (the station by an angle and a distance, the
+// intersection of two distances) takes the one the other observations agree
+// with; when they do not decide, the point waits for a later pass or another
+// member instead of being guessed. A weak placement (one that a small change
+// of its observations, or of the known points' own approximate positions,
+// moves far) waits too. When stages 1 and 2 end with points that only
+// refused or weak placements reached (a gross error in one observation
+// refuses every way), the best of those is taken and the stages go on from
+// it, so the adjustment and its tests can name the observation; only then
+// is the orientation of a distance triangle asked.
 
 #include "network/plane_engine/approx/approx_data.h"
 #include "network/plane_engine/approx/approx_host.h"
@@ -55,6 +61,18 @@ inline constexpr double kCheckSigmas = 5.0;
 inline constexpr double kCheckSlack = 1.0;       // m
 inline constexpr double kCheckSlope = 1.0 / 50;  // m per m
 inline constexpr double kCloseRoots = 0.5;       // m
+// A placement is weak when one of its angles moved by kCheckSigmas a-priori
+// errors moves the point more than kWeakFactor times what that moves a point
+// sighted at the same distance S (S the nearest known point joined to it;
+// at least kLeastWeakShift metres): a forward intersection at a grazing
+// angle, stations near the circle through the points of a resection, the
+// tangent case of an angle and a distance.
+inline constexpr double kWeakFactor = 20.0;
+inline constexpr double kLeastWeakShift = 0.1; // m
+// It is weak too when it multiplies a shift of a known point's approximate
+// position (by kPositionStep metres) more than kWeakAmplification times.
+inline constexpr double kWeakAmplification = 3.0;
+inline constexpr double kPositionStep = 0.01; // m
 
 // What the observations joining a point to the points already placed say of
 // one position of it: how many there are and the largest misfit as a
@@ -116,6 +134,10 @@ public:
 
     // The observations joining p to the points already placed, at position q.
     PlacementCheck checkPlacement(int p, PlanePoint q) const;
+    // q fitted by least squares to every observation joining p to the points
+    // already placed (when there are more than two); q itself when they
+    // agree already, are too few or fix no point.
+    PlanePoint fitToObservations(int p, PlanePoint q) const;
     // Of two solutions a and b of a placement of p, the one the other
     // observations agree with.
     enum class RootChoice { First, Second, Undecided, NeitherAgrees };
@@ -150,8 +172,27 @@ private:
     // Places p at the solution chooseRoot picks; false when none.
     bool placeByRoot(int p, PlanePoint a, PlanePoint b, ApproxMethod how);
     // The station M by the angle at M (beta) and the distance dd to the known
-    // point `near`, `far` being the other known point of the angle.
+    // point `near`, `far` being the other known point of the angle; its
+    // solutions (0, 1 or 2) in roots.
     void stationByAngleAndDistance(int M, int near, int far, double beta, double dd, bool nearIsRight);
+    int angleAndDistanceRoots(PlanePoint nearP, PlanePoint farP, double beta, double dd, bool nearIsRight,
+                              PlanePoint* roots) const;
+    // A member's construction with its angles moved by delta (rad): the
+    // number of points it gives and the points.
+    using Solution = std::function<int(const double* delta, PlanePoint* out)>;
+    // The largest shift (m) of the points when one of the first `count`
+    // angles moves by kCheckSigmas a-priori errors either way (infinite when
+    // a moved angle gives no point).
+    double angleShift(int count, const Solution& solve) const;
+    // The shift (m) beyond which a placement of p at q, made from the known
+    // point `anchor` (0: none), is weak.
+    double weakShift(int p, PlanePoint q, int anchor) const;
+    // A weak placement (in the fixed frame) is not made: its points are kept
+    // as refused ones, and true is returned. By the shift of its points, or
+    // by a ratio to its limit (above 1: weak).
+    bool deferIfWeak(double shift, int anchor, std::initializer_list<std::pair<int, PlanePoint>> points,
+                     ApproxMethod how);
+    bool deferIfWeakRatio(double ratio, std::initializer_list<std::pair<int, PlanePoint>> points, ApproxMethod how);
     // Takes the best refused placement of a point still unplaced; false when none.
     bool placeBestRefused();
     void unplace(int p);
@@ -171,6 +212,8 @@ private:
     // angle has no true scale. It decides which observations a check reads.
     enum class Frame { Fixed, LocalTrueScale, LocalFreeScale, FreeTrueScale, FreeFreeScale };
     Frame frame_ = Frame::Fixed;
+    // Whether the distance intersection may ask for a triangle's orientation.
+    bool askOrientation_ = true;
     // The best refused placement of each point in the fixed frame.
     struct Refused {
         bool valid = false;

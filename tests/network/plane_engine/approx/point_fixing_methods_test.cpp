@@ -194,21 +194,30 @@ TEST(PointFixingMethods, StationByAngleAndDistanceTakesTheRootTheOtherObservatio
         {"unambiguous, d(M,L) alone", unambiguous, [](TrueNetwork& n) { n.distance(2, 1); }, true, kTol},
         {"two roots, d(M,R) alone: waits", ambiguous, [](TrueNetwork& n) { n.distance(1, 3); }, false, 0},
         {"two roots, d(M,L) alone: waits", ambiguous, [](TrueNetwork& n) { n.distance(2, 1); }, false, 0},
-        {"two roots, d(M,L) decides", ambiguous,
+        {"two roots, d(M,L) decides", obtuseAtL,
          [](TrueNetwork& n) {
              n.distance(1, 3);
              n.distance(1, 2);
          },
          true, kTol},
-        // Both present: d(M, R) places the point; a d(M, L) 0.4 m off still agrees.
-        {"d(M,R) first", ambiguous,
+        // Near the tangent case the station multiplies the errors of L and R
+        // more than threefold: it waits, even though d(M,L) would decide.
+        {"weak geometry waits", ambiguous,
+         [](TrueNetwork& n) {
+             n.distance(1, 3);
+             n.distance(1, 2);
+         },
+         false, 0},
+        // Both present: d(M, R) places the point; a d(M, L) 0.4 m off still
+        // agrees, and the point is fitted to all three observations.
+        {"d(M,R) first", obtuseAtL,
          [](TrueNetwork& n) {
              n.d.addDistance(1, 2, n.distanceValue(1, 2) + 0.4);
              n.distance(1, 3);
          },
-         true, kTol},
+         true, 1.0},
         // A d(M, L) grossly off agrees with neither root: not placed here.
-        {"d(M,L) grossly off", ambiguous,
+        {"d(M,L) grossly off", obtuseAtL,
          [](TrueNetwork& n) {
              n.d.addDistance(1, 2, 5000.0);
              n.distance(1, 3);
