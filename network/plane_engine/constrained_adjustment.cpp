@@ -128,8 +128,7 @@ QString ResultFolderRefusal(const QString& dataFileName)
 QString NetworkRefusal(const SharedAdjustmentData& d)
 {
     if (d.FixedCount <= 0)
-        return QStringLiteral("Lỗi: Lưới không có điểm gốc nào (số điểm gốc = 0), không thể bình sai theo "
-                              "phương pháp phụ thuộc");
+        return kNoFixedPointRefusal;
     const auto finite = [](const RealList& list, int count) {
         for (int k = 1; k <= count && k < int(list.size()); ++k)
             if (!std::isfinite(list[k]))

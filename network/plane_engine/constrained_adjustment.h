@@ -34,6 +34,8 @@ QString ResultFolderRefusal(const QString& dataFileName);
 // observation or own error that is no number. Empty when none.
 QString NetworkRefusal(const SharedAdjustmentData& data);
 inline constexpr double kSameFixedCoordinate = 0.0005; // m
+inline const QString kNoFixedPointRefusal =
+    QStringLiteral("Lỗi: Lưới không có điểm gốc nào (số điểm gốc = 0), không thể bình sai theo phương pháp phụ thuộc");
 // The question text of a network that failed its tests: the global test
 // and the first kWarnedObservations flagged observations.
 QString AdjustmentTestWarning(const SharedAdjustmentData& data);

@@ -162,8 +162,12 @@ void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
     plane_engine::ResetPlaneAdjustment(run.data, run.state);
     // Refused before anything is read or written.
     QString refusal = TablesRefusal(tables);
-    if (refusal.isEmpty() && !run.settings().checkOnlyRun)
-        refusal = plane_engine::ResultFolderRefusal(run.settings().fileName);
+    const plane_engine::PlaneEngineSettings& cfg = run.settings();
+    if (refusal.isEmpty() && !cfg.checkOnlyRun)
+        refusal = plane_engine::ResultFolderRefusal(cfg.fileName);
+    if (refusal.isEmpty() && !cfg.checkOnlyRun && tables.fixedPoints.empty() && cfg.task == plane_engine::PlaneTask::Adjustment
+        && cfg.adjustmentMethod == plane_engine::PlaneMethod::Constrained)
+        refusal = plane_engine::kNoFixedPointRefusal;
     if (!refusal.isEmpty()) {
         run.host.setErrorText(refusal);
         run.logError(refusal);

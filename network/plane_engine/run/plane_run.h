@@ -91,8 +91,8 @@ QString TablesRefusal(const PlaneNetworkTables& tables);
 //   choose, the result files (".xyh", ".xy") and the reports
 //   ("<document>.rtf", "<document>_THTD.rtf", host steps).
 // Tables that TablesRefusal refuses, and a run (not the check alone) whose
-// data file has no writable folder, are refused before anything is read or
-// written. The run is abandoned with plane_engine::PlaneRunStopped (an
+// data file has no writable folder or, for the constrained adjustment, no
+// fixed point, are refused before anything is read or written. The run is abandoned with plane_engine::PlaneRunStopped (an
 // Abort) after its messages were shown; nothing of the adjustment is written
 // then. The
 // steps are those of `run.host`: composed with PlugPlaneRunSteps, the run
