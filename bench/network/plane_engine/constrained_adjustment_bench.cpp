@@ -1,6 +1,7 @@
-// Whole constrained adjustment (iterations, inversion, accuracy, result
-// files) of synthetic networks of 100 to 20000 points, about four
-// observations per point, two fixed points and one azimuth.
+// Whole constrained adjustment (iterations, inversion, accuracy, the tests
+// of the network, result files) of synthetic networks of 100 to 50000
+// points, about four observations per point, two fixed points and one
+// azimuth.
 #include "network/plane_engine/constrained_adjustment.h"
 #include "tests/network/plane_engine/synthetic_network.h"
 
@@ -68,7 +69,14 @@ void BM_ConstrainedDense(benchmark::State& state) { runAdjustment(state, SolverC
 
 } // namespace
 
-BENCHMARK(BM_ConstrainedSparse)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConstrainedSparse)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ConstrainedDense)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -219,19 +219,24 @@ double ApproxSolver::weakShift(int p, PlanePoint q, int anchor) const
     return std::max(kLeastWeakShift, kWeakFactor * kCheckSigmas * d_.errors.angle * S);
 }
 
+bool ApproxSolver::weakBefore(const WeakKey& key) const
+{
+    return frame_ == Frame::Fixed && !s_.LocalMode && weak_.count(key) > 0;
+}
+
 bool ApproxSolver::deferIfWeak(double shift, int anchor, std::initializer_list<std::pair<int, PlanePoint>> points,
-                               ApproxMethod how)
+                               ApproxMethod how, const WeakKey& key)
 {
     if (frame_ != Frame::Fixed || s_.LocalMode)
         return false;
     double ratio = 0.0;
     for (const auto& [p, q] : points)
         ratio = std::max(ratio, shift / weakShift(p, q, anchor));
-    return deferIfWeakRatio(ratio, points, how);
+    return deferIfWeakRatio(ratio, points, how, key);
 }
 
 bool ApproxSolver::deferIfWeakRatio(double ratio, std::initializer_list<std::pair<int, PlanePoint>> points,
-                                    ApproxMethod how)
+                                    ApproxMethod how, const WeakKey& key)
 {
     if (!(ratio > 1.0) && !std::isnan(ratio))
         return false;
@@ -242,6 +247,7 @@ bool ApproxSolver::deferIfWeakRatio(double ratio, std::initializer_list<std::pai
         if (!std::isfinite(q.x) || !std::isfinite(q.y))
             return false;
     ++s_.deferredWeak;
+    weak_.insert(key);
     for (const auto& [p, q] : points) {
         const double worst = std::isfinite(ratio) ? ratio : 1e9;
         if (p >= 1 && p <= d_.NewCount && !known(p) && std::isfinite(q.x) && std::isfinite(q.y)
@@ -476,10 +482,13 @@ void ApproxSolver::TriangleSineRule(int n)
                 out[0] = polarPoint(pt(from), Azimuth(pt(from), pt(to)) + v[turn], s);
                 return 1;
             };
+            const WeakKey key{int(ApproxMethod::TriangleSineRule), t, target, 0};
+            if (weakBefore(key))
+                return false;
             PlanePoint q;
             const double zero[4] = {0, 0, 0, 0};
             solve(zero, &q);
-            if (deferIfWeak(angleShift(3, solve), from, {{target, q}}, ApproxMethod::TriangleSineRule))
+            if (deferIfWeak(angleShift(3, solve), from, {{target, q}}, ApproxMethod::TriangleSineRule, key))
                 return false;
             return place(target, q, ApproxMethod::TriangleSineRule);
         };
@@ -507,10 +516,13 @@ void ApproxSolver::forwardIntersection(int n, const AngleList& angles, bool loca
                 out[0] = AngularIntersection(pt(p1), pt(p2), a1 + e[0], a2 + e[1]);
                 return 1;
             };
+            const WeakKey key{int(how), k, target, 0};
+            if (weakBefore(key))
+                return;
             PlanePoint q;
             const double zero[4] = {0, 0, 0, 0};
             solve(zero, &q);
-            if (!deferIfWeak(angleShift(2, solve), p1, {{target, q}}, how))
+            if (!deferIfWeak(angleShift(2, solve), p1, {{target, q}}, how, key))
                 place(target, q, how);
         };
         if (known(l) && known(m) && (!localOnly || qualifies(l, m)) && !known(r)) {
@@ -575,12 +587,15 @@ void ApproxSolver::TwoStationResection(int n)
                 out[1] = AngularIntersection(pt(L), pt(R), rho - (kPi - (Bm + Bk + Bj)), sigma + kPi - (Bk + Bj + Bi));
                 return 2;
             };
+            const WeakKey key{int(ApproxMethod::TwoStationResection), i, j, 1};
+            if (weakBefore(key))
+                continue;
             PlanePoint q[2];
             const double zero[4] = {0, 0, 0, 0};
             solve(zero, q);
             // Near the circle through the four points the two stations are
             // barely determined: such a solution waits for a better way.
-            if (deferIfWeak(angleShift(4, solve), L, {{N, q[0]}, {M, q[1]}}, ApproxMethod::TwoStationResection))
+            if (deferIfWeak(angleShift(4, solve), L, {{N, q[0]}, {M, q[1]}}, ApproxMethod::TwoStationResection, key))
                 continue;
             placed = placeBoth(N, q[0], M, q[1], ApproxMethod::TwoStationResection);
             if (placed)
@@ -608,12 +623,15 @@ void ApproxSolver::TwoStationResection(int n)
                     out[1] = AngularIntersection(pt(L), pt(R), rho - (kPi - (Bi + Bj + Bk)), sigma + kPi - (Bj + Bk + Bm));
                     return 2;
                 };
+                const WeakKey key{int(ApproxMethod::TwoStationResection), i, j, both ? 2 : 3};
+                if (weakBefore(key))
+                    continue;
                 PlanePoint q[2];
                 const double zero[4] = {0, 0, 0, 0};
                 solve(zero, q);
                 const double shift = angleShift(4, solve);
-                if (both ? deferIfWeak(shift, L, {{M, q[0]}, {N, q[1]}}, ApproxMethod::TwoStationResection)
-                         : deferIfWeak(shift, L, {{M, q[0]}}, ApproxMethod::TwoStationResection))
+                if (both ? deferIfWeak(shift, L, {{M, q[0]}, {N, q[1]}}, ApproxMethod::TwoStationResection, key)
+                         : deferIfWeak(shift, L, {{M, q[0]}}, ApproxMethod::TwoStationResection, key))
                     continue;
                 const bool done = both ? placeBoth(M, q[0], N, q[1], ApproxMethod::TwoStationResection)
                                        : place(M, q[0], ApproxMethod::TwoStationResection);
@@ -660,6 +678,9 @@ int ApproxSolver::angleAndDistanceRoots(PlanePoint nearP, PlanePoint farP, doubl
 
 void ApproxSolver::stationByAngleAndDistance(int M, int near, int far, double beta, double dd, bool nearIsRight)
 {
+    const WeakKey key{int(ApproxMethod::StationByAngleAndDistance), M, near, far};
+    if (weakBefore(key))
+        return;
     PlanePoint roots[2];
     const int found = angleAndDistanceRoots(pt(near), pt(far), beta, dd, nearIsRight, roots);
     if (found == 0)
@@ -702,7 +723,7 @@ void ApproxSolver::stationByAngleAndDistance(int M, int near, int far, double be
     }
     amplification /= kPositionStep;
     if (deferIfWeakRatio(std::max(shift / weakShift(M, q, near), amplification / kWeakAmplification), {{M, q}},
-                         ApproxMethod::StationByAngleAndDistance))
+                         ApproxMethod::StationByAngleAndDistance, key))
         return;
     place(M, q, ApproxMethod::StationByAngleAndDistance);
 }
@@ -753,10 +774,13 @@ void ApproxSolver::StationByThreeAngles(int n)
                 out[0] = polarPoint(pt(L), Azimuth(pt(L), pt(C)) + Bj, D);
                 return 1;
             };
+            const WeakKey key{int(ApproxMethod::StationByThreeAngles), i, j, 0};
+            if (weakBefore(key))
+                continue;
             PlanePoint q;
             const double zero[4] = {0, 0, 0, 0};
             solve(zero, &q);
-            if (deferIfWeak(angleShift(3, solve), L, {{M, q}}, ApproxMethod::StationByThreeAngles))
+            if (deferIfWeak(angleShift(3, solve), L, {{M, q}}, ApproxMethod::StationByThreeAngles, key))
                 continue;
             if (place(M, q, ApproxMethod::StationByThreeAngles))
                 break;

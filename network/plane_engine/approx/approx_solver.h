@@ -34,8 +34,10 @@
 #include "network/plane_engine/approx/approx_index.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace plane_engine::approx {
 
@@ -190,9 +192,15 @@ private:
     // A weak placement (in the fixed frame) is not made: its points are kept
     // as refused ones, and true is returned. By the shift of its points, or
     // by a ratio to its limit (above 1: weak).
+    // A construction found weak stays weak (its known points never move), so
+    // it is remembered by its member, observations and points and not formed
+    // again in later passes.
+    using WeakKey = std::array<int, 4>;
+    bool weakBefore(const WeakKey& key) const;
     bool deferIfWeak(double shift, int anchor, std::initializer_list<std::pair<int, PlanePoint>> points,
-                     ApproxMethod how);
-    bool deferIfWeakRatio(double ratio, std::initializer_list<std::pair<int, PlanePoint>> points, ApproxMethod how);
+                     ApproxMethod how, const WeakKey& key);
+    bool deferIfWeakRatio(double ratio, std::initializer_list<std::pair<int, PlanePoint>> points, ApproxMethod how,
+                          const WeakKey& key);
     // Takes the best refused placement of a point still unplaced; false when none.
     bool placeBestRefused();
     void unplace(int p);
@@ -222,6 +230,7 @@ private:
         double worst = 0.0;
     };
     std::vector<Refused> refused_;
+    std::set<WeakKey> weak_;
 };
 
 // The ".xy" file beside a data file: its name without the last extension plus ".xy".

@@ -1,18 +1,22 @@
-// A whole plane run from tables on grid networks of n x n points (exact
-// observations, two fixed corners): checks, approximate coordinates,
-// adjustment, result files and the three reports.
+// A whole plane run from tables: on grid networks of n x n points (exact
+// observations, two fixed corners) and on the tests' random networks of up
+// to 50000 points: checks, approximate coordinates, adjustment, result
+// files and the three reports.
 #include "network/plane_engine/run/plane_run.h"
 
 #include "common/plane_geometry.h"
 #include "platform/core/dialogs.h"
+#include "tests/network/plane_engine/run/random_network.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -79,6 +83,65 @@ void BM_PlaneRunFromTables(benchmark::State& state)
     state.counters["points"] = n * n;
 }
 BENCHMARK(BM_PlaneRunFromTables)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+long peakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// A whole run on the random networks of the tests (mixed angles, distances
+// and azimuths, three fixed points, noisy): data checks, approximate
+// coordinates with their checks and fits, the adjustment with its tests,
+// the result files and the three reports. Peak memory is the process's
+// high-water mark so far (the sizes run in ascending order).
+void BM_PlaneRunRandomNetwork(benchmark::State& state)
+{
+    plane_engine::testing::RandomNetworkOptions o;
+    o.points = int(state.range(0));
+    o.fixed = 3;
+    o.azimuths = 2;
+    o.angleNoise = 3;
+    o.distanceNoise = 0.002;
+    o.azimuthNoise = 3;
+    o.seed = 11;
+    const plane_engine::testing::RandomNetwork net = plane_engine::testing::BuildRandomNetwork(o);
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    int iterations = 0;
+    bool passed = false;
+    for (auto _ : state) {
+        plane_engine::SharedAdjustmentData data;
+        plane_engine::PlaneAdjustmentState runState;
+        plane_engine::PlaneEngineHost host;
+        plane_engine::run::PlaneRunResults results;
+        plane_engine::run::PlugPlaneRunSteps(host, results);
+        host.settings.fileName = dir.filePath(QStringLiteral("random.mb"));
+        host.settings.projection = plane_engine::ProjectionChoice::None;
+        host.settings.angleGridCorrection = false;
+        plane_engine::PlaneRun run(data, runState, host);
+        plane_engine::run::RunPlaneNetwork(run, net.tables);
+        iterations = runState.IterationNo;
+        passed = !data.AdjustmentTest.failed();
+        benchmark::DoNotOptimize(data.PointX.data());
+    }
+    state.counters["points"] = double(net.points.size());
+    state.counters["observations"] = double(net.tables.angles.size() + net.tables.distances.size() + net.tables.azimuths.size());
+    state.counters["iterations"] = iterations;
+    state.counters["test_passed"] = passed ? 1 : 0;
+    state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
+}
+BENCHMARK(BM_PlaneRunRandomNetwork)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
