@@ -5,27 +5,17 @@
 #include "network/plane_engine/constrained_adjustment.h"
 #include "tests/network/plane_engine/synthetic_network.h"
 
+#include "bench/network/plane_engine/peak_memory.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
-#include <string>
 
 using namespace plane_engine;
 
 namespace {
-
-long peakRssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 void runAdjustment(benchmark::State& state, SolverChoice solver)
 {
@@ -61,7 +51,7 @@ void runAdjustment(benchmark::State& state, SolverChoice solver)
     state.counters["points"] = o.nx * o.ny;
     state.counters["iterations"] = iterations;
     state.counters["held"] = held; // unknowns held after a singular pivot: 0 expected
-    state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
+    state.counters["peak_rss_MB"] = plane_engine::bench::peakRssKb() / 1024.0;
 }
 
 void BM_ConstrainedSparse(benchmark::State& state) { runAdjustment(state, SolverChoice::Sparse); }

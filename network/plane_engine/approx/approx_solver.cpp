@@ -555,17 +555,58 @@ void ApproxSolver::ForwardIntersectionMeasured(int n)
                         false, ApproxMethod::ForwardIntersectionMeasured);
 }
 
+namespace {
+
+// Hansen's construction in an auxiliary frame (the first station at
+// (-100, 0), the second at the origin) from the angles p, q, r, s (rad) of
+// the two stations, then the two stations themselves seen from the known
+// points L and R: out[0] the first, out[1] the second.
+void hansenStations(PlanePoint L, PlanePoint R, double p, double q, double r, double s, PlanePoint* out)
+{
+    const PlanePoint auxFirst{-100.0, 0.0};
+    const PlanePoint auxOrigin{0.0, 0.0};
+    const PlanePoint first = AngularIntersection(auxFirst, auxOrigin, p + q, kPi - (p + q + r));
+    const PlanePoint r1 = AngularIntersection(first, auxFirst, r + s, q);
+    const double rho = kPi - Azimuth(auxOrigin, r1);
+    const double sigma = kPi - (rho + p);
+    out[0] = AngularIntersection(L, R, rho, sigma);
+    out[1] = AngularIntersection(L, R, rho - (kPi - (p + q + r)), sigma + kPi - (q + r + s));
+}
+
+} // namespace
+
 void ApproxSolver::TwoStationResection(int n)
 {
     if (s_.ComputedCount >= n)
         return;
-    const PlanePoint auxFirst{-100.0, 0.0};
-    const PlanePoint auxOrigin{0.0, 0.0};
     for (int i = 1; i <= d_.angleCount(); ++i) {
         const int L = d_.AngleLeft[i], M = d_.AngleMiddle[i], R = d_.AngleRight[i];
         const double bi = d_.AngleValue[i];
         if (!(known(L) && known(R) && qualifies(L, R) && !known(M)))
             continue;
+        // One arrangement of angle j: the stations `a` and `b` (b may be
+        // known) by Hansen's construction on the angles p, q, r, s.
+        const auto arrangement = [&](int a, int b, int j, int tag, double p, double q, double r, double s) {
+            const bool both = !known(b);
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                hansenStations(pt(L), pt(R), p + e[0], q + e[1], r + e[2], s + e[3], out);
+                return both ? 2 : 1;
+            };
+            const WeakKey key{int(ApproxMethod::TwoStationResection), i, j, tag + (both ? 0 : 1)};
+            if (weakBefore(key))
+                return false;
+            PlanePoint at[2];
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, at);
+            // Near the circle through the four points the two stations are
+            // barely determined: such a solution waits for a better way.
+            const double shift = angleShift(4, solve);
+            if (both ? deferIfWeak(shift, L, {{a, at[0]}, {b, at[1]}}, ApproxMethod::TwoStationResection, key)
+                     : deferIfWeak(shift, L, {{a, at[0]}}, ApproxMethod::TwoStationResection, key))
+                return false;
+            return both ? placeBoth(a, at[0], b, at[1], ApproxMethod::TwoStationResection)
+                        : place(a, at[0], ApproxMethod::TwoStationResection);
+        };
         bool placed = false;
         // First arrangement: j = (N, M, L) with N unknown, k = (R, N, M), m = (L, N, R).
         for (int j : index_.anglesMiddleRight(M, L)) {
@@ -576,28 +617,7 @@ void ApproxSolver::TwoStationResection(int n)
             const int m = index_.firstMeasuredAngle(L, N, R);
             if (k == 0 || m == 0)
                 continue;
-            const double bj = d_.AngleValue[j], bk = d_.AngleValue[k], bm = d_.AngleValue[m];
-            const Solution solve = [&](const double* e, PlanePoint* out) {
-                const double Bi = bi + e[0], Bj = bj + e[1], Bk = bk + e[2], Bm = bm + e[3];
-                const PlanePoint m1 = AngularIntersection(auxFirst, auxOrigin, Bm + Bk, kPi - (Bm + Bk + Bj));
-                const PlanePoint r1 = AngularIntersection(m1, auxFirst, Bj + Bi, Bk);
-                const double rho = kPi - Azimuth(auxOrigin, r1);
-                const double sigma = kPi - (rho + Bm);
-                out[0] = AngularIntersection(pt(L), pt(R), rho, sigma);
-                out[1] = AngularIntersection(pt(L), pt(R), rho - (kPi - (Bm + Bk + Bj)), sigma + kPi - (Bk + Bj + Bi));
-                return 2;
-            };
-            const WeakKey key{int(ApproxMethod::TwoStationResection), i, j, 1};
-            if (weakBefore(key))
-                continue;
-            PlanePoint q[2];
-            const double zero[4] = {0, 0, 0, 0};
-            solve(zero, q);
-            // Near the circle through the four points the two stations are
-            // barely determined: such a solution waits for a better way.
-            if (deferIfWeak(angleShift(4, solve), L, {{N, q[0]}, {M, q[1]}}, ApproxMethod::TwoStationResection, key))
-                continue;
-            placed = placeBoth(N, q[0], M, q[1], ApproxMethod::TwoStationResection);
+            placed = arrangement(N, M, j, 1, d_.AngleValue[m], d_.AngleValue[k], d_.AngleValue[j], bi);
             if (placed)
                 break;
         }
@@ -609,33 +629,7 @@ void ApproxSolver::TwoStationResection(int n)
                 const int m = index_.firstMeasuredAngle(L, N, R);
                 if (k == 0 || m == 0)
                     continue;
-                const double bj = d_.AngleValue[j], bk = d_.AngleValue[k], bm = d_.AngleValue[m];
-                const bool both = !known(N);
-                const Solution solve = [&](const double* e, PlanePoint* out) {
-                    const double Bi = bi + e[0], Bj = bj + e[1], Bk = bk + e[2], Bm = bm + e[3];
-                    const PlanePoint n1 = AngularIntersection(auxFirst, auxOrigin, Bi + Bj, kPi - (Bi + Bj + Bk));
-                    const PlanePoint r1 = AngularIntersection(n1, auxFirst, Bk + Bm, Bj);
-                    const double rho = kPi - Azimuth(auxOrigin, r1);
-                    const double sigma = kPi - (rho + Bi);
-                    out[0] = AngularIntersection(pt(L), pt(R), rho, sigma);
-                    if (!both)
-                        return 1;
-                    out[1] = AngularIntersection(pt(L), pt(R), rho - (kPi - (Bi + Bj + Bk)), sigma + kPi - (Bj + Bk + Bm));
-                    return 2;
-                };
-                const WeakKey key{int(ApproxMethod::TwoStationResection), i, j, both ? 2 : 3};
-                if (weakBefore(key))
-                    continue;
-                PlanePoint q[2];
-                const double zero[4] = {0, 0, 0, 0};
-                solve(zero, q);
-                const double shift = angleShift(4, solve);
-                if (both ? deferIfWeak(shift, L, {{M, q[0]}, {N, q[1]}}, ApproxMethod::TwoStationResection, key)
-                         : deferIfWeak(shift, L, {{M, q[0]}}, ApproxMethod::TwoStationResection, key))
-                    continue;
-                const bool done = both ? placeBoth(M, q[0], N, q[1], ApproxMethod::TwoStationResection)
-                                       : place(M, q[0], ApproxMethod::TwoStationResection);
-                if (done)
+                if (arrangement(M, N, j, 3, bi, d_.AngleValue[j], d_.AngleValue[k], d_.AngleValue[m]))
                     break;
             }
         }

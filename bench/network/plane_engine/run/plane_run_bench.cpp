@@ -8,15 +8,15 @@
 #include "platform/core/dialogs.h"
 #include "tests/network/plane_engine/run/random_network.h"
 
+#include "bench/network/plane_engine/peak_memory.h"
+
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <random>
-#include <string>
 
 namespace {
 
@@ -84,16 +84,6 @@ void BM_PlaneRunFromTables(benchmark::State& state)
 }
 BENCHMARK(BM_PlaneRunFromTables)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
-long peakRssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
-
 // A whole run on the random networks of the tests (mixed angles, distances
 // and azimuths, three fixed points, noisy): data checks, approximate
 // coordinates with their checks and fits, the adjustment with its tests,
@@ -133,7 +123,7 @@ void BM_PlaneRunRandomNetwork(benchmark::State& state)
     state.counters["observations"] = double(net.tables.angles.size() + net.tables.distances.size() + net.tables.azimuths.size());
     state.counters["iterations"] = iterations;
     state.counters["test_passed"] = passed ? 1 : 0;
-    state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
+    state.counters["peak_rss_MB"] = plane_engine::bench::peakRssKb() / 1024.0;
 }
 BENCHMARK(BM_PlaneRunRandomNetwork)
     ->Arg(1000)
