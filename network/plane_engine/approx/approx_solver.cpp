@@ -1205,6 +1205,16 @@ void ApproxSolver::FreePropagation()
 // ---------------------------------------------------------------------------
 // The driver
 
+void ApproxSolver::angleMembers()
+{
+    PolarFromStationAngles(s_.TargetCount);
+    TriangleSineRule(s_.TargetCount);
+    ForwardIntersectionStation(s_.TargetCount);
+    TwoStationResection(s_.TargetCount);
+    StationByAngleAndDistance(s_.TargetCount);
+    StationByThreeAngles(s_.TargetCount);
+}
+
 void ApproxSolver::passLoop(int bound, const std::function<bool()>& members)
 {
     s_.LastCount = 0;
@@ -1255,12 +1265,7 @@ void ApproxSolver::localCycles(bool distanceOnly)
         if (s_.LocalMode) {
             if (!distanceOnly) {
                 passLoop(T, [&] {
-                    PolarFromStationAngles(s_.TargetCount);
-                    TriangleSineRule(s_.TargetCount);
-                    ForwardIntersectionStation(s_.TargetCount);
-                    TwoStationResection(s_.TargetCount);
-                    StationByAngleAndDistance(s_.TargetCount);
-                    StationByThreeAngles(s_.TargetCount);
+                    angleMembers();
                     return localEnd();
                 });
                 if (d_.angleCount() == 0 && s_.ComputedCount < s_.TargetCount)
@@ -1305,12 +1310,7 @@ void ApproxSolver::computeAll()
         // 4. Stage 1, from the fixed points.
         passLoop(s_.TargetCount, [&] {
             ApproxFromAzimuths();
-            PolarFromStationAngles(s_.TargetCount);
-            TriangleSineRule(s_.TargetCount);
-            ForwardIntersectionStation(s_.TargetCount);
-            TwoStationResection(s_.TargetCount);
-            StationByAngleAndDistance(s_.TargetCount);
-            StationByThreeAngles(s_.TargetCount);
+            angleMembers();
             return s_.ComputedCount == 0 && d_.angleCount() > 0;
         });
         // 5. Stage 2, intersections of distances.

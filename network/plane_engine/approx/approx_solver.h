@@ -206,6 +206,10 @@ private:
     void unplace(int p);
     void stopTest();
     void passLoop(int bound, const std::function<bool()>& members);
+    // The members of a pass that work from angles, in their pass order, with
+    // TargetCount: polar, sine rule, forward intersection, two-station
+    // resection, angle and distance, three angles.
+    void angleMembers();
     void localCycles(bool distanceOnly);
     bool distanceIntersectionFor(int i, int n);
     double readCoordinate(const QStringList& lines, int line, int column, const QString& fileName);

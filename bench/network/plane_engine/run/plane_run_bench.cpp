@@ -62,24 +62,34 @@ plane_engine::run::PlaneNetworkTables gridTables(int n)
     return t;
 }
 
+// One whole run of `tables` with the run's steps plugged in, writing into
+// `dir`; no reduction to the grid, angles corrected when `corrected`.
+struct OneRun {
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+
+    OneRun(const plane_engine::run::PlaneNetworkTables& tables, const QTemporaryDir& dir, bool corrected)
+    {
+        plane_engine::PlaneEngineHost host;
+        plane_engine::run::PlaneRunResults results;
+        plane_engine::run::PlugPlaneRunSteps(host, results);
+        host.settings.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+        host.settings.projection = plane_engine::ProjectionChoice::None;
+        host.settings.angleGridCorrection = corrected;
+        plane_engine::PlaneRun run(data, state, host);
+        plane_engine::run::RunPlaneNetwork(run, tables);
+        benchmark::DoNotOptimize(data.PointX.data());
+    }
+};
+
 void BM_PlaneRunFromTables(benchmark::State& state)
 {
     const int n = int(state.range(0));
     const plane_engine::run::PlaneNetworkTables tables = gridTables(n);
     QTemporaryDir dir;
     platform::ScriptedDialogs dialogs;
-    for (auto _ : state) {
-        plane_engine::SharedAdjustmentData data;
-        plane_engine::PlaneAdjustmentState runState;
-        plane_engine::PlaneEngineHost host;
-        plane_engine::run::PlaneRunResults results;
-        plane_engine::run::PlugPlaneRunSteps(host, results);
-        host.settings.fileName = dir.filePath(QStringLiteral("luoi.mb"));
-        host.settings.projection = plane_engine::ProjectionChoice::None;
-        plane_engine::PlaneRun run(data, runState, host);
-        plane_engine::run::RunPlaneNetwork(run, tables);
-        benchmark::DoNotOptimize(data.PointX.data());
-    }
+    for (auto _ : state)
+        OneRun run(tables, dir, true);
     state.counters["points"] = n * n;
 }
 BENCHMARK(BM_PlaneRunFromTables)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
@@ -105,19 +115,9 @@ void BM_PlaneRunRandomNetwork(benchmark::State& state)
     int iterations = 0;
     bool passed = false;
     for (auto _ : state) {
-        plane_engine::SharedAdjustmentData data;
-        plane_engine::PlaneAdjustmentState runState;
-        plane_engine::PlaneEngineHost host;
-        plane_engine::run::PlaneRunResults results;
-        plane_engine::run::PlugPlaneRunSteps(host, results);
-        host.settings.fileName = dir.filePath(QStringLiteral("random.mb"));
-        host.settings.projection = plane_engine::ProjectionChoice::None;
-        host.settings.angleGridCorrection = false;
-        plane_engine::PlaneRun run(data, runState, host);
-        plane_engine::run::RunPlaneNetwork(run, net.tables);
-        iterations = runState.IterationNo;
-        passed = !data.AdjustmentTest.failed();
-        benchmark::DoNotOptimize(data.PointX.data());
+        OneRun run(net.tables, dir, false);
+        iterations = run.state.IterationNo;
+        passed = !run.data.AdjustmentTest.failed();
     }
     state.counters["points"] = double(net.points.size());
     state.counters["observations"] = double(net.tables.angles.size() + net.tables.distances.size() + net.tables.azimuths.size());
