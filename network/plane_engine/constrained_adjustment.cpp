@@ -137,16 +137,17 @@ QString NetworkRefusal(const SharedAdjustmentData& d)
     };
     const auto name = [&](int p) { return p >= 0 && p < int(d.PointName.size()) ? d.PointName[p].trimmed() : QString(); };
     const auto at = [](const IntList& list, int k) { return k < int(list.size()) ? list[k] : 0; };
+    const auto fixedX = [&](int j) { return j < int(d.FixedX.size()) ? d.FixedX[j] : 0.0; };
+    const auto fixedY = [&](int j) { return j < int(d.FixedY.size()) ? d.FixedY[j] : 0.0; };
     for (int j = 1; j <= d.FixedCount && j < int(d.FixedName.size()); ++j) {
-        const double x = j < int(d.FixedX.size()) ? d.FixedX[j] : 0.0;
-        const double y = j < int(d.FixedY.size()) ? d.FixedY[j] : 0.0;
+        const double x = fixedX(j), y = fixedY(j);
         if (!std::isfinite(x) || !std::isfinite(y))
             return QStringLiteral("Lỗi số liệu: tọa độ điểm gốc ") + d.FixedName[j].trimmed() +
                    QStringLiteral(" không phải là số");
         for (int i = 1; i < j; ++i) {
             if (d.FixedName[i].trimmed().toUpper() != d.FixedName[j].trimmed().toUpper())
                 continue;
-            if (std::fabs(d.FixedX[i] - x) > kSameFixedCoordinate || std::fabs(d.FixedY[i] - y) > kSameFixedCoordinate)
+            if (std::fabs(fixedX(i) - x) > kSameFixedCoordinate || std::fabs(fixedY(i) - y) > kSameFixedCoordinate)
                 return QStringLiteral("Lỗi số liệu: điểm gốc ") + d.FixedName[j].trimmed() +
                        QStringLiteral(" được nhập hai lần với tọa độ khác nhau");
         }

@@ -379,7 +379,7 @@ void WriteAdjustmentTests(ReportDocument& document, const SharedAdjustmentData& 
                      + F(f.standardised, 0, 2) + u"\\par"_s);
     }
     if (t.failed())
-        document.Add(text::FailedConclusion.in(lang) + u"\\par"_s);
+        document.Add(u"\\sb120\\wpparflg64\\plain\\fs24\\b "_s + redMark() + text::FailedConclusion.in(lang) + u"\\par"_s);
 }
 
 void WriteAngleTable(ReportDocument& document, const SharedAdjustmentData& data, const PlaneReportSettings& settings)

@@ -111,9 +111,10 @@ inline constexpr ReportText FlaggedItemLead{uR"(\wpparflg64\plain\fs24\tab )", u
 inline constexpr ReportText FlaggedAngle{u"angle ", u"góc "};
 inline constexpr ReportText FlaggedDistance{u"distance ", u"cạnh "};
 inline constexpr ReportText FlaggedAzimuth{u"azimuth ", u"phương vị "};
+// The closing line of a network that failed (after a bold lead, in red).
 inline constexpr ReportText FailedConclusion{
-    uR"(\sb120\wpparflg64\plain\fs24\b The adjusted network FAILED its tests: find the cause before the results are used)",
-    uR"(\sb120\wpparflg64\plain\fs24\b Lưới bình sai KHÔNG ĐẠT kiểm định: phải tìm ra nguyên nhân trước khi sử dụng kết quả)"};
+    u"The adjusted network FAILED its tests: find the cause before the results are used",
+    u"Lưới bình sai KHÔNG ĐẠT kiểm định: phải tìm ra nguyên nhân trước khi sử dụng kết quả"};
 
 // ---- Column headings --------------------------------------------------------
 inline constexpr ReportText Number{u"No.", u"Số"};
