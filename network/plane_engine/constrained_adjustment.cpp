@@ -3,11 +3,14 @@
 #include "network/plane_engine/accuracy.h"
 #include "network/plane_engine/apriori.h"
 #include "network/plane_engine/equations.h"
+#include "network/plane_engine/global_test.h"
 #include "network/plane_engine/result_files.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QTime>
 
 #include <cmath>
@@ -36,11 +39,15 @@ bool finitePoint(const SharedAdjustmentData& d, int i)
            std::isfinite(d.PointY[i]) && d.PointX[i] != kNotComputed && d.PointY[i] != kNotComputed;
 }
 
-// Refuses a network whose observations name a point outside the table or
-// whose new points have no usable approximate coordinates.
+// Refuses a network without a fixed point, with a fixed name given twice
+// with other coordinates, with a value that is no number, with observations
+// that name a point outside the table, or whose new points have no usable
+// approximate coordinates.
 void checkInput(PlaneRun& run)
 {
     SharedAdjustmentData& d = run.data;
+    if (const QString refusal = NetworkRefusal(d); !refusal.isEmpty())
+        stopWithError(run, refusal);
     QStringList missing;
     for (int i = 1; i <= d.NewCount; ++i)
         if (!finitePoint(d, i))
@@ -104,6 +111,87 @@ QString orientationText(const SharedAdjustmentData& d)
 }
 
 } // namespace
+
+QString ResultFolderRefusal(const QString& dataFileName)
+{
+    const QFileInfo file(dataFileName);
+    if (dataFileName.trimmed().isEmpty() || file.isRelative())
+        return QStringLiteral("Lỗi: Tệp số liệu chưa được ghi vào thư mục nào, không ghi được kết quả. "
+                              "Hãy ghi tệp số liệu rồi chạy bình sai lại");
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return QStringLiteral("Lỗi: Không ghi được kết quả vào thư mục: [") + QDir::toNativeSeparators(folder.filePath()) +
+               QStringLiteral("]. Hãy ghi tệp số liệu vào thư mục khác rồi chạy bình sai lại");
+    return QString();
+}
+
+QString NetworkRefusal(const SharedAdjustmentData& d)
+{
+    if (d.FixedCount <= 0)
+        return kNoFixedPointRefusal;
+    const auto finite = [](const RealList& list, int count) {
+        for (int k = 1; k <= count && k < int(list.size()); ++k)
+            if (!std::isfinite(list[k]))
+                return k;
+        return 0;
+    };
+    const auto name = [&](int p) { return p >= 0 && p < int(d.PointName.size()) ? d.PointName[p].trimmed() : QString(); };
+    const auto at = [](const IntList& list, int k) { return k < int(list.size()) ? list[k] : 0; };
+    const auto fixedX = [&](int j) { return j < int(d.FixedX.size()) ? d.FixedX[j] : 0.0; };
+    const auto fixedY = [&](int j) { return j < int(d.FixedY.size()) ? d.FixedY[j] : 0.0; };
+    for (int j = 1; j <= d.FixedCount && j < int(d.FixedName.size()); ++j) {
+        const double x = fixedX(j), y = fixedY(j);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return QStringLiteral("Lỗi số liệu: tọa độ điểm gốc ") + d.FixedName[j].trimmed() +
+                   QStringLiteral(" không phải là số");
+        for (int i = 1; i < j; ++i) {
+            if (d.FixedName[i].trimmed().toUpper() != d.FixedName[j].trimmed().toUpper())
+                continue;
+            if (std::fabs(fixedX(i) - x) > kSameFixedCoordinate || std::fabs(fixedY(i) - y) > kSameFixedCoordinate)
+                return QStringLiteral("Lỗi số liệu: điểm gốc ") + d.FixedName[j].trimmed() +
+                       QStringLiteral(" được nhập hai lần với tọa độ khác nhau");
+        }
+    }
+    if (const int k = std::max({finite(d.AngleSec, d.AngleCount), finite(d.AngleValue, d.AngleCount),
+                                finite(d.AngleErrorOwn, d.AngleCount)}))
+        return QStringLiteral("Lỗi số liệu: góc ") + name(at(d.AngleLeft, k)) + QStringLiteral("-") +
+               name(at(d.AngleMiddle, k)) + QStringLiteral("-") + name(at(d.AngleRight, k)) +
+               QStringLiteral(" không phải là số");
+    if (const int k = std::max({finite(d.DistanceValue, d.DistanceCount), finite(d.DistanceGridValue, d.DistanceCount),
+                                finite(d.DistanceErrorOwn, d.DistanceCount)}))
+        return QStringLiteral("Lỗi số liệu: cạnh ") + name(at(d.DistanceFrom, k)) + QStringLiteral("-") +
+               name(at(d.DistanceTo, k)) + QStringLiteral(" không phải là số");
+    if (const int k = std::max({finite(d.AzimuthSec, d.AzimuthCount), finite(d.AzimuthValue, d.AzimuthCount),
+                                finite(d.AzimuthErrorOwn, d.AzimuthCount)}))
+        return QStringLiteral("Lỗi số liệu: phương vị ") + name(at(d.AzimuthFrom, k)) + QStringLiteral("-") +
+               name(at(d.AzimuthTo, k)) + QStringLiteral(" không phải là số");
+    return QString();
+}
+
+QString AdjustmentTestWarning(const SharedAdjustmentData& d)
+{
+    const AdjustmentTestResult& t = d.AdjustmentTest;
+    QStringList parts;
+    if (!t.passed)
+        parts << QStringLiteral("Mo = ") + platform::formatFixed(t.m0, 4, 0) + QStringLiteral(" vượt giới hạn ") +
+                     platform::formatFixed(t.m0Limit, 4, 0) +
+                     QStringLiteral(" của kiểm định toàn cục (mức 95%, Mo tiên nghiệm = ") +
+                     platform::formatFixed(t.apriori, 4, 0) + QStringLiteral(", số trị đo thừa ") +
+                     QString::number(t.redundancy) + QStringLiteral(")");
+    if (!t.flagged.empty()) {
+        QStringList names;
+        for (size_t i = 0; i < t.flagged.size() && i < kWarnedObservations; ++i)
+            names << FlaggedObservationName(d, t.flagged[i]) + QStringLiteral(" (w = ") +
+                         platform::formatFixed(t.flagged[i].standardised, 2, 0) + QStringLiteral(")");
+        if (t.flagged.size() > kWarnedObservations)
+            names << QStringLiteral("...");
+        parts << QString::number(t.flagged.size()) +
+                     QStringLiteral(" trị đo có số hiệu chỉnh chuẩn hóa vượt giới hạn ") +
+                     platform::formatFixed(t.residualLimit, 2, 0) + QStringLiteral(": ") +
+                     names.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("Cảnh báo: Kết quả bình sai không đạt kiểm định: ") + parts.join(QStringLiteral("; "));
+}
 
 void ApplySettingsToData(PlaneRun& run)
 {
@@ -174,6 +262,9 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
         }
         return;
     }
+    // The result files and the reports go beside the data file, all or none.
+    if (const QString refusal = ResultFolderRefusal(cfg.fileName); !refusal.isEmpty())
+        stopWithError(run, refusal);
     // 3. Counts.
     s.EngineMethod = 0;
     d.OrientationAzimuthOnly = 0;
@@ -248,8 +339,16 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
                                 QStringLiteral(" lần, nhưng chưa đạt");
             run.host.setErrorText(err);
             if (!run.askYes(kPlaneCaption,
-                            err + QStringLiteral(" \"%1\"?").arg(QStringLiteral(" Có tiếp tục tính lặp nữa không"))))
-                break; // the user accepts the coordinates as they are
+                            err + QStringLiteral(" \"%1\"?").arg(QStringLiteral(" Có tiếp tục tính lặp nữa không")))) {
+                // Coordinates that did not converge are no result: nothing is written.
+                const QString stopped = QStringLiteral("Lỗi sai số: Bình sai không hội tụ sau ") +
+                                        QString::number(s.IterationNo) +
+                                        QStringLiteral(" lần lặp, đã dừng tính toán, không ghi kết quả");
+                run.host.setErrorText(stopped);
+                run.logError(stopped);
+                ResetPlaneAdjustment(d, s);
+                run.StopBS();
+            }
         }
         if (s.IterationNo >= cap)
             stopWithError(run, QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới ") + QString::number(s.IterationNo) +
@@ -283,6 +382,18 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
     // 12. Accuracy and tables.
     run.host.showStatus(QStringLiteral("Đang viết báo cáo kết quả..."));
     EvaluateAccuracy(run, *system, kStopWarning);
+    // The network is tested before anything is written; a failure is asked
+    // about here and said in the report.
+    TestAdjustedNetwork(run, *system, d.ObservationCount - rank);
+    if (d.AdjustmentTest.failed()) {
+        const QString warning = AdjustmentTestWarning(d);
+        run.host.setErrorText(warning);
+        if (run.askYes(kPlaneCaption, warning + QStringLiteral(" \"%1\"?").arg(QStringLiteral(" Dừng tính toán")))) {
+            run.logError(warning);
+            ResetPlaneAdjustment(d, s);
+            run.StopBS();
+        }
+    }
     // 13. Result files.
     if (cfg.layout == DataLayout::SingleTraverse)
         WriteResultFilesInOrder(run);

@@ -16,12 +16,30 @@ void ApplySettingsToData(PlaneRun& run);
 void AccumulateNormals(PlaneRun& run, NormalSystem& system, int u);
 
 // The constrained adjustment: weights, iterations until every correction is
-// at most 0.0001 m (asking at every 10th iteration when [pvv] grew; "not
-// converged" stop at the settings' iteration cap), m0, inversion, accuracy,
-// heights, result files, then the report and the figure through the host.
-// Ends normally or abandons the run (PlaneRunStopped); nothing is written
-// before the whole computation has succeeded.
+// at most 0.0001 m (asking at every 10th iteration when [pvv] grew: "No"
+// stops the run; "not converged" stop at the settings' iteration cap), m0,
+// inversion, accuracy, the tests of the network (a failure is asked about:
+// Yes stops), heights, result files, then the report and the figure through
+// the host. Ends normally or abandons the run (PlaneRunStopped); nothing is
+// written before the whole computation has succeeded and been accepted.
 void AdjustPlaneNetworkConstrained(PlaneRun& run);
+
+// The refusal of a run whose results have no folder to go to: a data file
+// never saved (no folder) or a folder that cannot be written. Empty when the
+// result files and reports can all be written beside the data file.
+QString ResultFolderRefusal(const QString& dataFileName);
+// The refusal of a network the constrained adjustment cannot take, whatever
+// the page checked: no fixed point, a fixed name given twice with other
+// coordinates (more than kSameFixedCoordinate apart), a coordinate,
+// observation or own error that is no number. Empty when none.
+QString NetworkRefusal(const SharedAdjustmentData& data);
+inline constexpr double kSameFixedCoordinate = 0.0005; // m
+inline const QString kNoFixedPointRefusal =
+    QStringLiteral("Lỗi: Lưới không có điểm gốc nào (số điểm gốc = 0), không thể bình sai theo phương pháp phụ thuộc");
+// The question text of a network that failed its tests: the global test
+// and the first kWarnedObservations flagged observations.
+QString AdjustmentTestWarning(const SharedAdjustmentData& data);
+inline constexpr size_t kWarnedObservations = 5;
 
 // TFrameAPNET::Binhsaimatbang: the approximate coordinates (host step), then
 // the adjustment or design the settings choose.

@@ -52,6 +52,28 @@ struct Thongso1 {
     bool Check = true;     // limits tested and marked at all
 };
 
+// The test of an adjusted network (global_test.h): the global test of the
+// model and the observations whose standardised residual is beyond its limit.
+struct FlaggedObservation {
+    enum Kind { Angle = 0, Distance = 1, Azimuth = 2 };
+    Kind kind = Angle;
+    int index = 0;           // in its own list (AngleLeft..., DistanceFrom..., AzimuthFrom...)
+    double residual = 0;     // v: seconds (angles, azimuths) or metres (distances)
+    double standardised = 0; // w = v / (mu * sqrt(qvv)), the a-priori mu
+};
+struct AdjustmentTestResult {
+    bool evaluated = false;
+    int redundancy = 0;       // observations minus the unknowns solved for
+    double apriori = 0;       // mu, the a-priori unit-weight error
+    double m0 = 0;            // the a-posteriori unit-weight error
+    double m0Limit = 0;       // mu * sqrt(chi2(95 %, redundancy) / redundancy)
+    bool passed = true;       // m0 <= m0Limit
+    double residualLimit = 0; // the limit of |w|
+    std::vector<FlaggedObservation> flagged; // |w| beyond the limit, largest first
+    // The network fails: the global test or an observation.
+    bool failed() const { return evaluated && (!passed || !flagged.empty()); }
+};
+
 struct SharedAdjustmentData {
     // ---- Point table ------------------------------------------------------
     int NewCount = 0;       // new points; the free adjustment sets it to PointCount
@@ -163,6 +185,7 @@ struct SharedAdjustmentData {
     NameList StabilityDxText, StabilityDyText, StabilityDsText;
     NameList StabilityVerdictText, StabilityDirectionText, StabilityDeviationText;
     QString StabilityConclusion;
+    AdjustmentTestResult AdjustmentTest;
 
     // ---- Network figure -------------------------------------------------------
     double ProposedDrawingScale = 0;

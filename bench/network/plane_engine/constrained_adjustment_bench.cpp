@@ -1,30 +1,21 @@
-// Whole constrained adjustment (iterations, inversion, accuracy, result
-// files) of synthetic networks of 100 to 20000 points, about four
-// observations per point, two fixed points and one azimuth.
+// Whole constrained adjustment (iterations, inversion, accuracy, the tests
+// of the network, result files) of synthetic networks of 100 to 50000
+// points, about four observations per point, two fixed points and one
+// azimuth.
 #include "network/plane_engine/constrained_adjustment.h"
 #include "tests/network/plane_engine/synthetic_network.h"
+
+#include "bench/network/plane_engine/peak_memory.h"
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <fstream>
-#include <string>
 
 using namespace plane_engine;
 
 namespace {
-
-long peakRssKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 void runAdjustment(benchmark::State& state, SolverChoice solver)
 {
@@ -60,7 +51,7 @@ void runAdjustment(benchmark::State& state, SolverChoice solver)
     state.counters["points"] = o.nx * o.ny;
     state.counters["iterations"] = iterations;
     state.counters["held"] = held; // unknowns held after a singular pivot: 0 expected
-    state.counters["peak_rss_MB"] = peakRssKb() / 1024.0;
+    state.counters["peak_rss_MB"] = plane_engine::bench::peakRssKb() / 1024.0;
 }
 
 void BM_ConstrainedSparse(benchmark::State& state) { runAdjustment(state, SolverChoice::Sparse); }
@@ -68,7 +59,14 @@ void BM_ConstrainedDense(benchmark::State& state) { runAdjustment(state, SolverC
 
 } // namespace
 
-BENCHMARK(BM_ConstrainedSparse)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConstrainedSparse)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ConstrainedDense)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

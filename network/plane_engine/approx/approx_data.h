@@ -37,6 +37,15 @@ enum class ApproxMethod : std::uint8_t {
 
 const char* methodName(ApproxMethod m);
 
+// A-priori standard errors of the observations: angles and azimuths in
+// radians; a distance of S metres has a + b * S metres.
+struct ObservationErrors {
+    double angle = 5.0 / 206264.806247096363;
+    double azimuth = 5.0 / 206264.806247096363;
+    double distanceA = 0.003; // m
+    double distanceB = 2e-6;  // m per m
+};
+
 struct ApproxData {
     // Point table.
     int NewCount = 0;
@@ -75,6 +84,9 @@ struct ApproxData {
 
     int RouteCount = 0;       // closure routes given (questions of the distance intersection)
     GridReduction grid;       // NoGridReduction, GridScaleFactor, EarthRadius
+    // A-priori standard errors, for the checks of each placement against the
+    // observations that join the point to points already placed.
+    ObservationErrors errors;
 
     int pointCount() const { return NewCount + FixedCount; }
     int angleCount() const { return AngleValue.empty() ? 0 : int(AngleValue.size()) - 1; }
@@ -113,6 +125,10 @@ struct ApproxState {
     bool ApproxFailed = false;
     std::vector<ApproxMethod> PlacedBy; // 1..PointCount: the last member that placed the point
     int rejectedNonFinite = 0;          // placements refused because a coordinate was not finite
+    int rejectedByCheck = 0;            // placements refused by an observation that disagrees
+    int deferredAmbiguous = 0;          // two-root placements left for later: no observation decided
+    int deferredWeak = 0;               // placements left for later: their geometry barely fixes the point
+    int placedAfterRejection = 0;       // points placed at last by their best refused placement
 };
 
 } // namespace plane_engine::approx

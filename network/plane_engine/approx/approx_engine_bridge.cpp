@@ -79,6 +79,16 @@ ApproxData approxDataFromRun(const SharedAdjustmentData& s)
     for (int t = 1; t <= s.FoundTriangleCount; ++t)
         d.addFoundTriangle(at(s.FoundTriangleVertexA, t), at(s.FoundTriangleVertexB, t), at(s.FoundTriangleVertexC, t),
                            at(s.FoundTriangleAngleA, t), at(s.FoundTriangleAngleB, t), at(s.FoundTriangleAngleC, t));
+    // The a-priori errors the page gave (s, cm, cm/km); the defaults otherwise.
+    constexpr double rho = 206264.806247096363;
+    if (s.AngleError > 0)
+        d.errors.angle = s.AngleError / rho;
+    if (s.AzimuthError > 0)
+        d.errors.azimuth = s.AzimuthError / rho;
+    if (s.DistanceErrorA > 0 || s.DistanceErrorB > 0) {
+        d.errors.distanceA = s.DistanceErrorA / 100.0;
+        d.errors.distanceB = s.DistanceErrorB / 100000.0;
+    }
     d.RouteCount = s.RouteCount;
     d.grid.off = s.NoGridReduction == 1;
     d.grid.scaleFactor = s.GridScaleFactor;

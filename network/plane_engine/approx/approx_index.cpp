@@ -32,6 +32,7 @@ ApproxIndex::ApproxIndex(const ApproxData& d) : d_(d)
     distancesAt_.resize(n);
     stationLeftOrRight_.resize(n);
     stationLeft_.resize(n);
+    azimuthsAt_.resize(n);
 
     for (int k = 1; k <= d.distanceCount(); ++k) {
         const int a = d.DistanceFrom[k], b = d.DistanceTo[k];
@@ -51,6 +52,12 @@ ApproxIndex::ApproxIndex(const ApproxData& d) : d_(d)
             addTo(anglesTouching_, r, k);
         middleRight_[key2(m, r)].push_back(k);
         leftMiddle_[key2(l, m)].push_back(k);
+    }
+    for (int k = 1; k <= d.azimuthCount(); ++k) {
+        const int a = d.AzimuthFrom[k], b = d.AzimuthTo[k];
+        addTo(azimuthsAt_, a, k);
+        if (b != a)
+            addTo(azimuthsAt_, b, k);
     }
     for (int k = 1; k <= d.stationAngleCount(); ++k) {
         const int l = d.StationAngleLeft[k], m = d.StationAngleAt[k], r = d.StationAngleRight[k];

@@ -50,6 +50,8 @@ public:
     // whose left point is p.
     const std::vector<int>& stationAnglesLeftOrRight(int p) const { return lookup(stationLeftOrRight_, p); }
     const std::vector<int>& stationAnglesLeft(int p) const { return lookup(stationLeft_, p); }
+    // Azimuths with p as either end, in list order.
+    const std::vector<int>& azimuthsAt(int p) const { return lookup(azimuthsAt_, p); }
 
     // Number of distance rows touching p; number of measured angles at p.
     int distanceCountAt(int p) const { return int(distancesAt(p).size()); }
@@ -75,6 +77,7 @@ private:
     std::vector<std::vector<int>> distancesAt_;
     std::vector<std::vector<int>> stationLeftOrRight_;
     std::vector<std::vector<int>> stationLeft_;
+    std::vector<std::vector<int>> azimuthsAt_;
 };
 
 } // namespace plane_engine::approx

@@ -3,6 +3,7 @@
 #include "platform/core/dialogs.h"
 
 #include <cmath>
+#include <limits>
 
 namespace plane_engine::approx {
 
@@ -22,6 +23,7 @@ ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, const ApproxHos
     d_.PointX[0] = kNotComputed;
     d_.PointY[0] = kNotComputed;
     s_.PlacedBy.assign(n, ApproxMethod::None);
+    refused_.assign(n, Refused{});
     isStation_.assign(n, 0);
     for (int k = 1; k <= d_.stationAngleCount(); ++k) {
         const int at = d_.StationAngleAt[k];
@@ -41,10 +43,330 @@ bool ApproxSolver::place(int p, PlanePoint q, ApproxMethod how)
         ++s_.rejectedNonFinite;
         return false;
     }
+    PlacementCheck check = checkPlacement(p, q);
+    if (check.agrees() && check.checks > 2) {
+        // More observations reach the point than the member used: the point
+        // is fitted to all of them, so errors do not grow from point to point.
+        const PlanePoint fitted = fitToObservations(p, q);
+        const PlacementCheck refitted = checkPlacement(p, fitted);
+        if (refitted.agrees() && refitted.worst <= check.worst) {
+            q = fitted;
+            check = refitted;
+        }
+    }
+    if (!check.agrees()) {
+        ++s_.rejectedByCheck;
+        if (frame_ == Frame::Fixed && !s_.LocalMode && p <= d_.NewCount
+            && (!refused_[p].valid || check.worst < refused_[p].worst))
+            refused_[p] = {true, q, how, check.worst};
+        return false;
+    }
     d_.PointX[p] = q.x;
     d_.PointY[p] = q.y;
     s_.PlacedBy[p] = how;
     ++s_.ComputedCount;
+    refused_[p].valid = false;
+    return true;
+}
+
+bool ApproxSolver::placeBoth(int p, PlanePoint q, int p2, PlanePoint q2, ApproxMethod how)
+{
+    if (!place(p, q, how))
+        return false;
+    if (place(p2, q2, how))
+        return true;
+    unplace(p);
+    --s_.ComputedCount;
+    return false;
+}
+
+bool ApproxSolver::placeByRoot(int p, PlanePoint a, PlanePoint b, ApproxMethod how)
+{
+    switch (chooseRoot(p, a, b)) {
+    case RootChoice::First: return place(p, a, how);
+    case RootChoice::Second: return place(p, b, how);
+    case RootChoice::NeitherAgrees:
+        // Refused either way; the better one is kept as the point's refused placement.
+        return place(p, checkPlacement(p, a).worst <= checkPlacement(p, b).worst ? a : b, how);
+    case RootChoice::Undecided: break;
+    }
+    ++s_.deferredAmbiguous;
+    return false;
+}
+
+namespace {
+
+// An angle difference (rad) folded into (-pi, pi].
+double foldAngle(double a)
+{
+    a = std::fmod(a, kTwoPi);
+    if (a > kPi)
+        a -= kTwoPi;
+    else if (a <= -kPi)
+        a += kTwoPi;
+    return a;
+}
+
+// The clockwise angle at m from the direction to l to the direction to r (rad, [0, 2*pi)).
+double angleAt(PlanePoint l, PlanePoint m, PlanePoint r)
+{
+    double a = Azimuth(m, r) - Azimuth(m, l);
+    if (a < 0.0)
+        a += kTwoPi;
+    return a;
+}
+
+} // namespace
+
+PlacementCheck ApproxSolver::checkPlacement(int p, PlanePoint q) const
+{
+    PlacementCheck c;
+    const bool local = frame_ == Frame::LocalTrueScale || frame_ == Frame::LocalFreeScale;
+    const bool distances = frame_ != Frame::LocalFreeScale && frame_ != Frame::FreeFreeScale;
+    const bool azimuths = frame_ == Frame::Fixed && !s_.LocalMode;
+    const auto usable = [&](int o) {
+        return o != p && o >= 1 && o <= d_.pointCount() && known(o) && (!local || status(o) == 0);
+    };
+    const auto at = [&](int o) { return o == p ? q : pt(o); };
+    // misfit and tolerance (m) of one observation.
+    const auto count = [&](double misfit, double tolerance) {
+        ++c.checks;
+        c.worst = std::max(c.worst, misfit / tolerance);
+    };
+    const ObservationErrors& e = d_.errors;
+    if (distances) {
+        for (int k : index_.distancesAt(p)) {
+            const int o = d_.DistanceFrom[k] == p ? d_.DistanceTo[k] : d_.DistanceFrom[k];
+            if (!usable(o))
+                continue;
+            const double S = PlaneDistance(q, pt(o));
+            const double D = d_.DistanceValue[k];
+            count(std::fabs(S - D), kCheckSigmas * (e.distanceA + e.distanceB * D) + kCheckSlack + kCheckSlope * D);
+        }
+    }
+    for (int k : index_.anglesTouching(p)) {
+        const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
+        if (l == m || r == m)
+            continue;
+        bool ok = true;
+        for (int o : {l, m, r})
+            if (o != p && !usable(o))
+                ok = false;
+        if (!ok)
+            continue;
+        const PlanePoint L = at(l), M = at(m), R = at(r);
+        const double sl = PlaneDistance(M, L), sr = PlaneDistance(M, R);
+        if (sl <= 0.0 || sr <= 0.0)
+            continue;
+        // The sideways shift of p that explains the misfit.
+        const double length = p == m ? 1.0 / (1.0 / sl + 1.0 / sr) : (p == l ? sl : sr);
+        const double misfit = std::fabs(foldAngle(angleAt(L, M, R) - d_.AngleValue[k])) * length;
+        count(misfit, kCheckSigmas * e.angle * length + kCheckSlack + kCheckSlope * length);
+    }
+    if (azimuths) {
+        for (int k : index_.azimuthsAt(p)) {
+            const int a = d_.AzimuthFrom[k], b = d_.AzimuthTo[k];
+            const int o = a == p ? b : a;
+            if (!usable(o))
+                continue;
+            const double S = PlaneDistance(at(a), at(b));
+            if (S <= 0.0)
+                continue;
+            const double misfit = std::fabs(foldAngle(Azimuth(at(a), at(b)) - d_.AzimuthValue[k])) * S;
+            count(misfit, kCheckSigmas * e.azimuth * S + kCheckSlack + kCheckSlope * S);
+        }
+    }
+    return c;
+}
+
+double ApproxSolver::angleShift(int count, const Solution& solve) const
+{
+    double delta[4] = {0.0, 0.0, 0.0, 0.0};
+    PlanePoint base[2], moved[2];
+    const int n = solve(delta, base);
+    const double step = kCheckSigmas * d_.errors.angle;
+    double worst = 0.0;
+    for (int i = 0; i < count && i < 4; ++i) {
+        for (double sign : {-1.0, 1.0}) {
+            delta[i] = sign * step;
+            if (solve(delta, moved) != n)
+                return std::numeric_limits<double>::infinity();
+            for (int k = 0; k < n; ++k) {
+                const double shift = PlaneDistance(base[k], moved[k]);
+                if (!(shift <= worst))
+                    worst = std::isfinite(shift) ? shift : std::numeric_limits<double>::infinity();
+            }
+        }
+        delta[i] = 0.0;
+    }
+    return worst;
+}
+
+double ApproxSolver::weakShift(int p, PlanePoint q, int anchor) const
+{
+    double S = anchor > 0 && known(anchor) ? PlaneDistance(q, pt(anchor)) : std::numeric_limits<double>::infinity();
+    for (int k : index_.distancesAt(p)) {
+        const int o = d_.DistanceFrom[k] == p ? d_.DistanceTo[k] : d_.DistanceFrom[k];
+        if (o != p && known(o))
+            S = std::min(S, PlaneDistance(q, pt(o)));
+    }
+    for (int k : index_.anglesTouching(p))
+        for (int o : {d_.AngleLeft[k], d_.AngleMiddle[k], d_.AngleRight[k]})
+            if (o != p && known(o))
+                S = std::min(S, PlaneDistance(q, pt(o)));
+    if (!std::isfinite(S))
+        S = 0.0;
+    return std::max(kLeastWeakShift, kWeakFactor * kCheckSigmas * d_.errors.angle * S);
+}
+
+bool ApproxSolver::weakBefore(const WeakKey& key) const
+{
+    return frame_ == Frame::Fixed && !s_.LocalMode && weak_.count(key) > 0;
+}
+
+bool ApproxSolver::deferIfWeak(double shift, int anchor, std::initializer_list<std::pair<int, PlanePoint>> points,
+                               ApproxMethod how, const WeakKey& key)
+{
+    if (frame_ != Frame::Fixed || s_.LocalMode)
+        return false;
+    double ratio = 0.0;
+    for (const auto& [p, q] : points)
+        ratio = std::max(ratio, shift / weakShift(p, q, anchor));
+    return deferIfWeakRatio(ratio, points, how, key);
+}
+
+bool ApproxSolver::deferIfWeakRatio(double ratio, std::initializer_list<std::pair<int, PlanePoint>> points,
+                                    ApproxMethod how, const WeakKey& key)
+{
+    if (!(ratio > 1.0) && !std::isnan(ratio))
+        return false;
+    if (frame_ != Frame::Fixed || s_.LocalMode)
+        return false;
+    // A solution that is no point at all is refused as such when placed.
+    for (const auto& [p, q] : points)
+        if (!std::isfinite(q.x) || !std::isfinite(q.y))
+            return false;
+    ++s_.deferredWeak;
+    weak_.insert(key);
+    for (const auto& [p, q] : points) {
+        const double worst = std::isfinite(ratio) ? ratio : 1e9;
+        if (p >= 1 && p <= d_.NewCount && !known(p) && std::isfinite(q.x) && std::isfinite(q.y)
+            && (!refused_[p].valid || worst < refused_[p].worst))
+            refused_[p] = {true, q, how, worst};
+    }
+    return true;
+}
+
+PlanePoint ApproxSolver::fitToObservations(int p, PlanePoint q) const
+{
+    // Weighted least squares in the two coordinates of p alone, the other
+    // points held: distances (m) with weight 1/(a + bS)^2, angles and
+    // azimuths (rad) with 1/m^2; gradients by central differences.
+    const bool local = frame_ == Frame::LocalTrueScale || frame_ == Frame::LocalFreeScale;
+    const bool distances = frame_ != Frame::LocalFreeScale && frame_ != Frame::FreeFreeScale;
+    const bool azimuths = frame_ == Frame::Fixed && !s_.LocalMode;
+    const auto usable = [&](int o) {
+        return o != p && o >= 1 && o <= d_.pointCount() && known(o) && (!local || status(o) == 0);
+    };
+    struct Term {
+        int kind; // 0 distance, 1 angle, 2 azimuth
+        int k;
+        double weight;
+    };
+    std::vector<Term> terms;
+    const ObservationErrors& e = d_.errors;
+    if (distances)
+        for (int k : index_.distancesAt(p)) {
+            const int o = d_.DistanceFrom[k] == p ? d_.DistanceTo[k] : d_.DistanceFrom[k];
+            if (usable(o)) {
+                const double sd = e.distanceA + e.distanceB * d_.DistanceValue[k];
+                terms.push_back({0, k, 1.0 / (sd * sd)});
+            }
+        }
+    for (int k : index_.anglesTouching(p)) {
+        const int l = d_.AngleLeft[k], m = d_.AngleMiddle[k], r = d_.AngleRight[k];
+        if (l == m || r == m)
+            continue;
+        if ((l == p || usable(l)) && (m == p || usable(m)) && (r == p || usable(r)))
+            terms.push_back({1, k, 1.0 / (e.angle * e.angle)});
+    }
+    if (azimuths)
+        for (int k : index_.azimuthsAt(p)) {
+            const int o = d_.AzimuthFrom[k] == p ? d_.AzimuthTo[k] : d_.AzimuthFrom[k];
+            if (usable(o))
+                terms.push_back({2, k, 1.0 / (e.azimuth * e.azimuth)});
+        }
+    if (terms.size() < 3)
+        return q;
+    const auto misfit = [&](const Term& t, PlanePoint at) {
+        const auto pos = [&](int o) { return o == p ? at : pt(o); };
+        switch (t.kind) {
+        case 0: return PlaneDistance(at, pos(d_.DistanceFrom[t.k] == p ? d_.DistanceTo[t.k] : d_.DistanceFrom[t.k]))
+                       - d_.DistanceValue[t.k];
+        case 1: return foldAngle(angleAt(pos(d_.AngleLeft[t.k]), pos(d_.AngleMiddle[t.k]), pos(d_.AngleRight[t.k]))
+                                 - d_.AngleValue[t.k]);
+        default: return foldAngle(Azimuth(pos(d_.AzimuthFrom[t.k]), pos(d_.AzimuthTo[t.k])) - d_.AzimuthValue[t.k]);
+        }
+    };
+    PlanePoint x = q;
+    const double h = 0.001; // m
+    for (int iteration = 0; iteration < 5; ++iteration) {
+        double n11 = 0, n12 = 0, n22 = 0, b1 = 0, b2 = 0, largest = 0;
+        for (const Term& t : terms) {
+            const double f = misfit(t, x);
+            largest = std::max(largest, std::fabs(f) * std::sqrt(t.weight));
+            const double gx = (misfit(t, {x.x + h, x.y}) - misfit(t, {x.x - h, x.y})) / (2 * h);
+            const double gy = (misfit(t, {x.x, x.y + h}) - misfit(t, {x.x, x.y - h})) / (2 * h);
+            n11 += t.weight * gx * gx;
+            n12 += t.weight * gx * gy;
+            n22 += t.weight * gy * gy;
+            b1 += t.weight * gx * f;
+            b2 += t.weight * gy * f;
+        }
+        if (iteration == 0 && largest < 1e-3)
+            return q; // the observations already agree to a thousandth of their errors
+        const double det = n11 * n22 - n12 * n12;
+        if (!(det > 1e-12 * n11 * n22))
+            return q;
+        const double dx = -(n22 * b1 - n12 * b2) / det;
+        const double dy = -(n11 * b2 - n12 * b1) / det;
+        if (!std::isfinite(dx) || !std::isfinite(dy))
+            return q;
+        x = {x.x + dx, x.y + dy};
+        if (std::hypot(dx, dy) < 1e-4)
+            break;
+    }
+    return x;
+}
+
+ApproxSolver::RootChoice ApproxSolver::chooseRoot(int p, PlanePoint a, PlanePoint b) const
+{
+    const PlacementCheck ca = checkPlacement(p, a), cb = checkPlacement(p, b);
+    const bool close = PlaneDistance(a, b) <= kCloseRoots;
+    if (ca.agrees() != cb.agrees())
+        return ca.agrees() ? RootChoice::First : RootChoice::Second;
+    if (!ca.agrees())
+        return RootChoice::NeitherAgrees;
+    if (close)
+        return ca.worst <= cb.worst ? RootChoice::First : RootChoice::Second;
+    return RootChoice::Undecided;
+}
+
+bool ApproxSolver::placeBestRefused()
+{
+    int best = 0;
+    for (int p = 1; p <= d_.NewCount; ++p)
+        if (!known(p) && refused_[p].valid && (best == 0 || refused_[p].worst < refused_[best].worst))
+            best = p;
+    if (best == 0)
+        return false;
+    const Refused r = refused_[best];
+    refused_[best].valid = false;
+    d_.PointX[best] = r.q.x;
+    d_.PointY[best] = r.q.y;
+    s_.PlacedBy[best] = r.how;
+    ++s_.ComputedCount;
+    ++s_.placedAfterRejection;
     return true;
 }
 
@@ -151,21 +473,31 @@ void ApproxSolver::TriangleSineRule(int n)
     for (int t = 1; t <= d_.foundTriangleCount(); ++t) {
         const int A = d_.FoundTriangleVertexA[t], B = d_.FoundTriangleVertexB[t], C = d_.FoundTriangleVertexC[t];
         const double a = d_.FoundTriangleAngleA[t], b = d_.FoundTriangleAngleB[t], c = d_.FoundTriangleAngleC[t];
-        if (known(A) && known(C) && qualifies(A, C) && !known(B)) {
-            const double s = PlaneDistance(pt(A), pt(C)) * std::sin(c) / std::sin(b);
-            if (place(B, polarPoint(pt(A), Azimuth(pt(A), pt(C)) + a, s), ApproxMethod::TriangleSineRule))
-                return;
-        }
-        if (known(B) && known(C) && qualifies(B, C) && !known(A)) {
-            const double s = PlaneDistance(pt(B), pt(C)) * std::sin(b) / std::sin(a);
-            if (place(A, polarPoint(pt(C), Azimuth(pt(C), pt(B)) + c, s), ApproxMethod::TriangleSineRule))
-                return;
-        }
-        if (known(A) && known(B) && qualifies(A, B) && !known(C)) {
-            const double s = PlaneDistance(pt(A), pt(B)) * std::sin(a) / std::sin(c);
-            if (place(C, polarPoint(pt(B), Azimuth(pt(B), pt(A)) + b, s), ApproxMethod::TriangleSineRule))
-                return;
-        }
+        // The point opposite the known side, from the known vertex `from`
+        // towards `to` turned by `turn`, at |from to| * sin(up) / sin(down).
+        const auto tryCase = [&](int from, int to, int target, int up, int turn, int down) {
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                const double v[3] = {a + e[0], b + e[1], c + e[2]};
+                const double s = PlaneDistance(pt(from), pt(to)) * std::sin(v[up]) / std::sin(v[down]);
+                out[0] = polarPoint(pt(from), Azimuth(pt(from), pt(to)) + v[turn], s);
+                return 1;
+            };
+            const WeakKey key{int(ApproxMethod::TriangleSineRule), t, target, 0};
+            if (weakBefore(key))
+                return false;
+            PlanePoint q;
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, &q);
+            if (deferIfWeak(angleShift(3, solve), from, {{target, q}}, ApproxMethod::TriangleSineRule, key))
+                return false;
+            return place(target, q, ApproxMethod::TriangleSineRule);
+        };
+        if (known(A) && known(C) && qualifies(A, C) && !known(B) && tryCase(A, C, B, 2, 0, 1))
+            return;
+        if (known(B) && known(C) && qualifies(B, C) && !known(A) && tryCase(C, B, A, 1, 2, 0))
+            return;
+        if (known(A) && known(B) && qualifies(A, B) && !known(C) && tryCase(B, A, C, 0, 1, 2))
+            return;
     }
 }
 
@@ -178,15 +510,30 @@ void ApproxSolver::forwardIntersection(int n, const AngleList& angles, bool loca
         const double beta = angles.value[k];
         // The angle at the other known point, from the same list.
         const auto gammaOf = [&](int i, int j, int kk) { return (index_.*angles.valueOf)(i, j, kk); };
+        // The intersection of the rays from p1 and p2 with the angles a1, a2.
+        const auto intersect = [&](int target, int p1, int p2, double a1, double a2) {
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                out[0] = AngularIntersection(pt(p1), pt(p2), a1 + e[0], a2 + e[1]);
+                return 1;
+            };
+            const WeakKey key{int(how), k, target, 0};
+            if (weakBefore(key))
+                return;
+            PlanePoint q;
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, &q);
+            if (!deferIfWeak(angleShift(2, solve), p1, {{target, q}}, how, key))
+                place(target, q, how);
+        };
         if (known(l) && known(m) && (!localOnly || qualifies(l, m)) && !known(r)) {
             const double gamma = gammaOf(r, l, m);
             if (gamma != 0.0)
-                place(r, AngularIntersection(pt(m), pt(l), beta, gamma), how);
+                intersect(r, m, l, beta, gamma);
         }
         if (known(m) && known(r) && (!localOnly || qualifies(m, r)) && !known(l)) {
             const double gamma = gammaOf(m, r, l);
             if (gamma != 0.0)
-                place(l, AngularIntersection(pt(r), pt(m), gamma, beta), how);
+                intersect(l, r, m, gamma, beta);
         }
         if (s_.ComputedCount >= n)
             return;
@@ -208,17 +555,58 @@ void ApproxSolver::ForwardIntersectionMeasured(int n)
                         false, ApproxMethod::ForwardIntersectionMeasured);
 }
 
+namespace {
+
+// Hansen's construction in an auxiliary frame (the first station at
+// (-100, 0), the second at the origin) from the angles p, q, r, s (rad) of
+// the two stations, then the two stations themselves seen from the known
+// points L and R: out[0] the first, out[1] the second.
+void hansenStations(PlanePoint L, PlanePoint R, double p, double q, double r, double s, PlanePoint* out)
+{
+    const PlanePoint auxFirst{-100.0, 0.0};
+    const PlanePoint auxOrigin{0.0, 0.0};
+    const PlanePoint first = AngularIntersection(auxFirst, auxOrigin, p + q, kPi - (p + q + r));
+    const PlanePoint r1 = AngularIntersection(first, auxFirst, r + s, q);
+    const double rho = kPi - Azimuth(auxOrigin, r1);
+    const double sigma = kPi - (rho + p);
+    out[0] = AngularIntersection(L, R, rho, sigma);
+    out[1] = AngularIntersection(L, R, rho - (kPi - (p + q + r)), sigma + kPi - (q + r + s));
+}
+
+} // namespace
+
 void ApproxSolver::TwoStationResection(int n)
 {
     if (s_.ComputedCount >= n)
         return;
-    const PlanePoint auxFirst{-100.0, 0.0};
-    const PlanePoint auxOrigin{0.0, 0.0};
     for (int i = 1; i <= d_.angleCount(); ++i) {
         const int L = d_.AngleLeft[i], M = d_.AngleMiddle[i], R = d_.AngleRight[i];
         const double bi = d_.AngleValue[i];
         if (!(known(L) && known(R) && qualifies(L, R) && !known(M)))
             continue;
+        // One arrangement of angle j: the stations `a` and `b` (b may be
+        // known) by Hansen's construction on the angles p, q, r, s.
+        const auto arrangement = [&](int a, int b, int j, int tag, double p, double q, double r, double s) {
+            const bool both = !known(b);
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                hansenStations(pt(L), pt(R), p + e[0], q + e[1], r + e[2], s + e[3], out);
+                return both ? 2 : 1;
+            };
+            const WeakKey key{int(ApproxMethod::TwoStationResection), i, j, tag + (both ? 0 : 1)};
+            if (weakBefore(key))
+                return false;
+            PlanePoint at[2];
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, at);
+            // Near the circle through the four points the two stations are
+            // barely determined: such a solution waits for a better way.
+            const double shift = angleShift(4, solve);
+            if (both ? deferIfWeak(shift, L, {{a, at[0]}, {b, at[1]}}, ApproxMethod::TwoStationResection, key)
+                     : deferIfWeak(shift, L, {{a, at[0]}}, ApproxMethod::TwoStationResection, key))
+                return false;
+            return both ? placeBoth(a, at[0], b, at[1], ApproxMethod::TwoStationResection)
+                        : place(a, at[0], ApproxMethod::TwoStationResection);
+        };
         bool placed = false;
         // First arrangement: j = (N, M, L) with N unknown, k = (R, N, M), m = (L, N, R).
         for (int j : index_.anglesMiddleRight(M, L)) {
@@ -229,15 +617,9 @@ void ApproxSolver::TwoStationResection(int n)
             const int m = index_.firstMeasuredAngle(L, N, R);
             if (k == 0 || m == 0)
                 continue;
-            const double bj = d_.AngleValue[j], bk = d_.AngleValue[k], bm = d_.AngleValue[m];
-            const PlanePoint m1 = AngularIntersection(auxFirst, auxOrigin, bm + bk, kPi - (bm + bk + bj));
-            const PlanePoint r1 = AngularIntersection(m1, auxFirst, bj + bi, bk);
-            const double rho = kPi - Azimuth(auxOrigin, r1);
-            const double sigma = kPi - (rho + bm);
-            placed |= place(N, AngularIntersection(pt(L), pt(R), rho, sigma), ApproxMethod::TwoStationResection);
-            placed |= place(M, AngularIntersection(pt(L), pt(R), rho - (kPi - (bm + bk + bj)), sigma + kPi - (bk + bj + bi)),
-                            ApproxMethod::TwoStationResection);
-            break;
+            placed = arrangement(N, M, j, 1, d_.AngleValue[m], d_.AngleValue[k], d_.AngleValue[j], bi);
+            if (placed)
+                break;
         }
         // Second arrangement: j = (R, M, N), k = (M, N, L), m = (L, N, R); N may be known.
         if (!placed) {
@@ -247,16 +629,8 @@ void ApproxSolver::TwoStationResection(int n)
                 const int m = index_.firstMeasuredAngle(L, N, R);
                 if (k == 0 || m == 0)
                     continue;
-                const double bj = d_.AngleValue[j], bk = d_.AngleValue[k], bm = d_.AngleValue[m];
-                const PlanePoint n1 = AngularIntersection(auxFirst, auxOrigin, bi + bj, kPi - (bi + bj + bk));
-                const PlanePoint r1 = AngularIntersection(n1, auxFirst, bk + bm, bj);
-                const double rho = kPi - Azimuth(auxOrigin, r1);
-                const double sigma = kPi - (rho + bi);
-                place(M, AngularIntersection(pt(L), pt(R), rho, sigma), ApproxMethod::TwoStationResection);
-                if (!known(N))
-                    place(N, AngularIntersection(pt(L), pt(R), rho - (kPi - (bi + bj + bk)), sigma + kPi - (bj + bk + bm)),
-                          ApproxMethod::TwoStationResection);
-                break;
+                if (arrangement(M, N, j, 3, bi, d_.AngleValue[j], d_.AngleValue[k], d_.AngleValue[m]))
+                    break;
             }
         }
         if (s_.ComputedCount >= n)
@@ -264,39 +638,104 @@ void ApproxSolver::TwoStationResection(int n)
     }
 }
 
+int ApproxSolver::angleAndDistanceRoots(PlanePoint nearP, PlanePoint farP, double beta, double dd, bool nearIsRight,
+                                        PlanePoint* roots) const
+{
+    // Sine rule in the triangle M, near, far: the angle at `far` has the sine
+    // sin(beta) * dd / |near far|. Its two roots give two stations on the
+    // circle of radius dd about `near`; a root is a solution only when the
+    // angle at its station is beta again.
+    const double b = PlaneDistance(nearP, farP);
+    double x = std::sin(beta) * dd / b;
+    if (std::fabs(x) > 1.0 && std::fabs(x) <= 1.0 + 1e-9)
+        x = x > 0 ? 1.0 : -1.0; // the tangent case, rounded past 1
+    if (!(std::fabs(x) <= 1.0))
+        return 0;
+    int found = 0;
+    const double g = std::asin(x);
+    for (double gamma : {g < 0.0 ? g + kTwoPi : g, kPi - g}) {
+        const double rho = kPi - (gamma + beta); // the angle at `near`
+        const double a = nearIsRight ? Azimuth(nearP, farP) + kTwoPi - rho : Azimuth(nearP, farP) + rho;
+        const PlanePoint provisional = polarPoint(nearP, a, dd);
+        const PlanePoint L = nearIsRight ? farP : nearP;
+        const PlanePoint R = nearIsRight ? nearP : farP;
+        if (std::fabs(foldAngle(angleAt(L, provisional, R) - beta)) > 1e-7)
+            continue;
+        const double D = ReduceDistanceToGrid(d_.grid, dd, (nearP.y + provisional.y) / 2.0);
+        const PlanePoint station = polarPoint(nearP, a, D);
+        if (found == 1 && PlaneDistance(roots[0], station) <= 1e-6)
+            continue; // the tangent case: one root
+        roots[found++] = station;
+    }
+    return found;
+}
+
+void ApproxSolver::stationByAngleAndDistance(int M, int near, int far, double beta, double dd, bool nearIsRight)
+{
+    const WeakKey key{int(ApproxMethod::StationByAngleAndDistance), M, near, far};
+    if (weakBefore(key))
+        return;
+    PlanePoint roots[2];
+    const int found = angleAndDistanceRoots(pt(near), pt(far), beta, dd, nearIsRight, roots);
+    if (found == 0)
+        return;
+    int chosen = 0;
+    if (found == 2) {
+        switch (chooseRoot(M, roots[0], roots[1])) {
+        case RootChoice::First: chosen = 0; break;
+        case RootChoice::Second: chosen = 1; break;
+        case RootChoice::NeitherAgrees:
+            // Refused either way; the better one is kept as the point's refused placement.
+            place(M, checkPlacement(M, roots[0]).worst <= checkPlacement(M, roots[1]).worst ? roots[0] : roots[1],
+                  ApproxMethod::StationByAngleAndDistance);
+            return;
+        case RootChoice::Undecided: ++s_.deferredAmbiguous; return;
+        }
+    }
+    // Near the tangent case the station moves far for a small change of the
+    // angle or the distance, and it multiplies the errors of the two known
+    // points' own approximate positions: such a station waits for a better way.
+    const PlanePoint q = roots[chosen];
+    const auto nearest = [&](PlanePoint nearP, PlanePoint farP, double b, double d) {
+        PlanePoint moved[2];
+        const int n = angleAndDistanceRoots(nearP, farP, b, d, nearIsRight, moved);
+        double shift = std::numeric_limits<double>::infinity();
+        for (int k = 0; k < n; ++k)
+            shift = std::min(shift, PlaneDistance(q, moved[k]));
+        return shift;
+    };
+    double shift = 0.0;
+    const double dStep = kCheckSigmas * (d_.errors.distanceA + d_.errors.distanceB * dd);
+    const double aStep = kCheckSigmas * d_.errors.angle;
+    for (const auto& [db, dd2] : {std::pair{aStep, 0.0}, std::pair{-aStep, 0.0}, std::pair{0.0, dStep}, std::pair{0.0, -dStep}})
+        shift = std::max(shift, nearest(pt(near), pt(far), beta + db, dd + dd2));
+    double amplification = 0.0;
+    for (const auto& [ex, ey] : {std::pair{1.0, 0.0}, std::pair{-1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{0.0, -1.0}}) {
+        const PlanePoint moved{ex * kPositionStep, ey * kPositionStep};
+        amplification = std::max(amplification, nearest({pt(near).x + moved.x, pt(near).y + moved.y}, pt(far), beta, dd));
+        amplification = std::max(amplification, nearest(pt(near), {pt(far).x + moved.x, pt(far).y + moved.y}, beta, dd));
+    }
+    amplification /= kPositionStep;
+    if (deferIfWeakRatio(std::max(shift / weakShift(M, q, near), amplification / kWeakAmplification), {{M, q}},
+                         ApproxMethod::StationByAngleAndDistance, key))
+        return;
+    place(M, q, ApproxMethod::StationByAngleAndDistance);
+}
+
 void ApproxSolver::StationByAngleAndDistance(int n)
 {
     if (s_.ComputedCount >= n)
         return;
-    const auto arcsinAngle = [](double x) {
-        double g = std::asin(x);
-        if (g < 0.0)
-            g += kTwoPi;
-        return g;
-    };
     for (int k = 1; k <= d_.angleCount(); ++k) {
         const int L = d_.AngleLeft[k], M = d_.AngleMiddle[k], R = d_.AngleRight[k];
         const double beta = d_.AngleValue[k];
         if (!(known(L) && known(R) && qualifies(L, R) && !known(M)))
             continue;
-        const double b = PlaneDistance(pt(L), pt(R));
         double dd;
-        if (pair(M, R, &dd)) {
-            const double gamma = arcsinAngle(std::sin(beta) * dd / b);
-            const double rho = kPi - (gamma + beta);
-            const double a = Azimuth(pt(R), pt(L)) + kTwoPi - rho;
-            const PlanePoint provisional = polarPoint(pt(R), a, dd);
-            const double D = ReduceDistanceToGrid(d_.grid, dd, (d_.PointY[R] + provisional.y) / 2.0);
-            place(M, polarPoint(pt(R), a, D), ApproxMethod::StationByAngleAndDistance);
-        }
-        if (!known(M) && pair(M, L, &dd)) {
-            const double gamma = arcsinAngle(std::sin(beta) * dd / b);
-            const double rho = kPi - (gamma + beta);
-            const double a = Azimuth(pt(L), pt(R)) + rho;
-            const PlanePoint provisional = polarPoint(pt(L), a, dd);
-            const double D = ReduceDistanceToGrid(d_.grid, dd, (d_.PointY[L] + provisional.y) / 2.0);
-            place(M, polarPoint(pt(L), a, D), ApproxMethod::StationByAngleAndDistance);
-        }
+        if (pair(M, R, &dd))
+            stationByAngleAndDistance(M, R, L, beta, dd, true);
+        if (!known(M) && pair(M, L, &dd))
+            stationByAngleAndDistance(M, L, R, beta, dd, false);
     }
 }
 
@@ -318,12 +757,27 @@ void ApproxSolver::StationByThreeAngles(int n)
             if (k == 0)
                 continue;
             const double bj = d_.AngleValue[j], bk = d_.AngleValue[k];
-            double D;
-            if (!pair(L, M, &D))
-                D = (PlaneDistance(pt(R), pt(C)) * std::sin(bk) + PlaneDistance(pt(L), pt(C)) * std::sin(bi + bj))
-                    / std::sin(bi);
-            place(M, polarPoint(pt(L), Azimuth(pt(L), pt(C)) + bj, D), ApproxMethod::StationByThreeAngles);
-            break;
+            double measured;
+            const bool side = pair(L, M, &measured);
+            const Solution solve = [&](const double* e, PlanePoint* out) {
+                const double Bi = bi + e[0], Bj = bj + e[1], Bk = bk + e[2];
+                const double D = side ? measured
+                                      : (PlaneDistance(pt(R), pt(C)) * std::sin(Bk)
+                                         + PlaneDistance(pt(L), pt(C)) * std::sin(Bi + Bj))
+                                            / std::sin(Bi);
+                out[0] = polarPoint(pt(L), Azimuth(pt(L), pt(C)) + Bj, D);
+                return 1;
+            };
+            const WeakKey key{int(ApproxMethod::StationByThreeAngles), i, j, 0};
+            if (weakBefore(key))
+                continue;
+            PlanePoint q;
+            const double zero[4] = {0, 0, 0, 0};
+            solve(zero, &q);
+            if (deferIfWeak(angleShift(3, solve), L, {{M, q}}, ApproxMethod::StationByThreeAngles, key))
+                continue;
+            if (place(M, q, ApproxMethod::StationByThreeAngles))
+                break;
         }
         if (s_.ComputedCount >= n)
             return;
@@ -398,7 +852,19 @@ bool ApproxSolver::distanceIntersectionFor(int i, int n)
         }
     }
 
-    if (known(U) || d_.RouteCount != 0)
+    // No third distance decided: the other observations reaching U (an
+    // angle, an azimuth, a distance from further off) may.
+    for (int j : atU) {
+        if (known(U))
+            return true;
+        const int K2 = d_.DistanceFrom[j] == U ? d_.DistanceTo[j] : d_.DistanceFrom[j];
+        if (K2 == K || K2 == U || !known(K2) || (s_.LocalMode && (status(K) != 0 || status(K2) != 0)))
+            continue;
+        const double d2 = d_.DistanceValue[j];
+        placeByRoot(U, LinearIntersection(pt(K), pt(K2), d1, d2), LinearIntersection(pt(K2), pt(K), d2, d1),
+                    ApproxMethod::DistanceIntersection);
+    }
+    if (known(U) || d_.RouteCount != 0 || !askOrientation_)
         return known(U);
     for (int j : atU) {
         const int K2 = d_.DistanceFrom[j] == U ? d_.DistanceTo[j] : d_.DistanceFrom[j];
@@ -513,6 +979,7 @@ bool ApproxSolver::SeedLocalSystem(int S)
         return result;
 
     s_.LocalMode = true;
+    frame_ = d_.distanceCount() > 0 ? Frame::LocalTrueScale : Frame::LocalFreeScale;
     s_.LocalOrigin = origin;
     s_.LocalOriginX = d_.FixedX[origin];
     s_.LocalOriginY = d_.FixedY[origin];
@@ -576,6 +1043,7 @@ bool ApproxSolver::TransformLocalSystem(bool seededByDistance)
     ResetUnlessStation(s_.SecondFixed);
     ResetUnlessStation(s_.LocalOrigin);
     s_.SecondFixed = s_.SavedSecond;
+    frame_ = Frame::Fixed;
     return true;
 }
 
@@ -622,6 +1090,7 @@ void ApproxSolver::FreeNetworkSolution()
         s_.PlacedBy[S2] = ApproxMethod::FreeSeed;
     }
     s_.ComputedCount = 2;
+    frame_ = byAngle ? Frame::FreeFreeScale : Frame::FreeTrueScale;
     FreePropagation();
 
     int F1 = 0, F2 = 0, reached = 0;
@@ -736,6 +1205,16 @@ void ApproxSolver::FreePropagation()
 // ---------------------------------------------------------------------------
 // The driver
 
+void ApproxSolver::angleMembers()
+{
+    PolarFromStationAngles(s_.TargetCount);
+    TriangleSineRule(s_.TargetCount);
+    ForwardIntersectionStation(s_.TargetCount);
+    TwoStationResection(s_.TargetCount);
+    StationByAngleAndDistance(s_.TargetCount);
+    StationByThreeAngles(s_.TargetCount);
+}
+
 void ApproxSolver::passLoop(int bound, const std::function<bool()>& members)
 {
     s_.LastCount = 0;
@@ -786,12 +1265,7 @@ void ApproxSolver::localCycles(bool distanceOnly)
         if (s_.LocalMode) {
             if (!distanceOnly) {
                 passLoop(T, [&] {
-                    PolarFromStationAngles(s_.TargetCount);
-                    TriangleSineRule(s_.TargetCount);
-                    ForwardIntersectionStation(s_.TargetCount);
-                    TwoStationResection(s_.TargetCount);
-                    StationByAngleAndDistance(s_.TargetCount);
-                    StationByThreeAngles(s_.TargetCount);
+                    angleMembers();
                     return localEnd();
                 });
                 if (d_.angleCount() == 0 && s_.ComputedCount < s_.TargetCount)
@@ -826,25 +1300,39 @@ void ApproxSolver::computeAll()
 {
     // 3. Start (startFromFixedPoints resets the counts and the local mode).
     stopTest();
+    frame_ = Frame::Fixed;
     startFromFixedPoints();
     CountFixedEndDistances();
     ApproxFromAzimuths();
 
-    // 4. Stage 1, from the fixed points.
     s_.TargetCount = d_.NewCount;
-    passLoop(s_.TargetCount, [&] {
-        ApproxFromAzimuths();
-        PolarFromStationAngles(s_.TargetCount);
-        TriangleSineRule(s_.TargetCount);
-        ForwardIntersectionStation(s_.TargetCount);
-        TwoStationResection(s_.TargetCount);
-        StationByAngleAndDistance(s_.TargetCount);
-        StationByThreeAngles(s_.TargetCount);
-        return s_.ComputedCount == 0 && d_.angleCount() > 0;
-    });
-
-    // 5. Stage 2, intersections of distances.
-    if (s_.ComputedCount < s_.TargetCount && (d_.angleCount() == 0 || s_.ComputedCount > 0))
+    const auto fromFixedPoints = [&] {
+        // 4. Stage 1, from the fixed points.
+        passLoop(s_.TargetCount, [&] {
+            ApproxFromAzimuths();
+            angleMembers();
+            return s_.ComputedCount == 0 && d_.angleCount() > 0;
+        });
+        // 5. Stage 2, intersections of distances.
+        if (s_.ComputedCount < s_.TargetCount && (d_.angleCount() == 0 || s_.ComputedCount > 0))
+            passLoop(s_.TargetCount, [&] {
+                DistanceIntersection(s_.TargetCount);
+                return false;
+            });
+    };
+    // The orientation of a distance triangle is asked only once nothing
+    // else places its point: first the stages without the question, then
+    // points that only refused or weak placements reached take the best of
+    // those (and the stages go on from them), then the distance
+    // intersections once more with the question.
+    askOrientation_ = false;
+    fromFixedPoints();
+    while (s_.ComputedCount < s_.TargetCount && placeBestRefused()) {
+        s_.ComputedCount = CountComputedPoints(s_.TargetCount);
+        fromFixedPoints();
+    }
+    askOrientation_ = true;
+    if (d_.RouteCount == 0 && s_.ComputedCount < s_.TargetCount && (d_.angleCount() == 0 || s_.ComputedCount > 0))
         passLoop(s_.TargetCount, [&] {
             DistanceIntersection(s_.TargetCount);
             return false;

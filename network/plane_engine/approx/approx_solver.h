@@ -9,14 +9,35 @@
 // its observation list in list order, and where several observations could
 // place a point the first in that order does. ApproxIndex answers those
 // "first in order" questions without rescanning the lists.
+//
+// Every placement is checked as it is made: against each observation that
+// joins the point to points already placed (in the same frame), the point
+// must agree within a few times the observation's a-priori error plus a
+// slack for the approximate positions themselves (kCheckSlack, kCheckSlope).
+// A placement that disagrees is refused and the scan goes on to the next way.
+// A placement that agrees and that more observations reach than its member
+// used is fitted to all of them by least squares in its two coordinates, so
+// the errors of noisy observations do not grow from point to point. A member
+// with two geometric solutions (the station by an angle and a distance, the
+// intersection of two distances) takes the one the other observations agree
+// with; when they do not decide, the point waits for a later pass or another
+// member instead of being guessed. A weak placement (one that a small change
+// of its observations, or of the known points' own approximate positions,
+// moves far) waits too. When stages 1 and 2 end with points that only
+// refused or weak placements reached (a gross error in one observation
+// refuses every way), the best of those is taken and the stages go on from
+// it, so the adjustment and its tests can name the observation; only then
+// is the orientation of a distance triangle asked.
 
 #include "network/plane_engine/approx/approx_data.h"
 #include "network/plane_engine/approx/approx_host.h"
 #include "network/plane_engine/approx/approx_index.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace plane_engine::approx {
 
@@ -33,6 +54,36 @@ inline const QString kApproxCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT B�
 inline const QString kTriangleCaption = QStringLiteral("TÍNH TỌA ĐỘ GẦN ĐÚNG THEO PP GIAO HỘI CẠNH");
 inline const QString kProgressFree = QStringLiteral("Đang tính tọa độ gần đúng...");
 inline const QString kOthersHeader = QStringLiteral("CÁC ĐIỂM KHÁC LIÊN QUAN CŨNG CHƯA TÍNH ĐƯỢC TỌA ĐỘ GẦN ĐÚNG SAU:");
+
+// The checks of a placement: an observation disagrees when its misfit (m;
+// angles and azimuths as the sideways shift of the point) exceeds
+// kCheckSigmas times its a-priori error plus kCheckSlack plus kCheckSlope
+// times its length. Two solutions closer than kCloseRoots (m) are one.
+inline constexpr double kCheckSigmas = 5.0;
+inline constexpr double kCheckSlack = 1.0;       // m
+inline constexpr double kCheckSlope = 1.0 / 50;  // m per m
+inline constexpr double kCloseRoots = 0.5;       // m
+// A placement is weak when one of its angles moved by kCheckSigmas a-priori
+// errors moves the point more than kWeakFactor times what that moves a point
+// sighted at the same distance S (S the nearest known point joined to it;
+// at least kLeastWeakShift metres): a forward intersection at a grazing
+// angle, stations near the circle through the points of a resection, the
+// tangent case of an angle and a distance.
+inline constexpr double kWeakFactor = 20.0;
+inline constexpr double kLeastWeakShift = 0.1; // m
+// It is weak too when it multiplies a shift of a known point's approximate
+// position (by kPositionStep metres) more than kWeakAmplification times.
+inline constexpr double kWeakAmplification = 3.0;
+inline constexpr double kPositionStep = 0.01; // m
+
+// What the observations joining a point to the points already placed say of
+// one position of it: how many there are and the largest misfit as a
+// fraction of its tolerance (above 1: that observation disagrees).
+struct PlacementCheck {
+    int checks = 0;
+    double worst = 0.0;
+    bool agrees() const { return worst <= 1.0; }
+};
 
 class ApproxSolver {
 public:
@@ -83,6 +134,17 @@ public:
     // Yes/No/Cancel question of the distance intersection (6 Yes, 7 No, 2 Cancel).
     int AskTriangleOrientation(const QString& text);
 
+    // The observations joining p to the points already placed, at position q.
+    PlacementCheck checkPlacement(int p, PlanePoint q) const;
+    // q fitted by least squares to every observation joining p to the points
+    // already placed (when there are more than two); q itself when they
+    // agree already, are too few or fix no point.
+    PlanePoint fitToObservations(int p, PlanePoint q) const;
+    // Of two solutions a and b of a placement of p, the one the other
+    // observations agree with.
+    enum class RootChoice { First, Second, Undecided, NeitherAgrees };
+    RootChoice chooseRoot(int p, PlanePoint a, PlanePoint b) const;
+
 private:
     // One list of angles (left point, station, right point, value) and the
     // index's look-up of an angle of that list by its three points.
@@ -104,11 +166,50 @@ private:
     bool qualifies(int a, int b) const { return !s_.LocalMode || (status(a) == 0 && status(b) == 0); }
     bool isFixed(int p) const { return p > d_.NewCount; }
     bool pair(int p, int q, double* v) const { return index_.pairValue(p, q, v); }
-    // Writes a point and counts it; refuses coordinates that are not finite.
+    // Writes a point and counts it; refuses coordinates that are not finite
+    // and positions an observation disagrees with.
     bool place(int p, PlanePoint q, ApproxMethod how);
+    // Places p, then p2 (which may see p); both or neither.
+    bool placeBoth(int p, PlanePoint q, int p2, PlanePoint q2, ApproxMethod how);
+    // Places p at the solution chooseRoot picks; false when none.
+    bool placeByRoot(int p, PlanePoint a, PlanePoint b, ApproxMethod how);
+    // The station M by the angle at M (beta) and the distance dd to the known
+    // point `near`, `far` being the other known point of the angle; its
+    // solutions (0, 1 or 2) in roots.
+    void stationByAngleAndDistance(int M, int near, int far, double beta, double dd, bool nearIsRight);
+    int angleAndDistanceRoots(PlanePoint nearP, PlanePoint farP, double beta, double dd, bool nearIsRight,
+                              PlanePoint* roots) const;
+    // A member's construction with its angles moved by delta (rad): the
+    // number of points it gives and the points.
+    using Solution = std::function<int(const double* delta, PlanePoint* out)>;
+    // The largest shift (m) of the points when one of the first `count`
+    // angles moves by kCheckSigmas a-priori errors either way (infinite when
+    // a moved angle gives no point).
+    double angleShift(int count, const Solution& solve) const;
+    // The shift (m) beyond which a placement of p at q, made from the known
+    // point `anchor` (0: none), is weak.
+    double weakShift(int p, PlanePoint q, int anchor) const;
+    // A weak placement (in the fixed frame) is not made: its points are kept
+    // as refused ones, and true is returned. By the shift of its points, or
+    // by a ratio to its limit (above 1: weak).
+    // A construction found weak stays weak (its known points never move), so
+    // it is remembered by its member, observations and points and not formed
+    // again in later passes.
+    using WeakKey = std::array<int, 4>;
+    bool weakBefore(const WeakKey& key) const;
+    bool deferIfWeak(double shift, int anchor, std::initializer_list<std::pair<int, PlanePoint>> points,
+                     ApproxMethod how, const WeakKey& key);
+    bool deferIfWeakRatio(double ratio, std::initializer_list<std::pair<int, PlanePoint>> points, ApproxMethod how,
+                          const WeakKey& key);
+    // Takes the best refused placement of a point still unplaced; false when none.
+    bool placeBestRefused();
     void unplace(int p);
     void stopTest();
     void passLoop(int bound, const std::function<bool()>& members);
+    // The members of a pass that work from angles, in their pass order, with
+    // TargetCount: polar, sine rule, forward intersection, two-station
+    // resection, angle and distance, three angles.
+    void angleMembers();
     void localCycles(bool distanceOnly);
     bool distanceIntersectionFor(int i, int n);
     double readCoordinate(const QStringList& lines, int line, int column, const QString& fileName);
@@ -118,6 +219,22 @@ private:
     const ApproxHost& host_;
     ApproxIndex index_;
     std::vector<char> isStation_;
+    // The frame the points being placed are in: the fixed points' own, a
+    // local system or the free solution's seed frame; a frame seeded by an
+    // angle has no true scale. It decides which observations a check reads.
+    enum class Frame { Fixed, LocalTrueScale, LocalFreeScale, FreeTrueScale, FreeFreeScale };
+    Frame frame_ = Frame::Fixed;
+    // Whether the distance intersection may ask for a triangle's orientation.
+    bool askOrientation_ = true;
+    // The best refused placement of each point in the fixed frame.
+    struct Refused {
+        bool valid = false;
+        PlanePoint q;
+        ApproxMethod how = ApproxMethod::None;
+        double worst = 0.0;
+    };
+    std::vector<Refused> refused_;
+    std::set<WeakKey> weak_;
 };
 
 // The ".xy" file beside a data file: its name without the last extension plus ".xy".

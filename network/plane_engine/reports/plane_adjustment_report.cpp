@@ -332,6 +332,54 @@ void WriteAccuracySummary(ReportDocument& document, const SharedAdjustmentData& 
     heading(document, lang, text::AccuracyHeading);
     for (int n = 1; n <= 7; ++n)
         document.Add(text::AccuracyLines[n - 1].in(lang) + itemAt(data.AccuracySummaryText, n) + u"\\par"_s);
+    WriteAdjustmentTests(document, data, settings);
+}
+
+void WriteAdjustmentTests(ReportDocument& document, const SharedAdjustmentData& data,
+                          const PlaneReportSettings& settings)
+{
+    const AdjustmentTestResult& t = data.AdjustmentTest;
+    if (!t.evaluated)
+        return;
+    const ReportLanguage lang = settings.language();
+    const QString red = t.passed ? QString() : redMark();
+    document.Add(text::GlobalTestLine.in(lang) + red + u"Mo = "_s + F(t.m0, 0, 4) + (t.passed ? u" ≤ "_s : u" > "_s)
+                 + F(t.m0Limit, 0, 4) + text::GlobalTestApriori.in(lang) + F(t.apriori, 0, 4)
+                 + text::GlobalTestRedundancy.in(lang) + QString::number(t.redundancy)
+                 + (t.passed ? text::GlobalTestPassed : text::GlobalTestFailed).in(lang) + u"\\par"_s);
+    const QString count = t.flagged.empty() ? text::FlaggedNone.in(lang) : redMark() + QString::number(t.flagged.size());
+    document.Add(text::FlaggedLine.in(lang) + F(t.residualLimit, 0, 2) + u"\\tab\\tab : "_s + count + u"\\par"_s);
+    const int A = data.AngleDecimals, L = data.LengthDecimals;
+    const auto names = [&](std::initializer_list<int> points) {
+        QStringList list;
+        for (int p : points)
+            list << rtfEscape(name(data, p).trimmed());
+        return list.join(u"-"_s);
+    };
+    for (const FlaggedObservation& f : t.flagged) {
+        const int k = f.index;
+        QString what;
+        QString v;
+        switch (f.kind) {
+        case FlaggedObservation::Angle:
+            what = text::FlaggedAngle.in(lang)
+                   + names({itemAt(data.AngleLeft, k), itemAt(data.AngleMiddle, k), itemAt(data.AngleRight, k)});
+            v = F(f.residual, 0, A) + u"\""_s;
+            break;
+        case FlaggedObservation::Distance:
+            what = text::FlaggedDistance.in(lang) + names({itemAt(data.DistanceFrom, k), itemAt(data.DistanceTo, k)});
+            v = F(f.residual, 0, L) + u" m"_s;
+            break;
+        case FlaggedObservation::Azimuth:
+            what = text::FlaggedAzimuth.in(lang) + names({itemAt(data.AzimuthFrom, k), itemAt(data.AzimuthTo, k)});
+            v = F(f.residual, 0, A) + u"\""_s;
+            break;
+        }
+        document.Add(text::FlaggedItemLead.in(lang) + redMark() + what + u": v = "_s + v + u", w = "_s
+                     + F(f.standardised, 0, 2) + u"\\par"_s);
+    }
+    if (t.failed())
+        document.Add(u"\\sb120\\wpparflg64\\plain\\fs24\\b "_s + redMark() + text::FailedConclusion.in(lang) + u"\\par"_s);
 }
 
 void WriteAngleTable(ReportDocument& document, const SharedAdjustmentData& data, const PlaneReportSettings& settings)

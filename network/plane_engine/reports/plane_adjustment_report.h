@@ -38,6 +38,13 @@ void WriteReciprocalTable(ReportDocument& document, const SharedAdjustmentData& 
                           const PlaneReportSettings& settings);
 void WriteAccuracySummary(ReportDocument& document, const SharedAdjustmentData& data,
                           const PlaneReportSettings& settings);
+// The tests of the adjusted network after the accuracy lines (written by
+// WriteAccuracySummary when the adjustment tested the network): the global
+// test with its limit, the count of the observations whose standardised
+// residual is beyond its limit and one line for each, all red when failed,
+// and a closing line when the network failed.
+void WriteAdjustmentTests(ReportDocument& document, const SharedAdjustmentData& data,
+                          const PlaneReportSettings& settings);
 
 void WriteBaseStabilityByPosition(ReportDocument& document, const SharedAdjustmentData& data,
                                   const PlaneReportSettings& settings);

@@ -95,6 +95,27 @@ inline constexpr ReportText AccuracyLines[7] = {
      uR"(\wpparflg64\plain\fs24 7. Sai số trung phương Phương vị nhỏ nhất\tab\tab : )"},
 };
 
+// ---- The tests of the adjusted network (after the accuracy lines) --------------
+// Line 8: the global test; its values follow, then the verdict.
+inline constexpr ReportText GlobalTestLine{uR"(\wpparflg64\plain\fs24 8. Global test of the model (95 %)\tab\tab : )",
+                                           uR"(\wpparflg64\plain\fs24 8. Kiểm định toàn cục mô hình (mức 95%)\tab : )"};
+inline constexpr ReportText GlobalTestApriori{u" (a priori ", u" (Mo tiên nghiệm "};
+inline constexpr ReportText GlobalTestRedundancy{u", redundancy ", u", số trị đo thừa "};
+inline constexpr ReportText GlobalTestPassed{u"): passed", u"): Đạt"};
+inline constexpr ReportText GlobalTestFailed{u"): FAILED", u"): KHÔNG ĐẠT"};
+// Line 9: the observations whose standardised residual is beyond the limit.
+inline constexpr ReportText FlaggedLine{uR"(\wpparflg64\plain\fs24 9. Standardised residuals beyond )",
+                                        uR"(\wpparflg64\plain\fs24 9. Trị đo có số hiệu chỉnh chuẩn hóa vượt )"};
+inline constexpr ReportText FlaggedNone{u"none", u"không có"};
+inline constexpr ReportText FlaggedItemLead{uR"(\wpparflg64\plain\fs24\tab )", uR"(\wpparflg64\plain\fs24\tab )"};
+inline constexpr ReportText FlaggedAngle{u"angle ", u"góc "};
+inline constexpr ReportText FlaggedDistance{u"distance ", u"cạnh "};
+inline constexpr ReportText FlaggedAzimuth{u"azimuth ", u"phương vị "};
+// The closing line of a network that failed (after a bold lead, in red).
+inline constexpr ReportText FailedConclusion{
+    u"The adjusted network FAILED its tests: find the cause before the results are used",
+    u"Lưới bình sai KHÔNG ĐẠT kiểm định: phải tìm ra nguyên nhân trước khi sử dụng kết quả"};
+
 // ---- Column headings --------------------------------------------------------
 inline constexpr ReportText Number{u"No.", u"Số"};
 inline constexpr ReportText NumberLower{u"", u"TT"};

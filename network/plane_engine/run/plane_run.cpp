@@ -4,6 +4,8 @@
 #include "network/plane_engine/apriori.h"
 #include "network/plane_engine/constrained_adjustment.h"
 
+#include <cmath>
+
 namespace plane_engine::run {
 
 using plane_engine::kNotComputed;
@@ -126,9 +128,52 @@ void PrepareObservations(PlaneRun& run)
     d.FixedMeanY = d.FixedCount > 0 ? sumY / d.FixedCount : 0.0;
 }
 
+QString TablesRefusal(const PlaneNetworkTables& t)
+{
+    const auto bad = [](double v) { return !std::isfinite(v); };
+    const auto nan = [](const QString& what) { return QStringLiteral("Lỗi số liệu: ") + what + QStringLiteral(" không phải là số"); };
+    for (size_t j = 0; j < t.fixedPoints.size(); ++j) {
+        const FixedPointRow& f = t.fixedPoints[j];
+        if (bad(f.x) || bad(f.y))
+            return nan(QStringLiteral("tọa độ điểm gốc ") + f.name.trimmed());
+        for (size_t i = 0; i < j; ++i) {
+            const FixedPointRow& g = t.fixedPoints[i];
+            if (key(g.name) == key(f.name) && (std::fabs(g.x - f.x) > plane_engine::kSameFixedCoordinate ||
+                                               std::fabs(g.y - f.y) > plane_engine::kSameFixedCoordinate))
+                return QStringLiteral("Lỗi số liệu: điểm gốc ") + f.name.trimmed() +
+                       QStringLiteral(" được nhập hai lần với tọa độ khác nhau");
+        }
+    }
+    for (const AngleRow& a : t.angles)
+        if (bad(a.packed) || bad(a.ownError))
+            return nan(QStringLiteral("góc ") + a.left.trimmed() + QStringLiteral("-") + a.middle.trimmed() +
+                       QStringLiteral("-") + a.right.trimmed());
+    for (const DistanceRow& r : t.distances)
+        if (bad(r.distance) || bad(r.ownError) || bad(r.heightDifference))
+            return nan(QStringLiteral("cạnh ") + r.from.trimmed() + QStringLiteral("-") + r.to.trimmed());
+    for (const AzimuthRow& r : t.azimuths)
+        if (bad(r.packed) || bad(r.ownError))
+            return nan(QStringLiteral("phương vị ") + r.from.trimmed() + QStringLiteral("-") + r.to.trimmed());
+    return QString();
+}
+
 void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
 {
     plane_engine::ResetPlaneAdjustment(run.data, run.state);
+    // Refused before anything is read or written.
+    QString refusal = TablesRefusal(tables);
+    const plane_engine::PlaneEngineSettings& cfg = run.settings();
+    if (refusal.isEmpty() && !cfg.checkOnlyRun)
+        refusal = plane_engine::ResultFolderRefusal(cfg.fileName);
+    if (refusal.isEmpty() && !cfg.checkOnlyRun && tables.fixedPoints.empty() && cfg.task == plane_engine::PlaneTask::Adjustment
+        && cfg.adjustmentMethod == plane_engine::PlaneMethod::Constrained)
+        refusal = plane_engine::kNoFixedPointRefusal;
+    if (!refusal.isEmpty()) {
+        run.host.setErrorText(refusal);
+        run.logError(refusal);
+        run.showErrorBox(plane_engine::kPlaneCaption, refusal);
+        run.StopBS();
+    }
     plane_engine::ApplySettingsToData(run);
     plane_engine::ReadAprioriErrors(run);
     LoadPlaneTables(run, tables);

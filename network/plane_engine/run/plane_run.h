@@ -77,6 +77,12 @@ void LoadPlaneTables(plane_engine::PlaneRun& run, const PlaneNetworkTables& tabl
 // easting of the fixed points.
 void PrepareObservations(plane_engine::PlaneRun& run);
 
+// The refusal of tables the run cannot take, whatever the page checked: a
+// value that is no number (a coordinate, an observation, an own error, a
+// height difference) or a fixed name given twice with other coordinates.
+// Empty when none.
+QString TablesRefusal(const PlaneNetworkTables& tables);
+
 // The whole run, the entry point of the page's run command (and of tests):
 //   reset, settings, a-priori errors; the tables; the general-layout checks
 //   and indexing; the observations prepared; the closure-check report
@@ -84,8 +90,11 @@ void PrepareObservations(plane_engine::PlaneRun& run);
 //   the approximate coordinates (host step), the adjustment the settings
 //   choose, the result files (".xyh", ".xy") and the reports
 //   ("<document>.rtf", "<document>_THTD.rtf", host steps).
-// The run is abandoned with plane_engine::PlaneRunStopped (an Abort) after
-// its messages were shown; nothing of the adjustment is written then. The
+// Tables that TablesRefusal refuses, and a run (not the check alone) whose
+// data file has no writable folder or, for the constrained adjustment, no
+// fixed point, are refused before anything is read or written. The run is abandoned with plane_engine::PlaneRunStopped (an
+// Abort) after its messages were shown; nothing of the adjustment is written
+// then. The
 // steps are those of `run.host`: composed with PlugPlaneRunSteps, the run
 // computes the approximate coordinates and writes the three reports.
 void RunPlaneNetwork(plane_engine::PlaneRun& run, const PlaneNetworkTables& tables);

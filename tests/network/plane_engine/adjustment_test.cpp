@@ -191,15 +191,19 @@ TEST(PlaneConstrainedAdjustment, NetworkWithoutDatumAsksTheSingularQuestion)
         ASSERT_EQ(f.host.asked.size(), 2u);
         EXPECT_EQ(f.host.asked[1].text, QStringLiteral(" Ma trận suy biến  \" Dừng tính toán \"?"));
     }
-    // No fixed point at all.
+    // No fixed point at all: refused before any iteration, whatever is answered.
     SyntheticOptions o;
     o.fixedCount = 0;
     o.azimuthCount = 0;
     Fixture f(o);
-    f.host.answers = {DialogAnswer::Yes};
+    f.host.answers = {DialogAnswer::No, DialogAnswer::No};
     EXPECT_THROW(AdjustPlaneNetworkConstrained(f.run), PlaneRunStopped);
     ASSERT_EQ(f.host.asked.size(), 1u);
-    EXPECT_EQ(f.host.asked[0].text, QStringLiteral(" Ma trận suy biến  \" Dừng tính toán \"?"));
+    EXPECT_EQ(f.host.asked[0].icon, platform::DialogIcon::Error);
+    EXPECT_EQ(f.host.asked[0].text, QStringLiteral("Lỗi: Lưới không có điểm gốc nào (số điểm gốc = 0), không thể bình "
+                                                   "sai theo phương pháp phụ thuộc"));
+    EXPECT_EQ(f.state.IterationNo, 0);
+    EXPECT_FALSE(f.wroteAnything());
 }
 
 TEST(PlaneConstrainedAdjustment, GoingOnAfterTheSingularQuestionHoldsTheUnknown)
@@ -454,14 +458,17 @@ TEST(PlaneConstrainedAdjustment, GrowingPvvAsksEveryTenthIteration)
     host.run = &run;
     BuildSyntheticNetwork(data, o);
     host.answers = {DialogAnswer::Yes, DialogAnswer::No};
-    AdjustPlaneNetworkConstrained(run);
+    EXPECT_THROW(AdjustPlaneNetworkConstrained(run), PlaneRunStopped);
     ASSERT_EQ(host.asked.size(), 2u);
     EXPECT_EQ(host.asked[0].text, QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới 10 lần, nhưng chưa đạt \" Có tiếp "
                                                  "tục tính lặp nữa không\"?"));
     EXPECT_TRUE(host.asked[1].text.startsWith("Lỗi sai số: Số lần tính lặp lên tới 20 lần"));
-    EXPECT_EQ(state.IterationNo, 20);
-    EXPECT_FALSE(state.Converged); // the user accepted the coordinates as they were
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath("net.xyh")));
+    // Stopping a divergence writes nothing and says why.
+    EXPECT_FALSE(state.Converged);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(host.shownErrors, QStringList{QStringLiteral(
+                                    "Lỗi sai số: Bình sai không hội tụ sau 20 lần lặp, đã dừng tính toán, không ghi kết quả")});
+    EXPECT_EQ(host.reportCalls, 0);
 
     // Going on every time ends at the iteration cap, with nothing written.
     SharedAdjustmentData data2;

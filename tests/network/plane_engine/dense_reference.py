@@ -74,19 +74,23 @@ def design():
     return A, l
 
 
-P = np.diag([o[3] for o in obs])
+w = np.array([o[3] for o in obs])
+previous = np.inf
 for it in range(50):
     A, l = design()
-    N = A.T @ P @ A
-    dx = -np.linalg.solve(N, A.T @ P @ l)
+    N = (A.T * w) @ A
+    dx = -np.linalg.solve(N, (A.T * w) @ l)
     for p in new:
         x[p] = x[p] + dx[col[p]:col[p] + 2]
-    if np.max(np.abs(dx)) < 1e-11:
+    step = np.max(np.abs(dx))
+    # Converged, or down to the rounding of the coordinates.
+    if step < 1e-11 or (step < 1e-8 and step >= previous):
         break
+    previous = step
 A, l = design()
-N = A.T @ P @ A
+N = (A.T * w) @ A
 Q = np.linalg.inv(N)
-m0 = np.sqrt(l @ P @ l / (len(obs) - u))
+m0 = np.sqrt(l @ (w * l) / (len(obs) - u))
 print("M0 %.15g" % m0)
 for p in new:
     c = col[p]

@@ -1,10 +1,14 @@
-// A whole plane run from tables on grid networks of n x n points (exact
-// observations, two fixed corners): checks, approximate coordinates,
-// adjustment, result files and the three reports.
+// A whole plane run from tables: on grid networks of n x n points (exact
+// observations, two fixed corners) and on the tests' random networks of up
+// to 50000 points: checks, approximate coordinates, adjustment, result
+// files and the three reports.
 #include "network/plane_engine/run/plane_run.h"
 
 #include "common/plane_geometry.h"
 #include "platform/core/dialogs.h"
+#include "tests/network/plane_engine/run/random_network.h"
+
+#include "bench/network/plane_engine/peak_memory.h"
 
 #include <QTemporaryDir>
 
@@ -58,27 +62,76 @@ plane_engine::run::PlaneNetworkTables gridTables(int n)
     return t;
 }
 
+// One whole run of `tables` with the run's steps plugged in, writing into
+// `dir`; no reduction to the grid, angles corrected when `corrected`.
+struct OneRun {
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+
+    OneRun(const plane_engine::run::PlaneNetworkTables& tables, const QTemporaryDir& dir, bool corrected)
+    {
+        plane_engine::PlaneEngineHost host;
+        plane_engine::run::PlaneRunResults results;
+        plane_engine::run::PlugPlaneRunSteps(host, results);
+        host.settings.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+        host.settings.projection = plane_engine::ProjectionChoice::None;
+        host.settings.angleGridCorrection = corrected;
+        plane_engine::PlaneRun run(data, state, host);
+        plane_engine::run::RunPlaneNetwork(run, tables);
+        benchmark::DoNotOptimize(data.PointX.data());
+    }
+};
+
 void BM_PlaneRunFromTables(benchmark::State& state)
 {
     const int n = int(state.range(0));
     const plane_engine::run::PlaneNetworkTables tables = gridTables(n);
     QTemporaryDir dir;
     platform::ScriptedDialogs dialogs;
-    for (auto _ : state) {
-        plane_engine::SharedAdjustmentData data;
-        plane_engine::PlaneAdjustmentState runState;
-        plane_engine::PlaneEngineHost host;
-        plane_engine::run::PlaneRunResults results;
-        plane_engine::run::PlugPlaneRunSteps(host, results);
-        host.settings.fileName = dir.filePath(QStringLiteral("luoi.mb"));
-        host.settings.projection = plane_engine::ProjectionChoice::None;
-        plane_engine::PlaneRun run(data, runState, host);
-        plane_engine::run::RunPlaneNetwork(run, tables);
-        benchmark::DoNotOptimize(data.PointX.data());
-    }
+    for (auto _ : state)
+        OneRun run(tables, dir, true);
     state.counters["points"] = n * n;
 }
 BENCHMARK(BM_PlaneRunFromTables)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A whole run on the random networks of the tests (mixed angles, distances
+// and azimuths, three fixed points, noisy): data checks, approximate
+// coordinates with their checks and fits, the adjustment with its tests,
+// the result files and the three reports. Peak memory is the process's
+// high-water mark so far (the sizes run in ascending order).
+void BM_PlaneRunRandomNetwork(benchmark::State& state)
+{
+    plane_engine::testing::RandomNetworkOptions o;
+    o.points = int(state.range(0));
+    o.fixed = 3;
+    o.azimuths = 2;
+    o.angleNoise = 3;
+    o.distanceNoise = 0.002;
+    o.azimuthNoise = 3;
+    o.seed = 11;
+    const plane_engine::testing::RandomNetwork net = plane_engine::testing::BuildRandomNetwork(o);
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    int iterations = 0;
+    bool passed = false;
+    for (auto _ : state) {
+        OneRun run(net.tables, dir, false);
+        iterations = run.state.IterationNo;
+        passed = !run.data.AdjustmentTest.failed();
+    }
+    state.counters["points"] = double(net.points.size());
+    state.counters["observations"] = double(net.tables.angles.size() + net.tables.distances.size() + net.tables.azimuths.size());
+    state.counters["iterations"] = iterations;
+    state.counters["test_passed"] = passed ? 1 : 0;
+    state.counters["peak_rss_MB"] = plane_engine::bench::peakRssKb() / 1024.0;
+}
+BENCHMARK(BM_PlaneRunRandomNetwork)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

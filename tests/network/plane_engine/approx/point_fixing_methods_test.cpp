@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace plane_engine::approx::testing {
 namespace {
 
@@ -171,33 +173,127 @@ TEST(PointFixingMethods, TwoStationResectionBothArrangements)
     }
 }
 
-TEST(PointFixingMethods, StationByAngleAndDistanceUsesTheRightDistanceFirst)
+TEST(PointFixingMethods, StationByAngleAndDistanceTakesTheRootTheOtherObservationsAgreeWith)
 {
-    {
-        TrueNetwork n({at(0, 0)}, {at(1000, -300), at(1000, 400)});
+    // M (1) by the angle L-M-R and a distance; L (2) and R (3) fixed.
+    // Ambiguous: M at (0, 0) seeing L (1000, -300) and R (1000, 400): the sine
+    // rule has two roots. Unambiguous: L (300, -500), R (300, 500), an obtuse
+    // angle at M. The obtuse case: the true angle at L is obtuse, so the
+    // acute arcsine root lands far off.
+    const std::vector<PlanePoint> ambiguous = {at(1000, -300), at(1000, 400)};
+    const std::vector<PlanePoint> unambiguous = {at(300, -500), at(300, 500)};
+    const std::vector<PlanePoint> obtuseAtL = {at(300, -400), at(1300, -400)};
+    const struct {
+        const char* what;
+        std::vector<PlanePoint> fixed;
+        std::function<void(TrueNetwork&)> observe;
+        bool placed;
+        double tolerance; // m
+    } cases[] = {
+        {"unambiguous, d(M,R) alone", unambiguous, [](TrueNetwork& n) { n.distance(1, 3); }, true, kTol},
+        {"unambiguous, d(M,L) alone", unambiguous, [](TrueNetwork& n) { n.distance(2, 1); }, true, kTol},
+        {"two roots, d(M,R) alone: waits", ambiguous, [](TrueNetwork& n) { n.distance(1, 3); }, false, 0},
+        {"two roots, d(M,L) alone: waits", ambiguous, [](TrueNetwork& n) { n.distance(2, 1); }, false, 0},
+        {"two roots, d(M,L) decides", obtuseAtL,
+         [](TrueNetwork& n) {
+             n.distance(1, 3);
+             n.distance(1, 2);
+         },
+         true, kTol},
+        // Near the tangent case the station multiplies the errors of L and R
+        // more than threefold: it waits, even though d(M,L) would decide.
+        {"weak geometry waits", ambiguous,
+         [](TrueNetwork& n) {
+             n.distance(1, 3);
+             n.distance(1, 2);
+         },
+         false, 0},
+        // Both present: d(M, R) places the point; a d(M, L) 0.4 m off still
+        // agrees, and the point is fitted to all three observations.
+        {"d(M,R) first", obtuseAtL,
+         [](TrueNetwork& n) {
+             n.d.addDistance(1, 2, n.distanceValue(1, 2) + 0.4);
+             n.distance(1, 3);
+         },
+         true, 1.0},
+        // A d(M, L) grossly off agrees with neither root: not placed here.
+        {"d(M,L) grossly off", obtuseAtL,
+         [](TrueNetwork& n) {
+             n.d.addDistance(1, 2, 5000.0);
+             n.distance(1, 3);
+         },
+         false, 0},
+        {"obtuse root, d(M,L) decides", obtuseAtL,
+         [](TrueNetwork& n) {
+             n.distance(1, 3);
+             n.distance(2, 1);
+         },
+         true, kTol},
+        {"obtuse root, an angle at R decides", obtuseAtL,
+         [](TrueNetwork& n) {
+             n.distance(1, 3);
+             n.angle(2, 3, 1);
+         },
+         true, kTol},
+        {"obtuse root, an azimuth decides", obtuseAtL,
+         [](TrueNetwork& n) {
+             n.distance(1, 3);
+             n.azimuth(2, 1);
+         },
+         true, kTol},
+    };
+    for (const auto& c : cases) {
+        TrueNetwork n({at(0, 0)}, c.fixed);
         n.angle(2, 1, 3);
-        n.distance(1, 3);
+        c.observe(n);
         Solve run(n);
         run.solver.StationByAngleAndDistance(5);
-        EXPECT_LT(n.error(1), kTol);
+        ASSERT_EQ(run.solver.known(1), c.placed) << c.what;
+        if (c.placed) {
+            EXPECT_LT(n.error(1), c.tolerance) << c.what;
+        }
     }
-    {
-        TrueNetwork n({at(0, 0)}, {at(1000, -300), at(1000, 400)});
-        n.angle(2, 1, 3);
+}
+
+TEST(PointFixingMethods, TheObtuseStationIsPlacedRightByTheWholeDriver)
+{
+    // The configuration that went wrong: P1 is reached first by the angle at
+    // it and its distance to R, with the true angle at L obtuse; P2 is then
+    // fixed from P1. Exact data: every point lands on the truth.
+    TrueNetwork n({at(0, 0), at(-600, 350)}, {at(300, -400), at(1300, -400)});
+    n.angle(3, 1, 4);
+    n.distance(1, 4);
+    n.distance(3, 1);
+    n.angle(3, 1, 2); // P2 polar from P1, oriented on L
+    n.distance(1, 2);
+    n.station(3, 1, 2);
+    ApproxState state;
+    TestApproxHost host;
+    ApproxSolver solver(n.d, state, host);
+    solver.computeAll();
+    ASSERT_TRUE(solver.known(1));
+    ASSERT_TRUE(solver.known(2));
+    EXPECT_LT(n.error(1), 1e-6);
+    EXPECT_LT(n.error(2), 1e-6);
+    EXPECT_EQ(state.PlacedBy[1], ApproxMethod::StationByAngleAndDistance);
+}
+
+TEST(PointFixingMethods, APlacementThatAnObservationDisagreesWithIsRefused)
+{
+    // P1 polar from the station angle at L with d(L,P1); a distance from R
+    // that is far off refuses it, one that agrees lets it be.
+    for (double off : {0.0, 0.8, 60.0}) {
+        TrueNetwork n({at(500, 200)}, {at(0, 0), at(100, 900)});
+        n.station(3, 2, 1);
         n.distance(2, 1);
+        n.d.addDistance(3, 1, n.distanceValue(3, 1) + off);
         Solve run(n);
-        run.solver.StationByAngleAndDistance(5);
-        EXPECT_LT(n.error(1), kTol);
-    }
-    {
-        // Both present: only d(M, R) is used (a wrong d(M, L) changes nothing).
-        TrueNetwork n({at(0, 0)}, {at(1000, -300), at(1000, 400)});
-        n.angle(2, 1, 3);
-        n.d.addDistance(1, 2, 5000.0);
-        n.distance(1, 3);
-        Solve run(n);
-        run.solver.StationByAngleAndDistance(5);
-        EXPECT_LT(n.error(1), kTol);
+        run.solver.PolarFromStationAngles(5);
+        EXPECT_EQ(run.solver.known(1), off < 1.0) << off;
+        EXPECT_EQ(run.state.rejectedByCheck, off < 1.0 ? 0 : 1) << off;
+        if (off < 1.0) {
+            EXPECT_LT(n.error(1), kTol);
+        }
     }
 }
 

@@ -54,6 +54,10 @@ struct GoldenCase {
     bool angleGridCorrection;
     plane_engine::ProjectionChoice projection;
     plane_engine::DistanceReduction reduction;
+    // The tables hold plane distances, so a run that reduces them to the
+    // grid once more fails its tests: the report says so in red, after the
+    // question (answered No: write).
+    bool failsTests;
 };
 
 void runAndCompare(const GoldenCase& c)
@@ -61,6 +65,8 @@ void runAndCompare(const GoldenCase& c)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     platform::ScriptedDialogs dialogs;
+    if (c.failsTests)
+        dialogs.queue(platform::DialogAnswer::No);
     plane_engine::SharedAdjustmentData data;
     plane_engine::PlaneAdjustmentState state;
     plane_engine::PlaneEngineHost host;
@@ -78,7 +84,15 @@ void runAndCompare(const GoldenCase& c)
     plane_engine::PlaneRun run(data, state, host);
     ASSERT_NO_THROW(plane_engine::run::RunPlaneNetwork(run, goldenTables()));
     ASSERT_TRUE(state.Converged);
-    EXPECT_TRUE(dialogs.asked().empty());
+    if (c.failsTests) {
+        ASSERT_EQ(dialogs.asked().size(), 1u);
+        EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("Cảnh báo: Kết quả bình sai không đạt kiểm định")));
+        EXPECT_TRUE(data.AdjustmentTest.failed());
+    } else {
+        EXPECT_TRUE(dialogs.asked().empty());
+        EXPECT_TRUE(data.AdjustmentTest.evaluated);
+        EXPECT_FALSE(data.AdjustmentTest.failed());
+    }
     const QString folder = QStringLiteral("run/") + QLatin1String(c.folder) + QLatin1Char('/');
     const std::pair<const char*, const char*> reports[] = {
         {"Lưới_Cầu_kl.rtf", "closure_kl.rtf"}, {"Lưới_Cầu.rtf", "adjustment.rtf"}, {"Lưới_Cầu_THTD.rtf", "sheet_THTD.rtf"}};
@@ -94,10 +108,10 @@ TEST(PlaneRunGolden, TheReportsOfARunInBothLanguagesAndBothAngleCorrections)
     using plane_engine::ProjectionChoice;
     using plane_engine::ReportLanguage;
     const GoldenCase cases[] = {
-        {"vi_corrected", ReportLanguage::Vietnamese, true, ProjectionChoice::Hn72Gauss, DistanceReduction::None},
-        {"en_corrected", ReportLanguage::English, true, ProjectionChoice::Hn72Gauss, DistanceReduction::None},
-        {"vi_plain", ReportLanguage::Vietnamese, false, ProjectionChoice::Vn2000Zone3, DistanceReduction::SurfaceHeight},
-        {"en_plain", ReportLanguage::English, false, ProjectionChoice::Vn2000Zone3, DistanceReduction::SurfaceHeight},
+        {"vi_corrected", ReportLanguage::Vietnamese, true, ProjectionChoice::Hn72Gauss, DistanceReduction::None, false},
+        {"en_corrected", ReportLanguage::English, true, ProjectionChoice::Hn72Gauss, DistanceReduction::None, false},
+        {"vi_plain", ReportLanguage::Vietnamese, false, ProjectionChoice::Vn2000Zone3, DistanceReduction::SurfaceHeight, true},
+        {"en_plain", ReportLanguage::English, false, ProjectionChoice::Vn2000Zone3, DistanceReduction::SurfaceHeight, true},
     };
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.folder);

@@ -14,12 +14,14 @@
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 
@@ -233,4 +235,91 @@ TEST(PlaneRun, APointNoMethodReachesStopsTheRunBeforeAnythingIsWritten)
     for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
                                 QStringLiteral("luoi_THTD.rtf")})
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+}
+
+TEST(PlaneRun, TablesTheEngineCannotTakeAreRefusedAndNothingIsWritten)
+{
+    const struct {
+        const char* what;
+        std::function<void(PlaneNetworkTables&, QString&)> spoil; // the tables and the data file name
+        QString message;
+    } cases[] = {
+        {"a NaN angle", [](PlaneNetworkTables& t, QString&) { t.angles[2].packed = std::nan(""); },
+         QStringLiteral("Lỗi số liệu: góc %1 không phải là số")},
+        {"an infinite distance", [](PlaneNetworkTables& t, QString&) { t.distances[1].distance = INFINITY; },
+         QStringLiteral("Lỗi số liệu: cạnh %2 không phải là số")},
+        {"a fixed name twice with other coordinates",
+         [](PlaneNetworkTables& t, QString&) { t.fixedPoints.push_back({QStringLiteral("gps2"), 2300800.0, 500100.01}); },
+         QStringLiteral("Lỗi số liệu: điểm gốc gps2 được nhập hai lần với tọa độ khác nhau")},
+        {"no fixed point", [](PlaneNetworkTables& t, QString&) { t.fixedPoints.clear(); },
+         QStringLiteral("Lỗi: Lưới không có điểm gốc nào (số điểm gốc = 0), không thể bình sai theo phương pháp phụ thuộc")},
+        {"a data file never saved", [](PlaneNetworkTables&, QString& file) { file = QStringLiteral("luoi.mb"); },
+         QStringLiteral("Lỗi: Tệp số liệu chưa được ghi vào thư mục nào, không ghi được kết quả. Hãy ghi tệp số liệu "
+                        "rồi chạy bình sai lại")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        platform::ScriptedDialogs dialogs;
+        plane_engine::SharedAdjustmentData data;
+        plane_engine::PlaneAdjustmentState state;
+        RecordingRunHost host;
+        QString file = dir.filePath(QStringLiteral("luoi.mb"));
+        PlaneNetworkTables tables = syntheticTables();
+        c.spoil(tables, file);
+        host.config.fileName = file;
+        host.config.projection = plane_engine::ProjectionChoice::None;
+        plane_engine::PlaneRun run(data, state, host);
+        const plane_engine::run::AngleRow& a = tables.angles[2];
+        const plane_engine::run::DistanceRow& r = tables.distances[1];
+        const QString message = QString(c.message)
+                                    .replace(QStringLiteral("%1"), a.left + "-" + a.middle + "-" + a.right)
+                                    .replace(QStringLiteral("%2"), r.from + "-" + r.to);
+        EXPECT_THROW(plane_engine::run::RunPlaneNetwork(run, tables), plane_engine::PlaneRunStopped);
+        EXPECT_EQ(host.shownErrors, QStringList{message});
+        ASSERT_FALSE(dialogs.asked().empty());
+        EXPECT_EQ(dialogs.asked().back().text, message);
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("luoi.xyh")));
+    }
+}
+
+TEST(PlaneRun, AGrossDistanceIsSaidInTheReportInBothLanguages)
+{
+    // One distance 0.5 m off: the run asks (No: write), the report names it in
+    // red and closes on the failure; the same tables without it pass silently.
+    for (bool gross : {false, true}) {
+        for (auto language : {plane_engine::ReportLanguage::Vietnamese, plane_engine::ReportLanguage::English}) {
+            SCOPED_TRACE(testing::Message() << (gross ? "gross" : "clean") << " " << int(language));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            platform::ScriptedDialogs dialogs;
+            if (gross)
+                dialogs.queue(platform::DialogAnswer::No);
+            plane_engine::SharedAdjustmentData data;
+            plane_engine::PlaneAdjustmentState state;
+            RecordingRunHost host;
+            host.config.fileName = dir.filePath(QStringLiteral("luoi.mb"));
+            host.config.projection = plane_engine::ProjectionChoice::None;
+            host.config.angleGridCorrection = false;
+            host.config.language = language;
+            plane_engine::PlaneRun run(data, state, host);
+            PlaneNetworkTables tables = plane_engine::testing::tablesOfTruth(
+                truth(), [gross](int k) { return gross && k == 4 ? 0.5 : 0.0; });
+            const plane_engine::run::DistanceRow grossRow = tables.distances[4];
+            ASSERT_NO_THROW(plane_engine::run::RunPlaneNetwork(run, tables)) << host.shownErrors.join('\n').toStdString();
+            EXPECT_EQ(dialogs.asked().size(), gross ? 1u : 0u);
+            const QString rtf = report_test::readAll(dir.filePath(QStringLiteral("luoi.rtf")));
+            const bool vi = language == plane_engine::ReportLanguage::Vietnamese;
+            const QString failed = platform::report::rtfEscape(vi ? QStringLiteral("KHÔNG ĐẠT") : QStringLiteral("FAILED"));
+            EXPECT_EQ(rtf.contains(failed), gross);
+            using platform::report::rtfEscape;
+            const QString named = QStringLiteral("\\cf1 ") + rtfEscape(vi ? QStringLiteral("cạnh ") : QStringLiteral("distance ")) +
+                                  rtfEscape(grossRow.from.toUpper()) + "-" + rtfEscape(grossRow.to.toUpper()) + ": v = ";
+            EXPECT_EQ(rtf.contains(named), gross) << named.toStdString();
+            EXPECT_TRUE(rtf.contains(platform::report::rtfEscape(vi ? QStringLiteral("8. Kiểm định toàn cục mô hình")
+                                                                    : QStringLiteral("8. Global test of the model (95 %)"))));
+        }
+    }
 }
