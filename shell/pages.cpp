@@ -1,6 +1,7 @@
 #include "pages.h"
 
 #include "shell/editor/frame_editors.h"
+#include "shell/frame_gmaps.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/tab_creators.h"
 #include "shell/services/work_frame.h"
@@ -119,6 +120,8 @@ PageTable programPages()
     table.push_back(workPage(PageGNSS, &FrameGPS, "FrameGPS", "", 32, 0, 5));
     table.back().frameCreated = [] { CreateEditorFrameGNSS(); };
     table.push_back(workPage(PageGoogleMaps, &FGmaps, "FGmaps", "", 34, 0, 0));
+    // The map page's two tabs; its map is a stand-in until the web map is built.
+    table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFGmaps(parent); };
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
     return table;
 }
