@@ -2,6 +2,8 @@
 
 #include "ui_form_add_name.h"
 
+#include "shell/editor/form_page_number.h"
+
 TFormAddName* FormAddName = nullptr;
 
 TFormAddName::TFormAddName(QWidget* parent, std::function<void(const QString&)> apply)
@@ -21,15 +23,4 @@ void TFormAddName::ok()
     close();
 }
 
-void TFormAddName::showOrRestore()
-{
-    if (isVisible()) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        raise();
-        return;
-    }
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
-    show();
-    raise();
-}
+void TFormAddName::showOrRestore() { showOrRestoreWindow(this, parentWidget()); }

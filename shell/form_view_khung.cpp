@@ -17,6 +17,7 @@ TFormViewKhung* FormViewKhung = nullptr;
 namespace {
 constexpr platform::GridColor kShownRow = 0xCFF5FC; // cream (blue CF, green F5, red FC)
 constexpr platform::GridColor kHiddenRow = 0x808080;
+constexpr platform::GridColor kHeaderRow = 0xE7E4E3;
 } // namespace
 
 TFormViewKhung::TFormViewKhung(QWidget* parent, std::function<platform::cad::CadDocument*()> drawing,
@@ -31,8 +32,14 @@ TFormViewKhung::TFormViewKhung(QWidget* parent, std::function<platform::cad::Cad
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Grid1);
     platform::GridModel& g = Grid1->grid();
+    // The header row is a row of its own so that its "Chọn cả" box can be ticked.
     g.setFixedColumns(0);
+    g.setFixedRows(0);
     Grid1->fixedChanged();
+    for (int c = 0; c < 3; ++c) {
+        g.setCellColor(c, 0, kHeaderRow);
+        g.setReadOnly(c, 0, c < 2);
+    }
     Grid1->setDefaultAlignment(Qt::AlignCenter);
     g.setCell(0, 0, QStringLiteral("Tên mảnh bản đồ"));
     g.setCell(1, 0, QStringLiteral("Chọn cả"));
@@ -81,6 +88,8 @@ void TFormViewKhung::Getlayers(platform::cad::CadDocument& drawing)
     for (size_t i = 0; i < sheets.size(); ++i) {
         const int row = int(i) + 1;
         g.setCell(0, row, sheets[i].name);
+        g.setReadOnly(0, row, true);
+        g.setReadOnly(1, row, true);
         g.addCheckBox(2, row, sheets[i].on);
         g.setCheckBoxState(2, row, sheets[i].on);
         showRow(row, sheets[i].on);

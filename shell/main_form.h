@@ -48,6 +48,7 @@ namespace platform {
 class GridView;
 class GridFindDialog;
 namespace skin {
+class Magnifier;
 class SkinManager;
 }
 } // namespace platform
@@ -243,6 +244,7 @@ public:
     QLabel* sTitleBar1Items18 = nullptr;  // the current file's name
     QSlider* sTrackBar3 = nullptr;        // the report's zoom
     QSlider* TrbZoom = nullptr;           // the map's zoom
+    platform::skin::Magnifier* sMagnifier1 = nullptr; // title bar item 24
     // The ribbon group of each page that fits what is in front.
     void GroupBVBSMBShow();
     void GroupBVBSDCShow();

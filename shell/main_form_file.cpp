@@ -159,36 +159,30 @@ void TMainForm::registerFilePageCommands()
                     frame->Open();
             hideFilePage();
         });
-    add("Openfile2", [this] {
+    // The first page in front, in this order, takes the report or drawing.
+    const auto firstShown = [](std::initializer_list<std::pair<TWorkFrame**, void (*)()>> pages) -> void (*)() {
+        for (const auto& [frame, creator] : pages)
+            if (shown(*frame))
+                return creator;
+        return nullptr;
+    };
+    add("Openfile2", [this, firstShown] {
         hideFilePage();
-        if (shown(FrameAPNET))
-            CreadFrameEditorBSMB();
-        else if (shown(FrameADNET))
-            CreadFrameEditorBSDC();
-        else if (shown(FFrameChangeCoordinate))
-            CreateFrameKQCTD();
-        else if (shown(FrameCoordinate))
-            CreadFrameKQTD();
-        else
-            return;
-        ShowFrames();
-        OpenExecute();
+        if (auto creator = firstShown({{&FrameAPNET, CreadFrameEditorBSMB}, {&FrameADNET, CreadFrameEditorBSDC},
+                                       {&FFrameChangeCoordinate, CreateFrameKQCTD}, {&FrameCoordinate, CreadFrameKQTD}})) {
+            creator();
+            ShowFrames();
+            OpenExecute();
+        }
     });
-    add("Openfile3", [this] {
+    add("Openfile3", [this, firstShown] {
         hideFilePage();
-        if (shown(FrameAPNET))
-            CreadFrameDrawBSMB();
-        else if (shown(FrameADNET))
-            CreadFrameDrawBSDC();
-        else if (shown(FFrameChangeCoordinate))
-            CreadFrameDrawCTD();
-        else if (shown(FrameCoordinate))
-            CreadFrameDrawTD();
-        else if (shown(FrameProfileSection))
-            CreadFrameDrawTDTN();
-        else
-            return;
-        openDrawingInFront();
+        if (auto creator = firstShown({{&FrameAPNET, CreadFrameDrawBSMB}, {&FrameADNET, CreadFrameDrawBSDC},
+                                       {&FFrameChangeCoordinate, CreadFrameDrawCTD}, {&FrameCoordinate, CreadFrameDrawTD},
+                                       {&FrameProfileSection, CreadFrameDrawTDTN}})) {
+            creator();
+            openDrawingInFront();
+        }
     });
 
     // The new panel: a report or a drawing in the page's own tab.
@@ -232,7 +226,17 @@ void TMainForm::registerFilePageCommands()
         dialog.exec();
     });
     // The style and collation menus are the window's; their entries set the panel's choice.
-    const auto choice = [this](const char* name, std::function<void()> set) { commands_.setHandler(QString::fromLatin1(name), std::move(set)); };
+    const auto choice = [this](const char* name, std::function<void()> set) {
+        const QString item = QString::fromLatin1(name);
+        commands_.setHandler(item, [this, item, set] {
+            set();
+            // The panel's button shows the chosen entry's picture too.
+            const bool style = item.startsWith(QLatin1String("MenuItemPrint"));
+            QToolButton* b = style ? FrameFile->form().sSpeedBStylePrint : FrameFile->form().sSpeedButtonXepbo;
+            if (QAction* a = ribbonAction(item))
+                b->setIcon(a->icon());
+        });
+    };
     choice("MenuItemPrintAll", [] { FrameFile->setPrintStyle(editor_commands::PrintStyle::AllPages); });
     choice("MenuItemPrintCurent", [] { FrameFile->setPrintStyle(editor_commands::PrintStyle::CurrentPage); });
     choice("MenuItemPrintSelection", [] { FrameFile->setPrintStyle(editor_commands::PrintStyle::ChosenPages); });
@@ -515,7 +519,12 @@ void TMainForm::startUpdateCheck()
             item->setVisible(news);
     });
     connect(updateCheck_, &shell::UpdateCheck::statusText, this, [this](const QString& text) { setPanelText(3, text); });
-    updateCheck_->start();
+    if (!updateCheck_->start()) {
+        // No update address and no share: nothing is asked of any server.
+        makeFilePage();
+        FrameFile->form().IconDownload->setEnabled(false);
+        FrameFile->form().IconDownload->setToolTip(QStringLiteral("Chưa đặt địa chỉ máy chủ cập nhật (UpdateAddress) trong tệp thiết lập"));
+    }
 }
 
 void TMainForm::registerUpdateCommands()

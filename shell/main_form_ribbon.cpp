@@ -38,6 +38,7 @@
 #include "platform/grid/ui/grid_view.h"
 #include "platform/skin/skin_tables.h"
 #include "platform/skin/ui/image_list.h"
+#include "platform/skin/ui/magnifier.h"
 #include "platform/skin/ui/skin_manager.h"
 
 #include <QColorDialog>
@@ -246,28 +247,23 @@ void TMainForm::buildRibbon()
             m->popup(sPageControl1->mapToGlobal(pos));
     });
 
-    // Status bar zoom bars: the report's (0..100, 50 is 100 %) and the map's (1..19).
-    sTrackBar3 = new QSlider(Qt::Horizontal, ui_StatusBar());
-    sTrackBar3->setObjectName(QStringLiteral("sTrackBar3"));
-    sTrackBar3->setRange(0, 100);
-    sTrackBar3->setValue(50);
-    sTrackBar3->setFixedWidth(int(platform::roundToInt(150 * ScreenScaleFactor)));
-    sTrackBar3->setToolTip(QStringLiteral("Thu phóng trang"));
-    sTrackBar3->hide();
-    ui_StatusBar()->addPermanentWidget(sTrackBar3);
-    // The user's moves only; the position the code sets runs nothing.
-    connect(sTrackBar3, &QSlider::actionTriggered, this,
-            [this] { QTimer::singleShot(0, this, [this] { sTrackBar3Change(sTrackBar3->value()); }); });
-    TrbZoom = new QSlider(Qt::Horizontal, ui_StatusBar());
-    TrbZoom->setObjectName(QStringLiteral("TrbZoom"));
-    TrbZoom->setRange(1, 19);
-    TrbZoom->setValue(16);
-    TrbZoom->setFixedWidth(int(platform::roundToInt(150 * ScreenScaleFactor)));
-    TrbZoom->setToolTip(QStringLiteral("Mức thu phóng bản đồ"));
-    TrbZoom->hide();
-    ui_StatusBar()->addPermanentWidget(TrbZoom);
-    connect(TrbZoom, &QSlider::actionTriggered, this,
-            [this] { QTimer::singleShot(0, this, [this] { TrbZoomChange(); }); });
+    // Status bar zoom bars: the report's (0..100, 50 is 100 %) and the map's
+    // (1..19). Only the user's moves run their commands, never a position set
+    // in code.
+    const auto slider = [this](const char* name, int low, int high, int at, const char* hint, std::function<void()> moved) {
+        auto* bar = new QSlider(Qt::Horizontal, ui_StatusBar());
+        bar->setObjectName(QString::fromLatin1(name));
+        bar->setRange(low, high);
+        bar->setValue(at);
+        bar->setFixedWidth(int(platform::roundToInt(150 * ScreenScaleFactor)));
+        bar->setToolTip(QString::fromUtf8(hint));
+        bar->hide();
+        ui_StatusBar()->addPermanentWidget(bar);
+        connect(bar, &QSlider::actionTriggered, this, [this, moved] { QTimer::singleShot(0, this, moved); });
+        return bar;
+    };
+    sTrackBar3 = slider("sTrackBar3", 0, 100, 50, "Thu phóng trang", [this] { sTrackBar3Change(sTrackBar3->value()); });
+    TrbZoom = slider("TrbZoom", 1, 19, 16, "Mức thu phóng bản đồ", [this] { TrbZoomChange(); });
 
     showToggles();
 }
@@ -451,6 +447,11 @@ void TMainForm::registerShellCommands()
             m->popup(QCursor::pos());
     });
     add(QStringLiteral("sTitleBar1Items22"), [this] { PopupMenuSkin->popup(QCursor::pos()); });
+    add(QStringLiteral("sTitleBar1Items24"), [this] {
+        if (!sMagnifier1)
+            sMagnifier1 = new platform::skin::Magnifier(this);
+        sMagnifier1->start();
+    });
     add(QStringLiteral("Help"), method(&TMainForm::HelpExecute));
     add(QStringLiteral("sButtonMenu"), method(&TMainForm::sButtonMenuClick));
     registerUpdateCommands();

@@ -1,5 +1,6 @@
 #include "pages.h"
 
+#include "shell/commands.h"
 #include "shell/editor/frame_editors.h"
 #include "shell/frame_gmaps.h"
 #include "shell/services/page_frames.h"
@@ -151,6 +152,8 @@ void connectRibbonControl(QAbstractButton* control, const PageRow& row)
 {
     const std::function<void()> handler = handlerOf(control, row);
     control->setEnabled(bool(handler));
+    if (!handler)
+        control->setToolTip(unavailableHint(control->toolTip()));
     if (handler)
         QObject::connect(control, &QAbstractButton::clicked, control, [handler] { platform::runGuarded(kCaption, handler); });
 }
@@ -159,6 +162,8 @@ void connectRibbonControl(QAction* control, const PageRow& row)
 {
     const std::function<void()> handler = handlerOf(control, row);
     control->setEnabled(bool(handler));
+    if (!handler)
+        control->setStatusTip(unavailableHint(control->statusTip()));
     if (handler)
         QObject::connect(control, &QAction::triggered, control, [handler] { platform::runGuarded(kCaption, handler); });
 }

@@ -73,51 +73,40 @@ QString fileSizeLine(int64_t bytes)
 
 QString fileKindLine(const QString& fileName, bool profileLevellingShown)
 {
+    struct Kind {
+        std::initializer_list<const char*> extensions;
+        const char* line;
+    };
+    static const Kind kinds[] = {
+        {{"RTF"}, "Thể loại: Microsoft Word rich text format"},
+        {{"DWG"}, "Thể loại: Autocad DWG"},
+        {{"DXF"}, "Thể loại: Autocad DXF"},
+        {{"MB"}, "Thể loại: Bình sai mặt bằng"},
+        {{"DC"}, "Thể loại: Bình sai độ cao"},
+        {{"DC1", "DC2", "DC3", "DC4", "DC5", "DC6", "DCX1", "DCX2", "DCX3", "DCX4", "DCX5", "DCX6"},
+         "Thể loại: Số liệu tính độ cao trắc ngang"},
+        {{"DCF", "DPF", "DCFX"}, "Thể loại:  Số liệu vẽ trắc dọc, trắc ngang"},
+        {{"TDD"}, "Thể loại: Số liệu tọa độ đỉnh, tính tọa độ tim tuyến"},
+        {{"NTD"}, "Thể loại: Số liệu trắc dọc, trắc ngang định NOVA"},
+        {{"SLA", "SLB", "SLC", "SLD", "SLE"}, "Thể loại:  Tính tọa độ điểm mia"},
+        {{"BLH", "DTP"}, "Thể loại: Tọa độ trắc địa, trong tính chuyển tọa độ"},
+        {{"XYH", "DTG", "DTL"}, "Thể loại: Tọa độ phẳng, trong tính chuyển tọa độ"},
+        {{"T72"}, "Thể loại: Tọa độ HN72, trong tính chuyển VN2000 sang HN72 (Geotools)"},
+        {{"VN2"}, "Thể loại: Tọa độ VN2000, trong tính lặp tính chuyển HN72 sang VN2000"},
+        {{"SL"}, "Thể loại: Số liệu tọa độ phẳng, trong tính chuyển giữa các hệ tọa độ phẳng"},
+        {{"XYZ"}, "Thể loại: Số liệu tọa độ địa tâm"},
+        {{"SLG"}, "Thể loại: Số liệu góc cạnh, tính chuyền tọa độ"},
+    };
     const QString ext = QFileInfo(fileName).suffix().toUpper();
     if (ext.isEmpty())
         return {};
-    const auto in = [&ext](std::initializer_list<const char*> list) {
-        for (const char* e : list)
-            if (ext == QLatin1String(e))
-                return true;
-        return false;
-    };
-    if (ext == QLatin1String("RTF"))
-        return QStringLiteral("Thể loại: Microsoft Word rich text format");
-    if (ext == QLatin1String("DWG"))
-        return QStringLiteral("Thể loại: Autocad DWG");
-    if (ext == QLatin1String("DXF"))
-        return QStringLiteral("Thể loại: Autocad DXF");
-    if (ext == QLatin1String("MB"))
-        return QStringLiteral("Thể loại: Bình sai mặt bằng");
-    if (ext == QLatin1String("DC"))
-        return QStringLiteral("Thể loại: Bình sai độ cao");
-    if (in({"DC1", "DC2", "DC3", "DC4", "DC5", "DC6", "DCX1", "DCX2", "DCX3", "DCX4", "DCX5", "DCX6"}))
-        return QStringLiteral("Thể loại: Số liệu tính độ cao trắc ngang");
-    if (in({"DCF", "DPF", "DCFX"}))
-        return QStringLiteral("Thể loại:  Số liệu vẽ trắc dọc, trắc ngang");
-    if (ext == QLatin1String("TDD"))
-        return QStringLiteral("Thể loại: Số liệu tọa độ đỉnh, tính tọa độ tim tuyến");
-    if (ext == QLatin1String("NTD"))
-        return QStringLiteral("Thể loại: Số liệu trắc dọc, trắc ngang định NOVA");
+    // A ".PRN" is a levelling table only while the profile page shows its levelling.
     if (ext == QLatin1String("PRN"))
         return profileLevellingShown ? QStringLiteral("Thể loại: Tính độ cao chi tiết, tổng quát") : QString();
-    if (in({"SLA", "SLB", "SLC", "SLD", "SLE"}))
-        return QStringLiteral("Thể loại:  Tính tọa độ điểm mia");
-    if (in({"BLH", "DTP"}))
-        return QStringLiteral("Thể loại: Tọa độ trắc địa, trong tính chuyển tọa độ");
-    if (in({"XYH", "DTG", "DTL"}))
-        return QStringLiteral("Thể loại: Tọa độ phẳng, trong tính chuyển tọa độ");
-    if (ext == QLatin1String("T72"))
-        return QStringLiteral("Thể loại: Tọa độ HN72, trong tính chuyển VN2000 sang HN72 (Geotools)");
-    if (ext == QLatin1String("VN2"))
-        return QStringLiteral("Thể loại: Tọa độ VN2000, trong tính lặp tính chuyển HN72 sang VN2000");
-    if (ext == QLatin1String("SL"))
-        return QStringLiteral("Thể loại: Số liệu tọa độ phẳng, trong tính chuyển giữa các hệ tọa độ phẳng");
-    if (ext == QLatin1String("XYZ"))
-        return QStringLiteral("Thể loại: Số liệu tọa độ địa tâm");
-    if (ext == QLatin1String("SLG"))
-        return QStringLiteral("Thể loại: Số liệu góc cạnh, tính chuyền tọa độ");
+    for (const Kind& k : kinds)
+        for (const char* e : k.extensions)
+            if (ext == QLatin1String(e))
+                return QString::fromUtf8(k.line);
     return {};
 }
 

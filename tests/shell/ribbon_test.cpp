@@ -11,6 +11,9 @@
 #include "shell/services/result_tabs.h"
 #include "shell/services/ribbon_state.h"
 #include "shell/services/tab_creators.h"
+#include "shell/form_set_default_printer.h"
+#include "shell/editor/printer_choice.h"
+#include "ui_form_set_default_printer.h"
 #include "ui_frame_file.h"
 
 #include "shell/editor/frame_editors.h"
@@ -25,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -397,4 +401,48 @@ TEST(SheetList, GroupsLayersIntoSheetsAndSwitchesThemTogether)
     platform::cad::CadDocument empty;
     list.Getlayers(empty);
     EXPECT_EQ(g.rowCount(), 18);
+}
+
+TEST_F(RibbonTest, TheAngleSplitterSpacesPackedAnglesOfThePlaneAngleGrid)
+{
+    TMainForm w(options(true));
+    w.show();
+    w.selectPage(shell::PagePlaneNet);
+    auto* g = new platform::GridView(4, 4, FrameAPNET);
+    g->setObjectName(QStringLiteral("Gridgoc"));
+    w.WireGrid(g);
+    g->grid().setCell(2, 0, QStringLiteral("Góc bằng(đpg)"));
+    g->grid().setCell(2, 1, QStringLiteral(" 1234530.5 "));
+    g->grid().setCell(2, 2, QStringLiteral("   "));
+    g->grid().setCell(2, 3, QStringLiteral("530"));
+    g->grid().setCell(1, 1, QStringLiteral("1234530.5")); // another column stays
+    w.GetGridDi(g);
+    EXPECT_TRUE(w.TachGocDPG->isVisible());
+    ASSERT_TRUE(w.runCommand(QStringLiteral("T5")));
+    EXPECT_EQ(g->grid().cell(2, 1), QStringLiteral("123 45 30.5"));
+    EXPECT_EQ(g->grid().cell(2, 2), QStringLiteral("   "));
+    EXPECT_EQ(g->grid().cell(2, 3), QStringLiteral("00 05 30"));
+    EXPECT_EQ(g->grid().cell(1, 1), QStringLiteral("1234530.5"));
+    EXPECT_TRUE(g->grid().modified());
+    // Another grid is left alone.
+    platform::GridView other(4, 3, &w);
+    w.WireGrid(&other);
+    other.grid().setCell(2, 0, QStringLiteral("Góc bằng(đpg)"));
+    other.grid().setCell(2, 1, QStringLiteral("1234530.5"));
+    w.GetGridDi(&other);
+    w.runCommand(QStringLiteral("T5"));
+    EXPECT_EQ(other.grid().cell(2, 1), QStringLiteral("1234530.5"));
+}
+
+TEST(ProgramPrinter, TheDialogChoosesTheProgramsPrinterNeverTheSystems)
+{
+    editor_printing::setStoreChoice(false);
+    TFormSetDefaulPrinter dialog;
+    Ui::TFormSetDefaulPrinter& f = dialog.form();
+    const QList<QListWidgetItem*> pdf = f.ListBox1->findItems(editor_printing::pdfPrinterName(), Qt::MatchExactly);
+    ASSERT_EQ(pdf.size(), 1);
+    f.ListBox1->setCurrentItem(pdf.first());
+    dialog.Button2Click();
+    EXPECT_EQ(f.Label1->text(), QStringLiteral("Cài đặt mặc định máy in:  ") + editor_printing::pdfPrinterName());
+    EXPECT_EQ(editor_printing::programPrinterName(), editor_printing::pdfPrinterName());
 }

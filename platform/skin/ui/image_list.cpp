@@ -35,7 +35,7 @@ const Entry kTitleBar[] = {
     {145, "document-print"}, {139, "edit-undo"}, {140, "edit-redo"}, {142, "input-dialpad"},
     {41, "document-new"}, {31, "document-open"}, {45, "document-save"}, {46, "document-save-as"},
     {42, "document-print"}, {53, "edit-undo"}, {54, "edit-redo"}, {119, "input-dialpad"},
-    {8, "emblem-synchronizing"}, {141, "preferences-desktop-appearance"}, {150, "open-menu"},
+    {8, "emblem-synchronizing"}, {141, "applications-graphics"}, {150, "open-menu"},
     {151, "dialog-information"}, {152, "zoom-in"}, {153, "preferences-system"},
 };
 
@@ -43,7 +43,7 @@ const Entry kFilePage[] = {
     {7, "document-open"}, {5, "document-save"}, {6, "document-save-as"}, {12, "document-print"}, {8, "window-close"},
     {17, "document-open"}, {18, "document-save"}, {19, "document-save-as"}, {20, "document-print"}, {21, "window-close"},
     {22, "dialog-information"}, {23, "document-new"}, {24, "help-contents"}, {25, "application-exit"},
-    {26, "preferences-desktop-appearance"}, {27, "software-update-available"}, {28, "emblem-synchronizing"},
+    {26, "applications-graphics"}, {29, "go-previous"}, {30, "go-next"}, {27, "software-update-available"}, {28, "emblem-synchronizing"},
 };
 
 const Entry kBack35[] = {{2, "go-previous"}, {3, "go-previous"}};
