@@ -285,10 +285,7 @@ void TMainForm::CreatFrame()
         EditorFrameMain->editor()->setFont(font);
         area->addWidget(EditorFrameMain);
         EditorFrameMain->hide();
-    }
-    if (!EditorFrameMain->property("wired").toBool()) {
         wireEditor(EditorFrameMain);
-        EditorFrameMain->setProperty("wired", true);
     }
     makeFilePage();
     for (const shell::PageRow& row : options_.pages) {

@@ -70,7 +70,7 @@ void TMainForm::makeFilePage()
     shell::TVersionNumber own;
     shell::GetProgramVersion(own);
     f.sLabelFX3->setText(QStringLiteral("Phiên bản: ") + platform::net::versionText(own));
-    // Copying blocks into other CAD programs' folders has no place here.
+    // The print panel's drop-down buttons take the window's style and collation menus.
     for (QToolButton* b : FrameFile->findChildren<QToolButton*>()) {
         const QString menu = b->property("dropDownMenu").toString();
         if (!menu.isEmpty())

@@ -427,6 +427,11 @@ void TMainForm::registerShellCommands()
     add(QStringLiteral("ChuyenTDbvVostel"), method(&TMainForm::ChuyenTDbvVostelClick));
 
     // The pages' pop-ups and the title bar.
+    if (pageBuilt(options_.pages, shell::PageTransform))
+        add(QStringLiteral("MenuItem40"), [] {
+            if (FFrameChangeCoordinate)
+                FFrameChangeCoordinate->Save();
+        });
     for (const char* name : {"PDNew", "PDBSNew", "sTitleBar1Items1"})
         add(QString::fromLatin1(name), method(&TMainForm::NewExecute));
     for (const char* name : {"PDOpen", "PDBSOpen", "sTitleBar1Items3"})
