@@ -5,6 +5,13 @@
 #include "ui_main_form.h"
 
 #include "auto_forms.h"
+#include "form_add_name.h"
+#include "form_update.h"
+#include "form_view_khung.h"
+#include "frame_file.h"
+#include "frame_gmaps.h"
+#include "shell/core/file_utils.h"
+#include "shell/editor/form_page_number.h"
 #include "platform/grid/ui/grid_view.h"
 #include "shell/core/dispatch.h"
 #include "shell/core/shell_rules.h"
@@ -44,9 +51,12 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -100,6 +110,15 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     host.drawing = shell::drawingTabOf(shell::PageDrawing);
     // Before the frames: their grids are wired to these services as they are made.
     buildGridServices();
+    // Every report editor the window or a page makes takes the toolbars and keys.
+    setEditorCreatedHandler([this](TFrameEditors* e) { wireEditor(e); });
+    // A save that cannot be written where it was asked for goes to the data
+    // folder; the shared dialogs then start there.
+    previousSubstitute_ = SetSubstitutePathProvider([](const QString& path) { return shell::GetfileName(path); });
+    previousRedirected_ = SetRedirectedSaveListener([this](const QString& substitute) {
+        SaveDialogFolder = QFileInfo(substitute).absolutePath();
+    });
+    FormPageNumber = new TFormPageNumber(this, [this] { return frontEditor(); });
 
     FormCreate();
 
@@ -113,7 +132,9 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     }
     registerShellReaders();
     buildSkins();
+    bindCommands();
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
+    connect(sPageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this] { hideFilePage(); });
     qApp->installEventFilter(this);
 }
 
@@ -121,6 +142,13 @@ TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
     Timer1->stop();
+    setEditorCreatedHandler({});
+    SetSubstitutePathProvider(previousSubstitute_);
+    SetRedirectedSaveListener(previousRedirected_);
+    FormPageNumber = nullptr;
+    FormAddName = nullptr;
+    FormViewKhung = nullptr;
+    FUpdate = nullptr;
     for (const shell::PageRow& row : options_.pages)
         for (const shell::PageReader& reader : row.readers)
             shell::unregisterFileReader(reader.reader);
@@ -176,7 +204,8 @@ void TMainForm::FormCreate()
     connect(ui_->RunALL, &QAction::triggered, this, &TMainForm::RunALLExecute);
     addAction(ui_->ApplicationExit);
     connect(ui_->ApplicationExit, &QAction::triggered, this, &QWidget::close);
-    connect(ui_->MNBVtoKMLVostel64, &QAction::triggered, this, &TMainForm::MNBVtoKMLVostel64Click);
+    addAction(ui_->PrintFrameFile);
+    connect(ui_->PrintFrameFile, &QAction::triggered, this, [this] { platform::runGuarded(kCaption, [this] { PrintFrameFileExecute(); }); });
     const std::pair<QAction*, void (TMainForm::*)()> commands[] = {
         {ui_->NewAction, &TMainForm::NewExecute}, {ui_->OpenAction, &TMainForm::OpenExecute},
         {ui_->SaveAction, &TMainForm::SaveExecute}, {ui_->SaveASAction, &TMainForm::SaveASExecute},
@@ -185,7 +214,6 @@ void TMainForm::FormCreate()
         addAction(action);
         connect(action, &QAction::triggered, this, slot);
     }
-    connect(ui_->ChuyenTDbvVostel, &QAction::triggered, this, &TMainForm::ChuyenTDbvVostelClick);
 }
 
 void TMainForm::MainFormCreate()
@@ -257,12 +285,9 @@ void TMainForm::CreatFrame()
         EditorFrameMain->editor()->setFont(font);
         area->addWidget(EditorFrameMain);
         EditorFrameMain->hide();
+        wireEditor(EditorFrameMain);
     }
-    if (!FrameFile) {
-        FrameFile = new TWorkFrame(QStringLiteral("FrameFile"), QString(), frameArea_);
-        area->addWidget(FrameFile);
-        FrameFile->hide();
-    }
+    makeFilePage();
     for (const shell::PageRow& row : options_.pages) {
         if (row.frame) {
             if (row.splashPercent >= 0)
@@ -281,6 +306,16 @@ void TMainForm::CreatFrame()
         }
         plugInPage(row);
     }
+    if (auto* maps = qobject_cast<TFGmaps*>(FGmaps))
+        connect(maps, &TFGmaps::Page1Change, this, [this, maps](int index) {
+            if (index == 1) {
+                CreatFrameDrawGmaps();
+            } else {
+                maps->map().Launch();
+                maps->map().widget()->setFocus();
+            }
+            ShowFrames();
+        });
     TabFrame(start);
 }
 
@@ -307,32 +342,6 @@ void TMainForm::registerShellReaders()
                 Log->show();
         });
         connect(Log, &TLog::closed, this, [] { CommandLinePending = false; });
-    }
-}
-
-void TMainForm::buildRibbon()
-{
-    sPageControl1->setFixedHeight(int(platform::roundToInt(86 * ScreenScaleFactor)));
-    auto* popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("PopupMenuChuyenBV"));
-    QMenu* vostel = popup->addMenu(QStringLiteral("Chuyển tọa độ bản vẽ bằng Vostel"));
-    vostel->setObjectName(QStringLiteral("ChuyenbvVostel"));
-    vostel->addAction(ui_->MNBVtoKMLVostel64);
-    vostel->addAction(ui_->ChuyenTDbvVostel);
-    for (int page = shell::PageDrawing; page <= shell::PageGoogleMaps; ++page) {
-        QWidget* tab = sPageControl1->widget(page);
-        auto* layout = new QHBoxLayout(tab);
-        layout->setContentsMargins(6, 4, 6, 4);
-        auto* button = new QToolButton(tab);
-        button->setObjectName(QStringLiteral("ButtonChuyenBV%1").arg(page));
-        button->setText(page == shell::PageProfile ? QStringLiteral("Chuyển bản vẽ, Google Earth")
-                                                   : QStringLiteral("Chuyển bản vẽ, Googe Earth"));
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setMenu(popup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setMinimumHeight(int(platform::roundToInt(48 * ScreenScaleFactor)));
-        layout->addWidget(button);
-        layout->addStretch();
     }
 }
 
@@ -367,9 +376,14 @@ void TMainForm::setCurrentFileName(const QString& path)
 {
     FileName = path;
     const int page = activePage();
-    setWindowTitle(page == shell::PageGoogleMaps || page == shell::PageWeb
-                       ? QStringLiteral("BRELKO")
-                       : QFileInfo(path).fileName() + QStringLiteral(" - BRELKO"));
+    const QString title = page == shell::PageGoogleMaps || page == shell::PageWeb
+                              ? QStringLiteral("BRELKO")
+                              : QFileInfo(path).fileName() + QStringLiteral(" - BRELKO");
+    setWindowTitle(title);
+    if (sTitleBar1Items18)
+        sTitleBar1Items18->setText(title);
+    if (!path.isEmpty() && QFileInfo(path).isAbsolute())
+        SaveDialogFolder = QFileInfo(path).absolutePath();
 }
 
 void TMainForm::selectPage(int page)
@@ -467,6 +481,9 @@ void TMainForm::ShowFrames()
             name = EditorFrameGNSS->FileName;
         break;
     case shell::PageGoogleMaps:
+        CreatFrameDrawGmaps();
+        name.clear();
+        break;
     case shell::PageWeb:
         name.clear();
         break;
@@ -476,6 +493,35 @@ void TMainForm::ShowFrames()
     ActiveEditorFrame = GetFrameActiveE();
     ActiveDrawingFrame = GetFrameActiveD();
     setCurrentFileName(name);
+    showRibbonGroups();
+    if (page != shell::PageProfile)
+        SetViewTNFalse();
+    // "Tới trang" and the report's zoom only while a report is in front; the
+    // map's zoom on the map page's map tab.
+    const bool report = ActiveEditorFrame && ActiveEditorFrame->isVisible();
+    GotoPage->setVisible(report);
+    if (auto* go = ribbonControl(QStringLiteral("sBGotoPage")))
+        static_cast<QWidget*>(go)->setVisible(report);
+    sTrackBar3->setVisible(report);
+    const bool map = !report && page == shell::PageGoogleMaps && FGmaps && FGmaps->isVisible()
+                  && FGmaps->activeTabCaption() != QStringLiteral("Bản vẽ");
+    TrbZoom->setVisible(map);
+    if (report)
+        setPanelText(5, QStringLiteral("%1%").arg(ActiveEditorFrame->zoom()));
+    else if (map)
+        setPanelText(5, QStringLiteral("Zoom=%1").arg(TrbZoom->value()));
+    else
+        setPanelText(5, QString());
+    // The pop-up of the ribbon and of title item 15 follows what is in front.
+    currentPopup_ = QStringLiteral("PopupDialogs");
+    if (!report && !(ActiveDrawingFrame && ActiveDrawingFrame->isVisible())) {
+        if (page == shell::PagePlaneNet || page == shell::PageLevelNet)
+            currentPopup_ = QStringLiteral("PopupDialogsBS");
+        else if (page == shell::PageCoordinate)
+            currentPopup_ = QStringLiteral("PopupDialogsTD");
+    }
+    if (page == shell::PageTransform && !report)
+        currentPopup_ = QStringLiteral("PopupMenuCTD");
 }
 
 void TMainForm::DispatchFile(const QString& path)
@@ -559,6 +605,10 @@ void TMainForm::FormShow()
     MainWindowShown = true;
     CompanionExePath = platform::programPath(QStringLiteral("Vostel"));
     ShowFrames();
+    // The check never holds up the window: it runs on its own and only
+    // reports through the File page, the title bar and the status bar.
+    if (options_.updateCheck)
+        startUpdateCheck();
     // Without a window manager the window may never be activated; the file on
     // the command line must open all the same.
     QTimer::singleShot(0, this, &TMainForm::FormActivate);

@@ -4,12 +4,15 @@
 // reads its placement from brelko.ini at start and writes it on close, after
 // asking every page to save; a Cancel there keeps the program open.
 
+#include "shell/commands.h"
 #include "shell/pages.h"
 
 #include "platform/core/progress.h"
 #include "platform/core/run_host.h"
 
 #include <QMainWindow>
+#include <array>
+#include <map>
 #include <QKeySequence>
 #include <QPointer>
 #include <functional>
@@ -28,10 +31,24 @@ class QMenu;
 class TFormCalculate;
 class TFormSkin;
 class TFrameEditors;
+class TFViewUpdate;
+class QLabel;
+class QSlider;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+struct TEditorState;
+namespace shell {
+class UpdateCheck;
+}
+namespace editor_commands {
+enum class Border;
+}
 namespace platform {
 class GridView;
 class GridFindDialog;
 namespace skin {
+class Magnifier;
 class SkinManager;
 }
 } // namespace platform
@@ -49,6 +66,10 @@ struct TMainFormOptions {
     std::function<void(int percent)> loading;
     // Creates the auto-created dialog forms (the input-error window, ...).
     bool createForms = true;
+    // Ribbon handlers of modules other than the pages, by control name.
+    std::map<QString, std::function<void()>> commands;
+    // Runs the update check when the window first shows.
+    bool updateCheck = true;
 };
 
 class TMainForm : public QMainWindow, public platform::StatusSink {
@@ -59,6 +80,9 @@ public:
 
     // The current document's path; the title shows its name and " - BRELKO".
     QString FileName;
+    // Where the shared open and save dialogs start: the folder of the last
+    // file used, or the folder a failed save was redirected to.
+    QString SaveDialogFolder;
     // The page showing as of the last page change.
     int PageOld = 1;
 
@@ -207,6 +231,55 @@ public:
     // The skin folder, name, on/off, hue and saturation into brelko.ini.
     void WriteSkinSettings();
 
+    // ---- The ribbon (main_form_ribbon.cpp). Every control of the ribbon, of
+    // its menus and of the title bar runs through the one command table.
+    const shell::CommandTable& commandTable() const { return commands_; }
+    // Runs a control's command as a click would; false without a handler.
+    bool runCommand(const QString& control) { return commands_.run(control); }
+    QMenu* ribbonMenu(const QString& name) const;
+    QObject* ribbonControl(const QString& name) const;
+    QAction* ribbonAction(const QString& name) const { return qobject_cast<QAction*>(ribbonControl(name)); }
+    QToolButton* sButtonMenu = nullptr;   // "Tệp"
+    QToolBar* sTitleBar1 = nullptr;
+    QLabel* sTitleBar1Items18 = nullptr;  // the current file's name
+    QSlider* sTrackBar3 = nullptr;        // the report's zoom
+    QSlider* TrbZoom = nullptr;           // the map's zoom
+    platform::skin::Magnifier* sMagnifier1 = nullptr; // title bar item 24
+    // The ribbon group of each page that fits what is in front.
+    void GroupBVBSMBShow();
+    void GroupBVBSDCShow();
+    void GroupBVTDShow();
+    void GroupBVCTDShow();
+    void GroupBVTDTNShow();
+    void GroupBVGPSShow();
+    void GroupBVGmapsShow();
+    // The style buttons' handlers (1 bold ... 12 indent more) and state.
+    void styleButtonClick(int handler);
+    bool styleButtonPressed(int handler) const;
+    void alignButtonClick(int alignment);
+    void deleteByCaption(const QString& button);
+    void sTrackBar3Change(int position);
+    void TrbZoomChange();
+    void CreadFrameViewTN();
+    void SetViewTNFalse();
+    // Tests choose the colour of a colour selector (0 text, 1 background, 2 paragraph).
+    std::function<QColor(int)> chooseColour_;
+
+    // ---- The File page, printing, help, updates (main_form_file.cpp).
+    void sButtonMenuClick();
+    void HelpExecute();
+    static QString helpFile();
+    void PrintFExecute();
+    void PrintsExecute();
+    void PrintsetupExecute();
+    void PrintFrameFileExecute();
+    void sBPrintClick();
+    void FormAddNameShow();
+    void T5Click();
+    void ShowSheetList();
+    void IconDownloadClick();
+    shell::UpdateCheck* updateCheck() const { return updateCheck_; }
+
     // StatusSink
     void setPanelText(int panel, const QString& text) override;
     void setProgress(int position, int maximum) override;
@@ -220,6 +293,45 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct RibbonForms;
+    struct RibbonFormsDeleter {
+        void operator()(RibbonForms* forms) const;
+    };
+    void bindCommands();
+    void registerShellCommands();
+    void registerPageSteps();
+    void registerFilePageCommands();
+    void registerUpdateCommands();
+    void showToggles();
+    // The ribbon's, title bar's and File page's pictures in the icon set of the skin.
+    void applyRibbonImages(const QString& skinName);
+    void showRibbonGroups();
+    void showGroup(int page, const char* data, const char* report, const char* drawing);
+    void coordinateKind(const QString& item);
+    void pickNetworkFigure();
+    void hideSectionView();
+    TFrameEditors* frontEditor() const;
+    void editorCommand(const std::function<void(TFrameEditors*)>& command);
+    QString toolbarControlName(const char* part) const;
+    void showStyleButtons();
+    void showEditorState(TFrameEditors* editor, const TEditorState& state);
+    void fontNameChosen();
+    void fontSizeChosen();
+    void growFont(bool grow);
+    void colourChosen(int which);
+    void pageStep(bool next);
+    void chooseTableSelection(bool rows);
+    void wireEditor(TFrameEditors* editor);
+    QStatusBar* ui_StatusBar() const;
+    void makeFilePage();
+    void hideFilePage();
+    void showFilePagePanel();
+    void fileOpenRule();
+    void fileNewRule();
+    void openDrawingInFront();
+    void printGrid(bool selectionOnly);
+    void printDrawing();
+    void startUpdateCheck();
     void FormCreate();
     void MainFormCreate();
     void CreatFrame();
@@ -246,7 +358,7 @@ private:
     void columnsChanged(platform::GridView* g);
     void rowsChanged(platform::GridView* g, int top, int bottom);
     // `edit` on the current grid, then the hooks told of the selection's rows.
-    void changeSelection(void (*edit)(platform::GridView& grid));
+    void changeSelection(const std::function<void(platform::GridView& grid)>& edit);
     void showUndoState();
     // The shared edit actions: the report in front takes them, else the grid.
     void editorElseGrid(bool (*onEditor)(TFrameEditors*), void (TMainForm::*onGrid)());
@@ -265,6 +377,20 @@ private:
     std::vector<int> timerDutyIds_;
     QList<QPointer<QWidget>> styledGrids_; // grids restyled at every skin change
     bool ignoreSkinListChange_ = false;
+    shell::CommandTable commands_;
+    std::unique_ptr<RibbonForms, RibbonFormsDeleter> ribbon_;
+    std::vector<std::pair<QString, void (TMainForm::*)()>> gridMenuCommands_;
+    // The style buttons' pressed states (index 1..12) and the caret's alignment.
+    std::array<bool, 13> stylePressed_{};
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+    editor_commands::Border lastBorder_{};
+    bool selectRows_ = false;
+    // The pop-up of the page in front (the ribbon's right click, title item 15).
+    QString currentPopup_ = QStringLiteral("PopupDialogs");
+    shell::UpdateCheck* updateCheck_ = nullptr;
+    TFViewUpdate* FViewUpdate_ = nullptr;
+    std::function<QString(const QString&)> previousSubstitute_;
+    std::function<void(const QString&)> previousRedirected_;
 };
 
 extern TMainForm* MainForm;

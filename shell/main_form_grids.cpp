@@ -114,18 +114,19 @@ void TMainForm::buildGridServices()
         {&CutE, "CutE", "Cắt", QKeySequence(Qt::CTRL | Qt::Key_X), &TMainForm::CutEExecute},
         {&FineE, "FineE", "Tìm kiếm", QKeySequence(Qt::CTRL | Qt::Key_F), &TMainForm::FineEExecute},
         {&ReplaceE, "ReplaceE", "Thay thế", QKeySequence(Qt::CTRL | Qt::Key_H), &TMainForm::ReplaceEExecute},
-        {&GotoPage, "GotoPage", "Đến trang", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr},
+        {&GotoPage, "GotoPage", "Tới trang", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr},
     };
+    // Their handlers are rows of the window's command table (main_form_ribbon.cpp).
     for (const Def& d : defs) {
         auto* a = new QAction(QString::fromUtf8(d.text), this);
         a->setObjectName(QString::fromLatin1(d.name));
         a->setShortcut(d.key);
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
-        if (d.run)
-            connect(a, &QAction::triggered, this, d.run);
         *d.slot = a;
     }
+    GotoPage->setToolTip(QStringLiteral("Tới trang gõ"));
+    GotoPage->setVisible(false);
     GetShortCutDefault();
     // No grid has the focus yet.
     SetShortCutNone();
@@ -135,12 +136,13 @@ void TMainForm::buildGridServices()
 
     PopupMenuG = new QMenu(this);
     PopupMenuG->setObjectName(QStringLiteral("PopupMenuG"));
-    auto add = [this](QMenu* menu, const char* text, void (TMainForm::*run)(), const char* name = nullptr) {
+    // Each entry's command is a row of the window's command table; one
+    // without a command is disabled there.
+    auto add = [this](QMenu* menu, const char* text, void (TMainForm::*run)(), const char* name) {
         QAction* a = menu->addAction(QString::fromUtf8(text));
-        if (name)
-            a->setObjectName(QString::fromLatin1(name));
+        a->setObjectName(QString::fromLatin1(name));
         if (run)
-            connect(a, &QAction::triggered, this, run);
+            gridMenuCommands_.emplace_back(a->objectName(), run);
         return a;
     };
     PopupMenuG->addAction(UnDoE);
@@ -159,18 +161,18 @@ void TMainForm::buildGridServices()
     add(PopupMenuG, "Sao chép", &TMainForm::CopyG, "CopyG");
     add(PopupMenuG, "Dán", &TMainForm::PasteG, "PasteG");
     PopupMenuG->addAction(DeleteArea);
-    add(PopupMenuG, "Tìm kiếm", &TMainForm::FineEExecute);
-    add(PopupMenuG, "Thay thế", &TMainForm::ReplaceEExecute);
+    add(PopupMenuG, "Tìm kiếm", &TMainForm::FineEExecute, "FineG");
+    add(PopupMenuG, "Thay thế", &TMainForm::ReplaceEExecute, "ReplaceG");
     CongtruCDTim = add(PopupMenuG, "Cộng trừ độ cao trắc dọc", nullptr, "CongtruCDTim");
     CongtrultTD = add(PopupMenuG, "Cộng trừ lý trình trắc dọc", nullptr, "CongtrultTD");
     add(PopupMenuG, "Cộng trừ nhân chia cột", &TMainForm::Calculate1, "Calculate1");
-    TachGocDPG = add(PopupMenuG, "Tách góc độ phút giây cách nhau", nullptr, "TachGocDPG");
-    HienBangYTC = add(PopupMenuG, "Hiện bảng, nhập thêm YTC ngoài phạm vi vẽ TD", nullptr, "HienBangYTC");
+    TachGocDPG = add(PopupMenuG, "Tách góc độ phút giây cách nhau", nullptr, "T5");
+    HienBangYTC = add(PopupMenuG, "Hiện bảng, nhập thêm YTC ngoài phạm vi vẽ TD", nullptr, "N79");
     add(PopupMenuG, "Sao chép ô lựa chọn giống ô hiện tai ", &TMainForm::C5Click, "C5");
     add(PopupMenuG, "Điền ô trống giá trị tăng thêm 1 so với ô hiện tại", &TMainForm::C6Click, "C6");
-    add(PopupMenuG, "Gán thêm chữ vào tên điểm", nullptr, "GanChuTenDiem");
-    add(PopupMenuG, "Xóa các ký tự không phải là số các ô lựa chọn", &TMainForm::DeleteCellNonumber, "DeleteCellNonumber");
-    add(PopupMenuG, "Đổi giá trị cột tọa độ X và Y cho nhau", &TMainForm::ChangeColXY, "ChangeColXY");
+    add(PopupMenuG, "Gán thêm chữ vào tên điểm", nullptr, "D10");
+    add(PopupMenuG, "Xóa các ký tự không phải là số các ô lựa chọn", &TMainForm::DeleteCellNonumber, "X2");
+    add(PopupMenuG, "Đổi giá trị cột tọa độ X và Y cho nhau", &TMainForm::ChangeColXY, "D14");
     for (QAction* a : {CongtruCDTim, CongtrultTD, TachGocDPG, HienBangYTC})
         a->setVisible(false);
 
@@ -217,7 +219,7 @@ void TMainForm::WireGrid(GridView* g)
 void TMainForm::clearButtonsToGridForm()
 {
     for (const char* name : {"sButton60", "sButton80", "sButton43"}) {
-        if (auto* b = findChild<QWidget*>(QString::fromLatin1(name))) {
+        for (QWidget* b : findChildren<QWidget*>(QString::fromLatin1(name))) {
             b->setProperty("text", QStringLiteral("Xóa vùng"));
             b->setProperty("imageIndex", 28);
             b->setToolTip(QStringLiteral("Xóa vùng (Ấn del)"));
@@ -417,7 +419,7 @@ void TMainForm::rowsChanged(GridView* g, int top, int bottom)
     });
 }
 
-void TMainForm::changeSelection(void (*edit)(GridView& grid))
+void TMainForm::changeSelection(const std::function<void(GridView& grid)>& edit)
 {
     GridView* g = Grid;
     if (!g)

@@ -98,6 +98,7 @@ void TMainForm::SetIConBlackAndWhite(const QString& skinName)
         if (light.isValid() && standard.isValid())
             w->setProperty("imageIndex", LightSkinIcons ? light : standard);
     }
+    applyRibbonImages(skinName);
 }
 
 void TMainForm::GenerateSkinsList()

@@ -1,6 +1,8 @@
 #include "pages.h"
 
+#include "shell/commands.h"
 #include "shell/editor/frame_editors.h"
+#include "shell/frame_gmaps.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/tab_creators.h"
 #include "shell/services/work_frame.h"
@@ -173,6 +175,8 @@ PageTable programPages()
     table.push_back(workPage(PageGNSS, &FrameGPS, "FrameGPS", "", 32, 0, 5));
     table.back().frameCreated = [] { CreateEditorFrameGNSS(); };
     table.push_back(workPage(PageGoogleMaps, &FGmaps, "FGmaps", "", 34, 0, 0));
+    // The map page's two tabs; its map is a stand-in until the web map is built.
+    table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFGmaps(parent); };
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
     return table;
 }
@@ -202,6 +206,8 @@ void connectRibbonControl(QAbstractButton* control, const PageRow& row)
 {
     const std::function<void()> handler = handlerOf(control, row);
     control->setEnabled(bool(handler));
+    if (!handler)
+        control->setToolTip(unavailableHint(control->toolTip()));
     if (handler)
         QObject::connect(control, &QAbstractButton::clicked, control, [handler] { platform::runGuarded(kCaption, handler); });
 }
@@ -210,6 +216,8 @@ void connectRibbonControl(QAction* control, const PageRow& row)
 {
     const std::function<void()> handler = handlerOf(control, row);
     control->setEnabled(bool(handler));
+    if (!handler)
+        control->setStatusTip(unavailableHint(control->statusTip()));
     if (handler)
         QObject::connect(control, &QAction::triggered, control, [handler] { platform::runGuarded(kCaption, handler); });
 }

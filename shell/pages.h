@@ -65,7 +65,18 @@ struct PageRow {
     // window's end.
     std::vector<std::function<void()>> timerDuties;
 
-    // Handlers of the page's ribbon controls, by the control's object name.
+    // Handlers of the page's ribbon controls, by the control's object name
+    // ("ButtonBSMB"); the File page's buttons under the prefix "FrameFile."
+    // ("FrameFile.OpenPN"). They become rows of the window's one command
+    // table (shell/commands.h); a control nobody handles is disabled. Where
+    // the shell keeps a command's state it runs its own step first and the
+    // row's handler after it: the design toggles "sButton26" and "sButton27"
+    // (the page reads PlaneNetPositioning and PlaneNetDesignInput of
+    // shell/services/ribbon_state.h), the field books "Taosodo" and
+    // "sButton75" (a saved network file is there), the kind switches
+    // "TD1".."TD3B", the drawing-tab commands "RaidiemKCMB", "ButtonVeLuoiDC"
+    // and "sSpeedButton302" (the tab is made and in front), "BTinhNguocBSMB"
+    // and "MenuDWGtoMB" (a drawing with entities is in front) and "sBitBtn8".
     std::map<QString, std::function<void()>> commands;
 
     // The save question on close: Yes saves, No goes on, Cancel raises the

@@ -54,6 +54,20 @@ inline constexpr SettingKey KmlZone{"brelko", "Muichieu_KML", "0"};
 // that "Máy tính" starts.
 inline constexpr SettingKey Printer{"brelko", "Printer", ""};
 inline constexpr SettingKey Calculator{"brelko", "Calculator", ""};
+// The program that opens the help document "help/help.pdf"; empty: the
+// desktop's choice for PDF documents.
+inline constexpr SettingKey PdfViewer{"brelko", "PdfViewer", ""};
+
+// The update check. No address: no request is ever made. Downloads run or
+// replace anything only after their detached Ed25519 signature (the address
+// followed by ".sig") checks against the public key (the base64 text of
+// `openssl pkey -pubout`). The share is a folder of the local network tried
+// when the server cannot be reached; an incomplete download starts again at
+// most "UpdateRestarts" times.
+inline constexpr SettingKey UpdateAddress{"brelko", "UpdateAddress", ""};
+inline constexpr SettingKey UpdatePublicKey{"brelko", "UpdatePublicKey", ""};
+inline constexpr SettingKey UpdateShare{"brelko", "UpdateShare", ""};
+inline constexpr SettingKey UpdateRestarts{"brelko", "UpdateRestarts", "3"};
 
 } // namespace settings
 

@@ -3,18 +3,15 @@
 // call: whole-file and folder copies, renames, sizes, the substitute path for
 // a file that cannot be written where it was asked for, and version numbers.
 
+#include "platform/net/version.h"
+
 #include <QString>
 #include <cstdint>
 
 namespace shell {
 
 // A version as four parts (major, minor, release, build).
-struct TVersionNumber {
-    uint16_t Major = 0;
-    uint16_t Minor = 0;
-    uint16_t Release = 0;
-    uint16_t Build = 0;
-};
+using TVersionNumber = platform::net::TVersionNumber;
 
 // Copies one file over `target`; nothing when `source` does not exist. False
 // when the copy failed.

@@ -242,4 +242,13 @@ bool HeightsNotConverted(int a, int b, int ka, int kb)
     return same && ka != 2 && kb != 2;
 }
 
+void PrefixSelection(platform::GridModel& grid, const QString& prefix)
+{
+    const platform::GridRect s = grid.selection();
+    platform::GridModel::UndoGroup step(grid);
+    for (int c = s.left; c <= s.right; ++c)
+        for (int r = s.top; r <= s.bottom; ++r)
+            grid.editCell(c, r, prefix + grid.cell(c, r));
+}
+
 } // namespace shell

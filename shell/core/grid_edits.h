@@ -58,6 +58,9 @@ int AscendingFill(platform::GridModel& grid);
 QString StripNonNumeric(const QString& text);
 // StripNonNumeric on every non-empty selected cell.
 void DeleteCellNonumber(platform::GridModel& grid);
+// Puts `prefix` before the text of every selected cell (an empty cell becomes
+// the prefix alone), column by column, top down; one undo step.
+void PrefixSelection(platform::GridModel& grid, const QString& prefix);
 
 // ---- Pasting into the grids of the coordinate conversion.
 

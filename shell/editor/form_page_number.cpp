@@ -44,18 +44,29 @@ void TFormPageNumber::ok()
     hide();
 }
 
-void TFormPageNumber::showOrRestore()
+void showOrRestoreWindow(QWidget* window, QWidget* centreOn)
 {
-    if (isVisible()) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        raise();
+    if (window->isVisible()) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
         return;
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    show();
-    sEdit1->setFocus();
-    sEdit1->selectAll();
+    if (centreOn)
+        window->move(centreOn->geometry().center() - window->rect().center());
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->show();
+    window->raise();
+}
+
+void TFormPageNumber::showOrRestore()
+{
+    const bool wasShown = isVisible();
+    showOrRestoreWindow(this, nullptr);
+    if (!wasShown) {
+        sEdit1->setFocus();
+        sEdit1->selectAll();
+    }
 }
 
 bool TFormPageNumber::eventFilter(QObject* watched, QEvent* event)

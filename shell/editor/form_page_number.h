@@ -30,5 +30,9 @@ private:
     std::function<TFrameEditors*()> editorInFront_;
 };
 
+// Shows a tool window centred on `centreOn` (the desktop when null), or, when
+// it is shown already, restores and raises it.
+void showOrRestoreWindow(QWidget* window, QWidget* centreOn);
+
 // The program-wide instance; the main window creates it at start-up.
 extern TFormPageNumber* FormPageNumber;

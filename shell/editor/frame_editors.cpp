@@ -763,6 +763,26 @@ void TFrameEditors::setAlignment(Qt::Alignment alignment)
     setCursor(c);
 }
 
+void TFrameEditors::IndentParagraphs(int steps)
+{
+    if (!changeAllowed())
+        return;
+    QTextCursor c = cursor();
+    const int end = c.selectionEnd();
+    QTextCursor b(document_);
+    b.setPosition(c.selectionStart());
+    b.beginEditBlock();
+    for (;;) {
+        QTextBlockFormat f = b.blockFormat();
+        f.setIndent(std::max(0, f.indent() + steps));
+        b.setBlockFormat(f);
+        if (b.block().position() + b.block().length() > end || !b.movePosition(QTextCursor::NextBlock))
+            break;
+    }
+    b.endEditBlock();
+    setCursor(c);
+}
+
 void TFrameEditors::WPI_CO_LEFT() { setAlignment(Qt::AlignLeft); }
 void TFrameEditors::WPI_CO_CENTER() { setAlignment(Qt::AlignHCenter); }
 void TFrameEditors::WPI_CO_RIGHT() { setAlignment(Qt::AlignRight); }

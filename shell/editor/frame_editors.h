@@ -172,6 +172,9 @@ public:
     void WPI_CO_BULLETS();
     void WPI_CO_BULLETS1();
     void WPI_CO_NUMBERS();
+    // The paragraphs of the selection (or the caret's) move `steps` indent
+    // steps right (left when negative), never past the margin.
+    void IndentParagraphs(int steps);
     // Paragraph shading; an invalid colour (automatic) removes it.
     void SetParColor(const QColor& color);
 

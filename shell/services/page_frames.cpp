@@ -1,6 +1,6 @@
 #include "page_frames.h"
 
-TWorkFrame* FrameFile = nullptr;
+TFrameFile* FrameFile = nullptr;
 TFrameEditors* EditorFrameMain = nullptr;
 TFrameDrawing* DrawingFrameMain = nullptr;
 TWorkFrame* FrameAPNET = nullptr;
@@ -15,7 +15,6 @@ TWorkFrame* FrameWebBrows = nullptr;
 TWorkFrame* workFrameOfPage(int page)
 {
     switch (page) {
-    case 0: return FrameFile;
     case 3: return FrameAPNET;
     case 4: return FrameADNET;
     case 5: return FrameCoordinate;

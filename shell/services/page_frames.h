@@ -11,11 +11,12 @@
 
 class TFrameEditors;
 class TFrameDrawing;
+class TFrameFile;
 
 // Work frames, by page: 0 File, 1 report, 2 drawing, 3 plane network,
 // 4 levelling, 5 coordinates, 6 conversion, 7 profile, 8 GNSS, 9 Google maps,
 // 10 web page.
-extern TWorkFrame* FrameFile;
+extern TFrameFile* FrameFile;       // the File page (not a work frame)
 extern TFrameEditors* EditorFrameMain;
 extern TFrameDrawing* DrawingFrameMain;
 extern TWorkFrame* FrameAPNET;

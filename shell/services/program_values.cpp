@@ -9,3 +9,6 @@ bool MainWindowShown = false;
 bool CommandLinePending = true;
 QString CompanionExePath;
 QTime ComputationStartTime;
+int TotalStationFormat = 0;
+int GpxKmlSaveKind = 1;
+int IdLoad = 0;

@@ -12,6 +12,7 @@ TFrameDrawing* DrawingFrameTransform = nullptr;
 TFrameDrawing* DrawingFrameProfile = nullptr;
 TFrameDrawing* DrawingFrameGNSS = nullptr;
 TFrameDrawing* DrawingFrameWebMap = nullptr;
+TFrameDrawing* DrawingFrameSectionView = nullptr;
 
 TFrameEditors* ActiveEditorFrame = nullptr;
 TFrameDrawing* ActiveDrawingFrame = nullptr;
@@ -22,7 +23,7 @@ void forgetResultTabs()
 {
     EditorFramePlaneNet = EditorFrameLevelNet = EditorFrameCoord = EditorFrameTransform = EditorFrameGNSS = nullptr;
     DrawingFramePlaneNet = DrawingFrameLevelNet = DrawingFrameCoord = DrawingFrameTransform = nullptr;
-    DrawingFrameProfile = DrawingFrameGNSS = DrawingFrameWebMap = nullptr;
+    DrawingFrameProfile = DrawingFrameGNSS = DrawingFrameWebMap = DrawingFrameSectionView = nullptr;
     ActiveEditorFrame = nullptr;
     ActiveDrawingFrame = nullptr;
 }

@@ -20,6 +20,7 @@ extern TFrameDrawing* DrawingFrameTransform; // FFrameChangeCoordinate, tab "B�
 extern TFrameDrawing* DrawingFrameProfile;   // FrameProfileSection, tab "Vẽ mặt cắt"
 extern TFrameDrawing* DrawingFrameGNSS;      // FrameGPS, tab "Bản vẽ lưới"
 extern TFrameDrawing* DrawingFrameWebMap;    // FGmaps, tab "Bản vẽ"
+extern TFrameDrawing* DrawingFrameSectionView; // FrameProfileSection, beside the cross-section grids
 
 // The report and the drawing in front; at most one is set after a page change.
 extern TFrameEditors* ActiveEditorFrame;

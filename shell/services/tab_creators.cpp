@@ -21,6 +21,12 @@ const QString kDrawing = QStringLiteral("Bản vẽ");
 
 bool shown(const QWidget* w) { return w && w->isVisible(); }
 
+std::function<void(TFrameEditors*)>& editorCreated()
+{
+    static std::function<void(TFrameEditors*)> handler;
+    return handler;
+}
+
 TFrameEditors* newEditor(QWidget* page, const char* name)
 {
     auto* e = new TFrameEditors(page);
@@ -29,6 +35,8 @@ TFrameEditors* newEditor(QWidget* page, const char* name)
     font.setPointSize(13);
     e->editor()->setFont(font);
     page->layout()->addWidget(e);
+    if (editorCreated())
+        editorCreated()(e);
     return e;
 }
 
@@ -92,6 +100,8 @@ void editorTab(TWorkFrame* frame, TFrameEditors*& editor, const QString& caption
 }
 
 } // namespace
+
+void setEditorCreatedHandler(std::function<void(TFrameEditors*)> handler) { editorCreated() = std::move(handler); }
 
 TFrameEditors* GetFrameActiveE()
 {

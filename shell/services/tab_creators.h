@@ -30,6 +30,10 @@ TFrameDrawing* GetFrameActiveD();
 void setCurrentFileNameHandler(std::function<void(const QString&)> handler);
 void showCurrentFileName(const QString& path);
 
+// Told of every report editor a tab creator makes (the main window wires its
+// toolbars and shortcut keys to it).
+void setEditorCreatedHandler(std::function<void(TFrameEditors*)> handler);
+
 // Drawing tabs.
 
 void CreadFDrawMain();       // DrawingFrameMain, the drawing page

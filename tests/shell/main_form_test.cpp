@@ -470,7 +470,7 @@ TEST_F(ShellTest, LongHintsAreWrappedAsPlainText)
 {
     TMainForm w(options());
     w.show();
-    auto* button = w.findChild<QWidget*>(QStringLiteral("ButtonChuyenBV3"));
+    auto* button = w.findChild<QWidget*>(QStringLiteral("sSpeedButton6"));
     ASSERT_NE(button, nullptr);
     button->setToolTip(QStringLiteral("Chuyển bản vẽ <b>sang</b> KML, KMZ và GPX rồi mở bằng chương trình xem bản đồ "
                                       "trên máy tính của người dùng"));

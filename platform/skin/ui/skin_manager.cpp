@@ -71,9 +71,11 @@ QString skinStyleSheet(const SkinColors& skin, int hue, int saturation)
                           "QStatusBar QLabel { border-right: 1px solid %3; padding: 0 4px; }"
                           "QMenu { background: %6; color: %5; border: 1px solid %3; }"
                           "QMenu::item:selected { background: %7; color: %8; }"
+                          "QMenu::item:disabled { color: %9; }"
                           "QTabWidget::pane { border: 1px solid %3; }")
         .arg(c("ToolTipText", 0x000000), c("ToolTipBase", 0xFFFFE8), c("Mid", 0xA0A0A0), c("Button", 0xE0E0E0),
-             c("WindowText", 0x000000), c("Window", 0xF0F0F0), c("Highlight", 0x3D7BD9), c("HighlightedText", 0xFFFFFF));
+             c("WindowText", 0x000000), c("Window", 0xF0F0F0), c("Highlight", 0x3D7BD9), c("HighlightedText", 0xFFFFFF),
+             c("PlaceholderText", 0x808080));
 }
 
 SkinManager::SkinManager(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,5 @@
+#include "ribbon_state.h"
+
+shell::PlanePositioning PlaneNetPositioning = shell::PlanePositioning::ByPointPosition;
+shell::PlaneDesignInput PlaneNetDesignInput = shell::PlaneDesignInput::ByCoordinates;
+bool SectionViewShown = false;

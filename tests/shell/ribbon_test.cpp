@@ -1,0 +1,448 @@
+// The ribbon, its menus, the title bar and the File page: every control runs
+// through the one command table and is enabled exactly when it has a
+// handler; the toggles keep their state; the style buttons keep theirs on the
+// "Soạn thảo" copy; the File page's information; the sheet list.
+
+#include "shell/form_add_name.h"
+#include "shell/form_view_khung.h"
+#include "shell/frame_file.h"
+#include "shell/main_form.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
+#include "shell/services/ribbon_state.h"
+#include "shell/services/tab_creators.h"
+#include "shell/form_set_default_printer.h"
+#include "shell/editor/printer_choice.h"
+#include "ui_form_set_default_printer.h"
+#include "ui_frame_file.h"
+
+#include "shell/editor/frame_editors.h"
+
+#include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/skin/ui/skin_manager.h"
+#include "platform/grid/ui/grid_view.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool enabled(const QObject* o)
+{
+    if (const auto* a = qobject_cast<const QAction*>(o))
+        return a->isEnabled();
+    return static_cast<const QWidget*>(o)->isEnabled();
+}
+
+QString hintOf(const QObject* o)
+{
+    if (const auto* a = qobject_cast<const QAction*>(o))
+        return a->toolTip();
+    return static_cast<const QWidget*>(o)->toolTip();
+}
+
+bool menuCanRun(const QMenu* m)
+{
+    for (const QAction* a : m->actions())
+        if (!a->isSeparator() && a->isVisible() && (a->menu() ? menuCanRun(a->menu()) : a->isEnabled()))
+            return true;
+    return false;
+}
+
+// Every row: enabled exactly when it has a handler (a drop-down: when its
+// menu has an entry that runs); a disabled one says so in its hint.
+void expectEnabledByHandler(const shell::CommandTable& table)
+{
+    for (const shell::CommandRow& row : table.rows()) {
+        SCOPED_TRACE(row.control.toStdString());
+        ASSERT_TRUE(row.object);
+        const bool on = row.dropDown ? menuCanRun(qobject_cast<QToolButton*>(row.object.data())->menu()) : bool(row.handler);
+        // A hidden action reads as disabled: look at it shown.
+        auto* action = qobject_cast<QAction*>(row.object.data());
+        const bool hidden = action && !action->isVisible();
+        if (hidden)
+            action->setVisible(true);
+        EXPECT_EQ(enabled(row.object), on);
+        if (hidden)
+            action->setVisible(false);
+        if (!on) {
+            EXPECT_TRUE(hintOf(row.object).contains(QStringLiteral("hức năng này chưa có trong phiên bản này")));
+        }
+    }
+    EXPECT_TRUE(table.orphanHandlers().isEmpty()) << table.orphanHandlers().join(QLatin1Char(' ')).toStdString();
+}
+
+struct RibbonTest : ::testing::Test {
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    int positioningRuns = 0;
+    int designRuns = 0;
+    int runs = 0;
+
+    TMainFormOptions options(bool planePage)
+    {
+        TMainFormOptions o;
+        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+        o.createForms = false;
+        o.updateCheck = false;
+        if (planePage) {
+            shell::PageRow* row = shell::pageRow(o.pages, shell::PagePlaneNet);
+            row->createFrame = [](QWidget*) { return new TWorkFrame(QStringLiteral("FrameAPNET"), QStringLiteral("Binhsai.mb")); };
+            row->commands[QStringLiteral("sButton26")] = [this] { ++positioningRuns; };
+            row->commands[QStringLiteral("sButton27")] = [this] { ++designRuns; };
+            row->commands[QStringLiteral("ButtonBSMB")] = [this] { ++runs; };
+            row->commands[QStringLiteral("FrameFile.OpenPN")] = [this] { ++runs; };
+        }
+        return o;
+    }
+
+    static QAbstractButton* button(TMainForm& w, const char* name)
+    {
+        return qobject_cast<QAbstractButton*>(w.ribbonControl(QString::fromLatin1(name)));
+    }
+};
+
+} // namespace
+
+TEST_F(RibbonTest, EveryControlIsEnabledExactlyWhenItHasAHandler)
+{
+    for (bool planePage : {false, true}) {
+        SCOPED_TRACE(planePage ? "with a plane page" : "the program's pages");
+        TMainForm w(options(planePage));
+        expectEnabledByHandler(w.commandTable());
+        ASSERT_NE(FrameFile, nullptr);
+        expectEnabledByHandler(FrameFile->commands());
+        // The tables hold the ribbon, its menus, the title bar and the File page.
+        for (const char* name : {"ButtonBSMB", "sButton136", "sButton26", "sButton68", "BTTinhChuyen", "sBitBtn8", "ComboBox1",
+                                 "sFontName5", "sTitleBar1Items22", "Help", "sButtonMenu", "MenuXYHtoMB", "Btttkhungbnv1", "D10",
+                                 "UnDoE", "GotoPage", "Vinngoi1", "BDiemBD4", "ButonTaokhung"})
+            EXPECT_NE(w.commandTable().row(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_NE(FrameFile->commands().row(QStringLiteral("OpenPN")), nullptr);
+        // A page's handlers reach its controls; without the page they wait.
+        EXPECT_EQ(button(w, "ButtonBSMB")->isEnabled(), planePage);
+        EXPECT_EQ(FrameFile->form().OpenPN->isEnabled(), planePage);
+        // The shell's own commands are there either way.
+        EXPECT_TRUE(button(w, "sButton136")->isEnabled());
+        EXPECT_TRUE(w.ribbonAction(QStringLiteral("Btttkhungbnv1"))->isEnabled());
+        // Drop-downs follow their menus: the sheet list keeps the insert menu
+        // open; the plane page's reverse computations wait for the page.
+        EXPECT_TRUE(button(w, "BChenBD4")->isEnabled());
+        EXPECT_FALSE(button(w, "sButton68")->isEnabled());
+        // "Đóng tệp" has nothing to do and says so.
+        EXPECT_FALSE(FrameFile->form().BTclose->isEnabled());
+    }
+}
+
+TEST_F(RibbonTest, APageRowsHandlerRunsInsideTheGuard)
+{
+    TMainFormOptions o = options(true);
+    shell::pageRow(o.pages, shell::PagePlaneNet)->commands[QStringLiteral("ButtonKTMB")] = [] {
+        platform::fail(QStringLiteral("Chưa có số liệu góc"));
+    };
+    TMainForm w(o);
+    button(w, "ButtonBSMB")->click();
+    EXPECT_EQ(runs, 1);
+    button(w, "ButtonKTMB")->click();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Chưa có số liệu góc"));
+    FrameFile->form().OpenPN->click();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(RibbonTest, TheDesignTogglesKeepTheirStateAndShowIt)
+{
+    PlaneNetPositioning = shell::PlanePositioning::ByPointPosition;
+    PlaneNetDesignInput = shell::PlaneDesignInput::ByCoordinates;
+    TMainForm w(options(true));
+    QAbstractButton* b26 = button(w, "sButton26");
+    ASSERT_NE(b26, nullptr);
+    EXPECT_EQ(b26->text(), QStringLiteral("Định vị lưới theo vị trí điểm"));
+    b26->click();
+    EXPECT_EQ(PlaneNetPositioning, shell::PlanePositioning::ByDirection);
+    EXPECT_EQ(b26->text(), QStringLiteral("Định vị lưới theo hướng"));
+    EXPECT_EQ(b26->property("imageIndex").toInt(), 58);
+    EXPECT_EQ(b26->toolTip(), QStringLiteral("Hiện tại đang định vị lưới theo Hướng, ấn chuột để chọn định vị lưới theo vị trí điểm"));
+    b26->click();
+    EXPECT_EQ(b26->text(), QStringLiteral("Định vị lưới theo vị trí điểm"));
+    EXPECT_EQ(b26->property("imageIndex").toInt(), 0);
+    EXPECT_EQ(PlaneNetPositioning, shell::PlanePositioning::ByPointPosition);
+    EXPECT_EQ(positioningRuns, 2); // the page re-reads the state after each
+
+    QAbstractButton* b27 = button(w, "sButton27");
+    b27->click();
+    EXPECT_EQ(b27->text(), QStringLiteral("Thiết kế lưới theo góc cạnh"));
+    EXPECT_EQ(b27->property("imageIndex").toInt(), 29);
+    b27->click();
+    EXPECT_EQ(b27->text(), QStringLiteral("Thiết kế lưới theo tọa độ"));
+    EXPECT_EQ(b27->property("imageIndex").toInt(),
+              shell::designInputLook(shell::PlaneDesignInput::ByCoordinates, w.sSkinManager1->skinName()).image);
+    EXPECT_EQ(designRuns, 2);
+}
+
+TEST_F(RibbonTest, StyleButtonsKeepTheirStateOnTheEditorTabsCopy)
+{
+    TMainForm w(options(true));
+    w.show();
+    w.selectPage(shell::PagePlaneNet);
+    CreadFrameEditorBSMB();
+    w.ShowFrames();
+    ASSERT_EQ(ActiveEditorFrame, EditorFramePlaneNet);
+    TFrameEditors* e = EditorFramePlaneNet;
+
+    QAbstractButton* mainBold = button(w, "sButton1");
+    EXPECT_FALSE(mainBold->isChecked());
+    button(w, "sButton136")->click();
+    EXPECT_GE(e->currentCharFormat().fontWeight(), QFont::Bold);
+    EXPECT_TRUE(mainBold->isChecked());
+    EXPECT_TRUE(w.styleButtonPressed(1));
+    button(w, "sButton136")->click();
+    EXPECT_LT(e->currentCharFormat().fontWeight(), QFont::Bold);
+    EXPECT_FALSE(mainBold->isChecked());
+
+    // Bullets, then numbering; numbering pressed again turns both off.
+    button(w, "sButton144")->click();
+    EXPECT_TRUE(e->state().bullets);
+    button(w, "sButton145")->click();
+    EXPECT_TRUE(e->state().numbering);
+    EXPECT_TRUE(w.styleButtonPressed(10));
+    button(w, "sButton145")->click();
+    EXPECT_FALSE(e->state().numbering);
+    EXPECT_FALSE(e->state().bullets);
+    EXPECT_FALSE(button(w, "sButton10")->isChecked());
+
+    // "Tới trang" is there while the report is in front, and opens the page box.
+    EXPECT_EQ(w.GotoPage->text(), QStringLiteral("Tới trang"));
+    EXPECT_TRUE(w.GotoPage->isVisible());
+    EXPECT_TRUE(w.sTrackBar3->isVisible());
+    w.GotoPage->trigger();
+    QWidget* box = w.findChild<QWidget*>(QStringLiteral("FormPageNumber"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    box->hide();
+    // Leaving the report hides them again.
+    w.selectPage(shell::PageLevelNet);
+    EXPECT_FALSE(w.GotoPage->isVisible());
+    EXPECT_FALSE(w.sTrackBar3->isVisible());
+    EXPECT_EQ(dialogs.unexpected(), 0);
+}
+
+TEST_F(RibbonTest, TheClearButtonsDeleteByTheirCaption)
+{
+    TMainForm w(options(false));
+    w.show();
+    platform::GridView grid(3, 4, &w);
+    w.WireGrid(&grid);
+    grid.grid().setCell(1, 1, QStringLiteral("A"));
+    grid.grid().setCell(1, 2, QStringLiteral("B"));
+    w.GetGridDi(&grid);
+    grid.setCurrentCell(1, 1);
+    grid.selectCells({1, 1, 1, 2});
+    EXPECT_EQ(button(w, "sButton43")->text(), QStringLiteral("Xóa vùng"));
+    // The profile tab's button follows the conversion tab's caption.
+    button(w, "sButton43")->setText(QStringLiteral("Xóa bảng"));
+    button(w, "sButton73")->click();
+    EXPECT_EQ(grid.grid().cell(1, 1), QStringLiteral("A"));
+    button(w, "sButton43")->setText(QStringLiteral("Xóa vùng"));
+    ASSERT_TRUE(button(w, "sButton73")->isEnabled());
+    EXPECT_EQ(w.Grid, &grid);
+    EXPECT_EQ(grid.grid().selection().bottom, 2);
+    button(w, "sButton73")->click();
+    EXPECT_EQ(grid.grid().cell(1, 1), QString());
+    EXPECT_EQ(grid.grid().cell(1, 2), QString());
+}
+
+TEST_F(RibbonTest, TheNamePrefixGoesBeforeEverySelectedCell)
+{
+    TMainForm w(options(false));
+    platform::GridView grid(4, 5, &w);
+    w.WireGrid(&grid);
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 2; ++c)
+            grid.grid().setCell(c, r, QStringLiteral("%1").arg(r * 10 + c));
+    grid.grid().setCell(2, 3, QString());
+    w.GetGridDi(&grid);
+    grid.selectCells({1, 1, 2, 3});
+    ASSERT_TRUE(w.runCommand(QStringLiteral("D10")));
+    ASSERT_NE(FormAddName, nullptr);
+    EXPECT_EQ(FormAddName->sEdit1->text(), QStringLiteral("DC-"));
+    FormAddName->ok();
+    EXPECT_EQ(grid.grid().cell(1, 1), QStringLiteral("DC-11"));
+    EXPECT_EQ(grid.grid().cell(2, 2), QStringLiteral("DC-22"));
+    EXPECT_EQ(grid.grid().cell(2, 3), QStringLiteral("DC-"));
+    EXPECT_EQ(grid.grid().cell(3, 1), QString()); // outside the selection
+    EXPECT_FALSE(FormAddName->isVisible());
+    grid.undo();
+    EXPECT_EQ(grid.grid().cell(1, 1), QStringLiteral("11"));
+}
+
+TEST_F(RibbonTest, TheFilePanelTellsTheCurrentFile)
+{
+    TMainForm w(options(false));
+    w.show();
+    struct Case {
+        const char* name;
+        int bytes;
+        const char* size;
+        const char* kind;
+    };
+    const Case cases[] = {{"tuyen.dcx3", 1536, "Dung lượng: 2 KB", "Thể loại: Số liệu tính độ cao trắc ngang"},
+                          {"tuyen.DCX3", 2560, "Dung lượng: 2 KB", "Thể loại: Số liệu tính độ cao trắc ngang"},
+                          {"luoi.mb", 3584, "Dung lượng: 4 KB", "Thể loại: Bình sai mặt bằng"}};
+    Ui::TFrameFile* f = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(c.bytes, 'x'));
+        file.close();
+        w.setCurrentFileName(path);
+        ASSERT_TRUE(w.runCommand(QStringLiteral("sButtonMenu")));
+        f = &FrameFile->form();
+        EXPECT_TRUE(FrameFile->isVisible());
+        EXPECT_TRUE(f->sDungluong->isVisible());
+        EXPECT_EQ(f->sDungluong->text(), QString::fromUtf8(c.size));
+        EXPECT_EQ(f->sTheloai->text(), QString::fromUtf8(c.kind));
+        EXPECT_EQ(f->sFileName->text(), QStringLiteral("Tên tệp tin: ") + path);
+        EXPECT_TRUE(f->sThoigian->text().startsWith(QStringLiteral("Thời gian tạo: ")));
+    }
+    // An unknown extension keeps the kind line; a missing file hides the lines.
+    const QString text = dir.filePath(QStringLiteral("ghi chu.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    w.setCurrentFileName(text);
+    w.runCommand(QStringLiteral("sButtonMenu"));
+    EXPECT_EQ(f->sTheloai->text(), QStringLiteral("Thể loại: Bình sai mặt bằng"));
+    w.setCurrentFileName(dir.filePath(QStringLiteral("none.mb")));
+    w.runCommand(QStringLiteral("sButtonMenu"));
+    EXPECT_FALSE(f->sDungluong->isVisible());
+    // The report page opens on the information, a data page on the open panel.
+    EXPECT_EQ(FrameFile->defaultButton(), f->BTInfo);
+    w.selectPage(shell::PageTransform);
+    w.runCommand(QStringLiteral("sButtonMenu"));
+    EXPECT_EQ(FrameFile->defaultButton(), f->BTopen);
+    EXPECT_EQ(f->FormatMenus->currentWidget(), f->MenuCTD);
+    EXPECT_TRUE(f->Openfile2->isVisibleTo(FrameFile));
+    w.selectPage(shell::PageProfile);
+    w.runCommand(QStringLiteral("sButtonMenu"));
+    EXPECT_EQ(f->FormatMenus->currentWidget(), f->MenuTDTN);
+    EXPECT_FALSE(f->Openfile2->isVisibleTo(FrameFile));
+    f->BTBack->click();
+    EXPECT_FALSE(FrameFile->isVisible());
+}
+
+TEST_F(RibbonTest, AMissingHelpFileIsNamedInFull)
+{
+    TMainForm w(options(false));
+    ASSERT_FALSE(QFile::exists(TMainForm::helpFile()));
+    dialogs.queue(platform::DialogAnswer::Ok);
+    ASSERT_TRUE(w.runCommand(QStringLiteral("Help")));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("BRELKO2019"));
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Không tìm thấy tệp tin: ") + QDir::toNativeSeparators(TMainForm::helpFile()));
+    EXPECT_EQ(dialogs.asked()[0].icon, platform::DialogIcon::Error);
+    EXPECT_TRUE(TMainForm::helpFile().endsWith(QStringLiteral("/help/help.pdf")));
+    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Ứng dụng khảo sát"));
+}
+
+TEST(SheetList, GroupsLayersIntoSheetsAndSwitchesThemTogether)
+{
+    platform::cad::CadDocument doc;
+    const char* parts[] = {"KhungN", "KhungT", "LuoiN", "LuoiT", "TextLuoi", "TextTieuDe", "TextGhichu"};
+    for (const char* p : parts)
+        doc.AddLayer(QStringLiteral("Manh: A_B_%1").arg(QLatin1String(p)));
+    doc.LayerPutVisible(doc.layerIndex(QStringLiteral("Manh: A_B_TextGhichu")), false);
+    doc.AddLayer(QStringLiteral("Manh: X"));
+    doc.AddLayer(QStringLiteral("Manh: C-1_KhungN"));
+    int regenerated = 0;
+    TFormViewKhung list(nullptr, [&] { return &doc; }, [&] { ++regenerated; });
+    list.Getlayers(doc);
+    platform::GridModel& g = list.Grid1->grid();
+    ASSERT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.cell(0, 0), QStringLiteral("Tên mảnh bản đồ"));
+    EXPECT_EQ(g.cell(1, 0), QStringLiteral("Chọn cả"));
+    EXPECT_EQ(g.cell(0, 1), QStringLiteral("A_B"));
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("Đang tắt")); // its last layer is off
+    EXPECT_EQ(g.cellColor(0, 1), platform::GridColor(0x808080));
+    EXPECT_EQ(g.cell(0, 2), QStringLiteral("C-1"));
+    EXPECT_EQ(g.cell(1, 2), QStringLiteral("Đang bật"));
+    bool header = true;
+    ASSERT_TRUE(g.getCheckBoxState(2, 0, &header));
+    EXPECT_FALSE(header);
+
+    list.checkClicked(1, true);
+    for (const char* p : parts)
+        EXPECT_TRUE(doc.LayerGetVisible(doc.layerIndex(QStringLiteral("Manh: A_B_%1").arg(QLatin1String(p))))) << p;
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("Đang bật"));
+    ASSERT_TRUE(g.getCheckBoxState(2, 0, &header));
+    EXPECT_TRUE(header); // every sheet is on now
+    // The header box switches every sheet.
+    list.checkClicked(0, false);
+    EXPECT_FALSE(doc.LayerGetVisible(doc.layerIndex(QStringLiteral("Manh: C-1_KhungN"))));
+    EXPECT_FALSE(doc.LayerGetVisible(doc.layerIndex(QStringLiteral("Manh: A_B_KhungN"))));
+    EXPECT_TRUE(doc.LayerGetVisible(doc.layerIndex(QStringLiteral("Manh: X"))));
+    EXPECT_TRUE(list.changed());
+
+    // Many sheets: 240 high and 338 wide, and it scrolls.
+    for (int i = 0; i < 15; ++i)
+        doc.AddLayer(QStringLiteral("Manh: S%1_KhungN").arg(i));
+    list.Getlayers(doc);
+    EXPECT_EQ(list.width(), 338);
+    EXPECT_EQ(list.height(), 240);
+    // A drawing without sheet layers leaves the list as it was.
+    platform::cad::CadDocument empty;
+    list.Getlayers(empty);
+    EXPECT_EQ(g.rowCount(), 18);
+}
+
+TEST_F(RibbonTest, TheAngleSplitterSpacesPackedAnglesOfThePlaneAngleGrid)
+{
+    TMainForm w(options(true));
+    w.show();
+    w.selectPage(shell::PagePlaneNet);
+    auto* g = new platform::GridView(4, 4, FrameAPNET);
+    g->setObjectName(QStringLiteral("Gridgoc"));
+    w.WireGrid(g);
+    g->grid().setCell(2, 0, QStringLiteral("Góc bằng(đpg)"));
+    g->grid().setCell(2, 1, QStringLiteral(" 1234530.5 "));
+    g->grid().setCell(2, 2, QStringLiteral("   "));
+    g->grid().setCell(2, 3, QStringLiteral("530"));
+    g->grid().setCell(1, 1, QStringLiteral("1234530.5")); // another column stays
+    w.GetGridDi(g);
+    EXPECT_TRUE(w.TachGocDPG->isVisible());
+    ASSERT_TRUE(w.runCommand(QStringLiteral("T5")));
+    EXPECT_EQ(g->grid().cell(2, 1), QStringLiteral("123 45 30.5"));
+    EXPECT_EQ(g->grid().cell(2, 2), QStringLiteral("   "));
+    EXPECT_EQ(g->grid().cell(2, 3), QStringLiteral("00 05 30"));
+    EXPECT_EQ(g->grid().cell(1, 1), QStringLiteral("1234530.5"));
+    EXPECT_TRUE(g->grid().modified());
+    // Another grid is left alone.
+    platform::GridView other(4, 3, &w);
+    w.WireGrid(&other);
+    other.grid().setCell(2, 0, QStringLiteral("Góc bằng(đpg)"));
+    other.grid().setCell(2, 1, QStringLiteral("1234530.5"));
+    w.GetGridDi(&other);
+    w.runCommand(QStringLiteral("T5"));
+    EXPECT_EQ(other.grid().cell(2, 1), QStringLiteral("1234530.5"));
+}
+
+TEST(ProgramPrinter, TheDialogChoosesTheProgramsPrinterNeverTheSystems)
+{
+    editor_printing::setStoreChoice(false);
+    TFormSetDefaulPrinter dialog;
+    Ui::TFormSetDefaulPrinter& f = dialog.form();
+    const QList<QListWidgetItem*> pdf = f.ListBox1->findItems(editor_printing::pdfPrinterName(), Qt::MatchExactly);
+    ASSERT_EQ(pdf.size(), 1);
+    f.ListBox1->setCurrentItem(pdf.first());
+    dialog.Button2Click();
+    EXPECT_EQ(f.Label1->text(), QStringLiteral("Cài đặt mặc định máy in:  ") + editor_printing::pdfPrinterName());
+    EXPECT_EQ(editor_printing::programPrinterName(), editor_printing::pdfPrinterName());
+}
