@@ -16,6 +16,7 @@
 #include "shell/core/dispatch.h"
 #include "shell/core/shell_rules.h"
 #include "shell/editor/frame_editors.h"
+#include "shell/services/ribbon_state.h"
 #include "shell/services/companion_handoff.h"
 #include "shell/services/document_commands.h"
 #include "shell/services/file_readers.h"
@@ -143,6 +144,7 @@ TMainForm::~TMainForm()
     qApp->removeEventFilter(this);
     Timer1->stop();
     setEditorCreatedHandler({});
+    shell::setRibbonStateListener({});
     SetSubstitutePathProvider(previousSubstitute_);
     SetRedirectedSaveListener(previousRedirected_);
     FormPageNumber = nullptr;

@@ -263,6 +263,7 @@ void TMainForm::buildRibbon()
         return bar;
     };
     sTrackBar3 = slider("sTrackBar3", 0, 100, 50, "Thu phóng trang", [this] { sTrackBar3Change(sTrackBar3->value()); });
+    shell::setRibbonStateListener([this] { showToggles(); });
     TrbZoom = slider("TrbZoom", 1, 19, 16, "Mức thu phóng bản đồ", [this] { TrbZoomChange(); });
 
     showToggles();

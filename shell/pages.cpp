@@ -128,12 +128,13 @@ PageRow planePage()
         {QStringLiteral("ButtonVeLuoi"), onPage(&TFrameAPNET::Veluoi)},
         {QStringLiteral("sButton26"), onPage(&TFrameAPNET::ToggleDinhvi)},
         {QStringLiteral("sButton27"), onPage(&TFrameAPNET::ToggleThietke)},
-        {QStringLiteral("NewBSPTC"), onPage(&TFrameAPNET::NewBSPTC)},
-        {QStringLiteral("NewBSPTD"), onPage(&TFrameAPNET::NewBSPTD)},
-        {QStringLiteral("NewBSTD"), onPage(&TFrameAPNET::NewBSTD)},
-        {QStringLiteral("NewTKPT"), onPage(&TFrameAPNET::NewTKPT)},
-        {QStringLiteral("NewTKTD"), onPage(&TFrameAPNET::NewTKTD)},
-        {QStringLiteral("NewCurent"), onPage(&TFrameAPNET::NewCurent)},
+        // The File page's new-document buttons of this page ("NewBSMBcur" is the
+        // shell's own: the page in front makes its New).
+        {QStringLiteral("FrameFile.NewBSMBC"), onPage(&TFrameAPNET::NewBSPTC)},
+        {QStringLiteral("FrameFile.NewBSMBTD"), onPage(&TFrameAPNET::NewBSPTD)},
+        {QStringLiteral("FrameFile.NewBSMBTDO"), onPage(&TFrameAPNET::NewBSTD)},
+        {QStringLiteral("FrameFile.NewTKMBPT"), onPage(&TFrameAPNET::NewTKPT)},
+        {QStringLiteral("FrameFile.NewTKMBTD"), onPage(&TFrameAPNET::NewTKTD)},
         {QStringLiteral("sBitBtn5"), [] {
              if (FormDatChitieuLuoiMB)
                  FormDatChitieuLuoiMB->exec();

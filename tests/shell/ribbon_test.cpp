@@ -94,8 +94,15 @@ struct RibbonTest : ::testing::Test {
         o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
         o.createForms = false;
         o.updateCheck = false;
-        if (planePage) {
-            shell::PageRow* row = shell::pageRow(o.pages, shell::PagePlaneNet);
+        shell::PageRow* row = shell::pageRow(o.pages, shell::PagePlaneNet);
+        if (!planePage) {
+            // The plane page not built: its row makes no frame and offers no command.
+            row->createFrame = nullptr;
+            row->commands.clear();
+            row->readers.clear();
+            row->run = nullptr;
+            row->timerDuties.clear();
+        } else {
             row->createFrame = [](QWidget*) { return new TWorkFrame(QStringLiteral("FrameAPNET"), QStringLiteral("Binhsai.mb")); };
             row->commands[QStringLiteral("sButton26")] = [this] { ++positioningRuns; };
             row->commands[QStringLiteral("sButton27")] = [this] { ++designRuns; };
@@ -116,7 +123,7 @@ struct RibbonTest : ::testing::Test {
 TEST_F(RibbonTest, EveryControlIsEnabledExactlyWhenItHasAHandler)
 {
     for (bool planePage : {false, true}) {
-        SCOPED_TRACE(planePage ? "with a plane page" : "the program's pages");
+        SCOPED_TRACE(planePage ? "with a plane page" : "without the plane page");
         TMainForm w(options(planePage));
         expectEnabledByHandler(w.commandTable());
         ASSERT_NE(FrameFile, nullptr);

@@ -17,6 +17,7 @@
 #include "shell/services/page_frames.h"
 #include "shell/services/page_tabs.h"
 #include "shell/services/program_values.h"
+#include "shell/services/ribbon_state.h"
 #include "shell/services/result_tabs.h"
 #include "shell/services/tab_creators.h"
 
@@ -397,6 +398,7 @@ void TFrameAPNET::connectControls()
 
 void TFrameAPNET::ShowKieu()
 {
+    showTogglesOnRibbon();
     const plane::PlaneViewState v = doc_->ShowKieu();
     const plane::PlaneSettings& s = doc_->settings;
     showSettings();
@@ -655,25 +657,34 @@ void TFrameAPNET::RunTaoK()
     }
 }
 
+// The ribbon's toggles: the shell flips its state first; the page follows it.
 void TFrameAPNET::ToggleDinhvi()
 {
     readControls();
-    doc_->settings.sButton26 = doc_->settings.sButton26 == plane::kByDirection ? plane::kByPosition : plane::kByDirection;
-    if (QWidget* w = window())
-        if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("sButton26")))
-            b->setText(doc_->settings.sButton26);
+    doc_->settings.sButton26 = PlaneNetPositioning == shell::PlanePositioning::ByDirection ? plane::kByDirection : plane::kByPosition;
     ShowKieu();
 }
 
 void TFrameAPNET::ToggleThietke()
 {
     readControls();
-    doc_->settings.sButton27 = doc_->settings.sButton27 == plane::kDesignByCoordinates ? plane::kDesignByAnglesAndSides
-                                                                                      : plane::kDesignByCoordinates;
-    if (QWidget* w = window())
-        if (auto* b = w->findChild<QAbstractButton*>(QStringLiteral("sButton27")))
-            b->setText(doc_->settings.sButton27);
+    doc_->settings.sButton27 = PlaneNetDesignInput == shell::PlaneDesignInput::ByAnglesAndSides ? plane::kDesignByAnglesAndSides
+                                                                                               : plane::kDesignByCoordinates;
     ShowKieu();
+}
+
+// The document's positioning and design basis are what the ribbon shows.
+void TFrameAPNET::showTogglesOnRibbon()
+{
+    const auto positioning = doc_->settings.sButton26 == plane::kByDirection ? shell::PlanePositioning::ByDirection
+                                                                               : shell::PlanePositioning::ByPointPosition;
+    const auto design = doc_->settings.sButton27 == plane::kDesignByAnglesAndSides ? shell::PlaneDesignInput::ByAnglesAndSides
+                                                                                     : shell::PlaneDesignInput::ByCoordinates;
+    if (positioning != PlaneNetPositioning || design != PlaneNetDesignInput) {
+        PlaneNetPositioning = positioning;
+        PlaneNetDesignInput = design;
+        shell::notifyRibbonStateChanged();
+    }
 }
 
 // ---- Document commands

@@ -133,6 +133,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showTogglesOnRibbon();
     void buildGrids();
     void fillCombos();
     void connectControls();
