@@ -242,6 +242,13 @@ QString exportJobExtension(int job, int oldKind, int newKind)
     return reportJobExtension(job, oldKind, newKind);
 }
 
+QString proposeRowName(int row, const QString& above, const QString& twoAbove)
+{
+    if (row > 3 && PointNameNumber(above) < PointNameNumber(twoAbove))
+        return PrevPointName(above);
+    return NextPointName(above);
+}
+
 QString deleteChar(const QString& s)
 {
     QString r;

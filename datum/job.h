@@ -101,6 +101,11 @@ QString reportJobExtension(int job, int oldKind, int newKind);
 // or KML (job 2 ".h72", job 3 ".vn2": the reverse of the report's rule).
 QString exportJobExtension(int job, int oldKind, int newKind);
 
+// The name manual entry proposes for a new row below `above` (and
+// `twoAbove`, the name one row higher): the name before `above` when the
+// names above count down (row index above 3), else the name after it.
+QString proposeRowName(int row, const QString& above, const QString& twoAbove);
+
 // `deleteChar`: the text without any '"', '/', '<', '=' or '>'.
 QString deleteChar(const QString& s);
 

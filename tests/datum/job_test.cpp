@@ -117,3 +117,10 @@ TEST(JobNames, DeleteCharRemovesQuotesSlashesAndMarks)
     EXPECT_EQ(deleteChar("a/b=c"), QStringLiteral("abc"));
     EXPECT_EQ(deleteChar("\"<21.5>\""), QStringLiteral("21.5"));
 }
+
+TEST(JobNames, ManualEntryProposesTheNextNameOfTheSeries)
+{
+    EXPECT_EQ(proposeRowName(4, "P11", "P12"), QStringLiteral("P10"));
+    EXPECT_EQ(proposeRowName(4, "P12", "P11"), QStringLiteral("P13"));
+    EXPECT_EQ(proposeRowName(3, "P09", ""), QStringLiteral("P10"));
+}

@@ -65,7 +65,9 @@ QString libreOfficeText(const QString& rtf, const QString& dir)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/soffice"),
-            {QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/lo"), QStringLiteral("--headless"),
+            // The office profile is kept between runs: making one costs seconds.
+            {QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() + QStringLiteral("/brelko-conversion-tests-office"),
+             QStringLiteral("--headless"),
              QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir, rtf});
     if (!p.waitForFinished(120000))
         return {};
