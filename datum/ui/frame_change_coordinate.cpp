@@ -1961,23 +1961,6 @@ void TFFrameChangeCoordinate::SaveGPXKML(int kind)
 void TFFrameChangeCoordinate::SaveRTFCTD()
 {
     const TSystemPair p = systems();
-    QString name;
-    if (!isTemplateName(FileNameTrf)) {
-        name = reportNameOf(FileNameTrf);
-    } else {
-        TFileDialogRequest r;
-        r.title = QStringLiteral("Ghi tệp kết quả tính chuyển tọa độ định dạng RTF");
-        r.defaultExt = QStringLiteral("*.rtf");
-        r.filter = QStringLiteral("Định dạng Word RTF(*.rtf)|*.rtf");
-        r.fileName = ExtractBaseName(FileNameTrf);
-        const QString chosen = chooseSave(r);
-        if (chosen.isEmpty())
-            return;
-        name = reportNameOf(chosen);
-        const QString ext = reportJobExtension(IDChuyen, p.oldKind, p.newKind);
-        if (!ext.isEmpty())
-            setJobName(StripPathExt(chosen) + ext);
-    }
     TReportInput in;
     in.points = &gridToado();
     in.common = &gridDiemTrung();
@@ -2013,11 +1996,31 @@ void TFFrameChangeCoordinate::SaveRTFCTD()
     in.fit = &fit;
     in.language = platform::report::reportLanguageFromItem(radioIndex(ui_->RGroupLanguage));
     in.FileNameTrf = FileNameTrf;
-    const TReportOutput report = CreatRTF(in);
-    if (!report.hasContent) {
+    // Nothing converted: said, and no name asked for a report that is not there.
+    if (!CreatRTF(in).hasContent) {
         platform::showMessage(kCaption, kNothingConverted);
         return;
     }
+    QString name;
+    if (!isTemplateName(FileNameTrf)) {
+        name = reportNameOf(FileNameTrf);
+    } else {
+        TFileDialogRequest r;
+        r.title = QStringLiteral("Ghi tệp kết quả tính chuyển tọa độ định dạng RTF");
+        r.defaultExt = QStringLiteral("*.rtf");
+        r.filter = QStringLiteral("Định dạng Word RTF(*.rtf)|*.rtf");
+        r.fileName = ExtractBaseName(FileNameTrf);
+        const QString chosen = chooseSave(r);
+        if (chosen.isEmpty())
+            return;
+        name = reportNameOf(chosen);
+        const QString ext = reportJobExtension(IDChuyen, p.oldKind, p.newKind);
+        if (!ext.isEmpty())
+            setJobName(StripPathExt(chosen) + ext);
+    }
+    // Result files stand beside the job, or beside the report of a job still unnamed.
+    in.FileNameTrf = isTemplateName(FileNameTrf) ? name : FileNameTrf;
+    const TReportOutput report = CreatRTF(in);
     if (!askOverwrite(name))
         return;
     QStringList problems;
