@@ -211,6 +211,9 @@ void TFFrameChangeCoordinate::buildGrids()
         view->fixedChanged();
         view->setDefaultColumnWidth(110);
         view->setColumnWidth(9, 120);
+        // Angles as marked text ("106˚15'6.9335\"E") need more than the default width.
+        for (int c : {2, 3, 6, 7})
+            view->setColumnWidth(c, 130);
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
@@ -219,6 +222,7 @@ void TFFrameChangeCoordinate::buildGrids()
     GridToado = make(ui_->GridToadoHost, QStringLiteral("GridToado"));
     GridDiemTrung = make(ui_->GridDiemTrungHost, QStringLiteral("GridDiemTrung"));
     gridDiemTrung().setRowCount(5);
+    ui_->SplitterGrids->setSizes({300, 500});
     for (int r = 2; r < gridToado().rowCount(); ++r)
         gridToado().setCell(0, r, QString::number(r - 1));
 }
@@ -546,7 +550,8 @@ void TFFrameChangeCoordinate::ShowHeTD()
     ui_->CBoxNhapKTTWGS84->setVisible(wgsNew);
     ui_->CBoxDiaphuongMoi->setVisible(!wgsNew);
     ui_->GBoxDiemTrung->setVisible(commonPoints);
-    ui_->GBoxGridToado->setTitle(commonPoints ? QStringLiteral("Bảng tọa độ điểm tính chuyển") : QString());
+    if (commonPoints)
+        ui_->GBoxGridToado->setTitle(QStringLiteral("Bảng tọa độ điểm tính chuyển"));
     // Meridians of the provinces on national sides.
     auto meridianOf = [&](bool newSide) {
         const int system = newSide ? p.newSystem : p.oldSystem;
@@ -684,9 +689,11 @@ void TFFrameChangeCoordinate::ShowTypeGrid()
         automaticHeading = wgsAutomaticHeading(false, 0, zoneId, ui_->EditHCMoi->value());
     }
     if (p.oldSystem == kSystemCommonPoints) {
-        oldHeading = g.cell(1, 0).isEmpty() ? kTitlePlane1 : g.cell(1, 0);
-        newHeading = g.cell(5, 0).isEmpty() ? kTitlePlane2 : g.cell(5, 0);
-        if (gridDiemTrung().cell(1, 0).isEmpty()) {
+        // Both grids carry the titles of the common points' two systems.
+        platform::GridModel& common = gridDiemTrung();
+        oldHeading = common.cell(1, 0).isEmpty() ? kTitlePlane1 : common.cell(1, 0);
+        newHeading = common.cell(5, 0).isEmpty() ? kTitlePlane2 : common.cell(5, 0);
+        if (common.cell(1, 0).isEmpty()) {
             gridDiemTrung().setRowCells(0, {QStringLiteral(" TT"), kTitlePlane1, {}, {}, {}, kTitlePlane2});
             QStringList ht{QStringLiteral("TT"), kHeaderName};
             ht << kindHeaders(kKindXY, kSourcePacked) << kHeaderName << kindHeaders(kKindXY, kSourcePacked) << kHeaderNote;
@@ -696,15 +703,25 @@ void TFFrameChangeCoordinate::ShowTypeGrid()
         ShowTieudeGrid(heading(false), heading(true), automatic, automaticHeading, oldHeading, newHeading);
     }
     g.setRowCells(0, {QStringLiteral("TT"), oldHeading, {}, {}, {}, newHeading});
+    // The two headings are long for the grid's columns: the group box says them whole.
+    if (p.oldSystem != kSystemCommonPoints)
+        ui_->GBoxGridToado->setTitle(oldHeading + QStringLiteral("   →   ") + newHeading);
     // Heights that pass through unchanged are not typed.
     const bool free = isHeightFree(p);
     const int last = std::min(g.rowCount() - 1, 25);
+    // The tint of heights that are not typed; on a dark skin a shade of its own
+    // background rather than the light grey, which would glare.
+    platform::GridColor tint = 0xEEEBE8;
+    if (const QColor base = palette().color(QPalette::Base); base.lightness() < 128) {
+        const QColor t = base.lighter(140);
+        tint = platform::GridColor(t.red()) | platform::GridColor(t.green()) << 8 | platform::GridColor(t.blue()) << 16;
+    }
     g.setReadOnly(4, 1, free);
     g.setReadOnly(8, 1, free);
     for (int r = 2; r <= last; ++r)
         for (int c : {4, 8}) {
             g.setReadOnly(c, r, free);
-            g.setCellColor(c, r, free ? 0xEEEBE8 : platform::kGridWhite);
+            g.setCellColor(c, r, free ? tint : platform::kGridWindow);
         }
     GridToado->tableModel()->resetFromGrid();
 }
@@ -1394,6 +1411,14 @@ void TFFrameChangeCoordinate::LoadFileAll(const QString& fn, const QString& ext)
         NewVN2000toHN72();
     } else if (ext == QLatin1String(".T72") || ext == QLatin1String(".H72")) {
         NewHN72toVN2000();
+    }
+    // The job's own settings, when it has them: a dropped job converts as it was saved.
+    TJobSettings side = jobSettings();
+    if (LoadIni(sideFileName(fn), side)) {
+        const TSystemPair kinds = systems();
+        applyJobSettings(side);
+        if (side.CBoxKieuTDcu < 0 || side.CBoxKieuTDmoi < 0)
+            setSystems({systems().oldSystem, systems().newSystem, kinds.oldKind, kinds.newKind});
     }
     ShowHeTD();
     LoadFileToado(fn);
