@@ -104,6 +104,30 @@ QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
     return f;
 }
 
+// The cells of one grid row, changed in memory and written back at once.
+class RowCells {
+public:
+    RowCells(platform::GridModel& grid, int row) : grid_(grid), row_(row), cells_(grid.rowCells(row)) {}
+    ~RowCells() { grid_.setRowCells(row_, cells_); }
+    RowCells(const RowCells&) = delete;
+    RowCells& operator=(const RowCells&) = delete;
+    void set(int column, const QString& text)
+    {
+        if (column >= 0 && column < cells_.size())
+            cells_[column] = text;
+    }
+    void name(const GridColumns& g, const QString& name)
+    {
+        set(g.c.name, name);
+        set(g.c.newBlock, name);
+    }
+
+private:
+    platform::GridModel& grid_;
+    int row_;
+    QStringList cells_;
+};
+
 void putName(platform::GridModel& grid, const GridColumns& g, int row, const QString& name)
 {
     grid.setCell(g.c.name, row, name);
@@ -158,7 +182,9 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
     try {
         for (int n = 0; n < list.Count(); ++n) {
             const int row = n + 2;
-            grid.setCell(0, row, QString::number(n + 1));
+            // The row's cells are changed together and written once.
+            RowCells w(grid, row);
+            w.set(0, QString::number(n + 1));
             const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
             const bool tabbed = list[n].contains(u'\t');
             const int count = int(fields.size());
@@ -166,50 +192,50 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
             if (tdt) {
                 if (count == 0)
                     continue;
-                putName(grid, g, row, count > 4 ? field(4) : QStringLiteral("CT"));
+                w.name(g, count > 4 ? field(4) : QStringLiteral("CT"));
                 if (count > 2)
-                    grid.setCell(g.c.X, row, field(2));
+                    w.set(g.c.X, field(2));
                 if (count > 3)
-                    grid.setCell(g.c.Y, row, field(3));
+                    w.set(g.c.Y, field(3));
                 if (H > 0)
-                    grid.setCell(H, row, QStringLiteral("0.000"));
+                    w.set(H, QStringLiteral("0.000"));
                 continue;
             }
             if (xyhBlh && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
-                putName(grid, g, row, field(0));
-                grid.setCell(g.c.X, row, field(1));
-                grid.setCell(g.c.Y, row, field(2));
+                w.name(g, field(0));
+                w.set(g.c.X, field(1));
+                w.set(g.c.Y, field(2));
                 if (H > 0)
-                    grid.setCell(H, row, field(3));
+                    w.set(H, field(3));
                 r.heightLocked = true;
                 continue;
             }
             if (count == 3) {
-                putName(grid, g, row, field(0));
-                grid.setCell(g.c.X, row, field(1));
-                grid.setCell(g.c.Y, row, field(2));
+                w.name(g, field(0));
+                w.set(g.c.X, field(1));
+                w.set(g.c.Y, field(2));
                 continue;
             }
             if (count < 4)
                 continue;
             // A numbered line: number, name, X, then Y or a zone and its easting.
-            putName(grid, g, row, field(1));
-            grid.setCell(g.c.X, row, field(2));
+            w.name(g, field(1));
+            w.set(g.c.X, field(2));
             if (!xChecked && !tabbed)
                 xChecked = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
             const long long fourth = leadingWholeNumber(field(3));
             if (fourth > 60) {
-                grid.setCell(g.c.Y, row, field(3));
+                w.set(g.c.Y, field(3));
                 if (H > 0 && count > 4 && count != 7) {
-                    grid.setCell(H, row, field(4));
+                    w.set(H, field(4));
                     r.centredRows << row;
                 }
                 r.heightLocked = count == 4 || count == 7;
             } else {
                 if (count > 4)
-                    grid.setCell(g.c.Y, row, field(3) + QStringLiteral(" ") + field(4));
+                    w.set(g.c.Y, field(3) + QStringLiteral(" ") + field(4));
                 if (H > 0 && count > 5 && count != 8) {
-                    grid.setCell(H, row, field(5));
+                    w.set(H, field(5));
                     r.centredRows << row;
                 }
                 r.heightLocked = count == 5 || count == 8;

@@ -177,6 +177,9 @@ private:
     void parameters();
 
     QStringList latLon(bool input, bool narrow) const;
+    // The rows 2 to LineTF of the tables with heights: number, name, old X, Y,
+    // H, and the three results trimmed; returns the result file's lines.
+    QStringList threeResultRows(const Columns& c, Table& t) const;
     QString meridian(const QString& d, const QString& m) const
     {
         return rtfEscape(d) + QStringLiteral("\\super1 o\\nosupersub1  ") + rtfEscape(m) + QStringLiteral(" '");
@@ -187,6 +190,21 @@ private:
     TReportOutput& out_;
     ReportDocument& sL;
 };
+
+QStringList Writer::threeResultRows(const Columns& c, Table& t) const
+{
+    QStringList file;
+    const platform::GridModel& g = *in_.points;
+    for (int r = 2; r <= lastRow(); ++r) {
+        t.rows.push_back({cellOf(g, 0, r), cellOf(g, c.c.name, r), cellOf(g, c.c.X, r), cellOf(g, c.c.Y, r),
+                          cellOf(g, c.c.H, r), trimmedOf(g, c.R + 1, r), trimmedOf(g, c.R + 2, r),
+                          trimmedOf(g, c.R + 3, r)});
+        file << QStringList{g.cell(0, r), g.cell(c.c.name, r), g.cell(c.R + 1, r), g.cell(c.R + 2, r),
+                            g.cell(c.R + 3, r)}
+                    .join(u'\t');
+    }
+    return file;
+}
 
 // ---- Title blocks -----------------------------------------------------------------
 
@@ -414,16 +432,7 @@ void Writer::sameSystemGeocentric()
     h2[0].merge = h2[1].merge = QStringLiteral("\\clvmrg");
     t.headers = {h1, h2};
     t.data = data;
-    QStringList file;
-    const platform::GridModel& g = *in_.points;
-    for (int r = 2; r <= lastRow(); ++r) {
-        t.rows.push_back({cellOf(g, 0, r), cellOf(g, c.c.name, r), cellOf(g, c.c.X, r), cellOf(g, c.c.Y, r),
-                          cellOf(g, c.c.H, r), trimmedOf(g, c.R + 1, r), trimmedOf(g, c.R + 2, r),
-                          trimmedOf(g, c.R + 3, r)});
-        file << QStringList{g.cell(0, r), g.cell(c.c.name, r), g.cell(c.R + 1, r), g.cell(c.R + 2, r),
-                            g.cell(c.R + 3, r)}
-                    .join(u'\t');
-    }
+    const QStringList file = threeResultRows(c, t);
     sL.Add(tableText(t, QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs26\\par")));
     if (!suffix.isEmpty())
         addResultFile(suffix, file);
@@ -504,16 +513,7 @@ void Writer::otherDatum()
     h2[0].merge = h2[1].merge = QStringLiteral("\\clvmrg");
     t.headers = {{}, h2};
     t.data = data;
-    QStringList file;
-    const platform::GridModel& g = *in_.points;
-    for (int r = 2; r <= lastRow(); ++r) {
-        t.rows.push_back({cellOf(g, 0, r), cellOf(g, c.c.name, r), cellOf(g, c.c.X, r), cellOf(g, c.c.Y, r),
-                          cellOf(g, c.c.H, r), trimmedOf(g, c.R + 1, r), trimmedOf(g, c.R + 2, r),
-                          trimmedOf(g, c.R + 3, r)});
-        file << QStringList{g.cell(0, r), g.cell(c.c.name, r), g.cell(c.R + 1, r), g.cell(c.R + 2, r),
-                            g.cell(c.R + 3, r)}
-                    .join(u'\t');
-    }
+    const QStringList file = threeResultRows(c, t);
     sL.Add(QStringLiteral("\\cell\\row}") + tableBody(t, 1, QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs26\\par")));
     addResultFile(QStringLiteral("_kq.xyh"), file);
 }

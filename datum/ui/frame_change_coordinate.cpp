@@ -86,6 +86,9 @@ QList<QRadioButton*> radios(const QGroupBox* group)
     }
 }
 
+// The seven boxes of a parameter set, by the middle of their names.
+const char* const kParameterNames[7] = {"DX", "DY", "DZ", "RX", "RY", "RZ", "K"};
+
 // Sets controls without their handlers running.
 class Quiet {
 public:
@@ -202,6 +205,29 @@ TFFrameChangeCoordinate::~TFFrameChangeCoordinate()
 platform::GridModel& TFFrameChangeCoordinate::gridToado() const { return GridToado->grid(); }
 platform::GridModel& TFFrameChangeCoordinate::gridDiemTrung() const { return GridDiemTrung->grid(); }
 
+QList<QRadioButton*> TFFrameChangeCoordinate::methodButtons() const
+{
+    return {ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5, ui_->RadioButton6};
+}
+
+int TFFrameChangeCoordinate::methodIndex() const
+{
+    const QList<QRadioButton*> buttons = methodButtons();
+    for (int k = 0; k < buttons.size(); ++k)
+        if (buttons[k]->isChecked())
+            return k;
+    return -1;
+}
+
+FitOptions TFFrameChangeCoordinate::fitOptions() const
+{
+    FitOptions options;
+    options.model = FitModel(std::max(0, methodIndex()));
+    options.keepScale = ui_->CheckBox2->isChecked();
+    options.english = radioIndex(ui_->RGroupLanguage) == 1;
+    return options;
+}
+
 void TFFrameChangeCoordinate::buildGrids()
 {
     auto make = [](QWidget* host, const QString& name) {
@@ -279,8 +305,7 @@ void TFFrameChangeCoordinate::connectHandlers()
                          ui_->RGroupTrongtamHct})
         for (QRadioButton* b : radios(g))
             connect(b, &QRadioButton::clicked, this, guarded([this] { ShowHeTD(); settingChanged(); }));
-    for (QRadioButton* b : {ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3, ui_->RadioButton4,
-                            ui_->RadioButton5, ui_->RadioButton6})
+    for (QRadioButton* b : methodButtons())
         connect(b, &QRadioButton::clicked, this, guarded([this] {
                     ui_->CheckBox2->setEnabled(ui_->RadioButton1->isChecked());
                     settingChanged();
@@ -379,8 +404,8 @@ TConversionControls TFFrameChangeCoordinate::controls() const
     c.RaGroup7thamsoHN72toWGS84 = radioIndex(ui_->RaGroup7thamsoHN72toWGS84);
     c.CheckBoxSuaW84_VN2000 = ui_->CheckBoxSuaW84_VN2000->isChecked();
     c.CheckBoxSuaW84_UTM = ui_->CheckBoxSuaW84_UTM->isChecked();
-    const char* names[7] = {"DX", "DY", "DZ", "RX", "RY", "RZ", "K"};
     for (int k = 0; k < 7; ++k) {
+        const char* const* names = kParameterNames;
         auto text = [&](const QString& name) {
             auto* e = findChild<QLineEdit*>(name);
             return e ? e->text() : QString();
@@ -436,11 +461,8 @@ TJobSettings TFFrameChangeCoordinate::jobSettings() const
     s.EditDodetmoi = c.EditDodetmoi;
     s.EditDX2000 = c.EditDX2000;
     s.EditDY2000 = c.EditDY2000;
-    const QList<QRadioButton*> methods{ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3,
-                                       ui_->RadioButton4, ui_->RadioButton5, ui_->RadioButton6};
-    for (int k = 0; k < methods.size(); ++k)
-        if (methods[k]->isChecked())
-            s.GBoxPPtinhsongtrung = QString::number(k + 1);
+    if (methodIndex() >= 0)
+        s.GBoxPPtinhsongtrung = QString::number(methodIndex() + 1);
     s.RGroupTrongtamHct = radioIndex(ui_->RGroupTrongtamHct);
     s.EditTTX = ui_->EditTTX->text();
     s.EditTTY = ui_->EditTTY->text();
@@ -474,8 +496,8 @@ void TFFrameChangeCoordinate::applyJobSettings(const TJobSettings& s)
     setRadioIndex(ui_->RGroupLanguage, s.RGroupLanguage);
     setRadioIndex(ui_->RGroupTSTCWGS84_VN2000UTM, s.RGroupTSTCWGS84_VN2000UTM);
     setRadioIndex(ui_->RGroupTSTCWGS84_VN2000, s.RGroupTSTCWGS84_VN2000);
-    const char* names[7] = {"DX", "DY", "DZ", "RX", "RY", "RZ", "K"};
     for (int k = 0; k < 7; ++k) {
+        const char* const* names = kParameterNames;
         auto set = [&](const QString& name, const QString& v) {
             if (auto* e = findChild<QLineEdit*>(name); e && !v.isEmpty())
                 e->setText(v);
@@ -494,10 +516,8 @@ void TFFrameChangeCoordinate::applyJobSettings(const TJobSettings& s)
             edit->setText(*v);
     bool ok = false;
     const int method = s.GBoxPPtinhsongtrung.toInt(&ok);
-    const QList<QRadioButton*> methods{ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3,
-                                       ui_->RadioButton4, ui_->RadioButton5, ui_->RadioButton6};
     if (ok && method >= 1 && method <= 6)
-        methods[method - 1]->setChecked(true);
+        methodButtons()[method - 1]->setChecked(true);
     setRadioIndex(ui_->RGroupTrongtamHct, s.RGroupTrongtamHct);
     IDChuyen = GetIDChuyen(s.CBoxHeTDCu, s.CBoxHeTDMoi);
 }
@@ -640,9 +660,8 @@ void TFFrameChangeCoordinate::showParameterSets()
     Quiet q(quiet_);
     const TSystemPair p = systems();
     auto show = [&](const QString& suffix, const ParameterTexts& texts, bool editable) {
-        const char* names[7] = {"DX", "DY", "DZ", "RX", "RY", "RZ", "K"};
         for (int k = 0; k < 7; ++k)
-            if (auto* e = findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(QLatin1String(names[k])) + suffix)) {
+            if (auto* e = findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(QLatin1String(kParameterNames[k])) + suffix)) {
                 if (!editable)
                     e->setText(texts[size_t(k)]);
                 e->setReadOnly(!editable);
@@ -800,6 +819,21 @@ void TFFrameChangeCoordinate::setJobName(const QString& name)
     showCurrentFileName(name);
 }
 
+void TFFrameChangeCoordinate::startJob(const std::optional<TSystemPair>& pair, const QString& name, bool clearModified)
+{
+    if (pair)
+        setSystems(*pair);
+    CheckOpenDxf = false;
+    if (!name.isEmpty())
+        setJobName(name);
+    clearData();
+    if (clearModified) {
+        gridToado().setModified(false);
+        gridDiemTrung().setModified(false);
+    }
+    ShowFrames();
+}
+
 void TFFrameChangeCoordinate::NewCH()
 {
     CheckFileSave();
@@ -812,89 +846,50 @@ void TFFrameChangeCoordinate::NewCH()
         return NewBLH();
     if (p.oldKind == kKindXYZ)
         return NewXYZ();
-    setSystems(p);
-    CheckOpenDxf = false;
-    const QString t = sameSystemTemplate(p.oldKind, p.newKind);
-    if (!t.isEmpty())
-        setJobName(t);
-    clearData();
-    gridToado().setModified(false);
-    ShowFrames();
+    startJob(p, sameSystemTemplate(p.oldKind, p.newKind), true);
 }
 
 void TFFrameChangeCoordinate::NewBLH()
 {
-    TSystemPair p = systems();
-    if (p.oldSystem > kSystemHN72)
-        p.oldSystem = kSystemVN2000;
-    setSystems({p.oldSystem, p.oldSystem, kKindBL, kKindXYZ});
-    CheckOpenDxf = false;
-    setJobName(kTemplateBLH);
-    clearData();
-    gridToado().setModified(false);
-    ShowFrames();
+    const int system = systems().oldSystem > kSystemHN72 ? kSystemVN2000 : systems().oldSystem;
+    startJob(TSystemPair{system, system, kKindBL, kKindXYZ}, kTemplateBLH, true);
 }
 
 void TFFrameChangeCoordinate::NewXYZ()
 {
-    TSystemPair p = systems();
-    if (p.oldSystem > kSystemHN72)
-        p.oldSystem = kSystemVN2000;
-    setSystems({p.oldSystem, p.oldSystem, kKindXYZ, kKindBL});
-    CheckOpenDxf = false;
-    setJobName(kTemplateXYZ);
-    clearData();
-    gridToado().setModified(false);
-    ShowFrames();
+    const int system = systems().oldSystem > kSystemHN72 ? kSystemVN2000 : systems().oldSystem;
+    startJob(TSystemPair{system, system, kKindXYZ, kKindBL}, kTemplateXYZ, true);
 }
 
 void TFFrameChangeCoordinate::NewVN2000WGS84()
 {
     CheckFileSave();
     selectTab(QStringLiteral("Số liệu"));
-    CheckOpenDxf = false;
-    setJobName(kTemplateBLH);
-    clearData();
-    gridToado().setModified(false);
-    ShowFrames();
+    startJob(std::nullopt, kTemplateBLH, true);
 }
 
 void TFFrameChangeCoordinate::NewVN2000toHN72()
 {
     CheckFileSave();
     selectTab(QStringLiteral("Số liệu"));
-    setSystems({kSystemVN2000, kSystemHN72, kKindXY, kKindXY});
     Lanlap = 0;
-    CheckOpenDxf = false;
-    setJobName(kTemplateVN2);
-    clearData();
-    ShowFrames();
+    startJob(TSystemPair{kSystemVN2000, kSystemHN72, kKindXY, kKindXY}, kTemplateVN2, false);
 }
 
 void TFFrameChangeCoordinate::NewHN72toVN2000()
 {
     CheckFileSave();
     selectTab(QStringLiteral("Số liệu"));
-    setSystems({kSystemHN72, kSystemVN2000, kKindXY, kKindXY});
     Lanlap = 0;
-    CheckOpenDxf = false;
-    setJobName(kTemplateH72);
-    clearData();
-    ShowFrames();
+    startJob(TSystemPair{kSystemHN72, kSystemVN2000, kKindXY, kKindXY}, kTemplateH72, false);
 }
 
 void TFFrameChangeCoordinate::Newf()
 {
     CheckFileSave();
     selectTab(QStringLiteral("Số liệu"));
-    setSystems({kSystemCommonPoints, kSystemCommonPoints, kKindXY, kKindXY});
-    CheckOpenDxf = false;
-    setJobName(kTemplateSL);
-    clearData();
-    gridToado().setModified(false);
-    gridDiemTrung().setModified(false);
     ui_->CheckBox2->setEnabled(ui_->RadioButton1->isChecked());
-    ShowFrames();
+    startJob(TSystemPair{kSystemCommonPoints, kSystemCommonPoints, kKindXY, kKindXY}, kTemplateSL, true);
 }
 
 void TFFrameChangeCoordinate::New()
@@ -1021,19 +1016,12 @@ void TFFrameChangeCoordinate::runGrid()
         break;
     case kJobConstruction: result = Tinhchuyenhecongtrinh(table, ctx, marks, run, &stop_); break;
     case kJobCommonPoints: {
-        FitOptions options;
-        const QList<QRadioButton*> methods{ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3,
-                                           ui_->RadioButton4, ui_->RadioButton5, ui_->RadioButton6};
-        for (int k = 0; k < methods.size(); ++k)
-            if (methods[k]->isChecked())
-                options.model = FitModel(k);
-        options.keepScale = ui_->CheckBox2->isChecked();
-        options.english = radioIndex(ui_->RGroupLanguage) == 1;
+        const FitOptions options = fitOptions();
         TGridTable common(gridDiemTrung());
         try {
             result = TinhChuyenhephangsongtrung(common, table, fit, options, marks, run, &stop_);
         } catch (const ModelSwitchFailure& e) {
-            methods[int(e.model())]->setChecked(true);
+            methodButtons()[int(e.model())]->setChecked(true);
             ApplyCellMarks(marks, gridDiemTrung());
             throw;
         } catch (const platform::Failure&) {
@@ -1118,13 +1106,7 @@ void TFFrameChangeCoordinate::runDrawing()
         ctx.EditTTX = platform::formatGeneral(north);
         ctx.EditTTY = platform::formatGeneral(east);
     }
-    FitOptions options;
-    const QList<QRadioButton*> methods{ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3,
-                                       ui_->RadioButton4, ui_->RadioButton5, ui_->RadioButton6};
-    for (int k = 0; k < methods.size(); ++k)
-        if (methods[k]->isChecked())
-            options.model = FitModel(k);
-    options.keepScale = ui_->CheckBox2->isChecked();
+    const FitOptions options = fitOptions();
     const int job = IDChuyen;
     const TDrawingConversion done = TinhchuyenDxf(*drawing_, [&](TPointTable& t, TCellMarks& marks, TRunState& run) {
         switch (job) {
@@ -2012,12 +1994,7 @@ void TFFrameChangeCoordinate::SaveRTFCTD()
     in.Xg = Xg;
     in.Yg = Yg;
     in.Tpdai = code.Tpdai;
-    const QList<QRadioButton*> methods{ui_->RadioButton1, ui_->RadioButton2, ui_->RadioButton3,
-                                       ui_->RadioButton4, ui_->RadioButton5, ui_->RadioButton6};
-    in.method = -1;
-    for (int k = 0; k < methods.size(); ++k)
-        if (methods[k]->isChecked())
-            in.method = k;
+    in.method = methodIndex();
     in.fit = &fit;
     in.language = platform::report::reportLanguageFromItem(radioIndex(ui_->RGroupLanguage));
     in.FileNameTrf = FileNameTrf;

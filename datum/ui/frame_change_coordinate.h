@@ -15,9 +15,11 @@
 #include "shell/services/work_frame.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QAbstractButton;
+class QRadioButton;
 class QGroupBox;
 class QLineEdit;
 namespace Ui {
@@ -134,6 +136,12 @@ public:
 
 private:
     void buildGrids();
+    // The steps every new job takes: systems (when given), no drawing, the
+    // template name (when given), empty grids, unmodified (when asked), refreshed.
+    void startJob(const std::optional<datum::TSystemPair>& pair, const QString& name, bool clearModified);
+    QList<QRadioButton*> methodButtons() const;
+    int methodIndex() const;  // RadioButton1..6 as 0..5; -1 none
+    datum::FitOptions fitOptions() const;
     void fillCombos();
     void connectHandlers();
     void SetHeTDCu();
