@@ -60,19 +60,26 @@ TReportInput inputOf(const platform::GridModel& g, const TConversionControls& c,
     return in;
 }
 
-// The text LibreOffice reads from an RTF file.
-QString libreOfficeText(const QString& rtf, const QString& dir)
+// The texts LibreOffice reads from RTF files, all in one start of the office.
+QStringList libreOfficeTexts(const QStringList& rtfs, const QString& dir)
 {
     QProcess p;
+    // The office profile is kept between runs: making one costs seconds.
     p.start(QStringLiteral("/usr/bin/soffice"),
-            // The office profile is kept between runs: making one costs seconds.
-            {QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() + QStringLiteral("/brelko-conversion-tests-office"),
-             QStringLiteral("--headless"),
-             QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir, rtf});
-    if (!p.waitForFinished(120000))
-        return {};
-    return QString::fromUtf8(readAll(QFileInfo(rtf).path() + u'/' + QFileInfo(rtf).completeBaseName() + ".txt"));
+            QStringList{QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() +
+                            QStringLiteral("/brelko-conversion-tests-office"),
+                        QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                        QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir} +
+                rtfs);
+    QStringList texts;
+    if (!p.waitForFinished(180000))
+        return texts;
+    for (const QString& rtf : rtfs)
+        texts << QString::fromUtf8(readAll(dir + u'/' + QFileInfo(rtf).completeBaseName() + ".txt"));
+    return texts;
 }
+
+QString libreOfficeText(const QString& rtf, const QString& dir) { return libreOfficeTexts({rtf}, dir).value(0); }
 
 // PROJ's cct on one point of a pipeline: the output columns.
 QStringList cct(const QString& pipeline, const QString& input)
@@ -244,4 +251,41 @@ TEST(ConversionReport, CommonPointTablesListRowsAfterAGap)
     EXPECT_TRUE(all.contains(QStringLiteral("G\\u243 ?c phi")));
     ASSERT_EQ(report.resultFiles.size(), 1u);
     EXPECT_EQ(report.resultFiles[0].lines, (QStringList{"1\tP1\t160.000\t260.000", "3\tP3\t161.000\t261.000"}));
+}
+
+TEST(ConversionReport, LibreOfficeReadsTheReportOfEveryJob)
+{
+    QTemporaryDir dir;
+    auto g = pageGrid(4);
+    g->setRowCells(2, {"1", "Mốc 1", "2300000.000", "550000.000", "1.5", "Mốc 1", "2300100.000", "550100.000", "1.5"});
+    auto common = pageGrid(4);
+    common->setRowCells(2, {"1", "T1", "100", "200", "", "T1", "110", "210"});
+    TPlaneFit fit;
+    struct Case {
+        int job;
+        const char* code;
+        const char* name;
+    } cases[] = {{kJobSameSystem, "XYtoXY", "j0"}, {kJobSameSystem, "XYtoXYZ", "j0b"}, {kJobOtherDatum, "XYHtoXYH", "j1"},
+                 {kJobVN2000toHN72, "", "j2"},   {kJobHN72toVN2000, "", "j3"},    {kJobConstruction, "KXYtoCTXY", "j4"},
+                 {kJobCommonPoints, "", "j5"}};
+    QStringList files;
+    for (const Case& c : cases) {
+        TReportInput in;
+        in.points = g.get();
+        in.common = common.get();
+        in.fit = &fit;
+        in.job = c.job;
+        in.Matinh = QString::fromLatin1(c.code);
+        in.LineTF = 2;
+        in.newSystem = c.job == kJobConstruction ? kSystemConstruction : kSystemVN2000;
+        in.FileNameTrf = dir.filePath(QString::fromLatin1(c.name) + ".dtl");
+        const TReportOutput report = CreatRTF(in);
+        ASSERT_TRUE(report.hasContent) << c.name;
+        files << SaveReportFiles(report, dir.filePath(QString::fromLatin1(c.name) + ".rtf"));
+    }
+    const QStringList texts = libreOfficeTexts(files, dir.path());
+    ASSERT_EQ(texts.size(), files.size());
+    for (int k = 0; k < files.size(); ++k)
+        EXPECT_TRUE(texts[k].contains(QStringLiteral("Mốc 1")) || texts[k].contains(QStringLiteral("T1")))
+            << files[k].toStdString();
 }
