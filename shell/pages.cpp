@@ -135,6 +135,7 @@ PageRow conversionPage()
         {QStringLiteral("OpenV2000HN72"), with([](TFFrameChangeCoordinate& p) { p.OpenVN2000toHN72(); })},
         {QStringLiteral("OpenHN72VN2000"), with([](TFFrameChangeCoordinate& p) { p.OpenHN72toVN2000(); })},
         {QStringLiteral("OpenTDF"), with([](TFFrameChangeCoordinate& p) { p.OpenTDF(); })},
+        {QStringLiteral("Opendxf"), with([](TFFrameChangeCoordinate& p) { p.Opendxf(); })},
     };
     return row;
 }

@@ -773,7 +773,13 @@ void TFFrameChangeCoordinate::settingChanged()
 {
     Dong = 2;
     ClearGridKQ();
-    if (!CheckOpenDxf)
+    // Nothing typed yet: nothing to convert, and no fit to complain about.
+    const platform::GridModel& g = gridToado();
+    const int X = FineColCu(g.rowCells(1)).X;
+    bool anyPoint = false;
+    for (int r = 2; r < g.rowCount() && !anyPoint && X > 0; ++r)
+        anyPoint = !g.cell(X, r).trimmed().isEmpty();
+    if (!CheckOpenDxf && anyPoint)
         RunTC();
 }
 
@@ -1069,6 +1075,41 @@ void TFFrameChangeCoordinate::LoadFileDxf(const QString& fn)
     platform::setStatusText(3, QStringLiteral("Đã đọc xong tệp tin: ") + fn);
     platform::showMessage(kDxfCaption, QStringLiteral("Đã đọc xong tệp tin: ") + fn +
                                            QStringLiteral("hãy kiểm tra và đặt hệ tọa độ, kinh tuyến trục, múi chiếu chính xác mới thực hiện tính chuyển!"));
+}
+
+void TFFrameChangeCoordinate::Opendxf()
+{
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Mở tệp bản vẽ định dạng DXF");
+    r.defaultExt = QStringLiteral("*.dxf");
+    r.filter = QStringLiteral("Bản vẽ AutoCAD DXF tính chuyển múi (*.dxf)|*.dxf|Bản vẽ AutoCAD DXF tính chuyển hệ WGS-84 ↔ VN2000 (*.dxf)|*.dxf|Bản vẽ AutoCAD DXF tính chuyển hệ tọa độ phẳng (*.dxf)|*.dxf");
+    const QString file = openDialog(r);
+    if (file.isEmpty())
+        return;
+    TSystemPair p = systems();
+    p.oldKind = p.newKind = kKindXY;
+    if (r.filterIndex == 2)
+        p.oldSystem = kSystemVN2000, p.newSystem = kSystemWGS84;
+    else if (r.filterIndex == 3)
+        p.oldSystem = p.newSystem = kSystemCommonPoints;
+    else
+        p.newSystem = p.oldSystem;
+    setSystems(p);
+    ui_->CheckBox2->setEnabled(ui_->RadioButton1->isChecked());
+    selectTab(QStringLiteral("Số liệu"));
+    LoadFileDxf(file);
+    // The common points of a plane-system drawing, looked for beside it.
+    if (r.filterIndex == 3 && gridDiemTrung().cell(2, 2).trimmed().isEmpty()) {
+        const QString rpt = StripPathExt(file) + QStringLiteral(".rpt"), sl = StripPathExt(file) + QStringLiteral(".sl");
+        if (QFileInfo::exists(rpt))
+            OpenDiemtrung(gridDiemTrung(), rpt);
+        else if (QFileInfo::exists(sl))
+            Opentext(gridDiemTrung(), gridToado(), sl);
+        else
+            OpenTrung();
+        GridDiemTrung->tableModel()->resetFromGrid();
+    }
+    ShowHeTD();
 }
 
 void TFFrameChangeCoordinate::runDrawing()
@@ -1540,18 +1581,14 @@ void TFFrameChangeCoordinate::Open()
     }
     default: return;
     }
-    if (hasSide) {
-        const TSystemPair keep = systems();
+    // The job's own settings hold over the set-up of the dialog's entry.
+    if (hasSide)
         applyJobSettings(side);
-        // The job chosen in the dialog holds over the side file's systems.
-        setSystems({side.CBoxHeTDCu >= 0 && id != 1 && id != 4 ? side.CBoxHeTDCu : keep.oldSystem,
-                    side.CBoxHeTDMoi >= 0 && id != 1 && id != 4 ? side.CBoxHeTDMoi : keep.newSystem, keep.oldKind,
-                    keep.newKind});
-    }
     ShowHeTD();
     loadByExtension(id, file);
+    // A file of another kind keeps its name: Save then asks for a point file.
     if (!CheckOpenDxf)
-        setJobName(exchangeFile || ext == QLatin1String(".XLS") ? StripPathExt(file) + pointExtension(IDChuyen, systems().oldKind, systems().newKind) : file);
+        setJobName(file);
     gridToado().setModified(false);
     gridDiemTrung().setModified(false);
     ShowFrames();

@@ -111,6 +111,7 @@ public:
     void LoadFileAll(const QString& fn, const QString& upperExt);
     void LoadFileToado(const QString& fn);
     void LoadFileDxf(const QString& fn);
+    void Opendxf();
     void OpenCH();
     void OpenVN2000WGS84();
     void OpenVN2000toHN72();

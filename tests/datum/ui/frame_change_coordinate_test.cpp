@@ -6,6 +6,8 @@
 #include "datum/ui/frame_change_coordinate.h"
 
 #include "datum/exchange/exchange.h"
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/settings.h"
@@ -250,4 +252,31 @@ TEST_F(ConversionPage, TheTransferProgramNotSetIsSaid)
     ASSERT_FALSE(dialogs.asked().empty());
     EXPECT_EQ(dialogs.asked().back().text, kNoTransferProgram);
     EXPECT_FALSE(page->Tran72);
+}
+
+TEST_F(ConversionPage, ADrawingConvertsIntoANewFileBesideItAndAStopLeavesItAsItWas)
+{
+    platform::cad::CadDocument doc;
+    doc.AddLine(650000, 2300000, 0, 650100, 2300050, 0);
+    doc.AddCircle(650200, 2300200, 0, 25);
+    const QString source = dir.filePath("plan.dxf");
+    ASSERT_TRUE(platform::cad::writeDxfFile(source, doc));
+    nextFile = source;
+    nextIndex = 1;
+    page->Opendxf();
+    ASSERT_TRUE(page->CheckOpenDxf);
+    EXPECT_EQ(dialogs.asked().back().caption, QStringLiteral("MỞ TỆP DXF"));
+    page->form()->EKTdoMoi->setText("108");
+    page->form()->RGroupMuichieuCu->findChild<QRadioButton*>("RGroupMuichieuCu_0")->setChecked(true);
+    page->RunTC();
+    EXPECT_FALSE(page->CheckOpenDxf);
+    EXPECT_EQ(page->FileNameDxf, dir.filePath("plan_T.dxf"));
+    platform::cad::CadDocument result;
+    ASSERT_TRUE(platform::cad::readDxfFile(dir.filePath("plan_T.dxf"), result));
+    const platform::cad::Entity* line = result.entity(result.GetFirstEntity());
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->v[0].x, 337654.0, 1.0) << "about 106.4 degrees east lies west of the 108 degree meridian";
+    platform::cad::CadDocument again;
+    ASSERT_TRUE(platform::cad::readDxfFile(source, again));
+    EXPECT_EQ(again.entity(again.GetFirstEntity())->v[0].x, 650000.0) << "the source drawing stays as it was";
 }
