@@ -81,12 +81,18 @@ double pageRun(const QString& pointFile, const QString& resultFile)
     TCellMarks marks;
     TRunState run;
     TinhChuyenKhacHe(table, ctx, marks, run);
-    QString text;
-    text.reserve(qsizetype(grid.rowCount()) * 96);
-    for (int r = 2; r < grid.rowCount(); ++r)
-        text += grid.cell(0, r) + u'\t' + grid.cell(1, r) + u'\t' + grid.cell(6, r) + u'\t' + grid.cell(7, r) + u'\t' +
-                grid.cell(8, r) + QStringLiteral("\r\n");
-    platform::writeTextFile(resultFile, text, platform::TextEncoding::Utf8Bom);
+    // The result file as the report writes it: number, name and the three results.
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes.reserve(qsizetype(grid.rowCount()) * 64);
+    for (int r = 2; r < grid.rowCount(); ++r) {
+        for (int c : {0, 1, 6, 7, 8}) {
+            if (c)
+                bytes += '\t';
+            bytes += grid.cell(c, r).toUtf8();
+        }
+        bytes += "\r\n";
+    }
+    platform::writeFileAtomically(resultFile, bytes);
     return double(t.nsecsElapsed()) / 1e9;
 }
 

@@ -254,7 +254,7 @@ TEST_F(ConversionPage, TheTransferProgramNotSetIsSaid)
     EXPECT_FALSE(page->Tran72);
 }
 
-TEST_F(ConversionPage, ADrawingConvertsIntoANewFileBesideItAndAStopLeavesItAsItWas)
+TEST_F(ConversionPage, ADrawingConvertsIntoANewFileBesideIt)
 {
     platform::cad::CadDocument doc;
     doc.AddLine(650000, 2300000, 0, 650100, 2300050, 0);
