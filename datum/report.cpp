@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <array>
+
 namespace datum {
 
 using platform::report::ReportDocument;
@@ -180,6 +182,12 @@ private:
     // The rows 2 to LineTF of the tables with heights: number, name, old X, Y,
     // H, and the three results trimmed; returns the result file's lines.
     QStringList threeResultRows(const Columns& c, Table& t) const;
+    // The same with the name trimmed and two results (the plane tables).
+    QStringList twoResultRows(const Columns& c, Table& t) const;
+    // The portrait table of two plane blocks: widths of the name and the two
+    // group cells, of the four coordinate cells, and their headings.
+    Table planeTable(const std::array<int, 3>& heads, const std::array<int, 4>& coords, const QStringList& groups,
+                     const QStringList& columns) const;
     QString meridian(const QString& d, const QString& m) const
     {
         return rtfEscape(d) + QStringLiteral("\\super1 o\\nosupersub1  ") + rtfEscape(m) + QStringLiteral(" '");
@@ -204,6 +212,41 @@ QStringList Writer::threeResultRows(const Columns& c, Table& t) const
                     .join(u'\t');
     }
     return file;
+}
+
+QStringList Writer::twoResultRows(const Columns& c, Table& t) const
+{
+    QStringList file;
+    const platform::GridModel& g = *in_.points;
+    for (int r = 2; r <= lastRow(); ++r) {
+        t.rows.push_back({cellOf(g, 0, r), trimmedOf(g, c.c.name, r), cellOf(g, c.c.X, r), cellOf(g, c.c.Y, r),
+                          trimmedOf(g, c.R + 1, r), trimmedOf(g, c.R + 2, r)});
+        file << QStringList{g.cell(0, r), g.cell(c.c.name, r), g.cell(c.R + 1, r), g.cell(c.R + 2, r)}.join(u'\t');
+    }
+    return file;
+}
+
+Table Writer::planeTable(const std::array<int, 3>& heads, const std::array<int, 4>& coords, const QStringList& groups,
+                         const QStringList& columns) const
+{
+    const QString para = QStringLiteral("\\pard\\intbl\\itap1\\li0\\fi0\\ri0\\sb0\\sa0\\qc\\wpparflg32");
+    Table t;
+    t.width = 10002;
+    std::vector<Cell> h1{cell(960, 852, para, true, T(tx::No)), cell(heads[0], 2695, para, true, T(tx::PointName)),
+                         cell(heads[1], 6333, para, true, groups.value(0)), cell(heads[2], 9892, para, true, groups.value(1))};
+    h1[0].borders = h1[1].borders = QStringLiteral("trl");
+    std::vector<Cell> h2{cell(960, 852, para, true), cell(heads[0], 2695, para, true)};
+    const int rights[4] = {4490, 6333, 8176, 9892};
+    for (int k = 0; k < 4; ++k)
+        h2.push_back(cell(coords[size_t(k)], rights[k], para, true, columns.value(k)));
+    h2[0].borders = h2[1].borders = QStringLiteral("brl");
+    t.headers = {h1, h2};
+    t.data = h2;
+    for (Cell& d : t.data) {
+        d.borders = QStringLiteral("brtl");
+        d.bold = false;
+    }
+    return t;
 }
 
 // ---- Title blocks -----------------------------------------------------------------
@@ -350,29 +393,8 @@ void Writer::sameSystemPlaneGeodetic()
         oldGroup = newGroup = T(tx::GeodeticSystem);
         oldCols = latLon(true, false), newCols = latLon(false, false);
     }
-    const QString para = QStringLiteral("\\pard\\intbl\\itap1\\li0\\fi0\\ri0\\sb0\\sa0\\qc\\wpparflg32");
-    Table t;
-    t.width = 10002;
-    std::vector<Cell> h1{cell(960, 852, para, true, T(tx::No)), cell(name, 2695, para, true, T(tx::PointName)),
-                         cell(og, 6333, para, true, oldGroup), cell(ng, 9892, para, true, newGroup)};
-    h1[0].borders = h1[1].borders = QStringLiteral("trl");
-    std::vector<Cell> h2{cell(960, 852, para, true), cell(name, 2695, para, true),
-                         cell(ox, 4490, para, true, oldCols[0]), cell(oy, 6333, para, true, oldCols[1]),
-                         cell(nx, 8176, para, true, newCols[0]), cell(ny, 9892, para, true, newCols[1])};
-    h2[0].borders = h2[1].borders = QStringLiteral("brl");
-    t.headers = {h1, h2};
-    t.data = h2;
-    for (Cell& d : t.data) {
-        d.borders = QStringLiteral("brtl");
-        d.bold = false;
-    }
-    QStringList file;
-    const platform::GridModel& g = *in_.points;
-    for (int r = 2; r <= lastRow(); ++r) {
-        t.rows.push_back({cellOf(g, 0, r), trimmedOf(g, c.c.name, r), cellOf(g, c.c.X, r), cellOf(g, c.c.Y, r),
-                          trimmedOf(g, c.R + 1, r), trimmedOf(g, c.R + 2, r)});
-        file << QStringList{g.cell(0, r), g.cell(c.c.name, r), g.cell(c.R + 1, r), g.cell(c.R + 2, r)}.join(u'\t');
-    }
+    Table t = planeTable({name, og, ng}, {ox, oy, nx, ny}, {oldGroup, newGroup}, oldCols + newCols);
+    const QStringList file = twoResultRows(c, t);
     sL.Add(tableText(t, QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\plain\\fs26\\b\\ul\\par")));
     dateLines();
     addResultFile(QStringLiteral("_kq.xy"), file);
@@ -605,30 +627,10 @@ void Writer::construction()
     const bool oldCt = in_.oldSystem == kSystemConstruction, newCt = in_.newSystem == kSystemConstruction;
     const QString og = oldCt && newCt ? T(tx::SystemConstruction1) : oldCt ? T(tx::SystemConstruction) : systemName(in_.oldSystem);
     const QString ng = oldCt && newCt ? T(tx::SystemConstruction2) : newCt ? T(tx::SystemConstruction) : systemName(in_.newSystem);
-    const QString para = QStringLiteral("\\pard\\intbl\\itap1\\li0\\fi0\\ri0\\sb0\\sa0\\qc\\wpparflg32");
-    Table t;
-    t.width = 10002;
-    std::vector<Cell> h1{cell(960, 852, para, true, T(tx::No)), cell(1943, 2695, para, true, T(tx::PointName)),
-                         cell(3550, 6333, para, true, og), cell(3550, 9892, para, true, ng)};
-    h1[0].borders = h1[1].borders = QStringLiteral("trl");
-    std::vector<Cell> h2{cell(960, 852, para, true), cell(1943, 2695, para, true),
-                         cell(1800, 4490, para, true, T(tx::Northing)), cell(1750, 6333, para, true, T(tx::Easting)),
-                         cell(1800, 8176, para, true, T(tx::Northing)), cell(1750, 9892, para, true, T(tx::Easting))};
-    h2[0].borders = h2[1].borders = QStringLiteral("brl");
-    t.headers = {h1, h2};
-    t.data = h2;
-    for (Cell& d : t.data) {
-        d.borders = QStringLiteral("brtl");
-        d.bold = false;
-    }
-    QStringList file;
-    const platform::GridModel& g = *in_.points;
-    for (int r = 2; r <= lastRow(); ++r) {
-        t.rows.push_back({cellOf(g, 0, r), trimmedOf(g, c.c.name, r), cellOf(g, c.c.X, r), cellOf(g, c.c.Y, r),
-                          trimmedOf(g, c.R + 1, r), trimmedOf(g, c.R + 2, r)});
-        t.boldRows.push_back(false);
-        file << QStringList{g.cell(0, r), g.cell(c.c.name, r), g.cell(c.R + 1, r), g.cell(c.R + 2, r)}.join(u'\t');
-    }
+    const QStringList plane{T(tx::Northing), T(tx::Easting)};
+    Table t = planeTable({1943, 3550, 3550}, {1800, 1750, 1800, 1750}, {og, ng}, plane + plane);
+    const QStringList file = twoResultRows(c, t);
+    t.boldRows.assign(t.rows.size(), false);
     auto f = [&](double v) { return platform::formatFixed(v, in_.Tpdai, 3); };
     t.rows.push_back({QString::number(in_.LineTF), T(tx::OriginPoint), f(in_.Xg), f(in_.Yg), f(in_.Xg), f(in_.Yg)});
     t.boldRows.push_back(true);

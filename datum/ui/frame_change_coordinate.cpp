@@ -1868,11 +1868,15 @@ void TFFrameChangeCoordinate::placeExchangePoints(const std::vector<exchange::TP
     GridToado->tableModel()->resetFromGrid();
 }
 
-void TFFrameChangeCoordinate::OpenFileGPX()
+// A GPX, KML or KMZ file as the source points of a new WGS-84 job; the
+// filter the dialog closed on chooses the reader.
+void TFFrameChangeCoordinate::openExchange(bool gpxFirst)
 {
+    const QString gpx = QStringLiteral("Định máy GPS cầm tay GAMIN (*.gpx)|*.gpx");
+    const QString kml = QStringLiteral("Định dạng KML/KMZ(*.kml, *.kmz)|*.kml; *.kmz");
     TFileDialogRequest r;
-    r.filter = QStringLiteral("Định máy GPS cầm tay GAMIN (*.gpx)|*.gpx|Định dạng KML/KMZ(*.kml, *.kmz)|*.kml; *.kmz");
-    r.defaultExt = QStringLiteral("*.gpx");
+    r.filter = gpxFirst ? gpx + u'|' + kml : kml + u'|' + gpx;
+    r.defaultExt = gpxFirst ? QStringLiteral("*.gpx") : QStringLiteral("*.kml");
     const QString file = openDialog(r);
     if (file.isEmpty())
         return;
@@ -1882,7 +1886,8 @@ void TFFrameChangeCoordinate::OpenFileGPX()
     p.oldKind = kKindBL;
     setSystems(p);
     ShowHeTD();
-    const auto read = r.filterIndex == 2 ? exchange::LoadfileKML(file) : exchange::LoadfileGPX(file);
+    const bool readGpx = (r.filterIndex == 1) == gpxFirst;
+    const auto read = readGpx ? exchange::LoadfileGPX(file) : exchange::LoadfileKML(file);
     placeExchangePoints(exchange::placePoints(read.ListLine1));
     if (!read.problems.isEmpty())
         platform::showMessage(kCaption, read.problems.join(u'\n'), platform::DialogIcon::Warning);
@@ -1890,27 +1895,9 @@ void TFFrameChangeCoordinate::OpenFileGPX()
     ShowFrames();
 }
 
-void TFFrameChangeCoordinate::OpenKMLKMZ()
-{
-    TFileDialogRequest r;
-    r.filter = QStringLiteral("Định dạng KML/KMZ(*.kml, *.kmz)|*.kml; *.kmz|Định máy GPS cầm tay GAMIN (*.gpx)|*.gpx");
-    r.defaultExt = QStringLiteral("*.kml");
-    const QString file = openDialog(r);
-    if (file.isEmpty())
-        return;
-    NewVN2000WGS84();
-    TSystemPair p = systems();
-    p.oldSystem = kSystemWGS84;
-    p.oldKind = kKindBL;
-    setSystems(p);
-    ShowHeTD();
-    const auto read = r.filterIndex == 2 ? exchange::LoadfileGPX(file) : exchange::LoadfileKML(file);
-    placeExchangePoints(exchange::placePoints(read.ListLine1));
-    if (!read.problems.isEmpty())
-        platform::showMessage(kCaption, read.problems.join(u'\n'), platform::DialogIcon::Warning);
-    setJobName(StripPathExt(file) + QStringLiteral(".blh"));
-    ShowFrames();
-}
+void TFFrameChangeCoordinate::OpenFileGPX() { openExchange(true); }
+
+void TFFrameChangeCoordinate::OpenKMLKMZ() { openExchange(false); }
 
 void TFFrameChangeCoordinate::SaveGPXKML(int kind)
 {

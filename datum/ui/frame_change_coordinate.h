@@ -163,6 +163,7 @@ private:
     void runIteration();
     void startHn72ByProgram();
     void loadByExtension(int id, const QString& file);
+    void openExchange(bool gpxFirst);
     void placeExchangePoints(const std::vector<datum::exchange::TPlacedPoint>& points);
     void NhapToado(platform::GridView* grid);
     QString chooseOpen(TFileDialogRequest r);
