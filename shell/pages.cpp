@@ -93,7 +93,7 @@ PageRow conversionPage()
 {
     PageRow row = workPage(PageTransform, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25, 1, 8);
     row.createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFFrameChangeCoordinate(parent); };
-    auto page = [] { return FFrameChangeCoordinatePage; };
+    auto page = [] { return qobject_cast<TFFrameChangeCoordinate*>(FFrameChangeCoordinate); };
     auto with = [page](auto fn) {
         return [page, fn] {
             if (TFFrameChangeCoordinate* p = page())

@@ -44,8 +44,6 @@
 
 using namespace datum;
 
-TFFrameChangeCoordinate* FFrameChangeCoordinatePage = nullptr;
-
 namespace {
 
 const QString kCaption = QStringLiteral("TÍNH CHUYỂN HỆ TỌA ĐỘ");
@@ -192,15 +190,10 @@ TFFrameChangeCoordinate::TFFrameChangeCoordinate(QWidget* parent)
     } catch (const platform::Failure&) {
         CommonPointList.clear();
     }
-    FFrameChangeCoordinatePage = this;
     ShowFrames();
 }
 
-TFFrameChangeCoordinate::~TFFrameChangeCoordinate()
-{
-    if (FFrameChangeCoordinatePage == this)
-        FFrameChangeCoordinatePage = nullptr;
-}
+TFFrameChangeCoordinate::~TFFrameChangeCoordinate() = default;
 
 platform::GridModel& TFFrameChangeCoordinate::gridToado() const { return GridToado->grid(); }
 platform::GridModel& TFFrameChangeCoordinate::gridDiemTrung() const { return GridDiemTrung->grid(); }

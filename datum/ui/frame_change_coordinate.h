@@ -179,6 +179,3 @@ private:
     bool quiet_ = false;  // controls set by the program: their handlers stay still
     bool reloadDrawing_ = false;
 };
-
-// The page's single instance, set while it exists.
-extern TFFrameChangeCoordinate* FFrameChangeCoordinatePage;
