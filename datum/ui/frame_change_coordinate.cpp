@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -346,6 +347,14 @@ void TFFrameChangeCoordinate::connectHandlers()
     connect(ui_->BtnIcon, &QPushButton::clicked, this, [this] {
         TFormSymbol picker(this);
         picker.exec();
+    });
+    // The heading of a WGS-84 side with the data's meridian follows the current row.
+    connect(GridToado->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const TSystemPair p = systems();
+        if (!quiet_ && p.newSystem == kSystemWGS84 && p.newKind == kKindXY && !ui_->CBoxNhapKTTWGS84->isChecked()) {
+            Quiet q(quiet_);  // the grid's reset moves the current row again
+            ShowTypeGrid();
+        }
     });
     for (platform::GridView* g : {GridToado, GridDiemTrung})
         connect(g, &platform::GridView::keyDown, this, [this, g](int key, Qt::KeyboardModifiers) {
@@ -695,11 +704,7 @@ void TFFrameChangeCoordinate::ShowTypeGrid()
     };
     QString oldHeading, newHeading;
     const bool automatic = p.newSystem == kSystemWGS84 && p.newKind == kKindXY && !ui_->CBoxNhapKTTWGS84->isChecked();
-    QString automaticHeading;
-    if (automatic) {
-        const int zoneId = radioIndex(ui_->RGroupMuichieuMoi);
-        automaticHeading = wgsAutomaticHeading(false, 0, zoneId, ui_->EditHCMoi->value());
-    }
+    const QString automaticHeading = automatic ? GetL0String() : QString();
     if (p.oldSystem == kSystemCommonPoints) {
         // Both grids carry the titles of the common points' two systems.
         platform::GridModel& common = gridDiemTrung();
@@ -736,6 +741,45 @@ void TFFrameChangeCoordinate::ShowTypeGrid()
             g.setCellColor(c, r, free ? tint : platform::kGridWindow);
         }
     GridToado->tableModel()->resetFromGrid();
+}
+
+// The heading of a WGS-84 plane side whose meridian follows the data: the
+// zone of the current row's point, whose meridian the new meridian boxes
+// show. A row without a point (or one that does not convert) leaves the
+// boxes as they are.
+QString TFFrameChangeCoordinate::GetL0String()
+{
+    const int zoneId = radioIndex(ui_->RGroupMuichieuMoi);
+    const int HC = ui_->EditHCMoi->value();
+    const platform::GridModel& g = gridToado();
+    const TBlockColumns c = FineColCu(g.rowCells(1));
+    const int row = std::max(2, g.row());
+    if (c.X <= 0 || c.Y <= 0 || g.cell(c.X, row).trimmed().isEmpty() || g.cell(c.Y, row).trimmed().isEmpty())
+        return wgsAutomaticHeading(false, 0, zoneId, HC);
+    TConversionControls controls = this->controls();
+    TConversionSettings s;
+    TCaseCode k = GetMatinh(controls, s, code);
+    const TSystemPair p = systems();
+    std::optional<double> L0;
+    int label = 0;
+    bool ok = false;
+    if (p.oldKind == kKindXY) {
+        const double X = g.cell(c.X, row).trimmed().toDouble(&ok), Y = ok ? g.cell(c.Y, row).trimmed().toDouble(&ok) : 0.0;
+        if (ok)
+            L0 = GetL0XY(X, Y, zoneId, p.oldSystem, s, k, CommonPointList);
+    } else if (p.oldKind == kKindBL) {
+        if (const auto packed = PackedAngleOfText(g.cell(c.Y, row)))
+            L0 = GetL0(PackedDmsToRad(*packed) * kDegreesPerRadian, zoneId);
+    }
+    if (!L0 || !std::isfinite(*L0))
+        return wgsAutomaticHeading(false, 0, zoneId, HC);
+    GetL0AndZone(*L0 * kDegreesPerRadian, zoneId, label);
+    {
+        Quiet q(quiet_);
+        ui_->EKTdoMoi->setText(QString::number(std::lround(*L0 * kDegreesPerRadian)));
+        ui_->EKTPhutMoi->setText(QStringLiteral("00"));
+    }
+    return wgsAutomaticHeading(true, label, zoneId, HC);
 }
 
 void TFFrameChangeCoordinate::provinceChanged(bool newSide)

@@ -152,6 +152,7 @@ private:
     void showParameterSets();
     void showSameSystemLabels();
     void provinceChanged(bool newSide);
+    QString GetL0String();
     void settingChanged();
     void setJobName(const QString& name);
     void clearData();

@@ -280,3 +280,20 @@ TEST_F(ConversionPage, ADrawingConvertsIntoANewFileBesideIt)
     ASSERT_TRUE(platform::cad::readDxfFile(source, again));
     EXPECT_EQ(again.entity(again.GetFirstEntity())->v[0].x, 650000.0) << "the source drawing stays as it was";
 }
+
+TEST_F(ConversionPage, AWgs84SideWithTheDataMeridianShowsTheZoneOfTheCurrentRow)
+{
+    page->setSystems({kSystemVN2000, kSystemWGS84, kKindXY, kKindXY});
+    Ui::FrameChangeCoordinate* ui = page->form();
+    ui->RGroupMuichieuCu->findChild<QRadioButton*>("RGroupMuichieuCu_0")->setChecked(true);
+    grid().setRowCells(2, {"1", "A", "2300000", "700000", "", "A"});
+    grid().setRowCells(3, {"2", "B", "2300000", "", "", "B"});
+    page->GridToado->setCurrentCell(1, 2);
+    page->ShowFrames();
+    EXPECT_TRUE(grid().cell(5, 0).contains(QStringLiteral("múi thứ 491"))) << grid().cell(5, 0).toStdString();
+    EXPECT_EQ(ui->EKTdoMoi->text(), QStringLiteral("108"));
+    // A row without its point keeps the meridian boxes as they are.
+    page->GridToado->setCurrentCell(1, 3);
+    EXPECT_EQ(ui->EKTdoMoi->text(), QStringLiteral("108"));
+    EXPECT_EQ(grid().cell(5, 0), QStringLiteral("Hệ tọa độ phẳng, WGS 84 toàn cầu, Múi 3°"));
+}
