@@ -176,6 +176,58 @@ int TinhchuyenHN72toVN2000(platform::GridModel& grid, const TTransferReport& rep
     return row >= 2 ? row : 0;
 }
 
+int OpenGeoTooldao(platform::GridModel& common, const platform::GridModel& points, const QString& reportText)
+{
+    const Columns cc = columnsOf(common), cp = columnsOf(points);
+    if (!cc.valid || !cp.valid)
+        return 0;
+    aStringList list;
+    list.SetText(reportText);
+    int start = 0;
+    for (int n = 0; n < list.Count(); ++n) {
+        if (list.NumberOfColumn(n) < 4)
+            continue;
+        auto up = [&](int k) { return columnOf(list, n, k).toUpper(); };
+        if (up(0) == QLatin1String("NAME") && up(1) == QLatin1String("ID") && up(2) == QLatin1String("X72") &&
+            up(3) == QLatin1String("Y72")) {
+            start = n + 1;
+            break;
+        }
+    }
+    common.setRowCount(std::max(common.rowCount(), list.Count() + 2));
+    auto three = [](const QString& text) {
+        bool ok = false;
+        const double v = text.trimmed().toDouble(&ok);
+        return ok ? platform::formatFixed(v, 3) : text.trimmed();
+    };
+    int read = 0, last = 1;
+    for (int n = start, k = 1; n < list.Count(); ++n, ++k) {
+        if (list[n].trimmed().isEmpty())
+            break;
+        const int row = k + 1;
+        if (list.NumberOfColumn(n) < 6 || row >= points.rowCount())
+            continue;
+        const QString name = columnOf(list, n, 1);
+        if (name.toUpper() != points.cell(cp.c.name, row).trimmed().toUpper() ||
+            three(columnOf(list, n, 2)) != three(points.cell(cp.c.X, row)) ||
+            three(columnOf(list, n, 3)) != three(points.cell(cp.c.Y, row)))
+            continue;
+        common.setCell(0, row, QString::number(k));
+        common.setCell(cc.c.name, row, name + u'\'');
+        common.setCell(cc.c.X, row, columnOf(list, n, 4));
+        common.setCell(cc.c.Y, row, columnOf(list, n, 5));
+        common.setCell(cc.c.newBlock, row, name);
+        common.setCell(cc.c.newBlock + 1, row, columnOf(list, n, 2));
+        common.setCell(cc.c.newBlock + 2, row, columnOf(list, n, 3));
+        ++read;
+        last = row;
+    }
+    common.setRowCount(std::max(5, last + 3));
+    common.setCell(1, 0, QStringLiteral("Hệ tọa độ phẳng HN-72"));
+    common.setCell(5, 0, QStringLiteral("Hệ tọa độ phẳng VN-2000"));
+    return read;
+}
+
 TIterationStep TranVN2000toHN72(platform::GridModel& grid, const QString& jobFile, const TTransferReport* report,
                                 const TIterationSettings& s, TCellMarks& marks)
 {

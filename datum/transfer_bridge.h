@@ -84,6 +84,14 @@ TTransferReport readTransferReport(const QString& fileName);
 // last row written (LineTF); 0 when the report has no heading or end line.
 int TinhchuyenHN72toVN2000(platform::GridModel& grid, const TTransferReport& report);
 
+// `OpenGeoTooldao`: the common points of a report on the point export: the
+// k-th line after the heading "NAME ID X72 Y72" is taken when its name and its
+// given coordinates (3 decimals) are those of grid row k + 1 of the points;
+// it fills common-point row k + 1 with the name + "'", HN72 X, Y in the first
+// block and the VN2000 X, Y in the second. Reading stops at an empty line.
+// Returns the number of common points read.
+int OpenGeoTooldao(platform::GridModel& common, const platform::GridModel& points, const QString& reportText);
+
 // ---- The VN2000 -> HN72 iteration ------------------------------------------------
 
 // `CreateDXDY`: the snapshot of the first iteration, kept for the whole

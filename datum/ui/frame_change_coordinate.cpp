@@ -114,6 +114,12 @@ QStringList qtFilters(const QString& filter)
 
 QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
 
+QString readTransferReportText(const QString& file)
+{
+    aStringList list;
+    return QFileInfo::exists(file) && list.LoadFromFile(file) ? list.Text() : QString();
+}
+
 QString systemText(int system, bool newSide)
 {
     const QStringList& t = newSide ? newSystemTexts() : oldSystemTexts();
@@ -332,6 +338,7 @@ void TFFrameChangeCoordinate::connectHandlers()
             if (transfer_->state() == TransferRun::State::Waiting) {
                 transfer_->cancel();
                 Tran72 = false;
+                commonRoute_ = false;
                 ui_->ButtonRun->setText(kRunCaption);
                 platform::showMessage(kCaption, kTransferCancelled);
             }
@@ -339,6 +346,7 @@ void TFFrameChangeCoordinate::connectHandlers()
         }
         platform::runGuarded(kCaption, [this] { RunTC(); });
     });
+    connect(ui_->sCheckBox1, &QCheckBox::clicked, this, guarded([this] { VN2000toHN72f(); }));
     connect(ui_->sBitBtn3, &QPushButton::clicked, this, guarded([this] { Traodoihetoado(); }));
     connect(ui_->sSpeedButton1, &QPushButton::clicked, this, guarded([this] { OpenMoi(); }));
     connect(ui_->ButtonOpenTrung, &QPushButton::clicked, this, guarded([this] { OpenTrung(); }));
@@ -1059,6 +1067,11 @@ void TFFrameChangeCoordinate::runGrid()
         break;
     case kJobConstruction: result = Tinhchuyenhecongtrinh(table, ctx, marks, run, &stop_); break;
     case kJobCommonPoints: {
+        if (ui_->sCheckBox1->isChecked() && gridDiemTrung().cell(2, 2).trimmed().isEmpty()) {
+            const QString report = reportOfInput(datFileOf(FileNameTrf, platform::programFolder()));
+            if (QFileInfo::exists(report))
+                OpenGeoTooldao(gridDiemTrung(), g, readTransferReportText(report));
+        }
         const FitOptions options = fitOptions();
         TGridTable common(gridDiemTrung());
         try {
@@ -1300,6 +1313,40 @@ void TFFrameChangeCoordinate::startHn72ByProgram()
     ui_->ButtonRun->setText(kStopCaption);
 }
 
+// The common-point job with the outside program: the points exported for it,
+// and its report, once there, read as the common points.
+void TFFrameChangeCoordinate::VN2000toHN72f()
+{
+    const bool on = ui_->sCheckBox1->isChecked();
+    for (platform::GridModel* g : {&gridDiemTrung(), &gridToado()}) {
+        g->setCell(1, 0, on ? kTitleVN2000 : kTitlePlane1);
+        g->setCell(5, 0, on ? kTitleHN72 : kTitlePlane2);
+    }
+    ui_->GBoxGridToado->setTitle(QStringLiteral("Bảng tọa độ điểm tính chuyển"));
+    GridDiemTrung->tableModel()->resetFromGrid();
+    GridToado->tableModel()->resetFromGrid();
+    if (!on)
+        return;
+    const QString dat = datFileOf(FileNameTrf, platform::programFolder());
+    QString text;
+    for (const QString& l : transferDatLines(gridToado()))
+        text += l + QStringLiteral("\r\n");
+    if (!platform::writeTextFile(dat, text, platform::TextEncoding::Utf8Bom))
+        platform::fail(writeErrorMessage(dat));
+    const QString report = reportOfInput(dat);
+    if (QFileInfo::exists(report)) {
+        OpenGeoTooldao(gridDiemTrung(), gridToado(), readTransferReportText(report));
+        GridDiemTrung->tableModel()->resetFromGrid();
+    }
+    const int timeout = platform::Settings().integer(platform::settings::TransferTimeout);
+    if (!transfer_->start(transferProgram(), dat, report, timeout)) {
+        platform::showError(kCaption, transfer_->error());
+        return;
+    }
+    commonRoute_ = true;
+    ui_->ButtonRun->setText(kStopCaption);
+}
+
 void TFFrameChangeCoordinate::timerTick()
 {
     if (transfer_->state() != TransferRun::State::Waiting)
@@ -1307,6 +1354,11 @@ void TFFrameChangeCoordinate::timerTick()
     switch (transfer_->poll()) {
     case TransferRun::State::ReportReady:
         ui_->ButtonRun->setText(kRunCaption);
+        if (commonRoute_) {
+            OpenGeoTooldao(gridDiemTrung(), gridToado(), readTransferReportText(transfer_->reportFile()));
+            GridDiemTrung->tableModel()->resetFromGrid();
+            commonRoute_ = false;
+        }
         if (Tran72 && IDChuyen == kJobHN72toVN2000) {
             LineTF = TinhchuyenHN72toVN2000(gridToado(), readTransferReport(transfer_->reportFile()));
             GridToado->tableModel()->resetFromGrid();
@@ -1316,6 +1368,7 @@ void TFFrameChangeCoordinate::timerTick()
     case TransferRun::State::TimedOut:
         ui_->ButtonRun->setText(kRunCaption);
         Tran72 = false;
+        commonRoute_ = false;
         platform::showError(kCaption, kTransferTimedOut);
         break;
     default: break;

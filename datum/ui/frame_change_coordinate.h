@@ -124,6 +124,7 @@ public:
     void SaveGPXKML(int kind);
     void SaveRTFCTD();
     void Traodoihetoado();
+    void VN2000toHN72f();
 
     // The main window's one-second timer: the wait for the outside program.
     void timerTick();
@@ -179,4 +180,5 @@ private:
     bool running_ = false;
     bool quiet_ = false;  // controls set by the program: their handlers stay still
     bool reloadDrawing_ = false;
+    bool commonRoute_ = false;  // the outside program works on the common points
 };

@@ -203,3 +203,16 @@ TEST(TransferBridge, TheProgramIsAwaitedWithATimeoutAndACancel)
     EXPECT_FALSE(run.start(dir.filePath("gone"), input, {}, 5));
     EXPECT_EQ(run.error(), notFoundMessage(dir.filePath("gone")));
 }
+
+TEST(TransferBridge, CommonPointsFromTheReportOfThePointExport)
+{
+    auto points = pageGrid(5), common = pageGrid(5);
+    points->setRowCells(2, {"1", "A", "2300000.5", "550000", "", "A"});
+    points->setRowCells(3, {"2", "B", "2300010", "550010", "", "B"});
+    const int read = OpenGeoTooldao(*common, *points, QStringLiteral(
+        "CIDALA\nName ID X72 Y72\n1 a 2300000.500 550000.000 2299900.1 549800.2\n2 B 2300099 550010 1 2\n\nignored\n"));
+    EXPECT_EQ(read, 1) << "the second line does not give the grid's coordinates";
+    EXPECT_EQ(common->rowCells(2).mid(0, 8), (QStringList{"1", "a'", "2299900.1", "549800.2", "", "a", "2300000.500", "550000.000"}));
+    EXPECT_TRUE(common->cell(1, 3).isEmpty());
+    EXPECT_EQ(common->cell(1, 0), QStringLiteral("Hệ tọa độ phẳng HN-72"));
+}
