@@ -1,5 +1,6 @@
 // Fuzz target of the reader of the outside transfer program's report: any
-// text is read into a report (complete or not) and into the point grid,
+// text is read into a report (complete or not), into the point grid and
+// into the common-point grid,
 // never a crash or a hang.
 
 #include "datum/transfer_bridge.h"
@@ -18,5 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     grid.setRowCells(1, h);
     if (datum::TinhchuyenHN72toVN2000(grid, report) > 0 && !report.complete)
         __builtin_trap();
+    // The same text as the report on the common-point export.
+    platform::GridModel common(10, 5);
+    common.setRowCells(1, h);
+    datum::OpenGeoTooldao(common, grid, text);
     return 0;
 }
