@@ -61,13 +61,16 @@ TReportInput inputOf(const platform::GridModel& g, const TConversionControls& c,
 }
 
 // The texts LibreOffice reads from RTF files, all in one start of the office.
+// Each test keeps an office profile of its own: tests run side by side, and
+// two offices never share one.
 QStringList libreOfficeTexts(const QStringList& rtfs, const QString& dir)
 {
+    const QString profile = QDir::tempPath() + QStringLiteral("/brelko-conversion-tests-office-") +
+                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
     QProcess p;
     // The office profile is kept between runs: making one costs seconds.
     p.start(QStringLiteral("/usr/bin/soffice"),
-            QStringList{QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() +
-                            QStringLiteral("/brelko-conversion-tests-office"),
+            QStringList{QStringLiteral("-env:UserInstallation=file://") + profile,
                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                         QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir} +
                 rtfs);
