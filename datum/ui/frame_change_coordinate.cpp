@@ -748,6 +748,17 @@ void TFFrameChangeCoordinate::ShowTypeGrid()
             g.setReadOnly(c, r, free);
             g.setCellColor(c, r, free ? tint : platform::kGridWindow);
         }
+    // The common points' heights are never typed: read-only and tinted too.
+    if (p.oldSystem == kSystemCommonPoints) {
+        platform::GridModel& common = gridDiemTrung();
+        for (int r = 1; r < common.rowCount(); ++r)
+            for (int c : {4, 8}) {
+                common.setReadOnly(c, r, true);
+                if (r >= 2)
+                    common.setCellColor(c, r, tint);
+            }
+        GridDiemTrung->tableModel()->resetFromGrid();
+    }
     GridToado->tableModel()->resetFromGrid();
 }
 
