@@ -330,7 +330,7 @@ TNormalEquations solve(TPlaneFit& fit, const FitOptions& options, long double* v
             fit.HelmertD = double(std::sin(phi));
         }
         fit.FitParamNames << QStringLiteral("Xo") << QStringLiteral("Yo")
-                          << (options.english ? QStringLiteral("Corner phi") : QStringLiteral("G\\'F3c phi"))
+                          << (options.english ? QStringLiteral("Corner phi") : QStringLiteral("Góc phi"))
                           << QStringLiteral("m");
         fit.FitParamValues << platform::formatFixed(fit.HelmertXo, 7, 10) << platform::formatFixed(fit.HelmertYo, 7, 10)
                            << platform::formatFixed(double(phi * 180.0L * 3600.0L / kPiL), 7, 10) + u'"'

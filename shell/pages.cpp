@@ -7,6 +7,7 @@
 #include "shell/services/tab_creators.h"
 #include "shell/services/work_frame.h"
 
+#include "datum/ui/frame_change_coordinate.h"
 #include "drawing/ui/frame_drawing.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
 #include "network/plane/ui/frame_apnet.h"
@@ -143,6 +144,59 @@ PageRow planePage()
     return row;
 }
 
+// The conversion page: its frame, the point files and drawings it reads, the
+// wait for the outside transfer program, and the commands of its ribbon.
+PageRow conversionPage()
+{
+    PageRow row = workPage(PageTransform, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25, 1, 8);
+    row.createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFFrameChangeCoordinate(parent); };
+    auto page = [] { return qobject_cast<TFFrameChangeCoordinate*>(FFrameChangeCoordinate); };
+    auto with = [page](auto fn) {
+        return [page, fn] {
+            if (TFFrameChangeCoordinate* p = page())
+                fn(*p);
+        };
+    };
+    row.readers = {
+        {FileReader::ChangeCoordinate_LoadFileAll,
+         [page](const QString& path, const QString& ext) {
+             if (TFFrameChangeCoordinate* p = page())
+                 p->LoadFileAll(path, ext);
+         }},
+        {FileReader::ChangeCoordinate_LoadFileToado,
+         [page](const QString& path, const QString&) {
+             if (TFFrameChangeCoordinate* p = page())
+                 p->LoadFileAll(path, QStringLiteral(".XYH"));
+         }},
+        {FileReader::ChangeCoordinate_LoadFileDxf,
+         [page](const QString& path, const QString&) {
+             if (TFFrameChangeCoordinate* p = page())
+                 p->LoadFileDxf(path);
+         }},
+    };
+    row.timerDuties = {with([](TFFrameChangeCoordinate& p) { p.timerTick(); })};
+    row.commands = {
+        {QStringLiteral("BTTinhChuyen"), with([](TFFrameChangeCoordinate& p) {
+             if (p.running())
+                 p.requestStop();
+             else
+                 p.RunTC();
+         })},
+        {QStringLiteral("ButtonSaveRFT"), with([](TFFrameChangeCoordinate& p) { p.SaveRTFCTD(); })},
+        {QStringLiteral("MenuOpenGPX"), with([](TFFrameChangeCoordinate& p) { p.OpenFileGPX(); })},
+        {QStringLiteral("MenuOpenKML"), with([](TFFrameChangeCoordinate& p) { p.OpenKMLKMZ(); })},
+        {QStringLiteral("MenuSaveGPX"), with([](TFFrameChangeCoordinate& p) { p.SaveGPXKML(1); })},
+        {QStringLiteral("MenuSaveKML"), with([](TFFrameChangeCoordinate& p) { p.SaveGPXKML(2); })},
+        {QStringLiteral("OpenTDCH"), with([](TFFrameChangeCoordinate& p) { p.OpenCH(); })},
+        {QStringLiteral("OpenWGS84VN2000"), with([](TFFrameChangeCoordinate& p) { p.OpenVN2000WGS84(); })},
+        {QStringLiteral("OpenV2000HN72"), with([](TFFrameChangeCoordinate& p) { p.OpenVN2000toHN72(); })},
+        {QStringLiteral("OpenHN72VN2000"), with([](TFFrameChangeCoordinate& p) { p.OpenHN72toVN2000(); })},
+        {QStringLiteral("OpenTDF"), with([](TFFrameChangeCoordinate& p) { p.OpenTDF(); })},
+        {QStringLiteral("Opendxf"), with([](TFFrameChangeCoordinate& p) { p.Opendxf(); })},
+    };
+    return row;
+}
+
 template <typename Order>
 std::vector<const PageRow*> rowsBy(const PageTable& table, Order order)
 {
@@ -171,7 +225,7 @@ PageTable programPages()
     table.push_back(planePage());
     table.push_back(workPage(PageLevelNet, &FrameADNET, "FrameADNET", "Binhsai.dc", 19, 3, 2));
     table.push_back(workPage(PageCoordinate, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22, 4, 3));
-    table.push_back(workPage(PageTransform, &FFrameChangeCoordinate, "FFrameChangeCoordinate", "Transfer.dtl", 25, 1, 8));
+    table.push_back(conversionPage());
     table.push_back(workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27, 5, 4));
     table.push_back(workPage(PageGNSS, &FrameGPS, "FrameGPS", "", 32, 0, 5));
     table.back().frameCreated = [] { CreateEditorFrameGNSS(); };

@@ -69,6 +69,18 @@ inline constexpr SettingKey UpdatePublicKey{"brelko", "UpdatePublicKey", ""};
 inline constexpr SettingKey UpdateShare{"brelko", "UpdateShare", ""};
 inline constexpr SettingKey UpdateRestarts{"brelko", "UpdateRestarts", "3"};
 
+// The conversion page: the outside coordinate-transfer program (empty: none
+// is set, and the page says so) and how long its report is awaited
+// (seconds); the password of the common-point archive "Geodata/VN2000-HN72.dat";
+// the addresses the GPX and KML files carry (the program's point icon, the
+// receiver maker's page, the host of the public map icons).
+inline constexpr SettingKey TransferProgram{"brelko", "TransferProgram", ""};
+inline constexpr SettingKey TransferTimeout{"brelko", "TransferTimeout", "600"};
+inline constexpr SettingKey GeodataPassword{"brelko", "GeodataPassword", ""};
+inline constexpr SettingKey PointIconUrl{"brelko", "PointIconUrl", ""};
+inline constexpr SettingKey GpsMakerUrl{"brelko", "GpsMakerUrl", "http://www.garmin.com"};
+inline constexpr SettingKey MapIconHost{"brelko", "MapIconHost", "http://maps.google.com"};
+
 } // namespace settings
 
 // Brelko's settings file: the one chosen with useSettingsFile, else the rule

@@ -1,0 +1,142 @@
+// A million points through the conversion page's run: the point file read
+// into the page's grid, converted VN2000 plane (3 degree zone, 105 45') to
+// WGS-84 latitude and longitude, and the results written as the result file.
+// Beside it PROJ's cs2cs converts the same points from and to files. The two
+// run in turn, three rounds each; the minimum and the median of each, and
+// their ratio, are printed.
+//
+//     bench_datum_page_run [points]
+
+#include "datum/engines.h"
+#include "datum/grid_values.h"
+#include "datum/job.h"
+#include "datum/point_files.h"
+#include "platform/core/file_io.h"
+#include "platform/grid/grid_model.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+using namespace datum;
+
+namespace {
+
+struct Round {
+    double page = 0, proj = 0;
+};
+
+void makeFiles(int n, const QString& pointFile, const QString& projInput)
+{
+    std::mt19937_64 rng(20261217);
+    std::uniform_real_distribution<double> north(2200000.0, 2400000.0), east(400000.0, 600000.0);
+    QByteArray points, plain;
+    points.reserve(qsizetype(n) * 48);
+    plain.reserve(qsizetype(n) * 32);
+    for (int k = 0; k < n; ++k) {
+        const QByteArray x = QByteArray::number(north(rng), 'f', 3), y = QByteArray::number(east(rng), 'f', 3);
+        points += QByteArray::number(k + 1) + "\tP" + QByteArray::number(k + 1) + '\t' + x + '\t' + y + "\t10\r\n";
+        plain += y + ' ' + x + " 10\n";
+    }
+    QFile a(pointFile), b(projInput);
+    a.open(QIODevice::WriteOnly);
+    a.write(points);
+    b.open(QIODevice::WriteOnly);
+    b.write(plain);
+}
+
+// Read, convert, write: what the page does for a job.
+double pageRun(const QString& pointFile, const QString& resultFile)
+{
+    QElapsedTimer t;
+    t.start();
+    platform::GridModel grid(10, 25);
+    QStringList h{"TT", kHeaderName};
+    h << kindHeaders(kKindXY, kSourcePacked) << kHeaderName << kindHeaders(kKindBL, kSourceDegrees) << kHeaderNote;
+    grid.setRowCells(1, h);
+    LoadFileToado(grid, pointFile);
+    TConversionControls c;
+    c.IDChuyen = kJobOtherDatum;
+    c.CBoxHeTDCu = kSystemVN2000;
+    c.CBoxHeTDMoi = kSystemWGS84;
+    c.CBoxKieuTDcu = kKindXY;
+    c.CBoxKieuTDmoi = kKindBL;
+    c.RGroupMuichieuCu = 0;
+    c.EKTPhutCu = "45";
+    c.CBoxDinhdanggocKQ = 10;  // decimal degrees, 10 decimals
+    TEngineContext ctx;
+    ctx.code = GetMatinh(c, ctx.settings);
+    ctx.oldSystem = kSystemVN2000;
+    ctx.newSystem = kSystemWGS84;
+    ctx.oldKind = kKindXY;
+    ctx.newKind = kKindBL;
+    TGridTable table(grid);
+    TCellMarks marks;
+    TRunState run;
+    TinhChuyenKhacHe(table, ctx, marks, run);
+    // The result file as the report writes it: number, name and the three results.
+    QByteArray bytes("\xEF\xBB\xBF");
+    bytes.reserve(qsizetype(grid.rowCount()) * 64);
+    for (int r = 2; r < grid.rowCount(); ++r) {
+        for (int c : {0, 1, 6, 7, 8}) {
+            if (c)
+                bytes += '\t';
+            bytes += grid.cell(c, r).toUtf8();
+        }
+        bytes += "\r\n";
+    }
+    platform::writeFileAtomically(resultFile, bytes);
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+double projRun(const QString& input, const QString& output)
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.setStandardInputFile(input);
+    p.setStandardOutputFile(output);
+    // The published VN2000 set; +towgs84 takes its rotations with the other sign.
+    p.start(QStringLiteral("cs2cs"),
+            {QStringLiteral("-f"), QStringLiteral("%.10f"),
+             QStringLiteral("+proj=tmerc +lon_0=105.75 +k=0.9999 +x_0=500000 +ellps=WGS84 "
+                            "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +type=crs"),
+             QStringLiteral("+to"), QStringLiteral("+proj=longlat +datum=WGS84 +type=crs")});
+    p.waitForFinished(-1);
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    QTemporaryDir dir;
+    const QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
+    makeFiles(n, points, input);
+    std::vector<double> page, proj;
+    for (int round = 0; round < 3; ++round) {
+        page.push_back(pageRun(points, dir.filePath("points_kq.xyh")));
+        proj.push_back(projRun(input, dir.filePath("proj_out.txt")));
+    }
+    const double pm = *std::min_element(page.begin(), page.end()), qm = *std::min_element(proj.begin(), proj.end());
+    std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write\n", n);
+    std::printf("  page run : min %.3f s  median %.3f s\n", pm, median(page));
+    std::printf("  cs2cs    : min %.3f s  median %.3f s\n", qm, median(proj));
+    std::printf("  ratio page/cs2cs (min): %.2f\n", pm / qm);
+    return 0;
+}

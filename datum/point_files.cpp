@@ -1,0 +1,661 @@
+#include "datum/point_files.h"
+
+#include "common/a_string_list.h"
+#include "common/angles.h"
+#include "common/names.h"
+#include "datum/grid_values.h"
+#include "datum/zones.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/ini_file.h"
+#include "platform/core/settings.h"
+#include "platform/xls/xls_grid.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace datum {
+
+namespace {
+
+// The columns of a page grid found by its headers: the old block and the
+// second name column, where the new block starts.
+struct GridColumns {
+    TBlockColumns c;
+    bool valid = false;  // both name columns, X and Y
+};
+
+GridColumns columnsOf(const platform::GridModel& grid)
+{
+    GridColumns g;
+    const QStringList h = grid.rowCells(1);
+    g.c = FineColCu(h);
+    int names = 0;
+    for (const QString& s : h)
+        if (s.trimmed() == kHeaderName)
+            ++names;
+    g.valid = names >= 2 && g.c.name > 0 && g.c.X > 0 && g.c.Y > 0;
+    return g;
+}
+
+void ensureRows(platform::GridModel& grid, int rows)
+{
+    if (grid.rowCount() < rows)
+        grid.setRowCount(rows);
+}
+
+QString cellTrimmed(const platform::GridModel& g, int col, int row) { return g.cell(col, row).trimmed(); }
+
+// The text of a file read by the program's rule; a compressed project is refused.
+bool loadList(aStringList& list, const QString& fName)
+{
+    if (!QFileInfo::exists(fName))
+        return false;
+    if (isCompressedProject(fName))
+        platform::fail(compressedProjectMessage(fName));
+    SetLogFileName(fName);
+    if (!list.LoadFromFile(fName))
+        platform::fail(openErrorMessage(fName));
+    return true;
+}
+
+void writeLines(const QStringList& lines, const QString& fName)
+{
+    QString text;
+    for (const QString& l : lines)
+        text += l + QStringLiteral("\r\n");
+    QString error;
+    if (!platform::writeTextFile(fName, text, platform::TextEncoding::Utf8Bom, &error))
+        platform::fail(writeErrorMessage(fName));
+}
+
+// The whole number formed by the leading sign and digits of a field; 0 when it has none.
+long long leadingWholeNumber(const QString& field)
+{
+    int i = 0;
+    bool negative = false;
+    if (i < field.size() && (field[i] == u'-' || field[i] == u'+'))
+        negative = field[i++] == u'-';
+    long long v = 0;
+    for (; i < field.size() && field[i].isDigit() && field[i].unicode() < 128; ++i) {
+        v = v * 10 + (field[i].unicode() - u'0');
+        if (v > 1'000'000'000'000LL)
+            break;  // far above any zone: the easting rule applies
+    }
+    return negative ? -v : v;
+}
+
+// The fields of line n: a line holding a tab is one of our own files and is
+// split on tabs, so names with blanks and empty fields survive; any other
+// line by the column rule.
+QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
+{
+    const QString line = list[n].trimmed();
+    if (line.contains(u'\t')) {
+        QStringList f = line.split(u'\t');
+        for (QString& s : f)
+            s = s.trimmed();
+        return f;
+    }
+    const int count = rule == ColumnRule::DC ? list.NumberOfColumnDC(n) : list.NumberOfColumn(n);
+    QStringList f;
+    for (int k = 0; k < count; ++k)
+        f << (rule == ColumnRule::DC ? list.GetStringDC(n, k) : list.GetString(n, k)).trimmed();
+    return f;
+}
+
+// The cells of one grid row, changed in memory and written back at once.
+class RowCells {
+public:
+    RowCells(platform::GridModel& grid, int row) : grid_(grid), row_(row), cells_(grid.rowCells(row)) {}
+    ~RowCells() { grid_.setRowCells(row_, cells_); }
+    RowCells(const RowCells&) = delete;
+    RowCells& operator=(const RowCells&) = delete;
+    void set(int column, const QString& text)
+    {
+        if (column >= 0 && column < cells_.size())
+            cells_[column] = text;
+    }
+    void name(const GridColumns& g, const QString& name)
+    {
+        set(g.c.name, name);
+        set(g.c.newBlock, name);
+    }
+
+private:
+    platform::GridModel& grid_;
+    int row_;
+    QStringList cells_;
+};
+
+void putName(platform::GridModel& grid, const GridColumns& g, int row, const QString& name)
+{
+    grid.setCell(g.c.name, row, name);
+    grid.setCell(g.c.newBlock, row, name);
+}
+
+} // namespace
+
+QString openErrorMessage(const QString& fileName)
+{
+    return QStringLiteral("Có lỗi trong khi mở tệp tin: \"") + fileName + QStringLiteral("\"");
+}
+
+QString writeErrorMessage(const QString& fileName)
+{
+    return QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc ghi dữ liệu vào tệp tin: \"") + fileName +
+           QStringLiteral("\"");
+}
+
+QString compressedProjectMessage(const QString& fileName)
+{
+    return QStringLiteral("Tệp tin: \"") + fileName +
+           QStringLiteral("\" là tệp nén của phiên bản cũ, chương trình không đọc được định dạng này. "
+                          "Hãy mở tệp bằng phiên bản cũ và ghi lại dạng văn bản (không nén)");
+}
+
+bool isCompressedProject(const QString& fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    static const char signature[] = {0x61, 0x5C, 0x04, 0x05, 0x14, 0x41};
+    return f.read(6) == QByteArray(signature, 6);
+}
+
+TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
+{
+    TPointFileLoad r;
+    const GridColumns g = columnsOf(grid);
+    if (!g.valid)
+        return r;
+    aStringList list;
+    if (!loadList(list, fName))
+        return r;
+    const QString ext = PathExt(fName).toUpper();
+    const bool tdt = ext == QLatin1String(".TDT");
+    const bool xyhBlh = ext == QLatin1String(".XYH") || ext == QLatin1String(".BLH");
+    const int H = g.c.H;
+    r.lines = list.Count();
+    ensureRows(grid, r.lines + 2);
+    bool xChecked = false;
+    try {
+        for (int n = 0; n < list.Count(); ++n) {
+            const int row = n + 2;
+            // The row's cells are changed together and written once.
+            RowCells w(grid, row);
+            w.set(0, QString::number(n + 1));
+            const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
+            const bool tabbed = list[n].contains(u'\t');
+            const int count = int(fields.size());
+            auto field = [&](int k) { return fields.value(k); };
+            if (tdt) {
+                if (count == 0)
+                    continue;
+                w.name(g, count > 4 ? field(4) : QStringLiteral("CT"));
+                if (count > 2)
+                    w.set(g.c.X, field(2));
+                if (count > 3)
+                    w.set(g.c.Y, field(3));
+                if (H > 0)
+                    w.set(H, QStringLiteral("0.000"));
+                continue;
+            }
+            if (xyhBlh && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
+                w.name(g, field(0));
+                w.set(g.c.X, field(1));
+                w.set(g.c.Y, field(2));
+                if (H > 0)
+                    w.set(H, field(3));
+                r.heightLocked = true;
+                continue;
+            }
+            if (count == 3) {
+                w.name(g, field(0));
+                w.set(g.c.X, field(1));
+                w.set(g.c.Y, field(2));
+                continue;
+            }
+            if (count < 4)
+                continue;
+            // A numbered line: number, name, X, then Y or a zone and its easting.
+            w.name(g, field(1));
+            w.set(g.c.X, field(2));
+            if (!xChecked && !tabbed)
+                xChecked = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
+            const long long fourth = leadingWholeNumber(field(3));
+            if (fourth > 60) {
+                w.set(g.c.Y, field(3));
+                if (H > 0 && count > 4 && count != 7) {
+                    w.set(H, field(4));
+                    r.centredRows << row;
+                }
+                r.heightLocked = count == 4 || count == 7;
+            } else {
+                if (count > 4)
+                    w.set(g.c.Y, field(3) + QStringLiteral(" ") + field(4));
+                if (H > 0 && count > 5 && count != 8) {
+                    w.set(H, field(5));
+                    r.centredRows << row;
+                }
+                r.heightLocked = count == 5 || count == 8;
+                if (count > 4)
+                    if (const auto meridian = meridianOfZonePrefix(int(fourth)); meridian && fourth != 17)
+                        r.zoneMeridian = *meridian;
+            }
+        }
+    } catch (const std::exception&) {
+        platform::fail(openErrorMessage(fName));
+    }
+    return r;
+}
+
+void SaveData(const platform::GridModel& grid, const QString& fName, int job, int oldKind)
+{
+    const GridColumns g = columnsOf(grid);
+    if (!g.valid || g.c.H <= 0)
+        return;
+    QStringList lines;
+    for (int row = 2; row < grid.rowCount(); ++row) {
+        const QString name = cellTrimmed(grid, g.c.name, row);
+        QString X = cellTrimmed(grid, g.c.X, row), Y = cellTrimmed(grid, g.c.Y, row);
+        if (name.isEmpty() && X.isEmpty() && Y.isEmpty())
+            break;
+        if (X.isEmpty() || Y.isEmpty())
+            continue;
+        if (oldKind == kKindBL) {
+            X = SpacedDmsToPacked(X);
+            Y = SpacedDmsToPacked(Y);
+        }
+        const QString number = grid.cell(0, row);
+        QStringList fields{number, name.isEmpty() ? number : name, X, Y};
+        const QString height = cellTrimmed(grid, g.c.H, row);
+        if (!height.isEmpty())
+            fields << height;
+        else if (job == 1)
+            fields << QStringLiteral("0");
+        lines << fields.join(u'\t').trimmed();
+    }
+    writeLines(lines, fName);
+}
+
+namespace {
+
+// The rows of a common-point grid as ".sl" or ".xyt" lines: number, name,
+// X, Y and the system-2 X, Y when typed; a row without both X and Y gives an
+// empty line when `emptyLines`, else none.
+void commonLines(const platform::GridModel& grid, const GridColumns& g, bool withSystem2, bool emptyLines,
+                 QStringList& lines)
+{
+    for (int row = 2; row < grid.rowCount(); ++row) {
+        const QString name = cellTrimmed(grid, g.c.name, row);
+        const QString X = cellTrimmed(grid, g.c.X, row), Y = cellTrimmed(grid, g.c.Y, row);
+        if (name.isEmpty() && X.isEmpty() && Y.isEmpty())
+            break;
+        if (X.isEmpty() || Y.isEmpty()) {
+            if (emptyLines)
+                lines << QString();
+            continue;
+        }
+        const QString number = grid.cell(0, row);
+        QStringList fields{number, name.isEmpty() ? number : name, X, Y};
+        if (withSystem2)
+            for (int k = 1; k <= 2; ++k)
+                if (const QString v = cellTrimmed(grid, g.c.newBlock + k, row); !v.isEmpty())
+                    fields << v;
+        lines << fields.join(u'\t');
+    }
+}
+
+void putCommonPoint(platform::GridModel& grid, const GridColumns& g, int row, const QString& name, const QString& X,
+                    const QString& Y, const QString& X2, const QString& Y2)
+{
+    grid.setCell(0, row, QString::number(row - 1));
+    putName(grid, g, row, name);
+    grid.setCell(g.c.X, row, X);
+    grid.setCell(g.c.Y, row, Y);
+    grid.setCell(g.c.newBlock + 1, row, X2);
+    grid.setCell(g.c.newBlock + 2, row, Y2);
+}
+
+void putPoint(platform::GridModel& grid, const GridColumns& g, int row, const QString& name, const QString& X,
+              const QString& Y)
+{
+    grid.setCell(0, row, QString::number(row - 1));
+    putName(grid, g, row, name);
+    grid.setCell(g.c.X, row, X);
+    grid.setCell(g.c.Y, row, Y);
+}
+
+void fitRowCount(platform::GridModel& grid, int lastRow, int fewest)
+{
+    grid.setRowCount(std::max(fewest, lastRow + 1));
+}
+
+} // namespace
+
+void SavedataF(const platform::GridModel& common, const platform::GridModel& points, const QString& fName)
+{
+    const GridColumns gc = columnsOf(common), gp = columnsOf(points);
+    QStringList lines;
+    if (gc.valid)
+        commonLines(common, gc, true, false, lines);
+    if (gp.valid)
+        commonLines(points, gp, false, false, lines);
+    writeLines(lines, fName);
+}
+
+int Opentext(platform::GridModel& common, platform::GridModel& points, const QString& fName)
+{
+    const GridColumns gc = columnsOf(common), gp = columnsOf(points);
+    if (!gc.valid || !gp.valid)
+        return 0;
+    aStringList list;
+    if (!loadList(list, fName))
+        return 0;
+    ensureRows(common, list.Count() + 2);
+    ensureRows(points, list.Count() + 2);
+    int rc = 1, rp = 1;
+    for (int n = 0; n < list.Count(); ++n) {
+        const QStringList fields = fieldsOf(list, n, ColumnRule::Normal);
+        const int count = int(fields.size());
+        auto f = [&](int k) { return fields.value(k); };
+        if (count == 6)
+            putCommonPoint(common, gc, ++rc, f(1), f(2), f(3), f(4), f(5));
+        else if (count == 5)
+            putCommonPoint(common, gc, ++rc, f(0), f(1), f(2), f(3), f(4));
+        else if (count == 4)
+            putPoint(points, gp, ++rp, f(1), f(2), f(3));
+        else if (count == 3)
+            putPoint(points, gp, ++rp, f(0), f(1), f(2));
+        if (list[n].trimmed().isEmpty())
+            break;
+    }
+    fitRowCount(common, rc, 5);
+    fitRowCount(points, rp, 10);
+    return rc - 1;
+}
+
+int OpentextNew(platform::GridModel& points, const QString& fName)
+{
+    const GridColumns gp = columnsOf(points);
+    if (!gp.valid)
+        return 0;
+    aStringList list;
+    if (!loadList(list, fName))
+        return 0;
+    ensureRows(points, list.Count() + 2);
+    int rp = 1;
+    for (int n = 0; n < list.Count(); ++n) {
+        const QStringList fields = fieldsOf(list, n, ColumnRule::Normal);
+        const int count = int(fields.size());
+        auto f = [&](int k) { return fields.value(k); };
+        if (count == 4 || count == 6)
+            putPoint(points, gp, ++rp, f(1), f(2), f(3));
+        else if (count == 3 || count == 5)
+            putPoint(points, gp, ++rp, f(0), f(1), f(2));
+        if (list[n].trimmed().isEmpty())
+            break;
+    }
+    fitRowCount(points, rp, 10);
+    return rp - 1;
+}
+
+// ---- Common-point tables ---------------------------------------------------------
+
+namespace {
+
+bool isReportHeading(aStringList& list, int n)
+{
+    if (list.NumberOfColumn(n) < 4)
+        return false;
+    auto up = [&](int k) { return list.GetString(n, k).trimmed().toUpper(); };
+    const QString x = up(2), y = up(3);
+    return up(0) == QLatin1String("NAME") && up(1) == QLatin1String("ID") &&
+           (x == QLatin1String("X72") || x == QLatin1String("X2000")) &&
+           (y == QLatin1String("Y72") || y == QLatin1String("Y2000"));
+}
+
+void titlesOf(const QString& upperExt, TCommonPointRead& r)
+{
+    if (upperExt == QLatin1String(".RPT")) {
+        r.title1 = kTitleHN72;
+        r.title2 = kTitleVN2000;
+    } else if (upperExt == QLatin1String(".TPT")) {
+        r.title1 = kTitleVN2000;
+        r.title2 = kTitleHN72;
+    } else {
+        r.title1 = kTitlePlane1;
+        r.title2 = kTitlePlane2;
+    }
+}
+
+} // namespace
+
+TCommonPointRead readCommonPointText(platform::GridModel& common, const QString& text, const QString& upperExt)
+{
+    TCommonPointRead r;
+    titlesOf(upperExt, r);
+    const GridColumns g = columnsOf(common);
+    if (!g.valid)
+        return r;
+    aStringList list;
+    list.SetText(text);
+    // A heading on the first line is read as an ordinary line.
+    int h = 0;
+    for (int n = 1; n < list.Count() && h == 0; ++n)
+        if (isReportHeading(list, n))
+            h = n;
+    ensureRows(common, list.Count() + 2);
+    int row = 1;
+    for (int n = h > 0 ? h + 1 : 0; n < list.Count(); ++n) {
+        const QString line = list[n].trimmed();
+        if (h > 0 && (line.isEmpty() || line == QLatin1String("The result above is calculated by")))
+            break;
+        const QStringList f = fieldsOf(list, n, ColumnRule::Normal);
+        // Transfer reports lead their lines with a tab: an empty first field.
+        const QStringList v = h > 0 && !f.isEmpty() && f[0].isEmpty() ? f.mid(1) : f;
+        const int count = int(v.size());
+        if (h > 0 ? count >= 6 : count == 6)
+            putCommonPoint(common, g, ++row, v[1], v[2], v[3], v[4], v[5]);
+        else if (h == 0 && count == 5)
+            putCommonPoint(common, g, ++row, v[0], v[1], v[2], v[3], v[4]);
+    }
+    if (row > 3)
+        common.setRowCount(row + 1);
+    r.points = row - 1;
+    return r;
+}
+
+TCommonPointRead OpenDiemtrung(platform::GridModel& common, const QString& fName)
+{
+    aStringList list;
+    if (!loadList(list, fName)) {
+        TCommonPointRead r;
+        titlesOf(PathExt(fName).toUpper(), r);
+        return r;
+    }
+    return readCommonPointText(common, list.Text(), PathExt(fName).toUpper());
+}
+
+void SavedataFTrung(const platform::GridModel& common, const QString& fName)
+{
+    const GridColumns g = columnsOf(common);
+    QStringList lines;
+    if (g.valid)
+        commonLines(common, g, true, true, lines);
+    writeLines(lines, fName);
+}
+
+// ---- Excel -------------------------------------------------------------------------
+
+void OpenXLS(platform::GridModel& points, const QString& fName)
+{
+    if (!QFileInfo::exists(fName))
+        return;
+    QString error;
+    if (!platform::xls::importGrid(points, fName, {}, &error))
+        platform::fail(QStringLiteral("Mở file: ") + fName + QStringLiteral(", có lỗi"));
+}
+
+void OpenXLSf(platform::GridModel& common, platform::GridModel& points, const QString& fName)
+{
+    if (!QFileInfo::exists(fName))
+        return;
+    QStringList names;
+    QString error;
+    if (!platform::xls::readSheetNames(fName, &names, &error) || names.isEmpty() ||
+        !platform::xls::importGrid(common, fName, names[0], &error) ||
+        (names.size() > 1 && !platform::xls::importGrid(points, fName, names[1], &error)))
+        platform::fail(QStringLiteral("Mở file: ") + fName + QStringLiteral(", có lỗi"));
+}
+
+void SaveXLS(const platform::GridModel& points, const QString& fName)
+{
+    QString error;
+    if (!platform::xls::exportGrid(points, fName, kSheetPoints, &error))
+        platform::fail(writeErrorMessage(fName));
+}
+
+void SaveXLSf(const platform::GridModel& common, const platform::GridModel& points, const QString& fName)
+{
+    platform::xls::Writer w;
+    QString error;
+    if (!w.addSheet(platform::xls::sheetFromGrid(common, kSheetCommon), &error) ||
+        !w.addSheet(platform::xls::sheetFromGrid(points, kSheetToConvert), &error) || !w.save(fName, &error))
+        platform::fail(writeErrorMessage(fName));
+}
+
+// ---- Side file ---------------------------------------------------------------------
+
+namespace {
+
+const QString kSection = QStringLiteral("TCTD");
+const char* const kParameterNames[7] = {"DX", "DY", "DZ", "RX", "RY", "RZ", "K"};
+
+void readInt(const platform::IniFile& ini, const QString& section, const char* key, int fallback, int& v)
+{
+    v = platform::settingInteger(ini.readString(section, QString::fromLatin1(key)), fallback);
+}
+
+void readText(const platform::IniFile& ini, const QString& key, QString& v)
+{
+    const QString t = ini.readString(kSection, key);
+    if (!t.isEmpty())
+        v = t;
+}
+
+void readSet(const platform::IniFile& ini, const QString& suffix, ParameterTexts& set)
+{
+    for (int k = 0; k < 7; ++k)
+        readText(ini, QStringLiteral("Edit") + QLatin1String(kParameterNames[k]) + suffix, set[size_t(k)]);
+}
+
+void writeSet(platform::IniFile& ini, const QString& suffix, const ParameterTexts& set, bool onlyTyped)
+{
+    for (int k = 0; k < 7; ++k)
+        if (!onlyTyped || !set[size_t(k)].trimmed().isEmpty())
+            ini.writeString(kSection, QStringLiteral("Edit") + QLatin1String(kParameterNames[k]) + suffix,
+                            set[size_t(k)]);
+}
+
+} // namespace
+
+QString sideFileName(const QString& pointFile) { return ReplaceFileExt(pointFile, u".ini"); }
+
+bool LoadIni(const QString& iniName, TJobSettings& s)
+{
+    if (!QFileInfo::exists(iniName))
+        return false;
+    platform::IniFile ini(iniName);
+    readInt(ini, QStringLiteral("MAIN"), "PageControl", 6, s.PageControl);
+    readInt(ini, kSection, "CBoxHeTDCu", 0, s.CBoxHeTDCu);
+    readInt(ini, kSection, "CBoxHeTDMoi", 0, s.CBoxHeTDMoi);
+    readInt(ini, kSection, "CBoxKieuTDcu", 1, s.CBoxKieuTDcu);
+    readInt(ini, kSection, "CBoxKieuTDmoi", 1, s.CBoxKieuTDmoi);
+    readInt(ini, kSection, "CBoxDiaphuongCu", 19, s.CBoxDiaphuongCu);
+    readInt(ini, kSection, "CBoxDiaphuongMoi", 19, s.CBoxDiaphuongMoi);
+    readText(ini, QStringLiteral("EKTDoCu"), s.EKTDoCu);
+    readText(ini, QStringLiteral("EKTPhutCu"), s.EKTPhutCu);
+    readText(ini, QStringLiteral("EKTdoMoi"), s.EKTdoMoi);
+    readText(ini, QStringLiteral("EKTPhutMoi"), s.EKTPhutMoi);
+    readInt(ini, kSection, "EditHCcu", 0, s.EditHCcu);
+    readInt(ini, kSection, "EditHCMoi", 0, s.EditHCMoi);
+    readInt(ini, kSection, "RGroupMuichieuCu", 1, s.RGroupMuichieuCu);
+    readInt(ini, kSection, "RGroupMuichieuMoi", 0, s.RGroupMuichieuMoi);
+    readInt(ini, kSection, "CBoxDinhdanggocSL", 0, s.CBoxDinhdanggocSL);
+    readInt(ini, kSection, "CBoxDinhdanggocKQ", 4, s.CBoxDinhdanggocKQ);
+    readInt(ini, kSection, "CBoxDinhdangtoado", 2, s.CBoxDinhdangtoado);
+    readInt(ini, kSection, "RGroupLanguage", 0, s.RGroupLanguage);
+    readInt(ini, kSection, "RGroupTSTCWGS84_VN2000UTM", 0, s.RGroupTSTCWGS84_VN2000UTM);
+    readInt(ini, kSection, "RGroupTSTCWGS84_VN2000", 0, s.RGroupTSTCWGS84_VN2000);
+    readSet(ini, QStringLiteral("W84_UTM"), s.EditW84_UTM);
+    readSet(ini, QStringLiteral("W84_VN2000"), s.EditW84_VN2000);
+    readSet(ini, QString(), s.EditOther);
+    readText(ini, QStringLiteral("EditBKCu"), s.EditBKCu);
+    readText(ini, QStringLiteral("EditDodetcu"), s.EditDodetcu);
+    readText(ini, QStringLiteral("EditBKmoi"), s.EditBKmoi);
+    readText(ini, QStringLiteral("EditDodetmoi"), s.EditDodetmoi);
+    readText(ini, QStringLiteral("EditDX2000"), s.EditDX2000);
+    readText(ini, QStringLiteral("EditDY2000"), s.EditDY2000);
+    readText(ini, QStringLiteral("GBoxPPtinhsongtrung"), s.GBoxPPtinhsongtrung);
+    readInt(ini, kSection, "RGroupTrongtamHct", 1, s.RGroupTrongtamHct);
+    readText(ini, QStringLiteral("EditTTX"), s.EditTTX);
+    readText(ini, QStringLiteral("EditTTY"), s.EditTTY);
+    return true;
+}
+
+void SaveIni(const QString& iniName, const TJobSettings& s, int job)
+{
+    platform::IniFile ini(iniName);
+    auto wi = [&](const char* key, int v) { ini.writeInteger(kSection, QString::fromLatin1(key), v); };
+    auto ws = [&](const char* key, const QString& v) { ini.writeString(kSection, QString::fromLatin1(key), v); };
+    ini.writeInteger(QStringLiteral("MAIN"), QStringLiteral("PageControl"), s.PageControl);
+    wi("CBoxHeTDCu", s.CBoxHeTDCu);
+    wi("CBoxHeTDMoi", s.CBoxHeTDMoi);
+    wi("CBoxKieuTDcu", s.CBoxKieuTDcu);
+    wi("CBoxKieuTDmoi", s.CBoxKieuTDmoi);
+    wi("CBoxDiaphuongCu", s.CBoxDiaphuongCu);
+    wi("CBoxDiaphuongMoi", s.CBoxDiaphuongMoi);
+    ws("EKTDoCu", s.EKTDoCu);
+    ws("EKTPhutCu", s.EKTPhutCu);
+    ws("EKTdoMoi", s.EKTdoMoi);
+    ws("EKTPhutMoi", s.EKTPhutMoi);
+    wi("EditHCcu", s.EditHCcu);
+    wi("EditHCMoi", s.EditHCMoi);
+    wi("RGroupMuichieuCu", s.RGroupMuichieuCu);
+    wi("RGroupMuichieuMoi", s.RGroupMuichieuMoi);
+    wi("CBoxDinhdanggocSL", s.CBoxDinhdanggocSL);
+    wi("CBoxDinhdanggocKQ", s.CBoxDinhdanggocKQ);
+    wi("CBoxDinhdangtoado", s.CBoxDinhdangtoado);
+    wi("RGroupLanguage", s.RGroupLanguage);
+    wi("RGroupTSTCWGS84_VN2000UTM", s.RGroupTSTCWGS84_VN2000UTM);
+    if (s.CheckBoxSuaW84_UTM)
+        writeSet(ini, QStringLiteral("W84_UTM"), s.EditW84_UTM, false);
+    wi("RGroupTSTCWGS84_VN2000", s.RGroupTSTCWGS84_VN2000);
+    if (s.CheckBoxSuaW84_VN2000)
+        writeSet(ini, QStringLiteral("W84_VN2000"), s.EditW84_VN2000, false);
+    for (const auto& [key, value] : {std::pair{"EditBKCu", &s.EditBKCu}, {"EditDodetcu", &s.EditDodetcu},
+                                     {"EditBKmoi", &s.EditBKmoi}, {"EditDodetmoi", &s.EditDodetmoi}})
+        if (!value->trimmed().isEmpty())
+            ws(key, *value);
+    writeSet(ini, QString(), s.EditOther, true);
+    if (job == 2) {
+        ws("EditDX2000", s.EditDX2000);
+        ws("EditDY2000", s.EditDY2000);
+    }
+    if (job == 5)
+        ws("GBoxPPtinhsongtrung", s.GBoxPPtinhsongtrung);
+    if (job == 4) {
+        wi("RGroupTrongtamHct", s.RGroupTrongtamHct);
+        if (s.RGroupTrongtamHct == 2) {
+            ws("EditTTX", s.EditTTX);
+            ws("EditTTY", s.EditTTY);
+        }
+    }
+    QString error;
+    if (!ini.save(&error))
+        platform::fail(writeErrorMessage(iniName));
+}
+
+} // namespace datum

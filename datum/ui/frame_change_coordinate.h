@@ -1,0 +1,184 @@
+#pragma once
+// The coordinate conversion page: the point grid and the common-point grid,
+// the old and the new system, one parameter group per kind of conversion,
+// and the run that converts every row from the old system to the new one.
+// The page reads its controls into the plain records of datum/ (controls,
+// job settings, report input), calls the engines, and shows what they wrote.
+
+#include "datum/case_code.h"
+#include "datum/job.h"
+#include "datum/local_fit.h"
+#include "datum/plane_fit.h"
+#include "datum/point_files.h"
+#include "datum/transfer_bridge.h"
+#include "platform/core/progress.h"
+#include "shell/services/work_frame.h"
+
+#include <functional>
+#include <optional>
+#include <memory>
+
+class QAbstractButton;
+class QRadioButton;
+class QGroupBox;
+class QLineEdit;
+namespace Ui {
+class FrameChangeCoordinate;
+}
+namespace datum::exchange {
+struct TPlacedPoint;
+}
+namespace platform {
+class GridModel;
+class GridView;
+namespace cad {
+class CadDocument;
+}
+} // namespace platform
+
+// One request to the open or the save dialog: the filter is the page's own
+// "text|patterns|text|patterns" list, the index counts from 1 and is read
+// back after the dialog closed.
+struct TFileDialogRequest {
+    QString title;
+    QString filter;
+    QString defaultExt;
+    QString fileName;
+    int filterIndex = 1;
+};
+
+class TFFrameChangeCoordinate : public TWorkFrame {
+    Q_OBJECT
+public:
+    explicit TFFrameChangeCoordinate(QWidget* parent = nullptr);
+    ~TFFrameChangeCoordinate() override;
+
+    // ---- The work frame's commands
+    void CheckFileSaveClose() override;
+    void Run() override { RunTC(); }
+    void New() override;
+    void Open() override;
+    void Save() override;
+    void SaveAS() override;
+
+    // ---- Page state
+    QString FileNameDxf;
+    QString FileNameTrf = QStringLiteral("Transfer.dtl");
+    QString Matinh;
+    int IDChuyen = 0;
+    int LineTF = 0;
+    int Dong = 2;
+    int Lanlap = 0;
+    double Xg = 0, Yg = 0;  // origin of the last construction run
+    bool CheckOpenDxf = false;
+    bool Tran72 = false;
+    datum::TCaseCode code;
+    datum::TConversionSettings settings;
+    datum::TPlaneFit fit;
+    datum::CommonPointList CommonPointList;
+    datum::TIterationSettings iteration;
+
+    Ui::FrameChangeCoordinate* form() const { return ui_.get(); }
+    platform::GridModel& gridToado() const;
+    platform::GridModel& gridDiemTrung() const;
+    platform::GridView* GridToado = nullptr;
+    platform::GridView* GridDiemTrung = nullptr;
+    const platform::cad::CadDocument* drawing() const { return drawing_.get(); }
+    bool running() const { return running_; }
+    void requestStop() { stop_.request(); }
+
+    // The dialogs the page asks for file names (QFileDialog unless replaced):
+    // the chosen name, empty when cancelled.
+    std::function<QString(TFileDialogRequest&)> openDialog, saveDialog;
+    // Where the outside transfer program and the common-point archive are
+    // looked for (the settings, unless replaced).
+    std::function<QString()> transferProgram;
+
+    // ---- Jobs
+    void NewCH();
+    void NewBLH();
+    void NewXYZ();
+    void NewVN2000WGS84();
+    void NewVN2000toHN72();
+    void NewHN72toVN2000();
+    void Newf();
+    void RunTC();
+    void ClearGridKQ();
+    void ShowFrames();
+    void CheckFileSave();
+
+    // ---- Files
+    void LoadFileAll(const QString& fn, const QString& upperExt);
+    void LoadFileToado(const QString& fn);
+    void LoadFileDxf(const QString& fn);
+    void Opendxf();
+    void OpenCH();
+    void OpenVN2000WGS84();
+    void OpenVN2000toHN72();
+    void OpenHN72toVN2000();
+    void OpenTDF();
+    void OpenMoi();
+    void OpenTrung();
+    void OpenFileGPX();
+    void OpenKMLKMZ();
+    void SaveGPXKML(int kind);
+    void SaveRTFCTD();
+    void Traodoihetoado();
+    void VN2000toHN72f();
+
+    // The main window's one-second timer: the wait for the outside program.
+    void timerTick();
+
+    // ---- Controls as records
+    datum::TConversionControls controls() const;
+    datum::TJobSettings jobSettings() const;
+    void applyJobSettings(const datum::TJobSettings& s);
+    datum::TSystemPair systems() const;
+    void setSystems(const datum::TSystemPair& p);
+
+private:
+    void buildGrids();
+    // The steps every new job takes: systems (when given), no drawing, the
+    // template name (when given), empty grids, unmodified (when asked), refreshed.
+    void startJob(const std::optional<datum::TSystemPair>& pair, const QString& name, bool clearModified);
+    QList<QRadioButton*> methodButtons() const;
+    int methodIndex() const;  // RadioButton1..6 as 0..5; -1 none
+    datum::FitOptions fitOptions() const;
+    void fillCombos();
+    void connectHandlers();
+    void SetHeTDCu();
+    void SetHeTDMoi();
+    void ShowHeTD();
+    void ShowTypeGrid();
+    void showParameterSets();
+    void showSameSystemLabels();
+    void provinceChanged(bool newSide);
+    QString GetL0String();
+    void settingChanged();
+    void setJobName(const QString& name);
+    void clearData();
+    void startRun();
+    void endRun();
+    bool refuseFaults(const datum::TCaseCode& c);
+    void runGrid();
+    void runDrawing();
+    void runIteration();
+    void startHn72ByProgram();
+    void loadByExtension(int id, const QString& file);
+    void openExchange(bool gpxFirst);
+    void placeExchangePoints(const std::vector<datum::exchange::TPlacedPoint>& points);
+    void NhapToado(platform::GridView* grid);
+    QString chooseOpen(TFileDialogRequest r);
+    QString chooseSave(TFileDialogRequest r, int* index = nullptr);
+    bool askOverwrite(const QString& file);
+    void writeJob(const QString& target, bool excel);
+
+    std::unique_ptr<Ui::FrameChangeCoordinate> ui_;
+    std::unique_ptr<platform::cad::CadDocument> drawing_;
+    datum::TransferRun* transfer_ = nullptr;
+    platform::StopFlag stop_;
+    bool running_ = false;
+    bool quiet_ = false;  // controls set by the program: their handlers stay still
+    bool reloadDrawing_ = false;
+    bool commonRoute_ = false;  // the outside program works on the common points
+};

@@ -1,0 +1,231 @@
+// The page's point files, common-point tables, side files and Excel tables.
+
+#include "datum/point_files.h"
+
+#include "page_grids.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace datum;
+using namespace testing_support;
+
+namespace {
+
+class PointFiles : public ::testing::Test {
+protected:
+    QString file(const QString& name, const QByteArray& text)
+    {
+        const QString path = dir.filePath(name);
+        writeAll(path, text);
+        return path;
+    }
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(PointFiles, NumberedLineWithHeightGivesOneRowAndUnlocksTheHeights)
+{
+    auto g = pageGrid(5);
+    const TPointFileLoad r = LoadFileToado(*g, file("a.dtl", "1 A 2345.678 575000.125 12.5\n"));
+    EXPECT_EQ(r.lines, 1);
+    EXPECT_EQ(g->rowCells(2).mid(0, 6), (QStringList{"1", "A", "2345.678", "575000.125", "12.5", "A"}));
+    ASSERT_TRUE(r.heightLocked.has_value());
+    EXPECT_FALSE(*r.heightLocked);
+    EXPECT_FALSE(r.zoneMeridian.has_value());
+    // Without the height the column locks.
+    auto h = pageGrid(5);
+    EXPECT_TRUE(*LoadFileToado(*h, file("b.dtl", "1 A 2345.678 575000.125\n")).heightLocked);
+}
+
+TEST_F(PointFiles, ZonePrefixedEastingSetsASixDegreeZoneOnceWithoutTouchingTheSideFile)
+{
+    auto g = pageGrid(5);
+    const QString path = file("z.dtl", "1 A 2345.678 18 575000.125 12.5\n2 B 2346 18 575001 13\n");
+    const TPointFileLoad r = LoadFileToado(*g, path);
+    EXPECT_EQ(g->cell(3, 2), QStringLiteral("18 575000.125"));
+    EXPECT_EQ(g->cell(4, 2), QStringLiteral("12.5"));
+    ASSERT_TRUE(r.zoneMeridian.has_value());
+    EXPECT_EQ(*r.zoneMeridian, 105);
+    EXPECT_FALSE(QFile::exists(sideFileName(path)));
+}
+
+TEST_F(PointFiles, CentreLineAndXyhLayouts)
+{
+    auto g = pageGrid(5);
+    LoadFileToado(*g, file("c.tdt", "0 Km0+000 1234.5 567.8 T1\n0 Km0+100 1300 600\n0 Km0+200\n"));
+    EXPECT_EQ(g->rowCells(2).mid(1, 5), (QStringList{"T1", "1234.5", "567.8", "0.000", "T1"}));
+    EXPECT_EQ(g->cell(1, 3), QStringLiteral("CT"));
+    EXPECT_EQ(g->cell(1, 4), QStringLiteral("CT"));
+    EXPECT_TRUE(g->cell(2, 4).isEmpty());
+    EXPECT_TRUE(dialogs.asked().empty());
+    auto x = pageGrid(5);
+    const TPointFileLoad r = LoadFileToado(*x, file("d.xyh", "A 2345.678 575000.125 12.5 *\n"));
+    EXPECT_EQ(x->rowCells(2).mid(1, 4), (QStringList{"A", "2345.678", "575000.125", "12.5"}));
+    EXPECT_TRUE(*r.heightLocked);
+}
+
+TEST_F(PointFiles, AHeadingLineAsksAboutItsNumberAndABlankLineLeavesANumberedRow)
+{
+    auto g = pageGrid(5);
+    dialogs.queue(platform::DialogAnswer::No);
+    LoadFileToado(*g, file("h.dtl", "STT Ten X Y H\n\n1 A 2345.678 575000.125 12.5\n"));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("UASTRINGLIST"));
+    EXPECT_EQ(g->cell(0, 3), QStringLiteral("2"));
+    EXPECT_TRUE(g->cell(1, 3).isEmpty());
+    EXPECT_EQ(g->cell(1, 4), QStringLiteral("A"));
+}
+
+TEST_F(PointFiles, CompressedProjectsOfOlderVersionsAreRefused)
+{
+    auto g = pageGrid(5);
+    const QString path = file("old.dtl", QByteArray("\x61\x5C\x04\x05\x14\x41", 6) + QByteArray(40, '\x01'));
+    EXPECT_TRUE(isCompressedProject(path));
+    try {
+        LoadFileToado(*g, path);
+        FAIL() << "read";
+    } catch (const platform::Failure& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("phiên bản cũ")));
+    }
+    EXPECT_TRUE(g->cell(1, 2).isEmpty());
+}
+
+TEST_F(PointFiles, SaveDataWritesTheOldSideAndReadsBack)
+{
+    auto g = pageGrid(8);
+    g->setRowCells(2, {"1", "Mốc 1", "2345.678", "575000.125", "", "Mốc 1"});
+    g->setRowCells(3, {"2", "", "2346.1", "575001.5", "3.25"});
+    g->setRowCells(4, {"3", "P3", "", "575002"});
+    g->setRowCells(5, {"4", "P4", "2347", "575003"});
+    const QString path = dir.filePath("o.xyh");
+    SaveData(*g, path, 1, kKindXY);
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(linesOf(path), (QStringList{"1\tMốc 1\t2345.678\t575000.125\t0", "2\t2\t2346.1\t575001.5\t3.25",
+                                          "4\tP4\t2347\t575003\t0"}));
+    // Names with blanks come back whole.
+    auto back = pageGrid(5);
+    LoadFileToado(*back, path);
+    EXPECT_EQ(back->cell(1, 2), QStringLiteral("Mốc 1"));
+    EXPECT_EQ(back->cell(3, 4), QStringLiteral("575003"));
+    EXPECT_EQ(back->cell(4, 3), QStringLiteral("3.25"));
+    // Other jobs leave a blank height out.
+    const QString dtl = dir.filePath("o.dtl");
+    SaveData(*g, dtl, 0, kKindXY);
+    EXPECT_EQ(linesOf(dtl)[0], QStringLiteral("1\tMốc 1\t2345.678\t575000.125"));
+    auto again = pageGrid(5);
+    LoadFileToado(*again, dtl);
+    EXPECT_EQ(again->cell(1, 2), QStringLiteral("Mốc 1"));
+}
+
+TEST_F(PointFiles, AFailedWriteSaysWhichFileAndLeavesTheOldOne)
+{
+    auto g = pageGrid(3);
+    g->setRowCells(2, {"1", "A", "1", "2"});
+    try {
+        SaveData(*g, dir.filePath("no/such/folder/a.dtl"), 0, kKindXY);
+        FAIL() << "written";
+    } catch (const platform::Failure& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Chương trình khác đang mở")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("a.dtl\"")));
+    }
+}
+
+TEST_F(PointFiles, CommonPointJobStopsAtItsFirstBlankLine)
+{
+    auto c = pageGrid(5), p = pageGrid(5);
+    const int n = Opentext(*c, *p, file("j.sl", "1 T1 100 200 110 210\nT2 101 201 111 211\n1 P1 150 250\nP2 151 251\n\nP9 1 2\n"));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(c->rowCells(3).mid(0, 8), (QStringList{"2", "T2", "101", "201", "", "T2", "111", "211"}));
+    EXPECT_EQ(p->rowCells(3).mid(0, 4), (QStringList{"2", "P2", "151", "251"}));
+    EXPECT_TRUE(p->cell(1, 4).isEmpty());
+    EXPECT_EQ(c->rowCount(), 5);
+    EXPECT_EQ(p->rowCount(), 10);
+    // Written back and read again.
+    const QString out = dir.filePath("k.sl");
+    SavedataF(*c, *p, out);
+    auto c2 = pageGrid(5), p2 = pageGrid(5);
+    EXPECT_EQ(Opentext(*c2, *p2, out), 2);
+    EXPECT_EQ(p2->cell(2, 3), QStringLiteral("151"));
+}
+
+TEST_F(PointFiles, CommonPointTablesOfOurOwnAndOfTheTransferProgram)
+{
+    auto c = pageGrid(5);
+    c->setRowCells(2, {"1", "T1", "100.5", "200.5", "", "T1", "110", "210"});
+    c->setRowCells(3, {"2", "T2", "101", "201", "", "T2", "", ""});
+    c->setRowCells(4, {"3", "T3", "102", "202", "", "T3", "112", "212"});
+    const QString xyt = dir.filePath("a.xyt");
+    SavedataFTrung(*c, xyt);
+    EXPECT_EQ(linesOf(xyt)[1], QStringLiteral("2\tT2\t101\t201"));
+    auto back = pageGrid(5);
+    const TCommonPointRead r = OpenDiemtrung(back.operator*(), xyt);
+    EXPECT_EQ(r.points, 2);  // the row without system-2 values is no common point
+    EXPECT_EQ(back->cell(1, 3), QStringLiteral("T3"));
+    EXPECT_EQ(r.title1, kTitlePlane1);
+    // A report's heading below its first line.
+    auto rpt = pageGrid(5);
+    const TCommonPointRead q = readCommonPointText(
+        *rpt, QStringLiteral("Report\n\tName\tID\tX72\tY72\n\t1\tA\t100\t200\t110\t210\n\nignored 1 2 3 4 5\n"),
+        QStringLiteral(".RPT"));
+    EXPECT_EQ(q.points, 1);
+    EXPECT_EQ(rpt->rowCells(2).mid(5, 3), (QStringList{"A", "110", "210"}));
+    EXPECT_EQ(q.title1, kTitleHN72);
+    // On the first line the heading is an ordinary line.
+    auto first = pageGrid(5);
+    EXPECT_EQ(readCommonPointText(*first, QStringLiteral("Name ID X72 Y72\n1 A 100 200 110 210\n"), ".TPT").points, 1);
+}
+
+TEST_F(PointFiles, SideFileKeepsTheJobsSettings)
+{
+    TJobSettings s;
+    s.CBoxHeTDCu = 3;
+    s.EKTDoCu = "107";
+    s.EKTPhutCu = "45";
+    s.CheckBoxSuaW84_VN2000 = true;
+    s.EditW84_VN2000 = {"1", "2", "3", "0.1", "0.2", "0.3", "1.000001"};
+    s.RGroupTrongtamHct = 2;
+    s.EditTTX = "2300000";
+    const QString ini = sideFileName(dir.filePath("job.dtl"));
+    EXPECT_TRUE(ini.endsWith(QStringLiteral("job.ini")));
+    SaveIni(ini, s, 4);
+    TJobSettings r;
+    r.CBoxDinhdangtoado = 0;
+    ASSERT_TRUE(LoadIni(ini, r));
+    EXPECT_EQ(r.CBoxHeTDCu, 3);
+    EXPECT_EQ(r.EKTDoCu, QStringLiteral("107"));
+    EXPECT_EQ(r.EditW84_VN2000[6], QStringLiteral("1.000001"));
+    EXPECT_EQ(r.EditTTX, QStringLiteral("2300000"));
+    EXPECT_EQ(r.CBoxDinhdangtoado, 2);
+    // A whole number that is not one reads -1; a missing file changes nothing.
+    writeAll(ini, "[TCTD]\nCBoxHeTDMoi=abc\n");
+    LoadIni(ini, r);
+    EXPECT_EQ(r.CBoxHeTDMoi, -1);
+    EXPECT_EQ(r.EKTDoCu, QStringLiteral("107"));
+    EXPECT_FALSE(LoadIni(dir.filePath("none.ini"), r));
+}
+
+TEST_F(PointFiles, ExcelTablesRoundTrip)
+{
+    auto p = pageGrid(4);
+    p->setRowCells(2, {"1", "Điểm A", "2345.678", "575000.125"});
+    const QString xls = dir.filePath("a.xls");
+    SaveXLS(*p, xls);
+    auto back = pageGrid(2);
+    OpenXLS(*back, xls);
+    EXPECT_EQ(back->cell(1, 2), QStringLiteral("Điểm A"));
+    EXPECT_EQ(back->cell(3, 2), QStringLiteral("575000.125"));
+    auto c = pageGrid(3);
+    c->setRowCells(2, {"1", "T1", "1", "2", "", "T1", "3", "4"});
+    SaveXLSf(*c, *p, xls);
+    auto c2 = pageGrid(2), p2 = pageGrid(2);
+    OpenXLSf(*c2, *p2, xls);
+    EXPECT_EQ(c2->cell(7, 2), QStringLiteral("4"));
+    EXPECT_EQ(p2->cell(1, 2), QStringLiteral("Điểm A"));
+    writeAll(dir.filePath("bad.xls"), "not a workbook");
+    EXPECT_THROW(OpenXLS(*back, dir.filePath("bad.xls")), platform::Failure);
+}

@@ -1,0 +1,299 @@
+// The conversion page as a surveyor drives it: systems chosen in the combos,
+// points typed and read, runs stopped and resumed, jobs saved, exported and
+// reported. Questions are answered by scripted dialogs, file names by
+// scripted file dialogs.
+
+#include "datum/ui/frame_change_coordinate.h"
+
+#include "datum/exchange/exchange.h"
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/settings.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/ui/grid_view.h"
+#include "ui_frame_change_coordinate.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace datum;
+
+namespace {
+
+class ConversionPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::useSettingsFile(dir.filePath("brelko.ini"));
+        page = std::make_unique<TFFrameChangeCoordinate>();
+        page->openDialog = [this](TFileDialogRequest& r) {
+            asked << r.title;
+            r.filterIndex = nextIndex;
+            return nextFile;
+        };
+        page->saveDialog = page->openDialog;
+    }
+    void TearDown() override { platform::useSettingsFile({}); }
+
+    platform::GridModel& grid() { return page->gridToado(); }
+    void choose(QComboBox* combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
+    QString file(const QString& name, const QByteArray& text)
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return dir.filePath(name);
+    }
+    void points(int count)
+    {
+        grid().setRowCount(count + 2);
+        for (int k = 0; k < count; ++k)
+            grid().setRowCells(k + 2, {QString::number(k + 1), QStringLiteral("P%1").arg(k + 1),
+                                       QString::number(2300000.0 + 10.0 * k, 'f', 3), QString::number(550000.0 + 7.5 * k, 'f', 3),
+                                       {}, QStringLiteral("P%1").arg(k + 1)});
+    }
+
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<TFFrameChangeCoordinate> page;
+    QString nextFile;
+    int nextIndex = 1;
+    QStringList asked;
+};
+
+} // namespace
+
+TEST_F(ConversionPage, CommonPointSystemsPairAndShowTheirGroup)
+{
+    Ui::FrameChangeCoordinate* ui = page->form();
+    choose(ui->CBoxHeTDCu, kSystemCommonPoints);
+    EXPECT_EQ(ui->CBoxHeTDMoi->currentIndex(), kSystemCommonPoints);
+    EXPECT_EQ(ui->CBoxHeTDMoi->currentText(), QStringLiteral("Hệ phẳng 2 song trùng"));
+    EXPECT_EQ(page->IDChuyen, kJobCommonPoints);
+    EXPECT_EQ(ui->StackThamso->currentWidget(), ui->GBoxHeTDphang);
+    EXPECT_TRUE(ui->GBoxDiemTrung->isVisibleTo(page.get()));
+    EXPECT_FALSE(ui->CBoxKieuTDcu->isEnabled());
+    choose(ui->CBoxHeTDCu, kSystemWGS84);
+    EXPECT_EQ(ui->CBoxHeTDMoi->currentIndex(), kSystemWGS84);
+    EXPECT_FALSE(ui->GBoxDiemTrung->isVisibleTo(page.get()));
+}
+
+TEST_F(ConversionPage, Hn72WithUtmBefore1975ConvertsNothing)
+{
+    points(3);
+    page->setSystems({kSystemHN72, kSystemUTM1975, kKindXY, kKindXY});
+    EXPECT_EQ(page->IDChuyen, kJobSameSystem);
+    page->RunTC();
+    EXPECT_TRUE(grid().cell(6, 2).isEmpty());
+    EXPECT_TRUE(grid().cell(7, 4).isEmpty());
+}
+
+TEST_F(ConversionPage, AStoppedRunResumesAtItsRowAndASettingChangeStartsAgain)
+{
+    Ui::FrameChangeCoordinate* ui = page->form();
+    points(60);
+    page->setSystems({kSystemVN2000, kSystemVN2000, kKindXY, kKindXY});
+    ui->EKTdoMoi->setText("106");
+    // The stop button is pressed while row 39 is being written.
+    grid().setChangeListener([this](const platform::GridChange& c) {
+        if (c.kind == platform::GridChange::Kind::Cells && c.cells.top == 39 && c.cells.left >= 6 && page->running())
+            page->requestStop();
+    });
+    page->RunTC();
+    EXPECT_EQ(page->Dong, 40);
+    EXPECT_FALSE(grid().cell(6, 39).isEmpty());
+    EXPECT_TRUE(grid().cell(6, 40).isEmpty());
+    grid().setChangeListener({});
+    const QString row2 = grid().cell(6, 2);
+    grid().setCell(6, 2, "kept");  // not converted again: the next run starts at row 40
+    page->RunTC();
+    EXPECT_EQ(grid().cell(6, 2), QStringLiteral("kept"));
+    EXPECT_FALSE(grid().cell(6, 61).isEmpty());
+    EXPECT_EQ(page->Dong, 2);
+    // A setting changed by the user clears every result and converts from row 2.
+    ui->EKTdoMoi->setText("107");
+    Q_EMIT ui->EKTdoMoi->textEdited("107");
+    EXPECT_NE(grid().cell(6, 2), QStringLiteral("kept"));
+    EXPECT_NE(grid().cell(6, 2), row2);
+    EXPECT_FALSE(grid().cell(6, 2).isEmpty());
+}
+
+TEST_F(ConversionPage, AParameterThatDoesNotReadIsMarkedAndTheRunRefused)
+{
+    Ui::FrameChangeCoordinate* ui = page->form();
+    points(2);
+    page->setSystems({kSystemVN2000, kSystemWGS84, kKindXY, kKindBL});
+    ui->CheckBoxSuaW84_VN2000->setChecked(true);
+    ui->EditKW84_VN2000->setReadOnly(false);
+    ui->EditKW84_VN2000->setText("1,0000002");
+    page->RunTC();
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_EQ(dialogs.asked().back().caption, QStringLiteral("TÍNH CHUYỂN HỆ TỌA ĐỘ"));
+    EXPECT_FALSE(ui->EditKW84_VN2000->styleSheet().isEmpty());
+    EXPECT_TRUE(grid().cell(6, 2).isEmpty());
+}
+
+TEST_F(ConversionPage, EnterCopiesTheNameAndProposesTheNextOfADescendingSeries)
+{
+    page->setSystems({kSystemVN2000, kSystemVN2000, kKindXY, kKindXY});
+    grid().setRowCells(2, {"1", "P12", "2300000", "550000", "", "P12"});
+    grid().setRowCells(3, {"2", "P11", "2300010", "550010", "", "P11"});
+    page->GridToado->setCurrentCell(3, 3);  // the last column typed: heights pass through here
+    Q_EMIT page->GridToado->keyDown(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(grid().cell(1, 4), QStringLiteral("P10"));
+    EXPECT_EQ(grid().cell(5, 4), QStringLiteral("P10"));
+    EXPECT_EQ(grid().row(), 4);
+    EXPECT_EQ(grid().col(), 1);
+    grid().setCell(1, 4, "Mốc A");
+    Q_EMIT page->GridToado->keyDown(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(grid().cell(5, 4), QStringLiteral("Mốc A"));
+    EXPECT_EQ(grid().col(), 2);
+}
+
+TEST_F(ConversionPage, DroppedPointFileAndSaveAsExcelKeepAPointFileName)
+{
+    const QString dtl = file("a.dtl", "1 A 2345.678 575000.125 12.5\n");
+    page->LoadFileAll(dtl, ".DTL");
+    EXPECT_EQ(grid().cell(1, 2), QStringLiteral("A"));
+    EXPECT_EQ(page->FileNameTrf, dtl);
+    EXPECT_EQ(page->systems().oldKind, kKindXY);
+    // A job 2 saved as an Excel workbook is named as its point file.
+    page->NewVN2000toHN72();
+    grid().setRowCells(2, {"1", "B", "2345.678", "575000.125", "", "B"});
+    nextFile = dir.filePath("A.xls");
+    nextIndex = 2;
+    page->SaveAS();
+    EXPECT_TRUE(QFile::exists(dir.filePath("A.xls")));
+    EXPECT_EQ(page->FileNameTrf, dir.filePath("A.vn2"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("A.ini"))) << "the side file goes with the job";
+    // The next Save writes the point file, never the workbook.
+    page->Save();
+    EXPECT_TRUE(QFile::exists(dir.filePath("A.vn2")));
+}
+
+TEST_F(ConversionPage, ChangedDataIsAskedAboutAndCancelLosesNothing)
+{
+    grid().editCell(1, 2, "Typed");
+    dialogs.queue(platform::DialogAnswer::Cancel);
+    EXPECT_THROW(page->NewCH(), platform::Abort);
+    EXPECT_EQ(grid().cell(1, 2), QStringLiteral("Typed"));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("Số liệu chuyển đổi các hệ tọa độ có thay đổi")));
+}
+
+TEST_F(ConversionPage, ReportOfARunAndNoReportWithoutOne)
+{
+    page->setSystems({kSystemVN2000, kSystemVN2000, kKindXY, kKindXY});
+    page->SaveRTFCTD();  // nothing converted yet: said, nothing written
+    nextFile = dir.filePath("R.dtl");
+    ASSERT_FALSE(dialogs.asked().empty());
+    points(3);
+    page->form()->EKTdoMoi->setText("108");
+    page->RunTC();
+    ASSERT_GT(page->LineTF, 0);
+    page->SaveRTFCTD();
+    EXPECT_TRUE(QFile::exists(dir.filePath("R.rtf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("R_kq.xy")));
+    EXPECT_EQ(page->FileNameTrf, dir.filePath("R.dtl"));
+}
+
+TEST_F(ConversionPage, GpxExportReadsBackAndPassesOtherReaders)
+{
+    page->setSystems({kSystemVN2000, kSystemWGS84, kKindXY, kKindBL});
+    page->form()->EKTDoCu->setText("105");
+    points(2);
+    grid().setCell(1, 2, "M1");
+    grid().setCell(1, 3, "A&B<1>");
+    page->RunTC();
+    ASSERT_FALSE(grid().cell(6, 2).isEmpty());
+    nextFile = dir.filePath("pts");
+    nextIndex = 1;
+    page->SaveGPXKML(1);
+    const QString gpx = dir.filePath("pts.gpx");
+    ASSERT_TRUE(QFile::exists(gpx));
+    EXPECT_EQ(QProcess::execute("/usr/bin/xmllint", {"--noout", gpx}), 0);
+    QProcess ogr;
+    ogr.start("/usr/bin/ogrinfo", {"-al", "-q", gpx, "waypoints"});
+    ogr.waitForFinished(60000);
+    const QString listed = QString::fromUtf8(ogr.readAllStandardOutput());
+    EXPECT_TRUE(listed.contains("name (String) = M1"));
+    EXPECT_TRUE(listed.contains("name (String) = A&B<1>"));
+    // Read back into a new job: the waypoint M1 is the point M1_1.
+    nextFile = gpx;
+    page->OpenFileGPX();
+    EXPECT_EQ(grid().cell(1, 2), QStringLiteral("M1_1"));
+    EXPECT_EQ(grid().cell(1, 3), QStringLiteral("A&B<1>_1"));
+    EXPECT_EQ(page->FileNameTrf, dir.filePath("pts.blh"));
+}
+
+TEST_F(ConversionPage, TheTransferProgramNotSetIsSaid)
+{
+    page->NewHN72toVN2000();
+    nextFile = dir.filePath("H.t72");
+    nextIndex = 1;
+    points(1);
+    page->SaveAS();
+    dialogs.clear();
+    auto* b = page->form()->RaGroupPPHN72toVN2000->findChild<QRadioButton*>("RaGroupPPHN72toVN2000_1");
+    b->click();
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_EQ(dialogs.asked().back().text, kNoTransferProgram);
+    EXPECT_FALSE(page->Tran72);
+}
+
+TEST_F(ConversionPage, ADrawingConvertsIntoANewFileBesideIt)
+{
+    platform::cad::CadDocument doc;
+    doc.AddLine(650000, 2300000, 0, 650100, 2300050, 0);
+    doc.AddCircle(650200, 2300200, 0, 25);
+    const QString source = dir.filePath("plan.dxf");
+    ASSERT_TRUE(platform::cad::writeDxfFile(source, doc));
+    nextFile = source;
+    nextIndex = 1;
+    page->Opendxf();
+    ASSERT_TRUE(page->CheckOpenDxf);
+    EXPECT_EQ(dialogs.asked().back().caption, QStringLiteral("MỞ TỆP DXF"));
+    page->form()->EKTdoMoi->setText("108");
+    page->form()->RGroupMuichieuCu->findChild<QRadioButton*>("RGroupMuichieuCu_0")->setChecked(true);
+    page->RunTC();
+    EXPECT_FALSE(page->CheckOpenDxf);
+    EXPECT_EQ(page->FileNameDxf, dir.filePath("plan_T.dxf"));
+    platform::cad::CadDocument result;
+    ASSERT_TRUE(platform::cad::readDxfFile(dir.filePath("plan_T.dxf"), result));
+    const platform::cad::Entity* line = result.entity(result.GetFirstEntity());
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->v[0].x, 337654.0, 1.0) << "about 106.4 degrees east lies west of the 108 degree meridian";
+    platform::cad::CadDocument again;
+    ASSERT_TRUE(platform::cad::readDxfFile(source, again));
+    EXPECT_EQ(again.entity(again.GetFirstEntity())->v[0].x, 650000.0) << "the source drawing stays as it was";
+}
+
+TEST_F(ConversionPage, AWgs84SideWithTheDataMeridianShowsTheZoneOfTheCurrentRow)
+{
+    page->setSystems({kSystemVN2000, kSystemWGS84, kKindXY, kKindXY});
+    Ui::FrameChangeCoordinate* ui = page->form();
+    ui->RGroupMuichieuCu->findChild<QRadioButton*>("RGroupMuichieuCu_0")->setChecked(true);
+    grid().setRowCells(2, {"1", "A", "2300000", "700000", "", "A"});
+    grid().setRowCells(3, {"2", "B", "2300000", "", "", "B"});
+    page->GridToado->setCurrentCell(1, 2);
+    page->ShowFrames();
+    EXPECT_TRUE(grid().cell(5, 0).contains(QStringLiteral("múi thứ 491"))) << grid().cell(5, 0).toStdString();
+    EXPECT_EQ(ui->EKTdoMoi->text(), QStringLiteral("108"));
+    // A row without its point keeps the meridian boxes as they are.
+    page->GridToado->setCurrentCell(1, 3);
+    EXPECT_EQ(ui->EKTdoMoi->text(), QStringLiteral("108"));
+    EXPECT_EQ(grid().cell(5, 0), QStringLiteral("Hệ tọa độ phẳng, WGS 84 toàn cầu, Múi 3°"));
+}

@@ -1,0 +1,54 @@
+// Fuzz target of the conversion page's point-file readers: any bytes, under
+// any of the page's extensions, are read or refused with a message, never a
+// crash or a hang. The first byte chooses the extension.
+
+#include "datum/point_files.h"
+
+#include "datum/grid_values.h"
+#include "platform/core/errors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void layOut(platform::GridModel& g)
+{
+    QStringList h{"TT", datum::kHeaderName};
+    h << datum::kindHeaders(datum::kKindXY, datum::kSourcePacked) << datum::kHeaderName
+      << datum::kindHeaders(datum::kKindXY, datum::kSourcePacked) << datum::kHeaderNote;
+    g.setRowCells(1, h);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static QTemporaryDir dir;
+    static const char* const extensions[] = {".dtl", ".xyh", ".blh", ".tdt", ".sl", ".xyt", ".rpt"};
+    const int kind = size > 0 ? data[0] % 7 : 0;
+    const QString path = dir.filePath(QStringLiteral("input") + QLatin1String(extensions[kind]));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return 0;
+        if (size > 1)
+            f.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
+    }
+    platform::GridModel points(10, 5), common(10, 5);
+    layOut(points);
+    layOut(common);
+    try {
+        if (kind <= 3)
+            datum::LoadFileToado(points, path);
+        else if (kind == 4)
+            datum::Opentext(common, points, path);
+        else
+            datum::OpenDiemtrung(common, path);
+    } catch (const platform::Failure&) {
+    }
+    return 0;
+}
