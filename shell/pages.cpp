@@ -187,12 +187,12 @@ PageRow conversionPage()
         {QStringLiteral("MenuOpenKML"), with([](TFFrameChangeCoordinate& p) { p.OpenKMLKMZ(); })},
         {QStringLiteral("MenuSaveGPX"), with([](TFFrameChangeCoordinate& p) { p.SaveGPXKML(1); })},
         {QStringLiteral("MenuSaveKML"), with([](TFFrameChangeCoordinate& p) { p.SaveGPXKML(2); })},
-        {QStringLiteral("OpenTDCH"), with([](TFFrameChangeCoordinate& p) { p.OpenCH(); })},
-        {QStringLiteral("OpenWGS84VN2000"), with([](TFFrameChangeCoordinate& p) { p.OpenVN2000WGS84(); })},
-        {QStringLiteral("OpenV2000HN72"), with([](TFFrameChangeCoordinate& p) { p.OpenVN2000toHN72(); })},
-        {QStringLiteral("OpenHN72VN2000"), with([](TFFrameChangeCoordinate& p) { p.OpenHN72toVN2000(); })},
-        {QStringLiteral("OpenTDF"), with([](TFFrameChangeCoordinate& p) { p.OpenTDF(); })},
-        {QStringLiteral("Opendxf"), with([](TFFrameChangeCoordinate& p) { p.Opendxf(); })},
+        {QStringLiteral("FrameFile.OpenTDCH"), with([](TFFrameChangeCoordinate& p) { p.OpenCH(); })},
+        {QStringLiteral("FrameFile.OpenWGS84VN2000"), with([](TFFrameChangeCoordinate& p) { p.OpenVN2000WGS84(); })},
+        {QStringLiteral("FrameFile.OpenV2000HN72"), with([](TFFrameChangeCoordinate& p) { p.OpenVN2000toHN72(); })},
+        {QStringLiteral("FrameFile.OpenHN72VN2000"), with([](TFFrameChangeCoordinate& p) { p.OpenHN72toVN2000(); })},
+        {QStringLiteral("FrameFile.OpenTDF"), with([](TFFrameChangeCoordinate& p) { p.OpenTDF(); })},
+        {QStringLiteral("FrameFile.sBitBtn3"), with([](TFFrameChangeCoordinate& p) { p.Opendxf(); })},
     };
     return row;
 }
