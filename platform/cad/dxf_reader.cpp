@@ -11,6 +11,11 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -45,6 +50,7 @@ struct Tag {
 class Lexer {
 public:
     Lexer(const char* b, const char* e) : begin_(b), p_(b), end_(e) {}
+    const char* position() const { return p_; }
     bool next(Tag& t)
     {
         if (havePushed_) {
@@ -195,15 +201,22 @@ inline QByteArray recordHandle(const Tags& tags, int code = 5)
 
 class Reader {
 public:
-    Reader(const QByteArray& bytes, CadDocument& doc, const DxfProgress& progress)
-        : lex_(bytes.constData(), bytes.constData() + bytes.size()), doc_(doc), progress_(progress)
+    // `discard`: the bytes are the reader's own, and what it has read of them
+    // is given back to the system as it goes, so a big drawing's file and its
+    // entities are not held at once.
+    Reader(const QByteArray& bytes, CadDocument& doc, const DxfProgress& progress, bool discard = false)
+        : lex_(bytes.constData(), bytes.constData() + bytes.size()), doc_(doc), progress_(progress),
+          released_(discard ? bytes.constData() : nullptr)
     {
         utf8_ = isValidUtf8(bytes);
+        reserveEntities(bytes);
     }
 
     bool run(QString* error);
 
 private:
+    void reserveEntities(const QByteArray& bytes);
+    void releaseRead();
     static bool isValidUtf8(const QByteArray& b) { return platform::isValidUtf8(b); }
     QString str(std::string_view v);
     bool readSection(QString* error);
@@ -274,6 +287,7 @@ private:
     std::vector<std::pair<size_t, QByteArray>> pendingModelBlocks_;
     bool stopped_ = false;
     int lastPercent_ = -1;
+    const char* released_ = nullptr;   // the bytes before this are given back (nullptr: never)
     std::unordered_map<std::string, int> layerCache_, styleCache_;
     // the definitions of images by handle (OBJECTS), and the names of table
     // records by handle, for what refers to them so
@@ -290,6 +304,49 @@ private:
         bool redefined = false;
     } nesting_;
 };
+
+void Reader::reserveEntities(const QByteArray& bytes)
+{
+    // The entities of the model space, counted before they are read: the
+    // list is made once, at its size, not grown by doubling (which holds the
+    // old list and the new one at once). Every entity starts with a group 0
+    // that is no part (VERTEX, SEQEND, ATTRIB): those are counted, the few
+    // table records and block entities among them too.
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    qsizetype n = 0;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!nl) break;
+        const char* q = p;
+        while (q < nl && *q == ' ') ++q;
+        if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
+            const char* v = nl + 1;
+            if (v < end && *v != 'V' && *v != 'S' && *v != 'A') ++n;
+        }
+        p = nl + 1;
+    }
+    doc_.entities_.reserve(size_t(n));
+    doc_.boxes_.reserve(size_t(n));
+}
+
+void Reader::releaseRead()
+{
+    // what lies well behind the reading point is given back in big steps; the
+    // bytes stay readable (a page given back reads as zeros), and nothing
+    // behind the entity being read is looked at again
+    constexpr std::ptrdiff_t kStep = 16 << 20, kMargin = 1 << 20;
+    if (!released_ || lex_.position() - released_ < kStep + kMargin)
+        return;
+#ifdef Q_OS_UNIX
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (std::uintptr_t(released_) + page - 1) / page * page;
+    const std::uintptr_t to = (std::uintptr_t(lex_.position() - kMargin)) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#endif
+    released_ = lex_.position() - kMargin;
+}
 
 QString Reader::str(std::string_view v)
 {
@@ -351,6 +408,11 @@ bool Reader::run(QString* error)
     while (lex_.next(t)) {
         if (t.code == 999)
             continue;
+        if (t.code != 0 && any) {
+            // groups between sections (some writers close a section early): read over
+            skipToNextZero();
+            continue;
+        }
         if (t.code != 0) {
             if (error) *error = QStringLiteral("Tệp DXF hỏng: mã nhóm %1 không đúng chỗ (dòng %2).").arg(t.code).arg(lex_.lineNo());
             doc_.endBulkLoad();
@@ -1630,6 +1692,7 @@ void Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* def
             const EntityId id = doc_.addEntity(std::move(e));
             if (isInsert)
                 pendingModelBlocks_.push_back({size_t(id - 1), name});
+            releaseRead();
             if (progress_) {
                 const int pc = lex_.percent();
                 if (pc != lastPercent_) {
@@ -1645,16 +1708,28 @@ void Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* def
 
 using dxf_detail::Reader;
 
-bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error, const DxfProgress& progress)
+namespace {
+
+// A DWG, or DXF in its binary form: refused with the reason.
+bool refused(const QByteArray& bytes, const QString& path, QString* error)
 {
     if (bytes.startsWith("AC10") || bytes.startsWith("AC1.")) {
-        if (error) *error = dwgCannotBeReadMessage(QString());
-        return false;
+        if (error) *error = dwgCannotBeReadMessage(path);
+        return true;
     }
     if (bytes.startsWith("AutoCAD Binary DXF")) {
         if (error) *error = QStringLiteral("Chương trình chỉ đọc bản vẽ DXF dạng văn bản (ASCII), không đọc DXF nhị phân.");
-        return false;
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error, const DxfProgress& progress)
+{
+    if (refused(bytes, QString(), error))
+        return false;
     Reader r(bytes, doc, progress);
     return r.run(error);
 }
@@ -1671,11 +1746,11 @@ bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const Dx
         if (error) *error = why;
         return false;
     }
-    if (bytes.startsWith("AC10") || bytes.startsWith("AC1.")) {
-        if (error) *error = dwgCannotBeReadMessage(path);
+    if (refused(bytes, path, error))
         return false;
-    }
-    if (!readDxf(bytes, doc, error, progress))
+    bytes.detach();   // the reader gives back what it has read: the bytes must be its own
+    Reader r(bytes, doc, progress, true);
+    if (!r.run(error))
         return false;
     doc.setFileName(path);
     return true;

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -161,6 +162,18 @@ bool isLineweight(int w)
     return std::find(std::begin(legal), std::end(legal), w) != std::end(legal);
 }
 
+// A table name as DXF has it: the signs a name may not hold become "_" (a
+// leading "*" marks names of the system's own and stays).
+QString validName(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("<>/\\\":;?*=`");
+    QString out = name;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (forbidden.contains(out[i]) && !(i == 0 && out[i] == QLatin1Char('*')))
+            out[i] = QLatin1Char('_');
+    return out;
+}
+
 // The entity kinds an R12 file holds.
 bool isR12Kind(const QByteArray& kind)
 {
@@ -303,7 +316,7 @@ private:
     {
         if (styleNames_.empty())
             for (const TextStyle& s : d_.textStyles())
-                styleNames_.push_back(Out::encode(s.name, utf8_));
+                styleNames_.push_back(Out::encode(validName(s.name), utf8_));
         return (i >= 0 && i < int(styleNames_.size())) ? styleNames_[size_t(i)] : styleNames_[0];
     }
     ImageDef* imageDefOf(const Entity& e);
@@ -464,7 +477,7 @@ void Writer::tables()
     auto ltype = [&](const QString& name, const QString& desc, const std::vector<double>& dashes) {
         const unsigned rec = h();
         recordHead("LTYPE", rec, t, "AcDbLinetypeTableRecord");
-        o_.str(2, name);
+        o_.str(2, validName(name));
         o_.inum(70, 0);
         o_.str(3, desc);
         o_.inum(72, 65);
@@ -490,14 +503,20 @@ void Writer::tables()
     const auto& layers = d_.layers();
     t = h();
     tableHead("LAYER", t, int(layers.size()));
+    QSet<QString> written;
     for (const Layer& l : layers) {
+        // names that differ only in signs a name may not hold become one layer
+        const QString name = validName(l.name.isEmpty() ? QStringLiteral("0") : l.name);
+        if (written.contains(tableKey(name)))
+            continue;
+        written.insert(tableKey(name));
         recordHead("LAYER", h(), t, "AcDbLayerTableRecord");
-        o_.str(2, l.name);
+        o_.str(2, name);
         o_.inum(70, (l.frozen ? 1 : 0) | (l.locked ? 4 : 0));
         const int color = l.color >= 1 && l.color <= 255 ? l.color : 7;
         o_.inum(62, l.visible ? color : -color);
         const Linetype* lt = d_.GetLinetypeByID(l.linetype);
-        o_.str(6, lt ? lt->name : QStringLiteral("Continuous"));
+        o_.str(6, lt ? validName(lt->name) : QStringLiteral("Continuous"));
         if (!r12()) {
             const int w = l.lineweight;
             o_.inum(370, isLineweight(w) && w != -1 && w != -2 ? w : -3);
@@ -513,7 +532,7 @@ void Writer::tables()
     for (const TextStyle& s : styles) {
         styleRecords_.push_back(h());
         recordHead("STYLE", styleRecords_.back(), styleTable, "AcDbTextStyleTableRecord");
-        o_.str(2, s.name);
+        o_.str(2, validName(s.name));
         o_.inum(70, 0);
         o_.num(40, s.height);
         o_.num(41, s.widthFactor);
@@ -550,7 +569,7 @@ void Writer::tables()
         rec(modelRecord_, QStringLiteral("*Model_Space"));
         rec(paperRecord_, QStringLiteral("*Paper_Space"));
         for (int i = 0; i < d_.CountBlocks(); ++i)
-            rec(blockRecords_[size_t(i)], d_.BlockGetName(i));
+            rec(blockRecords_[size_t(i)], validName(d_.BlockGetName(i)));
         tableEnd();
     }
     o_.tag(0, "ENDSEC");
@@ -570,7 +589,7 @@ void Writer::dimStyles(unsigned t)
             o_.tag(100, "AcDbSymbolTableRecord");
             o_.tag(100, "AcDbDimStyleTableRecord");
         }
-        o_.str(2, name);
+        o_.str(2, validName(name));
         o_.inum(70, flags);
     };
     if (!haveStandard)
@@ -589,7 +608,7 @@ void Writer::dimStyles(unsigned t)
         }
         if (r12()) {
             for (int k = 1; k < 4; ++k)
-                if (!s.blocks[k].isEmpty()) o_.str(4 + k, s.blocks[k]);
+                if (!s.blocks[k].isEmpty()) o_.str(4 + k, validName(s.blocks[k]));
             continue;
         }
         const int st = d_.textStyleIndex(s.textStyle);
@@ -647,7 +666,7 @@ void Writer::blocks()
         const unsigned rec = r12() ? 0 : blockRecords_[size_t(i)];
         int flags = b->flags & ~(4 | 8 | 16 | 32);
         if (!b->attribs.empty()) flags |= 2;
-        begin(b->name, rec, b->base, flags, QStringLiteral("0"));
+        begin(validName(b->name), rec, b->base, flags, QStringLiteral("0"));
         if (o_.bad() && error_.isEmpty()) {
             error_ = QStringLiteral("Không ghi được bản vẽ DXF: điểm gốc của khối \"%1\" không phải là số.").arg(b->name);
             o_.clearBad();
@@ -681,7 +700,7 @@ void Writer::layerOf(int layer)
         return;
     if (layerNames_.empty())
         for (const Layer& l : d_.layers())
-            layerNames_.push_back(Out::encode(l.name.isEmpty() ? QStringLiteral("0") : l.name, utf8_));
+            layerNames_.push_back(Out::encode(validName(l.name.isEmpty() ? QStringLiteral("0") : l.name), utf8_));
     o_.tag(8, layerNames_[size_t(layer)]);
 }
 
@@ -704,7 +723,7 @@ unsigned Writer::entityHead(const char* type, const Entity& e, unsigned owner, c
     }
     layerOf(e.layer);
     if (e.linetype == -2) o_.tag(6, "BYBLOCK");
-    else if (const Linetype* lt = d_.GetLinetypeByID(e.linetype)) o_.str(6, lt->name);
+    else if (const Linetype* lt = d_.GetLinetypeByID(e.linetype)) o_.str(6, validName(lt->name));
     colorOf(e.color);
     if (!r12() && e.lineweight != -1 && isLineweight(e.lineweight)) o_.inum(370, e.lineweight);
     if (e.linetypeScale != 1) o_.num(48, e.linetypeScale);
@@ -873,7 +892,7 @@ void Writer::insert(const Entity& e, unsigned owner)
     const unsigned self = entityHead("INSERT", e, owner, "AcDbBlockReference");
     const bool attribs = e.hasAttribs();
     if (attribs) o_.inum(66, 1);
-    o_.str(2, d_.BlockGetName(e.block));
+    o_.str(2, validName(d_.BlockGetName(e.block)));
     const Vertex& p = e.v.empty() ? Vertex{} : e.v[0];
     o_.num(10, p.x); o_.num(20, p.y); o_.num(30, p.z);
     if (e.sx != 1) o_.num(41, e.sx);
@@ -1061,6 +1080,10 @@ void Writer::raw(const Entity& e, const RawTags& r, unsigned owner)
                 return;
             if (t.first == 340 || t.first == 350 || t.first == 360)
                 return;  // references into objects this file does not carry
+            if (kind == "DIMENSION" && (t.first == 2 || t.first == 3)) {
+                o_.str(t.first, validName(QString::fromUtf8(t.second)));   // its block and style
+                return;
+            }
             keptGroup(t);
         };
         if (!sub) {

@@ -273,3 +273,18 @@ TEST(DxfLossless, RaysAndConstructionLinesInR12AreLinesAcrossTheExtents)
     ASSERT_TRUE(dxf_detail::clipLine({10, 10, 0}, {0, 0, 1}, false, box, &a, &b));  // along z: the box's size
     EXPECT_TRUE(std::isfinite(a.z) && std::isfinite(b.z));
 }
+
+TEST(DxfLossless, GroupsBetweenSectionsAreReadOverNotRefused)
+{
+    // a writer that closes its header early, as some sample drawings have it
+    const QByteArray src = "999\nwriter\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+                           "  9\n$DIMASZ\n 40\n3.0\n  0\nSECTION\n  2\nENTITIES\n"
+                           "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDSEC\n  0\nEOF\n";
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(readDxf(src, d, &error)) << error.toStdString();
+    EXPECT_EQ(d.CountEntities(), 1);
+    // before any section it is still no drawing
+    EXPECT_FALSE(readDxf("  9\n$ACADVER\n  1\nAC1015\n", d, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
