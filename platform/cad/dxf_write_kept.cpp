@@ -252,6 +252,50 @@ bool Writer::standIn(const Entity& e, const QByteArray& kind, unsigned owner)
     return false;
 }
 
+namespace {
+
+// A mesh as its readers take it: faces whose corners are not among its
+// vertices (a damaged file) are left out of the face list, which then says
+// how many values it holds; a mesh cut short gets its (empty) edge and
+// crease counts.
+RawTags soundMesh(const RawTags& r)
+{
+    size_t i = 0;
+    while (i < r.size() && r[i].first != 92) ++i;
+    const long long vertices = i < r.size() ? r[i].second.trimmed().toLongLong() : 0;
+    while (i < r.size() && r[i].first != 93) ++i;
+    if (i >= r.size())
+        return r;
+    const size_t head = i;
+    size_t end = i + 1;
+    std::vector<long long> list;
+    while (end < r.size() && r[end].first == 90) list.push_back(r[end++].second.trimmed().toLongLong());
+    std::vector<long long> sound;
+    for (size_t k = 0; k < list.size();) {
+        const long long n = list[k++];
+        if (n < 1 || k + size_t(n) > list.size()) break;
+        const bool ok = std::all_of(list.begin() + long(k), list.begin() + long(k + size_t(n)),
+                                    [&](long long v) { return v >= 0 && v < vertices; });
+        if (ok) sound.insert(sound.end(), list.begin() + long(k - 1), list.begin() + long(k + size_t(n)));
+        k += size_t(n);
+    }
+    const auto has = [&](int code) {
+        return std::any_of(r.begin() + long(end), r.end(), [code](const RawTag& t) { return t.first == code; });
+    };
+    const bool edges = has(94), creases = has(95);
+    if (sound == list && edges && creases)
+        return r;
+    RawTags out(r.begin(), r.begin() + long(head));
+    out.push_back({93, QByteArray::number(qsizetype(sound.size()))});
+    for (long long v : sound) out.push_back({90, QByteArray::number(v)});
+    if (!edges) out.push_back({94, "0"});
+    if (!creases) out.push_back({95, "0"});
+    out.insert(out.end(), r.begin() + long(end), r.end());
+    return out;
+}
+
+} // namespace
+
 void Writer::kept(const Entity& e, unsigned owner)
 {
     if (!e.extra || e.extra->raw.empty() || e.extra->raw[0].first != 0)
@@ -262,8 +306,10 @@ void Writer::kept(const Entity& e, unsigned owner)
             leaveOut(kind);
         return;
     }
-    raw(e, e.extra->raw, owner);
+    if (kind == "MESH")
+        raw(e, soundMesh(e.extra->raw), owner);
+    else
+        raw(e, e.extra->raw, owner);
 }
-
 
 } // namespace platform::cad::dxf_detail

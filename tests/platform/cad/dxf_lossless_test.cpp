@@ -11,6 +11,7 @@
 #include "platform/cad/dxf_mtext.h"
 #include "platform/core/file_io.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -287,4 +288,34 @@ TEST(DxfLossless, GroupsBetweenSectionsAreReadOverNotRefused)
     // before any section it is still no drawing
     EXPECT_FALSE(readDxf("  9\n$ACADVER\n  1\nAC1015\n", d, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(DxfLossless, HostileSeedsReadAndWriteWithoutHarm)
+{
+    // each seed of the fuzzing corpus for the kinds kept or stood in for: read,
+    // written in every version (or refused with the reason), and what is
+    // written passes the audit
+    const QDir corpus(QStringLiteral(BRELKO_SOURCE_DIR "/tests/fuzz/corpus/dxf"));
+    QTemporaryDir dir;
+    QStringList pairs;
+    for (const QString& name : corpus.entryList({QStringLiteral("seed-*.dxf")})) {
+        SCOPED_TRACE(name.toStdString());
+        CadDocument d;
+        QString error;
+        ASSERT_TRUE(readDxfFile(corpus.filePath(name), d, &error)) << error.toStdString();
+        EXPECT_GT(d.CountEntities(), 0);
+        for (int t = 0; t < 3; ++t) {
+            const QString out = dir.filePath(name + QLatin1Char('.') + QLatin1String(kTargetNames[t]) + QStringLiteral(".dxf"));
+            if (writeDxfFile(out, d, {kTargets[t]}, &error))
+                pairs << out << out;
+            else
+                EXPECT_TRUE(error.contains(QStringLiteral("IMAGE số"))) << error.toStdString();
+        }
+    }
+    ASSERT_FALSE(pairs.isEmpty());
+    const QJsonArray answers = compare(pairs);
+    ASSERT_EQ(answers.size(), pairs.size() / 2);
+    for (int i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i].toObject()[QStringLiteral("errors")].toArray().size(), 0)
+            << pairs[2 * i].toStdString() << dump(answers[i].toObject()[QStringLiteral("errors")]).toStdString();
 }

@@ -159,3 +159,17 @@ TEST(RtfMarksAndLists, LibreOfficeReadsOurSaveAsItsOwnFile)
     EXPECT_EQ(tb[0].toObject()[QStringLiteral("cells")], ta[0].toObject()[QStringLiteral("cells")]);
     EXPECT_NEAR(tb[0].toObject()[QStringLiteral("indent")].toDouble(), ta[0].toObject()[QStringLiteral("indent")].toDouble(), 0.5);
 }
+
+TEST(RtfMarksAndLists, DamagedListsAndRaisesLoseNoText)
+{
+    // lists naming levels and lists that are not there, raises past any size
+    QByteArray seed;
+    ASSERT_TRUE(platform::readFile(QStringLiteral(BRELKO_SOURCE_DIR "/tests/fuzz/corpus/rtf/seed-lists-raised.rtf"), &seed));
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(seed, &doc).ok);
+    for (const char* word : {"one", "two", "three", "four", "m2xy"})
+        EXPECT_TRUE(doc.toPlainText().remove(QLatin1Char(' ')).contains(QLatin1String(word))) << word;
+    QTextDocument back;
+    ASSERT_TRUE(readRtf(writeRtf(doc), &back).ok);
+    EXPECT_EQ(back.toPlainText(), doc.toPlainText());
+}
