@@ -203,6 +203,8 @@ private:
     void polyline(const Entity& e, unsigned owner, int kind);
     void insert(const Entity& e, unsigned owner);
     void attdef(const AttribDef& a, unsigned owner);
+    template <class A>
+    void attribute(const A& a, const QString& text, const char* subclass, const QString* prompt);
     void hatch(const Entity& e, unsigned owner);
     void image(const Entity& e, unsigned owner);
     void kept(const Entity& e, unsigned owner);

@@ -181,6 +181,29 @@ void Writer::polyline(const Entity& e, unsigned owner, int kind)
     subHead("SEQEND", e.layer, self);
 }
 
+// What an attribute and its definition share, from the colour on: the text,
+// its place and look, the tag and flags (and a definition's prompt).
+template <class A>
+void Writer::attribute(const A& a, const QString& text, const char* subclass, const QString* prompt)
+{
+    colorOf(a.color);
+    if (!r12()) o_.tag(100, "AcDbText");
+    o_.num(10, a.position.x); o_.num(20, a.position.y); o_.num(30, a.position.z);
+    o_.num(40, a.height);
+    o_.str(1, text);
+    if (a.rotation != 0) o_.num(50, a.rotation);
+    if (a.widthFactor != 1) o_.num(41, a.widthFactor);
+    o_.tag(7, styleName(a.style));
+    const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
+    if (hz) o_.inum(72, hz);
+    if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
+    if (!r12()) o_.tag(100, subclass);
+    if (prompt) o_.str(3, prompt->isEmpty() ? a.tag : *prompt);
+    o_.str(2, a.tag);
+    o_.inum(70, a.flags);
+    if (vt) o_.inum(74, vt);
+}
+
 void Writer::attdef(const AttribDef& a, unsigned owner)
 {
     o_.tag(0, "ATTDEF");
@@ -190,22 +213,7 @@ void Writer::attdef(const AttribDef& a, unsigned owner)
         o_.tag(100, "AcDbEntity");
     }
     layerOf(a.layer);
-    colorOf(a.color);
-    if (!r12()) o_.tag(100, "AcDbText");
-    o_.num(10, a.position.x); o_.num(20, a.position.y); o_.num(30, a.position.z);
-    o_.num(40, a.height);
-    o_.str(1, a.defaultValue);
-    if (a.rotation != 0) o_.num(50, a.rotation);
-    if (a.widthFactor != 1) o_.num(41, a.widthFactor);
-    o_.tag(7, styleName(a.style));
-    const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
-    if (hz) o_.inum(72, hz);
-    if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
-    if (!r12()) o_.tag(100, "AcDbAttributeDefinition");
-    o_.str(3, a.prompt.isEmpty() ? a.tag : a.prompt);
-    o_.str(2, a.tag);
-    o_.inum(70, a.flags);
-    if (vt) o_.inum(74, vt);
+    attribute(a, a.defaultValue, "AcDbAttributeDefinition", &a.prompt);
 }
 
 void Writer::insert(const Entity& e, unsigned owner)
@@ -225,21 +233,7 @@ void Writer::insert(const Entity& e, unsigned owner)
         return;
     for (const AttribValue& a : e.attribs()) {
         subHead("ATTRIB", a.layer >= 0 ? a.layer : e.layer, self);
-        colorOf(a.color);
-        if (!r12()) o_.tag(100, "AcDbText");
-        o_.num(10, a.position.x); o_.num(20, a.position.y); o_.num(30, a.position.z);
-        o_.num(40, a.height);
-        o_.str(1, a.value);
-        if (a.rotation != 0) o_.num(50, a.rotation);
-        if (a.widthFactor != 1) o_.num(41, a.widthFactor);
-        o_.tag(7, styleName(a.style));
-        const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
-        if (hz) o_.inum(72, hz);
-        if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
-        if (!r12()) o_.tag(100, "AcDbAttribute");
-        o_.str(2, a.tag);
-        o_.inum(70, a.flags);
-        if (vt) o_.inum(74, vt);
+        attribute(a, a.value, "AcDbAttribute", nullptr);
     }
     subHead("SEQEND", e.layer, self);
 }

@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,28 +50,6 @@ QJsonArray compare(const QStringList& pairs)
         return {};
     }
     return QJsonDocument::fromJson(r.standardOutput).array();
-}
-
-// GDAL's count of features per layer.
-std::map<QString, int> ogrCounts(const QString& path)
-{
-    const auto r = platform::runProgram(QStringLiteral("ogrinfo"),
-                                        {QStringLiteral("--config"), QStringLiteral("DXF_ENCODING"), QStringLiteral("UTF-8"),
-                                         QStringLiteral("-ro"), QStringLiteral("-al"), path},
-                                        {}, 120s);
-    EXPECT_EQ(r.exitCode, 0) << r.standardError.constData();
-    std::map<QString, int> n;
-    // GDAL shows the "\U+XXXX" of the older versions as it stands
-    static const QRegularExpression escape(QStringLiteral("\\\\U\\+([0-9A-Fa-f]{4})"));
-    for (const QString& line : QString::fromUtf8(r.standardOutput).split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1String("  Layer (String) = ")))
-            continue;
-        QString name = line.mid(19);
-        for (auto m = escape.match(name); m.hasMatch(); m = escape.match(name))
-            name.replace(m.capturedStart(), m.capturedLength(), QChar(char16_t(m.captured(1).toUInt(nullptr, 16))));
-        ++n[name];
-    }
-    return n;
 }
 
 QString dump(const QJsonValue& v)
@@ -129,7 +106,7 @@ TEST(DxfLossless, GdalCountsTheSameFeaturesPerLayerInOurWrites)
         CadDocument d;
         QString error;
         ASSERT_TRUE(readDxfFile(source, d, &error)) << error.toStdString();
-        const auto theirs = ogrCounts(source);
+        const auto theirs = cadtest::ogrLayerCounts(source);
         for (int t = 0; t < 3; ++t) {
             // R12 holds the later kinds as their stand-ins: counted for an R12 source only
             if (kTargets[t] == DxfVersion::R12 && std::string_view(version) != "R12")
@@ -137,7 +114,7 @@ TEST(DxfLossless, GdalCountsTheSameFeaturesPerLayerInOurWrites)
             SCOPED_TRACE(kTargetNames[t]);
             const QString ours = dir.filePath(QStringLiteral("ours-%1-%2.dxf").arg(QLatin1String(version), QLatin1String(kTargetNames[t])));
             ASSERT_TRUE(writeDxfFile(ours, d, {kTargets[t]}, &error)) << error.toStdString();
-            EXPECT_EQ(ogrCounts(ours), theirs);
+            EXPECT_EQ(cadtest::ogrLayerCounts(ours), theirs);
         }
     }
 }
