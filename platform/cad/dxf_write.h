@@ -246,7 +246,6 @@ private:
     std::vector<unsigned> blockRecords_, styleRecords_, linetypeRecords_;
     unsigned rootDict_ = 0, groupDict_ = 0, imageDict_ = 0;
     std::vector<ImageDef> imageDefs_;
-    unsigned currentEntity_ = 0;  // handle of the entity being written (owner of its parts)
     std::map<QByteArray, int> leftOut_;
     QString error_;
     int block_ = -1;              // the block being written, -1 the model space

@@ -34,22 +34,13 @@ void Writer::colorOf(int color)
 
 unsigned Writer::entityHead(const char* type, const Entity& e, unsigned owner, const char* subclass)
 {
-    o_.tag(0, type);
-    unsigned handle = 0;
-    if (!r12()) {
-        handle = h();
-        o_.hex(5, handle);
-        o_.hex(330, owner);
-        o_.tag(100, "AcDbEntity");
-    }
-    layerOf(e.layer);
+    const unsigned handle = subHead(type, e.layer, owner);
     if (e.linetype == -2) o_.tag(6, "BYBLOCK");
     else if (const Linetype* lt = d_.GetLinetypeByID(e.linetype)) o_.str(6, validName(lt->name));
     colorOf(e.color);
     if (!r12() && e.lineweight != -1 && isLineweight(e.lineweight)) o_.inum(370, e.lineweight);
     if (e.linetypeScale != 1) o_.num(48, e.linetypeScale);
     if (subclass && !r12()) o_.tag(100, subclass);
-    currentEntity_ = handle;
     return handle;
 }
 
@@ -206,13 +197,7 @@ void Writer::attribute(const A& a, const QString& text, const char* subclass, co
 
 void Writer::attdef(const AttribDef& a, unsigned owner)
 {
-    o_.tag(0, "ATTDEF");
-    if (!r12()) {
-        o_.hex(5, h());
-        o_.hex(330, owner);
-        o_.tag(100, "AcDbEntity");
-    }
-    layerOf(a.layer);
+    subHead("ATTDEF", a.layer, owner);
     attribute(a, a.defaultValue, "AcDbAttributeDefinition", &a.prompt);
 }
 
