@@ -68,4 +68,19 @@ inline void buildBig(CadDocument& d, int entities = kEntities)
     d.endBulkLoad();
 }
 
+// 10^6 lines on one layer: the drawing whose read and write peaks
+// dxf_memory.sh measures.
+inline void buildLines(CadDocument& d, int entities = kEntities)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0, kSide);
+    d.SetCurLayer(d.AddLayer(QStringLiteral("Duong"), 1));
+    d.beginBulkLoad();
+    for (int i = 0; i < entities; ++i) {
+        const double x = u(rng), y = u(rng);
+        d.AddLine(x, y, 10.5, x + 1.5, y + 2.5, 11.25);
+    }
+    d.endBulkLoad();
+}
+
 } // namespace cadbench
