@@ -68,6 +68,7 @@ void CadDocument::resetTables()
     layers_.reset();
     linetypes_.reset();
     styles_.reset();
+    dimStyles_.clear();
     blocks_.clear();
     blocks_.clearBoxes();
 }
@@ -123,6 +124,7 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
     layers_ = std::move(tmp.layers_);
     linetypes_ = std::move(tmp.linetypes_);
     styles_ = std::move(tmp.styles_);
+    dimStyles_ = std::move(tmp.dimStyles_);
     blocks_ = std::move(tmp.blocks_);
     keptSections_ = std::move(tmp.keptSections_);
     keptHeader_ = std::move(tmp.keptHeader_);
@@ -158,8 +160,11 @@ bool CadDocument::FileSaveAs(const QString& path, QString* error, QString* writt
     }
     DxfWriteOptions opt;
     opt.version = version;
-    if (!writeDxfFile(target, *this, opt, error))
+    QString left;
+    if (!writeDxfFile(target, *this, opt, error, &left))
         return false;
+    if (note && !left.isEmpty())
+        *note = note->isEmpty() ? left : *note + QLatin1Char('\n') + left;
     if (writtenPath)
         *writtenPath = target;
     fileName_ = target;

@@ -171,6 +171,8 @@ public:
     const std::vector<Linetype>& linetypes() const { return linetypes_.all(); }
     const Linetype* GetLinetypeByID(int index) const;
     const std::vector<TextStyle>& textStyles() const { return styles_.all(); }
+    const DimStyleTable& dimStyles() const { return dimStyles_; }
+    DimStyleTable& dimStyles() { return dimStyles_; }
     const TextStyle* textStyle(int index) const;
     // Effective colour (1..255) of an entity: by-layer resolved.
     int effectiveColor(const Entity& e) const;
@@ -235,6 +237,7 @@ private:
     LayerTable layers_;
     LinetypeTable linetypes_;
     TextStyleTable styles_;
+    DimStyleTable dimStyles_;
     BlockTable blocks_;
     std::vector<Vertex> vertices_;
     std::vector<std::vector<Vertex>> hatchPaths_;

@@ -35,10 +35,15 @@ bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error = nullptr
              const DxfProgress& progress = {});
 bool readDxfFile(const QString& path, CadDocument& doc, QString* error = nullptr,
                  const DxfProgress& progress = {});
-QByteArray writeDxf(const CadDocument& doc, const DxfWriteOptions& options = {});
+// The DXF text of `doc`. Empty, with the reason in `error`, when the drawing
+// holds a value no DXF can carry (a coordinate that is not a finite number):
+// the message names the entity. `note` gets what the user should know of the
+// save: the entities the version has no place for, left out, by kind.
+QByteArray writeDxf(const CadDocument& doc, const DxfWriteOptions& options = {}, QString* error = nullptr,
+                    QString* note = nullptr);
 // Written through a temporary file; the old file stays whole on failure.
 bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOptions& options = {},
-                  QString* error = nullptr);
+                  QString* error = nullptr, QString* note = nullptr);
 
 // What the user is told when a DWG is opened or saved.
 QString dwgCannotBeReadMessage(const QString& path);

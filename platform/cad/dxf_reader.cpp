@@ -2,12 +2,19 @@
 
 #include "platform/cad/dxf.h"
 
+#include "platform/cad/dxf_curves.h"
+#include "platform/cad/dxf_kept.h"
 #include "platform/cad/geometry.h"
 #include "platform/core/encoding.h"
 #include "platform/core/file_io.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#ifdef Q_OS_UNIX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -43,6 +50,7 @@ struct Tag {
 class Lexer {
 public:
     Lexer(const char* b, const char* e) : begin_(b), p_(b), end_(e) {}
+    const char* position() const { return p_; }
     bool next(Tag& t)
     {
         if (havePushed_) {
@@ -183,20 +191,38 @@ inline bool eq(std::string_view v, const char* s)
 
 using Tags = std::vector<Tag>;
 
+// The handle of a table record (group 5; 105 for dimension styles).
+inline QByteArray recordHandle(const Tags& tags, int code = 5)
+{
+    for (const Tag& g : tags)
+        if (g.code == code) return QByteArray(g.v.data(), qsizetype(g.v.size())).trimmed().toUpper();
+    return {};
+}
+
 class Reader {
 public:
-    Reader(const QByteArray& bytes, CadDocument& doc, const DxfProgress& progress)
-        : lex_(bytes.constData(), bytes.constData() + bytes.size()), doc_(doc), progress_(progress)
+    // `discard`: the bytes are the reader's own, and what it has read of them
+    // is given back to the system as it goes, so a big drawing's file and its
+    // entities are not held at once.
+    Reader(const QByteArray& bytes, CadDocument& doc, const DxfProgress& progress, bool discard = false)
+        : lex_(bytes.constData(), bytes.constData() + bytes.size()), doc_(doc), progress_(progress),
+          released_(discard ? bytes.constData() : nullptr)
     {
         utf8_ = isValidUtf8(bytes);
+        reserveEntities(bytes);
     }
 
     bool run(QString* error);
 
 private:
+    void reserveEntities(const QByteArray& bytes);
+    void releaseRead();
     static bool isValidUtf8(const QByteArray& b) { return platform::isValidUtf8(b); }
     QString str(std::string_view v);
     bool readSection(QString* error);
+    bool readObjects(QString* error);
+    void resolveImages();
+    void resolveTableHandles();
     bool cutShort(QString* error);
     void readHeader();
     void readTables();
@@ -205,6 +231,8 @@ private:
     void readLinetypeRecord(const Tags& tags);
     void readStyleRecord(const Tags& tags);
     void readAppIdRecord(const Tags& tags);
+    void readDimStyleRecord(const Tags& tags);
+    void readBlockRecord(const Tags& tags);
     bool readBlocks(QString* error);
     bool watchNesting(const Block& b, QString* error);
     void readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName);
@@ -223,6 +251,7 @@ private:
     Got readInsert(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     Got readLwPolyline(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     Got readPolyline(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
+    Got readMeshPolyline(const Tags& tags, Entity& e);
     Got readHatch(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     Got readImage(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
     Got readKept(std::string_view type, const Tags& tags, Entity& e, AttribDef& def);
@@ -233,6 +262,13 @@ private:
     int linetypeFor(std::string_view name);
     int styleFor(std::string_view name);
     void keepRaw(const Tags& tags, RawTags& out, bool fromXdata);
+    // The value of a kept group: text decoded (to UTF-8, "\\U+XXXX" resolved),
+    // so that it is written back in the encoding of the file written.
+    QByteArray rawValue(const Tag& g)
+    {
+        if (dxf_detail::isTextCode(g.code)) return str(g.v).toUtf8();
+        return QByteArray(g.v.data(), qsizetype(g.v.size()));
+    }
     void finishInsert(Entity& e);
     void fixupInserts(std::vector<Entity>& list);
     // False, with the reason, when blocks nest deeper than kMaxBlockNesting
@@ -251,13 +287,66 @@ private:
     std::vector<std::pair<size_t, QByteArray>> pendingModelBlocks_;
     bool stopped_ = false;
     int lastPercent_ = -1;
+    const char* released_ = nullptr;   // the bytes before this are given back (nullptr: never)
     std::unordered_map<std::string, int> layerCache_, styleCache_;
+    // the definitions of images by handle (OBJECTS), and the names of table
+    // records by handle, for what refers to them so
+    QHash<QByteArray, RawTags> imageDefs_;
+    QHash<QByteArray, QString> styleHandles_, linetypeHandles_, blockRecordHandles_;
+    struct PendingDimStyle {
+        int index;
+        QByteArray handles[8];   // 340 text style, 341..344 arrows, 345..347 line types
+    };
+    std::vector<PendingDimStyle> pendingDimStyles_;
     struct NestingWatch {
         QHash<QString, std::pair<int, QString>> above;   // by block name: the deepest chain over it, and its top
         QHash<QString, int> below;                       // by block read: the deepest chain from it down
         bool redefined = false;
     } nesting_;
 };
+
+void Reader::reserveEntities(const QByteArray& bytes)
+{
+    // The entities of the model space, counted before they are read: the
+    // list is made once, at its size, not grown by doubling (which holds the
+    // old list and the new one at once). Every entity starts with a group 0
+    // that is no part (VERTEX, SEQEND, ATTRIB): those are counted, the few
+    // table records and block entities among them too.
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    qsizetype n = 0;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!nl) break;
+        const char* q = p;
+        while (q < nl && *q == ' ') ++q;
+        if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
+            const char* v = nl + 1;
+            if (v < end && *v != 'V' && *v != 'S' && *v != 'A') ++n;
+        }
+        p = nl + 1;
+    }
+    doc_.entities_.reserve(size_t(n));
+    doc_.boxes_.reserve(size_t(n));
+}
+
+void Reader::releaseRead()
+{
+    // what lies well behind the reading point is given back in big steps; the
+    // bytes stay readable (a page given back reads as zeros), and nothing
+    // behind the entity being read is looked at again
+    constexpr std::ptrdiff_t kStep = 16 << 20, kMargin = 1 << 20;
+    if (!released_ || lex_.position() - released_ < kStep + kMargin)
+        return;
+#ifdef Q_OS_UNIX
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (std::uintptr_t(released_) + page - 1) / page * page;
+    const std::uintptr_t to = (std::uintptr_t(lex_.position() - kMargin)) / page * page;
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#endif
+    released_ = lex_.position() - kMargin;
+}
 
 QString Reader::str(std::string_view v)
 {
@@ -319,6 +408,11 @@ bool Reader::run(QString* error)
     while (lex_.next(t)) {
         if (t.code == 999)
             continue;
+        if (t.code != 0 && any) {
+            // groups between sections (some writers close a section early): read over
+            skipToNextZero();
+            continue;
+        }
         if (t.code != 0) {
             if (error) *error = QStringLiteral("Tệp DXF hỏng: mã nhóm %1 không đúng chỗ (dòng %2).").arg(t.code).arg(lex_.lineNo());
             doc_.endBulkLoad();
@@ -355,6 +449,8 @@ bool Reader::run(QString* error)
     }
     for (int i = 0; i < doc_.blocks_.size(); ++i)
         fixupInserts(doc_.blocks_.at(i)->entities);
+    resolveTableHandles();
+    resolveImages();
     const bool sound = checkNesting(error);
     doc_.endBulkLoad();
     doc_.blocks_.clearBoxes();
@@ -445,7 +541,10 @@ bool Reader::readSection(QString* error)
             return false;
     }
     else if (eq(t.v, "ENTITIES")) readEntities(nullptr, nullptr, "ENDSEC");
-    else if (eq(t.v, "CLASSES") || eq(t.v, "OBJECTS") || eq(t.v, "THUMBNAILIMAGE")) {
+    else if (eq(t.v, "OBJECTS")) {
+        // rebuilt by the writer, but for the definitions of images
+        return readObjects(error);
+    } else if (eq(t.v, "CLASSES") || eq(t.v, "THUMBNAILIMAGE")) {
         // rebuilt by the writer
         while (lex_.next(t))
             if (t.code == 0 && eq(t.v, "ENDSEC"))
@@ -471,6 +570,58 @@ bool Reader::readSection(QString* error)
     if (!(t.code == 0 && eq(t.v, "ENDSEC")))
         lex_.push(t);
     return true;
+}
+
+bool Reader::readObjects(QString* error)
+{
+    Tag t;
+    Tags tags;
+    while (lex_.next(t)) {
+        if (t.code != 0)
+            continue;
+        if (eq(t.v, "ENDSEC"))
+            return true;
+        if (!eq(t.v, "IMAGEDEF"))
+            continue;
+        collect(tags);
+        QByteArray handle;
+        RawTags def;
+        for (const Tag& g : tags) {
+            if (g.code == 5) handle = QByteArray(g.v.data(), qsizetype(g.v.size())).trimmed().toUpper();
+            else if (g.code == 1 || g.code == 10 || g.code == 20 || g.code == 11 || g.code == 21 || g.code == 90 ||
+                     g.code == 280 || g.code == 281)
+                def.push_back({g.code, g.code == 1 ? str(g.v).toUtf8() : QByteArray(g.v.data(), qsizetype(g.v.size()))});
+        }
+        if (!handle.isEmpty())
+            imageDefs_.insert(handle, std::move(def));
+    }
+    return cutShort(error);
+}
+
+void Reader::resolveImages()
+{
+    // an image names its definition by handle: the definition goes with it
+    if (imageDefs_.isEmpty())
+        return;
+    auto attach = [&](Entity& e) {
+        if (e.type != EntityType::Image || !e.extra)
+            return;
+        EntityExtra& x = *e.extra;
+        QByteArray handle;
+        for (const RawTag& g : x.raw)
+            if (g.first == 340) handle = g.second.trimmed().toUpper();
+        const auto it = imageDefs_.constFind(handle);
+        if (it == imageDefs_.cend())
+            return;
+        x.raw.push_back({0, QByteArray("IMAGEDEF")});
+        for (const RawTag& g : *it) {
+            x.raw.push_back(g);
+            if (g.first == 1) x.name = QString::fromUtf8(g.second);
+        }
+    };
+    for (Entity& e : doc_.entities_) attach(e);
+    for (int i = 0; i < doc_.blocks_.size(); ++i)
+        for (Entity& e : doc_.blocks_.at(i)->entities) attach(e);
 }
 
 bool Reader::cutShort(QString* error)
@@ -519,7 +670,7 @@ void Reader::readHeader()
                 doc_.keptHeader().pop_back();
                 keep = false;
             } else {
-                doc_.keptHeader().push_back({t.code, QByteArray(t.v.data(), qsizetype(t.v.size()))});
+                doc_.keptHeader().push_back({t.code, rawValue(t)});
             }
         }
     }
@@ -554,6 +705,8 @@ void Reader::readTable(std::string_view tableName)
         {"LTYPE", &Reader::readLinetypeRecord},
         {"STYLE", &Reader::readStyleRecord},
         {"APPID", &Reader::readAppIdRecord},
+        {"DIMSTYLE", &Reader::readDimStyleRecord},
+        {"BLOCK_RECORD", &Reader::readBlockRecord},
     };
     Tag t;
     Tags tags;
@@ -581,7 +734,7 @@ void Reader::readLayerRecord(const Tags& tags)
     bool inX = false;
     for (const Tag& g : tags) {
         if (g.code == 1001) inX = true;
-        if (inX) { l.xdata.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))}); continue; }
+        if (inX) { l.xdata.push_back({g.code, rawValue(g)}); continue; }
         switch (g.code) {
         case 2: l.name = str(g.v); break;
         case 62: {
@@ -627,6 +780,8 @@ void Reader::readLinetypeRecord(const Tags& tags)
     for (double d : lt.dashes)
         parts << QString::number(d, 'g', 15);
     lt.definition = lt.dashes.empty() ? QString() : parts.join(QLatin1Char(','));
+    const QByteArray handle = recordHandle(tags);
+    if (!handle.isEmpty()) linetypeHandles_.insert(handle, lt.name);
     doc_.linetypes_.put(std::move(lt));
 }
 
@@ -648,7 +803,67 @@ void Reader::readStyleRecord(const Tags& tags)
     }
     if (s.name.isEmpty() || (flags & 1))
         return;  // shape files are no text styles
+    const QByteArray handle = recordHandle(tags);
+    if (!handle.isEmpty()) styleHandles_.insert(handle, s.name);
     doc_.styles_.put(std::move(s));
+}
+
+void Reader::readBlockRecord(const Tags& tags)
+{
+    for (const Tag& g : tags)
+        if (g.code == 2) {
+            const QByteArray handle = recordHandle(tags);
+            if (!handle.isEmpty()) blockRecordHandles_.insert(handle, str(g.v));
+            return;
+        }
+}
+
+void Reader::readDimStyleRecord(const Tags& tags)
+{
+    DimStyle s;
+    PendingDimStyle pending{};
+    bool inX = false;
+    int depth = 0;
+    for (const Tag& g : tags) {
+        if (g.code == 1001) inX = true;
+        if (inX) break;   // extended data of a style is not kept
+        if (g.code == 102) { depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1; continue; }
+        if (depth > 0) continue;
+        switch (g.code) {
+        case 2: s.name = str(g.v); break;
+        case 70: s.flags = inum(g.v) & ~(16 | 32 | 64); break;   // not of an external reference
+        case 100: case 105: case 330: break;
+        case 5:
+            // R12 names the arrow block; later versions give the record's handle in 105
+            if (version_ <= 1009) s.blocks[1] = str(g.v);
+            break;
+        case 6: if (version_ <= 1009) s.blocks[2] = str(g.v); break;
+        case 7: if (version_ <= 1009) s.blocks[3] = str(g.v); break;
+        default:
+            if (g.code >= 340 && g.code <= 347)
+                pending.handles[g.code - 340] = QByteArray(g.v.data(), qsizetype(g.v.size())).trimmed().toUpper();
+            else
+                s.raw.push_back({g.code, rawValue(g)});
+            break;
+        }
+    }
+    if (s.name.isEmpty())
+        return;
+    pending.index = doc_.dimStyles_.put(std::move(s));
+    pendingDimStyles_.push_back(pending);
+}
+
+void Reader::resolveTableHandles()
+{
+    for (const PendingDimStyle& p : pendingDimStyles_) {
+        DimStyle* s = doc_.dimStyles_.at(p.index);
+        if (!s) continue;
+        if (!p.handles[0].isEmpty()) s->textStyle = styleHandles_.value(p.handles[0]);
+        for (int k = 0; k < 4; ++k)
+            if (!p.handles[1 + k].isEmpty()) s->blocks[k] = blockRecordHandles_.value(p.handles[1 + k]);
+        for (int k = 0; k < 3; ++k)
+            if (!p.handles[5 + k].isEmpty()) s->linetypes[k] = linetypeHandles_.value(p.handles[5 + k]);
+    }
 }
 
 void Reader::readAppIdRecord(const Tags& tags)
@@ -793,15 +1008,21 @@ void Reader::common(const Tag& g, Entity& e)
 void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata)
 {
     bool inX = false;
+    bool common = true;   // in the groups every entity has (before its own subclass)
     int depth = 0;
     for (const Tag& g : tags) {
         if (g.code == 1001) inX = true;
         if (inX != fromXdata)
             continue;
         if (!fromXdata) {
+            if (g.code == 100 && !eq(g.v, "AcDbEntity"))
+                common = false;
             // handles and owners are the file's own; reactor groups with them
-            if (g.code == 5 || g.code == 330 || g.code == 360 || g.code == 8 || g.code == 62 || g.code == 6 ||
-                g.code == 370 || g.code == 48)
+            if (g.code == 5 || g.code == 330 || g.code == 360)
+                continue;
+            // layer, colour, line type and weight are the model's; an entity's
+            // own groups of the same codes (a table's cell colours) stay
+            if (common && (g.code == 8 || g.code == 62 || g.code == 6 || g.code == 370 || g.code == 48))
                 continue;
             if (g.code == 102) {
                 depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;
@@ -812,7 +1033,7 @@ void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata)
             if (g.code == 100 && (eq(g.v, "AcDbEntity")))
                 continue;
         }
-        out.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))});
+        out.push_back({g.code, rawValue(g)});
     }
 }
 
@@ -1078,6 +1299,8 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
         default: common(g, e); break;
         }
     }
+    if (flags & (16 | 64))
+        return readMeshPolyline(tags, e);
     e.closed = flags & 1;
     e.is3d = flags & 8;
     if (flags & 2) e.fit = 1;
@@ -1124,6 +1347,41 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
     return Got::Entity;
 }
 
+Reader::Got Reader::readMeshPolyline(const Tags& tags, Entity& e)
+{
+    // A polyface or polygon mesh is no path: kept whole, its vertices and face
+    // records as parts, the vertices' places giving it a place on the drawing.
+    e.type = EntityType::Unknown;
+    EntityExtra& x = e.ext();
+    x.raw.push_back({0, QByteArray("POLYLINE")});
+    keepRaw(tags, x.raw, false);
+    Tag t;
+    Tags vt;
+    while (lex_.next(t)) {
+        if (t.code != 0) continue;
+        const bool vertex = eq(t.v, "VERTEX");
+        if (!vertex && !eq(t.v, "SEQEND")) {
+            lex_.push(t);
+            break;
+        }
+        collect(vt);
+        x.raw.push_back({0, QByteArray(vertex ? "VERTEX" : "SEQEND")});
+        if (!vertex)
+            break;
+        keepRaw(vt, x.raw, false);
+        Vertex p;
+        int vf = 0;
+        for (const Tag& g : vt) {
+            if (g.code == 70) vf = inum(g.v);
+            else pointGroup(g, 10, p);
+        }
+        if (vf & 64) e.v.push_back(p);
+    }
+    if (x.raw.back().first != 0 || x.raw.back().second != "SEQEND")
+        x.raw.push_back({0, QByteArray("SEQEND")});
+    return Got::Entity;
+}
+
 namespace {
 
 // A polyline boundary path of a hatch, from the tags after its flags at `i`.
@@ -1147,13 +1405,25 @@ void readHatchPolylinePath(const Tags& tags, size_t& i, std::vector<Vertex>& loo
     }
 }
 
-// An edge boundary path: lines and circular arcs (as bulges) become one loop.
+// Appends point `p` to `loop`, unless the loop already ends there.
+void appendPoint(std::vector<Vertex>& loop, double x, double y, double z)
+{
+    if (loop.empty() || std::hypot(loop.back().x - x, loop.back().y - y) > 1e-9 * (1 + std::fabs(x) + std::fabs(y)))
+        loop.push_back({x, y, z, 0, 0, 0});
+}
+
+// An edge boundary path: its lines, circular arcs (as bulges; a whole circle
+// as two halves), elliptical arcs and splines (as points) become one loop.
 void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vector<Vertex>& loop)
 {
     const size_t n = tags.size();
     int edges = 0;
     while (i < n && tags[i].code != 93) ++i;
     if (i < n) edges = inum(tags[i++].v);
+    auto value = [&](int code, double fallback) {
+        if (i < n && tags[i].code == code) return num(tags[i++].v);
+        return fallback;
+    };
     for (int k = 0; k < edges && i < n; ++k) {
         while (i < n && tags[i].code != 72) ++i;
         if (i >= n) break;
@@ -1161,16 +1431,18 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
         if (et == 1) {
             double v4[4] = {0, 0, 0, 0};
             for (int c = 0; c < 4 && i < n; ++c, ++i) v4[c] = num(tags[i].v);
-            if (loop.empty()) loop.push_back({v4[0], v4[1], elevation, 0, 0, 0});
+            appendPoint(loop, v4[0], v4[1], elevation);
             loop.push_back({v4[2], v4[3], elevation, 0, 0, 0});
-        } else if (et == 2) {
-            double cx = 0, cy = 0, r = 0, a0 = 0, a1 = 0;
+        } else if (et == 2 || et == 3) {
+            double cx = 0, cy = 0, r = 0, mx = 0, my = 0, ratio = 1, a0 = 0, a1 = 0;
             int ccw = 1;
             for (; i < n && tags[i].code != 72 && tags[i].code != 97 && tags[i].code != 92; ++i) {
                 switch (tags[i].code) {
                 case 10: cx = num(tags[i].v); break;
                 case 20: cy = num(tags[i].v); break;
-                case 40: r = num(tags[i].v); break;
+                case 11: mx = num(tags[i].v); break;
+                case 21: my = num(tags[i].v); break;
+                case 40: (et == 2 ? r : ratio) = num(tags[i].v); break;
                 case 50: a0 = num(tags[i].v); break;
                 case 51: a1 = num(tags[i].v); break;
                 case 73: ccw = inum(tags[i].v); break;
@@ -1178,16 +1450,64 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
                 }
             }
             if (!ccw) { a0 = -a0; a1 = -a1; }
-            const double sweep = ccw ? ccwSweep(a0, a1) : -ccwSweep(a1, a0);
-            const double r0 = a0 * M_PI / 180;
-            const Vertex s{cx + r * std::cos(r0), cy + r * std::sin(r0), elevation,
-                           std::tan(sweep * M_PI / 180 / 4), 0, 0};
-            if (loop.empty() || std::hypot(loop.back().x - s.x, loop.back().y - s.y) > 1e-9 * (1 + r))
-                loop.push_back(s);
-            else
-                loop.back().bulge = s.bulge;
+            double sweep = ccw ? ccwSweep(a0, a1) : -ccwSweep(a1, a0);
+            if (!std::isfinite(sweep)) sweep = 0;
+            if (et == 3) {
+                // the angles are of the ellipse's own circle: to its parameters
+                auto param = [ratio](double deg) {
+                    const double a = deg * M_PI / 180;
+                    return std::atan2(std::sin(a) / (ratio != 0 ? ratio : 1), std::cos(a));
+                };
+                const double p0 = param(a0);
+                const double p1 = param(a0 + sweep);
+                const bool whole = std::fabs(sweep) >= 360 - 1e-9;
+                auto pts = dxf_detail::ellipseArcPoints({cx, cy, elevation}, mx, my, ratio, p0,
+                                                        whole ? p0 : p1, sweep >= 0);
+                for (const Point3& q : pts) appendPoint(loop, q.x, q.y, elevation);
+                continue;
+            }
+            // more than half a turn in two halves: the bulge of a whole circle has no finite value
+            const int parts = std::fabs(sweep) > 180 ? 2 : 1;
+            for (int part = 0; part < parts; ++part) {
+                const double s0 = (a0 + sweep * part / parts) * M_PI / 180;
+                const double bulge = std::tan(sweep / parts * M_PI / 180 / 4);
+                const double sx = cx + r * std::cos(s0), sy = cy + r * std::sin(s0);
+                appendPoint(loop, sx, sy, elevation);
+                loop.back().bulge = bulge;
+            }
             const double r1 = (a0 + sweep) * M_PI / 180;
             loop.push_back({cx + r * std::cos(r1), cy + r * std::sin(r1), elevation, 0, 0, 0});
+        } else if (et == 4) {
+            int degree = value(94, 3);
+            const bool rational = inum(i < n && tags[i].code == 73 ? tags[i++].v : std::string_view("0")) != 0;
+            if (i < n && tags[i].code == 74) ++i;
+            const int nk = int(value(95, 0)), nc = int(value(96, 0));
+            std::vector<double> knots, weights;
+            std::vector<Point3> control, fit;
+            while (i < n && tags[i].code == 40 && int(knots.size()) < nk) knots.push_back(num(tags[i++].v));
+            while (i < n && tags[i].code == 10 && int(control.size()) < nc) {
+                Point3 c{num(tags[i++].v), 0, elevation};
+                c.y = value(20, 0);
+                if (rational) weights.push_back(value(42, 1));
+                control.push_back(c);
+            }
+            // later versions give the fit points (97 their count); after the last
+            // edge a 97 may be the path's own count of source objects instead
+            const bool last = k + 1 == edges;
+            if (i < n && tags[i].code == 97 &&
+                (!last || (i + 1 < n && (tags[i + 1].code == 11 || tags[i + 1].code == 97)))) {
+                const int nf = inum(tags[i++].v);
+                while (i < n && tags[i].code == 11 && int(fit.size()) < nf) {
+                    Point3 f{num(tags[i++].v), 0, elevation};
+                    f.y = value(21, 0);
+                    fit.push_back(f);
+                }
+                for (int code : {12, 22, 13, 23})
+                    if (i < n && tags[i].code == code) ++i;
+            }
+            std::vector<Point3> pts = dxf_detail::bsplinePoints(degree, control, knots, weights);
+            if (pts.size() < 2) pts = fit.size() >= 2 ? fit : control;
+            for (const Point3& q : pts) appendPoint(loop, q.x, q.y, elevation);
         }
     }
     if (loop.size() > 1 && std::hypot(loop.back().x - loop.front().x, loop.back().y - loop.front().y) < 1e-9)
@@ -1215,14 +1535,24 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
     for (int p = 0; p < paths && i < n; ++p) {
         while (i < n && tags[i].code != 92) ++i;
         if (i >= n) break;
+        const size_t from = i;
         const int pf = inum(tags[i++].v);
         std::vector<Vertex> loop;
         if (pf & 2)
             readHatchPolylinePath(tags, i, loop);
         else
             readHatchEdgePath(tags, i, elevation, loop);
-        if (!loop.empty())
-            x.paths.push_back(std::move(loop));
+        if (loop.empty())
+            continue;
+        x.paths.push_back(std::move(loop));
+        if (!(pf & 2)) {
+            // the edges as they stood, for the round trip
+            RawTags edges;
+            const size_t to = std::min(i, n);
+            for (size_t k = from; k < to; ++k)
+                edges.push_back({tags[k].code, QByteArray(tags[k].v.data(), qsizetype(tags[k].v.size()))});
+            dxf_detail::keepHatchEdges(x, x.paths.size() - 1, std::move(edges));
+        }
     }
     for (; i < n; ++i) {
         if (tags[i].code == 1001) break;
@@ -1362,6 +1692,7 @@ void Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* def
             const EntityId id = doc_.addEntity(std::move(e));
             if (isInsert)
                 pendingModelBlocks_.push_back({size_t(id - 1), name});
+            releaseRead();
             if (progress_) {
                 const int pc = lex_.percent();
                 if (pc != lastPercent_) {
@@ -1377,16 +1708,28 @@ void Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* def
 
 using dxf_detail::Reader;
 
-bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error, const DxfProgress& progress)
+namespace {
+
+// A DWG, or DXF in its binary form: refused with the reason.
+bool refused(const QByteArray& bytes, const QString& path, QString* error)
 {
     if (bytes.startsWith("AC10") || bytes.startsWith("AC1.")) {
-        if (error) *error = dwgCannotBeReadMessage(QString());
-        return false;
+        if (error) *error = dwgCannotBeReadMessage(path);
+        return true;
     }
     if (bytes.startsWith("AutoCAD Binary DXF")) {
         if (error) *error = QStringLiteral("Chương trình chỉ đọc bản vẽ DXF dạng văn bản (ASCII), không đọc DXF nhị phân.");
-        return false;
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error, const DxfProgress& progress)
+{
+    if (refused(bytes, QString(), error))
+        return false;
     Reader r(bytes, doc, progress);
     return r.run(error);
 }
@@ -1403,11 +1746,11 @@ bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const Dx
         if (error) *error = why;
         return false;
     }
-    if (bytes.startsWith("AC10") || bytes.startsWith("AC1.")) {
-        if (error) *error = dwgCannotBeReadMessage(path);
+    if (refused(bytes, path, error))
         return false;
-    }
-    if (!readDxf(bytes, doc, error, progress))
+    bytes.detach();   // the reader gives back what it has read: the bytes must be its own
+    Reader r(bytes, doc, progress, true);
+    if (!r.run(error))
         return false;
     doc.setFileName(path);
     return true;

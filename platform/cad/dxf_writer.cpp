@@ -1,169 +1,123 @@
-// DXF writer: R12 (no handles) or R2000 (handles, owners, subclass markers,
-// block records and the minimal OBJECTS section).
+// DXF writer: R12 (no handles) or R2000 and later (handles, owners, subclass
+// markers, block records and the OBJECTS section). A drawing is written in
+// two passes: the first writes nothing but counts the handles (the header
+// names the next free one) and finds what cannot be written, so a refused
+// drawing touches no file; the second writes, to the file as it goes.
 
-#include "platform/cad/dxf.h"
+#include "platform/cad/dxf_write.h"
 
-#include "platform/cad/geometry.h"
-#include "platform/core/file_io.h"
+#include "platform/cad/dxf_kept.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-
 namespace platform::cad {
-namespace {
+namespace dxf_detail {
 
-class Out {
-public:
-    Out(bool r12, bool utf8) : r12_(r12), utf8_(utf8) { buf_.reserve(1 << 20); }
-    void tag(int code, std::string_view v)
-    {
-        char c[16];
-        auto r = std::to_chars(c, c + sizeof c, code);
-        // codes right-aligned in three columns, as most writers do
-        const int len = int(r.ptr - c);
-        for (int i = len; i < 3; ++i) buf_.append(' ');
-        buf_.append(c, qsizetype(len));
-        buf_.append('\n');
-        buf_.append(v.data(), qsizetype(v.size()));
-        buf_.append('\n');
-    }
-    void tag(int code, const char* v) { tag(code, std::string_view(v)); }
-    void tag(int code, const QByteArray& v) { tag(code, std::string_view(v.constData(), size_t(v.size()))); }
-    void str(int code, const QString& s) { tag(code, encode(s, utf8_)); }
-    void num(int code, double d)
-    {
-        if (!std::isfinite(d)) d = 0;
-        char c[32];
-        auto r = std::to_chars(c, c + sizeof c, d);
-        std::string_view v(c, size_t(r.ptr - c));
-        // keep a decimal point so readers take it for a real
-        if (v.find_first_of(".eE") == std::string_view::npos && v.find("inf") == std::string_view::npos) {
-            *r.ptr = '.'; *(r.ptr + 1) = '0';
-            v = std::string_view(c, size_t(r.ptr - c + 2));
-        }
-        tag(code, v);
-    }
-    void inum(int code, long long i)
-    {
-        char c[24];
-        auto r = std::to_chars(c, c + sizeof c, i);
-        tag(code, std::string_view(c, size_t(r.ptr - c)));
-    }
-    void hex(int code, unsigned h)
-    {
-        char c[16];
-        auto r = std::to_chars(c, c + sizeof c, h, 16);
-        for (char* p = c; p < r.ptr; ++p) *p = char(std::toupper(*p));
-        tag(code, std::string_view(c, size_t(r.ptr - c)));
-    }
-    // ASCII, with "\U+XXXX" for the rest: every reader gets it back whole.
-    static QByteArray encode(const QString& s, bool utf8)
-    {
-        QByteArray out;
-        out.reserve(s.size());
-        QString wide;  // UTF-8 output: the cleaned text, converted at the end
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            const char16_t u = s[i].unicode();
-            if (u >= 0x20 && u < 0x7F) {
-                if (utf8) wide.append(QChar(u)); else out.append(char(u));
-            } else if (u == '\t') {
-                if (utf8) wide.append(QLatin1Char(' ')); else out.append(' ');
-            } else if (u == '\n' || u == '\r') {
-                // a line break must not end the value
-                if (u == '\r' && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) continue;
-                if (utf8) wide.append(QLatin1String("\\P")); else out.append("\\P");
-            } else if (u < 0x20) {
-                if (utf8) wide.append(QLatin1Char('?')); else out.append('?');
-            } else if (utf8) {
-                wide.append(QChar(u));
-            } else {
-                char b[10];
-                std::snprintf(b, sizeof b, "\\U+%04X", unsigned(u));
-                out.append(b);
-            }
-        }
-        return utf8 ? wide.toUtf8() : out;
-    }
-    bool r12() const { return r12_; }
-    QByteArray& bytes() { return buf_; }
+bool isRealCode(int code)
+{
+    return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+           (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059);
+}
 
-private:
-    QByteArray buf_;
-    bool r12_;
-    bool utf8_;
-};
+bool isLineweight(int w)
+{
+    static const int legal[] = {-3, -2, -1, 0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90,
+                                100, 106, 120, 140, 158, 200, 211};
+    return std::find(std::begin(legal), std::end(legal), w) != std::end(legal);
+}
 
-class Writer {
-public:
-    Writer(const CadDocument& doc, const DxfWriteOptions& opt)
-        : d_(doc), o_(opt.version == DxfVersion::R12, opt.version == DxfVersion::R2007), utf8_(opt.version == DxfVersion::R2007)
-    {
-    }
-    QByteArray run();
+QString validName(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("<>/\\\":;?*=`");
+    QString out = name;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (forbidden.contains(out[i]) && !(i == 0 && out[i] == QLatin1Char('*')))
+            out[i] = QLatin1Char('_');
+    return out;
+}
 
-private:
-    unsigned h() { return handle_++; }
-    void header();
-    void tables();
-    void tableHead(const char* name, unsigned handle, int count);
-    void tableEnd() { o_.tag(0, "ENDTAB"); }
-    void blocks();
-    void entities();
-    void objects();
-    void entity(const Entity& e, unsigned owner);
-    void entityHead(const char* type, const Entity& e, unsigned owner, const char* subclass);
-    void layerOf(int layer);
-    void xdata(const Entity& e, const QList<QPair<QByteArray, QByteArray>>& own);
-    void textEntity(const Entity& e, unsigned owner);
-    void polyline(const Entity& e, unsigned owner, int kind);
-    void insert(const Entity& e, unsigned owner);
-    void attdef(const AttribDef& a, unsigned owner);
-    void hatch(const Entity& e, unsigned owner);
-    void raw(const Entity& e, unsigned owner);
-    const QByteArray& styleName(int i)
-    {
-        if (styleNames_.empty())
-            for (const TextStyle& s : d_.textStyles())
-                styleNames_.push_back(Out::encode(s.name, utf8_));
-        return (i >= 0 && i < int(styleNames_.size())) ? styleNames_[size_t(i)] : styleNames_[0];
-    }
-    std::vector<QByteArray> layerNames_, styleNames_;
+QString Writer::describe(const Entity& e, const QByteArray& kind) const
+{
+    const QString layer = d_.LayerGetName(e.layer);
+    if (block_ >= 0)
+        return QStringLiteral("đối tượng %1 thứ %2 trong khối \"%3\" (lớp \"%4\")")
+            .arg(QString::fromLatin1(kind)).arg(entityNo_).arg(d_.BlockGetName(block_), layer);
+    return QStringLiteral("đối tượng %1 số %2 (lớp \"%3\")").arg(QString::fromLatin1(kind)).arg(entityNo_).arg(layer);
+}
 
-    const CadDocument& d_;
-    Out o_;
-    bool utf8_;
-    unsigned handle_ = 0x30;
-    unsigned modelRecord_ = 0, paperRecord_ = 0;
-    std::vector<unsigned> blockRecords_;
-    unsigned rootDict_ = 0, groupDict_ = 0;
-    unsigned styleTable_ = 0;
-};
+void Writer::checkEntity(const Entity& e, const QByteArray& kind)
+{
+    if (!o_.bad())
+        return;
+    if (error_.isEmpty())
+        error_ = QStringLiteral("Không ghi được bản vẽ DXF: %1 có tọa độ hoặc kích thước không phải là số "
+                                "(vô cùng hoặc không xác định). Hãy sửa hoặc xóa đối tượng này rồi ghi lại.")
+                     .arg(describe(e, kind));
+    o_.clearBad();
+}
 
 void Writer::header()
 {
     o_.tag(0, "SECTION");
     o_.tag(2, "HEADER");
     o_.tag(9, "$ACADVER");
-    o_.tag(1, o_.r12() ? "AC1009" : utf8_ ? "AC1021" : "AC1015");
-    if (!o_.r12()) {
+    o_.tag(1, r12() ? "AC1009" : utf8_ ? "AC1021" : "AC1015");
+    if (!r12()) {
         o_.tag(9, "$HANDSEED");
-        o_.hex(5, handle_);
+        o_.hex(5, seed_);
         o_.tag(9, "$DWGCODEPAGE");
         o_.tag(3, "ANSI_1252");
     }
     Box ext = d_.GetExtentRect();
-    if (!ext.valid()) ext = Box{0, 0, 0, 0};
+    if (!ext.valid() || !std::isfinite(ext.minX) || !std::isfinite(ext.minY) || !std::isfinite(ext.maxX) ||
+        !std::isfinite(ext.maxY))
+        ext = Box{0, 0, 0, 0};
     o_.tag(9, "$INSBASE");
     o_.num(10, 0); o_.num(20, 0); o_.num(30, 0);
     o_.tag(9, "$EXTMIN");
     o_.num(10, ext.minX); o_.num(20, ext.minY); o_.num(30, 0);
     o_.tag(9, "$EXTMAX");
     o_.num(10, ext.maxX); o_.num(20, ext.maxY); o_.num(30, 0);
-    for (const RawTag& t : d_.keptHeader())
-        o_.tag(t.first, t.second);
+    // the variables kept as read; one whose value is no number is left to its default
+    const RawTags& vars = d_.keptHeader();
+    for (size_t i = 0; i < vars.size();) {
+        size_t end = i + 1;
+        while (end < vars.size() && vars[end].first != 9) ++end;
+        bool sound = true;
+        for (size_t k = i; k < end; ++k)
+            if (isRealCode(vars[k].first) && !std::isfinite(vars[k].second.trimmed().toDouble())) sound = false;
+        for (size_t k = i; sound && k < end; ++k)
+            keptGroup(vars[k]);
+        i = end;
+    }
+    o_.tag(0, "ENDSEC");
+}
+
+void Writer::classes()
+{
+    o_.tag(0, "SECTION");
+    o_.tag(2, "CLASSES");
+    if (!imageDefs_.empty()) {
+        // the raster image kinds are classes of their own
+        struct C { const char* dxf; const char* cpp; int flags; bool entity; };
+        static const C images[] = {{"IMAGE", "AcDbRasterImage", 127, true},
+                                   {"IMAGEDEF", "AcDbRasterImageDef", 0, false},
+                                   {"IMAGEDEF_REACTOR", "AcDbRasterImageDefReactor", 1, false}};
+        for (const C& c : images) {
+            o_.tag(0, "CLASS");
+            o_.tag(1, c.dxf);
+            o_.tag(2, c.cpp);
+            o_.tag(3, "ISM");
+            o_.inum(90, c.flags);
+            if (utf8_) o_.inum(91, 0);
+            o_.inum(280, 0);
+            o_.inum(281, c.entity ? 1 : 0);
+        }
+    }
     o_.tag(0, "ENDSEC");
 }
 
@@ -171,7 +125,7 @@ void Writer::tableHead(const char* name, unsigned handle, int count)
 {
     o_.tag(0, "TABLE");
     o_.tag(2, name);
-    if (!o_.r12()) {
+    if (!r12()) {
         o_.hex(5, handle);
         o_.tag(330, "0");
         o_.tag(100, "AcDbSymbolTable");
@@ -179,14 +133,14 @@ void Writer::tableHead(const char* name, unsigned handle, int count)
     o_.inum(70, count);
 }
 
-static void writeRecordHead(Out& o, const char* type, unsigned handle, unsigned owner, const char* subclass)
+void Writer::recordHead(const char* type, unsigned handle, unsigned owner, const char* subclass)
 {
-    o.tag(0, type);
-    if (!o.r12()) {
-        o.hex(5, handle);
-        o.hex(330, owner);
-        o.tag(100, "AcDbSymbolTableRecord");
-        o.tag(100, subclass);
+    o_.tag(0, type);
+    if (!r12()) {
+        o_.hex(5, handle);
+        o_.hex(330, owner);
+        o_.tag(100, "AcDbSymbolTableRecord");
+        o_.tag(100, subclass);
     }
 }
 
@@ -194,15 +148,25 @@ void Writer::tables()
 {
     o_.tag(0, "SECTION");
     o_.tag(2, "TABLES");
+    // the records other tables refer to by handle get theirs first
+    if (!r12()) {
+        blockRecordTable_ = h();
+        modelRecord_ = h();
+        paperRecord_ = h();
+        blockRecords_.clear();
+        for (int i = 0; i < d_.CountBlocks(); ++i)
+            blockRecords_.push_back(h());
+    }
     // VPORT
     unsigned t = h();
     tableHead("VPORT", t, 1);
-    writeRecordHead(o_, "VPORT", h(), t, "AcDbViewportTableRecord");
+    recordHead("VPORT", h(), t, "AcDbViewportTableRecord");
     o_.tag(2, "*ACTIVE");
     o_.inum(70, 0);
     o_.num(10, 0); o_.num(20, 0); o_.num(11, 1); o_.num(21, 1);
     Box ext = d_.GetExtentRect();
-    if (!ext.valid()) ext = Box{0, 0, 100, 100};
+    if (!ext.valid() || !std::isfinite(ext.maxX - ext.minX) || !std::isfinite(ext.maxY - ext.minY))
+        ext = Box{0, 0, 100, 100};
     o_.num(12, (ext.minX + ext.maxX) / 2); o_.num(22, (ext.minY + ext.maxY) / 2);
     o_.num(40, std::max(ext.maxY - ext.minY, 1e-6) * 1.1);
     o_.num(41, 1.5);
@@ -210,10 +174,11 @@ void Writer::tables()
     // LTYPE
     const auto& lts = d_.linetypes();
     t = h();
-    tableHead("LTYPE", t, int(lts.size()) + (o_.r12() ? 0 : 2));
+    tableHead("LTYPE", t, int(lts.size()) + (r12() ? 0 : 2));
     auto ltype = [&](const QString& name, const QString& desc, const std::vector<double>& dashes) {
-        writeRecordHead(o_, "LTYPE", h(), t, "AcDbLinetypeTableRecord");
-        o_.str(2, name);
+        const unsigned rec = h();
+        recordHead("LTYPE", rec, t, "AcDbLinetypeTableRecord");
+        o_.str(2, validName(name));
         o_.inum(70, 0);
         o_.str(3, desc);
         o_.inum(72, 65);
@@ -223,40 +188,52 @@ void Writer::tables()
         o_.num(40, total);
         for (double x : dashes) {
             o_.num(49, x);
-            if (!o_.r12()) o_.inum(74, 0);
+            if (!r12()) o_.inum(74, 0);
         }
+        return rec;
     };
-    if (!o_.r12()) {
+    if (!r12()) {
         ltype(QStringLiteral("ByBlock"), QString(), {});
         ltype(QStringLiteral("ByLayer"), QString(), {});
     }
+    linetypeRecords_.clear();
     for (const Linetype& lt : lts)
-        ltype(lt.name, lt.description, lt.dashes);
+        linetypeRecords_.push_back(ltype(lt.name, lt.description, lt.dashes));
     tableEnd();
     // LAYER
     const auto& layers = d_.layers();
     t = h();
     tableHead("LAYER", t, int(layers.size()));
+    QSet<QString> written;
     for (const Layer& l : layers) {
-        writeRecordHead(o_, "LAYER", h(), t, "AcDbLayerTableRecord");
-        o_.str(2, l.name);
+        // names that differ only in signs a name may not hold become one layer
+        const QString name = validName(l.name.isEmpty() ? QStringLiteral("0") : l.name);
+        if (written.contains(tableKey(name)))
+            continue;
+        written.insert(tableKey(name));
+        recordHead("LAYER", h(), t, "AcDbLayerTableRecord");
+        o_.str(2, name);
         o_.inum(70, (l.frozen ? 1 : 0) | (l.locked ? 4 : 0));
-        o_.inum(62, l.visible ? l.color : -l.color);
+        const int color = l.color >= 1 && l.color <= 255 ? l.color : 7;
+        o_.inum(62, l.visible ? color : -color);
         const Linetype* lt = d_.GetLinetypeByID(l.linetype);
-        o_.str(6, lt ? lt->name : QStringLiteral("Continuous"));
-        if (!o_.r12()) {
-            o_.inum(370, l.lineweight);
-            for (const RawTag& x : l.xdata) o_.tag(x.first, x.second);
+        o_.str(6, lt ? validName(lt->name) : QStringLiteral("Continuous"));
+        if (!r12()) {
+            const int w = l.lineweight;
+            o_.inum(370, isLineweight(w) && w != -1 && w != -2 ? w : -3);
+            for (const RawTag& x : l.xdata) keptGroup(x);
         }
     }
     tableEnd();
     // STYLE
     const auto& styles = d_.textStyles();
-    styleTable_ = h();
-    tableHead("STYLE", styleTable_, int(styles.size()));
+    const unsigned styleTable = h();
+    tableHead("STYLE", styleTable, int(styles.size()));
+    styleRecords_.clear();
     for (const TextStyle& s : styles) {
-        writeRecordHead(o_, "STYLE", h(), styleTable_, "AcDbTextStyleTableRecord");
-        o_.str(2, s.name);
+        styleRecords_.push_back(h());
+        recordHead("STYLE", styleRecords_.back(), styleTable, "AcDbTextStyleTableRecord");
+        o_.str(2, validName(s.name));
         o_.inum(70, 0);
         o_.num(40, s.height);
         o_.num(41, s.widthFactor);
@@ -277,42 +254,77 @@ void Writer::tables()
     t = h();
     tableHead("APPID", t, int(apps.size()));
     for (const QString& a : apps) {
-        writeRecordHead(o_, "APPID", h(), t, "AcDbRegAppTableRecord");
+        recordHead("APPID", h(), t, "AcDbRegAppTableRecord");
         o_.str(2, a);
         o_.inum(70, 0);
     }
     tableEnd();
-    // DIMSTYLE
-    t = h();
-    tableHead("DIMSTYLE", t, 1);
-    if (!o_.r12()) o_.tag(100, "AcDbDimStyleTable");
-    o_.tag(0, "DIMSTYLE");
-    if (!o_.r12()) {
-        o_.hex(105, h());
-        o_.hex(330, t);
-        o_.tag(100, "AcDbSymbolTableRecord");
-        o_.tag(100, "AcDbDimStyleTableRecord");
-    }
-    o_.tag(2, "Standard");
-    o_.inum(70, 0);
-    tableEnd();
+    dimStyles(h());
     // BLOCK_RECORD
-    if (!o_.r12()) {
-        t = h();
-        tableHead("BLOCK_RECORD", t, d_.CountBlocks() + 2);
-        auto rec = [&](const QString& name) {
-            const unsigned r = h();
-            writeRecordHead(o_, "BLOCK_RECORD", r, t, "AcDbBlockTableRecord");
+    if (!r12()) {
+        tableHead("BLOCK_RECORD", blockRecordTable_, d_.CountBlocks() + 2);
+        auto rec = [&](unsigned r, const QString& name) {
+            recordHead("BLOCK_RECORD", r, blockRecordTable_, "AcDbBlockTableRecord");
             o_.str(2, name);
-            return r;
         };
-        modelRecord_ = rec(QStringLiteral("*Model_Space"));
-        paperRecord_ = rec(QStringLiteral("*Paper_Space"));
+        rec(modelRecord_, QStringLiteral("*Model_Space"));
+        rec(paperRecord_, QStringLiteral("*Paper_Space"));
         for (int i = 0; i < d_.CountBlocks(); ++i)
-            blockRecords_.push_back(rec(d_.BlockGetName(i)));
+            rec(blockRecords_[size_t(i)], validName(d_.BlockGetName(i)));
         tableEnd();
     }
     o_.tag(0, "ENDSEC");
+}
+
+void Writer::dimStyles(unsigned t)
+{
+    const DimStyleTable& styles = d_.dimStyles();
+    const bool haveStandard = styles.indexOf(QStringLiteral("Standard")) >= 0;
+    tableHead("DIMSTYLE", t, styles.size() + (haveStandard ? 0 : 1));
+    if (!r12()) o_.tag(100, "AcDbDimStyleTable");
+    auto head = [&](const QString& name, int flags) {
+        o_.tag(0, "DIMSTYLE");
+        if (!r12()) {
+            o_.hex(105, h());
+            o_.hex(330, t);
+            o_.tag(100, "AcDbSymbolTableRecord");
+            o_.tag(100, "AcDbDimStyleTableRecord");
+        }
+        o_.str(2, validName(name));
+        o_.inum(70, flags);
+    };
+    if (!haveStandard)
+        head(QStringLiteral("Standard"), 0);
+    for (const DimStyle& s : styles.all()) {
+        head(s.name, s.flags);
+        for (const RawTag& g : s.raw) {
+            // R12 knows the variables of its own time only
+            const int c = g.first;
+            if (r12() && !((c >= 3 && c <= 7) || (c >= 40 && c <= 48) || (c >= 71 && c <= 78) ||
+                           (c >= 140 && c <= 147) || (c >= 170 && c <= 178)))
+                continue;
+            if (!r12() && c >= 5 && c <= 7)
+                continue;  // arrow names: by handle below
+            keptGroup(g);
+        }
+        if (r12()) {
+            for (int k = 1; k < 4; ++k)
+                if (!s.blocks[k].isEmpty()) o_.str(4 + k, validName(s.blocks[k]));
+            continue;
+        }
+        const int st = d_.textStyleIndex(s.textStyle);
+        if (st >= 0 && st < int(styleRecords_.size())) o_.hex(340, styleRecords_[size_t(st)]);
+        for (int k = 0; k < 4; ++k) {
+            const int b = s.blocks[k].isEmpty() ? -1 : d_.GetBlockByName(s.blocks[k]);
+            if (b >= 0 && b < int(blockRecords_.size())) o_.hex(341 + k, blockRecords_[size_t(b)]);
+        }
+        if (utf8_)
+            for (int k = 0; k < 3; ++k) {
+                const int lt = s.linetypes[k].isEmpty() ? -1 : d_.linetypeIndex(s.linetypes[k]);
+                if (lt >= 0 && lt < int(linetypeRecords_.size())) o_.hex(345 + k, linetypeRecords_[size_t(lt)]);
+            }
+    }
+    tableEnd();
 }
 
 void Writer::blocks()
@@ -321,13 +333,13 @@ void Writer::blocks()
     o_.tag(2, "BLOCKS");
     auto begin = [&](const QString& name, unsigned record, const Point3& base, int flags, const QString& layer) {
         o_.tag(0, "BLOCK");
-        if (!o_.r12()) {
+        if (!r12()) {
             o_.hex(5, h());
             o_.hex(330, record);
             o_.tag(100, "AcDbEntity");
         }
         o_.str(8, layer);
-        if (!o_.r12()) o_.tag(100, "AcDbBlockBegin");
+        if (!r12()) o_.tag(100, "AcDbBlockBegin");
         o_.str(2, name);
         o_.inum(70, flags);
         o_.num(10, base.x); o_.num(20, base.y); o_.num(30, base.z);
@@ -336,429 +348,48 @@ void Writer::blocks()
     };
     auto end = [&](unsigned record, const QString& layer) {
         o_.tag(0, "ENDBLK");
-        if (!o_.r12()) {
+        if (!r12()) {
             o_.hex(5, h());
             o_.hex(330, record);
             o_.tag(100, "AcDbEntity");
         }
         o_.str(8, layer);
-        if (!o_.r12()) o_.tag(100, "AcDbBlockEnd");
+        if (!r12()) o_.tag(100, "AcDbBlockEnd");
     };
-    if (!o_.r12()) {
+    if (!r12()) {
         begin(QStringLiteral("*Model_Space"), modelRecord_, {}, 0, QStringLiteral("0"));
         end(modelRecord_, QStringLiteral("0"));
         begin(QStringLiteral("*Paper_Space"), paperRecord_, {}, 0, QStringLiteral("0"));
         end(paperRecord_, QStringLiteral("0"));
     }
-    for (int i = 0; i < d_.CountBlocks(); ++i) {
+    for (int i = 0; i < d_.CountBlocks() && error_.isEmpty(); ++i) {
         const Block* b = d_.GetBlockByID(i);
-        const unsigned rec = o_.r12() ? 0 : blockRecords_[i];
+        const unsigned rec = r12() ? 0 : blockRecords_[size_t(i)];
         int flags = b->flags & ~(4 | 8 | 16 | 32);
         if (!b->attribs.empty()) flags |= 2;
-        begin(b->name, rec, b->base, flags, QStringLiteral("0"));
-        for (const Entity& e : b->entities)
+        begin(validName(b->name), rec, b->base, flags, QStringLiteral("0"));
+        if (o_.bad() && error_.isEmpty()) {
+            error_ = QStringLiteral("Không ghi được bản vẽ DXF: điểm gốc của khối \"%1\" không phải là số.").arg(b->name);
+            o_.clearBad();
+        }
+        block_ = i;
+        entityNo_ = 0;
+        for (const Entity& e : b->entities) {
+            ++entityNo_;
             entity(e, rec);
-        for (const AttribDef& a : b->attribs)
+        }
+        for (const AttribDef& a : b->attribs) {
             attdef(a, rec);
+            if (o_.bad() && error_.isEmpty()) {
+                error_ = QStringLiteral("Không ghi được bản vẽ DXF: thuộc tính \"%1\" của khối \"%2\" có tọa độ "
+                                        "không phải là số.").arg(a.tag, b->name);
+                o_.clearBad();
+            }
+        }
+        block_ = -1;
         end(rec, QStringLiteral("0"));
     }
     o_.tag(0, "ENDSEC");
-}
-
-void Writer::layerOf(int layer)
-{
-    // names are encoded once: a big drawing names its few layers a million times
-    if (layer < 0 || layer >= int(d_.layers().size()))
-        layer = 0;
-    if (layerNames_.empty())
-        for (const Layer& l : d_.layers())
-            layerNames_.push_back(Out::encode(l.name.isEmpty() ? QStringLiteral("0") : l.name, utf8_));
-    o_.tag(8, layerNames_[size_t(layer)]);
-}
-
-void Writer::entityHead(const char* type, const Entity& e, unsigned owner, const char* subclass)
-{
-    o_.tag(0, type);
-    if (!o_.r12()) {
-        o_.hex(5, h());
-        o_.hex(330, owner);
-        o_.tag(100, "AcDbEntity");
-    }
-    layerOf(e.layer);
-    if (e.linetype == -2) o_.tag(6, "BYBLOCK");
-    else if (const Linetype* lt = d_.GetLinetypeByID(e.linetype)) o_.str(6, lt->name);
-    if (e.color != 256) o_.inum(62, e.color);
-    if (!o_.r12() && e.lineweight != -1) o_.inum(370, e.lineweight);
-    if (e.linetypeScale != 1) o_.num(48, e.linetypeScale);
-    if (subclass && !o_.r12()) o_.tag(100, subclass);
-}
-
-void Writer::xdata(const Entity& e, const QList<QPair<QByteArray, QByteArray>>& own)
-{
-    if (!own.isEmpty()) {
-        o_.tag(1001, "BRELKO");
-        for (const auto& [k, v] : own) {
-            o_.tag(1000, k);
-            o_.tag(1000, v);
-        }
-    }
-    if (e.extra)
-        for (const RawTag& t : e.extra->xdata)
-            o_.tag(t.first, t.second);
-}
-
-void Writer::textEntity(const Entity& e, unsigned owner)
-{
-    entityHead("TEXT", e, owner, "AcDbText");
-    const Vertex& p = e.v.empty() ? Vertex{} : e.v[0];
-    const Vertex& q = e.v.size() > 1 ? e.v[1] : p;
-    o_.num(10, p.x); o_.num(20, p.y); o_.num(30, p.z);
-    o_.num(40, e.height);
-    o_.str(1, e.text);
-    if (e.rotation != 0) o_.num(50, e.rotation);
-    if (e.widthFactor != 1) o_.num(41, e.widthFactor);
-    if (e.oblique != 0) o_.num(51, e.oblique);
-    o_.tag(7, styleName(e.style));
-    const int hz = TextAlign::horizontal(e.align), vt = TextAlign::vertical(e.align);
-    if (hz) o_.inum(72, hz);
-    if (hz || vt) { o_.num(11, q.x); o_.num(21, q.y); o_.num(31, q.z); }
-    if (!o_.r12()) o_.tag(100, "AcDbText");
-    if (vt) o_.inum(73, vt);
-    xdata(e, {});
-}
-
-void Writer::polyline(const Entity& e, unsigned owner, int kind)
-{
-    QList<QPair<QByteArray, QByteArray>> own;
-    if (kind != 3) own.append({"KIND", QByteArray::number(kind)});
-    if (kind == 18 && e.rotation != 0) own.append({"ROT", QByteArray::number(e.rotation, 'g', 17)});
-    // smoothing codes DXF has no field for travel in our extended data
-    if (e.fit != 0) own.append({"FIT", QByteArray::number(e.fit)});
-    const bool flat = !e.is3d;
-    const bool widths = std::any_of(e.v.begin(), e.v.end(), [](const Vertex& p) { return p.startWidth != 0 || p.endWidth != 0; });
-    if (!o_.r12() && flat && e.fit == 0) {
-        entityHead("LWPOLYLINE", e, owner, "AcDbPolyline");
-        o_.inum(90, qsizetype(e.v.size()));
-        o_.inum(70, e.closed ? 1 : 0);
-        if (e.width > 0 && !widths) o_.num(43, e.width);
-        const double z = e.v.empty() ? 0 : e.v[0].z;
-        if (z != 0) o_.num(38, z);
-        for (const Vertex& p : e.v) {
-            o_.num(10, p.x); o_.num(20, p.y);
-            if (widths || (e.width > 0 && widths)) {
-                o_.num(40, p.startWidth != 0 || p.endWidth != 0 ? p.startWidth : e.width);
-                o_.num(41, p.startWidth != 0 || p.endWidth != 0 ? p.endWidth : e.width);
-            }
-            if (p.bulge != 0) o_.num(42, p.bulge);
-        }
-        xdata(e, own);
-        return;
-    }
-    entityHead("POLYLINE", e, owner, e.is3d ? "AcDb3dPolyline" : "AcDb2dPolyline");
-    o_.inum(66, 1);
-    o_.num(10, 0); o_.num(20, 0); o_.num(30, flat && !e.v.empty() ? e.v[0].z : 0);
-    int flags = (e.closed ? 1 : 0) | (e.is3d ? 8 : 0);
-    if (e.fit == 1) flags |= 2;
-    else if (e.fit == 5 || e.fit == 6 || e.fit == 8) flags |= 4;
-    o_.inum(70, flags);
-    if (e.width > 0) { o_.num(40, e.width); o_.num(41, e.width); }
-    if (flags & 4) o_.inum(75, e.fit);
-    xdata(e, own);
-    for (const Vertex& p : e.v) {
-        o_.tag(0, "VERTEX");
-        if (!o_.r12()) {
-            o_.hex(5, h());
-            o_.hex(330, owner);
-            o_.tag(100, "AcDbEntity");
-        }
-        layerOf(e.layer);
-        if (!o_.r12()) {
-            o_.tag(100, "AcDbVertex");
-            o_.tag(100, e.is3d ? "AcDb3dPolylineVertex" : "AcDb2dVertex");
-        }
-        o_.num(10, p.x); o_.num(20, p.y); o_.num(30, p.z);
-        if (!e.is3d) {
-            if (p.startWidth != 0 || p.endWidth != 0) { o_.num(40, p.startWidth); o_.num(41, p.endWidth); }
-            if (p.bulge != 0) o_.num(42, p.bulge);
-        }
-        o_.inum(70, e.is3d ? 32 : 0);
-    }
-    o_.tag(0, "SEQEND");
-    if (!o_.r12()) {
-        o_.hex(5, h());
-        o_.hex(330, owner);
-        o_.tag(100, "AcDbEntity");
-    }
-    layerOf(e.layer);
-}
-
-void Writer::attdef(const AttribDef& a, unsigned owner)
-{
-    o_.tag(0, "ATTDEF");
-    if (!o_.r12()) {
-        o_.hex(5, h());
-        o_.hex(330, owner);
-        o_.tag(100, "AcDbEntity");
-    }
-    layerOf(a.layer);
-    if (a.color != 256) o_.inum(62, a.color);
-    if (!o_.r12()) o_.tag(100, "AcDbText");
-    o_.num(10, a.position.x); o_.num(20, a.position.y); o_.num(30, a.position.z);
-    o_.num(40, a.height);
-    o_.str(1, a.defaultValue);
-    if (a.rotation != 0) o_.num(50, a.rotation);
-    if (a.widthFactor != 1) o_.num(41, a.widthFactor);
-    o_.tag(7, styleName(a.style));
-    const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
-    if (hz) o_.inum(72, hz);
-    if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
-    if (!o_.r12()) o_.tag(100, "AcDbAttributeDefinition");
-    o_.str(3, a.prompt.isEmpty() ? a.tag : a.prompt);
-    o_.str(2, a.tag);
-    o_.inum(70, a.flags);
-    if (vt) o_.inum(74, vt);
-}
-
-void Writer::insert(const Entity& e, unsigned owner)
-{
-    entityHead("INSERT", e, owner, "AcDbBlockReference");
-    const bool attribs = e.hasAttribs();
-    if (attribs) o_.inum(66, 1);
-    o_.str(2, d_.BlockGetName(e.block));
-    const Vertex& p = e.v.empty() ? Vertex{} : e.v[0];
-    o_.num(10, p.x); o_.num(20, p.y); o_.num(30, p.z);
-    if (e.sx != 1) o_.num(41, e.sx);
-    if (e.sy != 1) o_.num(42, e.sy);
-    if (e.sz != 1) o_.num(43, e.sz);
-    if (e.rotation != 0) o_.num(50, e.rotation);
-    xdata(e, {});
-    if (!attribs)
-        return;
-    for (const AttribValue& a : e.attribs()) {
-        o_.tag(0, "ATTRIB");
-        if (!o_.r12()) {
-            o_.hex(5, h());
-            o_.hex(330, owner);
-            o_.tag(100, "AcDbEntity");
-        }
-        layerOf(a.layer >= 0 ? a.layer : e.layer);
-        if (a.color != 256) o_.inum(62, a.color);
-        if (!o_.r12()) o_.tag(100, "AcDbText");
-        o_.num(10, a.position.x); o_.num(20, a.position.y); o_.num(30, a.position.z);
-        o_.num(40, a.height);
-        o_.str(1, a.value);
-        if (a.rotation != 0) o_.num(50, a.rotation);
-        if (a.widthFactor != 1) o_.num(41, a.widthFactor);
-        o_.tag(7, styleName(a.style));
-        const int hz = TextAlign::horizontal(a.align), vt = TextAlign::vertical(a.align);
-        if (hz) o_.inum(72, hz);
-        if (hz || vt) { o_.num(11, a.alignPoint.x); o_.num(21, a.alignPoint.y); o_.num(31, a.alignPoint.z); }
-        if (!o_.r12()) o_.tag(100, "AcDbAttribute");
-        o_.str(2, a.tag);
-        o_.inum(70, a.flags);
-        if (vt) o_.inum(74, vt);
-    }
-    o_.tag(0, "SEQEND");
-    if (!o_.r12()) {
-        o_.hex(5, h());
-        o_.hex(330, owner);
-        o_.tag(100, "AcDbEntity");
-    }
-    layerOf(e.layer);
-}
-
-void Writer::hatch(const Entity& e, unsigned owner)
-{
-    if (!e.extra)
-        return;
-    if (o_.r12()) {
-        // R12 has no hatch: its boundaries stay as closed polylines
-        for (const auto& path : e.extra->paths) {
-            Entity pl;
-            pl.type = EntityType::Polyline;
-            pl.layer = e.layer; pl.color = e.color;
-            pl.v = path;
-            pl.closed = true;
-            polyline(pl, owner, 3);
-        }
-        return;
-    }
-    const bool solid = e.extra->name.compare(QLatin1String("SOLID"), Qt::CaseInsensitive) == 0;
-    entityHead("HATCH", e, owner, "AcDbHatch");
-    o_.num(10, 0); o_.num(20, 0); o_.num(30, e.extra->paths.empty() || e.extra->paths[0].empty() ? 0 : e.extra->paths[0][0].z);
-    o_.num(210, 0); o_.num(220, 0); o_.num(230, 1);
-    o_.str(2, e.extra->name);
-    o_.inum(70, solid ? 1 : 0);
-    o_.inum(71, 0);
-    o_.inum(91, qsizetype(e.extra->paths.size()));
-    for (const auto& path : e.extra->paths) {
-        o_.inum(92, 2 | 1);  // polyline path, external
-        const bool bulges = std::any_of(path.begin(), path.end(), [](const Vertex& p) { return p.bulge != 0; });
-        o_.inum(72, bulges ? 1 : 0);
-        o_.inum(73, 1);
-        o_.inum(93, qsizetype(path.size()));
-        for (const Vertex& p : path) {
-            o_.num(10, p.x); o_.num(20, p.y);
-            if (bulges) o_.num(42, p.bulge);
-        }
-        o_.inum(97, 0);
-    }
-    o_.inum(75, 1);
-    o_.inum(76, 1);
-    if (!solid) {
-        o_.num(52, e.rotation);
-        o_.num(41, e.sx);
-        o_.inum(77, 0);
-        o_.inum(78, 0);
-    }
-    o_.inum(98, 0);
-    xdata(e, {});
-}
-
-void Writer::raw(const Entity& e, unsigned owner)
-{
-    const RawTags& r = e.extra->raw;
-    if (r.empty() || r[0].first != 0)
-        return;
-    o_.tag(0, r[0].second);
-    if (!o_.r12()) {
-        o_.hex(5, h());
-        o_.hex(330, owner);
-        o_.tag(100, "AcDbEntity");
-    }
-    layerOf(e.layer);
-    if (e.color != 256) o_.inum(62, e.color);
-    for (size_t i = 1; i < r.size(); ++i) {
-        if (o_.r12() && r[i].first == 100)
-            continue;
-        if (r[i].first == 340 || r[i].first == 350 || r[i].first == 360)
-            continue;  // references into objects this file does not carry
-        o_.tag(r[i].first, r[i].second);
-    }
-    xdata(e, {});
-}
-
-void Writer::entity(const Entity& e, unsigned owner)
-{
-    switch (e.type) {
-    case EntityType::Point:
-        entityHead("POINT", e, owner, "AcDbPoint");
-        o_.num(10, e.v.empty() ? 0 : e.v[0].x); o_.num(20, e.v.empty() ? 0 : e.v[0].y); o_.num(30, e.v.empty() ? 0 : e.v[0].z);
-        xdata(e, {});
-        break;
-    case EntityType::Line:
-        entityHead("LINE", e, owner, "AcDbLine");
-        o_.num(10, e.v[0].x); o_.num(20, e.v[0].y); o_.num(30, e.v[0].z);
-        o_.num(11, e.v[1].x); o_.num(21, e.v[1].y); o_.num(31, e.v[1].z);
-        xdata(e, {});
-        break;
-    case EntityType::Polyline:
-        polyline(e, owner, 3);
-        break;
-    case EntityType::Rectangle:
-        polyline(e, owner, 18);
-        break;
-    case EntityType::Multiline:
-    case EntityType::Leader:
-        if (e.extra && !e.extra->raw.empty() && !o_.r12())
-            raw(e, owner);
-        else
-            polyline(e, owner, int(e.type));
-        break;
-    case EntityType::Arc:
-        if (e.arcKind == ArcKind::Ellipse && e.extra) {
-            if (o_.r12()) {
-                // R12 has no ellipse: a polyline of it keeps the shape
-                Entity pl;
-                pl.type = EntityType::Polyline;
-                pl.layer = e.layer; pl.color = e.color;
-                std::vector<LineString> ls;
-                flattenEntity(d_, e, e.radius * 1e-4, ls);
-                for (const auto& l : ls) for (const XY& p : l) pl.v.push_back({p.x, p.y, e.v[0].z, 0, 0, 0});
-                polyline(pl, owner, 3);
-                break;
-            }
-            entityHead("ELLIPSE", e, owner, "AcDbEllipse");
-            o_.num(10, e.v[0].x); o_.num(20, e.v[0].y); o_.num(30, e.v[0].z);
-            o_.num(11, e.extra->majorX); o_.num(21, e.extra->majorY); o_.num(31, 0);
-            o_.num(210, 0); o_.num(220, 0); o_.num(230, 1);
-            o_.num(40, e.extra->ratio);
-            o_.num(41, e.extra->param0);
-            o_.num(42, e.extra->param1);
-            xdata(e, {});
-        } else if (e.arcKind == ArcKind::Arc) {
-            entityHead("ARC", e, owner, "AcDbCircle");
-            o_.num(10, e.v[0].x); o_.num(20, e.v[0].y); o_.num(30, e.v[0].z);
-            o_.num(40, e.radius);
-            if (!o_.r12()) o_.tag(100, "AcDbArc");
-            o_.num(50, e.startAngle);
-            o_.num(51, std::fmod(e.startAngle + e.sweep, 360.0));
-            xdata(e, {});
-        } else {
-            entityHead("CIRCLE", e, owner, "AcDbCircle");
-            o_.num(10, e.v[0].x); o_.num(20, e.v[0].y); o_.num(30, e.v[0].z);
-            o_.num(40, e.radius);
-            xdata(e, {});
-        }
-        break;
-    case EntityType::Text:
-        textEntity(e, owner);
-        break;
-    case EntityType::MText: {
-        if (o_.r12()) {
-            // R12 has no mtext: one text per line
-            const QStringList lines = e.text.split(QLatin1String("\\P"));
-            for (int i = 0; i < lines.size(); ++i) {
-                Entity t = e;
-                t.type = EntityType::Text;
-                t.text = lines[i];
-                t.align = 6;
-                const double dy = -i * e.height * 1.4;
-                const double a = e.rotation * M_PI / 180;
-                t.v = {{e.v[0].x - dy * std::sin(a), e.v[0].y + dy * std::cos(a), e.v[0].z, 0, 0, 0}};
-                t.v.push_back(t.v[0]);
-                textEntity(t, owner);
-            }
-            break;
-        }
-        entityHead("MTEXT", e, owner, "AcDbMText");
-        o_.num(10, e.v[0].x); o_.num(20, e.v[0].y); o_.num(30, e.v[0].z);
-        o_.num(40, e.height);
-        o_.num(41, e.width);
-        o_.inum(71, e.align);
-        o_.inum(72, 1);
-        const QByteArray enc = Out::encode(e.text, utf8_);
-        qsizetype at = 0;
-        while (enc.size() - at > 250) {
-            // never cut a "\U+XXXX" escape in two
-            qsizetype cut = 250;
-            const qsizetype esc = enc.lastIndexOf('\\', at + cut - 1);
-            if (esc >= at + cut - 7 && esc > at) cut = esc - at;
-            while (cut > 1 && (static_cast<unsigned char>(enc[at + cut]) & 0xC0) == 0x80) --cut;
-            o_.tag(3, enc.mid(at, cut));
-            at += cut;
-        }
-        o_.tag(1, enc.mid(at));
-        o_.tag(7, styleName(e.style));
-        if (e.rotation != 0) o_.num(50, e.rotation);
-        xdata(e, {});
-        break;
-    }
-    case EntityType::Insert:
-        if (d_.GetBlockByID(e.block))
-            insert(e, owner);
-        break;
-    case EntityType::Hatch:
-        hatch(e, owner);
-        break;
-    case EntityType::Image:
-    case EntityType::Dimension:
-    case EntityType::Unknown:
-    default:
-        if (e.extra && !e.extra->raw.empty())
-            raw(e, owner);
-        break;
-    }
 }
 
 void Writer::entities()
@@ -766,9 +397,17 @@ void Writer::entities()
     o_.tag(0, "SECTION");
     o_.tag(2, "ENTITIES");
     // a block drawing's own attribute definitions stand first
-    for (const AttribDef& a : d_.modelAttribDefs())
+    for (const AttribDef& a : d_.modelAttribDefs()) {
         attdef(a, modelRecord_);
-    d_.forEachEntity([&](const Entity& e) { entity(e, modelRecord_); });
+        if (o_.bad() && error_.isEmpty()) {
+            error_ = QStringLiteral("Không ghi được bản vẽ DXF: thuộc tính \"%1\" có tọa độ không phải là số.").arg(a.tag);
+            o_.clearBad();
+        }
+    }
+    for (EntityId id = d_.GetFirstEntity(); id && error_.isEmpty(); id = d_.GetNextEntity(id)) {
+        entityNo_ = id;
+        entity(*d_.entity(id), modelRecord_);
+    }
     o_.tag(0, "ENDSEC");
 }
 
@@ -783,53 +422,156 @@ void Writer::objects()
     o_.inum(281, 1);
     o_.tag(3, "ACAD_GROUP");
     o_.hex(350, groupDict_);
+    if (!imageDefs_.empty()) {
+        o_.tag(3, "ACAD_IMAGE_DICT");
+        o_.hex(350, imageDict_);
+    }
     o_.tag(0, "DICTIONARY");
     o_.hex(5, groupDict_);
     o_.hex(330, rootDict_);
     o_.tag(100, "AcDbDictionary");
     o_.inum(281, 1);
+    if (imageDefs_.empty()) {
+        o_.tag(0, "ENDSEC");
+        return;
+    }
+    o_.tag(0, "DICTIONARY");
+    o_.hex(5, imageDict_);
+    o_.hex(330, rootDict_);
+    o_.tag(100, "AcDbDictionary");
+    o_.inum(281, 1);
+    QStringList names;
+    for (const ImageDef& d : imageDefs_) {
+        // entries are named after the file, made unique
+        QString file;
+        for (const RawTag& t : d.tags)
+            if (t.first == 1) file = QString::fromUtf8(t.second);
+        QString name = QFileInfo(file.replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
+        if (name.isEmpty()) name = QStringLiteral("IMAGE");
+        const QString base = name;
+        for (int k = 2; names.contains(name, Qt::CaseInsensitive); ++k) name = base + QString::number(k);
+        names << name;
+        o_.str(3, name);
+        o_.hex(350, d.handle);
+    }
+    for (const ImageDef& d : imageDefs_) {
+        o_.tag(0, "IMAGEDEF");
+        o_.hex(5, d.handle);
+        o_.tag(102, "{ACAD_REACTORS");
+        o_.hex(330, imageDict_);
+        for (const auto& r : d.reactors) o_.hex(330, r.first);
+        o_.tag(102, "}");
+        o_.hex(330, imageDict_);
+        o_.tag(100, "AcDbRasterImageDef");
+        bool pixel = false;
+        for (const RawTag& t : d.tags) {
+            if (t.first == 100 || t.first == 5 || t.first == 330 || t.first == 102)
+                continue;
+            pixel = pixel || t.first == 11;
+            keptGroup(t);
+        }
+        if (!pixel) { o_.num(11, 1); o_.num(21, 1); }
+    }
+    for (const ImageDef& d : imageDefs_)
+        for (const auto& [reactor, image] : d.reactors) {
+            o_.tag(0, "IMAGEDEF_REACTOR");
+            o_.hex(5, reactor);
+            o_.hex(330, image);
+            o_.tag(100, "AcDbRasterImageDefReactor");
+            o_.inum(90, 2);
+            o_.hex(330, image);
+        }
     o_.tag(0, "ENDSEC");
 }
 
-QByteArray Writer::run()
+void Writer::pass()
 {
+    handle_ = 0x30;
+    leftOut_.clear();
     rootDict_ = h();
     groupDict_ = h();
-    o_.bytes().reserve(qsizetype(std::min<qint64>(qint64(d_.CountEntities()) * 320 + (1 << 16), qint64(1) << 31)));
-    if (!o_.r12()) {
-        o_.tag(0, "SECTION");
-        o_.tag(2, "CLASSES");
-        o_.tag(0, "ENDSEC");
-    }
+    imageDict_ = h();
+    header();
+    if (!r12())
+        classes();
     tables();
     blocks();
-    entities();
-    if (!o_.r12())
+    if (error_.isEmpty())
+        entities();
+    if (!r12()) {
+        // the definitions of the images, numbered after everything else
+        for (ImageDef& d : imageDefs_)
+            d.handle = h();
         objects();
+    }
     for (const RawTag& t : d_.keptSections())
         o_.tag(t.first, t.second);
     o_.tag(0, "EOF");
-    // the header goes in front last, once the handle seed is known
-    Out body = std::move(o_);
-    o_ = Out(body.r12(), utf8_);
-    header();
-    QByteArray out = std::move(o_.bytes());
-    out.reserve(out.size() + body.bytes().size());
-    out.append(body.bytes());
-    return out;
 }
 
-} // namespace
+bool Writer::run(QIODevice* device, QString* error, QString* note)
+{
+    // first pass: handles counted, values checked, images gathered; nothing written
+    o_ = Out(r12(), utf8_, true, nullptr);
+    pass();
+    if (!error_.isEmpty()) {
+        if (error) *error = error_;
+        return false;
+    }
+    seed_ = handle_;
+    std::vector<ImageDef> defs = std::move(imageDefs_);
+    for (ImageDef& d : defs) d.reactors.clear();
+    imageDefs_ = std::move(defs);
+    o_ = Out(r12(), utf8_, false, device);
+    pass();
+    if (note) {
+        QStringList kinds;
+        for (const auto& [kind, n] : leftOut_)
+            kinds << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kind)).arg(n);
+        *note = kinds.isEmpty() ? QString()
+                                : QStringLiteral("Bản vẽ DXF R12 không có các loại đối tượng sau nên chúng không được "
+                                                 "ghi vào tệp: %1. Hãy ghi bản vẽ dạng DXF R2000 trở lên để giữ chúng.")
+                                      .arg(kinds.join(QLatin1String(", ")));
+    }
+    if (!o_.flush()) {
+        if (error) *error = device ? device->errorString() : QString();
+        return false;
+    }
+    return true;
+}
 
-QByteArray writeDxf(const CadDocument& doc, const DxfWriteOptions& options)
+
+} // namespace dxf_detail
+
+using dxf_detail::Writer;
+
+QByteArray writeDxf(const CadDocument& doc, const DxfWriteOptions& options, QString* error, QString* note)
 {
     Writer w(doc, options);
-    return w.run();
+    if (!w.run(nullptr, error, note))
+        return {};
+    return w.takeBytes();
 }
 
-bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOptions& options, QString* error)
+bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOptions& options, QString* error,
+                  QString* note)
 {
-    return platform::writeFileAtomically(path, writeDxf(doc, options), error);
+    // straight to the file, through a temporary one: the old file stays whole on failure
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    Writer w(doc, options);
+    if (!w.run(&file, error, note)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform::cad

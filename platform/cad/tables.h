@@ -40,6 +40,18 @@ struct TextStyle {
     double oblique = 0;
 };
 
+// A dimension style as read: its variables kept as their groups, the text
+// style, arrow blocks and line types it names by name (files refer to them by
+// handle or by name, as the version has it).
+struct DimStyle {
+    QString name;
+    int flags = 0;
+    RawTags raw;                // the dimension variables (DIMTXT 140, DIMASZ 41, ...)
+    QString textStyle;          // DIMTXSTY
+    QString blocks[4];          // DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2
+    QString linetypes[3];       // DIMLTYPE, DIMLTEX1, DIMLTEX2
+};
+
 struct Block {
     QString name;
     Point3 base;
@@ -125,6 +137,10 @@ class TextStyleTable : public NamedTable<TextStyle> {
 public:
     void reset();   // "Standard"
 };
+
+// Dimension styles other than "Standard" live here only as read: the engine
+// draws no dimensions, it keeps them for the round trip.
+class DimStyleTable : public NamedTable<DimStyle> {};
 
 // Blocks, with the extents of each kept until the block changes.
 class BlockTable : public NamedTable<Block> {

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -101,6 +102,12 @@ struct ParaState {
     int shadingPercent = 0;
     QList<QTextOption::Tab> tabs;
     int pendingTabType = QTextOption::LeftTab;
+    // lists: a list of the list table (\ls, \ilvl) or an older paragraph
+    // numbering (\pn: its kind as \levelnfc has it, 23 a bullet)
+    int ls = 0;
+    int ilvl = 0;
+    int pnKind = -1;
+    int pnLevel = 0;
 };
 
 struct Run {
@@ -142,7 +149,13 @@ struct FontEntry {
     int codePage = 0;      // \cpg, 0 when not given
 };
 
-enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst };
+enum class Dest { Text, Skip, FontTable, ColorTable, Pict, FieldInst, ListTable, ListOverrides, ParaNumbering };
+
+// A list of the list table: the number kind of each level (\levelnfc:
+// 0 1 2 3, 1 I, 2 i, 3 A, 4 a, 23 bullet, 255 none).
+struct ListDef {
+    int kinds[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
 
 struct Field {
     QString instruction;
@@ -387,6 +400,10 @@ private:
     void fontTableWord(std::string_view w, Param a);
     void pictWord(std::string_view w, Param a);
     void fieldInstWord(std::string_view w, Param a);
+    void listTableWord(std::string_view w, Param a);
+    void listOverrideWord(std::string_view w, Param a);
+    void paraNumberingWord(std::string_view w, Param a);
+    void startParaNumbering();
     void setBorderStyle(std::string_view w);
     void controlSymbol(char c);
     void textByte(char c);
@@ -415,6 +432,8 @@ private:
     QColor color(int index, const QColor& fallback) const;
     void insertParagraph(QTextCursor& cursor, const Paragraph& p, QTextDocument* document, bool firstInCell = false);
     void insertTable(QTextCursor& cursor, const Table& table, QTextDocument* document);
+    int listKind(const ParaState& para) const;   // \levelnfc of its list, -1 none
+    void joinList(QTextCursor& cursor, const ParaState& para, QTextDocument* document);
 
     // handlers of the word table, by what they set
     template <char16_t C> static void insertChar(Parser& p, Param) { p.appendText(QString(QChar(C))); }
@@ -473,6 +492,17 @@ private:
 
     std::vector<Field> fields_;
     int imageCounter_ = 0;
+
+    // lists: the list table by \listid, the overrides (\ls) by number
+    std::map<int, ListDef> lists_;
+    std::map<int, int> listOverrides_;
+    ListDef listEntry_;
+    int listLevel_ = -1;
+    int overrideList_ = 0;
+    // the lists made while building, by (\ls, level); the running older numbering
+    std::map<std::pair<int, int>, QTextList*> builtLists_;
+    QTextList* pnList_ = nullptr;
+    std::pair<int, int> lastPn_{-1, -1};
     static constexpr size_t kMaxDepth = 2000;
     int overflow_ = 0;
 
@@ -791,8 +821,8 @@ bool Parser::skippedDestination(std::string_view w)
     // destinations that are not shown: their groups are read over
     static constexpr std::string_view skipped[] = {
         "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "footnote", "annotation", "pn", "pnseclvl", "objdata", "objclass",
-        "nonshppict", "listtable", "listoverridetable", "revtbl", "filetbl", "txe", "xe", "tc",
+        "footerr", "footerf", "footnote", "annotation", "pnseclvl", "objdata", "objclass",
+        "nonshppict", "listtext", "pntext", "revtbl", "filetbl", "txe", "xe", "tc",
         "private", "userprops", "do", "template", "atnid", "atnauthor", "atrfstart", "atrfend",
         "shpinst", "fontemb", "fontfile", "themedata", "colorschememapping", "latentstyles",
         "datastore", "xmlnstbl", "rsidtbl", "mmathPr", "generator", "docvar", "pgdsctbl",
@@ -815,6 +845,12 @@ void Parser::controlWord(std::string_view w, bool hasParam, int param)
     if (star) {
         if (w == "fldinst")
             g.dest = Dest::FieldInst;
+        else if (w == "listtable")
+            g.dest = Dest::ListTable;
+        else if (w == "listoverridetable")
+            g.dest = Dest::ListOverrides;
+        else if (w == "pn" && g.dest == Dest::Text)
+            startParaNumbering();
         else if (w != "shppict")
             g.dest = Dest::Skip;
         return;
@@ -830,6 +866,9 @@ void Parser::controlWord(std::string_view w, bool hasParam, int param)
     case Dest::FontTable: fontTableWord(w, a); return;
     case Dest::Pict: pictWord(w, a); return;
     case Dest::FieldInst: fieldInstWord(w, a); return;
+    case Dest::ListTable: listTableWord(w, a); return;
+    case Dest::ListOverrides: listOverrideWord(w, a); return;
+    case Dest::ParaNumbering: paraNumberingWord(w, a); return;
     default: break;
     }
 
@@ -877,6 +916,51 @@ void Parser::pictWord(std::string_view w, Param a)
     else if (w == "pichgoal") picGoalH_ = a.value;
     else if (w == "picscalex") picScaleX_ = a.value;
     else if (w == "picscaley") picScaleY_ = a.value;
+}
+
+void Parser::listTableWord(std::string_view w, Param a)
+{
+    if (w == "list") {
+        listEntry_ = ListDef{};
+        listLevel_ = -1;
+    } else if (w == "listlevel") {
+        ++listLevel_;
+    } else if ((w == "levelnfc" || w == "levelnfcn") && listLevel_ >= 0 && listLevel_ < 9) {
+        listEntry_.kinds[listLevel_] = a.value;
+    } else if (w == "listid") {
+        lists_[a.value] = listEntry_;
+    }
+}
+
+void Parser::listOverrideWord(std::string_view w, Param a)
+{
+    if (w == "listoverride") overrideList_ = 0;
+    else if (w == "listid") overrideList_ = a.value;
+    else if (w == "ls") listOverrides_[a.value] = overrideList_;
+}
+
+void Parser::startParaNumbering()
+{
+    // {\*\pn ...}: the paragraph's numbering, its words in its own group
+    ParaState& para = stack_[stack_.size() >= 2 ? stack_.size() - 2 : 0].para;
+    para.pnKind = 0;
+    para.pnLevel = 0;
+    st().dest = Dest::ParaNumbering;
+}
+
+void Parser::paraNumberingWord(std::string_view w, Param a)
+{
+    // the paragraph the numbering group stands in is the group around it
+    if (stack_.size() < 2)
+        return;
+    ParaState& para = stack_[stack_.size() - 2].para;
+    if (w == "pnlvlblt") para.pnKind = 23;
+    else if (w == "pndec") para.pnKind = 0;
+    else if (w == "pnucrm") para.pnKind = 1;
+    else if (w == "pnlcrm") para.pnKind = 2;
+    else if (w == "pnucltr") para.pnKind = 3;
+    else if (w == "pnlcltr") para.pnKind = 4;
+    else if (w == "pnlvl") para.pnLevel = std::clamp(a.value - 1, 0, 8);
 }
 
 void Parser::fieldInstWord(std::string_view w, Param a)
@@ -998,6 +1082,10 @@ const std::unordered_map<std::string_view, Parser::WordHandler>& Parser::textWor
         add({"ulnone"}, [](Parser& p, Param) { p.st().ch.underline = QTextCharFormat::NoUnderline; });
         add({"super"}, &verticalPosition<1>);
         add({"sub"}, &verticalPosition<2>);
+        // raised or lowered by half points: what word processors write for
+        // super- and subscripts (\up0 and \dn0 put the text back on the line)
+        add({"up"}, &verticalPosition<1>);
+        add({"dn"}, &verticalPosition<2>);
         add({"nosupersub"}, [](Parser& p, Param) { p.st().ch.vpos = 0; });
         add({"cf"}, [](Parser& p, Param a) { p.st().ch.color = a.value; });
         add({"cb", "highlight", "chcbpat"}, [](Parser& p, Param a) { p.st().ch.background = a.value > 0 ? a.value : -1; });
@@ -1027,6 +1115,11 @@ const std::unordered_map<std::string_view, Parser::WordHandler>& Parser::textWor
             p.st().para.intbl = a.value > 0;
         });
         add({"pagebb"}, &paraFlag<&ParaState::pageBreakBefore>);
+        add({"ls"}, &paraValue<&ParaState::ls>);
+        add({"ilvl"}, [](Parser& p, Param a) { p.st().para.ilvl = std::clamp(a.value, 0, 8); });
+        add({"listtable"}, [](Parser& p, Param) { p.st().dest = Dest::ListTable; });
+        add({"listoverridetable"}, [](Parser& p, Param) { p.st().dest = Dest::ListOverrides; });
+        add({"pn"}, [](Parser& p, Param) { p.startParaNumbering(); });
         add({"keepn"}, &paraFlag<&ParaState::keepNext>);
         add({"keep"}, &paraFlag<&ParaState::keepTogether>);
         add({"cbpat"}, &paraValue<&ParaState::shading>);
@@ -1345,9 +1438,60 @@ QTextBlockFormat Parser::blockFormat(const Paragraph& p) const
     return f;
 }
 
+int Parser::listKind(const ParaState& para) const
+{
+    if (para.pnKind >= 0)
+        return para.pnKind;
+    if (para.ls <= 0)
+        return -1;
+    const auto o = listOverrides_.find(para.ls);
+    const auto l = o == listOverrides_.end() ? lists_.end() : lists_.find(o->second);
+    return l == lists_.end() ? 0 : l->second.kinds[std::clamp(para.ilvl, 0, 8)];
+}
+
+void Parser::joinList(QTextCursor& cursor, const ParaState& para, QTextDocument* document)
+{
+    const int kind = listKind(para);
+    if (kind < 0 || kind == 255) {
+        lastPn_ = {-1, -1};
+        return;   // no list, or one that shows no number
+    }
+    const bool pn = para.pnKind >= 0;
+    const int level = pn ? para.pnLevel : para.ilvl;
+    // a list of the list table goes on wherever its paragraphs stand; an older
+    // numbering goes on while its paragraphs follow each other
+    const std::pair<int, int> key = pn ? std::pair<int, int>{-1 - kind, level} : std::pair<int, int>{para.ls, level};
+    QTextList*& list = pn ? pnList_ : builtLists_[key];
+    if (pn && lastPn_ != key)
+        list = nullptr;
+    lastPn_ = pn ? key : std::pair<int, int>{-1, -1};
+    QTextBlockFormat bf = cursor.blockFormat();
+    // the list's own indent holds the first indentation step of the paragraph
+    const double step = document->indentWidth() * (level + 1);
+    bf.setLeftMargin(std::max(0.0, bf.leftMargin() - step));
+    bf.setTextIndent(0);
+    cursor.setBlockFormat(bf);
+    if (list) {
+        list->add(cursor.block());
+        return;
+    }
+    QTextListFormat lf;
+    switch (kind) {
+    case 1: lf.setStyle(QTextListFormat::ListUpperRoman); break;
+    case 2: lf.setStyle(QTextListFormat::ListLowerRoman); break;
+    case 3: lf.setStyle(QTextListFormat::ListUpperAlpha); break;
+    case 4: lf.setStyle(QTextListFormat::ListLowerAlpha); break;
+    case 23: lf.setStyle(QTextListFormat::ListDisc); break;
+    default: lf.setStyle(QTextListFormat::ListDecimal); break;
+    }
+    lf.setIndent(level + 1);
+    list = cursor.createList(lf);
+}
+
 void Parser::insertParagraph(QTextCursor& cursor, const Paragraph& p, QTextDocument* document, bool firstInCell)
 {
     cursor.setBlockFormat(blockFormat(p));
+    joinList(cursor, p.para, document);
     // The first block of a table cell carries the cell's own format as its
     // block character format; overwriting it would drop borders and spans.
     if (!firstInCell)

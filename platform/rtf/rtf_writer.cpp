@@ -41,11 +41,69 @@ private:
     void writeImage(const QTextImageFormat& f);
     QString familyOf(const QTextCharFormat& f) const;
 
+    int listNumber(const QTextList* list);
+    QByteArray listTables() const;
+
     const QTextDocument& doc_;
     QByteArray out_;
     QStringList fonts_;
     std::vector<QColor> colors_;
+    std::vector<const QTextList*> lists_;   // \ls n is lists_[n - 1]
 };
+
+// The \levelnfc of a list style: 0 1 2 3, 1 I, 2 i, 3 A, 4 a, 23 a bullet.
+int numberKind(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListDecimal: return 0;
+    case QTextListFormat::ListUpperRoman: return 1;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerAlpha: return 4;
+    default: return 23;
+    }
+}
+
+int Writer::listNumber(const QTextList* list)
+{
+    const auto it = std::find(lists_.begin(), lists_.end(), list);
+    if (it != lists_.end())
+        return int(it - lists_.begin()) + 1;
+    lists_.push_back(list);
+    return int(lists_.size());
+}
+
+QByteArray Writer::listTables() const
+{
+    // one simple list a list of the document, and its override \ls
+    if (lists_.empty())
+        return {};
+    QByteArray t = "{\\*\\listtable\r\n";
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        const QTextListFormat f = lists_[i]->format();
+        const int kind = numberKind(f.style());
+        const QByteArray id = QByteArray::number(qulonglong(i + 1));
+        const QByteArray n = QByteArray::number(kind);
+        t += "{\\list\\listtemplateid" + id + "\\listsimple1{\\listlevel\\levelnfc" + n + "\\levelnfcn" + n
+             + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0";
+        if (kind == 23) {
+            const int bullet = f.style() == QTextListFormat::ListCircle ? 9702 : f.style() == QTextListFormat::ListSquare ? 9642 : 8226;
+            t += "{\\leveltext\\'01\\u" + QByteArray::number(bullet) + " ?;}{\\levelnumbers;}";
+        } else {
+            t += "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
+        }
+        const int li = twips(doc_.indentWidth() * std::max(1, f.indent()));
+        t += "\\fi-" + QByteArray::number(std::min(360, li)) + "\\li" + QByteArray::number(li) + "}{\\listname ;}\\listid" + id
+             + "}\r\n";
+    }
+    t += "}\r\n{\\*\\listoverridetable";
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        const QByteArray id = QByteArray::number(qulonglong(i + 1));
+        t += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+    }
+    t += "}\r\n";
+    return t;
+}
 
 QString Writer::familyOf(const QTextCharFormat& f) const
 {
@@ -257,10 +315,14 @@ void Writer::writeBlock(const QTextBlock& block, bool inTable, bool lastInCell)
     const QTextBlockFormat bf = block.blockFormat();
     writeParagraphProps(bf, inTable);
     if (QTextList* list = block.textList()) {
-        // Lists are kept as their visible marks, which every reader shows.
+        // A list of the list table, its indent the list's; the mark as text
+        // (\listtext) for readers that know no lists.
+        const int li = twips(bf.leftMargin()) + twips(doc_.indentWidth() * std::max(1, list->format().indent()));
+        out_ += "\\ls" + QByteArray::number(listNumber(list)) + "\\ilvl0\\li" + QByteArray::number(li) + "\\fi-"
+                + QByteArray::number(std::min(360, li));
         const QString marker = list->itemText(block);
         QString text = marker.isEmpty() ? QString(QChar(0x2022)) : marker;
-        out_ += "{" + charProps(block.charFormat()) + " " + escapeRtfText(text) + "\\tab}";
+        out_ += "{\\listtext" + charProps(block.charFormat()) + " " + escapeRtfText(text) + "\\tab}";
     }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
@@ -450,7 +512,9 @@ QByteArray Writer::write()
         out_ += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
                 + QByteArray::number(c.blue()) + ";";
     }
-    out_ += "}\r\n{\\*\\generator Brelko 2019;}\r\n";
+    out_ += "}\r\n";
+    out_ += listTables();
+    out_ += "{\\*\\generator Brelko 2019;}\r\n";
     if (page.landscape())
         out_ += "\\landscape";
     out_ += "\\paperw" + QByteArray::number(page.paperWidth) + "\\paperh" + QByteArray::number(page.paperHeight)

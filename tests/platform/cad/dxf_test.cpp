@@ -290,16 +290,8 @@ TEST(Dxf, OgrinfoReadsOurLayersAndEntityCounts)
     buildSample(d);
     const QString path = dir.filePath(QStringLiteral("ogr.dxf"));
     ASSERT_TRUE(writeDxfFile(path, d, {}));
-    // GDAL 3.6 takes the code page of the header even for R2007 files, which are UTF-8 by definition
-    const auto r = platform::runProgram(QStringLiteral("ogrinfo"),
-                                        {QStringLiteral("--config"), QStringLiteral("DXF_ENCODING"), QStringLiteral("UTF-8"),
-                                         QStringLiteral("-ro"), QStringLiteral("-al"), path},
-                                        {}, 60s);
-    ASSERT_EQ(r.exitCode, 0) << r.standardError.constData();
-    std::map<QString, int> theirs;
-    for (const QString& line : QString::fromUtf8(r.standardOutput).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("  Layer (String) = ")))
-            ++theirs[line.mid(19)];
+    const std::map<QString, int> theirs = cadtest::ogrLayerCounts(path);
+    ASSERT_FALSE(theirs.empty());
     // OGR explodes inserts into their block's parts and attributes
     std::map<QString, int> ours;
     d.forEachEntity([&](const Entity& e) {

@@ -1,0 +1,41 @@
+#pragma once
+// What the DXF reader keeps beside the model for the writer, in the raw
+// groups of an entity (EntityExtra::raw):
+// - a hatch's edge paths as read (lines, arcs, ellipses, splines): the
+//   path's index as group -1, the fingerprint of the points the model holds
+//   for it as group -2, then its groups from 92 (the path's flags) through
+//   its last edge. The writer writes them back as they were while the points
+//   are unchanged; a moved or edited path is written as its points.
+// - the values of text groups (isTextCode) in UTF-8, whatever the file's
+//   encoding; the writer encodes them as the version written has it.
+// - an image's definition (the IMAGEDEF object it refers to), after its own
+//   groups: {0, "IMAGEDEF"}, then the definition's groups.
+
+#include "platform/cad/entity.h"
+
+#include <QHash>
+
+namespace platform::cad::dxf_detail {
+
+// Group codes whose values are text (names, strings, extended-data strings).
+inline bool isTextCode(int code)
+{
+    return (code >= 1 && code <= 9 && code != 5) || code == 100 || code == 102 || (code >= 300 && code <= 309) ||
+           (code >= 410 && code <= 419) || (code >= 430 && code <= 439) || (code >= 470 && code <= 479) ||
+           code == 999 || code == 1000 || code == 1001 || code == 1003;
+}
+
+inline QByteArray hatchPathFingerprint(const std::vector<Vertex>& path)
+{
+    return QByteArray::number(qulonglong(qHashBits(path.data(), path.size() * sizeof(Vertex), 17)));
+}
+
+// Keeps the edge groups of hatch path `path` (already in x.paths).
+inline void keepHatchEdges(EntityExtra& x, size_t path, RawTags&& edges)
+{
+    x.raw.push_back({-1, QByteArray::number(qulonglong(path))});
+    x.raw.push_back({-2, hatchPathFingerprint(x.paths[path])});
+    for (RawTag& t : edges) x.raw.push_back(std::move(t));
+}
+
+} // namespace platform::cad::dxf_detail
