@@ -297,8 +297,9 @@ void WriteReciprocalTable(ReportDocument& document, const SharedAdjustmentData& 
 
     const TableStyle style = ruledTableStyle();
     RtfTable table(style, -288, 10206);
-    // "m" followed by the Greek alpha of the Symbol font, as a field.
-    const QString malpha = uR"x(m{\field{\*\fldinst SYMBOL 97 \\f "Symbol" \\s 13}{\fldrslt a}})x"_s;
+    // "m" and the Greek alpha as a letter of its own: a symbol-font field shows
+    // its fallback text ("a") in word processors that do not evaluate it.
+    const QString malpha = rtfEscape(u"m\u03B1");
     table.addHeaderRow({headerCell(lang, 3200, u"brtl"_s, text::ReciprocalSide),
                         headerCell(lang, 1387, u"rtl"_s, text::Length), headerCell(1148, u"rtl"_s, u"ms"_s),
                         headerCell(1567, u"rtl"_s, u"ms/S"_s), headerCell(lang, 1834, u"rtl"_s, text::Azimuth),

@@ -51,8 +51,10 @@ void WriteProjectLine(ReportDocument& document, ReportLanguage language, const Q
 
 void WriteSignatureBlock(ReportDocument& document, ReportLanguage language, const QString& reportDate)
 {
-    document.Add(u"\\plain\\fs22 "_s + QString(56, u'_') + u"\\par"_s);
-    document.Add(uR"x(\pard\plain\plain\fs22\par)x"_s);
+    // Every line but the last keeps with the next, so the signatures never
+    // start a page of their own away from the rule and the date.
+    document.Add(u"\\keepn\\plain\\fs22 "_s + QString(56, u'_') + u"\\par"_s);
+    document.Add(uR"x(\pard\keepn\plain\plain\fs22\par)x"_s);
     QString date = uR"x(\li2551\fi425\plain\fs22)x"_s + QString(19, u' ') + u"\\fs24"_s + QString(9, u' ');
     if (language == ReportLanguage::English) {
         date += text::DateLabel.in(language) + QString(9, u' ') + rtfEscape(reportDate);
@@ -64,7 +66,7 @@ void WriteSignatureBlock(ReportDocument& document, ReportLanguage language, cons
     document.Add(u"\\li0\\fi0\\plain\\fs24 "_s + text::MeasuredBy.in(language) + u"\\par"_s);
     document.Add(u"\\plain\\fs24 "_s + text::CalculatedBy.in(language) + u"\\par"_s);
     document.Add(u"\\plain\\fs24 "_s + text::CheckedBy.in(language) + u"\\par"_s);
-    document.Add(u"\\plain\\fs24 "_s + text::ComputedWith.in(language) + u"\\par"_s);
+    document.Add(u"\\pard\\plain\\fs24 "_s + text::ComputedWith.in(language) + u"\\par"_s);
 }
 
 void WriteNetworkParameters(ReportDocument& document, const SharedAdjustmentData& data,

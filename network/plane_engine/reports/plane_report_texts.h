@@ -15,7 +15,7 @@ using platform::report::ReportText;
 inline constexpr ReportText AdjustmentTitle{u"ADJUSTMENT RESULT OF HORIZONAL NETWORK",
                                             u"THÀNH QUẢ TÍNH TOÁN BÌNH SAI LƯỚI MẶT BẰNG"};
 inline constexpr ReportText ClosureTitle{u"RESULT ON HORIZONTAL MISCLOSURE", u"KẾT QUẢ KIỂM TRA KHÉP LƯỚI MẶT BẰNG"};
-inline constexpr ReportText ProjectLabel{u"Project: ", u"Tên công trình:"};
+inline constexpr ReportText ProjectLabel{u"Project: ", u"Tên công trình: "};
 inline constexpr ReportText MeasuredBy{u"Measured by    : ", u"Người đo đạc   : "};
 inline constexpr ReportText CalculatedBy{u"Calculated by  : ", u"Người tính toán: "};
 inline constexpr ReportText CheckedBy{u"Checked by     : ", u"Người kiểm tra : "};

@@ -1,9 +1,12 @@
 #include "network/plane_engine/reports/plane_adjustment_report.h"
 #include "platform/core/dialogs.h"
+#include "platform/rtf/rtf_reader.h"
 #include "report_test_support.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,35 @@ TEST(AdjustmentReport, EnglishReportReadBackByUnrtf)
           "GAUSS", "141.421", "-0.002", "399.999", "Table of Azimuthal measurement and azimuthal adjustment",
           "45 00 09.12", "Closing tranvese checklist:", "Checked by"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(expected))) << expected << "\n" << text.toStdString();
+}
+
+// Read back as a word processor lays it out: the reciprocal table's heading is
+// the letter alpha itself, and the signature block keeps with its rule and date
+// down to its last line, which is free again.
+TEST(AdjustmentReport, AlphaHeadingAndSignatureKeptTogether)
+{
+    AdjustmentRun run(0);
+    auto data = report_test::sampleNetwork();
+    const QString rtf = run.write(data);
+    QTextDocument document;
+    ASSERT_TRUE(platform::rtf::readRtf(rtf.toLatin1(), &document).ok);
+    EXPECT_TRUE(document.toPlainText().contains(QStringLiteral("m\u03B1"))) << document.toPlainText().toStdString();
+    EXPECT_FALSE(document.toPlainText().contains(QStringLiteral("ma\n")));
+    auto keepsWithNext = [](const QTextBlock& block) {
+        return block.blockFormat().property(platform::rtf::kKeepNextProperty).toBool();
+    };
+    QTextBlock rule;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        if (b.text().startsWith(QString(56, u'_')))
+            rule = b;
+    ASSERT_TRUE(rule.isValid());
+    int kept = 0;
+    QTextBlock b = rule;
+    for (; b.isValid() && keepsWithNext(b); b = b.next())
+        ++kept;
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(kept, 6);
+    EXPECT_TRUE(b.text().contains(QStringLiteral("BRELKO"))) << b.text().toStdString();
 }
 
 TEST(AdjustmentReport, GridCorrectionChoosesLightOrRuledTables)
@@ -302,7 +334,7 @@ TEST(AdjustmentReport, VietnameseLettersReadBackByLibreOffice)
         GTEST_SKIP() << "LibreOffice did not convert the report in time";
     const QString& text = texts[0];
     for (const char* expected :
-         {"THÀNH QUẢ TÍNH TOÁN BÌNH SAI LƯỚI MẶT BẰNG", "Tên công trình:Cầu Rồng", "Bảng thành quả tọa độ bình sai",
+         {"THÀNH QUẢ TÍNH TOÁN BÌNH SAI LƯỚI MẶT BẰNG", "Tên công trình: Cầu Rồng", "Bảng thành quả tọa độ bình sai", "mα",
           "Sai số vị trí điểm", "Mốc Đ1", "1000.123", "Bảng trị đo, số hiệu chỉnh và trị bình sai góc",
           "Kiểm tra sai số khép tuyến:", "Ngày 05 Tháng 09 Năm 2024", "Người kiểm tra",
           "Kết quả được tính toán bằng phần mềm BRELKO 2019"})
