@@ -6,6 +6,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/ui/qt_dialogs.h"
+#include "platform/core/ui/vietnamese_texts.h"
 
 #include <QApplication>
 #include <memory>
@@ -16,6 +17,7 @@ int runBrelko(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Brelko"));
     QApplication::setApplicationVersion(QStringLiteral(BRELKO_VERSION));
+    platform::installVietnameseQtTexts();
     platform::QtDialogs dialogs;
     platform::Dialogs* previous = platform::Dialogs::install(&dialogs);
 

@@ -246,7 +246,9 @@ void TMainForm::MainFormCreate()
         if (available.contains(QPoint(left + 40, top + 10)))
             position = QPoint(left, top);
     }
-    move(position);
+    const QRect placed = shell::fitToScreen(QRect(position, QSize(g.width, g.height)), available);
+    resize(placed.size());
+    move(placed.topLeft());
 
     loading(5);
     loading(6);
@@ -627,12 +629,12 @@ void TMainForm::writeSettings()
 {
     platform::Settings settings;
     const bool maximized = isMaximized();
-    if (!maximized) {
-        settings.setInteger(platform::settings::Top, pos().y());
-        settings.setInteger(platform::settings::Left, pos().x());
-        settings.setInteger(platform::settings::Width, platform::roundToInt(width() / ScreenScaleFactor));
-        settings.setInteger(platform::settings::Height, platform::roundToInt(height() / ScreenScaleFactor));
-    }
+    // A maximised window keeps the place and size it goes back to.
+    const QRect normal = maximized && normalGeometry().isValid() ? normalGeometry() : QRect(pos(), size());
+    settings.setInteger(platform::settings::Top, normal.y());
+    settings.setInteger(platform::settings::Left, normal.x());
+    settings.setInteger(platform::settings::Width, platform::roundToInt(normal.width() / ScreenScaleFactor));
+    settings.setInteger(platform::settings::Height, platform::roundToInt(normal.height() / ScreenScaleFactor));
     settings.setInteger(platform::settings::ActivePage, activePage());
     settings.setText(platform::settings::WindowState, maximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
     QString error;

@@ -169,6 +169,10 @@ void TLog::CheckFileSave()
         platform::abandon();
     if (answer == platform::DialogAnswer::Yes)
         SaveToFile();
+    else
+        // The answer holds until the next edit: closing the program does
+        // not ask the same question again.
+        Editor->document()->setModified(false);
 }
 
 void TLog::SaveAndHandBack()

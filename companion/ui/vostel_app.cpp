@@ -6,6 +6,7 @@
 
 #include "platform/core/dialogs.h"
 #include "platform/core/ui/qt_dialogs.h"
+#include "platform/core/ui/vietnamese_texts.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int runVostel(QApplication& app)
     QApplication::setApplicationName(QStringLiteral("Vostel"));
     // The companion's text lists read ".DXF" files by its own rule.
     SetStringListFlavour(StringListFlavour::Companion);
+    platform::installVietnameseQtTexts();
     platform::QtDialogs dialogs;
     platform::Dialogs* previous = platform::Dialogs::install(&dialogs);
     int rc = 0;

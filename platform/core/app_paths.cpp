@@ -18,6 +18,17 @@ QString programFolder()
     return QDir::currentPath();
 }
 
+void useProgramFontConfig()
+{
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE"))
+        return;
+    // No application object yet: the executable's folder from the system.
+    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    const QString file = QDir(folder).filePath(QStringLiteral("Fonts/fonts.conf"));
+    if (!folder.isEmpty() && QFileInfo::exists(file))
+        qputenv("FONTCONFIG_FILE", QFile::encodeName(file));
+}
+
 QString programPath(const QString& relative)
 {
     return QDir(programFolder()).filePath(relative);

@@ -21,6 +21,12 @@ QString settingsFilePath();
 // The INI file that stands in for the current user's registry.
 QString registryFilePath();
 
+// Points fontconfig at the programs' own configuration ("Fonts/fonts.conf"
+// beside the executable), which gives the families the reports and forms name
+// faces that hold every Vietnamese letter. Called before the application
+// object exists; a FONTCONFIG_FILE the user set is kept.
+void useProgramFontConfig();
+
 // For tests: use `folder` in place of the data home.
 void setDataHomeOverride(const QString& folder);
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace shell {
@@ -42,6 +43,18 @@ WindowGeometry startWindowGeometry(int storedWidth, int storedHeight, double sca
     if (screenHeight > 0 && screenHeight < g.height)
         g.top = screenHeight - g.height - 10;
     return g;
+}
+
+QRect fitToScreen(const QRect& wanted, const QRect& available, int titleBar)
+{
+    if (available.isEmpty())
+        return wanted;
+    titleBar = std::clamp(titleBar, 0, available.height() / 2);
+    const int width = std::clamp(wanted.width(), 1, available.width());
+    const int height = std::clamp(wanted.height(), 1, available.height() - titleBar);
+    const int left = std::clamp(wanted.left(), available.left(), available.left() + available.width() - width);
+    const int top = std::clamp(wanted.top(), available.top(), available.top() + available.height() - titleBar - height);
+    return QRect(left, top, width, height);
 }
 
 int startPage(int stored) { return stored >= 9 ? 3 : stored; }

@@ -3,6 +3,7 @@
 // window size at start-up, integer settings, the progress text of long
 // computations, the page captions and the companion's page hint file.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -41,6 +42,13 @@ struct WindowGeometry {
 // than the screen is moved so that its right or lower edge shows.
 WindowGeometry startWindowGeometry(int storedWidth, int storedHeight, double scale,
                                    int screenWidth, int screenHeight);
+
+// The window's place and size moved and shrunk into the available area of a
+// screen: `wanted` is the frame's top-left with the client's size, and
+// `titleBar` the height the window manager adds above the client. The title
+// bar and the status bar can always be reached, whatever was stored (a place
+// left on a screen that is gone, a size at another scale factor).
+QRect fitToScreen(const QRect& wanted, const QRect& available, int titleBar = 30);
 
 // The page to show for the stored "sPageControl1" value: 9 and above give the
 // plane-network page (the map and web pages need a connection first).

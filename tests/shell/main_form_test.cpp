@@ -4,6 +4,7 @@
 
 #include "shell/auto_forms.h"
 #include "shell/form_wait.h"
+#include "shell/core/shell_rules.h"
 #include "shell/main_form.h"
 #include "shell/services/companion_handoff.h"
 #include "shell/services/document_commands.h"
@@ -27,6 +28,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/ini_file.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -129,8 +131,10 @@ TEST_F(ShellTest, StartUpRestoresAndCloseWritesPlacementAndPage)
         TMainForm w(options());
         w.show();
         EXPECT_EQ(w.activePage(), 5);
-        EXPECT_EQ(w.size(), QSize(1400, 800));
-        EXPECT_EQ(w.pos(), QPoint(30, 40));
+        // The stored place and size, fitted to the screen the tests run on.
+        const QRect fitted = shell::fitToScreen(QRect(30, 40, 1400, 800), w.screen()->availableGeometry());
+        EXPECT_EQ(w.size(), fitted.size());
+        EXPECT_EQ(w.pos(), fitted.topLeft());
         EXPECT_TRUE(FrameCoordinate->isVisible());
         EXPECT_FALSE(FrameAPNET->isVisible());
         EXPECT_EQ(w.windowTitle(), QStringLiteral("FrameCoordinate.doc - BRELKO"));
@@ -152,11 +156,30 @@ TEST_F(ShellTest, StartUpRestoresAndCloseWritesPlacementAndPage)
     TMainForm again(options());
     again.show();
     EXPECT_EQ(again.activePage(), 4);
-    EXPECT_EQ(again.size(), QSize(1500, 900));
-    EXPECT_EQ(again.pos(), QPoint(60, 70));
+    const QRect fitted = shell::fitToScreen(QRect(60, 70, 1500, 900), again.screen()->availableGeometry());
+    EXPECT_EQ(again.size(), fitted.size());
+    EXPECT_EQ(again.pos(), fitted.topLeft());
     EXPECT_EQ(FrameADNET, workFrameOfPage(4));
     EXPECT_EQ(again.pageControl()->count(), 11);
     EXPECT_EQ(again.pageControl()->tabText(3), QStringLiteral("Bình sai mặt bằng"));
+}
+
+// A place stored off the screen (a scale factor since changed, a screen since
+// gone) comes back with the whole window on the screen.
+TEST_F(ShellTest, AStoredPlaceOffTheScreenComesBackOnIt)
+{
+    writeFile(ini(), "[brelko]\r\nWidth=2100\r\nHeight=1350\r\nTop=-93\r\nLeft=-206\r\n");
+    TMainForm w(options());
+    w.show();
+    const QRect available = w.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(QRect(w.pos(), w.size()))) << w.pos().x() << "," << w.pos().y();
+    EXPECT_LE(w.width(), available.width());
+    for (int i = 0; i < 6; ++i)
+        dialogs.queue(DialogAnswer::No);
+    EXPECT_TRUE(w.close());
+    platform::IniFile written(ini());
+    EXPECT_GE(written.readString(QStringLiteral("brelko"), QStringLiteral("Top")).toInt(), available.top());
+    EXPECT_GE(written.readString(QStringLiteral("brelko"), QStringLiteral("Left")).toInt(), available.left());
 }
 
 TEST_F(ShellTest, ThePrinterAndTheCalculatorUseTheWindowsSettingsFile)
@@ -175,7 +198,7 @@ TEST_F(ShellTest, StartUpDefaultsSplashAndForms)
     TMainForm w(options(false));
     // Map and web pages start on the plane-network page.
     EXPECT_EQ(w.activePage(), 3);
-    EXPECT_EQ(w.width(), 1270);
+    EXPECT_EQ(w.width(), std::min(1270, w.screen()->availableGeometry().width()));
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(std::is_sorted(splash.begin(), splash.end()));
     EXPECT_EQ(splash.front(), 2);

@@ -1,14 +1,32 @@
 #include "qt_dialogs.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace platform {
 
+QWidget* questionOwner(QWidget* fallback)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    const auto onTop = [](const QWidget* w) {
+        return w && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+               && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+    };
+    if (onTop(active))
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (onTop(w))
+            return w;
+    return active && active->isVisible() ? active : fallback;
+}
+
 DialogAnswer QtDialogs::ask(const QString& caption, const QString& text,
                             DialogButtons buttons, DialogIcon icon)
 {
-    QMessageBox box(parent_);
+    QMessageBox box(questionOwner(parent_));
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);

@@ -7,6 +7,11 @@ class QWidget;
 
 namespace platform {
 
+// The window a question belongs to: an open modal dialog, else a window kept
+// on top of the others (the input-error window), else the active window, else
+// `fallback`. A question is never shown beneath the window the user is in.
+QWidget* questionOwner(QWidget* fallback);
+
 class QtDialogs : public Dialogs {
 public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}

@@ -229,6 +229,25 @@ TEST_F(LogTest, CloseAsksAboutUnsavedChanges)
     EXPECT_EQ(log.Save->toolTip(), QStringLiteral("Ghi lại sửa chữa"));
 }
 
+// "No" at the window's close holds: closing the program asks nothing more
+// about it, until the text is edited again.
+TEST_F(LogTest, NoAtCloseIsNotAskedAgain)
+{
+    const QString file = writeLines(dir, QStringLiteral("n.txt"), 3);
+    log.LoadFromFile(file);
+    log.show();
+    typeAtEndOfLine(log.Editor, 0, QStringLiteral("9"));
+    dialogs.queue(platform::DialogAnswer::No);
+    log.close();
+    EXPECT_FALSE(log.isVisible());
+    log.CheckFileSave(); // what the main window's close asks
+    EXPECT_EQ(dialogs.asked().size(), 1u);
+    typeAtEndOfLine(log.Editor, 1, QStringLiteral("8"));
+    dialogs.queue(platform::DialogAnswer::No);
+    log.CheckFileSave();
+    EXPECT_EQ(dialogs.asked().size(), 2u);
+}
+
 TEST_F(LogTest, ShowFileAtLineForReaders)
 {
     const QString file = writeLines(dir, QStringLiteral("r.txt"), 20);

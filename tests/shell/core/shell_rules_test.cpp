@@ -50,6 +50,24 @@ TEST(ShellRules, WindowSize)
     EXPECT_EQ(*g.top, 720 - 750 - 10);
 }
 
+// A stored place and size that do not fit (another screen, another scale
+// factor) come back inside the available area, title bar and status bar shown.
+TEST(ShellRules, WindowFitsTheScreen)
+{
+    struct Case {
+        QRect wanted, available, fitted;
+    };
+    const Case cases[] = {
+        {{-206, -93, 2100, 1350}, {0, 0, 1600, 1000}, {0, 0, 1600, 970}},
+        {{100, 50, 1270, 750}, {0, 0, 1600, 1000}, {100, 50, 1270, 750}},          // fits: unchanged
+        {{500, 400, 1270, 750}, {0, 0, 1600, 1000}, {330, 220, 1270, 750}},        // pushed back in
+        {{1700, 20, 1270, 750}, {1600, 0, 1366, 768}, {1696, 0, 1270, 738}},       // a second screen
+        {{-3000, -3000, 1270, 750}, {0, 40, 1366, 728}, {0, 40, 1270, 698}},       // a panel at the top
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::fitToScreen(c.wanted, c.available), c.fitted) << c.wanted.x() << "," << c.wanted.y();
+}
+
 TEST(ShellRules, ProgressTextEveryTenPercent)
 {
     const QTime t(0, 1, 5);

@@ -1,0 +1,123 @@
+#include "vietnamese_texts.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+struct Text {
+    const char* context;
+    const char* source;
+    const char* vietnamese;
+};
+
+// The source texts are Qt's own, letter for letter; an accelerator mark (&)
+// stays on a letter of the Vietnamese word.
+constexpr Text kTexts[] = {
+    // the standard buttons of questions and dialogs
+    {"QPlatformTheme", "OK", "Đồng ý"},
+    {"QPlatformTheme", "Save", "Ghi"},
+    {"QPlatformTheme", "Save All", "Ghi tất cả"},
+    {"QPlatformTheme", "Open", "Mở"},
+    {"QPlatformTheme", "&Yes", "&Có"},
+    {"QPlatformTheme", "Yes to &All", "Có với &tất cả"},
+    {"QPlatformTheme", "&No", "&Không"},
+    {"QPlatformTheme", "N&o to All", "Không với tất &cả"},
+    {"QPlatformTheme", "Abort", "Bỏ"},
+    {"QPlatformTheme", "Retry", "Thử lại"},
+    {"QPlatformTheme", "Ignore", "Bỏ qua"},
+    {"QPlatformTheme", "Close", "Đóng"},
+    {"QPlatformTheme", "Cancel", "Hủy"},
+    {"QPlatformTheme", "Discard", "Không ghi"},
+    {"QPlatformTheme", "Don't Save", "Không ghi"},
+    {"QPlatformTheme", "Help", "Trợ giúp"},
+    {"QPlatformTheme", "Apply", "Áp dụng"},
+    {"QPlatformTheme", "Reset", "Đặt lại"},
+    {"QPlatformTheme", "Restore Defaults", "Trở về mặc định"},
+    {"QMessageBox", "Show Details...", "Xem chi tiết..."},
+    {"QMessageBox", "Hide Details...", "Ẩn chi tiết..."},
+    {"QMessageBox", "OK", "Đồng ý"},
+    // the file dialog
+    {"QFileDialog", "Look in:", "Tìm trong:"},
+    {"QFileDialog", "File &name:", "&Tên tệp:"},
+    {"QFileDialog", "Files of type:", "Kiểu tệp:"},
+    {"QFileDialog", "&Open", "&Mở"},
+    {"QFileDialog", "&Save", "&Ghi"},
+    {"QFileDialog", "&Choose", "&Chọn"},
+    {"QFileDialog", "Open", "Mở tệp"},
+    {"QFileDialog", "Save As", "Ghi tệp"},
+    {"QFileDialog", "Find Directory", "Chọn thư mục"},
+    {"QFileDialog", "Directory:", "Thư mục:"},
+    {"QFileDialog", "Directories", "Thư mục"},
+    {"QFileDialog", "All Files (*)", "Mọi tệp (*)"},
+    {"QFileDialog", "Back", "Lùi"},
+    {"QFileDialog", "Forward", "Tiến"},
+    {"QFileDialog", "Parent Directory", "Thư mục cha"},
+    {"QFileDialog", "Create New Folder", "Tạo thư mục mới"},
+    {"QFileDialog", "List View", "Danh sách"},
+    {"QFileDialog", "Detail View", "Chi tiết"},
+    {"QFileDialog", "New Folder", "Thư mục mới"},
+    {"QFileDialog", "&New Folder", "Thư mục &mới"},
+    {"QFileDialog", "&Rename", "Đổi &tên"},
+    {"QFileDialog", "&Delete", "&Xóa"},
+    {"QFileDialog", "Show &hidden files", "Hiện tệp &ẩn"},
+    {"QFileDialog", "Recent Places", "Nơi mở gần đây"},
+    {"QFileDialog", "My Computer", "Máy tính"},
+    {"QFileDialog", "Computer", "Máy tính"},
+    {"QFileDialog", "Could not delete directory.", "Không xóa được thư mục."},
+    {"QFileDialog", "Are you sure you want to delete '%1'?", "Có chắc xóa '%1'?"},
+    {"QFileDialog", "%1 already exists.\nDo you want to replace it?", "%1 đã có.\nCó ghi đè lên không?"},
+    {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+     "%1\nKhông tìm thấy tệp.\nHãy xem lại tên tệp."},
+    {"QFileSystemModel", "Name", "Tên"},
+    {"QFileSystemModel", "Size", "Cỡ"},
+    {"QFileSystemModel", "Type", "Kiểu"},
+    {"QFileSystemModel", "Kind", "Kiểu"},
+    {"QFileSystemModel", "Date Modified", "Ngày sửa"},
+    // the edit menus of line and text boxes
+    {"QLineEdit", "&Undo", "&Hoàn tác"},
+    {"QLineEdit", "&Redo", "&Làm lại"},
+    {"QLineEdit", "Cu&t", "&Cắt"},
+    {"QLineEdit", "&Copy", "&Sao chép"},
+    {"QLineEdit", "&Paste", "&Dán"},
+    {"QLineEdit", "Delete", "Xóa"},
+    {"QLineEdit", "Select All", "Chọn tất cả"},
+    {"QWidgetTextControl", "&Undo", "&Hoàn tác"},
+    {"QWidgetTextControl", "&Redo", "&Làm lại"},
+    {"QWidgetTextControl", "Cu&t", "&Cắt"},
+    {"QWidgetTextControl", "&Copy", "&Sao chép"},
+    {"QWidgetTextControl", "Copy &Link Location", "Sao chép địa chỉ &liên kết"},
+    {"QWidgetTextControl", "&Paste", "&Dán"},
+    {"QWidgetTextControl", "Delete", "Xóa"},
+    {"QWidgetTextControl", "Select All", "Chọn tất cả"},
+    {"QAbstractSpinBox", "&Select All", "&Chọn tất cả"},
+    {"QAbstractSpinBox", "&Step up", "&Tăng"},
+    {"QAbstractSpinBox", "Step &down", "&Giảm"},
+};
+
+} // namespace
+
+QString VietnameseQtTexts::translate(const char* context, const char* sourceText, const char*, int) const
+{
+    if (!context || !sourceText)
+        return {};
+    for (const Text& t : kTexts)
+        if (std::strcmp(t.context, context) == 0 && std::strcmp(t.source, sourceText) == 0)
+            return QString::fromUtf8(t.vietnamese);
+    return {};
+}
+
+void installVietnameseQtTexts()
+{
+    static QPointer<VietnameseQtTexts> installed;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = new VietnameseQtTexts(QCoreApplication::instance());
+    QCoreApplication::installTranslator(installed);
+}
+
+} // namespace platform
