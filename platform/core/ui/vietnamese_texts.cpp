@@ -78,6 +78,12 @@ constexpr Text kTexts[] = {
     {"QFileSystemModel", "Type", "Kiểu"},
     {"QFileSystemModel", "Kind", "Kiểu"},
     {"QFileSystemModel", "Date Modified", "Ngày sửa"},
+    {"QFileSystemModel", "My Computer", "Máy tính"},
+    {"QFileSystemModel", "Computer", "Máy tính"},
+    {"QAbstractFileIconProvider", "Folder", "Thư mục"},
+    {"QAbstractFileIconProvider", "File Folder", "Thư mục"},
+    {"QAbstractFileIconProvider", "Drive", "Ổ đĩa"},
+    {"QAbstractFileIconProvider", "File", "Tệp"},
     // the edit menus of line and text boxes
     {"QLineEdit", "&Undo", "&Hoàn tác"},
     {"QLineEdit", "&Redo", "&Làm lại"},
