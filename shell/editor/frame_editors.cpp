@@ -128,6 +128,10 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
     row->addWidget(leftSpacer_);
     row->addWidget(middle, 1);
     row->addWidget(rightSpacer_);
+    // The spacers are sized from the frame's width, so they must not hold the
+    // frame wider than its window: the frame can always shrink, and its
+    // resize sizes them again.
+    setMinimumWidth(1);
 
     TPageTextItem* item = view_->textItem();
     connect(item, &TPageTextItem::caretMoved, this, &TFrameEditors::announce);

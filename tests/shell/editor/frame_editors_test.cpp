@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -221,6 +222,29 @@ TEST(FrameEditors, SpacersCentreThePage)
               TFrameEditors::centredSpacerWidth(1500, 1.0, false, 30, 161));
     EXPECT_EQ(TFrameEditors::centredSpacerWidth(1500, 1.25, false, 100, 161), int((1500 - 1075 - 161) / 2.0));
     EXPECT_EQ(TFrameEditors::centredSpacerWidth(800, 1.0, true, 200, 161), 0);
+}
+
+// A frame first laid out wide follows its window down: the page's spacers do
+// not keep it wider than the window, so the page is not cut off.
+TEST(FrameEditors, TheFrameFollowsItsWindowDown)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new TFrameEditors(&window);
+    layout->addWidget(frame);
+    window.resize(1900, 800);
+    window.show();
+    QApplication::processEvents();
+    const int wide = frame->spacerWidth();
+    EXPECT_GT(wide, 0);
+    window.resize(1100, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->width(), 1100);
+    const int lookBar = int(std::lround(161 * TFrameEditors::screenScale));
+    EXPECT_EQ(frame->spacerWidth(),
+              TFrameEditors::centredSpacerWidth(1100, TFrameEditors::screenScale, false, frame->zoom(), lookBar));
+    EXPECT_LT(frame->spacerWidth(), wide);
 }
 
 TEST(FrameEditors, StylesAndParagraphs)
