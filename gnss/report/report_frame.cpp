@@ -9,7 +9,7 @@ const QString kColours = QStringLiteral(
     R"({\colortbl\red0\green0\blue0;\red255\green0\blue0;\red0\green128\blue0;\red0\green0\blue255;\red255\green255\blue0;\red255\green0\blue255;\red128\green0\blue128;\red128\green0\blue0;\red0\green255\blue0;\red0\green255\blue255;\red0\green128\blue128;\red0\green0\blue128;\red255\green255\blue255;\red192\green192\blue192;\red128\green128\blue128;\red0\green0\blue0;\red128\green128\blue0;})");
 const QString kGenerator = QStringLiteral(R"({\*\generator WPTools_7.000-PRM;})");
 // The author and operator of the information group.
-const QString kAuthor = QStringLiteral(R"({\info{\*\author Brelko})");
+const QString kAuthor = QStringLiteral(R"({\info{\*\author Brelko)");
 const QString kOperator = QStringLiteral(R"({\*\operator Brelko})");
 
 void styles(ReportDocument& doc, bool check)
@@ -38,7 +38,7 @@ void DauRTF(ReportDocument& doc)
             + kColours
             + QStringLiteral(R"(\wpprheadfoot1\paperw11907\paperh16839\margl1276\margr1134\margt1080\margb1440\headery720\footery720\pgbrdrhead\pgbrdrfoot\pgbrdropt32\endnhere\sectdefaultcl)")
             + kGenerator + kAuthor + QStringLiteral("}"));
-    doc.Add(kOperator + QStringLiteral("}"));
+    doc.Add(kOperator);
     doc.Add(QStringLiteral(R"(}{\*\listtable{\list\listtemplateid1)"));
     struct Level {
         int indent, start;
