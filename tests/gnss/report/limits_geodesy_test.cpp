@@ -1,3 +1,4 @@
+#include "gnss/report/anomaly.h"
 #include "gnss/report/geodesy.h"
 #include "gnss/report/limits.h"
 #include "tool.h"
@@ -183,4 +184,13 @@ TEST(GnssGeodesy, AzimuthsOfComponents)
     EXPECT_EQ(AzimuthFromComponents(0, 0), 0);
     EXPECT_EQ(AzimuthErrorSeconds(0, 0, 0.01, 0.01), 0);
     EXPECT_NEAR(AzimuthErrorSeconds(1000, 0, 0, 0.01), 0.01 / 1000 * 206264.80624709636, 1e-9);
+}
+
+TEST(GnssGeodesy, HeightAnomalySeam)
+{
+    EXPECT_TRUE(isMissing(Getdithuongdocao(2300000, 500000)));
+    setHeightAnomalyModel([](double x, double y) { return x > 0 && y > 0 ? -25.5 : MissingValue; });
+    EXPECT_EQ(Getdithuongdocao(2300000, 500000), -25.5);
+    setHeightAnomalyModel({});
+    EXPECT_TRUE(isMissing(Getdithuongdocao(2300000, 500000)));
 }
