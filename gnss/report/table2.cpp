@@ -251,7 +251,7 @@ void Bang2(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     const QString plain = QStringLiteral("\\wpparflg64\\plain\\fs24 ");
     const QString open = QStringLiteral("\\plain\\fs24             (");
     const int minWidth = o.GnssDecimalsXyz;
-    auto count = [&](const TLoop* first, const std::vector<TLoop>* all, const std::vector<const TLoop*>* some) {
+    auto count = [&](const std::vector<TLoop>* all, const std::vector<const TLoop*>* some) {
         int n = 0;
         if (all)
             for (const TLoop& l : *all)
@@ -259,18 +259,17 @@ void Bang2(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
         if (some)
             for (const TLoop* l : *some)
                 n += o.RadioGroupBT == 0 ? std::min(1, l->variantCount()) : l->variantCount();
-        (void)first;
         return n;
     };
     if (triangles.any) {
-        const int n = count(nullptr, &*r.ListTamgiac, nullptr);
+        const int n = count(&*r.ListTamgiac, nullptr);
         const bool numbered = en ? quadrilaterals.any : !quads.empty();
         const QString text = en ? (numbered ? QStringLiteral("1. Total of triangle : ") : QStringLiteral("Total of triangle : "))
                                 : (numbered ? QStringLiteral("1. Tổng số tam giác : ") : QStringLiteral("Tổng số tam giác : "));
         summaryBlock(doc, triangles, triangleBlock(en, text + QString::number(n)), dh, L, minWidth, bold, plain, open);
     }
     if (quadrilaterals.any) {
-        const int n = count(nullptr, nullptr, &quads);
+        const int n = count(nullptr, &quads);
         const QString text = en ? QStringLiteral("2. Total of quadrilateral : ") : QStringLiteral("2. Tổng số tứ giác không có cạnh chéo : ");
         summaryBlock(doc, quadrilaterals, quadrilateralBlock(en, text + QString::number(n)), dh, L, minWidth, bold, plain, open);
     }

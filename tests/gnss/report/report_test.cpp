@@ -1,4 +1,5 @@
 #include "gnss/report/loops.h"
+#include "gnss/report/suspects.h"
 #include "gnss/report/report.h"
 #include "network_fixture.h"
 #include "tool.h"
@@ -160,4 +161,21 @@ TEST(GnssReport, CheckReportAllPassAndSuspects)
     SSKhepTGKDLon(r, 0);
     const QString pass = allText(CheckReport(options("TBC"), r));
     EXPECT_TRUE(pass.contains(R"(\qc\wpparflg64\plain\fs24\b  T\u7845 ?t c\u7843 ? c\u225 ?c h\u236 ?nh \u273 ?\u7873 ?u \u273 ?\u7841 ?t y\u234 ?u c\u7847 ?u\par)"));
+}
+
+TEST(GnssReport, CheckReportListsFailingLoopsAndSuspects)
+{
+    TGnssResults r;
+    r.ListB1 = std::vector<TTridocanhB1>{gnss_test::baseline("A", "B", 100.3, 0, 0, "B01"), gnss_test::baseline("B", "C", 0, 100, 0, "B02"),
+                                         gnss_test::baseline("C", "A", -100, -100, 0, "B03"), gnss_test::baseline("B", "A", -100, 0, 0, "B04")};
+    SSKhepKBTG(r);
+    SSKhepTKDLon(r, 0);
+    SSKhepTGKDLon(r, 0);
+    Danhgiacanh(r);
+    const QString t = allText(CheckReport(options("TBC"), r));
+    EXPECT_TRUE(t.contains("B01_B02_B03"));
+    EXPECT_FALSE(t.contains("B04_B02_B03")); // the variant that closes is not listed
+    EXPECT_TRUE(t.contains(R"(\qc\wpparflg64\plain\fs24\b B\u7842 ?NG D\u7920 ? B\'C1O C\'C1C C\u7840 ?NH SAI\par)"));
+    EXPECT_TRUE(t.contains(R"( Tổng số tam giác không đạt : 1)") || t.contains(R"( T\u7893 ?ng s\u7889 ? tam gi\u225 ?c kh\u244 ?ng \u273 ?\u7841 ?t : 1)"));
+    EXPECT_FALSE(r.ListCanhdanhgia); // the table leaves the list absent
 }
