@@ -125,7 +125,7 @@ const QString kSystemVi = QStringLiteral("HỆ TỌA ĐỘ VUÔNG GÓC KHÔNG GI
 void Bang2(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportOutputs& out)
 {
     // Quadrilaterals without a diagonal get the table even when no triangle closes.
-    std::vector<const TLoop*> quads;
+    std::vector<TLoop*> quads;
     if (r.ListTugiac2 && r.ListTugiac)
         for (int q : *r.ListTugiac2)
             quads.push_back(&(*r.ListTugiac)[size_t(q)]);
@@ -237,8 +237,8 @@ void Bang2(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
         sep[1] = vnEn(en, "Hình tứ giác", "Quadrilateral");
         line += tableRow(table, separator, sep, false);
         number = 0;
-        for (const TLoop* q : quads)
-            addLoop(const_cast<TLoop&>(*q), ++number, false, quadrilaterals);
+        for (TLoop* q : quads)
+            addLoop(*q, ++number, false, quadrilaterals);
     }
     line += QStringLiteral("\\tblend1\\pard\\plain\\sa120\\wpparflg64\\plain\\fs24\\par");
     doc.Add(line);
@@ -251,7 +251,7 @@ void Bang2(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     const QString plain = QStringLiteral("\\wpparflg64\\plain\\fs24 ");
     const QString open = QStringLiteral("\\plain\\fs24             (");
     const int minWidth = o.GnssDecimalsXyz;
-    auto count = [&](const std::vector<TLoop>* all, const std::vector<const TLoop*>* some) {
+    auto count = [&](const std::vector<TLoop>* all, const std::vector<TLoop*>* some) {
         int n = 0;
         if (all)
             for (const TLoop& l : *all)
