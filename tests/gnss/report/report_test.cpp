@@ -179,3 +179,27 @@ TEST(GnssReport, CheckReportListsFailingLoopsAndSuspects)
     EXPECT_TRUE(t.contains(R"( Tổng số tam giác không đạt : 1)") || t.contains(R"( T\u7893 ?ng s\u7889 ? tam gi\u225 ?c kh\u244 ?ng \u273 ?\u7841 ?t : 1)"));
     EXPECT_FALSE(r.ListCanhdanhgia); // the table leaves the list absent
 }
+
+TEST(GnssReport, EveryPackageLayoutInBothLanguages)
+{
+    for (const char* tag : {"TBC", "GPSV", "TGO", "COMP", "COMPS", "HGO", "SOUTH", "TTC", "CHCGEO", "XYH"})
+        for (int language = 0; language < 2; ++language)
+            for (int decimals : {0, 4, 5}) {
+                TGnssResults r;
+                gnss_test::fillNetwork(r);
+                r.ListB3T = std::vector<TTridocanhB3T>(1);
+                (*r.ListB3T)[0].T1 = "GPS1", (*r.ListB3T)[0].T2 = "GPS2", (*r.ListB3T)[0].Mst = MissingValue;
+                SSKhep(r, language + 1);
+                TGnssOptions o = options(tag);
+                o.language = platform::report::reportLanguageFromItem(language);
+                o.GnssDecimalsLength = decimals;
+                o.RadioGroupBT = language;
+                TReportOutputs out;
+                const QStringList lines = FullReport(o, r, out).lines();
+                EXPECT_EQ(lines.last(), "}}") << tag;
+                const QString t = lines.join('\n');
+                EXPECT_FALSE(t.contains("9999999999")) << tag << language << decimals;
+                EXPECT_EQ(t.count('{'), t.count('}') + t.count("\\{") - t.count("\\}")) << tag;
+                EXPECT_TRUE(t.contains(language ? "Table 7" : "B\\u7843 ?ng 7")) << tag;
+            }
+}
