@@ -8,6 +8,7 @@
 #include "shell/services/work_frame.h"
 
 #include "datum/ui/frame_change_coordinate.h"
+#include "gnss/report/ui/form_bientap_gps.h"
 #include "drawing/ui/frame_drawing.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
 #include "network/plane/ui/frame_apnet.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace shell {
@@ -197,6 +199,44 @@ PageRow conversionPage()
     return row;
 }
 
+// The GNSS page: the compiler form made with the page, its ribbon commands
+// (the form, the network figure), F9 while the form shows, and its readers
+// (a ".vel" figure, a package report dropped on the window).
+PageRow gnssPage()
+{
+    PageRow row = workPage(PageGNSS, &FrameGPS, "FrameGPS", "", 32, 0, 5);
+    row.frameCreated = [] {
+        CreateEditorFrameGNSS();
+        EnsureGnssForms(MainForm);
+    };
+    const auto form = [] { return &EnsureGnssForms(MainForm); };
+    row.readers = {
+        {FileReader::BientapGPS_VeluoiLoad, [form](const QString& path, const QString&) { form()->VeluoiLoad(path); }},
+        {FileReader::BientapGPS_RunBT,
+         [form](const QString& path, const QString&) {
+             TFormBientapGPS* f = form();
+             f->setFolder(QFileInfo(path).absolutePath());
+             f->PMBientap.clear();
+             f->RunBT();
+         }},
+    };
+    row.runOrder = 6;
+    row.run = [form](TWorkFrame&) {
+        if (FormBientapGPS && FormBientapGPS->isVisible())
+            form()->RunBT();
+    };
+    row.commands = {
+        {QStringLiteral("sSpeedButton29"),
+         [form] {
+             TFormBientapGPS* f = form();
+             f->show();
+             f->raise();
+         }},
+        {QStringLiteral("sSpeedButton302"), [form] { form()->Veluoi(); }},
+    };
+    return row;
+}
+
 template <typename Order>
 std::vector<const PageRow*> rowsBy(const PageTable& table, Order order)
 {
@@ -227,8 +267,7 @@ PageTable programPages()
     table.push_back(workPage(PageCoordinate, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22, 4, 3));
     table.push_back(conversionPage());
     table.push_back(workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27, 5, 4));
-    table.push_back(workPage(PageGNSS, &FrameGPS, "FrameGPS", "", 32, 0, 5));
-    table.back().frameCreated = [] { CreateEditorFrameGNSS(); };
+    table.push_back(gnssPage());
     table.push_back(workPage(PageGoogleMaps, &FGmaps, "FGmaps", "", 34, 0, 0));
     // The map page's two tabs; its map is a stand-in until the web map is built.
     table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFGmaps(parent); };

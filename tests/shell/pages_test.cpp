@@ -70,7 +70,8 @@ TEST(Pages, TheProgramsTable)
     EXPECT_EQ(shell::pageRow(table, 1)->readers[0].reader, FileReader::Editors_OPenFileName);
     EXPECT_EQ(shell::pageRow(table, 2)->readers[0].reader, FileReader::Drawing_OpenFile);
     EXPECT_EQ(shell::pageRow(table, 0), nullptr);
-    EXPECT_EQ(pagesOf(shell::runKeyRows(table)), (std::vector<int>{6, 3, 4, 5, 7}));
+    // F9 runs the GNSS compiler last, while its form shows.
+    EXPECT_EQ(pagesOf(shell::runKeyRows(table)), (std::vector<int>{6, 3, 4, 5, 7, 8}));
     EXPECT_EQ(pagesOf(shell::closeRows(table)), (std::vector<int>{3, 4, 5, 7, 8, 2, 1, 6}));
 }
 

@@ -1,0 +1,171 @@
+#pragma once
+// The result model of the GNSS report compiler: the records the package
+// readers (or the coordinate table) fill, the loops built from them, and one
+// result set per run that owns every list.
+//
+// Units: lengths, coordinates, components and heights in metres; angles held
+// as numbers in radians unless a field says arc seconds. Point names compare
+// as exact texts (case and blanks count). A value a report does not give,
+// and the error of a fixed value, is MissingValue, always compared exactly.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace gnss_report {
+
+// The marker of a value that is not given (or fixed).
+inline constexpr double MissingValue = -9999999999.0;
+inline bool isMissing(double v) { return v == MissingValue; }
+
+// One processed baseline.
+struct TTridocanhB1 {
+    QString T1, T2;      // start and end point
+    QString Kyhieu;      // symbol of the baseline ("B01" ...)
+    QString TT;          // observation shift label
+    QString Tf;          // the baseline's name in the package's report
+    double DX = 0, DY = 0, DZ = 0; // earth-centred components, end minus start (m)
+    double DH = 0;       // ellipsoidal height difference (m), MissingValue when none
+    double DS = 0;       // slope length (m), set by the Table 1 check
+    double Ratio = 0;    // ambiguity ratio, MissingValue when not reported
+    double Rms = 0;      // RMS of the solution (m)
+    double Pdop = 0;     // PDOP (the reference variance for GPSV and TGO)
+    double RmsCF = 0;    // allowed RMS under the standard (m)
+    int Id = 0;          // shift sort key
+};
+
+// One adjusted side (Tables 3-1 to 3-3).
+struct TTridocanhB3 {
+    QString T1, T2;
+    double DS = 0, Dsbs = 0, Ms = 0, Vs = 0; // length: observed, adjusted, error, correction (m)
+    double Mpv = 0, Vpv = 0;                 // azimuth error and correction (arc seconds)
+    double DH = 0, Dhbs = 0, Mdh = 0, Vh = 0; // height difference (m)
+    int d = 0, p = 0, d1 = 0, p1 = 0;        // whole degrees and minutes: observed, adjusted azimuth
+    double g = 0, g1 = 0;                    // seconds of the observed and adjusted azimuth
+};
+
+// One baseline correction of the network adjustment (Table 3).
+struct TTridocanhB3T {
+    QString T1, T2, Tf;
+    double DX = 0, DY = 0, DZ = 0, DS = 0;   // m
+    double Vx = 0, Vy = 0, Vz = 0, Vs = 0;   // corrections (m)
+    double Ms = 0;                           // standard error (m)
+    double Mst = 0;                          // relative error, the N of 1/N
+};
+
+// One adjusted side with its accuracy (Table 7).
+struct TTridocanhB7 {
+    QString T1, T2;
+    QString Pv;          // adjusted grid azimuth as ready-made RTF text
+    double DS = 0, Ms = 0; // grid length and its error (m)
+    double Mstd = 0;     // relative error, the N of 1/N
+    double Mpv = 0;      // azimuth error (arc seconds)
+    double DH = MissingValue, Mdh = MissingValue; // height difference and its error (m)
+    double mstcf = 0, mpvcf = 0; // limits (m, arc seconds)
+    QString sH, smH;     // the height difference and its error as the report gives them
+};
+
+// One network point (Tables 4 to 6).
+struct TPointGPS {
+    QString T1;
+    double X = 0, Y = 0, Z = 0; // WGS-84 earth-centred (m)
+    double B = 0, L = 0, H = 0; // latitude, longitude (radians), ellipsoidal height (m)
+    double Xf = 0, Yf = 0;      // grid northing and easting (m)
+    double Htc = MissingValue;  // normal height (m)
+    double Mx = MissingValue, My = MissingValue; // grid errors (m); Mx missing: a fixed point
+    double Mp = 0;              // position error (m), set by Table 6
+    double Mh = MissingValue;   // height error (m)
+    QString SB, SL;             // latitude and longitude as RTF text
+    QString sH, smH;            // normal height and its error as texts ("FIXED", "?")
+};
+
+// One point in WGS-84 geodetic coordinates, passed between the readers of
+// one package. BW and LW are always radians; a reader that finds packed
+// DDDMMSS.s numbers converts them as it reads.
+struct TPointW {
+    QString T1;
+    double BW = 0, LW = 0;      // radians
+    double DH = 0, Dt = 0;      // two heights of the point (m)
+};
+
+// A triangle or quadrilateral loop. Corners in loop order; side n runs from
+// corner n to corner n + 1, the last back to the first. A variant is one
+// choice of one measured baseline on every side, side 1 changing slowest.
+struct TLoop {
+    std::vector<QString> corners;              // T1 .. T3 (T4)
+    QString Shvk;                              // corner names joined by "_"
+    // Per side, in ListB1 order: the symbols and the components signed in the
+    // loop direction (K1.., Dx1.., Dy1.., Dz1.., Dh1..).
+    std::vector<QStringList> K;
+    std::vector<std::vector<double>> Dx, Dy, Dz, Dh;
+    // Per variant.
+    std::vector<QStringList> Ky;               // Ky[n][v]: symbol taken on side n
+    std::vector<double> DX, DY, DZ, DS, Ca;
+    // Height closure per variant; MissingValue where a side of the variant has
+    // no height difference, so DH[v] always belongs to variant v.
+    std::vector<double> DH;
+    std::vector<double> Ks, Kh;                // limits per variant
+
+    int sideCount() const { return int(corners.size()); }
+    int variantCount() const { return int(DX.size()); }
+    const QString& T(int n) const { return corners[size_t(n)]; }
+    // The symbols of variant v joined by "_".
+    QString variantSymbols(int v) const;
+};
+using Tamgiac = TLoop;
+using Tugiac = TLoop;
+
+// One suspect baseline: a pair of end points whose baselines take part in
+// loop variants over the linear-closure limit.
+struct Canhdanhgia {
+    QString T1, T2, Kyhieu;
+    QString TKHMax, KyKHMax;
+    double SSMax = 0;            // percent
+    std::vector<double> DsV;     // per hit: excess over the limit (percent)
+    QStringList KyKH, Shvk;      // per hit
+};
+
+// Limits of the chosen standard.
+struct TThongsogh {
+    double RatioCF = 0, PdopCF = 0, MpCF = 0, mhcf = 0;
+};
+
+template <class T>
+using List = std::optional<std::vector<T>>;
+
+template <class T>
+bool hasItems(const List<T>& list) { return list && !list->empty(); }
+
+// Everything one run reads and builds. A run starts from an empty set and
+// drops it at its end, so two runs never share a list.
+struct TGnssResults {
+    List<TTridocanhB1> ListB1;
+    List<TTridocanhB3> ListB3;
+    List<TTridocanhB3T> ListB3T;
+    List<TTridocanhB7> ListB7;
+    List<TPointGPS> ListPointGPS;
+    List<TPointW> ListPointW;
+    List<Tamgiac> ListTamgiac, ListTamgiac2;
+    List<Tugiac> ListTugiac, ListTugiac3;
+    // The quadrilaterals of ListTugiac without a measured diagonal, as indexes
+    // into ListTugiac.
+    std::optional<std::vector<int>> ListTugiac2;
+    List<Canhdanhgia> ListCanhdanhgia;
+
+    // The coordinate-system state the readers leave.
+    QString GnssDatumName;
+    QString GnssMeridianText, GnssZoneText;
+    double GnssScaleFactor = 0.9999;
+    double GnssCentralMeridian = 0; // radians
+    QString GnssXyhZoneText, GnssXyhMeridianText, GnssXyhFileName;
+    QString GnssReferenceFactor = QStringLiteral("1");
+    bool HgoHeightErrorsRead = false;
+    bool GnssPointsLoaded = false;
+
+    // Free: every list released.
+    void Free() { *this = TGnssResults(); }
+};
+
+} // namespace gnss_report

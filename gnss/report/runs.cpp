@@ -1,0 +1,184 @@
+#include "gnss/report/runs.h"
+
+#include "gnss/report/loops.h"
+#include "gnss/report/suspects.h"
+#include "platform/core/encoding.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace gnss_report {
+
+TGnssReaderRegistry& gnssReaders()
+{
+    static TGnssReaderRegistry registry;
+    return registry;
+}
+
+namespace {
+
+bool detectTag(TGnssOptions& o, const TGnssRunHost& host)
+{
+    if (o.PMBientap.isEmpty() && host.registry().detectPackage)
+        o.PMBientap = host.registry().detectPackage(o.Efolder);
+    return !o.PMBientap.isEmpty();
+}
+
+QString cannotWrite(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Không thể ghi vào tệp: [") + file + QStringLiteral("], ") + reason;
+}
+
+// The report bytes to `name`; when that fails, the next name is offered
+// ("Word đang mở" is what usually holds the file). True when written; the
+// name written is left in o.EFileKQ.
+bool writeReport(TGnssOptions& o, const ReportDocument& doc, const platform::RunHost& host, const QString& caption, bool* offered)
+{
+    const QString name = o.EFileKQ.trimmed();
+    QString error;
+    if (platform::writeFileAtomically(name, doc.toBytes(), &error)) {
+        host.showReport(name);
+        return true;
+    }
+    *offered = true;
+    const QString next = NextReportFileName(name);
+    const QString question = QStringLiteral("Tệp kết quả: [") + name + QStringLiteral("], Word đang mở không ghi đè lên được ")
+                             + QStringLiteral(" \"%1\"?").arg(QStringLiteral("Ghi sang tên khác: [") + next + QStringLiteral("]"));
+    if (next.isEmpty()
+        || host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
+        return false;
+    if (!platform::writeFileAtomically(next, doc.toBytes(), &error))
+        platform::fail(cannotWrite(next, error));
+    o.EFileKQ = next;
+    host.showReport(next);
+    return true;
+}
+
+QString replaceExtension(const QString& name, const QString& extension)
+{
+    QString stem = name.trimmed();
+    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+    if (dot > std::max(stem.lastIndexOf(QLatin1Char('/')), stem.lastIndexOf(QLatin1Char('\\'))))
+        stem.truncate(dot);
+    return stem + extension;
+}
+
+} // namespace
+
+void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& host, const QString& caption)
+{
+    TReportOutputs out;
+    const ReportDocument doc = FullReport(o, r, out);
+    QStringList failures;
+    if (!out.pointFileLines.isEmpty() && !out.pointFileName.isEmpty()) {
+        QString error;
+        const QByteArray bytes = platform::encodeForWrite(out.pointFileLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                                                          platform::TextEncoding::Legacy);
+        if (!platform::writeFileAtomically(out.pointFileName, bytes, &error))
+            failures << cannotWrite(out.pointFileName, error);
+    }
+    bool offered = false;
+    const bool written = writeReport(o, doc, host, caption, &offered);
+    // The figure goes beside a report written under its own name.
+    if (written && !offered && !out.figure.directions.empty() && out.figure.newCount > 0) {
+        QString error;
+        if (!plane_engine::WriteNetworkDrawingData(out.figure, o.EFileKQ.trimmed(), &error))
+            failures << cannotWrite(replaceExtension(o.EFileKQ, QStringLiteral(".vel")), error);
+    }
+    if (!failures.isEmpty())
+        platform::fail(failures.join(QLatin1Char('\n')));
+}
+
+void BaocaoKiemtra(TGnssOptions& o, TGnssResults& r, const platform::RunHost& host, const QString& caption)
+{
+    const ReportDocument doc = CheckReport(o, r);
+    // The full report usually has this name: it is replaced only when the
+    // user says so, else the check report takes the next free name.
+    QString name = o.EFileKQ.trimmed();
+    if (QFileInfo::exists(name)) {
+        const QString question = QStringLiteral("Tệp kết quả: [") + name
+                                 + QStringLiteral("] đã có (có thể là báo cáo biên tập). Ghi đè báo cáo kiểm tra lên tệp này không?");
+        if (host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question) != platform::DialogAnswer::Yes) {
+            do
+                name = NextReportFileName(name);
+            while (QFileInfo::exists(name));
+            o.EFileKQ = name;
+        }
+    }
+    bool offered = false;
+    writeReport(o, doc, host, caption, &offered);
+}
+
+void RunBT(TGnssOptions& o, const TGnssRunHost& host, const QString& caption)
+{
+    if (!detectTag(o, host))
+        return;
+    TGnssResults results;
+    const auto it = host.registry().packages.find(o.PMBientap);
+    if (it != host.registry().packages.end())
+        for (const TGnssReader& read : it->second.fullReaders)
+            if (read)
+                read(o, results);
+    SSKhep(results, o.Tieuchuan);
+    BientapBaocao(o, results, host.host, caption);
+}
+
+void RunKT(TGnssOptions& o, const TGnssRunHost& host, const QString& caption)
+{
+    if (!detectTag(o, host) || o.PMBientap == QLatin1String("XYH"))
+        return;
+    TGnssResults results;
+    const auto it = host.registry().packages.find(o.PMBientap);
+    if (it != host.registry().packages.end() && it->second.baselineReader)
+        it->second.baselineReader(o, results);
+    SSKhepKBTG(results);
+    SSKhepTKDLon(results, o.Tieuchuan);
+    SSKhepTGKDLon(results, o.Tieuchuan);
+    Danhgiacanh(results);
+    BaocaoKiemtra(o, results, host.host, caption);
+}
+
+int DeleteReportFiles(const QString& folder, const TGnssRunHost& host, const QString& caption)
+{
+    const QString text = folder.trimmed();
+    if (text.isEmpty())
+        return 0;
+    const QString path = QDir::cleanPath(QFileInfo(text).absoluteFilePath());
+    if (QDir(path).isRoot() || path == QDir::cleanPath(QDir::homePath())) {
+        host.host.showMessage(caption, QStringLiteral("Không xóa tệp trong thư mục gốc hoặc thư mục nhà: \"%1\"!").arg(text),
+                              platform::DialogIcon::Warning);
+        return 0;
+    }
+    QStringList files;
+    const auto& recognise = host.registry().isReportFile;
+    if (recognise && QFileInfo(path).isDir()) {
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (recognise(file))
+                files << file;
+        }
+    }
+    if (files.isEmpty()) {
+        host.host.showMessage(caption, QStringLiteral("Không tồn tại tệp tin nào trong thư mục \"%1\"!").arg(text));
+        return 0;
+    }
+    files.sort();
+    const QString question = QStringLiteral("Xóa %1 tệp báo cáo của phần mềm bình sai trong thư mục \"%2\", có chắc chắn xóa không?")
+                                 .arg(files.size())
+                                 .arg(text);
+    if (host.host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
+        return 0;
+    int deleted = 0;
+    for (const QString& file : files)
+        if (QFile::remove(file))
+            ++deleted;
+    host.host.showMessage(caption, QStringLiteral("Đã xóa xong %1 tệp báo cáo trong thư mục \"%2\"!").arg(deleted).arg(text));
+    return deleted;
+}
+
+} // namespace gnss_report

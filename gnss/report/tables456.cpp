@@ -1,0 +1,202 @@
+// Tables 4 to 6: the adjusted points in earth-centred, geodetic and grid
+// coordinates; Table 6 also leaves the point file and the figure's points.
+#include "gnss/report/limits.h"
+#include "gnss/report/report.h"
+#include "gnss/report/rtf_rows.h"
+
+#include <cmath>
+
+namespace gnss_report {
+
+namespace {
+
+void titleLines(ReportDocument& doc, bool en, const QString& number, const QString& title, const QString& caption, bool table4,
+                bool table6)
+{
+    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    doc.Add(QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + number + QStringLiteral("\\par"));
+    doc.Add(QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ") + title + QStringLiteral("\\par"));
+    doc.Add(en && !table6 ? QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par")
+                          : QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs24\\'A0\\par"));
+    doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + caption + QStringLiteral("\\par"));
+    doc.Add(en && table4 ? QStringLiteral("\\pard\\plain\\sl24\\qc\\wpparflg96\\plain\\fs16\\par")
+                         : QStringLiteral("\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
+    doc.Add(QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
+}
+
+RtfCell cell(int w, int right, char align = 'c', const QString& borders = QStringLiteral("brtl"))
+{
+    RtfCell c;
+    c.width = w, c.right = right, c.align = align, c.borders = borders;
+    return c;
+}
+
+QString cutPad(const QString& s, int n) { return s.left(n).leftJustified(n, QLatin1Char(' ')); }
+
+bool readsAsNumber(const QString& text)
+{
+    bool ok = false;
+    text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+const QString kEnd = QStringLiteral("\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs24\\'A0\\par");
+
+} // namespace
+
+void Bang4(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
+{
+    const bool en = o.english();
+    r.GnssDatumName = NormalisedDatumName(r.GnssDatumName);
+    const QString& D = r.GnssDatumName;
+    titleLines(doc, en, vnEn(en, "Bảng 4", "Table 4"),
+               vnEn(en, "BẢNG TỌA ĐỘ VUÔNG GÓC KHÔNG GIAN SAU BÌNH SAI", "ADJUSTED COORDINATE IN EC CARTESIAN COORDINATES SYSTEM"),
+               en ? QStringLiteral("EC CARTESIAN COORDINATES: ") + D + QStringLiteral("\\tab\\tab  REFERENCE ELLIPSOID: WGS-84")
+                  : QStringLiteral("HỆ TỌA ĐỘ VUÔNG GÓC KHÔNG GIAN: ") + D + QStringLiteral("\\tab  ELLIPSOID QUI CHIẾU: WGS-84"),
+               true, false);
+    if (!hasItems(r.ListPointGPS))
+        return;
+    const TableLayout table{-28, 28, 284, true, 9639, true, true};
+    std::vector<RtfCell> head = {cell(781, 673), cell(2211, 2884), cell(2211, 5095), cell(2211, 7306), cell(2211, 9517)};
+    std::vector<RtfCell> body = {cell(781, 673), cell(2211, 2884, 'l'), cell(2211, 5095, 'r'), cell(2211, 7306, 'r'), cell(2211, 9517, 'r')};
+    QString line = QStringLiteral("\\tblstart1")
+                   + tableRow(table, head, {vnEn(en, "STT", "No"), vnEn(en, "Tên điểm", "Point name"), "X (m)", "Y (m)", "Z (m)"}, true);
+    const int X = o.GnssDecimalsXyz;
+    int number = 0;
+    for (const TPointGPS& p : *r.ListPointGPS)
+        line += tableRow(table, body,
+                         {QString::number(++number), esc(cutPad(p.T1, 18)), cutPad(fixed(p.X, 5, X), 19), cutPad(fixed(p.Y, 5, X), 19),
+                          cutPad(fixed(p.Z, 5, X), 19)},
+                         false);
+    doc.Add(line + kEnd);
+}
+
+void Bang5(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
+{
+    const bool en = o.english();
+    r.GnssDatumName = NormalisedDatumName(r.GnssDatumName);
+    const QString& D = r.GnssDatumName;
+    titleLines(doc, en, vnEn(en, "Bảng 5", "Table 5"),
+               vnEn(en, "BẢNG TỌA ĐỘ TRẮC ĐỊA SAU BÌNH SAI", "ADJUSTED COORDINATE IN GEODETIC COORDINATES SYSTEM"),
+               en ? QStringLiteral("GEODETIC COORDINATES: ") + D + QStringLiteral("\\tab\\tab\\tab  REFERENCE ELLIPSOID: WGS-84")
+                  : QStringLiteral("HỆ TỌA ĐỘ TRẮC ĐỊA: ") + D + QStringLiteral("\\tab\\tab\\tab  ELLIPSOID QUI CHIẾU: WGS-84"),
+               false, false);
+    if (!hasItems(r.ListPointGPS))
+        return;
+    const TableLayout table{-28, 28, 284, true, 9639, true, true};
+    std::vector<RtfCell> head = {cell(821, 713), cell(2242, 2955), cell(2422, 5377), cell(2463, 7840), cell(1976, 9816)};
+    std::vector<RtfCell> body = {cell(821, 713), cell(2242, 2955, 'l'), cell(2422, 5377, 'r'), cell(2463, 7840, 'r'), cell(1976, 9816, 'r')};
+    const QString degree = QStringLiteral("\\'B0");
+    QString line = QStringLiteral("\\tblstart1")
+                   + tableRow(table, head,
+                              {vnEn(en, "STT", "No"), vnEn(en, "Tên điểm", "Point name"),
+                               en ? QStringLiteral("Latitude") : QStringLiteral("B (") + degree + QStringLiteral("    '   \")"),
+                               en ? QStringLiteral("Longitude") : QStringLiteral("L (") + degree + QStringLiteral("    '   \")"),
+                               vnEn(en, "H (m)", "Height (m)")},
+                              true);
+    int number = 0;
+    // SB and SL are ready-made RTF texts of the readers.
+    for (const TPointGPS& p : *r.ListPointGPS)
+        line += tableRow(table, body,
+                         {QString::number(++number), esc(p.T1.left(18)), p.SB.left(22), p.SL.left(22),
+                          fixed(p.H, 4, o.GnssDecimalsLength).left(13)},
+                         false);
+    doc.Add(line + kEnd);
+}
+
+void Bang6(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportOutputs& out)
+{
+    out.figure = plane_engine::NetworkFigure();
+    if (!hasItems(r.ListPointGPS))
+        return;
+    const bool en = o.english();
+    const int L = o.GnssDecimalsLength;
+    if (o.PMBientap == QLatin1String("XYH")) {
+        r.GnssZoneText = r.GnssXyhZoneText;
+        r.GnssMeridianText = r.GnssXyhMeridianText;
+    }
+    const QString& D = r.GnssDatumName;
+    titleLines(doc, en, vnEn(en, "Bảng 6", "Table 6"),
+               vnEn(en, "BẢNG THÀNH QUẢ TỌA ĐỘ PHẲNG VÀ ĐỘ CAO BÌNH SAI", "ADJUSTED GRID COORDINATE AND HEIGHT"),
+               en ? QStringLiteral("GRID COORDINATES:") + D + QStringLiteral(" CENTRAL MERIDIAN:") + r.GnssMeridianText + QStringLiteral(" ")
+                        + r.GnssZoneText + QStringLiteral(" ELLIPS:WGS-84")
+                  : QStringLiteral("HỆ TỌA ĐỘ PHẲNG: ") + D + QStringLiteral(" KINH TUYẾN TRỤC: ") + r.GnssMeridianText + QStringLiteral(" ")
+                        + r.GnssZoneText + QStringLiteral(" ELLIPSOID: WGS-84"),
+               false, true);
+    const TableLayout table{-28, 28, 0, true, 10201, false, true};
+    const bool five = L == 5;
+    std::vector<RtfCell> head1 = {cell(696, 668, 'c', "rtl"), cell(five ? 1412 : 1462, 2130, 'c', "rtl"), cell(2948, 5078),
+                                  cell(1063, 6141), cell(4032, 10173)};
+    for (RtfCell& c : head1)
+        c.flag = QStringLiteral("\\wpparflg64");
+    std::vector<RtfCell> head2 = {cell(696, 668, 'c', "brl"), cell(five ? 1412 : 1462, 2130, 'c', "brl"), cell(1591, 3721),
+                                  cell(five ? 1408 : 1358, 5079), cell(1063, 6142), cell(1008, 7150), cell(1022, 8172),
+                                  cell(1008, 9180), cell(994, 10174)};
+    std::vector<RtfCell> body = {cell(696, 668), cell(five ? 1412 : 1462, 2130, 'l'), cell(1591, 3721, 'r'),
+                                 cell(five ? 1408 : 1358, 5079, 'r'), cell(1063, 6142, 'r'), cell(1008, 7150, 'r'),
+                                 cell(1022, 8172, 'r'), cell(1008, 9180, 'r'), cell(994, 10174, 'r')};
+    QString line = QStringLiteral("\\tblstart1");
+    line += tableRow(table, head1,
+                     {vnEn(en, "Số", "No"), vnEn(en, "Tên", "Point name"), vnEn(en, "Tọa độ", "Coordinates"), vnEn(en, "Độ cao", "Elev(m)"),
+                      vnEn(en, "Sai số vị trí điểm", "Rms error")},
+                     true);
+    line += tableRow(table, head2,
+                     {en ? QString() : QStringLiteral("TT"), en ? QString() : QStringLiteral("điểm"), vnEn(en, "X (m)", "North(m)"),
+                      vnEn(en, "Y (m)", "East(m)"), "h (m)", vnEn(en, "mx (m)", "N.err"), vnEn(en, "my (m)", "E.err"),
+                      vnEn(en, "mh (m)", "El.err"), vnEn(en, "mp (m)", "P.err")},
+                     true);
+    const TThongsogh limits = GetGioihanchung(o.Tieuchuan);
+    std::vector<const TPointGPS*> newPoints, fixedPoints;
+    int number = 0;
+    for (TPointGPS& p : *r.ListPointGPS) {
+        QString mx, my, mp;
+        const bool fixedPoint = isMissing(p.Mx);
+        if (!fixedPoint) {
+            p.Mp = std::sqrt(p.Mx * p.Mx + (isMissing(p.My) ? 0.0 : p.My * p.My));
+            newPoints.push_back(&p);
+            mx = fixed(p.Mx, 7, L);
+            my = isMissing(p.My) ? dashes() : fixed(p.My, 7, L);
+            mp = (p.Mp > limits.MpCF ? red() : QString()) + fixed(p.Mp, 7, L);
+        } else {
+            fixedPoints.push_back(&p);
+            mx = my = mp = dashes();
+        }
+        const QString xText = fixed(p.Xf, 3, L), yText = fixed(p.Yf, 3, L);
+        QString hText, mhText;
+        if (!isMissing(p.Htc) && readsAsNumber(p.sH)) {
+            hText = fixed(p.Htc, 8, L);
+            const QString smH = p.smH.trimmed();
+            if (smH == QLatin1String("FIXED") || smH == QLatin1String("?") || isMissing(p.Mh))
+                mhText = dashes();
+            else if (readsAsNumber(smH))
+                mhText = (p.Mh > limits.mhcf ? red() : QString()) + fixed(p.Mh, 7, L);
+        }
+        if (o.PMBientap == QLatin1String("HGO") && !r.HgoHeightErrorsRead)
+            mhText.clear();
+        out.pointFileLines << p.T1 + QLatin1Char('\t') + xText + QLatin1Char('\t') + yText + QLatin1Char('\t') + hText;
+        line += tableRow(table, body, {QString::number(++number), esc(p.T1), xText, yText, hText, mx, my, mhText, mp}, false);
+    }
+    doc.Add(line + kEnd);
+
+    if (o.PMBientap != QLatin1String("XYH")) {
+        QString stem = o.EFileKQ.trimmed();
+        const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+        if (dot > stem.lastIndexOf(QLatin1Char('/')))
+            stem.truncate(dot);
+        r.GnssXyhFileName = stem + QStringLiteral(".XYH");
+    }
+    out.pointFileName = r.GnssXyhFileName;
+
+    plane_engine::NetworkFigure& f = out.figure;
+    f.newCount = int(newPoints.size());
+    f.fixedCount = int(fixedPoints.size());
+    for (const auto* part : {&newPoints, &fixedPoints})
+        for (const TPointGPS* p : *part) {
+            f.names.push_back(p->T1);
+            f.x.push_back(p->Xf);
+            f.y.push_back(p->Yf);
+            f.h.push_back(isMissing(p->Htc) ? 0.0 : p->Htc);
+        }
+}
+
+} // namespace gnss_report

@@ -1,0 +1,234 @@
+#include "gnss/report/geodesy.h"
+#include "gnss/report/loops.h"
+#include "gnss/report/suspects.h"
+#include "tool.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace gnss_report;
+
+namespace {
+
+TTridocanhB1 base(const char* a, const char* b, double dx, double dy, double dz, const char* symbol, double dh = 0)
+{
+    TTridocanhB1 t;
+    t.T1 = a, t.T2 = b, t.DX = dx, t.DY = dy, t.DZ = dz, t.DH = dh, t.Kyhieu = symbol;
+    return t;
+}
+
+QSet<QString> cornerSets(const std::vector<TLoop>& loops)
+{
+    QSet<QString> s;
+    for (const TLoop& l : loops) {
+        QStringList c(l.corners.begin(), l.corners.end());
+        c.sort();
+        s.insert(c.join(' '));
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(GnssLoops, OneTriangleWhateverTheDirections)
+{
+    for (int flip = 0; flip < 8; ++flip) {
+        TGnssResults r;
+        r.ListB1.emplace();
+        auto add = [&](const char* a, const char* b, double dx, bool f, const char* k) {
+            r.ListB1->push_back(f ? base(b, a, -dx, 0, 0, k) : base(a, b, dx, 0, 0, k));
+        };
+        add("A", "B", 100, flip & 1, "B01");
+        add("B", "C", 50, flip & 2, "B02");
+        add("C", "A", -149.99, flip & 4, "B03");
+        SSKhep(r, 0);
+        ASSERT_EQ(r.ListTamgiac->size(), 1u) << flip;
+        EXPECT_NEAR(std::fabs(r.ListTamgiac->front().DX[0]), 0.01, 1e-9);
+        EXPECT_EQ(r.ListTugiac->size(), 0u);
+        EXPECT_FALSE(r.ListTugiac2); // no quadrilateral: the list stays absent
+    }
+}
+
+TEST(GnssLoops, RepeatedSideGivesVariantsAndHeightsKeepTheirVariant)
+{
+    TGnssResults r;
+    r.ListB1 = std::vector<TTridocanhB1>{base("A", "B", 100, 0, 0, "B01", 1.0), base("B", "C", 50, 0, 0, "B02", 2.0),
+                                         base("C", "A", -150, 0, 0, "B03", -3.0), base("B", "A", -100.02, 0, 0, "B04", MissingValue)};
+    SSKhepKBTG(r);
+    ASSERT_EQ(r.ListTamgiac->size(), 1u);
+    const TLoop& t = r.ListTamgiac->front();
+    EXPECT_EQ(t.Shvk, "A_B_C");
+    EXPECT_EQ(t.K[0], QStringList({"B01", "B04"}));
+    EXPECT_DOUBLE_EQ(t.Dx[0][1], 100.02); // against the side: negated
+    ASSERT_EQ(t.variantCount(), 2);
+    EXPECT_EQ(t.variantSymbols(1), "B04_B02_B03");
+    // One height closure per variant; the variant over the missing height is marked.
+    ASSERT_EQ(t.DH.size(), 2u);
+    EXPECT_NEAR(t.DH[0], 0, 1e-12);
+    EXPECT_TRUE(isMissing(t.DH[1]));
+    EXPECT_NEAR(t.Ca[1], 100.02 + 50 + 150, 1e-9);
+}
+
+TEST(GnssLoops, FourPointsAllSixBaselines)
+{
+    TGnssResults r;
+    r.ListB1 = std::vector<TTridocanhB1>{base("A", "B", 1, 0, 0, "1"), base("B", "C", 0, 1, 0, "2"), base("C", "D", -1, 0, 0, "3"),
+                                         base("D", "A", 0, -1, 0, "4"), base("A", "C", 1, 1, 0, "5"), base("B", "D", -1, 1, 0, "6")};
+    SSKhep(r, 0);
+    EXPECT_EQ(r.ListTamgiac->size(), 4u);
+    ASSERT_EQ(r.ListTugiac->size(), 1u);
+    EXPECT_EQ(r.ListTugiac->front().Shvk, "A_B_C_D");
+    EXPECT_TRUE(r.ListTugiac2->empty());
+    // Without the diagonals the ring is a quadrilateral of Table 2.
+    r.ListB1->resize(4);
+    SSKhep(r, 0);
+    EXPECT_TRUE(r.ListTamgiac->empty());
+    ASSERT_EQ(r.ListTugiac2->size(), 1u);
+}
+
+TEST(GnssLoops, OverTheLimitAndSuspects)
+{
+    TGnssResults r;
+    // Two triangles over the limit sharing A-B; the B-A remeasurement closes.
+    r.ListB1 = std::vector<TTridocanhB1>{base("A", "B", 100.2, 0, 0, "B01"), base("B", "C", 0, 100, 0, "B02"),
+                                         base("C", "A", -100, -100, 0, "B03"), base("B", "D", 0, -100, 0, "B04"),
+                                         base("D", "A", -100, 100, 0, "B05"),  base("B", "A", -100, 0, 0, "B06")};
+    SSKhepKBTG(r);
+    SSKhepTKDLon(r, 0);
+    SSKhepTGKDLon(r, 0);
+    ASSERT_EQ(r.ListTamgiac2->size(), 2u); // the variants with B01
+    EXPECT_EQ(r.ListTamgiac2->at(0).DS.size(), 1u);
+    Danhgiacanh(r);
+    ASSERT_TRUE(r.ListCanhdanhgia);
+    const Canhdanhgia& first = r.ListCanhdanhgia->front();
+    EXPECT_EQ(first.Kyhieu, "B01");
+    EXPECT_EQ(first.DsV.size(), 2u);
+    // A limit reached exactly is not over it.
+    TGnssResults e;
+    e.ListB1 = std::vector<TTridocanhB1>{base("A", "B", 300, 0, 0, "1"), base("B", "C", 0, 0, 0, "2"), base("C", "A", -300, 0, 0, "3")};
+    SSKhepKBTG(e);
+    TLoop& t = e.ListTamgiac->front();
+    t.DX = {300 / 8160.0 * 2}; // perimeter 600 m: limit 600/16300
+    t.DS = {600 / 16300.0};
+    SSKhepTKDLon(e, 0);
+    EXPECT_TRUE(e.ListTamgiac2->empty());
+}
+
+TEST(GnssLoops, SuspectOrderSwapsEqualExcesses)
+{
+    TGnssResults r;
+    r.ListB1 = std::vector<TTridocanhB1>{base("P", "Q1", 0, 0, 0, "a"), base("P", "Q2", 0, 0, 0, "b"), base("P", "Q3", 0, 0, 0, "c"),
+                                         base("P", "Q4", 0, 0, 0, "d")};
+    r.ListTamgiac2.emplace();
+    const double excess[] = {5, 3, 5, 7};
+    const char* k[] = {"a", "b", "c", "d"};
+    for (int i = 0; i < 4; ++i) {
+        TLoop l;
+        l.corners = {"P", QStringLiteral("Q%1").arg(i + 1), "R"};
+        l.Shvk = QStringLiteral("L%1").arg(i);
+        l.Ky = {{k[i]}, {"x"}, {"y"}};
+        l.Ks = {1.0};
+        l.DS = {1.0 + excess[i] / 100};
+        l.DX = {0};
+        r.ListTamgiac2->push_back(l);
+    }
+    Danhgiacanh(r);
+    ASSERT_EQ(r.ListCanhdanhgia->size(), 4u);
+    QStringList order;
+    for (const Canhdanhgia& c : *r.ListCanhdanhgia)
+        order << c.Kyhieu;
+    EXPECT_EQ(order, QStringList({"d", "c", "a", "b"}));
+}
+
+// Random networks against networkx's 3-cliques, an independent enumeration
+// of 4-cycles and numpy's closures per variant.
+TEST(GnssLoops, RandomNetworksAgainstNetworkx)
+{
+    std::mt19937 rng(7);
+    QTemporaryDir dir;
+    for (int n : {50, 200, 500}) {
+        const int points = n / 3 + 5;
+        std::vector<std::array<double, 3>> xyz(static_cast<size_t>(points));
+        std::uniform_real_distribution<double> u(-0.05, 0.05);
+        std::normal_distribution<double> noise(0, 0.01);
+        for (auto& p : xyz)
+            BLHtoXYZ((21 + u(rng)) * M_PI / 180, (105.8 + u(rng)) * M_PI / 180, 10 + 100 * u(rng), p[0], p[1], p[2]);
+        TGnssResults r;
+        r.ListB1.emplace();
+        std::uniform_int_distribution<int> pick(0, points - 1);
+        QString text;
+        while (int(r.ListB1->size()) < n) {
+            const int a = pick(rng), b = pick(rng);
+            if (a == b)
+                continue;
+            TTridocanhB1 t;
+            t.T1 = QStringLiteral("P%1").arg(a), t.T2 = QStringLiteral("P%1").arg(b);
+            t.DX = xyz[size_t(b)][0] - xyz[size_t(a)][0] + noise(rng);
+            t.DY = xyz[size_t(b)][1] - xyz[size_t(a)][1] + noise(rng);
+            t.DZ = xyz[size_t(b)][2] - xyz[size_t(a)][2] + noise(rng);
+            t.DH = (r.ListB1->size() % 17 == 3) ? MissingValue : noise(rng);
+            t.Kyhieu = QStringLiteral("B%1").arg(r.ListB1->size() + 1);
+            r.ListB1->push_back(t);
+            text += QStringLiteral("%1 %2 %3 %4 %5 %6\n").arg(t.T1, t.T2).arg(t.DX, 0, 'g', 17).arg(t.DY, 0, 'g', 17).arg(t.DZ, 0, 'g', 17)
+                        .arg(isMissing(t.DH) ? QStringLiteral("nan") : QString::number(t.DH, 'g', 17));
+        }
+        SSKhep(r, 0);
+        const QString basePath = dir.filePath(QStringLiteral("b%1.txt").arg(n)), loopPath = dir.filePath(QStringLiteral("l%1.txt").arg(n));
+        QFile bf(basePath), lf(loopPath);
+        ASSERT_TRUE(bf.open(QIODevice::WriteOnly));
+        bf.write(text.toUtf8());
+        bf.close();
+        ASSERT_TRUE(lf.open(QIODevice::WriteOnly));
+        std::vector<const TLoop*> all;
+        for (const TLoop& l : *r.ListTamgiac)
+            all.push_back(&l);
+        for (const TLoop& l : *r.ListTugiac)
+            all.push_back(&l);
+        for (const TLoop* l : all)
+            lf.write(QStringList(l->corners.begin(), l->corners.end()).join(' ').toUtf8() + "\n");
+        lf.close();
+        const QStringList out = gnss_test::runTool(QStringLiteral("/usr/bin/python3"),
+                                                   {QStringLiteral(BRELKO_SOURCE_DIR "/tests/gnss/report/loops_oracle.py"), basePath, loopPath},
+                                                   QString());
+        QSet<QString> triangles, quads;
+        std::vector<std::vector<std::vector<double>>> variants(all.size());
+        for (const QString& line : out) {
+            if (line.startsWith("T "))
+                triangles.insert(line.mid(2));
+            else if (line.startsWith("Q "))
+                quads.insert(line.mid(2));
+            else if (line.startsWith("V ")) {
+                const QStringList f = line.split(' ');
+                std::vector<double> v;
+                for (int i = 2; i < f.size(); ++i)
+                    v.push_back(f[i] == "nan" ? NAN : f[i].toDouble());
+                variants[size_t(f[1].toInt())].push_back(v);
+            }
+        }
+        ASSERT_FALSE(triangles.isEmpty()) << n;
+        EXPECT_EQ(cornerSets(*r.ListTamgiac), triangles) << n;
+        EXPECT_EQ(cornerSets(*r.ListTugiac), quads) << n;
+        for (size_t i = 0; i < all.size(); ++i) {
+            const TLoop& l = *all[i];
+            ASSERT_EQ(size_t(l.variantCount()), variants[i].size()) << l.Shvk.toStdString();
+            for (int v = 0; v < l.variantCount(); ++v) {
+                const auto& ref = variants[i][size_t(v)];
+                EXPECT_NEAR(l.DX[size_t(v)], ref[0], 1e-9);
+                EXPECT_NEAR(l.DY[size_t(v)], ref[1], 1e-9);
+                EXPECT_NEAR(l.DZ[size_t(v)], ref[2], 1e-9);
+                EXPECT_NEAR(l.DS[size_t(v)], ref[3], 1e-9);
+                EXPECT_NEAR(l.Ca[size_t(v)], ref[4], 1e-9);
+                if (std::isnan(ref[5]))
+                    EXPECT_TRUE(isMissing(l.DH[size_t(v)]));
+                else
+                    EXPECT_NEAR(l.DH[size_t(v)], ref[5], 1e-9);
+            }
+        }
+    }
+}
