@@ -13,6 +13,16 @@ namespace plane_engine::closure {
 
 using platform::report::rtfEscape;
 
+void IndexClosureObservations(const SharedAdjustmentData& d, ClosureState& st)
+{
+    st.stationAngleFirst.clear();
+    for (int i = d.StationAngleCount; i >= 1; --i)
+        st.stationAngleFirst[tripleKey(d.StationAngleLeft[i], d.StationAngleAt[i], d.StationAngleRight[i])] = i;
+    st.distanceFirst.clear();
+    for (int k = d.DistanceCount; k >= 1; --k)
+        st.distanceFirst[pairKey(d.DistanceFrom[k], d.DistanceTo[k])] = k;
+}
+
 ShapedRoute ShapeClosureRoute(const IntList& r, int newCount)
 {
     ShapedRoute s;
@@ -211,12 +221,7 @@ void CheckClosureRoutes(plane_engine::PlaneRun& run, ClosureState& st)
             d.TraverseX[p] = d.TraverseY[p] = kNotComputed;
         st.LoopRouteMark = 0;
         run.host.showStatus(text::kClosureStatus);
-        st.stationAngleFirst.clear();
-        for (int i = d.StationAngleCount; i >= 1; --i)
-            st.stationAngleFirst[tripleKey(d.StationAngleLeft[i], d.StationAngleAt[i], d.StationAngleRight[i])] = i;
-        st.distanceFirst.clear();
-        for (int k = d.DistanceCount; k >= 1; --k)
-            st.distanceFirst[pairKey(d.DistanceFrom[k], d.DistanceTo[k])] = k;
+        IndexClosureObservations(d, st);
         RouteCloser closer(run, st);
         const ReportLanguage lang = cfg.language;
         for (st.RouteNo = 1; st.RouteNo <= d.RouteCount; ++st.RouteNo) {

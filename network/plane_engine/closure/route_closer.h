@@ -95,6 +95,9 @@ private:
     DistanceReductionSettings grid_;
 };
 
+// The indexes of the station angles and the distances the members look up.
+void IndexClosureObservations(const SharedAdjustmentData& data, ClosureState& state);
+
 // W by whole turns into [-π, π] (the nearest number of turns, halves to even).
 double ReduceAngleByTurns(double W);
 

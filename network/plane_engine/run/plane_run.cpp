@@ -165,6 +165,14 @@ void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
         plane_engine::checks::CheckAngleDistanceTable(run, tables.grids);
     } else {
         plane_engine::checks::CheckHangingObservations(run);
+        // The closure routes: the rows of the route grid up to its last
+        // row that names a point.
+        int routes = 0;
+        for (int r = 1; r < int(tables.grids.routeRows.size()); ++r)
+            for (int c = 1; c < tables.grids.routeRows[r].size(); ++c)
+                if (!tables.grids.routeRows[r][c].trimmed().isEmpty())
+                    routes = r;
+        run.data.RouteCount = routes;
         plane_engine::checks::IndexObservations(run, tables.grids);
     }
     // A design by planned coordinates has nothing to close: the page fills
