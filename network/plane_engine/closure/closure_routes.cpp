@@ -16,11 +16,11 @@ using platform::report::rtfEscape;
 void IndexClosureObservations(const SharedAdjustmentData& d, ClosureState& st)
 {
     st.stationAngleFirst.clear();
-    for (int i = d.StationAngleCount; i >= 1; --i)
-        st.stationAngleFirst[tripleKey(d.StationAngleLeft[i], d.StationAngleAt[i], d.StationAngleRight[i])] = i;
+    for (int i = 1; i <= d.StationAngleCount; ++i)
+        st.stationAngleFirst.insert(tripleKey(d.StationAngleLeft[i], d.StationAngleAt[i], d.StationAngleRight[i]), i);
     st.distanceFirst.clear();
-    for (int k = d.DistanceCount; k >= 1; --k)
-        st.distanceFirst[pairKey(d.DistanceFrom[k], d.DistanceTo[k])] = k;
+    for (int k = 1; k <= d.DistanceCount; ++k)
+        st.distanceFirst.insert(pairKey(d.DistanceFrom[k], d.DistanceTo[k]), k);
 }
 
 ShapedRoute ShapeClosureRoute(const IntList& r, int newCount)

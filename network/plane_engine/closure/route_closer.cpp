@@ -74,10 +74,7 @@ int RouteCloser::addLine(const QString& line)
 
 bool RouteCloser::stationAngle(int left, int at, int right, double* value) const
 {
-    const auto find = [&](int l, int m, int r) {
-        const auto it = st_.stationAngleFirst.find(tripleKey(l, m, r));
-        return it == st_.stationAngleFirst.end() ? 0 : it->second;
-    };
+    const auto find = [&](int l, int m, int r) { return st_.stationAngleFirst.find(tripleKey(l, m, r)); };
     const int forward = find(left, at, right);
     const int reverse = find(right, at, left);
     if (forward == 0 && reverse == 0)
@@ -91,10 +88,10 @@ bool RouteCloser::stationAngle(int left, int at, int right, double* value) const
 
 bool RouteCloser::distance(int a, int b, double* value) const
 {
-    const auto it = st_.distanceFirst.find(pairKey(a, b));
-    if (it == st_.distanceFirst.end())
+    const int k = st_.distanceFirst.find(pairKey(a, b));
+    if (k == 0)
         return false;
-    *value = d_.DistanceValue[it->second];
+    *value = d_.DistanceValue[k];
     return true;
 }
 

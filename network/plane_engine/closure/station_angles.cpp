@@ -28,12 +28,12 @@ class AngleList {
 public:
     std::vector<AngleRec> items{AngleRec{}}; // 1-based
     int count() const { return int(items.size()) - 1; }
-    bool has(int l, int m, int r) const { return triples_.count(tripleKey(l, m, r)) > 0; }
+    bool has(int l, int m, int r) const { return triples_.contains(tripleKey(l, m, r)); }
     void append(const AngleRec& a)
     {
         items.push_back(a);
-        triples_.insert(tripleKey(a.l, a.m, a.r));
-        byStation_[a.m].push_back(count());
+        triples_.insert(tripleKey(a.l, a.m, a.r), count());
+        station(a.m).push_back(count());
     }
     // Appends unless the triple is there; true when appended.
     bool appendNew(const AngleRec& a)
@@ -47,20 +47,26 @@ public:
     const std::vector<int>& atStation(int m) const
     {
         static const std::vector<int> none;
-        const auto it = byStation_.find(m);
-        return it == byStation_.end() ? none : it->second;
+        return m >= 0 && m < int(byStation_.size()) ? byStation_[m] : none;
     }
     // After the entries were reordered: the station index built again.
     void reindex()
     {
-        byStation_.clear();
+        for (std::vector<int>& list : byStation_)
+            list.clear();
         for (int i = 1; i <= count(); ++i)
-            byStation_[items[i].m].push_back(i);
+            station(items[i].m).push_back(i);
     }
 
 private:
-    std::unordered_set<std::uint64_t> triples_;
-    std::unordered_map<int, std::vector<int>> byStation_;
+    std::vector<int>& station(int m)
+    {
+        if (m >= int(byStation_.size()))
+            byStation_.resize(std::max(m + 1, int(byStation_.size()) * 2));
+        return byStation_[std::max(m, 0)];
+    }
+    KeyIndex triples_;
+    std::vector<std::vector<int>> byStation_;
 };
 
 // Reorders items[1..n] by station, one swap per position: for b = 1..n the
@@ -241,13 +247,21 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     reorderByStation(C, cn);
     // 11. Triangles A B D: the angles at B (A, B, D), at A (D, A, B) and at
     // D (B, D, A), in one turning sense, in the order of a nested scan.
-    std::unordered_map<std::uint64_t, std::vector<int>> byTriple;
-    for (int i = 1; i <= cn; ++i)
-        byTriple[tripleKey(C[i].l, C[i].m, C[i].r)].push_back(i);
-    const auto listOf = [&](int l, int m, int r) -> const std::vector<int>* {
-        const auto it = byTriple.find(tripleKey(l, m, r));
-        return it == byTriple.end() ? nullptr : &it->second;
-    };
+    // The entries of each triple in list order: the first by the index,
+    // each one's follower in `following`.
+    KeyIndex firstOf;
+    std::vector<int> following(cn + 1, 0), lastOf(cn + 1, 0);
+    for (int i = 1; i <= cn; ++i) {
+        const std::uint64_t key = tripleKey(C[i].l, C[i].m, C[i].r);
+        const int first = firstOf.find(key);
+        if (first == 0) {
+            firstOf.insert(key, i);
+            lastOf[i] = i;
+        } else {
+            following[lastOf[first]] = i;
+            lastOf[first] = i;
+        }
+    }
     d.FoundTriangleCount = 0;
     d.FoundTriangleVertexA.assign(1, 0);
     d.FoundTriangleVertexB.assign(1, 0);
@@ -259,12 +273,12 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     std::vector<double> foundClosure{0.0};
     for (int b = 1; b <= cn; ++b) {
         const int A = C[b].l, B = C[b].m, D = C[b].r;
-        const std::vector<int>* atA = listOf(D, A, B);
-        const std::vector<int>* atD = atA ? listOf(B, D, A) : nullptr;
+        const int atA = firstOf.find(tripleKey(D, A, B));
+        const int atD = atA ? firstOf.find(tripleKey(B, D, A)) : 0;
         if (!atA || !atD)
             continue;
-        for (int s : *atA) {
-            for (int e : *atD) {
+        for (int s = atA; s != 0; s = following[s]) {
+            for (int e = atD; e != 0; e = following[e]) {
                 ++d.FoundTriangleCount;
                 d.FoundTriangleAngleA.push_back(C[s].v);
                 d.FoundTriangleAngleB.push_back(C[b].v);
@@ -278,21 +292,21 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         }
     }
     // 12. One triangle per set of vertices: the last discovery survives.
-    std::unordered_map<std::uint64_t, int> last;
+    KeyIndex last;
     const auto vertexKey = [&](int t) {
         int v[3] = {d.FoundTriangleVertexA[t], d.FoundTriangleVertexB[t], d.FoundTriangleVertexC[t]};
         std::sort(v, v + 3);
         return tripleKey(v[0], v[1], v[2]);
     };
     for (int t = 1; t <= d.FoundTriangleCount; ++t)
-        last[vertexKey(t)] = t;
+        last.set(vertexKey(t), t);
     d.TriangleA.assign(1, 0);
     d.TriangleB.assign(1, 0);
     d.TriangleC.assign(1, 0);
     d.TriangleClosure.assign(1, 0.0);
     d.TriangleCount = 0;
     for (int t = 1; t <= d.FoundTriangleCount; ++t) {
-        if (last[vertexKey(t)] != t)
+        if (last.find(vertexKey(t)) != t)
             continue;
         ++d.TriangleCount;
         d.TriangleA.push_back(d.FoundTriangleVertexA[t]);
