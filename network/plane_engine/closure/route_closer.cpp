@@ -370,48 +370,63 @@ void RouteCloser::CloseTraverseFixedDirections()
                        w.missingAngles, w.missingDistances);
 }
 
-void RouteCloser::CloseTraverseFromFixedDirection()
+// A traverse from the fixed direction P1-P2 to the fixed point Pn, walked
+// forward; or its mirror, from the fixed direction Pn-Pn-1 to P1, walked
+// backward. A route that comes back to its first point is a loop through
+// that fixed side: its angle misclosure is spread over its angles.
+void RouteCloser::closeTraverseFromOneDirection(bool backward)
 {
     Walk w;
     copyFixedIntoTraverse();
     st_.LoopAngleCount = 0;
     const int N = n();
     const bool loop = P(N) == P(1);
+    // Position i's back and fore points in the direction of the walk.
+    const auto back = [&](int i) { return backward ? P(i + 1) : P(i - 1); };
+    const auto fore = [&](int i) { return backward ? P(i - 1) : P(i + 1); };
+    const int first = backward ? N - 1 : 2, last = backward ? 2 : N - 1, stride = backward ? -1 : 1;
     double v = 0, W = 0;
     bool closing = false;
     if (loop) {
         double sum = 0;
         int found = 0, missing = 0;
-        for (int i = 2; i <= N - 1; ++i) {
+        for (int i = first; i != last + stride; i += stride) {
             double beta = 0;
             ++st_.LoopAngleCount;
-            if (stationAngle(P(i - 1), P(i), P(i + 1), &beta)) {
+            if (stationAngle(back(i), P(i), fore(i), &beta)) {
                 sum += beta;
                 ++found;
             } else {
                 ++missing;
             }
         }
-        if (missing == 0 && (closing = ClosingAngleMisclosure(P(N - 1), P(1), P(2), sum, &W)))
-            v = W / (found + 1);
+        if (missing == 0) {
+            closing = backward ? ClosingAngleMisclosure(P(2), P(1), P(N - 1), sum, &W)
+                               : ClosingAngleMisclosure(P(N - 1), P(1), P(2), sum, &W);
+            if (closing)
+                v = W / (found + 1);
+        }
     }
+    // Backward, only the general layout counts what is missing, and a side
+    // between two fixed points needs no measurement.
+    const bool count = !backward || general_;
     double sum = 0, beta = 0, dist = 0;
     int sides = 0;
-    for (int i = 2; i <= N - 1; ++i) {
+    for (int i = first; i != last + stride; i += stride) {
         double value = 0;
-        if (stationAngle(P(i - 1), P(i), P(i + 1), &value))
+        if (stationAngle(back(i), P(i), fore(i), &value))
             beta = value;
-        else
-            missingAngle(w, i, P(i - 1), P(i), P(i + 1), general_, true);
-        if (distance(P(i), P(i + 1), &value)) {
+        else if (count)
+            missingAngle(w, i, back(i), P(i), fore(i), general_, true);
+        if (distance(P(i), fore(i), &value)) {
             dist = value;
             ++sides;
-        } else {
-            missingDistance(w, i, i + 1, true, true);
+        } else if (count && !(backward && fixed(P(i)) && fixed(fore(i)))) {
+            missingDistance(w, i, i + stride, true, true);
         }
-        sum += step(P(i), P(i - 1), P(i + 1), beta, dist, v, kNoMean);
+        sum += step(P(i), back(i), fore(i), beta, dist, v, kNoMean);
     }
-    const int Q = P(N);
+    const int Q = backward ? P(1) : P(N);
     const double fx = d_.TraverseX[Q] - d_.FixedX[Q], fy = d_.TraverseY[Q] - d_.FixedY[Q];
     writeHead(N, true);
     flushHeld(w);
@@ -425,60 +440,9 @@ void RouteCloser::CloseTraverseFromFixedDirection()
                        w.missingAngles, w.missingDistances);
 }
 
-void RouteCloser::CloseTraverseToFixedDirection()
-{
-    Walk w;
-    copyFixedIntoTraverse();
-    st_.LoopAngleCount = 0;
-    const int N = n();
-    const bool loop = P(N) == P(1);
-    double v = 0, W = 0;
-    bool closing = false;
-    if (loop) {
-        double sum = 0;
-        int found = 0, missing = 0;
-        for (int i = N - 1; i >= 2; --i) {
-            double beta = 0;
-            ++st_.LoopAngleCount;
-            if (stationAngle(P(i + 1), P(i), P(i - 1), &beta)) {
-                sum += beta;
-                ++found;
-            } else {
-                ++missing;
-            }
-        }
-        if (missing == 0 && (closing = ClosingAngleMisclosure(P(2), P(1), P(N - 1), sum, &W)))
-            v = W / (found + 1);
-    }
-    double sum = 0, beta = 0, dist = 0;
-    int sides = 0;
-    for (int i = N - 1; i >= 2; --i) {
-        double value = 0;
-        if (stationAngle(P(i + 1), P(i), P(i - 1), &value))
-            beta = value;
-        else if (general_)
-            missingAngle(w, i, P(i + 1), P(i), P(i - 1), true, true);
-        if (distance(P(i), P(i - 1), &value)) {
-            dist = value;
-            ++sides;
-        } else if (general_ && !(fixed(P(i)) && fixed(P(i - 1)))) {
-            missingDistance(w, i, i - 1, true, true);
-        }
-        sum += step(P(i), P(i + 1), P(i - 1), beta, dist, v, kNoMean);
-    }
-    const int Q = P(1);
-    const double fx = d_.TraverseX[Q] - d_.FixedX[Q], fy = d_.TraverseY[Q] - d_.FixedY[Q];
-    writeHead(N, true);
-    flushHeld(w);
-    if (w.missingDistances == 0 && writeMisclosureLines(sum, sides, fx, fy, std::hypot(fx, fy), true, false))
-        st_.ClosureLimitExceeded = true;
-    if (loop && w.missingAngles == 0 && closing) {
-        st_.RouteClosingAngleDone = true;
-        WriteLoopAngleClosureLine(W);
-    }
-    duplicateNameCheck(w.missingAngles == 0 && w.missingDistances == 0 && st_.LoopRouteMark == 0,
-                       w.missingAngles, w.missingDistances);
-}
+void RouteCloser::CloseTraverseFromFixedDirection() { closeTraverseFromOneDirection(false); }
+
+void RouteCloser::CloseTraverseToFixedDirection() { closeTraverseFromOneDirection(true); }
 
 void RouteCloser::CloseTraverseWithoutDirections()
 {

@@ -78,6 +78,7 @@ private:
     // Returns true when T fails its limit.
     bool writeMisclosureLines(double sum, int sides, double fx, double fy, double fs, bool lengthAndRelative,
                               bool chainNumbering);
+    void closeTraverseFromOneDirection(bool backward);
     void writeAzimuthLine(double W, int m);
     void writeChainAngleLine(double W, int m);
     void duplicateNameCheck(bool eligible, int loig, int loic);

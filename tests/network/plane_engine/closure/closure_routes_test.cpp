@@ -123,6 +123,39 @@ TEST(TraverseClosures, BetweenFixedDirectionsAgreesWithNumpy)
     EXPECT_TRUE(lines.contains(QStringLiteral("Fs/[s]= 1/\\cf1 ") + QString::number(T) + QStringLiteral("\\cf0     Fs/[s](g/h)=1/5000")));
 }
 
+TEST(TraverseClosures, EveryTraverseShapeClosesAnExactNetwork)
+{
+    // Exact observations: every member closes to nothing.
+    struct Case {
+        QStringList route;
+        QString angleLine; // empty: none
+    } cases[] = {
+        {{"B", "A", "1", "2", "C"}, {}},                   // from the fixed direction B-A to C
+        {{"A", "1", "2", "C", "D"}, {}},                   // from A to the fixed direction C-D
+        {{"A", "1", "2", "3", "C"}, {}},                   // between A and C, no direction known
+        {{"B", "A", "1", "2", "3", "B"}, "4. Sai số khép góc: Wg = 0.00\""}, // a loop through the fixed side B-A
+        {{"A", "1", "2", "3", "A"}, "4. Sai số khép góc: Wg = 0.00\""},      // a loop at A
+    };
+    for (const Case& c : cases) {
+        ClosureTestNetwork n(traversePoints());
+        n.observeTraverse(c.route);
+        if (c.route.first() == c.route.last())
+            n.observedAngle(c.route[c.route.size() - 2], c.route[0], c.route[1]);
+        n.route(c.route);
+        n.data.LengthDecimals = 4;
+        n.close();
+        const QString lines = n.checklist();
+        const QString name = c.route.join(u' ');
+        EXPECT_TRUE(lines.contains(QStringLiteral("c. Fs(m)=  0.0000 (m)"))) << name.toStdString() << "\n"
+                                                                            << lines.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Fs/[s]= 1/")));
+        if (!c.angleLine.isEmpty()) {
+            EXPECT_TRUE(lines.contains(c.angleLine)) << name.toStdString() << "\n" << lines.toStdString();
+        }
+        EXPECT_FALSE(lines.contains(QStringLiteral("Không"))) << name.toStdString() << "\n" << lines.toStdString();
+    }
+}
+
 // A regular polygon of new points about (0, 0), observed exactly, as one
 // auto-closed route.
 std::unique_ptr<ClosureTestNetwork> polygon(int sides, double radius)
