@@ -83,4 +83,57 @@ TEST(PlaneClosureReport, ACheckOfAThirtyPointNetworkReadsBackInLibreOfficeAndUnr
         EXPECT_TRUE(office[0].contains(line)) << line.toStdString();
 }
 
+// The single-traverse layout: the table's traverse is the one route; it
+// closes on its fixed directions, and the run goes on to the adjustment.
+TEST(PlaneClosureReport, ASingleTraverseClosesOnItsFixedDirectionsAndIsAdjusted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<TruePoint> p = {{"A", 2300000, 500000, true},      {"B", 2300500, 500200, true},
+                                      {"P1", 2300700, 500650, false},    {"P2", 2300650, 501150, false},
+                                      {"C", 2300900, 501600, true},      {"D", 2301400, 501450, true}};
+    plane_engine::run::PlaneNetworkTables tables;
+    for (const TruePoint& q : p)
+        if (q.fixed)
+            tables.fixedPoints.push_back({q.name, q.x, q.y});
+    tables.grids.traverseRows.push_back({});
+    for (int i = 1; i + 1 < int(p.size()); ++i) {
+        const TruePoint &l = p[i - 1], &m = p[i], &r = p[i + 1];
+        double beta = Azimuth(m.x, m.y, r.x, r.y) - Azimuth(m.x, m.y, l.x, l.y);
+        if (beta < 0)
+            beta += 2 * std::numbers::pi;
+        const QString side = i + 2 < int(p.size()) ? QString::number(PlaneDistance(m.x, m.y, r.x, r.y), 'f', 4) : QString();
+        tables.grids.traverseRows.push_back({QString::number(i), QString::number(plane_engine::testing::packedAngle(beta), 'f', 4),
+                                             side, m.name, QString()});
+    }
+    plane_engine::SharedAdjustmentData data;
+    plane_engine::PlaneAdjustmentState state;
+    plane_engine::testing::ScriptedPlaneHost host;
+    plane_engine::run::PlaneRunResults results;
+    plane_engine::run::PlugPlaneRunSteps(host.host, results);
+    host.config.layout = plane_engine::DataLayout::SingleTraverse;
+    host.config.fileName = dir.filePath(QStringLiteral("tuyen.mb"));
+    host.config.projection = plane_engine::ProjectionChoice::None;
+    host.config.lengthDecimals = 4;
+    plane_engine::PlaneRun run(data, state, host);
+    plane_engine::run::RunPlaneNetwork(run, tables);
+    ASSERT_TRUE(results.reports.closure.written());
+    const QString rtf = report_test::readAll(dir.filePath(QStringLiteral("tuyen_kl.rtf")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Tuy\\u7871 ?n:  A  B  P1  P2  C  D\\par"))) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains(QStringLiteral("c. Fs(m)=  0.0000 (m)")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral(": Wa = 0.00\"")));
+    EXPECT_FALSE(rtf.contains(QStringLiteral("Tam gi\\u225 ?c")));
+    // The adjustment reproduces the traverse.
+    ASSERT_TRUE(results.reports.adjustment.written());
+    for (const TruePoint& q : p) {
+        if (q.fixed)
+            continue;
+        for (int i = 1; i <= data.PointCount; ++i)
+            if (data.PointName[i] == q.name) {
+                EXPECT_NEAR(data.PointX[i], q.x, 1e-3) << q.name.toStdString();
+                EXPECT_NEAR(data.PointY[i], q.y, 1e-3) << q.name.toStdString();
+            }
+    }
+}
+
 } // namespace
