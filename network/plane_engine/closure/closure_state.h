@@ -88,6 +88,7 @@ public:
         values_.clear();
         size_ = 0;
         mask_ = 0;
+        shift_ = 64;
     }
     size_t size() const { return size_; }
 
@@ -96,8 +97,10 @@ private:
     static constexpr size_t npos = size_t(-1);
     size_t slot(std::uint64_t key) const
     {
-        std::uint64_t x = key * 0x9E3779B97F4A7C15ULL;
-        return size_t(x ^ (x >> 29)) & mask_;
+        // Fibonacci hashing on a mixed key: the top bits of the product.
+        std::uint64_t x = key ^ (key >> 31);
+        x *= 0x9E3779B97F4A7C15ULL;
+        return size_t(x >> shift_);
     }
     size_t findSlot(std::uint64_t key) const
     {
@@ -119,6 +122,9 @@ private:
         keys_.assign(n, 0);
         values_.assign(n, 0);
         mask_ = n - 1;
+        shift_ = 64;
+        for (size_t m = n; m > 1; m >>= 1)
+            --shift_;
         size_ = 0;
         for (size_t i = 0; i < keys.size(); ++i)
             if (keys[i] != 0)
@@ -128,6 +134,7 @@ private:
     std::vector<int> values_;
     size_t size_ = 0;
     size_t mask_ = 0;
+    int shift_ = 64;
 };
 
 struct ClosureState {

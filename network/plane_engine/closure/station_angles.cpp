@@ -161,11 +161,23 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     }
     W.reindex();
     // 5. Differences of two angles with a common ray, until none is new.
+    // A pass can append at a station only when the pass before appended
+    // there: the other stations' pairs were all tried already. Skipping them
+    // keeps the order of the appends.
+    const int stations = d.PointCount + 1;
+    std::vector<char> active(std::max(stations, 1), 1), grown(std::max(stations, 1), 0);
+    const auto isActive = [&](int m) { return m < 0 || m >= stations || active[m]; };
+    const auto markGrown = [&](int m, bool appended) {
+        if (appended && m >= 0 && m < stations)
+            grown[m] = 1;
+    };
     for (bool appended = true; appended;) {
         appended = false;
         run.StopTest();
         const int N = W.count();
         for (int b = 1; b <= N; ++b) {
+            if (!isActive(W.items[b].m))
+                continue;
             // By index: the appends grow this very list.
             const std::vector<int>& same = W.atStation(W.items[b].m);
             size_t i = size_t(std::lower_bound(same.begin(), same.end(), b) - same.begin());
@@ -173,26 +185,29 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
                 const AngleRec A = W.items[b];
                 const AngleRec B = W.items[same[i]];
                 const int M = A.m;
+                bool added = false;
                 if (A.l == B.l && A.r != B.r) {
                     if (A.v < B.v)
-                        appended |= W.appendNew({A.r, M, B.r, B.v - A.v});
+                        added |= W.appendNew({A.r, M, B.r, B.v - A.v});
                     else if (A.v > B.v)
-                        appended |= W.appendNew({B.r, M, A.r, A.v - B.v});
+                        added |= W.appendNew({B.r, M, A.r, A.v - B.v});
                 }
                 if (A.r == B.r && A.l != B.l) {
                     if (A.v < B.v)
-                        appended |= W.appendNew({B.l, M, A.l, B.v - A.v});
+                        added |= W.appendNew({B.l, M, A.l, B.v - A.v});
                     else if (A.v > B.v)
-                        appended |= W.appendNew({A.l, M, B.l, A.v - B.v});
+                        added |= W.appendNew({A.l, M, B.l, A.v - B.v});
                 }
+                markGrown(M, added);
+                appended |= added;
             }
         }
+        active.swap(grown);
+        std::fill(grown.begin(), grown.end(), 0);
     }
     // 6. The station angles and the candidates start as W.
-    AngleList S;
+    AngleList S = W;
     std::vector<AngleRec> C = W.items;
-    for (int i = 1; i <= W.count(); ++i)
-        S.append(W.items[i]);
     // 7, 8. Sums of adjacent angles: once from W, then over the station
     // angles until none is new.
     const auto sums = [&](const AngleRec b, const AngleRec s) {
@@ -214,15 +229,24 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         for (size_t i = 0; i < same.size(); ++i)
             sums(W.items[b], W.items[same[i]]);
     }
+    std::fill(active.begin(), active.end(), 1);
     for (bool appended = true; appended;) {
         appended = false;
         run.StopTest();
         const int N = S.count();
         for (int b = 1; b <= N; ++b) {
-            const std::vector<int>& same = S.atStation(S.items[b].m);
-            for (size_t i = 0; i < same.size() && same[i] <= N; ++i)
-                appended |= sums(S.items[b], S.items[same[i]]);
+            const int M = S.items[b].m;
+            if (!isActive(M))
+                continue;
+            const std::vector<int>& same = S.atStation(M);
+            for (size_t i = 0; i < same.size() && same[i] <= N; ++i) {
+                const bool added = sums(S.items[b], S.items[same[i]]);
+                markGrown(M, added);
+                appended |= added;
+            }
         }
+        active.swap(grown);
+        std::fill(grown.begin(), grown.end(), 0);
     }
     // 9. The explements of every station angle.
     const int N = S.count();
