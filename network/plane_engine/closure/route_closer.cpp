@@ -213,55 +213,35 @@ bool RouteCloser::writeMisclosureLines(double sum, int sides, double fx, double 
     return fails;
 }
 
-void RouteCloser::writeAzimuthLine(double W, int m)
+void RouteCloser::writeAngleLine(const QString& lead, const QString& limitLead, double W, int m, bool closeMark)
 {
     const double Ls = angleLimit(m);
     const double Ws = seconds(W);
     QString wText = F(Ws, 6, d_.AngleDecimals).trimmed() + QLatin1Char('"');
     const bool fails = Ls < std::fabs(Ws);
     if (d_.Thongso1Current.Check && fails)
-        wText = QStringLiteral("\\cf1 ") + wText + QStringLiteral("\\cf0 ");
+        wText = QStringLiteral("\\cf1 ") + wText + (closeMark ? QStringLiteral("\\cf0 ") : QString());
     TktraKhep& r = record();
-    r.d = addLine(text::AzimuthLine.in(lang_) + wText + text::AngleLimit.in(lang_) + F(Ls, 6, d_.AngleDecimals)
-                  + QStringLiteral("\"\\par"));
+    r.d = addLine(lead + wText + limitLead + F(Ls, 6, d_.AngleDecimals) + QStringLiteral("\"\\par"));
     r.kpv = std::fabs(Ws);
     r.kpvgh = Ls;
     if (fails)
         st_.ClosureLimitExceeded = true;
+}
+
+void RouteCloser::writeAzimuthLine(double W, int m)
+{
+    writeAngleLine(text::AzimuthLine.in(lang_), text::AngleLimit.in(lang_), W, m, true);
 }
 
 void RouteCloser::writeChainAngleLine(double W, int m)
 {
-    const double Ls = angleLimit(m);
-    const double Ws = seconds(W);
-    QString wText = F(Ws, 6, d_.AngleDecimals).trimmed() + QLatin1Char('"');
-    const bool fails = Ls < std::fabs(Ws);
-    if (d_.Thongso1Current.Check && fails)
-        wText.prepend(QStringLiteral("\\cf1 "));
-    TktraKhep& r = record();
-    r.d = addLine(text::ChainAngleLine.in(lang_) + wText + text::ChainAngleLimit.in(lang_)
-                  + F(Ls, 6, d_.AngleDecimals) + QStringLiteral("\"\\par"));
-    r.kpv = std::fabs(Ws);
-    r.kpvgh = Ls;
-    if (fails)
-        st_.ClosureLimitExceeded = true;
+    writeAngleLine(text::ChainAngleLine.in(lang_), text::ChainAngleLimit.in(lang_), W, m, false);
 }
 
 void RouteCloser::WriteLoopAngleClosureLine(double W)
 {
-    const double Ls = angleLimit(st_.LoopAngleCount);
-    const double Ws = seconds(W);
-    QString wText = F(Ws, 6, d_.AngleDecimals).trimmed() + QLatin1Char('"');
-    const bool fails = Ls < std::fabs(Ws);
-    if (d_.Thongso1Current.Check && fails)
-        wText.prepend(QStringLiteral("\\cf1 "));
-    TktraKhep& r = record();
-    r.d = addLine(text::LoopAngleLine.in(lang_) + wText + text::AngleLimit.in(lang_) + F(Ls, 6, d_.AngleDecimals)
-                  + QStringLiteral("\"\\par"));
-    r.kpv = std::fabs(Ws);
-    r.kpvgh = Ls;
-    if (fails)
-        st_.ClosureLimitExceeded = true;
+    writeAngleLine(text::LoopAngleLine.in(lang_), text::AngleLimit.in(lang_), W, st_.LoopAngleCount, false);
 }
 
 bool RouteCloser::ClosingAngleMisclosure(int left, int at, int right, double sum, double* W)

@@ -79,6 +79,9 @@ private:
     bool writeMisclosureLines(double sum, int sides, double fx, double fy, double fs, bool lengthAndRelative,
                               bool chainNumbering);
     void closeTraverseFromOneDirection(bool backward);
+    // An angle line: its lead, W (radians) against KhGoc·√m, red while the
+    // limits are checked (closed by "\cf0 " when `closeMark`).
+    void writeAngleLine(const QString& lead, const QString& limitLead, double W, int m, bool closeMark);
     void writeAzimuthLine(double W, int m);
     void writeChainAngleLine(double W, int m);
     void duplicateNameCheck(bool eligible, int loig, int loic);
