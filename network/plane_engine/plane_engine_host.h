@@ -16,6 +16,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace plane_engine {
 
@@ -90,6 +92,14 @@ struct PlaneEngineSettings {
     SolverChoice solver = SolverChoice::Auto;
     int iterationCap = 100;                // iterations before "not converged"
     QDate reportDate;                      // the date the reports carry; null: the day the run starts
+    // The fixed-point grid Gridtoadogoc as the closure check reads it: its
+    // column count (6 with the "Góc định hướng" column in the direction mode)
+    // and, per row j = 1..FixedCount at index j - 1, the text of column 4.
+    int fixedGridColumns = 5;
+    QStringList fixedGridDirections;
+    // The heights grid Griddocao: per row from row 1, the texts of its
+    // columns 1 (point name) and 2 (height, m), as shown.
+    std::vector<std::pair<QString, QString>> heightRows;
 };
 
 // Above this many unknowns Auto uses the sparse factorization.
@@ -144,6 +154,11 @@ struct PlaneEngineHost {
     // --- the page's steps ---
     std::function<void(PlaneTask)> setMethodFree = [](PlaneTask) {};
     std::function<void()> runStopped = [] {};
+    // The closure check located a network of one fixed point and one azimuth
+    // by a direction: the page shows its location button in the direction
+    // mode, gives Gridtoadogoc 5 columns and writes "0" into an empty cell
+    // (4, 1). The settings snapshot is changed to match before the call.
+    std::function<void()> locationSwitchedToDirection = [] {};
     // Told every text set as sErr (the page may show it).
     std::function<void(const QString&)> errorTextSet = [](const QString&) {};
 

@@ -130,6 +130,21 @@ void setComboText(QComboBox* c, const QString& text)
         c->setCurrentIndex(-1);
 }
 
+// What the closure check reads of the page: the fixed-point grid's columns
+// and direction cells (column 4), and the heights grid's names and heights.
+void fillClosureInputs(plane_engine::PlaneEngineSettings& s, const PlaneDocument& doc)
+{
+    const GridModel& fixed = doc.Gridtoadogoc;
+    s.fixedGridColumns = fixed.columnCount();
+    s.fixedGridDirections.clear();
+    for (int r = 1; r < fixed.rowCount(); ++r)
+        s.fixedGridDirections << fixed.cell(4, r);
+    s.heightRows.clear();
+    const GridModel& heights = doc.Griddocao;
+    for (int r = 1; r < heights.rowCount(); ++r)
+        s.heightRows.emplace_back(heights.cell(1, r), heights.cell(2, r));
+}
+
 } // namespace
 
 // Red marks of the engine's checks on the page's grids and a-priori boxes.
@@ -587,9 +602,19 @@ void TFrameAPNET::runPlane(bool checkOnly)
         }
         ApplyCriteria(settings);
         settings.checkOnlyRun = checkOnly;
+        fillClosureInputs(settings, *doc_);
         plane_engine::PlaneEngineHost host;
         host.window = pageHost(&stop_, marks_.get());
         host.settings = settings;
+        // A network of one fixed point and one azimuth is located by the
+        // azimuth: the page's button and fixed-point grid follow.
+        host.locationSwitchedToDirection = [this] {
+            PlaneNetPositioning = shell::PlanePositioning::ByDirection;
+            ToggleDinhvi();
+            if (doc_->Gridtoadogoc.cell(4, 1).trimmed().isEmpty())
+                doc_->Gridtoadogoc.setCell(4, 1, QStringLiteral("0"));
+            shell::notifyRibbonStateChanged();
+        };
         host.runStopped = [this] { restoreRunButtons(); };
         host.setMethodFree = [this](plane_engine::PlaneTask task) {
             if (task == plane_engine::PlaneTask::Design)

@@ -23,7 +23,13 @@ ApproxHost approxHostOf(plane_engine::PlaneRun& run, const ApproxState* state)
 void PlugApproximateCoordinates(plane_engine::PlaneEngineHost& host, std::vector<ApproxMethod>& placedBy)
 {
     host.computeApproximateCoordinates = [&placedBy](plane_engine::PlaneRun& run) {
-        placedBy = ComputeApproximateCoordinates(run);
+        // The call before an adjustment that keeps what the closure check
+        // computed leaves its record of how the points were placed.
+        const bool keeps = !inClosurePhase(run.data) && !run.settings().useApproxFile
+                           && haveApproximateCoordinates(run.data);
+        std::vector<ApproxMethod> how = ComputeApproximateCoordinates(run);
+        if (!keeps)
+            placedBy = std::move(how);
     };
 }
 

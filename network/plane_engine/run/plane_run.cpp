@@ -3,6 +3,7 @@
 #include "common/angles.h"
 #include "network/plane_engine/apriori.h"
 #include "network/plane_engine/constrained_adjustment.h"
+#include "network/plane_engine/closure/closure_check.h"
 
 #include <cmath>
 
@@ -28,13 +29,6 @@ bool isFixedName(const SharedAdjustmentData& d, const QString& name)
         if (d.FixedName[j] == name)
             return true;
     return false;
-}
-
-// Packed DDDMMSS.s to radians with its parts; a negative value is the angle
-// counted back from north, as the page reads it.
-void unpack(double packed, double* radians, int* D, int* M, double* S)
-{
-    *radians = PackedDmsToRadFromNorth(packed, D, M, S);
 }
 
 } // namespace
@@ -101,19 +95,7 @@ void LoadPlaneTables(PlaneRun& run, const PlaneNetworkTables& t)
 void PrepareObservations(PlaneRun& run)
 {
     SharedAdjustmentData& d = run.data;
-    d.AngleValue.resize(d.AngleCount + 1, 0.0);
-    d.AngleDeg.assign(d.AngleCount + 1, 0);
-    d.AngleMin.assign(d.AngleCount + 1, 0);
-    d.AngleSec.assign(d.AngleCount + 1, 0.0);
-    for (int k = 1; k <= d.AngleCount; ++k)
-        unpack(d.AngleValue[k], &d.AngleValue[k], &d.AngleDeg[k], &d.AngleMin[k], &d.AngleSec[k]);
-    d.AzimuthValue.resize(d.AzimuthCount + 1, 0.0);
-    d.AzimuthDeg.assign(d.AzimuthCount + 1, 0);
-    d.AzimuthMin.assign(d.AzimuthCount + 1, 0);
-    d.AzimuthSec.assign(d.AzimuthCount + 1, 0.0);
-    for (int k = 1; k <= d.AzimuthCount; ++k)
-        unpack(d.AzimuthValue[k], &d.AzimuthValue[k], &d.AzimuthDeg[k], &d.AzimuthMin[k], &d.AzimuthSec[k]);
-
+    plane_engine::closure::ConvertObservationAngles(d);
     d.PointCount = d.NewCount + d.FixedCount;
     d.PointX.assign(d.PointCount + 1, kNotComputed);
     d.PointY.assign(d.PointCount + 1, kNotComputed);
@@ -183,9 +165,22 @@ void RunPlaneNetwork(PlaneRun& run, const PlaneNetworkTables& tables)
         plane_engine::checks::CheckAngleDistanceTable(run, tables.grids);
     } else {
         plane_engine::checks::CheckHangingObservations(run);
+        // The closure routes: the rows of the route grid up to its last
+        // row that names a point.
+        int routes = 0;
+        for (int r = 1; r < int(tables.grids.routeRows.size()); ++r)
+            for (int c = 1; c < tables.grids.routeRows[r].size(); ++c)
+                if (!tables.grids.routeRows[r][c].trimmed().isEmpty())
+                    routes = r;
+        run.data.RouteCount = routes;
         plane_engine::checks::IndexObservations(run, tables.grids);
     }
-    PrepareObservations(run);
+    // A design by planned coordinates has nothing to close: the page fills
+    // the point table from its fixed-point grid.
+    if (cfg.task == plane_engine::PlaneTask::Design && cfg.designInput == plane_engine::DesignInput::ByCoordinates)
+        PrepareObservations(run);
+    else
+        plane_engine::closure::CheckClosuresAndApproximateCoords(run);
     run.host.writeClosureReport(run);
     if (run.settings().checkOnlyRun)
         return;

@@ -71,10 +71,12 @@ void PlugPlaneRunSteps(plane_engine::PlaneEngineHost& host, PlaneRunResults& res
 // values as typed, the point lists still empty.
 void LoadPlaneTables(plane_engine::PlaneRun& run, const PlaneNetworkTables& tables);
 
-// After the indexing: packed angles and azimuths to radians and whole
+// For a run without the closure check (a design by planned coordinates),
+// after the indexing: packed angles and azimuths to radians and whole
 // degrees, minutes and seconds; the point table sized with the new points
 // not computed and the fixed points at their given coordinates; the mean
-// easting of the fixed points.
+// easting of the fixed points. Every other run has the closure check
+// (plane_engine::closure::CheckClosuresAndApproximateCoords) do this.
 void PrepareObservations(plane_engine::PlaneRun& run);
 
 // The refusal of tables the run cannot take, whatever the page checked: a

@@ -16,6 +16,7 @@
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/result_tabs.h"
+#include "shell/services/ribbon_state.h"
 
 #include "common/grid_cells.h"
 #include "platform/cad/document.h"
@@ -223,6 +224,32 @@ TEST_F(PlanePage, ClosureRoutesOfTheSample)
     EXPECT_FALSE(plane::Cleaned(page->document().Gridvongkhep, 1, 1).isEmpty());
     EXPECT_EQ(page->ButtonTutaokhep.caption, QStringLiteral("Tự tạo tuyến khép"));
     EXPECT_TRUE(page->document().Gridvongkhep.modified());
+}
+
+// A traverse hung from one fixed point and one azimuth is located by the
+// azimuth: the check switches the page's positioning, the ribbon shows it and
+// the fixed point's first free cell takes "0".
+TEST_F(PlanePage, OneFixedPointAndOneAzimuthSwitchToLocationByDirection)
+{
+    const QString path = dir.filePath(QStringLiteral("treo.mb"));
+    const QString text = QStringLiteral("\uFEFFtd\r\n\tGPS1\t2300000.000\t500000.000\r\n"
+                                        "g\r\n\tGPS1\tDC1\tDC2\t2002658.4\t\r\n\tDC1\tDC2\tDC3\t2361835.8\t\r\n"
+                                        "c\r\n\tGPS1\tDC1\t390.512\t\r\n\tDC1\tDC2\t403.113\t\r\n\tDC2\tDC3\t335.410\t\r\n"
+                                        "pv\r\n\tGPS1\tDC1\t394820.1\t\r\n"
+                                        "[BSMB]\r\nDinhvi=Định vị lưới theo vị trí điểm\r\nSaisogoc=5.0\r\n"
+                                        "Saisocanh_a=0.3\r\nSaisocanh_b=0.2\r\nSaisophuongvi=1.0\r\n");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    f.write(utf16);
+    f.close();
+    window->DropFiles({path});
+    ASSERT_EQ(page->document().FileName, path);
+    ASSERT_EQ(page->document().settings.sButton26, plane::kByPosition);
+    page->RunKT();
+    EXPECT_EQ(page->document().settings.sButton26, plane::kByDirection);
+    EXPECT_EQ(PlaneNetPositioning, shell::PlanePositioning::ByDirection);
+    EXPECT_EQ(page->document().Gridtoadogoc.cell(4, 1), QStringLiteral("0"));
 }
 
 TEST_F(PlanePage, SlopeDistancesAreRefusedInDesign)

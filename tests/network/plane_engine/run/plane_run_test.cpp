@@ -191,7 +191,7 @@ TEST(PlaneRun, SyntheticNetworkFromTablesToReports)
     EXPECT_TRUE(sheet.contains(QStringLiteral("M{4}\\1"))) << sheet.toStdString();
 }
 
-TEST(PlaneRun, CheckOnlyRunWritesTheClosureReportAndNoResults)
+TEST(PlaneRun, CheckOnlyRunWritesTheClosureReportTheApproximateCoordinatesAndNoResults)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -206,10 +206,11 @@ TEST(PlaneRun, CheckOnlyRunWritesTheClosureReportAndNoResults)
     plane_engine::run::RunPlaneNetwork(run, syntheticTables());
     EXPECT_TRUE(host.results.reports.closure.written());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("luoi_kl.rtf"))));
-    for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.xy"), QStringLiteral("luoi.rtf"),
-                                QStringLiteral("luoi_THTD.rtf")})
+    // The check computes the approximate coordinates and writes them.
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("luoi.xy"))));
+    for (const QString& name : {QStringLiteral("luoi.xyh"), QStringLiteral("luoi.rtf"), QStringLiteral("luoi_THTD.rtf")})
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
-    EXPECT_TRUE(host.results.placedBy.empty());
+    EXPECT_FALSE(host.results.placedBy.empty());
 }
 
 TEST(PlaneRun, APointNoMethodReachesStopsTheRunBeforeAnythingIsWritten)

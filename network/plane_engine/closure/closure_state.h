@@ -1,0 +1,166 @@
+#pragma once
+// The working data of one closure check of a plane network: the closure
+// record of each route (TktraKhep), the traverse records of the duplicate-name
+// check (TXYKH), the route being closed and the indexes that answer "the
+// first observation in list order with these points" without rescanning the
+// lists. Point numbers as the shared data has them (new points first, then
+// the fixed points); X north, Y east in metres; angles in radians.
+
+#include "network/plane_engine/shared_adjustment_data.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace plane_engine::closure {
+
+// The closure record of one route.
+struct TktraKhep {
+    IntList T;                 // the route's point numbers as typed, from 0
+    double kh = kNotComputed;  // T of the relative misclosure 1/T
+    double khgh = kNotComputed; // its limit (Msk)
+    double kpv = kNotComputed; // absolute angle or azimuth misclosure (s)
+    double kpvgh = kNotComputed; // its limit (s)
+    int d = -1;                // index in ClosureChecklist of the route's last closure line
+};
+
+// The traverse of one route as the duplicate-name check keeps it.
+struct TXYKH {
+    std::vector<double> X, Y; // per route position (1-based)
+    IntList id;               // point number per route position
+    int td = 0;               // number of positions
+    int loig = 0;             // positions whose angle was not found
+    int loic = 0;             // sides whose distance was not found
+    int vongtron = 0;         // the loop mark of the route
+    bool treo = false;        // auto-closed
+};
+
+// Key of an ordered triple or an unordered pair of point numbers.
+inline std::uint64_t tripleKey(int a, int b, int c)
+{
+    return (std::uint64_t(std::uint32_t(a) & 0x1FFFFF) << 42) | (std::uint64_t(std::uint32_t(b) & 0x1FFFFF) << 21)
+           | std::uint64_t(std::uint32_t(c) & 0x1FFFFF);
+}
+inline std::uint64_t pairKey(int a, int b) { return a < b ? tripleKey(0, a, b) : tripleKey(0, b, a); }
+
+// A map of such keys to an int, with open addressing: the closure passes
+// look keys up millions of times in large networks, where a node per entry
+// costs more than the work itself.
+class KeyIndex {
+public:
+    // The value of `key`, or `missing`.
+    int find(std::uint64_t key, int missing = 0) const
+    {
+        if (keys_.empty())
+            return missing;
+        const std::uint64_t stored = key | kUsed;
+        for (size_t i = slot(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == stored)
+                return values_[i];
+            if (keys_[i] == 0)
+                return missing;
+        }
+    }
+    bool contains(std::uint64_t key) const { return findSlot(key) != npos; }
+    // Inserts key -> value unless the key is there; true when inserted.
+    bool insert(std::uint64_t key, int value)
+    {
+        if ((size_ + 1) * 2 > keys_.size())
+            grow();
+        const std::uint64_t stored = key | kUsed;
+        size_t i = slot(key);
+        for (; keys_[i] != 0; i = (i + 1) & mask_)
+            if (keys_[i] == stored)
+                return false;
+        keys_[i] = stored;
+        values_[i] = value;
+        ++size_;
+        return true;
+    }
+    // Sets key -> value, inserting or replacing.
+    void set(std::uint64_t key, int value)
+    {
+        if (!insert(key, value))
+            values_[findSlot(key)] = value;
+    }
+    void clear()
+    {
+        keys_.clear();
+        values_.clear();
+        size_ = 0;
+        mask_ = 0;
+        shift_ = 64;
+    }
+    size_t size() const { return size_; }
+
+private:
+    static constexpr std::uint64_t kUsed = std::uint64_t(1) << 63;
+    static constexpr size_t npos = size_t(-1);
+    size_t slot(std::uint64_t key) const
+    {
+        // Fibonacci hashing on a mixed key: the top bits of the product.
+        std::uint64_t x = key ^ (key >> 31);
+        x *= 0x9E3779B97F4A7C15ULL;
+        return size_t(x >> shift_);
+    }
+    size_t findSlot(std::uint64_t key) const
+    {
+        if (keys_.empty())
+            return npos;
+        const std::uint64_t stored = key | kUsed;
+        for (size_t i = slot(key);; i = (i + 1) & mask_) {
+            if (keys_[i] == stored)
+                return i;
+            if (keys_[i] == 0)
+                return npos;
+        }
+    }
+    void grow()
+    {
+        std::vector<std::uint64_t> keys = std::move(keys_);
+        std::vector<int> values = std::move(values_);
+        const size_t n = keys.empty() ? 64 : keys.size() * 2;
+        keys_.assign(n, 0);
+        values_.assign(n, 0);
+        mask_ = n - 1;
+        shift_ = 64;
+        for (size_t m = n; m > 1; m >>= 1)
+            --shift_;
+        size_ = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != 0)
+                insert(keys[i] & ~kUsed, values[i]);
+    }
+    std::vector<std::uint64_t> keys_;
+    std::vector<int> values_;
+    size_t size_ = 0;
+    size_t mask_ = 0;
+    int shift_ = 64;
+};
+
+struct ClosureState {
+    int ClosureDistanceCount = 0; // DistanceCount when the check began
+    // The route being closed.
+    int RouteNo = 0;
+    int RouteLength = 0;
+    IntList RoutePoints; // 1..RouteLength
+    // Column of the route grid less the route position (1 when the shaping
+    // dropped the route's first point).
+    int RouteColumnOffset = 0;
+    bool RouteAutoClosed = false;
+    bool RouteClosingAngleDone = false;
+    int LoopRouteMark = 0;
+    bool ClosureLimitExceeded = false;
+    int LoopAngleCount = 0;
+    double RouteLengthSum = 0; // m
+    int RouteSideCount = 0;
+    std::vector<TktraKhep> ClosureChecks;
+    int CurrentCheck = -1;
+    std::vector<TXYKH> Traverses; // 1..RouteCount, while the duplicate-name check is on
+
+    // First station angle (by index) of each triple.
+    KeyIndex stationAngleFirst;
+    // First distance (by index) of each pair of points, either direction.
+    KeyIndex distanceFirst;
+};
+
+} // namespace plane_engine::closure

@@ -1,0 +1,365 @@
+#include "network/plane_engine/closure/station_angles.h"
+
+#include "network/plane_engine/closure/closure_state.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace plane_engine::closure {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+struct AngleRec {
+    int l = 0, m = 0, r = 0;
+    double v = 0;
+};
+
+// A list of angles with the set of its triples and an index by station
+// (entries in list order).
+class AngleList {
+public:
+    std::vector<AngleRec> items{AngleRec{}}; // 1-based
+    int count() const { return int(items.size()) - 1; }
+    bool has(int l, int m, int r) const { return triples_.contains(tripleKey(l, m, r)); }
+    void append(const AngleRec& a)
+    {
+        items.push_back(a);
+        triples_.insert(tripleKey(a.l, a.m, a.r), count());
+        station(a.m).push_back(count());
+    }
+    // Appends unless the triple is there; true when appended.
+    bool appendNew(const AngleRec& a)
+    {
+        if (has(a.l, a.m, a.r))
+            return false;
+        append(a);
+        return true;
+    }
+    // Entries of station m, in list order.
+    const std::vector<int>& atStation(int m) const
+    {
+        static const std::vector<int> none;
+        return m >= 0 && m < int(byStation_.size()) ? byStation_[m] : none;
+    }
+    // After the entries were reordered: the station index built again.
+    void reindex()
+    {
+        for (std::vector<int>& list : byStation_)
+            list.clear();
+        for (int i = 1; i <= count(); ++i)
+            station(items[i].m).push_back(i);
+    }
+
+private:
+    std::vector<int>& station(int m)
+    {
+        if (m >= int(byStation_.size()))
+            byStation_.resize(std::max(m + 1, int(byStation_.size()) * 2));
+        return byStation_[std::max(m, 0)];
+    }
+    KeyIndex triples_;
+    std::vector<std::vector<int>> byStation_;
+};
+
+// Reorders items[1..n] by station, one swap per position: for b = 1..n the
+// first s in b..n whose station is smaller than that of b is swapped with b.
+// A segment tree of the stations finds that s in log time.
+void reorderByStation(std::vector<AngleRec>& items, int n)
+{
+    if (n < 2)
+        return;
+    int size = 1;
+    while (size < n)
+        size <<= 1;
+    std::vector<int> tree(2 * size, std::numeric_limits<int>::max());
+    for (int i = 1; i <= n; ++i)
+        tree[size + i - 1] = items[i].m;
+    for (int i = size - 1; i >= 1; --i)
+        tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
+    const auto update = [&](int pos) {
+        int i = size + pos - 1;
+        tree[i] = items[pos].m;
+        for (i >>= 1; i >= 1; i >>= 1)
+            tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
+    };
+    // First position >= from whose station is below `limit`; 0 when none.
+    const auto firstBelow = [&](int from, int limit) {
+        std::function<int(int, int, int)> find = [&](int node, int lo, int hi) -> int {
+            if (hi < from || tree[node] >= limit)
+                return 0;
+            if (lo == hi)
+                return lo;
+            const int mid = (lo + hi) / 2;
+            const int left = find(2 * node, lo, mid);
+            return left ? left : find(2 * node + 1, mid + 1, hi);
+        };
+        return find(1, 1, size);
+    };
+    for (int b = 1; b <= n; ++b) {
+        const int s = firstBelow(b, items[b].m);
+        if (s > 0 && s <= n) {
+            std::swap(items[b], items[s]);
+            update(b);
+            update(s);
+        }
+    }
+}
+
+double closureSeconds(double a, double b, double c)
+{
+    const auto inner = [](double v) { return v >= kPi ? kTwoPi - v : v; };
+    const double w = inner(a) + inner(b) + inner(c) - kPi;
+    return w * 180.0 * 3600.0 / kPi;
+}
+
+} // namespace
+
+void BuildStationAngles(plane_engine::PlaneRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    const int n = d.AngleCount;
+    // 1. The measured angles, each above π as its explement.
+    AngleList W;
+    for (int k = 1; k <= n; ++k) {
+        AngleRec a{d.AngleLeft[k], d.AngleMiddle[k], d.AngleRight[k], d.AngleValue[k]};
+        if (a.v > kPi)
+            a = {a.r, a.m, a.l, kTwoPi - a.v};
+        W.append(a);
+    }
+    // 2. Every measured angle in both turning senses.
+    for (int k = 1; k <= n; ++k)
+        W.appendNew({d.AngleRight[k], d.AngleMiddle[k], d.AngleLeft[k], kTwoPi - d.AngleValue[k]});
+    // 3. The measured ones by station.
+    reorderByStation(W.items, n);
+    // 4. Within one left point and station, a smaller value moves forward.
+    {
+        std::map<std::pair<int, int>, std::vector<int>> groups;
+        for (int i = 1; i <= n; ++i)
+            groups[{W.items[i].l, W.items[i].m}].push_back(i);
+        std::vector<int> slot(n + 1, 0);
+        for (auto& [key, positions] : groups)
+            for (int i = 0; i < int(positions.size()); ++i)
+                slot[positions[i]] = i;
+        for (int b = 1; b <= n; ++b) {
+            run.StopTest();
+            const std::vector<int>& g = groups[{W.items[b].l, W.items[b].m}];
+            for (int i = slot[b] + 1; i < int(g.size()); ++i) {
+                if (W.items[g[i]].v < W.items[b].v) {
+                    std::swap(W.items[b], W.items[g[i]]);
+                    break;
+                }
+            }
+        }
+    }
+    W.reindex();
+    // 5. Differences of two angles with a common ray, until none is new.
+    // A pass can append at a station only when the pass before appended
+    // there: the other stations' pairs were all tried already. Skipping them
+    // keeps the order of the appends.
+    const int stations = d.PointCount + 1;
+    std::vector<char> active(std::max(stations, 1), 1), grown(std::max(stations, 1), 0);
+    const auto isActive = [&](int m) { return m < 0 || m >= stations || active[m]; };
+    const auto markGrown = [&](int m, bool appended) {
+        if (appended && m >= 0 && m < stations)
+            grown[m] = 1;
+    };
+    for (bool appended = true; appended;) {
+        appended = false;
+        run.StopTest();
+        const int N = W.count();
+        for (int b = 1; b <= N; ++b) {
+            if (!isActive(W.items[b].m))
+                continue;
+            // By index: the appends grow this very list.
+            const std::vector<int>& same = W.atStation(W.items[b].m);
+            size_t i = size_t(std::lower_bound(same.begin(), same.end(), b) - same.begin());
+            for (; i < same.size() && same[i] <= N; ++i) {
+                const AngleRec A = W.items[b];
+                const AngleRec B = W.items[same[i]];
+                const int M = A.m;
+                bool added = false;
+                if (A.l == B.l && A.r != B.r) {
+                    if (A.v < B.v)
+                        added |= W.appendNew({A.r, M, B.r, B.v - A.v});
+                    else if (A.v > B.v)
+                        added |= W.appendNew({B.r, M, A.r, A.v - B.v});
+                }
+                if (A.r == B.r && A.l != B.l) {
+                    if (A.v < B.v)
+                        added |= W.appendNew({B.l, M, A.l, B.v - A.v});
+                    else if (A.v > B.v)
+                        added |= W.appendNew({A.l, M, B.l, A.v - B.v});
+                }
+                markGrown(M, added);
+                appended |= added;
+            }
+        }
+        active.swap(grown);
+        std::fill(grown.begin(), grown.end(), 0);
+    }
+    // 6. The station angles and the candidates start as W.
+    AngleList S = W;
+    std::vector<AngleRec> C = W.items;
+    // 7, 8. Sums of adjacent angles: once from W, then over the station
+    // angles until none is new.
+    const auto sums = [&](const AngleRec b, const AngleRec s) {
+        bool appended = false;
+        const auto add = [&](const AngleRec& a) {
+            if (S.appendNew(a)) {
+                C.push_back(a);
+                appended = true;
+            }
+        };
+        if (b.r == s.l && b.l != s.r)
+            add({b.l, b.m, s.r, b.v + s.v});
+        if (b.l == s.r && s.l != b.r)
+            add({s.l, b.m, b.r, b.v + s.v});
+        return appended;
+    };
+    for (int b = 1; b <= W.count(); ++b) {
+        const std::vector<int>& same = W.atStation(W.items[b].m);
+        for (size_t i = 0; i < same.size(); ++i)
+            sums(W.items[b], W.items[same[i]]);
+    }
+    std::fill(active.begin(), active.end(), 1);
+    for (bool appended = true; appended;) {
+        appended = false;
+        run.StopTest();
+        const int N = S.count();
+        for (int b = 1; b <= N; ++b) {
+            const int M = S.items[b].m;
+            if (!isActive(M))
+                continue;
+            const std::vector<int>& same = S.atStation(M);
+            for (size_t i = 0; i < same.size() && same[i] <= N; ++i) {
+                const bool added = sums(S.items[b], S.items[same[i]]);
+                markGrown(M, added);
+                appended |= added;
+            }
+        }
+        active.swap(grown);
+        std::fill(grown.begin(), grown.end(), 0);
+    }
+    // 9. The explements of every station angle.
+    const int N = S.count();
+    for (int i = 1; i <= N; ++i) {
+        const AngleRec a = S.items[i];
+        S.appendNew({a.r, a.m, a.l, kTwoPi - a.v});
+    }
+    run.state.PlaneRunMode = 0;
+    d.StationAngleCount = S.count();
+    d.StationAngleLeft.assign(1, 0);
+    d.StationAngleAt.assign(1, 0);
+    d.StationAngleRight.assign(1, 0);
+    d.StationAngleValue.assign(1, 0.0);
+    for (int i = 1; i <= S.count(); ++i) {
+        d.StationAngleLeft.push_back(S.items[i].l);
+        d.StationAngleAt.push_back(S.items[i].m);
+        d.StationAngleRight.push_back(S.items[i].r);
+        d.StationAngleValue.push_back(S.items[i].v);
+    }
+    // 10. The candidates by station.
+    const int cn = int(C.size()) - 1;
+    reorderByStation(C, cn);
+    // 11. Triangles A B D: the angles at B (A, B, D), at A (D, A, B) and at
+    // D (B, D, A), in one turning sense, in the order of a nested scan.
+    // The entries of each triple in list order: the first by the index,
+    // each one's follower in `following`.
+    KeyIndex firstOf;
+    std::vector<int> following(cn + 1, 0), lastOf(cn + 1, 0);
+    for (int i = 1; i <= cn; ++i) {
+        const std::uint64_t key = tripleKey(C[i].l, C[i].m, C[i].r);
+        const int first = firstOf.find(key);
+        if (first == 0) {
+            firstOf.insert(key, i);
+            lastOf[i] = i;
+        } else {
+            following[lastOf[first]] = i;
+            lastOf[first] = i;
+        }
+    }
+    d.FoundTriangleCount = 0;
+    d.FoundTriangleVertexA.assign(1, 0);
+    d.FoundTriangleVertexB.assign(1, 0);
+    d.FoundTriangleVertexC.assign(1, 0);
+    d.FoundTrianglePointSum.assign(1, 0);
+    d.FoundTriangleAngleA.assign(1, 0.0);
+    d.FoundTriangleAngleB.assign(1, 0.0);
+    d.FoundTriangleAngleC.assign(1, 0.0);
+    std::vector<double> foundClosure{0.0};
+    for (int b = 1; b <= cn; ++b) {
+        const int A = C[b].l, B = C[b].m, D = C[b].r;
+        const int atA = firstOf.find(tripleKey(D, A, B));
+        const int atD = atA ? firstOf.find(tripleKey(B, D, A)) : 0;
+        if (!atA || !atD)
+            continue;
+        for (int s = atA; s != 0; s = following[s]) {
+            for (int e = atD; e != 0; e = following[e]) {
+                ++d.FoundTriangleCount;
+                d.FoundTriangleAngleA.push_back(C[s].v);
+                d.FoundTriangleAngleB.push_back(C[b].v);
+                d.FoundTriangleAngleC.push_back(C[e].v);
+                d.FoundTriangleVertexA.push_back(A);
+                d.FoundTriangleVertexB.push_back(B);
+                d.FoundTriangleVertexC.push_back(D);
+                d.FoundTrianglePointSum.push_back(A + B + D);
+                foundClosure.push_back(closureSeconds(C[s].v, C[b].v, C[e].v));
+            }
+        }
+    }
+    // 12. One triangle per set of vertices: the last discovery survives.
+    KeyIndex last;
+    const auto vertexKey = [&](int t) {
+        int v[3] = {d.FoundTriangleVertexA[t], d.FoundTriangleVertexB[t], d.FoundTriangleVertexC[t]};
+        std::sort(v, v + 3);
+        return tripleKey(v[0], v[1], v[2]);
+    };
+    for (int t = 1; t <= d.FoundTriangleCount; ++t)
+        last.set(vertexKey(t), t);
+    d.TriangleA.assign(1, 0);
+    d.TriangleB.assign(1, 0);
+    d.TriangleC.assign(1, 0);
+    d.TriangleClosure.assign(1, 0.0);
+    d.TriangleCount = 0;
+    for (int t = 1; t <= d.FoundTriangleCount; ++t) {
+        if (last.find(vertexKey(t)) != t)
+            continue;
+        ++d.TriangleCount;
+        d.TriangleA.push_back(d.FoundTriangleVertexA[t]);
+        d.TriangleB.push_back(d.FoundTriangleVertexB[t]);
+        d.TriangleC.push_back(d.FoundTriangleVertexC[t]);
+        d.TriangleClosure.push_back(foundClosure[t]);
+    }
+    // 13, 14.
+    FillTriangleRows(d, d.TriangleCount);
+    d.WorkAngleLeft.clear();
+    d.WorkAngleAt.clear();
+    d.WorkAngleRight.clear();
+    d.WorkAngleValue.clear();
+}
+
+void FillTriangleRows(SharedAdjustmentData& d, int n)
+{
+    const auto name = [&](int p) { return p >= 0 && p < int(d.PointName.size()) ? d.PointName[p].trimmed() : QString(); };
+    d.TriangleRowCount = n;
+    d.TriangleRowNameA.assign(1, QString());
+    d.TriangleRowNameB.assign(1, QString());
+    d.TriangleRowNameC.assign(1, QString());
+    d.TriangleRowClosure.assign(1, 0.0);
+    for (int i = 1; i <= n; ++i) {
+        d.TriangleRowNameA.push_back(name(d.TriangleA[i]));
+        d.TriangleRowNameB.push_back(name(d.TriangleB[i]));
+        d.TriangleRowNameC.push_back(name(d.TriangleC[i]));
+        d.TriangleRowClosure.push_back(d.TriangleClosure[i]);
+    }
+}
+
+} // namespace plane_engine::closure
