@@ -10,11 +10,12 @@
 namespace terrain {
 namespace {
 
-// Position along a Hilbert curve of order 31 of the cell (x, y).
+// Position along a Hilbert curve of order 16 of the cell (x, y); finer
+// cells would not change the order of survey-sized sets.
 uint64_t hilbertKey(uint32_t x, uint32_t y)
 {
     uint64_t d = 0;
-    for (uint32_t s = 1u << 30; s > 0; s >>= 1) {
+    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
         const uint32_t rx = (x & s) ? 1 : 0;
         const uint32_t ry = (y & s) ? 1 : 0;
         d += uint64_t(s) * uint64_t(s) * ((3 * rx) ^ ry);
@@ -105,7 +106,6 @@ int Triangulation::newTri(int a, int b, int c)
     } else {
         t = int(t_.size());
         t_.emplace_back();
-        mark_.push_back(0);
     }
     Tri& r = t_[size_t(t)];
     r.v[0] = a; r.v[1] = b; r.v[2] = c;
@@ -143,7 +143,6 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     vtri_.assign(size_t(n), -1);
     t_.clear();
     free_.clear();
-    mark_.clear();
     stamp_ = 0;
     last_ = -1;
     if (n < 3) return;
@@ -154,11 +153,11 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
         minY = std::min(minY, y_[size_t(i)]); maxY = std::max(maxY, y_[size_t(i)]);
     }
     const double span = std::max(maxX - minX, maxY - minY);
-    const double scale = span > 0 ? 2147483647.0 / span : 0;
+    const double scale = span > 0 ? 65535.0 / span : 0;
     std::vector<std::pair<uint64_t, int>> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const auto cx = uint32_t(std::clamp((x_[size_t(i)] - minX) * scale, 0.0, 2147483647.0));
-        const auto cy = uint32_t(std::clamp((y_[size_t(i)] - minY) * scale, 0.0, 2147483647.0));
+        const auto cx = uint32_t(std::clamp((x_[size_t(i)] - minX) * scale, 0.0, 65535.0));
+        const auto cy = uint32_t(std::clamp((y_[size_t(i)] - minY) * scale, 0.0, 65535.0));
         order[size_t(i)] = {hilbertKey(cx, cy), i};
     }
     std::sort(order.begin(), order.end());
@@ -180,7 +179,6 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     if (orient(a, bb, c) < 0) std::swap(bb, c);
 
     t_.reserve(size_t(n) * 2 + 8);
-    mark_.reserve(size_t(n) * 2 + 8);
     const int t0 = newTri(a, bb, c);
     int g[3];
     for (int i = 0; i < 3; ++i) {
@@ -209,6 +207,8 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
         if (p == a || p == b || p == order[size_t(ci)].second) continue;
         insertPoint(p);
     }
+    for (size_t i = 0; i < t_.size(); ++i)
+        if (!t_[i].dead) setVertexTri(int(i));
 }
 
 bool Triangulation::insertPoint(int p)
@@ -225,20 +225,20 @@ bool Triangulation::insertPoint(int p)
     stack_.clear();
     boundary_.clear();
     stack_.push_back(t);
-    mark_[size_t(t)] = stamp_;
+    t_[size_t(t)].mark = stamp_;
     while (!stack_.empty()) {
         const int c = stack_.back();
         stack_.pop_back();
         cavity_.push_back(c);
         for (int i = 0; i < 3; ++i) {
             const int nb = t_[size_t(c)].n[i];
-            if (mark_[size_t(nb)] == stamp_) continue;
-            if (mark_[size_t(nb)] != -stamp_ && inConflict(nb, px, py)) {
-                mark_[size_t(nb)] = stamp_;
+            if (t_[size_t(nb)].mark == stamp_) continue;
+            if (t_[size_t(nb)].mark != -stamp_ && inConflict(nb, px, py)) {
+                t_[size_t(nb)].mark = stamp_;
                 stack_.push_back(nb);
                 continue;
             }
-            mark_[size_t(nb)] = -stamp_;
+            t_[size_t(nb)].mark = -stamp_;
             const int u = t_[size_t(c)].v[next3(i)], w = t_[size_t(c)].v[prev3(i)];
             boundary_.push_back({u, w, nb, edgeIndex(nb, u, w)});
         }
@@ -255,7 +255,6 @@ bool Triangulation::insertPoint(int p)
         t_[size_t(nt)].n[2] = e.out;
         t_[size_t(e.out)].n[e.outEdge] = nt;
         startAt_[size_t(e.u < 0 ? ghostSlot : e.u)] = nt;
-        setVertexTri(nt);
         if (e.u >= 0 && e.w >= 0) lastReal = nt;
     }
     for (const BoundaryEdge& e : boundary_) {

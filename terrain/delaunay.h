@@ -61,6 +61,7 @@ private:
         int n[3];          // neighbour across the edge opposite v[i]
         uint8_t fixed = 0; // bit i: the edge opposite v[i] is constrained
         bool dead = false;
+        int mark = 0;      // scratch of one insertion
     };
 
     std::vector<double> x_, y_;
@@ -71,7 +72,6 @@ private:
     int last_ = -1;
 
     // Scratch of one insertion.
-    std::vector<int> mark_;
     int stamp_ = 0;
     std::vector<int> stack_, cavity_;
     struct BoundaryEdge { int u, w, out, outEdge; };

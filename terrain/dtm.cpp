@@ -3,8 +3,11 @@
 #include "terrain/delaunay.h"
 #include "terrain/predicates.h"
 #include "terrain/surface_limits.h"
+#include "terrain/tin_drawing.h"
 
 #include "common/plane_geometry.h"
+#include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
 
@@ -58,6 +61,12 @@ void TDTM::Reset()
     ZMin = 15000;
     ZMax = -50000;
     Changed();
+}
+
+void TDTM::Xoabemat(platform::cad::CadDocument* doc)
+{
+    Reset();
+    if (doc) XoaLines(*doc, CurrentSurfaceSettings());
 }
 
 void TDTM::Changed()
@@ -278,6 +287,35 @@ void TDTM::triangulate(const SurfaceSettings& settings)
         platform::pumpEvents();
     });
     if (Triangle.size() == 1) Triangle.clear();
+}
+
+std::vector<TBreakline> BreaklineList;
+
+bool TDTM::AddLine(platform::cad::CadDocument* doc, double x, double y, double z, double x1, double y1, double z1,
+                   const SurfaceSettings& settings)
+{
+    const QString caption = QStringLiteral("THÊM ĐƯỜNG");
+    if (!hasTriangles()) {
+        platform::showMessage(caption, QStringLiteral("Chưa có dữ liệu bề mặt !"), platform::DialogIcon::Warning);
+        return false;
+    }
+    const double L = std::hypot(x1 - x, y1 - y);
+    if (!(L <= settings.MaxTriangleEdge && L >= settings.MinTriangleEdge)) {
+        platform::showMessage(caption, QStringLiteral("Chiều dài cạnh nằm ngoài giới hạn cho phép !"),
+                              platform::DialogIcon::Warning);
+        return false;
+    }
+    if (doc) doc->AddLine(x, y, z, x1, y1, z1);
+    BreaklineList.push_back({x, y, z, x1, y1, z1});
+    return true;
+}
+
+bool TDTM::AddLines(const SurfaceSettings& settings)
+{
+    if (!hasTriangles()) return false; // the pending lines wait for a model
+    const std::vector<TBreakline> lines = std::move(BreaklineList);
+    BreaklineList.clear();
+    return AddLines(lines, settings);
 }
 
 bool TDTM::AddLines(const std::vector<TBreakline>& lines, const SurfaceSettings& settings)

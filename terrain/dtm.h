@@ -43,6 +43,9 @@ struct TBreakline {
     double x = 0, y = 0, z = 0, x1 = 0, y1 = 0, z1 = 0;
 };
 
+// Breaklines drawn and not yet forced into the model.
+extern std::vector<TBreakline> BreaklineList;
+
 class TDTM {
 public:
     TDTM();
@@ -81,6 +84,14 @@ public:
     // (when they apply) or crossing a boundary or hole edge.
     void Mesh(const SurfaceSettings& settings = CurrentSurfaceSettings());
 
+    // Checks one breakline drawn by the user and keeps it in BreaklineList
+    // (drawing it as a 3D line on the current layer when a drawing is given).
+    // A model without triangles, or a length outside the edge limits (the
+    // limits themselves allowed), is refused with its message.
+    bool AddLine(platform::cad::CadDocument* doc, double x, double y, double z, double x1, double y1, double z1,
+                 const SurfaceSettings& settings = CurrentSurfaceSettings());
+    // Forces the pending BreaklineList into the model and empties the list.
+    bool AddLines(const SurfaceSettings& settings = CurrentSurfaceSettings());
     // Forces breaklines into the model: their ends become vertices (at the
     // given elevations) when no vertex lies there, and the model is
     // triangulated again with them as edges. False when the model has no triangles.

@@ -61,14 +61,13 @@ Check check(const Triangulation& t, const Points& p, bool exhaustive, size_t sam
     std::vector<std::array<int, 3>> tris;
     t.forEachTriangle([&](int a, int b, int d) { tris.push_back({a, b, d}); });
     c.triangles = int(tris.size());
-    std::set<std::pair<int, int>> directed;
+    std::vector<uint64_t> directed;
     std::mt19937 rng(7);
     for (const auto& r : tris) {
         const double o = terrain::orient2d(p.x[r[0]], p.y[r[0]], p.x[r[1]], p.y[r[1]], p.x[r[2]], p.y[r[2]]);
         if (o <= 0) c.allCcw = false;
         c.area2 += (p.x[r[1]] - p.x[r[0]]) * (p.y[r[2]] - p.y[r[0]]) - (p.x[r[2]] - p.x[r[0]]) * (p.y[r[1]] - p.y[r[0]]);
-        for (int k = 0; k < 3; ++k)
-            if (!directed.insert({r[k], r[(k + 1) % 3]}).second) c.edgesOnce = false;
+        for (int k = 0; k < 3; ++k) directed.push_back((uint64_t(uint32_t(r[k])) << 32) | uint32_t(r[(k + 1) % 3]));
         auto test = [&](size_t v) {
             if (terrain::incircle(p.x[r[0]], p.y[r[0]], p.x[r[1]], p.y[r[1]], p.x[r[2]], p.y[r[2]], p.x[v], p.y[v]) > 0)
                 ++c.circleViolations;
@@ -78,6 +77,8 @@ Check check(const Triangulation& t, const Points& p, bool exhaustive, size_t sam
         else
             for (size_t s = 0; s < samples; ++s) test(rng() % p.x.size());
     }
+    std::sort(directed.begin(), directed.end());
+    if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) c.edgesOnce = false;
     return c;
 }
 
