@@ -43,7 +43,7 @@ void circumcircle(const dVertex& a, const dVertex& b, const dVertex& c, dTriangl
     const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
     t.xc = a.x + ux;
     t.yc = a.y + uy;
-    t.r = std::hypot(ux, uy);
+    t.r = std::sqrt(ux * ux + uy * uy);
     t.PreCalc = 1;
 }
 
@@ -258,7 +258,9 @@ void TDTM::triangulate(const SurfaceSettings& settings)
     }
 
     const bool limitEdges = settings.LimitTriangleEdges;
-    const double maxEdge = settings.MaxTriangleEdge, minEdge = settings.MinTriangleEdge;
+    // Squared lengths against squared limits: the same answer without roots.
+    const double maxEdge2 = settings.MaxTriangleEdge * settings.MaxTriangleEdge;
+    const double minEdge2 = settings.MinTriangleEdge * settings.MinTriangleEdge;
     if (!SurfaceBoundaryList.empty())
         platform::setStatusText(0, QStringLiteral("Đang xây dựng bề mặt, bỏ các tam giác cắt đường bao..."));
     if (!SurfaceHoleList.empty())
@@ -271,9 +273,10 @@ void TDTM::triangulate(const SurfaceSettings& settings)
         const dVertex& B = Vertex[size_t(b) + 1];
         const dVertex& C = Vertex[size_t(c) + 1];
         if (limitEdges) {
-            const double l0 = std::hypot(B.x - A.x, B.y - A.y), l1 = std::hypot(C.x - B.x, C.y - B.y),
-                         l2 = std::hypot(A.x - C.x, A.y - C.y);
-            if (std::max({l0, l1, l2}) > maxEdge || std::min({l0, l1, l2}) < minEdge) return;
+            const double l0 = (B.x - A.x) * (B.x - A.x) + (B.y - A.y) * (B.y - A.y);
+            const double l1 = (C.x - B.x) * (C.x - B.x) + (C.y - B.y) * (C.y - B.y);
+            const double l2 = (A.x - C.x) * (A.x - C.x) + (A.y - C.y) * (A.y - C.y);
+            if (std::max({l0, l1, l2}) > maxEdge2 || std::min({l0, l1, l2}) < minEdge2) return;
         }
         if (!limits.empty() && (limits.crosses(A.x, A.y, B.x, B.y) || limits.crosses(B.x, B.y, C.x, C.y) ||
                                 limits.crosses(C.x, C.y, A.x, A.y)))

@@ -32,13 +32,15 @@ void forEachEdge(const TPlines& p, Fn fn)
 
 bool usable(const TPlines& p) { return std::min(p.x.size(), p.y.size()) >= 3; }
 
-double segmentDistance(double px, double py, double ax, double ay, double bx, double by)
+double squared(double x1, double y1, double x2, double y2) { return (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1); }
+
+double segmentDistance2(double px, double py, double ax, double ay, double bx, double by)
 {
     const double dx = bx - ax, dy = by - ay;
     const double l2 = dx * dx + dy * dy;
     double t = l2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / l2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return distance(px, py, ax + t * dx, ay + t * dy);
+    return squared(px, py, ax + t * dx, ay + t * dy);
 }
 
 // One polyline with its edges sorted into horizontal bands, so a point test
@@ -47,9 +49,6 @@ class PolygonBands {
 public:
     explicit PolygonBands(const TPlines& p)
     {
-        const size_t n = std::min(p.x.size(), p.y.size());
-        vx_.assign(p.x.begin(), p.x.begin() + long(n));
-        vy_.assign(p.y.begin(), p.y.begin() + long(n));
         GetMaxMinBao(p, maxX_, maxY_, minX_, minY_);
         forEachEdge(p, [&](double x1, double y1, double x2, double y2) {
             ex1_.push_back(x1); ey1_.push_back(y1); ex2_.push_back(x2); ey2_.push_back(y2);
@@ -84,14 +83,18 @@ public:
     Where classify(double px, double py) const
     {
         if (px > maxX_ + kTol || py > maxY_ + kTol || px < minX_ - kTol || py < minY_ - kTol) return Outside;
-        for (size_t i = 0; i < vx_.size(); ++i)
-            if (distance(px, py, vx_[i], vy_[i]) < kTol) return OnVertex;
         const int b = band(py);
+        // A vertex within the tolerance is the end of an edge of this band.
+        for (int k = start_[size_t(b)]; k < start_[size_t(b) + 1]; ++k) {
+            const size_t i = size_t(items_[size_t(k)]);
+            if (squared(px, py, ex1_[i], ey1_[i]) < kTol * kTol || squared(px, py, ex2_[i], ey2_[i]) < kTol * kTol)
+                return OnVertex;
+        }
         bool inside = false;
         for (int k = start_[size_t(b)]; k < start_[size_t(b) + 1]; ++k) {
             const size_t i = size_t(items_[size_t(k)]);
             const double ax = ex1_[i], ay = ey1_[i], bx = ex2_[i], by = ey2_[i];
-            if (segmentDistance(px, py, ax, ay, bx, by) <= kTol) return OnEdge;
+            if (segmentDistance2(px, py, ax, ay, bx, by) <= kTol * kTol) return OnEdge;
             // Half-open rule: an edge counts when it spans py from below (inclusive) to above.
             if ((ay <= py) != (by <= py)) {
                 const double o = orient2d(ax, ay, bx, by, px, py);
@@ -103,7 +106,7 @@ public:
 
 private:
     int band(double y) const { return std::clamp(int(std::floor((y - lo_) / h_)), 0, bands_ - 1); }
-    std::vector<double> vx_, vy_, ex1_, ey1_, ex2_, ey2_;
+    std::vector<double> ex1_, ey1_, ex2_, ey2_;
     double maxX_ = 0, maxY_ = 0, minX_ = 0, minY_ = 0, lo_ = 0, h_ = 1;
     int bands_ = 1;
     std::vector<int> start_, items_;
