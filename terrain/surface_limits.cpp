@@ -215,6 +215,23 @@ bool Giaocatduongvoinhieuduong(double x1, double y1, double x2, double y2, const
     return count % 2 == 1;
 }
 
+bool InsidePolygon(double px, double py, const std::vector<double>& X, const std::vector<double>& Y)
+{
+    const size_t n = std::min(X.size(), Y.size());
+    if (n < 3) return false;
+    bool inside = false;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = i + 1 < n ? i + 1 : 0;
+        const double ax = X[i], ay = Y[i], bx = X[j], by = Y[j];
+        if (segmentDistance2(px, py, ax, ay, bx, by) <= kTol * kTol) return false;
+        if ((ay <= py) != (by <= py)) {
+            const double o = orient2d(ax, ay, bx, by, px, py);
+            if ((by > ay && o > 0) || (by < ay && o < 0)) inside = !inside;
+        }
+    }
+    return inside;
+}
+
 void GetMaxAndMin(const std::vector<double>& x, const std::vector<double>& y, double& Xmax, double& Ymax,
                   double& Xmin, double& Ymin)
 {

@@ -47,6 +47,10 @@ bool Timdiemgiaocat(double x1, double y1, double x2, double y2, double x3, doubl
 // Segment 1-2 crosses the closed polygon (x, y) an odd number of times.
 bool Giaocatduongvoinhieuduong(double x1, double y1, double x2, double y2, const std::vector<double>& x,
                                const std::vector<double>& y);
+// Whether (x, y) lies strictly inside the closed polygon (X, Y): the half-open
+// crossing rule on exact orientation signs; a point within 1e-6 of an edge is
+// not inside.
+bool InsidePolygon(double x, double y, const std::vector<double>& X, const std::vector<double>& Y);
 void GetMaxAndMin(const std::vector<double>& x, const std::vector<double>& y, double& Xmax, double& Ymax,
                   double& Xmin, double& Ymin);
 void GetMaxMinBao(const TPlines& PL, double& Xmax, double& Ymax, double& Xmin, double& Ymin);
