@@ -497,7 +497,7 @@ bool TDTM::RotateTangle(int i0, int i1, int i2, int& i3, int& it, QString& s) co
     return false;
 }
 
-int TDTM::FlipEdge(double x1, double y1, double x2, double y2, QString* message)
+int TDTM::FlipEdge(double x1, double y1, double x2, double y2, QString* message, int newEdge[2])
 {
     const int n = int(Vertex.size());
     for (int t = 1; t < int(Triangle.size()); ++t) {
@@ -524,6 +524,10 @@ int TDTM::FlipEdge(double x1, double y1, double x2, double y2, QString* message)
             circumcircle(Vertex[size_t(E1)], Vertex[size_t(C)], Vertex[size_t(D)], a);
             circumcircle(Vertex[size_t(E2)], Vertex[size_t(C)], Vertex[size_t(D)], b);
             adjacencyValid_ = false;
+            if (newEdge) {
+                newEdge[0] = C;
+                newEdge[1] = D;
+            }
             return 1;
         }
     }

@@ -113,9 +113,14 @@ public:
     bool RotateTangle(int i0, int i1, int i2, int& i3, int& it, QString& s) const;
     // Flips the edge with ends at the given plan points. 0 when no triangle
     // has it, 1 when flipped, -1 refused (`message` says why), 2 on the border.
-    int FlipEdge(double x1, double y1, double x2, double y2, QString* message);
+    // `newEdge` gets the vertices of the new edge after a flip.
+    int FlipEdge(double x1, double y1, double x2, double y2, QString* message, int newEdge[2] = nullptr);
     // Removes the first triangle with an edge whose ends lie at the points.
     bool RemoveTriangleWithEdge(double x1, double y1, double z1, double x2, double y2, double z2);
+
+    // The number of the first single point a point tool places: one after the
+    // last one placed, or, when none was, one after the model's open slot.
+    int FirstSinglePointNumber(int ChenD) const { return ChenD != 0 ? ChenD + 1 : tPoints + 1; }
 
     // Files "Vertex" and "Triangle" (see dtm_files.h).
     QString lastError;

@@ -1,9 +1,13 @@
 #include "terrain/tin_drawing.h"
 
+#include "terrain/contours.h"
+
 #include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/progress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 namespace terrain {
@@ -78,6 +82,76 @@ void XoaLines(platform::cad::CadDocument& doc, const SurfaceSettings& settings)
 void XoaBaoTam(platform::cad::CadDocument& doc)
 {
     eraseOnLayer(doc, QStringLiteral("DiemBao_Tam"), platform::cad::EntityType::Point);
+}
+
+} // namespace terrain
+
+namespace terrain {
+namespace {
+bool isTinLine(const platform::cad::CadDocument& doc, const platform::cad::Entity* e, const SurfaceSettings& s)
+{
+    return e && e->type == platform::cad::EntityType::Line && e->v.size() >= 2 &&
+           doc.LayerGetName(e->layer).trimmed() == s.TinLayer;
+}
+} // namespace
+
+bool RotateLineselection(TDTM& dtm, platform::cad::CadDocument& doc, platform::cad::EntityId id,
+                         const SurfaceSettings& settings)
+{
+    const platform::cad::Entity* e = doc.entity(id);
+    if (!isTinLine(doc, e, settings)) return false;
+    const QString caption = QStringLiteral("LẬT CẠNH");
+    if (!dtm.hasTriangles()) {
+        platform::showMessage(caption, QStringLiteral("Chưa có dữ liệu mô hình !"), platform::DialogIcon::Warning);
+        return false;
+    }
+    QString message;
+    int edge[2] = {0, 0};
+    const int r = dtm.FlipEdge(e->v[0].x, e->v[0].y, e->v[1].x, e->v[1].y, &message, edge);
+    if (r == -1) {
+        platform::showMessage(caption, message, platform::DialogIcon::Warning);
+        return false;
+    }
+    if (r == 1 && !settings.RedrawTinAfterEdit) {
+        const dVertex& C = dtm.Vertex[size_t(edge[0])];
+        const dVertex& D = dtm.Vertex[size_t(edge[1])];
+        doc.AddLine(C.x, C.y, C.z, D.x, D.y, D.z);
+    }
+    if (settings.RedrawTinAfterEdit) {
+        XoaLines(doc, settings);
+        Draw(dtm, doc, settings);
+    }
+    if (settings.RedrawContoursAfterFlip) Vedongmuc(dtm, doc, settings);
+    return r == 1;
+}
+
+int XoaLineselection(TDTM& dtm, platform::cad::CadDocument& doc, const SurfaceSettings& settings)
+{
+    int removed = 0;
+    for (auto id : doc.selection()) {
+        const platform::cad::Entity* e = doc.entity(id);
+        if (!isTinLine(doc, e, settings)) continue;
+        const auto& a = e->v[0];
+        const auto& b = e->v[1];
+        if (dtm.RemoveTriangleWithEdge(a.x, a.y, a.z, b.x, b.y, b.z)) ++removed;
+        doc.EntityErase(id);
+    }
+    return removed;
+}
+
+int EditPoint(TDTM& dtm, platform::cad::CadDocument& doc, double x, double y, double z,
+              const SurfaceSettings& settings)
+{
+    dtm.EditPoint(x, y, z);
+    std::vector<std::pair<platform::cad::EntityId, int>> ends;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (!isTinLine(doc, &e, settings)) return;
+        for (int k = 0; k < 2; ++k)
+            if (std::fabs(e.v[size_t(k)].x - x) < 1e-6 && std::fabs(e.v[size_t(k)].y - y) < 1e-6)
+                ends.push_back({e.id, k});
+    });
+    for (auto [id, k] : ends) doc.modifyEntity(id, [&](platform::cad::Entity& m) { m.v[size_t(k)].z = z; });
+    return int(ends.size());
 }
 
 } // namespace terrain

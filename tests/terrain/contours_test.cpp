@@ -213,3 +213,56 @@ TEST(Contours, LabelsAndTheRangeQuestion)
               QStringLiteral("Kiểm tra lại độ cao lớn nhất = 6000m > 5000m \"Dừng để kiểm tra\"?"));
     EXPECT_EQ(doc.CountEntities(), before);
 }
+
+TEST(TinEdits, InTheDrawing)
+{
+    platform::ScriptedDialogs dialogs;
+    TDTM m;
+    m.AddPoint(0, 0, 5);
+    for (int k = 0; k < 6; ++k) m.AddPoint(10 * std::cos(k * M_PI / 3), 10 * std::sin(k * M_PI / 3), 1);
+    m.Mesh();
+    ASSERT_EQ(m.Triangle.size(), 7u);
+    CadDocument doc;
+    SurfaceSettings s;
+    Draw(m, doc, s);
+    EXPECT_EQ(countOn(doc, QStringLiteral("TinView"), EntityType::Line), 12);
+    EXPECT_EQ(EditPoint(m, doc, 0, 0, 9, s), 6);
+    EXPECT_EQ(m.ZMax, 9);
+    int raised = 0;
+    doc.forEachEntity([&](const Entity& e) {
+        for (const auto& v : e.v) raised += v.z == 9;
+    });
+    EXPECT_EQ(raised, 6);
+
+    // A border line flips nothing and says nothing; the TIN is drawn again.
+    platform::cad::EntityId border = 0, spoke = 0;
+    doc.forEachEntity([&](const Entity& e) {
+        const bool centre = (e.v[0].x == 0 && e.v[0].y == 0) || (e.v[1].x == 0 && e.v[1].y == 0);
+        if (e.type == EntityType::Line && !centre && !border) border = e.id;
+        if (e.type == EntityType::Line && centre && !spoke) spoke = e.id;
+    });
+    EXPECT_FALSE(RotateLineselection(m, doc, border, s));
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(countOn(doc, QStringLiteral("TinView"), EntityType::Line), 12);
+    // A spoke's quadrilateral is convex (120 degrees at the centre): it flips, and the TIN is drawn anew.
+    doc.forEachEntity([&](const Entity& e) {
+        const bool centre = (e.v[0].x == 0 && e.v[0].y == 0) || (e.v[1].x == 0 && e.v[1].y == 0);
+        if (e.type == EntityType::Line && centre) spoke = e.id;
+    });
+    EXPECT_TRUE(RotateLineselection(m, doc, spoke, s));
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(countOn(doc, QStringLiteral("TinView"), EntityType::Line), 12);
+    EXPECT_EQ(doc.entity(spoke), nullptr);
+    doc.forEachEntity([&](const Entity& e) {
+        const bool centre = (e.v[0].x == 0 && e.v[0].y == 0) || (e.v[1].x == 0 && e.v[1].y == 0);
+        if (e.type == EntityType::Line && centre) spoke = e.id;
+    });
+
+    // Removing by a selected line takes one triangle and the line.
+    doc.SelectEntity(spoke);
+    EXPECT_EQ(XoaLineselection(m, doc, s), 1);
+    EXPECT_EQ(m.Triangle.size(), 6u);
+    EXPECT_EQ(countOn(doc, QStringLiteral("TinView"), EntityType::Line), 11);
+    EXPECT_EQ(m.FirstSinglePointNumber(0), m.tPoints + 1);
+    EXPECT_EQ(m.FirstSinglePointNumber(120), 121);
+}
