@@ -139,7 +139,9 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     x_.resize(size_t(n));
     y_.resize(size_t(n));
     rep_.resize(size_t(n));
-    for (int i = 0; i < n; ++i) rep_[size_t(i)] = i;
+    orig_.resize(size_t(n));
+    toNew_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) rep_[size_t(i)] = orig_[size_t(i)] = toNew_[size_t(i)] = i;
     vtri_.assign(size_t(n), -1);
     t_.clear();
     free_.clear();
@@ -161,6 +163,19 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
         order[size_t(i)] = {hilbertKey(cx, cy), i};
     }
     std::sort(order.begin(), order.end());
+    {
+        std::vector<double> nx(static_cast<size_t>(n)), ny(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            const int old = order[size_t(k)].second;
+            nx[size_t(k)] = x_[size_t(old)];
+            ny[size_t(k)] = y_[size_t(old)];
+            orig_[size_t(k)] = old;
+            toNew_[size_t(old)] = k;
+            order[size_t(k)].second = k;
+        }
+        x_.swap(nx);
+        y_.swap(ny);
+    }
 
     // The first triangle: two distinct points and the first point off their line.
     const int a = order[0].second;
@@ -217,7 +232,7 @@ bool Triangulation::insertPoint(int p)
     int dup = -1;
     const int t = locate(px, py, last_, &dup);
     if (dup >= 0) {
-        rep_[size_t(p)] = dup;
+        rep_[size_t(orig_[size_t(p)])] = orig_[size_t(dup)];
         return false;
     }
     ++stamp_;
@@ -321,6 +336,8 @@ int Triangulation::splitEdge(int t, int e, double px, double py)
     x_.push_back(px);
     y_.push_back(py);
     rep_.push_back(X);
+    orig_.push_back(X);
+    toNew_.push_back(X);
     vtri_.push_back(-1);
     const int s = t_[size_t(t)].n[e];
     const Tri T = t_[size_t(t)];
@@ -387,8 +404,8 @@ void Triangulation::legalize(std::vector<std::pair<int, int>>& edges)
 bool Triangulation::insertConstraint(int a, int b, std::vector<SplitVertex>* splits)
 {
     if (a < 0 || b < 0 || a >= vertexCount() || b >= vertexCount()) return false;
-    a = rep_[size_t(a)];
-    b = rep_[size_t(b)];
+    a = toNew_[size_t(rep_[size_t(a)])];
+    b = toNew_[size_t(rep_[size_t(b)])];
     if (a == b || vtri_[size_t(a)] < 0 || vtri_[size_t(b)] < 0) return false;
     return insertConstraintStep(a, b, splits, 0);
 }
@@ -449,7 +466,7 @@ bool Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>*
             const double px = x_[size_t(right)] + f * (x_[size_t(left)] - x_[size_t(right)]);
             const double py = y_[size_t(right)] + f * (y_[size_t(left)] - y_[size_t(right)]);
             const int X = splitEdge(t, ei, px, py);
-            if (splits) splits->push_back({X, right, left, f});
+            if (splits) splits->push_back({orig_[size_t(X)], orig_[size_t(right)], orig_[size_t(left)], f});
             return insertConstraintStep(a, X, splits, depth + 1) && insertConstraintStep(X, b, splits, depth + 1);
         }
         crossing.push_back({right, left});
@@ -503,6 +520,9 @@ bool Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>*
 
 bool Triangulation::isConstrained(int a, int b) const
 {
+    if (a < 0 || b < 0 || a >= vertexCount() || b >= vertexCount()) return false;
+    a = toNew_[size_t(a)];
+    b = toNew_[size_t(b)];
     int e = -1;
     const int t = findEdge(a, b, &e);
     return t >= 0 && (t_[size_t(t)].fixed & (1 << e));
@@ -511,7 +531,8 @@ bool Triangulation::isConstrained(int a, int b) const
 void Triangulation::forEachTriangle(const std::function<void(int, int, int)>& fn) const
 {
     for (size_t i = 0; i < t_.size(); ++i)
-        if (!t_[i].dead && !isGhost(int(i))) fn(t_[i].v[0], t_[i].v[1], t_[i].v[2]);
+        if (!t_[i].dead && !isGhost(int(i)))
+            fn(orig_[size_t(t_[i].v[0])], orig_[size_t(t_[i].v[1])], orig_[size_t(t_[i].v[2])]);
 }
 
 int Triangulation::triangleCount() const

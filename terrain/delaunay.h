@@ -45,8 +45,8 @@ public:
     bool insertConstraint(int a, int b, std::vector<SplitVertex>* splits = nullptr);
 
     int vertexCount() const { return int(x_.size()); }
-    double x(int v) const { return x_[size_t(v)]; }
-    double y(int v) const { return y_[size_t(v)]; }
+    double x(int v) const { return x_[size_t(toNew_[size_t(v)])]; }
+    double y(int v) const { return y_[size_t(toNew_[size_t(v)])]; }
     // The vertex that stands in for an exact duplicate (itself when kept).
     int representative(int v) const { return rep_[size_t(v)]; }
 
@@ -64,8 +64,11 @@ private:
         int mark = 0;      // scratch of one insertion
     };
 
+    // Vertices are kept in insertion order, so neighbours in the plane are
+    // neighbours in memory; the callers' numbers map to them and back.
     std::vector<double> x_, y_;
-    std::vector<int> rep_;
+    std::vector<int> orig_, toNew_;
+    std::vector<int> rep_; // by the callers' numbers
     std::vector<Tri> t_;
     std::vector<int> free_;
     std::vector<int> vtri_; // one triangle at each vertex

@@ -7,7 +7,7 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -47,17 +47,18 @@ int main()
         for (int i = 0; i < 4; ++i) segs.push_back({c[i], c[(i + 1) % 4]});
     }
     for (int run = 0; run < 3; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
+        // Processor time, as the benchmark reports it beside the wall time.
+        const std::clock_t t0 = std::clock();
         CDT plain;
         plain.insert(pts.begin(), pts.end());
-        const auto t1 = std::chrono::steady_clock::now();
+        const std::clock_t t1 = std::clock();
         CDT cdt;
         cdt.insert(pts.begin(), pts.end());
         for (const auto& [p, q] : segs) cdt.insert_constraint(p, q);
-        const auto t2 = std::chrono::steady_clock::now();
-        std::printf("peer plain %.0f ms, constrained %.0f ms, %zu faces\n",
-                    std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                    std::chrono::duration<double, std::milli>(t2 - t1).count(), size_t(cdt.number_of_faces()));
+        const std::clock_t t2 = std::clock();
+        std::printf("peer plain %.0f ms, constrained %.0f ms (processor time), %zu faces\n",
+                    1000.0 * double(t1 - t0) / CLOCKS_PER_SEC, 1000.0 * double(t2 - t1) / CLOCKS_PER_SEC,
+                    size_t(cdt.number_of_faces()));
     }
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
