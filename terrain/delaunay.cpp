@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 
+#include <sys/mman.h>
+
 namespace terrain {
 namespace {
 
@@ -30,6 +32,17 @@ uint64_t hilbertKey(uint32_t x, uint32_t y)
         }
     }
     return d;
+}
+
+// The triangle store of a large set is written once from end to end: huge
+// pages spare most of the page faults of that first touch.
+void adviseHugePages(void* p, size_t bytes)
+{
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (bytes < 4 * kHuge) return;
+    const auto begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 inline int next3(int i) { return i == 2 ? 0 : i + 1; }
@@ -156,44 +169,48 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     }
     const double span = std::max(maxX - minX, maxY - minY);
     const double scale = span > 0 ? 65535.0 / span : 0;
-    std::vector<std::pair<uint64_t, int>> order(static_cast<size_t>(n));
+    // Hilbert position in the high half, the vertex number in the low half:
+    // one sort of plain integers, ties settled by the number.
+    std::vector<uint64_t> keys;
+    keys.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const auto cx = uint32_t(std::clamp((x_[size_t(i)] - minX) * scale, 0.0, 65535.0));
         const auto cy = uint32_t(std::clamp((y_[size_t(i)] - minY) * scale, 0.0, 65535.0));
-        order[size_t(i)] = {hilbertKey(cx, cy), i};
+        keys.push_back((hilbertKey(cx, cy) << 32) | uint32_t(i));
     }
-    std::sort(order.begin(), order.end());
+    std::sort(keys.begin(), keys.end());
     {
-        std::vector<double> nx(static_cast<size_t>(n)), ny(static_cast<size_t>(n));
+        std::vector<double> nx, ny;
+        nx.reserve(size_t(n));
+        ny.reserve(size_t(n));
         for (int k = 0; k < n; ++k) {
-            const int old = order[size_t(k)].second;
-            nx[size_t(k)] = x_[size_t(old)];
-            ny[size_t(k)] = y_[size_t(old)];
+            const int old = int(keys[size_t(k)] & 0xffffffffu);
+            nx.push_back(x_[size_t(old)]);
+            ny.push_back(y_[size_t(old)]);
             orig_[size_t(k)] = old;
             toNew_[size_t(old)] = k;
-            order[size_t(k)].second = k;
         }
         x_.swap(nx);
         y_.swap(ny);
     }
+    keys = {};
 
     // The first triangle: two distinct points and the first point off their line.
-    const int a = order[0].second;
+    const int a = 0;
     int bi = -1, ci = -1;
-    for (int k = 1; k < n && bi < 0; ++k) {
-        const int v = order[size_t(k)].second;
-        if (x_[size_t(v)] != x_[size_t(a)] || y_[size_t(v)] != y_[size_t(a)]) bi = k;
-    }
+    for (int k = 1; k < n && bi < 0; ++k)
+        if (x_[size_t(k)] != x_[size_t(a)] || y_[size_t(k)] != y_[size_t(a)]) bi = k;
     if (bi < 0) return;
-    const int b = order[size_t(bi)].second;
+    const int b = bi;
     for (int k = bi + 1; k < n && ci < 0; ++k)
-        if (orient(a, b, order[size_t(k)].second) != 0) ci = k;
+        if (orient(a, b, k) != 0) ci = k;
     if (ci < 0) return; // all on one line: no triangles
-    int c = order[size_t(ci)].second;
+    int c = ci;
     int bb = b;
     if (orient(a, bb, c) < 0) std::swap(bb, c);
 
     t_.reserve(size_t(n) * 2 + 8);
+    adviseHugePages(t_.data(), t_.capacity() * sizeof(Tri));
     const int t0 = newTri(a, bb, c);
     int g[3];
     for (int i = 0; i < 3; ++i) {
@@ -217,9 +234,8 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     last_ = t0;
     startAt_.assign(size_t(n) + 1, -1);
 
-    for (int k = 0; k < n; ++k) {
-        const int p = order[size_t(k)].second;
-        if (p == a || p == b || p == order[size_t(ci)].second) continue;
+    for (int p = 0; p < n; ++p) {
+        if (p == a || p == b || p == ci) continue;
         insertPoint(p);
     }
     for (size_t i = 0; i < t_.size(); ++i)
