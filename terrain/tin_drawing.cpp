@@ -150,7 +150,10 @@ int EditPoint(TDTM& dtm, platform::cad::CadDocument& doc, double x, double y, do
             if (std::fabs(e.v[size_t(k)].x - x) < 1e-6 && std::fabs(e.v[size_t(k)].y - y) < 1e-6)
                 ends.push_back({e.id, k});
     });
-    for (auto [id, k] : ends) doc.modifyEntity(id, [&](platform::cad::Entity& m) { m.v[size_t(k)].z = z; });
+    for (const auto& end : ends) {
+        const size_t k = size_t(end.second);
+        doc.modifyEntity(end.first, [&](platform::cad::Entity& m) { m.v[k].z = z; });
+    }
     return int(ends.size());
 }
 
