@@ -122,10 +122,17 @@ bool ChendiemDTM(const TDTM& dtm, CadDocument& doc, PointInsertSettings& s, int 
     return in.insert(mode - 110, pickedY, pickedX, z, QString::number(number), s.InsertPointDecimals);
 }
 
+void PointInserter::useRegionLayer()
+{
+    doc_.SetCurLayer(EnsureLayer(doc_, QStringLiteral("DiemBD"), 7));
+    doc_.SetCurColor(256);
+}
+
 int FillRegionFromModel(const TDTM& dtm, PointInserter& in, PointInsertSettings& s, const std::vector<double>& X,
                         const std::vector<double>& Y)
 {
     if (!dtm.hasTriangles()) return 0;
+    in.useRegionLayer();
     if (s.InsertPointSize == 0) s.InsertPointSize = 2;
     int placed = 0;
     for (const auto& [n, e] : RegionNodes(X, Y, s, in)) {
@@ -146,6 +153,7 @@ int FillRegionAtControl(PointInserter& in, PointInsertSettings& s, const std::ve
                         const std::vector<double>& Y)
 {
     if (s.InsertPointSize == 0) s.InsertPointSize = 2;
+    in.useRegionLayer();
     int placed = 0;
     const double D = s.InsertHeightDeviation;
     for (const auto& [n, e] : RegionNodes(X, Y, s, in)) {

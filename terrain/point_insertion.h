@@ -53,7 +53,8 @@ public:
     // Inserts block kind `kind` at (northing, easting, z) named `name`; false
     // when its block file cannot be added.
     bool insert(int kind, double x, double y, double z, const QString& name, int decimals);
-    std::mt19937_64& random() { return rng_; }
+    // Region points go to the layer "DiemBD" (colour 7), by layer.
+    void useRegionLayer();
     // A uniform integer from lo up to hi - 1 (lo when the range is empty).
     int uniform(int lo, int hi);
 

@@ -3,6 +3,8 @@
 #include "terrain/surface_limits.h"
 #include "terrain/tin_drawing.h"
 
+#include "ezdxf_check.h"
+
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/shell_ops.h"
@@ -24,20 +26,6 @@ using platform::cad::Entity;
 using platform::cad::EntityType;
 
 namespace {
-
-QJsonObject audit(CadDocument& doc)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("tin.dxf"));
-    QString error;
-    EXPECT_TRUE(doc.FileSaveAs(path, &error)) << error.toStdString();
-    using namespace std::chrono_literals;
-    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                        {testing_support::fixture(QStringLiteral("terrain/ezdxf_audit.py")), path}, {},
-                                        120s);
-    EXPECT_EQ(r.exitCode, 0) << r.standardError.constData();
-    return QJsonDocument::fromJson(r.standardOutput).object();
-}
 
 // A pyramid over a 20 m square: 10 m at the rim, `top` at the centre.
 TDTM pyramid(double top, double base = 10)
@@ -157,7 +145,7 @@ TEST(Contours, DrawnTaggedAndReadBackByEzdxf)
     EXPECT_EQ(countOn(doc, QStringLiteral("DM_cai"), EntityType::Polyline), 1 + 3);
     EXPECT_EQ(countOn(doc, QStringLiteral("DM_con"), EntityType::Polyline), 8);
     Draw(m, doc, s);
-    const QJsonObject r = audit(doc);
+    const QJsonObject r = ezdxfAudit(doc);
     EXPECT_EQ(r.value(QStringLiteral("errors")).toInt(), 0);
     const QJsonObject widths = r.value(QStringLiteral("widths")).toObject();
     EXPECT_EQ(widths.value(QStringLiteral("DM_con")).toArray(), QJsonArray{0.0});

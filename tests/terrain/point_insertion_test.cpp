@@ -3,6 +3,10 @@
 
 #include "platform/cad/document.h"
 
+#include "ezdxf_check.h"
+
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +73,9 @@ TEST(PointInsertion, ExactGridFillsTheRectangle)
     // Every node used a number, so the next fill starts after the last one.
     EXPECT_EQ(NextPointNumber(s), s.InsertPointCounter + 1);
     EXPECT_GE(s.InsertPointCounter, 180);
+    const QJsonObject r = ezdxfAudit(doc);
+    EXPECT_EQ(r.value(QStringLiteral("errors")).toInt(), 0);
+    EXPECT_EQ(r.value(QStringLiteral("layers")).toObject().value(QStringLiteral("DiemBD:INSERT")).toInt(), 180);
 }
 
 TEST(PointInsertion, SpreadsInWholeCentimetres)
