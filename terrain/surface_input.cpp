@@ -1,5 +1,6 @@
 #include "terrain/surface_input.h"
 
+#include "terrain/contours.h"
 #include "terrain/surface_limits.h"
 #include "terrain/tin_drawing.h"
 
@@ -139,6 +140,25 @@ bool GatherSurfaceData(TDTM& dtm, CadDocument& doc, const std::vector<SurfaceLay
     platform::setStatusText(0, QString());
     SurfaceRebuildFlag = false;
     return true;
+}
+
+bool DrawSurfaceCommand(TDTM& dtm, CadDocument& doc, const std::vector<SurfaceLayer>& layers,
+                        const SurfaceSettings& settings)
+{
+    if (!dtm.hasTriangles() || SurfaceRebuildFlag) {
+        if (!GatherSurfaceData(dtm, doc, layers, settings)) return false;
+    } else {
+        XoaLines(doc, settings);
+    }
+    Draw(dtm, doc, settings);
+    return true;
+}
+
+bool DrawContoursCommand(TDTM& dtm, CadDocument& doc, const std::vector<SurfaceLayer>& layers,
+                         const SurfaceSettings& settings)
+{
+    if ((!dtm.hasTriangles() || SurfaceRebuildFlag) && !GatherSurfaceData(dtm, doc, layers, settings)) return false;
+    return dtm.hasTriangles() && Vedongmuc(dtm, doc, settings);
 }
 
 int SelectDuongBao(CadDocument& doc) { return selectPolylines(doc, SurfaceBoundaryList, QStringLiteral("Bao"), 3); }

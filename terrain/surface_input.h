@@ -26,6 +26,15 @@ struct SurfaceLayer {
 bool GatherSurfaceData(TDTM& dtm, platform::cad::CadDocument& doc, const std::vector<SurfaceLayer>& layers,
                        const SurfaceSettings& settings = CurrentSurfaceSettings());
 
+// "Vẽ bề mặt": the model is built from the drawing when it has no triangles
+// or the limits changed (else the drawn TIN is erased), then drawn.
+bool DrawSurfaceCommand(TDTM& dtm, platform::cad::CadDocument& doc, const std::vector<SurfaceLayer>& layers,
+                        const SurfaceSettings& settings = CurrentSurfaceSettings());
+// "Vẽ đường đồng mức": the same build rule, then the contours. A model loaded
+// from its files is contoured as it is.
+bool DrawContoursCommand(TDTM& dtm, platform::cad::CadDocument& doc, const std::vector<SurfaceLayer>& layers,
+                         const SurfaceSettings& settings = CurrentSurfaceSettings());
+
 // The selected polylines of 3 vertices or more become boundary (hole)
 // polylines; the layer "Bao" (colour 3; holes "Lothung", 9) is added when the
 // drawing lacks it. No layer of the drawing is renamed. The number taken.

@@ -141,3 +141,35 @@ TEST(SurfaceInput, PointBlocksTakeTheModelElevation)
     Tachdocao(QStringLiteral("12"), elt, elp);
     EXPECT_EQ(elt + QLatin1Char('|') + elp, QStringLiteral("12|.00"));
 }
+
+TEST(SurfaceInput, CommandsRebuildOnlyWhenNeeded)
+{
+    Clean clean;
+    platform::ScriptedDialogs dialogs;
+    CadDocument doc;
+    const int point = defineBlock(doc, QStringLiteral("POINT"), {QStringLiteral("ELEV")});
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            insert(doc, point, i * 10.0, j * 10.0, 0, {{"ELEV", i == 2 && j == 2 ? "14.5" : "10.2"}});
+    SurfaceSettings s;
+    TDTM m;
+    SurfaceRebuildFlag = false;
+    ASSERT_TRUE(DrawSurfaceCommand(m, doc, {}, s));
+    const size_t built = m.Triangle.size();
+    EXPECT_GT(built, 1u);
+    // An edited model (a loaded one alike) is contoured as it is, not rebuilt.
+    ASSERT_TRUE(m.EditPoint(20, 20, 16.5));
+    ASSERT_TRUE(DrawContoursCommand(m, doc, {}, s));
+    EXPECT_EQ(m.ZMax, 16.5);
+    int contours = 0;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Polyline) ++contours;
+    });
+    EXPECT_EQ(contours, 6); // 11 … 16 around the raised centre
+    // Changed limits rebuild from the drawing.
+    SurfaceRebuildFlag = true;
+    ASSERT_TRUE(DrawContoursCommand(m, doc, {}, s));
+    EXPECT_EQ(m.ZMax, 14.5);
+    EXPECT_FALSE(SurfaceRebuildFlag);
+    EXPECT_TRUE(dialogs.asked().empty());
+}
