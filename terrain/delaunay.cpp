@@ -162,11 +162,20 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     last_ = -1;
     if (n < 3) return;
 
-    double minX = x_[0], maxX = x_[0], minY = y_[0], maxY = y_[0];
-    for (int i = 1; i < n; ++i) {
+    // Points no plane test can take (not finite, or so far out that the
+    // determinants would overflow) stay out of the triangulation.
+    auto usable = [&](int i) {
+        return std::fabs(x_[size_t(i)]) <= 1e100 && std::fabs(y_[size_t(i)]) <= 1e100;
+    };
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!usable(i)) continue;
+        ++m;
         minX = std::min(minX, x_[size_t(i)]); maxX = std::max(maxX, x_[size_t(i)]);
         minY = std::min(minY, y_[size_t(i)]); maxY = std::max(maxY, y_[size_t(i)]);
     }
+    if (m < 3) return;
     const double span = std::max(maxX - minX, maxY - minY);
     const double scale = span > 0 ? 65535.0 / span : 0;
     // Hilbert position in the high half, the vertex number in the low half:
@@ -174,6 +183,10 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     std::vector<uint64_t> keys;
     keys.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
+        if (!usable(i)) {
+            keys.push_back((uint64_t(0xffffffffu) << 32) | uint32_t(i)); // after every curve position
+            continue;
+        }
         const auto cx = uint32_t(std::clamp((x_[size_t(i)] - minX) * scale, 0.0, 65535.0));
         const auto cy = uint32_t(std::clamp((y_[size_t(i)] - minY) * scale, 0.0, 65535.0));
         keys.push_back((hilbertKey(cx, cy) << 32) | uint32_t(i));
@@ -198,11 +211,11 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     // The first triangle: two distinct points and the first point off their line.
     const int a = 0;
     int bi = -1, ci = -1;
-    for (int k = 1; k < n && bi < 0; ++k)
+    for (int k = 1; k < m && bi < 0; ++k)
         if (x_[size_t(k)] != x_[size_t(a)] || y_[size_t(k)] != y_[size_t(a)]) bi = k;
     if (bi < 0) return;
     const int b = bi;
-    for (int k = bi + 1; k < n && ci < 0; ++k)
+    for (int k = bi + 1; k < m && ci < 0; ++k)
         if (orient(a, b, k) != 0) ci = k;
     if (ci < 0) return; // all on one line: no triangles
     int c = ci;
@@ -234,7 +247,7 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     last_ = t0;
     startAt_.assign(size_t(n) + 1, -1);
 
-    for (int p = 0; p < n; ++p) {
+    for (int p = 0; p < m; ++p) {
         if (p == a || p == b || p == ci) continue;
         insertPoint(p);
     }

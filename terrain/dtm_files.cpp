@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace terrain {
 namespace {
 
@@ -66,7 +68,12 @@ void ReadVertexLines(TDTM& dtm, const QStringList& lines)
         if (list.NumberOfColumn(i) != 3) continue;
         ++n;
         if (dtm.Vertex.size() <= size_t(n)) dtm.Vertex.resize(size_t(n) + 1);
-        dtm.Vertex[size_t(n)] = {list.GetDouble(i, 0), list.GetDouble(i, 1), list.GetDouble(i, 2)};
+        // A field that is no (finite) number reads as 0.
+        const auto number = [&](int c) {
+            const double v = list.GetDouble(i, c);
+            return std::isfinite(v) ? v : 0.0;
+        };
+        dtm.Vertex[size_t(n)] = {number(0), number(1), number(2)};
     }
     // The last line read is the open slot again; an empty file leaves the empty model.
     dtm.tPoints = std::max(n, 1);

@@ -154,6 +154,19 @@ TEST(Triangulation, CollinearInputHasNoTriangles)
     EXPECT_EQ(t.triangleCount(), 0);
 }
 
+TEST(Triangulation, UnusablePointsStayOut)
+{
+    Points p;
+    p.add(0, 0); p.add(1, 0); p.add(0, 1);
+    p.add(std::nan(""), 5); p.add(1e300, 0); p.add(1, 1);
+    Triangulation t;
+    t.build(p.x, p.y);
+    EXPECT_EQ(t.triangleCount(), 2);
+    t.forEachTriangle([](int a, int b, int c) {
+        for (int v : {a, b, c}) EXPECT_TRUE(v != 3 && v != 4);
+    });
+}
+
 TEST(Triangulation, SameInputSameTriangles)
 {
     Points p;
