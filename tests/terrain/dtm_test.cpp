@@ -1,0 +1,467 @@
+// The terrain model: vertices, limits, triangulation, elevation, edits, files.
+#include "terrain/dtm.h"
+#include "terrain/dtm_files.h"
+#include "terrain/surface_limits.h"
+
+#include "platform/core/dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+
+using namespace terrain;
+
+namespace {
+
+struct LimitsReset {
+    LimitsReset() { clear(); }
+    ~LimitsReset() { clear(); }
+    static void clear()
+    {
+        SurfaceBoundaryList.clear();
+        SurfaceHoleList.clear();
+        SurfaceLimitsChanged();
+        SurfaceRebuildFlag = false;
+        BreaklineList.clear();
+    }
+};
+
+TPlines poly(std::initializer_list<std::pair<double, double>> pts)
+{
+    TPlines p;
+    for (auto [x, y] : pts) { p.x.push_back(x); p.y.push_back(y); }
+    return p;
+}
+
+// The triangles as sets of plan corners, so renumbering does not matter.
+std::set<std::set<std::pair<double, double>>> corners(const TDTM& m)
+{
+    std::set<std::set<std::pair<double, double>>> s;
+    for (size_t t = 1; t < m.Triangle.size(); ++t) {
+        const auto& r = m.Triangle[t];
+        std::set<std::pair<double, double>> c;
+        for (int v : {r.vv0, r.vv1, r.vv2}) c.insert({m.Vertex[size_t(v)].x, m.Vertex[size_t(v)].y});
+        s.insert(c);
+    }
+    return s;
+}
+
+bool hasEdge(const TDTM& m, std::pair<double, double> a, std::pair<double, double> b)
+{
+    for (const auto& c : corners(m))
+        if (c.count(a) && c.count(b)) return true;
+    return false;
+}
+
+SurfaceSettings noLimits()
+{
+    SurfaceSettings s;
+    s.LimitTriangleEdges = false;
+    return s;
+}
+
+} // namespace
+
+TEST(Model, EmptyStateAndOneReset)
+{
+    TDTM m;
+    EXPECT_EQ(m.tPoints, 1);
+    EXPECT_EQ(m.Vertex.size(), 2u);
+    EXPECT_FALSE(m.hasTriangles());
+    m.AddPoint(1, 2, 3);
+    m.AddPoint(4, 5, 6);
+    m.Vertex.clear(); // a caller that empties the lists by hand
+    m.Triangle.clear();
+    m.Reset();
+    EXPECT_TRUE(m.AddPoint(7, 8, 9));
+    EXPECT_EQ(m.tPoints, 2);
+    EXPECT_EQ(m.ZMin, 9);
+    EXPECT_EQ(m.ZMax, 9);
+}
+
+TEST(Model, DuplicatesWithinOneMicrometreKeepTheFirstElevation)
+{
+    LimitsReset limits;
+    TDTM m;
+    EXPECT_TRUE(m.AddPoint(1000, 2000, 5));
+    EXPECT_FALSE(m.AddPoint(1000 + 0.9e-6, 2000 - 0.9e-6, 7));
+    EXPECT_TRUE(m.AddPoint(1000 + 2e-6, 2000, 8));
+    EXPECT_EQ(m.vertexCount(), 2);
+    EXPECT_EQ(m.Vertex[1].z, 5);
+    // Many points on a fine grid: every one is new, and repeating them adds none.
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 50; ++j) m.AddPoint(i * 3e-6, j * 3e-6, 1);
+    EXPECT_EQ(m.vertexCount(), 2 + 10000);
+    for (int i = 0; i < 200; ++i)
+        for (int j = 0; j < 50; ++j) EXPECT_FALSE(m.AddPoint(i * 3e-6 + 5e-7, j * 3e-6, 2));
+}
+
+TEST(Model, SegmentsAreDensified)
+{
+    LimitsReset limits;
+    struct Case { double length, Ds; int CC; std::vector<double> at; };
+    const std::vector<Case> cases = {
+        {10, 3, 0, {0, 10.0 / 3, 20.0 / 3}},
+        {10, 3, 1, {0, 10.0 / 3, 20.0 / 3, 10}},
+        {0.5, 1, 0, {0}},
+        {0.5, 1, 1, {0, 0.5}},
+        {3.5, 1, 1, {0, 0.875, 1.75, 2.625, 3.5}}, // 3.5 rounds to 4, the even neighbour
+    };
+    for (const Case& c : cases) {
+        TDTM m;
+        // Along a direction that is neither axis: x = 0.6 s, y = 0.8 s.
+        m.AddPointLine(100, 200, 10, 100 + 0.6 * c.length, 200 + 0.8 * c.length, 20, c.Ds, c.CC);
+        ASSERT_EQ(m.vertexCount(), int(c.at.size())) << c.length << " " << c.Ds;
+        for (size_t i = 0; i < c.at.size(); ++i) {
+            EXPECT_NEAR(m.Vertex[i + 1].x, 100 + 0.6 * c.at[i], 1e-9);
+            EXPECT_NEAR(m.Vertex[i + 1].y, 200 + 0.8 * c.at[i], 1e-9);
+            EXPECT_NEAR(m.Vertex[i + 1].z, 10 + 10 * c.at[i] / c.length, 1e-9);
+        }
+    }
+}
+
+TEST(Limits, BoundaryAndHoles)
+{
+    LimitsReset limits;
+    // A square with a notch from the top, and a hole.
+    SurfaceBoundaryList.push_back(poly({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 5}, {4, 10}, {0, 10}}));
+    SurfaceHoleList.push_back(poly({{1, 1}, {3, 1}, {3, 3}, {1, 3}}));
+    SurfaceLimitsChanged();
+    struct Case { double x, y; bool accepted; };
+    const std::vector<Case> cases = {
+        {8, 2, true},     // inside
+        {5, 8, false},    // in the notch
+        {11, 5, false},   // outside
+        {2, 2, false},    // in the hole
+        {1, 1, true},     // on a hole vertex
+        {2, 1, true},     // on a hole edge
+        {10, 10, true},   // on a boundary vertex
+        {10, 4, true},    // on a boundary edge
+        {8, 5, true},     // the ray to the right runs along y = 5 through nothing but...
+        {2, 5, true},     // ...the ray from here passes exactly through the notch vertex (5, 5)
+        {5, 4.999, true}, // just below the notch vertex
+        {5, 5.001, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Timmotdiemtrongduongbao(c.x, c.y), c.accepted) << c.x << ", " << c.y;
+    // A polyline closed by repeating its first vertex answers the same.
+    SurfaceBoundaryList.back().x.push_back(0);
+    SurfaceBoundaryList.back().y.push_back(0);
+    for (const Case& c : cases) EXPECT_EQ(Timmotdiemtrongduongbao(c.x, c.y), c.accepted) << c.x << ", " << c.y;
+}
+
+TEST(Limits, UnusablePolylines)
+{
+    LimitsReset limits;
+    SurfaceHoleList.push_back(poly({{0, 0}, {10, 10}})); // two vertices: no hole
+    SurfaceLimitsChanged();
+    EXPECT_TRUE(Timmotdiemtrongduongbao(5, 5));
+    SurfaceBoundaryList.push_back(poly({{0, 0}, {10, 0}}));
+    SurfaceLimitsChanged();
+    EXPECT_FALSE(Timmotdiemtrongduongbao(5, 5)); // a boundary list of no usable polyline takes nothing
+    SurfaceRebuildFlag = false;
+    FreeBao();
+    EXPECT_TRUE(SurfaceRebuildFlag);
+    SurfaceRebuildFlag = false;
+    FreeBao();
+    EXPECT_FALSE(SurfaceRebuildFlag);
+}
+
+TEST(Geometry, StrictCrossing)
+{
+    EXPECT_FALSE(Giaocat(0, 0, 1, 1, 1, 1, 2, 0, 1e-6)); // meet at a shared end
+    EXPECT_TRUE(Giaocat(0, 0, 1, 1, 0, 1, 1, 0, 1e-6));  // the diagonals of a square
+    EXPECT_FALSE(Giaocat(0, 0, 1, 0, 0, 1, 1, 1, 1e-6)); // parallel
+}
+
+TEST(Mesh, SquaresAndLimits)
+{
+    LimitsReset limits;
+    TDTM m;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) m.AddPoint(x, y, 1);
+    m.Mesh();
+    EXPECT_EQ(m.Triangle.size(), 3u); // placeholder and two triangles
+    m.AddPoint(0.5, 0.5, 2);
+    m.Mesh();
+    EXPECT_EQ(m.Triangle.size(), 5u);
+    EXPECT_EQ(m.Vertex.size(), size_t(m.tPoints) + 3); // the super-triangle above the open slot
+
+    // A triangle with a 100.5 m edge goes with the limits on, stays with them off.
+    TDTM big;
+    big.AddPoint(0, 0, 0);
+    big.AddPoint(100.5, 0, 0);
+    big.AddPoint(50, 30, 0);
+    big.Mesh();
+    EXPECT_FALSE(big.hasTriangles());
+    big.Mesh(noLimits());
+    EXPECT_EQ(big.Triangle.size(), 2u);
+
+    // Two vertices after removals: no triangles.
+    TDTM two;
+    two.AddPoint(0, 0, 0);
+    two.AddPoint(1, 0, 0);
+    two.AddPoint(0, 1, 0);
+    EXPECT_TRUE(two.ReMovePoint(1, 0));
+    two.Mesh();
+    EXPECT_FALSE(two.hasTriangles());
+}
+
+TEST(Mesh, ClippedByTheBoundaryNotchAndHoles)
+{
+    LimitsReset limits;
+    SurfaceBoundaryList.push_back(poly({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 5}, {4, 10}, {0, 10}}));
+    SurfaceLimitsChanged();
+    const std::vector<std::pair<double, double>> ring = {{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 5},
+                                                         {4, 10}, {0, 10}, {2, 2}, {8, 2}};
+    TDTM n;
+    for (auto [x, y] : ring) n.AddPoint(x, y, 1);
+    n.Mesh();
+    // The triangle of three boundary corners in the notch crosses no edge: it stays.
+    EXPECT_TRUE(corners(n).count({{4, 10}, {6, 10}, {5, 5}}));
+    TDTM m;
+    for (auto [x, y] : ring) m.AddPoint(x, y, 1);
+    m.AddPoint(3, 9, 1);
+    m.AddPoint(7, 9, 1);
+    m.Mesh();
+    EXPECT_FALSE(hasEdge(m, {3, 9}, {7, 9})); // the triangles that bridge the notch are gone
+    double z;
+    EXPECT_TRUE(m.ElevationAt(5, 2, z));
+
+    // Ten holes from a thousand points: no triangle is left inside a hole.
+    LimitsReset again;
+    SurfaceBoundaryList.push_back(poly({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}));
+    for (int k = 0; k < 10; ++k) {
+        const double cx = 100 + 80 * k, cy = 500;
+        SurfaceHoleList.push_back(poly({{cx - 20, cy - 20}, {cx + 20, cy - 20}, {cx + 20, cy + 20}, {cx - 20, cy + 20}}));
+    }
+    SurfaceLimitsChanged();
+    TDTM r;
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(0, 1000);
+    for (int i = 0; i < 20000; ++i) r.AddPoint(u(rng), u(rng), 0);
+    r.Mesh(noLimits());
+    EXPECT_GT(r.Triangle.size(), 30000u);
+    for (int k = 0; k < 10; ++k) EXPECT_FALSE(r.ElevationAt(100 + 80 * k, 500, z)) << k;
+}
+
+TEST(Elevation, CornersEdgesInsideOutside)
+{
+    const double x0 = 500000, y0 = 2300000;
+    double z = -1;
+    EXPECT_TRUE(TDTM::Diemtrongtamgiac(x0, y0, x0, y0, 10, x0 + 30, y0, 13, x0, y0 + 40, 17, z));
+    EXPECT_EQ(z, 10);
+    EXPECT_TRUE(TDTM::Diemtrongtamgiac(x0 + 30, y0, x0, y0, 10, x0 + 30, y0, 13, x0, y0 + 40, 17, z));
+    EXPECT_EQ(z, 13);
+    EXPECT_TRUE(TDTM::Diemtrongtamgiac(x0 + 15, y0 + 20, x0, y0, 10, x0 + 30, y0, 13, x0, y0 + 40, 17, z));
+    EXPECT_NEAR(z, 15, 1e-12);
+    EXPECT_TRUE(TDTM::Diemtrongtamgiac(x0 + 10, y0 + 40.0 / 3, x0, y0, 10, x0 + 30, y0, 13, x0, y0 + 40, 17, z));
+    EXPECT_NEAR(z, 40.0 / 3, 1e-9);
+    z = -1;
+    EXPECT_FALSE(TDTM::Diemtrongtamgiac(x0 + 15, y0 - 1e-3, x0, y0, 10, x0 + 30, y0, 13, x0, y0 + 40, 17, z));
+    EXPECT_EQ(z, -1);
+    // Clockwise corners answer the same.
+    EXPECT_TRUE(TDTM::Diemtrongtamgiac(x0 + 15, y0, x0, y0, 10, x0, y0 + 40, 17, x0 + 30, y0, 13, z));
+    EXPECT_NEAR(z, 11.5, 1e-12);
+    // A point just outside an edge, beyond any tolerance of areas, is outside.
+    EXPECT_FALSE(TDTM::Diemtrongtamgiac(x0 + 15, y0 - 1e-9, x0, y0, 10, x0 + 30, y0, 13, x0, y0 + 40, 17, z));
+}
+
+TEST(Elevation, WalkFindsThePlaneEverywhere)
+{
+    LimitsReset limits;
+    TDTM m;
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> u(0, 1000);
+    auto plane = [](double x, double y) { return 100 + 0.01 * x - 0.02 * y; };
+    for (int i = 0; i < 5000; ++i) {
+        const double x = u(rng), y = u(rng);
+        m.AddPoint(x, y, plane(x, y));
+    }
+    m.Mesh(noLimits());
+    for (int i = 0; i < 2000; ++i) {
+        const double x = u(rng), y = u(rng);
+        double z;
+        if (m.ElevationAt(x, y, z)) {
+            EXPECT_NEAR(z, plane(x, y), 1e-9);
+        }
+    }
+    double z;
+    EXPECT_FALSE(m.ElevationAt(-5, 500, z));
+}
+
+TEST(Breaklines, ForcedAsEdgesWithTheirEnds)
+{
+    LimitsReset limits;
+    platform::ScriptedDialogs dialogs;
+    // The quadrilateral P, A, Q, B whose Delaunay diagonal is A-B.
+    const std::pair<double, double> P{0, 0}, A{5, -1}, Q{10, 0}, B{5, 1};
+    TDTM m;
+    for (auto [x, y] : {P, A, Q, B}) m.AddPoint(x, y, 1);
+    m.Mesh();
+    EXPECT_TRUE(hasEdge(m, A, B));
+    EXPECT_TRUE(m.AddLine(nullptr, 0, 0, 1, 10, 0, 1));
+    EXPECT_TRUE(m.AddLines());
+    EXPECT_TRUE(BreaklineList.empty());
+    const std::set<std::set<std::pair<double, double>>> expected = {{P, A, Q}, {P, B, Q}};
+    EXPECT_EQ(corners(m), expected);
+
+    // Length limits: exactly the maximum is taken, 1 mm more refused with the message.
+    TDTM g;
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j) g.AddPoint(i * 30.0, j * 30.0, 0);
+    g.Mesh();
+    EXPECT_TRUE(g.AddLine(nullptr, 0, 0, 0, 100, 0, 0));
+    EXPECT_FALSE(g.AddLine(nullptr, 0, 0, 0, 100.001, 0, 0));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Chiều dài cạnh nằm ngoài giới hạn cho phép !"));
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("THÊM ĐƯỜNG"));
+    BreaklineList.clear();
+
+    // Ends that are no vertices become vertices at the clicked elevations, and
+    // the model has no gap along the line.
+    const size_t before = g.Triangle.size();
+    EXPECT_TRUE(g.AddLines({{7, 13, 50, 71, 57, 60}}));
+    EXPECT_GT(g.Triangle.size(), before);
+    EXPECT_TRUE(hasEdge(g, {7, 13}, {71, 57}));
+    EXPECT_TRUE(std::any_of(g.Vertex.begin() + 1, g.Vertex.begin() + g.tPoints, [](const dVertex& v) {
+        return v.x == 7 && v.y == 13 && v.z == 50;
+    }));
+    double z;
+    for (double t = 0.01; t < 1; t += 0.01) EXPECT_TRUE(g.ElevationAt(7 + 64 * t, 13 + 44 * t, z)) << t;
+    EXPECT_TRUE(g.ElevationAt(7 + 32, 13 + 22, z));
+    EXPECT_NEAR(z, 55, 1e-9); // along the breakline, its own interpolation
+
+    // A model without triangles refuses and keeps nothing.
+    TDTM empty;
+    EXPECT_FALSE(empty.AddLine(nullptr, 0, 0, 0, 1, 1, 1));
+    EXPECT_EQ(dialogs.asked().back().text, QStringLiteral("Chưa có dữ liệu bề mặt !"));
+    EXPECT_TRUE(BreaklineList.empty());
+}
+
+TEST(Edits, FlipEditAndRemove)
+{
+    LimitsReset limits;
+    const std::pair<double, double> P{0, 0}, A{5, -1}, Q{10, 0}, B{5, 1};
+    TDTM m;
+    m.AddPoint(P.first, P.second, 1);
+    m.AddPoint(A.first, A.second, 2);
+    m.AddPoint(Q.first, Q.second, 3);
+    m.AddPoint(B.first, B.second, 4);
+    m.Mesh();
+    QString message;
+    EXPECT_EQ(m.FlipEdge(5, -1, 5, 1, &message), 1);
+    const std::set<std::set<std::pair<double, double>>> flipped = {{A, P, Q}, {B, P, Q}};
+    EXPECT_EQ(corners(m), flipped);
+    for (size_t t = 1; t < m.Triangle.size(); ++t) {
+        // The cache holds each new triangle's own circle.
+        const auto& r = m.Triangle[t];
+        EXPECT_EQ(r.PreCalc, 1);
+        for (int v : {r.vv0, r.vv1, r.vv2})
+            EXPECT_NEAR(std::hypot(m.Vertex[size_t(v)].x - r.xc, m.Vertex[size_t(v)].y - r.yc), r.r, 1e-9);
+    }
+    EXPECT_EQ(m.FlipEdge(0, 0, 5, -1, nullptr), 2); // on the border: nothing, no message
+
+    // A concave quadrilateral is refused with the message and "!".
+    TDTM c;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {2.0, 1.0}, {0.0, 10.0}}) c.AddPoint(x, y, 0);
+    c.Mesh();
+    const auto before = corners(c);
+    EXPECT_EQ(c.FlipEdge(0, 0, 2, 1, &message), -1);
+    EXPECT_EQ(message, QStringLiteral("Tứ giác tạo bởi hai tam giác là tứ giác lõm, nên không thể lật cạnh đối với cạnh này!"));
+    EXPECT_EQ(corners(c), before);
+
+    // A new elevation moves the range with it.
+    EXPECT_TRUE(m.EditPoint(5, 1, 40));
+    EXPECT_EQ(m.ZMax, 40);
+    EXPECT_TRUE(m.EditPoint(5, 1, -3));
+    EXPECT_EQ(m.ZMax, 3);
+    EXPECT_EQ(m.ZMin, -3);
+
+    EXPECT_TRUE(m.RemoveTriangleWithEdge(0, 0, 1, 10, 0, 3));
+    EXPECT_EQ(m.Triangle.size(), 2u);
+}
+
+TEST(Files, SavedLineForLineAndReadBack)
+{
+    LimitsReset limits;
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("plan.dxf"));
+    TDTM m;
+    for (auto [x, y, z] : {std::tuple{500000.125, 2300000.5, 12.3}, {500010.0, 2300000.0, 1e-7},
+                          {500005.0, 2300008.0, -4.25}, {500003.0, 2300003.0, 7.0}})
+        m.AddPoint(x, y, z);
+    m.Mesh();
+    ASSERT_TRUE(SaveDTM(m, drawing));
+    QFile vf(dir.filePath(QStringLiteral("plan.Vertex")));
+    ASSERT_TRUE(vf.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = vf.readAll().split('\n');
+    EXPECT_EQ(lines[0], QByteArray("East-Y(m)  North-X(m)  Elevation-Z(m)\r"));
+    EXPECT_EQ(lines.size(), 1 + 4 + 1 + 1); // header, 4 vertices, the open slot, the end
+    QFile tf(dir.filePath(QStringLiteral("plan.Triangle")));
+    ASSERT_TRUE(tf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(tf.readAll().startsWith("VV0  VV1  VV2 XC YC R PRE\r\n"));
+
+    TDTM back;
+    ASSERT_TRUE(LoadDTM(back, drawing));
+    EXPECT_EQ(back.tPoints, 5);
+    EXPECT_EQ(back.ZMin, -4.25);
+    EXPECT_EQ(back.ZMax, 12.3);
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(back.Vertex[size_t(i)].x, m.Vertex[size_t(i)].x);
+        EXPECT_EQ(back.Vertex[size_t(i)].z, m.Vertex[size_t(i)].z);
+    }
+    EXPECT_EQ(corners(back), corners(m));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("plan.Vertex")))); // loading deletes nothing
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("plan.Triangle"))));
+
+    // Another drawing in the folder has its own pair; older bare names are read when it has none.
+    EXPECT_FALSE(HasDTMFiles(dir.filePath(QStringLiteral("other.dxf"))));
+    QFile::copy(dir.filePath(QStringLiteral("plan.Vertex")), dir.filePath(QStringLiteral("Vertex")));
+    QFile::copy(dir.filePath(QStringLiteral("plan.Triangle")), dir.filePath(QStringLiteral("Triangle")));
+    TDTM old;
+    EXPECT_TRUE(LoadDTM(old, dir.filePath(QStringLiteral("other.dxf"))));
+    EXPECT_EQ(corners(old), corners(m));
+    EXPECT_TRUE(dialogs.asked().empty());
+}
+
+TEST(Files, DamagedTrianglesAndFailures)
+{
+    platform::ScriptedDialogs dialogs;
+    TDTM m;
+    ReadVertexLines(m, {QStringLiteral("h"), QStringLiteral("0 0 1"), QStringLiteral("1 0 2"), QStringLiteral("x"),
+                        QStringLiteral("0 1 3"), QStringLiteral("1 1 4"), QStringLiteral("9 9 9")});
+    EXPECT_EQ(m.tPoints, 5);
+    const QStringList t = {QStringLiteral("h"),         QStringLiteral("1 2 3 0 0 0 1"), QStringLiteral("2 4 3 0 0 0 1"),
+                           QStringLiteral("1 2 99 0 0 0 1"), QStringLiteral("1 2 3 0 0 0 1"), QStringLiteral("1 2 3 0 0 0"),
+                           QStringLiteral("2 3 4 0 0 0 1")};
+    EXPECT_EQ(ReadTriangleLines(m, t), 1);       // the one naming vertex 99 is left out
+    EXPECT_EQ(m.Triangle.size(), 1u + 3u);       // the 6-field line ends the reading
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("x.dxf"));
+    QFile bad(dir.filePath(QStringLiteral("x.Vertex")));
+    bad.open(QIODevice::WriteOnly);
+    bad.write("h\r\n0 0 0\r\n");
+    bad.close();
+    QFile tri(dir.filePath(QStringLiteral("x.Triangle")));
+    tri.open(QIODevice::WriteOnly);
+    tri.write("h\r\n1 2 3 0 0 0 0\r\n");
+    tri.close();
+    TDTM n;
+    EXPECT_FALSE(LoadDTM(n, drawing));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Quá trình mở tệp có lỗi"));
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("BRELKO2019"));
+    // A folder that cannot be written: the save says so.
+    TDTM s;
+    s.AddPoint(0, 0, 0); s.AddPoint(1, 0, 0); s.AddPoint(0, 1, 0);
+    s.Mesh();
+    EXPECT_FALSE(SaveDTM(s, QStringLiteral("/proc/no-such-folder/plan.dxf")));
+    EXPECT_EQ(dialogs.asked().back().text, QStringLiteral("Ghi các thông số lỗi"));
+}
