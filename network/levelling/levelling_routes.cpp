@@ -239,6 +239,7 @@ private:
                 return;
             ends.insert(key);
             Route r;
+            r.pts.reserve(std::size_t(std::max(maxPoints_, 2)) + 1);
             r.pts = {a, b};
             routes_.push_back(std::move(r));
         };
@@ -296,7 +297,12 @@ private:
     {
         junctionPositions(first);
         const std::size_t end = routes_.size();
-        std::vector<std::vector<int>> branches;
+        // A branch: the route, the junction position it leaves at, the next name.
+        struct Branch {
+            std::size_t route;
+            int x, name;
+        };
+        std::vector<Branch> branches;
         const int n = int(from_.size());
         for (std::size_t k = first; k < end; ++k) {
             stopCheck();
@@ -306,11 +312,7 @@ private:
                 if (x <= 0 || x >= int(r.pts.size()) - 1)
                     continue;
                 const int at = r.pts[x], next = r.pts[x + 1], prev = r.pts[x - 1];
-                const auto branch = [&](int name) {
-                    std::vector<int> b(r.pts.begin(), r.pts.begin() + x + 1);
-                    b.push_back(name);
-                    branches.push_back(std::move(b));
-                };
+                const auto branch = [&](int name) { branches.push_back({k, x, name}); };
                 const int g = std::max(1, r.Ig[t]);
                 // Observations from g on that touch the junction, in table order.
                 const std::vector<int>& list = touches_[at];
@@ -330,12 +332,17 @@ private:
                     }
             }
         }
-        for (std::vector<int>& b : branches) {
+        routes_.reserve(routes_.size() + branches.size());
+        for (const Branch& b : branches) {
             stopCheck();
-            Route r;
-            r.pts = std::move(b);
-            routes_.push_back(std::move(r));
+            Route n;
+            n.pts.reserve(std::size_t(std::max(maxPoints_, b.x + 2)) + 1);
+            const std::vector<int>& from = routes_[b.route].pts;
+            n.pts.assign(from.begin(), from.begin() + b.x + 1);
+            n.pts.push_back(b.name);
+            routes_.push_back(std::move(n));
         }
+        branches = std::vector<Branch>();
         for (std::size_t k = first; k < routes_.size(); ++k) {
             stopCheck();
             stepBase_ = int(routes_[k].pts.size());
@@ -362,12 +369,9 @@ private:
     void purge(std::size_t first)
     {
         pump();
-        std::vector<Route> kept(std::make_move_iterator(routes_.begin()),
-                                std::make_move_iterator(routes_.begin() + std::ptrdiff_t(first)));
-        for (std::size_t k = first; k < routes_.size(); ++k)
-            if (routes_[k].pts.size() >= 3 && routes_[k].closed)
-                kept.push_back(std::move(routes_[k]));
-        routes_ = std::move(kept);
+        const auto gone = std::remove_if(routes_.begin() + std::ptrdiff_t(first), routes_.end(),
+                                         [](const Route& r) { return r.pts.size() < 3 || !r.closed; });
+        routes_.erase(gone, routes_.end());
     }
 
     // Tutaokhepdiemgoc
