@@ -5,6 +5,7 @@
 #include "network/levelling/levelling_cell_entry.h"
 #include "network/levelling/levelling_drawing.h"
 #include "network/levelling/levelling_file.h"
+#include "network/levelling/levelling_foreign.h"
 #include "network/levelling/levelling_readers.h"
 #include "network/levelling/levelling_routes.h"
 #include "network/levelling/run/levelling_run.h"
@@ -662,15 +663,19 @@ void TFrameADNET::Open()
                 showCurrentFileName(c.path);
         }
         return;
+    case 5:
+        notReadYet(qtFilters(kOpenFilter).value(c.filterIndex - 1));
+        return;
     case 3:
     case 4:
-    case 5:
     case 6:
-        notReadYet(qtFilters(kOpenFilter).value(c.filterIndex - 1));
+        CheckFileSave();
+        openForeign(c.filterIndex, c.path);
         return;
     default:
         if (c.filterIndex == 9 && c.path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
-            notReadYet(qtFilters(kOpenFilter).value(3));
+            CheckFileSave();
+            openForeign(4, c.path);
             return;
         }
         CheckFileSave();
@@ -692,7 +697,43 @@ void TFrameADNET::LoadFileDropped(const QString& path)
 
 void TFrameADNET::LoadFilePickNetDropped(const QString& path)
 {
-    notReadYet(QStringLiteral("Picknet, Apnet (") + QFileInfo(path).fileName() + QLatin1Char(')'));
+    if (running_)
+        return;
+    // Asked and reset as the PICKNET open command does.
+    CheckFileSave();
+    openForeign(3, path);
+}
+
+void TFrameADNET::openForeign(int filter, const QString& path)
+{
+    tabs()->setCurrentIndex(0);
+    readControls();
+    // Excel keeps the page's kind (its side file sets it); the text formats
+    // make a new constrained adjustment in the general layout.
+    if (filter == 4)
+        doc_->NewKind(doc_->settings.sRadioGroup1, doc_->settings.method(), doc_->settings.ComboBoxD);
+    else
+        doc_->NewKind(0, 0, 0);
+    doc_->FileName = StripPathExt(path) + QStringLiteral(".dc");
+    const auto finish = [this] {
+        FileName = doc_->FileName;
+        ShowKieu();
+        doc_->DatThaydoi(false);
+        setTitle(doc_->FileName);
+    };
+    try {
+        QString error;
+        if (filter == 3)
+            levelling::LoadFilePickNet(*doc_, path);
+        else if (filter == 6)
+            levelling::LoadFileGeoSoft(*doc_, path);
+        else if (!levelling::LoadFileXLS(*doc_, path, &error) && !error.isEmpty())
+            platform::showError(kCaption, error);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 bool TFrameADNET::writeTo(const QString& target)
@@ -732,7 +773,7 @@ void TFrameADNET::SaveAS()
     const FileChoice c = chooseSaveFile(r);
     if (c.path.isEmpty())
         return;
-    if (c.filterIndex != 1) {
+    if (c.filterIndex == 2 || c.filterIndex == 6) {
         platform::showMessage(kCaption,
                               QStringLiteral("Chương trình chưa ghi được định dạng: ") +
                                   qtFilters(kSaveFilter).value(c.filterIndex - 1),
@@ -740,17 +781,31 @@ void TFrameADNET::SaveAS()
         return;
     }
     doc_->OpenId = 0;
-    const QString target = ReplaceFileExt(c.path, u".dc");
+    const char16_t* const extensions[] = {u".dc", u".dc", u".dat", u".sl", u".xls", u".sl"};
+    const QString target = ReplaceFileExt(c.path, extensions[std::clamp(c.filterIndex, 1, 6) - 1]);
     if (QFileInfo::exists(target) &&
         platform::Dialogs::current().ask(kCaption, QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(target),
                                          platform::DialogButtons::YesNoCancel,
                                          platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
         return;
-    if (!writeTo(target))
-        return;
-    doc_->FileName = target;
-    setTitle(target);
-    doc_->DatThaydoi(false);
+    if (c.filterIndex == 1) {
+        if (!writeTo(target))
+            return;
+    } else {
+        QString error;
+        const bool written = c.filterIndex == 5 ? levelling::SaveXLS(*doc_, target, &error)
+                                                : levelling::SavePickNet(*doc_, target, c.filterIndex == 4, &error);
+        if (!written) {
+            platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error);
+            return;
+        }
+    }
+    // After an export the document keeps the current layout under its stem,
+    // so a plain save never writes that layout into the exported file.
+    doc_->FileName = ReplaceFileExt(target, u".dc");
+    setTitle(doc_->FileName);
+    if (c.filterIndex == 1)
+        doc_->DatThaydoi(false);
 }
 
 // ---- The network drawing

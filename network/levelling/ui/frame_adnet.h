@@ -82,7 +82,8 @@ public:
     // A ".dc" named on the command line or dropped: asked and reset like
     // the open command, then read.
     void LoadFileDropped(const QString& path);
-    // A ".sl" or ".dat" dropped (foreign formats: not read yet).
+    // A PICKNET or APNET ".sl" or ".dat" dropped: asked and reset like the
+    // open command, then read.
     void LoadFilePickNetDropped(const QString& path);
     // Reads a ".dc" into the page, then lays it out; false when not read.
     bool OpenDocument(const QString& path);
@@ -131,6 +132,8 @@ private:
     void drawNetwork(const QString& coordinateFile, bool quiet);
     void notReadYet(const QString& what);
     bool writeTo(const QString& target);
+    // A PICKNET or APNET (3), Excel (4) or GEOSOFT (6) file read into a new document.
+    void openForeign(int filter, const QString& path);
     void gridEnter(levelling::LevellingGrid g);
 
     class Marks;

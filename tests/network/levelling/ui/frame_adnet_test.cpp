@@ -242,3 +242,32 @@ TEST_F(LevellingPage, RoutesOfTheSampleAndTheDrawingCommand)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevellingPage, ExportsKeepTheDocumentAndADroppedApnetFileIsAskedAndRead)
+{
+    window->DropFiles({sample()});
+    page->RunTaoK();
+    const QString sl = dir.filePath(QStringLiteral("xuat.sl"));
+    page->chooseSaveFile = [&](const FileRequest&) { return FileChoice{sl, 4}; };
+    page->SaveAS();
+    EXPECT_TRUE(QFileInfo::exists(sl));
+    // Named after the export in the current layout, not written into it.
+    EXPECT_EQ(page->document().FileName, dir.filePath(QStringLiteral("xuat.dc")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("xuat.dc"))));
+
+    page->document().Gridcaodogoc.editCell(1, 1, QStringLiteral("A9"));
+    dialogs.queue(DialogAnswer::No);
+    window->selectPage(shell::PageLevelNet);
+    window->DropFiles({sl});
+    EXPECT_TRUE(asked(QStringLiteral("Số liệu bình sai độ cao có thay đổi")));
+    levelling::LevellingDocument& doc = page->document();
+    EXPECT_EQ(doc.FileName, dir.filePath(QStringLiteral("xuat.dc")));
+    EXPECT_EQ(doc.Gridcaodogoc.cell(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(doc.Gridtridochenhcao.cell(3, 7), QStringLiteral("0.5118"));
+    EXPECT_FALSE(doc.Gridvongkhep.cell(2, 1).isEmpty());
+    EXPECT_FALSE(doc.Cothaydoi());
+}
+
+} // namespace
