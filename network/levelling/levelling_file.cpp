@@ -1,5 +1,7 @@
 #include "network/levelling/levelling_file.h"
 
+#include "network/levelling/levelling_older.h"
+
 #include "common/a_string_list.h"
 #include "common/column_rules.h"
 #include "common/grid_cells.h"
@@ -216,8 +218,10 @@ LevellingLoadResult LoadFile(LevellingDocument& doc, const QString& file)
     for (int k = 0; k < list.Count() && dc < 0; ++k)
         if (tagOf(list.at(k)) == QStringLiteral("DC"))
             dc = k;
-    if (dc < 0)
-        return LevellingLoadResult::OlderLayout;
+    if (dc < 0) {
+        LoadFileOld(doc, file);
+        return LevellingLoadResult::Loaded;
+    }
     const QString iniName = LevellingIniFileOf(file);
     doc.CreatNewBSDC(0);
     LoadIni(doc, iniName);
@@ -238,24 +242,25 @@ LevellingLoadResult LoadFile(LevellingDocument& doc, const QString& file)
         LoadIni(doc, iniName);
     }
     doc.FileName = StripPathExt(file) + QStringLiteral(".dc");
+    // A plain save writes the layout the document was read in.
+    doc.OpenId = 0;
     return LevellingLoadResult::Loaded;
 }
 
-QString LevellingNotReadMessage(LevellingLoadResult result, const QString& file)
+QString LevellingNotReadMessage(LevellingLoadResult, const QString& file)
 {
-    if (result == LevellingLoadResult::Compressed)
-        return QStringLiteral("Tệp: [") + file +
-               QStringLiteral("] là tệp nén của phiên bản cũ, chương trình không đọc được định dạng này");
     return QStringLiteral("Tệp: [") + file +
-           QStringLiteral("] không phải định dạng brelko version 2013; chương trình chưa đọc được định dạng "
-                          "version 3.22 và các định dạng khác");
+           QStringLiteral("] là tệp nén của phiên bản cũ, chương trình không đọc được định dạng này");
 }
 
 bool LoadIni(LevellingDocument& doc, const QString& iniFile)
 {
-    if (!QFileInfo::exists(iniFile) || !hasIniTag(iniFile))
+    if (!QFileInfo::exists(iniFile))
         return false;
-    LoadIniF(doc, iniFile);
+    if (hasIniTag(iniFile))
+        LoadIniF(doc, iniFile);
+    else
+        LoadIniFOld(doc, iniFile);
     return true;
 }
 

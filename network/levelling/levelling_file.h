@@ -23,18 +23,18 @@ namespace levelling {
 enum class LevellingLoadResult {
     Loaded,
     Missing,      // no such file: nothing changed
-    OlderLayout,  // no "dc" line: an older or foreign layout, not read here
     Compressed,   // an older compressed document, which cannot be read
 };
 
 // LoadFile: reads `file` into `doc` (a new document of the general layout
 // first, then the side file, then the sections; the first difference line's
 // field count chooses the layout: 3 single line, 4 general). A side file
-// missing beside the file is made again from the "[BSDC]" tail. Sets
+// missing beside the file is made again from the "[BSDC]" tail. A file
+// without a "dc" line is read in the "version 3.22" layout. Sets
 // doc.FileName to <name>.dc. Neither asks about unsaved data nor runs
 // ShowKieu (the caller does).
 LevellingLoadResult LoadFile(LevellingDocument& doc, const QString& file);
-// The message for a file LoadFile did not read (OlderLayout, Compressed).
+// The message for a file LoadFile did not read (Compressed).
 QString LevellingNotReadMessage(LevellingLoadResult result, const QString& file);
 
 // SaveFile: writes the side file, then `file` with the side file's lines at
@@ -44,8 +44,8 @@ QString LevellingNotReadMessage(LevellingLoadResult result, const QString& file)
 // either could not be written. Clears no modified mark (the caller does).
 bool SaveFile(const LevellingDocument& doc, const QString& file, QString* error);
 
-// LoadIni: applies the side file when it holds a "[BSDC]" line. False when
-// it does not exist or holds none.
+// LoadIni: applies the side file: its "[BSDC]" section, or the settings line
+// of an older one. False when it does not exist.
 bool LoadIni(LevellingDocument& doc, const QString& iniFile);
 // SaveIniF: the keys of "BSDC" in their order (a key this save does not
 // write keeps what an earlier one left); the criterion in its shortest exact

@@ -6,6 +6,7 @@
 #include "network/levelling/levelling_drawing.h"
 #include "network/levelling/levelling_file.h"
 #include "network/levelling/levelling_foreign.h"
+#include "network/levelling/levelling_older.h"
 #include "network/levelling/levelling_readers.h"
 #include "network/levelling/levelling_routes.h"
 #include "network/levelling/run/levelling_run.h"
@@ -626,7 +627,6 @@ bool TFrameADNET::OpenDocument(const QString& path)
 
 void TFrameADNET::afterOpen()
 {
-    doc_->OpenId = 0;
     FileName = doc_->FileName;
     ShowKieu();
     doc_->DatThaydoi(false);
@@ -663,11 +663,9 @@ void TFrameADNET::Open()
                 showCurrentFileName(c.path);
         }
         return;
-    case 5:
-        notReadYet(qtFilters(kOpenFilter).value(c.filterIndex - 1));
-        return;
     case 3:
     case 4:
+    case 5:
     case 6:
         CheckFileSave();
         openForeign(c.filterIndex, c.path);
@@ -725,6 +723,8 @@ void TFrameADNET::openForeign(int filter, const QString& path)
         QString error;
         if (filter == 3)
             levelling::LoadFilePickNet(*doc_, path);
+        else if (filter == 5)
+            levelling::LoadFileDPSurvey(*doc_, path);
         else if (filter == 6)
             levelling::LoadFileGeoSoft(*doc_, path);
         else if (!levelling::LoadFileXLS(*doc_, path, &error) && !error.isEmpty())
@@ -738,6 +738,8 @@ void TFrameADNET::openForeign(int filter, const QString& path)
 
 bool TFrameADNET::writeTo(const QString& target)
 {
+    if (doc_->OpenId != 0)
+        return write322(target);
     QString error;
     if (!levelling::SaveFile(*doc_, target, &error)) {
         platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error +
@@ -760,6 +762,16 @@ void TFrameADNET::Save()
         doc_->DatThaydoi(false);
 }
 
+bool TFrameADNET::write322(const QString& target)
+{
+    QString error;
+    if (!levelling::SaveFile322(*doc_, target, &error)) {
+        platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error);
+        return false;
+    }
+    return true;
+}
+
 void TFrameADNET::SaveAS()
 {
     if (running_)
@@ -773,7 +785,7 @@ void TFrameADNET::SaveAS()
     const FileChoice c = chooseSaveFile(r);
     if (c.path.isEmpty())
         return;
-    if (c.filterIndex == 2 || c.filterIndex == 6) {
+    if (c.filterIndex == 6) {
         platform::showMessage(kCaption,
                               QStringLiteral("Chương trình chưa ghi được định dạng: ") +
                                   qtFilters(kSaveFilter).value(c.filterIndex - 1),
@@ -788,7 +800,8 @@ void TFrameADNET::SaveAS()
                                          platform::DialogButtons::YesNoCancel,
                                          platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
         return;
-    if (c.filterIndex == 1) {
+    if (c.filterIndex <= 2) {
+        doc_->OpenId = c.filterIndex - 1;
         if (!writeTo(target))
             return;
     } else {
@@ -804,7 +817,7 @@ void TFrameADNET::SaveAS()
     // so a plain save never writes that layout into the exported file.
     doc_->FileName = ReplaceFileExt(target, u".dc");
     setTitle(doc_->FileName);
-    if (c.filterIndex == 1)
+    if (c.filterIndex <= 2)
         doc_->DatThaydoi(false);
 }
 

@@ -131,7 +131,9 @@ private:
     void runLevelling(bool checkOnly);
     void drawNetwork(const QString& coordinateFile, bool quiet);
     void notReadYet(const QString& what);
+    // The document in the layout it was last read or written in (OpenId).
     bool writeTo(const QString& target);
+    bool write322(const QString& target);
     // A PICKNET or APNET (3), Excel (4) or GEOSOFT (6) file read into a new document.
     void openForeign(int filter, const QString& path);
     void gridEnter(levelling::LevellingGrid g);

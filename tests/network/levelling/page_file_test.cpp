@@ -198,7 +198,7 @@ TEST(LevellingFile, EmptyFixedGridStillSavesAndFailuresReachTheCaller)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(LevellingFile, OlderAndCompressedFilesAreRecognised)
+TEST(LevellingFile, OlderFilesAreReadAndCompressedOnesRecognised)
 {
     QTemporaryDir dir;
     const QString older = dir.filePath(QStringLiteral("o.dc"));
@@ -206,7 +206,8 @@ TEST(LevellingFile, OlderAndCompressedFilesAreRecognised)
     const QString packed = dir.filePath(QStringLiteral("p.dc"));
     writeUtf16(packed, dc({QStringLiteral("a\\") + QChar(4) + QChar(5) + QChar(0x14) + QStringLiteral("A"), QStringLiteral("x")}));
     LevellingDocument doc;
-    EXPECT_EQ(LoadFile(doc, older), LevellingLoadResult::OlderLayout);
+    EXPECT_EQ(LoadFile(doc, older), LevellingLoadResult::Loaded);
+    EXPECT_EQ(doc.OpenId, 1);
     EXPECT_EQ(LoadFile(doc, packed), LevellingLoadResult::Compressed);
     EXPECT_EQ(LoadFile(doc, dir.filePath(QStringLiteral("none.dc"))), LevellingLoadResult::Missing);
     EXPECT_TRUE(LevellingNotReadMessage(LevellingLoadResult::Compressed, packed).contains(QStringLiteral("tệp nén")));
