@@ -350,4 +350,49 @@ bool SaveFile322(const LevellingDocument& doc, const QString& file, QString* err
                                    platform::TextEncoding::Utf16LE, error);
 }
 
+bool SaveDPSurvey(const LevellingDocument& doc, const QString& file, QString* error)
+{
+    const GridModel& h = doc.Gridcaodogoc;
+    const GridModel& d = doc.Gridtridochenhcao;
+    const GridModel& v = doc.Gridvongkhep;
+    const QString gap = QStringLiteral("   ");
+    QStringList lines{doc.settings.Edit34, QString()};
+    int F = 0, n = 0;
+    for (int r = 1; r < h.rowCount() && h.columnCount() >= 3; ++r) {
+        if (Cleaned(h, 1, r).isEmpty() || Cleaned(h, 2, r).isEmpty())
+            break;
+        lines << h.cell(1, r).trimmed() + gap + h.cell(2, r).trimmed();
+        ++F;
+    }
+    if (!GridIsEmpty(d))
+        for (int r = 1; r < d.rowCount() && d.columnCount() >= 4; ++r) {
+            if (Cleaned(d, 1, r).isEmpty() || Cleaned(d, 2, r).isEmpty() || Cleaned(d, 3, r).isEmpty())
+                break;
+            QString line = d.cell(1, r).trimmed() + gap + d.cell(2, r).trimmed() + gap + d.cell(3, r).trimmed();
+            const QString h4 = HeaderOf(d, 4);
+            if (d.columnCount() > 5 && h4 != kLevellingFaultHeader && h4 != kLevellingNoteHeader &&
+                !d.cell(4, r).trimmed().isEmpty())
+                line += gap + d.cell(4, r).trimmed();
+            lines << line;
+            ++n;
+        }
+    if (!GridIsEmpty(v))
+        for (int r = 1; r < v.rowCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < v.columnCount(); ++col)
+                cells << v.cell(col, r);
+            if (ColumnCountDC(TrimToToken(cells.join(QLatin1Char(' ')))) < 4)
+                break;
+            QString line;
+            for (int col = 1; col < v.columnCount(); ++col)
+                if (HeaderOf(v, col) != kLevellingFaultHeader)
+                    line += QLatin1Char(' ') + v.cell(col, r).trimmed();
+            if (!line.trimmed().isEmpty())
+                lines << line;
+        }
+    lines[1] = QString::number(F) + QStringLiteral("  ") + QString::number(n);
+    return platform::writeTextFile(file, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                                   platform::TextEncoding::Legacy, error);
+}
+
 } // namespace levelling

@@ -34,5 +34,8 @@ void LoadIniFOld(LevellingDocument& doc, const QString& iniFile);
 // The DPSurvey levelling file: title, "F n", F known heights, n differences
 // (from, to, difference, weight), then the closure routes.
 void LoadFileDPSurvey(LevellingDocument& doc, const QString& file);
+// SaveDPSurvey: the same layout, fields separated by blanks, in the legacy
+// code page. False with `error` when the file could not be written.
+bool SaveDPSurvey(const LevellingDocument& doc, const QString& file, QString* error);
 
 } // namespace levelling

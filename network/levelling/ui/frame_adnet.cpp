@@ -606,12 +606,6 @@ void TFrameADNET::setTitle(const QString& path)
     showCurrentFileName(path);
 }
 
-void TFrameADNET::notReadYet(const QString& what)
-{
-    platform::showMessage(kCaption, QStringLiteral("Chương trình chưa đọc được định dạng: ") + what,
-                          platform::DialogIcon::Warning);
-}
-
 bool TFrameADNET::OpenDocument(const QString& path)
 {
     const levelling::LevellingLoadResult r = levelling::LoadFile(*doc_, path);
@@ -785,13 +779,6 @@ void TFrameADNET::SaveAS()
     const FileChoice c = chooseSaveFile(r);
     if (c.path.isEmpty())
         return;
-    if (c.filterIndex == 6) {
-        platform::showMessage(kCaption,
-                              QStringLiteral("Chương trình chưa ghi được định dạng: ") +
-                                  qtFilters(kSaveFilter).value(c.filterIndex - 1),
-                              platform::DialogIcon::Warning);
-        return;
-    }
     doc_->OpenId = 0;
     const char16_t* const extensions[] = {u".dc", u".dc", u".dat", u".sl", u".xls", u".sl"};
     const QString target = ReplaceFileExt(c.path, extensions[std::clamp(c.filterIndex, 1, 6) - 1]);
@@ -806,8 +793,9 @@ void TFrameADNET::SaveAS()
             return;
     } else {
         QString error;
-        const bool written = c.filterIndex == 5 ? levelling::SaveXLS(*doc_, target, &error)
-                                                : levelling::SavePickNet(*doc_, target, c.filterIndex == 4, &error);
+        const bool written = c.filterIndex == 5   ? levelling::SaveXLS(*doc_, target, &error)
+                             : c.filterIndex == 6 ? levelling::SaveDPSurvey(*doc_, target, &error)
+                                                  : levelling::SavePickNet(*doc_, target, c.filterIndex == 4, &error);
         if (!written) {
             platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error);
             return;

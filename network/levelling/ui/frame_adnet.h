@@ -130,7 +130,6 @@ private:
     void sizeNoteColumns();
     void runLevelling(bool checkOnly);
     void drawNetwork(const QString& coordinateFile, bool quiet);
-    void notReadYet(const QString& what);
     // The document in the layout it was last read or written in (OpenId).
     bool writeTo(const QString& target);
     bool write322(const QString& target);

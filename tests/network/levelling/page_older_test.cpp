@@ -111,4 +111,24 @@ TEST(LevellingOlder, OldSettingsLineAndDpsurveyAndUnreadHeaders)
     EXPECT_EQ(none.Gridcaodogoc.rowCount(), 30);
 }
 
+TEST(LevellingOlder, DpsurveyRoundTrip)
+{
+    QTemporaryDir dir;
+    LevellingDocument doc;
+    row(doc.Gridcaodogoc, 1, {QStringLiteral("Đ1"), QStringLiteral("10.5")});
+    row(doc.Gridtridochenhcao, 1, {QStringLiteral("Đ1"), QStringLiteral("P1"), QStringLiteral("0.7"), QStringLiteral("1.2")});
+    row(doc.Gridtridochenhcao, 2, {QStringLiteral("P1"), QStringLiteral("Đ1"), QStringLiteral("-0.7"), QStringLiteral("1.2")});
+    row(doc.Gridvongkhep, 1, {QStringLiteral("Đ1"), QStringLiteral("P1"), QStringLiteral("Đ1")});
+    const QString path = dir.filePath(QStringLiteral("d.sl"));
+    QString error;
+    ASSERT_TRUE(SaveDPSurvey(doc, path, &error)) << error.toStdString();
+    LevellingDocument back;
+    LoadFileDPSurvey(back, path);
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 4; ++c)
+            EXPECT_EQ(back.Gridtridochenhcao.cell(c, r), doc.Gridtridochenhcao.cell(c, r));
+    EXPECT_EQ(back.Gridcaodogoc.cell(1, 1), QStringLiteral("Đ1"));
+    EXPECT_EQ(back.Gridvongkhep.cell(3, 1), QStringLiteral("Đ1"));
+}
+
 } // namespace
