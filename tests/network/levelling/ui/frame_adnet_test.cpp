@@ -190,7 +190,9 @@ TEST_F(LevellingPage, FixedRowsChooseTheSingleLineReaders)
         QFile f(kl);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray rtf = f.readAll();
-        EXPECT_EQ(rtf.contains("P2"), true);
+        // One route from end to end, or one per pair of fixed points.
+        EXPECT_TRUE(rtf.contains("P2"));
+        EXPECT_EQ(rtf.contains("2. Tuy"), fixedRows == 3);
         dialogs.queue(DialogAnswer::No);
     }
 }
