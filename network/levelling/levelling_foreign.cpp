@@ -140,7 +140,10 @@ void LoadFilePickNet(LevellingDocument& doc, const QString& file)
         return;
     doc.settings.Edit34 = list.at(0).trimmed();
     const auto count = [&](int col) { return col < fieldCount(list, 1) ? list.GetIntegerDC(1, col) : 0; };
-    const int n = std::max(0, count(0)), P = std::max(0, count(1)), F = std::max(0, count(2));
+    // Counts beyond what the file can hold (a name or a known point a line)
+    // read no further: the lines are not there.
+    const int lines = list.Count();
+    const int n = std::clamp(count(0), 0, lines), P = std::clamp(count(1), 0, lines), F = std::clamp(count(2), 0, lines);
     if (fieldCount(list, 1) >= 4)
         doc.settings.EditCT = field(list, 1, 3) + QStringLiteral("mm");
     PointTable table;
@@ -148,11 +151,11 @@ void LoadFilePickNet(LevellingDocument& doc, const QString& file)
     const bool knownFirst = fieldCount(list, 2) >= 2;
     const int tableFirst = knownFirst ? F + 2 : 2; // line index of point 1
     for (int j = 0; j < P + F; ++j) {
-        const QString name = field(list, tableFirst + j, 0);
+        const QString name = tableFirst + j < lines ? field(list, tableFirst + j, 0) : QString();
         table.add(knownFirst ? name.toUpper() : name);
     }
     const int knownFirstLine = knownFirst ? 2 : P + F + 2;
-    for (int i = 0; i < F; ++i) {
+    for (int i = 0; i < F && knownFirstLine + i < lines; ++i) {
         const int line = knownFirstLine + i;
         putCell(h, 0, i + 1, QString::number(i + 1));
         if (fieldCount(list, line) == 0)
@@ -285,7 +288,10 @@ void LoadFileGeoSoft(LevellingDocument& doc, const QString& file)
         return;
     doc.settings.Edit34 = list.at(0).trimmed();
     const auto count = [&](int col) { return col < fieldCount(list, 1) ? list.GetIntegerDC(1, col) : 0; };
-    const int F = std::max(0, count(0)), P = std::max(0, count(1)), n = std::max(0, count(2));
+    // Counts beyond what the file can hold read no further (ten names a line).
+    const int lines = list.Count();
+    const int F = std::clamp(count(0), 0, lines), P = std::clamp(count(1), 0, 10 * lines),
+              n = std::clamp(count(2), 0, lines);
     count(3);
     for (int k = 0; k < 4 && k < fieldCount(list, 2); ++k)
         if (list.GetDoubleDC(2, k) > 0)
@@ -304,7 +310,7 @@ void LoadFileGeoSoft(LevellingDocument& doc, const QString& file)
     while (int(table.names.size()) < P + F + 1)
         table.names << QString();
     GridModel& h = doc.Gridcaodogoc;
-    for (int i = 0; i < F; ++i) {
+    for (int i = 0; i < F && L + 3 + i < lines; ++i) {
         const int line = L + 3 + i;
         putCell(h, 0, i + 1, QString::number(i + 1));
         if (fieldCount(list, line) < 2)

@@ -248,7 +248,8 @@ void LoadFileOld(LevellingDocument& doc, const QString& file)
                 else if (f.size() == 1)
                     countLine = i;
             }
-            const int R = countLine >= 0 ? std::max(0, list.GetIntegerDC(countLine, 0)) : 0;
+            // A count beyond the lines left adds no rows the file cannot fill.
+            const int R = countLine >= 0 ? std::clamp(list.GetIntegerDC(countLine, 0), 0, list.Count()) : 0;
             if (R > 0) {
                 v.setRowCount(std::max(R + 1, v.rowCount()));
                 for (int k = 1; k <= R && countLine + k < list.Count(); ++k) {
