@@ -273,3 +273,34 @@ TEST_F(LevellingPage, ExportsKeepTheDocumentAndADroppedApnetFileIsAskedAndRead)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevellingPage, ASingleLineIsDrawnLegByLegWithItsFixedEnds)
+{
+    QFile xyh(dir.filePath(QStringLiteral("tuyen.xyh")));
+    ASSERT_TRUE(xyh.open(QIODevice::WriteOnly));
+    xyh.write("A 2300000 500000\nP1 2300500 500100\nB 2301000 500000\nP2 2301500 500100\nC 2302000 500000\n");
+    xyh.close();
+    for (int fixedRows : {2, 3}) {
+        SCOPED_TRACE(fixedRows);
+        page->NewBSPTD();
+        levelling::LevellingDocument& doc = page->document();
+        row(doc.Gridcaodogoc, 1, {QStringLiteral("A"), QStringLiteral("10")});
+        row(doc.Gridcaodogoc, 2, {fixedRows == 2 ? QStringLiteral("C") : QStringLiteral("B"), QStringLiteral("12")});
+        if (fixedRows == 3)
+            row(doc.Gridcaodogoc, 3, {QStringLiteral("C"), QStringLiteral("14")});
+        const char* names[] = {"A", "P1", "B", "P2", "C"};
+        for (int k = 0; k < 5; ++k)
+            row(doc.Gridtridochenhcao, k + 1, {QStringLiteral("1.0"), QStringLiteral("1"), QLatin1String(names[k])});
+        doc.FileName = dir.filePath(QStringLiteral("tuyen.dc"));
+        const int before = drawnLines();
+        page->VeLuoi();
+        // Four legs, every point placed: nothing to report.
+        EXPECT_EQ(drawnLines() - before, 4);
+        EXPECT_FALSE(asked(QStringLiteral("không có các điểm sau")));
+        dialogs.queue(DialogAnswer::No);
+    }
+}
+
+} // namespace
