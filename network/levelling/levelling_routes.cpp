@@ -22,7 +22,6 @@ const QString kStopText = QStringLiteral("Dừng xử lý tạo tuyến khép");
 struct Route {
     std::vector<int> pts;
     bool closed = false;
-    std::vector<int> Ig, It;
 };
 
 class Search {
@@ -123,8 +122,11 @@ public:
             for (int p : r.pts)
                 k.Ten << names_[p];
             k.Kh = r.closed;
-            k.Ig = r.Ig;
-            k.It = r.It;
+            for (int x = 1; x <= int(r.pts.size()) - 2 && x + 1 <= maxPoints_; ++x)
+                if (const int j = junctionOf_[r.pts[x]]; j >= 0) {
+                    k.It.push_back(x);
+                    k.Ig.push_back(junctions_[j].second);
+                }
             out.push_back(std::move(k));
         }
         return out;
@@ -263,24 +265,6 @@ private:
         return ends;
     }
 
-    // Getdiemnut
-    void junctionPositions(std::size_t first)
-    {
-        for (std::size_t k = first; k < routes_.size(); ++k) {
-            Route& r = routes_[k];
-            if (r.pts.size() < 3)
-                continue;
-            for (int x = 1; x <= int(r.pts.size()) - 2 && x + 1 <= maxPoints_; ++x) {
-                const int j = junctionOf_[r.pts[x]];
-                if (j >= 0) {
-                    r.It.push_back(x);
-                    r.Ig.push_back(junctions_[j].second);
-                }
-            }
-            pump();
-        }
-    }
-
     void showClosed(bool fromFixed)
     {
         ++closedCount_;
@@ -292,10 +276,10 @@ private:
         status(t);
     }
 
-    // ThemTuyen / ThemTuyenNut
+    // ThemTuyen / ThemTuyenNut. The interior junctions of each route
+    // (Getdiemnut) are found as the route stands when the pass begins.
     void branchPass(std::size_t first, bool fromFixed)
     {
-        junctionPositions(first);
         const std::size_t end = routes_.size();
         // A branch: the route, the junction position it leaves at, the next name.
         struct Branch {
@@ -307,13 +291,15 @@ private:
         for (std::size_t k = first; k < end; ++k) {
             stopCheck();
             const Route& r = routes_[k];
-            for (std::size_t t = 0; t < r.It.size(); ++t) {
-                const int x = r.It[t];
-                if (x <= 0 || x >= int(r.pts.size()) - 1)
+            if (r.pts.size() < 3)
+                continue;
+            for (int x = 1; x <= int(r.pts.size()) - 2 && x + 1 <= maxPoints_; ++x) {
+                const int junction = junctionOf_[r.pts[x]];
+                if (junction < 0)
                     continue;
                 const int at = r.pts[x], next = r.pts[x + 1], prev = r.pts[x - 1];
                 const auto branch = [&](int name) { branches.push_back({k, x, name}); };
-                const int g = std::max(1, r.Ig[t]);
+                const int g = std::max(1, junctions_[std::size_t(junction)].second);
                 // Observations from g on that touch the junction, in table order.
                 const std::vector<int>& list = touches_[at];
                 const auto from = std::lower_bound(list.begin(), list.end(), g - 1);
@@ -336,7 +322,7 @@ private:
         for (const Branch& b : branches) {
             stopCheck();
             Route n;
-            n.pts.reserve(std::size_t(std::max(maxPoints_, b.x + 2)) + 1);
+            n.pts.reserve(std::size_t(b.x) + 8);
             const std::vector<int>& from = routes_[b.route].pts;
             n.pts.assign(from.begin(), from.begin() + b.x + 1);
             n.pts.push_back(b.name);
