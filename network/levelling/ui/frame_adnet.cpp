@@ -181,6 +181,14 @@ void TFrameADNET::buildGrids()
     Gridtridochenhcao = make(LevellingGrid::Differences, "Gridtridochenhcao", QStringLiteral("Chênh cao đo"));
     Gridvongkhep = make(LevellingGrid::Routes, "Gridvongkhep", QStringLiteral("Tuyến kiểm tra khép"));
     Gridvongkhep->setDefaultColumnWidth(scaled(80));
+    // What a click on a grid tells on the status bar.
+    connect(Gridcaodogoc, &QAbstractItemView::clicked, this, [this] {
+        const GridModel& g = doc_->Gridcaodogoc;
+        const bool base = g.col() == 3 && plane::HeaderOf(g, 3) == levelling::kLevellingBaseHeader && doc_->settings.design();
+        platform::setStatusText(3, base ? QStringLiteral("Nhập (g) hoặc (*) mã điểm gốc, Enter chuyển ô; ấn chuột phải Biên tập")
+                                        : QStringLiteral("Gõ Enter thay đổi ô trong bảng; ấn chuột phải Biên tập"));
+    });
+    connect(Gridvongkhep, &QAbstractItemView::clicked, this, [this] { showRouteStatus(); });
     connect(Gridcaodogoc, &GridView::cellEdited, this, [this](int c, int r) {
         levelling::LevellingCellEntry entry(*doc_, {});
         entry.GridcaodogocEditCellDone(doc_->Gridcaodogoc, c, r);
@@ -373,14 +381,8 @@ void TFrameADNET::showPage(int page)
         ActiveEditorFrame = nullptr;
         ActiveDrawingFrame = nullptr;
         showCurrentFileName(doc_->FileName);
-        if (page == 2) {
-            const GridModel& g = doc_->Gridvongkhep;
-            platform::setStatusText(1, g.modified() ? QStringLiteral("Bảng thay đổi") : QString());
-            platform::setStatusText(0, QStringLiteral("Dòng: ") + QString::number(g.row()) + QStringLiteral("; Cột: ") +
-                                           QString::number(g.col()));
-            platform::setStatusText(2, QString());
-            platform::setStatusText(3, kRouteStatus);
-        }
+        if (page == 2)
+            showRouteStatus();
     } else if (caption == QStringLiteral("Kết quả") && EditorFrameLevelNet) {
         ActiveDrawingFrame = nullptr;
         ActiveEditorFrame = EditorFrameLevelNet;
@@ -390,6 +392,16 @@ void TFrameADNET::showPage(int page)
         ActiveDrawingFrame = DrawingFrameLevelNet;
         showCurrentFileName(DrawingFrameLevelNet->FileNameDWG);
     }
+}
+
+void TFrameADNET::showRouteStatus()
+{
+    const GridModel& g = doc_->Gridvongkhep;
+    platform::setStatusText(1, g.modified() ? QStringLiteral("Bảng thay đổi") : QString());
+    platform::setStatusText(0, QStringLiteral("Dòng: ") + QString::number(g.row()) + QStringLiteral("; Cột: ") +
+                                   QString::number(g.col()));
+    platform::setStatusText(2, QString());
+    platform::setStatusText(3, kRouteStatus);
 }
 
 void TFrameADNET::selectCell(LevellingGrid g, int col, int row)

@@ -126,6 +126,8 @@ private:
     void restoreRunButtons();
     void pushRibbon();
     void showPage(int page);
+    // The route grid's status bar texts (row, column, modified mark, keys).
+    void showRouteStatus();
     void selectCell(levelling::LevellingGrid g, int col, int row);
     void sizeNoteColumns();
     void runLevelling(bool checkOnly);
