@@ -11,6 +11,7 @@
 #include "gnss/report/ui/form_bientap_gps.h"
 #include "drawing/ui/frame_drawing.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
+#include "network/levelling/ui/frame_adnet.h"
 #include "network/plane/ui/frame_apnet.h"
 #include "shell/main_form.h"
 
@@ -146,6 +147,48 @@ PageRow planePage()
     return row;
 }
 
+// The levelling network page: its frame with the grids wired to the window's
+// grid services, its readers, and the handlers of its ribbon controls.
+PageRow levellingPage()
+{
+    PageRow row = workPage(PageLevelNet, &FrameADNET, "FrameADNET", "Binhsai.dc", 19, 3, 2);
+    row.createFrame = [](QWidget* parent) -> TWorkFrame* {
+        auto* frame = new TFrameADNET(parent);
+        if (MainForm)
+            for (platform::GridView* g : {frame->Gridcaodogoc, frame->Gridtridochenhcao, frame->Gridvongkhep})
+                MainForm->WireGrid(g);
+        return frame;
+    };
+    const auto onPage = [](void (TFrameADNET::*command)()) {
+        return [command] {
+            if (TFrameADNET* f = LevelFrame())
+                (f->*command)();
+        };
+    };
+    const auto reader = [](void (TFrameADNET::*read)(const QString&)) {
+        return [read](const QString& path, const QString&) {
+            if (TFrameADNET* f = LevelFrame())
+                (f->*read)(path);
+        };
+    };
+    row.readers = {{FileReader::ADNET_LoadFile, reader(&TFrameADNET::LoadFileDropped)},
+                   {FileReader::ADNET_LoadFilePickNet, reader(&TFrameADNET::LoadFilePickNetDropped)}};
+    row.commands = {
+        {QStringLiteral("ButtonBSDC"), onPage(&TFrameADNET::RunBS)},
+        {QStringLiteral("ButtonKTDC"), onPage(&TFrameADNET::RunKT)},
+        {QStringLiteral("ButtonTaotuyenkhepDC"), onPage(&TFrameADNET::RunTaoK)},
+        {QStringLiteral("ButtonVeLuoiDC"), onPage(&TFrameADNET::VeLuoi)},
+        // The File page's new-document buttons of this page ("NewBSDCCur" is the
+        // shell's own: the page in front makes its New).
+        {QStringLiteral("FrameFile.NewBSDCC"), onPage(&TFrameADNET::NewBSPTC)},
+        {QStringLiteral("FrameFile.NewBSDCTD"), onPage(&TFrameADNET::NewBSPTD)},
+        {QStringLiteral("FrameFile.NewBSDCTDO"), onPage(&TFrameADNET::NewBSTD)},
+        {QStringLiteral("FrameFile.NewTKDCPT"), onPage(&TFrameADNET::NewTKPT)},
+        {QStringLiteral("FrameFile.NewTKDCTDO"), onPage(&TFrameADNET::NewTKTD)},
+    };
+    return row;
+}
+
 // The conversion page: its frame, the point files and drawings it reads, the
 // wait for the outside transfer program, and the commands of its ribbon.
 PageRow conversionPage()
@@ -263,7 +306,7 @@ PageTable programPages()
     // conversion page.
     PageTable table{reportPage(), drawingPage()};
     table.push_back(planePage());
-    table.push_back(workPage(PageLevelNet, &FrameADNET, "FrameADNET", "Binhsai.dc", 19, 3, 2));
+    table.push_back(levellingPage());
     table.push_back(workPage(PageCoordinate, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22, 4, 3));
     table.push_back(conversionPage());
     table.push_back(workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27, 5, 4));

@@ -25,17 +25,17 @@ using platform::GridModel;
 QString IniFileOf(const QString& file) { return ReplaceFileExt(file, u".ini"); }
 QString HeightsFileOf(const QString& file) { return ReplaceFileExt(file, u".h"); }
 
-namespace {
-
-const QString kSection = QStringLiteral("BSMB");
-const QString kIniTag = QStringLiteral("[BSMB]");
-// The first line of an older compressed document.
-const QString kCompressedMarker = QStringLiteral("a\\") + QChar(4) + QChar(5) + QChar(0x14) + QStringLiteral("A");
-
 // The fields of a data line: tab-separated when it holds a tab (the leading
 // tab of the writer is a separator only), else the wider column rule.
 // Trailing empty fields are dropped.
-QStringList fieldsOf(const QString& line)
+bool IsCompressedOlderDocument(const QStringList& lines)
+{
+    // The first line of an older compressed document.
+    static const QString marker = QStringLiteral("a\\") + QChar(4) + QChar(5) + QChar(0x14) + QStringLiteral("A");
+    return !lines.isEmpty() && lines.first() == marker;
+}
+
+QStringList DocumentFields(const QString& line)
 {
     QStringList f;
     if (line.contains(QLatin1Char('\t'))) {
@@ -54,6 +54,11 @@ QStringList fieldsOf(const QString& line)
         f.removeLast();
     return f;
 }
+
+namespace {
+
+const QString kSection = QStringLiteral("BSMB");
+const QString kIniTag = QStringLiteral("[BSMB]");
 
 QString tagOf(const QString& line) { return line.trimmed().toUpper(); }
 
@@ -145,7 +150,7 @@ struct Reader {
         doc.settings.RadioGroup1 = 0;
         int r = 0;
         for (++i; !atEnd() && !endsAt({"G", "GC", "C", "PV", "VK"}); ++i) {
-            const QStringList f = fieldsOf(list.at(i));
+            const QStringList f = DocumentFields(list.at(i));
             if (f.size() < 3)
                 continue;
             checkNumber(list, i, 1, f[1], false);
@@ -181,7 +186,7 @@ struct Reader {
         doc.settings.RadioGroupBS = 0;
         int r = 0;
         for (++i; !atEnd() && !endsAt({}); ++i) {
-            const QStringList f = fieldsOf(list.at(i));
+            const QStringList f = DocumentFields(list.at(i));
             if (f.size() < 3)
                 continue;
             // Every field but the name holds a number.
@@ -204,7 +209,7 @@ struct Reader {
         raiseRows(g, list.Count());
         int r = 0;
         for (++i; !atEnd() && !endsAt({"C", "PV", "VK"}); ++i) {
-            const QStringList f = fieldsOf(list.at(i));
+            const QStringList f = DocumentFields(list.at(i));
             if (f.size() < 3)
                 continue;
             ++r;
@@ -235,7 +240,7 @@ struct Reader {
         g.setColumnCount(6);
         int r = 0;
         for (++i; !atEnd() && !endsAt({"PV", "VK"}); ++i) {
-            const QStringList f = fieldsOf(list.at(i));
+            const QStringList f = DocumentFields(list.at(i));
             if (f.size() < 2)
                 continue;
             for (int k = 2; k < int(f.size()); ++k)
@@ -257,7 +262,7 @@ struct Reader {
         raiseRows(g, list.Count());
         int r = 0;
         for (++i; !atEnd() && !endsAt({"VK"}); ++i) {
-            const QStringList f = fieldsOf(list.at(i));
+            const QStringList f = DocumentFields(list.at(i));
             if (f.size() < 2)
                 continue;
             for (int k = 2; k < int(f.size()); ++k)
@@ -275,7 +280,7 @@ struct Reader {
         raiseRows(g, list.Count());
         int r = 0;
         for (++i; !atEnd() && !endsAt({}); ++i) {
-            const QStringList f = fieldsOf(list.at(i));
+            const QStringList f = DocumentFields(list.at(i));
             ++r;
             raiseRows(g, r + 1);
             if (g.columnCount() < int(f.size()) + 1)
@@ -448,7 +453,7 @@ LoadResult LoadFile(PlaneDocument& doc, const QString& file)
     aStringList list;
     SetLogFileName(file);
     list.LoadFromFile(file);
-    if (!list.isEmpty() && list.first() == kCompressedMarker)
+    if (IsCompressedOlderDocument(list))
         return LoadResult::Compressed;
     int td = -1;
     for (int k = 0; k < list.Count(); ++k)
@@ -490,7 +495,7 @@ LoadResult LoadFile(PlaneDocument& doc, const QString& file)
         GridModel& g = doc.Griddocao;
         raiseRows(g, h.Count() + 1);
         for (int k = 0; k < h.Count(); ++k) {
-            const QStringList f = fieldsOf(h.at(k));
+            const QStringList f = DocumentFields(h.at(k));
             g.setCell(0, k + 1, QString::number(k + 1));
             g.setCell(1, k + 1, f.value(0));
             g.setCell(2, k + 1, f.value(1));

@@ -19,6 +19,7 @@
 #include "network/plane/plane_document.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace plane {
 
@@ -64,6 +65,15 @@ QString DistanceIniToBox(const QString& value);
 // holds local coordinates, so both reductions are switched off. True when
 // they were.
 bool LocalCoordinatesCheck(PlaneDocument& doc);
+
+// The fields of a line of the network documents: split on tabs when the
+// line holds one (a leading tab is no field; empty fields between tabs stay),
+// else by the wider column rule; trailing empty fields dropped.
+QStringList DocumentFields(const QString& line);
+
+// An older compressed document of either network page (its marker line
+// first): such files are recognised and refused.
+bool IsCompressedOlderDocument(const QStringList& lines);
 
 // The side files of a document path.
 QString IniFileOf(const QString& file);

@@ -453,3 +453,21 @@ TEST(ProgramPrinter, TheDialogChoosesTheProgramsPrinterNeverTheSystems)
     EXPECT_EQ(f.Label1->text(), QStringLiteral("Cài đặt mặc định máy in:  ") + editor_printing::pdfPrinterName());
     EXPECT_EQ(editor_printing::programPrinterName(), editor_printing::pdfPrinterName());
 }
+
+TEST_F(RibbonTest, TheLevellingPagesCommandsAreOnItsRibbonAndTheFilePage)
+{
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.createForms = false;
+    o.updateCheck = false;
+    TMainForm w(o);
+    for (const char* name : {"ButtonBSDC", "ButtonKTDC", "ButtonTaotuyenkhepDC", "ButtonVeLuoiDC"}) {
+        ASSERT_NE(button(w, name), nullptr) << name;
+        EXPECT_TRUE(button(w, name)->isEnabled()) << name;
+    }
+    ASSERT_NE(FrameFile, nullptr);
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(FrameFile->form().NewBSDCC), static_cast<QAbstractButton*>(FrameFile->form().NewBSDCTD),
+                               static_cast<QAbstractButton*>(FrameFile->form().NewBSDCTDO), static_cast<QAbstractButton*>(FrameFile->form().NewTKDCPT),
+                               static_cast<QAbstractButton*>(FrameFile->form().NewTKDCTDO)})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}

@@ -67,43 +67,8 @@ const QString kOpenFilter = QStringLiteral(
     "DPSurvey (*.mb)|*.mb|Định dạng Geosoft (*.sl)|*.sl|Định dạng Microsoft Word RTF (*.rtf)|*.rtf|Bản vẽ AutoCAD "
     "(*.dwg, *.dxf)|*.dwg; *.dxf|Tất cả (*.*)|*.*");
 
-// "desc|pattern|desc|pattern" as the filters of a Qt file dialog.
-QStringList qtFilters(const QString& filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString desc = parts[i];
-        const int paren = desc.indexOf(QLatin1Char('('));
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << (paren > 0 ? desc.left(paren).trimmed() : desc) + QStringLiteral(" (") + patterns.simplified() +
-                   QLatin1Char(')');
-    }
-    return out;
-}
-
-FileChoice runFileDialog(const FileRequest& r, bool save)
-{
-    QFileDialog d(QApplication::activeWindow(), r.title);
-    d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    d.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = qtFilters(r.filter);
-    d.setNameFilters(filters);
-    if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
-        d.selectNameFilter(filters[r.filterIndex - 1]);
-    if (!r.fileName.isEmpty())
-        d.selectFile(r.fileName);
-    d.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Ghi") : QStringLiteral("Mở"));
-    d.setLabelText(QFileDialog::Reject, QStringLiteral("Hủy"));
-    d.setLabelText(QFileDialog::FileName, QStringLiteral("Tên tệp:"));
-    d.setLabelText(QFileDialog::FileType, QStringLiteral("Kiểu tệp:"));
-    d.setLabelText(QFileDialog::LookIn, QStringLiteral("Thư mục:"));
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
-        return {};
-    return {d.selectedFiles().first(), int(filters.indexOf(d.selectedNameFilter())) + 1};
-}
+using network_ui::qtFilters;
+using network_ui::runFileDialog;
 
 int scaled(int width) { return int(std::lround(width * (ScreenScaleFactor > 0 ? ScreenScaleFactor : 1.0))); }
 
@@ -214,6 +179,8 @@ TFrameAPNET::TFrameAPNET(QWidget* parent)
     ShowKieu();
     doc_->SetModified(false);
     EnsurePlaneForms(this);
+    // The other page's computation holds these buttons too.
+    network_ui::onComputationChanged(this, [this] { pushRibbon(); });
 }
 
 TFrameAPNET::~TFrameAPNET() = default;
@@ -529,7 +496,7 @@ void TFrameAPNET::pushRibbon()
             c->setText(b->caption);
             c->setToolTip(b->hint);
             // The other computations wait while one runs.
-            c->setEnabled(!running_ || b->caption == kStop);
+            c->setEnabled((!running_ && !network_ui::computationRunning()) || b->caption == kStop);
         }
 }
 
@@ -553,7 +520,7 @@ void TFrameAPNET::RunBS()
         stop_.request();
         return;
     }
-    if (running_)
+    if (running_ || network_ui::computationRunning())
         return;
     runPlane(false);
 }
@@ -565,7 +532,7 @@ void TFrameAPNET::RunKT()
         stop_.request();
         return;
     }
-    if (running_)
+    if (running_ || network_ui::computationRunning())
         return;
     runPlane(true);
 }
@@ -582,6 +549,7 @@ void TFrameAPNET::runPlane(bool checkOnly)
     plane_engine::PlaneEngineSettings settings = plane::SettingBsMb(doc_->settings, doc_->FileName);
     stop_.reset();
     running_ = true;
+    const network_ui::ComputationScope computation;
     if (checkOnly)
         setRunButton(ButtonKTMB, QStringLiteral("ButtonKTMB"), kStop, QStringLiteral("Dừng kiểm tra số liệu mặt bằng"), 1);
     else
@@ -651,13 +619,14 @@ void TFrameAPNET::RunTaoK()
         stop_.request();
         return;
     }
-    if (running_)
+    if (running_ || network_ui::computationRunning())
         return;
     readControls();
     if (GridIsEmpty(doc_->Gridtoadogoc))
         return;
     stop_.reset();
     running_ = true;
+    const network_ui::ComputationScope computation;
     setRunButton(ButtonTutaokhep, QStringLiteral("ButtonTutaokhep"), kStop, QString(), 1);
     pushRibbon();
     plane::RouteSearchHost host;

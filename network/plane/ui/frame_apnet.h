@@ -9,6 +9,7 @@
 // host from the window's steps and its own.
 
 #include "network/plane/plane_document.h"
+#include "network/plane/ui/network_page_common.h"
 #include "network/plane/ui/radio_group.h"
 #include "shell/services/work_frame.h"
 
@@ -32,17 +33,6 @@ class GridView;
 namespace plane_engine {
 struct NetworkFigure;
 }
-
-// A file dialog's answer: the path chosen (empty: cancelled) and the filter
-// index (1-based).
-struct FileChoice {
-    QString path;
-    int filterIndex = 1;
-};
-struct FileRequest {
-    QString title, defaultExt, filter, fileName;
-    int filterIndex = 1;
-};
 
 class TFrameAPNET : public TWorkFrame {
     Q_OBJECT
