@@ -9,6 +9,7 @@
 #include "network/plane_engine/shared_adjustment_data.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
 #include <QHash>
@@ -111,6 +112,38 @@ bool isInteger(const QString& name, long long* value)
 
 } // namespace
 
+void SaveResultLines(const QStringList& lines, const QString& fileName)
+{
+    // Plain ASCII is the same in every code page: written as it is, at once.
+    qsizetype size = 0;
+    for (const QString& l : lines)
+        size += l.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(size);
+    bool ascii = true;
+    for (const QString& l : lines) {
+        for (QChar ch : l) {
+            if (ch.unicode() >= 128) {
+                ascii = false;
+                break;
+            }
+            bytes.append(char(ch.unicode()));
+        }
+        if (!ascii)
+            break;
+        bytes.append("\r\n", 2);
+    }
+    if (ascii) {
+        QString error;
+        if (!platform::writeFileAtomically(fileName, bytes, &error))
+            throw platform::Failure(QStringLiteral("Có lỗi trong việc ghi dữ liệu vào tệp tin ") + fileName);
+        return;
+    }
+    aStringList list(lines);
+    list.SetLineBreak(QStringLiteral("\r\n"));
+    list.SaveToFile(fileName, platform::TextEncoding::Legacy);
+}
+
 double scaleFactorOf(int correction)
 {
     return correction == 1 ? 0.9999 : correction == 2 ? 0.9996 : 1.0;
@@ -182,10 +215,17 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
     data.PointX.assign(1, 0.0);
     data.PointY.assign(1, 0.0);
     data.PointH.assign(1, 0.0);
+    const size_t capacity = size_t(known.rowCount() + obs.rowCount()) + 1;
+    data.PointName.reserve(capacity);
+    data.PointX.reserve(capacity);
+    data.PointY.reserve(capacity);
+    data.PointH.reserve(capacity);
     std::vector<QString> pointNames(1);
+    pointNames.reserve(capacity);
     // First entry of each lookup or point name: a name resolves to its first
     // entry, known points before detail points.
     QHash<QString, int> firstEntry;
+    firstEntry.reserve(qsizetype(capacity) * 2);
     const auto remember = [&](const QString& key, int v) {
         if (!key.isEmpty() && !firstEntry.contains(key))
             firstEntry.insert(key, v);
@@ -531,12 +571,9 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
     result.legs = int(legs.size());
     result.fileName = StripPathExt(projectFile) + (heights ? QStringLiteral(".xyz") : QStringLiteral(".xy"));
     if (write) {
-        lines.SetLineBreak(QStringLiteral("\r\n"));
         // A result that cannot be written is a failure of the run, never a
         // stale file shown as the new result.
-        lines.SaveToFile(result.fileName, platform::TextEncoding::Legacy);
-        if (!lines.SavedFileName().isEmpty())
-            result.fileName = lines.SavedFileName();
+        SaveResultLines(lines, result.fileName);
     }
     result.lines = lines;
     return result;

@@ -67,6 +67,11 @@ struct DetailResult {
     QStringList lines;     // the file's lines
 };
 
+// Writes a result file's lines, each ended by CR LF, in the legacy code page
+// (UTF-8 with a byte-order mark when that cannot hold them), through a
+// temporary file. A failure raises platform::Failure naming the file.
+void SaveResultLines(const QStringList& lines, const QString& fileName);
+
 // The run. `roles` are the 1-based columns of the observation layout;
 // `projectFile` the project's path (the result is its base + ".xy" or
 // ".xyz"). The shared point table is the run's working table and is left

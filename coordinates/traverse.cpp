@@ -175,9 +175,7 @@ TraverseResult ComputeTraverse(platform::GridModel& grid, const QString& project
     result.lines = TraverseFromGrid(grid, o);
     result.fileName = StripPathExt(projectFile) + (o.heightsMode == 1 ? QStringLiteral(".xyz") : QStringLiteral(".xy"));
     if (write) {
-        aStringList list(result.lines);
-        list.SetLineBreak(QStringLiteral("\r\n"));
-        list.SaveToFile(result.fileName, platform::TextEncoding::Legacy);
+        SaveResultLines(result.lines, result.fileName);
     }
     return result;
 }
