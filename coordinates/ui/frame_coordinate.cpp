@@ -112,6 +112,7 @@ TFrameCoordinate::TFrameCoordinate(QWidget* parent)
     BtTinhTD = ui_->BtTinhTD, BtRaidiem = ui_->BtRaidiem;
     Memo1 = ui_->Memo1, sButton1 = ui_->sButton1, sButton2 = ui_->sButton2;
     ui_->DateTimePicker2->setDate(QDate::currentDate());
+    SupportFolder = platform::programPath(QStringLiteral("Support"));
 
     // Pages: the layout menu tab, the data page, the result coordinates; the
     // report ("Kết quả") and the drawing ("Bản vẽ") come when first used.
@@ -175,10 +176,6 @@ GridView* TFrameCoordinate::view(const GridModel& grid) const
     return nullptr;
 }
 
-QString TFrameCoordinate::supportFolder() const
-{
-    return QDir(platform::programFolder()).filePath(QStringLiteral("Support"));
-}
 
 void TFrameCoordinate::buildGrids()
 {
@@ -940,7 +937,7 @@ void TFrameCoordinate::Raidiem()
         return;
     ActiveDrawingFrame = d;
     PlotOptions o;
-    o.supportFolder = supportFolder();
+    o.supportFolder = SupportFolder;
     o.pointBlockFile = ComboBox3->currentText();
     o.controlBlockFile = ComboBox4->currentText();
     o.decimals = ComboBox1->currentIndex();

@@ -141,8 +141,8 @@ public:
     std::function<void(bool)> plotEnabled;                          // the ribbon's "Rải điểm"
     std::function<int()> entryDirection;                            // 0 by column, 1 by row
     std::function<double()> toleranceXY, toleranceH;                // cm
-    // The Support folder of the block files.
-    QString supportFolder() const;
+    // The Support folder of the block files (beside the program).
+    QString SupportFolder;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
