@@ -357,8 +357,10 @@ void SetObservationHeaders(platform::GridModel& g, const EntryContext& x)
                           && g.cellColor(3, r) == kStationBackground);
     QStringList h;
     if (station) {
+        // Over the cells they name: "*", the station, the orientation point,
+        // the orientation reading, then the results.
         if (four)
-            h = {QStringLiteral("Tên trạm"), QStringLiteral("Tên hướng"), QStringLiteral("Góc quy 0"), QString(),
+            h = {QStringLiteral("Trạm máy"), QStringLiteral("Tên trạm"), QStringLiteral("Tên hướng"), QStringLiteral("Góc quy 0"),
                  QStringLiteral("X(m)"), QStringLiteral("Y(m)"), QStringLiteral("Chú ý")};
         else
             h = {QStringLiteral("Trạm máy"), QStringLiteral("Tên trạm"), QStringLiteral("Tên hướng"), QStringLiteral("Cao máy"),
