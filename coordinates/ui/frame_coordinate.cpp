@@ -820,7 +820,8 @@ void TFrameCoordinate::SolieuShow()
         ui_->DataStack->setCurrentWidget(box);
         if (focus)
             focus->setFocus();
-        writeTitle(documentName(kind_));
+        const QString name = documentName(kind_);
+        writeTitle(name.isEmpty() ? defaultDocumentName(kind_) : name);
         ActiveDrawingFrame = nullptr;
         ActiveEditorFrame = nullptr;
     }
