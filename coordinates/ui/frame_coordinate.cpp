@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -113,6 +114,15 @@ TFrameCoordinate::TFrameCoordinate(QWidget* parent)
     Memo1 = ui_->Memo1, sButton1 = ui_->sButton1, sButton2 = ui_->sButton2;
     ui_->DateTimePicker2->setDate(QDate::currentDate());
     SupportFolder = platform::programPath(QStringLiteral("Support"));
+    // On a small screen the side bar scrolls rather than squeezing its boxes.
+    auto* sideScroll = new QScrollArea(body);
+    sideScroll->setObjectName(QStringLiteral("SideBarScroll"));
+    sideScroll->setFrameShape(QFrame::NoFrame);
+    sideScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideScroll->setWidgetResizable(true);
+    sideScroll->setFixedWidth(ui_->SideBar->maximumWidth() + 16);
+    body->layout()->replaceWidget(ui_->SideBar, sideScroll);
+    sideScroll->setWidget(ui_->SideBar);
 
     // Pages: the layout menu tab, the data page, the result coordinates; the
     // report ("Kết quả") and the drawing ("Bản vẽ") come when first used.
@@ -222,7 +232,10 @@ void TFrameCoordinate::buildGrids()
     make(GridTracdoc, "GridTracdoc", ui_->HostGridTracdoc);
     make(TNTGrid, "TNTGrid", ui_->HostTNTGrid);
     make(TNPGrid, "TNPGrid", ui_->HostTNPGrid);
-    make(Gridtoado, "Gridtoado", resultTab_)->setColumnWidth(1, 110);
+    GridView* result = make(Gridtoado, "Gridtoado", resultTab_);
+    result->setColumnWidth(1, 110);
+    for (int c = 6; c <= 8; ++c)
+        result->setColumnWidth(c, 105);
     ui_->SplitterTDDM->setStretchFactor(0, 1);
     ui_->SplitterTDDM->setStretchFactor(1, 3);
 }
