@@ -828,6 +828,8 @@ void TFrameCoordinate::SolieuShow()
             box = ui_->sGroupBoxTDTN, focus = view(GridTracdoc);
             ui_->sGroupBoxTDTN->setTitle(kindCaption(kind_));
             ui_->GroupTN->setVisible(kind_ == ProjectKind::SectionStakes);
+            for (GridModel* g : {&GridTracdoc, &TNTGrid, &TNPGrid})
+                FillRowNumbers(*g);
             break;
         }
         ui_->DataStack->setCurrentWidget(box);
