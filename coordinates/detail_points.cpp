@@ -321,13 +321,15 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
         MarkCellError(obs, col, row);
         throw Failure(QStringLiteral("Dòng ") + QString::number(row) + QStringLiteral(" cột ") + QString::number(col) + tail);
     };
-    const auto readRole = [&](int col, int row, const char* emptyTail, const char* badTail) {
+    const auto readRole = [&](int col, int row, const char* emptyTail, const char* badTail, QString* text = nullptr) {
         const QString t = cellText(obs, col, row);
         if (t.isEmpty())
             roleFault(col, row, QString::fromUtf8(emptyTail));
         double v = 0;
         if (!readReal(t, &v))
             roleFault(col, row, QString::fromUtf8(badTail));
+        if (text)
+            *text = t;
         return v;
     };
     const auto note = [&](int col, int row, const QString& text) {
@@ -443,17 +445,13 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
         if (distCol > 0)
             D = readRole(distCol, r, ", chưa có chiều dài", ", chiều dài không đúng số thực.");
         const double entered = D;
-        if (roles.ha > 0) {
-            readRole(roles.ha, r, ", chưa có góc bằng", ", góc bằng không đúng số thực.");
-            haText = cellText(obs, roles.ha, r);
-        }
+        if (roles.ha > 0)
+            readRole(roles.ha, r, ", chưa có góc bằng", ", góc bằng không đúng số thực.", &haText);
         if (heights && vertCol > 0) {
             if (roles.vd > 0)
                 vertical = readRole(vertCol, r, ", chưa có chênh cao", ", chênh cao không đúng số thực.");
-            else {
-                readRole(vertCol, r, ", chưa có góc đứng", ", góc đứng không đúng số thực.");
-                vaText = cellText(obs, vertCol, r);
-            }
+            else
+                readRole(vertCol, r, ", chưa có góc đứng", ", góc đứng không đúng số thực.", &vaText);
         }
         int hd = 0, hm = 0, vd = 0, vm = 0;
         double hsec = 0, vsec = 0;
@@ -516,15 +514,17 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
             }
         }
         const QString padded = name + QStringLiteral("        ");
+        const QString xText = f3(X), yText = f3(Y);
         if (heights) {
-            points << padded + u'\t' + f3(X) + u'\t' + f3(Y) + u'\t' + f3(H) + u'\t' + desc;
-            obs.setCell(7, r, f3(X));
-            obs.setCell(8, r, f3(Y));
-            obs.setCell(9, r, f3(H));
+            const QString hText = f3(H);
+            points << padded + u'\t' + xText + u'\t' + yText + u'\t' + hText + u'\t' + desc;
+            obs.setCell(7, r, xText);
+            obs.setCell(8, r, yText);
+            obs.setCell(9, r, hText);
         } else {
-            points << padded + u'\t' + f3(X) + u'\t' + f3(Y) + u'\t' + desc;
-            obs.setCell(5, r, f3(X));
-            obs.setCell(6, r, f3(Y));
+            points << padded + u'\t' + xText + u'\t' + yText + u'\t' + desc;
+            obs.setCell(5, r, xText);
+            obs.setCell(6, r, yText);
         }
         // A point of a name already known is a check measurement.
         int match = -1;
