@@ -231,3 +231,27 @@ TEST_F(CoordinatePage, TheLayoutFormRejectsAndAccepts)
     EXPECT_TRUE(dialogs.asked().empty());
     EXPECT_EQ(page->layoutCaption(), QStringLiteral("Định dạng (Pt, Ha, Sd, Va, Ht, Desc)"));
 }
+
+TEST_F(CoordinatePage, OpenedFilesOfOlderFormatsAreRenamedAndUnknownOnesRefused)
+{
+    int reads = 0;
+    coordinates::coordinateFiles().LoadFileTDTN = [&](platform::GridModel& g, const QString&) {
+        ++reads;
+        g.setCell(1, 1, QStringLiteral("K0"));
+        return true;
+    };
+    page->chooseOpenFile = [&](const CoordinateFileRequest& r) {
+        EXPECT_EQ(r.title, QStringLiteral("Mở tệp số liệu tính tọa độ trắc ngang"));
+        return CoordinateFileChoice{path("tuyen.ope"), 1};
+    };
+    page->OpenTD2B();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(page->FileNameTDTN, path("tuyen.OPEX")); // a later save never writes over the older file
+    EXPECT_EQ(page->kind(), ProjectKind::TwoSideStakes);
+
+    // A file of no reader keeps the project as it was.
+    page->chooseOpenFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("so_lieu.dat"), 3}; };
+    const QString before = page->FileName;
+    EXPECT_THROW(page->OpenMia(), platform::Failure);
+    EXPECT_EQ(page->FileName, before);
+}
