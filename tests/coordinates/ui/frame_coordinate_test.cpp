@@ -255,3 +255,18 @@ TEST_F(CoordinatePage, OpenedFilesOfOlderFormatsAreRenamedAndUnknownOnesRefused)
     EXPECT_THROW(page->OpenMia(), platform::Failure);
     EXPECT_EQ(page->FileName, before);
 }
+
+TEST_F(CoordinatePage, AResultFileDroppedOnTheWindowShowsInTheResultGrid)
+{
+    QFile f(path("ketqua.xyz"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("P1        \t1000.000\t2100.000\t10.000\tNHA\r\n13\t1000.000\t2000.000\t10.000\tGPS7\t*\r\n");
+    f.close();
+    window->DropFiles({path("ketqua.xyz")});
+    EXPECT_TRUE(dialogs.asked().empty()) << dialogs.asked().front().text.toStdString();
+    EXPECT_EQ(page->Gridtoado.cell(1, 1), QStringLiteral("P1"));
+    bool gps = false;
+    EXPECT_TRUE(page->Gridtoado.getCheckBoxState(8, 2, &gps));
+    EXPECT_TRUE(gps);
+    EXPECT_TRUE(page->BtRaidiem->isEnabled());
+}
