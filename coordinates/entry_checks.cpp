@@ -134,6 +134,18 @@ void FillRowNumbers(platform::GridModel& grid)
         numberRow(grid, r);
 }
 
+void RestoreGridCursor(platform::GridModel& grid, int col, int row)
+{
+    grid.setCurrentCell(col > grid.columnCount() - 1 ? 1 : col, row > grid.rowCount() - 1 ? 1 : row);
+}
+
+double Getdb(double a, int decimals)
+{
+    bool ok = false;
+    const double v = platform::parseDouble(platform::formatFixed(a, decimals).trimmed(), &ok);
+    return ok ? v : 0.0;
+}
+
 bool CheckTraverseCell(platform::GridModel& g, const EntryContext& x)
 {
     const bool heights = x.heightsMode == 1;

@@ -48,5 +48,10 @@ void SplitAngleByFormat(const QString& text, int format, int* D, int* M, double*
 
 // Writes the row numbers into empty cells of column 0.
 void FillRowNumbers(platform::GridModel& grid);
+// Makes (col, row) the current cell; a row or column beyond the grid's last
+// becomes 1.
+void RestoreGridCursor(platform::GridModel& grid, int col, int row);
+// `a` written with `decimals` decimals and read back (0 when it cannot be).
+double Getdb(double a, int decimals);
 
 } // namespace coordinates

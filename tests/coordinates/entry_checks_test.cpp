@@ -109,3 +109,16 @@ TEST(EntryChecks, ObservationRowsStationsAndAngleParts)
     EXPECT_FALSE(enter(g, 2, 2, QStringLiteral("400"), CheckObservationCell, x));
     EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Góc bằng, nhập phần độ = 400 \"≥ 360\""));
 }
+
+TEST(EntryChecks, CursorRestoreAndRoundedReadBack)
+{
+    GridModel g(4, 5);
+    RestoreGridCursor(g, 2, 9);
+    EXPECT_EQ(g.row(), 1);
+    EXPECT_EQ(g.col(), 2);
+    RestoreGridCursor(g, 7, 3);
+    EXPECT_EQ(g.col(), 1);
+    EXPECT_EQ(g.row(), 3);
+    EXPECT_DOUBLE_EQ(Getdb(12.34567, 3), 12.346);
+    EXPECT_DOUBLE_EQ(Getdb(std::nan(""), 3), 0.0);
+}
