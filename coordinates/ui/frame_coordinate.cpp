@@ -422,12 +422,13 @@ void TFrameCoordinate::New()
     SolieuShow();
 }
 
-void TFrameCoordinate::NewMia() { newOf(ProjectKind::StaffPoints, IsKindModified() && kind_ == ProjectKind::StaffPoints); }
-void TFrameCoordinate::NewTDD() { newOf(ProjectKind::Apexes, kind_ == ProjectKind::Apexes); }
-void TFrameCoordinate::NewTDCUC() { newOf(ProjectKind::Polar, kind_ == ProjectKind::Polar || kind_ == ProjectKind::Traverse); }
-void TFrameCoordinate::NewCTD() { newOf(ProjectKind::Traverse, kind_ == ProjectKind::Polar || kind_ == ProjectKind::Traverse); }
-void TFrameCoordinate::NewTDTN() { newOf(ProjectKind::SectionStakes, kind_ == ProjectKind::SectionStakes || kind_ == ProjectKind::TwoSideStakes); }
-void TFrameCoordinate::NewTD2BEN() { newOf(ProjectKind::TwoSideStakes, kind_ == ProjectKind::SectionStakes || kind_ == ProjectKind::TwoSideStakes); }
+// Each new project asks about its own kind's unsaved data first.
+void TFrameCoordinate::NewMia() { newOf(ProjectKind::StaffPoints, true); }
+void TFrameCoordinate::NewTDD() { newOf(ProjectKind::Apexes, true); }
+void TFrameCoordinate::NewTDCUC() { newOf(ProjectKind::Polar, true); }
+void TFrameCoordinate::NewCTD() { newOf(ProjectKind::Traverse, true); }
+void TFrameCoordinate::NewTDTN() { newOf(ProjectKind::SectionStakes, true); }
+void TFrameCoordinate::NewTD2BEN() { newOf(ProjectKind::TwoSideStakes, true); }
 
 void TFrameCoordinate::chooseKind(ProjectKind kind)
 {
@@ -1134,7 +1135,7 @@ void TFrameCoordinate::OpenMia()
     const bool staff = QStringList{".SLA", ".SLB", ".SLC", ".SLD", ".SLE", ".SLK", ".TXT", ".SL"}.contains(E);
     if (!staff && E != QLatin1String(".XLS"))
         throw platform::Failure(cannotReadText(c.path));
-    NewMia();
+    newOf(ProjectKind::StaffPoints, false);
     const QStringList fixed = {".SLA", ".SLB", ".SLC", ".SLD", ".SLE"};
     const ObservationLayout layouts[] = {ObservationLayout::DH1, ObservationLayout::DH2, ObservationLayout::DH3,
                                          ObservationLayout::DH4, ObservationLayout::DH5};
@@ -1159,7 +1160,7 @@ void TFrameCoordinate::OpenTDD()
                                                "Định dạng Microsoft Excel 97 - 2003 (*.xls)", "*.xls"});
     if (c.path.isEmpty())
         return;
-    NewTDD();
+    newOf(ProjectKind::Apexes, false);
     FileNameTDD = upperExt(c.path) == QLatin1String(".XLS") || upperExt(c.path) == QLatin1String(".CON")
                       ? StripPathExt(c.path) + QStringLiteral(".tdd")
                       : c.path;
@@ -1181,7 +1182,7 @@ void TFrameCoordinate::OpenTDDSD()
                                               {"Định dạng xuất yếu tố cong Sotfdesk (*.con)", "*.con", "Tất cả (*.*)", "*.*"});
     if (c.path.isEmpty())
         return;
-    NewTDD();
+    newOf(ProjectKind::Apexes, false);
     FileNameTDD = upperExt(c.path) == QLatin1String(".TDD") ? c.path : StripPathExt(c.path) + QStringLiteral(".tdd");
     coordinateFiles().LoadFiletoadodinh(Gridtoadod, GridLTDB, c.path);
     writeTitle(FileNameTDD);
@@ -1198,7 +1199,7 @@ void TFrameCoordinate::OpenTDCUC()
                                                "Định dạng Microsoft Excel 97 - 2003 (*.xls)", "*.xls"});
     if (c.path.isEmpty())
         return;
-    NewTDCUC();
+    newOf(ProjectKind::Polar, false);
     FileNameK = upperExt(c.path) == QLatin1String(".XLS") ? StripPathExt(c.path) + QStringLiteral(".xyh") : c.path;
     if (c.filterIndex == 2)
         coordinateFiles().LoadFileXLS(c.path);
@@ -1218,7 +1219,7 @@ void TFrameCoordinate::OpenCTD()
                                                "Định dạng Microsoft Excel 97 - 2003 (*.xls)", "*.xls"});
     if (c.path.isEmpty())
         return;
-    NewCTD();
+    newOf(ProjectKind::Traverse, false);
     FileNameK = upperExt(c.path) == QLatin1String(".XLS") ? StripPathExt(c.path) + QStringLiteral(".slg") : c.path;
     if (c.filterIndex == 2)
         coordinateFiles().LoadFileXLS(c.path);
@@ -1238,7 +1239,7 @@ void TFrameCoordinate::OpenTDTN()
                                                "Định dạng Microsoft Excel 97 - 2003 (*.xls)", "*.xls"});
     if (c.path.isEmpty())
         return;
-    NewTDTN();
+    newOf(ProjectKind::SectionStakes, false);
     if (c.filterIndex == 2)
         coordinateFiles().LoadFileXLS(c.path);
     else
@@ -1258,7 +1259,7 @@ void TFrameCoordinate::OpenTD2B()
                                                "Định dạng Microsoft Excel 97 - 2003 (*.xls)", "*.xls"});
     if (c.path.isEmpty())
         return;
-    NewTD2BEN();
+    newOf(ProjectKind::TwoSideStakes, false);
     if (c.filterIndex == 2)
         coordinateFiles().LoadFileXLS(c.path);
     else

@@ -199,6 +199,11 @@ TEST_F(CoordinatePage, ClosingSavesEachChangedGroupThroughItsOwnWriter)
     dialogs.queue(DialogAnswer::Cancel);
     EXPECT_THROW(page->NewTDCUC(), platform::Abort);
     EXPECT_EQ(page->GridKhac.cell(1, 1), QStringLiteral("X"));
+    // Also from another kind: the staff points' new project asks about them.
+    page->Gridtridotd.editCell(2, 1, QStringLiteral("K9"));
+    dialogs.queue(DialogAnswer::Cancel);
+    EXPECT_THROW(page->NewMia(), platform::Abort);
+    EXPECT_EQ(page->Gridtridotd.cell(2, 1), QStringLiteral("K9"));
 }
 
 TEST_F(CoordinatePage, ATotalStationTextExportNeedsTheMarkInsideALongLine)
