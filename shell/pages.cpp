@@ -7,6 +7,8 @@
 #include "shell/services/tab_creators.h"
 #include "shell/services/work_frame.h"
 
+#include "coordinates/point_lists.h"
+#include "coordinates/ui/frame_coordinate.h"
 #include "datum/ui/frame_change_coordinate.h"
 #include "gnss/report/ui/form_bientap_gps.h"
 #include "drawing/ui/frame_drawing.h"
@@ -20,6 +22,7 @@
 #include "platform/core/errors.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QAction>
 #include <QFileInfo>
 #include <algorithm>
@@ -280,6 +283,97 @@ PageRow gnssPage()
     return row;
 }
 
+// The coordinate page: its frame with the grids wired to the window's grid
+// services, the files it reads, and the commands of its ribbon tab, kind
+// menu, data menu and File page.
+PageRow coordinatePage()
+{
+    PageRow row = workPage(PageCoordinate, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22, 4, 3);
+    row.createFrame = [](QWidget* parent) -> TWorkFrame* {
+        auto* frame = new TFrameCoordinate(parent);
+        if (MainForm) {
+            for (const platform::GridModel* g : {&frame->Gridtoadogoc2, &frame->Gridtridotd, &frame->Gridtoadod, &frame->GridLTDB,
+                                                 &frame->GridKhac, &frame->GridTracdoc, &frame->TNTGrid, &frame->TNPGrid,
+                                                 &frame->Gridtoado})
+                MainForm->WireGrid(frame->view(*g));
+            frame->kindCaptionChanged = [](const QString& caption) {
+                if (auto* b = MainForm ? qobject_cast<QAbstractButton*>(MainForm->ribbonControl(QStringLiteral("sSpeedButton11"))) : nullptr)
+                    b->setText(caption);
+            };
+            frame->plotEnabled = [](bool on) {
+                if (auto* b = MainForm ? qobject_cast<QWidget*>(MainForm->ribbonControl(QStringLiteral("BRaidiem"))) : nullptr)
+                    b->setEnabled(on);
+            };
+            frame->entryDirection = [] {
+                auto* c = MainForm ? qobject_cast<QComboBox*>(MainForm->ribbonControl(QStringLiteral("RadioGroupNhap"))) : nullptr;
+                return c && c->currentIndex() >= 0 ? c->currentIndex() : 1;
+            };
+        }
+        setCoordinateTxtCheck([](const QString& path) { return TFrameCoordinate::CheckLoadFileTxt(path); });
+        return frame;
+    };
+    const auto with = [](void (TFrameCoordinate::*command)()) {
+        return [command] {
+            if (TFrameCoordinate* f = CoordinateFrame())
+                (f->*command)();
+        };
+    };
+    const auto then = [](void (TFrameCoordinate::*command)()) {
+        return [command] {
+            if (TFrameCoordinate* f = CoordinateFrame()) {
+                (f->*command)();
+                f->SolieuShow();
+            }
+        };
+    };
+    const auto kind = [](coordinates::ProjectKind k) {
+        return [k] {
+            if (TFrameCoordinate* f = CoordinateFrame())
+                f->chooseKind(k);
+        };
+    };
+    row.readers = {{FileReader::Coordinate_LoadToadoAll,
+                    [](const QString& path, const QString& ext) {
+                        if (TFrameCoordinate* f = CoordinateFrame())
+                            f->LoadToadoAll(path, ext);
+                    }},
+                   {FileReader::Coordinate_LoadXYHgoc, [](const QString& path, const QString&) {
+                        if (TFrameCoordinate* f = CoordinateFrame())
+                            coordinates::LoadXYHgoc(f->Gridtoadogoc2, path);
+                    }}};
+    using coordinates::ProjectKind;
+    row.commands = {
+        {QStringLiteral("BTTinhChuyen3"), with(&TFrameCoordinate::Run)},
+        {QStringLiteral("BRaidiem"), with(&TFrameCoordinate::Raidiem)},
+        {QStringLiteral("TD1"), kind(ProjectKind::StaffPoints)},
+        {QStringLiteral("TD2"), kind(ProjectKind::Apexes)},
+        {QStringLiteral("TD3"), kind(ProjectKind::Polar)},
+        {QStringLiteral("TD3B"), kind(ProjectKind::Traverse)},
+        {QStringLiteral("TD4"), kind(ProjectKind::SectionStakes)},
+        {QStringLiteral("TD4B"), kind(ProjectKind::TwoSideStakes)},
+        {QStringLiteral("sBitBtn2"), with(&TFrameCoordinate::TrutSolieu)},
+        // The data menu of the page: the two kinds computed from the grid of rows.
+        {QStringLiteral("nhtacc1"), then(&TFrameCoordinate::NewTDCUC)},
+        {QStringLiteral("nhtavunggc1"), then(&TFrameCoordinate::NewCTD)},
+        {QStringLiteral("FrameFile.NewTDDM"), then(&TFrameCoordinate::NewMia)},
+        {QStringLiteral("FrameFile.NewTDD"), then(&TFrameCoordinate::NewTDD)},
+        {QStringLiteral("FrameFile.NewTDTDTN"), then(&TFrameCoordinate::NewTDTN)},
+        {QStringLiteral("FrameFile.NewTD2B"), then(&TFrameCoordinate::NewTD2BEN)},
+        {QStringLiteral("FrameFile.NewTDC"), then(&TFrameCoordinate::NewTDCUC)},
+        {QStringLiteral("FrameFile.NewTDCTD"), then(&TFrameCoordinate::NewCTD)},
+        {QStringLiteral("FrameFile.OentTDdmsd"), with(&TFrameCoordinate::OpenMia)},
+        {QStringLiteral("FrameFile.Opentdtt"), with(&TFrameCoordinate::OpenTDD)},
+        {QStringLiteral("FrameFile.OpenTDYTCSD"), with(&TFrameCoordinate::OpenTDDSD)},
+        {QStringLiteral("FrameFile.OpenXYH_TDC"), with(&TFrameCoordinate::OpenTDCUC)},
+        {QStringLiteral("FrameFile.OpentCTD"), with(&TFrameCoordinate::OpenCTD)},
+        {QStringLiteral("FrameFile.OpenTTDTN"), with(&TFrameCoordinate::OpenTDTN)},
+        {QStringLiteral("FrameFile.openttd2b"), with(&TFrameCoordinate::OpenTD2B)},
+        {QStringLiteral("FrameFile.OpenTDMiaDT"), with(&TFrameCoordinate::OpenTDDT)},
+        {QStringLiteral("FrameFile.OpenTDGoc"), with(&TFrameCoordinate::OpenTDGoc)},
+    };
+    return row;
+}
+
 template <typename Order>
 std::vector<const PageRow*> rowsBy(const PageTable& table, Order order)
 {
@@ -307,7 +401,7 @@ PageTable programPages()
     PageTable table{reportPage(), drawingPage()};
     table.push_back(planePage());
     table.push_back(levellingPage());
-    table.push_back(workPage(PageCoordinate, &FrameCoordinate, "FrameCoordinate", "Toado.slk", 22, 4, 3));
+    table.push_back(coordinatePage());
     table.push_back(conversionPage());
     table.push_back(workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27, 5, 4));
     table.push_back(gnssPage());

@@ -5,6 +5,7 @@
 
 #include "shell/form_add_name.h"
 #include "shell/form_view_khung.h"
+#include "coordinates/ui/frame_coordinate.h"
 #include "shell/frame_file.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
@@ -147,6 +148,30 @@ TEST_F(RibbonTest, EveryControlIsEnabledExactlyWhenItHasAHandler)
         // "Đóng tệp" has nothing to do and says so.
         EXPECT_FALSE(FrameFile->form().BTclose->isEnabled());
     }
+}
+
+TEST_F(RibbonTest, TheCoordinatePagesCommandsAreOnItsRibbon)
+{
+    TMainForm w(options(false));
+    w.selectPage(shell::PageCoordinate);
+    TFrameCoordinate* page = CoordinateFrame();
+    ASSERT_NE(page, nullptr);
+    // Run and plot, the kind menu, the data menu and the File page's entries.
+    for (const char* name : {"BTTinhChuyen3", "BRaidiem", "TD1", "TD2", "TD3", "TD3B", "TD4", "TD4B", "sBitBtn2", "nhtacc1",
+                             "nhtavunggc1"})
+        EXPECT_TRUE(w.commandTable().hasHandler(QString::fromLatin1(name))) << name;
+    for (const char* name : {"NewTDDM", "NewTDD", "NewTDTDTN", "NewTD2B", "NewTDC", "NewTDCTD", "OentTDdmsd", "Opentdtt",
+                             "OpenTDYTCSD", "OpenXYH_TDC", "OpentCTD", "OpenTTDTN", "openttd2b", "OpenTDMiaDT", "OpenTDGoc"})
+        EXPECT_TRUE(FrameFile->commands().hasHandler(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(button(w, "sSpeedButton11")->isEnabled());
+    // A kind chosen from the menu shows on the kind button and on the page.
+    ASSERT_TRUE(w.commandTable().run(QStringLiteral("TD3B")));
+    EXPECT_EQ(button(w, "sSpeedButton11")->text(), QStringLiteral("Tính chuyền tọa độ"));
+    EXPECT_EQ(page->kind(), coordinates::ProjectKind::Traverse);
+    EXPECT_FALSE(button(w, "BRaidiem")->isEnabled());
+    ASSERT_TRUE(FrameFile->commands().run(QStringLiteral("NewTDDM")));
+    EXPECT_EQ(button(w, "sSpeedButton11")->text(), QStringLiteral("Tính tọa độ điểm mia"));
+    EXPECT_TRUE(dialogs.asked().empty());
 }
 
 TEST_F(RibbonTest, APageRowsHandlerRunsInsideTheGuard)

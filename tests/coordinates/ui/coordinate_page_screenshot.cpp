@@ -1,0 +1,78 @@
+// Shows the coordinate page in a kind, a page and a skin, and photographs the
+// screen with ImageMagick's import (run under xvfb-run):
+//   coordinate_page_screenshot <skin> <kind 0..5> <data|result|report|drawing|form> <width> <height> <out.png>
+
+#include "sample_projects.h"
+
+#include "coordinates/ui/frame_coordinate.h"
+#include "coordinates/ui/form_kbsld_mia.h"
+#include "platform/core/errors.h"
+#include "platform/skin/ui/skin_manager.h"
+#include "shell/main_form.h"
+#include "shell/services/page_frames.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 7)
+        return 2;
+    const QString skin = QString::fromUtf8(argv[1]);
+    const int kind = QString::fromUtf8(argv[2]).toInt();
+    const QString what = QString::fromUtf8(argv[3]);
+    const int width = QString::fromUtf8(argv[4]).toInt(), height = QString::fromUtf8(argv[5]).toInt();
+    const QString out = QString::fromUtf8(argv[6]);
+    QTemporaryDir dir;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.updateCheck = false;
+    TMainForm w(o);
+    w.resize(width, height);
+    w.move(0, 0);
+    w.show();
+    if (!w.sSkinManager1 || !w.sSkinManager1->setSkinName(skin))
+        return 3;
+    w.selectPage(shell::PageCoordinate);
+    TFrameCoordinate* page = CoordinateFrame();
+    if (!page)
+        return 4;
+    page->SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    using coordinates::ProjectKind;
+    platform::runGuarded(QStringLiteral("BRELKO"), [&] {
+        switch (ProjectKind(kind)) {
+        case ProjectKind::StaffPoints:
+            coordtest::typeStaffPoints(*page);
+            page->FileName = dir.filePath(QStringLiteral("Toado.sle"));
+            break;
+        case ProjectKind::Apexes: coordtest::typeApexes(*page); break;
+        case ProjectKind::Polar:
+            coordtest::typePolar(*page);
+            page->FileNameK = dir.filePath(QStringLiteral("Toadocuc.xyh"));
+            break;
+        case ProjectKind::Traverse:
+            coordtest::typeTraverse(*page);
+            page->FileNameK = dir.filePath(QStringLiteral("Toadochuyen.slg"));
+            break;
+        default:
+            page->chooseKind(ProjectKind(kind));
+            coordtest::typeStakes(*page);
+            break;
+        }
+        if (what != QLatin1String("data") && what != QLatin1String("form"))
+            page->Run();
+        if (what == QLatin1String("drawing"))
+            page->Raidiem();
+        if (what == QLatin1String("form"))
+            page->form()->FormShow(w.mapToGlobal(QPoint(10, 160)));
+    });
+    QTimer::singleShot(1500, [&] {
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
+        app.quit();
+    });
+    return app.exec();
+}
