@@ -20,6 +20,7 @@
 #include "frame_gmaps.h"
 
 #include "common/ui/log.h"
+#include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "shell/editor/editor_commands.h"
 #include "shell/editor/form_page_number.h"
@@ -157,7 +158,9 @@ bool pageBuilt(const shell::PageTable& pages, int page)
 
 QMenu* TMainForm::ribbonMenu(const QString& name) const
 {
-    return ribbon_ && ribbon_->menuHolder ? ribbon_->menuHolder->findChild<QMenu*>(name) : nullptr;
+    QMenu* m = ribbon_ && ribbon_->menuHolder ? ribbon_->menuHolder->findChild<QMenu*>(name) : nullptr;
+    // The drawing groups' drop-downs open the drawing action module's menus.
+    return m ? m : formDrawing().menu(name);
 }
 
 QObject* TMainForm::ribbonControl(const QString& name) const
@@ -279,6 +282,9 @@ void TMainForm::bindCommands()
     commands_.collect(ribbon_->menuHolder);
     commands_.collect(sTitleBar1);
     commands_.collect(PopupMenuG);
+    // The drawing commands: the actions of the drawing action module.
+    TFormDrawing::activeFrame() = [] { return ActiveDrawingFrame; };
+    commands_.collect(&formDrawing());
     for (QAction* a : {DeleteArea, CopyE, UnDoE, RedoE, PasteE, CutE, FineE, ReplaceE, GotoPage})
         commands_.collect(a);
     registerShellCommands();
@@ -969,5 +975,13 @@ void TMainForm::applyRibbonImages(const QString& skinName)
     platform::skin::applyImages(sTitleBar1, set);
     platform::skin::applyImages(ribbon_->menuHolder, set);
     platform::skin::applyImages(FrameFile, set);
+    // The drawing commands' icon set, and the drawing groups' drop-downs that
+    // show a representative command of their menu.
+    formDrawing().SetIConAction(skinName);
+    for (QToolButton* b : sPageControl1->findChildren<QToolButton*>()) {
+        const int image = formDrawing().menuImageIndex(b->property("dropDownMenu").toString());
+        if (image >= 0)
+            b->setIcon(platform::skin::listIcon(platform::skin::ImageList::Drawing, image, set));
+    }
     showToggles();
 }

@@ -8,6 +8,8 @@
 #include "shell/services/work_frame.h"
 
 #include "datum/ui/frame_change_coordinate.h"
+#include "drawing/ui/drawing_actions.h"
+#include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
 #include "network/plane/ui/frame_apnet.h"
@@ -20,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <algorithm>
+#include <string>
 
 namespace shell {
 namespace {
@@ -78,7 +81,7 @@ PageRow reportPage()
 
 PageRow drawingPage()
 {
-    return shellPage(
+    PageRow row = shellPage(
         PageDrawing, FileReader::Drawing_OpenFile,
         [](const QString& path, const QString&) {
             CreadFDrawMain();
@@ -92,6 +95,15 @@ PageRow drawingPage()
             if (DrawingFrameMain)
                 DrawingFrameMain->CheckFileDrawing();
         });
+    // The drawing commands of the drawing groups' menus, on the drawing in
+    // front; a command the drawing engine lacks gets no handler, so its entry
+    // is disabled and says why.
+    for (const DrawingAction& a : drawingActions()) {
+        const QString name = QString::fromLatin1(a.name);
+        if (TFormDrawing::available(name) && a.category != std::string("File"))
+            row.commands[name] = [name] { formDrawing().run(name); };
+    }
+    return row;
 }
 
 // The plane network page: its frame with the grids wired to the window's

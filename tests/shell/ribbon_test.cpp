@@ -18,6 +18,8 @@
 
 #include "shell/editor/frame_editors.h"
 
+#include "drawing/ui/frame_drawing.h"
+#include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -452,4 +454,37 @@ TEST(ProgramPrinter, TheDialogChoosesTheProgramsPrinterNeverTheSystems)
     dialog.Button2Click();
     EXPECT_EQ(f.Label1->text(), QStringLiteral("Cài đặt mặc định máy in:  ") + editor_printing::pdfPrinterName());
     EXPECT_EQ(editor_printing::programPrinterName(), editor_printing::pdfPrinterName());
+}
+
+TEST_F(RibbonTest, TheDrawingCommandsRunFromTheDrawingGroupsMenus)
+{
+    TMainForm w(options(false));
+    w.show();
+    w.selectPage(shell::PageDrawing);
+    ASSERT_NE(ActiveDrawingFrame, nullptr);
+    // the drop-downs of the drawing group open the action module's menus
+    for (const char* name : {"BVeMain", "BSuaMain", "BCircleMain", "BArcMain", "BDimMain", "BInsertMain", "BFormatMain",
+                             "BSnapMain", "BSelectMain", "BViewMain", "BToolsMain"}) {
+        QToolButton* b = qobject_cast<QToolButton*>(w.ribbonControl(QString::fromLatin1(name)));
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_NE(b->menu(), nullptr) << name;
+        EXPECT_EQ(b->isEnabled(), menuCanRun(b->menu())) << name;
+    }
+    // every drawing command is a row of the table: the engine's run, the others say why not
+    const shell::CommandTable& t = w.commandTable();
+    for (const char* name : {"Line", "Polyline", "CircleCenterradius", "Arc", "Text", "MoveCad", "ZoomE", "SnapEndpoint",
+                             "SelectByRectangle", "Layer", "Measuredistance"}) {
+        ASSERT_NE(t.row(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_TRUE(t.hasHandler(QString::fromLatin1(name))) << name;
+    }
+    const shell::CommandRow* iso = t.row(QStringLiteral("NWIsometric"));
+    ASSERT_NE(iso, nullptr);
+    EXPECT_FALSE(qobject_cast<QAction*>(iso->object.data())->isEnabled());
+    EXPECT_TRUE(hintOf(iso->object).contains(QStringLiteral("3D")));
+    expectEnabledByHandler(t);
+
+    ASSERT_TRUE(t.run(QStringLiteral("Line")));
+    EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 205);
+    ASSERT_TRUE(t.run(QStringLiteral("ZoomE")));
+    EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 205);   // a zoom leaves the running command alone
 }
