@@ -80,7 +80,7 @@ const std::map<QString, QString>& glyphs()
         add("SnapIntersection", "svg:M2 2l12 12M14 2L2 14"); add("SnapPerpen", "svg:M2 14h12M6 14V3M6 10h4v4");
         add("SnapTangent", "svg:M3 9a5 5 0 1 0 10 0a5 5 0 1 0-10 0M1 4h14"); add("SnapGrip", "svg:M5 5h6v6H5z");
         add("SnapNone", "svg:M1 8a7 7 0 1 0 14 0a7 7 0 1 0-14 0M3 3l10 10"); add("SnapSettings", "preferences-system");
-        add("GridSettings", "view-grid"); add("PolarTSettings", "svg:M8 8h7M8 8l5-5M8 8V1M8 8a4 4 0 0 1 4 -4");
+        add("GridSettings", "view-grid"); add("PolarTSettings", "svg:M2 14h12M2 14L11 5M8 14a6 6 0 0 0-1.8-4.2");
         for (const char* s : {"SeclectBypoint", "SelectByRectangle", "SelectByPolygon", "SelectByPolyline", "SelectByDistance",
                               "SelectbyId", "SelectByIndenfifier", "Selectbytext", "SelectByUserData", "SelectBykey"})
             add(s, "edit-select");
