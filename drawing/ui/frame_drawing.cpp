@@ -12,6 +12,7 @@
 #include "platform/cad/ui/cad_layer_dialog.h"
 #include "platform/cad/ui/cad_print.h"
 #include "platform/cad/ui/cad_property_boxes.h"
+#include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/cad/ui/cad_view.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -134,6 +135,11 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
             CadLayerDialog dialog(doc_.get(), this);
             dialog.exec();
             view_->regen();
+        } else if (command == CmdSnapSettings) {
+            CadSnapDialog dialog(controller_, this);
+            dialog.exec();
+        } else if (command == CmdProperties) {
+            showMessage(QStringLiteral("Thuộc tính"), selectionSummary(*doc_));
         } else if (command == CmdPrint || command == CmdPrintPreview) {
             const DrawingFileChoice c = chooseFile({QStringLiteral("In bản vẽ ra tệp PDF"), QStringLiteral("PDF (*.pdf)|*.pdf"), 1,
                                                     ReplaceFileExt(FileNameDWG, QStringLiteral(".pdf"))},
