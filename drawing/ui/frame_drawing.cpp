@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -250,6 +251,13 @@ void TFrameDrawing::showStopButton(bool on)
 
 bool TFrameDrawing::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == view_ && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        // once the view has taken the click: the number of the entity under it
+        QTimer::singleShot(0, this, [this] {
+            const EntityId id = controller_->GetEntityByCursor();
+            Q_EMIT statusText(3, id ? QStringLiteral("Thứ tự đối tượng: %1").arg(id) : QString());
+        });
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

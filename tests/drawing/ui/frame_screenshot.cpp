@@ -2,7 +2,8 @@
 // in the skin named on the command line, and photographs the screen with
 // ImageMagick's import (run under xvfb-run):
 //   drawing_frame_screenshot <skin name> <width> <height> <output.png> [prompt]
-// With "prompt" the tool's prompt is photographed, else the value box.
+// With "prompt" the tool's prompt is photographed, with "snap" the snap
+// settings dialog, else the value box.
 
 #include "drawing/point_blocks.h"
 #include "drawing/tool_protocol.h"
@@ -11,6 +12,7 @@
 
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/skin/ui/skin_manager.h"
 
 #include <QApplication>
@@ -53,7 +55,11 @@ int main(int argc, char** argv)
         drawing::toolProtocol().startTool(*frame, 20);
     });
     const bool promptOnly = argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("prompt");
-    if (promptOnly) {
+    if (argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("snap")) {
+        auto* dialog = new platform::cad::CadSnapDialog(frame->controller(), &w);
+        QTimer::singleShot(400, [dialog] { dialog->show(); });
+    }
+    if (promptOnly || (argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("snap"))) {
         QTimer::singleShot(1200, [out] {
             QApplication::exit(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out}));
         });
