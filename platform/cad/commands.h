@@ -38,11 +38,15 @@ enum CommandNumber : int {
     CmdText = 245,              // insertion point, then the typed text
     CmdHatch = 246,             // a click inside a closed outline fills it
     CmdMText = 249,
+    CmdInsertBlock = 252,       // a block's name typed, then one insert per click
     CmdCreateBlock = 257,       // the selection, a base point: a block of them, inserted in their place
 
     // editing
     CmdUndo = 301,
     CmdRedo = 302,
+    CmdCut = 303,               // the selection to the engine's clipboard, then erased
+    CmdCopyClip = 304,          // the selection to the engine's clipboard
+    CmdPaste = 305,             // the clipboard at a clicked point
     CmdProperties = 306,        // a dialog of the host
     CmdErase = 311,
     CmdCopy = 312,              // base point, then one copy per click

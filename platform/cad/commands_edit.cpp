@@ -428,6 +428,114 @@ protected:
     }
 };
 
+// The engine's clipboard: entities with their layers and blocks by name, so
+// they paste into another drawing too. Its base is the lower left corner of
+// what was copied.
+struct Clipboard {
+    std::vector<Entity> entities;
+    std::vector<QString> layers;   // the layer name of each entity
+    std::vector<QString> blocks;   // the block name of each insert ("" for others)
+    Point3 base;
+};
+Clipboard& clipboard()
+{
+    static Clipboard c;
+    return c;
+}
+
+class CopyClip : public EditCommand {
+public:
+    using EditCommand::EditCommand;
+
+protected:
+    void selectionReady() override
+    {
+        Clipboard c;
+        Box box;
+        for (EntityId id : doc().selection())
+            if (const Entity* e = doc().entity(id)) {
+                Entity copy = *e;
+                copy.selected = false;
+                c.entities.push_back(copy);
+                c.layers.push_back(doc().LayerGetName(e->layer));
+                c.blocks.push_back(e->type == EntityType::Insert ? doc().BlockGetName(e->block) : QString());
+                box.add(doc().entityBox(id));
+            }
+        if (box.valid())
+            c.base = {box.minX, box.minY, 0};
+        const size_t n = c.entities.size();
+        clipboard() = std::move(c);
+        if (number() == CmdCut)
+            editSelection([&](EntityId id) { doc().EntityErase(id); });
+        say(QStringLiteral("Đã chép %1 đối tượng.").arg(n));
+        finish();
+    }
+};
+
+class Paste : public CadCommand {
+public:
+    using CadCommand::CadCommand;
+    QString firstPrompt() const override { return QStringLiteral("Điểm chèn:"); }
+    void started() override
+    {
+        if (clipboard().entities.empty()) {
+            say(QStringLiteral("Chưa có đối tượng nào được chép."));
+            finish();
+        }
+    }
+    void pointGiven(const Point3& p, size_t) override
+    {
+        const Clipboard& c = clipboard();
+        doc().beginUndoGroup();
+        for (size_t i = 0; i < c.entities.size(); ++i) {
+            Entity e = c.entities[i];
+            if (!c.blocks[i].isEmpty()) {
+                e.block = doc().GetBlockByName(c.blocks[i]);
+                if (e.block < 0)
+                    continue;   // a block this drawing does not hold
+            }
+            const int layer = doc().layerIndex(c.layers[i]);
+            e.layer = layer >= 0 ? layer : doc().AddLayer(c.layers[i]);
+            transformEntity(e, Affine::translation(p.x - c.base.x, p.y - c.base.y));
+            created(doc().addEntity(std::move(e)));
+        }
+        doc().endUndoGroup();
+        finish();
+    }
+};
+
+// A block of the drawing by its typed name; one insert at each click.
+class InsertBlock : public CadCommand {
+public:
+    using CadCommand::CadCommand;
+    QString firstPrompt() const override { return QStringLiteral("Tên khối:"); }
+    bool typed(const QString&, const QString& line) override
+    {
+        if (block_ >= 0 || line.isEmpty())
+            return false;
+        block_ = doc().GetBlockByName(line);
+        if (block_ < 0) {
+            say(QStringLiteral("Bản vẽ không có khối \"%1\".").arg(line));
+            return true;
+        }
+        ask(QStringLiteral("Điểm chèn khối %1:").arg(doc().BlockGetName(block_)));
+        return true;
+    }
+    void pointGiven(const Point3& p, size_t) override
+    {
+        pts().clear();
+        if (block_ < 0) {
+            say(QStringLiteral("Gõ tên khối trước."));
+            return;
+        }
+        created(doc().AddInsBlock(block_, p.x, p.y, p.z, 1, 0));
+        ask(QStringLiteral("Điểm chèn tiếp (chuột phải để kết thúc):"));
+    }
+
+private:
+    int block_ = -1;
+};
+
 } // namespace
 
 void addEditCommands(CommandTable& t)
@@ -443,6 +551,9 @@ void addEditCommands(CommandTable& t)
     t.add<RotateScale>({CmdRotate, CmdScale});
     t.add<Mirror>({CmdMirror});
     t.add<Explode>({CmdExplode});
+    t.add<CopyClip>({CmdCut, CmdCopyClip});
+    t.add<Paste>({CmdPaste});
+    t.add<InsertBlock>({CmdInsertBlock});
     t.add<CreateBlock>({CmdCreateBlock});
 }
 

@@ -488,3 +488,19 @@ TEST_F(RibbonTest, TheDrawingCommandsRunFromTheDrawingGroupsMenus)
     ASSERT_TRUE(t.run(QStringLiteral("ZoomE")));
     EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 205);   // a zoom leaves the running command alone
 }
+
+TEST_F(RibbonTest, TheSharedEditCommandsActOnTheDrawingInFront)
+{
+    TMainForm w(options(false));
+    w.show();
+    w.selectPage(shell::PageDrawing);
+    ASSERT_NE(ActiveDrawingFrame, nullptr);
+    platform::cad::CadDocument& doc = *ActiveDrawingFrame->document();
+    doc.SelectEntity(doc.AddLine(0, 0, 0, 5, 5, 0));
+    w.CutEExecute();
+    EXPECT_EQ(doc.CountEntities(), 0);
+    w.UnDoEExecute();
+    EXPECT_EQ(doc.CountEntities(), 1);
+    w.PasteEExecute();
+    EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 305);
+}

@@ -174,3 +174,45 @@ TEST_F(ModifyTest, PolygonAndEllipseFromTheirCentre)
     EXPECT_EQ(coords(es[0]).size(), 4u * 3);   // four corners (x, y, bulge)
     EXPECT_EQ(coords(es[1]), (std::vector<double>{20, 0, 0, 6, 0, 0, 0.5}));
 }
+
+TEST_F(ModifyTest, TheClipboardCarriesLayersIntoAnotherDrawingAndBlocksGoByName)
+{
+    doc.AddLayer(QStringLiteral("Duong"), 3);
+    doc.SetCurLayerByName(QStringLiteral("Duong"));
+    doc.SelectEntity(doc.AddLine(10, 10, 0, 20, 10, 0));
+    Block b;
+    b.name = QStringLiteral("Mui");
+    Entity part;
+    part.type = EntityType::Line;
+    part.v = {{0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0}};
+    b.entities.push_back(part);
+    doc.SelectEntity(doc.AddInsBlock(doc.addBlock(b), 12, 12, 0, 1, 0));
+    ASSERT_TRUE(c.Execute(CmdCut));
+    EXPECT_EQ(doc.CountEntities(), 0);
+
+    // into a drawing without the block: the line on its own layer, the insert left out
+    CadDocument other;
+    CadController oc(&other);
+    ASSERT_TRUE(oc.Execute(CmdPaste));
+    oc.lbDown(100, 100);
+    ASSERT_EQ(other.CountEntities(), 1);
+    const Entity* line = other.entity(other.GetFirstEntity());
+    EXPECT_EQ(other.LayerGetName(line->layer), QStringLiteral("Duong"));
+    EXPECT_DOUBLE_EQ(line->v[0].x, 100);
+    EXPECT_DOUBLE_EQ(line->v[1].x, 110);
+
+    // back into the first: both, and a block typed by name goes in at each click
+    ASSERT_TRUE(c.Execute(CmdPaste));
+    c.lbDown(0, 0);
+    ASSERT_TRUE(c.Execute(CmdInsertBlock));
+    c.enterText(QStringLiteral("mui"));
+    c.lbDown(5, 5);
+    c.lbDown(6, 6);
+    c.rbDown();
+    const QJsonArray es = roundTrip();
+    ASSERT_EQ(es.size(), 4);
+    int inserts = 0;
+    for (const QJsonValue& e : es)
+        inserts += e.toObject().value(QStringLiteral("block")).toString() == QLatin1String("Mui");
+    EXPECT_EQ(inserts, 3);
+}
