@@ -68,7 +68,7 @@ bool ToolProtocol::startTool(ToolHost& host, int modeNumber)
     s.Finish = false;
     startingHost_ = &host;
     startingMode_ = modeNumber;
-    platform::cad::CadController& c = host.controller();
+    platform::cad::CadController& c = host.cadController();
     c.setPointMarkers(m->command != CmdPointInput || m->keepsMarkers);
     const bool ok = c.Execute(m->command);
     startingHost_ = nullptr;
@@ -86,7 +86,7 @@ void ToolProtocol::onCmdStart(ToolHost& host, int command, int)
     cancelled_ = false;
     if (!m) {
         // a plain command: point input leaves its points, as the toolbar's "Điểm" wants
-        host.controller().setPointMarkers(true);
+        host.cadController().setPointMarkers(true);
         return;
     }
     ToolState& s = toolState();
@@ -95,7 +95,7 @@ void ToolProtocol::onCmdStart(ToolHost& host, int command, int)
     if (!m->startPrompt.isEmpty())
         host.showPrompt(m->startPrompt);
     if (m->start) {
-        ToolContext ctx{host, s, host.controller(), *host.controller().document(), command, 0, {}, false};
+        ToolContext ctx{host, s, host.cadController(), *host.cadController().document(), command, 0, {}, false};
         m->start(ctx);
     }
 }
@@ -115,12 +115,12 @@ void ToolProtocol::onCmdLBDown(ToolHost& host, int command, int step, double* x,
     }
     if (!m->click)
         return;
-    ToolContext ctx{host, s, host.controller(), *host.controller().document(), command, step, {*x, *y, *z}, false};
+    ToolContext ctx{host, s, host.cadController(), *host.cadController().document(), command, step, {*x, *y, *z}, false};
     m->click(ctx);
     *z = ctx.p.z;
     if (ctx.cancelled) {
         cancelled_ = true;
-        host.controller().escape();
+        host.cadController().escape();
     }
 }
 
@@ -132,16 +132,16 @@ void ToolProtocol::onCmdFinish(ToolHost& host, int command)
     activeHost_ = nullptr;
     activeMode_ = 0;
     cancelled_ = false;
-    host.controller().setPointMarkers(true);
+    host.cadController().setPointMarkers(true);
     ToolState& s = toolState();
     if (m && m->command == command) {
         if (command == CmdPointInput)
             s.Finish = true;
         if (!cancelled && m->finish) {
-            ToolContext ctx{host, s, host.controller(), *host.controller().document(), command, 0, {}, false};
+            ToolContext ctx{host, s, host.cadController(), *host.cadController().document(), command, 0, {}, false};
             m->finish(ctx);
         }
-        platform::cad::CadDocument& doc = *host.controller().document();
+        platform::cad::CadDocument& doc = *host.cadController().document();
         if ((command == CmdWindowSelect && !m->keepsSelection) || (command == CmdPick && m->clearsPickSelection))
             doc.SelClear();
     }

@@ -47,7 +47,7 @@ ToolState& toolState();
 class ToolHost {
 public:
     virtual ~ToolHost() = default;
-    virtual platform::cad::CadController& controller() = 0;
+    virtual platform::cad::CadController& cadController() = 0;
     // The one-line prompt above the drawing's bottom strip.
     virtual void showPrompt(const QString& text) = 0;
     virtual void closePrompt() = 0;

@@ -28,7 +28,7 @@ public:
                          [this](int c, int s, double* x, double* y, double* z) { protocol.onCmdLBDown(*this, c, s, x, y, z); });
         QObject::connect(&controller_, &CadController::OnCmdFinish, [this](int c) { protocol.onCmdFinish(*this, c); });
     }
-    CadController& controller() override { return controller_; }
+    CadController& cadController() override { return controller_; }
     void showPrompt(const QString& text) override { prompts.push_back(text); }
     void closePrompt() override {}
     bool askValue(const QString& prompt, int, const QString&) override
@@ -68,16 +68,16 @@ TEST_F(ProtocolTest, SheetCornersRoundOneWayAndTruncateTheOther)
     sheetPick() = SheetPick{};
     ASSERT_TRUE(h.protocol.startTool(h, 2109));
     EXPECT_EQ(toolState().DrawingToolMode, 2109);
-    h.controller().lbDown(200.6, 100.6);   // easting, northing
+    h.cadController().lbDown(200.6, 100.6);   // easting, northing
     EXPECT_EQ(sheetPick().EditXTL, 101);
     EXPECT_EQ(sheetPick().EditYTL, 200);
-    h.controller().lbDown(200.6, 100.6);
+    h.cadController().lbDown(200.6, 100.6);
     EXPECT_EQ(sheetPick().EditXBR, 100);
     EXPECT_EQ(sheetPick().EditYBR, 201);
     EXPECT_DOUBLE_EQ(toolState().LastPickY, 100.6);
     // the tool's clicks leave no point entities behind
     EXPECT_EQ(h.doc_.CountEntities(), 0);
-    h.controller().rbDown();
+    h.cadController().rbDown();
     EXPECT_TRUE(toolState().Finish);
 }
 
@@ -86,7 +86,7 @@ TEST_F(ProtocolTest, ReferenceLettersRunRoundTheObjectCount)
     referenceLetters() = ReferenceLetters{QStringLiteral("VatChuan"), 3, 65};
     ASSERT_TRUE(h.protocol.startTool(h, 5551));
     for (int i = 0; i < 4; ++i)
-        h.controller().lbDown(10 * i, 0);
+        h.cadController().lbDown(10 * i, 0);
     QStringList letters;
     int circles = 0;
     h.doc_.forEachEntity([&](const Entity& e) {
@@ -110,16 +110,16 @@ TEST_F(ProtocolTest, MissedSectionPickSaysSoKeepsCountingAndSkipsTheRead)
     h.doc_.AddText(QStringLiteral("c1"), 0, 0, 0, 2);
     h.doc_.AddLine(0, 50, 0, 10, 50, 0);
     ASSERT_TRUE(h.protocol.startTool(h, 550));
-    h.controller().lbDown(0.5, 0.5);     // 1: the stake name
-    h.controller().lbDown(0.5, 0.5);     // 2: the chainage
-    h.controller().lbDown(500, 500);     // 3: misses the ground line
+    h.cadController().lbDown(0.5, 0.5);     // 1: the stake name
+    h.cadController().lbDown(0.5, 0.5);     // 2: the chainage
+    h.cadController().lbDown(500, 500);     // 3: misses the ground line
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Không bắt đúng đường độ cao thiên nhiên \" Lỗi bắt đúng đối tượng\""));
     EXPECT_EQ(toolState().SectionPickStep, 3);
-    h.controller().lbDown(5, 50);        // taken as step 4
+    h.cadController().lbDown(5, 50);        // taken as step 4
     EXPECT_EQ(toolState().SectionPickStep, 4);
     EXPECT_EQ(sectionPick().PickedCentreLineLayer, QStringLiteral("TenCoc"));
-    h.controller().lbDown(0.5, 0.5);     // 5: the read is skipped, the ground layer is empty
+    h.cadController().lbDown(0.5, 0.5);     // 5: the read is skipped, the ground layer is empty
     EXPECT_EQ(reads, 0);
     EXPECT_EQ(toolState().SectionPickStep, 0);
     EXPECT_EQ(sectionPick().PickedStakeNameLetter, QStringLiteral("C"));
@@ -132,19 +132,19 @@ TEST_F(ProtocolTest, ModeActsOnlyOnTheCommandItsToolStarted)
     h.doc_.AddLine(0, 0, 0, 10, 10, 0);
     ASSERT_TRUE(h.protocol.startTool(h, 20));
     EXPECT_EQ(h.prompts.back().left(9), QStringLiteral("Chọn vùng"));
-    h.controller().rbDown();
+    h.cadController().rbDown();
     EXPECT_EQ(exports, 1);
     // a plain window selection afterwards: the mode is still 20, the export does not run
     EXPECT_EQ(toolState().DrawingToolMode, 20);
-    h.controller().Execute(CmdWindowSelect);
-    h.controller().lbDown(-1, -1);
-    h.controller().lbDown(20, 20);
-    h.controller().rbDown();
+    h.cadController().Execute(CmdWindowSelect);
+    h.cadController().lbDown(-1, -1);
+    h.cadController().lbDown(20, 20);
+    h.cadController().rbDown();
     EXPECT_EQ(exports, 1);
     EXPECT_EQ(h.doc_.SelCount(), 1);   // the plain selection stays
     // and a plain point input leaves its points as always
-    h.controller().Execute(CmdPointInput);
-    h.controller().lbDown(3, 3);
+    h.cadController().Execute(CmdPointInput);
+    h.cadController().lbDown(3, 3);
     EXPECT_EQ(h.doc_.CountEntities(), 2);
 }
 
@@ -153,13 +153,13 @@ TEST_F(ProtocolTest, PickChainsIntoPointInputWhenThePickEnds)
     int sides = 0;
     h.protocol.setClick(116, [&](ToolContext&) { ++sides; });
     ASSERT_TRUE(h.protocol.startTool(h, 113));
-    h.controller().lbDown(0, 0);
-    h.controller().rbDown();
+    h.cadController().lbDown(0, 0);
+    h.cadController().rbDown();
     EXPECT_EQ(toolState().DrawingToolMode, 116);
     EXPECT_FALSE(toolState().ToolChainPending);
-    EXPECT_EQ(h.controller().currentCommand(), CmdPointInput);
+    EXPECT_EQ(h.cadController().currentCommand(), CmdPointInput);
     EXPECT_EQ(h.prompts.back(), QStringLiteral("Chọn hướng vẽ taluy..."));
-    h.controller().lbDown(4, 4);
+    h.cadController().lbDown(4, 4);
     EXPECT_EQ(sides, 1);
 }
 
@@ -178,10 +178,10 @@ TEST_F(ProtocolTest, EscInTheValueBoxCancelsTheTool)
     h.protocol.registerMode(m);
     h.answers = {QStringLiteral("7.5"), std::nullopt};
     ASSERT_TRUE(h.protocol.startTool(h, 9100));
-    h.controller().lbDown(1, 1);
+    h.cadController().lbDown(1, 1);
     ASSERT_EQ(h.doc_.CountEntities(), 1);
-    h.controller().lbDown(2, 2);         // Esc: the command ends, the completion does not run
-    EXPECT_EQ(h.controller().currentCommand(), 0);
+    h.cadController().lbDown(2, 2);         // Esc: the command ends, the completion does not run
+    EXPECT_EQ(h.cadController().currentCommand(), 0);
     EXPECT_EQ(h.doc_.CountEntities(), 1);
     EXPECT_EQ(done, 0);
 }
