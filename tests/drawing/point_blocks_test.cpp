@@ -133,3 +133,18 @@ TEST(PointBlocks, JoinFilesSkipsMissingOnesAndKeepsBytes)
     EXPECT_EQ(f.readAll(), QByteArray("1\r\n\xff\x00z", 6));
     EXPECT_FALSE(JoinFiles({a}, dir.filePath(QStringLiteral("no/such/folder/out"))));
 }
+
+TEST(PointBlocks, ElevationMarkerLoadsTheNodeBlockOnlyWhenTicked)
+{
+    CadDocument doc;
+    double scale = 0;
+    EXPECT_EQ(PrepareElevationMarker(doc, false, QStringLiteral("2"), QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), &scale), -1);
+    EXPECT_GE(doc.textStyleIndex(QStringLiteral("Textdocao")), 0);
+    const int b = PrepareElevationMarker(doc, true, QStringLiteral("0"), QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), &scale);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(doc.BlockGetName(b).toLower(), QStringLiteral("nutdiem"));
+    EXPECT_EQ(scale, 1);
+    EXPECT_GE(doc.layerIndex(QStringLiteral("diem")), 0);
+    QTemporaryDir empty;
+    EXPECT_EQ(PrepareElevationMarker(doc, true, QStringLiteral("2"), empty.path(), &scale), b);   // already in the drawing
+}
