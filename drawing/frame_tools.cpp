@@ -91,7 +91,9 @@ const ModeRow kModeRows[] = {
     {5552, 201, "Kích chuột trái chọn điểm đầu vẽ sơ họa mốc..."},
     {7000, 201, "Kích chuột trái lấy điểm song trùng thứ nhất, Hệ 1"}, {7001, 201, nullptr},
     // map sheets and tables
-    {2109, 201, nullptr}, {2110, 201, nullptr}, {1001, 201, nullptr},
+    // (the map sheet's picks tell the next pick in the prompt, where the cursor tip stood)
+    {2109, 201, "Kích chuột trái, chọn điểm góc khung phía trên bên trái"},
+    {2110, 201, "Kích chuột trái, chọn điểm tâm bản vẽ"}, {1001, 201, nullptr},
 };
 
 // The pick modes whose selection is cleared when they end.
@@ -132,6 +134,8 @@ void sheetCorner(ToolContext& ctx)
         s.EditXBR = (long long)std::trunc(s.Xbut);
         s.EditYBR = std::llround(s.Ybut);
     }
+    ctx.prompt(s.Click == 1 ? QStringLiteral("Kích chuột trái, chọn điểm góc khung phía dưới bên phải")
+                            : QStringLiteral("Kích chuột phải kết thúc lệnh"));
     if (s.changed)
         s.changed();
 }
@@ -142,6 +146,7 @@ void sheetCentre(ToolContext& ctx)
     ++s.Click;
     s.Xc = ctx.p.y;
     s.Yc = ctx.p.x;
+    ctx.prompt(QStringLiteral("Kích chuột phải kết thúc lệnh"));
     if (s.changed)
         s.changed();
 }

@@ -74,6 +74,9 @@ TEST_F(ProtocolTest, SheetCornersRoundOneWayAndTruncateTheOther)
     h.cadController().lbDown(200.6, 100.6);
     EXPECT_EQ(sheetPick().EditXBR, 100);
     EXPECT_EQ(sheetPick().EditYBR, 201);
+    EXPECT_EQ(h.prompts, (QStringList{QStringLiteral("Kích chuột trái, chọn điểm góc khung phía trên bên trái"),
+                                      QStringLiteral("Kích chuột trái, chọn điểm góc khung phía dưới bên phải"),
+                                      QStringLiteral("Kích chuột phải kết thúc lệnh")}));
     EXPECT_DOUBLE_EQ(toolState().LastPickY, 100.6);
     // the tool's clicks leave no point entities behind
     EXPECT_EQ(h.doc_.CountEntities(), 0);
