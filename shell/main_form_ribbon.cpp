@@ -55,6 +55,9 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 
 struct TMainForm::RibbonForms {
     Ui::TRibbonEditor editor;
@@ -198,6 +201,46 @@ void TMainForm::buildRibbon()
     for (const char* name : {"InSCT", "InSCP"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
             insertColumn->addAction(a);
+
+    // Every page's drawing group carries the drawing commands' drop-downs as
+    // the drawing page's group has them ("BVeMain" becomes "BVeBV4" there).
+    if (auto* model = sPageControl1->findChild<QGroupBox*>(QStringLiteral("GroupCadMain")))
+        for (const char* name : {"GroupBoxBV", "GroupBoxBV1", "GroupBoxBV2", "GroupBoxBV3", "GroupBoxBV4", "GroupBoxBV5",
+                                 "GroupBoxBV6"}) {
+            auto* group = sPageControl1->findChild<QFrame*>(QString::fromLatin1(name));
+            auto* layout = group ? qobject_cast<QBoxLayout*>(group->layout()) : nullptr;
+            auto* grid = qobject_cast<QGridLayout*>(model->layout());
+            if (!layout || !grid)
+                continue;
+            const QString suffix = QString::fromLatin1(name).mid(8);   // "BV4"
+            auto* box = new QGroupBox(model->title(), group);
+            box->setObjectName(QStringLiteral("GroupCad") + suffix);
+            box->setAlignment(model->alignment());
+            box->setSizePolicy(model->sizePolicy());
+            auto* cells = new QGridLayout(box);
+            cells->setSpacing(grid->spacing());
+            cells->setContentsMargins(grid->contentsMargins());
+            for (int i = 0; i < grid->count(); ++i) {
+                auto* from = qobject_cast<QToolButton*>(grid->itemAt(i)->widget());
+                if (!from)
+                    continue;
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                auto* b = new QToolButton(box);
+                b->setObjectName(from->objectName().replace(QLatin1String("Main"), suffix));
+                b->setText(from->text());
+                b->setToolTip(from->toolTip());
+                b->setToolButtonStyle(from->toolButtonStyle());
+                b->setAutoRaise(true);
+                b->setIconSize(from->iconSize());
+                b->setSizePolicy(from->sizePolicy());
+                b->setPopupMode(from->popupMode());
+                b->setProperty("dropDownMenu", from->property("dropDownMenu"));
+                cells->addWidget(b, row, column);
+            }
+            // before the group's closing spacer
+            layout->insertWidget(std::max(0, layout->count() - 1), box);
+        }
 
     // Drop-down buttons get the menu their form names.
     for (QToolButton* b : sPageControl1->findChildren<QToolButton*>()) {

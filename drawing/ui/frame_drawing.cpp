@@ -185,7 +185,7 @@ void TFrameDrawing::buildToolBars()
             auto* b = new QToolButton(bar);
             b->setObjectName(QStringLiteral("Button") + name);
             b->setAutoRaise(true);
-            b->setIconSize(QSize(18, 18));
+            b->setIconSize(QSize(16, 16));
             if (a) {
                 b->setIcon(a->icon());
                 b->setToolTip(a->toolTip());
@@ -231,7 +231,8 @@ void TFrameDrawing::buildToolBars()
     for (QToolBar* bar : {toolBar1_, toolBar2_, toolBar3_}) {
         bar->setMovable(false);
         bar->setFloatable(false);
-        bar->setIconSize(QSize(18, 18));
+        bar->setIconSize(QSize(16, 16));
+        bar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px; margin: 0px; }"));
     }
 }
 
