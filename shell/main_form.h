@@ -361,7 +361,8 @@ private:
     void changeSelection(const std::function<void(platform::GridView& grid)>& edit);
     void showUndoState();
     // The shared edit actions: the report in front takes them, else the grid.
-    void editorElseGrid(bool (*onEditor)(TFrameEditors*), void (TMainForm::*onGrid)());
+    // The report in front, else the drawing in front (its command `drawingAction`), else the grid.
+    void editorElseGrid(bool (*onEditor)(TFrameEditors*), void (TMainForm::*onGrid)(), const char* drawingAction = nullptr);
     void showGridFind(platform::GridFindDialog* dialog);
     bool editorInFront() const;
 

@@ -2,6 +2,9 @@
 
 #include "main_form.h"
 
+#include "drawing/ui/form_drawing.h"
+#include "drawing/ui/frame_drawing.h"
+
 #include "form_calculate.h"
 #include "grid_hooks.h"
 #include "shell/core/grid_edits.h"
@@ -627,21 +630,26 @@ void TMainForm::DeleteCellNonumber()
 
 // ---- The shared edit actions: the report in front takes them, else the grid.
 
-void TMainForm::editorElseGrid(bool (*onEditor)(TFrameEditors*), void (TMainForm::*onGrid)())
+void TMainForm::editorElseGrid(bool (*onEditor)(TFrameEditors*), void (TMainForm::*onGrid)(), const char* drawingAction)
 {
-    if (!onEditor(editorInFront() ? ActiveEditorFrame : nullptr))
-        (this->*onGrid)();
+    if (onEditor(editorInFront() ? ActiveEditorFrame : nullptr))
+        return;
+    if (drawingAction && shown(ActiveDrawingFrame)) {
+        formDrawing().run(QString::fromLatin1(drawingAction), ActiveDrawingFrame);
+        return;
+    }
+    (this->*onGrid)();
 }
 
-void TMainForm::CopyEExecute() { editorElseGrid(editor_commands::CopyE, &TMainForm::CopyG); }
+void TMainForm::CopyEExecute() { editorElseGrid(editor_commands::CopyE, &TMainForm::CopyG, "CopyClip"); }
 
-void TMainForm::CutEExecute() { editorElseGrid(editor_commands::CutE, &TMainForm::CutG); }
+void TMainForm::CutEExecute() { editorElseGrid(editor_commands::CutE, &TMainForm::CutG, "Cutcad"); }
 
-void TMainForm::PasteEExecute() { editorElseGrid(editor_commands::PasteE, &TMainForm::PasteG); }
+void TMainForm::PasteEExecute() { editorElseGrid(editor_commands::PasteE, &TMainForm::PasteG, "Pastecad"); }
 
-void TMainForm::UnDoEExecute() { editorElseGrid(editor_commands::UnDoE, &TMainForm::UndoG); }
+void TMainForm::UnDoEExecute() { editorElseGrid(editor_commands::UnDoE, &TMainForm::UndoG, "UndoCad"); }
 
-void TMainForm::RedoEExecute() { editorElseGrid(editor_commands::RedoE, &TMainForm::RedoG); }
+void TMainForm::RedoEExecute() { editorElseGrid(editor_commands::RedoE, &TMainForm::RedoG, "Redocad"); }
 
 void TMainForm::FineEExecute()
 {

@@ -20,6 +20,7 @@
 #include "frame_gmaps.h"
 
 #include "common/ui/log.h"
+#include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "shell/editor/editor_commands.h"
 #include "shell/editor/form_page_number.h"
@@ -54,6 +55,9 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 
 struct TMainForm::RibbonForms {
     Ui::TRibbonEditor editor;
@@ -157,7 +161,9 @@ bool pageBuilt(const shell::PageTable& pages, int page)
 
 QMenu* TMainForm::ribbonMenu(const QString& name) const
 {
-    return ribbon_ && ribbon_->menuHolder ? ribbon_->menuHolder->findChild<QMenu*>(name) : nullptr;
+    QMenu* m = ribbon_ && ribbon_->menuHolder ? ribbon_->menuHolder->findChild<QMenu*>(name) : nullptr;
+    // The drawing groups' drop-downs open the drawing action module's menus.
+    return m ? m : formDrawing().menu(name);
 }
 
 QObject* TMainForm::ribbonControl(const QString& name) const
@@ -195,6 +201,46 @@ void TMainForm::buildRibbon()
     for (const char* name : {"InSCT", "InSCP"})
         if (auto* a = findChild<QAction*>(QString::fromLatin1(name)))
             insertColumn->addAction(a);
+
+    // Every page's drawing group carries the drawing commands' drop-downs as
+    // the drawing page's group has them ("BVeMain" becomes "BVeBV4" there).
+    if (auto* model = sPageControl1->findChild<QGroupBox*>(QStringLiteral("GroupCadMain")))
+        for (const char* name : {"GroupBoxBV", "GroupBoxBV1", "GroupBoxBV2", "GroupBoxBV3", "GroupBoxBV4", "GroupBoxBV5",
+                                 "GroupBoxBV6"}) {
+            auto* group = sPageControl1->findChild<QFrame*>(QString::fromLatin1(name));
+            auto* layout = group ? qobject_cast<QBoxLayout*>(group->layout()) : nullptr;
+            auto* grid = qobject_cast<QGridLayout*>(model->layout());
+            if (!layout || !grid)
+                continue;
+            const QString suffix = QString::fromLatin1(name).mid(8);   // "BV4"
+            auto* box = new QGroupBox(model->title(), group);
+            box->setObjectName(QStringLiteral("GroupCad") + suffix);
+            box->setAlignment(model->alignment());
+            box->setSizePolicy(model->sizePolicy());
+            auto* cells = new QGridLayout(box);
+            cells->setSpacing(grid->spacing());
+            cells->setContentsMargins(grid->contentsMargins());
+            for (int i = 0; i < grid->count(); ++i) {
+                auto* from = qobject_cast<QToolButton*>(grid->itemAt(i)->widget());
+                if (!from)
+                    continue;
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                auto* b = new QToolButton(box);
+                b->setObjectName(from->objectName().replace(QLatin1String("Main"), suffix));
+                b->setText(from->text());
+                b->setToolTip(from->toolTip());
+                b->setToolButtonStyle(from->toolButtonStyle());
+                b->setAutoRaise(true);
+                b->setIconSize(from->iconSize());
+                b->setSizePolicy(from->sizePolicy());
+                b->setPopupMode(from->popupMode());
+                b->setProperty("dropDownMenu", from->property("dropDownMenu"));
+                cells->addWidget(b, row, column);
+            }
+            // before the group's closing spacer
+            layout->insertWidget(std::max(0, layout->count() - 1), box);
+        }
 
     // Drop-down buttons get the menu their form names.
     for (QToolButton* b : sPageControl1->findChildren<QToolButton*>()) {
@@ -279,6 +325,9 @@ void TMainForm::bindCommands()
     commands_.collect(ribbon_->menuHolder);
     commands_.collect(sTitleBar1);
     commands_.collect(PopupMenuG);
+    // The drawing commands: the actions of the drawing action module.
+    TFormDrawing::activeFrame() = [] { return ActiveDrawingFrame; };
+    commands_.collect(&formDrawing());
     for (QAction* a : {DeleteArea, CopyE, UnDoE, RedoE, PasteE, CutE, FineE, ReplaceE, GotoPage})
         commands_.collect(a);
     registerShellCommands();
@@ -969,5 +1018,13 @@ void TMainForm::applyRibbonImages(const QString& skinName)
     platform::skin::applyImages(sTitleBar1, set);
     platform::skin::applyImages(ribbon_->menuHolder, set);
     platform::skin::applyImages(FrameFile, set);
+    // The drawing commands' icon set, and the drawing groups' drop-downs that
+    // show a representative command of their menu.
+    formDrawing().SetIConAction(skinName);
+    for (QToolButton* b : sPageControl1->findChildren<QToolButton*>()) {
+        const int image = formDrawing().menuImageIndex(b->property("dropDownMenu").toString());
+        if (image >= 0)
+            b->setIcon(platform::skin::listIcon(platform::skin::ImageList::Drawing, image, set));
+    }
     showToggles();
 }

@@ -10,8 +10,10 @@
 #include "coordinates/point_lists.h"
 #include "coordinates/ui/frame_coordinate.h"
 #include "datum/ui/frame_change_coordinate.h"
-#include "gnss/report/ui/form_bientap_gps.h"
+#include "drawing/ui/drawing_actions.h"
+#include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
+#include "gnss/report/ui/form_bientap_gps.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
 #include "network/levelling/ui/frame_adnet.h"
 #include "network/plane/ui/frame_apnet.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <algorithm>
+#include <string>
 
 namespace shell {
 namespace {
@@ -84,7 +87,7 @@ PageRow reportPage()
 
 PageRow drawingPage()
 {
-    return shellPage(
+    PageRow row = shellPage(
         PageDrawing, FileReader::Drawing_OpenFile,
         [](const QString& path, const QString&) {
             CreadFDrawMain();
@@ -98,6 +101,15 @@ PageRow drawingPage()
             if (DrawingFrameMain)
                 DrawingFrameMain->CheckFileDrawing();
         });
+    // The drawing commands of the drawing groups' menus, on the drawing in
+    // front; a command the drawing engine lacks gets no handler, so its entry
+    // is disabled and says why.
+    for (const DrawingAction& a : drawingActions()) {
+        const QString name = QString::fromLatin1(a.name);
+        if (TFormDrawing::available(name) && a.category != std::string("File"))
+            row.commands[name] = [name] { formDrawing().run(name); };
+    }
+    return row;
 }
 
 // The plane network page: its frame with the grids wired to the window's

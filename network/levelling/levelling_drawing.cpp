@@ -3,6 +3,7 @@
 #include "common/a_string_list.h"
 #include "common/names.h"
 #include "common/plane_geometry.h"
+#include "drawing/point_blocks.h"
 #include "network/plane/network_diagram.h"
 #include "network/plane/plane_file.h"
 #include "platform/cad/document.h"
@@ -22,19 +23,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The arrow's turn off the chord, matching the bend of the line (radians).
 constexpr double kArrowTurn = 0.09733119461955;
-
-// The arrow block with its two texts. It is placed here until the drawing
-// module offers it to every subsystem.
-void InsertArrowLabelBlock(CadDocument& doc, const QString& blockName, const QString& dh, const QString& s, double x,
-                           double y, double scale, double rotation)
-{
-    const int b = doc.GetBlockByName(blockName);
-    if (b < 0)
-        return;
-    CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, QStringLiteral("DH")), dh);
-    CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, QStringLiteral("S")), s);
-    doc.AddInsBlock(b, x, y, 0, scale, rotation * 180 / kPi);
-}
 
 int nameIndex(QHash<QString, int>& index, QStringList& names, const QString& name)
 {
@@ -189,8 +177,9 @@ void DrawLevellingFigure(CadDocument& doc, const LevellingFigure& f, const QStri
         if (arrows) {
             const double km = byLength ? o.length : L * 1.1 / 1000;
             const double turn = kArrowTurn * side;
-            InsertArrowLabelBlock(doc, QStringLiteral("Muiten"), DifferenceLabel(o.dh), LengthLabel(km), my, mx, factor,
-                                  kPi / 2 - Azimuth(p1x, p1y, p3x, p3y) + turn);
+            drawing::InsertArrowLabelBlock(doc, QStringLiteral("Muiten"), mx, my, factor,
+                                           kPi / 2 - Azimuth(p1x, p1y, p3x, p3y) + turn, DifferenceLabel(o.dh),
+                                           LengthLabel(km));
         }
     }
     const auto points = [&](const QString& block, int first, int last) {
@@ -198,7 +187,7 @@ void DrawLevellingFigure(CadDocument& doc, const LevellingFigure& f, const QStri
             return;
         for (int k = first; k < last; ++k)
             if (f.placed[k])
-                plane::InsertDescBlock(doc, block, f.names[k], f.y[k], f.x[k], factor, 0);
+                drawing::InsertDescBlock(doc, block, f.names[k], f.x[k], f.y[k], factor, 0);
     };
     points(QStringLiteral("dckt"), 0, f.newCount);
     points(QStringLiteral("dch4"), f.newCount, int(f.names.size()));

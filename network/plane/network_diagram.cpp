@@ -3,6 +3,7 @@
 #include "common/column_rules.h"
 #include "common/names.h"
 #include "common/plane_geometry.h"
+#include "drawing/point_blocks.h"
 #include "platform/cad/document.h"
 #include "platform/core/numtext.h"
 
@@ -120,29 +121,6 @@ double SpacingOfText(const QString& text)
     bool ok = false;
     const double v = ParseColumnDouble(text.trimmed(), &ok);
     return !ok || v == 0 ? 5.0 : v;
-}
-
-void InsertControlPointBlock(CadDocument& doc, const QString& pointName, int decimals, const QString& blockName,
-                             const QString& nameTag, double angle, double scale, double height, double east,
-                             double north, bool blankZeroHeight)
-{
-    const int b = doc.GetBlockByName(blockName);
-    if (b < 0)
-        return;
-    CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, nameTag), pointName);
-    CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, QStringLiteral("ELEV")),
-                                height == 0 && blankZeroHeight ? QString() : platform::formatFixed(height, decimals));
-    doc.AddInsBlock(b, east, north, height, scale, angle * 180 / kPi);
-}
-
-void InsertDescBlock(CadDocument& doc, const QString& blockName, const QString& text, double x, double y,
-                     double scale, double rotation)
-{
-    const int b = doc.GetBlockByName(blockName);
-    if (b < 0)
-        return;
-    CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, QStringLiteral("DESC")), text);
-    doc.AddInsBlock(b, x, y, 0, scale, rotation * 180 / kPi);
 }
 
 void DrawFixedAngleArcs(CadDocument& doc, const NetworkFigure& f, double s, double factor)
@@ -340,10 +318,10 @@ bool DrawNetworkDiagram(CadDocument& doc, const NetworkFigure& f, const DiagramO
                              newName == QStringLiteral("DCC2.DXF") || newName == QStringLiteral("DCC2H.DXF");
         for (int i = 0; i < f.newCount; ++i) {
             if (control)
-                InsertControlPointBlock(doc, f.names[i], 3, block, QStringLiteral("DCC2"), r, 2 * f1, f.h[i], f.y[i],
-                                        f.x[i], o.blankZeroHeight);
+                drawing::InsertControlPointBlock(doc, f.names[i], f.x[i], f.y[i], f.h[i], 2 * f1, r,
+                                                 QStringLiteral("DCC2"), block, 3, o.blankZeroHeight);
             else
-                InsertDescBlock(doc, block, f.names[i], f.y[i], f.x[i], f1, r);
+                drawing::InsertDescBlock(doc, block, f.names[i], f.x[i], f.y[i], f1, r);
         }
     }
     doc.AddLayer(QStringLiteral("GPS"), 3);
@@ -354,10 +332,10 @@ bool DrawNetworkDiagram(CadDocument& doc, const NetworkFigure& f, const DiagramO
         const bool control = fixedName == QStringLiteral("GPS.DWG") || fixedName == QStringLiteral("GPS.DXF");
         for (int i = f.newCount; i < P; ++i) {
             if (control)
-                InsertControlPointBlock(doc, f.names[i], 3, block, QStringLiteral("GPS"), r, 2 * f1, f.h[i], f.y[i],
-                                        f.x[i], o.blankZeroHeight);
+                drawing::InsertControlPointBlock(doc, f.names[i], f.x[i], f.y[i], f.h[i], 2 * f1, r,
+                                                 QStringLiteral("GPS"), block, 3, o.blankZeroHeight);
             else
-                InsertDescBlock(doc, block, f.names[i], f.y[i], f.x[i], f1, r);
+                drawing::InsertDescBlock(doc, block, f.names[i], f.x[i], f.y[i], f1, r);
         }
     }
 

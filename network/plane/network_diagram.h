@@ -69,16 +69,4 @@ bool DrawNetworkDiagram(platform::cad::CadDocument& doc, const plane_engine::Net
 void DrawFixedAngleArcs(platform::cad::CadDocument& doc, const plane_engine::NetworkFigure& figure, double scale,
                         double factor);
 
-// The survey point blocks. They are placed here until the drawing module
-// offers them to every subsystem.
-// When the block exists: the attribute `nameTag` takes `pointName` and
-// "ELEV" the height with `decimals` (blank for 0 when `blankZeroHeight`),
-// and the block is inserted at (east, north, height).
-void InsertControlPointBlock(platform::cad::CadDocument& doc, const QString& pointName, int decimals,
-                             const QString& blockName, const QString& nameTag, double angle, double scale,
-                             double height, double east, double north, bool blankZeroHeight = false);
-// When the block exists: its attribute "DESC" takes `text`, inserted at (x, y, 0).
-void InsertDescBlock(platform::cad::CadDocument& doc, const QString& blockName, const QString& text, double x,
-                     double y, double scale, double rotation);
-
 } // namespace plane

@@ -83,6 +83,7 @@ const CommandTable& commandTable()
         addViewCommands(t);
         addDrawCommands(t);
         addEditCommands(t);
+        addModifyCommands(t);
         return t;
     }();
     return table;

@@ -138,5 +138,6 @@ const CommandTable& commandTable();
 void addDrawCommands(CommandTable& table);
 void addEditCommands(CommandTable& table);
 void addViewCommands(CommandTable& table);
+void addModifyCommands(CommandTable& table);
 
 } // namespace platform::cad

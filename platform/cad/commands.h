@@ -25,6 +25,8 @@ enum CommandNumber : int {
     CmdPointInput = 201,        // a point entity at each click
     CmdLine = 205,              // chained lines
     CmdPolyline = 209,          // one vertex per click; made when it ends
+    CmdPolygon = 210,           // centre, a corner (a typed whole number first: the sides, 6 unless told)
+    CmdEllipse = 211,           // centre, end of one axis, distance of the other
     CmdRectangle = 212,         // two corners
     CmdCircleRadius = 221,      // centre, radius (point or number)
     CmdCircleDiameter = 222,    // centre, diameter (point or number)
@@ -34,11 +36,17 @@ enum CommandNumber : int {
     CmdArcStartCentreEnd = 230,
     CmdArcCentreStartEnd = 236,
     CmdText = 245,              // insertion point, then the typed text
+    CmdHatch = 246,             // a click inside a closed outline fills it
     CmdMText = 249,
+    CmdInsertBlock = 252,       // a block's name typed, then one insert per click
+    CmdCreateBlock = 257,       // the selection, a base point: a block of them, inserted in their place
 
     // editing
     CmdUndo = 301,
     CmdRedo = 302,
+    CmdCut = 303,               // the selection to the engine's clipboard, then erased
+    CmdCopyClip = 304,          // the selection to the engine's clipboard
+    CmdPaste = 305,             // the clipboard at a clicked point
     CmdProperties = 306,        // a dialog of the host
     CmdErase = 311,
     CmdCopy = 312,              // base point, then one copy per click
@@ -46,6 +54,9 @@ enum CommandNumber : int {
     CmdRotate = 314,            // base point, angle (point or degrees)
     CmdScale = 315,             // base point, factor (point or number)
     CmdMirror = 316,            // two points of the axis; the copies are mirrored
+    CmdExplode = 317,           // inserts into their parts, polylines into lines and arcs
+    CmdTrim = 319,              // a click on a line cuts away its part between the nearest crossings
+    CmdExtend = 320,            // a click near a line's end draws it on to the next crossing
 
     // object snaps: each number turns one snap mode on or off
     CmdSnapNode = 401,

@@ -15,7 +15,11 @@ class PointInput : public CadCommand {
 public:
     using CadCommand::CadCommand;
     QString firstPrompt() const override { return QStringLiteral("Chọn điểm:"); }
-    void pressed(const Point3& p) override { created(doc().AddPoint(p.x, p.y, p.z)); }
+    void pressed(const Point3& p) override
+    {
+        if (controller().pointMarkers())
+            created(doc().AddPoint(p.x, p.y, p.z));
+    }
 };
 
 class LineChain : public CadCommand {

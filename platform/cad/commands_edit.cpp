@@ -3,6 +3,7 @@
 
 #include "platform/cad/command.h"
 #include "platform/cad/controller.h"
+#include "platform/cad/geometry.h"
 #include <cmath>
 #include <functional>
 
@@ -266,6 +267,275 @@ protected:
     }
 };
 
+// Inserts become their block's entities (attributes their texts), polylines
+// and rectangles their lines and arcs.
+class Explode : public EditCommand {
+public:
+    using EditCommand::EditCommand;
+
+protected:
+    void selectionReady() override
+    {
+        int parts = 0;
+        editSelection([&](EntityId id) {
+            const Entity* found = doc().entity(id);
+            if (!found)
+                return;
+            const Entity e = *found;
+            if (e.type == EntityType::Insert)
+                parts += explodeInsert(e);
+            else if (e.type == EntityType::Polyline || e.type == EntityType::Rectangle)
+                parts += explodeOutline(e);
+        });
+        say(QStringLiteral("Đã phá thành %1 đối tượng.").arg(parts));
+        finish();
+    }
+
+private:
+    int explodeInsert(const Entity& ins)
+    {
+        const Block* b = doc().GetBlockByID(ins.block);
+        if (!b || ins.v.empty())
+            return 0;
+        const Affine m = Affine::translation(-b->base.x, -b->base.y)
+                             .then(Affine{ins.sx, 0, 0, 0, ins.sy, 0})
+                             .then(Affine::rotation(0, 0, ins.rotation))
+                             .then(Affine::translation(ins.v[0].x, ins.v[0].y));
+        int n = 0;
+        for (const Entity& part : b->entities) {
+            if (part.type == EntityType::Attrib)
+                continue;
+            Entity c = part;
+            transformEntity(c, m);
+            for (Vertex& v : c.v)
+                v.z += ins.v[0].z;
+            if (c.layer == 0)
+                c.layer = ins.layer;
+            if (c.color == 0)
+                c.color = ins.color;
+            created(doc().addEntity(std::move(c)));
+            ++n;
+        }
+        for (const AttribValue& a : ins.attribs()) {
+            if (a.flags & 1 || a.value.isEmpty())
+                continue;
+            Entity t;
+            t.type = EntityType::Text;
+            t.layer = a.layer >= 0 ? a.layer : ins.layer;
+            t.color = a.color;
+            t.text = a.value;
+            t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, a.alignPoint.z, 0, 0, 0}};
+            t.height = a.height;
+            t.rotation = a.rotation;
+            t.widthFactor = a.widthFactor;
+            t.align = a.align;
+            t.style = a.style;
+            created(doc().addEntity(std::move(t)));
+            ++n;
+        }
+        doc().EntityErase(ins.id);
+        return n;
+    }
+
+    int explodeOutline(const Entity& pl)
+    {
+        std::vector<Vertex> v = pl.v;
+        if (pl.type == EntityType::Rectangle) {
+            std::vector<LineString> rings;
+            flattenEntity(doc(), pl, 1e-9, rings);
+            if (rings.empty())
+                return 0;
+            v.clear();
+            for (const XY& p : rings[0])
+                v.push_back({p.x, p.y, pl.v.empty() ? 0 : pl.v[0].z, 0, 0, 0});
+        } else if (pl.closed && !v.empty()) {
+            v.push_back(v.front());
+        }
+        int n = 0;
+        for (size_t i = 0; i + 1 < v.size(); ++i) {
+            const Vertex& a = v[i];
+            const Vertex& b = v[i + 1];
+            if (a.x == b.x && a.y == b.y)
+                continue;
+            Entity c;
+            c.layer = pl.layer;
+            c.color = pl.color;
+            c.linetype = pl.linetype;
+            c.lineweight = pl.lineweight;
+            if (a.bulge == 0 || pl.type == EntityType::Rectangle) {
+                c.type = EntityType::Line;
+                c.v = {{a.x, a.y, a.z, 0, 0, 0}, {b.x, b.y, b.z, 0, 0, 0}};
+            } else {
+                // the arc of the bulge: sweep 4 atan(bulge), counter-clockwise when positive
+                const double sweep = 4 * std::atan(a.bulge);
+                const double chord = std::hypot(b.x - a.x, b.y - a.y);
+                const double r = chord / (2 * std::sin(std::fabs(sweep) / 2));
+                // the centre lies off the chord's middle along its left normal
+                const double h = chord * (1 - a.bulge * a.bulge) / (4 * a.bulge);
+                const double cx = (a.x + b.x) / 2 - (b.y - a.y) / chord * h;
+                const double cy = (a.y + b.y) / 2 + (b.x - a.x) / chord * h;
+                const Vertex& from = a.bulge > 0 ? a : b;
+                c.type = EntityType::Arc;
+                c.arcKind = ArcKind::Arc;
+                c.v = {{cx, cy, a.z, 0, 0, 0}};
+                c.radius = std::fabs(r);
+                c.startAngle = std::atan2(from.y - cy, from.x - cx) * 180 / kPi;
+                c.sweep = std::fabs(sweep) * 180 / kPi;
+            }
+            created(doc().addEntity(std::move(c)));
+            ++n;
+        }
+        doc().EntityErase(pl.id);
+        return n;
+    }
+};
+
+// The selection and a base point make a block, inserted where they stood.
+class CreateBlock : public EditCommand {
+public:
+    using EditCommand::EditCommand;
+
+protected:
+    void selectionReady() override { ask(QStringLiteral("Điểm gốc của khối:")); }
+    void pointGiven(const Point3& p, size_t) override
+    {
+        int k = 1;
+        while (doc().GetBlockByName(QStringLiteral("Khoi%1").arg(k)) >= 0)
+            ++k;
+        Block b;
+        b.name = QStringLiteral("Khoi%1").arg(k);
+        b.base = p;
+        const std::vector<EntityId> ids = doc().selection();
+        for (EntityId id : ids)
+            if (const Entity* e = doc().entity(id))
+                b.entities.push_back(*e);
+        if (b.entities.empty()) {
+            finish();
+            return;
+        }
+        for (Entity& e : b.entities) {
+            e.id = 0;
+            e.selected = false;
+        }
+        doc().beginUndoGroup();
+        const int block = doc().addBlock(std::move(b));
+        for (EntityId id : ids)
+            doc().EntityErase(id);
+        created(doc().AddInsBlock(block, p.x, p.y, p.z, 1, 0));
+        doc().endUndoGroup();
+        say(QStringLiteral("Đã tạo khối %1.").arg(doc().BlockGetName(block)));
+        finish();
+    }
+};
+
+// The engine's clipboard: entities with their layers and blocks by name, so
+// they paste into another drawing too. Its base is the lower left corner of
+// what was copied.
+struct Clipboard {
+    std::vector<Entity> entities;
+    std::vector<QString> layers;   // the layer name of each entity
+    std::vector<QString> blocks;   // the block name of each insert ("" for others)
+    Point3 base;
+};
+Clipboard& clipboard()
+{
+    static Clipboard c;
+    return c;
+}
+
+class CopyClip : public EditCommand {
+public:
+    using EditCommand::EditCommand;
+
+protected:
+    void selectionReady() override
+    {
+        Clipboard c;
+        Box box;
+        for (EntityId id : doc().selection())
+            if (const Entity* e = doc().entity(id)) {
+                Entity copy = *e;
+                copy.selected = false;
+                c.entities.push_back(copy);
+                c.layers.push_back(doc().LayerGetName(e->layer));
+                c.blocks.push_back(e->type == EntityType::Insert ? doc().BlockGetName(e->block) : QString());
+                box.add(doc().entityBox(id));
+            }
+        if (box.valid())
+            c.base = {box.minX, box.minY, 0};
+        const size_t n = c.entities.size();
+        clipboard() = std::move(c);
+        if (number() == CmdCut)
+            editSelection([&](EntityId id) { doc().EntityErase(id); });
+        say(QStringLiteral("Đã chép %1 đối tượng.").arg(n));
+        finish();
+    }
+};
+
+class Paste : public CadCommand {
+public:
+    using CadCommand::CadCommand;
+    QString firstPrompt() const override { return QStringLiteral("Điểm chèn:"); }
+    void started() override
+    {
+        if (clipboard().entities.empty()) {
+            say(QStringLiteral("Chưa có đối tượng nào được chép."));
+            finish();
+        }
+    }
+    void pointGiven(const Point3& p, size_t) override
+    {
+        const Clipboard& c = clipboard();
+        doc().beginUndoGroup();
+        for (size_t i = 0; i < c.entities.size(); ++i) {
+            Entity e = c.entities[i];
+            if (!c.blocks[i].isEmpty()) {
+                e.block = doc().GetBlockByName(c.blocks[i]);
+                if (e.block < 0)
+                    continue;   // a block this drawing does not hold
+            }
+            const int layer = doc().layerIndex(c.layers[i]);
+            e.layer = layer >= 0 ? layer : doc().AddLayer(c.layers[i]);
+            transformEntity(e, Affine::translation(p.x - c.base.x, p.y - c.base.y));
+            created(doc().addEntity(std::move(e)));
+        }
+        doc().endUndoGroup();
+        finish();
+    }
+};
+
+// A block of the drawing by its typed name; one insert at each click.
+class InsertBlock : public CadCommand {
+public:
+    using CadCommand::CadCommand;
+    QString firstPrompt() const override { return QStringLiteral("Tên khối:"); }
+    bool typed(const QString&, const QString& line) override
+    {
+        if (block_ >= 0 || line.isEmpty())
+            return false;
+        block_ = doc().GetBlockByName(line);
+        if (block_ < 0) {
+            say(QStringLiteral("Bản vẽ không có khối \"%1\".").arg(line));
+            return true;
+        }
+        ask(QStringLiteral("Điểm chèn khối %1:").arg(doc().BlockGetName(block_)));
+        return true;
+    }
+    void pointGiven(const Point3& p, size_t) override
+    {
+        pts().clear();
+        if (block_ < 0) {
+            say(QStringLiteral("Gõ tên khối trước."));
+            return;
+        }
+        created(doc().AddInsBlock(block_, p.x, p.y, p.z, 1, 0));
+        ask(QStringLiteral("Điểm chèn tiếp (chuột phải để kết thúc):"));
+    }
+
+private:
+    int block_ = -1;
+};
+
 } // namespace
 
 void addEditCommands(CommandTable& t)
@@ -280,6 +550,11 @@ void addEditCommands(CommandTable& t)
     t.add<CopyMove>({CmdCopy, CmdMove});
     t.add<RotateScale>({CmdRotate, CmdScale});
     t.add<Mirror>({CmdMirror});
+    t.add<Explode>({CmdExplode});
+    t.add<CopyClip>({CmdCut, CmdCopyClip});
+    t.add<Paste>({CmdPaste});
+    t.add<InsertBlock>({CmdInsertBlock});
+    t.add<CreateBlock>({CmdCreateBlock});
 }
 
 } // namespace platform::cad

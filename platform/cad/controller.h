@@ -93,6 +93,10 @@ public:
     int snapMarkerKind() const { return snapKind_; }
     const QStringList& commandHistory() const { return history_; }
     double textHeight() const { return textHeight_; }
+    // Point input (201) leaves a point entity at each click unless this is off
+    // (the drawing tools that only want the clicked place).
+    void setPointMarkers(bool on) { pointMarkers_ = on; }
+    bool pointMarkers() const { return pointMarkers_; }
     void setTextHeight(double h) { if (h > 0) textHeight_ = h; }
 
     // ---- files, with OnLoadSave(mode 0 open / 1 save, step 0 begin / 1 going / 2 end, percent) ----
@@ -153,6 +157,7 @@ private:
     Point3 snapAt_;
     int snapKind_ = 0;
     double textHeight_ = 2.5;
+    bool pointMarkers_ = true;
     bool stopLoad_ = false;
 };
 

@@ -15,7 +15,7 @@ void UndoHistory::record(Step step)
     g.steps.push_back(std::move(step));
     undo_.push_back(std::move(g));
     if (undo_.size() > 1000)
-        undo_.erase(undo_.begin());
+        undo_.pop_front();
 }
 
 void UndoHistory::beginGroup()
@@ -34,7 +34,7 @@ void UndoHistory::endGroup()
         undo_.pop_back();
 }
 
-bool UndoHistory::replay(std::vector<Group>& from, std::vector<Group>& to, bool undoing,
+bool UndoHistory::replay(std::deque<Group>& from, std::deque<Group>& to, bool undoing,
                          const std::function<void(Step&, bool)>& apply)
 {
     if (from.empty())

@@ -5,6 +5,7 @@
 
 #include "platform/cad/entity.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,10 +38,12 @@ public:
 
 private:
     struct Group { std::vector<Step> steps; };
-    bool replay(std::vector<Group>& from, std::vector<Group>& to, bool undoing,
+    bool replay(std::deque<Group>& from, std::deque<Group>& to, bool undoing,
                 const std::function<void(Step&, bool)>& apply);
 
-    std::vector<Group> undo_, redo_;
+    // A deque: the oldest group goes from the front at every step once the
+    // history is full, which a vector would pay for with a move of them all.
+    std::deque<Group> undo_, redo_;
     int depth_ = 0;
     bool recording_ = true;
     bool replaying_ = false;

@@ -19,6 +19,8 @@
 
 #include "shell/editor/frame_editors.h"
 
+#include "drawing/ui/frame_drawing.h"
+#include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -495,4 +497,53 @@ TEST_F(RibbonTest, TheLevellingPagesCommandsAreOnItsRibbonAndTheFilePage)
                                static_cast<QAbstractButton*>(FrameFile->form().NewBSDCTDO), static_cast<QAbstractButton*>(FrameFile->form().NewTKDCPT),
                                static_cast<QAbstractButton*>(FrameFile->form().NewTKDCTDO)})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+}
+
+TEST_F(RibbonTest, TheDrawingCommandsRunFromTheDrawingGroupsMenus)
+{
+    TMainForm w(options(false));
+    w.show();
+    w.selectPage(shell::PageDrawing);
+    ASSERT_NE(ActiveDrawingFrame, nullptr);
+    // the drop-downs of the drawing group open the action module's menus
+    for (const char* name : {"BVeMain", "BSuaMain", "BCircleMain", "BArcMain", "BDimMain", "BInsertMain", "BFormatMain",
+                             "BSnapMain", "BSelectMain", "BViewMain", "BToolsMain"}) {
+        QToolButton* b = qobject_cast<QToolButton*>(w.ribbonControl(QString::fromLatin1(name)));
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_NE(b->menu(), nullptr) << name;
+        EXPECT_EQ(b->isEnabled(), menuCanRun(b->menu())) << name;
+    }
+    // every drawing command is a row of the table: the engine's run, the others say why not
+    const shell::CommandTable& t = w.commandTable();
+    for (const char* name : {"Line", "Polyline", "CircleCenterradius", "Arc", "Text", "MoveCad", "ZoomE", "SnapEndpoint",
+                             "SelectByRectangle", "Layer", "Measuredistance"}) {
+        ASSERT_NE(t.row(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_TRUE(t.hasHandler(QString::fromLatin1(name))) << name;
+    }
+    const shell::CommandRow* iso = t.row(QStringLiteral("NWIsometric"));
+    ASSERT_NE(iso, nullptr);
+    EXPECT_FALSE(qobject_cast<QAction*>(iso->object.data())->isEnabled());
+    EXPECT_TRUE(hintOf(iso->object).contains(QStringLiteral("3D")));
+    expectEnabledByHandler(t);
+
+    ASSERT_TRUE(t.run(QStringLiteral("Line")));
+    EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 205);
+    ASSERT_TRUE(t.run(QStringLiteral("ZoomE")));
+    EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 205);   // a zoom leaves the running command alone
+}
+
+TEST_F(RibbonTest, TheSharedEditCommandsActOnTheDrawingInFront)
+{
+    TMainForm w(options(false));
+    w.show();
+    w.selectPage(shell::PageDrawing);
+    ASSERT_NE(ActiveDrawingFrame, nullptr);
+    platform::cad::CadDocument& doc = *ActiveDrawingFrame->document();
+    doc.SelectEntity(doc.AddLine(0, 0, 0, 5, 5, 0));
+    w.CutEExecute();
+    EXPECT_EQ(doc.CountEntities(), 0);
+    w.UnDoEExecute();
+    EXPECT_EQ(doc.CountEntities(), 1);
+    w.PasteEExecute();
+    EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 305);
 }

@@ -48,6 +48,12 @@ const Entry kFilePage[] = {
 
 const Entry kBack35[] = {{2, "go-previous"}, {3, "go-previous"}};
 
+QHash<int, QString>& registered(ImageList list)
+{
+    static QHash<int, QHash<int, QString>> lists;
+    return lists[int(list)];
+}
+
 template <size_t N>
 QString find(const Entry (&entries)[N], int index)
 {
@@ -61,7 +67,14 @@ QPixmap draw(const QString& file, int size, const QColor& color)
 {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
-    QSvgRenderer svg(file);
+    QSvgRenderer svg;
+    if (file.startsWith(QLatin1String("svg:")))
+        svg.load(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'><path d='%1' fill='none' "
+                                "stroke='#000' stroke-width='1.4' stroke-linecap='round' stroke-linejoin='round'/></svg>")
+                     .arg(file.mid(4))
+                     .toUtf8());
+    else
+        svg.load(file);
     if (!svg.isValid())
         return pm;
     QPainter p(&pm);
@@ -85,9 +98,13 @@ QString imageGlyph(ImageList list, int index)
         return find(kFilePage, index);
     case ImageList::Back35:
         return find(kBack35, index);
+    case ImageList::Drawing:
+        return registered(list).value(index);
     }
     return {};
 }
+
+void setImageGlyph(ImageList list, int index, const QString& glyph) { registered(list).insert(index, glyph); }
 
 QString glyphFile(const QString& glyph)
 {
@@ -111,7 +128,7 @@ QIcon listIcon(ImageList list, int index, IconSet set)
     const auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
-    const QString file = glyphFile(glyph);
+    const QString file = glyph.startsWith(QLatin1String("svg:")) ? glyph : glyphFile(glyph);
     // Dark strokes for light skins; light ones for the dark skins.
     const QColor color = set == IconSet::LightSkin ? QColor(0x2B, 0x57, 0x9A) : QColor(0xE8, 0xEC, 0xF2);
     QIcon icon;
@@ -132,6 +149,8 @@ ImageList listOf(const QObject* o)
         return ImageList::FilePage;
     if (name == QLatin1String("Back35"))
         return ImageList::Back35;
+    if (name == QLatin1String("Drawing"))
+        return ImageList::Drawing;
     return ImageList::Ribbon;
 }
 } // namespace

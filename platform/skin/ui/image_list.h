@@ -15,9 +15,15 @@ enum class ImageList {
     TitleBar, // the 16-pixel list of the title bar
     FilePage, // the File page's navigation buttons
     Back35,   // the File page's back button
+    Drawing,  // the drawing commands (filled by the drawing module)
 };
 
 enum class IconSet { LightSkin, Standard };
+
+// Gives image `index` of `list` its picture: a glyph name of the icon theme,
+// or "svg:" followed by the path data of a shape of our own on a 16 by 16
+// grid, drawn as a stroke ("svg:M2 14 L14 2").
+void setImageGlyph(ImageList list, int index, const QString& glyph);
 
 // The glyph name of an image ("format-text-bold"); empty when the list has none.
 QString imageGlyph(ImageList list, int index);

@@ -1,0 +1,242 @@
+// The drawing frame's file rules, its tools' host (prompt and value box)
+// and the action module.
+
+#include "drawing/tool_protocol.h"
+#include "drawing/ui/form_drawing.h"
+#include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/value_box.h"
+#include "drawing/value_entry.h"
+
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "platform/cad/recent_files.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+struct FrameTest : ::testing::Test {
+    void SetUp() override
+    {
+        TFormDrawing::activeFrame() = [this] { return &frame; };
+        TFrameDrawing::fileDialog() = [this](const DrawingFileRequest& r, bool save) {
+            requests.push_back(r);
+            saves.push_back(save);
+            return answer;
+        };
+    }
+    void TearDown() override
+    {
+        TFormDrawing::activeFrame() = nullptr;
+        TFrameDrawing::fileDialog() = nullptr;
+        TFormDrawing::recentDialog() = nullptr;
+    }
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    TFrameDrawing frame;
+    DrawingFileChoice answer;
+    std::vector<DrawingFileRequest> requests;
+    std::vector<bool> saves;
+};
+
+// Types into the value box once it waits.
+void typeLater(TFrameDrawing& frame, const QString& text, int key)
+{
+    QTimer::singleShot(0, [&frame, text, key] {
+        frame.valueBox()->setEntry(text);
+        frame.valueBox()->Edit2KeyDown(key);
+    });
+}
+
+} // namespace
+
+TEST(SaveAsTarget, TheFilterGivesTheExtensionAndFoldersKeepTheirDots)
+{
+    EXPECT_EQ(TFrameDrawing::SaveAsTarget(QStringLiteral("/d/ban ve.dwg"), 1), QStringLiteral("/d/ban ve.dxf"));
+    EXPECT_EQ(TFrameDrawing::SaveAsTarget(QStringLiteral("/d/a.b/ve"), 1), QStringLiteral("/d/a.b/ve.dxf"));
+    EXPECT_EQ(TFrameDrawing::SaveAsTarget(QStringLiteral("/d/ve.dxf"), 2), QStringLiteral("/d/ve.dwg"));
+}
+
+TEST_F(FrameTest, SaveAsWithTheDxfFilterWritesTheDxfName)
+{
+    frame.document()->AddLine(0, 0, 0, 1, 1, 0);
+    answer = {dir.filePath(QStringLiteral("ban ve.dwg")), 1};
+    ASSERT_TRUE(frame.SaveASVeCAD1());
+    EXPECT_EQ(requests.back().title, QStringLiteral("Ghi tệp bản vẽ"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("ban ve.dxf"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("ban ve.dwg"))));
+    EXPECT_EQ(frame.FileNameDWG, dir.filePath(QStringLiteral("ban ve.dxf")));
+    EXPECT_FALSE(frame.isModified());
+    // the DWG filter writes DXF too, beside it, and says so
+    answer = {dir.filePath(QStringLiteral("khung")), 2};
+    ASSERT_TRUE(frame.SaveASVeCAD1());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("khung.dxf"))));
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_EQ(dialogs.asked().back().icon, DialogIcon::Information);
+}
+
+TEST_F(FrameTest, ProgramDrawingCountsAsSavedOnlyWhenTheUserChangedNothing)
+{
+    // a computation fills an untouched drawing: closing asks nothing
+    frame.document()->AddLine(0, 0, 0, 10, 0, 0);
+    frame.VecadUpdate();
+    EXPECT_FALSE(frame.isModified());
+    frame.CheckFileDrawing();
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    // the user draws a line, then a computation draws: closing still asks
+    frame.controller()->Execute(cad::CmdLine);
+    frame.controller()->lbDown(0, 5);
+    frame.controller()->lbDown(5, 5);
+    frame.controller()->rbDown();
+    frame.document()->AddLine(0, 0, 0, 0, 10, 0);
+    frame.VecadUpdate();
+    EXPECT_TRUE(frame.isModified());
+    dialogs.queue(DialogAnswer::No);
+    frame.CheckFileDrawing();
+    EXPECT_EQ(dialogs.asked().size(), 1u);
+}
+
+TEST_F(FrameTest, AFailedSaveKeepsTheDrawingChanged)
+{
+    frame.document()->AddLine(0, 0, 0, 1, 1, 0);
+    frame.FileNameDWG = dir.filePath(QStringLiteral("no/such/folder/a.dxf"));
+    formDrawing().SaveCadExecute();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].icon, DialogIcon::Error);
+    EXPECT_TRUE(frame.isModified());
+}
+
+TEST_F(FrameTest, RecentFileAsksAboutUnsavedChangesFirst)
+{
+    const QString other = dir.filePath(QStringLiteral("other.dxf"));
+    {
+        cad::CadDocument d;
+        d.AddLine(0, 0, 0, 3, 3, 0);
+        ASSERT_TRUE(cad::writeDxfFile(other, d, {}, nullptr));
+    }
+    frame.document()->AddLine(0, 0, 0, 1, 1, 0);
+    TFormDrawing::recentDialog() = [&](const QStringList&) { return other; };
+    dialogs.queue(DialogAnswer::Cancel);
+    EXPECT_THROW(formDrawing().RecentExecute(), Abort);
+    EXPECT_EQ(frame.FileNameDWG, QStringLiteral("Drawing.dwg"));
+    dialogs.queue(DialogAnswer::No);
+    formDrawing().RecentExecute();
+    EXPECT_EQ(frame.FileNameDWG, other);
+    EXPECT_EQ(TFrameDrawing::recentFiles().RecentGetFileName(0), other);
+}
+
+TEST_F(FrameTest, ValueBoxTakesEnterAsksAgainOnBadEntriesAndEscCancels)
+{
+    frame.resize(900, 600);
+    frame.show();
+    typeLater(frame, QStringLiteral("1.5"), Qt::Key_Space);
+    ASSERT_TRUE(frame.askValue(QStringLiteral("Nhập hệ số thay đổi: "), 60));
+    EXPECT_EQ(drawing::typedValues().TypedScaleFactor, 1.5);
+    EXPECT_EQ(frame.valueBox()->promptText(), QStringLiteral("Nhập độ cao:"));
+
+    QString message;
+    QTimer::singleShot(0, [&] {
+        frame.valueBox()->setEntry(QStringLiteral("0"));
+        frame.valueBox()->Edit2KeyDown(Qt::Key_Return);
+        message = frame.valueBox()->messageText();
+        EXPECT_TRUE(frame.valueBox()->isWaiting());
+        frame.valueBox()->Edit2KeyDown(Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frame.askValue(QStringLiteral("Nhập hệ số thay đổi: "), 60));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(drawing::typedValues().TypedScaleFactor, 1.5);
+}
+
+TEST_F(FrameTest, ToolPromptShowsOverTheDrawingAndGoesWithTheCommand)
+{
+    frame.resize(900, 600);
+    frame.show();
+    ASSERT_TRUE(drawing::toolProtocol().startTool(frame, 20));
+    EXPECT_TRUE(frame.showed());
+    EXPECT_TRUE(frame.promptWindow()->text().startsWith(QStringLiteral("Chọn vùng")));
+    frame.controller()->rbDown();
+    EXPECT_FALSE(frame.showed());
+}
+
+TEST_F(FrameTest, EachActionRunsItsCommandOrSaysWhyNot)
+{
+    TFormDrawing& m = formDrawing();
+    EXPECT_TRUE(m.run(QStringLiteral("Line")));
+    EXPECT_EQ(frame.controller()->currentCommand(), 205);
+    EXPECT_TRUE(m.run(QStringLiteral("Point")));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
+    EXPECT_EQ(frame.controller()->currentCommand(), 201);
+    frame.controller()->escape();
+    // the 3D views cannot run and say why, in the hint and when asked to run
+    QAction* iso = m.action(QStringLiteral("NWIsometric"));
+    ASSERT_NE(iso, nullptr);
+    EXPECT_FALSE(iso->isEnabled());
+    EXPECT_TRUE(iso->toolTip().contains(QStringLiteral("3D")));
+    EXPECT_FALSE(m.run(QStringLiteral("NWIsometric")));
+    EXPECT_TRUE(frame.promptWindow()->text().contains(QStringLiteral("3D")));
+    // one command behind two actions
+    EXPECT_EQ(m.action(QStringLiteral("BlockEditor"))->property("command"), m.action(QStringLiteral("Attribute"))->property("command"));
+    EXPECT_EQ(m.action(QStringLiteral("SelectBykey"))->property("command").toInt(), 510);
+    EXPECT_EQ(m.action(QStringLiteral("ZoomWindow"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+    // no drawing in front: nothing runs
+    TFormDrawing::activeFrame() = [] { return static_cast<TFrameDrawing*>(nullptr); };
+    EXPECT_FALSE(m.run(QStringLiteral("Line")));
+}
+
+TEST_F(FrameTest, MenusHoldTheirActionsAndTheToolBarsTheFrameButtons)
+{
+    TFormDrawing& m = formDrawing();
+    ASSERT_NE(m.menu(QStringLiteral("PopupMenuSnap")), nullptr);
+    const QList<QAction*> snaps = m.menu(QStringLiteral("PopupMenuSnap"))->actions();
+    ASSERT_EQ(snaps.size(), 11);
+    EXPECT_EQ(snaps.first()->objectName(), QStringLiteral("SnapEndpoint"));
+    EXPECT_EQ(snaps.last()->objectName(), QStringLiteral("SnapSettings"));
+    EXPECT_EQ(m.menu(QStringLiteral("PopupMenuCircle"))->actions().size(), 4);
+    EXPECT_EQ(m.menus().size(), 11);
+    const auto buttons = [&](int bar) {
+        int n = 0;
+        for (const QToolButton* b : frame.toolBar(bar)->findChildren<QToolButton*>())
+            n += b->objectName().startsWith(QLatin1String("Button"));
+        return n;
+    };
+    EXPECT_EQ(buttons(2), 20);
+    EXPECT_EQ(buttons(3), 20);
+    auto* stop = frame.findChild<QToolButton*>(QStringLiteral("sSpeedButton1"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->toolTip(), QStringLiteral("Dừng"));
+}
+
+TEST_F(FrameTest, TheEightNamedSkinsTakeTheLightImages)
+{
+    TFormDrawing& m = formDrawing();
+    struct Case {
+        const char* skin;
+        bool light;
+    };
+    for (const Case& c : {Case{"BLUE", true}, Case{"Dark Gray (internal)", true}, Case{"BRELKO2019", true},
+                          Case{"Blue", false}, Case{"BLACK", false}}) {
+        m.SetIConAction(QString::fromLatin1(c.skin));
+        EXPECT_EQ(m.imageIndex(QStringLiteral("Linear")), c.light ? 11 : 141) << c.skin;
+        EXPECT_EQ(m.imageIndex(QStringLiteral("UndoCad")), c.light ? 28 : 185) << c.skin;
+        EXPECT_EQ(m.imageIndex(QStringLiteral("Buttonview")), 204);
+        EXPECT_EQ(m.menuImageIndex(QStringLiteral("PopupMenuSnap")), c.light ? 99 : 228);
+    }
+    m.SetIConAction(QStringLiteral("STEEL"));
+    EXPECT_EQ(m.imageIndex(QStringLiteral("ArcStartCenterAngle")), m.imageIndex(QStringLiteral("ArcCenterStartAngle")));
+    EXPECT_EQ(m.imageIndex(QStringLiteral("Layerorder")), m.imageIndex(QStringLiteral("SelectCurrentLayer")));
+    EXPECT_FALSE(m.action(QStringLiteral("Line"))->icon().isNull());
+}

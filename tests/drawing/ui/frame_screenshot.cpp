@@ -1,0 +1,77 @@
+// Shows a drawing frame with survey points, a tool's prompt and the value box
+// in the skin named on the command line, and photographs the screen with
+// ImageMagick's import (run under xvfb-run):
+//   drawing_frame_screenshot <skin name> <width> <height> <output.png> [prompt]
+// With "prompt" the tool's prompt is photographed, with "snap" the snap
+// settings dialog, else the value box.
+
+#include "drawing/point_blocks.h"
+#include "drawing/tool_protocol.h"
+#include "drawing/ui/form_drawing.h"
+#include "drawing/ui/frame_drawing.h"
+
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include "platform/cad/ui/cad_snap_dialog.h"
+#include "platform/skin/ui/skin_manager.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 5)
+        return 2;
+    const QString skinName = QString::fromUtf8(argv[1]);
+    platform::skin::SkinManager skins;
+    if (!skins.setSkinName(skinName))
+        return 3;
+    formDrawing().SetIConAction(skinName);
+    QMainWindow w;
+    w.setWindowTitle(QStringLiteral("Drawing.dwg - BRELKO"));
+    auto* frame = new TFrameDrawing(&w);
+    w.setCentralWidget(frame);
+    w.statusBar()->showMessage(QStringLiteral("X=2345012.500, Y=545020.000"));
+    platform::cad::CadDocument& doc = *frame->document();
+    doc.AddBlockFile(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/POINT.dxf"));
+    doc.AddLayer(QStringLiteral("DiemBD"), 7);
+    doc.SetCurLayerByName(QStringLiteral("DiemBD"));
+    for (int i = 0; i < 12; ++i)
+        drawing::InsertSurveyPointBlock(doc, QStringLiteral("POINT"), 2345000 + (i % 4) * 12.0, 545000 + (i / 4) * 15.0,
+                                        10.25 + i * 0.37, 1, 0, QString::number(i + 1), {}, 2);
+    doc.AddLayer(QStringLiteral("Duong"), 3);
+    doc.SetCurLayerByName(QStringLiteral("Duong"));
+    doc.AddLine(544995, 2344995, 0, 545035, 2345040, 0);
+    frame->VecadUpdate();
+    w.resize(QString::fromUtf8(argv[2]).toInt(), QString::fromUtf8(argv[3]).toInt());
+    w.move(0, 0);
+    w.show();
+    const QString out = QString::fromUtf8(argv[4]);
+    QTimer::singleShot(300, [frame] {
+        drawing::toolProtocol().startTool(*frame, 20);
+    });
+    const bool promptOnly = argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("prompt");
+    if (argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("snap")) {
+        auto* dialog = new platform::cad::CadSnapDialog(frame->controller(), &w);
+        QTimer::singleShot(400, [dialog] { dialog->show(); });
+    }
+    if (promptOnly || (argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("snap"))) {
+        QTimer::singleShot(1200, [out] {
+            QApplication::exit(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out}));
+        });
+        return app.exec();
+    }
+    QTimer::singleShot(600, [frame, out] {
+        // the value box over the prompt, waiting for the rotation
+        QTimer::singleShot(900, [out] {
+            const int rc = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
+            QApplication::exit(rc);
+        });
+        frame->askValue(QStringLiteral("Nhập góc xoay: "), 100);
+    });
+    return app.exec();
+}
