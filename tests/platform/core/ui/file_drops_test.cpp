@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTextEdit>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -34,4 +36,36 @@ TEST(FileDrops, LocalFilesArriveAfterTheDropHasEnded)
     QCoreApplication::processEvents();
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0], (QStringList{QStringLiteral("/số liệu/Lưới A.mb"), QStringLiteral("/d/B.dxf")}));
+}
+
+// Files dropped on a part of the window that takes drops of its own (the
+// report editor) are the window's: they open, and the editor takes no text.
+TEST(FileDrops, FilesDroppedOnAnEditorInsideTheWindowAreTheWindows)
+{
+    QWidget window;
+    auto* editor = new QTextEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(editor);
+    std::vector<QStringList> drops;
+    platform::acceptFileDrops(&window, [&](const QStringList& paths) { drops.push_back(paths); });
+    window.show();
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/d/Báo cáo.rtf"))});
+    QWidget* area = editor->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &drop);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0], QStringList{QStringLiteral("/d/Báo cáo.rtf")});
+    EXPECT_TRUE(editor->toPlainText().isEmpty());
+
+    // a drag of text inside the window still goes to the editor
+    QMimeData text;
+    text.setText(QStringLiteral("Lưới A"));
+    QDragEnterEvent plain(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &plain);
+    EXPECT_TRUE(plain.isAccepted());
 }
