@@ -40,7 +40,7 @@ bool writeReport(TGnssOptions& o, const ReportDocument& doc, const platform::Run
 {
     const QString name = o.EFileKQ.trimmed();
     QString error;
-    if (platform::writeFileAtomically(name, doc.toBytes(), &error)) {
+    if (doc.save(name, &error)) {
         host.showReport(name);
         return true;
     }
@@ -51,7 +51,7 @@ bool writeReport(TGnssOptions& o, const ReportDocument& doc, const platform::Run
     if (next.isEmpty()
         || host.ask(caption, question, platform::DialogButtons::YesNo, platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
         return false;
-    if (!platform::writeFileAtomically(next, doc.toBytes(), &error))
+    if (!doc.save(next, &error))
         platform::fail(cannotWrite(next, error));
     o.EFileKQ = next;
     host.showReport(next);

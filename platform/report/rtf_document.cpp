@@ -2,6 +2,8 @@
 
 #include "platform/core/numtext.h"
 
+#include <QSaveFile>
+
 #include <cstring>
 
 namespace platform::report {
@@ -148,6 +150,63 @@ QByteArray ReportDocument::toBytes() const
     for (const QByteArray& line : lines_)
         putFileLine(writer, line);
     return out;
+}
+
+namespace {
+
+// Bytes gathered into a buffer and written a megabyte at a time.
+struct FileSink {
+    QSaveFile& file;
+    QByteArray buffer;
+    bool ok = true;
+    static constexpr qsizetype kChunk = 1 << 20;
+    void put(char c)
+    {
+        buffer.append(c);
+        if (buffer.size() >= kChunk)
+            flush();
+    }
+    void put(const char* s, qsizetype n)
+    {
+        buffer.append(s, n);
+        if (buffer.size() >= kChunk)
+            flush();
+    }
+    void flush()
+    {
+        if (ok && !buffer.isEmpty() && file.write(buffer) != buffer.size())
+            ok = false;
+        buffer.clear();
+    }
+};
+
+} // namespace
+
+bool ReportDocument::save(const QString& path, QString* error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    FileSink sink{file, {}};
+    sink.buffer.reserve(FileSink::kChunk + 4096);
+    for (const QByteArray& line : lines_)
+        putFileLine(sink, line);
+    sink.flush();
+    if (!sink.ok) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString trimProjectName(QStringView text)

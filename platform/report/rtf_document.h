@@ -34,6 +34,10 @@ public:
     // page. A "\'hh" escape of a letter above ASCII that a line brought along
     // is written as its \uN ? escape too.
     QByteArray toBytes() const;
+    // Writes those bytes to `path` as they are made, through a temporary file
+    // that replaces `path` only when the whole report is written, so a big
+    // report is never held twice. False with the reason when it fails.
+    bool save(const QString& path, QString* error = nullptr) const;
 
 private:
     std::vector<QByteArray> lines_;

@@ -17,7 +17,7 @@ qsizetype lastSeparator(const QString& path)
 
 bool writeDocument(const ReportDocument& document, const QString& path, QString* error)
 {
-    return platform::writeFileAtomically(path, document.toBytes(), error);
+    return document.save(path, error);
 }
 
 QString folderOf(const QString& path)

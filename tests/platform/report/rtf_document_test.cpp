@@ -1,6 +1,10 @@
 #include "platform/report/rtf_document.h"
 #include "tests/platform/report/rtf_structure.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace platform::report;
@@ -95,6 +99,30 @@ TEST(ReportDocument, BytesAreAsciiWhateverReachedALine)
     doc.Add(QStringLiteral("Ng\\'E0y \\\\'E0 \\'41 \\'80 \\'B0"));
     EXPECT_EQ(doc.toBytes(), QByteArray("\\plain \\u272 ?\\u7897 ?\r\n"
                                         "Ng\\u224 ?y \\\\'E0 \\'41 \\u8364 ? \\u176 ?\r\n"));
+}
+
+// A report saved to its file is the same bytes, however many chunks it takes;
+// a file that cannot be written leaves the one there as it was.
+TEST(ReportDocument, SavedAsItsBytes)
+{
+    ReportDocument doc;
+    for (int i = 0; i < 40000; ++i)
+        doc.Add(QStringLiteral("\\plain Điểm %1 \\'E0 {\\b %2}\\par").arg(i).arg(i * 0.125));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.rtf"));
+    QString error;
+    ASSERT_TRUE(doc.save(path, &error)) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_GT(bytes.size(), 1 << 20);
+    EXPECT_EQ(bytes, doc.toBytes());
+    f.close();
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    EXPECT_FALSE(doc.save(dir.filePath(QStringLiteral("folder")), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(doc.save(dir.filePath(QStringLiteral("none/r.rtf")), &error));
 }
 
 TEST(RtfTable, RowsCellsAndRightEdges)
