@@ -217,6 +217,8 @@ public:
     bool Undo();
     bool Redo();
     void clearUndo();
+    size_t undoLevels() const { return undo_.levels(); }
+    bool joinLastUndo() { return undo_.joinLast(); }
 
     // Fast bulk loading (the DXF reader): no undo records, no change signal.
     void beginBulkLoad();
