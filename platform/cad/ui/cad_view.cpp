@@ -21,6 +21,7 @@ int undoRedoKey(const QKeyEvent* k)
 
 CadView::CadView(CadController* controller, QWidget* parent) : QWidget(parent), ctl_(controller)
 {
+    CadRenderer::useDrawnTextMetrics();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
