@@ -164,6 +164,7 @@ TEST(CadView, PropertyBoxesSetTheCurrentStateAndChangeTheSelection)
     CadController c(&d);
     CadPropertyBoxes boxes(&c);
     ASSERT_EQ(boxes.layerBox()->count(), 2);
+    EXPECT_TRUE(boxes.lineweightBox()->toolTip().startsWith(QStringLiteral("Độ dày nét")));
     d.SelectEntity(l);
     Q_EMIT boxes.layerBox()->activated(1);
     EXPECT_EQ(d.curLayer(), 1);
