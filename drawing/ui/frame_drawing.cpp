@@ -105,6 +105,16 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
     commandWindow_->setFixedHeight(72);
 
     buildToolBars();
+    // Ctrl+O and Ctrl+S anywhere in the frame, as the file commands of the drawing menu
+    for (const auto& [key, name] : {std::pair{Qt::Key_O, "OpenCad"}, std::pair{Qt::Key_S, "SaveCad"}}) {
+        auto* a = new QAction(this);
+        a->setShortcut(QKeySequence(Qt::CTRL | key));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        const QString action = QString::fromLatin1(name);
+        connect(a, &QAction::triggered, this,
+                [this, action] { runGuarded(QStringLiteral("BRELKO2019"), [&] { formDrawing().run(action, this); }); });
+        addAction(a);
+    }
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

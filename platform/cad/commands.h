@@ -5,6 +5,8 @@
 // editing, view and file commands. A number not listed here is not built:
 // Execute says so in the command window.
 
+#include <QString>
+
 namespace platform::cad {
 
 enum CommandNumber : int {
@@ -84,5 +86,12 @@ enum CommandNumber : int {
     CmdMeasureArea = 953,
     CmdDrawingFacts = 955,
 };
+
+// The number a typed command name stands for, in any case: the full names
+// (LINE, CIRCLE, ERASE, ZOOM...) and their short forms (L, C, E, Z...).
+// CmdNone for a name of no command; kCommandNotBuilt for a command's name
+// that this engine does not have (OFFSET...).
+constexpr int kCommandNotBuilt = -1;
+int commandByName(const QString& name);
 
 } // namespace platform::cad

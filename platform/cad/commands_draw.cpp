@@ -31,9 +31,16 @@ public:
         if (n >= 2) {
             const Point3& a = pts()[n - 2];
             created(doc().AddLine(a.x, a.y, a.z, p.x, p.y, p.z));
+            // the chain is undone as one, unless an undo came in between
+            if (n >= 3 && doc().undoLevels() == levels_ + 1)
+                doc().joinLastUndo();
+            levels_ = doc().undoLevels();
         }
         ask(QStringLiteral("Điểm tiếp theo (chuột phải để kết thúc):"));
     }
+
+private:
+    size_t levels_ = 0;
 };
 
 // One vertex per click; the polyline is made when the command ends (right

@@ -285,10 +285,22 @@ void CadController::enterText(const QString& rawLine)
     const QString line = rawLine.trimmed();
     const std::shared_ptr<CadCommand> command = active_;
     if (!command) {
+        if (line.isEmpty()) {
+            // Enter on an empty line runs the last typed command again
+            if (lastTyped_ != 0)
+                Execute(lastTyped_);
+            return;
+        }
         bool ok = false;
-        const int n = line.toInt(&ok);
-        if (ok) Execute(n);
-        else if (!line.isEmpty()) message(QStringLiteral("Không hiểu lệnh \"%1\".").arg(line));
+        int n = line.toInt(&ok);
+        if (!ok)
+            n = commandByName(line);
+        if (n == kCommandNotBuilt)
+            message(QStringLiteral("Lệnh %1 chưa có trong chương trình này.").arg(line.toUpper()));
+        else if (n == CmdNone)
+            message(QStringLiteral("Không hiểu lệnh \"%1\".").arg(line));
+        else if (Execute(n))
+            lastTyped_ = n;
         return;
     }
     if (command->typed(rawLine, line))
@@ -312,6 +324,13 @@ void CadController::enterText(const QString& rawLine)
     }
     bool ok = false;
     const double v = platform::parseDouble(line, &ok);
+    if (!ok && commandByName(line) > 0) {
+        // another command's name ends this one and starts that
+        const int n = commandByName(line);
+        if (Execute(n))
+            lastTyped_ = n;
+        return;
+    }
     if (!ok) {
         message(QStringLiteral("Giá trị không hợp lệ: \"%1\".").arg(line));
         return;

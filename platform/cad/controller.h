@@ -70,7 +70,9 @@ public:
     void mouseMoveScreen(double px, double py, int button = 0, int flags = 0);
     // A line of the command window: a number while a command waits for one
     // (radius, angle, factor, height), "x,y" or "x,y,z" for a point, "C" to
-    // close a polyline, the text of a text command, or a command number.
+    // close a polyline, the text of a text command, or a command's number or
+    // name (commandByName). An empty line with no command running repeats the
+    // last typed command.
     void enterText(const QString& line);
 
     // ---- snapping ----
@@ -159,6 +161,7 @@ private:
     double textHeight_ = 2.5;
     bool pointMarkers_ = true;
     bool stopLoad_ = false;
+    int lastTyped_ = 0;
 };
 
 } // namespace platform::cad

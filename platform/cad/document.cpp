@@ -92,6 +92,7 @@ void CadDocument::FileNew()
     modelAttribDefs_.clear();
     resetCurrent();
     fileName_.clear();
+    fileVersion_ = DxfVersion::R2007;
     modified_ = false;
     undo_.reset();
     index_.reset();
@@ -141,13 +142,15 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
     extentsValid_ = false;
     selection_.reset(entities_);
     fileName_ = path;
+    fileVersion_ = tmp.fileVersion_;
     modified_ = false;
     if (onChanged)
         onChanged();
     return true;
 }
 
-bool CadDocument::FileSaveAs(const QString& path, QString* error, QString* writtenPath, QString* note, DxfVersion version)
+bool CadDocument::FileSaveAs(const QString& path, QString* error, QString* writtenPath, QString* note,
+                             std::optional<DxfVersion> version)
 {
     QString target = path;
     if (target.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
@@ -159,7 +162,7 @@ bool CadDocument::FileSaveAs(const QString& path, QString* error, QString* writt
         note->clear();
     }
     DxfWriteOptions opt;
-    opt.version = version;
+    opt.version = version.value_or(fileVersion_);
     QString left;
     if (!writeDxfFile(target, *this, opt, error, &left))
         return false;
@@ -168,6 +171,7 @@ bool CadDocument::FileSaveAs(const QString& path, QString* error, QString* writt
     if (writtenPath)
         *writtenPath = target;
     fileName_ = target;
+    fileVersion_ = opt.version;
     modified_ = false;
     return true;
 }

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::cad {
@@ -42,11 +43,14 @@ public:
     // Reads a DXF; a DWG or an unreadable file gives false with the reason.
     // `progress` (percent) is told while the file is read; false from it stops the read.
     bool FileOpen(const QString& path, QString* error = nullptr, const std::function<bool(int)>& progress = {});
-    // Writes DXF (R2007, UTF-8, unless told otherwise). A ".dwg" name writes the ".dxf" name
-    // beside it; `writtenPath` gets the name actually written, `note` what the
+    // Writes DXF in the drawing's own version (the one it was read in, R2007 for a new
+    // drawing) unless told another, which becomes its own. A ".dwg" name writes the ".dxf"
+    // name beside it; `writtenPath` gets the name actually written, `note` what the
     // user should be told about it.
     bool FileSaveAs(const QString& path, QString* error = nullptr, QString* writtenPath = nullptr,
-                    QString* note = nullptr, DxfVersion version = DxfVersion::R2007);
+                    QString* note = nullptr, std::optional<DxfVersion> version = std::nullopt);
+    DxfVersion fileVersion() const { return fileVersion_; }
+    void setFileVersion(DxfVersion v) { fileVersion_ = v; }
     QString GetFileName() const { return fileName_; }
     QString GetShortFileName() const;
     void setFileName(const QString& path) { fileName_ = path; }
@@ -213,6 +217,8 @@ public:
     bool Undo();
     bool Redo();
     void clearUndo();
+    size_t undoLevels() const { return undo_.levels(); }
+    bool joinLastUndo() { return undo_.joinLast(); }
 
     // Fast bulk loading (the DXF reader): no undo records, no change signal.
     void beginBulkLoad();
@@ -247,6 +253,7 @@ private:
 
     int curLayer_ = 0, curColor_ = 256, curLinetype_ = -1, curLineweight_ = -1, curStyle_ = 0;
     QString fileName_;
+    DxfVersion fileVersion_ = DxfVersion::R2007;
     bool readOnly_ = false;
     bool modified_ = false;
     bool bulk_ = false;

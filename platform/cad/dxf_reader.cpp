@@ -655,8 +655,13 @@ void Reader::readHeader()
         if (var == "$ACADVER" && t.code == 1) {
             std::string_view v = t.v;
             while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-            if (v.size() >= 6 && v.substr(0, 2) == "AC")
+            if (v.size() >= 6 && v.substr(0, 2) == "AC") {
                 version_ = inum(v.substr(2));
+                // saved back in the nearest version we write: R2004 has no UTF-8 either
+                doc_.setFileVersion(version_ <= 1009 ? DxfVersion::R12
+                                    : version_ < 1021 ? DxfVersion::R2000
+                                                      : DxfVersion::R2007);
+            }
         } else if (var == "$DWGCODEPAGE" && t.code == 3) {
             const QString cp = QString::fromLatin1(t.v.data(), qsizetype(t.v.size())).trimmed().toUpper();
             if (cp.startsWith(QLatin1String("ANSI_"))) {

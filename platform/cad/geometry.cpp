@@ -142,45 +142,73 @@ void appendBulgeArc(const Vertex& p, const Vertex& q, double tol, LineString& ou
     }
 }
 
+namespace {
+TextMeasure& textMeasure()
+{
+    static TextMeasure m;
+    return m;
+}
+} // namespace
+
+void setTextMeasure(TextMeasure measure) { textMeasure() = std::move(measure); }
+
+TextMetrics measureText(const QString& line)
+{
+    if (const TextMeasure& m = textMeasure())
+        return m(line);
+    TextMetrics t;
+    t.advance = t.right = std::max<qsizetype>(line.size(), 1) * 0.6;
+    return t;
+}
+
 void textCorners(const Entity& e, const QString& shown, XY out[4])
 {
     const double h = e.height > 0 ? e.height : 1;
-    double w = 0;
+    const double wf = e.widthFactor;
+    double xs[4], ys[4];
+    double bx = e.v.empty() ? 0 : e.v[0].x, by = e.v.empty() ? 0 : e.v[0].y;
     if (e.type == EntityType::MText) {
-        // widest line of the mtext
-        int widest = 0, lines = 1, cur = 0;
-        for (QChar c : shown) {
-            if (c == QLatin1Char('\n')) { ++lines; cur = 0; } else widest = std::max(widest, ++cur);
+        // the widest line, lines 1.4 heights apart from the top one's cap line
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        double left = 0, right = 0, above = 1, below = 0;
+        for (const QString& l : lines) {
+            const TextMetrics t = measureText(l);
+            left = std::min(left, t.left);
+            right = std::max({right, t.advance, t.right});
+            above = std::max(above, t.above);
+            below = std::max(below, t.below);
         }
-        w = widest * 0.6 * h * e.widthFactor;
-        const double H = lines * h * 1.4;
+        const double w = right * h * wf;
+        const double H = (qsizetype(lines.size()) - 1) * h * 1.4 + h;
         const int att = std::clamp(e.align, 1, 9);
-        const double ox = ((att - 1) % 3) * -0.5 * w;
-        const double oy = -H + ((att - 1) / 3) * 0.5 * H;  // top attachment: box below
-        const double xs[4] = {ox, ox + w, ox + w, ox};
-        const double ys[4] = {oy, oy, oy + H, oy + H};
-        const double c = std::cos(rad(e.rotation)), s = std::sin(rad(e.rotation));
-        const double bx = e.v.empty() ? 0 : e.v[0].x, by = e.v.empty() ? 0 : e.v[0].y;
-        for (int i = 0; i < 4; ++i)
-            out[i] = {bx + xs[i] * c - ys[i] * s, by + xs[i] * s + ys[i] * c};
-        return;
+        const double ox = ((att - 1) % 3) * -0.5 * right * h * wf;
+        const double top = ((att - 1) / 3) * 0.5 * H;   // the top line's cap line; middle and bottom lift it
+        const double oy = top - H;
+        const double x0 = ox + left * h * wf, x1 = ox + w;
+        const double y0 = oy - below * h, y1 = top + (above - 1) * h;
+        const double bxs[4] = {x0, x1, x1, x0}, bys[4] = {y0, y0, y1, y1};
+        std::copy(bxs, bxs + 4, xs);
+        std::copy(bys, bys + 4, ys);
+    } else {
+        const TextMetrics t = measureText(shown);
+        const double w = t.advance * h * wf;
+        const int hz = TextAlign::horizontal(e.align), vt = TextAlign::vertical(e.align);
+        double ox = 0;   // start of the baseline
+        if (hz == 1 || hz == 4) ox = -w / 2;
+        else if (hz == 2) ox = -w;
+        double oy = 0;
+        if (vt == 3) oy = -h;
+        else if (vt == 2 || hz == 4) oy = -h / 2;
+        else if (vt == 1) oy = t.descent * h;
+        const double x0 = ox + std::min(0.0, t.left) * h * wf, x1 = ox + std::max(t.advance, t.right) * h * wf;
+        const double y0 = oy - std::max(t.below, 0.0) * h, y1 = oy + std::max(t.above, 1.0) * h;
+        const double bxs[4] = {x0, x1, x1, x0}, bys[4] = {y0, y0, y1, y1};
+        std::copy(bxs, bxs + 4, xs);
+        std::copy(bys, bys + 4, ys);
+        // Aligned texts hang on the alignment point, others on the insertion point.
+        if ((hz != 0 || vt != 0) && hz != 3 && hz != 5 && e.v.size() > 1) { bx = e.v[1].x; by = e.v[1].y; }
     }
-    w = std::max<qsizetype>(shown.size(), 1) * 0.6 * h * e.widthFactor;
-    const int hz = TextAlign::horizontal(e.align), vt = TextAlign::vertical(e.align);
-    double ox = 0;
-    if (hz == 1 || hz == 4) ox = -w / 2;
-    else if (hz == 2) ox = -w;
-    double oy = 0;
-    if (vt == 3) oy = -h;
-    else if (vt == 2 || hz == 4) oy = -h / 2;
-    else if (vt == 1) oy = -0.2 * h;
-    const double xs[4] = {ox, ox + w, ox + w, ox};
-    const double ys[4] = {oy, oy, oy + h, oy + h};
     const double c = std::cos(rad(e.rotation)), s = std::sin(rad(e.rotation));
-    // Aligned texts hang on the alignment point, others on the insertion point.
-    double bx = 0, by = 0;
-    if (!e.v.empty()) { bx = e.v[0].x; by = e.v[0].y; }
-    if ((hz != 0 || vt != 0) && hz != 3 && hz != 5 && e.v.size() > 1) { bx = e.v[1].x; by = e.v[1].y; }
     for (int i = 0; i < 4; ++i)
         out[i] = {bx + xs[i] * c - ys[i] * s, by + xs[i] * s + ys[i] * c};
 }

@@ -4,6 +4,7 @@
 
 #include "platform/cad/entity.h"
 
+#include <functional>
 #include <vector>
 
 namespace platform::cad {
@@ -45,7 +46,18 @@ void appendBulgeArc(const Vertex& p, const Vertex& q, double tol, LineString& ou
 bool circleThrough(double x1, double y1, double x2, double y2, double x3, double y3,
                    double* cx, double* cy, double* r);
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by);
-// Text box corners (4) of a text entity: estimate of 0.6 height per character.
+// A line of text as the view draws it, in units of the text height, from the
+// start of its baseline: the advance, the ink's left and right ends, how far
+// the ink reaches above and below the baseline, and the font's descent.
+struct TextMetrics {
+    double advance = 0, left = 0, right = 0, above = 1, below = 0, descent = 0.2;
+};
+// The view installs the measure of the font it draws with (the engine itself
+// has no fonts); until then a line is taken as 0.6 height per character.
+using TextMeasure = std::function<TextMetrics(const QString& line)>;
+void setTextMeasure(TextMeasure measure);
+TextMetrics measureText(const QString& line);
+// Text box corners (4) of a text entity: the measured line, the ink included.
 void textCorners(const Entity& e, const QString& shown, XY out[4]);
 // Area enclosed by a polyline (bulges included), absolute.
 double polylineArea(const Entity& e);

@@ -54,6 +54,17 @@ bool UndoHistory::replay(std::deque<Group>& from, std::deque<Group>& to, bool un
 bool UndoHistory::undo(const std::function<void(Step&, bool)>& apply) { return replay(undo_, redo_, true, apply); }
 bool UndoHistory::redo(const std::function<void(Step&, bool)>& apply) { return replay(redo_, undo_, false, apply); }
 
+bool UndoHistory::joinLast()
+{
+    if (depth_ > 0 || undo_.size() < 2)
+        return false;
+    Group last = std::move(undo_.back());
+    undo_.pop_back();
+    for (Step& s : last.steps)
+        undo_.back().steps.push_back(std::move(s));
+    return true;
+}
+
 void UndoHistory::clear()
 {
     undo_.clear();

@@ -33,6 +33,10 @@ public:
     // (redo), and moves the group to the other side; false when there is none.
     bool undo(const std::function<void(Step&, bool undoing)>& apply);
     bool redo(const std::function<void(Step&, bool undoing)>& apply);
+    size_t levels() const { return undo_.size(); }
+    // The last two groups become one (a command that draws in several clicks
+    // is undone as a whole); false when there are not two or a group is open.
+    bool joinLast();
     void clear();          // both sides
     void reset();          // both sides and any open group
 

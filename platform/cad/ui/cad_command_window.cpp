@@ -1,6 +1,8 @@
 #include "cad_command_window.h"
+#include "cad_view.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +34,38 @@ CadCommandWindow::CadCommandWindow(CadController* controller, QWidget* parent) :
         input_->clear();
         ctl_->enterText(text);
     });
+    input_->installEventFilter(this);
+}
+
+bool CadCommandWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != input_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Escape) {
+        input_->clear();
+        ctl_->escape();
+        return true;
+    }
+    if (!input_->text().isEmpty())
+        return false;
+    const int cmd = ctl_->currentCommand();
+    // commands that wait for a typed text keep their spaces
+    const bool takesText = cmd == CmdText || cmd == CmdMText || cmd == CmdInsertBlock;
+    if (k->key() == Qt::Key_Space && !takesText) {
+        ctl_->enterText(QString());
+        return true;
+    }
+    if (k->key() == Qt::Key_Delete) {
+        if (ctl_->document()->SelCount() > 0)
+            ctl_->Execute(CmdErase);
+        return true;
+    }
+    if (const int c = undoRedoKey(k)) {
+        ctl_->Execute(c);
+        return true;
+    }
+    return false;
 }
 
 QString CadCommandWindow::historyText() const { return history_->toPlainText(); }

@@ -1,6 +1,8 @@
 #pragma once
 // The command window: what the commands said, the prompt of the running step
-// and a line for typed values, points and command numbers. Texts are plain.
+// and a line for typed values, points and command numbers or names. Texts are
+// plain. While the line is empty the drawing's keys work from it too: Esc,
+// Delete, Space (as Enter), undo and redo.
 
 #include "platform/cad/controller.h"
 
@@ -19,6 +21,9 @@ public:
     QString historyText() const;
     QString promptText() const;
     QLineEdit* input() const { return input_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CadController* ctl_;

@@ -11,6 +11,7 @@ namespace platform::cad {
 
 bool printDrawingToPdf(const CadDocument& doc, const Box& regionIn, const QString& path, QString* error, bool a3)
 {
+    CadRenderer::useDrawnTextMetrics();
     Box region = regionIn.valid() ? regionIn : doc.GetExtentRect();
     if (!region.valid()) {
         if (error) *error = QStringLiteral("Bản vẽ trống: không có gì để in.");

@@ -20,6 +20,14 @@ CadPropertyBoxes::CadPropertyBoxes(CadController* controller, QWidget* parent) :
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     for (QComboBox* b : {layer_, color_, linetype_, lineweight_}) row->addWidget(b);
+    // what each box sets: for what is drawn next, and for the selection when there is one
+    const std::pair<QComboBox*, QString> tips[] = {
+        {layer_, QStringLiteral("Lớp")}, {color_, QStringLiteral("Màu")},
+        {linetype_, QStringLiteral("Kiểu đường")}, {lineweight_, QStringLiteral("Độ dày nét")}};
+    for (const auto& [box, name] : tips) {
+        box->setToolTip(name + QStringLiteral(" của đối tượng vẽ tiếp và của các đối tượng đang chọn"));
+        box->setAccessibleName(name);
+    }
     // colours: by layer, by block, then the index colours
     color_->addItem(QStringLiteral("ByLayer"), 256);
     color_->addItem(QStringLiteral("ByBlock"), 0);

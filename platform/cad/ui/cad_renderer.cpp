@@ -61,12 +61,14 @@ QPen penFor(Ctx& c, const Entity& e, const QColor& col, int layerForByBlock)
     return pen;
 }
 
+constexpr double kTextMeasurePx = 100;   // text height in pixels at which texts are measured and drawn
+
 void drawText(Ctx& c, const QString& text, const QPointF& at, double heightPx, double rotation, double widthFactor,
               int hAlign, int vAlign, const QString& font, const QColor& col)
 {
     if (heightPx < c.opt.minTextPixels) {
         // too small to read: a line where the text stands
-        const double w = text.size() * 0.6 * heightPx * widthFactor;
+        const double w = measureText(text).advance * heightPx * widthFactor;
         const double a = -rotation * kPi / 180;
         double ox = 0;
         if (hAlign == 1 || hAlign == 4) ox = -w / 2; else if (hAlign == 2) ox = -w;
@@ -75,20 +77,23 @@ void drawText(Ctx& c, const QString& text, const QPointF& at, double heightPx, d
         c.p.drawLine(s, QPointF(s.x() + w * std::cos(a), s.y() + w * std::sin(a)));
         return;
     }
-    QFont f(font.isEmpty() ? QStringLiteral("DejaVu Sans") : QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(std::max(1, int(std::lround(heightPx * 1.35))));  // cap height is about 0.74 of the em
+    Q_UNUSED(font);
+    // Drawn in the measuring size and scaled down: the glyphs keep the proportions
+    // that texts' boxes are measured in at every zoom.
+    const double k = heightPx / kTextMeasurePx;
+    const QFont f = CadRenderer::textFont(kTextMeasurePx);
     c.p.save();
     c.p.translate(at);
     c.p.rotate(-rotation);
-    c.p.scale(widthFactor, 1);
+    c.p.scale(widthFactor * k, k);
     c.p.setFont(f);
     c.p.setPen(col);
     const QFontMetricsF fm(f);
     const double w = fm.horizontalAdvance(text);
     double x = 0, y = 0;
     if (hAlign == 1 || hAlign == 4) x = -w / 2; else if (hAlign == 2) x = -w;
-    if (vAlign == 3) y = heightPx;
-    else if (vAlign == 2 || hAlign == 4) y = heightPx / 2;
+    if (vAlign == 3) y = kTextMeasurePx;
+    else if (vAlign == 2 || hAlign == 4) y = kTextMeasurePx / 2;
     else if (vAlign == 1) y = -fm.descent();
     c.p.drawText(QPointF(x, y), text);
     c.p.restore();
@@ -333,6 +338,31 @@ RenderStats CadRenderer::render(QImage& image, const CadDocument& doc, const Cad
         if (q.x() >= 0 && q.y() >= 0 && q.x() < w && q.y() < h)
             reinterpret_cast<QRgb*>(image.scanLine(q.y()))[q.x()] = rgb;
     return st;
+}
+
+QFont CadRenderer::textFont(double heightPx)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(std::max(1, int(std::lround(heightPx * 1.35))));  // cap height is about 0.74 of the em
+    return f;
+}
+
+void CadRenderer::useDrawnTextMetrics()
+{
+    setTextMeasure([](const QString& line) {
+        // measured large and scaled down: the drawn text scales with its height
+        constexpr double kPx = kTextMeasurePx;
+        static const QFontMetricsF fm(textFont(kPx));
+        TextMetrics t;
+        t.advance = fm.horizontalAdvance(line) / kPx;
+        const QRectF ink = fm.boundingRect(line);
+        t.left = ink.left() / kPx;
+        t.right = ink.right() / kPx;
+        t.above = -ink.top() / kPx;
+        t.below = ink.bottom() / kPx;
+        t.descent = fm.descent() / kPx;
+        return t;
+    });
 }
 
 } // namespace platform::cad

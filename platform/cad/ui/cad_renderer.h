@@ -8,6 +8,7 @@
 #include "platform/cad/viewport.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 
 class QPainter;
@@ -36,6 +37,10 @@ public:
     static RenderStats paint(QPainter& p, const CadDocument& doc, const CadViewport& view,
                              const RenderOptions& options = {}, std::vector<std::pair<QPoint, QRgb>>* dots = nullptr);
     static QColor colorOf(int aci, const RenderOptions& options);
+    // The font a text of `heightPx` pixels is drawn in.
+    static QFont textFont(double heightPx);
+    // Texts' boxes follow this font's glyphs from then on (setTextMeasure).
+    static void useDrawnTextMetrics();
 };
 
 } // namespace platform::cad

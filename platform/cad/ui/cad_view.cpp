@@ -9,8 +9,19 @@
 
 namespace platform::cad {
 
+int undoRedoKey(const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers m = k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    if (k->key() == Qt::Key_Z && m == Qt::ControlModifier)
+        return CmdUndo;
+    if ((k->key() == Qt::Key_Y && m == Qt::ControlModifier) || (k->key() == Qt::Key_Z && m == (Qt::ControlModifier | Qt::ShiftModifier)))
+        return CmdRedo;
+    return 0;
+}
+
 CadView::CadView(CadController* controller, QWidget* parent) : QWidget(parent), ctl_(controller)
 {
+    CadRenderer::useDrawnTextMetrics();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -216,9 +227,22 @@ void CadView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Delete:
         if (ctl_->document()->SelCount() > 0) ctl_->Execute(CmdErase);
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // as on the command line: ends the running command, or repeats the last one
+        ctl_->enterText(QString());
+        update();
+        return;
     default:
-        QWidget::keyPressEvent(e);
+        break;
     }
+    if (const int c = undoRedoKey(e)) {
+        ctl_->Execute(c);
+        regen();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 } // namespace platform::cad

@@ -12,7 +12,12 @@
 #include <QImage>
 #include <QWidget>
 
+class QKeyEvent;
+
 namespace platform::cad {
+
+// CmdUndo for Ctrl+Z, CmdRedo for Ctrl+Y or Ctrl+Shift+Z, else 0.
+int undoRedoKey(const QKeyEvent* k);
 
 class CadView : public QWidget {
     Q_OBJECT

@@ -2,11 +2,15 @@
 
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/ui/cad_command_window.h"
+#include "platform/cad/ui/cad_view.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,4 +112,49 @@ TEST(FrameDrawing, UnsavedChangesAreAskedAboutAndCancelAborts)
     cad::CadDocument back;
     ASSERT_TRUE(cad::readDxfFile(path, back));
     EXPECT_EQ(back.CountEntities(), 4);
+}
+
+TEST(FrameDrawing, TheDrawingIsEditedByTheUsualKeysAndTypedCommandNames)
+{
+    ScriptedDialogs dialogs;
+    TFrameDrawing frame;
+    frame.resize(900, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QLineEdit* line = frame.findChild<cad::CadCommandWindow*>()->input();
+    QWidget* view = frame.view();
+    const cad::CadDocument& doc = *frame.document();
+
+    QTest::keyClicks(line, QStringLiteral("LINE"));
+    QTest::keyClick(line, Qt::Key_Return);
+    for (const QPoint p : {QPoint(100, 100), QPoint(300, 120), QPoint(320, 300)})
+        QTest::mouseClick(view, Qt::LeftButton, {}, p);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(frame.controller()->currentCommand(), 0);
+    EXPECT_EQ(doc.CountEntities(), 2);   // one chain of two segments
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc.CountEntities(), 0);
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(doc.CountEntities(), 2);
+
+    // from the empty command line too: Space runs LINE again, Esc ends it, Ctrl+Z undoes
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_Space);
+    EXPECT_EQ(frame.controller()->currentCommand(), int(cad::CmdLine));
+    EXPECT_TRUE(line->text().isEmpty());
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_EQ(frame.controller()->currentCommand(), 0);
+    QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(doc.CountEntities(), 0);
+
+    // Ctrl+S saves an opened drawing to its own file
+    QTemporaryDir dir;
+    const QString path = writeDrawing(dir, QStringLiteral("k.dxf"));
+    ASSERT_TRUE(frame.OpenFile(path));
+    frame.document()->AddLine(0, 0, 0, 3, 3, 0);
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    cad::CadDocument back;
+    ASSERT_TRUE(cad::readDxfFile(path, back));
+    EXPECT_EQ(back.CountEntities(), 3);
+    EXPECT_TRUE(dialogs.asked().empty());
 }

@@ -3,7 +3,7 @@
 // ImageMagick's import (run under xvfb-run):
 //   drawing_frame_screenshot <skin name> <width> <height> <output.png> [prompt]
 // With "prompt" the tool's prompt is photographed, with "snap" the snap
-// settings dialog, else the value box.
+// settings dialog, with "tip" the line weight box's tooltip, else the value box.
 
 #include "drawing/point_blocks.h"
 #include "drawing/tool_protocol.h"
@@ -12,10 +12,13 @@
 
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "platform/cad/ui/cad_property_boxes.h"
 #include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/skin/ui/skin_manager.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QToolTip>
 #include <QMainWindow>
 #include <QProcess>
 #include <QStatusBar>
@@ -55,6 +58,16 @@ int main(int argc, char** argv)
         drawing::toolProtocol().startTool(*frame, 20);
     });
     const bool promptOnly = argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("prompt");
+    if (argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("tip")) {
+        QTimer::singleShot(600, [frame] {
+            QComboBox* box = frame->findChild<platform::cad::CadPropertyBoxes*>()->lineweightBox();
+            QToolTip::showText(box->mapToGlobal(QPoint(4, box->height() + 4)), box->toolTip(), box);
+        });
+        QTimer::singleShot(1500, [out] {
+            QApplication::exit(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out}));
+        });
+        return app.exec();
+    }
     if (argc > 5 && QString::fromUtf8(argv[5]) == QLatin1String("snap")) {
         auto* dialog = new platform::cad::CadSnapDialog(frame->controller(), &w);
         QTimer::singleShot(400, [dialog] { dialog->show(); });

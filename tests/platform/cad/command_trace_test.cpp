@@ -261,7 +261,9 @@ TEST(CadCommands, EachCommandRaisesItsEventsAndLeavesItsDrawing)
          {"say Lệnh 942 chưa có trong chương trình này.", "-> 0", "start 205 0", "ask Điểm đầu:",
           "click 205 1 0.000,0.000,0.000", "ask Điểm tiếp theo (chuột phải để kết thúc):",
           "say Giá trị không hợp lệ: \"xyz\".", "ask ", "finish 205", "say Không hiểu lệnh \"xyz\".",
-          "say Không hiểu lệnh \"1,2\".", "running 0 step 0 snap 19/0"}},
+          // the empty line runs the last typed command again
+          "start 205 0", "ask Điểm đầu:", "click 205 1 1.000,2.000,0.000",
+          "ask Điểm tiếp theo (chuột phải để kết thúc):", "running 205 step 1 snap 19/0"}},
         {"erase: select first, nothing picked", twoLines, {"X:311", "50,50", "R"},
          {"start 311 0", "ask Chọn đối tượng (chuột phải để kết thúc chọn):", "-> 1",
           "click 311 1 50.000,50.000,0.000", "ask Đã chọn 0 đối tượng; chọn tiếp hoặc chuột phải để tiếp tục:",

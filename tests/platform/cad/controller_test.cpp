@@ -263,3 +263,56 @@ TEST(CadController, ZoomExtentsFitsEveryEntityAndPreviousGoesBack)
     EXPECT_GE(z.maxY, 10);
     EXPECT_LT(z.maxY - z.minY, 20);
 }
+
+TEST(CadController, TypedNamesAndShortFormsStartTheirCommandsAndEnterRepeatsTheLast)
+{
+    const struct { const char* typed; int command; } cases[] = {
+        {"LINE", CmdLine}, {"l", CmdLine}, {" pline ", CmdPolyline}, {"CIRCLE", CmdCircleRadius}, {"C", CmdCircleRadius},
+        {"ARC", CmdArc3P}, {"TEXT", CmdText}, {"MOVE", CmdMove}, {"m", CmdMove}, {"CO", CmdCopy}, {"RO", CmdRotate},
+        {"SC", CmdScale}, {"MIRROR", CmdMirror}, {"TRIM", CmdTrim}, {"EXTEND", CmdExtend}, {"Z", CmdZoomWindow},
+        {"zoom  e", CmdZoomExtents}, {"P", CmdPan}, {"ERASE", CmdErase}, {"205", CmdLine}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        CadDocument d;
+        d.AddLine(0, 0, 0, 1, 1, 0);   // something for the zoom
+        CadController c(&d);
+        Recorder r(c);
+        c.enterText(QLatin1String(k.typed));
+        EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(QLatin1Char('|')).toStdString();
+        if (k.command != CmdZoomExtents) {
+            ASSERT_EQ(r.starts.size(), 1u);
+            EXPECT_EQ(r.starts[0].first, k.command);
+        }
+    }
+
+    CadDocument d;
+    CadController c(&d);
+    Recorder r(c);
+    c.enterText(QStringLiteral("OFFSET"));
+    c.enterText(QStringLiteral("abc"));
+    ASSERT_EQ(r.messages.size(), 2);
+    EXPECT_EQ(r.messages[0], QStringLiteral("Lệnh OFFSET chưa có trong chương trình này."));
+    EXPECT_EQ(r.messages[1], QStringLiteral("Không hiểu lệnh \"abc\"."));
+    c.enterText(QString());                     // nothing typed yet: nothing repeats
+    EXPECT_TRUE(r.starts.empty());
+
+    // L, two segments, Enter ends; Enter again starts LINE once more
+    c.enterText(QStringLiteral("L"));
+    c.enterText(QStringLiteral("0,0"));
+    c.enterText(QStringLiteral("5,0"));
+    c.enterText(QStringLiteral("5,5"));
+    c.enterText(QString());
+    EXPECT_EQ(c.currentCommand(), 0);
+    EXPECT_EQ(d.CountEntities(), 2);
+    c.enterText(QString());
+    EXPECT_EQ(c.currentCommand(), int(CmdLine));
+    // another command's name while one runs starts that one
+    c.enterText(QStringLiteral("CIRCLE"));
+    EXPECT_EQ(c.currentCommand(), int(CmdCircleRadius));
+    c.escape();
+    // the chain of one LINE is undone as a whole, and redone so
+    c.enterText(QStringLiteral("U"));
+    EXPECT_EQ(d.CountEntities(), 0);
+    c.enterText(QStringLiteral("REDO"));
+    EXPECT_EQ(d.CountEntities(), 2);
+}

@@ -427,3 +427,35 @@ TEST(Dxf, ACutShortFileIsRefusedAndTheDrawingShownStays)
     EXPECT_TRUE(readDxf(whole.left(whole.lastIndexOf("  0\nEOF")), e));
     EXPECT_EQ(e.CountEntities(), src.CountEntities());
 }
+
+TEST(Dxf, ADrawingIsSavedBackInTheVersionItWasReadIn)
+{
+    QTemporaryDir dir;
+    const struct { const char* made; const char* written; } cases[] = {
+        {"R12", "AC1009"}, {"R2000", "AC1015"}, {"R2004", "AC1015"}, {"R2018", "AC1021"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        const QString path = dir.filePath(QLatin1String(c.made) + QStringLiteral(".dxf"));
+        ASSERT_TRUE(cadtest::ezdxfMake(path, QLatin1String(c.made)));
+        CadDocument d;
+        QString error;
+        ASSERT_TRUE(d.FileOpen(path, &error)) << error.toStdString();
+        d.AddLine(0, 0, 0, 5, 5, 0);
+        ASSERT_TRUE(d.FileSaveAs(path, &error)) << error.toStdString();
+        const QJsonObject j = cadtest::ezdxfDump(path);
+        EXPECT_EQ(j[QStringLiteral("version")].toString(), QLatin1String(c.written));
+        EXPECT_TRUE(j[QStringLiteral("errors")].toArray().isEmpty());
+    }
+    // a version picked for one save is the drawing's own from then on; a new drawing is R2007
+    CadDocument d;
+    const QString path = dir.filePath(QStringLiteral("picked.dxf"));
+    ASSERT_TRUE(d.FileSaveAs(path));
+    EXPECT_EQ(cadtest::ezdxfDump(path)[QStringLiteral("version")].toString(), QStringLiteral("AC1021"));
+    ASSERT_TRUE(d.FileSaveAs(path, nullptr, nullptr, nullptr, DxfVersion::R2000));
+    d.AddLine(0, 0, 0, 1, 1, 0);
+    ASSERT_TRUE(d.FileSaveAs(path));
+    EXPECT_EQ(cadtest::ezdxfDump(path)[QStringLiteral("version")].toString(), QStringLiteral("AC1015"));
+    d.FileNew();
+    ASSERT_TRUE(d.FileSaveAs(path));
+    EXPECT_EQ(cadtest::ezdxfDump(path)[QStringLiteral("version")].toString(), QStringLiteral("AC1021"));
+}

@@ -164,6 +164,7 @@ TEST(CadView, PropertyBoxesSetTheCurrentStateAndChangeTheSelection)
     CadController c(&d);
     CadPropertyBoxes boxes(&c);
     ASSERT_EQ(boxes.layerBox()->count(), 2);
+    EXPECT_TRUE(boxes.lineweightBox()->toolTip().startsWith(QStringLiteral("Độ dày nét")));
     d.SelectEntity(l);
     Q_EMIT boxes.layerBox()->activated(1);
     EXPECT_EQ(d.curLayer(), 1);
@@ -201,4 +202,49 @@ TEST(CadView, OpeningReportsProgressAndFitsTheDrawing)
     ASSERT_TRUE(c.FileSaveAs(dir.filePath(QStringLiteral("y.dwg")), &error, &written, &note));
     EXPECT_TRUE(written.endsWith(QStringLiteral("y.dxf")));
     EXPECT_EQ(c.commandHistory().last(), note);
+}
+
+#include "platform/cad/geometry.h"
+#include "platform/cad/ui/cad_renderer.h"
+
+#include <QFontMetricsF>
+
+TEST(CadRenderer, ATextsBoxHoldsTheGlyphsAsDrawn)
+{
+    CadRenderer::useDrawnTextMetrics();
+    const QString texts[] = {QStringLiteral("Trường Ưu Ổn Định"), QStringLiteral("Mốc GPS-01 gỳ"), QStringLiteral("WWW 888")};
+    const int aligns[] = {0, 1, 2, 4, 6, 10, 14};
+    for (const QString& text : texts)
+        for (int align : aligns) {
+            SCOPED_TRACE(text.toStdString() + " align " + std::to_string(align));
+            CadDocument d;
+            const EntityId id = d.AddText2(text, 10, 20, 0, align, 2.5, 1, 0, 0);
+            CadViewport view;
+            view.width = 1400;
+            view.height = 500;
+            view.centerX = 10;
+            view.centerY = 20;
+            view.scale = 20;
+            QImage img(view.width, view.height, QImage::Format_RGB32);
+            CadRenderer::render(img, d, view);
+            const QRgb bg = img.pixel(0, 0);
+            QRect ink;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if ((img.pixel(x, y) & 0xFFFFFF) != (bg & 0xFFFFFF)) ink |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(ink.isEmpty());
+            const Box b = entityBox(d, *d.entity(id));
+            double left, top, right, bottom;
+            view.toScreen(b.minX, b.maxY, &left, &top);
+            view.toScreen(b.maxX, b.minY, &right, &bottom);
+            const double tol = 1.5;   // antialiased edges
+            EXPECT_LE(left, ink.left() + tol);
+            EXPECT_GE(right, ink.right() + 1 - tol);
+            EXPECT_LE(top, ink.top() + tol);
+            EXPECT_GE(bottom, ink.bottom() + 1 - tol);
+            // and no looser than the font's own measure calls for
+            const QFontMetricsF fm(CadRenderer::textFont(2.5 * view.scale));
+            EXPECT_LE(right - left, std::max(fm.horizontalAdvance(text), fm.boundingRect(text).right()) - std::min(0.0, fm.boundingRect(text).left()) + 1);
+            EXPECT_LE(bottom - top, fm.boundingRect(text).height() + 2.5 * view.scale * 0.1 + 1);
+        }
 }
