@@ -93,3 +93,21 @@ TEST(FieldBookDialogs, LevellingBookWrittenAndDesignModeRefused)
     QTest::mouseClick(dialog.form().Chapthuan, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(dir.filePath("L_sdo.rtf")));
 }
+
+TEST(FieldBookDialogs, NoAngleWritesNothingAndSaysSo)
+{
+    QTemporaryDir dir;
+    TFrameAPNET frame;
+    frame.document().FileName = dir.filePath("E.mb");
+    QFile old(dir.filePath("E_sdo.rtf")); // a book of an earlier run is not shown as the new one
+    old.open(QIODevice::WriteOnly);
+    old.write("{\\rtf1 old}");
+    old.close();
+    TFormSDMB dialog;
+    dialog.frame = &frame;
+    platform::ScriptedDialogs dialogs;
+    dialogs.queue(platform::DialogAnswer::Ok);
+    QTest::mouseClick(dialog.form().Chapthuan, Qt::LeftButton);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Không có góc đo nào để tạo sổ đo"));
+}
