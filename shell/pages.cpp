@@ -15,6 +15,8 @@
 #include "drawing/ui/frame_drawing.h"
 #include "gnss/report/ui/form_bientap_gps.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
+#include "network/levelling/ui/form_sdmb.h"
+#include "network/levelling/ui/form_sdtc.h"
 #include "network/levelling/ui/frame_adnet.h"
 #include "network/plane/ui/frame_apnet.h"
 #include "shell/main_form.h"
@@ -145,6 +147,10 @@ PageRow planePage()
         {QStringLiteral("ButtonKTMB"), onPage(&TFrameAPNET::RunKT)},
         {QStringLiteral("ButtonTutaokhep"), onPage(&TFrameAPNET::RunTaoK)},
         {QStringLiteral("ButtonVeLuoi"), onPage(&TFrameAPNET::Veluoi)},
+        {QStringLiteral("Taosodo"), [] {
+             if (TFrameAPNET* f = PlaneFrame())
+                 ShowFormSDMB(MainForm, f);
+         }},
         {QStringLiteral("sButton26"), onPage(&TFrameAPNET::ToggleDinhvi)},
         {QStringLiteral("sButton27"), onPage(&TFrameAPNET::ToggleThietke)},
         // The File page's new-document buttons of this page ("NewBSMBcur" is the
@@ -193,6 +199,10 @@ PageRow levellingPage()
         {QStringLiteral("ButtonKTDC"), onPage(&TFrameADNET::RunKT)},
         {QStringLiteral("ButtonTaotuyenkhepDC"), onPage(&TFrameADNET::RunTaoK)},
         {QStringLiteral("ButtonVeLuoiDC"), onPage(&TFrameADNET::VeLuoi)},
+        {QStringLiteral("sButton75"), [] {
+             if (TFrameADNET* f = LevelFrame())
+                 ShowFormSdtc(MainForm, f);
+         }},
         // The File page's new-document buttons of this page ("NewBSDCCur" is the
         // shell's own: the page in front makes its New).
         {QStringLiteral("FrameFile.NewBSDCC"), onPage(&TFrameADNET::NewBSPTC)},

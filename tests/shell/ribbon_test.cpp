@@ -144,9 +144,10 @@ TEST_F(RibbonTest, EveryControlIsEnabledExactlyWhenItHasAHandler)
         EXPECT_TRUE(button(w, "sButton136")->isEnabled());
         EXPECT_TRUE(w.ribbonAction(QStringLiteral("Btttkhungbnv1"))->isEnabled());
         // Drop-downs follow their menus: the sheet list keeps the insert menu
-        // open; the plane page's reverse computations wait for the page.
+        // open; the plane page's reverse computations (with its field book)
+        // come with the page.
         EXPECT_TRUE(button(w, "BChenBD4")->isEnabled());
-        EXPECT_FALSE(button(w, "sButton68")->isEnabled());
+        EXPECT_EQ(button(w, "sButton68")->isEnabled(), planePage);
         // "Đóng tệp" has nothing to do and says so.
         EXPECT_FALSE(FrameFile->form().BTclose->isEnabled());
     }

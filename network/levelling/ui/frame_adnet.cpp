@@ -404,6 +404,11 @@ void TFrameADNET::showRouteStatus()
     platform::setStatusText(3, kRouteStatus);
 }
 
+void TFrameADNET::showDifferenceCell(int col, int row)
+{
+    selectCell(LevellingGrid::Differences, col, row);
+}
+
 void TFrameADNET::selectCell(LevellingGrid g, int col, int row)
 {
     if (tabs()->currentIndex() != int(g))

@@ -40,6 +40,8 @@ public:
     ~TFrameADNET() override;
 
     levelling::LevellingDocument& document() { return *doc_; }
+    // A bad cell of the observation grid brought to the user (its tab in front).
+    void showDifferenceCell(int col, int row);
 
     platform::GridView* Gridcaodogoc = nullptr;
     platform::GridView* Gridtridochenhcao = nullptr;

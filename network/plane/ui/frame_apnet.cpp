@@ -458,6 +458,14 @@ void TFrameAPNET::showPage(int page)
     }
 }
 
+plane::CheckView TFrameAPNET::fieldBookView()
+{
+    plane::CheckView view;
+    view.select = [this](Grid g, int c, int r) { selectCell(g, c, r); };
+    view.tableFailed = [this](Grid g) { tableFailed(g); };
+    return view;
+}
+
 void TFrameAPNET::selectCell(Grid g, int col, int row)
 {
     const int page = plane::PageOf(g);

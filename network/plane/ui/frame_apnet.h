@@ -9,6 +9,7 @@
 // host from the window's steps and its own.
 
 #include "network/plane/plane_document.h"
+#include "network/plane/table_checks.h"
 #include "network/plane/ui/network_page_common.h"
 #include "network/plane/ui/radio_group.h"
 #include "shell/services/work_frame.h"
@@ -41,6 +42,8 @@ public:
     ~TFrameAPNET() override;
 
     plane::PlaneDocument& document() { return *doc_; }
+    // How the table checks of a field book show a bad cell and a failed table.
+    plane::CheckView fieldBookView();
 
     // The six grids on screen.
     platform::GridView* Gridtoadogoc = nullptr;
