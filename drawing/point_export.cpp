@@ -22,9 +22,9 @@ const QChar kTab = QLatin1Char('\t');
 QString fixed3(double v) { return platform::formatFixed(v, 3); }
 QString general(double v) { return platform::formatGeneral(v, 15); }
 
-// Runs `each` with the writer open, then commits; a second time into UTF-8
-// when a line needs letters the legacy code page lacks.
-ExportResult writeLines(const QString& target, const std::function<void(PointFileWriter&)>& each)
+} // namespace
+
+ExportResult WritePointLines(const QString& target, const std::function<void(PointFileWriter&)>& each)
 {
     ExportResult r;
     for (bool utf8 : {false, true}) {
@@ -43,6 +43,8 @@ ExportResult writeLines(const QString& target, const std::function<void(PointFil
     }
     return r;
 }
+
+namespace {
 
 bool isControlName(const QString& name, bool anyCase)
 {
@@ -77,7 +79,7 @@ std::vector<EntityId> EntitiesOnLayer(const CadDocument& doc, const QString& lay
 ExportResult ExportInsertPoints(const CadDocument& doc, const std::vector<EntityId>& scope, const QString& target,
                                 const QString& onlyBlock)
 {
-    return writeLines(target, [&](PointFileWriter& w) {
+    return WritePointLines(target, [&](PointFileWriter& w) {
         qint64 n = 0;
         for (EntityId id : scope) {
             const Entity* e = doc.entity(id);
@@ -98,7 +100,7 @@ ExportResult ExportInsertPoints(const CadDocument& doc, const std::vector<Entity
 
 ExportResult ExportVertexPoints(const CadDocument& doc, const std::vector<EntityId>& scope, const QString& target)
 {
-    return writeLines(target, [&](PointFileWriter& w) {
+    return WritePointLines(target, [&](PointFileWriter& w) {
         qint64 n = 0;
         QString line;
         auto add = [&](const platform::cad::Vertex& p) {
@@ -130,7 +132,7 @@ ExportResult ExportVertexPoints(const CadDocument& doc, const std::vector<Entity
 ExportResult ExportNumericTexts(const CadDocument& doc, const std::vector<EntityId>& scope, const QString& target,
                                 bool texts, bool mtexts, const QString& layer)
 {
-    return writeLines(target, [&](PointFileWriter& w) {
+    return WritePointLines(target, [&](PointFileWriter& w) {
         qint64 n = 0;
         for (EntityId id : scope) {
             const Entity* e = doc.entity(id);
@@ -195,7 +197,7 @@ ExportResult ExportPointBlocks(const CadDocument& doc, const std::vector<EntityI
                                const QString& target)
 {
     const QString upper = kind.toUpper();
-    return writeLines(target, [&](PointFileWriter& w) {
+    return WritePointLines(target, [&](PointFileWriter& w) {
         for (EntityId id : scope) {
             const QString line = SurveyPointLine(doc, id, upper);
             if (!line.trimmed().isEmpty())
@@ -207,7 +209,7 @@ ExportResult ExportPointBlocks(const CadDocument& doc, const std::vector<EntityI
 ExportResult ExportControlPoints(const CadDocument& doc, const std::vector<EntityId>& scope, const QString& target,
                                  bool anyCase)
 {
-    return writeLines(target, [&](PointFileWriter& w) {
+    return WritePointLines(target, [&](PointFileWriter& w) {
         for (EntityId id : scope) {
             const QString line = ControlPointLine(doc, id, anyCase);
             if (!line.trimmed().isEmpty())

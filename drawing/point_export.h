@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace platform::cad {
@@ -34,6 +35,11 @@ struct ExportResult {
     qint64 lines = 0;
     QString error;   // why the file could not be written
 };
+
+class PointFileWriter;
+// Runs `each` with a writer of `target` open, then puts the file in place;
+// a second time into UTF-8 when a line needs letters the legacy code page lacks.
+ExportResult WritePointLines(const QString& target, const std::function<void(PointFileWriter&)>& each);
 
 // Entities in creation order: all of them, or those on the layer spelled exactly `layer`.
 std::vector<EntityId> AllEntities(const CadDocument& doc);

@@ -1,5 +1,7 @@
 #include "drawing/point_blocks.h"
 #include "drawing/point_export.h"
+#include "drawing/point_lists.h"
+#include "platform/grid/grid_model.h"
 
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
@@ -209,4 +211,35 @@ TEST(PointExport, MillionsOfVerticesGiveOneFileAndNothingElse)
     f.seek(f.size() - 40);
     const QByteArray tail = f.readAll();
     EXPECT_TRUE(tail.endsWith("\r\n2500000\t2499.000\t999.000\t0.000\r\n")) << tail.constData();
+}
+
+TEST(PointLists, TickedBlocksAreWrittenAndOldRowsNeverLinger)
+{
+    QTemporaryDir dir;
+    CadDocument doc;
+    const int gps = plainBlock(doc, QStringLiteral("GPS"));
+    const int dcc = plainBlock(doc, QStringLiteral("DCC2"));
+    for (int i = 1; i <= 3; ++i)
+        doc.AddInsBlock(gps, 10 * i, 100 * i, i, 1, 0);
+    doc.AddInsBlock(dcc, 5, 6, 7, 1, 0);
+    platform::GridModel grid(3, 10);
+    FillPointList(grid, {"A", "B", "C", "D", "E"}, QStringLiteral("Tên khối (Block)"));
+    TickAll(grid, true);
+    FillPointList(grid, InsertedBlockNames(doc), QStringLiteral("Tên khối (Block)"));
+    ASSERT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("DCC2"));   // the one met last first
+    EXPECT_EQ(grid.cell(1, 2), QStringLiteral("GPS"));
+    EXPECT_TRUE(TickedNames(grid).isEmpty());
+    grid.setCheckBoxState(2, 2, true);
+    const QString out = dir.filePath(QStringLiteral("plan.xyz"));
+    ASSERT_TRUE(ExportBlocksToFile(doc, TickedNames(grid), false, out).ok);
+    EXPECT_EQ(readAll(out), QByteArray("1\t100.000\t10.000\t1.000\r\n2\t200.000\t20.000\t2.000\r\n"
+                                       "3\t300.000\t30.000\t3.000\r\n"));
+
+    doc.AddLayer(QStringLiteral("Ranh"));
+    doc.SetCurLayerByName(QStringLiteral("Ranh"));
+    doc.AddLine(1, 2, 3, 4, 5, 6);
+    EXPECT_EQ(VertexLayerNames(doc), QStringList{QStringLiteral("Ranh")});
+    ASSERT_TRUE(ExportLayersToFile(doc, {"Ranh"}, true, out).ok);
+    EXPECT_EQ(readAll(out), QByteArray("1\t2.000\t1.000\t3.000\tRanh\r\n2\t5.000\t4.000\t6.000\tRanh\r\n"));
 }
