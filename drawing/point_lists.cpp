@@ -56,8 +56,8 @@ void FillPointList(platform::GridModel& grid, const QStringList& names, const QS
     grid.setRowCount(int(names.size()) + 1);
     grid.setCell(0, 0, QStringLiteral("STT"));
     grid.setCell(1, 0, header);
+    grid.removeCheckBox(2, 0);
     grid.setCell(2, 0, QStringLiteral("Chọn"));
-    grid.addCheckBox(2, 0, false);
     for (int i = 0; i < names.size(); ++i) {
         const int row = i + 1;
         grid.setCell(0, row, QString::number(row));

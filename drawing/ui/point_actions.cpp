@@ -132,9 +132,13 @@ TFViewBlock::TFViewBlock(QWidget* parent)
     view_ = new platform::GridView(grid_.get(), ui_->GridHolder);
     view_->setObjectName(QStringLiteral("Grid1"));
     ui_->GridLayout->addWidget(view_);
-    connect(view_, &platform::GridView::checkBoxClicked, this, [this](int, int row, bool state) {
-        if (row == 0)
-            drawing::TickAll(*grid_, state);
+    const int widths[] = {40, 237, 71};
+    for (int c = 0; c < 3; ++c)
+        view_->setColumnWidth(c, widths[c]);
+    // The header "Chọn" ticks or clears every row.
+    connect(view_, &platform::GridView::clicked, this, [this] {
+        if (grid_->row() == 0 && grid_->col() == 2)
+            drawing::TickAll(*grid_, drawing::TickedNames(*grid_).size() < grid_->rowCount() - 1);
     });
     connect(ui_->OK, &QPushButton::clicked, this, &TFViewBlock::ExportTicked);
     if (!FViewBlock)
