@@ -13,6 +13,7 @@
 #include "drawing/ui/drawing_actions.h"
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/point_actions.h"
 #include "gnss/report/ui/form_bientap_gps.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
 #include "network/levelling/ui/form_sdmb.h"
@@ -111,6 +112,15 @@ PageRow drawingPage()
         if (TFormDrawing::available(name) && a.category != std::string("File"))
             row.commands[name] = [name] { formDrawing().run(name); };
     }
+    // The block and layer lists of the point menu, on the drawing in front.
+    row.commands[QStringLiteral("ChontrenBang")] = [] {
+        if (TFrameDrawing* f = TFormDrawing::activeFrame() ? TFormDrawing::activeFrame()() : nullptr)
+            viewBlock().ViewBlock(*f);
+    };
+    row.commands[QStringLiteral("SLayerTBtoXYZ")] = [] {
+        if (TFrameDrawing* f = TFormDrawing::activeFrame() ? TFormDrawing::activeFrame()() : nullptr)
+            viewBlock().ViewLayer(*f);
+    };
     return row;
 }
 

@@ -148,6 +148,15 @@ const std::vector<DrawingAction> kActions = {
     {"PrintCad", "File", "In lựa chọn", 901, 6, 6, "", false, ""},
     {"PrintF", "File", "In nhanh", 902, 7, 7, "", false, ""},
     {"PrintSetupcad", "File", "Thiết lập máy in", 0, 8, 8, "", false, ""},
+    // points out of the drawing
+    {"XuatDiemSD", "Xuất điểm", "Xuất điểm Softdesk ra tệp", 0, 150, 50, "", true, ""},
+    {"XuatDSV", "Xuất điểm", "Xuất điểm brelko ra tệp", 0, 150, 50, "", true, ""},
+    {"XuatDTim", "Xuất điểm", "Xuất điểm tim tuyến ra tệp", 0, 150, 50, "", true, ""},
+    {"XuatBM", "Xuất điểm", "Xuất điểm khống chế ra tệp", 0, 150, 50, "", true, ""},
+    {"XuatText", "Xuất điểm", "Xuất text số ra tệp", 0, 239, 26, "", true, ""},
+    {"EntityToFile", "Xuất điểm", "Tất cả đối tượng bản vẽ -> tệp xyz", 0, 209, 46, "", true, ""},
+    {"BlockToXYZ", "Xuất điểm", "Tất cả đối tượng Block -> tệp xyz", 0, 169, 64, "", true, ""},
+    {"Doibanve3Dthanh2D", "Bề mặt", "Đổi bản vẽ 3D thành 2D", 0, 209, 46, "", true, ""},
 };
 
 const std::vector<DrawingMenu> kMenus = {
@@ -183,7 +192,8 @@ const std::vector<DrawingMenu> kMenus = {
     {"PopupMenuTools", "Công cụ",
      {"Measuredistance", "MeasureDistancealongpolyline", "MeasureArea", "Areabyinnerpoint", "Calibrate",
       "GridSettings", "PolarTSettings", "DrawingInformation", "MakeRasterize", "Options",
-      "ConvertfontSHXfonttoVCFfont"}},
+      "ConvertfontSHXfonttoVCFfont", "-", "XuatDiemSD", "XuatDSV", "XuatDTim", "XuatBM", "XuatText", "EntityToFile",
+      "BlockToXYZ", "Doibanve3Dthanh2D"}},
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/drawing_actions.h"
+#include "drawing/ui/point_actions.h"
 #include "drawing/ui/frame_drawing.h"
 
 #include "platform/cad/controller.h"
@@ -276,6 +277,8 @@ void TFormDrawing::runOnFrame(const QString& name, TFrameDrawing& frame)
     if (name == QLatin1String("SaveCad")) return file(&TFormDrawing::SaveCadExecute);
     if (name == QLatin1String("SaveAScad")) return file(&TFormDrawing::SaveAScadExecute);
     if (name == QLatin1String("PrintSetupcad")) return file(&TFormDrawing::PrintSetupcadExecute);
+    if (RunPointAction(name, frame))
+        return;
     platform::cad::CadController& c = *frame.controller();
     if (name == QLatin1String("Point")) {
         drawing::toolState().DrawingToolMode = 0;
