@@ -1,7 +1,7 @@
 #include "gnss/report/runs.h"
 
 #include "gnss/report/loops.h"
-#include "gnss/report/suspects.h"
+#include "gnss/report/doubtful_baselines.h"
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"

@@ -72,24 +72,24 @@ void stabilityTitle(ReportDocument& document, ReportLanguage lang)
 // the residual and the adjusted value. Each is laid out by a description of its
 // columns.
 
-struct HeaderSpec {
+struct HeaderColumn {
     int width;
     const char16_t* borders;
     ReportText text;
 };
 
-struct ObservationTableSpec {
+struct ObservationTableLayout {
     bool corrected;     // light table with the correction column, else ruled
     int indent, width;  // of the table
-    std::vector<HeaderSpec> top;    // first header row (the point columns under one heading)
-    std::vector<HeaderSpec> bottom; // second header row, one cell per column of the data rows
+    std::vector<HeaderColumn> top;    // first header row (the point columns under one heading)
+    std::vector<HeaderColumn> bottom; // second header row, one cell per column of the data rows
     int degreeWidth;    // the measured value: I(degreeWidth) degrees,
     int decimals;       // seconds with `decimals` (-1: the network's AngleDecimals)
     int secondsWidth;   // in `secondsWidth` before trimming
     int correctionWidth, correctionDecimals; // F() of the correction (-1: AngleDecimals)
 };
 
-const ObservationTableSpec kAngleTable{
+const ObservationTableLayout kAngleTable{
     false, -284, 10433,
     {{907, u"rtl", text::Number}, {4704, u"brtl", text::AngleName}, {1805, u"rtl", text::MeasuredAngle},
      {1148, u"rtl", text::Residual}, {1820, u"rtl", text::AdjustedAngle}},
@@ -98,7 +98,7 @@ const ObservationTableSpec kAngleTable{
      {1820, u"brl", text::Dms34}},
     4, -1, 5, 0, 0};
 
-const ObservationTableSpec kAngleTableCorrected{
+const ObservationTableLayout kAngleTableCorrected{
     true, -284, 10656,
     {{793, u"rtl", text::NumberPadded}, {4452, u"brtl", text::AngleNamePadded},
      {1728, u"rtl", text::MeasuredAnglePadded}, {905, u"rtl", text::Correction}, {1037, u"tl", text::ResidualPadded},
@@ -108,7 +108,7 @@ const ObservationTableSpec kAngleTableCorrected{
      {1037, u"rl", text::SecondsPadded}, {1738, u"rl", text::Dms34}},
     3, 2, 6, 6, 2};
 
-const ObservationTableSpec kAzimuthTable{
+const ObservationTableLayout kAzimuthTable{
     false, -280, 9639,
     {{890, u"rtl", text::Number}, {3485, u"brtl", text::AzimuthName}, {1980, u"rtl", text::MeasuredAzimuth},
      {1301, u"rtl", text::Residual}, {1984, u"rtl", text::AdjustedAzimuth}},
@@ -116,7 +116,7 @@ const ObservationTableSpec kAzimuthTable{
      {1980, u"brl", text::Dms44}, {1301, u"brl", text::Seconds}, {1984, u"brl", text::Dms45}},
     5, -1, 5, 0, 0};
 
-const ObservationTableSpec kAzimuthTableCorrected{
+const ObservationTableLayout kAzimuthTableCorrected{
     true, -284, 9648,
     {{845, u"rtl", text::NumberPadded}, {3170, u"brtl", text::AzimuthNamePadded},
      {1764, u"rtl", text::MeasuredAzimuthShort}, {1003, u"rtl", text::Correction},
@@ -139,16 +139,16 @@ struct ObservationLists {
     const NameList& adjusted;
 };
 
-std::vector<TableCell> headerRow(ReportLanguage lang, const std::vector<HeaderSpec>& specs)
+std::vector<TableCell> headerRow(ReportLanguage lang, const std::vector<HeaderColumn>& columns)
 {
     std::vector<TableCell> cells;
-    for (const HeaderSpec& h : specs)
+    for (const HeaderColumn& h : columns)
         cells.push_back(headerCell(lang, h.width, QString::fromUtf16(h.borders), h.text));
     return cells;
 }
 
 void writeObservationTable(ReportDocument& document, const SharedAdjustmentData& data,
-                           const PlaneReportSettings& settings, const ObservationTableSpec& layout,
+                           const PlaneReportSettings& settings, const ObservationTableLayout& layout,
                            const ObservationLists& lists)
 {
     const ReportLanguage lang = settings.language();
@@ -156,7 +156,7 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
     table.addHeaderRow(headerRow(lang, layout.top));
     table.addHeaderRow(headerRow(lang, layout.bottom));
     std::vector<TableCell> cells;
-    for (const HeaderSpec& h : layout.bottom)
+    for (const HeaderColumn& h : layout.bottom)
         cells.push_back(dataCell(h.width));
     table.setDataCells(cells);
     const int decimals = layout.decimals < 0 ? data.AngleDecimals : layout.decimals;
@@ -180,7 +180,7 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
 }
 
 void writeAngleTable(ReportDocument& document, const SharedAdjustmentData& data, const PlaneReportSettings& settings,
-                     const ObservationTableSpec& layout)
+                     const ObservationTableLayout& layout)
 {
     const ReportLanguage lang = settings.language();
     document.Add(uR"x(\pard\plain\wpparflg64\plain\fs24\b\ul\par)x"_s);
@@ -193,7 +193,7 @@ void writeAngleTable(ReportDocument& document, const SharedAdjustmentData& data,
 }
 
 void writeAzimuthTable(ReportDocument& document, const SharedAdjustmentData& data,
-                       const PlaneReportSettings& settings, const ObservationTableSpec& layout)
+                       const PlaneReportSettings& settings, const ObservationTableLayout& layout)
 {
     heading(document, settings.language(), text::AzimuthTableHeading);
     document.Add(uR"x(\pard\plain\plain\fs24\b\ul\par)x"_s);

@@ -1,6 +1,6 @@
 #include "gnss/report/geodesy.h"
 #include "gnss/report/loops.h"
-#include "gnss/report/suspects.h"
+#include "gnss/report/doubtful_baselines.h"
 #include "tool.h"
 
 #include <QFile>

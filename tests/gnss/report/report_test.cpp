@@ -1,5 +1,5 @@
 #include "gnss/report/loops.h"
-#include "gnss/report/suspects.h"
+#include "gnss/report/doubtful_baselines.h"
 #include "gnss/report/report.h"
 #include "network_fixture.h"
 #include "tool.h"

@@ -1,4 +1,4 @@
-#include "gnss/report/suspects.h"
+#include "gnss/report/doubtful_baselines.h"
 
 #include <utility>
 
