@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 // Bits of a block's user state (-1, the default, means none).
 constexpr int kMarker = 1;
@@ -116,6 +119,45 @@ void TCodeEditor::showCurrentLine()
     gutter_->update();
 }
 
+// Tab-separated columns line up under one another, each at least two blanks
+// wide apart, however long its widest field: a fixed tab stop would run a
+// long number into the next column.
+void TCodeEditor::alignTabColumns()
+{
+    constexpr int kLinesLooked = 20000;
+    constexpr int kColumns = 200;
+    constexpr int kWidest = 60;
+    std::vector<int> widths;
+    int looked = 0;
+    for (QTextBlock b = document()->firstBlock(); b.isValid() && looked < kLinesLooked; b = b.next(), ++looked) {
+        const QString line = b.text();
+        int column = 0;
+        int start = 0;
+        for (int i = 0; i <= line.size() && column < kColumns; ++i) {
+            if (i < line.size() && line[i] != QLatin1Char('\t'))
+                continue;
+            if (i == line.size())
+                break;   // the last field needs no stop after it
+            if (int(widths.size()) <= column)
+                widths.resize(column + 1, 0);
+            widths[column] = std::max(widths[column], std::min(i - start, kWidest));
+            ++column;
+            start = i + 1;
+        }
+    }
+    const qreal cw = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    QTextOption option = document()->defaultTextOption();
+    QList<qreal> stops;
+    qreal at = 0;
+    for (int w : widths) {
+        at += (w + 2) * cw;
+        stops << at;
+    }
+    option.setTabArray(stops);
+    option.setTabStopDistance(8 * cw);
+    document()->setDefaultTextOption(option);
+}
+
 bool TCodeEditor::loadFile(const QString& path, QString* error)
 {
     platform::DecodedText text;
@@ -127,6 +169,7 @@ bool TCodeEditor::loadFile(const QString& path, QString* error)
     loading_ = true;
     setPlainText(plain);
     loading_ = false;
+    alignTabColumns();
     encoding_ = text.encoding;
     document()->setModified(false);
     showCurrentLine();

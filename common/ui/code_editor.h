@@ -48,6 +48,7 @@ private:
     void paintGutter(QPaintEvent* event);
     void markChanged(int position, int removed, int added);
     void showCurrentLine();
+    void alignTabColumns();
 
     QWidget* gutter_;
     int gutterWidth_ = 80;

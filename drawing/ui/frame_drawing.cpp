@@ -35,6 +35,11 @@ using namespace platform::cad;
 namespace {
 const char* const kDrawingFilter =
     "AutoCAD drawing eXchange Format (*.dxf)|*.dxf|AutoCAD drawing (*.dwg)|*.dwg";
+// Save As offers the DXF versions the writer knows; the drawing's own is chosen.
+const char* const kDrawingSaveFilter =
+    "AutoCAD drawing eXchange Format R2007 (*.dxf)|*.dxf|AutoCAD drawing eXchange Format R2000 (*.dxf)|*.dxf|"
+    "AutoCAD drawing eXchange Format R12 (*.dxf)|*.dxf|AutoCAD drawing (*.dwg)|*.dwg";
+constexpr int kDwgSaveFilter = 4;
 
 QStringList qtFilters(const QString& filter)
 {
@@ -314,7 +319,27 @@ QString TFrameDrawing::Filenamecut(const QString& S)
 
 QString TFrameDrawing::SaveAsTarget(const QString& chosen, int filterIndex)
 {
-    return StripPathExt(chosen) + (filterIndex == 2 ? QStringLiteral(".dwg") : QStringLiteral(".dxf"));
+    return StripPathExt(chosen) + (filterIndex == kDwgSaveFilter ? QStringLiteral(".dwg") : QStringLiteral(".dxf"));
+}
+
+int TFrameDrawing::SaveFilterIndex(DxfVersion v)
+{
+    switch (v) {
+    case DxfVersion::R2007: return 1;
+    case DxfVersion::R2000: return 2;
+    case DxfVersion::R12: return 3;
+    }
+    return 1;
+}
+
+std::optional<DxfVersion> TFrameDrawing::SaveFilterVersion(int filterIndex)
+{
+    switch (filterIndex) {
+    case 1: return DxfVersion::R2007;
+    case 2: return DxfVersion::R2000;
+    case 3: return DxfVersion::R12;
+    default: return std::nullopt;
+    }
 }
 
 bool TFrameDrawing::isModified() const { return doc_->modified(); }
@@ -388,12 +413,12 @@ void TFrameDrawing::savedAs(const QString& written)
     Q_EMIT fileNameChanged(FileNameDWG);
 }
 
-bool TFrameDrawing::SaveTo(const QString& path)
+bool TFrameDrawing::SaveTo(const QString& path, std::optional<DxfVersion> version)
 {
     QString error;
     QString written;
     QString note;
-    if (!controller_->FileSaveAs(path, &error, &written, &note)) {
+    if (!controller_->FileSaveAs(path, &error, &written, &note, version)) {
         showError(QStringLiteral("BRELKO2019"), error);
         return false;
     }
@@ -407,8 +432,9 @@ bool TFrameDrawing::SaveASVeCAD1()
 {
     const QString suggested = FileNameDWG == QLatin1String("Drawing.dwg") ? QStringLiteral("Drawing.dxf")
                                                                           : SaveAsTarget(FileNameDWG, 1);
-    const DrawingFileChoice c =
-        chooseFile({QStringLiteral("Ghi tệp bản vẽ"), QString::fromLatin1(kDrawingFilter), 1, suggested}, true);
+    const DrawingFileChoice c = chooseFile({QStringLiteral("Ghi tệp bản vẽ"), QString::fromLatin1(kDrawingSaveFilter),
+                                            SaveFilterIndex(doc_->fileVersion()), suggested},
+                                           true);
     if (c.path.isEmpty())
         return false;
     const QString target = SaveAsTarget(c.path, c.filterIndex);
@@ -420,7 +446,7 @@ bool TFrameDrawing::SaveASVeCAD1()
                        DialogButtons::YesNoCancel)
                != DialogAnswer::Yes)
         return false;
-    return SaveTo(target);
+    return SaveTo(target, SaveFilterVersion(c.filterIndex));
 }
 
 void TFrameDrawing::CheckFileDrawing()

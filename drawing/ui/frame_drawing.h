@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QToolBar;
 class QToolButton;
@@ -34,6 +35,7 @@ class CadDocument;
 class CadPropertyBoxes;
 class CadView;
 class RecentFiles;
+enum class DxfVersion;
 } // namespace platform::cad
 
 // A file dialog as the frame asks for it; tests answer it.
@@ -70,13 +72,18 @@ public:
     // Writes the drawing to `path` (a ".dwg" name is written as ".dxf", and
     // the user is told). False, with the reason shown, when it fails; the
     // drawing then still counts as changed.
-    bool SaveTo(const QString& path);
+    // `version`: the DXF version to write; none keeps the drawing's own.
+    bool SaveTo(const QString& path, std::optional<platform::cad::DxfVersion> version = std::nullopt);
     // The save-as dialog and the save; false when cancelled or failed.
     bool SaveASVeCAD1();
-    // The file a save-as writes for the name chosen under filter `filterIndex`
-    // (1 DXF, 2 DWG): the chosen name's own extension gives way to the
-    // filter's; a "." in a folder name is left alone.
+    // The file a save-as writes for the name chosen under save filter
+    // `filterIndex` (1-3 DXF R2007, R2000, R12; 4 DWG): the chosen name's own
+    // extension gives way to the filter's; a "." in a folder name is left alone.
     static QString SaveAsTarget(const QString& chosen, int filterIndex);
+    // The save filter that offers a drawing's own DXF version, and the version
+    // a save filter writes (none for DWG: the drawing's own, as DXF).
+    static int SaveFilterIndex(platform::cad::DxfVersion v);
+    static std::optional<platform::cad::DxfVersion> SaveFilterVersion(int filterIndex);
     // Asks to save unsaved changes: Yes saves (asking for a name when the
     // drawing was never saved), No goes on, Cancel raises platform::Abort.
     void CheckFileDrawing();

@@ -82,10 +82,11 @@ bool CadController::FileOpen(const QString& path, QString* error)
     return ok;
 }
 
-bool CadController::FileSaveAs(const QString& path, QString* error, QString* writtenPath, QString* note)
+bool CadController::FileSaveAs(const QString& path, QString* error, QString* writtenPath, QString* note,
+                               std::optional<DxfVersion> version)
 {
     Q_EMIT OnLoadSave(1, 0, 0);
-    const bool ok = doc_->FileSaveAs(path, error, writtenPath, note);
+    const bool ok = doc_->FileSaveAs(path, error, writtenPath, note, version);
     Q_EMIT OnLoadSave(1, 2, 100);
     if (ok && note && !note->isEmpty())
         message(*note);

@@ -103,7 +103,8 @@ public:
 
     // ---- files, with OnLoadSave(mode 0 open / 1 save, step 0 begin / 1 going / 2 end, percent) ----
     bool FileOpen(const QString& path, QString* error = nullptr);
-    bool FileSaveAs(const QString& path, QString* error = nullptr, QString* writtenPath = nullptr, QString* note = nullptr);
+    bool FileSaveAs(const QString& path, QString* error = nullptr, QString* writtenPath = nullptr, QString* note = nullptr,
+                    std::optional<DxfVersion> version = std::nullopt);
     void FileNew();
     // Asks a running read to stop (the stop button).
     void stopLoading() { stopLoad_ = true; }

@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFontMetricsF>
 #include <QTextBlock>
+#include <QTextOption>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -286,4 +288,28 @@ TEST(aMemoTest, CursorOperations)
     memo.Append(QStringLiteral("x"));
     memo.SavePrivateStringList();
     EXPECT_EQ(memo.lines(), QStringList{QStringLiteral("x")});
+}
+
+// Tab-separated columns keep a visible gap: each column's stop lies past the
+// widest field before it, so "567890.456" never runs into "12.345".
+TEST(CodeEditorTest, TabColumnsLineUpPastTheirWidestField)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cols.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Ten\tX\tY\tH\r\nA1\t2345678.123\t567890.456\t12.345\r\nNHA1\t2345612.1\t567811.4\t9.1\r\n");
+    f.close();
+    TCodeEditor editor;
+    ASSERT_TRUE(editor.loadFile(path));
+    const QList<qreal> stops = editor.document()->defaultTextOption().tabArray();
+    ASSERT_EQ(stops.size(), 3);
+    const QFontMetricsF fm(editor.font());
+    const QStringList widest = {QStringLiteral("NHA1"), QStringLiteral("2345678.123"), QStringLiteral("567890.456")};
+    qreal before = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(stops[i] - before, fm.horizontalAdvance(widest[i] + QStringLiteral(" "))) << i;
+        before = stops[i];
+    }
+    EXPECT_EQ(editor.toPlainText().count(QLatin1Char('\t')), 9);   // the separators stay tabs
 }

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -67,7 +68,43 @@ TEST(SaveAsTarget, TheFilterGivesTheExtensionAndFoldersKeepTheirDots)
 {
     EXPECT_EQ(TFrameDrawing::SaveAsTarget(QStringLiteral("/d/ban ve.dwg"), 1), QStringLiteral("/d/ban ve.dxf"));
     EXPECT_EQ(TFrameDrawing::SaveAsTarget(QStringLiteral("/d/a.b/ve"), 1), QStringLiteral("/d/a.b/ve.dxf"));
-    EXPECT_EQ(TFrameDrawing::SaveAsTarget(QStringLiteral("/d/ve.dxf"), 2), QStringLiteral("/d/ve.dwg"));
+    EXPECT_EQ(TFrameDrawing::SaveAsTarget(QStringLiteral("/d/ve.dxf"), 4), QStringLiteral("/d/ve.dwg"));
+    EXPECT_EQ(TFrameDrawing::SaveAsTarget(QStringLiteral("/d/ve.dwg"), 3), QStringLiteral("/d/ve.dxf"));
+}
+
+// Save As offers the version the drawing was read in and writes the one picked;
+// the DWG filter keeps the drawing's own version.
+TEST_F(FrameTest, SaveAsOffersTheDrawingsVersionAndWritesThePickedOne)
+{
+    const QString r2000 = dir.filePath(QStringLiteral("r2000.dxf"));
+    {
+        cad::CadDocument d;
+        d.AddLine(0, 0, 0, 3, 3, 0);
+        cad::DxfWriteOptions opt;
+        opt.version = cad::DxfVersion::R2000;
+        ASSERT_TRUE(cad::writeDxfFile(r2000, d, opt, nullptr));
+    }
+    ASSERT_TRUE(frame.OpenFile(r2000));
+    const auto header = [](const QString& path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray text = f.readAll();
+        const qsizetype at = text.indexOf("$ACADVER");
+        return text.mid(at, 40).simplified();
+    };
+    struct Case {
+        int filter;
+        const char* name;
+        const char* acadver;
+    };
+    for (const Case& c : {Case{2, "a.dxf", "AC1015"}, Case{3, "b.dxf", "AC1009"}, Case{1, "c.dxf", "AC1021"},
+                          Case{4, "d.dwg", "AC1021"}}) {
+        answer = {dir.filePath(QString::fromLatin1(c.name)), c.filter};
+        ASSERT_TRUE(frame.SaveASVeCAD1()) << c.name;
+        EXPECT_TRUE(header(frame.FileNameDWG).contains(c.acadver)) << c.name << " " << header(frame.FileNameDWG).constData();
+    }
+    EXPECT_EQ(requests[0].filterIndex, 2);   // read as R2000
+    EXPECT_EQ(requests[3].filterIndex, 1);   // since saved as R2007
 }
 
 TEST_F(FrameTest, SaveAsWithTheDxfFilterWritesTheDxfName)
@@ -81,7 +118,7 @@ TEST_F(FrameTest, SaveAsWithTheDxfFilterWritesTheDxfName)
     EXPECT_EQ(frame.FileNameDWG, dir.filePath(QStringLiteral("ban ve.dxf")));
     EXPECT_FALSE(frame.isModified());
     // the DWG filter writes DXF too, beside it, and says so
-    answer = {dir.filePath(QStringLiteral("khung")), 2};
+    answer = {dir.filePath(QStringLiteral("khung")), 4};
     ASSERT_TRUE(frame.SaveASVeCAD1());
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("khung.dxf"))));
     ASSERT_FALSE(dialogs.asked().empty());
