@@ -9,6 +9,7 @@
 #include "platform/core/ui/vietnamese_texts.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 #include <memory>
 
 namespace shell {
@@ -31,6 +32,7 @@ int runBrelko(QApplication& app)
     try {
         TMainFormOptions options;
         options.arguments = app.arguments().mid(1);
+        options.instanceFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
         options.loading = [](int percent) {
             if (FormWait)
                 FormWait->Loading(percent);

@@ -1,5 +1,7 @@
 #include "main_form.h"
 
+#include "shell/core/instance_slot.h"
+
 #include "common/a_string_list.h"
 
 #include "ui_main_form.h"
@@ -41,6 +43,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/ui/file_drops.h"
 
+#include <QLockFile>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
@@ -246,6 +249,8 @@ void TMainForm::MainFormCreate()
         if (available.contains(QPoint(left + 40, top + 10)))
             position = QPoint(left, top);
     }
+    // A second copy of the program opens a title bar aside from the first.
+    position += shell::instanceOffset(shell::claimInstanceSlot(options_.instanceFolder, &instanceLock_));
     const QRect placed = shell::fitToScreen(QRect(position, QSize(g.width, g.height)), available);
     resize(placed.size());
     move(placed.topLeft());

@@ -53,6 +53,8 @@ class SkinManager;
 }
 } // namespace platform
 
+class QLockFile;
+
 struct TMainFormOptions {
     // brelko.ini; empty: the settings rule of platform/core/app_paths.h. The
     // whole program reads and writes it while the window lives.
@@ -70,6 +72,9 @@ struct TMainFormOptions {
     std::map<QString, std::function<void()>> commands;
     // Runs the update check when the window first shows.
     bool updateCheck = true;
+    // Where the running copies of the program take their slots; a second copy
+    // opens offset from the first. Empty: no such check.
+    QString instanceFolder;
 };
 
 class TMainForm : public QMainWindow, public platform::StatusSink {
@@ -367,6 +372,7 @@ private:
     bool editorInFront() const;
 
     std::unique_ptr<Ui::TMainForm> ui_;
+    std::unique_ptr<QLockFile> instanceLock_;
     TMainFormOptions options_;
     QLabel* panels_[7] = {};
     QWidget* frameArea_ = nullptr;

@@ -43,6 +43,9 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QTemporaryDir>
+#include "shell/core/instance_slot.h"
+
+#include <QLockFile>
 #include <gtest/gtest.h>
 
 using platform::DialogAnswer;
@@ -162,6 +165,30 @@ TEST_F(ShellTest, StartUpRestoresAndCloseWritesPlacementAndPage)
     EXPECT_EQ(FrameADNET, workFrameOfPage(4));
     EXPECT_EQ(again.pageControl()->count(), 11);
     EXPECT_EQ(again.pageControl()->tabText(3), QStringLiteral("Bình sai mặt bằng"));
+}
+
+// A second copy of the program opens a title bar lower and to the right of the
+// first; the slot frees when a copy ends.
+TEST_F(ShellTest, ASecondCopyOpensAsideFromTheFirst)
+{
+    QTemporaryDir slots;
+    std::unique_ptr<QLockFile> first;
+    ASSERT_EQ(shell::claimInstanceSlot(slots.path(), &first), 0);
+    {
+        std::unique_ptr<QLockFile> second;
+        EXPECT_EQ(shell::claimInstanceSlot(slots.path(), &second), 1);
+    }
+    writeFile(ini(), "[brelko]\r\nWidth=600\r\nHeight=600\r\nTop=0\r\nLeft=0\r\n");
+    TMainFormOptions o = options();
+    o.instanceFolder = slots.path();
+    TMainForm w(o);
+    w.show();
+    const QRect fitted = shell::fitToScreen(QRect(QPoint(30, 30), w.size()), w.screen()->availableGeometry());
+    EXPECT_EQ(w.pos(), fitted.topLeft());
+    EXPECT_NE(w.pos(), QPoint(0, 0));
+    for (int i = 0; i < 6; ++i)
+        dialogs.queue(DialogAnswer::No);
+    EXPECT_TRUE(w.close());
 }
 
 // A place stored off the screen (a scale factor since changed, a screen since
