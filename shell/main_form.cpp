@@ -612,6 +612,7 @@ void TMainForm::showEvent(QShowEvent* event)
 void TMainForm::FormShow()
 {
     MainWindowShown = true;
+    SkinEditors();
     CompanionExePath = platform::programPath(QStringLiteral("Vostel"));
     ShowFrames();
     // The check never holds up the window: it runs on its own and only

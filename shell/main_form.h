@@ -235,6 +235,8 @@ public:
     void sSkinManager1AfterChange(const QString& skinName);
     // The skin folder, name, on/off, hue and saturation into brelko.ini.
     void WriteSkinSettings();
+    // The report editors' desk, margins and rulers in the current skin's colours.
+    void SkinEditors();
 
     // ---- The ribbon (main_form_ribbon.cpp). Every control of the ribbon, of
     // its menus and of the title bar runs through the one command table.

@@ -895,6 +895,8 @@ void TMainForm::deleteByCaption(const QString& button)
 
 void TMainForm::wireEditor(TFrameEditors* e)
 {
+    if (MainWindowShown && sSkinManager1)
+        e->SkinChange(sSkinManager1->skinName());
     connect(e, &TFrameEditors::editorEntered, this, [this, e] {
         SetShortCutDefault();
         // While a report is in front the clear buttons delete its table.

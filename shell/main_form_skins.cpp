@@ -4,6 +4,7 @@
 #include "main_form.h"
 
 #include "form_skin.h"
+#include "editor/frame_editors.h"
 
 #include "shell/services/program_values.h"
 
@@ -186,7 +187,17 @@ void TMainForm::sSkinManager1AfterChange(const QString& skinName)
     }
     SetStyleGrids();
     SetIConBlackAndWhite(skinName);
+    SkinEditors();
     WriteSkinSettings();
+}
+
+void TMainForm::SkinEditors()
+{
+    if (!sSkinManager1)
+        return;
+    const QString name = sSkinManager1->skinName();
+    for (TFrameEditors* e : findChildren<TFrameEditors*>())
+        e->SkinChange(name);
 }
 
 void TMainForm::WriteSkinSettings()

@@ -410,7 +410,7 @@ int TFrameEditors::centredSpacerWidth(int clientWidth, double screenScale, bool 
 void TFrameEditors::centrePage()
 {
     const int w = centredSpacerWidth(width(), screenScale, pageSetupOf(document_).landscape(), zoom(),
-                                     lookBar_->isVisible() ? lookBar_->width() : 0);
+                                     lookBar_->isHidden() ? 0 : lookBar_->width());
     leftSpacer_->setFixedWidth(w);
     rightSpacer_->setFixedWidth(w);
 }

@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include "shell/editor/frame_editors.h"
 #include <gtest/gtest.h>
 
 using platform::GridView;
@@ -371,6 +372,11 @@ TEST_F(GridServicesTest, SkinChangesRestyleGridsAndResetTheShift)
     EXPECT_EQ(main->StyleGrid, 30);
     EXPECT_EQ(g->gridStyle(), 30);
     EXPECT_FALSE(main->LightSkinIcons);
+    // the report page's desk and rulers follow the skin too
+    const QList<TFrameEditors*> editors = main->findChildren<TFrameEditors*>();
+    ASSERT_FALSE(editors.isEmpty());
+    for (TFrameEditors* e : editors)
+        EXPECT_EQ(e->deskColor(), QColor(0x33, 0x3C, 0x4E));
     main->sSkinManager1->setShift(120, 40);
     ASSERT_TRUE(main->sSkinManager1->setSkinName(QStringLiteral("STEEL (internal)")));
     EXPECT_EQ(main->sSkinManager1->hueOffset(), 0);

@@ -237,11 +237,12 @@ TEST(FrameEditors, TheFrameFollowsItsWindowDown)
     window.show();
     QApplication::processEvents();
     const int wide = frame->spacerWidth();
-    EXPECT_GT(wide, 0);
+    const int lookBar = int(std::lround(161 * TFrameEditors::screenScale));
+    // laid out before it was ever shown, the look bar already counts
+    EXPECT_EQ(wide, TFrameEditors::centredSpacerWidth(1900, TFrameEditors::screenScale, false, frame->zoom(), lookBar));
     window.resize(1100, 800);
     QApplication::processEvents();
     EXPECT_EQ(frame->width(), 1100);
-    const int lookBar = int(std::lround(161 * TFrameEditors::screenScale));
     EXPECT_EQ(frame->spacerWidth(),
               TFrameEditors::centredSpacerWidth(1100, TFrameEditors::screenScale, false, frame->zoom(), lookBar));
     EXPECT_LT(frame->spacerWidth(), wide);
