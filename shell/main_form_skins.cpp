@@ -13,6 +13,7 @@
 #include "platform/grid/ui/grid_view.h"
 #include "platform/skin/skin_tables.h"
 #include "platform/skin/ui/skin_manager.h"
+#include "platform/skin/ui/stored_skin.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -34,11 +35,8 @@ void TMainForm::buildSkins()
 {
     sSkinManager1 = new platform::skin::SkinManager(this);
     sSkinManager1->setObjectName(QStringLiteral("sSkinManager1"));
-    const platform::Settings settings;
-    QString folder = settings.text(platform::settings::SkinDirectory);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = platform::programFolder() + QStringLiteral("/Skins");
-    sSkinManager1->setSkinsDirectory(folder);
+    // The folder first: the lists below are built from it.
+    sSkinManager1->setSkinsDirectory(platform::skin::storedSkinsFolder());
     connect(sSkinManager1, &platform::skin::SkinManager::beforeChange, this, &TMainForm::sSkinManager1BeforeChange);
     connect(sSkinManager1, &platform::skin::SkinManager::afterChange, this, &TMainForm::sSkinManager1AfterChange);
 
@@ -58,11 +56,7 @@ void TMainForm::buildSkins()
     });
     GenerateSkinsList();
 
-    const QString name = settings.text(platform::settings::SkinName);
-    sSkinManager1->setActive(settings.text(platform::settings::SkinActive) != QLatin1String("0"));
-    if (!sSkinManager1->setSkinName(name))
-        sSkinManager1->setSkinName(QString::fromLatin1(platform::settings::SkinName.fallback));
-    sSkinManager1->setShift(settings.integer(platform::settings::SkinHue), settings.integer(platform::settings::SkinSaturation));
+    platform::skin::applyStoredSkin(*sSkinManager1);
     StyleGrid = GetStyleGrid(sSkinManager1->skinName());
     SetIConBlackAndWhite(sSkinManager1->skinName());
 }

@@ -7,6 +7,8 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/ui/qt_dialogs.h"
 #include "platform/core/ui/vietnamese_texts.h"
+#include "platform/skin/ui/skin_manager.h"
+#include "platform/skin/ui/stored_skin.h"
 
 #include <QApplication>
 
@@ -20,6 +22,9 @@ int runVostel(QApplication& app)
     platform::installVietnameseQtTexts();
     platform::QtDialogs dialogs;
     platform::Dialogs* previous = platform::Dialogs::install(&dialogs);
+    // The companion wears the main program's skin, read from the same settings.
+    platform::skin::SkinManager skins;
+    platform::skin::applyStoredSkin(skins);
     int rc = 0;
     {
         TFMain window(app.arguments().mid(1));
