@@ -44,6 +44,7 @@
 #include "platform/core/ui/file_drops.h"
 
 #include <QLockFile>
+#include <QScrollArea>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
@@ -96,6 +97,17 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     CommandLinePending = true;
     sPageControl1 = ui_->sPageControl1;
     frameArea_ = ui_->FrameArea;
+    // A page that needs more room than the screen gives (a small screen, a
+    // large scale factor) scrolls inside the window; it never pushes the
+    // window's title bar, ribbon or status bar off the screen.
+    if (QLayout* around = frameArea_->parentWidget() ? frameArea_->parentWidget()->layout() : nullptr) {
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("FrameScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        delete around->replaceWidget(frameArea_, scroll);
+        scroll->setWidget(frameArea_);
+    }
     auto* areaLayout = new QGridLayout(frameArea_);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     shell::setFrameArea(frameArea_);
@@ -251,6 +263,10 @@ void TMainForm::MainFormCreate()
     }
     // A second copy of the program opens a title bar aside from the first.
     position += shell::instanceOffset(shell::claimInstanceSlot(options_.instanceFolder, &instanceLock_));
+    // The window's least size gives way to a screen smaller than it (a small
+    // screen, a large scale factor), so that all of the window stays reachable.
+    const QRect reachable = shell::fitToScreen(QRect(available.topLeft(), minimumSize()), available);
+    setMinimumSize(reachable.size());
     const QRect placed = shell::fitToScreen(QRect(position, QSize(g.width, g.height)), available);
     resize(placed.size());
     move(placed.topLeft());

@@ -8,8 +8,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -200,7 +203,39 @@ void GridView::init()
     verticalHeader()->setMinimumWidth(40);
     activeFont_ = font();
     connect(table_, &GridTableModel::structureChanged, this, &GridView::restoreFromModel);
+    connect(table_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
+        if (o == Qt::Horizontal)
+            fitHeaders(first, last);
+    });
     restoreFromModel();
+}
+
+int GridView::headerWidth(int section) const
+{
+    const QString text = table_->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return 0;
+    const QFontMetrics fm(horizontalHeader()->font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int margin = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    return widest + 2 * margin + 4;
+}
+
+void GridView::fitHeaders(int first, int last, bool chosenToo)
+{
+    const int fixed = grid_->fixedColumns();
+    last = std::min(last, table_->columnCount() - 1);
+    for (int section = std::max(0, first); section <= last; ++section) {
+        const int c = section + fixed;
+        const bool chosen = c < int(widths_.size()) && widths_[size_t(c)] > 0;
+        if (chosen && !chosenToo)
+            continue;   // a width the page chose stays
+        const int wanted = chosenToo ? headerWidth(section) : std::max(defaultWidth_, headerWidth(section));
+        if (QTableView::columnWidth(section) < wanted)
+            QTableView::setColumnWidth(section, wanted);
+    }
 }
 
 void GridView::fixedChanged() { table_->resetFromGrid(); }
@@ -215,6 +250,7 @@ void GridView::restoreFromModel()
         const int w = c < int(widths_.size()) ? widths_[size_t(c)] : 0;
         QTableView::setColumnWidth(c - grid_->fixedColumns(), w > 0 ? w : defaultWidth_);
     }
+    fitHeaders(0, table_->columnCount() - 1);
     if (grid_->fixedColumns() > 0 && !widths_.empty() && widths_[0] > 0)
         verticalHeader()->setFixedWidth(widths_[0]);
     syncing_ = true;
@@ -312,12 +348,16 @@ void GridView::setGridStyle(int style)
         table_->setFixedColors(rgb(colors_->fixedFill), rgb(colors_->fixedFont));
         activeFont_ = font();
         activeFont_.setBold(colors_->activeBold);
-        if (colors_->autoSizeColumns)
-            resizeColumnsToContents();
     } else {
         table_->setFixedColors({}, {});
     }
     applyStyleSheet();
+    if (colors_ && colors_->autoSizeColumns) {
+        // Sized to the contents in the style's own header look, and never
+        // narrower than the header's text.
+        resizeColumnsToContents();
+        fitHeaders(0, table_->columnCount() - 1, true);
+    }
     viewport()->update();
 }
 

@@ -121,6 +121,10 @@ private:
     friend class GridDelegate;
     void init();
     void restoreFromModel();
+    // A column left at the default width (any column, with `chosenToo`) is
+    // widened to show its header whole.
+    int headerWidth(int section) const;
+    void fitHeaders(int first, int last, bool chosenToo = false);
     void commitOpenEditor();
     void moveToNextColumn();
     void applyStyleSheet();

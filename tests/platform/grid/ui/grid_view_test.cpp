@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -55,6 +57,25 @@ TEST(GridView, FixedCellsAreHeadingsAndCellsCarryTheirLook)
     g.insertRows(1, 2);
     EXPECT_EQ(m->rowCount(), 6);
     EXPECT_EQ(m->cellAlignment(1, 4), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// A heading is never cut: a column at the default width, or one a style
+// sizes to its contents, is at least as wide as its heading's text; a width
+// the page chose stays when no style sizes the columns.
+TEST(GridView, HeadingsAreShownWhole)
+{
+    GridView v(4, 3);
+    GridModel& g = v.grid();
+    v.setDefaultColumnWidth(30);
+    v.setColumnWidth(3, 40);
+    g.setRowCells(0, {QString(), QStringLiteral("Tọa độ X(m)"), QStringLiteral("X"), QStringLiteral("Ghi chú dài")});
+    const QFontMetrics fm(v.horizontalHeader()->font());
+    EXPECT_GT(v.columnWidthOf(1), fm.horizontalAdvance(QStringLiteral("Tọa độ X(m)")));
+    EXPECT_EQ(v.columnWidthOf(2), 30);
+    EXPECT_EQ(v.columnWidthOf(3), 40);
+    v.setGridStyle(28);   // sizes its columns to their contents
+    for (int c = 1; c < 4; ++c)
+        EXPECT_GT(v.columnWidthOf(c), fm.horizontalAdvance(g.cell(c, 0))) << c;
 }
 
 TEST(GridView, CopyGivesTabSeparatedRowsAndPasteGrows)
