@@ -1,5 +1,7 @@
 #include "terrain/point_insertion.h"
 
+#include "drawing/point_blocks.h"
+
 #include "terrain/surface_limits.h"
 #include "terrain/tin_drawing.h"
 
@@ -71,20 +73,15 @@ bool PointInserter::insert(int kind, double x, double y, double z, const QString
             blocks_[kind] = file.isEmpty() ? -1 : doc_.AddBlockFile(file);
         }
     }
-    const int block = blocks_[kind];
-    if (block < 0) return false;
-    const QString elev = platform::formatFixed(z, decimals);
-    const int dot = int(elev.indexOf(QLatin1Char('.')));
-    const auto id = doc_.AddInsBlock(block, y, x, z, s_.InsertPointSize, s_.InsertPointRotation * 180 / M_PI);
-    doc_.setInsertAttribValue(id, QStringLiteral("POINT"), name);
-    doc_.setInsertAttribValue(id, QStringLiteral("DESC"), QString());
-    if (kind == 0) {
-        doc_.setInsertAttribValue(id, QStringLiteral("ELEV"), elev);
-    } else {
-        doc_.setInsertAttribValue(id, QStringLiteral("ELT"), dot < 0 ? elev : elev.left(dot));
-        doc_.setInsertAttribValue(id, QStringLiteral("ELP"), dot < 0 ? QString() : elev.mid(dot));
-    }
-    return true;
+    if (blocks_[kind] < 0) return false;
+    // The survey point inserters of the drawing write the attributes, so a
+    // POINTX1 gets its fraction without the point as everywhere else.
+    const QString block = QLatin1String(kBlockNames[kind]);
+    const auto id = kind == 0 ? drawing::InsertSurveyPointBlock(doc_, block, x, y, z, s_.InsertPointSize,
+                                                                s_.InsertPointRotation, name, QString(), decimals)
+                              : drawing::InsertPointxBlock(doc_, name, x, y, z, s_.InsertPointSize,
+                                                           s_.InsertPointRotation, QString(), block, decimals);
+    return id != 0;
 }
 
 std::vector<std::pair<double, double>> RegionNodes(const std::vector<double>& X, const std::vector<double>& Y,

@@ -89,10 +89,13 @@ TEST(PointInsertion, SpreadsInWholeCentimetres)
     for (const Entity* e : inserts(doc)) {
         double z;
         ASSERT_TRUE(m.ElevationAt(e->v[0].x, e->v[0].y, z));
+        // The block stands at the height its elevation text reads (2 decimals):
+        // the model's height spread by whole centimetres, then written to the centimetre.
         const double mm = (e->v[0].z - z) * 1000;
-        EXPECT_GE(mm, -30 - 1e-6);
-        EXPECT_LE(mm, 29 + 1e-6);
-        EXPECT_NEAR(mm, std::round(mm), 1e-6);
+        EXPECT_GE(mm, -30 - 5 - 1e-6);
+        EXPECT_LE(mm, 29 + 5 + 1e-6);
+        EXPECT_NEAR(e->v[0].z * 100, std::round(e->v[0].z * 100), 1e-6);
+        EXPECT_DOUBLE_EQ(e->v[0].z, doc.insertAttribValue(e->id, QStringLiteral("ELEV")).toDouble());
     }
     CadDocument control;
     PointInsertSettings c = settings();
@@ -149,4 +152,26 @@ TEST(PointInsertion, ControlElevationsFromTheDrawing)
     EXPECT_EQ(one.insertAttribValue(inserts(one)[0]->id, QStringLiteral("POINT")), QStringLiteral("121"));
     EXPECT_EQ(one.insertAttribValue(inserts(one)[0]->id, QStringLiteral("ELT")), QStringLiteral("11"));
     EXPECT_EQ(one.insertAttribValue(inserts(one)[0]->id, QStringLiteral("ELP")), QStringLiteral(".40"));
+}
+
+// Region points of the "pointx" and "pointx1" kinds split their elevation as
+// every survey point block of the program does: "pointx" keeps the point in
+// "ELP", "pointx1" leaves it out; both read back as the elevation written.
+TEST(PointInsertion, PointxBlocksSplitTheirElevationAsTheDrawingDoes)
+{
+    for (int kind : {1, 2}) {
+        CadDocument doc;
+        PointInsertSettings s = settings();
+        s.BlockKind = kind;
+        s.InsertControlHeight = 12.5;
+        PointInserter in(doc, s);
+        ASSERT_GT(FillRegionAtControl(in, s, kRectX, kRectY), 10) << kind;
+        for (const Entity* e : inserts(doc)) {
+            const QString elt = doc.insertAttribValue(e->id, QStringLiteral("ELT"));
+            const QString elp = doc.insertAttribValue(e->id, QStringLiteral("ELP"));
+            EXPECT_EQ(elp.startsWith(QLatin1Char('.')), kind == 1) << elp.toStdString();
+            const double read = (elt.trimmed() + (kind == 1 ? elp : QStringLiteral(".") + elp)).toDouble();
+            EXPECT_NEAR(read, e->v[0].z, 1e-9);
+        }
+    }
 }
