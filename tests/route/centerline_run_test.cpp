@@ -1,0 +1,265 @@
+#include "route/alignment/centerline_run.h"
+
+#include "common/a_string_list.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace route_alignment;
+using platform::GridModel;
+
+namespace {
+
+struct RouteGrids {
+    GridModel apexes{6, 20};
+    GridModel specials{4, 20};
+    void row(int r, const QString& name, const QString& X, const QString& Y, const QString& R = {}, const QString& L = {})
+    {
+        apexes.setCell(1, r, name);
+        apexes.setCell(2, r, X);
+        apexes.setCell(3, r, Y);
+        apexes.setCell(4, r, R);
+        apexes.setCell(5, r, L);
+    }
+    void special(int r, const QString& name, const QString& v, const QString& y = {})
+    {
+        specials.setCell(1, r, name);
+        specials.setCell(2, r, v);
+        specials.setCell(3, r, y);
+    }
+};
+
+// A long straight north, a right curve, then east.
+void straightRoute(RouteGrids& g)
+{
+    g.row(1, "A", "0", "0");
+    g.row(2, "D1", "3000", "0", "500", "0");
+    g.row(3, "B", "3000", "3000");
+}
+
+QStringList readLines(const QString& path)
+{
+    aStringList l;
+    l.LoadFromFile(path);
+    return l;
+}
+
+std::vector<real> chainages(const CenterlineResult& r)
+{
+    std::vector<real> v;
+    for (const StakeRecord& s : r.stakes)
+        v.push_back(s.L);
+    return v;
+}
+
+const StakeRecord* stakeNamed(const CenterlineResult& r, const QString& name)
+{
+    for (const StakeRecord& s : r.stakes)
+        if (s.name.trimmed() == name)
+            return &s;
+    return nullptr;
+}
+
+} // namespace
+
+class CenterlineRun : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    platform::RunHost host;
+    CenterlineRunOptions o;
+    void SetUp() override
+    {
+        host.questions = &dialogs;
+        o.apexFileName = dir.filePath("Route.tdd");
+        o.dateText = "17/12/2026";
+    }
+};
+
+TEST_F(CenterlineRun, FirstStakesAndFiles)
+{
+    RouteGrids g;
+    straightRoute(g);
+    o.startChainage = 5;
+    CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    ASSERT_TRUE(r.computed);
+    EXPECT_EQ(r.result.errorCount, 0);
+    ASSERT_GE(r.result.stakes.size(), 3u);
+    EXPECT_DOUBLE_EQ(double(r.result.stakes[0].L), 5.0);
+    EXPECT_DOUBLE_EQ(double(r.result.stakes[1].L), 20.0);
+    for (const QString& f : {r.files.tdt, r.files.bdc, r.files.ytc, r.files.dpf, r.files.asc, r.files.ofsT, r.files.ofsP, r.files.report})
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+    EXPECT_TRUE(r.files.ofsT.endsWith("RouteT.ofs"));
+    // Start 0: the start stake at 0, the first regular one at 20 as "Km0+20.000", six blanks, "20.000".
+    o.startChainage = 0;
+    r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    const QStringList tdt = readLines(r.files.tdt);
+    ASSERT_GE(tdt.size(), 2);
+    EXPECT_TRUE(tdt[1].startsWith("Km0+20.000      20.000")) << tdt[1].toStdString();
+    EXPECT_EQ(tdt[0].right(11), "   A       ");
+    // The result grid from the .tdt.
+    GridModel result(9, 2);
+    ASSERT_TRUE(LoadStakeTableIntoGrid(result, r.files.tdt));
+    EXPECT_EQ(result.cell(0, 2), "2");
+    EXPECT_EQ(result.cell(2, 2), "20.000");
+    EXPECT_EQ(result.cell(3, 2), "0.000");
+    EXPECT_EQ(result.cell(5, 1), "A");
+    // The circular curve's .bdc L field.
+    const QStringList bdc = readLines(r.files.bdc);
+    ASSERT_EQ(bdc.size(), 1);
+    EXPECT_EQ(bdc[0].mid(bdc[0].size() - 35, 8), "    0.00");
+    EXPECT_EQ(readLines(r.files.ytc).size(), 1);
+    // A P falling exactly on a regular chainage is written once.
+    int midpoints = 0;
+    for (const StakeRecord& s : r.result.stakes)
+        midpoints += s.name.startsWith(" P1") ? 1 : 0;
+    EXPECT_EQ(midpoints, 1);
+}
+
+TEST_F(CenterlineRun, SpecialStakesByChainage)
+{
+    RouteGrids g;
+    straightRoute(g);
+    o.mode = SpecialStakeMode::OwnChainage;
+    g.special(1, "K2", "1985.4");
+    CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    const StakeRecord* k2 = stakeNamed(r.result, "K2_Ltdb");
+    ASSERT_TRUE(k2);
+    EXPECT_NEAR(double(k2->L), 1985.4, 1e-9);
+    EXPECT_NEAR(double(k2->centre.X), 1985.4, 1e-9);
+    const std::vector<real> ch = chainages(r.result);
+    const auto at = std::find_if(ch.begin(), ch.end(), [](real v) { return std::fabs(double(v) - 1985.4) < 1e-9; });
+    ASSERT_NE(at, ch.end());
+    EXPECT_NEAR(double(*(at + 1)), 2020.0, 1e-9); // no stake at 2000
+    EXPECT_NEAR(double((at + 1) - ch.begin() >= 0 ? r.result.stakes[size_t(at + 1 - ch.begin())].centre.X : 0), 2005.4, 1e-9);
+
+    // Through chainage: K1 995.2, H2 1195.2 → H2 at 1200.
+    RouteGrids t;
+    straightRoute(t);
+    o.mode = SpecialStakeMode::ThroughChainage;
+    t.special(1, "K1", "995.2");
+    t.special(2, "H2", "1195.2");
+    t.special(3, "bad", "");
+    r = RunCenterlineComputation(t.apexes, t.specials, o, host);
+    const StakeRecord* h2 = stakeNamed(r.result, "H2_Ltdb");
+    ASSERT_TRUE(h2);
+    EXPECT_NEAR(double(h2->L), 1200.0, 1e-9);
+    EXPECT_NEAR(double(h2->centre.X), 1195.2, 1e-9);
+    EXPECT_EQ(dialogs.asked().size(), 0u);
+}
+
+TEST_F(CenterlineRun, SpecialStakeByPointAndANameWithoutChainage)
+{
+    RouteGrids g;
+    straightRoute(g);
+    o.mode = SpecialStakeMode::Coordinates;
+    g.special(1, "A1", "105", "0");
+    dialogs.queue(platform::DialogAnswer::No);
+    EXPECT_THROW(RunCenterlineComputation(g.apexes, g.specials, o, host), platform::Abort);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains("A1"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Route.tdt")));
+    // A point 5 m ahead of the stake at 100: that stake first, then the special one.
+    g.special(1, "K0", "105", "0");
+    const CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    const StakeRecord* k0 = stakeNamed(r.result, "K0_Ltdb");
+    ASSERT_TRUE(k0);
+    EXPECT_NEAR(double(k0->L), 105.0, 1e-6);
+    const StakeRecord* h1 = stakeNamed(r.result, "H1");
+    ASSERT_TRUE(h1);
+    EXPECT_EQ(k0 - h1, 1);
+    // On a curve: the arc point at chainage 3000 - 500 + 100 of a circle of 500.
+    RouteGrids c;
+    straightRoute(c);
+    const real phi = 100.0L / 500;
+    c.special(1, "K9", QString::number(double(2500 + 500 * std::sin(phi)), 'f', 9), QString::number(double(500 - 500 * std::cos(phi)), 'f', 9));
+    const CenterlineRunResult rc = RunCenterlineComputation(c.apexes, c.specials, o, host);
+    const StakeRecord* k9 = stakeNamed(rc.result, "K9_Ltdb");
+    ASSERT_TRUE(k9);
+    EXPECT_NEAR(double(k9->L), 2600.0, 1e-5);
+}
+
+TEST_F(CenterlineRun, ShortLegIsShownNotHidden)
+{
+    RouteGrids g;
+    g.row(1, "A", "0", "0");
+    g.row(2, "D1", "100", "0", "300", "0");
+    g.row(3, "B", "100", "500");
+    const CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    EXPECT_EQ(r.result.errorCount, 1);
+    EXPECT_EQ(r.result.messages.value(0), "D1 Cánh tuyến: A - D1 Không đủ đoạn nối");
+    EXPECT_TRUE(QFile::exists(r.files.tdt));
+    EXPECT_TRUE(QFile::exists(r.files.report));
+}
+
+TEST_F(CenterlineRun, BadCellsStopBeforeAnythingIsWritten)
+{
+    struct Case {
+        int row, col;
+        QString text, message;
+    } cases[] = {
+        {4, 2, "12a", "Dòng 4 cột 2, tọa độ đỉnh (X), không đúng số thực."},
+        {1, 3, "x", "Dòng 1 cột 3, tọa độ Y, điểm đầu, không đúng số thực."},
+        {3, 4, "5,5", "Dòng 3 cột 4, bán kính (R), không đúng số thực."},
+        {2, 3, "", "Dòng 2 cột 3, tọa độ đỉnh (Y), không đúng số thực."},
+    };
+    for (const Case& c : cases) {
+        RouteGrids g;
+        g.row(1, "A", "0", "0");
+        g.row(2, "D1", "1000", "0", "300", "0");
+        g.row(3, "D2", "1000", "1000", "300", "50");
+        g.row(4, "D3", "2000", "1000", "300", "0");
+        g.row(5, "B", "2000", "2000");
+        g.apexes.setCell(c.col, c.row, c.text);
+        int shownCol = -1, shownRow = -1;
+        o.showBadApexCell = [&](int col, int row) {
+            shownCol = col;
+            shownRow = row;
+        };
+        try {
+            RunCenterlineComputation(g.apexes, g.specials, o, host);
+            ADD_FAILURE() << "no failure for " << c.message.toStdString();
+        } catch (const platform::Failure& f) {
+            EXPECT_EQ(f.message(), c.message);
+        }
+        EXPECT_EQ(shownCol, c.col);
+        EXPECT_EQ(shownRow, c.row);
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+TEST_F(CenterlineRun, LockedReportAsksForAnotherName)
+{
+    RouteGrids g;
+    straightRoute(g);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Route.rtf")); // the report's name cannot be written
+    dialogs.queue(platform::DialogAnswer::Yes);
+    CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains("Word đang mở không ghi đè lên được  \"Ghi sang tên khác: ["));
+    EXPECT_TRUE(r.reportShown);
+    EXPECT_TRUE(r.files.report.endsWith("Route1.rtf"));
+    EXPECT_TRUE(QFile::exists(r.files.report));
+    dialogs.queue(platform::DialogAnswer::No);
+    r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.reportShown);
+}
+
+TEST_F(CenterlineRun, AFailedRouteFileWriteReachesTheRun)
+{
+    RouteGrids g;
+    straightRoute(g);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Route.bdc"));
+    try {
+        RunCenterlineComputation(g.apexes, g.specials, o, host);
+        ADD_FAILURE() << "the write failure was swallowed";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().contains("Route.bdc"));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("Route.rtf")));
+}
