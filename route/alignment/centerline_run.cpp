@@ -4,12 +4,29 @@
 
 #include "common/a_string_list.h"
 #include "common/names.h"
+
+#include <QRegularExpression>
 #include "platform/core/errors.h"
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
 namespace route_alignment {
 
 using platform::GridModel;
+
+namespace {
+
+// The report's bytes with each letter's fallback written "\'3f": readers
+// that take a bare "?" after "\uN " for part of the next word then lose no
+// letter.
+bool saveReport(const platform::report::ReportDocument& doc, const QString& path)
+{
+    static const QRegularExpression spaced(QStringLiteral(R"(\\u(-?[0-9]+) \?)"));
+    const QByteArray bytes = QString::fromLatin1(doc.toBytes()).replace(spaced, QStringLiteral("\\u\\1\\'3f")).toLatin1();
+    return platform::writeFileAtomically(path, bytes);
+}
+
+} // namespace
 
 RouteFileNames SetRouteFileNames(const QString& apexFileName)
 {
@@ -139,7 +156,7 @@ CenterlineRunResult RunCenterlineComputation(const GridModel& apexGrid, const Gr
     const platform::report::ReportDocument doc = CenterlineReport(out.result, o);
     QString report = out.files.report;
     CurrentReportPath = report;
-    if (!doc.save(report)) {
+    if (!saveReport(doc, report)) {
         const QString other = StripFileExt(report) + QStringLiteral("1.rtf");
         const QString question = QStringLiteral("Tệp kết quả: [") + report + QStringLiteral("], Word đang mở không ghi đè lên được ")
                                + QStringLiteral(" \"Ghi sang tên khác: [") + other + QStringLiteral("]\"?");
@@ -149,7 +166,7 @@ CenterlineRunResult RunCenterlineComputation(const GridModel& apexGrid, const Gr
         }
         report = other;
         CurrentReportPath = report;
-        if (!doc.save(report)) {
+        if (!saveReport(doc, report)) {
             host.showError(QStringLiteral("BRELKO"), QStringLiteral("Không ghi được báo cáo: [") + report
                                                          + QStringLiteral("]. Các tệp kết quả của tuyến đã được ghi."));
             out.stopped = true;

@@ -3,11 +3,15 @@
 #include "common/a_string_list.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/core/shell_ops.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace route_alignment;
 using platform::GridModel;
@@ -262,4 +266,68 @@ TEST_F(CenterlineRun, AFailedRouteFileWriteReachesTheRun)
         EXPECT_TRUE(f.message().contains("Route.bdc"));
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("Route.rtf")));
+}
+
+TEST_F(CenterlineRun, ReportReadsBackInUnrtfAndLibreOffice)
+{
+    RouteGrids g;
+    g.row(1, "A", "0", "0");
+    g.row(2, "D1", "1000", "0", "500", "0");
+    g.row(3, "B", QString::number(1000 + 1000 * std::cos(kPi / 6), 'f', 12), QString::number(1000 * std::sin(kPi / 6) + 1e-6, 'f', 12));
+    o.projectName = QStringLiteral("Đường Cố Á {km}");
+    const CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    ASSERT_TRUE(r.reportShown);
+    if (qEnvironmentVariableIsSet("ROUTE_KEEP")) {
+        dir.setAutoRemove(false);
+        std::cout << r.files.report.toStdString() << std::endl;
+    }
+    QFile f(r.files.report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    EXPECT_TRUE(rtf.contains("\\{km\\}"));
+    int depth = 0;
+    for (int i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+        ASSERT_GE(depth, 0);
+    }
+    EXPECT_EQ(depth, 0);
+    const auto text = [&](const QString& program, const QStringList& args, const QString& out) -> QString {
+        const auto p = platform::runProgram(program, args, dir.path(), std::chrono::seconds(120));
+        if (p.exitCode != 0)
+            return {};
+        if (out.isEmpty())
+            return QString::fromUtf8(p.standardOutput);
+        QFile t(out);
+        return t.open(QIODevice::ReadOnly) ? QString::fromUtf8(t.readAll()) : QString();
+    };
+    // unrtf's HTML, its character references decoded.
+    QString viaUnrtf = text("/usr/bin/unrtf", {"--html", r.files.report}, {});
+    static const QRegularExpression ref(QStringLiteral("&#([0-9]+);"));
+    for (auto m = ref.match(viaUnrtf); m.hasMatch(); m = ref.match(viaUnrtf))
+        viaUnrtf.replace(m.capturedStart(), m.capturedLength(), QChar(m.captured(1).toInt()));
+    for (const auto& [entity, letter] : {std::pair{"&Aacute;", u'Á'}, {"&ecirc;", u'ê'}, {"&oacute;", u'ó'}, {"&agrave;", u'à'},
+                                          {"&aacute;", u'á'}, {"&ocirc;", u'ô'}, {"&igrave;", u'ì'}, {"&iacute;", u'í'},
+                                          {"&Iacute;", u'Í'}, {"&yacute;", u'ý'}, {"&uacute;", u'ú'}, {"&atilde;", u'ã'},
+                                          {"&quot;", u'"'}})
+        viaUnrtf.replace(QLatin1String(entity), QChar(letter));
+    const QString viaOffice = text("/usr/bin/soffice",
+                                   {"-env:UserInstallation=file://" + dir.filePath("lo"), "--headless", "--convert-to", "txt:Text (encoded):UTF8",
+                                    "--outdir", dir.filePath("txt"), r.files.report},
+                                   dir.filePath("txt/Route.txt"));
+    for (const QString& t : {viaUnrtf, viaOffice}) {
+        ASSERT_FALSE(t.isEmpty());
+        EXPECT_TRUE(t.contains(QStringLiteral("KẾT QUẢ TÍNH TỌA ĐỘ TIM TUYẾN"))) << t.left(3000).toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("KẾT QUẢ TÍNH TỌA ĐỘ TIM TUYẾN")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Đường Cố Á {km}")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Bảng cánh khởi tuyến đầu")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Bảng các thông số tuyến tại đỉnh")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Bảng tọa độ các cọc tim tuyến")));
+        EXPECT_TRUE(t.contains(QStringLiteral("149 59 60.0")));
+        EXPECT_TRUE(t.contains(QStringLiteral("không cải chính Gauss - UTM")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Rẽ phải")));
+    }
 }
