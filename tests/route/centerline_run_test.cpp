@@ -1,4 +1,5 @@
 #include "route/alignment/centerline_run.h"
+#include "route/alignment/stake_settings.h"
 
 #include "common/a_string_list.h"
 #include "platform/core/dialogs.h"
@@ -330,4 +331,57 @@ TEST_F(CenterlineRun, ReportReadsBackInUnrtfAndLibreOffice)
         EXPECT_TRUE(t.contains(QStringLiteral("không cải chính Gauss - UTM")));
         EXPECT_TRUE(t.contains(QStringLiteral("Rẽ phải")));
     }
+}
+
+TEST(StartPointsFile, ReadsLineByLineAndNamesTheFileWhenShort)
+{
+    QTemporaryDir dir;
+    GridModel grid(4, 3);
+    const QString two = dir.filePath("Doc.dau");
+    ASSERT_TRUE(WriteStartPoints([] {
+        static GridModel g(4, 3);
+        g.setCell(2, 1, " 2100000.000");
+        g.setCell(3, 1, "500000.000");
+        g.setCell(2, 2, "2100000.000");
+        g.setCell(3, 2, "500200.000");
+        return std::cref(g);
+    }(),
+                                 two));
+    LoadStartPoints(grid, two);
+    EXPECT_EQ(grid.cell(2, 1), "2100000.000");
+    EXPECT_EQ(grid.cell(3, 2), "500200.000");
+    const QString one = dir.filePath("One.dau");
+    QFile f(one);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("7.5\t8.5\r\n");
+    f.close();
+    GridModel g2(4, 3);
+    try {
+        LoadStartPoints(g2, one);
+        ADD_FAILURE();
+    } catch (const platform::Failure& e) {
+        EXPECT_EQ(e.message(), "Không mở được tệp tin \"" + one + "\"");
+    }
+    EXPECT_EQ(g2.cell(2, 1), "7.5");
+    EXPECT_EQ(g2.cell(3, 1), "8.5");
+    EXPECT_THROW(LoadStartPoints(g2, dir.filePath("missing.dau")), platform::Failure);
+    EXPECT_EQ(StartPointsFileName("/a/b/Route.dcfx"), "/a/b/Route.dau");
+    EXPECT_TRUE(IsUnsavedDocumentName("/x/Toado.slk"));
+    EXPECT_FALSE(IsUnsavedDocumentName("/x/Road.slk"));
+}
+
+TEST(StakeSettings, ScaleChangeAndDrawingChecks)
+{
+    StakeSettings s;
+    ApplyDrawingScale(s, 500);
+    EXPECT_EQ(s.gridSpacingX, 50);
+    EXPECT_EQ(s.gridSpacingY, 50);
+    EXPECT_EQ(s.gridCross, 2.5);
+    EXPECT_EQ(s.textHeight, 1);
+    EXPECT_TRUE(CheckDrawingSettings(s).isEmpty());
+    s.transitionStep = 0;
+    EXPECT_FALSE(CheckDrawingSettings(s).isEmpty());
+    s.transitionStep = 0.1;
+    s.gridSpacingY = -1;
+    EXPECT_FALSE(CheckDrawingSettings(s).isEmpty());
 }
