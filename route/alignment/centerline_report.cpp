@@ -101,8 +101,8 @@ void apexTable(ReportDocument& doc, const ApexResult& a)
     const std::vector<int> edges{1277, 3166, 4902, 6511, 8107, 9783};
     const CurveElements& c = a.curve;
     const QString relation = a.relation.trimmed();
-    const QString mark = relation == QLatin1String("NGHỊCH") ? QStringLiteral("Nghịch")
-                       : relation == QLatin1String("THUẬN")  ? QStringLiteral("Thuận")
+    const QString mark = relation == QStringLiteral("NGHỊCH") ? QStringLiteral("Nghịch")
+                       : relation == QStringLiteral("THUẬN")  ? QStringLiteral("Thuận")
                                                              : QString();
     const QString turn = a.beta > 180 ? QStringLiteral("Rẽ phải") : a.beta < 180 ? QStringLiteral("Rẽ trái") : QString();
     QString t = QStringLiteral("\\tblstart1");
