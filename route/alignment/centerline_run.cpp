@@ -5,7 +5,6 @@
 #include "common/a_string_list.h"
 #include "common/names.h"
 
-#include <QRegularExpression>
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
@@ -21,9 +20,37 @@ namespace {
 // letter.
 bool saveReport(const platform::report::ReportDocument& doc, const QString& path)
 {
-    static const QRegularExpression spaced(QStringLiteral(R"(\\u(-?[0-9]+) \?)"));
-    const QByteArray bytes = QString::fromLatin1(doc.toBytes()).replace(spaced, QStringLiteral("\\u\\1\\'3f")).toLatin1();
-    return platform::writeFileAtomically(path, bytes);
+    const QByteArray in = doc.toBytes();
+    const char* p = in.constData();
+    const qsizetype n = in.size();
+    QByteArray out(n + n / 2 + 16, Qt::Uninitialized); // "\\uN ?" grows by two at most
+    char* w = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        *w++ = p[i];
+        if (p[i] != '\\' || i + 1 >= n)
+            continue;
+        if (p[i + 1] == '\\') { // an escaped backslash of the text
+            *w++ = p[++i];
+            continue;
+        }
+        if (p[i + 1] != 'u')
+            continue;
+        qsizetype j = i + 2;
+        if (j < n && p[j] == '-')
+            ++j;
+        const qsizetype digits = j;
+        while (j < n && p[j] >= '0' && p[j] <= '9')
+            ++j;
+        if (j == digits || j + 1 >= n || p[j] != ' ' || p[j + 1] != '?')
+            continue;
+        for (qsizetype k = i + 1; k < j; ++k)
+            *w++ = p[k];
+        for (const char c : {'\\', '\'', '3', 'f'})
+            *w++ = c;
+        i = j + 1;
+    }
+    out.truncate(w - out.constData());
+    return platform::writeFileAtomically(path, out);
 }
 
 } // namespace
