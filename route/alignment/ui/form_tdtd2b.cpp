@@ -57,6 +57,10 @@ TFormtdtd2b::TFormtdtd2b(QWidget* parent) : QDialog(parent), ui_(new Ui::TFormtd
     auto* host = new QVBoxLayout(ui_->GridHost);
     host->setContentsMargins(0, 0, 0, 0);
     host->addWidget(gridView_);
+    const int widths[] = {56, 120, 130, 130};
+    for (int c = 0; c < 4; ++c)
+        gridView_->setColumnWidth(c, widths[c]);
+    resize(780, sizeHint().height());
 
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(CheckBox2, &QCheckBox::clicked, this, [this] { drawingToggled(); });
@@ -87,8 +91,10 @@ void TFormtdtd2b::showEvent(QShowEvent* event)
     Grid.setCell(0, 0, QStringLiteral("     TT"));
     Grid.setCell(1, 1, QStringLiteral("Điểm đầu 1"));
     Grid.setCell(1, 2, QStringLiteral("Điểm đầu 2"));
-    Grid.setCellColor(1, 1, kFixedColour);
-    Grid.setCellColor(1, 2, kFixedColour);
+    for (int r = 1; r <= 2; ++r) {
+        Grid.setCellColor(1, r, kFixedColour);
+        Grid.setFontColor(1, r, platform::kGridBlack); // readable on the light fixed colour in every skin
+    }
     Grid.setCurrentCell(2, 1);
     gridView_->setCurrentCell(2, 1);
     QDialog::showEvent(event);
