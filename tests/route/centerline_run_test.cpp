@@ -385,3 +385,27 @@ TEST(StakeSettings, ScaleChangeAndDrawingChecks)
     s.gridSpacingY = -1;
     EXPECT_FALSE(CheckDrawingSettings(s).isEmpty());
 }
+
+TEST_F(CenterlineRun, SpecialStakeOnATransitionIsFoundByItsPoint)
+{
+    // A point of the entry transition, 37.3 m after ND: its chainage, not the scan's 0.4 mm grid.
+    const std::vector<ApexRow> rows{{"A", 0, 0}, {"D1", 1000, 0, 300, 100}, {"B", 1000, 1000}};
+    const CenterlineResult plain = ComputeCenterline(rows, {}, o);
+    ASSERT_EQ(plain.apexes.size(), 1u);
+    const ApexResult& a = plain.apexes[0];
+    const ClothoidPoint c = ClothoidXY(37.3L, 300 * 100);
+    RouteGrids g;
+    g.row(1, "A", "0", "0");
+    g.row(2, "D1", "1000", "0", "300", "100");
+    g.row(3, "B", "1000", "1000");
+    g.special(1, "K7", QString::number(double(a.ND.X + c.x), 'f', 10), QString::number(double(a.ND.Y + c.y), 'f', 10));
+    const CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    const StakeRecord* k7 = stakeNamed(r.result, "K7_Ltdb");
+    ASSERT_TRUE(k7);
+    EXPECT_NEAR(double(k7->L), double(a.chND + 37.3L), 1e-6);
+    EXPECT_NEAR(double(k7->centre.X), double(a.ND.X + c.x), 1e-6);
+    // The chainage goes on from 7000 after it.
+    const size_t at = size_t(k7 - r.result.stakes.data());
+    ASSERT_LT(at + 1, r.result.stakes.size());
+    EXPECT_NEAR(double(r.result.stakes[at + 1].L), 7020.0, 1e-9);
+}
