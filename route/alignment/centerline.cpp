@@ -544,18 +544,12 @@ private:
             a_.chP = (a_.chTD + a_.chTC) / 2;
             while (CH_ < a_.chTD)
                 stakeStep(Element::TangentIn);
-            if (c.R > 0) {
-                e.c = a_.TD;
-                incomingDirs(e);
-                append(QStringLiteral("TD") + num_, a_.chTD, e);
-            }
+            if (c.R > 0)
+                mainStake("TD", a_.TD, a_.chTD, &Walker::incomingDirs);
             circularCentre();
             arcLoops();
-            if (c.R > 0) {
-                e.c = a_.TC;
-                outgoingDirs(e);
-                append(QStringLiteral("TC") + num_, a_.chTC, e);
-            }
+            if (c.R > 0)
+                mainStake("TC", a_.TC, a_.chTC, &Walker::outgoingDirs);
             CHEND_ = a_.chTC + a_.D12 - c.T;
             if (a_.chTC > CHEND_)
                 message(QStringLiteral("Đỉnh: ") + a_.name + QStringLiteral(",  Đoạn cong vượt tuyến: ")
@@ -568,11 +562,8 @@ private:
             a_.chP = (a_.chTD + a_.chTC) / 2;
             while (CH_ < a_.chND)
                 stakeStep(Element::TangentIn);
-            if (c.R > 0) {
-                e.c = a_.ND;
-                incomingDirs(e);
-                append(QStringLiteral("ND") + num_, a_.chND, e);
-            }
+            if (c.R > 0)
+                mainStake("ND", a_.ND, a_.chND, &Walker::incomingDirs);
             k_ = sc_.at(a_.ND.Y);
             while (CH_ < a_.chTD)
                 stakeStep(Element::Entry);
@@ -581,23 +572,27 @@ private:
             append(QStringLiteral("TD") + num_, a_.chTD, e);
             transitionCentre();
             arcLoops();
-            e.c = a_.TC;
-            radialDirs(e);
-            append(QStringLiteral("TC") + num_, a_.chTC, e);
+            mainStake("TC", a_.TC, a_.chTC, &Walker::radialDirs);
             k_ = sc_.at(a_.TC.Y);
             while (CH_ - a_.chTC < c.L)
                 stakeStep(Element::Exit);
-            if (c.R > 0) {
-                e.c = a_.NC;
-                outgoingDirs(e);
-                append(QStringLiteral("NC") + num_, a_.chNC, e);
-            }
+            if (c.R > 0)
+                mainStake("NC", a_.NC, a_.chNC, &Walker::outgoingDirs);
             CHEND_ = a_.chNC + a_.D12 - c.T;
             if (a_.chNC > CHEND_)
                 message(QStringLiteral("Đỉnh: ") + a_.name + QStringLiteral(",  Đoạn cong vượt cánh tuyến")
                         + Str(a_.chNC - CHEND_, 10, 3) + QStringLiteral(" m  !!!"));
         }
         CHBASE_ = CHEND_ - a_.D12;
+    }
+
+    // A main point's stake: its code and the apex number, the side stakes by `dirs`.
+    void mainStake(const char* code, const RoutePoint& p, real ch, void (Walker::*dirs)(Eval&) const)
+    {
+        Eval e;
+        e.c = p;
+        (this->*dirs)(e);
+        append(QString::fromLatin1(code) + num_, ch, e);
     }
 
     void arcLoops()

@@ -178,7 +178,13 @@ CenterlineRunResult RunCenterlineComputation(const GridModel& apexGrid, const Gr
     out.result = ComputeCenterline(rows, std::move(specials), o);
     out.computed = true;
     out.files = SetRouteFileNames(o.apexFileName);
-    SaveRouteLists(out.result, out.files);
+    try {
+        SaveRouteLists(out.result, out.files);
+    } catch (const platform::Failure& f) {
+        out.writeError = f.message();
+        out.stopped = true;
+        return out;
+    }
 
     const platform::report::ReportDocument doc = CenterlineReport(out.result, o);
     QString report = out.files.report;

@@ -33,7 +33,8 @@ RouteFileNames SetRouteFileNames(const QString& apexFileName);
 struct CenterlineRunResult {
     bool computed = false;      // false: fewer than three rows, nothing done
     bool reportShown = false;   // the report was written (under `files.report`)
-    bool stopped = false;       // the run ended at the report save
+    bool stopped = false;       // the run ended at the report save or at a route file
+    QString writeError;         // a route file that could not be written: why (nothing else was written after it)
     RouteFileNames files;
     CenterlineResult result;
 };
@@ -54,7 +55,8 @@ std::vector<SpecialStake> ReadSpecialStakes(const platform::GridModel& grid, Spe
 void SaveRouteLists(const CenterlineResult& result, const RouteFileNames& files);
 
 // The whole run. Geometry problems are collected in result.messages and
-// counted; input errors and write failures raise platform::Failure; a special
+// counted; input errors raise platform::Failure; a route file that cannot be
+// written ends the run with `writeError` set and `stopped`; a special
 // stake whose name neither begins with K nor H is asked about first (No ends
 // the run with platform::Abort).
 CenterlineRunResult RunCenterlineComputation(const platform::GridModel& apexGrid, const platform::GridModel& specialGrid,

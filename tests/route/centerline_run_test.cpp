@@ -260,12 +260,10 @@ TEST_F(CenterlineRun, AFailedRouteFileWriteReachesTheRun)
     RouteGrids g;
     straightRoute(g);
     ASSERT_TRUE(QDir(dir.path()).mkdir("Route.bdc"));
-    try {
-        RunCenterlineComputation(g.apexes, g.specials, o, host);
-        ADD_FAILURE() << "the write failure was swallowed";
-    } catch (const platform::Failure& f) {
-        EXPECT_TRUE(f.message().contains("Route.bdc"));
-    }
+    const CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.reportShown);
+    EXPECT_TRUE(r.writeError.contains("Route.bdc")) << r.writeError.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("Route.rtf")));
 }
 

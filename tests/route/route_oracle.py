@@ -26,6 +26,17 @@ def azimuth(p, q):
     return np.arctan2(q[1] - p[1], q[0] - p[0]) % (2 * np.pi)
 
 
+def heading(h, k0, k1, length):
+    """The heading u metres into an element whose curvature runs from k0 to k1."""
+    return lambda u: h + k0 * u + (k1 - k0) * u * u / (2 * length)
+
+
+def advance(head, u):
+    dx = quad(lambda v: np.cos(head(v)), 0, u, epsabs=1e-12, epsrel=1e-13, limit=200)[0]
+    dy = quad(lambda v: np.sin(head(v)), 0, u, epsabs=1e-12, epsrel=1e-13, limit=200)[0]
+    return np.array([dx, dy])
+
+
 def route_check(path):
     start = 0.0
     apexes = []
@@ -80,13 +91,8 @@ def route_check(path):
     s0, h, pos = 0.0, heading0, np.array(apexes[0][:2])
     for length, k0, k1 in elements:
         starts.append((s0, h, pos.copy(), length, k0, k1))
-
-        def head(u, h=h, k0=k0, k1=k1, length=length):
-            return h + k0 * u + (k1 - k0) * u * u / (2 * length)
-
-        dx = quad(lambda u: np.cos(head(u)), 0, length, epsabs=1e-12, epsrel=1e-13, limit=200)[0]
-        dy = quad(lambda u: np.sin(head(u)), 0, length, epsabs=1e-12, epsrel=1e-13, limit=200)[0]
-        pos = pos + np.array([dx, dy])
+        head = heading(h, k0, k1, length)
+        pos = pos + advance(head, length)
         h = head(length)
         s0 += length
 
@@ -96,13 +102,8 @@ def route_check(path):
         e = max(i for i, st in enumerate(starts) if st[0] <= s + 1e-9)
         es, eh, ep, length, k0, k1 = starts[e]
         u = s - es
-
-        def head(v, eh=eh, k0=k0, k1=k1, length=length):
-            return eh + k0 * v + (k1 - k0) * v * v / (2 * length)
-
-        dx = quad(lambda v: np.cos(head(v)), 0, u, epsabs=1e-12, epsrel=1e-13, limit=200)[0]
-        dy = quad(lambda v: np.sin(head(v)), 0, u, epsabs=1e-12, epsrel=1e-13, limit=200)[0]
-        c = ep + np.array([dx, dy])
+        head = heading(eh, k0, k1, length)
+        c = ep + advance(head, u)
         hh = head(u)
         left = c + 50.0 * np.array([np.cos(hh - np.pi / 2), np.sin(hh - np.pi / 2)])
         right = c + 50.0 * np.array([np.cos(hh + np.pi / 2), np.sin(hh + np.pi / 2)])

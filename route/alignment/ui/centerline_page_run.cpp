@@ -76,6 +76,12 @@ void RunCoordinateCenterline(TFrameCoordinate& f)
     if (!r.computed)
         return;
     f.FileNameKQ = r.files.report;
+    if (!r.writeError.isEmpty()) {
+        // The files on disk are not this run's: show none of them.
+        f.Gridtoado.clear();
+        coordinates::SetResultGridLayout(f.Gridtoado);
+        throw platform::Failure(r.writeError);
+    }
     if (r.stopped)
         return;
     if (r.result.errorCount == 0) {

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -95,6 +96,21 @@ TEST_F(RoutePage, ProblemsShowTheMessagesInsteadAndBadCellsStop)
     EXPECT_EQ(page->Gridtoadod.col(), 2);
     EXPECT_EQ(page->Gridtoadod.row(), 3);
     EXPECT_FALSE(QFile::exists(dir.filePath("Road.tdt")));
+}
+
+TEST_F(RoutePage, AFileThatCannotBeWrittenLeavesNoOldResultShown)
+{
+    row(1, "A", "2100000", "500000");
+    row(2, "D1", "2101000", "500000", "300", "60");
+    row(3, "B", "2101000", "501000");
+    ASSERT_TRUE(window->commandTable().run(QStringLiteral("BTTinhChuyen3")));
+    ASSERT_GT(page->Gridtoado.rowCount(), 50);
+    ASSERT_TRUE(QFile::remove(dir.filePath("Road.dpf")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Road.dpf"));
+    window->commandTable().run(QStringLiteral("BTTinhChuyen3"));
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_TRUE(dialogs.asked().back().text.contains("Road.dpf"));
+    EXPECT_TRUE(page->Gridtoado.cell(2, 1).isEmpty());
 }
 
 TEST(RouteForms, SettingsDialogScaleInterlocksAndStartPoints)
