@@ -1,6 +1,7 @@
 #include "auto_forms.h"
 
 #include "common/ui/log.h"
+#include "route/alignment/ui/route_forms.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ void createLog(QWidget* mainWindow)
 const std::vector<AutoCreatedForm>& autoCreatedForms()
 {
     static const std::vector<AutoCreatedForm> forms = {
-        {"TFrameGMaps", -1, {}}, {"TFormtdtd2b", -1, {}}, {"TTSTDTN", -1, {}}, {"TLuachonTD", -1, {}},
+        {"TFrameGMaps", -1, {}}, {"TFormtdtd2b", -1, route_alignment_ui::CreateFormtdtd2b}, {"TTSTDTN", -1, {}}, {"TLuachonTD", -1, {}},
         {"TDTSSDK", -1, {}}, {"TPortDrvForm", -1, {}}, {"TTSDPC", -1, {}}, {"TThuyvan", -1, {}},
         {"TFormSetTL", -1, {}}, {"TFormSetTLK", -1, {}}, {"TFormThietLapTuyen", -1, {}}, {"TFormCalculate", -1, {}},
         {"TFormAddName", -1, {}}, {"TFormDatChitieuLuoiMB", -1, {}}, {"TFormKBSLDMia", -1, {}},
@@ -31,7 +32,7 @@ const std::vector<AutoCreatedForm>& autoCreatedForms()
         {"TFThietlapmaudocaobemat", -1, {}}, {"TFTransferVN2000HN72", -1, {}}, {"TFDiemSongTrung", -1, {}},
         {"TFXYHtoToandac", -1, {}}, {"TFCmdView", -1, {}}, {"TFormTieuchuanGPS", -1, {}},
         {"TFormViewKhung", -1, {}}, {"TFCaichinh", -1, {}},
-        {"TFViewBlock", 36, {}}, {"TFormDrawing", 38, {}}, {"TFormPageNumber", 39, {}}, {"TLTForm", 40, {}},
+        {"TFViewBlock", 36, {}}, {"TFormDrawing", 38, {}}, {"TFormPageNumber", 39, {}}, {"TLTForm", 40, route_alignment_ui::CreateLTForm},
         {"TTylebs", 41, {}}, {"TFormNhapKTtruc", 42, {}}, {"TFormChangeTimeRinex", 43, {}},
         {"TFormSkin", 68, {}}, {"TFormBientapGPS", 72, {}}, {"TFormXYHtoGPS", 73, {}},
         {"TLog", 74, createLog},

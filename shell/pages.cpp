@@ -20,6 +20,9 @@
 #include "network/levelling/ui/form_sdtc.h"
 #include "network/levelling/ui/frame_adnet.h"
 #include "network/plane/ui/frame_apnet.h"
+#include "route/alignment/ui/centerline_page_run.h"
+#include "route/alignment/ui/lt_form.h"
+#include "route/alignment/ui/route_forms.h"
 #include "shell/main_form.h"
 
 #include "platform/grid/ui/grid_view.h"
@@ -315,6 +318,21 @@ PageRow gnssPage()
     return row;
 }
 
+// The offset dialog over the focused stake grid (the coordinate page's for now).
+void showOffsetForm(const QString& caption)
+{
+    if (LTForm && !LTForm->currentStakeTable)
+        LTForm->currentStakeTable = [] {
+            static std::unique_ptr<TStakeTable> table;
+            TFrameCoordinate* f = CoordinateFrame();
+            if (!f || !MainForm || !MainForm->Grid || &MainForm->Grid->grid() != &f->GridTracdoc)
+                return static_cast<TStakeTable*>(nullptr);
+            table = route_alignment_ui::CoordinateStakeTable(*f);
+            return table.get();
+        };
+    route_alignment_ui::ShowLTForm(caption);
+}
+
 // The coordinate page: its frame with the grids wired to the window's grid
 // services, the files it reads, and the commands of its ribbon tab, kind
 // menu, data menu and File page.
@@ -342,6 +360,12 @@ PageRow coordinatePage()
             };
         }
         setCoordinateTxtCheck([](const QString& path) { return TFrameCoordinate::CheckLoadFileTxt(path); });
+        frame->centerlineRun = [](TFrameCoordinate& f) { route_alignment_ui::RunCoordinateCenterline(f); };
+        if (MainForm)
+            for (const auto& [action, caption] : {std::pair{"CongtruCDTim", "Nhập giá trị cộng trừ cao độ tim"},
+                                                  std::pair{"CongtrultTD", "Nhập giá trị cộng trừ lý trình cọc tim"}})
+                if (QAction* a = MainForm->findChild<QAction*>(QLatin1String(action)))
+                    QObject::connect(a, &QAction::triggered, a, [c = QString::fromUtf8(caption)] { showOffsetForm(c); });
         return frame;
     };
     const auto with = [](void (TFrameCoordinate::*command)()) {
@@ -377,6 +401,7 @@ PageRow coordinatePage()
     row.commands = {
         {QStringLiteral("BTTinhChuyen3"), with(&TFrameCoordinate::Run)},
         {QStringLiteral("BRaidiem"), with(&TFrameCoordinate::Raidiem)},
+        {QStringLiteral("C10"), [] { showOffsetForm(QStringLiteral("Nhập giá trị cộng trừ cao độ tim")); }},
         {QStringLiteral("TD1"), kind(ProjectKind::StaffPoints)},
         {QStringLiteral("TD2"), kind(ProjectKind::Apexes)},
         {QStringLiteral("TD3"), kind(ProjectKind::Polar)},

@@ -877,6 +877,14 @@ void TFrameCoordinate::loadResultGrid(const QString& file)
     tabs()->setCurrentWidget(resultTab_);
 }
 
+void TFrameCoordinate::ShowResultGrid()
+{
+    BtRaidiem->setEnabled(true);
+    if (plotEnabled)
+        plotEnabled(true);
+    tabs()->setCurrentWidget(resultTab_);
+}
+
 void TFrameCoordinate::showReport(const QString& file)
 {
     CreadFrameKQTD();
@@ -939,6 +947,12 @@ void TFrameCoordinate::Run()
         }
         break;
     }
+    case ProjectKind::Apexes:
+        if (centerlineRun) {
+            centerlineRun(*this);
+            break;
+        }
+        [[fallthrough]];
     default:
         throw platform::Failure(QStringLiteral("Chương trình chưa tính được tọa độ các cọc theo tuyến"));
     }

@@ -143,6 +143,13 @@ public:
     std::function<double()> toleranceXY, toleranceH;                // cm
     // The Support folder of the block files (beside the program).
     QString SupportFolder;
+    // The centreline run of the route-apex kind (the route computations plug it in).
+    std::function<void(TFrameCoordinate&)> centerlineRun;
+    // What a run outside the page shows: its messages over the grids (with
+    // "Đóng" and "Mở kết quả"), the result grid's tab, a report.
+    void ShowRunMessages(const QString& text) { showStrip(text); }
+    void ShowResultGrid();
+    void ShowRunReport(const QString& file) { showReport(file); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,239 @@
+#include "route/alignment/centerline_run.h"
+
+#include "route/alignment/centerline_report.h"
+
+#include "common/a_string_list.h"
+#include "common/names.h"
+
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+
+namespace route_alignment {
+
+using platform::GridModel;
+
+namespace {
+
+// The report's bytes with each letter's fallback written "\'3f": readers
+// that take a bare "?" after "\uN " for part of the next word then lose no
+// letter.
+bool saveReport(const platform::report::ReportDocument& doc, const QString& path)
+{
+    const QByteArray in = doc.toBytes();
+    const char* p = in.constData();
+    const qsizetype n = in.size();
+    QByteArray out(n + n / 2 + 16, Qt::Uninitialized); // "\\uN ?" grows by two at most
+    char* w = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        *w++ = p[i];
+        if (p[i] != '\\' || i + 1 >= n)
+            continue;
+        if (p[i + 1] == '\\') { // an escaped backslash of the text
+            *w++ = p[++i];
+            continue;
+        }
+        if (p[i + 1] != 'u')
+            continue;
+        qsizetype j = i + 2;
+        if (j < n && p[j] == '-')
+            ++j;
+        const qsizetype digits = j;
+        while (j < n && p[j] >= '0' && p[j] <= '9')
+            ++j;
+        if (j == digits || j + 1 >= n || p[j] != ' ' || p[j + 1] != '?')
+            continue;
+        for (qsizetype k = i + 1; k < j; ++k)
+            *w++ = p[k];
+        for (const char c : {'\\', '\'', '3', 'f'})
+            *w++ = c;
+        i = j + 1;
+    }
+    out.truncate(w - out.constData());
+    return platform::writeFileAtomically(path, out);
+}
+
+} // namespace
+
+RouteFileNames SetRouteFileNames(const QString& apexFileName)
+{
+    const QString base = StripFileExt(apexFileName);
+    RouteFileNames f;
+    f.tdt = base + QStringLiteral(".tdt");
+    f.bdc = base + QStringLiteral(".bdc");
+    f.ytc = base + QStringLiteral(".ytc");
+    f.dpf = base + QStringLiteral(".dpf");
+    f.asc = base + QStringLiteral(".asc");
+    f.ofsT = base + QStringLiteral("T.ofs");
+    f.ofsP = base + QStringLiteral("P.ofs");
+    f.report = base + QStringLiteral(".rtf");
+    return f;
+}
+
+int CountApexRows(const GridModel& grid)
+{
+    for (int r = grid.rowCount() - 1; r >= 1; --r)
+        if (!grid.cell(1, r).trimmed().isEmpty() && !grid.cell(2, r).trimmed().isEmpty()
+            && !grid.cell(3, r).trimmed().isEmpty())
+            return r;
+    return 0;
+}
+
+std::vector<ApexRow> ReadApexRows(const GridModel& grid, int n, const std::function<void(int, int)>& showBad)
+{
+    std::vector<ApexRow> rows;
+    for (int r = 1; r <= n; ++r) {
+        ApexRow a;
+        a.gridRow = r;
+        a.name = grid.cell(1, r).trimmed();
+        const bool first = r == 1;
+        const bool apex = r > 1 && r < n;
+        const auto read = [&](int col, bool emptyIsZero, const QString& tail) -> real {
+            const QString text = grid.cell(col, r).trimmed();
+            if (text.isEmpty() && emptyIsZero)
+                return 0;
+            bool ok = false;
+            const double v = platform::parseDouble(text, &ok);
+            if (!ok || text.isEmpty()) {
+                if (showBad)
+                    showBad(col, r);
+                throw platform::Failure(QStringLiteral("Dòng ") + QString::number(r) + tail);
+            }
+            return v;
+        };
+        a.X = read(2, false, first ? QStringLiteral(" cột 2, tọa độ X, điểm đầu, không đúng số thực.")
+                                   : QStringLiteral(" cột 2, tọa độ đỉnh (X), không đúng số thực."));
+        a.Y = read(3, false, first ? QStringLiteral(" cột 3, tọa độ Y, điểm đầu, không đúng số thực.")
+                                   : QStringLiteral(" cột 3, tọa độ đỉnh (Y), không đúng số thực."));
+        if (apex) {
+            a.R = read(4, true, QStringLiteral(" cột 4, bán kính (R), không đúng số thực."));
+            a.L = read(5, true, QStringLiteral(" cột 5, Chiều dài đoạn nối (L), không đúng số thực."));
+        }
+        rows.push_back(a);
+    }
+    return rows;
+}
+
+std::vector<SpecialStake> ReadSpecialStakes(const GridModel& grid, SpecialStakeMode mode)
+{
+    std::vector<SpecialStake> list;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        bool ok = false;
+        const double v = platform::parseDouble(grid.cell(2, r).trimmed(), &ok);
+        if (!ok || grid.cell(2, r).trimmed().isEmpty())
+            continue;
+        SpecialStake s;
+        s.name = grid.cell(1, r).trimmed().toUpper();
+        if (mode == SpecialStakeMode::Coordinates) {
+            s.X = v;
+            bool okY = false;
+            const double y = platform::parseDouble(grid.cell(3, r).trimmed(), &okY);
+            if (okY && !grid.cell(3, r).trimmed().isEmpty())
+                s.Y = y;
+        } else {
+            s.chainage = v;
+        }
+        list.push_back(s);
+    }
+    if (mode == SpecialStakeMode::ThroughChainage)
+        RebaseThroughChainages(list);
+    return list;
+}
+
+void SaveRouteLists(const CenterlineResult& r, const RouteFileNames& f)
+{
+    const std::pair<const QStringList*, QString> files[] = {{&r.tdt, f.tdt}, {&r.bdc, f.bdc}, {&r.ytc, f.ytc}, {&r.dpf, f.dpf},
+                                                            {&r.asc, f.asc}, {&r.ofsT, f.ofsT}, {&r.ofsP, f.ofsP}};
+    for (const auto& [lines, name] : files) {
+        aStringList list(*lines);
+        try {
+            list.SaveToFile(name, platform::TextEncoding::Legacy);
+        } catch (const platform::Failure&) {
+            throw platform::Failure(QStringLiteral("Không thể ghi vào tệp: [") + name
+                                    + QStringLiteral("], kết quả tính tọa độ tim tuyến chưa được ghi đủ."));
+        }
+    }
+}
+
+CenterlineRunResult RunCenterlineComputation(const GridModel& apexGrid, const GridModel& specialGrid,
+                                             const CenterlineRunOptions& o, const platform::RunHost& host)
+{
+    CenterlineRunResult out;
+    const int n = CountApexRows(apexGrid);
+    if (n < 3)
+        return out;
+    if (!(o.interval > 0))
+        throw platform::Failure(QStringLiteral("Khoảng cách các cọc phải lớn hơn 0"));
+    std::vector<SpecialStake> specials = ReadSpecialStakes(specialGrid, o.mode);
+    const std::vector<ApexRow> rows = ReadApexRows(apexGrid, n, o.showBadApexCell);
+    QStringList resetting;
+    for (const SpecialStake& s : specials)
+        if (!StakeNameCarriesChainage(s.name))
+            resetting << s.name;
+    if (!resetting.isEmpty()
+        && !host.askYes(QStringLiteral("Tính tọa độ tim tuyến"),
+                        QStringLiteral("Cọc đặc biệt ") + resetting.join(QStringLiteral(", "))
+                            + QStringLiteral(" không bắt đầu bằng K hoặc H: lý trình sau cọc này tính lại từ 0. Tiếp tục tính?")))
+        throw platform::Abort();
+    out.result = ComputeCenterline(rows, std::move(specials), o);
+    out.computed = true;
+    out.files = SetRouteFileNames(o.apexFileName);
+    try {
+        SaveRouteLists(out.result, out.files);
+    } catch (const platform::Failure& f) {
+        out.writeError = f.message();
+        out.stopped = true;
+        return out;
+    }
+
+    const platform::report::ReportDocument doc = CenterlineReport(out.result, o);
+    QString report = out.files.report;
+    CurrentReportPath = report;
+    if (!saveReport(doc, report)) {
+        const QString other = StripFileExt(report) + QStringLiteral("1.rtf");
+        const QString question = QStringLiteral("Tệp kết quả: [") + report + QStringLiteral("], Word đang mở không ghi đè lên được ")
+                               + QStringLiteral(" \"Ghi sang tên khác: [") + other + QStringLiteral("]\"?");
+        if (!host.askYes(QStringLiteral("BRELKO"), question)) {
+            out.stopped = true;
+            return out;
+        }
+        report = other;
+        CurrentReportPath = report;
+        if (!saveReport(doc, report)) {
+            host.showError(QStringLiteral("BRELKO"), QStringLiteral("Không ghi được báo cáo: [") + report
+                                                         + QStringLiteral("]. Các tệp kết quả của tuyến đã được ghi."));
+            out.stopped = true;
+            return out;
+        }
+    }
+    out.files.report = report;
+    out.reportShown = true;
+    return out;
+}
+
+bool LoadStakeTableIntoGrid(GridModel& grid, const QString& tdtFile)
+{
+    aStringList list;
+    try {
+        list.LoadFromFile(tdtFile);
+    } catch (const platform::Failure&) {
+        return false;
+    }
+    SetLogFileName(tdtFile);
+    grid.setRowCount(std::max(2, list.Count() + 1));
+    for (int i = 0; i < list.Count(); ++i) {
+        const int r = i + 1;
+        const int columns = list.NumberOfColumn(i);
+        grid.setCell(0, r, QString::number(r));
+        grid.setCell(1, r, QString::number(r));
+        if (columns > 2)
+            grid.setCell(2, r, list.GetString(i, 2));
+        if (columns > 3)
+            grid.setCell(3, r, list.GetString(i, 3));
+        if (columns > 4)
+            grid.setCell(5, r, list.GetString1(i, 4));
+    }
+    return true;
+}
+
+} // namespace route_alignment

@@ -1,0 +1,93 @@
+// Shows a route window in a skin and photographs the screen with
+// ImageMagick's import (run under xvfb-run):
+//   route_screenshot <skin> <settings|offset|result|report|messages|drawing> <width> <height> <out.png>
+
+#include "route/alignment/centerline_run.h"
+#include "route/alignment/route_drawing.h"
+#include "route/alignment/ui/form_tdtd2b.h"
+#include "route/alignment/ui/lt_form.h"
+#include "route/alignment/ui/route_forms.h"
+
+#include "coordinates/ui/frame_coordinate.h"
+#include "drawing/ui/frame_drawing.h"
+#include "platform/core/errors.h"
+#include "platform/skin/ui/skin_manager.h"
+#include "shell/main_form.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
+#include "shell/services/tab_creators.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 6)
+        return 2;
+    const QString skin = QString::fromUtf8(argv[1]);
+    const QString what = QString::fromUtf8(argv[2]);
+    const int width = QString::fromUtf8(argv[3]).toInt(), height = QString::fromUtf8(argv[4]).toInt();
+    const QString out = QString::fromUtf8(argv[5]);
+    QTemporaryDir dir;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.updateCheck = false;
+    TMainForm w(o);
+    w.resize(width, height);
+    w.move(0, 0);
+    w.show();
+    if (!w.sSkinManager1 || !w.sSkinManager1->setSkinName(skin))
+        return 3;
+    w.selectPage(shell::PageCoordinate);
+    TFrameCoordinate* page = CoordinateFrame();
+    if (!page)
+        return 4;
+    page->chooseKind(coordinates::ProjectKind::Apexes);
+    page->SolieuShow();
+    page->FileNameTDD = dir.filePath(QStringLiteral("Quốc lộ 1.tdd"));
+    const char* const rows[][5] = {{"A", "2100000", "500000", "", ""},       {"Đ1", "2100600", "500150", "400", "60"},
+                                   {"Đ2", "2101100", "500050", "300", "0"},   {"Đ3", "2101700", "500400", "250", "50"},
+                                   {"B", what == "messages" ? "2101750" : "2102300", "500400", "", ""}};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            page->Gridtoadod.setCell(c + 1, r + 1, QString::fromUtf8(rows[r][c]));
+    platform::runGuarded(QStringLiteral("BRELKO"), [&] {
+        if (what == QLatin1String("settings")) {
+            Formtdtd2b->move(w.mapToGlobal(QPoint(200, 60)));
+            Formtdtd2b->show();
+            return;
+        }
+        if (what == QLatin1String("offset")) {
+            route_alignment_ui::ShowLTForm(QStringLiteral("Nhập giá trị cộng trừ cao độ tim"));
+            LTForm->move(w.mapToGlobal(QPoint(300, 300)));
+            return;
+        }
+        page->Run();
+        if (what == QLatin1String("result"))
+            page->ShowResultGrid();
+        if (what == QLatin1String("drawing")) {
+            // The apex table of the run drawn as the stake-list runs draw it.
+            route_alignment::CenterlineRunOptions ro;
+            ro.apexFileName = dir.filePath(QStringLiteral("Ve.tdd"));
+            const route_alignment::CenterlineRunResult r =
+                route_alignment::RunCenterlineComputation(page->Gridtoadod, page->GridLTDB, ro, platform::RunHost());
+            const auto apexRows = route_alignment::ReadApexRows(page->Gridtoadod, route_alignment::CountApexRows(page->Gridtoadod));
+            CreadFrameDrawTD();
+            if (!DrawingFrameCoord || !DrawingFrameCoord->document())
+                return;
+            route_alignment::StakeSettings s;
+            route_alignment::DrawRouteCenterline(DrawingFrameCoord->document(), route_alignment::ApexTableOf(r.result, apexRows), s,
+                                                 QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"));
+            DrawingFrameCoord->VecadUpdate();
+        }
+    });
+    QTimer::singleShot(2000, [&] {
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
+        app.quit();
+    });
+    return app.exec();
+}
