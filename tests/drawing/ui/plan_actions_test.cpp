@@ -169,6 +169,33 @@ TEST(PlanActions, DoubleSlopeBetweenTwoPickedLines)
     EXPECT_EQ(ticks, 21);
 }
 
+TEST(PlanActions, SingleSlopePickThenSide)
+{
+    TFrameDrawing frame;
+    TFormDrawing module;
+    platform::ScriptedDialogs dialogs;
+    CadDocument& doc = *frame.document();
+    doc.AddLine(0, 0, 0, 10.5, 0, 0);
+    frame.controller()->zoomExtents();
+    ASSERT_TRUE(module.run(QStringLiteral("Taluydon"), &frame));
+    CadController& c = *frame.controller();
+    c.mouseMoveDrawing(5, 0);
+    c.lbDown(5, 0);
+    c.rbDown();   // the picks end; the side click follows
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 116);
+    c.SnapPutOn(false);
+    c.lbDown(5, -3);
+    c.rbDown();
+    int ticks = 0;
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.type == EntityType::Line && doc.LayerGetName(e.layer) == "Taluy") {
+            ++ticks;
+            EXPECT_LT(e.v[1].y, 0);
+        }
+    });
+    EXPECT_EQ(ticks, 11);
+}
+
 TEST(PlanActions, SlopeSettingsRefuseASpacingOfZero)
 {
     platform::ScriptedDialogs dialogs;
