@@ -1,6 +1,7 @@
 #include "drawing/plan_symbols.h"
 
 #include "drawing/plan_crossings.h"
+#include "drawing/edit_run.h"
 #include "platform/cad/document.h"
 
 #include <algorithm>
@@ -14,12 +15,6 @@ using platform::cad::EntityType;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
-
-struct UndoGroup {
-    CadDocument& doc;
-    explicit UndoGroup(CadDocument& d) : doc(d) { doc.beginUndoGroup(); }
-    ~UndoGroup() { doc.endUndoGroup(); }
-};
 
 double normalised(double a)
 {
@@ -177,7 +172,7 @@ char HouseKindOf(const QString& text)
 
 void DrawHouseOutline(CadDocument& doc, const QString& kind)
 {
-    UndoGroup undo(doc);
+    EditRun run(doc);
     houseLine(doc, 1, 2), houseLine(doc, 2, 4), houseLine(doc, 4, 3), houseLine(doc, 3, 1);
     houseMark(doc, kind);
 }
@@ -234,7 +229,7 @@ bool DrawHouseFromThreePoints(CadDocument& doc, const QString& kind)
 
 void DrawHouseFromFourPoints(CadDocument& doc, const QString& kind)
 {
-    UndoGroup undo(doc);
+    EditRun run(doc);
     HouseState& h = houseState();
     houseLine(doc, 1, 2), houseLine(doc, 2, 3), houseLine(doc, 3, 4), houseLine(doc, 4, 1);
     // the mark takes click 2 as its corner 1, clicks 1 and 3 as its corners 2 and 3
@@ -373,7 +368,7 @@ int SingleSlopeAlongLine(CadDocument& doc, PlanPoint p1, PlanPoint p2, PlanPoint
 {
     if (!SlopeSettingsError(s).isEmpty())
         return 0;
-    UndoGroup undo(doc);
+    EditRun run(doc);
     slopeLayer(doc, s.Layer);
     return ticksAlong(doc, p1, p2, sideOf(p1, p2, side), s);
 }
@@ -394,7 +389,7 @@ int SingleSlopeAlongPolyline(CadDocument& doc, const std::vector<PlanPoint>& u, 
     }
     if (sideAngle == 0)
         return 0;
-    UndoGroup undo(doc);
+    EditRun run(doc);
     slopeLayer(doc, s.Layer);
     int n = 0;
     for (size_t k = 0; k + 1 < u.size(); ++k)
@@ -404,7 +399,7 @@ int SingleSlopeAlongPolyline(CadDocument& doc, const std::vector<PlanPoint>& u, 
 
 int DrawSingleSlopes(CadDocument& doc, const std::vector<EntityId>& entities, PlanPoint side, const SlopeSettings& s)
 {
-    UndoGroup undo(doc);
+    EditRun run(doc);
     int n = 0;
     for (EntityId id : entities) {
         const Entity* e = doc.entity(id);
@@ -423,7 +418,7 @@ int DoubleSlopeBetweenLines(CadDocument& doc, PlanPoint a1, PlanPoint a2, PlanPo
 {
     if (!SlopeSettingsError(s).isEmpty())
         return 0;
-    UndoGroup undo(doc);
+    EditRun run(doc);
     slopeLayer(doc, s.Layer);
     const double theta = az(a1, a2);
     const double v = sideOf(a1, a2, b1);
@@ -460,7 +455,7 @@ int DoubleSlopeBetweenPolylines(CadDocument& doc, const std::vector<PlanPoint>& 
 {
     if (!SlopeSettingsError(s).isEmpty() || a.size() < 2 || b.size() < 2)
         return 0;
-    UndoGroup undo(doc);
+    EditRun run(doc);
     slopeLayer(doc, s.Layer);
     const PlanPoint target = distance(a[0], b.back()) < distance(a[0], b[0]) ? b.back() : b[0];
     const double v = sideOf(a[0], a[1], target);

@@ -1,5 +1,6 @@
 #include "drawing/point_editing.h"
 
+#include "drawing/edit_run.h"
 #include "platform/cad/document.h"
 #include "platform/core/numtext.h"
 
@@ -16,12 +17,6 @@ using platform::cad::Entity;
 using platform::cad::EntityType;
 
 constexpr double kDegPerRad = 57.29577951308232;
-
-struct UndoGroup {
-    CadDocument& doc;
-    explicit UndoGroup(CadDocument& d) : doc(d) { doc.beginUndoGroup(); }
-    ~UndoGroup() { doc.endUndoGroup(); }
-};
 
 QString upperKind(PointKind k)
 {
@@ -162,7 +157,7 @@ EditResult reinsert(CadDocument& doc, const std::vector<EntityId>& scope, BlockF
         if (readFamily(doc, id, f, &r))
             taken.emplace_back(id, r);
     }
-    UndoGroup undo(doc);
+    EditRun run(doc);
     int decimals = planDecimals ? *planDecimals : 2;
     int missing = 0;
     for (const auto& [id, r] : taken) {
@@ -262,7 +257,7 @@ EditResult ConvertPointKind(CadDocument& doc, const std::vector<EntityId>& scope
             taken.push_back(id);
     if (target == PointKind::None || source == target)
         return res;
-    UndoGroup undo(doc);
+    EditRun run(doc);
     bool loaded = false;
     const int block = targetBlock(doc, o.supportFolder, o.blockFile, &loaded);
     if (block < 0) {
@@ -333,7 +328,7 @@ EditResult PointBlocksToTexts(CadDocument& doc, const std::vector<EntityId>& sco
         if (!t.isEmpty())
             taken.emplace_back(id, t);
     }
-    UndoGroup undo(doc);
+    EditRun run(doc);
     const QString layer = o.layer.trimmed();
     doc.AddLayer(layer, 7);
     double markerScale = 1;
@@ -399,7 +394,7 @@ EditResult ConvertTextsToPoints(CadDocument& doc, const std::vector<EntityId>& s
         if (TextNumber(doc.displayText(*e), &v))
             taken.push_back({id, e->v[0].x, e->v[0].y, v});
     }
-    UndoGroup undo(doc);
+    EditRun run(doc);
     bool loaded = false;
     const int block = targetBlock(doc, o.plan.supportFolder, o.plan.blockFile, &loaded);
     if (block < 0) {
@@ -445,7 +440,7 @@ EditResult RotateBlocks(CadDocument& doc, const std::vector<EntityId>& scope, Bl
 EditResult RotateTexts(CadDocument& doc, const std::vector<EntityId>& scope, double angle)
 {
     EditResult res;
-    UndoGroup undo(doc);
+    EditRun run(doc);
     for (EntityId id : scope) {
         const Entity* e = doc.entity(id);
         if (!e || (e->type != EntityType::Text && e->type != EntityType::MText))
@@ -463,7 +458,7 @@ EditResult SetTextHeight(CadDocument& doc, const std::vector<EntityId>& scope, d
         res.message = QStringLiteral("Chiều cao chữ phải lớn hơn 0");
         return res;
     }
-    UndoGroup undo(doc);
+    EditRun run(doc);
     for (EntityId id : scope) {
         const Entity* e = doc.entity(id);
         if (!e || (e->type != EntityType::Text && e->type != EntityType::MText))
@@ -557,7 +552,7 @@ EditResult RaiseElevations(CadDocument& doc, ShiftFamily family, double differen
             s.attribs.push_back({fracTag, family == ShiftFamily::Pointx1 ? f.mid(1) : f});
         shifts.push_back(std::move(s));
     }
-    UndoGroup undo(doc);
+    EditRun run(doc);
     for (const Shift& s : shifts) {
         doc.modifyEntity(s.id, [&](Entity& m) {
             for (const auto& [tag, value] : s.attribs)
@@ -609,7 +604,7 @@ int LinesThroughPointBlocks(CadDocument& doc, const JoinOptions& o)
     std::stable_sort(taken.begin(), taken.end(), [](const Taken& a, const Taken& b) { return a.number < b.number; });
     if (taken.size() < 2)
         return int(taken.size());
-    UndoGroup undo(doc);
+    EditRun run(doc);
     if (o.polyline) {
         doc.ClearVertices();
         for (const Taken& t : taken)

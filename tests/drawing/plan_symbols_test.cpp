@@ -117,7 +117,25 @@ TEST(PlanSymbols, HouseMarksByKind)
     EXPECT_NEAR(h.X[5], 2.5, 1e-12);
     EXPECT_NEAR(h.Y[5], 2.5, 1e-12);
     EXPECT_NEAR(h.Y[6], 7.5, 1e-12);
+    // the outline runs 1-2-4-3-1 at the corners' heights
+    CadDocument raised;
+    corners({{0, 0}, {0, 10}, {5, 0}, {5, 10}});
+    for (int i = 1; i <= 4; ++i)
+        houseState().H[i] = 2;
+    DrawHouseOutline(raised, QStringLiteral("T"));
+    const auto outline = ofType(raised, EntityType::Line);
+    ASSERT_EQ(outline.size(), 6u);
+    const double order[][4] = {{0, 0, 10, 0}, {10, 0, 10, 5}, {10, 5, 0, 5}, {0, 5, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(outline[size_t(i)]->v[0].x, order[i][0]);
+        EXPECT_DOUBLE_EQ(outline[size_t(i)]->v[0].y, order[i][1]);
+        EXPECT_DOUBLE_EQ(outline[size_t(i)]->v[1].x, order[i][2]);
+        EXPECT_DOUBLE_EQ(outline[size_t(i)]->v[1].y, order[i][3]);
+        EXPECT_DOUBLE_EQ(outline[size_t(i)]->v[0].z, 2);
+        EXPECT_DOUBLE_EQ(outline[size_t(i)]->v[1].z, 2);
+    }
     // flat: the broken diagonal
+    corners({{0, 0}, {0, 10}, {5, 0}, {5, 10}});
     CadDocument flat;
     DrawHouseOutline(flat, QStringLiteral("B"));
     EXPECT_EQ(linesOf(flat).size(), 7u);

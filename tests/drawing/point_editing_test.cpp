@@ -339,3 +339,24 @@ TEST(PointEditing, JoiningFollowsTheNumbers)
     EXPECT_DOUBLE_EQ(line->v[0].x, 10);
     EXPECT_DOUBLE_EQ(line->v[1].x, 30);
 }
+
+TEST(PointEditing, ARunIsOneUndoStepAndOneRefresh)
+{
+    CadDocument doc;
+    ASSERT_GE(doc.AddBlockFile(support() + QStringLiteral("/POINT.dxf")), 0);
+    const int p = doc.GetBlockByName(QStringLiteral("POINT"));
+    for (int i = 0; i < 50; ++i)
+        insertWith(doc, p, {{"POINT", QString::number(i)}, {"ELEV", "1.5"}}, i, 0, 1.5);
+    // the target's block file is loaded before the run counts
+    ASSERT_GE(doc.AddBlockFile(support() + QStringLiteral("/POINTX.dxf")), 0);
+    doc.AddLayer(QStringLiteral("DiemBD1"));
+    int refreshes = 0;
+    doc.onChanged = [&] { ++refreshes; };
+    const size_t levels = doc.undoLevels();
+    EXPECT_EQ(ConvertPointKind(doc, AllEntities(doc), PointKind::Point, PointKind::Pointx, planFor(PointKind::Pointx, 2)).changed, 50);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(doc.undoLevels(), levels + 1);
+    refreshes = 0;
+    EXPECT_EQ(RaiseElevations(doc, ShiftFamily::Pointx, 1).changed, 50);
+    EXPECT_EQ(refreshes, 1);
+}
