@@ -109,3 +109,36 @@ TEST(PlanLinetypes, EditedDrawingsPassTheAudit)
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], "errors 0");
 }
+
+TEST(PlanLinetypes, ComplexLinetypesOfEzdxfAreRead)
+{
+    using namespace std::chrono_literals;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ezdxf.dxf"));
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
+                                        {testing_support::fixture(QStringLiteral("drawing/ezdxf_complex_ltype.py")), file},
+                                        {}, 60s);
+    ASSERT_TRUE(r.finished && r.exitCode == 0) << r.standardError.constData();
+    CadDocument doc;
+    QString error;
+    ASSERT_TRUE(doc.FileOpen(file, &error)) << error.toStdString();
+    const Linetype* tr = doc.GetLinetypeByID(doc.linetypeIndex(QStringLiteral("TR")));
+    ASSERT_TRUE(tr);
+    ASSERT_EQ(tr->dashes.size(), 3u);
+    ASSERT_EQ(tr->shapes.size(), 1u);
+    const LinetypeShape& x = tr->shapes[0];
+    EXPECT_TRUE(x.text);
+    EXPECT_EQ(x.textValue, "X");
+    EXPECT_EQ(x.element, 1);
+    EXPECT_DOUBLE_EQ(x.scale, 0.3);
+    EXPECT_DOUBLE_EQ(x.x, -0.15);
+    EXPECT_DOUBLE_EQ(x.y, -0.15);
+    EXPECT_FALSE(x.file.isEmpty());   // the style's font
+    // written again, ezdxf finds the same element and no fault
+    const QString again = dir.filePath(QStringLiteral("again.dxf"));
+    ASSERT_TRUE(doc.FileSaveAs(again));
+    const QStringList lines = ezdxfLinetypes(again);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], "errors 0");
+    EXPECT_TRUE(lineOf(lines, QStringLiteral("TR")).contains(QLatin1String("-0.1;text X;")));
+}
