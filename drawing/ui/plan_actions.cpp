@@ -188,8 +188,11 @@ void houseClick(drawing::ToolContext& ctx)
         h.DirectionX = ctx.p.y, h.DirectionY = ctx.p.x;
     }
     const int needed = mode == 107 ? 3 : corners;
+    // the start prompt ends in the number of the corner to click
+    QString next = drawing::toolProtocol().mode(mode)->startPrompt;
+    next.chop(1);
     if (n < needed) {
-        ctx.prompt(QStringLiteral("chọn điểm...thứ %1").arg(n + 1));
+        ctx.prompt(mode == 107 && n == 2 ? QStringLiteral("Chọn hướng vẽ nhà...") : next + QString::number(n + 1));
         return;
     }
     ctx.state.ToolClickCount = 0;
@@ -200,8 +203,10 @@ void houseClick(drawing::ToolContext& ctx)
     }
     if (!ctx.ask(QString::fromUtf8(kHouseKindPrompt), 200))
         return;
-    drawing::DispatchHouseDrawing(ctx.doc, mode, drawing::typedValues().TypedText);
-    ctx.prompt(QStringLiteral("chọn điểm...thứ 1"));
+    if (!drawing::DispatchHouseDrawing(ctx.doc, mode, drawing::typedValues().TypedText))
+        ctx.prompt(QStringLiteral("Ba điểm không có góc nào gần vuông nhất, chưa vẽ được nhà"));
+    else
+        ctx.prompt(next + QLatin1Char('1'));
 }
 
 void slopeSide(drawing::ToolContext& ctx)
