@@ -273,7 +273,7 @@ bool TFormDrawing::run(const QString& name, TFrameDrawing* frame)
     if (!frame && activeFrame())
         frame = activeFrame()();
     if (!frame)
-        return false;
+        return available(name) && RunPlanActionWithoutDrawing(name);
     const QString why = missingReason(name);
     if (!why.isEmpty()) {
         frame->showPrompt(action(name) ? action(name)->text() + QStringLiteral(": ") + why : why);

@@ -36,7 +36,7 @@ const PlanHook* hookOf(const QString& owner)
     return it == hooks().end() || !it->second.run ? nullptr : &it->second;
 }
 
-int ask(const PlanHook& h, TFrameDrawing& f, const char* question)
+int ask(const PlanHook& h, TFrameDrawing* f, const char* question)
 {
     return h.query ? h.query(f, QString::fromLatin1(question)) : 0;
 }
@@ -317,6 +317,18 @@ void layer(CadDocument& doc, const char* name, int color, bool current)
     }
 }
 
+// A hooked operation that runs at once, with or without a drawing.
+void runAtOnce(const Hooked& a, const PlanHook& h, TFrameDrawing* f)
+{
+    const QString op = QString::fromLatin1(a.operation);
+    int argument = 0;
+    if (op == QLatin1String("Railytrinh"))
+        argument = ask(h, f, "ComboBoxDCXLT");
+    if (QLatin1String(a.action) == QLatin1String("TinhdocaoTDTN"))
+        drawing::toolState().DrawingToolMode = 2013;
+    h.run(f, op, argument);
+}
+
 void runHooked(const Hooked& a, TFrameDrawing& f)
 {
     const PlanHook* h = hookOf(QString::fromLatin1(a.owner));
@@ -326,29 +338,24 @@ void runHooked(const Hooked& a, TFrameDrawing& f)
     platform::cad::CadController& c = *f.controller();
     drawing::ToolState& s = drawing::toolState();
     const QString op = QString::fromLatin1(a.operation);
-    if ((a.prep & NeedTriangles) && ask(*h, f, "Triangle") <= 1)
+    if ((a.prep & NeedTriangles) && ask(*h, &f, "Triangle") <= 1)
         return;
-    if ((a.prep & NeedVertices) && ask(*h, f, "Vertex") <= 1)
+    if ((a.prep & NeedVertices) && ask(*h, &f, "Vertex") <= 1)
         return;
-    if ((a.prep & NeedRoute) && ask(*h, f, "Alignment") < 1) {
+    if ((a.prep & NeedRoute) && ask(*h, &f, "Alignment") < 1) {
         platform::Dialogs::current().ask(QStringLiteral("BRELKO2019"), QStringLiteral("Chưa chọn tuyến, đặt lý trình đầu"),
                                          platform::DialogButtons::Ok, platform::DialogIcon::Error);
         return;
     }
     if (a.mode == 0) {
-        int argument = 0;
-        if (op == QLatin1String("Railytrinh"))
-            argument = ask(*h, f, "ComboBoxDCXLT");
-        if (QLatin1String(a.action) == QLatin1String("TinhdocaoTDTN"))
-            s.DrawingToolMode = 2013;
         if (QLatin1String(a.action) == QLatin1String("RaitimtuyendiemtuTDTN")) {
-            if (!ask(*h, f, "TddExists")) {
+            if (!ask(*h, &f, "TddExists")) {
                 drawing::toolProtocol().startTool(f, 2018);
                 return;
             }
             s.DrawingToolMode = 0;
         }
-        h->run(f, op, argument);
+        runAtOnce(a, *h, &f);
         return;
     }
     if (a.prep & ChainOff)
@@ -369,7 +376,7 @@ void runHooked(const Hooked& a, TFrameDrawing& f)
             c.SnapPutOn(true);
         }
     // the owner readies its own state (new edge or boundary lists, counters)
-    h->run(f, op, 0);
+    h->run(&f, op, 0);
     drawing::toolProtocol().startTool(f, a.mode);
     if (a.prep & Clicks)
         s.ToolClickCount = 0;
@@ -507,6 +514,16 @@ QString PlanActionMissing(const QString& name)
     if (!h || hookOf(QString::fromLatin1(h->owner)))
         return {};
     return ownerWaits(QString::fromLatin1(h->owner));
+}
+
+bool RunPlanActionWithoutDrawing(const QString& name)
+{
+    const Hooked* a = hookedAction(name);
+    if (!a || !(a->prep & NoFrame))
+        return false;
+    if (const PlanHook* h = hookOf(QString::fromLatin1(a->owner)))
+        runAtOnce(*a, *h, nullptr);
+    return true;
 }
 
 bool RunPlanAction(const QString& name, TFrameDrawing& f)
@@ -650,6 +667,6 @@ void registerPlanTools(drawing::ToolProtocol& protocol)
     }
     protocol.setFinish(3500, [](ToolContext& ctx) {
         if (const PlanHook* h = hookOf(QStringLiteral("kml")); h && frameOf(ctx))
-            h->run(*frameOf(ctx), QStringLiteral("DrawingToKml"), 0);
+            h->run(frameOf(ctx), QStringLiteral("DrawingToKml"), 0);
     });
 }

@@ -18,6 +18,9 @@ class ToolProtocol;
 
 // True when `name` is one of these actions; it has then run on `frame`.
 bool RunPlanAction(const QString& name, TFrameDrawing& frame);
+// The few that need no drawing (the surface settings, the curve table, the
+// profile interpolation), with none active. True when `name` is one.
+bool RunPlanActionWithoutDrawing(const QString& name);
 // Why the action cannot run ("" when it can, or when it is none of these).
 QString PlanActionMissing(const QString& name);
 
@@ -30,9 +33,10 @@ void registerPlanTools(drawing::ToolProtocol& protocol);
 // action asks before it starts ("Triangle", "Vertex": entry counts of the
 // model; "Alignment": elements of the chosen route; "ComboBoxDCXLT": the
 // chainage format's item index; "TddExists": 1 when the stake file is there).
+// `frame` is null for the actions that need no drawing.
 struct PlanHook {
-    std::function<void(TFrameDrawing& frame, const QString& operation, int argument)> run;
-    std::function<int(TFrameDrawing& frame, const QString& question)> query;
+    std::function<void(TFrameDrawing* frame, const QString& operation, int argument)> run;
+    std::function<int(TFrameDrawing* frame, const QString& question)> query;
 };
 // Owners: "terrain", "route", "profile", "sections", "coordinates", "kml".
 // An empty hook takes the owner's actions away again.

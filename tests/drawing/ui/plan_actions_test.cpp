@@ -227,8 +227,8 @@ TEST(PlanActions, RouteActionsWaitForTheirModule)
     QStringList ran;
     std::vector<int> arguments;
     registerPlanHook(QStringLiteral("route"),
-                     {[&](TFrameDrawing&, const QString& op, int arg) { ran << op, arguments.push_back(arg); },
-                      [&](TFrameDrawing&, const QString& q) { return q == QLatin1String("Alignment") ? elements : format; }});
+                     {[&](TFrameDrawing*, const QString& op, int arg) { ran << op, arguments.push_back(arg); },
+                      [&](TFrameDrawing*, const QString& q) { return q == QLatin1String("Alignment") ? elements : format; }});
     EXPECT_TRUE(module.action(QStringLiteral("Phatsinhthemcoc"))->isEnabled());
     drawing::toolState().DrawingToolMode = 0;
     ASSERT_TRUE(module.run(QStringLiteral("Phatsinhthemcoc"), &frame));
@@ -242,6 +242,14 @@ TEST(PlanActions, RouteActionsWaitForTheirModule)
     ASSERT_EQ(ran.size(), 1);
     EXPECT_EQ(ran[0], QStringLiteral("Railytrinh"));
     EXPECT_EQ(arguments[0], 3);
+
+    // the curve table needs no drawing
+    const auto active = TFormDrawing::activeFrame();
+    TFormDrawing::activeFrame() = nullptr;
+    EXPECT_TRUE(module.run(QStringLiteral("Chenbangduongcong")));
+    TFormDrawing::activeFrame() = active;
+    ASSERT_EQ(ran.size(), 2);
+    EXPECT_EQ(ran[1], QStringLiteral("TinhytctoBang"));
 
     elements = 2;
     ASSERT_TRUE(module.run(QStringLiteral("Phatsinhthemcoc"), &frame));
