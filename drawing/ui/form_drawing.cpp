@@ -2,6 +2,7 @@
 
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/drawing_actions.h"
+#include "drawing/ui/plan_actions.h"
 #include "drawing/ui/point_actions.h"
 #include "drawing/ui/frame_drawing.h"
 
@@ -124,6 +125,21 @@ const SubMenu kSubMenus[] = {
     {"D1", "Đường tròn", 163, 65, "CircleCenterradius"},
     {"C1", "Cung tròn", 164, 2, "Arc"},
     {"V1", "View 3D", 140, 140, "NWIsometric"},
+    {"DD", "Đổi điểm", 169, 64, "Point"},
+    {"XD", "Xoay điểm", 194, 33, "Rotate"},
+    {"TL1", "Thay đổi tỷ lệ điểm Softdesk", 195, 34, "Scale"},
+    {"TL2", "Thay đổi tỷ lệ chèn điểm Brelko", 195, 34, "Scale"},
+    {"TL3", "Thay đổi điểm tim tuyến", 195, 34, "Scale"},
+    {"TL4", "Thay đổi điểm khống chế", 195, 34, "Scale"},
+    {"TL5", "Thay đổi tỷ lệ điểm GPMB, Đỉnh tuyến", 195, 34, "Scale"},
+    {"NH", "Thay đổi điểm", 150, 50, "Point"},
+    {"J1", "Nối điểm Softdesk", 146, 46, "Polyline"},
+    {"J2", "Nối điểm Brelko", 146, 46, "Polyline"},
+    {"J3", "Nối điểm tim tuyến", 146, 46, "Polyline"},
+    {"BD", "Bình đồ", 149, 49, "Rectangle"},
+    {"BM", "Bề mặt", 147, 47, "Hatch"},
+    {"TU", "Tuyến đường", 146, 46, "Polyline"},
+    {"TN", "Ứng dụng TDTN", 146, 46, "Line"},
 };
 
 } // namespace
@@ -233,6 +249,8 @@ QString TFormDrawing::missingReason(const QString& name)
         return QStringLiteral("Không có lệnh này");
     if (*d->missing)
         return QString::fromUtf8(d->missing);
+    if (QString why = PlanActionMissing(name); !why.isEmpty())
+        return why;
     if (d->command != 0 && !platform::cad::CadController::isBuilt(d->command))
         return QStringLiteral("Bộ vẽ của chương trình chưa có lệnh này");
     return {};
@@ -240,12 +258,22 @@ QString TFormDrawing::missingReason(const QString& name)
 
 bool TFormDrawing::available(const QString& name) { return missingReason(name).isEmpty(); }
 
+void TFormDrawing::refreshAvailability()
+{
+    for (const auto& [name, a] : actions_) {
+        const QString why = missingReason(name);
+        const QString caption = QString::fromUtf8(drawingAction(name)->caption);
+        a->setToolTip(why.isEmpty() ? caption : caption + QStringLiteral(": ") + why);
+        a->setEnabled(why.isEmpty());
+    }
+}
+
 bool TFormDrawing::run(const QString& name, TFrameDrawing* frame)
 {
     if (!frame && activeFrame())
         frame = activeFrame()();
     if (!frame)
-        return false;
+        return available(name) && RunPlanActionWithoutDrawing(name);
     const QString why = missingReason(name);
     if (!why.isEmpty()) {
         frame->showPrompt(action(name) ? action(name)->text() + QStringLiteral(": ") + why : why);
@@ -277,7 +305,7 @@ void TFormDrawing::runOnFrame(const QString& name, TFrameDrawing& frame)
     if (name == QLatin1String("SaveCad")) return file(&TFormDrawing::SaveCadExecute);
     if (name == QLatin1String("SaveAScad")) return file(&TFormDrawing::SaveAScadExecute);
     if (name == QLatin1String("PrintSetupcad")) return file(&TFormDrawing::PrintSetupcadExecute);
-    if (RunPointAction(name, frame))
+    if (RunPointAction(name, frame) || RunPlanAction(name, frame))
         return;
     platform::cad::CadController& c = *frame.controller();
     if (name == QLatin1String("Point")) {

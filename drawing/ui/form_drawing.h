@@ -35,6 +35,8 @@ public:
     static bool available(const QString& name);
     // Why an action cannot run ("" when it can).
     static QString missingReason(const QString& name);
+    // The actions enabled or disabled anew (a module registered or took back its hook).
+    void refreshAvailability();
 
     // Runs action `name` on `frame` (the drawing in front when null). False
     // when there is no drawing or the action cannot run (said in the

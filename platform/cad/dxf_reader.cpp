@@ -292,7 +292,7 @@ private:
     // the definitions of images by handle (OBJECTS), and the names of table
     // records by handle, for what refers to them so
     QHash<QByteArray, RawTags> imageDefs_;
-    QHash<QByteArray, QString> styleHandles_, linetypeHandles_, blockRecordHandles_;
+    QHash<QByteArray, QString> styleHandles_, linetypeHandles_, blockRecordHandles_, styleFonts_;
     struct PendingDimStyle {
         int index;
         QByteArray handles[8];   // 340 text style, 341..344 arrows, 345..347 line types
@@ -765,16 +765,34 @@ void Reader::readLayerRecord(const Tags& tags)
 void Reader::readLinetypeRecord(const Tags& tags)
 {
     Linetype lt;
-    bool inElement = false;
+    LinetypeShape* shape = nullptr;   // the element's shape or text, once its flags say it has one
     for (const Tag& g : tags) {
         switch (g.code) {
         case 2: lt.name = str(g.v); break;
         case 3: lt.description = str(g.v); break;
-        case 49: lt.dashes.push_back(num(g.v)); inElement = true; break;
+        case 49: lt.dashes.push_back(num(g.v)); shape = nullptr; break;
+        case 74:
+            if (!lt.dashes.empty() && (inum(g.v) & 6)) {
+                LinetypeShape sh;
+                sh.element = int(lt.dashes.size()) - 1;
+                sh.text = (inum(g.v) & 2) != 0;
+                sh.absolute = (inum(g.v) & 1) != 0;
+                lt.shapes.push_back(sh);
+                shape = &lt.shapes.back();
+            }
+            break;
         default:
-            if (inElement && (g.code == 74 || g.code == 75 || g.code == 9 || g.code == 44 || g.code == 45 ||
-                              g.code == 46 || g.code == 50))
-                lt.raw.push_back({g.code, QByteArray(g.v.data(), qsizetype(g.v.size()))});
+            if (!shape) break;
+            switch (g.code) {
+            case 75: shape->shape = inum(g.v); break;
+            case 340: shape->styleHandle = QByteArray(g.v.data(), qsizetype(g.v.size())).trimmed().toUpper(); break;
+            case 46: shape->scale = num(g.v); break;
+            case 50: shape->rotation = num(g.v) * 180 / 3.14159265358979323846; break;
+            case 44: shape->x = num(g.v); break;
+            case 45: shape->y = num(g.v); break;
+            case 9: shape->textValue = str(g.v); break;
+            default: break;
+            }
             break;
         }
     }
@@ -806,9 +824,10 @@ void Reader::readStyleRecord(const Tags& tags)
         default: break;
         }
     }
+    const QByteArray handle = recordHandle(tags);
+    if (!handle.isEmpty()) styleFonts_.insert(handle, s.font);   // line type shapes name their file so
     if (s.name.isEmpty() || (flags & 1))
         return;  // shape files are no text styles
-    const QByteArray handle = recordHandle(tags);
     if (!handle.isEmpty()) styleHandles_.insert(handle, s.name);
     doc_.styles_.put(std::move(s));
 }
@@ -860,6 +879,11 @@ void Reader::readDimStyleRecord(const Tags& tags)
 
 void Reader::resolveTableHandles()
 {
+    for (int i = 0; i < doc_.linetypes_.size(); ++i)
+        for (LinetypeShape& sh : doc_.linetypes_.at(i)->shapes) {
+            if (!sh.styleHandle.isEmpty()) sh.file = styleFonts_.value(sh.styleHandle);
+            sh.styleHandle.clear();
+        }
     for (const PendingDimStyle& p : pendingDimStyles_) {
         DimStyle* s = doc_.dimStyles_.at(p.index);
         if (!s) continue;

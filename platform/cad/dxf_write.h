@@ -244,6 +244,17 @@ private:
     unsigned seed_ = 0;           // the next free handle, from the counting pass
     unsigned modelRecord_ = 0, paperRecord_ = 0, blockRecordTable_ = 0;
     std::vector<unsigned> blockRecords_, styleRecords_, linetypeRecords_;
+    // The style records the shapes and texts of line types point to: the
+    // drawing's own text style of that name, or a record written for them
+    // (a shape file, or a text style named after the font).
+    struct ShapeStyle {
+        QString file;
+        bool text = false;
+        int ownStyle = -1;
+        unsigned handle = 0;
+    };
+    std::vector<ShapeStyle> shapeStyles_;
+    unsigned shapeStyleHandle(const LinetypeShape& sh) const;
     unsigned rootDict_ = 0, groupDict_ = 0, imageDict_ = 0;
     std::vector<ImageDef> imageDefs_;
     std::map<QByteArray, int> leftOut_;

@@ -144,6 +144,28 @@ void Writer::recordHead(const char* type, unsigned handle, unsigned owner, const
     }
 }
 
+namespace {
+
+// The engine's shape files are ".vcf"; a DXF names shape files ".shx".
+QString shapeFileName(const QString& file)
+{
+    QString f = file.trimmed();
+    if (f.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive))
+        f = f.left(f.size() - 4) + QLatin1String(".shx");
+    return f.isEmpty() ? QStringLiteral("ltypeshp.shx") : f;
+}
+
+} // namespace
+
+unsigned Writer::shapeStyleHandle(const LinetypeShape& sh) const
+{
+    const QString file = shapeFileName(sh.file);
+    for (const ShapeStyle& st : shapeStyles_)
+        if (st.text == sh.text && st.file.compare(file, Qt::CaseInsensitive) == 0)
+            return st.ownStyle >= 0 && st.ownStyle < int(styleRecords_.size()) ? styleRecords_[size_t(st.ownStyle)] : st.handle;
+    return styleRecords_.empty() ? 0 : styleRecords_[0];
+}
+
 void Writer::tables()
 {
     o_.tag(0, "SECTION");
@@ -172,10 +194,31 @@ void Writer::tables()
     o_.num(41, 1.5);
     tableEnd();
     // LTYPE
+    // the style records line types point to get their handles first
+    styleRecords_.clear();
+    shapeStyles_.clear();
+    if (!r12()) {
+        for (size_t i = 0; i < d_.textStyles().size(); ++i)
+            styleRecords_.push_back(h());
+        for (const Linetype& lt : d_.linetypes())
+            for (const LinetypeShape& sh : lt.shapes) {
+                const QString file = shapeFileName(sh.file);
+                const auto same = [&](const ShapeStyle& x) {
+                    return x.text == sh.text && x.file.compare(file, Qt::CaseInsensitive) == 0;
+                };
+                if (std::find_if(shapeStyles_.begin(), shapeStyles_.end(), same) != shapeStyles_.end())
+                    continue;
+                ShapeStyle st{file, sh.text, sh.text ? d_.textStyleIndex(QFileInfo(file).completeBaseName()) : -1, 0};
+                if (st.ownStyle < 0)
+                    st.handle = h();
+                shapeStyles_.push_back(st);
+            }
+    }
     const auto& lts = d_.linetypes();
     t = h();
     tableHead("LTYPE", t, int(lts.size()) + (r12() ? 0 : 2));
-    auto ltype = [&](const QString& name, const QString& desc, const std::vector<double>& dashes) {
+    auto ltype = [&](const QString& name, const QString& desc, const std::vector<double>& dashes,
+                     const std::vector<LinetypeShape>& shapes) {
         const unsigned rec = h();
         recordHead("LTYPE", rec, t, "AcDbLinetypeTableRecord");
         o_.str(2, validName(name));
@@ -186,19 +229,33 @@ void Writer::tables()
         double total = 0;
         for (double x : dashes) total += std::fabs(x);
         o_.num(40, total);
-        for (double x : dashes) {
-            o_.num(49, x);
-            if (!r12()) o_.inum(74, 0);
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            o_.num(49, dashes[i]);
+            if (r12()) continue;   // R12 has plain dashes only
+            const auto sh = std::find_if(shapes.begin(), shapes.end(),
+                                         [&](const LinetypeShape& x) { return x.element == int(i); });
+            if (sh == shapes.end()) {
+                o_.inum(74, 0);
+                continue;
+            }
+            o_.inum(74, (sh->text ? 2 : 4) | (sh->absolute ? 1 : 0));
+            o_.inum(75, sh->text ? 0 : sh->shape);
+            o_.hex(340, shapeStyleHandle(*sh));
+            o_.num(46, sh->scale);
+            o_.num(50, sh->rotation * 3.14159265358979323846 / 180);
+            o_.num(44, sh->x);
+            o_.num(45, sh->y);
+            if (sh->text) o_.str(9, sh->textValue);
         }
         return rec;
     };
     if (!r12()) {
-        ltype(QStringLiteral("ByBlock"), QString(), {});
-        ltype(QStringLiteral("ByLayer"), QString(), {});
+        ltype(QStringLiteral("ByBlock"), QString(), {}, {});
+        ltype(QStringLiteral("ByLayer"), QString(), {}, {});
     }
     linetypeRecords_.clear();
     for (const Linetype& lt : lts)
-        linetypeRecords_.push_back(ltype(lt.name, lt.description, lt.dashes));
+        linetypeRecords_.push_back(ltype(lt.name, lt.description, lt.dashes, lt.shapes));
     tableEnd();
     // LAYER
     const auto& layers = d_.layers();
@@ -228,11 +285,16 @@ void Writer::tables()
     // STYLE
     const auto& styles = d_.textStyles();
     const unsigned styleTable = h();
-    tableHead("STYLE", styleTable, int(styles.size()));
-    styleRecords_.clear();
-    for (const TextStyle& s : styles) {
-        styleRecords_.push_back(h());
-        recordHead("STYLE", styleRecords_.back(), styleTable, "AcDbTextStyleTableRecord");
+    int extra = 0;
+    for (const ShapeStyle& st : shapeStyles_) extra += st.ownStyle < 0;
+    tableHead("STYLE", styleTable, int(styles.size()) + extra);
+    if (styleRecords_.size() != styles.size()) {
+        styleRecords_.clear();
+        for (size_t i = 0; i < styles.size(); ++i) styleRecords_.push_back(h());
+    }
+    for (size_t i = 0; i < styles.size(); ++i) {
+        const TextStyle& s = styles[i];
+        recordHead("STYLE", styleRecords_[i], styleTable, "AcDbTextStyleTableRecord");
         o_.str(2, validName(s.name));
         o_.inum(70, 0);
         o_.num(40, s.height);
@@ -242,6 +304,20 @@ void Writer::tables()
         o_.num(42, s.height > 0 ? s.height : 2.5);
         o_.str(3, s.font);
         o_.str(4, s.bigFont);
+    }
+    for (const ShapeStyle& st : shapeStyles_) {
+        if (st.ownStyle >= 0) continue;
+        recordHead("STYLE", st.handle, styleTable, "AcDbTextStyleTableRecord");
+        // a shape file is a style record without a name
+        o_.str(2, st.text ? validName(QFileInfo(st.file).completeBaseName()) : QString());
+        o_.inum(70, st.text ? 0 : 1);
+        o_.num(40, 0);
+        o_.num(41, 1);
+        o_.num(50, 0);
+        o_.inum(71, 0);
+        o_.num(42, 2.5);
+        o_.str(3, st.file);
+        o_.str(4, QString());
     }
     tableEnd();
     // VIEW, UCS empty

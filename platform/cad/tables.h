@@ -23,12 +23,28 @@ struct Layer {
     RawTags xdata;
 };
 
+// A shape or a text drawn along a line type, after the dash it follows: a
+// definition's "[ltypeshp.vcf, U=84, X=-0.2, S=0.2]" or "[txt.vcf, T=X, ...]".
+struct LinetypeShape {
+    int element = 0;        // index of the dash it follows
+    bool text = false;      // a text (else a shape of the shape file)
+    int shape = 0;          // the shape's number in `file`
+    QString textValue;
+    QString file;           // shape file or text font ("ltypeshp.vcf", "txt.shx")
+    double scale = 1;
+    double rotation = 0;    // degrees, to the line's direction (absolute when `absolute`)
+    bool absolute = false;
+    double x = 0, y = 0;    // offset along the line and to its left
+    QByteArray styleHandle; // while a DXF is read: the style record it names
+};
+
 struct Linetype {
     QString name;
     QString description;
     QString definition;         // as given: "A,1.0,-1.0" (shapes "[...]" kept as text)
     std::vector<double> dashes; // positive dash, negative gap, 0 dot
-    RawTags raw;                // shape/text elements of a DXF definition, kept
+    std::vector<LinetypeShape> shapes;
+    RawTags raw;                // kept for callers; not written
 };
 
 struct TextStyle {

@@ -99,6 +99,107 @@ void drawText(Ctx& c, const QString& text, const QPointF& at, double heightPx, d
     c.p.restore();
 }
 
+
+// The line type an entity is drawn in (its layer's when by layer).
+const Linetype* linetypeOf(Ctx& c, const Entity& e, int layerForByBlock)
+{
+    int lt = e.linetype;
+    if (lt == -1) { const Layer* l = c.doc.GetLayerByID(e.layer >= 0 ? e.layer : layerForByBlock); lt = l ? l->linetype : 0; }
+    return c.doc.GetLinetypeByID(lt);
+}
+
+// The shapes of the engine's shape file, in shape units along +x: a tick
+// (82), a square (84), a circle (85); the line runs through y = 0.
+std::vector<XY> shapeOutline(int shape)
+{
+    switch (shape) {
+    case 82: return {{0, 0}, {0, 1}};
+    case 84: return {{0, -0.5}, {1, -0.5}, {1, 0.5}, {0, 0.5}, {0, -0.5}};
+    case 85: {
+        std::vector<XY> o;
+        for (int i = 0; i <= 16; ++i)
+            o.push_back({0.5 + 0.5 * std::cos(i * kPi / 8), 0.5 * std::sin(i * kPi / 8)});
+        return o;
+    }
+    default: return {};
+    }
+}
+
+// A line string drawn in a line type with shapes or texts: the dashes walked
+// along it in drawing units, each shape placed at the end of its dash. False
+// when the pattern is too fine to show (the caller draws the line whole).
+bool drawShaped(Ctx& c, const LineString& l, const Affine* m, const Linetype& t, double scale, const QColor& col)
+{
+    double period = 0;
+    for (double d : t.dashes) period += std::fabs(d);
+    period *= scale;
+    if (l.size() < 2 || period * c.view.scale < 3)
+        return false;
+    std::vector<XY> w;
+    std::vector<double> at{0};
+    w.reserve(l.size());
+    for (const XY& q : l) {
+        w.push_back(m ? m->apply(q.x, q.y) : q);
+        if (w.size() > 1)
+            at.push_back(at.back() + std::hypot(w.back().x - w[w.size() - 2].x, w.back().y - w[w.size() - 2].y));
+    }
+    const double total = at.back();
+    if (total / period > 20000)
+        return false;
+    const auto pointAt = [&](double u, XY* p, XY* dir) {
+        const size_t i = std::min(size_t(std::upper_bound(at.begin(), at.end(), u) - at.begin()), at.size() - 1);
+        const size_t k = i == 0 ? 0 : i - 1;
+        const double len = at[k + 1] - at[k];
+        const double f = len > 0 ? (u - at[k]) / len : 0;
+        *p = {w[k].x + f * (w[k + 1].x - w[k].x), w[k].y + f * (w[k + 1].y - w[k].y)};
+        *dir = len > 0 ? XY{(w[k + 1].x - w[k].x) / len, (w[k + 1].y - w[k].y) / len} : XY{1, 0};
+        return k;
+    };
+    const auto dash = [&](double a, double b) {
+        XY p, d;
+        QPolygonF poly;
+        size_t k = pointAt(a, &p, &d);
+        poly << toPx(c.view, p.x, p.y);
+        for (size_t j = k + 1; j < w.size() && at[j] < b; ++j)
+            poly << toPx(c.view, w[j].x, w[j].y);
+        pointAt(b, &p, &d);
+        poly << toPx(c.view, p.x, p.y);
+        c.p.drawPolyline(poly);
+    };
+    const auto place = [&](const LinetypeShape& sh, double u) {
+        XY p, d;
+        pointAt(u, &p, &d);
+        const XY n{-d.y, d.x};
+        const XY o{p.x + (sh.x * d.x + sh.y * n.x) * scale, p.y + (sh.x * d.y + sh.y * n.y) * scale};
+        const double a = (sh.absolute ? 0 : std::atan2(d.y, d.x)) + sh.rotation * kPi / 180;
+        const double k = sh.scale * scale, ca = std::cos(a), sa = std::sin(a);
+        if (sh.text) {
+            drawText(c, sh.textValue, toPx(c.view, o.x, o.y), k * c.view.scale, a * 180 / kPi, 1, 0, 0, sh.file, col);
+            return;
+        }
+        QPolygonF poly;
+        for (const XY& q : shapeOutline(sh.shape))
+            poly << toPx(c.view, o.x + k * (q.x * ca - q.y * sa), o.y + k * (q.x * sa + q.y * ca));
+        if (poly.size() > 1)
+            c.p.drawPolyline(poly);
+    };
+    double pos = 0;
+    while (pos < total) {
+        for (size_t i = 0; i < t.dashes.size() && pos < total; ++i) {
+            const double len = std::fabs(t.dashes[i]) * scale;
+            if (t.dashes[i] > 0)
+                dash(pos, std::min(pos + len, total));
+            for (const LinetypeShape& sh : t.shapes)
+                if (sh.element == int(i) && pos + len <= total)
+                    place(sh, pos + len);
+            pos += len;
+        }
+        if (period <= 0)
+            break;
+    }
+    return true;
+}
+
 void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock, int insertLayer, int depth);
 
 QColor entityColor(Ctx& c, const Entity& e, const QColor& byBlock, int insertLayer)
@@ -235,12 +336,31 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
             pen.setJoinStyle(Qt::MiterJoin);
             c.p.setPen(pen);
         }
+        if (const Linetype* t = linetypeOf(c, e, insertLayer); t && !t->shapes.empty() && !(w * k * c.view.scale > 1.5)) {
+            QPen solid = c.p.pen();
+            solid.setStyle(Qt::SolidLine);
+            c.p.setPen(solid);
+            for (const LineString& l : ls)
+                if (!drawShaped(c, l, m, *t, e.linetypeScale * k, col))
+                    drawStrings(c, {l}, m);
+            break;
+        }
         drawStrings(c, ls, m);
         break;
     }
     default: {
         std::vector<LineString> ls;
         flattenEntity(c.doc, e, 0.5 / (c.view.scale * k), ls);
+        const Linetype* t = linetypeOf(c, e, insertLayer);
+        if (t && !t->shapes.empty() && (e.type == EntityType::Line || e.type == EntityType::Arc)) {
+            QPen solid = c.p.pen();
+            solid.setStyle(Qt::SolidLine);
+            c.p.setPen(solid);
+            for (const LineString& l : ls)
+                if (!drawShaped(c, l, m, *t, e.linetypeScale * k, col))
+                    drawStrings(c, {l}, m);
+            break;
+        }
         drawStrings(c, ls, m);
         break;
     }
