@@ -332,10 +332,9 @@ PageRow gnssPage()
          }},
     };
     row.runOrder = 6;
-    row.run = [form](TWorkFrame& frame) {
-        if (FormXYHtoGPS && FormXYHtoGPS->isVisible())
-            frame.Run();
-        else if (FormBientapGPS && FormBientapGPS->isVisible())
+    // The report from coordinates runs by F9 as a tool window (run_keys.h).
+    row.run = [form](TWorkFrame&) {
+        if (FormBientapGPS && FormBientapGPS->isVisible())
             form()->RunBT();
     };
     row.commands = {

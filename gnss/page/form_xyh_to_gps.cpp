@@ -86,15 +86,21 @@ TFormXYHtoGPS::TFormXYHtoGPS(QWidget* parent, double scale)
     ui_->TablesLayout->setStretch(0, 5);
     ui_->TablesLayout->setStretch(1, 3);
     pointView_->setColumnWidth(0, 36);
-    pointView_->setColumnWidth(1, 90);
+    pointView_->setColumnWidth(1, 110);
     for (int c = 2; c <= 4; ++c)
-        pointView_->setColumnWidth(c, 100);
+        pointView_->setColumnWidth(c, 115);
+    for (platform::GridView* v : {pointView_, baselineView_})
+        v->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     pointView_->setColumnWidth(5, scaled(50, scale));
     pointView_->setColumnWidth(6, scaled(50, scale));
     baselineView_->setColumnWidth(0, 36);
+    baselineView_->setColumnWidth(1, 95);
+    baselineView_->setColumnWidth(2, 95);
     baselineView_->setColumnWidth(3, scaled(75, scale));
-    for (int r = 0; r < Gridtoado.rowCount(); ++r)
-        pointView_->setCellAlignment(4, r, Qt::AlignRight | Qt::AlignVCenter);
+    alignNumbers();
+    for (platform::GridModel* g : {&Gridtoado, &Gridtencanh})
+        for (int c = 0; c < g->columnCount(); ++c)
+            view(*g)->setCellAlignment(c, 0, Qt::AlignCenter);
     resize(scaled(935, scale), scaled(600, scale));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().right() + 1 - width(), parent ? parent->window()->y() : 0);
@@ -207,9 +213,25 @@ bool TFormXYHtoGPS::eventFilter(QObject* watched, QEvent* event)
 void TFormXYHtoGPS::enterKey(platform::GridView* v)
 {
     const QString message = v == pointView_ ? GridtoadoEnterKey(Gridtoado) : GridtencanhEnterKey(Gridtencanh);
+    alignNumbers();
     v->setCurrentCell(v->grid().col(), v->grid().row());
     if (!message.isEmpty())
         runHost().showMessage(kXyhCaption, message, platform::DialogIcon::Error);
+}
+
+void TFormXYHtoGPS::alignNumbers()
+{
+    for (int r = 1; r < Gridtoado.rowCount(); ++r) {
+        pointView_->setCellAlignment(0, r, Qt::AlignCenter);
+        for (int c = 2; c <= 4; ++c)
+            pointView_->setCellAlignment(c, r, Qt::AlignRight | Qt::AlignVCenter);
+        for (int c = 5; c <= 6; ++c)
+            pointView_->setCellAlignment(c, r, Qt::AlignCenter);
+    }
+    for (int r = 1; r < Gridtencanh.rowCount(); ++r) {
+        baselineView_->setCellAlignment(0, r, Qt::AlignCenter);
+        baselineView_->setCellAlignment(3, r, Qt::AlignCenter);
+    }
 }
 
 void TFormXYHtoGPS::updateSaveButton()
@@ -339,6 +361,7 @@ void TFormXYHtoGPS::New()
     }
     PrepareXyhPointRows(Gridtoado);
     PrepareXyhBaselineRows(Gridtencanh);
+    alignNumbers();
     updateSaveButton();
 }
 
@@ -361,8 +384,7 @@ void TFormXYHtoGPS::LoadFile(const QString& path)
     if (!LoadXyhTableFile(path, Gridtoado, Gridtencanh, &error))
         platform::fail(QStringLiteral("Không mở được tệp tin \"%1\": %2").arg(path, error));
     Filename = path;
-    for (int r = 0; r < Gridtoado.rowCount(); ++r)
-        pointView_->setCellAlignment(4, r, Qt::AlignRight | Qt::AlignVCenter);
+    alignNumbers();
     const TTriangleBuild built = BuildTriangleNetwork(Gridtoado, Gridtencanh);
     Gridtoado.setModified(false);
     Gridtencanh.setModified(false);
@@ -414,6 +436,7 @@ void TFormXYHtoGPS::SaveAS()
 void TFormXYHtoGPS::BuildTriangles()
 {
     const TTriangleBuild built = BuildTriangleNetwork(Gridtoado, Gridtencanh);
+    alignNumbers();
     ui_->BtTamgiac->setEnabled(BaselineTableIncomplete(Gridtoado, Gridtencanh));
     if (built.ran && !built.coincident.isEmpty())
         runHost().showMessage(kTriangleCaption, QStringLiteral("Điểm trùng: ") + built.coincident.join(QStringLiteral("; ")),
@@ -531,6 +554,7 @@ void TFormXYHtoGPS::EntityBySelect(platform::cad::CadDocument& doc)
     drawing::toolState().DrawingToolMode = 0;
     const TDrawingNetwork net = gnss_report::EntityBySelect(doc, doc.selection());
     FillGridsFromNetwork(net, Gridtoado, Gridtencanh);
+    alignNumbers();
     if (!net.segments.empty() || !net.points.empty()) {
         Gridtoado.setModified(true);
         Gridtencanh.setModified(true);

@@ -90,6 +90,7 @@ private:
     void enterKey(platform::GridView* v);
     bool meridianIsDefault() const;
     void updateSaveButton();
+    void alignNumbers();
     void mirrorDecimals();
     std::unique_ptr<Ui::TFormXYHtoGPS> ui_;
     platform::GridView* pointView_ = nullptr;

@@ -58,9 +58,7 @@ void TFrameGPS::CheckFileSaveClose()
 
 void TFrameGPS::Run()
 {
-    if (FormXYHtoGPS && FormXYHtoGPS->isVisible())
-        FormXYHtoGPS->sSpeedButton4Click();
-    else if (FormBientapGPS && FormBientapGPS->isVisible())
+    if (FormBientapGPS && FormBientapGPS->isVisible())
         FormBientapGPS->RunBT();
 }
 

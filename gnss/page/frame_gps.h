@@ -20,7 +20,8 @@ public:
     // the ribbon shows the group that fits.
     void sPageControl1Change();
     void CheckFileSaveClose() override;
-    // F9: the form in front runs.
+    // F9 on the page: the compiler form's run (the report from coordinates
+    // runs by F9 as a tool window).
     void Run() override;
     void Veluoi();
 };

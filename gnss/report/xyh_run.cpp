@@ -396,18 +396,44 @@ TXyhCompile XyhCompile(platform::GridModel& points, platform::GridModel& baselin
                              .arg(data.outsideModel.size())
                              .arg(data.outsideModel.join(QStringLiteral(", "))),
                          platform::DialogIcon::Warning);
+    // A figure file cannot hold every name (a name with a blank, say): the
+    // report is still written, and the user told what was not.
+    QStringList warnings;
     QString error;
     if (!Veluoimb_Ghitoado(in.tableFileName, data.XYHPointList, data.XYHBaselineList, &error))
-        platform::fail(QStringLiteral("Không thể ghi vào tệp: [") + ReplaceFileExt(in.tableFileName, u".vel") + QStringLiteral("], ")
-                       + error);
+        warnings << QStringLiteral("Không thể ghi vào tệp: [") + ReplaceFileExt(in.tableFileName, u".vel") + QStringLiteral("], ") + error;
     r.GnssXyhFileName = base + QStringLiteral(".xyh");
     o.PMBientap = QStringLiteral("XYH");
     o.shiftColumn = false;
     o.sortByShift = false;
     o.EFileKQ = base + QStringLiteral(".rtf");
     SSKhep(r, o.Tieuchuan);
-    BientapBaocao(o, r, host, kXyhCaption);
-    out.written = true;
+    // Whether the report itself was written: the tab is asked to show it.
+    struct Shown : platform::ReportTab {
+        platform::ReportTab* inner = nullptr;
+        bool shown = false;
+        void showReport(const QString& path) override
+        {
+            shown = true;
+            if (inner)
+                inner->showReport(path);
+        }
+    } tab;
+    tab.inner = host.report;
+    platform::RunHost reportHost = host;
+    reportHost.report = &tab;
+    try {
+        BientapBaocao(o, r, reportHost, kXyhCaption);
+    } catch (const platform::Failure& f) {
+        if (!tab.shown)
+            throw;
+        const QString text = QString::fromUtf8(f.what());
+        if (!warnings.contains(text))
+            warnings << text;
+    }
+    out.written = tab.shown;
+    if (!warnings.isEmpty())
+        host.showMessage(kXyhCaption, warnings.join(u'\n'), platform::DialogIcon::Warning);
     out.reportFile = o.EFileKQ;
     return out;
 }

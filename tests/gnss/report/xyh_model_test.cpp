@@ -6,6 +6,7 @@
 #include "gnss/report/xyh_run.h"
 #include "gnss/report/xyh_table.h"
 
+#include "platform/core/dialogs.h"
 #include "platform/core/file_io.h"
 
 #include <QDir>
@@ -260,4 +261,38 @@ TEST(XyhGetData, FigureFileOfNewThenFixedPoints)
     EXPECT_EQ(l[9], "6 1");
     EXPECT_EQ(l[10], "2 7");
     EXPECT_EQ(l.last(), "0");
+}
+
+TEST(XyhCompile, ANameTheFigureCannotHoldStillGivesTheReport)
+{
+    Table t;
+    t.point(1, "Mốc 1", 2300000, 550000, 10, true, true);
+    t.point(2, "B", 2301000, 550500, 12);
+    t.point(3, "C", 2300500, 551000, 11);
+    t.baseline(1, "Mốc 1", "B");
+    t.baseline(2, "B", "C");
+    t.baseline(3, "C", "Mốc 1");
+    QTemporaryDir dir;
+    TXyhInputs in = inputs();
+    in.tableFileName = dir.filePath("luoi.slxyh");
+    platform::ScriptedDialogs dialogs;
+    platform::RunHost host;
+    host.questions = &dialogs;
+    const TXyhCompile c = XyhCompile(t.points, t.baselines, in, TGnssOptions(), host, SeededXyhDraw(2));
+    EXPECT_TRUE(c.written);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("luoi.rtf")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("luoi.vel")));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains("luoi.vel"));
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("Mốc 1")));
+
+    // No baseline whose ends are both in the table: nothing is written.
+    Table u;
+    u.point(1, "A", 2300000, 550000, 10);
+    u.baseline(1, "X", "Y");
+    dialogs.clear();
+    in.tableFileName = dir.filePath("khong.slxyh");
+    const TXyhCompile none = XyhCompile(u.points, u.baselines, in, TGnssOptions(), host, SeededXyhDraw(2));
+    EXPECT_TRUE(none.tableError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("khong.rtf")));
 }
