@@ -85,25 +85,13 @@ TFormXYHtoGPS::TFormXYHtoGPS(QWidget* parent, double scale)
     }
     ui_->TablesLayout->setStretch(0, 5);
     ui_->TablesLayout->setStretch(1, 3);
-    pointView_->setColumnWidth(0, 36);
-    pointView_->setColumnWidth(1, 110);
-    for (int c = 2; c <= 4; ++c)
-        pointView_->setColumnWidth(c, 115);
-    for (platform::GridView* v : {pointView_, baselineView_})
-        v->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    pointView_->setColumnWidth(5, scaled(50, scale));
-    pointView_->setColumnWidth(6, scaled(50, scale));
-    baselineView_->setColumnWidth(0, 36);
-    baselineView_->setColumnWidth(1, 95);
-    baselineView_->setColumnWidth(2, 95);
-    baselineView_->setColumnWidth(3, scaled(75, scale));
+    scale_ = scale;
+    applyColumnWidths();
     alignNumbers();
     for (platform::GridModel* g : {&Gridtoado, &Gridtencanh})
         for (int c = 0; c < g->columnCount(); ++c)
             view(*g)->setCellAlignment(c, 0, Qt::AlignCenter);
     resize(scaled(935, scale), scaled(600, scale));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().right() + 1 - width(), parent ? parent->window()->y() : 0);
 
     // The province table and its meridians, item by item.
     ui_->ComboBox12->addItems(datum::provinceNames());
@@ -194,7 +182,19 @@ void TFormXYHtoGPS::showEvent(QShowEvent* e)
     ActiveDrawingFrame = nullptr;
     ActiveEditorFrame = nullptr;
     updateSaveButton();
+    // The main window's grid style may have set its own widths since.
+    applyColumnWidths();
     QDialog::showEvent(e);
+    // At the right edge of the screen, level with the main window, once the
+    // layout has its final width (best effort: a window manager may not let us).
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+            move(std::max(area.left(), area.right() + 1 - frameGeometry().width()), main ? main->y() : area.top());
+        }
+    }
 }
 
 bool TFormXYHtoGPS::eventFilter(QObject* watched, QEvent* event)
@@ -217,6 +217,22 @@ void TFormXYHtoGPS::enterKey(platform::GridView* v)
     v->setCurrentCell(v->grid().col(), v->grid().row());
     if (!message.isEmpty())
         runHost().showMessage(kXyhCaption, message, platform::DialogIcon::Error);
+}
+
+void TFormXYHtoGPS::applyColumnWidths()
+{
+    pointView_->setColumnWidth(0, 36);
+    pointView_->setColumnWidth(1, 110);
+    for (int c = 2; c <= 4; ++c)
+        pointView_->setColumnWidth(c, 115);
+    pointView_->setColumnWidth(5, scaled(50, scale_));
+    pointView_->setColumnWidth(6, scaled(50, scale_));
+    baselineView_->setColumnWidth(0, 36);
+    baselineView_->setColumnWidth(1, 95);
+    baselineView_->setColumnWidth(2, 95);
+    baselineView_->setColumnWidth(3, scaled(75, scale_));
+    for (platform::GridView* v : {pointView_, baselineView_})
+        v->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void TFormXYHtoGPS::alignNumbers()
@@ -525,6 +541,9 @@ void TFormXYHtoGPS::sSpeedButton4Click()
 
 void TFormXYHtoGPS::NhapSolieuTuLuoi()
 {
+    // The network drawing is the GNSS page's: that page comes to the front.
+    if (FrameGPS && !FrameGPS->isVisible())
+        shell::selectPage(shell::PageGNSS);
     if (!FrameGPS || !EditorFrameGNSS)
         return;
     if (!DrawingFrameGNSS)

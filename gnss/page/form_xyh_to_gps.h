@@ -91,10 +91,13 @@ private:
     bool meridianIsDefault() const;
     void updateSaveButton();
     void alignNumbers();
+    void applyColumnWidths();
     void mirrorDecimals();
     std::unique_ptr<Ui::TFormXYHtoGPS> ui_;
     platform::GridView* pointView_ = nullptr;
     platform::GridView* baselineView_ = nullptr;
+    double scale_ = 1.0;
+    bool placed_ = false;
 };
 
 extern TFormXYHtoGPS* FormXYHtoGPS;

@@ -34,8 +34,8 @@ namespace {
 void fillTable(TFormXYHtoGPS& form)
 {
     const char* names[] = {"GPS01", "GPS02", "Mốc 1", "Đ1", "M3", "M4", "M5", "M6"};
-    const double xy[][2] = {{1200000, 600000}, {1203000, 603500}, {1201000, 601000}, {1202000, 600500},
-                            {1201500, 602500}, {1200500, 603000}, {1202500, 602000}, {1200200, 601800}};
+    const double xy[][2] = {{1200000, 600000}, {1200300, 600350}, {1200100, 600100}, {1200200, 600050},
+                            {1200150, 600250}, {1200050, 600300}, {1200250, 600200}, {1200020, 600180}};
     for (int i = 0; i < 8; ++i) {
         form.Gridtoado.setCell(1, i + 1, QString::fromUtf8(names[i]));
         form.Gridtoado.setCell(2, i + 1, QString::number(xy[i][0], 'f', 3));
