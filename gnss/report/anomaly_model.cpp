@@ -23,6 +23,8 @@ namespace gnss_report {
 namespace {
 
 constexpr double kNear = 1e-6;
+// Grid coordinates beyond this are no model's (and would overflow the index).
+constexpr double kLargestCoordinate = 1e12;
 constexpr qint64 kMaxMemberBytes = qint64(1) << 30;
 
 // The lines of a member with their columns (the column rule).
@@ -74,6 +76,10 @@ TAnomalyModel TAnomalyModel::parse(QByteArrayView vertexText, QByteArrayView tri
             const double v = number(line, layout, i);
             ok = ok && v >= 1 && v <= n && v == std::floor(v);
             t.v[i] = ok ? int(v) - 1 : 0;
+            if (ok) {
+                const Vertex& p = m.vertices_[size_t(t.v[i])];
+                ok = std::fabs(p.x) <= kLargestCoordinate && std::fabs(p.y) <= kLargestCoordinate;
+            }
         }
         if (ok)
             m.triangles_.push_back(t);
@@ -172,7 +178,7 @@ bool TAnomalyModel::interpolate(const Triangle& t, double X, double Y, double* v
 
 double TAnomalyModel::lookup(double X, double Y) const
 {
-    if (triangles_.size() < 2 || nx_ == 0 || !std::isfinite(X) || !std::isfinite(Y))
+    if (triangles_.size() < 2 || nx_ == 0 || !(std::fabs(X) <= kLargestCoordinate) || !(std::fabs(Y) <= kLargestCoordinate))
         return MissingValue;
     const double fi = std::floor((Y - x0_) / cell_), fj = std::floor((X - y0_) / cell_);
     if (fi < 0 || fj < 0 || fi >= nx_ || fj >= ny_)

@@ -26,7 +26,14 @@ using platform::cad::EntityType;
 constexpr double kSameEnd = 0.0004;
 
 using CellKey = QPair<qint64, qint64>;
-CellKey cellOf(double x, double y, double size) { return {qint64(std::floor(x / size)), qint64(std::floor(y / size))}; }
+// Cells far out (or of a coordinate that is no number) share the last cell:
+// the exact comparisons after the look-up keep the result right.
+qint64 cellIndex(double v, double size)
+{
+    const double c = std::floor(v / size);
+    return c >= -1e15 && c <= 1e15 ? qint64(c) : (c > 0 ? qint64(1e15) : qint64(-1e15));
+}
+CellKey cellOf(double x, double y, double size) { return {cellIndex(x, size), cellIndex(y, size)}; }
 
 bool near(double ax, double ay, double bx, double by) { return std::fabs(ax - bx) <= kSameEnd && std::fabs(ay - by) <= kSameEnd; }
 
@@ -78,6 +85,8 @@ public:
         for (const TPointGPS1& l : labels)
             x1 = std::min(x1, l.x), x2 = std::max(x2, l.x), y1 = std::min(y1, l.y), y2 = std::max(y2, l.y);
         size_ = std::max({std::sqrt(std::max((x2 - x1) * (y2 - y1), 1e-6) / double(labels.size())), (x2 - x1) / 4096, (y2 - y1) / 4096, 1e-3});
+        if (!std::isfinite(size_))
+            size_ = 1e300;
         for (int i = 0; i < int(labels.size()); ++i)
             cells_[cellOf(labels[size_t(i)].x, labels[size_t(i)].y, size_)].push_back(i);
         const CellKey lo = cellOf(x1, y1, size_), hi = cellOf(x2, y2, size_);

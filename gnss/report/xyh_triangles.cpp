@@ -4,9 +4,9 @@
 #include "gnss/report/xyh_table.h"
 #include "terrain/delaunay.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace gnss_report {
@@ -15,38 +15,32 @@ namespace {
 
 constexpr double kSamePlace = 1e-6;
 
-// The vertex of every point: points within kSamePlace of an earlier vertex
-// share it. Neighbours are found through a grid of cells of that size.
+// The vertex of every point, in list order: a point within kSamePlace of an
+// earlier vertex (both coordinates) stands at it, any other makes a new one.
+// The vertices are kept ordered by X, so only those within kSamePlace in X
+// are compared.
 std::vector<int> vertexOfPoints(const std::vector<double>& X, const std::vector<double>& Y, std::vector<int>& firstPoint)
 {
-    QHash<QPair<qint64, qint64>, std::vector<int>> cells;
+    std::multimap<double, int> byX; // X of a vertex's point -> vertex
     std::vector<int> vertex(X.size(), -1);
-    auto key = [](double v) { return qint64(std::floor(v / kSamePlace)); };
     for (size_t i = 0; i < X.size(); ++i) {
-        const qint64 cx = key(X[i]), cy = key(Y[i]);
         int found = -1;
-        for (qint64 dx = -1; dx <= 1 && found < 0; ++dx)
-            for (qint64 dy = -1; dy <= 1 && found < 0; ++dy) {
-                const auto it = cells.constFind({cx + dx, cy + dy});
-                if (it == cells.constEnd())
-                    continue;
-                for (int v : *it) {
-                    const int p = firstPoint[size_t(v)];
-                    if (std::fabs(X[size_t(p)] - X[i]) <= kSamePlace && std::fabs(Y[size_t(p)] - Y[i]) <= kSamePlace) {
-                        found = v;
-                        break;
-                    }
-                }
-            }
+        for (auto it = byX.lower_bound(X[i] - kSamePlace); it != byX.end() && it->first <= X[i] + kSamePlace; ++it)
+            if (std::fabs(Y[size_t(firstPoint[size_t(it->second)])] - Y[i]) <= kSamePlace && (found < 0 || it->second < found))
+                found = it->second;
         if (found < 0) {
             found = int(firstPoint.size());
             firstPoint.push_back(int(i));
-            cells[{cx, cy}].push_back(found);
+            byX.emplace(X[i], found);
         }
         vertex[i] = found;
     }
     return vertex;
 }
+
+// Plane coordinates beyond this are no survey grid's (and would overflow the
+// triangulation's arithmetic).
+constexpr double kLargestCoordinate = 1e12;
 
 } // namespace
 
@@ -115,9 +109,13 @@ TTriangleBuild BuildTriangleNetwork(platform::GridModel& points, platform::GridM
         if (XyhCell(points, 1, r).isEmpty() || XyhCell(points, 2, r).isEmpty() || XyhCell(points, 3, r).isEmpty()
             || XyhCell(points, 4, r).isEmpty())
             continue;
-        X.push_back(GridCellToFloat(points, 2, r, points.cell(2, 0)));
-        Y.push_back(GridCellToFloat(points, 3, r, points.cell(3, 0)));
+        const double x = GridCellToFloat(points, 2, r, points.cell(2, 0));
+        const double y = GridCellToFloat(points, 3, r, points.cell(3, 0));
         GridCellToFloat(points, 4, r, points.cell(4, 0));
+        if (!(std::fabs(x) <= kLargestCoordinate && std::fabs(y) <= kLargestCoordinate))
+            continue;
+        X.push_back(x);
+        Y.push_back(y);
         names.push_back(XyhCell(points, 1, r));
     }
     const std::vector<TXyhPair> pairs = TriangleBaselines(names, X, Y, &build.coincident);
