@@ -339,3 +339,31 @@ TEST_F(XyhForm, DocumentSaveQuestionsAndTheSettingsFile)
     form->SaveAS();
     EXPECT_EQ(asked(QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin")), 1);
 }
+
+TEST_F(XyhForm, ADrawingWithoutHeightsAsksForAHeightFile)
+{
+    platform::cad::CadDocument doc;
+    doc.AddLayer("LUOI");
+    doc.SetCurLayerByName("LUOI");
+    doc.SelectEntity(doc.AddLine(600000, 1200000, 0, 600500, 1200400, 0));
+    doc.SelectEntity(doc.AddText("K1", 600001, 1200001, 0, 2));
+    doc.SelectEntity(doc.AddText("K2", 600501, 1200401, 0, 2));
+    // No: the heights stay as imported.
+    dialogs.queue(platform::DialogAnswer::No);
+    form->EntityBySelect(doc);
+    EXPECT_EQ(asked(QStringLiteral("Chưa nhận được số liệu về độ cao")), 1);
+    EXPECT_EQ(form->Gridtoado.cell(1, 1), "K1");
+    EXPECT_EQ(form->Gridtoado.cell(4, 2), "0.000");
+    EXPECT_EQ(form->Gridtencanh.cell(2, 1), "K2");
+    // Yes: the chosen file gives them.
+    const QString file = dir.filePath("docao.h");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("K2 12.345\n");
+    f.close();
+    files << file;
+    dialogs.queue(platform::DialogAnswer::Yes);
+    form->EntityBySelect(doc);
+    EXPECT_EQ(form->Gridtoado.cell(4, 2), "12.345");
+    EXPECT_EQ(form->Gridtoado.cell(4, 1), "0.000");
+}
