@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         auto* view = new platform::cad::CadView(controller.get());
         frame->ensureTab(QStringLiteral("Bản vẽ lưới"))->layout()->addWidget(view);
         frame->selectTab(QStringLiteral("Bản vẽ lưới"));
-        frame->resize(1000, 760);
+        frame->resize(1200, 800);
         frame->setWindowTitle("luoi.dwg - BRELKO");
         shown.reset(frame);
         QTimer::singleShot(300, [&] { controller->Execute(platform::cad::CmdZoomExtents); });
@@ -112,13 +112,8 @@ int main(int argc, char** argv)
         shown->move(0, 0);
         shown->show();
     }
-    if (what == "form" || what == "empty" || what == "points") {
-        if (what == "points")
-            form.move(shown->frameGeometry().right() - 200, 0);
-        else
-            form.move(0, 0);
+    if (what == "form" || what == "empty")
         form.show();
-    }
     QTimer::singleShot(1500, [&] {
         const int rc = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
         app.exit(rc);
