@@ -3,6 +3,8 @@
 // back by LibreOffice), the province meridians, the Enter walk, and the
 // network taken from a drawing made by ezdxf and drawn back as blocks.
 #include "gnss/page/form_xyh_to_gps.h"
+#include "gnss/page/frame_gps.h"
+#include "shell/services/result_tabs.h"
 
 #include "ui_form_xyh_to_gps.h"
 
@@ -21,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,15 @@ struct XyhForm : ::testing::Test {
         form->RadioGroup1.SetItemIndex(0);
         form->form().ComboBox12->setCurrentIndex(19);
         form->ComboBox12Change();
+    }
+
+    // The form outlives the test: it forgets the test's steps and changes.
+    void TearDown() override
+    {
+        form->runHost = [] { return platform::RunHost(); };
+        form->chooseFile = [](const QString&, const QString&, bool) { return QString(); };
+        form->Gridtoado.setModified(false);
+        form->Gridtencanh.setModified(false);
     }
 
     void point(int row, const QString& name, double x, double y, double h, bool fixed = false)
@@ -306,6 +318,14 @@ TEST_F(XyhForm, NetworkFromAnEzdxfDrawingAndBlocksDrawnBack)
     const QJsonObject audit = ezdxf(written);
     EXPECT_TRUE(audit["errors"].toArray().isEmpty());
     EXPECT_TRUE(audit["layers"].toObject().contains("DIEMKC"));
+
+    // Fewer than two named rows: nothing is scattered.
+    platform::GridModel one;
+    SetupXyhPointGrid(one);
+    one.setCell(1, 1, "A"), one.setCell(2, 1, "1200000"), one.setCell(3, 1, "600000");
+    platform::cad::CadDocument none;
+    EXPECT_EQ(InsertPointBM(none, one, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), false), 0);
+    EXPECT_EQ(none.CountEntities(), 0);
 }
 
 TEST_F(XyhForm, DocumentSaveQuestionsAndTheSettingsFile)
@@ -366,4 +386,22 @@ TEST_F(XyhForm, ADrawingWithoutHeightsAsksForAHeightFile)
     form->EntityBySelect(doc);
     EXPECT_EQ(form->Gridtoado.cell(4, 2), "12.345");
     EXPECT_EQ(form->Gridtoado.cell(4, 1), "0.000");
+}
+
+TEST(FrameGPS, TabsWithoutADrawingAndAQuietClose)
+{
+    TFrameGPS frame;
+    int groups = 0;
+    frame.groupShow = [&] { ++groups; };
+    ActiveDrawingFrame = nullptr;
+    frame.tabs()->setCurrentIndex(1);
+    EXPECT_EQ(frame.activeTabCaption(), QStringLiteral("Bản vẽ lưới"));
+    EXPECT_EQ(ActiveDrawingFrame, nullptr);
+    EXPECT_EQ(groups, 1);
+    frame.tabs()->setCurrentIndex(0);
+    EXPECT_EQ(groups, 2);
+    // Nothing changed: closing asks nothing.
+    platform::ScriptedDialogs dialogs;
+    frame.CheckFileSaveClose();
+    EXPECT_TRUE(dialogs.asked().empty());
 }
