@@ -130,7 +130,9 @@ void Gocphuongvi(double A1, double A2, int decimals, TDmsParts& a1, TDmsParts& a
 
 QString Gocpvi1(double degrees)
 {
-    const TDmsParts t = SplitAzimuth(degrees, 2);
+    TDmsParts t = SplitAzimuth(degrees, 2);
+    if (t.d == 360 && t.p == 0 && t.g == 0) // an azimuth a hair below 360 degrees
+        t.d = 0;
     const QString minutes = QString::number(std::abs(t.p)).rightJustified(2, u'0');
     QString seconds = platform::formatFixed(std::fabs(t.g), 2);
     if (std::fabs(t.g) < 10)

@@ -303,6 +303,7 @@ TEST(XyhGeodesy, HeightsDirectionsAndTexts)
     // 12 34 59.996 carries into the minutes, and 59 59.996 into the degrees.
     EXPECT_EQ(Gocpvi1(12 + 34 / 60.0 + 59.996 / 3600), "12 35 00.00");
     EXPECT_EQ(Gocpvi1(12 + 59 / 60.0 + 59.996 / 3600), "13 00 00.00");
+    EXPECT_EQ(Gocpvi1(360 - 0.002 / 3600), "0 00 00.00");
     TDmsParts p1, p2;
     double diff = 0;
     Gocphuongvi(10 + 59.996 / 3600, 10.5, 2, p1, p2, diff);
