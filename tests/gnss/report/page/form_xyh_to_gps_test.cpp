@@ -4,6 +4,8 @@
 // network taken from a drawing made by ezdxf and drawn back as blocks.
 #include "gnss/page/form_xyh_to_gps.h"
 #include "gnss/page/frame_gps.h"
+#include "drawing/tool_protocol.h"
+#include "drawing/ui/frame_drawing.h"
 #include "shell/services/result_tabs.h"
 
 #include "ui_form_xyh_to_gps.h"
@@ -404,4 +406,25 @@ TEST(FrameGPS, TabsWithoutADrawingAndAQuietClose)
     platform::ScriptedDialogs dialogs;
     frame.CheckFileSaveClose();
     EXPECT_TRUE(dialogs.asked().empty());
+}
+
+TEST_F(XyhForm, TheSelectionToolOfTheDrawingFillsTheGrids)
+{
+    TFrameDrawing frame;
+    platform::cad::CadDocument& doc = *frame.document();
+    doc.AddLayer("LUOI");
+    doc.SetCurLayerByName("LUOI");
+    doc.AddLine(600000, 1200000, 0, 600500, 1200400, 0);
+    doc.AddText("P1", 600001, 1200001, 0, 2);
+    doc.AddText("P2", 600501, 1200401, 0, 2);
+    ASSERT_TRUE(drawing::toolProtocol().startTool(frame, 1054));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 1054);
+    doc.forEachEntity([&](const platform::cad::Entity& e) { doc.SelectEntity(e.id); });
+    dialogs.queue(platform::DialogAnswer::No); // no height file
+    drawing::toolProtocol().onCmdFinish(frame, 502);
+    EXPECT_EQ(form->Gridtencanh.cell(1, 1), "P1");
+    EXPECT_EQ(form->Gridtencanh.cell(2, 1), "P2");
+    EXPECT_EQ(form->Gridtoado.cell(3, 2), "600500.000");
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
+    EXPECT_EQ(doc.SelCount(), 0);
 }
