@@ -14,7 +14,11 @@
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "drawing/ui/point_actions.h"
+#include "gnss/page/form_xyh_to_gps.h"
+#include "gnss/page/frame_gps.h"
+#include "gnss/report/anomaly_model.h"
 #include "gnss/report/ui/form_bientap_gps.h"
+#include "platform/core/run_host.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
 #include "network/levelling/ui/form_sdmb.h"
 #include "network/levelling/ui/form_sdtc.h"
@@ -286,11 +290,30 @@ PageRow conversionPage()
 PageRow gnssPage()
 {
     PageRow row = workPage(PageGNSS, &FrameGPS, "FrameGPS", "", 32, 0, 5);
+    row.createFrame = [](QWidget* parent) -> TWorkFrame* {
+        auto* frame = new TFrameGPS(parent);
+        frame->groupShow = [] {
+            if (MainForm)
+                MainForm->GroupBVGPSShow();
+        };
+        return frame;
+    };
     row.frameCreated = [] {
         CreateEditorFrameGNSS();
         EnsureGnssForms(MainForm);
+        EnsureFormXYHtoGPS(MainForm);
+        if (MainForm)
+            for (const char* name : {"Gridtoado", "Gridtencanh"})
+                if (auto* v = FormXYHtoGPS->findChild<platform::GridView*>(QString::fromLatin1(name)))
+                    MainForm->WireGrid(v);
+        // The package readers and the report from coordinates look heights up
+        // in the program's anomaly model; one that cannot be read is said once.
+        gnss_report::InstallAnomalyModel([](const QString& message) {
+            platform::windowHost().showMessage(QStringLiteral("Tọa độ X Y H -> 7 bảng GPS"), message, platform::DialogIcon::Warning);
+        });
     };
     const auto form = [] { return &EnsureGnssForms(MainForm); };
+    const auto xyh = [] { return &EnsureFormXYHtoGPS(MainForm); };
     row.readers = {
         {FileReader::BientapGPS_VeluoiLoad, [form](const QString& path, const QString&) { form()->VeluoiLoad(path); }},
         {FileReader::BientapGPS_RunBT,
@@ -300,8 +323,19 @@ PageRow gnssPage()
              f->PMBientap.clear();
              f->RunBT();
          }},
+        {FileReader::XYHtoGPS_LoadFile,
+         [xyh](const QString& path, const QString& ext) {
+             TFormXYHtoGPS* f = xyh();
+             f->New();
+             if (ext.compare(QLatin1String(".SLXYH"), Qt::CaseInsensitive) == 0)
+                 f->Filename = path;
+             f->LoadFile(path);
+             f->show();
+             f->raise();
+         }},
     };
     row.runOrder = 6;
+    // The report from coordinates runs by F9 as a tool window (run_keys.h).
     row.run = [form](TWorkFrame&) {
         if (FormBientapGPS && FormBientapGPS->isVisible())
             form()->RunBT();
@@ -310,6 +344,12 @@ PageRow gnssPage()
         {QStringLiteral("sSpeedButton29"),
          [form] {
              TFormBientapGPS* f = form();
+             f->show();
+             f->raise();
+         }},
+        {QStringLiteral("sBsetting"),
+         [xyh] {
+             TFormXYHtoGPS* f = xyh();
              f->show();
              f->raise();
          }},

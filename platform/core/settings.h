@@ -77,6 +77,8 @@ inline constexpr SettingKey UpdateRestarts{"brelko", "UpdateRestarts", "3"};
 inline constexpr SettingKey TransferProgram{"brelko", "TransferProgram", ""};
 inline constexpr SettingKey TransferTimeout{"brelko", "TransferTimeout", "600"};
 inline constexpr SettingKey GeodataPassword{"brelko", "GeodataPassword", ""};
+// The password of the height-anomaly model "Geodata/Geodata.dat" of the GNSS page.
+inline constexpr SettingKey GeodataModelPassword{"brelko", "GeodataModelPassword", ""};
 inline constexpr SettingKey PointIconUrl{"brelko", "PointIconUrl", ""};
 inline constexpr SettingKey GpsMakerUrl{"brelko", "GpsMakerUrl", "http://www.garmin.com"};
 inline constexpr SettingKey MapIconHost{"brelko", "MapIconHost", "http://maps.google.com"};

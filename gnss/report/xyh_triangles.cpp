@@ -1,0 +1,151 @@
+#include "gnss/report/xyh_triangles.h"
+
+#include "common/grid_cells.h"
+#include "gnss/report/xyh_table.h"
+#include "terrain/delaunay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace gnss_report {
+
+namespace {
+
+constexpr double kSamePlace = 1e-6;
+
+// The vertex of every point, in list order: a point within kSamePlace of an
+// earlier vertex (both coordinates) stands at it, any other makes a new one.
+// The vertices are kept ordered by X, so only those within kSamePlace in X
+// are compared.
+std::vector<int> vertexOfPoints(const std::vector<double>& X, const std::vector<double>& Y, std::vector<int>& firstPoint)
+{
+    std::multimap<double, int> byX; // X of a vertex's point -> vertex
+    std::vector<int> vertex(X.size(), -1);
+    for (size_t i = 0; i < X.size(); ++i) {
+        int found = -1;
+        for (auto it = byX.lower_bound(X[i] - kSamePlace); it != byX.end() && it->first <= X[i] + kSamePlace; ++it)
+            if (std::fabs(Y[size_t(firstPoint[size_t(it->second)])] - Y[i]) <= kSamePlace && (found < 0 || it->second < found))
+                found = it->second;
+        if (found < 0) {
+            found = int(firstPoint.size());
+            firstPoint.push_back(int(i));
+            byX.emplace(X[i], found);
+        }
+        vertex[i] = found;
+    }
+    return vertex;
+}
+
+// Plane coordinates beyond this are no survey grid's (and would overflow the
+// triangulation's arithmetic).
+constexpr double kLargestCoordinate = 1e12;
+
+} // namespace
+
+std::vector<TXyhPair> TriangleBaselines(const std::vector<QString>& names, const std::vector<double>& X,
+                                        const std::vector<double>& Y, QStringList* coincident)
+{
+    std::vector<TXyhPair> pairs;
+    std::vector<int> firstPoint;
+    const std::vector<int> vertex = vertexOfPoints(X, Y, firstPoint);
+    std::vector<std::vector<int>> pointsAt(firstPoint.size());
+    for (size_t i = 0; i < vertex.size(); ++i)
+        pointsAt[size_t(vertex[i])].push_back(int(i));
+    if (coincident)
+        for (const std::vector<int>& at : pointsAt)
+            if (at.size() > 1) {
+                QStringList group;
+                for (int p : at)
+                    group << names[size_t(p)];
+                *coincident << group.join(QStringLiteral(" - "));
+            }
+    if (firstPoint.size() < 3)
+        return pairs;
+    std::vector<double> ex, ny;
+    for (int p : firstPoint) {
+        ex.push_back(Y[size_t(p)]);
+        ny.push_back(X[size_t(p)]);
+    }
+    terrain::Triangulation t;
+    t.build(ex, ny);
+    std::set<std::pair<QString, QString>> seen;
+    auto add = [&](const QString& a, const QString& b) {
+        if (seen.count({a, b}) || seen.count({b, a}))
+            return;
+        seen.insert({a, b});
+        pairs.emplace_back(a, b);
+    };
+    // A side's pairs in table order: a name at one end joined to the first
+    // name at the other.
+    auto side = [&](int P, int Q) {
+        std::vector<int> both = pointsAt[size_t(P)];
+        both.insert(both.end(), pointsAt[size_t(Q)].begin(), pointsAt[size_t(Q)].end());
+        std::sort(both.begin(), both.end());
+        for (int j : both) {
+            const int other = vertex[size_t(j)] == P ? Q : P;
+            add(names[size_t(j)], names[size_t(pointsAt[size_t(other)].front())]);
+        }
+    };
+    t.forEachTriangle([&](int a, int b, int c) {
+        side(a, b);
+        side(b, c);
+        side(c, a);
+    });
+    return pairs;
+}
+
+TTriangleBuild BuildTriangleNetwork(platform::GridModel& points, platform::GridModel& baselines)
+{
+    TTriangleBuild build;
+    for (int r = 1; r <= 3; ++r)
+        if (r < baselines.rowCount() && (!XyhCell(baselines, 1, r).isEmpty() || !XyhCell(baselines, 2, r).isEmpty()))
+            return build;
+    build.ran = true;
+    std::vector<QString> names;
+    std::vector<double> X, Y;
+    for (int r = 1; r < points.rowCount(); ++r) {
+        if (XyhCell(points, 1, r).isEmpty() || XyhCell(points, 2, r).isEmpty() || XyhCell(points, 3, r).isEmpty()
+            || XyhCell(points, 4, r).isEmpty())
+            continue;
+        const double x = GridCellToFloat(points, 2, r, points.cell(2, 0));
+        const double y = GridCellToFloat(points, 3, r, points.cell(3, 0));
+        GridCellToFloat(points, 4, r, points.cell(4, 0));
+        if (!(std::fabs(x) <= kLargestCoordinate && std::fabs(y) <= kLargestCoordinate))
+            continue;
+        X.push_back(x);
+        Y.push_back(y);
+        names.push_back(XyhCell(points, 1, r));
+    }
+    const std::vector<TXyhPair> pairs = TriangleBaselines(names, X, Y, &build.coincident);
+    if (pairs.empty())
+        return build;
+    if (baselines.rowCount() < int(pairs.size()) + 1)
+        baselines.setRowCount(int(pairs.size()) + 1);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const int r = int(i) + 1;
+        baselines.setCell(0, r, QString::number(r));
+        baselines.setCell(1, r, pairs[i].first);
+        baselines.setCell(2, r, pairs[i].second);
+        baselines.removeCheckBox(3, r);
+        baselines.setCell(3, r, QString());
+        baselines.addCheckBox(3, r, false);
+    }
+    PrepareXyhBaselineRows(baselines);
+    build.baselines = int(pairs.size());
+    return build;
+}
+
+bool BaselineTableIncomplete(const platform::GridModel& points, const platform::GridModel& baselines)
+{
+    if (points.rowCount() < 3 || baselines.rowCount() <= 2)
+        return true;
+    for (int r = 1; r <= 2; ++r)
+        if (XyhCell(points, 1, r).isEmpty() || XyhCell(points, 2, r).isEmpty() || XyhCell(baselines, 1, r).isEmpty()
+            || XyhCell(baselines, 2, r).isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace gnss_report
