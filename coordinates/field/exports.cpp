@@ -40,7 +40,11 @@ struct Loaded {
     std::vector<PointLine> lines;
 };
 
-// Point lines of four or more columns; station lines of two or three.
+// Coordinates and heights a field can hold.
+bool sane(double v) { return std::isfinite(v) && std::fabs(v) < 1e9; }
+
+// Point lines of four or more columns; station lines of two or three. A point
+// whose numbers no instrument field can hold is left out.
 Loaded loadPoints(const QStringList& text)
 {
     Loaded l;
@@ -55,6 +59,8 @@ Loaded loadPoints(const QStringList& text)
             p.X = platform::parseDoubleOr(c[1], 0);
             p.Y = platform::parseDoubleOr(c[2], 0);
             p.H = platform::parseDoubleOr(c[3], 0);
+            if (!sane(p.X) || !sane(p.Y) || !sane(p.H))
+                continue;
             ColumnLayout layout;
             ComputeColumns(text[i], ColumnRule::Normal, layout);
             QString desc = c.size() > 4 ? layout.tail(text[i], 4).toString().trimmed() : QString();
@@ -231,7 +237,7 @@ Walk walk(const Loaded& l, double ht, ExportRandom& random)
             s.station = pl.cols[0].trimmed();
             s.backsight = pl.cols[1].trimmed();
             s.hi = pl.cols.size() >= 3 ? platform::parseDoubleOr(pl.cols[2], 0) : 1.300 + random.upTo(299) / 1000.0;
-            s.found = findSetup(l.points, s.station, s.backsight);
+            s.found = sane(s.hi) ? findSetup(l.points, s.station, s.backsight) : std::nullopt;
             w.setups.push_back(s);
             current = int(w.setups.size()) - 1;
             continue;

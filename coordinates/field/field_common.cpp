@@ -183,6 +183,8 @@ void IdxSplitFields(const QString& line, QString* first, QString* sixth)
 
 QString DegreesToPackedText(double degrees, int secondDecimals)
 {
+    if (!std::isfinite(degrees) || std::fabs(degrees) > 1e9)
+        return QStringLiteral("NAN");
     const double scale = std::pow(10.0, secondDecimals);
     // Whole units of the last written decimal of the second, rounded once.
     const long long units = std::llround(std::fabs(degrees) * 3600.0 * scale);

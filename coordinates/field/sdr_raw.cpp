@@ -4,6 +4,8 @@
 
 #include "platform/core/numtext.h"
 
+#include <cmath>
+
 namespace coordinates::field {
 
 using namespace detail;
@@ -29,7 +31,10 @@ QString sdrId(const QString& id)
 
 QString sdrAngle(const QString& file, int line, const QString& text, const QString& what)
 {
-    return DegreesToPackedText(number(file, line, text, what), 0);
+    const double v = number(file, line, text, what);
+    if (std::fabs(v) > 1e6)
+        badRecord(file, line, what + QStringLiteral(" \"") + text + QStringLiteral("\" không phải là góc"));
+    return DegreesToPackedText(v, 0);
 }
 
 } // namespace
