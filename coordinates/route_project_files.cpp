@@ -188,7 +188,7 @@ void SaveFiletinhchuyentoado(GridModel& grid, const QString& file)
         QString line;
         for (int c = 1; c <= last; ++c) {
             QString cell = grid.cell(c, r).trimmed();
-            if (c == last && cell == QLatin1String("Điểm gốc"))
+            if (c == last && cell == QStringLiteral("Điểm gốc"))
                 cell = QStringLiteral("*");
             line += QLatin1Char(' ') + cell;
         }
@@ -209,8 +209,10 @@ void LoadFilechuyentoado(GridModel& grid, const QString& file)
         platform::fail(readFailureText(file));
     grid.setRowCount(N + 1);
     const int n2 = int(fieldsOf(lines[1]).size());
-    if (n2 == 4)
+    if (n2 == 4) {
         coordinatePage().setHeightsMode(1);
+        ensureColumns(grid, 6); // the heights layout's columns
+    }
     else if (n2 == 3)
         coordinatePage().setHeightsMode(0);
     const QString labels[] = {QStringLiteral("Điểm gốc đ.hướng"), QStringLiteral("Điểm gốc đặt máy"),

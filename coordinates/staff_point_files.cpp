@@ -352,6 +352,8 @@ void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, b
                 mode = 1;
             } else if (f[i].count() == 3)
                 mode = 0;
+            if (f[i].count() > 4)
+                setCell(known, 5, n, f[i].tail(4).trimmed());
         }
     } else {
         const QString q = QStringLiteral("Không tìm thấy tọa độ gốc trong tệp :  \"") + file +

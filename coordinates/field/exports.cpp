@@ -107,8 +107,9 @@ std::optional<Shot> shoot(const TXYZ& s, const TXYZ& p, double hi, double ht)
     const double hd = PlaneDistance(s.X, s.Y, p.X, p.Y);
     const double dz = (p.H - s.H) + ht - hi;
     Shot r;
-    if (hd == 0) {
-        if (dz == 0)
+    // Within a tenth of a millimetre counts as on the plumb line, or at the instrument.
+    if (hd < 1e-4) {
+        if (std::fabs(dz) < 1e-4)
             return std::nullopt;
         r.zenith = dz > 0 ? 0 : 180;
         r.sd = std::fabs(dz);

@@ -273,7 +273,11 @@ Conversion ConvertGTS(const QString& path)
     QStringList lines;
     if (!readLines(path, &lines))
         return {};
-    bool stream = lines.size() <= 1;
+    // One line with text in it is a stream, whatever blank lines follow.
+    int filled = 0;
+    for (const QString& l : lines)
+        filled += l.trimmed().isEmpty() ? 0 : 1;
+    bool stream = filled <= 1;
     if (!stream)
         for (const QString& line : lines) {
             if (line.contains(ETX)) {
