@@ -146,8 +146,11 @@ Conversion ConvertGSI(const QString& path)
         stn = {};
     };
 
+    // Each line's words, split once: the point word looks one line ahead.
+    QStringList cols, next = lines.isEmpty() ? QStringList() : columns(lines[0]);
     for (int i = 0; i < lines.size(); ++i) {
-        const QStringList cols = columns(lines[i]);
+        cols = std::move(next);
+        next = i + 1 < lines.size() ? columns(lines[i + 1]) : QStringList();
         if (cols.isEmpty())
             continue;
         const bool gsi16 = cols[0].startsWith(QLatin1Char('*'));
@@ -157,7 +160,6 @@ Conversion ConvertGSI(const QString& path)
         if (w0.size() >= 3 && w0.startsWith(QLatin1String("11"))) {
             name = StripLeadingZeros(gsiWord(path, i, cols[0], dataLength).data);
             if (i + 1 < lines.size()) {
-                const QStringList next = columns(lines[i + 1]);
                 if (!next.isEmpty()) {
                     const QString n0 = next[0].startsWith(QLatin1Char('*')) ? next[0].mid(1) : next[0];
                     if (n0.size() >= 3 && n0.startsWith(QLatin1String("41")))

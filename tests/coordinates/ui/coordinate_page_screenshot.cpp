@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -47,6 +49,9 @@ int main(int argc, char** argv)
     page->SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
     using coordinates::ProjectKind;
     platform::runGuarded(QStringLiteral("BRELKO"), [&] {
+        if (what == QLatin1String("gsi"))
+            page->SetKindModified(false);
+        else
         switch (ProjectKind(kind)) {
         case ProjectKind::StaffPoints:
             coordtest::typeStaffPoints(*page);
@@ -96,6 +101,9 @@ int main(int argc, char** argv)
     });
     QTimer::singleShot(1500, [&] {
         QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
+        // The export form's and the read project's windows would hold a quit up.
+        if (what == QLatin1String("gsi") || what == QLatin1String("export"))
+            ::_exit(0);
         app.quit();
     });
     return app.exec();
