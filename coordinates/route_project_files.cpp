@@ -331,6 +331,9 @@ void InstallProjectFiles()
     };
     f.SaveFiletoadodiemmia = [](GridModel& k, GridModel& o, const QString& p) { SaveFiletoadodiemmia(k, o, p); };
     f.LoadFiletoadodinh = [](GridModel& a, GridModel& s, const QString& p) {
+        // A SoftDesk alignment report needs its converter; it is never read as an apex file.
+        if (PathExt(p).compare(QLatin1String(".con"), Qt::CaseInsensitive) == 0)
+            platform::fail(cannotReadText(p));
         LoadFiletoadodinh(a, s, p);
         return true;
     };
