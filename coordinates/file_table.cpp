@@ -1,6 +1,7 @@
 #include "coordinates/file_table.h"
 
 #include "common/names.h"
+#include "coordinates/side_settings.h"
 #include "platform/core/errors.h"
 
 namespace coordinates {
@@ -40,6 +41,45 @@ CoordinateFiles& coordinateFiles()
 }
 
 void resetCoordinateFiles() { coordinateFiles() = unfilled(); }
+
+PageValues& pageValues()
+{
+    static PageValues values;
+    return values;
+}
+
+namespace {
+CoordinatePageHooks defaultHooks()
+{
+    CoordinatePageHooks h;
+    h.caption = [] { return pageValues().caption; };
+    h.setCaption = [](const QString& c) { pageValues().caption = c; };
+    h.setHeightsMode = [](int v) { pageValues().heightsMode = v; };
+    h.setAngleFormat = [](int v) { pageValues().angleFormat = v; };
+    h.setVerticalCircle = [](int v) { pageValues().verticalCircle = v; };
+    h.columns = []() -> ObservationColumns& { return pageValues().columns; };
+    h.loadSideRoles = [](const QString& ini, ColumnRoles& roles) {
+        SideSettings scratch;
+        return LoadIniF(ini, scratch, roles);
+    };
+    h.chooseKnownPointFile = [](const QString&, const QString&, const QString&) { return pageValues().knownPointFile; };
+    h.showLayoutForm = [] { ++pageValues().layoutFormShown; };
+    h.setFileName = [](const QString& f) { pageValues().fileName = f; };
+    return h;
+}
+} // namespace
+
+CoordinatePageHooks& coordinatePage()
+{
+    static CoordinatePageHooks hooks = defaultHooks();
+    return hooks;
+}
+
+void resetCoordinatePage()
+{
+    coordinatePage() = defaultHooks();
+    pageValues() = PageValues();
+}
 
 QString cannotReadText(const QString& path)
 {

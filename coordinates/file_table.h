@@ -5,6 +5,7 @@
 // their entries; an entry nobody filled says plainly that the format cannot
 // be read or written yet (platform::Failure), never a silent no-op.
 
+#include "coordinates/column_layout.h"
 #include "platform/grid/grid_model.h"
 
 #include <QString>
@@ -38,6 +39,37 @@ struct CoordinateFiles {
     std::function<bool(const QString&)> LoadFileXLS;
     std::function<void(const QString&)> SaveFileXLS;
 };
+
+// What the staff-point, polar and traverse readers set or ask of the page
+// besides its grids. The page installs its own (its layout tab, its radio
+// groups, its layout form, its open dialog); the defaults keep the values in
+// `PageValues`, so the readers run headless.
+struct CoordinatePageHooks {
+    std::function<QString()> caption;                   // the layout tab's caption
+    std::function<void(const QString&)> setCaption;
+    std::function<void(int)> setHeightsMode;            // RadioGroup22 item
+    std::function<void(int)> setAngleFormat;            // RGNhapgoc item
+    std::function<void(int)> setVerticalCircle;         // RGBddung item
+    std::function<ObservationColumns&()> columns;       // the layout form's model
+    // Role positions from a project's side settings file; false when none.
+    std::function<bool(const QString& iniName, ColumnRoles& roles)> loadSideRoles;
+    // The open dialog for a separate known-point file; empty when cancelled.
+    std::function<QString(const QString& title, const QString& ext, const QString& filter)> chooseKnownPointFile;
+    std::function<void()> showLayoutForm;
+    std::function<void(const QString&)> setFileName;    // the page's current staff-point file
+};
+struct PageValues {
+    QString caption;
+    int heightsMode = -1, angleFormat = -1, verticalCircle = -1;
+    ObservationColumns columns;
+    int layoutFormShown = 0;
+    QString fileName;
+    QString knownPointFile; // what the default dialog answers
+};
+CoordinatePageHooks& coordinatePage();
+PageValues& pageValues();
+// Puts back the default hooks and fresh values (tests).
+void resetCoordinatePage();
 
 // The program's table; unfilled entries fail with the texts below.
 CoordinateFiles& coordinateFiles();

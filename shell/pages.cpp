@@ -8,6 +8,7 @@
 #include "shell/services/work_frame.h"
 
 #include "coordinates/point_lists.h"
+#include "coordinates/ui/form_xyh_to_toandac.h"
 #include "coordinates/ui/frame_coordinate.h"
 #include "datum/ui/frame_change_coordinate.h"
 #include "drawing/ui/drawing_actions.h"
@@ -467,6 +468,10 @@ PageRow coordinatePage()
         {QStringLiteral("FrameFile.openttd2b"), with(&TFrameCoordinate::OpenTD2B)},
         {QStringLiteral("FrameFile.OpenTDMiaDT"), with(&TFrameCoordinate::OpenTDDT)},
         {QStringLiteral("FrameFile.OpenTDGoc"), with(&TFrameCoordinate::OpenTDGoc)},
+        // "Tạo số liệu máy toàn đạc": Nikon RAW, Sokkia SDR33, Leica GSI-16.
+        {QStringLiteral("M0"), [] { ShowInstrumentExport(0, MainForm); }},
+        {QStringLiteral("M1"), [] { ShowInstrumentExport(1, MainForm); }},
+        {QStringLiteral("M2"), [] { ShowInstrumentExport(2, MainForm); }},
     };
     return row;
 }

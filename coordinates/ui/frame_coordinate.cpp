@@ -5,6 +5,7 @@
 #include "coordinates/file_table.h"
 #include "coordinates/plotting.h"
 #include "coordinates/point_lists.h"
+#include "coordinates/project_files.h"
 #include "coordinates/traverse.h"
 #include "coordinates/ui/form_kbsld_mia.h"
 
@@ -160,6 +161,7 @@ TFrameCoordinate::TFrameCoordinate(QWidget* parent)
         }
     });
     connectControls();
+    installFileFormats();
 
     // As the main window starts the page: staff points, the default layout.
     NewMia();
@@ -176,6 +178,49 @@ TFrameCoordinate::TFrameCoordinate(QWidget* parent)
 TFrameCoordinate::~TFrameCoordinate()
 {
     SetCellMarkHook({});
+    coordinates::resetCoordinatePage();
+    coordinates::InstallProjectFiles();
+}
+
+// The project files' readers and writers, and what they set or ask of the
+// page besides its grids: the layout caption, the radio groups, the layout
+// form, the known-point dialog, the apex project's header fields.
+void TFrameCoordinate::installFileFormats()
+{
+    coordinates::InstallProjectFiles();
+    coordinates::CoordinatePageHooks& h = coordinates::coordinatePage();
+    h.caption = [this] { return layoutCaption(); };
+    h.setCaption = [this](const QString& c) { setLayoutCaption(c); };
+    h.setHeightsMode = [this](int v) { setChecked(RadioGroup22, 2, v); };
+    h.setAngleFormat = [this](int v) { setChecked(RGNhapgoc, 4, v); };
+    h.setVerticalCircle = [this](int v) { setChecked(RGBddung, 2, v); };
+    h.columns = [this]() -> ObservationColumns& { return columns_; };
+    h.loadSideRoles = [this](const QString& ini, ColumnRoles& roles) { return LoadIniF(ini, roles); };
+    h.chooseKnownPointFile = [this](const QString& title, const QString& ext, const QString& filter) {
+        return openDialog(title, ext, filter.split(QLatin1Char('|'))).path;
+    };
+    h.showLayoutForm = [this] { form_->FormShow(window()->mapToGlobal(QPoint(10, 160))); };
+    h.setFileName = [this](const QString& f) { FileName = f; };
+    CoordinateFiles& f = coordinateFiles();
+    const auto load = f.LoadFiletoadodinh;
+    f.LoadFiletoadodinh = [this, load](GridModel& a, GridModel& sp, const QString& p) {
+        const bool ok = load(a, sp, p);
+        const coordinates::ApexHeader& head = coordinates::apexHeader();
+        ui_->Edit47->setText(head.name);
+        ui_->Edit48->setText(head.startChainage);
+        ui_->Edit49->setText(head.interval);
+        if (head.specialChoice == 0)
+            ui_->AdvOfficeRadioButton2->setChecked(true);
+        else if (head.specialChoice == 1)
+            ui_->AdvOfficeRadioButton3->setChecked(true);
+        SetTitleLTDB();
+        return ok;
+    };
+    const auto save = f.SaveFiletoadodinh;
+    f.SaveFiletoadodinh = [this, save](GridModel& a, GridModel& sp, const QString& p) {
+        coordinates::apexHeader() = {ui_->Edit47->text(), ui_->Edit48->text(), ui_->Edit49->text()};
+        save(a, sp, p);
+    };
 }
 
 GridView* TFrameCoordinate::view(const GridModel& grid) const
@@ -1065,9 +1110,12 @@ void TFrameCoordinate::Open()
         break;
     }
     case 2: {
+        // Converted first: a field file that cannot be read leaves the page as it was.
+        const QString slk = f.LoadFieldFile(X);
+        if (slk.isEmpty())
+            return;
         setKind(ProjectKind::StaffPoints);
         New();
-        const QString slk = f.LoadFieldFile(X);
         FileName = slk;
         f.LoadFiletoadodiemmiaK(Gridtoadogoc2, Gridtridotd, slk);
         setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH7));
@@ -1294,10 +1342,11 @@ void TFrameCoordinate::OpenTDDT()
          "Định dạng máy toàn đạc điện tử LEICA(*.gsi)", "*.gsi; *.*", "Định dạng máy toàn đạc điện tử LEICA(*.idx)", "*.idx; *.*"});
     if (c.path.isEmpty())
         return;
+    const QString slk = coordinateFiles().LoadFieldFile(c.path);
+    if (slk.isEmpty())
+        return;
     setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH1));
     NewMia();
-    FileName = c.path;
-    const QString slk = coordinateFiles().LoadFieldFile(c.path);
     FileName = slk;
     coordinateFiles().LoadFiletoadodiemmiaK(Gridtoadogoc2, Gridtridotd, slk);
     setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH7));
@@ -1350,8 +1399,11 @@ void TFrameCoordinate::LoadToadoAll(const QString& fN, const QString& Ext)
         start(ProjectKind::StaffPoints);
         LoadXYHgoc(Gridtoadogoc2, fN);
     } else if (QStringList{".SDR", ".RAW", ".GSI", ".IDX", ".TOP", ".TXT", ".GT6"}.contains(E)) {
+        const QString slk = f.LoadFieldFile(fN);
+        if (slk.isEmpty())
+            return;
         start(ProjectKind::StaffPoints);
-        FileName = f.LoadFieldFile(fN);
+        FileName = slk;
         f.LoadFiletoadodiemmiaK(Gridtoadogoc2, Gridtridotd, FileName);
         setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH7));
         SetKindModified(false);

@@ -158,6 +158,7 @@ private:
     static int checkedIndex(QRadioButton* const* buttons, int count);
     static void setChecked(QRadioButton* const* buttons, int count, int index);
     void buildGrids();
+    void installFileFormats();
     void buildLayoutMenu();
     void connectControls();
     void hideStrip();

@@ -1,0 +1,45 @@
+#pragma once
+// What the field-file readers share inside coordinates/field: the lines of a
+// file, the stop at a bad record, the known-point side file and number texts.
+
+#include "coordinates/field/field_files.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace coordinates::field::detail {
+
+// The file's lines (reading rule of the text encodings); false when the file
+// does not exist. A file that cannot be read raises platform::Failure.
+bool readLines(const QString& path, QStringList* lines);
+
+// Stops the read at line `lineIndex` (0-based) of `file`: the input-error
+// window shows the file at that line with "Tệp : <file>, dòng <n>: <reason>".
+[[noreturn]] void badRecord(const QString& file, int lineIndex, const QString& reason);
+
+// Fields of a line by the column rule (blanks, tabs, commas...), trailing
+// separators of the last one dropped.
+QStringList columns(const QString& line);
+// Fields split on commas exactly, each trimmed (an empty field keeps its place).
+QStringList commaFields(const QString& line);
+
+// The known-point side file beside `fieldFile` (".csv", else ".tdg") when it
+// has more than one line: each line's first four columns joined by TABs; a
+// line with fewer leaves the missing fields empty and counts in `incomplete`.
+// With `numbers`, X, Y and H are written in the shortest form (0 when not a number).
+QStringList sideFileRows(const QString& fieldFile, bool numbers, int* incomplete);
+
+// A number of the text, or stop at the line.
+double number(const QString& file, int lineIndex, const QString& text, const QString& what);
+bool isNumber(const QString& text);
+
+QString shortest(double x);
+QString fixed3(double x);
+
+inline const QString kHeader = QStringLiteral("Pt Ha Sd Va Ht Desc");
+inline const QString kCaption = QStringLiteral("TÍNH TỌA ĐỘ");
+
+// Starts a conversion of `path`: its ".slk" path set.
+Conversion begin(const QString& path);
+
+} // namespace coordinates::field::detail

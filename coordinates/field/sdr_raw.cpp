@@ -1,0 +1,231 @@
+// Sokkia SDR33 and Nikon RAW V2.00 field files into the converted ".slk".
+
+#include "coordinates/field/field_common.h"
+
+#include "platform/core/numtext.h"
+
+#include <cmath>
+
+namespace coordinates::field {
+
+using namespace detail;
+
+namespace {
+
+// Characters `a` to `b` (1-based, inclusive; b = -1 to the end) of the
+// trimmed line, trimmed; empty when the line does not reach `a`.
+QString positions(const QString& t, int a, int b)
+{
+    if (t.size() < a)
+        return {};
+    return (b < 0 ? t.mid(a - 1) : t.mid(a - 1, b - a + 1)).trimmed();
+}
+
+// An id that is a whole number loses its leading zeros ("0001" -> "1").
+QString sdrId(const QString& id)
+{
+    bool ok = false;
+    const qlonglong v = id.toLongLong(&ok);
+    return ok ? QString::number(v) : id;
+}
+
+QString sdrAngle(const QString& file, int line, const QString& text, const QString& what)
+{
+    const double v = number(file, line, text, what);
+    if (std::fabs(v) > 1e6)
+        badRecord(file, line, what + QStringLiteral(" \"") + text + QStringLiteral("\" không phải là góc"));
+    return DegreesToPackedText(v, 0);
+}
+
+} // namespace
+
+Conversion ConvertSDR33(const QString& path)
+{
+    Conversion c = begin(path);
+    QStringList lines;
+    if (!readLines(path, &lines))
+        return {};
+    QStringList known = sideFileRows(path, true, &c.incomplete);
+    QStringList rows{kHeader};
+    QString ht;
+    bool anyStation = false;
+    // A station row with no observation under it gives way to the next one.
+    const auto stationRow = [&](const QString& row) {
+        if (rows.last().startsWith(QLatin1Char('*')))
+            rows.last() = row;
+        else
+            rows << row;
+        anyStation = true;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString t = lines[i].trimmed();
+        const QString type = t.left(4).toUpper();
+        const int ncols = int(columns(t).size());
+        if (ncols == 1 && type == QLatin1String("03NM")) {
+            ht = positions(t, 5, 10);
+            if (!ht.isEmpty())
+                number(path, i, ht, QStringLiteral("Chiều cao gương"));
+            continue;
+        }
+        if (type == QLatin1String("00NM")) {
+            // The unit codes after the date and time: angle, then distance;
+            // 1 is degrees and metres, the only units read here.
+            const QStringList f = columns(t);
+            const QString units = f.isEmpty() ? QString() : f.last();
+            if (units.size() == 6 && isNumber(units) && (units[0] != QLatin1Char('1') || units[1] != QLatin1Char('1')))
+                badRecord(path, i, QStringLiteral("đơn vị góc hoặc chiều dài \"%1\" chưa được hỗ trợ, chỉ đọc độ và mét").arg(units));
+            continue;
+        }
+        if (ncols < 4 && type != QLatin1String("09F1") && type != QLatin1String("09F2") && type != QLatin1String("02TP") &&
+            type != QLatin1String("08TP"))
+            continue;
+        if (type == QLatin1String("08TP") || type == QLatin1String("02TP")) {
+            if (t.size() < 53)
+                badRecord(path, i, QStringLiteral("bản ghi tọa độ bị cắt, thiếu tọa độ hoặc độ cao"));
+            const QString id = sdrId(positions(t, 5, 20));
+            // Whole 16-character fields: the numbers start at 21, 37 and 53.
+            const QString n = positions(t, 21, 36), e = positions(t, 37, 52), h = positions(t, 53, 68);
+            number(path, i, n, QStringLiteral("Tọa độ X"));
+            number(path, i, e, QStringLiteral("Tọa độ Y"));
+            number(path, i, h, QStringLiteral("Độ cao"));
+            QString code;
+            if (type == QLatin1String("02TP")) {
+                const QString hi = positions(t, 69, 84);
+                if (!hi.isEmpty())
+                    number(path, i, hi, QStringLiteral("Chiều cao máy"));
+                code = positions(t, 85, -1);
+                stationRow(QStringList{QStringLiteral("*"), id, QStringLiteral("?"), hi}.join(QLatin1Char('\t')));
+            } else {
+                code = positions(t, 69, -1);
+            }
+            known << QStringList{id, n, e, h, QString(), code}.join(QLatin1Char('\t'));
+            continue;
+        }
+        if (type == QLatin1String("09F1") || type == QLatin1String("09F2")) {
+            if (t.size() < 69)
+                badRecord(path, i, QStringLiteral("bản ghi trị đo bị cắt, thiếu cạnh hoặc góc"));
+            const QString id = sdrId(positions(t, 21, 36));
+            const QString sdText = positions(t, 37, 52);
+            const QString sd = shortest(number(path, i, sdText, QStringLiteral("Cạnh nghiêng")));
+            const QString va = sdrAngle(path, i, positions(t, 53, 68), QStringLiteral("Góc đứng"));
+            const QString haText = positions(t, 69, 84);
+            const QString ha = sdrAngle(path, i, haText, QStringLiteral("Góc bằng"));
+            QString code = positions(t, 85, -1);
+            const qsizetype sep = std::min<qsizetype>(code.indexOf(QLatin1Char('-')) < 0 ? code.size() : code.indexOf(QLatin1Char('-')),
+                                                      code.indexOf(QLatin1Char('_')) < 0 ? code.size() : code.indexOf(QLatin1Char('_')));
+            if (sep < code.size()) {
+                // STN-BS-HI: a new station declared by the code.
+                QString rest = code.mid(sep + 1);
+                const QString name = code.left(sep);
+                qsizetype sep2 = -1;
+                for (qsizetype k = 0; k < rest.size(); ++k)
+                    if (rest[k] == QLatin1Char('-') || rest[k] == QLatin1Char('_')) {
+                        sep2 = k;
+                        break;
+                    }
+                const QString bs = sep2 < 0 ? rest : rest.left(sep2);
+                const QString hi = sep2 < 0 ? QString() : rest.mid(sep2 + 1);
+                QStringList row{QStringLiteral("*"), sdrId(name), sdrId(bs), hi};
+                if (platform::parseDoubleOr(haText, 0) != 0)
+                    row << ha;
+                stationRow(row.join(QLatin1Char('\t')));
+                rows << QStringList{id, ha, sd, va, ht, sdrId(bs)}.join(QLatin1Char('\t'));
+                continue;
+            }
+            if (code.size() > 2 && code.startsWith(QLatin1Char('+')))
+                code.remove(0, 1);
+            rows << QStringList{id, ha, sd, va, ht, code}.join(QLatin1Char('\t'));
+        }
+    }
+    if (!anyStation)
+        rows.insert(1, QStringLiteral("*\tTM\tDH\t0.00"));
+    c.rows = known + rows;
+    return c;
+}
+
+Conversion ConvertRAW(const QString& path)
+{
+    Conversion c = begin(path);
+    QStringList lines;
+    if (!readLines(path, &lines))
+        return {};
+    QStringList known, rows{kHeader};
+    const auto incomplete = [&](int i, const QString& what) {
+        ++c.incomplete;
+        c.notes << QStringLiteral("Dòng %1: thiếu %2, để trống").arg(i + 1).arg(what);
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        const QStringList f = commaFields(lines[i]);
+        const QString type = f[0].toUpper();
+        if (type == QLatin1String("CO") && f.size() > 1) {
+            // The units the file declares: only degrees-minutes-seconds and metres are read.
+            const QString co = f.mid(1).join(QLatin1Char(','));
+            if (co.startsWith(QLatin1String("Angle Units:")) && co.mid(12).trimmed() != QLatin1String("DDDMMSS"))
+                badRecord(path, i, QStringLiteral("đơn vị góc \"%1\" chưa được hỗ trợ").arg(co.mid(12).trimmed()));
+            if (co.startsWith(QLatin1String("Dist Units:")) && co.mid(11).trimmed() != QLatin1String("Metres"))
+                badRecord(path, i, QStringLiteral("đơn vị chiều dài \"%1\" chưa được hỗ trợ").arg(co.mid(11).trimmed()));
+            continue;
+        }
+        if (type == QLatin1String("MP") || type == QLatin1String("RE")) {
+            if (f.size() < 6)
+                badRecord(path, i, QStringLiteral("bản ghi tọa độ bị cắt, thiếu tọa độ hoặc độ cao"));
+            for (int k = 3; k <= 5; ++k)
+                if (!f[k].isEmpty())
+                    number(path, i, f[k], QStringLiteral("Tọa độ"));
+                else
+                    incomplete(i, QStringLiteral("tọa độ"));
+            known << QStringList{f[1], f[3], f[4], f[5]}.join(QLatin1Char('\t'));
+            continue;
+        }
+        if (type == QLatin1String("ST")) {
+            if (f.size() < 6)
+                badRecord(path, i, QStringLiteral("bản ghi trạm máy bị cắt"));
+            const QString station = f[1].isEmpty() ? QStringLiteral("?") : f[1];
+            const QString bs = f[3].isEmpty() ? QStringLiteral("?") : f[3];
+            const QString hi = f[5];
+            if (!hi.isEmpty())
+                number(path, i, hi, QStringLiteral("Chiều cao máy"));
+            QStringList row{QStringLiteral("*"), station, bs, hi};
+            if (f.size() > 6 && !f.last().isEmpty()) {
+                const QString a = DotDmsTextToPacked(f.last());
+                if (a.isEmpty())
+                    badRecord(path, i, QStringLiteral("góc định hướng \"%1\" không phải là số").arg(f.last()));
+                if (platform::parseDoubleOr(f.last(), 0) != 0)
+                    row << a;
+            }
+            rows << row.join(QLatin1Char('\t'));
+            continue;
+        }
+        if (type == QLatin1String("SS")) {
+            if (f.size() < 6)
+                badRecord(path, i, QStringLiteral("bản ghi điểm đo bị cắt, thiếu cạnh hoặc góc"));
+            const QString name = f[1], ht = f[2];
+            if (!ht.isEmpty())
+                number(path, i, ht, QStringLiteral("Chiều cao gương"));
+            QString sd = f[3];
+            if (sd.isEmpty())
+                incomplete(i, QStringLiteral("cạnh"));
+            else
+                number(path, i, sd, QStringLiteral("Cạnh nghiêng"));
+            QString angles[2];
+            for (int k = 0; k < 2; ++k) {
+                const QString& a = f[4 + k];
+                if (a.isEmpty()) {
+                    incomplete(i, QStringLiteral("góc"));
+                    continue;
+                }
+                angles[k] = DotDmsTextToPacked(a);
+                if (angles[k].isEmpty())
+                    badRecord(path, i, QStringLiteral("góc \"%1\" không phải là số").arg(a));
+            }
+            const QString code = f.size() > 7 ? f.mid(7).join(QLatin1Char(',')) : QString();
+            rows << QStringList{name, angles[0], sd, angles[1], ht, code}.join(QLatin1Char('\t'));
+        }
+    }
+    c.rows = known + rows;
+    return c;
+}
+
+} // namespace coordinates::field

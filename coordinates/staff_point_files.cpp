@@ -1,0 +1,547 @@
+// Staff-point project files: the five fixed layouts and the self-describing one.
+
+#include "coordinates/project_files.h"
+
+#include "common/a_string_list.h"
+#include "common/column_rules.h"
+#include "common/names.h"
+#include "coordinates/coordinate_kinds.h"
+#include "coordinates/entry_checks.h"
+#include "coordinates/field/field_files.h"
+#include "coordinates/file_table.h"
+#include "coordinates/side_settings.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace coordinates {
+
+namespace {
+
+const QString kCaption = QStringLiteral("TÍNH TỌA ĐỘ");
+
+// A line's fields: on TABs when it holds one (the program's own files), else
+// by the column rule. Trailing empty fields do not count.
+struct Fields {
+    QStringList f;
+    ColumnLayout layout;
+    bool tabs = false;
+    QString line;
+
+    explicit Fields(const QString& text) : line(text)
+    {
+        tabs = text.contains(QLatin1Char('\t'));
+        if (tabs) {
+            f = text.split(QLatin1Char('\t'));
+            for (QString& s : f)
+                s = s.trimmed();
+            while (!f.isEmpty() && f.last().isEmpty())
+                f.removeLast();
+        } else {
+            ComputeColumns(text, ColumnRule::Normal, layout);
+            for (int k = 0; k < layout.count; ++k)
+                f << layout.column(text, k).toString();
+        }
+    }
+    int count() const { return int(f.size()); }
+    QString at(int k) const { return k < f.size() ? f[k] : QString(); }
+    // The text from field k to the end of the line.
+    QString tail(int k) const
+    {
+        if (k >= f.size())
+            return {};
+        if (tabs)
+            return f.mid(k).join(QLatin1Char('\t'));
+        return layout.tail(line, k).toString();
+    }
+};
+
+QStringList readText(const QString& file)
+{
+    QStringList lines;
+    platform::DecodedText text;
+    QString error;
+    if (!platform::readTextFile(file, &text, &error))
+        platform::fail(readFailureText(file));
+    QString t = text.text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lines = t.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void writeText(const QStringList& lines, const QString& file, platform::TextEncoding encoding)
+{
+    QString text = lines.join(QStringLiteral("\r\n"));
+    if (!lines.isEmpty())
+        text += QStringLiteral("\r\n");
+    QString error;
+    if (!platform::writeFileAtomically(file, platform::encodeForWrite(text, encoding), &error))
+        platform::fail(writeFailureText(file));
+}
+
+bool isDecimal(const QString& t)
+{
+    bool ok = false;
+    ParseColumnDouble(t.trimmed(), &ok);
+    return ok && !t.trimmed().isEmpty();
+}
+
+void paintStation(GridModel& g, int row, int lastCol)
+{
+    for (int c = 1; c <= lastCol && c < g.columnCount(); ++c) {
+        g.setCellColor(c, row, kStationBackground);
+        g.setFontColor(c, row, kStationText);
+    }
+}
+
+void ensureRows(GridModel& g, int rows)
+{
+    if (g.rowCount() < rows)
+        g.setRowCount(rows);
+}
+
+void setCell(GridModel& g, int col, int row, const QString& text)
+{
+    if (col >= g.columnCount())
+        g.setColumnCount(col + 1);
+    g.setCell(col, row, text);
+}
+
+struct FixedLayout {
+    int s, k, knownCells, m, detailFirst, detailCells, D, descCol, readingCol;
+    bool numbered;
+};
+
+void readFixed(GridModel& known, GridModel& obs, const QString& file, const FixedLayout& L, bool needTwoLines)
+{
+    if (IsCompressedOlderProject(file))
+        platform::fail(compressedOlderProjectText(file));
+    SetLogFileName(file);
+    const QStringList lines = readText(file);
+    const int N = int(lines.size());
+    if (needTwoLines && N < 2)
+        return;
+    std::vector<Fields> f;
+    f.reserve(lines.size());
+    for (const QString& l : lines)
+        f.emplace_back(l);
+    int S = 0;
+    for (int i = 0; i < N; ++i)
+        if (f[i].count() == L.s) {
+            S = i;
+            break;
+        }
+    ensureRows(known, S + 1);
+    int n = 0;
+    for (int i = 0; i < S; ++i) {
+        if (f[i].count() <= L.k)
+            continue;
+        ++n;
+        setCell(known, 0, n, QString::number(n));
+        for (int c = 0; c < L.knownCells; ++c)
+            setCell(known, c + 1, n, f[i].at(c));
+        // The note, kept in its column.
+        if (f[i].count() > L.knownCells)
+            setCell(known, L.knownCells + 1, n, f[i].tail(L.knownCells));
+    }
+    ensureRows(obs, N - S + 2);
+    int row = 0, p = 0;
+    for (int d = S; d < N; ++d) {
+        const Fields& x = f[d];
+        if (x.count() == L.s) {
+            ++row;
+            setCell(obs, 0, row, QString::number(row));
+            setCell(obs, 1, row, QStringLiteral("*"));
+            for (int c = 0; c < L.s; ++c)
+                setCell(obs, c + 2, row, x.at(c));
+            if (d + 1 < N && f[d + 1].count() > L.D) {
+                const QString tail = f[d + 1].tail(L.D);
+                const qsizetype star = tail.indexOf(QLatin1Char('*'));
+                if (star >= 0) {
+                    const QString t = tail.mid(star + 1);
+                    setCell(obs, L.readingCol, row, t.trimmed().isEmpty() || !isDecimal(t) ? QStringLiteral("PV") : t.trimmed());
+                }
+            }
+            paintStation(obs, row, obs.columnCount() - 1);
+            continue;
+        }
+        if (x.count() > L.m) {
+            ++row;
+            setCell(obs, 0, row, QString::number(row));
+            if (L.numbered)
+                setCell(obs, 1, row, QString::number(++p));
+            for (int c = 0; c < L.detailCells; ++c)
+                setCell(obs, L.detailFirst + c, row, x.at(c));
+            if (x.count() > L.D) {
+                QString desc = x.tail(L.D);
+                if (d > S && f[d - 1].count() == L.s) {
+                    const qsizetype star = desc.indexOf(QLatin1Char('*'));
+                    if (star >= 0)
+                        desc = desc.left(star);
+                }
+                setCell(obs, L.descCol, row, desc.trimmed());
+            }
+        }
+    }
+}
+
+int xColumn(const GridModel& obs)
+{
+    for (int c = 1; c < obs.columnCount(); ++c)
+        if (obs.cell(c, 0).trimmed() == QLatin1String("X(m)"))
+            return c;
+    return 0;
+}
+
+// Cells `from`..`to` trimmed and joined by TABs, up to the last filled one.
+QString joined(const GridModel& g, int row, int from, int to)
+{
+    QStringList cells;
+    for (int c = from; c <= to && c < g.columnCount(); ++c)
+        cells << g.cell(c, row).trimmed();
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    return cells.join(QLatin1Char('\t'));
+}
+
+bool isRoleCode(const QString& t)
+{
+    static const QStringList codes = {"PT", "HT", "HD", "SD", "HA", "VA", "VD", "DESC"};
+    return codes.contains(t.toUpper());
+}
+
+} // namespace
+
+QString readFailureText(const QString& file)
+{
+    return QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc đọc dữ liệu từ tệp tin: \"") + file +
+           QLatin1Char('"');
+}
+
+QString writeFailureText(const QString& file)
+{
+    return QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc ghi dữ liệu vào tệp tin: \"") + file +
+           QLatin1Char('"');
+}
+
+void LoadFiletoadodiemmia1(GridModel& known, GridModel& obs, const QString& file)
+{
+    readFixed(known, obs, file, {3, 3, 4, 4, 1, 5, 5, 6, 5, false}, true);
+    coordinatePage().setCaption(layoutCaption(ObservationLayout::DH1));
+}
+
+void LoadFiletoadodiemmia2(GridModel& known, GridModel& obs, const QString& file)
+{
+    readFixed(known, obs, file, {3, 3, 4, 3, 2, 4, 4, 6, 5, true}, false);
+    const QString e = PathExt(file).toUpper();
+    if (e == QLatin1String(".SLB"))
+        coordinatePage().setCaption(layoutCaption(ObservationLayout::DH2));
+    else if (e == QLatin1String(".SLC"))
+        coordinatePage().setCaption(layoutCaption(ObservationLayout::DH3));
+    else if (e == QLatin1String(".SLD"))
+        coordinatePage().setCaption(layoutCaption(ObservationLayout::DH4));
+}
+
+void LoadFiletoadodiemmia3(GridModel& known, GridModel& obs, const QString& file)
+{
+    readFixed(known, obs, file, {2, 2, 3, 2, 1, 3, 3, 4, 4, false}, false);
+    coordinatePage().setCaption(layoutCaption(ObservationLayout::DH5));
+}
+
+void LoadFiletoadodiemmia(GridModel& known, GridModel& obs, const QString& file)
+{
+    switch (layoutIndexOfCaption(coordinatePage().caption())) {
+    case 0: LoadFiletoadodiemmia1(known, obs, file); break;
+    case 1:
+    case 2:
+    case 3: LoadFiletoadodiemmia2(known, obs, file); break;
+    case 4: LoadFiletoadodiemmia3(known, obs, file); break;
+    default: LoadFiletoadodiemmiaK(known, obs, file); break;
+    }
+}
+
+namespace {
+
+void readSelfDescribing(GridModel& known, GridModel& obs, const QString& file, bool handOverAllowed)
+{
+    CoordinatePageHooks& page = coordinatePage();
+    if (IsCompressedOlderProject(file))
+        platform::fail(compressedOlderProjectText(file));
+    SetLogFileName(file);
+    const QStringList lines = readText(file);
+    const int N = int(lines.size());
+    ColumnRoles roles;
+    enum class Notation { Star, Tram, TwoLine } notation = Notation::Star;
+    bool given = false;
+    if (QFileInfo(sideSettingsFileName(file)).isFile())
+        page.loadSideRoles(sideSettingsFileName(file), roles);
+    if (roles.pt >= 0 || roles.ht >= 0 || roles.sd >= 0 || roles.ha >= 0 || roles.hd >= 0)
+        given = true;
+    if (N >= 2) {
+        // A Topcon GTS export under a text name is converted beside it and read
+        // instead; the conversion never goes onto the file being read.
+        const QString first = lines[0].trimmed().isEmpty() ? lines[1].trimmed() : lines[0].trimmed();
+        int marks = 0;
+        for (QChar ch : first)
+            if (ch == QLatin1Char('_') || ch == QLatin1Char('*') || ch == QLatin1Char(',') || ch == QLatin1Char('?'))
+                ++marks;
+        if (marks >= 5 && handOverAllowed) {
+            field::Conversion c = field::ConvertGTS(file);
+            if (QFileInfo(c.slkPath).absoluteFilePath().compare(QFileInfo(file).absoluteFilePath(), Qt::CaseInsensitive) == 0)
+                c.slkPath = StripPathExt(file) + QStringLiteral("_GTS.slk");
+            field::WriteConversion(c);
+            page.setFileName(c.slkPath);
+            readSelfDescribing(known, obs, c.slkPath, false);
+            return;
+        }
+    }
+    std::vector<Fields> f;
+    f.reserve(lines.size());
+    for (const QString& l : lines)
+        f.emplace_back(l);
+    int F = 0;
+    for (int i = 0; i < N; ++i) {
+        const QString f0 = f[i].at(0);
+        if (f[i].count() >= 2 && (f0 == QLatin1String("*") || f0.toUpper() == QLatin1String("TRAM"))) {
+            F = i;
+            notation = f0 == QLatin1String("*") ? Notation::Star : Notation::Tram;
+            break;
+        }
+        if (!given && f[i].count() >= 3 && i < N - 1 && isRoleCode(f[i].at(0)) && isRoleCode(f[i].at(1))) {
+            const QString h = lines[i].trimmed();
+            roles.pt = GetNumCol(h, QStringLiteral("PT"));
+            roles.ht = GetNumCol(h, QStringLiteral("HT"));
+            roles.sd = GetNumCol(h, QStringLiteral("SD"));
+            roles.hd = GetNumCol(h, QStringLiteral("HD"));
+            roles.ha = GetNumCol(h, QStringLiteral("HA"));
+            roles.va = GetNumCol(h, QStringLiteral("VA"));
+            roles.vd = GetNumCol(h, QStringLiteral("VD"));
+            roles.de = GetNumCol(h, QStringLiteral("DESC"));
+            F = i + 1;
+            given = true;
+            break;
+        }
+        if (i < N - 1 && f[i].count() == 2 && f[i + 1].count() == 1) {
+            F = i;
+            notation = Notation::TwoLine;
+            break;
+        }
+    }
+    int mode = -1;
+    if (notation == Notation::Star) {
+        ensureRows(known, F + 1);
+        int n = 0;
+        for (int i = 0; i < F; ++i) {
+            if (f[i].count() < 3 || !isDecimal(f[i].at(1)))
+                continue;
+            ++n;
+            ensureRows(known, n + 1);
+            setCell(known, 0, n, QString::number(n));
+            setCell(known, 1, n, f[i].at(0));
+            setCell(known, 2, n, f[i].at(1));
+            setCell(known, 3, n, f[i].at(2));
+            if (f[i].count() >= 4 && isDecimal(f[i].at(3))) {
+                setCell(known, 4, n, f[i].at(3));
+                mode = 1;
+            } else if (f[i].count() == 3)
+                mode = 0;
+            if (f[i].count() > 4)
+                setCell(known, 5, n, f[i].tail(4).trimmed());
+        }
+    } else {
+        const QString q = QStringLiteral("Không tìm thấy tọa độ gốc trong tệp :  \"") + file +
+                          QStringLiteral(" Mở số liệu điểm tọa độ gốc\"");
+        if (platform::Dialogs::current().ask(kCaption, q, platform::DialogButtons::OkCancel, platform::DialogIcon::Question) ==
+            platform::DialogAnswer::Ok) {
+            const bool tram = notation == Notation::Tram;
+            const QString chosen = page.chooseKnownPointFile(
+                QStringLiteral("Mở tệp tọa độ gốc"), tram ? QStringLiteral("*.slg") : QStringLiteral("*.kc"),
+                tram ? QStringLiteral("Định dạng tọa độ gốc (*.slg)|*.slg|Tất cả (*.*)|*.*")
+                     : QStringLiteral("Định dạng tọa độ gốc (*.kc)|*.kc|Tất cả (*.*)|*.*"));
+            if (!chosen.isEmpty()) {
+                SetLogFileName(chosen);
+                const QStringList kl = readText(chosen);
+                ensureRows(known, int(kl.size()) + 1);
+                int n = 0;
+                for (const QString& l : kl) {
+                    const Fields k(l);
+                    if (k.count() < 3)
+                        continue;
+                    ++n;
+                    ensureRows(known, n + 1);
+                    setCell(known, 0, n, QString::number(n));
+                    for (int c = 0; c < std::min(4, k.count()); ++c)
+                        setCell(known, c + 1, n, k.at(c));
+                    mode = k.count() >= 4 ? 1 : 0;
+                }
+                SetLogFileName(file);
+            }
+        }
+    }
+    if (mode >= 0)
+        page.setHeightsMode(mode);
+    if (notation == Notation::Star && !given)
+        roles = {0, 1, 2, -1, 3, 4, -1, 5};
+    else if (notation == Notation::Tram) {
+        roles = {0, 4, 1, -1, 2, 3, -1, 5};
+        page.setAngleFormat(1);
+        page.setVerticalCircle(1);
+    } else if (notation == Notation::TwoLine) {
+        roles = {0, 4, 3, -1, 1, 2, -1, 5};
+        page.setAngleFormat(1);
+    }
+    page.setCaption(page.columns().SetnameItem(roles.pt, roles.ht, roles.sd, roles.hd, roles.ha, roles.va, roles.vd, roles.de));
+
+    ensureRows(obs, N - F + 2);
+    int c = 0;
+    for (int h = F; h < N; ++h) {
+        const Fields& x = f[h];
+        const QString f0 = x.at(0);
+        if (x.count() >= 3 && (f0 == QLatin1String("*") || f0.toUpper() == QLatin1String("TRAM"))) {
+            ++c;
+            ensureRows(obs, c + 1);
+            setCell(obs, 0, c, QString::number(c));
+            setCell(obs, 1, c, QStringLiteral("*"));
+            setCell(obs, 2, c, x.at(1));
+            setCell(obs, 3, c, x.at(2));
+            const bool star = f0 == QLatin1String("*");
+            if (x.count() > 3)
+                setCell(obs, star ? 4 : 5, c, x.at(3));
+            if (x.count() > 4)
+                setCell(obs, star ? 5 : 4, c, x.at(4));
+            paintStation(obs, c, obs.columnCount() - 1);
+            continue;
+        }
+        if (h < N - 1 && x.count() == 2 && f[h + 1].count() == 1) {
+            ++c;
+            ensureRows(obs, c + 1);
+            setCell(obs, 0, c, QString::number(c));
+            setCell(obs, 1, c, QStringLiteral("*"));
+            setCell(obs, 2, c, x.at(0));
+            setCell(obs, 3, c, f[h + 1].at(0));
+            setCell(obs, 4, c, x.at(1));
+            paintStation(obs, c, obs.columnCount() - 1);
+            ++h;
+            continue;
+        }
+        if (x.count() >= 3) {
+            ++c;
+            ensureRows(obs, c + 1);
+            setCell(obs, 0, c, QString::number(c));
+            // A description in the last place keeps its blanks ("TREE 2").
+            const int top = std::max({roles.pt, roles.ht, roles.sd, roles.hd, roles.ha, roles.va, roles.vd, roles.de});
+            for (int k : {roles.pt, roles.ht, roles.sd, roles.hd, roles.ha, roles.va, roles.vd, roles.de})
+                if (k >= 0 && k < x.count())
+                    setCell(obs, k + 1, c, k == roles.de && k == top ? x.tail(k).trimmed() : x.at(k));
+        }
+    }
+    if (notation == Notation::Star && !given) {
+        platform::showError(kCaption, QStringLiteral("Không xác định được kiểu các cột dữ liệu :  \"Hãy chọn kiểu trị đo từng cột theo bảng\""));
+        page.showLayoutForm();
+    }
+}
+
+} // namespace
+
+void LoadFiletoadodiemmiaK(GridModel& known, GridModel& obs, const QString& file)
+{
+    readSelfDescribing(known, obs, file, true);
+}
+
+QStringList StaffPointLines(GridModel& known, GridModel& obs, const QString& file)
+{
+    const QString E = PathExt(file).toUpper();
+    const int XCol = xColumn(obs);
+    const int last = XCol > 0 ? XCol - 1 : obs.columnCount() - 1;
+    const bool layout5 = E == QLatin1String(".SLE");
+    QStringList out;
+    // Known points: a point without H keeps an empty H field, so it is not
+    // taken for a station line when read back.
+    const int minKnown = layout5 ? 3 : 4;
+    for (int r = 1; r < known.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < known.columnCount(); ++c)
+            cells << known.cell(c, r).trimmed();
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        if (cells.isEmpty())
+            continue;
+        while (cells.size() < minKnown)
+            cells << QString();
+        out << cells.join(QLatin1Char('\t'));
+    }
+    const auto isStation = [&](int r) { return obs.cell(1, r).trimmed() == QLatin1String("*"); };
+    enum class Block { A, B, C } block = Block::C;
+    if (E == QLatin1String(".SLB") || E == QLatin1String(".SLC") || E == QLatin1String(".SLD"))
+        block = Block::A;
+    else if (E == QLatin1String(".SLA") || E == QLatin1String(".SLE"))
+        block = Block::B;
+    if (block == Block::C) {
+        ColumnRoles roles;
+        QString header;
+        coordinatePage().columns().GetnameItem(roles, &header);
+        out << header;
+    }
+    QString pending;
+    for (int r = 1; r < obs.rowCount(); ++r) {
+        QString line;
+        if (block == Block::C) {
+            line = joined(obs, r, 1, last);
+        } else if (isStation(r)) {
+            const int readingCol = layout5 ? 4 : 5;
+            if (!obs.cell(readingCol, r).trimmed().isEmpty())
+                pending = obs.cell(readingCol, r).trimmed();
+            QStringList cells;
+            for (int c = 2; c <= (layout5 ? 3 : 4); ++c)
+                cells << obs.cell(c, r).trimmed();
+            line = cells.join(QLatin1Char('\t'));
+        } else {
+            line = joined(obs, r, block == Block::A ? 2 : 1, last);
+            if (!line.isEmpty() && !pending.isEmpty()) {
+                // The reading follows the description, or a TAB when there is none.
+                const int descCol = block == Block::B && layout5 ? 4 : 6;
+                const bool hasDesc = descCol <= last && !obs.cell(descCol, r).trimmed().isEmpty();
+                if (!hasDesc) {
+                    const int fields = descCol - (block == Block::A ? 2 : 1);
+                    QStringList cells = line.split(QLatin1Char('\t'));
+                    while (cells.size() < fields)
+                        cells << QString();
+                    line = cells.join(QLatin1Char('\t')) + QLatin1Char('\t');
+                }
+                line += QLatin1Char('*') + pending;
+                pending.clear();
+            }
+        }
+        out << line;
+    }
+    // Empty rows at the end of the grid add nothing.
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+void SaveFiletoadodiemmia(GridModel& known, GridModel& obs, const QString& file)
+{
+    writeText(StaffPointLines(known, obs, file), file, platform::TextEncoding::Legacy);
+}
+
+// ---- Shared with the other project files
+
+void MarkStationRows(GridModel& grid, int k)
+{
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        grid.setCell(0, r, QString::number(r));
+        if (grid.cell(k + 1, r).trimmed().isEmpty())
+            for (int c = 0; c <= k && c < grid.columnCount(); ++c)
+                grid.setCellColor(c, r, kStationBackground);
+    }
+}
+
+} // namespace coordinates
