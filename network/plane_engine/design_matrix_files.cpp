@@ -49,11 +49,17 @@ void DumpNormalMatrix(const QString& fileName, int u, const PlaneAdjustmentState
 
 void WriteDistanceWeightList(const QString& fileName, const SharedAdjustmentData& d)
 {
+    // The names as stored; the point's name once the data check released them.
+    auto name = [&](const NameList& names, const IntList& points, int k) {
+        if (k < int(names.size()))
+            return names[k];
+        const int p = k < int(points.size()) ? points[k] : 0;
+        return p >= 1 && p < int(d.PointName.size()) ? d.PointName[p] : QString();
+    };
     QStringList lines;
-    auto at = [](const auto& list, int k) { return k < int(list.size()) ? list[k] : typename std::decay_t<decltype(list)>::value_type(); };
     for (int k = 1; k <= d.DistanceCount; ++k)
-        lines << at(d.DistanceFromName, k) + QLatin1Char('\t') + at(d.DistanceToName, k) + QLatin1Char('\t') +
-                     platform::formatFixed(at(d.DistanceWeight, k), 10, 10);
+        lines << name(d.DistanceFromName, d.DistanceFrom, k) + QLatin1Char('\t') + name(d.DistanceToName, d.DistanceTo, k) +
+                     QLatin1Char('\t') + platform::formatFixed(k < int(d.DistanceWeight.size()) ? d.DistanceWeight[k] : 0.0, 10, 10);
     SaveLines(fileName, lines);
 }
 

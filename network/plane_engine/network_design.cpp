@@ -162,40 +162,52 @@ void PlannedObservationsFromCoordinates(PlaneRun& run)
     for (int p = 1; p <= d.PointCount; ++p)
         if (hasCoordinates(d, p))
             number.insert(nameOf(d, p), p);
-    auto index = [&](const NameList& names, int k, const QString& kind, const QStringList& all) {
-        const QString n = k < int(names.size()) ? names[k].trimmed() : QString();
-        const int p = number.value(n, 0);
+    // By the names when the lists hold them; else the numbers the data check
+    // gave (it releases the names once it has indexed them).
+    auto index = [&](const NameList& names, const IntList& numbers, int k, const QString& kind, const QStringList& all) {
+        int p = 0;
+        QString n;
+        if (k < int(names.size())) {
+            n = names[k].trimmed();
+            p = number.value(n, 0);
+        } else if (k < int(numbers.size()) && hasCoordinates(d, numbers[k])) {
+            p = numbers[k];
+        } else if (k < int(numbers.size())) {
+            n = nameOf(d, numbers[k]);
+        }
         if (p == 0)
             StopWithError(run, QStringLiteral("Lỗi: Trị đo thiết kế %1 %2 (thứ %3) có tên điểm \"%4\" không có trong "
                                               "bảng tọa độ thiết kế, không thể thiết kế lưới theo tọa độ")
                                    .arg(kind, all.join(QStringLiteral("-")), QString::number(k), n));
         return p;
     };
-    auto names = [](std::initializer_list<const NameList*> lists, int k) {
+    auto names = [&](std::initializer_list<std::pair<const NameList*, const IntList*>> lists, int k) {
         QStringList all;
-        for (const NameList* l : lists)
-            all << (k < int(l->size()) ? (*l)[k].trimmed() : QString());
+        for (const auto& [l, numbers] : lists)
+            all << (k < int(l->size()) ? (*l)[k].trimmed()
+                                       : nameOf(d, k < int(numbers->size()) ? (*numbers)[k] : 0));
         return all;
     };
     for (int k = 1; k <= d.AngleCount; ++k) {
-        const QStringList all = names({&d.AngleLeftName, &d.AngleMiddleName, &d.AngleRightName}, k);
-        d.AngleLeft[k] = index(d.AngleLeftName, k, QStringLiteral("góc"), all);
-        d.AngleMiddle[k] = index(d.AngleMiddleName, k, QStringLiteral("góc"), all);
-        d.AngleRight[k] = index(d.AngleRightName, k, QStringLiteral("góc"), all);
+        const QStringList all =
+            names({{&d.AngleLeftName, &d.AngleLeft}, {&d.AngleMiddleName, &d.AngleMiddle}, {&d.AngleRightName, &d.AngleRight}}, k);
+        d.AngleLeft[k] = index(d.AngleLeftName, d.AngleLeft, k, QStringLiteral("góc"), all);
+        d.AngleMiddle[k] = index(d.AngleMiddleName, d.AngleMiddle, k, QStringLiteral("góc"), all);
+        d.AngleRight[k] = index(d.AngleRightName, d.AngleRight, k, QStringLiteral("góc"), all);
         const double beta =
             AzimuthByIndex(d, d.AngleMiddle[k], d.AngleRight[k]) - AzimuthByIndex(d, d.AngleMiddle[k], d.AngleLeft[k]);
         splitPlanned(beta, &d.AngleDeg[k], &d.AngleMin[k], &d.AngleSec[k]);
     }
     for (int k = 1; k <= d.DistanceCount; ++k) {
-        const QStringList all = names({&d.DistanceFromName, &d.DistanceToName}, k);
-        d.DistanceFrom[k] = index(d.DistanceFromName, k, QStringLiteral("cạnh"), all);
-        d.DistanceTo[k] = index(d.DistanceToName, k, QStringLiteral("cạnh"), all);
+        const QStringList all = names({{&d.DistanceFromName, &d.DistanceFrom}, {&d.DistanceToName, &d.DistanceTo}}, k);
+        d.DistanceFrom[k] = index(d.DistanceFromName, d.DistanceFrom, k, QStringLiteral("cạnh"), all);
+        d.DistanceTo[k] = index(d.DistanceToName, d.DistanceTo, k, QStringLiteral("cạnh"), all);
         d.DistanceValue[k] = DistanceByIndex(d, d.DistanceFrom[k], d.DistanceTo[k]);
     }
     for (int k = 1; k <= d.AzimuthCount; ++k) {
-        const QStringList all = names({&d.AzimuthFromName, &d.AzimuthToName}, k);
-        d.AzimuthFrom[k] = index(d.AzimuthFromName, k, QStringLiteral("phương vị"), all);
-        d.AzimuthTo[k] = index(d.AzimuthToName, k, QStringLiteral("phương vị"), all);
+        const QStringList all = names({{&d.AzimuthFromName, &d.AzimuthFrom}, {&d.AzimuthToName, &d.AzimuthTo}}, k);
+        d.AzimuthFrom[k] = index(d.AzimuthFromName, d.AzimuthFrom, k, QStringLiteral("phương vị"), all);
+        d.AzimuthTo[k] = index(d.AzimuthToName, d.AzimuthTo, k, QStringLiteral("phương vị"), all);
         splitPlanned(AzimuthByIndex(d, d.AzimuthFrom[k], d.AzimuthTo[k]), &d.AzimuthDeg[k], &d.AzimuthMin[k],
                      &d.AzimuthSec[k]);
     }

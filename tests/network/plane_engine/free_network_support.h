@@ -32,16 +32,19 @@ struct FreeReference {
 // points after NewCount being base (free) or fixed (constrained) points.
 // mode: "position", "direction" or "constrained"; iterate: adjust, or only
 // the cofactors at the given coordinates (a design).
+// `lastNew`: the points after it are base or fixed points (-1: NewCount).
 inline FreeReference RunFreeReference(const SharedAdjustmentData& d, const QString& folder, const QString& mode,
-                                      bool iterate)
+                                      bool iterate, int lastNew = -1)
 {
+    if (lastNew < 0)
+        lastNew = d.NewCount;
     const double mb = d.AngleError;
     QStringList lines;
     lines << QStringLiteral("MODE %1 %2").arg(mode).arg(iterate ? 1 : 0);
     for (int p = 1; p <= d.PointCount; ++p) {
         const double theta = p < int(d.LocationDirection.size()) ? d.LocationDirection[p] : 0.0;
         lines << QString("P %1 %2 %3 %4 %5").arg(p).arg(d.PointX[p], 0, 'f', 9).arg(d.PointY[p], 0, 'f', 9)
-                     .arg(p > d.NewCount ? 1 : 0).arg(theta, 0, 'g', 17);
+                     .arg(p > lastNew ? 1 : 0).arg(theta, 0, 'g', 17);
     }
     for (int k = 1; k <= d.AngleCount; ++k)
         lines << QString("A %1 %2 %3 %4 1").arg(d.AngleLeft[k]).arg(d.AngleMiddle[k]).arg(d.AngleRight[k])

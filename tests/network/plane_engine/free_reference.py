@@ -13,8 +13,9 @@ Free networks: every point unknown; each Gauss-Newton step is the
 least-squares step subject to the datum conditions on the base points
 (shifts, rotation, and scale without distances; by positions, or projected
 on each base point's direction), as exact constraints (the bordered system).
-With every point a base point located by positions the step is the
-minimum-norm one, -pinv(N) b. Without iteration (a design) the cofactors are
+With every point a base point located by positions, distances measured and
+no azimuth the step is the minimum-norm one, -pinv(N) b (an azimuth makes
+the rotation condition a constraint of its own). Without iteration (a design) the cofactors are
 those at the given coordinates.
 Output: "X <number> <x> <y> <qxx> <qyy>" per unknown point, "PVV <pvv>",
 "R <redundancy>", and "S <a> <b> <qS> <qA>" (the cofactor quadratic forms
@@ -42,7 +43,10 @@ col = {p: 2 * k for k, p in enumerate(unknown)}
 u = 2 * len(unknown)
 x = {p: np.array(pts[p][:2]) for p in pts}
 base = [p for p in sorted(pts) if pts[p][2] == 1]
+if free and not base:
+    sys.exit("a free network needs base points")
 has_distance = any(o[0] == "D" for o in obs)
+has_azimuth = any(o[0] == "Z" for o in obs)
 
 
 def az(a, b):
@@ -121,7 +125,8 @@ def cofactors(N):
     if not free:
         return np.linalg.inv(N)
     D, _ = datum()
-    if mode == "position" and len(base) == len(pts) and has_distance:
+    # The conditions are then exactly the datum defect (shifts and rotation).
+    if mode == "position" and len(base) == len(pts) and has_distance and not has_azimuth:
         return np.linalg.pinv(N)
     m = D.shape[0]
     K = np.block([[N, D.T], [D, np.zeros((m, m))]])
