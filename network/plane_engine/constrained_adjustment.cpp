@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTime>
 
 #include <cmath>
@@ -152,13 +153,18 @@ QString NetworkRefusal(const SharedAdjustmentData& d)
     const auto at = [](const IntList& list, int k) { return k < int(list.size()) ? list[k] : 0; };
     const auto fixedX = [&](int j) { return j < int(d.FixedX.size()) ? d.FixedX[j] : 0.0; };
     const auto fixedY = [&](int j) { return j < int(d.FixedY.size()) ? d.FixedY[j] : 0.0; };
+    // The earlier rows of each name, so a network of thousands of base
+    // points is checked in one pass.
+    QHash<QString, std::vector<int>> earlier;
     for (int j = 1; j <= d.FixedCount && j < int(d.FixedName.size()); ++j) {
         const double x = fixedX(j), y = fixedY(j);
         if (!std::isfinite(x) || !std::isfinite(y))
             return QStringLiteral("Lỗi số liệu: tọa độ điểm gốc ") + d.FixedName[j].trimmed() +
                    QStringLiteral(" không phải là số");
-        for (int i = 1; i < j; ++i) {
-            if (d.FixedName[i].trimmed().toUpper() != d.FixedName[j].trimmed().toUpper())
+        std::vector<int>& same = earlier[d.FixedName[j].trimmed().toUpper()];
+        same.push_back(j);
+        for (int i : same) {
+            if (i == j)
                 continue;
             if (std::fabs(fixedX(i) - x) > kSameFixedCoordinate || std::fabs(fixedY(i) - y) > kSameFixedCoordinate)
                 return QStringLiteral("Lỗi số liệu: điểm gốc ") + d.FixedName[j].trimmed() +

@@ -10,6 +10,8 @@
 #include "platform/core/file_io.h"
 #include "tests/network/plane_engine/reports/report_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
 

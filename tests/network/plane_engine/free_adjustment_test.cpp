@@ -8,6 +8,8 @@
 #include "free_network_support.h"
 #include "platform/core/file_io.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

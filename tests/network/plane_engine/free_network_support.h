@@ -9,8 +9,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <map>
 
 namespace plane_engine::testing {
@@ -80,23 +78,6 @@ inline FreeReference RunFreeReference(const SharedAdjustmentData& d, const QStri
     }
     r.ok = true;
     return r;
-}
-
-// Every point of `d` made a base point at its current coordinates (a
-// monitoring network measured again).
-inline void MakeEveryPointBase(SharedAdjustmentData& d)
-{
-    d.FixedCount = d.PointCount;
-    d.NewCount = 0;
-    d.FixedRowCount = d.FixedCount;
-    d.FixedName.assign(1, QString());
-    d.FixedX.assign(1, 0.0);
-    d.FixedY.assign(1, 0.0);
-    for (int p = 1; p <= d.PointCount; ++p) {
-        d.FixedName.push_back(d.PointName[p]);
-        d.FixedX.push_back(d.PointX[p]);
-        d.FixedY.push_back(d.PointY[p]);
-    }
 }
 
 struct FreeFixture {
