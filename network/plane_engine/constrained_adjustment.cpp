@@ -126,6 +126,39 @@ bool EndsOnStopOrApproxFailure(PlaneRun& run)
     return true;
 }
 
+void EnsureGridDistances(SharedAdjustmentData& d)
+{
+    if (int(d.DistanceGridValue.size()) >= d.DistanceCount + 1)
+        return;
+    const int from = int(d.DistanceGridValue.size());
+    d.DistanceGridValue.resize(d.DistanceCount + 1, 0.0);
+    for (int k = std::max(from, 1); k <= d.DistanceCount; ++k)
+        d.DistanceGridValue[k] = d.DistanceValue[k];
+}
+
+void TestAndAskAboutNetwork(PlaneRun& run, const NormalSystem& system, int redundancy)
+{
+    SharedAdjustmentData& d = run.data;
+    TestAdjustedNetwork(run, system, redundancy);
+    if (!d.AdjustmentTest.failed())
+        return;
+    const QString warning = AdjustmentTestWarning(d);
+    run.host.setErrorText(warning);
+    if (run.askYes(kPlaneCaption, warning + QStringLiteral(" \"%1\"?").arg(QStringLiteral(" Dừng tính toán")))) {
+        run.logError(warning);
+        ResetPlaneAdjustment(d, run.state);
+        run.StopBS();
+    }
+}
+
+void WriteResultFilesOfLayout(PlaneRun& run)
+{
+    if (run.settings().layout == DataLayout::SingleTraverse)
+        WriteResultFilesInOrder(run);
+    else
+        WriteResultFiles(run);
+}
+
 QString ResultFolderRefusal(const QString& dataFileName)
 {
     const QFileInfo file(dataFileName);
@@ -288,13 +321,7 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
     s.HeldUnknowns.clear();
     s.Converged = false;
     CheckAdjustmentInput(run);
-    // A grid distance the closure check did not form is the distance itself.
-    if (int(d.DistanceGridValue.size()) < d.DistanceCount + 1) {
-        const int from = int(d.DistanceGridValue.size());
-        d.DistanceGridValue.resize(d.DistanceCount + 1, 0.0);
-        for (int k = std::max(from, 1); k <= d.DistanceCount; ++k)
-            d.DistanceGridValue[k] = d.DistanceValue[k];
-    }
+    EnsureGridDistances(d);
     // 4. Weights; the equations use the grid distances from here on.
     FormWeights(run, true);
     // 5. One fixed point and no azimuth: no orientation.
@@ -396,21 +423,9 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
     EvaluateAccuracy(run, *system, kStopWarning);
     // The network is tested before anything is written; a failure is asked
     // about here and said in the report.
-    TestAdjustedNetwork(run, *system, d.ObservationCount - rank);
-    if (d.AdjustmentTest.failed()) {
-        const QString warning = AdjustmentTestWarning(d);
-        run.host.setErrorText(warning);
-        if (run.askYes(kPlaneCaption, warning + QStringLiteral(" \"%1\"?").arg(QStringLiteral(" Dừng tính toán")))) {
-            run.logError(warning);
-            ResetPlaneAdjustment(d, s);
-            run.StopBS();
-        }
-    }
+    TestAndAskAboutNetwork(run, *system, d.ObservationCount - rank);
     // 13. Result files.
-    if (cfg.layout == DataLayout::SingleTraverse)
-        WriteResultFilesInOrder(run);
-    else
-        WriteResultFiles(run);
+    WriteResultFilesOfLayout(run);
     // 14. The report.
     run.host.writeAdjustmentReport(run, d.FigureNewCount);
     // 15. The figure file.

@@ -52,6 +52,13 @@ inline constexpr size_t kWarnedObservations = 5;
 void CheckAdjustmentInput(PlaneRun& run);
 // "(A-B): DDD°MM'SS.ss\"": the one azimuth that orients a network of one fixed point.
 QString OrientationAzimuthTextOf(const SharedAdjustmentData& data);
+// A grid distance the closure check did not form is the distance itself.
+void EnsureGridDistances(SharedAdjustmentData& data);
+// The tests of the adjusted network (global_test.h) with `redundancy`; a
+// failure is asked about (Yes stops the run).
+void TestAndAskAboutNetwork(PlaneRun& run, const NormalSystem& system, int redundancy);
+// ".xyh" and ".xy" in the order of the data layout.
+void WriteResultFilesOfLayout(PlaneRun& run);
 // A stopped run or failed approximate coordinates: writes the ".err" file of
 // the failure and returns true (the adjustment then returns).
 bool EndsOnStopOrApproxFailure(PlaneRun& run);

@@ -111,6 +111,23 @@ bool HoldAzimuthFarEnd(PlaneRun& run)
     return true;
 }
 
+bool MakeEveryPointUnknown(PlaneRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    PlaneAdjustmentState& s = run.state;
+    if (const QString refusal = FreeDatumRefusal(run); !refusal.isEmpty())
+        StopWithError(run, refusal);
+    CheckAdjustmentInput(run);
+    d.FigureNewCount = d.NewCount;
+    d.NewCount = d.PointCount;
+    const bool farEndHeld = HoldAzimuthFarEnd(run);
+    s.DatumFlag.assign(d.NewCount + 1, 0);
+    for (int p = d.FigureNewCount + 1; p <= d.PointCount; ++p)
+        s.DatumFlag[p] = 1;
+    d.PointH.resize(d.PointCount + 1, 0.0);
+    return farEndHeld;
+}
+
 void ReleaseAzimuthFarEnd(PlaneRun& run)
 {
     SharedAdjustmentData& d = run.data;
@@ -239,25 +256,10 @@ void AdjustPlaneNetworkFree(PlaneRun& run)
     s.Converged = false;
     d.ObservationCount = d.AngleCount + d.DistanceCount + d.AzimuthCount;
     d.PointCount = d.NewCount + d.FixedCount;
-    if (const QString refusal = FreeDatumRefusal(run); !refusal.isEmpty())
-        StopWithError(run, refusal);
-    CheckAdjustmentInput(run);
-    d.FigureNewCount = d.NewCount;
-    d.NewCount = d.PointCount;
-    // 3. One base point and one azimuth located by direction.
-    const bool farEndHeld = HoldAzimuthFarEnd(run);
-    // 4. The base points.
-    s.DatumFlag.assign(d.NewCount + 1, 0);
-    for (int p = d.FigureNewCount + 1; p <= d.PointCount; ++p)
-        s.DatumFlag[p] = 1;
-    d.PointH.resize(d.PointCount + 1, 0.0);
+    // 3.-4. Every point unknown, the base points flagged.
+    const bool farEndHeld = MakeEveryPointUnknown(run);
     // 5. Weights; the equations use the grid distances from here on.
-    if (int(d.DistanceGridValue.size()) < d.DistanceCount + 1) {
-        const int from = int(d.DistanceGridValue.size());
-        d.DistanceGridValue.resize(d.DistanceCount + 1, 0.0);
-        for (int k = std::max(from, 1); k <= d.DistanceCount; ++k)
-            d.DistanceGridValue[k] = d.DistanceValue[k];
-    }
+    EnsureGridDistances(d);
     FormWeights(run, true);
     // 6.-7. Iterate.
     const int u = 2 * d.PointCount;
@@ -353,21 +355,9 @@ void AdjustPlaneNetworkFree(PlaneRun& run)
     run.host.showStatus(QStringLiteral("Đang viết báo cáo kết quả..."));
     EvaluateBaseStability(run);
     EvaluateAccuracy(run, system, kStopWarning);
-    TestAdjustedNetwork(run, system, d.ObservationCount - rank + conditions);
-    if (d.AdjustmentTest.failed()) {
-        const QString warning = AdjustmentTestWarning(d);
-        run.host.setErrorText(warning);
-        if (run.askYes(kPlaneCaption, warning + QStringLiteral(" \"%1\"?").arg(QStringLiteral(" Dừng tính toán")))) {
-            run.logError(warning);
-            ResetPlaneAdjustment(d, s);
-            run.StopBS();
-        }
-    }
+    TestAndAskAboutNetwork(run, system, d.ObservationCount - rank + conditions);
     // 16. Result files, the cycle file, the report and the figure.
-    if (cfg.layout == DataLayout::SingleTraverse)
-        WriteResultFilesInOrder(run);
-    else
-        WriteResultFiles(run);
+    WriteResultFilesOfLayout(run);
     WriteCycleFile(d, cfg.fileName);
     run.host.writeAdjustmentReport(run, d.NewCount);
     s.RunEndTime = QTime::currentTime().msecsSinceStartOfDay() / 1000.0;

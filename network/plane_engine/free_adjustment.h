@@ -34,6 +34,11 @@ QString FreeDatumRefusal(const PlaneRun& run);
 // FixedX/FixedY [1] the far end, [2] the given point. False when the case
 // does not apply.
 bool HoldAzimuthFarEnd(PlaneRun& run);
+// The free datum's refusal (StopWithError) and the input check, then every
+// point unknown (FigureNewCount the new points, NewCount = PointCount), the
+// azimuth's far end held when it applies (the result) and DatumFlag 1 for
+// the base points.
+bool MakeEveryPointUnknown(PlaneRun& run);
 // Undoes the counts (FixedCount 1, FixedX/FixedY [1] the given point,
 // FigureNewCount +1); the exchanged points stay where they are.
 void ReleaseAzimuthFarEnd(PlaneRun& run);

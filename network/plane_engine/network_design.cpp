@@ -107,6 +107,18 @@ void dumpWeightCoefficients(PlaneRun& run, const NormalSystem& system, const std
     });
 }
 
+// False on a stopped run or failed approximate coordinates; refuses a data
+// file whose folder cannot take the results.
+bool beginDesign(PlaneRun& run, int method)
+{
+    if (run.host.stopRequested() || run.state.ApproxFailed)
+        return false;
+    if (const QString refusal = ResultFolderRefusal(run.settings().fileName); !refusal.isEmpty())
+        StopWithError(run, refusal);
+    run.state.EngineMethod = method;
+    return true;
+}
+
 void refuseUnknownPoints(PlaneRun& run)
 {
     SharedAdjustmentData& d = run.data;
@@ -369,11 +381,8 @@ void DesignPlaneNetworkConstrained(PlaneRun& run)
     const bool byCoordinates = cfg.designInput == DesignInput::ByCoordinates;
 
     // 1.-2.
-    if (run.host.stopRequested() || s.ApproxFailed)
+    if (!beginDesign(run, 2))
         return;
-    if (const QString refusal = ResultFolderRefusal(cfg.fileName); !refusal.isEmpty())
-        StopWithError(run, refusal);
-    s.EngineMethod = 2;
     d.ProjectName = cfg.networkTitle.trimmed();
     s.HeldUnknowns.clear();
     // 3. Counts.
@@ -423,12 +432,7 @@ void DesignPlaneNetworkConstrained(PlaneRun& run)
             mu = a / 100.0 + b * 1000.0 / 100000.0;
             unit = QStringLiteral("(m)");
         }
-        if (int(d.DistanceGridValue.size()) < d.DistanceCount + 1) {
-            const int from = int(d.DistanceGridValue.size());
-            d.DistanceGridValue.resize(d.DistanceCount + 1, 0.0);
-            for (int k = std::max(from, 1); k <= d.DistanceCount; ++k)
-                d.DistanceGridValue[k] = d.DistanceValue[k];
-        }
+        EnsureGridDistances(d);
     }
     d.UnitWeightError = mu;
     d.AngleWeight.assign(d.AngleCount + 1, 1.0);
@@ -489,11 +493,8 @@ void DesignPlaneNetworkFree(PlaneRun& run)
     const bool byCoordinates = cfg.designInput == DesignInput::ByCoordinates;
 
     // 1.-2.
-    if (run.host.stopRequested() || s.ApproxFailed)
+    if (!beginDesign(run, 3))
         return;
-    if (const QString refusal = ResultFolderRefusal(cfg.fileName); !refusal.isEmpty())
-        StopWithError(run, refusal);
-    s.EngineMethod = 3;
     s.HeldUnknowns.clear();
     d.OrientationAzimuthOnly = 0;
     d.OrientationAzimuthText.clear();
@@ -508,18 +509,9 @@ void DesignPlaneNetworkFree(PlaneRun& run)
     if (byCoordinates)
         PlannedObservationsFromCoordinates(run);
     d.UnitWeightError = d.AngleError;
-    if (const QString refusal = FreeDatumRefusal(run); !refusal.isEmpty())
-        StopWithError(run, refusal);
-    CheckAdjustmentInput(run);
-    d.FigureNewCount = d.NewCount;
-    d.NewCount = d.PointCount;
-    // 4. One base point and one azimuth located by direction.
-    const bool farEndHeld = HoldAzimuthFarEnd(run);
-    // 5.
-    s.DatumFlag.assign(d.NewCount + 1, 0);
-    for (int p = d.FigureNewCount + 1; p <= d.PointCount; ++p)
-        s.DatumFlag[p] = 1;
-    d.PointH.resize(d.PointCount + 1, 0.0);
+    // 4.-5. Every point unknown; one base point and one azimuth located by
+    // direction hold the azimuth's far end.
+    const bool farEndHeld = MakeEveryPointUnknown(run);
     // 6. Weights (the typed distances are kept).
     const double mu = d.AngleError;
     d.AngleWeight.assign(d.AngleCount + 1, 1.0);

@@ -4,6 +4,7 @@
 #include "network/plane_engine/design_matrix_files.h"
 #include "network/plane_engine/network_design.h"
 #include "network/plane_engine/reports/design_report.h"
+#include "network/plane_engine/reports/plane_adjustment_report.h"
 #include "network/plane_engine/run/plane_run.h"
 
 #include "free_network_support.h"
@@ -371,4 +372,19 @@ TEST(DesignReport, WrittenBesideTheDocumentAndReadByLibreOffice)
                                  "Bảng giá trị góc ngang thiết kế", "Bảng giá trị chiều dài thiết kế", "Ngày 05 Tháng 09 Năm 2024",
                                  "Người tính toán"})
         EXPECT_TRUE(texts[0].contains(QString::fromUtf8(expected))) << expected << "\n" << texts[0].toStdString();
+}
+
+TEST(FreeAdjustmentReport, SaysWhenTheIterationsDidNotConverge)
+{
+    SharedAdjustmentData d = reportNetwork(2, 5, 3);
+    reports::PlaneReportSettings s;
+    s.methodItem = 1;
+    EXPECT_FALSE(reports::BuildPlaneAdjustmentReport(d, s, 5).text().contains(QStringLiteral("sau 100 l")));
+    d.NotConvergedIterations = 100;
+    const QString vietnamese = reports::BuildPlaneAdjustmentReport(d, s, 5).text();
+    EXPECT_TRUE(vietnamese.contains(QStringLiteral("\\cf1 C"))); // red, "Cảnh báo: ..."
+    EXPECT_TRUE(vietnamese.contains(QStringLiteral("sau 100 l")));
+    s.languageItem = 1;
+    EXPECT_TRUE(reports::BuildPlaneAdjustmentReport(d, s, 5).text().contains(
+        QStringLiteral("did not converge after 100 iterations")));
 }
