@@ -203,6 +203,7 @@ void TableChecks::Kiemtratoadogoc(PlaneNetworkTables& t)
                               QStringLiteral(" Cột 4, Cao độ gốc (H), không đúng số thực"));
                 }
             }
+            p.ticked = design && g.getCheckBoxState(FindGridColumn(g, kBaseHeader), r, &p.ticked) && p.ticked;
             t.fixedPoints.push_back(p);
             rows.push_back(r);
         }

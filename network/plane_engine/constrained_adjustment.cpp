@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTime>
 
 #include <cmath>
@@ -22,9 +23,9 @@ namespace {
 const QString kConstrainedCaption = QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG PHỤ THUỘC");
 const QString kStopWarning = QStringLiteral("Cảnh báo: Dừng tính toán bình sai !");
 
-// Stops the run after an error box with `message` (also the page's sErr and
-// the error list).
-[[noreturn]] void stopWithError(PlaneRun& run, const QString& message)
+} // namespace
+
+void StopWithError(PlaneRun& run, const QString& message)
 {
     run.host.setErrorText(message);
     run.logError(message);
@@ -33,27 +34,27 @@ const QString kStopWarning = QStringLiteral("Cảnh báo: Dừng tính toán bì
     run.StopBS();
 }
 
+namespace {
+
 bool finitePoint(const SharedAdjustmentData& d, int i)
 {
     return i < int(d.PointX.size()) && i < int(d.PointY.size()) && std::isfinite(d.PointX[i]) &&
            std::isfinite(d.PointY[i]) && d.PointX[i] != kNotComputed && d.PointY[i] != kNotComputed;
 }
 
-// Refuses a network without a fixed point, with a fixed name given twice
-// with other coordinates, with a value that is no number, with observations
-// that name a point outside the table, or whose new points have no usable
-// approximate coordinates.
-void checkInput(PlaneRun& run)
+} // namespace
+
+void CheckAdjustmentInput(PlaneRun& run)
 {
     SharedAdjustmentData& d = run.data;
     if (const QString refusal = NetworkRefusal(d); !refusal.isEmpty())
-        stopWithError(run, refusal);
+        StopWithError(run, refusal);
     QStringList missing;
     for (int i = 1; i <= d.NewCount; ++i)
         if (!finitePoint(d, i))
             missing << (i < int(d.PointName.size()) ? d.PointName[i].trimmed() : QString::number(i));
     if (!missing.isEmpty())
-        stopWithError(run, QStringLiteral("Lỗi: Chưa tính được tọa độ gần đúng của điểm: ") +
+        StopWithError(run, QStringLiteral("Lỗi: Chưa tính được tọa độ gần đúng của điểm: ") +
                                missing.join(QStringLiteral(", ")));
     auto valid = [&](int p) { return p >= 1 && p <= d.PointCount && finitePoint(d, p); };
     auto sized = [](const auto& list, int count) { return count == 0 || int(list.size()) > count; };
@@ -73,28 +74,28 @@ void checkInput(PlaneRun& run)
     for (int k = 1; ok && k <= d.AzimuthCount; ++k)
         ok = valid(d.AzimuthFrom[k]) && valid(d.AzimuthTo[k]);
     if (!ok)
-        stopWithError(run, QStringLiteral("Lỗi số liệu: trị đo có điểm không nằm trong bảng điểm hoặc trùng điểm"));
+        StopWithError(run, QStringLiteral("Lỗi số liệu: trị đo có điểm không nằm trong bảng điểm hoặc trùng điểm"));
     // Coincident ends make the equations undefined.
     auto apart = [&](int i, int j) { return DistanceByIndex(d, i, j) > 0; };
     for (int k = 1; k <= d.AngleCount; ++k)
         if (!apart(d.AngleLeft[k], d.AngleMiddle[k]) || !apart(d.AngleRight[k], d.AngleMiddle[k]))
-            stopWithError(run, QStringLiteral("Lỗi số liệu: góc ") + d.PointName[d.AngleLeft[k]].trimmed() +
+            StopWithError(run, QStringLiteral("Lỗi số liệu: góc ") + d.PointName[d.AngleLeft[k]].trimmed() +
                                    QStringLiteral("-") + d.PointName[d.AngleMiddle[k]].trimmed() +
                                    QStringLiteral("-") + d.PointName[d.AngleRight[k]].trimmed() +
                                    QStringLiteral(" có hai điểm trùng tọa độ"));
     for (int k = 1; k <= d.DistanceCount; ++k)
         if (!apart(d.DistanceFrom[k], d.DistanceTo[k]))
-            stopWithError(run, QStringLiteral("Lỗi số liệu: cạnh ") + d.PointName[d.DistanceFrom[k]].trimmed() +
+            StopWithError(run, QStringLiteral("Lỗi số liệu: cạnh ") + d.PointName[d.DistanceFrom[k]].trimmed() +
                                    QStringLiteral("-") + d.PointName[d.DistanceTo[k]].trimmed() +
                                    QStringLiteral(" có hai điểm trùng tọa độ"));
     for (int k = 1; k <= d.AzimuthCount; ++k)
         if (!apart(d.AzimuthFrom[k], d.AzimuthTo[k]))
-            stopWithError(run, QStringLiteral("Lỗi số liệu: phương vị ") + d.PointName[d.AzimuthFrom[k]].trimmed() +
+            StopWithError(run, QStringLiteral("Lỗi số liệu: phương vị ") + d.PointName[d.AzimuthFrom[k]].trimmed() +
                                    QStringLiteral("-") + d.PointName[d.AzimuthTo[k]].trimmed() +
                                    QStringLiteral(" có hai điểm trùng tọa độ"));
 }
 
-QString orientationText(const SharedAdjustmentData& d)
+QString OrientationAzimuthTextOf(const SharedAdjustmentData& d)
 {
     const int A = d.AngleDecimals;
     const QString from = d.PointName[d.AzimuthFrom[1]].trimmed();
@@ -110,7 +111,53 @@ QString orientationText(const SharedAdjustmentData& d)
            M + QStringLiteral("'") + S + QStringLiteral("\"");
 }
 
-} // namespace
+bool EndsOnStopOrApproxFailure(PlaneRun& run)
+{
+    PlaneAdjustmentState& s = run.state;
+    const PlaneEngineSettings& cfg = run.settings();
+    if (!run.host.stopRequested() && !s.ApproxFailed)
+        return false;
+    if (s.ApproxFailed && !s.EngineErrorLog.isEmpty() && !cfg.fileNameErr.isEmpty()) {
+        QString text = s.EngineErrorLog.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+        QString error;
+        platform::writeTextFile(cfg.fileNameErr, text, platform::TextEncoding::Utf16LE, &error);
+        s.EngineErrorLog.clear();
+    }
+    return true;
+}
+
+void EnsureGridDistances(SharedAdjustmentData& d)
+{
+    if (int(d.DistanceGridValue.size()) >= d.DistanceCount + 1)
+        return;
+    const int from = int(d.DistanceGridValue.size());
+    d.DistanceGridValue.resize(d.DistanceCount + 1, 0.0);
+    for (int k = std::max(from, 1); k <= d.DistanceCount; ++k)
+        d.DistanceGridValue[k] = d.DistanceValue[k];
+}
+
+void TestAndAskAboutNetwork(PlaneRun& run, const NormalSystem& system, int redundancy)
+{
+    SharedAdjustmentData& d = run.data;
+    TestAdjustedNetwork(run, system, redundancy);
+    if (!d.AdjustmentTest.failed())
+        return;
+    const QString warning = AdjustmentTestWarning(d);
+    run.host.setErrorText(warning);
+    if (run.askYes(kPlaneCaption, warning + QStringLiteral(" \"%1\"?").arg(QStringLiteral(" Dừng tính toán")))) {
+        run.logError(warning);
+        ResetPlaneAdjustment(d, run.state);
+        run.StopBS();
+    }
+}
+
+void WriteResultFilesOfLayout(PlaneRun& run)
+{
+    if (run.settings().layout == DataLayout::SingleTraverse)
+        WriteResultFilesInOrder(run);
+    else
+        WriteResultFiles(run);
+}
 
 QString ResultFolderRefusal(const QString& dataFileName)
 {
@@ -139,13 +186,18 @@ QString NetworkRefusal(const SharedAdjustmentData& d)
     const auto at = [](const IntList& list, int k) { return k < int(list.size()) ? list[k] : 0; };
     const auto fixedX = [&](int j) { return j < int(d.FixedX.size()) ? d.FixedX[j] : 0.0; };
     const auto fixedY = [&](int j) { return j < int(d.FixedY.size()) ? d.FixedY[j] : 0.0; };
+    // The earlier rows of each name, so a network of thousands of base
+    // points is checked in one pass.
+    QHash<QString, std::vector<int>> earlier;
     for (int j = 1; j <= d.FixedCount && j < int(d.FixedName.size()); ++j) {
         const double x = fixedX(j), y = fixedY(j);
         if (!std::isfinite(x) || !std::isfinite(y))
             return QStringLiteral("Lỗi số liệu: tọa độ điểm gốc ") + d.FixedName[j].trimmed() +
                    QStringLiteral(" không phải là số");
-        for (int i = 1; i < j; ++i) {
-            if (d.FixedName[i].trimmed().toUpper() != d.FixedName[j].trimmed().toUpper())
+        std::vector<int>& same = earlier[d.FixedName[j].trimmed().toUpper()];
+        same.push_back(j);
+        for (int i : same) {
+            if (i == j)
                 continue;
             if (std::fabs(fixedX(i) - x) > kSameFixedCoordinate || std::fabs(fixedY(i) - y) > kSameFixedCoordinate)
                 return QStringLiteral("Lỗi số liệu: điểm gốc ") + d.FixedName[j].trimmed() +
@@ -238,15 +290,8 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
     const PlaneEngineSettings& cfg = run.settings();
 
     // 1. A stopped run, or approximate coordinates that failed.
-    if (run.host.stopRequested() || s.ApproxFailed) {
-        if (s.ApproxFailed && !s.EngineErrorLog.isEmpty() && !cfg.fileNameErr.isEmpty()) {
-            QString text = s.EngineErrorLog.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-            QString error;
-            platform::writeTextFile(cfg.fileNameErr, text, platform::TextEncoding::Utf16LE, &error);
-            s.EngineErrorLog.clear();
-        }
+    if (EndsOnStopOrApproxFailure(run))
         return;
-    }
     // 2. No new point: offer the free method.
     if (d.NewCount <= 0) {
         const QString err = QStringLiteral("Lỗi: Đang chọn phương pháp bình sai phụ thuộc, tuy nhiên có số điểm mới "
@@ -264,7 +309,7 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
     }
     // The result files and the reports go beside the data file, all or none.
     if (const QString refusal = ResultFolderRefusal(cfg.fileName); !refusal.isEmpty())
-        stopWithError(run, refusal);
+        StopWithError(run, refusal);
     // 3. Counts.
     s.EngineMethod = 0;
     d.OrientationAzimuthOnly = 0;
@@ -275,14 +320,8 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
     d.FigureNewCount = d.NewCount;
     s.HeldUnknowns.clear();
     s.Converged = false;
-    checkInput(run);
-    // A grid distance the closure check did not form is the distance itself.
-    if (int(d.DistanceGridValue.size()) < d.DistanceCount + 1) {
-        const int from = int(d.DistanceGridValue.size());
-        d.DistanceGridValue.resize(d.DistanceCount + 1, 0.0);
-        for (int k = std::max(from, 1); k <= d.DistanceCount; ++k)
-            d.DistanceGridValue[k] = d.DistanceValue[k];
-    }
+    CheckAdjustmentInput(run);
+    EnsureGridDistances(d);
     // 4. Weights; the equations use the grid distances from here on.
     FormWeights(run, true);
     // 5. One fixed point and no azimuth: no orientation.
@@ -327,7 +366,7 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
                 converged = false;
         }
         if (!finite)
-            stopWithError(run, QStringLiteral("Lỗi: Kết quả tính lặp lần thứ ") + QString::number(s.IterationNo) +
+            StopWithError(run, QStringLiteral("Lỗi: Kết quả tính lặp lần thứ ") + QString::number(s.IterationNo) +
                                    QStringLiteral(" không xác định (số liệu hoặc tọa độ gần đúng sai), không bình sai được"));
         s.UnitWeightErrorResult = system->pvv();
         if (converged) {
@@ -351,7 +390,7 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
             }
         }
         if (s.IterationNo >= cap)
-            stopWithError(run, QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới ") + QString::number(s.IterationNo) +
+            StopWithError(run, QStringLiteral("Lỗi sai số: Số lần tính lặp lên tới ") + QString::number(s.IterationNo) +
                                    QStringLiteral(" lần, nhưng chưa hội tụ (số hiệu chỉnh tọa độ còn lớn hơn 0.0001m)"));
     }
     // 8. m0. An unknown held after a singular pivot is no unknown of the
@@ -374,7 +413,7 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
     // 10. One fixed point oriented by its one azimuth.
     if (d.AzimuthCount == 1 && d.FixedCount == 1) {
         d.OrientationAzimuthOnly = 1;
-        d.OrientationAzimuthText = orientationText(d);
+        d.OrientationAzimuthText = OrientationAzimuthTextOf(d);
     }
     // 11. Heights.
     ReadHeightsFile(run);
@@ -384,21 +423,9 @@ void AdjustPlaneNetworkConstrained(PlaneRun& run)
     EvaluateAccuracy(run, *system, kStopWarning);
     // The network is tested before anything is written; a failure is asked
     // about here and said in the report.
-    TestAdjustedNetwork(run, *system, d.ObservationCount - rank);
-    if (d.AdjustmentTest.failed()) {
-        const QString warning = AdjustmentTestWarning(d);
-        run.host.setErrorText(warning);
-        if (run.askYes(kPlaneCaption, warning + QStringLiteral(" \"%1\"?").arg(QStringLiteral(" Dừng tính toán")))) {
-            run.logError(warning);
-            ResetPlaneAdjustment(d, s);
-            run.StopBS();
-        }
-    }
+    TestAndAskAboutNetwork(run, *system, d.ObservationCount - rank);
     // 13. Result files.
-    if (cfg.layout == DataLayout::SingleTraverse)
-        WriteResultFilesInOrder(run);
-    else
-        WriteResultFiles(run);
+    WriteResultFilesOfLayout(run);
     // 14. The report.
     run.host.writeAdjustmentReport(run, d.FigureNewCount);
     // 15. The figure file.

@@ -41,6 +41,28 @@ inline const QString kNoFixedPointRefusal =
 QString AdjustmentTestWarning(const SharedAdjustmentData& data);
 inline constexpr size_t kWarnedObservations = 5;
 
+// The steps the free adjustment shares:
+// Stops the run after an error box with `message` (also the page's sErr and
+// the error list).
+[[noreturn]] void StopWithError(PlaneRun& run, const QString& message);
+// Refuses (StopWithError) a network with a fixed name given twice with other
+// coordinates, a value that is no number, observations that name a point
+// outside the table or two coincident points, or new points without usable
+// approximate coordinates; NetworkRefusal first.
+void CheckAdjustmentInput(PlaneRun& run);
+// "(A-B): DDD°MM'SS.ss\"": the one azimuth that orients a network of one fixed point.
+QString OrientationAzimuthTextOf(const SharedAdjustmentData& data);
+// A grid distance the closure check did not form is the distance itself.
+void EnsureGridDistances(SharedAdjustmentData& data);
+// The tests of the adjusted network (global_test.h) with `redundancy`; a
+// failure is asked about (Yes stops the run).
+void TestAndAskAboutNetwork(PlaneRun& run, const NormalSystem& system, int redundancy);
+// ".xyh" and ".xy" in the order of the data layout.
+void WriteResultFilesOfLayout(PlaneRun& run);
+// A stopped run or failed approximate coordinates: writes the ".err" file of
+// the failure and returns true (the adjustment then returns).
+bool EndsOnStopOrApproxFailure(PlaneRun& run);
+
 // TFrameAPNET::Binhsaimatbang: the approximate coordinates (host step), then
 // the adjustment or design the settings choose.
 void Binhsaimatbang(PlaneRun& run);

@@ -221,6 +221,36 @@ public:
     }
     int unknowns() const override { return u_; }
     bool isSparse() const override { return false; }
+    std::vector<double> solveWith(std::vector<double> z) const override
+    {
+        // Column o of the reduced matrix holds the reduced row o: N = L D L^T
+        // with L(i, o) = N(i, o) / N(o, o).
+        const RealList& N = s_->NormalMatrix;
+        auto at = [](long long i, long long j) { return i * (i - 1) / 2 + j; }; // i >= j
+        z.resize(u_, 0.0);
+        for (int h : s_->HeldUnknowns)
+            if (h >= 1 && h <= u_)
+                z[h - 1] = 0;
+        for (int e = 1; e <= u_; ++e) {
+            double sum = z[e - 1];
+            for (int o = 1; o < e; ++o) {
+                const double n = N[at(e, o)];
+                if (n != 0 && z[o - 1] != 0)
+                    sum -= n / N[at(o, o)] * z[o - 1];
+            }
+            z[e - 1] = sum;
+        }
+        for (int e = u_; e >= 1; --e) {
+            double sum = z[e - 1];
+            for (int i = e + 1; i <= u_; ++i) {
+                const double n = N[at(i, e)];
+                if (n != 0 && z[i - 1] != 0)
+                    sum -= n * z[i - 1];
+            }
+            z[e - 1] = isHeld(*s_, e) ? 0.0 : sum / N[at(e, e)];
+        }
+        return z;
+    }
 
 private:
     int u_ = 0;
@@ -307,6 +337,10 @@ public:
                         b[j] = 0;
                 x_ = -factor_.solve(b);
                 pvv_ = pll_ + b.dot(x_);
+                heldNow_.clear();
+                for (int h : s.HeldUnknowns)
+                    if (h >= 1 && h <= u_)
+                        heldNow_.push_back(h);
                 return;
             }
             if (AskSingularSolve(run)) {
@@ -342,6 +376,16 @@ public:
     }
     int unknowns() const override { return u_; }
     bool isSparse() const override { return true; }
+    std::vector<double> solveWith(std::vector<double> rhs) const override
+    {
+        rhs.resize(u_, 0.0);
+        for (int h : heldNow_)
+            rhs[h - 1] = 0;
+        Eigen::VectorXd y = factor_.solve(Eigen::Map<const Eigen::VectorXd>(rhs.data(), u_));
+        for (int h : heldNow_)
+            y[h - 1] = 0;
+        return std::vector<double>(y.data(), y.data() + u_);
+    }
 
 private:
     int u_ = 0;
@@ -352,6 +396,7 @@ private:
     Eigen::VectorXd x_;
     double pvv_ = 0;
     std::vector<char> held_;
+    std::vector<int> heldNow_;
     bool analyzed_ = false;
     size_t analyzedHeld_ = 0;
     Eigen::Index analyzedNonZeros_ = 0;

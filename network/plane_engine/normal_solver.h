@@ -49,6 +49,9 @@ public:
     virtual double Q(int i, int j) const = 0;
     virtual int unknowns() const = 0;
     virtual bool isSparse() const = 0;
+    // The solution z of N z = rhs (u values, unknown j at j-1) with the
+    // factor of the last solve(), before invert(). A held unknown gets 0.
+    virtual std::vector<double> solveWith(std::vector<double> rhs) const = 0;
 };
 
 // The solution the settings choose for u unknowns.

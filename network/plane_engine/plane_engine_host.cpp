@@ -71,18 +71,4 @@ void KeepOrReadApproximateCoordinates(PlaneRun& run)
     ReadApproxCoordinatesXy(run);
 }
 
-void NoFreeAdjustment(PlaneRun& run)
-{
-    run.showErrorBox(QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG TỰ DO"),
-                     QStringLiteral("Chương trình chưa có phương pháp bình sai tự do."));
-    run.StopBS();
-}
-
-void NoDesign(PlaneRun& run, PlaneMethod)
-{
-    run.showErrorBox(QStringLiteral("THIẾT KẾ LƯỚI MẶT BẰNG"),
-                     QStringLiteral("Chương trình chưa có phần thiết kế lưới."));
-    run.StopBS();
-}
-
 } // namespace plane_engine

@@ -110,11 +110,11 @@ class PlaneRun;
 // The steps a plane run finds when nobody plugged in another: the
 // approximate coordinates already in the point table are kept, or read from
 // the ".xy" file beside the data file (a new point without any fails the run
-// with a message); the free adjustment and the design say that the program
-// has none yet and stop the run.
+// with a message); the free adjustment (free_adjustment.h) and the design
+// (network_design.h) of the engine.
 void KeepOrReadApproximateCoordinates(PlaneRun& run);
-void NoFreeAdjustment(PlaneRun& run);
-void NoDesign(PlaneRun& run, PlaneMethod method);
+void AdjustPlaneNetworkFree(PlaneRun& run);
+void DesignPlaneNetwork(PlaneRun& run, PlaneMethod method);
 
 // The host of a plane run: everything the engine reaches outside its data.
 // It follows the pattern of platform/core/run_host.h: a record of composed
@@ -165,8 +165,10 @@ struct PlaneEngineHost {
     // --- steps other modules plug in ---
     std::function<void(PlaneRun&)> computeApproximateCoordinates = KeepOrReadApproximateCoordinates;
     // The free adjustment (the constrained one hands over to it).
-    std::function<void(PlaneRun&)> adjustPlaneNetworkFree = NoFreeAdjustment;
-    std::function<void(PlaneRun&, PlaneMethod)> designPlaneNetwork = NoDesign;
+    std::function<void(PlaneRun&)> adjustPlaneNetworkFree = AdjustPlaneNetworkFree;
+    std::function<void(PlaneRun&, PlaneMethod)> designPlaneNetwork = DesignPlaneNetwork;
+    // The design report ("<document>.rtf").
+    std::function<void(PlaneRun&)> writeDesignReport = [](PlaneRun&) {};
     // The closure-check report ("_kl.rtf") after the data checks.
     std::function<void(PlaneRun&)> writeClosureReport = [](PlaneRun&) {};
     // The adjustment report (reportPointCount = FigureNewCount).

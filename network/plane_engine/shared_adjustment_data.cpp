@@ -83,6 +83,7 @@ void ResetPlaneAdjustment(SharedAdjustmentData& d, PlaneAdjustmentState& s)
     d.LastMx = d.LastMy = d.LastMp = 0;
     d.UnitWeightError = 0;
     d.AdjustmentTest = AdjustmentTestResult{};
+    d.NotConvergedIterations = 0;
     // 3. The counts; the angle and distance errors (the azimuth error stays).
     d.AngleCount = d.DistanceCount = d.AzimuthCount = 0;
     d.NewCount = d.FigureNewCount = d.FixedCount = d.RouteCount = d.PointCount = 0;

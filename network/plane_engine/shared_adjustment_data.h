@@ -186,6 +186,9 @@ struct SharedAdjustmentData {
     NameList StabilityVerdictText, StabilityDirectionText, StabilityDeviationText;
     QString StabilityConclusion;
     AdjustmentTestResult AdjustmentTest;
+    // The free adjustment reached its iteration cap without converging: the
+    // iterations done (the report says so); 0 when it converged.
+    int NotConvergedIterations = 0;
 
     // ---- Network figure -------------------------------------------------------
     double ProposedDrawingScale = 0;

@@ -493,6 +493,9 @@ ReportDocument BuildPlaneAdjustmentReport(const SharedAdjustmentData& data, cons
     }
     WriteReciprocalTable(document, data, settings);
     WriteAccuracySummary(document, data, settings);
+    if (data.NotConvergedIterations > 0)
+        document.Add(u"\\pard\\plain\\wpparflg64\\plain\\fs24 "_s + redMark() + text::NotConvergedLead.in(lang) +
+                     QString::number(data.NotConvergedIterations) + text::NotConvergedTail.in(lang) + u"\\par"_s);
     if (data.AngleCount > 0) {
         if (settings.angleGridCorrectionItem == 1)
             WriteAngleTable(document, data, settings);

@@ -53,6 +53,13 @@ inline constexpr ReportText Vn2000Zone3System{u"Coordinate system VN-2000 (UTM z
 inline constexpr ReportText Vn2000Zone6System{u"Coordinate system VN-2000 (UTM zone 6 deg) K = ",
                                               u"Hệ tọa độ VN-2000 (UTM múi chiếu 6°) K = "};
 
+// The free adjustment's iterations ended at their cap: before and after the count.
+inline constexpr ReportText NotConvergedLead{u"Warning: the free adjustment did not converge after ",
+                                             u"Cảnh báo: Bình sai tự do chưa hội tụ sau "};
+inline constexpr ReportText NotConvergedTail{
+    u" iterations (the last coordinate corrections exceed 0.00001 m); the coordinates are those of the last iteration",
+    u" lần lặp (số hiệu chỉnh tọa độ lần lặp cuối còn lớn hơn 0.00001 m); tọa độ là kết quả của lần lặp cuối"};
+
 // ---- Headings of the tables and lists --------------------------------------
 inline constexpr ReportText KnownPointsHeading{u"Control points list", u"Số liệu tọa độ khởi tính"};
 inline constexpr ReportText OrientationAzimuth{u"Original azimuth  ", u"Phương vị gốc  "};

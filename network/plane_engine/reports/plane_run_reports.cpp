@@ -1,5 +1,7 @@
 #include "plane_run_reports.h"
 
+#include "network/plane_engine/reports/design_report.h"
+
 namespace plane_engine::reports {
 
 namespace {
@@ -32,6 +34,7 @@ void PlugReportSteps(plane_engine::PlaneEngineHost& host, RunReportOutcomes& out
     host.writeAdjustmentReport = [&outcomes](plane_engine::PlaneRun& run, int count) {
         outcomes.adjustment = WritePlaneAdjustmentReport(run, count);
     };
+    host.writeDesignReport = [&outcomes](plane_engine::PlaneRun& run) { outcomes.adjustment = WriteDesignReport(run); };
     host.writeAdjustedCoordinateReport = [&outcomes](plane_engine::PlaneRun& run, const QString& reportPath) {
         outcomes.coordinate = WriteAdjustedCoordinateReport(run, reportPath);
     };

@@ -29,7 +29,9 @@ struct RunReportOutcomes {
 };
 
 // Makes the three functions above `host`'s writeClosureReport,
-// writeAdjustmentReport and writeAdjustedCoordinateReport steps; their
+// writeAdjustmentReport and writeAdjustedCoordinateReport steps, and the
+// design report (design_report.h) its writeDesignReport step (its outcome
+// is the run's `adjustment`: the two share the document's ".rtf"); their
 // outcomes go to `outcomes`, which must outlive the host's use.
 void PlugReportSteps(plane_engine::PlaneEngineHost& host, RunReportOutcomes& outcomes);
 

@@ -5,6 +5,7 @@
 #include "network/plane_engine/constrained_adjustment.h"
 #include "network/plane_engine/closure/closure_check.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plane_engine::run {
@@ -40,7 +41,15 @@ void LoadPlaneTables(PlaneRun& run, const PlaneNetworkTables& t)
     d.FixedX.assign(1, 0.0);
     d.FixedY.assign(1, 0.0);
     d.FixedH.assign(1, 0.0);
-    for (const FixedPointRow& f : t.fixedPoints) {
+    const plane_engine::PlaneEngineSettings& cfg = run.settings();
+    std::vector<FixedPointRow> rows = t.fixedPoints;
+    if (cfg.task == plane_engine::PlaneTask::Design && cfg.designInput == plane_engine::DesignInput::ByCoordinates &&
+        cfg.designMethod == plane_engine::PlaneMethod::Constrained)
+        std::stable_partition(rows.begin(), rows.end(), [](const FixedPointRow& f) { return !f.ticked; });
+    d.TickedFixedCount = 0;
+    for (const FixedPointRow& f : rows) {
+        if (f.ticked)
+            ++d.TickedFixedCount;
         d.FixedName.push_back(key(f.name));
         d.FixedX.push_back(f.x);
         d.FixedY.push_back(f.y);

@@ -25,6 +25,7 @@ namespace plane_engine::run {
 struct FixedPointRow {
     QString name;
     double x = 0, y = 0;
+    bool ticked = false; // design by coordinates: the "Điểm gốc" box (a point held)
 };
 struct AngleRow {
     QString left, middle, right;
@@ -68,7 +69,9 @@ struct PlaneRunResults {
 void PlugPlaneRunSteps(plane_engine::PlaneEngineHost& host, PlaneRunResults& results);
 
 // Fills the run's data from the tables (after a reset): names upper-cased,
-// values as typed, the point lists still empty.
+// values as typed, the point lists still empty. A constrained design by
+// coordinates holds the ticked rows: they follow the others (each group in
+// grid order) and TickedFixedCount counts them.
 void LoadPlaneTables(plane_engine::PlaneRun& run, const PlaneNetworkTables& tables);
 
 // For a run without the closure check (a design by planned coordinates),

@@ -163,4 +163,21 @@ inline SyntheticNetwork BuildSyntheticNetwork(SharedAdjustmentData& d, const Syn
     return truth;
 }
 
+// Every point of `d` made a base point at its current coordinates (a
+// monitoring network measured again).
+inline void MakeEveryPointBase(SharedAdjustmentData& d)
+{
+    d.FixedCount = d.PointCount;
+    d.NewCount = 0;
+    d.FixedRowCount = d.FixedCount;
+    d.FixedName.assign(1, QString());
+    d.FixedX.assign(1, 0.0);
+    d.FixedY.assign(1, 0.0);
+    for (int p = 1; p <= d.PointCount; ++p) {
+        d.FixedName.push_back(d.PointName[p]);
+        d.FixedX.push_back(d.PointX[p]);
+        d.FixedY.push_back(d.PointY[p]);
+    }
+}
+
 } // namespace plane_engine::testing

@@ -45,14 +45,17 @@ inline QString unrtfText(const QString& path)
 // LibreOffice's plain-text rendering of several reports at once (one start
 // of the office costs seconds). An empty list when it is not installed or
 // does not answer in time. The office profile is kept between runs in the
-// temporary folder: making a new one costs more than the conversion.
-inline QStringList libreOfficeTexts(const QStringList& paths, const QString& outDir)
+// temporary folder: making a new one costs more than the conversion. Tests
+// that may run at the same time name profiles of their own: one office
+// profile serves one office at a time.
+inline QStringList libreOfficeTexts(const QStringList& paths, const QString& outDir,
+                                    const QString& profileName = QStringLiteral("brelko-report-tests-office"))
 {
     QStringList texts;
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty())
         return texts;
-    const QString profile = QDir::tempPath() + QStringLiteral("/brelko-report-tests-office");
+    const QString profile = QDir::tempPath() + u'/' + profileName;
     QProcess p;
     QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile,
                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
