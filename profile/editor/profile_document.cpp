@@ -513,6 +513,61 @@ std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from)
     return d;
 }
 
+namespace {
+
+void copyGrid(GridModel& into, const GridModel& from)
+{
+    into.setColumnCount(from.columnCount());
+    into.setRowCount(from.rowCount());
+    into.clear();
+    for (int r = 0; r < from.rowCount(); ++r) {
+        into.setRowCells(r, from.rowCells(r));
+        for (int c = 0; c < from.columnCount(); ++c) {
+            const platform::CellAttributes a = from.attributes(c, r);
+            if (a.isDefault())
+                continue;
+            if (a.checkBox)
+                into.addCheckBox(c, r, false);
+            into.setCell(c, r, from.cell(c, r));
+            into.setCellColor(c, r, a.background);
+            into.setFontColor(c, r, a.font);
+            into.setComment(c, r, a.comment);
+            into.setReadOnly(c, r, a.readOnly);
+        }
+    }
+    into.setCurrentCell(from.col(), from.row());
+    into.clearUndoHistory();
+    into.setModified(false);
+}
+
+} // namespace
+
+void MoveDocument(ProfileDocument& into, ProfileDocument& from)
+{
+    copyGrid(into.GridTracdoc, from.GridTracdoc);
+    copyGrid(into.GridBYTC, from.GridBYTC);
+    copyGrid(into.TNTGrid, from.TNTGrid);
+    copyGrid(into.TNPGrid, from.TNPGrid);
+    copyGrid(into.TNTCGrid, from.TNTCGrid);
+    copyGrid(into.TNPCGrid, from.TNPCGrid);
+    into.ListTDTN = std::move(from.ListTDTN);
+    into.ListAddC = std::move(from.ListAddC);
+    into.LTmin = from.LTmin;
+    into.LTmax = from.LTmax;
+    into.LTDD = from.LTDD;
+    into.settings = from.settings;
+    into.ColV = from.ColV;
+    into.ColC = from.ColC;
+    into.HeaderVeTN = from.HeaderVeTN;
+    into.FileName = from.FileName;
+    into.FileNameDCF = from.FileNameDCF;
+    into.FileNameDC = from.FileNameDC;
+    into.TNDCF = from.TNDCF;
+    into.Modified = from.Modified;
+    into.IdSave = from.IdSave;
+    into.encoding = from.encoding;
+}
+
 void ShowStake(ProfileDocument& d, int k)
 {
     if (k <= 0 || k >= d.stakeCount())

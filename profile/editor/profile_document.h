@@ -212,6 +212,9 @@ void NewTN(ProfileDocument& d);
 // A new document for a read: the page values and the curves of `from` kept
 // out (a read fills its own), the profile grid as `from` has it.
 std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from);
+// Moves everything of `from` into `into` (whose grids the widgets show):
+// cells, their marks and boxes, the stake and curve lists and the names.
+void MoveDocument(ProfileDocument& into, ProfileDocument& from);
 // Shows stake k's cross sections in the four section grids (the refill of a
 // row change): stored rows, remembered cursors, fault marks.
 void ShowStake(ProfileDocument& d, int k);

@@ -192,6 +192,16 @@ bool RunOpenPlan(std::unique_ptr<ProfileDocument>& current, const OpenPlan& plan
     return true;
 }
 
+bool RunOpenPlanInto(ProfileDocument& current, const OpenPlan& plan, ReadFaults* faults)
+{
+    auto d = NewDocumentLike(current);
+    d->settings = current.settings;
+    if (!RunOpenPlan(d, plan, faults))
+        return false;
+    MoveDocument(current, *d);
+    return true;
+}
+
 // ---- Save
 
 SaveOutcome Save(ProfileDocument& d)

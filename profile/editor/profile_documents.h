@@ -61,6 +61,8 @@ OpenPlan PlanOpen(const QString& path, int filter);
 // Runs a plan: a new document like `current`, the reader, and on success the
 // swap. Raises platform::Failure for a format not read yet.
 bool RunOpenPlan(std::unique_ptr<ProfileDocument>& current, const OpenPlan& plan, ReadFaults* faults);
+// The same into a document the widgets show: read aside, then moved in.
+bool RunOpenPlanInto(ProfileDocument& current, const OpenPlan& plan, ReadFaults* faults);
 
 // ---- Save
 
