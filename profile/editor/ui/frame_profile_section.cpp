@@ -112,6 +112,9 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
     });
 
     buildGrids();
+    // The profile above, the current stake's sections below, in equal parts.
+    ui_->SplitterTD->setStretchFactor(0, 1);
+    ui_->SplitterTD->setStretchFactor(1, 1);
     connectOptions();
     connectGrids();
     // The drawing's click in tool mode 2013 draws there.
@@ -155,10 +158,12 @@ void TFrameProfileSection::buildGrids()
     GridTracdoc->setColumnWidth(kColCong, 75);
     GridTracdoc->setColumnWidth(kColVeTN, 60);
     GridTracdoc->setColumnWidth(kColCat, 40);
-    GridBYTC->setColumnWidth(1, 100);
-    GridBYTC->setColumnWidth(8, 100);
+    GridTracdoc->setColumnWidth(kColCong, 90);
+    GridBYTC->setDefaultColumnWidth(90);
+    GridBYTC->setColumnWidth(6, 110);
+    GridBYTC->setColumnWidth(7, 130);
     for (GridView* v : {TNTGrid, TNPGrid, TNTCGrid, TNPCGrid})
-        v->setDefaultColumnWidth(64);
+        v->setDefaultColumnWidth(84);
 }
 
 // ---- Option panel
@@ -512,7 +517,7 @@ void TFrameProfileSection::refresh()
     }
     for (GridView* v : {GridTracdoc, GridBYTC, TNTGrid, TNPGrid, TNTCGrid, TNPCGrid})
         v->setCurrentCell(std::max(1, v->grid().col()), std::max(1, v->grid().row()));
-    ui_->GroupBYTC->setVisible(ui_->GroupBYTC->isVisibleTo(this) || (doc_->ListAddC && !doc_->ListAddC->empty()));
+    ui_->GroupBYTC->setVisible(doc_->ListAddC && !doc_->ListAddC->empty());
     syncing_ = false;
     shownStake_ = -1;
     showCurrentStake(std::max(1, doc_->GridTracdoc.row()));
