@@ -116,7 +116,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         g.setRowCount(stakes + 1);
     if (curveStart >= 0 && curveCount > 0) {
         d.GridBYTC.clear();
-        if (d.GridBYTC.rowCount() < int(curveCount) + 1 && curveCount < 100000)
+        if (curveCount < 100000 && d.GridBYTC.rowCount() < int(curveCount) + 1)
             d.GridBYTC.setRowCount(int(curveCount) + 1);
         d.ListAddC.emplace();
         int separate = 0;

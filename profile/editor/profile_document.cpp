@@ -261,18 +261,19 @@ double GetGocc(QStringView text, QString* fault)
     const int n = int(intPart.size());
     QString minText = n >= 4 ? intPart.mid(n - 4, 2) : QString();
     QString degText = n >= 5 ? intPart.left(n - 4) : QString();
+    // Whole parts kept as reals: a file may hold any number of degree digits.
     double S = NumberOf(secText);
-    int M = minText.isEmpty() ? 0 : int(NumberOf(minText));
-    int D = degText.isEmpty() || degText == QLatin1String("-") ? 0 : int(NumberOf(degText));
+    double M = minText.isEmpty() ? 0 : std::trunc(NumberOf(minText));
+    double D = degText.isEmpty() || degText == QLatin1String("-") ? 0 : std::trunc(NumberOf(degText));
     if (fault) {
         // Parts the packed text cannot hold: the exact carries below are the
         // only ones the format knows, anything else is a typing fault.
         if (S > 60)
             *fault = QStringLiteral("Góc nhập vào phần giây = %1 (≥ 60 giây)").arg(platform::formatShortest(S));
         else if (M > 60)
-            *fault = QStringLiteral("Góc nhập vào phần phút = %1 (≥ 60 phút)").arg(M);
+            *fault = QStringLiteral("Góc nhập vào phần phút = %1 (≥ 60 phút)").arg(platform::formatShortest(M));
         else if (D > 360)
-            *fault = QStringLiteral("Góc nhập vào phần độ = %1 (≥ 360 độ)").arg(D);
+            *fault = QStringLiteral("Góc nhập vào phần độ = %1 (≥ 360 độ)").arg(platform::formatShortest(D));
     }
     if (S == 60) {
         S = 0;

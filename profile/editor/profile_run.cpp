@@ -20,6 +20,12 @@ double num(const QString& t)
     return NumberOf(t.trimmed());
 }
 
+// A whole number from a box, held to a range an int can take.
+int whole(const QString& t)
+{
+    return int(std::clamp(std::trunc(num(t)), -1e9, 1e9));
+}
+
 RouteStakeOut* route_ = nullptr;
 
 } // namespace
@@ -32,7 +38,7 @@ void Taothongso(const OptionPanel& o)
     p.scaleProfileV = num(o.ComboBox2);
     p.scaleSectionH = num(o.ComboBox3);
     p.scaleSectionV = num(o.ComboBox4);
-    p.sectionRows = int(num(o.ComboBox5));
+    p.sectionRows = whole(o.ComboBox5);
     p.rowSpacing = num(o.Edit5);
     p.columnSpacing = num(o.Edit6);
     p.sectionWidth = num(o.ComboBox7);
@@ -43,7 +49,7 @@ void Taothongso(const OptionPanel& o)
     p.interpolationLimit = num(o.Edit4);
     p.paperLength = num(o.ComboBox8);
     p.realLength = num(o.Edit2);
-    p.decimals = int(NumberOf(s.Edit5.trimmed()));
+    p.decimals = whole(s.Edit5);
     p.secondReal = s.Edit6;
     p.hydrology = s.CheckBox2;
     p.saveShifted = s.CheckBox1;
@@ -104,7 +110,7 @@ QString NothingToDrawText(const ProfileDocument& d)
 
 int CutLength(double paperLength, double scale)
 {
-    return int(std::trunc((paperLength - 56) * scale / 1000));
+    return int(std::clamp(std::trunc((paperLength - 56) * scale / 1000), -1e9, 1e9));
 }
 
 std::vector<TTDOTN> OffsetStakeList(const ProfileDocument& d)

@@ -21,6 +21,7 @@
 #include "common/ui/log.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/core/numtext.h"
 #include "platform/core/progress.h"
 #include "platform/grid/ui/grid_view.h"
 
@@ -178,7 +179,7 @@ void TFrameProfileSection::updateColumnLabel()
     const double w = numberIn(u.ComboBox7->currentText()), s = numberIn(u.ComboBox3->currentText());
     int n = 1;
     if (w > 0 && s > 0)
-        n = int(std::trunc(numberIn(u.Edit6->text()) / (w * 2000 / s)));
+        n = int(std::clamp(std::trunc(numberIn(u.Edit6->text()) / (w * 2000 / s)), 0.0, 1e6));
     if (n <= 0)
         n = 1;
     u.sLabel8->setText(QStringLiteral("K/cách %1 cột trắc ngang").arg(n));
@@ -211,7 +212,7 @@ void TFrameProfileSection::connectOptions()
         profile_drawing::ProfileCutLength = numberIn(u.Edit2->text());
         if (profile_drawing::ProfileCutLength > most) {
             error(QStringLiteral("Khoảng cách này vượt quá cỡ giấy"));
-            u.Edit2->setText(QString::number(int(std::trunc(most))));
+            u.Edit2->setText(platform::formatShortest(std::trunc(most)));
             profile_drawing::ProfileCutLength = numberIn(u.Edit2->text());
         }
     });
