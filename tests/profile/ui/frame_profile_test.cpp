@@ -8,6 +8,7 @@
 #include "ui_frame_profile_section.h"
 
 #include "profile/editor/profile_files.h"
+#include "profile/editor/profile_run.h"
 
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/frame_drawing.h"
@@ -20,6 +21,7 @@
 #include "platform/grid/ui/grid_view.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -151,4 +153,47 @@ TEST_F(ProfilePage, FaultyHeightTableIsShownOnceWithItsLines)
     EXPECT_TRUE(messages.contains(QStringLiteral("độ cao không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: 3")));
     EXPECT_TRUE(messages.contains(QStringLiteral("dòng thứ: 9")));
     Log->hide();
+}
+
+namespace {
+
+// The route code's side of the stake-out, as a recorder.
+struct FakeRoute : RouteStakeOut {
+    std::vector<StartPoints> shown;
+    int centreLines = 0, sectionPoints = 0;
+    size_t stakes = 0;
+    bool confirmStartPoints(StartPoints* points, bool, bool) override
+    {
+        shown.push_back(*points);
+        points->X1 = QStringLiteral("2100100.000");
+        return true;
+    }
+    void ComputeCenterlineStakes(const QString&, std::vector<TTDOTN>& list) override
+    {
+        ++centreLines;
+        stakes = list.size();
+    }
+    void ComputeSectionPointCoordinates(const QString&, std::vector<TTDOTN>&) override { ++sectionPoints; }
+    void DrawCenterlineFromApexFile(const QString&) override {}
+};
+
+} // namespace
+
+TEST_F(ProfilePage, StakeOutWritesTheStartPointsAndReadsThemOnARerun)
+{
+    FakeRoute route;
+    RouteStakeOut* before = installRouteStakeOut(&route);
+    window->DropFiles({copy("route.dcfx")});
+    page->Raituyendiem();
+    ASSERT_EQ(route.shown.size(), 1u);
+    EXPECT_EQ(route.shown[0].X1, QStringLiteral("2100000.000")); // the defaults without road.dau
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("route.dau")));
+    page->Raituyendiem();
+    ASSERT_EQ(route.shown.size(), 2u);
+    EXPECT_EQ(route.shown[1].X1, QStringLiteral("2100100.000"));
+    EXPECT_EQ(route.centreLines, 2);
+    EXPECT_EQ(route.sectionPoints, 2);
+    EXPECT_EQ(int(route.stakes), page->document().GridTracdoc.rowCount());
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
+    installRouteStakeOut(before);
 }
