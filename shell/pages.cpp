@@ -415,7 +415,7 @@ PageRow coordinatePage()
 // route code are there; until then they are disabled and say so.
 PageRow profilePage()
 {
-    PageRow row = workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx2", 27, 5, 4);
+    PageRow row = workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27, 5, 4);
     row.createFrame = [](QWidget* parent) -> TWorkFrame* {
         auto* frame = new TFrameProfileSection(parent);
         if (MainForm)
