@@ -308,7 +308,6 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
                 d.LTmax = std::max(d.LTmax, lt);
             }
             startStake(d, p);
-            GetRowValues(d, p);
             angleFault(d, p, i, faults);
             jl = jr = 0;
             firstOfStake = true;

@@ -205,3 +205,17 @@ TEST(DcxFile, BadCurveFieldsAreReportedAndReadAsZero)
     ASSERT_TRUE(d->ListAddC);
     EXPECT_EQ(d->ListAddC->size(), 1u);
 }
+
+TEST(DcxFile, CumulativeChainageEntryIsAppliedOnceOnReading)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.dcx2");
+    writeFile(path, "POLE\tK1\t100\t10\r\nPOLE\tK2\t25\t10\r\n");
+    ProfileDocument start;
+    start.settings.RadioGNLT = 1;
+    auto d = NewDocumentLike(start);
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileDCXX(*d, path, 2, &f));
+    EXPECT_DOUBLE_EQ(d->ListTDTN[2].lt, 125);
+    EXPECT_EQ(d->GridTracdoc.cell(kColLt, 2), QStringLiteral("125"));
+}
