@@ -28,6 +28,9 @@
 #include "route/alignment/ui/centerline_page_run.h"
 #include "route/alignment/ui/lt_form.h"
 #include "route/alignment/ui/route_forms.h"
+#include "profile/drawing/profile_drawing.h"
+#include "profile/editor/profile_run.h"
+#include "profile/editor/ui/frame_profile_section.h"
 #include "shell/main_form.h"
 
 #include "platform/grid/ui/grid_view.h"
@@ -476,6 +479,43 @@ PageRow coordinatePage()
     return row;
 }
 
+// The profile page: its frame with the grids wired to the window's grid
+// services, the files the dispatcher hands it, and its ribbon commands. The
+// draw and stake-out buttons get their handlers once the drawing and the
+// route code are there; until then they are disabled and say so.
+PageRow profilePage()
+{
+    PageRow row = workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27, 5, 4);
+    row.createFrame = [](QWidget* parent) -> TWorkFrame* {
+        auto* frame = new TFrameProfileSection(parent);
+        if (MainForm)
+            for (platform::GridView* g : {frame->GridTracdoc, frame->GridBYTC, frame->TNTGrid, frame->TNPGrid, frame->TNTCGrid,
+                                          frame->TNPCGrid, frame->GridDC})
+                MainForm->WireGrid(g);
+        return frame;
+    };
+    const auto onPage = [](void (TFrameProfileSection::*command)()) {
+        return [command] {
+            if (TFrameProfileSection* f = ProfileFrame())
+                (f->*command)();
+        };
+    };
+    row.readers = {{FileReader::ProfileSection_LoadFileByExt, [](const QString& path, const QString& ext) {
+                        if (TFrameProfileSection* f = ProfileFrame())
+                            f->LoadFileByExt(path, ext);
+                    }}};
+    row.commands = {
+        {QStringLiteral("FrameFile.NewTDTNTDTN"), onPage(&TFrameProfileSection::NewTN)},
+        {QStringLiteral("FrameFile.OpenTDTN"), onPage(&TFrameProfileSection::OpenTDTNDC)},
+        {QStringLiteral("FrameFile.OpenTDTNSL"), onPage(&TFrameProfileSection::OpenTDTNSLD)},
+    };
+    if (profile_drawing::installedRuns())
+        row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);
+    if (profile::installedRouteStakeOut())
+        row.commands[QStringLiteral("BitBtnSetupAndRaidiem")] = onPage(&TFrameProfileSection::Raituyendiem);
+    return row;
+}
+
 template <typename Order>
 std::vector<const PageRow*> rowsBy(const PageTable& table, Order order)
 {
@@ -505,7 +545,7 @@ PageTable programPages()
     table.push_back(levellingPage());
     table.push_back(coordinatePage());
     table.push_back(conversionPage());
-    table.push_back(workPage(PageProfile, &FrameProfileSection, "FrameProfileSection", "TDTNSolieudo.dcx1", 27, 5, 4));
+    table.push_back(profilePage());
     table.push_back(gnssPage());
     table.push_back(workPage(PageGoogleMaps, &FGmaps, "FGmaps", "", 34, 0, 0));
     // The map page's two tabs; its map is a stand-in until the web map is built.

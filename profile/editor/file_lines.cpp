@@ -1,0 +1,166 @@
+#include "profile/editor/file_lines.h"
+
+#include "common/angles.h"
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace profile::detail {
+
+using platform::GridModel;
+
+bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    SetLogFileName(fileName);
+    lines.LoadFromFile(fileName);
+    d.encoding = lines.Encoding();
+    return true;
+}
+
+void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName)
+{
+    lines.SaveToFile(fileName, d.encoding);
+}
+
+QString poleFields(const ProfileDocument& d, int i)
+{
+    const GridModel& g = d.GridTracdoc;
+    auto orDefault = [&](int col, const char* def) {
+        const QString c = g.cell(col, i);
+        return c.trimmed().isEmpty() ? QString::fromLatin1(def) : c;
+    };
+    QStringList f{QStringLiteral("POLE"), g.cell(kColTen, i), g.cell(kColLt, i), g.cell(kColH, i),
+                  orDefault(kColGoc, "1800000"), orDefault(kColBK, "0"), orDefault(kColLN, "0"),
+                  orDefault(kColDi, "NO"), orDefault(kColOff, "0")};
+    const QString desc = g.cell(kColDesp, i);
+    if (!desc.trimmed().isEmpty())
+        f.append(desc);
+    return f.join(QLatin1Char('\t'));
+}
+
+void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
+{
+    GridModel& g = d.GridTracdoc;
+    ensureRow(g, q);
+    g.setCell(0, q, QString::number(q));
+    auto field = [&](int k) { return k < f.size() ? f[k] : QString(); };
+    for (int c = 1; c <= 8; ++c) {
+        QString v = field(c);
+        bool ok = false;
+        const double x = NumberOf(v, &ok);
+        if (c == kColGoc && ok && (x == 1800000 || x == 18000 || x == 180))
+            v.clear();
+        else if ((c == kColBK || c == kColLN) && ok && x == 0)
+            v.clear();
+        else if (c == kColDi && v.trimmed() == QLatin1String("NO"))
+            v.clear();
+        g.setCell(c, q, v);
+    }
+    g.setCell(kColDesp, q, f.size() > 9 ? WithoutLastStar(f.mid(9).join(QLatin1Char('\t'))) : QString());
+}
+
+void ensureRow(GridModel& g, int r)
+{
+    if (r >= g.rowCount())
+        g.setRowCount(r + 1);
+}
+
+void startStake(ProfileDocument& d, int q)
+{
+    GridModel& g = d.GridTracdoc;
+    AddCheck(g, kColCong, q, false);
+    AddCheck(g, kColVeTN, q, false);
+    if (d.settings.sCheckBox5)
+        AddCheck(g, kColCat, q, false);
+    if (d.stakeCount() < q + 1) {
+        while (d.stakeCount() < q + 1)
+            AddNew(d);
+    } else {
+        GetNew(d, q);
+    }
+}
+
+void readCurveLine(ProfileDocument& d, const QStringList& f, int line0, bool shortestTexts, bool dcxSides,
+                   ReadFaults* faults)
+{
+    if (!d.ListAddC)
+        d.ListAddC.emplace();
+    auto field = [&](int k) { return k < f.size() ? f[k].trimmed() : QString(); };
+    auto number = [&](int k, const char* what) {
+        bool ok = false;
+        const double v = NumberOf(field(k), &ok);
+        if (!ok && faults)
+            faults->add(QStringLiteral("* Dòng thứ %1: %2 của đường cong không phải số").arg(line0 + 1).arg(QString::fromUtf8(what)),
+                        line0);
+        return v;
+    };
+    const double lt = number(1, "lý trình");
+    const double D = std::trunc(number(2, "phần độ"));
+    const double M = std::trunc(number(3, "phần phút"));
+    const double S = number(4, "phần giây");
+    const double BK = NumberOf(field(5));
+    const double LN = NumberOf(field(6));
+    const QString side = field(0);
+    const double a = DmsToRad(D, M, S);
+    TAddC c;
+    c.lt = lt;
+    c.BK = BK;
+    c.LN = LN;
+    c.Di = field(7);
+    const bool right = side.toUpper() == QLatin1String("P");
+    c.Gocc = dcxSides ? (right ? 2 * M_PI - a : a) : ModelAngle(side, a);
+    d.ListAddC->push_back(c);
+    const int k = int(d.ListAddC->size());
+    GridModel& g = d.GridBYTC;
+    ensureRow(g, k);
+    g.setCell(0, k, QString::number(k));
+    g.setCell(1, k, side);
+    g.setCell(2, k, shortestTexts ? platform::formatShortest(lt) : field(1));
+    g.setCell(3, k, field(2));
+    g.setCell(4, k, field(3));
+    g.setCell(5, k, shortestTexts ? platform::formatShortest(S) : field(4));
+    g.setCell(6, k, field(5));
+    g.setCell(7, k, field(6));
+    g.setCell(8, k, field(7));
+}
+
+void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCurves, bool shortestTexts,
+                         bool dcxSides, ReadFaults* faults)
+{
+    const int dot = int(fileName.lastIndexOf(QLatin1Char('.')));
+    const QString companion = (dot > 0 ? fileName.left(dot) : fileName) + QStringLiteral(".AddC");
+    if (!hadCurves) {
+        // A document without curve lines never keeps the curves of the one
+        // before it.
+        d.ListAddC.emplace();
+        if (QFileInfo(companion).isFile()) {
+            aStringList lines;
+            lines.LoadFromFile(companion);
+            for (int i = 0; i < lines.Count(); ++i) {
+                const QStringList f = OwnFields(lines[i]);
+                if (f.size() >= 2)
+                    readCurveLine(d, f, i, shortestTexts, dcxSides, faults);
+            }
+            SetLogFileName(fileName);
+        }
+    }
+    const int n = d.ListAddC ? int(d.ListAddC->size()) : 0;
+    d.GridBYTC.setRowCount(std::max(2, n + (dcxSides ? 2 : 1)));
+    ShowYTC(d);
+}
+
+void writeCurves(const ProfileDocument& d, aStringList& lines)
+{
+    if (!d.ListAddC)
+        return;
+    for (const TAddC& c : *d.ListAddC)
+        if (c.lt > 0)
+            lines.Add(CurveLine(c));
+}
+
+} // namespace profile::detail

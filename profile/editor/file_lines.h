@@ -1,0 +1,36 @@
+#pragma once
+// Loading and saving the lines of the profile files (internal to the readers
+// and writers of profile_files.h).
+
+#include "common/a_string_list.h"
+#include "profile/editor/profile_document.h"
+
+namespace profile::detail {
+
+// Loads `fileName` into `lines`, names it to the input-error window and
+// keeps its encoding in the document; false when the file does not exist.
+bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines);
+// Writes the lines in the document's encoding; platform::Failure when the
+// file cannot be written.
+void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName);
+// The stake part of a "POLE" line from row i of the profile grid.
+QString poleFields(const ProfileDocument& d, int i);
+// Row q of the profile grid from the fields of a "POLE" line (index 1 on).
+void putPoleFields(ProfileDocument& d, int q, const QStringList& f);
+// Reads one "T"/"P" curve line into a new element and a curve-grid row.
+// `shortestTexts`: the chainage and seconds are shown in the shortest form;
+// `dcxSides`: "P" always means 2π minus the angle.
+void readCurveLine(ProfileDocument& d, const QStringList& f, int line0, bool shortestTexts, bool dcxSides,
+                   ReadFaults* faults);
+// The companion ".AddC" when the file had no curve line; the curve grid's
+// rows after the read.
+void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCurves, bool shortestTexts,
+                         bool dcxSides, ReadFaults* faults);
+// Appends the curve lines of ListAddC (chainage above 0).
+void writeCurves(const ProfileDocument& d, aStringList& lines);
+// A new stake row q for a "POLE" line: a record appended or reset, its boxes.
+void startStake(ProfileDocument& d, int q);
+// Grows a grid to hold row r.
+void ensureRow(platform::GridModel& g, int r);
+
+} // namespace profile::detail

@@ -1,0 +1,522 @@
+// The 3.22 height document: the profile table ".dpf" and the height table ".dcf".
+#include "profile/editor/file_lines.h"
+#include "profile/editor/profile_files.h"
+
+#include "common/angles.h"
+#include "common/grid_cells.h"
+#include "common/names.h"
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace profile {
+
+using namespace detail;
+using platform::GridModel;
+
+namespace {
+
+QString baseOf(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString name = fi.fileName();
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    if (dot <= 0)
+        return path;
+    return path.left(path.size() - (name.size() - dot));
+}
+
+int columnsOf(const aStringList& lines, int i)
+{
+    if (i < 0 || i >= lines.Count())
+        return 0;
+    return int(OwnFields(lines[i]).size());
+}
+
+QString dpfCurveLine(double Gocc, double lt, double BK, double LN, const QString& name)
+{
+    TAddC c;
+    c.Gocc = Gocc;
+    c.lt = lt;
+    c.BK = BK;
+    c.LN = LN;
+    c.Di = name;
+    return CurveLine(c);
+}
+
+} // namespace
+
+QString GetTenDinh(const QString& prefix, const QString& name)
+{
+    if (name.size() <= 1)
+        return QString();
+    return prefix + name.mid(1);
+}
+
+// ---- ".dpf"
+
+bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
+{
+    aStringList lines;
+    if (!loadLines(d, fileName, lines))
+        return false;
+    ShowTD(d);
+    ShowYTC(d);
+    const int n = lines.Count();
+    int begin = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool stop = (i == 0 && columnsOf(lines, 0) == 1) ||
+                          (i < n - 1 && columnsOf(lines, i) >= 3 && columnsOf(lines, i + 1) >= 3) ||
+                          (i == 1 && i < n - 1 && columnsOf(lines, 0) == 0 && columnsOf(lines, 1) == 1);
+        if (stop) {
+            begin = columnsOf(lines, i) == 1 ? i + 1 : i;
+            break;
+        }
+    }
+    GridModel& g = d.GridTracdoc;
+    g.setRowCount(n + 1);
+    ShowTD(d);
+    int r = 1;
+    int curveStart = -1;
+    double curveCount = 0;
+    for (int i = begin; i < n; ++i) {
+        const QStringList f = OwnFields(lines[i]);
+        if (f.size() >= 3) {
+            ensureRow(g, r);
+            g.setCell(0, r, QStringLiteral("  %1").arg(r));
+            g.setCell(kColTen, r, f[0]);
+            g.setCell(kColLt, r, f[1]);
+            g.setCell(kColH, r, f[2]);
+            g.setCell(kColOff, r, f.size() > 3 ? f[3] : QString());
+            g.setCell(kColDesp, r, f.size() > 4 ? WithoutLastStar(f.mid(4).join(QLatin1Char('\t'))) : QString());
+            AddCheck(g, kColCong, r, false);
+            AddCheck(g, kColVeTN, r, false);
+            if (d.settings.sCheckBox5)
+                AddCheck(g, kColCat, r, false);
+            bool ok = false;
+            const double lt = NumberOf(f[1], &ok);
+            if (r == 1)
+                d.LTmin = d.LTmax = lt;
+            else if (ok) {
+                d.LTmin = std::min(d.LTmin, lt);
+                d.LTmax = std::max(d.LTmax, lt);
+            }
+            ++r;
+        } else if (f.size() == 1) {
+            curveCount = NumberOf(f[0]);
+            curveStart = i + 1;
+            break;
+        }
+    }
+    const int stakes = r - 1;
+    if (stakes > 21)
+        g.setRowCount(stakes + 1);
+    if (curveStart >= 0 && curveCount > 0) {
+        d.GridBYTC.clear();
+        if (curveCount < 100000 && d.GridBYTC.rowCount() < int(curveCount) + 1)
+            d.GridBYTC.setRowCount(int(curveCount) + 1);
+        d.ListAddC.emplace();
+        int separate = 0;
+        for (int i = curveStart; i < n; ++i) {
+            const QStringList f = OwnFields(lines[i]);
+            if (f.size() < 5)
+                continue;
+            const double lt = NumberOf(f[1]);
+            const double D = std::trunc(NumberOf(f[2])), M = std::trunc(NumberOf(f[3]));
+            const double S = NumberOf(f[4]);
+            if (faults && (M >= 60 || S >= 60))
+                faults->add(QStringLiteral("* Góc đường cong dòng thứ: %1, phần phút hoặc giây ≥ 60").arg(i + 1), i);
+            const double a = DmsToRad(D, M, S);
+            const double model = ModelAngle(f[0], a);
+            const QString name = f.value(7).trimmed();
+            int row = -1;
+            if (!(lt > d.LTmax || lt < d.LTmin))
+                for (int k = 1; k < g.rowCount(); ++k) {
+                    bool ok = false;
+                    const double c = NumberOf(g.cell(kColLt, k), &ok);
+                    if (ok && std::fabs(c - lt) <= 0.01) {
+                        row = k;
+                        break;
+                    }
+                }
+            if (row > 0) {
+                g.setCell(kColBK, row, f.value(5));
+                g.setCell(kColLN, row, f.value(6));
+                g.setCell(kColDi, row,
+                          (name.isEmpty() || name == QLatin1String("0")) ? GetTenDinh(QStringLiteral("D"), g.cell(kColTen, row).trimmed())
+                                                                         : name);
+                g.setCell(kColGoc, row, RadToPackedDmsText(model));
+            } else {
+                TAddC c;
+                c.lt = lt;
+                c.Di = name;
+                c.BK = NumberOf(f.value(5));
+                c.LN = NumberOf(f.value(6));
+                c.Gocc = model;
+                d.ListAddC->push_back(c);
+                ++separate;
+                ensureRow(d.GridBYTC, separate);
+                d.GridBYTC.setCell(0, separate, QString::number(separate));
+                for (int k = 0; k < 8 && k < f.size(); ++k)
+                    d.GridBYTC.setCell(k + 1, separate, f[k]);
+            }
+        }
+        d.GridBYTC.setRowCount(std::max(2, separate + 1));
+        ShowYTC(d);
+    }
+    for (int k = 1; k < g.rowCount(); ++k) {
+        if (d.stakeCount() <= k)
+            AddNew(d);
+        else
+            d.ListTDTN[size_t(k)].Line = RowText(g, k);
+        GetRowValues(d, k);
+    }
+    if (g.rowCount() < d.stakeCount())
+        g.setRowCount(d.stakeCount());
+    return true;
+}
+
+void SaveFileDPF(ProfileDocument& d, const QString& fileName, int Ik)
+{
+    GridModel& g = d.GridTracdoc;
+    if (GridIsEmpty(g))
+        return;
+    const QString target = baseOf(fileName) + QStringLiteral(".dpf");
+    aStringList lines;
+    lines.Add(QString());
+    int stakes = 0;
+    std::vector<int> curved;
+    for (int k = 1; k < d.stakeCount(); ++k) {
+        const TTDTN& s = d.ListTDTN[size_t(k)];
+        if (s.Ten.isEmpty())
+            continue;
+        QStringList f{s.Ten, platform::formatFixed(s.lt, 3), platform::formatFixed(Ik == 1 ? s.Hdt : s.Hi, 3),
+                      Ik == 1 ? QStringLiteral("0.000") : platform::formatFixed(s.Off, 3), s.Desp};
+        if (!s.CheckTN)
+            f.append(QStringLiteral("*"));
+        lines.Add(f.join(QLatin1Char('\t')));
+        ++stakes;
+        if (std::fabs(s.Gocc - M_PI) > 1e-14)
+            curved.push_back(k);
+    }
+    lines[0] = QString::number(stakes);
+    const int countLine = lines.Count();
+    lines.Add(QString());
+    int curves = 0;
+    std::vector<bool> written(d.ListAddC ? d.ListAddC->size() : 0, false);
+    auto elements = [&](auto accept) {
+        if (!d.ListAddC)
+            return;
+        for (size_t e = 0; e < d.ListAddC->size(); ++e) {
+            const TAddC& c = (*d.ListAddC)[e];
+            if (!written[e] && accept(c.lt)) {
+                lines.Add(dpfCurveLine(c.Gocc, c.lt, c.BK, c.LN, c.Di));
+                written[e] = true;
+                ++curves;
+            }
+        }
+    };
+    double previous = 0;
+    bool first = true;
+    for (int k : curved) {
+        const TTDTN& s = d.ListTDTN[size_t(k)];
+        elements([&](double lt) { return lt < s.lt && (first || lt >= previous); });
+        lines.Add(dpfCurveLine(s.Gocc, s.lt, s.BK, s.LN, g.cell(kColDi, k).trimmed()));
+        ++curves;
+        previous = s.lt;
+        first = false;
+    }
+    elements([&](double lt) { return lt > (curved.empty() ? 0.0 : previous); });
+    lines[countLine] = QString::number(curves);
+    saveLines(d, lines, target);
+}
+
+// ---- ".dcf"
+
+int GetKieuKC(ProfileDocument& d)
+{
+    int K = 0, N = 0, S = 0;
+    for (int k = 1; k < d.stakeCount(); ++k) {
+        const TTDTN& s = d.ListTDTN[size_t(k)];
+        if (!s.CheckTN)
+            continue;
+        ++K;
+        for (const StoredRows* rows : {&s.LIT, &s.LIP}) {
+            double previous = 0;
+            for (size_t r = 1; r < rows->size(); ++r) {
+                bool ok = false;
+                const QString t = CellOf((*rows)[r], 1).trimmed();
+                const double v = NumberOf(t, &ok);
+                if (t.isEmpty() || !ok)
+                    continue;
+                ++N;
+                if (r > 1 && v >= previous)
+                    ++S;
+                previous = v;
+            }
+        }
+    }
+    return (K > 0 && N > 2 * K && N - 2 * K == S) ? 1 : 0;
+}
+
+void SaveFileDCF(ProfileDocument& d, const QString& fileName, int decimals)
+{
+    const QString target = baseOf(fileName) + QStringLiteral(".dcf");
+    const bool cumulative = d.settings.sComboBox2 == 1;
+    aStringList lines;
+    for (int k = 1; k < d.stakeCount(); ++k) {
+        const TTDTN& s = d.ListTDTN[size_t(k)];
+        if (!s.CheckTN || s.Ten.isEmpty())
+            continue;
+        lines.Add(NameField(s.Ten));
+        for (const StoredRows* rows : {&s.LIT, &s.LIP}) {
+            const int countLine = lines.Count();
+            lines.Add(QString());
+            int written = 0, dec = decimals;
+            double previous = 0;
+            for (size_t r = 1; r < rows->size(); ++r) {
+                const CellRow& row = (*rows)[r];
+                const QString dist = CellOf(row, 1), h = CellOf(row, 2), desc = CellOf(row, 3);
+                if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())
+                    continue;
+                QString out = dist;
+                if (cumulative) {
+                    const double v = NumberOf(dist);
+                    if (written == 0) {
+                        dec = dist.contains(QLatin1Char('.')) ? DecimalPlaces(dist.trimmed()) : decimals;
+                    } else {
+                        out = platform::formatFixed(v - previous, dec, 3);
+                    }
+                    previous = v;
+                }
+                QStringList f{out, h};
+                if (!desc.trimmed().isEmpty())
+                    f.append(desc);
+                lines.Add(f.join(QLatin1Char('\t')));
+                ++written;
+            }
+            lines[countLine] = QString::number(written);
+        }
+    }
+    saveLines(d, lines, target);
+}
+
+namespace {
+
+struct DcfReader {
+    ProfileDocument& d;
+    aStringList& lines;
+    ReadFaults* faults;
+    bool counts = false;
+    double window = 900;
+    int searchRow = 1;
+    double lastChainage = 0;
+    bool anyAccepted = false;
+    int stake = -1;     // matched stake, -1 none
+    bool left = true;
+    int nl = 0, nr = 0; // points per side
+    int switches = 0;
+
+    void fault(const QString& m, int i)
+    {
+        if (faults)
+            faults->add(m, i);
+    }
+
+    void name(const QString& raw, int i)
+    {
+        const QString name = raw.trimmed();
+        left = true;
+        nl = nr = 0;
+        switches = 0;
+        d.TNTGrid.clear();
+        d.TNPGrid.clear();
+        ShowTNDC(d, d.TNTGrid);
+        ShowTNDC(d, d.TNPGrid);
+        GridModel& g = d.GridTracdoc;
+        stake = -1;
+        for (int r = searchRow; r < g.rowCount() && r < d.stakeCount(); ++r) {
+            if (g.cell(kColTen, r).trimmed().toUpper() != name.toUpper())
+                continue;
+            bool ok = false;
+            const double c = NumberOf(g.cell(kColLt, r), &ok);
+            if (anyAccepted && !(ok && std::fabs(c - lastChainage) < window))
+                continue;
+            stake = r;
+            searchRow = r + 1;
+            lastChainage = c;
+            anyAccepted = true;
+            return;
+        }
+        const int row = anyAccepted ? searchRow : 1;
+        const QString rowName = g.cell(kColTen, row);
+        fault(QStringLiteral("* Tên cọc trắc ngang %1, không có trong trắc dọc hoặc sai tên (%2) ; dòng: %3").arg(name, rowName).arg(i + 1), i);
+        if (row < g.rowCount()) {
+            g.setCellColor(kColTen, row, platform::kGridRed);
+            g.setComment(kColTen, row,
+                         QStringLiteral("Tên cọc trắc ngang %1, không có trong trắc dọc hoặc sai tên (%2)").arg(name, rowName));
+            g.setCurrentCell(kColTen, row);
+        }
+    }
+
+    void point(const QStringList& f, int i)
+    {
+        const int n = left ? ++nl : ++nr;
+        GridModel& g = left ? d.TNTGrid : d.TNPGrid;
+        ensureRow(g, n);
+        g.setCell(0, n, QString::number(n));
+        g.setCell(1, n, f.value(0));
+        g.setCell(2, n, f.value(1));
+        g.setCell(3, n, f.size() > 2 ? f.mid(2).join(QLatin1Char('\t')) : QString());
+        if (!IsNumber(f.value(0)))
+            fault(QStringLiteral("* Kiểm tra, khoảng cách không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: %1").arg(i + 1), i);
+        if (!IsNumber(f.value(1)))
+            fault(QStringLiteral("* Kiểm tra, độ cao không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: %1").arg(i + 1), i);
+        if (stake < 0)
+            return;
+        TTDTN& s = d.ListTDTN[size_t(stake)];
+        StoreRow(left ? s.LIT : s.LIP, n, RowOf(g, n));
+        if ((left && n == 1) || (!left && counts && !s.CheckTN))
+            MarkCrossSection(d, stake);
+    }
+
+    void switchRight(int i)
+    {
+        if (++switches > 1 || !left) {
+            fault(counts ? QStringLiteral("* Chưa nhập tên cọc hoặc tên cọc nhập thành 2 cột, kiểm tra từ dòng thứ: %1 lên phía trên").arg(i + 1)
+                         : QStringLiteral("* Chưa nhập tên cọc hoặc tên cọc nhập thành 2 cột, kiểm tra từ dòng thứ: %1 lên trên ").arg(i + 1),
+                  i);
+        }
+        left = false;
+    }
+
+    void run()
+    {
+        const int n = lines.Count();
+        counts = false;
+        if (n > 3)
+            for (int i = 0; i <= 2 && i + 1 < n; ++i)
+                if (columnsOf(lines, i) == 1 && columnsOf(lines, i + 1) == 1)
+                    counts = true;
+        enum class State { Name, LeftCount, Points } state = State::Name;
+        for (int i = 0; i < n; ++i) {
+            const QStringList f = OwnFields(lines[i]);
+            const int c = int(f.size());
+            if (counts) {
+                if (c == 0)
+                    continue;
+                switch (state) {
+                case State::Name:
+                    if (c == 1) {
+                        name(f[0], i);
+                        state = State::LeftCount;
+                    } else {
+                        switchRight(i);
+                        point(f, i);
+                    }
+                    break;
+                case State::LeftCount:
+                    if (c == 1) {
+                        left = true;
+                    } else {
+                        // A name followed by points: its counts are missing.
+                        switchRight(i);
+                        left = true;
+                        point(f, i);
+                    }
+                    state = State::Points;
+                    break;
+                case State::Points:
+                    if (c >= 2)
+                        point(f, i);
+                    else if (left)
+                        left = false;
+                    else {
+                        name(f[0], i);
+                        state = State::LeftCount;
+                    }
+                    break;
+                }
+            } else {
+                if (c == 0) {
+                    const bool afterPoint = i > 0 && columnsOf(lines, i - 1) >= 2;
+                    const bool beforePoint = columnsOf(lines, i + 1) >= 2;
+                    if (afterPoint && beforePoint)
+                        switchRight(i);
+                } else if (c == 1) {
+                    name(f[0], i);
+                } else {
+                    point(f, i);
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+bool LoadFileDCF(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
+{
+    aStringList lines;
+    try {
+        if (!loadLines(d, fileName, lines))
+            return false;
+        ReadFaults local;
+        ReadFaults* f = faults ? faults : &local;
+        DcfReader reader{d, lines, f};
+        double step = 0;
+        const GridModel& g = d.GridTracdoc;
+        for (int r = 1; r + 1 < g.rowCount(); ++r) {
+            bool a = false, b = false;
+            const double x = NumberOf(g.cell(kColLt, r), &a), y = NumberOf(g.cell(kColLt, r + 1), &b);
+            if (a && b)
+                step = std::max(step, std::fabs(y - x));
+        }
+        reader.window = std::max(NumberOf(d.settings.sEdit1), step) + 0.5;
+        reader.run();
+        // The writer puts individual distances into a table with counts; an
+        // older table's kind is judged from its distances.
+        d.settings.sComboBox2 = reader.counts ? 0 : GetKieuKC(d);
+        ShowTNDC(d, d.TNTGrid);
+        ShowTNDC(d, d.TNPGrid);
+        if (!f->empty()) {
+            f->IdEr = 72;
+            f->fileName = fileName;
+        }
+    } catch (const platform::Abort&) {
+        throw;
+    } catch (const std::exception&) {
+        throw platform::Failure(QStringLiteral("Có lỗi trong khi mở tệp tin: \"%1\"").arg(fileName));
+    }
+    return true;
+}
+
+bool LoadFileTDTNDCF_OLD(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    d.IdSave = 1;
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    const QString base = baseOf(fileName);
+    QString profileFile, heightFile;
+    if (ext == QLatin1String("DPF")) {
+        profileFile = fileName;
+        if (QFileInfo(base + QStringLiteral(".dcf")).isFile())
+            heightFile = base + QStringLiteral(".dcf");
+    } else if (ext == QLatin1String("DCF")) {
+        heightFile = fileName;
+        if (QFileInfo(base + QStringLiteral(".dpf")).isFile())
+            profileFile = base + QStringLiteral(".dpf");
+    }
+    if (!profileFile.isEmpty() && LoadFilePDF(d, profileFile, faults) && !heightFile.isEmpty())
+        LoadFileDCF(d, heightFile, faults);
+    d.settings.RadioGSLTN = 0;
+    LoadGrid(d);
+    d.Modified = false;
+    return true;
+}
+
+} // namespace profile

@@ -1,0 +1,386 @@
+// The current formats: ".dcfx" (heights) and ".dcx1" to ".dcx6" (measured).
+#include "profile/editor/file_lines.h"
+#include "profile/editor/profile_files.h"
+
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+
+namespace profile {
+
+using namespace detail;
+using platform::GridModel;
+
+namespace {
+
+const QString kKindLine = QStringLiteral("KIEUKC");
+
+void cutRows(ProfileDocument& d)
+{
+    if (d.GridTracdoc.rowCount() > d.stakeCount())
+        d.GridTracdoc.setRowCount(d.stakeCount());
+}
+
+QString withoutExtension(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString name = fi.fileName();
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    if (dot <= 0)
+        return path;
+    return path.left(path.size() - (name.size() - dot));
+}
+
+// The ends of a read: stake records from the grid, the distance kind, the
+// first stake shown, the curves of the companion.
+void finishRead(ProfileDocument& d, const QString& fileName, bool hadCurves, bool dcx, ReadFaults* faults)
+{
+    d.GridTracdoc.setRowCount(std::max(2, d.stakeCount()));
+    while (d.stakeCount() < d.GridTracdoc.rowCount())
+        AddNew(d);
+    for (int r = 1; r < d.GridTracdoc.rowCount(); ++r)
+        GetRowValues(d, r);
+    LoadGrid(d);
+    readCompanionCurves(d, fileName, hadCurves, dcx, dcx, faults);
+    d.Modified = false;
+}
+
+void angleFault(ProfileDocument& d, int q, int line0, ReadFaults* faults)
+{
+    QString fault;
+    GetGocc(d.GridTracdoc.cell(kColGoc, q), &fault);
+    if (!fault.isEmpty() && faults)
+        faults->add(QStringLiteral("* Cọc %1, dòng thứ: %2, %3").arg(d.GridTracdoc.cell(kColTen, q).trimmed()).arg(line0 + 1).arg(fault),
+                    line0);
+}
+
+} // namespace
+
+// ---- ".dcfx"
+
+void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
+{
+    cutRows(d);
+    aStringList lines;
+    for (int i = 1; i < d.GridTracdoc.rowCount(); ++i) {
+        const TTDTN& s = d.ListTDTN[size_t(i)];
+        if (s.Ten.isEmpty())
+            continue;
+        lines.Add(poleFields(d, i));
+        if (!s.CheckTN)
+            continue;
+        for (bool left : {true, false}) {
+            const StoredRows& rows = left ? s.LIT : s.LIP;
+            for (size_t r = 1; r < rows.size(); ++r) {
+                const QString dist = CellOf(rows[r], 1), h = CellOf(rows[r], 2), desc = CellOf(rows[r], 3);
+                if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())
+                    continue;
+                QStringList f{left ? QStringLiteral("L") : QStringLiteral("R"), dist, h};
+                if (!desc.trimmed().isEmpty())
+                    f.append(desc);
+                lines.Add(f.join(QLatin1Char('\t')));
+            }
+        }
+    }
+    writeCurves(d, lines);
+    lines.Add(kKindLine + QLatin1Char('\t') + QString::number(d.settings.sComboBox2 == 1 ? 1 : 0));
+    saveLines(d, lines, fileName);
+}
+
+bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
+{
+    aStringList lines;
+    if (!loadLines(d, fileName, lines))
+        return false;
+    d.IdSave = 0;
+    d.GridTracdoc.setRowCount(lines.Count() + 1);
+    ShowTD(d);
+    ShowYTC(d);
+    d.GridBYTC.clear();
+    ShowYTC(d);
+    int q = 0, t = 0, o = 0, m = 0, n = 0, l = 0;
+    double previous = 0;
+    bool hadCurves = false;
+    int kind = -1;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QStringList f = OwnFields(lines[i]);
+        if (f.size() < 2)
+            continue;
+        const QString k = f[0].trimmed().toUpper();
+        if (k == QLatin1String("POLE")) {
+            ++q;
+            putPoleFields(d, q, f);
+            bool ok = false;
+            const double lt = NumberOf(d.GridTracdoc.cell(kColLt, q), &ok);
+            if (q == 1)
+                d.LTmin = d.LTmax = lt;
+            else if (ok) {
+                d.LTmin = std::min(d.LTmin, lt);
+                d.LTmax = std::max(d.LTmax, lt);
+            }
+            startStake(d, q);
+            angleFault(d, q, i, faults);
+            t = o = n = 0;
+            d.TNTGrid.clear();
+            d.TNPGrid.clear();
+            ShowTNDC(d, d.TNTGrid);
+            ShowTNDC(d, d.TNPGrid);
+        } else if (k == QLatin1String("L") || k == QLatin1String("R")) {
+            const bool left = k == QLatin1String("L");
+            const int j = left ? ++t : ++o;
+            if (q > 0 && (left ? t == 1 : !d.ListTDTN[size_t(q)].CheckTN))
+                MarkCrossSection(d, q);
+            if (left && t == 1) {
+                ++m;
+                previous = 0;
+            }
+            if (!left && o == 1 && t > 0 && t == n + 1)
+                ++l;
+            GridModel& g = left ? d.TNTGrid : d.TNPGrid;
+            ensureRow(g, j);
+            g.setCell(0, j, QString::number(j));
+            g.setCell(1, j, f.value(1));
+            g.setCell(2, j, f.value(2));
+            g.setCell(3, j, f.size() > 3 ? f.mid(3).join(QLatin1Char('\t')) : QString());
+            if (left) {
+                const double dist = NumberOf(f.value(1));
+                if (t > 1 && dist >= previous)
+                    ++n;
+                previous = dist;
+            }
+            if (q > 0) {
+                TTDTN& s = d.ListTDTN[size_t(q)];
+                StoreRow(left ? s.LIT : s.LIP, j, RowOf(g, j));
+            }
+        } else if (k == QLatin1String("T") || k == QLatin1String("P")) {
+            if (!hadCurves)
+                d.ListAddC.emplace();
+            hadCurves = true;
+            readCurveLine(d, f, i, false, false, faults);
+        } else if (k == kKindLine) {
+            kind = NumberOf(f[1]) == 1 ? 1 : 0;
+        }
+    }
+    // The line of the distance kind decides; files without it get the guess.
+    if (kind >= 0)
+        d.settings.sComboBox2 = kind;
+    else
+        d.settings.sComboBox2 = (l > 0 && m > 0 && l >= m - 1) ? 1 : 0;
+    ShowTNDC(d, d.TNTGrid);
+    ShowTNDC(d, d.TNPGrid);
+    finishRead(d, fileName, hadCurves, false, faults);
+    return true;
+}
+
+// ---- ".dcx1" to ".dcx6"
+
+namespace {
+
+// The grid columns of a measured layout number: height value, vertical angle
+// or target height (the third field), instrument height, code, description.
+struct MeasuredColumns {
+    int third = -1;     // "Góc đứng" (3) or "Cao gương" (6)
+    int instrument = -1;
+    int code = 4;
+    int desc = 3;
+};
+
+MeasuredColumns columnsOf(int Ik)
+{
+    switch (Ik) {
+    case 4: return {-1, 3, 5, 4};
+    case 3: return {3, 4, 6, 5};
+    case 6: return {3, 4, 6, 5};
+    default: return {-1, -1, 4, 3};
+    }
+}
+
+int columnCountOf(int Ik)
+{
+    return (Ik == 3 || Ik == 6) ? 7 : Ik == 4 ? 6 : 5;
+}
+
+bool wholeNumber(const QString& text, int* value)
+{
+    bool ok = false;
+    const int v = ParseColumnInt(text.trimmed(), &ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+} // namespace
+
+void SaveFileDCXX(ProfileDocument& d, const QString& fileName, int Ik)
+{
+    Ik = std::clamp(Ik, 1, 6);
+    cutRows(d);
+    const MeasuredColumns mc = columnsOf(Ik);
+    aStringList lines;
+    for (int q = 1; q < d.GridTracdoc.rowCount(); ++q) {
+        const TTDTN& s = d.ListTDTN[size_t(q)];
+        if (s.Ten.isEmpty())
+            continue;
+        lines.Add(poleFields(d, q));
+        if (!s.CheckTN)
+            continue;
+        QString lastInstrument;
+        for (bool left : {true, false}) {
+            const StoredRows& rows = left ? s.LITC : s.LIPC;
+            for (size_t r = 1; r < rows.size(); ++r) {
+                const CellRow& row = rows[r];
+                const QString dist = CellOf(row, 1), h = CellOf(row, 2);
+                if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())
+                    continue;
+                QStringList f{left ? QStringLiteral("L") : QStringLiteral("R"), dist, h};
+                if (mc.third >= 0) {
+                    const QString v = CellOf(row, mc.third);
+                    f.append(v.trimmed().isEmpty() ? (Ik == 3 ? QStringLiteral("90") : QStringLiteral("0")) : v);
+                }
+                if (mc.instrument >= 0) {
+                    const QString i = CellOf(row, mc.instrument);
+                    if (!i.trimmed().isEmpty())
+                        lastInstrument = i;
+                    f.append(lastInstrument);
+                }
+                const QString code = CellOf(row, mc.code);
+                f.append(code.trimmed().isEmpty() ? QStringLiteral("0") : code);
+                const QString desc = CellOf(row, mc.desc);
+                if (!desc.trimmed().isEmpty())
+                    f.append(desc);
+                lines.Add(f.join(QLatin1Char('\t')));
+            }
+        }
+    }
+    LoadGrid(d);
+    writeCurves(d, lines);
+    const QString target = withoutExtension(fileName) + QStringLiteral(".dcx%1").arg(Ik);
+    try {
+        saveLines(d, lines, target);
+    } catch (const platform::Failure&) {
+        throw platform::Failure(QStringLiteral("Có lỗi trong khi ghi tệp tin: \"%1\"").arg(target));
+    }
+}
+
+bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFaults* faults)
+{
+    Ik = std::clamp(Ik, 1, 6);
+    aStringList lines;
+    try {
+        if (!QFileInfo(fileName).isFile())
+            return false;
+        d.IdSave = 0;
+        d.settings.sComboBox1 = Ik - 1;
+        d.settings.RadioGSLTN = 1;
+        d.TNTCGrid.setColumnCount(columnCountOf(Ik));
+        d.TNPCGrid.setColumnCount(columnCountOf(Ik));
+        ShowTNCC(d, d.TNTCGrid);
+        ShowTNCC(d, d.TNPCGrid);
+        loadLines(d, fileName, lines);
+    } catch (const platform::Abort&) {
+        throw;
+    } catch (const std::exception&) {
+        throw platform::Failure(QStringLiteral("Có lỗi trong khi mở tệp tin: \"%1\"").arg(fileName));
+    }
+    const MeasuredColumns mc = columnsOf(Ik);
+    d.GridTracdoc.setRowCount(lines.Count() + 1);
+    ShowTD(d);
+    d.GridBYTC.clear();
+    ShowYTC(d);
+    int p = 0, jl = 0, jr = 0;
+    bool hadCurves = false, firstOfStake = true;
+    QString previousInstrument;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QStringList f = OwnFields(lines[i]);
+        if (f.size() < 2)
+            continue;
+        const QString k = f[0].trimmed().toUpper();
+        if (k == QLatin1String("POLE")) {
+            ++p;
+            putPoleFields(d, p, f);
+            bool ok = false;
+            const double lt = NumberOf(d.GridTracdoc.cell(kColLt, p), &ok);
+            if (p == 1)
+                d.LTmin = d.LTmax = lt;
+            else if (ok) {
+                d.LTmin = std::min(d.LTmin, lt);
+                d.LTmax = std::max(d.LTmax, lt);
+            }
+            startStake(d, p);
+            angleFault(d, p, i, faults);
+            jl = jr = 0;
+            firstOfStake = true;
+            d.TNTCGrid.clear();
+            d.TNPCGrid.clear();
+            ShowTNCC(d, d.TNTCGrid);
+            ShowTNCC(d, d.TNPCGrid);
+        } else if (k == QLatin1String("L") || k == QLatin1String("R")) {
+            const bool left = k == QLatin1String("L");
+            const int j = left ? ++jl : ++jr;
+            GridModel& g = left ? d.TNTCGrid : d.TNPCGrid;
+            ensureRow(g, j);
+            if (p > 0 && left && j == 1)
+                MarkCrossSection(d, p);
+            if (p > 0 && !left && j == 1 && !d.ListTDTN[size_t(p)].CheckTN)
+                MarkCrossSection(d, p);
+            g.setCell(0, j, QString::number(j));
+            g.setCell(1, j, f.value(1));
+            g.setCell(2, j, f.value(2));
+            int next = 3;
+            if (mc.third >= 0) {
+                const QString v = f.value(3);
+                bool ok = false;
+                const double x = NumberOf(v, &ok);
+                const bool unset = ok && (Ik == 3 ? (x == 0 || x == 90 || x == 9000 || x == 900000) : x == 0);
+                g.setCell(mc.third, j, unset ? QString() : v);
+                next = 4;
+            }
+            if (mc.instrument >= 0) {
+                const QString ih = f.value(next);
+                // The first row of a stake always shows its instrument height,
+                // so the carry of the computation starts from it.
+                const bool show = firstOfStake || ih != previousInstrument;
+                g.setCell(mc.instrument, j, show ? ih : QString());
+                previousInstrument = ih;
+                ++next;
+            }
+            int code = 0;
+            if (wholeNumber(f.value(next), &code)) {
+                g.setCell(mc.code, j, (code == 1 || code == 2) ? QString::number(code) : QString());
+                ++next;
+            }
+            g.setCell(mc.desc, j, f.size() > next ? f.mid(next).join(QLatin1Char('\t')) : QString());
+            firstOfStake = false;
+            if (p >= 1) {
+                TTDTN& s = d.ListTDTN[size_t(p)];
+                StoreRow(left ? s.LITC : s.LIPC, j, RowOf(g, j));
+            }
+        } else if (k == QLatin1String("T") || k == QLatin1String("P")) {
+            if (!hadCurves)
+                d.ListAddC.emplace();
+            hadCurves = true;
+            readCurveLine(d, f, i, true, true, faults);
+        }
+    }
+    finishRead(d, fileName, hadCurves, true, faults);
+    return true;
+}
+
+int LayoutOfExtension(const QString& extension)
+{
+    const QString e = extension.toUpper();
+    if (e.size() < 2)
+        return 0;
+    const QChar last = e.back();
+    if (!last.isDigit())
+        return 0;
+    const int n = last.digitValue();
+    if (n < 1 || n > 6)
+        return 0;
+    if (e == QStringLiteral(".DC%1").arg(n) || e == QStringLiteral(".DCX%1").arg(n))
+        return n;
+    return 0;
+}
+
+} // namespace profile

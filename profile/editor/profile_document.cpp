@@ -1,0 +1,700 @@
+#include "profile/editor/profile_document.h"
+
+#include "common/angles.h"
+#include "common/column_rules.h"
+#include "common/grid_cells.h"
+#include "platform/core/numtext.h"
+
+#include <cmath>
+
+namespace profile {
+
+using platform::GridModel;
+
+QString DefaultMeasuredName(int layoutNumber)
+{
+    return QStringLiteral("TDTNSolieudo.dcx%1").arg(layoutNumber);
+}
+
+ProfileDocument::ProfileDocument()
+{
+    FileName = DefaultMeasuredName(settings.layoutNumber());
+    ShowTD(*this);
+    ShowYTC(*this);
+    ShowTNDC(*this, TNTGrid);
+    ShowTNDC(*this, TNPGrid);
+    ShowTNCC(*this, TNTCGrid);
+    ShowTNCC(*this, TNPCGrid);
+    NewTN(*this);
+}
+
+GridModel& ProfileDocument::sideGrid(bool left, bool measured)
+{
+    if (measured)
+        return left ? TNTCGrid : TNPCGrid;
+    return left ? TNTGrid : TNPGrid;
+}
+
+StoredRows& ProfileDocument::storedRows(TTDTN& s, bool left, bool measured)
+{
+    if (measured)
+        return left ? s.LITC : s.LIPC;
+    return left ? s.LIT : s.LIP;
+}
+
+bool ProfileDocument::unnamedHeights() const
+{
+    return FileNameDCF.trimmed().isEmpty() || FileNameDCF == kDefaultHeightName;
+}
+
+bool ProfileDocument::unnamedMeasured() const
+{
+    if (FileName.trimmed().isEmpty())
+        return true;
+    for (int n = 1; n <= 6; ++n)
+        if (FileName == DefaultMeasuredName(n))
+            return true;
+    return false;
+}
+
+// ---- Stored rows
+
+CellRow RowOf(const GridModel& g, int row)
+{
+    return g.rowCells(row);
+}
+
+void PutRow(GridModel& g, int row, const CellRow& cells)
+{
+    if (row >= g.rowCount())
+        g.setRowCount(row + 1);
+    CellRow c = cells;
+    while (c.size() > g.columnCount())
+        c.removeLast();
+    while (c.size() < g.columnCount())
+        c.append(QString());
+    g.setRowCells(row, c);
+}
+
+void StoreRow(StoredRows& rows, int r, const CellRow& cells)
+{
+    if (r < 0)
+        return;
+    if (r < int(rows.size()))
+        rows[size_t(r)] = cells;
+    else {
+        while (int(rows.size()) < r)
+            rows.push_back(CellRow());
+        rows.push_back(cells);
+    }
+}
+
+QString CellOf(const CellRow& row, int col)
+{
+    return col >= 0 && col < row.size() ? row[col] : QString();
+}
+
+QString RowText(const GridModel& g, int row)
+{
+    QString t;
+    for (const QString& c : g.rowCells(row))
+        t += c + QLatin1Char('\n');
+    return t;
+}
+
+// ---- Stake records
+
+void GetNew(ProfileDocument& d, int k)
+{
+    if (k < 0 || k >= d.stakeCount())
+        return;
+    TTDTN& s = d.ListTDTN[size_t(k)];
+    s.lt = s.Hi = s.Hdt = s.BK = s.LN = s.Off = s.dHH = 0;
+    s.Gocc = M_PI;
+    s.Ten.clear();
+    s.Desp.clear();
+    s.Di.clear();
+    s.CheckTN = s.CheckC = s.CheckCC = false;
+    s.Line = RowText(d.GridTracdoc, k);
+    s.Id = s.Itim = s.TTt = s.TTp = s.Tsst = s.Tssp = s.Idk = 0;
+    s.Dh = s.Mss = s.ht = s.Hp = s.X0 = s.Y0 = s.X1 = s.y1 = s.Xght = s.Yght = s.Xghp = s.Yghp = 0;
+}
+
+namespace {
+
+void clearSectionGrid(GridModel& g)
+{
+    for (int r = 1; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.columnCount(); ++c)
+            g.setCell(c, r, QString());
+}
+
+StoredRows rowsOf(const GridModel& g)
+{
+    StoredRows rows;
+    rows.reserve(size_t(g.rowCount()));
+    for (int r = 0; r < g.rowCount(); ++r)
+        rows.push_back(g.rowCells(r));
+    return rows;
+}
+
+void setUp(ProfileDocument& d, int k)
+{
+    GetNew(d, k);
+    for (GridModel* g : {&d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
+        clearSectionGrid(*g);
+    TTDTN& s = d.ListTDTN[size_t(k)];
+    s.LIT = rowsOf(d.TNTGrid);
+    s.LIP = rowsOf(d.TNPGrid);
+    s.LITC = rowsOf(d.TNTCGrid);
+    s.LIPC = rowsOf(d.TNPCGrid);
+    s.RowT = s.ColT = s.RowP = s.ColP = s.RowTC = s.ColTC = s.RowPC = s.ColPC = 1;
+}
+
+const QStringList& numericHeaders()
+{
+    static const QStringList h{QStringLiteral("Lý trình"), QStringLiteral("Độ cao"), QStringLiteral("Góc đỉnh cong"),
+                               QStringLiteral("Bán kính"), QStringLiteral("Đoạn nối"), QStringLiteral("Dịch tim"),
+                               QStringLiteral("± Độ cao")};
+    return h;
+}
+
+} // namespace
+
+void AddNew(ProfileDocument& d)
+{
+    d.ListTDTN.emplace_back();
+    setUp(d, d.stakeCount() - 1);
+}
+
+void InsertTN(ProfileDocument& d, int k)
+{
+    k = std::clamp(k, 0, d.stakeCount());
+    d.ListTDTN.insert(d.ListTDTN.begin() + k, TTDTN());
+    setUp(d, k);
+}
+
+void GetValues(ProfileDocument& d, int col, int k)
+{
+    if (k <= 0 || k >= d.stakeCount() || k >= d.GridTracdoc.rowCount())
+        return;
+    GridModel& g = d.GridTracdoc;
+    TTDTN& s = d.ListTDTN[size_t(k)];
+    const QString header = g.cell(col, 0).trimmed();
+    const QString cell = g.cell(col, k);
+    if (numericHeaders().contains(header)) {
+        bool ok = false;
+        const double v = NumberOf(cell.trimmed(), &ok);
+        if (ok) {
+            if (header == numericHeaders()[0]) {
+                switch (d.settings.RadioGNLT) {
+                case 1:
+                    if (k == 1)
+                        d.LTDD = v;
+                    else {
+                        s.lt = v + d.LTDD;
+                        g.setCell(col, k, platform::formatShortest(s.lt));
+                    }
+                    break;
+                case 0:
+                    if (k == 1)
+                        d.LTDD = v;
+                    else {
+                        bool up = false;
+                        const double u = NumberOf(g.cell(col, k - 1).trimmed(), &up);
+                        if (up) {
+                            s.lt = v + u;
+                            g.setCell(col, k, platform::formatShortest(s.lt));
+                        }
+                    }
+                    break;
+                default: s.lt = v;
+                }
+            } else if (header == numericHeaders()[1]) {
+                s.Hi = s.Hdt = v;
+            } else if (header == numericHeaders()[2]) {
+                s.Gocc = GetGocc(cell);
+            } else if (header == numericHeaders()[3]) {
+                s.BK = v;
+            } else if (header == numericHeaders()[4]) {
+                s.LN = v;
+            } else if (header == numericHeaders()[5]) {
+                s.Off = v;
+            } else {
+                s.dHH = v;
+            }
+        }
+    }
+    if (header == QStringLiteral("Tên cọc"))
+        s.Ten = cell.trimmed();
+    else if (header == QStringLiteral("Mô tả")) {
+        s.Desp = cell;
+        const int cc = FindGridColumn(g, u"Vẽ TD cống");
+        if (cc > 0)
+            SetCheckCong(d, cc, cell, k);
+    } else if (header == QStringLiteral("Tên đỉnh"))
+        s.Di = cell;
+}
+
+void GetRowValues(ProfileDocument& d, int k)
+{
+    for (int c = 1; c < d.GridTracdoc.columnCount(); ++c)
+        GetValues(d, c, k);
+}
+
+double GetGocc(QStringView text, QString* fault)
+{
+    if (fault)
+        fault->clear();
+    const QString t = text.trimmed().toString();
+    if (!IsNumber(t))
+        return 0;
+    const int dot = int(t.indexOf(QLatin1Char('.')));
+    QString secText, intPart;
+    if (dot < 0) {
+        secText = t.right(2);
+        intPart = t;
+    } else {
+        secText = t.mid(std::max(0, dot - 2));
+        intPart = t.left(dot);
+    }
+    const int n = int(intPart.size());
+    QString minText = n >= 4 ? intPart.mid(n - 4, 2) : QString();
+    QString degText = n >= 5 ? intPart.left(n - 4) : QString();
+    // Whole parts kept as reals: a file may hold any number of degree digits.
+    double S = NumberOf(secText);
+    double M = minText.isEmpty() ? 0 : std::trunc(NumberOf(minText));
+    double D = degText.isEmpty() || degText == QLatin1String("-") ? 0 : std::trunc(NumberOf(degText));
+    if (fault) {
+        // Parts the packed text cannot hold: the exact carries below are the
+        // only ones the format knows, anything else is a typing fault.
+        if (S > 60)
+            *fault = QStringLiteral("Góc nhập vào phần giây = %1 (≥ 60 giây)").arg(platform::formatShortest(S));
+        else if (M > 60)
+            *fault = QStringLiteral("Góc nhập vào phần phút = %1 (≥ 60 phút)").arg(platform::formatShortest(M));
+        else if (D > 360)
+            *fault = QStringLiteral("Góc nhập vào phần độ = %1 (≥ 360 độ)").arg(platform::formatShortest(D));
+    }
+    if (S == 60) {
+        S = 0;
+        ++M;
+    }
+    if (M == 60) {
+        M = 0;
+        ++D;
+    }
+    if (D == 360)
+        D = 0;
+    return (D + M / 60.0 + S / 3600.0) * M_PI / 180.0;
+}
+
+bool DescriptionMeansCulvert(const QString& text)
+{
+    const QString s = text.trimmed();
+    if (s.contains(QLatin1Char('%')))
+        return true;
+    if (ColumnCount(s) > 1) {
+        const QString a = GetStrColumn(s, 1).toUpper();
+        const QString b = GetStrColumn(s, 2).toUpper();
+        if (a == QLatin1String("CONG") && (b == QLatin1String("TRON") || b == QLatin1String("HOP") || b == QLatin1String("BAN")))
+            return true;
+    }
+    static const QStringList words{QStringLiteral("CỐNG"), QStringLiteral("Cống"), QStringLiteral("cống"),
+                                   QStringLiteral("Cèng"), QStringLiteral("cèng"), QStringLiteral("CèNG")};
+    return words.contains(s);
+}
+
+void SetCheckCong(ProfileDocument& d, int col, const QString& text, int row)
+{
+    const bool on = DescriptionMeansCulvert(text);
+    d.GridTracdoc.addCheckBox(col, row, on);
+    d.GridTracdoc.setCheckBoxState(col, row, on);
+    if (row > 0 && row < d.stakeCount())
+        d.ListTDTN[size_t(row)].CheckC = on;
+}
+
+void AddCheck(GridModel& g, int col, int row, bool state)
+{
+    g.addCheckBox(col, row, state);
+    g.setCheckBoxState(col, row, state);
+}
+
+void AddCheckALL(GridModel& g, int col, bool state)
+{
+    for (int r = 1; r < g.rowCount(); ++r)
+        AddCheck(g, col, r, state);
+}
+
+void SetCheckALL_TN(ProfileDocument& d, int col)
+{
+    const int n = std::min(d.GridTracdoc.rowCount(), d.stakeCount());
+    for (int r = 1; r < n; ++r)
+        AddCheck(d.GridTracdoc, col, r, d.ListTDTN[size_t(r)].CheckTN);
+}
+
+void RemoveCheckAll_TN(ProfileDocument& d, int col)
+{
+    for (int r = 1; r < d.GridTracdoc.rowCount(); ++r)
+        AddCheck(d.GridTracdoc, col, r, false);
+}
+
+void SetCheckVeTN(ProfileDocument& d, int col, int row)
+{
+    bool on = false;
+    if (!d.GridTracdoc.getCheckBoxState(col, row, &on) || !on)
+        AddCheck(d.GridTracdoc, col, row, true);
+}
+
+void MarkCrossSection(ProfileDocument& d, int k)
+{
+    if (k <= 0 || k >= d.stakeCount())
+        return;
+    d.ListTDTN[size_t(k)].CheckTN = true;
+    if (d.ColV > 0) {
+        AddCheck(d.GridTracdoc, d.ColV, k, true);
+        d.HeaderVeTN = true;
+    }
+}
+
+// ---- Headings
+
+void ShowTD(ProfileDocument& d)
+{
+    static const QStringList h{QStringLiteral("TT"),         QStringLiteral("Tên cọc"),  QStringLiteral("Lý trình"),
+                               QStringLiteral("Độ cao"),     QStringLiteral("Góc đỉnh cong"), QStringLiteral("Bán kính"),
+                               QStringLiteral("Đoạn nối"),   QStringLiteral("Tên đỉnh"), QStringLiteral("Dịch tim"),
+                               QStringLiteral("Mô tả"),      QStringLiteral("Vẽ TD cống"), QStringLiteral("± Độ cao"),
+                               QStringLiteral("Vẽ TN")};
+    GridModel& g = d.GridTracdoc;
+    if (g.columnCount() < 14)
+        g.setColumnCount(14);
+    for (int c = 0; c < h.size(); ++c)
+        g.setCell(c, 0, h[c]);
+    g.setCell(kColCat, 0, QStringLiteral("Cắt"));
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (!g.hasCheckBox(kColVeTN, r))
+            AddCheck(g, kColVeTN, r, false);
+        if (!g.hasCheckBox(kColCong, r))
+            AddCheck(g, kColCong, r, false);
+        if (d.settings.sCheckBox5 && !g.hasCheckBox(kColCat, r))
+            AddCheck(g, kColCat, r, false);
+    }
+    d.ColV = FindGridColumn(g, u"Vẽ TN");
+    d.ColC = FindGridColumn(g, u"Vẽ TD cống");
+}
+
+QStringList MeasuredHeadings(int i)
+{
+    switch (i) {
+    case 0: return {"TT", "K/Cách lẻ", "C/Cao lẻ", "Mô tả", "Mã tính"};
+    case 2: return {"TT", "K/Cách dồn", "Số đọc mia", "Góc đứng", "Cao máy", "Mô tả", "Mã tính"};
+    case 3: return {"TT", "K/Cách lẻ", "Số đọc mia", "Cao máy", "Mô tả", "Mã tính"};
+    case 4: return {"TT", "K/Cách dồn", "C/Cao lẻ", "Mô tả", "Mã tính"};
+    case 5: return {"TT", "K/Cách dồn", "C/Cao dồn", "Cao gương", "Cao máy", "Mô tả", "Mã tính"};
+    default: return {"TT", "K/Cách dồn", "C/Cao dồn", "Mô tả", "Mã tính"};
+    }
+}
+
+QStringList MeasuredLayoutNames()
+{
+    return {QStringLiteral("K/C lẻ, chênh cao lẻ"), QStringLiteral("K/C dồn, chênh cao dồn"),
+            QStringLiteral("K/C dồn, số đọc mia"), QStringLiteral("K/C lẻ, số đọc mia"),
+            QStringLiteral("K/C dồn, chênh cao lẻ"), QStringLiteral("K/C dồn, C/C dồn (c.g # c.m)")};
+}
+
+QStringList MeasuredLayoutMenuCaptions()
+{
+    QStringList out;
+    const QStringList n = MeasuredLayoutNames();
+    for (int i = 0; i < n.size(); ++i)
+        out.append(i == 5 ? QStringLiteral("Định dạng trắc ngang (K/C dồn, C/C dồn (c.g # c.m)")
+                          : QStringLiteral("Định dạng trắc ngang (%1)").arg(n[i]));
+    return out;
+}
+
+QString HeightLayoutMenuCaption(int kind)
+{
+    return kind == 1 ? QStringLiteral("Định dạng trắc ngang độ cao (Khoảng cách dồn)")
+                     : QStringLiteral("Định dạng trắc ngang độ cao (Khoảng cách lẻ)");
+}
+
+QString SectionKindCaption(const ProfileSettings& s)
+{
+    return s.RadioGSLTN == 1 ? MeasuredLayoutMenuCaptions().value(s.sComboBox1) : HeightLayoutMenuCaption(s.sComboBox2);
+}
+
+void ShowTNCC(ProfileDocument& d, GridModel& g)
+{
+    const QStringList h = MeasuredHeadings(d.settings.sComboBox1);
+    g.setColumnCount(int(h.size()));
+    for (int c = 0; c < h.size(); ++c)
+        g.setCell(c, 0, h[c]);
+}
+
+void ShowTNDC(ProfileDocument& d, GridModel& g)
+{
+    if (g.columnCount() < 4)
+        g.setColumnCount(4);
+    g.setCell(0, 0, QStringLiteral("TT"));
+    g.setCell(1, 0, d.settings.sComboBox2 == 1 ? QStringLiteral("K/Cách dồn") : QStringLiteral("K/Cách lẻ"));
+    g.setCell(2, 0, QStringLiteral("Độ cao"));
+    g.setCell(3, 0, QStringLiteral("Mô tả"));
+}
+
+void ShowTN(ProfileDocument& d)
+{
+    if (d.settings.RadioGSLTN == 1) {
+        ShowTNCC(d, d.TNTCGrid);
+        ShowTNCC(d, d.TNPCGrid);
+    } else {
+        ShowTNDC(d, d.TNTGrid);
+        ShowTNDC(d, d.TNPGrid);
+    }
+}
+
+void ShowYTC(ProfileDocument& d)
+{
+    static const QStringList h{QStringLiteral("TT"),       QStringLiteral("Hướng rẽ"),       QStringLiteral("Lý trình(P)"),
+                               QStringLiteral("Góc A(º)"), QStringLiteral("Góc A(')"),       QStringLiteral("Góc A(\")"),
+                               QStringLiteral("B.Kính cong(R)"), QStringLiteral("C.dài đoạn nối(L)"), QStringLiteral("Tên đỉnh")};
+    GridModel& g = d.GridBYTC;
+    if (g.columnCount() < 9)
+        g.setColumnCount(9);
+    for (int c = 0; c < h.size(); ++c)
+        g.setCell(c, 0, h[c]);
+    for (int r = 1; r < g.rowCount(); ++r)
+        g.setCell(0, r, QString::number(r));
+}
+
+// ---- Documents
+
+void NewTN(ProfileDocument& d)
+{
+    d.ListTDTN.clear();
+    GridModel& g = d.GridTracdoc;
+    for (int r = 1; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.columnCount(); ++c) {
+            g.setCell(c, r, QString());
+            g.removeCheckBox(c, r);
+            g.setCellColor(c, r, platform::kGridWindow);
+            g.removeComment(c, r);
+        }
+    d.LTmin = d.LTmax = 0;
+    for (int i = 0; i < g.rowCount(); ++i) {
+        AddNew(d);
+        if (i > 0)
+            g.setCell(0, i, QString::number(i));
+    }
+    for (int r = 1; r < g.rowCount(); ++r) {
+        AddCheck(g, kColCong, r, false);
+        AddCheck(g, kColVeTN, r, false);
+        if (d.settings.sCheckBox5)
+            AddCheck(g, kColCat, r, false);
+    }
+    d.HeaderVeTN = false;
+    d.FileName = DefaultMeasuredName(d.settings.layoutNumber());
+    d.FileNameDCF = kDefaultHeightName;
+    for (GridModel* m : {&d.GridTracdoc, &d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
+        m->setModified(false);
+    d.Modified = false;
+    d.TNDCF = false;
+    d.IdSave = 0;
+    d.encoding = platform::TextEncoding::Legacy;
+}
+
+std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from)
+{
+    auto d = std::make_unique<ProfileDocument>();
+    d->settings = from.settings;
+    d->FileNameDC = from.FileNameDC;
+    d->GridTracdoc.setRowCount(from.GridTracdoc.rowCount());
+    ShowTD(*d);
+    ShowTN(*d);
+    NewTN(*d);
+    return d;
+}
+
+namespace {
+
+void copyGrid(GridModel& into, const GridModel& from)
+{
+    into.setColumnCount(from.columnCount());
+    into.setRowCount(from.rowCount());
+    into.clear();
+    for (int r = 0; r < from.rowCount(); ++r) {
+        into.setRowCells(r, from.rowCells(r));
+        for (int c = 0; c < from.columnCount(); ++c) {
+            const platform::CellAttributes a = from.attributes(c, r);
+            if (a.isDefault())
+                continue;
+            if (a.checkBox)
+                into.addCheckBox(c, r, false);
+            into.setCell(c, r, from.cell(c, r));
+            into.setCellColor(c, r, a.background);
+            into.setFontColor(c, r, a.font);
+            into.setComment(c, r, a.comment);
+            into.setReadOnly(c, r, a.readOnly);
+        }
+    }
+    into.setCurrentCell(from.col(), from.row());
+    into.clearUndoHistory();
+    into.setModified(false);
+}
+
+} // namespace
+
+void MoveDocument(ProfileDocument& into, ProfileDocument& from)
+{
+    copyGrid(into.GridTracdoc, from.GridTracdoc);
+    copyGrid(into.GridBYTC, from.GridBYTC);
+    copyGrid(into.TNTGrid, from.TNTGrid);
+    copyGrid(into.TNPGrid, from.TNPGrid);
+    copyGrid(into.TNTCGrid, from.TNTCGrid);
+    copyGrid(into.TNPCGrid, from.TNPCGrid);
+    into.ListTDTN = std::move(from.ListTDTN);
+    into.ListAddC = std::move(from.ListAddC);
+    into.LTmin = from.LTmin;
+    into.LTmax = from.LTmax;
+    into.LTDD = from.LTDD;
+    into.settings = from.settings;
+    into.ColV = from.ColV;
+    into.ColC = from.ColC;
+    into.HeaderVeTN = from.HeaderVeTN;
+    into.FileName = from.FileName;
+    into.FileNameDCF = from.FileNameDCF;
+    into.FileNameDC = from.FileNameDC;
+    into.TNDCF = from.TNDCF;
+    into.Modified = from.Modified;
+    into.IdSave = from.IdSave;
+    into.encoding = from.encoding;
+}
+
+void ShowStake(ProfileDocument& d, int k)
+{
+    if (k <= 0 || k >= d.stakeCount())
+        return;
+    TTDTN& s = d.ListTDTN[size_t(k)];
+    const bool measured = d.settings.RadioGSLTN == 1;
+    for (bool left : {true, false}) {
+        GridModel& g = d.sideGrid(left, measured);
+        const StoredRows& rows = ProfileDocument::storedRows(s, left, measured);
+        clearSectionGrid(g);
+        for (int r = 1; r < g.rowCount(); ++r) {
+            g.setCellColor(1, r, platform::kGridWindow);
+            g.removeComment(1, r);
+        }
+        if (rows.empty())
+            continue;
+        if (int(rows.size()) > g.rowCount())
+            g.setRowCount(int(rows.size()));
+        for (int r = 1; r < int(rows.size()); ++r) {
+            CellRow row = rows[size_t(r)];
+            PutRow(g, r, row);
+        }
+        const QStringList& faults = left ? s.LoiT : s.LoiP;
+        for (int r = 1; r < faults.size() && r < g.rowCount(); ++r)
+            if (!faults[r].isEmpty()) {
+                g.setComment(1, r, faults[r]);
+                g.setCellColor(1, r, platform::kGridRed);
+            }
+        const int row = measured ? (left ? s.RowTC : s.RowPC) : (left ? s.RowT : s.RowP);
+        const int col = measured ? (left ? s.ColTC : s.ColPC) : (left ? s.ColT : s.ColP);
+        g.setCurrentCell(col < g.columnCount() ? col : 1, row < g.rowCount() ? row : 1);
+    }
+}
+
+void LoadGrid(ProfileDocument& d)
+{
+    d.GridTracdoc.setCurrentCell(std::max(1, d.GridTracdoc.col()), 1);
+    ShowStake(d, 1);
+}
+
+QString CurrentDocumentName(const ProfileDocument& d)
+{
+    return d.settings.RadioGSLTN == 0 ? d.FileNameDCF : d.FileName;
+}
+
+// ---- Text helpers
+
+QStringList OwnFields(QStringView line)
+{
+    QStringList f = SplitFields(line);
+    if (line.contains(QLatin1Char('\t')))
+        while (!f.isEmpty() && f.back().trimmed().isEmpty())
+            f.removeLast();
+    return f;
+}
+
+QString NameField(const QString& name)
+{
+    const QStringList f = SplitFields(name);
+    if (f.size() == 1 && f[0] == name)
+        return name;
+    return name + QLatin1Char('\t');
+}
+
+QString WithoutLastStar(const QString& text)
+{
+    QString t = text;
+    const int i = int(t.lastIndexOf(QLatin1Char('*')));
+    if (i >= 0)
+        t.remove(i, 1);
+    return t.trimmed();
+}
+
+double NumberOf(QStringView text, bool* ok)
+{
+    bool good = false;
+    const double v = ParseColumnDouble(text.trimmed(), &good);
+    if (ok)
+        *ok = good && std::isfinite(v);
+    return good && std::isfinite(v) ? v : 0.0;
+}
+
+bool IsNumber(QStringView text)
+{
+    bool ok = false;
+    NumberOf(text, &ok);
+    return ok;
+}
+
+void CurveSideAndAngle(double Gocc, QString* side, double* angle)
+{
+    if (Gocc > M_PI) {
+        *side = QStringLiteral("P");
+        *angle = 2 * M_PI - Gocc;
+    } else {
+        *side = QStringLiteral("T");
+        *angle = Gocc;
+    }
+}
+
+double ModelAngle(const QString& side, double angle)
+{
+    if (side.trimmed().toUpper() == QLatin1String("P") && angle < M_PI)
+        return 2 * M_PI - angle;
+    return angle;
+}
+
+QString CurveLine(const TAddC& c)
+{
+    QString side;
+    double a = 0;
+    CurveSideAndAngle(c.Gocc, &side, &a);
+    int D = 0, M = 0;
+    double S = 0;
+    RadToDms(a, &D, &M, &S);
+    if (std::isnan(S))
+        S = 0;
+    return QStringList{side,
+                       platform::formatFixed(c.lt, 3),
+                       QString::number(D),
+                       QString::number(M),
+                       platform::formatFixed(S, 3),
+                       platform::formatFixed(c.BK, 3),
+                       platform::formatFixed(c.LN, 3),
+                       c.Di}
+        .join(QLatin1Char('\t'));
+}
+
+} // namespace profile

@@ -1,0 +1,245 @@
+#pragma once
+// The profile page's document without its widgets: the stake records and the
+// curve elements behind the page's grids, the six grids as grid models and
+// the page values the readers, writers and computations read and set (entry
+// mode, measured layout, distance kind, the three document names). The
+// page's frame binds its widgets to a ProfileDocument; every file format and
+// computation works on it, so they run without a window.
+//
+// Grids: row 0 the headings, column 0 the row numbers ("TT"), data from (1, 1).
+//   GridTracdoc  14 columns: "TT", "Tên cọc", "Lý trình", "Độ cao", "Góc đỉnh
+//                cong", "Bán kính", "Đoạn nối", "Tên đỉnh", "Dịch tim", "Mô
+//                tả", "Vẽ TD cống", "± Độ cao", "Vẽ TN", "Cắt"
+//   GridBYTC     9 columns: the curve elements outside the stakes' range
+//   TNTGrid, TNPGrid    heights left and right: "TT", distance, "Độ cao", "Mô tả"
+//   TNTCGrid, TNPCGrid  measured data left and right in layout 1 to 6
+// Stake i of ListTDTN belongs to row i of GridTracdoc; stake 0 is the header's
+// placeholder. A stake keeps its cross-section rows as cell lists (entry r is
+// grid row r, entry 0 the heading row), so no cell is lost between stakes.
+//
+// Units: lengths and heights in metres; angles in radians inside the model,
+// packed DDDMMSS.s in the grid's "Góc đỉnh cong" column. A vertex angle
+// `Gocc` is the angle between the two tangents: π on a straight, above π for
+// a turn to the right.
+
+#include "platform/core/encoding.h"
+#include "platform/grid/grid_model.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace profile {
+
+using CellRow = QStringList;        // one grid row's cells, column 0 on
+using StoredRows = std::vector<CellRow>;
+
+inline const QString kCaption = QStringLiteral("TRẮC DỌC, TRẮC NGANG");
+inline const QString kDefaultHeightName = QStringLiteral("TDTNDocao.dcfx");
+inline const QString kDefaultLevellingName = QStringLiteral("DocaoCTTQ.prn");
+// "TDTNSolieudo.dcx" followed by the measured layout number.
+QString DefaultMeasuredName(int layoutNumber);
+
+// One stake (a row of the profile grid).
+struct TTDTN {
+    double lt = 0, BK = 0, LN = 0, Gocc = 0, Off = 0, dHH = 0, Hi = 0, Hdt = 0, HPk = 0, Xpky = 0, ypky = 0;
+    QString Ten, Desp, Line, Di;
+    bool CheckTN = false, CheckC = false, CheckCC = false;
+    // Work values of the profile drawing.
+    int Id = 0, Itim = 0, TTt = 0, TTp = 0, Tsst = 0, Tssp = 0, Idk = 0, Idl = 0;
+    double Dh = 0, Mss = 0, ht = 0, Hp = 0, Htim = 0, Hmax = 0, Hmin = 0, X0 = 0, Y0 = 0, X1 = 0, y1 = 0, Xght = 0,
+           Yght = 0, Xghp = 0, Yghp = 0, Xe = 0;
+    // Natural ground, left (t) and right (p): element 0 a placeholder; the
+    // distances individual (each from the point before).
+    std::vector<double> dst{0.0}, dsp{0.0}, dht{0.0}, dhp{0.0};
+    QStringList Cdt{QString()}, Cdp{QString()};
+    // The point sets the profile drawing fills ("dt", interpolated, culvert).
+    std::vector<double> dsdtt, dsdtp, dhdtt, dhdtp, dsnst, dsnsp, dhnst, dhnsp, dsct, dscp, dhct, dhcp;
+    QStringList Cddtt, Cddtp, Cdnst, Cdnsp, Cdct, Cdcp;
+    std::vector<double> ds, h, MssT, MssP, X, Y, Xd;
+    std::vector<int> IdssT, IdssP;
+    QStringList c;
+    // The stored rows of the four cross-section grids.
+    StoredRows LIT, LIP, LITC, LIPC;
+    // Per stored row, the last fault found in it (empty when none).
+    QStringList LoiT, LoiP;
+    // Last current cell of each cross-section grid.
+    int RowT = 1, ColT = 1, RowP = 1, ColP = 1, RowTC = 1, ColTC = 1, RowPC = 1, ColPC = 1;
+};
+
+// One horizontal curve element outside the stakes' chainage range.
+struct TAddC {
+    double lt = 0, BK = 0, LN = 0, Gocc = 0;
+    QString Di;
+    int T = 0;
+};
+
+// The points gathered for one stake by the profile-from-points builder.
+struct TDiemTN {
+    QString Name, Desp;
+    double Xt = 0, Yt = 0, ht = 0;
+    std::vector<double> dst, dht, dsp, dhp, X, Y, h;
+    QStringList c, CT, CP;
+    int No = 0;
+};
+
+// The page values a document carries with it (the widgets bind to them).
+struct ProfileSettings {
+    int RadioGSLTN = 1;   // entry: 0 "Độ cao", 1 "Số liệu đo"
+    int sComboBox1 = 1;   // measured layout index 0..5 (layout number = index + 1)
+    int sComboBox2 = 0;   // height distances: 0 "Khoảng cách lẻ", 1 "Khoảng cách dồn"
+    int RadioGNLT = 2;    // chainage entry: 0 "K/ cách lẻ", 1 "K/Cách dồn", 2 "Lý trình cọc"
+    bool sCheckBox5 = false; // "Theo các điểm lựa chọn cột cuối": column 13 shown
+    QString sEdit1 = QStringLiteral("900"); // "Giới hạn tìm cọc TD và TN" (m)
+    int layoutNumber() const { return sComboBox1 + 1; }
+};
+
+// Faults a read found, shown once after the read (the input-error window).
+struct ReadFaults {
+    QStringList messages;   // one per fault
+    QList<int> lines;       // 0-based faulty lines (ListDongLoi)
+    int lastLine = 0;       // 1-based number of the last faulty line (Log's go-to box)
+    int IdEr = 0;           // re-read code for the window (72 the height table)
+    QString fileName;       // the file the faults are in
+    void add(const QString& message, int line0)
+    {
+        messages.append(message);
+        if (line0 >= 0) {
+            lines.append(line0);
+            lastLine = line0 + 1;
+        }
+    }
+    bool empty() const { return messages.isEmpty(); }
+};
+
+// Profile-grid column numbers.
+enum TdColumn {
+    kColTT = 0, kColTen = 1, kColLt = 2, kColH = 3, kColGoc = 4, kColBK = 5, kColLN = 6, kColDi = 7,
+    kColOff = 8, kColDesp = 9, kColCong = 10, kColdH = 11, kColVeTN = 12, kColCat = 13
+};
+
+class ProfileDocument {
+public:
+    ProfileDocument();
+    ProfileDocument(const ProfileDocument&) = delete;
+    ProfileDocument& operator=(const ProfileDocument&) = delete;
+
+    platform::GridModel GridTracdoc{14, 15};
+    platform::GridModel GridBYTC{9, 30};
+    platform::GridModel TNTGrid{4, 12}, TNPGrid{4, 12};
+    platform::GridModel TNTCGrid{5, 12}, TNPCGrid{5, 12};
+
+    std::vector<TTDTN> ListTDTN;
+    // Counted from 0; unset means no list at all.
+    std::optional<std::vector<TAddC>> ListAddC;
+    double LTmin = 0, LTmax = 0;
+    double LTDD = 0;
+
+    ProfileSettings settings;
+    int ColV = kColVeTN, ColC = kColCong;
+    // The box in the heading of "Vẽ TN" (the heading cell keeps its caption).
+    bool HeaderVeTN = false;
+    QString FileName;      // measured-data document
+    QString FileNameDCF = kDefaultHeightName; // height document
+    QString FileNameDC = kDefaultLevellingName;
+    bool TNDCF = false;
+    bool Modified = false;
+    int IdSave = 0;        // 1 after a 3.22 document
+    // The encoding the document was read in; its files are written back in it.
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
+
+    // The grid and stored-row list of a side: left / right, heights / measured.
+    platform::GridModel& sideGrid(bool left, bool measured);
+    static StoredRows& storedRows(TTDTN& s, bool left, bool measured);
+    int stakeCount() const { return int(ListTDTN.size()); }
+    bool unnamedHeights() const;
+    bool unnamedMeasured() const;
+};
+
+// ---- Stored rows.
+CellRow RowOf(const platform::GridModel& g, int row);
+void PutRow(platform::GridModel& g, int row, const CellRow& cells);
+// Stores `cells` as entry r (appended when the list is shorter).
+void StoreRow(StoredRows& rows, int r, const CellRow& cells);
+QString CellOf(const CellRow& row, int col);
+// The row as one text, each cell followed by a line break (TTDTN::Line).
+QString RowText(const platform::GridModel& g, int row);
+
+// ---- Stake records.
+void GetNew(ProfileDocument& d, int k);
+void AddNew(ProfileDocument& d);
+void InsertTN(ProfileDocument& d, int k);
+// One profile cell into stake k, by its column heading.
+void GetValues(ProfileDocument& d, int col, int k);
+// Every column of row k (1 to last).
+void GetRowValues(ProfileDocument& d, int k);
+// Packed DDDMMSS.s text to radians, cut by digits; 0 for a text that is no
+// number. Only exact 60 s, 60' and 360° carry. `fault` (when given) gets the
+// message of a part out of range, empty when none.
+double GetGocc(QStringView text, QString* fault = nullptr);
+// The culvert box of row `row` from the description.
+void SetCheckCong(ProfileDocument& d, int col, const QString& text, int row);
+bool DescriptionMeansCulvert(const QString& text);
+void AddCheck(platform::GridModel& g, int col, int row, bool state);
+void AddCheckALL(platform::GridModel& g, int col, bool state);
+void SetCheckALL_TN(ProfileDocument& d, int col);
+void RemoveCheckAll_TN(ProfileDocument& d, int col);
+void SetCheckVeTN(ProfileDocument& d, int col, int row);
+// Ticks stake k's "Vẽ TN" (record, its box and the header box).
+void MarkCrossSection(ProfileDocument& d, int k);
+
+// ---- Headings.
+void ShowTD(ProfileDocument& d);
+void ShowTNCC(ProfileDocument& d, platform::GridModel& g);
+void ShowTNDC(ProfileDocument& d, platform::GridModel& g);
+void ShowTN(ProfileDocument& d);
+void ShowYTC(ProfileDocument& d);
+// The measured grid's headings of a layout index (0..5), "TT" first.
+QStringList MeasuredHeadings(int layoutIndex);
+QStringList MeasuredLayoutNames();      // the texts of sComboBox1
+QStringList MeasuredLayoutMenuCaptions(); // ItemDD1..ItemDD6
+QString HeightLayoutMenuCaption(int kind); // ItemDD7, ItemDD8
+// The caption of tab "Kiểu trắc ngang" for the current entry.
+QString SectionKindCaption(const ProfileSettings& s);
+
+// ---- Documents.
+// NewTN's model part: a fresh stake list over the profile grid's rows, the
+// grids emptied, the default names; the curve grid and list untouched.
+void NewTN(ProfileDocument& d);
+// A new document for a read: the page values and the curves of `from` kept
+// out (a read fills its own), the profile grid as `from` has it.
+std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from);
+// Moves everything of `from` into `into` (whose grids the widgets show):
+// cells, their marks and boxes, the stake and curve lists and the names.
+void MoveDocument(ProfileDocument& into, ProfileDocument& from);
+// Shows stake k's cross sections in the four section grids (the refill of a
+// row change): stored rows, remembered cursors, fault marks.
+void ShowStake(ProfileDocument& d, int k);
+// LoadGrid: the current row to 1 and its stake shown.
+void LoadGrid(ProfileDocument& d);
+// The document name the main window shows for the entry mode.
+QString CurrentDocumentName(const ProfileDocument& d);
+
+// ---- Small text helpers of the formats.
+// The fields of one line of the program's own files: split on tabs when the
+// line holds one (trailing empty fields dropped), else by the column rule.
+QStringList OwnFields(QStringView line);
+// The text of a name field as written: a trailing tab when the name alone
+// would not read back as one column.
+QString NameField(const QString& name);
+// Removes the last "*" and trims.
+QString WithoutLastStar(const QString& text);
+// The number in `text` ("." decimal point), `ok` false when it is none.
+double NumberOf(QStringView text, bool* ok = nullptr);
+bool IsNumber(QStringView text);
+// "T"/"P" and the vertex angle (at most π) of a model angle.
+void CurveSideAndAngle(double Gocc, QString* side, double* angle);
+// The model angle of a curve line's side and vertex angle.
+double ModelAngle(const QString& side, double angle);
+// Curve line fields: kind, chainage, D, M, S, radius, transition, name.
+QString CurveLine(const TAddC& c);
+
+} // namespace profile

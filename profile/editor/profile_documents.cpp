@@ -1,0 +1,327 @@
+#include "profile/editor/profile_documents.h"
+
+#include "profile/editor/profile_files.h"
+
+#include "platform/core/errors.h"
+
+#include <QFileInfo>
+
+namespace profile {
+
+namespace {
+
+bool exists(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+QString ext(const QString& path)
+{
+    const QString s = QFileInfo(path).suffix();
+    return s.isEmpty() ? QString() : QStringLiteral(".") + s.toUpper();
+}
+
+} // namespace
+
+QString BaseOf(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString name = fi.fileName();
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    return dot <= 0 ? path : path.left(path.size() - (name.size() - dot));
+}
+
+std::map<ProfileReader, ReaderFn>& readerTable()
+{
+    static std::map<ProfileReader, ReaderFn> table{
+        {ProfileReader::Dcfx, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileTDTN(d, p, f); }},
+        {ProfileReader::Dcx,
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) {
+             const int n = LayoutOfExtension(ext(p));
+             return LoadFileDCXX(d, p, n > 0 ? n : d.settings.layoutNumber(), f);
+         }},
+        {ProfileReader::DpfDcf, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileTDTNDCF_OLD(d, p, f); }},
+    };
+    return table;
+}
+
+void setReader(ProfileReader reader, ReaderFn fn)
+{
+    if (fn)
+        readerTable()[reader] = std::move(fn);
+    else
+        readerTable().erase(reader);
+}
+
+QString notReadYetText(const QString& path)
+{
+    return QStringLiteral("Định dạng của tệp tin \"%1\" chưa đọc được trong phiên bản này.").arg(QFileInfo(path).fileName());
+}
+
+OpenPlan PlanLoadFileByExt(const QString& path, const QString& extension)
+{
+    OpenPlan p;
+    p.readPath = path;
+    const QString E = extension.toUpper();
+    const QString base = BaseOf(path);
+    if (E == QLatin1String(".DWG") || E == QLatin1String(".DXF")) {
+        p.drawing = true;
+        return p;
+    }
+    const bool digit = E.size() >= 3 && E.back().isDigit();
+    if (!digit && E.size() >= 3) {
+        p.entry = 0;
+        p.heightName = path;
+        if (E == QLatin1String(".DPF") && exists(base + QStringLiteral(".prn")))
+            p.reader = ProfileReader::Sdmr;
+        else if (E == QLatin1String(".DPF") && exists(base + QStringLiteral(".ltec")))
+            p.reader = ProfileReader::LTec;
+        else if (E == QLatin1String(".DCF"))
+            p.reader = ProfileReader::DpfDcf;
+        else if (E == QLatin1String(".DPF")) {
+            p.reader = ProfileReader::DpfDcf;
+            for (int n = 1; n <= 6; ++n)
+                if (exists(base + QStringLiteral(".dc%1").arg(n))) {
+                    p.reader = ProfileReader::Dc;
+                    p.entry = 1;
+                    p.layout = n;
+                    p.readPath = base + QStringLiteral(".dc%1").arg(n);
+                    p.measuredName = p.readPath;
+                    p.heightName = base + QStringLiteral(".dcf");
+                    break;
+                }
+        } else if (E == QLatin1String(".NTD"))
+            p.reader = ProfileReader::Ntd;
+        else if (E == QLatin1String(".DCFX"))
+            p.reader = ProfileReader::Dcfx;
+        else if (E == QLatin1String(".PRN"))
+            p.reader = ProfileReader::Prn;
+        else if (E == QLatin1String(".CON")) {
+            p.reader = ProfileReader::SoftDesk;
+            p.readPath = base + QStringLiteral(".prn");
+            p.heightName = base + QStringLiteral(".dcfx");
+        } else if (E == QLatin1String(".VMC"))
+            p.reader = ProfileReader::Vmc;
+        else if (E == QLatin1String(".XLS"))
+            p.reader = ProfileReader::Xls;
+        return p;
+    }
+    p.entry = 1;
+    p.layout = digit ? E.back().digitValue() : 0;
+    p.measuredName = path;
+    if (p.layout >= 1 && p.layout <= 6 && E == QStringLiteral(".DC%1").arg(p.layout)) {
+        p.reader = ProfileReader::Dc;
+        p.heightName = base + QStringLiteral(".dcf");
+    } else {
+        p.reader = ProfileReader::Dcx;
+        p.heightName = base + QStringLiteral(".dcfx");
+    }
+    return p;
+}
+
+OpenPlan PlanOpen(const QString& path, int filter)
+{
+    const QString E = ext(path);
+    OpenPlan p = PlanLoadFileByExt(path, E);
+    switch (filter) {
+    case 2:
+        if (E == QLatin1String(".XLS")) {
+            p.reader = ProfileReader::Xls;
+            p.heightName = BaseOf(path) + QStringLiteral(".dcfx");
+        } else if (E == QLatin1String(".DPF") || E == QLatin1String(".DCF")) {
+            // No companion files are looked for here.
+            p = OpenPlan();
+            p.readPath = p.heightName = path;
+            p.reader = ProfileReader::DpfDcf;
+        }
+        break;
+    case 3:
+        if (E == QLatin1String(".XLS")) {
+            p.reader = ProfileReader::Xls;
+            p.entry = 1;
+        }
+        break;
+    case 4:
+    case 5:
+        p = OpenPlan();
+        p.readPath = path;
+        p.reader = E == QLatin1String(".XLS") ? ProfileReader::Xls : ProfileReader::Prn;
+        break;
+    case 6:
+    case 7:
+        p = OpenPlan();
+        p.readPath = path;
+        p.reader = filter == 6 ? ProfileReader::SoftDesk : ProfileReader::SoftOS;
+        p.heightName = BaseOf(path) + (filter == 6 ? QStringLiteral(".dcfx") : QStringLiteral(".dpf"));
+        break;
+    case 8:
+        p = OpenPlan();
+        p.readPath = path;
+        p.drawing = true;
+        break;
+    case 9:
+        p = OpenPlan();
+        p.readPath = path;
+        p.reader = ProfileReader::Xyz;
+        p.entry = 1;
+        break;
+    default: break;
+    }
+    return p;
+}
+
+bool RunOpenPlan(std::unique_ptr<ProfileDocument>& current, const OpenPlan& plan, ReadFaults* faults)
+{
+    const auto it = readerTable().find(plan.reader);
+    if (it == readerTable().end())
+        throw platform::Failure(notReadYetText(plan.readPath));
+    auto d = NewDocumentLike(*current);
+    d->settings.RadioGSLTN = plan.entry;
+    if (plan.layout >= 1 && plan.layout <= 6)
+        d->settings.sComboBox1 = plan.layout - 1;
+    ShowTN(*d);
+    if (!it->second(*d, plan.readPath, faults))
+        return false;
+    if (!plan.heightName.isEmpty())
+        d->FileNameDCF = plan.heightName;
+    if (!plan.measuredName.isEmpty())
+        d->FileName = plan.measuredName;
+    ShowTN(*d);
+    d->Modified = false;
+    current = std::move(d);
+    return true;
+}
+
+bool RunOpenPlanInto(ProfileDocument& current, const OpenPlan& plan, ReadFaults* faults)
+{
+    auto d = NewDocumentLike(current);
+    d->settings = current.settings;
+    if (!RunOpenPlan(d, plan, faults))
+        return false;
+    MoveDocument(current, *d);
+    return true;
+}
+
+// ---- Save
+
+SaveOutcome Save(ProfileDocument& d)
+{
+    if (d.settings.RadioGSLTN == 0) {
+        if (d.unnamedHeights())
+            return SaveOutcome::NeedsName;
+        const QString E = ext(d.FileNameDCF);
+        const QString base = BaseOf(d.FileNameDCF);
+        if (E == QLatin1String(".DPF")) {
+            SaveFileDPF(d, d.FileNameDCF);
+            SaveFileDCF(d, base + QStringLiteral(".dcf"));
+        } else if (E == QLatin1String(".DCF")) {
+            SaveFileDPF(d, base + QStringLiteral(".dpf"));
+            SaveFileDCF(d, d.FileNameDCF);
+        } else if (E == QLatin1String(".DCFX")) {
+            SaveFileTDTN(d, d.FileNameDCF);
+        } else {
+            // A name no writer takes (yet) asks for another, never saves nothing.
+            return SaveOutcome::NeedsName;
+        }
+    } else {
+        if (d.unnamedMeasured())
+            return SaveOutcome::NeedsName;
+        const int n = d.settings.layoutNumber();
+        if (ext(d.FileName) != QStringLiteral(".DCX%1").arg(n))
+            return SaveOutcome::NeedsName;
+        SaveFileDCXX(d, d.FileName, n);
+    }
+    d.Modified = false;
+    return SaveOutcome::Written;
+}
+
+SaveAsRequest SaveAsRequestFor(const ProfileDocument& d)
+{
+    SaveAsRequest r;
+    const QString name = CurrentDocumentName(d);
+    r.fileName = QFileInfo(BaseOf(name)).fileName();
+    r.filterIndex = d.IdSave == 1 ? 2 : 1;
+    if (d.settings.RadioGSLTN == 1) {
+        const int n = d.settings.layoutNumber();
+        r.title = d.TNDCF ? QStringLiteral("Ghi tệp trắc dọc trắc ngang") : QStringLiteral("Ghi tệp trắc dọc trắc ngang số liệu đo");
+        r.defaultExt = QStringLiteral("*.dcx%1").arg(n);
+        r.filter = QStringLiteral("Định dạng số liệu brelko 2013 (*.dcx%1)|*.dcx%1").arg(n) +
+                   QStringLiteral("|Định dạng số liệu brelko 3.22-2011 (*.dc%1)|*.dc%1").arg(n);
+        if (d.TNDCF)
+            r.filter += QStringLiteral("|Định dạng số liệu brelko 2013 (*.dcfx)|*.dcfx") +
+                        QStringLiteral("|Định dạng số liệu brelko 3.22-2011 (*.dpf), (*.dcf)|*.dpf; *.dcf");
+    } else {
+        r.title = QStringLiteral("Ghi tệp trắc dọc trắc ngang độ cao");
+        r.defaultExt = QStringLiteral("*.dcfx");
+        r.filter = QStringLiteral("Định dạng số liệu brelko 2013 (*.dcfx)|*.dcfx|Định dạng số liệu brelko 3.22-2011 (*.dpf), "
+                                  "(*.dcf)|*.dpf; *.dcf|Định dạng số liệu NOVA (*.ntd)|*.ntd");
+    }
+    return r;
+}
+
+QString SaveAsTarget(const ProfileDocument& d, const QString& chosen, int filter)
+{
+    const QString base = BaseOf(chosen);
+    if (d.settings.RadioGSLTN == 1) {
+        const int n = d.settings.layoutNumber();
+        switch (filter) {
+        case 1: return base + QStringLiteral(".dcx%1").arg(n);
+        case 2: return base + QStringLiteral(".dc%1").arg(n);
+        case 3: return ext(chosen).isEmpty() ? chosen + QStringLiteral(".dcfx") : chosen;
+        default: return ext(chosen).isEmpty() ? chosen + QStringLiteral(".dcf") : chosen;
+        }
+    }
+    switch (filter) {
+    case 2: return base + QStringLiteral(".dcf");
+    case 3: return base + QStringLiteral(".ntd");
+    default: return base + QStringLiteral(".dcfx");
+    }
+}
+
+void WriteAs(ProfileDocument& d, const QString& target)
+{
+    const QString E = ext(target);
+    const QString base = BaseOf(target);
+    const int n = d.settings.layoutNumber();
+    try {
+        if (E == QStringLiteral(".DCX%1").arg(n)) {
+            SaveFileDCXX(d, target, n);
+            d.FileName = target;
+        } else if (E == QLatin1String(".DPF")) {
+            SaveFileDPF(d, target);
+            SaveFileDCF(d, base + QStringLiteral(".dcf"));
+            d.FileNameDCF = target;
+        } else if (E == QLatin1String(".DCF")) {
+            SaveFileDPF(d, base + QStringLiteral(".dpf"));
+            SaveFileDCF(d, target);
+            d.FileNameDCF = target;
+        } else if (E == QLatin1String(".DCFX")) {
+            SaveFileTDTN(d, target);
+            d.FileNameDCF = target;
+        } else {
+            throw platform::Failure(QStringLiteral("Định dạng của tệp tin \"%1\" chưa ghi được trong phiên bản này.")
+                                        .arg(QFileInfo(target).fileName()));
+        }
+    } catch (const platform::Abort&) {
+        throw;
+    } catch (const platform::Failure& f) {
+        if (f.message().contains(QStringLiteral("chưa ghi được")))
+            throw;
+        throw platform::Failure(QStringLiteral("Có lỗi trong việc ghi dữ liệu vào tệp tin ") + target);
+    }
+    d.Modified = false;
+}
+
+QString SaveQuestionText(const ProfileDocument& d)
+{
+    if (d.settings.RadioGSLTN == 0)
+        return QStringLiteral("Trắc dọc, trắc ngang (độ cao)  có thay đổi, lưu thay đổi vào tệp tin %1?").arg(d.FileNameDCF);
+    return QStringLiteral("Trắc dọc, trắc ngang (số liệu đo)  có thay đổi, lưu thay đổi vào tệp tin %1?").arg(d.FileName);
+}
+
+QString OverwriteQuestionText(const QString& target)
+{
+    return QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(target);
+}
+
+} // namespace profile

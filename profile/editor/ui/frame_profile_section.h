@@ -1,0 +1,104 @@
+#pragma once
+// The profile page: the stakes of one route in the profile grid, the curves
+// beyond them, and for the current stake its left and right cross sections as
+// heights or as measured data in one of six layouts; the option panel of the
+// profile drawing; the document commands (new, open, save) over the page's
+// file family; the run that checks and computes the sections and hands them
+// to the profile drawing; and the stake-out handed to the route code.
+//
+// The document is a profile::ProfileDocument, which the frame keeps for its
+// whole life (its grids are the ones on screen); a file read goes into a new
+// document first and is moved in only when the read succeeded.
+
+#include "network/plane/ui/network_page_common.h"
+#include "profile/editor/profile_document.h"
+#include "profile/editor/profile_documents.h"
+#include "shell/services/work_frame.h"
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TFrameProfileSection;
+}
+namespace platform {
+class GridView;
+}
+class QMenu;
+
+class TFrameProfileSection : public TWorkFrame {
+    Q_OBJECT
+public:
+    explicit TFrameProfileSection(QWidget* parent = nullptr);
+    ~TFrameProfileSection() override;
+
+    profile::ProfileDocument& document() { return *doc_; }
+    Ui::TFrameProfileSection& form() { return *ui_; }
+
+    platform::GridView *GridTracdoc = nullptr, *GridBYTC = nullptr, *TNTGrid = nullptr, *TNPGrid = nullptr,
+                       *TNTCGrid = nullptr, *TNPCGrid = nullptr, *GridDC = nullptr;
+    QMenu* PopupMenu1 = nullptr; // the section layouts ItemDD1..ItemDD8
+
+    // ---- Documents
+    void New() override;
+    void NewTN();
+    void Open() override;
+    void OpenTDTNDC();
+    void OpenTDTNSLD();
+    void LoadFileByExt(const QString& path, const QString& extension);
+    void Save() override;
+    void SaveAS() override;
+    // Asks to save the document in use; Cancel raises platform::Abort.
+    void CheckFileSave();
+    void CheckFileSaveClose() override;
+    void LoadFileLoi71(const QString& path);
+    void LoadFileLoi72(const QString& path);
+    void LoadFileLoi73(const QString& path);
+
+    // ---- Run and stake-out
+    void Run() override;
+    void RunVeTDTN();
+    // The run at the point clicked in the section drawing (tool mode 2013).
+    void RunVeTDTN1(double x, double y);
+    void Raituyendiem();
+    void Raitimtuyen();
+    // Checks and computes the sections as a drawing run does; false (the
+    // user told why) when a fault stopped it.
+    bool computeSections();
+
+    // ---- Entry
+    void setEntry(int radioGSLTN);     // RadioGSLTNClick
+    void setLayout(int index);         // ItemDD1..ItemDD6
+    void setDistanceKind(int kind);    // ItemDD7, ItemDD8
+    // The widgets shown from the document (after a read or a new document).
+    void refresh();
+    // The faults of a read, shown once in the input-error window.
+    void Showlog(const profile::ReadFaults& faults);
+
+    // The file dialogs; tests replace them.
+    std::function<FileChoice(const FileRequest&, bool save)> fileDialog;
+
+private:
+    void buildGrids();
+    void connectOptions();
+    void connectGrids();
+    void showCurrentStake(int row);
+    void updateColumnLabel();
+    void updateCutLength();
+    void updateTitle();
+    void sectionEdited(bool left, bool measured, int col, int row);
+    void sectionKey(platform::GridView* v, bool left, bool measured, int key);
+    void profileKey(int key);
+    bool openWithPlan(const profile::OpenPlan& plan);
+    void afterRead(const profile::ReadFaults& faults);
+    void showWarnings(const QStringList& warnings);
+    void saveAs();
+
+    std::unique_ptr<Ui::TFrameProfileSection> ui_;
+    std::unique_ptr<profile::ProfileDocument> doc_;
+    int shownStake_ = -1;
+    bool syncing_ = false;
+};
+
+// The page's frame, set while it exists.
+TFrameProfileSection* ProfileFrame();

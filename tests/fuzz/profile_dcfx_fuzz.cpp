@@ -1,0 +1,25 @@
+// The ".dcfx" height document reader
+// over any bytes; what was read is written again, which must not fail on
+// anything the reader accepted.
+#include "fuzz_support.h"
+
+#include "profile/editor/profile_files.h"
+
+#include "platform/core/errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_support::ensureApplication();
+    const QString path = fuzz_support::inputFile(data, size, QStringLiteral("fuzz.dcfx"));
+    const QString again = path + QStringLiteral(".again.dcfx");
+    try {
+        profile::ProfileDocument start;
+        auto d = profile::NewDocumentLike(start);
+        profile::ReadFaults faults;
+        if (profile::LoadFileTDTN(*d, path, &faults))
+            profile::SaveFileTDTN(*d, again);
+    } catch (const platform::Failure&) {
+        // A read refused with its message is an answer, not a fault.
+    }
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include "profile_fixture.h"
+
+#include "profile/editor/profile_documents.h"
+#include "profile/editor/profile_files.h"
+#include "profile/editor/profile_run.h"
+
+#include "platform/core/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace profile;
+using namespace profile_test;
+
+TEST(Documents, DroppedFilesFindTheirReader)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.dpf");
+    writeFile(a, "1\r\nK1\t0.000\t10.000\t0.000\t\r\n0\r\n");
+    writeFile(dir.filePath("a.ltec"), "x");
+    writeFile(dir.filePath("a.dc2"), "x");
+    EXPECT_EQ(PlanLoadFileByExt(a, ".DPF").reader, ProfileReader::LTec); // the LTEC pair wins over a.dc2
+    QFile::remove(dir.filePath("a.ltec"));
+    const OpenPlan measured = PlanLoadFileByExt(a, ".DPF");
+    EXPECT_EQ(measured.reader, ProfileReader::Dc);
+    EXPECT_EQ(measured.layout, 2);
+    const OpenPlan dcx = PlanLoadFileByExt(dir.filePath("r.dcx3"), ".DCX3");
+    EXPECT_EQ(dcx.reader, ProfileReader::Dcx);
+    EXPECT_EQ(dcx.entry, 1);
+    EXPECT_EQ(dcx.heightName, dir.filePath("r.dcfx"));
+    writeFile(dir.filePath("x.prn"), "x");
+    const OpenPlan con = PlanLoadFileByExt(dir.filePath("x.CON"), ".CON");
+    EXPECT_EQ(con.reader, ProfileReader::SoftDesk);
+    EXPECT_EQ(con.heightName, dir.filePath("x.dcfx"));
+}
+
+TEST(Documents, AFailedReadKeepsTheOpenDocument)
+{
+    QTemporaryDir dir;
+    auto current = std::make_unique<ProfileDocument>();
+    typeStake(*current, 1, "K1", "0", "10");
+    const ProfileDocument* before = current.get();
+    ReadFaults f;
+    const OpenPlan ntd = PlanLoadFileByExt(dir.filePath("a.ntd"), ".NTD");
+    try {
+        RunOpenPlan(current, ntd, &f);
+        ADD_FAILURE() << "a format not read yet must say so";
+    } catch (const platform::Failure& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Định dạng của tệp tin \"a.ntd\" chưa đọc được trong phiên bản này."));
+    }
+    EXPECT_EQ(current.get(), before);
+    EXPECT_EQ(current->ListTDTN[1].Ten, QStringLiteral("K1"));
+}
+
+TEST(Documents, SaveOfAnUnnamedDocumentAsksForAName)
+{
+    ProfileDocument d;
+    d.settings.RadioGSLTN = 0;
+    EXPECT_EQ(Save(d), SaveOutcome::NeedsName);
+    SaveAsRequest r = SaveAsRequestFor(d);
+    EXPECT_EQ(r.defaultExt, QStringLiteral("*.dcfx"));
+    EXPECT_EQ(r.filterIndex, 1);
+    d.IdSave = 1;
+    r = SaveAsRequestFor(d);
+    EXPECT_EQ(r.filterIndex, 2);
+    EXPECT_TRUE(r.filter.split('|').value(3).contains(QStringLiteral("*.dcf")));
+}
+
+TEST(Documents, MeasuredSaveUnderAnotherLayoutAsksInsteadOfWritingNothing)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    typeStake(d, 1, "K1", "0", "10");
+    d.FileName = dir.filePath("x.dcx3");
+    d.settings.sComboBox1 = 2;
+    EXPECT_EQ(Save(d), SaveOutcome::Written);
+    EXPECT_TRUE(QFileInfo::exists(d.FileName));
+    d.settings.sComboBox1 = 1;
+    EXPECT_EQ(Save(d), SaveOutcome::NeedsName);
+}
+
+TEST(Documents, SaveAsTargetsByFilter)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    typeStake(d, 1, "K1", "0", "10");
+    typeRows(d, 1, true, false, {{"2", "10"}});
+    d.settings.RadioGSLTN = 0;
+    const QString t = SaveAsTarget(d, dir.filePath("road"), 2);
+    EXPECT_EQ(t, dir.filePath("road.dcf"));
+    WriteAs(d, t);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("road.dpf")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("road.dcf")));
+    EXPECT_EQ(d.FileNameDCF, t);
+    EXPECT_EQ(SaveQuestionText(d), QStringLiteral("Trắc dọc, trắc ngang (độ cao)  có thay đổi, lưu thay đổi vào tệp tin %1?").arg(t));
+}
+
+TEST(Run, NothingToDrawSaysWhy)
+{
+    ProfileDocument d;
+    EXPECT_TRUE(CheckGridEmpty(d));
+    typeStake(d, 6, "K6", "100", "10"); // below three empty rows: still a stake
+    EXPECT_FALSE(CheckGridEmpty(d));
+    EXPECT_FALSE(HasTwoNamedStakes(d));
+    EXPECT_FALSE(NothingToDrawText(d).isEmpty());
+    typeStake(d, 7, "K7", "120", "10");
+    EXPECT_TRUE(NothingToDrawText(d).isEmpty());
+    EXPECT_EQ(CutLength(570, 1000), 514);
+    EXPECT_EQ(CutLength(390, 1000), 334);
+}
+
+TEST(Run, StartPointsAreWrittenAndReadBack)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    d.FileNameDCF = dir.filePath("road.dcfx");
+    StartPoints p;
+    EXPECT_FALSE(ReadStartPoints(StartPointFile(d), &p));
+    p.X1 = "2100010.5";
+    WriteStartPoints(StartPointFile(d), p);
+    StartPoints q;
+    q.X1.clear();
+    ASSERT_TRUE(ReadStartPoints(dir.filePath("road.dau"), &q));
+    EXPECT_EQ(q.X1, QStringLiteral("2100010.5"));
+    EXPECT_EQ(q.Y2, QStringLiteral("500200.000"));
+    const auto list = OffsetStakeList(d);
+    EXPECT_EQ(int(list.size()), d.GridTracdoc.rowCount());
+}

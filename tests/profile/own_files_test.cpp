@@ -1,0 +1,221 @@
+#include "profile_fixture.h"
+
+#include "profile/editor/profile_files.h"
+
+#include "common/a_string_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace profile;
+using namespace profile_test;
+
+namespace {
+
+QStringList linesOf(const QString& path)
+{
+    aStringList l;
+    l.LoadFromFile(path);
+    return l;
+}
+
+std::unique_ptr<ProfileDocument> read(const QString& path, int layout = 0)
+{
+    ProfileDocument start;
+    auto d = NewDocumentLike(start);
+    ReadFaults f;
+    if (layout > 0)
+        EXPECT_TRUE(LoadFileDCXX(*d, path, layout, &f));
+    else
+        EXPECT_TRUE(LoadFileTDTN(*d, path, &f));
+    EXPECT_TRUE(f.empty()) << f.messages.join(QLatin1Char('\n')).toStdString();
+    return d;
+}
+
+// A route of three stakes with Vietnamese names, a blank in a name, a
+// curved stake, sections on both sides and one curve element beyond them.
+void fillRoute(ProfileDocument& d, bool measured)
+{
+    typeStake(d, 1, "Đ1", "0", "10.5");
+    typeStake(d, 2, "K 1", "20", "11.2", {"1503020", "300", "50", "Đỉnh 1", "0.5", "ruộng lúa"});
+    typeStake(d, 3, "K2", "40", "12");
+    if (measured) {
+        typeRows(d, 1, true, true, {{"2", "1500", "8930", "1450", "bờ", "2"}, {"5", "1600", "", "", "", ""}});
+        typeRows(d, 1, false, true, {{"3", "1400", "8950", "", "mép đường", "1"}});
+        typeRows(d, 3, false, true, {{"4", "1200", "9015", "1500", "", ""}});
+    } else {
+        typeRows(d, 1, true, false, {{"2", "10.4", "bờ ruộng"}, {"5", "10.1"}});
+        typeRows(d, 1, false, false, {{"3", "10.6"}});
+        typeRows(d, 3, false, false, {{"4", "12.3", "taluy đắp"}});
+    }
+    TAddC c;
+    c.lt = 650;
+    c.BK = 250;
+    c.LN = 30;
+    c.Gocc = 200 * M_PI / 180;
+    c.Di = QStringLiteral("Đ9");
+    d.ListAddC = std::vector<TAddC>{c};
+}
+
+} // namespace
+
+TEST(DcfxFile, StraightStakeWritesDefaultsAndReadsBackEmpty)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    d.settings.sComboBox1 = 1;
+    typeStake(d, 1, "K1", "100", "10.5");
+    typeRows(d, 1, true, true, {{"2", "-0.1", "", ""}});
+    const QString path = dir.filePath("a.dcx2");
+    SaveFileDCXX(d, path, 2);
+    const QStringList lines = linesOf(path);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("POLE\tK1\t100\t10.5\t1800000\t0\t0\tNO\t0"));
+    EXPECT_EQ(lines[1], QStringLiteral("L\t2\t-0.1\t0"));
+
+    auto r = read(path, 2);
+    const auto& g = r->GridTracdoc;
+    for (int c : {kColGoc, kColBK, kColLN, kColDi})
+        EXPECT_TRUE(g.cell(c, 1).isEmpty()) << c;
+    EXPECT_EQ(g.cell(kColOff, 1), QStringLiteral("0"));
+    bool on = false;
+    EXPECT_TRUE(g.getCheckBoxState(kColVeTN, 1, &on));
+    EXPECT_TRUE(on);
+    EXPECT_TRUE(r->ListTDTN[1].CheckTN);
+    EXPECT_TRUE(CellOf(r->ListTDTN[1].LITC[1], 4).isEmpty()); // code cell
+    EXPECT_EQ(r->settings.sComboBox1, 1);
+}
+
+TEST(DcfxFile, RightTurnIsWrittenAsPWithItsVertexAngle)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    typeStake(d, 1, "K1", "0", "10");
+    fillRoute(d, false);
+    const QString path = dir.filePath("r.dcfx");
+    SaveFileTDTN(d, path);
+    const QStringList lines = linesOf(path);
+    EXPECT_TRUE(lines.contains(QStringLiteral("P\t650.000\t160\t0\t0.000\t250.000\t30.000\tĐ9"))) << lines.join('|').toStdString();
+    auto r = read(path);
+    ASSERT_TRUE(r->ListAddC);
+    ASSERT_EQ(r->ListAddC->size(), 1u);
+    EXPECT_NEAR(r->ListAddC->front().Gocc, 200 * M_PI / 180, 1e-12);
+    EXPECT_EQ(r->GridBYTC.cell(1, 1), QStringLiteral("P"));
+}
+
+TEST(DcfxFile, DescriptionLosesOnlyItsLastStar)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("s.dcfx");
+    writeFile(path, "POLE\tK1\t0\t10\t1800000\t0\t0\tNO\t0\tcống **\r\nPOLE\tK2\t20\t10\t1800000\t0\t0\tNO\t0\tbờ*\r\n");
+    auto r = read(path);
+    EXPECT_EQ(r->GridTracdoc.cell(kColDesp, 1), QStringLiteral("cống *"));
+    EXPECT_EQ(r->GridTracdoc.cell(kColDesp, 2), QStringLiteral("bờ"));
+}
+
+TEST(DcfxFile, WriteReadWriteIsByteIdentical)
+{
+    for (bool measured : {false, true}) {
+        QTemporaryDir dir;
+        ProfileDocument d;
+        d.settings.sComboBox1 = 2; // layout 3
+        ShowTNCC(d, d.TNTCGrid);
+        ShowTNCC(d, d.TNPCGrid);
+        fillRoute(d, measured);
+        const QString first = dir.filePath(measured ? "a.dcx3" : "a.dcfx");
+        const QString second = dir.filePath(measured ? "b.dcx3" : "b.dcfx");
+        if (measured)
+            SaveFileDCXX(d, first, 3);
+        else
+            SaveFileTDTN(d, first);
+        auto r = read(first, measured ? 3 : 0);
+        EXPECT_EQ(r->GridTracdoc.cell(kColTen, 1), QStringLiteral("Đ1"));
+        EXPECT_EQ(r->GridTracdoc.cell(kColTen, 2), QStringLiteral("K 1"));
+        EXPECT_EQ(r->ListTDTN[2].Ten, QStringLiteral("K 1"));
+        if (measured)
+            SaveFileDCXX(*r, second, 3);
+        else
+            SaveFileTDTN(*r, second);
+        EXPECT_EQ(fileBytes(first), fileBytes(second)) << (measured ? "dcx3" : "dcfx");
+    }
+}
+
+TEST(DcfxFile, DistanceKindIsKeptOnItsOwnLine)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    // Individual distances that happen to grow: a guess would call them cumulative.
+    typeStake(d, 1, "K1", "0", "10");
+    typeRows(d, 1, true, false, {{"2", "10"}, {"3", "10"}, {"5", "10"}});
+    typeRows(d, 1, false, false, {{"3", "10"}, {"6", "10"}});
+    const QString path = dir.filePath("k.dcfx");
+    SaveFileTDTN(d, path);
+    EXPECT_EQ(read(path)->settings.sComboBox2, 0);
+    d.settings.sComboBox2 = 1;
+    SaveFileTDTN(d, path);
+    EXPECT_EQ(read(path)->settings.sComboBox2, 1);
+}
+
+TEST(DcxFile, InstrumentHeightIsCarriedAndShownOnceAStake)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    d.settings.sComboBox1 = 3; // layout 4
+    ShowTNCC(d, d.TNTCGrid);
+    ShowTNCC(d, d.TNPCGrid);
+    typeStake(d, 1, "K1", "0", "10");
+    typeRows(d, 1, true, true, {{"2", "1500", "1450", "", ""}, {"3", "1600", "", "", ""}});
+    typeRows(d, 1, false, true, {{"2", "1400", "", "", ""}});
+    const QString path = dir.filePath("m.dcx4");
+    SaveFileDCXX(d, path, 4);
+    const QStringList lines = linesOf(path);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[2], QStringLiteral("L\t3\t1600\t1450\t0"));
+    EXPECT_EQ(lines[3], QStringLiteral("R\t2\t1400\t1450\t0"));
+    auto r = read(path, 4);
+    EXPECT_EQ(CellOf(r->ListTDTN[1].LITC[1], 3), QStringLiteral("1450"));
+    EXPECT_TRUE(CellOf(r->ListTDTN[1].LITC[2], 3).isEmpty());
+}
+
+TEST(DcxFile, CompanionCurvesAreReadWhenTheFileHasNone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("c.dcfx");
+    writeFile(path, "POLE\tK1\t0\t10\t1800000\t0\t0\tNO\t0\r\n");
+    writeFile(dir.filePath("c.AddC"), "T\t900.000\t120\t30\t0.000\t500.000\t0.000\tD5\r\n");
+    auto r = read(path);
+    ASSERT_TRUE(r->ListAddC);
+    ASSERT_EQ(r->ListAddC->size(), 1u);
+    EXPECT_DOUBLE_EQ(r->ListAddC->front().lt, 900);
+    EXPECT_EQ(r->GridBYTC.cell(8, 1), QStringLiteral("D5"));
+}
+
+TEST(DcxFile, BadCurveFieldsAreReportedAndReadAsZero)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("b.dcfx");
+    writeFile(path, "POLE\tK1\t0\t10\r\nT\tabc\t12\r\nPOLE\tK2\t10\t10\t1806500\r\n");
+    ProfileDocument start;
+    auto d = NewDocumentLike(start);
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileTDTN(*d, path, &f));
+    EXPECT_GE(f.messages.size(), 3); // chainage, minutes, seconds of the curve; the stake's angle
+    EXPECT_TRUE(f.messages.last().contains(QStringLiteral("Góc nhập vào phần phút = 65"))) << f.messages.last().toStdString();
+    ASSERT_TRUE(d->ListAddC);
+    EXPECT_EQ(d->ListAddC->size(), 1u);
+}
+
+TEST(DcxFile, CumulativeChainageEntryIsAppliedOnceOnReading)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.dcx2");
+    writeFile(path, "POLE\tK1\t100\t10\r\nPOLE\tK2\t25\t10\r\n");
+    ProfileDocument start;
+    start.settings.RadioGNLT = 1;
+    auto d = NewDocumentLike(start);
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileDCXX(*d, path, 2, &f));
+    EXPECT_DOUBLE_EQ(d->ListTDTN[2].lt, 125);
+    EXPECT_EQ(d->GridTracdoc.cell(kColLt, 2), QStringLiteral("125"));
+}

@@ -1,0 +1,86 @@
+#include "profile_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace profile;
+using namespace profile_test;
+
+TEST(StakeModel, NewDocumentHasOneRecordPerRowAndStraightStakes)
+{
+    ProfileDocument d;
+    ASSERT_EQ(d.GridTracdoc.rowCount(), 15);
+    EXPECT_EQ(d.stakeCount(), 15);
+    for (int k = 1; k < 15; ++k) {
+        EXPECT_DOUBLE_EQ(d.ListTDTN[size_t(k)].Gocc, M_PI);
+        EXPECT_TRUE(d.ListTDTN[size_t(k)].Ten.isEmpty());
+    }
+    EXPECT_EQ(d.FileName, QStringLiteral("TDTNSolieudo.dcx2"));
+    EXPECT_EQ(d.FileNameDCF, QStringLiteral("TDTNDocao.dcfx"));
+    EXPECT_EQ(d.GridTracdoc.cell(kColVeTN, 0), QStringLiteral("Vẽ TN"));
+    EXPECT_FALSE(d.HeaderVeTN);
+}
+
+TEST(StakeModel, PackedVertexAnglesAreCutByDigits)
+{
+    const struct {
+        const char* text;
+        double degrees;
+    } cases[] = {{"1795960", 180}, {"3600000", 0}, {"1800000", 180}, {"453020.5", 45 + 30 / 60.0 + 20.5 / 3600},
+                 {"abc", 0}, {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(GetGocc(QString::fromLatin1(c.text)) * 180 / M_PI, c.degrees, 1e-9) << c.text;
+    QString fault;
+    GetGocc(u"1806500", &fault);
+    EXPECT_EQ(fault, QStringLiteral("Góc nhập vào phần phút = 65 (≥ 60 phút)"));
+    GetGocc(u"1795960", &fault);
+    EXPECT_TRUE(fault.isEmpty());
+}
+
+TEST(StakeModel, CulvertBoxFollowsTheDescription)
+{
+    ProfileDocument d;
+    const struct {
+        const char* desc;
+        bool culvert;
+    } cases[] = {{"Cong tron D100", true}, {"Cong", false}, {"Cống", true}, {"qua 50% dốc", true}, {"ruộng", false}, {"", false}};
+    for (const auto& c : cases) {
+        d.GridTracdoc.setCell(kColDesp, 2, QString::fromUtf8(c.desc));
+        GetValues(d, kColDesp, 2);
+        bool on = !c.culvert;
+        ASSERT_TRUE(d.GridTracdoc.getCheckBoxState(kColCong, 2, &on));
+        EXPECT_EQ(on, c.culvert) << c.desc;
+        EXPECT_EQ(d.ListTDTN[2].CheckC, c.culvert) << c.desc;
+    }
+}
+
+TEST(StakeModel, CumulativeChainageEntryAddsTheStart)
+{
+    ProfileDocument d;
+    d.settings.RadioGNLT = 1;
+    d.GridTracdoc.setCell(kColLt, 1, QStringLiteral("100"));
+    GetValues(d, kColLt, 1);
+    d.GridTracdoc.setCell(kColLt, 3, QStringLiteral("25"));
+    GetValues(d, kColLt, 3);
+    EXPECT_DOUBLE_EQ(d.ListTDTN[3].lt, 125);
+    EXPECT_EQ(d.GridTracdoc.cell(kColLt, 3), QStringLiteral("125"));
+    EXPECT_DOUBLE_EQ(d.ListTDTN[1].lt, 0); // row 1 only records the start
+}
+
+TEST(StakeModel, HeaderBoxRestoresExactlyTheStakesWithSections)
+{
+    ProfileDocument d;
+    typeStake(d, 1, "K1", "0", "10");
+    typeStake(d, 2, "K2", "20", "11");
+    typeRows(d, 2, true, false, {{"2", "10.5"}});
+    RemoveCheckAll_TN(d, d.ColV);
+    bool on = true;
+    d.GridTracdoc.getCheckBoxState(d.ColV, 2, &on);
+    EXPECT_FALSE(on);
+    SetCheckALL_TN(d, d.ColV);
+    d.GridTracdoc.getCheckBoxState(d.ColV, 2, &on);
+    EXPECT_TRUE(on);
+    d.GridTracdoc.getCheckBoxState(d.ColV, 1, &on);
+    EXPECT_FALSE(on);
+}

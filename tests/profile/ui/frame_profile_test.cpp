@@ -1,0 +1,199 @@
+// The profile page in the main window, driven as a user would: files dropped
+// on the window, a cell checked on Enter, the paper length and the cut
+// length, Save of an unnamed document, the run waiting for its click in the
+// section drawing, and a faulty height table shown once in the input-error
+// window.
+#include "profile/editor/ui/frame_profile_section.h"
+
+#include "ui_frame_profile_section.h"
+
+#include "profile/editor/profile_files.h"
+#include "profile/editor/profile_run.h"
+
+#include "drawing/tool_protocol.h"
+#include "drawing/ui/frame_drawing.h"
+#include "shell/main_form.h"
+#include "shell/services/result_tabs.h"
+
+#include "common/ui/amemo.h"
+#include "common/ui/log.h"
+#include "platform/core/dialogs.h"
+#include "platform/grid/ui/grid_view.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using platform::DialogAnswer;
+using namespace profile;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(BRELKO_FIXTURES_DIR "/profile/");
+
+struct ProfilePage : ::testing::Test {
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> window;
+    TFrameProfileSection* page = nullptr;
+
+    void SetUp() override
+    {
+        TMainFormOptions o;
+        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+        window = std::make_unique<TMainForm>(o);
+        window->show();
+        page = ProfileFrame();
+        ASSERT_NE(page, nullptr);
+        window->sPageControl1->setCurrentIndex(7);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 8; ++i)
+            dialogs.queue(DialogAnswer::No);
+        window.reset();
+    }
+    QString copy(const char* name)
+    {
+        const QString to = dir.filePath(QString::fromLatin1(name));
+        QFile::copy(kFixtures + QString::fromLatin1(name), to);
+        return to;
+    }
+    QString lastText() const { return dialogs.asked().empty() ? QString() : dialogs.asked().back().text; }
+};
+
+} // namespace
+
+TEST_F(ProfilePage, DroppedMeasuredFileFillsTheGrids)
+{
+    window->DropFiles({copy("route.dcx3")});
+    ProfileDocument& d = page->document();
+    EXPECT_EQ(d.settings.RadioGSLTN, 1);
+    EXPECT_EQ(d.settings.sComboBox1, 2);
+    EXPECT_EQ(d.GridTracdoc.cell(kColTen, 2), QStringLiteral("K 1"));
+    EXPECT_EQ(page->form().sComboBox1->currentIndex(), 2);
+    EXPECT_EQ(d.TNTCGrid.cell(0, 0), QStringLiteral("TT"));
+    EXPECT_EQ(d.TNTCGrid.cell(3, 0), QStringLiteral("Góc đứng"));
+    EXPECT_EQ(d.TNTCGrid.cell(1, 1), QStringLiteral("2"));
+    EXPECT_EQ(page->tabs()->tabText(3), QStringLiteral("Định dạng trắc ngang (K/C dồn, số đọc mia)"));
+}
+
+TEST_F(ProfilePage, CodeCellRefusesOtherValuesOnEnter)
+{
+    window->DropFiles({copy("route.dcx3")});
+    ProfileDocument& d = page->document();
+    page->TNTCGrid->setFocus();
+    d.TNTCGrid.setCell(6, 1, QStringLiteral("5"));
+    page->TNTCGrid->setCurrentCell(6, 1);
+    QTest::keyClick(page->TNTCGrid, Qt::Key_Return);
+    EXPECT_EQ(lastText(), QStringLiteral("5, Để trống hoặc nhập 1, hoặc 2"));
+    EXPECT_TRUE(d.TNTCGrid.cell(6, 1).isEmpty());
+}
+
+TEST_F(ProfilePage, PaperLengthGivesTheCutLength)
+{
+    auto& u = page->form();
+    u.RadioGroup2Item1->click();
+    u.ComboBox8->setCurrentText(QStringLiteral("570"));
+    EXPECT_EQ(u.Edit2->text(), QStringLiteral("514"));
+    u.Edit2->setText(QString());
+    QTest::keyClicks(u.Edit2, QStringLiteral("600"));
+    EXPECT_EQ(lastText(), QStringLiteral("Khoảng cách này vượt quá cỡ giấy"));
+    EXPECT_EQ(u.Edit2->text(), QStringLiteral("514"));
+}
+
+TEST_F(ProfilePage, SaveOfAnUnnamedDocumentOpensSaveAs)
+{
+    FileRequest asked;
+    page->fileDialog = [&](const FileRequest& r, bool) {
+        asked = r;
+        return FileChoice{};
+    };
+    page->setEntry(0);
+    page->Save();
+    EXPECT_EQ(asked.title, QStringLiteral("Ghi tệp trắc dọc trắc ngang độ cao"));
+    EXPECT_EQ(asked.defaultExt, QStringLiteral("*.dcfx"));
+    EXPECT_EQ(asked.filterIndex, 1);
+    window->DropFiles({copy("faults.dpf")});
+    for (int i = 0; i < 3 && Log; ++i)
+        Log->hide();
+    page->document().FileNameDCF = kDefaultHeightName;
+    page->Save();
+    EXPECT_EQ(asked.filterIndex, 2); // after a 3.22 document: ".dcf"
+}
+
+TEST_F(ProfilePage, RunInToolMode2013WaitsForTheClick)
+{
+    window->DropFiles({copy("route.dcfx")});
+    drawing::toolState().DrawingToolMode = 2013;
+    page->Run();
+    EXPECT_EQ(page->tabs()->currentIndex(), 1);
+    ASSERT_NE(DrawingFrameProfile, nullptr);
+    EXPECT_EQ(drawing::toolProtocol().activeMode(DrawingFrameProfile), 2013);
+    double x = 10, y = 20, z = 0;
+    drawing::toolProtocol().onCmdLBDown(*DrawingFrameProfile, 201, 0, &x, &y, &z);
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 0); // the click ran the page's run
+    EXPECT_TRUE(page->document().TNDCF);
+}
+
+TEST_F(ProfilePage, FaultyHeightTableIsShownOnceWithItsLines)
+{
+    copy("faults.dcf");
+    window->DropFiles({copy("faults.dpf")});
+    ASSERT_NE(Log, nullptr);
+    EXPECT_TRUE(Log->isVisible());
+    EXPECT_EQ(Log->IdEr, 72);
+    EXPECT_TRUE(Log->FileName.endsWith(QStringLiteral("faults.dcf")));
+    const QString messages = Log->aMemo1->toPlainText();
+    EXPECT_TRUE(messages.contains(QStringLiteral("độ cao không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: 3")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("dòng thứ: 9")));
+    Log->hide();
+}
+
+namespace {
+
+// The route code's side of the stake-out, as a recorder.
+struct FakeRoute : RouteStakeOut {
+    std::vector<StartPoints> shown;
+    int centreLines = 0, sectionPoints = 0;
+    size_t stakes = 0;
+    bool confirmStartPoints(StartPoints* points, bool, bool) override
+    {
+        shown.push_back(*points);
+        points->X1 = QStringLiteral("2100100.000");
+        return true;
+    }
+    void ComputeCenterlineStakes(const QString&, std::vector<TTDOTN>& list) override
+    {
+        ++centreLines;
+        stakes = list.size();
+    }
+    void ComputeSectionPointCoordinates(const QString&, std::vector<TTDOTN>&) override { ++sectionPoints; }
+    void DrawCenterlineFromApexFile(const QString&) override {}
+};
+
+} // namespace
+
+TEST_F(ProfilePage, StakeOutWritesTheStartPointsAndReadsThemOnARerun)
+{
+    FakeRoute route;
+    RouteStakeOut* before = installRouteStakeOut(&route);
+    window->DropFiles({copy("route.dcfx")});
+    page->Raituyendiem();
+    ASSERT_EQ(route.shown.size(), 1u);
+    EXPECT_EQ(route.shown[0].X1, QStringLiteral("2100000.000")); // the defaults without road.dau
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("route.dau")));
+    page->Raituyendiem();
+    ASSERT_EQ(route.shown.size(), 2u);
+    EXPECT_EQ(route.shown[1].X1, QStringLiteral("2100100.000"));
+    EXPECT_EQ(route.centreLines, 2);
+    EXPECT_EQ(route.sectionPoints, 2);
+    EXPECT_EQ(int(route.stakes), page->document().GridTracdoc.rowCount());
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
+    installRouteStakeOut(before);
+}
