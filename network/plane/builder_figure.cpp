@@ -106,14 +106,23 @@ private:
 
     long long key(long long cx, long long cy) const { return (cx << 32) ^ (cy & 0xffffffffLL); }
 
+    // Cells of a segment's box; false (no cell visited) for a box the
+    // grid cannot cover, whose segment is then tested against all.
     template <typename F>
-    void cellsOf(double x1, double y1, double x2, double y2, F f) const
+    bool cellsOf(double x1, double y1, double x2, double y2, F f) const
     {
-        const long long cx0 = (long long)std::floor(std::min(x1, x2) / cell_), cx1 = (long long)std::floor(std::max(x1, x2) / cell_);
-        const long long cy0 = (long long)std::floor(std::min(y1, y2) / cell_), cy1 = (long long)std::floor(std::max(y1, y2) / cell_);
+        const auto num = [&](double v) {
+            const double c = std::floor(v / cell_);
+            return std::abs(c) < 1e15 ? static_cast<long long>(c) : 0LL;
+        };
+        const long long cx0 = num(std::min(x1, x2)), cx1 = std::max(cx0, num(std::max(x1, x2)));
+        const long long cy0 = num(std::min(y1, y2)), cy1 = std::max(cy0, num(std::max(y1, y2)));
+        if (cx1 - cx0 > 16 || cy1 - cy0 > 16)
+            return false;
         for (long long cx = cx0; cx <= cx1; ++cx)
             for (long long cy = cy0; cy <= cy1; ++cy)
                 f(key(cx, cy));
+        return true;
     }
 
     bool crosses(int i, int j)
@@ -121,23 +130,31 @@ private:
         const TPointMB &a = L_[i], &b = L_[j];
         ++stamp_;
         bool hit = false;
-        cellsOf(a.x, a.y, b.x, b.y, [&](long long k) {
+        const auto test = [&](int s) {
+            if (seen_[s] == stamp_)
+                return false;
+            seen_[s] = stamp_;
+            const TTenCanh& c = sides[s];
+            return !c.G && CatNhau(a.x, a.y, b.x, b.y, c.X1, c.Y1, c.X2, c.Y2);
+        };
+        for (int s : wide_)
+            if (test(s))
+                return true;
+        const bool covered = cellsOf(a.x, a.y, b.x, b.y, [&](long long k) {
             if (hit)
                 return;
             const auto it = grid_.find(k);
             if (it == grid_.end())
                 return;
-            for (int s : it->second) {
-                if (seen_[s] == stamp_)
-                    continue;
-                seen_[s] = stamp_;
-                const TTenCanh& c = sides[s];
-                if (CatNhau(a.x, a.y, b.x, b.y, c.X1, c.Y1, c.X2, c.Y2)) {
+            for (int s : it->second)
+                if (test(s)) {
                     hit = true;
                     return;
                 }
-            }
         });
+        if (!covered)
+            for (int s = 0; s < int(sides.size()) && !hit; ++s)
+                hit = test(s);
         return hit;
     }
 
@@ -159,8 +176,8 @@ private:
         sides.push_back(s);
         seen_.push_back(0);
         const int k = int(sides.size()) - 1;
-        if (!base)
-            cellsOf(a.x, a.y, b.x, b.y, [&](long long c) { grid_[c].push_back(k); });
+        if (!base && !cellsOf(a.x, a.y, b.x, b.y, [&](long long c) { grid_[c].push_back(k); }))
+            wide_.push_back(k);
         neighbours_[nameId_[i]].insert(nameId_[j]);
         neighbours_[nameId_[j]].insert(nameId_[i]);
         ++a.OK;
@@ -177,6 +194,7 @@ private:
     std::vector<int> nameId_;
     std::vector<std::unordered_set<int>> neighbours_;
     std::unordered_map<long long, std::vector<int>> grid_;
+    std::vector<int> wide_;
     std::vector<unsigned> seen_;
     unsigned stamp_ = 0;
     double cell_ = 100;
