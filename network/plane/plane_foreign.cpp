@@ -395,11 +395,16 @@ bool SavePickNet(PlaneDocument& doc, const QString& file, ForeignFormat format, 
         if (!n.isEmpty() && !heightOf.contains(n) && !Cleaned(h, 2, r).isEmpty())
             heightOf.insert(n, Cleaned(h, 2, r));
     }
+    // An observation some of whose names have no number (the user went on
+    // past the question) is left out: point 0 is no point to any reader.
+    const auto numberedCount = [](const std::vector<std::vector<int>>& nums) {
+        return int(std::count_if(nums.begin(), nums.end(), [](const auto& v) { return !v.empty(); }));
+    };
     QStringList lines{RemoveVietnameseMarks(s.Edit1),
                       QStringLiteral("%1 %2 %3 %4 %5")
-                          .arg(angles.size())
-                          .arg(sides.size())
-                          .arg(azimuths.size())
+                          .arg(numberedCount(angleNums))
+                          .arg(numberedCount(sideNums))
+                          .arg(numberedCount(azimuthNums))
                           .arg(nb.newCount)
                           .arg(nb.known)};
     QStringList errors{AngleBoxToIni(s.ComboBox2), DistanceBoxToOld(s.ComboBox3), DistanceBoxToOld(s.ComboBox4)};
@@ -415,31 +420,40 @@ bool SavePickNet(PlaneDocument& doc, const QString& file, ForeignFormat format, 
         const double hv = ParseColumnDouble(heightOf.value(n), &ok);
         lines << (ok ? n + platform::formatFixed(hv, 3, 9) : n);
     }
+    int k = 0;
     for (int i = 0; i < int(angles.size()); ++i) {
         const auto& v = angleNums[i];
         const int r = angles[i].row;
+        if (v.empty())
+            continue;
         lines << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                     .arg(i + 1)
-                     .arg(v.empty() ? 0 : v[0])
-                     .arg(v.empty() ? 0 : v[1])
-                     .arg(v.empty() ? 0 : v[2])
+                     .arg(++k)
+                     .arg(v[0])
+                     .arg(v[1])
+                     .arg(v[2])
                      .arg(dmsFields(doc.Gridgoc.cell(4, r)), Cleaned(doc.Gridgoc, 5, r))
                      .trimmed();
     }
+    k = 0;
     for (int i = 0; i < int(sides.size()); ++i) {
         const auto& v = sideNums[i];
+        if (v.empty())
+            continue;
         lines << QStringLiteral("%1 %2 %3 %4")
-                     .arg(i + 1)
-                     .arg(v.empty() ? 0 : v[0])
-                     .arg(v.empty() ? 0 : v[1])
+                     .arg(++k)
+                     .arg(v[0])
+                     .arg(v[1])
                      .arg(Cleaned(doc.Gridcanh, 3, sides[i].row));
     }
+    k = 0;
     for (int i = 0; i < int(azimuths.size()); ++i) {
         const auto& v = azimuthNums[i];
+        if (v.empty())
+            continue;
         lines << QStringLiteral("%1 %2 %3 %4")
-                     .arg(i + 1)
-                     .arg(v.empty() ? 0 : v[0])
-                     .arg(v.empty() ? 0 : v[1])
+                     .arg(++k)
+                     .arg(v[0])
+                     .arg(v[1])
                      .arg(dmsFields(doc.Gridpv.cell(3, azimuths[i].row)));
     }
     const GridModel& vk = doc.Gridvongkhep;

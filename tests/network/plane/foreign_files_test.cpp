@@ -125,6 +125,15 @@ TEST(ForeignPlane, UnknownNameAsksAndYesWritesNothing)
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Tên góc (điểm trái) dòng: 1, cột: 1 không hợp lệ \"Dừng kiểm tra điểm\"?"));
     EXPECT_FALSE(QFile::exists(path));
+    // Going on past both questions leaves that angle out; the file reads back.
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::No);
+    dialogs.queue(platform::DialogAnswer::No);
+    ASSERT_TRUE(SavePickNet(doc, path, ForeignFormat::PickNet, &error));
+    EXPECT_EQ(readText(path).split(QStringLiteral("\r\n")).value(1), QStringLiteral("4 1 1 5 2"));
+    PlaneDocument back;
+    LoadFilePickNet(back, path);
+    EXPECT_EQ(back.Gridgoc.cell(1, 1), QStringLiteral("P1"));
 }
 
 TEST(ForeignPlane, PointNumberOutsideTheTableGoesToTheErrorWindow)
