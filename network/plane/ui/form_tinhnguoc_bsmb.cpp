@@ -57,6 +57,18 @@ TFTinhnguocBSMB::TFTinhnguocBSMB(QWidget* parent) : QDialog(parent), ui_(new Ui:
     Gridtoado = makeGrid(doc_.Gridtoado, "Gridtoado", ui_->GroupToado);
     Gridtengoc = makeGrid(doc_.Gridtengoc, "Gridtengoc", ui_->GroupTengoc);
     GridTencanh = makeGrid(doc_.GridTencanh, "GridTencanh", ui_->GroupTencanh);
+    // Coordinates need the room of their digits; the name tables less.
+    for (int c : {2, 3})
+        Gridtoado->setColumnWidth(c, 100);
+    Gridtoado->setColumnWidth(4, 70);
+    Gridtoado->setColumnWidth(5, 64);
+    ui_->sSplitter1->setStretchFactor(0, 5);
+    ui_->sSplitter1->setStretchFactor(1, 3);
+    ui_->sSplitter1->setStretchFactor(2, 2);
+    for (platform::GridView* g : {Gridtengoc, GridTencanh})
+        g->setDefaultColumnWidth(72);
+    ui_->sSplitter1->setSizes({470, 290, 220});
+    resize(1180, 520);
     RadioGroupDH.attach(ui_->RadioGroupDH, this);
     chooseOpenFile = [](const FileRequest& r) { return network_ui::runFileDialog(r, false); };
     chooseSaveFile = [](const FileRequest& r) { return network_ui::runFileDialog(r, true); };
