@@ -4,6 +4,7 @@
 #include "shell/editor/frame_editors.h"
 #include "shell/frame_gmaps.h"
 #include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
 #include "shell/services/tab_creators.h"
 #include "shell/services/work_frame.h"
 
@@ -31,6 +32,8 @@
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
+#include "network/plane/ui/form_tinhnguoc_bsmb.h"
+#include "drawing/tool_protocol.h"
 #include "shell/main_form.h"
 
 #include "platform/grid/ui/grid_view.h"
@@ -185,7 +188,33 @@ PageRow planePage()
              if (FormDatChitieuLuoiMB)
                  FormDatChitieuLuoiMB->exec();
          }},
+        // The network data builder: from a coordinate list, or from the
+        // entities picked in the plane page's drawing (tool mode 1055).
+        {QStringLiteral("MenuXYHtoMB"), [] {
+             TFTinhnguocBSMB* b = BuilderWindow(MainForm);
+             if (!plane::NotEmpty(b->document().Gridtoado))
+                 b->Open();
+             b->ShowBuilder();
+         }},
+        {QStringLiteral("BTinhNguocBSMB"), [] {
+             BuilderWindow(MainForm);
+             if (ActiveDrawingFrame)
+                 drawing::toolProtocol().startTool(*ActiveDrawingFrame, 1055);
+         }},
+        {QStringLiteral("MenuDWGtoMB"), [] {
+             BuilderWindow(MainForm);
+             if (ActiveDrawingFrame)
+                 drawing::toolProtocol().startTool(*ActiveDrawingFrame, 1055);
+         }},
+        {QStringLiteral("RaidiemKCMB"), [] { BuilderWindow(MainForm)->Raidiem(); }},
     };
+    row.readers.push_back({FileReader::TinhnguocBSMB_LoadFile, [](const QString& path, const QString&) {
+                               TFTinhnguocBSMB* b = BuilderWindow(MainForm);
+                               // A dropped list replaces the builder's document as its open does.
+                               b->New();
+                               b->LoadFile(path);
+                               b->ShowBuilder();
+                           }});
     return row;
 }
 

@@ -6,6 +6,7 @@
 #include "common/input_error_window.h"
 #include "common/names.h"
 #include "network/levelling/levelling_file.h"
+#include "network/plane/foreign_points.h"
 #include "network/plane/plane_document.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
@@ -40,39 +41,9 @@ void putCell(GridModel& g, int col, int row, const QString& text)
     g.setCell(col, row, text);
 }
 
-// A point number that names no point of the table: shown at its line.
-[[noreturn]] void badPointNumber(const QString& file, int lineIndex, int number)
-{
-    const QString text = QStringLiteral("Số hiệu điểm ") + QString::number(number) +
-                         QStringLiteral(" không có trong bảng tên điểm, dòng: ") + QString::number(lineIndex + 1);
-    if (platform::InputErrorWindow* w = inputErrorWindow())
-        w->showFileAtLine(file, lineIndex + 1, text, true);
-    platform::fail(text);
-}
-
-// The table of point names, numbered from 1; repeated names get a letter.
-struct PointTable {
-    QStringList names{QString()};
-    QHash<QString, int> seen;
-
-    void add(QString name)
-    {
-        const int n = seen.value(name);
-        seen.insert(name, n + 1);
-        if (n > 0) {
-            if (name.size() >= 8)
-                name = name.left(7);
-            name += QChar(u'A' + std::min(n - 1, 25));
-        }
-        names << name;
-    }
-    QString at(const QString& file, int line, int number) const
-    {
-        if (number < 1 || number >= int(names.size()))
-            badPointNumber(file, line, number);
-        return names[number];
-    }
-};
+using PointTable = plane::ForeignPointTable;
+using plane::BadForeignPointNumber;
+using plane::ZeroPadded;
 
 void putRoute(GridModel& g, int r, const std::vector<int>& points, const PointTable& table, const QString& file,
               int line, const QString& rowText, bool bracketHeaders)
@@ -95,41 +66,7 @@ bool writeLines(const QStringList& lines, const QString& file, QString* error)
                                    platform::TextEncoding::Legacy, error);
 }
 
-QString padded(int n, int width)
-{
-    const QString t = QString::number(n);
-    return t.size() >= width ? t : QString(width - t.size(), QLatin1Char('0')) + t;
-}
-
 } // namespace
-
-std::vector<int> RouteLinePoints(const QString& text, int routeIndex, QString* widthCode)
-{
-    QString line = text.trimmed();
-    const int n = ColumnCountDC(line);
-    std::vector<int> out;
-    if (n >= 3) {
-        for (int k = 2; k <= n; ++k)
-            out.push_back(GetIntColumnDC(line, k));
-        return out;
-    }
-    if (n == 2 && line.size() >= 12)
-        line = QStringLiteral("001") + GetStrColumnDC(line, 2);
-    else if (n != 1 || line.size() < 12)
-        return out;
-    if (routeIndex == 1)
-        *widthCode = line.left(3);
-    const int w = *widthCode == QStringLiteral("000") ? 4 : 3;
-    const int slots = int(line.size()) / w;
-    for (int s = 1; s < slots; ++s) {
-        bool ok = false;
-        const int v = ParseColumnInt(line.mid(s * w, w).trimmed(), &ok);
-        if (!ok)
-            return {};
-        out.push_back(v);
-    }
-    return out;
-}
 
 void LoadFilePickNet(LevellingDocument& doc, const QString& file)
 {
@@ -266,12 +203,12 @@ bool SavePickNet(const LevellingDocument& doc, const QString& file, bool apnet, 
                 cells << v.cell(c, r);
             if (ColumnCountDC(TrimToToken(cells.join(QLatin1Char(' ')))) < 4)
                 continue;
-            QString line = padded(++m, width);
+            QString line = ZeroPadded(++m, width);
             for (int c = 1; c < v.columnCount(); ++c) {
                 const QString t = AsciiUpper(Cleaned(v, c, r));
                 if (t.isEmpty() || !number.contains(t))
                     continue;
-                line += (apnet ? QStringLiteral(" ") : QString()) + padded(number.value(t), width);
+                line += (apnet ? QStringLiteral(" ") : QString()) + ZeroPadded(number.value(t), width);
             }
             lines << line;
         }
@@ -317,7 +254,7 @@ void LoadFileGeoSoft(LevellingDocument& doc, const QString& file)
             continue;
         const int num = list.GetIntegerDC(line, 0);
         if (num < 1 || num > P + F)
-            badPointNumber(file, line, num);
+            BadForeignPointNumber(file, line, num);
         table.names[num] = field(list, line, 1);
         h.setCell(1, i + 1, table.names[num]);
         if (fieldCount(list, line) >= 3)

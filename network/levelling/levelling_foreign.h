@@ -21,18 +21,15 @@
 // ends the read with platform::Failure.
 
 #include "network/levelling/levelling_document.h"
+#include "network/plane/foreign_points.h"
 
 #include <QString>
 #include <vector>
 
 namespace levelling {
 
-// The point numbers of a route line of a PICKNET, APNET or GEOSOFT file
-// (DocDongVongkhep): three or more fields, the numbers after the route
-// number; one packed field of 12 characters or more, fields of the width the
-// file's first route line sets ("000..." four digits, else three).
-// `widthCode` keeps that code from route 1 on.
-std::vector<int> RouteLinePoints(const QString& line, int routeIndex, QString* widthCode);
+// The route-line rule the plane page's foreign formats share.
+using plane::RouteLinePoints;
 
 void LoadFilePickNet(LevellingDocument& doc, const QString& file);
 // `apnet`: blank-separated route numbers (ForeignNetworkFormat 1), else packed.

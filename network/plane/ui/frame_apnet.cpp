@@ -6,6 +6,8 @@
 #include "network/plane/closure_routes.h"
 #include "network/plane/network_diagram.h"
 #include "network/plane/plane_file.h"
+#include "network/plane/plane_foreign.h"
+#include "network/plane/plane_older.h"
 #include "network/plane/table_checks.h"
 #include "network/plane/ui/form_caichinh.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
@@ -762,6 +764,8 @@ bool TFrameAPNET::OpenDocument(const QString& path)
     const plane::LoadResult r = plane::LoadFile(*doc_, path);
     if (r == plane::LoadResult::Missing)
         return false;
+    if (r == plane::LoadResult::OlderLayout)
+        return openForeign(2, path);
     if (r != plane::LoadResult::Loaded) {
         platform::showMessage(kCaption, plane::NotReadMessage(r, path), platform::DialogIcon::Warning);
         return false;
@@ -816,10 +820,68 @@ void TFrameAPNET::Open()
         if (!OpenDocument(c.path))
             return;
         return;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        CheckFileSave();
+        openForeign(c.filterIndex, c.path);
+        return;
     default:
-        readerCannotRead(qtFilters(kOpenFilter).value(c.filterIndex - 1));
+        CheckFileSave();
+        if (c.path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+            openForeign(4, c.path);
+        else
+            OpenDocument(c.path);
         return;
     }
+}
+
+bool TFrameAPNET::openForeign(int filterIndex, const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    // Every reader fills a new document of the current kind; the caller has
+    // asked about unsaved data already.
+    doc_->SetModified(false);
+    NewCurent();
+    doc_->FileName = ReplaceFileExt(path, u".mb");
+    switch (filterIndex) {
+    case 2: {
+        const plane::OlderReadResult r = plane::LoadFileOld(*doc_, path);
+        if (r.compressed) {
+            platform::showMessage(kCaption, plane::CompressedDocumentMessage(path), platform::DialogIcon::Warning);
+            doc_->FileName = plane::kUnnamedDocument;
+            return false;
+        }
+        break;
+    }
+    case 3: {
+        const QString ext = QFileInfo(path).suffix().toUpper();
+        plane::LoadFilePickNet(*doc_, path);
+        (void)ext;
+        break;
+    }
+    case 4: {
+        QString error;
+        if (!plane::LoadFileXLS(*doc_, path, &error)) {
+            platform::showError(kCaption, error);
+            return false;
+        }
+        break;
+    }
+    case 5:
+        plane::LoadFileDPSurvey(*doc_, path);
+        break;
+    case 6:
+        plane::LoadFileGeoSoft(*doc_, path);
+        break;
+    default:
+        return false;
+    }
+    afterOpen();
+    return true;
 }
 
 void TFrameAPNET::LoadFileDropped(const QString& path)
@@ -834,7 +896,12 @@ void TFrameAPNET::LoadFileDropped(const QString& path)
 
 void TFrameAPNET::LoadFilePickNetDropped(const QString& path)
 {
-    readerCannotRead(QStringLiteral("Picknet, Apnet, Pronet (") + QFileInfo(path).fileName() + QLatin1Char(')'));
+    if (running_)
+        return;
+    // A dropped network replaces this document as the open command does.
+    CheckFileSave();
+    tabs()->setCurrentIndex(0);
+    openForeign(3, path);
 }
 
 void TFrameAPNET::Save()
@@ -847,7 +914,9 @@ void TFrameAPNET::Save()
         return;
     }
     QString error;
-    if (!plane::SaveFile(*doc_, doc_->FileName, &error)) {
+    const bool ok = doc_->OpenIP == 1 ? plane::SaveFile322(*doc_, doc_->FileName, &error)
+                                      : plane::SaveFile(*doc_, doc_->FileName, &error);
+    if (!ok) {
         platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + doc_->FileName + QStringLiteral("] ") +
                                           error + QStringLiteral("\nXem lại trước khi thực hiện lại"));
         return;
@@ -876,28 +945,59 @@ void TFrameAPNET::SaveAS()
     const FileChoice c = chooseSaveFile(r);
     if (c.path.isEmpty())
         return;
-    if (c.filterIndex != 1) {
-        platform::showMessage(kCaption, QStringLiteral("Chương trình chưa ghi được định dạng: ") +
-                                            qtFilters(filter).value(c.filterIndex - 1),
-                              platform::DialogIcon::Warning);
-        return;
-    }
-    doc_->OpenIP = 0;
-    const QString target = ReplaceFileExt(c.path, u".mb");
+    // The filters: 2013, 3.22, PICNET, APNET, then (not in design) DPSurvey or
+    // the general layout, then Excel.
+    const int count = int(qtFilters(filter).size());
+    const int kind = c.filterIndex == count ? 6 : c.filterIndex;
+    const QString exts[] = {QString(), QStringLiteral(".mb"), QStringLiteral(".mb"), QStringLiteral(".dat"),
+                            QStringLiteral(".sl"), QStringLiteral(".mb"), QStringLiteral(".xls")};
+    doc_->OpenIP = kind == 2 ? 1 : 0;
+    const QString target = ReplaceFileExt(c.path, exts[std::clamp(kind, 1, 6)]);
     if (QFileInfo::exists(target) &&
         platform::Dialogs::current().ask(kCaption, QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(target),
                                          platform::DialogButtons::YesNoCancel,
                                          platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
         return;
     QString error;
-    if (!plane::SaveFile(*doc_, target, &error)) {
+    bool ok = false;
+    switch (kind) {
+    case 2:
+        ok = plane::SaveFile322(*doc_, target, &error);
+        break;
+    case 3:
+    case 4:
+        ok = plane::SavePickNet(*doc_, target, kind == 3 ? plane::ForeignFormat::PickNet : plane::ForeignFormat::ApNet,
+                                &error);
+        break;
+    case 5:
+        ok = doc_->settings.singleTraverse() ? plane::SaveFileC(*doc_, target, &error)
+                                             : plane::SaveFileDPS(*doc_, target, &error);
+        break;
+    case 6:
+        ok = plane::SaveXLS(*doc_, target, &error);
+        break;
+    default:
+        ok = plane::SaveFile(*doc_, target, &error);
+        break;
+    }
+    if (!ok) {
         platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error +
                                           QStringLiteral("\nXem lại trước khi thực hiện lại"));
         return;
     }
-    doc_->FileName = target;
-    setTitle(target);
-    doc_->SetModified(false);
+    // A foreign or general-layout copy leaves the document under its ".mb" name.
+    if (kind == 1 || kind == 2) {
+        doc_->FileName = target;
+        setTitle(target);
+        doc_->SetModified(false);
+        return;
+    }
+    // A copy in another program's layout is no save of this document: it
+    // takes the copy's name, but the close question still asks.
+    if (kind == 3 || kind == 4 || kind == 6) {
+        doc_->FileName = ReplaceFileExt(target, u".mb");
+        setTitle(doc_->FileName);
+    }
 }
 
 // ---- The network drawing

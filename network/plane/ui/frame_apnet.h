@@ -93,6 +93,9 @@ public:
     void LoadFilePickNetDropped(const QString& path);
     // Reads a ".mb" into the page (after the reset), then lays it out.
     bool OpenDocument(const QString& path);
+    // Reads `path` by the open dialog's filter (2 "version 3.22", 3 PICKNET,
+    // APNET, PRONET, 4 Excel, 5 DPSurvey, 6 GEOSOFT) into a new document.
+    bool openForeign(int filterIndex, const QString& path);
 
     // ---- Runs. Each toggles its button to "Dừng" while it runs; a second
     // press stops it. One plane computation at a time.

@@ -209,10 +209,26 @@ TEST_F(PlanePage, SaveAndReopenThroughTheDialogs)
     page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{target, 1}; };
     page->Open();
     EXPECT_EQ(page->document().Gridtoadogoc.cell(1, 4), QStringLiteral("GPS5"));
-    // The older and foreign formats say they are not read yet.
-    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{target, 3}; };
+    // An APNET copy and a "version 3.22" copy read back through their filters;
+    // the copy is no save of the document, whose close question still asks.
+    const QString sl = dir.filePath(QStringLiteral("copy.sl"));
+    page->chooseSaveFile = [&](const FileRequest&) { return FileChoice{sl, 4}; };
+    page->document().Gridtoadogoc.editCell(1, 4, QStringLiteral("GPS6"));
+    page->SaveAS();
+    EXPECT_TRUE(page->document().Cothaydoi());
+    EXPECT_EQ(page->document().FileName, dir.filePath(QStringLiteral("copy.mb")));
+    dialogs.queue(DialogAnswer::No);
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{sl, 3}; };
     page->Open();
-    EXPECT_TRUE(asked(QStringLiteral("Chương trình chưa đọc được định dạng")));
+    EXPECT_EQ(page->document().Gridtoadogoc.cell(1, 4), QStringLiteral("GPS6"));
+    const QString old = dir.filePath(QStringLiteral("old.mb"));
+    page->chooseSaveFile = [&](const FileRequest&) { return FileChoice{old, 2}; };
+    page->SaveAS();
+    EXPECT_EQ(page->document().OpenIP, 1);
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{old, 2}; };
+    page->Open();
+    EXPECT_EQ(page->document().Gridtoadogoc.cell(1, 4), QStringLiteral("GPS6"));
+    EXPECT_FALSE(page->document().Cothaydoi());
 }
 
 TEST_F(PlanePage, ClosureRoutesOfTheSample)
