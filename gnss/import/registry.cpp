@@ -1,0 +1,54 @@
+#include "gnss/import/registry.h"
+
+#include "gnss/import/detection.h"
+#include "gnss/import/reader_tbc.h"
+#include "gnss/import/reader_tgo.h"
+#include "gnss/report/runs.h"
+
+#include <memory>
+
+namespace gnss_import {
+
+namespace {
+
+CoordSystemDialog& installedDialog()
+{
+    static CoordSystemDialog dialog;
+    return dialog;
+}
+
+// The files of the folder being read, kept while the readers of one run take
+// their turns (each run starts with its first reader).
+std::shared_ptr<TReportFiles> filesFor(const QString& folder, bool first)
+{
+    static std::shared_ptr<TReportFiles> files;
+    if (first || !files || files->folder() != folder)
+        files = std::make_shared<TReportFiles>(folder);
+    return files;
+}
+
+using Reader = void (*)(TReaderContext&, gnss_report::TGnssResults&);
+
+gnss_report::TGnssReader wrap(Reader read, bool first)
+{
+    return [read, first](const gnss_report::TGnssOptions& o, gnss_report::TGnssResults& r) {
+        const auto files = filesFor(o.Efolder.trimmed(), first);
+        TReaderContext ctx(o, platform::windowHost(), *files);
+        ctx.askCoordSystem = installedDialog();
+        read(ctx, r);
+    };
+}
+
+} // namespace
+
+void RegisterGnssImport(CoordSystemDialog dialog)
+{
+    installedDialog() = std::move(dialog);
+    auto& registry = gnss_report::gnssReaders();
+    registry.packages[QStringLiteral("TBC")] = {{wrap(DocKLTBC, true), wrap(DocBSTBC, false)}, wrap(DocKLTBC, true)};
+    registry.packages[QStringLiteral("TGO")] = {{wrap(DocKLTGO, true), wrap(DocBSTGO, false)}, wrap(DocKLTGO, true)};
+    registry.detectPackage = [](const QString& folder) { return DetectReportPackage(folder).tag; };
+    registry.isReportFile = [](const QString& path) { return IsPackageReport(path); };
+}
+
+} // namespace gnss_import

@@ -1,0 +1,42 @@
+#include "gnss/import/report_lines.h"
+
+namespace gnss_import {
+
+const ColumnLayout& TReportLines::layout(int m, ColumnRule rule) const
+{
+    const int i = rule == ColumnRule::DC ? 1 : 0;
+    if (cachedLine_[i] != m) {
+        const QString l = line(m);
+        ComputeColumns(l, rule, cache_[i]);
+        cachedLine_[i] = m;
+    }
+    return cache_[i];
+}
+
+QString TReportLines::column(int m, int k, ColumnRule rule) const
+{
+    if (m < 0 || m >= Count())
+        return {};
+    const ColumnLayout& l = layout(m, rule);
+    if (k < 0 || k > l.lastIndex())
+        return {};
+    return l.column(lines_[m], k).toString();
+}
+
+QString TReportLines::last(int m) const
+{
+    if (m < 0 || m >= Count())
+        return {};
+    const ColumnLayout& l = layout(m, ColumnRule::Normal);
+    return l.column(lines_[m], l.lastIndex()).toString();
+}
+
+QString TReportLines::lastDC(int m) const
+{
+    if (m < 0 || m >= Count())
+        return {};
+    const ColumnLayout& l = layout(m, ColumnRule::DC);
+    return l.column(lines_[m], l.lastIndex()).toString();
+}
+
+} // namespace gnss_import

@@ -1,0 +1,294 @@
+#include "gnss/import/reader_tbc.h"
+#include "gnss/import/reader_tgo.h"
+#include "gnss/import/registry.h"
+#include "gnss/report/runs.h"
+#include "import_fixture.h"
+
+#include "common/angles.h"
+#include "platform/core/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace gnss_import;
+using gnss_report::MissingValue;
+using gnss_report::TGnssResults;
+using import_test::fixture;
+using platform::DialogAnswer;
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+struct Reader : ::testing::Test {
+    QTemporaryDir dir;
+    import_test::Host h;
+    gnss_report::TGnssOptions o;
+    std::unique_ptr<TReportFiles> files;
+    std::unique_ptr<TReaderContext> ctx;
+    TGnssResults r;
+
+    void open(const QString& fixtureFolder)
+    {
+        import_test::copyTree(fixture(fixtureFolder), dir.path());
+        o.Efolder = dir.path();
+        files = std::make_unique<TReportFiles>(dir.path());
+        ctx = std::make_unique<TReaderContext>(o, h.host, *files);
+    }
+    // Replaces the first line holding `from` in `file` of the copy.
+    void edit(const QString& file, const QString& from, const QString& to)
+    {
+        QString text = QString::fromUtf8(import_test::bytesOf(dir.filePath(file)));
+        ASSERT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(text.indexOf(from), from.size(), to);
+        QFile f(dir.filePath(file));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.toUtf8());
+        files = std::make_unique<TReportFiles>(dir.path());
+        ctx = std::make_unique<TReaderContext>(o, h.host, *files);
+    }
+};
+
+} // namespace
+
+TEST(TbcHelpers, LabelsKeysAndAngles)
+{
+    EXPECT_EQ(ShiftKey("123A"), 12365);
+    EXPECT_EQ(ShiftKey("0930"), 930);
+    EXPECT_EQ(ShiftKey("A"), 0);
+    int d, m;
+    double s;
+    SecondsToDms(3599.999, 2, d, m, s);
+    EXPECT_EQ(d, 1);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(s, 0);
+    SecondsToDms(DmsToSeconds(359, 59, 59.99) + 0.02, 2, d, m, s);
+    EXPECT_EQ(d, 0);
+    EXPECT_EQ(m, 0);
+    EXPECT_NEAR(s, 0.01, 1e-9);
+    QString from, to;
+    ParseBaselineLink("<td><a href=\"x\" target=\"Frame1\">a 1 --&gt; B2 (3)</a>", from, to);
+    EXPECT_EQ(from, "A1");
+    EXPECT_EQ(to, "B2");
+    ParseBaselineLink("<td><a href=\"x\">A1 --&gt; B2 (3)</a>", from, to);
+    EXPECT_EQ(from, "");
+    EXPECT_EQ(ReportCellText("<td class=\"n\"> a 1 </td>"), "A1");
+    EXPECT_EQ(WithoutUnit("123.456m"), "123.456");
+    EXPECT_EQ(WithoutUnit("Tam"), "Tam");
+}
+
+TEST_F(Reader, TbcBaselinesAndNetwork)
+{
+    open("tbc");
+    DocKLTBC(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    ASSERT_EQ(r.ListB1->size(), 2u);
+    // Sorted by shift: 0930 (key 930) before 123A (12365).
+    const auto& b0 = (*r.ListB1)[0];
+    const auto& b1 = (*r.ListB1)[1];
+    EXPECT_EQ(b0.TT, "0930");
+    EXPECT_EQ(b0.Kyhieu, "B1");
+    EXPECT_EQ(b1.TT, "123A");
+    EXPECT_EQ(b1.Id, 12365);
+    EXPECT_EQ(b1.Kyhieu, "B3");
+    EXPECT_EQ(b1.T1, "A1");
+    EXPECT_EQ(b1.T2, "B2");
+    EXPECT_EQ(b1.Rms, 0.012);
+    EXPECT_EQ(b1.Ratio, 12.5);
+    EXPECT_EQ(b1.Pdop, 2.345);
+    EXPECT_EQ(b1.DX, -1234.5678);
+    EXPECT_EQ(b1.DY, 567.8901);
+    EXPECT_EQ(b1.DH, 1.234);
+    EXPECT_EQ(b1.DZ, 890.1234);
+    ASSERT_TRUE(r.ListPointW);
+    // From-points once by name, to-points every time.
+    ASSERT_EQ(r.ListPointW->size(), 3u);
+    const auto& w = r.ListPointW->front();
+    EXPECT_EQ(w.T1, "A1");
+    // Radians, whatever the page's packed form.
+    EXPECT_NEAR(w.BW, (21 + 5 / 60.0 + 3.12345 / 3600) * kDeg, 1e-12);
+    EXPECT_NEAR(w.LW, (105 + 30 / 60.0 + 10.5 / 3600) * kDeg, 1e-12);
+    EXPECT_EQ(w.DH, 2);
+    EXPECT_EQ(w.Dt, 28);
+    EXPECT_EQ(h.dialogs.asked().size(), 0u);
+
+    DocBSTBC(*ctx, r);
+    EXPECT_EQ(r.GnssReferenceFactor, "1.05");
+    ASSERT_TRUE(r.ListPointGPS);
+    ASSERT_EQ(r.ListPointGPS->size(), 2u);
+    const auto& a = (*r.ListPointGPS)[0];
+    EXPECT_EQ(a.T1, "A1");
+    EXPECT_EQ(a.smH, "FIXED"); // ENh
+    EXPECT_EQ(a.Mx, MissingValue);
+    EXPECT_EQ(a.Mh, MissingValue);
+    EXPECT_EQ(a.Xf, 2332166.1716);
+    EXPECT_EQ(a.Yf, 499264.0304);
+    // Rows of the geodetic table in another order still land by name.
+    EXPECT_NEAR(a.B, (21 + 5 / 60.0 + 3.123456 / 3600) * kDeg, 1e-12);
+    EXPECT_EQ(a.H, -7.5);
+    EXPECT_EQ(a.SB, "21\\'B0 05' 03.123456\"");
+    const auto& b = (*r.ListPointGPS)[1];
+    EXPECT_EQ(b.Mx, 0.006);
+    EXPECT_EQ(b.My, 0.005);
+    EXPECT_EQ(b.Mh, 0.012);
+    EXPECT_NE(b.X, 0);
+    EXPECT_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_NEAR(r.GnssCentralMeridian, 105.5 * kDeg, 1e-12);
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+    ASSERT_TRUE(r.ListB3);
+    ASSERT_EQ(r.ListB3->size(), 1u);
+    const auto& o3 = r.ListB3->front();
+    EXPECT_EQ(o3.T1, "A1");
+    EXPECT_EQ(o3.T2, "B2");
+    EXPECT_EQ(o3.d1, 359);
+    EXPECT_EQ(o3.d, 0); // 359 59 59.99 less -0.02 wraps to 0 00 00.01
+    EXPECT_EQ(o3.p, 0);
+    EXPECT_NEAR(o3.g, 0.01, 1e-9);
+    EXPECT_EQ(o3.Vpv, -0.02);
+    EXPECT_EQ(o3.Mpv, 1.25);
+    EXPECT_NEAR(o3.DH, 0.99, 1e-12);
+    EXPECT_EQ(o3.Dsbs, 2476);
+    EXPECT_NEAR(o3.DS, 2475.998, 1e-9);
+    ASSERT_TRUE(r.ListB7);
+    ASSERT_EQ(r.ListB7->size(), 1u);
+    const auto& s = r.ListB7->front();
+    EXPECT_EQ(s.T2, "B2");
+    EXPECT_EQ(s.Mstd, 250000);
+    EXPECT_EQ(s.Mpv, 1.5);
+    EXPECT_EQ(s.Ms, 0.004);
+    EXPECT_EQ(s.DH, 1);
+    EXPECT_NEAR(s.DS, std::hypot(2333942.9288 - 2332166.1716, 500995.6166 - 499264.0304), 1e-6);
+    EXPECT_FALSE(s.Pv.isEmpty());
+}
+
+TEST_F(Reader, TbcCellQuestionYesKeepsZeroNoStopsAtTheLine)
+{
+    open("tbc");
+    edit("baselines/b1.htm", "<td>0.012 m</td>", "<td>0.O12 m</td>");
+    h.dialogs.queue(DialogAnswer::Yes);
+    DocKLTBC(*ctx, r);
+    ASSERT_EQ(h.dialogs.asked().size(), 1u);
+    const auto& q = h.dialogs.asked()[0];
+    EXPECT_EQ(q.caption, kTbcCaption);
+    EXPECT_EQ(q.text, "Đang xử lý tệp: " + dir.filePath("baselines/b1.htm")
+                          + ", dòng 13, cột 3, RMS = 0.O12, không phải là số thực \" Ấn YES: tiếp tục và mặc định RMS = 0; hoặc ấn "
+                            "No: dừng để xem và sửa\"?");
+    EXPECT_EQ((*r.ListB1)[1].Rms, 0);
+
+    TGnssResults again;
+    h.dialogs.queue(DialogAnswer::No);
+    try {
+        DocKLTBC(*ctx, again);
+        FAIL() << "no stop";
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.message(), "Dừng, sửa và xử lý lại");
+    }
+    ASSERT_EQ(h.errors.shown.size(), 1u);
+    EXPECT_EQ(h.errors.shown[0].file, dir.filePath("baselines/b1.htm"));
+    EXPECT_EQ(h.errors.shown[0].line, 13);
+}
+
+TEST_F(Reader, TgoBaselinesAndNetwork)
+{
+    open("tgo");
+    DocKLTGO(*ctx, r);
+    EXPECT_EQ(r.GnssDatumName, "VN-2000");
+    ASSERT_EQ(r.ListB1->size(), 2u); // the 8-column row is no baseline; the blank line ends the table
+    const auto& b = r.ListB1->front();
+    EXPECT_EQ(b.Kyhieu, "B1");
+    EXPECT_EQ(b.DX, 123.456);
+    EXPECT_EQ(b.DY, -23.5);
+    EXPECT_EQ(b.Rms, 0.005);
+    EXPECT_EQ(b.Ratio, 12.3);
+    EXPECT_EQ(b.Pdop, 0); // "?"
+    EXPECT_EQ(b.DH, MissingValue);
+
+    DocBSTGO(*ctx, r);
+    ASSERT_TRUE(r.ListPointGPS);
+    ASSERT_EQ(r.ListPointGPS->size(), 2u);
+    const auto& a = (*r.ListPointGPS)[0];
+    EXPECT_EQ(a.T1, "A1");
+    EXPECT_EQ(a.Mx, MissingValue); // N E h: northing and easting fixed
+    EXPECT_EQ(a.My, MissingValue);
+    EXPECT_EQ(a.Mh, 0.01);
+    EXPECT_EQ(a.Xf, 2332166.1716);
+    EXPECT_EQ(a.Htc, 20);
+    EXPECT_EQ(a.H, -7.5);
+    const auto& p2 = (*r.ListPointGPS)[1];
+    EXPECT_EQ(p2.Mh, 0.03); // "?" in the grid table, the geodetic table's error
+    EXPECT_NEAR(p2.Mp, std::hypot(0.005, 0.004), 1e-12);
+    EXPECT_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+    ASSERT_TRUE(r.ListPointW);
+    EXPECT_EQ(r.ListPointW->size(), 2u);
+    ASSERT_EQ(r.ListB3->size(), 1u);
+    const auto& o3 = r.ListB3->front();
+    // 10 20 05.0 less 7.5 seconds is 10 19 57.50, carried.
+    EXPECT_EQ(o3.d, 10);
+    EXPECT_EQ(o3.p, 19);
+    EXPECT_NEAR(o3.g, 57.5, 1e-9);
+    EXPECT_EQ(o3.Vpv, 7.5);
+    EXPECT_EQ(o3.Mpv, 1.5);
+    EXPECT_NEAR(o3.DH, 1.0, 1e-12);
+    EXPECT_EQ(o3.Mdh, 0.003);
+    EXPECT_EQ(o3.Ms, 0); // "?"
+    EXPECT_NEAR(o3.DS, 2475.998, 1e-9);
+}
+
+TEST_F(Reader, BadTgoInputStopsWithItsMessage)
+{
+    struct Case {
+        const char* folder;
+        const char* message;
+    } cases[] = {
+        {"tgo_bad", "/network.htm, dòng 74: \"0O.900000\" không phải là số thực"},
+        {"tgo_cut", "/network.htm: tệp kết thúc giữa bảng \"Geodetic Coordinates\""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir d;
+        import_test::copyTree(fixture(c.folder), d.path());
+        o.Efolder = d.path();
+        TReportFiles f(d.path());
+        TReaderContext cx(o, h.host, f);
+        TGnssResults res;
+        try {
+            DocBSTGO(cx, res);
+            ADD_FAILURE() << c.folder << ": no failure";
+        } catch (const platform::Failure& e) {
+            EXPECT_TRUE(e.message().startsWith("Có lỗi trong quá trình đọc : " + d.path())) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ImportRun, AStoppedImportLeavesTheOldReportAsItWas)
+{
+    QTemporaryDir dir;
+    import_test::copyTree(fixture("tgo"), dir.path());
+    RegisterGnssImport();
+    import_test::Host h;
+    platform::RunHost saved = platform::windowHost();
+    platform::windowHost() = h.host;
+    gnss_report::TGnssRunHost host;
+    host.host = h.host;
+    gnss_report::TGnssOptions o;
+    o.Efolder = dir.path();
+    o.EFileKQ = dir.filePath("KQBS_TGO.rtf");
+    gnss_report::RunBT(o, host);
+    EXPECT_EQ(o.PMBientap, "TGO");
+    const QByteArray report = import_test::bytesOf(o.EFileKQ);
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_TRUE(report.contains("A1"));
+
+    // A letter in a latitude: the run stops, the report stays byte for byte.
+    import_test::copyTree(fixture("tgo_bad"), dir.path() + "/bad");
+    QFile::remove(dir.filePath("network.htm"));
+    bool failed = false;
+    try {
+        gnss_report::RunBT(o, host);
+    } catch (const platform::Failure&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(import_test::bytesOf(o.EFileKQ), report);
+    platform::windowHost() = saved;
+}
