@@ -15,6 +15,7 @@
 #include "drawing/ui/frame_drawing.h"
 #include "drawing/ui/point_actions.h"
 #include "gnss/report/ui/form_bientap_gps.h"
+#include "gnss/import/ui/import_windows.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
 #include "network/levelling/ui/form_sdmb.h"
 #include "network/levelling/ui/form_sdtc.h"
@@ -286,6 +287,7 @@ PageRow gnssPage()
     row.frameCreated = [] {
         CreateEditorFrameGNSS();
         EnsureGnssForms(MainForm);
+        gnss_import_ui::RegisterGnssImportWindows();
     };
     const auto form = [] { return &EnsureGnssForms(MainForm); };
     row.readers = {
@@ -311,6 +313,7 @@ PageRow gnssPage()
              f->raise();
          }},
         {QStringLiteral("sSpeedButton302"), [form] { form()->Veluoi(); }},
+        {QStringLiteral("ChangTimeRinex"), [] { gnss_import_ui::ShowChangeTimeRinex(MainForm); }},
     };
     return row;
 }
@@ -383,7 +386,12 @@ PageRow coordinatePage()
         {QStringLiteral("TD3B"), kind(ProjectKind::Traverse)},
         {QStringLiteral("TD4"), kind(ProjectKind::SectionStakes)},
         {QStringLiteral("TD4B"), kind(ProjectKind::TwoSideStakes)},
-        {QStringLiteral("sBitBtn2"), with(&TFrameCoordinate::TrutSolieu)},
+        {QStringLiteral("sBitBtn2"),
+         [] {
+             if (TFrameCoordinate* f = CoordinateFrame())
+                 f->chooseKind(coordinates::ProjectKind::StaffPoints);
+             gnss_import_ui::ShowPortDrvForm(MainForm);
+         }},
         // The data menu of the page: the two kinds computed from the grid of rows.
         {QStringLiteral("nhtacc1"), then(&TFrameCoordinate::NewTDCUC)},
         {QStringLiteral("nhtavunggc1"), then(&TFrameCoordinate::NewCTD)},

@@ -20,8 +20,8 @@ constexpr double kKrA = 6378245.0, kKrE2 = 0.00669342162296594;
 
 void wholeMinutes(double degrees, int* d, int* n)
 {
-    *d = int(std::trunc(degrees));
-    *n = int(platform::roundHalfEven((degrees - *d) * 60.0));
+    *d = truncInt(degrees);
+    *n = truncInt(platform::roundHalfEven((degrees - *d) * 60.0));
     if (*n >= 60) {
         *n -= 60;
         *d += 1;
@@ -53,7 +53,19 @@ double DetectProjection(TGnssResults& r, double& scale, bool& notMatched, double
                                   QStringLiteral("HN72")};
     const bool gauss = hn72.contains(r.GnssDatumName.toUpper());
     r.GnssDatumName = gauss ? QStringLiteral("HN-72") : QStringLiteral("VN-2000");
+    // Coordinates no grid of the earth holds match nothing.
+    if (!std::isfinite(Xf) || !std::isfinite(Yf) || !std::isfinite(B) || !std::isfinite(L) || std::fabs(Xf) > 1e8 || std::fabs(Yf) > 1e8
+        || std::fabs(B) > kPi / 2 || std::fabs(L) > 4 * kPi) {
+        notMatched = !gauss;
+        if (gauss)
+            scale = 1;
+        return 0;
+    }
     const double m = gnss_report::GridXYtoL(Xf, Yf, L / kDeg, gauss ? 1.0 : 0.9999);
+    if (!std::isfinite(m)) {
+        notMatched = !gauss;
+        return 0;
+    }
     int d = 0, n = 0;
     wholeMinutes(m, &d, &n);
     const double result = (d + n / 60.0) * kDeg;
@@ -148,19 +160,22 @@ bool DetectCoordSystem(TReaderContext& ctx, TGnssResults& r, int index, bool wit
     TCoordSystemChoice choice;
     choice.label = kCoordSystemQuestion;
     const double deg = r.GnssCentralMeridian / kDeg;
-    const int d = int(std::trunc(deg));
+    const int d = truncInt(deg);
     choice.degrees = QString::number(d);
-    choice.minutes = QString::number(platform::roundHalfEven((deg - d) * 60.0));
+    choice.minutes = QString::number(truncInt(platform::roundHalfEven((deg - d) * 60.0)));
     if (!ctx.askCoordSystem || !ctx.askCoordSystem(choice))
         return false;
     ApplyCoordSystemChoice(r, choice, ctx.o.english());
     const bool hn72 = choice.datum == 1;
     for (TPointGPS& q : *r.ListPointGPS) {
-        if (gnss_report::isMissing(q.Xf) || gnss_report::isMissing(q.Yf))
+        if (gnss_report::isMissing(q.Xf) || gnss_report::isMissing(q.Yf) || !std::isfinite(q.Xf) || !std::isfinite(q.Yf)
+            || std::fabs(q.Xf) > 1e8 || std::fabs(q.Yf) > 1e8)
             continue;
         double B = 0, L = 0;
         gnss_report::GridXYtoBL(hn72 ? kKrA : kWgsA, hn72 ? kKrE2 : kWgsE2, q.Xf, q.Yf, r.GnssCentralMeridian,
                                 hn72 ? 1.0 : r.GnssScaleFactor, B, L);
+        if (!std::isfinite(B) || !std::isfinite(L))
+            continue;
         q.B = B * kDeg;
         q.L = L * kDeg;
         q.SB = RadToDmsRtfText(q.B, ctx.o.GnssDecimalsLatLon);

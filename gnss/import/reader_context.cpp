@@ -5,6 +5,17 @@
 
 namespace gnss_import {
 
+int truncInt(double x)
+{
+    if (!(x == x))
+        return 0;
+    if (x >= 2147483647.0)
+        return 2147483647;
+    if (x <= -2147483648.0)
+        return -2147483647 - 1;
+    return int(x);
+}
+
 bool isNumber(const QString& text, double* value)
 {
     const QString t = text.trimmed();

@@ -61,6 +61,10 @@ struct TReaderContext {
     }
 };
 
+// The whole part of x as an int: NaN gives 0 and values past the int range
+// its ends (report cells can hold any number).
+int truncInt(double x);
+
 // The text read as a number ("." decimal point, blanks around allowed).
 bool isNumber(const QString& text, double* value = nullptr);
 

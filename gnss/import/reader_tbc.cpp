@@ -125,9 +125,9 @@ double DmsToSeconds(int d, int m, double s) { return s + d * 3600.0 + m * 60.0; 
 
 void SecondsToDms(double seconds, int decimals, int& d, int& m, double& s)
 {
-    const double h = seconds / 3600.0;
-    d = int(std::trunc(h));
-    m = int(std::trunc((h - d) * 60.0));
+    const double h = std::isfinite(seconds) ? std::fmod(seconds / 3600.0, 3600.0 * 1e6) : 0.0;
+    d = truncInt(h);
+    m = truncInt((h - d) * 60.0);
     s = ((h - d) * 60.0 - m) * 60.0;
     s = platform::parseDoubleOr(platform::formatFixed(s, decimals));
     if (s >= 60) {
@@ -561,8 +561,8 @@ void DocBSTBC(TReaderContext& ctx, TGnssResults& r)
             const int N3 = L.columns(k + 3);
             const QString ad = L.col(k + 3, N3 - 3), am = L.col(k + 3, N3 - 2), as = L.col(k + 3, N3 - 1);
             const QString err = L.col(k + 4, L.columns(k + 4) - 2), corr = L.col(k + 5, L.columns(k + 5) - 2);
-            b.d1 = int(strictNumber(file, k + 3, ad));
-            b.p1 = int(strictNumber(file, k + 3, am));
+            b.d1 = truncInt(strictNumber(file, k + 3, ad));
+            b.p1 = truncInt(strictNumber(file, k + 3, am));
             b.g1 = strictNumber(file, k + 3, as);
             b.Vpv = strictNumber(file, k + 5, corr);
             b.Mpv = strictNumber(file, k + 4, err);

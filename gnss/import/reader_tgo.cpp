@@ -425,8 +425,8 @@ void DocBSTGO(TReaderContext& ctx, TGnssResults& r)
                 b.T1 = L.colDC(m + 2, 6);
                 b.T2 = L.colDC(m + 3, 6);
                 auto dms = [&](int i, int& d, int& mi, double& se) {
-                    d = int(strictNumber(file, i, L.col(i, 6)));
-                    mi = int(strictNumber(file, i, L.col(i, 7)));
+                    d = truncInt(strictNumber(file, i, L.col(i, 6)));
+                    mi = truncInt(strictNumber(file, i, L.col(i, 7)));
                     se = strictNumber(file, i, L.col(i, 8));
                 };
                 int ed, em, cd, cm;

@@ -1,0 +1,14 @@
+#pragma once
+// What the main window offers of the GNSS import: the readers registered with
+// the compiler (their coordinate-system dialog on the window), the RINEX tool
+// and the download terminal, each one instance shown modally.
+
+class QWidget;
+
+namespace gnss_import_ui {
+
+void RegisterGnssImportWindows();
+void ShowChangeTimeRinex(QWidget* mainWindow);
+void ShowPortDrvForm(QWidget* mainWindow);
+
+} // namespace gnss_import_ui
