@@ -86,6 +86,7 @@ void TFormChangeTimeRinex::AddGrid()
     ui_->sSpeedButton2->setEnabled(any);
     for (int i = 0; i < ui_->sListBox1->count(); ++i)
         ReadAngten(ui_->sListBox1->item(i)->text());
+    view_->resizeColumnsToContents();
 }
 
 void TFormChangeTimeRinex::ReadAngten(const QString& file)

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         auto* d = new TPortDrvForm(nullptr, std::make_unique<FakePort>());
         d->form().ComPortBox->setEditText("/dev/ttyUSB0");
         d->form().ConnectBtn->click();
-        d->CommPortDriver1ReceiveData("101 1000.000 2000.000 10.500\r102 1012.345 2034.567 11.250\rĐ");
+        d->CommPortDriver1ReceiveData("101 1000.000 2000.000 10.500\r102 1012.345 2034.567 11.250\r103 1020.5");
         d->form().TxMemo->setPlainText("GET");
         shown.reset(d);
     }
