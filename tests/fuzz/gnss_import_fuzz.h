@@ -24,10 +24,11 @@ inline QString folderWith(const uint8_t* data, size_t size, const QString& name)
 // Runs `read` over the folder; a reader may stop (platform::Failure or
 // Abort), never crash.
 template <class F>
-void run(const QString& folder, F read)
+void run(const QString& folder, F read, const QString& fileName = QString())
 {
     gnss_report::TGnssOptions o;
     o.Efolder = folder;
+    o.FileName = fileName;
     gnss_import::TReportFiles files(folder);
     platform::RunHost host;
     gnss_import::TReaderContext ctx(o, host, files);

@@ -1,4 +1,5 @@
 #include "gnss/import/reader_tbc.h"
+#include "gnss/import/reader_south.h"
 #include "gnss/import/reader_tgo.h"
 #include "gnss/import/registry.h"
 #include "gnss/report/runs.h"
@@ -291,4 +292,78 @@ TEST(ImportRun, AStoppedImportLeavesTheOldReportAsItWas)
     EXPECT_TRUE(failed);
     EXPECT_EQ(import_test::bytesOf(o.EFileKQ), report);
     platform::windowHost() = saved;
+}
+
+TEST(SouthHelpers, NamesAndUnits)
+{
+    QString t1 = "x", t2 = "y", ca = "z";
+    EXPECT_TRUE(GetNameDistane("P0110011--P0210011", t1, t2, ca));
+    EXPECT_EQ(t1, "P011");
+    EXPECT_EQ(ca, "0011");
+    EXPECT_EQ(t2, "P021");
+    t1 = "keep";
+    EXPECT_FALSE(GetNameDistane("A1-B2", t1, t2, ca));
+    EXPECT_EQ(t1, "keep");
+    EXPECT_TRUE(GetNameDistane1("P01__P02", t1, t2));
+    EXPECT_EQ(t1, "P01");
+    EXPECT_EQ(t2, "P02");
+    const QString head = "Baseline Name        DX           DY           DZ          ";
+    EXPECT_EQ(Getdonvi(head + "X Coor(m)   Y Coor(m)"), "m");
+    EXPECT_EQ(Getdonvi(head + "X Coor(mm)  Y Coor(mm)"), "mm");
+    EXPECT_EQ(Getdonvi("X Coor(m)"), "mm");
+}
+
+TEST_F(Reader, SouthReport)
+{
+    open("south");
+    o.FileName = dir.filePath("network.txt");
+    DocBSGPSSOUTH(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    ASSERT_EQ(r.ListB1->size(), 10u);
+    // Sorted by shift label 0001 ... 0010, then numbered B01 ... B10.
+    EXPECT_EQ(r.ListB1->front().TT, "0001");
+    EXPECT_EQ(r.ListB1->front().Kyhieu, "B01");
+    EXPECT_EQ(r.ListB1->back().Kyhieu, "B10");
+    EXPECT_EQ(r.ListB1->back().TT, "0010");
+    EXPECT_EQ(r.ListB1->back().T1, "P01");
+    EXPECT_EQ(r.ListB1->back().T2, "P02");
+    EXPECT_EQ(r.ListB1->back().Ratio, 10);
+    EXPECT_EQ(r.ListB1->back().DX, 1234.5);
+    EXPECT_EQ(r.ListB1->front().Ratio, 30.5); // the second "Fix" line of its vector
+    EXPECT_EQ(r.ListB1->front().DX, 100);
+    ASSERT_EQ(r.ListB3T->size(), 2u);
+    EXPECT_NEAR((*r.ListB3T)[0].Vx, 0.0012, 1e-15);
+    EXPECT_NEAR((*r.ListB3T)[0].Ms, 1305.123 / 250000, 1e-15);
+    EXPECT_EQ((*r.ListB3T)[1].Ms, MissingValue); // no relative error given
+    EXPECT_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_NEAR(r.GnssCentralMeridian, 105.5 * kDeg, 1e-12);
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+    EXPECT_EQ(r.GnssReferenceFactor, "1.02");
+    ASSERT_EQ(r.ListPointGPS->size(), 3u);
+    const auto& p1 = (*r.ListPointGPS)[0];
+    EXPECT_NEAR(p1.B, (21 + 5 / 60.0 + 3.123456 / 3600) * kDeg, 1e-9);
+    EXPECT_NEAR(p1.L, (105 + 29 / 60.0 + 34.5 / 3600) * kDeg, 1e-9);
+    EXPECT_EQ(p1.Mx, MissingValue); // "*": fixed
+    EXPECT_EQ(p1.Mh, MissingValue);
+    EXPECT_EQ(p1.Htc, 20);
+    const auto& p2 = (*r.ListPointGPS)[1];
+    EXPECT_EQ(p2.Mx, 0.004);
+    EXPECT_EQ(p2.Mh, 0.006);
+    // A point the grid table does not give gets no position from nothing.
+    const auto& p3 = (*r.ListPointGPS)[2];
+    EXPECT_EQ(p3.Xf, MissingValue);
+    EXPECT_EQ(p3.B, 0);
+    ASSERT_EQ(r.ListB7->size(), 2u);
+    const auto& s = (*r.ListB7)[0];
+    EXPECT_NEAR(s.DS, std::hypot(2333942.9288 - 2332166.1716, 500995.6166 - 499264.0304), 1e-6);
+    EXPECT_EQ(s.DH, 1);
+    EXPECT_NEAR(s.Ms, std::hypot(0.004, 0.005), 1e-15);
+    EXPECT_NEAR(s.Mdh, 0.006, 1e-15);
+    EXPECT_EQ(s.sH, "1");
+    EXPECT_EQ((*r.ListB7)[1].DS, 0); // P03 has no grid position
+
+    TGnssResults check;
+    DocKLGPSSOUTH(*ctx, check);
+    EXPECT_EQ(check.ListB1->size(), 10u);
+    EXPECT_FALSE(check.ListPointGPS);
 }
