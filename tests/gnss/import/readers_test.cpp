@@ -1,4 +1,5 @@
 #include "gnss/import/reader_tbc.h"
+#include "gnss/import/reader_gpsv.h"
 #include "gnss/import/reader_south.h"
 #include "gnss/import/reader_tgo.h"
 #include "gnss/import/registry.h"
@@ -366,4 +367,29 @@ TEST_F(Reader, SouthReport)
     DocKLGPSSOUTH(*ctx, check);
     EXPECT_EQ(check.ListB1->size(), 10u);
     EXPECT_FALSE(check.ListPointGPS);
+}
+
+TEST_F(Reader, GpsurveyBaselinesSortedByShift)
+{
+    open("gpsv");
+    o.FileName = dir.filePath("report.txt");
+    DocKLGPSV(*ctx, r);
+    ASSERT_EQ(r.ListB1->size(), 3u);
+    // Shifts 1580, 1560, 1570: sorted, the symbols stay with their baselines.
+    EXPECT_EQ((*r.ListB1)[0].Kyhieu, "B2");
+    EXPECT_EQ((*r.ListB1)[1].Kyhieu, "B3");
+    EXPECT_EQ((*r.ListB1)[2].Kyhieu, "B1");
+    const auto& b = (*r.ListB1)[2];
+    EXPECT_EQ(b.TT, "1580");
+    EXPECT_EQ(b.T1, "A1");
+    EXPECT_EQ(b.T2, "B2");
+    EXPECT_EQ(b.DX, -1234.5678);
+    EXPECT_EQ(b.DZ, 890.1234);
+    EXPECT_EQ(b.DH, 1.234);
+    EXPECT_EQ(b.Rms, 0.012);
+    EXPECT_EQ(b.Ratio, 12.5);
+    EXPECT_EQ(b.Pdop, 2.3);
+    ASSERT_EQ(r.ListPointW->size(), 3u);
+    EXPECT_NEAR(r.ListPointW->front().BW, (21 + 5 / 60.0 + 3.12345 / 3600) * kDeg, 1e-12);
+    EXPECT_EQ(r.ListPointW->front().Dt, -27.5);
 }
