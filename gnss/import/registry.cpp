@@ -1,6 +1,7 @@
 #include "gnss/import/registry.h"
 
 #include "gnss/import/detection.h"
+#include "gnss/import/reader_compass.h"
 #include "gnss/import/reader_gpsv.h"
 #include "gnss/import/reader_south.h"
 #include "gnss/import/reader_tbc.h"
@@ -49,6 +50,7 @@ void RegisterGnssImport(CoordSystemDialog dialog)
     auto& registry = gnss_report::gnssReaders();
     registry.packages[QStringLiteral("TBC")] = {{wrap(DocKLTBC, true), wrap(DocBSTBC, false)}, wrap(DocKLTBC, true)};
     registry.packages[QStringLiteral("TGO")] = {{wrap(DocKLTGO, true), wrap(DocBSTGO, false)}, wrap(DocKLTGO, true)};
+    registry.packages[QStringLiteral("COMP")] = {{wrap(DocKLCOPM, true)}, wrap(DocKLCOPM, true)};
     registry.packages[QStringLiteral("GPSV")] = {{wrap(DocKLGPSV, true)}, wrap(DocKLGPSV, true)};
     registry.packages[QStringLiteral("SOUTH")] = {{wrap(DocBSGPSSOUTH, true)}, wrap(DocKLGPSSOUTH, true)};
     registry.detectPackage = [](const QString& folder) { return DetectReportPackage(folder).tag; };

@@ -5,6 +5,7 @@
 #include "fuzz_support.h"
 #include "gnss/import/reader_context.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace gnss_fuzz {
@@ -15,6 +16,7 @@ inline QString folderWith(const uint8_t* data, size_t size, const QString& name)
     fuzz_support::ensureApplication();
     static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/brelko-gnss-fuzz-XXXXXX")
                                                                         : QDir::tempPath() + QStringLiteral("/brelko-gnss-fuzz-XXXXXX"));
+    QDir().mkpath(QFileInfo(dir.filePath(name)).absolutePath());
     QFile f(dir.filePath(name));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(reinterpret_cast<const char*>(data), qint64(size));

@@ -1,4 +1,5 @@
 #include "gnss/import/reader_tbc.h"
+#include "gnss/import/reader_compass.h"
 #include "gnss/import/reader_gpsv.h"
 #include "gnss/import/reader_south.h"
 #include "gnss/import/reader_tgo.h"
@@ -392,4 +393,49 @@ TEST_F(Reader, GpsurveyBaselinesSortedByShift)
     ASSERT_EQ(r.ListPointW->size(), 3u);
     EXPECT_NEAR(r.ListPointW->front().BW, (21 + 5 / 60.0 + 3.12345 / 3600) * kDeg, 1e-12);
     EXPECT_EQ(r.ListPointW->front().Dt, -27.5);
+}
+
+TEST_F(Reader, CompassBaselineFilesNumberedAfterSorting)
+{
+    open("compass");
+    DocKLCOPM(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    ASSERT_EQ(r.ListB1->size(), 11u);
+    EXPECT_EQ((*r.ListB1)[0].Kyhieu, "B01");
+    EXPECT_EQ((*r.ListB1)[8].Kyhieu, "B09");
+    EXPECT_EQ((*r.ListB1)[10].Kyhieu, "B11");
+    const auto& b = (*r.ListB1)[0];
+    EXPECT_EQ(b.TT, "0001");
+    EXPECT_EQ(b.T1, "A11");
+    EXPECT_EQ(b.T2, "B12");
+    EXPECT_NEAR(b.DX, 1011, 1e-6);
+    EXPECT_NEAR(b.DH, 1.234, 1e-12);
+    EXPECT_EQ(b.Ratio, 21);
+    EXPECT_EQ(b.Rms, 0.003);
+    EXPECT_EQ(b.Pdop, MissingValue);
+    EXPECT_EQ(h.dialogs.asked().size(), 0u);
+}
+
+TEST_F(Reader, CompassFilesFoundAboveTheReportFolder)
+{
+    import_test::copyTree(fixture("compass"), dir.filePath("proj"));
+    import_test::writeLines(dir.filePath("proj/adjust/net/report.htm"), {"<p>"});
+    o.Efolder = dir.filePath("proj/adjust/net");
+    files = std::make_unique<TReportFiles>(o.Efolder);
+    ctx = std::make_unique<TReaderContext>(o, h.host, *files);
+    DocKLCOPM(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    EXPECT_EQ(r.ListB1->size(), 11u);
+
+    // None anywhere: the question, and No reads nothing.
+    QTemporaryDir other;
+    import_test::writeLines(other.filePath("report.htm"), {"<p>"});
+    o.Efolder = other.path();
+    TReportFiles f2(other.path());
+    TReaderContext c2(o, h.host, f2);
+    TGnssResults none;
+    DocKLCOPM(c2, none);
+    EXPECT_FALSE(none.ListB1);
+    ASSERT_EQ(h.dialogs.asked().size(), 1u);
+    EXPECT_EQ(h.dialogs.asked()[0].caption, kCompassCaption);
 }
