@@ -6,6 +6,7 @@
 #include "gnss/import/reader_south.h"
 #include "gnss/import/reader_tbc.h"
 #include "gnss/import/reader_tgo.h"
+#include "gnss/import/reader_ttc.h"
 #include "gnss/report/runs.h"
 
 #include <memory>
@@ -51,6 +52,7 @@ void RegisterGnssImport(CoordSystemDialog dialog)
     registry.packages[QStringLiteral("TBC")] = {{wrap(DocKLTBC, true), wrap(DocBSTBC, false)}, wrap(DocKLTBC, true)};
     registry.packages[QStringLiteral("TGO")] = {{wrap(DocKLTGO, true), wrap(DocBSTGO, false)}, wrap(DocKLTGO, true)};
     registry.packages[QStringLiteral("COMP")] = {{wrap(DocKLCOPM, true)}, wrap(DocKLCOPM, true)};
+    registry.packages[QStringLiteral("TTC")] = {{wrap(DocKLBSTTC, true)}, wrap(DocKLBSTTC, true)};
     registry.packages[QStringLiteral("GPSV")] = {{wrap(DocKLGPSV, true)}, wrap(DocKLGPSV, true)};
     registry.packages[QStringLiteral("SOUTH")] = {{wrap(DocBSGPSSOUTH, true)}, wrap(DocKLGPSSOUTH, true)};
     registry.detectPackage = [](const QString& folder) { return DetectReportPackage(folder).tag; };

@@ -3,6 +3,7 @@
 #include "gnss/import/reader_gpsv.h"
 #include "gnss/import/reader_south.h"
 #include "gnss/import/reader_tgo.h"
+#include "gnss/import/reader_ttc.h"
 #include "gnss/import/registry.h"
 #include "gnss/report/runs.h"
 #include "import_fixture.h"
@@ -438,4 +439,49 @@ TEST_F(Reader, CompassFilesFoundAboveTheReportFolder)
     EXPECT_FALSE(none.ListB1);
     ASSERT_EQ(h.dialogs.asked().size(), 1u);
     EXPECT_EQ(h.dialogs.asked()[0].caption, kCompassCaption);
+}
+
+TEST_F(Reader, TotalControlReports)
+{
+    open("ttc");
+    DocKLBSTTC(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    ASSERT_EQ(r.ListB1->size(), 2u);
+    // B2-A1 of the 2D report matches the quality entry A1 B2.
+    const auto& b = r.ListB1->front();
+    EXPECT_EQ(b.T1, "B2");
+    EXPECT_EQ(b.T2, "A1");
+    EXPECT_EQ(b.Rms, 0.0125); // 12.5 mm
+    EXPECT_EQ(b.Ratio, 12.3);
+    EXPECT_EQ(b.Pdop, 2.1);
+    EXPECT_EQ(b.DX, 1234.5678);
+    EXPECT_EQ(b.Kyhieu, "B1");
+    ASSERT_EQ(r.ListB7->size(), 1u);
+    const auto& s = r.ListB7->front();
+    EXPECT_NEAR(s.DS, std::hypot(1000, 1000), 1e-9);
+    EXPECT_NEAR(s.Ms, 0.005, 1e-15);
+    EXPECT_EQ(s.Mstd, std::round(std::hypot(1000, 1000) / 0.005));
+    EXPECT_EQ(s.Pv.left(6), "45 00 ");
+    EXPECT_EQ(s.DH, MissingValue);
+    ASSERT_TRUE(r.ListB3T);
+    ASSERT_EQ(r.ListB3T->size(), 1u);
+    // B2-A1 adjusted against the input A1-B2: residuals from the negated input.
+    const auto& c = r.ListB3T->front();
+    EXPECT_NEAR(c.Vx, -1234.57 + 1234.5678, 1e-9);
+    EXPECT_NEAR(c.Vy, 234.56 - 234.5678, 1e-9);
+    EXPECT_NEAR(c.Ms, std::sqrt(0.000009), 1e-12);
+    EXPECT_EQ(r.GnssReferenceFactor, "1.05");
+    ASSERT_EQ(r.ListPointGPS->size(), 2u);
+    const auto& a = (*r.ListPointGPS)[0];
+    EXPECT_EQ(a.Mx, MissingValue); // both section-9 errors 0
+    EXPECT_EQ(a.Mh, MissingValue);
+    EXPECT_EQ(a.smH, "FIXED");
+    const auto& p2 = (*r.ListPointGPS)[1];
+    EXPECT_EQ(p2.Mx, MissingValue); // the first error alone 0
+    EXPECT_EQ(p2.Mh, 0.01);
+    EXPECT_EQ(p2.Xf, 2333942.9288);
+    EXPECT_EQ(p2.Htc, 20);
+    EXPECT_NE(p2.B, 0);
+    EXPECT_NE(p2.H, 0);
+    EXPECT_EQ(h.dialogs.asked().size(), 0u);
 }
