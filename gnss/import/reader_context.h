@@ -43,6 +43,7 @@ using CoordSystemDialog = std::function<bool(TCoordSystemChoice& choice)>;
 struct TPlatformFolders {
     std::function<QString()> userName;
     std::function<QString()> windowsFolder;
+    std::function<QString()> systemFolder;
 };
 
 struct TReaderContext {
@@ -53,6 +54,9 @@ struct TReaderContext {
     bool anomalyConversion = true;
     CoordSystemDialog askCoordSystem;   // unset: the user is taken to say "Không"
     std::function<QString()> pickFolder; // Getfolder; empty text: cancelled
+    // The open dialog over `filter` ("Định dạng text đuôi (*.LOG)|*.LOG|...");
+    // empty text: cancelled.
+    std::function<QString(const QString& filter)> pickFile;
     TPlatformFolders platformFolders;
 
     TReaderContext(const gnss_report::TGnssOptions& options, const platform::RunHost& h, TReportFiles& f)

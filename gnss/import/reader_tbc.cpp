@@ -533,7 +533,9 @@ void DocBSTBC(TReaderContext& ctx, TGnssResults& r)
                     v = k;
                     break;
                 }
-        DetectCoordSystem(ctx, r, 0, false);
+        // The first point known both ways (a point whose geodetic row is
+        // missing has nothing to compare).
+        DetectCoordSystem(ctx, r, std::max(0, FirstPointWithBothKinds(r)), false);
         for (TPointGPS& p : P)
             gnss_report::BLHtoXYZ(p.B, p.L, p.H, p.X, p.Y, p.Z);
         int o = v;

@@ -501,7 +501,7 @@ void DocBSTGO(TReaderContext& ctx, TGnssResults& r)
                     }
     }
     if (!P.empty()) {
-        DetectCoordSystem(ctx, r, 0, true);
+        DetectCoordSystem(ctx, r, std::max(0, FirstPointWithBothKinds(r)), true);
         SetCoordSystemTexts(r, r.GnssScaleFactor, r.GnssCentralMeridian, ctx.o.english());
     }
     // Adjusted sides.

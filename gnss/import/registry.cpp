@@ -53,7 +53,9 @@ void RegisterGnssImport(CoordSystemDialog dialog)
     registry.packages[QStringLiteral("TGO")] = {{wrap(DocKLTGO, true), wrap(DocBSTGO, false)}, wrap(DocKLTGO, true)};
     registry.packages[QStringLiteral("COMP")] = {{wrap(DocKLCOPM, true)}, wrap(DocKLCOPM, true)};
     registry.packages[QStringLiteral("TTC")] = {{wrap(DocKLBSTTC, true)}, wrap(DocKLBSTTC, true)};
-    registry.packages[QStringLiteral("GPSV")] = {{wrap(DocKLGPSV, true)}, wrap(DocKLGPSV, true)};
+    registry.packages[QStringLiteral("GPSV")] = {
+        {wrap(DocKLGPSV, true), wrap(DocB3GPSV, false), wrap(DocB45GPSV, false), wrap(DocB6GPSV, false), wrap(DocB7GPSV, false)},
+        wrap(DocKLGPSV, true)};
     registry.packages[QStringLiteral("SOUTH")] = {{wrap(DocBSGPSSOUTH, true)}, wrap(DocKLGPSSOUTH, true)};
     registry.detectPackage = [](const QString& folder) { return DetectReportPackage(folder).tag; };
     registry.isReportFile = [](const QString& path) { return IsPackageReport(path); };

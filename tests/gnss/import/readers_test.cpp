@@ -485,3 +485,64 @@ TEST_F(Reader, TotalControlReports)
     EXPECT_NE(p2.H, 0);
     EXPECT_EQ(h.dialogs.asked().size(), 0u);
 }
+
+TEST_F(Reader, GpsurveyProjectFiles)
+{
+    open("gpsv");
+    o.FileName = dir.filePath("report.txt");
+    r.ListB1 = std::vector<gnss_report::TTridocanhB1>(1);
+    r.ListB1->front().T1 = "B2";
+    r.ListB1->front().T2 = "Tam1";
+    DocB3GPSV(*ctx, r);
+    ASSERT_EQ(r.ListB3->size(), 1u);
+    const auto& o3 = r.ListB3->front();
+    EXPECT_EQ(o3.T1, "Tam1");
+    EXPECT_EQ(o3.T2, "B2");
+    EXPECT_EQ(o3.d, 45);
+    EXPECT_EQ(o3.g1, 15.27);
+    EXPECT_EQ(o3.Vpv, 0.02);
+    EXPECT_EQ(o3.DS, 2476);
+    EXPECT_EQ(o3.Dsbs, 2475.998);
+    EXPECT_EQ(o3.Vh, -0.01);
+
+    DocB45GPSV(*ctx, r);
+    EXPECT_TRUE(r.GnssPointsLoaded);
+    EXPECT_EQ(r.GnssDatumName, "WGS-84");
+    ASSERT_EQ(r.ListPointGPS->size(), 2u);
+    const auto& p = r.ListPointGPS->front();
+    EXPECT_EQ(p.T1, "Tam1"); // a name with a lower-case "m" stays whole
+    EXPECT_EQ(p.H, -7.5);
+    EXPECT_EQ(p.Z, 2271881.466);
+
+    DocB6GPSV(*ctx, r);
+    EXPECT_EQ(p.Xf, 2332166.1716);
+    EXPECT_EQ(p.Mx, MissingValue); // "FIXED"
+    EXPECT_EQ(p.Mp, MissingValue);
+    EXPECT_EQ(p.Mh, 0.01);
+    const auto& q = (*r.ListPointGPS)[1];
+    EXPECT_EQ(q.Mx, 0.005);
+    EXPECT_NEAR(q.Mp, std::hypot(0.005, 0.004), 1e-15);
+    EXPECT_EQ(q.Mh, MissingValue);
+    EXPECT_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+
+    DocB7GPSV(*ctx, r);
+    EXPECT_EQ(r.GnssReferenceFactor, "1.05");
+    ASSERT_EQ(r.ListB7->size(), 1u); // listed twice, and X9-B2 is no baseline
+    const auto& s = r.ListB7->front();
+    EXPECT_EQ(s.DS, 2476);
+    EXPECT_EQ(s.Ms, 0.004);
+    EXPECT_EQ(s.Mstd, 250000);
+    EXPECT_EQ(s.DH, 1);
+    EXPECT_EQ(s.Pv, "45 30 15.2");
+    EXPECT_EQ(h.dialogs.asked().size(), 0u);
+
+    // A file that is in neither place: the question, No skips the table.
+    QFile::remove(dir.filePath("COVAR.LOG"));
+    TGnssResults none;
+    DocB7GPSV(*ctx, none);
+    EXPECT_FALSE(none.ListB7);
+    ASSERT_EQ(h.dialogs.asked().size(), 1u);
+    EXPECT_EQ(h.dialogs.asked()[0].text,
+              "Không tìm thấy tệp tin COVAR.LOG để báo cáo các Bảng 7  \"có chọn tệp tin này để xử lý tiếp\"?");
+}
