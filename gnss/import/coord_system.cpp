@@ -134,6 +134,35 @@ QString RadToDmsRtfText(double radians, int decimals)
     return DmsRtfText(d, m, s);
 }
 
+TPointGPS* PointForRow(TGnssResults& r, int row, const QString& name)
+{
+    if (!r.ListPointGPS)
+        return nullptr;
+    auto& P = *r.ListPointGPS;
+    if (row >= 0 && row < int(P.size()) && P[size_t(row)].T1 == name)
+        return &P[size_t(row)];
+    for (TPointGPS& q : P)
+        if (q.T1 == name)
+            return &q;
+    return nullptr;
+}
+
+bool GeodeticFromGrid(TPointGPS& p, double scale, double meridian, bool krasovsky, int decimals)
+{
+    if (gnss_report::isMissing(p.Xf) || gnss_report::isMissing(p.Yf) || !std::isfinite(p.Xf) || !std::isfinite(p.Yf)
+        || std::fabs(p.Xf) > 1e8 || std::fabs(p.Yf) > 1e8)
+        return false;
+    double B = 0, L = 0;
+    gnss_report::GridXYtoBL(krasovsky ? kKrA : kWgsA, krasovsky ? kKrE2 : kWgsE2, p.Xf, p.Yf, meridian, scale, B, L);
+    if (!std::isfinite(B) || !std::isfinite(L))
+        return false;
+    p.B = B * kDeg;
+    p.L = L * kDeg;
+    p.SB = RadToDmsRtfText(p.B, decimals);
+    p.SL = RadToDmsRtfText(p.L, decimals);
+    return true;
+}
+
 int FirstPointWithBothKinds(const TGnssResults& r)
 {
     if (!r.ListPointGPS)
@@ -167,22 +196,9 @@ bool DetectCoordSystem(TReaderContext& ctx, TGnssResults& r, int index, bool wit
         return false;
     ApplyCoordSystemChoice(r, choice, ctx.o.english());
     const bool hn72 = choice.datum == 1;
-    for (TPointGPS& q : *r.ListPointGPS) {
-        if (gnss_report::isMissing(q.Xf) || gnss_report::isMissing(q.Yf) || !std::isfinite(q.Xf) || !std::isfinite(q.Yf)
-            || std::fabs(q.Xf) > 1e8 || std::fabs(q.Yf) > 1e8)
-            continue;
-        double B = 0, L = 0;
-        gnss_report::GridXYtoBL(hn72 ? kKrA : kWgsA, hn72 ? kKrE2 : kWgsE2, q.Xf, q.Yf, r.GnssCentralMeridian,
-                                hn72 ? 1.0 : r.GnssScaleFactor, B, L);
-        if (!std::isfinite(B) || !std::isfinite(L))
-            continue;
-        q.B = B * kDeg;
-        q.L = L * kDeg;
-        q.SB = RadToDmsRtfText(q.B, ctx.o.GnssDecimalsLatLon);
-        q.SL = RadToDmsRtfText(q.L, ctx.o.GnssDecimalsLatLon);
-        if (withXyz)
+    for (TPointGPS& q : *r.ListPointGPS)
+        if (GeodeticFromGrid(q, hn72 ? 1.0 : r.GnssScaleFactor, r.GnssCentralMeridian, hn72, ctx.o.GnssDecimalsLatLon) && withXyz)
             gnss_report::BLHtoXYZ(q.B, q.L, q.H, q.X, q.Y, q.Z);
-    }
     return true;
 }
 

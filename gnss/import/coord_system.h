@@ -44,6 +44,16 @@ bool DetectCoordSystem(TReaderContext& ctx, gnss_report::TGnssResults& r, int in
 // when there is none.
 int FirstPointWithBothKinds(const gnss_report::TGnssResults& r);
 
+// The point a table row of `name` at position `row` belongs to: the point at
+// that position when it has the name, else the first of the name; null when
+// there is none.
+gnss_report::TPointGPS* PointForRow(gnss_report::TGnssResults& r, int row, const QString& name);
+
+// B, L (radians), SB and SL of a point from its grid coordinates on the grid
+// of `scale` and `meridian` (radians), on Krasovsky or WGS-84; false, and the
+// point unchanged, when its grid coordinates give no position.
+bool GeodeticFromGrid(gnss_report::TPointGPS& p, double scale, double meridian, bool krasovsky, int decimals);
+
 // The latitude or longitude as the report's RTF text: 21\'B0 05' 03.123456".
 QString DmsRtfText(const QString& d, const QString& m, const QString& s);
 QString RadToDmsRtfText(double radians, int decimals);

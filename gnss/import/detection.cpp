@@ -208,14 +208,18 @@ TDetection DetectReportPackage(const QString& folder, TReportFiles& files)
         return d;
     }
     const QStringList& names = files.names();
+    // A report of the three extensions that can still be read.
+    auto report = [&](const QString& name) -> std::shared_ptr<const aStringList> {
+        if (!candidate(name))
+            return nullptr;
+        SetLogFileName(name);
+        return files.load(name);
+    };
     bool ended = false;
     for (const QString& name : names) {
         if (ended)
             break;
-        if (!candidate(name))
-            continue;
-        SetLogFileName(name);
-        const auto list = files.load(name);
+        const auto list = report(name);
         if (!list)
             continue;
         const int count = list->Count();
@@ -249,10 +253,7 @@ TDetection DetectReportPackage(const QString& folder, TReportFiles& files)
     }
     if (d.tag.isEmpty()) {
         for (const QString& name : names) {
-            if (!candidate(name))
-                continue;
-            SetLogFileName(name);
-            const auto list = files.load(name);
+            const auto list = report(name);
             if (!list)
                 continue;
             QString address;

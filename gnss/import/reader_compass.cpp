@@ -27,12 +27,6 @@ bool qualifies(TReportFiles& files, const QString& name)
     return false;
 }
 
-double real(const QString& text)
-{
-    double v = 0;
-    return isNumber(text, &v) ? v : 0;
-}
-
 } // namespace
 
 void FindCompassBaselineFiles(TReaderContext& ctx, const QString& folder, QStringList& list)
@@ -126,15 +120,15 @@ void DocKLCOPM(TReaderContext& ctx, TGnssResults& r)
                     }
             if (n >= 3 && L.col(m, 2).toUpper() == QLatin1String("WGS84_LAT.") && m + 3 < L.Count()) {
                 if (L.columns(m + 1) >= 7 && L.col(m + 1, 0).toUpper() == QLatin1String("FROM"))
-                    hFrom = real(L.last(m + 1));
+                    hFrom = numberOr0(L.last(m + 1));
                 if (L.columns(m + 2) >= 7 && L.col(m + 2, 0).toUpper() == QLatin1String("TO"))
-                    hTo = real(L.last(m + 2));
+                    hTo = numberOr0(L.last(m + 2));
             }
             if (n >= 7 && L.col(m, 2).toUpper() == QLatin1String("M") && (c0 == QLatin1String("FROM") || c0 == QLatin1String("TO"))) {
                 double* p = c0 == QLatin1String("FROM") ? from : to;
-                p[0] = real(L.col(m, 1));
-                p[1] = real(L.col(m, 3));
-                p[2] = real(L.col(m, 5));
+                p[0] = numberOr0(L.col(m, 1));
+                p[1] = numberOr0(L.col(m, 3));
+                p[2] = numberOr0(L.col(m, 5));
             }
         }
         if (from[0] == 0 || from[1] == 0 || from[2] == 0 || to[0] == 0 || to[1] == 0 || to[2] == 0)

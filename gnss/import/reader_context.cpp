@@ -28,6 +28,12 @@ bool isNumber(const QString& text, double* value)
     return ok;
 }
 
+double numberOr0(const QString& text)
+{
+    double v = 0;
+    return isNumber(text, &v) ? v : 0;
+}
+
 double askCell(const TReaderContext& ctx, const QString& caption, const QString& file, int line0, int lineNo, int column,
                const QString& field, const QString& text, bool comma)
 {

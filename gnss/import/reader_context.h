@@ -71,6 +71,8 @@ int truncInt(double x);
 
 // The text read as a number ("." decimal point, blanks around allowed).
 bool isNumber(const QString& text, double* value = nullptr);
+// The same, 0 for a text that is not a number.
+double numberOr0(const QString& text);
 
 // The per-cell question. `line0` is the line (from 0) shown in the window,
 // `lineNo` and `column` the numbers the message names; `field` "RMS", "DX"...

@@ -25,12 +25,6 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-double real(const QString& text)
-{
-    double v = 0;
-    return isNumber(text, &v) ? v : 0;
-}
-
 // The shift text read as an integer (0 when it is none).
 int shiftOf(const TTridocanhB1& b)
 {
@@ -67,19 +61,19 @@ void DocKLGPSV(TReaderContext& ctx, TGnssResults& r)
         b.T1 = field(2);
         b.T2 = field(3);
         if (record.size() >= 4)
-            b.DX = real(field(4));
+            b.DX = numberOr0(field(4));
         if (record.size() >= 5)
-            b.DY = real(field(5));
+            b.DY = numberOr0(field(5));
         if (record.size() >= 6)
-            b.DZ = real(field(6));
+            b.DZ = numberOr0(field(6));
         if (record.size() >= 7)
-            b.DH = real(field(7));
+            b.DH = numberOr0(field(7));
         if (record.size() >= 8)
-            b.Rms = real(field(8));
+            b.Rms = numberOr0(field(8));
         if (record.size() >= 9)
-            b.Ratio = real(field(9));
+            b.Ratio = numberOr0(field(9));
         if (record.size() >= 10)
-            b.Pdop = real(field(10));
+            b.Pdop = numberOr0(field(10));
         r.ListB1->push_back(b);
     };
     for (int m = 0; m < L.Count(); ++m) {
@@ -108,8 +102,8 @@ void DocKLGPSV(TReaderContext& ctx, TGnssResults& r)
             if (!known) {
                 TPointW w;
                 w.T1 = station;
-                w.BW = (real(col(m, 4)) + real(col(m, 5)) / 60 + real(col(m, 6)) / 3600) * kDeg;
-                w.LW = (real(col(m + 1, 1)) + real(col(m + 1, 2)) / 60 + real(col(m + 1, 3)) / 3600) * kDeg;
+                w.BW = (numberOr0(col(m, 4)) + numberOr0(col(m, 5)) / 60 + numberOr0(col(m, 6)) / 3600) * kDeg;
+                w.LW = (numberOr0(col(m + 1, 1)) + numberOr0(col(m + 1, 2)) / 60 + numberOr0(col(m + 1, 3)) / 3600) * kDeg;
                 r.ListPointW->push_back(w);
             }
         }
@@ -419,7 +413,7 @@ void DocB6GPSV(TReaderContext& ctx, TGnssResults& r)
             p.Mx = p.My = p.Mh = p.Mp = MissingValue;
             p.Xf = strict(file, m + 1, north);
             p.Yf = strict(file, m + 2, east);
-            p.Htc = real(WithoutUnit(height));
+            p.Htc = numberOr0(WithoutUnit(height));
             p.sH = height;
             p.smH = heightErr;
             if (northErr != QLatin1String("FIXED"))
@@ -455,16 +449,9 @@ void DocB6GPSV(TReaderContext& ctx, TGnssResults& r)
         ApplyCoordSystemChoice(r, choice, ctx.o.english());
         const bool hn72 = choice.datum == 1;
         for (TPointGPS& q : P) {
-            double B = 0, Lo = 0;
-            gnss_report::GridXYtoBL(hn72 ? 6378245.0 : 6378137.0, hn72 ? 0.00669342162296594 : 0.00669437999014132, q.Xf, q.Yf,
-                                    r.GnssCentralMeridian, hn72 ? 1.0 : r.GnssScaleFactor, B, Lo);
-            if (!std::isfinite(B) || !std::isfinite(Lo) || std::fabs(q.Xf) > 1e8 || std::fabs(q.Yf) > 1e8)
+            if (!GeodeticFromGrid(q, hn72 ? 1.0 : r.GnssScaleFactor, r.GnssCentralMeridian, hn72, ctx.o.GnssDecimalsLatLon))
                 continue;
-            q.B = B * kDeg;
-            q.L = Lo * kDeg;
             q.H = isMissing(q.Htc) ? 0 : q.Htc;
-            q.SB = RadToDmsRtfText(q.B, ctx.o.GnssDecimalsLatLon);
-            q.SL = RadToDmsRtfText(q.L, ctx.o.GnssDecimalsLatLon);
             (hn72 ? gnss_report::BLHtoXYZHN72 : gnss_report::BLHtoXYZ)(q.B, q.L, q.H, q.X, q.Y, q.Z);
         }
         SetCoordSystemTexts(r, r.GnssScaleFactor, r.GnssCentralMeridian, ctx.o.english());

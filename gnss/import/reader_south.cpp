@@ -37,11 +37,7 @@ void dropDoubledSeparator(QString& s)
         }
 }
 
-double num(const TReportLines& L, int m, int k)
-{
-    double v = 0;
-    return isNumber(L.col(m, k), &v) ? v : 0;
-}
+double num(const TReportLines& L, int m, int k) { return numberOr0(L.col(m, k)); }
 
 bool reads(const TReportLines& L, int m, int more, int from, std::initializer_list<const char*> words)
 {
@@ -326,17 +322,9 @@ void DocBSGPSSOUTH(TReaderContext& ctx, TGnssResults& r)
         return;
     const bool wgs = r.GnssScaleFactor != 1;
     for (TPointGPS& p : *r.ListPointGPS) {
-        if (isMissing(p.Xf) || isMissing(p.Yf))
-            continue; // no grid position: nothing is derived from one
-        double B = 0, Lo = 0;
-        gnss_report::GridXYtoBL(wgs ? 6378137.0 : 6378245.0, wgs ? 0.00669437999014132 : 0.00669342162296594, p.Xf, p.Yf,
-                                r.GnssCentralMeridian, r.GnssScaleFactor, B, Lo);
-        if (!std::isfinite(B) || !std::isfinite(Lo))
+        // A point without a grid position gets nothing derived from one.
+        if (!GeodeticFromGrid(p, r.GnssScaleFactor, r.GnssCentralMeridian, !wgs, ctx.o.GnssDecimalsLatLon))
             continue;
-        p.B = B * kDeg;
-        p.L = Lo * kDeg;
-        p.SB = RadToDmsRtfText(p.B, ctx.o.GnssDecimalsLatLon);
-        p.SL = RadToDmsRtfText(p.L, ctx.o.GnssDecimalsLatLon);
         double X, Y, Z, b, l, hh = 0;
         gnss_report::XYZWGS84toXYZVN2000(ctx.o.ParameterSet, p.X, p.Y, p.Z, X, Y, Z);
         gnss_report::XYZtoBLH(X, Y, Z, b, l, hh);

@@ -49,11 +49,9 @@ bool holdsLine(TReportFiles& files, const QString& name, const QString& wanted)
 
 double lenient(const QString& text, bool* ok = nullptr)
 {
-    double v = 0;
-    const bool good = isNumber(text, &v);
     if (ok)
-        *ok = good;
-    return good ? v : 0;
+        *ok = isNumber(text);
+    return numberOr0(text);
 }
 
 TReportLines linesOf(TReportFiles& files, const QString& name)
@@ -500,15 +498,7 @@ void DocBSTBC(TReaderContext& ctx, TGnssResults& r)
                         break;
                     }
             }
-            TPointGPS* p = nullptr;
-            if (row < int(P.size()) && P[size_t(row)].T1 == name)
-                p = &P[size_t(row)];
-            else
-                for (TPointGPS& q : P)
-                    if (q.T1 == name) {
-                        p = &q;
-                        break;
-                    }
+            TPointGPS* p = PointForRow(r, row, name);
             if (!p)
                 continue;
             p->SB = DmsRtfText(bd, bm, bs);

@@ -377,15 +377,7 @@ void DocBSTGO(TReaderContext& ctx, TGnssResults& r)
             const double Lo = (strictNumber(file, m + 4, ld) + strictNumber(file, m + 4, lm) / 60 + strictNumber(file, m + 4, ls) / 3600) * kPi / 180;
             const double h = strictNumber(file, m + 6, WithoutUnit(L.col(m + 6, 3)));
             const double herr = strictNumber(file, m + 7, WithoutUnit(L.col(m + 7, 3)));
-            TPointGPS* p = nullptr;
-            if (row < int(P.size()) && P[size_t(row)].T1 == name)
-                p = &P[size_t(row)];
-            else
-                for (TPointGPS& q : P)
-                    if (q.T1 == name) {
-                        p = &q;
-                        break;
-                    }
+            TPointGPS* p = PointForRow(r, row, name);
             if (!p)
                 return;
             p->B = B;

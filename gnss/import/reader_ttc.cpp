@@ -458,16 +458,9 @@ void DocKLBSTTC(TReaderContext& ctx, TGnssResults& r)
         for (TPointGPS& p : *r.ListPointGPS)
             for (const Height& h : heights)
                 if (h.name == p.T1.trimmed().toUpper()) {
-                    double B = 0, Lo = 0;
-                    gnss_report::GridXYtoBL(wgs ? 6378137.0 : 6378245.0, wgs ? 0.00669437999014132 : 0.00669342162296594, p.Xf, p.Yf,
-                                            r.GnssCentralMeridian, r.GnssScaleFactor, B, Lo);
-                    if (!std::isfinite(B) || !std::isfinite(Lo) || std::fabs(p.Xf) > 1e8 || std::fabs(p.Yf) > 1e8)
+                    if (!GeodeticFromGrid(p, r.GnssScaleFactor, r.GnssCentralMeridian, !wgs, latDec))
                         break;
-                    p.B = B * kDeg;
-                    p.L = Lo * kDeg;
                     p.H = h.H;
-                    p.SB = RadToDmsRtfText(p.B, latDec);
-                    p.SL = RadToDmsRtfText(p.L, latDec);
                     gnss_report::BLHtoXYZ(p.B, p.L, p.H, p.X, p.Y, p.Z);
                     break;
                 }

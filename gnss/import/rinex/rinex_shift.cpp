@@ -107,8 +107,11 @@ QByteArray digits(int v, int width)
 
 QByteArray leapText(int leap) { return leap < 10 ? " " + QByteArray::number(leap) : QByteArray::number(leap).right(2); }
 
+bool endOfHeader(const QByteArray& line) { return eqUpper(QByteArrayView(line).trimmed(), "END OF HEADER"); }
+
 // Streams `in` to `out` through a save file; `edit` changes each line in place
-// and is told whether the header has ended.
+// and is told whether it is a header line (the END OF HEADER line itself
+// is passed over).
 template <class F>
 qint64 rewrite(const QString& in, const QString& out, F edit)
 {
@@ -120,6 +123,12 @@ qint64 rewrite(const QString& in, const QString& out, F edit)
         platform::fail(QStringLiteral("Không thể ghi vào tệp: [") + out + QStringLiteral("]"));
     qint64 lines = 0;
     bool header = true;
+    auto step = [&](QByteArray& l) {
+        if (header && endOfHeader(l))
+            header = false;
+        else
+            edit(l, header);
+    };
     QByteArray buffer;
     buffer.reserve(1 << 20);
     QByteArray line;
@@ -142,7 +151,7 @@ qint64 rewrite(const QString& in, const QString& out, F edit)
                 if (atEnd && start < chunk.size()) {
                     line = chunk.mid(start);
                     ++lines;
-                    edit(line, header);
+                    step(line);
                     buffer += line;
                 } else
                     carry = chunk.mid(start);
@@ -154,7 +163,7 @@ qint64 rewrite(const QString& in, const QString& out, F edit)
                 --end;
             line = chunk.mid(start, end - start);
             ++lines;
-            edit(line, header);
+            step(line);
             buffer += line;
             buffer += cr ? "\r\n" : "\n";
             start = nl + 1;
@@ -171,8 +180,6 @@ qint64 rewrite(const QString& in, const QString& out, F edit)
         platform::fail(QStringLiteral("Không thể ghi vào tệp: [") + out + QStringLiteral("]"));
     return lines;
 }
-
-bool endOfHeader(const QByteArray& line) { return eqUpper(QByteArrayView(line).trimmed(), "END OF HEADER"); }
 
 } // namespace
 
@@ -314,12 +321,8 @@ qint64 File11o(const QString& in, const QString& out, const TRinexTarget& target
     if (edit.edited && !edit.antennaHeight.trimmed().isEmpty())
         height = platform::formatFixed(platform::parseDoubleOr(edit.antennaHeight.trimmed()), 4).toLatin1().rightJustified(14, ' ');
     Fields f;
-    return rewrite(in, out, [&](QByteArray& line, bool& header) {
+    return rewrite(in, out, [&](QByteArray& line, bool header) {
         if (header) {
-            if (endOfHeader(line)) {
-                header = false;
-                return;
-            }
             const Label l(line);
             const int n = l.f.n;
             if (!name.isEmpty() && n > 1 && eqUpper(l.fromEnd(1), "MARKER")
@@ -359,12 +362,8 @@ qint64 File11n(const QString& in, const QString& out, const TRinexTarget& target
     Fields f;
     // Lines of the current record since its first line (0: the first line).
     int recordLine = -1;
-    return rewrite(in, out, [&](QByteArray& line, bool& header) {
+    return rewrite(in, out, [&](QByteArray& line, bool header) {
         if (header) {
-            if (endOfHeader(line)) {
-                header = false;
-                return;
-            }
             const Label l(line);
             const int n = l.f.n;
             if (dates && n >= 6 && line.size() > 59 && eqUpper(l.fromEnd(4), "DELTA-UTC"))
