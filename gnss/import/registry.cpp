@@ -15,10 +15,10 @@ namespace gnss_import {
 
 namespace {
 
-CoordSystemDialog& installedDialog()
+TReaderWindows& installedWindows()
 {
-    static CoordSystemDialog dialog;
-    return dialog;
+    static TReaderWindows windows;
+    return windows;
 }
 
 // The files of the folder being read, kept while the readers of one run take
@@ -38,16 +38,18 @@ gnss_report::TGnssReader wrap(Reader read, bool first)
     return [read, first](const gnss_report::TGnssOptions& o, gnss_report::TGnssResults& r) {
         const auto files = filesFor(o.Efolder.trimmed(), first);
         TReaderContext ctx(o, platform::windowHost(), *files);
-        ctx.askCoordSystem = installedDialog();
+        ctx.askCoordSystem = installedWindows().coordSystem;
+        ctx.pickFolder = installedWindows().pickFolder;
+        ctx.pickFile = installedWindows().pickFile;
         read(ctx, r);
     };
 }
 
 } // namespace
 
-void RegisterGnssImport(CoordSystemDialog dialog)
+void RegisterGnssImport(TReaderWindows windows)
 {
-    installedDialog() = std::move(dialog);
+    installedWindows() = std::move(windows);
     auto& registry = gnss_report::gnssReaders();
     registry.packages[QStringLiteral("TBC")] = {{wrap(DocKLTBC, true), wrap(DocBSTBC, false)}, wrap(DocKLTBC, true)};
     registry.packages[QStringLiteral("TGO")] = {{wrap(DocKLTGO, true), wrap(DocBSTGO, false)}, wrap(DocKLTGO, true)};

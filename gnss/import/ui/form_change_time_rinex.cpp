@@ -1,10 +1,11 @@
 #include "gnss/import/ui/form_change_time_rinex.h"
 
+#include "gnss/import/ui/import_windows.h"
+
 #include "platform/core/errors.h"
 #include "platform/grid/ui/grid_view.h"
 #include "ui_form_change_time_rinex.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -33,14 +34,7 @@ TFormChangeTimeRinex::TFormChangeTimeRinex(QWidget* parent) : QDialog(parent), u
             panels_[b][p]->setTextFormat(Qt::PlainText);
             (b == 0 ? ui_->sStatusBar1 : ui_->sStatusBar2)->addWidget(panels_[b][p], p == 0 ? 0 : 1);
         }
-    PickFolder = [this] {
-        QFileDialog dialog(this, QStringLiteral("Mở thư mục"), folder_);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Chọn"));
-        dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Thư mục"));
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
-    };
+    PickFolder = [this] { return gnss_import_ui::PickFolder(this, folder_); };
     connect(ui_->sSpeedButton1, &QPushButton::clicked, this, [this] {
         const QString f = PickFolder ? PickFolder() : QString();
         if (!f.isEmpty())

@@ -5,9 +5,36 @@
 #include "gnss/import/ui/form_nhap_kt_truc.h"
 #include "gnss/import/ui/port_drv_form.h"
 
+#include <QApplication>
+#include <QFileDialog>
+
 namespace gnss_import_ui {
 
-void RegisterGnssImportWindows() { gnss_import::RegisterGnssImport(CoordSystemDialog()); }
+QString PickFolder(QWidget* parent, const QString& start)
+{
+    QFileDialog dialog(parent, QStringLiteral("Mở thư mục"), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Chọn"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Thư mục"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+}
+
+void RegisterGnssImportWindows()
+{
+    gnss_import::TReaderWindows windows;
+    windows.coordSystem = CoordSystemDialog();
+    windows.pickFolder = [] { return PickFolder(QApplication::activeWindow()); };
+    windows.pickFile = [](const QString& filter) {
+        // "Name (*.LOG)|*.LOG|Name (*.*)|*.*": the names are Qt's filters.
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        QStringList filters;
+        for (qsizetype i = 0; i < parts.size(); i += 2)
+            filters << parts[i].trimmed();
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filters.join(QStringLiteral(";;")));
+    };
+    gnss_import::RegisterGnssImport(windows);
+}
 
 void ShowChangeTimeRinex(QWidget* mainWindow)
 {
