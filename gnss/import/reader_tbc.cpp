@@ -27,15 +27,9 @@ namespace {
 
 const QString kTbcBoxCaption = QStringLiteral("Biên tập bình sai GNSS Trimble Business Center");
 
-bool htmlName(const QString& name)
-{
-    const QString e = UpperExtension(name);
-    return e == QLatin1String(".HTML") || e == QLatin1String(".HTM");
-}
-
 bool holdsLine(TReportFiles& files, const QString& name, const QString& wanted)
 {
-    if (!htmlName(name))
+    if (!IsHtmlReport(name))
         return false;
     SetLogFileName(name);
     const auto list = files.load(name);
@@ -52,12 +46,6 @@ double lenient(const QString& text, bool* ok = nullptr)
     if (ok)
         *ok = isNumber(text);
     return numberOr0(text);
-}
-
-TReportLines linesOf(TReportFiles& files, const QString& name)
-{
-    const auto list = files.load(name);
-    return TReportLines(list ? QStringList(*list) : QStringList(), name);
 }
 
 // A row-opening link of the network report's tables: href= http //host.
@@ -364,7 +352,7 @@ void DocBSTBC(TReaderContext& ctx, TGnssResults& r)
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
     SetLogFileName(file);
-    const TReportLines L = linesOf(ctx.files, file);
+    const TReportLines L = LinesOf(ctx.files, file);
     r.GnssDatumName = QStringLiteral("VN-2000");
     r.GnssReferenceFactor.clear();
     const int C = L.Count();

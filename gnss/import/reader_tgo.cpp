@@ -29,18 +29,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool htmlName(const QString& name)
-{
-    const QString e = UpperExtension(name);
-    return e == QLatin1String(".HTML") || e == QLatin1String(".HTM");
-}
-
-TReportLines linesOf(TReportFiles& files, const QString& name)
-{
-    const auto list = files.load(name);
-    return TReportLines(list ? QStringList(*list) : QStringList(), name);
-}
-
 bool number(const QString& text, double& v) { return isNumber(WithoutUnit(text), &v); }
 
 QString datumOf(const TReportLines& L, int m)
@@ -83,7 +71,7 @@ QString WithoutUnit(const QString& text)
 QString FindTgoNetworkReport(TReaderContext& ctx)
 {
     for (const QString& name : ctx.files.names()) {
-        if (!htmlName(name))
+        if (!IsHtmlReport(name))
             continue;
         SetLogFileName(name);
         const auto list = ctx.files.load(name);
@@ -98,10 +86,10 @@ QString FindTgoNetworkReport(TReaderContext& ctx)
 QString FindTgoBaselineReport(TReaderContext& ctx)
 {
     for (const QString& name : ctx.files.names()) {
-        if (!htmlName(name))
+        if (!IsHtmlReport(name))
             continue;
         SetLogFileName(name);
-        const TReportLines L = linesOf(ctx.files, name);
+        const TReportLines L = LinesOf(ctx.files, name);
         for (int m = 0; m < L.Count(); ++m) {
             const int n = L.columns(m);
             if (n <= 5)
@@ -121,7 +109,7 @@ void DocKLTGO(TReaderContext& ctx, TGnssResults& r)
     if (file.isEmpty())
         return;
     SetLogFileName(file);
-    const TReportLines L = linesOf(ctx.files, file);
+    const TReportLines L = LinesOf(ctx.files, file);
     r.ListB1.emplace();
     int start = 0;
     for (int m = 0; m < L.Count(); ++m) {
@@ -175,7 +163,7 @@ void DocBSTGO(TReaderContext& ctx, TGnssResults& r)
         return;
     r.GnssPointsLoaded = true;
     SetLogFileName(file);
-    const TReportLines L = linesOf(ctx.files, file);
+    const TReportLines L = LinesOf(ctx.files, file);
     const int C = L.Count();
     const int az = ctx.o.GnssDecimalsAzimuth, latDec = ctx.o.GnssDecimalsLatLon;
     bool ellipsoidFixed = false, elevationFixed = false;

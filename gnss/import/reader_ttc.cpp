@@ -26,19 +26,6 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-bool htmlName(const QString& n)
-{
-    const QString e = UpperExtension(n);
-    return (e == QLatin1String(".HTML") || e == QLatin1String(".HTM")) && QFileInfo(n).isFile();
-}
-
-TReportLines linesOf(TReportFiles& files, const QString& name)
-{
-    SetLogFileName(name);
-    const auto list = files.load(name);
-    return TReportLines(list ? QStringList(*list) : QStringList(), name);
-}
-
 QString up(const QString& s) { return s.toUpper(); }
 
 bool rowHead(const TReportLines& L, int k)
@@ -153,9 +140,9 @@ void guarded(const QString& file, F f)
 QString FindTTCPostprocessingReport(TReaderContext& ctx)
 {
     for (const QString& name : ctx.files.names()) {
-        if (!htmlName(name))
+        if (!IsHtmlReport(name))
             continue;
-        const TReportLines L = linesOf(ctx.files, name);
+        const TReportLines L = LinesOf(ctx.files, name);
         for (int m = 20; m < L.Count(); ++m) {
             const int n = L.columns(m);
             if (n <= 2)
@@ -171,9 +158,9 @@ QString FindTTCPostprocessingReport(TReaderContext& ctx)
 QString FindTTCAdjustmentReport(TReaderContext& ctx, const QString& word)
 {
     for (const QString& name : ctx.files.names()) {
-        if (!htmlName(name))
+        if (!IsHtmlReport(name))
             continue;
-        const TReportLines L = linesOf(ctx.files, name);
+        const TReportLines L = LinesOf(ctx.files, name);
         for (int m = 0; m < L.Count(); ++m) {
             const int n = L.columns(m);
             if (n <= 3)
@@ -197,7 +184,7 @@ void DocKLBSTTC(TReaderContext& ctx, TGnssResults& r)
     std::vector<Quality> quality;
     const QString post = FindTTCPostprocessingReport(ctx);
     if (!post.isEmpty()) {
-        const TReportLines L = linesOf(ctx.files, post);
+        const TReportLines L = LinesOf(ctx.files, post);
         guarded(post, [&] {
             for (int m = 0; m < L.Count(); ++m) {
                 if (!(L.columnsDC(m) == 4 && L.colDC(m, 1) == QLatin1String("-") && up(L.colDC(m, 3)) == QLatin1String("/A>")))
@@ -230,7 +217,7 @@ void DocKLBSTTC(TReaderContext& ctx, TGnssResults& r)
     // Pass 2: the 2D adjustment.
     const QString report2 = quality.empty() ? QString() : FindTTCAdjustmentReport(ctx, QStringLiteral("2D"));
     if (!report2.isEmpty()) {
-        const TReportLines L = linesOf(ctx.files, report2);
+        const TReportLines L = LinesOf(ctx.files, report2);
         const int C = L.Count();
         guarded(report2, [&] {
             r.ListB1.emplace();
@@ -300,7 +287,7 @@ void DocKLBSTTC(TReaderContext& ctx, TGnssResults& r)
     const QString report3 = FindTTCAdjustmentReport(ctx, QStringLiteral("3D"));
     if (report3.isEmpty())
         return;
-    const TReportLines L = linesOf(ctx.files, report3);
+    const TReportLines L = LinesOf(ctx.files, report3);
     const int C = L.Count();
     guarded(report3, [&] {
         r.ListB3T.emplace();

@@ -1,5 +1,7 @@
 #include "gnss/import/report_lines.h"
 
+#include <QFileInfo>
+
 namespace gnss_import {
 
 const ColumnLayout& TReportLines::layout(int m, ColumnRule rule) const
@@ -37,6 +39,19 @@ QString TReportLines::lastDC(int m) const
         return {};
     const ColumnLayout& l = layout(m, ColumnRule::DC);
     return l.column(lines_[m], l.lastIndex()).toString();
+}
+
+TReportLines LinesOf(TReportFiles& files, const QString& name)
+{
+    SetLogFileName(name);
+    const auto list = files.load(name);
+    return TReportLines(list ? QStringList(*list) : QStringList(), name);
+}
+
+bool IsHtmlReport(const QString& name)
+{
+    const QString e = UpperExtension(name);
+    return (e == QLatin1String(".HTML") || e == QLatin1String(".HTM")) && QFileInfo(name).isFile();
 }
 
 } // namespace gnss_import

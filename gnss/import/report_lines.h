@@ -4,6 +4,7 @@
 // read as empty text, so a reader's fixed offsets never run past the end.
 
 #include "common/column_rules.h"
+#include "gnss/import/report_files.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,5 +39,11 @@ private:
     mutable int cachedLine_[2] = {-1, -1};
     mutable ColumnLayout cache_[2];
 };
+
+// The lines of a file of `files` (none when it cannot be read); the input-
+// error window is told the file.
+TReportLines LinesOf(TReportFiles& files, const QString& name);
+// True for an existing ".HTM" or ".HTML" file.
+bool IsHtmlReport(const QString& name);
 
 } // namespace gnss_import
