@@ -21,6 +21,7 @@
 #include "gnss/report/anomaly_model.h"
 #include "gnss/report/ui/form_bientap_gps.h"
 #include "platform/core/run_host.h"
+#include "gnss/import/ui/import_windows.h"
 #include "network/plane/ui/form_dat_chitieu_luoi_mb.h"
 #include "network/levelling/ui/form_sdmb.h"
 #include "network/levelling/ui/form_sdtc.h"
@@ -344,6 +345,7 @@ PageRow gnssPage()
         gnss_report::InstallAnomalyModel([](const QString& message) {
             platform::windowHost().showMessage(QStringLiteral("Tọa độ X Y H -> 7 bảng GPS"), message, platform::DialogIcon::Warning);
         });
+        gnss_import_ui::RegisterGnssImportWindows();
     };
     const auto form = [] { return &EnsureGnssForms(MainForm); };
     const auto xyh = [] { return &EnsureFormXYHtoGPS(MainForm); };
@@ -387,6 +389,7 @@ PageRow gnssPage()
              f->raise();
          }},
         {QStringLiteral("sSpeedButton302"), [form] { form()->Veluoi(); }},
+        {QStringLiteral("ChangTimeRinex"), [] { gnss_import_ui::ShowChangeTimeRinex(MainForm); }},
     };
     return row;
 }
@@ -481,7 +484,12 @@ PageRow coordinatePage()
         {QStringLiteral("TD3B"), kind(ProjectKind::Traverse)},
         {QStringLiteral("TD4"), kind(ProjectKind::SectionStakes)},
         {QStringLiteral("TD4B"), kind(ProjectKind::TwoSideStakes)},
-        {QStringLiteral("sBitBtn2"), with(&TFrameCoordinate::TrutSolieu)},
+        {QStringLiteral("sBitBtn2"),
+         [] {
+             if (TFrameCoordinate* f = CoordinateFrame())
+                 f->chooseKind(coordinates::ProjectKind::StaffPoints);
+             gnss_import_ui::ShowPortDrvForm(MainForm);
+         }},
         // The data menu of the page: the two kinds computed from the grid of rows.
         {QStringLiteral("nhtacc1"), then(&TFrameCoordinate::NewTDCUC)},
         {QStringLiteral("nhtavunggc1"), then(&TFrameCoordinate::NewCTD)},

@@ -1,0 +1,107 @@
+#include "gnss/import/report_files.h"
+
+#include "platform/core/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace gnss_import {
+
+namespace {
+
+// Past this many characters held, a new file is loaded for its reader alone
+// and not kept: a project folder of thousands of large HTML files would not
+// fit otherwise.
+constexpr qint64 kCacheCharacters = 200LL * 1024 * 1024;
+
+bool lessNoCase(const QString& a, const QString& b)
+{
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+} // namespace
+
+bool IsFolderEmpty(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return false;
+    return dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+void FindFilesRecursive(QStringList& list, const QString& folder, const QString& mask)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    QStringList files = dir.entryList(QStringList{mask == QLatin1String("*.*") ? QStringLiteral("*") : mask},
+                                      QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    std::sort(files.begin(), files.end(), lessNoCase);
+    for (const QString& f : files)
+        list << dir.filePath(f);
+    QStringList dirs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
+    std::sort(dirs.begin(), dirs.end(), lessNoCase);
+    for (const QString& d : dirs)
+        if (!d.startsWith(QLatin1Char('.')))
+            FindFilesRecursive(list, dir.filePath(d), mask);
+}
+
+QString UpperExtension(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+TReportFiles::TReportFiles(QString folder) : folder_(std::move(folder)) {}
+
+const QStringList& TReportFiles::names() { return names(QStringLiteral("*.*")); }
+
+const QStringList& TReportFiles::names(const QString& mask)
+{
+    auto it = lists_.find(mask);
+    if (it == lists_.end()) {
+        QStringList list;
+        if (!IsFolderEmpty(folder_))
+            FindFilesRecursive(list, folder_, mask);
+        it = lists_.emplace(mask, list).first;
+    }
+    return it->second;
+}
+
+std::shared_ptr<const aStringList> TReportFiles::load(const QString& path)
+{
+    auto it = loaded_.find(path);
+    if (it != loaded_.end())
+        return it->second;
+    if (!QFileInfo(path).isFile())
+        return nullptr;
+    auto lines = std::make_shared<aStringList>();
+    try {
+        if (!lines->LoadFromFile(path))
+            return nullptr;
+    } catch (const platform::Failure&) {
+        return nullptr;
+    }
+    qint64 size = 0;
+    for (const QString& l : *lines)
+        size += l.size();
+    if (loadedBytes_ + size > kCacheCharacters && !loaded_.empty())
+        clear();
+    loadedBytes_ += size;
+    loaded_.emplace(path, lines);
+    return lines;
+}
+
+void TReportFiles::clear()
+{
+    loaded_.clear();
+    loadedBytes_ = 0;
+}
+
+} // namespace gnss_import

@@ -1,0 +1,51 @@
+#pragma once
+// The report files of one folder tree, as the package detection and the
+// readers see them: the names in a fixed order (a folder's own files, sorted
+// case-insensitively, before those of its subfolders, which are taken in the
+// same order; subfolders whose names begin with "." are left out), and each
+// file loaded at most once per run.
+
+#include "common/a_string_list.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+namespace gnss_import {
+
+// True when `folder` holds nothing, and also when it cannot be listed.
+bool IsFolderEmpty(const QString& folder);
+
+// Appends the files of `folder` matching `mask` ("*.*", "*.isb"), then those
+// of its subfolders, in the order described above. Nothing when `folder` is
+// empty.
+void FindFilesRecursive(QStringList& list, const QString& folder, const QString& mask);
+
+// The upper-cased extension of `path` with its dot (".HTM"), empty without one.
+QString UpperExtension(const QString& path);
+
+class TReportFiles {
+public:
+    explicit TReportFiles(QString folder = QString());
+
+    const QString& folder() const { return folder_; }
+    // Every file of the tree (mask "*.*"), listed once.
+    const QStringList& names();
+    // The files of another mask, listed once per mask.
+    const QStringList& names(const QString& mask);
+    // The lines of `path`, loaded on first use; null when the file is gone or
+    // cannot be read.
+    std::shared_ptr<const aStringList> load(const QString& path);
+    // Forgets every loaded file (lists handed out stay with their holders).
+    void clear();
+
+private:
+    QString folder_;
+    std::map<QString, QStringList> lists_;
+    std::map<QString, std::shared_ptr<const aStringList>> loaded_;
+    qint64 loadedBytes_ = 0;
+};
+
+} // namespace gnss_import

@@ -1,0 +1,49 @@
+#pragma once
+// The lines of one package report with the column rule of all text reading
+// (columns from 0; common/column_rules.h). Lines or columns outside the file
+// read as empty text, so a reader's fixed offsets never run past the end.
+
+#include "common/column_rules.h"
+#include "gnss/import/report_files.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace gnss_import {
+
+class TReportLines {
+public:
+    TReportLines(QStringList lines, QString file) : lines_(std::move(lines)), file_(std::move(file)) {}
+
+    const QString& file() const { return file_; }
+    int Count() const { return int(lines_.size()); }
+    QString line(int m) const { return m >= 0 && m < Count() ? lines_[m] : QString(); }
+    QString trimmed(int m) const { return line(m).trimmed(); }
+
+    // NumberOfColumn / NumberOfColumnDC.
+    int columns(int m) const { return layout(m, ColumnRule::Normal).count; }
+    int columnsDC(int m) const { return layout(m, ColumnRule::DC).count; }
+    // Column k; empty past the last.
+    QString col(int m, int k) const { return column(m, k, ColumnRule::Normal); }
+    QString colDC(int m, int k) const { return column(m, k, ColumnRule::DC); }
+    // The last column (to the end of the line).
+    QString last(int m) const;
+    QString lastDC(int m) const;
+
+private:
+    const ColumnLayout& layout(int m, ColumnRule rule) const;
+    QString column(int m, int k, ColumnRule rule) const;
+
+    QStringList lines_;
+    QString file_;
+    mutable int cachedLine_[2] = {-1, -1};
+    mutable ColumnLayout cache_[2];
+};
+
+// The lines of a file of `files` (none when it cannot be read); the input-
+// error window is told the file.
+TReportLines LinesOf(TReportFiles& files, const QString& name);
+// True for an existing ".HTM" or ".HTML" file.
+bool IsHtmlReport(const QString& name);
+
+} // namespace gnss_import

@@ -1,0 +1,548 @@
+#include "gnss/import/reader_tbc.h"
+#include "gnss/import/reader_compass.h"
+#include "gnss/import/reader_gpsv.h"
+#include "gnss/import/reader_south.h"
+#include "gnss/import/reader_tgo.h"
+#include "gnss/import/reader_ttc.h"
+#include "gnss/import/registry.h"
+#include "gnss/report/runs.h"
+#include "import_fixture.h"
+
+#include "common/angles.h"
+#include "platform/core/errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace gnss_import;
+using gnss_report::MissingValue;
+using gnss_report::TGnssResults;
+using import_test::fixture;
+using platform::DialogAnswer;
+
+namespace {
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+struct Reader : ::testing::Test {
+    QTemporaryDir dir;
+    import_test::Host h;
+    gnss_report::TGnssOptions o;
+    std::unique_ptr<TReportFiles> files;
+    std::unique_ptr<TReaderContext> ctx;
+    TGnssResults r;
+
+    void open(const QString& fixtureFolder)
+    {
+        import_test::copyTree(fixture(fixtureFolder), dir.path());
+        o.Efolder = dir.path();
+        files = std::make_unique<TReportFiles>(dir.path());
+        ctx = std::make_unique<TReaderContext>(o, h.host, *files);
+    }
+    // Replaces the first line holding `from` in `file` of the copy.
+    void edit(const QString& file, const QString& from, const QString& to)
+    {
+        QString text = QString::fromUtf8(import_test::bytesOf(dir.filePath(file)));
+        ASSERT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(text.indexOf(from), from.size(), to);
+        QFile f(dir.filePath(file));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.toUtf8());
+        files = std::make_unique<TReportFiles>(dir.path());
+        ctx = std::make_unique<TReaderContext>(o, h.host, *files);
+    }
+};
+
+} // namespace
+
+TEST(TbcHelpers, LabelsKeysAndAngles)
+{
+    EXPECT_EQ(ShiftKey("123A"), 12365);
+    EXPECT_EQ(ShiftKey("0930"), 930);
+    EXPECT_EQ(ShiftKey("A"), 0);
+    int d, m;
+    double s;
+    SecondsToDms(3599.999, 2, d, m, s);
+    EXPECT_EQ(d, 1);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(s, 0);
+    SecondsToDms(DmsToSeconds(359, 59, 59.99) + 0.02, 2, d, m, s);
+    EXPECT_EQ(d, 0);
+    EXPECT_EQ(m, 0);
+    EXPECT_NEAR(s, 0.01, 1e-9);
+    QString from, to;
+    ParseBaselineLink("<td><a href=\"x\" target=\"Frame1\">a 1 --&gt; B2 (3)</a>", from, to);
+    EXPECT_EQ(from, "A1");
+    EXPECT_EQ(to, "B2");
+    ParseBaselineLink("<td><a href=\"x\">A1 --&gt; B2 (3)</a>", from, to);
+    EXPECT_EQ(from, "");
+    EXPECT_EQ(ReportCellText("<td class=\"n\"> a 1 </td>"), "A1");
+    EXPECT_EQ(WithoutUnit("123.456m"), "123.456");
+    EXPECT_EQ(WithoutUnit("Tam"), "Tam");
+}
+
+TEST_F(Reader, TbcBaselinesAndNetwork)
+{
+    open("tbc");
+    DocKLTBC(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    ASSERT_EQ(r.ListB1->size(), 2u);
+    // Sorted by shift: 0930 (key 930) before 123A (12365).
+    const auto& b0 = (*r.ListB1)[0];
+    const auto& b1 = (*r.ListB1)[1];
+    EXPECT_EQ(b0.TT, "0930");
+    EXPECT_EQ(b0.Kyhieu, "B1");
+    EXPECT_EQ(b1.TT, "123A");
+    EXPECT_EQ(b1.Id, 12365);
+    EXPECT_EQ(b1.Kyhieu, "B3");
+    EXPECT_EQ(b1.T1, "A1");
+    EXPECT_EQ(b1.T2, "B2");
+    EXPECT_EQ(b1.Rms, 0.012);
+    EXPECT_EQ(b1.Ratio, 12.5);
+    EXPECT_EQ(b1.Pdop, 2.345);
+    EXPECT_EQ(b1.DX, -1234.5678);
+    EXPECT_EQ(b1.DY, 567.8901);
+    EXPECT_EQ(b1.DH, 1.234);
+    EXPECT_EQ(b1.DZ, 890.1234);
+    ASSERT_TRUE(r.ListPointW);
+    // From-points once by name, to-points every time.
+    ASSERT_EQ(r.ListPointW->size(), 3u);
+    const auto& w = r.ListPointW->front();
+    EXPECT_EQ(w.T1, "A1");
+    // Radians, whatever the page's packed form.
+    EXPECT_NEAR(w.BW, (21 + 5 / 60.0 + 3.12345 / 3600) * kDeg, 1e-12);
+    EXPECT_NEAR(w.LW, (105 + 30 / 60.0 + 10.5 / 3600) * kDeg, 1e-12);
+    EXPECT_EQ(w.DH, 2);
+    EXPECT_EQ(w.Dt, 28);
+    EXPECT_EQ(h.dialogs.asked().size(), 0u);
+
+    DocBSTBC(*ctx, r);
+    EXPECT_EQ(r.GnssReferenceFactor, "1.05");
+    ASSERT_TRUE(r.ListPointGPS);
+    ASSERT_EQ(r.ListPointGPS->size(), 2u);
+    const auto& a = (*r.ListPointGPS)[0];
+    EXPECT_EQ(a.T1, "A1");
+    EXPECT_EQ(a.smH, "FIXED"); // ENh
+    EXPECT_EQ(a.Mx, MissingValue);
+    EXPECT_EQ(a.Mh, MissingValue);
+    EXPECT_EQ(a.Xf, 2332166.1716);
+    EXPECT_EQ(a.Yf, 499264.0304);
+    // Rows of the geodetic table in another order still land by name.
+    EXPECT_NEAR(a.B, (21 + 5 / 60.0 + 3.123456 / 3600) * kDeg, 1e-12);
+    EXPECT_EQ(a.H, -7.5);
+    EXPECT_EQ(a.SB, "21\\'B0 05' 03.123456\"");
+    const auto& b = (*r.ListPointGPS)[1];
+    EXPECT_EQ(b.Mx, 0.006);
+    EXPECT_EQ(b.My, 0.005);
+    EXPECT_EQ(b.Mh, 0.012);
+    EXPECT_NE(b.X, 0);
+    EXPECT_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_NEAR(r.GnssCentralMeridian, 105.5 * kDeg, 1e-12);
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+    ASSERT_TRUE(r.ListB3);
+    ASSERT_EQ(r.ListB3->size(), 1u);
+    const auto& o3 = r.ListB3->front();
+    EXPECT_EQ(o3.T1, "A1");
+    EXPECT_EQ(o3.T2, "B2");
+    EXPECT_EQ(o3.d1, 359);
+    EXPECT_EQ(o3.d, 0); // 359 59 59.99 less -0.02 wraps to 0 00 00.01
+    EXPECT_EQ(o3.p, 0);
+    EXPECT_NEAR(o3.g, 0.01, 1e-9);
+    EXPECT_EQ(o3.Vpv, -0.02);
+    EXPECT_EQ(o3.Mpv, 1.25);
+    EXPECT_NEAR(o3.DH, 0.99, 1e-12);
+    EXPECT_EQ(o3.Dsbs, 2476);
+    EXPECT_NEAR(o3.DS, 2475.998, 1e-9);
+    ASSERT_TRUE(r.ListB7);
+    ASSERT_EQ(r.ListB7->size(), 1u);
+    const auto& s = r.ListB7->front();
+    EXPECT_EQ(s.T2, "B2");
+    EXPECT_EQ(s.Mstd, 250000);
+    EXPECT_EQ(s.Mpv, 1.5);
+    EXPECT_EQ(s.Ms, 0.004);
+    EXPECT_EQ(s.DH, 1);
+    EXPECT_NEAR(s.DS, std::hypot(2333942.9288 - 2332166.1716, 500995.6166 - 499264.0304), 1e-6);
+    EXPECT_FALSE(s.Pv.isEmpty());
+}
+
+TEST_F(Reader, TbcCellQuestionYesKeepsZeroNoStopsAtTheLine)
+{
+    open("tbc");
+    edit("baselines/b1.htm", "<td>0.012 m</td>", "<td>0.O12 m</td>");
+    h.dialogs.queue(DialogAnswer::Yes);
+    DocKLTBC(*ctx, r);
+    ASSERT_EQ(h.dialogs.asked().size(), 1u);
+    const auto& q = h.dialogs.asked()[0];
+    EXPECT_EQ(q.caption, kTbcCaption);
+    EXPECT_EQ(q.text, "Đang xử lý tệp: " + dir.filePath("baselines/b1.htm")
+                          + ", dòng 13, cột 3, RMS = 0.O12, không phải là số thực \" Ấn YES: tiếp tục và mặc định RMS = 0; hoặc ấn "
+                            "No: dừng để xem và sửa\"?");
+    EXPECT_EQ((*r.ListB1)[1].Rms, 0);
+
+    TGnssResults again;
+    h.dialogs.queue(DialogAnswer::No);
+    try {
+        DocKLTBC(*ctx, again);
+        FAIL() << "no stop";
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.message(), "Dừng, sửa và xử lý lại");
+    }
+    ASSERT_EQ(h.errors.shown.size(), 1u);
+    EXPECT_EQ(h.errors.shown[0].file, dir.filePath("baselines/b1.htm"));
+    EXPECT_EQ(h.errors.shown[0].line, 13);
+}
+
+TEST_F(Reader, TgoBaselinesAndNetwork)
+{
+    open("tgo");
+    DocKLTGO(*ctx, r);
+    EXPECT_EQ(r.GnssDatumName, "VN-2000");
+    ASSERT_EQ(r.ListB1->size(), 2u); // the 8-column row is no baseline; the blank line ends the table
+    const auto& b = r.ListB1->front();
+    EXPECT_EQ(b.Kyhieu, "B1");
+    EXPECT_EQ(b.DX, 123.456);
+    EXPECT_EQ(b.DY, -23.5);
+    EXPECT_EQ(b.Rms, 0.005);
+    EXPECT_EQ(b.Ratio, 12.3);
+    EXPECT_EQ(b.Pdop, 0); // "?"
+    EXPECT_EQ(b.DH, MissingValue);
+
+    DocBSTGO(*ctx, r);
+    ASSERT_TRUE(r.ListPointGPS);
+    ASSERT_EQ(r.ListPointGPS->size(), 2u);
+    const auto& a = (*r.ListPointGPS)[0];
+    EXPECT_EQ(a.T1, "A1");
+    EXPECT_EQ(a.Mx, MissingValue); // N E h: northing and easting fixed
+    EXPECT_EQ(a.My, MissingValue);
+    EXPECT_EQ(a.Mh, 0.01);
+    EXPECT_EQ(a.Xf, 2332166.1716);
+    EXPECT_EQ(a.Htc, 20);
+    EXPECT_EQ(a.H, -7.5);
+    const auto& p2 = (*r.ListPointGPS)[1];
+    EXPECT_EQ(p2.Mh, 0.03); // "?" in the grid table, the geodetic table's error
+    EXPECT_NEAR(p2.Mp, std::hypot(0.005, 0.004), 1e-12);
+    EXPECT_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+    ASSERT_TRUE(r.ListPointW);
+    EXPECT_EQ(r.ListPointW->size(), 2u);
+    ASSERT_EQ(r.ListB3->size(), 1u);
+    const auto& o3 = r.ListB3->front();
+    // 10 20 05.0 less 7.5 seconds is 10 19 57.50, carried.
+    EXPECT_EQ(o3.d, 10);
+    EXPECT_EQ(o3.p, 19);
+    EXPECT_NEAR(o3.g, 57.5, 1e-9);
+    EXPECT_EQ(o3.Vpv, 7.5);
+    EXPECT_EQ(o3.Mpv, 1.5);
+    EXPECT_NEAR(o3.DH, 1.0, 1e-12);
+    EXPECT_EQ(o3.Mdh, 0.003);
+    EXPECT_EQ(o3.Ms, 0); // "?"
+    EXPECT_NEAR(o3.DS, 2475.998, 1e-9);
+}
+
+TEST_F(Reader, BadTgoInputStopsWithItsMessage)
+{
+    struct Case {
+        const char* folder;
+        const char* message;
+    } cases[] = {
+        {"tgo_bad", "/network.htm, dòng 74: \"0O.900000\" không phải là số thực"},
+        {"tgo_cut", "/network.htm: tệp kết thúc giữa bảng \"Geodetic Coordinates\""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir d;
+        import_test::copyTree(fixture(c.folder), d.path());
+        o.Efolder = d.path();
+        TReportFiles f(d.path());
+        TReaderContext cx(o, h.host, f);
+        TGnssResults res;
+        try {
+            DocBSTGO(cx, res);
+            ADD_FAILURE() << c.folder << ": no failure";
+        } catch (const platform::Failure& e) {
+            EXPECT_TRUE(e.message().startsWith("Có lỗi trong quá trình đọc : " + d.path())) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ImportRun, AStoppedImportLeavesTheOldReportAsItWas)
+{
+    QTemporaryDir dir;
+    import_test::copyTree(fixture("tgo"), dir.path());
+    RegisterGnssImport();
+    import_test::Host h;
+    platform::RunHost saved = platform::windowHost();
+    platform::windowHost() = h.host;
+    gnss_report::TGnssRunHost host;
+    host.host = h.host;
+    gnss_report::TGnssOptions o;
+    o.Efolder = dir.path();
+    o.EFileKQ = dir.filePath("KQBS_TGO.rtf");
+    gnss_report::RunBT(o, host);
+    EXPECT_EQ(o.PMBientap, "TGO");
+    const QByteArray report = import_test::bytesOf(o.EFileKQ);
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_TRUE(report.contains("A1"));
+
+    // A letter in a latitude: the run stops, the report stays byte for byte.
+    import_test::copyTree(fixture("tgo_bad"), dir.path() + "/bad");
+    QFile::remove(dir.filePath("network.htm"));
+    bool failed = false;
+    try {
+        gnss_report::RunBT(o, host);
+    } catch (const platform::Failure&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(import_test::bytesOf(o.EFileKQ), report);
+    platform::windowHost() = saved;
+}
+
+TEST(SouthHelpers, NamesAndUnits)
+{
+    QString t1 = "x", t2 = "y", ca = "z";
+    EXPECT_TRUE(GetNameDistane("P0110011--P0210011", t1, t2, ca));
+    EXPECT_EQ(t1, "P011");
+    EXPECT_EQ(ca, "0011");
+    EXPECT_EQ(t2, "P021");
+    t1 = "keep";
+    EXPECT_FALSE(GetNameDistane("A1-B2", t1, t2, ca));
+    EXPECT_EQ(t1, "keep");
+    EXPECT_TRUE(GetNameDistane1("P01__P02", t1, t2));
+    EXPECT_EQ(t1, "P01");
+    EXPECT_EQ(t2, "P02");
+    const QString head = "Baseline Name        DX           DY           DZ          ";
+    EXPECT_EQ(Getdonvi(head + "X Coor(m)   Y Coor(m)"), "m");
+    EXPECT_EQ(Getdonvi(head + "X Coor(mm)  Y Coor(mm)"), "mm");
+    EXPECT_EQ(Getdonvi("X Coor(m)"), "mm");
+}
+
+TEST_F(Reader, SouthReport)
+{
+    open("south");
+    o.FileName = dir.filePath("network.txt");
+    DocBSGPSSOUTH(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    ASSERT_EQ(r.ListB1->size(), 10u);
+    // Sorted by shift label 0001 ... 0010, then numbered B01 ... B10.
+    EXPECT_EQ(r.ListB1->front().TT, "0001");
+    EXPECT_EQ(r.ListB1->front().Kyhieu, "B01");
+    EXPECT_EQ(r.ListB1->back().Kyhieu, "B10");
+    EXPECT_EQ(r.ListB1->back().TT, "0010");
+    EXPECT_EQ(r.ListB1->back().T1, "P01");
+    EXPECT_EQ(r.ListB1->back().T2, "P02");
+    EXPECT_EQ(r.ListB1->back().Ratio, 10);
+    EXPECT_EQ(r.ListB1->back().DX, 1234.5);
+    EXPECT_EQ(r.ListB1->front().Ratio, 30.5); // the second "Fix" line of its vector
+    EXPECT_EQ(r.ListB1->front().DX, 100);
+    ASSERT_EQ(r.ListB3T->size(), 2u);
+    EXPECT_NEAR((*r.ListB3T)[0].Vx, 0.0012, 1e-15);
+    EXPECT_NEAR((*r.ListB3T)[0].Ms, 1305.123 / 250000, 1e-15);
+    EXPECT_EQ((*r.ListB3T)[1].Ms, MissingValue); // no relative error given
+    EXPECT_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_NEAR(r.GnssCentralMeridian, 105.5 * kDeg, 1e-12);
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+    EXPECT_EQ(r.GnssReferenceFactor, "1.02");
+    ASSERT_EQ(r.ListPointGPS->size(), 3u);
+    const auto& p1 = (*r.ListPointGPS)[0];
+    EXPECT_NEAR(p1.B, (21 + 5 / 60.0 + 3.123456 / 3600) * kDeg, 1e-9);
+    EXPECT_NEAR(p1.L, (105 + 29 / 60.0 + 34.5 / 3600) * kDeg, 1e-9);
+    EXPECT_EQ(p1.Mx, MissingValue); // "*": fixed
+    EXPECT_EQ(p1.Mh, MissingValue);
+    EXPECT_EQ(p1.Htc, 20);
+    const auto& p2 = (*r.ListPointGPS)[1];
+    EXPECT_EQ(p2.Mx, 0.004);
+    EXPECT_EQ(p2.Mh, 0.006);
+    // A point the grid table does not give gets no position from nothing.
+    const auto& p3 = (*r.ListPointGPS)[2];
+    EXPECT_EQ(p3.Xf, MissingValue);
+    EXPECT_EQ(p3.B, 0);
+    ASSERT_EQ(r.ListB7->size(), 2u);
+    const auto& s = (*r.ListB7)[0];
+    EXPECT_NEAR(s.DS, std::hypot(2333942.9288 - 2332166.1716, 500995.6166 - 499264.0304), 1e-6);
+    EXPECT_EQ(s.DH, 1);
+    EXPECT_NEAR(s.Ms, std::hypot(0.004, 0.005), 1e-15);
+    EXPECT_NEAR(s.Mdh, 0.006, 1e-15);
+    EXPECT_EQ(s.sH, "1");
+    EXPECT_EQ((*r.ListB7)[1].DS, 0); // P03 has no grid position
+
+    TGnssResults check;
+    DocKLGPSSOUTH(*ctx, check);
+    EXPECT_EQ(check.ListB1->size(), 10u);
+    EXPECT_FALSE(check.ListPointGPS);
+}
+
+TEST_F(Reader, GpsurveyBaselinesSortedByShift)
+{
+    open("gpsv");
+    o.FileName = dir.filePath("report.txt");
+    DocKLGPSV(*ctx, r);
+    ASSERT_EQ(r.ListB1->size(), 3u);
+    // Shifts 1580, 1560, 1570: sorted, the symbols stay with their baselines.
+    EXPECT_EQ((*r.ListB1)[0].Kyhieu, "B2");
+    EXPECT_EQ((*r.ListB1)[1].Kyhieu, "B3");
+    EXPECT_EQ((*r.ListB1)[2].Kyhieu, "B1");
+    const auto& b = (*r.ListB1)[2];
+    EXPECT_EQ(b.TT, "1580");
+    EXPECT_EQ(b.T1, "A1");
+    EXPECT_EQ(b.T2, "B2");
+    EXPECT_EQ(b.DX, -1234.5678);
+    EXPECT_EQ(b.DZ, 890.1234);
+    EXPECT_EQ(b.DH, 1.234);
+    EXPECT_EQ(b.Rms, 0.012);
+    EXPECT_EQ(b.Ratio, 12.5);
+    EXPECT_EQ(b.Pdop, 2.3);
+    ASSERT_EQ(r.ListPointW->size(), 3u);
+    EXPECT_NEAR(r.ListPointW->front().BW, (21 + 5 / 60.0 + 3.12345 / 3600) * kDeg, 1e-12);
+    EXPECT_EQ(r.ListPointW->front().Dt, -27.5);
+}
+
+TEST_F(Reader, CompassBaselineFilesNumberedAfterSorting)
+{
+    open("compass");
+    DocKLCOPM(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    ASSERT_EQ(r.ListB1->size(), 11u);
+    EXPECT_EQ((*r.ListB1)[0].Kyhieu, "B01");
+    EXPECT_EQ((*r.ListB1)[8].Kyhieu, "B09");
+    EXPECT_EQ((*r.ListB1)[10].Kyhieu, "B11");
+    const auto& b = (*r.ListB1)[0];
+    EXPECT_EQ(b.TT, "0001");
+    EXPECT_EQ(b.T1, "A11");
+    EXPECT_EQ(b.T2, "B12");
+    EXPECT_NEAR(b.DX, 1011, 1e-6);
+    EXPECT_NEAR(b.DH, 1.234, 1e-12);
+    EXPECT_EQ(b.Ratio, 21);
+    EXPECT_EQ(b.Rms, 0.003);
+    EXPECT_EQ(b.Pdop, MissingValue);
+    EXPECT_EQ(h.dialogs.asked().size(), 0u);
+}
+
+TEST_F(Reader, CompassFilesFoundAboveTheReportFolder)
+{
+    import_test::copyTree(fixture("compass"), dir.filePath("proj"));
+    import_test::writeLines(dir.filePath("proj/adjust/net/report.htm"), {"<p>"});
+    o.Efolder = dir.filePath("proj/adjust/net");
+    files = std::make_unique<TReportFiles>(o.Efolder);
+    ctx = std::make_unique<TReaderContext>(o, h.host, *files);
+    DocKLCOPM(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    EXPECT_EQ(r.ListB1->size(), 11u);
+
+    // None anywhere: the question, and No reads nothing.
+    QTemporaryDir other;
+    import_test::writeLines(other.filePath("report.htm"), {"<p>"});
+    o.Efolder = other.path();
+    TReportFiles f2(other.path());
+    TReaderContext c2(o, h.host, f2);
+    TGnssResults none;
+    DocKLCOPM(c2, none);
+    EXPECT_FALSE(none.ListB1);
+    ASSERT_EQ(h.dialogs.asked().size(), 1u);
+    EXPECT_EQ(h.dialogs.asked()[0].caption, kCompassCaption);
+}
+
+TEST_F(Reader, TotalControlReports)
+{
+    open("ttc");
+    DocKLBSTTC(*ctx, r);
+    ASSERT_TRUE(r.ListB1);
+    ASSERT_EQ(r.ListB1->size(), 2u);
+    // B2-A1 of the 2D report matches the quality entry A1 B2.
+    const auto& b = r.ListB1->front();
+    EXPECT_EQ(b.T1, "B2");
+    EXPECT_EQ(b.T2, "A1");
+    EXPECT_EQ(b.Rms, 0.0125); // 12.5 mm
+    EXPECT_EQ(b.Ratio, 12.3);
+    EXPECT_EQ(b.Pdop, 2.1);
+    EXPECT_EQ(b.DX, 1234.5678);
+    EXPECT_EQ(b.Kyhieu, "B1");
+    ASSERT_EQ(r.ListB7->size(), 1u);
+    const auto& s = r.ListB7->front();
+    EXPECT_NEAR(s.DS, std::hypot(1000, 1000), 1e-9);
+    EXPECT_NEAR(s.Ms, 0.005, 1e-15);
+    EXPECT_EQ(s.Mstd, std::round(std::hypot(1000, 1000) / 0.005));
+    EXPECT_EQ(s.Pv.left(6), "45 00 ");
+    EXPECT_EQ(s.DH, MissingValue);
+    ASSERT_TRUE(r.ListB3T);
+    ASSERT_EQ(r.ListB3T->size(), 1u);
+    // B2-A1 adjusted against the input A1-B2: residuals from the negated input.
+    const auto& c = r.ListB3T->front();
+    EXPECT_NEAR(c.Vx, -1234.57 + 1234.5678, 1e-9);
+    EXPECT_NEAR(c.Vy, 234.56 - 234.5678, 1e-9);
+    EXPECT_NEAR(c.Ms, std::sqrt(0.000009), 1e-12);
+    EXPECT_EQ(r.GnssReferenceFactor, "1.05");
+    ASSERT_EQ(r.ListPointGPS->size(), 2u);
+    const auto& a = (*r.ListPointGPS)[0];
+    EXPECT_EQ(a.Mx, MissingValue); // both section-9 errors 0
+    EXPECT_EQ(a.Mh, MissingValue);
+    EXPECT_EQ(a.smH, "FIXED");
+    const auto& p2 = (*r.ListPointGPS)[1];
+    EXPECT_EQ(p2.Mx, MissingValue); // the first error alone 0
+    EXPECT_EQ(p2.Mh, 0.01);
+    EXPECT_EQ(p2.Xf, 2333942.9288);
+    EXPECT_EQ(p2.Htc, 20);
+    EXPECT_NE(p2.B, 0);
+    EXPECT_NE(p2.H, 0);
+    EXPECT_EQ(h.dialogs.asked().size(), 0u);
+}
+
+TEST_F(Reader, GpsurveyProjectFiles)
+{
+    open("gpsv");
+    o.FileName = dir.filePath("report.txt");
+    r.ListB1 = std::vector<gnss_report::TTridocanhB1>(1);
+    r.ListB1->front().T1 = "B2";
+    r.ListB1->front().T2 = "Tam1";
+    DocB3GPSV(*ctx, r);
+    ASSERT_EQ(r.ListB3->size(), 1u);
+    const auto& o3 = r.ListB3->front();
+    EXPECT_EQ(o3.T1, "Tam1");
+    EXPECT_EQ(o3.T2, "B2");
+    EXPECT_EQ(o3.d, 45);
+    EXPECT_EQ(o3.g1, 15.27);
+    EXPECT_EQ(o3.Vpv, 0.02);
+    EXPECT_EQ(o3.DS, 2476);
+    EXPECT_EQ(o3.Dsbs, 2475.998);
+    EXPECT_EQ(o3.Vh, -0.01);
+
+    DocB45GPSV(*ctx, r);
+    EXPECT_TRUE(r.GnssPointsLoaded);
+    EXPECT_EQ(r.GnssDatumName, "WGS-84");
+    ASSERT_EQ(r.ListPointGPS->size(), 2u);
+    const auto& p = r.ListPointGPS->front();
+    EXPECT_EQ(p.T1, "Tam1"); // a name with a lower-case "m" stays whole
+    EXPECT_EQ(p.H, -7.5);
+    EXPECT_EQ(p.Z, 2271881.466);
+
+    DocB6GPSV(*ctx, r);
+    EXPECT_EQ(p.Xf, 2332166.1716);
+    EXPECT_EQ(p.Mx, MissingValue); // "FIXED"
+    EXPECT_EQ(p.Mp, MissingValue);
+    EXPECT_EQ(p.Mh, 0.01);
+    const auto& q = (*r.ListPointGPS)[1];
+    EXPECT_EQ(q.Mx, 0.005);
+    EXPECT_NEAR(q.Mp, std::hypot(0.005, 0.004), 1e-15);
+    EXPECT_EQ(q.Mh, MissingValue);
+    EXPECT_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+
+    DocB7GPSV(*ctx, r);
+    EXPECT_EQ(r.GnssReferenceFactor, "1.05");
+    ASSERT_EQ(r.ListB7->size(), 1u); // listed twice, and X9-B2 is no baseline
+    const auto& s = r.ListB7->front();
+    EXPECT_EQ(s.DS, 2476);
+    EXPECT_EQ(s.Ms, 0.004);
+    EXPECT_EQ(s.Mstd, 250000);
+    EXPECT_EQ(s.DH, 1);
+    EXPECT_EQ(s.Pv, "45 30 15.2");
+    EXPECT_EQ(h.dialogs.asked().size(), 0u);
+
+    // A file that is in neither place: the question, No skips the table.
+    QFile::remove(dir.filePath("COVAR.LOG"));
+    TGnssResults none;
+    DocB7GPSV(*ctx, none);
+    EXPECT_FALSE(none.ListB7);
+    ASSERT_EQ(h.dialogs.asked().size(), 1u);
+    EXPECT_EQ(h.dialogs.asked()[0].text,
+              "Không tìm thấy tệp tin COVAR.LOG để báo cáo các Bảng 7  \"có chọn tệp tin này để xử lý tiếp\"?");
+}
