@@ -36,6 +36,7 @@
 #include "network/plane/ui/form_tinhnguoc_bsmb.h"
 #include "drawing/tool_protocol.h"
 #include "shell/main_form.h"
+#include "terrain/ui/surface_actions.h"
 
 #include "platform/grid/ui/grid_view.h"
 
@@ -105,6 +106,8 @@ PageRow reportPage()
 
 PageRow drawingPage()
 {
+    // The surface commands of the drawing window belong to the terrain model.
+    RegisterTerrainActions();
     PageRow row = shellPage(
         PageDrawing, FileReader::Drawing_OpenFile,
         [](const QString& path, const QString&) {

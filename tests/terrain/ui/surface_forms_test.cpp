@@ -2,7 +2,10 @@
 // box rules, the layer grid from a drawing and the elevation classes.
 
 #include "terrain/surface_settings.h"
+#include "terrain/ui/surface_actions.h"
 #include "terrain/ui/surface_forms.h"
+#include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/plan_actions.h"
 #include "ui_cont_set.h"
 
 #include "platform/cad/document.h"
@@ -123,4 +126,43 @@ TEST(ContSet, ElevationClassesKeepTheirSignAndColours)
     EXPECT_EQ(terrain::ElevationClassColor(s, 120, 160, 0), 86);
     EXPECT_EQ(terrain::ElevationClassColor(s, 800, 20, 0), 1);
     EXPECT_EQ(terrain::ElevationClassColor(s, -20, -40, 0), 8);
+}
+
+// The drawing window's surface commands reach the model of the drawing in
+// front: the TIN is drawn on its layer, contours follow, a redraw waits for
+// triangles, and the settings come up when the drawing holds no data.
+TEST(SurfaceActions, BuildDrawAndContourTheDrawingInFront)
+{
+    RegisterTerrainActions();
+    ContSet();   // the settings of the run
+    TFrameDrawing frame;
+    platform::cad::CadDocument& doc = *frame.document();
+
+    platform::cad::Block b;
+    b.name = QStringLiteral("POINT");
+    b.flags = 2;
+    platform::cad::AttribDef elev;
+    elev.tag = QStringLiteral("ELEV");
+    b.attribs.push_back(elev);
+    const int block = doc.addBlock(b);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const auto id = doc.AddInsBlock(block, i * 10.0, j * 10.0, 0, 1, 0);
+            doc.setInsertAttribValue(id, QStringLiteral("ELEV"), QString::number(10 + i + 0.5 * j));
+        }
+    const auto onLayer = [&doc](const QString& layer) {
+        int n = 0;
+        const int index = doc.layerIndex(layer);
+        doc.forEachEntity([&](const platform::cad::Entity& e) { n += e.layer == index && index >= 0; });
+        return n;
+    };
+    ASSERT_TRUE(RunPlanAction(QStringLiteral("VebematLai"), frame));
+    EXPECT_EQ(onLayer(QStringLiteral("TinView")), 0) << "a redraw waits for triangles";
+    ASSERT_TRUE(RunPlanAction(QStringLiteral("Vebemat"), frame));
+    EXPECT_GT(onLayer(QStringLiteral("TinView")), 9);
+    ASSERT_TRUE(RunPlanAction(QStringLiteral("Vedongmuc1"), frame));
+    EXPECT_GT(onLayer(QStringLiteral("DM_con")) + onLayer(QStringLiteral("DM_cai")), 2);
+    const int tin = onLayer(QStringLiteral("TinView"));
+    EXPECT_TRUE(RunPlanAction(QStringLiteral("VebematLai"), frame));
+    EXPECT_EQ(onLayer(QStringLiteral("TinView")), tin) << "redrawn, not doubled";
 }

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -56,6 +57,11 @@ inline QStringList libreOfficeTexts(const QStringList& paths, const QString& out
     if (office.isEmpty())
         return texts;
     const QString profile = QDir::tempPath() + u'/' + profileName;
+    // One office at a time on a profile: tests run side by side wait here.
+    QLockFile inUse(profile + QStringLiteral(".lock"));
+    inUse.setStaleLockTime(0);
+    if (!inUse.tryLock(120000))
+        return texts;
     QProcess p;
     QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile,
                         QStringLiteral("--headless"), QStringLiteral("--convert-to"),
