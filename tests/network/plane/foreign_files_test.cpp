@@ -251,7 +251,7 @@ TEST(ForeignPlane, ExcelSheetsReadBackByXlrdLibreOfficeAndUs)
 
     // LibreOffice: every sheet as text; the sixth keeps the Vietnamese name.
     const QString profile = QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() +
-                            QStringLiteral("/brelko-xls-tests-office");
+                            QStringLiteral("/brelko-plane-foreign-tests-office");
     const auto lo = platform::runProgram(
         QStringLiteral("soffice"),
         {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,11 @@ inline std::vector<platform::xls::Sheet> readWithXlrd(const QString& path, bool*
 // one office cannot share its profile with another.
 inline bool runOffice(const QString& profile, const QStringList& arguments, const QString& workingDirectory)
 {
+    // One office at a time on a profile: tests run side by side wait here.
+    QLockFile inUse(QDir::tempPath() + QLatin1Char('/') + profile + QStringLiteral(".lock"));
+    inUse.setStaleLockTime(0);
+    if (!inUse.tryLock(300000))
+        return false;
     QProcess p;
     p.setWorkingDirectory(workingDirectory);
     const QString install = QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() + QLatin1Char('/') + profile;
