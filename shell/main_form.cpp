@@ -401,7 +401,8 @@ void TMainForm::setCurrentFileName(const QString& path)
 {
     FileName = path;
     const int page = activePage();
-    const QString title = page == shell::PageGoogleMaps || page == shell::PageWeb
+    // A page without a document (or the map pages) shows the program's name alone.
+    const QString title = page == shell::PageGoogleMaps || page == shell::PageWeb || QFileInfo(path).fileName().isEmpty()
                               ? QStringLiteral("BRELKO")
                               : QFileInfo(path).fileName() + QStringLiteral(" - BRELKO");
     setWindowTitle(title);

@@ -141,6 +141,8 @@ TEST_F(ShellTest, StartUpRestoresAndCloseWritesPlacementAndPage)
         EXPECT_TRUE(FrameCoordinate->isVisible());
         EXPECT_FALSE(FrameAPNET->isVisible());
         EXPECT_EQ(w.windowTitle(), QStringLiteral("FrameCoordinate.doc - BRELKO"));
+        w.setCurrentFileName(QString());   // a page without a document
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("BRELKO"));
         w.sPageControl1->setCurrentIndex(4);
         EXPECT_TRUE(FrameADNET->isVisible());
         w.resize(1500, 900);
