@@ -33,6 +33,21 @@ terrain::TDTM& modelOf(TFrameDrawing* frame)
     if (it == models().end()) {
         it = models().emplace(frame, terrain::TDTM()).first;
         QObject::connect(frame, &QObject::destroyed, [frame] { models().erase(frame); });
+        // The model is kept beside its drawing: written after every save of
+        // the drawing once it holds vertices, read back by "LoadBeMat".
+        frame->saveTerrain = [frame](const QString&) {
+            const auto found = models().find(frame);
+            if (found != models().end() && found->second.vertexCount() > 1)
+                terrain::SaveDTM(found->second, frame->FileNameDWG);
+        };
+        frame->loadTerrain = [frame](const QString& drawingPath) {
+            if (!terrain::HasDTMFiles(drawingPath)) {
+                platform::showError(QStringLiteral("BRELKO2019"), QStringLiteral("Không có tệp mô hình bề mặt của bản vẽ %1")
+                                                                      .arg(QFileInfo(drawingPath).fileName()));
+                return;
+            }
+            terrain::LoadDTM(modelOf(frame), drawingPath);   // says itself what it could not read
+        };
     }
     return it->second;
 }
@@ -87,10 +102,7 @@ void run(TFrameDrawing* frame, const QString& op, int)
     } else if (op == QLatin1String("UpdatePointDTM")) {
         terrain::UpdatePointDTM(dtm, doc);
     } else if (op == QLatin1String("LoadBeMat")) {
-        if (!terrain::LoadDTM(dtm, frame->FileNameDWG))
-            platform::showError(QStringLiteral("BRELKO2019"),
-                                QStringLiteral("Không đọc được mô hình bề mặt của bản vẽ %1")
-                                    .arg(QFileInfo(frame->FileNameDWG).fileName()));
+        frame->LoadBeMat();
         drawn = false;
     } else {
         platform::showMessage(QStringLiteral("BRELKO2019"), PlanActionMissing(op));

@@ -9,6 +9,10 @@
 #include "ui_cont_set.h"
 
 #include "platform/cad/document.h"
+#include "terrain/dtm_files.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -165,4 +169,39 @@ TEST(SurfaceActions, BuildDrawAndContourTheDrawingInFront)
     const int tin = onLayer(QStringLiteral("TinView"));
     EXPECT_TRUE(RunPlanAction(QStringLiteral("VebematLai"), frame));
     EXPECT_EQ(onLayer(QStringLiteral("TinView")), tin) << "redrawn, not doubled";
+}
+
+// A drawing whose model was built keeps the model beside it when saved, and
+// "LoadBeMat" reads it back into a fresh frame.
+TEST(SurfaceActions, TheModelIsSavedBesideItsDrawingAndLoadedBack)
+{
+    RegisterTerrainActions();
+    ContSet();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.dxf"));
+    {
+        TFrameDrawing frame;
+        platform::cad::CadDocument& doc = *frame.document();
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                doc.AddText(QString::number(20 + i + j), i * 10.0, j * 10.0, 0, 1);
+        ContSet().ui()->CheckBox9->setChecked(true);   // elevation texts feed the surface
+        ContSet().setLayerRows({{QStringLiteral("0"), true}});
+        ContSet().accept();
+        ASSERT_TRUE(RunPlanAction(QStringLiteral("Taobemat"), frame));
+        ASSERT_TRUE(frame.SaveTo(path));
+        EXPECT_TRUE(QFileInfo::exists(terrain::VertexFilePath(path)));
+        EXPECT_TRUE(QFileInfo::exists(terrain::TriangleFilePath(path)));
+    }
+    TFrameDrawing again;
+    ASSERT_TRUE(again.OpenFile(path));
+    ASSERT_TRUE(RunPlanAction(QStringLiteral("ALoadDM"), again));
+    // triangles now: a redraw draws the TIN
+    ASSERT_TRUE(RunPlanAction(QStringLiteral("VebematLai"), again));
+    int tin = 0;
+    const int layer = again.document()->layerIndex(QStringLiteral("TinView"));
+    again.document()->forEachEntity([&](const platform::cad::Entity& e) { tin += layer >= 0 && e.layer == layer; });
+    EXPECT_GT(tin, 0);
+    ContSet().ui()->CheckBox9->setChecked(false);
+    ContSet().accept();
 }
