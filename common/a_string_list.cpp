@@ -54,6 +54,15 @@ const QString kAbandonText = QStringLiteral("Đã dừng và mở lại");
 QString LogFileName() { return logFileName; }
 void SetLogFileName(const QString& fileName) { logFileName = fileName; }
 
+bool LoadLoggedFile(aStringList& list, const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        return false;
+    SetLogFileName(file);
+    list.LoadFromFile(file);
+    return !list.isEmpty();
+}
+
 SubstitutePathProvider SetSubstitutePathProvider(SubstitutePathProvider provider)
 {
     SubstitutePathProvider previous = std::move(substituteProvider);

@@ -167,3 +167,9 @@ private:
     };
     Cache cache_[2]; // normal, DC
 };
+
+// Reads `file` into `list` as the file the readers are reading (for the
+// input-error window). False, and nothing set, when the file does not exist;
+// false too when it holds nothing.
+bool LoadLoggedFile(aStringList& list, const QString& file);
+

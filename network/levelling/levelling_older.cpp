@@ -62,12 +62,8 @@ void tickLastKnown(GridModel& h, int lastRow, int count)
 
 void LoadIniFOld(LevellingDocument& doc, const QString& iniFile)
 {
-    if (!QFileInfo::exists(iniFile))
-        return;
     aStringList list;
-    SetLogFileName(iniFile);
-    list.LoadFromFile(iniFile);
-    if (list.isEmpty())
+    if (!LoadLoggedFile(list, iniFile))
         return;
     const QString line = list.at(0);
     const int n = ColumnCountDC(line);
@@ -111,12 +107,8 @@ void LoadIniFOld(LevellingDocument& doc, const QString& iniFile)
 
 void LoadFileDPSurvey(LevellingDocument& doc, const QString& file)
 {
-    if (!QFileInfo::exists(file))
-        return;
     aStringList list;
-    SetLogFileName(file);
-    list.LoadFromFile(file);
-    if (list.isEmpty())
+    if (!LoadLoggedFile(list, file))
         return;
     doc.settings.Edit34 = list.at(0).trimmed();
     if (list.Count() < 2 || list.NumberOfColumnDC(1) != 2)

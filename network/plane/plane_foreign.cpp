@@ -150,12 +150,8 @@ QString dmsFields(const QString& packed)
 
 void LoadFilePickNet(PlaneDocument& doc, const QString& file)
 {
-    if (!QFileInfo::exists(file))
-        return;
     aStringList list;
-    SetLogFileName(file);
-    list.LoadFromFile(file);
-    if (list.isEmpty())
+    if (!LoadLoggedFile(list, file))
         return;
     PlaneSettings& s = doc.settings;
     s.Edit1 = list.at(0).trimmed();
@@ -482,12 +478,8 @@ bool SavePickNet(PlaneDocument& doc, const QString& file, ForeignFormat format, 
 
 void LoadFileDPSurvey(PlaneDocument& doc, const QString& file)
 {
-    if (!QFileInfo::exists(file))
-        return;
     aStringList list;
-    SetLogFileName(file);
-    list.LoadFromFile(file);
-    if (list.isEmpty())
+    if (!LoadLoggedFile(list, file))
         return;
     PlaneSettings& s = doc.settings;
     s.ComboBox1 = 0;
@@ -612,12 +604,8 @@ bool SaveFileDPS(const PlaneDocument& doc, const QString& file, QString* error)
 
 void LoadFileGeoSoft(PlaneDocument& doc, const QString& file)
 {
-    if (!QFileInfo::exists(file))
-        return;
     aStringList list;
-    SetLogFileName(file);
-    list.LoadFromFile(file);
-    if (list.isEmpty())
+    if (!LoadLoggedFile(list, file))
         return;
     PlaneSettings& s = doc.settings;
     s.Edit1 = list.at(0).trimmed();

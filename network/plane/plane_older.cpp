@@ -107,12 +107,8 @@ QString DistanceBoxToOld(const QString& box)
 void LoadIniFOld(PlaneDocument& doc, const QString& file)
 {
     const QString iniFile = IniFileOf(file);
-    if (!QFileInfo::exists(iniFile))
-        return;
     aStringList list;
-    SetLogFileName(iniFile);
-    list.LoadFromFile(iniFile);
-    if (list.isEmpty())
+    if (!LoadLoggedFile(list, iniFile))
         return;
     const QString first = list.at(0).trimmed().toUpper();
     if (first == QStringLiteral("[BSMB]") || first == QStringLiteral("[BSDC]")) {

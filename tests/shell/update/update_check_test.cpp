@@ -104,7 +104,12 @@ TEST_F(UpdateCheckTest, AnOlderReleaseOffersNothing)
     EXPECT_EQ(icon, QStringLiteral("Chưa có bản cập nhật mới"));
     EXPECT_FALSE(iconEnabled);
     EXPECT_FALSE(item20Shown);
-    EXPECT_EQ(server.requests(), QStringList{QStringLiteral("/versioncheck/versioninfo.txt")});
+    // Only the release text was asked for. The companion's own check may follow
+    // (the program folder is read-only to the tests, but not to root), and it
+    // asks for its text alone, never an installer.
+    QStringList asked = server.requests();
+    asked.removeAll(QStringLiteral("/versioncheck/versioninfodxf.txt"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("/versioncheck/versioninfo.txt")});
 }
 
 TEST_F(UpdateCheckTest, ANewerReleaseIsDownloadedCheckedAndWaitsToBeInstalled)
