@@ -232,7 +232,11 @@ void GridView::fitHeaders(int first, int last, bool chosenToo)
         const bool chosen = c < int(widths_.size()) && widths_[size_t(c)] > 0;
         if (chosen && !chosenToo)
             continue;   // a width the page chose stays
-        const int wanted = chosenToo ? headerWidth(section) : std::max(defaultWidth_, headerWidth(section));
+        // Sized to the contents, a column still keeps the width the page gave it
+        // (or the default one): an empty grid must not shrink to its headings
+        // and clip the coordinates typed next.
+        const int given = chosen ? widths_[size_t(c)] : defaultWidth_;
+        const int wanted = std::max(given, headerWidth(section));
         if (QTableView::columnWidth(section) < wanted)
             QTableView::setColumnWidth(section, wanted);
     }
@@ -353,8 +357,8 @@ void GridView::setGridStyle(int style)
     }
     applyStyleSheet();
     if (colors_ && colors_->autoSizeColumns) {
-        // Sized to the contents in the style's own header look, and never
-        // narrower than the header's text.
+        // Sized to the contents in the style's own header look, never narrower
+        // than the header's text nor than the width the page gave.
         resizeColumnsToContents();
         fitHeaders(0, table_->columnCount() - 1, true);
     }

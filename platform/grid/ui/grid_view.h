@@ -121,8 +121,9 @@ private:
     friend class GridDelegate;
     void init();
     void restoreFromModel();
-    // A column left at the default width (any column, with `chosenToo`) is
-    // widened to show its header whole.
+    // A column left at the default width is widened to show its header whole;
+    // with `chosenToo` (a style sizing columns to their contents) every column
+    // is kept at least as wide as its header and the width it was given.
     int headerWidth(int section) const;
     void fitHeaders(int first, int last, bool chosenToo = false);
     void commitOpenEditor();
