@@ -1254,35 +1254,31 @@ void TFrameCoordinate::OpenTDDSD()
 
 void TFrameCoordinate::OpenTDCUC()
 {
-    setKind(ProjectKind::Polar);
-    CheckFileSave();
-    const CoordinateFileChoice c = openDialog(QStringLiteral("Mở tệp số liệu tọa độ X Y H tính tọa độ cực"), QStringLiteral("*.xyh"),
-                                              {"Định dạng tọa độ X Y H (*.xyh)", "*.xyh",
-                                               "Định dạng Microsoft Excel 97 - 2003 (*.xls)", "*.xls"});
-    if (c.path.isEmpty())
-        return;
-    newOf(ProjectKind::Polar, false);
-    FileNameK = upperExt(c.path) == QLatin1String(".XLS") ? StripPathExt(c.path) + QStringLiteral(".xyh") : c.path;
-    if (c.filterIndex == 2)
-        coordinateFiles().LoadFileXLS(c.path);
-    else
-        coordinateFiles().LoadFileNenTDCvaCTD(GridKhac, FileNameK);
-    writeTitle(FileNameK);
-    SolieuShow();
-    SetKindModified(false);
+    openObservationProject(ProjectKind::Polar, QStringLiteral("Mở tệp số liệu tọa độ X Y H tính tọa độ cực"),
+                           QStringLiteral(".xyh"), QStringLiteral("Định dạng tọa độ X Y H (*.xyh)"));
 }
 
 void TFrameCoordinate::OpenCTD()
 {
-    setKind(ProjectKind::Traverse);
+    openObservationProject(ProjectKind::Traverse, QStringLiteral("Mở tệp số liệu góc cạnh tính chuyền tọa độ"),
+                           QStringLiteral(".slg"), QStringLiteral("Định dạng số liệu góc cạnh tính chuyền tọa độ (*.slg)"));
+}
+
+// The polar and traverse projects open alike: their own text file, or a
+// workbook whose name the project then takes with the text file's extension.
+void TFrameCoordinate::openObservationProject(ProjectKind kind, const QString& title, const QString& ext,
+                                              const QString& caption)
+{
+    setKind(kind);
     CheckFileSave();
-    const CoordinateFileChoice c = openDialog(QStringLiteral("Mở tệp số liệu góc cạnh tính chuyền tọa độ"), QStringLiteral("*.slg"),
-                                              {"Định dạng số liệu góc cạnh tính chuyền tọa độ (*.slg)", "*.slg",
-                                               "Định dạng Microsoft Excel 97 - 2003 (*.xls)", "*.xls"});
+    const QString pattern = QLatin1Char('*') + ext;
+    const CoordinateFileChoice c =
+        openDialog(title, pattern, {caption, pattern, QStringLiteral("Định dạng Microsoft Excel 97 - 2003 (*.xls)"),
+                                    QStringLiteral("*.xls")});
     if (c.path.isEmpty())
         return;
-    newOf(ProjectKind::Traverse, false);
-    FileNameK = upperExt(c.path) == QLatin1String(".XLS") ? StripPathExt(c.path) + QStringLiteral(".slg") : c.path;
+    newOf(kind, false);
+    FileNameK = upperExt(c.path) == QLatin1String(".XLS") ? StripPathExt(c.path) + ext : c.path;
     if (c.filterIndex == 2)
         coordinateFiles().LoadFileXLS(c.path);
     else

@@ -175,6 +175,7 @@ private:
     void writeGroup(coordinates::ProjectKind kind, const QString& path, bool excel);
     void askGroup(coordinates::ProjectKind kind);
     CoordinateFileChoice openDialog(const QString& title, const QString& ext, const QStringList& filters, int index = 1);
+    void openObservationProject(coordinates::ProjectKind kind, const QString& title, const QString& ext, const QString& caption);
     void showReport(const QString& file);
 
     std::unique_ptr<Ui::TFrameCoordinate> ui_;

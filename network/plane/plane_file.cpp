@@ -487,20 +487,7 @@ LoadResult LoadFile(PlaneDocument& doc, const QString& file)
         SaveTailLinesUnicode(list, rd.iniLine, iniName);
         LoadIniF(doc, iniName);
     }
-    const QString heights = stem + QStringLiteral(".h");
-    if (QFileInfo::exists(heights)) {
-        aStringList h;
-        SetLogFileName(heights);
-        h.LoadFromFile(heights);
-        GridModel& g = doc.Griddocao;
-        raiseRows(g, h.Count() + 1);
-        for (int k = 0; k < h.Count(); ++k) {
-            const QStringList f = DocumentFields(h.at(k));
-            g.setCell(0, k + 1, QString::number(k + 1));
-            g.setCell(1, k + 1, f.value(0));
-            g.setCell(2, k + 1, f.value(1));
-        }
-    }
+    LoadHeightsFile(doc, stem + QStringLiteral(".h"));
     doc.FileName = stem + QStringLiteral(".mb");
     return LoadResult::Loaded;
 }
@@ -619,6 +606,23 @@ bool SaveFile(PlaneDocument& doc, const QString& file, QString* error)
             return false;
     }
     return true;
+}
+
+void LoadHeightsFile(PlaneDocument& doc, const QString& heights)
+{
+    if (!QFileInfo::exists(heights))
+        return;
+    aStringList h;
+    SetLogFileName(heights);
+    h.LoadFromFile(heights);
+    GridModel& g = doc.Griddocao;
+    raiseRows(g, h.Count() + 1);
+    for (int k = 0; k < h.Count(); ++k) {
+        const QStringList f = DocumentFields(h.at(k));
+        g.setCell(0, k + 1, QString::number(k + 1));
+        g.setCell(1, k + 1, f.value(0));
+        g.setCell(2, k + 1, f.value(1));
+    }
 }
 
 } // namespace plane

@@ -78,5 +78,8 @@ bool IsCompressedOlderDocument(const QStringList& lines);
 // The side files of a document path.
 QString IniFileOf(const QString& file);
 QString HeightsFileOf(const QString& file);
+// Reads a heights side file (name, height a line) into the heights grid;
+// nothing when it does not exist.
+void LoadHeightsFile(PlaneDocument& doc, const QString& heights);
 
 } // namespace plane

@@ -144,6 +144,25 @@ QString dmsFields(const QString& packed)
            platform::formatGeneral(platform::roundHalfEven(S, 6));
 }
 
+// Up to `count` lines of routes from `line` on (a blank line gives no route),
+// packed or spaced, into the routes grid by their points' names.
+void readRouteLines(aStringList& list, int& line, int lines, int count, const ForeignPointTable& table,
+                    const QString& file, GridModel& vk)
+{
+    QString width = QStringLiteral("001");
+    int r = 0;
+    for (int k = 0; k < count && line < lines; ++k, ++line) {
+        if (fieldCount(list, line) == 0)
+            continue;
+        ++r;
+        QStringList names;
+        for (int number : RouteLinePoints(list.at(line), r, &width))
+            names << table.at(file, line, number);
+        putRoute(vk, r, names);
+    }
+    finishRows(vk, r);
+}
+
 } // namespace
 
 // ---- PICKNET, APNET, PRONET
@@ -241,19 +260,7 @@ void LoadFilePickNet(PlaneDocument& doc, const QString& file)
             pv.setCell(3, k, JoinDmsParts(field(list, line, 3), field(list, line, 4), field(list, line, 5)));
     }
     finishRows(pv, Z);
-    GridModel& vk = doc.Gridvongkhep;
-    QString width = QStringLiteral("001");
-    int r = 0;
-    for (; line < lines; ++line) {
-        if (fieldCount(list, line) == 0)
-            continue;
-        ++r;
-        QStringList names;
-        for (int number : RouteLinePoints(list.at(line), r, &width))
-            names << table.at(file, line, number);
-        putRoute(vk, r, names);
-    }
-    finishRows(vk, r);
+    readRouteLines(list, line, lines, lines, table, file, doc.Gridvongkhep);
 }
 
 namespace {
@@ -685,18 +692,7 @@ void LoadFileGeoSoft(PlaneDocument& doc, const QString& file)
     if (line < lines && list.NumberOfColumn(line) == 1)
         R = std::clamp(list.GetIntegerDC(line, 0), 0, lines);
     ++line;
-    QString width = QStringLiteral("001");
-    int r = 0;
-    for (int k = 0; k < R && line < lines; ++k, ++line) {
-        if (fieldCount(list, line) == 0)
-            continue;
-        ++r;
-        QStringList names;
-        for (int number : RouteLinePoints(list.at(line), r, &width))
-            names << table.at(file, line, number);
-        putRoute(vk, r, names);
-    }
-    finishRows(vk, r);
+    readRouteLines(list, line, lines, R, table, file, vk);
 }
 
 // ---- Excel 97-2003

@@ -409,20 +409,7 @@ OlderReadResult LoadFileOld(PlaneDocument& doc, const QString& file)
             w->showFileAtLine(file, rd.firstFaultLine, result.messages.first(), false);
         }
     }
-    const QString heights = HeightsFileOf(file);
-    if (QFileInfo::exists(heights)) {
-        aStringList h;
-        SetLogFileName(heights);
-        h.LoadFromFile(heights);
-        GridModel& g = doc.Griddocao;
-        raiseRows(g, h.Count() + 1);
-        for (int k = 0; k < h.Count(); ++k) {
-            const QStringList f = DocumentFields(h.at(k));
-            g.setCell(0, k + 1, QString::number(k + 1));
-            g.setCell(1, k + 1, f.value(0));
-            g.setCell(2, k + 1, f.value(1));
-        }
-    }
+    LoadHeightsFile(doc, HeightsFileOf(file));
     doc.FileName = StripPathExt(file) + QStringLiteral(".mb");
     result.read = true;
     return result;

@@ -568,18 +568,8 @@ void TFrameADNET::CheckFileSave()
 {
     if (!doc_->Cothaydoi())
         return;
-    const platform::DialogAnswer a = platform::Dialogs::current().ask(
-        kCaption, QStringLiteral("Số liệu bình sai độ cao có thay đổi, lưu thay đổi vào tệp tin %1?").arg(doc_->FileName),
-        platform::DialogButtons::YesNoCancel, platform::DialogIcon::Question);
-    if (a == platform::DialogAnswer::Cancel)
-        throw platform::Abort();
-    if (a == platform::DialogAnswer::Yes) {
-        tabs()->setCurrentIndex(0);
-        Save();
-        // A save that did not happen (cancelled, failed) keeps the document.
-        if (doc_->Cothaydoi())
-            throw platform::Abort();
-    }
+    network_ui::askToSaveDocument(kCaption, QStringLiteral("Số liệu bình sai độ cao có thay đổi, lưu thay đổi vào tệp tin %1?").arg(doc_->FileName), tabs(),
+                                  [this] { Save(); }, [this] { return doc_->Cothaydoi(); });
 }
 
 void TFrameADNET::CheckFileSaveClose()

@@ -1,6 +1,10 @@
 #include "network/plane/ui/network_page_common.h"
 
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+
 #include <QApplication>
+#include <QTabWidget>
 #include <algorithm>
 #include <QFileDialog>
 #include <QPointer>
@@ -8,6 +12,23 @@
 #include <vector>
 
 namespace network_ui {
+
+void askToSaveDocument(const QString& caption, const QString& question, QTabWidget* tabs,
+                       const std::function<void()>& save, const std::function<bool()>& modified)
+{
+    const platform::DialogAnswer a = platform::Dialogs::current().ask(caption, question, platform::DialogButtons::YesNoCancel,
+                                                                      platform::DialogIcon::Question);
+    if (a == platform::DialogAnswer::Cancel)
+        throw platform::Abort();
+    if (a != platform::DialogAnswer::Yes)
+        return;
+    if (tabs)
+        tabs->setCurrentIndex(0);
+    save();
+    if (modified())
+        throw platform::Abort();
+}
+
 
 QStringList qtFilters(const QString& filter)
 {

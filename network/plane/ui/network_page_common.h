@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QTabWidget;
+
 // A file dialog's answer: the path chosen (empty: cancelled) and the filter
 // index (1-based).
 struct FileChoice {
@@ -22,6 +24,13 @@ struct FileRequest {
 };
 
 namespace network_ui {
+
+// The save question a network page asks before its document goes: Cancel
+// raises platform::Abort; Yes shows the first tab and saves, and a save that
+// did not happen (cancelled, failed) leaves `modified` true and raises
+// platform::Abort too, so the document is kept.
+void askToSaveDocument(const QString& caption, const QString& question, QTabWidget* tabs,
+                       const std::function<void()>& save, const std::function<bool()>& modified);
 
 // "desc|pattern|desc|pattern" as the filters of a Qt file dialog.
 QStringList qtFilters(const QString& filter);
