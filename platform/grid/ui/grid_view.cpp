@@ -365,9 +365,19 @@ void GridView::setGridStyle(int style)
     viewport()->update();
 }
 
+// A skin chosen after the page was made changes the palette: the header's
+// empty part and the toned lines follow the new cell background.
+void GridView::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && colors_ && palette().color(QPalette::Base) != sheetBase_)
+        applyStyleSheet();
+}
+
 void GridView::applyStyleSheet()
 {
     if (!colors_) {
+        sheetBase_ = QColor();
         setStyleSheet(QString());
         return;
     }
@@ -375,6 +385,7 @@ void GridView::applyStyleSheet()
     // On a dark cell background the light line colour of the style would
     // glare; it is toned halfway towards the background there.
     const QColor base = palette().color(QPalette::Base);
+    sheetBase_ = base;
     QColor line = rgb(c.normalLine);
     if (base.lightness() < 110)
         line = QColor((line.red() + base.red() * 2) / 3, (line.green() + base.green() * 2) / 3, (line.blue() + base.blue() * 2) / 3);

@@ -112,6 +112,7 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -141,6 +142,7 @@ private:
     QFont activeFont_;
     bool syncing_ = false;
     bool wasEditing_ = false;
+    QColor sheetBase_; // the cell background the style sheet was made for
 };
 
 } // namespace platform

@@ -78,6 +78,22 @@ TEST(GridView, HeadingsAreShownWhole)
         EXPECT_GT(v.columnWidthOf(c), fm.horizontalAdvance(g.cell(c, 0))) << c;
 }
 
+// A skin chosen after the grid was made gives it a dark cell background:
+// the heading strip past the last column follows, it is not left white.
+TEST(GridView, HeadingStripFollowsTheSkinChosenLater)
+{
+    GridView v(3, 2);
+    v.setGridStyle(28);
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(0x20, 0x24, 0x30));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const QString sheet = v.styleSheet();
+    QApplication::setPalette(before);
+    EXPECT_TRUE(sheet.contains(QStringLiteral("QHeaderView { background: #202430; }"))) << sheet.toStdString();
+}
+
 TEST(GridView, CopyGivesTabSeparatedRowsAndPasteGrows)
 {
     GridView v(3, 3);
