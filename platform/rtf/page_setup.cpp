@@ -2,6 +2,7 @@
 
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextOption>
 #include <QVariant>
 
 namespace platform::rtf {
@@ -13,6 +14,7 @@ constexpr const char* kMarginLeft = "rtfMarginLeft";
 constexpr const char* kMarginRight = "rtfMarginRight";
 constexpr const char* kMarginTop = "rtfMarginTop";
 constexpr const char* kMarginBottom = "rtfMarginBottom";
+constexpr const char* kDefaultTab = "rtfDefaultTab";
 } // namespace
 
 QSizeF paperSizeUnits(const PageSetup& setup)
@@ -28,6 +30,13 @@ void applyPageSetup(QTextDocument* document, const PageSetup& setup)
     document->setProperty(kMarginRight, setup.marginRight);
     document->setProperty(kMarginTop, setup.marginTop);
     document->setProperty(kMarginBottom, setup.marginBottom);
+    document->setProperty(kDefaultTab, setup.defaultTab);
+
+    // Tabs without a stop of their own go to the next multiple of the
+    // default distance, as in every RTF reader; Qt's own default is wider.
+    QTextOption option = document->defaultTextOption();
+    option.setTabStopDistance(twipsToUnits(setup.defaultTab));
+    document->setDefaultTextOption(option);
 
     document->setDocumentMargin(0);
     QTextFrameFormat root = document->rootFrame()->frameFormat();
@@ -54,6 +63,7 @@ PageSetup pageSetupOf(const QTextDocument* document)
     setup.marginRight = read(kMarginRight, setup.marginRight);
     setup.marginTop = read(kMarginTop, setup.marginTop);
     setup.marginBottom = read(kMarginBottom, setup.marginBottom);
+    setup.defaultTab = read(kDefaultTab, setup.defaultTab);
     return setup;
 }
 

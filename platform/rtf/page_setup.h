@@ -1,5 +1,6 @@
 #pragma once
-// The page of a report document: paper size and margins in twips (1/1440
+// The page of a report document: paper size, margins and the default tab
+// stops in twips (1/1440
 // inch), as RTF states them. Inside a QTextDocument lengths are layout units
 // of 1/96 inch, the unit Qt's text layout and printing scale from; one such
 // unit is 15 twips.
@@ -23,6 +24,8 @@ struct PageSetup {
     int marginRight = 1134;
     int marginTop = 1134;
     int marginBottom = 1134;
+    // Distance between the default tab stops, twips (RTF's own default).
+    int defaultTab = 720;
 
     bool landscape() const { return paperWidth > paperHeight; }
     // Width of the text between the left and right margins, in twips.

@@ -1026,6 +1026,10 @@ const std::unordered_map<std::string_view, Parser::WordHandler>& Parser::textWor
 
         // the page
         add({"paperw"}, &pageSize<&PageSetup::paperWidth>);
+        add({"deftab"}, [](Parser& p, Param a) {
+            if (a.value >= 15 && a.value <= 14400)   // a hundredth of an inch to ten inches
+                p.page_.defaultTab = a.value;
+        });
         add({"paperh"}, &pageSize<&PageSetup::paperHeight>);
         add({"margl"}, &pageMargin<&PageSetup::marginLeft>);
         add({"margr"}, &pageMargin<&PageSetup::marginRight>);

@@ -503,7 +503,7 @@ QByteArray Writer::write()
     out_.swap(body);
 
     const PageSetup page = pageSetupOf(&doc_);
-    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\\deftab720\r\n{\\fonttbl";
+    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\\deftab" + QByteArray::number(page.defaultTab) + "\r\n{\\fonttbl";
     for (int i = 0; i < fonts_.size(); ++i) {
         out_ += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + escapeRtfText(fonts_[i]) + ";}";
     }

@@ -2,9 +2,13 @@
 // a word processor (LibreOffice Writer) writes.
 
 #include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
 #include "rtf_test_helpers.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextImageFormat>
 #include <QTextTable>
 #include <gtest/gtest.h>
@@ -266,4 +270,25 @@ TEST(RtfReader, RefusesWhatIsNotRtf)
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("giữ nguyên"));
     EXPECT_TRUE(looksLikeRtf(QByteArray("\r\n  {\\rtf1}")));
+}
+
+// Tabs with no stop of their own go to the next multiple of the document's
+// default distance (half an inch unless \deftab says otherwise), as a word
+// processor lays them: report lines padded with tabs line their colons up.
+TEST(RtfReader, DefaultTabStopsComeFromTheDocument)
+{
+    const auto tabX = [](const QByteArray& rtf) {
+        QTextDocument doc;
+        EXPECT_TRUE(readRtf(rtf, &doc).ok);
+        doc.documentLayout();   // lays the document out
+        const QTextBlock b = doc.firstBlock();
+        return b.layout()->lineAt(0).cursorToX(2);   // after "a\t"
+    };
+    EXPECT_DOUBLE_EQ(tabX("{\\rtf1\\ansi a\\tab b\\par}"), 48.0);   // 720 twips
+    EXPECT_DOUBLE_EQ(tabX("{\\rtf1\\ansi\\deftab1440 a\\tab b\\par}"), 96.0);
+    EXPECT_DOUBLE_EQ(tabX("{\\rtf1\\ansi\\deftab0 a\\tab b\\par}"), 48.0) << "a nonsense distance is ignored";
+
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf("{\\rtf1\\ansi\\deftab1440 a\\tab b\\par}", &doc).ok);
+    EXPECT_TRUE(writeRtf(doc).contains("\\deftab1440"));
 }
