@@ -381,8 +381,16 @@ void TMainForm::buildStatusBar()
         int width = int(platform::roundToInt(widths[i] * ScreenScaleFactor));
         if (i == 6) // the clock must show its date whole in any font
             width = std::max(width, panels_[i]->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 00/00/0000")) + 12);
-        panels_[i]->setFixedWidth(width);
-        bar->addWidget(panels_[i]);
+        if (i == 3) {
+            // The message panel gives way on a narrow window, so that the
+            // clock and the zoom bar at the right end stay on the screen.
+            panels_[i]->setMinimumWidth(width / 4);
+            panels_[i]->setMaximumWidth(width);
+            panels_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else {
+            panels_[i]->setFixedWidth(width);
+        }
+        bar->addWidget(panels_[i], i == 3 ? 1 : 0);
         if (i == 3) {
             ProgressBar1 = new QProgressBar(bar);
             ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

@@ -30,6 +30,7 @@
 
 #include <QScreen>
 #include <QApplication>
+#include <QStatusBar>
 #include <QElapsedTimer>
 #include <QThread>
 #include <csignal>
@@ -465,6 +466,19 @@ TEST_F(ShellTest, RunKeyStatusAndTimer)
     EXPECT_TRUE(w.ProgressBar1->isVisible());
     w.setProgress(0, 0);
     EXPECT_FALSE(w.ProgressBar1->isVisible());
+
+    // On a narrow window the message panel gives way: the clock and the
+    // report's zoom bar at the right end stay inside the window, with the
+    // progress bar shown too.
+    w.setProgress(3, 10);
+    auto* zoom = w.findChild<QWidget*>(QStringLiteral("sTrackBar3"));
+    ASSERT_TRUE(zoom);
+    zoom->show();
+    QApplication::processEvents();
+    QStatusBar* bar = w.statusBar();
+    EXPECT_LT(bar->minimumSizeHint().width(), 1300) << "fits a 1366 pixel screen";
+    EXPECT_LE(zoom->geometry().right(), bar->width());
+    EXPECT_LE(w.StatusPanel(6)->geometry().right(), bar->width());
 }
 
 TEST_F(ShellTest, HandOffWritesTheHintBesideTheDrawingAndStartsOnce)
