@@ -731,7 +731,15 @@ void TFFrameChangeCoordinate::ShowTypeGrid()
     // The two headings are long for the grid's columns: the group box says them whole.
     if (p.oldSystem != kSystemCommonPoints)
         ui_->GBoxGridToado->setTitle(oldHeading + QStringLiteral("   →   ") + newHeading);
-    // Heights that pass through unchanged are not typed.
+    tintUntypedHeights();
+}
+
+// Heights that pass through unchanged are not typed: read-only and tinted.
+// A skin chosen later tints them again on its own background.
+void TFFrameChangeCoordinate::tintUntypedHeights()
+{
+    const TSystemPair p = systems();
+    platform::GridModel& g = gridToado();
     const bool free = isHeightFree(p);
     const int last = std::min(g.rowCount() - 1, 25);
     // The tint of heights that are not typed; on a dark skin a shade of its own
@@ -760,6 +768,13 @@ void TFFrameChangeCoordinate::ShowTypeGrid()
         GridDiemTrung->tableModel()->resetFromGrid();
     }
     GridToado->tableModel()->resetFromGrid();
+}
+
+void TFFrameChangeCoordinate::changeEvent(QEvent* e)
+{
+    TWorkFrame::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && GridToado)
+        tintUntypedHeights();
 }
 
 // The heading of a WGS-84 plane side whose meridian follows the data: the

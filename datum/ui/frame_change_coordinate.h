@@ -136,6 +136,9 @@ public:
     datum::TSystemPair systems() const;
     void setSystems(const datum::TSystemPair& p);
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     void buildGrids();
     // The steps every new job takes: systems (when given), no drawing, the
@@ -150,6 +153,7 @@ private:
     void SetHeTDMoi();
     void ShowHeTD();
     void ShowTypeGrid();
+    void tintUntypedHeights();
     void showParameterSets();
     void showSameSystemLabels();
     void provinceChanged(bool newSide);

@@ -12,6 +12,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/settings.h"
 #include "platform/grid/grid_model.h"
+#include "platform/grid/ui/grid_table_model.h"
 #include "platform/grid/ui/grid_view.h"
 #include "ui_frame_change_coordinate.h"
 
@@ -296,4 +297,19 @@ TEST_F(ConversionPage, AWgs84SideWithTheDataMeridianShowsTheZoneOfTheCurrentRow)
     page->GridToado->setCurrentCell(1, 3);
     EXPECT_EQ(ui->EKTdoMoi->text(), QStringLiteral("108"));
     EXPECT_EQ(grid().cell(5, 0), QStringLiteral("Hệ tọa độ phẳng, WGS 84 toàn cầu, Múi 3°"));
+}
+
+// Heights that pass through unchanged are tinted; a dark skin chosen after
+// the page was made tints them on its own background, not in a light grey.
+TEST_F(ConversionPage, UntypedHeightsFollowASkinChosenLater)
+{
+    const platform::GridColor light = grid().cellColor(4, 2);
+    ASSERT_TRUE(grid().isReadOnly(4, 2));
+    ASSERT_EQ(light, platform::GridColor(0xEEEBE8));
+    QPalette dark = page->palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x24, 0x30));
+    page->setPalette(dark);
+    const QColor tint = platform::gridColorToQColor(grid().cellColor(4, 2));
+    EXPECT_LT(tint.lightness(), 128) << tint.name().toStdString();
+    EXPECT_TRUE(grid().isReadOnly(4, 2));
 }
