@@ -432,6 +432,7 @@ void TMainForm::selectPage(int page)
 
 void TMainForm::pageChanged(int page)
 {
+    fitRibbonCaptions();
     if (!MainWindowShown)
         return;
     ShowFrames();
@@ -595,6 +596,8 @@ void TMainForm::DropFiles(const QStringList& paths)
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == sPageControl1)
+        fitRibbonCaptions();
     if (event->type() == QEvent::Resize && !styledGrids_.isEmpty()) {
         // A grid's form or frame resized: its fonts follow the window's.
         for (const QPointer<QWidget>& w : styledGrids_)

@@ -298,6 +298,7 @@ protected:
     void changeEvent(QEvent* event) override;
     // Long hints of the window's controls are shown in lines of 200 pixels.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void fitRibbonCaptions();
 
 private:
     struct RibbonForms;

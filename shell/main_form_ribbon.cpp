@@ -38,6 +38,7 @@
 #include "platform/core/numtext.h"
 #include "platform/grid/ui/grid_view.h"
 #include "platform/skin/skin_tables.h"
+#include "platform/skin/ui/caption_style.h"
 #include "platform/skin/ui/image_list.h"
 #include "platform/skin/ui/magnifier.h"
 #include "platform/skin/ui/skin_manager.h"
@@ -316,6 +317,13 @@ void TMainForm::buildRibbon()
 }
 
 QStatusBar* TMainForm::ui_StatusBar() const { return statusBar(); }
+
+// The ribbon in front breaks its captions onto two lines on a narrow window.
+void TMainForm::fitRibbonCaptions()
+{
+    if (sPageControl1)
+        platform::skin::keepCaptionsReadable(sPageControl1->currentWidget(), sPageControl1->width() - 4);
+}
 
 // ---- The command table ---------------------------------------------------------------
 
@@ -1028,5 +1036,6 @@ void TMainForm::applyRibbonImages(const QString& skinName)
         if (image >= 0)
             b->setIcon(platform::skin::listIcon(platform::skin::ImageList::Drawing, image, set));
     }
+    fitRibbonCaptions();
     showToggles();
 }

@@ -24,11 +24,13 @@
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/skin/ui/caption_style.h"
 #include "platform/skin/ui/skin_manager.h"
 #include "platform/grid/ui/grid_view.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QHBoxLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -547,4 +549,40 @@ TEST_F(RibbonTest, TheSharedEditCommandsActOnTheDrawingInFront)
     EXPECT_EQ(doc.CountEntities(), 1);
     w.PasteEExecute();
     EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 305);
+}
+
+// A narrow window breaks big buttons' captions onto two lines before it cuts
+// letters out of them; only when even that cannot fit do the buttons give
+// width back, never below their form's minimum.
+TEST(RibbonCaptions, TwoLinesBeforeCutLetters)
+{
+    QWidget page;
+    auto* row = new QHBoxLayout(&page);
+    std::vector<QToolButton*> buttons;
+    for (const char* text : {"Dịch chuyển thời gian tệp tin Rinex", "Tạo 7 bảng từ tọa độ XYH", "Vẽ lưới"}) {
+        auto* b = new QToolButton(&page);
+        b->setText(QString::fromUtf8(text));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(32, 32));
+        b->setMinimumWidth(58);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+        row->addWidget(b);
+        buttons.push_back(b);
+    }
+    const QFontMetrics fm(buttons[0]->font());
+    const QString split = platform::skin::twoLineCaption(buttons[0]->text(), fm, 100);
+    ASSERT_EQ(split.count(QLatin1Char('\n')), 1);
+    for (const QString& line : split.split(QLatin1Char('\n')))
+        EXPECT_LT(fm.horizontalAdvance(line), fm.horizontalAdvance(buttons[0]->text()) * 2 / 3) << line.toStdString();
+    EXPECT_EQ(platform::skin::twoLineCaption(QStringLiteral("Vẽ lưới"), fm, 1000), QStringLiteral("Vẽ lưới"));
+
+    platform::skin::keepCaptionsReadable(&page, 2000);
+    for (const QString& line : split.split(QLatin1Char('\n')))
+        EXPECT_GT(buttons[0]->minimumWidth(), fm.horizontalAdvance(line));
+    EXPECT_LT(buttons[0]->minimumWidth(), buttons[0]->sizeHint().width());
+
+    platform::skin::keepCaptionsReadable(&page, 150);
+    for (QToolButton* b : buttons)
+        EXPECT_GE(b->minimumWidth(), 58);
+    EXPECT_LT(buttons[0]->minimumWidth(), fm.horizontalAdvance(split.section(QLatin1Char('\n'), 0, 0)));
 }

@@ -1,5 +1,7 @@
 #include "skin_manager.h"
 
+#include "caption_style.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QStyle>
@@ -123,13 +125,15 @@ void SkinManager::apply() const
     if (!app)
         return;
     if (!active_ || colors_.roles.isEmpty()) {
+        if (!qobject_cast<CaptionStyle*>(app->style()))
+            app->setStyle(new CaptionStyle(QStyleFactory::create(app->style()->name())));
         app->setPalette(app->style()->standardPalette());
         app->setStyleSheet(QString());
         return;
     }
     // Fusion follows the palette everywhere, so dark skins stay dark.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app->setStyle(fusion);
+        app->setStyle(new CaptionStyle(fusion));
     app->setPalette(skinPalette(colors_, hue_, saturation_));
     app->setStyleSheet(skinStyleSheet(colors_, hue_, saturation_));
 }
