@@ -23,34 +23,7 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-struct Reader : ::testing::Test {
-    QTemporaryDir dir;
-    import_test::Host h;
-    gnss_report::TGnssOptions o;
-    std::unique_ptr<TReportFiles> files;
-    std::unique_ptr<TReaderContext> ctx;
-    TGnssResults r;
-
-    void open(const QString& fixtureFolder)
-    {
-        import_test::copyTree(fixture(fixtureFolder), dir.path());
-        o.Efolder = dir.path();
-        files = std::make_unique<TReportFiles>(dir.path());
-        ctx = std::make_unique<TReaderContext>(o, h.host, *files);
-    }
-    // Replaces the first line holding `from` in `file` of the copy.
-    void edit(const QString& file, const QString& from, const QString& to)
-    {
-        QString text = QString::fromUtf8(import_test::bytesOf(dir.filePath(file)));
-        ASSERT_TRUE(text.contains(from)) << from.toStdString();
-        text.replace(text.indexOf(from), from.size(), to);
-        QFile f(dir.filePath(file));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(text.toUtf8());
-        files = std::make_unique<TReportFiles>(dir.path());
-        ctx = std::make_unique<TReaderContext>(o, h.host, *files);
-    }
-};
+using Reader = import_test::Reader;
 
 } // namespace
 
