@@ -274,3 +274,119 @@ TEST_F(Hgo, CutNetworkReportStopsWithItsName)
         EXPECT_TRUE(f.message().contains("Adjusted Baselines in WGS84"));
     }
 }
+
+namespace {
+
+struct Chc : Reader {
+    WestAnomaly anomaly;
+};
+
+} // namespace
+
+TEST_F(Chc, SummaryBaselinesAndObservedSides)
+{
+    open("chc");
+    o.shiftColumn = o.sortByShift = false;
+    reopen();
+    DocCHCGeo(*ctx, r);
+    const auto& B1 = *r.ListB1;
+    ASSERT_EQ(B1.size(), 3u) << "the rows of the summary list are not baselines";
+    EXPECT_EQ(B1[0].Kyhieu, "B1");
+    EXPECT_EQ(B1[0].TT, "1230");
+    EXPECT_EQ(B1[2].TT, "") << "a second word of four characters or fewer";
+    EXPECT_EQ(B1[0].T1, "GPS1");
+    EXPECT_EQ(B1[0].T2, "GPS2");
+    EXPECT_NEAR(B1[0].DX, -1629000.125 + 1626343.572, 1e-6);
+    EXPECT_NEAR(B1[0].DZ, 2274000.25 - 2271881.466, 1e-6);
+    EXPECT_NEAR(B1[0].DH, -13.0 + 15.5, 1e-9);
+    EXPECT_DOUBLE_EQ(B1[0].Rms, 0.012);
+    EXPECT_NEAR(B1[0].Pdop, 0.01, 1e-12);
+    // "=2.5" and "3.5" read; "=2" is too short and gives none.
+    EXPECT_DOUBLE_EQ(B1[0].Ratio, 2.5);
+    EXPECT_TRUE(isMissing(B1[1].Ratio));
+    EXPECT_DOUBLE_EQ(B1[2].Ratio, 3.5);
+    EXPECT_EQ(B1[0].DS, 0);
+
+    const auto& b3 = (*r.ListB3)[0];
+    EXPECT_EQ(b3.d, 61);
+    EXPECT_EQ(b3.p, 57);
+    EXPECT_DOUBLE_EQ(b3.g, 12.3456);
+    EXPECT_DOUBLE_EQ(b3.Mpv, 0.5);
+    EXPECT_NEAR(b3.Ms, std::sqrt(0.002 * 0.002 + 0.003 * 0.003), 1e-12);
+    EXPECT_DOUBLE_EQ(b3.Mdh, 0.005);
+    // Corrections from the adjusted points: 0.012 m longer, same azimuth.
+    EXPECT_NEAR(b3.Vs, 0.012, 2e-4);
+    EXPECT_NEAR(b3.Dsbs, b3.DS + b3.Vs, 1e-9);
+    EXPECT_NEAR(b3.Vpv, 0, 0.05);
+    EXPECT_EQ(b3.d1, 61);
+    EXPECT_EQ(b3.p1, 57);
+    const auto* g1 = point(r, "GPS1");
+    const auto* g2 = point(r, "GPS2");
+    EXPECT_NEAR(b3.Dhbs, g2->H - g1->H, 1e-9);
+    EXPECT_NEAR(b3.Vh, b3.Dhbs - b3.DH, 1e-9);
+}
+
+TEST_F(Chc, NetworkPointsSidesAndHeights)
+{
+    open("chc");
+    DocCHCGeo(*ctx, r);
+    EXPECT_DOUBLE_EQ(r.GnssScaleFactor, 0.9999);
+    EXPECT_NEAR(r.GnssCentralMeridian, 105.5 * kDeg, 1e-12);
+    EXPECT_EQ(r.GnssReferenceFactor, "0.98");
+    EXPECT_EQ(r.GnssMeridianText, "105° 30'");
+    ASSERT_EQ(r.ListPointGPS->size(), 3u);
+    const auto* g1 = point(r, "GPS1");
+    const auto* g2 = point(r, "GPS2");
+    const auto* g3 = point(r, "GPS3");
+    for (const auto* p : {g1, g2, g3}) {
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(import_test::projInverse(p->Xf, p->Yf, kGrid3, lat, lon)) << "cs2cs";
+        EXPECT_NEAR(p->B / kDeg, lat, 1e-9);
+        EXPECT_NEAR(p->L / kDeg, lon, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(g1->H, 10.0 - 25.5);
+    EXPECT_DOUBLE_EQ(g2->H, 12.5);
+    // Errors 0: a fixed point; Mh 0 shows "0".
+    EXPECT_TRUE(isMissing(g1->Mx) && isMissing(g1->Mp));
+    EXPECT_EQ(g1->smH, "0");
+    EXPECT_TRUE(isMissing(g1->Mh));
+    EXPECT_DOUBLE_EQ(g2->Mx, 0.003);
+    EXPECT_EQ(g2->smH, "0.008");
+    // Errors the report does not give are unknown, not fixed.
+    EXPECT_EQ(g3->smH, "?");
+    EXPECT_FALSE(isMissing(g3->Mp));
+
+    const auto& s = (*r.ListB7)[0];
+    EXPECT_EQ(s.T1, "GPS1");
+    EXPECT_EQ(s.T2, "GPS2");
+    EXPECT_NEAR(s.DS, std::hypot(g2->Xf - g1->Xf, g2->Yf - g1->Yf), 1e-3);
+    EXPECT_NEAR(s.Mstd, s.DS / s.Ms, 1e-6);
+    EXPECT_DOUBLE_EQ(s.DH, 2.5);
+    EXPECT_EQ(s.sH, "2.5");
+    EXPECT_DOUBLE_EQ(s.Mdh, 0.005);
+    EXPECT_EQ(s.smH, "0.005");
+    // GPS3 -> GPS1 in the summary matches the side GPS1 -> GPS3 reversed.
+    EXPECT_DOUBLE_EQ((*r.ListB7)[2].Mdh, 0.005);
+}
+
+TEST_F(Chc, LengthRatioOneIsHn72AndMissingCaptionsLeaveListsOut)
+{
+    open("chc");
+    edit("network.htm", "<td>0.9999</td>", "<td>1</td>");
+    DocCHCGeo(*ctx, r);
+    EXPECT_EQ(r.GnssDatumName, "HN-72");
+    EXPECT_EQ(r.GnssZoneText, "");
+    double lat = 0, lon = 0;
+    const auto* g2 = point(r, "GPS2");
+    ASSERT_TRUE(import_test::projInverse(g2->Xf, g2->Yf, "+proj=tmerc +lon_0=105.5 +k=1 +x_0=500000 +ellps=krass", lat, lon));
+    EXPECT_NEAR(g2->B / kDeg, lat, 1e-9);
+
+    TGnssResults none;
+    edit("network.htm", "4.2    Adjusted", "4.2   Adjusted");
+    DocCHCGeo(*ctx, none);
+    EXPECT_FALSE(none.ListB7);
+    EXPECT_FALSE(none.ListPointGPS);
+    ASSERT_TRUE(none.ListB3);
+    EXPECT_EQ((*none.ListB3)[0].Vs, 0);
+    EXPECT_EQ(none.GnssDatumName, "VN-2000");
+}
