@@ -268,9 +268,13 @@ void CompleteGridPoint(TPointGPS& p, double scale, double meridian, int decimals
         const double zeta = gnss_report::Getdithuongdocao(x, y);
         if (!isMissing(p.Htc))
             p.H = isMissing(zeta) ? p.Htc : p.Htc + zeta;
-    } else {
+    } else if (p.B != 0 || p.L != 0) {
         p.SB = RadToDmsRtfText(p.B, decimalsLatLon);
         p.SL = RadToDmsRtfText(p.L, decimalsLatLon);
+    } else {
+        // Neither position was read: nothing to derive.
+        p.sH = isMissing(p.Htc) ? QString() : general(p.Htc);
+        return;
     }
     gnss_report::BLHtoXYZ(p.B, p.L, p.H, p.X, p.Y, p.Z);
     p.sH = isMissing(p.Htc) ? QString() : general(p.Htc);
