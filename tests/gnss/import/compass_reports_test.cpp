@@ -1,5 +1,7 @@
 #include "gnss/import/reader_compass_report.h"
 #include "gnss/import/reader_comps.h"
+#include "gnss/import/registry.h"
+#include "gnss/report/runs.h"
 #include "import_fixture.h"
 
 #include "platform/core/errors.h"
@@ -161,4 +163,45 @@ TEST_F(Reader, CompassSolutionCheckRunNumbersBaselines)
     reopen();
     DocCOMPS(*ctx, none);
     EXPECT_FALSE(none.ListB1);
+}
+
+// Each new package runs through the compiler by its tag and gives a report
+// naming its points.
+TEST(ImportRegistry, NewPackagesCompileTheirReports)
+{
+    struct Case {
+        const char* tag;
+        const char* fixture;
+        const char* folder;   // the report folder under the copy
+        const char* fileName; // the one report file, when the package has one
+    };
+    const Case cases[] = {{"HGO", "hgo_txt", "Adjust", ""},
+                          {"CHCGEO", "chc", "", ""},
+                          {"COMP", "compass_net", "", ""},
+                          {"COMPS", "comps_lower", "", "solution.htm"}};
+    RegisterGnssImport();
+    import_test::Host h;
+    platform::RunHost saved = platform::windowHost();
+    platform::windowHost() = h.host;
+    gnss_report::TGnssRunHost host;
+    host.host = h.host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        QTemporaryDir dir;
+        import_test::copyTree(import_test::fixture(c.fixture), dir.path());
+        gnss_report::TGnssOptions o;
+        o.PMBientap = c.tag;
+        o.Efolder = QString(c.folder).isEmpty() ? dir.path() : dir.filePath(c.folder);
+        o.FileName = QString(c.fileName).isEmpty() ? QString() : dir.filePath(c.fileName);
+        o.EFileKQ = dir.filePath(QStringLiteral("KQBS_%1.rtf").arg(c.tag));
+        // The COMPASS network has no baseline files: the question is answered No.
+        h.dialogs.queue(platform::DialogAnswer::No);
+        gnss_report::RunBT(o, host);
+        const QByteArray report = import_test::bytesOf(o.EFileKQ);
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_TRUE(report.contains("GPS2"));
+        EXPECT_FALSE(report.contains("-9999999999")) << "a missing value printed as a number";
+        h.dialogs.clear();
+    }
+    platform::windowHost() = saved;
 }
