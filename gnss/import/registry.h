@@ -11,6 +11,10 @@ struct TReaderWindows {
     CoordSystemDialog coordSystem;                        // the coordinate-system dialog
     std::function<QString()> pickFolder;                   // Getfolder
     std::function<QString(const QString& filter)> pickFile; // the open dialog
+    // Called when a reader of the run switches [CBTinhchuyenDT] off (the
+    // report's heights need no conversion); the form unticks the box, which
+    // stays off for later runs until the user ticks it again.
+    std::function<void()> anomalyConversionOff;
 };
 
 // Registers with gnss_report::gnssReaders(). The readers reach the window

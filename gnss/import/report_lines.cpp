@@ -41,6 +41,16 @@ QString TReportLines::lastDC(int m) const
     return l.column(lines_[m], l.lastIndex()).toString();
 }
 
+QString TReportLines::tail(int m, int k) const
+{
+    if (m < 0 || m >= Count())
+        return {};
+    const ColumnLayout& l = layout(m, ColumnRule::Normal);
+    if (k < 0 || k > l.lastIndex())
+        return {};
+    return l.tail(lines_[m], k).toString();
+}
+
 TReportLines LinesOf(TReportFiles& files, const QString& name)
 {
     SetLogFileName(name);

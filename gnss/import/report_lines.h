@@ -23,12 +23,18 @@ public:
     // NumberOfColumn / NumberOfColumnDC.
     int columns(int m) const { return layout(m, ColumnRule::Normal).count; }
     int columnsDC(int m) const { return layout(m, ColumnRule::DC).count; }
+    // The number of column indexes (0 .. n - 1): one more than the count of
+    // runs on a line that begins with a separator (a tag).
+    int indexes(int m) const { return m >= 0 && m < Count() ? int(layout(m, ColumnRule::Normal).spans.size()) : 0; }
+    int indexesDC(int m) const { return m >= 0 && m < Count() ? int(layout(m, ColumnRule::DC).spans.size()) : 0; }
     // Column k; empty past the last.
     QString col(int m, int k) const { return column(m, k, ColumnRule::Normal); }
     QString colDC(int m, int k) const { return column(m, k, ColumnRule::DC); }
     // The last column (to the end of the line).
     QString last(int m) const;
     QString lastDC(int m) const;
+    // The line from the start of column k to its end (GetString1).
+    QString tail(int m, int k) const;
 
 private:
     const ColumnLayout& layout(int m, ColumnRule rule) const;

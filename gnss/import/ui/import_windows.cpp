@@ -5,6 +5,7 @@
 #include "gnss/import/ui/form_nhap_kt_truc.h"
 #include "gnss/import/ui/port_drv_form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 
@@ -32,6 +33,14 @@ void RegisterGnssImportWindows()
         for (qsizetype i = 0; i < parts.size(); i += 2)
             filters << parts[i].trimmed();
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filters.join(QStringLiteral(";;")));
+    };
+    // A reader found heights that need no conversion: the compiler form's
+    // box is unticked (found by its name, the form lives in another module).
+    windows.anomalyConversionOff = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String("CBTinhchuyenDT"))
+                if (auto* box = qobject_cast<QAbstractButton*>(w))
+                    box->setChecked(false);
     };
     gnss_import::RegisterGnssImport(windows);
 }

@@ -3,11 +3,17 @@
 // a scripted run host, and files written from lines.
 
 #include "gnss/import/reader_context.h"
+#include "gnss/import/report_files.h"
 #include "platform/core/dialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace import_test {
 
@@ -60,5 +66,60 @@ struct Host {
         host.errors = &errors;
     }
 };
+
+// A fixture folder copied into a temporary folder, and a reader context on it.
+struct Reader : ::testing::Test {
+    QTemporaryDir dir;
+    Host h;
+    gnss_report::TGnssOptions o;
+    std::unique_ptr<gnss_import::TReportFiles> files;
+    std::unique_ptr<gnss_import::TReaderContext> ctx;
+    gnss_report::TGnssResults r;
+
+    // `folder` (under the copy) is the report folder.
+    void open(const QString& fixtureFolder, const QString& folder = QString())
+    {
+        copyTree(fixture(fixtureFolder), dir.path());
+        o.Efolder = folder.isEmpty() ? dir.path() : dir.filePath(folder);
+        reopen();
+    }
+    void reopen()
+    {
+        files = std::make_unique<gnss_import::TReportFiles>(o.Efolder);
+        ctx = std::make_unique<gnss_import::TReaderContext>(o, h.host, *files);
+    }
+    // Replaces the first occurrence of `from` in `file` of the copy.
+    void edit(const QString& file, const QString& from, const QString& to)
+    {
+        QString text = QString::fromUtf8(bytesOf(dir.filePath(file)));
+        ASSERT_TRUE(text.contains(from)) << from.toStdString();
+        text.replace(text.indexOf(from), from.size(), to);
+        QFile f(dir.filePath(file));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.toUtf8());
+        reopen();
+    }
+};
+
+// Latitude and longitude (degrees) of grid northing x, easting y by PROJ's
+// cs2cs on `grid` ("+proj=tmerc ..."); false when cs2cs cannot be run.
+inline bool projInverse(double x, double y, const QString& grid, double& lat, double& lon)
+{
+    QProcess p;
+    QStringList args{"-f", "%.10f"};
+    args << grid.split(' ') << "+to" << "+proj=longlat" << (grid.contains("krass") ? "+ellps=krass" : "+ellps=WGS84");
+    p.start("cs2cs", args);
+    if (!p.waitForStarted())
+        return false;
+    p.write(QString("%1 %2\n").arg(y, 0, 'f', 6).arg(x, 0, 'f', 6).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished();
+    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).simplified().split(' ');
+    if (parts.size() < 2)
+        return false;
+    lon = parts[0].toDouble();
+    lat = parts[1].toDouble();
+    return true;
+}
 
 } // namespace import_test

@@ -23,34 +23,7 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-struct Reader : ::testing::Test {
-    QTemporaryDir dir;
-    import_test::Host h;
-    gnss_report::TGnssOptions o;
-    std::unique_ptr<TReportFiles> files;
-    std::unique_ptr<TReaderContext> ctx;
-    TGnssResults r;
-
-    void open(const QString& fixtureFolder)
-    {
-        import_test::copyTree(fixture(fixtureFolder), dir.path());
-        o.Efolder = dir.path();
-        files = std::make_unique<TReportFiles>(dir.path());
-        ctx = std::make_unique<TReaderContext>(o, h.host, *files);
-    }
-    // Replaces the first line holding `from` in `file` of the copy.
-    void edit(const QString& file, const QString& from, const QString& to)
-    {
-        QString text = QString::fromUtf8(import_test::bytesOf(dir.filePath(file)));
-        ASSERT_TRUE(text.contains(from)) << from.toStdString();
-        text.replace(text.indexOf(from), from.size(), to);
-        QFile f(dir.filePath(file));
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(text.toUtf8());
-        files = std::make_unique<TReportFiles>(dir.path());
-        ctx = std::make_unique<TReaderContext>(o, h.host, *files);
-    }
-};
+using Reader = import_test::Reader;
 
 } // namespace
 
@@ -545,4 +518,40 @@ TEST_F(Reader, GpsurveyProjectFiles)
     ASSERT_EQ(h.dialogs.asked().size(), 1u);
     EXPECT_EQ(h.dialogs.asked()[0].text,
               "Không tìm thấy tệp tin COVAR.LOG để báo cáo các Bảng 7  \"có chọn tệp tin này để xử lý tiếp\"?");
+}
+
+TEST(ImportRegistry, ReaderSwitchingConversionOffTellsTheFormOnce)
+{
+    QTemporaryDir dir;
+    import_test::copyTree(fixture("tgo"), dir.path());
+    // Both heights fixed on the last point: the report's heights need no conversion.
+    QString text = QString::fromUtf8(import_test::bytesOf(dir.filePath("network.htm")));
+    const QString b2 = "<TD ALIGN=RIGHT>?</TD>\r\n<TD ALIGN=RIGHT>\r\n";
+    ASSERT_TRUE(text.contains(b2));
+    text.replace(b2, "<TD ALIGN=RIGHT>?</TD>\r\n<TD ALIGN=RIGHT>he\r\n");
+    {
+        QFile f(dir.filePath("network.htm"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.toUtf8());
+    }
+    int told = 0;
+    TReaderWindows windows;
+    windows.anomalyConversionOff = [&] { ++told; };
+    RegisterGnssImport(windows);
+    import_test::Host h;
+    platform::RunHost saved = platform::windowHost();
+    platform::windowHost() = h.host;
+    gnss_report::TGnssRunHost host;
+    host.host = h.host;
+    gnss_report::TGnssOptions o;
+    o.Efolder = dir.path();
+    o.EFileKQ = dir.filePath("KQBS_TGO.rtf");
+    gnss_report::RunBT(o, host);
+    EXPECT_EQ(told, 1);
+    // The box is off now: a run with it off tells nothing.
+    o.anomalyConversion = false;
+    gnss_report::RunBT(o, host);
+    EXPECT_EQ(told, 1);
+    platform::windowHost() = saved;
+    RegisterGnssImport();
 }

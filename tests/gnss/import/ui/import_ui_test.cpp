@@ -1,6 +1,8 @@
 #include "gnss/import/coord_system.h"
 #include "gnss/import/ui/form_change_time_rinex.h"
 #include "gnss/import/ui/form_nhap_kt_truc.h"
+#include "gnss/import/ui/import_windows.h"
+#include "gnss/report/runs.h"
 #include "gnss/import/ui/port_drv_form.h"
 #include "../import_fixture.h"
 #include "fake_port.h"
@@ -10,6 +12,7 @@
 #include "ui_port_drv_form.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -96,4 +99,33 @@ TEST(PortDialog, SendsTheLastLineOnEnterAndShowsRefusals)
     EXPECT_EQ(form.form().RxMemo->toPlainText(), "AC\nDE\n");
     form.form().ConnectBtn->click();
     EXPECT_EQ(form.form().ConnectBtn->text(), "Kết nối");
+}
+
+TEST(ImportWindows, FixedHeightsUntickTheConversionBox)
+{
+    QWidget form;
+    QCheckBox box(&form);
+    box.setObjectName("CBTinhchuyenDT");
+    box.setChecked(true);
+    QTemporaryDir dir;
+    import_test::copyTree(import_test::fixture("tgo"), dir.path());
+    QString text = QString::fromUtf8(import_test::bytesOf(dir.filePath("network.htm")));
+    text.replace("<TD ALIGN=RIGHT>?</TD>\r\n<TD ALIGN=RIGHT>\r\n", "<TD ALIGN=RIGHT>?</TD>\r\n<TD ALIGN=RIGHT>he\r\n");
+    {
+        QFile f(dir.filePath("network.htm"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.toUtf8());
+    }
+    gnss_import_ui::RegisterGnssImportWindows();
+    import_test::Host h;
+    const platform::RunHost saved = platform::windowHost();
+    platform::windowHost() = h.host;
+    gnss_report::TGnssRunHost host;
+    host.host = h.host;
+    gnss_report::TGnssOptions o;
+    o.Efolder = dir.path();
+    o.EFileKQ = dir.filePath("KQBS_TGO.rtf");
+    gnss_report::RunBT(o, host);
+    platform::windowHost() = saved;
+    EXPECT_FALSE(box.isChecked());
 }

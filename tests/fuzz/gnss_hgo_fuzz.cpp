@@ -1,0 +1,18 @@
+// The Hi-Target readers: the input as the text and as the HTML form of
+// every report of a folder.
+#include "gnss_import_fuzz.h"
+
+#include "gnss/import/reader_hgo.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    gnss_fuzz::folderWith(data, size, QStringLiteral("report.TXT"));
+    const QString folder = gnss_fuzz::folderWith(data, size, QStringLiteral("report.htm"));
+    gnss_fuzz::run(folder, [](gnss_import::TReaderContext& ctx, gnss_report::TGnssResults& r) {
+        gnss_import::DocKLHGO(ctx, r);
+        gnss_import::DocKLHGO_B3T(ctx, r);
+        gnss_import::DocBSHGO(ctx, r);
+        gnss_import::DocBS3DHGO(ctx, r);
+    });
+    return 0;
+}
