@@ -318,6 +318,8 @@ void DocCHCGeo(TReaderContext& ctx, TGnssResults& r)
                 // errors it does not give are unknown, not fixed.
                 if (p.Mx == 0 && p.My == 0)
                     p.Mx = p.My = p.Mp = MissingValue;
+                else if (isMissing(p.Mx) || isMissing(p.My))
+                    p.ErrorsUnknown = true;
                 if (p.Mh == 0) {
                     p.Mh = MissingValue;
                     p.smH = QStringLiteral("0");

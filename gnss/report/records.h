@@ -77,6 +77,7 @@ struct TPointGPS {
     double Mx = MissingValue, My = MissingValue; // grid errors (m); Mx missing: a fixed point
     double Mp = 0;              // position error (m), set by Table 6
     double Mh = MissingValue;   // height error (m)
+    bool ErrorsUnknown = false; // the report gave no readable plane errors: a new point, errors "?"
     QString SB, SL;             // latitude and longitude as RTF text
     QString sH, smH;            // normal height and its error as texts ("FIXED", "?")
 };

@@ -154,7 +154,7 @@ void Bang7(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     Extreme mpMax, mpMin;
     if (r.ListPointGPS)
         for (const TPointGPS& p : *r.ListPointGPS)
-            if (!isMissing(p.Mx)) {
+            if (!isMissing(p.Mx) && !p.ErrorsUnknown) {
                 mpMax.take(p.Mp, esc(p.T1), true);
                 mpMin.take(p.Mp, esc(p.T1), false);
             }

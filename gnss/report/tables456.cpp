@@ -150,8 +150,15 @@ void Bang6(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     int number = 0;
     for (TPointGPS& p : *r.ListPointGPS) {
         QString mx, my, mp;
-        const bool fixedPoint = isMissing(p.Mx);
-        if (!fixedPoint) {
+        const bool fixedPoint = isMissing(p.Mx) && !p.ErrorsUnknown;
+        if (p.ErrorsUnknown) {
+            // A point whose errors could not be read is not a fixed point.
+            newPoints.push_back(&p);
+            const QString unknown = QStringLiteral("?");
+            mx = isMissing(p.Mx) ? unknown : fixed(p.Mx, 7, L);
+            my = isMissing(p.My) ? unknown : fixed(p.My, 7, L);
+            mp = unknown;
+        } else if (!fixedPoint) {
             p.Mp = std::sqrt(p.Mx * p.Mx + (isMissing(p.My) ? 0.0 : p.My * p.My));
             newPoints.push_back(&p);
             mx = fixed(p.Mx, 7, L);

@@ -151,6 +151,23 @@ TEST(GnssReport, FullReportTablesAndFigureData)
     EXPECT_EQ(out.pointFileName, "/tmp/none/KQBS_TBC.XYH");
 }
 
+// A point whose plane errors the report left unreadable is a new point with
+// its errors shown as "?", never a fixed point with dashes.
+TEST(GnssReport, UnreadableErrorsAreUnknownNotFixed)
+{
+    TGnssResults r;
+    gnss_test::fillNetwork(r);
+    TPointGPS& p = (*r.ListPointGPS)[1];
+    p.Mx = p.My = MissingValue;
+    p.ErrorsUnknown = true;
+    SSKhep(r, 0);
+    TReportOutputs out;
+    const QString t = allText(FullReport(options("TBC"), r, out));
+    EXPECT_EQ(out.figure.newCount, 3);
+    EXPECT_EQ(out.figure.fixedCount, 1);
+    EXPECT_TRUE(t.contains(R"(\plain\fs24 ?\cell)")) << "errors shown as unknown";
+}
+
 TEST(GnssReport, CheckReportAllPassAndSuspects)
 {
     TGnssResults r;
