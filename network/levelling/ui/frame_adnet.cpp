@@ -40,12 +40,13 @@
 
 using levelling::LevellingDocument;
 using levelling::LevellingGrid;
+using network_ui::kCaption;
+using network_ui::scaled;
 using platform::GridModel;
 using platform::GridView;
 
 namespace {
 
-const QString kCaption = QStringLiteral("BRELKO");
 const QString kRunHint = QStringLiteral("Xử lý bình sai (F9)");
 const QString kCheckHint = QStringLiteral("Kiểm tra số liệu, tính sai số khép");
 const QString kRoutesHint = QStringLiteral("Tự tạo tuyến khép bình sai độ cao, với số liệu định dạng chung");
@@ -59,8 +60,6 @@ const QString kSaveFilter = QStringLiteral(
     "Định dạng brelko version 2013 (*.dc)|*.dc|Định dạng brelko version 3.22 (*.dc)|*.dc|Định dạng số liệu "
     "Picknet(*.dat)|*.dat|Định dạng số liệu Apnet (*.sl)|*.sl|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls|Định "
     "dạng DPSurvey (*.sl)|*.sl");
-
-using network_ui::scaled;
 
 network_ui::NetworkPageParts levellingParts()
 {
@@ -119,9 +118,7 @@ TFrameADNET::TFrameADNET(QWidget* parent)
     : TNetworkFrame(QStringLiteral("FrameADNET"), levelling::kUnnamedLevellingDocument, levellingParts(), parent),
       ui_(new Ui::TFrameADNET), doc_(new LevellingDocument), marks_(new Marks(this))
 {
-    auto* body = new QWidget(this);
-    ui_->setupUi(body);
-    placeBody(body, ui_->PageHost);
+    setupBody(*ui_);
 
     ComboBoxD = ui_->ComboBoxD, ComboBoxCapluoi = ui_->ComboBoxCapluoi, ComboBox1 = ui_->ComboBox1;
     ComboBox2 = ui_->ComboBox2, ComboBox3 = ui_->ComboBox3, ComboBox4 = ui_->ComboBox4;
@@ -369,10 +366,7 @@ void TFrameADNET::runComputation(bool checkOnly)
         host.mainCaption = kCaption;
         host.runStopped = [this] { DungtoIconRun(); };
         host.setMethodFree = [this](levelling::LevellingTask task) {
-            if (task == levelling::LevellingTask::Design)
-                doc_->settings.RadioGroupTK = 1;
-            else
-                doc_->settings.RadioGroupBS = 1;
+            network_ui::setMethodFree(doc_->settings, task == levelling::LevellingTask::Design);
             ShowKieu();
         };
         host.criterionSet = [this](const QString& text) {
@@ -440,13 +434,11 @@ void TFrameADNET::Open()
     case 4:
     case 5:
     case 6:
-        CheckFileSave();
-        openForeign(c.filterIndex, c.path);
+        askAndOpenForeign(c.filterIndex, c.path);
         return;
     default:
         if (c.filterIndex == 9 && c.path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
-            CheckFileSave();
-            openForeign(4, c.path);
+            askAndOpenForeign(4, c.path);
             return;
         }
         CheckFileSave();

@@ -46,21 +46,19 @@
 
 using plane::Grid;
 using plane::PlaneDocument;
+using network_ui::kCaption;
+using network_ui::qtFilters;
+using network_ui::scaled;
 using platform::GridModel;
 using platform::GridView;
 
 namespace {
-
-const QString kCaption = QStringLiteral("BRELKO");
 
 const QString kOpenFilter = QStringLiteral(
     "Định dạng brelko version 2013 (*.mb)|*.mb|Định dạng brelko version 3.22 (*.mb)|*.mb|Định dạng số liệu bình sai "
     "Picknet, Apnet, Pronet (*.dat, *.sl)|*.dat; *.sl|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls|Định dạng "
     "DPSurvey (*.mb)|*.mb|Định dạng Geosoft (*.sl)|*.sl|Định dạng Microsoft Word RTF (*.rtf)|*.rtf|Bản vẽ AutoCAD "
     "(*.dwg, *.dxf)|*.dwg; *.dxf|Tất cả (*.*)|*.*");
-
-using network_ui::qtFilters;
-using network_ui::scaled;
 
 network_ui::NetworkPageParts planeParts()
 {
@@ -143,9 +141,7 @@ TFrameAPNET::TFrameAPNET(QWidget* parent)
     : TNetworkFrame(QStringLiteral("FrameAPNET"), plane::kUnnamedDocument, planeParts(), parent),
       ui_(new Ui::TFrameAPNET), doc_(new PlaneDocument), marks_(new Marks(this))
 {
-    auto* body = new QWidget(this);
-    ui_->setupUi(body);
-    placeBody(body, ui_->PageHost);
+    setupBody(*ui_);
 
     ComboBox1 = ui_->ComboBox1, ComboBox2 = ui_->ComboBox2, ComboBox3 = ui_->ComboBox3, ComboBox4 = ui_->ComboBox4;
     ComboBox5 = ui_->ComboBox5, ComboBox6 = ui_->ComboBox6, ComboBox19 = ui_->ComboBox19, ComboBox20 = ui_->ComboBox20;
@@ -454,10 +450,7 @@ void TFrameAPNET::runComputation(bool checkOnly)
         };
         host.runStopped = [this] { restoreRunButtons(); };
         host.setMethodFree = [this](plane_engine::PlaneTask task) {
-            if (task == plane_engine::PlaneTask::Design)
-                doc_->settings.RadioGroupTK = 1;
-            else
-                doc_->settings.RadioGroupBS = 1;
+            network_ui::setMethodFree(doc_->settings, task == plane_engine::PlaneTask::Design);
             ShowKieu();
         };
         plane_engine::run::PlaneRunResults results;
@@ -581,8 +574,7 @@ void TFrameAPNET::Open()
     case 4:
     case 5:
     case 6:
-        CheckFileSave();
-        openForeign(c.filterIndex, c.path);
+        askAndOpenForeign(c.filterIndex, c.path);
         return;
     default:
         CheckFileSave();

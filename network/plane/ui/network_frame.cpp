@@ -26,12 +26,12 @@
 
 #include <cmath>
 
+using network_ui::kCaption;
 using platform::GridModel;
 using platform::GridView;
 
 namespace {
 
-const QString kCaption = QStringLiteral("BRELKO");
 const QString kRunIdle = QStringLiteral("Bình sai");
 const QString kDesignIdle = QStringLiteral("Thiết kế");
 const QString kCheckIdle = QStringLiteral("Kiểm tra");
@@ -200,26 +200,25 @@ void TNetworkFrame::DungtoIconRun()
     stop_.request();
 }
 
+bool TNetworkFrame::mayStart(int button)
+{
+    if (buttons_[size_t(button)].caption == kStop) {
+        DungtoIconRun();
+        return false;
+    }
+    return !running_ && !network_ui::computationRunning();
+}
+
 void TNetworkFrame::RunBS()
 {
-    if (buttons_[0].caption == kStop) {
-        DungtoIconRun();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
-        return;
-    runComputation(false);
+    if (mayStart(0))
+        runComputation(false);
 }
 
 void TNetworkFrame::RunKT()
 {
-    if (buttons_[1].caption == kStop) {
-        DungtoIconRun();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
-        return;
-    runComputation(true);
+    if (mayStart(1))
+        runComputation(true);
 }
 
 void TNetworkFrame::runGuarded(int button, const std::function<void()>& body, const std::function<void()>& after)
@@ -253,11 +252,7 @@ platform::RunHost TNetworkFrame::pageHost(platform::CellMarks* marks) const
 
 void TNetworkFrame::RunTaoK()
 {
-    if (buttons_[2].caption == kStop) {
-        DungtoIconRun();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
+    if (!mayStart(2))
         return;
     readControls();
     if (GridIsEmpty(firstGrid()))
@@ -348,6 +343,12 @@ void TNetworkFrame::LoadFilePickNetDropped(const QString& path)
     CheckFileSave();
     tabs()->setCurrentIndex(0);
     openForeign(3, path);
+}
+
+void TNetworkFrame::askAndOpenForeign(int filterIndex, const QString& path)
+{
+    CheckFileSave();
+    openForeign(filterIndex, path);
 }
 
 FileChoice TNetworkFrame::chooseFileToOpen(const QString& filter, int filterIndex)

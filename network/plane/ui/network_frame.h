@@ -33,8 +33,19 @@ struct RouteSearchHost;
 
 namespace network_ui {
 
+// The caption of the pages' messages and questions.
+inline const QString kCaption = QStringLiteral("BRELKO");
+
 // A column width at the screen's scale.
 int scaled(int width);
+
+// A network the run found free (too few fixed points): the method box of
+// the design or of the adjustment set to "Tự do".
+template <class Settings>
+void setMethodFree(Settings& s, bool design)
+{
+    (design ? s.RadioGroupTK : s.RadioGroupBS) = 1;
+}
 
 // The texts and places by which the two pages differ in the shared steps.
 struct NetworkPageParts {
@@ -130,6 +141,8 @@ protected:
     virtual bool writeDocument(const QString& target) = 0;
     // A foreign file read into a new document by the open dialog's filter.
     virtual bool openForeign(int filterIndex, const QString& path) = 0;
+    // The same after the save question.
+    void askAndOpenForeign(int filterIndex, const QString& path);
     // True for the single-line layout, which has no route grid.
     virtual bool singleLayout() const = 0;
     virtual bool designKind() const = 0;
@@ -149,7 +162,14 @@ protected:
     virtual void routeGridRight() = 0;
 
     // The page's body: the form's widget around the frame's tab strip, which
-    // moves into `pageHost`.
+    // moves into the form's PageHost.
+    template <class Form>
+    void setupBody(Form& form)
+    {
+        auto* body = new QWidget(this);
+        form.setupUi(body);
+        placeBody(body, form.PageHost);
+    }
     void placeBody(QWidget* body, QWidget* pageHost);
     // A grid view of the page's document under its name, as grid `index`.
     platform::GridView* makeGrid(int index, platform::GridModel* model, const char* name, QWidget* parent);
@@ -164,6 +184,9 @@ protected:
     // The run of `button` (0 run, 1 check, 2 routes): its button shows "Dừng",
     // `body` runs, the buttons go back to idle (also when `body` throws) and
     // `after` runs while the computation still counts as running.
+    // A press on `button`: a running computation of it stops; true when a
+    // new one may start (none runs on either page).
+    bool mayStart(int button);
     void runGuarded(int button, const std::function<void()>& body, const std::function<void()>& after = {});
     void restoreRunButtons();
     void pushRibbon();
