@@ -61,9 +61,9 @@ const QString kSaveFilter = QStringLiteral(
     "Picknet(*.dat)|*.dat|Định dạng số liệu Apnet (*.sl)|*.sl|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls|Định "
     "dạng DPSurvey (*.sl)|*.sl");
 
-network_ui::NetworkPageParts levellingParts()
+network_ui::NetworkPageTraits levellingTraits()
 {
-    network_ui::NetworkPageParts p;
+    network_ui::NetworkPageTraits p;
     p.page = shell::PageLevelNet;
     p.editor = &EditorFrameLevelNet;
     p.drawing = &DrawingFrameLevelNet;
@@ -115,7 +115,7 @@ private:
 };
 
 TFrameADNET::TFrameADNET(QWidget* parent)
-    : TNetworkFrame(QStringLiteral("FrameADNET"), levelling::kUnnamedLevellingDocument, levellingParts(), parent),
+    : TNetworkFrame(QStringLiteral("FrameADNET"), levelling::kUnnamedLevellingDocument, levellingTraits(), parent),
       ui_(new Ui::TFrameADNET), doc_(new LevellingDocument), marks_(new Marks(this))
 {
     setupBody(*ui_);

@@ -60,9 +60,9 @@ const QString kOpenFilter = QStringLiteral(
     "DPSurvey (*.mb)|*.mb|Định dạng Geosoft (*.sl)|*.sl|Định dạng Microsoft Word RTF (*.rtf)|*.rtf|Bản vẽ AutoCAD "
     "(*.dwg, *.dxf)|*.dwg; *.dxf|Tất cả (*.*)|*.*");
 
-network_ui::NetworkPageParts planeParts()
+network_ui::NetworkPageTraits planeTraits()
 {
-    network_ui::NetworkPageParts p;
+    network_ui::NetworkPageTraits p;
     p.page = shell::PagePlaneNet;
     p.editor = &EditorFramePlaneNet;
     p.drawing = &DrawingFramePlaneNet;
@@ -138,7 +138,7 @@ private:
 };
 
 TFrameAPNET::TFrameAPNET(QWidget* parent)
-    : TNetworkFrame(QStringLiteral("FrameAPNET"), plane::kUnnamedDocument, planeParts(), parent),
+    : TNetworkFrame(QStringLiteral("FrameAPNET"), plane::kUnnamedDocument, planeTraits(), parent),
       ui_(new Ui::TFrameAPNET), doc_(new PlaneDocument), marks_(new Marks(this))
 {
     setupBody(*ui_);

@@ -47,9 +47,9 @@ int scaled(int width) { return int(std::lround(width * (ScreenScaleFactor > 0 ? 
 
 } // namespace network_ui
 
-TNetworkFrame::TNetworkFrame(const QString& name, const QString& documentName, network_ui::NetworkPageParts parts,
+TNetworkFrame::TNetworkFrame(const QString& name, const QString& documentName, network_ui::NetworkPageTraits traits,
                              QWidget* parent)
-    : TWorkFrame(name, documentName, parent), parts_(std::move(parts))
+    : TWorkFrame(name, documentName, parent), traits_(std::move(traits))
 {
     chooseOpenFile = [](const FileRequest& r) { return network_ui::runFileDialog(r, false); };
     chooseSaveFile = [](const FileRequest& r) { return network_ui::runFileDialog(r, true); };
@@ -97,7 +97,7 @@ void TNetworkFrame::showCell(int page, int index, int col, int row)
 
 void TNetworkFrame::showRouteStatus()
 {
-    const GridModel& g = gridView(parts_.routesPage)->grid();
+    const GridModel& g = gridView(traits_.routesPage)->grid();
     platform::setStatusText(1, g.modified() ? QStringLiteral("Bảng thay đổi") : QString());
     platform::setStatusText(0, QStringLiteral("Dòng: ") + QString::number(g.row()) + QStringLiteral("; Cột: ") +
                                    QString::number(g.col()));
@@ -127,7 +127,7 @@ bool TNetworkFrame::eventFilter(QObject* watched, QEvent* event)
             gridEnter(g);
             return true;
         }
-        if (key->key() == Qt::Key_Right && g == parts_.routesPage && !editor)
+        if (key->key() == Qt::Key_Right && g == traits_.routesPage && !editor)
             routeGridRight();
         return false;
     }
@@ -141,14 +141,14 @@ void TNetworkFrame::showPage(int page)
     if (page < 0)
         return;
     const QString caption = tabs()->tabText(page).trimmed();
-    TFrameEditors* editor = *parts_.editor;
-    TFrameDrawing* drawing = *parts_.drawing;
-    if (page <= parts_.lastGridPage) {
+    TFrameEditors* editor = *traits_.editor;
+    TFrameDrawing* drawing = *traits_.drawing;
+    if (page <= traits_.lastGridPage) {
         gridView(page)->setFocus();
         ActiveEditorFrame = nullptr;
         ActiveDrawingFrame = nullptr;
         showCurrentFileName(documentFileName());
-        if (page == parts_.routesPage)
+        if (page == traits_.routesPage)
             showRouteStatus();
     } else if (caption == QStringLiteral("Kết quả") && editor) {
         ActiveDrawingFrame = nullptr;
@@ -169,7 +169,7 @@ void TNetworkFrame::pushRibbon()
     if (!w || w == this)
         return;
     for (size_t i = 0; i < buttons_.size(); ++i)
-        if (auto* c = w->findChild<QAbstractButton*>(QString::fromLatin1(parts_.buttonNames[i]))) {
+        if (auto* c = w->findChild<QAbstractButton*>(QString::fromLatin1(traits_.buttonNames[i]))) {
             const RunButton& b = buttons_[i];
             c->setText(b.caption);
             c->setToolTip(b.hint);
@@ -181,9 +181,9 @@ void TNetworkFrame::pushRibbon()
 void TNetworkFrame::restoreRunButtons()
 {
     const bool design = designKind();
-    buttons_[0] = {design ? kDesignIdle : kRunIdle, design ? parts_.designHint : parts_.runHint, 4};
-    buttons_[1] = {kCheckIdle, parts_.checkHint, 0};
-    buttons_[2] = {kRoutesIdle, parts_.routesHint, parts_.routesImage};
+    buttons_[0] = {design ? kDesignIdle : kRunIdle, design ? traits_.designHint : traits_.runHint, 4};
+    buttons_[1] = {kCheckIdle, traits_.checkHint, 0};
+    buttons_[2] = {kRoutesIdle, traits_.routesHint, traits_.routesImage};
     running_ = false;
     pushRibbon();
 }
@@ -191,7 +191,7 @@ void TNetworkFrame::restoreRunButtons()
 void TNetworkFrame::showRunCaption(const QString& caption)
 {
     if (!running_)
-        buttons_[0] = {caption, designKind() ? parts_.designHint : parts_.runHint, 4};
+        buttons_[0] = {caption, designKind() ? traits_.designHint : traits_.runHint, 4};
 }
 
 void TNetworkFrame::DungtoIconRun()
@@ -226,8 +226,8 @@ void TNetworkFrame::runGuarded(int button, const std::function<void()>& body, co
     stop_.reset();
     running_ = true;
     const network_ui::ComputationScope computation;
-    const QString stopHints[] = {parts_.runStopHint, parts_.checkStopHint, parts_.routesHint};
-    buttons_[size_t(button)] = {kStop, stopHints[button], parts_.stopImage};
+    const QString stopHints[] = {traits_.runStopHint, traits_.checkStopHint, traits_.routesHint};
+    buttons_[size_t(button)] = {kStop, stopHints[button], traits_.stopImage};
     pushRibbon();
     try {
         body();
@@ -245,8 +245,8 @@ platform::RunHost TNetworkFrame::pageHost(platform::CellMarks* marks) const
     platform::RunHost host = platform::windowHost();
     host.stop = &stop_;
     host.marks = marks;
-    host.report = shell::reportTabOf(parts_.page);
-    host.drawing = shell::drawingTabOf(parts_.page);
+    host.report = shell::reportTabOf(traits_.page);
+    host.drawing = shell::drawingTabOf(traits_.page);
     return host;
 }
 
@@ -268,9 +268,9 @@ void TNetworkFrame::RunTaoK()
     runGuarded(2, [&] { searchRoutes(host); }, [this] {
         if (singleLayout())
             return;
-        tabs()->setCurrentIndex(parts_.routesPage);
+        tabs()->setCurrentIndex(traits_.routesPage);
         platform::setStatusText(3, kRouteStatus);
-        gridView(parts_.routesPage)->setFocus();
+        gridView(traits_.routesPage)->setFocus();
     });
 }
 
@@ -280,15 +280,15 @@ void TNetworkFrame::CheckFileSave()
 {
     if (!documentModified())
         return;
-    network_ui::askToSaveDocument(kCaption, parts_.changedQuestion.arg(documentFileName()), tabs(), [this] { Save(); },
+    network_ui::askToSaveDocument(kCaption, traits_.changedQuestion.arg(documentFileName()), tabs(), [this] { Save(); },
                                   [this] { return documentModified(); });
 }
 
 void TNetworkFrame::CheckFileSaveClose()
 {
-    if (TFrameEditors* editor = *parts_.editor)
+    if (TFrameEditors* editor = *traits_.editor)
         editor->CheckFileSave();
-    if (TFrameDrawing* drawing = *parts_.drawing)
+    if (TFrameDrawing* drawing = *traits_.drawing)
         drawing->CheckFileDrawing();
     CheckFileSave();
 }
@@ -355,7 +355,7 @@ FileChoice TNetworkFrame::chooseFileToOpen(const QString& filter, int filterInde
 {
     FileRequest r;
     r.title = QStringLiteral("Mở tệp");
-    r.defaultExt = parts_.documentPattern;
+    r.defaultExt = traits_.documentPattern;
     r.filter = filter;
     r.filterIndex = filterIndex;
     return chooseOpenFile(r);
@@ -365,7 +365,7 @@ FileChoice TNetworkFrame::chooseFileToSave(const QString& filter)
 {
     FileRequest r;
     r.title = QStringLiteral("Ghi tệp");
-    r.defaultExt = parts_.documentPattern;
+    r.defaultExt = traits_.documentPattern;
     r.filter = filter;
     r.fileName = ExtractBaseName(documentFileName());
     return chooseSaveFile(r);
@@ -401,14 +401,14 @@ void TNetworkFrame::Save()
 
 void TNetworkFrame::openReportFile(const QString& path)
 {
-    if (platform::ReportTab* tab = shell::reportTabOf(parts_.page))
+    if (platform::ReportTab* tab = shell::reportTabOf(traits_.page))
         tab->showReport(path);
 }
 
 void TNetworkFrame::openDrawingFile(const QString& path)
 {
-    parts_.createDrawing();
-    if (TFrameDrawing* drawing = *parts_.drawing) {
+    traits_.createDrawing();
+    if (TFrameDrawing* drawing = *traits_.drawing) {
         drawing->CheckFileDrawing();
         tabs()->setCurrentIndex(tabs()->count() - 1);
         if (drawing->OpenFile(path))

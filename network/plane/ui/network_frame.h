@@ -48,7 +48,7 @@ void setMethodFree(Settings& s, bool design)
 }
 
 // The texts and places by which the two pages differ in the shared steps.
-struct NetworkPageParts {
+struct NetworkPageTraits {
     int page = 0;                                  // the main window's page
     TFrameEditors* const* editor = nullptr;        // its "Kết quả" tab
     TFrameDrawing* const* drawing = nullptr;       // its "Bản vẽ lưới" tab
@@ -125,7 +125,7 @@ public:
     const platform::StopFlag& stopFlag() const { return stop_; }
 
 protected:
-    TNetworkFrame(const QString& name, const QString& documentName, network_ui::NetworkPageParts parts,
+    TNetworkFrame(const QString& name, const QString& documentName, network_ui::NetworkPageTraits traits,
                   QWidget* parent);
 
     // ---- What each page says of its document.
@@ -212,7 +212,7 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    const network_ui::NetworkPageParts parts_;
+    const network_ui::NetworkPageTraits traits_;
     std::array<RunButton, 3> buttons_;
     platform::StopFlag stop_;
     bool running_ = false;
