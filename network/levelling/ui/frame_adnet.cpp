@@ -31,33 +31,25 @@
 #include "platform/grid/ui/grid_table_model.h"
 #include "platform/grid/ui/grid_view.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
 using levelling::LevellingDocument;
 using levelling::LevellingGrid;
-using network_ui::qtFilters;
+using network_ui::kCaption;
+using network_ui::scaled;
 using platform::GridModel;
 using platform::GridView;
 
 namespace {
 
-const QString kCaption = QStringLiteral("BRELKO");
-const QString kRunIdle = QStringLiteral("Bình sai");
-const QString kDesignIdle = QStringLiteral("Thiết kế");
-const QString kCheckIdle = QStringLiteral("Kiểm tra");
-const QString kRoutesIdle = QStringLiteral("Tự tạo tuyến khép");
-const QString kStop = QStringLiteral("Dừng");
 const QString kRunHint = QStringLiteral("Xử lý bình sai (F9)");
 const QString kCheckHint = QStringLiteral("Kiểm tra số liệu, tính sai số khép");
 const QString kRoutesHint = QStringLiteral("Tự tạo tuyến khép bình sai độ cao, với số liệu định dạng chung");
-const QString kRouteStatus = QStringLiteral("Gõ Enter thay đổi ô cùng dòng; → thêm cột; ↓ thêm dòng");
 
 const QString kOpenFilter = QStringLiteral(
     "Định dạng brelko version 2013 (*.dc)|*.dc|Định dạng brelko version 3.22 (*.dc)|*.dc|Định dạng số liệu bình sai "
@@ -69,16 +61,24 @@ const QString kSaveFilter = QStringLiteral(
     "Picknet(*.dat)|*.dat|Định dạng số liệu Apnet (*.sl)|*.sl|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls|Định "
     "dạng DPSurvey (*.sl)|*.sl");
 
-int scaled(int width) { return int(std::lround(width * (ScreenScaleFactor > 0 ? ScreenScaleFactor : 1.0))); }
-
-platform::RunHost pageHost(const platform::StopFlag* stop, platform::CellMarks* marks)
+network_ui::NetworkPageTraits levellingTraits()
 {
-    platform::RunHost host = platform::windowHost();
-    host.stop = stop;
-    host.marks = marks;
-    host.report = shell::reportTabOf(shell::PageLevelNet);
-    host.drawing = shell::drawingTabOf(shell::PageLevelNet);
-    return host;
+    network_ui::NetworkPageTraits p;
+    p.page = shell::PageLevelNet;
+    p.editor = &EditorFrameLevelNet;
+    p.drawing = &DrawingFrameLevelNet;
+    p.createDrawing = CreadFrameDrawBSDC;
+    p.documentPattern = QStringLiteral("*.dc");
+    p.changedQuestion = QStringLiteral("Số liệu bình sai độ cao có thay đổi, lưu thay đổi vào tệp tin %1?");
+    p.buttonNames = {"ButtonBSDC", "ButtonKTDC", "ButtonTaotuyenkhepDC"};
+    p.runHint = p.designHint = kRunHint;
+    p.checkHint = p.checkStopHint = kCheckHint;
+    p.routesHint = kRoutesHint;
+    p.runStopHint = QStringLiteral("Dừng bình sai độ cao");
+    p.routesImage = 33;
+    p.stopImage = 3;
+    p.routesPage = p.lastGridPage = 2;
+    return p;
 }
 
 QStringList decimals(const QString& unit, int count)
@@ -115,15 +115,10 @@ private:
 };
 
 TFrameADNET::TFrameADNET(QWidget* parent)
-    : TWorkFrame(QStringLiteral("FrameADNET"), levelling::kUnnamedLevellingDocument, parent), ui_(new Ui::TFrameADNET),
-      doc_(new LevellingDocument), marks_(new Marks(this))
+    : TNetworkFrame(QStringLiteral("FrameADNET"), levelling::kUnnamedLevellingDocument, levellingTraits(), parent),
+      ui_(new Ui::TFrameADNET), doc_(new LevellingDocument), marks_(new Marks(this))
 {
-    auto* body = new QWidget(this);
-    ui_->setupUi(body);
-    layout()->removeWidget(tabs());
-    ui_->PageHost->layout()->addWidget(tabs());
-    layout()->addWidget(body);
-    tabs()->setObjectName(QStringLiteral("sPageControl1"));
+    setupBody(*ui_);
 
     ComboBoxD = ui_->ComboBoxD, ComboBoxCapluoi = ui_->ComboBoxCapluoi, ComboBox1 = ui_->ComboBox1;
     ComboBox2 = ui_->ComboBox2, ComboBox3 = ui_->ComboBox3, ComboBox4 = ui_->ComboBox4;
@@ -142,38 +137,20 @@ TFrameADNET::TFrameADNET(QWidget* parent)
 
     buildGrids();
     fillCombos();
-    chooseOpenFile = [](const FileRequest& r) { return network_ui::runFileDialog(r, false); };
-    chooseSaveFile = [](const FileRequest& r) { return network_ui::runFileDialog(r, true); };
     restoreRunButtons();
     connectControls();
     ShowKieu();
     doc_->DatThaydoi(false);
-    // The other page's computation holds these buttons too.
-    network_ui::onComputationChanged(this, [this] { pushRibbon(); });
 }
 
 TFrameADNET::~TFrameADNET() = default;
 
 TFrameADNET* LevelFrame() { return dynamic_cast<TFrameADNET*>(FrameADNET); }
 
-GridView* TFrameADNET::view(LevellingGrid g) const
-{
-    GridView* const views[] = {Gridcaodogoc, Gridtridochenhcao, Gridvongkhep};
-    return views[int(g)];
-}
-
 void TFrameADNET::buildGrids()
 {
     const auto make = [&](LevellingGrid g, const char* name, const QString& caption) {
-        auto* v = new GridView(&doc_->grid(g), nullptr);
-        v->setObjectName(QString::fromLatin1(name));
-        v->setDefaultColumnWidth(scaled(100));
-        v->setDefaultAlignment(Qt::AlignCenter);
-        v->installEventFilter(this);
-        connect(v, &GridView::editorOpened, this, [this, v] {
-            if (QWidget* e = v->cellEditor())
-                e->installEventFilter(this);
-        });
+        GridView* v = makeGrid(int(g), &doc_->grid(g), name, nullptr);
         tabs()->addTab(v, caption);
         return v;
     };
@@ -222,12 +199,8 @@ void TFrameADNET::showSettings()
         {&RadioGroup15, s.RadioGroup15}, {&RadioGroup2, s.RadioGroup2},     {&RadioGroupNDC, s.RadioGroupNDC},
         {&RadioGroupNcc, s.RadioGroupNcc}, {&RadioGroup1, s.RadioGroup1},   {&RadioGroup3, s.RadioGroup3},
         {&RadioGroup4, s.RadioGroup4},   {&RadioGroup23, s.RadioGroup23}};
-    for (const auto& [g, v] : groups) {
-        auto saved = std::move(g->onClick);
-        g->onClick = nullptr;
-        g->SetItemIndex(v);
-        g->onClick = std::move(saved);
-    }
+    for (const auto& [g, v] : groups)
+        g->showItemIndex(v);
     ComboBox1->setCurrentIndex(s.ComboBox1);
     ComboBox2->setCurrentIndex(s.ComboBox2);
     ComboBox3->setCurrentIndex(s.ComboBox3);
@@ -346,10 +319,7 @@ void TFrameADNET::ShowKieu()
     ComboBoxS2->setEnabled(v.errorDecimalsInMm);
     Gridcaodogoc->setColumnHidden(Gridcaodogoc->tableModel()->viewCol(3), !v.baseColumnVisible);
     tabs()->setTabVisible(2, v.routeTabVisible);
-    if (!running_) {
-        ButtonBSDC.caption = v.runCaption;
-        ButtonBSDC.hint = kRunHint;
-    }
+    showRunCaption(v.runCaption);
     sizeNoteColumns();
     pushRibbon();
 }
@@ -369,41 +339,6 @@ void TFrameADNET::sizeNoteColumns()
         view(g)->setColumnWidth(0, scaled(45));
 }
 
-// ---- Pages
-
-void TFrameADNET::showPage(int page)
-{
-    if (page < 0)
-        return;
-    const QString caption = tabs()->tabText(page).trimmed();
-    if (page <= 2) {
-        view(LevellingGrid(page))->setFocus();
-        ActiveEditorFrame = nullptr;
-        ActiveDrawingFrame = nullptr;
-        showCurrentFileName(doc_->FileName);
-        if (page == 2)
-            showRouteStatus();
-    } else if (caption == QStringLiteral("Kết quả") && EditorFrameLevelNet) {
-        ActiveDrawingFrame = nullptr;
-        ActiveEditorFrame = EditorFrameLevelNet;
-        showCurrentFileName(EditorFrameLevelNet->FileName);
-    } else if (caption == QStringLiteral("Bản vẽ lưới") && DrawingFrameLevelNet) {
-        ActiveEditorFrame = nullptr;
-        ActiveDrawingFrame = DrawingFrameLevelNet;
-        showCurrentFileName(DrawingFrameLevelNet->FileNameDWG);
-    }
-}
-
-void TFrameADNET::showRouteStatus()
-{
-    const GridModel& g = doc_->Gridvongkhep;
-    platform::setStatusText(1, g.modified() ? QStringLiteral("Bảng thay đổi") : QString());
-    platform::setStatusText(0, QStringLiteral("Dòng: ") + QString::number(g.row()) + QStringLiteral("; Cột: ") +
-                                   QString::number(g.col()));
-    platform::setStatusText(2, QString());
-    platform::setStatusText(3, kRouteStatus);
-}
-
 void TFrameADNET::showDifferenceCell(int col, int row)
 {
     selectCell(LevellingGrid::Differences, col, row);
@@ -411,95 +346,27 @@ void TFrameADNET::showDifferenceCell(int col, int row)
 
 void TFrameADNET::selectCell(LevellingGrid g, int col, int row)
 {
-    if (tabs()->currentIndex() != int(g))
-        tabs()->setCurrentIndex(int(g));
-    GridView* v = view(g);
-    v->setFocus();
-    v->setCurrentCell(col, row);
+    showCell(int(g), int(g), col, row);
     sizeNoteColumns();
 }
 
-// ---- Run buttons
+// ---- Runs
 
-void TFrameADNET::pushRibbon()
-{
-    QWidget* w = window();
-    if (!w || w == this)
-        return;
-    const std::pair<const char*, const RunButton*> buttons[] = {
-        {"ButtonBSDC", &ButtonBSDC}, {"ButtonKTDC", &ButtonKTDC}, {"ButtonTaotuyenkhepDC", &ButtonTaotuyenkhepDC}};
-    for (const auto& [name, b] : buttons)
-        if (auto* c = w->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
-            c->setText(b->caption);
-            c->setToolTip(b->hint);
-            // The other computations wait while one runs, on either page.
-            c->setEnabled((!running_ && !network_ui::computationRunning()) || b->caption == kStop);
-        }
-}
-
-void TFrameADNET::restoreRunButtons()
-{
-    ButtonBSDC = {doc_->settings.design() ? kDesignIdle : kRunIdle, kRunHint, 4};
-    ButtonKTDC = {kCheckIdle, kCheckHint, 0};
-    ButtonTaotuyenkhepDC = {kRoutesIdle, kRoutesHint, 33};
-    running_ = false;
-    pushRibbon();
-}
-
-void TFrameADNET::DungtoIconRun()
-{
-    restoreRunButtons();
-    stop_.request();
-}
-
-void TFrameADNET::RunBS()
-{
-    if (ButtonBSDC.caption == kStop) {
-        DungtoIconRun();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
-        return;
-    runLevelling(false);
-}
-
-void TFrameADNET::RunKT()
-{
-    if (ButtonKTDC.caption == kStop) {
-        DungtoIconRun();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
-        return;
-    runLevelling(true);
-}
-
-void TFrameADNET::runLevelling(bool checkOnly)
+void TFrameADNET::runComputation(bool checkOnly)
 {
     readControls();
     if (GridIsEmpty(doc_->Gridcaodogoc))
         return;
-    stop_.reset();
-    running_ = true;
-    const network_ui::ComputationScope computation;
-    if (checkOnly)
-        ButtonKTDC = {kStop, kCheckHint, 3};
-    else
-        ButtonBSDC = {kStop, QStringLiteral("Dừng bình sai độ cao"), 3};
-    pushRibbon();
     bool drawn = false;
-    try {
+    runGuarded(checkOnly ? 1 : 0, [&] {
         levelling::LevellingEngineHost host;
-        host.window = pageHost(&stop_, marks_.get());
+        host.window = pageHost(marks_.get());
         host.settings = doc_->engineSettings();
         host.settings.checkOnlyRun = checkOnly;
         host.mainCaption = kCaption;
         host.runStopped = [this] { DungtoIconRun(); };
         host.setMethodFree = [this](levelling::LevellingTask task) {
-            if (task == levelling::LevellingTask::Design)
-                doc_->settings.RadioGroupTK = 1;
-            else
-                doc_->settings.RadioGroupBS = 1;
+            network_ui::setMethodFree(doc_->settings, task == levelling::LevellingTask::Design);
             ShowKieu();
         };
         host.criterionSet = [this](const QString& text) {
@@ -512,106 +379,25 @@ void TFrameADNET::runLevelling(bool checkOnly)
         levelling::LevellingRun run(host);
         levelling::run::RunLevellingNetwork(run, {doc_->Gridcaodogoc, doc_->Gridtridochenhcao, doc_->Gridvongkhep});
         drawn = !checkOnly && run.state.results.adjusted;
-    } catch (...) {
-        restoreRunButtons();
-        throw;
-    }
-    restoreRunButtons();
-    // An adjusted network is drawn when its coordinate file lies beside it.
-    const QString xyh = ReplaceFileExt(doc_->FileName, u".xyh");
-    if (drawn && !doc_->unnamed() && QFileInfo::exists(xyh))
-        drawNetwork(xyh, true);
+    }, [&] {
+        // An adjusted network is drawn when its coordinate file lies beside it.
+        const QString xyh = ReplaceFileExt(doc_->FileName, u".xyh");
+        if (drawn && !doc_->unnamed() && QFileInfo::exists(xyh))
+            drawNetwork(xyh, true);
+    });
 }
 
-void TFrameADNET::RunTaoK()
-{
-    if (ButtonTaotuyenkhepDC.caption == kStop) {
-        restoreRunButtons();
-        stop_.request();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
-        return;
-    readControls();
-    if (GridIsEmpty(doc_->Gridcaodogoc))
-        return;
-    stop_.reset();
-    running_ = true;
-    const network_ui::ComputationScope computation;
-    ButtonTaotuyenkhepDC = {kStop, kRoutesHint, 3};
-    pushRibbon();
-    levelling::RouteSearchHost host;
-    host.askYes = [](const QString& text) { return platform::askYesNo(kCaption, text); };
-    host.tell = [](const QString& text) {
-        platform::Dialogs::current().ask(kCaption, text, platform::DialogButtons::Ok, platform::DialogIcon::Question);
-    };
-    host.status = [](const QString& text) { platform::setStatusText(3, text); };
-    host.processEvents = [] { platform::windowHost().processEvents(); };
-    host.stopRequested = [this] { return stop_.requested(); };
-    try {
-        levelling::Tutaotuyenkhep(*doc_, host);
-    } catch (...) {
-        restoreRunButtons();
-        throw;
-    }
-    restoreRunButtons();
-    if (!doc_->settings.singleLine()) {
-        tabs()->setCurrentIndex(2);
-        platform::setStatusText(3, kRouteStatus);
-        Gridvongkhep->setFocus();
-    }
-}
+void TFrameADNET::searchRoutes(const plane::RouteSearchHost& host) { levelling::Tutaotuyenkhep(*doc_, host); }
 
 // ---- Document commands
 
-void TFrameADNET::CheckFileSave()
+std::array<int, 3> TFrameADNET::currentKind() const
 {
-    if (!doc_->Cothaydoi())
-        return;
-    network_ui::askToSaveDocument(kCaption, QStringLiteral("Số liệu bình sai độ cao có thay đổi, lưu thay đổi vào tệp tin %1?").arg(doc_->FileName), tabs(),
-                                  [this] { Save(); }, [this] { return doc_->Cothaydoi(); });
-}
-
-void TFrameADNET::CheckFileSaveClose()
-{
-    if (EditorFrameLevelNet)
-        EditorFrameLevelNet->CheckFileSave();
-    if (DrawingFrameLevelNet)
-        DrawingFrameLevelNet->CheckFileDrawing();
-    CheckFileSave();
-}
-
-void TFrameADNET::newKind(int mode, int method, int layout)
-{
-    if (running_)
-        return;
-    CheckFileSave();
-    tabs()->setCurrentIndex(0);
-    readControls();
-    doc_->NewKind(mode, method, layout);
-    FileName = doc_->FileName;
-    ShowKieu();
-    doc_->DatThaydoi(false);
-    setTitle(doc_->FileName);
-}
-
-void TFrameADNET::NewBSPTC() { newKind(0, 0, 0); }
-void TFrameADNET::NewBSPTD() { newKind(0, 0, 1); }
-void TFrameADNET::NewBSTD() { newKind(0, 1, 0); }
-void TFrameADNET::NewTKPT() { newKind(1, 0, 0); }
-void TFrameADNET::NewTKTD() { newKind(1, 1, 0); }
-void TFrameADNET::NewCurent()
-{
-    readControls();
     const levelling::LevellingPageSettings& s = doc_->settings;
-    newKind(s.sRadioGroup1, s.method(), s.ComboBoxD);
+    return {s.ComboBoxD, s.sRadioGroup1, s.method()};
 }
 
-void TFrameADNET::setTitle(const QString& path)
-{
-    FileName = doc_->FileName;
-    showCurrentFileName(path);
-}
+void TFrameADNET::resetDocument(int layout, int mode, int method) { doc_->NewKind(mode, method, layout); }
 
 bool TFrameADNET::OpenDocument(const QString& path)
 {
@@ -622,59 +408,37 @@ bool TFrameADNET::OpenDocument(const QString& path)
         platform::showMessage(kCaption, levelling::LevellingNotReadMessage(r, path), platform::DialogIcon::Warning);
         return false;
     }
-    afterOpen();
+    showDocument();
     return true;
-}
-
-void TFrameADNET::afterOpen()
-{
-    FileName = doc_->FileName;
-    ShowKieu();
-    doc_->DatThaydoi(false);
-    setTitle(doc_->FileName);
 }
 
 void TFrameADNET::Open()
 {
     if (running_)
         return;
-    FileRequest r;
-    r.title = QStringLiteral("Mở tệp");
-    r.defaultExt = QStringLiteral("*.dc");
-    r.filter = kOpenFilter;
-    r.filterIndex = ActiveEditorFrame && ActiveEditorFrame->isVisible()     ? 7
-                    : ActiveDrawingFrame && ActiveDrawingFrame->isVisible() ? 8
-                                                                             : 1;
-    const FileChoice c = chooseOpenFile(r);
+    const FileChoice c = chooseFileToOpen(kOpenFilter, ActiveEditorFrame && ActiveEditorFrame->isVisible()     ? 7
+                                                       : ActiveDrawingFrame && ActiveDrawingFrame->isVisible() ? 8
+                                                                                                                : 1);
     if (c.path.isEmpty())
         return;
     doc_->OpenId = 0;
     switch (c.filterIndex) {
     case 7:
         CreadFrameEditorBSDC();
-        if (platform::ReportTab* tab = shell::reportTabOf(shell::PageLevelNet))
-            tab->showReport(c.path);
+        openReportFile(c.path);
         return;
     case 8:
-        CreadFrameDrawBSDC();
-        if (DrawingFrameLevelNet) {
-            DrawingFrameLevelNet->CheckFileDrawing();
-            tabs()->setCurrentIndex(tabs()->count() - 1);
-            if (DrawingFrameLevelNet->OpenFile(c.path))
-                showCurrentFileName(c.path);
-        }
+        openDrawingFile(c.path);
         return;
     case 3:
     case 4:
     case 5:
     case 6:
-        CheckFileSave();
-        openForeign(c.filterIndex, c.path);
+        askAndOpenForeign(c.filterIndex, c.path);
         return;
     default:
         if (c.filterIndex == 9 && c.path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive)) {
-            CheckFileSave();
-            openForeign(4, c.path);
+            askAndOpenForeign(4, c.path);
             return;
         }
         CheckFileSave();
@@ -684,26 +448,7 @@ void TFrameADNET::Open()
     }
 }
 
-void TFrameADNET::LoadFileDropped(const QString& path)
-{
-    if (running_)
-        return;
-    // A dropped document replaces this one as the open command does.
-    CheckFileSave();
-    tabs()->setCurrentIndex(0);
-    OpenDocument(path);
-}
-
-void TFrameADNET::LoadFilePickNetDropped(const QString& path)
-{
-    if (running_)
-        return;
-    // Asked and reset as the PICKNET open command does.
-    CheckFileSave();
-    openForeign(3, path);
-}
-
-void TFrameADNET::openForeign(int filter, const QString& path)
+bool TFrameADNET::openForeign(int filter, const QString& path)
 {
     tabs()->setCurrentIndex(0);
     readControls();
@@ -714,12 +459,6 @@ void TFrameADNET::openForeign(int filter, const QString& path)
     else
         doc_->NewKind(0, 0, 0);
     doc_->FileName = StripPathExt(path) + QStringLiteral(".dc");
-    const auto finish = [this] {
-        FileName = doc_->FileName;
-        ShowKieu();
-        doc_->DatThaydoi(false);
-        setTitle(doc_->FileName);
-    };
     try {
         QString error;
         if (filter == 3)
@@ -731,43 +470,30 @@ void TFrameADNET::openForeign(int filter, const QString& path)
         else if (!levelling::LoadFileXLS(*doc_, path, &error) && !error.isEmpty())
             platform::showError(kCaption, error);
     } catch (...) {
-        finish();
+        showDocument();
         throw;
     }
-    finish();
+    showDocument();
+    return true;
 }
 
-bool TFrameADNET::writeTo(const QString& target)
+bool TFrameADNET::writeDocument(const QString& target)
 {
     if (doc_->OpenId != 0)
         return write322(target);
     QString error;
     if (!levelling::SaveFile(*doc_, target, &error)) {
-        platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error +
-                                          QStringLiteral("\nXem lại trước khi thực hiện lại"));
+        showWriteError(target, error, true);
         return false;
     }
     return true;
-}
-
-void TFrameADNET::Save()
-{
-    if (running_)
-        return;
-    readControls();
-    if (doc_->unnamed()) {
-        SaveAS();
-        return;
-    }
-    if (writeTo(doc_->FileName))
-        doc_->DatThaydoi(false);
 }
 
 bool TFrameADNET::write322(const QString& target)
 {
     QString error;
     if (!levelling::SaveFile322(*doc_, target, &error)) {
-        platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error);
+        showWriteError(target, error, false);
         return false;
     }
     return true;
@@ -778,25 +504,17 @@ void TFrameADNET::SaveAS()
     if (running_)
         return;
     readControls();
-    FileRequest r;
-    r.title = QStringLiteral("Ghi tệp");
-    r.defaultExt = QStringLiteral("*.dc");
-    r.filter = kSaveFilter;
-    r.fileName = ExtractBaseName(doc_->FileName);
-    const FileChoice c = chooseSaveFile(r);
+    const FileChoice c = chooseFileToSave(kSaveFilter);
     if (c.path.isEmpty())
         return;
     doc_->OpenId = 0;
     const char16_t* const extensions[] = {u".dc", u".dc", u".dat", u".sl", u".xls", u".sl"};
     const QString target = ReplaceFileExt(c.path, extensions[std::clamp(c.filterIndex, 1, 6) - 1]);
-    if (QFileInfo::exists(target) &&
-        platform::Dialogs::current().ask(kCaption, QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(target),
-                                         platform::DialogButtons::YesNoCancel,
-                                         platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
+    if (!mayOverwrite(target))
         return;
     if (c.filterIndex <= 2) {
         doc_->OpenId = c.filterIndex - 1;
-        if (!writeTo(target))
+        if (!writeDocument(target))
             return;
     } else {
         QString error;
@@ -804,7 +522,7 @@ void TFrameADNET::SaveAS()
                              : c.filterIndex == 6 ? levelling::SaveDPSurvey(*doc_, target, &error)
                                                   : levelling::SavePickNet(*doc_, target, c.filterIndex == 4, &error);
         if (!written) {
-            platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error);
+            showWriteError(target, error, false);
             return;
         }
     }
@@ -845,7 +563,7 @@ void TFrameADNET::drawNetwork(const QString& coordinateFile, bool)
     if (!tab)
         return;
     levelling::LevellingEngineHost host;
-    host.window = pageHost(&stop_, marks_.get());
+    host.window = pageHost(marks_.get());
     host.settings = doc_->engineSettings();
     host.mainCaption = kCaption;
     levelling::LevellingRun run(host);
@@ -868,39 +586,15 @@ void TFrameADNET::drawNetwork(const QString& coordinateFile, bool)
 
 // ---- Grid entry
 
-bool TFrameADNET::eventFilter(QObject* watched, QEvent* event)
+void TFrameADNET::routeGridRight()
 {
-    if (event->type() != QEvent::KeyPress)
-        return TWorkFrame::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    for (LevellingGrid g : {LevellingGrid::FixedHeights, LevellingGrid::Differences, LevellingGrid::Routes}) {
-        GridView* v = view(g);
-        const bool editor = v->editorOpen() && watched == v->cellEditor();
-        if (watched != v && !editor)
-            continue;
-        if (enter) {
-            if (editor) {
-                // The text typed goes into the cell; the cursor stays for the validator.
-                QWidget* e = v->cellEditor();
-                QMetaObject::invokeMethod(v, "commitData", Q_ARG(QWidget*, e));
-                QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget*, e),
-                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-            }
-            gridEnter(g);
-            return true;
-        }
-        if (key->key() == Qt::Key_Right && g == LevellingGrid::Routes && !editor) {
-            levelling::LevellingCellEntry entry(*doc_, {});
-            entry.RouteGridRight(doc_->Gridvongkhep);
-        }
-        return false;
-    }
-    return TWorkFrame::eventFilter(watched, event);
+    levelling::LevellingCellEntry entry(*doc_, {});
+    entry.RouteGridRight(doc_->Gridvongkhep);
 }
 
-void TFrameADNET::gridEnter(LevellingGrid g)
+void TFrameADNET::gridEnter(int index)
 {
+    const LevellingGrid g = LevellingGrid(index);
     GridModel& m = doc_->grid(g);
     levelling::LevellingCellEntry entry(
         *doc_, [](const QString& text) { platform::showError(levelling::kLevellingEntryCaption, text); });

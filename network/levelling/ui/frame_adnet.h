@@ -11,14 +11,10 @@
 // run's host from the window's steps and its own.
 
 #include "network/levelling/levelling_document.h"
-#include "network/plane/ui/network_page_common.h"
+#include "network/plane/ui/network_frame.h"
 #include "network/plane/ui/radio_group.h"
-#include "shell/services/work_frame.h"
-
-#include "platform/core/progress.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -29,11 +25,8 @@ class QLineEdit;
 namespace Ui {
 class TFrameADNET;
 }
-namespace platform {
-class GridView;
-}
 
-class TFrameADNET : public TWorkFrame {
+class TFrameADNET : public TNetworkFrame {
     Q_OBJECT
 public:
     explicit TFrameADNET(QWidget* parent = nullptr);
@@ -46,7 +39,7 @@ public:
     platform::GridView* Gridcaodogoc = nullptr;
     platform::GridView* Gridtridochenhcao = nullptr;
     platform::GridView* Gridvongkhep = nullptr;
-    platform::GridView* view(levelling::LevellingGrid g) const;
+    platform::GridView* view(levelling::LevellingGrid g) const { return gridView(int(g)); }
 
     // The controls, by their names.
     QComboBox *ComboBoxD = nullptr, *ComboBoxCapluoi = nullptr, *ComboBox1 = nullptr, *ComboBox2 = nullptr,
@@ -59,95 +52,54 @@ public:
     plane_ui::RadioGroup sRadioGroup1, RadioGroupBS, RadioGroupTK, RadioGroup15, RadioGroup2, RadioGroupNDC,
         RadioGroupNcc, RadioGroup1, RadioGroup3, RadioGroup4, RadioGroup23;
 
-    // The ribbon's run buttons of this page as the page sets them; pushed to
-    // the main window's controls of these names when they exist.
-    struct RunButton {
-        QString caption, hint;
-        int image = 0;
-    };
-    RunButton ButtonBSDC, ButtonKTDC, ButtonTaotuyenkhepDC;
+    // The ribbon's run buttons of this page, by their names.
+    RunButton &ButtonBSDC = buttons_[0], &ButtonKTDC = buttons_[1], &ButtonTaotuyenkhepDC = buttons_[2];
 
-    // ---- Document commands.
-    void NewBSPTC();
-    void NewBSPTD();
-    void NewBSTD();
-    void NewTKPT();
-    void NewTKTD();
-    void NewCurent();
-    void New() override { NewCurent(); }
+    // ---- Document commands (the rest are the network pages' own).
     void Open() override;
-    void Save() override;
     void SaveAS() override;
-    // The save question; Cancel raises platform::Abort.
-    void CheckFileSave();
-    void CheckFileSaveClose() override;
-    // A ".dc" named on the command line or dropped: asked and reset like
-    // the open command, then read.
-    void LoadFileDropped(const QString& path);
-    // A PICKNET or APNET ".sl" or ".dat" dropped: asked and reset like the
-    // open command, then read.
-    void LoadFilePickNetDropped(const QString& path);
     // Reads a ".dc" into the page, then lays it out; false when not read.
-    bool OpenDocument(const QString& path);
-
-    // ---- Runs. Each toggles its button to "Dừng" while it runs; a second
-    // press stops it. One network computation at a time, both pages.
-    void RunBS();
-    void RunKT();
-    void RunTaoK();
-    void Run() override { RunBS(); }
-    bool running() const { return running_; }
-    // DungtoIconRun: the run button back to idle, and the stop flag set.
-    void DungtoIconRun();
+    bool OpenDocument(const QString& path) override;
 
     // ---- The network drawing ("Vẽ lưới").
     void VeLuoi();
 
-    // Adapts controls, tabs and grid columns to the document's kind.
-    void ShowKieu();
-    // The controls shown from the document's settings, and back.
-    void showSettings();
-    void readControls();
-
-    // The file dialogs; tests replace them.
-    std::function<FileChoice(const FileRequest&)> chooseOpenFile;
-    std::function<FileChoice(const FileRequest&)> chooseSaveFile;
-
-    const platform::StopFlag& stopFlag() const { return stop_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ShowKieu() override;
+    void showSettings() override;
+    void readControls() override;
 
 private:
+    QString& documentFileName() override { return doc_->FileName; }
+    bool documentModified() const override { return doc_->Cothaydoi(); }
+    void setDocumentModified(bool modified) override { doc_->DatThaydoi(modified); }
+    bool documentUnnamed() const override { return doc_->unnamed(); }
+    std::array<int, 3> currentKind() const override;
+    void resetDocument(int layout, int mode, int method) override;
+    // The document in the layout it was last read or written in (OpenId).
+    bool writeDocument(const QString& target) override;
+    // A PICKNET or APNET (3), DPSurvey (5), Excel (4) or GEOSOFT (6) file
+    // read into a new document.
+    bool openForeign(int filterIndex, const QString& path) override;
+    bool singleLayout() const override { return doc_->settings.singleLine(); }
+    bool designKind() const override { return doc_->settings.design(); }
+    const platform::GridModel& firstGrid() const override { return doc_->Gridcaodogoc; }
+    void runComputation(bool checkOnly) override;
+    void searchRoutes(const plane::RouteSearchHost& host) override;
+    void gridEnter(int index) override;
+    void routeGridRight() override;
+
     void buildGrids();
     void fillCombos();
     void connectControls();
-    void newKind(int mode, int method, int layout);
-    void afterOpen();
-    void setTitle(const QString& path);
-    void restoreRunButtons();
-    void pushRibbon();
-    void showPage(int page);
-    // The route grid's status bar texts (row, column, modified mark, keys).
-    void showRouteStatus();
     void selectCell(levelling::LevellingGrid g, int col, int row);
     void sizeNoteColumns();
-    void runLevelling(bool checkOnly);
     void drawNetwork(const QString& coordinateFile, bool quiet);
-    // The document in the layout it was last read or written in (OpenId).
-    bool writeTo(const QString& target);
     bool write322(const QString& target);
-    // A PICKNET or APNET (3), Excel (4) or GEOSOFT (6) file read into a new document.
-    void openForeign(int filter, const QString& path);
-    void gridEnter(levelling::LevellingGrid g);
 
     class Marks;
     std::unique_ptr<Ui::TFrameADNET> ui_;
     std::unique_ptr<levelling::LevellingDocument> doc_;
     std::unique_ptr<Marks> marks_;
-    platform::StopFlag stop_;
-    bool running_ = false;
-    bool syncing_ = false;
 };
 
 // The page's frame, set while it exists.

@@ -35,15 +35,10 @@
 #include "platform/core/run_host.h"
 #include "platform/grid/ui/grid_view.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -51,17 +46,13 @@
 
 using plane::Grid;
 using plane::PlaneDocument;
+using network_ui::kCaption;
+using network_ui::qtFilters;
+using network_ui::scaled;
 using platform::GridModel;
 using platform::GridView;
 
 namespace {
-
-const QString kCaption = QStringLiteral("BRELKO");
-const QString kRunIdle = QStringLiteral("Bình sai");
-const QString kDesignIdle = QStringLiteral("Thiết kế");
-const QString kCheckIdle = QStringLiteral("Kiểm tra");
-const QString kRoutesIdle = QStringLiteral("Tự tạo tuyến khép");
-const QString kStop = QStringLiteral("Dừng");
 
 const QString kOpenFilter = QStringLiteral(
     "Định dạng brelko version 2013 (*.mb)|*.mb|Định dạng brelko version 3.22 (*.mb)|*.mb|Định dạng số liệu bình sai "
@@ -69,19 +60,24 @@ const QString kOpenFilter = QStringLiteral(
     "DPSurvey (*.mb)|*.mb|Định dạng Geosoft (*.sl)|*.sl|Định dạng Microsoft Word RTF (*.rtf)|*.rtf|Bản vẽ AutoCAD "
     "(*.dwg, *.dxf)|*.dwg; *.dxf|Tất cả (*.*)|*.*");
 
-using network_ui::qtFilters;
-using network_ui::runFileDialog;
-
-int scaled(int width) { return int(std::lround(width * (ScreenScaleFactor > 0 ? ScreenScaleFactor : 1.0))); }
-
-platform::RunHost pageHost(const platform::StopFlag* stop, platform::CellMarks* marks)
+network_ui::NetworkPageTraits planeTraits()
 {
-    platform::RunHost host = platform::windowHost();
-    host.stop = stop;
-    host.marks = marks;
-    host.report = shell::reportTabOf(shell::PagePlaneNet);
-    host.drawing = shell::drawingTabOf(shell::PagePlaneNet);
-    return host;
+    network_ui::NetworkPageTraits p;
+    p.page = shell::PagePlaneNet;
+    p.editor = &EditorFramePlaneNet;
+    p.drawing = &DrawingFramePlaneNet;
+    p.createDrawing = CreadFrameDrawBSMB;
+    p.documentPattern = QStringLiteral("*.mb");
+    p.changedQuestion = QStringLiteral("Số liệu bình sai mặt bằng có thay đổi, lưu thay đổi vào tệp tin %1?");
+    p.buttonNames = {"ButtonBSMB", "ButtonKTMB", "ButtonTutaokhep"};
+    p.runHint = QStringLiteral("(F9) Xử lý bình sai mặt bằng");
+    p.designHint = QStringLiteral("(F9) Xử lý đánh giá độ chính xác lưới (thiết kế lưới MB)");
+    p.checkHint = QStringLiteral("Kiểm tra số liệu mặt bằng");
+    p.runStopHint = QStringLiteral("Dừng bình sai mặt bằng");
+    p.checkStopHint = QStringLiteral("Dừng kiểm tra số liệu mặt bằng");
+    p.stopImage = 1;
+    p.routesPage = p.lastGridPage = 4;
+    return p;
 }
 
 QString comboText(const QComboBox* c) { return c->currentText(); }
@@ -142,15 +138,10 @@ private:
 };
 
 TFrameAPNET::TFrameAPNET(QWidget* parent)
-    : TWorkFrame(QStringLiteral("FrameAPNET"), plane::kUnnamedDocument, parent), ui_(new Ui::TFrameAPNET),
-      doc_(new PlaneDocument), marks_(new Marks(this))
+    : TNetworkFrame(QStringLiteral("FrameAPNET"), plane::kUnnamedDocument, planeTraits(), parent),
+      ui_(new Ui::TFrameAPNET), doc_(new PlaneDocument), marks_(new Marks(this))
 {
-    auto* body = new QWidget(this);
-    ui_->setupUi(body);
-    layout()->removeWidget(tabs());
-    ui_->PageHost->layout()->addWidget(tabs());
-    layout()->addWidget(body);
-    tabs()->setObjectName(QStringLiteral("sPageControl1"));
+    setupBody(*ui_);
 
     ComboBox1 = ui_->ComboBox1, ComboBox2 = ui_->ComboBox2, ComboBox3 = ui_->ComboBox3, ComboBox4 = ui_->ComboBox4;
     ComboBox5 = ui_->ComboBox5, ComboBox6 = ui_->ComboBox6, ComboBox19 = ui_->ComboBox19, ComboBox20 = ui_->ComboBox20;
@@ -171,42 +162,22 @@ TFrameAPNET::TFrameAPNET(QWidget* parent)
 
     buildGrids();
     fillCombos();
-    chooseOpenFile = [](const FileRequest& r) { return runFileDialog(r, false); };
-    chooseSaveFile = [](const FileRequest& r) { return runFileDialog(r, true); };
-    setRunButton(ButtonBSMB, QStringLiteral("ButtonBSMB"), kRunIdle, QStringLiteral("(F9) Xử lý bình sai mặt bằng"), 4);
-    setRunButton(ButtonKTMB, QStringLiteral("ButtonKTMB"), kCheckIdle, QStringLiteral("Kiểm tra số liệu mặt bằng"), 0);
-    setRunButton(ButtonTutaokhep, QStringLiteral("ButtonTutaokhep"), kRoutesIdle, QString(), 0);
+    restoreRunButtons();
     showSettings();
     connectControls();
     ShowKieu();
     doc_->SetModified(false);
     EnsurePlaneForms(this);
-    // The other page's computation holds these buttons too.
-    network_ui::onComputationChanged(this, [this] { pushRibbon(); });
 }
 
 TFrameAPNET::~TFrameAPNET() = default;
 
 TFrameAPNET* PlaneFrame() { return dynamic_cast<TFrameAPNET*>(FrameAPNET); }
 
-GridView* TFrameAPNET::view(Grid g) const
-{
-    GridView* const views[] = {Gridtoadogoc, Gridgoc, Gridcanh, Gridpv, Gridvongkhep, Griddocao};
-    return views[int(g)];
-}
-
 void TFrameAPNET::buildGrids()
 {
     const auto make = [&](Grid g, const char* name, QWidget* parent) {
-        auto* v = new GridView(&doc_->grid(g), parent);
-        v->setObjectName(QString::fromLatin1(name));
-        v->setDefaultColumnWidth(scaled(100));
-        v->setDefaultAlignment(Qt::AlignCenter);
-        v->installEventFilter(this);
-        connect(v, &GridView::editorOpened, this, [this, v] {
-            if (QWidget* e = v->cellEditor())
-                e->installEventFilter(this);
-        });
+        GridView* v = makeGrid(int(g), &doc_->grid(g), name, parent);
         connect(v, &GridView::cellEdited, this, [this, g](int c, int r) { cellEdited(g, c, r); });
         return v;
     };
@@ -261,18 +232,13 @@ void TFrameAPNET::showSettings()
     const plane::PlaneSettings& s = doc_->settings;
     ComboBox1->setCurrentIndex(s.ComboBox1);
     // The selection handlers do not run while the document is shown.
-    for (auto* g : {&sRadioGroup1, &RadioGroupBS, &RadioGroupTK, &RadioGroup1, &RadioGroup3, &RadioGroup9, &RadioGroup32,
-                    &RadioGroup4, &RadioGroup12, &RadioGroup10}) {
-        auto saved = std::move(g->onClick);
-        g->onClick = nullptr;
-        const int v = g == &sRadioGroup1 ? s.sRadioGroup1 : g == &RadioGroupBS ? s.RadioGroupBS
-                    : g == &RadioGroupTK ? s.RadioGroupTK : g == &RadioGroup1 ? s.RadioGroup1
-                    : g == &RadioGroup3 ? s.RadioGroup3 : g == &RadioGroup9 ? s.RadioGroup9
-                    : g == &RadioGroup32 ? s.RadioGroup32 : g == &RadioGroup4 ? s.RadioGroup4
-                    : g == &RadioGroup12 ? s.RadioGroup12 : s.RadioGroup10;
-        g->SetItemIndex(v);
-        g->onClick = std::move(saved);
-    }
+    const std::pair<plane_ui::RadioGroup*, int> groups[] = {
+        {&sRadioGroup1, s.sRadioGroup1}, {&RadioGroupBS, s.RadioGroupBS}, {&RadioGroupTK, s.RadioGroupTK},
+        {&RadioGroup1, s.RadioGroup1},   {&RadioGroup3, s.RadioGroup3},   {&RadioGroup9, s.RadioGroup9},
+        {&RadioGroup32, s.RadioGroup32}, {&RadioGroup4, s.RadioGroup4},   {&RadioGroup12, s.RadioGroup12},
+        {&RadioGroup10, s.RadioGroup10}};
+    for (const auto& [g, v] : groups)
+        g->showItemIndex(v);
     Edit26->setText(s.Edit26);
     Edit15->setText(s.Edit15);
     Edit1->setText(s.Edit1);
@@ -400,11 +366,7 @@ void TFrameAPNET::ShowKieu()
     Edit26->setEnabled(v.Edit26Enabled);
     Edit15->setEnabled(v.Edit15Enabled);
     Griddocao->setVisible(v.heightsGridVisible);
-    if (!running_)
-        setRunButton(ButtonBSMB, QStringLiteral("ButtonBSMB"), v.runCaption,
-                     s.design() ? QStringLiteral("(F9) Xử lý đánh giá độ chính xác lưới (thiết kế lưới MB)")
-                                : QStringLiteral("(F9) Xử lý bình sai mặt bằng"),
-                     4);
+    showRunCaption(v.runCaption);
     if (QWidget* w = window()) {
         if (auto* b = w->findChild<QWidget*>(QStringLiteral("sButton27")))
             b->setEnabled(v.sButton27Enabled);
@@ -429,37 +391,6 @@ void TFrameAPNET::sizeNoteColumns()
         view(g)->setColumnWidth(0, scaled(45));
 }
 
-// ---- Pages
-
-void TFrameAPNET::showPage(int page)
-{
-    if (page < 0)
-        return;
-    const QString caption = tabs()->tabText(page);
-    if (page <= 4) {
-        GridView* v = page == 0 ? Gridtoadogoc : view(Grid(page));
-        v->setFocus();
-        ActiveEditorFrame = nullptr;
-        ActiveDrawingFrame = nullptr;
-        showCurrentFileName(doc_->FileName);
-        if (page == 4) {
-            platform::setStatusText(1, doc_->Gridvongkhep.modified() ? QStringLiteral("Bảng thay đổi") : QString());
-            platform::setStatusText(0, QStringLiteral("Dòng: ") + QString::number(doc_->Gridvongkhep.row()) +
-                                           QStringLiteral("; Cột: ") + QString::number(doc_->Gridvongkhep.col()));
-            platform::setStatusText(2, QString());
-            platform::setStatusText(3, QStringLiteral("Gõ Enter thay đổi ô cùng dòng; → thêm cột; ↓ thêm dòng"));
-        }
-    } else if (caption == QStringLiteral("Kết quả") && EditorFramePlaneNet) {
-        ActiveDrawingFrame = nullptr;
-        ActiveEditorFrame = EditorFramePlaneNet;
-        showCurrentFileName(EditorFramePlaneNet->FileName);
-    } else if (caption == QStringLiteral("Bản vẽ lưới") && DrawingFramePlaneNet) {
-        ActiveEditorFrame = nullptr;
-        ActiveDrawingFrame = DrawingFramePlaneNet;
-        showCurrentFileName(DrawingFramePlaneNet->FileNameDWG);
-    }
-}
-
 plane::CheckView TFrameAPNET::fieldBookView()
 {
     plane::CheckView view;
@@ -470,12 +401,7 @@ plane::CheckView TFrameAPNET::fieldBookView()
 
 void TFrameAPNET::selectCell(Grid g, int col, int row)
 {
-    const int page = plane::PageOf(g);
-    if (tabs()->currentIndex() != page)
-        tabs()->setCurrentIndex(page);
-    GridView* v = view(g);
-    v->setFocus();
-    v->setCurrentCell(col, row);
+    showCell(plane::PageOf(g), int(g), col, row);
 }
 
 void TFrameAPNET::tableFailed(Grid g)
@@ -485,69 +411,9 @@ void TFrameAPNET::tableFailed(Grid g)
     restoreRunButtons();
 }
 
-// ---- Run buttons
+// ---- Runs
 
-void TFrameAPNET::setRunButton(RunButton& b, const QString&, const QString& caption, const QString& hint, int image)
-{
-    b.caption = caption;
-    b.hint = hint;
-    b.image = image;
-}
-
-void TFrameAPNET::pushRibbon()
-{
-    QWidget* w = window();
-    if (!w || w == this)
-        return;
-    const std::pair<const char*, const RunButton*> buttons[] = {
-        {"ButtonBSMB", &ButtonBSMB}, {"ButtonKTMB", &ButtonKTMB}, {"ButtonTutaokhep", &ButtonTutaokhep}};
-    for (const auto& [name, b] : buttons)
-        if (auto* c = w->findChild<QAbstractButton*>(QString::fromLatin1(name))) {
-            c->setText(b->caption);
-            c->setToolTip(b->hint);
-            // The other computations wait while one runs.
-            c->setEnabled((!running_ && !network_ui::computationRunning()) || b->caption == kStop);
-        }
-}
-
-void TFrameAPNET::restoreRunButtons()
-{
-    const bool design = doc_->settings.design();
-    setRunButton(ButtonBSMB, QStringLiteral("ButtonBSMB"), design ? kDesignIdle : kRunIdle,
-                 design ? QStringLiteral("(F9) Xử lý đánh giá độ chính xác lưới (thiết kế lưới MB)")
-                        : QStringLiteral("(F9) Xử lý bình sai mặt bằng"),
-                 4);
-    setRunButton(ButtonKTMB, QStringLiteral("ButtonKTMB"), kCheckIdle, QStringLiteral("Kiểm tra số liệu mặt bằng"), 0);
-    setRunButton(ButtonTutaokhep, QStringLiteral("ButtonTutaokhep"), kRoutesIdle, QString(), 0);
-    running_ = false;
-    pushRibbon();
-}
-
-void TFrameAPNET::RunBS()
-{
-    if (ButtonBSMB.caption == kStop) {
-        restoreRunButtons();
-        stop_.request();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
-        return;
-    runPlane(false);
-}
-
-void TFrameAPNET::RunKT()
-{
-    if (ButtonKTMB.caption == kStop) {
-        restoreRunButtons();
-        stop_.request();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
-        return;
-    runPlane(true);
-}
-
-void TFrameAPNET::runPlane(bool checkOnly)
+void TFrameAPNET::runComputation(bool checkOnly)
 {
     readControls();
     const QString err = ReplaceFileExt(doc_->FileName, u".err");
@@ -557,20 +423,9 @@ void TFrameAPNET::runPlane(bool checkOnly)
         return;
     // The settings first: a box that holds no number ends the command.
     plane_engine::PlaneEngineSettings settings = plane::SettingBsMb(doc_->settings, doc_->FileName);
-    stop_.reset();
-    running_ = true;
-    const network_ui::ComputationScope computation;
-    if (checkOnly)
-        setRunButton(ButtonKTMB, QStringLiteral("ButtonKTMB"), kStop, QStringLiteral("Dừng kiểm tra số liệu mặt bằng"), 1);
-    else
-        setRunButton(ButtonBSMB, QStringLiteral("ButtonBSMB"), kStop, QStringLiteral("Dừng bình sai mặt bằng"), 1);
-    pushRibbon();
-    ComputationStartTime = QTime::currentTime();
-    try {
-        plane::CheckView checkView;
-        checkView.select = [this](Grid g, int c, int r) { selectCell(g, c, r); };
-        checkView.tableFailed = [this](Grid g) { tableFailed(g); };
-        plane::TableChecks checks(*doc_, checkView);
+    runGuarded(checkOnly ? 1 : 0, [&] {
+        ComputationStartTime = QTime::currentTime();
+        plane::TableChecks checks(*doc_, fieldBookView());
         plane_engine::run::PlaneNetworkTables tables;
         checks.Docsolieu(tables);
         if (settings.distanceReduction != plane_engine::DistanceReduction(doc_->settings.RadioGroup3)) {
@@ -582,7 +437,7 @@ void TFrameAPNET::runPlane(bool checkOnly)
         settings.checkOnlyRun = checkOnly;
         fillClosureInputs(settings, *doc_);
         plane_engine::PlaneEngineHost host;
-        host.window = pageHost(&stop_, marks_.get());
+        host.window = pageHost(marks_.get());
         host.settings = settings;
         // A network of one fixed point and one azimuth is located by the
         // azimuth: the page's button and fixed-point grid follow.
@@ -595,10 +450,7 @@ void TFrameAPNET::runPlane(bool checkOnly)
         };
         host.runStopped = [this] { restoreRunButtons(); };
         host.setMethodFree = [this](plane_engine::PlaneTask task) {
-            if (task == plane_engine::PlaneTask::Design)
-                doc_->settings.RadioGroupTK = 1;
-            else
-                doc_->settings.RadioGroupBS = 1;
+            network_ui::setMethodFree(doc_->settings, task == plane_engine::PlaneTask::Design);
             ShowKieu();
         };
         plane_engine::run::PlaneRunResults results;
@@ -609,57 +461,17 @@ void TFrameAPNET::runPlane(bool checkOnly)
                 run.showErrorBox(plane_engine::kPlaneCaption, error);
         };
         plane_engine::PlaneRun run(host);
-        plane_engine::run::RunPlaneNetwork(run, tables);
+        try {
+            plane_engine::run::RunPlaneNetwork(run, tables);
+        } catch (const plane_engine::PlaneRunStopped& e) {
+            platform::fail(e.message());
+        }
         if (!checkOnly)
             PlaneRunEndTime = QTime::currentTime();
-    } catch (const plane_engine::PlaneRunStopped& e) {
-        restoreRunButtons();
-        platform::fail(e.message());
-    } catch (...) {
-        restoreRunButtons();
-        throw;
-    }
-    restoreRunButtons();
+    });
 }
 
-void TFrameAPNET::RunTaoK()
-{
-    if (ButtonTutaokhep.caption == kStop) {
-        restoreRunButtons();
-        stop_.request();
-        return;
-    }
-    if (running_ || network_ui::computationRunning())
-        return;
-    readControls();
-    if (GridIsEmpty(doc_->Gridtoadogoc))
-        return;
-    stop_.reset();
-    running_ = true;
-    const network_ui::ComputationScope computation;
-    setRunButton(ButtonTutaokhep, QStringLiteral("ButtonTutaokhep"), kStop, QString(), 1);
-    pushRibbon();
-    plane::RouteSearchHost host;
-    host.askYes = [](const QString& text) { return platform::askYesNo(kCaption, text); };
-    host.tell = [](const QString& text) {
-        platform::Dialogs::current().ask(kCaption, text, platform::DialogButtons::Ok, platform::DialogIcon::Question);
-    };
-    host.status = [](const QString& text) { platform::setStatusText(3, text); };
-    host.processEvents = [] { platform::windowHost().processEvents(); };
-    host.stopRequested = [this] { return stop_.requested(); };
-    try {
-        plane::Tutaotuyenkhep(*doc_, host);
-    } catch (...) {
-        restoreRunButtons();
-        throw;
-    }
-    restoreRunButtons();
-    if (!doc_->settings.singleTraverse()) {
-        tabs()->setCurrentIndex(4);
-        platform::setStatusText(3, QStringLiteral("Gõ Enter thay đổi ô cùng dòng; → thêm cột; ↓ thêm dòng"));
-        Gridvongkhep->setFocus();
-    }
-}
+void TFrameAPNET::searchRoutes(const plane::RouteSearchHost& host) { plane::Tutaotuyenkhep(*doc_, host); }
 
 // The ribbon's toggles: the shell flips its state first; the page follows it.
 void TFrameAPNET::ToggleDinhvi()
@@ -693,54 +505,16 @@ void TFrameAPNET::showTogglesOnRibbon()
 
 // ---- Document commands
 
-void TFrameAPNET::CheckFileSave()
+std::array<int, 3> TFrameAPNET::currentKind() const
 {
-    if (!doc_->Cothaydoi())
-        return;
-    network_ui::askToSaveDocument(kCaption, QStringLiteral("Số liệu bình sai mặt bằng có thay đổi, lưu thay đổi vào tệp tin %1?").arg(doc_->FileName), tabs(),
-                                  [this] { Save(); }, [this] { return doc_->Cothaydoi(); });
+    const plane::PlaneSettings& s = doc_->settings;
+    return {s.ComboBox1, s.sRadioGroup1, s.method()};
 }
 
-void TFrameAPNET::CheckFileSaveClose()
+void TFrameAPNET::resetDocument(int layout, int mode, int method)
 {
-    if (EditorFramePlaneNet)
-        EditorFramePlaneNet->CheckFileSave();
-    if (DrawingFramePlaneNet)
-        DrawingFramePlaneNet->CheckFileDrawing();
-    CheckFileSave();
-}
-
-void TFrameAPNET::newKind(int layout, int mode, int method)
-{
-    if (running_)
-        return;
-    CheckFileSave();
-    tabs()->setCurrentIndex(0);
-    readControls();
     doc_->TaoMoiKieu(layout, mode, method);
     doc_->FileName = plane::kUnnamedDocument;
-    FileName = doc_->FileName;
-    ShowKieu();
-    doc_->SetModified(false);
-    setTitle(doc_->FileName);
-}
-
-void TFrameAPNET::NewBSPTC() { newKind(0, 0, 0); }
-void TFrameAPNET::NewBSPTD() { newKind(1, 0, 0); }
-void TFrameAPNET::NewBSTD() { newKind(0, 0, 1); }
-void TFrameAPNET::NewTKPT() { newKind(0, 1, 0); }
-void TFrameAPNET::NewTKTD() { newKind(0, 1, 1); }
-void TFrameAPNET::NewCurent()
-{
-    readControls();
-    const plane::PlaneSettings& s = doc_->settings;
-    newKind(s.ComboBox1, s.sRadioGroup1, s.method());
-}
-
-void TFrameAPNET::setTitle(const QString& path)
-{
-    FileName = doc_->FileName;
-    showCurrentFileName(path);
 }
 
 void TFrameAPNET::readerCannotRead(const QString& what)
@@ -766,43 +540,28 @@ bool TFrameAPNET::OpenDocument(const QString& path)
 
 void TFrameAPNET::afterOpen()
 {
-    FileName = doc_->FileName;
-    ShowKieu();
-    doc_->SetModified(false);
+    showDocument();
     // A first known point outside the projection's range: local coordinates,
     // not reduced.
     if (plane::LocalCoordinatesCheck(*doc_))
         ShowKieu();
-    setTitle(doc_->FileName);
 }
 
 void TFrameAPNET::Open()
 {
     if (running_)
         return;
-    FileRequest r;
-    r.title = QStringLiteral("Mở tệp");
-    r.defaultExt = QStringLiteral("*.mb");
-    r.filter = kOpenFilter;
-    r.filterIndex = ActiveEditorFrame ? 7 : ActiveDrawingFrame ? 8 : 1;
-    const FileChoice c = chooseOpenFile(r);
+    const FileChoice c = chooseFileToOpen(kOpenFilter, ActiveEditorFrame ? 7 : ActiveDrawingFrame ? 8 : 1);
     if (c.path.isEmpty())
         return;
     doc_->OpenIP = 0;
     switch (c.filterIndex) {
     case 7:
-        if (platform::ReportTab* tab = shell::reportTabOf(shell::PagePlaneNet))
-            tab->showReport(c.path);
+        openReportFile(c.path);
         doc_->SetModified(false);
         return;
     case 8:
-        CreadFrameDrawBSMB();
-        if (DrawingFramePlaneNet) {
-            DrawingFramePlaneNet->CheckFileDrawing();
-            tabs()->setCurrentIndex(tabs()->count() - 1);
-            if (DrawingFramePlaneNet->OpenFile(c.path))
-                showCurrentFileName(c.path);
-        }
+        openDrawingFile(c.path);
         doc_->SetModified(false);
         return;
     case 1:
@@ -815,8 +574,7 @@ void TFrameAPNET::Open()
     case 4:
     case 5:
     case 6:
-        CheckFileSave();
-        openForeign(c.filterIndex, c.path);
+        askAndOpenForeign(c.filterIndex, c.path);
         return;
     default:
         CheckFileSave();
@@ -874,44 +632,13 @@ bool TFrameAPNET::openForeign(int filterIndex, const QString& path)
     return true;
 }
 
-void TFrameAPNET::LoadFileDropped(const QString& path)
+bool TFrameAPNET::writeDocument(const QString& target)
 {
-    if (running_)
-        return;
-    // A dropped document replaces this one as the open command does.
-    CheckFileSave();
-    tabs()->setCurrentIndex(0);
-    OpenDocument(path);
-}
-
-void TFrameAPNET::LoadFilePickNetDropped(const QString& path)
-{
-    if (running_)
-        return;
-    // A dropped network replaces this document as the open command does.
-    CheckFileSave();
-    tabs()->setCurrentIndex(0);
-    openForeign(3, path);
-}
-
-void TFrameAPNET::Save()
-{
-    if (running_)
-        return;
-    readControls();
-    if (doc_->unnamed()) {
-        SaveAS();
-        return;
-    }
     QString error;
-    const bool ok = doc_->OpenIP == 1 ? plane::SaveFile322(*doc_, doc_->FileName, &error)
-                                      : plane::SaveFile(*doc_, doc_->FileName, &error);
-    if (!ok) {
-        platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + doc_->FileName + QStringLiteral("] ") +
-                                          error + QStringLiteral("\nXem lại trước khi thực hiện lại"));
-        return;
-    }
-    doc_->SetModified(false);
+    const bool ok = doc_->OpenIP == 1 ? plane::SaveFile322(*doc_, target, &error) : plane::SaveFile(*doc_, target, &error);
+    if (!ok)
+        showWriteError(target, error, true);
+    return ok;
 }
 
 void TFrameAPNET::SaveAS()
@@ -927,12 +654,7 @@ void TFrameAPNET::SaveAS()
         filter += doc_->settings.singleTraverse() ? QStringLiteral("Định dạng chung version 2013(*.mb)|*.mb|")
                                                   : QStringLiteral("Định dạng DPSUVEY(*.mb)|*.mb|");
     filter += QStringLiteral("Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
-    FileRequest r;
-    r.title = QStringLiteral("Ghi tệp");
-    r.defaultExt = QStringLiteral("*.mb");
-    r.filter = filter;
-    r.fileName = ExtractBaseName(doc_->FileName);
-    const FileChoice c = chooseSaveFile(r);
+    const FileChoice c = chooseFileToSave(filter);
     if (c.path.isEmpty())
         return;
     // The filters: 2013, 3.22, PICNET, APNET, then (not in design) DPSurvey or
@@ -943,10 +665,7 @@ void TFrameAPNET::SaveAS()
                             QStringLiteral(".sl"), QStringLiteral(".mb"), QStringLiteral(".xls")};
     doc_->OpenIP = kind == 2 ? 1 : 0;
     const QString target = ReplaceFileExt(c.path, exts[std::clamp(kind, 1, 6)]);
-    if (QFileInfo::exists(target) &&
-        platform::Dialogs::current().ask(kCaption, QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(target),
-                                         platform::DialogButtons::YesNoCancel,
-                                         platform::DialogIcon::Question) != platform::DialogAnswer::Yes)
+    if (!mayOverwrite(target))
         return;
     QString error;
     bool ok = false;
@@ -971,8 +690,7 @@ void TFrameAPNET::SaveAS()
         break;
     }
     if (!ok) {
-        platform::showError(kCaption, QStringLiteral("Không thể ghi vào tệp: [") + target + QStringLiteral("] ") + error +
-                                          QStringLiteral("\nXem lại trước khi thực hiện lại"));
+        showWriteError(target, error, true);
         return;
     }
     // A foreign or general-layout copy leaves the document under its ".mb" name.
@@ -1053,40 +771,21 @@ bool TFrameAPNET::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (event->type() != QEvent::KeyPress)
-        return TWorkFrame::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    for (Grid g : {Grid::Toadogoc, Grid::Goc, Grid::Canh, Grid::Pv, Grid::Vongkhep, Grid::Docao}) {
-        GridView* v = view(g);
-        const bool editor = v->editorOpen() && watched == v->cellEditor();
-        if (watched != v && !editor)
-            continue;
-        if (enter) {
-            if (editor) {
-                // The text typed goes into the cell; the cursor stays for the validator.
-                QWidget* e = v->cellEditor();
-                QMetaObject::invokeMethod(v, "commitData", Q_ARG(QWidget*, e));
-                QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget*, e),
-                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-            }
-            gridEnter(g);
-            return true;
-        }
-        if (key->key() == Qt::Key_Right && g == Grid::Vongkhep && !editor) {
-            GridModel& m = doc_->Gridvongkhep;
-            if (m.col() == m.columnCount() - 1) {
-                m.setColumnCount(m.columnCount() + 1);
-                m.setCell(m.columnCount() - 1, 0, QStringLiteral("Điểm ") + QString::number(m.columnCount() - 1));
-            }
-        }
-        return false;
-    }
-    return TWorkFrame::eventFilter(watched, event);
+    return TNetworkFrame::eventFilter(watched, event);
 }
 
-void TFrameAPNET::gridEnter(Grid g)
+void TFrameAPNET::routeGridRight()
 {
+    GridModel& m = doc_->Gridvongkhep;
+    if (m.col() == m.columnCount() - 1) {
+        m.setColumnCount(m.columnCount() + 1);
+        m.setCell(m.columnCount() - 1, 0, QStringLiteral("Điểm ") + QString::number(m.columnCount() - 1));
+    }
+}
+
+void TFrameAPNET::gridEnter(int index)
+{
+    const Grid g = Grid(index);
     GridModel& m = doc_->grid(g);
     plane::CellEntry entry(*doc_, [](const QString& text) { platform::showError(plane::kPlaneCaption, text); });
     switch (g) {

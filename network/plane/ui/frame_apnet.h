@@ -10,14 +10,10 @@
 
 #include "network/plane/plane_document.h"
 #include "network/plane/table_checks.h"
-#include "network/plane/ui/network_page_common.h"
+#include "network/plane/ui/network_frame.h"
 #include "network/plane/ui/radio_group.h"
-#include "shell/services/work_frame.h"
-
-#include "platform/core/progress.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -28,14 +24,11 @@ class QSplitter;
 namespace Ui {
 class TFrameAPNET;
 }
-namespace platform {
-class GridView;
-}
 namespace plane_engine {
 struct NetworkFigure;
 }
 
-class TFrameAPNET : public TWorkFrame {
+class TFrameAPNET : public TNetworkFrame {
     Q_OBJECT
 public:
     explicit TFrameAPNET(QWidget* parent = nullptr);
@@ -52,7 +45,7 @@ public:
     platform::GridView* Gridcanh = nullptr;
     platform::GridView* Gridpv = nullptr;
     platform::GridView* Gridvongkhep = nullptr;
-    platform::GridView* view(plane::Grid g) const;
+    platform::GridView* view(plane::Grid g) const { return gridView(int(g)); }
 
     // The controls, by their names.
     QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr, *ComboBox4 = nullptr,
@@ -64,46 +57,18 @@ public:
     plane_ui::RadioGroup sRadioGroup1, RadioGroupBS, RadioGroupTK, RadioGroup1, RadioGroup3, RadioGroup9,
         RadioGroup32, RadioGroup4, RadioGroup12, RadioGroup10;
 
-    // The ribbon's run buttons of this page as the page sets them; pushed to
-    // the main window's controls of these names when they exist.
-    struct RunButton {
-        QString caption, hint;
-        int image = 0;
-    };
-    RunButton ButtonBSMB, ButtonKTMB, ButtonTutaokhep;
+    // The ribbon's run buttons of this page, by their names.
+    RunButton &ButtonBSMB = buttons_[0], &ButtonKTMB = buttons_[1], &ButtonTutaokhep = buttons_[2];
 
-    // ---- Document commands.
-    void NewBSPTC();
-    void NewBSPTD();
-    void NewBSTD();
-    void NewTKPT();
-    void NewTKTD();
-    void NewCurent();
-    void New() override { NewCurent(); }
+    // ---- Document commands (the rest are the network pages' own).
     void Open() override;
-    void Save() override;
     void SaveAS() override;
-    // The save question; Cancel raises platform::Abort.
-    void CheckFileSave();
-    void CheckFileSaveClose() override;
-    // A ".mb" named on the command line or dropped: asked and reset like
-    // the open command, then read.
-    void LoadFileDropped(const QString& path);
-    // A ".sl" or ".dat" dropped (foreign formats: not read yet).
-    void LoadFilePickNetDropped(const QString& path);
     // Reads a ".mb" into the page (after the reset), then lays it out.
-    bool OpenDocument(const QString& path);
+    bool OpenDocument(const QString& path) override;
     // Reads `path` by the open dialog's filter (2 "version 3.22", 3 PICKNET,
     // APNET, PRONET, 4 Excel, 5 DPSurvey, 6 GEOSOFT) into a new document.
-    bool openForeign(int filterIndex, const QString& path);
+    bool openForeign(int filterIndex, const QString& path) override;
 
-    // ---- Runs. Each toggles its button to "Dừng" while it runs; a second
-    // press stops it. One plane computation at a time.
-    void RunBS();
-    void RunKT();
-    void RunTaoK();
-    void Run() override { RunBS(); }
-    bool running() const { return running_; }
     // The two ribbon toggles.
     void ToggleDinhvi();  // sButton26
     void ToggleThietke(); // sButton27
@@ -112,42 +77,41 @@ public:
     void Veluoi();
     void VeluoiLoad(const QString& path);
 
-    // Adapts controls, tabs and grid columns to the document's kind.
-    void ShowKieu();
-    // The controls shown from the document's settings, and back.
-    void showSettings();
-    void readControls();
-
-    // The file dialogs; tests replace them.
-    std::function<FileChoice(const FileRequest&)> chooseOpenFile;
-    std::function<FileChoice(const FileRequest&)> chooseSaveFile;
-
-    // The stop flag of the running computation.
-    const platform::StopFlag& stopFlag() const { return stop_; }
+    void ShowKieu() override;
+    void showSettings() override;
+    void readControls() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString& documentFileName() override { return doc_->FileName; }
+    bool documentModified() const override { return doc_->Cothaydoi(); }
+    void setDocumentModified(bool modified) override { doc_->SetModified(modified); }
+    bool documentUnnamed() const override { return doc_->unnamed(); }
+    std::array<int, 3> currentKind() const override;
+    void resetDocument(int layout, int mode, int method) override;
+    bool writeDocument(const QString& target) override;
+    bool singleLayout() const override { return doc_->settings.singleTraverse(); }
+    bool designKind() const override { return doc_->settings.design(); }
+    const platform::GridModel& firstGrid() const override { return doc_->Gridtoadogoc; }
+    void runComputation(bool checkOnly) override;
+    void searchRoutes(const plane::RouteSearchHost& host) override;
+    // Enter in a grid's cell (the cell validators).
+    void gridEnter(int index) override;
+    void routeGridRight() override;
+
     void showTogglesOnRibbon();
     void buildGrids();
     void fillCombos();
     void connectControls();
-    void newKind(int layout, int mode, int method);
     void afterOpen();
-    void setTitle(const QString& path);
-    void restoreRunButtons();
-    void setRunButton(RunButton& b, const QString& name, const QString& caption, const QString& hint, int image);
-    void pushRibbon();
-    void showPage(int page);
     void selectCell(plane::Grid g, int col, int row);
     void tableFailed(plane::Grid g);
     void sizeNoteColumns();
-    void runPlane(bool checkOnly);
     void drawFigure(const plane_engine::NetworkFigure& figure, const QString& drawingName);
     void readerCannotRead(const QString& what);
-    // Enter in a grid's cell (the cell validators), and its Điểm gốc rule.
-    void gridEnter(plane::Grid g);
+    // A fixed point's Điểm gốc rule.
     void cellEdited(plane::Grid g, int col, int row);
 
     class Marks;
@@ -155,9 +119,6 @@ private:
     std::unique_ptr<plane::PlaneDocument> doc_;
     std::unique_ptr<Marks> marks_;
     QSplitter* splitter0_ = nullptr;
-    platform::StopFlag stop_;
-    bool running_ = false;
-    bool syncing_ = false;
 };
 
 // The page's frame, set while it exists.

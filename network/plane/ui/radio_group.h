@@ -50,6 +50,14 @@ public:
         if (onClick)
             onClick();
     }
+    // Sets the item without running the click handler (a document shown).
+    void showItemIndex(int index)
+    {
+        auto saved = std::move(onClick);
+        onClick = nullptr;
+        SetItemIndex(index);
+        onClick = std::move(saved);
+    }
     // A user's click on one of the buttons (tests drive it).
     void click(int index)
     {
