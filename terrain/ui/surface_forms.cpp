@@ -219,6 +219,19 @@ void TContSet::Getlayers(const platform::cad::CadDocument& doc)
     setLayerRows(rows);
 }
 
+bool TContSet::tickLayer(const QString& layer)
+{
+    for (int r = 0; r < ui_->Grid1->rowCount(); ++r) {
+        const QTableWidgetItem* name = ui_->Grid1->item(r, 0);
+        QTableWidgetItem* tick = ui_->Grid1->item(r, 1);
+        if (name && tick && name->text() == layer) {
+            tick->setCheckState(Qt::Checked);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TContSet::Edit1Exit() { ui_->Edit1->setText(GetStrFValue(ui_->Edit1->text())); }
 
 void TContSet::EditDaiThemExit() { ui_->EditDaiThem->setText(GetStrFValue(ui_->EditDaiThem->text())); }

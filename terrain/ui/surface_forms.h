@@ -63,6 +63,8 @@ public:
     // The route set-up form: hidden during a layer pick, remembered in FTuyen.
     std::function<bool()> routeFormVisible;
     std::function<void()> hideRouteForm;
+    // Shows the route set-up form modally again after a layer pick made for it.
+    std::function<void()> showRouteForm;
     bool FTuyen = false;
 
     // Every value read from the boxes by their rules, with the elevation classes.
@@ -72,6 +74,8 @@ public:
     void setLayerRows(const std::vector<terrain::SurfaceLayer>& rows);
     // Lists the drawing's line, polyline and text layers in the grid; listed rows keep their ticks.
     void Getlayers(const platform::cad::CadDocument& doc);
+    // Ticks the first grid row named exactly `layer`; false when none is.
+    bool tickLayer(const QString& layer);
 
     TFThietlapmaudocaobemat* classForm() const { return classes_; }
     Ui::TContSet* ui() const { return ui_.get(); }

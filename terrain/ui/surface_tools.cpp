@@ -1,0 +1,313 @@
+#include "surface_tools.h"
+
+#include "point_insert_link.h"
+#include "surface_actions.h"
+#include "surface_forms.h"
+
+#include "terrain/dtm_files.h"
+#include "terrain/point_insertion.h"
+#include "terrain/surface_input.h"
+#include "terrain/surface_limits.h"
+#include "terrain/tin_drawing.h"
+
+#include "drawing/frame_tools.h"
+#include "drawing/tool_protocol.h"
+#include "drawing/value_entry.h"
+#include "drawing/ui/frame_drawing.h"
+
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <map>
+
+using drawing::ToolContext;
+using drawing::ToolMode;
+using drawing::ToolProtocol;
+using terrain::TDTM;
+
+namespace {
+
+std::map<const TFrameDrawing*, TDTM>& models()
+{
+    static std::map<const TFrameDrawing*, TDTM> m;
+    return m;
+}
+
+TFrameDrawing* frameOf(ToolContext& ctx) { return dynamic_cast<TFrameDrawing*>(&ctx.host); }
+
+const terrain::SurfaceSettings& settings() { return terrain::CurrentSurfaceSettings(); }
+bool live() { return settings().RedrawTinAfterEdit; }
+
+// A step on the model of the frame that raised it; nothing for another host.
+template <typename F>
+drawing::ToolStep onModel(F f)
+{
+    return [f](ToolContext& ctx) {
+        if (TFrameDrawing* frame = frameOf(ctx))
+            f(ctx, *frame, TerrainModelOf(frame));
+    };
+}
+
+// ---- surface points (modes 100, 103) ----
+
+QString pointPrompt(const TDTM& dtm) { return QStringLiteral("Thêm điểm bề mặt, thứ...%1").arg(dtm.tPoints); }
+
+// After a vertex came or went: the model triangulated again, drawn at once when live.
+void vertexChanged(ToolContext&, TFrameDrawing& frame, TDTM& dtm)
+{
+    if (dtm.tPoints > 2)
+        dtm.Mesh(settings());
+    if (live())
+        RedrawTin(dtm, frame);
+}
+
+void addSurfacePoint(ToolContext& ctx, TFrameDrawing& frame, TDTM& dtm)
+{
+    if (!ctx.ask(drawing::defaultValuePrompt(), 55))
+        return;
+    if (dtm.AddPoint(ctx.p.x, ctx.p.y, drawing::typedValues().TypedValue))
+        vertexChanged(ctx, frame, dtm);
+    ctx.prompt(pointPrompt(dtm));
+}
+
+void removeSurfacePoint(ToolContext& ctx, TFrameDrawing& frame, TDTM& dtm)
+{
+    if (!dtm.ReMovePoint(ctx.p.x, ctx.p.y))
+        return;
+    // The triangles still name the old vertex numbers: a model left with too
+    // few vertices keeps none.
+    if (dtm.tPoints <= 2)
+        dtm.Triangle.clear(), dtm.Changed();
+    vertexChanged(ctx, frame, dtm);
+}
+
+void redrawWhenNotLive(ToolContext&, TFrameDrawing& frame, TDTM& dtm)
+{
+    if (!live())
+        RedrawTin(dtm, frame);
+}
+
+// ---- breaklines (mode 101) ----
+
+platform::cad::Point3& lineStart()
+{
+    static platform::cad::Point3 p;
+    return p;
+}
+
+void breaklineClick(ToolContext& ctx, TFrameDrawing& frame, TDTM& dtm)
+{
+    if (++ctx.state.ToolClickCount == 1) {
+        lineStart() = ctx.p;
+        return;
+    }
+    ctx.state.ToolClickCount = 0;
+    const platform::cad::Point3 a = lineStart();
+    if (!dtm.AddLine(&ctx.doc, a.x, a.y, a.z, ctx.p.x, ctx.p.y, ctx.p.z, settings()))
+        return;
+    if (live() && dtm.AddLines(settings()))
+        RedrawTin(dtm, frame);
+}
+
+void breaklinesEnd(ToolContext&, TFrameDrawing& frame, TDTM& dtm)
+{
+    if (live())
+        return;
+    dtm.AddLines(settings());
+    RedrawTin(dtm, frame);
+}
+
+// ---- point elevation (mode 102) ----
+
+void editPointClick(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
+{
+    if (!ctx.ask(QStringLiteral("Sửa độ cao:"), 55, QString::number(ctx.p.z, 'g', 15)))
+        return;
+    ctx.p.z = drawing::typedValues().TypedValue;
+    terrain::EditPoint(dtm, ctx.doc, ctx.p.x, ctx.p.y, ctx.p.z, settings());
+}
+
+// ---- edge flips (mode 5500) ----
+
+void flipClick(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
+{
+    terrain::RotateLineselection(dtm, ctx.doc, ctx.controller.GetEntityByCursor(), settings());
+    ctx.prompt(live() ? QStringLiteral("Tiếp tục chọn cạnh tam giác để lật cạnh...")
+                      : QStringLiteral("Kích chuột trái tiếp tục chọn cạnh tam giác để lật cạnh...Kích chuột phải vẽ lại bề mặt"));
+}
+
+void flipsEnd(ToolContext&, TFrameDrawing& frame, TDTM& dtm)
+{
+    if (!live() && dtm.hasTriangles())
+        RedrawTin(dtm, frame);
+}
+
+// ---- boundary and holes (modes 105, 1105: drawn; 106, 1106: selected) ----
+
+// The polyline the clicks go to: the last one, or a new one when the last
+// is already a polygon (one of fewer than 3 corners was left unfinished and
+// starts again).
+void newLimitPolyline(std::vector<terrain::TPlines>& list)
+{
+    if (list.empty() || list.back().x.size() > 2)
+        list.emplace_back();
+    else
+        list.back() = {};
+    terrain::SurfaceLimitsChanged();
+}
+
+void limitCorner(std::vector<terrain::TPlines>& list, const ToolContext& ctx)
+{
+    if (list.empty())
+        list.emplace_back();
+    list.back().x.push_back(ctx.p.x);
+    list.back().y.push_back(ctx.p.y);
+    terrain::SurfaceLimitsChanged();
+}
+
+// ---- the layer pick of the settings form (mode 81) ----
+
+void layerPickClick(ToolContext& ctx, TFrameDrawing& frame, TDTM&)
+{
+    if (!drawing::layerPick(ctx))
+        return;
+    TContSet& form = ContSet();
+    form.Getlayers(ctx.doc);
+    form.tickLayer(ctx.state.PickedLayerName);
+    ShowSurfaceSettings(&frame);
+    if (form.FTuyen && form.routeFormVisible && !form.routeFormVisible() && form.showRouteForm)
+        form.showRouteForm();
+}
+
+// ---- single points from the model (modes 110 to 112) ----
+
+QString singlePointPrompt(int mode)
+{
+    switch (mode) {
+    case 110: return QStringLiteral("Thêm điểm Softdesk, thứ...");
+    case 111: return QStringLiteral("Thêm điểm brelko, thứ...");
+    default: return QStringLiteral("Thêm điểm tim tuyến, thứ...");
+    }
+}
+
+void singlePointClick(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
+{
+    PointInsertLink& link = pointInsertLink();
+    const int mode = ctx.state.DrawingToolMode;
+    ctx.prompt(singlePointPrompt(mode) + QString::number(link.ChenD));
+    terrain::ChendiemDTM(dtm, ctx.doc, link.settings, mode, ctx.p.x, ctx.p.y, link.ChenD);
+    ++link.ChenD;   // a point off the model uses its number all the same
+}
+
+} // namespace
+
+TDTM& TerrainModelOf(TFrameDrawing* frame)
+{
+    auto it = models().find(frame);
+    if (it == models().end()) {
+        it = models().emplace(frame, TDTM()).first;
+        QObject::connect(frame, &QObject::destroyed, [frame] { models().erase(frame); });
+        // The model is kept beside its drawing: written after every save of
+        // the drawing once it holds vertices, read back by "LoadBeMat".
+        frame->saveTerrain = [frame](const QString&) {
+            const auto found = models().find(frame);
+            if (found != models().end() && found->second.vertexCount() > 1)
+                terrain::SaveDTM(found->second, frame->FileNameDWG);
+        };
+        frame->loadTerrain = [frame](const QString& drawingPath) {
+            if (!terrain::HasDTMFiles(drawingPath)) {
+                platform::showError(QStringLiteral("BRELKO2019"), QStringLiteral("Không có tệp mô hình bề mặt của bản vẽ %1")
+                                                                      .arg(QFileInfo(drawingPath).fileName()));
+                return;
+            }
+            terrain::LoadDTM(TerrainModelOf(frame), drawingPath);   // says itself what it could not read
+        };
+    }
+    return it->second;
+}
+
+void RedrawTin(TDTM& dtm, TFrameDrawing& frame)
+{
+    platform::cad::CadDocument& doc = *frame.document();
+    terrain::XoaLines(doc, settings());
+    if (dtm.hasTriangles())
+        terrain::Draw(dtm, doc, settings());
+}
+
+bool PrepareTerrainTool(TFrameDrawing& frame, const QString& op)
+{
+    platform::cad::CadDocument& doc = *frame.document();
+    TDTM& dtm = TerrainModelOf(&frame);
+    if (op == QLatin1String("Themduongtin")) {
+        terrain::BreaklineList.clear();
+        doc.SetCurLayer(terrain::EnsureLayer(doc, settings().TinLayer, settings().TinColor));
+        doc.SetCurColor(256);
+    } else if (op == QLatin1String("Latcanh")) {
+        terrain::BreaklineList.clear();
+    } else if (op.startsWith(QLatin1String("InsertPoint")) && op.endsWith(QLatin1String("DTM"))) {
+        PointInsertLink& link = pointInsertLink();
+        link.ChenD = dtm.FirstSinglePointNumber(link.ChenD);
+    } else if (op != QLatin1String("Themdiemtin") && op != QLatin1String("Suadiemtin") && op != QLatin1String("Xoadiemtin")
+               && op != QLatin1String("Xoaduongtin") && op != QLatin1String("Taoduongbao")
+               && op != QLatin1String("Taomoilothung") && op != QLatin1String("Chonduongbao")
+               && op != QLatin1String("Chonlothung")) {
+        return false;
+    }
+    return true;
+}
+
+void RegisterTerrainTools(ToolProtocol& protocol)
+{
+    const auto withStart = [&protocol](int mode, drawing::ToolStep start) {
+        if (const ToolMode* m = protocol.mode(mode)) {
+            ToolMode row = *m;
+            row.start = std::move(start);
+            protocol.registerMode(std::move(row));
+        }
+    };
+    // surface points
+    withStart(100, onModel([](ToolContext& ctx, TFrameDrawing&, TDTM& dtm) { ctx.prompt(pointPrompt(dtm)); }));
+    protocol.setClick(100, onModel(addSurfacePoint));
+    protocol.setFinish(100, onModel(redrawWhenNotLive));
+    protocol.setClick(103, onModel(removeSurfacePoint));
+    protocol.setFinish(103, onModel(redrawWhenNotLive));
+    // breaklines, elevations, flips, triangles removed
+    protocol.setClick(101, onModel(breaklineClick));
+    protocol.setFinish(101, onModel(breaklinesEnd));
+    protocol.setClick(102, onModel(editPointClick));
+    protocol.setClick(5500, onModel(flipClick));
+    protocol.setFinish(5500, onModel(flipsEnd));
+    protocol.setFinish(104, onModel([](ToolContext& ctx, TFrameDrawing&, TDTM& dtm) {
+        terrain::XoaLineselection(dtm, ctx.doc, settings());
+    }));
+    // boundary and holes
+    withStart(105, [](ToolContext&) { newLimitPolyline(terrain::SurfaceBoundaryList); });
+    withStart(1105, [](ToolContext&) { newLimitPolyline(terrain::SurfaceHoleList); });
+    protocol.setClick(105, [](ToolContext& ctx) { limitCorner(terrain::SurfaceBoundaryList, ctx); });
+    protocol.setClick(1105, [](ToolContext& ctx) { limitCorner(terrain::SurfaceHoleList, ctx); });
+    for (int mode : {105, 1105})
+        protocol.setFinish(mode, [](ToolContext&) { terrain::SurfaceRebuildFlag = true; });
+    protocol.setFinish(106, [](ToolContext& ctx) { terrain::SelectDuongBao(ctx.doc); });
+    protocol.setFinish(1106, [](ToolContext& ctx) { terrain::SelectLoThung(ctx.doc); });
+    // the layer pick of the settings form
+    protocol.setClick(81, onModel(layerPickClick));
+    // single points at the model's elevation
+    for (int mode : {110, 111, 112}) {
+        ToolMode m;
+        m.mode = mode;
+        m.command = platform::cad::CmdPointInput;
+        m.start = [mode](ToolContext& ctx) { ctx.prompt(singlePointPrompt(mode) + QString::number(pointInsertLink().ChenD)); };
+        m.click = onModel(singlePointClick);
+        protocol.registerMode(std::move(m));
+    }
+}
+
+PointInsertLink& pointInsertLink()
+{
+    static PointInsertLink link;
+    return link;
+}
