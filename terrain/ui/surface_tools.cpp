@@ -203,7 +203,122 @@ void singlePointClick(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
     ++link.ChenD;   // a point off the model uses its number all the same
 }
 
+// ---- regions filled with points (modes 2010, 2020) ----
+
+bool stepsValid(PointInsertLink& link)
+{
+    QString message;
+    if (terrain::InsertStepsValid(link.settings, &message))
+        return true;
+    platform::showMessage(QStringLiteral("CHÈN ĐIỂM"), message, platform::DialogIcon::Warning);
+    return false;
+}
+
+void regionCorner(ToolContext& ctx)
+{
+    PointInsertLink& link = pointInsertLink();
+    link.RegionX.push_back(ctx.p.y);
+    link.RegionY.push_back(ctx.p.x);
+    const int n = int(link.RegionX.size());
+    ctx.prompt(QStringLiteral("Đã chọn điểm, thứ:%1").arg(n)
+               + (n < 3 ? QStringLiteral(", kích chuột trái lấy điểm tiếp theo...")
+                        : QStringLiteral(", kích chuột trái lấy điểm tiếp theo, hoặc kích chuột phải để xử lý...")));
+}
+
+void regionFill(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
+{
+    PointInsertLink& link = pointInsertLink();
+    if (link.closeSettings)
+        link.closeSettings();
+    if (link.RegionX.size() > 2 && stepsValid(link)) {
+        terrain::PointInserter in(ctx.doc, link.settings);
+        if (link.RegionInsertKind == 1) {
+            terrain::FillRegionFromModel(dtm, in, link.settings, link.RegionX, link.RegionY);
+        } else if (link.RadioItem == 0) {
+            // the control elevation typed for this region
+            if (link.askControlHeight)
+                link.askControlHeight();
+            terrain::FillRegionAtControl(in, link.settings, link.RegionX, link.RegionY);
+        } else if (double z = 0; terrain::FirstControlElevationIn(ctx.doc, link.RegionX, link.RegionY, z)) {
+            link.settings.InsertControlHeight = z;
+            terrain::FillRegionAtControl(in, link.settings, link.RegionX, link.RegionY);
+            link.RegionX.clear();
+            link.RegionY.clear();
+        }
+    }
+    terrain::XoaBaoTam(ctx.doc);
+}
+
+// The pick replaces the selection at every click: the picked polylines are
+// gathered as they come.
+void regionPick(ToolContext& ctx)
+{
+    terrain::SelectVungChenDiem(ctx.doc, pointInsertLink().RegionList);
+    ctx.prompt(QStringLiteral("Đã chọn Xong, kích chuột phải để xử lý chèn điểm..."));
+}
+
+void polylineRegionsFill(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
+{
+    PointInsertLink& link = pointInsertLink();
+    if (link.closeSettings)
+        link.closeSettings();
+    terrain::SelectVungChenDiem(ctx.doc, link.RegionList);
+    ctx.doc.SelClear();
+    std::vector<terrain::tDiemB> regions = std::move(link.RegionList);
+    link.RegionList.clear();
+    if (regions.empty() || !stepsValid(link))
+        return;
+    terrain::PointInserter in(ctx.doc, link.settings);
+    // the first-number box shows the next free number after every region
+    const auto shown = [&link] {
+        if (link.showNextNumber)
+            link.showNextNumber(terrain::NextPointNumber(link.settings));
+    };
+    if (link.RegionInsertKind == 4 && link.RadioItem == 1) {
+        terrain::FillRegionsAtTheirControl(ctx.doc, in, link.settings, regions);
+        shown();
+        return;
+    }
+    for (const terrain::tDiemB& r : regions) {
+        if (std::min(r.X.size(), r.Y.size()) < 3)
+            continue;
+        if (link.RegionInsertKind == 2) {
+            terrain::FillRegionFromModel(dtm, in, link.settings, r.X, r.Y);
+        } else {
+            if (link.askControlHeight)
+                link.askControlHeight();
+            terrain::FillRegionAtControl(in, link.settings, r.X, r.Y);
+        }
+        shown();
+    }
+}
+
 } // namespace
+
+bool StartRegionTool(TFrameDrawing& frame, int kind)
+{
+    if (kind < 1 || kind > 4)
+        return false;
+    PointInsertLink& link = pointInsertLink();
+    link.RegionInsertKind = kind;
+    const bool clicked = kind == 1 || kind == 3;
+    if (clicked) {
+        link.RegionX.clear();
+        link.RegionY.clear();
+    } else {
+        link.RegionList.clear();
+    }
+    // settings never confirmed: the form first
+    const double spacing = link.confirmedSpacing ? link.confirmedSpacing() : link.settings.InsertSpacing;
+    if (spacing == 0 && link.showSettings)
+        link.showSettings(kind > 2, kind == 3 ? 0 : kind == 4 ? 1 : -1);
+    if (clicked) {
+        platform::cad::CadDocument& doc = *frame.document();
+        doc.SetCurLayer(terrain::EnsureLayer(doc, QStringLiteral("DiemBao_Tam"), 1));
+        doc.SetCurColor(256);
+    }
+    return drawing::toolProtocol().startTool(frame, clicked ? 2010 : 2020);
+}
 
 TDTM& TerrainModelOf(TFrameDrawing* frame)
 {
@@ -304,6 +419,11 @@ void RegisterTerrainTools(ToolProtocol& protocol)
         m.click = onModel(singlePointClick);
         protocol.registerMode(std::move(m));
     }
+    // regions filled with points
+    protocol.setClick(2010, regionCorner);
+    protocol.setFinish(2010, onModel(regionFill));
+    protocol.setClick(2020, regionPick);
+    protocol.setFinish(2020, onModel(polylineRegionsFill));
 }
 
 PointInsertLink& pointInsertLink()

@@ -24,5 +24,11 @@ void RegisterTerrainTools(drawing::ToolProtocol& protocol);
 // action module calls it. False when `operation` is no tool of the model.
 bool PrepareTerrainTool(TFrameDrawing& frame, const QString& operation);
 
+// The region tools of the point insertion, `kind` 1 to 4: a region clicked
+// (1, 3) or polylines picked (2, 4), filled at the model's elevations (1, 2)
+// or at control elevations (3, 4). Fresh region lists, the settings form
+// when it was never confirmed, the corner layer, then the mode's command.
+bool StartRegionTool(TFrameDrawing& frame, int kind);
+
 // The whole TIN drawn again: its lines erased, then drawn when the model has triangles.
 void RedrawTin(terrain::TDTM& dtm, TFrameDrawing& frame);

@@ -394,3 +394,145 @@ TEST_F(SurfaceTools, SinglePointsTakeTheModelsElevationAndCountOnOffIt)
     EXPECT_EQ(frame.prompts.back(), QStringLiteral("Thêm điểm brelko, thứ...10"));
     c().rbDown();
 }
+
+namespace {
+
+struct RegionTools : SurfaceTools {
+    void SetUp() override
+    {
+        SurfaceTools::SetUp();
+        link() = PointInsertLink{};
+        link().settings.SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+        link().settings.InsertSpacing = 10;
+        link().settings.InsertRandomOffset = 0;
+        // a plane over 100 m by 100 m: z = 100 + east / 10
+        terrain::CurrentSurfaceSettings().LimitTriangleEdges = false;
+        dtm().Reset();
+        for (auto [x, y] : {std::pair{0., 0.}, {100., 0.}, {100., 100.}, {0., 100.}})
+            dtm().AddPoint(x, y, 100 + x / 10);
+        dtm().Mesh();
+    }
+    void TearDown() override
+    {
+        link() = PointInsertLink{};
+        SurfaceTools::TearDown();
+    }
+    static PointInsertLink& link() { return pointInsertLink(); }
+    // The inserted point blocks: name, easting, northing, elevation.
+    struct Placed {
+        QString name;
+        double e, n, z;
+    };
+    std::vector<Placed> placed()
+    {
+        std::vector<Placed> out;
+        doc().forEachEntity([&](const Entity& e) {
+            if (e.type == EntityType::Insert)
+                out.push_back({doc().insertAttribValue(e.id, QStringLiteral("POINT")), e.v[0].x, e.v[0].y, e.v[0].z});
+        });
+        return out;
+    }
+    void clickRegion(std::initializer_list<std::pair<double, double>> corners)
+    {
+        for (auto [e, n] : corners)
+            c().lbDown(e, n);
+        c().rbDown();
+    }
+    void polyline(std::initializer_list<std::pair<double, double>> corners)
+    {
+        doc().ClearVertices();
+        for (auto [x, y] : corners)
+            doc().AddVertex(x, y);
+        doc().AddPolyline(0, true);
+    }
+};
+
+} // namespace
+
+TEST_F(RegionTools, AClickedRegionIsFilledOnTheGridAtTheModelsElevation)
+{
+    link().settings.InsertPointCounter = 40;
+    ASSERT_TRUE(StartRegionTool(frame, 1));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2010);
+    EXPECT_EQ(doc().LayerGetName(doc().curLayer()), QStringLiteral("DiemBao_Tam"));
+    c().lbDown(0, 0);
+    c().lbDown(50, 0);
+    EXPECT_EQ(frame.prompts.back(), QStringLiteral("Đã chọn điểm, thứ:2, kích chuột trái lấy điểm tiếp theo..."));
+    EXPECT_EQ(entitiesOn("DiemBao_Tam", EntityType::Point), 2) << "the corners are marked";
+    c().lbDown(50, 30);
+    EXPECT_EQ(frame.prompts.back(),
+              QStringLiteral("Đã chọn điểm, thứ:3, kích chuột trái lấy điểm tiếp theo, hoặc kích chuột phải để xử lý..."));
+    clickRegion({{0, 30}});
+    const auto points = placed();
+    ASSERT_EQ(points.size(), 8u);   // northings 10, 20; eastings 10 … 40
+    for (size_t k = 0; k < points.size(); ++k) {
+        EXPECT_EQ(points[k].name, QString::number(41 + int(k)));
+        EXPECT_DOUBLE_EQ(points[k].z, 100 + points[k].e / 10);
+    }
+    EXPECT_EQ(points.front().n, 10);
+    EXPECT_EQ(points.back().e, 40);
+    EXPECT_EQ(entitiesOn("DiemBD", EntityType::Insert), 8);
+    EXPECT_EQ(entitiesOn("DiemBao_Tam", EntityType::Point), 0) << "the corner marks are erased";
+
+    // two corners: nothing placed, the marks go all the same
+    ASSERT_TRUE(StartRegionTool(frame, 1));
+    clickRegion({{60, 60}, {90, 90}});
+    EXPECT_EQ(placed().size(), 8u);
+    EXPECT_EQ(entitiesOn("DiemBao_Tam", EntityType::Point), 0);
+}
+
+TEST_F(RegionTools, AClickedRegionAtATypedControlElevation)
+{
+    link().settings.InsertHeightDeviation = 0.2;
+    int asked = 0;
+    link().askControlHeight = [&] {
+        ++asked;
+        link().settings.InsertControlHeight = 7;
+    };
+    link().RadioItem = 0;
+    ASSERT_TRUE(StartRegionTool(frame, 3));
+    clickRegion({{0, 0}, {30, 0}, {30, 30}, {0, 30}});
+    EXPECT_EQ(asked, 1);
+    const auto points = placed();
+    ASSERT_EQ(points.size(), 4u);
+    for (const Placed& p : points) {
+        EXPECT_GE(p.z, 6.80 - 1e-9);
+        EXPECT_LE(p.z, 7.19 + 1e-9);
+        EXPECT_NEAR(p.z * 100, std::round(p.z * 100), 1e-6) << "whole centimetres";
+    }
+}
+
+TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
+{
+    polyline({{0, 0}, {40, 0}, {40, 30}, {0, 30}});
+    polyline({{60, 60}, {90, 60}, {90, 90}, {60, 90}});
+    doc().AddText(QStringLiteral("12.5"), 15, 15, 0, 1);
+    doc().AddText(QStringLiteral("abc"), 75, 75, 0, 1);
+    link().settings.InsertHeightDeviation = 0.2;
+    link().RadioItem = 1;
+    int next = 0;
+    link().showNextNumber = [&](int n) { next = n; };
+    ASSERT_TRUE(StartRegionTool(frame, 4));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2020);
+    c().lbDown(20, 0);   // an edge of each polyline
+    c().lbDown(75, 60);
+    EXPECT_EQ(frame.prompts.back(), QStringLiteral("Đã chọn Xong, kích chuột phải để xử lý chèn điểm..."));
+    c().rbDown();
+    const auto points = placed();
+    ASSERT_EQ(points.size(), 6u);   // northings 10, 20; eastings 10, 20, 30
+    for (const Placed& p : points) {
+        EXPECT_LT(p.e, 40);
+        EXPECT_GE(p.z, 12.30 - 1e-9);
+        EXPECT_LE(p.z, 12.69 + 1e-9);
+    }
+    EXPECT_EQ(next, 7) << "the next free number";
+    EXPECT_TRUE(link().RegionList.empty());
+    EXPECT_TRUE(doc().selection().empty());
+
+    // at the model's elevations both are filled
+    ASSERT_TRUE(StartRegionTool(frame, 2));
+    c().lbDown(20, 0);
+    c().lbDown(75, 60);
+    c().rbDown();
+    EXPECT_EQ(placed().size(), 6u + 6u + 4u);
+}
