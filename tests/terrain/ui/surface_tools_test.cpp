@@ -11,6 +11,8 @@
 #include "terrain/ui/surface_tools.h"
 #include "ui_cont_set.h"
 
+#include "../ezdxf_check.h"
+
 #include "drawing/tool_protocol.h"
 #include "drawing/value_entry.h"
 #include "drawing/ui/frame_drawing.h"
@@ -232,6 +234,9 @@ TEST_F(SurfaceTools, ABreaklineBecomesAnEdgeAndOneOutsideTheLimitsIsRefused)
     EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Chiều dài cạnh nằm ngoài giới hạn cho phép !"));
     EXPECT_EQ(tinLines().size(), lines);
     c().rbDown();
+    const QJsonObject r = ezdxfAudit(doc());
+    EXPECT_EQ(r.value(QStringLiteral("errors")).toInt(), 0);
+    EXPECT_EQ(r.value(QStringLiteral("layers")).toObject().value(QStringLiteral("TinView:LINE")).toInt(), int(lines));
 }
 
 TEST_F(SurfaceTools, EdgesAreFlippedByPickAndConcaveOnesRefused)
@@ -535,4 +540,7 @@ TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
     c().lbDown(75, 60);
     c().rbDown();
     EXPECT_EQ(placed().size(), 6u + 6u + 4u);
+    const QJsonObject r = ezdxfAudit(doc());
+    EXPECT_EQ(r.value(QStringLiteral("errors")).toInt(), 0);
+    EXPECT_EQ(r.value(QStringLiteral("layers")).toObject().value(QStringLiteral("DiemBD:INSERT")).toInt(), 16);
 }
