@@ -1,6 +1,6 @@
 #include "surface_tools.h"
 
-#include "point_insert_link.h"
+#include "point_insert_state.h"
 #include "surface_actions.h"
 #include "surface_forms.h"
 
@@ -10,9 +10,11 @@
 #include "terrain/surface_limits.h"
 #include "terrain/tin_drawing.h"
 
+#include "drawing/add_point_auto.h"
 #include "drawing/frame_tools.h"
 #include "drawing/tool_protocol.h"
 #include "drawing/value_entry.h"
+#include "drawing/ui/form_add_point_auto.h"
 #include "drawing/ui/frame_drawing.h"
 
 #include "platform/cad/controller.h"
@@ -20,6 +22,7 @@
 #include "platform/core/dialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QFileInfo>
 
 #include <map>
@@ -196,19 +199,56 @@ QString singlePointPrompt(int mode)
 
 void singlePointClick(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
 {
-    PointInsertLink& link = pointInsertLink();
+    PointInsertState& state = pointInsertState();
     const int mode = ctx.state.DrawingToolMode;
-    ctx.prompt(singlePointPrompt(mode) + QString::number(link.ChenD));
-    terrain::ChendiemDTM(dtm, ctx.doc, link.settings, mode, ctx.p.x, ctx.p.y, link.ChenD);
-    ++link.ChenD;   // a point off the model uses its number all the same
+    ctx.prompt(singlePointPrompt(mode) + QString::number(state.ChenD));
+    terrain::PointInsertSettings s = CurrentInsertSettings();
+    if (s.InsertPointSize == 0)
+        s.InsertPointSize = 2;   // a block of size 0 cannot be seen
+    terrain::ChendiemDTM(dtm, ctx.doc, s, mode, ctx.p.x, ctx.p.y, state.ChenD);
+    ++state.ChenD;   // a point off the model uses its number all the same
 }
 
 // ---- regions filled with points (modes 2010, 2020) ----
 
-bool stepsValid(PointInsertLink& link)
+// What a fill changed of the settings goes back to them: the last number
+// used, and the block size when 0 was replaced.
+void keepInsertSettings(const terrain::PointInsertSettings& s)
+{
+    drawing::AutoPointSettings& a = drawing::autoPointSettings();
+    a.AutoPointFirstNumber = s.InsertPointCounter;
+    a.AutoPointTextSize = s.InsertPointSize;
+}
+
+// The form's option: typed control elevation (0) or one found in the region (1).
+int heightSource()
+{
+    return FormAddPointAuto ? FormAddPointAuto->heightSource() : drawing::autoPointSettings().HeightSource;
+}
+
+// The form closes (or, hidden, is read once more) as the region input ends:
+// its boxes are the settings of the fill.
+void settingsRead()
+{
+    if (!FormAddPointAuto)
+        return;
+    if (FormAddPointAuto->isVisible())
+        FormAddPointAuto->close();
+    else
+        FormAddPointAuto->Store();
+}
+
+// The control elevation typed for one region, in the form's reduced layout.
+void askControlHeight(terrain::PointInsertSettings& s)
+{
+    drawing::ShowAutoPointSettings(drawing::AutoPointLayout::FormNotDefault, true);
+    s.InsertControlHeight = drawing::autoPointSettings().AutoPointControlHeight;
+}
+
+bool stepsValid(const terrain::PointInsertSettings& s)
 {
     QString message;
-    if (terrain::InsertStepsValid(link.settings, &message))
+    if (terrain::InsertStepsValid(s, &message))
         return true;
     platform::showMessage(QStringLiteral("CHÈN ĐIỂM"), message, platform::DialogIcon::Warning);
     return false;
@@ -216,10 +256,10 @@ bool stepsValid(PointInsertLink& link)
 
 void regionCorner(ToolContext& ctx)
 {
-    PointInsertLink& link = pointInsertLink();
-    link.RegionX.push_back(ctx.p.y);
-    link.RegionY.push_back(ctx.p.x);
-    const int n = int(link.RegionX.size());
+    PointInsertState& state = pointInsertState();
+    state.RegionX.push_back(ctx.p.y);
+    state.RegionY.push_back(ctx.p.x);
+    const int n = int(state.RegionX.size());
     ctx.prompt(QStringLiteral("Đã chọn điểm, thứ:%1").arg(n)
                + (n < 3 ? QStringLiteral(", kích chuột trái lấy điểm tiếp theo...")
                         : QStringLiteral(", kích chuột trái lấy điểm tiếp theo, hoặc kích chuột phải để xử lý...")));
@@ -227,24 +267,23 @@ void regionCorner(ToolContext& ctx)
 
 void regionFill(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
 {
-    PointInsertLink& link = pointInsertLink();
-    if (link.closeSettings)
-        link.closeSettings();
-    if (link.RegionX.size() > 2 && stepsValid(link)) {
-        terrain::PointInserter in(ctx.doc, link.settings);
-        if (link.RegionInsertKind == 1) {
-            terrain::FillRegionFromModel(dtm, in, link.settings, link.RegionX, link.RegionY);
-        } else if (link.RadioItem == 0) {
-            // the control elevation typed for this region
-            if (link.askControlHeight)
-                link.askControlHeight();
-            terrain::FillRegionAtControl(in, link.settings, link.RegionX, link.RegionY);
-        } else if (double z = 0; terrain::FirstControlElevationIn(ctx.doc, link.RegionX, link.RegionY, z)) {
-            link.settings.InsertControlHeight = z;
-            terrain::FillRegionAtControl(in, link.settings, link.RegionX, link.RegionY);
-            link.RegionX.clear();
-            link.RegionY.clear();
+    PointInsertState& state = pointInsertState();
+    settingsRead();
+    terrain::PointInsertSettings s = CurrentInsertSettings();
+    if (state.RegionX.size() > 2 && stepsValid(s)) {
+        terrain::PointInserter in(ctx.doc, s);
+        if (state.RegionInsertKind == 1) {
+            terrain::FillRegionFromModel(dtm, in, s, state.RegionX, state.RegionY);
+        } else if (heightSource() == 0) {
+            askControlHeight(s);
+            terrain::FillRegionAtControl(in, s, state.RegionX, state.RegionY);
+        } else if (double z = 0; terrain::FirstControlElevationIn(ctx.doc, state.RegionX, state.RegionY, z)) {
+            s.InsertControlHeight = z;
+            terrain::FillRegionAtControl(in, s, state.RegionX, state.RegionY);
+            state.RegionX.clear();
+            state.RegionY.clear();
         }
+        keepInsertSettings(s);
     }
     terrain::XoaBaoTam(ctx.doc);
 }
@@ -253,41 +292,41 @@ void regionFill(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
 // gathered as they come.
 void regionPick(ToolContext& ctx)
 {
-    terrain::SelectVungChenDiem(ctx.doc, pointInsertLink().RegionList);
+    terrain::SelectVungChenDiem(ctx.doc, pointInsertState().RegionList);
     ctx.prompt(QStringLiteral("Đã chọn Xong, kích chuột phải để xử lý chèn điểm..."));
 }
 
 void polylineRegionsFill(ToolContext& ctx, TFrameDrawing&, TDTM& dtm)
 {
-    PointInsertLink& link = pointInsertLink();
-    if (link.closeSettings)
-        link.closeSettings();
-    terrain::SelectVungChenDiem(ctx.doc, link.RegionList);
+    PointInsertState& state = pointInsertState();
+    settingsRead();
+    terrain::SelectVungChenDiem(ctx.doc, state.RegionList);
     ctx.doc.SelClear();
-    std::vector<terrain::tDiemB> regions = std::move(link.RegionList);
-    link.RegionList.clear();
-    if (regions.empty() || !stepsValid(link))
+    std::vector<terrain::tDiemB> regions = std::move(state.RegionList);
+    state.RegionList.clear();
+    terrain::PointInsertSettings s = CurrentInsertSettings();
+    if (regions.empty() || !stepsValid(s))
         return;
-    terrain::PointInserter in(ctx.doc, link.settings);
-    // the first-number box shows the next free number after every region
-    const auto shown = [&link] {
-        if (link.showNextNumber)
-            link.showNextNumber(terrain::NextPointNumber(link.settings));
+    terrain::PointInserter in(ctx.doc, s);
+    // after every region the first-number box shows the next free number
+    const auto shown = [&s] {
+        keepInsertSettings(s);
+        if (FormAddPointAuto)
+            FormAddPointAuto->Edit8->setText(QString::number(terrain::NextPointNumber(s)));
     };
-    if (link.RegionInsertKind == 4 && link.RadioItem == 1) {
-        terrain::FillRegionsAtTheirControl(ctx.doc, in, link.settings, regions);
+    if (state.RegionInsertKind == 4 && heightSource() == 1) {
+        terrain::FillRegionsAtTheirControl(ctx.doc, in, s, regions);
         shown();
         return;
     }
     for (const terrain::tDiemB& r : regions) {
         if (std::min(r.X.size(), r.Y.size()) < 3)
             continue;
-        if (link.RegionInsertKind == 2) {
-            terrain::FillRegionFromModel(dtm, in, link.settings, r.X, r.Y);
+        if (state.RegionInsertKind == 2) {
+            terrain::FillRegionFromModel(dtm, in, s, r.X, r.Y);
         } else {
-            if (link.askControlHeight)
-                link.askControlHeight();
-            terrain::FillRegionAtControl(in, link.settings, r.X, r.Y);
+            askControlHeight(s);
+            terrain::FillRegionAtControl(in, s, r.X, r.Y);
         }
         shown();
     }
@@ -299,19 +338,23 @@ bool StartRegionTool(TFrameDrawing& frame, int kind)
 {
     if (kind < 1 || kind > 4)
         return false;
-    PointInsertLink& link = pointInsertLink();
-    link.RegionInsertKind = kind;
+    PointInsertState& state = pointInsertState();
+    state.RegionInsertKind = kind;
     const bool clicked = kind == 1 || kind == 3;
     if (clicked) {
-        link.RegionX.clear();
-        link.RegionY.clear();
+        state.RegionX.clear();
+        state.RegionY.clear();
     } else {
-        link.RegionList.clear();
+        state.RegionList.clear();
     }
     // settings never confirmed: the form first
-    const double spacing = link.confirmedSpacing ? link.confirmedSpacing() : link.settings.InsertSpacing;
-    if (spacing == 0 && link.showSettings)
-        link.showSettings(kind > 2, kind == 3 ? 0 : kind == 4 ? 1 : -1);
+    if (!drawing::AutoPointSettingsConfirmed()) {
+        if (kind > 2 && FormAddPointAuto)
+            FormAddPointAuto->setHeightSource(kind == 3 ? 0 : 1);
+        drawing::ShowAutoPointSettings(kind > 2 ? drawing::AutoPointLayout::FormDefault
+                                                : drawing::AutoPointLayout::FormNotDefault1,
+                                       true);
+    }
     if (clicked) {
         platform::cad::CadDocument& doc = *frame.document();
         doc.SetCurLayer(terrain::EnsureLayer(doc, QStringLiteral("DiemBao_Tam"), 1));
@@ -364,8 +407,8 @@ bool PrepareTerrainTool(TFrameDrawing& frame, const QString& op)
     } else if (op == QLatin1String("Latcanh")) {
         terrain::BreaklineList.clear();
     } else if (op.startsWith(QLatin1String("InsertPoint")) && op.endsWith(QLatin1String("DTM"))) {
-        PointInsertLink& link = pointInsertLink();
-        link.ChenD = dtm.FirstSinglePointNumber(link.ChenD);
+        PointInsertState& state = pointInsertState();
+        state.ChenD = dtm.FirstSinglePointNumber(state.ChenD);
     } else if (op != QLatin1String("Themdiemtin") && op != QLatin1String("Suadiemtin") && op != QLatin1String("Xoadiemtin")
                && op != QLatin1String("Xoaduongtin") && op != QLatin1String("Taoduongbao")
                && op != QLatin1String("Taomoilothung") && op != QLatin1String("Chonduongbao")
@@ -415,7 +458,7 @@ void RegisterTerrainTools(ToolProtocol& protocol)
         ToolMode m;
         m.mode = mode;
         m.command = platform::cad::CmdPointInput;
-        m.start = [mode](ToolContext& ctx) { ctx.prompt(singlePointPrompt(mode) + QString::number(pointInsertLink().ChenD)); };
+        m.start = [mode](ToolContext& ctx) { ctx.prompt(singlePointPrompt(mode) + QString::number(pointInsertState().ChenD)); };
         m.click = onModel(singlePointClick);
         protocol.registerMode(std::move(m));
     }
@@ -426,8 +469,27 @@ void RegisterTerrainTools(ToolProtocol& protocol)
     protocol.setFinish(2020, onModel(polylineRegionsFill));
 }
 
-PointInsertLink& pointInsertLink()
+PointInsertState& pointInsertState()
 {
-    static PointInsertLink link;
-    return link;
+    static PointInsertState state;
+    return state;
+}
+
+terrain::PointInsertSettings CurrentInsertSettings()
+{
+    const drawing::AutoPointSettings& a = drawing::autoPointSettings();
+    terrain::PointInsertSettings s;
+    s.InsertPointSize = a.AutoPointTextSize;
+    s.InsertPointRotation = a.AutoPointRotation;
+    s.InsertPointDecimals = a.AutoPointDecimals;
+    s.InsertSpacing = a.AutoPointSpacing;
+    s.InsertRandomOffset = a.AutoPointSpacingJitter;
+    s.InsertHeightDeviation = a.AutoPointHeightJitter;
+    s.InsertSurfaceJitter = a.AutoPointSurfaceLimit;
+    s.InsertPointCounter = a.AutoPointFirstNumber;
+    s.InsertControlHeight = a.AutoPointControlHeight;
+    s.BlockKind = a.BlockKind;
+    s.AdjustToSurface = a.SurfaceCorrection;
+    s.SupportFolder = pointInsertState().SupportFolder;
+    return s;
 }

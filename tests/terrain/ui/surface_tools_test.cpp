@@ -5,7 +5,7 @@
 // points placed at the model's elevation.
 
 #include "terrain/surface_limits.h"
-#include "terrain/ui/point_insert_link.h"
+#include "terrain/ui/point_insert_state.h"
 #include "terrain/ui/surface_actions.h"
 #include "terrain/ui/surface_forms.h"
 #include "terrain/ui/surface_tools.h"
@@ -13,8 +13,10 @@
 
 #include "../ezdxf_check.h"
 
+#include "drawing/add_point_auto.h"
 #include "drawing/tool_protocol.h"
 #include "drawing/value_entry.h"
+#include "drawing/ui/form_add_point_auto.h"
 #include "drawing/ui/frame_drawing.h"
 #include "drawing/ui/plan_actions.h"
 
@@ -23,6 +25,8 @@
 #include "platform/core/dialogs.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -368,9 +372,9 @@ TEST_F(SurfaceTools, TheLayerPickTicksTheLayerAndShowsTheSettingsAgain)
 TEST_F(SurfaceTools, SinglePointsTakeTheModelsElevationAndCountOnOffIt)
 {
     square();
-    PointInsertLink& link = pointInsertLink();
-    link.ChenD = 0;
-    link.settings.SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    PointInsertState& state = pointInsertState();
+    state.ChenD = 0;
+    state.SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
     ASSERT_TRUE(action("InsertPointSDDTM"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 110);
     EXPECT_EQ(frame.prompts.back(), QStringLiteral("Thêm điểm Softdesk, thứ...6"));   // tPoints 5, plus one
@@ -393,7 +397,7 @@ TEST_F(SurfaceTools, SinglePointsTakeTheModelsElevationAndCountOnOffIt)
     EXPECT_DOUBLE_EQ(placed[0].second, z1);
     EXPECT_EQ(placed[1].first, QStringLiteral("8"));
     EXPECT_DOUBLE_EQ(placed[1].second, z2);
-    EXPECT_EQ(link.ChenD, 9);
+    EXPECT_EQ(state.ChenD, 9);
     // a later run starts from the running count plus one
     ASSERT_TRUE(action("InsertPointVQDTM"));
     EXPECT_EQ(frame.prompts.back(), QStringLiteral("Thêm điểm brelko, thứ...10"));
@@ -406,10 +410,11 @@ struct RegionTools : SurfaceTools {
     void SetUp() override
     {
         SurfaceTools::SetUp();
-        link() = PointInsertLink{};
-        link().settings.SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
-        link().settings.InsertSpacing = 10;
-        link().settings.InsertRandomOffset = 0;
+        state() = PointInsertState{};
+        state().SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+        settings() = drawing::AutoPointSettings{};
+        settings().AutoPointSpacing = 10;
+        settings().AutoPointSpacingJitter = 0;
         // a plane over 100 m by 100 m: z = 100 + east / 10
         terrain::CurrentSurfaceSettings().LimitTriangleEdges = false;
         dtm().Reset();
@@ -419,10 +424,14 @@ struct RegionTools : SurfaceTools {
     }
     void TearDown() override
     {
-        link() = PointInsertLink{};
+        state() = PointInsertState{};
+        settings() = drawing::AutoPointSettings{};
+        drawing::autoPointDialog() = saved;
         SurfaceTools::TearDown();
     }
-    static PointInsertLink& link() { return pointInsertLink(); }
+    static PointInsertState& state() { return pointInsertState(); }
+    static drawing::AutoPointSettings& settings() { return drawing::autoPointSettings(); }
+    drawing::AutoPointDialog saved = drawing::autoPointDialog();
     // The inserted point blocks: name, easting, northing, elevation.
     struct Placed {
         QString name;
@@ -456,7 +465,7 @@ struct RegionTools : SurfaceTools {
 
 TEST_F(RegionTools, AClickedRegionIsFilledOnTheGridAtTheModelsElevation)
 {
-    link().settings.InsertPointCounter = 40;
+    settings().AutoPointFirstNumber = 40;
     ASSERT_TRUE(StartRegionTool(frame, 1));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2010);
     EXPECT_EQ(doc().LayerGetName(doc().curLayer()), QStringLiteral("DiemBao_Tam"));
@@ -488,13 +497,15 @@ TEST_F(RegionTools, AClickedRegionIsFilledOnTheGridAtTheModelsElevation)
 
 TEST_F(RegionTools, AClickedRegionAtATypedControlElevation)
 {
-    link().settings.InsertHeightDeviation = 0.2;
+    settings().AutoPointHeightJitter = 0.2;
     int asked = 0;
-    link().askControlHeight = [&] {
-        ++asked;
-        link().settings.InsertControlHeight = 7;
+    // the form's reduced layout, answered with 7
+    drawing::autoPointDialog() = [&](drawing::AutoPointLayout layout, bool) {
+        asked += layout == drawing::AutoPointLayout::FormNotDefault;
+        settings().AutoPointControlHeight = 7;
+        return true;
     };
-    link().RadioItem = 0;
+    settings().HeightSource = 0;
     ASSERT_TRUE(StartRegionTool(frame, 3));
     clickRegion({{0, 0}, {30, 0}, {30, 30}, {0, 30}});
     EXPECT_EQ(asked, 1);
@@ -513,10 +524,8 @@ TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
     polyline({{60, 60}, {90, 60}, {90, 90}, {60, 90}});
     doc().AddText(QStringLiteral("12.5"), 15, 15, 0, 1);
     doc().AddText(QStringLiteral("abc"), 75, 75, 0, 1);
-    link().settings.InsertHeightDeviation = 0.2;
-    link().RadioItem = 1;
-    int next = 0;
-    link().showNextNumber = [&](int n) { next = n; };
+    settings().AutoPointHeightJitter = 0.2;
+    settings().HeightSource = 1;
     ASSERT_TRUE(StartRegionTool(frame, 4));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2020);
     c().lbDown(20, 0);   // an edge of each polyline
@@ -530,8 +539,8 @@ TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
         EXPECT_GE(p.z, 12.30 - 1e-9);
         EXPECT_LE(p.z, 12.69 + 1e-9);
     }
-    EXPECT_EQ(next, 7) << "the next free number";
-    EXPECT_TRUE(link().RegionList.empty());
+    EXPECT_EQ(settings().AutoPointFirstNumber, 6) << "the next fill goes on from 7";
+    EXPECT_TRUE(state().RegionList.empty());
     EXPECT_TRUE(doc().selection().empty());
 
     // at the model's elevations both are filled
@@ -543,4 +552,47 @@ TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
     const QJsonObject r = ezdxfAudit(doc());
     EXPECT_EQ(r.value(QStringLiteral("errors")).toInt(), 0);
     EXPECT_EQ(r.value(QStringLiteral("layers")).toObject().value(QStringLiteral("DiemBD:INSERT")).toInt(), 16);
+}
+
+TEST_F(RegionTools, TheFormComesFirstAndItsFirstNumberLeadsEveryFill)
+{
+    TFormAddPointAuto& form = formAddPointAuto();   // the dialog of ShowAutoPointSettings from now on
+    settings().AutoPointSpacing = 0;                // never confirmed
+    int showings = 0;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!form.isVisible())
+            return;
+        ++showings;
+        form.Edit4->setText(QStringLiteral("10"));
+        form.Edit5->setText(QStringLiteral("0"));
+        form.Edit8->setText(QStringLiteral("5"));
+        form.OK->click();
+    });
+    watch.start();
+    const auto names = [this] {
+        QStringList out;
+        for (const Placed& p : placed())
+            out << p.name;
+        return out;
+    };
+    ASSERT_TRUE(StartRegionTool(frame, 1));
+    EXPECT_EQ(showings, 1);
+    clickRegion({{0, 0}, {30, 0}, {30, 30}, {0, 30}});
+    EXPECT_EQ(names(), (QStringList{"5", "6", "7", "8"}));
+    // once confirmed the form stays away, and a clicked region numbers from its first number again
+    ASSERT_TRUE(StartRegionTool(frame, 1));
+    clickRegion({{50, 50}, {80, 50}, {80, 80}, {50, 80}});
+    EXPECT_EQ(showings, 1);
+    EXPECT_EQ(names().mid(4), (QStringList{"5", "6", "7", "8"}));
+    // a polyline region writes the next free number back into the form
+    polyline({{0, 50}, {40, 50}, {40, 80}, {0, 80}});
+    ASSERT_TRUE(StartRegionTool(frame, 2));
+    c().lbDown(20, 50);
+    c().rbDown();
+    EXPECT_EQ(names().mid(8), (QStringList{"5", "6", "7", "8", "9", "10"}));
+    EXPECT_EQ(form.Edit8->text(), QStringLiteral("11"));
+    form.Edit8->setText(QStringLiteral("1"));
+    form.Store();
 }
