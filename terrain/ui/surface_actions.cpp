@@ -23,6 +23,16 @@
 
 namespace {
 
+// The region actions: which region and which elevations (0: none of them).
+int RegionToolKind(const QString& op)
+{
+    const char* const names[] = {"ChenVdiemTichchuotDTM", "ChenVdiemPLDTM", "ChenVdiemTichchuotDCao", "ChenVdiemPLDCao"};
+    for (int k = 0; k < 4; ++k)
+        if (op == QLatin1String(names[k]))
+            return k + 1;
+    return 0;
+}
+
 std::vector<terrain::SurfaceLayer> surfaceLayers(TFrameDrawing* frame)
 {
     TContSet& form = ContSet();
@@ -70,6 +80,9 @@ void run(TFrameDrawing* frame, const QString& op, int)
     } else if (op == QLatin1String("FreeLothung")) {
         terrain::FreeLothung();
         drawn = false;
+    } else if (const int kind = RegionToolKind(op)) {
+        StartRegionTool(*frame, kind);
+        return;
     } else if (PrepareTerrainTool(*frame, op)) {
         return;   // the tool starts next
     } else {

@@ -466,7 +466,7 @@ struct RegionTools : SurfaceTools {
 TEST_F(RegionTools, AClickedRegionIsFilledOnTheGridAtTheModelsElevation)
 {
     settings().AutoPointFirstNumber = 40;
-    ASSERT_TRUE(StartRegionTool(frame, 1));
+    ASSERT_TRUE(action("ChenVdiemTichchuotDTM"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2010);
     EXPECT_EQ(doc().LayerGetName(doc().curLayer()), QStringLiteral("DiemBao_Tam"));
     c().lbDown(0, 0);
@@ -506,7 +506,7 @@ TEST_F(RegionTools, AClickedRegionAtATypedControlElevation)
         return true;
     };
     settings().HeightSource = 0;
-    ASSERT_TRUE(StartRegionTool(frame, 3));
+    ASSERT_TRUE(action("ChenVdiemTichchuotDCao"));
     clickRegion({{0, 0}, {30, 0}, {30, 30}, {0, 30}});
     EXPECT_EQ(asked, 1);
     const auto points = placed();
@@ -526,7 +526,7 @@ TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
     doc().AddText(QStringLiteral("abc"), 75, 75, 0, 1);
     settings().AutoPointHeightJitter = 0.2;
     settings().HeightSource = 1;
-    ASSERT_TRUE(StartRegionTool(frame, 4));
+    ASSERT_TRUE(action("ChenVdiemPLDCao"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2020);
     c().lbDown(20, 0);   // an edge of each polyline
     c().lbDown(75, 60);
