@@ -117,6 +117,7 @@ void ShowSurfaceSettings(TFrameDrawing* frame)
         if (frame)
             drawing::toolProtocol().startTool(*frame, 81);
     };
+    form.resize(TContSet::designSize(form.scaleFactor ? form.scaleFactor() : 1.0));
     if (QWidget* top = QApplication::activeWindow(); top && top != &form)
         form.move(top->geometry().center() - QPoint(form.width() / 2, form.height() / 2));
     form.exec();

@@ -3,6 +3,8 @@
 #include "ui_cont_set.h"
 #include "ui_thietlapmaudocaobemat.h"
 
+#include "platform/core/numtext.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -311,6 +313,11 @@ void TContSet::done(int result)
     terrain::CurrentSurfaceSettings() = values();
     classes_->close();
     QDialog::done(result);
+}
+
+QSize TContSet::designSize(double factor)
+{
+    return {int(platform::roundHalfEven(638 * factor)), int(platform::roundHalfEven(425 * factor))};
 }
 
 TContSet& ContSet()

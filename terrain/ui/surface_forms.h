@@ -9,6 +9,7 @@
 #include "terrain/surface_settings.h"
 
 #include <QDialog>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -66,6 +67,11 @@ public:
     // Shows the route set-up form modally again after a layer pick made for it.
     std::function<void()> showRouteForm;
     bool FTuyen = false;
+    // The display's scale factor (design sizes are at 96 dpi); unset: 1.
+    std::function<double()> scaleFactor;
+    // The size the settings command gives the form: 638 by 425 times the
+    // factor, each rounded half to even.
+    static QSize designSize(double factor);
 
     // Every value read from the boxes by their rules, with the elevation classes.
     terrain::SurfaceSettings values() const;
