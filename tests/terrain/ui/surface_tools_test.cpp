@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <set>
 
 using platform::cad::CadController;
@@ -64,6 +65,22 @@ public:
     }
     std::deque<QString> answers;
     QStringList asked, presets, prompts;
+};
+
+// Answers a window each time it shows (a modal showing waits for it);
+// `answer` gets the number of the showing.
+struct WhenShown {
+    QTimer timer;
+    int showings = 0;
+    WhenShown(QWidget& window, std::function<void(int)> answer)
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, &window, answer] {
+            if (window.isVisible())
+                answer(++showings);
+        });
+        timer.start();
+    }
 };
 
 struct SurfaceTools : ::testing::Test {
@@ -339,25 +356,19 @@ TEST_F(SurfaceTools, TheLayerPickTicksTheLayerAndShowsTheSettingsAgain)
     bool routeShown = false;
     form.routeFormVisible = [] { return false; };
     form.showRouteForm = [&] { routeShown = true; };
-    int showings = 0;
     // each showing of the form: the first presses the pick button, the second closes
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!form.isVisible())
-            return;
-        if (++showings == 1)
+    WhenShown shown(form, [&form](int n) {
+        if (n == 1)
             form.ui()->sButton3->click();
         else
             form.accept();
     });
-    watch.start();
     form.ui()->CheckBox9->setChecked(true);
     ShowSurfaceSettings(&frame);
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 81);
     EXPECT_EQ(c().currentCommand(), platform::cad::CmdPick);
     c().lbDown(50.2, 50.5);
-    EXPECT_EQ(showings, 2);
+    EXPECT_EQ(shown.showings, 2);
     EXPECT_EQ(drawing::toolState().PickedLayerName, QStringLiteral("CAODO"));
     const auto rows = form.layerRows();
     ASSERT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.name == "CAODO" && r.ticked; }));
@@ -558,19 +569,12 @@ TEST_F(RegionTools, TheFormComesFirstAndItsFirstNumberLeadsEveryFill)
 {
     TFormAddPointAuto& form = formAddPointAuto();   // the dialog of ShowAutoPointSettings from now on
     settings().AutoPointSpacing = 0;                // never confirmed
-    int showings = 0;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!form.isVisible())
-            return;
-        ++showings;
+    WhenShown shown(form, [&form](int) {
         form.Edit4->setText(QStringLiteral("10"));
         form.Edit5->setText(QStringLiteral("0"));
         form.Edit8->setText(QStringLiteral("5"));
         form.OK->click();
     });
-    watch.start();
     const auto names = [this] {
         QStringList out;
         for (const Placed& p : placed())
@@ -578,13 +582,13 @@ TEST_F(RegionTools, TheFormComesFirstAndItsFirstNumberLeadsEveryFill)
         return out;
     };
     ASSERT_TRUE(StartRegionTool(frame, 1));
-    EXPECT_EQ(showings, 1);
+    EXPECT_EQ(shown.showings, 1);
     clickRegion({{0, 0}, {30, 0}, {30, 30}, {0, 30}});
     EXPECT_EQ(names(), (QStringList{"5", "6", "7", "8"}));
     // once confirmed the form stays away, and a clicked region numbers from its first number again
     ASSERT_TRUE(StartRegionTool(frame, 1));
     clickRegion({{50, 50}, {80, 50}, {80, 80}, {50, 80}});
-    EXPECT_EQ(showings, 1);
+    EXPECT_EQ(shown.showings, 1);
     EXPECT_EQ(names().mid(4), (QStringList{"5", "6", "7", "8"}));
     // a polyline region writes the next free number back into the form
     polyline({{0, 50}, {40, 50}, {40, 80}, {0, 80}});
