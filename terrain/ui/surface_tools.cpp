@@ -347,10 +347,11 @@ bool StartRegionTool(TFrameDrawing& frame, int kind)
     } else {
         state.RegionList.clear();
     }
-    // settings never confirmed: the form first
+    // settings never confirmed: the form first (made now when it was not yet)
+    TFormAddPointAuto& form = formAddPointAuto();
     if (!drawing::AutoPointSettingsConfirmed()) {
-        if (kind > 2 && FormAddPointAuto)
-            FormAddPointAuto->setHeightSource(kind == 3 ? 0 : 1);
+        if (kind > 2)
+            form.setHeightSource(kind == 3 ? 0 : 1);
         drawing::ShowAutoPointSettings(kind > 2 ? drawing::AutoPointLayout::FormDefault
                                                 : drawing::AutoPointLayout::FormNotDefault1,
                                        true);

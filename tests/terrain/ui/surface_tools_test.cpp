@@ -423,9 +423,11 @@ struct RegionTools : SurfaceTools {
         SurfaceTools::SetUp();
         state() = PointInsertState{};
         state().SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
-        settings() = drawing::AutoPointSettings{};
-        settings().AutoPointSpacing = 10;
-        settings().AutoPointSpacingJitter = 0;
+        // the form's boxes are the settings: spacing 10, no random offset, 0.20 m deviation
+        box(form.Edit4, "10");
+        box(form.Edit5, "0");
+        box(form.Edit6, "0.2");
+        form.setHeightSource(0);
         // a plane over 100 m by 100 m: z = 100 + east / 10
         terrain::CurrentSurfaceSettings().LimitTriangleEdges = false;
         dtm().Reset();
@@ -436,13 +438,24 @@ struct RegionTools : SurfaceTools {
     void TearDown() override
     {
         state() = PointInsertState{};
-        settings() = drawing::AutoPointSettings{};
         drawing::autoPointDialog() = saved;
+        box(form.Edit4, "20");
+        box(form.Edit5, "5");
+        box(form.Edit6, "0.20");
+        box(form.Edit8, "1");
+        settings() = drawing::AutoPointSettings{};
         SurfaceTools::TearDown();
     }
+    // A box typed and the form read, as its closing does.
+    void box(QLineEdit* e, const char* text)
+    {
+        e->setText(QString::fromLatin1(text));
+        form.Store();
+    }
+    TFormAddPointAuto& form = formAddPointAuto();
     static PointInsertState& state() { return pointInsertState(); }
     static drawing::AutoPointSettings& settings() { return drawing::autoPointSettings(); }
-    drawing::AutoPointDialog saved = drawing::autoPointDialog();
+    drawing::AutoPointDialog saved = (formAddPointAuto(), drawing::autoPointDialog());
     // The inserted point blocks: name, easting, northing, elevation.
     struct Placed {
         QString name;
@@ -476,7 +489,7 @@ struct RegionTools : SurfaceTools {
 
 TEST_F(RegionTools, AClickedRegionIsFilledOnTheGridAtTheModelsElevation)
 {
-    settings().AutoPointFirstNumber = 40;
+    box(form.Edit8, "41");
     ASSERT_TRUE(action("ChenVdiemTichchuotDTM"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2010);
     EXPECT_EQ(doc().LayerGetName(doc().curLayer()), QStringLiteral("DiemBao_Tam"));
@@ -508,7 +521,6 @@ TEST_F(RegionTools, AClickedRegionIsFilledOnTheGridAtTheModelsElevation)
 
 TEST_F(RegionTools, AClickedRegionAtATypedControlElevation)
 {
-    settings().AutoPointHeightJitter = 0.2;
     int asked = 0;
     // the form's reduced layout, answered with 7
     drawing::autoPointDialog() = [&](drawing::AutoPointLayout layout, bool) {
@@ -516,7 +528,7 @@ TEST_F(RegionTools, AClickedRegionAtATypedControlElevation)
         settings().AutoPointControlHeight = 7;
         return true;
     };
-    settings().HeightSource = 0;
+    form.setHeightSource(0);
     ASSERT_TRUE(action("ChenVdiemTichchuotDCao"));
     clickRegion({{0, 0}, {30, 0}, {30, 30}, {0, 30}});
     EXPECT_EQ(asked, 1);
@@ -535,8 +547,7 @@ TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
     polyline({{60, 60}, {90, 60}, {90, 90}, {60, 90}});
     doc().AddText(QStringLiteral("12.5"), 15, 15, 0, 1);
     doc().AddText(QStringLiteral("abc"), 75, 75, 0, 1);
-    settings().AutoPointHeightJitter = 0.2;
-    settings().HeightSource = 1;
+    form.setHeightSource(1);
     ASSERT_TRUE(action("ChenVdiemPLDCao"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2020);
     c().lbDown(20, 0);   // an edge of each polyline
@@ -550,7 +561,7 @@ TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
         EXPECT_GE(p.z, 12.30 - 1e-9);
         EXPECT_LE(p.z, 12.69 + 1e-9);
     }
-    EXPECT_EQ(settings().AutoPointFirstNumber, 6) << "the next fill goes on from 7";
+    EXPECT_EQ(form.Edit8->text(), QStringLiteral("7")) << "the next free number";
     EXPECT_TRUE(state().RegionList.empty());
     EXPECT_TRUE(doc().selection().empty());
 
@@ -567,9 +578,8 @@ TEST_F(RegionTools, PickedPolylinesAreFilledOnlyWhereTheyHoldAControlElevation)
 
 TEST_F(RegionTools, TheFormComesFirstAndItsFirstNumberLeadsEveryFill)
 {
-    TFormAddPointAuto& form = formAddPointAuto();   // the dialog of ShowAutoPointSettings from now on
-    settings().AutoPointSpacing = 0;                // never confirmed
-    WhenShown shown(form, [&form](int) {
+    settings().AutoPointSpacing = 0;   // never confirmed
+    WhenShown shown(form, [this](int) {
         form.Edit4->setText(QStringLiteral("10"));
         form.Edit5->setText(QStringLiteral("0"));
         form.Edit8->setText(QStringLiteral("5"));
@@ -597,6 +607,4 @@ TEST_F(RegionTools, TheFormComesFirstAndItsFirstNumberLeadsEveryFill)
     c().rbDown();
     EXPECT_EQ(names().mid(8), (QStringList{"5", "6", "7", "8", "9", "10"}));
     EXPECT_EQ(form.Edit8->text(), QStringLiteral("11"));
-    form.Edit8->setText(QStringLiteral("1"));
-    form.Store();
 }
