@@ -37,6 +37,8 @@
 #include "drawing/tool_protocol.h"
 #include "shell/main_form.h"
 #include "terrain/ui/surface_actions.h"
+#include "terrain/ui/surface_forms.h"
+#include "shell/services/program_values.h"
 
 #include "platform/grid/ui/grid_view.h"
 
@@ -108,6 +110,7 @@ PageRow drawingPage()
 {
     // The surface commands of the drawing window belong to the terrain model.
     RegisterTerrainActions();
+    ContSet().scaleFactor = [] { return ScreenScaleFactor; };
     PageRow row = shellPage(
         PageDrawing, FileReader::Drawing_OpenFile,
         [](const QString& path, const QString&) {

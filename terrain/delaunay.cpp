@@ -13,23 +13,48 @@ namespace terrain {
 namespace {
 
 // Position along a Hilbert curve of order 16 of the cell (x, y); finer
-// cells would not change the order of survey-sized sets.
+// cells would not change the order of survey-sized sets. The curve is read
+// one bit of each coordinate at a time: the quadrant's digit follows from
+// the bits as the curve has turned so far (coordinates swapped, both
+// complemented: four states), and the quadrant turns it further.
+struct HilbertStep {
+    uint8_t digits;  // four base-4 digits, the first in the high bits
+    uint8_t state;
+};
+struct HilbertTable {
+    // By state (bit 0 swapped, bit 1 complemented) and four bits of x and of y.
+    HilbertStep step[4][16][16];
+    HilbertTable()
+    {
+        for (int st = 0; st < 4; ++st)
+            for (int xn = 0; xn < 16; ++xn)
+                for (int yn = 0; yn < 16; ++yn) {
+                    int swapped = st & 1, complemented = st >> 1, digits = 0;
+                    for (int bit = 3; bit >= 0; --bit) {
+                        int tx = (xn >> bit) & 1, ty = (yn >> bit) & 1;
+                        if (swapped) std::swap(tx, ty);
+                        tx ^= complemented;
+                        ty ^= complemented;
+                        digits = digits * 4 + ((3 * tx) ^ ty);
+                        if (ty == 0) {
+                            complemented ^= tx;
+                            swapped ^= 1;
+                        }
+                    }
+                    step[st][xn][yn] = {uint8_t(digits), uint8_t(swapped | complemented << 1)};
+                }
+    }
+};
+
 uint64_t hilbertKey(uint32_t x, uint32_t y)
 {
+    static const HilbertTable table;
     uint64_t d = 0;
-    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-        const uint32_t rx = (x & s) ? 1 : 0;
-        const uint32_t ry = (y & s) ? 1 : 0;
-        d += uint64_t(s) * uint64_t(s) * ((3 * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - (x & (s - 1)) + (x & ~(s - 1));
-                y = s - 1 - (y & (s - 1)) + (y & ~(s - 1));
-                x &= (s << 1) - 1;
-                y &= (s << 1) - 1;
-            }
-            std::swap(x, y);
-        }
+    int state = 0;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const HilbertStep& s = table.step[state][(x >> shift) & 15][(y >> shift) & 15];
+        d = (d << 8) | s.digits;
+        state = s.state;
     }
     return d;
 }
@@ -43,6 +68,22 @@ void adviseHugePages(void* p, size_t bytes)
     const auto begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
     const auto end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Sorts by the high 32 bits, keeping the order of equal ones (two passes of
+// 16 bits from the low end).
+void radixSortHigh(std::vector<uint64_t>& keys)
+{
+    std::vector<uint64_t> tmp(keys.size());
+    std::vector<uint32_t> count(65537);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int shift = 32 + 16 * pass;
+        std::fill(count.begin(), count.end(), 0);
+        for (uint64_t k : keys) ++count[((k >> shift) & 0xffff) + 1];
+        for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+        for (uint64_t k : keys) tmp[count[(k >> shift) & 0xffff]++] = k;
+        keys.swap(tmp);
+    }
 }
 
 inline int next3(int i) { return i == 2 ? 0 : i + 1; }
@@ -191,7 +232,8 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
         const auto cy = uint32_t(std::clamp((y_[size_t(i)] - minY) * scale, 0.0, 65535.0));
         keys.push_back((hilbertKey(cx, cy) << 32) | uint32_t(i));
     }
-    std::sort(keys.begin(), keys.end());
+    // the numbers were pushed in order: a stable sort of the positions settles ties by them
+    radixSortHigh(keys);
     {
         std::vector<double> nx, ny;
         nx.reserve(size_t(n));
@@ -245,7 +287,7 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     }
     setVertexTri(t0);
     last_ = t0;
-    startAt_.assign(size_t(n) + 1, -1);
+    startAt_.clear();
 
     for (int p = 0; p < m; ++p) {
         if (p == a || p == b || p == ci) continue;
@@ -284,28 +326,44 @@ bool Triangulation::insertPoint(int p)
             }
             t_[size_t(nb)].mark = -stamp_;
             const int u = t_[size_t(c)].v[next3(i)], w = t_[size_t(c)].v[prev3(i)];
-            boundary_.push_back({u, w, nb, edgeIndex(nb, u, w)});
+            // the edge of nb that faces c: the slot that names c
+            const Tri& o = t_[size_t(nb)];
+            boundary_.push_back({u, w, nb, o.n[0] == c ? 0 : o.n[1] == c ? 1 : 2});
         }
     }
     for (int c : cavity_) {
         t_[size_t(c)].dead = true;
         free_.push_back(c);
     }
-    const int ghostSlot = int(x_.size());
-    if (startAt_.size() < x_.size() + 1) startAt_.resize(x_.size() + 1, -1);
     int lastReal = -1;
-    for (const BoundaryEdge& e : boundary_) {
+    const size_t k = boundary_.size();
+    for (BoundaryEdge& e : boundary_) {
         const int nt = newTri(e.u, e.w, p);
         t_[size_t(nt)].n[2] = e.out;
         t_[size_t(e.out)].n[e.outEdge] = nt;
-        startAt_[size_t(e.u < 0 ? ghostSlot : e.u)] = nt;
+        e.out = nt;   // from here on: the new triangle on that edge
         if (e.u >= 0 && e.w >= 0) lastReal = nt;
     }
-    for (const BoundaryEdge& e : boundary_) {
-        const int nt = startAt_[size_t(e.u < 0 ? ghostSlot : e.u)];
-        const int s = startAt_[size_t(e.w < 0 ? ghostSlot : e.w)];
-        t_[size_t(nt)].n[0] = s;
-        t_[size_t(s)].n[1] = nt;
+    // The new triangles fan around p: the one on (u, w) meets the one on
+    // (w, ·) across (w, p). A small cavity is joined by looking along the
+    // fan, a large one through a table by vertex.
+    if (k <= 24) {
+        for (const BoundaryEdge& e : boundary_)
+            for (const BoundaryEdge& f : boundary_)
+                if (f.u == e.w) {
+                    t_[size_t(e.out)].n[0] = f.out;
+                    t_[size_t(f.out)].n[1] = e.out;
+                    break;
+                }
+    } else {
+        const int ghostSlot = int(x_.size());
+        if (startAt_.size() < x_.size() + 1) startAt_.resize(x_.size() + 1, -1);
+        for (const BoundaryEdge& e : boundary_) startAt_[size_t(e.u < 0 ? ghostSlot : e.u)] = e.out;
+        for (const BoundaryEdge& e : boundary_) {
+            const int s = startAt_[size_t(e.w < 0 ? ghostSlot : e.w)];
+            t_[size_t(e.out)].n[0] = s;
+            t_[size_t(s)].n[1] = e.out;
+        }
     }
     if (lastReal >= 0) last_ = lastReal;
     return true;

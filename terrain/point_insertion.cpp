@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -193,6 +194,40 @@ bool ControlElevationOf(const CadDocument& doc, const Entity& e, double& z, doub
     northing = e.v[0].y;
     easting = e.v[0].x;
     return true;
+}
+
+int SelectVungChenDiem(const CadDocument& doc, std::vector<tDiemB>& regions)
+{
+    int added = 0;
+    for (auto id : doc.selection()) {
+        const Entity* e = doc.entity(id);
+        if (!e || e->type != EntityType::Polyline || e->v.size() < 3) continue;
+        tDiemB r;
+        for (const auto& v : e->v) {
+            r.X.push_back(v.y);
+            r.Y.push_back(v.x);
+        }
+        const bool known = std::any_of(regions.begin(), regions.end(),
+                                       [&](const tDiemB& o) { return o.X == r.X && o.Y == r.Y; });
+        if (known) continue;
+        regions.push_back(std::move(r));
+        ++added;
+    }
+    return added;
+}
+
+bool FirstControlElevationIn(const CadDocument& doc, const std::vector<double>& X, const std::vector<double>& Y,
+                             double& z)
+{
+    if (std::min(X.size(), Y.size()) < 3) return false;
+    bool found = false;
+    doc.forEachEntity([&](const Entity& e) {
+        double h, n, east;
+        if (found || !ControlElevationOf(doc, e, h, n, east) || !InsidePolygon(n, east, X, Y)) return;
+        z = h;
+        found = true;
+    });
+    return found;
 }
 
 int FillRegionsAtTheirControl(CadDocument& doc, PointInserter& in, PointInsertSettings& s, std::vector<tDiemB>& regions)

@@ -89,6 +89,16 @@ int FillRegionAtControl(PointInserter& in, PointInsertSettings& s, const std::ve
 bool ControlElevationOf(const platform::cad::CadDocument& doc, const platform::cad::Entity& e, double& z,
                         double& northing, double& easting);
 
+// Appends a region for every selected polyline of 3 vertices or more that
+// the list does not hold yet (northings from the drawing's y, eastings from
+// its x); the number appended.
+int SelectVungChenDiem(const platform::cad::CadDocument& doc, std::vector<tDiemB>& regions);
+
+// The control elevation of the first entity, in drawing order, that carries
+// one and lies inside the region; false when none does.
+bool FirstControlElevationIn(const platform::cad::CadDocument& doc, const std::vector<double>& X,
+                             const std::vector<double>& Y, double& z);
+
 // Fills every polyline region holding an entity with a control elevation at
 // that elevation (one entity fills one region); the number of points.
 int FillRegionsAtTheirControl(platform::cad::CadDocument& doc, PointInserter& in, PointInsertSettings& s,

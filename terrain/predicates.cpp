@@ -6,12 +6,6 @@
 namespace terrain {
 namespace {
 
-// Unit roundoff of a double (2^-53) and the error bounds of the filters,
-// derived for the evaluation order used below.
-constexpr double kEps = 1.1102230246251565e-16;
-constexpr double kOrientBound = (3.0 + 16.0 * kEps) * kEps;
-constexpr double kInCircleBound = (10.0 + 96.0 * kEps) * kEps;
-
 using Expansion = std::vector<double>;
 
 // a + b = x + y exactly, |y| <= ulp(x)/2.
@@ -130,41 +124,13 @@ double inCircleExact(double ax, double ay, double bx, double by, double cx, doub
 
 } // namespace
 
-double orient2d(double ax, double ay, double bx, double by, double cx, double cy)
+double orient2dExact(double ax, double ay, double bx, double by, double cx, double cy)
 {
-    const double detLeft = (ax - cx) * (by - cy);
-    const double detRight = (ay - cy) * (bx - cx);
-    const double det = detLeft - detRight;
-    double detSum;
-    if (detLeft > 0) {
-        if (detRight <= 0) return det;
-        detSum = detLeft + detRight;
-    } else if (detLeft < 0) {
-        if (detRight >= 0) return det;
-        detSum = -detLeft - detRight;
-    } else {
-        return det;
-    }
-    if (det >= kOrientBound * detSum || -det >= kOrientBound * detSum) return det;
     return orientExact(ax, ay, bx, by, cx, cy);
 }
 
-double incircle(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+double incircleExact(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
-    const double adx = ax - dx, bdx = bx - dx, cdx = cx - dx;
-    const double ady = ay - dy, bdy = by - dy, cdy = cy - dy;
-    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-    const double alift = adx * adx + ady * ady;
-    const double cdxady = cdx * ady, adxcdy = adx * cdy;
-    const double blift = bdx * bdx + bdy * bdy;
-    const double adxbdy = adx * bdy, bdxady = bdx * ady;
-    const double clift = cdx * cdx + cdy * cdy;
-    const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-    const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
-                             (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
-                             (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-    const double bound = kInCircleBound * permanent;
-    if (det > bound || -det > bound) return det;
     return inCircleExact(ax, ay, bx, by, cx, cy, dx, dy);
 }
 

@@ -256,6 +256,10 @@ const Hooked kHooked[] = {
     {"InsertPointSDDTM", "terrain", 110, "InsertPointSDDTM", 0},
     {"InsertPointVQDTM", "terrain", 111, "InsertPointVQDTM", 0},
     {"InsertPointTTDTM", "terrain", 112, "InsertPointTTDTM", 0},
+    {"ChenVdiemTichchuotDTM", "terrain", 0, "ChenVdiemTichchuotDTM", 0},
+    {"ChenVdiemPLDTM", "terrain", 0, "ChenVdiemPLDTM", 0},
+    {"ChenVdiemTichchuotDCao", "terrain", 0, "ChenVdiemTichchuotDCao", 0},
+    {"ChenVdiemPLDCao", "terrain", 0, "ChenVdiemPLDCao", 0},
     // route set-up
     {"Chontuyen", "route", 200, "Chontuyen", ChainOff | RouteLayer},
     {"ChontuyenLayer", "route", 250, "ChontuyenLayer", ChainOff | SnapOff},

@@ -6,3 +6,9 @@
 // Registers the terrain owner's operations with the plan actions; their
 // commands are enabled from then on.
 void RegisterTerrainActions();
+
+class TFrameDrawing;
+// The contour and surface settings over `frame`'s drawing (none: the grid
+// stays as it is), modal and centred on the window; its pick buttons pick
+// the layer in that drawing.
+void ShowSurfaceSettings(TFrameDrawing* frame);

@@ -3,6 +3,8 @@
 #include "ui_cont_set.h"
 #include "ui_thietlapmaudocaobemat.h"
 
+#include "platform/core/numtext.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -219,6 +221,19 @@ void TContSet::Getlayers(const platform::cad::CadDocument& doc)
     setLayerRows(rows);
 }
 
+bool TContSet::tickLayer(const QString& layer)
+{
+    for (int r = 0; r < ui_->Grid1->rowCount(); ++r) {
+        const QTableWidgetItem* name = ui_->Grid1->item(r, 0);
+        QTableWidgetItem* tick = ui_->Grid1->item(r, 1);
+        if (name && tick && name->text() == layer) {
+            tick->setCheckState(Qt::Checked);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TContSet::Edit1Exit() { ui_->Edit1->setText(GetStrFValue(ui_->Edit1->text())); }
 
 void TContSet::EditDaiThemExit() { ui_->EditDaiThem->setText(GetStrFValue(ui_->EditDaiThem->text())); }
@@ -298,6 +313,11 @@ void TContSet::done(int result)
     terrain::CurrentSurfaceSettings() = values();
     classes_->close();
     QDialog::done(result);
+}
+
+QSize TContSet::designSize(double factor)
+{
+    return {int(platform::roundHalfEven(638 * factor)), int(platform::roundHalfEven(425 * factor))};
 }
 
 TContSet& ContSet()

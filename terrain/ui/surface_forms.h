@@ -9,6 +9,7 @@
 #include "terrain/surface_settings.h"
 
 #include <QDialog>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -63,7 +64,14 @@ public:
     // The route set-up form: hidden during a layer pick, remembered in FTuyen.
     std::function<bool()> routeFormVisible;
     std::function<void()> hideRouteForm;
+    // Shows the route set-up form modally again after a layer pick made for it.
+    std::function<void()> showRouteForm;
     bool FTuyen = false;
+    // The display's scale factor (design sizes are at 96 dpi); unset: 1.
+    std::function<double()> scaleFactor;
+    // The size the settings command gives the form: 638 by 425 times the
+    // factor, each rounded half to even.
+    static QSize designSize(double factor);
 
     // Every value read from the boxes by their rules, with the elevation classes.
     terrain::SurfaceSettings values() const;
@@ -72,6 +80,8 @@ public:
     void setLayerRows(const std::vector<terrain::SurfaceLayer>& rows);
     // Lists the drawing's line, polyline and text layers in the grid; listed rows keep their ticks.
     void Getlayers(const platform::cad::CadDocument& doc);
+    // Ticks the first grid row named exactly `layer`; false when none is.
+    bool tickLayer(const QString& layer);
 
     TFThietlapmaudocaobemat* classForm() const { return classes_; }
     Ui::TContSet* ui() const { return ui_.get(); }

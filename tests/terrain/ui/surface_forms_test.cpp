@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -204,4 +205,21 @@ TEST(SurfaceActions, TheModelIsSavedBesideItsDrawingAndLoadedBack)
     EXPECT_GT(tin, 0);
     ContSet().ui()->CheckBox9->setChecked(false);
     ContSet().accept();
+}
+
+// "Đặt thông số" shows the form at its design size times the display's scale.
+TEST(ContSet, TheSettingsCommandSizesTheFormByTheScale)
+{
+    EXPECT_EQ(TContSet::designSize(1), QSize(638, 425));
+    EXPECT_EQ(TContSet::designSize(1.25), QSize(798, 531));
+    TContSet& form = ContSet();
+    form.scaleFactor = [] { return 1.25; };
+    QSize shown;
+    QTimer::singleShot(0, [&] {
+        shown = form.size();
+        form.accept();
+    });
+    ShowSurfaceSettings(nullptr);
+    form.scaleFactor = nullptr;
+    EXPECT_EQ(shown, QSize(798, 531));
 }
