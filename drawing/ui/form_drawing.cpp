@@ -140,6 +140,14 @@ const SubMenu kSubMenus[] = {
     {"BM", "Bề mặt", 147, 47, "Hatch"},
     {"TU", "Tuyến đường", 146, 46, "Polyline"},
     {"TN", "Ứng dụng TDTN", 146, 46, "Line"},
+    {"TD", "Thêm điểm", 150, 50, "Point"},
+    {"RC", "Rải cọc", 150, 50, "Point"},
+    {"X1", "Xuất điểm Softdesk", 150, 50, "Point"},
+    {"X2", "Xuất điểm Brelko", 150, 50, "Point"},
+    {"X3", "Xuất điểm tim tuyến", 150, 50, "Point"},
+    {"X4", "Xuất điểm khống chế", 150, 50, "Point"},
+    {"X5", "Xuất text số", 150, 50, "Point"},
+    {"DT", "Đối tượng độ có độ cao thành điểm", 209, 46, "Point"},
 };
 
 } // namespace
