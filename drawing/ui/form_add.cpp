@@ -40,6 +40,7 @@ TFormAdd::TFormAdd(QWidget* parent)
     for (int c = 0; c < 5; ++c)
         Grid1->setColumnWidth(c, widths[c]);
     Grid1->setDefaultAlignment(Qt::AlignCenter);
+    supportFolder = platform::programPath(QStringLiteral("Support"));
     grid_->setCell(0, 1, QStringLiteral("1"));
     Propose(1);
 
@@ -63,6 +64,9 @@ TFormAdd::TFormAdd(QWidget* parent)
 
 TFormAdd::~TFormAdd()
 {
+    // the view goes before the grid it shows
+    delete Grid1;
+    Grid1 = nullptr;
     if (FormAdd == this) {
         FormAdd = nullptr;
         pointInsertDialog() = nullptr;
@@ -115,7 +119,7 @@ bool TFormAdd::InsertPoint()
     e.blankZeroHeight = CBoxH0->isChecked();
     QString why;
     lastOutcome = drawing::InsertClickedPoint(*doc_, e, drawing::addPointState(),
-                                              platform::programPath(QStringLiteral("Support")), random, &why);
+                                              supportFolder, random, &why);
     if (lastOutcome == drawing::AddPointOutcome::BadEntry) {
         platform::showError(QStringLiteral("Chèn điểm"), why);
         return false;

@@ -50,6 +50,8 @@ public:
     QPushButton* OK;
     // The whole numbers of the random elevation; tests give their own.
     drawing::RandomBelow random = drawing::DefaultRandomBelow();
+    // Where the block files are (the program's "Support" folder).
+    QString supportFolder;
     // What the last InsertPoint did.
     drawing::AddPointOutcome lastOutcome = drawing::AddPointOutcome::NoBlock;
 

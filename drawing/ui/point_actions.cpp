@@ -372,6 +372,9 @@ TFViewBlock::TFViewBlock(QWidget* parent)
 
 TFViewBlock::~TFViewBlock()
 {
+    // the view goes before the grid it shows
+    delete view_;
+    view_ = nullptr;
     if (FViewBlock == this)
         FViewBlock = nullptr;
 }
