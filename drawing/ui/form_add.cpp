@@ -40,6 +40,8 @@ TFormAdd::TFormAdd(QWidget* parent)
     for (int c = 0; c < 5; ++c)
         Grid1->setColumnWidth(c, widths[c]);
     Grid1->setDefaultAlignment(Qt::AlignCenter);
+    Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     supportFolder = platform::programPath(QStringLiteral("Support"));
     grid_->setCell(0, 1, QStringLiteral("1"));
     Propose(1);

@@ -4,6 +4,7 @@
 #include "platform/core/numtext.h"
 #include "ui_form_add_point_auto.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include <cmath>
@@ -277,7 +278,7 @@ bool TFormAddPointAuto::ShowIn(drawing::AutoPointLayout layout, bool wait)
 TFormAddPointAuto& formAddPointAuto(QWidget* mainWindow)
 {
     if (!FormAddPointAuto)
-        new TFormAddPointAuto(mainWindow);
+        new TFormAddPointAuto(mainWindow ? mainWindow : QApplication::activeWindow());
     return *FormAddPointAuto;
 }
 

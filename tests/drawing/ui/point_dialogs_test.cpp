@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -274,4 +275,16 @@ TEST(PointConversions, CancelInTheSettingsLeavesTheDrawingAlone)
     QTimer::singleShot(0, [&] { texts.sButton1->click(); });
     ASSERT_TRUE(module.run(QStringLiteral("EntityToText"), &frame));
     EXPECT_EQ(doc.CountEntities(), 1 + 2); // two elevation texts, the line kept (no marker block here)
+}
+
+TEST(PointInsertion, TheRowShowsItsFiveColumns)
+{
+    TFormAdd form;
+    form.Propose(1);
+    form.show();
+    QTest::qWait(50);
+    const int widths[] = {50, 118, 118, 100, 137};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(form.Grid1->columnWidth(c), widths[c]) << c;
+    EXPECT_EQ(form.Grid1->horizontalScrollBar()->value(), 0);
 }
