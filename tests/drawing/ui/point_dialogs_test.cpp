@@ -7,6 +7,7 @@
 #include "drawing/ui/frame_drawing.h"
 #include "drawing/ui/point_forms.h"
 #include "platform/cad/commands.h"
+#include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/grid/grid_model.h"
@@ -287,4 +288,61 @@ TEST(PointInsertion, TheRowShowsItsFiveColumns)
     for (int c = 0; c < 5; ++c)
         EXPECT_EQ(form.Grid1->columnWidth(c), widths[c]) << c;
     EXPECT_EQ(form.Grid1->horizontalScrollBar()->value(), 0);
+}
+
+TEST(PointScopeExports, SelectionAndBlockPicksWriteTheirOwnFiles)
+{
+    QTemporaryDir dir;
+    TFrameDrawing frame;
+    TFormDrawing module;
+    platform::ScriptedDialogs dialogs;
+    frame.FileNameDWG = dir.filePath(QStringLiteral("plan.dxf"));
+    CadDocument& doc = *frame.document();
+    Block b;
+    b.name = QStringLiteral("a/../MOC");
+    const int mark = doc.addBlock(b);
+    const EntityId first = doc.AddInsBlock(mark, 10, 20, 3, 1, 0);
+    doc.AddInsBlock(mark, -5, 20, 3, 1, 0); // x <= 0: left out
+    const EntityId line = doc.AddLine(1, 2, 3, 4, 5, 6);
+    doc.AddLine(7, 8, 9, 10, 11, 12);
+
+    // "Đối tượng được chọn -> tệp xyz": the selection's vertices beside the drawing
+    ASSERT_TRUE(module.run(QStringLiteral("EntityToFileSe"), &frame));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 1057);
+    doc.SelectEntity(line);
+    doc.SelectEntity(first);
+    drawing::toolProtocol().onCmdFinish(frame, CmdWindowSelect);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("plan.xyz"))), QByteArray("1\t2.000\t1.000\t3.000\r\n2\t5.000\t4.000\t6.000\r\n"));
+
+    // a picked block's inserts go to "<drawing>_<block>.xyz", the name kept inside the folder
+    ASSERT_TRUE(module.run(QStringLiteral("BlockToXyzse"), &frame));
+    doc.SelectEntity(first);
+    drawing::toolProtocol().onCmdFinish(frame, CmdWindowSelect);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("plan.xyz"))), QByteArray("1\t20.000\t10.000\t3.000\ta/../MOC\r\n"));
+    ASSERT_TRUE(module.run(QStringLiteral("BlockSelecktoXYZ"), &frame));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 91);
+    frame.controller()->mouseMoveDrawing(10, 20);
+    frame.controller()->lbDown(10, 20);
+    EXPECT_EQ(drawing::toolState().PickedBlockName, "a/../MOC");
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("plan_a_.._MOC.xyz"))), QByteArray("1\t20.000\t10.000\t3.000\r\n"));
+    EXPECT_TRUE(dialogs.asked().empty());
+}
+
+TEST(PointConversions, TheLayerListGrowsWithoutRepeats)
+{
+    TForm1 form;
+    for (int i = 0; i < 3; ++i)
+        form.AddTextLayers({QStringLiteral("Docao"), QStringLiteral("Text")});
+    form.AddTextLayers({QStringLiteral("Ghichu"), QStringLiteral("Docao")});
+    QStringList items;
+    for (int i = 0; i < form.ComboBox2->count(); ++i)
+        items << form.ComboBox2->itemText(i);
+    EXPECT_EQ(items, QStringList({"All Layer", "Docao", "Text", "Ghichu"}));
+    EXPECT_EQ(form.ComboBox2->currentIndex(), 0);
+    // a size that does not read keeps the one held and says so
+    platform::ScriptedDialogs dialogs;
+    form.Edit1->setText(QStringLiteral("2,5"));
+    EXPECT_FALSE(form.ReadValues());
+    EXPECT_EQ(form.ConvTextSize, 2);
+    EXPECT_EQ(dialogs.asked().size(), 1u);
 }
