@@ -101,7 +101,12 @@ void TFormAddPointAuto::setScale(double screenScaleFactor)
             d.widget->move(d.widget->x(), int(std::lround(r.y() * scale_)));
     }
     resize(int(std::lround(632 * scale_)), height());
-    switch (layout_) {
+    Layout(layout_);
+}
+
+void TFormAddPointAuto::Layout(drawing::AutoPointLayout layout)
+{
+    switch (layout) {
     case drawing::AutoPointLayout::FormDefault:
         FormDefault();
         break;
@@ -252,17 +257,7 @@ bool TFormAddPointAuto::eventFilter(QObject* watched, QEvent* event)
 
 bool TFormAddPointAuto::ShowIn(drawing::AutoPointLayout layout, bool wait)
 {
-    switch (layout) {
-    case drawing::AutoPointLayout::FormDefault:
-        FormDefault();
-        break;
-    case drawing::AutoPointLayout::FormNotDefault1:
-        FormNotDefault1();
-        break;
-    case drawing::AutoPointLayout::FormNotDefault:
-        FormNotDefault();
-        break;
-    }
+    Layout(layout);
     if (wait)
         return exec() == QDialog::Accepted;
     if (isVisible()) {
