@@ -16,6 +16,7 @@
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "drawing/ui/point_actions.h"
+#include "drawing/ui/form_add_point_auto.h"
 #include "gnss/page/form_xyh_to_gps.h"
 #include "gnss/page/frame_gps.h"
 #include "gnss/report/anomaly_model.h"
@@ -142,6 +143,9 @@ PageRow drawingPage()
         if (TFrameDrawing* f = TFormDrawing::activeFrame() ? TFormDrawing::activeFrame()() : nullptr)
             viewBlock().ViewLayer(*f);
     };
+    // "Đặt thông số chèn điểm" of the two region submenus, without waiting.
+    row.commands[QStringLiteral("tthngschnim1")] = [] { formAddPointAuto().ShowIn(drawing::AutoPointLayout::FormNotDefault1, false); };
+    row.commands[QStringLiteral("tthngschnim2")] = [] { formAddPointAuto().ShowIn(drawing::AutoPointLayout::FormDefault, false); };
     return row;
 }
 

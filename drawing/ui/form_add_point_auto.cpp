@@ -4,6 +4,7 @@
 #include "platform/core/numtext.h"
 #include "ui_form_add_point_auto.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 #include <cmath>
@@ -100,7 +101,12 @@ void TFormAddPointAuto::setScale(double screenScaleFactor)
             d.widget->move(d.widget->x(), int(std::lround(r.y() * scale_)));
     }
     resize(int(std::lround(632 * scale_)), height());
-    switch (layout_) {
+    Layout(layout_);
+}
+
+void TFormAddPointAuto::Layout(drawing::AutoPointLayout layout)
+{
+    switch (layout) {
     case drawing::AutoPointLayout::FormDefault:
         FormDefault();
         break;
@@ -251,17 +257,7 @@ bool TFormAddPointAuto::eventFilter(QObject* watched, QEvent* event)
 
 bool TFormAddPointAuto::ShowIn(drawing::AutoPointLayout layout, bool wait)
 {
-    switch (layout) {
-    case drawing::AutoPointLayout::FormDefault:
-        FormDefault();
-        break;
-    case drawing::AutoPointLayout::FormNotDefault1:
-        FormNotDefault1();
-        break;
-    case drawing::AutoPointLayout::FormNotDefault:
-        FormNotDefault();
-        break;
-    }
+    Layout(layout);
     if (wait)
         return exec() == QDialog::Accepted;
     if (isVisible()) {
@@ -277,7 +273,7 @@ bool TFormAddPointAuto::ShowIn(drawing::AutoPointLayout layout, bool wait)
 TFormAddPointAuto& formAddPointAuto(QWidget* mainWindow)
 {
     if (!FormAddPointAuto)
-        new TFormAddPointAuto(mainWindow);
+        new TFormAddPointAuto(mainWindow ? mainWindow : QApplication::activeWindow());
     return *FormAddPointAuto;
 }
 

@@ -32,6 +32,8 @@ public:
     void FormDefault();
     void FormNotDefault1();
     void FormNotDefault();
+    // One of the three by its name.
+    void Layout(drawing::AutoPointLayout layout);
     drawing::AutoPointLayout layout() const { return layout_; }
     void setScale(double screenScaleFactor);
 

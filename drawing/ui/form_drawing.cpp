@@ -2,6 +2,7 @@
 
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/drawing_actions.h"
+#include "drawing/ui/form_raidiem.h"
 #include "drawing/ui/plan_actions.h"
 #include "drawing/ui/point_actions.h"
 #include "drawing/ui/frame_drawing.h"
@@ -140,6 +141,14 @@ const SubMenu kSubMenus[] = {
     {"BM", "Bề mặt", 147, 47, "Hatch"},
     {"TU", "Tuyến đường", 146, 46, "Polyline"},
     {"TN", "Ứng dụng TDTN", 146, 46, "Line"},
+    {"TD", "Thêm điểm", 150, 50, "Point"},
+    {"RC", "Rải cọc", 150, 50, "Point"},
+    {"X1", "Xuất điểm Softdesk", 150, 50, "Point"},
+    {"X2", "Xuất điểm Brelko", 150, 50, "Point"},
+    {"X3", "Xuất điểm tim tuyến", 150, 50, "Point"},
+    {"X4", "Xuất điểm khống chế", 150, 50, "Point"},
+    {"X5", "Xuất text số", 150, 50, "Point"},
+    {"DT", "Đối tượng độ có độ cao thành điểm", 209, 46, "Point"},
 };
 
 } // namespace
@@ -273,7 +282,7 @@ bool TFormDrawing::run(const QString& name, TFrameDrawing* frame)
     if (!frame && activeFrame())
         frame = activeFrame()();
     if (!frame)
-        return available(name) && RunPlanActionWithoutDrawing(name);
+        return available(name) && (RunPointFileCommand(name) || RunPlanActionWithoutDrawing(name));
     const QString why = missingReason(name);
     if (!why.isEmpty()) {
         frame->showPrompt(action(name) ? action(name)->text() + QStringLiteral(": ") + why : why);
@@ -305,7 +314,7 @@ void TFormDrawing::runOnFrame(const QString& name, TFrameDrawing& frame)
     if (name == QLatin1String("SaveCad")) return file(&TFormDrawing::SaveCadExecute);
     if (name == QLatin1String("SaveAScad")) return file(&TFormDrawing::SaveAScadExecute);
     if (name == QLatin1String("PrintSetupcad")) return file(&TFormDrawing::PrintSetupcadExecute);
-    if (RunPointAction(name, frame) || RunPlanAction(name, frame))
+    if (RunPointFileCommand(name) || RunPointAction(name, frame) || RunPlanAction(name, frame))
         return;
     platform::cad::CadController& c = *frame.controller();
     if (name == QLatin1String("Point")) {

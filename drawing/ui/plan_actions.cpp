@@ -48,19 +48,6 @@ void tellResult(TFrameDrawing& f, const drawing::EditResult& r, const QString& c
     f.showPrompt(QStringLiteral("%1: %2 đối tượng").arg(caption).arg(r.changed));
 }
 
-QStringList textLayers(const CadDocument& doc)
-{
-    QStringList out;
-    doc.forEachEntity([&](const platform::cad::Entity& e) {
-        if (e.type == platform::cad::EntityType::Text || e.type == platform::cad::EntityType::MText) {
-            const QString l = doc.LayerGetName(e.layer);
-            if (!out.contains(l))
-                out << l;
-        }
-    });
-    return out;
-}
-
 // ---- the point modes ----
 
 struct Conversion {
@@ -90,7 +77,7 @@ void convert(CadDocument& doc, TFrameDrawing* f, const std::vector<EntityId>& sc
 
 void textsToPoints(CadDocument& doc, TFrameDrawing* f, const std::vector<EntityId>& scope, PointKind kind, bool layer)
 {
-    auto o = planForms().planPoints(kind, !layer, textLayers(doc));
+    auto o = planForms().planPoints(kind, !layer, TextLayerNames(doc));
     if (!o)
         return;
     o->pickedLayer = layer;

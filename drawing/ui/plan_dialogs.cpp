@@ -1,5 +1,8 @@
 #include "drawing/ui/plan_dialogs.h"
 
+#include "drawing/ui/point_forms.h"
+#include "platform/cad/document.h"
+
 #include "drawing/value_entry.h"
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
@@ -167,185 +170,17 @@ TFormSetTLK& formSetTLK()
     return *FormSetTLK;
 }
 
-// ---- the plan parameters ----
-
-TPlanPointForm::TPlanPointForm(QWidget* parent) : QDialog(parent)
+QStringList TextLayerNames(const platform::cad::CadDocument& doc)
 {
-    setObjectName(QStringLiteral("PlanPointForm"));
-    setWindowTitle(QStringLiteral("Đặt các thông số bình đồ"));
-    auto* v = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    v->addLayout(form);
-    Edit8 = box(form, "Tên lớp:", "Edit8", "DiemBD");
-    Edit9 = box(form, "Tên khối:", "Edit9", "Point.dwg");
-    EditScale = box(form, "Cỡ chữ:", "EditScale", "2");
-    EditAngle = box(form, "Góc xoay:", "EditAngle", "0.0000");
-    ComboBox3 = new QComboBox;
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    for (int d = 0; d <= 9; ++d)
-        ComboBox3->addItem(d == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(d, QLatin1Char('0')));
-    ComboBox3->setCurrentIndex(2);
-    form->addRow(QStringLiteral("Làm tròn độ cao:"), ComboBox3);
-    BlankZero = new QCheckBox(QStringLiteral("Để trống độ cao H=0"));
-    BlankZero->setObjectName(QStringLiteral("BlankZero"));
-    form->addRow(QString(), BlankZero);
-    GroupBox2 = new QGroupBox(QStringLiteral("Đổi text thành điểm"));
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto* g = new QFormLayout(GroupBox2);
-    ComboBox2 = new QComboBox;
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    g->addRow(QStringLiteral("Lựa chọn lớp:"), ComboBox2);
-    CheckBox1 = new QCheckBox(QStringLiteral("Định dạng Text"));
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    CheckBox2 = new QCheckBox(QStringLiteral("Định dạng Mtext"));
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(true);
-    g->addRow(CheckBox1, CheckBox2);
-    v->addWidget(GroupBox2);
-    connect(okRow(this, v, "OK", true), &QPushButton::clicked, this, [this] {
-        drawing::TextPointOptions o;
-        QString why;
-        if (read(&o, &why))
-            accept();
-        else
-            platform::showError(windowTitle(), why);
+    QStringList out;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Text || e.type == platform::cad::EntityType::MText) {
+            const QString l = doc.LayerGetName(e.layer);
+            if (!out.contains(l))
+                out << l;
+        }
     });
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-}
-
-void TPlanPointForm::preset(drawing::PointKind kind, bool layerChoice, const QStringList& textLayers)
-{
-    Edit8->setText(drawing::PlanLayerOf(kind));
-    Edit9->setText(drawing::PlanBlockFileOf(kind));
-    GroupBox2->setEnabled(layerChoice);
-    GroupBox2->setVisible(layerChoice);
-    ComboBox2->clear();
-    ComboBox2->addItem(QStringLiteral("All Layer"));
-    ComboBox2->addItems(textLayers);
-}
-
-bool TPlanPointForm::read(drawing::TextPointOptions* out, QString* why) const
-{
-    drawing::TextPointOptions o;
-    o.plan.layer = Edit8->text().trimmed();
-    o.plan.blockFile = Edit9->text().trimmed();
-    o.plan.supportFolder = platform::programPath(QStringLiteral("Support"));
-    if (!readNumber(EditScale->text(), &o.plan.scale) || !(o.plan.scale > 0)) {
-        *why = QStringLiteral("Cỡ chữ phải là số lớn hơn 0");
-        return false;
-    }
-    if (!drawing::packedDmsTextToRadians(EditAngle->text().trimmed(), &o.plan.rotation)) {
-        *why = kNotANumber + EditAngle->text();
-        return false;
-    }
-    o.plan.decimals = ComboBox3->currentIndex();
-    o.plan.blankZeroHeight = BlankZero->isChecked();
-    o.layerChoice = ComboBox2->currentText();
-    o.texts = CheckBox1->isChecked();
-    o.mtexts = CheckBox2->isChecked();
-    *out = o;
-    return true;
-}
-
-// ---- the text settings ----
-
-TPointTextForm::TPointTextForm(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("PointTextForm"));
-    setWindowTitle(QStringLiteral("ĐẶT TEXT"));
-    auto* v = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    v->addLayout(form);
-    EditHeight = box(form, "Chiều cao chữ:", "EditHeight", "2");
-    EditAngle = box(form, "Góc xoay:", "EditAngle", "0.0000");
-    EditWidth = box(form, "Độ rộng chữ:", "EditWidth", "1");
-    EditLayer = box(form, "Tên lớp:", "EditLayer", "Docao");
-    ComboAlign = new QComboBox;
-    ComboAlign->setObjectName(QStringLiteral("ComboAlign"));
-    ComboAlign->addItems({QStringLiteral("Điểm ở đầu Text"), QStringLiteral("Điểm ở giữa Text")});
-    form->addRow(QString(), ComboAlign);
-    ComboSource = new QComboBox;
-    ComboSource->setObjectName(QStringLiteral("ComboSource"));
-    ComboSource->addItems({QStringLiteral("Độ cao"), QStringLiteral("Mô tả"), QStringLiteral("Thứ tự")});
-    form->addRow(QStringLiteral("Chuyển thành phần của khối"), ComboSource);
-    connect(ComboSource, &QComboBox::currentIndexChanged, this, [this](int i) {
-        const char* layers[] = {"Docao", "Mota", "Thutu"};
-        if (i >= 0 && i < 3)
-            EditLayer->setText(QString::fromLatin1(layers[i]));
-    });
-    CheckMarker = new QCheckBox(QStringLiteral("Chèn dấu nút điểm, với tỷ lệ:"));
-    CheckMarker->setObjectName(QStringLiteral("CheckMarker"));
-    CheckMarker->setChecked(true);
-    EditMarkerScale = new QLineEdit(QStringLiteral("1"));
-    EditMarkerScale->setObjectName(QStringLiteral("EditMarkerScale"));
-    form->addRow(CheckMarker, EditMarkerScale);
-    CheckErase = new QCheckBox(QStringLiteral("Xóa điểm sau khi đổi"));
-    CheckErase->setObjectName(QStringLiteral("CheckErase"));
-    CheckErase->setChecked(true);
-    form->addRow(QString(), CheckErase);
-    connect(okRow(this, v, "OK", false), &QPushButton::clicked, this, [this] {
-        drawing::PointTextOptions o;
-        QString why;
-        if (read(&o, &why))
-            accept();
-        else
-            platform::showError(windowTitle(), why);
-    });
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-}
-
-bool TPointTextForm::read(drawing::PointTextOptions* out, QString* why) const
-{
-    drawing::PointTextOptions o;
-    if (!readNumber(EditHeight->text(), &o.height) || !(o.height > 0)) {
-        *why = QStringLiteral("Chiều cao chữ phải lớn hơn 0");
-        return false;
-    }
-    if (!drawing::packedDmsTextToRadians(EditAngle->text().trimmed(), &o.rotation)) {
-        *why = kNotANumber + EditAngle->text();
-        return false;
-    }
-    if (!readNumber(EditWidth->text(), &o.widthFactor) || !(o.widthFactor > 0)) {
-        *why = QStringLiteral("Độ rộng chữ phải lớn hơn 0");
-        return false;
-    }
-    o.layer = EditLayer->text().trimmed().isEmpty() ? QStringLiteral("Docao") : EditLayer->text().trimmed();
-    o.align = ComboAlign->currentIndex();
-    o.source = ComboSource->currentIndex();
-    o.marker = CheckMarker->isChecked();
-    o.markerScale = EditMarkerScale->text();
-    o.eraseBlocks = CheckErase->isChecked();
-    o.supportFolder = platform::programPath(QStringLiteral("Support"));
-    *out = o;
-    return true;
-}
-
-// ---- the point range ----
-
-TPointRangeForm::TPointRangeForm(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("PointRangeForm"));
-    setWindowTitle(QStringLiteral("Nối điểm theo thứ tự"));
-    auto* v = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    v->addLayout(form);
-    EditFirst = box(form, "Từ điểm số:", "EditFirst", "1");
-    EditLast = box(form, "Đến điểm số:", "EditLast", "100");
-    CheckDesc = new QCheckBox(QStringLiteral("Nối theo mô tả điểm"));
-    CheckDesc->setObjectName(QStringLiteral("CheckDesc"));
-    form->addRow(QString(), CheckDesc);
-    EditDesc = box(form, "Mô tả:", "EditDesc", "");
-    connect(okRow(this, v, "OK", true), &QPushButton::clicked, this, &QDialog::accept);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-}
-
-void TPointRangeForm::read(drawing::JoinOptions* out) const
-{
-    out->first = int(platform::parseInt(EditFirst->text().trimmed()));
-    out->last = int(platform::parseInt(EditLast->text().trimmed()));
-    out->byDescription = CheckDesc->isChecked();
-    out->description = EditDesc->text().trimmed();
+    return out;
 }
 
 PlanForms& planForms()
@@ -354,34 +189,65 @@ PlanForms& planForms()
         PlanForms f;
         f.planPoints = [](drawing::PointKind kind, bool layerChoice, const QStringList& textLayers)
             -> std::optional<drawing::TextPointOptions> {
-            static TPlanPointForm* form = new TPlanPointForm(QApplication::activeWindow());
-            form->preset(kind, layerChoice, textLayers);
-            if (form->exec() != QDialog::Accepted)
+            TForm1& form = form1();
+            if (!form.Shows(drawing::PlanLayerOf(kind), drawing::PlanBlockFileOf(kind), true, layerChoice, textLayers))
                 return std::nullopt;
             drawing::TextPointOptions o;
-            QString why;
-            if (!form->read(&o, &why))
-                return std::nullopt;
+            o.plan = form.planOptions();
+            o.layerChoice = form.ComboBox2->currentText();
+            o.texts = form.CheckBox1->isChecked();
+            o.mtexts = form.CheckBox2->isChecked();
             return o;
         };
         f.pointTexts = []() -> std::optional<drawing::PointTextOptions> {
-            static TPointTextForm* form = new TPointTextForm(QApplication::activeWindow());
-            if (form->exec() != QDialog::Accepted)
-                return std::nullopt;
+            TForm2& form = form2();
             drawing::PointTextOptions o;
             QString why;
-            if (!form->read(&o, &why))
+            if (!form.Shows(false) || !form.readPointTexts(&o, &why))
                 return std::nullopt;
             return o;
         };
         f.pointRange = [](bool byDescription) -> std::optional<drawing::JoinOptions> {
-            static TPointRangeForm* form = new TPointRangeForm(QApplication::activeWindow());
-            form->CheckDesc->setChecked(byDescription);
-            if (form->exec() != QDialog::Accepted)
-                return std::nullopt;
-            drawing::JoinOptions o;
-            form->read(&o);
+            return form3().Ask(byDescription);
+        };
+        f.vertexBlocks = [](drawing::PointKind kind) -> std::optional<drawing::VertexBlockOptions> {
+            TForm1& form = form1();
+            const bool ok = form.Shows(QStringLiteral("DiemBD"), drawing::PlanBlockFileOf(kind), true, true, {});
+            form.GroupBox2->setEnabled(false);
+            if (!ok)
+                return std::nullopt;   // Cancel cancels the conversion
+            const drawing::PlanPointOptions p = form.planOptions();
+            drawing::VertexBlockOptions o;
+            o.blockFile = p.blockFile;
+            o.supportFolder = p.supportFolder;
+            o.layer = p.layer;
+            o.eraseSources = form.sCheckBox2->isChecked();
+            o.decimals = p.decimals;
+            o.scale = p.scale;
+            o.rotation = p.rotation;
             return o;
+        };
+        f.vertexTexts = []() -> std::optional<drawing::VertexTextOptions> {
+            TForm2& form = form2();
+            drawing::VertexTextOptions o;
+            QString why;
+            if (!form.Shows(true) || !form.readVertexTexts(&o, &why))
+                return std::nullopt;
+            return o;
+        };
+        f.textFilter = [](const QStringList& textLayers) -> std::optional<TextLayerFilter> {
+            TForm1& form = form1();
+            const bool ok = form.Shows(QString(), QString(), false, true, textLayers);
+            form.GroupBox1->setEnabled(true);
+            form.GroupBox2->setEnabled(false);
+            if (!ok)
+                return std::nullopt;
+            TextLayerFilter t;
+            const QString layer = form.ComboBox2->currentText();
+            t.layer = layer == QLatin1String("All Layer") ? QString() : layer;
+            t.texts = form.CheckBox1->isChecked();
+            t.mtexts = form.CheckBox2->isChecked();
+            return t;
         };
         return f;
     }();

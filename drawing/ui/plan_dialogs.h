@@ -1,26 +1,26 @@
 #pragma once
 // The small dialogs of the plan tools: the slope settings ("ĐẶT TALUY ĐƠN",
-// "ĐẶT TALUY KÉP"), and the least forms the point-block tools ask their
-// values in: the plan parameters ("Đặt các thông số bình đồ"), the text
-// settings ("ĐẶT TEXT") and the point range of the joining tools. Each keeps
-// what was typed between uses. A dialog closed without its OK leaves the
-// tool undone.
+// "ĐẶT TALUY KÉP"), and what the point-block tools ask through planForms():
+// the plan parameters ("Đặt các thông số bình đồ"), the text settings ("ĐẶT
+// TEXT") and the point range of the joining tools (point_forms.h). A dialog
+// closed without its OK leaves the tool undone.
 //
-// Tests answer the three point forms through planForms() instead of a window.
+// Tests answer the point forms through planForms() instead of a window.
 
 #include "drawing/plan_symbols.h"
 #include "drawing/point_editing.h"
+#include "drawing/vertex_conversions.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLineEdit;
 class QPushButton;
+namespace platform::cad {
+class CadDocument;
+}
 
 // ---- slope settings ----
 
@@ -49,42 +49,14 @@ extern TFormSetTLK* FormSetTLK;
 TFormSetTL& formSetTL();
 TFormSetTLK& formSetTLK();
 
-// ---- the point forms ----
-
-// The plan parameters: the layer and block file preset for the kind, the
-// stored scale, angle and decimals; with `layerChoice` also the text layer
-// list ("All Layer" and the layers of texts in `layers`) and the two kinds.
-class TPlanPointForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TPlanPointForm(QWidget* parent = nullptr);
-    void preset(drawing::PointKind kind, bool layerChoice, const QStringList& textLayers);
-    // The values as they stand; false when the angle is no D.MMSS number.
-    bool read(drawing::TextPointOptions* out, QString* why) const;
-    QLineEdit *Edit8, *Edit9, *EditScale, *EditAngle;
-    QComboBox *ComboBox3, *ComboBox2;
-    QCheckBox *BlankZero, *CheckBox1, *CheckBox2;
-    QGroupBox* GroupBox2;
+// The text-layer filter of the text exports: `layer` empty for every layer.
+struct TextLayerFilter {
+    QString layer;
+    bool texts = true, mtexts = true;
 };
 
-class TPointTextForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TPointTextForm(QWidget* parent = nullptr);
-    bool read(drawing::PointTextOptions* out, QString* why) const;
-    QLineEdit *EditHeight, *EditAngle, *EditWidth, *EditLayer, *EditMarkerScale;
-    QComboBox *ComboAlign, *ComboSource;
-    QCheckBox *CheckMarker, *CheckErase;
-};
-
-class TPointRangeForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TPointRangeForm(QWidget* parent = nullptr);
-    void read(drawing::JoinOptions* out) const;
-    QLineEdit *EditFirst, *EditLast, *EditDesc;
-    QCheckBox* CheckDesc;
-};
+// The layers that hold texts or multiline texts, each once, in drawing order.
+QStringList TextLayerNames(const platform::cad::CadDocument& doc);
 
 // What the tools ask: each answer is empty when the user closed the form
 // without OK. Filled with the windows above; tests replace them.
@@ -94,5 +66,11 @@ struct PlanForms {
         planPoints;
     std::function<std::optional<drawing::PointTextOptions>()> pointTexts;
     std::function<std::optional<drawing::JoinOptions>(bool byDescription)> pointRange;
+    // The vertex conversions: the block settings of "Đặt các thông số bình
+    // đồ" preset for `kind`, the text settings of "ĐẶT TEXT" with decimals,
+    // and the text-layer filter of the text exports.
+    std::function<std::optional<drawing::VertexBlockOptions>(drawing::PointKind kind)> vertexBlocks;
+    std::function<std::optional<drawing::VertexTextOptions>()> vertexTexts;
+    std::function<std::optional<TextLayerFilter>(const QStringList& textLayers)> textFilter;
 };
 PlanForms& planForms();

@@ -1,9 +1,16 @@
 #include "drawing/ui/point_actions.h"
 
+#include "drawing/add_point.h"
+#include "drawing/frame_tools.h"
+#include "drawing/point_editing.h"
 #include "drawing/point_export.h"
+#include "drawing/tool_protocol.h"
 #include "drawing/point_lists.h"
 #include "drawing/vertex_conversions.h"
+#include "drawing/ui/form_add.h"
 #include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/plan_dialogs.h"
+#include "platform/cad/commands.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/grid/grid_model.h"
@@ -12,7 +19,9 @@
 #include "ui_view_block.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 
 TFViewBlock* FViewBlock = nullptr;
 
@@ -69,52 +78,268 @@ QString besideDrawing(TFrameDrawing& f)
     return drawing::DrawingBaseName(f.FileNameDWG) + QStringLiteral(".xyz");
 }
 
-void exportSurveyPoints(TFrameDrawing& f, const QString& kind)
+
+// The block kind of each survey point export (the layer forms take the
+// lower-case spelling; the writers compare without regard to case).
+struct PointExport {
+    const char* whole;
+    const char* selection;
+    int selectionMode;
+    const char* layer;
+    int layerMode;
+    const char* kind;    // nullptr: control points; "": numeric texts
+};
+const PointExport kExports[] = {
+    {"XuatDiemSD", "XuatSDSLE", 20, "XuatSDCL", 73, "Point"},
+    {"XuatDSV", "XuatDVQSLE", 21, "XuatDVQCL", 75, "Pointx"},
+    {"XuatDTim", "XuatDTIMSLE", 22, "XuatDTIMCl", 77, "Pointx1"},
+    {"XuatBM", "XuatBMSLE", 23, "XuatBMCl", 79, nullptr},
+    {"XuatText", "XuatTextSe", 70, "XuatTextCl", 71, ""},
+};
+
+enum class Scope { Whole, Selection, Layer };
+
+std::vector<drawing::EntityId> scopeOf(const platform::cad::CadDocument& doc, Scope scope)
 {
-    const QString chosen = askSaveName(QStringLiteral("Ghi tệp số liệu tọa độ X Y Z"), kFilterXyz);
+    switch (scope) {
+    case Scope::Selection:
+        return drawing::SelectedEntities(doc);
+    case Scope::Layer:
+        return drawing::EntitiesOnLayer(doc, drawing::toolState().PickedLayerName);
+    default:
+        return drawing::AllEntities(doc);
+    }
+}
+
+// The writing operations: the save dialog, then the writer on the scope.
+void writePoints(TFrameDrawing& f, const PointExport& x, Scope scope)
+{
+    const bool control = !x.kind;
+    const bool texts = x.kind && !*x.kind;
+    const QString layerName = scope == Scope::Layer ? drawing::toolState().PickedLayerName : QString();
+    const QString chosen =
+        control ? askSaveName(QStringLiteral("Ghi tệp số liệu tọa độ X Y H"), kFilterXyh, layerName)
+        : texts ? askSaveName(QStringLiteral("Ghi tệp text ra X Y Z"), kFilterXyz, layerName)
+                : askSaveName(QStringLiteral("Ghi tệp số liệu tọa độ X Y Z"), kFilterXyz, layerName);
     if (chosen.isEmpty())
         return;
-    const QString target = targetOf(f, chosen, QStringLiteral(".xyz"));
+    const QString target = targetOf(f, chosen, control ? QStringLiteral(".xyh") : QStringLiteral(".xyz"));
     if (target.isEmpty())
         return;
     const auto& doc = *f.document();
-    tell(f, drawing::ExportPointBlocks(doc, drawing::AllEntities(doc), kind, target), target);
+    const auto ids = scopeOf(doc, scope);
+    if (control) {
+        tell(f, drawing::ExportControlPoints(doc, ids, target, true), target);
+    } else if (texts) {
+        // the picked layer takes all its texts; the other scopes ask for the filter
+        TextLayerFilter filter;
+        if (scope != Scope::Layer) {
+            const auto chosenFilter = planForms().textFilter(TextLayerNames(doc));
+            if (!chosenFilter)
+                return;
+            filter = *chosenFilter;
+        }
+        if (!filter.texts && !filter.mtexts)
+            return;
+        tell(f, drawing::ExportNumericTexts(doc, ids, target, filter.texts, filter.mtexts, filter.layer), target);
+    } else {
+        const QString kind = scope == Scope::Layer ? QString::fromLatin1(x.kind).toLower() : QString::fromLatin1(x.kind);
+        tell(f, drawing::ExportPointBlocks(doc, ids, kind, target), target);
+    }
+}
+
+// A layer or block name as part of a file name: no folder steps.
+QString fileNamePart(const QString& name)
+{
+    QString out = name.trimmed();
+    for (QChar& c : out)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c == QLatin1Char('*')
+            || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>')
+            || c == QLatin1Char('|') || c.unicode() < 32)
+            c = QLatin1Char('_');
+    if (out.startsWith(QLatin1Char('.')))
+        out[0] = QLatin1Char('_');
+    return out;
+}
+
+// The ".xyz" beside the drawing named "<drawing>_<part>.xyz".
+QString besideDrawingNamed(TFrameDrawing& f, const QString& part)
+{
+    const QString plain = besideDrawing(f);
+    if (plain.isEmpty())
+        return {};
+    return plain.left(plain.size() - 4) + QLatin1Char('_') + fileNamePart(part) + QStringLiteral(".xyz");
+}
+
+void exportVertices(TFrameDrawing& f, Scope scope, const QString& suffix = {})
+{
+    const QString target = suffix.isEmpty() ? besideDrawing(f) : besideDrawingNamed(f, suffix);
+    if (!target.isEmpty())
+        tell(f, drawing::ExportVertexPoints(*f.document(), scopeOf(*f.document(), scope), target), target);
+}
+
+void exportInserts(TFrameDrawing& f, Scope scope, const QString& onlyBlock = {})
+{
+    const QString target = onlyBlock.isEmpty() ? besideDrawing(f) : besideDrawingNamed(f, onlyBlock);
+    if (!target.isEmpty())
+        tell(f, drawing::ExportInsertPoints(*f.document(), scopeOf(*f.document(), scope), target, onlyBlock), target);
+}
+
+void verticesToBlocks(TFrameDrawing& f, Scope scope, drawing::PointKind kind)
+{
+    const auto o = planForms().vertexBlocks(kind);
+    if (!o)
+        return;   // closed without OK: nothing changes
+    const auto ids = scopeOf(*f.document(), scope);
+    f.clearStop();
+    const int n = drawing::VerticesToPointBlocks(*f.document(), ids, *o, [&f] { return f.stopRequested(); });
+    f.clearStop();
+    f.VecadUpdate();
+    f.showPrompt(QStringLiteral("Đã chèn %1 điểm").arg(n));
+}
+
+void verticesToTexts(TFrameDrawing& f, Scope scope)
+{
+    const auto o = planForms().vertexTexts();
+    if (!o)
+        return;
+    const auto ids = scopeOf(*f.document(), scope);
+    f.clearStop();
+    const int n = drawing::VerticesToElevationTexts(*f.document(), ids, *o, [&f] { return f.stopRequested(); });
+    f.clearStop();
+    f.VecadUpdate();
+    f.showPrompt(QStringLiteral("Đã ghi %1 text độ cao").arg(n));
+}
+
+TFrameDrawing* frameOf(drawing::ToolContext& ctx) { return dynamic_cast<TFrameDrawing*>(&ctx.host); }
+
+// ---- points by click ----
+
+struct ClickTool {
+    const char* action;
+    int mode;
+    const char* blockFile;
+    const char* startPrompt;
+    const char* donePrompt;
+};
+const ClickTool kClickTools[] = {
+    {"ChenDSD", 1, "point.dwg", "Thêm điểm Softdesk, thứ...", "Đã thêm điểm Softdesk, thứ..."},
+    {"ChenDVQ", 2, "pointx.dwg", "Thêm điểm brelko, thứ...", "Đã thêm điểm brelko, thứ..."},
+    {"ChenDTim", 3, "pointx1.dwg", "Thêm điểm tim tuyến, thứ...", "Đã thêm điểm tim tuyến, thứ..."},
+    {"ChenDCC2", 4, "dcc2.dwg", "Thêm điểm ĐCC2, thứ...", "Đã thêm điểm ĐCC2, thứ tự..."},
+    {"ChenDGPS", 5, "gps.dwg", "Thêm điểm GPS, thứ...", "Đã thêm điểm GPS, thứ tự..."},
+    {"ChenDT", 6, "dinh1.dwg", "Thêm đỉnh tuyến, thứ...", "Đã thêm đỉnh tuyến, thứ tự..."},
+    {"ChenGPMB", 7, "gpmb.dwg", "Thêm cọc GPMB, thứ...", "Đã thêm cọc GPMB, thứ tự..."},
+};
+
+void registerPointTools(drawing::ToolProtocol& protocol)
+{
+    using drawing::ToolContext;
+    for (const ClickTool& t : kClickTools) {
+        drawing::ToolMode m;
+        m.mode = t.mode;
+        m.command = platform::cad::CmdPointInput;
+        m.start = [t](ToolContext& ctx) {
+            ctx.prompt(QString::fromUtf8(t.startPrompt) + formAdd().grid().cell(0, 1));
+        };
+        m.click = [t](ToolContext& ctx) {
+            if (auto& dialog = pointInsertDialog())
+                dialog(t.mode, ctx.doc);
+            drawing::AddPointState& s = drawing::addPointState();
+            if (s.ChenD > 0)
+                ctx.prompt(QString::fromUtf8(t.donePrompt) + QString::number(s.ChenD + 1));
+            s.ChenD += 1;
+        };
+        protocol.registerMode(std::move(m));
+    }
+    for (const PointExport& x : kExports) {
+        protocol.setFinish(x.selectionMode, [x](ToolContext& ctx) {
+            if (TFrameDrawing* f = frameOf(ctx))
+                writePoints(*f, x, Scope::Selection);
+        });
+        protocol.setClick(x.layerMode, drawing::layerPickThen([x](ToolContext& ctx) {
+            if (TFrameDrawing* f = frameOf(ctx))
+                writePoints(*f, x, Scope::Layer);
+        }));
+    }
+    const auto onFrame = [](void (*op)(TFrameDrawing&)) {
+        return [op](ToolContext& ctx) {
+            if (TFrameDrawing* f = frameOf(ctx))
+                op(*f);
+        };
+    };
+    protocol.setFinish(1056, onFrame([](TFrameDrawing& f) { verticesToBlocks(f, Scope::Selection, drawing::PointKind::Point); }));
+    protocol.setFinish(1059, onFrame([](TFrameDrawing& f) { verticesToBlocks(f, Scope::Selection, drawing::PointKind::Pointx); }));
+    protocol.setFinish(1057, onFrame([](TFrameDrawing& f) { exportVertices(f, Scope::Selection); }));
+    protocol.setFinish(1058, onFrame([](TFrameDrawing& f) { verticesToTexts(f, Scope::Selection); }));
+    protocol.setFinish(3057, onFrame([](TFrameDrawing& f) { exportInserts(f, Scope::Selection); }));
+    protocol.setClick(90, [](ToolContext& ctx) {
+        ctx.state.PickedLayerName = drawing::GetLayerUnderCursor(ctx.controller);
+        if (TFrameDrawing* f = frameOf(ctx); f && !ctx.state.PickedLayerName.isEmpty()) {
+            const QString layer = ctx.state.PickedLayerName;
+            const QString target = besideDrawingNamed(*f, layer);
+            if (!target.isEmpty())
+                tell(*f, drawing::ExportVertexPoints(ctx.doc, drawing::EntitiesOnLayer(ctx.doc, layer), target), target);
+        }
+    });
+    protocol.setClick(91, [](ToolContext& ctx) {
+        ctx.state.PickedBlockName = drawing::GetBlockNameUnderCursor(ctx.controller);
+        if (TFrameDrawing* f = frameOf(ctx); f && !ctx.state.PickedBlockName.isEmpty())
+            exportInserts(*f, Scope::Whole, ctx.state.PickedBlockName);
+    });
 }
 
 } // namespace
 
 bool RunPointAction(const QString& name, TFrameDrawing& f)
 {
+    static const bool registered = [] {
+        registerPointTools(drawing::toolProtocol());
+        return true;
+    }();
+    (void)registered;
     platform::cad::CadDocument& doc = *f.document();
-    if (name == QLatin1String("XuatDiemSD"))
-        exportSurveyPoints(f, QStringLiteral("Point"));
-    else if (name == QLatin1String("XuatDSV"))
-        exportSurveyPoints(f, QStringLiteral("Pointx"));
-    else if (name == QLatin1String("XuatDTim"))
-        exportSurveyPoints(f, QStringLiteral("Pointx1"));
-    else if (name == QLatin1String("XuatBM")) {
-        const QString chosen = askSaveName(QStringLiteral("Ghi tệp số liệu tọa độ X Y H"), kFilterXyh);
-        if (chosen.isEmpty())
+    for (const ClickTool& t : kClickTools)
+        if (name == QLatin1String(t.action)) {
+            TFormAdd& form = formAdd();
+            drawing::addPointState().ChenD = 0;
+            form.Edit4->setText(QString::fromLatin1(t.blockFile));
+            if (t.mode == 4 || t.mode == 5)
+                form.CBox3->setCurrentIndex(3);
+            form.Propose(t.mode);
+            drawing::toolProtocol().startTool(f, t.mode);
             return true;
-        const QString target = targetOf(f, chosen, QStringLiteral(".xyh"));
-        if (!target.isEmpty())
-            tell(f, drawing::ExportControlPoints(doc, drawing::AllEntities(doc), target, true), target);
-    } else if (name == QLatin1String("XuatText")) {
-        const QString chosen = askSaveName(QStringLiteral("Ghi tệp text ra X Y Z"), kFilterXyz);
-        if (chosen.isEmpty())
+        }
+    for (const PointExport& x : kExports) {
+        if (name == QLatin1String(x.whole)) {
+            writePoints(f, x, Scope::Whole);
             return true;
-        const QString target = targetOf(f, chosen, QStringLiteral(".xyz"));
-        if (!target.isEmpty())
-            tell(f, drawing::ExportNumericTexts(doc, drawing::AllEntities(doc), target, true, true), target);
-    } else if (name == QLatin1String("EntityToFile") || name == QLatin1String("BlockToXYZ")) {
-        const QString target = besideDrawing(f);
-        if (target.isEmpty())
+        }
+        if (name == QLatin1String(x.selection) || name == QLatin1String(x.layer)) {
+            drawing::toolProtocol().startTool(f, name == QLatin1String(x.selection) ? x.selectionMode : x.layerMode);
             return true;
-        const bool blocks = name == QLatin1String("BlockToXYZ");
-        const auto scope = drawing::AllEntities(doc);
-        tell(f, blocks ? drawing::ExportInsertPoints(doc, scope, target) : drawing::ExportVertexPoints(doc, scope, target),
-             target);
-    } else if (name == QLatin1String("Doibanve3Dthanh2D")) {
+        }
+    }
+    static const std::pair<const char*, int> kScopeModes[] = {
+        {"EntityToPointSD", 1056}, {"EntityToPointSEVQ", 1059}, {"EntityToFileSe", 1057}, {"EntityToTextSe", 1058},
+        {"BlockToXyzse", 3057},    {"SelectLayertoXYZ", 90},    {"BlockSelecktoXYZ", 91},
+    };
+    for (const auto& [action, mode] : kScopeModes)
+        if (name == QLatin1String(action)) {
+            drawing::toolProtocol().startTool(f, mode);
+            return true;
+        }
+    if (name == QLatin1String("EntityAllToPoint"))
+        verticesToBlocks(f, Scope::Whole, drawing::PointKind::Point);
+    else if (name == QLatin1String("EntityAllToPointVQ"))
+        verticesToBlocks(f, Scope::Whole, drawing::PointKind::Pointx);
+    else if (name == QLatin1String("EntityToText"))
+        verticesToTexts(f, Scope::Whole);
+    else if (name == QLatin1String("EntityToFile"))
+        exportVertices(f, Scope::Whole);
+    else if (name == QLatin1String("BlockToXYZ"))
+        exportInserts(f, Scope::Whole);
+    else if (name == QLatin1String("Doibanve3Dthanh2D")) {
         const int n = drawing::FlattenDrawingTo2D(doc);
         f.showPrompt(QStringLiteral("Đã đưa %1 đối tượng về cao độ 0").arg(n));
     } else {
@@ -147,6 +372,9 @@ TFViewBlock::TFViewBlock(QWidget* parent)
 
 TFViewBlock::~TFViewBlock()
 {
+    // the view goes before the grid it shows
+    delete view_;
+    view_ = nullptr;
     if (FViewBlock == this)
         FViewBlock = nullptr;
 }
