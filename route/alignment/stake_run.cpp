@@ -341,3 +341,96 @@ void DrawStakeNamesAndTicks(StakeRun& run, const StakeList& stakes)
 }
 
 } // namespace route_alignment
+
+namespace route_alignment {
+
+namespace {
+
+real startCell(const StakeRunDialog& d, int row, int column)
+{
+    static const char* const names[2][2] = {{"Tọa độ X điểm đầu 1", "Tọa độ Y điểm đầu 1"},
+                                            {"Tọa độ X điểm đầu 2", "Tọa độ Y điểm đầu 2"}};
+    const QString text = d.startPointText(row, column);
+    bool ok = false;
+    const double v = platform::parseDouble(text, &ok);
+    if (!ok)
+        throw platform::Failure(QString::fromUtf8(names[row - 1][column - 2]) + QStringLiteral(" không đúng số thực"));
+    return v;
+}
+
+QString dauText(const StakeRunDialog& d)
+{
+    return d.startPointText(1, 2) + '\t' + d.startPointText(1, 3) + QStringLiteral("\r\n") + d.startPointText(2, 2) + '\t'
+         + d.startPointText(2, 3) + QStringLiteral("\r\n");
+}
+
+void writeDau(const StakeRunDialog& d, const QString& dau)
+{
+    aStringList list;
+    list.SetText(dauText(d));
+    try {
+        save(list, dau);
+    } catch (const std::exception&) {
+        throw platform::Failure(QStringLiteral("Không ghi được tọa độ hai điểm đầu vào tệp tin: \"") + dau + QStringLiteral("\""));
+    }
+}
+
+void stakeRun(StakeRun& run, const QString& fileName, StakeList& stakes, StakeRunDialog& dialog,
+              const std::function<void(StakeRun&, StakeList&)>& readStakes, bool twoSide)
+{
+    const QString base = StripFileExt(fileName);
+    const QString dau = base + QStringLiteral(".dau"), tdd = base + QStringLiteral(".tdd"), xyh = base + QStringLiteral(".xyh");
+    run.st.InputErrorFlag = false;
+    run.st.TakeApexesFromFile = false;
+    run.kind = twoSide ? StakeProjectKind::TwoSide : StakeProjectKind::CrossSection;
+    const bool hadDau = QFileInfo::exists(dau);
+    QString loaded;
+    if (hadDau) {
+        dialog.loadStartPoints(dau);
+        loaded = dauText(dialog);
+    }
+    const bool edges = !twoSide && (QFileInfo(fileName).suffix().toUpper() == QLatin1String("DCFX")
+                                    || QFileInfo::exists(base + QStringLiteral(".dcf")));
+    dialog.prepare(QFileInfo::exists(xyh), twoSide || QFileInfo::exists(tdd), edges);
+    if (!dialog.exec())
+        platform::abandon();
+    run.start1 = {startCell(dialog, 1, 2), startCell(dialog, 1, 3)};
+    run.start2 = {startCell(dialog, 2, 2), startCell(dialog, 2, 3)};
+    if (!hadDau)
+        writeDau(dialog, dau);
+    else if (dauText(dialog) != loaded
+             && platform::Dialogs::current().ask(kCaption,
+                                                 QStringLiteral("Tọa độ hai điểm đầu đã thay đổi, ghi lại vào tệp tin: \"") + dau
+                                                     + QStringLiteral("\"?"),
+                                                 platform::DialogButtons::YesNo, platform::DialogIcon::Question)
+                    == platform::DialogAnswer::Yes)
+        writeDau(dialog, dau);
+    run.settings = dialog.settings();
+    run.options = dialog.options();
+    run.st.TakeApexesFromFile = run.options.apexesFromFile && QFileInfo::exists(tdd);
+    if (readStakes)
+        readStakes(run, stakes);
+    ComputeCenterlineStakes(run, fileName, stakes);
+    if (run.options.insertControlPoints)
+        DrawControlPointTable(run, xyh);
+    if (twoSide)
+        WriteOffsetStakeFile(run, fileName, stakes);
+    else
+        ComputeSectionPointCoordinates(run, fileName, stakes);
+}
+
+} // namespace
+
+void ComputeTwoSideStakes(StakeRun& run, const QString& fileName, StakeList& stakes, StakeRunDialog& dialog,
+                          const std::function<void(StakeRun&, StakeList&)>& readStakes)
+{
+    stakeRun(run, fileName, stakes, dialog, readStakes, true);
+}
+
+void ComputeCrossSectionStakes(StakeRun& run, const QString& fileName, StakeList& stakes, StakeRunDialog& dialog,
+                               const std::function<void(StakeRun&, StakeList&)>& readStakes)
+{
+    stakeRun(run, fileName, stakes, dialog, readStakes, false);
+}
+
+} // namespace route_alignment

@@ -74,3 +74,35 @@ void DrawApexTable(StakeRun& run);
 void DrawControlPointTable(StakeRun& run, const QString& fileName);
 
 } // namespace route_alignment
+
+namespace route_alignment {
+
+// The settings form as the coordinate page's stake runs use it.
+class StakeRunDialog {
+public:
+    virtual ~StakeRunDialog() = default;
+    // Fills the start-point grid from a .dau (platform::Failure when it cannot).
+    virtual void loadStartPoints(const QString& dauFile) = 0;
+    // The start-point cell of row 1 or 2, column 2 (X) or 3 (Y), trimmed.
+    virtual QString startPointText(int row, int column) const = 0;
+    // Ticks "Chèn điểm lưới khống chế mặt bằng" when the .xyh exists, enables
+    // "Nhận tọa độ đỉnh từ file (*.tdd)" and the road-edge controls.
+    virtual void prepare(bool controlPoints, bool apexFileChoice, bool edgeControls) = 0;
+    // Shows it modally; false when the user left it without "Chấp thuận".
+    virtual bool exec() = 0;
+    virtual StakeSettings settings() const = 0;
+    virtual StakeRunOptions options() const = 0;
+};
+
+// The runs of the both-sides (".opex") and the cross-section (".dcfx")
+// projects: the settings form, the start points (read after it, checked, and
+// kept in <base>.dau, asked before a changed one is replaced), `readStakes`
+// (the stake grid into `stakes` and run.st), the stakes, the control-point
+// table, then the offset-stake file or the cross-section points. A Cancel
+// raises platform::Abort.
+void ComputeTwoSideStakes(StakeRun& run, const QString& fileName, StakeList& stakes, StakeRunDialog& dialog,
+                          const std::function<void(StakeRun&, StakeList&)>& readStakes);
+void ComputeCrossSectionStakes(StakeRun& run, const QString& fileName, StakeList& stakes, StakeRunDialog& dialog,
+                               const std::function<void(StakeRun&, StakeList&)>& readStakes);
+
+} // namespace route_alignment
