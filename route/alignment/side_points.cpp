@@ -6,7 +6,9 @@
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace route_alignment {
 
@@ -122,9 +124,79 @@ RoutePoint ComputeSideNamePoint(const StakeListState& st, const StakeList& stake
     return PolarPointAt(stakePoint(st, i), distance, SideDirection(st, stakes, element, side, i));
 }
 
+void AppendFixed3(QString& out, double x, int width)
+{
+    // platform::formatFixed's rule (the shortest decimal text of x, rounded
+    // half to even at 3 places) without its allocations: the point files
+    // hold hundreds of thousands of numbers.
+    if (!std::isfinite(x)) {
+        out += platform::formatFixed(x, 3, width);
+        return;
+    }
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
+    std::string_view t(buf, size_t(r.ptr - buf));
+    const size_t dot = t.find('.');
+    std::string_view ip = dot == std::string_view::npos ? t : t.substr(0, dot);
+    std::string_view fp = dot == std::string_view::npos ? std::string_view() : t.substr(dot + 1);
+    char digits[400];
+    size_t n = 0;
+    digits[n++] = '0'; // room for a carry
+    for (char c : ip)
+        digits[n++] = c;
+    for (size_t k = 0; k < 3; ++k)
+        digits[n++] = k < fp.size() ? fp[k] : '0';
+    if (fp.size() > 3) {
+        const char next = fp[3];
+        bool rest = false;
+        for (size_t k = 4; k < fp.size(); ++k)
+            rest |= fp[k] != '0';
+        const bool up = next > '5' || (next == '5' && (rest || (digits[n - 1] - '0') % 2 == 1));
+        for (size_t k = n; up && k-- > 0;) {
+            if (digits[k] == '9') {
+                digits[k] = '0';
+                continue;
+            }
+            ++digits[k];
+            break;
+        }
+    }
+    size_t first = digits[0] == '0' ? 1 : 0;
+    const size_t intEnd = n - 3;
+    while (first + 1 < intEnd && digits[first] == '0')
+        ++first;
+    bool zero = true;
+    for (size_t k = first; k < n; ++k)
+        zero &= digits[k] == '0';
+    const int len = int(intEnd - first) + 4 + (std::signbit(x) && !zero ? 1 : 0);
+    for (int k = len; k < width; ++k)
+        out += QLatin1Char(' ');
+    if (std::signbit(x) && !zero)
+        out += QLatin1Char('-');
+    out += QLatin1String(digits + first, qsizetype(intEnd - first));
+    out += QLatin1Char('.');
+    out += QLatin1String(digits + intEnd, 3);
+}
+
+namespace {
+
+void appendPointLine(QString& line, int number, real X, real Y, real H, const QString& description)
+{
+    line += QString::number(number);
+    AppendFixed3(line, double(X), 14);
+    AppendFixed3(line, double(Y), 12);
+    AppendFixed3(line, double(H), 10);
+    line += QLatin1Char(' ');
+    line += description;
+}
+
+} // namespace
+
 QString SectionPointLine(int number, real X, real Y, real H, const QString& description)
 {
-    return QString::number(number) + Str(X, 14, 3) + Str(Y, 12, 3) + Str(H, 10, 3) + QLatin1Char(' ') + description;
+    QString line;
+    appendPointLine(line, number, X, Y, H, description);
+    return line;
 }
 
 namespace {
@@ -141,8 +213,9 @@ struct EdgePoint {
 };
 
 // The working lists of a side-point run.
+// The point files as their text (CR LF after every line), one buffer each.
 struct SectionRun {
-    aStringList points, thinned;
+    QString points, thinned;
     int SectionPointCount = 0, ThinnedPointCount = 0;
     real ThinningAccumulator = 0;
     std::vector<EdgePoint> LeftEdgeLine, RightEdgeLine;
@@ -168,7 +241,8 @@ void recordEdgePoint(StakeRun& run, SectionRun& sr, RouteSide side, int i, int k
     }
     if (sr.ThinningAccumulator >= run.settings.trimDistance) {
         ++sr.ThinnedPointCount;
-        sr.thinned.Add(SectionPointLine(sr.ThinnedPointCount, p.X, p.Y, entry.h, entry.desc));
+        appendPointLine(sr.thinned, sr.ThinnedPointCount, p.X, p.Y, entry.h, entry.desc);
+        sr.thinned += QLatin1String("\r\n");
         sr.ThinningAccumulator = 0;
     }
 }
@@ -180,24 +254,22 @@ void sidePoints(StakeRun& run, SectionRun& sr, const StakeList& stakes, RouteSid
     sr.ThinningAccumulator = 0;
     const int n = int(entries.size());
     const real theta = n ? SideDirection(run.st, stakes, el, side, i) : 0;
+    const real ct = std::cos(theta), st = std::sin(theta); // one direction for the whole side
     const RoutePoint P = stakePoint(run.st, i);
     for (int k = 1; k <= n; ++k) {
         const SideEntry& e = entries[size_t(k - 1)];
         ++sr.SectionPointCount;
         D += e.d;
         sr.ThinningAccumulator += e.d;
-        const RoutePoint q = PolarPointAt(P, D, theta);
-        sr.points.Add(SectionPointLine(sr.SectionPointCount, q.X, q.Y, e.h, e.desc));
+        const RoutePoint q{P.X + D * ct, P.Y + D * st};
+        appendPointLine(sr.points, sr.SectionPointCount, q.X, q.Y, e.h, e.desc);
+        sr.points += QLatin1String("\r\n");
         if (record)
             recordEdgePoint(run, sr, side, i, k, n, q, e);
     }
 }
 
-void save(aStringList& list, const QString& file)
-{
-    list.SetLineBreak(QStringLiteral("\r\n"));
-    list.SaveToFile(file, platform::TextEncoding::Legacy);
-}
+void save(const QString& text, const QString& file) { SaveRouteText(text, file); }
 
 // The entries of one side from its section rows (row 0 is the header). A
 // distance or height that is not a number is refused.

@@ -32,6 +32,8 @@ RoutePoint ComputeSideNamePoint(const StakeListState& st, const StakeList& stake
 
 // A line of the point files: number, X in 14, Y in 12, H in 10 characters
 // (3 decimals), one blank, the description.
+// x with 3 decimals as platform::formatFixed writes it, right-aligned in `width`.
+void AppendFixed3(QString& out, double x, int width);
 QString SectionPointLine(int number, real X, real Y, real H, const QString& description);
 
 // The side stakes of the both-sides project: each named stake's left stake

@@ -7,6 +7,7 @@
 #include "drawing/point_blocks.h"
 #include "platform/cad/document.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
 
 #include <QDir>
@@ -178,6 +179,58 @@ QString CheckStakeOrder(const StakeList& stakes, const StakeListState& st)
                  + b.ApexName + QStringLiteral(": cuối đường cong vượt quá điểm đầu đường cong sau");
     }
     return {};
+}
+
+void SaveRouteFile(const QStringList& lines, const QString& file)
+{
+    // Plain ASCII is the same bytes in every code page: written straight.
+    qsizetype total = 0;
+    bool ascii = true;
+    for (const QString& l : lines) {
+        total += l.size() + 2;
+        for (QChar c : l)
+            if (c.unicode() > 0x7F) {
+                ascii = false;
+                break;
+            }
+        if (!ascii)
+            break;
+    }
+    if (!ascii) {
+        aStringList list(lines);
+        list.SetLineBreak(QStringLiteral("\r\n"));
+        list.SaveToFile(file, platform::TextEncoding::Legacy);
+        return;
+    }
+    QByteArray bytes;
+    bytes.reserve(total);
+    for (const QString& l : lines) {
+        bytes += l.toLatin1();
+        bytes += "\r\n";
+    }
+    QString error;
+    if (!platform::writeFileAtomically(file, bytes, &error))
+        platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + file + QStringLiteral(" (") + error + QLatin1Char(')'));
+}
+
+void SaveRouteText(const QString& text, const QString& file)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        if (c.unicode() > 0x7F) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) {
+        aStringList list;
+        list.SetText(text);
+        list.SetLineBreak(QStringLiteral("\r\n"));
+        list.SaveToFile(file, platform::TextEncoding::Legacy);
+        return;
+    }
+    QString error;
+    if (!platform::writeFileAtomically(file, text.toLatin1(), &error))
+        platform::fail(QStringLiteral("Không thể ghi vào tệp: ") + file + QStringLiteral(" (") + error + QLatin1Char(')'));
 }
 
 QStringList LineFields(const QString& line)

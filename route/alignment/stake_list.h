@@ -94,6 +94,12 @@ QString CheckStakeOrder(const StakeList& stakes, const StakeListState& st);
 // dropped), else by the column rule.
 QStringList LineFields(const QString& line);
 
+// Writes the lines of a route file (legacy code page, CR LF) through a
+// temporary file; platform::Failure naming the file when it cannot.
+void SaveRouteFile(const QStringList& lines, const QString& file);
+// The same for a whole text whose lines end in CR LF.
+void SaveRouteText(const QString& text, const QString& file);
+
 // Plots a point file (name, X, Y, H, description) as "Point" blocks of
 // `supportFolder` on the settings' point layer (colour 8). Lines with fewer
 // than four columns are skipped. Nothing without a drawing or a file.

@@ -150,11 +150,7 @@ void addStakeLine(StakeRun& run, const StakeList& stakes, int s, aStringList& td
     plotStakePoint(run, stakes, s);
 }
 
-void save(aStringList& list, const QString& file)
-{
-    list.SetLineBreak(QStringLiteral("\r\n"));
-    list.SaveToFile(file, platform::TextEncoding::Legacy);
-}
+void save(const QStringList& list, const QString& file) { SaveRouteFile(list, file); }
 
 } // namespace
 

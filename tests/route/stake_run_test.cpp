@@ -11,6 +11,7 @@
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/core/numtext.h"
 #include "platform/core/shell_ops.h"
 
 #include <QFile>
@@ -386,6 +387,23 @@ TEST(StakeRun, GeneratedRoutesAgreeWithTheApexRunAndTheIntegratedCurvature)
 }
 
 // ---- Side points and their files
+
+TEST(SidePoints, FastFixedFieldsMatchTheSharedFormat)
+{
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> values{0, -0.0, -0.0004, 0.0005, 0.0015, 0.0025, 2.675, 999.9995, -999.9995, 1e20, 123456789012.3456,
+                               2345678.901, 567890.123, 12.345, 0.5e-3, 9.9999, -5};
+    for (int k = 0; k < 20000; ++k)
+        values.push_back(std::ldexp(unit(random), int(unit(random) * 40)));
+    for (int k = 0; k < 2000; ++k)
+        values.push_back(std::round(unit(random) * 1e7) / 1e4 + 0.0005); // halves at the fourth place
+    for (double v : values) {
+        QString s;
+        AppendFixed3(s, v, 12);
+        ASSERT_EQ(s, platform::formatFixed(v, 3, 12)) << v;
+    }
+}
 
 TEST(SidePoints, OffsetsThinningLinesAndEdges)
 {
