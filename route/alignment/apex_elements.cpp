@@ -18,6 +18,13 @@ void elements(RouteApexTable& t, int i, bool chainages)
     const real R = e.Radius, L = e.TransitionLength, g = e.VertexAngle;
     e.closes = true;
     if (L != 0 && R != 0) {
+        if (!ClothoidCanClose(R, L)) {
+            e.closes = false;
+            e.TangentLength = e.ExternalDistance = e.CurveLength = 0;
+            platform::Dialogs::current().ask(kCaption, ClothoidTooLongText(e.ApexName), platform::DialogButtons::Ok,
+                                             platform::DialogIcon::Error);
+            return;
+        }
         const CurveElements c = ClothoidCurveElements(R, L, kPi - g);
         e.TangentLength = c.T;
         e.ExternalDistance = c.E;

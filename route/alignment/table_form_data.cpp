@@ -177,7 +177,9 @@ TinhCResult TinhC(double Xi, double Yi, double Xd, double Yd, double Xc, double 
     const real theta = kPi - r;
     const real s = PlaneDistance(prev, apex);
     CurveElements c;
-    if (R > 0 && L > 0)
+    if (R > 0 && L > 0 && !ClothoidCanClose(R, L))
+        res.clothoidOpen = true; // no angle closes it: no elements
+    else if (R > 0 && L > 0)
         c = ClothoidCurveElements(R, L, theta);
     else if (R > 0)
         c = CircularCurveElements(R, theta);
@@ -188,7 +190,7 @@ TinhCResult TinhC(double Xi, double Yi, double Xd, double Yd, double Xc, double 
     res.Skt = f3(double(c.K));
     res.Slc = f3(double(PlaneDistance(apex, next) + F - c.T));
     res.next = double(F - c.T);
-    res.clothoidOpen = R > 0 && L > 0 && c.K < 2 * L;
+    res.clothoidOpen = res.clothoidOpen || (R > 0 && L > 0 && c.K < 2 * L);
     return res;
 }
 
