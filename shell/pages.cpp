@@ -594,6 +594,7 @@ PageTable programPages()
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
     route_alignment_ui::AddRouteCommands(pageRow(table, PageDrawing)->commands);
     pageRow(table, PageProfile)->commands[QStringLiteral("BitBtnSetupAndRaidiem")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raituyendiem(); };
+    pageRow(table, PageProfile)->commands[QStringLiteral("R4")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raitimtuyen(); };
     return table;
 }
 

@@ -12,6 +12,15 @@ const QString kCaption = QStringLiteral("Tính tọa độ trắc ngang");
 
 bool rightTurn(const RouteApexEntry& e) { return e.TurnSide.trimmed().toUpper() == QLatin1String("P"); }
 
+// The arc between the transitions would run backwards: the apex is reported
+// and left out of the drawing and the stakes.
+void notClosing(RouteApexEntry& e)
+{
+    e.closes = false;
+    platform::Dialogs::current().ask(kCaption, ClothoidTooLongText(e.ApexName), platform::DialogButtons::Ok,
+                                     platform::DialogIcon::Error);
+}
+
 void elements(RouteApexTable& t, int i, bool chainages)
 {
     RouteApexEntry& e = Apex(t, i);
@@ -19,10 +28,8 @@ void elements(RouteApexTable& t, int i, bool chainages)
     e.closes = true;
     if (L != 0 && R != 0) {
         if (!ClothoidCanClose(R, L)) {
-            e.closes = false;
             e.TangentLength = e.ExternalDistance = e.CurveLength = 0;
-            platform::Dialogs::current().ask(kCaption, ClothoidTooLongText(e.ApexName), platform::DialogButtons::Ok,
-                                             platform::DialogIcon::Error);
+            notClosing(e);
             return;
         }
         const CurveElements c = ClothoidCurveElements(R, L, kPi - g);
@@ -35,13 +42,8 @@ void elements(RouteApexTable& t, int i, bool chainages)
             e.TDChainage = e.NDChainage + L;
             e.TCChainage = e.NCChainage - L;
         }
-        if (c.K < 2 * L) {
-            // The arc between the transitions would run backwards: the apex
-            // is reported and left out of the drawing and the stakes.
-            e.closes = false;
-            platform::Dialogs::current().ask(kCaption, ClothoidTooLongText(e.ApexName), platform::DialogButtons::Ok,
-                                             platform::DialogIcon::Error);
-        }
+        if (c.K < 2 * L)
+            notClosing(e);
         return;
     }
     if (R == 0) {

@@ -184,6 +184,18 @@ void tx(CadDocument& d, const QString& t, double x0, double y0, double S, double
     d.AddText2(t, x0 + ox * S, y0 + oy * S, 0, 1, h, 1, 0, 0);
 }
 
+// The heading both route tables share: number, name, the coordinates.
+void sharedHeading(CadDocument& d, const QString& style, const QString& nameText, double x0, double y0, double S, double h)
+{
+    d.AddTStyle(style, QStringLiteral("VnArial"));
+    d.SetCurTStyleByName(style);
+    tx(d, QString::fromUtf8("T.tù"), x0, y0, S, 0.005, -0.007, h);
+    tx(d, nameText, x0, y0, S, 0.019, -0.007, h);
+    tx(d, QString::fromUtf8("To¹ ®é"), x0, y0, S, 0.054, -0.004, h);
+    tx(d, QStringLiteral("Y(m)"), x0, y0, S, 0.068, -0.01, h);
+    tx(d, QStringLiteral("X(m)"), x0, y0, S, 0.04, -0.01, h);
+}
+
 } // namespace
 
 void DrawApexTable(StakeRun& run)
@@ -207,12 +219,7 @@ void DrawApexTable(StakeRun& run)
     const double H = (12 + 4.0 * (N + 2) + 2) * S / 1000;
     tx(*d, QString::fromUtf8("B¶NG TäA §é §ØNH TUYÕN"), x0, y0, S, 0.102, 0.003, 1.5 * h);
     ruleHeader(*d, x0, y0, S, H, {0, 0.01, 0.028, 0.08, 0.1, 0.116, 0.132, 0.148, 0.164, 0.18, 0.204}, 0.204);
-    d->AddTStyle(QStringLiteral("chutd"), QStringLiteral("VnArial"));
-    d->SetCurTStyleByName(QStringLiteral("chutd"));
-    tx(*d, QString::fromUtf8("T.tù"), x0, y0, S, 0.005, -0.007, h);
-    tx(*d, QString::fromUtf8("Tªn ®Ønh"), x0, y0, S, 0.019, -0.007, h);
-    tx(*d, QString::fromUtf8("To¹ ®é"), x0, y0, S, 0.054, -0.004, h);
-    tx(*d, QStringLiteral("Y(m)"), x0, y0, S, 0.068, -0.01, h);
+    sharedHeading(*d, QStringLiteral("chutd"), QString::fromUtf8("Tªn ®Ønh"), x0, y0, S, h);
     tx(*d, QString::fromUtf8("Gãc A"), x0, y0, S, 0.09, -0.005, h);
     tx(*d, QStringLiteral("(d p g)"), x0, y0, S, 0.09, -0.009, h);
     const char* const heads[] = {"R", "T", "P", "KT", "L"};
@@ -222,7 +229,6 @@ void DrawApexTable(StakeRun& run)
         tx(*d, QStringLiteral("(m)"), x0, y0, S, hx[k], -0.009, h);
     }
     tx(*d, QStringLiteral("H") + QChar(0x00AD) + QString::fromUtf8("íng rÏ"), x0, y0, S, 0.192, -0.007, h);
-    tx(*d, QStringLiteral("X(m)"), x0, y0, S, 0.04, -0.01, h);
     for (int k = 1; k <= N + 2; ++k) {
         const double ry = y0 - (4.0 * k + 12) * S / 1000;
         const auto at = [&](const QString& s, double ox) { d->AddText2(s, x0 + ox * S, ry, 0, 1, h, 1, 0, 0); };
@@ -282,14 +288,8 @@ void DrawControlPointTable(StakeRun& run, const QString& fName)
     const double H = (12 + 4.0 * n + 2) * S / 1000;
     tx(*d, QString::fromUtf8("B¶NG TäA §é CAO §é §¦êNG CHUYÒN"), x0, y0, S, 0.05, 0.003, 1.5 * h);
     ruleHeader(*d, x0, y0, S, H, {0, 0.01, 0.028, 0.08, 0.1}, 0.1);
-    d->AddTStyle(QStringLiteral("chut"), QStringLiteral("VnArial"));
-    d->SetCurTStyleByName(QStringLiteral("chut"));
-    tx(*d, QString::fromUtf8("T.tù"), x0, y0, S, 0.005, -0.007, h);
-    tx(*d, QString::fromUtf8("Tªn ®iÓm"), x0, y0, S, 0.019, -0.007, h);
-    tx(*d, QString::fromUtf8("To¹ ®é"), x0, y0, S, 0.054, -0.004, h);
-    tx(*d, QStringLiteral("Y(m)"), x0, y0, S, 0.068, -0.01, h);
+    sharedHeading(*d, QStringLiteral("chut"), QString::fromUtf8("Tªn ®iÓm"), x0, y0, S, h);
     tx(*d, QString::fromUtf8("§é cao"), x0, y0, S, 0.09, -0.004, h);
-    tx(*d, QStringLiteral("X(m)"), x0, y0, S, 0.04, -0.01, h);
     tx(*d, QStringLiteral("H(m)"), x0, y0, S, 0.09, -0.008, h);
     struct Row {
         QString name;

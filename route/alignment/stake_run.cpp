@@ -161,6 +161,37 @@ QString ApexCountMismatchText(const QString& tddFile, bool more)
                  : QStringLiteral(" Nhỏ hơn đường cong trong bảng đường cong"));
 }
 
+namespace {
+
+// The points of the stretches both kinds of curve share.
+RoutePoint beforeFirstCurve(const StakeListState& st, real c)
+{
+    const RouteApexTable& t = st.table;
+    return u(t.StartPoint, c - st.RouteStartChainage, PlaneAzimuth(t.StartPoint, Apex(t, 1).Apex));
+}
+
+RoutePoint fromPreviousCurve(const RouteApexTable& t, int j, real c)
+{
+    const RouteApexEntry& p = Apex(t, j - 1);
+    return u(p.NC, c - p.NCChainage, PlaneAzimuth(p.Apex, Apex(t, j).Apex));
+}
+
+RoutePoint onArc(const RouteApexEntry& e, real c)
+{
+    if (e.Radius == 0)
+        return e.Apex;
+    const real phi = (c - e.TDChainage) / e.Radius, w0 = PlaneAzimuth(e.Centre, e.TD);
+    return u(e.Centre, e.Radius, NormalizeRad(rightTurn(e) ? w0 + phi : w0 - phi));
+}
+
+RoutePoint afterCurve(const RouteApexTable& t, int j, real c)
+{
+    const RouteApexEntry& e = Apex(t, j);
+    return u(e.NC, c - e.NCChainage, PlaneAzimuth(e.NC, NextPoint(t, j)));
+}
+
+} // namespace
+
 void StakePointAtCircularApex(StakeRun& run, const StakeList& stakes, int s, int j)
 {
     StakeListState& st = run.st;
@@ -169,22 +200,13 @@ void StakePointAtCircularApex(StakeRun& run, const StakeList& stakes, int s, int
     const int N = t.ApexCount();
     const real c = stakes[size_t(s)].LT;
     if (j == 1 && c < e.TDChainage)
-        st.working = u(t.StartPoint, c - st.RouteStartChainage, PlaneAzimuth(t.StartPoint, e.Apex));
-    if (j >= 2) {
-        const RouteApexEntry& p = Apex(t, j - 1);
-        if (p.NCChainage <= c && c < e.TDChainage)
-            st.working = u(p.NC, c - p.NCChainage, PlaneAzimuth(p.Apex, e.Apex));
-    }
-    if (e.TDChainage <= c && c <= e.TCChainage) {
-        if (e.Radius == 0) {
-            st.working = e.Apex;
-        } else {
-            const real phi = (c - e.TDChainage) / e.Radius, w0 = PlaneAzimuth(e.Centre, e.TD);
-            st.working = u(e.Centre, e.Radius, NormalizeRad(rightTurn(e) ? w0 + phi : w0 - phi));
-        }
-    }
+        st.working = beforeFirstCurve(st, c);
+    if (j >= 2 && Apex(t, j - 1).NCChainage <= c && c < e.TDChainage)
+        st.working = fromPreviousCurve(t, j, c);
+    if (e.TDChainage <= c && c <= e.TCChainage)
+        st.working = onArc(e, c);
     if (j == N && c > e.TCChainage)
-        st.working = u(e.NC, c - e.NCChainage, PlaneAzimuth(e.NC, NextPoint(t, j)));
+        st.working = afterCurve(t, j, c);
 }
 
 void StakePointAtTransitionApex(StakeRun& run, const StakeList& stakes, int s, int j)
@@ -197,26 +219,17 @@ void StakePointAtTransitionApex(StakeRun& run, const StakeList& stakes, int s, i
     const real R = e.Radius, L = e.TransitionLength;
     const bool right = rightTurn(e);
     if (j == 1 && c <= e.NDChainage)
-        st.working = u(t.StartPoint, c - st.RouteStartChainage, PlaneAzimuth(t.StartPoint, e.Apex));
-    if (j >= 2) {
-        const RouteApexEntry& p = Apex(t, j - 1);
-        if (p.NCChainage <= c && c <= e.NDChainage)
-            st.working = u(p.NC, c - p.NCChainage, PlaneAzimuth(p.Apex, e.Apex));
-    }
+        st.working = beforeFirstCurve(st, c);
+    if (j >= 2 && Apex(t, j - 1).NCChainage <= c && c <= e.NDChainage)
+        st.working = fromPreviousCurve(t, j, c);
     if (R != 0 && e.NDChainage < c && c < e.TDChainage) {
         const ClothoidPoint q = ClothoidXY(c - e.NDChainage, R * L);
         const real aIn = PlaneAzimuth(PreviousPoint(t, j), e.Apex);
         const real n = right ? aIn + kPi / 2 : aIn - kPi / 2;
         st.working = u(u(e.ND, q.x, aIn), q.y, n);
     }
-    if (e.TDChainage <= c && c <= e.TCChainage) {
-        if (R == 0) {
-            st.working = e.Apex;
-        } else {
-            const real phi = (c - e.TDChainage) / R, w0 = PlaneAzimuth(e.Centre, e.TD);
-            st.working = u(e.Centre, R, NormalizeRad(right ? w0 + phi : w0 - phi));
-        }
-    }
+    if (e.TDChainage <= c && c <= e.TCChainage)
+        st.working = onArc(e, c);
     if (R != 0 && e.TCChainage < c && c < e.NCChainage) {
         const ClothoidPoint q = ClothoidXY(e.NCChainage - c, R * L);
         const real aOut = PlaneAzimuth(e.Apex, NextPoint(t, j));
@@ -224,7 +237,7 @@ void StakePointAtTransitionApex(StakeRun& run, const StakeList& stakes, int s, i
         st.working = u(u(e.Apex, e.TangentLength - q.x, aOut), q.y, n);
     }
     if ((j == 1 || j == N) && c >= e.NCChainage)
-        st.working = u(e.NC, c - e.NCChainage, PlaneAzimuth(e.NC, NextPoint(t, j)));
+        st.working = afterCurve(t, j, c);
 }
 
 void ComputeCenterlineStakes(StakeRun& run, const QString& fileName, StakeList& stakes)

@@ -13,6 +13,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 #include "platform/core/shell_ops.h"
+#include "tests/route/ezdxf_script.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,12 +76,6 @@ StakeRun plainRun()
     return run;
 }
 
-QStringList ezdxf(const QString& file, const char* script)
-{
-    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file}, {}, 60s);
-    EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
-    return QString::fromUtf8(r.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 } // namespace
 
@@ -509,7 +504,7 @@ TEST(SidePoints, DrawnNamesTicksBoundaryAndEdgesReadByEzdxf)
     const QString file = dir.filePath(QStringLiteral("road.dxf"));
     QString error;
     ASSERT_TRUE(doc.FileSaveAs(file, &error)) << error.toStdString();
-    const QStringList out = ezdxf(file, R"(
+    const QStringList out = RunEzdxf(file, R"(
 import sys, math, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 msp = doc.modelspace()
@@ -532,4 +527,51 @@ print("md %d" % len(msp.query('LINE[layer=="MD"]')))
     EXPECT_TRUE(out.contains(QStringLiteral("Gachtim gachtim 1.000 -1.570796 2100020.0"))) << all.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("bao 1 6 499994.900 500007.100"))) << all.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("md 4"))) << all.toStdString();
+}
+
+TEST(SidePoints, PlottedPointFileSkipsShortLines)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("RoadOS.tdt"));
+    writeText(file, QStringLiteral("7  2100000.000  500000.000    12.340 K1-T\r\n8  2100001.000\r\n\r\n"));
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    StakeSettings s;
+    PlotPointFile(&doc, file, s, kSupport);
+    std::vector<platform::cad::EntityId> inserts;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Insert)
+            inserts.push_back(e.id);
+    });
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(doc.insertAttribValue(inserts[0], QStringLiteral("POINT")), QStringLiteral("7"));
+    EXPECT_EQ(doc.insertAttribValue(inserts[0], QStringLiteral("ELEV")), QStringLiteral("12.34"));
+    EXPECT_EQ(doc.insertAttribValue(inserts[0], QStringLiteral("DESC")), QStringLiteral("K1-T"));
+    EXPECT_EQ(doc.LayerGetName(doc.entity(inserts[0])->layer), QStringLiteral("DiemBD"));
+}
+
+TEST(SidePoints, StakeAtTheOuterEndOfATransitionTakesItsLeg)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    StakeRun run = plainRun();
+    run.start2 = {2100200, 500000}; // north
+    run.st.table.apexes = {curve("D1", 500, 300, 60, 120 * kPi / 180, "P")};
+    ComputeCurveElementsAndChainages(run.st.table, 1);
+    const real nd = Apex(run.st.table, 1).NDChainage, nc = Apex(run.st.table, 1).NCChainage;
+    StakeList stakes{{}, stake("A", 0), stake("ND", nd), stake("NC", nc), stake("B", nc + 300)};
+    ComputeCenterlineStakes(run, dir.filePath(QStringLiteral("r.dcfx")), stakes);
+    ElementOf el;
+    ASSERT_TRUE(ClassifyStake(run.st, nd, &el));
+    EXPECT_EQ(el.kind, ElementKind::EntryTransition);
+    const RoutePoint P{run.st.StakeX[2], run.st.StakeY[2]};
+    const RoutePoint r = ComputeSideNamePoint(run.st, stakes, el, RouteSide::Right, 2, 50);
+    EXPECT_NEAR(double(r.X - P.X), 0, 1e-9);
+    EXPECT_NEAR(double(r.Y - P.Y), 50, 1e-9);
+    // At NC the outgoing leg (turned 60° right) gives the direction.
+    ASSERT_TRUE(ClassifyStake(run.st, nc, &el));
+    EXPECT_EQ(el.kind, ElementKind::ExitTransition);
+    const RoutePoint Q{run.st.StakeX[3], run.st.StakeY[3]};
+    const RoutePoint q = ComputeSideNamePoint(run.st, stakes, el, RouteSide::Right, 3, 50);
+    EXPECT_NEAR(double(PlaneAzimuth(Q, q)), double(60 * kPi / 180 + kPi / 2), 1e-9);
 }

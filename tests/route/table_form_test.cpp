@@ -8,6 +8,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
+#include "tests/route/ezdxf_script.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,12 +21,6 @@ namespace {
 
 const QString kSupport = QStringLiteral(BRELKO_BIN_DIR "/Support");
 
-QStringList ezdxf(const QString& file, const char* script)
-{
-    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file}, {}, 60s);
-    EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
-    return QString::fromUtf8(r.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 void fill(platform::GridModel& g, int row, const QStringList& cells)
 {
@@ -173,7 +168,7 @@ TEST(DrawnTables, RouteTablesAndControlPointsReadByEzdxf)
     const QString file = dir.filePath(QStringLiteral("t.dxf"));
     QString error;
     ASSERT_TRUE(doc.FileSaveAs(file, &error)) << error.toStdString();
-    const QStringList out = ezdxf(file, R"(
+    const QStringList out = RunEzdxf(file, R"(
 import sys, ezdxf
 doc = ezdxf.readfile(sys.argv[1])
 msp = doc.modelspace()
