@@ -31,6 +31,7 @@
 #include "route/alignment/ui/centerline_page_run.h"
 #include "route/alignment/ui/lt_form.h"
 #include "route/alignment/ui/route_forms.h"
+#include "route/alignment/ui/route_commands.h"
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
@@ -598,6 +599,9 @@ PageTable programPages()
     // The map page's two tabs; its map is a stand-in until the web map is built.
     table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFGmaps(parent); };
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
+    route_alignment_ui::AddRouteCommands(pageRow(table, PageDrawing)->commands);
+    pageRow(table, PageProfile)->commands[QStringLiteral("BitBtnSetupAndRaidiem")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raituyendiem(); };
+    pageRow(table, PageProfile)->commands[QStringLiteral("R4")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raitimtuyen(); };
     return table;
 }
 

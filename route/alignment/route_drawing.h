@@ -29,10 +29,17 @@ struct RouteApexEntry {
     RoutePoint Centre;
     RoutePoint ND, TD, P, TC, NC;
     real NDChainage = 0, TDChainage = 0, TCChainage = 0, NCChainage = 0;
+    // The stake-list and apex-file routes also keep these.
+    real VertexAngle = 0;      // γ at the apex, 0..π (π: straight on)
+    real MidChainage = 0;      // chainage of the curve midpoint P (stake lists)
+    real ExternalDistance = 0; // E, apex to P
+    real CurveLength = 0;      // K, ND to NC
+    bool closes = true;        // false: a clothoid longer than its curve (K < 2L), neither drawn nor staked
 };
 
 struct RouteApexTable {
     RoutePoint StartPoint, EndPoint;
+    QString StartName, EndName;
     std::vector<RouteApexEntry> apexes;
     int ApexCount() const { return int(apexes.size()); }
 };

@@ -98,6 +98,10 @@ CurveElements CircularCurveElements(real R, real alpha);
 // p = y(L) − R·(1 − cos τ); T = tan(α/2)·(R + p) + t, E = (R + p)/cos(α/2) − R,
 // K = R·α + L.
 CurveElements ClothoidCurveElements(real R, real L, real alpha);
+// False when no deflection can close a clothoid of length L on radius R
+// (L > π·R, or R, L not positive): its arc would run backwards whatever the
+// angle, and the elements are not worth computing.
+inline bool ClothoidCanClose(real R, real L) { return R > 0 && L > 0 && L <= kPi * R; }
 // The same with the two-term series t = L/2 − L³/240R², p = L²/24R − L⁴/2688R³.
 CurveElements ClothoidCurveElementsSeries(real R, real L, real alpha);
 // The radius whose exact tangent length T equals D (the radius code 999: the

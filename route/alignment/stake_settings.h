@@ -21,6 +21,8 @@ struct StakeSettings {
     int pointDecimals = 2;
     double trimDistance = 10;
     int edgeJoining = 1;  // 0 both sides of the centreline, 1 by the descriptions (MT, MP)
+    bool fixedSideDistance = false;            // every side stake at leftOffset / rightOffset
+    QString pointLayer = QStringLiteral("DiemBD"); // layer of plotted point files
     QString apexBlockFile = QStringLiteral("dinh1.dwg");
 };
 

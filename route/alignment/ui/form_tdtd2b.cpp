@@ -137,6 +137,8 @@ void TFormtdtd2b::readValues(bool strict)
     s.pointDecimals = int(real(Edit14, s.pointDecimals));
     s.trimDistance = platform::parseDoubleOr(Edit8->text().trimmed(), s.trimDistance);
     s.edgeJoining = RadioButton1->isChecked() ? 0 : 1;
+    s.fixedSideDistance = RadioButton3->isChecked();
+    s.pointLayer = Edit12->text().trimmed();
     s.apexBlockFile = ComboBox2->currentText().trimmed();
     values_ = s;
 }

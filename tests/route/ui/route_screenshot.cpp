@@ -7,6 +7,9 @@
 #include "route/alignment/ui/form_tdtd2b.h"
 #include "route/alignment/ui/lt_form.h"
 #include "route/alignment/ui/route_forms.h"
+#include "route/alignment/ui/form_dcc2ytc.h"
+#include "route/alignment/side_points.h"
+#include "route/alignment/stake_run.h"
 
 #include "coordinates/ui/frame_coordinate.h"
 #include "drawing/ui/frame_drawing.h"
@@ -18,6 +21,7 @@
 #include "shell/services/tab_creators.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -59,6 +63,72 @@ int main(int argc, char** argv)
         if (what == QLatin1String("settings")) {
             Formtdtd2b->move(w.mapToGlobal(QPoint(200, 60)));
             Formtdtd2b->show();
+            return;
+        }
+        if (what == QLatin1String("table1") || what == QLatin1String("table2")) {
+            route_alignment_ui::CreateDCC2YTC(&w);
+            TDCC2YTC* f = DCC2YTC;
+            f->ShowID = what == QLatin1String("table1") ? 1 : 2;
+            f->GridShow(f->ShowID);
+            const char* const kc[][4] = {{"ĐC1", "2100012.345", "500123.456", "12.340"}, {"ĐC2", "2100512.010", "500410.220", "15.025"},
+                                         {"GPS3", "2101020.500", "500250.780", "18.700"}};
+            const char* const yt[][6] = {{"A", "0", "2100000", "500000", "", ""}, {"Đ1", "", "2100600", "500150", "400", "60"},
+                                         {"Đ2", "", "2101100", "500050", "300", "0"}, {"B", "", "2101700", "500400", "", ""}};
+            if (f->ShowID == 1) {
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 4; ++c)
+                        f->Grid1.setCell(c + 1, r + 1, QString::fromUtf8(kc[r][c]));
+            } else {
+                f->CheckBox1->setChecked(true);
+                static const int col[6] = {1, 2, 3, 4, 7, 8};
+                for (int r = 0; r < 4; ++r)
+                    for (int c = 0; c < 6; ++c)
+                        f->Grid1.setCell(col[c], r + 1, QString::fromUtf8(yt[r][c]));
+            }
+            f->GridShow(f->ShowID);
+            if (f->ShowID == 2) {
+                f->CheckBox1Click();
+                f->TinhYTDC();
+            }
+            f->move(w.mapToGlobal(QPoint(60, 120)));
+            f->show();
+            return;
+        }
+        if (what == QLatin1String("stakes")) {
+            // A stake-list route set out, drawn with its names, ticks, tables and edges.
+            using namespace route_alignment;
+            CreadFrameDrawTD();
+            if (!DrawingFrameCoord || !DrawingFrameCoord->document())
+                return;
+            StakeRun run;
+            run.doc = DrawingFrameCoord->document();
+            run.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+            run.start1 = {2100000, 500000};
+            run.start2 = {2100100, 500030};
+            run.settings.scale = 2000;
+            ApplyDrawingScale(run.settings, 2000);
+            run.settings.stakeNameDistance = 25;
+            run.options.plotAllPoints = false;
+            RouteApexEntry a, b;
+            a.ApexName = QStringLiteral("Đ1"), a.MidChainage = 420, a.Radius = 300, a.TransitionLength = 50;
+            a.VertexAngle = 130 * kPi / 180, a.TurnSide = QStringLiteral("P");
+            b.ApexName = QStringLiteral("Đ2"), b.MidChainage = 980, b.Radius = 250, b.TransitionLength = 0;
+            b.VertexAngle = 140 * kPi / 180, b.TurnSide = QStringLiteral("T");
+            run.st.table.apexes = {a, b};
+            StakeList stakes{{}};
+            for (int k = 0; k <= 70; ++k) {
+                StakeEntry e;
+                e.LT = k * 20;
+                e.Ten = k % 5 == 0 ? QStringLiteral("H%1").arg(k / 5) : QStringLiteral("C%1").arg(k);
+                e.H = 10 + 0.1 * k;
+                e.LIT = {{"TT", "K/cách", "Độ cao", "Mô tả"}, {"1", "3.5", "10", "MT"}, {"2", "6", "9.6", ""}, {"3", "8", "9.2", ""}};
+                e.LIP = {{"TT", "K/cách", "Độ cao", "Mô tả"}, {"1", "3.5", "10", "MP"}, {"2", "7", "9.4", ""}};
+                stakes.push_back(e);
+            }
+            const QString project = dir.filePath(QStringLiteral("Tuyến.dcfx"));
+            ComputeCenterlineStakes(run, project, stakes);
+            ComputeSectionPointCoordinates(run, project, stakes);
+            DrawingFrameCoord->VecadUpdate();
             return;
         }
         if (what == QLatin1String("offset")) {

@@ -1,0 +1,239 @@
+#include "route/alignment/table_form_data.h"
+
+#include "route/alignment/route_geometry.h"
+#include "route/alignment/route_tables.h"
+
+#include "common/a_string_list.h"
+#include "common/column_rules.h"
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace route_alignment {
+
+namespace {
+
+QString joined(const platform::GridModel& g, int row, std::initializer_list<int> columns, bool stripMarks)
+{
+    QStringList parts;
+    for (int c : columns) {
+        QString v = g.cell(c, row);
+        if (stripMarks)
+            v.replace(QLatin1Char('"'), QLatin1Char(' ')).replace(QLatin1Char('\''), QLatin1Char(' ')).replace(QChar(0xB0), QLatin1Char(' '));
+        v = v.trimmed();
+        if (!v.isEmpty())
+            parts << v;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString f3(double v) { return platform::formatFixed(v, 3); }
+
+} // namespace
+
+QStringList TableFileLines(const platform::GridModel& g, int mode, const QString& extension, const QString& title)
+{
+    QStringList out;
+    if (mode == 1) {
+        for (int r = 1; FilledRow(g, r); ++r)
+            out << joined(g, r, {1, 2, 3, 4}, false);
+        return out;
+    }
+    if (extension.toUpper() == QLatin1String(".TDD")) {
+        out << title;
+        out << (g.cell(1, 2).trimmed().isEmpty() ? QStringLiteral("0   20") : g.cell(2, 1).trimmed() + QStringLiteral("  20"));
+        for (int r = 1; FilledRow(g, r); ++r)
+            out << joined(g, r, {1, 3, 4, 7, 8}, true);
+        return out;
+    }
+    for (int r = 1; FilledRow(g, r); ++r)
+        if (!g.cell(10, r).trimmed().isEmpty() || !g.cell(11, r).trimmed().isEmpty())
+            out << joined(g, r, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, true);
+    return out;
+}
+
+void WriteTableFile(const platform::GridModel& g, int mode, const QString& file, const QString& title)
+{
+    aStringList list(TableFileLines(g, mode, QStringLiteral(".") + QFileInfo(file).suffix(), title));
+    list.SetLineBreak(QStringLiteral("\r\n"));
+    try {
+        list.SaveToFile(file, platform::TextEncoding::Utf16LE);
+    } catch (const platform::Failure&) {
+        throw platform::Failure(QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc ghi dữ liệu vào tệp tin: \"") + file
+                                + QStringLiteral("\""));
+    }
+}
+
+TableRead LoadTableFile(platform::GridModel& g, int mode, const QString& file)
+{
+    TableRead res;
+    if (!QFileInfo::exists(file))
+        return res;
+    aStringList list;
+    list.LoadFromFile(file);
+    SetLogFileName(file);
+    const int minRows = 25;
+    g.setRowCount(std::max(minRows, list.Count() + 1));
+    for (int r = 1; r < g.rowCount(); ++r)
+        for (int c = 1; c < g.columnCount(); ++c)
+            g.setCell(c, r, QString());
+    int row = 0;
+    const auto columns = [&](int i) {
+        ColumnLayout layout;
+        ComputeColumns(list[i], ColumnRule::Normal, layout);
+        QStringList f;
+        for (size_t k = 0; k < layout.spans.size(); ++k)
+            f << layout.column(list[i], int(k)).toString();
+        return f;
+    };
+    const bool bdc = mode == 2 && QFileInfo(file).suffix().toUpper() == QLatin1String("BDC");
+    res.apexes = mode == 2 && !bdc;
+    QString startChainage;
+    for (int i = 0; i < list.Count(); ++i) {
+        const QStringList f = columns(i);
+        if (mode == 1) {
+            if (f.size() <= 2)
+                continue;
+            ++row;
+            g.setCell(1, row, f[0]);
+            g.setCell(2, row, f[1]);
+            g.setCell(3, row, f[2]);
+            if (f.size() > 3)
+                g.setCell(4, row, f[3]);
+        } else if (bdc) {
+            if (f.size() <= 12)
+                continue;
+            bool ok = true;
+            for (int k : {2, 3, 5, 6, 7})
+                if (ok)
+                    platform::parseDouble(f[k], &ok);
+            if (!ok) {
+                g.setRowCount(std::max(minRows, row + 1));
+                throw platform::Failure(QStringLiteral("Tệp ") + file + QStringLiteral(", dòng ") + QString::number(i + 1)
+                                        + QStringLiteral(": không đọc được số liệu của đỉnh ") + f[0]);
+            }
+            ++row;
+            for (int k = 0; k < 5; ++k)
+                g.setCell(k + 1, row, f[k]);
+            g.setCell(6, row, f[5] + QChar(0xB0) + f[6] + QLatin1Char('\'') + f[7] + QLatin1Char('"'));
+            for (int k = 8; k <= 12; ++k)
+                g.setCell(k - 1, row, f[k]);
+        } else {
+            if (i == 0) {
+                res.title = list[0];
+                continue;
+            }
+            if (f.size() == 2) {
+                startChainage = f[0];
+                continue;
+            }
+            if (f.size() <= 2)
+                continue;
+            ++row;
+            g.setCell(1, row, f[0]);
+            g.setCell(3, row, f[1]);
+            g.setCell(4, row, f[2]);
+            if (f.size() > 3)
+                g.setCell(7, row, f[3]);
+            if (f.size() > 4)
+                g.setCell(8, row, f[4]);
+        }
+    }
+    if (res.apexes && row >= 1)
+        g.setCell(2, 1, startChainage);
+    res.rows = row;
+    g.setRowCount(row < minRows ? minRows : row + 1);
+    g.setModified(false);
+    return res;
+}
+
+QString TinhCClothoidText(const QString& apexName)
+{
+    return QStringLiteral("Đỉnh: ") + apexName + QStringLiteral(" không thể đóng cong Clothoid với thông số này \" Lỗi chiều dài cong nhỏ hơn 2 lần đoạn nối\"");
+}
+
+TinhCResult TinhC(double Xi, double Yi, double Xd, double Yd, double Xc, double Yc, double Lt0, double L, double R)
+{
+    TinhCResult res;
+    const RoutePoint prev{Xd, Yd}, apex{Xi, Yi}, next{Xc, Yc};
+    real r = AzimuthRad(apex, next) - AzimuthRad(apex, prev);
+    if (r >= 2 * kPi)
+        r -= 2 * kPi;
+    if (r < 0)
+        r += 2 * kPi;
+    res.Hr = QStringLiteral("T");
+    if (r > kPi) {
+        res.Hr = QStringLiteral("P");
+        r = 2 * kPi - r;
+    }
+    // The vertex angle to a tenth of a second, carried so no 60 shows.
+    const long long tenths = std::llround(double(r * kSecondsPerRadian * 10));
+    const long long D = tenths / 36000, M = tenths / 600 % 60;
+    res.SgocA = QString::number(D) + QChar(0xB0) + QString::number(M) + QLatin1Char('\'')
+              + platform::formatFixed(double(tenths % 600) / 10, 1) + QLatin1Char('"');
+    const real theta = kPi - r;
+    const real s = PlaneDistance(prev, apex);
+    CurveElements c;
+    if (R > 0 && L > 0 && !ClothoidCanClose(R, L))
+        res.clothoidOpen = true; // no angle closes it: no elements
+    else if (R > 0 && L > 0)
+        c = ClothoidCurveElements(R, L, theta);
+    else if (R > 0)
+        c = CircularCurveElements(R, theta);
+    const real S = Lt0 + s - c.T, F = S + c.K;
+    res.Slt = f3(double(S + c.K / 2));
+    res.Stg = f3(double(c.T));
+    res.Spg = f3(double(c.E));
+    res.Skt = f3(double(c.K));
+    res.Slc = f3(double(PlaneDistance(apex, next) + F - c.T));
+    res.next = double(F - c.T);
+    res.clothoidOpen = res.clothoidOpen || (R > 0 && L > 0 && c.K < 2 * L);
+    return res;
+}
+
+void ComputeCurveTable(platform::GridModel& g, const std::function<void(const QString&)>& warn)
+{
+    if (g.rowCount() < 4)
+        return;
+    const auto num = [&](int col, int row, const char* label) {
+        const QString t = g.cell(col, row).trimmed();
+        if (t.isEmpty())
+            return 0.0;
+        bool ok = false;
+        const double v = platform::parseDouble(t, &ok);
+        if (!ok) {
+            g.setCurrentCell(col, row);
+            g.setCellColor(col, row, platform::kGridRed);
+            throw platform::Failure(QString::fromUtf8(label) + QStringLiteral(", không đúng số thực"));
+        }
+        return v;
+    };
+    double Lt0 = 0;
+    for (int row = 2, n = 0; n < g.rowCount() - 3 && FilledRow(g, row + 1); ++row, ++n) {
+        if (row == 2)
+            Lt0 = num(2, 1, "Lý trình đầu");
+        const double Xd = num(3, row - 1, "Tọa độ X"), Yd = num(4, row - 1, "Tọa độ Y");
+        const double Xi = num(3, row, "Tọa độ X"), Yi = num(4, row, "Tọa độ Y");
+        const double Xc = num(3, row + 1, "Tọa độ X"), Yc = num(4, row + 1, "Tọa độ Y");
+        const double R = num(7, row, "Bán kính R"), L = num(8, row, "Chiều dài cong chuyển tiếp L");
+        const TinhCResult c = TinhC(Xi, Yi, Xd, Yd, Xc, Yc, Lt0, L, R);
+        g.setCell(2, row, c.Slt);
+        g.setCell(5, row, c.Hr);
+        g.setCell(6, row, c.SgocA);
+        g.setCell(9, row, c.Stg);
+        g.setCell(10, row, c.Spg);
+        g.setCell(11, row, c.Skt);
+        g.setCell(2, row + 1, c.Slc);
+        if (c.clothoidOpen) {
+            g.setCellColor(1, row, platform::kGridRed);
+            if (warn)
+                warn(g.cell(1, row).trimmed());
+        }
+        Lt0 = c.next;
+    }
+}
+
+} // namespace route_alignment

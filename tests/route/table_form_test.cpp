@@ -1,0 +1,278 @@
+// The table form's data (files, curve elements), the drawn tables read back
+// by ezdxf, and the coordinate page's stake runs behind a scripted dialog.
+#include "route/alignment/route_tables.h"
+#include "route/alignment/stake_run.h"
+#include "route/alignment/table_form_data.h"
+
+#include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/shell_ops.h"
+#include "tests/route/ezdxf_script.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace route_alignment;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kSupport = QStringLiteral(BRELKO_BIN_DIR "/Support");
+
+
+void fill(platform::GridModel& g, int row, const QStringList& cells)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        g.setCell(c + 1, row, cells[c]);
+    g.setCell(0, row, QString::number(row));
+}
+
+} // namespace
+
+TEST(TableForm, CurveElementsOfTypedApexes)
+{
+    // R = 0: no curve, the chainage runs on along the leg.
+    const TinhCResult a = TinhC(2100100, 500000, 2100000, 500000, 2100100, 500100, 20, 0, 0);
+    EXPECT_EQ(a.Stg, QStringLiteral("0.000"));
+    EXPECT_EQ(a.Spg, QStringLiteral("0.000"));
+    EXPECT_EQ(a.Skt, QStringLiteral("0.000"));
+    EXPECT_EQ(a.Slt, QStringLiteral("120.000"));
+    EXPECT_EQ(a.Hr, QStringLiteral("P"));
+    EXPECT_EQ(a.SgocA, QString::fromUtf8("90°0'0.0\""));
+    EXPECT_FALSE(a.clothoidOpen);
+
+    platform::GridModel g(12, 6);
+    fill(g, 1, {"A", "0", "2100000", "500000"});
+    fill(g, 2, {"D1", "", "2100500", "500000", "", "", "300", "200"}); // a clothoid longer than its curve
+    fill(g, 3, {"B", "", "2100600", "500020"});
+    QStringList warned;
+    ComputeCurveTable(g, [&](const QString& n) { warned << n; });
+    EXPECT_EQ(warned, QStringList{QStringLiteral("D1")}); // one message per apex
+    EXPECT_EQ(g.cellColor(1, 2), platform::kGridRed);
+    EXPECT_EQ(TinhCClothoidText("D1"),
+              QString::fromUtf8("Đỉnh: D1 không thể đóng cong Clothoid với thông số này \" Lỗi chiều dài cong nhỏ hơn 2 lần đoạn nối\""));
+    g.setCell(7, 2, QStringLiteral("3OO"));
+    try {
+        ComputeCurveTable(g, {});
+        FAIL();
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Bán kính R, không đúng số thực"));
+    }
+}
+
+TEST(TableForm, TextFilesRoundTrip)
+{
+    QTemporaryDir dir;
+    platform::GridModel g(12, 25);
+    fill(g, 1, {"A", "0", "2100000", "500000"});
+    fill(g, 2, {"Đ1", "", "2100500", "500000", "", "", "300", "60"});
+    fill(g, 3, {"B", "", "2100600", "500300"});
+    const QString tdd = dir.filePath(QStringLiteral("r.tdd"));
+    WriteTableFile(g, 2, tdd, QStringLiteral("Tọa độ đỉnh"));
+    QFile f(tdd);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE")); // UTF-16 LE with its mark
+    f.close();
+    platform::GridModel back(12, 5);
+    const TableRead r = LoadTableFile(back, 2, tdd);
+    EXPECT_TRUE(r.apexes);
+    EXPECT_EQ(r.title, QStringLiteral("Tọa độ đỉnh"));
+    EXPECT_EQ(back.cell(1, 2), QStringLiteral("Đ1"));
+    EXPECT_EQ(back.cell(7, 2), QStringLiteral("300"));
+    EXPECT_EQ(back.cell(2, 1), QStringLiteral("0"));
+    EXPECT_EQ(back.rowCount(), 25);
+
+    // The curve-element table: rows with elements only, the angle in three numbers.
+    ComputeCurveTable(g, {});
+    const QStringList bdc = TableFileLines(g, 2, QStringLiteral(".bdc"), {});
+    ASSERT_EQ(bdc.size(), 1);
+    EXPECT_EQ(bdc[0].split(' ').size(), 13) << bdc[0].toStdString();
+    const QString bdcFile = dir.filePath(QStringLiteral("r.bdc"));
+    WriteTableFile(g, 2, bdcFile, {});
+    platform::GridModel b2(12, 5);
+    LoadTableFile(b2, 2, bdcFile);
+    EXPECT_EQ(b2.cell(1, 1), QStringLiteral("Đ1"));
+    EXPECT_EQ(b2.cell(6, 1), g.cell(6, 2));
+}
+
+TEST(DrawnTables, FormTablesAtScaleAndLanguage)
+{
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    platform::GridModel g(12, 25);
+    fill(g, 1, {"A", "1234.5", "2100000", "500000"});
+    fill(g, 2, {"D1", "-5", "2100500", "500000", "T", "90°0'0.0\"", "300", "0", "300.000", "124.264", "471.239"});
+    fill(g, 3, {"B", "20", "2100600", "500300"});
+    FormTableOptions o;
+    o.mode = 1, o.language = 1, o.scale = 2, o.from = 1, o.to = 3;
+    DrawFormTable(doc, g, o, 1000, 5000, kSupport);
+    double top = -1e300;
+    int inserts = 0;
+    QStringList texts;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Line && doc.LayerGetName(e.layer) == QLatin1String("BangTDKC"))
+            top = std::max(top, std::max(e.v[0].y, e.v[1].y));
+        if (e.type == platform::cad::EntityType::Insert)
+            ++inserts;
+    });
+    EXPECT_DOUBLE_EQ(top, 5000 - 48); // the bilingual header ends 24 below, twice at scale 2
+    EXPECT_EQ(inserts, 1);
+    platform::cad::CadDocument doc2;
+    doc2.FileNew();
+    o.mode = 2, o.language = 0, o.scale = 1, o.allRows = true;
+    DrawFormTable(doc2, g, o, 0, 0, kSupport);
+    doc2.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Text)
+            texts << e.text;
+    });
+    EXPECT_TRUE(texts.contains(QStringLiteral("Km1+234.500")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Km-0+5.000"))); // never "Km0+-5.000"
+    EXPECT_TRUE(texts.contains(QStringLiteral("Km0+20.000")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("0"))); // an L of 0 is left empty
+    EXPECT_EQ(DirectionInLanguage("t", 1), QStringLiteral("T (L)"));
+    EXPECT_EQ(DirectionInLanguage("P", 2), QStringLiteral("R"));
+    EXPECT_EQ(DirectionInLanguage("R", 0), QStringLiteral("P"));
+}
+
+TEST(DrawnTables, RouteTablesAndControlPointsReadByEzdxf)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    StakeRun run;
+    run.doc = &doc;
+    run.supportFolder = kSupport;
+    run.options.drawStakeNames = run.options.drawStakePoints = run.options.plotAllPoints = false;
+    run.start1 = {2100000, 500000};
+    run.start2 = {2100100, 500000};
+    RouteApexEntry c;
+    c.ApexName = QStringLiteral("D1"), c.MidChainage = 500, c.Radius = 300, c.VertexAngle = 2.0, c.TurnSide = QStringLiteral("P");
+    run.st.table.apexes = {c};
+    StakeList stakes{{}, {}, {}};
+    stakes[1].Ten = QStringLiteral("A"), stakes[1].LT = 0;
+    stakes[2].Ten = QStringLiteral("B"), stakes[2].LT = 1200;
+    ComputeCenterlineStakes(run, dir.filePath(QStringLiteral("Road.dcfx")), stakes);
+    const QString xyh = dir.filePath(QStringLiteral("Road.xyh"));
+    QFile f(xyh);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("GPS1 2100010.000 500010.000 5.000 *\r\nDC2 2100020.000 500020.000 6.000\r\nDC3 2100030 500030 7 x\r\n");
+    f.close();
+    DrawControlPointTable(run, xyh);
+    DrawControlPointTable(run, dir.filePath(QStringLiteral("none.xyh")));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("Tệp   ")));
+    const QString file = dir.filePath(QStringLiteral("t.dxf"));
+    QString error;
+    ASSERT_TRUE(doc.FileSaveAs(file, &error)) << error.toStdString();
+    const QStringList out = RunEzdxf(file, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+msp = doc.modelspace()
+print("errors %d" % len(doc.audit().errors))
+for i in msp.query("INSERT"):
+    if i.dxf.layer in ("Gps", "Dcc2", "BangDinh"):
+        print("insert %s %s" % (i.dxf.layer, i.dxf.name.lower()))
+print("rows %d" % len([t for t in msp.query("TEXT") if t.dxf.layer == "BangDinh" and t.dxf.text in ("1", "2", "3")]))
+)");
+    const QString all = out.join('\n');
+    EXPECT_TRUE(out.contains(QStringLiteral("errors 0"))) << all.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("insert Gps gps"))) << all.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("insert Dcc2 dcc2")), 2) << all.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("insert BangDinh congp"))) << all.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("rows 3"))) << all.toStdString(); // start, apex, end
+}
+
+namespace {
+
+class ScriptedStakeDialog : public StakeRunDialog {
+public:
+    QString cells[3][4];
+    bool accept = true;
+    int shown = 0;
+    void loadStartPoints(const QString& dau) override
+    {
+        QFile f(dau);
+        if (!f.open(QIODevice::ReadOnly))
+            throw platform::Failure(QStringLiteral("Không mở được tệp tin"));
+        const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        for (int r = 0; r < 2 && r < lines.size(); ++r) {
+            const QStringList xy = lines[r].split('\t');
+            cells[r + 1][2] = xy.value(0);
+            cells[r + 1][3] = xy.value(1);
+        }
+    }
+    QString startPointText(int row, int column) const override { return cells[row][column]; }
+    void prepare(bool, bool, bool) override {}
+    bool exec() override
+    {
+        ++shown;
+        return accept;
+    }
+    StakeSettings settings() const override { return {}; }
+    StakeRunOptions options() const override
+    {
+        StakeRunOptions o;
+        o.createDrawing = o.drawStakeNames = o.drawStakePoints = o.plotAllPoints = o.insertControlPoints = false;
+        return o;
+    }
+};
+
+} // namespace
+
+TEST(CoordinateStakeRuns, StartPointsAfterTheDialogCheckedAndKept)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Road.opex"));
+    const auto read = [](StakeRun&, StakeList& s) {
+        s = {{}, {}, {}};
+        s[1].Ten = QStringLiteral("K1"), s[2].Ten = QStringLiteral("K2"), s[2].LT = 100;
+        s[1].offsetT = s[1].offsetP = s[2].offsetT = s[2].offsetP = 5;
+    };
+    ScriptedStakeDialog d;
+    d.cells[1][2] = "2100000", d.cells[1][3] = "500000", d.cells[2][2] = "2100000", d.cells[2][3] = "500200";
+    StakeList stakes;
+    {
+        ScriptedStakeDialog cancel = d;
+        cancel.accept = false;
+        StakeRun run;
+        EXPECT_THROW(ComputeTwoSideStakes(run, project, stakes, cancel, read), platform::Abort);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Road.tdt"))));
+    }
+    {
+        ScriptedStakeDialog bad = d;
+        bad.cells[2][3] = "5OO200";
+        StakeRun run;
+        try {
+            ComputeTwoSideStakes(run, project, stakes, bad, read);
+            FAIL();
+        } catch (const platform::Failure& f) {
+            EXPECT_EQ(f.message(), QStringLiteral("Tọa độ Y điểm đầu 2 không đúng số thực"));
+        }
+    }
+    StakeRun run;
+    ComputeTwoSideStakes(run, project, stakes, d, read);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Road.dau"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("RoadOS.tdt"))));
+    // A changed start point is asked about before the .dau is replaced.
+    StakeRun again;
+    struct Moving : ScriptedStakeDialog {
+        bool exec() override
+        {
+            cells[2][3] = "500300";
+            return true;
+        }
+    } m;
+    m.cells[1][2] = "2100000";
+    dialogs.queue(platform::DialogAnswer::Yes);
+    ComputeTwoSideStakes(again, project, stakes, m, read);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("Tọa độ hai điểm đầu đã thay đổi")));
+    QFile dau(dir.filePath(QStringLiteral("Road.dau")));
+    ASSERT_TRUE(dau.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dau.readAll().contains("500300"));
+}
