@@ -265,6 +265,54 @@ bool TStakeGrids::StoreStakeRow(int row)
     return GridTracdoc.modified();
 }
 
+// ---- Snapshots
+
+TStakeSnapshot::TStakeSnapshot(TStakeGrids& page)
+    : page_(page), stakes_(take(page.GridTracdoc)), left_(take(page.TNTGrid)), right_(take(page.TNPGrid)),
+      list_(StakeSectionList()), curves_(StakeCurveList())
+{
+}
+
+TStakeSnapshot::Grid TStakeSnapshot::take(const GridModel& g)
+{
+    Grid s;
+    s.columns = g.columnCount();
+    s.col = g.col();
+    s.row = g.row();
+    s.modified = g.modified();
+    s.rows.reserve(size_t(g.rowCount()));
+    for (int r = 0; r < g.rowCount(); ++r)
+        s.rows.push_back(g.rowCells(r));
+    return s;
+}
+
+void TStakeSnapshot::put(const Grid& s, GridModel& g)
+{
+    g.setColumnCount(s.columns);
+    g.setRowCount(int(s.rows.size()));
+    for (int r = 0; r < int(s.rows.size()); ++r)
+        g.setRowCells(r, s.rows[size_t(r)]);
+    g.setCurrentCell(s.col, s.row);
+    g.setModified(s.modified);
+}
+
+void TStakeSnapshot::restore()
+{
+    put(stakes_, page_.GridTracdoc);
+    put(left_, page_.TNTGrid);
+    put(right_, page_.TNPGrid);
+    StakeSectionList() = list_;
+    StakeCurveList() = curves_;
+}
+
+void CopyGridCells(const GridModel& from, GridModel& to)
+{
+    to.setColumnCount(from.columnCount());
+    to.setRowCount(from.rowCount());
+    for (int r = 0; r < from.rowCount(); ++r)
+        to.setRowCells(r, from.rowCells(r));
+}
+
 // ---- Curves
 
 ChainageRange StakeChainageRange(const GridModel& grid)

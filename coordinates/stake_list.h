@@ -15,6 +15,7 @@
 // Chainages, distances and radii in metres; angles in radians.
 
 #include "coordinates/coordinate_kinds.h"
+#include "platform/core/encoding.h"
 #include "platform/grid/grid_model.h"
 
 #include <QString>
@@ -104,6 +105,8 @@ public:
     GridModel& TNTGrid;
     GridModel& TNPGrid;
     ProjectKind kind;
+    // The encoding of the stake file read last; a save writes in it.
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
     bool twoSide() const { return kind == ProjectKind::TwoSideStakes; }
 
     // Clears the three grids' data cells, renews the list with one record
@@ -146,6 +149,30 @@ public:
     // An edit of stake-grid row `row` is finished: its record's Line.
     bool StoreStakeRow(int row);
 };
+
+// What the three grids and both lists hold, to put back when a read fails
+// halfway (cell texts, sizes, current cells and changed marks).
+class TStakeSnapshot {
+public:
+    explicit TStakeSnapshot(TStakeGrids& page);
+    void restore();
+
+private:
+    struct Grid {
+        int columns = 0, col = 1, row = 1;
+        bool modified = false;
+        std::vector<QStringList> rows;
+    };
+    static Grid take(const GridModel& g);
+    static void put(const Grid& s, GridModel& g);
+    TStakeGrids& page_;
+    Grid stakes_, left_, right_;
+    TStakeList list_;
+    TCurveList curves_;
+};
+
+// Copies every cell of `from` into `to`, sizes included.
+void CopyGridCells(const GridModel& from, GridModel& to);
 
 // ---- Curve placing (stake and curve tables): a curve of kind "T" or "P"
 // at chainage c whose chainage is within 0.01 m of a stake row's
