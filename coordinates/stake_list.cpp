@@ -179,6 +179,37 @@ void TStakeGrids::FollowStakeRows()
         GridTracdoc.setRowCount(int(list.size()));
 }
 
+void TStakeGrids::EnsureRecords()
+{
+    TStakeList& list = StakeSectionList();
+    while (int(list.size()) < GridTracdoc.rowCount()) {
+        TTDOTN rec;
+        rec.LIT.append(RowText(TNTGrid, 0));
+        rec.LIP.append(RowText(TNPGrid, 0));
+        for (int r = 1; r < TNTGrid.rowCount(); ++r)
+            rec.LIT.append(blankRowText(TNTGrid));
+        for (int r = 1; r < TNPGrid.rowCount(); ++r)
+            rec.LIP.append(blankRowText(TNPGrid));
+        list.push_back(std::move(rec));
+        RefreshStakeFromRow(int(list.size()) - 1);
+    }
+}
+
+void TStakeGrids::StoreAllEntries(bool left)
+{
+    EnsureRecords();
+    const int s = GridTracdoc.row();
+    TStakeList& list = StakeSectionList();
+    if (s < 0 || s >= int(list.size()))
+        return;
+    const GridModel& g = left ? TNTGrid : TNPGrid;
+    QStringList entries;
+    entries.reserve(g.rowCount());
+    for (int r = 0; r < g.rowCount(); ++r)
+        entries.append(RowText(g, r));
+    (left ? list[size_t(s)].LIT : list[size_t(s)].LIP) = entries;
+}
+
 void TStakeGrids::ShowEntries(int row)
 {
     const TStakeList& list = StakeSectionList();
@@ -223,6 +254,7 @@ TStakeGrids::Hints TStakeGrids::ShowStake(int oldRow, int col, int row)
     } else if (header == stakecol::Transition) {
         h.panel0 = QStringLiteral("Để Ô trống, nhận đoạn nối L =0");
     }
+    EnsureRecords();
     if (row != oldRow && row >= 0 && row < int(StakeSectionList().size()))
         ShowEntries(row);
     return h;
@@ -239,6 +271,7 @@ QString TStakeGrids::GroupCaption(int row) const
 bool TStakeGrids::StoreEntry(bool left, int col, int row)
 {
     GridModel& g = left ? TNTGrid : TNPGrid;
+    EnsureRecords();
     TStakeList& list = StakeSectionList();
     const int s = GridTracdoc.row();
     if (s < 0 || s >= int(list.size()) || row < 1 || row >= g.rowCount())
@@ -259,8 +292,7 @@ bool TStakeGrids::StoreEntry(bool left, int col, int row)
 
 bool TStakeGrids::StoreStakeRow(int row)
 {
-    if (row >= int(StakeSectionList().size()))
-        FollowStakeRows();
+    EnsureRecords();
     RefreshStakeFromRow(row);
     return GridTracdoc.modified();
 }

@@ -125,6 +125,12 @@ public:
     // Adds records until there is one per stake-grid row and refreshes the
     // Line of the others from their rows (after a paste or any growth).
     void FollowStakeRows();
+    // Adds records with blank entries (the grids untouched) until there is
+    // one per stake-grid row: rows added by any path get their records.
+    void EnsureRecords();
+    // Every entry of the current stake's left (right) list from the rows of
+    // its grid, after rows of that grid were inserted, removed or pasted.
+    void StoreAllEntries(bool left);
     // Makes row 2 current when the grid has more than 2 rows, then row 1,
     // showing stake 1's entries.
     void ShowFirstStake();

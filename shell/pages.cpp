@@ -425,6 +425,7 @@ PageRow coordinatePage()
                                                  &frame->GridKhac, &frame->GridTracdoc, &frame->TNTGrid, &frame->TNPGrid,
                                                  &frame->Gridtoado})
                 MainForm->WireGrid(frame->view(*g));
+            shell::registerGridEditHooks(QStringLiteral("FrameCoordinate"), frame->StakeGridHooks());
             frame->kindCaptionChanged = [](const QString& caption) {
                 if (auto* b = MainForm ? qobject_cast<QAbstractButton*>(MainForm->ribbonControl(QStringLiteral("sSpeedButton11"))) : nullptr)
                     b->setText(caption);
