@@ -254,7 +254,6 @@ TStakeGrids::Hints TStakeGrids::ShowStake(int oldRow, int col, int row)
     } else if (header == stakecol::Transition) {
         h.panel0 = QStringLiteral("Để Ô trống, nhận đoạn nối L =0");
     }
-    EnsureRecords();
     if (row != oldRow && row >= 0 && row < int(StakeSectionList().size()))
         ShowEntries(row);
     return h;
