@@ -7,6 +7,10 @@
 #include "platform/core/dialogs.h"
 #include "platform/grid/ui/grid_view.h"
 #include "shell/main_form.h"
+#include "drawing/point_blocks.h"
+#include "drawing/ui/form_drawing.h"
+#include "drawing/ui/frame_drawing.h"
+#include "platform/cad/document.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -137,4 +141,33 @@ TEST_F(StakePage, EscWalksTheGridsAndTheLastStakeStays)
     s->setCurrentCell(1, last);
     Q_EMIT r->keyDown(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(page->GridTracdoc.row(), last);
+}
+
+TEST_F(StakePage, HousesFromPointCodesRunFromTheRibbon)
+{
+    TFrameDrawing frame;
+    const auto active = TFormDrawing::activeFrame();
+    TFormDrawing::activeFrame() = [&frame] { return &frame; };
+    EXPECT_TRUE(formDrawing().action(QStringLiteral("NoiNha"))->isEnabled());
+    platform::cad::CadDocument& doc = *frame.document();
+    ASSERT_GE(doc.AddBlockFile(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/POINT.dxf")), 0);
+    const struct {
+        const char* code;
+        double X, Y;
+    } pts[] = {{"N1", 10, 0}, {"N2", 0, 0}, {"N3", 0, 6}, {"MSB", 20, 0}, {"MSE", 20, 10}};
+    for (const auto& p : pts)
+        drawing::InsertSurveyPointBlock(doc, QStringLiteral("POINT"), p.X, p.Y, 1, 1, 0, QStringLiteral("1"),
+                                        QString::fromUtf8(p.code), 2);
+    const auto linesOn = [&](const char* layer) {
+        int n = 0;
+        for (platform::cad::EntityId id = doc.GetFirstEntity(); id; id = doc.GetNextEntity(id))
+            if (doc.entity(id)->type == platform::cad::EntityType::Line && doc.entity(id)->layer == doc.layerIndex(QLatin1String(layer)))
+                ++n;
+        return n;
+    };
+    ASSERT_TRUE(window->commandTable().run(QStringLiteral("NoiNha")));
+    EXPECT_EQ(linesOn("Nha"), 9);
+    ASSERT_TRUE(window->commandTable().run(QStringLiteral("NoiDuong")));
+    EXPECT_EQ(linesOn("MD"), 1);
+    TFormDrawing::activeFrame() = active;
 }
