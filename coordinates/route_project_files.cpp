@@ -357,6 +357,9 @@ void InstallProjectFiles()
         return true;
     };
     f.SaveFileTDTN = [](TStakeGrids& s, const QString& p) { SaveFileTDTN(s, p); };
+    // Workbooks need the whole page (workbooks.h); the page fills these.
+    f.LoadFileXLS = [](const QString& p) -> bool { throw platform::Failure(cannotReadText(p)); };
+    f.SaveFileXLS = [](const QString& p) { throw platform::Failure(cannotWriteText(p)); };
 }
 
 } // namespace coordinates

@@ -285,7 +285,10 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
     const auto entryLines = [](const QStringList& entries, const char* tag, QStringList& out) {
         for (int k = 1; k < entries.size(); ++k) {
             const QStringList cells = RowTextCells(entries[k]);
-            if (ColumnCount(QString(entries[k]).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed()) < 2)
+            int fields = 0;
+            for (const QString& c : cells)
+                fields += ColumnCount(c.trimmed());
+            if (fields < 2)
                 continue;
             const QString dist = cells.value(1), height = cells.value(2), desc = cells.value(3);
             if (dist.trimmed().isEmpty() && height.trimmed().isEmpty() && desc.trimmed().isEmpty())
@@ -296,17 +299,20 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
             out << l;
         }
     };
+    int poleColumn[std::size(poleColumns)];
+    for (size_t k = 0; k < std::size(poleColumns); ++k)
+        poleColumn[k] = FindGridColumn(g, poleColumns[k].header);
     QStringList out;
     for (int r = 1; r < g.rowCount(); ++r) {
         if (cName <= 0 || g.cell(cName, r).trimmed().isEmpty())
             continue;
         QString l = QStringLiteral("POLE");
-        for (const auto& pc : poleColumns) {
-            const int c = FindGridColumn(g, pc.header);
-            if (c <= 0)
+        for (size_t k = 0; k < std::size(poleColumns); ++k) {
+            if (poleColumn[k] <= 0)
                 continue;
-            const QString v = g.cell(c, r);
-            l += QLatin1Char('\t') + (pc.empty && v.trimmed().isEmpty() ? QString::fromLatin1(pc.empty) : v);
+            const QString v = g.cell(poleColumn[k], r);
+            const char* empty = poleColumns[k].empty;
+            l += QLatin1Char('\t') + (empty && v.trimmed().isEmpty() ? QString::fromLatin1(empty) : v);
         }
         if (section)
             l += QStringLiteral("\t0");

@@ -217,6 +217,12 @@ void TFrameCoordinate::installFileFormats()
         coordinates::WorkbookPage w = workbookPage();
         coordinates::SaveFileXLS(w, p);
     };
+    const auto loadStakes = f.LoadFileTDTN;
+    f.LoadFileTDTN = [this, loadStakes](coordinates::TStakeGrids& s, const QString& p) {
+        const bool ok = loadStakes(s, p);
+        stakeRowShown();
+        return ok;
+    };
     const auto load = f.LoadFiletoadodinh;
     f.LoadFiletoadodinh = [this, load](GridModel& a, GridModel& sp, const QString& p) {
         const bool ok = load(a, sp, p);
@@ -1160,7 +1166,6 @@ void TFrameCoordinate::Open()
         setKind(c.filterIndex == 5 ? ProjectKind::SectionStakes : ProjectKind::TwoSideStakes);
         New();
         f.LoadFileTDTN(stakes, X);
-        stakeRowShown();
         // An older format is never written back under its own name.
         FileNameTDTN = StripPathExt(X) + (c.filterIndex == 5 ? QStringLiteral(".DCFX") : QStringLiteral(".OPEX"));
         writeTitle(FileNameTDTN);
@@ -1326,7 +1331,6 @@ void TFrameCoordinate::OpenTDTN()
         coordinateFiles().LoadFileXLS(c.path);
     else
         coordinateFiles().LoadFileTDTN(stakes, c.path);
-    stakeRowShown();
     FileNameTDTN = StripPathExt(c.path) + QStringLiteral(".DCFX");
     writeTitle(FileNameTDTN);
     SolieuShow();
@@ -1347,7 +1351,6 @@ void TFrameCoordinate::OpenTD2B()
         coordinateFiles().LoadFileXLS(c.path);
     else
         coordinateFiles().LoadFileTDTN(stakes, c.path);
-    stakeRowShown();
     FileNameTDTN = StripPathExt(c.path) + QStringLiteral(".OPEX");
     writeTitle(FileNameTDTN);
     SolieuShow();
@@ -1432,7 +1435,6 @@ void TFrameCoordinate::LoadToadoAll(const QString& fN, const QString& Ext)
     } else if (E == QLatin1String(".OPE") || E == QLatin1String(".OPEX")) {
         start(ProjectKind::TwoSideStakes);
         f.LoadFileTDTN(stakes, fN);
-        stakeRowShown();
         FileNameTDTN = StripPathExt(fN) + QStringLiteral(".OPEX");
     } else if (E == QLatin1String(".TDD") || E == QLatin1String(".CON")) {
         start(ProjectKind::Apexes);
