@@ -102,16 +102,6 @@ void ensureRows(GridModel& g, int rows)
         g.setRowCount(rows);
 }
 
-// Entry j of an entry list := row j of `g`, padding with blank entries.
-void storeEntry(QStringList& entries, const GridModel& g, int j)
-{
-    if (entries.isEmpty())
-        entries.append(RowText(g, 0));
-    while (entries.size() <= j)
-        entries.append(QStringLiteral("\r\n").repeated(g.columnCount()));
-    entries[j] = RowText(g, j);
-}
-
 void setIf(GridModel& g, const QString& header, int row, const Fields& f, int k, const QString& value)
 {
     const int c = FindGridColumn(g, header);
@@ -251,7 +241,7 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                 ensureRows(e, k + 1);
                 e.setRowCells(k, {QString::number(k), f.at(1), f.at(2), f.rest(3)});
                 if (s >= 1)
-                    storeEntry(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
+                    StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
             } else if (w == QLatin1String("T") || w == QLatin1String("P")) {
                 if (!curves)
                     StakeCurveList().clear();
@@ -490,7 +480,7 @@ void LoadFileDCF(TStakeGrids& page, const QString& file)
                 if (s >= 1) {
                     while (int(list.size()) <= s)
                         page.AddNew();
-                    storeEntry(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
+                    StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
                 }
             }
         }
@@ -626,7 +616,7 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
                 const double dist = left ? (k == 1 ? std::fabs(d) : std::fabs(d) - std::fabs(prev)) : (k == 1 ? d : d - prev);
                 e.setRowCells(k, {QString::number(k), platform::formatFixed(dist, 3), GetSb(f.at(2), 3), f.rest(4)});
                 if (s >= 1)
-                    storeEntry(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
+                    StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
                 prev = d;
             }
         }

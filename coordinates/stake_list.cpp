@@ -74,6 +74,15 @@ QStringList RowTextCells(const QString& text)
     return cells;
 }
 
+void StoreEntryRow(QStringList& entries, const GridModel& grid, int j)
+{
+    if (entries.isEmpty())
+        entries.append(RowText(grid, 0));
+    while (entries.size() <= j)
+        entries.append(blankRowText(grid));
+    entries[j] = RowText(grid, j);
+}
+
 void SetRowText(GridModel& grid, int row, const QString& text)
 {
     QStringList cells = RowTextCells(text);
@@ -278,12 +287,7 @@ bool TStakeGrids::StoreEntry(bool left, int col, int row)
     if (g.cell(0, row).trimmed().isEmpty() && rowHasData(g, row))
         g.setCell(0, row, QString::number(row));
     TTDOTN& rec = list[size_t(s)];
-    QStringList& entries = left ? rec.LIT : rec.LIP;
-    if (entries.isEmpty())
-        entries.append(RowText(g, 0));
-    while (entries.size() <= row)
-        entries.append(blankRowText(g));
-    entries[row] = RowText(g, row);
+    StoreEntryRow(left ? rec.LIT : rec.LIP, g, row);
     (left ? rec.ColT : rec.ColP) = col;
     (left ? rec.RowT : rec.RowP) = row;
     return g.modified();
@@ -504,15 +508,8 @@ void LoadFileNenDCF(TStakeGrids& page)
         if (g.rowCount() < counter + 1)
             g.setRowCount(counter + 1);
         g.setRowCells(counter, {QString::number(counter), table.cell(1, i), table.cell(2, i), table.cell(3, i)});
-        if (current >= 1) {
-            TTDOTN& rec = list[size_t(current)];
-            QStringList& entries = isLeft ? rec.LIT : rec.LIP;
-            if (entries.isEmpty())
-                entries.append(RowText(g, 0));
-            while (entries.size() <= counter)
-                entries.append(blankRowText(g));
-            entries[counter] = RowText(g, counter);
-        }
+        if (current >= 1)
+            StoreEntryRow(isLeft ? list[size_t(current)].LIT : list[size_t(current)].LIP, g, counter);
     };
     for (int i = 1; i < table.rowCount(); ++i) {
         const QString label = table.cell(0, i).trimmed();

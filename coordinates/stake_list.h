@@ -69,6 +69,9 @@ QString RowText(const GridModel& grid, int row);
 void SetRowText(GridModel& grid, int row, const QString& text);
 // The cells of an entry text, in column order (the CR LF lines).
 QStringList RowTextCells(const QString& text);
+// Entry j of an entry list := row j of `grid`; a list shorter than that is
+// padded with the header and blank rows first, so entry j stays row j.
+void StoreEntryRow(QStringList& entries, const GridModel& grid, int j);
 
 // ---- Stake grid layouts (headers only; data cells are kept). Row 1's label
 // becomes " 1" and every other empty label its row number.

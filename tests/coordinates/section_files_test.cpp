@@ -1,4 +1,5 @@
 #include "coordinates/section_files.h"
+#include "stake_test_util.h"
 
 #include "common/angles.h"
 #include "coordinate_test_util.h"
@@ -17,26 +18,9 @@
 using namespace coordinates;
 using coordtest::writeText;
 using platform::GridModel;
+using staketest::Page;
 
 namespace {
-
-struct Page {
-    GridModel stakes{9, 30}, left{4, 20}, right{4, 20};
-    TStakeGrids grids{stakes, left, right};
-    explicit Page(ProjectKind kind = ProjectKind::SectionStakes)
-    {
-        grids.kind = kind;
-        for (GridModel* g : {&left, &right}) {
-            g->setCell(0, 0, "TT");
-            g->setCell(1, 0, "K/cách");
-            g->setCell(2, 0, "Độ cao");
-            g->setCell(3, 0, "Mô tả");
-        }
-        SetSectionStakeColumns(stakes);
-        grids.NewTDO();
-        StakeCurveList().clear();
-    }
-};
 
 QString readText(const QString& path)
 {
