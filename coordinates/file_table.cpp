@@ -24,8 +24,8 @@ CoordinateFiles unfilled()
     f.LoadFileNenTDCvaCTD = read1;
     f.SaveFiletinhchuyentoado = write1;
     f.Ghiteptoadocuc = write1;
-    f.LoadFileTDTN = read1;
-    f.SaveFileTDTN = write1;
+    f.LoadFileTDTN = [](TStakeGrids&, const QString& p) -> bool { throw Failure(cannotReadText(p)); };
+    f.SaveFileTDTN = [](TStakeGrids&, const QString& p) { throw Failure(cannotWriteText(p)); };
     f.LoadFieldFile = [](const QString& p) -> QString { throw Failure(cannotReadText(p)); };
     f.LoadFileXLS = [](const QString& p) -> bool { throw Failure(cannotReadText(p)); };
     f.SaveFileXLS = [](const QString& p) { throw Failure(cannotWriteText(p)); };

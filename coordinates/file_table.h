@@ -6,6 +6,7 @@
 // be read or written yet (platform::Failure), never a silent no-op.
 
 #include "coordinates/column_layout.h"
+#include "coordinates/stake_list.h"
 #include "platform/grid/grid_model.h"
 
 #include <QString>
@@ -29,9 +30,10 @@ struct CoordinateFiles {
     std::function<bool(GridModel&, const QString&)> LoadFileNenTDCvaCTD;
     std::function<void(GridModel&, const QString&)> SaveFiletinhchuyentoado;
     std::function<void(GridModel&, const QString&)> Ghiteptoadocuc;
-    // Stakes: the stake grid, path.
-    std::function<bool(GridModel&, const QString&)> LoadFileTDTN;
-    std::function<void(GridModel&, const QString&)> SaveFileTDTN;
+    // Stakes: the stake grid with its entry grids, path. Any stake file by
+    // its extension; the save writes ".dcfx" or ".opex".
+    std::function<bool(TStakeGrids&, const QString&)> LoadFileTDTN;
+    std::function<void(TStakeGrids&, const QString&)> SaveFileTDTN;
     // A total-station field file converted into a staff-point file beside
     // it; the converted file's path.
     std::function<QString(const QString&)> LoadFieldFile;

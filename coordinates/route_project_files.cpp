@@ -8,6 +8,8 @@
 #include "common/names.h"
 #include "coordinates/field/field_files.h"
 #include "coordinates/file_table.h"
+#include "coordinates/section_files.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 
@@ -348,6 +350,16 @@ void InstallProjectFiles()
     f.SaveFiletinhchuyentoado = [](GridModel& g, const QString& p) { SaveFiletinhchuyentoado(g, p); };
     f.Ghiteptoadocuc = [](GridModel& g, const QString& p) { Ghiteptoadocuc(g, p); };
     f.LoadFieldFile = [](const QString& p) { return field::LoadFieldFile(p); };
+    f.LoadFileTDTN = [](TStakeGrids& s, const QString& p) {
+        const int missing = LoadStakeFile(s, p);
+        if (missing > 0)
+            platform::showMessage(QStringLiteral("TÍNH TỌA ĐỘ"), missingCurveFieldsText(missing, p), platform::DialogIcon::Warning);
+        return true;
+    };
+    f.SaveFileTDTN = [](TStakeGrids& s, const QString& p) { SaveFileTDTN(s, p); };
+    // Workbooks need the whole page (workbooks.h); the page fills these.
+    f.LoadFileXLS = [](const QString& p) -> bool { throw platform::Failure(cannotReadText(p)); };
+    f.SaveFileXLS = [](const QString& p) { throw platform::Failure(cannotWriteText(p)); };
 }
 
 } // namespace coordinates

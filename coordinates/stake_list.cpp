@@ -74,6 +74,15 @@ QStringList RowTextCells(const QString& text)
     return cells;
 }
 
+void StoreEntryRow(QStringList& entries, const GridModel& grid, int j)
+{
+    if (entries.isEmpty())
+        entries.append(RowText(grid, 0));
+    while (entries.size() <= j)
+        entries.append(blankRowText(grid));
+    entries[j] = RowText(grid, j);
+}
+
 void SetRowText(GridModel& grid, int row, const QString& text)
 {
     QStringList cells = RowTextCells(text);
@@ -179,6 +188,37 @@ void TStakeGrids::FollowStakeRows()
         GridTracdoc.setRowCount(int(list.size()));
 }
 
+void TStakeGrids::EnsureRecords()
+{
+    TStakeList& list = StakeSectionList();
+    while (int(list.size()) < GridTracdoc.rowCount()) {
+        TTDOTN rec;
+        rec.LIT.append(RowText(TNTGrid, 0));
+        rec.LIP.append(RowText(TNPGrid, 0));
+        for (int r = 1; r < TNTGrid.rowCount(); ++r)
+            rec.LIT.append(blankRowText(TNTGrid));
+        for (int r = 1; r < TNPGrid.rowCount(); ++r)
+            rec.LIP.append(blankRowText(TNPGrid));
+        list.push_back(std::move(rec));
+        RefreshStakeFromRow(int(list.size()) - 1);
+    }
+}
+
+void TStakeGrids::StoreAllEntries(bool left)
+{
+    EnsureRecords();
+    const int s = GridTracdoc.row();
+    TStakeList& list = StakeSectionList();
+    if (s < 0 || s >= int(list.size()))
+        return;
+    const GridModel& g = left ? TNTGrid : TNPGrid;
+    QStringList entries;
+    entries.reserve(g.rowCount());
+    for (int r = 0; r < g.rowCount(); ++r)
+        entries.append(RowText(g, r));
+    (left ? list[size_t(s)].LIT : list[size_t(s)].LIP) = entries;
+}
+
 void TStakeGrids::ShowEntries(int row)
 {
     const TStakeList& list = StakeSectionList();
@@ -239,6 +279,7 @@ QString TStakeGrids::GroupCaption(int row) const
 bool TStakeGrids::StoreEntry(bool left, int col, int row)
 {
     GridModel& g = left ? TNTGrid : TNPGrid;
+    EnsureRecords();
     TStakeList& list = StakeSectionList();
     const int s = GridTracdoc.row();
     if (s < 0 || s >= int(list.size()) || row < 1 || row >= g.rowCount())
@@ -246,12 +287,7 @@ bool TStakeGrids::StoreEntry(bool left, int col, int row)
     if (g.cell(0, row).trimmed().isEmpty() && rowHasData(g, row))
         g.setCell(0, row, QString::number(row));
     TTDOTN& rec = list[size_t(s)];
-    QStringList& entries = left ? rec.LIT : rec.LIP;
-    if (entries.isEmpty())
-        entries.append(RowText(g, 0));
-    while (entries.size() <= row)
-        entries.append(blankRowText(g));
-    entries[row] = RowText(g, row);
+    StoreEntryRow(left ? rec.LIT : rec.LIP, g, row);
     (left ? rec.ColT : rec.ColP) = col;
     (left ? rec.RowT : rec.RowP) = row;
     return g.modified();
@@ -259,10 +295,57 @@ bool TStakeGrids::StoreEntry(bool left, int col, int row)
 
 bool TStakeGrids::StoreStakeRow(int row)
 {
-    if (row >= int(StakeSectionList().size()))
-        FollowStakeRows();
+    EnsureRecords();
     RefreshStakeFromRow(row);
     return GridTracdoc.modified();
+}
+
+// ---- Snapshots
+
+TStakeSnapshot::TStakeSnapshot(TStakeGrids& page)
+    : page_(page), stakes_(take(page.GridTracdoc)), left_(take(page.TNTGrid)), right_(take(page.TNPGrid)),
+      list_(StakeSectionList()), curves_(StakeCurveList())
+{
+}
+
+TStakeSnapshot::Grid TStakeSnapshot::take(const GridModel& g)
+{
+    Grid s;
+    s.columns = g.columnCount();
+    s.col = g.col();
+    s.row = g.row();
+    s.modified = g.modified();
+    s.rows.reserve(size_t(g.rowCount()));
+    for (int r = 0; r < g.rowCount(); ++r)
+        s.rows.push_back(g.rowCells(r));
+    return s;
+}
+
+void TStakeSnapshot::put(const Grid& s, GridModel& g)
+{
+    g.setColumnCount(s.columns);
+    g.setRowCount(int(s.rows.size()));
+    for (int r = 0; r < int(s.rows.size()); ++r)
+        g.setRowCells(r, s.rows[size_t(r)]);
+    g.setCurrentCell(s.col, s.row);
+    g.setModified(s.modified);
+}
+
+void TStakeSnapshot::restore()
+{
+    put(stakes_, page_.GridTracdoc);
+    put(left_, page_.TNTGrid);
+    put(right_, page_.TNPGrid);
+    StakeSectionList() = list_;
+    StakeCurveList() = curves_;
+}
+
+void CopyGridCells(const GridModel& from, GridModel& to)
+{
+    to.setColumnCount(from.columnCount());
+    to.setRowCount(from.rowCount());
+    for (int r = 0; r < from.rowCount(); ++r)
+        to.setRowCells(r, from.rowCells(r));
 }
 
 // ---- Curves
@@ -425,15 +508,8 @@ void LoadFileNenDCF(TStakeGrids& page)
         if (g.rowCount() < counter + 1)
             g.setRowCount(counter + 1);
         g.setRowCells(counter, {QString::number(counter), table.cell(1, i), table.cell(2, i), table.cell(3, i)});
-        if (current >= 1) {
-            TTDOTN& rec = list[size_t(current)];
-            QStringList& entries = isLeft ? rec.LIT : rec.LIP;
-            if (entries.isEmpty())
-                entries.append(RowText(g, 0));
-            while (entries.size() <= counter)
-                entries.append(blankRowText(g));
-            entries[counter] = RowText(g, counter);
-        }
+        if (current >= 1)
+            StoreEntryRow(isLeft ? list[size_t(current)].LIT : list[size_t(current)].LIP, g, counter);
     };
     for (int i = 1; i < table.rowCount(); ++i) {
         const QString label = table.cell(0, i).trimmed();

@@ -15,6 +15,7 @@
 // Chainages, distances and radii in metres; angles in radians.
 
 #include "coordinates/coordinate_kinds.h"
+#include "platform/core/encoding.h"
 #include "platform/grid/grid_model.h"
 
 #include <QString>
@@ -68,6 +69,9 @@ QString RowText(const GridModel& grid, int row);
 void SetRowText(GridModel& grid, int row, const QString& text);
 // The cells of an entry text, in column order (the CR LF lines).
 QStringList RowTextCells(const QString& text);
+// Entry j of an entry list := row j of `grid`; a list shorter than that is
+// padded with the header and blank rows first, so entry j stays row j.
+void StoreEntryRow(QStringList& entries, const GridModel& grid, int j);
 
 // ---- Stake grid layouts (headers only; data cells are kept). Row 1's label
 // becomes " 1" and every other empty label its row number.
@@ -104,6 +108,8 @@ public:
     GridModel& TNTGrid;
     GridModel& TNPGrid;
     ProjectKind kind;
+    // The encoding of the stake file read last; a save writes in it.
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
     bool twoSide() const { return kind == ProjectKind::TwoSideStakes; }
 
     // Clears the three grids' data cells, renews the list with one record
@@ -122,6 +128,12 @@ public:
     // Adds records until there is one per stake-grid row and refreshes the
     // Line of the others from their rows (after a paste or any growth).
     void FollowStakeRows();
+    // Adds records with blank entries (the grids untouched) until there is
+    // one per stake-grid row: rows added by any path get their records.
+    void EnsureRecords();
+    // Every entry of the current stake's left (right) list from the rows of
+    // its grid, after rows of that grid were inserted, removed or pasted.
+    void StoreAllEntries(bool left);
     // Makes row 2 current when the grid has more than 2 rows, then row 1,
     // showing stake 1's entries.
     void ShowFirstStake();
@@ -146,6 +158,30 @@ public:
     // An edit of stake-grid row `row` is finished: its record's Line.
     bool StoreStakeRow(int row);
 };
+
+// What the three grids and both lists hold, to put back when a read fails
+// halfway (cell texts, sizes, current cells and changed marks).
+class TStakeSnapshot {
+public:
+    explicit TStakeSnapshot(TStakeGrids& page);
+    void restore();
+
+private:
+    struct Grid {
+        int columns = 0, col = 1, row = 1;
+        bool modified = false;
+        std::vector<QStringList> rows;
+    };
+    static Grid take(const GridModel& g);
+    static void put(const Grid& s, GridModel& g);
+    TStakeGrids& page_;
+    Grid stakes_, left_, right_;
+    TStakeList list_;
+    TCurveList curves_;
+};
+
+// Copies every cell of `from` into `to`, sizes included.
+void CopyGridCells(const GridModel& from, GridModel& to);
 
 // ---- Curve placing (stake and curve tables): a curve of kind "T" or "P"
 // at chainage c whose chainage is within 0.01 m of a stake row's

@@ -10,6 +10,7 @@
 
 #include "coordinates/point_lists.h"
 #include "coordinates/ui/form_xyh_to_toandac.h"
+#include "coordinates/ui/coordinate_drawing_actions.h"
 #include "coordinates/ui/frame_coordinate.h"
 #include "datum/ui/frame_change_coordinate.h"
 #include "drawing/ui/drawing_actions.h"
@@ -113,6 +114,8 @@ PageRow drawingPage()
     // The surface commands of the drawing window belong to the terrain model.
     RegisterTerrainActions();
     ContSet().scaleFactor = [] { return ScreenScaleFactor; };
+    // Its houses and edge lines from point codes belong to the coordinate page's unit.
+    RegisterCoordinateDrawingActions();
     PageRow row = shellPage(
         PageDrawing, FileReader::Drawing_OpenFile,
         [](const QString& path, const QString&) {
@@ -433,6 +436,7 @@ PageRow coordinatePage()
                                                  &frame->GridKhac, &frame->GridTracdoc, &frame->TNTGrid, &frame->TNPGrid,
                                                  &frame->Gridtoado})
                 MainForm->WireGrid(frame->view(*g));
+            shell::registerGridEditHooks(QStringLiteral("FrameCoordinate"), frame->StakeGridHooks());
             frame->kindCaptionChanged = [](const QString& caption) {
                 if (auto* b = MainForm ? qobject_cast<QAbstractButton*>(MainForm->ribbonControl(QStringLiteral("sSpeedButton11"))) : nullptr)
                     b->setText(caption);

@@ -6,6 +6,9 @@
 #include "coordinates/plotting.h"
 #include "coordinates/point_lists.h"
 #include "coordinates/project_files.h"
+#include "coordinates/section_files.h"
+#include "coordinates/stake_list.h"
+#include "coordinates/workbooks.h"
 #include "coordinates/traverse.h"
 #include "coordinates/ui/form_kbsld_mia.h"
 
@@ -18,6 +21,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
+#include "platform/core/progress.h"
 #include "platform/grid/ui/grid_view.h"
 #include "shell/editor/frame_editors.h"
 #include "shell/services/page_frames.h"
@@ -37,6 +41,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -202,6 +207,22 @@ void TFrameCoordinate::installFileFormats()
     h.showLayoutForm = [this] { form_->FormShow(window()->mapToGlobal(QPoint(10, 160))); };
     h.setFileName = [this](const QString& f) { FileName = f; };
     CoordinateFiles& f = coordinateFiles();
+    f.LoadFileXLS = [this](const QString& p) {
+        coordinates::WorkbookPage w = workbookPage();
+        coordinates::LoadFileXLS(w, p);
+        stakeRowShown();
+        return true;
+    };
+    f.SaveFileXLS = [this](const QString& p) {
+        coordinates::WorkbookPage w = workbookPage();
+        coordinates::SaveFileXLS(w, p);
+    };
+    const auto loadStakes = f.LoadFileTDTN;
+    f.LoadFileTDTN = [this, loadStakes](coordinates::TStakeGrids& s, const QString& p) {
+        const bool ok = loadStakes(s, p);
+        stakeRowShown();
+        return ok;
+    };
     const auto load = f.LoadFiletoadodinh;
     f.LoadFiletoadodinh = [this, load](GridModel& a, GridModel& sp, const QString& p) {
         const bool ok = load(a, sp, p);
@@ -265,7 +286,7 @@ void TFrameCoordinate::buildGrids()
     headers(Gridtoadogoc2, {"STT", "Tên điểm gốc ", "X(m) - Bắc", "Y(m) - Đông", "H(m) - Độ cao", "Chú ý"});
     headers(Gridtridotd, {"STT", "Điểm đặt máy", "Điểm định hướng", "Cao máy", "Góc bằng", "Góc đứng", "Mã điểm", "X(m)", "Y(m)", "H(m)", "Chú ý"});
     headers(Gridtoadod, {" STT", "Tên đỉnh", "Tọa độ X(m)", "Tọa độ Y(m)", "Bán kính R(m)", "Đoạn nối L(m)"});
-    headers(GridTracdoc, {"TT", "Tên cọc", "Lý trình", "Độ cao", "Góc chắn cung", "Bán kính", "Đoạn nối", "Dịch tim", "Mô tả"});
+    SetSectionStakeColumns(GridTracdoc);
     headers(TNTGrid, {"TT", "K/cách", "Độ cao", "Mô tả"});
     headers(TNPGrid, {"TT", "K/cách", "Độ cao", "Mô tả"});
     SetResultGridLayout(Gridtoado);
@@ -283,6 +304,8 @@ void TFrameCoordinate::buildGrids()
         result->setColumnWidth(c, 105);
     ui_->SplitterTDDM->setStretchFactor(0, 1);
     ui_->SplitterTDDM->setStretchFactor(1, 3);
+    connectStakeGrids();
+    stakes.NewTDO();
 }
 
 void TFrameCoordinate::buildLayoutMenu()
@@ -355,6 +378,8 @@ void TFrameCoordinate::setChecked(QRadioButton* const* buttons, int count, int i
 void TFrameCoordinate::setKind(ProjectKind kind)
 {
     kind_ = kind;
+    if (kind == ProjectKind::SectionStakes || kind == ProjectKind::TwoSideStakes)
+        stakes.kind = kind;
     if (kindCaptionChanged)
         kindCaptionChanged(kindCaption(kind));
 }
@@ -450,9 +475,13 @@ void TFrameCoordinate::newOf(ProjectKind kind, bool ask)
         break;
     case ProjectKind::SectionStakes:
     case ProjectKind::TwoSideStakes:
-        empty(GridTracdoc);
-        empty(TNTGrid);
-        empty(TNPGrid);
+        stakes.kind = kind;
+        if (kind == ProjectKind::TwoSideStakes)
+            SetTwoSideStakeColumns(GridTracdoc);
+        else
+            SetSectionStakeColumns(GridTracdoc);
+        stakes.NewTDO();
+        stakeRowShown();
         FileNameTDTN = defaultDocumentName(kind);
         Modified = false;
         break;
@@ -611,7 +640,7 @@ void TFrameCoordinate::writeGroup(ProjectKind kind, const QString& path, bool ex
     case ProjectKind::Apexes: f.SaveFiletoadodinh(Gridtoadod, GridLTDB, path); break;
     case ProjectKind::Polar: f.Ghiteptoadocuc(GridKhac, path); break;
     case ProjectKind::Traverse: f.SaveFiletinhchuyentoado(GridKhac, path); break;
-    default: f.SaveFileTDTN(GridTracdoc, path); break;
+    default: f.SaveFileTDTN(stakes, path); break;
     }
 }
 
@@ -1136,7 +1165,7 @@ void TFrameCoordinate::Open()
     case 6: {
         setKind(c.filterIndex == 5 ? ProjectKind::SectionStakes : ProjectKind::TwoSideStakes);
         New();
-        f.LoadFileTDTN(GridTracdoc, X);
+        f.LoadFileTDTN(stakes, X);
         // An older format is never written back under its own name.
         FileNameTDTN = StripPathExt(X) + (c.filterIndex == 5 ? QStringLiteral(".DCFX") : QStringLiteral(".OPEX"));
         writeTitle(FileNameTDTN);
@@ -1301,7 +1330,7 @@ void TFrameCoordinate::OpenTDTN()
     if (c.filterIndex == 2)
         coordinateFiles().LoadFileXLS(c.path);
     else
-        coordinateFiles().LoadFileTDTN(GridTracdoc, c.path);
+        coordinateFiles().LoadFileTDTN(stakes, c.path);
     FileNameTDTN = StripPathExt(c.path) + QStringLiteral(".DCFX");
     writeTitle(FileNameTDTN);
     SolieuShow();
@@ -1321,7 +1350,7 @@ void TFrameCoordinate::OpenTD2B()
     if (c.filterIndex == 2)
         coordinateFiles().LoadFileXLS(c.path);
     else
-        coordinateFiles().LoadFileTDTN(GridTracdoc, c.path);
+        coordinateFiles().LoadFileTDTN(stakes, c.path);
     FileNameTDTN = StripPathExt(c.path) + QStringLiteral(".OPEX");
     writeTitle(FileNameTDTN);
     SolieuShow();
@@ -1405,7 +1434,7 @@ void TFrameCoordinate::LoadToadoAll(const QString& fN, const QString& Ext)
         SetKindModified(false);
     } else if (E == QLatin1String(".OPE") || E == QLatin1String(".OPEX")) {
         start(ProjectKind::TwoSideStakes);
-        f.LoadFileTDTN(GridTracdoc, fN);
+        f.LoadFileTDTN(stakes, fN);
         FileNameTDTN = StripPathExt(fN) + QStringLiteral(".OPEX");
     } else if (E == QLatin1String(".TDD") || E == QLatin1String(".CON")) {
         start(ProjectKind::Apexes);
@@ -1484,7 +1513,156 @@ void TFrameCoordinate::gridEnter(GridModel& grid)
         if (kind_ == ProjectKind::Traverse)
             SetTitleKhac();
     } else {
-        // The stake grids' own checks come with the stake project files.
-        grid.setCurrentCell(grid.col(), std::min(grid.row() + 1, grid.rowCount() - 1));
+        stakeEnter(grid);
     }
+}
+
+// ---- The stake grids
+
+namespace {
+const QString kStakeHint = QStringLiteral("Gõ Enter nhập ô; Ấn ESC chuyển nhập trắc ngang; Chuột phải biên tập");
+const QString kLeftHint = QStringLiteral("Gõ Enter nhập ô; Ấn ESC chuyển nhập bên phải; Chuột phải biên tập");
+const QString kRightHint = QStringLiteral("Gõ Enter nhập ô; Ấn ESC chuyển nhập cọc tiếp; Chuột phải biên tập");
+} // namespace
+
+void TFrameCoordinate::connectStakeGrids()
+{
+    GridView* vs = view(GridTracdoc);
+    GridView* vt = view(TNTGrid);
+    GridView* vp = view(TNPGrid);
+    const auto status = [this](const QString& hint) {
+        platform::setStatusText(2, Modified ? QStringLiteral("Thay đổi") : QString());
+        platform::setStatusText(3, hint);
+    };
+    connect(vs, &GridView::clicked, this, [status] { status(kStakeHint); });
+    connect(vt, &GridView::clicked, this, [status] { status(kLeftHint); });
+    connect(vp, &GridView::clicked, this, [status] { status(kRightHint); });
+    // Moving in the stake grid shows the stake's cross sections.
+    connect(vs->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        const int row = GridTracdoc.row();
+        const coordinates::TStakeGrids::Hints h = stakes.ShowStake(stakeRow_, GridTracdoc.col(), row);
+        platform::setStatusText(0, h.panel0);
+        platform::setStatusText(1, h.panel1);
+        if (row != stakeRow_)
+            stakeRowShown();
+    });
+    connect(vs, &GridView::cellEdited, this, [this](int, int row) {
+        if (stakes.StoreStakeRow(row))
+            Modified = true;
+    });
+    connect(vt, &GridView::cellEdited, this, [this](int col, int row) {
+        if (stakes.StoreEntry(true, col, row))
+            Modified = true;
+    });
+    connect(vp, &GridView::cellEdited, this, [this](int col, int row) {
+        if (stakes.StoreEntry(false, col, row))
+            Modified = true;
+    });
+    // Esc walks stake, left side, right side, next stake.
+    connect(vs, &GridView::keyDown, this, [vt](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Escape)
+            vt->setFocus();
+    });
+    connect(vt, &GridView::keyDown, this, [vp](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Escape)
+            vp->setFocus();
+    });
+    connect(vp, &GridView::keyDown, this, [this, vs, vt](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Escape)
+            return;
+        if (GridTracdoc.row() < GridTracdoc.rowCount() - 1)
+            vs->setCurrentCell(std::max(1, GridTracdoc.col()), GridTracdoc.row() + 1);
+        vt->setFocus();
+    });
+}
+
+// The cross-section box names the stake the entry grids now show.
+void TFrameCoordinate::stakeRowShown()
+{
+    stakeRow_ = GridTracdoc.row();
+    ui_->GroupTN->setTitle(stakes.GroupCaption(stakeRow_));
+}
+
+// Enter in a stake grid: down one row; on the last row a numbered row is
+// added (with its stake record in the stake grid).
+void TFrameCoordinate::stakeEnter(GridModel& grid)
+{
+    if (grid.row() >= grid.rowCount() - 1) {
+        grid.setRowCount(grid.rowCount() + 1);
+        const int r = grid.rowCount() - 1;
+        grid.setCell(0, r, QString::number(r));
+        if (&grid == &GridTracdoc)
+            stakes.AddNew();
+        else
+            stakes.StoreAllEntries(&grid == &TNTGrid);
+    }
+    grid.setCurrentCell(std::max(1, grid.col()), grid.row() + 1);
+}
+
+shell::GridEditHooks TFrameCoordinate::StakeGridHooks()
+{
+    QPointer<TFrameCoordinate> self(this);
+    enum class Which { None, Stakes, Left, Right };
+    const auto which = [self](GridView* g) {
+        if (!self || !g)
+            return Which::None;
+        if (g == self->view(self->GridTracdoc))
+            return Which::Stakes;
+        if (g == self->view(self->TNTGrid))
+            return Which::Left;
+        if (g == self->view(self->TNPGrid))
+            return Which::Right;
+        return Which::None;
+    };
+    // After any change of rows the stake records follow the stake rows, and
+    // the current stake's entries follow the entry rows.
+    const auto follow = [self, which](GridView* g) {
+        switch (which(g)) {
+        case Which::Stakes: self->stakes.FollowStakeRows(); break;
+        case Which::Left: self->stakes.StoreAllEntries(true); break;
+        case Which::Right: self->stakes.StoreAllEntries(false); break;
+        case Which::None: return;
+        }
+        self->Modified = true;
+    };
+    shell::GridEditHooks h;
+    h.rowsInserted = [self, which, follow](GridView* g, int at, int count) {
+        if (which(g) == Which::Stakes)
+            for (int k = 0; k < count; ++k)
+                self->stakes.InsertTN(at);
+        follow(g);
+    };
+    h.rowsRemoved = [self, which, follow](GridView* g, int first, int count) {
+        if (which(g) == Which::Stakes)
+            self->stakes.RemoveTN(first, count);
+        follow(g);
+    };
+    h.rowsChanged = [follow](GridView* g, int, int) { follow(g); };
+    h.pasted = [follow](GridView* g) { follow(g); };
+    h.cellRestored = [follow](GridView* g, int, int, const QString&) { follow(g); };
+    return h;
+}
+
+coordinates::WorkbookPage TFrameCoordinate::workbookPage()
+{
+    coordinates::WorkbookPage w;
+    w.Gridtoadogoc2 = &Gridtoadogoc2;
+    w.Gridtridotd = &Gridtridotd;
+    w.Gridtoadod = &Gridtoadod;
+    w.GridLTDB = &GridLTDB;
+    w.GridKhac = &GridKhac;
+    w.stakes = &stakes;
+    w.FileName = &FileName;
+    w.FileNameTDD = &FileNameTDD;
+    w.FileNameK = &FileNameK;
+    w.FileNameTDTN = &FileNameTDTN;
+    w.kind = [this] { return kind_; };
+    w.startNew = [this](ProjectKind k) { newOf(k, false); };
+    w.loadIni = [this](const QString& ini) {
+        ColumnRoles roles;
+        return LoadIniF(ini, roles);
+    };
+    w.saveIni = [this](const QString& ini) { SaveIniF(ini); };
+    w.show = [this] { SolieuShow(); };
+    return w;
 }

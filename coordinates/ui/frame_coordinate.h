@@ -10,6 +10,9 @@
 #include "coordinates/column_layout.h"
 #include "coordinates/coordinate_kinds.h"
 #include "coordinates/side_settings.h"
+#include "coordinates/stake_list.h"
+#include "coordinates/workbooks.h"
+#include "shell/grid_hooks.h"
 #include "shell/services/work_frame.h"
 
 #include "platform/grid/grid_model.h"
@@ -56,6 +59,12 @@ public:
     platform::GridModel Gridtoadogoc2{6, 20}, Gridtridotd{11, 20}, Gridtoadod{6, 20}, GridLTDB{4, 20}, GridKhac{6, 28},
         GridTracdoc{9, 30}, TNTGrid{4, 20}, TNPGrid{4, 20}, Gridtoado{9, 2};
     platform::GridView* view(const platform::GridModel& grid) const;
+    // The stake list's grids: the stake grid and its two cross-section grids.
+    coordinates::TStakeGrids stakes{GridTracdoc, TNTGrid, TNPGrid};
+    // What the main window's grid commands tell the page, so the stake list
+    // keeps one record per stake row and the entries of the current stake
+    // one per entry row.
+    shell::GridEditHooks StakeGridHooks();
 
     // ---- Document names (FileName, of TWorkFrame, is the staff-point project).
     QString FileNameKQ, FileNameTDTN, FileNameTDD, FileNameK;
@@ -177,6 +186,10 @@ private:
     CoordinateFileChoice openDialog(const QString& title, const QString& ext, const QStringList& filters, int index = 1);
     void openObservationProject(coordinates::ProjectKind kind, const QString& title, const QString& ext, const QString& caption);
     void showReport(const QString& file);
+    void connectStakeGrids();
+    void stakeRowShown();
+    void stakeEnter(platform::GridModel& grid);
+    coordinates::WorkbookPage workbookPage();
 
     std::unique_ptr<Ui::TFrameCoordinate> ui_;
     coordinates::ObservationColumns columns_;
@@ -187,6 +200,7 @@ private:
     QWidget* resultTab_ = nullptr;
     int lastPage_ = 1;
     int lastOpenFilter_ = 1;
+    int stakeRow_ = 1; // the stake whose entries the cross-section grids show
 };
 
 // The page's frame, set while it exists.

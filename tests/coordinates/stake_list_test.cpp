@@ -1,4 +1,5 @@
 #include "coordinates/stake_list.h"
+#include "stake_test_util.h"
 
 #include "common/angles.h"
 #include "platform/core/errors.h"
@@ -9,38 +10,21 @@
 
 using namespace coordinates;
 using platform::GridModel;
+using staketest::Page;
 
 namespace {
 
-struct Page {
-    GridModel stakes{9, 30}, left{4, 20}, right{4, 20};
-    TStakeGrids grids{stakes, left, right};
-    explicit Page(ProjectKind kind = ProjectKind::SectionStakes)
-    {
-        grids.kind = kind;
-        for (GridModel* g : {&left, &right}) {
-            g->setCell(0, 0, "TT");
-            g->setCell(1, 0, "K/cách");
-            g->setCell(2, 0, "Độ cao");
-            g->setCell(3, 0, "Mô tả");
-        }
-        if (kind == ProjectKind::TwoSideStakes)
-            SetTwoSideStakeColumns(stakes);
-        else
-            SetSectionStakeColumns(stakes);
-        grids.NewTDO();
+// Types cells (from column 1) into row `row` of an entry grid for the stake
+// of stake row s, as the user would.
+void type(staketest::Page& p, int s, bool isLeft, int row, const QStringList& cells)
+{
+    p.stakes.setCurrentCell(1, s);
+    GridModel& g = isLeft ? p.left : p.right;
+    for (int c = 0; c < cells.size(); ++c) {
+        g.editCell(c + 1, row, cells[c]);
+        p.grids.StoreEntry(isLeft, c + 1, row);
     }
-    // Types (col 1.., row) of an entry grid for the stake of row s, as the user would.
-    void type(int s, bool isLeft, int row, const QStringList& cells)
-    {
-        stakes.setCurrentCell(1, s);
-        GridModel& g = isLeft ? left : right;
-        for (int c = 0; c < cells.size(); ++c) {
-            g.editCell(c + 1, row, cells[c]);
-            grids.StoreEntry(isLeft, c + 1, row);
-        }
-    }
-};
+}
 
 QStringList cells(const QString& rowText) { return RowTextCells(rowText); }
 
@@ -69,12 +53,12 @@ TEST(StakeList, EachStakeShowsItsOwnEntriesAndCursor)
     p.stakes.setCell(1, 3, "K3");
     p.stakes.setCell(1, 7, "K7");
     p.grids.ShowStake(1, 1, 3);
-    p.type(3, true, 1, {"2.5", "10.1"});
-    p.type(3, false, 2, {"4", "9.9", "mép"});
+    type(p, 3, true, 1, {"2.5", "10.1"});
+    type(p, 3, false, 2, {"4", "9.9", "mép"});
     p.grids.ShowStake(3, 1, 7);
     EXPECT_EQ(p.left.cell(1, 1), "");
     EXPECT_EQ(p.right.cell(1, 2), "");
-    p.type(7, true, 3, {"1", "11"});
+    type(p, 7, true, 3, {"1", "11"});
     EXPECT_EQ(p.grids.GroupCaption(7), "Trắc ngang cọc: K7");
     p.grids.ShowStake(7, 1, 3);
     EXPECT_EQ(p.left.cell(1, 1), "2.5");
@@ -104,15 +88,15 @@ TEST(StakeList, EntriesStayAtTheirRowIndex)
     Page p;
     TTDOTN& rec = StakeSectionList()[2];
     rec.LIT = rec.LIT.mid(0, 2); // a stake with two entries
-    p.type(2, true, 2, {"3"});
+    type(p, 2, true, 2, {"3"});
     ASSERT_EQ(rec.LIT.size(), 3);
     EXPECT_EQ(cells(rec.LIT[2])[1], "3");
-    p.type(2, true, 1, {"1.5"});
+    type(p, 2, true, 1, {"1.5"});
     EXPECT_EQ(rec.LIT.size(), 3);
     EXPECT_EQ(cells(rec.LIT[1])[1], "1.5");
     // Far below the end: padded, so entry 9 is row 9.
     rec.LIT = rec.LIT.mid(0, 2);
-    p.type(2, true, 9, {"7", "12"});
+    type(p, 2, true, 9, {"7", "12"});
     ASSERT_EQ(rec.LIT.size(), 10);
     EXPECT_EQ(cells(rec.LIT[9]), (QStringList{"9", "7", "12", ""}));
     EXPECT_EQ(cells(rec.LIT[5])[1], "");

@@ -68,6 +68,7 @@ int main(int argc, char** argv)
             break;
         default:
             page->chooseKind(ProjectKind(kind));
+            page->SolieuShow();
             coordtest::typeStakes(*page);
             break;
         }

@@ -240,9 +240,9 @@ TEST_F(CoordinatePage, TheLayoutFormRejectsAndAccepts)
 TEST_F(CoordinatePage, OpenedFilesOfOlderFormatsAreRenamedAndUnknownOnesRefused)
 {
     int reads = 0;
-    coordinates::coordinateFiles().LoadFileTDTN = [&](platform::GridModel& g, const QString&) {
+    coordinates::coordinateFiles().LoadFileTDTN = [&](coordinates::TStakeGrids& s, const QString&) {
         ++reads;
-        g.setCell(1, 1, QStringLiteral("K0"));
+        s.GridTracdoc.setCell(1, 1, QStringLiteral("K0"));
         return true;
     };
     page->chooseOpenFile = [&](const CoordinateFileRequest& r) {

@@ -1,6 +1,10 @@
 #include "sample_projects.h"
 
 #include "coordinates/ui/frame_coordinate.h"
+#include "coordinates/file_table.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QRadioButton>
 
@@ -69,9 +73,27 @@ void typeApexes(TFrameCoordinate& page)
 
 void typeStakes(TFrameCoordinate& page)
 {
-    rows(page.GridTracdoc, {{"K0", "0", "12.5"}, {"C1", "20", "12.8"}, {"C2", "40", "13.1"}});
-    rows(page.TNTGrid, {{"2.5", "12.4"}, {"5", "12.1"}});
-    rows(page.TNPGrid, {{"3", "12.6"}, {"6.5", "12.9"}});
+    // A short route opened from its stake file, so the list holds each
+    // stake's own cross sections.
+    static QTemporaryDir dir;
+    const bool twoSide = page.kind() == coordinates::ProjectKind::TwoSideStakes;
+    const QString path = dir.filePath(twoSide ? QStringLiteral("tuyen.opex") : QStringLiteral("tuyen.dcfx"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (twoSide)
+        f.write("POLE\tK0\t0\t12.5\t1800000\t0\t0\tNO\t5\t5\t\xc4\x91\xe1\xba\xa7u tuy\xe1\xba\xbfn\r\n"
+                "POLE\tC1\t20\t12.8\t1800000\t0\t0\tNO\t5\t6\r\n"
+                "POLE\tTD1\t40\t13.1\t1234530\t150\t40\t\xc4\x90""1\t6\t6\r\n");
+    else
+        f.write("POLE\tK0\t0\t12.5\t1800000\t0\t0\tNO\t0\t\xc4\x91\xe1\xba\xa7u tuy\xe1\xba\xbfn\r\n"
+                "L\t\t2.5\t12.4\tm\xc3\xa9p \xc4\x91\xc6\xb0\xe1\xbb\x9dng\r\nL\t\t5\t12.1\r\nR\t\t3\t12.6\r\nR\t\t6.5\t12.9\t\xc3\xa1o\r\n"
+                "POLE\tC1\t20\t12.8\t1800000\t0\t0\tNO\t0\r\nL\t\t2\t12.7\r\nR\t\t2\t12.9\r\n"
+                "POLE\tTD1\t40\t13.1\t1234530\t150\t40\t\xc4\x90""1\t0\r\nL\t\t4\t13.0\r\nR\t\t4\t13.3\r\n");
+    f.close();
+    page.chooseKind(page.kind());
+    page.stakes.kind = page.kind();
+    coordinates::coordinateFiles().LoadFileTDTN(page.stakes, path);
+    page.SolieuShow();
 }
 
 } // namespace coordtest

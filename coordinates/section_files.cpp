@@ -1,0 +1,683 @@
+#include "coordinates/section_files.h"
+
+#include "common/a_string_list.h"
+#include "common/angles.h"
+#include "common/column_rules.h"
+#include "common/grid_cells.h"
+#include "common/names.h"
+#include "coordinates/file_table.h"
+#include "coordinates/project_files.h"
+#include "platform/core/encoding.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <cmath>
+#include <numbers>
+
+namespace coordinates {
+
+namespace {
+
+// One line split into fields. The program's own tagged files split a line
+// that holds a TAB on TABs (so an empty cell keeps its place, trailing empty
+// fields dropped); any other line by the column rule.
+struct Fields {
+    QString text;
+    QStringList f;
+    bool tabbed = false;
+    ColumnLayout layout;
+
+    Fields(const QString& line, bool ownFormat) : text(line)
+    {
+        tabbed = ownFormat && line.contains(QLatin1Char('\t'));
+        if (tabbed) {
+            f = line.split(QLatin1Char('\t'));
+            while (!f.isEmpty() && f.back().trimmed().isEmpty())
+                f.removeLast();
+        } else {
+            ComputeColumns(line, ColumnRule::Normal, layout);
+            for (int k = 0; k < layout.count; ++k)
+                f << layout.column(line, k).toString();
+        }
+    }
+    int count() const { return int(f.size()); }
+    QString at(int k) const { return k >= 0 && k < f.size() ? f[k] : QString(); }
+    bool has(int k) const { return k >= 0 && k < f.size(); }
+    QString rest(int k) const
+    {
+        if (!has(k))
+            return QString();
+        if (tabbed)
+            return f.mid(k).join(QLatin1Char(' ')).trimmed();
+        return layout.tail(text, k).toString().trimmed();
+    }
+    QString word() const { return at(0).trimmed().toUpper(); }
+    // Removes field k (the empty field of the double TAB after "L" and "R").
+    void drop(int k)
+    {
+        if (has(k))
+            f.removeAt(k);
+    }
+};
+
+double numberOf(const QString& t, bool* ok = nullptr)
+{
+    bool good = false;
+    const double v = ParseColumnDouble(t.trimmed(), &good);
+    if (ok)
+        *ok = good && !t.trimmed().isEmpty();
+    return good ? v : 0.0;
+}
+
+bool isZero(const QString& t)
+{
+    bool ok = false;
+    const double v = numberOf(t, &ok);
+    return ok && v == 0.0;
+}
+
+QString upperExt(const QString& file) { return PathExt(file).toUpper(); }
+
+// The lines of `file`, read as the file the readers are reading; false when
+// it does not exist.
+bool readLines(const QString& file, QStringList* lines, platform::TextEncoding* encoding = nullptr)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    aStringList list;
+    LoadLoggedFile(list, file);
+    *lines = list;
+    if (encoding)
+        *encoding = list.Encoding();
+    return true;
+}
+
+void ensureRows(GridModel& g, int rows)
+{
+    if (g.rowCount() < rows)
+        g.setRowCount(rows);
+}
+
+void setIf(GridModel& g, const QString& header, int row, const Fields& f, int k, const QString& value)
+{
+    const int c = FindGridColumn(g, header);
+    if (c > 0 && f.has(k))
+        g.setCell(c, row, value);
+}
+
+void layoutFor(TStakeGrids& page, bool section, bool twoSide)
+{
+    if (section)
+        SetSectionStakeColumns(page.GridTracdoc);
+    if (twoSide)
+        SetTwoSideStakeColumns(page.GridTracdoc);
+}
+
+// Reads a curve line's fields from `first` (kind, chainage, degrees,
+// minutes, seconds, radius, transition, apex); true when one was missing.
+bool curveOf(const Fields& f, int first, CurveInput* c)
+{
+    c->kind = f.at(first).trimmed().toUpper();
+    c->chainage = numberOf(f.at(first + 1));
+    c->degrees = int(std::trunc(numberOf(f.at(first + 2))));
+    c->minutes = int(std::trunc(numberOf(f.at(first + 3))));
+    c->seconds = numberOf(f.at(first + 4));
+    c->radius = f.at(first + 5).trimmed();
+    c->transition = f.at(first + 6).trimmed();
+    c->apex = f.at(first + 7).trimmed();
+    return !f.has(first + 6);
+}
+
+// Runs a reader; on failure the page is put back and the failure named.
+template <typename Read>
+auto guarded(TStakeGrids& page, const QString& file, Read read)
+{
+    TStakeSnapshot before(page);
+    try {
+        return read();
+    } catch (const platform::Abort&) {
+        before.restore();
+        throw;
+    } catch (const platform::Failure& f) {
+        before.restore();
+        if (f.message() == compressedOlderProjectText(file))
+            throw;
+        throw platform::Failure(stakeReadFailureText(file));
+    } catch (const std::exception&) {
+        before.restore();
+        throw platform::Failure(stakeReadFailureText(file));
+    }
+}
+
+QString partner(const QString& file, const QString& ext)
+{
+    const QString base = StripPathExt(file);
+    for (const QString& e : {ext.toLower(), ext.toUpper()})
+        if (QFileInfo(base + e).isFile())
+            return base + e;
+    return QString();
+}
+
+} // namespace
+
+QString stakeReadFailureText(const QString& file)
+{
+    return QStringLiteral("Có lỗi trong khi mở tệp tin: \"") + file + QLatin1Char('"');
+}
+
+QString stakeWriteFailureText(const QString& file)
+{
+    return QStringLiteral("Có lỗi trong khi ghi tệp tin: \"") + file + QLatin1Char('"');
+}
+
+QString missingCurveFieldsText(int lines, const QString& file)
+{
+    return QStringLiteral("Có %1 dòng đường cong thiếu số liệu trong tệp tin \"%2\"; số liệu thiếu được lấy bằng 0.")
+        .arg(lines)
+        .arg(file);
+}
+
+// ---- ".dcfx" and ".opex"
+
+int LoadFileTDTN(TStakeGrids& page, const QString& file)
+{
+    return guarded(page, file, [&] {
+        QStringList lines;
+        if (!readLines(file, &lines, &page.encoding))
+            return 0;
+        const QString E = upperExt(file);
+        const bool section = page.kind == ProjectKind::SectionStakes || E == QLatin1String(".DCFX");
+        const bool twoSide = page.kind == ProjectKind::TwoSideStakes || E == QLatin1String(".OPEX");
+        layoutFor(page, section, twoSide);
+        GridModel& g = page.GridTracdoc;
+        g.setRowCount(std::max<int>(2, int(lines.size()) + 1));
+        TStakeList& list = StakeSectionList();
+        int s = 0, i = 0, j = 0, missing = 0;
+        bool curves = false;
+        for (const QString& line : lines) {
+            Fields f(line, true);
+            if (f.count() < 2)
+                continue;
+            const QString w = f.word();
+            if (w == QLatin1String("POLE")) {
+                ++s;
+                ensureRows(g, s + 1);
+                g.setCell(0, s, QString::number(s));
+                using namespace stakecol;
+                setIf(g, Name, s, f, 1, f.at(1));
+                if (f.has(2))
+                    g.setCell(2, s, f.at(2));
+                setIf(g, Height, s, f, 3, f.at(3));
+                {
+                    bool ok = false;
+                    const double a = numberOf(f.at(4), &ok);
+                    setIf(g, Angle, s, f, 4, ok && (a == 1800000 || a == 18000 || a == 180) ? QString() : f.at(4));
+                }
+                setIf(g, Radius, s, f, 5, isZero(f.at(5)) ? QString() : f.at(5));
+                setIf(g, Transition, s, f, 6, isZero(f.at(6)) ? QString() : f.at(6));
+                setIf(g, Apex, s, f, 7, f.at(7).trimmed() == QLatin1String("NO") ? QString() : f.at(7));
+                if (section)
+                    setIf(g, Description, s, f, 9, f.rest(9));
+                if (twoSide) {
+                    setIf(g, Left, s, f, 8, f.at(8));
+                    setIf(g, Right, s, f, 9, f.at(9));
+                    setIf(g, Description, s, f, 10, f.rest(10));
+                }
+                while (int(list.size()) <= s)
+                    page.AddNew();
+                page.RefreshStakeFromRow(s);
+                i = j = 0;
+            } else if (w == QLatin1String("L") || w == QLatin1String("R")) {
+                const bool left = w == QLatin1String("L");
+                // The writer puts a second TAB after the tag; the fields follow it.
+                if (f.tabbed && f.at(1).isEmpty())
+                    f.drop(1);
+                GridModel& e = left ? page.TNTGrid : page.TNPGrid;
+                const int k = left ? ++i : ++j;
+                ensureRows(e, k + 1);
+                e.setRowCells(k, {QString::number(k), f.at(1), f.at(2), f.rest(3)});
+                if (s >= 1)
+                    StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
+            } else if (w == QLatin1String("T") || w == QLatin1String("P")) {
+                if (!curves)
+                    StakeCurveList().clear();
+                curves = true;
+                CurveInput c;
+                if (curveOf(f, 0, &c))
+                    ++missing;
+                StakeCurveList().push_back(MakeCurve(c));
+            }
+        }
+        g.setRowCount(std::max<int>(2, int(list.size())));
+        page.ShowFirstStake();
+        return missing;
+    });
+}
+
+QStringList StakeFileLines(TStakeGrids& page, const QString& file)
+{
+    using namespace stakecol;
+    const GridModel& g = page.GridTracdoc;
+    const QString E = upperExt(file);
+    const bool section = page.kind == ProjectKind::SectionStakes || E == QLatin1String(".DCFX");
+    const int cName = FindGridColumn(g, Name);
+    const struct {
+        QString header;
+        const char* empty;
+    } poleColumns[] = {{Name, nullptr},      {Chainage, nullptr}, {Height, nullptr}, {Angle, "1800000"},
+                       {Radius, "0"},        {Transition, "0"},   {Apex, "NO"}};
+    const int cLeft = FindGridColumn(g, Left), cRight = FindGridColumn(g, Right), cDesc = FindGridColumn(g, Description);
+    const TStakeList& list = StakeSectionList();
+    const auto entryLines = [](const QStringList& entries, const char* tag, QStringList& out) {
+        for (int k = 1; k < entries.size(); ++k) {
+            const QStringList cells = RowTextCells(entries[k]);
+            int fields = 0;
+            for (const QString& c : cells)
+                fields += ColumnCount(c.trimmed());
+            if (fields < 2)
+                continue;
+            const QString dist = cells.value(1), height = cells.value(2), desc = cells.value(3);
+            if (dist.trimmed().isEmpty() && height.trimmed().isEmpty() && desc.trimmed().isEmpty())
+                continue;
+            QString l = QLatin1String(tag) + QStringLiteral("\t\t") + dist + QLatin1Char('\t') + height;
+            if (!desc.trimmed().isEmpty())
+                l += QLatin1Char('\t') + desc;
+            out << l;
+        }
+    };
+    int poleColumn[std::size(poleColumns)];
+    for (size_t k = 0; k < std::size(poleColumns); ++k)
+        poleColumn[k] = FindGridColumn(g, poleColumns[k].header);
+    QStringList out;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (cName <= 0 || g.cell(cName, r).trimmed().isEmpty())
+            continue;
+        QString l = QStringLiteral("POLE");
+        for (size_t k = 0; k < std::size(poleColumns); ++k) {
+            if (poleColumn[k] <= 0)
+                continue;
+            const QString v = g.cell(poleColumn[k], r);
+            const char* empty = poleColumns[k].empty;
+            l += QLatin1Char('\t') + (empty && v.trimmed().isEmpty() ? QString::fromLatin1(empty) : v);
+        }
+        if (section)
+            l += QStringLiteral("\t0");
+        for (int c : {cLeft, cRight})
+            if (c > 0)
+                l += QLatin1Char('\t') + (g.cell(c, r).trimmed().isEmpty() ? QStringLiteral("0") : g.cell(c, r));
+        if (cDesc > 0 && !g.cell(cDesc, r).trimmed().isEmpty())
+            l += QLatin1Char('\t') + g.cell(cDesc, r);
+        out << l;
+        if (section && r < int(list.size())) {
+            entryLines(list[size_t(r)].LIT, "L", out);
+            entryLines(list[size_t(r)].LIP, "R", out);
+        }
+    }
+    // The curves that stand in no stake row go back as curve lines.
+    for (const TAddC& c : StakeCurveList()) {
+        const bool right = c.Gocc > std::numbers::pi;
+        QString D, M, S;
+        RadToDmsTexts(right ? 2 * std::numbers::pi - c.Gocc : c.Gocc, 4, &D, &M, &S);
+        out << QStringList{right ? QStringLiteral("P") : QStringLiteral("T"), platform::formatShortest(c.LT), D, M, S,
+                           platform::formatShortest(c.BK), platform::formatShortest(c.LN), c.Di}
+                   .join(QLatin1Char('\t'));
+    }
+    return out;
+}
+
+void SaveFileTDTN(TStakeGrids& page, const QString& file)
+{
+    QStringList lines;
+    try {
+        lines = StakeFileLines(page, file);
+    } catch (const std::exception&) {
+        throw platform::Failure(stakeWriteFailureText(file));
+    }
+    QString text = lines.join(QStringLiteral("\r\n"));
+    if (!lines.isEmpty())
+        text += QStringLiteral("\r\n");
+    if (!platform::writeFileAtomically(file, platform::encodeForWrite(text, page.encoding)))
+        throw platform::Failure(stakeWriteFailureText(file));
+}
+
+// ---- ".dpf" and ".ope"
+
+int LoadFilePDF(TStakeGrids& page, const QString& file)
+{
+    return guarded(page, file, [&] {
+        QStringList lines;
+        if (!readLines(file, &lines))
+            return 0;
+        const int total = int(lines.size());
+        std::vector<Fields> f;
+        f.reserve(lines.size());
+        for (const QString& l : lines)
+            f.emplace_back(l, false);
+        int h = -1, N = 0;
+        for (int k = 0; k < total; ++k)
+            if (f[size_t(k)].count() == 1) {
+                h = k;
+                N = int(std::trunc(numberOf(f[size_t(k)].at(0))));
+                break;
+            }
+        const QString E = upperExt(file);
+        const bool section = page.kind == ProjectKind::SectionStakes || E == QLatin1String(".DPF");
+        const bool twoSide = page.kind == ProjectKind::TwoSideStakes || E == QLatin1String(".OPE");
+        layoutFor(page, section, twoSide);
+        GridModel& g = page.GridTracdoc;
+        int missing = 0;
+        if (h >= 0 && N > 0) {
+            N = std::min(N, total - h - 1);
+            g.setRowCount(N + 1);
+            ChainageRange range;
+            using namespace stakecol;
+            for (int p = 1; p <= N; ++p) {
+                const Fields& s = f[size_t(h + p)];
+                g.setCell(0, p, QStringLiteral("  ") + QString::number(p));
+                setIf(g, Name, p, s, 0, s.at(0));
+                setIf(g, Chainage, p, s, 1, s.at(1));
+                setIf(g, Height, p, s, 2, s.at(2));
+                bool ok = false;
+                const double lt = numberOf(s.at(1), &ok);
+                if (ok) {
+                    range.low = range.any ? std::min(range.low, lt) : lt;
+                    range.high = range.any ? std::max(range.high, lt) : lt;
+                    range.any = true;
+                }
+                if (section && s.count() > 4)
+                    setIf(g, Description, p, s, 4, s.rest(4));
+                if (twoSide) {
+                    setIf(g, Left, p, s, 3, s.at(3));
+                    // Field 4 is the right distance, marked with a star; the
+                    // description follows it.
+                    if (s.count() > 4) {
+                        QString right = s.at(4);
+                        const int star = int(right.lastIndexOf(QLatin1Char('*')));
+                        if (star >= 0)
+                            right.remove(star, 1);
+                        setIf(g, Right, p, s, 4, right.trimmed());
+                    }
+                    if (s.count() > 5)
+                        setIf(g, Description, p, s, 5, s.rest(5));
+                }
+            }
+            const int m = h + N + 1;
+            if (m < total && f[size_t(m)].count() == 1 && numberOf(f[size_t(m)].at(0)) > 0) {
+                StakeCurveList().clear();
+                for (int k = m + 1; k < total; ++k) {
+                    if (f[size_t(k)].count() < 6)
+                        continue;
+                    CurveInput c;
+                    if (curveOf(f[size_t(k)], 0, &c))
+                        ++missing;
+                    PlaceCurve(g, c, range);
+                }
+            }
+        }
+        page.FollowStakeRows();
+        return missing;
+    });
+}
+
+// ---- ".dcf"
+
+void LoadFileDCF(TStakeGrids& page, const QString& file)
+{
+    guarded(page, file, [&] {
+        QStringList lines;
+        if (!readLines(file, &lines))
+            return 0;
+        const int N = int(lines.size());
+        std::vector<int> n(static_cast<size_t>(N));
+        std::vector<Fields> f;
+        f.reserve(size_t(N));
+        for (int k = 0; k < N; ++k) {
+            f.emplace_back(lines[k], false);
+            n[size_t(k)] = f.back().count();
+        }
+        GridModel& g = page.GridTracdoc;
+        const int cName = FindGridColumn(g, stakecol::Name), cLT = FindGridColumn(g, stakecol::Chainage);
+        TStakeList& list = StakeSectionList();
+        int s = 0, nextSearch = 1, counterL = 0, counterR = 0;
+        bool left = true, matched = false;
+        double previous = 0;
+        for (int i = 0; i < N; ++i) {
+            const bool nameLine = n[size_t(i)] == 1 && (i == 0 || (i + 2 < N && n[size_t(i + 1)] == 1));
+            const bool rightStart = !nameLine && i >= 1 && n[size_t(i)] == 1 && i + 1 < N && n[size_t(i + 1)] > 1 &&
+                                    n[size_t(i - 1)] > 1;
+            if (nameLine) {
+                s = 0;
+                const QString name = f[size_t(i)].at(0).trimmed();
+                for (int r = std::max(1, nextSearch); cName > 0 && r < g.rowCount(); ++r) {
+                    if (g.cell(cName, r).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+                        continue;
+                    const double lt = cLT > 0 ? numberOf(g.cell(cLT, r)) : 0.0;
+                    if (matched && !(lt - previous < 500.0))
+                        continue;
+                    s = r;
+                    ClearDataCells(page.TNTGrid);
+                    ClearDataCells(page.TNPGrid);
+                    nextSearch = r + 1;
+                    previous = lt;
+                    matched = true;
+                    break;
+                }
+                left = true;
+                counterL = counterR = 0;
+            } else if (rightStart) {
+                left = false;
+                counterL = counterR = 0;
+            } else if (n[size_t(i)] >= 2) {
+                GridModel& e = left ? page.TNTGrid : page.TNPGrid;
+                const int k = left ? ++counterL : ++counterR;
+                ensureRows(e, k + 1);
+                const Fields& p = f[size_t(i)];
+                e.setRowCells(k, {QString::number(k), p.at(0), p.at(1), p.rest(2)});
+                if (s >= 1) {
+                    while (int(list.size()) <= s)
+                        page.AddNew();
+                    StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
+                }
+            }
+        }
+        return 0;
+    });
+}
+
+int LoadFileTDTold(TStakeGrids& page, const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return 0;
+    const QString E = upperExt(file);
+    QString dpf, dcf;
+    if (E == QLatin1String(".DPF")) {
+        dpf = file;
+        dcf = partner(file, QStringLiteral(".dcf"));
+    } else if (E == QLatin1String(".DCF")) {
+        dcf = file;
+        dpf = partner(file, QStringLiteral(".dpf"));
+    } else {
+        return 0;
+    }
+    TStakeSnapshot before(page);
+    try {
+        int missing = 0;
+        if (!dpf.isEmpty())
+            missing = LoadFilePDF(page, dpf);
+        if (!dcf.isEmpty())
+            LoadFileDCF(page, dcf);
+        page.ShowFirstStake();
+        return missing;
+    } catch (...) {
+        before.restore();
+        throw;
+    }
+}
+
+// ---- NOVA ".ntd"
+
+void LoadFileNTD(TStakeGrids& page, const QString& file)
+{
+    guarded(page, file, [&] {
+        QStringList lines;
+        if (!readLines(file, &lines))
+            return 0;
+        GridModel& g = page.GridTracdoc;
+        SetSectionStakeColumns(g);
+        QString codeND = QStringLiteral("ND"), codeTD = QStringLiteral("TD"), codeTC = QStringLiteral("TC"),
+                codeNC = QStringLiteral("NC");
+        if (lines.size() > 1) {
+            Fields c(lines[1], false);
+            if (c.count() > 4) {
+                codeND = c.at(1).toUpper();
+                codeTD = c.at(2).toUpper();
+                codeTC = c.at(3).toUpper();
+                codeNC = c.at(4).toUpper();
+            }
+        }
+        g.setRowCount(std::max<int>(2, int(lines.size()) + 1));
+        TStakeList& list = StakeSectionList();
+        using namespace stakecol;
+        const int cAngle = FindGridColumn(g, Angle), cRadius = FindGridColumn(g, Radius),
+                  cTransition = FindGridColumn(g, Transition), cApex = FindGridColumn(g, Apex);
+        // The transition search walks back over the earlier "POLE" lines; its
+        // answers are kept as the lines go by, so every line costs the same:
+        // `lastMark` is the nearest curve end, transition end or curve start
+        // behind, and `starts` the transition starts since the last
+        // transition end, by name.
+        enum class Mark { None, End, CurveStart };
+        Mark lastMark = Mark::None;
+        double lastCurveL = 0;
+        bool lastCurveHasL = false;
+        QHash<QString, double> starts;
+        int s = 0, i = 0, j = 0, lineIndex = -1;
+        double prevL = 0, prevR = 0;
+        const double piRounded = platform::roundHalfEven(std::numbers::pi, 10);
+        for (const QString& line : lines) {
+            ++lineIndex;
+            Fields f(line, false);
+            if (f.count() < 2)
+                continue;
+            const QString w = f.word();
+            if (w == QLatin1String("POLE")) {
+                ++s;
+                ensureRows(g, s + 1);
+                g.setCell(0, s, QString::number(s));
+                g.setCell(1, s, f.at(1));
+                if (f.has(2))
+                    g.setCell(2, s, GetSb(f.at(2), 3));
+                if (f.has(3))
+                    g.setCell(3, s, GetSb(f.at(3), 3));
+                if (f.count() > 6) {
+                    double a = numberOf(f.at(6));
+                    if (platform::roundHalfEven(a, 10) == piRounded) {
+                        g.setCell(cAngle, s, QString());
+                    } else {
+                        if (a < 0)
+                            a += 2 * std::numbers::pi;
+                        g.setCell(cAngle, s, RadToPackedDmsText(a));
+                        g.setCell(cRadius, s, isZero(f.at(5)) ? QString() : f.at(5));
+                        const double L = lastMark == Mark::CurveStart && lastCurveHasL ? lastCurveL : 0.0;
+                        if (L != 0)
+                            g.setCell(cTransition, s, platform::formatFixed(L, 3));
+                        g.setCell(cApex, s, GetTenND(g.cell(1, s)));
+                    }
+                }
+                // This line becomes part of what later lines look back on.
+                const QString code = GetTenYTC(f.at(1)).toUpper();
+                const double lt = numberOf(f.at(2));
+                if (code == codeTC || code == codeNC) {
+                    lastMark = Mark::End;
+                    if (code == codeNC)
+                        starts.clear();
+                } else if (code == codeTD && f.count() > 2) {
+                    const auto it = starts.constFind(GetTenND(f.at(1)).toUpper());
+                    lastMark = Mark::CurveStart;
+                    lastCurveHasL = lineIndex > 0 && it != starts.cend();
+                    lastCurveL = lastCurveHasL ? lt - it.value() : 0.0;
+                } else if (code == codeND && f.count() > 2) {
+                    starts.insert(GetTenND(f.at(1)).toUpper(), lt);
+                }
+                while (int(list.size()) <= s)
+                    page.AddNew();
+                page.RefreshStakeFromRow(s);
+                i = j = 0;
+            } else if (w == QLatin1String("TARGETL") || w == QLatin1String("TARGETR")) {
+                const bool left = w == QLatin1String("TARGETL");
+                GridModel& e = left ? page.TNTGrid : page.TNPGrid;
+                const int k = left ? ++i : ++j;
+                ensureRows(e, k + 1);
+                const double d = numberOf(f.at(1));
+                double& prev = left ? prevL : prevR;
+                const double dist = left ? (k == 1 ? std::fabs(d) : std::fabs(d) - std::fabs(prev)) : (k == 1 ? d : d - prev);
+                e.setRowCells(k, {QString::number(k), platform::formatFixed(dist, 3), GetSb(f.at(2), 3), f.rest(4)});
+                if (s >= 1)
+                    StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
+                prev = d;
+            }
+        }
+        g.setRowCount(std::max<int>(2, int(list.size())));
+        page.ShowFirstStake();
+        return 0;
+    });
+}
+
+// ---- Compressed older copies
+
+bool LoadFileNenDPFDCF(TStakeGrids&, const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    QString archive = file;
+    if (upperExt(file) == QLatin1String(".DCF")) {
+        const QString dpf = partner(file, QStringLiteral(".dpf"));
+        if (!dpf.isEmpty())
+            archive = dpf;
+    }
+    if (IsCompressedOlderProject(archive))
+        platform::fail(compressedOlderProjectText(archive));
+    return false;
+}
+
+bool LoadFileNenOPE(TStakeGrids&, const QString& file)
+{
+    if (QFileInfo(file).isFile() && IsCompressedOlderProject(file))
+        platform::fail(compressedOlderProjectText(file));
+    return false;
+}
+
+int LoadStakeFile(TStakeGrids& page, const QString& file)
+{
+    const QString E = upperExt(file);
+    if (E == QLatin1String(".DCFX") || E == QLatin1String(".OPEX")) {
+        if (IsCompressedOlderProject(file))
+            platform::fail(compressedOlderProjectText(file));
+        return LoadFileTDTN(page, file);
+    }
+    if (E == QLatin1String(".DPF") || E == QLatin1String(".DCF")) {
+        if (!LoadFileNenDPFDCF(page, file))
+            return LoadFileTDTold(page, file);
+        return 0;
+    }
+    if (E == QLatin1String(".OPE")) {
+        if (!LoadFileNenOPE(page, file)) {
+            const int missing = LoadFilePDF(page, file);
+            page.ShowFirstStake();
+            return missing;
+        }
+        return 0;
+    }
+    if (E == QLatin1String(".NTD")) {
+        if (IsCompressedOlderProject(file))
+            platform::fail(compressedOlderProjectText(file));
+        LoadFileNTD(page, file);
+        return 0;
+    }
+    throw platform::Failure(cannotReadText(file));
+}
+
+} // namespace coordinates

@@ -1,0 +1,221 @@
+#include "coordinates/section_files.h"
+#include "stake_test_util.h"
+
+#include "common/angles.h"
+#include "coordinate_test_util.h"
+#include "coordinates/project_files.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <numbers>
+
+using namespace coordinates;
+using coordtest::writeText;
+using platform::GridModel;
+using staketest::Page;
+
+namespace {
+
+QString readText(const QString& path)
+{
+    platform::DecodedText t;
+    platform::readTextFile(path, &t);
+    return t.text;
+}
+
+QStringList cells(const QString& rowText) { return RowTextCells(rowText); }
+
+class SectionFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString file(const QString& name, const QString& text) const
+    {
+        writeText(path(name), text);
+        return path(name);
+    }
+};
+
+} // namespace
+
+TEST_F(SectionFiles, StraightStakesKeepTheirCellsEmptyAndAreWrittenBackTheSame)
+{
+    const QString pole = "POLE\tK1\t100\t5.25\t1800000\t0\t0\tNO\t0\tđầu tuyến";
+    const QString f = file("a.dcfx", pole + "\r\nL\t\t2.5\t5.10\tmép đường\r\nL\t\t4\t5.0\r\nR\t\t3\t5.3\r\n"
+                                            "POLE\tK2\t120\t\t1800000\t0\t0\tNO\t0\r\n");
+    Page p;
+    EXPECT_EQ(LoadFileTDTN(p.grids, f), 0);
+    for (int c = 4; c <= 7; ++c)
+        EXPECT_EQ(p.stakes.cell(c, 1), "") << c;
+    EXPECT_EQ(p.stakes.cell(8, 1), "đầu tuyến");
+    EXPECT_EQ(p.stakes.cell(3, 2), ""); // an empty height keeps its place
+    const TTDOTN& k1 = StakeSectionList()[1];
+    EXPECT_EQ(k1.Ten, "K1");
+    EXPECT_DOUBLE_EQ(k1.LT, 100);
+    EXPECT_EQ(cells(k1.LIT[1]), (QStringList{"1", "2.5", "5.10", "mép đường"}));
+    EXPECT_EQ(cells(k1.LIT[2]).mid(0, 3), (QStringList{"2", "4", "5.0"}));
+    EXPECT_EQ(cells(k1.LIP[1]).mid(0, 3), (QStringList{"1", "3", "5.3"}));
+    // Stake 1's entries are shown.
+    EXPECT_EQ(p.stakes.row(), 1);
+    EXPECT_EQ(p.left.cell(3, 1), "mép đường");
+
+    // An entry holding only its row number, and a row without a name, are not written.
+    p.right.setCell(0, 2, "2");
+    StakeSectionList()[1].LIP[2] = RowText(p.right, 2);
+    p.stakes.setCell(2, 3, "140");
+    const QString out = path("b.dcfx");
+    SaveFileTDTN(p.grids, out);
+    const QStringList lines = readText(out).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], pole);
+    EXPECT_EQ(lines[1], "L\t\t2.5\t5.10\tmép đường");
+    EXPECT_EQ(lines[2], "L\t\t4\t5.0");
+    EXPECT_EQ(lines[3], "R\t\t3\t5.3");
+    EXPECT_EQ(lines[4], "POLE\tK2\t120\t\t1800000\t0\t0\tNO\t0");
+}
+
+TEST_F(SectionFiles, CurveLinesBecomeCurvesAndSurviveASave)
+{
+    const QString f = file("c.dcfx", "L 1 2 entry before any stake\r\nPOLE K1 1000 5\r\n"
+                                     "P 1250.5 30 15 20 150 40 Đ3\r\nT\t1300\t12\t0\t0\t200\t0\r\nT 1400 5 0\r\n");
+    Page p;
+    StakeCurveList().assign(3, TAddC{});
+    EXPECT_EQ(LoadFileTDTN(p.grids, f), 1); // the last curve line lacks its radius and transition
+    // The entry before any stake is shown but stored in no record.
+    EXPECT_EQ(cells(StakeSectionList()[0].LIT[1]).value(1), "");
+    ASSERT_EQ(StakeCurveList().size(), 3u);
+    const double a = DmsToRad(30, 15, 20);
+    const TAddC c = StakeCurveList()[0];
+    EXPECT_NEAR(c.Gocc, 2 * std::numbers::pi - a, 1e-12);
+    EXPECT_DOUBLE_EQ(c.LT, 1250.5);
+    EXPECT_DOUBLE_EQ(c.BK, 150);
+    EXPECT_DOUBLE_EQ(c.LN, 40);
+    EXPECT_EQ(c.Di, "Đ3");
+    EXPECT_NEAR(StakeCurveList()[1].Gocc, DmsToRad(12, 0, 0), 1e-12);
+    EXPECT_EQ(StakeCurveList()[1].Di, "");
+    EXPECT_DOUBLE_EQ(StakeCurveList()[2].BK, 0);
+
+    const QString out = path("d.dcfx");
+    SaveFileTDTN(p.grids, out);
+    Page q;
+    LoadFileTDTN(q.grids, out);
+    ASSERT_EQ(StakeCurveList().size(), 3u);
+    EXPECT_NEAR(StakeCurveList()[0].Gocc, 2 * std::numbers::pi - a, 1e-9);
+    EXPECT_DOUBLE_EQ(StakeCurveList()[0].LT, 1250.5);
+    EXPECT_EQ(StakeCurveList()[0].Di, "Đ3");
+    EXPECT_NEAR(StakeCurveList()[2].Gocc, DmsToRad(5, 0, 0), 1e-9);
+}
+
+TEST_F(SectionFiles, TwoSideStakesReadTheirDistances)
+{
+    Page p(ProjectKind::TwoSideStakes);
+    LoadFileTDTN(p.grids, file("e.opex", "POLE\tK1\t10\t2\t1800000\t0\t0\tNO\t3.5\t4\tcống\r\n"));
+    ASSERT_EQ(p.stakes.columnCount(), 11);
+    EXPECT_EQ(p.stakes.cell(8, 1), "3.5");
+    EXPECT_EQ(p.stakes.cell(9, 1), "4");
+    EXPECT_EQ(p.stakes.cell(10, 1), "cống");
+    const QString out = path("f.opex");
+    SaveFileTDTN(p.grids, out);
+    EXPECT_EQ(readText(out), "POLE\tK1\t10\t2\t1800000\t0\t0\tNO\t3.5\t4\tcống\r\n");
+
+    // ".ope": the starred right distance, and the description after it.
+    Page q(ProjectKind::TwoSideStakes);
+    LoadStakeFile(q.grids, file("g.ope", "2\nK5 100 12.3 5 6*\nK6 120 12.5 4 7* cầu nhỏ\n0\n"));
+    EXPECT_EQ(q.stakes.cell(8, 1), "5");
+    EXPECT_EQ(q.stakes.cell(9, 1), "6");
+    EXPECT_EQ(q.stakes.cell(10, 1), "");
+    EXPECT_EQ(q.stakes.cell(9, 2), "7");
+    EXPECT_EQ(q.stakes.cell(10, 2), "cầu nhỏ");
+    EXPECT_EQ(StakeSectionList()[2].Ten, "K6");
+}
+
+TEST_F(SectionFiles, StakeTableCurvesGoIntoTheirRowOrTheCurveList)
+{
+    const QString dpf = file("h.dpf", "3\nK1 1000 5 0\nK2 1250.000 5 0 cầu\nK3 1500 5 0\n2\n"
+                                      "T 1250.004 30 0 0 150 40 D1\nP 1250.02 10 0 0 300 0 D2\n");
+    file("h.dcf", "K2\n2\n1.5 5.1\n3 5.2 bờ\n1\n2 5.3\n");
+    Page p;
+    LoadStakeFile(p.grids, dpf);
+    EXPECT_EQ(p.stakes.cell(0, 1), "  1");
+    EXPECT_EQ(p.stakes.cell(8, 2), "cầu");
+    EXPECT_EQ(p.stakes.cell(4, 2), RadToPackedDmsText(DmsToRad(30, 0, 0)));
+    EXPECT_EQ(p.stakes.cell(5, 2), "150");
+    EXPECT_EQ(p.stakes.cell(6, 2), "40");
+    EXPECT_EQ(p.stakes.cell(7, 2), "D1");
+    ASSERT_EQ(StakeCurveList().size(), 1u);
+    EXPECT_DOUBLE_EQ(StakeCurveList()[0].LT, 1250.02);
+    // The ".dcf" beside it filled K2's entries.
+    const TTDOTN& k2 = StakeSectionList()[2];
+    EXPECT_EQ(cells(k2.LIT[1]).mid(1, 2), (QStringList{"1.5", "5.1"}));
+    EXPECT_EQ(cells(k2.LIT[2]).value(3), "bờ");
+    EXPECT_EQ(cells(k2.LIP[1]).mid(1, 2), (QStringList{"2", "5.3"}));
+}
+
+TEST_F(SectionFiles, ABlockGoesToTheNextStakeOfItsName)
+{
+    file("i.dpf", "3\nA 100 5\nK 500 5\nA 900 5\n0\n");
+    const QString dcf = file("i.dcf", "A\n1\n1 1\n1\n1 1\nK\n1\n2 2\n1\n2 2\nA\n1\n3 3\n1\n3 3\n");
+    Page p;
+    LoadStakeFile(p.grids, dcf);
+    EXPECT_EQ(cells(StakeSectionList()[1].LIT[1]).value(1), "1");
+    EXPECT_EQ(cells(StakeSectionList()[2].LIT[1]).value(1), "2");
+    EXPECT_EQ(cells(StakeSectionList()[3].LIT[1]).value(1), "3");
+    EXPECT_EQ(cells(StakeSectionList()[3].LIP[1]).value(1), "3");
+}
+
+TEST_F(SectionFiles, NovaSectionsAndTransitions)
+{
+    const QString f = file("j.ntd", "SYMBOLS\nSYMBOLS ND TD TC NC\n"
+                                    "POLE ND1 100 5.1234 0 0 3.14159265358979\n"
+                                    "TARGETL -2 5.2 x bờ trái\nTARGETL -5 5.3 x\nTARGETL -9.5 5.4 x\nTARGETR 1.5 5.0 x\n"
+                                    "POLE TD1 150 5.5 0 0 3.14159265358979\n"
+                                    "POLE K7 170 5.6 0 300 -0.5\n");
+    Page p;
+    LoadFileNTD(p.grids, f);
+    EXPECT_EQ(p.stakes.cell(2, 1), "100.000");
+    EXPECT_EQ(p.stakes.cell(3, 1), "5.123");
+    EXPECT_EQ(p.stakes.cell(4, 1), "");
+    const TTDOTN& s1 = StakeSectionList()[1];
+    EXPECT_EQ(cells(s1.LIT[1]).mid(0, 4), (QStringList{"1", "2.000", "5.200", "bờ trái"}));
+    EXPECT_EQ(cells(s1.LIT[2]).value(1), "3.000");
+    EXPECT_EQ(cells(s1.LIT[3]).value(1), "4.500");
+    EXPECT_EQ(cells(s1.LIP[1]).value(1), "1.500");
+    // A stake inside the curve: the angle plus 2π, the radius and the transition
+    // from the curve start back to its transition start.
+    EXPECT_EQ(p.stakes.cell(4, 3), RadToPackedDmsText(2 * std::numbers::pi - 0.5));
+    EXPECT_EQ(p.stakes.cell(5, 3), "300");
+    EXPECT_EQ(p.stakes.cell(6, 3), "50.000");
+    EXPECT_EQ(p.stakes.cell(7, 3), "");
+}
+
+TEST_F(SectionFiles, CompressedCopiesAreRefused)
+{
+    const QByteArray marker("a\\\x04\x05\x14" "A\r\n\x01\x02", 10);
+    for (const QString& name : {"k.dpf", "k.ope", "k.dcfx"}) {
+        QFile out(path(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(marker);
+        out.close();
+    }
+    file("k.dcf", "K1\n1\n1 1\n");
+    Page p;
+    p.stakes.setCell(1, 1, "giữ");
+    for (const QString& name : {"k.dpf", "k.dcf", "k.ope", "k.dcfx"}) {
+        try {
+            LoadStakeFile(p.grids, path(name));
+            ADD_FAILURE() << name.toStdString();
+        } catch (const platform::Failure& f) {
+            const QString archive = name == "k.dcf" ? path("k.dpf") : path(name);
+            EXPECT_EQ(f.message(), compressedOlderProjectText(archive));
+        }
+    }
+    EXPECT_EQ(p.stakes.cell(1, 1), "giữ");
+    // A plain table is no compressed copy.
+    EXPECT_FALSE(LoadFileNenDPFDCF(p.grids, file("l.dpf", "1\nK1 0 0\n")));
+}

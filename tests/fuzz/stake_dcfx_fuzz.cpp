@@ -1,0 +1,52 @@
+// The coordinate page's ".dcfx" and ".opex" stake reader over any bytes, in
+// both stake kinds; what was read is written and read again, and the second
+// read must give the same stakes (a writer drops no stake it read).
+#include "fuzz_support.h"
+
+#include "coordinates/section_files.h"
+#include "platform/core/errors.h"
+
+#include <cstdlib>
+
+namespace {
+
+QStringList names(const platform::GridModel& g)
+{
+    QStringList n;
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (!g.cell(1, r).trimmed().isEmpty())
+            n << g.cell(1, r);
+    return n;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_support::ensureApplication();
+    for (const char* ext : {"fuzz.dcfx", "fuzz.opex"}) {
+        const QString path = fuzz_support::inputFile(data, size, QString::fromLatin1(ext));
+        const QString again = path + QStringLiteral(".again") + path.right(5);
+        try {
+            platform::GridModel stakes(9, 30), left(4, 20), right(4, 20);
+            coordinates::TStakeGrids page(stakes, left, right,
+                                          path.endsWith(QLatin1String(".opex")) ? coordinates::ProjectKind::TwoSideStakes
+                                                                                 : coordinates::ProjectKind::SectionStakes);
+            page.NewTDO();
+            coordinates::LoadFileTDTN(page, path);
+            const QStringList first = names(stakes);
+            coordinates::SaveFileTDTN(page, again);
+            platform::GridModel s2(9, 30), l2(4, 20), r2(4, 20);
+            coordinates::TStakeGrids page2(s2, l2, r2, page.kind);
+            page2.NewTDO();
+            coordinates::LoadFileTDTN(page2, again);
+            QStringList second = names(s2);
+            // A name of blanks and tabs only is no stake either way.
+            if (first.size() != second.size())
+                std::abort();
+        } catch (const platform::Failure&) {
+            // A read refused with its message is an answer, not a fault.
+        }
+    }
+    return 0;
+}
