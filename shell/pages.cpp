@@ -30,6 +30,7 @@
 #include "network/levelling/ui/frame_adnet.h"
 #include "network/plane/ui/frame_apnet.h"
 #include "route/alignment/ui/centerline_page_run.h"
+#include "route/alignment/ui/coordinate_stake_run.h"
 #include "route/alignment/ui/lt_form.h"
 #include "route/alignment/ui/route_forms.h"
 #include "route/alignment/ui/route_commands.h"
@@ -452,6 +453,7 @@ PageRow coordinatePage()
         }
         setCoordinateTxtCheck([](const QString& path) { return TFrameCoordinate::CheckLoadFileTxt(path); });
         frame->centerlineRun = [](TFrameCoordinate& f) { route_alignment_ui::RunCoordinateCenterline(f); };
+        frame->stakesRun = [](TFrameCoordinate& f) { route_alignment_ui::RunCoordinateStakes(f); };
         if (MainForm)
             for (const auto& [action, caption] : {std::pair{"CongtruCDTim", "Nhập giá trị cộng trừ cao độ tim"},
                                                   std::pair{"CongtrultTD", "Nhập giá trị cộng trừ lý trình cọc tim"}})

@@ -1022,11 +1022,15 @@ void TFrameCoordinate::Run()
         break;
     }
     case ProjectKind::Apexes:
-        if (centerlineRun) {
-            centerlineRun(*this);
-            break;
-        }
-        [[fallthrough]];
+    case ProjectKind::SectionStakes:
+    case ProjectKind::TwoSideStakes: {
+        // The route computations plug these runs in.
+        const auto& run = kind_ == ProjectKind::Apexes ? centerlineRun : stakesRun;
+        if (!run)
+            throw platform::Failure(QStringLiteral("Chương trình chưa tính được tọa độ các cọc theo tuyến"));
+        run(*this);
+        break;
+    }
     default:
         throw platform::Failure(QStringLiteral("Chương trình chưa tính được tọa độ các cọc theo tuyến"));
     }

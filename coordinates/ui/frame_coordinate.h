@@ -154,6 +154,8 @@ public:
     QString SupportFolder;
     // The centreline run of the route-apex kind (the route computations plug it in).
     std::function<void(TFrameCoordinate&)> centerlineRun;
+    // The runs of the two stake kinds (both-side stakes, cross-section points).
+    std::function<void(TFrameCoordinate&)> stakesRun;
     // What a run outside the page shows: its messages over the grids (with
     // "Đóng" and "Mở kết quả"), the result grid's tab, a report.
     void ShowRunMessages(const QString& text) { showStrip(text); }

@@ -197,7 +197,7 @@ TEST_F(SectionFiles, NovaSectionsAndTransitions)
 TEST_F(SectionFiles, CompressedCopiesAreRefused)
 {
     const QByteArray marker("a\\\x04\x05\x14" "A\r\n\x01\x02", 10);
-    for (const QString& name : {"k.dpf", "k.ope", "k.dcfx"}) {
+    for (const QString name : {"k.dpf", "k.ope", "k.dcfx"}) {
         QFile out(path(name));
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(marker);
@@ -206,7 +206,7 @@ TEST_F(SectionFiles, CompressedCopiesAreRefused)
     file("k.dcf", "K1\n1\n1 1\n");
     Page p;
     p.stakes.setCell(1, 1, "giữ");
-    for (const QString& name : {"k.dpf", "k.dcf", "k.ope", "k.dcfx"}) {
+    for (const QString name : {"k.dpf", "k.dcf", "k.ope", "k.dcfx"}) {
         try {
             LoadStakeFile(p.grids, path(name));
             ADD_FAILURE() << name.toStdString();

@@ -49,9 +49,11 @@ int main(int argc, char** argv)
                {"T1", 100, 150}, {"T2", 100, 158}, {"T3", 106, 158},  {"KT1", 130, 100}, {"KT2", 130, 110},
                {"KT3", 136, 110}, {"MSB", 90, 95}, {"", 90, 125},     {"", 92, 165},     {"MSW", 140, 165}};
     int k = 0;
-    for (const auto& p : pts)
-        drawing::InsertSurveyPointBlock(doc, QStringLiteral("POINT"), p.X, p.Y, 10 + 0.1 * k, 1, 0, QString::number(++k),
+    for (const auto& p : pts) {
+        const int n = ++k;
+        drawing::InsertSurveyPointBlock(doc, QStringLiteral("POINT"), p.X, p.Y, 10 + 0.1 * n, 1, 0, QString::number(n),
                                         QString::fromUtf8(p.code), 2);
+    }
     w.commandTable().run(QStringLiteral("NoiNha"));
     w.commandTable().run(QStringLiteral("NoiDuong"));
     DrawingFrameMain->VecadUpdate();
