@@ -41,6 +41,7 @@ std::map<ProfileReader, ReaderFn>& readerTable()
              return LoadFileDCXX(d, p, n > 0 ? n : d.settings.layoutNumber(), f);
          }},
         {ProfileReader::DpfDcf, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileTDTNDCF_OLD(d, p, f); }},
+        {ProfileReader::Dc, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileDCX(d, p, f); }},
     };
     return table;
 }
@@ -172,6 +173,9 @@ OpenPlan PlanOpen(const QString& path, int filter)
 
 bool RunOpenPlan(std::unique_ptr<ProfileDocument>& current, const OpenPlan& plan, ReadFaults* faults)
 {
+    // An older compressed document is refused whatever its extension promises.
+    if (!plan.drawing)
+        RefuseCompressed(plan.readPath);
     const auto it = readerTable().find(plan.reader);
     if (it == readerTable().end())
         throw platform::Failure(notReadYetText(plan.readPath));
@@ -227,9 +231,14 @@ SaveOutcome Save(ProfileDocument& d)
         if (d.unnamedMeasured())
             return SaveOutcome::NeedsName;
         const int n = d.settings.layoutNumber();
-        if (ext(d.FileName) != QStringLiteral(".DCX%1").arg(n))
+        if (ext(d.FileName) == QStringLiteral(".DC%1").arg(n)) {
+            SaveFileDCX(d, d.FileName, n);
+            SaveFileDPF(d, BaseOf(d.FileName) + QStringLiteral(".dpf"));
+        } else if (ext(d.FileName) == QStringLiteral(".DCX%1").arg(n)) {
+            SaveFileDCXX(d, d.FileName, n);
+        } else {
             return SaveOutcome::NeedsName;
-        SaveFileDCXX(d, d.FileName, n);
+        }
     }
     d.Modified = false;
     return SaveOutcome::Written;
@@ -286,6 +295,10 @@ void WriteAs(ProfileDocument& d, const QString& target)
     try {
         if (E == QStringLiteral(".DCX%1").arg(n)) {
             SaveFileDCXX(d, target, n);
+            d.FileName = target;
+        } else if (E == QStringLiteral(".DC%1").arg(n)) {
+            SaveFileDCX(d, target, n);
+            SaveFileDPF(d, base + QStringLiteral(".dpf"));
             d.FileName = target;
         } else if (E == QLatin1String(".DPF")) {
             SaveFileDPF(d, target);
