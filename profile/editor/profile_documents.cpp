@@ -1,5 +1,6 @@
 #include "profile/editor/profile_documents.h"
 
+#include "profile/editor/foreign_files.h"
 #include "profile/editor/profile_files.h"
 
 #include "platform/core/errors.h"
@@ -42,6 +43,14 @@ std::map<ProfileReader, ReaderFn>& readerTable()
          }},
         {ProfileReader::DpfDcf, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileTDTNDCF_OLD(d, p, f); }},
         {ProfileReader::Dc, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileDCX(d, p, f); }},
+        {ProfileReader::SoftDesk, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftDesk(d, p, f); }},
+        {ProfileReader::SoftOS, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftOS(d, p, f); }},
+        {ProfileReader::Prn,
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) {
+             if (IsSoftDeskListing(p))
+                 return LoadFileSoftDesk(d, p, f);
+             throw platform::Failure(notReadYetText(p));
+         }},
     };
     return table;
 }
