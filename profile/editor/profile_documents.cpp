@@ -1,6 +1,7 @@
 #include "profile/editor/profile_documents.h"
 
 #include "profile/editor/foreign_files.h"
+#include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 
 #include "platform/core/errors.h"
@@ -45,6 +46,7 @@ std::map<ProfileReader, ReaderFn>& readerTable()
         {ProfileReader::Dc, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileDCX(d, p, f); }},
         {ProfileReader::SoftDesk, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftDesk(d, p, f); }},
         {ProfileReader::SoftOS, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftOS(d, p, f); }},
+        {ProfileReader::Xyz, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenPointFile(d, p, f); }},
         {ProfileReader::Prn,
          [](ProfileDocument& d, const QString& p, ReadFaults* f) {
              if (IsSoftDeskListing(p))
