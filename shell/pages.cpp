@@ -548,6 +548,9 @@ PageRow profilePage()
         {QStringLiteral("FrameFile.NewTDTNTDTN"), onPage(&TFrameProfileSection::NewTN)},
         {QStringLiteral("FrameFile.OpenTDTN"), onPage(&TFrameProfileSection::OpenTDTNDC)},
         {QStringLiteral("FrameFile.OpenTDTNSL"), onPage(&TFrameProfileSection::OpenTDTNSLD)},
+        {QStringLiteral("FrameFile.OpenSoftDesk"), onPage(&TFrameProfileSection::OpenFileSD)},
+        {QStringLiteral("FrameFile.OpenSDoffset"), onPage(&TFrameProfileSection::OpenFileSDoffset)},
+        {QStringLiteral("FrameFile.sBitBtn5"), onPage(&TFrameProfileSection::OpenXYZ)},
     };
     if (profile_drawing::installedRuns())
         row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);

@@ -4,6 +4,7 @@
 
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/cell_entry.h"
+#include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/section_computations.h"
@@ -26,6 +27,7 @@
 #include "platform/grid/ui/grid_view.h"
 
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,6 +80,13 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
       doc_(new ProfileDocument)
 {
     tabs()->setObjectName(QStringLiteral("PagerTDTN"));
+    StartChainageAsker() = [this](double* value) {
+        bool ok = false;
+        const double v = QInputDialog::getDouble(this, kCaption, QStringLiteral("Nhập lý trình điểm đầu:"), *value, -1e9, 1e9, 3, &ok);
+        if (ok)
+            *value = v;
+        return ok;
+    };
     auto* page = new QWidget;
     ui_->setupUi(page);
     tabs()->addTab(page, kDataTab);
@@ -131,6 +140,7 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
 
 TFrameProfileSection::~TFrameProfileSection()
 {
+    StartChainageAsker() = nullptr;
     for (int code : {71, 72, 73})
         TLog::setRereadHandler(code, {});
     drawing::toolProtocol().setClick(2013, {});
@@ -682,6 +692,52 @@ void TFrameProfileSection::OpenTDTNSLD()
     }
     CheckFileSave();
     openWithPlan(p);
+}
+
+void TFrameProfileSection::OpenFileSD()
+{
+    tabs()->setCurrentIndex(0);
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp trắc dọc trắc ngang định dạng SoftDesk ");
+    r.filter = QStringLiteral("Định dạng Softdesk(*.prn)|*.prn|Tất cả file(*.*)|*.*");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    OpenPlan p;
+    p.readPath = c.path;
+    p.reader = ProfileReader::SoftDesk;
+    p.heightName = BaseOf(c.path) + QStringLiteral(".dcfx");
+    CheckFileSave();
+    openWithPlan(p);
+}
+
+void TFrameProfileSection::OpenFileSDoffset()
+{
+    tabs()->setCurrentIndex(0);
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp trắc dọc trắc ngang định dạng SoftDesk ");
+    r.filter = QStringLiteral("Định dạng Softdesk(*.prn)|*.prn|Tất cả file(*.*)|*.*");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    OpenPlan p;
+    p.readPath = c.path;
+    p.reader = ProfileReader::SoftOS;
+    p.heightName = BaseOf(c.path) + QStringLiteral(".dpf");
+    CheckFileSave();
+    openWithPlan(p);
+}
+
+void TFrameProfileSection::OpenXYZ()
+{
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp tọa độ X Y H");
+    r.filter = QStringLiteral("Tệp tọa độ định dạng (Pt X Y H Code) |*.xyz; *.xyh; *.txt");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    CheckFileSave();
+    openWithPlan(PlanOpen(c.path, 9));
 }
 
 void TFrameProfileSection::saveAs()

@@ -45,6 +45,9 @@ public:
     void Open() override;
     void OpenTDTNDC();
     void OpenTDTNSLD();
+    void OpenFileSD();       // SoftDesk section listing
+    void OpenFileSDoffset(); // SoftDesk station-offset listing
+    void OpenXYZ();          // point file (Pt, X, Y, H, code)
     void LoadFileByExt(const QString& path, const QString& extension);
     void Save() override;
     void SaveAS() override;
