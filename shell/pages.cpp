@@ -551,6 +551,7 @@ PageRow profilePage()
         {QStringLiteral("FrameFile.OpenSoftDesk"), onPage(&TFrameProfileSection::OpenFileSD)},
         {QStringLiteral("FrameFile.OpenSDoffset"), onPage(&TFrameProfileSection::OpenFileSDoffset)},
         {QStringLiteral("FrameFile.sBitBtn5"), onPage(&TFrameProfileSection::OpenXYZ)},
+        {QStringLiteral("Xuat4"), onPage(&TFrameProfileSection::SaveSDMR)},
     };
     if (profile_drawing::installedRuns())
         row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);

@@ -73,6 +73,17 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive);
 bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faults);
 // The SoftDesk station-offset listing into the fresh document's profile.
 bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults);
+// ---- The extended SoftDesk pair ".dpf" + ".prn" (cumulative distances).
+// Writes the pair from the stake records, N decimals; platform::Failure
+// naming the profile file when it cannot be written.
+void SaveToFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName1, int N = 2);
+// The export's targets: the height document's base + "_S.dpf" and "_S.prn".
+QStringList SDMRTargets(const ProfileDocument& d);
+// Reads the pair into the fresh document. Stakes out of chainage order ask
+// whether to sort them; a "No" shows the profile file at those lines once the
+// read is over (faults with the re-read code 73). False when a file is missing.
+bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName1, ReadFaults* faults);
+
 // True when the first non-blank line's first column is "Project" (a SoftDesk
 // listing handed over as ".prn").
 bool IsSoftDeskListing(const QString& fName);

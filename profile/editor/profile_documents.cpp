@@ -46,6 +46,8 @@ std::map<ProfileReader, ReaderFn>& readerTable()
         {ProfileReader::Dc, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileDCX(d, p, f); }},
         {ProfileReader::SoftDesk, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftDesk(d, p, f); }},
         {ProfileReader::SoftOS, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftOS(d, p, f); }},
+        {ProfileReader::Sdmr,
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSDMR(d, p, BaseOf(p) + QStringLiteral(".prn"), f); }},
         {ProfileReader::Xyz, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenPointFile(d, p, f); }},
         {ProfileReader::Prn,
          [](ProfileDocument& d, const QString& p, ReadFaults* f) {

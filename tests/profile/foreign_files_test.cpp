@@ -5,6 +5,7 @@
 #include "profile/editor/profile_files.h"
 
 #include "common/angles.h"
+#include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
@@ -191,4 +192,70 @@ TEST(SoftDeskStationOffset, PointsBecomeStakes)
         EXPECT_NEAR(d->ListTDTN[1].Off, -3.5, 1e-12);
     }
     LuachonTDValues() = TLuachonTDValues{};
+}
+
+TEST(SoftDeskExtended, WrittenCumulativeAndReadBack)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    typeStake(d, 1, "K 1", "0", "10");
+    typeStake(d, 2, "", "20", "11");
+    typeStake(d, 3, "K3", "40", "12");
+    typeRows(d, 1, true, false, {{"2", "10.1"}, {"3", "10.2"}, {"7", "10.3"}});
+    typeRows(d, 1, false, false, {{"4", "9.9"}});
+    d.settings.sComboBox2 = 0;
+    SaveToFileSDMR(d, dir.filePath("p_S.dpf"), dir.filePath("p_S.prn"));
+    EXPECT_EQ(fileBytes(dir.filePath("p_S.prn")),
+              QByteArray(" 0.00\r\nS EG\r\n-12.00         10.30\r\n-5.00         10.20\r\n-2.00         10.10\r\n0.00         10.00\r\n"
+                         "4.00          9.90\r\nE\r\n"));
+    ProfileDocument start;
+    auto r = NewDocumentLike(start);
+    platform::ScriptedDialogs dialogs;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileSDMR(*r, dir.filePath("p_S.dpf"), dir.filePath("p_S.prn"), &f));
+    EXPECT_TRUE(f.empty());
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_EQ(r->settings.sComboBox2, 1);
+    const auto& g = r->GridTracdoc;
+    // The unnamed stake is skipped; a name with a blank survives.
+    EXPECT_EQ((QStringList{g.cell(kColTen, 1), g.cell(kColTen, 2)}), (QStringList{"K 1", "K3"}));
+    const auto& s = r->ListTDTN[1];
+    EXPECT_EQ((QStringList{s.LIT[1][1], s.LIT[2][1], s.LIT[3][1], s.LIP[1][1]}), (QStringList{"2", "5", "12", "4"}));
+    EXPECT_TRUE(s.CheckTN);
+}
+
+TEST(SoftDeskExtended, OrderQuestionAndStationTolerance)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("o.dpf"), "0.00 10.00 A\r\n40.00 10.00 B\r\n20.00 10.00 C\r\n60.00 10.00 D\r\n");
+    writeFile(dir.filePath("o.prn"), "20.015\r\nS EG\r\n-1.00 10.50\r\n0.00 10.00\r\nE\r\n"
+                                     "40.016\r\nS EG\r\n-1.00 10.50\r\nE\r\n"
+                                     "60.00\r\nS EG\r\n0.00 10.20 tim\r\nE\r\n");
+    for (bool sort : {true, false}) {
+        platform::ScriptedDialogs dialogs;
+        dialogs.queue(sort ? platform::DialogAnswer::Yes : platform::DialogAnswer::No);
+        ProfileDocument start;
+        auto d = NewDocumentLike(start);
+        ReadFaults f;
+        ASSERT_TRUE(LoadFileSDMR(*d, dir.filePath("o.dpf"), dir.filePath("o.prn"), &f));
+        ASSERT_EQ(dialogs.asked().size(), 1u);
+        EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("Dòng thứ: 3, Lý trình cọc: C, Lt=20 nhỏ hơn lý trình cọc trước: B, Lt=40")));
+        const auto& g = d->GridTracdoc;
+        QStringList names;
+        for (int r = 1; r <= 4; ++r)
+            names << g.cell(kColTen, r);
+        if (sort) {
+            EXPECT_EQ(names, (QStringList{"A", "C", "B", "D"}));
+            EXPECT_TRUE(f.empty());
+            // 20.015 matches C; 40.016 is too far from B; D's centre point
+            // differs from the profile and becomes a left point at 0.
+            EXPECT_TRUE(d->ListTDTN[2].CheckTN);
+            EXPECT_FALSE(d->ListTDTN[3].CheckTN);
+            EXPECT_EQ(d->ListTDTN[4].LIT[1].mid(1, 3), (QStringList{"0", "10.2", "tim"}));
+        } else {
+            EXPECT_EQ(names, (QStringList{"A", "B", "C", "D"}));
+            EXPECT_EQ(f.lines, QList<int>{2});
+            EXPECT_EQ(f.IdEr, 73);
+        }
+    }
 }

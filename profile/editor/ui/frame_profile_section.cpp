@@ -4,6 +4,7 @@
 
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/cell_entry.h"
+#include "profile/editor/foreign_files.h"
 #include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
@@ -738,6 +739,31 @@ void TFrameProfileSection::OpenXYZ()
         return;
     CheckFileSave();
     openWithPlan(PlanOpen(c.path, 9));
+}
+
+void TFrameProfileSection::SaveSDMR()
+{
+    // An unnamed document asks for a name; cancelling cancels the export.
+    if (doc_->unnamedHeights()) {
+        FileRequest r;
+        r.title = QStringLiteral("Ghi tệp số liệu trắc dọc, trắc ngang sang định dạng Sofdesk mở rộng");
+        r.defaultExt = QStringLiteral("*.dpf");
+        r.filter = QStringLiteral("Định dạng Sofdesk mở rộng (*.dpf)|*.dpf");
+        const FileChoice c = fileDialog(r, true);
+        if (c.path.isEmpty())
+            return;
+        doc_->FileNameDCF = BaseOf(c.path) + QStringLiteral(".dcfx");
+    }
+    const QStringList targets = SDMRTargets(*doc_);
+    // One question for the pair, whichever of them is there.
+    for (const QString& t : targets)
+        if (QFileInfo::exists(t)) {
+            if (platform::askQuestion(kCaption, OverwriteQuestionText(t), platform::DialogButtons::YesNoCancel) !=
+                platform::DialogAnswer::Yes)
+                return;
+            break;
+        }
+    SaveToFileSDMR(*doc_, targets[0], targets[1], profile_drawing::SoThapPhanTDTN);
 }
 
 void TFrameProfileSection::saveAs()

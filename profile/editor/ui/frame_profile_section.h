@@ -48,6 +48,7 @@ public:
     void OpenFileSD();       // SoftDesk section listing
     void OpenFileSDoffset(); // SoftDesk station-offset listing
     void OpenXYZ();          // point file (Pt, X, Y, H, code)
+    void SaveSDMR();         // export to the extended SoftDesk pair
     void LoadFileByExt(const QString& path, const QString& extension);
     void Save() override;
     void SaveAS() override;
