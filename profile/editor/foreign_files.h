@@ -84,6 +84,12 @@ QStringList SDMRTargets(const ProfileDocument& d);
 // read is over (faults with the re-read code 73). False when a file is missing.
 bool LoadFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName1, ReadFaults* faults);
 
+// ---- The LTEC pair ".dpf" + ".ltec" (cumulative distances), read only.
+// Stakes out of order ask as the extended SoftDesk reader does; suspicious
+// section lines (a first point right of the centre, an offset of 1000 m or
+// more) are faults shown once the read is over, code 73.
+bool LoadFileLTec(ProfileDocument& d, const QString& fName, const QString& fName1, ReadFaults* faults);
+
 // True when the first non-blank line's first column is "Project" (a SoftDesk
 // listing handed over as ".prn").
 bool IsSoftDeskListing(const QString& fName);

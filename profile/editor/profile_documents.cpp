@@ -48,6 +48,8 @@ std::map<ProfileReader, ReaderFn>& readerTable()
         {ProfileReader::SoftOS, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftOS(d, p, f); }},
         {ProfileReader::Sdmr,
          [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSDMR(d, p, BaseOf(p) + QStringLiteral(".prn"), f); }},
+        {ProfileReader::LTec,
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileLTec(d, p, BaseOf(p) + QStringLiteral(".ltec"), f); }},
         {ProfileReader::Xyz, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenPointFile(d, p, f); }},
         {ProfileReader::Prn,
          [](ProfileDocument& d, const QString& p, ReadFaults* f) {

@@ -259,3 +259,40 @@ TEST(SoftDeskExtended, OrderQuestionAndStationTolerance)
         }
     }
 }
+
+TEST(LtecPair, SortedStakesSearchForwardFromTheBlockUsedLast)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("l.dpf"), "0 10 A\r\n40 10 B\r\n20 10 C\r\n60.016 10 D\r\n");
+    writeFile(dir.filePath("l.ltec"), "0\r\n-12 10.1\r\n-5 10.2 bờ\r\n-2 10.3\r\n0 10\r\n3 9.9\r\n8 9.8\r\n"
+                                      "40\r\n-1 10.5\r\n"
+                                      "20.015\r\n4 10.4\r\n1250.5 10\r\n"
+                                      "60\r\n-1 10\r\n");
+    platform::ScriptedDialogs dialogs;
+    dialogs.queue(platform::DialogAnswer::Yes);
+    auto current = std::make_unique<ProfileDocument>();
+    ReadFaults f;
+    ASSERT_TRUE(RunOpenPlan(current, PlanLoadFileByExt(dir.filePath("l.dpf"), ".DPF"), &f));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("ĐỌC SỐ LIỆU LTEC"));
+    const ProfileDocument& d = *current;
+    QStringList names;
+    for (int r = 1; r <= 4; ++r)
+        names << d.GridTracdoc.cell(kColTen, r);
+    EXPECT_EQ(names, (QStringList{"A", "C", "B", "D"}));
+    const auto& a = d.ListTDTN[1];
+    EXPECT_EQ((QStringList{a.LIT[1][1], a.LIT[2][1], a.LIT[3][1], a.LIT[2][3], a.LIP[1][1], a.LIP[2][1]}),
+              (QStringList{"2", "5", "12", "bờ", "3", "8"}));
+    // C (20) takes the block at 20.015, with right points only; B's block
+    // lies before it and is not found again; 60 is too far from 60.016.
+    EXPECT_FALSE(d.ListTDTN[2].CheckTN);
+    EXPECT_EQ(d.ListTDTN[2].LIP[1][1], QStringLiteral("4"));
+    EXPECT_FALSE(d.ListTDTN[3].CheckTN);
+    EXPECT_FALSE(d.ListTDTN[4].CheckTN);
+    EXPECT_EQ(d.settings.sComboBox2, 1);
+    ASSERT_EQ(f.messages.size(), 2);
+    EXPECT_EQ(f.messages[0], QStringLiteral("* Dòng thứ 11, Khoảng cách bên trái > 0, S = 4"));
+    EXPECT_EQ(f.messages[1], QStringLiteral("* Dòng thứ 12, khoảng cách quá lớn =1250.5; hoặc lý trình cọc nhập lớn hơn 1 cột"));
+    EXPECT_EQ(f.IdEr, 73);
+    EXPECT_EQ(f.fileName, dir.filePath("l.ltec"));
+}
