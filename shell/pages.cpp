@@ -552,6 +552,9 @@ PageRow profilePage()
         {QStringLiteral("FrameFile.OpenSDoffset"), onPage(&TFrameProfileSection::OpenFileSDoffset)},
         {QStringLiteral("FrameFile.sBitBtn5"), onPage(&TFrameProfileSection::OpenXYZ)},
         {QStringLiteral("Xuat4"), onPage(&TFrameProfileSection::SaveSDMR)},
+        {QStringLiteral("FrameFile.OpentNova"), onPage(&TFrameProfileSection::OpenNOVA)},
+        {QStringLiteral("Xuat2"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(1); }},
+        {QStringLiteral("Xuat3"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(2); }},
     };
     if (profile_drawing::installedRuns())
         row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);

@@ -177,6 +177,31 @@ QString fieldsTail(QStringView line, int k)
     return t.mid(first - 1);
 }
 
+std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative)
+{
+    std::vector<SidePoint> out;
+    double c = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const QString dist = CellOf(rows[r], 1).trimmed(), h = CellOf(rows[r], 2).trimmed();
+        if (dist.isEmpty() || h.isEmpty()) {
+            if (r >= 3)
+                break;
+            continue;
+        }
+        bool ok = false;
+        const double d = NumberOf(dist, &ok);
+        if (!ok || !std::isfinite(d))
+            continue;
+        bool okh = false;
+        double e = NumberOf(h, &okh);
+        if (!okh || !std::isfinite(e))
+            e = 0;
+        c = cumulative ? d : c + d;
+        out.push_back({c, e, CellOf(rows[r], 3).trimmed()});
+    }
+    return out;
+}
+
 void StakeMatcher::setWindow(const ProfileDocument& d)
 {
     double step = 0;

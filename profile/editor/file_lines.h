@@ -36,6 +36,15 @@ void ensureRow(platform::GridModel& g, int r);
 // again by tabs, or the trimmed line from column k by the column rule.
 QString fieldsTail(QStringView line, int k);
 
+// One side's stored height rows as cumulative distances from the centre:
+// rows without a distance or a height are passed over, and end the side from
+// the third row on; a distance that is no number is passed over.
+struct SidePoint {
+    double c = 0, e = 0;
+    QString desc;
+};
+std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative);
+
 // Matches the stake names of a section table to the profile rows: searching
 // forward from the row after the last accepted stake, names compared trimmed
 // and upper-cased, each later stake within the window of the one before.

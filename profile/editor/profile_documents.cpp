@@ -1,6 +1,7 @@
 #include "profile/editor/profile_documents.h"
 
 #include "profile/editor/foreign_files.h"
+#include "profile/editor/nova_files.h"
 #include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 
@@ -50,6 +51,7 @@ std::map<ProfileReader, ReaderFn>& readerTable()
          [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSDMR(d, p, BaseOf(p) + QStringLiteral(".prn"), f); }},
         {ProfileReader::LTec,
          [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileLTec(d, p, BaseOf(p) + QStringLiteral(".ltec"), f); }},
+        {ProfileReader::Ntd, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileNTD(d, p, f); }},
         {ProfileReader::Xyz, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenPointFile(d, p, f); }},
         {ProfileReader::Prn,
          [](ProfileDocument& d, const QString& p, ReadFaults* f) {
@@ -238,6 +240,8 @@ SaveOutcome Save(ProfileDocument& d)
             SaveFileDCF(d, d.FileNameDCF);
         } else if (E == QLatin1String(".DCFX")) {
             SaveFileTDTN(d, d.FileNameDCF);
+        } else if (E == QLatin1String(".NTD")) {
+            SaveToFileNTD(d, d.FileNameDCF, 2);
         } else {
             // A name no writer takes (yet) asks for another, never saves nothing.
             return SaveOutcome::NeedsName;
@@ -325,6 +329,9 @@ void WriteAs(ProfileDocument& d, const QString& target)
             d.FileNameDCF = target;
         } else if (E == QLatin1String(".DCFX")) {
             SaveFileTDTN(d, target);
+            d.FileNameDCF = target;
+        } else if (E == QLatin1String(".NTD")) {
+            SaveToFileNTD(d, target, 2);
             d.FileNameDCF = target;
         } else {
             throw platform::Failure(QStringLiteral("Định dạng của tệp tin \"%1\" chưa ghi được trong phiên bản này.")

@@ -43,28 +43,6 @@ bool numberOf(const QString& text, double* v)
     return ok;
 }
 
-// The cumulative distances and heights of one side's stored rows.
-std::vector<std::pair<double, double>> sidePoints(const StoredRows& rows, bool cumulative)
-{
-    std::vector<std::pair<double, double>> out;
-    double c = 0;
-    for (size_t r = 1; r < rows.size(); ++r) {
-        const QString dist = CellOf(rows[r], 1).trimmed(), h = CellOf(rows[r], 2).trimmed();
-        if (dist.isEmpty() || h.isEmpty()) {
-            if (r >= 3)
-                break;
-            continue;
-        }
-        double d = 0, e = 0;
-        if (!numberOf(dist, &d))
-            continue;
-        numberOf(h, &e);
-        c = cumulative ? d : c + d;
-        out.emplace_back(c, e);
-    }
-    return out;
-}
-
 struct Block {
     int start;      // the "S EG" line
     double station;
@@ -225,10 +203,10 @@ void SaveToFileSDMR(ProfileDocument& d, const QString& fName, const QString& fNa
         S.Add(QStringLiteral("S EG"));
         const auto left = sidePoints(s.LIT, cumulative), right = sidePoints(s.LIP, cumulative);
         for (auto it = left.rbegin(); it != left.rend(); ++it)
-            S.Add(pointLine(-it->first, it->second));
+            S.Add(pointLine(-it->c, it->e));
         S.Add(pointLine(0, s.Hi));
         for (const auto& p : right)
-            S.Add(pointLine(p.first, p.second));
+            S.Add(pointLine(p.c, p.e));
         S.Add(QStringLiteral("E"));
     }
     try {

@@ -5,6 +5,7 @@
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/cell_entry.h"
 #include "profile/editor/foreign_files.h"
+#include "profile/editor/nova_files.h"
 #include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
@@ -764,6 +765,38 @@ void TFrameProfileSection::SaveSDMR()
             break;
         }
     SaveToFileSDMR(*doc_, targets[0], targets[1], profile_drawing::SoThapPhanTDTN);
+}
+
+void TFrameProfileSection::OpenNOVA()
+{
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp trắc dọc trắc ngang định dạng NOVA ");
+    r.filter = QStringLiteral("Định dạng NOVA(*.ntd)|*.ntd");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    OpenPlan p;
+    p.readPath = p.heightName = c.path;
+    p.reader = ProfileReader::Ntd;
+    CheckFileSave();
+    openWithPlan(p);
+}
+
+void TFrameProfileSection::ExportNTD(int version)
+{
+    FileRequest r;
+    r.title = QStringLiteral("Ghi tệp trắc dọc trắc ngang định dạng NOVA");
+    r.defaultExt = QStringLiteral("*.ntd");
+    r.filter = QStringLiteral("Định dạng NOVA(*.ntd)|*.ntd");
+    r.fileName = QFileInfo(BaseOf(doc_->FileNameDCF)).fileName();
+    const FileChoice c = fileDialog(r, true);
+    if (c.path.isEmpty())
+        return;
+    const QString target = BaseOf(c.path) + QStringLiteral(".ntd");
+    if (QFileInfo::exists(target) &&
+        platform::askQuestion(kCaption, OverwriteQuestionText(target), platform::DialogButtons::YesNoCancel) != platform::DialogAnswer::Yes)
+        return;
+    SaveToFileNTD(*doc_, target, version, profile_drawing::TSTDTN().sCheckBox3);
 }
 
 void TFrameProfileSection::saveAs()

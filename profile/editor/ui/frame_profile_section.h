@@ -49,6 +49,8 @@ public:
     void OpenFileSDoffset(); // SoftDesk station-offset listing
     void OpenXYZ();          // point file (Pt, X, Y, H, code)
     void SaveSDMR();         // export to the extended SoftDesk pair
+    void OpenNOVA();         // NOVA ".ntd" as heights
+    void ExportNTD(int version); // 1: NOVA 3.2, 2: NOVA 3.5
     void LoadFileByExt(const QString& path, const QString& extension);
     void Save() override;
     void SaveAS() override;
