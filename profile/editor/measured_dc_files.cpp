@@ -84,11 +84,15 @@ struct DcReader {
         const int n = left ? ++nl : ++nr;
         GridModel& g = left ? d.TNTCGrid : d.TNPCGrid;
         ensureRow(g, n);
-        for (int c = 0; c < g.columnCount(); ++c)
-            g.setCell(c, n, QString());
-        g.setCell(0, n, QString::number(n));
-        g.setCell(1, n, f.value(0));
-        g.setCell(2, n, f.value(1));
+        // The row is made whole, then put into the grid and its stake once.
+        CellRow row(g.columnCount());
+        auto set = [&row](int c, const QString& v) {
+            if (c >= 0 && c < row.size())
+                row[c] = v;
+        };
+        set(0, QString::number(n));
+        set(1, f.value(0));
+        set(2, f.value(1));
         const bool two = withInstrument(Ik);
         if (!IsNumber(f.value(0)))
             fault(two ? QStringLiteral("* Kiểm tra, khoảng cách không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ%1 %2")
@@ -106,22 +110,22 @@ struct DcReader {
                 QString text = fieldsTail(line, 2);
                 const int at = int(std::max(text.lastIndexOf(QLatin1Char('*')), text.lastIndexOf(QLatin1Char('/'))));
                 if (at >= 0) {
-                    g.setCell(mc.code, n, text[at] == QLatin1Char('*') ? QStringLiteral("1") : QStringLiteral("2"));
+                    set(mc.code, text[at] == QLatin1Char('*') ? QStringLiteral("1") : QStringLiteral("2"));
                     text.remove(at, 1);
                     // The writer puts one blank before a closing mark.
                     if (at == text.size() && text.endsWith(QLatin1Char(' ')))
                         text.chop(1);
                 }
-                g.setCell(mc.desc, n, text);
+                set(mc.desc, text);
             }
         } else {
             if (n == 1) {
                 pending.clear();
                 if (left)
-                    g.setCell(mc.instrument, 1, blockInstrument);
+                    set(mc.instrument, blockInstrument);
             }
             if (!pending.isEmpty()) {
-                g.setCell(mc.instrument, n, pending);
+                set(mc.instrument, pending);
                 pending.clear();
             }
             QString remark;
@@ -132,9 +136,9 @@ struct DcReader {
                 const double v = NumberOf(third, &ok);
                 if (ok && !third.isEmpty()) {
                     if (v == 1 || v == 2)
-                        g.setCell(mc.desc, n, third);
+                        set(mc.desc, third);
                     else if (mc.third >= 0)
-                        g.setCell(mc.third, n, f[2]);
+                        set(mc.third, f[2]);
                     if (f.size() > 3) {
                         remark = fieldsTail(line, 3).trimmed();
                         haveRemark = true;
@@ -147,23 +151,24 @@ struct DcReader {
             if (haveRemark) {
                 const int slash = int(remark.indexOf(QLatin1Char('/'))), star = int(remark.indexOf(QLatin1Char('*')));
                 if (slash >= 0 && (star < 0 || slash < star)) {
-                    g.setCell(mc.code, n, QStringLiteral("2"));
-                    g.setCell(mc.desc, n, remark.left(slash).trimmed());
+                    set(mc.code, QStringLiteral("2"));
+                    set(mc.desc, remark.left(slash).trimmed());
                     pending = remark.mid(slash + 1).trimmed();
                 } else if (star >= 0) {
-                    g.setCell(mc.code, n, QStringLiteral("1"));
+                    set(mc.code, QStringLiteral("1"));
                     QString t = remark;
                     t.remove(star, 1);
-                    g.setCell(mc.desc, n, t.trimmed());
+                    set(mc.desc, t.trimmed());
                 } else {
-                    g.setCell(mc.desc, n, remark);
+                    set(mc.desc, remark);
                 }
             }
         }
+        PutRow(g, n, row);
         if (stake < 0)
             return;
         TTDTN& s = d.ListTDTN[size_t(stake)];
-        StoreRow(left ? s.LITC : s.LIPC, n, RowOf(g, n));
+        StoreRow(left ? s.LITC : s.LIPC, n, row);
         if ((left && n == 1) || (!left && n == 1 && !s.CheckTN))
             MarkCrossSection(d, stake);
     }
