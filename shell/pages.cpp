@@ -553,6 +553,7 @@ PageRow profilePage()
         {QStringLiteral("FrameFile.sBitBtn5"), onPage(&TFrameProfileSection::OpenXYZ)},
         {QStringLiteral("Xuat4"), onPage(&TFrameProfileSection::SaveSDMR)},
         {QStringLiteral("FrameFile.OpentNova"), onPage(&TFrameProfileSection::OpenNOVA)},
+        {QStringLiteral("Xuat1"), onPage(&TFrameProfileSection::SaveTDTNtoDPC)},
         {QStringLiteral("Xuat2"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(1); }},
         {QStringLiteral("Xuat3"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(2); }},
     };

@@ -4,6 +4,7 @@
 
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/cell_entry.h"
+#include "profile/editor/chainage_exports.h"
 #include "profile/editor/foreign_files.h"
 #include "profile/editor/nova_files.h"
 #include "profile/editor/point_file.h"
@@ -797,6 +798,32 @@ void TFrameProfileSection::ExportNTD(int version)
         platform::askQuestion(kCaption, OverwriteQuestionText(target), platform::DialogButtons::YesNoCancel) != platform::DialogAnswer::Yes)
         return;
     SaveToFileNTD(*doc_, target, version, profile_drawing::TSTDTN().sCheckBox3);
+}
+
+void TFrameProfileSection::SaveTDTNtoDPC()
+{
+    // An unnamed document asks for a name; cancelling cancels the export.
+    if (doc_->unnamedHeights()) {
+        FileRequest r;
+        r.title = QStringLiteral("Ghi tệp số liệu trắc dọc, trắc ngang sang định dạng lý trình offset");
+        r.defaultExt = QStringLiteral("*.dpc");
+        r.filter = QStringLiteral("Định dạng text (*.dpc)|*.dpc");
+        const FileChoice c = fileDialog(r, true);
+        if (c.path.isEmpty())
+            return;
+        doc_->FileNameDCF = BaseOf(c.path) + QStringLiteral(".dcfx");
+    }
+    const QStringList t = DPCTargets(*doc_);
+    // One question for the five files, whichever of them is there.
+    for (const QString& f : t)
+        if (QFileInfo::exists(f)) {
+            if (platform::askQuestion(kCaption, OverwriteQuestionText(f), platform::DialogButtons::YesNoCancel) !=
+                platform::DialogAnswer::Yes)
+                return;
+            break;
+        }
+    SaveDPFToDPC(*doc_, t[0], t[1], profile_drawing::SoThapPhanTDTN);
+    SaveDCFToCNG(*doc_, t[2], t[3], t[4], profile_drawing::SoThapPhanTDTN);
 }
 
 void TFrameProfileSection::saveAs()

@@ -51,6 +51,7 @@ public:
     void SaveSDMR();         // export to the extended SoftDesk pair
     void OpenNOVA();         // NOVA ".ntd" as heights
     void ExportNTD(int version); // 1: NOVA 3.2, 2: NOVA 3.5
+    void SaveTDTNtoDPC();    // the chainage-offset exports
     void LoadFileByExt(const QString& path, const QString& extension);
     void Save() override;
     void SaveAS() override;
