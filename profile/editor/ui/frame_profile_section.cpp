@@ -1,6 +1,7 @@
 #include "profile/editor/ui/frame_profile_section.h"
 
 #include "ui_frame_profile_section.h"
+#include "profile/editor/ui/value_dialogs.h"
 
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/cell_entry.h"
@@ -706,6 +707,7 @@ void TFrameProfileSection::OpenFileSD()
     const FileChoice c = fileDialog(r, false);
     if (c.path.isEmpty())
         return;
+    ShowDTSSDK(this);
     OpenPlan p;
     p.readPath = c.path;
     p.reader = ProfileReader::SoftDesk;
@@ -723,6 +725,7 @@ void TFrameProfileSection::OpenFileSDoffset()
     const FileChoice c = fileDialog(r, false);
     if (c.path.isEmpty())
         return;
+    ShowLuachonTD(this);
     OpenPlan p;
     p.readPath = c.path;
     p.reader = ProfileReader::SoftOS;
@@ -822,6 +825,7 @@ void TFrameProfileSection::SaveTDTNtoDPC()
                 return;
             break;
         }
+    ShowTSDPC(this);
     SaveDPFToDPC(*doc_, t[0], t[1], profile_drawing::SoThapPhanTDTN);
     SaveDCFToCNG(*doc_, t[2], t[3], t[4], profile_drawing::SoThapPhanTDTN);
 }
