@@ -1,0 +1,536 @@
+#include "coordinates/stake_list.h"
+
+#include "common/angles.h"
+#include "common/column_rules.h"
+#include "common/grid_cells.h"
+#include "coordinates/entry_checks.h"
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace coordinates {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+double numberOf(const QString& text, bool* ok = nullptr) { return platform::parseDouble(text.trimmed(), ok); }
+
+void setHeaders(GridModel& grid, const QStringList& headers)
+{
+    grid.setColumnCount(int(headers.size()));
+    for (int c = 0; c < headers.size(); ++c)
+        grid.setCell(c, 0, headers[c]);
+    if (grid.rowCount() > 1)
+        grid.setCell(0, 1, QStringLiteral(" 1"));
+    FillRowNumbers(grid);
+}
+
+// A blank row's text of `grid` (one CR LF per column).
+QString blankRowText(const GridModel& grid) { return kCrLf.repeated(grid.columnCount()); }
+
+bool rowHasData(const GridModel& grid, int row)
+{
+    for (int c = 1; c < grid.columnCount(); ++c)
+        if (!grid.cell(c, row).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+TStakeList& StakeSectionList()
+{
+    static TStakeList list;
+    return list;
+}
+
+TCurveList& StakeCurveList()
+{
+    static TCurveList list;
+    return list;
+}
+
+// ---- Row texts
+
+QString RowText(const GridModel& grid, int row)
+{
+    QString text;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        text += grid.cell(c, row);
+        text += kCrLf;
+    }
+    return text;
+}
+
+QStringList RowTextCells(const QString& text)
+{
+    QStringList cells = text.split(kCrLf);
+    if (!cells.isEmpty() && cells.back().isEmpty())
+        cells.removeLast();
+    return cells;
+}
+
+void SetRowText(GridModel& grid, int row, const QString& text)
+{
+    QStringList cells = RowTextCells(text);
+    while (cells.size() < grid.columnCount())
+        cells.append(QString());
+    grid.setRowCells(row, cells);
+}
+
+// ---- Layouts
+
+void SetSectionStakeColumns(GridModel& grid)
+{
+    using namespace stakecol;
+    setHeaders(grid, {QStringLiteral("TT"), Name, Chainage, Height, Angle, Radius, Transition, Apex, Description});
+}
+
+void SetTwoSideStakeColumns(GridModel& grid)
+{
+    using namespace stakecol;
+    setHeaders(grid, {QStringLiteral("TT"), Name, Chainage, Height, Angle, Radius, Transition, Apex, Left, Right, Description});
+}
+
+void ClearDataCells(GridModel& grid)
+{
+    for (int r = 1; r < grid.rowCount(); ++r)
+        grid.setRowCells(r, {grid.cell(0, r)});
+}
+
+void ClearGrid(GridModel& grid)
+{
+    ClearDataCells(grid);
+    grid.setModified(false);
+}
+
+// ---- The list and the grids
+
+void TStakeGrids::NewTDO()
+{
+    ClearDataCells(GridTracdoc);
+    ClearDataCells(TNTGrid);
+    ClearDataCells(TNPGrid);
+    StakeSectionList().clear();
+    StakeSectionList().reserve(size_t(GridTracdoc.rowCount()));
+    for (int r = 0; r < GridTracdoc.rowCount(); ++r)
+        AddNew();
+    GridTracdoc.setModified(false);
+    TNTGrid.setModified(false);
+    TNPGrid.setModified(false);
+}
+
+void TStakeGrids::AddNew() { InsertTN(int(StakeSectionList().size())); }
+
+void TStakeGrids::InsertTN(int index)
+{
+    TStakeList& list = StakeSectionList();
+    index = std::clamp(index, 0, int(list.size()));
+    list.insert(list.begin() + index, TTDOTN{});
+    RefreshStakeFromRow(index);
+    TTDOTN& rec = list[size_t(index)];
+    for (GridModel* g : {&TNPGrid, &TNTGrid})
+        for (int r = 1; r < g->rowCount(); ++r)
+            g->setRowCells(r, {});
+    rec.LIT.reserve(TNTGrid.rowCount());
+    for (int r = 0; r < TNTGrid.rowCount(); ++r)
+        rec.LIT.append(RowText(TNTGrid, r));
+    rec.LIP.reserve(TNPGrid.rowCount());
+    for (int r = 0; r < TNPGrid.rowCount(); ++r)
+        rec.LIP.append(RowText(TNPGrid, r));
+    rec.RowT = rec.ColT = rec.RowP = rec.ColP = 1;
+}
+
+void TStakeGrids::RemoveTN(int first, int count)
+{
+    TStakeList& list = StakeSectionList();
+    first = std::clamp(first, 0, int(list.size()));
+    const int last = std::clamp(first + std::max(0, count), first, int(list.size()));
+    list.erase(list.begin() + first, list.begin() + last);
+}
+
+void TStakeGrids::RefreshStakeFromRow(int i)
+{
+    TStakeList& list = StakeSectionList();
+    if (i < 0 || i >= int(list.size()))
+        return;
+    TTDOTN& rec = list[size_t(i)];
+    bool ok = false;
+    const double lt = numberOf(GridTracdoc.cell(2, i), &ok);
+    rec.LT = ok ? lt : 0.0;
+    rec.Ten = GridTracdoc.cell(1, i);
+    rec.Line = RowText(GridTracdoc, i);
+}
+
+void TStakeGrids::FollowStakeRows()
+{
+    TStakeList& list = StakeSectionList();
+    for (int r = 0; r < GridTracdoc.rowCount(); ++r) {
+        if (r >= int(list.size()))
+            AddNew();
+        else
+            RefreshStakeFromRow(r);
+    }
+    if (GridTracdoc.rowCount() < int(list.size()))
+        GridTracdoc.setRowCount(int(list.size()));
+}
+
+void TStakeGrids::ShowEntries(int row)
+{
+    const TStakeList& list = StakeSectionList();
+    if (row < 0 || row >= int(list.size()))
+        return;
+    const TTDOTN& rec = list[size_t(row)];
+    const auto show = [](GridModel& g, const QStringList& entries, int col, int r) {
+        if (entries.isEmpty())
+            return;
+        g.setRowCount(int(entries.size()));
+        ClearDataCells(g);
+        RestoreGridCursor(g, col, r);
+        for (int j = 1; j < entries.size(); ++j)
+            SetRowText(g, j, entries[j]);
+    };
+    show(TNTGrid, rec.LIT, rec.ColT, rec.RowT);
+    show(TNPGrid, rec.LIP, rec.ColP, rec.RowP);
+    TNTGrid.setModified(false);
+    TNPGrid.setModified(false);
+}
+
+void TStakeGrids::ShowFirstStake()
+{
+    const int col = std::max(1, GridTracdoc.col());
+    if (GridTracdoc.rowCount() > 2)
+        GridTracdoc.setCurrentCell(col, 2);
+    if (GridTracdoc.rowCount() > 1) {
+        GridTracdoc.setCurrentCell(col, 1);
+        ShowEntries(1);
+    }
+}
+
+TStakeGrids::Hints TStakeGrids::ShowStake(int oldRow, int col, int row)
+{
+    Hints h;
+    const QString header = GridTracdoc.cell(col, 0).trimmed();
+    if (header == stakecol::Angle) {
+        h.panel0 = QStringLiteral("Góc:(° ' \") nhập liền nhau, hoặc để trống,");
+        h.panel1 = QStringLiteral("góc >180° rẽ phải, <180° rẽ trái");
+    } else if (header == stakecol::Radius) {
+        h.panel0 = QStringLiteral("Để Ô trống, nhận bán kính R =0");
+    } else if (header == stakecol::Transition) {
+        h.panel0 = QStringLiteral("Để Ô trống, nhận đoạn nối L =0");
+    }
+    if (row != oldRow && row >= 0 && row < int(StakeSectionList().size()))
+        ShowEntries(row);
+    return h;
+}
+
+QString TStakeGrids::GroupCaption(int row) const
+{
+    QString caption = QStringLiteral("Trắc ngang cọc: ");
+    if (GridTracdoc.cell(1, 0).trimmed() == stakecol::Name && !GridTracdoc.cell(1, row).isEmpty())
+        caption += GridTracdoc.cell(1, row);
+    return caption;
+}
+
+bool TStakeGrids::StoreEntry(bool left, int col, int row)
+{
+    GridModel& g = left ? TNTGrid : TNPGrid;
+    TStakeList& list = StakeSectionList();
+    const int s = GridTracdoc.row();
+    if (s < 0 || s >= int(list.size()) || row < 1 || row >= g.rowCount())
+        return g.modified();
+    if (g.cell(0, row).trimmed().isEmpty() && rowHasData(g, row))
+        g.setCell(0, row, QString::number(row));
+    TTDOTN& rec = list[size_t(s)];
+    QStringList& entries = left ? rec.LIT : rec.LIP;
+    if (entries.isEmpty())
+        entries.append(RowText(g, 0));
+    while (entries.size() <= row)
+        entries.append(blankRowText(g));
+    entries[row] = RowText(g, row);
+    (left ? rec.ColT : rec.ColP) = col;
+    (left ? rec.RowT : rec.RowP) = row;
+    return g.modified();
+}
+
+bool TStakeGrids::StoreStakeRow(int row)
+{
+    if (row >= int(StakeSectionList().size()))
+        FollowStakeRows();
+    RefreshStakeFromRow(row);
+    return GridTracdoc.modified();
+}
+
+// ---- Curves
+
+ChainageRange StakeChainageRange(const GridModel& grid)
+{
+    ChainageRange range;
+    const int c = FindGridColumn(grid, stakecol::Chainage);
+    if (c <= 0)
+        return range;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        bool ok = false;
+        const double v = numberOf(grid.cell(c, r), &ok);
+        if (!ok)
+            continue;
+        if (!range.any) {
+            range.any = true;
+            range.low = range.high = v;
+        } else {
+            range.low = std::min(range.low, v);
+            range.high = std::max(range.high, v);
+        }
+    }
+    return range;
+}
+
+TAddC MakeCurve(const CurveInput& curve)
+{
+    TAddC c;
+    const double a = DmsToRad(curve.degrees, curve.minutes, curve.seconds);
+    c.LT = curve.chainage;
+    c.BK = platform::parseDoubleOr(curve.radius.trimmed(), 0.0);
+    c.LN = platform::parseDoubleOr(curve.transition.trimmed(), 0.0);
+    c.Di = curve.apex;
+    c.T = 0;
+    c.Gocc = curve.kind.trimmed().toUpper() == QLatin1String("P") ? 2 * std::numbers::pi - a : a;
+    return c;
+}
+
+void PlaceCurve(GridModel& grid, const CurveInput& curve, const ChainageRange& range)
+{
+    const int cLT = FindGridColumn(grid, stakecol::Chainage);
+    if (range.any && cLT > 0 && curve.chainage >= range.low && curve.chainage <= range.high) {
+        for (int r = 1; r < grid.rowCount(); ++r) {
+            bool ok = false;
+            const double v = numberOf(grid.cell(cLT, r), &ok);
+            if (!ok || std::fabs(v - curve.chainage) > 0.01)
+                continue;
+            const auto put = [&](const QString& header, const QString& text) {
+                const int c = FindGridColumn(grid, header);
+                if (c > 0)
+                    grid.setCell(c, r, text);
+            };
+            put(stakecol::Radius, curve.radius);
+            put(stakecol::Transition, curve.transition);
+            put(stakecol::Apex, curve.apex);
+            const TAddC made = MakeCurve(curve);
+            put(stakecol::Angle, RadToPackedDmsText(made.Gocc));
+            return;
+        }
+    }
+    StakeCurveList().push_back(MakeCurve(curve));
+}
+
+// ---- Older tables
+
+int LoadFileNenPDF(TStakeGrids& page, GridModel& curveTable)
+{
+    // Read the whole curve table first, so a bad cell leaves the page as it was.
+    std::vector<CurveInput> curves;
+    int missing = 0;
+    for (int b = 1; b < curveTable.rowCount(); ++b) {
+        if (curveTable.cell(1, b).trimmed().isEmpty() || curveTable.cell(2, b).trimmed().isEmpty())
+            continue;
+        CurveInput c;
+        const auto read = [&](auto reader, int col, const QString& caption) {
+            try {
+                return reader(curveTable, col, b, caption);
+            } catch (const platform::Failure& f) {
+                throw platform::Failure(QStringLiteral("Bảng yếu tố cong, dòng %1 cột %2: %3").arg(b).arg(col).arg(f.message()));
+            }
+        };
+        c.kind = curveTable.cell(1, b).trimmed();
+        c.chainage = read(GridCellToFloat, 2, QStringLiteral("Lý trình cong"));
+        c.degrees = read(GridCellToInt, 3, QStringLiteral("Phần độ góc A bảng yếu tố cong"));
+        c.minutes = read(GridCellToInt, 4, QStringLiteral("Phần phút góc A bảng yếu tố cong"));
+        c.seconds = read(GridCellToFloat, 5, QStringLiteral("Phần giấy góc A bảng yếu tố cong"));
+        c.radius = curveTable.cell(6, b).trimmed();
+        c.transition = curveTable.cell(7, b).trimmed();
+        c.apex = curveTable.cell(8, b).trimmed();
+        for (int col = 3; col <= 8; ++col)
+            if (curveTable.cell(col, b).trimmed().isEmpty()) {
+                ++missing;
+                break;
+            }
+        curves.push_back(c);
+    }
+
+    GridModel& g = page.GridTracdoc;
+    // The older columns 4..6 must survive the new layout's column count.
+    std::vector<QStringList> older(size_t(g.rowCount()));
+    for (int r = 1; r < g.rowCount(); ++r)
+        older[size_t(r)] = {g.cell(4, r), g.cell(5, r), g.cell(6, r)};
+    if (page.twoSide())
+        SetTwoSideStakeColumns(g);
+    else
+        SetSectionStakeColumns(g);
+    const int cLeft = FindGridColumn(g, stakecol::Left), cRight = FindGridColumn(g, stakecol::Right),
+              cDesc = FindGridColumn(g, stakecol::Description);
+    if (FindGridColumn(g, stakecol::Chainage) > 0) {
+        for (int r = 1; r < g.rowCount(); ++r) {
+            const QStringList& o = older[size_t(r)];
+            if (page.twoSide()) {
+                for (int c = 4; c <= 6; ++c)
+                    g.setCell(c, r, QString());
+                if (cLeft > 0)
+                    g.setCell(cLeft, r, o[0]);
+                if (cRight > 0)
+                    g.setCell(cRight, r, o[1]);
+                if (cDesc > 0)
+                    g.setCell(cDesc, r, o[2]);
+            } else {
+                g.setCell(4, r, QString());
+                g.setCell(5, r, QString());
+                if (cDesc > 0)
+                    g.setCell(cDesc, r, o[1]);
+            }
+        }
+    }
+    const ChainageRange range = StakeChainageRange(g);
+    StakeCurveList().clear();
+    for (const CurveInput& c : curves)
+        PlaceCurve(g, c, range);
+    TStakeList& list = StakeSectionList();
+    if (list.empty())
+        page.AddNew();
+    for (int j = 1; j < g.rowCount(); ++j) {
+        if (j >= int(list.size()))
+            page.AddNew();
+        else
+            page.RefreshStakeFromRow(j);
+    }
+    ClearGrid(curveTable);
+    return missing;
+}
+
+void LoadFileNenDCF(TStakeGrids& page)
+{
+    GridModel& table = page.GridTracdoc;
+    GridModel& left = page.TNTGrid;
+    GridModel& right = page.TNPGrid;
+    TStakeList& list = StakeSectionList();
+    int nextSearch = 1;
+    int current = -1;
+    bool havePrevious = false;
+    double previous = 0;
+    int n = 0, m = 0;
+    const auto putPoint = [&](GridModel& g, int& counter, bool isLeft, int i) {
+        ++counter;
+        if (g.rowCount() < counter + 1)
+            g.setRowCount(counter + 1);
+        g.setRowCells(counter, {QString::number(counter), table.cell(1, i), table.cell(2, i), table.cell(3, i)});
+        if (current >= 1) {
+            TTDOTN& rec = list[size_t(current)];
+            QStringList& entries = isLeft ? rec.LIT : rec.LIP;
+            if (entries.isEmpty())
+                entries.append(RowText(g, 0));
+            while (entries.size() <= counter)
+                entries.append(blankRowText(g));
+            entries[counter] = RowText(g, counter);
+        }
+    };
+    for (int i = 1; i < table.rowCount(); ++i) {
+        const QString label = table.cell(0, i).trimmed();
+        const bool nameRow = label == stakecol::Name;
+        if (i == 1 && !nameRow)
+            continue;
+        if (nameRow) {
+            current = -1;
+            const QString name = table.cell(1, i).trimmed().toUpper();
+            for (int k = std::max(1, nextSearch); k < int(list.size()); ++k) {
+                if (list[size_t(k)].Ten.toUpper() != name)
+                    continue;
+                if (havePrevious && !(list[size_t(k)].LT - previous < 500.0))
+                    continue;
+                current = k;
+                ClearDataCells(left);
+                ClearDataCells(right);
+                nextSearch = k + 1;
+                previous = list[size_t(k)].LT;
+                havePrevious = true;
+                break;
+            }
+            n = m = 0;
+        } else if (label.isEmpty()) {
+            n = m = 0;
+        } else if (label.front().toUpper() == QLatin1Char('T')) {
+            putPoint(left, n, true, i);
+        } else if (label.front().toUpper() == QLatin1Char('P')) {
+            putPoint(right, m, false, i);
+        }
+    }
+    if (page.twoSide())
+        SetTwoSideStakeColumns(table);
+    else
+        SetSectionStakeColumns(table);
+    table.setRowCount(std::max<int>(2, int(list.size())));
+    for (int r = 1; r < int(list.size()); ++r)
+        SetRowText(table, r, list[size_t(r)].Line);
+    table.setCurrentCell(std::max(1, table.col()), 1);
+}
+
+// ---- Helpers shared with the profile page
+
+void Danhsothutu(GridModel& grid)
+{
+    int leftCount = 0, rightCount = 0;
+    bool leftMark = false, rightMark = false;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        const int fields = ColumnCount(RowText(grid, r).trimmed());
+        if (fields == 1) {
+            if (r > 1 && grid.cell(0, r - 1).trimmed() == stakecol::Name) {
+                grid.setCell(0, r, QStringLiteral("Cao máy"));
+            } else {
+                grid.setCell(0, r, stakecol::Name);
+                leftCount = rightCount = 0;
+                leftMark = true;
+                rightMark = false;
+            }
+        } else if (fields == 0) {
+            rightCount = 0;
+            rightMark = true;
+            leftMark = false;
+        } else {
+            if (leftMark)
+                ++leftCount;
+            if (rightMark)
+                ++rightCount;
+            if (leftCount > 0)
+                grid.setCell(0, r, QStringLiteral("T. %1").arg(leftCount));
+            if (rightCount > 0)
+                grid.setCell(0, r, QStringLiteral("P. %1").arg(rightCount));
+        }
+    }
+}
+
+QString GetTenYTC(const QString& name)
+{
+    const QString t = name.trimmed();
+    return t.size() > 1 ? t.left(2) : QString();
+}
+
+QString GetTenND(const QString& name)
+{
+    const QString code = GetTenYTC(name).toUpper();
+    const QString t = name.trimmed();
+    if ((code != QLatin1String("ND") && code != QLatin1String("TD")) || t.size() < 3)
+        return QString();
+    return t.mid(2, name.size() - 2);
+}
+
+QString GetSb(const QString& s, int n)
+{
+    bool ok = false;
+    const double v = platform::parseDouble(s.trimmed(), &ok);
+    if (!ok || s.trimmed().isEmpty())
+        return QString();
+    return platform::formatFixed(v, n).trimmed();
+}
+
+} // namespace coordinates
