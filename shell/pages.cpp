@@ -554,6 +554,8 @@ PageRow profilePage()
         {QStringLiteral("Xuat4"), onPage(&TFrameProfileSection::SaveSDMR)},
         {QStringLiteral("FrameFile.OpentNova"), onPage(&TFrameProfileSection::OpenNOVA)},
         {QStringLiteral("Xuat1"), onPage(&TFrameProfileSection::SaveTDTNtoDPC)},
+        {QStringLiteral("T13"), onPage(&TFrameProfileSection::AddTracdoc)},
+        {QStringLiteral("C1"), onPage(&TFrameProfileSection::DaoLytrinhTDTN)},
         {QStringLiteral("Xuat2"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(1); }},
         {QStringLiteral("Xuat3"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(2); }},
     };

@@ -6,6 +6,7 @@
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/cell_entry.h"
 #include "profile/editor/chainage_exports.h"
+#include "profile/editor/chainage_operations.h"
 #include "profile/editor/foreign_files.h"
 #include "profile/editor/nova_files.h"
 #include "profile/editor/point_file.h"
@@ -828,6 +829,40 @@ void TFrameProfileSection::SaveTDTNtoDPC()
     ShowTSDPC(this);
     SaveDPFToDPC(*doc_, t[0], t[1], profile_drawing::SoThapPhanTDTN);
     SaveDCFToCNG(*doc_, t[2], t[3], t[4], profile_drawing::SoThapPhanTDTN);
+}
+
+void TFrameProfileSection::AddTracdoc()
+{
+    static double KcThang = 20, KcCong = 10;
+    bool ok = false;
+    const double a = QInputDialog::getDouble(this, QStringLiteral("Đặt thông số"), QStringLiteral("Khoảng cách cọc trên đường thẳng (m):"),
+                                             KcThang, 0.001, 1e6, 3, &ok);
+    if (!ok)
+        return;
+    const double b = QInputDialog::getDouble(this, QStringLiteral("Đặt thông số"), QStringLiteral("Khoảng cách cọc trên đường cong R ≤ 500 m (m):"),
+                                             KcCong, 0.001, 1e6, 3, &ok);
+    if (!ok)
+        return;
+    KcThang = a;
+    KcCong = b;
+    profile::AddTracdoc(*doc_, KcThang, KcCong);
+    refresh();
+}
+
+void TFrameProfileSection::DaoLytrinhTDTN()
+{
+    double start = 0;
+    for (int k = 1; k < doc_->stakeCount(); ++k)
+        if (!doc_->ListTDTN[size_t(k)].Ten.isEmpty()) {
+            start = doc_->ListTDTN[size_t(k)].lt;
+            break;
+        }
+    bool ok = false;
+    const double v = QInputDialog::getDouble(this, kCaption, QStringLiteral("Nhập giá trị lý trình đầu"), start, -1e9, 1e9, 3, &ok);
+    if (!ok)
+        return;
+    profile::DaoLytrinhTDTN(*doc_, v);
+    refresh();
 }
 
 void TFrameProfileSection::saveAs()
