@@ -562,6 +562,16 @@ PageRow profilePage()
         {QStringLiteral("FrameFile.NewTDTNTDTN"), onPage(&TFrameProfileSection::NewTN)},
         {QStringLiteral("FrameFile.OpenTDTN"), onPage(&TFrameProfileSection::OpenTDTNDC)},
         {QStringLiteral("FrameFile.OpenTDTNSL"), onPage(&TFrameProfileSection::OpenTDTNSLD)},
+        {QStringLiteral("FrameFile.OpenSoftDesk"), onPage(&TFrameProfileSection::OpenFileSD)},
+        {QStringLiteral("FrameFile.OpenSDoffset"), onPage(&TFrameProfileSection::OpenFileSDoffset)},
+        {QStringLiteral("FrameFile.sBitBtn5"), onPage(&TFrameProfileSection::OpenXYZ)},
+        {QStringLiteral("Xuat4"), onPage(&TFrameProfileSection::SaveSDMR)},
+        {QStringLiteral("FrameFile.OpentNova"), onPage(&TFrameProfileSection::OpenNOVA)},
+        {QStringLiteral("Xuat1"), onPage(&TFrameProfileSection::SaveTDTNtoDPC)},
+        {QStringLiteral("T13"), onPage(&TFrameProfileSection::AddTracdoc)},
+        {QStringLiteral("C1"), onPage(&TFrameProfileSection::DaoLytrinhTDTN)},
+        {QStringLiteral("Xuat2"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(1); }},
+        {QStringLiteral("Xuat3"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(2); }},
     };
     if (profile_drawing::installedRuns())
         row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);

@@ -1,6 +1,7 @@
 #include "profile/editor/file_lines.h"
 
 #include "common/angles.h"
+#include "common/column_rules.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 
@@ -161,6 +162,86 @@ void writeCurves(const ProfileDocument& d, aStringList& lines)
     for (const TAddC& c : *d.ListAddC)
         if (c.lt > 0)
             lines.Add(CurveLine(c));
+}
+
+QString fieldsTail(QStringView line, int k)
+{
+    if (line.contains(QLatin1Char('\t'))) {
+        const QStringList f = SplitFields(line);
+        return k < f.size() ? f.mid(k).join(QLatin1Char('\t')) : QString();
+    }
+    const QString t = line.trimmed().toString();
+    int first = 0;
+    if (!ColumnSpan(t, k, nullptr, &first, nullptr))
+        return QString();
+    return t.mid(first - 1);
+}
+
+std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative)
+{
+    std::vector<SidePoint> out;
+    double c = 0;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        const QString dist = CellOf(rows[r], 1).trimmed(), h = CellOf(rows[r], 2).trimmed();
+        if (dist.isEmpty() || h.isEmpty()) {
+            if (r >= 3)
+                break;
+            continue;
+        }
+        bool ok = false;
+        const double d = NumberOf(dist, &ok);
+        if (!ok || !std::isfinite(d))
+            continue;
+        bool okh = false;
+        double e = NumberOf(h, &okh);
+        if (!okh || !std::isfinite(e))
+            e = 0;
+        c = cumulative ? d : c + d;
+        out.push_back({c, e, CellOf(rows[r], 3).trimmed()});
+    }
+    return out;
+}
+
+void StakeMatcher::setWindow(const ProfileDocument& d)
+{
+    double step = 0;
+    const GridModel& g = d.GridTracdoc;
+    for (int r = 1; r + 1 < g.rowCount(); ++r) {
+        bool a = false, b = false;
+        const double x = NumberOf(g.cell(kColLt, r), &a), y = NumberOf(g.cell(kColLt, r + 1), &b);
+        if (a && b)
+            step = std::max(step, std::fabs(y - x));
+    }
+    window = std::max(NumberOf(d.settings.sEdit1), step) + 0.5;
+}
+
+int StakeMatcher::match(ProfileDocument& d, const QString& raw, int i, ReadFaults* faults)
+{
+    const QString name = raw.trimmed();
+    GridModel& g = d.GridTracdoc;
+    for (int r = searchRow; r < g.rowCount() && r < d.stakeCount(); ++r) {
+        if (g.cell(kColTen, r).trimmed().toUpper() != name.toUpper())
+            continue;
+        bool ok = false;
+        const double c = NumberOf(g.cell(kColLt, r), &ok);
+        if (anyAccepted && !(ok && std::fabs(c - lastChainage) < window))
+            continue;
+        searchRow = r + 1;
+        lastChainage = c;
+        anyAccepted = true;
+        return r;
+    }
+    const int row = anyAccepted ? searchRow : 1;
+    const QString rowName = g.cell(kColTen, row);
+    if (faults)
+        faults->add(QStringLiteral("* Tên cọc trắc ngang %1, không có trong trắc dọc hoặc sai tên (%2) ; dòng: %3").arg(name, rowName).arg(i + 1),
+                    i);
+    if (row < g.rowCount()) {
+        g.setCellColor(kColTen, row, platform::kGridRed);
+        g.setComment(kColTen, row, QStringLiteral("Tên cọc trắc ngang %1, không có trong trắc dọc hoặc sai tên (%2)").arg(name, rowName));
+        g.setCurrentCell(kColTen, row);
+    }
+    return -1;
 }
 
 } // namespace profile::detail

@@ -32,5 +32,33 @@ void writeCurves(const ProfileDocument& d, aStringList& lines);
 void startStake(ProfileDocument& d, int q);
 // Grows a grid to hold row r.
 void ensureRow(platform::GridModel& g, int r);
+// The line from field k (0-based) to its end: the tab-separated fields joined
+// again by tabs, or the trimmed line from column k by the column rule.
+QString fieldsTail(QStringView line, int k);
+
+// One side's stored height rows as cumulative distances from the centre:
+// rows without a distance or a height are passed over, and end the side from
+// the third row on; a distance that is no number is passed over.
+struct SidePoint {
+    double c = 0, e = 0;
+    QString desc;
+};
+std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative);
+
+// Matches the stake names of a section table to the profile rows: searching
+// forward from the row after the last accepted stake, names compared trimmed
+// and upper-cased, each later stake within the window of the one before.
+struct StakeMatcher {
+    double window = 900;
+    int searchRow = 1;
+    double lastChainage = 0;
+    bool anyAccepted = false;
+    // The window: the larger of the page's limit and the largest chainage
+    // step of the profile, plus 0.5.
+    void setWindow(const ProfileDocument& d);
+    // The stake row of `name`, or -1: the fault is reported and the profile
+    // row after the last accepted stake is marked red with a comment.
+    int match(ProfileDocument& d, const QString& name, int line0, ReadFaults* faults);
+};
 
 } // namespace profile::detail

@@ -60,6 +60,8 @@ QString GetTenDinh(const QString& prefix, const QString& name)
 
 bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
 {
+    if (QFileInfo(fileName).isFile())
+        RefuseCompressed(fileName);
     aStringList lines;
     if (!loadLines(d, fileName, lines))
         return false;
@@ -311,10 +313,7 @@ struct DcfReader {
     aStringList& lines;
     ReadFaults* faults;
     bool counts = false;
-    double window = 900;
-    int searchRow = 1;
-    double lastChainage = 0;
-    bool anyAccepted = false;
+    StakeMatcher matcher;
     int stake = -1;     // matched stake, -1 none
     bool left = true;
     int nl = 0, nr = 0; // points per side
@@ -336,30 +335,7 @@ struct DcfReader {
         d.TNPGrid.clear();
         ShowTNDC(d, d.TNTGrid);
         ShowTNDC(d, d.TNPGrid);
-        GridModel& g = d.GridTracdoc;
-        stake = -1;
-        for (int r = searchRow; r < g.rowCount() && r < d.stakeCount(); ++r) {
-            if (g.cell(kColTen, r).trimmed().toUpper() != name.toUpper())
-                continue;
-            bool ok = false;
-            const double c = NumberOf(g.cell(kColLt, r), &ok);
-            if (anyAccepted && !(ok && std::fabs(c - lastChainage) < window))
-                continue;
-            stake = r;
-            searchRow = r + 1;
-            lastChainage = c;
-            anyAccepted = true;
-            return;
-        }
-        const int row = anyAccepted ? searchRow : 1;
-        const QString rowName = g.cell(kColTen, row);
-        fault(QStringLiteral("* Tên cọc trắc ngang %1, không có trong trắc dọc hoặc sai tên (%2) ; dòng: %3").arg(name, rowName).arg(i + 1), i);
-        if (row < g.rowCount()) {
-            g.setCellColor(kColTen, row, platform::kGridRed);
-            g.setComment(kColTen, row,
-                         QStringLiteral("Tên cọc trắc ngang %1, không có trong trắc dọc hoặc sai tên (%2)").arg(name, rowName));
-            g.setCurrentCell(kColTen, row);
-        }
+        stake = matcher.match(d, name, i, faults);
     }
 
     void point(const QStringList& f, int i)
@@ -466,16 +442,8 @@ bool LoadFileDCF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
             return false;
         ReadFaults local;
         ReadFaults* f = faults ? faults : &local;
-        DcfReader reader{d, lines, f};
-        double step = 0;
-        const GridModel& g = d.GridTracdoc;
-        for (int r = 1; r + 1 < g.rowCount(); ++r) {
-            bool a = false, b = false;
-            const double x = NumberOf(g.cell(kColLt, r), &a), y = NumberOf(g.cell(kColLt, r + 1), &b);
-            if (a && b)
-                step = std::max(step, std::fabs(y - x));
-        }
-        reader.window = std::max(NumberOf(d.settings.sEdit1), step) + 0.5;
+        DcfReader reader{d, lines, f, false, StakeMatcher{}};
+        reader.matcher.setWindow(d);
         reader.run();
         // The writer puts individual distances into a table with counts; an
         // older table's kind is judged from its distances.
@@ -498,6 +466,7 @@ bool LoadFileTDTNDCF_OLD(ProfileDocument& d, const QString& fileName, ReadFaults
 {
     if (!QFileInfo(fileName).isFile())
         return false;
+    RefuseCompressed(fileName);
     d.IdSave = 1;
     const QString ext = QFileInfo(fileName).suffix().toUpper();
     const QString base = baseOf(fileName);

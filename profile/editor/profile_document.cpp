@@ -16,7 +16,12 @@ QString DefaultMeasuredName(int layoutNumber)
     return QStringLiteral("TDTNSolieudo.dcx%1").arg(layoutNumber);
 }
 
-ProfileDocument::ProfileDocument()
+ProfileDocument::ProfileDocument() : ProfileDocument(Unfilled{})
+{
+    NewTN(*this);
+}
+
+ProfileDocument::ProfileDocument(Unfilled)
 {
     FileName = DefaultMeasuredName(settings.layoutNumber());
     ShowTD(*this);
@@ -25,7 +30,6 @@ ProfileDocument::ProfileDocument()
     ShowTNDC(*this, TNPGrid);
     ShowTNCC(*this, TNTCGrid);
     ShowTNCC(*this, TNPCGrid);
-    NewTN(*this);
 }
 
 GridModel& ProfileDocument::sideGrid(bool left, bool measured)
@@ -122,19 +126,28 @@ void GetNew(ProfileDocument& d, int k)
 
 namespace {
 
+// Empties the data rows; a cell already empty is left alone, so clearing a
+// clear grid (every new stake does it) costs no writes.
 void clearSectionGrid(GridModel& g)
 {
     for (int r = 1; r < g.rowCount(); ++r)
         for (int c = 0; c < g.columnCount(); ++c)
-            g.setCell(c, r, QString());
+            if (!g.cell(c, r).isEmpty())
+                g.setCell(c, r, QString());
 }
 
-StoredRows rowsOf(const GridModel& g)
+// The stored rows of a section grid just cleared: its headings, then one
+// blank row shared by every entry. A read of thousands of stakes sets each up
+// this way, so it must not cost a list per grid row.
+StoredRows clearedRowsOf(const GridModel& g)
 {
     StoredRows rows;
+    if (g.rowCount() <= 0)
+        return rows;
     rows.reserve(size_t(g.rowCount()));
-    for (int r = 0; r < g.rowCount(); ++r)
-        rows.push_back(g.rowCells(r));
+    rows.push_back(g.rowCells(0));
+    const CellRow blank(g.columnCount(), QString());
+    rows.resize(size_t(g.rowCount()), blank);
     return rows;
 }
 
@@ -144,10 +157,10 @@ void setUp(ProfileDocument& d, int k)
     for (GridModel* g : {&d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
         clearSectionGrid(*g);
     TTDTN& s = d.ListTDTN[size_t(k)];
-    s.LIT = rowsOf(d.TNTGrid);
-    s.LIP = rowsOf(d.TNPGrid);
-    s.LITC = rowsOf(d.TNTCGrid);
-    s.LIPC = rowsOf(d.TNPCGrid);
+    s.LIT = clearedRowsOf(d.TNTGrid);
+    s.LIP = clearedRowsOf(d.TNPGrid);
+    s.LITC = clearedRowsOf(d.TNTCGrid);
+    s.LIPC = clearedRowsOf(d.TNPCGrid);
     s.RowT = s.ColT = s.RowP = s.ColP = s.RowTC = s.ColTC = s.RowPC = s.ColPC = 1;
 }
 
@@ -474,14 +487,30 @@ void NewTN(ProfileDocument& d)
     GridModel& g = d.GridTracdoc;
     for (int r = 1; r < g.rowCount(); ++r)
         for (int c = 0; c < g.columnCount(); ++c) {
-            g.setCell(c, r, QString());
-            g.removeCheckBox(c, r);
-            g.setCellColor(c, r, platform::kGridWindow);
-            g.removeComment(c, r);
+            if (!g.cell(c, r).isEmpty())
+                g.setCell(c, r, QString());
+            if (!g.attributes(c, r).isDefault()) {
+                g.removeCheckBox(c, r);
+                g.setCellColor(c, r, platform::kGridWindow);
+                g.removeComment(c, r);
+            }
         }
     d.LTmin = d.LTmax = 0;
+    // One stake per row, each set up as AddNew does; the section grids are
+    // cleared once and every stake shares their blank rows.
+    for (GridModel* m : {&d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
+        clearSectionGrid(*m);
+    const StoredRows lit = clearedRowsOf(d.TNTGrid), lip = clearedRowsOf(d.TNPGrid),
+                     litc = clearedRowsOf(d.TNTCGrid), lipc = clearedRowsOf(d.TNPCGrid);
+    d.ListTDTN.reserve(size_t(g.rowCount()));
     for (int i = 0; i < g.rowCount(); ++i) {
-        AddNew(d);
+        d.ListTDTN.emplace_back();
+        GetNew(d, i);
+        TTDTN& s = d.ListTDTN.back();
+        s.LIT = lit;
+        s.LIP = lip;
+        s.LITC = litc;
+        s.LIPC = lipc;
         if (i > 0)
             g.setCell(0, i, QString::number(i));
     }
@@ -504,7 +533,8 @@ void NewTN(ProfileDocument& d)
 
 std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from)
 {
-    auto d = std::make_unique<ProfileDocument>();
+    // NewTN below fills the stakes; a first fill would be thrown away.
+    auto d = std::unique_ptr<ProfileDocument>(new ProfileDocument(ProfileDocument::Unfilled{}));
     d->settings = from.settings;
     d->FileNameDC = from.FileNameDC;
     d->GridTracdoc.setRowCount(from.GridTracdoc.rowCount());

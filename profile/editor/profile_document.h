@@ -124,6 +124,9 @@ enum TdColumn {
 class ProfileDocument {
 public:
     ProfileDocument();
+    // The grids and their headings without the stake records (NewTN fills them).
+    struct Unfilled {};
+    explicit ProfileDocument(Unfilled);
     ProfileDocument(const ProfileDocument&) = delete;
     ProfileDocument& operator=(const ProfileDocument&) = delete;
 

@@ -1,5 +1,8 @@
 #include "profile/editor/profile_documents.h"
 
+#include "profile/editor/foreign_files.h"
+#include "profile/editor/nova_files.h"
+#include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 
 #include "platform/core/errors.h"
@@ -41,6 +44,21 @@ std::map<ProfileReader, ReaderFn>& readerTable()
              return LoadFileDCXX(d, p, n > 0 ? n : d.settings.layoutNumber(), f);
          }},
         {ProfileReader::DpfDcf, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileTDTNDCF_OLD(d, p, f); }},
+        {ProfileReader::Dc, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileDCX(d, p, f); }},
+        {ProfileReader::SoftDesk, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftDesk(d, p, f); }},
+        {ProfileReader::SoftOS, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSoftOS(d, p, f); }},
+        {ProfileReader::Sdmr,
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileSDMR(d, p, BaseOf(p) + QStringLiteral(".prn"), f); }},
+        {ProfileReader::LTec,
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileLTec(d, p, BaseOf(p) + QStringLiteral(".ltec"), f); }},
+        {ProfileReader::Ntd, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileNTD(d, p, f); }},
+        {ProfileReader::Xyz, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenPointFile(d, p, f); }},
+        {ProfileReader::Prn,
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) {
+             if (IsSoftDeskListing(p))
+                 return LoadFileSoftDesk(d, p, f);
+             throw platform::Failure(notReadYetText(p));
+         }},
     };
     return table;
 }
@@ -172,6 +190,9 @@ OpenPlan PlanOpen(const QString& path, int filter)
 
 bool RunOpenPlan(std::unique_ptr<ProfileDocument>& current, const OpenPlan& plan, ReadFaults* faults)
 {
+    // An older compressed document is refused whatever its extension promises.
+    if (!plan.drawing)
+        RefuseCompressed(plan.readPath);
     const auto it = readerTable().find(plan.reader);
     if (it == readerTable().end())
         throw platform::Failure(notReadYetText(plan.readPath));
@@ -219,6 +240,8 @@ SaveOutcome Save(ProfileDocument& d)
             SaveFileDCF(d, d.FileNameDCF);
         } else if (E == QLatin1String(".DCFX")) {
             SaveFileTDTN(d, d.FileNameDCF);
+        } else if (E == QLatin1String(".NTD")) {
+            SaveToFileNTD(d, d.FileNameDCF, 2);
         } else {
             // A name no writer takes (yet) asks for another, never saves nothing.
             return SaveOutcome::NeedsName;
@@ -227,9 +250,14 @@ SaveOutcome Save(ProfileDocument& d)
         if (d.unnamedMeasured())
             return SaveOutcome::NeedsName;
         const int n = d.settings.layoutNumber();
-        if (ext(d.FileName) != QStringLiteral(".DCX%1").arg(n))
+        if (ext(d.FileName) == QStringLiteral(".DC%1").arg(n)) {
+            SaveFileDCX(d, d.FileName, n);
+            SaveFileDPF(d, BaseOf(d.FileName) + QStringLiteral(".dpf"));
+        } else if (ext(d.FileName) == QStringLiteral(".DCX%1").arg(n)) {
+            SaveFileDCXX(d, d.FileName, n);
+        } else {
             return SaveOutcome::NeedsName;
-        SaveFileDCXX(d, d.FileName, n);
+        }
     }
     d.Modified = false;
     return SaveOutcome::Written;
@@ -287,6 +315,10 @@ void WriteAs(ProfileDocument& d, const QString& target)
         if (E == QStringLiteral(".DCX%1").arg(n)) {
             SaveFileDCXX(d, target, n);
             d.FileName = target;
+        } else if (E == QStringLiteral(".DC%1").arg(n)) {
+            SaveFileDCX(d, target, n);
+            SaveFileDPF(d, base + QStringLiteral(".dpf"));
+            d.FileName = target;
         } else if (E == QLatin1String(".DPF")) {
             SaveFileDPF(d, target);
             SaveFileDCF(d, base + QStringLiteral(".dcf"));
@@ -297,6 +329,9 @@ void WriteAs(ProfileDocument& d, const QString& target)
             d.FileNameDCF = target;
         } else if (E == QLatin1String(".DCFX")) {
             SaveFileTDTN(d, target);
+            d.FileNameDCF = target;
+        } else if (E == QLatin1String(".NTD")) {
+            SaveToFileNTD(d, target, 2);
             d.FileNameDCF = target;
         } else {
             throw platform::Failure(QStringLiteral("Định dạng của tệp tin \"%1\" chưa ghi được trong phiên bản này.")

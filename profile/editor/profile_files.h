@@ -52,6 +52,21 @@ int GetKieuKC(ProfileDocument& d);
 // gives "D12"); empty for a name of one character or none.
 QString GetTenDinh(const QString& prefix, const QString& name);
 
+// ---- ".dc1".."dc6" (3.22 measured): the sections of the ".dpf" beside them.
+// Reads the ".dpf" of the same name first; false (nothing read) when either
+// file is missing. Faults carry the re-read code 71.
+bool LoadFileDCX(ProfileDocument& d, const QString& fileName, ReadFaults* faults);
+// Writes fileName's base + ".dc" + Ik (the ".dpf" is the caller's).
+void SaveFileDCX(ProfileDocument& d, const QString& fileName, int Ik);
+
+// ---- Compressed documents of the older version (".dpf", ".dc1".."dc6",
+// levelling ".prn"): the first line is the archive signature. Their format is
+// not read; they are refused with a message naming the file, never read as text.
+bool IsCompressedDocument(const QString& fileName);
+QString CompressedDocumentText(const QString& fileName);
+// platform::Failure(CompressedDocumentText) for a compressed document.
+void RefuseCompressed(const QString& fileName);
+
 // The measured layout number of an extension (".DC3", ".dcx5"), 0 when none.
 int LayoutOfExtension(const QString& extension);
 

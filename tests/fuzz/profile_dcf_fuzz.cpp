@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = fuzz_support::inputFile(data, size, QStringLiteral("fuzz.dcf"));
     const QString again = path + QStringLiteral(".again.dcf");
     try {
-        profile::ProfileDocument start;
+        static const profile::ProfileDocument start; // only read: made once for the run
         auto d = profile::NewDocumentLike(start);
         for (int k = 1; k <= 3; ++k) {
             d->GridTracdoc.setCell(profile::kColTen, k, QStringLiteral("K%1").arg(k));

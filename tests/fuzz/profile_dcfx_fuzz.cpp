@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = fuzz_support::inputFile(data, size, QStringLiteral("fuzz.dcfx"));
     const QString again = path + QStringLiteral(".again.dcfx");
     try {
-        profile::ProfileDocument start;
+        static const profile::ProfileDocument start; // only read: made once for the run
         auto d = profile::NewDocumentLike(start);
         profile::ReadFaults faults;
         if (profile::LoadFileTDTN(*d, path, &faults))

@@ -40,12 +40,12 @@ TEST(Documents, AFailedReadKeepsTheOpenDocument)
     typeStake(*current, 1, "K1", "0", "10");
     const ProfileDocument* before = current.get();
     ReadFaults f;
-    const OpenPlan ntd = PlanLoadFileByExt(dir.filePath("a.ntd"), ".NTD");
+    const OpenPlan ntd = PlanLoadFileByExt(dir.filePath("a.vmc"), ".VMC");
     try {
         RunOpenPlan(current, ntd, &f);
         ADD_FAILURE() << "a format not read yet must say so";
     } catch (const platform::Failure& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Định dạng của tệp tin \"a.ntd\" chưa đọc được trong phiên bản này."));
+        EXPECT_EQ(e.message(), QStringLiteral("Định dạng của tệp tin \"a.vmc\" chưa đọc được trong phiên bản này."));
     }
     EXPECT_EQ(current.get(), before);
     EXPECT_EQ(current->ListTDTN[1].Ten, QStringLiteral("K1"));

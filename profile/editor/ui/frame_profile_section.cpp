@@ -1,9 +1,15 @@
 #include "profile/editor/ui/frame_profile_section.h"
 
 #include "ui_frame_profile_section.h"
+#include "profile/editor/ui/value_dialogs.h"
 
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/cell_entry.h"
+#include "profile/editor/chainage_exports.h"
+#include "profile/editor/chainage_operations.h"
+#include "profile/editor/foreign_files.h"
+#include "profile/editor/nova_files.h"
+#include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/section_computations.h"
@@ -26,6 +32,7 @@
 #include "platform/grid/ui/grid_view.h"
 
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,6 +85,13 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
       doc_(new ProfileDocument)
 {
     tabs()->setObjectName(QStringLiteral("PagerTDTN"));
+    StartChainageAsker() = [this](double* value) {
+        bool ok = false;
+        const double v = QInputDialog::getDouble(this, kCaption, QStringLiteral("Nhập lý trình điểm đầu:"), *value, -1e9, 1e9, 3, &ok);
+        if (ok)
+            *value = v;
+        return ok;
+    };
     auto* page = new QWidget;
     ui_->setupUi(page);
     tabs()->addTab(page, kDataTab);
@@ -131,6 +145,7 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
 
 TFrameProfileSection::~TFrameProfileSection()
 {
+    StartChainageAsker() = nullptr;
     for (int code : {71, 72, 73})
         TLog::setRereadHandler(code, {});
     drawing::toolProtocol().setClick(2013, {});
@@ -682,6 +697,172 @@ void TFrameProfileSection::OpenTDTNSLD()
     }
     CheckFileSave();
     openWithPlan(p);
+}
+
+void TFrameProfileSection::OpenFileSD()
+{
+    tabs()->setCurrentIndex(0);
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp trắc dọc trắc ngang định dạng SoftDesk ");
+    r.filter = QStringLiteral("Định dạng Softdesk(*.prn)|*.prn|Tất cả file(*.*)|*.*");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    ShowDTSSDK(this);
+    OpenPlan p;
+    p.readPath = c.path;
+    p.reader = ProfileReader::SoftDesk;
+    p.heightName = BaseOf(c.path) + QStringLiteral(".dcfx");
+    CheckFileSave();
+    openWithPlan(p);
+}
+
+void TFrameProfileSection::OpenFileSDoffset()
+{
+    tabs()->setCurrentIndex(0);
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp trắc dọc trắc ngang định dạng SoftDesk ");
+    r.filter = QStringLiteral("Định dạng Softdesk(*.prn)|*.prn|Tất cả file(*.*)|*.*");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    ShowLuachonTD(this);
+    OpenPlan p;
+    p.readPath = c.path;
+    p.reader = ProfileReader::SoftOS;
+    p.heightName = BaseOf(c.path) + QStringLiteral(".dpf");
+    CheckFileSave();
+    openWithPlan(p);
+}
+
+void TFrameProfileSection::OpenXYZ()
+{
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp tọa độ X Y H");
+    r.filter = QStringLiteral("Tệp tọa độ định dạng (Pt X Y H Code) |*.xyz; *.xyh; *.txt");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    CheckFileSave();
+    openWithPlan(PlanOpen(c.path, 9));
+}
+
+void TFrameProfileSection::SaveSDMR()
+{
+    // An unnamed document asks for a name; cancelling cancels the export.
+    if (doc_->unnamedHeights()) {
+        FileRequest r;
+        r.title = QStringLiteral("Ghi tệp số liệu trắc dọc, trắc ngang sang định dạng Sofdesk mở rộng");
+        r.defaultExt = QStringLiteral("*.dpf");
+        r.filter = QStringLiteral("Định dạng Sofdesk mở rộng (*.dpf)|*.dpf");
+        const FileChoice c = fileDialog(r, true);
+        if (c.path.isEmpty())
+            return;
+        doc_->FileNameDCF = BaseOf(c.path) + QStringLiteral(".dcfx");
+    }
+    const QStringList targets = SDMRTargets(*doc_);
+    // One question for the pair, whichever of them is there.
+    for (const QString& t : targets)
+        if (QFileInfo::exists(t)) {
+            if (platform::askQuestion(kCaption, OverwriteQuestionText(t), platform::DialogButtons::YesNoCancel) !=
+                platform::DialogAnswer::Yes)
+                return;
+            break;
+        }
+    SaveToFileSDMR(*doc_, targets[0], targets[1], profile_drawing::SoThapPhanTDTN);
+}
+
+void TFrameProfileSection::OpenNOVA()
+{
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp trắc dọc trắc ngang định dạng NOVA ");
+    r.filter = QStringLiteral("Định dạng NOVA(*.ntd)|*.ntd");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    OpenPlan p;
+    p.readPath = p.heightName = c.path;
+    p.reader = ProfileReader::Ntd;
+    CheckFileSave();
+    openWithPlan(p);
+}
+
+void TFrameProfileSection::ExportNTD(int version)
+{
+    FileRequest r;
+    r.title = QStringLiteral("Ghi tệp trắc dọc trắc ngang định dạng NOVA");
+    r.defaultExt = QStringLiteral("*.ntd");
+    r.filter = QStringLiteral("Định dạng NOVA(*.ntd)|*.ntd");
+    r.fileName = QFileInfo(BaseOf(doc_->FileNameDCF)).fileName();
+    const FileChoice c = fileDialog(r, true);
+    if (c.path.isEmpty())
+        return;
+    const QString target = BaseOf(c.path) + QStringLiteral(".ntd");
+    if (QFileInfo::exists(target) &&
+        platform::askQuestion(kCaption, OverwriteQuestionText(target), platform::DialogButtons::YesNoCancel) != platform::DialogAnswer::Yes)
+        return;
+    SaveToFileNTD(*doc_, target, version, profile_drawing::TSTDTN().sCheckBox3);
+}
+
+void TFrameProfileSection::SaveTDTNtoDPC()
+{
+    // An unnamed document asks for a name; cancelling cancels the export.
+    if (doc_->unnamedHeights()) {
+        FileRequest r;
+        r.title = QStringLiteral("Ghi tệp số liệu trắc dọc, trắc ngang sang định dạng lý trình offset");
+        r.defaultExt = QStringLiteral("*.dpc");
+        r.filter = QStringLiteral("Định dạng text (*.dpc)|*.dpc");
+        const FileChoice c = fileDialog(r, true);
+        if (c.path.isEmpty())
+            return;
+        doc_->FileNameDCF = BaseOf(c.path) + QStringLiteral(".dcfx");
+    }
+    const QStringList t = DPCTargets(*doc_);
+    // One question for the five files, whichever of them is there.
+    for (const QString& f : t)
+        if (QFileInfo::exists(f)) {
+            if (platform::askQuestion(kCaption, OverwriteQuestionText(f), platform::DialogButtons::YesNoCancel) !=
+                platform::DialogAnswer::Yes)
+                return;
+            break;
+        }
+    ShowTSDPC(this);
+    SaveDPFToDPC(*doc_, t[0], t[1], profile_drawing::SoThapPhanTDTN);
+    SaveDCFToCNG(*doc_, t[2], t[3], t[4], profile_drawing::SoThapPhanTDTN);
+}
+
+void TFrameProfileSection::AddTracdoc()
+{
+    static double KcThang = 20, KcCong = 10;
+    bool ok = false;
+    const double a = QInputDialog::getDouble(this, QStringLiteral("Đặt thông số"), QStringLiteral("Khoảng cách cọc trên đường thẳng (m):"),
+                                             KcThang, 0.001, 1e6, 3, &ok);
+    if (!ok)
+        return;
+    const double b = QInputDialog::getDouble(this, QStringLiteral("Đặt thông số"), QStringLiteral("Khoảng cách cọc trên đường cong R ≤ 500 m (m):"),
+                                             KcCong, 0.001, 1e6, 3, &ok);
+    if (!ok)
+        return;
+    KcThang = a;
+    KcCong = b;
+    profile::AddTracdoc(*doc_, KcThang, KcCong);
+    refresh();
+}
+
+void TFrameProfileSection::DaoLytrinhTDTN()
+{
+    double start = 0;
+    for (int k = 1; k < doc_->stakeCount(); ++k)
+        if (!doc_->ListTDTN[size_t(k)].Ten.isEmpty()) {
+            start = doc_->ListTDTN[size_t(k)].lt;
+            break;
+        }
+    bool ok = false;
+    const double v = QInputDialog::getDouble(this, kCaption, QStringLiteral("Nhập giá trị lý trình đầu"), start, -1e9, 1e9, 3, &ok);
+    if (!ok)
+        return;
+    profile::DaoLytrinhTDTN(*doc_, v);
+    refresh();
 }
 
 void TFrameProfileSection::saveAs()

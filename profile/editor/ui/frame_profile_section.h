@@ -45,6 +45,15 @@ public:
     void Open() override;
     void OpenTDTNDC();
     void OpenTDTNSLD();
+    void OpenFileSD();       // SoftDesk section listing
+    void OpenFileSDoffset(); // SoftDesk station-offset listing
+    void OpenXYZ();          // point file (Pt, X, Y, H, code)
+    void SaveSDMR();         // export to the extended SoftDesk pair
+    void OpenNOVA();         // NOVA ".ntd" as heights
+    void ExportNTD(int version); // 1: NOVA 3.2, 2: NOVA 3.5
+    void SaveTDTNtoDPC();    // the chainage-offset exports
+    void AddTracdoc();       // stakes added at the set spacings
+    void DaoLytrinhTDTN();   // the profile reversed
     void LoadFileByExt(const QString& path, const QString& extension);
     void Save() override;
     void SaveAS() override;

@@ -3,6 +3,7 @@
 // table, in the skin named on the command line (run under xvfb-run):
 //   profile_screenshot <skin name> <width> <height> <fixture folder> <output folder>
 #include "profile/editor/ui/frame_profile_section.h"
+#include "profile/editor/ui/value_dialogs.h"
 
 #include "ui_frame_profile_section.h"
 
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -77,5 +79,20 @@ int main(int argc, char** argv)
             screen->grabWindow(0).save(QDir(out).filePath(tag + QStringLiteral("_4_faults.png")));
         Log->grab().save(QDir(out).filePath(tag + QStringLiteral("_4_faults_window.png")));
     }
+    // The value dialogs of the foreign readers and the exports.
+    const auto dialogShot = [&](const QString& name, bool (*show)(QWidget*)) {
+        QTimer::singleShot(400, [&, name] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                m->grab().save(QDir(out).filePath(tag + QLatin1Char('_') + name + QStringLiteral(".png")));
+                m->close();
+            }
+        });
+        show(&w);
+    };
+    if (Log)
+        Log->close();
+    dialogShot(QStringLiteral("5_dtssdk"), profile::ShowDTSSDK);
+    dialogShot(QStringLiteral("6_luachon"), profile::ShowLuachonTD);
+    dialogShot(QStringLiteral("7_tsdpc"), profile::ShowTSDPC);
     return 0;
 }

@@ -1,0 +1,569 @@
+// Alignment reports and the two SoftDesk listings.
+#include "profile/editor/foreign_files.h"
+
+#include "profile/editor/file_lines.h"
+#include "profile/editor/profile_documents.h"
+#include "profile/editor/profile_files.h"
+
+#include "common/a_string_list.h"
+#include "common/angles.h"
+#include "common/column_rules.h"
+#include "common/grid_cells.h"
+#include "common/plane_geometry.h"
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace profile {
+
+using namespace detail;
+using platform::GridModel;
+
+TDTSSDKValues& DTSSDKValues()
+{
+    static TDTSSDKValues v;
+    return v;
+}
+
+TLuachonTDValues& LuachonTDValues()
+{
+    static TLuachonTDValues v;
+    return v;
+}
+
+int& DemDinhSD()
+{
+    static int n = 0;
+    return n;
+}
+
+int& DemTenCoc()
+{
+    static int n = 0;
+    return n;
+}
+
+void ConfirmDTSSDK(const TDTSSDKValues& values)
+{
+    DTSSDKValues() = values;
+    DemDinhSD() = values.firstVertex - 1;
+}
+
+namespace {
+
+// The columns of a foreign line by the column rule (a tab is a separator).
+QStringList columnsOf(const QString& line)
+{
+    QString t = line;
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return SplitFields(t);
+}
+
+bool whole(double v) { return std::isfinite(v) && v == std::trunc(v); }
+
+double numberOr0(const QString& text)
+{
+    bool ok = false;
+    const double v = NumberOf(text.trimmed(), &ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+struct SpecialPoint {
+    double lt;
+    QString name;
+};
+
+// The stake name of a chainage, looking at the curve points first.
+QString tenCocSD(double x, const std::vector<SpecialPoint>& special)
+{
+    if (whole(x / 100))
+        return GetTenCoc(x);
+    const double r = RoundDecimals(2, x);
+    for (const SpecialPoint& p : special)
+        if (std::fabs(RoundDecimals(2, p.lt) - r) <= 0.011)
+            return p.name;
+    return GetTenCoc(x);
+}
+
+} // namespace
+
+QString GetTenCoc(double x)
+{
+    if (!whole(x / 100))
+        return QString::number(++DemTenCoc());
+    const double h = std::trunc(x / 100);
+    if (!whole(x / 1000))
+        return QStringLiteral("H") + QString::number(int(std::fabs(std::fmod(h, 10.0))));
+    DemTenCoc() = 0;
+    return QStringLiteral("KM") + platform::formatShortest(std::trunc(x / 1000));
+}
+
+double GetLytrinhSD(const QString& text)
+{
+    QString t = text.trimmed();
+    const int plus = int(t.indexOf(QLatin1Char('+')));
+    if (plus >= 0)
+        t.remove(plus, 1);
+    return numberOr0(t);
+}
+
+void GetGocDinh(const QString& text, int* D, int* M, double* S)
+{
+    QString t = text;
+    t.replace(QLatin1Char('-'), QLatin1Char(' '));
+    const QStringList c = columnsOf(t);
+    const double d = std::trunc(numberOr0(c.value(0))), m = std::trunc(numberOr0(c.value(1))), s = numberOr0(c.value(2));
+    double sec = 60 - s, min = 59 - m, deg = 179 - d;
+    if (sec >= 60) {
+        sec -= 60;
+        min += 1;
+    }
+    if (min > 59) {
+        min -= 60;
+        deg += 1;
+    }
+    // A vertex without deflection is a straight (180°), not 0°.
+    if (deg > 180)
+        deg -= 180;
+    *D = int(deg);
+    *M = int(min);
+    *S = sec;
+}
+
+QString GetHuongRe(double Xp, double Yp, double Xv, double Yv, double Xn, double Yn)
+{
+    double a = Azimuth(Xv, Yv, Xn, Yn) - Azimuth(Xv, Yv, Xp, Yp);
+    if (a < 0)
+        a += 2 * M_PI;
+    return a > M_PI ? QStringLiteral("P") : QStringLiteral("T");
+}
+
+double RoundDecimals(int n, double x)
+{
+    if (!std::isfinite(x))
+        return 0;
+    bool ok = false;
+    const double v = NumberOf(platform::formatFixed(x, n).trimmed(), &ok);
+    return ok ? v : 0;
+}
+
+// ---- Alignment report
+
+bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
+{
+    if (!QFileInfo(fName).isFile())
+        return false;
+    aStringList lines;
+    SetLogFileName(fName);
+    lines.LoadFromFile(fName);
+    struct Vertex {
+        QString name;
+        double lt = 0, X = 0, Y = 0, ND = 0, TD = 0, TC = 0, NC = 0, LN = 0, BK = 0, S = 0;
+        int D = 180, M = 0;
+        QString turn;
+        int spiral = 0;
+    };
+    std::vector<Vertex> v(1); // entry 0 a placeholder
+    std::vector<SpecialPoint> special;
+    aStringList out;
+    int pi = 0, w = 0;
+    double startX = 0, startY = 0;
+    auto finish = [&](Vertex& x) {
+        if (x.LN > 0)
+            x.lt = (x.ND + x.NC) / 2;
+        else if (x.BK > 0)
+            x.lt = (x.TD + x.TC) / 2;
+        out.Add(QStringList{x.name, platform::formatShortest(x.X), platform::formatShortest(x.Y), platform::formatShortest(x.BK),
+                            platform::formatShortest(x.LN)}
+                    .join(QLatin1Char('\t')));
+    };
+    QString before;          // keyword of the line before
+    QStringList beforeCols;  // its columns
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QStringList c = columnsOf(lines[i]);
+        const QString kw = c.value(0).trimmed().toUpper();
+        auto station = [](const QStringList& cols) { return GetLytrinhSD(cols.value(1)); };
+        if (kw == QLatin1String("PI")) {
+            ++pi;
+            if (pi == 1) {
+                startX = numberOr0(c.value(2));
+                startY = numberOr0(c.value(3));
+                out.Add(QStringLiteral("TOA DO DINH"));
+                out.Add(platform::formatShortest(station(c)) + QStringLiteral("\t20"));
+                out.Add(QStringLiteral("DD\t") + c.value(2) + QLatin1Char('\t') + c.value(3));
+            } else {
+                ++w;
+                if (w > 1)
+                    finish(v[size_t(w - 1)]);
+                Vertex x;
+                x.name = QStringLiteral("D") + QString::number(++DemDinhSD());
+                x.lt = station(c);
+                x.X = numberOr0(c.value(2));
+                x.Y = numberOr0(c.value(3));
+                v.push_back(x);
+            }
+        } else if (w >= 1) {
+            Vertex& x = v[size_t(w)];
+            auto point = [&](double lt, const char* prefix, double Vertex::*field) {
+                x.*field = lt;
+                special.push_back({lt, GetTenDinh(QString::fromLatin1(prefix), x.name)});
+            };
+            if (kw == QLatin1String("SPI") && before == QLatin1String("TS")) {
+                point(station(beforeCols), "ND", &Vertex::ND);
+                ++x.spiral;
+            } else if (kw == QLatin1String("SC") && before == QLatin1String("SPI")) {
+                point(station(c), "TD", &Vertex::TD);
+                ++x.spiral;
+            } else if (kw == QLatin1String("SPI") && before == QLatin1String("SC")) {
+                point(station(beforeCols), "TC", &Vertex::TC);
+                ++x.spiral;
+            } else if (kw == QLatin1String("PC") && before == QLatin1String("SPI")) {
+                point(station(c), "NC", &Vertex::NC);
+                ++x.spiral;
+            } else if ((kw == QLatin1String("CC") || kw == QLatin1String("RP")) && before == QLatin1String("PC")) {
+                point(station(beforeCols), "TD", &Vertex::TD);
+                x.spiral = 0;
+            } else if (kw == QLatin1String("PT") && (before == QLatin1String("CC") || before == QLatin1String("RP"))) {
+                point(station(c), "TC", &Vertex::TC);
+                x.spiral = 0;
+            } else if (kw == QLatin1String("DELTA") && c.size() == 2) {
+                GetGocDinh(c[1], &x.D, &x.M, &x.S);
+            } else if (kw == QLatin1String("DELTA") && c.size() == 4) {
+                const QString t = c[3].trimmed().toUpper();
+                if (t == QLatin1String("RIGHT"))
+                    x.turn = QStringLiteral("P");
+                else if (t == QLatin1String("LEFT"))
+                    x.turn = QStringLiteral("T");
+            } else if (kw == QLatin1String("RADIUS") && before == QLatin1String("LENGTH") && x.spiral > 0) {
+                x.BK = numberOr0(c.value(1));
+                x.LN = numberOr0(beforeCols.value(1));
+            } else if (kw == QLatin1String("RADIUS") && x.spiral == 0) {
+                x.BK = numberOr0(c.value(1));
+            }
+        }
+        before = kw;
+        beforeCols = c;
+    }
+    if (pi < 2)
+        throw platform::Failure(QStringLiteral("Tệp tin \"%1\" có ít hơn hai đỉnh (PI): không có điểm cuối tuyến, tệp tọa độ đỉnh không được ghi.")
+                                    .arg(QFileInfo(fName).fileName()));
+    out.Add(QStringLiteral("DC\t") + platform::formatShortest(v[size_t(w)].X) + QLatin1Char('\t') +
+            platform::formatShortest(v[size_t(w)].Y));
+    out.SaveToFile(BaseOf(fName) + QStringLiteral(".tdd"), platform::TextEncoding::Legacy);
+    DemTenCoc() = 0;
+    for (int k = 1; k < w; ++k) {
+        Vertex& x = v[size_t(k)];
+        if (x.turn.isEmpty()) {
+            const double Xp = k == 1 ? startX : v[size_t(k - 1)].X, Yp = k == 1 ? startY : v[size_t(k - 1)].Y;
+            x.turn = GetHuongRe(Xp, Yp, x.X, x.Y, v[size_t(k + 1)].X, v[size_t(k + 1)].Y);
+        }
+        special.push_back({x.lt, x.BK > 0 ? GetTenDinh(QStringLiteral("P"), x.name) : x.name});
+    }
+    if (Iactive != 0)
+        return true;
+    GridModel& b = d.GridBYTC;
+    b.setRowCount(w + 1);
+    ShowYTC(d);
+    for (int k = 1; k < w; ++k) {
+        const Vertex& x = v[size_t(k)];
+        const QStringList cells{QString::number(k), x.turn, platform::formatShortest(x.lt), QString::number(x.D), QString::number(x.M),
+                                platform::formatShortest(x.S), platform::formatShortest(x.BK), platform::formatShortest(x.LN), x.name};
+        for (int c = 0; c < cells.size(); ++c)
+            b.setCell(c, k, cells[c]);
+    }
+    // Only rows that hold a stake are renamed (the boxes of an empty row are
+    // no data).
+    GridModel& g = d.GridTracdoc;
+    auto holdsStake = [&](int r) { return !g.cell(kColTen, r).trimmed().isEmpty() || !g.cell(kColLt, r).trimmed().isEmpty(); };
+    for (int F = 1; F <= d.stakeCount() - 2 && F < g.rowCount(); ++F) {
+        if (!holdsStake(F))
+            continue;
+        const TTDTN& s = d.ListTDTN[size_t(F)];
+        g.setCell(kColTen, F, tenCocSD(s.lt, special));
+        const double r = RoundDecimals(2, s.lt);
+        for (int k = 1; k < w; ++k) {
+            const Vertex& x = v[size_t(k)];
+            if (std::fabs(RoundDecimals(2, x.lt) - r) > 0.011)
+                continue;
+            const double a = DmsToRad(x.D, x.M, x.S);
+            g.setCell(kColGoc, F, RadToPackedDmsText(x.turn == QLatin1String("P") ? 2 * M_PI - a : a));
+            g.setCell(kColBK, F, platform::formatShortest(x.BK));
+            g.setCell(kColLN, F, platform::formatShortest(x.LN));
+            g.setCell(kColDi, F, x.name);
+            break;
+        }
+    }
+    return true;
+}
+
+// ---- SoftDesk section listing
+
+namespace {
+
+const QString kSoftDeskHeader = QStringLiteral("Station       Offset     Elevation      Description");
+
+struct SdPoint {
+    double o = 0, e = 0;
+    QString desc;
+};
+
+// Individual distances of one side, the points taken outward from the centre
+// line (offsets absolute), thinned or all.
+std::vector<SdPoint> sideDistances(std::vector<SdPoint> pts, bool leftSide, bool thin, double H0, double D, double T)
+{
+    if (leftSide)
+        std::reverse(pts.begin(), pts.end());
+    for (SdPoint& p : pts)
+        p.o = std::fabs(p.o);
+    std::vector<SdPoint> out;
+    if (!thin) {
+        double last = 0;
+        for (const SdPoint& p : pts) {
+            out.push_back({p.o - last, p.e, p.desc});
+            last = p.o;
+        }
+        return out;
+    }
+    const size_t N = pts.size();
+    double last = 0, run = 0, dh = 0;
+    for (size_t p = 0; p < N; ++p) {
+        // The last point of a side always stays, unless it is its only one;
+        // dh is taken from the listed point before, kept or not.
+        bool keep;
+        if (p == 0) {
+            run = pts[0].o;
+            dh = pts[0].e - H0;
+            keep = (N > 1 && p == N - 1) || std::fabs(dh) >= T || run >= D;
+        } else if (p == N - 1) {
+            keep = true;
+        } else {
+            run += pts[p].o - pts[p - 1].o;
+            dh = pts[p].e - pts[p - 1].e;
+            keep = std::fabs(dh) >= T || run >= D;
+        }
+        if (keep) {
+            out.push_back({pts[p].o - last, pts[p].e, pts[p].desc});
+            last = pts[p].o;
+            run = 0;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faults)
+{
+    if (!QFileInfo(fName).isFile())
+        return false;
+    const TDTSSDKValues& o = DTSSDKValues();
+    aStringList lines;
+    SetLogFileName(fName);
+    lines.LoadFromFile(fName);
+    GridModel& g = d.GridTracdoc;
+    ShowTD(d);
+    ShowYTC(d);
+    const int n = lines.Count();
+    int messages = 0;
+    const int dec = std::clamp(o.SoThapPhanSD, 0, 12);
+    if (n >= 17) {
+        DemTenCoc() = 0;
+        g.setRowCount(std::max(2, n - 1));
+        ShowTD(d);
+        int j = 0, m = 0, header = 0, u = 1;
+        std::vector<SdPoint> left, right;
+        double chainage = 0, centre = 0;
+        QString station;
+        auto finishSection = [&](int r) {
+            const QString where = lines[u - 1].trimmed();
+            auto message = [&](const char* ending) {
+                ++messages;
+                if (faults)
+                    faults->add(QStringLiteral("  %1. Trắc ngang tại lý trình %2, dòng %3%4").arg(messages).arg(where).arg(u).arg(QString::fromUtf8(ending)),
+                                u - 1);
+            };
+            if (left.empty())
+                message(", bên trái không có điểm nội suy");
+            if (right.empty())
+                message(", bên phải không có điểm nội suy");
+            if (m == 0)
+                message(", không có điểm tim (điểm trắc dọc)");
+            bool ok = false;
+            const double lt = NumberOf(station.trimmed(), &ok);
+            if (ok && !station.trimmed().isEmpty() && std::isfinite(lt))
+                chainage = lt;
+            ensureRow(g, r);
+            g.setCell(0, r, QString::number(r));
+            g.setCell(kColTen, r, GetTenCoc(chainage));
+            g.setCell(kColLt, r, platform::formatFixed(chainage, dec, 3));
+            g.setCell(kColH, r, platform::formatFixed(centre, dec, 3));
+            g.setCell(kColOff, r, QStringLiteral("0.000"));
+            AddCheck(g, kColCong, r, false);
+            AddCheck(g, kColVeTN, r, false);
+            if (d.settings.sCheckBox5)
+                AddCheck(g, kColCat, r, false);
+            if (d.stakeCount() >= r + 1)
+                GetNew(d, r);
+            else
+                while (d.stakeCount() < r + 1)
+                    AddNew(d);
+            TTDTN& s = d.ListTDTN[size_t(r)];
+            for (bool isLeft : {true, false}) {
+                const std::vector<SdPoint> pts =
+                    sideDistances(isLeft ? left : right, isLeft, o.thin, centre, o.KcTiaSD, o.CcTiaSD);
+                GridModel& sg = isLeft ? d.TNTGrid : d.TNPGrid;
+                ensureRow(sg, int(pts.size()));
+                for (int p = 1; p <= int(pts.size()); ++p) {
+                    const SdPoint& x = pts[size_t(p - 1)];
+                    sg.setCell(0, p, QString::number(p));
+                    sg.setCell(1, p, platform::formatFixed(x.o, dec, 3));
+                    sg.setCell(2, p, platform::formatFixed(x.e, dec, 3));
+                    sg.setCell(3, p, x.desc);
+                    if (isLeft && p == 1)
+                        MarkCrossSection(d, r);
+                    StoreRow(isLeft ? s.LIT : s.LIP, p, RowOf(sg, p));
+                }
+            }
+        };
+        for (int i = 1; i < n; ++i) {
+            const QString t = lines[i].trimmed();
+            if (t == kSoftDeskHeader)
+                header = i;
+            const QStringList c = columnsOf(t);
+            if (!c.isEmpty() && i > header && c[0].trimmed() == QLatin1String("Existing")) {
+                ++j;
+                if (j > 1)
+                    finishSection(j - 1);
+                d.TNTGrid.clear();
+                d.TNPGrid.clear();
+                ShowTNDC(d, d.TNTGrid);
+                ShowTNDC(d, d.TNPGrid);
+                left.clear();
+                right.clear();
+                m = 0;
+                station.clear();
+                const QStringList prev = columnsOf(lines[i - 1].trimmed());
+                if (prev.size() == 1) {
+                    station = prev[0].trimmed();
+                    const int plus = int(station.indexOf(QLatin1Char('+')));
+                    if (plus >= 0)
+                        station.remove(plus, 1);
+                }
+                u = i;
+                continue;
+            }
+            if (j >= 1 && i > u && c.size() >= 2) {
+                const SdPoint p{numberOr0(c[0]), numberOr0(c[1]), c.size() >= 3 ? c[2] : QString()};
+                if (p.o == 0) {
+                    ++m;
+                    centre = p.e;
+                } else {
+                    (p.o < 0 ? left : right).push_back(p);
+                }
+            }
+        }
+        if (j >= 1)
+            finishSection(j);
+        g.setRowCount(d.stakeCount());
+        for (int r = 1; r < g.rowCount(); ++r)
+            GetRowValues(d, r);
+        d.settings.sComboBox2 = 0;
+        ShowTNDC(d, d.TNTGrid);
+        ShowTNDC(d, d.TNPGrid);
+        LoadGrid(d);
+    }
+    const QString con = BaseOf(fName) + QStringLiteral(".con");
+    if (QFileInfo(con).isFile()) {
+        try {
+            GetYtcSD(d, con, 0);
+        } catch (const platform::Failure& f) {
+            if (faults)
+                faults->add(f.message(), -1);
+        }
+        for (int r = 1; r < g.rowCount() && r < d.stakeCount(); ++r)
+            GetRowValues(d, r);
+    }
+    if (faults && !faults->empty())
+        faults->fileName = fName;
+    d.Modified = false;
+    return true;
+}
+
+// ---- SoftDesk station-offset listing
+
+bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults)
+{
+    Q_UNUSED(faults);
+    if (!QFileInfo(fName).isFile())
+        return false;
+    aStringList lines;
+    SetLogFileName(fName);
+    lines.LoadFromFile(fName);
+    GridModel& g = d.GridTracdoc;
+    ShowTD(d);
+    ShowYTC(d);
+    const int cTen = FindGridColumn(g, u"Tên cọc"), cLt = FindGridColumn(g, u"Lý trình"), cH = FindGridColumn(g, u"Độ cao"),
+              cOff = FindGridColumn(g, u"Dịch tim");
+    g.setRowCount(lines.Count() + 1);
+    ShowTD(d);
+    const bool byOrder = LuachonTDValues().byOrder;
+    int r = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+        QString t = lines[i];
+        t.replace(QLatin1Char('('), QLatin1Char(' ')).replace(QLatin1Char(')'), QLatin1Char(' '));
+        const QStringList c = columnsOf(t);
+        if (c.size() < 2 || !c[1].contains(QLatin1Char('+')))
+            continue;
+        ++r;
+        QString station = c[1];
+        station.remove(station.indexOf(QLatin1Char('+')), 1);
+        const QString desc = c.size() >= 5 ? c.back().trimmed() : QString();
+        g.setCell(0, r, QString::number(r));
+        if (cTen > 0)
+            g.setCell(cTen, r, (desc.isEmpty() || byOrder) ? QString::number(r) : desc);
+        if (cLt > 0)
+            g.setCell(cLt, r, station);
+        if (cH > 0)
+            g.setCell(cH, r, c.size() >= 4 ? c[3] : QString());
+        if (cOff > 0)
+            g.setCell(cOff, r, c.size() >= 3 ? c[2] : QString());
+        if (d.ColC > 0)
+            AddCheck(g, d.ColC, r, false);
+        if (d.ColV > 0)
+            AddCheck(g, d.ColV, r, false);
+        if (d.settings.sCheckBox5)
+            AddCheck(g, kColCat, r, false);
+        if (d.stakeCount() < r + 1)
+            while (d.stakeCount() < r + 1)
+                AddNew(d);
+        else
+            GetNew(d, r);
+    }
+    g.setRowCount(d.stakeCount());
+    for (int k = 1; k < g.rowCount(); ++k)
+        GetRowValues(d, k);
+    LoadGrid(d);
+    g.setModified(false);
+    d.Modified = false;
+    return true;
+}
+
+bool IsSoftDeskListing(const QString& fName)
+{
+    aStringList lines;
+    if (!QFileInfo(fName).isFile())
+        return false;
+    lines.LoadFromFile(fName);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QStringList c = columnsOf(lines[i]);
+        if (c.isEmpty())
+            continue;
+        return c[0] == QLatin1String("Project");
+    }
+    return false;
+}
+
+} // namespace profile
