@@ -24,8 +24,6 @@ using gnss_report::TTridocanhB7;
 
 namespace {
 
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
-
 QString up(const QString& s) { return s.toUpper(); }
 
 bool rowHead(const TReportLines& L, int k)

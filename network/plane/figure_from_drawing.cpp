@@ -22,8 +22,6 @@ using platform::GridModel;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
 // Nearest named position to a point, the earliest on a tie, by a uniform
 // grid searched in growing rings.
 class NearestName {
