@@ -62,6 +62,33 @@ TEST(AddPoint, RouteVertexAndStakeStartInTheNameColumn)
     EXPECT_EQ(plain.cells[3], "0");
 }
 
+// The route vertex and the land-clearance stake both have their block in
+// the Support folder: a click places the block with its name.
+TEST(AddPoint, RouteVertexAndLandStakeBlocksAreInserted)
+{
+    for (const auto& [mode, file] : {std::pair{6, "dinh1.dwg"}, std::pair{7, "gpmb.dwg"}}) {
+        platform::cad::CadDocument doc;
+        AddPointState s;
+        s.AddPointNumber = 3;
+        AddPointEntry e;
+        e.mode = mode;
+        const auto row = drawing::ProposeAddPointRow(mode, s, 1000, 2000, 0, false);
+        for (int i = 0; i < 5; ++i)
+            e.cells[size_t(i)] = row.cells[i];
+        e.blockFile = QString::fromLatin1(file);
+        QString why;
+        ASSERT_EQ(drawing::InsertClickedPoint(doc, e, s, kSupport, {}, &why), AddPointOutcome::Inserted) << file << why.toStdString();
+        int inserts = 0;
+        doc.forEachEntity([&](const platform::cad::Entity& en) {
+            if (en.type == platform::cad::EntityType::Insert) {
+                ++inserts;
+                EXPECT_EQ(doc.BlockGetName(en.block).toLower(), QString::fromLatin1(file).section(QLatin1Char('.'), 0, 0));
+            }
+        });
+        EXPECT_EQ(inserts, 1) << file;
+    }
+}
+
 TEST(AddPoint, ElevationProposals)
 {
     AddPointState s;

@@ -1,6 +1,7 @@
 """Writes the route's Support drawings (resources/Support): the stake-name
 blocks TimT and TimP (a DESC attribute), the stake tick gachtim, the turn
-symbols congT and congP, and the six table headers BangKC-* and BangYTC-*.
+symbols congT and congP, the land-clearance stake gpmb, and the six table
+headers BangKC-* and BangYTC-*.
 
 A header's lines end exactly 19 (24 bilingual) drawing units below its
 insertion point for the control-point table and 18.477 (23.477) for the apex
@@ -97,6 +98,18 @@ def turn(folder, name, left):
     save(doc, folder, name)
 
 
+def land_stake(folder):
+    # The land-clearance stake: a square with its diagonals, its name (DESC)
+    # beside it as on the route vertex block.
+    doc = new_doc()
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(-0.5, -0.5), (0.5, -0.5), (0.5, 0.5), (-0.5, 0.5)], close=True)
+    msp.add_line((-0.5, -0.5), (0.5, 0.5))
+    msp.add_line((-0.5, 0.5), (0.5, -0.5))
+    msp.add_attdef("DESC", (0.8, 0.9), dxfattribs={"height": 1.0, "style": "ChuTD"})
+    save(doc, folder, "gpmb")
+
+
 def main(folder):
     for kind in ("KC", "YTC"):
         for lang in ("V", "VE", "E"):
@@ -106,6 +119,7 @@ def main(folder):
     tick(folder)
     turn(folder, "congT", True)
     turn(folder, "congP", False)
+    land_stake(folder)
 
 
 if __name__ == "__main__":
