@@ -55,6 +55,22 @@ bool header(const TReportLines& L, int m, const char* w0, const char* w1)
     return L.columns(m) > 2 && same(L.col(m, 0), w0) && same(L.col(m, 1), w1);
 }
 
+// The first row of the baseline table under the first heading `title` from
+// line `from` on (a line longer than `longer`), its "Baseline Name" header one
+// or two lines below; -1 when there is none.
+int baselineRowsAfter(const TReportLines& L, int from, int N, const QString& title, int longer)
+{
+    for (int i = from; i + 3 < N; ++i) {
+        const QString s = L.trimmed(i);
+        if (s.size() > longer && at(s, 3, title)) {
+            for (int h : {i + 1, i + 2})
+                if (L.columns(h) > 7 && header(L, h, "Baseline", "Name"))
+                    return h + 1;
+        }
+    }
+    return -1;
+}
+
 // The value of an HTML cell line (one cell with its tags on one line).
 QString value(const TReportLines& L, int m) { return L.col(m, L.columns(m) - 1); }
 
@@ -601,17 +617,7 @@ void DocKLHGO_B3T(TReaderContext& ctx, TGnssResults& r)
         return isNumber(text, &v) ? v : MissingValue;
     };
     if (!isHtm(file)) {
-        int rows = -1;
-        for (int i = 0; i + 3 < N && rows < 0; ++i) {
-            const QString s = L.trimmed(i);
-            if (s.size() > 25 && at(s, 3, QStringLiteral("Baselines Input in WGS84"))) {
-                const int h = L.columns(i + 1) > 7 && header(L, i + 1, "Baseline", "Name")   ? i + 1
-                              : L.columns(i + 2) > 7 && header(L, i + 2, "Baseline", "Name") ? i + 2
-                                                                                             : -1;
-                if (h >= 0)
-                    rows = h + 1;
-            }
-        }
+        const int rows = baselineRowsAfter(L, 0, N, QStringLiteral("Baselines Input in WGS84"), 25);
         if (rows < 0)
             return;
         int end = -1;
@@ -635,17 +641,7 @@ void DocKLHGO_B3T(TReaderContext& ctx, TGnssResults& r)
             truncated(file, QStringLiteral("Baselines Input in WGS84"));
         if (end == 0)
             return;
-        int adjusted = -1;
-        for (int i = end; i + 3 < N && adjusted < 0; ++i) {
-            const QString s = L.trimmed(i);
-            if (s.size() > 28 && at(s, 3, QStringLiteral("Adjusted Baselines in WGS84"))) {
-                const int h = L.columns(i + 1) > 7 && header(L, i + 1, "Baseline", "Name")   ? i + 1
-                              : L.columns(i + 2) > 7 && header(L, i + 2, "Baseline", "Name") ? i + 2
-                                                                                             : -1;
-                if (h >= 0)
-                    adjusted = h + 1;
-            }
-        }
+        const int adjusted = baselineRowsAfter(L, end, N, QStringLiteral("Adjusted Baselines in WGS84"), 28);
         if (adjusted < 0)
             return;
         int row = 0;
