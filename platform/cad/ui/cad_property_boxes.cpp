@@ -20,6 +20,11 @@ CadPropertyBoxes::CadPropertyBoxes(CadController* controller, QWidget* parent) :
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     for (QComboBox* b : {layer_, color_, linetype_, lineweight_}) row->addWidget(b);
+    // The layer box follows the names of the drawing's layers (made with the
+    // box, when the drawing had only "0"), within bounds.
+    layer_->setMinimumContentsLength(10);
+    layer_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    layer_->setMaximumWidth(layer_->fontMetrics().averageCharWidth() * 32);
     // what each box sets: for what is drawn next, and for the selection when there is one
     const std::pair<QComboBox*, QString> tips[] = {
         {layer_, QStringLiteral("Lớp")}, {color_, QStringLiteral("Màu")},

@@ -175,6 +175,14 @@ TEST(CadView, PropertyBoxesSetTheCurrentStateAndChangeTheSelection)
     EXPECT_EQ(d.curColor(), 1);
     d.AddLayer(QStringLiteral("B"));
     EXPECT_EQ(boxes.layerBox()->count(), 3);  // follows the drawing
+    // A layer named after the box was shown asks for room to be shown whole.
+    boxes.show();
+    QApplication::processEvents();
+    (void)boxes.layerBox()->sizeHint();
+    d.AddLayer(QStringLiteral("DiemBD_KhongChe"));
+    QApplication::processEvents();
+    EXPECT_GE(boxes.layerBox()->sizeHint().width(),
+              boxes.layerBox()->fontMetrics().horizontalAdvance(QStringLiteral("DiemBD_KhongChe")));
     ASSERT_TRUE(d.Undo());                      // the colour change, as one step
     EXPECT_EQ(d.entity(l)->color, 256);
 }
