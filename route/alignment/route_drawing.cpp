@@ -145,8 +145,9 @@ void refuseBadSettings(const StakeSettings& s)
         throw platform::Failure(bad);
 }
 
-// More vertices or grid crosses than a drawing can hold: refused, never drawn.
-constexpr real kMaxDrawnPoints = 1e7L;
+// More vertices in one transition, or grid crosses, than a drawing can hold
+// (a kilometre of transition at a millimetre): refused, never drawn.
+constexpr real kMaxDrawnPoints = 1e6L;
 
 // Every apex's curve can be drawn: it closes, and its transitions take a
 // bounded number of vertices at the step.
@@ -211,7 +212,7 @@ void DrawRouteGrid(CadDocument* doc, const RouteApexTable& table, const StakeSet
     const real sX = s.gridSpacingX, sY = s.gridSpacingY, c = s.gridCross, h = s.textHeight;
     const real crossesX = (x.maxX - x.minX) / sX + 6, crossesY = (x.maxY - x.minY) / sY + 6;
     if (!(crossesX * crossesY <= kMaxDrawnPoints))
-        throw platform::Failure(QStringLiteral("Khoảng cách lưới quá nhỏ so với vùng bản vẽ: số điểm lưới vượt quá 10 000 000"));
+        throw platform::Failure(QStringLiteral("Khoảng cách lưới quá nhỏ so với vùng bản vẽ: số điểm lưới vượt quá 1 000 000"));
     UndoGroup undo(*doc);
     const real uX = roundingUnit(sX), uY = roundingUnit(sY);
     const real X0 = std::trunc(x.minX / uX) * uX - 2 * sX;

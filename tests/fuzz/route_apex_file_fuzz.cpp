@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rows.push_back({e.ApexName, e.Apex.X, e.Apex.Y, e.Radius, e.TransitionLength});
     rows.push_back({table.EndName, table.EndPoint.X, table.EndPoint.Y});
     // The stake interval grows with the route so that a walk writes some
-    // 20,000 stakes at most: the fuzzer is after the geometry, and the
+    // 500 stakes at most: the fuzzer is after the geometry, and the
     // memory of millions of stakes is not a fault. A route whose length is
     // no number keeps 20 m and must be refused by the walk.
     real length = 0;
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         length += PlaneDistance({rows[i - 1].X, rows[i - 1].Y}, {rows[i].X, rows[i].Y}) + std::fabs(rows[i].R) * kPi
                 + 2 * std::fabs(rows[i].L);
     CenterlineOptions o;
-    o.interval = std::isfinite(length) ? std::max<real>(20, length / 20000) : 20;
+    o.interval = std::isfinite(length) ? std::max<real>(20, length / 500) : 20;
     try {
         ComputeCenterline(rows, {}, o);
     } catch (const platform::Failure&) {
@@ -48,7 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::cad::CadDocument doc;
     doc.FileNew();
     try {
-        DrawApexFileCenterline(&doc, table, StakeSettings{});
+        // As with the stakes: a transition drawn in some hundred vertices.
+        StakeSettings s;
+        for (const RouteApexEntry& e : table.apexes)
+            if (std::isfinite(e.TransitionLength))
+                s.transitionStep = std::max(s.transitionStep, double(std::fabs(e.TransitionLength) / 100));
+        DrawApexFileCenterline(&doc, table, s);
     } catch (const platform::Failure&) {
     }
     return 0;
