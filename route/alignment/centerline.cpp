@@ -1,5 +1,9 @@
 #include "route/alignment/centerline.h"
 
+#include "route/alignment/apex_elements.h"
+
+#include "platform/core/errors.h"
+
 #include <cmath>
 
 namespace route_alignment {
@@ -7,6 +11,15 @@ namespace route_alignment {
 namespace {
 
 const QString kBlank9 = QString(9, QLatin1Char(' '));
+
+// More stakes than any road has: a run that would write them is refused.
+constexpr real kMaxStakes = 1e7L;
+
+[[noreturn]] void refuseStakeCount()
+{
+    throw platform::Failure(QStringLiteral("Số cọc tim tuyến vượt quá 10 000 000, không tính tọa độ tim tuyến: "
+                                           "kiểm tra khoảng cách các cọc, tọa độ đỉnh và thông số đường cong"));
+}
 
 enum class Element { TangentIn, Entry, Arc, Exit, TangentOut };
 
@@ -153,6 +166,10 @@ private:
             } else if (R == 1001) {
                 R = L / alpha;
             }
+            // No angle closes a spiral longer than πR: the apex cannot be
+            // built and nothing of the route is written.
+            if (!ClothoidCanClose(R, L))
+                throw platform::Failure(ClothoidTooLongText(a_.name));
             a_.curve = ClothoidCurveElements(R, L, alpha);
             if (2 * L - a_.curve.K > 0)
                 message(a_.name + QStringLiteral(":  Chiều dài đường cong K < 2 * L (Không hợp lệ), hãy tăng Bán kính (R), "
@@ -442,7 +459,9 @@ private:
         const real g = (std::sqrt(5.0L) - 1) / 2;
         real x1 = b - g * (b - a), x2 = a + g * (b - a);
         real f1 = distanceTo(x1, W), f2 = distanceTo(x2, W);
-        while (b - a > 1e-7L) {
+        // Far out along the chainage 1e-7 m may lie below the spacing of the
+        // numbers: 160 steps take an interval of 10^4 km below it anyway.
+        for (int step = 0; step < 160 && b - a > 1e-7L; ++step) {
             if (f1 < f2) {
                 b = x2;
                 x2 = x1;
@@ -514,7 +533,17 @@ private:
         writeAt(pending_ ? elementAt(CH_) : element);
         if (brk != 0 || pending_)
             applyBreak(brk);
+        const real before = CH_;
         CH_ += STEP_;
+        if (!(CH_ > before)) // the interval is lost in the chainage's digits
+            refuseStakeCount();
+    }
+
+    // The stakes a loop up to chainage `until` writes are counted before it runs.
+    void boundTo(real until) const
+    {
+        if (until > CH_ && !((until - CH_) / STEP_ <= kMaxStakes - real(res_.stakes.size())))
+            refuseStakeCount();
     }
 
     // ---- one apex
@@ -542,6 +571,7 @@ private:
             a_.chTD = a_.chND = CHBASE_ + a_.D01 - c.T;
             a_.chTC = a_.chNC = a_.chTD + c.K;
             a_.chP = (a_.chTD + a_.chTC) / 2;
+            boundTo(a_.chTD);
             while (CH_ < a_.chTD)
                 stakeStep(Element::TangentIn);
             if (c.R > 0)
@@ -560,11 +590,13 @@ private:
             a_.chTC = a_.chND + c.K - c.L;
             a_.chNC = a_.chND + c.K;
             a_.chP = (a_.chTD + a_.chTC) / 2;
+            boundTo(a_.chND);
             while (CH_ < a_.chND)
                 stakeStep(Element::TangentIn);
             if (c.R > 0)
                 mainStake("ND", a_.ND, a_.chND, &Walker::incomingDirs);
             k_ = sc_.at(a_.ND.Y);
+            boundTo(a_.chTD);
             while (CH_ < a_.chTD)
                 stakeStep(Element::Entry);
             e.c = a_.TD;
@@ -574,6 +606,7 @@ private:
             arcLoops();
             mainStake("TC", a_.TC, a_.chTC, &Walker::radialDirs);
             k_ = sc_.at(a_.TC.Y);
+            boundTo(a_.chTC + c.L);
             while (CH_ - a_.chTC < c.L)
                 stakeStep(Element::Exit);
             if (c.R > 0)
@@ -597,6 +630,7 @@ private:
 
     void arcLoops()
     {
+        boundTo(a_.chTC);
         while (CH_ < a_.chP)
             stakeStep(Element::Arc);
         while (CH_ < a_.chTC)
@@ -610,6 +644,7 @@ private:
         origin_ = origin;
         originCh_ = originCh;
         k_ = sc_.at(origin.Y);
+        boundTo(CHEND_);
         while (CH_ < CHEND_)
             stakeStep(Element::TangentOut);
         Eval e;
@@ -660,6 +695,8 @@ CenterlineResult ComputeCenterline(const std::vector<ApexRow>& rows, std::vector
 {
     if (rows.size() < 3)
         return {};
+    if (!(options.interval > 0) || !std::isfinite(options.interval))
+        throw platform::Failure(QStringLiteral("Khoảng cách các cọc phải lớn hơn 0"));
     Walker w(rows, std::move(specials), options);
     return w.run();
 }

@@ -1,5 +1,7 @@
 #include "route/alignment/route_drawing.h"
 
+#include "route/alignment/apex_elements.h"
+
 #include "drawing/point_blocks.h"
 #include "platform/cad/document.h"
 #include "platform/core/errors.h"
@@ -143,6 +145,23 @@ void refuseBadSettings(const StakeSettings& s)
         throw platform::Failure(bad);
 }
 
+// More vertices in one transition, or grid crosses, than a drawing can hold
+// (a kilometre of transition at a millimetre): refused, never drawn.
+constexpr real kMaxDrawnPoints = 1e6L;
+
+// Every apex's curve can be drawn: it closes, and its transitions take a
+// bounded number of vertices at the step.
+void refuseUndrawableCurves(const RouteApexTable& t, real step)
+{
+    for (const RouteApexEntry& e : t.apexes) {
+        if (!e.closes)
+            throw platform::Failure(ClothoidTooLongText(e.ApexName));
+        if (e.TransitionLength != 0 && e.Radius != 0 && !(std::fabs(e.TransitionLength) / step <= kMaxDrawnPoints))
+            throw platform::Failure(e.ApexName + QStringLiteral(": Chiều dài đoạn nối (L) quá lớn so với khoảng cách tính "
+                                                                "toạ độ đoạn cong chuyển tiếp, không vẽ được đường cong"));
+    }
+}
+
 real roundingUnit(real spacing)
 {
     return spacing < 100 ? 10 : spacing < 1000 ? 100 : spacing < 10000 ? 1000 : 10000;
@@ -156,6 +175,7 @@ void DrawRouteCenterline(CadDocument* doc, const RouteApexTable& table, const St
     if (!doc || table.ApexCount() < 1)
         return;
     refuseBadSettings(s);
+    refuseUndrawableCurves(table, s.transitionStep);
     {
         UndoGroup undo(*doc);
         doc->AddLayer(QStringLiteral("Tencoc"), 1, 1, 1);
@@ -175,6 +195,7 @@ void DrawApexFileCenterline(CadDocument* doc, const RouteApexTable& table, const
     if (!doc)
         return;
     refuseBadSettings(s);
+    refuseUndrawableCurves(table, s.transitionStep);
     UndoGroup undo(*doc);
     doc->AddLayer(QStringLiteral("Timtuyen"), 1, 1, 1);
     doc->SetCurLayerByName(QStringLiteral("Timtuyen"));
@@ -187,9 +208,12 @@ void DrawRouteGrid(CadDocument* doc, const RouteApexTable& table, const StakeSet
     if (!doc)
         return;
     refuseBadSettings(s);
-    UndoGroup undo(*doc);
     const RouteDrawingExtents& x = CurrentRouteDrawingExtents();
     const real sX = s.gridSpacingX, sY = s.gridSpacingY, c = s.gridCross, h = s.textHeight;
+    const real crossesX = (x.maxX - x.minX) / sX + 6, crossesY = (x.maxY - x.minY) / sY + 6;
+    if (!(crossesX * crossesY <= kMaxDrawnPoints))
+        throw platform::Failure(QStringLiteral("Khoảng cách lưới quá nhỏ so với vùng bản vẽ: số điểm lưới vượt quá 1 000 000"));
+    UndoGroup undo(*doc);
     const real uX = roundingUnit(sX), uY = roundingUnit(sY);
     const real X0 = std::trunc(x.minX / uX) * uX - 2 * sX;
     const real Y0 = std::trunc(x.minY / uY) * uY - 2 * sY;

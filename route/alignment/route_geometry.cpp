@@ -77,6 +77,10 @@ real ScaleCorrection::at(real Y) const
 namespace {
 
 // x and y of the unit integrals ∫cos(s²/2A²), ∫sin(s²/2A²) by the series in τ.
+// Beyond this τ (some 1,600 turns of the spiral) the point is taken from the
+// expansion at infinity, not summed over panels.
+constexpr real kClothoidQuadratureLimit = 1e4L;
+
 ClothoidPoint clothoidBySeries(real l, real tau)
 {
     real term = 1; // τ^k / k!
@@ -126,7 +130,18 @@ ClothoidPoint ClothoidXY(real l, real A2)
     if (l == 0 || A2 <= 0)
         return {l, 0};
     const real tau = l * l / (2 * A2);
-    return tau <= 6 ? clothoidBySeries(l, tau) : clothoidByQuadrature(l, A2);
+    if (tau <= 6)
+        return clothoidBySeries(l, tau);
+    if (!std::isfinite(tau))
+        return {l, 0};
+    if (tau <= kClothoidQuadratureLimit)
+        return clothoidByQuadrature(l, A2);
+    // Far along the spiral winds onto its limit point; the first terms of the
+    // Fresnel integrals' expansion at infinity are exact to A/(4z³) there,
+    // and no quadrature has to cross the turns.
+    const real z = std::sqrt(tau), A = std::sqrt(2 * A2), limit = A * std::sqrt(kPi / 8);
+    const real sign = l < 0 ? -1 : 1;
+    return {sign * (limit + A * std::sin(tau) / (2 * z)), sign * (limit - A * std::cos(tau) / (2 * z))};
 }
 
 ClothoidPoint ClothoidSeriesXY(real l, real A2)

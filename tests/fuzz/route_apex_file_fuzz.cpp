@@ -1,20 +1,60 @@
 // Fuzz target of the apex-file reader of the drawn centreline (.tdd): any
-// bytes give an apex table with its curves, or the reader's message.
+// bytes give an apex table with its curves, or the reader's message; the
+// apexes read are then walked as a centreline and drawn, which must end
+// with stakes and lines or a message, never hang.
 
 #include "route/alignment/apex_file.h"
+#include "route/alignment/centerline.h"
+#include "route/alignment/route_drawing.h"
 
 #include "fuzz_support.h"
+#include "platform/cad/document.h"
 #include "platform/core/errors.h"
+
+#include <algorithm>
+#include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    using namespace route_alignment;
     fuzz_support::ensureApplication();
     const QString path = fuzz_support::inputFile(data, size, QStringLiteral("input.tdd"));
-    route_alignment::RouteApexTable table;
+    RouteApexTable table;
     try {
-        route_alignment::ReadApexFile(path, table);
+        ReadApexFile(path, table);
     } catch (const platform::Failure&) {
+        return 0;
     } catch (const platform::Abort&) {
+        return 0;
+    }
+    std::vector<ApexRow> rows{{table.StartName, table.StartPoint.X, table.StartPoint.Y}};
+    for (const RouteApexEntry& e : table.apexes)
+        rows.push_back({e.ApexName, e.Apex.X, e.Apex.Y, e.Radius, e.TransitionLength});
+    rows.push_back({table.EndName, table.EndPoint.X, table.EndPoint.Y});
+    // The stake interval grows with the route so that a walk writes some
+    // 500 stakes at most: the fuzzer is after the geometry, and the
+    // memory of millions of stakes is not a fault. A route whose length is
+    // no number keeps 20 m and must be refused by the walk.
+    real length = 0;
+    for (size_t i = 1; i < rows.size(); ++i)
+        length += PlaneDistance({rows[i - 1].X, rows[i - 1].Y}, {rows[i].X, rows[i].Y}) + std::fabs(rows[i].R) * kPi
+                + 2 * std::fabs(rows[i].L);
+    CenterlineOptions o;
+    o.interval = std::isfinite(length) ? std::max<real>(20, length / 500) : 20;
+    try {
+        ComputeCenterline(rows, {}, o);
+    } catch (const platform::Failure&) {
+    }
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    try {
+        // As with the stakes: a transition drawn in some hundred vertices.
+        StakeSettings s;
+        for (const RouteApexEntry& e : table.apexes)
+            if (std::isfinite(e.TransitionLength))
+                s.transitionStep = std::max(s.transitionStep, double(std::fabs(e.TransitionLength) / 100));
+        DrawApexFileCenterline(&doc, table, s);
+    } catch (const platform::Failure&) {
     }
     return 0;
 }
