@@ -6,6 +6,7 @@
 #include "drawing/ui/point_actions.h"
 #include "drawing/ui/point_forms.h"
 #include "route/alignment/ui/route_forms.h"
+#include "shell/services/program_values.h"
 
 namespace {
 
@@ -29,6 +30,14 @@ std::function<void(QWidget*)> ownedByMainWindow(Form*& global)
     };
 }
 
+// The point insertion settings lay out at their design size times the
+// display's scale (known by now: the main window measured it first).
+void createFormAddPointAuto(QWidget* mainWindow)
+{
+    CreateFormAddPointAuto(mainWindow);
+    FormAddPointAuto->setScale(ScreenScaleFactor);
+}
+
 } // namespace
 
 const std::vector<AutoCreatedForm>& autoCreatedForms()
@@ -38,7 +47,7 @@ const std::vector<AutoCreatedForm>& autoCreatedForms()
         {"TDTSSDK", -1, {}}, {"TPortDrvForm", -1, {}}, {"TTSDPC", -1, {}}, {"TThuyvan", -1, {}},
         {"TFormSetTL", -1, {}}, {"TFormSetTLK", -1, {}}, {"TFormThietLapTuyen", -1, {}}, {"TFormCalculate", -1, {}},
         {"TFormAddName", -1, {}}, {"TFormDatChitieuLuoiMB", -1, {}}, {"TFormKBSLDMia", -1, {}},
-        {"TFrmLanguages", -1, {}}, {"TFrmEvent", -1, {}}, {"TFormAddPointAuto", -1, CreateFormAddPointAuto}, {"TFormVeBDLun", -1, {}},
+        {"TFrmLanguages", -1, {}}, {"TFrmEvent", -1, {}}, {"TFormAddPointAuto", -1, createFormAddPointAuto}, {"TFormVeBDLun", -1, {}},
         {"TFormVeCDN", -1, {}}, {"TFMarker", -1, {}}, {"TFrmMarkers", -1, {}}, {"TFPolygon", -1, {}},
         {"TFPolyline", -1, {}}, {"TFEditTextMarker", -1, {}}, {"TFSetupDraw", -1, {}}, {"TFViewer", -1, {}},
         {"TFKieuNha", -1, {}}, {"TFAddtext", -1, {}}, {"TFormSymbol", -1, {}}, {"TFMakeBlockAtt", -1, {}},

@@ -51,6 +51,7 @@
 #include "shell/core/instance_slot.h"
 
 #include <QLockFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using platform::DialogAnswer;
@@ -248,6 +249,7 @@ TEST_F(ShellTest, StartUpDefaultsSplashAndForms)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->parentWidget(), &w);
     }
+    EXPECT_EQ(FormAddPointAuto->width(), int(std::lround(632 * ScreenScaleFactor)));
     // Pages not built yet show empty frames of their names.
     EXPECT_EQ(FrameAPNET->objectName(), QStringLiteral("FrameAPNET"));
     EXPECT_EQ(FrameAPNET->FileName, QStringLiteral("Binhsai.mb"));
