@@ -483,6 +483,14 @@ void TMainForm::registerShellCommands()
     add(QStringLiteral("MenuItem63"), [this] { ShowSheetList(); });
     add(QStringLiteral("MNBVtoKMLVostel64"), method(&TMainForm::MNBVtoKMLVostel64Click));
     add(QStringLiteral("ChuyenTDbvVostel"), method(&TMainForm::ChuyenTDbvVostelClick));
+    // Entries that stand for a drawing action (their form names it) run that
+    // action on the drawing in front; one the drawing module cannot run stays
+    // disabled and says why.
+    for (QAction* a : ribbon_->menuHolder->findChildren<QAction*>()) {
+        const QString name = a->property("drawingAction").toString();
+        if (!name.isEmpty() && TFormDrawing::available(name))
+            add(a->objectName(), [name] { formDrawing().run(name); });
+    }
 
     // The pages' pop-ups and the title bar.
     if (pageBuilt(options_.pages, shell::PageTransform))

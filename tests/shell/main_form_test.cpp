@@ -18,7 +18,11 @@
 #include "shell/services/tab_creators.h"
 
 #include "common/ui/log.h"
+#include "drawing/ui/form_add.h"
+#include "drawing/ui/form_add_point_auto.h"
 #include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/point_actions.h"
+#include "drawing/ui/point_forms.h"
 #include "shell/editor/editor_commands.h"
 #include "shell/editor/frame_editors.h"
 #include "shell/editor/printer_choice.h"
@@ -47,6 +51,7 @@
 #include "shell/core/instance_slot.h"
 
 #include <QLockFile>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using platform::DialogAnswer;
@@ -238,6 +243,13 @@ TEST_F(ShellTest, StartUpDefaultsSplashAndForms)
     EXPECT_STREQ(autoCreatedForms()[56].className, "TLog");
     ASSERT_NE(Log, nullptr);
     EXPECT_EQ(inputErrorWindow(), static_cast<InputErrorWindow*>(Log));
+    // The point tools' forms live under the main window from start-up on: a
+    // region insertion finds its settings form without making one.
+    for (QWidget* form : std::initializer_list<QWidget*>{FormAddPointAuto, FViewBlock, Form1, Form2, Form3, FormAdd}) {
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->parentWidget(), &w);
+    }
+    EXPECT_EQ(FormAddPointAuto->width(), int(std::lround(632 * ScreenScaleFactor)));
     // Pages not built yet show empty frames of their names.
     EXPECT_EQ(FrameAPNET->objectName(), QStringLiteral("FrameAPNET"));
     EXPECT_EQ(FrameAPNET->FileName, QStringLiteral("Binhsai.mb"));

@@ -19,7 +19,13 @@
 
 #include "shell/editor/frame_editors.h"
 
+#include "drawing/add_point_auto.h"
+#include "drawing/tool_protocol.h"
+#include "drawing/ui/drawing_actions.h"
+#include "drawing/ui/form_add_point_auto.h"
+#include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
+#include "terrain/ui/point_insert_state.h"
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
@@ -533,6 +539,90 @@ TEST_F(RibbonTest, TheDrawingCommandsRunFromTheDrawingGroupsMenus)
     EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 205);
     ASSERT_TRUE(t.run(QStringLiteral("ZoomE")));
     EXPECT_EQ(ActiveDrawingFrame->controller()->currentCommand(), 205);   // a zoom leaves the running command alone
+}
+
+// The point menu's entries stand for drawing actions: each has a handler and
+// does just what the drawing module's action of that name does.
+TEST_F(RibbonTest, ThePointMenuRunsTheDrawingsPointActionsByName)
+{
+    TMainForm w(options(false));
+    w.show();
+    w.selectPage(shell::PageDrawing);
+    ASSERT_NE(ActiveDrawingFrame, nullptr);
+    const shell::CommandTable& t = w.commandTable();
+    QMenu* menu = w.findChild<QMenu*>(QStringLiteral("PopupMenuDiemBD"));
+    ASSERT_NE(menu, nullptr);
+
+    // What a run leaves behind: tool mode, control command, region kind and
+    // the file and settings windows it asked for (all answered "cancel").
+    QStringList asked;
+    formAddPointAuto(&w); // it installs itself as the settings window: before ours
+    const auto savedFiles = TFrameDrawing::fileDialog();
+    const auto savedSettings = drawing::autoPointDialog();
+    TFrameDrawing::fileDialog() = [&](const DrawingFileRequest& r, bool save) {
+        asked << (save ? QStringLiteral("save ") : QStringLiteral("open ")) + r.title;
+        return DrawingFileChoice{};
+    };
+    drawing::autoPointDialog() = [&](drawing::AutoPointLayout layout, bool wait) {
+        asked << QStringLiteral("settings %1 %2").arg(int(layout)).arg(wait);
+        return false;
+    };
+    const auto trace = [&](const std::function<void()>& run) {
+        drawing::toolState().DrawingToolMode = 0;
+        pointInsertState().RegionInsertKind = 0;
+        // (ending a region tool closes its settings window, which stores them)
+        ActiveDrawingFrame->controller()->Execute(205);
+        drawing::autoPointSettings().AutoPointSpacing = 0;
+        asked.clear();
+        dialogs.clear();
+        run();
+        return QStringLiteral("%1 %2 %3 %4 | %5")
+            .arg(drawing::toolState().DrawingToolMode)
+            .arg(ActiveDrawingFrame->controller()->currentCommand())
+            .arg(pointInsertState().RegionInsertKind)
+            .arg(dialogs.asked().size())
+            .arg(asked.join(QLatin1String("; ")));
+    };
+    const QString idle = trace([] {});
+
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->menu()) {
+                walk(a->menu());
+                continue;
+            }
+            const QString name = a->property("drawingAction").toString();
+            if (name.isEmpty())
+                continue;
+            SCOPED_TRACE(a->objectName().toStdString());
+            ASSERT_NE(drawingAction(name), nullptr);
+            const shell::CommandRow* row = t.row(a->objectName());
+            ASSERT_NE(row, nullptr);
+            ASSERT_EQ(row->object.data(), a);
+            ASSERT_TRUE(t.hasHandler(a->objectName()));
+            EXPECT_TRUE(a->isEnabled());
+            const QString byMenu = trace([&] { t.run(a->objectName()); });
+            const QString byName = trace([&] { formDrawing().run(name); });
+            EXPECT_EQ(byMenu.toStdString(), byName.toStdString());
+            EXPECT_NE(byMenu.toStdString(), idle.toStdString()) << "the entry did nothing";
+        }
+    };
+    walk(menu);
+
+    // A few by what they do: a point by click, a region from a polyline on
+    // the reference heights, a point file, the selection export.
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"MNChenDSD", QStringLiteral("1 201 0 0 | ")},
+        {"MNChenGPMB", QStringLiteral("7 201 0 0 | ")},
+        {"MNChenVdiemPLDCao", QStringLiteral("2020 501 4 0 | settings %1 1").arg(int(drawing::AutoPointLayout::FormDefault))},
+        {"MNNhapDiemSD", QStringLiteral("0 205 0 0 | open Mở tệp số liệu tọa độ X Y Z")},
+        {"MNXuatSDSLE", QStringLiteral("20 502 0 0 | ")},
+    };
+    for (const auto& [control, expected] : cases)
+        EXPECT_EQ(trace([&] { t.run(QString::fromLatin1(control)); }).toStdString(), expected.toStdString()) << control;
+
+    TFrameDrawing::fileDialog() = savedFiles;
+    drawing::autoPointDialog() = savedSettings;
 }
 
 TEST_F(RibbonTest, TheSharedEditCommandsActOnTheDrawingInFront)
