@@ -16,6 +16,7 @@
 #include "drawing/ui/drawing_actions.h"
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/plan_dialogs.h"
 #include "drawing/ui/point_actions.h"
 #include "drawing/ui/form_add_point_auto.h"
 #include "gnss/page/form_xyh_to_gps.h"
@@ -115,6 +116,7 @@ PageRow drawingPage()
     // The surface commands of the drawing window belong to the terrain model.
     RegisterTerrainActions();
     ContSet().scaleFactor = [] { return ScreenScaleFactor; };
+    planForms().screenScale = [] { return ScreenScaleFactor; };
     // Its houses and edge lines from point codes belong to the coordinate page's unit.
     RegisterCoordinateDrawingActions();
     PageRow row = shellPage(

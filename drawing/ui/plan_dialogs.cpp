@@ -208,7 +208,8 @@ PlanForms& planForms()
             return o;
         };
         f.pointRange = [](bool byDescription) -> std::optional<drawing::JoinOptions> {
-            return form3().Ask(byDescription);
+            const auto& scale = planForms().screenScale;
+            return form3().Ask(byDescription, scale ? scale() : 1.0);
         };
         f.vertexBlocks = [](drawing::PointKind kind) -> std::optional<drawing::VertexBlockOptions> {
             TForm1& form = form1();

@@ -72,5 +72,7 @@ struct PlanForms {
     std::function<std::optional<drawing::VertexBlockOptions>(drawing::PointKind kind)> vertexBlocks;
     std::function<std::optional<drawing::VertexTextOptions>()> vertexTexts;
     std::function<std::optional<TextLayerFilter>(const QStringList& textLayers)> textFilter;
+    // The display's scale, for the forms sized by it (the main window sets it).
+    std::function<double()> screenScale;
 };
 PlanForms& planForms();
