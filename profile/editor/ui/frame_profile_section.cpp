@@ -30,6 +30,7 @@
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
 #include "platform/grid/ui/grid_view.h"
+#include "profile/editor/levelling.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -98,6 +99,7 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
     ensureTab(kDrawingTab);
     GridDC = new GridView(9, 30);
     GridDC->setObjectName(QStringLiteral("GridDC"));
+    ShowDCCT(GridDC->grid());
     tabs()->addTab(GridDC, kLevellingTab);
     tabs()->addTab(new QWidget, SectionKindCaption(doc_->settings));
     fileDialog = [](const FileRequest& r, bool save) { return network_ui::runFileDialog(r, save); };
@@ -717,6 +719,21 @@ void TFrameProfileSection::OpenFileSD()
     openWithPlan(p);
 }
 
+void TFrameProfileSection::OpenFiledocaoCTtoTD()
+{
+    tabs()->setCurrentIndex(0);
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp độ cao chi tiết nhập vào trắc dọc");
+    r.filter = QStringLiteral("Định dạng tệp kết quả tính độ cao chi tiết(*.cdo)|*.cdo|Tất cả(*.*)|*.*");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    if (profile::OpenFiledocaoCTtoTD(*doc_, c.path)) {
+        doc_->Modified = true;
+        refresh();
+    }
+}
+
 void TFrameProfileSection::OpenFileSDoffset()
 {
     tabs()->setCurrentIndex(0);
@@ -1000,8 +1017,18 @@ OptionPanel panelOf(const Ui::TFrameProfileSection& u)
 void TFrameProfileSection::Run()
 {
     if (tabs()->currentIndex() == 2) {
-        if (!GridIsEmpty(GridDC->grid()))
-            platform::showMessage(kCaption, QStringLiteral("Chức năng tính độ cao chi tiết, tổng quát chưa có trong phiên bản này."));
+        if (GridIsEmpty(GridDC->grid()))
+            return;
+        LevellingHooks hooks;
+        hooks.warn = [](const QString& m) { error(m); };
+        hooks.select = [this](int col, int row) {
+            tabs()->setCurrentIndex(2);
+            GridDC->grid().setCurrentCell(col, row);
+        };
+        if (tabs()->tabText(2) == kGeneralLevellingCaption)
+            TinhDCTQ(GridDC->grid(), FileNameDC, hooks);
+        else
+            TinhDCCT(GridDC->grid(), FileNameDC, hooks);
         return;
     }
     if (drawing::toolState().DrawingToolMode == 2013) {

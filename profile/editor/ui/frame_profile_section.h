@@ -38,6 +38,8 @@ public:
     platform::GridView *GridTracdoc = nullptr, *GridBYTC = nullptr, *TNTGrid = nullptr, *TNPGrid = nullptr,
                        *TNTCGrid = nullptr, *TNPCGrid = nullptr, *GridDC = nullptr;
     QMenu* PopupMenu1 = nullptr; // the section layouts ItemDD1..ItemDD8
+    // The levelling table in use; its results are written beside it.
+    QString FileNameDC = QStringLiteral("DocaoCTTQ.prn");
 
     // ---- Documents
     void New() override;
@@ -55,6 +57,8 @@ public:
     void AddTracdoc();       // stakes added at the set spacings
     void DaoLytrinhTDTN();   // the profile reversed
     void LoadFileByExt(const QString& path, const QString& extension);
+    // Heights of a detail levelling result (".cdo") into the profile stakes.
+    void OpenFiledocaoCTtoTD();
     void Save() override;
     void SaveAS() override;
     // Asks to save the document in use; Cancel raises platform::Abort.

@@ -197,3 +197,32 @@ TEST_F(ProfilePage, StakeOutWritesTheStartPointsAndReadsThemOnARerun)
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
     installRouteStakeOut(before);
 }
+
+TEST_F(ProfilePage, LevellingTabRunsTheDetailTableAndItsHeightsGoToTheStakes)
+{
+    window->DropFiles({copy("route.dcfx")});
+    const QString stake = page->document().GridTracdoc.cell(kColTen, 1).trimmed();
+    ASSERT_FALSE(stake.isEmpty());
+    platform::GridModel& g = page->GridDC->grid();
+    ASSERT_EQ(g.columnCount(), 7);
+    g.setRowCount(4);
+    const QList<QStringList> rows{{"A", "1500", "", "", "10.000"}, {stake, "", "1200"}, {"B", "", "", "1000", "10.600"}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g.setCell(c + 1, r + 1, rows[r][c]);
+    page->FileNameDC = dir.filePath(QStringLiteral("levels.prn"));
+    page->tabs()->setCurrentIndex(2);
+    page->Run();
+    EXPECT_EQ(g.cell(5, 2), QStringLiteral("10.350"));
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("levels.cdo"))));
+
+    FileRequest asked;
+    page->fileDialog = [&](const FileRequest& r, bool) {
+        asked = r;
+        return FileChoice{dir.filePath(QStringLiteral("levels.cdo"))};
+    };
+    page->OpenFiledocaoCTtoTD();
+    EXPECT_EQ(asked.title, QStringLiteral("Mở tệp độ cao chi tiết nhập vào trắc dọc"));
+    EXPECT_EQ(page->tabs()->currentIndex(), 0);
+    EXPECT_EQ(page->document().GridTracdoc.cell(kColH, 1), QStringLiteral("10.350"));
+}
