@@ -87,3 +87,19 @@ int ApplyDetailHeights(ProfileDocument& d, const QStringList& lines);
 bool OpenFiledocaoCTtoTD(ProfileDocument& d, const QString& fileName);
 
 } // namespace profile
+
+namespace profile {
+
+// The levelling table files: a fixed-width ".prn" of 8-character fields
+// (written and read) or a tab- or comma-separated table (read). Readers give
+// the grid one row a line with the marks of the cells they fill; a file that
+// cannot be read fails with the page's read message.
+void LoadFileDCCT(platform::GridModel& g, const QString& fileName);
+void LoadFileDCTQ(platform::GridModel& g, const QString& fileName);
+// The fixed-width lines of a table; a name longer than a field holds fails
+// with a message naming it (it would run into the reading after it).
+QStringList LevellingTableLines(const platform::GridModel& g, bool detail);
+void SaveFileDCCT(const platform::GridModel& g, const QString& fileName);
+void SaveFileDCTQ(const platform::GridModel& g, const QString& fileName);
+
+} // namespace profile

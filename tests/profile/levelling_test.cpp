@@ -225,3 +225,66 @@ TEST(DetailHeights, CdoLinesGoToTheStakesOfTheirNameFirstLineFirst)
     EXPECT_EQ(d.GridTracdoc.cell(kColH, 1), QStringLiteral("9.5"));
     EXPECT_EQ(d.GridTracdoc.cell(kColH, 3), QStringLiteral("7")); // no line: kept
 }
+
+TEST(LevellingFiles, FixedWidthTablesComeBackWholeWithoutTheirMarks)
+{
+    QTemporaryDir dir;
+    // Detail: start benchmark, turning point, side shots (one with a decimal
+    // point in its reading), closing benchmark; readings of six characters.
+    Table d(true, {{"A", "1234.5", "", "", "10.000"}, {"", "1400", "", "1300.5"}, {"P1", "", "1200"},
+                   {"B", "", "", "1000", "10.380"}});
+    const QString dp = dir.filePath("d.prn");
+    SaveFileDCCT(d, dp);
+    EXPECT_EQ(fileBytes(dp), QByteArray("A       1234.5  10.000\r\n        1400            1300.5\r\n"
+                                        "P1              1200\r\nB               10.380  1000\r\n"));
+    Table back(true, {});
+    LoadFileDCCT(back, dp);
+    ASSERT_EQ(back.rowCount(), 5);
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_EQ(back.cell(c, r).trimmed(), d.cell(c, r)) << r << "," << c;
+    EXPECT_EQ(back.cellColor(5, 1), kLevelSkyBlue);
+    EXPECT_EQ(back.cellColor(1, 1), kLevelHighlight);
+    EXPECT_EQ(back.cellColor(3, 3), kLevelRose);
+
+    // General: a known height typed on a row without any mark is saved.
+    Table g(false, {{"A", "1500", "", "100.25"}, {"", "1300", "1000"}, {"B", "", "1100", "1234.567"}});
+    const QString gp = dir.filePath("g.prn");
+    SaveFileDCTQ(g, gp);
+    Table gb(false, {});
+    LoadFileDCTQ(gb, gp);
+    EXPECT_EQ(gb.cell(4, 1).trimmed(), QStringLiteral("100.25"));
+    EXPECT_EQ(gb.cell(4, 3).trimmed(), QStringLiteral("1234.567"));
+    EXPECT_EQ(gb.cell(3, 2).trimmed(), QStringLiteral("1000"));
+    EXPECT_EQ(gb.cellColor(1, 3), kLevelHighlight);
+}
+
+TEST(LevellingFiles, ALongNameIsRefusedAndDelimitedTablesAreReadByPosition)
+{
+    QTemporaryDir dir;
+    Table d(true, {{"MOC12345", "1500", "", "", "10"}});
+    try {
+        SaveFileDCCT(d, dir.filePath("x.prn"));
+        ADD_FAILURE();
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().contains(QStringLiteral("MOC12345")));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.prn")));
+
+    writeFile(dir.filePath("t.csv"), "A,1500,,,10\r\nP1\t\t1200\t\t\r\n,1400,,1300,\r\nB,,,1000,10.4\r\nC,1500\r\n");
+    Table t(true, {});
+    LoadFileDCCT(t, dir.filePath("t.csv"));
+    ASSERT_EQ(t.rowCount(), 6);
+    EXPECT_EQ(t.cell(5, 1), QStringLiteral("10"));
+    EXPECT_EQ(t.cell(3, 2), QStringLiteral("1200"));
+    EXPECT_EQ(t.cell(2, 3), QStringLiteral("1400"));
+    EXPECT_EQ(t.cell(4, 4), QStringLiteral("1000"));
+    EXPECT_EQ(t.cell(1, 5), QString()); // too few fields: the row stays empty
+    EXPECT_EQ(t.cell(0, 5), QStringLiteral("5"));
+    try {
+        LoadFileDCCT(t, dir.filePath("missing.prn"));
+        ADD_FAILURE();
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().startsWith(QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc đọc")));
+    }
+}
