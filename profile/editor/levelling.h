@@ -103,3 +103,13 @@ void SaveFileDCCT(const platform::GridModel& g, const QString& fileName);
 void SaveFileDCTQ(const platform::GridModel& g, const QString& fileName);
 
 } // namespace profile
+
+namespace profile {
+
+// The kind of a levelling table given without one: 1 detail, 2 general, 0
+// when its lines do not tell (the caller asks). The first non-blank line's
+// length decides (17 to 24 characters detail, 25 to 37 general); a line of
+// another length, or a delimited one, is told by its number of fields.
+int LevellingTableKind(const QStringList& lines);
+
+} // namespace profile

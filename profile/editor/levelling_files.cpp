@@ -224,3 +224,35 @@ void SaveFileDCCT(const GridModel& g, const QString& fileName) { saveTable(g, fi
 void SaveFileDCTQ(const GridModel& g, const QString& fileName) { saveTable(g, fileName, false); }
 
 } // namespace profile
+
+namespace profile {
+
+int LevellingTableKind(const QStringList& lines)
+{
+    for (const QString& l : lines) {
+        const QString t = l.trimmed();
+        if (t.isEmpty())
+            continue;
+        if (!isDelimited(t)) {
+            if (t.size() >= 17 && t.size() <= 24)
+                return 1;
+            if (t.size() >= 25 && t.size() <= 37)
+                return 2;
+        }
+        // Other lines: the table's field count, when the whole file agrees.
+        int kind = 0;
+        for (const QString& line : lines) {
+            if (!isDelimited(line))
+                continue;
+            const qsizetype fields = QString(line).replace(QLatin1Char('\t'), QLatin1Char(',')).count(QLatin1Char(',')) + 1;
+            const int k = fields == 5 ? 1 : fields == 4 ? 2 : -1;
+            if (k < 0 || (kind > 0 && k != kind))
+                return 0;
+            kind = k;
+        }
+        return kind;
+    }
+    return 0;
+}
+
+} // namespace profile

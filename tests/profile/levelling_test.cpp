@@ -288,3 +288,21 @@ TEST(LevellingFiles, ALongNameIsRefusedAndDelimitedTablesAreReadByPosition)
         EXPECT_TRUE(f.message().startsWith(QStringLiteral("Chương trình khác đang mở, hoặc có lỗi trong việc đọc")));
     }
 }
+
+TEST(LevellingFiles, TheKindOfATableGivenWithoutOne)
+{
+    const struct {
+        QStringList lines;
+        int kind;
+    } cases[] = {
+        {{"", "A       1500    10.000"}, 1},
+        {{"A       1500            100.25"}, 2},
+        {{"A 1500"}, 0}, // too short to tell: asked
+        {{"A,1500,,,10", "B,,,1000,10.4"}, 1},
+        {{"A\t1500\t\t100", "B\t\t1000\t"}, 2},
+        {{"A,1500,,,10", "B,,1000,10.4"}, 0},
+        {{}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LevellingTableKind(c.lines), c.kind) << c.lines.join('|').toStdString();
+}
