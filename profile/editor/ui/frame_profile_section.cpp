@@ -31,6 +31,7 @@
 #include "platform/core/progress.h"
 #include "platform/grid/ui/grid_view.h"
 #include "profile/editor/levelling.h"
+#include "common/a_string_list.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -631,6 +632,11 @@ bool TFrameProfileSection::openWithPlan(const OpenPlan& plan)
         }
         return true;
     }
+    if (plan.reader == ProfileReader::Prn && QFileInfo::exists(plan.readPath) && !IsSoftDeskListing(plan.readPath)) {
+        const int kind = levellingKind_;
+        levellingKind_ = 0;
+        return openLevellingTable(plan.readPath, kind);
+    }
     ReadFaults faults;
     if (!RunOpenPlanInto(*doc_, plan, &faults))
         return false;
@@ -659,7 +665,45 @@ void TFrameProfileSection::Open()
     const OpenPlan plan = PlanOpen(c.path, c.filterIndex);
     if (!plan.drawing)
         CheckFileSave();
+    levellingKind_ = c.filterIndex == 4 ? 1 : c.filterIndex == 5 ? 2 : 0;
     openWithPlan(plan);
+}
+
+bool TFrameProfileSection::openLevellingTable(const QString& path, int kind)
+{
+    if (kind == 0) {
+        aStringList lines;
+        lines.LoadFromFile(path);
+        QStringList all;
+        for (int i = 0; i < lines.Count(); ++i)
+            all << lines[i];
+        kind = LevellingTableKind(all);
+    }
+    if (kind == 0) {
+        const platform::DialogAnswer a = platform::askQuestion(
+            kCaption,
+            QStringLiteral("Không nhận ra loại bảng số liệu độ cao của tệp \"%1\".\nĐây là bảng tính độ cao chi tiết? "
+                           "(Không: bảng tính độ cao tổng quát)")
+                .arg(QFileInfo(path).fileName()),
+            platform::DialogButtons::YesNoCancel);
+        if (a == platform::DialogAnswer::Cancel)
+            return false;
+        kind = a == platform::DialogAnswer::Yes ? 1 : 2;
+    }
+    GridModel& g = GridDC->grid();
+    for (int r = 1; r < g.rowCount(); ++r)
+        for (int c = 1; c < g.columnCount(); ++c) {
+            g.setCell(c, r, QString());
+            g.setCellColor(c, r, platform::kGridWindow);
+        }
+    const bool detail = kind == 1;
+    tabs()->setTabText(2, detail ? kDetailLevellingCaption : kGeneralLevellingCaption);
+    detail ? ShowDCCT(g) : ShowDCTQ(g);
+    FileNameDC = BaseOf(path) + QStringLiteral(".prn");
+    tabs()->setCurrentIndex(2);
+    detail ? LoadFileDCCT(g, path) : LoadFileDCTQ(g, path);
+    showCurrentFileName(FileNameDC);
+    return true;
 }
 
 void TFrameProfileSection::OpenTDTNDC()
@@ -906,6 +950,14 @@ void TFrameProfileSection::saveAs()
 
 void TFrameProfileSection::Save()
 {
+    if (tabs()->currentIndex() == 2) {
+        // The levelling table, always as a fixed-width ".prn".
+        if (tabs()->tabText(2) == kGeneralLevellingCaption)
+            SaveFileDCTQ(GridDC->grid(), FileNameDC);
+        else
+            SaveFileDCCT(GridDC->grid(), FileNameDC);
+        return;
+    }
     if (tabs()->currentIndex() != 0)
         return;
     if (profile::Save(*doc_) == SaveOutcome::NeedsName)

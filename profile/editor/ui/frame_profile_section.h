@@ -59,6 +59,10 @@ public:
     void LoadFileByExt(const QString& path, const QString& extension);
     // Heights of a detail levelling result (".cdo") into the profile stakes.
     void OpenFiledocaoCTtoTD();
+    // A levelling table into the levelling tab: kind 1 detail, 2 general, 0
+    // told by its lines (asked when they do not tell); false when nothing
+    // was read.
+    bool openLevellingTable(const QString& path, int kind);
     void Save() override;
     void SaveAS() override;
     // Asks to save the document in use; Cancel raises platform::Abort.
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<Ui::TFrameProfileSection> ui_;
     std::unique_ptr<profile::ProfileDocument> doc_;
     int shownStake_ = -1;
+    int levellingKind_ = 0; // the kind the open dialog's filter chose
     bool syncing_ = false;
 };
 
