@@ -1,4 +1,5 @@
-// Files the coordinate page writes, read by the profile page.
+// Files the coordinate page writes, read by the profile page, and the
+// levelling network the profile page writes, read by the levelling page.
 #include "profile_fixture.h"
 
 #include "profile/editor/profile_files.h"
@@ -6,6 +7,9 @@
 #include "common/a_string_list.h"
 #include "coordinates/section_files.h"
 #include "coordinates/stake_list.h"
+#include "network/levelling/levelling_document.h"
+#include "network/levelling/levelling_file.h"
+#include "profile/editor/levelling.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +89,29 @@ TEST(CoordinatePageFiles, SectionEntriesAfterTwoTabsKeepDistanceHeightAndDescrip
         EXPECT_EQ(CellOf(k2.LIP[1], 1), QStringLiteral("1.5"));
         EXPECT_EQ(CellOf(k2.LIP[1], 3), QStringLiteral("cống"));
     }
+}
+
+TEST(LevellingNetworkFile, TheLevellingPageReadsTheGeneralTablesNetwork)
+{
+    QTemporaryDir dir;
+    platform::GridModel g(8, 7);
+    profile::ShowDCTQ(g);
+    const QList<QStringList> rows{{"A", "1500", "", "100"}, {"", "1300", "1000"}, {"B", "", "1100"},
+                                  {"B", "1200"},           {"C", "", "1000", "100.9"}, {"", "", ""}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g.setCell(c + 1, r + 1, rows[r][c]);
+    const QString table = dir.filePath("net.prn");
+    profile::TinhDCTQ(g, table, {});
+    levelling::LevellingDocument back;
+    ASSERT_EQ(levelling::LoadFile(back, dir.filePath("net.dc")), levelling::LevellingLoadResult::Loaded);
+    EXPECT_EQ(back.Gridcaodogoc.cell(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(back.Gridcaodogoc.cell(2, 1), QStringLiteral("100"));
+    EXPECT_EQ(back.Gridcaodogoc.cell(1, 2), QStringLiteral("C"));
+    EXPECT_EQ(back.Gridtridochenhcao.cell(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(back.Gridtridochenhcao.cell(2, 1), QStringLiteral("B"));
+    EXPECT_EQ(back.Gridtridochenhcao.cell(3, 1), QStringLiteral("0.7000"));
+    EXPECT_EQ(back.Gridtridochenhcao.cell(2, 2), QStringLiteral("C"));
+    EXPECT_EQ(back.Gridvongkhep.cell(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(back.Gridvongkhep.cell(3, 1), QStringLiteral("C"));
 }
