@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         const QString table = dir.filePath(QStringLiteral("levels.prn"));
         QFile f(table);
         if (f.open(QIODevice::WriteOnly)) {
-            f.write("A       1500            10.000\r\nP1              1200\r\n        1400            1300\r\n"
+            f.write("A       1500    10.000\r\nP1              1200\r\n        1400            1300\r\n"
                     "P2              0850\r\nB               10.380  1200\r\nB       2000\r\nP3              0500\r\n");
             f.close();
         }
