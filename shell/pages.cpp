@@ -575,6 +575,7 @@ PageRow profilePage()
         {QStringLiteral("Xuat2"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(1); }},
         {QStringLiteral("Xuat3"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(2); }},
     };
+    row.commands[QStringLiteral("D2")] = onPage(&TFrameProfileSection::OpenFiledocaoCTtoTD);
     if (profile_drawing::installedRuns())
         row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);
     if (profile::installedRouteStakeOut())

@@ -104,7 +104,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     bool hadCurves = false;
     int kind = -1;
     for (int i = 0; i < lines.Count(); ++i) {
-        const QStringList f = OwnFields(lines[i]);
+        QStringList f = OwnFields(lines[i]);
         if (f.size() < 2)
             continue;
         const QString k = f[0].trimmed().toUpper();
@@ -127,6 +127,12 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             ShowTNDC(d, d.TNTGrid);
             ShowTNDC(d, d.TNPGrid);
         } else if (k == QLatin1String("L") || k == QLatin1String("R")) {
+            // The coordinate page writes its entries with two tabs after the
+            // letter; the distance, height and description follow the empty
+            // field. An entry with no distance is never written, so an empty
+            // second field always means that layout.
+            if (f.size() > 2 && f[1].trimmed().isEmpty() && lines[i].contains(QLatin1Char('\t')))
+                f.removeAt(1);
             const bool left = k == QLatin1String("L");
             const int j = left ? ++t : ++o;
             if (q > 0 && (left ? t == 1 : !d.ListTDTN[size_t(q)].CheckTN))

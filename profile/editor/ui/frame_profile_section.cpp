@@ -30,6 +30,8 @@
 #include "platform/core/numtext.h"
 #include "platform/core/progress.h"
 #include "platform/grid/ui/grid_view.h"
+#include "profile/editor/levelling.h"
+#include "common/a_string_list.h"
 
 #include <QFileInfo>
 #include <QInputDialog>
@@ -98,6 +100,7 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
     ensureTab(kDrawingTab);
     GridDC = new GridView(9, 30);
     GridDC->setObjectName(QStringLiteral("GridDC"));
+    ShowDCCT(GridDC->grid());
     tabs()->addTab(GridDC, kLevellingTab);
     tabs()->addTab(new QWidget, SectionKindCaption(doc_->settings));
     fileDialog = [](const FileRequest& r, bool save) { return network_ui::runFileDialog(r, save); };
@@ -629,6 +632,11 @@ bool TFrameProfileSection::openWithPlan(const OpenPlan& plan)
         }
         return true;
     }
+    if (plan.reader == ProfileReader::Prn && QFileInfo::exists(plan.readPath) && !IsSoftDeskListing(plan.readPath)) {
+        const int kind = levellingKind_;
+        levellingKind_ = 0;
+        return openLevellingTable(plan.readPath, kind);
+    }
     ReadFaults faults;
     if (!RunOpenPlanInto(*doc_, plan, &faults))
         return false;
@@ -657,7 +665,45 @@ void TFrameProfileSection::Open()
     const OpenPlan plan = PlanOpen(c.path, c.filterIndex);
     if (!plan.drawing)
         CheckFileSave();
+    levellingKind_ = c.filterIndex == 4 ? 1 : c.filterIndex == 5 ? 2 : 0;
     openWithPlan(plan);
+}
+
+bool TFrameProfileSection::openLevellingTable(const QString& path, int kind)
+{
+    if (kind == 0) {
+        aStringList lines;
+        lines.LoadFromFile(path);
+        QStringList all;
+        for (int i = 0; i < lines.Count(); ++i)
+            all << lines[i];
+        kind = LevellingTableKind(all);
+    }
+    if (kind == 0) {
+        const platform::DialogAnswer a = platform::askQuestion(
+            kCaption,
+            QStringLiteral("Không nhận ra loại bảng số liệu độ cao của tệp \"%1\".\nĐây là bảng tính độ cao chi tiết? "
+                           "(Không: bảng tính độ cao tổng quát)")
+                .arg(QFileInfo(path).fileName()),
+            platform::DialogButtons::YesNoCancel);
+        if (a == platform::DialogAnswer::Cancel)
+            return false;
+        kind = a == platform::DialogAnswer::Yes ? 1 : 2;
+    }
+    GridModel& g = GridDC->grid();
+    for (int r = 1; r < g.rowCount(); ++r)
+        for (int c = 1; c < g.columnCount(); ++c) {
+            g.setCell(c, r, QString());
+            g.setCellColor(c, r, platform::kGridWindow);
+        }
+    const bool detail = kind == 1;
+    tabs()->setTabText(2, detail ? kDetailLevellingCaption : kGeneralLevellingCaption);
+    detail ? ShowDCCT(g) : ShowDCTQ(g);
+    FileNameDC = BaseOf(path) + QStringLiteral(".prn");
+    tabs()->setCurrentIndex(2);
+    detail ? LoadFileDCCT(g, path) : LoadFileDCTQ(g, path);
+    showCurrentFileName(FileNameDC);
+    return true;
 }
 
 void TFrameProfileSection::OpenTDTNDC()
@@ -715,6 +761,21 @@ void TFrameProfileSection::OpenFileSD()
     p.heightName = BaseOf(c.path) + QStringLiteral(".dcfx");
     CheckFileSave();
     openWithPlan(p);
+}
+
+void TFrameProfileSection::OpenFiledocaoCTtoTD()
+{
+    tabs()->setCurrentIndex(0);
+    FileRequest r;
+    r.title = QStringLiteral("Mở tệp độ cao chi tiết nhập vào trắc dọc");
+    r.filter = QStringLiteral("Định dạng tệp kết quả tính độ cao chi tiết(*.cdo)|*.cdo|Tất cả(*.*)|*.*");
+    const FileChoice c = fileDialog(r, false);
+    if (c.path.isEmpty())
+        return;
+    if (profile::OpenFiledocaoCTtoTD(*doc_, c.path)) {
+        doc_->Modified = true;
+        refresh();
+    }
 }
 
 void TFrameProfileSection::OpenFileSDoffset()
@@ -889,6 +950,14 @@ void TFrameProfileSection::saveAs()
 
 void TFrameProfileSection::Save()
 {
+    if (tabs()->currentIndex() == 2) {
+        // The levelling table, always as a fixed-width ".prn".
+        if (tabs()->tabText(2) == kGeneralLevellingCaption)
+            SaveFileDCTQ(GridDC->grid(), FileNameDC);
+        else
+            SaveFileDCCT(GridDC->grid(), FileNameDC);
+        return;
+    }
     if (tabs()->currentIndex() != 0)
         return;
     if (profile::Save(*doc_) == SaveOutcome::NeedsName)
@@ -1000,8 +1069,18 @@ OptionPanel panelOf(const Ui::TFrameProfileSection& u)
 void TFrameProfileSection::Run()
 {
     if (tabs()->currentIndex() == 2) {
-        if (!GridIsEmpty(GridDC->grid()))
-            platform::showMessage(kCaption, QStringLiteral("Chức năng tính độ cao chi tiết, tổng quát chưa có trong phiên bản này."));
+        if (GridIsEmpty(GridDC->grid()))
+            return;
+        LevellingHooks hooks;
+        hooks.warn = [](const QString& m) { error(m); };
+        hooks.select = [this](int col, int row) {
+            tabs()->setCurrentIndex(2);
+            GridDC->grid().setCurrentCell(col, row);
+        };
+        if (tabs()->tabText(2) == kGeneralLevellingCaption)
+            TinhDCTQ(GridDC->grid(), FileNameDC, hooks);
+        else
+            TinhDCCT(GridDC->grid(), FileNameDC, hooks);
         return;
     }
     if (drawing::toolState().DrawingToolMode == 2013) {

@@ -38,6 +38,8 @@ public:
     platform::GridView *GridTracdoc = nullptr, *GridBYTC = nullptr, *TNTGrid = nullptr, *TNPGrid = nullptr,
                        *TNTCGrid = nullptr, *TNPCGrid = nullptr, *GridDC = nullptr;
     QMenu* PopupMenu1 = nullptr; // the section layouts ItemDD1..ItemDD8
+    // The levelling table in use; its results are written beside it.
+    QString FileNameDC = QStringLiteral("DocaoCTTQ.prn");
 
     // ---- Documents
     void New() override;
@@ -55,6 +57,12 @@ public:
     void AddTracdoc();       // stakes added at the set spacings
     void DaoLytrinhTDTN();   // the profile reversed
     void LoadFileByExt(const QString& path, const QString& extension);
+    // Heights of a detail levelling result (".cdo") into the profile stakes.
+    void OpenFiledocaoCTtoTD();
+    // A levelling table into the levelling tab: kind 1 detail, 2 general, 0
+    // told by its lines (asked when they do not tell); false when nothing
+    // was read.
+    bool openLevellingTable(const QString& path, int kind);
     void Save() override;
     void SaveAS() override;
     // Asks to save the document in use; Cancel raises platform::Abort.
@@ -106,6 +114,7 @@ private:
     std::unique_ptr<Ui::TFrameProfileSection> ui_;
     std::unique_ptr<profile::ProfileDocument> doc_;
     int shownStake_ = -1;
+    int levellingKind_ = 0; // the kind the open dialog's filter chose
     bool syncing_ = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
+#include "profile/editor/levelling.h"
 
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/frame_drawing.h"
@@ -196,4 +197,67 @@ TEST_F(ProfilePage, StakeOutWritesTheStartPointsAndReadsThemOnARerun)
     EXPECT_EQ(int(route.stakes), page->document().GridTracdoc.rowCount());
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
     installRouteStakeOut(before);
+}
+
+TEST_F(ProfilePage, LevellingTabRunsTheDetailTableAndItsHeightsGoToTheStakes)
+{
+    window->DropFiles({copy("route.dcfx")});
+    const QString stake = page->document().GridTracdoc.cell(kColTen, 1).trimmed();
+    ASSERT_FALSE(stake.isEmpty());
+    platform::GridModel& g = page->GridDC->grid();
+    ASSERT_EQ(g.columnCount(), 7);
+    g.setRowCount(4);
+    const QList<QStringList> rows{{"A", "1500", "", "", "10.000"}, {stake, "", "1200"}, {"B", "", "", "1000", "10.600"}};
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g.setCell(c + 1, r + 1, rows[r][c]);
+    page->FileNameDC = dir.filePath(QStringLiteral("levels.prn"));
+    page->tabs()->setCurrentIndex(2);
+    page->Run();
+    EXPECT_EQ(g.cell(5, 2), QStringLiteral("10.350"));
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("levels.cdo"))));
+
+    FileRequest asked;
+    page->fileDialog = [&](const FileRequest& r, bool) {
+        asked = r;
+        return FileChoice{dir.filePath(QStringLiteral("levels.cdo"))};
+    };
+    page->OpenFiledocaoCTtoTD();
+    EXPECT_EQ(asked.title, QStringLiteral("Mở tệp độ cao chi tiết nhập vào trắc dọc"));
+    EXPECT_EQ(page->tabs()->currentIndex(), 0);
+    EXPECT_EQ(page->document().GridTracdoc.cell(kColH, 1), QStringLiteral("10.350"));
+}
+
+TEST_F(ProfilePage, ADroppedLevellingTableOpensInTheLevellingTabAndIsSavedThere)
+{
+    const QString general = dir.filePath(QStringLiteral("lv.prn"));
+    {
+        QFile f(general);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("A       1500            100.25\r\n        1300    1000\r\nB               1100    1234.567\r\n");
+    }
+    window->DropFiles({general});
+    EXPECT_EQ(page->tabs()->currentIndex(), 2);
+    EXPECT_EQ(page->tabs()->tabText(2), kGeneralLevellingCaption);
+    platform::GridModel& g = page->GridDC->grid();
+    EXPECT_EQ(g.columnCount(), 8);
+    EXPECT_EQ(g.cell(4, 3).trimmed(), QStringLiteral("1234.567"));
+    g.setCell(4, 1, QStringLiteral("100.5"));
+    page->Save();
+    QFile f(general);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("A       1500            100.5\r\n"));
+
+    // A table whose lines do not tell its kind is asked about.
+    const QString shortTable = dir.filePath(QStringLiteral("s.prn"));
+    {
+        QFile s(shortTable);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("A 15\r\n");
+    }
+    dialogs.queue(DialogAnswer::Yes);
+    window->DropFiles({shortTable});
+    EXPECT_TRUE(lastText().contains(QStringLiteral("Không nhận ra loại bảng số liệu độ cao")));
+    EXPECT_EQ(page->tabs()->tabText(2), kDetailLevellingCaption);
+    EXPECT_EQ(g.columnCount(), 7);
 }

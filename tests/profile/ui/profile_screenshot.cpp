@@ -79,6 +79,21 @@ int main(int argc, char** argv)
             screen->grabWindow(0).save(QDir(out).filePath(tag + QStringLiteral("_4_faults.png")));
         Log->grab().save(QDir(out).filePath(tag + QStringLiteral("_4_faults_window.png")));
     }
+    // The levelling tab after a detail run.
+    if (Log)
+        Log->close();
+    {
+        const QString table = dir.filePath(QStringLiteral("levels.prn"));
+        QFile f(table);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("A       1500    10.000\r\nP1              1200\r\n        1400            1300\r\n"
+                    "P2              0850\r\nB               10.380  1200\r\nB       2000\r\nP3              0500\r\n");
+            f.close();
+        }
+        w.DropFiles({table});
+        page->Run();
+        shot(QStringLiteral("8_levelling"));
+    }
     // The value dialogs of the foreign readers and the exports.
     const auto dialogShot = [&](const QString& name, bool (*show)(QWidget*)) {
         QTimer::singleShot(400, [&, name] {
