@@ -14,7 +14,7 @@
 
 namespace profile {
 
-struct ProfileDocument;
+class ProfileDocument;
 
 const QString kDetailLevellingCaption = QStringLiteral("Tính độ cao chi tiết");
 const QString kGeneralLevellingCaption = QStringLiteral("Tính độ cao tổng quát");
