@@ -243,13 +243,19 @@ bool SolveRadiusForTangent(real L, real alpha, real D, real* R)
 
 QString Str(real x, int width, int decimals) { return platform::formatFixed(double(x), decimals, width); }
 
+namespace {
+// A whole number as its digits, however large (a chainage far past any road
+// does not fit a 64-bit integer); never "-0".
+QString wholeText(real whole) { return QString::number(double(whole) + 0.0, 'f', 0); }
+} // namespace
+
 QString ChainageText(real chainage)
 {
     const bool negative = chainage < 0;
     const real value = negative ? -chainage : chainage;
     const real km = std::trunc(value / 1000);
     const real metres = (value / 1000 - km) * 1000;
-    return QStringLiteral("Km") + (negative ? QStringLiteral("-") : QString()) + QString::number(qint64(km))
+    return QStringLiteral("Km") + (negative ? QStringLiteral("-") : QString()) + wholeText(km)
          + QLatin1Char('+') + Str(metres, 3, 3);
 }
 
@@ -260,8 +266,8 @@ QString KmStakeName(real chainage)
         return QString(9, QLatin1Char(' '));
     const real k = chainage / 1000;
     if (k == std::trunc(k))
-        return (QStringLiteral("KM") + QString::number(qint64(k))).leftJustified(9, QLatin1Char(' '));
-    const qint64 digit = qint64(std::fabs(std::trunc(h))) % 10;
+        return (QStringLiteral("KM") + wholeText(k)).leftJustified(9, QLatin1Char(' '));
+    const int digit = int(std::fmod(std::fabs(std::trunc(h)), 10));
     return QStringLiteral(" H") + QString::number(digit) + QString(6, QLatin1Char(' '));
 }
 

@@ -97,6 +97,11 @@ TEST(RouteGeometry, ChainageTextsAndStakeNames)
     EXPECT_EQ(KmStakeName(1000), "KM1      ");
     EXPECT_EQ(KmStakeName(12000), "KM12     ");
     EXPECT_EQ(KmStakeName(150), QString(9, ' '));
+    // Chainages past what a 64-bit integer holds still give their digits.
+    EXPECT_EQ(ChainageText(1e22L), "Km10000000000000000000+0.000");
+    EXPECT_EQ(KmStakeName(1e22L).trimmed(), "KM10000000000000000000");
+    EXPECT_GE(KmStakeName(1.0001e21L).size(), 9);   // no overflow on the way
+    EXPECT_EQ(KmStakeName(-0.0L).trimmed(), "KM0");
     EXPECT_EQ(ApexNumberText("D5"), "5 ");
     EXPECT_EQ(ApexNumberText("A3"), "A3");
     EXPECT_DOUBLE_EQ(double(ChainageFromStakeName("K12", 11990)), 12000.0);
