@@ -4,6 +4,7 @@
 #include "profile/editor/nova_files.h"
 #include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
+#include "profile/editor/profile_workbooks.h"
 
 #include "platform/core/errors.h"
 
@@ -53,6 +54,8 @@ std::map<ProfileReader, ReaderFn>& readerTable()
          [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileLTec(d, p, BaseOf(p) + QStringLiteral(".ltec"), f); }},
         {ProfileReader::Ntd, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileNTD(d, p, f); }},
         {ProfileReader::Xyz, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenPointFile(d, p, f); }},
+        // Excel workbooks: heights or measured data by the entry the read opens in.
+        {ProfileReader::Xls, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenWorkbook(d, p, f); }},
         {ProfileReader::Prn,
          [](ProfileDocument& d, const QString& p, ReadFaults* f) {
              if (IsSoftDeskListing(p))
@@ -120,8 +123,10 @@ OpenPlan PlanLoadFileByExt(const QString& path, const QString& extension)
             p.heightName = base + QStringLiteral(".dcfx");
         } else if (E == QLatin1String(".VMC"))
             p.reader = ProfileReader::Vmc;
-        else if (E == QLatin1String(".XLS"))
+        else if (E == QLatin1String(".XLS")) {
             p.reader = ProfileReader::Xls;
+            p.heightName = base + QStringLiteral(".dcfx");
+        }
         return p;
     }
     p.entry = 1;
