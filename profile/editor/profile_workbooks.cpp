@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <functional>
 
 namespace profile {
 
@@ -41,69 +42,7 @@ void nameSheet(ReadFaults* faults, qsizetype before, const QString& sheet)
         faults->messages.insert(before, QStringLiteral("Trang tính \"%1\":").arg(sheet));
 }
 
-// The rows of a labelled table, as the readers of both kinds walk them: the
-// stake rows found by name, the side and number of each point row.
-class SectionWalk {
-public:
-    SectionWalk(ProfileDocument& d, const GridModel& table, bool measured, ReadFaults* faults)
-        : d_(d), table_(table), measured_(measured), faults_(faults)
-    {
-        const double w0 = NumberOf(d.settings.sEdit1, &windowSet_);
-        matcher_.window = windowSet_ ? w0 : 900;
-    }
-
-    // Row i is a stake name: its record is looked for; both counters restart.
-    void stake(int i)
-    {
-        n_[0] = n_[1] = 0;
-        stake_ = matcher_.match(d_, table_.cell(1, i), i, faults_);
-        if (stake_ >= 0)
-            for (bool left : {true, false})
-                coordinates::ClearDataCells(d_.sideGrid(left, measured_));
-    }
-    void restart() { n_[0] = n_[1] = 0; }
-    // The next row of a side: its number, the grid it goes into.
-    int next(bool left) { return ++n_[left ? 0 : 1]; }
-    GridModel& grid(bool left) { return d_.sideGrid(left, measured_); }
-
-    // Row n of a side is filled: kept in the stake, which now has a section.
-    void store(bool left, int n, int i, const QString& secondWhat)
-    {
-        GridModel& g = grid(left);
-        if (!IsNumber(g.cell(1, n)))
-            fault(faults_, QStringLiteral("* Kiểm tra, khoảng cách không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: %1").arg(i + 1));
-        if (!IsNumber(g.cell(2, n)))
-            fault(faults_, QStringLiteral("* Kiểm tra, %1 không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: %2").arg(secondWhat).arg(i + 1));
-        if (stake_ < 0)
-            return;
-        TTDTN& s = d_.ListTDTN[size_t(stake_)];
-        StoreRow(ProfileDocument::storedRows(s, left, measured_), n, RowOf(g, n));
-        // A stake with right points only has a section too, or a save would drop them.
-        if (!s.CheckTN)
-            MarkCrossSection(d_, stake_);
-    }
-
-private:
-    ProfileDocument& d_;
-    const GridModel& table_;
-    bool measured_;
-    ReadFaults* faults_;
-    bool windowSet_ = false;
-    StakeMatcher matcher_;
-    int stake_ = -1;
-    int n_[2] = {0, 0};
-};
-
-// Puts `cells` (from column 1) into row n of g, numbered.
-void putPoint(GridModel& g, int n, const QStringList& cells)
-{
-    ensureRow(g, n);
-    QStringList row{QString::number(n)};
-    row += cells;
-    PutRow(g, n, row);
-}
-
-// The label of row i and whether it names a point side.
+// The label of row i: what the row is.
 enum class RowKind { None, Stake, Instrument, Empty, Left, Right };
 RowKind kindOf(const GridModel& table, int i)
 {
@@ -120,13 +59,78 @@ RowKind kindOf(const GridModel& table, int i)
     return first == QLatin1Char('T') ? RowKind::Left : first == QLatin1Char('P') ? RowKind::Right : RowKind::None;
 }
 
-// The scratch table cleared and in the measured layout again.
-void handBackMeasured(ProfileDocument& d, GridModel& table)
+// What one reader of a labelled table does with its rows.
+struct TableRows {
+    bool measured = false;
+    QString secondWhat;  // the second value, as the faults name it
+    // A "Cao máy" row; without it the row names a stake (a layout without
+    // instrument heights, where such a label is a name under a name).
+    std::function<void(int i)> instrument;
+    std::function<void()> newStake;
+    // The cells (from column 1) of point row i, the n-th of its side.
+    std::function<QStringList(bool left, int n, int i)> point;
+};
+
+// Walks a labelled table: each stake row to its record (searched onwards,
+// within the page's window of the stake before), point rows into the side
+// grids and, for a stake found, into its stored rows; the table is handed
+// back by `handBack`, also after an error.
+void walkTable(ProfileDocument& d, GridModel& table, const TableRows& how, ReadFaults* faults,
+               const std::function<void(GridModel&)>& handBack)
 {
-    table.clear();
-    ShowTNCC(d, table);
-    table.setRowCount(10);
-    table.setModified(false);
+    struct Done {
+        std::function<void()> f;
+        ~Done() { f(); }
+    } done{[&] { handBack(table); }};
+    StakeMatcher matcher;
+    bool given = false;
+    const double w0 = NumberOf(d.settings.sEdit1, &given);
+    matcher.window = given ? w0 : 900;
+    int stake = -1;
+    int count[2] = {0, 0};
+    for (int i = 1; i < table.rowCount(); ++i) {
+        const RowKind kind = kindOf(table, i);
+        if (kind == RowKind::Instrument && how.instrument) {
+            how.instrument(i);
+            count[0] = count[1] = 0;
+        } else if (kind == RowKind::Stake || kind == RowKind::Instrument) {
+            count[0] = count[1] = 0;
+            stake = matcher.match(d, table.cell(1, i), i, faults);
+            if (stake >= 0)
+                for (bool left : {true, false})
+                    coordinates::ClearDataCells(d.sideGrid(left, how.measured));
+            if (how.newStake)
+                how.newStake();
+        } else if (kind == RowKind::Empty) {
+            count[0] = count[1] = 0;
+        } else if (kind == RowKind::Left || kind == RowKind::Right) {
+            const bool left = kind == RowKind::Left;
+            const int n = ++count[left ? 0 : 1];
+            GridModel& g = d.sideGrid(left, how.measured);
+            ensureRow(g, n);
+            PutRow(g, n, QStringList{QString::number(n)} + how.point(left, n, i));
+            if (!IsNumber(g.cell(1, n)))
+                fault(faults, QStringLiteral("* Kiểm tra, khoảng cách không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: %1").arg(i + 1));
+            if (!IsNumber(g.cell(2, n)))
+                fault(faults, QStringLiteral("* Kiểm tra, %1 không phải số hoặc tên cọc nhập thành 2 cột, dòng thứ: %2").arg(how.secondWhat).arg(i + 1));
+            if (stake < 0)
+                continue;
+            TTDTN& s = d.ListTDTN[size_t(stake)];
+            StoreRow(ProfileDocument::storedRows(s, left, how.measured), n, RowOf(g, n));
+            // A stake with right points only has a section too, or a save would drop them.
+            if (!s.CheckTN)
+                MarkCrossSection(d, stake);
+        }
+    }
+}
+
+// The cells of row i from column `first` to `last`.
+QStringList cellsOf(const GridModel& table, int i, int first, int last)
+{
+    QStringList out;
+    for (int c = first; c <= last; ++c)
+        out << table.cell(c, i);
+    return out;
 }
 
 } // namespace
@@ -217,14 +221,7 @@ void LoadFileNenPDF(ProfileDocument& d, GridModel& curves, ReadFaults* faults)
             g.setCell(kColGoc, row, RadToPackedDmsText(made.Gocc));
             continue;
         }
-        TAddC e;
-        e.lt = made.LT;
-        e.BK = made.BK;
-        e.LN = made.LN;
-        e.Gocc = made.Gocc;
-        e.Di = c.apex;
-        e.T = 0;
-        d.ListAddC->push_back(e);
+        d.ListAddC->push_back(TAddC{made.LT, made.BK, made.LN, made.Gocc, c.apex, 0});
         ++separate;
         ensureRow(ytc, separate);
         for (int col = 1; col <= 8; ++col) {
@@ -254,31 +251,16 @@ void LoadFileNenPDF(ProfileDocument& d, GridModel& curves, ReadFaults* faults)
 void LoadFileNenDCF(ProfileDocument& d, GridModel& table, ReadFaults* faults)
 {
     d.IdSave = 1;
-    SectionWalk walk(d, table, false, faults);
-    try {
-        for (int i = 1; i < table.rowCount(); ++i) {
-            switch (kindOf(table, i)) {
-            // Height tables hold no instrument heights: a name under a name is
-            // the next stake's, not a height.
-            case RowKind::Stake:
-            case RowKind::Instrument: walk.stake(i); break;
-            case RowKind::Empty: walk.restart(); break;
-            case RowKind::Left:
-            case RowKind::Right: {
-                const bool left = kindOf(table, i) == RowKind::Left;
-                const int n = walk.next(left);
-                putPoint(walk.grid(left), n, {table.cell(1, i), table.cell(2, i), table.cell(3, i)});
-                walk.store(left, n, i, QStringLiteral("độ cao"));
-                break;
-            }
-            case RowKind::None: break;
-            }
-        }
-    } catch (...) {
-        handBackMeasured(d, table);
-        throw;
-    }
-    handBackMeasured(d, table);
+    TableRows how;
+    how.secondWhat = QStringLiteral("độ cao");
+    how.point = [&](bool, int, int i) { return cellsOf(table, i, 1, 3); };
+    walkTable(d, table, how, faults, [&](GridModel& t) {
+        // The table back in the measured layout.
+        t.clear();
+        ShowTNCC(d, t);
+        t.setRowCount(10);
+        t.setModified(false);
+    });
 }
 
 void ImportNenDCX(ProfileDocument& d, GridModel& table, int Ik, ReadFaults* faults)
@@ -296,95 +278,51 @@ void ImportNenDCX(ProfileDocument& d, GridModel& table, int Ik, ReadFaults* faul
 
 void ImportNenDCX1(ProfileDocument& d, GridModel& table, int, ReadFaults* faults)
 {
-    SectionWalk walk(d, table, true, faults);
-    try {
-        for (GridModel* g : {&d.TNTCGrid, &d.TNPCGrid})
-            g->setColumnCount(5);
-        for (int i = 1; i < table.rowCount(); ++i) {
-            switch (kindOf(table, i)) {
-            // These layouts carry no instrument height: that label is a name.
-            case RowKind::Stake:
-            case RowKind::Instrument: walk.stake(i); break;
-            case RowKind::Empty: walk.restart(); break;
-            case RowKind::Left:
-            case RowKind::Right: {
-                const bool left = kindOf(table, i) == RowKind::Left;
-                const int n = walk.next(left);
-                // Distance, height difference, "Mô tả", "Mã tính".
-                putPoint(walk.grid(left), n, {table.cell(1, i), table.cell(2, i), table.cell(3, i), table.cell(4, i)});
-                walk.store(left, n, i, QStringLiteral("chênh cao"));
-                break;
-            }
-            case RowKind::None: break;
-            }
-        }
-    } catch (...) {
-        ShowDCF(d, table);
-        throw;
-    }
-    ShowDCF(d, table);
+    for (GridModel* g : {&d.TNTCGrid, &d.TNPCGrid})
+        g->setColumnCount(5);
+    TableRows how;
+    how.measured = true;
+    how.secondWhat = QStringLiteral("chênh cao");
+    // Distance, height difference, "Mô tả", "Mã tính".
+    how.point = [&](bool, int, int i) { return cellsOf(table, i, 1, 4); };
+    walkTable(d, table, how, faults, [&](GridModel& t) { ShowDCF(d, t); });
 }
 
 void ImportNenDCX2(ProfileDocument& d, GridModel& table, int Ik, ReadFaults* faults)
 {
-    SectionWalk walk(d, table, true, faults);
     const bool four = Ik == 4;
     const int instrumentCol = four ? 3 : 4;
+    for (GridModel* g : {&d.TNTCGrid, &d.TNPCGrid})
+        g->setColumnCount(four ? 6 : 7);
     QString stakeInstrument, pending;
-    try {
-        for (GridModel* g : {&d.TNTCGrid, &d.TNPCGrid})
-            g->setColumnCount(four ? 6 : 7);
-        for (int i = 1; i < table.rowCount(); ++i) {
-            switch (kindOf(table, i)) {
-            case RowKind::Stake:
-                walk.stake(i);
-                stakeInstrument.clear();
-                pending.clear();
-                break;
-            case RowKind::Instrument:
-                stakeInstrument = table.cell(1, i).trimmed();
-                walk.restart();
-                break;
-            case RowKind::Empty: walk.restart(); break;
-            case RowKind::Left:
-            case RowKind::Right: {
-                const bool left = kindOf(table, i) == RowKind::Left;
-                const int n = walk.next(left);
-                QStringList cells;
-                if (four) {
-                    // Distance, staff reading, "Cao máy", "Mô tả", "Mã tính".
-                    for (int c = 1; c <= 5; ++c)
-                        cells << table.cell(c, i);
-                } else {
-                    // Distance, staff reading or height difference, vertical
-                    // angle or target height, then "Mô tả" and "Mã tính" after
-                    // the "Cao máy" the rows carry; column 6 a new instrument
-                    // height for the next point.
-                    cells << table.cell(1, i) << table.cell(2, i) << table.cell(3, i) << QString() << table.cell(4, i)
-                          << table.cell(5, i);
-                }
-                if (left && n == 1) {
-                    pending.clear();
-                    if (!stakeInstrument.isEmpty())
-                        cells[instrumentCol - 1] = stakeInstrument;
-                } else if (!four && !pending.isEmpty()) {
-                    cells[instrumentCol - 1] = pending;
-                    pending.clear();
-                }
-                if (!four && !table.cell(6, i).trimmed().isEmpty())
-                    pending = table.cell(6, i).trimmed();
-                putPoint(walk.grid(left), n, cells);
-                walk.store(left, n, i, QStringLiteral("chênh cao"));
-                break;
-            }
-            case RowKind::None: break;
-            }
+    TableRows how;
+    how.measured = true;
+    how.secondWhat = QStringLiteral("chênh cao");
+    how.instrument = [&](int i) { stakeInstrument = table.cell(1, i).trimmed(); };
+    how.newStake = [&] {
+        stakeInstrument.clear();
+        pending.clear();
+    };
+    how.point = [&](bool left, int n, int i) {
+        // Layout 4: distance, staff reading, "Cao máy", "Mô tả", "Mã tính".
+        // Layouts 3 and 6: distance, staff reading or height difference,
+        // vertical angle or target height, then "Mô tả" and "Mã tính" after
+        // the "Cao máy" the rows carry; column 6 a new instrument height for
+        // the next point.
+        QStringList cells = four ? cellsOf(table, i, 1, 5) : cellsOf(table, i, 1, 3) + QStringList{QString()} + cellsOf(table, i, 4, 5);
+        if (left && n == 1) {
+            pending.clear();
+            if (!stakeInstrument.isEmpty())
+                cells[instrumentCol - 1] = stakeInstrument;
+        } else if (!four && !pending.isEmpty()) {
+            cells[instrumentCol - 1] = pending;
+            pending.clear();
         }
-    } catch (...) {
-        ShowDCF(d, table);
-        throw;
-    }
-    ShowDCF(d, table);
+        if (!four && !table.cell(6, i).trimmed().isEmpty())
+            pending = table.cell(6, i).trimmed();
+        return cells;
+    };
+    walkTable(d, table, how, faults, [&](GridModel& t) { ShowDCF(d, t); });
 }
 
 // ---- Workbooks

@@ -222,12 +222,19 @@ TEST(ProfileWorkbook, SheetNameGivesTheMeasuredLayout)
 
     QTemporaryDir dir;
     const SheetSpec sections{QStringLiteral("Trắc ngang (DC5)"), {{E}, {E, "K1"}, {E, 2, 0.25, "bờ", 1}, {}, {E, 3, -0.1}}};
-    for (const QString& name : {QStringLiteral("Trắc ngang (DC5)"), QStringLiteral("Trắc ngang")}) {
+    const std::pair<QString, Maker> books[] = {{QStringLiteral("Trắc ngang (DC5)"), Maker::Xlwt},
+                                               {QStringLiteral("Trắc ngang"), Maker::Xlwt},
+                                               {QStringLiteral("Trắc ngang (DC5)"), Maker::LibreOffice}};
+    int made = 0;
+    for (const auto& [name, maker] : books) {
         SheetSpec s = sections;
         s.name = name;
-        const QString path = makeWorkbook(dir, QStringLiteral("m%1").arg(name.size()), {profileSheet(), curveSheet(), s}, Maker::Xlwt);
-        if (path.isEmpty())
-            GTEST_SKIP() << "python3-xlwt is not installed";
+        const QString path = makeWorkbook(dir, QStringLiteral("m%1").arg(++made), {profileSheet(), curveSheet(), s}, maker);
+        if (path.isEmpty()) {
+            std::printf("skipped: the workbook maker is not installed\n");
+            continue;
+        }
+        SCOPED_TRACE(path.toStdString());
         ReadFaults faults;
         auto d = openWith(path, 3, &faults); // the page stands at layout 2
         const int layout = name.endsWith(QLatin1Char(')')) ? 5 : 2;
