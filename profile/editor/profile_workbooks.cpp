@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -194,6 +195,16 @@ void LoadFileNenPDF(ProfileDocument& d, GridModel& curves, ReadFaults* faults)
         d.LTmax = any ? std::max(d.LTmax, lt) : lt;
         any = true;
     }
+    // The rows by chainage, so each curve finds its stake without a pass
+    // over the whole profile.
+    std::vector<std::pair<double, int>> byChainage;
+    for (int k = 1; k < g.rowCount(); ++k) {
+        bool ok = false;
+        const double lt = NumberOf(g.cell(kColLt, k), &ok);
+        if (ok)
+            byChainage.emplace_back(lt, k);
+    }
+    std::sort(byChainage.begin(), byChainage.end());
     d.ListAddC.emplace();
     GridModel& ytc = d.GridBYTC;
     ytc.clear();
@@ -202,16 +213,14 @@ void LoadFileNenPDF(ProfileDocument& d, GridModel& curves, ReadFaults* faults)
         if (c.minutes >= 60 || c.seconds >= 60)
             fault(faults, QStringLiteral("* Góc đường cong dòng thứ: %1, phần phút hoặc giây ≥ 60").arg(c.row + 1));
         const coordinates::TAddC made = coordinates::MakeCurve(c);
+        // The first row whose chainage lies within 0.01 m of the curve's (looked
+        // for a little wider, so no rounding loses one).
         int row = -1;
         if (any && c.chainage >= d.LTmin && c.chainage <= d.LTmax)
-            for (int k = 1; k < g.rowCount(); ++k) {
-                bool ok = false;
-                const double lt = NumberOf(g.cell(kColLt, k), &ok);
-                if (ok && std::fabs(lt - c.chainage) <= 0.01) {
-                    row = k;
-                    break;
-                }
-            }
+            for (auto it = std::lower_bound(byChainage.begin(), byChainage.end(), std::pair{c.chainage - 0.02, 0});
+                 it != byChainage.end() && it->first <= c.chainage + 0.02; ++it)
+                if (std::fabs(it->first - c.chainage) <= 0.01 && (row < 0 || it->second < row))
+                    row = it->second;
         if (row > 0) {
             g.setCell(kColBK, row, c.radius);
             g.setCell(kColLN, row, c.transition);
