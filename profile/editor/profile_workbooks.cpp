@@ -241,6 +241,7 @@ void LoadFileNenPDF(ProfileDocument& d, GridModel& curves, ReadFaults* faults)
     }
     ytc.setRowCount(std::max(2, separate + 1));
     ShowYTC(d);
+    d.ListTDTN.reserve(size_t(g.rowCount()));
     for (int k = 1; k < g.rowCount(); ++k) {
         if (d.stakeCount() <= k)
             AddNew(d);
@@ -249,7 +250,10 @@ void LoadFileNenPDF(ProfileDocument& d, GridModel& curves, ReadFaults* faults)
         GetRowValues(d, k);
     }
     if (g.rowCount() < d.stakeCount()) {
+        const int from = g.rowCount();
         g.setRowCount(d.stakeCount());
+        for (int k = from; k < g.rowCount(); ++k)
+            g.setCell(0, k, QString::number(k));
         ShowTD(d);
     }
     ShowDCF(d, curves);

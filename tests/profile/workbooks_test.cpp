@@ -221,7 +221,9 @@ TEST(ProfileWorkbook, SheetNameGivesTheMeasuredLayout)
         EXPECT_EQ(LayoutOfSheetName(QString::fromUtf8(c.name)), c.layout) << c.name;
 
     QTemporaryDir dir;
-    const SheetSpec sections{QStringLiteral("Trắc ngang (DC5)"), {{E}, {E, "K1"}, {E, 2, 0.25, "bờ", 1}, {}, {E, 3, -0.1}}};
+    // TD1 has right points only: it has a section all the same.
+    const SheetSpec sections{QStringLiteral("Trắc ngang (DC5)"),
+                             {{E}, {E, "K1"}, {E, 2, 0.25, "bờ", 1}, {}, {E, 3, -0.1}, {E, "TD1"}, {}, {E, 1, 0.5}}};
     const std::pair<QString, Maker> books[] = {{QStringLiteral("Trắc ngang (DC5)"), Maker::Xlwt},
                                                {QStringLiteral("Trắc ngang"), Maker::Xlwt},
                                                {QStringLiteral("Trắc ngang (DC5)"), Maker::LibreOffice}};
@@ -246,6 +248,8 @@ TEST(ProfileWorkbook, SheetNameGivesTheMeasuredLayout)
         EXPECT_EQ(d->TNTCGrid.cell(2, 0), layout == 5 ? QStringLiteral("C/Cao lẻ") : QStringLiteral("C/Cao dồn"));
         EXPECT_EQ(cells(d->ListTDTN[2].LITC, 1, 5), (QStringList{"1", "2", "0.25", "bờ", "1"}));
         EXPECT_EQ(cells(d->ListTDTN[2].LIPC, 1, 3), (QStringList{"1", "3", "-0.1"}));
+        EXPECT_TRUE(d->ListTDTN[3].CheckTN);
+        EXPECT_EQ(cells(d->ListTDTN[3].LIPC, 1, 3), (QStringList{"1", "1", "0.5"}));
         EXPECT_TRUE(faults.empty());
     }
 }
@@ -253,7 +257,10 @@ TEST(ProfileWorkbook, SheetNameGivesTheMeasuredLayout)
 TEST(ProfileWorkbook, LayoutThreeCarriesTheInstrumentHeights)
 {
     QTemporaryDir dir;
-    const SheetSpec profile{QStringLiteral("Trắc dọc"), {{"TT"}, {1, "K1", 100, 11}, {2, "K2", 150, 12}}};
+    // A row of a note only: no chainage 0 for the range of the stakes.
+    const SheetSpec profile{QStringLiteral("Trắc dọc"), {{"TT"}, {1, "K1", 100, 11}, {2, "K2", 150, 12}, {3, E, E, E, E, "ghi chú"}}};
+    // Past the stakes, with minutes out of range.
+    const SheetSpec curves{QStringLiteral("Cong"), {{"TT"}, {1, "T", 500, 10, 75, 0, 100, 0}}};
     const SheetSpec sections{QStringLiteral("Số liệu đo (DC3)"),
                              {{E, "K/c", "Mia"},
                               {E, "K1"},
@@ -265,12 +272,15 @@ TEST(ProfileWorkbook, LayoutThreeCarriesTheInstrumentHeights)
                               {E, "K2"},
                               {E, 1.5},
                               {E, 2, 1.3}}};
-    const QString path = makeWorkbook(dir, QStringLiteral("do3"), {profile, {QStringLiteral("Cong"), {{"TT"}}}, sections}, Maker::Xlwt);
+    const QString path = makeWorkbook(dir, QStringLiteral("do3"), {profile, curves, sections}, Maker::Xlwt);
     if (path.isEmpty())
         GTEST_SKIP() << "python3-xlwt is not installed";
     ReadFaults faults;
     auto d = openWith(path, 3, &faults);
-    EXPECT_TRUE(faults.empty()) << faults.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(faults.messages,
+              (QStringList{"Trang tính \"Cong\":", "* Góc đường cong dòng thứ: 2, phần phút hoặc giây ≥ 60"}));
+    EXPECT_EQ(d->LTmin, 100);
+    EXPECT_EQ(d->LTmax, 150);
     EXPECT_EQ(d->settings.layoutNumber(), 3);
     EXPECT_EQ(d->TNTCGrid.columnCount(), 7);
     EXPECT_EQ(d->TNTCGrid.cell(4, 0), QStringLiteral("Cao máy"));
@@ -279,9 +289,10 @@ TEST(ProfileWorkbook, LayoutThreeCarriesTheInstrumentHeights)
     EXPECT_EQ(cells(k1.LITC, 2, 7), (QStringList{"2", "8", "1.5", "", "1.6", "", ""}));
     EXPECT_EQ(cells(k1.LIPC, 1, 7), (QStringList{"1", "3", "1.1", "", "", "", ""}));
     EXPECT_EQ(cells(d->ListTDTN[2].LITC, 1, 5), (QStringList{"1", "2", "1.3", "", "1.5"}));
-    // The page shows the first stake, and the curve table is empty.
+    // The page shows the first stake.
     EXPECT_EQ(d->TNTCGrid.cell(1, 2), QStringLiteral("8"));
-    EXPECT_TRUE(d->ListAddC && d->ListAddC->empty());
+    ASSERT_TRUE(d->ListAddC);
+    EXPECT_EQ(d->ListAddC->size(), 1u);
 }
 
 TEST(ProfileWorkbook, BadCurveCellNamesRowAndCellAndKeepsThePage)
