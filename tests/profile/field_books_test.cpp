@@ -11,6 +11,7 @@
 
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
+#include "platform/core/settings.h"
 
 #include <QDir>
 #include <QProcess>
@@ -328,4 +329,48 @@ TEST_F(Book, TNSheetOpenedByLibreOffice)
     EXPECT_TRUE(rows[0].startsWith(",,,,,SỔ ĐO TRẮC NGANG")) << rows[0].toStdString();
     EXPECT_TRUE(rows[13].startsWith("1,2,2,0.2,10.2,     ,     ,     ")) << rows[13].toStdString();
     EXPECT_TRUE(rows[15].startsWith("3,5,10,1,11,     ,     ,     ")) << rows[15].toStdString();
+}
+
+TEST_F(Book, SheetThatCannotBeWrittenIsAFailure)
+{
+    // A folder where the TN sheet should go.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("roadTN.xle"));
+    try {
+        SaveDCFtoDCx(d, d.FileNameDCF, 3);
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().contains(dir.filePath("roadTN.xle"))) << f.message().toStdString();
+    }
+}
+
+// The setting first; else LibreOffice Calc on PATH, never a shell line.
+TEST(FieldBookSpreadsheet, ProgramFromTheSettingOrPath)
+{
+    QTemporaryDir dir;
+    const QString saved = platform::useSettingsFile(dir.filePath("brelko.ini"));
+    const QByteArray path = qgetenv("PATH");
+    auto tool = [&](const char* name) {
+        const QString p = dir.filePath(QString::fromLatin1(name));
+        writeFile(p, "#!/bin/sh\n");
+        QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::ExeOwner);
+        return p;
+    };
+    qputenv("PATH", dir.path().toLocal8Bit());
+    EXPECT_TRUE(GetExcelPath().program.isEmpty());
+    const QString soffice = tool("soffice");
+    SpreadsheetProgram p = GetExcelPath();
+    EXPECT_EQ(p.program, soffice);
+    EXPECT_EQ(p.arguments, QStringList{"--calc"});
+    const QString localc = tool("localc");
+    EXPECT_EQ(GetExcelPath().program, localc);
+    EXPECT_TRUE(GetExcelPath().arguments.isEmpty());
+    platform::Settings s;
+    s.setText(platform::settings::SpreadsheetProgram, tool("my calc"));
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(GetExcelPath().program, dir.filePath("my calc"));
+    s.setText(platform::settings::SpreadsheetProgram, dir.filePath("gone"));
+    ASSERT_TRUE(s.save());
+    EXPECT_TRUE(GetExcelPath().program.isEmpty());
+    qputenv("PATH", path);
+    platform::useSettingsFile(saved);
 }

@@ -23,11 +23,6 @@ const QString kReplaceMeasuredText = QStringLiteral(
     "Không: chỉ ghi tệp tin, giữ nguyên số liệu đo của tài liệu.\n"
     "Hủy: không ghi gì.");
 
-void showError(const QString& text)
-{
-    platform::showMessage(kCaption, text, platform::DialogIcon::Error);
-}
-
 // The check sheets of kind 3, 4 or 5 beside the height document, then the TN
 // sheet offered to the spreadsheet program.
 void writeCheckSheets(TFrameProfileSection& f, int Id)
@@ -46,7 +41,7 @@ void writeCheckSheets(TFrameProfileSection& f, int Id)
         return;
     // An absolute path, so the sheet's name is never taken for an option.
     if (!platform::startProgram(p.program, p.arguments + QStringList{QFileInfo(T).absoluteFilePath()}))
-        showError(QStringLiteral("Không mở được tệp tin: ") + T);
+        platform::showMessage(kCaption, QStringLiteral("Không mở được tệp tin: ") + T, platform::DialogIcon::Error);
 }
 
 } // namespace
@@ -72,7 +67,7 @@ bool TFrameProfileSection::SaveDCFtoDCx(const QString& fName, int Id)
     } catch (const platform::Failure& failure) {
         // The page shows the stake the fault is in.
         refresh();
-        showError(failure.message());
+        platform::showMessage(kCaption, failure.message(), platform::DialogIcon::Error);
         return false;
     } catch (...) {
         refresh();

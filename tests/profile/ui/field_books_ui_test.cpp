@@ -3,6 +3,7 @@
 // (a script standing in for it records its arguments), the questions and
 // their answers, and what an unnamed document does.
 #include "profile/editor/ui/frame_profile_section.h"
+#include "profile_page_fixture.h"
 
 #include "ui_frame_profile_section.h"
 
@@ -31,37 +32,9 @@ using namespace profile;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(BRELKO_FIXTURES_DIR "/profile/");
 const QString kOpenQuestion = QStringLiteral("Quá trình ghi đã kết thúc, mở Excel để xem tệp tin ");
 
-struct FieldBooks : ::testing::Test {
-    QTemporaryDir dir;
-    platform::ScriptedDialogs dialogs;
-    std::unique_ptr<TMainForm> window;
-    TFrameProfileSection* page = nullptr;
-
-    void SetUp() override
-    {
-        TMainFormOptions o;
-        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
-        window = std::make_unique<TMainForm>(o);
-        window->show();
-        page = ProfileFrame();
-        ASSERT_NE(page, nullptr);
-        window->sPageControl1->setCurrentIndex(7);
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 8; ++i)
-            dialogs.queue(DialogAnswer::No);
-        window.reset();
-    }
-    QString copy(const char* name)
-    {
-        const QString to = dir.filePath(QString::fromLatin1(name));
-        QFile::copy(kFixtures + QString::fromLatin1(name), to);
-        return to;
-    }
+struct FieldBooks : ProfilePage {
     void trigger(const char* action)
     {
         QAction* a = window->findChild<QAction*>(QString::fromLatin1(action));
@@ -98,7 +71,6 @@ struct FieldBooks : ::testing::Test {
         return t.split(QRegularExpression(QStringLiteral("\r?\n")));
     }
     int asked() const { return int(dialogs.asked().size()); }
-    QString lastText() const { return dialogs.asked().empty() ? QString() : dialogs.asked().back().text; }
 };
 
 } // namespace
