@@ -576,6 +576,11 @@ PageRow profilePage()
         {QStringLiteral("Xuat3"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(2); }},
     };
     row.commands[QStringLiteral("D2")] = onPage(&TFrameProfileSection::OpenFiledocaoCTtoTD);
+    // The measured-data exports and the cross-section check sheets.
+    row.commands[QStringLiteral("Xuat6")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->SaveTDTNtoDCx(1); };
+    row.commands[QStringLiteral("Xuat7")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->SaveTDTNtoDCx(2); };
+    row.commands[QStringLiteral("Xuat8")] = onPage(&TFrameProfileSection::SaveTDTNtoDC1KT);
+    row.commands[QStringLiteral("Xuat9")] = onPage(&TFrameProfileSection::SaveTDTNtoDC2KT);
     if (profile_drawing::installedRuns())
         row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);
     if (profile::installedRouteStakeOut())

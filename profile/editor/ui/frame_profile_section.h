@@ -54,6 +54,13 @@ public:
     void OpenNOVA();         // NOVA ".ntd" as heights
     void ExportNTD(int version); // 1: NOVA 3.2, 2: NOVA 3.5
     void SaveTDTNtoDPC();    // the chainage-offset exports
+    // Cross-section field books (frame_profile_fieldbooks.cpp): kind Id 1..5
+    // of profile::SaveDCFtoDCx from fName, asking before the document's own
+    // measured rows are replaced; false when nothing was written.
+    bool SaveDCFtoDCx(const QString& fName, int Id);
+    void SaveTDTNtoDCx(int Id); // the ".dc1" (1) or ".dc2" (2) export
+    void SaveTDTNtoDC1KT();     // check sheets in layout 1
+    void SaveTDTNtoDC2KT();     // check sheets in layout 2 ("Định dạng sổ TN mới")
     void AddTracdoc();       // stakes added at the set spacings
     void DaoLytrinhTDTN();   // the profile reversed
     void LoadFileByExt(const QString& path, const QString& extension);
