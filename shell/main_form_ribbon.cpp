@@ -691,9 +691,10 @@ void TMainForm::hideSectionView()
         DrawingFrameSectionView->hide();
     if (!FrameProfileSection)
         return;
-    for (const char* name : {"GroupBoxVTN", "sSplitter2"})
-        if (QWidget* w = FrameProfileSection->findChild<QWidget*>(QString::fromLatin1(name)))
-            w->hide();
+    // sSplitter2 holds the section grids beside the viewer: hiding the
+    // viewer's group hides its handle, and the grids stay.
+    if (QWidget* w = FrameProfileSection->findChild<QWidget*>(QStringLiteral("GroupBoxVTN")))
+        w->hide();
 }
 
 void TMainForm::SetViewTNFalse()
