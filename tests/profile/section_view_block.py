@@ -35,14 +35,14 @@ def main(folder):
     while k <= HALF + 1e-9:
         for side in ((1,) if k == 0 else (-1, 1)):
             x = side * k * UNITS
-            msp.add_line((x, 0), (x, -1.5), dxfattribs={"layer": "D"})
-            text(msp, "%g" % k, x, -2.5, 2.0, ezdxf.enums.TextEntityAlignment.TOP_CENTER, "D")
+            msp.add_line((x, 0), (x, -2), dxfattribs={"layer": "D"})
+            text(msp, "%g" % k, x, -3, 3.0, ezdxf.enums.TextEntityAlignment.TOP_CENTER, "D")
         k += STEP
-    msp.add_line((0, 0), (0, CENTRE + 12), dxfattribs={"layer": "Tim"})
-    text(msp, "TIM", 0, CENTRE + 13, 2.0, ezdxf.enums.TextEntityAlignment.BOTTOM_CENTER, "Tim")
-    text(msp, "TRÁI", -half, 1.5, 2.5, ezdxf.enums.TextEntityAlignment.BOTTOM_LEFT, "D")
-    text(msp, "PHẢI", half, 1.5, 2.5, ezdxf.enums.TextEntityAlignment.BOTTOM_RIGHT, "D")
-    text(msp, "m", half + 2.5, -2.5, 2.0, ezdxf.enums.TextEntityAlignment.TOP_LEFT, "D")
+    msp.add_line((0, 0), (0, CENTRE + 6), dxfattribs={"layer": "Tim"})
+    text(msp, "TIM", 0, CENTRE + 7, 3.0, ezdxf.enums.TextEntityAlignment.BOTTOM_CENTER, "Tim")
+    text(msp, "TRÁI", -half, 1.5, 3.5, ezdxf.enums.TextEntityAlignment.BOTTOM_LEFT, "D")
+    text(msp, "PHẢI", half, 1.5, 3.5, ezdxf.enums.TextEntityAlignment.BOTTOM_RIGHT, "D")
+    text(msp, "m", half + 3, -3, 3.0, ezdxf.enums.TextEntityAlignment.TOP_LEFT, "D")
     doc.saveas(os.path.join(folder, "ViewTN.dxf"))
 
 

@@ -117,6 +117,11 @@ int main(int argc, char** argv)
     shot(QStringLiteral("9_preview_heights"));
     w.DropFiles({dir.filePath(QStringLiteral("route.dcx3"))});
     page->GridTracdoc->setCurrentCell(1, 2);
+    // The sample's first right row has code 1, which takes its staff reading
+    // as a height difference; without it the section is a field section.
+    platform::GridModel& right = page->document().TNPCGrid;
+    right.setCell(right.columnCount() - 1, 1, QString());
+    page->VeTNViewStake(2);
     shot(QStringLiteral("9_preview_measured"));
     return 0;
 }

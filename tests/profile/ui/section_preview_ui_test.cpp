@@ -10,7 +10,9 @@
 #include "shell/services/result_tabs.h"
 #include "shell/services/ribbon_state.h"
 
+#include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "platform/cad/ui/cad_view.h"
 #include "platform/grid/ui/grid_view.h"
 
 #include <QAbstractButton>
@@ -88,6 +90,14 @@ TEST_F(SectionPreviewPage, OpensOnTheCurrentStakeAndFollowsTheProfileGrid)
     }
     EXPECT_NEAR(d.ground[2][2], 50 - 2 * 9, 1e-9);
     EXPECT_FALSE(DrawingFrameSectionView->isModified());
+
+    // Once laid out, the view shows the whole section and little else.
+    QTest::qWait(100);
+    const platform::cad::CadViewport& vp = DrawingFrameSectionView->controller()->viewport();
+    EXPECT_EQ(vp.width, DrawingFrameSectionView->view()->width());
+    const platform::cad::Box all = DrawingFrameSectionView->document()->GetExtentRect(), seen = vp.visibleBox();
+    EXPECT_TRUE(seen.minX <= all.minX && seen.minY <= all.minY && seen.maxX >= all.maxX && seen.maxY >= all.maxY);
+    EXPECT_GT(std::max((all.maxX - all.minX) / (seen.maxX - seen.minX), (all.maxY - all.minY) / (seen.maxY - seen.minY)), 0.8);
 
     // Another stake gets a new drawing, not one more section over the last.
     ProfileDocument& doc = page->document();
