@@ -5,18 +5,14 @@
 
 #include "profile/editor/section_preview.h"
 
+#include "platform/cad/cad_test_util.h"
 #include "platform/cad/document.h"
-#include "platform/core/shell_ops.h"
-#include "support/test_paths.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
 
 using namespace profile;
 using namespace profile_test;
@@ -259,11 +255,7 @@ TEST(SectionPreview, DrawingWithTheBaseBlockReadsBackInEzdxf)
     const QString path = dir.filePath(QStringLiteral("preview.dxf"));
     QString error;
     ASSERT_TRUE(doc.FileSaveAs(path, &error)) << error.toStdString();
-    using namespace std::chrono_literals;
-    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                        {testing_support::fixture(QStringLiteral("platform/cad/ezdxf_dump.py")), path}, {}, 60s);
-    ASSERT_EQ(r.exitCode, 0) << r.standardError.constData();
-    const QJsonObject j = QJsonDocument::fromJson(r.standardOutput).object();
+    const QJsonObject j = cadtest::ezdxfDump(path);
     EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0);
     EXPECT_EQ(j[QStringLiteral("layers")][QStringLiteral("TN")][QStringLiteral("color")].toInt(), 3);
     EXPECT_GT(j[QStringLiteral("blocks")][QStringLiteral("ViewTN")][QStringLiteral("count")].toInt(), 0);
