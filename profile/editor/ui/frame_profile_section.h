@@ -13,6 +13,7 @@
 #include "network/plane/ui/network_page_common.h"
 #include "profile/editor/profile_document.h"
 #include "profile/editor/profile_documents.h"
+#include "profile/editor/section_preview.h"
 #include "shell/services/work_frame.h"
 
 #include <functional>
@@ -102,6 +103,17 @@ public:
     // The file dialogs; tests replace them.
     std::function<FileChoice(const FileRequest&, bool save)> fileDialog;
 
+    // ---- Cross-section preview (frame_profile_preview.cpp)
+    profile::TSectionPreview Preview;
+    QString SupportFolder; // where ViewTN.dwg lies; the program's "Support" when empty
+    // The base block and its layers into the preview drawing.
+    void InsertBlock();
+    // One side of stake StakeIndex from a section grid, over the drawing.
+    void VeTNViewAll(platform::GridModel& grid, int StakeIndex);
+    // The preview drawn again for stake StakeIndex: a new drawing, the base
+    // block, the left side and the right side. Nothing while it is hidden.
+    void VeTNViewStake(int StakeIndex);
+
 private:
     void buildGrids();
     void connectOptions();
@@ -117,6 +129,8 @@ private:
     void afterRead(const profile::ReadFaults& faults);
     void showWarnings(const QStringList& warnings);
     void saveAs();
+    QString viewBlockFile() const;
+    bool sectionViewShown() const;
 
     std::unique_ptr<Ui::TFrameProfileSection> ui_;
     std::unique_ptr<profile::ProfileDocument> doc_;

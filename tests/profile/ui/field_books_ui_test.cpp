@@ -29,6 +29,7 @@
 
 using platform::DialogAnswer;
 using namespace profile;
+using profile_ui_test::ProfilePage;
 
 namespace {
 

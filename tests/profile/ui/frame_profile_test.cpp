@@ -3,7 +3,6 @@
 // length, Save of an unnamed document, the run waiting for its click in the
 // section drawing, and a faulty height table shown once in the input-error
 // window.
-#include "profile/editor/ui/frame_profile_section.h"
 #include "profile_page_fixture.h"
 
 #include "ui_frame_profile_section.h"
@@ -33,6 +32,7 @@
 
 using platform::DialogAnswer;
 using namespace profile;
+using profile_ui_test::ProfilePage;
 
 TEST_F(ProfilePage, DroppedMeasuredFileFillsTheGrids)
 {

@@ -1,7 +1,6 @@
 #pragma once
-// The main window with the profile page in front, questions answered from a
-// script, and the profile fixtures copied into a folder of the test's own.
-
+// The main window shown on the profile page, with scripted questions and a
+// folder for the files a test copies in from tests/fixtures/profile.
 #include "profile/editor/ui/frame_profile_section.h"
 
 #include "shell/main_form.h"
@@ -14,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace profile_ui_test {
+
+inline const QString kFixtures = QStringLiteral(BRELKO_FIXTURES_DIR "/profile/");
 
 struct ProfilePage : ::testing::Test {
     QTemporaryDir dir;
@@ -40,8 +43,10 @@ struct ProfilePage : ::testing::Test {
     QString copy(const char* name)
     {
         const QString to = dir.filePath(QString::fromLatin1(name));
-        QFile::copy(QStringLiteral(BRELKO_FIXTURES_DIR "/profile/") + QString::fromLatin1(name), to);
+        QFile::copy(kFixtures + QString::fromLatin1(name), to);
         return to;
     }
     QString lastText() const { return dialogs.asked().empty() ? QString() : dialogs.asked().back().text; }
 };
+
+} // namespace profile_ui_test
