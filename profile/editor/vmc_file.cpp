@@ -76,16 +76,21 @@ bool readPoint(const QString& line, SectionPoint* p)
         return false;
     p->height = f.number(2);
     // The code is the whole third comma field: a description may hold blanks.
-    const QStringList commaFields = line.split(QLatin1Char(','));
-    p->code = commaFields.size() >= 3 ? commaFields[2].simplified() : f.count() >= 3 ? f.text(3) : QString();
+    const qsizetype first = line.indexOf(QLatin1Char(','));
+    const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(','), first + 1);
+    if (second >= 0) {
+        const qsizetype third = line.indexOf(QLatin1Char(','), second + 1);
+        p->code = line.mid(second + 1, third < 0 ? -1 : third - second - 1).simplified();
+    } else {
+        p->code = f.count() >= 3 ? f.text(3) : QString();
+    }
     return true;
 }
 
-QString targetLine(const char* side, const SectionPoint& p)
+QString targetLine(QLatin1String side, const SectionPoint& p)
 {
-    return QStringList{QString::fromLatin1(side), fixed(p.offset, 5), fixed(p.height, 5),
-                       (p.code.isEmpty() ? QStringLiteral("NOBLOCK") : p.code) + QStringLiteral("*0*")}
-        .join(QLatin1Char('\t'));
+    return side + QLatin1Char('\t') + fixed(p.offset, 5) + QLatin1Char('\t') + fixed(p.height, 5) + QLatin1Char('\t') +
+           (p.code.isEmpty() ? QStringLiteral("NOBLOCK") : p.code) + QLatin1String("*0*");
 }
 
 // The points of one cross section on their way into the ".ntd". A section
@@ -98,7 +103,7 @@ struct Section {
     QStringList leftBefore, leftAfter, right;
 
     bool isCentre(const SectionPoint& p) const { return p.offset == 0 && std::fabs(p.height - height) < 1e-9; }
-    void addLeft(const SectionPoint& p) { (centreSeen ? leftAfter : leftBefore).append(targetLine("TARGETL", p)); }
+    void addLeft(const SectionPoint& p) { (centreSeen ? leftAfter : leftBefore).append(targetLine(QLatin1String("TARGETL"), p)); }
     void flushInto(QStringList& ntd)
     {
         for (qsizetype i = leftBefore.size() - 1; i >= 0; --i)
@@ -261,9 +266,9 @@ VmcConversion ConvertVMC(const QStringList& lines, const QString& fileName)
             if (i + 1 < n && readPoint(lines[i + 1], &next) && section.isCentre(next))
                 section.addLeft(p);
             else
-                section.right.append(targetLine("TARGETR", p));
+                section.right.append(targetLine(QLatin1String("TARGETR"), p));
         } else {
-            section.right.append(targetLine("TARGETR", p));
+            section.right.append(targetLine(QLatin1String("TARGETR"), p));
         }
     }
     section.flushInto(c.ntd);

@@ -6,7 +6,6 @@
 #include "profile/editor/profile_documents.h"
 #include "profile/editor/vmc_file.h"
 
-#include "common/a_string_list.h"
 #include "coordinates/project_files.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -21,13 +20,6 @@ using namespace profile;
 using namespace profile_test;
 
 namespace {
-
-QStringList linesOf(const QString& path)
-{
-    aStringList l;
-    l.LoadFromFile(path);
-    return l;
-}
 
 // Stations (number, chainage, height, name, X, Y; fields 5 and 10 left
 // empty), one curve D1 from 150 with length 50 (its middle at 175), and
@@ -44,7 +36,7 @@ QByteArray vmc(const QList<QStringList>& stations, const QByteArray& sections)
 const QList<QStringList> kStations{{"1", "100.000", "10.500", "K1", "2100000.000", "500000.000"},
                                    {"2", "175.004", "11.000", "P1", "2100040.000", "500030.000"},
                                    {"3", "200.000", "12.000", "", "2100060.000", "500040.000"},
-                                   {"4", "300.000", "13.000", "KM0", "2100100.000", "500100.000"}};
+                                   {"4", "300.000", "13.000", "Cuối", "2100100.000", "500100.000"}};
 
 // The ".ntd" lines after the three header lines.
 QStringList ntdBody(const QByteArray& file)
@@ -164,7 +156,7 @@ TEST(VmcFile, ConvertedFileOpensAsItsNtdWithStakesAndSections)
     EXPECT_EQ(d.FileNameDCF, dir.filePath("road.ntd"));
     EXPECT_EQ(d.settings.RadioGSLTN, 0);
     const auto& g = d.GridTracdoc;
-    EXPECT_EQ((QStringList{g.cell(kColTen, 1), g.cell(kColTen, 2), g.cell(kColTen, 3)}), (QStringList{"K1", "P1", "KM0"}));
+    EXPECT_EQ((QStringList{g.cell(kColTen, 1), g.cell(kColTen, 2), g.cell(kColTen, 3)}), (QStringList{"K1", "P1", "Cuối"}));
     EXPECT_EQ(g.cell(kColLt, 2), QStringLiteral("175.004"));
     EXPECT_EQ(g.cell(kColH, 3), QStringLiteral("13.000"));
     EXPECT_TRUE(g.cell(kColGoc, 1).isEmpty());
@@ -179,13 +171,18 @@ TEST(VmcFile, ConvertedFileOpensAsItsNtdWithStakesAndSections)
     ASSERT_GE(d.ListTDTN[2].LIP.size(), 2u);
     EXPECT_EQ(d.ListTDTN[2].LIP[1][1], QStringLiteral("4.000"));
 
-    EXPECT_EQ(linesOf(dir.filePath("road.tdt")), (QStringList{"1\t2100000.000\t500000.000\t10.500\tK1",
+    // In the legacy code page, as the other programs read them.
+    for (const QString& t : VmcTargets(path)) {
+        const QByteArray bytes = fileBytes(t);
+        EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF") || bytes.contains(QStringLiteral("Cuối").toUtf8())) << t.toStdString();
+    }
+    EXPECT_EQ(fileLines(dir.filePath("road.tdt")), (QStringList{"1\t2100000.000\t500000.000\t10.500\tK1",
                                                               "2\t2100040.000\t500030.000\t11.000\tP1",
                                                               "3\t2100060.000\t500040.000\t12.000\t",
-                                                              "4\t2100100.000\t500100.000\t13.000\tKM0"}));
-    EXPECT_EQ(linesOf(dir.filePath("road.tdd")),
+                                                              "4\t2100100.000\t500100.000\t13.000\tCuối"}));
+    EXPECT_EQ(fileLines(dir.filePath("road.tdd")),
               (QStringList{"TOA DO DINH", "100.000\t20", "K1\t2100000.000\t500000.000",
-                           "D1\t2100050.000\t500050.000\t300.000\t40.000", "KM0\t2100100.000\t500100.000"}));
+                           "D1\t2100050.000\t500050.000\t300.000\t40.000", "Cuối\t2100100.000\t500100.000"}));
 }
 
 TEST(VmcFile, VertexFileReadsBackOnTheCoordinatePageAndInTheCentreLineTools)
@@ -204,14 +201,14 @@ TEST(VmcFile, VertexFileReadsBackOnTheCoordinatePageAndInTheCentreLineTools)
     EXPECT_EQ(coordinates::apexHeader().interval, QStringLiteral("20"));
     EXPECT_EQ(apexes.rowCells(1).mid(1, 3), (QStringList{"K1", "2100000.000", "500000.000"}));
     EXPECT_EQ(apexes.rowCells(2).mid(1, 5), (QStringList{"D1", "2100050.000", "500050.000", "300.000", "40.000"}));
-    EXPECT_EQ(apexes.rowCells(3).mid(1, 3), (QStringList{"KM0", "2100100.000", "500100.000"}));
+    EXPECT_EQ(apexes.rowCells(3).mid(1, 3), (QStringList{"Cuối", "2100100.000", "500100.000"}));
 
     route_alignment::RouteApexTable t;
     route_alignment::ReadApexFile(tdd, t);
     EXPECT_EQ(t.ApexCount(), 1);
     EXPECT_EQ(t.StartName, QStringLiteral("K1"));
     EXPECT_DOUBLE_EQ(double(t.StartPoint.X), 2100000.0);
-    EXPECT_EQ(t.EndName, QStringLiteral("KM0"));
+    EXPECT_EQ(t.EndName, QStringLiteral("Cuối"));
     EXPECT_DOUBLE_EQ(double(t.apexes[0].Radius), 300.0);
 }
 
@@ -241,6 +238,6 @@ TEST(VmcFile, ExistingFilesOfTheSetAreAskedForOnce)
     ReadFaults f;
     ASSERT_TRUE(LoadFileVMC(*d, path, &f));
     EXPECT_EQ(dialogs.asked().size(), 1u);
-    EXPECT_EQ(linesOf(targets[2]).value(0), QStringLiteral("TOA DO DINH"));
+    EXPECT_EQ(fileLines(targets[2]).value(0), QStringLiteral("TOA DO DINH"));
     EXPECT_EQ(d->GridTracdoc.cell(kColTen, 1), QStringLiteral("K1"));
 }
