@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QSplitter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -672,8 +673,14 @@ void TMainForm::CreadFrameViewTN()
     if (!group)
         return;
     group->show();
-    if (QWidget* splitter = FrameProfileSection->findChild<QWidget*>(QStringLiteral("sSplitter2")))
+    if (QWidget* splitter = FrameProfileSection->findChild<QWidget*>(QStringLiteral("sSplitter2"))) {
         splitter->show();
+        // The viewer takes a third of the row, the two section grids share the rest.
+        if (auto* row = qobject_cast<QSplitter*>(splitter); row && row->count() == 3 && row->indexOf(group) == 2) {
+            const int w = row->width() - 2 * row->handleWidth(), v = w / 3;
+            row->setSizes({(w - v) / 2, (w - v) / 2, v});
+        }
+    }
     if (!DrawingFrameSectionView) {
         DrawingFrameSectionView = new TFrameDrawing(group);
         DrawingFrameSectionView->setObjectName(QStringLiteral("DrawingFrameSectionView"));
@@ -681,6 +688,10 @@ void TMainForm::CreadFrameViewTN()
             new QVBoxLayout(group);
         group->layout()->setContentsMargins(0, 0, 0, 0);
         group->layout()->addWidget(DrawingFrameSectionView);
+        // A bare view: no tool bars and no command strip.
+        for (const char* name : {"ToolBar1", "ToolBar2", "ToolBar3", "GroupBox1"})
+            if (QWidget* w = DrawingFrameSectionView->findChild<QWidget*>(QString::fromLatin1(name)))
+                w->hide();
     }
     DrawingFrameSectionView->show();
 }
@@ -691,9 +702,10 @@ void TMainForm::hideSectionView()
         DrawingFrameSectionView->hide();
     if (!FrameProfileSection)
         return;
-    for (const char* name : {"GroupBoxVTN", "sSplitter2"})
-        if (QWidget* w = FrameProfileSection->findChild<QWidget*>(QString::fromLatin1(name)))
-            w->hide();
+    // sSplitter2 holds the section grids beside the viewer: hiding the
+    // viewer's group hides its handle, and the grids stay.
+    if (QWidget* w = FrameProfileSection->findChild<QWidget*>(QStringLiteral("GroupBoxVTN")))
+        w->hide();
 }
 
 void TMainForm::SetViewTNFalse()

@@ -576,6 +576,16 @@ PageRow profilePage()
         {QStringLiteral("Xuat3"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(2); }},
     };
     row.commands[QStringLiteral("D2")] = onPage(&TFrameProfileSection::OpenFiledocaoCTtoTD);
+    // The measured-data exports and the cross-section check sheets.
+    row.commands[QStringLiteral("Xuat6")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->SaveTDTNtoDCx(1); };
+    row.commands[QStringLiteral("Xuat7")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->SaveTDTNtoDCx(2); };
+    row.commands[QStringLiteral("Xuat8")] = onPage(&TFrameProfileSection::SaveTDTNtoDC1KT);
+    row.commands[QStringLiteral("Xuat9")] = onPage(&TFrameProfileSection::SaveTDTNtoDC2KT);
+    // The cross-section preview the window's own step has just shown: the current stake drawn into it.
+    row.commands[QStringLiteral("sBitBtn8")] = [] {
+        if (TFrameProfileSection* f = ProfileFrame())
+            f->VeTNViewStake(std::max(1, f->document().GridTracdoc.row()));
+    };
     if (profile_drawing::installedRuns())
         row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);
     if (profile::installedRouteStakeOut())

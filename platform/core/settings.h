@@ -83,6 +83,10 @@ inline constexpr SettingKey PointIconUrl{"brelko", "PointIconUrl", ""};
 inline constexpr SettingKey GpsMakerUrl{"brelko", "GpsMakerUrl", "http://www.garmin.com"};
 inline constexpr SettingKey MapIconHost{"brelko", "MapIconHost", "http://maps.google.com"};
 
+// The spreadsheet program that opens the profile page's field-book sheets;
+// empty: LibreOffice Calc found on PATH.
+inline constexpr SettingKey SpreadsheetProgram{"brelko", "SpreadsheetProgram", ""};
+
 } // namespace settings
 
 // Brelko's settings file: the one chosen with useSettingsFile, else the rule

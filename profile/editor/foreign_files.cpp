@@ -152,6 +152,20 @@ double RoundDecimals(int n, double x)
 
 // ---- Alignment report
 
+void SaveToFileTDD(const QString& fileName, const QString& startChainage, const TddLine& start,
+                   const std::vector<TddLine>& vertices, const TddLine& end)
+{
+    aStringList out;
+    out.Add(QStringLiteral("TOA DO DINH"));
+    out.Add(startChainage + QStringLiteral("\t20"));
+    const auto point = [](const TddLine& p) { return QStringList{p.name, p.X, p.Y}.join(QLatin1Char('\t')); };
+    out.Add(point(start));
+    for (const TddLine& x : vertices)
+        out.Add(QStringList{x.name, x.X, x.Y, x.R, x.L}.join(QLatin1Char('\t')));
+    out.Add(point(end));
+    out.SaveToFile(fileName, platform::TextEncoding::Legacy);
+}
+
 bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
 {
     if (!QFileInfo(fName).isFile())
@@ -168,7 +182,9 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
     };
     std::vector<Vertex> v(1); // entry 0 a placeholder
     std::vector<SpecialPoint> special;
-    aStringList out;
+    QString startChainage;
+    TddLine start;
+    std::vector<TddLine> vertexLines;
     int pi = 0, w = 0;
     double startX = 0, startY = 0;
     auto finish = [&](Vertex& x) {
@@ -176,9 +192,8 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
             x.lt = (x.ND + x.NC) / 2;
         else if (x.BK > 0)
             x.lt = (x.TD + x.TC) / 2;
-        out.Add(QStringList{x.name, platform::formatShortest(x.X), platform::formatShortest(x.Y), platform::formatShortest(x.BK),
-                            platform::formatShortest(x.LN)}
-                    .join(QLatin1Char('\t')));
+        vertexLines.push_back({x.name, platform::formatShortest(x.X), platform::formatShortest(x.Y), platform::formatShortest(x.BK),
+                               platform::formatShortest(x.LN)});
     };
     QString before;          // keyword of the line before
     QStringList beforeCols;  // its columns
@@ -191,9 +206,8 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
             if (pi == 1) {
                 startX = numberOr0(c.value(2));
                 startY = numberOr0(c.value(3));
-                out.Add(QStringLiteral("TOA DO DINH"));
-                out.Add(platform::formatShortest(station(c)) + QStringLiteral("\t20"));
-                out.Add(QStringLiteral("DD\t") + c.value(2) + QLatin1Char('\t') + c.value(3));
+                startChainage = platform::formatShortest(station(c));
+                start = {QStringLiteral("DD"), c.value(2), c.value(3), {}, {}};
             } else {
                 ++w;
                 if (w > 1)
@@ -250,9 +264,8 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
     if (pi < 2)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" có ít hơn hai đỉnh (PI): không có điểm cuối tuyến, tệp tọa độ đỉnh không được ghi.")
                                     .arg(QFileInfo(fName).fileName()));
-    out.Add(QStringLiteral("DC\t") + platform::formatShortest(v[size_t(w)].X) + QLatin1Char('\t') +
-            platform::formatShortest(v[size_t(w)].Y));
-    out.SaveToFile(BaseOf(fName) + QStringLiteral(".tdd"), platform::TextEncoding::Legacy);
+    SaveToFileTDD(BaseOf(fName) + QStringLiteral(".tdd"), startChainage, start, vertexLines,
+                  {QStringLiteral("DC"), platform::formatShortest(v[size_t(w)].X), platform::formatShortest(v[size_t(w)].Y), {}, {}});
     DemTenCoc() = 0;
     for (int k = 1; k < w; ++k) {
         Vertex& x = v[size_t(k)];

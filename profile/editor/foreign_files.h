@@ -59,6 +59,19 @@ QString GetHuongRe(double Xp, double Yp, double Xv, double Yv, double Xn, double
 // x written with n decimals and read back.
 double RoundDecimals(int n, double x);
 
+// One line of the vertex file ".tdd": a point's name and the texts of its X
+// and Y and, for a vertex, of its radius and transition length.
+struct TddLine {
+    QString name, X, Y, R, L;
+};
+// Writes the vertex file the coordinate page and the centre-line tools read:
+// "TOA DO DINH", the start chainage with the stake spacing "20", the start
+// point, the vertices (name, X, Y, radius, transition), the end point; tab
+// separated, in the legacy code page. platform::Failure when it cannot be
+// written.
+void SaveToFileTDD(const QString& fileName, const QString& startChainage, const TddLine& start,
+                   const std::vector<TddLine>& vertices, const TddLine& end);
+
 // Reads an alignment report and writes its vertex file (the report's base +
 // ".tdd"). With Iactive 0 the curve grid is filled and the stakes of the
 // document are renamed by chainage and get the curves of their vertices.

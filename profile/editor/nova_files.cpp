@@ -92,7 +92,11 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         return false;
     GridModel& g = d.GridTracdoc;
     ShowTD(d);
-    g.setRowCount(std::max(2, lines.Count() + 1));
+    // A row for each stake line; the section lines need none.
+    int stakeLines = 0;
+    for (int i = 0; i < lines.Count(); ++i)
+        stakeLines += lines[i].trimmed().startsWith(QLatin1String("POLE"), Qt::CaseInsensitive);
+    g.setRowCount(std::max(2, stakeLines + 1));
     ShowTD(d);
     QString ND = QStringLiteral("ND"), TD = QStringLiteral("TD"), NC = QStringLiteral("NC"), TC = QStringLiteral("TC");
     if (lines.Count() > 1) {

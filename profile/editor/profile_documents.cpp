@@ -5,6 +5,7 @@
 #include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_workbooks.h"
+#include "profile/editor/vmc_file.h"
 
 #include "platform/core/errors.h"
 
@@ -54,6 +55,8 @@ std::map<ProfileReader, ReaderFn>& readerTable()
          [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileLTec(d, p, BaseOf(p) + QStringLiteral(".ltec"), f); }},
         {ProfileReader::Ntd, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileNTD(d, p, f); }},
         {ProfileReader::Xyz, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenPointFile(d, p, f); }},
+        // ".vmc": converted beside it, then its ".ntd" is read
+        {ProfileReader::Vmc, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileVMC(d, p, f); }},
         // Excel workbooks: heights or measured data by the entry the read opens in.
         {ProfileReader::Xls, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenWorkbook(d, p, f); }},
         {ProfileReader::Prn,
@@ -121,9 +124,11 @@ OpenPlan PlanLoadFileByExt(const QString& path, const QString& extension)
             p.reader = ProfileReader::SoftDesk;
             p.readPath = base + QStringLiteral(".prn");
             p.heightName = base + QStringLiteral(".dcfx");
-        } else if (E == QLatin1String(".VMC"))
+        } else if (E == QLatin1String(".VMC")) {
+            // The document is the ".ntd" the conversion writes beside it.
             p.reader = ProfileReader::Vmc;
-        else if (E == QLatin1String(".XLS")) {
+            p.heightName = base + QStringLiteral(".ntd");
+        } else if (E == QLatin1String(".XLS")) {
             p.reader = ProfileReader::Xls;
             p.heightName = base + QStringLiteral(".dcfx");
         }

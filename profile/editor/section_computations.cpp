@@ -18,8 +18,6 @@ using platform::GridModel;
 
 namespace {
 
-constexpr double kNotGiven = -9999;
-
 void clearData(GridModel& g)
 {
     for (int r = 1; r < g.rowCount(); ++r)
@@ -225,11 +223,22 @@ void GetAddC(ProfileDocument& d)
 
 // ---- Heights from measured data
 
-double GetGocDung(QStringView text, const QString& name, const QString& side, int row, QString* comment)
+namespace {
+
+// A vertical angle's parts as typed: DDDMMSS.s above 18000, DDDMM above 180,
+// else D.MM, cut by its digits.
+struct PackedAngle {
+    qint64 D = 0, M = 0;
+    double S = 0;
+    bool negative = false;
+};
+
+PackedAngle packedVerticalAngle(QStringView text)
 {
     QString t = text.trimmed().toString();
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative || t.startsWith(QLatin1Char('+')))
+    PackedAngle a;
+    a.negative = t.startsWith(QLatin1Char('-'));
+    if (a.negative || t.startsWith(QLatin1Char('+')))
         t.remove(0, 1);
     bool ok = false;
     const double value = NumberOf(t, &ok);
@@ -237,44 +246,100 @@ double GetGocDung(QStringView text, const QString& name, const QString& side, in
     const QString intText = dot < 0 ? t : t.left(dot);
     const QString fraction = dot < 0 ? QString() : t.mid(dot + 1);
     const qint64 I = intText.isEmpty() ? 0 : intText.toLongLong();
-    qint64 D = 0, M = 0;
-    double S = 0;
     if (value > 18000) {
-        D = I / 10000;
-        M = (I / 100) % 100;
-        S = double(I % 100) + (fraction.isEmpty() ? 0.0 : NumberOf(QStringLiteral("0.") + fraction));
+        a.D = I / 10000;
+        a.M = (I / 100) % 100;
+        a.S = double(I % 100) + (fraction.isEmpty() ? 0.0 : NumberOf(QStringLiteral("0.") + fraction));
     } else if (value > 180) {
-        D = I / 100;
-        M = I % 100;
+        a.D = I / 100;
+        a.M = I % 100;
     } else {
-        D = I;
-        M = fraction.isEmpty() ? 0 : (fraction + QStringLiteral("0")).left(2).toInt();
+        a.D = I;
+        a.M = fraction.isEmpty() ? 0 : (fraction + QStringLiteral("0")).left(2).toInt();
     }
+    return a;
+}
+
+double radiansOf(const PackedAngle& a)
+{
+    const double r = (double(a.D) + double(a.M) / 60.0 + a.S / 3600.0) * M_PI / 180.0;
+    return a.negative ? -r : r;
+}
+
+} // namespace
+
+double GetGocDung(QStringView text, const QString& name, const QString& side, int row, QString* comment)
+{
+    const PackedAngle a = packedVerticalAngle(text);
     const QString head = QStringLiteral("Trắc ngang cọc ") + name + QLatin1Char(' ') + side + QStringLiteral(" dòng ") +
                          QString::number(row) + QStringLiteral(", ");
     QString c;
-    if (S > 59.9999)
-        c = QStringLiteral("Góc đứng phần giây là: ") + platform::formatShortest(S) + QStringLiteral(" ≥ 60\"");
-    else if (M >= 60)
-        c = QStringLiteral("Góc đứng phần phut là: ") + QString::number(M) + QStringLiteral(" ≥ 60'");
-    else if (D >= 180)
-        c = QStringLiteral("Góc đứng nhập vào phần độ: ") + QString::number(D) + QStringLiteral(" ≥ 180º");
+    if (a.S > 59.9999)
+        c = QStringLiteral("Góc đứng phần giây là: ") + platform::formatShortest(a.S) + QStringLiteral(" ≥ 60\"");
+    else if (a.M >= 60)
+        c = QStringLiteral("Góc đứng phần phut là: ") + QString::number(a.M) + QStringLiteral(" ≥ 60'");
+    else if (a.D >= 180)
+        c = QStringLiteral("Góc đứng nhập vào phần độ: ") + QString::number(a.D) + QStringLiteral(" ≥ 180º");
     if (!c.isEmpty()) {
         if (comment)
             *comment = c;
         throw platform::Failure(head + c);
     }
-    const double r = (double(D) + double(M) / 60.0 + S / 3600.0) * M_PI / 180.0;
-    return negative ? -r : r;
+    return radiansOf(a);
+}
+
+double GocDungValue(QStringView text)
+{
+    return IsNumber(text.trimmed()) ? radiansOf(packedVerticalAngle(text)) : 0.0;
+}
+
+bool UsesInstrumentHeight(int Ik, int code) { return Ik == 3 || ((Ik == 2 || Ik == 5) && code != 1); }
+bool UsesTargetHeight(int Ik, int code) { return Ik == 5 && code != 1; }
+
+SectionStep StepMeasuredRow(int Ik, const MeasuredRow& m, int previousCode, SectionWalk& w)
+{
+    if (Ik != 4 && previousCode == 2) {
+        w.S = w.W;
+        w.P = 0;
+    }
+    const double P = w.P, S = w.S, W = w.W;
+    const bool one = m.code == 1;
+    SectionStep r;
+    switch (Ik) {
+    case 0:
+        if (one) { r.x = m.d - P; r.y = S + m.h; } else { r.x = m.d; r.y = W + m.h; }
+        break;
+    case 1:
+        if (one) { r.x = m.d; r.y = W + m.h; } else { r.x = m.d - P; r.y = S + m.h; }
+        break;
+    case 2:
+        if (one) { r.x = m.d; r.y = W + m.h; }
+        else {
+            r.y = S + MillimetresOf(m.i) / 1000 - m.h / 1000 + m.d * std::cos(m.v);
+            r.x = m.d * std::sin(m.v) - P;
+        }
+        break;
+    case 3:
+        // The instrument height is millimetres here, whatever its size.
+        r.x = one ? m.d - P : m.d;
+        r.y = S + m.i / 1000 - m.h / 1000;
+        break;
+    case 4:
+        if (one) { r.x = m.d; r.y = W + m.h; } else { r.x = m.d - P; r.y = W + m.h; }
+        break;
+    default:
+        if (one) { r.x = m.d; r.y = W + m.h; }
+        else {
+            r.x = m.d - P;
+            r.y = S + MillimetresOf(m.i) / 1000 - MillimetresOf(m.t) / 1000 + m.h;
+        }
+    }
+    w.W = r.y;
+    w.P += r.x;
+    return r;
 }
 
 namespace {
-
-struct MeasuredRow {
-    double d = kNotGiven, h = kNotGiven, i = kNotGiven, t = kNotGiven, v = M_PI / 2;
-    int code = 0;
-    QString desc;
-};
 
 const QStringList& numericMeasuredHeaders()
 {
@@ -386,16 +451,12 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
             if (hg.rowCount() < int(measured.size()))
                 hg.setRowCount(int(measured.size()));
             clearData(hg);
-            double P = 0, S = s.Hi, W = s.Hi;
+            SectionWalk walk{0, s.Hi, s.Hi};
             for (int r = 1; r < int(measured.size()); ++r) {
                 hg.setCell(0, r, QString::number(r));
                 const MeasuredRow& m = rows[size_t(r)];
                 if (m.d == kNotGiven)
                     continue;
-                if (Ik != 4 && r >= 2 && rows[size_t(r - 1)].code == 2 && rows[size_t(r - 1)].d != kNotGiven) {
-                    S = W;
-                    P = 0;
-                }
                 auto need = [&](double value, const char* what) {
                     // A value the row needs and nobody gave would enter the
                     // formula as -9999: an input error, not a height.
@@ -403,57 +464,20 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                         failAt(d, k, mg, 1, r, QStringLiteral("Chưa nhập %1").arg(QString::fromUtf8(what)),
                                QStringLiteral("Trắc ngang cọc ") + s.Ten + sideLine + QString::number(r) +
                                    QStringLiteral(", chưa nhập %1").arg(QString::fromUtf8(what)));
-                    return value;
                 };
-                const bool one = m.code == 1;
-                double x = 0, y = 0;
-                switch (Ik) {
-                case 0:
-                    need(m.h, "chênh cao");
-                    if (one) { x = m.d - P; y = S + m.h; } else { x = m.d; y = W + m.h; }
-                    break;
-                case 1:
-                    need(m.h, "chênh cao");
-                    if (one) { x = m.d; y = W + m.h; } else { x = m.d - P; y = S + m.h; }
-                    break;
-                case 2:
-                    need(m.h, "số đọc mia");
-                    if (one) { x = m.d; y = W + m.h; }
-                    else {
-                        const double i = need(m.i, "cao máy");
-                        const double ii = i < 10 ? i * 1000 : i;
-                        y = S + ii / 1000 - m.h / 1000 + m.d * std::cos(m.v);
-                        x = m.d * std::sin(m.v) - P;
-                    }
-                    break;
-                case 3: {
-                    need(m.h, "số đọc mia");
-                    const double i = need(m.i, "cao máy");
-                    x = one ? m.d - P : m.d;
-                    y = S + i / 1000 - m.h / 1000;
-                    break;
-                }
-                case 4:
-                    need(m.h, "chênh cao");
-                    if (one) { x = m.d; y = W + m.h; } else { x = m.d - P; y = W + m.h; }
-                    break;
-                default:
-                    need(m.h, "chênh cao");
-                    if (one) { x = m.d; y = W + m.h; }
-                    else {
-                        const double i = need(m.i, "cao máy"), t = need(m.t, "cao gương");
-                        const double ii = i < 10 ? i * 1000 : i, tt = t < 10 ? t * 1000 : t;
-                        x = m.d - P;
-                        y = S + ii / 1000 - tt / 1000 + m.h;
-                    }
-                }
+                need(m.h, Ik == 2 || Ik == 3 ? "số đọc mia" : "chênh cao");
+                if (UsesInstrumentHeight(Ik, m.code))
+                    need(m.i, "cao máy");
+                if (UsesTargetHeight(Ik, m.code))
+                    need(m.t, "cao gương");
+                const MeasuredRow& before = rows[size_t(r - 1)];
+                const int previousCode = r >= 2 && before.d != kNotGiven ? before.code : 0;
+                const auto [x, y] = StepMeasuredRow(Ik, m, previousCode, walk);
                 if (x < -0.00005 && faults[r].isEmpty())
                     faults[r] = QStringLiteral("Khoảng cách lẻ < 0");
                 hg.setCell(1, r, platform::formatFixed(x, decimals));
                 hg.setCell(2, r, platform::formatFixed(y, decimals));
                 hg.setCell(3, r, m.desc);
-                W = y;
-                P += x;
                 StoreRow(heights, r, RowOf(hg, r));
             }
         }

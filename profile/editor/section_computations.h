@@ -12,6 +12,8 @@
 
 #include "profile/editor/profile_document.h"
 
+#include <cmath>
+
 namespace profile {
 
 void GetValueAllTN(ProfileDocument& d, QStringList* warnings = nullptr);
@@ -30,5 +32,40 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings = null
 // raises platform::Failure with the text naming the stake `name`, the side
 // ("bên trái"/"bên phải") and the 1-based row; `comment` gets the cell's text.
 double GetGocDung(QStringView text, const QString& name, const QString& side, int row, QString* comment = nullptr);
+// The same reading of the angle without the range checks (a part out of range
+// is added as it stands); 0 for a text that is no number.
+double GocDungValue(QStringView text);
+
+// ---- One measured row, the step Tinhdocaotracngang and the section preview share.
+
+// The value of a field not given.
+inline constexpr double kNotGiven = -9999;
+// One measured row: distance d (m), height value h (m, or a staff reading in
+// mm), instrument height i and target height t (mm; see MillimetresOf),
+// vertical angle v (radians), code ("Mã tính": 0, 1 or 2).
+struct MeasuredRow {
+    double d = kNotGiven, h = kNotGiven, i = kNotGiven, t = kNotGiven, v = M_PI / 2;
+    int code = 0;
+    QString desc;
+};
+// Where one side's walk stands: P the distance since the reference point, S
+// the reference height, W the height of the previous point (m).
+struct SectionWalk {
+    double P = 0, S = 0, W = 0;
+};
+// A height below 10 typed as metres, in millimetres.
+inline double MillimetresOf(double v) { return v < 10 ? v * 1000 : v; }
+// Whether a row of `code` in layout Ik (0..5) uses the instrument height, and
+// the target height.
+bool UsesInstrumentHeight(int Ik, int code);
+bool UsesTargetHeight(int Ik, int code);
+// Row m of layout Ik: after a row of code 2 (`previousCode`) the previous
+// point becomes the reference (S := W, P := 0; not in layout 4); then the
+// distance x from the previous point and the height y, and the walk moves on
+// (W := y, P += x). Values not given enter the formulas as they stand.
+struct SectionStep {
+    double x = 0, y = 0;
+};
+SectionStep StepMeasuredRow(int Ik, const MeasuredRow& m, int previousCode, SectionWalk& w);
 
 } // namespace profile

@@ -40,9 +40,10 @@ TEST(Documents, AFailedReadKeepsTheOpenDocument)
     typeStake(*current, 1, "K1", "0", "10");
     const ProfileDocument* before = current.get();
     ReadFaults f;
-    const OpenPlan ntd = PlanLoadFileByExt(dir.filePath("a.vmc"), ".VMC");
+    OpenPlan unread = PlanLoadFileByExt(dir.filePath("a.vmc"), ".VMC");
+    unread.reader = ProfileReader::Compressed; // a slot no reader fills
     try {
-        RunOpenPlan(current, ntd, &f);
+        RunOpenPlan(current, unread, &f);
         ADD_FAILURE() << "a format not read yet must say so";
     } catch (const platform::Failure& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Định dạng của tệp tin \"a.vmc\" chưa đọc được trong phiên bản này."));

@@ -5,6 +5,8 @@
 
 #include "profile/editor/profile_document.h"
 
+#include "common/a_string_list.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -57,6 +59,14 @@ inline QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The lines of a written file as the program reads them.
+inline QStringList fileLines(const QString& path)
+{
+    aStringList l;
+    l.LoadFromFile(path);
+    return l;
 }
 
 inline void writeFile(const QString& path, const QByteArray& bytes)

@@ -324,6 +324,7 @@ void TFrameProfileSection::showCurrentStake(int row)
         return;
     shownStake_ = row;
     ShowStake(*doc_, row);
+    VeTNViewStake(row);
     const QString name = doc_->GridTracdoc.cell(kColTen, row).trimmed();
     if (!name.isEmpty())
         ui_->GroupTN->setTitle(QStringLiteral("Trắc ngang cọc: ") + name);
@@ -434,6 +435,8 @@ void TFrameProfileSection::sectionKey(GridView* v, bool left, bool measured, int
             GridTracdoc->setFocus();
             platform::setStatusText(3, QStringLiteral("Enter: Chuyển ô. ESC: Chuyển nhập TN bên trái. Chuột phải: Hiện Menu"));
         }
+        // The preview shows the section as the grids now hold it.
+        VeTNViewStake(doc_->GridTracdoc.row());
         return;
     }
     if (key != Qt::Key_Return && key != Qt::Key_Enter)

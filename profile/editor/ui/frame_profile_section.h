@@ -13,6 +13,7 @@
 #include "network/plane/ui/network_page_common.h"
 #include "profile/editor/profile_document.h"
 #include "profile/editor/profile_documents.h"
+#include "profile/editor/section_preview.h"
 #include "shell/services/work_frame.h"
 
 #include <functional>
@@ -54,6 +55,13 @@ public:
     void OpenNOVA();         // NOVA ".ntd" as heights
     void ExportNTD(int version); // 1: NOVA 3.2, 2: NOVA 3.5
     void SaveTDTNtoDPC();    // the chainage-offset exports
+    // Cross-section field books (frame_profile_fieldbooks.cpp): kind Id 1..5
+    // of profile::SaveDCFtoDCx from fName, asking before the document's own
+    // measured rows are replaced; false when nothing was written.
+    bool SaveDCFtoDCx(const QString& fName, int Id);
+    void SaveTDTNtoDCx(int Id); // the ".dc1" (1) or ".dc2" (2) export
+    void SaveTDTNtoDC1KT();     // check sheets in layout 1
+    void SaveTDTNtoDC2KT();     // check sheets in layout 2 ("Định dạng sổ TN mới")
     void AddTracdoc();       // stakes added at the set spacings
     void DaoLytrinhTDTN();   // the profile reversed
     void LoadFileByExt(const QString& path, const QString& extension);
@@ -95,6 +103,17 @@ public:
     // The file dialogs; tests replace them.
     std::function<FileChoice(const FileRequest&, bool save)> fileDialog;
 
+    // ---- Cross-section preview (frame_profile_preview.cpp)
+    profile::TSectionPreview Preview;
+    QString SupportFolder; // where ViewTN.dwg lies; the program's "Support" when empty
+    // The base block and its layers into the preview drawing.
+    void InsertBlock();
+    // One side of stake StakeIndex from a section grid, over the drawing.
+    void VeTNViewAll(platform::GridModel& grid, int StakeIndex);
+    // The preview drawn again for stake StakeIndex: a new drawing, the base
+    // block, the left side and the right side. Nothing while it is hidden.
+    void VeTNViewStake(int StakeIndex);
+
 private:
     void buildGrids();
     void connectOptions();
@@ -110,6 +129,8 @@ private:
     void afterRead(const profile::ReadFaults& faults);
     void showWarnings(const QStringList& warnings);
     void saveAs();
+    QString viewBlockFile() const;
+    bool sectionViewShown() const;
 
     std::unique_ptr<Ui::TFrameProfileSection> ui_;
     std::unique_ptr<profile::ProfileDocument> doc_;

@@ -1,6 +1,7 @@
 // Photographs the profile page in the main window: heights and measured
-// entry, the curve grid, and the input-error window after a faulty height
-// table, in the skin named on the command line (run under xvfb-run):
+// entry, the curve grid, the input-error window after a faulty height
+// table, and the cross-section preview, in the skin named on the command
+// line (run under xvfb-run):
 //   profile_screenshot <skin name> <width> <height> <fixture folder> <output folder>
 #include "profile/editor/ui/frame_profile_section.h"
 #include "profile/editor/ui/value_dialogs.h"
@@ -129,5 +130,18 @@ int main(int argc, char** argv)
     dialogShot(QStringLiteral("5_dtssdk"), profile::ShowDTSSDK);
     dialogShot(QStringLiteral("6_luachon"), profile::ShowLuachonTD);
     dialogShot(QStringLiteral("7_tsdpc"), profile::ShowTSDPC);
+    // The cross-section preview beside the section grids, opened from the ribbon.
+    w.DropFiles({dir.filePath(QStringLiteral("route.dcfx"))});
+    page->GridTracdoc->setCurrentCell(1, 5);
+    w.runCommand(QStringLiteral("sBitBtn8"));
+    shot(QStringLiteral("9_preview_heights"));
+    w.DropFiles({dir.filePath(QStringLiteral("route.dcx3"))});
+    page->GridTracdoc->setCurrentCell(1, 2);
+    // The sample's first right row has code 1, which takes its staff reading
+    // as a height difference; without it the section is a field section.
+    platform::GridModel& right = page->document().TNPCGrid;
+    right.setCell(right.columnCount() - 1, 1, QString());
+    page->VeTNViewStake(2);
+    shot(QStringLiteral("9_preview_measured"));
     return 0;
 }
