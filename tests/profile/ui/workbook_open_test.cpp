@@ -1,54 +1,32 @@
 // Workbooks opened through the profile page's open commands, the file dialog
 // answered by the test: the grids a user then sees, and the stakes found
 // nowhere said once in the input-error window.
-#include "profile/editor/ui/frame_profile_section.h"
+#include "profile_page_fixture.h"
 
 #include "ui_frame_profile_section.h"
 
-#include "shell/main_form.h"
-
 #include "common/ui/code_editor.h"
 #include "common/ui/log.h"
-#include "platform/core/dialogs.h"
 #include "platform/grid/ui/grid_view.h"
 #include "platform/xls/xls_workbook.h"
 
 #include <QComboBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using namespace profile;
-using platform::xls::Sheet;
 
 namespace {
 
-struct WorkbookPage : ::testing::Test {
-    QTemporaryDir dir;
-    platform::ScriptedDialogs dialogs;
-    std::unique_ptr<TMainForm> window;
-    TFrameProfileSection* page = nullptr;
+struct WorkbookPage : profile_ui_test::ProfilePage {
     FileRequest asked;
 
-    void SetUp() override
-    {
-        TMainFormOptions o;
-        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
-        window = std::make_unique<TMainForm>(o);
-        window->show();
-        page = ProfileFrame();
-        ASSERT_NE(page, nullptr);
-        window->sPageControl1->setCurrentIndex(7);
-    }
     void TearDown() override
     {
-        for (int i = 0; i < 8; ++i)
-            dialogs.queue(platform::DialogAnswer::No);
         if (Log)
             Log->hide();
-        window.reset();
+        ProfilePage::TearDown();
     }
+
     // The dialog answers `path` with `filter`.
     void choose(const QString& path, int filter)
     {
