@@ -412,11 +412,10 @@ void PlaceCurve(GridModel& grid, const CurveInput& curve, const ChainageRange& r
 
 // ---- Older tables
 
-int LoadFileNenPDF(TStakeGrids& page, GridModel& curveTable)
+std::vector<CurveInput> ReadCurveTable(GridModel& curveTable, int* missing)
 {
-    // Read the whole curve table first, so a bad cell leaves the page as it was.
     std::vector<CurveInput> curves;
-    int missing = 0;
+    int gaps = 0;
     for (int b = 1; b < curveTable.rowCount(); ++b) {
         if (curveTable.cell(1, b).trimmed().isEmpty() || curveTable.cell(2, b).trimmed().isEmpty())
             continue;
@@ -428,6 +427,7 @@ int LoadFileNenPDF(TStakeGrids& page, GridModel& curveTable)
                 throw platform::Failure(QStringLiteral("Bảng yếu tố cong, dòng %1 cột %2: %3").arg(b).arg(col).arg(f.message()));
             }
         };
+        c.row = b;
         c.kind = curveTable.cell(1, b).trimmed();
         c.chainage = read(GridCellToFloat, 2, QStringLiteral("Lý trình cong"));
         c.degrees = read(GridCellToInt, 3, QStringLiteral("Phần độ góc A bảng yếu tố cong"));
@@ -438,11 +438,21 @@ int LoadFileNenPDF(TStakeGrids& page, GridModel& curveTable)
         c.apex = curveTable.cell(8, b).trimmed();
         for (int col = 3; col <= 8; ++col)
             if (curveTable.cell(col, b).trimmed().isEmpty()) {
-                ++missing;
+                ++gaps;
                 break;
             }
         curves.push_back(c);
     }
+    if (missing)
+        *missing = gaps;
+    return curves;
+}
+
+int LoadFileNenPDF(TStakeGrids& page, GridModel& curveTable)
+{
+    // Read the whole curve table first, so a bad cell leaves the page as it was.
+    int missing = 0;
+    const std::vector<CurveInput> curves = ReadCurveTable(curveTable, &missing);
 
     GridModel& g = page.GridTracdoc;
     // The older columns 4..6 must survive the new layout's column count.
@@ -553,12 +563,21 @@ void LoadFileNenDCF(TStakeGrids& page)
 
 // ---- Helpers shared with the profile page
 
-void Danhsothutu(GridModel& grid)
+void Danhsothutu(GridModel& grid, bool byCells)
 {
     int leftCount = 0, rightCount = 0;
     bool leftMark = false, rightMark = false;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const int fields = ColumnCount(RowText(grid, r).trimmed());
+        int fields = 0;
+        if (byCells) {
+            // Column 0 is the label column: what a sheet had there is no label.
+            grid.setCell(0, r, QString());
+            for (int c = 1; c < grid.columnCount(); ++c)
+                if (!grid.cell(c, r).trimmed().isEmpty())
+                    ++fields;
+        } else {
+            fields = ColumnCount(RowText(grid, r).trimmed());
+        }
         if (fields == 1) {
             if (r > 1 && grid.cell(0, r - 1).trimmed() == stakecol::Name) {
                 grid.setCell(0, r, QStringLiteral("Cao máy"));

@@ -193,6 +193,7 @@ struct CurveInput {
     int degrees = 0, minutes = 0;
     double seconds = 0;
     QString radius, transition, apex; // texts as read
+    int row = 0;  // the curve-table row it was read from
 };
 // The lowest and highest chainage of the stake rows that hold a number.
 struct ChainageRange {
@@ -206,6 +207,12 @@ TAddC MakeCurve(const CurveInput& curve);
 
 // ---- Converters of the older stake tables (older copies and workbooks).
 //
+// The curves of an older curve table (row b from 1: 1 kind, 2 chainage, 3
+// degrees, 4 minutes, 5 seconds, 6 radius, 7 transition, 8 apex; a row
+// without a kind or a chainage holds none). A cell that is no number raises
+// platform::Failure naming the row and the cell. `missing` (when given) gets
+// the number of curve rows with an empty cell in columns 3 to 8.
+std::vector<CurveInput> ReadCurveTable(GridModel& curveTable, int* missing = nullptr);
 // LoadFileNenPDF: the stake grid holds an older stake table (row i one
 // stake: 1 name, 2 chainage, 3 height; then 5 description for cross-section
 // stakes, or 4 left, 5 right distance and 6 description for both-side ones),
@@ -231,8 +238,10 @@ void LoadFileNenDCF(TStakeGrids& page);
 // ---- Helpers shared with the profile page.
 // Row labels of an entry grid: "Tên cọc" for a one-value row, "Cao máy" for
 // a one-value row under it, "T. n" and "P. n" for the left and right points,
-// an empty row separating the sides.
-void Danhsothutu(GridModel& grid);
+// an empty row separating the sides. A row's values are its column-rule
+// columns (column 0 included), or with `byCells` its non-empty cells from
+// column 1, so a name with a blank in it stays one value.
+void Danhsothutu(GridModel& grid, bool byCells = false);
 // The curve-point code of a stake name: its first two characters when the
 // trimmed name has more than one; else empty.
 QString GetTenYTC(const QString& name);

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace profile::detail {
@@ -219,9 +220,16 @@ int StakeMatcher::match(ProfileDocument& d, const QString& raw, int i, ReadFault
 {
     const QString name = raw.trimmed();
     GridModel& g = d.GridTracdoc;
-    for (int r = searchRow; r < g.rowCount() && r < d.stakeCount(); ++r) {
-        if (g.cell(kColTen, r).trimmed().toUpper() != name.toUpper())
-            continue;
+    if (!indexed) {
+        for (int r = 1; r < g.rowCount() && r < d.stakeCount(); ++r)
+            rowsByName[g.cell(kColTen, r).trimmed().toUpper()].push_back(r);
+        indexed = true;
+    }
+    const auto named = rowsByName.constFind(name.toUpper());
+    const std::vector<int> none;
+    const std::vector<int>& rows = named == rowsByName.cend() ? none : *named;
+    for (auto it = std::lower_bound(rows.begin(), rows.end(), searchRow); it != rows.end(); ++it) {
+        const int r = *it;
         bool ok = false;
         const double c = NumberOf(g.cell(kColLt, r), &ok);
         if (anyAccepted && !(ok && std::fabs(c - lastChainage) < window))

@@ -5,6 +5,10 @@
 #include "common/a_string_list.h"
 #include "profile/editor/profile_document.h"
 
+#include <QHash>
+
+#include <vector>
+
 namespace profile::detail {
 
 // Loads `fileName` into `lines`, names it to the input-error window and
@@ -59,6 +63,10 @@ struct StakeMatcher {
     // The stake row of `name`, or -1: the fault is reported and the profile
     // row after the last accepted stake is marked red with a comment.
     int match(ProfileDocument& d, const QString& name, int line0, ReadFaults* faults);
+    // The profile rows of each name (upper-cased, trimmed), ascending; made at
+    // the first match, so a long table is not searched row by row per stake.
+    QHash<QString, std::vector<int>> rowsByName;
+    bool indexed = false;
 };
 
 } // namespace profile::detail

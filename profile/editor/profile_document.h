@@ -104,6 +104,7 @@ struct ReadFaults {
     int lastLine = 0;       // 1-based number of the last faulty line (Log's go-to box)
     int IdEr = 0;           // re-read code for the window (72 the height table)
     QString fileName;       // the file the faults are in
+    bool showsFile = true;  // false: no text file to show them in (a workbook's sheets)
     void add(const QString& message, int line0)
     {
         messages.append(message);

@@ -4,6 +4,7 @@
 #include "profile/editor/nova_files.h"
 #include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
+#include "profile/editor/profile_workbooks.h"
 #include "profile/editor/vmc_file.h"
 
 #include "platform/core/errors.h"
@@ -56,6 +57,8 @@ std::map<ProfileReader, ReaderFn>& readerTable()
         {ProfileReader::Xyz, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenPointFile(d, p, f); }},
         // ".vmc": converted beside it, then its ".ntd" is read
         {ProfileReader::Vmc, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileVMC(d, p, f); }},
+        // Excel workbooks: heights or measured data by the entry the read opens in.
+        {ProfileReader::Xls, [](ProfileDocument& d, const QString& p, ReadFaults* f) { return OpenWorkbook(d, p, f); }},
         {ProfileReader::Prn,
          [](ProfileDocument& d, const QString& p, ReadFaults* f) {
              if (IsSoftDeskListing(p))
@@ -127,6 +130,7 @@ OpenPlan PlanLoadFileByExt(const QString& path, const QString& extension)
             p.heightName = base + QStringLiteral(".ntd");
         } else if (E == QLatin1String(".XLS")) {
             p.reader = ProfileReader::Xls;
+            p.heightName = base + QStringLiteral(".dcfx");
         }
         return p;
     }

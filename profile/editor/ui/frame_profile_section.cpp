@@ -591,7 +591,7 @@ void TFrameProfileSection::Showlog(const ReadFaults& faults)
 {
     if (faults.empty())
         return;
-    if (!Log) {
+    if (!Log || !faults.showsFile) {
         if (InputErrorWindow* w = inputErrorWindow())
             w->showMessages(faults.messages);
         return;
@@ -639,6 +639,11 @@ bool TFrameProfileSection::openWithPlan(const OpenPlan& plan)
         const int kind = levellingKind_;
         levellingKind_ = 0;
         return openLevellingTable(plan.readPath, kind);
+    }
+    // Levelling workbooks fill the levelling grid, not a profile document.
+    if (plan.reader == ProfileReader::Xls && levellingKind_ != 0) {
+        levellingKind_ = 0;
+        throw platform::Failure(notReadYetText(plan.readPath));
     }
     ReadFaults faults;
     if (!RunOpenPlanInto(*doc_, plan, &faults))

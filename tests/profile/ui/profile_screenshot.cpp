@@ -14,6 +14,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/grid/ui/grid_view.h"
 #include "platform/skin/ui/skin_manager.h"
+#include "platform/xls/xls_workbook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +71,25 @@ int main(int argc, char** argv)
     w.DropFiles({dir.filePath(QStringLiteral("route.dcfx"))});
     page->form().GroupBYTC->setVisible(true);
     shot(QStringLiteral("3_curves"));
+    // A measured workbook opened through the page's Open.
+    {
+        platform::xls::Writer book;
+        book.addSheet({QStringLiteral("Trắc dọc"),
+                       {{"TT", "Tên cọc", "Lý trình", "Độ cao", "Dịch tim", "Mô tả"},
+                        {"1", "K1", "100", "11", "0.5", "ruộng *"},
+                        {"2", "TD2", "150", "12", "", "Cống tròn D100"},
+                        {"3", "K3", "200", "12.5"}}});
+        book.addSheet({QStringLiteral("Đường cong"), {{"TT"}, {"1", "P", "150", "30", "15", "20", "150", "40"},
+                                                     {"2", "T", "900", "45", "0", "0", "200", "0", "Đ9"}}});
+        book.addSheet({QStringLiteral("Trắc ngang (DC3)"),
+                       {{}, {"", "K1"}, {"", "1.45"}, {"", "5", "1.2", "2.5", "taluy", "2", "1.6"}, {"", "8", "1.5"}, {},
+                        {"", "3", "1.1"}}});
+        const QString path = dir.filePath(QStringLiteral("road.xls"));
+        book.save(path);
+        page->fileDialog = [path](const FileRequest&, bool) { return FileChoice{path, 3}; };
+        page->Open();
+        shot(QStringLiteral("3b_workbook"));
+    }
     w.DropFiles({dir.filePath(QStringLiteral("faults.dpf"))});
     settle();
     if (Log) {
