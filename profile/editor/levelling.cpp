@@ -28,14 +28,7 @@ QString text(const GridModel& g, int col, int row) { return g.cell(col, row).tri
 bool has(const GridModel& g, int col, int row) { return !text(g, col, row).isEmpty(); }
 QString key(const GridModel& g, int col, int row) { return text(g, col, row).toUpper(); }
 
-QString fixed(long double v, int decimals)
-{
-    QString s = QString::number(double(v), 'f', decimals);
-    // No "-0.000" for a value that rounds to zero.
-    if (s.startsWith(QLatin1Char('-')) && s.mid(1).remove(QLatin1Char('0')) == QLatin1String("."))
-        s.remove(0, 1);
-    return s;
-}
+QString fixed(long double v, int decimals) { return LevellingFixed(v, decimals); }
 
 // How a number cell is read: the run selects the bad cell, typing does not.
 long double number(GridModel& g, int col, const QString& label, int row, const LevellingHooks& h, bool select)
@@ -162,6 +155,15 @@ QString resultName(const QString& fileNameDC, const char* ext)
 }
 
 } // namespace
+
+QString LevellingFixed(long double v, int decimals)
+{
+    QString s = QString::number(double(v), 'f', decimals);
+    // No "-0.000" for a value that rounds to zero.
+    if (s.startsWith(QLatin1Char('-')) && s.mid(1).remove(QLatin1Char('0')) == QLatin1String("."))
+        s.remove(0, 1);
+    return s;
+}
 
 void ShowDCCT(GridModel& g)
 {

@@ -35,6 +35,10 @@ struct LevellingHooks {
     std::function<void(int col, int row)> select;
 };
 
+// A height or closure as the tables show it: fixed-point with `decimals`
+// places, "." as the decimal point, no "-0.000".
+QString LevellingFixed(long double v, int decimals);
+
 // The headers of the two layouts (7 and 8 columns).
 void ShowDCCT(platform::GridModel& g);
 void ShowDCTQ(platform::GridModel& g);
