@@ -21,7 +21,7 @@ const QString kGeneralLevellingCaption = QStringLiteral("Tính độ cao tổng 
 
 // Cell marks of the levelling grid.
 inline constexpr platform::GridColor kLevelRed = 0x0000FF;
-inline constexpr platform::GridColor kLevelHighlight = 0xFF00000D; // the system highlight colour
+inline constexpr platform::GridColor kLevelHighlight = platform::kGridHighlight;
 inline constexpr platform::GridColor kLevelSkyBlue = 0xF0CAA6;
 inline constexpr platform::GridColor kLevelRose = 0xCCCCFF;
 inline constexpr platform::GridColor kLevelGreen = 0xE7FDD7;

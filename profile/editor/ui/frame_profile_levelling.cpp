@@ -34,8 +34,9 @@ using platform::GridView;
 namespace {
 
 constexpr int kLevellingTab = 2, kLayoutTab = 3;
-// The run button's image on the levelling tab and on the profile tabs.
-constexpr int kLevellingRunImage = 14, kProfileRunImage = 241;
+// The run button's image on the levelling tab (the run image of the network
+// pages) and on the profile tabs.
+constexpr int kLevellingRunImage = 56, kProfileRunImage = 241;
 const QString kProfileRunCaption = QStringLiteral("Vẽ TDTN");
 
 const QString kTableFilter = QStringLiteral(

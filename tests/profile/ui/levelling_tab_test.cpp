@@ -101,7 +101,7 @@ TEST_F(LevellingTab, ShowingTheTabLaysItOutAndSwitchesTheRibbon)
         }
     }
     EXPECT_EQ(button("sBitBtn1")->text(), kDetailLevellingCaption);
-    EXPECT_EQ(button("sBitBtn1")->property("imageIndex").toInt(), 14);
+    EXPECT_EQ(button("sBitBtn1")->property("imageIndex").toInt(), 56);
     EXPECT_TRUE(button("sBitBtn1")->isEnabled());
     EXPECT_FALSE(button("sBitBtn8")->isVisible());
     EXPECT_EQ(window->FileName, QStringLiteral("DocaoCTTQ.prn"));
