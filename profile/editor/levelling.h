@@ -19,6 +19,10 @@ class ProfileDocument;
 const QString kDetailLevellingCaption = QStringLiteral("Tính độ cao chi tiết");
 const QString kGeneralLevellingCaption = QStringLiteral("Tính độ cao tổng quát");
 
+// Columns of the detail table (0 holds the row number) and of the general table.
+enum LevellingDetailColumn { dName = 1, dBack = 2, dSide = 3, dFore = 4, dHeight = 5, dNote = 6 };
+enum LevellingGeneralColumn { gName = 1, gBack = 2, gFore = 3, gKnown = 4, gSection = 5, gDh = 6, gNote = 7 };
+
 // Cell marks of the levelling grid.
 inline constexpr platform::GridColor kLevelRed = 0x0000FF;
 inline constexpr platform::GridColor kLevelHighlight = platform::kGridHighlight;

@@ -9,11 +9,6 @@ using platform::GridModel;
 
 namespace {
 
-// Detail columns.
-enum { dName = 1, dBack = 2, dSide = 3, dFore = 4, dHeight = 5, dNote = 6 };
-// General columns.
-enum { gName = 1, gBack = 2, gFore = 3, gKnown = 4, gSection = 5, gDh = 6, gNote = 7 };
-
 const QString kBackLabel = QStringLiteral("Số đọc sau");
 const QString kSideLabel = QStringLiteral("Số đọc tỏa");
 const QString kForeLabel = QStringLiteral("Số đọc trước");

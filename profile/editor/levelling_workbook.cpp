@@ -20,21 +20,21 @@ bool filled(const GridModel& g, int col, int row) { return !g.cell(col, row).tri
 void SetColorDCCT(GridModel& g)
 {
     for (int r = 1; r < g.rowCount(); ++r) {
-        const bool name = filled(g, 1, r), back = filled(g, 2, r), side = filled(g, 3, r), fore = filled(g, 4, r),
-                   height = filled(g, 5, r);
+        const bool name = filled(g, dName, r), back = filled(g, dBack, r), side = filled(g, dSide, r),
+                   fore = filled(g, dFore, r), height = filled(g, dHeight, r);
         if (back)
-            g.setCellColor(2, r, kLevelGreen);
+            g.setCellColor(dBack, r, kLevelGreen);
         if (fore)
-            g.setCellColor(4, r, kLevelGreen);
+            g.setCellColor(dFore, r, kLevelGreen);
         if (name && side) {
-            g.setCellColor(1, r, kLevelRose);
-            g.setCellColor(3, r, kLevelRose);
+            g.setCellColor(dName, r, kLevelRose);
+            g.setCellColor(dSide, r, kLevelRose);
             if (height)
-                g.setCellColor(5, r, kLevelRose);
+                g.setCellColor(dHeight, r, kLevelRose);
         }
         if (height && name && (back || fore)) {
-            g.setCellColor(5, r, kLevelSkyBlue);
-            g.setCellColor(1, r, kLevelHighlight);
+            g.setCellColor(dHeight, r, kLevelSkyBlue);
+            g.setCellColor(dName, r, kLevelHighlight);
         }
     }
 }
@@ -42,13 +42,13 @@ void SetColorDCCT(GridModel& g)
 void SetColorDCTQ(GridModel& g)
 {
     for (int r = 1; r < g.rowCount(); ++r) {
-        if (filled(g, 2, r))
-            g.setCellColor(2, r, kLevelGreen);
-        if (filled(g, 3, r))
-            g.setCellColor(3, r, kLevelRose);
-        if (filled(g, 4, r) && filled(g, 1, r)) {
-            g.setCellColor(4, r, kLevelSkyBlue);
-            g.setCellColor(1, r, kLevelHighlight);
+        if (filled(g, gBack, r))
+            g.setCellColor(gBack, r, kLevelGreen);
+        if (filled(g, gFore, r))
+            g.setCellColor(gFore, r, kLevelRose);
+        if (filled(g, gKnown, r) && filled(g, gName, r)) {
+            g.setCellColor(gKnown, r, kLevelSkyBlue);
+            g.setCellColor(gName, r, kLevelHighlight);
         }
     }
 }

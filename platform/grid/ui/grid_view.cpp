@@ -516,6 +516,14 @@ bool GridView::redo()
 
 // ---- Events
 
+void GridView::finishEditing()
+{
+    if (QWidget* e = cellEditor()) {
+        commitData(e);
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void GridView::commitOpenEditor()
 {
     if (QWidget* e = cellEditor()) {

@@ -73,12 +73,8 @@ protected:
         const bool editor = view_->editorOpen() && watched == view_->cellEditor();
         if (watched != view_ && !editor)
             return false;
-        if (editor) {
-            QWidget* e = view_->cellEditor();
-            QMetaObject::invokeMethod(view_, "commitData", Q_ARG(QWidget*, e));
-            QMetaObject::invokeMethod(view_, "closeEditor", Q_ARG(QWidget*, e),
-                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-        }
+        if (editor)
+            view_->finishEditing();
         enter_();
         return true;
     }
@@ -164,13 +160,8 @@ void TFrameProfileSection::ShowDCCT()
     ItemDD9->setChecked(true);
     PopupMenu1->setDefaultAction(ItemDD9);
     tabs()->setTabText(kLayoutTab, ItemDD9->text());
-    GridModel& g = GridDC->grid();
-    profile::ShowDCCT(g);
-    shell::NumberGridRows(g, 1);
-    GridDC->setColumnWidth(6, scaled(580));
-    GridDC->setColumnWidth(5, scaled(90));
-    if (levellingRibbon && tabs()->currentIndex() == kLevellingTab)
-        levellingRibbon(kDetailLevellingCaption, kLevellingRunImage, false);
+    profile::ShowDCCT(GridDC->grid());
+    showLevellingLayout({{6, 580}, {5, 90}}, kDetailLevellingCaption);
 }
 
 void TFrameProfileSection::ShowDCTQ()
@@ -178,14 +169,17 @@ void TFrameProfileSection::ShowDCTQ()
     ItemDD10->setChecked(true);
     PopupMenu1->setDefaultAction(ItemDD10);
     tabs()->setTabText(kLayoutTab, ItemDD10->text());
-    GridModel& g = GridDC->grid();
-    profile::ShowDCTQ(g);
-    shell::NumberGridRows(g, 1);
-    GridDC->setColumnWidth(5, scaled(180));
-    GridDC->setColumnWidth(6, scaled(90));
-    GridDC->setColumnWidth(7, scaled(400));
+    profile::ShowDCTQ(GridDC->grid());
+    showLevellingLayout({{5, 180}, {6, 90}, {7, 400}}, kGeneralLevellingCaption);
+}
+
+void TFrameProfileSection::showLevellingLayout(std::initializer_list<std::pair<int, int>> widths, const QString& runCaption)
+{
+    shell::NumberGridRows(GridDC->grid(), 1);
+    for (const auto& [col, width] : widths)
+        GridDC->setColumnWidth(col, scaled(width));
     if (levellingRibbon && tabs()->currentIndex() == kLevellingTab)
-        levellingRibbon(kGeneralLevellingCaption, kLevellingRunImage, false);
+        levellingRibbon(runCaption, kLevellingRunImage, false);
 }
 
 void TFrameProfileSection::ItemDD9Click()

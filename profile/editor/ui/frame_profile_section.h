@@ -135,6 +135,8 @@ private:
     void newLevelling(bool detail);
     void openLevelling(bool detail);
     void levellingEnter();
+    // The row numbers, the column widths (at 96 dpi) and the run caption of a layout.
+    void showLevellingLayout(std::initializer_list<std::pair<int, int>> widths, const QString& runCaption);
     bool levellingDetail() const;
     // A table of `kind` (0: told by its lines, or asked) read aside and shown.
     bool readLevellingTable(const QString& path, int kind, bool workbook);

@@ -4,6 +4,7 @@
 // section drawing, and a faulty height table shown once in the input-error
 // window.
 #include "profile/editor/ui/frame_profile_section.h"
+#include "profile_page_fixture.h"
 
 #include "ui_frame_profile_section.h"
 
@@ -33,42 +34,7 @@
 using platform::DialogAnswer;
 using namespace profile;
 
-namespace {
-
-const QString kFixtures = QStringLiteral(BRELKO_FIXTURES_DIR "/profile/");
-
-struct ProfilePage : ::testing::Test {
-    QTemporaryDir dir;
-    platform::ScriptedDialogs dialogs;
-    std::unique_ptr<TMainForm> window;
-    TFrameProfileSection* page = nullptr;
-
-    void SetUp() override
-    {
-        TMainFormOptions o;
-        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
-        window = std::make_unique<TMainForm>(o);
-        window->show();
-        page = ProfileFrame();
-        ASSERT_NE(page, nullptr);
-        window->sPageControl1->setCurrentIndex(7);
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 8; ++i)
-            dialogs.queue(DialogAnswer::No);
-        window.reset();
-    }
-    QString copy(const char* name)
-    {
-        const QString to = dir.filePath(QString::fromLatin1(name));
-        QFile::copy(kFixtures + QString::fromLatin1(name), to);
-        return to;
-    }
-    QString lastText() const { return dialogs.asked().empty() ? QString() : dialogs.asked().back().text; }
-};
-
-} // namespace
+using profile_ui_test::ProfilePage;
 
 TEST_F(ProfilePage, DroppedMeasuredFileFillsTheGrids)
 {

@@ -3,6 +3,7 @@
 // real grid, new and opened tables, and the older compressed tables refused
 // on every road in.
 #include "profile/editor/ui/frame_profile_section.h"
+#include "profile_page_fixture.h"
 
 #include "profile/editor/levelling.h"
 #include "profile/editor/profile_files.h"
@@ -34,34 +35,12 @@ using namespace profile;
 
 namespace {
 
-struct LevellingTab : ::testing::Test {
-    QTemporaryDir dir;
-    platform::ScriptedDialogs dialogs;
-    std::unique_ptr<TMainForm> window;
-    TFrameProfileSection* page = nullptr;
-
-    void SetUp() override
-    {
-        TMainFormOptions o;
-        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
-        window = std::make_unique<TMainForm>(o);
-        window->show();
-        page = ProfileFrame();
-        ASSERT_NE(page, nullptr);
-        window->sPageControl1->setCurrentIndex(7);
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 8; ++i)
-            dialogs.queue(DialogAnswer::No);
-        window.reset();
-    }
+struct LevellingTab : profile_ui_test::ProfilePage {
     GridModel& grid() const { return page->GridDC->grid(); }
     QAbstractButton* button(const char* name) const
     {
         return qobject_cast<QAbstractButton*>(window->ribbonControl(QString::fromLatin1(name)));
     }
-    QString lastText() const { return dialogs.asked().empty() ? QString() : dialogs.asked().back().text; }
     QString write(const char* name, const QByteArray& bytes) const
     {
         const QString path = dir.filePath(QString::fromLatin1(name));
