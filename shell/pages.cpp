@@ -35,7 +35,6 @@
 #include "route/alignment/ui/lt_form.h"
 #include "route/alignment/ui/route_forms.h"
 #include "route/alignment/ui/route_commands.h"
-#include "profile/drawing/profile_drawing.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "network/plane/ui/form_tinhnguoc_bsmb.h"
@@ -46,6 +45,7 @@
 #include "shell/services/program_values.h"
 
 #include "platform/grid/ui/grid_view.h"
+#include "platform/skin/ui/image_list.h"
 
 #include "platform/core/errors.h"
 
@@ -548,6 +548,21 @@ PageRow profilePage()
             for (platform::GridView* g : {frame->GridTracdoc, frame->GridBYTC, frame->TNTGrid, frame->TNPGrid, frame->TNTCGrid,
                                           frame->TNPCGrid, frame->GridDC})
                 MainForm->WireGrid(g);
+        // The levelling tab: the run button and the profile entry tools follow the tab in front.
+        frame->levellingRibbon = [](const QString& caption, int image, bool profileTools) {
+            if (!MainForm)
+                return;
+            if (auto* b = qobject_cast<QAbstractButton*>(MainForm->ribbonControl(QStringLiteral("sBitBtn1")))) {
+                b->setText(caption);
+                b->setProperty("imageIndex", image);
+                b->setIcon(platform::skin::listIcon(platform::skin::ImageList::Ribbon, image,
+                                                    MainForm->LightSkinIcons ? platform::skin::IconSet::LightSkin
+                                                                             : platform::skin::IconSet::Standard));
+            }
+            if (auto* w = qobject_cast<QWidget*>(MainForm->ribbonControl(QStringLiteral("sGroupBTD"))))
+                w->setEnabled(profileTools);
+            MainForm->GroupBVTDTNShow();
+        };
         return frame;
     };
     const auto onPage = [](void (TFrameProfileSection::*command)()) {
@@ -586,8 +601,13 @@ PageRow profilePage()
         if (TFrameProfileSection* f = ProfileFrame())
             f->VeTNViewStake(std::max(1, f->document().GridTracdoc.row()));
     };
-    if (profile_drawing::installedRuns())
-        row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);
+    // Run computes the levelling tab; on the profile tabs it says when the drawing is not there.
+    row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);
+    // The levelling tables of the File page.
+    row.commands[QStringLiteral("FrameFile.NewTDTNDCCT")] = onPage(&TFrameProfileSection::NewDCCT);
+    row.commands[QStringLiteral("FrameFile.NewTDTNDCTQ")] = onPage(&TFrameProfileSection::NewDCTQ);
+    row.commands[QStringLiteral("FrameFile.OpenDCCT")] = onPage(&TFrameProfileSection::OpenDCCT);
+    row.commands[QStringLiteral("FrameFile.sBitBtn8")] = onPage(&TFrameProfileSection::OpenDCTQ);
     if (profile::installedRouteStakeOut())
         row.commands[QStringLiteral("BitBtnSetupAndRaidiem")] = onPage(&TFrameProfileSection::Raituyendiem);
     return row;

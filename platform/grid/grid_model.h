@@ -31,13 +31,14 @@
 namespace platform {
 
 // Colours as the program stores them: 0x00BBGGRR, so 0x0000FF is red. The
-// two system colours are resolved by the view.
+// system colours are resolved by the view.
 using GridColor = uint32_t;
 inline constexpr GridColor kGridRed = 0x0000FF;
 inline constexpr GridColor kGridWhite = 0xFFFFFF;
 inline constexpr GridColor kGridBlack = 0x000000;
 inline constexpr GridColor kGridWindow = 0xFF000005;     // the system window colour
 inline constexpr GridColor kGridWindowText = 0xFF000008; // the system text colour
+inline constexpr GridColor kGridHighlight = 0xFF00000D;  // the system colour of selected items
 
 struct CellAttributes {
     GridColor background = kGridWindow;

@@ -7,6 +7,9 @@
 #include "common/names.h"
 #include "platform/core/errors.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <cmath>
 
 namespace profile {
@@ -14,11 +17,6 @@ namespace profile {
 using platform::GridModel;
 
 namespace {
-
-// Detail columns.
-enum { dName = 1, dBack = 2, dSide = 3, dFore = 4, dHeight = 5, dNote = 6 };
-// General columns.
-enum { gName = 1, gBack = 2, gFore = 3, gKnown = 4, gSection = 5, gDh = 6, gNote = 7 };
 
 const QString kBadRowNoHeight = QStringLiteral("Lỗi dòng này: nhập không đúng: Chưa nhập độ cao gốc");
 const QString kBack = QStringLiteral("Số đọc mia sau");
@@ -28,14 +26,7 @@ QString text(const GridModel& g, int col, int row) { return g.cell(col, row).tri
 bool has(const GridModel& g, int col, int row) { return !text(g, col, row).isEmpty(); }
 QString key(const GridModel& g, int col, int row) { return text(g, col, row).toUpper(); }
 
-QString fixed(long double v, int decimals)
-{
-    QString s = QString::number(double(v), 'f', decimals);
-    // No "-0.000" for a value that rounds to zero.
-    if (s.startsWith(QLatin1Char('-')) && s.mid(1).remove(QLatin1Char('0')) == QLatin1String("."))
-        s.remove(0, 1);
-    return s;
-}
+QString fixed(long double v, int decimals) { return LevellingFixed(v, decimals); }
 
 // How a number cell is read: the run selects the bad cell, typing does not.
 long double number(GridModel& g, int col, const QString& label, int row, const LevellingHooks& h, bool select)
@@ -162,6 +153,15 @@ QString resultName(const QString& fileNameDC, const char* ext)
 }
 
 } // namespace
+
+QString LevellingFixed(long double v, int decimals)
+{
+    QString s = QString::number(double(v), 'f', decimals);
+    // No "-0.000" for a value that rounds to zero.
+    if (s.startsWith(QLatin1Char('-')) && s.mid(1).remove(QLatin1Char('0')) == QLatin1String("."))
+        s.remove(0, 1);
+    return s;
+}
 
 void ShowDCCT(GridModel& g)
 {
@@ -357,38 +357,40 @@ QString Daochuoivongkhep(const QString& route)
 
 QStringList LevellingNetworkLines(GridModel& g, const LevellingHooks& h)
 {
+    // Rows are looked up by name and by section, so a table of 10^4 rows is
+    // written in one pass over it rather than one pass per row.
     const int rows = g.rowCount();
+    QHash<QString, int> lastKnown; // name -> the last row with that name and a known height
+    for (int i = 1; i < rows; ++i)
+        if (has(g, gName, i) && has(g, gKnown, i))
+            lastKnown[key(g, gName, i)] = i;
     QStringList known;
-    for (int i = 1; i < rows; ++i) {
-        if (!has(g, gName, i) || !has(g, gKnown, i))
-            continue;
-        bool later = false;
-        for (int k = i + 1; k < rows && !later; ++k)
-            later = has(g, gKnown, k) && key(g, gName, k) == key(g, gName, i);
-        if (!later)
+    for (int i = 1; i < rows; ++i)
+        if (has(g, gName, i) && has(g, gKnown, i) && lastKnown.value(key(g, gName, i)) == i)
             known << text(g, gName, i) + QLatin1Char('\t') + text(g, gKnown, i);
-    }
+
+    QHash<QString, QList<int>> bySection; // section -> its rows in order
+    for (int i = 1; i < rows; ++i)
+        if (has(g, gSection, i))
+            bySection[key(g, gSection, i)].append(i);
     QStringList sections;
     for (int i = 1; i < rows; ++i) {
         if (!has(g, gSection, i))
             continue;
         const QString s = key(g, gSection, i), back = Daochuoi(text(g, gSection, i)).toUpper();
-        bool above = false;
-        for (int k = 1; k < i && !above; ++k)
-            above = key(g, gSection, k) == s || key(g, gSection, k) == back;
-        if (above)
+        const QList<int>& forward = bySection[s];
+        const QList<int> backward = back == s ? QList<int>() : bySection.value(back);
+        // Written once, at the first row measuring the section either way.
+        if (forward.front() < i || (!backward.isEmpty() && backward.front() < i))
             continue;
         long double sum = 0;
         int count = 0;
-        for (int k = i; k < rows; ++k) {
-            const QString t = key(g, gSection, k);
-            if (t == s) {
-                sum += GetDoubleG(g, gDh, QStringLiteral("Chênh cao"), k, h);
-                ++count;
-            } else if (t == back) {
-                sum -= GetDoubleG(g, gDh, QStringLiteral("Chênh cao"), k, h);
-                ++count;
-            }
+        // Both directions in row order, as they stand in the table.
+        for (qsizetype a = 0, b = 0; a < forward.size() || b < backward.size(); ++count) {
+            const bool ahead = b >= backward.size() || (a < forward.size() && forward[a] < backward[b]);
+            const int k = ahead ? forward[a++] : backward[b++];
+            const long double v = GetDoubleG(g, gDh, QStringLiteral("Chênh cao"), k, h);
+            sum += ahead ? v : -v;
         }
         const QStringList n = sectionNames(text(g, gSection, i));
         sections << n.value(0) + QLatin1Char('\t') + n.value(1) + QLatin1Char('\t') + fixed(sum / count, 4) +
@@ -409,14 +411,16 @@ QStringList LevellingNetworkLines(GridModel& g, const LevellingHooks& h)
             }
         }
     }
+    // A route is written at its last copy: the same text, or the same key
+    // read from the other end, further down.
     QStringList kept;
-    for (int i = 0; i < routes.size(); ++i) {
-        const QString same = routes[i].trimmed().toUpper(), k = Laychuoivongkhep(routes[i]);
-        bool copied = false;
-        for (int j = i + 1; j < routes.size() && !copied; ++j)
-            copied = routes[j].trimmed().toUpper() == same || Daochuoivongkhep(routes[j]) == k;
-        if (!copied)
-            kept << routes[i];
+    QSet<QString> laterSame, laterReversed;
+    for (qsizetype i = routes.size() - 1; i >= 0; --i) {
+        const QString same = routes[i].trimmed().toUpper();
+        if (!laterSame.contains(same) && !laterReversed.contains(Laychuoivongkhep(routes[i])))
+            kept.prepend(routes[i]);
+        laterSame.insert(same);
+        laterReversed.insert(Daochuoivongkhep(routes[i]));
     }
     QStringList out{QStringLiteral("LƯỚI ĐỘ CAO"),
                     QStringLiteral("%1\t%2\t30\t2").arg(known.size()).arg(sections.size())};

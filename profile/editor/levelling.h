@@ -19,9 +19,13 @@ class ProfileDocument;
 const QString kDetailLevellingCaption = QStringLiteral("Tính độ cao chi tiết");
 const QString kGeneralLevellingCaption = QStringLiteral("Tính độ cao tổng quát");
 
+// Columns of the detail table (0 holds the row number) and of the general table.
+enum LevellingDetailColumn { dName = 1, dBack = 2, dSide = 3, dFore = 4, dHeight = 5, dNote = 6 };
+enum LevellingGeneralColumn { gName = 1, gBack = 2, gFore = 3, gKnown = 4, gSection = 5, gDh = 6, gNote = 7 };
+
 // Cell marks of the levelling grid.
 inline constexpr platform::GridColor kLevelRed = 0x0000FF;
-inline constexpr platform::GridColor kLevelHighlight = 0xFF00000D; // the system highlight colour
+inline constexpr platform::GridColor kLevelHighlight = platform::kGridHighlight;
 inline constexpr platform::GridColor kLevelSkyBlue = 0xF0CAA6;
 inline constexpr platform::GridColor kLevelRose = 0xCCCCFF;
 inline constexpr platform::GridColor kLevelGreen = 0xE7FDD7;
@@ -34,6 +38,10 @@ struct LevellingHooks {
     // Makes the levelling tab active and selects the cell.
     std::function<void(int col, int row)> select;
 };
+
+// A height or closure as the tables show it: fixed-point with `decimals`
+// places, "." as the decimal point, no "-0.000".
+QString LevellingFixed(long double v, int decimals);
 
 // The headers of the two layouts (7 and 8 columns).
 void ShowDCCT(platform::GridModel& g);

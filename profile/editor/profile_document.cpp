@@ -544,9 +544,7 @@ std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from)
     return d;
 }
 
-namespace {
-
-void copyGrid(GridModel& into, const GridModel& from)
+void CopyGrid(GridModel& into, const GridModel& from)
 {
     into.setColumnCount(from.columnCount());
     into.setRowCount(from.rowCount());
@@ -571,16 +569,14 @@ void copyGrid(GridModel& into, const GridModel& from)
     into.setModified(false);
 }
 
-} // namespace
-
 void MoveDocument(ProfileDocument& into, ProfileDocument& from)
 {
-    copyGrid(into.GridTracdoc, from.GridTracdoc);
-    copyGrid(into.GridBYTC, from.GridBYTC);
-    copyGrid(into.TNTGrid, from.TNTGrid);
-    copyGrid(into.TNPGrid, from.TNPGrid);
-    copyGrid(into.TNTCGrid, from.TNTCGrid);
-    copyGrid(into.TNPCGrid, from.TNPCGrid);
+    CopyGrid(into.GridTracdoc, from.GridTracdoc);
+    CopyGrid(into.GridBYTC, from.GridBYTC);
+    CopyGrid(into.TNTGrid, from.TNTGrid);
+    CopyGrid(into.TNPGrid, from.TNPGrid);
+    CopyGrid(into.TNTCGrid, from.TNTCGrid);
+    CopyGrid(into.TNPCGrid, from.TNPCGrid);
     into.ListTDTN = std::move(from.ListTDTN);
     into.ListAddC = std::move(from.ListAddC);
     into.LTmin = from.LTmin;

@@ -216,6 +216,9 @@ void NewTN(ProfileDocument& d);
 // A new document for a read: the page values and the curves of `from` kept
 // out (a read fills its own), the profile grid as `from` has it.
 std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from);
+// The cells of `from` with their marks and boxes into `into`, which takes its
+// size and current cell; a fresh history, not modified.
+void CopyGrid(platform::GridModel& into, const platform::GridModel& from);
 // Moves everything of `from` into `into` (whose grids the widgets show):
 // cells, their marks and boxes, the stake and curve lists and the names.
 void MoveDocument(ProfileDocument& into, ProfileDocument& from);

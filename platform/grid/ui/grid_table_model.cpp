@@ -1,5 +1,8 @@
 #include "grid_table_model.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace platform {
 
 QColor gridColorToQColor(GridColor c)
@@ -44,6 +47,8 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return grid_->cell(c, r);
     case Qt::BackgroundRole: {
+        if (grid_->cellColor(c, r) == kGridHighlight)
+            return QGuiApplication::palette().color(QPalette::Highlight);
         const QColor q = gridColorToQColor(grid_->cellColor(c, r));
         return q.isValid() ? QVariant(q) : QVariant();
     }
@@ -51,6 +56,9 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const
         const QColor q = gridColorToQColor(grid_->fontColor(c, r));
         if (q.isValid())
             return q;
+        // Text on the highlight colour in the colour that goes with it.
+        if (grid_->cellColor(c, r) == kGridHighlight && grid_->fontColor(c, r) == kGridWindowText)
+            return QGuiApplication::palette().color(QPalette::HighlightedText);
         if (rowFont_.contains(r))
             return rowFont_.value(r);
         return {};

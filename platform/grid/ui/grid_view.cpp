@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -20,6 +21,31 @@ namespace {
 
 QColor rgb(skin::Rgb c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
 QString css(skin::Rgb c) { return rgb(c).name(); }
+
+// Relative luminance and contrast ratio of two colours (as WCAG defines them).
+double luminance(const QColor& c)
+{
+    const auto channel = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The skin's text colour on a cell's own background, or black or white where
+// it would not read (a dark skin's light text on a light mark).
+QColor readableOn(const QColor& fill, const QColor& text)
+{
+    if (contrast(text, fill) >= 3.0)
+        return text;
+    return contrast(Qt::black, fill) >= contrast(Qt::white, fill) ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 QRect centred(const QRect& cell, int w, int h)
 {
@@ -69,6 +95,8 @@ public:
             fill = bg.isValid() ? bg.value<QColor>() : option.palette.color(QPalette::Base);
             p->fillRect(option.rect, fill);
             text = fg.isValid() ? fg.value<QColor>() : option.palette.color(QPalette::Text);
+            if (bg.isValid() && !fg.isValid())
+                text = readableOn(fill, text);
         }
         if (fg.isValid() && !current && !selected)
             text = fg.value<QColor>();
@@ -487,6 +515,14 @@ bool GridView::redo()
 }
 
 // ---- Events
+
+void GridView::finishEditing()
+{
+    if (QWidget* e = cellEditor()) {
+        commitData(e);
+        closeEditor(e, QAbstractItemDelegate::NoHint);
+    }
+}
 
 void GridView::commitOpenEditor()
 {

@@ -62,6 +62,9 @@ public:
     // Opens the editor on the current cell (as a key or double click does).
     bool openEditor();
     QWidget* cellEditor() const;
+    // Puts the open editor's text into the cell and closes it, the cursor
+    // staying where it is (Enter without its move to the next column).
+    void finishEditing();
 
     // ---- Fonts: normal cells, fixed cells, the active cell.
     void setFontSizes(int pointSize);

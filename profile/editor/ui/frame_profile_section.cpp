@@ -100,7 +100,7 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
     ensureTab(kDrawingTab);
     GridDC = new GridView(9, 30);
     GridDC->setObjectName(QStringLiteral("GridDC"));
-    ShowDCCT(GridDC->grid());
+    profile::ShowDCCT(GridDC->grid());
     tabs()->addTab(GridDC, kLevellingTab);
     tabs()->addTab(new QWidget, SectionKindCaption(doc_->settings));
     fileDialog = [](const FileRequest& r, bool save) { return network_ui::runFileDialog(r, save); };
@@ -123,13 +123,14 @@ TFrameProfileSection::TFrameProfileSection(QWidget* parent)
     connect(tabs(), &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 3) {
             // The layout tab opens its menu and gives the page back.
-            tabs()->setCurrentIndex(0);
+            tabs()->setCurrentIndex(shownTab_ == 2 ? 2 : 0);
             if (isVisible())
                 PopupMenu1->popup(QCursor::pos());
         }
     });
 
     buildGrids();
+    connectLevelling();
     // The profile above, the current stake's sections below, in equal parts.
     ui_->SplitterTD->setStretchFactor(0, 1);
     ui_->SplitterTD->setStretchFactor(1, 1);
@@ -533,7 +534,7 @@ void TFrameProfileSection::refresh()
     const QString caption = SectionKindCaption(s);
     tabs()->setTabText(3, caption);
     const QList<QAction*> items = PopupMenu1->actions();
-    for (int i = 0; i < items.size(); ++i) {
+    for (int i = 0; i < items.size() && i < 8; ++i) {
         items[i]->setVisible(s.RadioGSLTN == 1 ? i < 6 : i >= 6);
         items[i]->setChecked(items[i]->text() == caption);
     }
@@ -570,6 +571,7 @@ void TFrameProfileSection::CheckFileSaveClose()
     if (DrawingFrameProfile)
         DrawingFrameProfile->CheckFileDrawing();
     CheckFileSave();
+    CheckFileSaveDC();
 }
 
 void TFrameProfileSection::NewTN()
@@ -635,7 +637,9 @@ bool TFrameProfileSection::openWithPlan(const OpenPlan& plan)
         }
         return true;
     }
-    if (plan.reader == ProfileReader::Prn && QFileInfo::exists(plan.readPath) && !IsSoftDeskListing(plan.readPath)) {
+    // A workbook chosen as a levelling table is one.
+    if ((plan.reader == ProfileReader::Prn && QFileInfo::exists(plan.readPath) && !IsSoftDeskListing(plan.readPath)) ||
+        (plan.reader == ProfileReader::Xls && levellingKind_ > 0)) {
         const int kind = levellingKind_;
         levellingKind_ = 0;
         return openLevellingTable(plan.readPath, kind);
@@ -679,39 +683,7 @@ void TFrameProfileSection::Open()
 
 bool TFrameProfileSection::openLevellingTable(const QString& path, int kind)
 {
-    if (kind == 0) {
-        aStringList lines;
-        lines.LoadFromFile(path);
-        QStringList all;
-        for (int i = 0; i < lines.Count(); ++i)
-            all << lines[i];
-        kind = LevellingTableKind(all);
-    }
-    if (kind == 0) {
-        const platform::DialogAnswer a = platform::askQuestion(
-            kCaption,
-            QStringLiteral("Không nhận ra loại bảng số liệu độ cao của tệp \"%1\".\nĐây là bảng tính độ cao chi tiết? "
-                           "(Không: bảng tính độ cao tổng quát)")
-                .arg(QFileInfo(path).fileName()),
-            platform::DialogButtons::YesNoCancel);
-        if (a == platform::DialogAnswer::Cancel)
-            return false;
-        kind = a == platform::DialogAnswer::Yes ? 1 : 2;
-    }
-    GridModel& g = GridDC->grid();
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 1; c < g.columnCount(); ++c) {
-            g.setCell(c, r, QString());
-            g.setCellColor(c, r, platform::kGridWindow);
-        }
-    const bool detail = kind == 1;
-    tabs()->setTabText(2, detail ? kDetailLevellingCaption : kGeneralLevellingCaption);
-    detail ? ShowDCCT(g) : ShowDCTQ(g);
-    FileNameDC = BaseOf(path) + QStringLiteral(".prn");
-    tabs()->setCurrentIndex(2);
-    detail ? LoadFileDCCT(g, path) : LoadFileDCTQ(g, path);
-    showCurrentFileName(FileNameDC);
-    return true;
+    return readLevellingTable(path, kind, QFileInfo(path).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0);
 }
 
 void TFrameProfileSection::OpenTDTNDC()
@@ -960,10 +932,7 @@ void TFrameProfileSection::Save()
 {
     if (tabs()->currentIndex() == 2) {
         // The levelling table, always as a fixed-width ".prn".
-        if (tabs()->tabText(2) == kGeneralLevellingCaption)
-            SaveFileDCTQ(GridDC->grid(), FileNameDC);
-        else
-            SaveFileDCCT(GridDC->grid(), FileNameDC);
+        SaveDC();
         return;
     }
     if (tabs()->currentIndex() != 0)
@@ -980,6 +949,8 @@ void TFrameProfileSection::SaveAS()
 {
     if (tabs()->currentIndex() == 0)
         saveAs();
+    else if (tabs()->currentIndex() == 2)
+        SaveASDC();
 }
 
 void TFrameProfileSection::LoadFileLoi71(const QString& path)

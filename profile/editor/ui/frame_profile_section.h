@@ -113,6 +113,24 @@ public:
     // The preview drawn again for stake StakeIndex: a new drawing, the base
     // block, the left side and the right side. Nothing while it is hidden.
     void VeTNViewStake(int StakeIndex);
+    // ---- Levelling tab (frame_profile_levelling.cpp)
+    QAction *ItemDD9 = nullptr, *ItemDD10 = nullptr; // detail, general
+    // Shows on the main window what fits the tab in front: the run button's
+    // caption and image, and whether the profile entry tools are on.
+    std::function<void(const QString& runCaption, int runImage, bool profileTools)> levellingRibbon;
+    void ShowALLDC();
+    void ShowDCCT();
+    void ShowDCTQ();
+    void ItemDD9Click();
+    void ItemDD10Click();
+    void NewDCCT();
+    void NewDCTQ();
+    void OpenDCCT();
+    void OpenDCTQ();
+    // Asks to save a changed levelling table; Cancel raises platform::Abort.
+    void CheckFileSaveDC();
+    void SaveDC();
+    void SaveASDC();
 
 private:
     void buildGrids();
@@ -131,12 +149,25 @@ private:
     void saveAs();
     QString viewBlockFile() const;
     bool sectionViewShown() const;
+    // Levelling tab (frame_profile_levelling.cpp)
+    void connectLevelling();
+    void levellingTabChanged(int index);
+    void newLevelling(bool detail);
+    void openLevelling(bool detail);
+    void levellingEnter();
+    // The row numbers, the column widths (at 96 dpi) and the run caption of a layout.
+    void showLevellingLayout(std::initializer_list<std::pair<int, int>> widths, const QString& runCaption);
+    bool levellingDetail() const;
+    // A table of `kind` (0: told by its lines, or asked) read aside and shown.
+    bool readLevellingTable(const QString& path, int kind, bool workbook);
 
     std::unique_ptr<Ui::TFrameProfileSection> ui_;
     std::unique_ptr<profile::ProfileDocument> doc_;
     int shownStake_ = -1;
     int levellingKind_ = 0; // the kind the open dialog's filter chose
     bool syncing_ = false;
+    int shownTab_ = 0;       // the tab the layout menu gives the page back to
+    QObject* levellingKeys_ = nullptr;
 };
 
 // The page's frame, set while it exists.

@@ -8,6 +8,7 @@
 #include "platform/core/dialogs.h"
 
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ struct ProfilePage : ::testing::Test {
             dialogs.queue(platform::DialogAnswer::No);
         window.reset();
     }
+    // A fixture file copied into the folder.
     QString copy(const char* name)
     {
         const QString to = dir.filePath(QString::fromLatin1(name));

@@ -1,7 +1,8 @@
 // Photographs the profile page in the main window: heights and measured
 // entry, the curve grid, the input-error window after a faulty height
-// table, and the cross-section preview, in the skin named on the command
-// line (run under xvfb-run):
+// table, the cross-section preview, and the levelling tab (a dropped table
+// run, tables typed with Enter, its layout menu), in the skin named on the
+// command line (run under xvfb-run):
 //   profile_screenshot <skin name> <width> <height> <fixture folder> <output folder>
 #include "profile/editor/ui/frame_profile_section.h"
 #include "profile/editor/ui/value_dialogs.h"
@@ -19,8 +20,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -114,6 +119,45 @@ int main(int argc, char** argv)
         w.DropFiles({table});
         page->Run();
         shot(QStringLiteral("8_levelling"));
+    }
+    // Levelling tables typed with Enter, as the surveyor does, then run; the
+    // layout menu of the levelling tab.
+    {
+        platform::GridView* v = page->GridDC;
+        platform::GridModel& g = v->grid();
+        const auto type = [&](const QList<std::tuple<int, int, const char*>>& cells) {
+            for (const auto& [col, row, text] : cells) {
+                v->setCurrentCell(col, row);
+                g.editCell(col, row, QString::fromUtf8(text));
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(v, &enter);
+            }
+        };
+        page->NewDCCT();
+        g.setRowCount(2);
+        type({{1, 1, "Mốc 1"}, {2, 1, "1500"}, {5, 1, "10.000"}, {1, 2, "P1"}, {3, 2, "1200"}, {2, 3, "1400"},
+              {4, 3, "1300"}, {1, 4, "P2"}, {3, 4, "0850"}, {1, 5, "Đ2"}, {4, 5, "1200"}, {5, 5, "10.380"},
+              {2, 6, "2000"}, {1, 7, "P3"}, {3, 7, "0500"}, {1, 8, "Đ3"}, {4, 8, "1480"}, {5, 8, "10.905"}});
+        shot(QStringLiteral("9_levelling_typed"));
+        page->FileNameDC = dir.filePath(QStringLiteral("typed.prn"));
+        page->Run();
+        shot(QStringLiteral("10_levelling_run"));
+        page->NewDCTQ();
+        g.setRowCount(2);
+        type({{1, 1, "A"}, {2, 1, "1500"}, {4, 1, "100.000"}, {2, 2, "1400"}, {3, 2, "1300"}, {1, 3, "B"},
+              {3, 3, "1100"}, {4, 3, "100.480"}, {2, 4, "1200"}, {1, 5, "C"}, {3, 5, "1000"}, {4, 5, "100.700"}});
+        page->FileNameDC = dir.filePath(QStringLiteral("general.prn"));
+        page->Run();
+        shot(QStringLiteral("11_levelling_general"));
+        page->PopupMenu1->popup(page->mapToGlobal(page->tabs()->tabBar()->tabRect(3).bottomLeft()));
+        settle();
+        QPixmap screen = w.grab();
+        {
+            QPainter p(&screen);
+            p.drawPixmap(w.mapFromGlobal(page->PopupMenu1->pos()), page->PopupMenu1->grab());
+        }
+        screen.save(QDir(out).filePath(tag + QStringLiteral("_12_levelling_menu.png")));
+        page->PopupMenu1->close();
     }
     // The value dialogs of the foreign readers and the exports.
     const auto dialogShot = [&](const QString& name, bool (*show)(QWidget*)) {
