@@ -5,6 +5,7 @@
 #include "shell/frame_gmaps.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/result_tabs.h"
+#include "shell/services/ribbon_state.h"
 #include "shell/services/tab_creators.h"
 #include "shell/services/work_frame.h"
 
@@ -562,6 +563,10 @@ PageRow profilePage()
             if (auto* w = qobject_cast<QWidget*>(MainForm->ribbonControl(QStringLiteral("sGroupBTD"))))
                 w->setEnabled(profileTools);
             MainForm->GroupBVTDTNShow();
+        };
+        frame->previewClosed = [] {
+            if (MainForm && SectionViewShown)
+                MainForm->runCommand(QStringLiteral("sBitBtn8"));
         };
         return frame;
     };

@@ -300,6 +300,9 @@ void TFrameProfileSection::connectOptions()
     connect(u.sButton1, &QToolButton::clicked, this, [this] {
         ui_->GroupBoxVTN->setVisible(false);
         ui_->GroupTNT->setMinimumWidth(0);
+        // The ribbon's toggle says "Nổi cửa sổ xem TN" again.
+        if (previewClosed)
+            previewClosed();
     });
     connect(u.RadioGSLTNItem0, &QRadioButton::clicked, this, [this] { platform::runGuarded(kCaption, [&] { setEntry(0); }); });
     connect(u.RadioGSLTNItem1, &QRadioButton::clicked, this, [this] { platform::runGuarded(kCaption, [&] { setEntry(1); }); });
@@ -1050,16 +1053,25 @@ void TFrameProfileSection::Run()
     if (tabs()->currentIndex() == 2) {
         if (GridIsEmpty(GridDC->grid()))
             return;
+        // The reading-count warnings of every loop and section are shown
+        // together after the run, also when a fault stops it.
+        QStringList warnings;
         LevellingHooks hooks;
-        hooks.warn = [](const QString& m) { error(m); };
+        hooks.warn = [&warnings](const QString& m) { warnings.append(m); };
         hooks.select = [this](int col, int row) {
             tabs()->setCurrentIndex(2);
             GridDC->grid().setCurrentCell(col, row);
         };
-        if (tabs()->tabText(2) == kGeneralLevellingCaption)
-            TinhDCTQ(GridDC->grid(), FileNameDC, hooks);
-        else
-            TinhDCCT(GridDC->grid(), FileNameDC, hooks);
+        try {
+            if (tabs()->tabText(2) == kGeneralLevellingCaption)
+                TinhDCTQ(GridDC->grid(), FileNameDC, hooks);
+            else
+                TinhDCCT(GridDC->grid(), FileNameDC, hooks);
+        } catch (...) {
+            showWarnings(warnings);
+            throw;
+        }
+        showWarnings(warnings);
         return;
     }
     if (drawing::toolState().DrawingToolMode == 2013) {

@@ -118,6 +118,8 @@ public:
     // Shows on the main window what fits the tab in front: the run button's
     // caption and image, and whether the profile entry tools are on.
     std::function<void(const QString& runCaption, int runImage, bool profileTools)> levellingRibbon;
+    // The preview group closed with its own button: the main window turns its toggle back.
+    std::function<void()> previewClosed;
     void ShowALLDC();
     void ShowDCCT();
     void ShowDCTQ();

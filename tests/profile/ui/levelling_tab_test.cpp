@@ -8,6 +8,8 @@
 #include "profile/editor/levelling.h"
 #include "profile/editor/profile_files.h"
 
+#include "common/ui/code_editor.h"
+#include "common/ui/log.h"
 #include "drawing/ui/frame_drawing.h"
 #include "shell/frame_file.h"
 #include "shell/main_form.h"
@@ -144,6 +146,30 @@ TEST_F(LevellingTab, TheRibbonsRunComputesTheTableAndSaysWhatTheProfileTabsLack)
     button("sBitBtn1")->click();
     ASSERT_FALSE(dialogs.asked().empty());
     EXPECT_TRUE(lastText().contains(QStringLiteral("chưa có trong phiên bản này"))) << lastText().toStdString();
+}
+
+TEST_F(LevellingTab, ReadingCountWarningsOfARunAreShownTogetherAfterIt)
+{
+    page->tabs()->setCurrentIndex(2);
+    page->FileNameDC = dir.filePath(QStringLiteral("counts.prn"));
+    // Two loops, each with one back reading more than its fore readings.
+    const QList<QStringList> rows{{"A", "1500", "", "", "10.000"}, {"", "1400"}, {"B", "", "", "1000", "10.600"},
+                                  {"B", "1500", "", "", "10.600"}, {"", "1400"}, {"C", "", "", "1200", "11.000"}};
+    grid().setRowCount(int(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            grid().setCell(c + 1, r + 1, rows[r][c]);
+    button("sBitBtn1")->click();
+    // No box per loop: the run finishes and the window lists both at once.
+    EXPECT_TRUE(dialogs.asked().empty()) << lastText().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("counts.cdo"))));
+    ASSERT_TRUE(Log->isVisible());
+    const QStringList shown = Log->Editor->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& line : shown)
+        EXPECT_TRUE(line.endsWith(QStringLiteral("tổng số đọc sau lớn hơn tổng số đọc trước"))) << line.toStdString();
+    EXPECT_NE(shown[0], shown[1]);
+    Log->close();
 }
 
 TEST_F(LevellingTab, EnterInTheGridMovesAsTheTableWantsAndClosesTheLoop)

@@ -165,8 +165,25 @@ TEST_F(SectionPreviewPage, NothingIsDrawnWhileThePreviewIsHidden)
     ASSERT_TRUE(window->runCommand(QStringLiteral("sBitBtn8")));
     EXPECT_EQ(drawnIn(*DrawingFrameSectionView->document()).ground.size(), 5u);
     page->form().sButton1->click();
+    EXPECT_FALSE(DrawingFrameSectionView->isVisible());
+    EXPECT_EQ(toggleCaption(), QStringLiteral("Nổi cửa sổ xem TN"));
     DrawingFrameSectionView->document()->AddPoint(0, 0);
     const int after = DrawingFrameSectionView->document()->CountEntities();
     page->GridTracdoc->setCurrentCell(kColTen, 3);
     EXPECT_EQ(DrawingFrameSectionView->document()->CountEntities(), after);
+    // The next press of the toggle shows the preview again.
+    ASSERT_TRUE(window->runCommand(QStringLiteral("sBitBtn8")));
+    EXPECT_TRUE(DrawingFrameSectionView->isVisible());
+    EXPECT_EQ(toggleCaption(), QStringLiteral("Ẩn cửa sổ xem TN"));
+}
+
+TEST_F(SectionPreviewPage, TheToggleComesBackWhenADroppedFileLeavesTheLevellingTab)
+{
+    page->tabs()->setCurrentIndex(2);
+    auto* toggle = qobject_cast<QWidget*>(window->ribbonControl(QStringLiteral("sBitBtn8")));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isVisible());
+    open("route.dcfx");
+    EXPECT_EQ(page->tabs()->currentIndex(), 0);
+    EXPECT_TRUE(toggle->isVisible());
 }
