@@ -548,6 +548,10 @@ PageRow profilePage()
             for (platform::GridView* g : {frame->GridTracdoc, frame->GridBYTC, frame->TNTGrid, frame->TNPGrid, frame->TNTCGrid,
                                           frame->TNPCGrid, frame->GridDC})
                 MainForm->WireGrid(g);
+        // The height shift: applied at most once, restored only once applied.
+        if (MainForm)
+            frame->bindHeightShiftCommands(MainForm->findChild<QAction*>(QStringLiteral("T15")),
+                                           MainForm->findChild<QAction*>(QStringLiteral("P1")));
         return frame;
     };
     const auto onPage = [](void (TFrameProfileSection::*command)()) {
@@ -576,6 +580,10 @@ PageRow profilePage()
         {QStringLiteral("Xuat3"), [] { if (TFrameProfileSection* f = ProfileFrame()) f->ExportNTD(2); }},
     };
     row.commands[QStringLiteral("D2")] = onPage(&TFrameProfileSection::OpenFiledocaoCTtoTD);
+    // Height shifts and stake names.
+    row.commands[QStringLiteral("T15")] = onPage(&TFrameProfileSection::CTDocaoTDTN);
+    row.commands[QStringLiteral("P1")] = onPage(&TFrameProfileSection::PhDocaoTDTN);
+    row.commands[QStringLiteral("D1")] = onPage(&TFrameProfileSection::OpenReName);
     if (profile_drawing::installedRuns())
         row.commands[QStringLiteral("sBitBtn1")] = onPage(&TFrameProfileSection::Run);
     if (profile::installedRouteStakeOut())

@@ -63,8 +63,10 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
             d.LTmin = std::min(d.LTmin, s.lt);
             d.LTmax = std::max(d.LTmax, s.lt);
         }
-        if (s.dHH != 0) {
-            s.Hi += s.dHH;
+        // A shift already in the heights (d.Icong) is not added a second time.
+        const double pending = d.Icong ? 0 : s.dHH;
+        if (pending != 0) {
+            s.Hi += pending;
             s.Hdt = s.Hi;
             d.GridTracdoc.setCell(kColH, i, platform::formatShortest(s.Hi));
         }
@@ -127,13 +129,13 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
                     failAt(d, i, g, 2, j, QStringLiteral("Độ cao không đúng số thực"),
                            QStringLiteral("Trắc ngang cọc ") + s.Ten + sideLine + QString::number(j) +
                                QStringLiteral(", độ cao nhập không đúng số thực"));
-                dh.push_back(s.dHH != 0 ? h + s.dHH : h);
+                dh.push_back(pending != 0 ? h + pending : h);
                 cd.append(g.cell(3, j).trimmed());
             }
         }
         if (timPk)
             AddTimPk(d, i);
-        if (s.dHH != 0) {
+        if (pending != 0) {
             s.dHH = 0;
             d.GridTracdoc.setCell(kColdH, i, QStringLiteral("0.000"));
         }

@@ -15,6 +15,8 @@
 #include "profile/editor/profile_documents.h"
 #include "shell/services/work_frame.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,7 @@ class TFrameProfileSection;
 namespace platform {
 class GridView;
 }
+class QAction;
 class QMenu;
 
 class TFrameProfileSection : public TWorkFrame {
@@ -56,6 +59,12 @@ public:
     void SaveTDTNtoDPC();    // the chainage-offset exports
     void AddTracdoc();       // stakes added at the set spacings
     void DaoLytrinhTDTN();   // the profile reversed
+    // Height shifts and stake names (frame_profile_operations.cpp).
+    void CTDocaoTDTN();      // the "± Độ cao" shifts into the heights
+    void PhDocaoTDTN();      // and out again
+    void OpenReName();       // stake names from a ".ten" file
+    // The ribbon's apply and restore of the shift, enabled by the shift state.
+    void bindHeightShiftCommands(QAction* apply, QAction* restore);
     void LoadFileByExt(const QString& path, const QString& extension);
     // Heights of a detail levelling result (".cdo") into the profile stakes.
     void OpenFiledocaoCTtoTD();
@@ -110,12 +119,14 @@ private:
     void afterRead(const profile::ReadFaults& faults);
     void showWarnings(const QStringList& warnings);
     void saveAs();
+    void showHeightShift();
 
     std::unique_ptr<Ui::TFrameProfileSection> ui_;
     std::unique_ptr<profile::ProfileDocument> doc_;
     int shownStake_ = -1;
     int levellingKind_ = 0; // the kind the open dialog's filter chose
     bool syncing_ = false;
+    QPointer<QAction> shiftApply_, shiftRestore_;
 };
 
 // The page's frame, set while it exists.
