@@ -10,6 +10,7 @@
 #include "profile/editor/height_shift.h"
 #include "profile/editor/stake_names.h"
 
+#include "common/ui/log.h"
 #include "platform/core/dialogs.h"
 #include "platform/grid/ui/grid_view.h"
 
@@ -85,6 +86,8 @@ void TFrameProfileSection::OpenReName()
     const FileChoice c = fileDialog(r, false);
     if (c.path.isEmpty())
         return;
+    if (Log)
+        Log->FileName = c.path;
     const StakeNameFill f = ReadStakeNames(*doc_, c.path);
     refresh();
     if (!f.message.isEmpty())

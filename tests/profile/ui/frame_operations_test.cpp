@@ -2,54 +2,29 @@
 // shift put in and taken out (each enabled only when it can run), the stake
 // names from a name file, and the stakes added at the spacings of the
 // spacing dialog.
-#include "profile/editor/ui/frame_profile_section.h"
+#include "profile_page_fixture.h"
+
 #include "profile/editor/ui/option_ad_tdoc.h"
 
 #include "profile/editor/chainage_operations.h"
 
-#include "shell/main_form.h"
-
-#include "platform/core/dialogs.h"
 #include "platform/grid/ui/grid_view.h"
 
 #include <QAction>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 using namespace profile;
 
 namespace {
 
-struct StakeListCommands : ::testing::Test {
-    QTemporaryDir dir;
-    platform::ScriptedDialogs dialogs;
-    std::unique_ptr<TMainForm> window;
-    TFrameProfileSection* page = nullptr;
-
+struct StakeListCommands : profile_test::ProfilePageFixture {
     void SetUp() override
     {
-        TMainFormOptions o;
-        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
-        window = std::make_unique<TMainForm>(o);
-        window->show();
-        page = ProfileFrame();
-        ASSERT_NE(page, nullptr);
-        window->sPageControl1->setCurrentIndex(7);
-        const QString route = dir.filePath(QStringLiteral("route.dcfx"));
-        QFile::copy(QStringLiteral(BRELKO_FIXTURES_DIR "/profile/route.dcfx"), route);
-        window->DropFiles({route});
+        ProfilePageFixture::SetUp();
+        window->DropFiles({copy("route.dcfx")});
         ASSERT_EQ(grid().cell(kColTen, 1), QStringLiteral("Đ1"));
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 8; ++i)
-            dialogs.queue(platform::DialogAnswer::No);
-        window.reset();
     }
     platform::GridModel& grid() { return page->document().GridTracdoc; }
     QAction* action(const char* name) { return window->ribbonAction(QString::fromLatin1(name)); }

@@ -3,7 +3,7 @@
 // length, Save of an unnamed document, the run waiting for its click in the
 // section drawing, and a faulty height table shown once in the input-error
 // window.
-#include "profile/editor/ui/frame_profile_section.h"
+#include "profile_page_fixture.h"
 
 #include "ui_frame_profile_section.h"
 
@@ -35,38 +35,7 @@ using namespace profile;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(BRELKO_FIXTURES_DIR "/profile/");
-
-struct ProfilePage : ::testing::Test {
-    QTemporaryDir dir;
-    platform::ScriptedDialogs dialogs;
-    std::unique_ptr<TMainForm> window;
-    TFrameProfileSection* page = nullptr;
-
-    void SetUp() override
-    {
-        TMainFormOptions o;
-        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
-        window = std::make_unique<TMainForm>(o);
-        window->show();
-        page = ProfileFrame();
-        ASSERT_NE(page, nullptr);
-        window->sPageControl1->setCurrentIndex(7);
-    }
-    void TearDown() override
-    {
-        for (int i = 0; i < 8; ++i)
-            dialogs.queue(DialogAnswer::No);
-        window.reset();
-    }
-    QString copy(const char* name)
-    {
-        const QString to = dir.filePath(QString::fromLatin1(name));
-        QFile::copy(kFixtures + QString::fromLatin1(name), to);
-        return to;
-    }
-    QString lastText() const { return dialogs.asked().empty() ? QString() : dialogs.asked().back().text; }
-};
+using ProfilePage = profile_test::ProfilePageFixture;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 //   profile_screenshot <skin name> <width> <height> <fixture folder> <output folder>
 #include "profile/editor/ui/frame_profile_section.h"
 #include "profile/editor/ui/value_dialogs.h"
+#include "profile/editor/ui/option_ad_tdoc.h"
 
 #include "ui_frame_profile_section.h"
 
@@ -109,5 +110,9 @@ int main(int argc, char** argv)
     dialogShot(QStringLiteral("5_dtssdk"), profile::ShowDTSSDK);
     dialogShot(QStringLiteral("6_luachon"), profile::ShowLuachonTD);
     dialogShot(QStringLiteral("7_tsdpc"), profile::ShowTSDPC);
+    dialogShot(QStringLiteral("9_option_ad_tdoc"), [](QWidget* parent) {
+        profile::ShowFOptionAdTDoc(parent);
+        return true;
+    });
     return 0;
 }
