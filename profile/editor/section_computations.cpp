@@ -22,9 +22,10 @@ constexpr double kNotGiven = -9999;
 
 void clearData(GridModel& g)
 {
+    // A row at a time: cell by cell costs more than the section's reading.
+    const QStringList empty(g.columnCount());
     for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.columnCount(); ++c)
-            g.setCell(c, r, QString());
+        g.setRowCells(r, empty);
 }
 
 [[noreturn]] void failAt(ProfileDocument& d, int stake, GridModel& g, int col, int row, const QString& comment,
