@@ -320,8 +320,16 @@ QStringList SplitFields(QStringView line)
         QStringView t = line;
         while (!t.isEmpty() && (t.back() == QLatin1Char('\r') || t.back() == QLatin1Char('\n')))
             t.chop(1);
-        for (QStringView f : t.split(QLatin1Char('\t')))
-            out.append(f.toString());
+        // One pass and one list of the right size: the program's own files
+        // are read through here line by line.
+        out.reserve(t.count(QLatin1Char('\t')) + 1);
+        for (qsizetype from = 0;;) {
+            const qsizetype tab = t.indexOf(QLatin1Char('\t'), from);
+            out.append((tab < 0 ? t.mid(from) : t.mid(from, tab - from)).toString());
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
         return out;
     }
     ColumnLayout l;

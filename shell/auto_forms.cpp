@@ -5,6 +5,7 @@
 #include "drawing/ui/form_add_point_auto.h"
 #include "drawing/ui/point_actions.h"
 #include "drawing/ui/point_forms.h"
+#include "profile/editor/ui/option_ad_tdoc.h"
 #include "route/alignment/ui/route_forms.h"
 #include "shell/services/program_values.h"
 
@@ -51,7 +52,7 @@ const std::vector<AutoCreatedForm>& autoCreatedForms()
         {"TFormVeCDN", -1, {}}, {"TFMarker", -1, {}}, {"TFrmMarkers", -1, {}}, {"TFPolygon", -1, {}},
         {"TFPolyline", -1, {}}, {"TFEditTextMarker", -1, {}}, {"TFSetupDraw", -1, {}}, {"TFViewer", -1, {}},
         {"TFKieuNha", -1, {}}, {"TFAddtext", -1, {}}, {"TFormSymbol", -1, {}}, {"TFMakeBlockAtt", -1, {}},
-        {"TFOpitonRaiTN", -1, {}}, {"TFOptionAdTDoc", -1, {}}, {"TFGetLayerLine3D", -1, {}},
+        {"TFOpitonRaiTN", -1, {}}, {"TFOptionAdTDoc", -1, profile::CreateFOptionAdTDoc}, {"TFGetLayerLine3D", -1, {}},
         {"TFTaokhungBando", -1, {}}, {"TFEditOject", -1, {}}, {"TFTinhnguocBSMB", -1, {}}, {"TFViewCAD", -1, {}},
         {"TFThietlapmaudocaobemat", -1, {}}, {"TFTransferVN2000HN72", -1, {}}, {"TFDiemSongTrung", -1, {}},
         {"TFXYHtoToandac", -1, {}}, {"TFCmdView", -1, {}}, {"TFormTieuchuanGPS", -1, {}},

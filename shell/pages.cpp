@@ -568,6 +568,10 @@ PageRow profilePage()
             if (MainForm && SectionViewShown)
                 MainForm->runCommand(QStringLiteral("sBitBtn8"));
         };
+        // The height shift: applied at most once, restored only once applied.
+        if (MainForm)
+            frame->bindHeightShiftCommands(MainForm->findChild<QAction*>(QStringLiteral("T15")),
+                                           MainForm->findChild<QAction*>(QStringLiteral("P1")));
         return frame;
     };
     const auto onPage = [](void (TFrameProfileSection::*command)()) {
@@ -613,6 +617,10 @@ PageRow profilePage()
     row.commands[QStringLiteral("FrameFile.NewTDTNDCTQ")] = onPage(&TFrameProfileSection::NewDCTQ);
     row.commands[QStringLiteral("FrameFile.OpenDCCT")] = onPage(&TFrameProfileSection::OpenDCCT);
     row.commands[QStringLiteral("FrameFile.sBitBtn8")] = onPage(&TFrameProfileSection::OpenDCTQ);
+    // Height shifts and stake names.
+    row.commands[QStringLiteral("T15")] = onPage(&TFrameProfileSection::CTDocaoTDTN);
+    row.commands[QStringLiteral("P1")] = onPage(&TFrameProfileSection::PhDocaoTDTN);
+    row.commands[QStringLiteral("D1")] = onPage(&TFrameProfileSection::OpenReName);
     if (profile::installedRouteStakeOut())
         row.commands[QStringLiteral("BitBtnSetupAndRaidiem")] = onPage(&TFrameProfileSection::Raituyendiem);
     return row;

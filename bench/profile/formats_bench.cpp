@@ -1,7 +1,9 @@
 // The older and foreign formats of the profile page on a 50 km road: 2,500
 // stakes 20 m apart, 40 points a side. The files are generated as text; each
-// reader fills a fresh document, each writer writes the document read.
+// reader fills a fresh document, each writer writes the document read. The
+// levelling tables are written for 7,500 readings.
 #include "profile/editor/foreign_files.h"
+#include "profile/editor/levelling.h"
 #include "profile/editor/nova_files.h"
 #include "profile/editor/profile_files.h"
 
@@ -155,6 +157,33 @@ void BM_WriteSoftDeskExtended(benchmark::State& state)
         SaveToFileSDMR(*d, files().path("w_S.dpf"), files().path("w_S.prn"));
 }
 
+std::unique_ptr<platform::GridModel> levellingTable(bool detail)
+{
+    auto g = std::make_unique<platform::GridModel>(detail ? 7 : 8, 3 * kStakes + 1);
+    detail ? ShowDCCT(*g) : ShowDCTQ(*g);
+    for (int r = 1; r < g->rowCount(); ++r) {
+        g->setCell(1, r, QStringLiteral("K%1").arg(r));
+        g->setCell(2, r, QString::number(1000 + r % 900));
+        g->setCell(3, r, QString::number(1100 + r % 800));
+    }
+    g->setCell(detail ? 5 : 4, 1, QStringLiteral("10.000"));
+    return g;
+}
+
+void BM_WriteLevellingDetail(benchmark::State& state)
+{
+    auto g = levellingTable(true);
+    for (auto _ : state)
+        SaveFileDCCT(*g, files().path("w_ct.prn"));
+}
+
+void BM_WriteLevellingGeneral(benchmark::State& state)
+{
+    auto g = levellingTable(false);
+    for (auto _ : state)
+        SaveFileDCTQ(*g, files().path("w_tq.prn"));
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadDc3)->Unit(benchmark::kMillisecond);
@@ -165,6 +194,8 @@ BENCHMARK(BM_ReadNtd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDc3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteNtd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSoftDeskExtended)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLevellingDetail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLevellingGeneral)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,12 @@
 // The profile page on a long road: 50 km with a cross section every 20 m
-// (2,500 stakes, 20 points a side), read, computed and written in the
-// current (.dcfx, .dcx3) and the 3.22 (.dpf + .dcf) formats, and the change
-// of the current stake that refills the section grids.
+// (2,500 stakes, 40 points a side), read, computed and written in the
+// current (.dcfx, .dcx3) and the 3.22 (.dpf + .dcf) formats, the change of
+// the current stake that refills the section grids, the operations on the
+// whole stake list (stakes added at 10 m, the reversal, the height shift put
+// in and taken out) and the five chainage-offset exports.
+#include "profile/editor/chainage_exports.h"
+#include "profile/editor/chainage_operations.h"
+#include "profile/editor/height_shift.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/section_computations.h"
 
@@ -17,7 +22,7 @@ using namespace profile;
 namespace {
 
 constexpr int kStakes = 2500;
-constexpr int kPoints = 20;
+constexpr int kPoints = 40;
 
 std::unique_ptr<ProfileDocument> road(bool measured)
 {
@@ -154,6 +159,80 @@ void BM_StakeChange(benchmark::State& state)
     }
 }
 
+// The document each pass changes is made again outside the timing.
+template <typename Change>
+void timeChange(benchmark::State& state, bool measured, Change change)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = road(measured);
+        state.ResumeTiming();
+        change(*d);
+        benchmark::DoNotOptimize(d->stakeCount());
+    }
+}
+
+void BM_AddTracdoc10m(benchmark::State& state)
+{
+    timeChange(state, false, [](ProfileDocument& d) { AddTracdoc(d, 10, 10); });
+}
+
+void BM_DaoLytrinhTDTN(benchmark::State& state)
+{
+    timeChange(state, false, [](ProfileDocument& d) {
+        d.settings.RadioGSLTN = 0;
+        DaoLytrinhTDTN(d, 0);
+    });
+}
+
+void withShifts(ProfileDocument& d)
+{
+    d.settings.RadioGSLTN = 0;
+    for (int k = 1; k < d.stakeCount(); ++k) {
+        d.GridTracdoc.setCell(kColdH, k, QStringLiteral("0.25"));
+        GetValues(d, kColdH, k);
+    }
+}
+
+void BM_CTDocaoTDTN(benchmark::State& state)
+{
+    auto d = road(false);
+    withShifts(*d);
+    for (auto _ : state) {
+        CTDocaoTDTN(*d, 2);
+        state.PauseTiming();
+        PhDocaoTDTN(*d, 2);
+        state.ResumeTiming();
+    }
+}
+
+void BM_PhDocaoTDTN(benchmark::State& state)
+{
+    auto d = road(false);
+    withShifts(*d);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTDocaoTDTN(*d, 2);
+        state.ResumeTiming();
+        PhDocaoTDTN(*d, 2);
+    }
+}
+
+void BM_WriteDpcDpo(benchmark::State& state)
+{
+    auto d = road(false);
+    for (auto _ : state)
+        SaveDPFToDPC(*d, files().dir.filePath("w.dpc"), files().dir.filePath("w.dpo"), 2);
+}
+
+void BM_WriteCngTiaCdcn(benchmark::State& state)
+{
+    auto d = road(false);
+    d->settings.RadioGSLTN = 0;
+    for (auto _ : state)
+        SaveDCFToCNG(*d, files().dir.filePath("w.cng"), files().dir.filePath("w.tia"), files().dir.filePath("w.cdcn"), 2);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadDcfx)->Unit(benchmark::kMillisecond);
@@ -165,6 +244,12 @@ BENCHMARK(BM_WriteDcfx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDcx3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDpfDcf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StakeChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddTracdoc10m)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DaoLytrinhTDTN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CTDocaoTDTN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhDocaoTDTN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDpcDpo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCngTiaCdcn)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -287,47 +287,73 @@ QString decodeWindows1258(QByteArrayView bytes)
     return out;
 }
 
+namespace {
+
+// A precomposed Vietnamese letter the code page lacks: its base letter
+// followed by the combining tone mark, as the code page spells it, packed as
+// base << 8 | tone; -1 when the code page cannot spell it. The tone need not
+// come last in canonical order ("ộ" is o, dot below, circumflex), so it is
+// taken out wherever it stands.
+int cp1258Spelling(char16_t c, const QHash<char16_t, char>& reverse)
+{
+    const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+    qsizetype tonePos = -1;
+    for (qsizetype k = 1; k < decomposed.size(); ++k)
+        if (isToneMark(decomposed[k].unicode()))
+            tonePos = k;
+    if (tonePos <= 0)
+        return -1;
+    const char16_t tone = decomposed[tonePos].unicode();
+    const QString base = QString(decomposed).remove(tonePos, 1).normalized(QString::NormalizationForm_C);
+    if (base.size() != 1)
+        return -1;
+    const char16_t b = base[0].unicode();
+    auto baseIt = reverse.constFind(b);
+    if (b >= 0x80 && baseIt == reverse.constEnd())
+        return -1;
+    const char first = b < 0x80 ? char(b) : baseIt.value();
+    return int(uchar(first)) << 8 | int(uchar(reverse.value(tone)));
+}
+
+} // namespace
+
 QByteArray encodeWindows1258(QStringView text, bool* lossless)
 {
     const auto& reverse = cp1258Reverse();
-    QByteArray out;
-    out.reserve(text.size());
+    // Normalising is dear and a file repeats the same few letters.
+    thread_local QHash<char16_t, int> spellings;
+    // One byte a character but for the two-byte spellings, which grow it.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* dst = out.data();
+    qsizetype n = 0;
     bool ok = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
-            out.append(char(c));
+            dst[n++] = char(c);
             continue;
         }
         if (auto it = reverse.constFind(c); it != reverse.constEnd()) {
-            out.append(it.value());
+            dst[n++] = it.value();
             continue;
         }
-        // A precomposed Vietnamese letter the code page lacks: its base letter
-        // followed by the combining tone mark, as the code page spells it. The
-        // tone need not come last in canonical order ("ộ" is o, dot below,
-        // circumflex), so it is taken out wherever it stands.
-        const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_D);
-        qsizetype tonePos = -1;
-        for (qsizetype k = 1; k < decomposed.size(); ++k)
-            if (isToneMark(decomposed[k].unicode()))
-                tonePos = k;
-        if (tonePos > 0) {
-            const char16_t tone = decomposed[tonePos].unicode();
-            const QString base = QString(decomposed).remove(tonePos, 1).normalized(QString::NormalizationForm_C);
-            if (base.size() == 1) {
-                const char16_t b = base[0].unicode();
-                auto baseIt = reverse.constFind(b);
-                if (b < 0x80 || baseIt != reverse.constEnd()) {
-                    out.append(b < 0x80 ? char(b) : baseIt.value());
-                    out.append(reverse.value(tone));
-                    continue;
-                }
-            }
+        auto known = spellings.constFind(c);
+        if (known == spellings.constEnd())
+            known = spellings.insert(c, cp1258Spelling(c, reverse));
+        const int spelling = known.value();
+        if (spelling < 0) {
+            ok = false;
+            dst[n++] = '?';
+            continue;
         }
-        ok = false;
-        out.append('?');
+        if (out.size() - n < text.size() - i + 1) {
+            out.resize(out.size() + std::max<qsizetype>(64, (text.size() - i) / 8 + 1));
+            dst = out.data();
+        }
+        dst[n++] = char(spelling >> 8);
+        dst[n++] = char(spelling & 0xFF);
     }
+    out.truncate(n);
     if (lossless)
         *lossless = ok;
     return out;

@@ -25,11 +25,11 @@ namespace {
 
 QString F(double x, int w, int d) { return platform::formatFixed(x, d, w); }
 
+// `code` trimmed and in capitals already: a section has many points to look at.
 bool oneOf(const QString& code, std::initializer_list<const char*> codes)
 {
-    const QString c = code.trimmed().toUpper();
     for (const char* k : codes)
-        if (c == QLatin1String(k))
+        if (code == QLatin1String(k))
             return true;
     return false;
 }
@@ -42,7 +42,9 @@ void GetMepTN(const std::vector<double>& X, const std::vector<double>& H, const 
     const int last = int(X.size()) - 1;
     int l = -1, r = -1, either = 0;
     for (int j = 1; j <= last; ++j) {
-        const QString& c = C[j];
+        const QString c = C[j].trimmed().toUpper();
+        if (c.isEmpty())
+            continue;
         if (oneOf(c, {"MD", "MN"})) {
             if (++either == 1) {
                 l = j;

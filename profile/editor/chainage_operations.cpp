@@ -129,6 +129,26 @@ void Addlytrinh(double Ld, double Lc, double Kc, std::vector<double>* LtT)
     LtT->insert(LtT->end(), v.begin(), v.end());
 }
 
+StakeSpacings& FOptionAdTDocValues()
+{
+    static StakeSpacings v;
+    return v;
+}
+
+double SpacingOf(const QString& text, double fallback)
+{
+    QString kept;
+    for (QChar c : text.trimmed()) {
+        if (c == u',')
+            c = u'.';
+        if ((c >= u'0' && c <= u'9') || c == u'.')
+            kept += c;
+    }
+    bool ok = false;
+    const double v = platform::parseDouble(kept, &ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
 QString StakeLetters(int c)
 {
     QString s;

@@ -17,6 +17,17 @@ double ChangeLytrinh(double Ld, double Li, double Lc, double Kc);
 // The letters of the c-th inserted stake of an interval: A .. Z, then AA,
 // AB, ... (never a character the column rule would split on).
 QString StakeLetters(int c);
+// The stake spacings (m) of the spacing dialog, kept for the run.
+struct StakeSpacings {
+    double KcThang = 20; // straights and curves of radius above 500 m
+    double KcCong = 10;  // curves of radius 500 m or less
+};
+StakeSpacings& FOptionAdTDocValues();
+// A spacing as typed ("20m", "12,5 m"): trimmed, "," taken for ".", every
+// character but digits and "." dropped (so no sign either); `fallback` when
+// nothing readable is left.
+double SpacingOf(const QString& text, double fallback);
+
 // Inserts stakes wherever (lt(i+1) - lt(i)) / Kc > 1, Kc being KcCong on
 // curves of radius 0 < R <= 500 m and KcThang elsewhere; an interval of no
 // length is passed over. Inserted stakes take the curve of the stake before

@@ -44,8 +44,14 @@ struct DcReader {
     ReadFaults* faults;
     int Ik;
     DcColumns mc;
-    std::vector<int> cols;     // fields per line
+    int nextColumns = -1;      // fields of the line after the one read
     StakeMatcher matcher;
+    // The rows of the block being read, by side. The section grids are only
+    // the read's work area: when it ends they show the last block's rows, as
+    // if each block had been put there in turn.
+    std::vector<CellRow> blockRows[2];
+    bool named = false; // the section grids were emptied for a block
+    QStringList rowNumbers;
     int stake = -1;
     bool left = true;
     int nl = 0, nr = 0, switches = 0;
@@ -57,7 +63,12 @@ struct DcReader {
             faults->add(m, i);
     }
 
-    int columns(int i) const { return i >= 0 && i < int(cols.size()) ? cols[size_t(i)] : -1; }
+    const QString& rowNumber(int n)
+    {
+        while (rowNumbers.size() <= n)
+            rowNumbers.append(QString::number(rowNumbers.size()));
+        return rowNumbers[n];
+    }
 
     void name(const QString& text, int i)
     {
@@ -65,10 +76,9 @@ struct DcReader {
         nl = nr = switches = 0;
         blockInstrument.clear();
         pending.clear();
-        d.TNTCGrid.clear();
-        d.TNPCGrid.clear();
-        ShowTNCC(d, d.TNTCGrid);
-        ShowTNCC(d, d.TNPCGrid);
+        blockRows[0].clear();
+        blockRows[1].clear();
+        named = true;
         stake = matcher.match(d, text, i, faults);
     }
 
@@ -90,7 +100,7 @@ struct DcReader {
             if (c >= 0 && c < row.size())
                 row[c] = v;
         };
-        set(0, QString::number(n));
+        set(0, rowNumber(n));
         set(1, f.value(0));
         set(2, f.value(1));
         const bool two = withInstrument(Ik);
@@ -164,7 +174,7 @@ struct DcReader {
                 }
             }
         }
-        PutRow(g, n, row);
+        blockRows[left ? 0 : 1].push_back(row);
         if (stake < 0)
             return;
         TTDTN& s = d.ListTDTN[size_t(stake)];
@@ -180,26 +190,24 @@ struct DcReader {
     void run()
     {
         const int n = lines.Count();
-        std::vector<QStringList> fields;
-        fields.resize(size_t(n));
-        cols.assign(size_t(n), 0);
-        for (int i = 0; i < n; ++i) {
-            fields[size_t(i)] = OwnFields(lines[i]);
-            cols[size_t(i)] = int(fields[size_t(i)].size());
-        }
+        // Each line is split once, when it is read; only the next line's
+        // number of fields is looked at ahead.
+        QStringList f, ahead = n > 0 ? OwnFields(lines[0]) : QStringList();
         enum class Kind { None, Name, Instrument, Point } last = Kind::None;
         for (int i = 0; i < n; ++i) {
-            const QStringList& f = fields[size_t(i)];
-            const int c = cols[size_t(i)];
+            f = std::move(ahead);
+            ahead = i + 1 < n ? OwnFields(lines[i + 1]) : QStringList();
+            nextColumns = i + 1 < n ? int(ahead.size()) : -1;
+            const int c = int(f.size());
             if (c == 0) {
                 // Between points, or right after the name of a stake with
                 // no left points: the right side follows.
-                if (columns(i + 1) >= 2 && (last == Kind::Point || (left && last != Kind::None)))
+                if (nextColumns >= 2 && (last == Kind::Point || (left && last != Kind::None)))
                     switchRight(i);
                 continue;
             }
             if (c == 1) {
-                const int next = columns(i + 1);
+                const int next = nextColumns;
                 if (withInstrument(Ik) && last == Kind::Name && IsNumber(f[0]) && (next >= 2 || next == 0)) {
                     blockInstrument = f[0].trimmed();
                     last = Kind::Instrument;
@@ -211,6 +219,16 @@ struct DcReader {
             }
             point(f, i);
             last = Kind::Point;
+        }
+        for (int side = 0; side < 2; ++side) {
+            GridModel& g = side == 0 ? d.TNTCGrid : d.TNPCGrid;
+            // Only the last block's emptying shows: earlier ones are emptied again.
+            if (named) {
+                g.clear();
+                ShowTNCC(d, g);
+            }
+            for (size_t r = 0; r < blockRows[side].size(); ++r)
+                PutRow(g, int(r) + 1, blockRows[side][r]);
         }
     }
 };

@@ -46,6 +46,57 @@ void finishRead(ProfileDocument& d, const QString& fileName, bool hadCurves, boo
     d.Modified = false;
 }
 
+// The height rows of the stake being read, as the section grids would give
+// them back (cells as the grid keeps them, one per grid column).
+class SectionBlock {
+public:
+    // A new stake: its grids are emptied (once, at the end, for the last).
+    void restart(ProfileDocument& d)
+    {
+        rows_[0].clear();
+        rows_[1].clear();
+        emptied_ = true;
+        for (GridModel* g : {&d.TNTGrid, &d.TNPGrid})
+            if (g->columnCount() < 4)
+                g->setColumnCount(4);
+    }
+    CellRow add(const GridModel& g, bool left, int j, const QString& dist, const QString& h, const QString& desc)
+    {
+        CellRow row(g.columnCount());
+        const QString cells[] = {number(j), dist, h, desc};
+        for (int c = 0; c < 4 && c < row.size(); ++c)
+            row[c] = cells[c].contains(QChar(0x1F)) ? QString(cells[c]).replace(QChar(0x1F), QLatin1Char(' ')) : cells[c];
+        std::vector<CellRow>& rows = rows_[left ? 0 : 1];
+        if (int(rows.size()) < j)
+            rows.resize(size_t(j));
+        rows[size_t(j - 1)] = row;
+        return row;
+    }
+    void finish(ProfileDocument& d)
+    {
+        for (int side = 0; side < 2; ++side) {
+            GridModel& g = side == 0 ? d.TNTGrid : d.TNPGrid;
+            if (emptied_) {
+                g.clear();
+                ShowTNDC(d, g);
+            }
+            for (size_t r = 0; r < rows_[side].size(); ++r)
+                g.setRowCells(int(r) + 1, rows_[side][r]);
+        }
+    }
+
+private:
+    const QString& number(int j)
+    {
+        while (numbers_.size() <= j)
+            numbers_.append(QString::number(numbers_.size()));
+        return numbers_[j];
+    }
+    std::vector<CellRow> rows_[2];
+    QStringList numbers_;
+    bool emptied_ = false;
+};
+
 void angleFault(ProfileDocument& d, int q, int line0, ReadFaults* faults)
 {
     QString fault;
@@ -94,7 +145,14 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     if (!loadLines(d, fileName, lines))
         return false;
     d.IdSave = 0;
-    d.GridTracdoc.setRowCount(lines.Count() + 1);
+    // Rows past the stakes are cut when the read ends (finishRead), so the
+    // grid needs no row per line: one per stake line at most, every line
+    // naming POLE counted, and the document's own stakes.
+    int poles = 0;
+    for (int i = 0; i < lines.Count(); ++i)
+        if (lines[i].contains(QLatin1String("POLE"), Qt::CaseInsensitive))
+            ++poles;
+    d.GridTracdoc.setRowCount(std::min(lines.Count() + 1, std::max({2, d.stakeCount(), poles + 1})));
     ShowTD(d);
     ShowYTC(d);
     d.GridBYTC.clear();
@@ -103,6 +161,10 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     double previous = 0;
     bool hadCurves = false;
     int kind = -1;
+    // The section grids are the read's work area: their rows are made here
+    // and stored, and when the read ends the grids show the last stake's,
+    // as if each stake had been put there in turn.
+    SectionBlock block;
     for (int i = 0; i < lines.Count(); ++i) {
         QStringList f = OwnFields(lines[i]);
         if (f.size() < 2)
@@ -122,10 +184,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             startStake(d, q);
             angleFault(d, q, i, faults);
             t = o = n = 0;
-            d.TNTGrid.clear();
-            d.TNPGrid.clear();
-            ShowTNDC(d, d.TNTGrid);
-            ShowTNDC(d, d.TNPGrid);
+            block.restart(d);
         } else if (k == QLatin1String("L") || k == QLatin1String("R")) {
             // The coordinate page writes its entries with two tabs after the
             // letter; the distance, height and description follow the empty
@@ -145,10 +204,8 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 ++l;
             GridModel& g = left ? d.TNTGrid : d.TNPGrid;
             ensureRow(g, j);
-            g.setCell(0, j, QString::number(j));
-            g.setCell(1, j, f.value(1));
-            g.setCell(2, j, f.value(2));
-            g.setCell(3, j, f.size() > 3 ? f.mid(3).join(QLatin1Char('\t')) : QString());
+            const CellRow row = block.add(g, left, j, f.value(1), f.value(2),
+                                          f.size() > 3 ? f.mid(3).join(QLatin1Char('\t')) : QString());
             if (left) {
                 const double dist = NumberOf(f.value(1));
                 if (t > 1 && dist >= previous)
@@ -157,7 +214,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             }
             if (q > 0) {
                 TTDTN& s = d.ListTDTN[size_t(q)];
-                StoreRow(left ? s.LIT : s.LIP, j, RowOf(g, j));
+                StoreRow(left ? s.LIT : s.LIP, j, row);
             }
         } else if (k == QLatin1String("T") || k == QLatin1String("P")) {
             if (!hadCurves)
@@ -168,6 +225,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             kind = NumberOf(f[1]) == 1 ? 1 : 0;
         }
     }
+    block.finish(d);
     // The line of the distance kind decides; files without it get the guess.
     if (kind >= 0)
         d.settings.sComboBox2 = kind;

@@ -526,6 +526,7 @@ void NewTN(ProfileDocument& d)
     for (GridModel* m : {&d.GridTracdoc, &d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
         m->setModified(false);
     d.Modified = false;
+    d.Icong = false;
     d.TNDCF = false;
     d.IdSave = 0;
     d.encoding = platform::TextEncoding::Legacy;
@@ -591,6 +592,7 @@ void MoveDocument(ProfileDocument& into, ProfileDocument& from)
     into.FileNameDC = from.FileNameDC;
     into.TNDCF = from.TNDCF;
     into.Modified = from.Modified;
+    into.Icong = from.Icong;
     into.IdSave = from.IdSave;
     into.encoding = from.encoding;
 }

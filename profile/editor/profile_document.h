@@ -151,6 +151,9 @@ public:
     QString FileNameDC = kDefaultLevellingName;
     bool TNDCF = false;
     bool Modified = false;
+    // The stakes' "± Độ cao" shifts are in their heights (CTDocaoTDTN) and
+    // kept in dHH to be taken off again; they are no longer pending then.
+    bool Icong = false;
     int IdSave = 0;        // 1 after a 3.22 document
     // The encoding the document was read in; its files are written back in it.
     platform::TextEncoding encoding = platform::TextEncoding::Legacy;

@@ -20,9 +20,10 @@ namespace {
 
 void clearData(GridModel& g)
 {
+    // A row at a time: cell by cell costs more than the section's reading.
+    const QStringList empty(g.columnCount());
     for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.columnCount(); ++c)
-            g.setCell(c, r, QString());
+        g.setRowCells(r, empty);
 }
 
 [[noreturn]] void failAt(ProfileDocument& d, int stake, GridModel& g, int col, int row, const QString& comment,
@@ -61,8 +62,10 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
             d.LTmin = std::min(d.LTmin, s.lt);
             d.LTmax = std::max(d.LTmax, s.lt);
         }
-        if (s.dHH != 0) {
-            s.Hi += s.dHH;
+        // A shift already in the heights (d.Icong) is not added a second time.
+        const double pending = d.Icong ? 0 : s.dHH;
+        if (pending != 0) {
+            s.Hi += pending;
             s.Hdt = s.Hi;
             d.GridTracdoc.setCell(kColH, i, platform::formatShortest(s.Hi));
         }
@@ -125,13 +128,13 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
                     failAt(d, i, g, 2, j, QStringLiteral("Độ cao không đúng số thực"),
                            QStringLiteral("Trắc ngang cọc ") + s.Ten + sideLine + QString::number(j) +
                                QStringLiteral(", độ cao nhập không đúng số thực"));
-                dh.push_back(s.dHH != 0 ? h + s.dHH : h);
+                dh.push_back(pending != 0 ? h + pending : h);
                 cd.append(g.cell(3, j).trimmed());
             }
         }
         if (timPk)
             AddTimPk(d, i);
-        if (s.dHH != 0) {
+        if (pending != 0) {
             s.dHH = 0;
             d.GridTracdoc.setCell(kColdH, i, QStringLiteral("0.000"));
         }

@@ -95,3 +95,13 @@ TEST(Reversal, LastStakeFirstWithSidesSwapped)
     EXPECT_EQ(d.FileNameDCF, QStringLiteral("/nowhere/road.dcfx"));
     EXPECT_TRUE(d.Modified);
 }
+
+TEST(AddStakes, SpacingTextsReadAsTyped)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"20m", 20}, {" 25 m", 25}, {"12,5m", 12.5}, {"-5", 5}, {"Kc=7.5", 7.5}, {"mét", 30}, {"", 30}, {"1.2.3", 30}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(SpacingOf(QString::fromUtf8(c.text), 30), c.value) << c.text;
+}

@@ -70,7 +70,8 @@ bool menuCanRun(const QMenu* m)
 }
 
 // Every row: enabled exactly when it has a handler (a drop-down: when its
-// menu has an entry that runs); a disabled one says so in its hint.
+// menu has an entry that runs), but for one that waits for its page's state;
+// a disabled one says so in its hint.
 void expectEnabledByHandler(const shell::CommandTable& table)
 {
     for (const shell::CommandRow& row : table.rows()) {
@@ -82,7 +83,9 @@ void expectEnabledByHandler(const shell::CommandTable& table)
         const bool hidden = action && !action->isVisible();
         if (hidden)
             action->setVisible(true);
-        EXPECT_EQ(enabled(row.object), on);
+        // The restore of the profile's height shift waits for a shift to take back.
+        const bool waits = row.control == QLatin1String("P1");
+        EXPECT_EQ(enabled(row.object), on && !waits);
         if (hidden)
             action->setVisible(false);
         if (!on) {

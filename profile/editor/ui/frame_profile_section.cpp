@@ -548,6 +548,7 @@ void TFrameProfileSection::refresh()
     shownStake_ = -1;
     showCurrentStake(std::max(1, doc_->GridTracdoc.row()));
     updateTitle();
+    showHeightShift();
 }
 
 void TFrameProfileSection::updateTitle()
@@ -873,24 +874,6 @@ void TFrameProfileSection::SaveTDTNtoDPC()
     ShowTSDPC(this);
     SaveDPFToDPC(*doc_, t[0], t[1], profile_drawing::SoThapPhanTDTN);
     SaveDCFToCNG(*doc_, t[2], t[3], t[4], profile_drawing::SoThapPhanTDTN);
-}
-
-void TFrameProfileSection::AddTracdoc()
-{
-    static double KcThang = 20, KcCong = 10;
-    bool ok = false;
-    const double a = QInputDialog::getDouble(this, QStringLiteral("Đặt thông số"), QStringLiteral("Khoảng cách cọc trên đường thẳng (m):"),
-                                             KcThang, 0.001, 1e6, 3, &ok);
-    if (!ok)
-        return;
-    const double b = QInputDialog::getDouble(this, QStringLiteral("Đặt thông số"), QStringLiteral("Khoảng cách cọc trên đường cong R ≤ 500 m (m):"),
-                                             KcCong, 0.001, 1e6, 3, &ok);
-    if (!ok)
-        return;
-    KcThang = a;
-    KcCong = b;
-    profile::AddTracdoc(*doc_, KcThang, KcCong);
-    refresh();
 }
 
 void TFrameProfileSection::DaoLytrinhTDTN()

@@ -16,6 +16,8 @@
 #include "profile/editor/section_preview.h"
 #include "shell/services/work_frame.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -25,6 +27,7 @@ class TFrameProfileSection;
 namespace platform {
 class GridView;
 }
+class QAction;
 class QMenu;
 
 class TFrameProfileSection : public TWorkFrame {
@@ -64,6 +67,12 @@ public:
     void SaveTDTNtoDC2KT();     // check sheets in layout 2 ("Định dạng sổ TN mới")
     void AddTracdoc();       // stakes added at the set spacings
     void DaoLytrinhTDTN();   // the profile reversed
+    // Height shifts and stake names (frame_profile_operations.cpp).
+    void CTDocaoTDTN();      // the "± Độ cao" shifts into the heights
+    void PhDocaoTDTN();      // and out again
+    void OpenReName();       // stake names from a ".ten" file
+    // The ribbon's apply and restore of the shift, enabled by the shift state.
+    void bindHeightShiftCommands(QAction* apply, QAction* restore);
     void LoadFileByExt(const QString& path, const QString& extension);
     // Heights of a detail levelling result (".cdo") into the profile stakes.
     void OpenFiledocaoCTtoTD();
@@ -162,6 +171,7 @@ private:
     bool levellingDetail() const;
     // A table of `kind` (0: told by its lines, or asked) read aside and shown.
     bool readLevellingTable(const QString& path, int kind, bool workbook);
+    void showHeightShift();
 
     std::unique_ptr<Ui::TFrameProfileSection> ui_;
     std::unique_ptr<profile::ProfileDocument> doc_;
@@ -170,6 +180,7 @@ private:
     bool syncing_ = false;
     int shownTab_ = 0;       // the tab the layout menu gives the page back to
     QObject* levellingKeys_ = nullptr;
+    QPointer<QAction> shiftApply_, shiftRestore_;
 };
 
 // The page's frame, set while it exists.

@@ -6,6 +6,7 @@
 //   profile_screenshot <skin name> <width> <height> <fixture folder> <output folder>
 #include "profile/editor/ui/frame_profile_section.h"
 #include "profile/editor/ui/value_dialogs.h"
+#include "profile/editor/ui/option_ad_tdoc.h"
 
 #include "ui_frame_profile_section.h"
 
@@ -187,5 +188,9 @@ int main(int argc, char** argv)
     right.setCell(right.columnCount() - 1, 1, QString());
     page->VeTNViewStake(2);
     shot(QStringLiteral("9_preview_measured"));
+    dialogShot(QStringLiteral("9_option_ad_tdoc"), [](QWidget* parent) {
+        profile::ShowFOptionAdTDoc(parent);
+        return true;
+    });
     return 0;
 }
