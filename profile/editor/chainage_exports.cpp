@@ -85,8 +85,9 @@ void SaveDPFToDPC(ProfileDocument& d, const QString& s, const QString& s1, int d
 
 void SaveDCFToCNG(ProfileDocument& d, const QString& s, const QString& s1, const QString& s2, int decimals)
 {
+    // A fault in the sections is told as such, at its cell, not as a write error.
+    GetValueAllTN(d);
     try {
-        GetValueAllTN(d);
         aStringList cng, tia, cdcn;
         QStringList leftEdges, rightEdges, outerLeft, outerRight;
         const double spacing = TSDPC().KcTiaTN;

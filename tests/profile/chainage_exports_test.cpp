@@ -2,6 +2,10 @@
 
 #include "profile/editor/chainage_exports.h"
 
+#include "platform/core/errors.h"
+
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace profile;
@@ -61,4 +65,21 @@ TEST(ChainageExports, SectionFilesThinAndGatherTheEdges)
     const QStringList cdcn = linesOf(dir.filePath("r.cdcn"));
     EXPECT_EQ(cdcn[0], QStringLiteral("      100.00       0.00      10.00  C1(TIM)"));
     EXPECT_EQ(cdcn.size(), 1 + 5 + 1 + 2);
+}
+
+TEST(ChainageExports, AFaultInTheSectionsIsToldAsItselfAndWritesNothing)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    d.settings.sComboBox2 = 0;
+    typeStake(d, 1, "C1", "100", "10");
+    typeRows(d, 1, true, false, {{"1", "10.1"}, {"3x", "10.2"}});
+    try {
+        SaveDCFToCNG(d, dir.filePath("r.cng"), dir.filePath("r.tia"), dir.filePath("r.cdcn"), 2);
+        ADD_FAILURE() << "the bad distance was not refused";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().startsWith(QStringLiteral("Trắc ngang cọc C1"))) << f.message().toStdString();
+        EXPECT_TRUE(f.message().endsWith(QStringLiteral("khoảng cách nhập không đúng số thực"))) << f.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("r.cng")));
 }

@@ -6,6 +6,7 @@
 #include "ui_frame_profile_section.h"
 
 #include "profile/editor/field_books.h"
+#include "profile/editor/overwrite_question.h"
 
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -102,13 +103,8 @@ void TFrameProfileSection::SaveTDTNtoDCx(int Id)
     }
     // A measured file may hold a survey's own field data: one question for
     // the pair, whichever of them is there.
-    for (const QString& t : FieldBookTargets(target, Id))
-        if (QFileInfo::exists(t)) {
-            if (platform::askQuestion(kCaption, OverwriteQuestionText(t), platform::DialogButtons::YesNoCancel) !=
-                platform::DialogAnswer::Yes)
-                return;
-            break;
-        }
+    if (!AskOverwriteOnce(FieldBookTargets(target, Id)))
+        return;
     SaveDCFtoDCx(target, Id);
 }
 

@@ -6,6 +6,7 @@
 #include "profile/editor/levelling.h"
 #include "profile/editor/levelling_entry.h"
 #include "profile/editor/levelling_workbook.h"
+#include "profile/editor/overwrite_question.h"
 #include "profile/editor/profile_files.h"
 
 #include "shell/core/grid_edits.h"
@@ -231,9 +232,7 @@ void TFrameProfileSection::SaveASDC()
     if (c.path.isEmpty())
         platform::abandon();
     const QString target = BaseOf(c.path) + QStringLiteral(".prn");
-    if (QFileInfo::exists(target) &&
-        platform::askQuestion(kCaption, OverwriteQuestionText(target), platform::DialogButtons::YesNoCancel) !=
-            platform::DialogAnswer::Yes)
+    if (!AskOverwriteOnce({target}))
         platform::abandon();
     levellingDetail() ? SaveFileDCCT(GridDC->grid(), target) : SaveFileDCTQ(GridDC->grid(), target);
     FileNameDC = target;

@@ -9,6 +9,7 @@
 #include "profile/editor/chainage_operations.h"
 #include "profile/editor/foreign_files.h"
 #include "profile/editor/nova_files.h"
+#include "profile/editor/overwrite_question.h"
 #include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
@@ -807,13 +808,8 @@ void TFrameProfileSection::SaveSDMR()
     }
     const QStringList targets = SDMRTargets(*doc_);
     // One question for the pair, whichever of them is there.
-    for (const QString& t : targets)
-        if (QFileInfo::exists(t)) {
-            if (platform::askQuestion(kCaption, OverwriteQuestionText(t), platform::DialogButtons::YesNoCancel) !=
-                platform::DialogAnswer::Yes)
-                return;
-            break;
-        }
+    if (!AskOverwriteOnce(targets))
+        return;
     SaveToFileSDMR(*doc_, targets[0], targets[1], profile_drawing::SoThapPhanTDTN);
 }
 
@@ -843,8 +839,7 @@ void TFrameProfileSection::ExportNTD(int version)
     if (c.path.isEmpty())
         return;
     const QString target = BaseOf(c.path) + QStringLiteral(".ntd");
-    if (QFileInfo::exists(target) &&
-        platform::askQuestion(kCaption, OverwriteQuestionText(target), platform::DialogButtons::YesNoCancel) != platform::DialogAnswer::Yes)
+    if (!AskOverwriteOnce({target}))
         return;
     SaveToFileNTD(*doc_, target, version, profile_drawing::TSTDTN().sCheckBox3);
 }
@@ -864,13 +859,8 @@ void TFrameProfileSection::SaveTDTNtoDPC()
     }
     const QStringList t = DPCTargets(*doc_);
     // One question for the five files, whichever of them is there.
-    for (const QString& f : t)
-        if (QFileInfo::exists(f)) {
-            if (platform::askQuestion(kCaption, OverwriteQuestionText(f), platform::DialogButtons::YesNoCancel) !=
-                platform::DialogAnswer::Yes)
-                return;
-            break;
-        }
+    if (!AskOverwriteOnce(t))
+        return;
     ShowTSDPC(this);
     SaveDPFToDPC(*doc_, t[0], t[1], profile_drawing::SoThapPhanTDTN);
     SaveDCFToCNG(*doc_, t[2], t[3], t[4], profile_drawing::SoThapPhanTDTN);
@@ -905,9 +895,7 @@ void TFrameProfileSection::saveAs()
     if (c.path.isEmpty())
         return;
     const QString target = SaveAsTarget(*doc_, c.path, c.filterIndex);
-    if (QFileInfo(target).exists() &&
-        platform::askQuestion(kCaption, OverwriteQuestionText(target), platform::DialogButtons::YesNoCancel) !=
-            platform::DialogAnswer::Yes)
+    if (!AskOverwriteOnce({target}))
         return;
     WriteAs(*doc_, target);
     updateTitle();
