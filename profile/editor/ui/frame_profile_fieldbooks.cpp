@@ -92,14 +92,10 @@ void TFrameProfileSection::SaveTDTNtoDCx(int Id)
     } else {
         // Nothing is named yet: the file goes where the user says, not into
         // the program's working folder.
-        FileRequest r;
-        r.title = QStringLiteral("Xuất sang định dạng số liệu trắc ngang đo (*.DC2)");
-        r.defaultExt = QStringLiteral("*.dc2");
-        r.filter = QStringLiteral("Định dạng số liệu trắc ngang đo (*.dc2)|*.dc2");
-        const FileChoice c = fileDialog(r, true);
-        if (c.path.isEmpty())
+        target = askSaveName(QStringLiteral("Xuất sang định dạng số liệu trắc ngang đo (*.DC2)"), QStringLiteral("*.dc2"),
+                             QStringLiteral("Định dạng số liệu trắc ngang đo (*.dc2)|*.dc2"));
+        if (target.isEmpty())
             return;
-        target = c.path;
     }
     // A measured file may hold a survey's own field data: one question for
     // the pair, whichever of them is there.

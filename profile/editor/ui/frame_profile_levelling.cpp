@@ -223,15 +223,13 @@ void TFrameProfileSection::SaveDC()
 
 void TFrameProfileSection::SaveASDC()
 {
-    FileRequest r;
-    r.title = levellingDetail() ? QStringLiteral("Ghi tệp tính độ cao chi tiết") : QStringLiteral("Ghi tệp tính độ cao tổng quát");
-    r.defaultExt = QStringLiteral("*.prn");
-    r.filter = QStringLiteral("Định dạng số liệu text (*.prn)|*.prn");
-    r.fileName = QFileInfo(BaseOf(FileNameDC)).fileName();
-    const FileChoice c = fileDialog(r, true);
-    if (c.path.isEmpty())
+    const QString path = askSaveName(levellingDetail() ? QStringLiteral("Ghi tệp tính độ cao chi tiết")
+                                                       : QStringLiteral("Ghi tệp tính độ cao tổng quát"),
+                                     QStringLiteral("*.prn"), QStringLiteral("Định dạng số liệu text (*.prn)|*.prn"),
+                                     QFileInfo(BaseOf(FileNameDC)).fileName());
+    if (path.isEmpty())
         platform::abandon();
-    const QString target = BaseOf(c.path) + QStringLiteral(".prn");
+    const QString target = BaseOf(path) + QStringLiteral(".prn");
     if (!AskOverwriteOnce({target}))
         platform::abandon();
     levellingDetail() ? SaveFileDCCT(GridDC->grid(), target) : SaveFileDCTQ(GridDC->grid(), target);

@@ -797,14 +797,11 @@ void TFrameProfileSection::SaveSDMR()
 {
     // An unnamed document asks for a name; cancelling cancels the export.
     if (doc_->unnamedHeights()) {
-        FileRequest r;
-        r.title = QStringLiteral("Ghi tệp số liệu trắc dọc, trắc ngang sang định dạng Sofdesk mở rộng");
-        r.defaultExt = QStringLiteral("*.dpf");
-        r.filter = QStringLiteral("Định dạng Sofdesk mở rộng (*.dpf)|*.dpf");
-        const FileChoice c = fileDialog(r, true);
-        if (c.path.isEmpty())
+        const QString path = askSaveName(QStringLiteral("Ghi tệp số liệu trắc dọc, trắc ngang sang định dạng Sofdesk mở rộng"),
+                                         QStringLiteral("*.dpf"), QStringLiteral("Định dạng Sofdesk mở rộng (*.dpf)|*.dpf"));
+        if (path.isEmpty())
             return;
-        doc_->FileNameDCF = BaseOf(c.path) + QStringLiteral(".dcfx");
+        doc_->FileNameDCF = BaseOf(path) + QStringLiteral(".dcfx");
     }
     const QStringList targets = SDMRTargets(*doc_);
     // One question for the pair, whichever of them is there.
@@ -830,15 +827,11 @@ void TFrameProfileSection::OpenNOVA()
 
 void TFrameProfileSection::ExportNTD(int version)
 {
-    FileRequest r;
-    r.title = QStringLiteral("Ghi tệp trắc dọc trắc ngang định dạng NOVA");
-    r.defaultExt = QStringLiteral("*.ntd");
-    r.filter = QStringLiteral("Định dạng NOVA(*.ntd)|*.ntd");
-    r.fileName = QFileInfo(BaseOf(doc_->FileNameDCF)).fileName();
-    const FileChoice c = fileDialog(r, true);
-    if (c.path.isEmpty())
+    const QString path = askSaveName(QStringLiteral("Ghi tệp trắc dọc trắc ngang định dạng NOVA"), QStringLiteral("*.ntd"),
+                                     QStringLiteral("Định dạng NOVA(*.ntd)|*.ntd"), QFileInfo(BaseOf(doc_->FileNameDCF)).fileName());
+    if (path.isEmpty())
         return;
-    const QString target = BaseOf(c.path) + QStringLiteral(".ntd");
+    const QString target = BaseOf(path) + QStringLiteral(".ntd");
     if (!AskOverwriteOnce({target}))
         return;
     SaveToFileNTD(*doc_, target, version, profile_drawing::TSTDTN().sCheckBox3);
@@ -848,14 +841,11 @@ void TFrameProfileSection::SaveTDTNtoDPC()
 {
     // An unnamed document asks for a name; cancelling cancels the export.
     if (doc_->unnamedHeights()) {
-        FileRequest r;
-        r.title = QStringLiteral("Ghi tệp số liệu trắc dọc, trắc ngang sang định dạng lý trình offset");
-        r.defaultExt = QStringLiteral("*.dpc");
-        r.filter = QStringLiteral("Định dạng text (*.dpc)|*.dpc");
-        const FileChoice c = fileDialog(r, true);
-        if (c.path.isEmpty())
+        const QString path = askSaveName(QStringLiteral("Ghi tệp số liệu trắc dọc, trắc ngang sang định dạng lý trình offset"),
+                                         QStringLiteral("*.dpc"), QStringLiteral("Định dạng text (*.dpc)|*.dpc"));
+        if (path.isEmpty())
             return;
-        doc_->FileNameDCF = BaseOf(c.path) + QStringLiteral(".dcfx");
+        doc_->FileNameDCF = BaseOf(path) + QStringLiteral(".dcfx");
     }
     const QStringList t = DPCTargets(*doc_);
     // One question for the five files, whichever of them is there.
@@ -880,6 +870,17 @@ void TFrameProfileSection::DaoLytrinhTDTN()
         return;
     profile::DaoLytrinhTDTN(*doc_, v);
     refresh();
+}
+
+QString TFrameProfileSection::askSaveName(const QString& title, const QString& defaultExt, const QString& filter,
+                                          const QString& fileName)
+{
+    FileRequest r;
+    r.title = title;
+    r.defaultExt = defaultExt;
+    r.filter = filter;
+    r.fileName = fileName;
+    return fileDialog(r, true).path;
 }
 
 void TFrameProfileSection::saveAs()

@@ -158,6 +158,9 @@ private:
     void afterRead(const profile::ReadFaults& faults);
     void showWarnings(const QStringList& warnings);
     void saveAs();
+    // The save dialog; empty when the user cancels it.
+    QString askSaveName(const QString& title, const QString& defaultExt, const QString& filter,
+                        const QString& fileName = QString());
     QString viewBlockFile() const;
     bool sectionViewShown() const;
     // Levelling tab (frame_profile_levelling.cpp)
