@@ -56,8 +56,8 @@ def write_fods(sheets, out):
 
 
 def main():
-    kind, spec, out = sys.argv[1:4]
-    with open(spec, encoding="utf-8") as f:
+    kind, sheets_path, out = sys.argv[1:4]
+    with open(sheets_path, encoding="utf-8") as f:
         sheets = json.load(f)
     (write_xls if kind == "xls" else write_fods)(sheets, out)
 

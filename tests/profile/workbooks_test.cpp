@@ -46,8 +46,8 @@ QString makeWorkbook(const QTemporaryDir& dir, const QString& name, const std::v
             rows.append(r);
         all.append(QJsonObject{{"name", s.name}, {"rows", rows}});
     }
-    const QString spec = dir.filePath(name + QStringLiteral(".json"));
-    QFile f(spec);
+    const QString sheetsFile = dir.filePath(name + QStringLiteral(".json"));
+    QFile f(sheetsFile);
     if (!f.open(QIODevice::WriteOnly))
         return {};
     f.write(QJsonDocument(all).toJson());
@@ -57,13 +57,13 @@ QString makeWorkbook(const QTemporaryDir& dir, const QString& name, const std::v
         return {};
     if (maker == Maker::Xlwt) {
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"), {kScript, QStringLiteral("xls"), spec, out});
+        p.start(QStringLiteral("/usr/bin/python3"), {kScript, QStringLiteral("xls"), sheetsFile, out});
         p.waitForFinished(60000);
         return p.exitCode() == 0 && QFileInfo(out).isFile() ? out : QString();
     }
     const QString fods = dir.filePath(name + QStringLiteral(".fods"));
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {kScript, QStringLiteral("fods"), spec, fods});
+    p.start(QStringLiteral("/usr/bin/python3"), {kScript, QStringLiteral("fods"), sheetsFile, fods});
     p.waitForFinished(60000);
     if (p.exitCode() != 0)
         return {};
