@@ -201,6 +201,7 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
     free_.clear();
     stamp_ = 0;
     last_ = -1;
+    scaleTolerance_ = 0;
     if (n < 3) return;
 
     // Points no plane test can take (not finite, or so far out that the
@@ -217,6 +218,8 @@ void Triangulation::build(std::vector<double> x, std::vector<double> y)
         minY = std::min(minY, y_[size_t(i)]); maxY = std::max(maxY, y_[size_t(i)]);
     }
     if (m < 3) return;
+    // Rounding of a computed crossing grows with the coordinates' magnitude.
+    scaleTolerance_ = std::ldexp(std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY)}), -44);
     const double span = std::max(maxX - minX, maxY - minY);
     const double scale = span > 0 ? 65535.0 / span : 0;
     // Hilbert position in the high half, the vertex number in the low half:
@@ -494,24 +497,61 @@ bool Triangulation::insertConstraint(int a, int b, std::vector<SplitVertex>* spl
     a = toNew_[size_t(rep_[size_t(a)])];
     b = toNew_[size_t(rep_[size_t(b)])];
     if (a == b || vtri_[size_t(a)] < 0 || vtri_[size_t(b)] < 0) return false;
-    return insertConstraintStep(a, b, splits, 0);
+    // The segment goes in piece by piece: a piece that meets a vertex or an
+    // earlier constraint on the way is cut there, and its two halves go on
+    // the stack (the near one on top), so a long breakline across many
+    // others needs no deep recursion.
+    std::vector<std::pair<int, int>> pieces{{a, b}};
+    size_t guard = 0;
+    const size_t limit = 16 * (x_.size() + 16);
+    while (!pieces.empty()) {
+        if (++guard > limit) return false;
+        const auto [u, w] = pieces.back();
+        pieces.pop_back();
+        if (u == w) continue;
+        const int via = insertConstraintStep(u, w, splits);
+        if (via == kFailed) return false;
+        if (via == kDone) continue;
+        pieces.push_back({via, w});
+        pieces.push_back({u, via});
+    }
+    return true;
 }
 
-bool Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>* splits, int depth)
+double Triangulation::snapTolerance() const { return std::max(snap_, scaleTolerance_); }
+
+bool Triangulation::nearSegment(int a, int b, int v) const
 {
-    if (depth > 200) return false;
+    if (v < 0 || v == a || v == b) return false;
+    const double ax = x_[size_t(a)], ay = y_[size_t(a)];
+    const double dx = x_[size_t(b)] - ax, dy = y_[size_t(b)] - ay;
+    const double vx = x_[size_t(v)] - ax, vy = y_[size_t(v)] - ay;
+    const double L2 = dx * dx + dy * dy;
+    if (!(L2 > 0)) return false;
+    const double L = std::sqrt(L2);
+    const double tol = snapTolerance();
+    const double along = (vx * dx + vy * dy) / L;
+    if (!(along > tol && along < L - tol)) return false;
+    return std::fabs(dx * vy - dy * vx) / L <= tol;
+}
+
+int Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>* splits)
+{
     int e = -1;
     int t = findEdge(a, b, &e);
     if (t >= 0) {
         t_[size_t(t)].fixed |= uint8_t(1 << e);
         const int s = t_[size_t(t)].n[e];
         t_[size_t(s)].fixed |= uint8_t(1 << edgeIndex(s, a, b));
-        return true;
+        return kDone;
     }
     const double ax = x_[size_t(a)], ay = y_[size_t(a)], bx = x_[size_t(b)], by = y_[size_t(b)];
-    auto onSegment = [&](int v) {
+    auto ahead = [&](int v) {
         return (x_[size_t(v)] - ax) * (bx - ax) + (y_[size_t(v)] - ay) * (by - ay) > 0;
     };
+    // A vertex on the segment, or within the tolerance of it, is a vertex of
+    // the constraint: the segment goes through it.
+    auto onIt = [&](int v, double o) { return (o == 0 && ahead(v)) || nearSegment(a, b, v); };
     // The triangle about a through whose far side the segment leaves.
     const int start = vtri_[size_t(a)];
     t = start;
@@ -523,10 +563,8 @@ bool Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>*
         const int u = r.v[next3(i)], w = r.v[prev3(i)];
         if (u >= 0 && w >= 0) {
             const double ou = orient(a, u, b), ow = orient(a, w, b);
-            if (ou == 0 && onSegment(u))
-                return insertConstraintStep(a, u, splits, depth + 1) && insertConstraintStep(u, b, splits, depth + 1);
-            if (ow == 0 && onSegment(w))
-                return insertConstraintStep(a, w, splits, depth + 1) && insertConstraintStep(w, b, splits, depth + 1);
+            if (onIt(u, ou)) return u;
+            if (onIt(w, ow)) return w;
             if (ou > 0 && ow < 0) {
                 right = u;
                 left = w;
@@ -537,7 +575,7 @@ bool Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>*
         t = r.n[prev3(i)];
         if (t == start) break;
     }
-    if (from < 0) return false;
+    if (from < 0) return kFailed;
 
     // Walk along the segment, gathering the edges it crosses.
     std::deque<std::pair<int, int>> crossing;
@@ -545,25 +583,29 @@ bool Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>*
     for (size_t guard = 0; guard < t_.size() + 1; ++guard) {
         const int ei = edgeIndex(t, right, left);
         if (t_[size_t(t)].fixed & (1 << ei)) {
-            // Crossing an earlier constraint: both meet at a new vertex.
-            const double ou = orient2d(ax, ay, bx, by, x_[size_t(right)], y_[size_t(right)]);
-            const double ol = orient2d(ax, ay, bx, by, x_[size_t(left)], y_[size_t(left)]);
-            double f = ou / (ou - ol);
-            f = std::clamp(f, 1e-12, 1 - 1e-12);
-            const double px = x_[size_t(right)] + f * (x_[size_t(left)] - x_[size_t(right)]);
-            const double py = y_[size_t(right)] + f * (y_[size_t(left)] - y_[size_t(right)]);
+            // Crossing an earlier constraint: both meet at the crossing, a new
+            // vertex unless an end of the crossed edge lies within the tolerance.
+            const double rx = x_[size_t(right)], ry = y_[size_t(right)];
+            const double lx = x_[size_t(left)], ly = y_[size_t(left)];
+            const double ou = (bx - ax) * (ry - ay) - (by - ay) * (rx - ax);
+            const double ol = (bx - ax) * (ly - ay) - (by - ay) * (lx - ax);
+            const double f = ou != ol ? std::clamp(ou / (ou - ol), 0.0, 1.0) : 0.5;
+            const double px = rx + f * (lx - rx);
+            const double py = ry + f * (ly - ry);
+            const double tol = snapTolerance();
+            if (std::hypot(px - rx, py - ry) <= tol) return right;
+            if (std::hypot(px - lx, py - ly) <= tol) return left;
             const int X = splitEdge(t, ei, px, py);
             if (splits) splits->push_back({orig_[size_t(X)], orig_[size_t(right)], orig_[size_t(left)], f});
-            return insertConstraintStep(a, X, splits, depth + 1) && insertConstraintStep(X, b, splits, depth + 1);
+            return X;
         }
         crossing.push_back({right, left});
         const int s = t_[size_t(t)].n[ei];
-        if (isGhost(s)) return false;
+        if (isGhost(s)) return kFailed;
         const int z = t_[size_t(s)].v[edgeIndex(s, right, left)];
         if (z == b) break;
         const double oz = orient(a, b, z);
-        if (oz == 0)
-            return insertConstraintStep(a, z, splits, depth + 1) && insertConstraintStep(z, b, splits, depth + 1);
+        if (onIt(z, oz)) return z;
         if (oz > 0) left = z;
         else right = z;
         t = s;
@@ -574,7 +616,7 @@ bool Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>*
     size_t guard = 0;
     const size_t limit = 64 * crossing.size() * crossing.size() + 1024;
     while (!crossing.empty()) {
-        if (++guard > limit) return false;
+        if (++guard > limit) return kFailed;
         const auto [u, w] = crossing.front();
         crossing.pop_front();
         int ce = -1;
@@ -597,12 +639,12 @@ bool Triangulation::insertConstraintStep(int a, int b, std::vector<SplitVertex>*
             made.push_back({p, q});
     }
     t = findEdge(a, b, &e);
-    if (t < 0) return false;
+    if (t < 0) return kFailed;
     t_[size_t(t)].fixed |= uint8_t(1 << e);
     const int s = t_[size_t(t)].n[e];
     t_[size_t(s)].fixed |= uint8_t(1 << edgeIndex(s, a, b));
     legalize(made);
-    return true;
+    return kDone;
 }
 
 bool Triangulation::isConstrained(int a, int b) const

@@ -14,8 +14,11 @@
 // Constrained edges (breaklines) go in after the points, by flipping the
 // edges they cross (each flip takes a convex quadrilateral), then restoring
 // the empty-circle property everywhere it can hold. A constraint that passes
-// exactly through a vertex is split there; one that crosses an earlier
-// constraint splits both at the crossing point, which becomes a new vertex.
+// through a vertex, or within the snap tolerance of one, is split there; one
+// that crosses an earlier constraint splits both at the crossing point, which
+// becomes a new vertex unless it lies within the tolerance of a vertex, which
+// then stands for it. So a constraint given again, or the crossings of an
+// earlier build given back as vertices, change nothing.
 //
 // Coordinates are the drawing's (x east, y north, metres); the predicates are
 // exact (predicates.h), so the result depends on nothing but the input.
@@ -43,6 +46,11 @@ public:
     // changed) when a or b is no vertex of the triangulation or a == b.
     // New vertices made on the way are appended to `splits`.
     bool insertConstraint(int a, int b, std::vector<SplitVertex>* splits = nullptr);
+    // The distance (m) within which a vertex lies on a constraint and a
+    // crossing is an existing vertex. Never below a few units in the last
+    // place of the coordinates' magnitude; set after build().
+    void setSnapTolerance(double metres) { snap_ = metres; }
+    double snapTolerance() const;
 
     int vertexCount() const { return int(x_.size()); }
     double x(int v) const { return x_[size_t(toNew_[size_t(v)])]; }
@@ -73,6 +81,7 @@ private:
     std::vector<int> free_;
     std::vector<int> vtri_; // one triangle at each vertex
     int last_ = -1;
+    double snap_ = 0, scaleTolerance_ = 0;
 
     // Scratch of one insertion.
     int stamp_ = 0;
@@ -93,7 +102,11 @@ private:
     void flip(int t, int e);
     int splitEdge(int t, int e, double px, double py);
     void legalize(std::vector<std::pair<int, int>>& edges);
-    bool insertConstraintStep(int a, int b, std::vector<SplitVertex>* splits, int depth);
+    // One piece a-b of a constraint: kDone when it is an edge now, kFailed, or
+    // the vertex through which it must go (then nothing changed but a split).
+    static constexpr int kDone = -2, kFailed = -3;
+    int insertConstraintStep(int a, int b, std::vector<SplitVertex>* splits);
+    bool nearSegment(int a, int b, int v) const;
     void setVertexTri(int t);
 };
 

@@ -24,6 +24,11 @@ bool samePlan(const dVertex& v, double x, double y) { return std::fabs(x - v.x) 
 
 int64_t cellOf(double v) { return int64_t(std::floor(v / kCell)); }
 
+QString planText(double x, double y)
+{
+    return QStringLiteral("(%1, %2)").arg(x, 0, 'f', 3).arg(y, 0, 'f', 3);
+}
+
 size_t cellHash(int64_t kx, int64_t ky)
 {
     uint64_t h = uint64_t(kx) * 0x9E3779B97F4A7C15ull ^ (uint64_t(ky) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
@@ -57,6 +62,8 @@ void TDTM::Reset()
     Vertex.assign(2, dVertex{});
     Triangle.clear();
     Breaklines.clear();
+    HandEdits.clear();
+    DroppedEdits.clear();
     tPoints = 1;
     ZMin = 15000;
     ZMax = -50000;
@@ -199,7 +206,9 @@ void TDTM::Mesh(const SurfaceSettings& settings)
     });
     Changed();
     Triangle.clear();
+    DroppedEdits.clear();
     if (n >= 3) triangulate(settings);
+    replayHandEdits();
     // The super-triangle of the earlier builds stands above the vertices: the
     // files keep its first corner in the open slot.
     const int m = tPoints - 1;
@@ -217,6 +226,60 @@ void TDTM::Mesh(const SurfaceSettings& settings)
         Vertex[size_t(m) + 3].x = xmid + 2 * dmax; Vertex[size_t(m) + 3].y = ymid - dmax;
     }
     platform::setStatusText(0, QString());
+    if (!DroppedEdits.isEmpty()) {
+        constexpr int kListed = 20;
+        QStringList shown = DroppedEdits.mid(0, kListed);
+        if (DroppedEdits.size() > kListed) shown << QStringLiteral("... (+%1)").arg(DroppedEdits.size() - kListed);
+        platform::showMessage(QStringLiteral("XÂY DỰNG BỀ MẶT"),
+                              QStringLiteral("Mô hình TIN dựng lại không giữ được các sửa đổi sau:\n") + shown.join('\n'),
+                              platform::DialogIcon::Warning);
+    }
+}
+
+int TDTM::findTriangleAt(const double* x, const double* y) const
+{
+    const int n = int(Vertex.size());
+    for (size_t t = 1; t < Triangle.size(); ++t) {
+        const dTriangle& r = Triangle[t];
+        int found = 0;
+        for (int v : {r.vv0, r.vv1, r.vv2}) {
+            if (v <= 0 || v >= n) break;
+            for (int k = 0; k < 3; ++k)
+                if (samePlan(Vertex[size_t(v)], x[k], y[k])) { ++found; break; }
+        }
+        if (found == 3) return int(t);
+    }
+    return 0;
+}
+
+void TDTM::replayHandEdits()
+{
+    std::vector<TTinEdit> kept;
+    replaying_ = true;
+    for (const TTinEdit& e : HandEdits) {
+        if (e.kind == TTinEdit::Flip) {
+            const double ax[3] = {e.x[0], e.x[1], e.x[2]}, ay[3] = {e.y[0], e.y[1], e.y[2]};
+            const double bx[3] = {e.x[0], e.x[1], e.x[3]}, by[3] = {e.y[0], e.y[1], e.y[3]};
+            if (findTriangleAt(ax, ay) && findTriangleAt(bx, by) && FlipEdge(e.x[0], e.y[0], e.x[1], e.y[1], nullptr) == 1) {
+                kept.push_back(e);
+                continue;
+            }
+            DroppedEdits << QStringLiteral("Lật cạnh %1-%2: hai tam giác của cạnh đã thay đổi")
+                                .arg(planText(e.x[0], e.y[0]), planText(e.x[1], e.y[1]));
+        } else {
+            if (const int t = findTriangleAt(e.x, e.y)) {
+                Triangle.erase(Triangle.begin() + t);
+                if (Triangle.size() == 1) Triangle.clear();
+                adjacencyValid_ = false;
+                kept.push_back(e);
+                continue;
+            }
+            DroppedEdits << QStringLiteral("Xóa tam giác %1 %2 %3: tam giác không còn trong mô hình")
+                                .arg(planText(e.x[0], e.y[0]), planText(e.x[1], e.y[1]), planText(e.x[2], e.y[2]));
+        }
+    }
+    replaying_ = false;
+    HandEdits = std::move(kept);
 }
 
 void TDTM::triangulate(const SurfaceSettings& settings)
@@ -230,23 +293,33 @@ void TDTM::triangulate(const SurfaceSettings& settings)
     }
     Triangulation tin;
     tin.build(std::move(xs), std::move(ys));
+    // The model's own sameness: a crossing within it of a vertex is that
+    // vertex, so the crossings kept from an earlier build are met again.
+    tin.setSnapTolerance(kSame);
 
     if (!Breaklines.empty()) {
         rebuildHash();
         std::vector<double> zs(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) zs[size_t(i)] = Vertex[size_t(i) + 1].z;
         std::vector<Triangulation::SplitVertex> splits;
+        std::vector<TBreakline> kept;
         for (const TBreakline& b : Breaklines) {
             const int a = hashFind(b.x, b.y), c = hashFind(b.x1, b.y1);
-            if (!a || !c || a == c) continue;
+            const QString line = QStringLiteral("Đường ràng buộc %1-%2").arg(planText(b.x, b.y), planText(b.x1, b.y1));
+            if (!a || !c || a == c) {
+                DroppedEdits << line + QStringLiteral(": đầu đường không còn là đỉnh của mô hình");
+                continue;
+            }
             const size_t before = splits.size();
-            tin.insertConstraint(a - 1, c - 1, &splits);
+            if (tin.insertConstraint(a - 1, c - 1, &splits)) kept.push_back(b);
+            else DroppedEdits << line + QStringLiteral(": không đưa được vào mô hình");
             for (size_t k = before; k < splits.size(); ++k) {
                 const auto& s = splits[k];
                 zs.resize(size_t(s.vertex) + 1);
                 zs[size_t(s.vertex)] = zs[size_t(s.a)] + s.t * (zs[size_t(s.b)] - zs[size_t(s.a)]);
             }
         }
+        Breaklines = std::move(kept);
         // Crossings of breaklines are vertices of the model from now on.
         for (const auto& s : splits) {
             if (Vertex.size() <= size_t(tPoints) + 1) Vertex.resize(size_t(tPoints) + 2);
@@ -516,6 +589,16 @@ int TDTM::FlipEdge(double x1, double y1, double x2, double y2, QString* message,
                 if (message) *message = s + QLatin1Char('!');
                 return -1;
             }
+            if (!replaying_) {
+                TTinEdit edit;
+                edit.kind = TTinEdit::Flip;
+                const int corner[4] = {E1, E2, C, D};
+                for (int k = 0; k < 4; ++k) {
+                    edit.x[k] = Vertex[size_t(corner[k])].x;
+                    edit.y[k] = Vertex[size_t(corner[k])].y;
+                }
+                HandEdits.push_back(edit);
+            }
             dTriangle& a = Triangle[size_t(t)];
             a.vv0 = E1; a.vv1 = C; a.vv2 = D;
             dTriangle& b = Triangle[size_t(T2)];
@@ -547,6 +630,17 @@ bool TDTM::RemoveTriangleWithEdge(double x1, double y1, double z1, double x2, do
             if (k[0] <= 0 || k[1] <= 0 || k[0] >= n || k[1] >= n) continue;
             const dVertex &P = Vertex[size_t(k[0])], &Q = Vertex[size_t(k[1])];
             if ((at(P, x1, y1, z1) && at(Q, x2, y2, z2)) || (at(P, x2, y2, z2) && at(Q, x1, y1, z1))) {
+                TTinEdit edit;
+                edit.kind = TTinEdit::Remove;
+                const int corner[3] = {r.vv0, r.vv1, r.vv2};
+                bool whole = true;
+                for (int c = 0; c < 3; ++c) {
+                    whole = whole && corner[c] > 0 && corner[c] < n;
+                    if (!whole) break;
+                    edit.x[c] = Vertex[size_t(corner[c])].x;
+                    edit.y[c] = Vertex[size_t(corner[c])].y;
+                }
+                if (whole) HandEdits.push_back(edit);
                 Triangle.erase(Triangle.begin() + long(t));
                 if (Triangle.size() == 1) Triangle.clear();
                 adjacencyValid_ = false;

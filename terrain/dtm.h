@@ -10,6 +10,7 @@
 #include "terrain/surface_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,14 @@ struct TBreakline {
 // Breaklines drawn and not yet forced into the model.
 extern std::vector<TBreakline> BreaklineList;
 
+// A hand edit of the triangles, kept by plan position so that a rebuild can
+// make it again: a flip of the edge between corners 0 and 1, whose triangles
+// have the third corners 2 and 3, or the removal of the triangle of corners 0-2.
+struct TTinEdit {
+    enum Kind { Flip, Remove } kind = Flip;
+    double x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0};
+};
+
 class TDTM {
 public:
     TDTM();
@@ -60,6 +69,12 @@ public:
     std::vector<double> DM;
     // Breaklines forced into the model; every triangulation keeps them.
     std::vector<TBreakline> Breaklines;
+    // The hand flips and removals since the model was built, in order; every
+    // triangulation makes again those whose triangles it gives again.
+    std::vector<TTinEdit> HandEdits;
+    // What the last triangulation could not keep (breaklines whose ends are
+    // gone, edits whose triangles changed), one line each, as the user was told.
+    QStringList DroppedEdits;
 
     // The empty model: no vertices, no triangles, no breaklines, tPoints 1,
     // the elevation range at its sentinels. The one way a model is emptied.
@@ -81,7 +96,9 @@ public:
 
     // Sorts the vertices by x (renumbering them), triangulates them with the
     // breaklines as edges, and drops the triangles outside the edge limits
-    // (when they apply) or crossing a boundary or hole edge.
+    // (when they apply) or crossing a boundary or hole edge. The hand edits
+    // are made again where their triangles are there again; a breakline or
+    // an edit that cannot be kept is dropped with a warning that names it.
     void Mesh(const SurfaceSettings& settings = CurrentSurfaceSettings());
 
     // Checks one breakline drawn by the user and keeps it in BreaklineList
@@ -159,6 +176,9 @@ private:
     mutable double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
     void buildAdjacency() const;
     void triangulate(const SurfaceSettings& settings);
+    void replayHandEdits();
+    int findTriangleAt(const double* x, const double* y) const;
+    bool replaying_ = false;
 };
 
 } // namespace terrain

@@ -1,7 +1,10 @@
 // The triangulation against an independent Delaunay triangulation (a
 // library's, used here as a check only) on sets in general position.
 #include "terrain/delaunay.h"
+#include "terrain/dtm.h"
+#include "terrain/surface_limits.h"
 
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
@@ -18,6 +21,7 @@ using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<int, K>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb>;
 using Reference = CGAL::Delaunay_triangulation_2<K, Tds>;
+using ConstrainedReference = CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Default, CGAL::Exact_intersections_tag>;
 } // namespace
 
 TEST(ReferenceTriangulation, SameTriangles)
@@ -47,5 +51,78 @@ TEST(ReferenceTriangulation, SameTriangles)
             ours.insert(t);
         });
         EXPECT_EQ(ours, theirs) << n;
+    }
+}
+
+// The terrain model with breaklines (crossing, given twice, collinear with
+// vertices and with each other) added in batches, each batch a rebuild,
+// against the library's constrained Delaunay triangulation of all of them
+// at once: the same triangles, corners matched within a micrometre.
+TEST(ReferenceTriangulation, SameTrianglesWithBreaklinesAddedInBatches)
+{
+    terrain::SurfaceSettings settings;
+    settings.LimitTriangleEdges = false;
+    terrain::SurfaceBoundaryList.clear();
+    terrain::SurfaceHoleList.clear();
+    terrain::SurfaceLimitsChanged();
+    for (unsigned seed : {3u, 4u, 5u}) {
+        std::mt19937_64 rng(seed);
+        std::uniform_real_distribution<double> u(0, 1000);
+        std::vector<std::array<double, 3>> pts;
+        for (int i = 0; i < 300; ++i) pts.push_back({560000 + u(rng), 2300000 + u(rng), u(rng) / 10});
+        // Points on one line, with breaklines along it and across it.
+        for (int k = 0; k <= 10; ++k) pts.push_back({560100 + 70.0 * k, 2300500, 1.0 * k});
+        std::vector<terrain::TBreakline> lines;
+        auto line = [&](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+            lines.push_back({a[0], a[1], a[2], b[0], b[1], b[2]});
+        };
+        std::uniform_int_distribution<int> pick(0, 299);
+        for (int k = 0; k < 24; ++k) line(pts[size_t(pick(rng))], pts[size_t(pick(rng))]);
+        line(pts[300], pts[310]);     // through nine vertices
+        line(pts[303], pts[307]);     // on the one before
+        line(pts[5], pts[6]);         // given again, reversed
+        line(pts[6], pts[5]);
+        line(lines[0].x == lines[0].x1 ? pts[7] : std::array<double, 3>{lines[0].x, lines[0].y, lines[0].z},
+             {lines[0].x1, lines[0].y1, lines[0].z1}); // the first one again
+        std::erase_if(lines, [](const terrain::TBreakline& b) { return b.x == b.x1 && b.y == b.y1; });
+
+        terrain::TDTM model;
+        for (const auto& p : pts) model.AddPoint(p[0], p[1], p[2]);
+        model.Mesh(settings);
+        for (size_t from = 0; from < lines.size(); from += 7) {
+            const std::vector<terrain::TBreakline> batch(lines.begin() + long(from),
+                                                         lines.begin() + long(std::min(lines.size(), from + 7)));
+            ASSERT_TRUE(model.AddLines(batch, settings));
+        }
+        model.Mesh(settings);
+        model.Mesh(settings);
+
+        ConstrainedReference ref;
+        for (const auto& p : pts) ref.insert(K::Point_2(p[0], p[1]));
+        for (const auto& b : lines) ref.insert_constraint(K::Point_2(b.x, b.y), K::Point_2(b.x1, b.y1));
+        ASSERT_EQ(int(ref.number_of_vertices()), model.vertexCount()) << seed;
+        // Our vertex at a plan point (within 1e-6 m), 0 when none.
+        auto ours = [&](double x, double y) {
+            for (int v = 1; v < model.tPoints; ++v)
+                if (std::fabs(model.Vertex[size_t(v)].x - x) < 1e-6 && std::fabs(model.Vertex[size_t(v)].y - y) < 1e-6)
+                    return v;
+            return 0;
+        };
+        std::set<std::array<int, 3>> theirs, mine;
+        for (auto f = ref.finite_faces_begin(); f != ref.finite_faces_end(); ++f) {
+            std::array<int, 3> t{};
+            for (int k = 0; k < 3; ++k) t[size_t(k)] = ours(CGAL::to_double(f->vertex(k)->point().x()),
+                                                            CGAL::to_double(f->vertex(k)->point().y()));
+            std::sort(t.begin(), t.end());
+            theirs.insert(t);
+        }
+        for (size_t i = 1; i < model.Triangle.size(); ++i) {
+            const auto& r = model.Triangle[i];
+            std::array<int, 3> t{r.vv0, r.vv1, r.vv2};
+            std::sort(t.begin(), t.end());
+            mine.insert(t);
+        }
+        EXPECT_NE(theirs.begin()->at(0), 0) << seed; // every corner of theirs is a vertex of ours
+        EXPECT_EQ(mine, theirs) << seed;
     }
 }

@@ -234,6 +234,76 @@ TEST(Triangulation, ConstraintsBecomeEdges)
     EXPECT_NEAR(c.area2, hullArea2(q), 1e-6 * hullArea2(q));
 }
 
+// A constraint given again, and the crossings of one build given back as
+// vertices of the next, leave the triangulation as one build made it.
+TEST(Triangulation, RepeatedConstraintsAndKeptCrossingsChangeNothing)
+{
+    Points p;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {7.0, 3.0}, {0.0, 3.0}, {10.0, 1.0}, {-2.0, -2.0}, {12.0, -2.0},
+                        {12.0, 6.0}, {-2.0, 6.0}, {5.0, 5.0}, {4.0, -1.0}})
+        p.add(x, y);
+    using Tris = std::set<std::set<std::pair<double, double>>>;
+    auto triangles = [](const Triangulation& t) {
+        Tris s;
+        t.forEachTriangle([&](int a, int b, int c) {
+            s.insert({{t.x(a), t.y(a)}, {t.x(b), t.y(b)}, {t.x(c), t.y(c)}});
+        });
+        return s;
+    };
+    Triangulation once;
+    once.build(p.x, p.y);
+    EXPECT_TRUE(once.insertConstraint(0, 1));
+    EXPECT_TRUE(once.insertConstraint(2, 3));
+    Triangulation twice;
+    twice.build(p.x, p.y);
+    for (auto [a, b] : {std::pair{0, 1}, {2, 3}, {0, 1}, {2, 3}, {1, 0}}) EXPECT_TRUE(twice.insertConstraint(a, b));
+    EXPECT_EQ(twice.vertexCount(), 11);
+    EXPECT_EQ(twice.triangleCount(), 16);
+    EXPECT_EQ(triangles(twice), triangles(once));
+
+    // The crossing as a vertex of its own, then both constraints once more.
+    Points q = p;
+    q.add(once.x(10), once.y(10));
+    Triangulation again;
+    again.build(q.x, q.y);
+    std::vector<Triangulation::SplitVertex> splits;
+    EXPECT_TRUE(again.insertConstraint(2, 3, &splits));
+    EXPECT_TRUE(again.insertConstraint(0, 1, &splits));
+    EXPECT_TRUE(splits.empty());
+    EXPECT_TRUE(again.isConstrained(0, 10) && again.isConstrained(10, 1));
+    EXPECT_TRUE(again.isConstrained(2, 10) && again.isConstrained(10, 3));
+    EXPECT_EQ(triangles(again), triangles(once));
+
+    // A vertex a nanometre off a constraint at survey magnitudes lies on it.
+    Points g;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {50.0, 40.0}, {50.0, -40.0}}) g.add(2300000 + x, 560000 + y);
+    g.add(2300050, 560000 + 1e-9);
+    Triangulation near;
+    near.build(g.x, g.y);
+    EXPECT_TRUE(near.insertConstraint(0, 1));
+    EXPECT_TRUE(near.isConstrained(0, 4) && near.isConstrained(4, 1));
+
+    // A long constraint across many earlier ones is not cut short.
+    Points m;
+    for (int i = 0; i <= 400; ++i) {
+        m.add(i, 0);
+        m.add(i, 10);
+    }
+    m.add(-1, 5);
+    m.add(401, 5);
+    Triangulation many;
+    many.build(m.x, m.y);
+    for (int i = 0; i <= 400; ++i) ASSERT_TRUE(many.insertConstraint(2 * i, 2 * i + 1));
+    EXPECT_TRUE(many.insertConstraint(802, 803));
+    int pieces = 0;
+    many.forEachTriangle([&](int a, int b, int c) {
+        const int v[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k)
+            if (many.isConstrained(v[k], v[(k + 1) % 3]) && many.y(v[k]) == 5 && many.y(v[(k + 1) % 3]) == 5) ++pieces;
+    });
+    EXPECT_EQ(pieces, 2 * 402); // each piece of the long line seen from both sides
+}
+
 TEST(Triangulation, MillionPointsSampled)
 {
     Points p;

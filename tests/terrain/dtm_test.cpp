@@ -15,6 +15,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <tuple>
 
 using namespace terrain;
 
@@ -344,6 +345,42 @@ TEST(Breaklines, ForcedAsEdgesWithTheirEnds)
     EXPECT_TRUE(BreaklineList.empty());
 }
 
+// Every rebuild of a model with crossing breaklines gives the model of one build.
+TEST(Breaklines, CrossingBreaklinesSurviveEveryRebuild)
+{
+    LimitsReset limits;
+    const SurfaceSettings s = noLimits();
+    TDTM m;
+    for (auto [x, y, z] : {std::tuple{56.0, 10.0, 1.0}, {30.0, 18.0, 2.0}, {46.0, 1.0, 3.0}, {20.0, 77.0, 4.0},
+                           {43.0, 90.0, 5.0}})
+        m.AddPoint(x, y, z);
+    m.Mesh(s);
+    ASSERT_TRUE(m.AddLines({{56, 10, 1, 20, 77, 4}, {43, 90, 5, 46, 1, 3}}, s));
+    const auto built = corners(m);
+    const int vertices = m.vertexCount();
+    EXPECT_EQ(vertices, 6);
+    double z0 = 0;
+    ASSERT_TRUE(m.ElevationAt(45.5035, 15.7296, z0));
+    EXPECT_NEAR(z0, 2.4580, 5e-5);
+    for (int k = 0; k < 6; ++k) {
+        m.Mesh(s);
+        EXPECT_EQ(m.vertexCount(), vertices) << k;
+        EXPECT_EQ(corners(m), built) << k;
+        double z = 0;
+        EXPECT_TRUE(m.ElevationAt(45.5035, 15.7296, z));
+        EXPECT_EQ(z, z0) << k;
+    }
+    // A point added and taken away again, and a breakline given twice.
+    ASSERT_TRUE(m.AddPoint(35, 40, 9));
+    m.Mesh(s);
+    ASSERT_TRUE(m.ReMovePoint(35, 40));
+    m.Mesh(s);
+    EXPECT_EQ(corners(m), built);
+    ASSERT_TRUE(m.AddLines({{56, 10, 1, 20, 77, 4}}, s));
+    EXPECT_EQ(m.vertexCount(), vertices);
+    EXPECT_EQ(corners(m), built);
+}
+
 TEST(Edits, FlipEditAndRemove)
 {
     LimitsReset limits;
@@ -385,6 +422,88 @@ TEST(Edits, FlipEditAndRemove)
 
     EXPECT_TRUE(m.RemoveTriangleWithEdge(0, 0, 1, 10, 0, 3));
     EXPECT_EQ(m.Triangle.size(), 2u);
+}
+
+// A rebuild keeps the hand flips and removals it does not touch, and names
+// the ones it cannot keep before they are gone.
+TEST(Edits, HandEditsOutliveRebuildsThatDoNotTouchThem)
+{
+    LimitsReset limits;
+    platform::ScriptedDialogs dialogs;
+    const SurfaceSettings s = noLimits();
+    TDTM m;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> jitter(-3, 3);
+    for (int i = 0; i <= 10; ++i)
+        for (int j = 0; j <= 10; ++j) m.AddPoint(10 * i + jitter(rng), 10 * j + jitter(rng), jitter(rng));
+    m.Mesh(s);
+    auto central = [&](const dTriangle& r, double lo, double hi) {
+        for (int v : {r.vv0, r.vv1, r.vv2})
+            if (m.Vertex[size_t(v)].x < lo || m.Vertex[size_t(v)].x > hi || m.Vertex[size_t(v)].y < 30 ||
+                m.Vertex[size_t(v)].y > 70)
+                return false;
+        return true;
+    };
+    // A flip in the left middle, a removal in the right middle.
+    bool flipped = false;
+    for (size_t t = 1; t < m.Triangle.size() && !flipped; ++t) {
+        if (!central(m.Triangle[t], 20, 45)) continue;
+        const dTriangle r = m.Triangle[t];
+        const int ends[3][2] = {{r.vv0, r.vv1}, {r.vv1, r.vv2}, {r.vv2, r.vv0}};
+        for (const auto& e : ends) {
+            const dVertex a = m.Vertex[size_t(e[0])], b = m.Vertex[size_t(e[1])];
+            TDTM trial = m;
+            int edge[2];
+            if (trial.FlipEdge(a.x, a.y, b.x, b.y, nullptr, edge) != 1) continue;
+            const dVertex c = trial.Vertex[size_t(edge[0])], d = trial.Vertex[size_t(edge[1])];
+            if (c.x < 20 || c.x > 45 || d.x < 20 || d.x > 45 || c.y < 30 || c.y > 70 || d.y < 30 || d.y > 70) continue;
+            flipped = m.FlipEdge(a.x, a.y, b.x, b.y, nullptr) == 1;
+            break;
+        }
+    }
+    ASSERT_TRUE(flipped);
+    bool removed = false;
+    for (size_t t = 1; t < m.Triangle.size() && !removed; ++t) {
+        if (!central(m.Triangle[t], 60, 85)) continue;
+        const dVertex a = m.Vertex[size_t(m.Triangle[t].vv0)], b = m.Vertex[size_t(m.Triangle[t].vv1)];
+        removed = m.RemoveTriangleWithEdge(a.x, a.y, a.z, b.x, b.y, b.z);
+    }
+    ASSERT_TRUE(removed);
+    const auto edited = corners(m);
+    ASSERT_EQ(m.HandEdits.size(), 2u);
+
+    // A rebuild, and a point added far away and taken back, keep both.
+    m.Mesh(s);
+    EXPECT_EQ(corners(m), edited);
+    ASSERT_TRUE(m.AddPoint(50, -60, 0));
+    m.Mesh(s);
+    ASSERT_TRUE(m.ReMovePoint(50, -60));
+    m.Mesh(s);
+    EXPECT_EQ(corners(m), edited);
+    EXPECT_TRUE(m.DroppedEdits.isEmpty());
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    // A point inside the flipped pair: that flip is named and dropped, the removal stays.
+    const TTinEdit flip = m.HandEdits[0];
+    ASSERT_EQ(flip.kind, TTinEdit::Flip);
+    ASSERT_TRUE(m.AddPoint((flip.x[0] + flip.x[1] + flip.x[2] + flip.x[3]) / 4,
+                           (flip.y[0] + flip.y[1] + flip.y[2] + flip.y[3]) / 4, 5));
+    m.Mesh(s);
+    ASSERT_EQ(m.DroppedEdits.size(), 1);
+    EXPECT_TRUE(m.DroppedEdits[0].startsWith(QStringLiteral("Lật cạnh ")));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("XÂY DỰNG BỀ MẶT"));
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(m.DroppedEdits[0]));
+    ASSERT_EQ(m.HandEdits.size(), 1u);
+    EXPECT_EQ(m.HandEdits[0].kind, TTinEdit::Remove);
+
+    // A breakline whose end is taken away is named too, not dropped in silence.
+    ASSERT_TRUE(m.AddLines({{10, 10, 1, 90, 90, 2}}, s));
+    ASSERT_TRUE(m.ReMovePoint(10, 10));
+    m.Mesh(s);
+    ASSERT_EQ(m.DroppedEdits.size(), 1);
+    EXPECT_TRUE(m.DroppedEdits[0].startsWith(QStringLiteral("Đường ràng buộc (10.000, 10.000)-(90.000, 90.000)")));
+    EXPECT_TRUE(m.Breaklines.empty());
 }
 
 TEST(Files, SavedLineForLineAndReadBack)

@@ -31,6 +31,8 @@ const char* methodName(ApproxMethod m)
     case ApproxMethod::FreePolar: return "FreePolar";
     case ApproxMethod::FreeTriangle: return "FreeTriangle";
     case ApproxMethod::FromFile: return "FromFile";
+    case ApproxMethod::RayIntersection: return "RayIntersection";
+    case ApproxMethod::OwnAngleResection: return "OwnAngleResection";
     }
     return "?";
 }

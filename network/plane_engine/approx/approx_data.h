@@ -33,6 +33,8 @@ enum class ApproxMethod : std::uint8_t {
     FreePolar,                  // polar pass of the free solution
     FreeTriangle,               // triangle pass of the free solution
     FromFile,                   // read from the ".xy" file
+    RayIntersection,            // rays from two stations oriented on known backsights
+    OwnAngleResection,          // resection from the point's own angles to three known points
 };
 
 const char* methodName(ApproxMethod m);

@@ -104,12 +104,38 @@ void ApproxSolver::ReadApproxCoordinatesFile(const QString& dataFileName)
     }
 }
 
+QString ApproxSolver::unreachedReason(int p) const
+{
+    const int nd = index_.distanceCountAt(p);
+    const int na = index_.angleCountAtMiddle(p) + (p < int(stationsAt_.size()) ? int(stationsAt_[p].size()) : 0);
+    if (na == 0)
+        return QStringLiteral(" Không tính được tọa độ gần đúng, với lý do tại điểm này không đo góc...");
+    if (nd == 0)
+        // Angles alone place a point too (two oriented stations sighting it,
+        // or three known points sighted from it), so the lack of a side is
+        // not the reason by itself.
+        return QStringLiteral(" Không tính được tọa độ gần đúng, với lý do tại điểm này không có cạnh đo và các góc đo "
+                              "chưa đủ xác định điểm (cần hai trạm đã biết tọa độ ngắm tới điểm, mỗi trạm có hướng "
+                              "tới một điểm đã biết, hoặc tại điểm ngắm tới ba điểm đã biết)...");
+    if (nd == 1)
+        return QStringLiteral(" Không tính được tọa độ gần đúng, với lý do tại điểm này chỉ có 01 cạnh đo...");
+    // Angles and two or more distances, yet no method reached the point: it
+    // must still be named, or the adjustment would start from no coordinates.
+    return QStringLiteral(" Không tính được tọa độ gần đúng, với đồ hình lưới này...");
+}
+
 void ApproxSolver::ReportApproxFailures()
 {
+    // The fixed points count as unreached only where the free solution had
+    // to compute them (elsewhere they stand at their given coordinates).
+    const bool fixedComputed = freeRan_ && !s_.LocalMode && d_.FixedCount >= 2;
     std::vector<int> unknown;
-    for (int i = 1; i <= d_.NewCount; ++i)
-        if (!known(i))
+    for (int i = 1; i <= d_.pointCount(); ++i)
+        if (!known(i) && (i <= d_.NewCount || fixedComputed))
             unknown.push_back(i);
+    const auto label = [&](int q) {
+        return (isFixed(q) ? QStringLiteral("Điểm gốc: ") : QStringLiteral("Điểm: ")) + d_.PointName[q];
+    };
 
     // Long lists are cut: a network that fails as a whole would otherwise
     // name every point once per point.
@@ -127,7 +153,7 @@ void ApproxSolver::ReportApproxFailures()
                 break;
             }
             ++no;
-            host_.appendError(QString::number(no) + QStringLiteral(".Điểm: ") + d_.PointName[q]
+            host_.appendError(QString::number(no) + QStringLiteral(".") + label(q)
                               + QStringLiteral(", chưa tính được tọa độ gần đúng."));
         }
     };
@@ -142,24 +168,30 @@ void ApproxSolver::ReportApproxFailures()
         }
         if (known(i))
             continue;
-        const int nd = index_.distanceCountAt(i);
-        const int na = index_.angleCountAtMiddle(i);
-        QString reason;
-        if (na == 0)
-            reason = QStringLiteral(" Không tính được tọa độ gần đúng, với lý do tại điểm này không đo góc...");
-        else if (nd == 0)
-            reason = QStringLiteral(" Không tính được tọa độ gần đúng, với lý do tại điểm này không có cạnh đo...");
-        else if (nd == 1)
-            reason = QStringLiteral(" Không tính được tọa độ gần đúng, với lý do tại điểm này chỉ có 01 cạnh đo...");
-        else
-            // Angles and two or more distances, yet no method reached the
-            // point: it must still be named, or the adjustment would start
-            // from no coordinates at all.
-            reason = QStringLiteral(" Không tính được tọa độ gần đúng, với đồ hình lưới này...");
-        host_.appendError(QStringLiteral("Điểm: ") + name + reason);
+        host_.appendError(label(i) + unreachedReason(i));
         listOthers(i);
         s_.ApproxFailed = true;
     }
+    // A free solution that reached fewer than two fixed points has its points
+    // in a frame of its own: they are no approximations in the fixed system.
+    bool anyNewKnown = false;
+    for (int i = 1; i <= d_.NewCount; ++i)
+        anyNewKnown |= known(i);
+    if (fixedComputed && !freeMoved_ && anyNewKnown) {
+        host_.appendError(QStringLiteral("Lưới tự do chỉ nối được tới %1 điểm gốc, không chuyển được tọa độ gần đúng về hệ "
+                                         "tọa độ của các điểm gốc (cần ít nhất 2 điểm gốc)")
+                              .arg(freeReachedFixed_));
+        s_.ApproxFailed = true;
+    }
+
+    // An unreached fixed point keeps its given coordinates and fails nothing
+    // by itself, but a failing run names it with the others, and why.
+    if (s_.ApproxFailed)
+        for (int q : unknown)
+            if (isFixed(q)) {
+                host_.processEvents();
+                host_.appendError(label(q) + unreachedReason(q));
+            }
     if (s_.ApproxFailed)
         host_.stop();
 }

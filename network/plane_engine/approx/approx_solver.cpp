@@ -2,6 +2,7 @@
 
 #include "platform/core/dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,10 +26,13 @@ ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, const ApproxHos
     s_.PlacedBy.assign(n, ApproxMethod::None);
     refused_.assign(n, Refused{});
     isStation_.assign(n, 0);
+    stationsAt_.assign(n, {});
     for (int k = 1; k <= d_.stationAngleCount(); ++k) {
         const int at = d_.StationAngleAt[k];
-        if (at > 0 && at < n)
+        if (at > 0 && at < n) {
             isStation_[at] = 1;
+            stationsAt_[at].push_back(k);
+        }
     }
 }
 
@@ -784,6 +788,208 @@ void ApproxSolver::StationByThreeAngles(int n)
     }
 }
 
+namespace {
+
+// The circle through P and Q on which the chord P-Q is seen under the
+// clockwise angle th (rad) from P to Q: its centre, as (Y, X).
+std::pair<double, double> chordCircleCentre(PlanePoint P, PlanePoint Q, double th)
+{
+    const double c = std::cos(th) / std::sin(th);
+    return {(P.y + Q.y) / 2 + c / 2 * (Q.x - P.x), (P.x + Q.x) / 2 - c / 2 * (Q.y - P.y)};
+}
+
+// The station that sees B at the clockwise angle tAB from A and C at tAC from
+// A: the second meeting point of the two circles through A, which is A
+// mirrored in the line of their centres. Not finite on the danger circle.
+PlanePoint resectFromAngles(PlanePoint A, PlanePoint B, PlanePoint C, double tAB, double tAC)
+{
+    const auto [u1, v1] = chordCircleCentre(A, B, tAB);
+    const auto [u2, v2] = chordCircleCentre(A, C, tAC);
+    const double wu = u2 - u1, wv = v2 - v1;
+    const double s = ((A.y - u1) * wu + (A.x - v1) * wv) / (wu * wu + wv * wv);
+    return {2 * (v1 + s * wv) - A.x, 2 * (u1 + s * wu) - A.y};
+}
+
+// Where the rays from p1 along the azimuth a1 and from p2 along a2 meet,
+// when that is ahead of both; false for parallel rays or a meeting behind.
+bool rayMeeting(PlanePoint p1, double a1, PlanePoint p2, double a2, PlanePoint* out)
+{
+    const double c1 = std::cos(a1), s1 = std::sin(a1), c2 = std::cos(a2), s2 = std::sin(a2);
+    const double det = s1 * c2 - c1 * s2;
+    if (!(std::fabs(det) > 1e-12))
+        return false;
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    const double t1 = (dy * c2 - dx * s2) / det;
+    const double t2 = (dy * c1 - dx * s1) / det;
+    if (!(t1 > 0 && t2 > 0))
+        return false;
+    *out = {p1.x + t1 * c1, p1.y + t1 * s1};
+    return true;
+}
+
+} // namespace
+
+void ApproxSolver::directionsAt(int m, int start, std::vector<std::pair<int, double>>& out)
+{
+    // Directions (rad, clockwise from `start`) of the points sighted from m
+    // that the angles at m chain to `start`, in the order they are reached.
+    out.clear();
+    const int N = d_.pointCount();
+    if (start < 1 || start > N || m < 1 || m > N)
+        return;
+    if (int(directionSeen_.size()) < N + 1) {
+        directionSeen_.assign(N + 1, 0);
+        directionScratch_.assign(N + 1, 0.0);
+    }
+    ++directionStamp_;
+    directionSeen_[start] = directionStamp_;
+    directionScratch_[start] = 0.0;
+    out.push_back({start, 0.0});
+    const auto& measured = index_.anglesAtMiddle(m);
+    const auto& stations = m < int(stationsAt_.size()) ? stationsAt_[m] : stationsAt_[0];
+    const auto visit = [&](int l, int r, double beta) {
+        if (l < 1 || r < 1 || l > N || r > N || l == m || r == m)
+            return false;
+        const bool hasL = directionSeen_[l] == directionStamp_, hasR = directionSeen_[r] == directionStamp_;
+        if (hasL == hasR)
+            return false;
+        const int to = hasL ? r : l;
+        const double dir = hasL ? directionScratch_[l] + beta : directionScratch_[r] - beta;
+        directionSeen_[to] = directionStamp_;
+        directionScratch_[to] = dir;
+        out.push_back({to, dir});
+        return true;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int k : measured)
+            grew |= visit(d_.AngleLeft[k], d_.AngleRight[k], d_.AngleValue[k]);
+        for (int k : stations)
+            grew |= visit(d_.StationAngleLeft[k], d_.StationAngleRight[k], d_.StationAngleValue[k]);
+    }
+}
+
+void ApproxSolver::RayIntersection(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    const int N = d_.pointCount();
+    struct Ray {
+        int station, backsight;
+        double azimuth;
+    };
+    std::vector<Ray> rays;
+    std::vector<int> stations;
+    std::vector<std::pair<int, double>> dirs;
+    for (int p = 1; p <= N; ++p) {
+        if (known(p))
+            continue;
+        // The known stations that sighted p, in the order of the angle lists.
+        stations.clear();
+        const auto addStation = [&](int m) {
+            if (m != p && known(m) && std::find(stations.begin(), stations.end(), m) == stations.end())
+                stations.push_back(m);
+        };
+        for (int k : index_.anglesTouching(p))
+            if (d_.AngleMiddle[k] != p)
+                addStation(d_.AngleMiddle[k]);
+        for (int k : index_.stationAnglesLeftOrRight(p))
+            addStation(d_.StationAngleAt[k]);
+        if (stations.size() < 2)
+            continue;
+        // Each oriented on the first known point its angles chain p to.
+        rays.clear();
+        for (int m : stations) {
+            directionsAt(m, p, dirs);
+            for (const auto& [v, dir] : dirs)
+                if (v != p && known(v) && qualifies(m, v)) {
+                    rays.push_back({m, v, Azimuth(pt(m), pt(v)) - dir});
+                    break;
+                }
+        }
+        bool placed = false;
+        for (size_t i = 0; i < rays.size() && !placed; ++i)
+            for (size_t j = i + 1; j < rays.size() && !placed; ++j) {
+                const Ray a = rays[i], b = rays[j];
+                const Solution solve = [&](const double* e, PlanePoint* out) {
+                    return rayMeeting(pt(a.station), a.azimuth + e[0], pt(b.station), b.azimuth + e[1], out) ? 1 : 0;
+                };
+                const WeakKey key{int(ApproxMethod::RayIntersection), p, a.station, b.station};
+                if (weakBefore(key))
+                    continue;
+                PlanePoint q;
+                const double zero[4] = {0, 0, 0, 0};
+                if (solve(zero, &q) == 0)
+                    continue;
+                if (deferIfWeak(angleShift(2, solve), a.station, {{p, q}}, ApproxMethod::RayIntersection, key))
+                    continue;
+                placed = place(p, q, ApproxMethod::RayIntersection);
+            }
+        if (s_.ComputedCount >= n)
+            return;
+    }
+}
+
+void ApproxSolver::ResectionFromOwnAngles(int n)
+{
+    if (s_.ComputedCount >= n)
+        return;
+    const int N = d_.pointCount();
+    std::vector<std::pair<int, double>> dirs, targets;
+    for (int p = 1; p <= N; ++p) {
+        if (known(p))
+            continue;
+        const auto& measured = index_.anglesAtMiddle(p);
+        const auto& stations = p < int(stationsAt_.size()) ? stationsAt_[p] : stationsAt_[0];
+        if (measured.empty() && stations.empty())
+            continue;
+        // The directions of p's rounds, from the first known point sighted.
+        int start = 0;
+        for (int k : measured)
+            for (int v : {d_.AngleLeft[k], d_.AngleRight[k]})
+                if (start == 0 && v != p && known(v))
+                    start = v;
+        for (int k : stations)
+            for (int v : {d_.StationAngleLeft[k], d_.StationAngleRight[k]})
+                if (start == 0 && v != p && known(v))
+                    start = v;
+        if (start == 0)
+            continue;
+        directionsAt(p, start, dirs);
+        targets.clear();
+        for (const auto& [v, dir] : dirs)
+            if (v != p && known(v) && qualifies(v, v))
+                targets.push_back({v, dir});
+        if (targets.size() < 3)
+            continue;
+        // The first three known points, the first one kept, that give a
+        // placement which is not weak; a few of them are enough.
+        const size_t limit = std::min<size_t>(targets.size(), 8);
+        bool placed = false;
+        for (size_t j = 1; j < limit && !placed; ++j)
+            for (size_t k = j + 1; k < limit && !placed; ++k) {
+                const int A = targets[0].first, B = targets[j].first, C = targets[k].first;
+                const double tAB = targets[j].second, tAC = targets[k].second;
+                const Solution solve = [&](const double* e, PlanePoint* out) {
+                    out[0] = resectFromAngles(pt(A), pt(B), pt(C), tAB + e[0], tAC + e[1]);
+                    return std::isfinite(out[0].x) && std::isfinite(out[0].y) ? 1 : 0;
+                };
+                const WeakKey key{int(ApproxMethod::OwnAngleResection), p, B, C};
+                if (weakBefore(key))
+                    continue;
+                PlanePoint q;
+                const double zero[4] = {0, 0, 0, 0};
+                if (solve(zero, &q) == 0)
+                    continue;
+                if (deferIfWeak(angleShift(2, solve), A, {{p, q}}, ApproxMethod::OwnAngleResection, key))
+                    continue;
+                placed = place(p, q, ApproxMethod::OwnAngleResection);
+            }
+        if (s_.ComputedCount >= n)
+            return;
+    }
+}
+
 int ApproxSolver::AskTriangleOrientation(const QString& text)
 {
     const QString full = text + QStringLiteral(" ?\n\n") + QStringLiteral("Yes:       Cùng chiều kim đồng hồ.\n")
@@ -1093,6 +1299,11 @@ void ApproxSolver::FreeNetworkSolution()
     frame_ = byAngle ? Frame::FreeFreeScale : Frame::FreeTrueScale;
     FreePropagation();
 
+    // Moved onto the fixed points the free solution reached, whether or not
+    // it reached every point: a point it left out is named by the failure
+    // report, and the others are in the fixed system all the same.
+    freeRan_ = true;
+    freeMoved_ = false;
     int F1 = 0, F2 = 0, reached = 0;
     for (int p = d_.NewCount + 1; p <= N; ++p) {
         if (d_.PointX[p] != kNotComputed && d_.PointY[p] != kNotComputed) {
@@ -1102,6 +1313,7 @@ void ApproxSolver::FreeNetworkSolution()
             ++reached;
         }
     }
+    freeReachedFixed_ = reached;
     if (reached < 2)
         return;
     const double dX = d_.FixedX[F1] - d_.PointX[F1];
@@ -1114,9 +1326,9 @@ void ApproxSolver::FreeNetworkSolution()
         rot -= kTwoPi;
     else if (rot < 0.0)
         rot += kTwoPi;
-    if (CountComputedPoints(N) != s_.TargetCount)
-        return;
     for (int p = 1; p <= d_.NewCount; ++p) {
+        if (!known(p))
+            continue;
         const PlanePoint moved{d_.PointX[p] + dX, d_.PointY[p] + dY};
         const double r = scale * PlaneDistance(g1, moved);
         const double a = Azimuth(g1, moved) + rot;
@@ -1129,6 +1341,13 @@ void ApproxSolver::FreeNetworkSolution()
             unplace(p);
         }
     }
+    // The fixed points reached stand at their given coordinates again.
+    for (int p = d_.NewCount + 1; p <= N; ++p)
+        if (known(p)) {
+            d_.PointX[p] = d_.FixedX[p];
+            d_.PointY[p] = d_.FixedY[p];
+        }
+    freeMoved_ = true;
 }
 
 void ApproxSolver::FreePropagation()
@@ -1197,6 +1416,8 @@ void ApproxSolver::FreePropagation()
         DistanceIntersection(N);
         TwoStationResection(N);
         StationByAngleAndDistance(N);
+        RayIntersection(N);
+        ResectionFromOwnAngles(N);
         if (s_.ComputedCount == before)
             break;
     }
@@ -1213,6 +1434,8 @@ void ApproxSolver::angleMembers()
     TwoStationResection(s_.TargetCount);
     StationByAngleAndDistance(s_.TargetCount);
     StationByThreeAngles(s_.TargetCount);
+    RayIntersection(s_.TargetCount);
+    ResectionFromOwnAngles(s_.TargetCount);
 }
 
 void ApproxSolver::passLoop(int bound, const std::function<bool()>& members)

@@ -112,6 +112,15 @@ public:
     void StationByAngleAndDistance(int n);
     void StationByThreeAngles(int n);
     void DistanceIntersection(int n);
+    // A point sighted from two known stations that need not sight each
+    // other: each station is oriented on a known point it sighted too, and
+    // the point is where the two rays meet (ahead of both stations).
+    void RayIntersection(int n);
+    // A point that measured angles itself to three known points (directly or
+    // chained through other directions of its station): the resection, as
+    // the second meeting point of the two circles through the first known
+    // point on which the angles between the known points are seen.
+    void ResectionFromOwnAngles(int n);
 
     // Local systems and the free solution.
     bool SeedLocalSystem(int startPoint);
@@ -219,6 +228,8 @@ private:
     const ApproxHost& host_;
     ApproxIndex index_;
     std::vector<char> isStation_;
+    std::vector<std::vector<int>> stationsAt_; // station angles by their station
+    void directionsAt(int m, int start, std::vector<std::pair<int, double>>& out);
     // The frame the points being placed are in: the fixed points' own, a
     // local system or the free solution's seed frame; a frame seeded by an
     // angle has no true scale. It decides which observations a check reads.
@@ -235,6 +246,18 @@ private:
     };
     std::vector<Refused> refused_;
     std::set<WeakKey> weak_;
+    // The free solution: whether it ran, the fixed points it reached, and
+    // whether its points were moved onto them.
+    bool freeRan_ = false;
+    bool freeMoved_ = false;
+    int freeReachedFixed_ = 0;
+    // The direction (rad, clockwise from the first one) of each point sighted
+    // from station p by the angles at p, chained through them; scratch.
+    std::vector<double> directionScratch_;
+    std::vector<int> directionSeen_;
+    int directionStamp_ = 0;
+    // The reason line of a point the approximations did not reach.
+    QString unreachedReason(int p) const;
 };
 
 // The ".xy" file beside a data file: its name without the last extension plus ".xy".

@@ -240,6 +240,79 @@ TEST(ApproxDriver, FreeSolutionIsMovedOntoTheFixedPointsItReached)
     EXPECT_LT(n.error(2), 1e-6);
 }
 
+// The free solution is moved onto the fixed points it reached although one
+// stays unreached; a run that fails names the unreached fixed points too; a
+// free solution on fewer than two fixed points is no approximation.
+TEST(ApproxDriver, FreeSolutionWithAnUnreachedPoint)
+{
+    platform::ScriptedDialogs dialogs;
+    const auto build = [](bool unreachedNew) {
+        std::vector<PlanePoint> news{at(400, 300), at(600, 1100)};
+        if (unreachedNew)
+            news.push_back(at(1000, 300));
+        TrueNetwork n(news, {at(0, 0), at(150, 1500), at(900, 700)});
+        const int F1 = n.d.NewCount + 1, F2 = F1 + 1, F3 = F1 + 2;
+        n.distance(F1, 1);
+        n.distance(1, 2);
+        n.angleAndStation(F1, 1, 2);
+        n.angleAndStation(1, 2, F2);
+        n.angleAndStation(2, F2, F1);
+        n.angleAndStation(F2, F1, 1);
+        n.angleAndStation(2, 1, F3); // one ray only
+        if (unreachedNew)
+            n.angleAndStation(2, 1, 3);
+        n.d.PointName = unreachedNew ? std::vector<QString>{"", "M1", "M2", "M3", "A", "B", "C"}
+                                     : std::vector<QString>{"", "M1", "M2", "A", "B", "C"};
+        return n;
+    };
+    {
+        TrueNetwork n = build(false);
+        ApproxState state;
+        TestApproxHost host;
+        ApproxSolver solver(n.d, state, host);
+        solver.CountFixedEndDistances();
+        solver.FreeNetworkSolution();
+        EXPECT_LT(n.error(1), 1e-6);
+        EXPECT_LT(n.error(2), 1e-6);
+        EXPECT_FALSE(solver.known(5));
+        solver.ReportApproxFailures(); // the fixed point alone fails nothing
+        EXPECT_TRUE(host.errors.isEmpty());
+        EXPECT_EQ(host.stops, 0);
+    }
+    {
+        TrueNetwork n = build(true);
+        ApproxState state;
+        TestApproxHost host;
+        ApproxSolver solver(n.d, state, host);
+        solver.CountFixedEndDistances();
+        solver.FreeNetworkSolution();
+        EXPECT_THROW(solver.ReportApproxFailures(), ApproxRunStopped);
+        const QString reason = QStringLiteral(" Không tính được tọa độ gần đúng, với lý do tại điểm này không đo góc...");
+        EXPECT_TRUE(host.errors.contains("Điểm: M3" + reason)) << host.errors.join('\n').toStdString();
+        EXPECT_TRUE(host.errors.contains("Điểm gốc: C" + reason)) << host.errors.join('\n').toStdString();
+        EXPECT_TRUE(host.errors.contains("1.Điểm gốc: C, chưa tính được tọa độ gần đúng."));
+        EXPECT_LT(n.error(1), 1e-6);
+    }
+    {
+        TrueNetwork n({at(400, 300), at(600, 1100)}, {at(0, 0), at(5000, 5000)});
+        n.distance(3, 1);
+        n.distance(1, 2);
+        n.angleAndStation(3, 1, 2);
+        n.d.PointName = {"", "M1", "M2", "A", "B"};
+        ApproxState state;
+        TestApproxHost host;
+        ApproxSolver solver(n.d, state, host);
+        solver.CountFixedEndDistances();
+        solver.FreeNetworkSolution();
+        EXPECT_THROW(solver.ReportApproxFailures(), ApproxRunStopped);
+        EXPECT_TRUE(host.errors.contains(QStringLiteral("Lưới tự do chỉ nối được tới 1 điểm gốc, không chuyển được tọa độ gần "
+                                                        "đúng về hệ tọa độ của các điểm gốc (cần ít nhất 2 điểm gốc)")))
+            << host.errors.join('\n').toStdString();
+        EXPECT_TRUE(host.errors.contains(
+            QStringLiteral("Điểm gốc: B Không tính được tọa độ gần đúng, với lý do tại điểm này không đo góc...")));
+    }
+}
+
 TEST(ApproxDriver, FailureReportNamesEveryPointAndTheOthers)
 {
     // One fixed point, three new points joined to it by one distance each and
@@ -295,7 +368,9 @@ TEST(ApproxDriver, FailureReportReasonsByAnglesAndDistances)
         header, other(1, "M2"), other(2, "M3"),
         QStringLiteral("Điểm: M2 Không tính được tọa độ gần đúng, với lý do tại điểm này chỉ có 01 cạnh đo..."),
         header, other(1, "M1"), other(2, "M3"),
-        QStringLiteral("Điểm: M3 Không tính được tọa độ gần đúng, với lý do tại điểm này không có cạnh đo..."),
+        QStringLiteral("Điểm: M3 Không tính được tọa độ gần đúng, với lý do tại điểm này không có cạnh đo và các góc đo "
+                       "chưa đủ xác định điểm (cần hai trạm đã biết tọa độ ngắm tới điểm, mỗi trạm có hướng tới một "
+                       "điểm đã biết, hoặc tại điểm ngắm tới ba điểm đã biết)..."),
         header, other(1, "M1"), other(2, "M2"),
     };
     EXPECT_EQ(host.errors, expected);

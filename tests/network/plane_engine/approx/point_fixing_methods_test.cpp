@@ -408,6 +408,73 @@ TEST(PointFixingMethods, DistanceRingAsksTheOrientationWithoutRoutes)
     }
 }
 
+TEST(PointFixingMethods, RaysFromStationsOrientedOnKnownPoints)
+{
+    // P (1) sighted from A (3) and B (4), which do not sight each other: A
+    // oriented on K (5) with P as the right point, B on K2 (6) with P as the
+    // left one.
+    const std::vector<PlanePoint> news{at(520, 480), at(900, 1300)};
+    const std::vector<PlanePoint> fixed{at(0, 0), at(1100, -50), at(-600, 200), at(1700, 400), at(300, 1500)};
+    TrueNetwork n(news, fixed);
+    n.angle(5, 3, 1);
+    n.angle(1, 4, 6);
+    Solve run(n);
+    run.solver.RayIntersection(5);
+    EXPECT_LT(n.error(1), kTol);
+    EXPECT_EQ(run.state.PlacedBy[1], ApproxMethod::RayIntersection);
+
+    // One station alone places nothing; C (7), oriented on K through the
+    // direction to the unknown U (2) of its round, is the second ray.
+    TrueNetwork m(news, fixed);
+    m.angle(5, 3, 1);
+    {
+        Solve alone(m);
+        alone.solver.RayIntersection(5);
+        EXPECT_FALSE(alone.solver.known(1));
+    }
+    m.angle(5, 7, 2);
+    m.angle(2, 7, 1);
+    Solve chained(m);
+    chained.solver.RayIntersection(5);
+    EXPECT_LT(m.error(1), 1e-6);
+
+    // Rays that would meet behind their stations place nothing.
+    TrueNetwork behind({at(-500, -500)}, {at(0, 0), at(1000, 0), at(0, -800), at(1000, 800)});
+    behind.d.addAngle(4, 2, 1, behind.angleValue(4, 2, 1) + kPi);
+    behind.d.addAngle(5, 3, 1, behind.angleValue(5, 3, 1) + kPi);
+    Solve back(behind);
+    back.solver.RayIntersection(5);
+    EXPECT_FALSE(back.solver.known(1));
+}
+
+TEST(PointFixingMethods, ResectionFromThePointsOwnAngles)
+{
+    // P (1) measured angles to A, B, C (3, 4, 5), the first two chained
+    // through the unknown U (2) of its round; nobody sights P.
+    TrueNetwork n({at(400, 350), at(2000, 2000)}, {at(0, 0), at(1200, 100), at(300, 1400)});
+    n.angle(3, 1, 2);
+    n.angle(2, 1, 4);
+    n.angle(4, 1, 5);
+    Solve run(n);
+    run.solver.ResectionFromOwnAngles(5);
+    EXPECT_LT(n.error(1), 1e-6);
+    EXPECT_EQ(run.state.PlacedBy[1], ApproxMethod::OwnAngleResection);
+
+    // Two known points are no resection; a station on the circle through the
+    // three known points is none either.
+    TrueNetwork two({at(400, 350)}, {at(0, 0), at(1200, 100), at(300, 1400)});
+    two.angle(2, 1, 3);
+    Solve few(two);
+    few.solver.ResectionFromOwnAngles(5);
+    EXPECT_FALSE(few.solver.known(1));
+    TrueNetwork circle({at(0, -1000)}, {at(1000, 0), at(-1000, 0), at(0, 1000)});
+    circle.angle(2, 1, 3);
+    circle.angle(3, 1, 4);
+    Solve danger(circle);
+    danger.solver.ResectionFromOwnAngles(5);
+    EXPECT_FALSE(danger.solver.known(1));
+}
+
 TEST(PointFixingMethods, NonFiniteCoordinatesAreNeverPlaced)
 {
     // Coincident fixed points: the triangle's base has no direction and the

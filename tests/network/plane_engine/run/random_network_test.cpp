@@ -80,6 +80,54 @@ QHash<QString, const plane_engine::testing::TruePoint*> byName(const RandomNetwo
     return map;
 }
 
+// The adjusted coordinates of a finished run against an independent dense
+// Gauss-Newton solution (numpy) of the same observations and weights,
+// started from the truth: equal within `tolerance` metres.
+void ExpectDenseReference(RunOfRandomNetwork& run, const RandomNetwork& net, double tolerance)
+{
+    const plane_engine::SharedAdjustmentData& d = run.data;
+    // The network for the reference: the true coordinates to start from,
+    // the observations and the weights the run used.
+    const auto truth = byName(net);
+    QStringList lines;
+    for (int p = 1; p <= d.PointCount; ++p) {
+        const auto* t = truth.value(d.PointName[p]);
+        ASSERT_NE(t, nullptr);
+        lines << QString("P %1 %2 %3 %4").arg(p).arg(t->x, 0, 'f', 6).arg(t->y, 0, 'f', 6).arg(p > d.NewCount ? 1 : 0);
+    }
+    for (int k = 1; k <= d.AngleCount; ++k)
+        lines << QString("A %1 %2 %3 %4 %5").arg(d.AngleLeft[k]).arg(d.AngleMiddle[k]).arg(d.AngleRight[k])
+                     .arg(d.AngleDeg[k] * 3600.0 + d.AngleMin[k] * 60.0 + d.AngleSec[k], 0, 'f', 9)
+                     .arg(d.AngleWeight[k], 0, 'g', 17);
+    for (int k = 1; k <= d.DistanceCount; ++k)
+        lines << QString("D %1 %2 %3 %4").arg(d.DistanceFrom[k]).arg(d.DistanceTo[k]).arg(d.DistanceValue[k], 0, 'f', 10)
+                     .arg(d.DistanceWeight[k], 0, 'g', 17);
+    for (int k = 1; k <= d.AzimuthCount; ++k)
+        lines << QString("Z %1 %2 %3 %4").arg(d.AzimuthFrom[k]).arg(d.AzimuthTo[k])
+                     .arg(d.AzimuthDeg[k] * 3600.0 + d.AzimuthMin[k] * 60.0 + d.AzimuthSec[k], 0, 'f', 9)
+                     .arg(d.AzimuthWeight[k], 0, 'g', 17);
+    const QString input = run.dir.filePath("reference.txt");
+    plane_engine::SaveLines(input, lines);
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {QStringLiteral(BRELKO_SOURCE_DIR "/tests/network/plane_engine/dense_reference.py"), input});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    int compared = 0;
+    for (const QString& line : QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList v = line.split(' ');
+        if (v[0] == "M0") {
+            EXPECT_NEAR(d.AdjustmentTest.m0, v[1].toDouble(), 1e-6 * v[1].toDouble());
+        } else if (v[0] == "X") {
+            const int p = v[1].toInt();
+            EXPECT_NEAR(d.PointX[p], v[2].toDouble(), tolerance) << d.PointName[p].toStdString();
+            EXPECT_NEAR(d.PointY[p], v[3].toDouble(), tolerance) << d.PointName[p].toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, d.NewCount);
+}
+
 } // namespace
 
 TEST(PlaneRandomNetworks, ApproximateCoordinatesHoldOnExactAndNoisyData)
@@ -150,46 +198,37 @@ TEST(PlaneRandomNetworks, AdjustedCoordinatesEqualADenseGaussNewtonFromTheTruth)
         ASSERT_TRUE(run.state.Converged);
         ASSERT_TRUE(d.AdjustmentTest.evaluated);
         EXPECT_TRUE(d.AdjustmentTest.passed);
+        ExpectDenseReference(run, net, 1e-5);
+    }
+}
 
-        // The network for the reference: the true coordinates to start from,
-        // the observations and the weights the run used.
+// Corners reached only by rays from stations oriented on other points, or by
+// a resection from their own angles, and fixed points reached only so by the
+// free solution of a network with two distances in all.
+TEST(PlaneRandomNetworks, CornersByRaysAndResectionsAdjustLikeADenseSolution)
+{
+    for (int s = 0; s < seedsPerSize(4); ++s) {
+        plane_engine::testing::CornerNetworkOptions o;
+        o.nx = 5 + s % 3;
+        o.ny = 5 + (s + 1) % 2;
+        o.fixed = 2 + s % 3;
+        o.sightedKinds = s % 2 == 0 ? 0b0101u : 0b1010u;
+        o.angleNoise = 2;
+        o.distanceNoise = 0.002;
+        o.seed = unsigned(4900 + s);
+        const RandomNetwork net = plane_engine::testing::BuildCornerNetwork(o);
+        RunOfRandomNetwork run(net, true);
+        SCOPED_TRACE(testing::Message() << "seed " << o.seed << ", " << o.fixed << " fixed");
+        ASSERT_FALSE(run.stopped) << run.shownErrors.join('\n').toStdString() << run.host.errorText().toStdString();
+        ASSERT_TRUE(run.dialogs.asked().empty()) << run.dialogs.asked()[0].text.toStdString();
+        ASSERT_EQ(run.data.PointCount, int(net.points.size()));
         const auto truth = byName(net);
-        QStringList lines;
-        for (int p = 1; p <= d.PointCount; ++p) {
-            const auto* t = truth.value(d.PointName[p]);
+        for (int i = 1; i <= run.data.NewCount; ++i) {
+            const auto* t = truth.value(run.data.PointName[i]);
             ASSERT_NE(t, nullptr);
-            lines << QString("P %1 %2 %3 %4").arg(p).arg(t->x, 0, 'f', 6).arg(t->y, 0, 'f', 6).arg(p > d.NewCount ? 1 : 0);
+            EXPECT_LT(std::hypot(run.approxX[i] - t->x, run.approxY[i] - t->y), 1.0) << t->name.toStdString();
         }
-        for (int k = 1; k <= d.AngleCount; ++k)
-            lines << QString("A %1 %2 %3 %4 %5").arg(d.AngleLeft[k]).arg(d.AngleMiddle[k]).arg(d.AngleRight[k])
-                         .arg(d.AngleDeg[k] * 3600.0 + d.AngleMin[k] * 60.0 + d.AngleSec[k], 0, 'f', 9)
-                         .arg(d.AngleWeight[k], 0, 'g', 17);
-        for (int k = 1; k <= d.DistanceCount; ++k)
-            lines << QString("D %1 %2 %3 %4").arg(d.DistanceFrom[k]).arg(d.DistanceTo[k]).arg(d.DistanceValue[k], 0, 'f', 10)
-                         .arg(d.DistanceWeight[k], 0, 'g', 17);
-        for (int k = 1; k <= d.AzimuthCount; ++k)
-            lines << QString("Z %1 %2 %3 %4").arg(d.AzimuthFrom[k]).arg(d.AzimuthTo[k])
-                         .arg(d.AzimuthDeg[k] * 3600.0 + d.AzimuthMin[k] * 60.0 + d.AzimuthSec[k], 0, 'f', 9)
-                         .arg(d.AzimuthWeight[k], 0, 'g', 17);
-        const QString input = run.dir.filePath("reference.txt");
-        plane_engine::SaveLines(input, lines);
-        QProcess python;
-        python.start("/usr/bin/python3",
-                     {QStringLiteral(BRELKO_SOURCE_DIR "/tests/network/plane_engine/dense_reference.py"), input});
-        ASSERT_TRUE(python.waitForFinished(60000));
-        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-        int compared = 0;
-        for (const QString& line : QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-            const QStringList v = line.split(' ');
-            if (v[0] == "M0") {
-                EXPECT_NEAR(d.AdjustmentTest.m0, v[1].toDouble(), 1e-6 * v[1].toDouble());
-            } else if (v[0] == "X") {
-                const int p = v[1].toInt();
-                EXPECT_NEAR(d.PointX[p], v[2].toDouble(), 1e-5) << d.PointName[p].toStdString();
-                EXPECT_NEAR(d.PointY[p], v[3].toDouble(), 1e-5) << d.PointName[p].toStdString();
-                ++compared;
-            }
-        }
-        EXPECT_EQ(compared, d.NewCount);
+        ASSERT_TRUE(run.state.Converged);
+        ExpectDenseReference(run, net, 1e-4);
     }
 }
