@@ -6,6 +6,7 @@
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Constrained_triangulation_plus_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
@@ -21,7 +22,11 @@ using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Vb = CGAL::Triangulation_vertex_base_with_info_2<int, K>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb>;
 using Reference = CGAL::Delaunay_triangulation_2<K, Tds>;
-using ConstrainedReference = CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Default, CGAL::Exact_intersections_tag>;
+// Crossings computed from the constraints as given, not from pieces of them
+// that earlier crossings cut off.
+using KE = K;
+using ConstrainedReference = CGAL::Constrained_triangulation_plus_2<
+    CGAL::Constrained_Delaunay_triangulation_2<K, CGAL::Default, CGAL::Exact_intersections_tag>>;
 } // namespace
 
 TEST(ReferenceTriangulation, SameTriangles)
@@ -98,8 +103,18 @@ TEST(ReferenceTriangulation, SameTrianglesWithBreaklinesAddedInBatches)
         model.Mesh(settings);
 
         ConstrainedReference ref;
-        for (const auto& p : pts) ref.insert(K::Point_2(p[0], p[1]));
-        for (const auto& b : lines) ref.insert_constraint(K::Point_2(b.x, b.y), K::Point_2(b.x1, b.y1));
+        for (const auto& p : pts) ref.insert(KE::Point_2(p[0], p[1]));
+        // The library takes each breakline once (its rounded crossings do not
+        // stand a segment given again): ours must give the same for both.
+        std::vector<terrain::TBreakline> once;
+        for (const auto& b : lines) {
+            const auto same = [&](const terrain::TBreakline& c) {
+                return (c.x == b.x && c.y == b.y && c.x1 == b.x1 && c.y1 == b.y1) ||
+                       (c.x == b.x1 && c.y == b.y1 && c.x1 == b.x && c.y1 == b.y);
+            };
+            if (std::none_of(once.begin(), once.end(), same)) once.push_back(b);
+        }
+        for (const auto& b : once) ref.insert_constraint(KE::Point_2(b.x, b.y), KE::Point_2(b.x1, b.y1));
         ASSERT_EQ(int(ref.number_of_vertices()), model.vertexCount()) << seed;
         // Our vertex at a plan point (within 1e-6 m), 0 when none.
         auto ours = [&](double x, double y) {
