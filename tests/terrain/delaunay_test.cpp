@@ -246,7 +246,8 @@ TEST(Triangulation, RepeatedConstraintsAndKeptCrossingsChangeNothing)
     auto triangles = [](const Triangulation& t) {
         Tris s;
         t.forEachTriangle([&](int a, int b, int c) {
-            s.insert({{t.x(a), t.y(a)}, {t.x(b), t.y(b)}, {t.x(c), t.y(c)}});
+            s.insert(std::set<std::pair<double, double>>{
+                std::pair{t.x(a), t.y(a)}, std::pair{t.x(b), t.y(b)}, std::pair{t.x(c), t.y(c)}});
         });
         return s;
     };
