@@ -1341,12 +1341,18 @@ void ApproxSolver::FreeNetworkSolution()
             unplace(p);
         }
     }
-    // The fixed points reached stand at their given coordinates again.
+    // The fixed points reached stand at their given coordinates again, and
+    // every point placed is in the fixed system now: a local system that a
+    // later cycle seeds for the points left out neither starts from them
+    // nor turns them.
     for (int p = d_.NewCount + 1; p <= N; ++p)
         if (known(p)) {
             d_.PointX[p] = d_.FixedX[p];
             d_.PointY[p] = d_.FixedY[p];
         }
+    for (int p = 1; p <= N && p < int(s_.PointStatus.size()); ++p)
+        if (known(p))
+            s_.PointStatus[p] = 1;
     freeMoved_ = true;
 }
 

@@ -271,10 +271,13 @@ TEST(ApproxDriver, FreeSolutionWithAnUnreachedPoint)
         TestApproxHost host;
         ApproxSolver solver(n.d, state, host);
         solver.CountFixedEndDistances();
+        state.PointStatus.assign(6, 0); // as the local-system stage holds it
         solver.FreeNetworkSolution();
         EXPECT_LT(n.error(1), 1e-6);
         EXPECT_LT(n.error(2), 1e-6);
         EXPECT_FALSE(solver.known(5));
+        // In the fixed system now: no later local system starts from them or turns them.
+        EXPECT_EQ(state.PointStatus, (std::vector<int>{0, 1, 1, 1, 1, 0}));
         solver.ReportApproxFailures(); // the fixed point alone fails nothing
         EXPECT_TRUE(host.errors.isEmpty());
         EXPECT_EQ(host.stops, 0);
