@@ -304,11 +304,21 @@ double DotDmsTextToRad(QStringView text)
     double v;
     if (!parse(text, &v))
         conversionFailure(text);
-    const double D = std::trunc(v);
-    const double f = v - D;
-    const double M = std::trunc(100.0 * f);
-    const double S = (100.0 * f - M) * 100.0;
-    return DmsToRad(D, M, S);
+    // D.MMSS is read by its digits: the two after the point are the minutes,
+    // the rest the seconds, so 0.29 is 29' and not 28'99.99" as the binary
+    // fraction 0.28999... would give.
+    QString t = platform::formatFixed(std::fabs(v), 12);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    QString digits = dot < 0 ? QString() : t.mid(dot + 1);
+    while (digits.size() < 4)
+        digits += QLatin1Char('0');
+    const double D = std::trunc(std::fabs(v));
+    const double M = digits.left(2).toDouble();
+    const double S = (digits.mid(2, 2) + QLatin1Char('.') + digits.mid(4) + QLatin1Char('0')).toDouble();
+    const double r = DmsToRad(D, M, S);
+    return v < 0 ? -r : r;
 }
 
 double PackedDmsToRadSigned(double packed, int* D, int* M, double* S)

@@ -46,6 +46,31 @@ TEST(Angles, PackedNumbersByArithmetic)
     EXPECT_THROW(DotDmsTextToRad(u"12,5"), platform::Failure);
 }
 
+TEST(Angles, DotDmsTextIsReadByItsDigits)
+{
+    // Fractions that binary holds just below their text once lost a minute
+    // and gained 99.99 seconds.
+    struct Case {
+        const char16_t* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {u"0.29", dms(0, 29, 0)},
+        {u"12.3", dms(12, 30, 0)},
+        {u"12.305", dms(12, 30, 50)},
+        {u"45.0030", dms(45, 0, 30)},
+        {u"359.5959", dms(359, 59, 59)},
+        {u"33.5807", dms(33, 58, 7)},
+        {u"-0.29", -dms(0, 29, 0)},
+        {u"90", dms(90, 0, 0)},
+        {u"1.2e1", dms(12, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_NEAR(DotDmsTextToRad(c.text), c.expected, 1e-12);
+    }
+}
+
 TEST(Angles, AgreesWithPython)
 {
     // An independent reading of the same angles.
