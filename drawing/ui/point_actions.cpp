@@ -13,6 +13,7 @@
 #include "platform/cad/commands.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/progress.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/ui/grid_view.h"
 
@@ -28,6 +29,14 @@ TFViewBlock* FViewBlock = nullptr;
 namespace {
 
 const QString kCaption = QStringLiteral("Xuất điểm");
+
+// A long conversion lets the window breathe between points, so "Dừng" (or
+// F9) reaches the stop flag it polls.
+bool pumpedStop(TFrameDrawing& f)
+{
+    platform::pumpEvents();
+    return f.stopRequested();
+}
 const char* const kFilterXyz = "Tệp số liệu tọa độ (*.xyz)|*.xyz|Tất cả tệp text (*.*)|*.*";
 const char* const kFilterXyh = "Tệp số liệu tọa độ (*.xyh)|*.xyh|Tất cả tệp text (*.*)|*.*";
 
@@ -192,7 +201,7 @@ void verticesToBlocks(TFrameDrawing& f, Scope scope, drawing::PointKind kind)
         return;   // closed without OK: nothing changes
     const auto ids = scopeOf(*f.document(), scope);
     f.clearStop();
-    const int n = drawing::VerticesToPointBlocks(*f.document(), ids, *o, [&f] { return f.stopRequested(); });
+    const int n = drawing::VerticesToPointBlocks(*f.document(), ids, *o, [&f] { return pumpedStop(f); });
     f.clearStop();
     f.VecadUpdate();
     f.showPrompt(QStringLiteral("Đã chèn %1 điểm").arg(n));
@@ -205,7 +214,7 @@ void verticesToTexts(TFrameDrawing& f, Scope scope)
         return;
     const auto ids = scopeOf(*f.document(), scope);
     f.clearStop();
-    const int n = drawing::VerticesToElevationTexts(*f.document(), ids, *o, [&f] { return f.stopRequested(); });
+    const int n = drawing::VerticesToElevationTexts(*f.document(), ids, *o, [&f] { return pumpedStop(f); });
     f.clearStop();
     f.VecadUpdate();
     f.showPrompt(QStringLiteral("Đã ghi %1 text độ cao").arg(n));

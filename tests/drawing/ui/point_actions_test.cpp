@@ -2,13 +2,18 @@
 
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/plan_dialogs.h"
+#include "drawing/vertex_conversions.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/progress.h"
 #include "platform/grid/grid_model.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace platform::cad;
@@ -93,4 +98,53 @@ TEST(PointActions, TheBlockListHoldsTheDrawingsBlocksOnly)
     window.ExportTicked();
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("plan.xyz"))),
               QByteArray("1\t1.000\t1.000\t0.000\r\n2\t2.000\t2.000\t0.000\r\n3\t3.000\t3.000\t0.000\r\n"));
+}
+
+namespace {
+
+// The window's event pump, where a click on "Dừng" arrives during a run.
+struct StopOnPump : platform::StatusSink {
+    QToolButton* stop = nullptr;
+    int pumps = 0;
+    StatusSink* previous = platform::StatusSink::install(this);
+    ~StopOnPump() override { platform::StatusSink::install(previous); }
+    void setPanelText(int, const QString&) override {}
+    void setProgress(int, int) override {}
+    void processEvents() override
+    {
+        if (++pumps == 1 && stop)
+            stop->click();
+    }
+};
+
+} // namespace
+
+TEST(PointActions, VerticesToPointsStopAtDung)
+{
+    TFrameDrawing frame;
+    TFormDrawing module;
+    platform::ScriptedDialogs dialogs;
+    CadDocument& doc = *frame.document();
+    for (int i = 0; i < 50; ++i)
+        doc.AddLine(i, 0, 0, i, 1, 0);
+    planForms().vertexBlocks = [](drawing::PointKind) {
+        drawing::VertexBlockOptions o;
+        o.supportFolder = QStringLiteral(BRELKO_BIN_DIR "/Support");
+        return std::optional<drawing::VertexBlockOptions>(o);
+    };
+    StopOnPump sink;
+    for (QToolButton* b : frame.findChildren<QToolButton*>())
+        if (b->objectName() == QLatin1String("sSpeedButton1"))
+            sink.stop = b;
+    ASSERT_NE(sink.stop, nullptr);
+    frame.showStopButton(true);
+    QThread::msleep(50);   // past the pump's interval, so the first point pumps
+    ASSERT_TRUE(module.run(QStringLiteral("EntityAllToPoint"), &frame));
+    planForms().vertexBlocks = nullptr;
+
+    EXPECT_GE(sink.pumps, 1);
+    int blocks = 0;
+    doc.forEachEntity([&](const Entity& e) { blocks += e.type == EntityType::Insert ? 1 : 0; });
+    EXPECT_GE(blocks, 1);
+    EXPECT_LT(blocks, 100);   // stopped long before the 100 vertices
 }
