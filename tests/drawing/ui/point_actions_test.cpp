@@ -127,6 +127,7 @@ TEST(PointActions, VerticesToPointsStopAtDung)
     CadDocument& doc = *frame.document();
     for (int i = 0; i < 50; ++i)
         doc.AddLine(i, 0, 0, i, 1, 0);
+    const auto kept = planForms().vertexBlocks;
     planForms().vertexBlocks = [](drawing::PointKind) {
         drawing::VertexBlockOptions o;
         o.supportFolder = QStringLiteral(BRELKO_BIN_DIR "/Support");
@@ -140,7 +141,7 @@ TEST(PointActions, VerticesToPointsStopAtDung)
     frame.showStopButton(true);
     QThread::msleep(50);   // past the pump's interval, so the first point pumps
     ASSERT_TRUE(module.run(QStringLiteral("EntityAllToPoint"), &frame));
-    planForms().vertexBlocks = nullptr;
+    planForms().vertexBlocks = kept;
 
     EXPECT_GE(sink.pumps, 1);
     int blocks = 0;
