@@ -184,6 +184,20 @@ void MarkCellError(platform::GridModel& grid, int col, int row)
         markHook()(grid, col, row);
 }
 
+bool IsNameOnlyRow(const platform::GridModel& obs, int row, const ColumnRoles& roles)
+{
+    for (int col : {roles.ht, roles.hd, roles.sd, roles.ha, roles.va, roles.vd, roles.de})
+        if (col > 0 && col != roles.pt && !cellText(obs, col, row).isEmpty())
+            return false;
+    return true;
+}
+
+bool EndsGridTable(const platform::GridModel& grid, int row)
+{
+    return row >= grid.rowCount()
+        || (cellText(grid, 1, row).isEmpty() && cellText(grid, 2, row).isEmpty() && cellText(grid, 3, row).isEmpty());
+}
+
 double ReadGridReal(platform::GridModel& grid, int col, const QString& label, int row)
 {
     const QString t = cellText(grid, col, row);
@@ -336,26 +350,34 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
         paintRed(obs, col, row);
         appendMessage(obs, msgCol, row, text);
     };
+    // Notes the row's faults; true when an angle part is out of range.
     const auto checkRow = [&](int row, int hd, int hm, double hsec, int vd, int vm, double vsec, double dist, int dcol) {
+        bool bad = false;
+        const auto angleNote = [&](int col, const QString& text) {
+            note(col, row, text);
+            bad = true;
+        };
         if (roles.ha > 0) {
             if (hd >= 360)
-                note(roles.ha, row, QStringLiteral("Góc bằng phần độ=") + QString::number(hd) + QStringLiteral("(> 360)"));
+                angleNote(roles.ha, QStringLiteral("Góc bằng phần độ=") + QString::number(hd) + QStringLiteral("(> 360)"));
             if (hm >= 60)
-                note(roles.ha, row, QStringLiteral("Góc bằng phần phút=") + QString::number(hm) + QStringLiteral("(≥ 60)"));
+                angleNote(roles.ha, QStringLiteral("Góc bằng phần phút=") + QString::number(hm) + QStringLiteral("(≥ 60)"));
             if (hsec >= 60)
-                note(roles.ha, row, QStringLiteral("Góc bằng phần giây=") + platform::formatGeneral(hsec) + QStringLiteral("(≥ 60)"));
+                angleNote(roles.ha, QStringLiteral("Góc bằng phần giây=") + platform::formatGeneral(hsec) + QStringLiteral("(≥ 60)"));
         }
         if (roles.va > 0 && heights && roles.vd <= 0) {
             if (vd >= 180)
-                note(roles.va, row, QStringLiteral("Góc đứng phần độ=") + QString::number(vd) + QStringLiteral("(≥ 180)"));
+                angleNote(roles.va, QStringLiteral("Góc đứng phần độ=") + QString::number(vd) + QStringLiteral("(≥ 180)"));
             if (vm >= 60)
-                note(roles.va, row, QStringLiteral("Góc đứng phần phút=") + QString::number(vm) + QStringLiteral("(≥ 60)"));
+                angleNote(roles.va, QStringLiteral("Góc đứng phần phút=") + QString::number(vm) + QStringLiteral("(≥ 60)"));
             if (vsec >= 60)
-                note(roles.va, row, QStringLiteral("Góc đứng phần giây=") + platform::formatGeneral(vsec) + QStringLiteral("(≥ 60)"));
+                angleNote(roles.va, QStringLiteral("Góc đứng phần giây=") + platform::formatGeneral(vsec) + QStringLiteral("(≥ 60)"));
         }
         if (dcol > 0 && dist > 1000)
             note(dcol, row, QStringLiteral("Cạnh đo quá dài > 1000 m"));
+        return bad;
     };
+    int skippedRows = 0;
 
     for (int r = 1; r < obs.rowCount(); ++r) {
         if (!obs.cell(msgCol, r).isEmpty())
@@ -434,6 +456,10 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
         const QString name = roles.pt > 0 ? cellText(obs, roles.pt, r) : QString();
         if (!stationFound || !targetFound || name.isEmpty() || name == QLatin1String("*"))
             continue;
+        // The last row holding a point name and nothing else is the next name
+        // the grid proposed on Enter, not a measurement.
+        if (IsNameOnlyRow(obs, r, roles) && EndsGridTable(obs, r + 1))
+            break;
 
         double ht = 0, D = 0, vertical = 0;
         QString haText, vaText;
@@ -474,10 +500,17 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
             desc = name;
         if (desc.startsWith(QLatin1Char('*')))
             desc.clear();
+        bool badAngle = false;
         if (roles.sd > 0)
-            checkRow(r, hd, hm, hsec, vd, vm, vsec, entered, roles.sd);
+            badAngle = checkRow(r, hd, hm, hsec, vd, vm, vsec, entered, roles.sd);
         if (roles.hd > 0)
-            checkRow(r, hd, hm, hsec, vd, vm, vsec, entered, roles.hd);
+            badAngle = checkRow(r, hd, hm, hsec, vd, vm, vsec, entered, roles.hd) || badAngle;
+        // A reading whose parts are out of range is no angle: the row keeps
+        // its red cells and messages and gives no point.
+        if (badAngle) {
+            ++skippedRows;
+            continue;
+        }
 
         double H = 0;
         if (heights) {
@@ -553,6 +586,7 @@ DetailResult ComputeDetailPoints(platform::GridModel& known, platform::GridModel
     // ---- Finish: control points, station legs, the file.
     DetailResult result;
     result.points = int(points.size());
+    result.skippedRows = skippedRows;
     aStringList lines(points);
     long long number = maxInteger + 1;
     for (const ControlPoint& c : controls) {

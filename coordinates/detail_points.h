@@ -58,12 +58,17 @@ void SetCellMarkHook(CellMarkHook hook);
 // The cell as a real: 0 when empty; a text that is not a number marks the
 // cell and raises `label` + " nhập không đúng số thực".
 double ReadGridReal(platform::GridModel& grid, int col, const QString& label, int row);
+// True when every observation cell of the row but the point name is empty.
+bool IsNameOnlyRow(const platform::GridModel& obs, int row, const ColumnRoles& roles);
+// True when `row` is past the grid or its first three cells are empty.
+bool EndsGridTable(const platform::GridModel& grid, int row);
 
 struct DetailResult {
     QString fileName;      // the result file written
     int points = 0;        // detail points computed
     int controlPoints = 0; // control-point lines
     int legs = 0;          // station legs
+    int skippedRows = 0;   // observation rows given no point: an angle part out of range
     QStringList lines;     // the file's lines
 };
 

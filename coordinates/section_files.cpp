@@ -16,6 +16,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace coordinates {
@@ -117,15 +118,44 @@ void layoutFor(TStakeGrids& page, bool section, bool twoSide)
         SetTwoSideStakeColumns(page.GridTracdoc);
 }
 
+// A cell whose number lies outside what its field can hold: the read stops
+// and names the line (from 1), the field (from 1) and the text.
+class BadCell : public platform::Failure {
+public:
+    using Failure::Failure;
+};
+
+[[noreturn]] void badCell(int line, int field, const QString& what, const QString& text, const QString& range)
+{
+    throw BadCell(QStringLiteral("Dòng %1 cột %2: %3 \"%4\" nằm ngoài phạm vi %5")
+                      .arg(line)
+                      .arg(field)
+                      .arg(what, text.trimmed(), range));
+}
+
+// A whole number of a field (truncated, as the readers take it) within
+// [low, high]; an empty or unreadable cell counts as 0.
+int wholeField(const Fields& f, int k, int low, int high, int line, const QString& what)
+{
+    const double v = std::trunc(numberOf(f.at(k)));
+    if (!(v >= low && v <= high))
+        badCell(line, k + 1, what, f.at(k), QStringLiteral("%1 đến %2").arg(low).arg(high));
+    return int(v);
+}
+
 // Reads a curve line's fields from `first` (kind, chainage, degrees,
 // minutes, seconds, radius, transition, apex); true when one was missing.
-bool curveOf(const Fields& f, int first, CurveInput* c)
+// `line` (from 1) names the line when a part of the angle is out of range.
+bool curveOf(const Fields& f, int first, int line, CurveInput* c)
 {
     c->kind = f.at(first).trimmed().toUpper();
     c->chainage = numberOf(f.at(first + 1));
-    c->degrees = int(std::trunc(numberOf(f.at(first + 2))));
-    c->minutes = int(std::trunc(numberOf(f.at(first + 3))));
+    c->degrees = wholeField(f, first + 2, 0, 360, line, QStringLiteral("độ của góc đường cong"));
+    c->minutes = wholeField(f, first + 3, 0, 59, line, QStringLiteral("phút của góc đường cong"));
     c->seconds = numberOf(f.at(first + 4));
+    // 60 itself is left by older writers that did not carry the rounding.
+    if (!(c->seconds >= 0 && c->seconds <= 60))
+        badCell(line, first + 5, QStringLiteral("giây của góc đường cong"), f.at(first + 4), QStringLiteral("0 đến 60"));
     c->radius = f.at(first + 5).trimmed();
     c->transition = f.at(first + 6).trimmed();
     c->apex = f.at(first + 7).trimmed();
@@ -142,6 +172,9 @@ auto guarded(TStakeGrids& page, const QString& file, Read read)
     } catch (const platform::Abort&) {
         before.restore();
         throw;
+    } catch (const BadCell& f) {
+        before.restore();
+        throw platform::Failure(stakeReadFailureText(file) + QLatin1Char('\n') + f.message());
     } catch (const platform::Failure& f) {
         before.restore();
         if (f.message() == compressedOlderProjectText(file))
@@ -196,9 +229,10 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         GridModel& g = page.GridTracdoc;
         g.setRowCount(std::max<int>(2, int(lines.size()) + 1));
         TStakeList& list = StakeSectionList();
-        int s = 0, i = 0, j = 0, missing = 0;
+        int s = 0, i = 0, j = 0, missing = 0, lineNumber = 0;
         bool curves = false;
         for (const QString& line : lines) {
+            ++lineNumber;
             Fields f(line, true);
             if (f.count() < 2)
                 continue;
@@ -247,7 +281,7 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                     StakeCurveList().clear();
                 curves = true;
                 CurveInput c;
-                if (curveOf(f, 0, &c))
+                if (curveOf(f, 0, lineNumber, &c))
                     ++missing;
                 StakeCurveList().push_back(MakeCurve(c));
             }
@@ -361,7 +395,13 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
         for (int k = 0; k < total; ++k)
             if (f[size_t(k)].count() == 1) {
                 h = k;
-                N = int(std::trunc(numberOf(f[size_t(k)].at(0))));
+                // A count at or below 0 reads no stake; one beyond any int is a
+                // bad cell, never a wrapped number.
+                const double n = std::trunc(numberOf(f[size_t(k)].at(0)));
+                if (n > double(std::numeric_limits<int>::max()))
+                    badCell(k + 1, 1, QStringLiteral("số cọc"), f[size_t(k)].at(0),
+                            QStringLiteral("0 đến %1").arg(std::numeric_limits<int>::max()));
+                N = n > 0 ? int(n) : 0;
                 break;
             }
         const QString E = upperExt(file);
@@ -412,7 +452,7 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
                     if (f[size_t(k)].count() < 6)
                         continue;
                     CurveInput c;
-                    if (curveOf(f[size_t(k)], 0, &c))
+                    if (curveOf(f[size_t(k)], 0, k + 1, &c))
                         ++missing;
                     PlaceCurve(g, c, range);
                 }

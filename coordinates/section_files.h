@@ -12,7 +12,10 @@
 //
 // A reader that fails raises platform::Failure "Có lỗi trong khi mở tệp tin:
 // "<file>"" (the refusal of a compressed copy keeps its own text) and leaves
-// the grids and both lists as they were. A reader returns the number of
+// the grids and both lists as they were; a number beyond what its field holds
+// (a stake count past any int, a curve angle's degrees outside 0..360, minutes
+// outside 0..59, seconds outside 0..60) adds a second line naming the line,
+// the field and the text. A reader returns the number of
 // curve lines that lacked fields (those fields count as 0 for that line
 // alone). A missing file is no error: nothing happens.
 

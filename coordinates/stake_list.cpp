@@ -145,12 +145,17 @@ void TStakeGrids::InsertTN(int index)
     for (GridModel* g : {&TNPGrid, &TNTGrid})
         for (int r = 1; r < g->rowCount(); ++r)
             g->setRowCells(r, {});
-    rec.LIT.reserve(TNTGrid.rowCount());
-    for (int r = 0; r < TNTGrid.rowCount(); ++r)
-        rec.LIT.append(RowText(TNTGrid, r));
-    rec.LIP.reserve(TNPGrid.rowCount());
-    for (int r = 0; r < TNPGrid.rowCount(); ++r)
-        rec.LIP.append(RowText(TNPGrid, r));
+    // The emptied rows all read alike: their text is built once per grid, so
+    // a new record costs the same whatever the grids held before.
+    const auto entries = [](const GridModel& g, QStringList& e) {
+        e.reserve(g.rowCount());
+        e.append(RowText(g, 0));
+        const QString blank = blankRowText(g);
+        for (int r = 1; r < g.rowCount(); ++r)
+            e.append(blank);
+    };
+    entries(TNTGrid, rec.LIT);
+    entries(TNPGrid, rec.LIP);
     rec.RowT = rec.ColT = rec.RowP = rec.ColP = 1;
 }
 

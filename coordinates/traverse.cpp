@@ -133,6 +133,12 @@ QStringList TraverseFromGrid(platform::GridModel& grid, const TraverseOptions& o
         const QString name = cellText(grid, 1, r);
         if (name.isEmpty())
             continue;
+        // A proposed next name alone on the last row is no leg.
+        bool nameOnly = true;
+        for (int c = 2; c <= last; ++c)
+            nameOnly = nameOnly && cellText(grid, c, r).isEmpty();
+        if (nameOnly && EndsGridTable(grid, r + 1))
+            break;
         required(grid, 2, r, QStringLiteral(" cột 2, chưa nhập giá trị góc đo."),
                  QStringLiteral(" cột 2, giá trị góc đo không đúng số thực."));
         double D = required(grid, 3, r, QStringLiteral(" cột 3, chưa nhập giá trị cạnh đo."),
@@ -195,6 +201,11 @@ PolarRun PolarElementsFromGrid(platform::GridModel& grid, const TraverseOptions&
     for (int r = 1; r < grid.rowCount(); ++r) {
         const QString n = cellText(grid, 1, r);
         if (n.isEmpty() && cellText(grid, 2, r).isEmpty() && cellText(grid, 3, r).isEmpty())
+            break;
+        // The last row holding a name alone is the next name the grid
+        // proposed on Enter, not a point at 0, 0.
+        if (cellText(grid, 2, r).isEmpty() && cellText(grid, 3, r).isEmpty()
+            && (!run.heights || cellText(grid, 4, r).isEmpty()) && EndsGridTable(grid, r + 1))
             break;
         ++run.n;
         run.name.push_back(n.left(7));

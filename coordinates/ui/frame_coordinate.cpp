@@ -73,7 +73,14 @@ CoordinateFileChoice runFileDialog(const CoordinateFileRequest& r, bool save)
         d.selectFile(r.fileName);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
-    return {d.selectedFiles().front(), int(filters.indexOf(d.selectedNameFilter())) + 1};
+    // The dialog hands back its filters with their blanks simplified: compare
+    // them so, or a chosen filter would be none of ours.
+    const QString chosen = d.selectedNameFilter().simplified();
+    int index = 0;
+    for (int i = 0; i < filters.size() && index == 0; ++i)
+        if (filters[i].simplified() == chosen)
+            index = i + 1;
+    return {d.selectedFiles().front(), index};
 }
 
 // Filter texts "description|pattern" as the file dialog takes them.
@@ -81,8 +88,15 @@ QString filterList(const QStringList& pairs)
 {
     QStringList out;
     for (int i = 0; i + 1 < pairs.size(); i += 2)
-        out << pairs[i] + QStringLiteral(" (") + QString(pairs[i + 1]).replace(u';', u' ') + u')';
+        out << (pairs[i].simplified() + QStringLiteral(" (") + QString(pairs[i + 1]).replace(u';', u' ').simplified() + u')');
     return out.join(QStringLiteral(";;"));
+}
+
+// The total-station field files, by extension (a ".txt" may be one too: the
+// Topcon reader tells by its content).
+bool isFieldFileExt(const QString& E)
+{
+    return QStringList{".SDR", ".RAW", ".GSI", ".IDX", ".TOP", ".GT6"}.contains(E);
 }
 
 QString upperExt(const QString& path) { return PathExt(path).toUpper(); }
@@ -974,6 +988,14 @@ void TFrameCoordinate::showReport(const QString& file)
 void TFrameCoordinate::Run()
 {
     hideStrip();
+    // A run writes its results beside the project: a project of no folder of
+    // its own (never saved, or no name at all) is saved first, so nothing
+    // lands in the program folder under a made-up or empty name. False when
+    // the user cancels the save.
+    const auto placed = [this] {
+        const QString name = documentName(kind_);
+        return !(name.trimmed().isEmpty() || QFileInfo(name).isRelative()) || saveAsGroup(kind_);
+    };
     TraverseOptions t;
     t.heightsMode = checkedIndex(RadioGroup22, 2);
     t.correction = checkedIndex(RadioGroup17, 4);
@@ -999,10 +1021,20 @@ void TFrameCoordinate::Run()
         if (toleranceH)
             o.toleranceH = toleranceH();
         FileNameKQ.clear();
+        // The cells are checked (a dry run) before the save question, so a bad
+        // cell is told first.
+        ComputeDetailPoints(Gridtoadogoc2, Gridtridotd, roles, o, FileName, plane_engine::sharedAdjustmentData(), false);
+        if (!placed())
+            return;
         const DetailResult r = ComputeDetailPoints(Gridtoadogoc2, Gridtridotd, roles, o, FileName,
                                                    plane_engine::sharedAdjustmentData());
         FileNameKQ = r.fileName;
         loadResultGrid(FileNameKQ);
+        if (r.skippedRows > 0)
+            platform::showMessage(kCaption,
+                                  QStringLiteral("Có %1 dòng trị đo có góc sai (ô tô đỏ trong bảng trị đo), không tính tọa độ các điểm đó")
+                                      .arg(r.skippedRows),
+                                  platform::DialogIcon::Warning);
         break;
     }
     case ProjectKind::Polar:
@@ -1011,6 +1043,12 @@ void TFrameCoordinate::Run()
             platform::showMessage(kCaption, QStringLiteral("Bảng số liệu chưa có số liệu"));
             return;
         }
+        if (kind_ == ProjectKind::Traverse)
+            TraverseFromGrid(GridKhac, t);
+        else
+            PolarElementsFromGrid(GridKhac, t);
+        if (!placed())
+            return;
         if (kind_ == ProjectKind::Traverse) {
             FileNameKQ = ComputeTraverse(GridKhac, FileNameK, t).fileName;
             loadResultGrid(FileNameKQ);
@@ -1106,13 +1144,24 @@ void TFrameCoordinate::Open()
         return;
     lastOpenFilter_ = c.filterIndex;
     const QString X = c.path, E = upperExt(X);
-    if (c.filterIndex < 10) {
+    // A field file is read as one whichever filter was showing (a name typed
+    // under another filter, or "all files"); a choice of no filter is read
+    // by its extension like a dropped file.
+    int filter = c.filterIndex;
+    if (isFieldFileExt(E))
+        filter = 2;
+    if (filter < 1 || filter > 11) {
+        LoadToadoAll(X, E);
+        SetKindModified(false);
+        return;
+    }
+    if (filter < 10) {
         tabs()->setCurrentIndex(1);
         ActiveEditorFrame = nullptr;
         ActiveDrawingFrame = nullptr;
     }
     CoordinateFiles& f = coordinateFiles();
-    switch (c.filterIndex) {
+    switch (filter) {
     case 1: {
         setKind(ProjectKind::StaffPoints);
         New();
@@ -1142,18 +1191,9 @@ void TFrameCoordinate::Open()
         }
         break;
     }
-    case 2: {
-        // Converted first: a field file that cannot be read leaves the page as it was.
-        const QString slk = f.LoadFieldFile(X);
-        if (slk.isEmpty())
-            return;
-        setKind(ProjectKind::StaffPoints);
-        New();
-        FileName = slk;
-        f.LoadFiletoadodiemmiaK(Gridtoadogoc2, Gridtridotd, slk);
-        setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH7));
+    case 2:
+        openFieldFile(X, ObservationLayout::DH7);
         break;
-    }
     case 3:
         writeTitle(X);
         LoadXYHgoc(Gridtoadogoc2, X);
@@ -1167,17 +1207,17 @@ void TFrameCoordinate::Open()
         break;
     case 5:
     case 6: {
-        setKind(c.filterIndex == 5 ? ProjectKind::SectionStakes : ProjectKind::TwoSideStakes);
+        setKind(filter == 5 ? ProjectKind::SectionStakes : ProjectKind::TwoSideStakes);
         New();
         f.LoadFileTDTN(stakes, X);
         // An older format is never written back under its own name.
-        FileNameTDTN = StripPathExt(X) + (c.filterIndex == 5 ? QStringLiteral(".DCFX") : QStringLiteral(".OPEX"));
+        FileNameTDTN = StripPathExt(X) + (filter == 5 ? QStringLiteral(".DCFX") : QStringLiteral(".OPEX"));
         writeTitle(FileNameTDTN);
         break;
     }
     case 7:
     case 8:
-        setKind(c.filterIndex == 7 ? ProjectKind::Polar : ProjectKind::Traverse);
+        setKind(filter == 7 ? ProjectKind::Polar : ProjectKind::Traverse);
         New();
         FileNameK = X;
         writeTitle(X);
@@ -1371,17 +1411,37 @@ void TFrameCoordinate::OpenTDDT()
          "Định dạng máy toàn đạc điện tử LEICA(*.gsi)", "*.gsi; *.*", "Định dạng máy toàn đạc điện tử LEICA(*.idx)", "*.idx; *.*"});
     if (c.path.isEmpty())
         return;
-    const QString slk = coordinateFiles().LoadFieldFile(c.path);
-    if (slk.isEmpty())
-        return;
-    setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH1));
-    NewMia();
-    FileName = slk;
-    coordinateFiles().LoadFiletoadodiemmiaK(Gridtoadogoc2, Gridtridotd, slk);
-    setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH7));
+    openFieldFile(c.path, ObservationLayout::DH1);
     SetKindModified(false);
     SolieuShow();
     writeTitle(FileName);
+}
+
+// A field file converted beside it into a ".slk" and read as a staff-point
+// project. The conversion comes first, so a field file that cannot be read
+// leaves the page as it was; one that is missing, or gives no station and no
+// observation, says so.
+void TFrameCoordinate::openFieldFile(const QString& path, ObservationLayout startLayout)
+{
+    if (!QFileInfo(path).isFile())
+        throw platform::Failure(QStringLiteral("Không tìm thấy tệp: \"") + path + u'"');
+    CoordinateFiles& f = coordinateFiles();
+    const QString slk = f.LoadFieldFile(path);
+    if (slk.isEmpty())
+        throw platform::Failure(QStringLiteral("Không đọc được tệp máy toàn đạc: \"") + path + u'"');
+    setKind(ProjectKind::StaffPoints);
+    if (startLayout != ObservationLayout::DH7)
+        setLayoutCaption(coordinates::layoutCaption(startLayout));
+    NewMia();
+    FileName = slk;
+    f.LoadFiletoadodiemmiaK(Gridtoadogoc2, Gridtridotd, slk);
+    setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH7));
+    writeTitle(FileName);
+    if (GridIsEmpty(Gridtridotd) && GridIsEmpty(Gridtoadogoc2))
+        platform::showMessage(kCaption,
+                              QStringLiteral("Tệp \"") + path
+                                  + QStringLiteral("\" không có trạm máy, điểm gốc hay trị đo nào đọc được"),
+                              platform::DialogIcon::Warning);
 }
 
 void TFrameCoordinate::OpenTDGoc()
@@ -1427,14 +1487,8 @@ void TFrameCoordinate::LoadToadoAll(const QString& fN, const QString& Ext)
     } else if (E == QLatin1String(".CSV") || E == QLatin1String(".TDG")) {
         start(ProjectKind::StaffPoints);
         LoadXYHgoc(Gridtoadogoc2, fN);
-    } else if (QStringList{".SDR", ".RAW", ".GSI", ".IDX", ".TOP", ".TXT", ".GT6"}.contains(E)) {
-        const QString slk = f.LoadFieldFile(fN);
-        if (slk.isEmpty())
-            return;
-        start(ProjectKind::StaffPoints);
-        FileName = slk;
-        f.LoadFiletoadodiemmiaK(Gridtoadogoc2, Gridtridotd, FileName);
-        setLayoutCaption(coordinates::layoutCaption(ObservationLayout::DH7));
+    } else if (isFieldFileExt(E) || E == QLatin1String(".TXT")) {
+        openFieldFile(fN, ObservationLayout::DH7);
         SetKindModified(false);
     } else if (E == QLatin1String(".OPE") || E == QLatin1String(".OPEX")) {
         start(ProjectKind::TwoSideStakes);

@@ -186,6 +186,7 @@ private:
     void writeGroup(coordinates::ProjectKind kind, const QString& path, bool excel);
     void askGroup(coordinates::ProjectKind kind);
     CoordinateFileChoice openDialog(const QString& title, const QString& ext, const QStringList& filters, int index = 1);
+    void openFieldFile(const QString& path, coordinates::ObservationLayout startLayout);
     void openObservationProject(coordinates::ProjectKind kind, const QString& title, const QString& ext, const QString& caption);
     void showReport(const QString& file);
     void connectStakeGrids();

@@ -177,9 +177,10 @@ private:
         }
         const CurveElements& c = a_.curve;
         a_.midChainage = CHBASE_ + a_.D01 - c.T + c.K / 2;
+        const DmsParts shown = RoundedDms(a_.apexAngle, 1);
         res_.bdc << a_.name.trimmed() + Str(a_.midChainage, 12, 3) + Str(a_.P1.X, 12, 3) + Str(a_.P1.Y, 11, 3)
-                        + QLatin1Char(' ') + side_ + QLatin1Char(' ') + Str(a_.apexAngle.D, 4, 0)
-                        + Str(a_.apexAngle.M, 4, 0) + Str(a_.apexAngle.S, 6, 1) + Str(c.R, 9, 2) + Str(c.L, 8, 2)
+                        + QLatin1Char(' ') + side_ + QLatin1Char(' ') + Str(shown.D, 4, 0)
+                        + Str(shown.M, 4, 0) + Str(shown.S, 6, 1) + Str(c.R, 9, 2) + Str(c.L, 8, 2)
                         + Str(c.T, 9, 3) + Str(c.E, 9, 3) + Str(c.K, 9, 3);
         prevT_ = c.T;
     }
@@ -686,7 +687,8 @@ private:
 
 QString YtcLine(const QString& side, real midChainage, const DmsParts& apexAngle, real R, real L, const QString& apexName)
 {
-    return side + kBlank9 + Str(midChainage, 13, 3) + Str(apexAngle.D, 4, 0) + Str(apexAngle.M, 3, 0) + Str(apexAngle.S, 5, 1)
+    const DmsParts a = RoundedDms(apexAngle, 1);
+    return side + kBlank9 + Str(midChainage, 13, 3) + Str(a.D, 4, 0) + Str(a.M, 3, 0) + Str(a.S, 5, 1)
          + Str(R, 11, 3) + Str(L, 11, 3) + QStringLiteral(" D") + ApexNumberText(apexName) + kBlank9;
 }
 

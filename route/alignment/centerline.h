@@ -40,6 +40,7 @@ struct SpecialStake {
 
 struct CenterlineOptions {
     QString projectName;
+    QString calculator;       // "Người tính:" of the report
     real startChainage = 0;
     real interval = 20;
     real offset = 50;         // side stakes, plain plane distance

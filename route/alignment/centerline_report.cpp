@@ -15,7 +15,11 @@ struct Cell {
     bool right = false;
 };
 
-QString angleText(const DmsParts& p) { return Str(p.D, 3, 0) + Str(p.M, 3, 0) + Str(p.S, 5, 1); }
+QString angleText(const DmsParts& parts, bool azimuth = false)
+{
+    const DmsParts p = RoundedDms(parts, 1, azimuth);
+    return Str(p.D, 3, 0) + Str(p.M, 3, 0) + Str(p.S, 5, 1);
+}
 QString num(real v) { return Str(v, 4, 3); }
 
 // One table row: the right cell edges in twips and the cells.
@@ -89,7 +93,7 @@ void firstLegTable(ReportDocument& doc, const ApexResult& a)
                      centred(QString())},
              false);
     t += row(edges, {centred(rtfEscape(a.name)), righted(num(a.P1.X)), righted(num(a.P1.Y)), righted(num(a.D01)),
-                     righted(angleText(a.az10)), centred(QString())},
+                     righted(angleText(SplitDegrees(AzimuthDeg(a.P0.X, a.P0.Y, a.P1.X, a.P1.Y)), true)), centred(QString())},
              false);
     doc.Add(t + QStringLiteral("\\tblend1\\pard\\plain\\par"));
 }
@@ -117,7 +121,7 @@ void apexTable(ReportDocument& doc, const ApexResult& a)
     t += row(edges, {centred(rtfEscape(a.name)), righted(num(a.P1.X)), righted(num(a.P1.Y)), righted(num(a.D12)),
                      righted(angleText(a.alpha)), righted(num(a.D01 - (c.T + a.Tprev)))},
              false);
-    t += row(edges, {centred(rtfEscape(a.nextName)), righted(num(a.P2.X)), righted(num(a.P2.Y)), righted(angleText(a.az12)),
+    t += row(edges, {centred(rtfEscape(a.nextName)), righted(num(a.P2.X)), righted(num(a.P2.Y)), righted(angleText(a.az12, true)),
                      righted(angleText(a.apexAngle)), righted(mark)},
              false);
     t += row(edges, {centred(turn), righted(Str(c.R, 3, 3)), righted(Str(c.L, 3, 3)), righted(num(c.T)), righted(num(c.E)),
@@ -159,7 +163,8 @@ ReportDocument CenterlineReport(const CenterlineResult& r, const CenterlineOptio
     }
     if (r.legStakes.size() > r.apexes.size())
         stakeTable(doc, r, r.legStakes.back());
-    doc.Add(QStringLiteral("\\pard\\plain\\qr\\plain\\fs26\\i Người tính: \\par"));
+    doc.Add(QStringLiteral("\\pard\\plain\\qr\\plain\\fs26\\i Người tính: ") + rtfEscape(o.calculator.trimmed())
+            + QStringLiteral("\\par"));
     doc.Add(QStringLiteral("\\pard\\plain\\ql\\sb120\\plain\\fs26\\i Kiểm tra trước khi sử dụng !\\par"));
     QString note = QStringLiteral("Ghi chú: Tọa độ tim tuyến ");
     switch (o.correction) {

@@ -54,6 +54,23 @@ DmsParts SplitDegrees(real degrees)
     return p;
 }
 
+DmsParts RoundedDms(const DmsParts& parts, int decimals, bool wrap360)
+{
+    DmsParts p = parts;
+    p.S = real(platform::roundHalfEven(double(p.S), decimals));
+    if (p.S >= 60) {
+        p.S -= 60;
+        ++p.M;
+    }
+    if (p.M >= 60) {
+        p.M -= 60;
+        ++p.D;
+    }
+    if (wrap360 && p.D >= 360)
+        p.D -= 360;
+    return p;
+}
+
 real DmsToRad(const DmsParts& parts) { return (real(parts.D) * 3600 + real(parts.M) * 60 + parts.S) / kSecondsPerRadian; }
 
 ScaleCorrection ScaleCorrection::fromChoice(int choice)

@@ -46,6 +46,11 @@ struct DmsParts {
 DmsParts SplitDegrees(real degrees);
 // (D·3600 + M·60 + S) / 206264.80624709636.
 real DmsToRad(const DmsParts& parts);
+// The parts as a text shows them with `decimals` places of the second: the
+// seconds rounded (halves to even) and a full 60 carried into the minutes and
+// a full 60 minutes into the degrees, so 59°59'59.97" reads 60 0 0.0, never
+// 59 59 60.0. `wrap360` turns a carried 360° into 0 (azimuths).
+DmsParts RoundedDms(const DmsParts& parts, int decimals, bool wrap360 = false);
 
 // ---- Projection scale correction
 

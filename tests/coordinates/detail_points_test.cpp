@@ -99,7 +99,7 @@ TEST(DetailPoints, HeightsUnitsChecksAndMessagesThatDoNotBlock)
     EXPECT_EQ(t.obs.cell(10, 3), QStringLiteral("∆s=0.040; ∆h=-3.000"));
     EXPECT_EQ(t.obs.cellColor(10, 3), platform::kGridRed);
     EXPECT_EQ(t.obs.cell(10, 4), QStringLiteral("Góc bằng phần độ=400(> 360); Cạnh đo quá dài > 1000 m"));
-    EXPECT_FALSE(t.obs.cell(7, 4).isEmpty()); // computed anyway
+    EXPECT_TRUE(t.obs.cell(7, 4).isEmpty()); // an angle out of range gives no point
 }
 
 TEST(DetailPoints, BlockingFaultsNameTheCellAndLeaveTheTableEmpty)

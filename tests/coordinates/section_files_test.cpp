@@ -219,3 +219,38 @@ TEST_F(SectionFiles, CompressedCopiesAreRefused)
     // A plain table is no compressed copy.
     EXPECT_FALSE(LoadFileNenDPFDCF(p.grids, file("l.dpf", "1\nK1 0 0\n")));
 }
+
+// A count or an angle part beyond what its field holds stops the read at its
+// line and leaves the page as it was; in-range neighbours still read.
+TEST_F(SectionFiles, NumbersOutsideTheirFieldAreBadCellsOfTheirLine)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        const char* detail;
+    } cases[] = {
+        {"count.dpf", "K0 0 0 0 0\n3e9\nK1 100 5 0\n", "Dòng 2 cột 1: số cọc \"3e9\" nằm ngoài phạm vi 0 đến 2147483647"},
+        {"deg.dpf", "1\nK1 100 5 0\n1\nT 100 1e10 0 0 150 40 D1\n",
+         "Dòng 4 cột 3: độ của góc đường cong \"1e10\" nằm ngoài phạm vi 0 đến 360"},
+        {"min.dcfx", "POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\r\nT\t150\t30\t-3e9\t0\t300\t0\tD1\r\n",
+         "Dòng 2 cột 4: phút của góc đường cong \"-3e9\" nằm ngoài phạm vi 0 đến 59"},
+        {"sec.opex", "P\t150\t30\t10\t90\t300\t0\tD1\r\n", "Dòng 1 cột 5: giây của góc đường cong \"90\" nằm ngoài phạm vi 0 đến 60"},
+    };
+    for (const auto& c : cases) {
+        const QString f = file(QString::fromLatin1(c.name), QString::fromUtf8(c.text));
+        Page p;
+        p.stakes.setCell(1, 1, "giữ");
+        try {
+            LoadStakeFile(p.grids, f);
+            ADD_FAILURE() << c.name;
+        } catch (const platform::Failure& e) {
+            EXPECT_EQ(e.message(), stakeReadFailureText(f) + "\n" + QString::fromUtf8(c.detail)) << c.name;
+        }
+        EXPECT_EQ(p.stakes.cell(1, 1), "giữ") << c.name;
+    }
+    // The edges of each range read.
+    Page p;
+    LoadStakeFile(p.grids, file("edge.dpf", "1\nK1 100 5 0\n2\nT 100 360 59 60 150 40 D1\nP 50 0 0 0 100 0 D2\n"));
+    EXPECT_EQ(p.stakes.cell(1, 1), "K1");
+    EXPECT_EQ(StakeCurveList().size(), 1u);
+}

@@ -32,15 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rows.push_back({e.ApexName, e.Apex.X, e.Apex.Y, e.Radius, e.TransitionLength});
     rows.push_back({table.EndName, table.EndPoint.X, table.EndPoint.Y});
     // The stake interval grows with the route so that a walk writes some
-    // 500 stakes at most: the fuzzer is after the geometry, and the
-    // memory of millions of stakes is not a fault. A route whose length is
+    // 25 stakes at most: the fuzzer is after the geometry, and every stake
+    // costs its seven formatted file lines, so a walk of hundreds spent the
+    // run on writing the same kind of line again. A route whose length is
     // no number keeps 20 m and must be refused by the walk.
     real length = 0;
     for (size_t i = 1; i < rows.size(); ++i)
         length += PlaneDistance({rows[i - 1].X, rows[i - 1].Y}, {rows[i].X, rows[i].Y}) + std::fabs(rows[i].R) * kPi
                 + 2 * std::fabs(rows[i].L);
     CenterlineOptions o;
-    o.interval = std::isfinite(length) ? std::max<real>(20, length / 500) : 20;
+    o.interval = std::isfinite(length) ? std::max<real>(20, length / 25) : 20;
     try {
         ComputeCenterline(rows, {}, o);
     } catch (const platform::Failure&) {
@@ -48,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::cad::CadDocument doc;
     doc.FileNew();
     try {
-        // As with the stakes: a transition drawn in some hundred vertices.
+        // As with the stakes: a transition drawn in some twenty vertices.
         StakeSettings s;
         for (const RouteApexEntry& e : table.apexes)
             if (std::isfinite(e.TransitionLength))
-                s.transitionStep = std::max(s.transitionStep, double(std::fabs(e.TransitionLength) / 100));
+                s.transitionStep = std::max(s.transitionStep, double(std::fabs(e.TransitionLength) / 20));
         DrawApexFileCenterline(&doc, table, s);
     } catch (const platform::Failure&) {
     }

@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString path = fuzz_support::inputFile(data, size, QString::fromLatin1(ext));
         const QString again = path + QStringLiteral(".again") + path.right(5);
         try {
-            platform::GridModel stakes(9, 30), left(4, 20), right(4, 20);
+            // The grids start with one data row: the reader grows them to the
+            // file, and a fresh page of the window's 30 rows would spend most of
+            // each run building and copying empty stake records.
+            platform::GridModel stakes(9, 2), left(4, 2), right(4, 2);
             coordinates::TStakeGrids page(stakes, left, right,
                                           path.endsWith(QLatin1String(".opex")) ? coordinates::ProjectKind::TwoSideStakes
                                                                                  : coordinates::ProjectKind::SectionStakes);
@@ -36,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             coordinates::LoadFileTDTN(page, path);
             const QStringList first = names(stakes);
             coordinates::SaveFileTDTN(page, again);
-            platform::GridModel s2(9, 30), l2(4, 20), r2(4, 20);
+            platform::GridModel s2(9, 2), l2(4, 2), r2(4, 2);
             coordinates::TStakeGrids page2(s2, l2, r2, page.kind);
             page2.NewTDO();
             coordinates::LoadFileTDTN(page2, again);

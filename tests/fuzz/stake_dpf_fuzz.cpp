@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString ope = fuzz_support::inputFile(data, size, QStringLiteral("fuzz.ope"));
     for (const QString& path : {dpf, ope}) {
         try {
-            platform::GridModel stakes(9, 30), left(4, 20), right(4, 20);
+            // One data row to start: the reader grows the grids to the file.
+            platform::GridModel stakes(9, 2), left(4, 2), right(4, 2);
             coordinates::TStakeGrids page(stakes, left, right,
                                           path == ope ? coordinates::ProjectKind::TwoSideStakes
                                                       : coordinates::ProjectKind::SectionStakes);

@@ -267,6 +267,37 @@ TEST_F(CenterlineRun, AFailedRouteFileWriteReachesTheRun)
     EXPECT_FALSE(QFile::exists(dir.filePath("Route.rtf")));
 }
 
+// The first leg's azimuth is the way the route goes (30 degrees, never the
+// back azimuth 210), every angle text carries a rounded 60 seconds into the
+// minutes and degrees (report, .bdc and .ytc alike), and the report is signed
+// by the calculator typed.
+TEST_F(CenterlineRun, ReportAnglesGoForwardAndCarryRoundedSeconds)
+{
+    RouteGrids g;
+    const double x1 = 1000 * std::cos(kPi / 6), y1 = 1000 * std::sin(kPi / 6);
+    g.row(1, "A", "0", "0");
+    g.row(2, "D1", QString::number(x1, 'f', 12), QString::number(y1, 'f', 12), "300", "0");
+    g.row(3, "B", QString::number(x1, 'f', 12), QString::number(y1 + 1000, 'f', 12));
+    o.calculator = QStringLiteral("Nguyễn Văn Đức");
+    const CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    ASSERT_TRUE(r.computed);
+    QFile f(r.files.report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString rtf = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(rtf.contains(QStringLiteral(" 30  0  0.0\\cell"))) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains(QStringLiteral("210  0  0.0")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("120  0  0.0\\cell")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral(" 90  0  0.0\\cell")));
+    EXPECT_FALSE(rtf.contains(QStringLiteral("60.0\\cell")));
+    // "Người tính: " with the name after it (its letters escaped).
+    EXPECT_TRUE(rtf.contains(QStringLiteral("nh: Nguy\\u7877"))) << rtf.right(700).toStdString();
+    const QStringList bdc = readLines(r.files.bdc), ytc = readLines(r.files.ytc);
+    ASSERT_EQ(bdc.size(), 1);
+    ASSERT_EQ(ytc.size(), 1);
+    EXPECT_TRUE(bdc[0].contains(QStringLiteral(" P  120   0   0.0"))) << bdc[0].toStdString();
+    EXPECT_TRUE(ytc[0].contains(QStringLiteral(" 120  0  0.0"))) << ytc[0].toStdString();
+}
+
 TEST_F(CenterlineRun, ReportReadsBackInUnrtfAndLibreOffice)
 {
     RouteGrids g;
@@ -325,7 +356,7 @@ TEST_F(CenterlineRun, ReportReadsBackInUnrtfAndLibreOffice)
         EXPECT_TRUE(t.contains(QStringLiteral("Bảng cánh khởi tuyến đầu")));
         EXPECT_TRUE(t.contains(QStringLiteral("Bảng các thông số tuyến tại đỉnh")));
         EXPECT_TRUE(t.contains(QStringLiteral("Bảng tọa độ các cọc tim tuyến")));
-        EXPECT_TRUE(t.contains(QStringLiteral("149 59 60.0")));
+        EXPECT_TRUE(t.simplified().contains(QStringLiteral("150 0 0.0")));
         EXPECT_TRUE(t.contains(QStringLiteral("không cải chính Gauss - UTM")));
         EXPECT_TRUE(t.contains(QStringLiteral("Rẽ phải")));
     }

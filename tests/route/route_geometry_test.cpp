@@ -109,12 +109,14 @@ TEST(RouteGeometry, ChainageTextsAndStakeNames)
     EXPECT_DOUBLE_EQ(double(ChainageFromStakeName("A1", 500)), 0.0);
 }
 
+// 149 59 60.0 as the apex angle's parts leave it: the line carries the full
+// minute into the degrees.
 TEST(RouteGeometry, CurveFileLineOfTheExample)
 {
     const DmsParts angle{149, 59, 60.0L};
     const QString line = YtcLine("P", 1234.5678L, angle, 500, 0, "D3");
     EXPECT_EQ(line.size(), 70);
-    EXPECT_EQ(line, "P" + QString(9, ' ') + "     1234.568" + " 149" + " 59" + " 60.0" + "    500.000" + "      0.000" + " D3 "
+    EXPECT_EQ(line, "P" + QString(9, ' ') + "     1234.568" + " 150" + "  0" + "  0.0" + "    500.000" + "      0.000" + " D3 "
                         + QString(9, ' '));
 }
 

@@ -49,6 +49,7 @@ void RunCoordinateCenterline(TFrameCoordinate& f)
     CenterlineRunOptions o;
     o.apexFileName = f.FileNameTDD.isEmpty() ? QStringLiteral("Toadodinh.tdd") : f.FileNameTDD;
     o.projectName = edit("Edit47").trimmed();
+    o.calculator = edit("Edit45").trimmed();
     o.startChainage = PageNumber(QStringLiteral("Lý trình đầu:"), edit("Edit48"));
     o.interval = PageNumber(QStringLiteral("Khoảng cách các cọc:"), edit("Edit49"));
     o.offset = PageNumber(QStringLiteral("Tính tọa độ các cọc cách tim tuyến:"), edit("Edit46"));

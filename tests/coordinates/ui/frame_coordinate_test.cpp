@@ -16,7 +16,12 @@
 #include "shell/services/result_tabs.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QFile>
 #include <QMenu>
@@ -57,7 +62,51 @@ struct CoordinatePage : ::testing::Test {
     }
     bool run(const char* control) { return window->commandTable().run(QString::fromLatin1(control)); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString copyFixture(const QString& name)
+    {
+        const QString to = dir.filePath(name);
+        QFile::remove(to);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(BRELKO_SOURCE_DIR "/tests/fixtures/coordinates/field/") + name, to)) << name.toStdString();
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    }
 };
+
+// Answers the next file dialog the page opens: the filter of `filterIndex`
+// (from 1) chosen, `file` typed, OK.
+void answerFileDialog(const QString& file, int filterIndex, int tries = 200)
+{
+    QTimer::singleShot(10, [=] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (tries > 0)
+                answerFileDialog(file, filterIndex, tries - 1);
+            return;
+        }
+        d->selectNameFilter(d->nameFilters().value(filterIndex - 1));
+        d->selectFile(file);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+}
+
+QString readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The result file's point lines by name: the fields after the name.
+QMap<QString, QStringList> resultPoints(const QString& file)
+{
+    QMap<QString, QStringList> points;
+    for (const QString& line : readAll(file).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() >= 4 && !f.contains(QStringLiteral("*")))
+            points.insert(f[0].trimmed(), f.mid(1, 3));
+    }
+    return points;
+}
 
 } // namespace
 
@@ -274,4 +323,142 @@ TEST_F(CoordinatePage, AResultFileDroppedOnTheWindowShowsInTheResultGrid)
     EXPECT_TRUE(page->Gridtoado.getCheckBoxState(8, 2, &gps));
     EXPECT_TRUE(gps);
     EXPECT_TRUE(page->BtRaidiem->isEnabled());
+}
+
+// Each total-station format on the road a surveyor takes: the field file
+// opened from the page's Open (the real file dialog, its own filter or the
+// staff-point one) or dropped on the window, computed, saved with Ctrl+S and
+// under another name, that copy reopened and computed again; judged by the
+// result files on disk.
+TEST_F(CoordinatePage, EachFieldFileOpensComputesSavesAndReopens)
+{
+    const struct {
+        const char* file;
+        int how; // 0 dialog, own filter; 1 dialog, the staff-point filter; 2 dropped
+    } cases[] = {{"job16.gsi", 0}, {"tram.idx", 1}, {"job.sdr", 2}, {"job.raw", 0}, {"topcon.top", 2}};
+    const auto realDialog = page->chooseOpenFile;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.clear();
+        const QString field = copyFixture(QString::fromLatin1(c.file));
+        // The IDX file's known points come in the side file beside it.
+        if (field.endsWith(QLatin1String(".idx")))
+            copyFixture(QFileInfo(field).completeBaseName() + QStringLiteral(".csv"));
+        const QString base = QFileInfo(field).completeBaseName();
+        QFile::remove(path(base + QStringLiteral(".slk")));
+        // Open.
+        if (c.how == 2) {
+            window->DropFiles({field});
+        } else {
+            page->chooseOpenFile = realDialog;
+            answerFileDialog(field, c.how == 0 ? 2 : 1);
+            window->findChild<QAction*>(QStringLiteral("OpenAction"))->trigger();
+        }
+        ASSERT_TRUE(dialogs.asked().empty()) << dialogs.asked().front().text.toStdString();
+        EXPECT_EQ(page->kind(), ProjectKind::StaffPoints);
+        EXPECT_EQ(page->FileName, path(base + QStringLiteral(".slk")));
+        ASSERT_TRUE(QFile::exists(page->FileName));
+        EXPECT_EQ(page->Gridtridotd.cell(1, 1), QStringLiteral("*"));
+        EXPECT_EQ(page->Gridtridotd.cell(2, 1), QStringLiteral("K1"));
+        // Compute.
+        ASSERT_TRUE(run("BTTinhChuyen3"));
+        ASSERT_TRUE(dialogs.asked().empty()) << dialogs.asked().front().text.toStdString();
+        EXPECT_EQ(page->FileNameKQ, path(base + QStringLiteral(".xyz")));
+        const QMap<QString, QStringList> first = resultPoints(page->FileNameKQ);
+        EXPECT_EQ(first.value(QStringLiteral("P1")), (QStringList{"1000.000", "2050.000", "10.000"}));
+        EXPECT_EQ(first.value(QStringLiteral("P2")), (QStringList{"1070.711", "2070.711", "10.000"}));
+        // Save, then save under another name, and reopen that.
+        page->tabs()->setCurrentIndex(1);
+        window->findChild<QAction*>(QStringLiteral("SaveAction"))->trigger();
+        EXPECT_TRUE(dialogs.asked().empty()) << dialogs.asked().front().text.toStdString();
+        EXPECT_FALSE(page->Gridtridotd.modified());
+        const QString copy = path(base + QStringLiteral("_ban.slk"));
+        page->chooseSaveFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{copy, 1}; };
+        page->SaveAS();
+        ASSERT_TRUE(QFile::exists(copy));
+        page->chooseOpenFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{copy, 1}; };
+        page->Open();
+        EXPECT_EQ(page->FileName, copy);
+        ASSERT_TRUE(run("BTTinhChuyen3"));
+        EXPECT_EQ(page->FileNameKQ, path(base + QStringLiteral("_ban.xyz")));
+        const QMap<QString, QStringList> again = resultPoints(page->FileNameKQ);
+        for (const QString& p : {QStringLiteral("P1"), QStringLiteral("P2")})
+            EXPECT_EQ(again.value(p), first.value(p)) << p.toStdString();
+    }
+}
+
+// A field file that cannot give a project says why and keeps the page.
+TEST_F(CoordinatePage, AFieldFileThatGivesNothingSaysWhy)
+{
+    QFile empty(path("rong.raw"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("CO,Nikon RAW data format V2.00\r\n");
+    empty.close();
+    const QString before = page->FileName;
+    window->DropFiles({path("rong.raw")});
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_FALSE(dialogs.asked()[0].text.isEmpty());
+    dialogs.clear();
+    page->chooseOpenFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{path("khong_co.gsi"), 2}; };
+    window->findChild<QAction*>(QStringLiteral("OpenAction"))->trigger();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Không tìm thấy tệp: \"") + path("khong_co.gsi") + u'"');
+}
+
+// The next name the grid proposes on Enter is no data row, and a reading
+// whose seconds are out of range gives no point; the polar report alike
+// lists no point for a proposed name.
+TEST_F(CoordinatePage, AProposedNameIsNoRowAndABadAngleGivesNoPoint)
+{
+    coordtest::typeStaffPoints(*page);
+    page->FileName = path("chitiet.sle");
+    page->Gridtridotd.setCell(1, 8, QStringLiteral("5")); // proposed after the last row
+    page->Gridtridotd.setCell(2, 3, QStringLiteral("453090"));
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text,
+              QStringLiteral("Có 1 dòng trị đo có góc sai (ô tô đỏ trong bảng trị đo), không tính tọa độ các điểm đó"));
+    const QString text = readAll(path("chitiet.xy"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("P1"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("COT DIEN")));
+    EXPECT_FALSE(text.contains(QStringLiteral("\r\n5 ")));
+    EXPECT_TRUE(page->Gridtridotd.cell(page->Gridtridotd.columnCount() - 1, 3).contains(QStringLiteral("Góc bằng phần giây=90")));
+    dialogs.clear();
+
+    ASSERT_TRUE(run("TD3"));
+    coordtest::typePolar(*page);
+    page->GridKhac.setCell(1, 6, QStringLiteral("P6"));
+    page->FileNameK = path("cuc.xyh");
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_TRUE(dialogs.asked().empty()) << dialogs.asked().front().text.toStdString();
+    const QString report = readAll(path("cuc.rtf"));
+    EXPECT_TRUE(report.contains(QStringLiteral("P5")));
+    EXPECT_FALSE(report.contains(QStringLiteral("P6")));
+}
+
+// A run of a project that has no folder of its own saves it first; a
+// cancelled save runs nothing, so nothing lands beside the program.
+TEST_F(CoordinatePage, ARunOfAnUnsavedProjectSavesItFirst)
+{
+    ASSERT_TRUE(run("TD3"));
+    coordtest::typePolar(*page);
+    ASSERT_TRUE(QFileInfo(page->FileNameK).isRelative());
+    int asked = 0;
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) {
+        ++asked;
+        return CoordinateFileChoice{};
+    };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("Toadocuc.rtf"))));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral(".rtf"))));
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) {
+        ++asked;
+        return CoordinateFileChoice{path("cuc2.xyh"), 1};
+    };
+    ASSERT_TRUE(run("BTTinhChuyen3"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(page->FileNameK, path("cuc2.xyh"));
+    EXPECT_TRUE(QFile::exists(path("cuc2.xyh")));
+    EXPECT_TRUE(QFile::exists(path("cuc2.rtf")));
 }
