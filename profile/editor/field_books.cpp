@@ -5,6 +5,7 @@
 #include "profile/editor/profile_files.h"
 
 #include "common/a_string_list.h"
+#include "common/grid_cells.h"
 #include "common/names.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
@@ -352,20 +353,9 @@ bool MeasuredDataWouldBeReplaced(const ProfileDocument& d, int Id, int decimals)
     return replacesAny(d, Id, bookAll(d, Id, sectionDecimals(decimals)));
 }
 
-bool ProfileHoldsNoStakes(const ProfileDocument& d)
-{
-    // The boxes of "Vẽ TD cống", "Vẽ TN" and "Cắt" keep their state as text.
-    const platform::GridModel& g = d.GridTracdoc;
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 1; c < g.columnCount(); ++c)
-            if (!g.hasCheckBox(c, r) && !g.cell(c, r).trimmed().isEmpty())
-                return false;
-    return true;
-}
-
 bool SaveDCFtoDCx(ProfileDocument& d, const QString& fName, int Id, const FieldBookOptions& o)
 {
-    if (ProfileHoldsNoStakes(d))
+    if (GridIsEmpty(d.GridTracdoc))
         return false;
     Id = std::clamp(Id, 1, 5);
     const int decimals = sectionDecimals(o.decimals);
