@@ -82,7 +82,8 @@ bool GridIsEmpty(const GridModel& grid)
         return true;
     for (int r = 1; r < grid.rowCount(); ++r)
         for (int c = 1; c < grid.columnCount(); ++c)
-            if (!TrimToToken(grid.cell(c, r)).isEmpty())
+            // A check box keeps its state as the cell's text; it is no data.
+            if (!grid.hasCheckBox(c, r) && !TrimToToken(grid.cell(c, r)).isEmpty())
                 return false;
     return true;
 }

@@ -33,7 +33,7 @@ double GridCellToFloat(platform::GridModel& grid, int col, int row, const QStrin
 int GridCellToInt(platform::GridModel& grid, int col, int row, const QString& caption);
 
 // True when no data cell holds anything after TrimToToken (or the grid has
-// at most one row).
+// at most one row). Check-box cells are not data.
 bool GridIsEmpty(const platform::GridModel& grid);
 // True when one of the cells of rows 2..min(10, rows - 1), columns
 // 1..min(3, current column - 1), check boxes passed over, holds something.

@@ -549,6 +549,8 @@ PageRow profilePage()
             for (platform::GridView* g : {frame->GridTracdoc, frame->GridBYTC, frame->TNTGrid, frame->TNPGrid, frame->TNTCGrid,
                                           frame->TNPCGrid, frame->GridDC})
                 MainForm->WireGrid(g);
+        // The stakes and their sections follow the rows the grid commands change.
+        shell::registerGridEditHooks(QStringLiteral("FrameProfileSection"), frame->GridHooks());
         // The levelling tab: the run button and the profile entry tools follow the tab in front.
         frame->levellingRibbon = [](const QString& caption, int image, bool profileTools) {
             if (!MainForm)

@@ -85,7 +85,10 @@ void SaveDPFToDPC(ProfileDocument& d, const QString& s, const QString& s1, int d
 
 void SaveDCFToCNG(ProfileDocument& d, const QString& s, const QString& s1, const QString& s2, int decimals)
 {
-    // A fault in the sections is told as such, at its cell, not as a write error.
+    // A fault in the sections is told as such, at its cell, not as a write
+    // error. A measured document's points are its measured rows computed.
+    if (d.settings.RadioGSLTN == 1)
+        Tinhdocaotracngang(d, d.settings.sComboBox1);
     GetValueAllTN(d);
     try {
         aStringList cng, tia, cdcn;

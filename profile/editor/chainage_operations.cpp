@@ -234,11 +234,13 @@ void DaoLytrinhTDTN(ProfileDocument& d, double start)
     auto r = NewDocumentLike(d);
     platform::GridModel& rg = r->GridTracdoc;
     int q = 0;
+    std::vector<int> from{0}; // the stake of d that reversed stake q was
     for (int k = std::min(d.stakeCount(), g.rowCount()) - 1; k >= 1; --k) {
         const TTDTN& s = d.ListTDTN[size_t(k)];
         if (s.Ten.isEmpty())
             continue;
         ++q;
+        from.push_back(k);
         if (q >= rg.rowCount())
             rg.setRowCount(q + 1);
         while (r->stakeCount() <= q)
@@ -280,6 +282,15 @@ void DaoLytrinhTDTN(ProfileDocument& d, double start)
     back->FileNameDC = d.FileNameDC;
     back->encoding = d.encoding;
     back->IdSave = d.IdSave;
+    back->OwnFiles = d.OwnFiles;
+    // The files keep no height shifts: each stake takes its own along, and a
+    // shift in the heights stays one that can be taken off again.
+    back->Icong = d.Icong;
+    for (int q2 = 1; q2 < int(from.size()) && q2 < back->stakeCount() && q2 < back->GridTracdoc.rowCount(); ++q2) {
+        back->ListTDTN[size_t(q2)].dHH = d.ListTDTN[size_t(from[size_t(q2)])].dHH;
+        back->GridTracdoc.setCell(kColdH, q2, g.cell(kColdH, from[size_t(q2)]));
+        back->ListTDTN[size_t(q2)].Line = RowText(back->GridTracdoc, q2);
+    }
     MoveDocument(d, *back);
     ShowTN(d);
     LoadGrid(d);

@@ -5,6 +5,7 @@
 #include "profile/editor/profile_files.h"
 
 #include "common/a_string_list.h"
+#include "common/grid_cells.h"
 #include "common/names.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
@@ -185,15 +186,24 @@ private:
 
 struct SideColumns {
     QStringList distance, reading, individual, level;
+    bool paired = true; // every booked point has its height on its own row, and every height its point
 };
 
 SideColumns sideColumns(const StoredRows& measured, const StoredRows& heights, int d)
 {
     SideColumns c;
     QString previous;
-    for (size_t r = 1; r < measured.size(); ++r) {
-        const QString dist = CellOf(measured[r], 1).trimmed(), reading = CellOf(measured[r], 2).trimmed();
-        if (dist.isEmpty() || reading.isEmpty())
+    // A point and its height are the same row of the two tables.
+    const size_t rows = std::max(measured.size(), heights.size());
+    for (size_t r = 1; r < rows; ++r) {
+        const CellRow none;
+        const CellRow& m = r < measured.size() ? measured[r] : none;
+        const QString dist = CellOf(m, 1).trimmed(), reading = CellOf(m, 2).trimmed();
+        const QString level = r < heights.size() ? CellOf(heights[r], 2).trimmed() : QString();
+        const bool point = !dist.isEmpty() && !reading.isEmpty();
+        if (point != !level.isEmpty())
+            c.paired = false;
+        if (!point || level.isEmpty())
             continue;
         // Never fewer decimals than the distances have.
         const double v = NumberOf(dist);
@@ -201,12 +211,8 @@ SideColumns sideColumns(const StoredRows& measured, const StoredRows& heights, i
         c.individual.append(G(previous.isNull() ? v : v - NumberOf(previous), k).trimmed());
         c.distance.append(dist);
         c.reading.append(reading);
+        c.level.append(level);
         previous = dist;
-    }
-    for (size_t r = 1; r < heights.size(); ++r) {
-        const QString level = CellOf(heights[r], 2).trimmed();
-        if (!level.isEmpty())
-            c.level.append(level);
     }
     return c;
 }
@@ -221,7 +227,7 @@ QString countFaultText(bool left)
 void checkCounts(ProfileDocument& d, int k, const SideColumns& left, const SideColumns& right)
 {
     for (const SideColumns* side : {&left, &right})
-        if (side->distance.size() != side->level.size()) {
+        if (!side->paired) {
             d.GridTracdoc.setCurrentCell(std::max(1, d.GridTracdoc.col()), k);
             throw platform::Failure(countFaultText(side == &left));
         }
@@ -352,20 +358,9 @@ bool MeasuredDataWouldBeReplaced(const ProfileDocument& d, int Id, int decimals)
     return replacesAny(d, Id, bookAll(d, Id, sectionDecimals(decimals)));
 }
 
-bool ProfileHoldsNoStakes(const ProfileDocument& d)
-{
-    // The boxes of "Vẽ TD cống", "Vẽ TN" and "Cắt" keep their state as text.
-    const platform::GridModel& g = d.GridTracdoc;
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 1; c < g.columnCount(); ++c)
-            if (!g.hasCheckBox(c, r) && !g.cell(c, r).trimmed().isEmpty())
-                return false;
-    return true;
-}
-
 bool SaveDCFtoDCx(ProfileDocument& d, const QString& fName, int Id, const FieldBookOptions& o)
 {
-    if (ProfileHoldsNoStakes(d))
+    if (GridIsEmpty(d.GridTracdoc))
         return false;
     Id = std::clamp(Id, 1, 5);
     const int decimals = sectionDecimals(o.decimals);

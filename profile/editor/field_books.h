@@ -37,9 +37,6 @@ struct FieldBookOptions {
 // row on the stake and nothing written; write failures raise as the writers do.
 bool SaveDCFtoDCx(ProfileDocument& d, const QString& fName, int Id, const FieldBookOptions& o = {});
 
-// True when no cell of the profile grid but its check boxes holds text.
-bool ProfileHoldsNoStakes(const ProfileDocument& d);
-
 // True when the conversion of kind `Id` would replace measured data the
 // document holds (rows with any cell after "TT") by something else.
 bool MeasuredDataWouldBeReplaced(const ProfileDocument& d, int Id, int decimals = -1);

@@ -72,6 +72,41 @@ void ensureRow(GridModel& g, int r)
         g.setRowCount(r + 1);
 }
 
+void SectionRows::restart()
+{
+    rows_[0].clear();
+    rows_[1].clear();
+    emptied_ = true;
+}
+
+void SectionRows::put(bool left, int row, CellRow cells)
+{
+    std::vector<CellRow>& rows = rows_[left ? 0 : 1];
+    if (int(rows.size()) < row)
+        rows.resize(size_t(row));
+    rows[size_t(row - 1)] = std::move(cells);
+}
+
+const QString& SectionRows::rowNumber(int n)
+{
+    while (numbers_.size() <= n)
+        numbers_.append(QString::number(numbers_.size()));
+    return numbers_[n];
+}
+
+void SectionRows::finish(ProfileDocument& d, GridModel& left, GridModel& right, void (*show)(ProfileDocument&, GridModel&))
+{
+    for (int side = 0; side < 2; ++side) {
+        GridModel& g = side == 0 ? left : right;
+        if (emptied_) {
+            g.clear();
+            show(d, g);
+        }
+        for (size_t r = 0; r < rows_[side].size(); ++r)
+            PutRow(g, int(r) + 1, rows_[side][r]);
+    }
+}
+
 void startStake(ProfileDocument& d, int q)
 {
     GridModel& g = d.GridTracdoc;

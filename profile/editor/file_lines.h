@@ -36,6 +36,27 @@ void writeCurves(const ProfileDocument& d, aStringList& lines);
 void startStake(ProfileDocument& d, int q);
 // Grows a grid to hold row r.
 void ensureRow(platform::GridModel& g, int r);
+// The section rows of the stake (or block) a reader is on, by side. The
+// section grids are only a read's work area: when the read ends they show the
+// last stake's rows, as if each stake had been put there in turn.
+class SectionRows {
+public:
+    // A new stake: both sides start again, and the grids are emptied at the end.
+    void restart();
+    // Row `row` (1 on) of a side; rows not put stay empty.
+    void put(bool left, int row, CellRow cells);
+    // The text of row number n, made once for the read.
+    const QString& rowNumber(int n);
+    // Empties the grids when a stake was started and gives them their
+    // headings by `show`, then puts the last stake's rows.
+    void finish(ProfileDocument& d, platform::GridModel& left, platform::GridModel& right,
+                void (*show)(ProfileDocument&, platform::GridModel&));
+
+private:
+    std::vector<CellRow> rows_[2];
+    QStringList numbers_;
+    bool emptied_ = false;
+};
 // The line from field k (0-based) to its end: the tab-separated fields joined
 // again by tabs, or the trimmed line from column k by the column rule.
 QString fieldsTail(QStringView line, int k);

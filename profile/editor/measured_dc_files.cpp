@@ -46,12 +46,7 @@ struct DcReader {
     DcColumns mc;
     int nextColumns = -1;      // fields of the line after the one read
     StakeMatcher matcher;
-    // The rows of the block being read, by side. The section grids are only
-    // the read's work area: when it ends they show the last block's rows, as
-    // if each block had been put there in turn.
-    std::vector<CellRow> blockRows[2];
-    bool named = false; // the section grids were emptied for a block
-    QStringList rowNumbers;
+    SectionRows blockRows;
     int stake = -1;
     bool left = true;
     int nl = 0, nr = 0, switches = 0;
@@ -63,22 +58,13 @@ struct DcReader {
             faults->add(m, i);
     }
 
-    const QString& rowNumber(int n)
-    {
-        while (rowNumbers.size() <= n)
-            rowNumbers.append(QString::number(rowNumbers.size()));
-        return rowNumbers[n];
-    }
-
     void name(const QString& text, int i)
     {
         left = true;
         nl = nr = switches = 0;
         blockInstrument.clear();
         pending.clear();
-        blockRows[0].clear();
-        blockRows[1].clear();
-        named = true;
+        blockRows.restart();
         stake = matcher.match(d, text, i, faults);
     }
 
@@ -100,7 +86,7 @@ struct DcReader {
             if (c >= 0 && c < row.size())
                 row[c] = v;
         };
-        set(0, rowNumber(n));
+        set(0, blockRows.rowNumber(n));
         set(1, f.value(0));
         set(2, f.value(1));
         const bool two = withInstrument(Ik);
@@ -174,7 +160,7 @@ struct DcReader {
                 }
             }
         }
-        blockRows[left ? 0 : 1].push_back(row);
+        blockRows.put(left, n, row);
         if (stake < 0)
             return;
         TTDTN& s = d.ListTDTN[size_t(stake)];
@@ -220,16 +206,7 @@ struct DcReader {
             point(f, i);
             last = Kind::Point;
         }
-        for (int side = 0; side < 2; ++side) {
-            GridModel& g = side == 0 ? d.TNTCGrid : d.TNPCGrid;
-            // Only the last block's emptying shows: earlier ones are emptied again.
-            if (named) {
-                g.clear();
-                ShowTNCC(d, g);
-            }
-            for (size_t r = 0; r < blockRows[side].size(); ++r)
-                PutRow(g, int(r) + 1, blockRows[side][r]);
-        }
+        blockRows.finish(d, d.TNTCGrid, d.TNPCGrid, ShowTNCC);
     }
 };
 

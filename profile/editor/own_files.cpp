@@ -46,56 +46,15 @@ void finishRead(ProfileDocument& d, const QString& fileName, bool hadCurves, boo
     d.Modified = false;
 }
 
-// The height rows of the stake being read, as the section grids would give
-// them back (cells as the grid keeps them, one per grid column).
-class SectionBlock {
-public:
-    // A new stake: its grids are emptied (once, at the end, for the last).
-    void restart(ProfileDocument& d)
-    {
-        rows_[0].clear();
-        rows_[1].clear();
-        emptied_ = true;
-        for (GridModel* g : {&d.TNTGrid, &d.TNPGrid})
-            if (g->columnCount() < 4)
-                g->setColumnCount(4);
-    }
-    CellRow add(const GridModel& g, bool left, int j, const QString& dist, const QString& h, const QString& desc)
-    {
-        CellRow row(g.columnCount());
-        const QString cells[] = {number(j), dist, h, desc};
-        for (int c = 0; c < 4 && c < row.size(); ++c)
-            row[c] = cells[c].contains(QChar(0x1F)) ? QString(cells[c]).replace(QChar(0x1F), QLatin1Char(' ')) : cells[c];
-        std::vector<CellRow>& rows = rows_[left ? 0 : 1];
-        if (int(rows.size()) < j)
-            rows.resize(size_t(j));
-        rows[size_t(j - 1)] = row;
-        return row;
-    }
-    void finish(ProfileDocument& d)
-    {
-        for (int side = 0; side < 2; ++side) {
-            GridModel& g = side == 0 ? d.TNTGrid : d.TNPGrid;
-            if (emptied_) {
-                g.clear();
-                ShowTNDC(d, g);
-            }
-            for (size_t r = 0; r < rows_[side].size(); ++r)
-                g.setRowCells(int(r) + 1, rows_[side][r]);
-        }
-    }
-
-private:
-    const QString& number(int j)
-    {
-        while (numbers_.size() <= j)
-            numbers_.append(QString::number(numbers_.size()));
-        return numbers_[j];
-    }
-    std::vector<CellRow> rows_[2];
-    QStringList numbers_;
-    bool emptied_ = false;
-};
+// A height row of a section as the grid keeps it: one cell per grid column.
+CellRow heightRow(const GridModel& g, const QString& number, const QString& dist, const QString& h, const QString& desc)
+{
+    CellRow row(g.columnCount());
+    const QString cells[] = {number, dist, h, desc};
+    for (int c = 0; c < 4 && c < row.size(); ++c)
+        row[c] = cells[c].contains(QChar(0x1F)) ? QString(cells[c]).replace(QChar(0x1F), QLatin1Char(' ')) : cells[c];
+    return row;
+}
 
 void angleFault(ProfileDocument& d, int q, int line0, ReadFaults* faults)
 {
@@ -164,7 +123,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     // The section grids are the read's work area: their rows are made here
     // and stored, and when the read ends the grids show the last stake's,
     // as if each stake had been put there in turn.
-    SectionBlock block;
+    SectionRows block;
     for (int i = 0; i < lines.Count(); ++i) {
         QStringList f = OwnFields(lines[i]);
         if (f.size() < 2)
@@ -184,7 +143,10 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             startStake(d, q);
             angleFault(d, q, i, faults);
             t = o = n = 0;
-            block.restart(d);
+            block.restart();
+            for (GridModel* g : {&d.TNTGrid, &d.TNPGrid})
+                if (g->columnCount() < 4)
+                    g->setColumnCount(4);
         } else if (k == QLatin1String("L") || k == QLatin1String("R")) {
             // The coordinate page writes its entries with two tabs after the
             // letter; the distance, height and description follow the empty
@@ -204,8 +166,9 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 ++l;
             GridModel& g = left ? d.TNTGrid : d.TNPGrid;
             ensureRow(g, j);
-            const CellRow row = block.add(g, left, j, f.value(1), f.value(2),
+            const CellRow row = heightRow(g, block.rowNumber(j), f.value(1), f.value(2),
                                           f.size() > 3 ? f.mid(3).join(QLatin1Char('\t')) : QString());
+            block.put(left, j, row);
             if (left) {
                 const double dist = NumberOf(f.value(1));
                 if (t > 1 && dist >= previous)
@@ -225,7 +188,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             kind = NumberOf(f[1]) == 1 ? 1 : 0;
         }
     }
-    block.finish(d);
+    block.finish(d, d.TNTGrid, d.TNPGrid, ShowTNDC);
     // The line of the distance kind decides; files without it get the guess.
     if (kind >= 0)
         d.settings.sComboBox2 = kind;

@@ -5,6 +5,8 @@
 #include "common/grid_cells.h"
 #include "platform/core/numtext.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace profile {
@@ -49,6 +51,22 @@ StoredRows& ProfileDocument::storedRows(TTDTN& s, bool left, bool measured)
 bool ProfileDocument::unnamedHeights() const
 {
     return FileNameDCF.trimmed().isEmpty() || FileNameDCF == kDefaultHeightName;
+}
+
+namespace {
+QString absoluteOf(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+} // namespace
+
+bool ProfileDocument::ownFile(const QString& path) const
+{
+    return OwnFiles.contains(absoluteOf(path));
+}
+
+void ProfileDocument::takeOwnFiles(const QStringList& paths)
+{
+    for (const QString& p : paths)
+        if (!p.isEmpty() && !ownFile(p))
+            OwnFiles.append(absoluteOf(p));
 }
 
 bool ProfileDocument::unnamedMeasured() const
@@ -185,6 +203,76 @@ void InsertTN(ProfileDocument& d, int k)
     k = std::clamp(k, 0, d.stakeCount());
     d.ListTDTN.insert(d.ListTDTN.begin() + k, TTDTN());
     setUp(d, k);
+}
+
+void StakeRowsInserted(ProfileDocument& d, int at, int count)
+{
+    GridModel& g = d.GridTracdoc;
+    if (at <= 0 || count <= 0)
+        return;
+    // Rows below the list's end are stakes still to be made: none moves.
+    if (at < d.stakeCount())
+        for (int i = 0; i < count; ++i)
+            InsertTN(d, at);
+    while (d.stakeCount() < g.rowCount())
+        AddNew(d);
+    for (int r = at; r < at + count && r < g.rowCount(); ++r) {
+        AddCheck(g, d.ColV, r, false);
+        AddCheck(g, d.ColC, r, false);
+        if (g.columnCount() == 14)
+            AddCheck(g, kColCat, r, false);
+        d.ListTDTN[size_t(r)].Line = RowText(g, r);
+    }
+    d.Modified = true;
+}
+
+void StakeRowsRemoved(ProfileDocument& d, int first, int count)
+{
+    if (first <= 0 || count <= 0 || first >= d.stakeCount())
+        return;
+    const int last = std::min(d.stakeCount(), first + count);
+    d.ListTDTN.erase(d.ListTDTN.begin() + first, d.ListTDTN.begin() + last);
+    // The list never gets shorter than the grid: a row always has its stake.
+    while (d.stakeCount() < d.GridTracdoc.rowCount())
+        AddNew(d);
+    d.Modified = true;
+}
+
+void StakeRowsChanged(ProfileDocument& d, int top, int bottom)
+{
+    GridModel& g = d.GridTracdoc;
+    while (d.stakeCount() < g.rowCount())
+        AddNew(d);
+    for (int k = std::max(1, top); k <= bottom && k < g.rowCount(); ++k) {
+        TTDTN& s = d.ListTDTN[size_t(k)];
+        // A cleared cell clears its value: the row is read as a new one.
+        const StoredRows lit = s.LIT, lip = s.LIP, litc = s.LITC, lipc = s.LIPC;
+        GetNew(d, k);
+        s.LIT = lit;
+        s.LIP = lip;
+        s.LITC = litc;
+        s.LIPC = lipc;
+        GetRowValues(d, k);
+        bool on = false;
+        if (g.getCheckBoxState(d.ColV, k, &on))
+            s.CheckTN = on;
+        if (g.getCheckBoxState(d.ColC, k, &on))
+            s.CheckC = on;
+        s.Line = RowText(g, k);
+    }
+    d.Modified = true;
+}
+
+void StoreSectionGrid(ProfileDocument& d, int k, bool left, bool measured)
+{
+    if (k <= 0 || k >= d.stakeCount())
+        return;
+    const GridModel& g = d.sideGrid(left, measured);
+    StoredRows& rows = ProfileDocument::storedRows(d.ListTDTN[size_t(k)], left, measured);
+    rows.assign(1, g.rowCells(0));
+    for (int r = 1; r < g.rowCount(); ++r)
+        rows.push_back(RowOf(g, r));
+    d.Modified = true;
 }
 
 void GetValues(ProfileDocument& d, int col, int k)
@@ -523,6 +611,7 @@ void NewTN(ProfileDocument& d)
     d.HeaderVeTN = false;
     d.FileName = DefaultMeasuredName(d.settings.layoutNumber());
     d.FileNameDCF = kDefaultHeightName;
+    d.OwnFiles.clear();
     for (GridModel* m : {&d.GridTracdoc, &d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
         m->setModified(false);
     d.Modified = false;
@@ -590,6 +679,7 @@ void MoveDocument(ProfileDocument& into, ProfileDocument& from)
     into.FileName = from.FileName;
     into.FileNameDCF = from.FileNameDCF;
     into.FileNameDC = from.FileNameDC;
+    into.OwnFiles = from.OwnFiles;
     into.TNDCF = from.TNDCF;
     into.Modified = from.Modified;
     into.Icong = from.Icong;

@@ -149,6 +149,12 @@ public:
     QString FileName;      // measured-data document
     QString FileNameDCF = kDefaultHeightName; // height document
     QString FileNameDC = kDefaultLevellingName;
+    // The files the document was read from or written to: Save writes them
+    // again without a word, any other file that is there only when the user
+    // says so (a measured document's height name is one the page made up).
+    QStringList OwnFiles;
+    bool ownFile(const QString& path) const;
+    void takeOwnFiles(const QStringList& paths);
     bool TNDCF = false;
     bool Modified = false;
     // The stakes' "± Độ cao" shifts are in their heights (CTDocaoTDTN) and
@@ -179,6 +185,16 @@ QString RowText(const platform::GridModel& g, int row);
 void GetNew(ProfileDocument& d, int k);
 void AddNew(ProfileDocument& d);
 void InsertTN(ProfileDocument& d, int k);
+// The stake list kept in step with the profile grid after the window's grid
+// commands: `count` rows inserted at `at` get new stakes there (with the
+// boxes of a new row), so every stake keeps its own sections; removed rows
+// take their stakes with them; changed rows are read again from the grid.
+void StakeRowsInserted(ProfileDocument& d, int at, int count);
+void StakeRowsRemoved(ProfileDocument& d, int first, int count);
+void StakeRowsChanged(ProfileDocument& d, int top, int bottom);
+// Every row of section grid `g` (left / right, heights / measured) stored as
+// stake k's rows, after rows of the grid were inserted, removed or changed.
+void StoreSectionGrid(ProfileDocument& d, int k, bool left, bool measured);
 // One profile cell into stake k, by its column heading.
 void GetValues(ProfileDocument& d, int col, int k);
 // Every column of row k (1 to last).

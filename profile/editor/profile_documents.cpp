@@ -2,6 +2,7 @@
 
 #include "profile/editor/foreign_files.h"
 #include "profile/editor/nova_files.h"
+#include "profile/editor/overwrite_question.h"
 #include "profile/editor/point_file.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_workbooks.h"
@@ -219,6 +220,13 @@ bool RunOpenPlan(std::unique_ptr<ProfileDocument>& current, const OpenPlan& plan
         d->FileName = plan.measuredName;
     ShowTN(*d);
     d->Modified = false;
+    // What was read is the document's own; so are the companions of a pair.
+    d->takeOwnFiles({plan.readPath});
+    if (plan.reader == ProfileReader::DpfDcf || plan.reader == ProfileReader::Dc)
+        d->takeOwnFiles({BaseOf(plan.readPath) + QStringLiteral(".dpf"), BaseOf(plan.readPath) + QStringLiteral(".dcf")});
+    // The ".ntd" a ".vmc" was converted into is the document read.
+    if (plan.reader == ProfileReader::Vmc)
+        d->takeOwnFiles({plan.heightName});
     current = std::move(d);
     return true;
 }
@@ -237,37 +245,47 @@ bool RunOpenPlanInto(ProfileDocument& current, const OpenPlan& plan, ReadFaults*
 
 SaveOutcome Save(ProfileDocument& d)
 {
+    // The files the save writes, each with its writer.
+    std::vector<std::pair<QString, std::function<void(const QString&)>>> writes;
+    const auto dpf = [&d](const QString& f) { SaveFileDPF(d, f); };
+    const auto dcf = [&d](const QString& f) { SaveFileDCF(d, f); };
     if (d.settings.RadioGSLTN == 0) {
         if (d.unnamedHeights())
             return SaveOutcome::NeedsName;
         const QString E = ext(d.FileNameDCF);
         const QString base = BaseOf(d.FileNameDCF);
-        if (E == QLatin1String(".DPF")) {
-            SaveFileDPF(d, d.FileNameDCF);
-            SaveFileDCF(d, base + QStringLiteral(".dcf"));
-        } else if (E == QLatin1String(".DCF")) {
-            SaveFileDPF(d, base + QStringLiteral(".dpf"));
-            SaveFileDCF(d, d.FileNameDCF);
-        } else if (E == QLatin1String(".DCFX")) {
-            SaveFileTDTN(d, d.FileNameDCF);
-        } else if (E == QLatin1String(".NTD")) {
-            SaveToFileNTD(d, d.FileNameDCF, 2);
-        } else {
+        if (E == QLatin1String(".DPF"))
+            writes = {{d.FileNameDCF, dpf}, {base + QStringLiteral(".dcf"), dcf}};
+        else if (E == QLatin1String(".DCF"))
+            writes = {{base + QStringLiteral(".dpf"), dpf}, {d.FileNameDCF, dcf}};
+        else if (E == QLatin1String(".DCFX"))
+            writes = {{d.FileNameDCF, [&d](const QString& f) { SaveFileTDTN(d, f); }}};
+        else if (E == QLatin1String(".NTD"))
+            writes = {{d.FileNameDCF, [&d](const QString& f) { SaveToFileNTD(d, f, 2); }}};
+        else
             // A name no writer takes (yet) asks for another, never saves nothing.
             return SaveOutcome::NeedsName;
-        }
     } else {
         if (d.unnamedMeasured())
             return SaveOutcome::NeedsName;
         const int n = d.settings.layoutNumber();
-        if (ext(d.FileName) == QStringLiteral(".DC%1").arg(n)) {
-            SaveFileDCX(d, d.FileName, n);
-            SaveFileDPF(d, BaseOf(d.FileName) + QStringLiteral(".dpf"));
-        } else if (ext(d.FileName) == QStringLiteral(".DCX%1").arg(n)) {
-            SaveFileDCXX(d, d.FileName, n);
-        } else {
+        if (ext(d.FileName) == QStringLiteral(".DC%1").arg(n))
+            writes = {{d.FileName, [&d, n](const QString& f) { SaveFileDCX(d, f, n); }},
+                      {BaseOf(d.FileName) + QStringLiteral(".dpf"), dpf}};
+        else if (ext(d.FileName) == QStringLiteral(".DCX%1").arg(n))
+            writes = {{d.FileName, [&d, n](const QString& f) { SaveFileDCXX(d, f, n); }}};
+        else
             return SaveOutcome::NeedsName;
-        }
+    }
+    QStringList others;
+    for (const auto& w : writes)
+        if (!d.ownFile(w.first))
+            others.append(w.first);
+    if (!AskOverwriteOnce(others))
+        return SaveOutcome::Cancelled;
+    for (const auto& [file, write] : writes) {
+        write(file);
+        d.takeOwnFiles({file});
     }
     d.Modified = false;
     return SaveOutcome::Written;
@@ -354,6 +372,10 @@ void WriteAs(ProfileDocument& d, const QString& target)
             throw;
         throw platform::Failure(QStringLiteral("Có lỗi trong việc ghi dữ liệu vào tệp tin ") + target);
     }
+    // The pair formats write two files; both are the document's now.
+    d.takeOwnFiles({target});
+    if (E == QLatin1String(".DPF") || E == QLatin1String(".DCF") || E == QStringLiteral(".DC%1").arg(n))
+        d.takeOwnFiles({base + QStringLiteral(".dpf"), base + QStringLiteral(".dcf")});
     d.Modified = false;
 }
 

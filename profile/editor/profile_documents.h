@@ -66,9 +66,11 @@ bool RunOpenPlanInto(ProfileDocument& current, const OpenPlan& plan, ReadFaults*
 
 // ---- Save
 
-enum class SaveOutcome { Written, NeedsName };
+enum class SaveOutcome { Written, NeedsName, Cancelled };
 // Save: the document of the entry in use written under its name by its
 // extension, or NeedsName (unnamed, or a name no writer of the entry takes).
+// A file there that is not one of the document's own is replaced only after
+// the overwrite question; Cancelled when the user keeps it.
 SaveOutcome Save(ProfileDocument& d);
 
 struct SaveAsRequest {

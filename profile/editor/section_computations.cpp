@@ -142,9 +142,13 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
     GetAddC(d);
     const int n = d.settings.layoutNumber();
     const QString ext = QFileInfo(d.FileName).suffix().toUpper();
-    if (ext == QStringLiteral("DC%1").arg(n))
+    // The height document follows a measured document the page has open;
+    // a height document open in its own entry keeps its name, and the
+    // measured default name never makes one in the working folder.
+    const bool follows = d.settings.RadioGSLTN == 1 && !d.unnamedMeasured();
+    if (follows && ext == QStringLiteral("DC%1").arg(n))
         d.FileNameDCF = baseOf(d.FileName) + QStringLiteral(".dcf");
-    else if (ext == QStringLiteral("DCX%1").arg(n))
+    else if (follows && ext == QStringLiteral("DCX%1").arg(n))
         d.FileNameDCF = baseOf(d.FileName) + QStringLiteral(".dcfx");
     if (timPk) {
         // The other section files with the divergent centre are the drawing's;
@@ -354,6 +358,20 @@ const QStringList& numericMeasuredHeaders()
 
 } // namespace
 
+bool HasMeasuredRows(const ProfileDocument& d)
+{
+    for (int k = 1; k < d.stakeCount(); ++k) {
+        const TTDTN& s = d.ListTDTN[size_t(k)];
+        if (s.Ten.isEmpty())
+            continue;
+        for (const StoredRows* rows : {&s.LITC, &s.LIPC})
+            for (size_t r = 1; r < rows->size(); ++r)
+                if (!CellOf((*rows)[r], 1).trimmed().isEmpty())
+                    return true;
+    }
+    return false;
+}
+
 void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
 {
     Ik = std::clamp(Ik, 0, 5);
@@ -449,6 +467,24 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                         mg.setComment(1, r, comment);
                         faults[r] = comment;
                     }
+                }
+                // Code 1 takes the reading as a height difference in metres;
+                // a value no height difference reaches is a staff reading in
+                // millimetres, and the row would be hundreds of metres off.
+                if (Ik == 2 && m.code == 1 && m.h != kNotGiven && std::fabs(m.h) >= kMostHeightDifference) {
+                    const int c = FindGridColumn(mg, u"Số đọc mia");
+                    const QString comment = QStringLiteral("Mã tính 1 lấy số đọc là chênh cao (m), số này là số đọc mia (mm)");
+                    if (warnings)
+                        warnings->append(QStringLiteral("Trắc ngang cọc ") + s.Ten + sideLine + QString::number(r) +
+                                         QStringLiteral(", mã tính 1 lấy ") + platform::formatShortest(m.h) +
+                                         QStringLiteral(" là chênh cao (m), nhưng số này là số đọc mia (mm): kiểm tra lại mã tính"));
+                    d.GridTracdoc.setCellColor(kColTen, k, platform::kGridRed);
+                    if (c > 0) {
+                        mg.setCellColor(c, r, platform::kGridRed);
+                        mg.setComment(c, r, comment);
+                    }
+                    if (faults[r].isEmpty())
+                        faults[r] = comment;
                 }
             }
             if (hg.rowCount() < int(measured.size()))

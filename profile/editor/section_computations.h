@@ -26,6 +26,8 @@ void GetAddC(ProfileDocument& d);
 
 // Heights from measured data, layout index 0..5.
 void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings = nullptr);
+// Whether a named stake has a measured row with a distance.
+bool HasMeasuredRows(const ProfileDocument& d);
 
 // A vertical angle typed as DDDMMSS.s (above 18000), DDDMM (above 180) or
 // D.MM, cut by its digits (45.30 is 45°30'), in radians. A part out of range
@@ -40,6 +42,9 @@ double GocDungValue(QStringView text);
 
 // The value of a field not given.
 inline constexpr double kNotGiven = -9999;
+// No height difference between neighbouring section points reaches this
+// (m); a code-1 row of the staff-reading layout that does holds a reading.
+inline constexpr double kMostHeightDifference = 100;
 // One measured row: distance d (m), height value h (m, or a staff reading in
 // mm), instrument height i and target height t (mm; see MillimetresOf),
 // vertical angle v (radians), code ("Mã tính": 0, 1 or 2).

@@ -54,8 +54,8 @@ bool isEnd(const QString& t)
 bool isMarker(const QString& t, char16_t kind) { return t.size() == 3 && t[0] == u'!' && t[2] == kind; }
 bool isSectionMarker(const QString& t) { return t.size() >= 5 && t[0] == u'!' && t[2] == u'8'; }
 
-// Numbers as the files carry them; -0 is written as 0.
-QString fixed(double v, int decimals) { return platform::formatFixed(v + 0.0, decimals); }
+// Numbers as the files carry them (never "-0.00000").
+QString fixed(double v, int decimals) { return platform::formatFixed(v, decimals); }
 
 QString refusal(const QString& fileName, const QString& what)
 {

@@ -83,6 +83,9 @@ TEST(GridCells, FindColumnAndEmptiness)
     g.setCell(1, 1, " ; ");
     g.setCell(0, 2, "2"); // row numbers do not count
     EXPECT_TRUE(GridIsEmpty(g));
+    g.addCheckBox(2, 1, false); // nor the state a check box keeps as text
+    g.addCheckBox(2, 2, true);
+    EXPECT_TRUE(GridIsEmpty(g));
     g.setCell(3, 2, "x");
     EXPECT_FALSE(GridIsEmpty(g));
     GridModel one(3, 1);

@@ -1,6 +1,8 @@
 #include "profile_fixture.h"
 
 #include "profile/editor/chainage_exports.h"
+#include "profile/editor/height_shift.h"
+#include "profile/editor/profile_files.h"
 
 #include "platform/core/errors.h"
 
@@ -82,4 +84,31 @@ TEST(ChainageExports, AFaultInTheSectionsIsToldAsItselfAndWritesNothing)
         EXPECT_TRUE(f.message().endsWith(QStringLiteral("khoảng cách nhập không đúng số thực"))) << f.message().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("r.cng")));
+}
+
+TEST(ChainageExports, AMeasuredDocumentsPointsAreItsMeasuredRowsComputedWithTheShift)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileDCXX(d, copyFixture(dir, "route.dcx3"), 3, &f));
+    ASSERT_EQ(d.settings.RadioGSLTN, 1);
+    const auto cdcn = [&] {
+        SaveDCFToCNG(d, dir.filePath("r.cng"), dir.filePath("r.tia"), dir.filePath("r.cdcn"), 2);
+        return linesOf(dir.filePath("r.cdcn"));
+    };
+    QStringList lines = cdcn();
+    // Each stake's centre, then its five points: staff 1500 with instrument
+    // 1450 at 89°30' two metres out is 10.00 + 1.45 - 1.50 + 2 cos(89°30').
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[0].left(34), QStringLiteral("        0.00       0.00      10.00"));
+    EXPECT_EQ(lines[3].left(34), QStringLiteral("        0.00      -2.00       9.97"));
+    EXPECT_FALSE(linesOf(dir.filePath("r.cng")).isEmpty());
+    EXPECT_FALSE(linesOf(dir.filePath("r.tia")).isEmpty());
+    // Half a metre up on the first stake moves its points with it.
+    d.GridTracdoc.setCell(kColdH, 1, QStringLiteral("0.5"));
+    CTDocaoTDTN(d, 2);
+    lines = cdcn();
+    EXPECT_EQ(lines[0].left(34), QStringLiteral("        0.00       0.00      10.50"));
+    EXPECT_EQ(lines[3].left(34), QStringLiteral("        0.00      -2.00      10.47"));
 }

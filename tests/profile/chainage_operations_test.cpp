@@ -1,6 +1,7 @@
 #include "profile_fixture.h"
 
 #include "profile/editor/chainage_operations.h"
+#include "profile/editor/height_shift.h"
 #include "profile/editor/foreign_files.h"
 
 #include "platform/core/errors.h"
@@ -104,4 +105,27 @@ TEST(AddStakes, SpacingTextsReadAsTyped)
     } cases[] = {{"20m", 20}, {" 25 m", 25}, {"12,5m", 12.5}, {"-5", 5}, {"Kc=7.5", 7.5}, {"mét", 30}, {"", 30}, {"1.2.3", 30}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(SpacingOf(QString::fromUtf8(c.text), 30), c.value) << c.text;
+}
+
+TEST(Reversal, HeightShiftsGoWithTheirStakesAndCanStillBeTakenOff)
+{
+    for (const bool applied : {false, true}) {
+        ProfileDocument d;
+        d.settings.RadioGSLTN = 0;
+        typeStake(d, 1, "K1", "100", "10", {"", "", "", "", "", "", "", "0.5"});
+        typeStake(d, 2, "K2", "300", "11");
+        typeStake(d, 3, "K3", "500", "12", {"", "", "", "", "", "", "", "-0.25"});
+        if (applied)
+            CTDocaoTDTN(d, 2);
+        DaoLytrinhTDTN(d, 0);
+        ASSERT_EQ(d.ListTDTN[1].Ten, QStringLiteral("K3"));
+        EXPECT_EQ(d.Icong, applied);
+        EXPECT_DOUBLE_EQ(d.ListTDTN[1].dHH, -0.25);
+        EXPECT_DOUBLE_EQ(d.ListTDTN[3].dHH, 0.5);
+        // Pending shifts still show in their cells; applied ones come off.
+        EXPECT_EQ(d.GridTracdoc.cell(kColdH, 3), applied ? QString() : QStringLiteral("0.5"));
+        PhDocaoTDTN(d, 2);
+        EXPECT_EQ(d.GridTracdoc.cell(kColH, 1), QStringLiteral("12"));
+        EXPECT_EQ(d.GridTracdoc.cell(kColH, 3), QStringLiteral("10"));
+    }
 }

@@ -4,6 +4,7 @@
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
 
+#include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,33 @@ TEST(Run, StartPointsAreWrittenAndReadBack)
     EXPECT_EQ(q.Y2, QStringLiteral("500200.000"));
     const auto list = OffsetStakeList(d);
     EXPECT_EQ(int(list.size()), d.GridTracdoc.rowCount());
+}
+
+TEST(Documents, SaveWritesTheDocumentsOwnFilesAndAsksBeforeAnyOther)
+{
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    const QString dcx = copyFixture(dir, "route.dcx3");
+    // Another route's heights, under the name the measured document's heights take.
+    const QString other = dir.filePath("route.dcfx");
+    writeFile(other, "POLE\tX\t0\t1\r\n");
+    auto d = std::make_unique<ProfileDocument>();
+    ReadFaults f;
+    ASSERT_TRUE(RunOpenPlan(d, PlanLoadFileByExt(dcx, ".DCX3"), &f));
+    // The file it was read from is written again without a word.
+    EXPECT_EQ(Save(*d), SaveOutcome::Written);
+    EXPECT_TRUE(dialogs.asked().empty());
+    d->settings.RadioGSLTN = 0;
+    ASSERT_EQ(d->FileNameDCF, other);
+    dialogs.queue(platform::DialogAnswer::No);
+    EXPECT_EQ(Save(*d), SaveOutcome::Cancelled);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked().back().text, OverwriteQuestionText(other));
+    EXPECT_EQ(fileBytes(other), QByteArray("POLE\tX\t0\t1\r\n"));
+    dialogs.queue(platform::DialogAnswer::Yes);
+    EXPECT_EQ(Save(*d), SaveOutcome::Written);
+    // Once written it is the document's own.
+    EXPECT_EQ(Save(*d), SaveOutcome::Written);
+    EXPECT_EQ(dialogs.asked().size(), 2u);
+    EXPECT_EQ(dialogs.unexpected(), 0);
 }

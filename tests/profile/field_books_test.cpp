@@ -162,6 +162,9 @@ TEST_F(Book, SideWhosePointsAndHeightsDifferWritesNothing)
     } cases[] = {
         {true, {{"1", "10.9"}, {"2", ""}}, "Số điểm trắc ngang bên trái bảng độ cao và bảng chênh cao không khớp nhau"},
         {false, {{"1", "10.9"}, {"x", "10.8"}}, "Số điểm trắc ngang bên phải bảng độ cao và bảng chênh cao không khớp nhau"},
+        // As many points as heights, but the point of row 2 has no height and
+        // the height of row 3 no point: a point and its height are one row.
+        {true, {{"1", "10.9"}, {"2", ""}, {"", "10.7"}}, "Số điểm trắc ngang bên trái bảng độ cao và bảng chênh cao không khớp nhau"},
     };
     for (const auto& c : cases) {
         typeRows(d, 2, true, false, {});

@@ -69,6 +69,15 @@ inline QStringList fileLines(const QString& path)
     return l;
 }
 
+// A copy of the shipped sample `name` in `dir`.
+inline QString copyFixture(const QTemporaryDir& dir, const char* name)
+{
+    const QString to = dir.filePath(QString::fromLatin1(name));
+    QFile::copy(QStringLiteral(BRELKO_FIXTURES_DIR "/profile/") + QString::fromLatin1(name), to);
+    QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return to;
+}
+
 inline void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

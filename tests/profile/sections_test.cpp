@@ -1,6 +1,7 @@
 #include "profile_fixture.h"
 
 #include "profile/drawing/profile_drawing.h"
+#include "profile/editor/profile_files.h"
 #include "profile/editor/section_computations.h"
 
 #include "platform/core/errors.h"
@@ -157,4 +158,62 @@ TEST(SectionReading, CurveGridIsFollowedAtEveryRead)
     g.setRowCells(2, {"2", "", "", "", "", "", "", "", ""});
     GetValueAllTN(d);
     EXPECT_TRUE(d.ListAddC->empty());
+}
+
+TEST(SectionReading, TheHeightDocumentFollowsOnlyAMeasuredDocumentInUse)
+{
+    ProfileDocument d;
+    typeStake(d, 1, "K1", "0", "10");
+    typeRows(d, 1, true, false, {{"2", "9.8"}});
+    // A height document open in its entry keeps its name; the measured
+    // default name never makes one.
+    d.settings.RadioGSLTN = 0;
+    d.FileNameDCF = QStringLiteral("/data/road.dcfx");
+    GetValueAllTN(d);
+    EXPECT_EQ(d.FileNameDCF, QStringLiteral("/data/road.dcfx"));
+    d.settings.RadioGSLTN = 1;
+    GetValueAllTN(d);
+    EXPECT_EQ(d.FileNameDCF, QStringLiteral("/data/road.dcfx"));
+    d.FileName = QStringLiteral("/data/field.dcx2");
+    GetValueAllTN(d);
+    EXPECT_EQ(d.FileNameDCF, QStringLiteral("/data/field.dcfx"));
+}
+
+TEST(MeasuredHeights, ACodeThatTakesAStaffReadingAsAHeightDifferenceIsTold)
+{
+    ProfileDocument d;
+    d.settings.sComboBox1 = 2;
+    ShowTNCC(d, d.TNPCGrid);
+    typeStake(d, 1, "K1", "0", "10");
+    // Code 1: the reading is a height difference in metres. 0.35 is one; 1400 is a staff reading.
+    typeRows(d, 1, false, true, {{"3", "0.35", "", "", "", "1"}, {"5", "1400", "9010", "1450", "", "1"}});
+    QStringList warnings;
+    Tinhdocaotracngang(d, 2, &warnings);
+    EXPECT_EQ(d.ListTDTN[1].LIP[1][2], QStringLiteral("10.35"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0], QStringLiteral("Trắc ngang cọc K1 bên phải dòng 2, mã tính 1 lấy 1400 là chênh cao (m), nhưng số này là "
+                                          "số đọc mia (mm): kiểm tra lại mã tính"));
+    EXPECT_EQ(d.ListTDTN[1].LoiP[2], QStringLiteral("Mã tính 1 lấy số đọc là chênh cao (m), số này là số đọc mia (mm)"));
+}
+
+TEST(MeasuredHeights, TheShippedStaffReadingSampleGivesGroundNearItsStakes)
+{
+    QTemporaryDir dir;
+    ProfileDocument d;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileDCXX(d, copyFixture(dir, "route.dcx3"), 3, &f));
+    QStringList warnings;
+    Tinhdocaotracngang(d, 2, &warnings);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    int points = 0;
+    for (int k = 1; k < d.stakeCount(); ++k) {
+        const TTDTN& s = d.ListTDTN[size_t(k)];
+        for (const StoredRows* rows : {&s.LIT, &s.LIP})
+            for (size_t r = 1; r < rows->size(); ++r)
+                if (!CellOf((*rows)[r], 2).isEmpty()) {
+                    ++points;
+                    EXPECT_LT(std::fabs(NumberOf(CellOf((*rows)[r], 2)) - s.Hi), 1.0) << s.Ten.toStdString();
+                }
+    }
+    EXPECT_GT(points, 0);
 }

@@ -1,5 +1,9 @@
 #include "profile_fixture.h"
 
+#include "profile/editor/profile_files.h"
+
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,4 +87,48 @@ TEST(StakeModel, HeaderBoxRestoresExactlyTheStakesWithSections)
     EXPECT_TRUE(on);
     d.GridTracdoc.getCheckBoxState(d.ColV, 1, &on);
     EXPECT_FALSE(on);
+}
+
+TEST(StakeModel, RowsInsertedAndRemovedByTheGridCommandsMoveTheStakesWithTheirSections)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "route.dcfx");
+    ProfileDocument d;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileTDTN(d, path, &f));
+    QStringList names;
+    for (int k = 1; k < d.stakeCount(); ++k)
+        names.append(d.ListTDTN[size_t(k)].Ten);
+    const StoredRows h1 = d.ListTDTN[3].LIT;
+    ASSERT_EQ(d.ListTDTN[3].Ten, QStringLiteral("H1"));
+    // "Chèn dòng" above H1, two rows.
+    d.GridTracdoc.insertRows(3, 2);
+    StakeRowsInserted(d, 3, 2);
+    EXPECT_EQ(d.ListTDTN[5].Ten, QStringLiteral("H1"));
+    EXPECT_EQ(d.ListTDTN[5].LIT, h1);
+    EXPECT_TRUE(d.ListTDTN[3].Ten.isEmpty());
+    EXPECT_FALSE(d.ListTDTN[3].CheckTN);
+    EXPECT_TRUE(d.GridTracdoc.hasCheckBox(d.ColV, 3));
+    // Saved and read back, every stake is there with its own sections.
+    SaveFileTDTN(d, path);
+    ProfileDocument back;
+    ASSERT_TRUE(LoadFileTDTN(back, path, &f));
+    QStringList read;
+    for (int k = 1; k < back.stakeCount(); ++k)
+        if (!back.ListTDTN[size_t(k)].Ten.isEmpty())
+            read.append(back.ListTDTN[size_t(k)].Ten);
+    EXPECT_EQ(read, names.filter(QRegularExpression(".+")));
+    EXPECT_EQ(back.ListTDTN[3].LIT, h1);
+    // Removed again, H1 is back in its row.
+    d.GridTracdoc.removeRows(3, 2);
+    StakeRowsRemoved(d, 3, 2);
+    EXPECT_EQ(d.ListTDTN[3].Ten, QStringLiteral("H1"));
+    EXPECT_EQ(d.ListTDTN[3].LIT, h1);
+    // A cleared row is a stake no more.
+    for (int c = 1; c < d.GridTracdoc.columnCount(); ++c)
+        if (!d.GridTracdoc.hasCheckBox(c, 4))
+            d.GridTracdoc.setCell(c, 4, QString());
+    StakeRowsChanged(d, 4, 4);
+    EXPECT_TRUE(d.ListTDTN[4].Ten.isEmpty());
+    EXPECT_DOUBLE_EQ(d.ListTDTN[4].lt, 0);
 }

@@ -530,6 +530,9 @@ void GridView::commitOpenEditor()
         commitData(e);
         QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
         Q_EMIT editorClosed();
+        // An edit ended by an arrow key, the wheel or an undo is an edit too:
+        // the page takes it as it takes one ended by Enter.
+        Q_EMIT cellEdited(grid_->col(), grid_->row());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "profile/editor/field_books.h"
 #include "profile/editor/overwrite_question.h"
 
+#include "common/grid_cells.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
@@ -49,7 +50,7 @@ void writeCheckSheets(TFrameProfileSection& f, int Id)
 
 bool TFrameProfileSection::SaveDCFtoDCx(const QString& fName, int Id)
 {
-    if (ProfileHoldsNoStakes(*doc_))
+    if (GridIsEmpty(doc_->GridTracdoc))
         return false;
     FieldBookOptions o;
     if (MeasuredDataWouldBeReplaced(*doc_, Id)) {
@@ -80,7 +81,7 @@ bool TFrameProfileSection::SaveDCFtoDCx(const QString& fName, int Id)
 
 void TFrameProfileSection::SaveTDTNtoDCx(int Id)
 {
-    if (ProfileHoldsNoStakes(*doc_))
+    if (GridIsEmpty(doc_->GridTracdoc))
         return;
     QString target;
     if (!doc_->unnamedHeights()) {

@@ -403,6 +403,81 @@ void TFrameProfileSection::connectGrids()
     });
 }
 
+shell::GridEditHooks TFrameProfileSection::GridHooks()
+{
+    QPointer<TFrameProfileSection> self(this);
+    // Which of the page's grids a command ran on: the profile grid, or a
+    // section grid (side and kind); none for any other grid.
+    enum class Which { None, Stakes, Section };
+    struct Target {
+        Which which = Which::None;
+        bool left = false, measured = false;
+    };
+    const auto targetOf = [self](GridView* g) {
+        Target t;
+        if (!self || !g)
+            return t;
+        if (g == self->GridTracdoc) {
+            t.which = Which::Stakes;
+            return t;
+        }
+        const struct {
+            GridView* v;
+            bool left, measured;
+        } sides[] = {{self->TNTGrid, true, false}, {self->TNPGrid, false, false}, {self->TNTCGrid, true, true}, {self->TNPCGrid, false, true}};
+        for (const auto& s : sides)
+            if (g == s.v)
+                t = {Which::Section, s.left, s.measured};
+        return t;
+    };
+    // After a change of a section grid's rows the current stake keeps them
+    // all; after one of the profile grid's the current stake is shown again.
+    const auto follow = [self](const Target& t) {
+        ProfileDocument& d = *self->doc_;
+        if (t.which == Which::Section)
+            StoreSectionGrid(d, d.GridTracdoc.row(), t.left, t.measured);
+        else {
+            self->shownStake_ = -1;
+            self->showCurrentStake(std::max(1, d.GridTracdoc.row()));
+        }
+        d.Modified = true;
+        platform::setStatusText(2, QStringLiteral("Thay đổi"));
+    };
+    shell::GridEditHooks h;
+    h.rowsInserted = [self, targetOf, follow](GridView* g, int at, int count) {
+        const Target t = targetOf(g);
+        if (t.which == Which::None)
+            return;
+        if (t.which == Which::Stakes)
+            StakeRowsInserted(*self->doc_, at, count);
+        follow(t);
+    };
+    h.rowsRemoved = [self, targetOf, follow](GridView* g, int first, int count) {
+        const Target t = targetOf(g);
+        if (t.which == Which::None)
+            return;
+        if (t.which == Which::Stakes)
+            StakeRowsRemoved(*self->doc_, first, count);
+        follow(t);
+    };
+    const auto changed = [self, targetOf, follow](GridView* g, int top, int bottom) {
+        const Target t = targetOf(g);
+        if (t.which == Which::None)
+            return;
+        if (t.which == Which::Stakes)
+            StakeRowsChanged(*self->doc_, top, bottom);
+        follow(t);
+    };
+    h.rowsChanged = changed;
+    h.pasted = [changed](GridView* g) {
+        const platform::GridRect s = g->grid().selection();
+        // The paste selects what it pasted.
+        changed(g, s.top, s.bottom);
+    };
+    h.cellRestored = [changed](GridView* g, int, int row, const QString&) { changed(g, row, row); };
+    return h;
+}
+
 void TFrameProfileSection::sectionEdited(bool left, bool measured, int col, int row)
 {
     const int k = doc_->GridTracdoc.row();
@@ -490,6 +565,21 @@ void TFrameProfileSection::profileKey(int key)
 
 void TFrameProfileSection::setEntry(int radioGSLTN)
 {
+    // Heights shown for measured sections are those sections computed: a
+    // fault in them keeps the page in measured entry, at the faulty cell.
+    if (radioGSLTN == 0 && doc_->settings.RadioGSLTN == 1 && HasMeasuredRows(*doc_)) {
+        QStringList warnings;
+        try {
+            Tinhdocaotracngang(*doc_, doc_->settings.sComboBox1, &warnings);
+        } catch (const platform::Failure&) {
+            shownStake_ = doc_->GridTracdoc.row();
+            for (GridView* v : {GridTracdoc, TNTCGrid, TNPCGrid})
+                v->setCurrentCell(v->grid().col(), v->grid().row());
+            ui_->RadioGSLTNItem1->setChecked(true);
+            throw;
+        }
+        showWarnings(warnings);
+    }
     doc_->settings.RadioGSLTN = radioGSLTN == 0 ? 0 : 1;
     // The grids in front take the row count and the numbers of the others.
     GridModel& from = doc_->settings.RadioGSLTN == 1 ? doc_->TNTGrid : doc_->TNTCGrid;
@@ -565,7 +655,13 @@ void TFrameProfileSection::CheckFileSave()
     if (!doc_->Modified)
         return;
     switch (platform::askQuestion(kCaption, SaveQuestionText(*doc_), platform::DialogButtons::YesNoCancel)) {
-    case platform::DialogAnswer::Yes: Save(); break;
+    case platform::DialogAnswer::Yes:
+        saveProfile();
+        // A save the user cancelled (its name or its overwrite) keeps the
+        // document and stops what asked.
+        if (doc_->Modified)
+            platform::abandon();
+        break;
     case platform::DialogAnswer::No: break;
     default: platform::abandon();
     }
@@ -912,9 +1008,15 @@ void TFrameProfileSection::Save()
     }
     if (tabs()->currentIndex() != 0)
         return;
-    if (profile::Save(*doc_) == SaveOutcome::NeedsName)
+    saveProfile();
+}
+
+void TFrameProfileSection::saveProfile()
+{
+    const SaveOutcome o = profile::Save(*doc_);
+    if (o == SaveOutcome::NeedsName)
         saveAs();
-    else {
+    else if (o == SaveOutcome::Written) {
         updateTitle();
         platform::setStatusText(2, QString());
     }

@@ -14,6 +14,7 @@
 #include "profile/editor/profile_document.h"
 #include "profile/editor/profile_documents.h"
 #include "profile/editor/section_preview.h"
+#include "shell/grid_hooks.h"
 #include "shell/services/work_frame.h"
 
 #include <QPointer>
@@ -74,6 +75,10 @@ public:
     // The ribbon's apply and restore of the shift, enabled by the shift state.
     void bindHeightShiftCommands(QAction* apply, QAction* restore);
     void LoadFileByExt(const QString& path, const QString& extension);
+    // What the window's grid commands (insert and delete rows, clear, cut,
+    // paste, undo) tell the page, so the stakes and their sections follow
+    // the rows of its grids.
+    shell::GridEditHooks GridHooks();
     // Heights of a detail levelling result (".cdo") into the profile stakes.
     void OpenFiledocaoCTtoTD();
     // A levelling table into the levelling tab: kind 1 detail, 2 general, 0
@@ -158,6 +163,8 @@ private:
     void afterRead(const profile::ReadFaults& faults);
     void showWarnings(const QStringList& warnings);
     void saveAs();
+    // The profile document saved whichever tab is in front.
+    void saveProfile();
     // The save dialog; empty when the user cancels it.
     QString askSaveName(const QString& title, const QString& defaultExt, const QString& filter,
                         const QString& fileName = QString());

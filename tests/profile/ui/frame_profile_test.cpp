@@ -7,6 +7,7 @@
 
 #include "ui_frame_profile_section.h"
 
+#include "profile/editor/profile_documents.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/levelling.h"
@@ -18,9 +19,12 @@
 
 #include "common/ui/amemo.h"
 #include "common/ui/log.h"
+#include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/numtext.h"
 #include "platform/grid/ui/grid_view.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -224,4 +228,168 @@ TEST_F(ProfilePage, ADroppedLevellingTableOpensInTheLevellingTabAndIsSavedThere)
     EXPECT_TRUE(lastText().contains(QStringLiteral("Không nhận ra loại bảng số liệu độ cao")));
     EXPECT_EQ(page->tabs()->tabText(2), kDetailLevellingCaption);
     EXPECT_EQ(g.columnCount(), 7);
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A key sequence as the user presses it, on the window in front.
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers m = Qt::ControlModifier)
+{
+    QApplication::setActiveWindow(w->window());
+    QTest::keyClick(w, key, m);
+}
+
+// Types `text` into cell (col, row) through the grid's own editor and ends
+// the edit with the arrow down, as a user going on to the next row does.
+void typeInto(platform::GridView* v, int col, int row, const QString& text)
+{
+    v->setFocus();
+    v->setCurrentCell(col, row);
+    // The first key opens the cell's editor in place of its text; the rest go into it.
+    QTest::keyClick(v, text.at(0).toLatin1());
+    ASSERT_TRUE(v->editorOpen());
+    QTest::keyClicks(v->cellEditor(), text.mid(1));
+    QTest::keyClick(v->cellEditor(), Qt::Key_Down);
+    ASSERT_FALSE(v->editorOpen());
+}
+
+// The points of stored section rows: distance and height of each row that has a height.
+QStringList pointsOf(const StoredRows& rows)
+{
+    QStringList p;
+    for (size_t r = 1; r < rows.size(); ++r)
+        if (!CellOf(rows[r], 2).trimmed().isEmpty())
+            p << CellOf(rows[r], 1).trimmed() + QLatin1Char('/') + CellOf(rows[r], 2).trimmed();
+    return p;
+}
+
+QStringList stakeNames(const ProfileDocument& d)
+{
+    QStringList n;
+    for (int k = 1; k < d.stakeCount(); ++k)
+        if (!d.ListTDTN[size_t(k)].Ten.isEmpty())
+            n << d.ListTDTN[size_t(k)].Ten + QLatin1Char('@') + platform::formatShortest(d.ListTDTN[size_t(k)].lt);
+    return n;
+}
+
+} // namespace
+
+TEST_F(ProfilePage, RoadOfAHeightDocumentOpenEditInsertComputeSaveAndReopen)
+{
+    const QString path = copy("route.dcfx");
+    QString chosen = path;
+    page->fileDialog = [&](const FileRequest&, bool) { return FileChoice{chosen, 1}; };
+    press(window.get(), Qt::Key_O);
+    ProfileDocument& d = page->document();
+    ASSERT_EQ(d.FileNameDCF, path);
+    ASSERT_EQ(d.settings.RadioGSLTN, 0);
+    ProfileDocument original;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileTDTN(original, path, &f));
+    // H1's height typed through the grid.
+    typeInto(page->GridTracdoc, kColH, 3, QStringLiteral("10.65"));
+    EXPECT_DOUBLE_EQ(d.ListTDTN[3].Hi, 10.65);
+    // "Chèn dòng", "Lên trên" on H1's row: H1 and every stake after it move
+    // down with their own sections.
+    page->GridTracdoc->setCurrentCell(kColTen, 3);
+    window->findChild<QAction*>(QStringLiteral("InsLineT"))->trigger();
+    ASSERT_EQ(d.ListTDTN[4].Ten, QStringLiteral("H1"));
+    page->GridTracdoc->setCurrentCell(kColTen, 4);
+    EXPECT_EQ(d.TNTGrid.cell(2, 1), QStringLiteral("10.50"));
+    page->GridTracdoc->setCurrentCell(kColTen, 3);
+    EXPECT_TRUE(d.TNTGrid.cell(2, 1).isEmpty());
+    // The run computes the sections; the page then saves with Ctrl+S.
+    window->runCommand(QStringLiteral("sBitBtn1"));
+    dialogs.clear();
+    page->tabs()->setCurrentIndex(0);
+    press(window.get(), Qt::Key_S);
+    EXPECT_TRUE(dialogs.asked().empty()) << lastText().toStdString();
+    EXPECT_EQ(d.FileNameDCF, path);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("TDTNSolieudo.dcfx")));
+    EXPECT_FALSE(QFileInfo::exists(platform::programPath(QStringLiteral("TDTNSolieudo.dcfx"))));
+    // Save As: the same document under another name.
+    chosen = dir.filePath(QStringLiteral("route2.dcfx"));
+    window->findChild<QAction*>(QStringLiteral("SaveASAction"))->trigger();
+    EXPECT_EQ(bytesOf(chosen), bytesOf(path));
+    // Reopened: every stake, C1 at 180 too, each with its own sections.
+    ProfileDocument back;
+    ASSERT_TRUE(LoadFileTDTN(back, chosen, &f));
+    EXPECT_EQ(stakeNames(back), stakeNames(original));
+    for (int k = 1, j = 1; k < back.stakeCount() && j < original.stakeCount(); ++k, ++j) {
+        if (back.ListTDTN[size_t(k)].Ten.isEmpty())
+            continue;
+        while (original.ListTDTN[size_t(j)].Ten != back.ListTDTN[size_t(k)].Ten && j + 1 < original.stakeCount())
+            ++j;
+        EXPECT_EQ(pointsOf(back.ListTDTN[size_t(k)].LIT), pointsOf(original.ListTDTN[size_t(j)].LIT)) << k;
+        EXPECT_EQ(pointsOf(back.ListTDTN[size_t(k)].LIP), pointsOf(original.ListTDTN[size_t(j)].LIP)) << k;
+    }
+    EXPECT_EQ(back.GridTracdoc.cell(kColH, 3), QStringLiteral("10.65"));
+    EXPECT_EQ(dialogs.unexpected(), 0);
+}
+
+TEST_F(ProfilePage, RoadOfAMeasuredDocumentComputeSwitchSaveAndOpenAnother)
+{
+    const QString dcx = copy("route.dcx3");
+    // Another route's heights lie under the name this document's heights take.
+    const QString other = dir.filePath(QStringLiteral("route.dcfx"));
+    {
+        QFile o(other);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write("POLE\tX1\t0\t5\r\n");
+    }
+    const QByteArray otherBytes = bytesOf(other);
+    QString chosen = dcx;
+    page->fileDialog = [&](const FileRequest&, bool) { return FileChoice{chosen, 1}; };
+    press(window.get(), Qt::Key_O);
+    ProfileDocument& d = page->document();
+    ASSERT_EQ(d.settings.RadioGSLTN, 1);
+    // K 1's first left staff reading typed through the grid, saved with Ctrl+S into the file opened.
+    page->GridTracdoc->setCurrentCell(kColTen, 2);
+    typeInto(page->TNTCGrid, 2, 1, QStringLiteral("1510"));
+    press(window.get(), Qt::Key_S);
+    EXPECT_TRUE(dialogs.asked().empty()) << lastText().toStdString();
+    ProfileDocument reread;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileDCXX(reread, dcx, 3, &f));
+    EXPECT_EQ(CellOf(reread.ListTDTN[2].LITC[1], 2), QStringLiteral("1510"));
+    // "Độ cao": the heights shown are the measured rows computed.
+    page->form().RadioGSLTNItem0->click();
+    ASSERT_EQ(d.settings.RadioGSLTN, 0);
+    page->GridTracdoc->setCurrentCell(kColTen, 1);
+    EXPECT_EQ(d.TNTGrid.cell(2, 1), QStringLiteral("9.97"));
+    EXPECT_EQ(d.TNPGrid.cell(2, 1), QStringLiteral("10.04"));
+    for (int k = 1; k < d.stakeCount(); ++k)
+        for (const StoredRows* rows : {&d.ListTDTN[size_t(k)].LIT, &d.ListTDTN[size_t(k)].LIP})
+            for (size_t r = 1; r < rows->size(); ++r)
+                if (!CellOf((*rows)[r], 2).isEmpty())
+                    EXPECT_LT(std::fabs(NumberOf(CellOf((*rows)[r], 2)) - d.ListTDTN[size_t(k)].Hi), 1.0);
+    // Ctrl+S would replace the other route's heights: asked first, No keeps them.
+    dialogs.queue(DialogAnswer::No);
+    press(window.get(), Qt::Key_S);
+    EXPECT_EQ(lastText(), OverwriteQuestionText(other));
+    EXPECT_EQ(bytesOf(other), otherBytes);
+    // Save As elsewhere, and read back: the sections as computed.
+    chosen = dir.filePath(QStringLiteral("route_h.dcfx"));
+    window->findChild<QAction*>(QStringLiteral("SaveASAction"))->trigger();
+    ProfileDocument heights;
+    ASSERT_TRUE(LoadFileTDTN(heights, chosen, &f));
+    EXPECT_EQ(pointsOf(heights.ListTDTN[1].LIT), pointsOf(d.ListTDTN[1].LIT));
+    EXPECT_FALSE(pointsOf(heights.ListTDTN[1].LIP).isEmpty());
+    // A change, then Ctrl+O: the page's save question first; Cancel keeps everything.
+    typeInto(page->GridTracdoc, kColH, 2, QStringLiteral("10.40"));
+    chosen = other;
+    dialogs.clear();
+    dialogs.queue(DialogAnswer::Cancel);
+    press(window.get(), Qt::Key_O);
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_EQ(dialogs.asked().front().text, SaveQuestionText(d));
+    EXPECT_EQ(d.FileNameDCF, dir.filePath(QStringLiteral("route_h.dcfx")));
+    EXPECT_EQ(d.GridTracdoc.cell(kColH, 2), QStringLiteral("10.40"));
+    EXPECT_EQ(dialogs.unexpected(), 0);
 }

@@ -139,6 +139,9 @@ TEST_F(SectionPreviewPage, MeasuredEntryIsDrawnFromTheMeasuredGrids)
     const double v = (89 + 30.0 / 60) * M_PI / 180;
     EXPECT_NEAR(d.ground[0][2], 50 - 2 * 2 * std::sin(v), 1e-9);
     EXPECT_NEAR(d.ground[0][3], 55 + 2 * (1.45 - 1.50 + 2 * std::cos(v)), 1e-9);
+    // Both sides lie within a metre of the stake, the right one too.
+    for (const auto& l : d.ground)
+        EXPECT_LT(std::abs(l[3] - 55), 2.0) << l[2];
 }
 
 TEST_F(SectionPreviewPage, NothingIsDrawnWhileThePreviewIsHidden)
