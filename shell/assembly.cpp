@@ -158,9 +158,11 @@ QString labelOf(const QObject* o)
 {
     if (!o->objectName().isEmpty())
         return o->objectName();
-    if (const auto* a = qobject_cast<const QAction*>(o))
+    if (const auto* a = qobject_cast<const QAction*>(o); a && !a->text().isEmpty())
         return a->text();
-    return QString::fromLatin1(o->metaObject()->className());
+    // A key of a frame's own: the frame names it.
+    const QString owner = o->parent() ? o->parent()->objectName() : QString();
+    return owner.isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : owner + QStringLiteral(" (phím riêng)");
 }
 
 } // namespace

@@ -193,8 +193,8 @@ struct AssemblyTest : ::testing::Test {
 // nobody handles is disabled and says why.
 TEST_F(AssemblyTest, TheProgramsWindowLeavesNoHookEmpty)
 {
-    EXPECT_EQ(window->emptyHooks(), QStringList());
-    EXPECT_EQ(shell::emptyHooks(*window), QStringList());
+    EXPECT_TRUE(window->emptyHooks().isEmpty()) << qPrintable(window->emptyHooks().join(QStringLiteral("; ")));
+    EXPECT_TRUE(shell::emptyHooks(*window).isEmpty());
     // An empty document command is found, and its control says so when used.
     const shell::DocumentCommands kept = shell::documentCommands();
     shell::documentCommands().reportSave = {};
@@ -213,13 +213,15 @@ TEST_F(AssemblyTest, NoKeyIsBoundTwiceOnAnyPage)
     for (int page = shell::PageEditor; page < shell::PageCount; ++page) {
         window->selectPage(page);
         QApplication::processEvents();
-        EXPECT_EQ(shell::shortcutClashes(*window), QStringList()) << "page " << page;
+        const QStringList clashes = shell::shortcutClashes(*window);
+        EXPECT_TRUE(clashes.isEmpty()) << "page " << page << ": " << qPrintable(clashes.join(QStringLiteral("; ")));
     }
     window->selectPage(shell::PageDrawing);
     ASSERT_NE(DrawingFrameMain, nullptr);
     ASSERT_TRUE(DrawingFrameMain->isVisible());
     DrawingFrameMain->view()->setFocus();
-    EXPECT_EQ(shell::shortcutClashes(*window), QStringList());
+    const QStringList clashes = shell::shortcutClashes(*window);
+    EXPECT_TRUE(clashes.isEmpty()) << qPrintable(clashes.join(QStringLiteral("; ")));
 }
 
 // A window made after another runs each drawing command once.
