@@ -251,8 +251,10 @@ void FindFilesRecursive(QStringList& list, const QString& folder, const QString&
     QString f = folder;
     if (!f.endsWith(QLatin1Char('/')) && !f.endsWith(QLatin1Char('\\')))
         f += QLatin1Char('/');
-    // Case-insensitive masks, as the Windows listing matched them.
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask),
+    // Case-insensitive masks, as the Windows listing matched them; "*.*" is
+    // every file there, those without an extension too.
+    const QString pattern = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
                                 QRegularExpression::CaseInsensitiveOption);
     QDir all(nativeFolder(f));
     for (const QFileInfo& e : all.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase))

@@ -1,5 +1,7 @@
 #include "brelko_app.h"
 
+#include "assembly.h"
+
 #include "form_wait.h"
 #include "main_form.h"
 
@@ -16,9 +18,7 @@ namespace shell {
 
 int runBrelko(QApplication& app)
 {
-    QApplication::setApplicationName(QStringLiteral("Brelko"));
-    QApplication::setApplicationVersion(QStringLiteral(BRELKO_VERSION));
-    platform::installVietnameseQtTexts();
+    prepareApplication(app);
     platform::QtDialogs dialogs;
     platform::Dialogs* previous = platform::Dialogs::install(&dialogs);
 
@@ -37,6 +37,8 @@ int runBrelko(QApplication& app)
             if (FormWait)
                 FormWait->Loading(percent);
         };
+        // The window is the whole assembly: its pages, forms and commands
+        // (shell/assembly.h); the UI tests build the same one.
         window = std::make_unique<TMainForm>(options);
     } catch (const platform::Failure& f) {
         failure = f.message();

@@ -86,7 +86,27 @@ QMenu* dropDownMenuOf(const QObject* o)
     return nullptr;
 }
 
+// The table whose connection each bound control runs, and that connection.
+struct Binding {
+    const CommandTable* table = nullptr;
+    QMetaObject::Connection connection;
+};
+QHash<const QObject*, Binding>& boundControls()
+{
+    static QHash<const QObject*, Binding> bound;
+    return bound;
+}
+
 } // namespace
+
+CommandTable::~CommandTable()
+{
+    auto& bound = boundControls();
+    for (const auto& [object, connection] : connections_)
+        QObject::disconnect(connection);
+    for (auto it = bound.begin(); it != bound.end();)
+        it = it->table == this ? bound.erase(it) : std::next(it);
+}
 
 QString unavailableHint(const QString& hint)
 {
@@ -160,14 +180,21 @@ void CommandTable::bind()
             continue;
         const CommandHandler run = row.handler;
         const auto guarded = [run] { platform::runGuarded(kCaption, run); };
+        QMetaObject::Connection c;
         if (auto* a = qobject_cast<QAction*>(o))
-            QObject::connect(a, &QAction::triggered, a, guarded);
-        else if (auto* c = qobject_cast<QComboBox*>(o))
-            QObject::connect(c, &QComboBox::activated, c, guarded);
+            c = QObject::connect(a, &QAction::triggered, a, guarded);
+        else if (auto* box = qobject_cast<QComboBox*>(o))
+            c = QObject::connect(box, &QComboBox::activated, box, guarded);
         else if (auto* e = qobject_cast<QLineEdit*>(o))
-            QObject::connect(e, &QLineEdit::returnPressed, e, guarded);
+            c = QObject::connect(e, &QLineEdit::returnPressed, e, guarded);
         else if (auto* b = qobject_cast<QAbstractButton*>(o))
-            QObject::connect(b, &QAbstractButton::clicked, b, guarded);
+            c = QObject::connect(b, &QAbstractButton::clicked, b, guarded);
+        if (!c)
+            continue;
+        Binding& current = boundControls()[o];
+        QObject::disconnect(current.connection);   // another window's binding of a shared control
+        current = {this, c};
+        connections_.emplace_back(o, c);
     }
     refreshDropDowns();
 }

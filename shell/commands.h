@@ -15,6 +15,7 @@
 // handler, and may end the command with platform::Abort.
 
 #include <QHash>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -42,6 +43,12 @@ QString unavailableHint(const QString& hint);
 
 class CommandTable {
 public:
+    CommandTable() = default;
+    // Takes its connections away: the controls of a window that is gone run nothing.
+    ~CommandTable();
+    CommandTable(const CommandTable&) = delete;
+    CommandTable& operator=(const CommandTable&) = delete;
+
     // Adds a row for each named button, tool button, combo box, line box,
     // check box and menu entry under `root` (menus of drop-down buttons too).
     void collect(QObject* root);
@@ -51,7 +58,9 @@ public:
     void setPreStep(const QString& control, CommandHandler step);
     bool hasHandler(const QString& control) const;
     // Connects every row to its handler inside the command guard and enables
-    // or disables it. Run once, after the handlers are in.
+    // or disables it. Run once, after the handlers are in. A control that
+    // another table bound before (a control of a module every window shares)
+    // is taken over: one click runs one handler, never one for each window.
     void bind();
     // Runs a control's command as a click would (pre-step, then handler).
     bool run(const QString& control) const;
@@ -69,6 +78,7 @@ private:
     QHash<QString, int> index_;
     QHash<QString, CommandHandler> handlers_;
     QHash<QString, CommandHandler> preSteps_;
+    std::vector<std::pair<QPointer<QObject>, QMetaObject::Connection>> connections_;
 };
 
 } // namespace shell

@@ -1,5 +1,7 @@
 #include "main_form.h"
 
+#include "shell/assembly.h"
+
 #include "shell/core/instance_slot.h"
 
 #include "common/a_string_list.h"
@@ -93,6 +95,9 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
 {
     ui_->setupUi(this);
     MainForm = this;
+    // The report editor's and the drawing module's file commands behind the
+    // shared New, Open, Save and Save As.
+    previousDocumentCommands_ = std::exchange(shell::documentCommands(), shell::programDocumentCommands());
     MainWindowShown = false;
     CommandLinePending = true;
     sPageControl1 = ui_->sPageControl1;
@@ -152,6 +157,10 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
     connect(sPageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this] { hideFilePage(); });
     qApp->installEventFilter(this);
+    // Nothing the window hands a command to may be left empty without a word.
+    emptyHooks_ = shell::emptyHooks(*this);
+    for (const QString& hook : emptyHooks_)
+        qWarning("BRELKO: %s", qPrintable(hook));
 }
 
 TMainForm::~TMainForm()
@@ -190,6 +199,7 @@ TMainForm::~TMainForm()
         if (row.frame)
             *row.frame = nullptr;
     shell::forgetResultTabs();
+    shell::documentCommands() = previousDocumentCommands_;
     MainWindowShown = false;
     if (MainForm == this)
         MainForm = nullptr;
@@ -755,6 +765,16 @@ namespace {
 
 bool inFront(const QWidget* w) { return w && w->isVisible(); }
 
+// A document command on `frame`; one that nobody installed says so.
+template <class Frame>
+void runDocumentCommand(const std::function<void(Frame*)>& command, Frame* frame, const char* caption)
+{
+    if (!command)
+        platform::showMessage(kCaption, QString::fromUtf8(caption) + QStringLiteral(": ") + shell::unavailableHint(QString()));
+    else
+        command(frame);
+}
+
 // Work frames of pages 3 to 7 that take the document commands.
 std::vector<TWorkFrame*> documentPages()
 {
@@ -772,12 +792,10 @@ void TMainForm::NewExecute()
     platform::runGuarded(kCaption, [this] {
         auto& c = shell::documentCommands();
         if (inFront(ActiveEditorFrame)) {
-            if (c.reportNew)
-                c.reportNew(ActiveEditorFrame);
+            runDocumentCommand(c.reportNew, ActiveEditorFrame, "Tạo mới");
             ActiveEditorFrame->setFocus();
         } else if (inFront(ActiveDrawingFrame)) {
-            if (c.drawingNew)
-                c.drawingNew(ActiveDrawingFrame);
+            runDocumentCommand(c.drawingNew, ActiveDrawingFrame, "Tạo mới");
             ActiveDrawingFrame->setFocus();
         } else {
             for (TWorkFrame* page : documentPages())
@@ -803,8 +821,7 @@ void TMainForm::OpenExecute()
             }
             ActiveEditorFrame->setFocus();
         } else if (inFront(ActiveDrawingFrame)) {
-            if (c.drawingOpen)
-                c.drawingOpen(ActiveDrawingFrame);
+            runDocumentCommand(c.drawingOpen, ActiveDrawingFrame, "Mở tệp");
             ActiveDrawingFrame->setFocus();
         } else if (page >= shell::PagePlaneNet && page <= shell::PageProfile && !ActiveDrawingFrame) {
             if (TWorkFrame* frame = workFrameOfPage(page); inFront(frame))
@@ -819,11 +836,9 @@ void TMainForm::SaveExecute()
     platform::runGuarded(kCaption, [this] {
         auto& c = shell::documentCommands();
         if (inFront(ActiveEditorFrame)) {
-            if (c.reportSave)
-                c.reportSave(ActiveEditorFrame);
+            runDocumentCommand(c.reportSave, ActiveEditorFrame, "Ghi tệp");
         } else if (inFront(ActiveDrawingFrame)) {
-            if (c.drawingSave)
-                c.drawingSave(ActiveDrawingFrame);
+            runDocumentCommand(c.drawingSave, ActiveDrawingFrame, "Ghi tệp");
         } else {
             for (TWorkFrame* page : documentPages())
                 page->Save();
@@ -836,11 +851,9 @@ void TMainForm::SaveASExecute()
     platform::runGuarded(kCaption, [this] {
         auto& c = shell::documentCommands();
         if (inFront(ActiveEditorFrame)) {
-            if (c.reportSaveAs)
-                c.reportSaveAs(ActiveEditorFrame);
+            runDocumentCommand(c.reportSaveAs, ActiveEditorFrame, "Ghi tệp tên khác");
         } else if (inFront(ActiveDrawingFrame)) {
-            if (c.drawingSaveAs)
-                c.drawingSaveAs(ActiveDrawingFrame);
+            runDocumentCommand(c.drawingSaveAs, ActiveDrawingFrame, "Ghi tệp tên khác");
         } else {
             for (TWorkFrame* page : documentPages())
                 page->SaveAS();
@@ -853,8 +866,8 @@ void TMainForm::OpenRecentExecute()
 {
     platform::runGuarded(kCaption, [] {
         auto& c = shell::documentCommands();
-        if (inFront(ActiveDrawingFrame) && c.drawingRecent)
-            c.drawingRecent(ActiveDrawingFrame);
+        if (inFront(ActiveDrawingFrame))
+            runDocumentCommand(c.drawingRecent, ActiveDrawingFrame, "Mở tệp gần đây");
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "shell/commands.h"
 #include "shell/pages.h"
+#include "shell/services/document_commands.h"
 
 #include "platform/core/progress.h"
 #include "platform/core/run_host.h"
@@ -98,6 +99,9 @@ public:
 
     // The pages the window was made with.
     const shell::PageTable& pageTable() const { return options_.pages; }
+    // What the window found empty when it was built (shell/assembly.h); the
+    // controls it concerns say so when used.
+    const QStringList& emptyHooks() const { return emptyHooks_; }
 
     void setCurrentFileName(const QString& path);
     const QString& currentFileName() const { return FileName; }
@@ -401,6 +405,8 @@ private:
     TFViewUpdate* FViewUpdate_ = nullptr;
     std::function<QString(const QString&)> previousSubstitute_;
     std::function<void(const QString&)> previousRedirected_;
+    shell::DocumentCommands previousDocumentCommands_;
+    QStringList emptyHooks_;
 };
 
 extern TMainForm* MainForm;

@@ -136,10 +136,11 @@ PageRow drawingPage()
         });
     // The drawing commands of the drawing groups' menus, on the drawing in
     // front; a command the drawing engine lacks gets no handler, so its entry
-    // is disabled and says why.
+    // is disabled and says why. "PrintF" is the shell's own control (the
+    // print of whatever is in front).
     for (const DrawingAction& a : drawingActions()) {
         const QString name = QString::fromLatin1(a.name);
-        if (TFormDrawing::available(name) && a.category != std::string("File"))
+        if (TFormDrawing::available(name) && name != QLatin1String("PrintF"))
             row.commands[name] = [name] { formDrawing().run(name); };
     }
     // The block and layer lists of the point menu, on the drawing in front.

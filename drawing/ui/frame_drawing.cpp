@@ -1,12 +1,14 @@
 #include "frame_drawing.h"
 
 #include "drawing/ui/drawing_actions.h"
+#include "drawing/ui/drawing_file_commands.h"
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/value_box.h"
 
 #include "common/names.h"
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
 #include "platform/cad/recent_files.h"
 #include "platform/cad/ui/cad_command_window.h"
 #include "platform/cad/ui/cad_layer_dialog.h"
@@ -119,6 +121,7 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
         connect(a, &QAction::triggered, this,
                 [this, action] { runGuarded(QStringLiteral("BRELKO2019"), [&] { formDrawing().run(action, this); }); });
         addAction(a);
+        fileKeys_.push_back(a);
     }
 
     auto* layout = new QGridLayout(this);
@@ -302,6 +305,15 @@ bool TFrameDrawing::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
+void TFrameDrawing::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // In a window with its own Open and Save keys those reach this drawing
+    // when it is in front; the frame's own would make each key ambiguous.
+    for (QAction* a : fileKeys_)
+        a->setEnabled(!drawing::windowOwnsKey(this, a->shortcut()));
+}
+
 void TFrameDrawing::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
@@ -415,6 +427,11 @@ void TFrameDrawing::savedAs(const QString& written)
 
 bool TFrameDrawing::SaveTo(const QString& path, std::optional<DxfVersion> version)
 {
+    // What R12 cannot hold is asked about before anything is written.
+    bool asked = false;
+    version = drawing::confirmSaveVersion(*doc_, version.value_or(doc_->fileVersion()), &asked);
+    if (!version)
+        return false;
     QString error;
     QString written;
     QString note;
@@ -422,6 +439,8 @@ bool TFrameDrawing::SaveTo(const QString& path, std::optional<DxfVersion> versio
         showError(QStringLiteral("BRELKO2019"), error);
         return false;
     }
+    if (asked)   // the user chose to leave them out: only the DWG name is news
+        note = path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive) ? dwgSavedAsDxfMessage(written) : QString();
     if (!note.isEmpty())
         showMessage(QStringLiteral("BRELKO2019"), note);
     savedAs(written.isEmpty() ? path : written);

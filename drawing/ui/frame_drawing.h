@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QToolBar;
 class QToolButton;
 class TFCmdView;
@@ -147,6 +148,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildToolBars();
@@ -168,4 +170,5 @@ private:
     bool userChanged_ = false;
     int userInput_ = 0;
     bool stop_ = false;
+    QList<QAction*> fileKeys_;   // Ctrl+O and Ctrl+S of a frame on its own
 };

@@ -16,40 +16,7 @@ namespace {
 // fit otherwise.
 constexpr qint64 kCacheCharacters = 200LL * 1024 * 1024;
 
-bool lessNoCase(const QString& a, const QString& b)
-{
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-}
-
 } // namespace
-
-bool IsFolderEmpty(const QString& folder)
-{
-    if (folder.isEmpty())
-        return false;
-    const QDir dir(folder);
-    if (!dir.exists())
-        return false;
-    return dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-}
-
-void FindFilesRecursive(QStringList& list, const QString& folder, const QString& mask)
-{
-    if (folder.isEmpty())
-        return;
-    const QDir dir(folder);
-    QStringList files = dir.entryList(QStringList{mask == QLatin1String("*.*") ? QStringLiteral("*") : mask},
-                                      QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    std::sort(files.begin(), files.end(), lessNoCase);
-    for (const QString& f : files)
-        list << dir.filePath(f);
-    QStringList dirs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
-    std::sort(dirs.begin(), dirs.end(), lessNoCase);
-    for (const QString& d : dirs)
-        if (!d.startsWith(QLatin1Char('.')))
-            FindFilesRecursive(list, dir.filePath(d), mask);
-}
 
 QString UpperExtension(const QString& path)
 {

@@ -6,6 +6,7 @@
 // file loaded at most once per run.
 
 #include "common/a_string_list.h"
+#include "common/names.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,13 +16,10 @@
 
 namespace gnss_import {
 
-// True when `folder` holds nothing, and also when it cannot be listed.
-bool IsFolderEmpty(const QString& folder);
-
-// Appends the files of `folder` matching `mask` ("*.*", "*.isb"), then those
-// of its subfolders, in the order described above. Nothing when `folder` is
-// empty.
-void FindFilesRecursive(QStringList& list, const QString& folder, const QString& mask);
+// The folder listings are the program's one pair (common/names.h): a folder's
+// own files, sorted without regard to case, before its subfolders'.
+using ::FindFilesRecursive;
+using ::IsFolderEmpty;
 
 // The upper-cased extension of `path` with its dot (".HTM"), empty without one.
 QString UpperExtension(const QString& path);

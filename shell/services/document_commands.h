@@ -1,8 +1,9 @@
 #pragma once
 // What the shared document commands ("Tạo mới", "Mở tệp", "Ghi tệp", "Ghi tệp
 // tên khác", "Mở tệp gần đây") do to a report or a drawing in front. The
-// report editor and the drawing module install theirs; until then a report
-// opens through the open dialog and the other commands do nothing.
+// main window installs the program's (shell/assembly.h) while it is built and
+// puts back what was there when it goes; a command left empty says so when
+// it is used.
 
 #include <functional>
 

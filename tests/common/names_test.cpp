@@ -210,6 +210,11 @@ TEST(Names, FilesAndFolders)
     FindFilesRecursive(found, dir.path(), "*.txt");
     const QString root = dir.path() + "/";
     EXPECT_EQ(found, QStringList({root + "x.txt", root + "y.TXT", root + "b/mid.txt", root + "b/c/deep.txt"}));
+    // "*.*" lists every file, as on Windows: those without an extension too.
+    ASSERT_TRUE(platform::writeFileAtomically(dir.filePath("b/README"), "1"));
+    QStringList all;
+    FindFilesRecursive(all, dir.filePath("b"), "*.*");
+    EXPECT_EQ(all, QStringList({root + "b/mid.txt", root + "b/README", root + "b/c/deep.txt"}));
 
     EXPECT_EQ(FileSizeByName(dir.filePath("x.txt")), 5);
     EXPECT_EQ(FileSizeByName(dir.filePath("*.dat")), 5);
