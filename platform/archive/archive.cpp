@@ -97,6 +97,12 @@ std::optional<QByteArray> ZipArchive::readMemberAtMost(const QString& name, qint
     // a member that says it is too large is refused before it is opened
     if (maxBytes >= 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes))
         failTooLarge(name, maxBytes);
+    // a method this library cannot undo is refused before the member is
+    // opened: opening one fails, and the library's failed open keeps memory
+    if (((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) ||
+        ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && !zip_encryption_method_supported(st.encryption_method, 0)))
+        fail(QStringLiteral("Không đọc được \"%1\" trong tệp nén \"%2\": cách nén hay mã hoá không được hỗ trợ.")
+                 .arg(name, QDir::toNativeSeparators(impl_->path)));
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(impl_->archive, utf8.constData(), 0),
                                                                  &zip_fclose);
     if (!file)

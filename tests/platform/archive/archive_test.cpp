@@ -128,3 +128,23 @@ TEST(Archive, ZipMemberSizeIsCountedNotTrusted)
     writeFile(dir.filePath("under.zip"), withDeclaredSize(bytes, 10));
     EXPECT_THROW(ZipArchive(dir.filePath("under.zip")).readMemberAtMost("doc.kml", 4999), Failure);
 }
+
+TEST(Archive, AMemberOfAnUnknownMethodIsRefusedBeforeItIsOpened)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("doc.kml"), QByteArray(500, 'k'));
+    makeZip(dir.filePath("real.zip"), dir.path(), {"doc.kml"});
+    QFile real(dir.filePath("real.zip"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    QByteArray zip = real.readAll();
+    for (qsizetype at : {zip.indexOf("PK\x03\x04") + 8, zip.indexOf("PK\x01\x02") + 10})
+        zip[at] = zip[at + 1] = char(0xff);   // compression method 65535
+    writeFile(dir.filePath("odd.zip"), zip);
+    const ZipArchive odd(dir.filePath("odd.zip"));
+    try {
+        odd.readMember("doc.kml");
+        ADD_FAILURE() << "read";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.message().endsWith("cách nén hay mã hoá không được hỗ trợ.")) << f.message().toStdString();
+    }
+}
