@@ -8,6 +8,8 @@
 #include "platform/core/progress.h"
 
 #include <QDir>
+#include <algorithm>
+#include <cstdint>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,6 +48,24 @@ SubstitutePathProvider substituteProvider = defaultSubstitute;
 RedirectedSaveListener redirectedListener;
 
 QString quoted(QStringView text) { return QLatin1Char('"') + text.toString() + QLatin1Char('"'); }
+
+// The most of a line or a column a question shows: a longer one is shown as
+// this much around the place read, cut ends marked "…", so a question about a
+// line of megabytes costs what one about a short line costs.
+constexpr qsizetype kShownChars = 1000;
+
+QString shown(QStringView text, qsizetype around = 0)
+{
+    if (text.size() <= kShownChars)
+        return text.toString();
+    const qsizetype from = std::clamp<qsizetype>(around - kShownChars / 2, 0, text.size() - kShownChars);
+    QString out;
+    out.reserve(kShownChars + 2);
+    if (from > 0) out += u'…';
+    out += text.mid(from, kShownChars);
+    if (from + kShownChars < text.size()) out += u'…';
+    return out;
+}
 
 const QString kAbandonText = QStringLiteral("Đã dừng và mở lại");
 
@@ -161,7 +181,14 @@ const ColumnLayout& aStringList::layoutOf(int mLine, ColumnRule rule)
 void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule rule, QStringView column,
                       bool marker, bool modal)
 {
-    const QString line = at(mLine);
+    const QString& whole = at(mLine);
+    // where in the line the column read stands (its view is into the line)
+    const auto from = reinterpret_cast<std::uintptr_t>(whole.constData());
+    const auto col = reinterpret_cast<std::uintptr_t>(column.data());
+    const qsizetype place = col >= from && col <= from + std::uintptr_t(whole.size()) * sizeof(QChar)
+                                ? qsizetype((col - from) / sizeof(QChar))
+                                : 0;
+    const QString line = shown(whole, place);
     const QString file = !logFileName.isEmpty() ? logFileName : loadedFile_;
     const QString lineNo = QString::number(mLine + 1);
     const QString colNo = QString::number(mColumn + 1);
@@ -169,8 +196,7 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
     const bool companion = flavour == StringListFlavour::Companion;
     QString text;
     if (fault == Fault::Missing) {
-        ColumnLayout l;
-        ComputeColumns(line, rule, l);
+        const int count = layoutOf(mLine, rule).count;
         QString head;
         if (companion) {
             head = kind == Kind::Real    ? QStringLiteral("Lỗi đọc số thực tại dòng ")
@@ -183,7 +209,7 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
                                           : QStringLiteral(", lỗi đọc chuỗi ký tự tại dòng "));
         }
         text = head + lineNo + QStringLiteral(", cột ") + colNo + QStringLiteral(". Số cột của dòng chỉ là ")
-             + QString::number(l.count) + QStringLiteral(" cột, chuỗi như sau: ") + quoted(line) + ending;
+             + QString::number(count) + QStringLiteral(" cột, chuỗi như sau: ") + quoted(line) + ending;
     } else {
         QString head;
         if (companion) {
@@ -198,7 +224,7 @@ void aStringList::ask(int mLine, int mColumn, Kind kind, Fault fault, ColumnRule
             text += QStringLiteral(", chuỗi ký tự như sau: ") + quoted(line) + QStringLiteral(",  chuỗi này bị lỗi");
         } else {
             text += QStringLiteral(", chuỗi như sau: ") + quoted(line) + QStringLiteral(", trong đó đọc phần tử :  [ ")
-                  + column.toString()
+                  + shown(column)
                   + (kind == Kind::Real ? QStringLiteral(" ] không phải là số thực")
                                         : QStringLiteral(" ] không phải là số nguyên"));
         }

@@ -37,7 +37,9 @@ CommonPointList parseCommonPoints(const QString& text)
 
 CommonPointList LoadFileDATA(const platform::ArchiveReader& archive)
 {
-    const std::optional<QByteArray> bytes = archive.readMember(kCommonPointMember);
+    // the national list is a few megabytes; a member far above that is no such list
+    constexpr qint64 kMaxCommonPointBytes = qint64(64) << 20;
+    const std::optional<QByteArray> bytes = archive.readMemberAtMost(kCommonPointMember, kMaxCommonPointBytes);
     if (!bytes)
         platform::fail(QStringLiteral("Tệp dữ liệu điểm trùng VN2000-HN72 không có \"%1\"").arg(kCommonPointMember));
     CommonPointList list = parseCommonPoints(platform::decodeText(*bytes).text);

@@ -80,10 +80,11 @@ ZipArchive::~ZipArchive()
 
 std::optional<QByteArray> ZipArchive::readMember(const QString& name) const
 {
-    return readMemberAtMost(name, -1);
+    return readMemberAtMost(name, kDefaultMaxMemberBytes);
 }
 
-// maxBytes < 0: no limit.
+// maxBytes < 0: no limit. The size the archive declares is only a claim:
+// the bytes are counted as they inflate, and the buffer grows with them.
 std::optional<QByteArray> ZipArchive::readMemberAtMost(const QString& name, qint64 maxBytes) const
 {
     if (!isPlainMemberName(name))
@@ -93,34 +94,35 @@ std::optional<QByteArray> ZipArchive::readMemberAtMost(const QString& name, qint
     zip_stat_init(&st);
     if (zip_stat(impl_->archive, utf8.constData(), 0, &st) != 0)
         return std::nullopt;
-    zip_file_t* file = zip_fopen(impl_->archive, utf8.constData(), 0);
+    // a member that says it is too large is refused before it is opened
+    if (maxBytes >= 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes))
+        failTooLarge(name, maxBytes);
+    // a method this library cannot undo is refused before the member is
+    // opened: opening one fails, and the library's failed open keeps memory
+    if (((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) ||
+        ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && !zip_encryption_method_supported(st.encryption_method, 0)))
+        fail(QStringLiteral("Không đọc được \"%1\" trong tệp nén \"%2\": cách nén hay mã hoá không được hỗ trợ.")
+                 .arg(name, QDir::toNativeSeparators(impl_->path)));
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(impl_->archive, utf8.constData(), 0),
+                                                                 &zip_fclose);
     if (!file)
         fail(QStringLiteral("Không đọc được \"%1\" trong tệp nén \"%2\": %3")
                  .arg(name, QDir::toNativeSeparators(impl_->path),
                       QString::fromLocal8Bit(zip_strerror(impl_->archive))));
-    if (maxBytes >= 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes))
-        failTooLarge(name, maxBytes);
     QByteArray bytes;
-    if (st.valid & ZIP_STAT_SIZE)
-        bytes.reserve(qsizetype(st.size));
     char buffer[65536];
     for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-        if (got < 0) {
-            const QString reason = QString::fromLocal8Bit(zip_file_strerror(file));
-            zip_fclose(file);
+        const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+        if (got < 0)
             fail(QStringLiteral("Không đọc được \"%1\" trong tệp nén \"%2\": %3")
-                     .arg(name, QDir::toNativeSeparators(impl_->path), reason));
-        }
+                     .arg(name, QDir::toNativeSeparators(impl_->path),
+                          QString::fromLocal8Bit(zip_file_strerror(file.get()))));
         if (got == 0)
             break;
-        if (maxBytes >= 0 && bytes.size() + got > maxBytes) {
-            zip_fclose(file);
+        if (maxBytes >= 0 && bytes.size() + got > maxBytes)
             failTooLarge(name, maxBytes);  // the stored size understated what inflates
-        }
         bytes.append(buffer, qsizetype(got));
     }
-    zip_fclose(file);
     return bytes;
 }
 

@@ -13,14 +13,17 @@ namespace platform {
 
 class ArchiveReader {
 public:
+    static constexpr qint64 kDefaultMaxMemberBytes = qint64(256) << 20;
     virtual ~ArchiveReader() = default;
     // The member's bytes, or nothing when there is no such member or the name
     // is not a plain member name. Throws Failure when the archive cannot be
-    // read (damaged, wrong password).
+    // read (damaged, wrong password). A zip member is read at most
+    // kDefaultMaxMemberBytes; readers of outside archives give their own limit.
     virtual std::optional<QByteArray> readMember(const QString& name) const = 0;
     // The same, but a member of more than `maxBytes` bytes is refused with a
     // Failure naming it, before it is held whole (a zip member is never
-    // inflated past the limit).
+    // inflated past the limit, and its buffer grows with the bytes inflated,
+    // whatever size the archive declares).
     virtual std::optional<QByteArray> readMemberAtMost(const QString& name, qint64 maxBytes) const;
 };
 

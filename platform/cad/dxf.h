@@ -31,10 +31,12 @@ struct DxfWriteOptions {
 // Progress of a long read or write: (percent 0..100); return false to stop.
 using DxfProgress = std::function<bool(int percent)>;
 
+// `note` gets what the user should know of a drawing read: the parts of it
+// read in a way of their own (a block without its end, a hatch drawn coarsely).
 bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error = nullptr,
-             const DxfProgress& progress = {});
+             const DxfProgress& progress = {}, QString* note = nullptr);
 bool readDxfFile(const QString& path, CadDocument& doc, QString* error = nullptr,
-                 const DxfProgress& progress = {});
+                 const DxfProgress& progress = {}, QString* note = nullptr);
 // The DXF text of `doc`. Empty, with the reason in `error`, when the drawing
 // holds a value no DXF can carry (a coordinate that is not a finite number):
 // the message names the entity. `note` gets what the user should know of the

@@ -4,8 +4,9 @@
 // - a hatch's edge paths as read (lines, arcs, ellipses, splines): the
 //   path's index as group -1, the fingerprint of the points the model holds
 //   for it as group -2, then its groups from 92 (the path's flags) through
-//   its last edge. The writer writes them back as they were while the points
-//   are unchanged; a moved or edited path is written as its points.
+//   its last edge, packed in one group -3 (keepHatchEdges). The writer
+//   writes them back as they were while the points are unchanged; a moved
+//   or edited path is written as its points.
 // - the values of text groups (isTextCode) in UTF-8, whatever the file's
 //   encoding; the writer encodes them as the version written has it.
 // - an image's definition (the IMAGEDEF object it refers to), after its own
@@ -30,12 +31,43 @@ inline QByteArray hatchPathFingerprint(const std::vector<Vertex>& path)
     return QByteArray::number(qulonglong(qHashBits(path.data(), path.size() * sizeof(Vertex), 17)));
 }
 
-// Keeps the edge groups of hatch path `path` (already in x.paths).
-inline void keepHatchEdges(EntityExtra& x, size_t path, RawTags&& edges)
+// Keeps the edge groups of hatch path `path` (already in x.paths): `edges`
+// holds them packed, each group as its code and its value on a line of their
+// own, so a path of many short edges is held in about the bytes it took in
+// the file (group -3).
+inline void keepHatchEdges(EntityExtra& x, size_t path, QByteArray&& edges)
 {
     x.raw.push_back({-1, QByteArray::number(qulonglong(path))});
     x.raw.push_back({-2, hatchPathFingerprint(x.paths[path])});
-    for (RawTag& t : edges) x.raw.push_back(std::move(t));
+    x.raw.push_back({-3, std::move(edges)});
+}
+
+// Appends group `code` with `value` to packed edge groups.
+inline void packGroup(QByteArray& packed, int code, const char* value, qsizetype size)
+{
+    packed.append(QByteArray::number(code)).append('\n').append(value, size).append('\n');
+}
+
+// Calls f(RawTag) for each group of kept hatch group `g`: the groups packed in
+// a group -3, or `g` itself.
+template <class F>
+void forEachKeptEdgeGroup(const RawTag& g, F&& f)
+{
+    if (g.first != -3) {
+        f(g);
+        return;
+    }
+    const QByteArray& packed = g.second;
+    qsizetype at = 0;
+    while (at < packed.size()) {
+        const qsizetype codeEnd = packed.indexOf('\n', at);
+        if (codeEnd < 0) break;
+        qsizetype valueEnd = packed.indexOf('\n', codeEnd + 1);
+        if (valueEnd < 0) valueEnd = packed.size();
+        f(RawTag{QByteArrayView(packed).sliced(at, codeEnd - at).toInt(),
+                 packed.sliced(codeEnd + 1, valueEnd - codeEnd - 1)});
+        at = valueEnd + 1;
+    }
 }
 
 } // namespace platform::cad::dxf_detail

@@ -206,15 +206,24 @@ public:
     // entities are not held at once.
     Reader(const QByteArray& bytes, CadDocument& doc, const DxfProgress& progress, bool discard = false)
         : lex_(bytes.constData(), bytes.constData() + bytes.size()), doc_(doc), progress_(progress),
-          released_(discard ? bytes.constData() : nullptr)
+          released_(discard ? bytes.constData() : nullptr), hatchPointBudget_(kHatchPoints + bytes.size() / 4)
     {
         utf8_ = isValidUtf8(bytes);
         reserveEntities(bytes);
     }
 
     bool run(QString* error);
+    // What the user should know of a drawing read whole: the parts read in a
+    // way of their own (blocks without their end, hatches drawn coarsely).
+    QString note() const;
 
 private:
+    // The points the hatches of a drawing hold at most: this many, and one
+    // for every four bytes of the file.
+    static constexpr qsizetype kHatchPoints = 65536;
+    // How readEntities stopped: at its end record, at the next BLOCK or
+    // ENDSEC before it (a block left open), or at the end of the file.
+    enum class Ended { AtEnd, AtBlock, AtSection, AtFileEnd };
     void reserveEntities(const QByteArray& bytes);
     void releaseRead();
     static bool isValidUtf8(const QByteArray& b) { return platform::isValidUtf8(b); }
@@ -235,7 +244,7 @@ private:
     void readBlockRecord(const Tags& tags);
     bool readBlocks(QString* error);
     bool watchNesting(const Block& b, QString* error);
-    void readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName);
+    Ended readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName);
     bool readEntity(std::string_view type, Entity& e, AttribDef* def, bool* isDef, bool* isEnd,
                     std::string_view endName);
     // One reader per entity kind, found by the kind's name; kinds this engine
@@ -303,6 +312,10 @@ private:
         QHash<QString, int> below;                       // by block read: the deepest chain from it down
         bool redefined = false;
     } nesting_;
+    qsizetype hatchPointBudget_;
+    bool hatchesCoarse_ = false;
+    qsizetype unclosedBlocks_ = 0;
+    QString firstUnclosedBlock_;
 };
 
 void Reader::reserveEntities(const QByteArray& bytes)
@@ -455,6 +468,24 @@ bool Reader::run(QString* error)
     doc_.endBulkLoad();
     doc_.blocks_.clearBoxes();
     return sound;
+}
+
+QString Reader::note() const
+{
+    QStringList lines;
+    if (unclosedBlocks_ == 1)
+        lines << QStringLiteral("Khối \"%1\" không có ENDBLK: khối được coi là kết thúc ở BLOCK kế tiếp hoặc cuối "
+                                "phần BLOCKS.")
+                     .arg(firstUnclosedBlock_);
+    else if (unclosedBlocks_ > 1)
+        lines << QStringLiteral("%1 khối không có ENDBLK (khối đầu tiên: \"%2\"): mỗi khối được coi là kết thúc ở "
+                                "BLOCK kế tiếp hoặc cuối phần BLOCKS.")
+                     .arg(unclosedBlocks_)
+                     .arg(firstUnclosedBlock_);
+    if (hatchesCoarse_)
+        lines << QStringLiteral("Mẫu tô (HATCH) có quá nhiều cạnh cong so với cỡ tệp: từ chỗ đó các cạnh cong chỉ được "
+                                "vẽ bằng hai đầu mút; khi ghi, các cạnh vẫn được ghi lại như đã đọc.");
+    return lines.join(u'\n');
 }
 
 bool Reader::checkNesting(QString* error)
@@ -970,7 +1001,11 @@ bool Reader::readBlocks(QString* error)
         }
         std::vector<Entity> ents;
         std::vector<AttribDef> defs;
-        readEntities(&ents, &defs, "ENDBLK");
+        const Ended ended = readEntities(&ents, &defs, "ENDBLK");
+        if (ended == Ended::AtBlock || ended == Ended::AtSection) {
+            if (unclosedBlocks_++ == 0)
+                firstUnclosedBlock_ = b.name;
+        }
         const QString n = b.name.toLower();
         if (n == QLatin1String("*model_space") || n.startsWith(QLatin1String("*paper_space")) ||
             n == QLatin1String("$model_space") || n.startsWith(QLatin1String("$paper_space")) || b.name.isEmpty())
@@ -1441,9 +1476,32 @@ void appendPoint(std::vector<Vertex>& loop, double x, double y, double z)
         loop.push_back({x, y, z, 0, 0, 0});
 }
 
+// Appends the points of a flattened curve to `loop` while `budget` (points
+// the drawing's hatches may still hold) allows it, else only its first and
+// last point, and says so in `coarse`.
+void appendCurve(std::vector<Vertex>& loop, const std::vector<Point3>& pts, double elevation, qsizetype& budget,
+                 bool& coarse)
+{
+    if (pts.empty())
+        return;
+    if (qsizetype(pts.size()) > budget) {
+        coarse = true;
+        appendPoint(loop, pts.front().x, pts.front().y, elevation);
+        appendPoint(loop, pts.back().x, pts.back().y, elevation);
+        budget -= std::min<qsizetype>(budget, 2);
+        return;
+    }
+    const size_t before = loop.size();
+    for (const Point3& q : pts) appendPoint(loop, q.x, q.y, elevation);
+    budget -= qsizetype(loop.size() - before);
+}
+
 // An edge boundary path: its lines, circular arcs (as bulges; a whole circle
 // as two halves), elliptical arcs and splines (as points) become one loop.
-void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vector<Vertex>& loop)
+// The curves are flattened while `budget` lasts; past it each gives only its
+// ends (`coarse`), so a file of many tiny curves holds no more than its size.
+void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vector<Vertex>& loop, qsizetype& budget,
+                       bool& coarse)
 {
     const size_t n = tags.size();
     int edges = 0;
@@ -1462,6 +1520,7 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
             for (int c = 0; c < 4 && i < n; ++c, ++i) v4[c] = num(tags[i].v);
             appendPoint(loop, v4[0], v4[1], elevation);
             loop.push_back({v4[2], v4[3], elevation, 0, 0, 0});
+            budget -= std::min<qsizetype>(budget, 2);
         } else if (et == 2 || et == 3) {
             double cx = 0, cy = 0, r = 0, mx = 0, my = 0, ratio = 1, a0 = 0, a1 = 0;
             int ccw = 1;
@@ -1490,9 +1549,19 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
                 const double p0 = param(a0);
                 const double p1 = param(a0 + sweep);
                 const bool whole = std::fabs(sweep) >= 360 - 1e-9;
-                auto pts = dxf_detail::ellipseArcPoints({cx, cy, elevation}, mx, my, ratio, p0,
-                                                        whole ? p0 : p1, sweep >= 0);
-                for (const Point3& q : pts) appendPoint(loop, q.x, q.y, elevation);
+                if (budget < 65) {
+                    // no more flattening: the ends, without working out the points between
+                    auto at = [&](double t) {
+                        return Point3{cx + mx * std::cos(t) - my * ratio * std::sin(t),
+                                      cy + my * std::cos(t) + mx * ratio * std::sin(t), elevation};
+                    };
+                    appendCurve(loop, {at(p0), at(whole ? p0 : p1)}, elevation, budget, coarse);
+                    coarse = true;
+                    continue;
+                }
+                appendCurve(loop, dxf_detail::ellipseArcPoints({cx, cy, elevation}, mx, my, ratio, p0,
+                                                               whole ? p0 : p1, sweep >= 0),
+                            elevation, budget, coarse);
                 continue;
             }
             // more than half a turn in two halves: the bulge of a whole circle has no finite value
@@ -1506,6 +1575,7 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
             }
             const double r1 = (a0 + sweep) * M_PI / 180;
             loop.push_back({cx + r * std::cos(r1), cy + r * std::sin(r1), elevation, 0, 0, 0});
+            budget -= std::min<qsizetype>(budget, 3);
         } else if (et == 4) {
             int degree = value(94, 3);
             const bool rational = inum(i < n && tags[i].code == 73 ? tags[i++].v : std::string_view("0")) != 0;
@@ -1536,7 +1606,7 @@ void readHatchEdgePath(const Tags& tags, size_t& i, double elevation, std::vecto
             }
             std::vector<Point3> pts = dxf_detail::bsplinePoints(degree, control, knots, weights);
             if (pts.size() < 2) pts = fit.size() >= 2 ? fit : control;
-            for (const Point3& q : pts) appendPoint(loop, q.x, q.y, elevation);
+            appendCurve(loop, pts, elevation, budget, coarse);
         }
     }
     if (loop.size() > 1 && std::hypot(loop.back().x - loop.front().x, loop.back().y - loop.front().y) < 1e-9)
@@ -1570,16 +1640,17 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
         if (pf & 2)
             readHatchPolylinePath(tags, i, loop);
         else
-            readHatchEdgePath(tags, i, elevation, loop);
+            readHatchEdgePath(tags, i, elevation, loop, hatchPointBudget_, hatchesCoarse_);
         if (loop.empty())
             continue;
         x.paths.push_back(std::move(loop));
         if (!(pf & 2)) {
             // the edges as they stood, for the round trip
-            RawTags edges;
+            QByteArray edges;
             const size_t to = std::min(i, n);
             for (size_t k = from; k < to; ++k)
-                edges.push_back({tags[k].code, QByteArray(tags[k].v.data(), qsizetype(tags[k].v.size()))});
+                dxf_detail::packGroup(edges, tags[k].code, tags[k].v.data(), qsizetype(tags[k].v.size()));
+            edges.squeeze();
             dxf_detail::keepHatchEdges(x, x.paths.size() - 1, std::move(edges));
         }
     }
@@ -1684,15 +1755,21 @@ bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* 
     return true;
 }
 
-void Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName)
+Reader::Ended Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName)
 {
     Tag t;
+    const bool block = eq(endName, "ENDBLK");
     while (lex_.next(t)) {
         if (t.code != 0)
             continue;
         if (eq(t.v, "ENDSEC")) {
             lex_.push(t);
-            return;
+            return Ended::AtSection;
+        }
+        if (block && eq(t.v, "BLOCK")) {
+            // a block left open ends where the next one begins
+            lex_.push(t);
+            return Ended::AtBlock;
         }
         Entity e;
         AttribDef d;
@@ -1700,7 +1777,7 @@ void Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* def
         const std::string_view type = t.v;
         const bool ok = readEntity(type, e, &d, &isDef, &isEnd, endName);
         if (isEnd)
-            return;
+            return Ended::AtEnd;
         if (!ok)
             continue;
         if (isDef) {
@@ -1726,11 +1803,12 @@ void Reader::readEntities(std::vector<Entity>* into, std::vector<AttribDef>* def
                 const int pc = lex_.percent();
                 if (pc != lastPercent_) {
                     lastPercent_ = pc;
-                    if (!progress_(pc)) { stopped_ = true; return; }
+                    if (!progress_(pc)) { stopped_ = true; return Ended::AtEnd; }
                 }
             }
         }
     }
+    return Ended::AtFileEnd;
 }
 
 } // namespace dxf_detail
@@ -1755,15 +1833,18 @@ bool refused(const QByteArray& bytes, const QString& path, QString* error)
 
 } // namespace
 
-bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error, const DxfProgress& progress)
+bool readDxf(const QByteArray& bytes, CadDocument& doc, QString* error, const DxfProgress& progress, QString* note)
 {
     if (refused(bytes, QString(), error))
         return false;
     Reader r(bytes, doc, progress);
-    return r.run(error);
+    if (!r.run(error))
+        return false;
+    if (note) *note = r.note();
+    return true;
 }
 
-bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const DxfProgress& progress)
+bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const DxfProgress& progress, QString* note)
 {
     if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
         if (error) *error = dwgCannotBeReadMessage(path);
@@ -1781,6 +1862,7 @@ bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const Dx
     Reader r(bytes, doc, progress, true);
     if (!r.run(error))
         return false;
+    if (note) *note = r.note();
     doc.setFileName(path);
     return true;
 }

@@ -264,7 +264,7 @@ void Writer::hatch(const Entity& e, unsigned owner)
         const auto& path = x.paths[k];
         if (exact[k].second > exact[k].first) {
             for (size_t i = exact[k].first; i < exact[k].second; ++i)
-                keptGroup(x.raw[i]);
+                dxf_detail::forEachKeptEdgeGroup(x.raw[i], [&](const RawTag& g) { keptGroup(g); });
             o_.inum(97, 0);
             continue;
         }

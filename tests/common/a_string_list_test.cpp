@@ -268,6 +268,47 @@ TEST(AStringList, QuestionTextsAndYesAbandons)
     SetLogFileName(QString());
 }
 
+TEST(AStringList, AQuestionAboutALongLineShowsThePartAroundTheColumn)
+{
+    // 20,000 numbered columns with a bad number at column 10,001
+    QStringList words;
+    for (int k = 0; k < 20000; ++k) words << (k == 10000 ? QStringLiteral("12a") : QString::number(k));
+    aStringList list;
+    list << words.join(u' ');
+    SetLogFileName("/data/dai.dc");
+    ScriptedDialogs dialogs;
+    dialogs.queue(DialogAnswer::No);
+    dialogs.queue(DialogAnswer::No);
+    EXPECT_DOUBLE_EQ(list.GetDoubleDC(0, 10000), 0.0);
+    EXPECT_DOUBLE_EQ(list.GetDouble(0, 20000), 0.0);
+    ASSERT_EQ(dialogs.asked().size(), 2u);
+    struct Case {
+        QString head, tail;   // around the line shown
+        QString inside;       // what the shown part holds
+        bool cutBefore, cutAfter;
+    };
+    const Case cases[] = {
+        {"Đang dọc tệp: /data/dai.dc, dòng 1, cột 10001, chuỗi như sau: \"",
+         "\", trong đó đọc phần tử :  [ 12a ] không phải là số thực \" Dừng để xem và sửa không\"?",
+         " 9999 12a 10001 ", true, true},
+        {"Đang đọc tệp: /data/dai.dc, lỗi đọc số thực tại dòng 1, cột 20001. Số cột của dòng chỉ là 20000 cột, "
+         "chuỗi như sau: \"",
+         "\" \" Dừng để xem và sửa không\"?", "0 1 2 3 ", false, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const QString& text = dialogs.asked()[i].text;
+        ASSERT_TRUE(text.startsWith(cases[i].head)) << text.left(200).toStdString();
+        ASSERT_TRUE(text.endsWith(cases[i].tail)) << text.right(200).toStdString();
+        const QString part = text.mid(cases[i].head.size(), text.size() - cases[i].head.size() - cases[i].tail.size());
+        EXPECT_EQ(part.size(), 1000 + int(cases[i].cutBefore) + int(cases[i].cutAfter));
+        EXPECT_EQ(part.startsWith(u'…'), cases[i].cutBefore);
+        EXPECT_EQ(part.endsWith(u'…'), cases[i].cutAfter);
+        EXPECT_TRUE(part.contains(cases[i].inside));
+    }
+    SetLogFileName(QString());
+}
+
 TEST(AStringList, CompanionQuestionsHaveNoFilePartAndOpenNoWindow)
 {
     SetStringListFlavour(StringListFlavour::Companion);

@@ -84,3 +84,67 @@ TEST(Archive, ZipWithAndWithoutPassword)
     // No member was ever written beside the archive.
     EXPECT_FALSE(QFile::exists(dir.filePath("points.xy.tmp")));
 }
+
+namespace {
+
+// `zip` with the uncompressed size its headers declare for its one member set to `declared`.
+QByteArray withDeclaredSize(QByteArray zip, quint32 declared)
+{
+    auto put = [&](qsizetype at) {
+        for (int b = 0; b < 4; ++b) zip[at + b] = char((declared >> (8 * b)) & 0xff);
+    };
+    put(zip.indexOf("PK\x03\x04") + 22);
+    put(zip.indexOf("PK\x01\x02") + 24);
+    return zip;
+}
+
+} // namespace
+
+TEST(Archive, ZipMemberSizeIsCountedNotTrusted)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("doc.kml"), QByteArray(5000, 'k'));
+    makeZip(dir.filePath("real.zip"), dir.path(), {"doc.kml"});
+    QFile real(dir.filePath("real.zip"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    const QByteArray bytes = real.readAll();
+
+    // a tiny archive that claims 4 GB: refused by its claim, under every limit
+    writeFile(dir.filePath("huge.zip"), withDeclaredSize(bytes, 0xfffffff0u));
+    const ZipArchive huge(dir.filePath("huge.zip"));
+    for (qint64 limit : {qint64(-1), qint64(1) << 20}) {
+        try {
+            limit < 0 ? huge.readMember("doc.kml") : huge.readMemberAtMost("doc.kml", limit);
+            ADD_FAILURE() << "a 4 GB member was read";
+        } catch (const Failure& f) {
+            EXPECT_TRUE(f.message().contains("\"doc.kml\" trong tệp nén quá lớn")) << f.message().toStdString();
+        }
+    }
+
+    // claims within the limit that are wrong either way: what inflates is counted
+    const ZipArchive plain(dir.filePath("real.zip"));
+    EXPECT_THROW(plain.readMemberAtMost("doc.kml", 4999), Failure);
+    EXPECT_EQ(plain.readMemberAtMost("doc.kml", 5000)->size(), 5000);
+    writeFile(dir.filePath("under.zip"), withDeclaredSize(bytes, 10));
+    EXPECT_THROW(ZipArchive(dir.filePath("under.zip")).readMemberAtMost("doc.kml", 4999), Failure);
+}
+
+TEST(Archive, AMemberOfAnUnknownMethodIsRefusedBeforeItIsOpened)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("doc.kml"), QByteArray(500, 'k'));
+    makeZip(dir.filePath("real.zip"), dir.path(), {"doc.kml"});
+    QFile real(dir.filePath("real.zip"));
+    ASSERT_TRUE(real.open(QIODevice::ReadOnly));
+    QByteArray zip = real.readAll();
+    for (qsizetype at : {zip.indexOf("PK\x03\x04") + 8, zip.indexOf("PK\x01\x02") + 10})
+        zip[at] = zip[at + 1] = char(0xff);   // compression method 65535
+    writeFile(dir.filePath("odd.zip"), zip);
+    const ZipArchive odd(dir.filePath("odd.zip"));
+    try {
+        odd.readMember("doc.kml");
+        ADD_FAILURE() << "read";
+    } catch (const Failure& f) {
+        EXPECT_TRUE(f.message().endsWith("cách nén hay mã hoá không được hỗ trợ.")) << f.message().toStdString();
+    }
+}

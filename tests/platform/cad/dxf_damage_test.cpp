@@ -182,3 +182,78 @@ TEST(DxfDamage, BlocksNestedBeyondTheLimitAreRefusedAndWalksOverDeepBlocksEnd)
     EXPECT_EQ(d.pick(0, 0, 0.1), top);
     EXPECT_TRUE(writeDxf(d).contains("B14999"));
 }
+
+TEST(DxfDamage, UnclosedBlocksEndAtTheNextBlockOrTheSectionEnd)
+{
+    const QString many = QStringLiteral("5000 khối không có ENDBLK (khối đầu tiên: \"B0\"): mỗi khối được coi là kết "
+                                        "thúc ở BLOCK kế tiếp hoặc cuối phần BLOCKS.");
+    const QString one = QStringLiteral("Khối \"A\" không có ENDBLK: khối được coi là kết thúc ở BLOCK kế tiếp hoặc cuối "
+                                       "phần BLOCKS.");
+    const QByteArray lastOpen = QByteArray("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nZ\n") + kLine +
+                                "  0\nENDBLK\n  0\nBLOCK\n  2\nA\n" + kLine + "  0\nENDSEC\n  0\nEOF\n";
+    struct Case {
+        QByteArray bytes;
+        QString note;
+        int blocks;
+    };
+    const Case cases[] = {
+        {corpusFile("crash-blocks-without-endblk.dxf"), many, 5000},  // one after another, never closed
+        {lastOpen, one, 2},                                           // the last one open at ENDSEC
+        {nestedDrawing(3), QString(), 3},                             // closed ones say nothing
+    };
+    QTemporaryDir dir;
+    for (const Case& k : cases) {
+        CadDocument d;
+        QString error, note;
+        ASSERT_TRUE(readDxf(k.bytes, d, &error, {}, &note)) << error.toStdString();
+        EXPECT_EQ(note, k.note);
+        ASSERT_EQ(d.CountBlocks(), k.blocks);
+        for (int b = 0; b < k.blocks; ++b)
+            EXPECT_EQ(d.GetBlockByID(b)->entities.size(), 1u) << b;   // its line, no later block in it
+    }
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(readDxf(cases[0].bytes, d, &error));
+    const QString path = dir.filePath(QStringLiteral("blocks.dxf"));
+    ASSERT_TRUE(writeDxfFile(path, d, {DxfVersion::R2000}, &error)) << error.toStdString();
+    const QJsonObject j = cadtest::ezdxfDump(path);
+    EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0);
+}
+
+TEST(DxfDamage, AHatchOfManyTinyCurvesHoldsNoMoreThanTheFileAndWritesItsEdgesBack)
+{
+    // 30,000 ellipse edges of ten bytes each: flattened in full they would be
+    // two million points; past what the file's size allows, each is its ends
+    const QByteArray bytes = corpusFile("crash-hatch-many-ellipse-edges.dxf");
+    CadDocument d;
+    QString error, note;
+    ASSERT_TRUE(readDxf(bytes, d, &error, {}, &note)) << error.toStdString();
+    EXPECT_EQ(note, QStringLiteral("Mẫu tô (HATCH) có quá nhiều cạnh cong so với cỡ tệp: từ chỗ đó các cạnh cong chỉ "
+                                   "được vẽ bằng hai đầu mút; khi ghi, các cạnh vẫn được ghi lại như đã đọc."));
+    ASSERT_EQ(d.CountEntities(), 1);
+    const Entity& h = *d.entity(1);
+    ASSERT_EQ(h.extra->paths.size(), 1u);
+    EXPECT_LT(qsizetype(h.extra->paths[0].size()), bytes.size());   // fewer points than bytes
+    qsizetype kept = 0;
+    for (const RawTag& g : h.extra->raw) kept += g.second.size();
+    EXPECT_LT(kept, 2 * bytes.size());
+
+    // written back edge for edge, and read again the same
+    const QByteArray written = writeDxf(d, {DxfVersion::R2000}, &error);
+    ASSERT_FALSE(written.isEmpty()) << error.toStdString();
+    EXPECT_EQ(written.count("\n 72\n3\n") + written.count("\n 72\n     3\n") + written.count("\n72\n3\n"), 30000);
+    CadDocument back;
+    ASSERT_TRUE(readDxf(written, back, &error)) << error.toStdString();
+    ASSERT_EQ(back.CountEntities(), 1);
+    EXPECT_EQ(back.entity(1)->extra->paths[0].front(), h.extra->paths[0].front());
+
+    // a hatch of a few ellipses is flattened in full, without a note
+    const QByteArray few = QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\n0\n  2\nSOLID\n 70\n1\n 91\n1\n"
+                                      " 92\n0\n 93\n1\n 72\n3\n 10\n0\n 20\n0\n 11\n4\n 21\n0\n 40\n0.5\n 50\n0\n"
+                                      " 51\n360\n 73\n1\n 97\n0\n  0\nENDSEC\n  0\nEOF\n");
+    CadDocument small;
+    ASSERT_TRUE(readDxf(few, small, &error, {}, &note)) << error.toStdString();
+    EXPECT_EQ(note, QString());
+    EXPECT_GT(small.entity(1)->extra->paths[0].size(), 60u);
+    EXPECT_NEAR(small.GetExtentRect().maxY, 2, 1e-3);
+}
