@@ -18,6 +18,8 @@
 #include "shell/core/dispatch.h"
 #include "shell/core/shell_rules.h"
 #include "shell/editor/frame_editors.h"
+#include "shell/editor/report_edits.h"
+#include "platform/core/report_guard.h"
 #include "shell/services/ribbon_state.h"
 #include "shell/services/companion_handoff.h"
 #include "shell/services/document_commands.h"
@@ -45,6 +47,8 @@
 
 #include <QLockFile>
 #include <QScrollArea>
+#include <QScopedValueRollback>
+#include <QTabWidget>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
@@ -69,6 +73,9 @@
 TMainForm* MainForm = nullptr;
 
 namespace {
+
+// ShowFrames is running: a tab it switches does not start it again.
+bool showingFrames = false;
 
 const QString kCaption = QStringLiteral("BRELKO");
 
@@ -152,10 +159,13 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
     connect(sPageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this] { hideFilePage(); });
     qApp->installEventFilter(this);
+    // A run asks before it replaces a report the user edited.
+    platform::setReportReplaceQuestion(&editor_reports::askToReplaceReport);
 }
 
 TMainForm::~TMainForm()
 {
+    platform::setReportReplaceQuestion({});
     qApp->removeEventFilter(this);
     Timer1->stop();
     setEditorCreatedHandler({});
@@ -325,6 +335,12 @@ void TMainForm::CreatFrame()
                 area->addWidget(frame);
                 frame->hide();
                 *row.frame = frame;
+                // A switch between the page's grid, report and drawing tabs
+                // brings the ribbon groups of what is now in front.
+                connect(frame->tabs(), &QTabWidget::currentChanged, this, [this, frame] {
+                    if (MainWindowShown && !showingFrames && frame->isVisible())
+                        ShowFrames();
+                });
                 if (row.frameCreated)
                     row.frameCreated();
             }
@@ -460,6 +476,7 @@ void TMainForm::TabFrame(int page)
 
 void TMainForm::ShowFrames()
 {
+    const QScopedValueRollback<bool> guard(showingFrames, true);
     const int page = activePage();
     TabFrame(page);
     ActiveEditorFrame = nullptr;
