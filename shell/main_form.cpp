@@ -336,10 +336,19 @@ void TMainForm::CreatFrame()
                 frame->hide();
                 *row.frame = frame;
                 // A switch between the page's grid, report and drawing tabs
-                // brings the ribbon groups of what is now in front.
+                // brings the ribbon groups of what is now in front (the page
+                // itself shows its file name).
                 connect(frame->tabs(), &QTabWidget::currentChanged, this, [this, frame] {
-                    if (MainWindowShown && !showingFrames && frame->isVisible())
-                        ShowFrames();
+                    if (!MainWindowShown || showingFrames || !frame->isVisible())
+                        return;
+                    ActiveEditorFrame = GetFrameActiveE();
+                    ActiveDrawingFrame = GetFrameActiveD();
+                    showRibbonGroups();
+                    const bool report = ActiveEditorFrame && ActiveEditorFrame->isVisible();
+                    GotoPage->setVisible(report);
+                    if (auto* go = ribbonControl(QStringLiteral("sBGotoPage")))
+                        static_cast<QWidget*>(go)->setVisible(report);
+                    sTrackBar3->setVisible(report);
                 });
                 if (row.frameCreated)
                     row.frameCreated();
