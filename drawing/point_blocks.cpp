@@ -1,5 +1,7 @@
 #include "drawing/point_blocks.h"
 
+#include "platform/cad/tables.h"
+
 #include "platform/cad/document.h"
 #include "platform/core/numtext.h"
 
@@ -8,6 +10,12 @@
 #include <QSaveFile>
 
 #include <cmath>
+
+namespace {
+// One block name for the drawing's tables (letter case aside, as in DXF): a
+// tool tells a block's kind by the same rule the drawing finds blocks by.
+bool sameBlockName(const QString& a, const QString& b) { return platform::cad::tableKey(a) == platform::cad::tableKey(b); }
+} // namespace
 
 namespace drawing {
 namespace {
@@ -104,13 +112,15 @@ EntityId InsertArrowLabelBlock(CadDocument& doc, const QString& blockName, doubl
 
 PointKind pointKindOf(const QString& blockName)
 {
-    const QString n = blockName.toUpper();
-    if (n == QLatin1String("POINTX"))
+    // By the drawing's own rule for block names, so that the kind and the
+    // block found by name agree: an upper-cased comparison would take a
+    // "poıntx" (dotless ı) block, which is not the POINTX block, for one.
+    const auto is = [&](const char* name) { return sameBlockName(blockName, QLatin1String(name)); };
+    if (is("POINTX"))
         return PointKind::Pointx;
-    if (n == QLatin1String("POINTX1"))
+    if (is("POINTX1"))
         return PointKind::Pointx1;
-    if (n == QLatin1String("POINT") || n == QLatin1String("POINT1") || n == QLatin1String("POINT2")
-        || n == QLatin1String("POINT3"))
+    if (is("POINT") || is("POINT1") || is("POINT2") || is("POINT3"))
         return PointKind::Point;
     return PointKind::None;
 }

@@ -1,5 +1,7 @@
 #include "drawing/point_editing.h"
 
+#include "platform/cad/tables.h"
+
 #include "drawing/edit_run.h"
 #include "platform/cad/document.h"
 #include "platform/core/numtext.h"
@@ -9,6 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// One block name for the drawing's tables (letter case aside, as in DXF): a
+// tool tells a block's kind by the same rule the drawing finds blocks by.
+bool sameBlockName(const QString& a, const QString& b) { return platform::cad::tableKey(a) == platform::cad::tableKey(b); }
+} // namespace
 
 namespace drawing {
 namespace {
@@ -99,9 +107,9 @@ struct FamilyReading {
 bool inFamily(const QString& name, BlockFamily f)
 {
     switch (f) {
-    case BlockFamily::Point: return name.toUpper() == QLatin1String("POINT");
-    case BlockFamily::Pointx: return name.toUpper() == QLatin1String("POINTX");
-    case BlockFamily::Pointx1: return name.toUpper() == QLatin1String("POINTX1");
+    case BlockFamily::Point: return sameBlockName(name, QStringLiteral("POINT"));
+    case BlockFamily::Pointx: return sameBlockName(name, QStringLiteral("POINTX"));
+    case BlockFamily::Pointx1: return sameBlockName(name, QStringLiteral("POINTX1"));
     case BlockFamily::Control: return oneOf(name, {"DCC2", "GPS", "Dcc2", "dcc2", "Gps", "gps"});
     case BlockFamily::ApexStake: return oneOf(name, {"dinh1", "gpmb"});
     }

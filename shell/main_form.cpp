@@ -20,6 +20,8 @@
 #include "shell/core/dispatch.h"
 #include "shell/core/shell_rules.h"
 #include "shell/editor/frame_editors.h"
+#include "shell/editor/report_edits.h"
+#include "platform/core/report_guard.h"
 #include "shell/services/ribbon_state.h"
 #include "shell/services/companion_handoff.h"
 #include "shell/services/document_commands.h"
@@ -47,6 +49,8 @@
 
 #include <QLockFile>
 #include <QScrollArea>
+#include <QScopedValueRollback>
+#include <QTabWidget>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileInfo>
@@ -71,6 +75,9 @@
 TMainForm* MainForm = nullptr;
 
 namespace {
+
+// ShowFrames is running: a tab it switches does not start it again.
+bool showingFrames = false;
 
 const QString kCaption = QStringLiteral("BRELKO");
 
@@ -157,6 +164,8 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
     connect(sPageControl1, &QTabWidget::currentChanged, this, &TMainForm::pageChanged);
     connect(sPageControl1->tabBar(), &QTabBar::tabBarClicked, this, [this] { hideFilePage(); });
     qApp->installEventFilter(this);
+    // A run asks before it replaces a report the user edited.
+    platform::setReportReplaceQuestion(&editor_reports::askToReplaceReport);
     // Nothing the window hands a command to may be left empty without a word.
     emptyHooks_ = shell::emptyHooks(*this);
     for (const QString& hook : emptyHooks_)
@@ -165,6 +174,7 @@ TMainForm::TMainForm(const TMainFormOptions& options, QWidget* parent)
 
 TMainForm::~TMainForm()
 {
+    platform::setReportReplaceQuestion({});
     qApp->removeEventFilter(this);
     Timer1->stop();
     setEditorCreatedHandler({});
@@ -335,6 +345,21 @@ void TMainForm::CreatFrame()
                 area->addWidget(frame);
                 frame->hide();
                 *row.frame = frame;
+                // A switch between the page's grid, report and drawing tabs
+                // brings the ribbon groups of what is now in front (the page
+                // itself shows its file name).
+                connect(frame->tabs(), &QTabWidget::currentChanged, this, [this, frame] {
+                    if (!MainWindowShown || showingFrames || !frame->isVisible())
+                        return;
+                    ActiveEditorFrame = GetFrameActiveE();
+                    ActiveDrawingFrame = GetFrameActiveD();
+                    showRibbonGroups();
+                    const bool report = ActiveEditorFrame && ActiveEditorFrame->isVisible();
+                    GotoPage->setVisible(report);
+                    if (auto* go = ribbonControl(QStringLiteral("sBGotoPage")))
+                        static_cast<QWidget*>(go)->setVisible(report);
+                    sTrackBar3->setVisible(report);
+                });
                 if (row.frameCreated)
                     row.frameCreated();
             }
@@ -470,6 +495,7 @@ void TMainForm::TabFrame(int page)
 
 void TMainForm::ShowFrames()
 {
+    const QScopedValueRollback<bool> guard(showingFrames, true);
     const int page = activePage();
     TabFrame(page);
     ActiveEditorFrame = nullptr;

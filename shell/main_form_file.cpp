@@ -29,7 +29,9 @@
 #include "platform/cad/document.h"
 #include "platform/cad/ui/cad_print.h"
 #include "platform/cad/ui/cad_view.h"
+#include "common/names.h"
 #include "platform/core/app_paths.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/settings.h"
@@ -39,6 +41,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+
+#include <map>
+#include <vector>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
@@ -127,6 +132,8 @@ void TMainForm::registerFilePageCommands()
     add("BtSave", [=, this] { mark(f.BtSave); hideFilePage(); SaveExecute(); });
     add("BTsaveAS", [=, this] { mark(f.BTsaveAS); hideFilePage(); SaveASExecute(); });
     add("BTopen", [=, this] { mark(f.BTopen); fileOpenRule(); });
+    // "Đóng tệp" closes the document in front: its save question, then an empty one of its kind.
+    add("BTclose", [=, this] { mark(f.BTclose); hideFilePage(); NewExecute(); });
     add("BTInfo", [=] { mark(f.BTInfo); });
     add("BTNew", [=, this] { mark(f.BTNew); fileNewRule(); });
     add("BTPrint", [=, this] {
@@ -265,15 +272,21 @@ void TMainForm::registerFilePageCommands()
     });
     add("IconDownload", [this] { IconDownloadClick(); });
 
-    // The page rows' handlers of the File page's buttons.
+    // The page rows' handlers of the File page's buttons. A button that
+    // several pages offer (the network pages' formats) runs each of them:
+    // each acts only when its page is in front.
+    std::map<QString, std::vector<shell::CommandHandler>> pageButtons;
     for (const shell::PageRow& row : options_.pages)
         for (const auto& [control, handler] : row.commands)
             if (control.startsWith(QLatin1String("FrameFile.")))
-                if (!t.setHandler(control.mid(10), [this, handler = handler] {
-                        hideFilePage();
-                        handler();
-                    }))
-                    qWarning("the File page's %s has a handler already", qPrintable(control));
+                pageButtons[control.mid(10)].push_back(handler);
+    for (const auto& [control, handlers] : pageButtons)
+        if (!t.setHandler(control, [this, handlers = handlers] {
+                hideFilePage();
+                for (const shell::CommandHandler& h : handlers)
+                    h();
+            }))
+            qWarning("the File page's %s has a handler already", qPrintable(control));
 }
 
 void TMainForm::fileOpenRule()
@@ -319,7 +332,7 @@ void TMainForm::openDrawingInFront()
         c.drawingOpen(ActiveDrawingFrame);
     } else {
         ActiveDrawingFrame->CheckFileDrawing();
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Mở bản vẽ"), QString(),
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Mở bản vẽ"), platform::dialogStartPath(QString(), ActiveDrawingFrame->FileNameDWG),
                                                           QStringLiteral("Bản vẽ DXF (*.dxf *.DXF)"));
         if (!file.isEmpty())
             ActiveDrawingFrame->OpenFile(file);
@@ -380,7 +393,8 @@ void TMainForm::printGrid(bool selectionOnly)
 {
     QPrinter printer;
     if (editor_printing::configurePrinter(&printer)) {
-        const QString pdf = QFileDialog::getSaveFileName(this, QStringLiteral("In ra tệp PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+        const QString pdf = QFileDialog::getSaveFileName(this, QStringLiteral("In ra tệp PDF"),
+                                                        platform::dialogStartPath(QString(), FileName), QStringLiteral("PDF (*.pdf)"));
         if (pdf.isEmpty())
             return;
         printer.setOutputFileName(pdf);
@@ -391,7 +405,9 @@ void TMainForm::printGrid(bool selectionOnly)
 void TMainForm::printDrawing()
 {
     // The drawing prints to PDF, the one printer the drawing engine drives.
-    const QString pdf = QFileDialog::getSaveFileName(this, QStringLiteral("In bản vẽ ra tệp PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+    const QString pdf = QFileDialog::getSaveFileName(
+        this, QStringLiteral("In bản vẽ ra tệp PDF"),
+        platform::dialogStartPath(ReplaceFileExt(ActiveDrawingFrame->FileNameDWG, QStringLiteral(".pdf"))), QStringLiteral("PDF (*.pdf)"));
     if (pdf.isEmpty() || !ActiveDrawingFrame->document())
         return;
     QString error;

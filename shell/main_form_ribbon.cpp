@@ -33,6 +33,7 @@
 #include "shell/services/tab_creators.h"
 
 #include "platform/cad/document.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
@@ -437,7 +438,7 @@ void TMainForm::registerShellCommands()
             FormPageNumber->showOrRestore();
     });
     add(QStringLiteral("sBInsertPicture"), [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Chèn ảnh"), QString(),
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Chèn ảnh"), platform::dialogStartPath(QString()),
                                                           QStringLiteral("Ảnh (*.png *.jpg *.jpeg *.bmp *.ico)"));
         if (!file.isEmpty())
             if (TFrameEditors* e = frontEditor())
@@ -657,7 +658,7 @@ void TMainForm::pickNetworkFigure()
     if (platform::Dialogs::current().ask(windowTitle(), text, platform::DialogButtons::YesNo, platform::DialogIcon::Question)
         != platform::DialogAnswer::Yes)
         platform::abandon();
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Mở bản vẽ"), QString(),
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Mở bản vẽ"), platform::dialogStartPath(QString(), ActiveDrawingFrame->FileNameDWG),
                                                       QStringLiteral("Bản vẽ DXF (*.dxf *.DXF)"));
     if (file.isEmpty() || !ActiveDrawingFrame->OpenFile(file))
         platform::abandon();

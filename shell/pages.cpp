@@ -177,6 +177,12 @@ PageRow planePage()
                 (f->*command)();
         };
     };
+    const auto inFront = [](int filterIndex) {
+        return [filterIndex] {
+            if (TFrameAPNET* f = PlaneFrame(); f && f->isVisible())
+                f->OpenFormat(filterIndex);
+        };
+    };
     const auto reader = [](void (TFrameAPNET::*read)(const QString&)) {
         return [read](const QString& path, const QString&) {
             if (TFrameAPNET* f = PlaneFrame())
@@ -204,6 +210,11 @@ PageRow planePage()
         {QStringLiteral("FrameFile.NewBSMBTDO"), onPage(&TFrameAPNET::NewBSTD)},
         {QStringLiteral("FrameFile.NewTKMBPT"), onPage(&TFrameAPNET::NewTKPT)},
         {QStringLiteral("FrameFile.NewTKMBTD"), onPage(&TFrameAPNET::NewTKTD)},
+        // The foreign formats, when this page is in front (the levelling page has the same buttons).
+        {QStringLiteral("FrameFile.OpenPN"), inFront(3)},
+        {QStringLiteral("FrameFile.OpenXE"), inFront(4)},
+        {QStringLiteral("FrameFile.OpenDP"), inFront(5)},
+        {QStringLiteral("FrameFile.OpenGS"), inFront(6)},
         {QStringLiteral("sBitBtn5"), [] {
              if (FormDatChitieuLuoiMB)
                  FormDatChitieuLuoiMB->exec();
@@ -256,6 +267,12 @@ PageRow levellingPage()
                 (f->*command)();
         };
     };
+    const auto inFront = [](int filterIndex) {
+        return [filterIndex] {
+            if (TFrameADNET* f = LevelFrame(); f && f->isVisible())
+                f->OpenFormat(filterIndex);
+        };
+    };
     const auto reader = [](void (TFrameADNET::*read)(const QString&)) {
         return [read](const QString& path, const QString&) {
             if (TFrameADNET* f = LevelFrame())
@@ -280,6 +297,10 @@ PageRow levellingPage()
         {QStringLiteral("FrameFile.NewBSDCTDO"), onPage(&TFrameADNET::NewBSTD)},
         {QStringLiteral("FrameFile.NewTKDCPT"), onPage(&TFrameADNET::NewTKPT)},
         {QStringLiteral("FrameFile.NewTKDCTDO"), onPage(&TFrameADNET::NewTKTD)},
+        {QStringLiteral("FrameFile.OpenPN"), inFront(3)},
+        {QStringLiteral("FrameFile.OpenXE"), inFront(4)},
+        {QStringLiteral("FrameFile.OpenDP"), inFront(5)},
+        {QStringLiteral("FrameFile.OpenGS"), inFront(6)},
     };
     return row;
 }

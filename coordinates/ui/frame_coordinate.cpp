@@ -18,6 +18,7 @@
 #include "drawing/ui/frame_drawing.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 #include "platform/core/app_paths.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
@@ -69,8 +70,11 @@ CoordinateFileChoice runFileDialog(const CoordinateFileRequest& r, bool save)
     if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
         d.selectNameFilter(filters[r.filterIndex - 1]);
     d.setDefaultSuffix(QString(r.defaultExt).remove(QStringLiteral("*.")));
+    // the proposed file's folder, else the last one chosen; never the program's by chance
+    const QString start = platform::dialogStartPath(r.fileName);
+    d.setDirectory(r.fileName.isEmpty() ? start : QFileInfo(start).absolutePath());
     if (!r.fileName.isEmpty())
-        d.selectFile(r.fileName);
+        d.selectFile(start);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
     // The dialog hands back its filters with their blanks simplified: compare
@@ -80,6 +84,7 @@ CoordinateFileChoice runFileDialog(const CoordinateFileRequest& r, bool save)
     for (int i = 0; i < filters.size() && index == 0; ++i)
         if (filters[i].simplified() == chosen)
             index = i + 1;
+    platform::rememberDialogChoice(d.selectedFiles().front());
     return {d.selectedFiles().front(), index};
 }
 

@@ -4,6 +4,7 @@
 #include "drawing/ui/drawing_file_commands.h"
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/value_box.h"
+#include "drawing/value_entry.h"
 
 #include "common/names.h"
 #include "platform/cad/controller.h"
@@ -16,6 +17,7 @@
 #include "platform/cad/ui/cad_property_boxes.h"
 #include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/cad/ui/cad_view.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/skin/ui/image_list.h"
@@ -62,10 +64,14 @@ DrawingFileChoice runQtDialog(const DrawingFileRequest& r, bool save)
     d.setNameFilters(filters);
     if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
         d.selectNameFilter(filters[r.filterIndex - 1]);
+    // the proposed file's folder, else the last one chosen; never the program's by chance
+    const QString start = platform::dialogStartPath(r.fileName);
+    d.setDirectory(r.fileName.isEmpty() ? start : QFileInfo(start).absolutePath());
     if (!r.fileName.isEmpty())
-        d.selectFile(r.fileName);
+        d.selectFile(start);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
+    platform::rememberDialogChoice(d.selectedFiles().front());
     return {d.selectedFiles().first(), int(filters.indexOf(d.selectedNameFilter())) + 1};
 }
 
@@ -103,6 +109,9 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
 {
     setObjectName(QStringLiteral("FrameDrawing"));
     controller_ = new CadController(doc_.get(), this);
+    // Typed points read as the status bar shows them: X the northing, Y the
+    // easting, and a polar angle as an azimuth in D.MMSS, as the value box reads angles.
+    controller_->setSurveyPointInput(&drawing::packedDmsTextToRadians);
     view_ = new CadView(controller_, this);
     view_->setObjectName(QStringLiteral("Vecad1"));
     boxes_ = new CadPropertyBoxes(controller_, this);

@@ -239,6 +239,8 @@ void CadController::feed(const std::shared_ptr<CadCommand>& command, const Point
     ++step_;
     double x = p.x, y = p.y, z = p.z;
     Q_EMIT OnCmdLBDown(command->number(), step_, &x, &y, &z);
+    last_ = {x, y, z};
+    hasLast_ = true;
     if (active_ != command)
         return;  // the handler ended it
     command->clicked({x, y, z});
@@ -310,18 +312,13 @@ void CadController::enterText(const QString& rawLine)
         rbDown();
         return;
     }
-    // a point "x,y[,z]"
-    const QStringList parts = line.split(QLatin1Char(','));
-    if (parts.size() >= 2 && parts.size() <= 3) {
-        bool okx = false, oky = false, okz = true;
-        const double x = platform::parseDouble(parts[0].trimmed(), &okx);
-        const double y = platform::parseDouble(parts[1].trimmed(), &oky);
-        const double z = parts.size() == 3 ? platform::parseDouble(parts[2].trimmed(), &okz) : 0;
-        if (okx && oky && okz) {
-            cursor_ = {x, y, z};
-            click({x, y, z});
-            return;
+    Point3 typed;
+    if (const int kind = typedPoint(line, &typed)) {
+        if (kind > 0) {
+            cursor_ = typed;
+            click(typed);
         }
+        return;
     }
     bool ok = false;
     const double v = platform::parseDouble(line, &ok);
@@ -347,6 +344,53 @@ void CadController::enterText(const QString& rawLine)
         return;
     }
     feed(command, second);
+}
+
+int CadController::typedPoint(const QString& line, Point3* out)
+{
+    const bool relative = line.startsWith(QLatin1Char('@'));
+    const QString body = relative ? line.mid(1).trimmed() : line;
+    const bool survey = surveyPointInput();
+    auto refuse = [&](const QString& why) {
+        message(why);
+        return -1;
+    };
+    auto from = [&](double dx, double dy, double dz) {
+        if (relative && !hasLast_)
+            return refuse(QStringLiteral("Chưa có điểm trước để nhập tương đối \"%1\".").arg(line));
+        const Point3 base = relative ? last_ : Point3{};
+        *out = {base.x + dx, base.y + dy, base.z + dz};
+        return 1;
+    };
+    if (relative && body.isEmpty())
+        return from(0, 0, 0);
+    if (relative && body.contains(QLatin1Char('<'))) {
+        const QStringList parts = body.split(QLatin1Char('<'));
+        bool okd = false, oka = false;
+        const double d = parts.size() == 2 ? platform::parseDouble(parts[0].trimmed(), &okd) : 0;
+        double a = 0;
+        if (parts.size() == 2) {
+            if (survey)
+                oka = azimuthReader_(parts[1].trimmed(), &a);
+            else
+                a = platform::parseDouble(parts[1].trimmed(), &oka) * M_PI / 180.0;
+        }
+        if (!okd || !oka || !std::isfinite(d) || !std::isfinite(a))
+            return refuse(QStringLiteral("Điểm không hợp lệ: \"%1\".").arg(line));
+        // an azimuth turns from the north (drawing y) towards the east (drawing x)
+        return survey ? from(d * std::sin(a), d * std::cos(a), 0) : from(d * std::cos(a), d * std::sin(a), 0);
+    }
+    const QStringList parts = body.split(QLatin1Char(','));
+    if (parts.size() < 2 || parts.size() > 3)
+        return relative ? refuse(QStringLiteral("Điểm không hợp lệ: \"%1\".").arg(line)) : 0;
+    bool ok1 = false, ok2 = false, ok3 = true;
+    const double a = platform::parseDouble(parts[0].trimmed(), &ok1);
+    const double b = platform::parseDouble(parts[1].trimmed(), &ok2);
+    const double c = parts.size() == 3 ? platform::parseDouble(parts[2].trimmed(), &ok3) : 0;
+    if (!ok1 || !ok2 || !ok3 || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c))
+        return refuse(QStringLiteral("Điểm không hợp lệ: \"%1\".").arg(line));
+    // survey order names the northing first: the drawing's y
+    return survey ? from(b, a, c) : from(a, b, c);
 }
 
 // ---- object snaps ----

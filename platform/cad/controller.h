@@ -31,6 +31,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,21 @@ public:
     // close a polyline, the text of a text command, or a command's number or
     // name (commandByName). An empty line with no command running repeats the
     // last typed command.
+    //
+    // Typed points: "x,y[,z]" (x easting, y northing), "@dx,dy[,dz]" from the
+    // last point entered, "@d<a" at distance d and angle a (decimal degrees,
+    // counter-clockwise from the x axis) from the last point. With survey
+    // input on, they read in survey order: "X,Y[,Z]" with X the northing and
+    // Y the easting, "@dX,dY[,dZ]", and "@d<A" with A an azimuth from the
+    // north towards the east, read into radians by the reader given.
     void enterText(const QString& line);
+    using AngleReader = std::function<bool(const QString& text, double* radians)>;
+    void setSurveyPointInput(AngleReader azimuthReader) { azimuthReader_ = std::move(azimuthReader); }
+    bool surveyPointInput() const { return bool(azimuthReader_); }
+    // The last point entered by a click or typed (drawing units); relative
+    // input starts from it.
+    bool hasLastPoint() const { return hasLast_; }
+    Point3 lastPoint() const { return last_; }
 
     // ---- snapping ----
     void SnapPutMode(int mask) { snapMode_ = mask & SnapAll; }
@@ -141,6 +156,8 @@ private:
     void click(Point3 p);
     void feed(const std::shared_ptr<CadCommand>& command, const Point3& p);
     Point3 snapped(double x, double y, double z) const;
+    // 0: not a point, 1: a point in *out, -1: a point that cannot be taken (said)
+    int typedPoint(const QString& line, Point3* out);
 
     CadDocument* doc_;
     CadViewport view_;
@@ -163,6 +180,9 @@ private:
     bool pointMarkers_ = true;
     bool stopLoad_ = false;
     int lastTyped_ = 0;
+    AngleReader azimuthReader_;
+    bool hasLast_ = false;
+    Point3 last_;
 };
 
 } // namespace platform::cad

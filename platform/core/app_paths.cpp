@@ -1,4 +1,5 @@
 #include "app_paths.h"
+#include "dialog_start.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,5 +65,48 @@ QString registryFilePath()
 }
 
 void setDataHomeOverride(const QString& folder) { dataHomeOverride = folder; }
+
+namespace {
+QString& lastDialogFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The folder of `path` when `path` is absolute and that folder exists.
+QString existingFolderOf(const QString& path)
+{
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return {};
+    const QFileInfo info(path);
+    if (info.isDir())
+        return info.absoluteFilePath();
+    return info.absoluteDir().exists() ? info.absolutePath() : QString();
+}
+} // namespace
+
+QString dialogStartPath(const QString& name, const QString& document)
+{
+    QString folder = existingFolderOf(name);
+    if (!folder.isEmpty() && !QFileInfo(name).isDir())
+        return QFileInfo(name).absoluteFilePath();
+    if (folder.isEmpty())
+        folder = existingFolderOf(document);
+    if (folder.isEmpty() && !lastDialogFolder().isEmpty() && QDir(lastDialogFolder()).exists())
+        folder = lastDialogFolder();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString file = name.isEmpty() || QFileInfo(name).isDir() ? QString() : QFileInfo(name).fileName();
+    return file.isEmpty() ? folder : QDir(folder).filePath(file);
+}
+
+void rememberDialogChoice(const QString& path)
+{
+    const QString folder = existingFolderOf(path);
+    if (!folder.isEmpty())
+        lastDialogFolder() = folder;
+}
+
+void forgetDialogChoice() { lastDialogFolder().clear(); }
 
 } // namespace platform

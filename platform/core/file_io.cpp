@@ -1,4 +1,7 @@
 #include "file_io.h"
+#include "report_guard.h"
+
+#include <QFileInfo>
 
 #include <QFile>
 #include <QSaveFile>
@@ -57,6 +60,22 @@ bool writeTextFile(const QString& path, const QString& text, TextEncoding encodi
                    QString* error, TextEncoding* used)
 {
     return writeFileAtomically(path, encodeForWrite(text, encoding, used), error);
+}
+
+namespace {
+ReportReplaceQuestion& replaceQuestion()
+{
+    static ReportReplaceQuestion q;
+    return q;
+}
+} // namespace
+
+void setReportReplaceQuestion(ReportReplaceQuestion question) { replaceQuestion() = std::move(question); }
+
+bool mayReplaceReport(const QString& path)
+{
+    const ReportReplaceQuestion& q = replaceQuestion();
+    return !q || !QFileInfo::exists(path) || q(path);
 }
 
 } // namespace platform

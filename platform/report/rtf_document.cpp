@@ -1,5 +1,6 @@
 #include "platform/report/rtf_document.h"
 
+#include "platform/core/report_guard.h"
 #include "platform/core/numtext.h"
 
 #include <QSaveFile>
@@ -184,6 +185,12 @@ struct FileSink {
 
 bool ReportDocument::save(const QString& path, QString* error) const
 {
+    // A report the user edited is replaced only when the user says so.
+    if (!platform::mayReplaceReport(path)) {
+        if (error)
+            *error = QStringLiteral("Báo cáo đã sửa được giữ nguyên, kết quả mới không ghi vào tệp: ") + path;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)

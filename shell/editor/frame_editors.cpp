@@ -3,7 +3,9 @@
 #include "editor_widgets.h"
 #include "page_view.h"
 #include "printer_choice.h"
+#include "report_edits.h"
 
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/rtf/document_io.h"
@@ -17,6 +19,9 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -71,9 +76,24 @@ void setCellBorder(QTextTableCellFormat& f, int side, bool on)
 
 } // namespace
 
+namespace {
+// The reports saved from an editor (path and the file's time then), and every editor.
+QHash<QString, QDateTime>& savedByUser()
+{
+    static QHash<QString, QDateTime> saved;
+    return saved;
+}
+QList<TFrameEditors*>& liveEditors()
+{
+    static QList<TFrameEditors*> editors;
+    return editors;
+}
+} // namespace
+
 TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QTextDocument(this))
 {
     setObjectName(QStringLiteral("FrameEditors"));
+    liveEditors().append(this);
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(12);
     document_->setDefaultFont(font);
@@ -181,7 +201,7 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
     centrePage();
 }
 
-TFrameEditors::~TFrameEditors() = default;
+TFrameEditors::~TFrameEditors() { liveEditors().removeAll(this); }
 
 QWidget* TFrameEditors::editor() const { return view_; }
 
@@ -297,10 +317,12 @@ void TFrameEditors::afterLoad()
 
 bool TFrameEditors::OPenFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QFileInfo(FileNameDoc).absolutePath(),
+    // a new report's "Document.rtf" has no folder: the last one chosen, not the program's
+    const QString path = QFileDialog::getOpenFileName(this, QString(), platform::dialogStartPath(QString(), FileName),
                                                       kFilter);
     if (path.isEmpty())
         return false;
+    platform::rememberDialogChoice(path);
     return OPenFileName(path);
 }
 
@@ -331,7 +353,41 @@ bool TFrameEditors::writeFile(const QString& path)
     FileName = QFileInfo(path).absoluteFilePath();
     FileNameDoc = FileName;
     document_->setModified(false);
+    savedByUser()[FileName] = QFileInfo(FileName).lastModified();
     announce();
+    return true;
+}
+
+// ---- reports the user edited ---------------------------------------------------------------
+
+
+bool editor_reports::userEdited(const QString& path)
+{
+    const QString p = QFileInfo(path).absoluteFilePath();
+    for (const TFrameEditors* e : liveEditors())
+        if (e->isModified() && QFileInfo(e->FileName).absoluteFilePath() == p)
+            return true;
+    // saved from the editor, and not replaced since
+    const auto it = savedByUser().constFind(p);
+    return it != savedByUser().constEnd() && QFileInfo(p).lastModified() == it.value();
+}
+
+bool editor_reports::askToReplaceReport(const QString& path)
+{
+    if (!userEdited(path))
+        return true;
+    const QString p = QFileInfo(path).absoluteFilePath();
+    const platform::DialogAnswer a = platform::Dialogs::current().ask(
+        QStringLiteral("BRELKO"),
+        QStringLiteral("Báo cáo \"%1\" đã được sửa. Ghi đè bằng kết quả tính mới?").arg(QDir::toNativeSeparators(p)),
+        platform::DialogButtons::YesNo, platform::DialogIcon::Question);
+    if (a != platform::DialogAnswer::Yes)
+        return false;
+    // the user gave the edits up: the new report loads without a save question
+    savedByUser().remove(p);
+    for (TFrameEditors* e : liveEditors())
+        if (QFileInfo(e->FileName).absoluteFilePath() == p)
+            e->setModified(false);
     return true;
 }
 
@@ -346,11 +402,12 @@ bool TFrameEditors::SaveFile()
 
 bool TFrameEditors::SaveFileAS()
 {
-    QString start = FileNameDoc;
+    const QString start = platform::dialogStartPath(FileNameDoc);
     QString path = QFileDialog::getSaveFileName(this, QString(), start, kFilter, nullptr,
                                                 QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return false;
+    platform::rememberDialogChoice(path);
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".rtf");
     if (QFileInfo::exists(path)) {
@@ -1215,6 +1272,17 @@ bool TFrameEditors::printToPdf(const QString& path, const QList<int>& sequence)
     return true;
 }
 
+namespace {
+// The PDF printer writes a file: the user is told which one, so that a print
+// never lands somewhere unseen.
+void toldPdfWritten(TFrameEditors* editor, const QString& path)
+{
+    const QString text = QStringLiteral("Đã in ra tệp: ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    Q_EMIT editor->statusText(2, text);
+    platform::showMessage(kCaption, text, platform::DialogIcon::Information);
+}
+} // namespace
+
 bool TFrameEditors::printOnProgramPrinter(const QList<int>& sequence, const QString& pdfPath)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -1226,7 +1294,7 @@ bool TFrameEditors::printOnProgramPrinter(const QList<int>& sequence, const QStr
         }
         const bool ok = printToPdf(path, sequence);
         if (ok)
-            Q_EMIT statusText(2, QStringLiteral("Đã in ra tệp: ") + path);
+            toldPdfWritten(this, path);
         return ok;
     }
     printer.setCopyCount(1);
@@ -1268,8 +1336,10 @@ void TFrameEditors::PrintS()
     const QList<int> sequence = pageSequence(pages, std::max(1, printer.copyCount()), printer.collateCopies());
     // Copies are laid out here, so the printer makes one of each page.
     printer.setCopyCount(1);
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        printToPdf(printer.outputFileName(), sequence);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        if (printToPdf(printer.outputFileName(), sequence))
+            toldPdfWritten(this, printer.outputFileName());
+    }
     else if (printSequence(&printer, sequence) == 0)
         platform::showError(kCaption, QStringLiteral("Không in được trên máy in: ") + printer.printerName());
 }

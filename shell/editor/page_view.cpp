@@ -20,6 +20,9 @@ constexpr double kDeskMargin = 20.0;   // grey border round the pages, layout un
 TPageTextItem::TPageTextItem(QTextDocument* document)
 {
     setDocument(document);
+    // Text without a colour of its own is black on the white paper, whatever
+    // the skin gives the windows' text (light grey in the dark skins).
+    setDefaultTextColor(Qt::black);
     setTextInteractionFlags(Qt::TextEditorInteraction);
     setFlag(QGraphicsItem::ItemIsFocusable);
     setCursor(Qt::IBeamCursor);

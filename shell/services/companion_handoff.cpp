@@ -7,6 +7,7 @@
 #include "shell/core/shell_rules.h"
 
 #include "platform/core/app_paths.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/file_io.h"
 #include "platform/core/shell_ops.h"
@@ -63,7 +64,7 @@ bool HandOffToCompanion(int page)
     else if (chooser)
         drawing = chooser();
     else
-        drawing = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
+        drawing = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), platform::dialogStartPath(QString()),
                                                QStringLiteral("Bản vẽ Autocad (*.dwg, *.dxf) (*.dwg *.dxf *.DWG *.DXF)"));
     if (drawing.isEmpty())
         return false;

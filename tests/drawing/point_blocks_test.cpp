@@ -148,3 +148,24 @@ TEST(PointBlocks, ElevationMarkerLoadsTheNodeBlockOnlyWhenTicked)
     QTemporaryDir empty;
     EXPECT_EQ(PrepareElevationMarker(doc, true, QStringLiteral("2"), empty.path(), &scale), b);   // already in the drawing
 }
+
+TEST(PointBlocks, TheKindOfABlockFollowsTheDrawingsOwnNameRule)
+{
+    // Block names are one name whatever their letter case (as DXF has them);
+    // a name the drawing takes for another block is no survey point.
+    const std::pair<const char*, PointKind> cases[] = {
+        {"POINTX", PointKind::Pointx},   {"pointx", PointKind::Pointx}, {"PointX1", PointKind::Pointx1},
+        {"point", PointKind::Point},     {"Point3", PointKind::Point},  {"POINTX2", PointKind::None},
+        {"poıntx", PointKind::None},     // dotless ı: upper-cased it reads POINTX, but it is another block
+        {"DCC2", PointKind::None},
+    };
+    for (const auto& [name, kind] : cases) {
+        const QString n = QString::fromUtf8(name);
+        EXPECT_EQ(pointKindOf(n), kind) << name;
+        // the kind agrees with the block the drawing finds by the kind's name
+        CadDocument doc;
+        blockWithTags(doc, n, {QStringLiteral("POINT")});
+        const bool foundAsPointx = doc.GetBlockByName(QStringLiteral("POINTX")) >= 0;
+        EXPECT_EQ(foundAsPointx, kind == PointKind::Pointx) << name;
+    }
+}

@@ -41,6 +41,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -150,7 +152,7 @@ TEST_F(RibbonTest, EveryControlIsEnabledExactlyWhenItHasAHandler)
         EXPECT_NE(FrameFile->commands().row(QStringLiteral("OpenPN")), nullptr);
         // A page's handlers reach its controls; without the page they wait.
         EXPECT_EQ(button(w, "ButtonBSMB")->isEnabled(), planePage);
-        EXPECT_EQ(FrameFile->form().OpenPN->isEnabled(), planePage);
+        EXPECT_EQ(FrameFile->form().NewBSMBC->isEnabled(), planePage);
         // The shell's own commands are there either way.
         EXPECT_TRUE(button(w, "sButton136")->isEnabled());
         EXPECT_TRUE(w.ribbonAction(QStringLiteral("Btttkhungbnv1"))->isEnabled());
@@ -159,8 +161,8 @@ TEST_F(RibbonTest, EveryControlIsEnabledExactlyWhenItHasAHandler)
         // come with the page.
         EXPECT_TRUE(button(w, "BChenBD4")->isEnabled());
         EXPECT_EQ(button(w, "sButton68")->isEnabled(), planePage);
-        // "Đóng tệp" has nothing to do and says so.
-        EXPECT_FALSE(FrameFile->form().BTclose->isEnabled());
+        // "Đóng tệp" closes what is in front; the network pages' formats come with a page.
+        EXPECT_TRUE(FrameFile->form().BTclose->isEnabled());
     }
 }
 
@@ -281,6 +283,32 @@ TEST_F(RibbonTest, StyleButtonsKeepTheirStateOnTheEditorTabsCopy)
     EXPECT_EQ(dialogs.unexpected(), 0);
 }
 
+TEST_F(RibbonTest, APagesTabSwitchBringsTheRibbonGroupsOfWhatIsInFront)
+{
+    TMainForm w(options(true));
+    w.show();
+    w.selectPage(shell::PageEditor);
+    w.selectPage(shell::PagePlaneNet);
+    FrameAPNET->ensureTab(QStringLiteral("Số liệu"));
+    CreadFrameEditorBSMB();
+    w.ShowFrames();
+    QWidget* data = w.findChild<QWidget*>(QStringLiteral("GroupBoxBSMB"));
+    QWidget* report = w.findChild<QWidget*>(QStringLiteral("GroupBoxEDBSMB"));
+    ASSERT_TRUE(data && report);
+    ASSERT_EQ(ActiveEditorFrame, EditorFramePlaneNet);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_FALSE(data->isVisible());
+    // the user clicks the data tab: the page's own groups, no report in front
+    FrameAPNET->tabs()->setCurrentIndex(0);
+    EXPECT_EQ(ActiveEditorFrame, nullptr);
+    EXPECT_TRUE(data->isVisible());
+    EXPECT_FALSE(report->isVisible());
+    // and back to the report
+    FrameAPNET->selectTab(QStringLiteral("Kết quả"));
+    EXPECT_EQ(ActiveEditorFrame, EditorFramePlaneNet);
+    EXPECT_TRUE(report->isVisible());
+}
+
 TEST_F(RibbonTest, TheClearButtonsDeleteByTheirCaption)
 {
     TMainForm w(options(false));
@@ -397,6 +425,22 @@ TEST_F(RibbonTest, AMissingHelpFileIsNamedInFull)
     EXPECT_EQ(dialogs.asked()[0].icon, platform::DialogIcon::Error);
     EXPECT_TRUE(TMainForm::helpFile().endsWith(QStringLiteral("/help/help.pdf")));
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Ứng dụng khảo sát"));
+}
+
+TEST(UserGuide, ShipsBesideTheProgramWithEveryPage)
+{
+    // What F1 opens in the built program: help/help.pdf beside it.
+    const QString guide = QStringLiteral(BRELKO_BIN_DIR "/help/help.pdf");
+    ASSERT_TRUE(QFileInfo(guide).isFile()) << guide.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), guide, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    ASSERT_EQ(text.exitCode(), 0);
+    const QString body = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    // each page of the main window, by its tab's caption, and the drawing page's typed points
+    for (const char* caption : {"Soạn thảo", "Bình đồ", "Bình sai mặt bằng", "Bình sai độ cao", "Tọa độ", "Chuyển tọa độ",
+                                "Trắc dọc trắc ngang", "Biên tập GPS", "@10<90", "X là hướng Bắc"})
+        EXPECT_TRUE(body.contains(QString::fromUtf8(caption))) << caption;
 }
 
 TEST(SheetList, GroupsLayersIntoSheetsAndSwitchesThemTogether)

@@ -416,7 +416,8 @@ void TFrameADNET::Open()
 {
     if (running_)
         return;
-    const FileChoice c = chooseFileToOpen(kOpenFilter, ActiveEditorFrame && ActiveEditorFrame->isVisible()     ? 7
+    const FileChoice c = chooseFileToOpen(kOpenFilter, openFilterPreset_ > 0                                 ? openFilterPreset_
+                                                       : ActiveEditorFrame && ActiveEditorFrame->isVisible() ? 7
                                                        : ActiveDrawingFrame && ActiveDrawingFrame->isVisible() ? 8
                                                                                                                 : 1);
     if (c.path.isEmpty())

@@ -551,7 +551,8 @@ void TFrameAPNET::Open()
 {
     if (running_)
         return;
-    const FileChoice c = chooseFileToOpen(kOpenFilter, ActiveEditorFrame ? 7 : ActiveDrawingFrame ? 8 : 1);
+    const FileChoice c =
+        chooseFileToOpen(kOpenFilter, openFilterPreset_ > 0 ? openFilterPreset_ : ActiveEditorFrame ? 7 : ActiveDrawingFrame ? 8 : 1);
     if (c.path.isEmpty())
         return;
     doc_->OpenIP = 0;

@@ -22,8 +22,10 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using network_ui::kCaption;
@@ -124,7 +126,18 @@ bool TNetworkFrame::eventFilter(QObject* watched, QEvent* event)
                 QMetaObject::invokeMethod(v, "closeEditor", Q_ARG(QWidget*, e),
                                           Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
             }
+            // the rows Enter may write: this one and the next
+            const GridModel& m = v->grid();
+            const int c0 = m.col(), r0 = m.row();
+            std::vector<QStringList> before;
+            for (int r = r0; r <= r0 + 1; ++r) {
+                QStringList row;
+                for (int c = 0; c < m.columnCount(); ++c)
+                    row << (r < m.rowCount() ? m.cell(c, r) : QString());
+                before.push_back(row);
+            }
             gridEnter(g);
+            noteProposals(g, c0, r0, before);
             return true;
         }
         if (key->key() == Qt::Key_Right && g == traits_.routesPage && !editor)
@@ -132,6 +145,52 @@ bool TNetworkFrame::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     return TWorkFrame::eventFilter(watched, event);
+}
+
+void TNetworkFrame::noteProposals(int grid, int col, int row, const std::vector<QStringList>& before)
+{
+    const GridModel& m = gridView(grid)->grid();
+    // Enter on a cell takes what it holds, a proposal included.
+    std::erase_if(proposals_, [&](const Proposal& p) { return p.grid == grid && p.col == col && p.row == row; });
+    for (int i = 0; i < int(before.size()); ++i) {
+        const int r = row + i;
+        if (r >= m.rowCount())
+            break;
+        for (int c = 1; c < m.columnCount() && c < int(before[size_t(i)].size()); ++c) {
+            const QString now = m.cell(c, r);
+            if (now != before[size_t(i)][c] && !now.trimmed().isEmpty())
+                proposals_.push_back({grid, c, r, now});
+        }
+    }
+}
+
+void TNetworkFrame::dropUntakenProposals()
+{
+    for (int g = 0; g < int(grids_.size()); ++g) {
+        GridModel& m = gridView(g)->grid();
+        const auto proposed = [&](int c, int r) {
+            return std::any_of(proposals_.begin(), proposals_.end(), [&](const Proposal& p) {
+                return p.grid == g && p.col == c && p.row == r && p.text == m.cell(c, r);
+            });
+        };
+        for (int r = m.rowCount() - 1; r >= m.fixedRows(); --r) {
+            bool empty = true, onlyProposed = true;
+            for (int c = 1; c < m.columnCount(); ++c) {
+                if (m.cell(c, r).trimmed().isEmpty())
+                    continue;
+                empty = false;
+                if (!proposed(c, r))
+                    onlyProposed = false;
+            }
+            if (empty)
+                continue;
+            if (!onlyProposed)
+                break;
+            for (int c = 1; c < m.columnCount(); ++c)
+                m.setCell(c, r, QString());
+        }
+    }
+    proposals_.clear();
 }
 
 // ---- Pages
@@ -211,14 +270,18 @@ bool TNetworkFrame::mayStart(int button)
 
 void TNetworkFrame::RunBS()
 {
-    if (mayStart(0))
-        runComputation(false);
+    if (!mayStart(0))
+        return;
+    dropUntakenProposals();
+    runComputation(false);
 }
 
 void TNetworkFrame::RunKT()
 {
-    if (mayStart(1))
-        runComputation(true);
+    if (!mayStart(1))
+        return;
+    dropUntakenProposals();
+    runComputation(true);
 }
 
 void TNetworkFrame::runGuarded(int button, const std::function<void()>& body, const std::function<void()>& after)
@@ -313,6 +376,7 @@ void TNetworkFrame::NewCurent()
 
 void TNetworkFrame::showDocument()
 {
+    proposals_.clear();
     FileName = documentFileName();
     ShowKieu();
     setDocumentModified(false);
@@ -345,6 +409,12 @@ void TNetworkFrame::LoadFilePickNetDropped(const QString& path)
     openForeign(3, path);
 }
 
+void TNetworkFrame::OpenFormat(int filterIndex)
+{
+    const QScopedValueRollback<int> preset(openFilterPreset_, filterIndex);
+    Open();
+}
+
 void TNetworkFrame::askAndOpenForeign(int filterIndex, const QString& path)
 {
     CheckFileSave();
@@ -358,6 +428,7 @@ FileChoice TNetworkFrame::chooseFileToOpen(const QString& filter, int filterInde
     r.defaultExt = traits_.documentPattern;
     r.filter = filter;
     r.filterIndex = filterIndex;
+    r.document = documentFileName();
     return chooseOpenFile(r);
 }
 
@@ -368,6 +439,7 @@ FileChoice TNetworkFrame::chooseFileToSave(const QString& filter)
     r.defaultExt = traits_.documentPattern;
     r.filter = filter;
     r.fileName = ExtractBaseName(documentFileName());
+    r.document = documentFileName();
     return chooseSaveFile(r);
 }
 

@@ -84,6 +84,10 @@ public:
     void NewBSTD() { newKind(0, 0, 1); }
     void NewTKPT() { newKind(0, 1, 0); }
     void NewTKTD() { newKind(0, 1, 1); }
+    // The open dialog with the format of filter `filterIndex` chosen: the
+    // File page's format buttons (3 PICKNET and APNET, 4 Excel, 5 DPSurvey,
+    // 6 Geosoft).
+    void OpenFormat(int filterIndex);
     // A new document of the kind the controls show.
     void NewCurent();
     void New() override { NewCurent(); }
@@ -217,7 +221,20 @@ protected:
     platform::StopFlag stop_;
     bool running_ = false;
     bool syncing_ = false;
+    int openFilterPreset_ = 0;   // OpenFormat's filter for the open dialog of Open
+
+    // Clears the rows at the end of the grids that hold nothing but the names
+    // Enter proposed and the user never took (the half row Enter leaves below
+    // the last one), so that they do not stop a run.
+    void dropUntakenProposals();
 
 private:
+    // A cell that Enter filled with a proposal, and the text it proposed.
+    struct Proposal {
+        int grid, col, row;
+        QString text;
+    };
+    std::vector<Proposal> proposals_;
+    void noteProposals(int grid, int col, int row, const std::vector<QStringList>& before);
     std::vector<platform::GridView*> grids_;
 };

@@ -1,5 +1,7 @@
 #include "network/plane/ui/network_page_common.h"
 
+#include "platform/core/dialog_start.h"
+
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
@@ -7,6 +9,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <vector>
@@ -55,8 +58,10 @@ FileChoice runFileDialog(const FileRequest& r, bool save)
     d.setNameFilters(filters);
     if (r.filterIndex >= 1 && r.filterIndex <= filters.size())
         d.selectNameFilter(filters[r.filterIndex - 1]);
+    const QString start = platform::dialogStartPath(r.fileName, r.document);
+    d.setDirectory(r.fileName.isEmpty() ? start : QFileInfo(start).absolutePath());
     if (!r.fileName.isEmpty())
-        d.selectFile(r.fileName);
+        d.selectFile(start);
     d.setLabelText(QFileDialog::Accept, save ? QStringLiteral("Ghi") : QStringLiteral("Mở"));
     d.setLabelText(QFileDialog::Reject, QStringLiteral("Hủy"));
     d.setLabelText(QFileDialog::FileName, QStringLiteral("Tên tệp:"));
@@ -64,6 +69,7 @@ FileChoice runFileDialog(const FileRequest& r, bool save)
     d.setLabelText(QFileDialog::LookIn, QStringLiteral("Thư mục:"));
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
         return {};
+    platform::rememberDialogChoice(d.selectedFiles().first());
     return {d.selectedFiles().first(), int(filters.indexOf(d.selectedNameFilter())) + 1};
 }
 

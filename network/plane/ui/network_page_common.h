@@ -21,6 +21,7 @@ struct FileChoice {
 struct FileRequest {
     QString title, defaultExt, filter, fileName;
     int filterIndex = 1;
+    QString document;   // the page's data file: the dialog starts in its folder
 };
 
 namespace network_ui {

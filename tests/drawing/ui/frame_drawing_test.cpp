@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -157,4 +159,38 @@ TEST(FrameDrawing, TheDrawingIsEditedByTheUsualKeysAndTypedCommandNames)
     ASSERT_TRUE(cad::readDxfFile(path, back));
     EXPECT_EQ(back.CountEntities(), 3);
     EXPECT_TRUE(dialogs.asked().empty());
+}
+
+TEST(FrameDrawing, TypedPointsReadXNorthYEastAndPolarAnglesAsAzimuths)
+{
+    ScriptedDialogs dialogs;
+    TFrameDrawing frame;
+    frame.resize(900, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QLineEdit* line = frame.findChild<cad::CadCommandWindow*>()->input();
+    const auto type = [&](const QString& text) {
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    };
+    type(QStringLiteral("LINE"));
+    type(QStringLiteral("2345000,545000"));   // X (north), Y (east), as the status bar shows them
+    type(QStringLiteral("@20,0"));            // 20 m north
+    type(QStringLiteral("@10<90"));           // azimuth 90°: 10 m east
+    type(QStringLiteral("@10<30.3000"));      // azimuth 30°30′00″
+    QTest::keyClick(line, Qt::Key_Escape);
+    const cad::CadDocument& doc = *frame.document();
+    ASSERT_EQ(doc.CountEntities(), 3);
+    std::vector<cad::Vertex> ends;
+    for (cad::EntityId id = 1; id <= doc.lastEntityId(); ++id)
+        if (const cad::Entity* e = doc.entity(id))
+            ends.push_back(e->v.back());
+    ASSERT_EQ(ends.size(), 3u);
+    const double a = 30.5 * M_PI / 180;
+    const cad::Point3 want[3] = {{545000, 2345020, 0}, {545010, 2345020, 0},
+                                 {545010 + 10 * std::sin(a), 2345020 + 10 * std::cos(a), 0}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(ends[i].x, want[i].x, 1e-6) << i;
+        EXPECT_NEAR(ends[i].y, want[i].y, 1e-6) << i;
+    }
 }

@@ -316,3 +316,74 @@ TEST(CadController, TypedNamesAndShortFormsStartTheirCommandsAndEnterRepeatsTheL
     c.enterText(QStringLiteral("REDO"));
     EXPECT_EQ(d.CountEntities(), 2);
 }
+
+TEST(CadController, TypedPointsAbsoluteRelativeAndPolarInBothOrders)
+{
+    // Survey input reads a plain decimal azimuth here; the drawing frame gives its D.MMSS reader.
+    const CadController::AngleReader degrees = [](const QString& t, double* r) {
+        bool ok = false;
+        *r = t.toDouble(&ok) * M_PI / 180;
+        return ok;
+    };
+    struct Case {
+        bool survey;
+        const char* first;
+        const char* second;
+        double x, y, z;   // where the second point lands, drawing units
+    };
+    const Case cases[] = {
+        {false, "100,200", "@20,0", 120, 200, 0},
+        {false, "100,200,5", "@0,-10,1", 100, 190, 6},
+        {false, "100,200", "@10<90", 100, 210, 0},     // counter-clockwise from the x axis
+        {false, "100,200", "@", 100, 200, 0},
+        {true, "200,100", "@20,0", 100, 220, 0},      // X north first: 20 m north
+        {true, "200,100,5", "@0,-10,1", 90, 200, 6},  // 10 m west, 1 m up
+        {true, "200,100", "@10<90", 110, 200, 0},      // azimuth 90: due east
+        {true, "200,100", "@10<0", 100, 210, 0},       // azimuth 0: due north
+        {true, "200,100", "@10<225", 100 - 10 / std::sqrt(2.0), 200 - 10 / std::sqrt(2.0), 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.first) + " then " + k.second + (k.survey ? " (survey)" : ""));
+        CadDocument d;
+        CadController c(&d);
+        if (k.survey)
+            c.setSurveyPointInput(degrees);
+        Recorder r(c);
+        ASSERT_TRUE(c.Execute(201));
+        c.enterText(QLatin1String(k.first));
+        c.enterText(QLatin1String(k.second));
+        ASSERT_EQ(r.clicks.size(), 2u);
+        EXPECT_NEAR(r.clicks[1].x, k.x, 1e-9);
+        EXPECT_NEAR(r.clicks[1].y, k.y, 1e-9);
+        EXPECT_NEAR(r.clicks[1].z, k.z, 1e-9);
+    }
+}
+
+TEST(CadController, TypedPointsThatCannotBeTakenSaySoAndClickNothing)
+{
+    CadDocument d;
+    CadController c(&d);
+    c.setSurveyPointInput([](const QString& t, double* r) {
+        bool ok = false;
+        *r = t.toDouble(&ok);
+        return ok;
+    });
+    Recorder r(c);
+    ASSERT_TRUE(c.Execute(201));
+    for (const char* bad : {"@5,5", "@10<45"})   // nothing entered yet to start from
+        c.enterText(QLatin1String(bad));
+    EXPECT_EQ(r.messages.filter(QStringLiteral("Chưa có điểm trước")).size(), 2);
+    c.enterText(QStringLiteral("1,2"));
+    r.messages.clear();
+    for (const char* bad : {"1,x", "@1,2,3,4", "@10<", "@x<45", "@10<abc", "1,2,3,4"})
+        c.enterText(QLatin1String(bad));
+    EXPECT_EQ(r.clicks.size(), 1u);
+    EXPECT_EQ(r.messages.filter(QStringLiteral("không hợp lệ")).size(), 6);
+    // the last point outlives its command
+    c.rbDown();
+    ASSERT_TRUE(c.Execute(201));
+    c.enterText(QStringLiteral("@1,0"));   // from X 1, Y 2: one metre north
+    ASSERT_EQ(r.clicks.size(), 2u);
+    EXPECT_DOUBLE_EQ(r.clicks[1].y, 2);
+    EXPECT_DOUBLE_EQ(r.clicks[1].x, 2);
+}

@@ -1,7 +1,9 @@
 #include "platform/core/app_paths.h"
+#include "platform/core/dialog_start.h"
 #include "platform/core/file_io.h"
 #include "platform/core/settings.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -72,4 +74,36 @@ TEST(Settings, TheChosenFileIsTheOneEveryReaderOpens)
     EXPECT_EQ(Settings().text(settings::Calculator), QStringLiteral("/bin/true"));
     EXPECT_EQ(useSettingsFile(before), path);
     EXPECT_EQ(settingsFile(), before.isEmpty() ? settingsFilePath() : before);
+}
+
+TEST(DialogStart, TheProposedFilesFolderThenTheDataFilesThenTheLastChosenNeverTheProgramsByChance)
+{
+    QTemporaryDir data, last;
+    QDir(data.path()).mkdir(QStringLiteral("Lưới"));
+    const QString folder = data.filePath(QStringLiteral("Lưới"));
+    const QString document = folder + QStringLiteral("/Binhsai.mb");
+    forgetDialogChoice();
+    struct Case {
+        QString name, document;
+        bool chosenBefore;
+        QString want;
+    };
+    const Case cases[] = {
+        {folder + QStringLiteral("/kq.rtf"), QString(), false, folder + QStringLiteral("/kq.rtf")},
+        {QStringLiteral("Binhsai"), document, false, folder + QStringLiteral("/Binhsai")},
+        {QString(), document, true, folder},
+        {QStringLiteral("Binhsai"), QStringLiteral("Binhsai.mb"), true, last.filePath(QStringLiteral("Binhsai"))},
+        {QString(), QString(), true, last.path()},
+        {QStringLiteral("/no/such/folder/a.dxf"), QString(), true, last.filePath(QStringLiteral("a.dxf"))},
+        {QStringLiteral("a.dxf"), QString(), false, QDir::home().filePath(QStringLiteral("a.dxf"))},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name.toStdString() + " | " + k.document.toStdString());
+        forgetDialogChoice();
+        if (k.chosenBefore)
+            rememberDialogChoice(last.filePath(QStringLiteral("khac.mb")));
+        EXPECT_EQ(dialogStartPath(k.name, k.document), k.want);
+        EXPECT_FALSE(dialogStartPath(k.name, k.document).startsWith(programFolder() + QLatin1Char('/')));
+    }
+    forgetDialogChoice();
 }

@@ -16,8 +16,12 @@
 #include "support/test_paths.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -428,12 +432,19 @@ TEST(FrameEditors, PrintsThePagesAskedForToPdf)
     EXPECT_EQ(pdfPages(listed), 5);
 
     // the File page's print: 2 copies of pages 2 to 4, not collated, on the PDF printer
+    platform::ScriptedDialogs dialogs;
+    dialogs.queue(DialogAnswer::Ok);
     ASSERT_TRUE(editor_commands::printFromPanel(&s.frame, editor_commands::PrintStyle::ChosenPages, false, 2,
                                                 QStringLiteral("2-4")));
-    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("bao_cao.pdf"))), 6);
-    // "In nhanh": the whole report
+    const QString beside = dir.filePath(QStringLiteral("bao_cao.pdf"));
+    EXPECT_EQ(pdfPages(beside), 6);
+    // "In nhanh": the whole report; each print says where its file went
+    dialogs.queue(DialogAnswer::Ok);
     s.frame.PrintF();
-    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("bao_cao.pdf"))), 8);
+    EXPECT_EQ(pdfPages(beside), 8);
+    ASSERT_EQ(dialogs.asked().size(), 2u);
+    for (const auto& a : dialogs.asked())
+        EXPECT_EQ(a.text, QStringLiteral("Đã in ra tệp: ") + QDir::toNativeSeparators(QFileInfo(beside).absoluteFilePath()));
     // a range that names no page prints nothing
     EXPECT_FALSE(editor_commands::printFromPanel(&s.frame, editor_commands::PrintStyle::ChosenPages, true, 1,
                                                  QStringLiteral("7-5")));
@@ -511,4 +522,35 @@ TEST(FrameEditors, InsertedPictureIsSavedAsPng)
         }
     }
     EXPECT_TRUE(found);
+}
+
+TEST(FrameEditors, ReportTextStaysDarkOnThePaperUnderADarkSkin)
+{
+    // A dark skin gives the windows light text; the paper stays white.
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText})
+        dark.setColor(role, QColor(0xEC, 0xEF, 0xF4));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x24, 0x33));
+    QApplication::setPalette(dark);
+    int darkest = 255;
+    {
+        Shown s;
+        typeText(s.frame, QStringLiteral("KẾT QUẢ BÌNH SAI LƯỚI MẶT BẰNG ██████"));
+        TPageTextItem* item = s.frame.pageView()->textItem();
+        const QRectF page(QPointF(0, 0), s.frame.document()->pageSize());
+        QImage image(page.size().toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            QStyleOptionGraphicsItem option;
+            option.exposedRect = page;
+            item->paint(&p, &option, nullptr);
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    }
+    QApplication::setPalette(before);
+    EXPECT_LT(darkest, 60);
 }

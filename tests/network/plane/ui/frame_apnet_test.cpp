@@ -17,6 +17,7 @@
 #include "shell/services/page_frames.h"
 #include "shell/services/result_tabs.h"
 #include "shell/services/ribbon_state.h"
+#include "shell/frame_file.h"
 
 #include "common/grid_cells.h"
 #include "platform/cad/document.h"
@@ -32,7 +33,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +295,112 @@ TEST_F(PlanePage, EnterInTheAngleGridProposesNames)
     EXPECT_EQ(page->document().Gridgoc.cell(1, 1), QStringLiteral("P5"));
     EXPECT_EQ(page->document().Gridgoc.cell(2, 1), QStringLiteral("P6"));
     EXPECT_EQ(page->document().Gridgoc.col(), 2);
+}
+
+TEST_F(PlanePage, TheHalfRowEnterProposesBelowTheLastDistanceDoesNotStopTheRun)
+{
+    window->DropFiles({sample()});
+    plane::PlaneDocument& doc = page->document();
+    platform::GridModel& m = doc.Gridcanh;
+    int last = m.rowCount() - 1;
+    while (last > 1 && m.cell(1, last).trimmed().isEmpty())
+        --last;
+    const QString end = m.cell(2, last);
+    platform::GridView* g = page->Gridcanh;
+    for (int i = 0; i < page->tabs()->count(); ++i)
+        if (page->tabs()->widget(i)->isAncestorOf(g))
+            page->tabs()->setCurrentIndex(i);
+    g->setFocus();
+    g->setCurrentCell(3, last);
+    QTest::keyClick(g, Qt::Key_Return);   // the distance taken: the next row starts at its end point
+    ASSERT_EQ(m.cell(1, last + 1), end);
+    EXPECT_NO_THROW(page->RunKT());
+    EXPECT_FALSE(asked(QStringLiteral("chưa có"))) << dialogs.asked().size();
+    EXPECT_TRUE(QFileInfo::exists(stem(doc.FileName) + QStringLiteral("_kl.rtf")));
+    EXPECT_TRUE(m.cell(1, last + 1).isEmpty());
+
+    // a name the user typed over the proposal is data: it stays, and the check says what is missing
+    g->setCurrentCell(3, last);
+    QTest::keyClick(g, Qt::Key_Return);
+    m.setCell(1, last + 1, QStringLiteral("DC9"));
+    EXPECT_THROW(page->RunKT(), platform::Failure);
+    EXPECT_EQ(m.cell(1, last + 1), QStringLiteral("DC9"));
+}
+
+TEST_F(PlanePage, TheFilePagesFormatButtonsAndCloseActOnThePageInFront)
+{
+    const QString path = dir.filePath(QStringLiteral("a.dat"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Luoi\r\n1 1 0 2 1\r\n5 0.3 0.2 1 10000\r\n3 1000 2000\r\nA1\r\na1 \r\nA1 12.5\r\n"
+                "1 3 1 2 120 5 7.25 2\r\n1 3 1 100.5\r\n001003001002\r\n2 3 1 2\r\n");
+    }
+    window->selectPage(shell::PagePlaneNet);
+    int offered = 0;
+    page->chooseOpenFile = [&](const FileRequest& r) {
+        offered = r.filterIndex;
+        return FileChoice{path, r.filterIndex};
+    };
+    ASSERT_NE(FrameFile, nullptr);
+    QToolButton* pickNet = FrameFile->button(QStringLiteral("OpenPN"));
+    ASSERT_TRUE(pickNet && pickNet->isEnabled());
+    pickNet->click();
+    EXPECT_EQ(offered, 3);   // the dialog opens on the PICKNET and APNET filter
+    plane::PlaneDocument& doc = page->document();
+    EXPECT_EQ(doc.Gridcanh.cell(3, 1), QStringLiteral("100.5"));
+
+    // "Đóng tệp": the save question, then an empty document of the page
+    doc.Gridcanh.setCell(3, 1, QStringLiteral("100.6"));
+    doc.SetModified(true);
+    dialogs.queue(DialogAnswer::No);
+    QToolButton* close = FrameFile->button(QStringLiteral("BTclose"));
+    ASSERT_TRUE(close && close->isEnabled());
+    close->click();
+    EXPECT_TRUE(asked(QStringLiteral("a.mb")));
+    EXPECT_TRUE(doc.Gridcanh.cell(3, 1).isEmpty());
+    EXPECT_FALSE(doc.Cothaydoi());
+}
+
+TEST_F(PlanePage, ARunAsksBeforeItReplacesAReportTheUserEdited)
+{
+    const QString path = sample();
+    window->DropFiles({path});
+    page->RunBS();
+    const QString report = stem(path) + QStringLiteral(".rtf");
+    ASSERT_TRUE(QFileInfo::exists(report));
+    ASSERT_NE(EditorFramePlaneNet, nullptr);
+    const auto bytes = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // a fresh run over an untouched report asks nothing
+    dialogs.clear();
+    page->RunBS();
+    EXPECT_FALSE(asked(QStringLiteral("đã được sửa")));
+
+    // edits in the report tab, not saved: No keeps the report and the edits
+    QTextCursor c(EditorFramePlaneNet->document());
+    c.insertText(QStringLiteral("Ghi chú ZQXW. "));
+    ASSERT_TRUE(EditorFramePlaneNet->isModified());
+    const QByteArray before = bytes(report);
+    dialogs.clear();
+    for (int i = 0; i < 4; ++i)
+        dialogs.queue(DialogAnswer::No);
+    page->RunBS();
+    EXPECT_TRUE(asked(QStringLiteral("Báo cáo \"") + QDir::toNativeSeparators(report) + QStringLiteral("\" đã được sửa")));
+    EXPECT_EQ(bytes(report), before);
+    EXPECT_TRUE(EditorFramePlaneNet->document()->toPlainText().contains(QStringLiteral("Ghi chú ZQXW.")));
+
+    // the edits saved into the report: Yes lets the new report replace it
+    ASSERT_TRUE(EditorFramePlaneNet->saveTo(report));
+    dialogs.clear();
+    dialogs.queue(DialogAnswer::Yes);
+    page->RunBS();
+    EXPECT_TRUE(asked(QStringLiteral("đã được sửa")));
+    EXPECT_FALSE(bytes(report).contains("ZQXW"));
+    EXPECT_FALSE(EditorFramePlaneNet->isModified());
+    EXPECT_FALSE(EditorFramePlaneNet->document()->toPlainText().contains(QStringLiteral("Ghi chú ZQXW.")));
 }
 
 } // namespace
