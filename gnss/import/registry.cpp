@@ -13,6 +13,8 @@
 #include "gnss/import/reader_ttc.h"
 #include "gnss/report/runs.h"
 
+#include <QDir>
+
 #include <memory>
 
 namespace gnss_import {
@@ -71,6 +73,13 @@ gnss_report::TGnssReader wrap(Reader read, bool first)
             }
         } watch{ctx, before};
         read(ctx, r);
+        // The files this run has read, once each, for the report's notes.
+        const QDir folder(files->folder());
+        for (const QString& path : files->loadedFiles()) {
+            const QString note = QStringLiteral("Đã đọc tệp: ") + QDir::toNativeSeparators(folder.relativeFilePath(path));
+            if (!r.Notes.contains(note))
+                r.Notes << note;
+        }
     };
 }
 

@@ -23,6 +23,10 @@ QString TLoop::variantSymbols(int v) const
 
 namespace {
 
+// Variants a loop keeps in full, and the variants one run evaluates at most.
+constexpr size_t kMaxLoopVariants = 64;
+constexpr size_t kVariantBudget = size_t(1) << 24;
+
 // Baselines by point and by unordered pair of points, each in ListB1 order.
 struct BaselineIndex {
     QHash<QString, std::vector<int>> byPoint;
@@ -105,7 +109,7 @@ TLoop newLoop(std::vector<QString> corners)
 }
 
 // Side measurements (signed in the loop direction) and the variants.
-void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const BaselineIndex& index)
+void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const BaselineIndex& index, size_t& budget)
 {
     const int sides = loop.sideCount();
     loop.K.assign(size_t(sides), {});
@@ -130,40 +134,94 @@ void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const Baseline
             loop.Dh[size_t(n)].push_back(isMissing(b.DH) ? MissingValue : sign * b.DH);
         }
     }
-    size_t variants = 1;
+    // Sides repeated k times give k^3 or k^4 variants: past kMaxLoopVariants
+    // only the loop's best and worst variant (by linear closure) are kept,
+    // and past the run's budget of evaluations the rest are not looked at.
+    double product = 1;
     for (int n = 0; n < sides; ++n)
-        variants *= loop.K[size_t(n)].size();
+        product *= double(loop.K[size_t(n)].size());
+    const size_t total = product > 1e18 ? size_t(1e18) : size_t(product);
+    if (total == 0)
+        return;
+    const bool cut = total > kMaxLoopVariants;
+    const size_t looked = cut ? std::min<size_t>(total, std::max<size_t>(budget, 1)) : total;
+    budget -= std::min(budget, looked);
+    if (cut) {
+        loop.variantsCut = total;
+        loop.variantsLooked = looked;
+    }
     for (auto* l : {&loop.DX, &loop.DY, &loop.DZ, &loop.DS, &loop.Ca, &loop.DH})
-        l->reserve(variants);
-    std::array<int, 4> at{0, 0, 0, 0};
-    for (size_t v = 0; v < variants; ++v) {
+        l->reserve(cut ? 2 : total);
+    struct Variant {
+        std::array<int, 4> at{0, 0, 0, 0};
+        double dx = 0, dy = 0, dz = 0, ds = 0, ca = 0, dh = 0;
+    };
+    const auto evaluate = [&](size_t v) {
+        Variant r;
         // at[] counts in mixed radix, the last side fastest.
         size_t rest = v;
         for (int n = sides - 1; n >= 0; --n) {
             const size_t count = size_t(loop.K[size_t(n)].size());
-            at[size_t(n)] = int(rest % count);
+            r.at[size_t(n)] = int(rest % count);
             rest /= count;
         }
-        double dx = 0, dy = 0, dz = 0, ca = 0, dh = 0;
         bool heights = true;
         for (int n = 0; n < sides; ++n) {
-            const size_t k = size_t(at[size_t(n)]);
+            const size_t k = size_t(r.at[size_t(n)]);
             const double x = loop.Dx[size_t(n)][k], y = loop.Dy[size_t(n)][k], z = loop.Dz[size_t(n)][k];
-            dx += x, dy += y, dz += z;
-            ca += std::sqrt(x * x + y * y + z * z);
+            r.dx += x, r.dy += y, r.dz += z;
+            r.ca += std::sqrt(x * x + y * y + z * z);
             const double h = loop.Dh[size_t(n)][k];
             if (isMissing(h))
                 heights = false;
             else
-                dh += h;
-            loop.Ky[size_t(n)].append(loop.K[size_t(n)][qsizetype(k)]);
+                r.dh += h;
         }
-        loop.DX.push_back(dx);
-        loop.DY.push_back(dy);
-        loop.DZ.push_back(dz);
-        loop.DS.push_back(std::sqrt(dx * dx + dy * dy + dz * dz));
-        loop.Ca.push_back(ca);
-        loop.DH.push_back(heights ? dh : MissingValue);
+        r.ds = std::sqrt(r.dx * r.dx + r.dy * r.dy + r.dz * r.dz);
+        if (!heights)
+            r.dh = MissingValue;
+        return r;
+    };
+    const auto keep = [&](const Variant& r) {
+        for (int n = 0; n < sides; ++n)
+            loop.Ky[size_t(n)].append(loop.K[size_t(n)][qsizetype(r.at[size_t(n)])]);
+        loop.DX.push_back(r.dx);
+        loop.DY.push_back(r.dy);
+        loop.DZ.push_back(r.dz);
+        loop.DS.push_back(r.ds);
+        loop.Ca.push_back(r.ca);
+        loop.DH.push_back(r.dh);
+    };
+    if (!cut) {
+        for (size_t v = 0; v < total; ++v)
+            keep(evaluate(v));
+        return;
+    }
+    Variant best = evaluate(0), worst = best;
+    for (size_t v = 1; v < looked; ++v) {
+        const Variant r = evaluate(v);
+        if (r.ds < best.ds)
+            best = r;
+        if (r.ds > worst.ds)
+            worst = r;
+    }
+    keep(best);
+    if (looked > 1)
+        keep(worst);
+}
+
+// The loops whose variants were cut, said once per loop in the run's notes.
+void noteCutLoops(TGnssResults& r, const std::vector<TLoop>& loops)
+{
+    for (const TLoop& loop : loops) {
+        if (!loop.variantsCut)
+            continue;
+        QString note = QStringLiteral("Vòng khép %1 có %2 tổ hợp cạnh đo lặp: chỉ giữ tổ hợp có sai số khép nhỏ nhất và lớn nhất")
+                           .arg(loop.Shvk)
+                           .arg(qulonglong(loop.variantsCut));
+        if (loop.variantsLooked < loop.variantsCut)
+            note += QStringLiteral(" trong %1 tổ hợp đầu").arg(qulonglong(loop.variantsLooked));
+        r.Notes << note + QLatin1Char('.');
     }
 }
 
@@ -231,8 +289,10 @@ void SSKhepT(TGnssResults& r)
             r.ListTamgiac->push_back(newLoop(std::move(corners)));
         }
     }
+    size_t budget = kVariantBudget;
     for (TLoop& loop : *r.ListTamgiac)
-        fillLoop(loop, list, index);
+        fillLoop(loop, list, index, budget);
+    noteCutLoops(r, *r.ListTamgiac);
 }
 
 void SSKhepTG(TGnssResults& r)
@@ -273,8 +333,10 @@ void SSKhepTG(TGnssResults& r)
             }
         }
     }
+    size_t budget = kVariantBudget;
     for (TLoop& loop : *r.ListTugiac)
-        fillLoop(loop, list, index);
+        fillLoop(loop, list, index, budget);
+    noteCutLoops(r, *r.ListTugiac);
 }
 
 void SSKhepTGKT(TGnssResults& r, int standard)

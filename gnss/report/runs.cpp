@@ -84,13 +84,17 @@ void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& ho
     bool offered = false;
     const bool written = writeReport(o, doc, host, caption, &offered);
     // The figure goes beside a report written under its own name.
-    if (written && !offered && !out.figure.directions.empty() && out.figure.newCount > 0) {
+    if (written && !offered && !out.figure.directions.empty() && out.figure.pointCount() > 0) {
         QString error;
         if (!plane_engine::WriteNetworkDrawingData(out.figure, o.EFileKQ.trimmed(), &error))
             failures << cannotWrite(replaceExtension(o.EFileKQ, QStringLiteral(".vel")), error);
     }
     if (!failures.isEmpty())
         platform::fail(failures.join(QLatin1Char('\n')));
+    // Empty tables are said, not only printed: the report may look done.
+    if (written && !out.emptyTables.isEmpty())
+        host.showMessage(caption, out.emptyTables.join(QLatin1Char('\n')) + QStringLiteral("\nXem phần ghi chú cuối báo cáo."),
+                         platform::DialogIcon::Warning);
 }
 
 void BaocaoKiemtra(TGnssOptions& o, TGnssResults& r, const platform::RunHost& host, const QString& caption)

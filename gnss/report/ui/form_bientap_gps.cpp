@@ -223,6 +223,10 @@ void TFormBientapGPS::Veluoi()
     QString name = ui_->EFileKQ->text().trimmed();
     QString vel = stripExt(name) + QStringLiteral(".vel");
     if (name.isEmpty() || !QFileInfo::exists(vel)) {
+        // Said first: a file dialog alone reads as if the figure were lost.
+        if (!name.isEmpty())
+            runHost().host.showMessage(title(), QStringLiteral("Chưa có tệp sơ đồ lưới: [") + QDir::toNativeSeparators(vel)
+                                                    + QStringLiteral("]. Hãy chạy \"Biên tập\" để tạo sơ đồ, hoặc chọn một tệp .vel."));
         const QString chosen = chooseFile(QStringLiteral("Mở tệp số liệu tọa độ và hướng để vẽ lưới"),
                                           QStringLiteral("Định dạng brelko 4.00 (*.vel)|*.vel"), false);
         if (chosen.isEmpty())

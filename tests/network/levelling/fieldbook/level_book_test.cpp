@@ -32,6 +32,16 @@ TEST(LevelBook, SetupMeansAddUpToTheSection)
                     if (t.tooShort)
                         continue;
                     EXPECT_EQ(t.sumDh(), t.H) << "seed " << seed;
+                    // The sight lengths add up to the section's totals, and
+                    // the totals to its length.
+                    int back = 0, fore = 0;
+                    for (int i = 1; i <= t.n; ++i)
+                        back += t.b[i], fore += t.f[i];
+                    EXPECT_EQ(back, t.B) << "seed " << seed;
+                    EXPECT_EQ(fore, t.F) << "seed " << seed;
+                    if (!s.bySetups) {
+                        EXPECT_EQ(t.B + t.F, int(std::lround(10 * sec.length))) << "seed " << seed;
+                    }
                     EXPECT_EQ(t.H, page == 0 ? int(std::lround(sec.dH * 1000)) : int(std::lround(sec.dH * 100000)));
                     for (int i = 1; i <= t.n; ++i) {
                         EXPECT_EQ(t.dhc[i], t.MB[i] - t.MF[i]);
