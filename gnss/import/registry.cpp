@@ -102,6 +102,10 @@ void RegisterGnssImport(TReaderWindows windows)
         wrap(DocKLGPSV, true)};
     registry.packages[QStringLiteral("SOUTH")] = {{wrap(DocBSGPSSOUTH, true)}, wrap(DocKLGPSSOUTH, true)};
     registry.detectPackage = [](const QString& folder) { return DetectReportPackage(folder).tag; };
+    registry.detectReports = [](const QString& folder) {
+        const TDetection d = DetectReportPackage(folder);
+        return gnss_report::TGnssDetected{d.tag, d.Efolder, d.FileName, d.EFileKQ};
+    };
     registry.isReportFile = [](const QString& path) { return IsPackageReport(path); };
 }
 

@@ -210,6 +210,32 @@ void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const Baseline
         keep(worst);
 }
 
+// The baselines with their end names as the search compares them: without
+// the blanks around them and in upper case ("gps1 " and "GPS1" are one
+// point to a surveyor); `shown` keeps the first spelling met of each.
+std::vector<TTridocanhB1> keyedBaselines(const std::vector<TTridocanhB1>& list, QHash<QString, QString>& shown)
+{
+    std::vector<TTridocanhB1> out = list;
+    for (TTridocanhB1& b : out)
+        for (QString* name : {&b.T1, &b.T2}) {
+            const QString trimmed = name->trimmed();
+            *name = trimmed.toUpper();
+            if (!shown.contains(*name))
+                shown.insert(*name, trimmed);
+        }
+    return out;
+}
+
+// The loops' corners back in the spelling of the reports.
+void showNames(std::vector<TLoop>& loops, const QHash<QString, QString>& shown)
+{
+    for (TLoop& loop : loops) {
+        for (QString& c : loop.corners)
+            c = shown.value(c, c);
+        loop.Shvk = QStringList(loop.corners.begin(), loop.corners.end()).join(QLatin1Char('_'));
+    }
+}
+
 // The loops whose variants were cut, said once per loop in the run's notes.
 void noteCutLoops(TGnssResults& r, const std::vector<TLoop>& loops)
 {
@@ -267,7 +293,8 @@ void SSKhepT(TGnssResults& r)
 {
     if (!hasItems(r.ListB1))
         return;
-    const std::vector<TTridocanhB1>& list = *r.ListB1;
+    QHash<QString, QString> shown;
+    const std::vector<TTridocanhB1> list = keyedBaselines(*r.ListB1, shown);
     const BaselineIndex index(list);
     r.ListTamgiac.emplace();
     QHash<QString, int> seen;
@@ -292,6 +319,7 @@ void SSKhepT(TGnssResults& r)
     size_t budget = kVariantBudget;
     for (TLoop& loop : *r.ListTamgiac)
         fillLoop(loop, list, index, budget);
+    showNames(*r.ListTamgiac, shown);
     noteCutLoops(r, *r.ListTamgiac);
 }
 
@@ -299,7 +327,8 @@ void SSKhepTG(TGnssResults& r)
 {
     if (!hasItems(r.ListB1))
         return;
-    const std::vector<TTridocanhB1>& list = *r.ListB1;
+    QHash<QString, QString> shown;
+    const std::vector<TTridocanhB1> list = keyedBaselines(*r.ListB1, shown);
     const BaselineIndex index(list);
     r.ListTugiac.emplace();
     QHash<QString, int> seen;
@@ -336,6 +365,7 @@ void SSKhepTG(TGnssResults& r)
     size_t budget = kVariantBudget;
     for (TLoop& loop : *r.ListTugiac)
         fillLoop(loop, list, index, budget);
+    showNames(*r.ListTugiac, shown);
     noteCutLoops(r, *r.ListTugiac);
 }
 
@@ -343,12 +373,14 @@ void SSKhepTGKT(TGnssResults& r, int standard)
 {
     if (!hasItems(r.ListTugiac))
         return;
-    const BaselineIndex index(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{});
+    QHash<QString, QString> shown;
+    const BaselineIndex index(keyedBaselines(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{}, shown));
     r.ListTugiac2.emplace();
+    const auto key = [](const QString& name) { return name.trimmed().toUpper(); };
     for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
         TLoop& loop = (*r.ListTugiac)[size_t(q)];
         GetGioihanLoop(standard, loop);
-        if (!index.joined(loop.T(0), loop.T(2)) && !index.joined(loop.T(1), loop.T(3)))
+        if (!index.joined(key(loop.T(0)), key(loop.T(2))) && !index.joined(key(loop.T(1)), key(loop.T(3))))
             r.ListTugiac2->push_back(q);
     }
 }

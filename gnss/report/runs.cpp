@@ -19,13 +19,36 @@ TGnssReaderRegistry& gnssReaders()
     return registry;
 }
 
+TGnssDetected TGnssReaderRegistry::detect(const QString& folder) const
+{
+    if (detectReports)
+        return detectReports(folder);
+    TGnssDetected d;
+    if (detectPackage)
+        d.tag = detectPackage(folder);
+    return d;
+}
+
 namespace {
 
+// Without a tag the folder is detected; the readers then read where the
+// reports were found (an "Adjust" folder under the one chosen, say), not
+// the folder chosen, which would give a report of empty tables.
 bool detectTag(TGnssOptions& o, const TGnssRunHost& host)
 {
-    if (o.PMBientap.isEmpty() && host.registry().detectPackage)
-        o.PMBientap = host.registry().detectPackage(o.Efolder);
-    return !o.PMBientap.isEmpty();
+    if (!o.PMBientap.isEmpty())
+        return true;
+    const TGnssDetected d = host.registry().detect(o.Efolder);
+    o.PMBientap = d.tag;
+    if (d.tag.isEmpty())
+        return false;
+    if (!d.folder.isEmpty())
+        o.Efolder = d.folder;
+    if (o.FileName.isEmpty())
+        o.FileName = d.fileName;
+    if (o.EFileKQ.trimmed().isEmpty())
+        o.EFileKQ = d.reportFile;
+    return true;
 }
 
 QString cannotWrite(const QString& file, const QString& reason)

@@ -169,19 +169,25 @@ void TFormBientapGPS::OpenFile()
         return;
     ui_->Efolder->setText(folder);
     const gnss_report::TGnssRunHost host = runHost();
-    const auto& detect = host.registry().detectPackage;
-    PMBientap = detect ? detect(folder) : QString();
+    const gnss_report::TGnssDetected found = host.registry().detect(folder);
+    PMBientap = found.tag;
     if (PMBientap.isEmpty()) {
         host.host.showMessage(title(), kNoPackage);
         return;
     }
+    // The reports may lie in a subfolder of the one chosen: the runs read there.
+    if (!found.folder.isEmpty())
+        ui_->Efolder->setText(found.folder);
+    if (!found.fileName.isEmpty())
+        FileName = found.fileName;
     if (PMBientap == QLatin1String("COMP"))
         ui_->CBTinhchuyenDT->setChecked(false);
     if (PMBientap == QLatin1String("GPSV") || PMBientap == QLatin1String("TBC") || PMBientap == QLatin1String("COMPS"))
         ui_->CBTinhchuyenDT->setChecked(true);
     if (PMBientap == QLatin1String("GPSV") || PMBientap == QLatin1String("TTC") || PMBientap == QLatin1String("TGO"))
         RadioGroup2.SetItemIndex(1);
-    ui_->EFileKQ->setText(QDir(folder).filePath(QStringLiteral("KQBS_") + PMBientap + QStringLiteral(".rtf")));
+    ui_->EFileKQ->setText(!found.reportFile.isEmpty() ? found.reportFile
+                                                      : QDir(folder).filePath(QStringLiteral("KQBS_") + PMBientap + QStringLiteral(".rtf")));
 }
 
 void TFormBientapGPS::SaveFile()
