@@ -20,11 +20,14 @@ TEST(LevelBook, SetupMeansAddUpToTheSection)
 {
     const std::vector<LevelSection> sections{{"A", "B", 1.2346, 800, 0}, {"B", "C", -0.4321, 1300, 0},
                                              {"C", "D", 2.5, 400, 0},    {"X", "Y", 0.01, 90, 0}};
+    // A tight back-fore limit (1 m) makes the repair pass even out set-ups.
     for (int page = 0; page < 2; ++page)
         for (bool twoFace : {true, false})
             for (uint64_t seed = 1; seed <= 40; ++seed) {
                 LevelBookSettings s = page == 0 ? mmPageDefaults() : hundredthPageDefaults();
                 s.twoFace = twoFace;
+                if (seed % 2 == 0)
+                    s.ChenhS = 1;
                 LevelBookState state;
                 BookRandom rnd(seed);
                 for (const LevelSection& sec : sections) {
