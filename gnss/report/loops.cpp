@@ -3,6 +3,7 @@
 #include "gnss/report/limits.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -25,7 +26,7 @@ namespace {
 
 // Variants a loop keeps in full, and the variants one run evaluates at most.
 constexpr size_t kMaxLoopVariants = 64;
-constexpr size_t kVariantBudget = size_t(1) << 24;
+constexpr size_t kVariantBudget = size_t(1) << 21;
 
 // Baselines by point and by unordered pair of points, each in ListB1 order.
 struct BaselineIndex {
@@ -73,6 +74,16 @@ struct BaselineIndex {
         return out;
     }
 };
+
+// True the first time the pair of end points of `b` is met in `seen`.
+bool firstOfPair(QSet<QString>& seen, const TTridocanhB1& b)
+{
+    const QString key = BaselineIndex::pairKey(b.T1, b.T2);
+    if (seen.contains(key))
+        return false;
+    seen.insert(key);
+    return true;
+}
 
 // The path of two baselines through their shared point: the four cases in
 // order, a later one replacing an earlier one. False when none holds.
@@ -299,11 +310,18 @@ void SSKhepT(TGnssResults& r)
     r.ListTamgiac.emplace();
     QHash<QString, int> seen;
     QString p1, p2, p3;
+    // A baseline measured again between the same points finds no loop its
+    // first measurement has not found: only the first of each pair is
+    // walked, so repeated baselines cost nothing here.
+    QSet<QString> walked;
     for (int i = 0; i < int(list.size()); ++i) {
         const TTridocanhB1& bi = list[size_t(i)];
-        if (bi.T1 == bi.T2)
+        if (bi.T1 == bi.T2 || !firstOfPair(walked, bi))
             continue;
+        QSet<QString> next;
         for (int j : index.neighbours(bi)) {
+            if (!firstOfPair(next, list[size_t(j)]))
+                continue;
             if (!pathOf(bi, list[size_t(j)], p1, p2, p3))
                 continue;
             if (!index.joined(p3, p1))
@@ -333,18 +351,25 @@ void SSKhepTG(TGnssResults& r)
     r.ListTugiac.emplace();
     QHash<QString, int> seen;
     QString p1, p2, p3;
+    QSet<QString> walked;
     for (int i = 0; i < int(list.size()); ++i) {
         const TTridocanhB1& bi = list[size_t(i)];
-        if (bi.T1 == bi.T2)
+        if (bi.T1 == bi.T2 || !firstOfPair(walked, bi))
             continue;
+        QSet<QString> next;
         for (int j : index.neighbours(bi)) {
+            if (!firstOfPair(next, list[size_t(j)]))
+                continue;
             if (!pathOf(bi, list[size_t(j)], p1, p2, p3))
                 continue;
             const auto at3 = index.byPoint.constFind(p3);
             if (at3 == index.byPoint.cend())
                 continue;
+            QSet<QString> last;
             for (int k : *at3) {
                 const TTridocanhB1& bk = list[size_t(k)];
+                if (!firstOfPair(last, bk))
+                    continue;
                 QString p4;
                 bool extended = false;
                 if (bk.T1 == p3 && bk.T2 != p1 && bk.T2 != p2)

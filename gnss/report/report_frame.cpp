@@ -138,6 +138,8 @@ void FigureSidesFromBaselines(TGnssResults& r, plane_engine::NetworkFigure& figu
     }
     if (!figure.directions.empty())
         r.Notes << QStringLiteral("Sơ đồ lưới (.vel) vẽ theo các cạnh đo của Bảng 1 vì Bảng 7 không có cạnh nào.");
+    else
+        r.Notes << QStringLiteral("Sơ đồ lưới (.vel) chỉ có các điểm: không cạnh đo nào có cả hai điểm trong Bảng 6.");
 }
 
 QStringList EmptyTableNotes(const TGnssOptions& o, const TGnssResults& r)

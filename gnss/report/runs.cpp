@@ -107,7 +107,7 @@ void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& ho
     bool offered = false;
     const bool written = writeReport(o, doc, host, caption, &offered);
     // The figure goes beside a report written under its own name.
-    if (written && !offered && !out.figure.directions.empty() && out.figure.pointCount() > 0) {
+    if (written && !offered && out.figure.pointCount() > 0) {
         QString error;
         if (!plane_engine::WriteNetworkDrawingData(out.figure, o.EFileKQ.trimmed(), &error))
             failures << cannotWrite(replaceExtension(o.EFileKQ, QStringLiteral(".vel")), error);

@@ -19,6 +19,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/grid/ui/grid_view.h"
+#include "platform/report/rtf_escape.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -165,7 +166,7 @@ TEST_F(LevellingPage, RoadOpenEditComputeSaveAndReopen)
     ASSERT_TRUE(QFileInfo::exists(report));
     QFile rtf(report);
     ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(rtf.readAll().contains("Ki\\u7875?m \\u273?\\u7883?nh to\\u224?n c\\u7909?c"));
+    EXPECT_TRUE(QString::fromUtf8(rtf.readAll()).contains(platform::report::rtfEscape(QStringLiteral("Kiểm định toàn cục"))));
 
     // Ctrl+S on the data tab writes the document where it was opened.
     page->tabs()->setCurrentIndex(1);
