@@ -151,7 +151,7 @@ QStringList EmptyTableNotes(const TGnssOptions& o, const TGnssResults& r)
         out << QStringLiteral("Bảng 1 không có số liệu: không đọc được cạnh đo (baseline) nào trong các tệp báo cáo.");
         out << QStringLiteral("Bảng 2 không có số liệu: không có cạnh đo để tìm vòng khép.");
     } else if (!loops) {
-        out << QStringLiteral("Bảng 2 không có số liệu: các cạnh đo không khép thành tam giác, hay tứ giác không có đường chéo đo, nào.");
+        out << QStringLiteral("Bảng 2 không có số liệu: các cạnh đo không khép thành tam giác nào, cũng không thành tứ giác nào không có đường chéo đo.");
     }
     const bool corrections = tag == QLatin1String("TTC") || tag == QLatin1String("COMP") || tag == QLatin1String("COMPS")
                              || tag == QLatin1String("HGO") || tag == QLatin1String("SOUTH");
