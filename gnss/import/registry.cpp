@@ -13,6 +13,8 @@
 #include "gnss/import/reader_ttc.h"
 #include "gnss/report/runs.h"
 
+#include <QDir>
+
 #include <memory>
 
 namespace gnss_import {
@@ -71,6 +73,13 @@ gnss_report::TGnssReader wrap(Reader read, bool first)
             }
         } watch{ctx, before};
         read(ctx, r);
+        // The files this run has read, once each, for the report's notes.
+        const QDir folder(files->folder());
+        for (const QString& path : files->loadedFiles()) {
+            const QString note = QStringLiteral("Đã đọc tệp: ") + QDir::toNativeSeparators(folder.relativeFilePath(path));
+            if (!r.Notes.contains(note))
+                r.Notes << note;
+        }
     };
 }
 
@@ -93,6 +102,10 @@ void RegisterGnssImport(TReaderWindows windows)
         wrap(DocKLGPSV, true)};
     registry.packages[QStringLiteral("SOUTH")] = {{wrap(DocBSGPSSOUTH, true)}, wrap(DocKLGPSSOUTH, true)};
     registry.detectPackage = [](const QString& folder) { return DetectReportPackage(folder).tag; };
+    registry.detectReports = [](const QString& folder) {
+        const TDetection d = DetectReportPackage(folder);
+        return gnss_report::TGnssDetected{d.tag, d.Efolder, d.FileName, d.EFileKQ};
+    };
     registry.isReportFile = [](const QString& path) { return IsPackageReport(path); };
 }
 

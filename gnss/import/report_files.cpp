@@ -62,6 +62,8 @@ std::shared_ptr<const aStringList> TReportFiles::load(const QString& path)
         clear();
     loadedBytes_ += size;
     loaded_.emplace(path, lines);
+    if (!loadedOrder_.contains(path))
+        loadedOrder_ << path;
     return lines;
 }
 

@@ -38,12 +38,16 @@ public:
     std::shared_ptr<const aStringList> load(const QString& path);
     // Forgets every loaded file (lists handed out stay with their holders).
     void clear();
+    // Every file loaded since this list was made, in the order first loaded
+    // (kept across clear()): what a run tells the user it read.
+    const QStringList& loadedFiles() const { return loadedOrder_; }
 
 private:
     QString folder_;
     std::map<QString, QStringList> lists_;
     std::map<QString, std::shared_ptr<const aStringList>> loaded_;
     qint64 loadedBytes_ = 0;
+    QStringList loadedOrder_;
 };
 
 } // namespace gnss_import

@@ -26,6 +26,9 @@ constexpr double kNear = 1e-6;
 // Grid coordinates beyond this are no model's (and would overflow the index).
 constexpr double kLargestCoordinate = 1e12;
 constexpr qint64 kMaxMemberBytes = qint64(1) << 30;
+// The most entries the lookup index may hold: a few cells per triangle.
+constexpr qint64 kIndexEntriesPerTriangle = 64;
+constexpr qint64 kIndexEntriesBase = qint64(1) << 20;
 
 // The lines of a member with their columns (the column rule).
 template <class Fn>
@@ -89,6 +92,34 @@ TAnomalyModel TAnomalyModel::parse(QByteArrayView vertexText, QByteArrayView tri
     return m;
 }
 
+namespace {
+
+// The x extent of a triangle within the band y1 <= y <= y2: the extent of its
+// edges clipped to the band (the part of a convex figure in a band is bounded
+// by those pieces). False when the triangle misses the band.
+bool bandExtent(const TAnomalyModel::Vertex* const p[3], double y1, double y2, double& xa, double& xb)
+{
+    xa = INFINITY, xb = -INFINITY;
+    for (int e = 0; e < 3; ++e) {
+        const TAnomalyModel::Vertex& P = *p[e];
+        const TAnomalyModel::Vertex& Q = *p[(e + 1) % 3];
+        const double lo = std::min(P.y, Q.y), hi = std::max(P.y, Q.y);
+        if (hi < y1 || lo > y2)
+            continue;
+        if (P.y == Q.y) {
+            xa = std::min({xa, P.x, Q.x}), xb = std::max({xb, P.x, Q.x});
+            continue;
+        }
+        for (const double y : {std::max(lo, y1), std::min(hi, y2)}) {
+            const double x = P.x + (Q.x - P.x) * ((y - P.y) / (Q.y - P.y));
+            xa = std::min(xa, x), xb = std::max(xb, x);
+        }
+    }
+    return xa <= xb;
+}
+
+} // namespace
+
 void TAnomalyModel::buildIndex()
 {
     cellStart_.clear();
@@ -107,26 +138,54 @@ void TAnomalyModel::buildIndex()
     const double cells = std::max(1.0, double(triangles_.size()));
     cell_ = std::max(std::sqrt(w * h / cells), std::max(w, h) / 2048.0);
     x0_ = x1 - kNear, y0_ = y1 - kNear;
-    nx_ = std::max(1, int(std::floor((x2 + kNear - x0_) / cell_)) + 1);
-    ny_ = std::max(1, int(std::floor((y2 + kNear - y0_) / cell_)) + 1);
-    std::vector<int> count(size_t(nx_) * size_t(ny_) + 1, 0);
-    auto range = [&](const Triangle& t, int& i1, int& i2, int& j1, int& j2) {
-        double a = INFINITY, b = INFINITY, c = -INFINITY, d = -INFINITY;
-        for (int v : t.v) {
-            a = std::min(a, vertices_[size_t(v)].x), c = std::max(c, vertices_[size_t(v)].x);
+    nx_ = std::clamp(int(std::floor((x2 + kNear - x0_) / cell_)) + 1, 1, 2049);
+    ny_ = std::clamp(int(std::floor((y2 + kNear - y0_) / cell_)) + 1, 1, 2049);
+
+    // A triangle enters the cells its own area meets, row by row.
+    auto rows = [&](const Triangle& t, int& j1, int& j2) {
+        double b = INFINITY, d = -INFINITY;
+        for (int v : t.v)
             b = std::min(b, vertices_[size_t(v)].y), d = std::max(d, vertices_[size_t(v)].y);
-        }
-        i1 = std::clamp(int(std::floor((a - kNear - x0_) / cell_)), 0, nx_ - 1);
-        i2 = std::clamp(int(std::floor((c + kNear - x0_) / cell_)), 0, nx_ - 1);
         j1 = std::clamp(int(std::floor((b - kNear - y0_) / cell_)), 0, ny_ - 1);
         j2 = std::clamp(int(std::floor((d + kNear - y0_) / cell_)), 0, ny_ - 1);
     };
+    auto columns = [&](const Triangle& t, int j, int& i1, int& i2) {
+        const Vertex* const p[3] = {&vertices_[size_t(t.v[0])], &vertices_[size_t(t.v[1])], &vertices_[size_t(t.v[2])]};
+        double a = 0, c = 0;
+        if (!bandExtent(p, y0_ + j * cell_ - kNear, y0_ + (j + 1) * cell_ + kNear, a, c))
+            return false;
+        i1 = std::clamp(int(std::floor((a - kNear - x0_) / cell_)), 0, nx_ - 1);
+        i2 = std::clamp(int(std::floor((c + kNear - x0_) / cell_)), 0, nx_ - 1);
+        return true;
+    };
+    // A triangulation puts a few triangles in a cell; triangles that overlap
+    // one another across the whole model would make the index grow with the
+    // square of their number, so such a model is refused before any memory is taken.
+    const qint64 limit = kIndexEntriesPerTriangle * qint64(triangles_.size()) + kIndexEntriesBase;
+    qint64 total = 0;
     for (const Triangle& t : triangles_) {
-        int i1, i2, j1, j2;
-        range(t, i1, i2, j1, j2);
+        int j1, j2, i1, i2;
+        rows(t, j1, j2);
         for (int j = j1; j <= j2; ++j)
-            for (int i = i1; i <= i2; ++i)
-                ++count[size_t(j) * size_t(nx_) + size_t(i) + 1];
+            if (columns(t, j, i1, i2))
+                total += i2 - i1 + 1;
+        if (total > limit) {
+            nx_ = ny_ = 0;
+            platform::fail(QStringLiteral("Mô hình dị thường độ cao không dùng được: các tam giác chồng lên nhau "
+                                          "(%1 tam giác phủ hơn %2 ô lưới tra cứu, giới hạn %3).")
+                               .arg(triangles_.size())
+                               .arg(total)
+                               .arg(limit));
+        }
+    }
+    std::vector<int> count(size_t(nx_) * size_t(ny_) + 1, 0);
+    for (const Triangle& t : triangles_) {
+        int j1, j2, i1, i2;
+        rows(t, j1, j2);
+        for (int j = j1; j <= j2; ++j)
+            if (columns(t, j, i1, i2))
+                for (int i = i1; i <= i2; ++i)
+                    ++count[size_t(j) * size_t(nx_) + size_t(i) + 1];
     }
     for (size_t k = 1; k < count.size(); ++k)
         count[k] += count[k - 1];
@@ -134,11 +193,12 @@ void TAnomalyModel::buildIndex()
     cellTriangles_.assign(size_t(count.back()), 0);
     std::vector<int> fill(count.begin(), count.end() - 1);
     for (int k = 0; k < int(triangles_.size()); ++k) {
-        int i1, i2, j1, j2;
-        range(triangles_[size_t(k)], i1, i2, j1, j2);
+        int j1, j2, i1, i2;
+        rows(triangles_[size_t(k)], j1, j2);
         for (int j = j1; j <= j2; ++j)
-            for (int i = i1; i <= i2; ++i)
-                cellTriangles_[size_t(fill[size_t(j) * size_t(nx_) + size_t(i)]++)] = k;
+            if (columns(triangles_[size_t(k)], j, i1, i2))
+                for (int i = i1; i <= i2; ++i)
+                    cellTriangles_[size_t(fill[size_t(j) * size_t(nx_) + size_t(i)]++)] = k;
     }
 }
 
@@ -245,7 +305,14 @@ TAnomalyLoad LoadFileDATA(const QString& path, const QByteArray& password)
             result.loaded = true;
         }
     } catch (const platform::Failure& f) {
-        result.error = QStringLiteral("Không đọc được mô hình dị thường độ cao: ") + QString::fromUtf8(f.what());
+        result.error = QStringLiteral("Không đọc được mô hình dị thường độ cao: ") + f.message();
+    } catch (const std::exception&) {
+        // Whatever else a damaged archive brings (memory above all) ends here
+        // with the reader's own message, never the program.
+        result.model.reset();
+        result.loaded = false;
+        result.error = QStringLiteral("Không đọc được mô hình dị thường độ cao: tệp \"%1\" bị hỏng hoặc quá lớn.")
+                           .arg(QDir::toNativeSeparators(path));
     }
     c.path = info.absoluteFilePath();
     c.time = info.lastModified();

@@ -34,7 +34,9 @@ public:
 
     // Parses the two members' texts. Lines that are not a vertex are passed
     // over; the triangle list ends at the first line without seven columns,
-    // and a triangle naming a vertex the model lacks is left out.
+    // and a triangle naming a vertex the model lacks is left out. Triangles
+    // that overlap so much that the lookup index would pass its bound (a few
+    // cells per triangle) raise platform::Failure with the reason.
     static TAnomalyModel parse(QByteArrayView vertexText, QByteArrayView triangleText);
 
     int vertexCount() const { return int(vertices_.size()); }

@@ -5,9 +5,12 @@
 namespace gnss_report {
 
 namespace {
+// Names as the loop search compares them: blanks around and case aside.
+bool sameName(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
 bool samePair(const QString& a1, const QString& a2, const QString& b1, const QString& b2)
 {
-    return (a1 == b1 && a2 == b2) || (a1 == b2 && a2 == b1);
+    return (sameName(a1, b1) && sameName(a2, b2)) || (sameName(a1, b2) && sameName(a2, b1));
 }
 
 void checkLoops(const TTridocanhB1& b, const List<TLoop>& loops, std::vector<Canhdanhgia>& out)

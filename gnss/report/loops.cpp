@@ -3,6 +3,7 @@
 #include "gnss/report/limits.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,10 @@ QString TLoop::variantSymbols(int v) const
 }
 
 namespace {
+
+// Variants a loop keeps in full, and the variants one run evaluates at most.
+constexpr size_t kMaxLoopVariants = 64;
+constexpr size_t kVariantBudget = size_t(1) << 21;
 
 // Baselines by point and by unordered pair of points, each in ListB1 order.
 struct BaselineIndex {
@@ -70,6 +75,16 @@ struct BaselineIndex {
     }
 };
 
+// True the first time the pair of end points of `b` is met in `seen`.
+bool firstOfPair(QSet<QString>& seen, const TTridocanhB1& b)
+{
+    const QString key = BaselineIndex::pairKey(b.T1, b.T2);
+    if (seen.contains(key))
+        return false;
+    seen.insert(key);
+    return true;
+}
+
 // The path of two baselines through their shared point: the four cases in
 // order, a later one replacing an earlier one. False when none holds.
 bool pathOf(const TTridocanhB1& bi, const TTridocanhB1& bj, QString& p1, QString& p2, QString& p3)
@@ -105,7 +120,7 @@ TLoop newLoop(std::vector<QString> corners)
 }
 
 // Side measurements (signed in the loop direction) and the variants.
-void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const BaselineIndex& index)
+void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const BaselineIndex& index, size_t& budget)
 {
     const int sides = loop.sideCount();
     loop.K.assign(size_t(sides), {});
@@ -130,40 +145,120 @@ void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const Baseline
             loop.Dh[size_t(n)].push_back(isMissing(b.DH) ? MissingValue : sign * b.DH);
         }
     }
-    size_t variants = 1;
+    // Sides repeated k times give k^3 or k^4 variants: past kMaxLoopVariants
+    // only the loop's best and worst variant (by linear closure) are kept,
+    // and past the run's budget of evaluations the rest are not looked at.
+    double product = 1;
     for (int n = 0; n < sides; ++n)
-        variants *= loop.K[size_t(n)].size();
+        product *= double(loop.K[size_t(n)].size());
+    const size_t total = product > 1e18 ? size_t(1e18) : size_t(product);
+    if (total == 0)
+        return;
+    const bool cut = total > kMaxLoopVariants;
+    const size_t looked = cut ? std::min<size_t>(total, std::max<size_t>(budget, 1)) : total;
+    budget -= std::min(budget, looked);
+    if (cut) {
+        loop.variantsCut = total;
+        loop.variantsLooked = looked;
+    }
     for (auto* l : {&loop.DX, &loop.DY, &loop.DZ, &loop.DS, &loop.Ca, &loop.DH})
-        l->reserve(variants);
-    std::array<int, 4> at{0, 0, 0, 0};
-    for (size_t v = 0; v < variants; ++v) {
+        l->reserve(cut ? 2 : total);
+    struct Variant {
+        std::array<int, 4> at{0, 0, 0, 0};
+        double dx = 0, dy = 0, dz = 0, ds = 0, ca = 0, dh = 0;
+    };
+    const auto evaluate = [&](size_t v) {
+        Variant r;
         // at[] counts in mixed radix, the last side fastest.
         size_t rest = v;
         for (int n = sides - 1; n >= 0; --n) {
             const size_t count = size_t(loop.K[size_t(n)].size());
-            at[size_t(n)] = int(rest % count);
+            r.at[size_t(n)] = int(rest % count);
             rest /= count;
         }
-        double dx = 0, dy = 0, dz = 0, ca = 0, dh = 0;
         bool heights = true;
         for (int n = 0; n < sides; ++n) {
-            const size_t k = size_t(at[size_t(n)]);
+            const size_t k = size_t(r.at[size_t(n)]);
             const double x = loop.Dx[size_t(n)][k], y = loop.Dy[size_t(n)][k], z = loop.Dz[size_t(n)][k];
-            dx += x, dy += y, dz += z;
-            ca += std::sqrt(x * x + y * y + z * z);
+            r.dx += x, r.dy += y, r.dz += z;
+            r.ca += std::sqrt(x * x + y * y + z * z);
             const double h = loop.Dh[size_t(n)][k];
             if (isMissing(h))
                 heights = false;
             else
-                dh += h;
-            loop.Ky[size_t(n)].append(loop.K[size_t(n)][qsizetype(k)]);
+                r.dh += h;
         }
-        loop.DX.push_back(dx);
-        loop.DY.push_back(dy);
-        loop.DZ.push_back(dz);
-        loop.DS.push_back(std::sqrt(dx * dx + dy * dy + dz * dz));
-        loop.Ca.push_back(ca);
-        loop.DH.push_back(heights ? dh : MissingValue);
+        r.ds = std::sqrt(r.dx * r.dx + r.dy * r.dy + r.dz * r.dz);
+        if (!heights)
+            r.dh = MissingValue;
+        return r;
+    };
+    const auto keep = [&](const Variant& r) {
+        for (int n = 0; n < sides; ++n)
+            loop.Ky[size_t(n)].append(loop.K[size_t(n)][qsizetype(r.at[size_t(n)])]);
+        loop.DX.push_back(r.dx);
+        loop.DY.push_back(r.dy);
+        loop.DZ.push_back(r.dz);
+        loop.DS.push_back(r.ds);
+        loop.Ca.push_back(r.ca);
+        loop.DH.push_back(r.dh);
+    };
+    if (!cut) {
+        for (size_t v = 0; v < total; ++v)
+            keep(evaluate(v));
+        return;
+    }
+    Variant best = evaluate(0), worst = best;
+    for (size_t v = 1; v < looked; ++v) {
+        const Variant r = evaluate(v);
+        if (r.ds < best.ds)
+            best = r;
+        if (r.ds > worst.ds)
+            worst = r;
+    }
+    keep(best);
+    if (looked > 1)
+        keep(worst);
+}
+
+// The baselines with their end names as the search compares them: without
+// the blanks around them and in upper case ("gps1 " and "GPS1" are one
+// point to a surveyor); `shown` keeps the first spelling met of each.
+std::vector<TTridocanhB1> keyedBaselines(const std::vector<TTridocanhB1>& list, QHash<QString, QString>& shown)
+{
+    std::vector<TTridocanhB1> out = list;
+    for (TTridocanhB1& b : out)
+        for (QString* name : {&b.T1, &b.T2}) {
+            const QString trimmed = name->trimmed();
+            *name = trimmed.toUpper();
+            if (!shown.contains(*name))
+                shown.insert(*name, trimmed);
+        }
+    return out;
+}
+
+// The loops' corners back in the spelling of the reports.
+void showNames(std::vector<TLoop>& loops, const QHash<QString, QString>& shown)
+{
+    for (TLoop& loop : loops) {
+        for (QString& c : loop.corners)
+            c = shown.value(c, c);
+        loop.Shvk = QStringList(loop.corners.begin(), loop.corners.end()).join(QLatin1Char('_'));
+    }
+}
+
+// The loops whose variants were cut, said once per loop in the run's notes.
+void noteCutLoops(TGnssResults& r, const std::vector<TLoop>& loops)
+{
+    for (const TLoop& loop : loops) {
+        if (!loop.variantsCut)
+            continue;
+        QString note = QStringLiteral("Vòng khép %1 có %2 tổ hợp cạnh đo lặp: chỉ giữ tổ hợp có sai số khép nhỏ nhất và lớn nhất")
+                           .arg(loop.Shvk)
+                           .arg(qulonglong(loop.variantsCut));
+        if (loop.variantsLooked < loop.variantsCut)
+            note += QStringLiteral(" trong %1 tổ hợp đầu").arg(qulonglong(loop.variantsLooked));
+        r.Notes << note + QLatin1Char('.');
     }
 }
 
@@ -209,16 +304,24 @@ void SSKhepT(TGnssResults& r)
 {
     if (!hasItems(r.ListB1))
         return;
-    const std::vector<TTridocanhB1>& list = *r.ListB1;
+    QHash<QString, QString> shown;
+    const std::vector<TTridocanhB1> list = keyedBaselines(*r.ListB1, shown);
     const BaselineIndex index(list);
     r.ListTamgiac.emplace();
     QHash<QString, int> seen;
     QString p1, p2, p3;
+    // A baseline measured again between the same points finds no loop its
+    // first measurement has not found: only the first of each pair is
+    // walked, so repeated baselines cost nothing here.
+    QSet<QString> walked;
     for (int i = 0; i < int(list.size()); ++i) {
         const TTridocanhB1& bi = list[size_t(i)];
-        if (bi.T1 == bi.T2)
+        if (bi.T1 == bi.T2 || !firstOfPair(walked, bi))
             continue;
+        QSet<QString> next;
         for (int j : index.neighbours(bi)) {
+            if (!firstOfPair(next, list[size_t(j)]))
+                continue;
             if (!pathOf(bi, list[size_t(j)], p1, p2, p3))
                 continue;
             if (!index.joined(p3, p1))
@@ -231,31 +334,42 @@ void SSKhepT(TGnssResults& r)
             r.ListTamgiac->push_back(newLoop(std::move(corners)));
         }
     }
+    size_t budget = kVariantBudget;
     for (TLoop& loop : *r.ListTamgiac)
-        fillLoop(loop, list, index);
+        fillLoop(loop, list, index, budget);
+    showNames(*r.ListTamgiac, shown);
+    noteCutLoops(r, *r.ListTamgiac);
 }
 
 void SSKhepTG(TGnssResults& r)
 {
     if (!hasItems(r.ListB1))
         return;
-    const std::vector<TTridocanhB1>& list = *r.ListB1;
+    QHash<QString, QString> shown;
+    const std::vector<TTridocanhB1> list = keyedBaselines(*r.ListB1, shown);
     const BaselineIndex index(list);
     r.ListTugiac.emplace();
     QHash<QString, int> seen;
     QString p1, p2, p3;
+    QSet<QString> walked;
     for (int i = 0; i < int(list.size()); ++i) {
         const TTridocanhB1& bi = list[size_t(i)];
-        if (bi.T1 == bi.T2)
+        if (bi.T1 == bi.T2 || !firstOfPair(walked, bi))
             continue;
+        QSet<QString> next;
         for (int j : index.neighbours(bi)) {
+            if (!firstOfPair(next, list[size_t(j)]))
+                continue;
             if (!pathOf(bi, list[size_t(j)], p1, p2, p3))
                 continue;
             const auto at3 = index.byPoint.constFind(p3);
             if (at3 == index.byPoint.cend())
                 continue;
+            QSet<QString> last;
             for (int k : *at3) {
                 const TTridocanhB1& bk = list[size_t(k)];
+                if (!firstOfPair(last, bk))
+                    continue;
                 QString p4;
                 bool extended = false;
                 if (bk.T1 == p3 && bk.T2 != p1 && bk.T2 != p2)
@@ -273,20 +387,25 @@ void SSKhepTG(TGnssResults& r)
             }
         }
     }
+    size_t budget = kVariantBudget;
     for (TLoop& loop : *r.ListTugiac)
-        fillLoop(loop, list, index);
+        fillLoop(loop, list, index, budget);
+    showNames(*r.ListTugiac, shown);
+    noteCutLoops(r, *r.ListTugiac);
 }
 
 void SSKhepTGKT(TGnssResults& r, int standard)
 {
     if (!hasItems(r.ListTugiac))
         return;
-    const BaselineIndex index(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{});
+    QHash<QString, QString> shown;
+    const BaselineIndex index(keyedBaselines(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{}, shown));
     r.ListTugiac2.emplace();
+    const auto key = [](const QString& name) { return name.trimmed().toUpper(); };
     for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
         TLoop& loop = (*r.ListTugiac)[size_t(q)];
         GetGioihanLoop(standard, loop);
-        if (!index.joined(loop.T(0), loop.T(2)) && !index.joined(loop.T(1), loop.T(3)))
+        if (!index.joined(key(loop.T(0)), key(loop.T(2))) && !index.joined(key(loop.T(1)), key(loop.T(3))))
             r.ListTugiac2->push_back(q);
     }
 }

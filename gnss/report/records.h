@@ -108,6 +108,9 @@ struct TLoop {
     // no height difference, so DH[v] always belongs to variant v.
     std::vector<double> DH;
     std::vector<double> Ks, Kh;                // limits per variant
+    // More variants than a loop keeps: how many there were and how many were
+    // looked at; only the best and the worst of those are kept (0: all kept).
+    size_t variantsCut = 0, variantsLooked = 0;
 
     int sideCount() const { return int(corners.size()); }
     int variantCount() const { return int(DX.size()); }
@@ -164,6 +167,10 @@ struct TGnssResults {
     QString GnssReferenceFactor = QStringLiteral("1");
     bool HgoHeightErrorsRead = false;
     bool GnssPointsLoaded = false;
+
+    // What the run read and what it could not give, for the user: the files
+    // read, a table left empty and why, loops cut short, sides left out.
+    QStringList Notes;
 
     // Free: every list released.
     void Free() { *this = TGnssResults(); }

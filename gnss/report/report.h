@@ -21,6 +21,7 @@ struct TReportOutputs {
     QStringList pointFileLines;         // Table 6's ".XYH" lines
     QString pointFileName;              // where they go (GnssXyhFileName)
     QStringList failedRows;             // loops whose Table 2 row could not be built
+    QStringList emptyTables;            // each empty table and why (EmptyTableNotes)
 };
 
 void DauRTF(ReportDocument& doc);
@@ -45,6 +46,15 @@ QString NormalisedDatumName(const QString& name);
 // The azimuth text of Table 3-1 from whole degrees, minutes and seconds:
 // rounded to the decimals first, then carried into minutes and degrees.
 QString AzimuthCellText(int degrees, int minutes, double seconds, int decimals);
+
+// A figure without sides (Table 7 gave none) takes the measured baselines
+// between its points, once per pair, and the notes say so.
+void FigureSidesFromBaselines(TGnssResults& r, plane_engine::NetworkFigure& figure);
+// Each table of the full report that stays empty, with the reason.
+QStringList EmptyTableNotes(const TGnssOptions& o, const TGnssResults& r);
+// The closing notes of the full report: the empty tables, the files read,
+// what the run cut short or left out.
+void Ghichu(ReportDocument& doc, const QStringList& notes);
 
 // The full report's lines (header to closing) and what its tables leave.
 ReportDocument FullReport(const TGnssOptions& o, TGnssResults& r, TReportOutputs& out);

@@ -1,6 +1,12 @@
 #include "gnss/report/report.h"
 
 #include "platform/report/rtf_document.h"
+#include "platform/report/rtf_escape.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace gnss_report {
 
@@ -105,8 +111,67 @@ ReportDocument FullReport(const TGnssOptions& o, TGnssResults& r, TReportOutputs
     Bang5(doc, o, r);
     Bang6(doc, o, r, out);
     Bang7(doc, o, r, out);
+    FigureSidesFromBaselines(r, out.figure);
+    out.emptyTables = EmptyTableNotes(o, r);
+    Ghichu(doc, out.emptyTables + r.Notes);
     DuoiRTF(doc);
     return doc;
+}
+
+void FigureSidesFromBaselines(TGnssResults& r, plane_engine::NetworkFigure& figure)
+{
+    if (!figure.directions.empty() || figure.pointCount() == 0 || !hasItems(r.ListB1))
+        return;
+    QHash<QString, int> index;
+    for (size_t j = 0; j < figure.names.size(); ++j)
+        index.insert(figure.names[j].trimmed().toUpper(), int(j) + 1);
+    QSet<QString> seen;
+    for (const TTridocanhB1& b : *r.ListB1) {
+        const int a = index.value(b.T1.trimmed().toUpper()), c = index.value(b.T2.trimmed().toUpper());
+        if (a == 0 || c == 0 || a == c)
+            continue;
+        const QString key = QString::number(std::min(a, c)) + QLatin1Char('-') + QString::number(std::max(a, c));
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        figure.directions.emplace_back(a, c);
+    }
+    if (!figure.directions.empty())
+        r.Notes << QStringLiteral("Sơ đồ lưới (.vel) vẽ theo các cạnh đo của Bảng 1 vì Bảng 7 không có cạnh nào.");
+    else
+        r.Notes << QStringLiteral("Sơ đồ lưới (.vel) chỉ có các điểm: không cạnh đo nào có cả hai điểm trong Bảng 6.");
+}
+
+QStringList EmptyTableNotes(const TGnssOptions& o, const TGnssResults& r)
+{
+    QStringList out;
+    const QString& tag = o.PMBientap;
+    const bool loops = hasItems(r.ListTamgiac) || (r.ListTugiac2 && !r.ListTugiac2->empty());
+    if (!hasItems(r.ListB1)) {
+        out << QStringLiteral("Bảng 1 không có số liệu: không đọc được cạnh đo (baseline) nào trong các tệp báo cáo.");
+        out << QStringLiteral("Bảng 2 không có số liệu: không có cạnh đo để tìm vòng khép.");
+    } else if (!loops) {
+        out << QStringLiteral("Bảng 2 không có số liệu: các cạnh đo không khép thành tam giác nào, cũng không thành tứ giác nào không có đường chéo đo.");
+    }
+    const bool corrections = tag == QLatin1String("TTC") || tag == QLatin1String("COMP") || tag == QLatin1String("COMPS")
+                             || tag == QLatin1String("HGO") || tag == QLatin1String("SOUTH");
+    if (corrections ? !hasItems(r.ListB3T) : !hasItems(r.ListB3))
+        out << QStringLiteral("Bảng 3 không có số liệu: không tìm thấy trị đo sau bình sai trong các tệp báo cáo.");
+    if (!hasItems(r.ListPointGPS))
+        out << QStringLiteral("Bảng 4, 5, 6 không có số liệu: không tìm thấy tọa độ điểm sau bình sai trong các tệp báo cáo.");
+    if (!hasItems(r.ListB7))
+        out << QStringLiteral("Bảng 7 không có số liệu: không tìm thấy cạnh sau bình sai và sai số tương hỗ trong các tệp báo cáo.");
+    return out;
+}
+
+void Ghichu(ReportDocument& doc, const QStringList& notes)
+{
+    if (notes.isEmpty())
+        return;
+    doc.Add(QStringLiteral("\\pard\\plain\\ql\\wpparflg64\\plain\\fs24\\b GHI CHÚ\\par"));
+    for (const QString& n : notes)
+        doc.Add(QStringLiteral("\\pard\\plain\\ql\\wpparflg64\\plain\\fs22 - ") + platform::report::rtfEscape(n)
+                + QStringLiteral("\\par"));
 }
 
 ReportDocument CheckReport(const TGnssOptions& o, TGnssResults& r)

@@ -19,13 +19,36 @@ TGnssReaderRegistry& gnssReaders()
     return registry;
 }
 
+TGnssDetected TGnssReaderRegistry::detect(const QString& folder) const
+{
+    if (detectReports)
+        return detectReports(folder);
+    TGnssDetected d;
+    if (detectPackage)
+        d.tag = detectPackage(folder);
+    return d;
+}
+
 namespace {
 
+// Without a tag the folder is detected; the readers then read where the
+// reports were found (an "Adjust" folder under the one chosen, say), not
+// the folder chosen, which would give a report of empty tables.
 bool detectTag(TGnssOptions& o, const TGnssRunHost& host)
 {
-    if (o.PMBientap.isEmpty() && host.registry().detectPackage)
-        o.PMBientap = host.registry().detectPackage(o.Efolder);
-    return !o.PMBientap.isEmpty();
+    if (!o.PMBientap.isEmpty())
+        return true;
+    const TGnssDetected d = host.registry().detect(o.Efolder);
+    o.PMBientap = d.tag;
+    if (d.tag.isEmpty())
+        return false;
+    if (!d.folder.isEmpty())
+        o.Efolder = d.folder;
+    if (o.FileName.isEmpty())
+        o.FileName = d.fileName;
+    if (o.EFileKQ.trimmed().isEmpty())
+        o.EFileKQ = d.reportFile;
+    return true;
 }
 
 QString cannotWrite(const QString& file, const QString& reason)
@@ -84,13 +107,17 @@ void BientapBaocao(TGnssOptions& o, TGnssResults& r, const platform::RunHost& ho
     bool offered = false;
     const bool written = writeReport(o, doc, host, caption, &offered);
     // The figure goes beside a report written under its own name.
-    if (written && !offered && !out.figure.directions.empty() && out.figure.newCount > 0) {
+    if (written && !offered && out.figure.pointCount() > 0) {
         QString error;
         if (!plane_engine::WriteNetworkDrawingData(out.figure, o.EFileKQ.trimmed(), &error))
             failures << cannotWrite(replaceExtension(o.EFileKQ, QStringLiteral(".vel")), error);
     }
     if (!failures.isEmpty())
         platform::fail(failures.join(QLatin1Char('\n')));
+    // Empty tables are said, not only printed: the report may look done.
+    if (written && !out.emptyTables.isEmpty())
+        host.showMessage(caption, out.emptyTables.join(QLatin1Char('\n')) + QStringLiteral("\nXem phần ghi chú cuối báo cáo."),
+                         platform::DialogIcon::Warning);
 }
 
 void BaocaoKiemtra(TGnssOptions& o, TGnssResults& r, const platform::RunHost& host, const QString& caption)

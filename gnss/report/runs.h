@@ -37,10 +37,21 @@ struct TGnssPackage {
 // The readers by package tag, and the detection (the tag of a folder's
 // reports, empty when none is recognised; whether one file is a package
 // report). Program-wide; the import subsystem registers itself at start-up.
+// What the detection found in a folder: the package tag (empty: none), the
+// folder its reports are in (a subfolder of the one chosen, or the one the
+// package's own report names), its one report file where it has one, and
+// the report to write.
+struct TGnssDetected {
+    QString tag, folder, fileName, reportFile;
+};
 struct TGnssReaderRegistry {
     std::map<QString, TGnssPackage> packages;
     std::function<QString(const QString& folder)> detectPackage;
+    std::function<TGnssDetected(const QString& folder)> detectReports; // unset: detectPackage alone
     std::function<bool(const QString& path)> isReportFile;
+
+    // The detection of `folder` by whichever the registry has.
+    TGnssDetected detect(const QString& folder) const;
 };
 TGnssReaderRegistry& gnssReaders();
 

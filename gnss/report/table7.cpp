@@ -86,6 +86,7 @@ void Bang7(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     Extreme longest, shortest, relMax, relMin, maMax, maMin, mdhMax, mdhMin;
     double lengthSum = 0;
     int printed = 0;
+    QStringList undrawn;
     std::vector<TTridocanhB7>& sides = *r.ListB7;
     auto upperTrim = [](const QString& s) { return s.trimmed().toUpper(); };
     auto pointIndex = [&](const QString& name) {
@@ -144,10 +145,18 @@ void Bang7(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
         lengthSum += s.DS;
         ++printed;
         const int a = pointIndex(s.T1), b = pointIndex(s.T2);
-        // A side whose end is not among the figure's points cannot be drawn.
+        // A side whose end is not among the figure's points cannot be drawn:
+        // it is named in the report's notes.
         if (a > 0 && b > 0)
             out.figure.directions.emplace_back(a, b);
+        else
+            undrawn << s.T1 + QLatin1Char('-') + s.T2 + QStringLiteral(" (thiếu điểm ")
+                           + (a > 0 ? s.T2 : b > 0 ? s.T1 : s.T1 + QStringLiteral(", ") + s.T2) + QLatin1Char(')');
     }
+    if (!undrawn.isEmpty())
+        r.Notes << QStringLiteral("Sơ đồ lưới (.vel): %1 cạnh không vẽ được vì điểm đầu hoặc cuối không có trong Bảng 6: %2.")
+                       .arg(undrawn.size())
+                       .arg(undrawn.join(QStringLiteral(", ")));
     line += QStringLiteral("\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs24\\'A0\\par");
     doc.Add(line);
 

@@ -197,13 +197,23 @@ void Bang6(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     plane_engine::NetworkFigure& f = out.figure;
     f.newCount = int(newPoints.size());
     f.fixedCount = int(fixedPoints.size());
+    QStringList withoutHeight;
     for (const auto* part : {&newPoints, &fixedPoints})
         for (const TPointGPS* p : *part) {
             f.names.push_back(p->T1);
             f.x.push_back(p->Xf);
             f.y.push_back(p->Yf);
-            f.h.push_back(isMissing(p->Htc) ? 0.0 : p->Htc);
+            // The figure file holds a number for every height: a point
+            // without a normal height gets 0 there, and the report says so.
+            const bool height = !isMissing(p->Htc) && std::isfinite(p->Htc);
+            f.h.push_back(height ? p->Htc : 0.0);
+            if (!height)
+                withoutHeight << p->T1;
         }
+    if (!withoutHeight.isEmpty())
+        r.Notes << QStringLiteral("Sơ đồ lưới (.vel): %1 điểm không có độ cao thường, độ cao ghi 0: %2.")
+                       .arg(withoutHeight.size())
+                       .arg(withoutHeight.join(QStringLiteral(", ")));
 }
 
 } // namespace gnss_report

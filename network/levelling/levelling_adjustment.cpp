@@ -4,6 +4,8 @@
 #include "common/names.h"
 #include "network/levelling/levelling_equations.h"
 #include "network/levelling/levelling_texts.h"
+#include "network/plane_engine/global_test.h"
+#include "network/plane_engine/checks/levelling_file.h"
 #include "platform/core/encoding.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
@@ -189,6 +191,73 @@ QString nextCycleName(const QString& latest)
 
 } // namespace
 
+void TestLevellingAdjustment(LevellingRun& run, int n, int redundancy, double unitPerMm)
+{
+    using namespace plane_engine;
+    SharedAdjustmentData& d = run.data;
+    LevellingState& s = run.state;
+    AdjustmentTestResult t;
+    const double apriori = plane_engine::checks::GetInFValue(run.settings().criterionText, 30.0) / 3.0; // mm
+    t.apriori = apriori;
+    t.redundancy = redundancy;
+    t.residualLimit = kStandardisedResidualLimit;
+    t.m0 = redundancy > 0 ? std::sqrt(std::fabs(s.Pvv) / redundancy) * unitPerMm : kNaN;
+    t.evaluated = redundancy > 0 && apriori > 0 && std::isfinite(t.m0);
+    s.results.test = t;
+    s.results.testLines.clear();
+    if (!t.evaluated)
+        return;
+    t.m0Limit = apriori * std::sqrt(ChiSquareQuantile(kGlobalTestProbability, redundancy) / redundancy);
+    t.passed = t.m0 <= t.m0Limit;
+    const double mu = apriori / unitPerMm; // in the run's unit
+    for (int i = 1; i <= d.ObservationCount; ++i) {
+        const double p = at(s.Weights, i);
+        if (!(p > 0))
+            continue;
+        const int a = d.DistanceFrom[i], b = d.DistanceTo[i];
+        const double qvv = 1.0 / p - HeightDifferenceCofactor(run, a, b, n);
+        if (!(p * qvv >= kLeastTestedRedundancy))
+            continue;
+        const double v = (at(d.PointH, b) - at(d.PointH, a)) - d.HeightDifference[i];
+        const double w = v / (mu * std::sqrt(qvv));
+        if (std::fabs(w) > t.residualLimit || !std::isfinite(w))
+            t.flagged.push_back({FlaggedObservation::Distance, i, v * unitPerMm, w});
+    }
+    std::stable_sort(t.flagged.begin(), t.flagged.end(), [](const FlaggedObservation& x, const FlaggedObservation& y) {
+        return std::fabs(x.standardised) > std::fabs(y.standardised);
+    });
+    const QString unit = run.settings().byLength() ? QStringLiteral(" mm/km") : QStringLiteral(" mm/trạm");
+    QStringList& lines = s.results.testLines;
+    lines << QStringLiteral("Kiểm định toàn cục (mức 95%): Mo = ") + platform::formatFixed(t.m0, 2, 0)
+                 + (t.passed ? QStringLiteral(" ≤ ") : QStringLiteral(" > ")) + platform::formatFixed(t.m0Limit, 2, 0) + unit
+                 + QStringLiteral(" (Mo tiên nghiệm = ") + platform::formatFixed(apriori, 2, 0) + unit
+                 + QStringLiteral(", một phần ba chỉ tiêu sai số khép; số trị đo thừa ") + QString::number(redundancy)
+                 + (t.passed ? QStringLiteral("): đạt") : QStringLiteral("): không đạt"));
+    const auto section = [&](const FlaggedObservation& f) {
+        return QStringLiteral("đoạn ") + pointName(d, d.DistanceFrom[f.index]) + QStringLiteral("-")
+               + pointName(d, d.DistanceTo[f.index]) + QStringLiteral(" (dòng %1, v = ").arg(f.index)
+               + platform::formatFixed(f.residual, 2, 0) + QStringLiteral(" mm, w = ")
+               + platform::formatFixed(f.standardised, 2, 0) + QStringLiteral(")");
+    };
+    QStringList names;
+    for (const FlaggedObservation& f : t.flagged)
+        names << section(f);
+    if (!names.isEmpty())
+        lines << QString::number(names.size()) + QStringLiteral(" chênh cao có số hiệu chỉnh chuẩn hóa vượt giới hạn ")
+                     + platform::formatFixed(t.residualLimit, 2, 0) + QStringLiteral(": ") + names.join(QStringLiteral(", "));
+    s.results.test = t;
+    if (!t.failed())
+        return;
+    const QString warning = QStringLiteral("Cảnh báo: Kết quả bình sai không đạt kiểm định: ") + lines.join(QStringLiteral("; "));
+    run.host.setErrorText(warning);
+    if (run.askWithHint(kLevellingCaption, warning, QStringLiteral(" Dừng tính toán"))) {
+        run.host.runStopped();
+        ResetLevellingAdjustment(d, s);
+        d.SegmentStationCount.clear();
+        throw platform::Failure(QStringLiteral("Dừng chạy"));
+    }
+}
+
 void EvaluateLevellingErrors(LevellingRun& run, double m0, int n)
 {
     SharedAdjustmentData& d = run.data;
@@ -323,6 +392,8 @@ void AdjustLevellingConstrained(LevellingRun& run)
         run.stop(kStopText);
     }
     s.LevellingRunKind = 0;
+    s.results.test = {};
+    s.results.testLines.clear();
     d.LevellingTotalLength = 0;
     d.PointCount = n + d.FixedCount;
     d.FigureNewCount = n;
@@ -366,8 +437,10 @@ void AdjustLevellingConstrained(LevellingRun& run)
     const double m0 = redundant ? std::sqrt(std::fabs(pvv) / (m - n)) / 100.0 : kNaN;
     d.UnitWeightError = m0;
     run.window().showText(QStringLiteral("Bắt đầu đánh giá độ chính xác "));
-    if (redundant)
+    if (redundant) {
         InvertLevellingNormalMatrix(run);
+        TestLevellingAdjustment(run, n, m - n, 10.0);
+    }
     NamesFromPointNumbers(d);
     EvaluateLevellingErrors(run, m0, n);
     for (int i = 1; i <= m; ++i)
@@ -387,6 +460,8 @@ void AdjustLevellingFree(LevellingRun& run)
     const int B = d.FixedCount;
     const int m = d.ObservationCount;
     s.LevellingRunKind = 1;
+    s.results.test = {};
+    s.results.testLines.clear();
     if (B < 1)
         run.stop(QStringLiteral("Bình sai tự do cần ít nhất một điểm gốc (mốc cơ sở)"), true);
     PrepareFreeUnknowns(run);
@@ -471,8 +546,10 @@ void AdjustLevellingFree(LevellingRun& run)
     const double m0 = redundant ? std::sqrt(std::fabs(pvv) / redundancy) : kNaN; // mm
     d.UnitWeightError = m0;
     run.window().showText(QStringLiteral("Bắt đầu đánh giá độ chính xác "));
-    if (redundant)
+    if (redundant) {
         InvertLevellingNormalMatrix(run);
+        TestLevellingAdjustment(run, n, redundancy, 1.0);
+    }
     NamesFromPointNumbers(d);
 
     // The base points' shifts from their given heights.

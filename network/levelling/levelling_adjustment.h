@@ -28,6 +28,18 @@
 
 namespace levelling {
 
+// The test of an adjusted levelling network, with the plane run's statistics
+// (plane_engine/global_test.h): the global test of m0 against the a-priori
+// error of unit weight, and the standardised residual of every section.
+// The a-priori error is a third of the closure criterion (the criterion of
+// a class is the largest misclosure it allows per km or per set-up, three
+// times the error of a section of unit weight). `unitPerMm`: the run's
+// height unit in millimetres (10 constrained, 1 free). Called after the
+// inversion, with heights and differences still in the run's unit. Fills
+// run.state.results.test and testLines; when the network fails, the warning
+// goes to sErr and the user may stop the run.
+void TestLevellingAdjustment(LevellingRun& run, int n, int redundancy, double unitPerMm);
+
 void AdjustLevellingConstrained(LevellingRun& run);
 void AdjustLevellingFree(LevellingRun& run);
 

@@ -137,6 +137,11 @@ struct LevellingResults {
     std::vector<LevellingBaseResult> bases; // free adjustment with two or more base points
     std::vector<LevellingClosureResult> closures;
     QString heightsFile, cycleFile; // written (empty when not)
+    // The test of the adjusted network (levelling_adjustment.h): m0 and its
+    // limit in millimetres per km (or per set-up); a flagged observation's
+    // index is its section (1-based) and its residual in millimetres.
+    plane_engine::AdjustmentTestResult test;
+    QStringList testLines; // what the report and the warning say of it
 };
 
 // The engine's own working data (the levelling unit's variables), beside

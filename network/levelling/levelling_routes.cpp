@@ -29,7 +29,6 @@ public:
     Search(const LevellingRouteInput& in, const RouteSearchHost& host) : in_(in), host_(host)
     {
         maxPoints_ = in.maxRoutePoints;
-        passLimit_ = std::max(1, in.passLimit);
         for (const QString& k : in.known)
             known_.push_back(id(k));
         knownSet_ = QSet<int>(known_.begin(), known_.end());
@@ -57,7 +56,6 @@ public:
             r.closed = true;
             routes_.push_back(std::move(r));
         }
-        kept_ = int(routes_.size());
         junctionOf_.assign(names_.size(), -1);
     }
 
@@ -106,11 +104,8 @@ public:
     void run()
     {
         findJunctions();
-        if (!known_.empty())
-            fromFixedPoints();
-        if (!junctions_.empty())
-            fromJunctions();
-        cleanUp();
+        basis();
+        dropRepeats();
     }
 
     std::vector<TDiemKh> result() const
@@ -163,282 +158,134 @@ private:
 
     bool isKnown(int p) const { return knownSet_.contains(p); }
 
-    // The pair a, b is consecutive in the route (in this order).
-    static bool usedOwn(const std::vector<int>& r, int a, int b)
+    // The routes of a basis of the network's conditions: a spanning forest
+    // grown from every fixed point at once (breadth first, so routes stay
+    // short), then one route per section outside the forest. A section
+    // joining the trees of two fixed points closes a route from fixed point
+    // to fixed point; one inside a tree (or in a part of the network without
+    // a fixed point) closes a loop at the point where its two paths meet.
+    // Each route holds a section no earlier route holds, so the routes are
+    // independent, and there are as many as the network has redundant
+    // observations: sections - new points. No route runs a section twice.
+    // A section measured both ways is one line of the network; with the
+    // forward rule the return run closes a loop of its own (out and back).
+    void basis()
     {
-        for (std::size_t k = 0; k + 1 < r.size(); ++k)
-            if (r[k] == a && r[k + 1] == b)
-                return true;
-        return false;
-    }
-    static bool used(const std::vector<int>& r, int a, int b) { return usedOwn(r, a, b) || usedOwn(r, b, a); }
-
-    // The two-way scan: the first observation in table order that leads on
-    // from the last point, not back to the second-last, over an unused pair.
-    int twoWay(const std::vector<int>& r) const
-    {
-        if (r.size() < 2)
-            return -1;
-        const int last = r.back(), before = r[r.size() - 2];
-        for (int p : touches_[last]) {
-            if (from_[p] == last && to_[p] != before && !used(r, from_[p], to_[p]))
-                return to_[p];
-            if (to_[p] == last && from_[p] != before && !used(r, from_[p], to_[p]))
-                return from_[p];
-        }
-        return -1;
-    }
-
-    int forward(const std::vector<int>& r) const
-    {
-        if (r.size() < 2)
-            return -1;
-        const int last = r.back();
-        for (int p : starts_[last])
-            if (!usedOwn(r, from_[p], to_[p]))
-                return to_[p];
-        return -1;
-    }
-
-    // laplai (fromFixed) and laplaiNut.
-    void extend(Route& r, bool fromFixed)
-    {
-        if (r.pts.empty())
-            return;
-        int steps = 0;
-        for (;;) {
-            pump();
-            ++steps;
-            int found = -1;
-            if (fromFixed && in_.preferForward)
-                found = forward(r.pts);
-            if (found < 0)
-                found = twoWay(r.pts);
-            if (found >= 0) {
-                if (fromFixed || !r.closed)
-                    r.pts.push_back(found);
-                if (!known_.empty() && isKnown(found) && r.pts.size() > 2)
-                    r.closed = true;
-                if (!fromFixed && r.pts.size() >= 3 && r.pts.back() == r.pts.front())
-                    r.closed = true;
-            }
-            if (int(r.pts.size()) >= maxPoints_ || steps >= maxPoints_ - stepBase_ || r.closed)
-                break;
-            // Nothing found leaves the route as it was: the next step would
-            // find nothing again.
-            if (found < 0)
-                break;
-        }
-    }
-
-    void startPairs(int s, QSet<quint64>& ends)
-    {
-        pump();
-        const auto add = [&](int a, int b) {
-            const quint64 key = quint64(quint32(a)) << 32 | quint32(b);
-            const quint64 rev = quint64(quint32(b)) << 32 | quint32(a);
-            if (ends.contains(key) || ends.contains(rev))
-                return;
-            ends.insert(key);
-            Route r;
-            r.pts.reserve(std::size_t(std::max(maxPoints_, 2)) + 1);
-            r.pts = {a, b};
-            routes_.push_back(std::move(r));
-        };
-        if (!starts_[s].empty()) {
-            for (int j : starts_[s])
-                add(s, to_[j]);
-        } else {
-            for (int j : ends_[s])
-                add(s, from_[j]);
-        }
-    }
-
-    QSet<quint64> endPairs() const
-    {
-        QSet<quint64> ends;
-        for (std::size_t k = std::size_t(kept_); k < routes_.size(); ++k) {
-            const std::vector<int>& p = routes_[k].pts;
-            if (p.size() >= 2)
-                ends.insert(quint64(quint32(p[p.size() - 2])) << 32 | quint32(p.back()));
-        }
-        return ends;
-    }
-
-    void showClosed(bool fromFixed)
-    {
-        ++closedCount_;
-        QString t = (fromFixed ? QStringLiteral("Đang xử lý tuyến khép theo các điểm gốc, thứ:  ")
-                               : QStringLiteral("Đang xử lý tuyến khép theo các điểm nút, thứ:  ")) +
-                    QString::number(closedCount_);
-        if (pass_ > 0)
-            t += QStringLiteral(", lần lặp: ") + QString::number(pass_);
-        status(t);
-    }
-
-    // ThemTuyen / ThemTuyenNut. The interior junctions of each route
-    // (Getdiemnut) are found as the route stands when the pass begins.
-    void branchPass(std::size_t first, bool fromFixed)
-    {
-        const std::size_t end = routes_.size();
-        // A branch: the route, the junction position it leaves at, the next name.
-        struct Branch {
-            std::size_t route;
-            int x, name;
-        };
-        std::vector<Branch> branches;
+        const int points = int(names_.size());
         const int n = int(from_.size());
-        for (std::size_t k = first; k < end; ++k) {
-            stopCheck();
-            const Route& r = routes_[k];
-            if (r.pts.size() < 3)
+        std::vector<int> parent(points, -1), root(points, -1), depth(points, 0);
+        std::vector<int> queue;
+        queue.reserve(points);
+        for (int k : known_)
+            if (root[k] < 0) {
+                root[k] = k;
+                queue.push_back(k);
+            }
+        // The sections of each pair of points, in table order.
+        QHash<quint64, std::vector<int>> pairs;
+        const auto pairKey = [](int a, int b) { return (quint64(quint32(std::min(a, b))) << 32) | quint32(std::max(a, b)); };
+        std::vector<int> line; // the first section of each pair: the network's lines
+        for (int j = 0; j < n; ++j) {
+            if (from_[j] == to_[j])
                 continue;
-            for (int x = 1; x <= int(r.pts.size()) - 2 && x + 1 <= maxPoints_; ++x) {
-                const int junction = junctionOf_[r.pts[x]];
-                if (junction < 0)
-                    continue;
-                const int at = r.pts[x], next = r.pts[x + 1], prev = r.pts[x - 1];
-                const auto branch = [&](int name) { branches.push_back({k, x, name}); };
-                const int g = std::max(1, junctions_[std::size_t(junction)].second);
-                // Observations from g on that touch the junction, in table order.
-                const std::vector<int>& list = touches_[at];
-                const auto from = std::lower_bound(list.begin(), list.end(), g - 1);
-                for (auto it = from; it != list.end() && *it < n; ++it) {
-                    const int j = *it;
-                    if (from_[j] == at && to_[j] != next && to_[j] != prev)
-                        branch(to_[j]);
-                    if (!in_.preferForward && to_[j] == at && from_[j] != next && from_[j] != prev)
-                        branch(from_[j]);
+            std::vector<int>& on = pairs[pairKey(from_[j], to_[j])];
+            if (on.empty())
+                line.push_back(j);
+            on.push_back(j);
+        }
+        std::vector<std::vector<int>> lines(points);
+        for (int j : line) {
+            lines[from_[j]].push_back(j);
+            lines[to_[j]].push_back(j);
+        }
+        std::vector<char> inTree(n, 0);
+        const auto grow = [&](std::size_t head) {
+            for (; head < queue.size(); ++head) {
+                if (head % 1024 == 0)
+                    stopCheck();
+                const int p = queue[head];
+                for (int j : lines[p]) {
+                    const int q = from_[j] == p ? to_[j] : from_[j];
+                    if (root[q] >= 0)
+                        continue;
+                    root[q] = root[p];
+                    parent[q] = p;
+                    depth[q] = depth[p] + 1;
+                    inTree[j] = 1;
+                    queue.push_back(q);
                 }
-                if (in_.preferForward)
-                    for (auto it = from; it != list.end(); ++it) {
-                        const int j = *it;
-                        if (to_[j] == at && from_[j] != next && from_[j] != prev)
-                            branch(from_[j]);
-                    }
             }
-        }
-        routes_.reserve(routes_.size() + branches.size());
-        for (const Branch& b : branches) {
-            stopCheck();
-            Route n;
-            n.pts.reserve(std::size_t(b.x) + 8);
-            const std::vector<int>& from = routes_[b.route].pts;
-            n.pts.assign(from.begin(), from.begin() + b.x + 1);
-            n.pts.push_back(b.name);
-            routes_.push_back(std::move(n));
-        }
-        branches = std::vector<Branch>();
-        for (std::size_t k = first; k < routes_.size(); ++k) {
-            stopCheck();
-            stepBase_ = int(routes_[k].pts.size());
-            extend(routes_[k], fromFixed);
-            if (routes_[k].closed)
-                showClosed(fromFixed);
-        }
-    }
-
-    void passes(std::size_t first, bool fromFixed)
-    {
-        std::size_t f = first;
-        pass_ = 0;
-        for (;;) {
-            const std::size_t n = routes_.size();
-            ++pass_;
-            branchPass(f, fromFixed);
-            f = n;
-            if (routes_.size() == n || pass_ >= passLimit_)
-                break;
-        }
-    }
-
-    void purge(std::size_t first)
-    {
-        pump();
-        const auto gone = std::remove_if(routes_.begin() + std::ptrdiff_t(first), routes_.end(),
-                                         [](const Route& r) { return r.pts.size() < 3 || !r.closed; });
-        routes_.erase(gone, routes_.end());
-    }
-
-    // Tutaokhepdiemgoc
-    void fromFixedPoints()
-    {
-        QSet<quint64> ends = endPairs();
-        for (int s : known_)
-            startPairs(s, ends);
-        closedCount_ = 0;
-        pass_ = 0;
-        const std::size_t count = routes_.size();
-        for (std::size_t k = std::size_t(kept_); k < count; ++k) {
-            stepBase_ = 2;
-            extend(routes_[k], true);
-            if (routes_[k].closed)
-                showClosed(true);
-        }
-        passes(std::size_t(kept_), true);
-        purge(0);
-    }
-
-    // Tutaokhepdiemnut
-    void fromJunctions()
-    {
-        const std::size_t n = routes_.size();
-        QSet<quint64> ends = endPairs();
-        for (const auto& j : junctions_)
-            startPairs(j.first, ends);
-        pass_ = 0;
-        for (std::size_t k = n; k < routes_.size(); ++k) {
-            stepBase_ = 2;
-            extend(routes_[k], false);
-            if (routes_[k].closed)
-                showClosed(false);
-        }
-        passes(n, false);
-        purge(n);
-        pass_ = 0;
-    }
-
-    // Loaitrunglancuoi
-    void cleanUp()
-    {
-        for (Route& r : routes_) {
-            pump();
-            std::vector<int>& p = r.pts;
-            if (p.empty())
+        };
+        grow(0);
+        // Parts without a fixed point: loops only, from their first point.
+        for (int j : line)
+            for (int p : {from_[j], to_[j]})
+                if (root[p] < 0) {
+                    root[p] = p;
+                    const std::size_t head = queue.size();
+                    queue.push_back(p);
+                    grow(head);
+                }
+        const auto pathUp = [&](int p, int stop) {
+            std::vector<int> out;
+            for (; p != stop && p >= 0; p = parent[p])
+                out.push_back(p);
+            return out;
+        };
+        int made = 0;
+        for (int j : line) {
+            if (inTree[j])
                 continue;
-            if (p.size() >= 2 && isKnown(p[p.size() - 2]))
-                p.pop_back();
-            const int first = p.front(), last = p.back();
-            if (!(isKnown(first) && isKnown(last)) && first != last) {
-                bool joined = false;
-                for (int j : touches_[last])
-                    if ((from_[j] == last && to_[j] == first) || (from_[j] == first && to_[j] == last)) {
-                        joined = true;
-                        break;
-                    }
-                if (joined)
-                    p.push_back(first);
-                r.closed = joined;
+            if (++made % 256 == 0)
+                stopCheck();
+            const int u = from_[j], v = to_[j];
+            Route r;
+            r.closed = true;
+            if (root[u] != root[v] && isKnown(root[u]) && isKnown(root[v])) {
+                // root(u) ... u v ... root(v)
+                std::vector<int> up = pathUp(u, -1);
+                r.pts.assign(up.rbegin(), up.rend());
+                for (int q : pathUp(v, -1))
+                    r.pts.push_back(q);
+            } else {
+                // The meeting point of the two paths, then the loop through it.
+                int a = u, b = v;
+                while (depth[a] > depth[b])
+                    a = parent[a];
+                while (depth[b] > depth[a])
+                    b = parent[b];
+                while (a != b)
+                    a = parent[a], b = parent[b];
+                std::vector<int> left = pathUp(u, a), right = pathUp(v, a);
+                r.pts.push_back(a);
+                r.pts.insert(r.pts.end(), left.rbegin(), left.rend());
+                r.pts.insert(r.pts.end(), right.begin(), right.end());
+                r.pts.push_back(a);
             }
-            if (p.size() > 3)
-                for (std::size_t x = 1; x + 1 < p.size(); ++x)
-                    if (p[x] == p[0]) {
-                        p.resize(x + 1);
-                        break;
-                    }
+            routes_.push_back(std::move(r));
         }
-        // Repeats: the first of the same points, in either order, stays.
-        // Being the same route is an equivalence, so one sweep removes all.
+        // Out and back over one line.
+        if (in_.preferForward)
+            for (int j : line) {
+                const std::vector<int>& on = pairs[pairKey(from_[j], to_[j])];
+                for (std::size_t k = 1; k < on.size(); ++k) {
+                    Route r;
+                    r.closed = true;
+                    r.pts = {from_[on[0]], to_[on[0]], from_[on[0]]};
+                    routes_.push_back(std::move(r));
+                }
+            }
+    }
+
+    // Repeats: the first of the same points, in either order, stays (the
+    // routes kept from the grid come first).
+    void dropRepeats()
+    {
         status(QStringLiteral("Đang xử lý loại bỏ các tuyến trùng, thứ:  1"));
         stopCheck();
         QSet<QString> seen;
         std::vector<Route> out;
         for (Route& r : routes_) {
-            stopCheck();
-            if (r.pts.empty()) {
-                out.push_back(std::move(r));
-                continue;
-            }
             std::vector<int> rev(r.pts.rbegin(), r.pts.rend());
             const std::vector<int>& key = std::lexicographical_compare(rev.begin(), rev.end(), r.pts.begin(), r.pts.end())
                                               ? rev
@@ -466,12 +313,7 @@ private:
     std::vector<std::pair<int, int>> junctions_;            // name, Ida
     std::vector<int> junctionOf_;
     std::vector<Route> routes_;
-    int kept_ = 0;
     int maxPoints_ = 30;
-    int passLimit_ = 1;
-    int stepBase_ = 2;
-    int pass_ = 0;
-    int closedCount_ = 0;
 };
 
 // A route box: its leading digits; false when it has none.

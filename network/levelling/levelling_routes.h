@@ -1,12 +1,13 @@
 #pragma once
 // Closure routes of a levelling network found in its observations and
-// written one a row into the route grid ("Tuyến kiểm tra khép"). Routes run
-// from a fixed point to a fixed point, or leave a junction point (a point
-// that starts an observation and is met by three or more) and come back to
-// it. Walks are greedy over the observations in table order and branch at
-// junction points in a limited number of passes; a clean-up trims and closes
-// the routes and drops repeats (the same points in either order). The search
-// works on names only, compared exactly as typed.
+// written one a row into the route grid ("Tuyến kiểm tra khép"): one route
+// per redundant observation, each either from a fixed point to another or a
+// loop back to its first point, independent of one another and never over a
+// section twice (a basis over a spanning forest grown from the fixed
+// points). Repeats of routes kept from the grid are dropped (the same points
+// in either order). The search works on names only, compared exactly as
+// typed. Junction points (a point that starts an observation and is met by
+// three or more) are found for the route records.
 
 #include "network/levelling/levelling_document.h"
 #include "network/plane/closure_routes.h"
@@ -39,7 +40,7 @@ struct LevellingRouteInput {
     std::vector<std::pair<QString, QString>> observations; // from, to
     std::vector<QStringList> kept;                    // routes taken over, first
     int maxRoutePoints = 30;                          // sEdit1
-    int passLimit = 2;                                // sEdit2 (at least 1 is used)
+    int passLimit = 2;                                // sEdit2 (checked to be a number; the basis needs no passes)
     bool preferForward = true;                        // sCheckBox1
 };
 

@@ -388,7 +388,9 @@ bool SavePickNet(PlaneDocument& doc, const QString& file, ForeignFormat format, 
     const auto sideNums = numbered(sides, doc.Gridcanh,
                                    {QStringLiteral("Tên cạnh (điểm trước) dòng: "), QStringLiteral("Tên cạnh (điểm sau) dòng: ")});
     countQuestion(sideNums, QStringLiteral("cạnh"), QStringLiteral("Dừng để nhập lại số cạnh"));
-    const auto azimuthNums = numbered(azimuths, doc.Gridpv, {});
+    const auto azimuthNums = numbered(azimuths, doc.Gridpv,
+                                      {QStringLiteral("Tên phương vị (điểm đầu) dòng: "), QStringLiteral("Tên phương vị (điểm cuối) dòng: ")});
+    countQuestion(azimuthNums, QStringLiteral("phương vị"), QStringLiteral("Dừng để nhập lại số phương vị"));
 
     // Heights by name, the first of each.
     QHash<QString, QString> heightOf;
@@ -459,24 +461,43 @@ bool SavePickNet(PlaneDocument& doc, const QString& file, ForeignFormat format, 
                      .arg(v[1])
                      .arg(dmsFields(doc.Gridpv.cell(3, azimuths[i].row)));
     }
-    const GridModel& vk = doc.Gridvongkhep;
+    GridModel& vk = doc.Gridvongkhep;
     if (!GridIsEmpty(vk)) {
         const int width = nb.newCount + nb.known >= 1000 ? 4 : 3;
         const int last = lastData(vk);
         int j = 0;
+        std::vector<std::vector<int>> routeNums;
         for (int r = 1; r < vk.rowCount(); ++r) {
             if (!isRouteRow(vk, r, last))
                 continue;
-            QString line = ZeroPadded(++j, width);
+            // A route with a point the table does not hold would close over
+            // other points: it is asked about and left out, never shortened.
+            std::vector<int> nums;
+            bool all = true;
             for (int c = 1; c <= last; ++c) {
-                const int n = nb.of(AsciiUpper(Cleaned(vk, c, r)).toUpper());
-                if (n > 0)
-                    line += (format == ForeignFormat::PickNet || format == ForeignFormat::ApNet ? QStringLiteral(" ")
-                                                                                                 : QString()) +
-                            ZeroPadded(n, width);
+                const QString name = AsciiUpper(Cleaned(vk, c, r)).toUpper();
+                if (name.isEmpty())
+                    continue;
+                const int n = nb.of(name);
+                if (n == 0 && all) {
+                    all = false;
+                    askPoint(vk,
+                             QStringLiteral("Tên điểm tuyến khép dòng: ") + QString::number(r) + QStringLiteral(", cột: ") +
+                                 QString::number(c) + QStringLiteral(" không hợp lệ"),
+                             r, c);
+                }
+                nums.push_back(n);
             }
+            routeNums.push_back(all ? nums : std::vector<int>());
+            if (!all)
+                continue;
+            QString line = ZeroPadded(++j, width);
+            for (const int n : nums)
+                line += (format == ForeignFormat::PickNet || format == ForeignFormat::ApNet ? QStringLiteral(" ") : QString()) +
+                        ZeroPadded(n, width);
             lines << line;
         }
+        countQuestion(routeNums, QStringLiteral("tuyến khép"), QStringLiteral("Dừng để nhập lại tuyến khép"));
     }
     return writeLines(lines, file, error);
 }

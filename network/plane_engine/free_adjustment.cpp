@@ -213,11 +213,21 @@ QString WriteCycleFile(const SharedAdjustmentData& d, const QString& dataFileNam
             --count;
         if (count <= 2)
             continue;
-        const QStringList columns = lines[0].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        bool ok = false;
-        const int cycle = columns.isEmpty() ? 0 : columns.last().toInt(&ok);
-        if (ok)
-            n = std::max(n, cycle);
+        // The cycle of a file: the number after "Chu_ky" on its first line
+        // (whatever follows it, a date or a note), else the first whole
+        // number of that line; and the number of a "CK_n" name. The
+        // greatest counts, so a cycle is never numbered twice.
+        static const QRegularExpression tagged(QStringLiteral("chu[_ ]?ky\\s*:?\\s*(\\d{1,9})(?!\\d)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression whole(QStringLiteral("(?<![\\d.])(\\d{1,9})(?![\\d.])"));
+        static const QRegularExpression named(QStringLiteral("^CK_(\\d{1,9})\\.OXY$"), QRegularExpression::CaseInsensitiveOption);
+        QRegularExpressionMatch m = tagged.match(lines[0]);
+        if (!m.hasMatch())
+            m = whole.match(lines[0]);
+        if (m.hasMatch())
+            n = std::max(n, m.captured(1).toInt());
+        if (const QRegularExpressionMatch byName = named.match(f.fileName()); byName.hasMatch())
+            n = std::max(n, byName.captured(1).toInt());
     }
     int c = n > 0 ? n + 1 : 1;
     auto nameOf = [](int cycle) { return QStringLiteral("CK_%1.OXY").arg(cycle); };

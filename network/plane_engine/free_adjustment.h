@@ -50,8 +50,9 @@ void ReleaseAzimuthFarEnd(PlaneRun& run);
 void EvaluateBaseStability(PlaneRun& run);
 
 // The cycle file beside `dataFileName`: "CK_c.OXY" with c one more than the
-// largest cycle found in the data file's folder and its subfolders (the
-// last number of the first line of each "*.OXY" file of more than 2 lines;
+// largest cycle found in the data file's folder and its subfolders (of each
+// "*.OXY" file of more than 2 lines, the number after "Chu_ky" on its first
+// line, else that line's first whole number, and the n of a "CK_n.OXY" name;
 // symbolic links are not followed), 1 when none; a name already taken is
 // passed over, so no cycle file is ever replaced. Lines "Chu_ky: c", then
 // per point: name TAB X TAB Y (4 decimals). Returns the file written, or an

@@ -169,19 +169,25 @@ void TFormBientapGPS::OpenFile()
         return;
     ui_->Efolder->setText(folder);
     const gnss_report::TGnssRunHost host = runHost();
-    const auto& detect = host.registry().detectPackage;
-    PMBientap = detect ? detect(folder) : QString();
+    const gnss_report::TGnssDetected found = host.registry().detect(folder);
+    PMBientap = found.tag;
     if (PMBientap.isEmpty()) {
         host.host.showMessage(title(), kNoPackage);
         return;
     }
+    // The reports may lie in a subfolder of the one chosen: the runs read there.
+    if (!found.folder.isEmpty())
+        ui_->Efolder->setText(found.folder);
+    if (!found.fileName.isEmpty())
+        FileName = found.fileName;
     if (PMBientap == QLatin1String("COMP"))
         ui_->CBTinhchuyenDT->setChecked(false);
     if (PMBientap == QLatin1String("GPSV") || PMBientap == QLatin1String("TBC") || PMBientap == QLatin1String("COMPS"))
         ui_->CBTinhchuyenDT->setChecked(true);
     if (PMBientap == QLatin1String("GPSV") || PMBientap == QLatin1String("TTC") || PMBientap == QLatin1String("TGO"))
         RadioGroup2.SetItemIndex(1);
-    ui_->EFileKQ->setText(QDir(folder).filePath(QStringLiteral("KQBS_") + PMBientap + QStringLiteral(".rtf")));
+    ui_->EFileKQ->setText(!found.reportFile.isEmpty() ? found.reportFile
+                                                      : QDir(folder).filePath(QStringLiteral("KQBS_") + PMBientap + QStringLiteral(".rtf")));
 }
 
 void TFormBientapGPS::SaveFile()
@@ -223,6 +229,10 @@ void TFormBientapGPS::Veluoi()
     QString name = ui_->EFileKQ->text().trimmed();
     QString vel = stripExt(name) + QStringLiteral(".vel");
     if (name.isEmpty() || !QFileInfo::exists(vel)) {
+        // Said first: a file dialog alone reads as if the figure were lost.
+        if (!name.isEmpty())
+            runHost().host.showMessage(title(), QStringLiteral("Chưa có tệp sơ đồ lưới: [") + QDir::toNativeSeparators(vel)
+                                                    + QStringLiteral("]. Hãy chạy \"Biên tập\" để tạo sơ đồ, hoặc chọn một tệp .vel."));
         const QString chosen = chooseFile(QStringLiteral("Mở tệp số liệu tọa độ và hướng để vẽ lưới"),
                                           QStringLiteral("Định dạng brelko 4.00 (*.vel)|*.vel"), false);
         if (chosen.isEmpty())

@@ -160,18 +160,36 @@ SectionSetups Xaydungdoan(const LevelSection& sec, const LevelBookSettings& s, L
         B = b[n] + sumB;
         F = f[n] + sumF;
     }
+    // A set-up whose back and fore sights differ too much is evened out.
+    // The section's back and fore totals stay as drawn: what one set-up's
+    // back sight gives up, another set-up's back sight takes (each set-up
+    // keeps its own length), the one whose difference it brings nearest to
+    // nought among those whose sights stay above the shortest.
     for (int pass = 0; pass <= n + 1; ++pass) {
         bool changed = false;
         int Rr = 0;
         for (int i = 1; i <= n; ++i) {
             Rr += b[i] - f[i];
             const int z = rnd.U(2 * D1);
-            if (std::abs(b[i] - f[i]) >= 10 * D1) {
-                const int h = R((b[i] + f[i]) / 2.0);
-                b[i] = Rr >= 0 ? h - z : h + z;
-                f[i] = Rr >= 0 ? h + z : h - z;
-                changed = true;
+            if (std::abs(b[i] - f[i]) < 10 * D1)
+                continue;
+            const int length = b[i] + f[i];
+            const int h = R(length / 2.0);
+            const int shift = (Rr >= 0 ? h - z : h + z) - b[i]; // b[i] gains this
+            int best = 0;
+            for (int j = 1; j <= n; ++j) {
+                if (j == i || b[j] - shift <= 10 * Kmin || f[j] + shift <= 10 * Kmin)
+                    continue;
+                if (best == 0 || std::abs(b[j] - f[j] - 2 * shift) < std::abs(b[best] - f[best] - 2 * shift))
+                    best = j;
             }
+            if (best == 0 || shift == 0)
+                continue;
+            b[i] += shift;
+            f[i] = length - b[i];
+            b[best] -= shift;
+            f[best] += shift;
+            changed = true;
         }
         if (!changed)
             break;

@@ -210,12 +210,26 @@ void WriteLevellingHeightTable(ReportDocument& document, LevellingRun& run, int 
     d.PointHeightError.clear();
 }
 
+namespace {
+
+// The test of the adjusted network, a failed one in red.
+void writeTestLines(ReportDocument& document, const LevellingRun& run)
+{
+    const auto& r = run.state.results;
+    const QString colour = r.test.failed() ? QStringLiteral("\\cf1 ") : QString();
+    for (const QString& line : r.testLines)
+        document.Add(QStringLiteral("{") + colour + rtfEscape(line) + QStringLiteral("}\\par"));
+}
+
+} // namespace
+
 void WriteLevellingAccuracy(ReportDocument& document, const LevellingRun& run)
 {
     document.Add(kUnderlinedLead + tr(run, text::AccuracyHeading) + QStringLiteral("\\par"));
     for (int k = 0; k < 5; ++k)
         document.Add(tr(run, text::AccuracyLabels[k]) + at(run.data.LevellingAccuracyTexts, k)
                      + QStringLiteral("\\par"));
+    writeTestLines(document, run);
 }
 
 void WriteLevellingClosures(ReportDocument& document, const LevellingRun& run)
@@ -355,6 +369,7 @@ void WriteLevellingFreeAccuracy(ReportDocument& document, const LevellingRun& ru
     for (int k = 0; k < 5; ++k)
         if (!at(d.LevellingAccuracyTexts, k).isEmpty())
             document.Add(d.LevellingAccuracyTexts[size_t(k)]);
+    writeTestLines(document, run);
     if (run.settings().stabilityReport && d.FixedCount >= 2) {
         if (!d.StableBaseCountText.isEmpty())
             document.Add(d.StableBaseCountText);

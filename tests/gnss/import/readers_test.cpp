@@ -10,6 +10,7 @@
 
 #include "common/angles.h"
 #include "platform/core/errors.h"
+#include "platform/report/rtf_escape.h"
 
 #include <gtest/gtest.h>
 
@@ -554,4 +555,68 @@ TEST(ImportRegistry, ReaderSwitchingConversionOffTellsTheFormOnce)
     EXPECT_EQ(told, 1);
     platform::windowHost() = saved;
     RegisterGnssImport();
+}
+
+// Every package's example folder compiled as the user chooses it: the
+// detection names where the reports are (the HGO reports lie in "Adjust"
+// under the folder chosen, GPSV's in its one file), the tables the package
+// gives are filled, every empty one is said in the notes and in a warning,
+// and the notes name the files read.
+TEST(ImportRun, EveryExampleFolderGivesItsTables)
+{
+    struct Case {
+        const char* folder;
+        const char* tag;
+        const char* empty; // the tables left empty, as "2 7"
+        const char* read;  // a file the notes name
+    };
+    const Case cases[] = {
+        {"tgo", "TGO", "2 7", "vectors.htm"},       {"tbc", "TBC", "2", "network.htm"},
+        {"hgo_txt", "HGO", "", "net2d.TXT"},         {"hgo_htm", "HGO", "", "net2d"},
+        {"chc", "CHCGEO", "", "network.htm"},        {"gpsv", "GPSV", "7", "COORDS.LOG"},
+        {"south", "SOUTH", "2", "network.txt"},
+    };
+    RegisterGnssImport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        QTemporaryDir dir;
+        import_test::copyTree(fixture(c.folder), dir.path());
+        // The Hi-Target heading counts in a report of more than 50 lines.
+        for (const char* f : {"Adjust/net2d.TXT", "Adjust/net2d.htm"})
+            if (QFile::exists(dir.filePath(f))) {
+                QFile t(dir.filePath(f));
+                t.open(QIODevice::Append);
+                t.write(QByteArray(60, '\n'));
+            }
+        import_test::Host h;
+        platform::RunHost saved = platform::windowHost();
+        platform::windowHost() = h.host;
+        gnss_report::TGnssRunHost host;
+        host.host = h.host;
+        gnss_report::TGnssOptions o;
+        o.Efolder = dir.path();
+        if (QString(c.tag) == "SOUTH")
+            o.FileName = dir.filePath("network.txt");
+        try {
+            gnss_report::RunBT(o, host);
+        } catch (const platform::Failure& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        platform::windowHost() = saved;
+        ASSERT_EQ(o.PMBientap, c.tag);
+        const QString report = QString::fromUtf8(import_test::bytesOf(o.EFileKQ));
+        ASSERT_FALSE(report.isEmpty()) << o.EFileKQ.toStdString();
+        const QString warning = h.dialogs.asked().empty() ? QString() : h.dialogs.asked().back().text;
+        for (const char* t : {"1", "2", "3", "4", "7"}) {
+            const bool empty = QString(c.empty).split(' ').contains(t);
+            const QString note = QStringLiteral("Bảng %1").arg(t) + (QString(t) == "4" ? QStringLiteral(", 5, 6") : QString())
+                                 + QStringLiteral(" không có số liệu");
+            EXPECT_EQ(warning.contains(note), empty) << t << " " << warning.toStdString();
+            EXPECT_EQ(report.contains(platform::report::rtfEscape(note)), empty) << t;
+        }
+        EXPECT_TRUE(report.contains(platform::report::rtfEscape(QStringLiteral("Đã đọc tệp: "))));
+        EXPECT_TRUE(report.contains(QString::fromLatin1(c.read))) << c.read;
+        for (const auto& q : h.dialogs.asked())
+            EXPECT_FALSE(q.text.startsWith(QStringLiteral("Không tìm thấy tệp tin"))) << q.text.toStdString();
+    }
 }

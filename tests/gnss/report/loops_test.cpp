@@ -75,6 +75,51 @@ TEST(GnssLoops, RepeatedSideGivesVariantsAndHeightsKeepTheirVariant)
     EXPECT_NEAR(t.Ca[1], 100.02 + 50 + 150, 1e-9);
 }
 
+// Reports write one point as "GPS1", "gps1" or "GPS1 ": the triangle closes
+// all the same, in the first spelling read, and its suspects are found.
+TEST(GnssLoops, NamesMeetWhateverTheirCaseAndBlanks)
+{
+    TGnssResults r;
+    r.ListB1 = std::vector<TTridocanhB1>{base("GPS1", "GPS2", 100, 0, 0, "B01"), base("gps2 ", "GPS3", 50, 0, 0, "B02"),
+                                         base(" GPS3", "Gps1", -140, 0, 0, "B03")};
+    SSKhep(r, 0);
+    ASSERT_TRUE(r.ListTamgiac);
+    ASSERT_EQ(r.ListTamgiac->size(), 1u);
+    EXPECT_EQ(r.ListTamgiac->front().Shvk, "GPS1_GPS2_GPS3");
+    EXPECT_NEAR(r.ListTamgiac->front().DS[0], 10, 1e-9);
+    SSKhepTKDLon(r, 0);
+    Danhgiacanh(r);
+    ASSERT_TRUE(r.ListCanhdanhgia);
+    EXPECT_EQ(r.ListCanhdanhgia->size(), 3u);
+}
+
+// k repeated baselines on every side make k^3 variants: past the bound the
+// loop keeps its best and its worst variant and the run says so.
+TEST(GnssLoops, ManyRepeatedBaselinesKeepTheBestAndTheWorst)
+{
+    TGnssResults r;
+    r.ListB1.emplace();
+    for (int k = 0; k < 30; ++k) {
+        const QByteArray s = QByteArray::number(k);
+        r.ListB1->push_back(base("A", "B", 100 + 0.001 * k, 0, 0, ("AB" + s).constData(), 1));
+        r.ListB1->push_back(base("B", "C", 0, 100, 0.002 * k, ("BC" + s).constData(), 1));
+        r.ListB1->push_back(base("C", "A", -100, -100, 0, ("CA" + s).constData(), -2));
+    }
+    SSKhep(r, 0);
+    ASSERT_EQ(r.ListTamgiac->size(), 1u);
+    const TLoop& t = r.ListTamgiac->front();
+    ASSERT_EQ(t.variantCount(), 2);
+    EXPECT_EQ(t.variantsCut, 27000u);
+    EXPECT_NEAR(t.DS[0], 0, 1e-9);                          // AB0 BC0 CA0
+    EXPECT_NEAR(t.DS[1], std::hypot(0.029, 0.058), 1e-9);   // AB29 BC29
+    EXPECT_EQ(t.variantSymbols(1), "AB29_BC29_CA0");
+    EXPECT_EQ(t.DH[1], 0);
+    ASSERT_EQ(r.Notes.size(), 1);
+    EXPECT_TRUE(r.Notes[0].startsWith("Vòng khép A_B_C có 27000 tổ hợp")) << r.Notes[0].toStdString();
+    SSKhepTKDLon(r, 0);
+    Danhgiacanh(r);
+}
+
 TEST(GnssLoops, FourPointsAllSixBaselines)
 {
     TGnssResults r;

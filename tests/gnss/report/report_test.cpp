@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "platform/report/rtf_escape.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace gnss_report;
 
@@ -149,6 +153,31 @@ TEST(GnssReport, FullReportTablesAndFigureData)
     EXPECT_TRUE(t.contains(R"(\cf1 1/   9056)"));
     EXPECT_EQ(out.pointFileLines.front(), "GPS1\t2325000.123\t585000.456\t  10.000");
     EXPECT_EQ(out.pointFileName, "/tmp/none/KQBS_TBC.XYH");
+}
+
+// A point without a normal height, and a side whose end Table 6 lacks, are
+// named in the report's notes (the figure file holds 0 and cannot draw it).
+TEST(GnssReport, FigureGapsAreNamedInTheNotes)
+{
+    TGnssResults r;
+    gnss_test::fillNetwork(r);
+    (*r.ListPointGPS)[1].Htc = MissingValue;
+    r.ListB7->back().T2 = "X9";
+    SSKhep(r, 0);
+    TReportOutputs out;
+    const QString t = allText(FullReport(options("TBC"), r, out));
+    const QString name = (*r.ListPointGPS)[1].T1;
+    QString heights, sides;
+    for (const QString& n : r.Notes) {
+        if (n.contains(QStringLiteral("không có độ cao thường")))
+            heights = n;
+        if (n.contains(QStringLiteral("cạnh không vẽ được")))
+            sides = n;
+    }
+    EXPECT_TRUE(heights.endsWith(QStringLiteral(": ") + name + QLatin1Char('.'))) << heights.toStdString();
+    EXPECT_TRUE(sides.contains(QStringLiteral("(thiếu điểm X9)"))) << sides.toStdString();
+    EXPECT_TRUE(t.contains(platform::report::rtfEscape(sides)));
+    EXPECT_EQ(out.figure.h[size_t(std::find(out.figure.names.begin(), out.figure.names.end(), name) - out.figure.names.begin())], 0.0);
 }
 
 // A point whose plane errors the report left unreadable is a new point with

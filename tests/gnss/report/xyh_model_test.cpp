@@ -7,6 +7,7 @@
 #include "gnss/report/xyh_table.h"
 
 #include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 
 #include <QDir>
@@ -90,6 +91,41 @@ TEST(AnomalyModel, LookupsInsideOnEdgesAndAtVertices)
     // model lacks leaves its triangle out.
     EXPECT_EQ(TAnomalyModel::parse(kSquareVertices, "h\n1 2 3 0 0 0 1\n1 3\n1 3 4 0 0 0 1\n").triangleCount(), 1);
     EXPECT_EQ(TAnomalyModel::parse(kSquareVertices, "h\n1 2 9 0 0 0 1\n1 3 4 0 0 0 1\n").triangleCount(), 1);
+}
+
+TEST(AnomalyModel, OverlappingTrianglesAreRefusedWithTheReadersMessage)
+{
+    // A fan of thin triangles: each enters only the cells along its own
+    // area, not every cell of its box, and lookups still find the value.
+    QByteArray fanV = "dinh\n500000 2300000 1\n", fanT = "tam giac\n";
+    for (int k = 0; k <= 400; ++k)
+        fanV += QByteArray::number(500000 + 1000 * std::cos(k * 0.0039)) + " " + QByteArray::number(2300000 + 1000 * std::sin(k * 0.0039)) + " 1\n";
+    for (int k = 0; k < 400; ++k)
+        fanT += "1 " + QByteArray::number(k + 2) + " " + QByteArray::number(k + 3) + " 0 0 0 1\n";
+    const TAnomalyModel fan = TAnomalyModel::parse(fanV, fanT);
+    EXPECT_EQ(fan.triangleCount(), 400);
+    EXPECT_NEAR(fan.lookup(2300300, 500600), 1.0, 1e-9);
+
+    // Thousands of triangles each spanning the whole model: refused before
+    // the index takes memory, as the program's loader says it.
+    QByteArray v = "dinh\n";
+    for (int k = 0; k < 200; ++k)
+        v += QByteArray::number(500000 + k) + " 2300000 1\n" + QByteArray::number(500000 + k) + " 2400000 1\n";
+    v += "600000 2300000 1\n600000 2400000 1\n";
+    QByteArray t = "tam giac\n";
+    for (int k = 0; k < 6000; ++k)
+        t += QByteArray::number(1 + 2 * (k % 200)) + " 401 402 0 0 0 1\n";
+    try {
+        TAnomalyModel::parse(v, t);
+        ADD_FAILURE() << "no failure";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().startsWith(QStringLiteral("Mô hình dị thường độ cao không dùng được"))) << f.message().toStdString();
+    }
+    QTemporaryDir dir;
+    const TAnomalyLoad load = LoadFileDATA(makeArchive(dir, v, t, QStringLiteral("k")), "k");
+    EXPECT_FALSE(load.loaded);
+    EXPECT_FALSE(load.model);
+    EXPECT_TRUE(load.error.startsWith(QStringLiteral("Không đọc được mô hình dị thường độ cao: Mô hình"))) << load.error.toStdString();
 }
 
 TEST(AnomalyModel, ArchiveReadInMemoryOncePerFileTime)

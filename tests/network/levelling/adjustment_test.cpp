@@ -244,6 +244,72 @@ TEST(ConstrainedAdjustment, WithoutRedundancy)
     }
 }
 
+// The sample network of the program (two fixed points, three new, seven
+// sections), clean and with 5 cm added to the section P1-P2: the blunder
+// fails the global test and the standardised residuals name that section
+// alone; a clean network passes without a question. The criterion 30 mm/km
+// gives the a-priori error 10 mm/km.
+TEST(AdjustmentTest, ABlunderIsWarnedOfAndItsSectionNamed)
+{
+    struct Case {
+        const char* blunder; // the height difference of P1-P2
+        LevellingMethod method;
+        DialogAnswer answer;
+        bool fails;
+        double m0; // mm/km
+    };
+    for (const Case& c : {Case{"1.7771", LevellingMethod::Constrained, DialogAnswer::No, false, 0.61},
+                          Case{"1.8271", LevellingMethod::Constrained, DialogAnswer::No, true, 18.55},
+                          Case{"1.8271", LevellingMethod::Constrained, DialogAnswer::Yes, true, 18.55},
+                          Case{"1.8271", LevellingMethod::Free, DialogAnswer::No, true, 0}}) {
+        SCOPED_TRACE(std::string(c.blunder) + (c.method == LevellingMethod::Free ? " free" : " constrained"));
+        PipelineRun run;
+        run.scripted.config.adjustmentMethod = c.method;
+        run.scripted.answers = {c.answer};
+        run.grids.setFixed({{"A", "10.0000"}, {"B", "15.0000"}});
+        run.grids.setDifferences({{"A", "P1", "1.2352", "1.2"}, {"P1", "P2", c.blunder, "0.9"}, {"P2", "B", "1.9884", "1.1"},
+                                  {"B", "P3", "-2.5009", "1.3"}, {"P3", "A", "-2.4994", "1.0"}, {"P1", "P3", "1.2660", "0.8"},
+                                  {"P3", "P2", "0.5118", "0.7"}});
+        const QString failure = run.go();
+        if (!c.fails) {
+            ASSERT_EQ(failure, QString());
+            EXPECT_TRUE(run.scripted.asked.empty());
+            EXPECT_NEAR(run.results().unitWeightError * 1000, c.m0, 0.005);
+            EXPECT_TRUE(run.results().test.evaluated);
+            EXPECT_FALSE(run.results().test.failed());
+            ASSERT_FALSE(run.results().testLines.isEmpty());
+            EXPECT_TRUE(run.results().testLines[0].endsWith(QStringLiteral("): đạt")));
+            continue;
+        }
+        QStringList warnings;
+        for (const auto& a : run.scripted.asked)
+            if (a.text.startsWith(QStringLiteral("Cảnh báo: Kết quả bình sai không đạt kiểm định")))
+                warnings << a.text;
+        ASSERT_EQ(warnings.size(), 1) << run.scripted.asked.front().text.toStdString();
+        const QString warning = warnings[0];
+        EXPECT_TRUE(warning.startsWith(QStringLiteral("Cảnh báo: Kết quả bình sai không đạt kiểm định: "))) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("1 chênh cao có số hiệu chỉnh chuẩn hóa vượt giới hạn 3.29: đoạn P1-P2 (dòng 2, ")))
+            << warning.toStdString();
+        EXPECT_TRUE(warning.endsWith(QStringLiteral("\" Dừng tính toán\"?"))) << warning.toStdString();
+        if (c.answer == DialogAnswer::Yes) {
+            EXPECT_EQ(failure, QStringLiteral("Dừng chạy"));
+            EXPECT_EQ(run.reportRows, -1);
+            continue;
+        }
+        ASSERT_EQ(failure, QString());
+        const auto& t = run.results().test;
+        ASSERT_EQ(t.flagged.size(), 1u);
+        EXPECT_EQ(t.flagged[0].index, 2);
+        if (c.method == LevellingMethod::Constrained) {
+            EXPECT_NEAR(std::fabs(t.flagged[0].residual), 24.9, 0.1); // mm, half the blunder
+            EXPECT_NEAR(run.results().unitWeightError * 1000, c.m0, 0.005);
+            EXPECT_NEAR(t.m0, c.m0, 0.005);
+            EXPECT_FALSE(t.passed);
+        }
+        EXPECT_GE(run.reportRows, 0);
+    }
+}
+
 TEST(ConstrainedAdjustment, WithoutNewPointsTheFreeMethodIsOffered)
 {
     PipelineRun run;

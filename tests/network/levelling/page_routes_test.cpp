@@ -6,6 +6,8 @@
 
 #include "platform/core/errors.h"
 
+#include <QSet>
+
 using namespace levelling;
 using plane_testing::row;
 
@@ -74,6 +76,55 @@ TEST(LevellingRoutes, RoutesBetweenFixedPointsAndLoopsAreWrittenOnce)
     }
     canonical.removeDuplicates();
     EXPECT_EQ(canonical.size(), routes.size());
+}
+
+// The routes are a basis of the network's conditions: as many as the
+// redundant observations, each closed (loop) or between fixed points, none
+// over a section twice, each with a section no earlier route has.
+TEST(LevellingRoutes, OneIndependentRoutePerRedundantObservation)
+{
+    struct Case {
+        QStringList fixed;
+        std::vector<std::pair<const char*, const char*>> obs;
+        int routes;
+    };
+    const Case cases[] = {
+        // The program's sample: 7 sections, 3 new points.
+        {{"A", "B"}, {{"A", "P1"}, {"P1", "P2"}, {"P2", "B"}, {"B", "P3"}, {"P3", "A"}, {"P1", "P3"}, {"P3", "P2"}}, 4},
+        // Three fixed points on one line, a loop hanging off it, a part with no fixed point.
+        {{"A", "B", "C"}, {{"A", "P1"}, {"P1", "B"}, {"B", "P2"}, {"P2", "C"}, {"P1", "Q"}, {"Q", "R"}, {"R", "P1"},
+                           {"X", "Y"}, {"Y", "Z"}, {"Z", "X"}}, 4},
+        // A grid of four squares with one fixed corner.
+        {{"M1"}, {{"M1", "M2"}, {"M2", "M3"}, {"M4", "M5"}, {"M5", "M6"}, {"M7", "M8"}, {"M8", "M9"},
+                  {"M1", "M4"}, {"M4", "M7"}, {"M2", "M5"}, {"M5", "M8"}, {"M3", "M6"}, {"M6", "M9"}}, 4},
+    };
+    for (const Case& c : cases) {
+        LevellingDocument doc;
+        network(doc, c.fixed, c.obs);
+        Tutaotuyenkhep(doc, quiet());
+        const QStringList routes = written(doc);
+        SCOPED_TRACE(routes.join(QLatin1Char('|')).toStdString());
+        ASSERT_EQ(routes.size(), c.routes);
+        const auto section = [](const QString& a, const QString& b) { return a < b ? a + "-" + b : b + "-" + a; };
+        QSet<QString> observed, covered;
+        for (const auto& [a, b] : c.obs)
+            observed.insert(section(QString::fromLatin1(a), QString::fromLatin1(b)));
+        for (const QString& r : routes) {
+            const QStringList n = r.split(QLatin1Char(' '));
+            EXPECT_TRUE(n.front() == n.back() || (c.fixed.contains(n.front()) && c.fixed.contains(n.back()))) << r.toStdString();
+            QSet<QString> own;
+            bool fresh = false;
+            for (int k = 0; k + 1 < n.size(); ++k) {
+                const QString s = section(n[k], n[k + 1]);
+                EXPECT_TRUE(observed.contains(s)) << s.toStdString();
+                EXPECT_FALSE(own.contains(s)) << "section twice: " << r.toStdString();
+                own.insert(s);
+                fresh = fresh || !covered.contains(s);
+            }
+            EXPECT_TRUE(fresh) << "no section of its own: " << r.toStdString();
+            covered.unite(own);
+        }
+    }
 }
 
 TEST(LevellingRoutes, APointThatOnlyEndsObservationsIsNoJunction)

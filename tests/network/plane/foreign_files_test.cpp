@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 
 using namespace plane;
 using plane_testing::ErrorWindowRecorder;
@@ -134,6 +135,45 @@ TEST(ForeignPlane, UnknownNameAsksAndYesWritesNothing)
     PlaneDocument back;
     LoadFilePickNet(back, path);
     EXPECT_EQ(back.Gridgoc.cell(1, 1), QStringLiteral("P1"));
+}
+
+// An azimuth or a closure route naming a point the writer numbers nowhere
+// is asked about like an angle, never left out without a word.
+TEST(ForeignPlane, AzimuthsAndRoutesWithoutNumbersAreAskedAbout)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PlaneDocument&)> spoil;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"azimuth", [](PlaneDocument& d) { d.Gridpv.setCell(2, 1, QString()); },
+         "Tên phương vị (điểm cuối) dòng: 1, cột: 2 không hợp lệ \"Dừng kiểm tra điểm\"?"},
+        {"route", [](PlaneDocument& d) { d.Gridvongkhep.setCell(2, 1, QStringLiteral("X9")); },
+         "Tên điểm tuyến khép dòng: 1, cột: 2 không hợp lệ \"Dừng kiểm tra điểm\"?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        PlaneDocument doc;
+        network(doc);
+        c.spoil(doc);
+        const QString path = dir.filePath(QStringLiteral("a.dat"));
+        QString error;
+        platform::ScriptedDialogs dialogs;
+        dialogs.queue(platform::DialogAnswer::Yes);
+        EXPECT_THROW(SavePickNet(doc, path, ForeignFormat::PickNet, &error), platform::Abort);
+        ASSERT_EQ(dialogs.asked().size(), 1u);
+        EXPECT_EQ(dialogs.asked()[0].text, QString::fromUtf8(c.question));
+        EXPECT_FALSE(QFile::exists(path));
+        // Going on: the count question follows, and the file leaves that one out.
+        dialogs.clear();
+        dialogs.queue(platform::DialogAnswer::No);
+        dialogs.queue(platform::DialogAnswer::No);
+        ASSERT_TRUE(SavePickNet(doc, path, ForeignFormat::PickNet, &error));
+        ASSERT_EQ(dialogs.asked().size(), 2u);
+        EXPECT_TRUE(dialogs.asked()[1].text.startsWith(QStringLiteral(" Tổng số "))) << dialogs.asked()[1].text.toStdString();
+    }
 }
 
 TEST(ForeignPlane, PointNumberOutsideTheTableGoesToTheErrorWindow)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -340,6 +342,14 @@ TEST(FreeAdjustment, CycleFilesAreNumberedAndNeverReplaced)
     SaveLines(dir.filePath("old/CK_2.OXY"), {"Chu_ky: 2", "M1\t1\t2", "M2\t3\t4"});
     EXPECT_EQ(QFileInfo(WriteCycleFile(d, doc)).fileName(), QStringLiteral("CK_3.OXY"));
     EXPECT_TRUE(read(dir.filePath("CK_3.OXY")).startsWith(QStringLiteral("Chu_ky: 3\r\n")));
+    // The cycle is read whatever follows it on the first line, and from the
+    // name: cycle 7 with a date after it, cycle 9 named only by its file.
+    for (const auto& [file, head, next] : {std::tuple{"old/CK_7.OXY", "Chu_ky: 7\t(24/12/2026)", "CK_8.OXY"},
+                                           std::tuple{"old/CK_9.OXY", "Luoi quan trac", "CK_10.OXY"},
+                                           std::tuple{"old/b.OXY", "Chu_ky:12 lan do 3", "CK_13.OXY"}}) {
+        SaveLines(dir.filePath(file), {head, "M1\t1\t2", "M2\t3\t4"});
+        EXPECT_EQ(QFileInfo(WriteCycleFile(d, doc)).fileName(), QString::fromLatin1(next)) << head;
+    }
     // A short file with a cycle's name is not counted, and not replaced.
     QTemporaryDir other;
     const QString doc2 = other.filePath("b.mb");

@@ -20,11 +20,14 @@ TEST(LevelBook, SetupMeansAddUpToTheSection)
 {
     const std::vector<LevelSection> sections{{"A", "B", 1.2346, 800, 0}, {"B", "C", -0.4321, 1300, 0},
                                              {"C", "D", 2.5, 400, 0},    {"X", "Y", 0.01, 90, 0}};
+    // A tight back-fore limit (1 m) makes the repair pass even out set-ups.
     for (int page = 0; page < 2; ++page)
         for (bool twoFace : {true, false})
             for (uint64_t seed = 1; seed <= 40; ++seed) {
                 LevelBookSettings s = page == 0 ? mmPageDefaults() : hundredthPageDefaults();
                 s.twoFace = twoFace;
+                if (seed % 2 == 0)
+                    s.ChenhS = 1;
                 LevelBookState state;
                 BookRandom rnd(seed);
                 for (const LevelSection& sec : sections) {
@@ -32,6 +35,16 @@ TEST(LevelBook, SetupMeansAddUpToTheSection)
                     if (t.tooShort)
                         continue;
                     EXPECT_EQ(t.sumDh(), t.H) << "seed " << seed;
+                    // The sight lengths add up to the section's totals, and
+                    // the totals to its length.
+                    int back = 0, fore = 0;
+                    for (int i = 1; i <= t.n; ++i)
+                        back += t.b[i], fore += t.f[i];
+                    EXPECT_EQ(back, t.B) << "seed " << seed;
+                    EXPECT_EQ(fore, t.F) << "seed " << seed;
+                    if (!s.bySetups) {
+                        EXPECT_EQ(t.B + t.F, int(std::lround(10 * sec.length))) << "seed " << seed;
+                    }
                     EXPECT_EQ(t.H, page == 0 ? int(std::lround(sec.dH * 1000)) : int(std::lround(sec.dH * 100000)));
                     for (int i = 1; i <= t.n; ++i) {
                         EXPECT_EQ(t.dhc[i], t.MB[i] - t.MF[i]);

@@ -19,6 +19,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/grid/ui/grid_view.h"
+#include "platform/report/rtf_escape.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,62 @@ TEST_F(LevellingPage, TheRoadOfADroppedSample)
         for (int c = 1; c <= 4; ++c)
             EXPECT_EQ(back.Gridtridochenhcao.cell(c, r), doc.Gridtridochenhcao.cell(c, r));
     EXPECT_EQ(back.settings.EditCT, QStringLiteral("30mm"));
+}
+
+// The road of a user: the sample opened through the window's Open, a height
+// difference typed into the grid, the network adjusted, Ctrl+S and Save As
+// through their actions, and both files read back with the typed value.
+TEST_F(LevellingPage, RoadOpenEditComputeSaveAndReopen)
+{
+    const QString path = sample();
+    window->selectPage(shell::PageLevelNet);
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{path, 1}; };
+    window->OpenExecute();
+    levelling::LevellingDocument& doc = page->document();
+    ASSERT_EQ(doc.FileName, path);
+
+    // 5 cm into P1-P2 through the grid's own editor.
+    page->tabs()->setCurrentIndex(1);
+    platform::GridView* g = page->Gridtridochenhcao;
+    g->setFocus();
+    g->setCurrentCell(3, 2);
+    QTest::keyClicks(g, QStringLiteral("1"));
+    ASSERT_TRUE(g->editorOpen());
+    QTest::keyClick(g->cellEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(g->cellEditor(), QStringLiteral("1.8271"));
+    QTest::keyClick(g->cellEditor(), Qt::Key_Return);
+    ASSERT_EQ(doc.Gridtridochenhcao.cell(3, 2), QStringLiteral("1.8271"));
+    EXPECT_TRUE(doc.Cothaydoi());
+
+    // The adjustment warns of the blunder and names its section; going on
+    // gives the report with the test in it.
+    dialogs.queue(DialogAnswer::No);
+    page->RunBS();
+    EXPECT_TRUE(asked(QStringLiteral("đoạn P1-P2")));
+    const QString report = stem(path) + QStringLiteral(".rtf");
+    ASSERT_TRUE(QFileInfo::exists(report));
+    QFile rtf(report);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(rtf.readAll()).contains(platform::report::rtfEscape(QStringLiteral("Kiểm định toàn cục"))));
+
+    // Ctrl+S on the data tab writes the document where it was opened.
+    page->tabs()->setCurrentIndex(1);
+    g->setFocus();
+    QTest::keySequence(window.get(), QKeySequence::Save);
+    EXPECT_FALSE(doc.Cothaydoi());
+    // Save As through its action, to another name.
+    const QString copy = dir.filePath(QStringLiteral("ban_sao.dc"));
+    page->chooseSaveFile = [&](const FileRequest&) { return FileChoice{copy, 1}; };
+    window->SaveASExecute();
+    EXPECT_EQ(doc.FileName, copy);
+    for (const QString& file : {path, copy}) {
+        levelling::LevellingDocument back;
+        ASSERT_EQ(levelling::LoadFile(back, file), levelling::LevellingLoadResult::Loaded) << file.toStdString();
+        EXPECT_EQ(back.Gridtridochenhcao.cell(3, 2), QStringLiteral("1.8271")) << file.toStdString();
+        for (int r = 1; r <= 7; ++r)
+            for (int c = 1; c <= 4; ++c)
+                EXPECT_EQ(back.Gridtridochenhcao.cell(c, r), doc.Gridtridochenhcao.cell(c, r));
+    }
 }
 
 TEST_F(LevellingPage, StopMidRunRestoresTheButton)
