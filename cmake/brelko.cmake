@@ -2,12 +2,64 @@
 
 set(BRELKO_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/tests/fixtures")
 
+# Test files compiled on their own, outside the test's unity batches: each
+# holds a file-local helper or constant whose name another file of the same
+# test uses too (in one batch they would clash, or overload each other).
+# Files with a using-directive at file scope are left out without a line here.
+set(BRELKO_UNITY_SKIP
+  tests/common/plane_geometry_test.cpp
+  tests/coordinates/instrument_export_test.cpp
+  tests/coordinates/section_files_test.cpp
+  tests/datum/geodesy_test.cpp
+  tests/datum/grid_table_test.cpp
+  tests/datum/grid_values_test.cpp
+  tests/datum/local_fit_engines_test.cpp
+  tests/datum/exchange/kml_test.cpp
+  tests/drawing/point_editing_test.cpp
+  tests/drawing/point_export_test.cpp
+  tests/drawing/value_entry_test.cpp
+  tests/drawing/ui/point_dialogs_test.cpp
+  tests/gnss/import/coord_system_test.cpp
+  tests/gnss/import/hgo_chc_test.cpp
+  tests/gnss/import/readers_test.cpp
+  tests/gnss/report/xyh_test.cpp
+  tests/network/levelling/page_routes_test.cpp
+  tests/network/plane_engine/run/plane_run_golden_test.cpp
+  tests/platform/rtf/rtf_marks_lists_test.cpp
+  tests/platform/xls/xls_reader_test.cpp
+  tests/profile/coordinate_files_test.cpp
+  tests/profile/levelling_workbook_test.cpp
+  tests/profile/nova_files_test.cpp
+  tests/profile/own_files_test.cpp
+  tests/profile/section_preview_test.cpp
+  tests/profile/workbooks_test.cpp
+  tests/route/stake_run_test.cpp)
+
 # brelko_test(<name> SOURCES <files...> LIBS <targets...> [UI])
 # A GoogleTest executable registered with CTest. UI tests get the shared main
-# that creates the application on the offscreen platform.
+# that creates the application on the offscreen platform. Its files are
+# compiled in unity batches of a few files (BRELKO_UNITY), but for those of
+# BRELKO_UNITY_SKIP.
+option(BRELKO_UNITY "Compile the tests' files in unity batches" ON)
 function(brelko_test name)
   cmake_parse_arguments(ARG "UI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(BRELKO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(path "${source}" ABSOLUTE)
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
+      # A using-directive or using-declaration at file scope would reach the
+      # files after it in the batch and change what their names mean.
+      set(uses "")
+      if(EXISTS "${path}")
+        file(STRINGS "${path}" uses REGEX "^using (namespace )?[A-Za-z_:]+;")
+      endif()
+      if(uses OR rel IN_LIST BRELKO_UNITY_SKIP)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
     BRELKO_FIXTURES_DIR="${BRELKO_FIXTURES_DIR}"
@@ -23,6 +75,8 @@ function(brelko_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}/tests"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    # listed when ctest runs, not after every link
+    DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -67,12 +121,181 @@ function(brelko_fuzz_target reader)
     add_test(NAME fuzz.${reader}.replay COMMAND ${name} -runs=0 -timeout=10 -rss_limit_mb=2048 ${inputs})
   else()
     set(name fuzz_${reader}_replay)
-    add_executable(${name} "${BRELKO_FUZZ_DIR}/${reader}_fuzz.cpp" "${BRELKO_FUZZ_DIR}/replay_main.cpp")
+    # one replay main for every target
+    if(NOT TARGET brelko_fuzz_replay_main)
+      add_library(brelko_fuzz_replay_main STATIC "${BRELKO_FUZZ_DIR}/replay_main.cpp")
+      set_target_properties(brelko_fuzz_replay_main PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    endif()
+    add_executable(${name} "${BRELKO_FUZZ_DIR}/${reader}_fuzz.cpp")
+    target_link_libraries(${name} PRIVATE brelko_fuzz_replay_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
     add_test(NAME fuzz.${reader}.replay COMMAND ${name} ${inputs})
   endif()
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # a fuzz target is plain C++ over a reader: no moc, no forms
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   set_tests_properties(fuzz.${reader}.replay PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()
+
+# --- Build cost -----------------------------------------------------------
+# brelko_finish_targets() runs once every module is added. It gives each kind
+# of target the settings that keep the build cheap, so a module's
+# CMakeLists.txt stays a plain list of sources:
+# - tests, benchmarks, fuzz replays and the screenshot tools under tests/ and
+#   bench/ keep line tables only (-g1): enough for sanitizer and crash reports,
+#   much cheaper than full debug information. The programs' libraries keep it.
+# - one precompiled header per kind of target (core libraries: QtCore and the
+#   standard library; widget libraries: + QtWidgets; tests: + GoogleTest),
+#   compiled once and shared by every target of the kind whose flags match.
+#   A target with its own compile options gets its own copy. The libraries'
+#   headers are an option (BRELKO_PCH_LIBRARIES) until measured on a quiet
+#   machine; the tests' are on.
+option(BRELKO_PCH "Share precompiled headers between the tests" ON)
+option(BRELKO_PCH_LIBRARIES "Share precompiled headers between the programs' libraries too" OFF)
+set(BRELKO_PCH_DIR "${CMAKE_SOURCE_DIR}/cmake/pch")
+
+function(brelko_collect_targets dir out)
+  get_property(found DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    brelko_collect_targets("${sub}" sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# brelko_links_to(<target> <library> <out>): whether target links library,
+# directly or through the libraries it links.
+function(brelko_links_to target library out)
+  get_property(known GLOBAL PROPERTY brelko_links_${target}_${library} SET)
+  if(known)
+    get_property(result GLOBAL PROPERTY brelko_links_${target}_${library})
+    set(${out} ${result} PARENT_SCOPE)
+    return()
+  endif()
+  set(result OFF)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(props INTERFACE_LINK_LIBRARIES)
+  else()
+    set(props LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+  endif()
+  foreach(prop IN LISTS props)
+    get_target_property(libs ${target} ${prop})
+    if(NOT libs)
+      continue()
+    endif()
+    foreach(lib IN LISTS libs)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+      if(lib STREQUAL library)
+        set(result ON)
+      elseif(TARGET ${lib} AND NOT lib MATCHES "::")
+        brelko_links_to(${lib} ${library} sub)
+        if(sub)
+          set(result ON)
+        endif()
+      endif()
+      if(result)
+        break()
+      endif()
+    endforeach()
+    if(result)
+      break()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY brelko_links_${target}_${library} ${result})
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# The targets that only hold a shared precompiled header. Their flags are the
+# ones of the targets that use it: libraries are position independent
+# (-fPIC), executables position independent executables (-fPIE), and test
+# code keeps line tables only.
+function(brelko_pch_holders)
+  set(stub "${CMAKE_BINARY_DIR}/brelko_pch_stub.cpp")
+  if(NOT EXISTS "${stub}")
+    file(WRITE "${stub}" "// Compiled with a shared precompiled header; holds nothing.\n")
+  endif()
+  set(main_stub "${CMAKE_BINARY_DIR}/brelko_pch_main.cpp")
+  if(NOT EXISTS "${main_stub}")
+    file(WRITE "${main_stub}" "int main() { return 0; }\n")
+  endif()
+  add_library(brelko_pch_core STATIC EXCLUDE_FROM_ALL "${stub}")
+  target_link_libraries(brelko_pch_core PRIVATE Qt6::Core)
+  target_precompile_headers(brelko_pch_core PRIVATE "${BRELKO_PCH_DIR}/core.h")
+  add_library(brelko_pch_ui STATIC EXCLUDE_FROM_ALL "${stub}")
+  target_link_libraries(brelko_pch_ui PRIVATE Qt6::Widgets)
+  target_precompile_headers(brelko_pch_ui PRIVATE "${BRELKO_PCH_DIR}/ui.h")
+  add_executable(brelko_pch_test_core EXCLUDE_FROM_ALL "${main_stub}")
+  target_link_libraries(brelko_pch_test_core PRIVATE Qt6::Core GTest::gtest)
+  target_precompile_headers(brelko_pch_test_core PRIVATE "${BRELKO_PCH_DIR}/test_core.h")
+  add_executable(brelko_pch_test_ui EXCLUDE_FROM_ALL "${main_stub}")
+  target_link_libraries(brelko_pch_test_ui PRIVATE Qt6::Widgets GTest::gtest)
+  target_precompile_headers(brelko_pch_test_ui PRIVATE "${BRELKO_PCH_DIR}/test_ui.h")
+  foreach(holder brelko_pch_core brelko_pch_ui brelko_pch_test_core brelko_pch_test_ui)
+    set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  endforeach()
+  set_property(TARGET brelko_pch_test_core brelko_pch_test_ui APPEND PROPERTY COMPILE_OPTIONS -g1)
+endfunction()
+
+function(brelko_finish_targets)
+  brelko_collect_targets("${CMAKE_SOURCE_DIR}" targets)
+  if(BRELKO_PCH)
+    brelko_pch_holders()
+  endif()
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
+    set(test_code OFF)
+    if(rel MATCHES "^(tests|bench)(/|$)")
+      set(test_code ON)
+      set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -g1)
+    endif()
+    # the programs' mains are one file each; test mains and helper libraries
+    # of tests are small and built as libraries (-fPIC), unlike the tests
+    if(NOT BRELKO_PCH OR rel MATCHES "^apps(/|$)" OR (NOT test_code AND NOT BRELKO_PCH_LIBRARIES)
+       OR (test_code AND NOT type STREQUAL "EXECUTABLE")
+       OR (NOT test_code AND type STREQUAL "EXECUTABLE"))
+      continue()
+    endif()
+    brelko_links_to(${target} Qt6::Core uses_core)
+    if(NOT uses_core)
+      continue()
+    endif()
+    # the tests' header holds GoogleTest, which the benchmarks, replays and
+    # screenshot tools do not link (nor its definitions): one file each, they
+    # need none
+    if(test_code)
+      brelko_links_to(${target} GTest::gtest uses_gtest)
+      if(NOT uses_gtest)
+        continue()
+      endif()
+    endif()
+    brelko_links_to(${target} Qt6::Widgets uses_widgets)
+    if(test_code)
+      set(kind test_)
+    else()
+      set(kind "")
+    endif()
+    if(uses_widgets)
+      string(APPEND kind ui)
+    else()
+      string(APPEND kind core)
+    endif()
+    # the same options as the holder's (the tree's warnings, -g1 in test
+    # code), or a copy of its own
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    get_target_property(holder_options brelko_pch_${kind} COMPILE_OPTIONS)
+    if(NOT "${options}" STREQUAL "${holder_options}")
+      target_precompile_headers(${target} PRIVATE "${BRELKO_PCH_DIR}/${kind}.h")
+    else()
+      target_precompile_headers(${target} REUSE_FROM brelko_pch_${kind})
+    endif()
+  endforeach()
 endfunction()
