@@ -9,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/grid/ui/grid_view.h"
+#include "platform/rtf/document_io.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 
@@ -126,9 +128,10 @@ TEST_F(RoutePage, AFileThatCannotBeWrittenLeavesNoOldResultShown)
 TEST_F(RoutePage, TheRoadFromAnApexTableToTheRouteFilesOnDisk)
 {
     const QString tdd = dir.filePath(QStringLiteral("Tuyen A.tdd"));
+    // The first leg heads 30°, the second 120°.
     row(1, "A", "2100000", "500000");
-    row(2, "D1", "2101000", "500000", "300", "60");
-    row(3, "B", "2101000", "501000");
+    row(2, "D1", "2100866.025", "500500", "300", "60");
+    row(3, "B", "2100366.025", "501366.025");
     coordinates::coordinateFiles().SaveFiletoadodinh(page->Gridtoadod, page->GridLTDB, tdd);
     for (int r = 1; r <= 3; ++r)
         row(r, {}, {}, {});
@@ -173,13 +176,19 @@ TEST_F(RoutePage, TheRoadFromAnApexTableToTheRouteFilesOnDisk)
     EXPECT_FALSE(page->Gridtoadod.modified());
     platform::DecodedText saved;
     ASSERT_TRUE(platform::readTextFile(tdd, &saved));
-    EXPECT_TRUE(saved.text.contains(QStringLiteral("D1 2101000 500000 250 60"))) << qPrintable(saved.text);
+    EXPECT_TRUE(saved.text.contains(QStringLiteral("D1 2100866.025 500500 250 60"))) << qPrintable(saved.text);
 
     press("BTTinhChuyen3");
     const QString stem = dir.filePath(QStringLiteral("Tuyen A"));
     for (const char* suffix : {".tdt", ".dpf", ".rtf", ".bdc", ".ytc"})
         EXPECT_TRUE(QFileInfo(stem + QLatin1String(suffix)).size() > 0) << suffix;
     EXPECT_TRUE(text(stem + QStringLiteral(".bdc")).contains("250.00")) << "the curve as retyped";
+    // The report gives the first leg its own heading, not the reverse one.
+    QTextDocument report;
+    ASSERT_TRUE(platform::rtf::loadDocument(stem + QStringLiteral(".rtf"), &report).ok);
+    const QString printed = report.toPlainText();
+    EXPECT_TRUE(printed.contains(QStringLiteral(" 30  0  0.0"))) << qPrintable(printed.left(1500));
+    EXPECT_FALSE(printed.contains(QStringLiteral("210  0  0.0")));
     const QByteArray stakes = text(stem + QStringLiteral(".tdt"));
 
     // Save As, back on the apexes; the copy reopened computes the same stakes.
