@@ -14,7 +14,21 @@
 #include "platform/grid/grid_model.h"
 #include "platform/grid/ui/grid_table_model.h"
 #include "platform/grid/ui/grid_view.h"
+#include "shell/main_form.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
+#include "shell/editor/frame_editors.h"
 #include "ui_frame_change_coordinate.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
 
 #include <QComboBox>
 #include <QFile>
@@ -312,4 +326,151 @@ TEST_F(ConversionPage, UntypedHeightsFollowASkinChosenLater)
     const QColor tint = platform::gridColorToQColor(grid().cellColor(4, 2));
     EXPECT_LT(tint.lightness(), 128) << tint.name().toStdString();
     EXPECT_TRUE(grid().isReadOnly(4, 2));
+}
+
+namespace {
+
+// The page in the program's own window: the sample job of VN2000 points
+// opened with Ctrl+O, converted from the ribbon, its results saved beside it
+// and read back.
+struct ConversionRoad : ::testing::Test {
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    std::unique_ptr<TMainForm> window;
+    TFFrameChangeCoordinate* page = nullptr;
+    QString nextFile;
+    int nextIndex = 1;
+
+    void SetUp() override
+    {
+        TMainFormOptions o;
+        o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+        o.updateCheck = false;
+        window = std::make_unique<TMainForm>(o);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->selectPage(shell::PageTransform);
+        page = qobject_cast<TFFrameChangeCoordinate*>(FFrameChangeCoordinate);
+        ASSERT_NE(page, nullptr);
+        page->openDialog = [this](TFileDialogRequest& r) {
+            r.filterIndex = nextIndex;
+            return nextFile;
+        };
+        page->saveDialog = page->openDialog;
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 8; ++i)
+            dialogs.queue(platform::DialogAnswer::No);
+        window.reset();
+    }
+    void ctrl(Qt::Key key)
+    {
+        QApplication::setActiveWindow(window.get());
+        page->GridToado->setFocus();
+        QTest::keyClick(page->GridToado, key, Qt::ControlModifier);
+    }
+    // A ribbon command pressed as the user presses it: its button or its action.
+    void press(const QString& name)
+    {
+        QObject* control = window->ribbonControl(name);
+        ASSERT_NE(control, nullptr) << qPrintable(name);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            ASSERT_TRUE(button->isEnabled()) << qPrintable(name);
+            button->click();
+        } else {
+            ASSERT_NE(qobject_cast<QAction*>(control), nullptr) << qPrintable(name);
+            qobject_cast<QAction*>(control)->trigger();
+        }
+    }
+    void choose(QComboBox* combo, int index)
+    {
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+    }
+    // The tab of the point grid brought to the front, as its tab is clicked.
+    void showPoints()
+    {
+        for (QWidget* w = page->GridToado; w && w->parentWidget(); w = w->parentWidget())
+            if (qobject_cast<QStackedWidget*>(w->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget()))
+                    tabs->setCurrentWidget(w);
+    }
+    QString copySample(const char* name)
+    {
+        const QString to = dir.filePath(QString::fromUtf8(name));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Solieumau/Chuyen toa do/") + QString::fromUtf8(name), to));
+        return to;
+    }
+};
+
+} // namespace
+
+// PROJ's latitude and longitude, in degrees, of a VN2000 point of the
+// 105°45' zone (EPSG:9210), on WGS-84.
+QPointF projLatLon(double north, double east)
+{
+    QProcess cs2cs;
+    cs2cs.start(QStringLiteral("/usr/bin/cs2cs"), {QStringLiteral("-f"), QStringLiteral("%.12f"), QStringLiteral("EPSG:9210"),
+                                                   QStringLiteral("EPSG:4326")});
+    cs2cs.write(QByteArray::number(east, 'f', 4) + ' ' + QByteArray::number(north, 'f', 4) + '\n');
+    cs2cs.closeWriteChannel();
+    cs2cs.waitForFinished(60000);
+    const QStringList out = QString::fromLatin1(cs2cs.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    EXPECT_GE(out.size(), 2) << cs2cs.readAllStandardError().constData();
+    return out.size() >= 2 ? QPointF(out[0].toDouble(), out[1].toDouble()) : QPointF();
+}
+
+TEST_F(ConversionRoad, Vn2000ToWgs84FromOpenToTheResultsOnDisk)
+{
+    const QString job = copySample("VN2000 sang WGS84.xyh");
+    copySample("VN2000 sang WGS84.ini");
+    nextFile = job;
+    nextIndex = 4;
+    ctrl(Qt::Key_O);
+    platform::GridModel& g = page->gridToado();
+    ASSERT_EQ(page->FileNameTrf, job);
+    ASSERT_EQ(g.cell(1, 2), QStringLiteral("Mốc 1"));
+    EXPECT_EQ(page->systems().oldSystem, kSystemVN2000);
+    EXPECT_EQ(page->systems().newSystem, kSystemWGS84);
+
+    // Degrees with twelve decimals, then the run from the ribbon.
+    choose(page->form()->CBoxDinhdanggocKQ, 12);
+    press(QStringLiteral("BTTinhChuyen"));
+    const QPointF proj = projLatLon(2323107.944, 551984.571);
+    const double B = g.cell(6, 2).toDouble(), L = g.cell(7, 2).toDouble();
+    constexpr double metresPerDegree = 111320.0;
+    EXPECT_NEAR((B - proj.x()) * metresPerDegree, 0.0, 0.001) << qPrintable(g.cell(6, 2));
+    EXPECT_NEAR((L - proj.y()) * metresPerDegree * std::cos(proj.x() * M_PI / 180.0), 0.0, 0.001) << qPrintable(g.cell(7, 2));
+
+    // The report and the results beside the job.
+    press(QStringLiteral("ButtonSaveRFT"));
+    const QString base = dir.filePath(QStringLiteral("VN2000 sang WGS84"));
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".rtf")));
+    QFile results(base + QStringLiteral("_kq.xyh"));
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    const QStringList first = QString::fromUtf8(results.readLine()).remove(QChar(0xFEFF)).trimmed().split(u'\t');
+    ASSERT_GE(first.size(), 4);
+    EXPECT_EQ(first[1], QStringLiteral("Mốc 1"));
+    EXPECT_EQ(first[2], g.cell(6, 2));
+    EXPECT_EQ(first[3], g.cell(7, 2));
+
+    // Back on the points (with the report in front Ctrl+S saves the report),
+    // Ctrl+S keeps the job with its settings; reopened, it converts alike.
+    showPoints();
+    ASSERT_FALSE(EditorFrameTransform && EditorFrameTransform->isVisible());
+    ctrl(Qt::Key_S);
+    QFile side(base + QStringLiteral(".ini"));
+    ASSERT_TRUE(side.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(side.readAll().contains("CBoxDinhdanggocKQ=12"));
+    const QString converted = g.cell(6, 2);
+    page->NewCH();
+    ASSERT_TRUE(g.cell(6, 2).isEmpty());
+    ctrl(Qt::Key_O);
+    ASSERT_EQ(page->FileNameTrf, job);
+    EXPECT_EQ(page->form()->CBoxDinhdanggocKQ->currentIndex(), 12);
+    EXPECT_EQ(g.cell(2, 2), QStringLiteral("2323107.944"));
+    press(QStringLiteral("BTTinhChuyen"));
+    EXPECT_EQ(g.cell(6, 2), converted);
+    EXPECT_EQ(dialogs.unexpected(), 0);
 }

@@ -7,20 +7,28 @@
 #include "coordinates/ui/frame_coordinate.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/grid/ui/grid_view.h"
+#include "platform/rtf/document_io.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
+
 
 #include <gtest/gtest.h>
 
@@ -111,6 +119,91 @@ TEST_F(RoutePage, AFileThatCannotBeWrittenLeavesNoOldResultShown)
     ASSERT_FALSE(dialogs.asked().empty());
     EXPECT_TRUE(dialogs.asked().back().text.contains("Road.dpf"));
     EXPECT_TRUE(page->Gridtoado.cell(2, 1).isEmpty());
+}
+
+// The road of a route on the page, judged by the files on disk: an apex
+// table opened with Ctrl+O, a radius retyped in its cell, the centreline
+// computed from the ribbon, Ctrl+S and Save As, the copy reopened and
+// computed again.
+TEST_F(RoutePage, TheRoadFromAnApexTableToTheRouteFilesOnDisk)
+{
+    const QString tdd = dir.filePath(QStringLiteral("Tuyen A.tdd"));
+    // The first leg heads 30°, the second 120°.
+    row(1, "A", "2100000", "500000");
+    row(2, "D1", "2100866.025", "500500", "300", "60");
+    row(3, "B", "2100366.025", "501366.025");
+    coordinates::coordinateFiles().SaveFiletoadodinh(page->Gridtoadod, page->GridLTDB, tdd);
+    for (int r = 1; r <= 3; ++r)
+        row(r, {}, {}, {});
+    page->Gridtoadod.setModified(false);
+    page->FileNameTDD = dir.filePath(QStringLiteral("Toado.tdd"));
+
+    const auto ctrl = [&](Qt::Key key) {
+        QApplication::setActiveWindow(window.get());
+        platform::GridView* v = page->view(page->Gridtoadod);
+        v->setFocus();
+        QTest::keyClick(v, key, Qt::ControlModifier);
+    };
+    const auto press = [&](const char* name) {
+        auto* button = qobject_cast<QToolButton*>(window->ribbonControl(QString::fromLatin1(name)));
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    };
+    const auto text = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    page->chooseOpenFile = [&](const CoordinateFileRequest& r) {
+        EXPECT_EQ(r.filterIndex, 4) << "the apex tables' filter";
+        return CoordinateFileChoice{tdd, 4};
+    };
+    ctrl(Qt::Key_O);
+    ASSERT_EQ(page->FileNameTDD, tdd);
+    ASSERT_EQ(page->Gridtoadod.cell(1, 2), QStringLiteral("D1"));
+
+    // The radius of D1 retyped: 300 becomes 250.
+    platform::GridView* g = page->view(page->Gridtoadod);
+    g->setCurrentCell(4, 2);
+    g->setFocus();
+    QTest::keyClicks(g, QStringLiteral("2"));
+    ASSERT_NE(g->cellEditor(), nullptr);
+    QTest::keyClicks(g->cellEditor(), QStringLiteral("50"));
+    QTest::keyClick(g->cellEditor(), Qt::Key_Tab);
+    ASSERT_EQ(page->Gridtoadod.cell(4, 2), QStringLiteral("250"));
+
+    ctrl(Qt::Key_S);
+    EXPECT_FALSE(page->Gridtoadod.modified());
+    platform::DecodedText saved;
+    ASSERT_TRUE(platform::readTextFile(tdd, &saved));
+    EXPECT_TRUE(saved.text.contains(QStringLiteral("D1 2100866.025 500500 250 60"))) << qPrintable(saved.text);
+
+    press("BTTinhChuyen3");
+    const QString stem = dir.filePath(QStringLiteral("Tuyen A"));
+    for (const char* suffix : {".tdt", ".dpf", ".rtf", ".bdc", ".ytc"})
+        EXPECT_TRUE(QFileInfo(stem + QLatin1String(suffix)).size() > 0) << suffix;
+    EXPECT_TRUE(text(stem + QStringLiteral(".bdc")).contains("250.00")) << "the curve as retyped";
+    // The report gives the first leg its own heading, not the reverse one.
+    QTextDocument report;
+    ASSERT_TRUE(platform::rtf::loadDocument(stem + QStringLiteral(".rtf"), &report).ok);
+    const QString printed = report.toPlainText();
+    EXPECT_TRUE(printed.contains(QStringLiteral(" 30  0  0.0"))) << qPrintable(printed.left(1500));
+    EXPECT_FALSE(printed.contains(QStringLiteral("210  0  0.0")));
+    const QByteArray stakes = text(stem + QStringLiteral(".tdt"));
+
+    // Save As, back on the apexes; the copy reopened computes the same stakes.
+    page->showPage(0);
+    const QString copy = dir.filePath(QStringLiteral("Tuyen B.tdd"));
+    page->chooseSaveFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{copy, 1}; };
+    window->ribbonAction(QStringLiteral("sTitleBar1Items7"))->trigger();
+    ASSERT_EQ(page->FileNameTDD, copy);
+    EXPECT_EQ(text(copy), text(tdd));
+    page->chooseOpenFile = [&](const CoordinateFileRequest&) { return CoordinateFileChoice{copy, 4}; };
+    ctrl(Qt::Key_O);
+    EXPECT_EQ(page->Gridtoadod.cell(4, 2), QStringLiteral("250"));
+    press("BTTinhChuyen3");
+    EXPECT_EQ(text(dir.filePath(QStringLiteral("Tuyen B.tdt"))), stakes);
+    EXPECT_EQ(dialogs.unexpected(), 0);
 }
 
 TEST(RouteForms, SettingsDialogScaleInterlocksAndStartPoints)

@@ -24,7 +24,11 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/grid/ui/grid_view.h"
+#include "platform/rtf/document_io.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -83,6 +87,19 @@ struct PlanePage : ::testing::Test {
         return false;
     }
     QString stem(const QString& path) const { return path.left(path.size() - 3); }
+    // A ribbon command pressed as the user presses it: its button or its action.
+    void press(const QString& name)
+    {
+        QObject* control = window->ribbonControl(name);
+        ASSERT_NE(control, nullptr) << qPrintable(name);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            ASSERT_TRUE(button->isEnabled()) << qPrintable(name);
+            button->click();
+        } else {
+            ASSERT_NE(qobject_cast<QAction*>(control), nullptr) << qPrintable(name);
+            qobject_cast<QAction*>(control)->trigger();
+        }
+    }
 };
 
 TEST_F(PlanePage, TheRoadOfADroppedSample)
@@ -233,6 +250,82 @@ TEST_F(PlanePage, SaveAndReopenThroughTheDialogs)
     page->Open();
     EXPECT_EQ(page->document().Gridtoadogoc.cell(1, 4), QStringLiteral("GPS6"));
     EXPECT_FALSE(page->document().Cothaydoi());
+}
+
+// The road of a user's day on the page, judged by the files on disk: Ctrl+O,
+// a distance retyped in its cell, Ctrl+S, the adjustment from the ribbon,
+// "Ghi tệp tên khác" and the copy reopened and adjusted again.
+TEST_F(PlanePage, TheRoadFromOpenToSaveAsJudgedOnDisk)
+{
+    const auto ctrl = [&](Qt::Key key) {
+        QApplication::setActiveWindow(window.get());
+        page->Gridcanh->setFocus();
+        QTest::keyClick(page->Gridcanh, key, Qt::ControlModifier);
+    };
+    const auto reportText = [](const QString& path) {
+        QTextDocument doc;
+        EXPECT_TRUE(platform::rtf::loadDocument(path, &doc).ok) << qPrintable(path);
+        return doc.toPlainText();
+    };
+    const QString path = sample();
+    window->selectPage(shell::PagePlaneNet);
+    page->chooseOpenFile = [&](const FileRequest& r) {
+        EXPECT_EQ(r.title, QStringLiteral("Mở tệp"));
+        return FileChoice{path, 1};
+    };
+    ctrl(Qt::Key_O);
+    ASSERT_EQ(page->document().FileName, path);
+
+    // The first side, GPS1-DC1, retyped 1 cm longer.
+    page->tabs()->setCurrentIndex(2);
+    platform::GridView* g = page->Gridcanh;
+    g->setCurrentCell(3, 1);
+    g->setFocus();
+    QTest::keyClicks(g, QStringLiteral("3"));
+    ASSERT_NE(g->cellEditor(), nullptr);
+    QTest::keyClicks(g->cellEditor(), QStringLiteral("91.546"));
+    QTest::keyClick(g->cellEditor(), Qt::Key_Tab);
+    ASSERT_EQ(page->document().Gridcanh.cell(3, 1), QStringLiteral("391.546"));
+    ASSERT_TRUE(page->document().Cothaydoi());
+
+    ctrl(Qt::Key_S);
+    EXPECT_FALSE(page->document().Cothaydoi());
+    const QString saved = plane_testing::readText(path);
+    EXPECT_TRUE(saved.contains(QStringLiteral("\tGPS1\tDC1\t391.546\t"))) << qPrintable(saved);
+    EXPECT_FALSE(saved.contains(QStringLiteral("391.536")));
+
+    press(QStringLiteral("ButtonBSMB"));
+    const QString report = stem(path) + QStringLiteral(".rtf");
+    const QString points = stem(path) + QStringLiteral(".xyh");
+    ASSERT_TRUE(QFileInfo::exists(report));
+    ASSERT_TRUE(QFileInfo::exists(points));
+    EXPECT_TRUE(reportText(report).contains(QStringLiteral("391.546")));
+    EXPECT_FALSE(page->document().Cothaydoi()) << "a run is no edit of the network";
+
+    // Save As from the title bar, back on the data (with the report in front
+    // it would save the report); the copy holds what the original holds.
+    page->tabs()->setCurrentIndex(2);
+    ASSERT_FALSE(EditorFramePlaneNet && EditorFramePlaneNet->isVisible());
+    const QString copy = dir.filePath(QStringLiteral("ban sao.mb"));
+    page->chooseSaveFile = [&](const FileRequest& r) {
+        EXPECT_EQ(r.title, QStringLiteral("Ghi tệp"));
+        return FileChoice{copy, 1};
+    };
+    window->ribbonAction(QStringLiteral("sTitleBar1Items7"))->trigger();
+    ASSERT_EQ(page->document().FileName, copy);
+    EXPECT_EQ(plane_testing::readText(copy), plane_testing::readText(path));
+
+    // Reopened and adjusted, the copy gives the original's points and report.
+    page->NewBSPTC();
+    page->chooseOpenFile = [&](const FileRequest&) { return FileChoice{copy, 1}; };
+    ctrl(Qt::Key_O);
+    ASSERT_EQ(page->document().FileName, copy);
+    EXPECT_EQ(page->document().Gridcanh.cell(3, 1), QStringLiteral("391.546"));
+    EXPECT_EQ(page->Edit1->text(), QStringLiteral("LƯỚI KHỐNG CHẾ MẶT BẰNG KHU MẪU"));
+    press(QStringLiteral("ButtonBSMB"));
+    EXPECT_EQ(plane_testing::readText(stem(copy) + QStringLiteral(".xyh")), plane_testing::readText(points));
+    EXPECT_EQ(reportText(stem(copy) + QStringLiteral(".rtf")), reportText(report));
+    EXPECT_EQ(dialogs.unexpected(), 0);
 }
 
 TEST_F(PlanePage, ClosureRoutesOfTheSample)
