@@ -33,7 +33,10 @@ set(BRELKO_UNITY_SKIP
   tests/profile/own_files_test.cpp
   tests/profile/section_preview_test.cpp
   tests/profile/workbooks_test.cpp
-  tests/route/stake_run_test.cpp)
+  tests/route/stake_run_test.cpp
+  # fixtures in an anonymous namespace: g++ warns of them outside the main file
+  tests/route/ui/route_ui_test.cpp
+  tests/shell/ribbon_test.cpp)
 
 # brelko_test(<name> SOURCES <files...> LIBS <targets...> [UI])
 # A GoogleTest executable registered with CTest. UI tests get the shared main
