@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const QString members[] = {QStringLiteral("doc.kml"), QStringLiteral("CoordinateVN2000-HN72.xy"),
                                       QStringLiteral("VertexGEO"), QStringLiteral("TriangleGEO"),
                                       QStringLiteral("../doc.kml")};
-    for (const QByteArray password : {QByteArray(), QByteArray("fuzz")}) {
+    for (const QByteArray& password : {QByteArray(), QByteArray("fuzz")}) {
         try {
             const platform::ZipArchive archive(path, password);
             for (const QString& name : members) {

@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
+#include <memory>
 
 #include <cmath>
 
@@ -405,7 +406,15 @@ void TFrameProfileSection::connectGrids()
 
 shell::GridEditHooks TFrameProfileSection::GridHooks()
 {
-    QPointer<TFrameProfileSection> self(this);
+    // The hooks outlive no frame: each asks its one shared guard whether the
+    // frame is still there. (Copies of a QPointer through the nested lambdas
+    // made g++ see a use after free that is none.)
+    struct Self {
+        std::shared_ptr<QPointer<TFrameProfileSection>> p;
+        TFrameProfileSection* operator->() const { return p->data(); }
+        explicit operator bool() const { return !p->isNull(); }
+    };
+    const Self self{std::make_shared<QPointer<TFrameProfileSection>>(this)};
     // Which of the page's grids a command ran on: the profile grid, or a
     // section grid (side and kind); none for any other grid.
     enum class Which { None, Stakes, Section };

@@ -367,8 +367,9 @@ TEST_F(ProfilePage, RoadOfAMeasuredDocumentComputeSwitchSaveAndOpenAnother)
     for (int k = 1; k < d.stakeCount(); ++k)
         for (const StoredRows* rows : {&d.ListTDTN[size_t(k)].LIT, &d.ListTDTN[size_t(k)].LIP})
             for (size_t r = 1; r < rows->size(); ++r)
-                if (!CellOf((*rows)[r], 2).isEmpty())
+                if (!CellOf((*rows)[r], 2).isEmpty()) {
                     EXPECT_LT(std::fabs(NumberOf(CellOf((*rows)[r], 2)) - d.ListTDTN[size_t(k)].Hi), 1.0);
+                }
     // Ctrl+S would replace the other route's heights: asked first, No keeps them.
     dialogs.queue(DialogAnswer::No);
     press(window.get(), Qt::Key_S);
