@@ -36,7 +36,9 @@ set(BRELKO_UNITY_SKIP
   tests/route/stake_run_test.cpp
   # fixtures in an anonymous namespace: g++ warns of them outside the main file
   tests/route/ui/route_ui_test.cpp
-  tests/shell/ribbon_test.cpp)
+  tests/shell/ribbon_test.cpp
+  tests/common/ui/log_test.cpp
+  tests/coordinates/ui/coordinate_files_ui_test.cpp)
 
 # brelko_test(<name> SOURCES <files...> LIBS <targets...> [UI])
 # A GoogleTest executable registered with CTest. UI tests get the shared main
