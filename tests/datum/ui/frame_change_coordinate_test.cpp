@@ -38,6 +38,8 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include "tests/support/ribbon_press.h"
+
 #include <gtest/gtest.h>
 
 using namespace datum;
@@ -370,19 +372,7 @@ struct ConversionRoad : ::testing::Test {
         page->GridToado->setFocus();
         QTest::keyClick(page->GridToado, key, Qt::ControlModifier);
     }
-    // A ribbon command pressed as the user presses it: its button or its action.
-    void press(const QString& name)
-    {
-        QObject* control = window->ribbonControl(name);
-        ASSERT_NE(control, nullptr) << qPrintable(name);
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            ASSERT_TRUE(button->isEnabled()) << qPrintable(name);
-            button->click();
-        } else {
-            ASSERT_NE(qobject_cast<QAction*>(control), nullptr) << qPrintable(name);
-            qobject_cast<QAction*>(control)->trigger();
-        }
-    }
+    void press(const QString& name) { pressRibbon(*window, name); }
     void choose(QComboBox* combo, int index)
     {
         combo->setCurrentIndex(index);

@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "tests/support/ribbon_press.h"
+
 #include <gtest/gtest.h>
 
 using platform::DialogAnswer;
@@ -87,19 +89,7 @@ struct PlanePage : ::testing::Test {
         return false;
     }
     QString stem(const QString& path) const { return path.left(path.size() - 3); }
-    // A ribbon command pressed as the user presses it: its button or its action.
-    void press(const QString& name)
-    {
-        QObject* control = window->ribbonControl(name);
-        ASSERT_NE(control, nullptr) << qPrintable(name);
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            ASSERT_TRUE(button->isEnabled()) << qPrintable(name);
-            button->click();
-        } else {
-            ASSERT_NE(qobject_cast<QAction*>(control), nullptr) << qPrintable(name);
-            qobject_cast<QAction*>(control)->trigger();
-        }
-    }
+    void press(const QString& name) { pressRibbon(*window, name); }
 };
 
 TEST_F(PlanePage, TheRoadOfADroppedSample)
