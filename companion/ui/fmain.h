@@ -1,10 +1,20 @@
 #pragma once
-// The main window of the companion drawing converter: the drawing viewer and
-// the two job pages "CAD to KML" and "Chuyển bản vẽ". It opens the drawing
-// named on its command line or dropped on it, and shows the page named in the
-// drawing's page hint file, which it then deletes.
+// The main window of the companion drawing converter: the drawing viewer (open,
+// new, save and export, zoom, layers, the pointer's coordinates) and the two
+// job pages "CAD to KML" and "Chuyển bản vẽ" with their run, stop and batch
+// commands. It opens the drawing named on its command line or dropped on it,
+// and shows the page named in the drawing's page hint file, which it then
+// deletes.
 
+#include "companion/page_jobs.h"
+#include "companion/viewer_rules.h"
+
+#include <QElapsedTimer>
+#include <QImage>
 #include <QMainWindow>
+#include <QSize>
+
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -15,7 +25,18 @@ class CadController;
 class CadDocument;
 class CadView;
 } // namespace platform::cad
+class QLabel;
+class QProgressBar;
+class QStackedWidget;
 class QTabWidget;
+class QGroupBox;
+
+// The PDF page the export is laid out on.
+struct PdfExportOptions {
+    int pageSize = 0;         // 0 A4, 1 A3, 2 A2, 3 A1, 4 A0
+    bool landscape = true;
+    double marginMm = 10;
+};
 
 class TFMain : public QMainWindow {
     Q_OBJECT
@@ -24,35 +45,130 @@ public:
     explicit TFMain(const QStringList& arguments = {}, QWidget* parent = nullptr);
     ~TFMain() override;
 
-    // The drawing shown; empty until one is opened.
+    // The drawing shown: its full path, "Drawing.dwg" after a close or a new
+    // drawing, empty until one is opened.
     QString FileName;
     // "V" and the program version, then " (Ngày 28/06/2021)".
     QString VersionCaption;
     // Page 0 is hidden; 1 "CAD to KML", 2 "Chuyển bản vẽ".
     QTabWidget* PageMain = nullptr;
+    // Common-point picking (0 none, 1 system 1, 2 system 2).
+    int PickMode = 0;
 
+    // ---- start ----
     // Opens `path` (an existing file) by its extension, then reads and deletes
     // its page hint file.
     void OpenStartFile(const QString& path);
     // The first dropped file, as if named on the command line, on page 1.
     void DropFiles(const QStringList& paths);
-
-    // brelko.ini beside the program.
+    // The first showing: the page's settings, the import button.
+    void FormShow();
+    // Writes the three drawing-to-KML keys when brelko.ini exists.
+    void SaveInifile();
+    // brelko.ini and Settings.ini beside the program.
     static QString settingsFilePath();
+    static QString viewerOptionsFilePath();
+    // "Settings.ini" [General], read once at start; our renderer draws SHX
+    // texts with the program's own fonts, the values are kept for the writers.
+    struct ShxOptions {
+        bool useShx = false;
+        QString searchPaths, defaultPath, defaultFont;
+    } Shx;
 
-    // The drawing shown in the viewer.
+    // ---- viewer ----
+    // Opens a DXF, an HPGL plot or a picture; a DWG is answered with what can
+    // be read. False when nothing could be shown (the reason was said).
+    bool Open(const QString& path);
+    void MICloseClick();
+    void Newf();
+    void OpenF();
+    void BtnSaveClick();
+    void BtnSaveASClick();
+    // Saves under `path` as the save filter `filter` says (the save dialog's
+    // answer); the name written becomes `FileName`.
+    bool SaveAs(const QString& path, const QString& filter);
+    // Writes the drawing shown to `path` as `kind`; the name written, or empty
+    // when nothing was written (the reason was said).
+    QString Export(const QString& path, companion::ExportKind kind);
+    void EnableControls();
+    void Time();
+    void BtnPlusClick();
+    void BtnMinusClick();
+    void btnFitToScreenClick();
+    void btnLayersClick();
+    // The pointer over drawing point (x east, y north, z): panel 2.
+    void showPointer(double x, double y, double z);
+
+    bool drawingShown() const;      // a CAD drawing or a picture
+    bool cadShown() const;          // a CAD drawing
+    bool pictureShown() const { return !picture_.isNull(); }
+    // Status bar panels 0 to 3.
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+    QString leftTitle() const;
+    QString rightTitle() const;
+
+    // ---- jobs ----
+    companion::TPageJobs& jobs() { return *jobs_; }
+    void ButtonStopClick() { jobs_->ButtonStopClick(); }
+    void ButtonStop1Click() { jobs_->ButtonStop1Click(); }
+    void RunAllExecute();
+    void BtOpenFolderClick();
+    // The drawing-to-KML and the transformation jobs (connected by the
+    // conversion engines).
+    void setPageJob(int page, companion::PageJob job) { jobs_->setJob(page, std::move(job)); }
+
+    // ---- what tests put in place of the dialogs and the screen ----
+    std::function<bool(const QString& proposed, QString* path, QString* filter)> saveChooser;
+    std::function<QString()> openChooser;
+    std::function<QStringList()> batchChooser;
+    std::function<bool(PdfExportOptions*)> pdfOptionsChooser;
+    QSize exportScreenSize;         // empty: the screen's own
+
     platform::cad::CadDocument* drawing() const { return drawing_.get(); }
+    platform::cad::CadController* controller() const { return controller_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void setupViewer();
+    void setupStatusBar();
+    void setupTools();
+    void setupPages();
+    void readViewerOptions();
     void updateTitle();
+    void fitSoon();
+    void showPicture(bool on);
+    bool openDrawingFile(const QString& path, QString* error);
+    void applyRunButtons();
+    bool askToSaveChanges();
+    int radioIndex(QGroupBox* group) const;
+    void setRadioIndex(QGroupBox* group, int index);
+    void ComboBox1Change();
+    void ComboBox12Change();
+    void ChangeStyle();
+    void CheckBoxTCClick();
+    void PageMainChange();
+    bool writePicture(const QString& path, companion::ExportKind kind);
+    bool writeDrawingOnPaper(const QString& path, companion::ExportKind kind, QString* error);
 
     std::unique_ptr<Ui::TFMain> ui_;
     std::unique_ptr<platform::cad::CadDocument> drawing_;
     platform::cad::CadController* controller_ = nullptr;
     platform::cad::CadView* view_ = nullptr;
+    QStackedWidget* viewerStack_ = nullptr;
+    QLabel* pictureLabel_ = nullptr;
+    QImage picture_;
+    bool cadLoaded_ = false;
+    QLabel* panels_[4] = {};
+    QProgressBar* prbProgress = nullptr;
+    QElapsedTimer FStart;
+    QString lastOpened_;
+    std::unique_ptr<companion::TPageJobs> jobs_;
+    bool shownOnce_ = false;
 };
 
 extern TFMain* FMain;
