@@ -187,7 +187,8 @@ void TPageJobs::runOne(int page, const QString& path, bool inBatch, bool askToOp
         == platform::DialogAnswer::Yes) {
         if (w_.closeDrawing)
             w_.closeDrawing();
-        if (QFileInfo(Fnt).isFile() && w_.open)
+        const bool exists = w_.fileExists ? w_.fileExists(Fnt) : QFileInfo(Fnt).isFile();
+        if (exists && w_.open)
             w_.open(Fnt);
     }
 }

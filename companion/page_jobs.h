@@ -50,6 +50,7 @@ struct JobWindow {
     std::function<void(bool shown)> progress;        // shown or hidden, at 0
     std::function<void()> changed;                   // the buttons' state changed
     std::function<bool()> pump;                      // lets the window work; may be empty
+    std::function<bool(const QString&)> fileExists;  // empty: the file system's answer
 };
 
 class TPageJobs {
