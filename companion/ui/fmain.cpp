@@ -73,8 +73,6 @@ QString openDialogFilter()
                           "Ảnh (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)");
 }
 
-// The template of a new drawing: "Draw/Drawing.dxf" beside the program.
-QString templatePath() { return platform::programPath(QStringLiteral("Draw/Drawing.dxf")); }
 
 void setMeridian(QLineEdit* degrees, QLineEdit* minutes, const std::optional<datum::TProvinceMeridian>& m)
 {
@@ -92,6 +90,9 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     ui_->setupUi(this);
     FMain = this;
     FStart.start();
+    // A name the drawing tools give as "Drawing.dwg" is our DXF.
+    TemplateFile = platform::programPath(QStringLiteral("Draw/Drawing.dxf"));
+    SettingsFile = settingsFilePath();
     VersionCaption = QStringLiteral("V") + QStringLiteral(VOSTEL_VERSION ".0.0.0").section(QLatin1Char('.'), 0, 3)
                      + QStringLiteral(" (Ngày 28/06/2021)");
     setupViewer();
@@ -316,7 +317,7 @@ void TFMain::FormShow()
     for (QWidget* w : {static_cast<QWidget*>(ui_->LCBoxViewElevation), static_cast<QWidget*>(ui_->CBoxViewElevation),
                        static_cast<QWidget*>(ui_->CBoxTomaudagiac), static_cast<QWidget*>(ui_->CBoxMorongMatdat)})
         w->setEnabled(true);
-    const platform::Settings settings(settingsFilePath());
+    const platform::Settings settings(SettingsFile);
     namespace ks = platform::settings;
     const int system = companion::firstKmlSystem(settings.integer(ks::KmlSystem));
     ui_->ComboBox1->setCurrentIndex(system);
@@ -326,7 +327,7 @@ void TFMain::FormShow()
     ComboBox12Change();
     if (ui_->ComboBox1->currentIndex() <= 1)
         setRadioIndex(ui_->RadioGroup1, companion::firstKmlZone(ui_->ComboBox1->currentIndex(), radioIndex(ui_->RadioGroup1)));
-    const bool importable = isFile(templatePath());
+    const bool importable = isFile(TemplateFile);
     ui_->SBTOpenKML->setEnabled(importable);
     ui_->ECochu->setVisible(importable);
     ui_->LCochu->setVisible(importable);
@@ -343,7 +344,7 @@ void TFMain::showEvent(QShowEvent* event)
 
 void TFMain::SaveInifile()
 {
-    platform::Settings settings(settingsFilePath());
+    platform::Settings settings(SettingsFile);
     if (!settings.fileExists())
         return;
     namespace ks = platform::settings;
@@ -495,12 +496,12 @@ void TFMain::Newf()
         return;
     QString error;
     platform::cad::CadDocument probe;
-    if (!probe.FileOpen(templatePath(), &error)) {
+    if (!probe.FileOpen(TemplateFile, &error)) {
         platform::showError(kCaption, error);
         return;
     }
     MICloseClick();
-    if (!controller_->FileOpen(templatePath(), &error)) {
+    if (!controller_->FileOpen(TemplateFile, &error)) {
         platform::showError(kCaption, error);
         return;
     }

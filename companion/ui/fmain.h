@@ -124,6 +124,8 @@ public:
     std::function<QStringList()> batchChooser;
     std::function<bool(PdfExportOptions*)> pdfOptionsChooser;
     QSize exportScreenSize;         // empty: the screen's own
+    QString TemplateFile;           // the new drawing: "Draw/Drawing.dxf" beside the program
+    QString SettingsFile;           // brelko.ini beside the program
 
     platform::cad::CadDocument* drawing() const { return drawing_.get(); }
     platform::cad::CadController* controller() const { return controller_; }

@@ -1,0 +1,363 @@
+// Vostel's viewer window as a surveyor uses it: the pointer's coordinates,
+// new, save and export in every kind (checked by outside readers where there
+// are any), the questions at close, the keys the window sees first, and the
+// job pages' controls.
+
+#include "companion/ui/fmain.h"
+
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include "platform/cad/hpgl.h"
+#include "platform/core/dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using companion::ExportKind;
+
+namespace {
+
+const QString kTemplate = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Draw/Drawing.dxf");
+
+// A drawing twice as wide as high, with a circle, an arc and a text.
+void drawPlan(TFMain& w)
+{
+    w.drawing()->FileNew();
+    w.drawing()->AddLine(500000, 1000000, 0, 500200, 1000100, 0);
+    w.drawing()->AddCircle(500050, 1000050, 0, 20);
+    w.drawing()->AddArc(500150, 1000050, 0, 30, 0, 120);
+    w.drawing()->AddText(QStringLiteral("Mốc GPS-01"), 500100, 1000020, 0, 5);
+}
+
+// Runs an outside checker; false (with its words) when it refuses the file.
+bool outsideToolAccepts(const QString& program, const QStringList& args, QString* words)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return false;
+    *words = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString lastText(const platform::ScriptedDialogs& d) { return d.asked().empty() ? QString() : d.asked().back().text; }
+
+} // namespace
+
+TEST(VostelViewer, PointerCoordinatesInSurveyOrder)
+{
+    TFMain w;
+    w.controller()->mouseMoveDrawing(500000.4567, 1000000.5);
+    EXPECT_EQ(w.panelText(2), QStringLiteral("X=1000000.500; Y=500000.457; Z=0.000"));
+    EXPECT_EQ(w.leftTitle(), QStringLiteral("VOSTEL FOR LINUX 64 BIT"));
+}
+
+TEST(VostelViewer, SaveAfterNewAsksForANameAndADwgNameIsWrittenAsDxf)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TFMain w;
+    w.TemplateFile = kTemplate;
+    w.Newf();
+    ASSERT_TRUE(w.cadShown());
+    EXPECT_EQ(w.FileName, QStringLiteral("Drawing.dwg"));
+    w.drawing()->AddLine(0, 0, 0, 10, 0, 0);
+    QString proposedSeen;
+    int asked = 0;
+    w.saveChooser = [&](const QString& proposed, QString* path, QString* filter) {
+        ++asked;
+        proposedSeen = proposed;
+        *path = dir.filePath(QStringLiteral("plan"));
+        *filter = QStringLiteral("Autocad DWG (*.dwg)");
+        return true;
+    };
+    w.BtnSaveClick();
+    EXPECT_EQ(asked, 1);
+    const QString written = dir.filePath(QStringLiteral("plan.dxf"));
+    EXPECT_TRUE(QFile::exists(written));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("plan.dwg"))));
+    EXPECT_EQ(w.FileName, written);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("[plan.dxf]")));
+    EXPECT_TRUE(lastText(dialogs).contains(written)) << lastText(dialogs).toStdString();
+    EXPECT_FALSE(w.drawing()->modified());
+
+    // The next save goes to that file without asking.
+    w.drawing()->AddLine(0, 0, 0, 0, 10, 0);
+    w.BtnSaveClick();
+    EXPECT_EQ(asked, 1);
+    platform::cad::CadDocument back;
+    ASSERT_TRUE(back.FileOpen(written));
+    EXPECT_EQ(back.CountEntities(), 2);
+}
+
+TEST(VostelViewer, ExportsInEveryKindThatCanBeWritten)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TFMain w;
+    w.Open(kTemplate);
+    drawPlan(w);
+    w.exportScreenSize = QSize(1920, 1080);
+    w.pdfOptionsChooser = [](PdfExportOptions* o) {
+        o->pageSize = 1;
+        return true;
+    };
+
+    // Pictures at the screen-size rule.
+    const QString png = w.Export(dir.filePath(QStringLiteral("plan")), ExportKind::Png);
+    EXPECT_EQ(png, dir.filePath(QStringLiteral("plan.png")));
+    EXPECT_EQ(QImage(png).size(), QSize(1920, 960));
+    EXPECT_EQ(QImage(w.Export(dir.filePath(QStringLiteral("plan.jpg")), ExportKind::Jpeg)).size(), QSize(1920, 960));
+    EXPECT_EQ(QImage(w.Export(dir.filePath(QStringLiteral("plan.bmp")), ExportKind::Bmp)).size(), QSize(1920, 960));
+
+    // HPGL at X scale 40, read back by our reader.
+    const QString plt = w.Export(dir.filePath(QStringLiteral("plan.plt")), ExportKind::Hpgl);
+    platform::cad::CadDocument back;
+    QString error;
+    ASSERT_TRUE(platform::cad::readHpglFile(plt, back, &error)) << error.toStdString();
+    EXPECT_EQ(back.CountEntities(), 4);
+    const platform::cad::Box b = back.GetExtentRect();
+    EXPECT_NEAR(b.minX, 500000, 1e-3);
+    EXPECT_NEAR(b.maxY, 1000100, 1e-3);
+
+    // SVG and PDF, taken by the outside readers.
+    const QString svg = w.Export(dir.filePath(QStringLiteral("plan.svg")), ExportKind::Svg);
+    const QString pdf = w.Export(dir.filePath(QStringLiteral("plan.pdf")), ExportKind::Pdf);
+    ASSERT_TRUE(QFile::exists(svg));
+    ASSERT_TRUE(QFile::exists(pdf));
+    QString words;
+    if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+        EXPECT_TRUE(outsideToolAccepts(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svg}, &words))
+            << words.toStdString();
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+        EXPECT_TRUE(outsideToolAccepts(QStringLiteral("pdfinfo"), {pdf}, &words)) << words.toStdString();
+        EXPECT_TRUE(words.contains(QStringLiteral("A3"))) << words.toStdString();
+    }
+    EXPECT_TRUE(dialogs.asked().empty()) << lastText(dialogs).toStdString();
+
+    // Cancelling the PDF page dialog writes nothing.
+    w.pdfOptionsChooser = [](PdfExportOptions*) { return false; };
+    EXPECT_TRUE(w.Export(dir.filePath(QStringLiteral("none.pdf")), ExportKind::Pdf).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.pdf"))));
+}
+
+TEST(VostelViewer, KindsThatCannotBeWrittenAreRefusedAndSaid)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TFMain w;
+    w.Open(kTemplate);
+    drawPlan(w);
+    struct Row {
+        const char* name;
+        const char* filter;
+        const char* said;
+    } rows[] = {
+        {"plan.tif", "", "Định dạng không xác định"},
+        {"plan.hpgl", "", "Định dạng không xác định"},
+        {"plan.emf", "Metafiles (*.emf)", "DXF, PNG, JPEG, BMP, SVG, PDF và HPGL"},
+        {"plan.wmf", "Metafiles (*.wmf)", "DXF, PNG, JPEG, BMP, SVG, PDF và HPGL"},
+        {"plan.cgm", "CGM (*.cgm)", "DXF, PNG, JPEG, BMP, SVG, PDF và HPGL"},
+        {"plan.swf", "SWF (*.swf)", "DXF, PNG, JPEG, BMP, SVG, PDF và HPGL"},
+    };
+    for (const Row& r : rows) {
+        const QString path = dir.filePath(QString::fromUtf8(r.name));
+        if (*r.filter) {
+            w.saveChooser = [&](const QString&, QString* p, QString* f) {
+                *p = path;
+                *f = QString::fromUtf8(r.filter);
+                return true;
+            };
+            w.BtnSaveASClick();
+        } else {
+            w.FileName = path;
+            w.BtnSaveClick();
+        }
+        EXPECT_TRUE(lastText(dialogs).contains(QString::fromUtf8(r.said))) << r.name;
+        EXPECT_FALSE(QFile::exists(path)) << r.name;
+    }
+}
+
+TEST(VostelViewer, OpensPlotsAndPicturesAndAnswersDwg)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TFMain w;
+    const QString dwg = dir.filePath(QStringLiteral("cu.dwg"));
+    QFile f(dwg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("AC1018");
+    f.close();
+    EXPECT_FALSE(w.Open(dwg));
+    EXPECT_TRUE(lastText(dialogs).contains(QStringLiteral("DXF"))) << lastText(dialogs).toStdString();
+    EXPECT_FALSE(w.drawingShown());
+
+    const QString plt = dir.filePath(QStringLiteral("a.plt"));
+    QFile p(plt);
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    p.write("IN;SP1;PU0,0;PD4000,0,4000,4000;PU;");
+    p.close();
+    ASSERT_TRUE(w.Open(plt));
+    EXPECT_TRUE(w.cadShown());
+    EXPECT_EQ(w.drawing()->CountEntities(), 1);
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral("[a.plt]")));
+
+    const QString png = dir.filePath(QStringLiteral("anh.png"));
+    QImage(40, 20, QImage::Format_RGB32).save(png);
+    dialogs.clear();
+    ASSERT_TRUE(w.Open(png));
+    EXPECT_TRUE(w.pictureShown());
+    EXPECT_FALSE(w.cadShown());
+    EXPECT_TRUE(w.Export(dir.filePath(QStringLiteral("anh.dxf")), ExportKind::Dxf).isEmpty());
+    EXPECT_EQ(lastText(dialogs), QStringLiteral("Bản vẽ raster không thể lưu thành định dạng CAD"));
+    w.MICloseClick();
+    EXPECT_FALSE(w.drawingShown());
+    EXPECT_EQ(w.panelText(3), QStringLiteral("Drawing.dwg"));
+}
+
+TEST(VostelViewer, EscapeAndCloseAskWhenTheDrawingChanged)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tuyen.dxf"));
+    {
+        platform::cad::CadDocument d;
+        d.AddLine(0, 0, 0, 1, 1, 0);
+        ASSERT_TRUE(d.FileSaveAs(path));
+    }
+    TFMain w;
+    ASSERT_TRUE(w.Open(path));
+    w.show();
+    // Unchanged: closes without a word.
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    w.show();
+    w.drawing()->AddLine(5, 5, 0, 6, 6, 0);
+    dialogs.queue(platform::DialogAnswer::Cancel);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Số liệu có thay đổi, lưu thay đổi vào tệp tin tuyen.dxf?"));
+    EXPECT_TRUE(w.isVisible());
+
+    // Yes saves, then closes.
+    dialogs.queue(platform::DialogAnswer::Yes);
+    EXPECT_TRUE(w.close());
+    platform::cad::CadDocument back;
+    ASSERT_TRUE(back.FileOpen(path));
+    EXPECT_EQ(back.CountEntities(), 2);
+}
+
+TEST(VostelStart, SettingsAtFirstShowingAndKeysTheWindowSeesFirst)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("brelko.ini"));
+    const auto writeIni = [&](const QByteArray& text) {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    const auto zone = [](TFMain& w) {
+        return w.findChild<QRadioButton*>(QStringLiteral("RadioGroup1_1"))->isChecked() ? 1 : 0;
+    };
+    writeIni("[brelko]\r\nHetoado_KML=4\r\nTinh_KML=16\r\n");
+    {
+        TFMain w;
+        w.SettingsFile = ini;
+        w.FormShow();
+        EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("Hệ tọa độ VN2000"));
+        EXPECT_EQ(w.findChild<QComboBox*>(QStringLiteral("ComboBox12"))->currentText(), QStringLiteral("Hải Phòng"));
+        EXPECT_TRUE(w.findChild<QComboBox*>(QStringLiteral("CBoxViewElevation"))->isEnabled());
+    }
+    writeIni("[brelko]\r\nHetoado_KML=1\r\nMuichieu_KML=0\r\n");
+    TFMain w;
+    w.SettingsFile = ini;
+    w.TemplateFile = kTemplate;
+    w.FormShow();
+    EXPECT_EQ(zone(w), 1);   // "6°"
+    EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("SBTOpenKML"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QLineEdit*>(QStringLiteral("ECochu"))->isVisibleTo(&w));
+
+    // Keypad + pressed in an edit zooms the drawing; the edit keeps its text.
+    w.Open(kTemplate);
+    drawPlan(w);
+    w.show();
+    auto* edit = w.findChild<QLineEdit*>(QStringLiteral("EKTdo"));
+    edit->setFocus();
+    const QString before = edit->text();
+    const double scale = w.controller()->viewport().scale;
+    QTest::keyClick(edit, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_DOUBLE_EQ(w.controller()->viewport().scale, scale * 2);
+    QTest::keyClick(edit, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_DOUBLE_EQ(w.controller()->viewport().scale, scale);
+    EXPECT_EQ(edit->text(), before);
+    w.drawing()->setModified(false);
+}
+
+TEST(VostelPages, RunsStopAndTheTransformationPageControls)
+{
+    platform::ScriptedDialogs dialogs;
+    TFMain w;
+    w.PageMain->setCurrentIndex(2);
+    // F9 with no drawing is refused.
+    QTest::keyClick(&w, Qt::Key_F9);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("Thông báo"));
+
+    // With a drawing, an unconnected transformation says so and leaves the page idle.
+    w.Open(kTemplate);
+    drawPlan(w);
+    dialogs.clear();
+    w.RunAllExecute();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("chưa được kết nối")));
+    EXPECT_FALSE(w.jobs().running(companion::kPageCad));
+
+    // While a job runs, open, new and the batch choice are disabled.
+    bool openWhileRunning = true, batchWhileRunning = true;
+    w.setPageJob(companion::kPageCad, [&](companion::JobRun& run) {
+        w.EnableControls();
+        openWhileRunning = w.findChild<QToolButton*>(QStringLiteral("BtnOpen"))->isEnabled();
+        batchWhileRunning = w.findChild<QToolButton*>(QStringLiteral("BtOpenFolder"))->isEnabled();
+        run.output.clear();
+    });
+    dialogs.clear();
+    w.ButtonStop1Click();
+    EXPECT_FALSE(openWhileRunning);
+    EXPECT_FALSE(batchWhileRunning);
+    EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("BtnOpen"))->isEnabled());
+    EXPECT_EQ(w.panelText(3), QStringLiteral("Đã tính chuyển xong tọa độ bản vẽ..."));
+
+    // Plane system 1 pulls the new system to plane system 2.
+    auto* oldSystem = w.findChild<QComboBox*>(QStringLiteral("CBoxHetoadocu"));
+    auto* newSystem = w.findChild<QComboBox*>(QStringLiteral("CBoxHetoadomoi"));
+    oldSystem->setCurrentIndex(5);
+    Q_EMIT oldSystem->activated(5);
+    EXPECT_EQ(newSystem->currentText(), QStringLiteral("Hệ tọa độ phẳng 2"));
+    EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("CheckBoxDGDCX1"))->isVisibleTo(&w));
+    EXPECT_FALSE(w.findChild<QWidget*>(QStringLiteral("RGRgioihantc"))->isVisibleTo(&w));
+    newSystem->setCurrentIndex(0);
+    Q_EMIT newSystem->activated(0);
+    EXPECT_EQ(oldSystem->currentIndex(), 0);
+    EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("RGRgioihantc"))->isVisibleTo(&w));
+    // A province sets its meridian.
+    auto* province = w.findChild<QComboBox*>(QStringLiteral("CBoxDiaphuongmoi"));
+    province->setCurrentIndex(16);
+    Q_EMIT province->activated(16);
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EDomoi"))->text(), QStringLiteral("105"));
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EPhutmoi"))->text(), QStringLiteral("45"));
+    w.drawing()->setModified(false);
+}
