@@ -213,6 +213,7 @@ void TFMain::setupTools()
     icon(ui_->BtnMinus, QStyle::SP_ArrowDown, QStringLiteral("-"));
     icon(ui_->btnFitToScreen, QStyle::SP_TitleBarMaxButton, QStringLiteral("Vừa màn hình"));
     icon(ui_->SBTOpenKML, QStyle::SP_ArrowRight, QStringLiteral("KML"));
+    ui_->PanelTools->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (QToolButton* b : {ui_->BtnNew, ui_->BtnOpen, ui_->BtnSave, ui_->BtnSaveAS, ui_->BtOpenFolder, ui_->btnLayers,
                            ui_->BtnPlus, ui_->BtnMinus, ui_->btnFitToScreen, ui_->SBTOpenKML})
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -570,6 +571,10 @@ void TFMain::BtnSaveASClick()
         QStringList filters = companion::saveDialogFilters();
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.at(1));
+        // The dialog starts in the drawing's own folder.
+        const QFileInfo current(lastOpened_.isEmpty() ? FileName : lastOpened_);
+        if (current.isAbsolute() && current.dir().exists())
+            dialog.setDirectory(current.dir());
         dialog.selectFile(proposed);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
@@ -766,6 +771,16 @@ bool TFMain::writeDrawingOnPaper(const QString& path, ExportKind kind, QString* 
         *error = QStringLiteral("Không ghi được tệp \"%1\".").arg(path);
     }
     return ok;
+}
+
+QString TFMain::GetfileName(const QString& path)
+{
+    const QString replacement = companion::replacementPath(path, platform::dataFolder());
+    if (!replacement.isEmpty())
+        platform::showMessage(kCaption, QStringLiteral("Không ghi được vào thư mục \"%1\", tệp được ghi vào thư mục dữ liệu "
+                                                       "của người dùng: \"%2\".")
+                                            .arg(QFileInfo(path).absolutePath(), replacement));
+    return replacement;
 }
 
 void TFMain::EnableControls()

@@ -91,6 +91,9 @@ public:
     // when nothing was written (the reason was said).
     QString Export(const QString& path, companion::ExportKind kind);
     void EnableControls();
+    // Where a text file goes when its folder cannot be written: the same name
+    // in the user's data folder, said to the user; empty when none.
+    QString GetfileName(const QString& path);
     void Time();
     void BtnPlusClick();
     void BtnMinusClick();

@@ -8,6 +8,7 @@
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/cad/hpgl.h"
+#include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
 
 #include <QApplication>
@@ -360,4 +361,17 @@ TEST(VostelPages, RunsStopAndTheTransformationPageControls)
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EDomoi"))->text(), QStringLiteral("105"));
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EPhutmoi"))->text(), QStringLiteral("45"));
     w.drawing()->setModified(false);
+}
+
+TEST(VostelViewer, AFileThatCannotBeWrittenGoesToTheDataFolderAndIsSaid)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir home;
+    platform::setDataHomeOverride(home.path());
+    TFMain w;
+    const QString replacement = w.GetfileName(QStringLiteral("/proc/khong-ghi-duoc/ket qua.txt"));
+    platform::setDataHomeOverride(QString());
+    EXPECT_EQ(replacement, home.filePath(QStringLiteral("brelko2019/ket qua.txt")));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(replacement));
 }
