@@ -82,6 +82,26 @@ void setMeridian(QLineEdit* degrees, QLineEdit* minutes, const std::optional<dat
     minutes->setText(m->minutesText());
 }
 
+// The run buttons' two faces: a green triangle to run, a red square to stop,
+// visible on light and dark skins alike.
+QIcon runIcon(bool running)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 20, 20), 1.5));
+    if (running) {
+        p.setBrush(QColor(210, 40, 40));
+        p.drawRoundedRect(QRectF(6, 6, 20, 20), 3, 3);
+    } else {
+        p.setBrush(QColor(40, 170, 60));
+        const QPointF tri[3] = {{8, 4}, {28, 16}, {8, 28}};
+        p.drawPolygon(tri, 3);
+    }
+    return QIcon(pm);
+}
+
 } // namespace
 
 TFMain::TFMain(const QStringList& arguments, QWidget* parent)
@@ -267,8 +287,8 @@ void TFMain::setupPages()
     for (QWidget* w : {static_cast<QWidget*>(ui_->LCBoxViewElevation), static_cast<QWidget*>(ui_->CBoxViewElevation),
                        static_cast<QWidget*>(ui_->CBoxTomaudagiac), static_cast<QWidget*>(ui_->CBoxMorongMatdat)})
         w->setEnabled(false);
-    ui_->ButtonStop->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    ui_->ButtonStop1->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ui_->ButtonStop->setIcon(runIcon(false));
+    ui_->ButtonStop1->setIcon(runIcon(false));
     ui_->ButtonStop->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ui_->ButtonStop1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(ui_->ButtonStop, &QToolButton::clicked, this, [this] { ButtonStopClick(); });
@@ -805,7 +825,7 @@ void TFMain::applyRunButtons()
         const companion::RunButtonState& s = jobs_->button(page);
         button->setToolTip(s.hint);
         label->setText(s.label);
-        button->setIcon(style()->standardIcon(s.picture == 2 ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+        button->setIcon(runIcon(s.picture == 2));
     };
     apply(ui_->ButtonStop, ui_->sLabelFX1, companion::kPageKml);
     apply(ui_->ButtonStop1, ui_->sLabelFX2, companion::kPageCad);

@@ -252,8 +252,8 @@ private:
         } else if (is("SP")) {
             ++plot.instructions;
             flush();
-            const int n = v.empty() ? 0 : int(v[0]);
-            pen_ = n >= 1 && n <= 255 ? n : 7;
+            const double n = v.empty() ? 0 : v[0];
+            pen_ = n >= 1 && n < 256 ? int(n) : 7;
         } else if (is("PU") || is("PD")) {
             ++plot.instructions;
             setPen(is("PD"));
