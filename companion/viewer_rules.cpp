@@ -137,4 +137,29 @@ QString elapsedText(quint32 milliseconds)
     return QString::asprintf("%.2u:%.2u", s / 60, s % 60);
 }
 
+QString wrapHint(const QString& hint, const std::function<int(const QString&)>& width, int limit)
+{
+    QStringList lines;
+    QString line;
+    for (const QChar c : hint) {
+        line += c;
+        if (width(line) < limit)
+            continue;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            lines << line;
+            line.clear();
+            continue;
+        }
+        const int cut = std::max(line.lastIndexOf(QLatin1Char(' ')), line.lastIndexOf(QLatin1Char('\t')));
+        if (cut < 0)
+            continue;
+        lines << line.left(cut + 1);
+        line = line.mid(cut + 1);
+    }
+    lines << line;
+    for (QString& l : lines)
+        l = l.toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
 } // namespace companion

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace companion {
 
 // Panel 2 text for the pointer at drawing (x east, y north, z), survey order:
@@ -54,7 +56,13 @@ QSize pictureExportSize(double drawingWidth, double drawingHeight, const QSize& 
 // folder cannot be made, or when `path` already lies there.
 QString replacementPath(const QString& path, const QString& dataFolder);
 
-// The three job messages of the status bar.
-QString elapsedText(quint32 milliseconds);   // "mm:ss"
+// Panel 1's elapsed time, "mm:ss".
+QString elapsedText(quint32 milliseconds);
+
+// A hint laid out for the hint window: a line that reaches `limit` pixels
+// (by `width`) ends after its last blank or tab, or after the blank just
+// added, and the rest starts the next line; a line without either keeps
+// growing. The pieces are escaped and joined by "<br>".
+QString wrapHint(const QString& hint, const std::function<int(const QString&)>& width, int limit = 200);
 
 } // namespace companion

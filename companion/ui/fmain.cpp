@@ -28,6 +28,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QImageWriter>
@@ -237,6 +238,9 @@ void TFMain::setupTools()
     for (QToolButton* b : {ui_->BtnNew, ui_->BtnOpen, ui_->BtnSave, ui_->BtnSaveAS, ui_->BtOpenFolder, ui_->btnLayers,
                            ui_->BtnPlus, ui_->BtnMinus, ui_->btnFitToScreen, ui_->SBTOpenKML})
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (QToolButton* b : {ui_->BtnNew, ui_->BtnOpen, ui_->BtnSave, ui_->BtnSaveAS, ui_->BtOpenFolder, ui_->btnLayers,
+                           ui_->BtnPlus, ui_->BtnMinus, ui_->btnFitToScreen, ui_->SBTOpenKML})
+        b->setToolTip(hintText(b->toolTip()));
     const auto guarded = [this](const std::function<void()>& fn) {
         return [this, fn] { platform::runGuarded(kCaption, fn); };
     };
@@ -253,6 +257,12 @@ void TFMain::setupTools()
         platform::showMessage(QStringLiteral("Thông báo"),
                               QStringLiteral("Nhập KML, KMZ, GPX vào bản vẽ chưa được kết nối vào chương trình."));
     });
+}
+
+QString TFMain::hintText(const QString& hint) const
+{
+    const QFontMetrics metrics(font());
+    return companion::wrapHint(hint, [&](const QString& line) { return metrics.horizontalAdvance(line); });
 }
 
 int TFMain::radioIndex(QGroupBox* group) const
@@ -415,7 +425,7 @@ void TFMain::DropFiles(const QStringList& paths)
     if (jobs_->anyRunning())
         return;
     const QString path = companion::drawingFromArguments({paths.first()}, isFile);
-    if (path.isEmpty())
+    if (path.isEmpty() || !askToSaveChanges())
         return;
     PageMain->setCurrentIndex(1);
     OpenStartFile(path);
@@ -513,7 +523,7 @@ void TFMain::MICloseClick()
 
 void TFMain::Newf()
 {
-    if (jobs_->anyRunning())
+    if (jobs_->anyRunning() || !askToSaveChanges())
         return;
     QString error;
     platform::cad::CadDocument probe;
@@ -538,7 +548,7 @@ void TFMain::Newf()
 
 void TFMain::OpenF()
 {
-    if (jobs_->anyRunning())
+    if (jobs_->anyRunning() || !askToSaveChanges())
         return;
     prbProgress->setVisible(true);
     const QString chosen = openChooser ? openChooser()
@@ -823,7 +833,7 @@ void TFMain::applyRunButtons()
 {
     const auto apply = [this](QToolButton* button, QLabel* label, int page) {
         const companion::RunButtonState& s = jobs_->button(page);
-        button->setToolTip(s.hint);
+        button->setToolTip(hintText(s.hint));
         label->setText(s.label);
         button->setIcon(runIcon(s.picture == 2));
     };

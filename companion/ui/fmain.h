@@ -149,7 +149,10 @@ private:
     void showPicture(bool on);
     bool openDrawingFile(const QString& path, QString* error);
     void applyRunButtons();
+    // Before a changed drawing is closed or replaced by the user: Yes saves,
+    // No drops the changes, Cancel keeps it. True when it may go.
     bool askToSaveChanges();
+    QString hintText(const QString& hint) const;
     int radioIndex(QGroupBox* group) const;
     void setRadioIndex(QGroupBox* group, int index);
     void ComboBox1Change();

@@ -72,6 +72,17 @@ TEST(VostelViewer, ElapsedTimeAndReplacementFolder)
     EXPECT_TRUE(replacementPath(data + QStringLiteral("/a.txt"), data).isEmpty());
 }
 
+TEST(VostelViewer, LongHintsWrapAtTheirLastBlank)
+{
+    // Ten pixels a character: a line ends once it reaches 200 pixels.
+    const auto width = [](const QString& s) { return int(s.size()) * 10; };
+    EXPECT_EQ(wrapHint(QStringLiteral("Phóng to"), width), QStringLiteral("Phóng to"));
+    EXPECT_EQ(wrapHint(QStringLiteral("Chọn nhiều tệp bản vẽ trong thư mục -> tính"), width),
+              QStringLiteral("Chọn nhiều tệp bản <br>vẽ trong thư mục -&gt; <br>tính"));
+    const QString solid(30, QLatin1Char('x'));
+    EXPECT_EQ(wrapHint(solid + QStringLiteral(" y"), width), solid + QStringLiteral(" <br>y"));
+}
+
 TEST(VostelPages, TransformationPageRules)
 {
     // Plane system 1 pulls the other to plane 2 and shows the table.

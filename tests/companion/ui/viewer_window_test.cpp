@@ -254,6 +254,14 @@ TEST(VostelViewer, EscapeAndCloseAskWhenTheDrawingChanged)
     EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Số liệu có thay đổi, lưu thay đổi vào tệp tin tuyen.dxf?"));
     EXPECT_TRUE(w.isVisible());
 
+    // A new drawing over the changed one asks too; Cancel keeps it.
+    w.TemplateFile = kTemplate;
+    dialogs.queue(platform::DialogAnswer::Cancel);
+    w.Newf();
+    EXPECT_EQ(dialogs.asked().size(), 2u);
+    EXPECT_EQ(w.drawing()->CountEntities(), 2);
+    EXPECT_EQ(w.FileName, path);
+
     // Yes saves, then closes.
     dialogs.queue(platform::DialogAnswer::Yes);
     EXPECT_TRUE(w.close());
