@@ -292,11 +292,21 @@ TEST(VostelStart, SettingsAtFirstShowingAndKeysTheWindowSeesFirst)
         EXPECT_TRUE(w.findChild<QComboBox*>(QStringLiteral("CBoxViewElevation"))->isEnabled());
     }
     writeIni("[brelko]\r\nHetoado_KML=1\r\nMuichieu_KML=0\r\n");
+    // A program of that old name beside ours is not deleted at start.
+    const QString leftover = QCoreApplication::applicationDirPath() + QStringLiteral("/Pomvard.exe");
+    const bool hadLeftover = QFile::exists(leftover);
+    if (!hadLeftover) {
+        QFile f(leftover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     TFMain w;
     w.SettingsFile = ini;
     w.TemplateFile = kTemplate;
     w.FormShow();
     EXPECT_EQ(zone(w), 1);   // "6°"
+    EXPECT_TRUE(QFile::exists(leftover));
+    if (!hadLeftover)
+        QFile::remove(leftover);
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("SBTOpenKML"))->isEnabled());
     EXPECT_TRUE(w.findChild<QLineEdit*>(QStringLiteral("ECochu"))->isVisibleTo(&w));
 
@@ -382,4 +392,42 @@ TEST(VostelViewer, AFileThatCannotBeWrittenGoesToTheDataFolderAndIsSaid)
     EXPECT_EQ(replacement, home.filePath(QStringLiteral("brelko2019/ket qua.txt")));
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_TRUE(dialogs.asked()[0].text.contains(replacement));
+}
+
+TEST(VostelPages, ABatchChosenInTheDialogOpensEachDrawingInTurn)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    QStringList chosen;
+    for (const char* name : {"a.dxf", "ghi chu.txt", "b.DXF"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        platform::cad::CadDocument d;
+        d.AddLine(0, 0, 0, chosen.size() + 1, 1, 0);
+        const QString written = path.endsWith(QLatin1String(".txt")) ? path + QStringLiteral(".dxf") : path;
+        ASSERT_TRUE(d.FileSaveAs(written));
+        if (written != path)
+            QFile::rename(written, path);
+        chosen << path;
+    }
+    chosen << dir.filePath(QStringLiteral("khong co.dxf"));
+    TFMain w;
+    w.batchChooser = [&] { return chosen; };
+    w.BtOpenFolderClick();
+    EXPECT_EQ(w.jobs().BatchFileList, QStringList({chosen[0], chosen[2]}));
+    EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("ButtonStop1"))->isEnabled());
+
+    QStringList seen;
+    w.setPageJob(companion::kPageCad, [&](companion::JobRun& run) {
+        EXPECT_EQ(w.FileName, run.drawing);
+        EXPECT_TRUE(w.cadShown());
+        EXPECT_TRUE(run.inBatch);
+        seen << run.drawing;
+        run.output = run.drawing + QStringLiteral("_VN2000_10545.dxf");
+    });
+    w.PageMain->setCurrentIndex(2);
+    w.RunAllExecute();
+    EXPECT_EQ(seen, QStringList({chosen[0], chosen[2]}));
+    EXPECT_TRUE(dialogs.asked().empty()) << lastText(dialogs).toStdString();
+    EXPECT_EQ(w.panelText(3), QStringLiteral("Đã tính chuyển xong tọa độ bản vẽ..."));
+    EXPECT_TRUE(w.jobs().BatchFileList.isEmpty());
 }
