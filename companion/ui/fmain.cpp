@@ -1056,7 +1056,12 @@ bool TFMain::askToSaveChanges()
 
 void TFMain::closeEvent(QCloseEvent* event)
 {
-    if (jobs_->anyRunning() || !askToSaveChanges()) {
+    if (jobs_->anyRunning()) {
+        platform::showMessage(kCaption, QStringLiteral("Đang tính chuyển bản vẽ: ấn Dừng tính (F9) trước khi đóng chương trình."));
+        event->ignore();
+        return;
+    }
+    if (!askToSaveChanges()) {
         event->ignore();
         return;
     }

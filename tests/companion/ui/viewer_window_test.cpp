@@ -346,8 +346,9 @@ TEST(VostelPages, RunsStopAndTheTransformationPageControls)
     EXPECT_FALSE(w.jobs().running(companion::kPageCad));
 
     // While a job runs, open, new and the batch choice are disabled.
-    bool openWhileRunning = true, batchWhileRunning = true;
+    bool openWhileRunning = true, batchWhileRunning = true, closedWhileRunning = true;
     w.setPageJob(companion::kPageCad, [&](companion::JobRun& run) {
+        closedWhileRunning = w.close();
         w.EnableControls();
         openWhileRunning = w.findChild<QToolButton*>(QStringLiteral("BtnOpen"))->isEnabled();
         batchWhileRunning = w.findChild<QToolButton*>(QStringLiteral("BtOpenFolder"))->isEnabled();
@@ -357,6 +358,9 @@ TEST(VostelPages, RunsStopAndTheTransformationPageControls)
     w.ButtonStop1Click();
     EXPECT_FALSE(openWhileRunning);
     EXPECT_FALSE(batchWhileRunning);
+    EXPECT_FALSE(closedWhileRunning);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("Dừng tính")));
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("BtnOpen"))->isEnabled());
     EXPECT_EQ(w.panelText(3), QStringLiteral("Đã tính chuyển xong tọa độ bản vẽ..."));
 
