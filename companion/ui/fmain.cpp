@@ -144,7 +144,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     ui_->SplitterMain->setStretchFactor(0, 3);
     ui_->SplitterMain->setStretchFactor(1, 2);
     ui_->SplitterMain->setSizes({660, 440});
-    readViewerOptions();
+    readViewerOptions(viewerOptionsFilePath());
     move(5, 2);
     platform::acceptFileDrops(this, [this](const QStringList& paths) { DropFiles(paths); });
     // The window sees every key first (F9, the keypad's + and -, Esc), also
@@ -325,9 +325,8 @@ void TFMain::setupPages()
     ChangeStyle();
 }
 
-void TFMain::readViewerOptions()
+void TFMain::readViewerOptions(const QString& path)
 {
-    const QString path = viewerOptionsFilePath();
     if (!isFile(path))
         return;
     platform::IniFile ini(path);

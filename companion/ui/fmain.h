@@ -74,6 +74,7 @@ public:
         bool useShx = false;
         QString searchPaths, defaultPath, defaultFont;
     } Shx;
+    void readViewerOptions(const QString& path);
 
     // ---- viewer ----
     // Opens a DXF, an HPGL plot or a picture; a DWG is answered with what can
@@ -143,7 +144,6 @@ private:
     void setupStatusBar();
     void setupTools();
     void setupPages();
-    void readViewerOptions();
     void updateTitle();
     void fitSoon();
     void showPicture(bool on);

@@ -12,6 +12,7 @@
 #include "platform/core/dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -307,6 +308,29 @@ TEST(VostelStart, SettingsAtFirstShowingAndKeysTheWindowSeesFirst)
     EXPECT_TRUE(QFile::exists(leftover));
     if (!hadLeftover)
         QFile::remove(leftover);
+
+    // The page's three keys go back into an existing settings file only.
+    w.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(2);
+    w.SaveInifile();
+    QFile saved(ini);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("Hetoado_KML=2")) << text.constData();
+    EXPECT_TRUE(text.contains("Muichieu_KML=1")) << text.constData();
+    w.SettingsFile = dir.filePath(QStringLiteral("none/brelko.ini"));
+    w.SaveInifile();
+    EXPECT_FALSE(QFile::exists(w.SettingsFile));
+
+    // The viewer options are read from "Settings.ini" [General].
+    const QString options = dir.filePath(QStringLiteral("Settings.ini"));
+    QFile o(options);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("[General]\r\nUse SHX=1\r\nSHX search paths=/srv/shx;/opt/shx\r\nSHX default font=romans.shx\r\n");
+    o.close();
+    w.readViewerOptions(options);
+    EXPECT_TRUE(w.Shx.useShx);
+    EXPECT_EQ(w.Shx.searchPaths, QStringLiteral("/srv/shx;/opt/shx"));
+    EXPECT_EQ(w.Shx.defaultFont, QStringLiteral("romans.shx"));
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("SBTOpenKML"))->isEnabled());
     EXPECT_TRUE(w.findChild<QLineEdit*>(QStringLiteral("ECochu"))->isVisibleTo(&w));
 
@@ -363,6 +387,27 @@ TEST(VostelPages, RunsStopAndTheTransformationPageControls)
     EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("Dừng tính")));
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("BtnOpen"))->isEnabled());
     EXPECT_EQ(w.panelText(3), QStringLiteral("Đã tính chuyển xong tọa độ bản vẽ..."));
+
+    // Page 1: WGS-84 takes meridian 105°0', zone 6° and no province; a
+    // mangled province text is put right.
+    auto* kmlSystem = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    kmlSystem->setCurrentIndex(1);
+    Q_EMIT kmlSystem->activated(1);
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EKTdo"))->text(), QStringLiteral("105"));
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("EKTPhut"))->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w.findChild<QRadioButton*>(QStringLiteral("RadioGroup1_1"))->isChecked());
+    EXPECT_FALSE(w.findChild<QComboBox*>(QStringLiteral("ComboBox12"))->isEnabled());
+    kmlSystem->setCurrentIndex(0);
+    Q_EMIT kmlSystem->activated(0);
+    auto* kmlProvince = w.findChild<QComboBox*>(QStringLiteral("ComboBox12"));
+    kmlProvince->setEditText(QStringLiteral("CAÂ"));
+    Q_EMIT kmlProvince->lineEdit()->editingFinished();
+    EXPECT_EQ(kmlProvince->currentText(), QStringLiteral("Cần Thơ"));
+    dialogs.clear();
+    QTest::mouseClick(w.findChild<QCheckBox*>(QStringLiteral("CheckBoxTC")), Qt::LeftButton);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("THÔNG BÁO"));
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("TẤT CẢ ĐỐI TƯỢNG ĐỀU ĐƯỢC TÍNH CHUYỂN")));
 
     // Plane system 1 pulls the new system to plane system 2.
     auto* oldSystem = w.findChild<QComboBox*>(QStringLiteral("CBoxHetoadocu"));
