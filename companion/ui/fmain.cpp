@@ -126,6 +126,9 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     w.fileName = [this] { return FileName; };
     w.status = [this](const QString& text) { setPanelText(3, text); };
     w.progress = [this](bool shown) {
+        // A run counts its time from its start.
+        if (shown)
+            FStart.restart();
         prbProgress->setValue(0);
         prbProgress->setVisible(shown);
     };
@@ -194,7 +197,9 @@ void TFMain::setupViewer()
     viewerLayout->addWidget(viewerStack_);
     connect(controller_, &platform::cad::CadController::OnMouseMove, this,
             [this](int, int, int, int, double x, double y, double z) { showPointer(x, y, z); });
-    connect(controller_, &platform::cad::CadController::OnLoadSave, this, [this](int, int step, int percent) {
+    connect(controller_, &platform::cad::CadController::OnLoadSave, this, [this](int mode, int step, int percent) {
+        if (step == 0)
+            setPanelText(2, mode == 0 ? QStringLiteral("Đang đọc bản vẽ...") : QStringLiteral("Đang ghi bản vẽ..."));
         prbProgress->setValue(step == 2 ? 0 : percent);
         Time();
     });
@@ -438,7 +443,13 @@ bool TFMain::drawingShown() const { return cadLoaded_ || pictureShown(); }
 QString TFMain::panelText(int panel) const { return panels_[panel]->text(); }
 void TFMain::setPanelText(int panel, const QString& text) { panels_[panel]->setText(text); }
 
-void TFMain::showPicture(bool on) { viewerStack_->setCurrentIndex(on ? 1 : 0); }
+void TFMain::showPicture(bool on)
+{
+    viewerStack_->setCurrentIndex(on ? 1 : 0);
+    if (on && !picture_.isNull())
+        pictureLabel_->setPixmap(QPixmap::fromImage(picture_).scaled(viewerStack_->size().expandedTo(QSize(64, 64)),
+                                                                     Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
 
 void TFMain::fitSoon()
 {
@@ -464,8 +475,6 @@ bool TFMain::openDrawingFile(const QString& path, QString* error)
             *error = QStringLiteral("Không đọc được ảnh \"%1\".").arg(QFileInfo(path).fileName());
         } else {
             picture_ = image;
-            pictureLabel_->setPixmap(QPixmap::fromImage(image).scaled(viewerStack_->size().expandedTo(QSize(64, 64)),
-                                                                      Qt::KeepAspectRatio, Qt::SmoothTransformation));
             showPicture(true);
             ok = true;
         }
@@ -1010,6 +1019,9 @@ void TFMain::CheckBoxTCClick()
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // A picture shown keeps filling the viewer as the window changes size.
+    if (event->type() == QEvent::Resize && watched == viewerStack_ && pictureShown())
+        showPicture(true);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* target = qobject_cast<QWidget*>(watched);
