@@ -219,7 +219,7 @@ void GridView::init()
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setTabKeyNavigation(true);
     horizontalHeader()->setHighlightSections(false);
@@ -601,6 +601,20 @@ void GridView::keyPressEvent(QKeyEvent* e)
             clearSelectedCells();
             return;
         }
+        // Backspace empties the cell and lets the new value be typed.
+        if (key == Qt::Key_Backspace && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (grid_->selection().contains(grid_->col(), grid_->row())) {
+                clearSelectedCells();
+            } else if (!grid_->isReadOnly(grid_->col(), grid_->row()) && !grid_->hasCheckBox(grid_->col(), grid_->row())) {
+                grid_->setCell(grid_->col(), grid_->row(), QString());
+                grid_->setModified(true);
+            }
+            const QModelIndex cur = currentIndex();
+            if (cur.isValid() && (model()->flags(cur) & Qt::ItemIsEditable))
+                edit(cur, QAbstractItemView::EditKeyPressed, nullptr);
+            e->accept();
+            return;
+        }
     }
     const GridRect before = grid_->selection();
     const int c0 = grid_->col(), r0 = grid_->row();
@@ -622,9 +636,27 @@ void GridView::wheelEvent(QWheelEvent* e)
     QTableView::wheelEvent(e);
 }
 
+void GridView::mousePressEvent(QMouseEvent* e)
+{
+    const QModelIndex at = indexAt(e->position().toPoint());
+    pressedOnCurrent_ = (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && at.isValid()
+                         && at == currentIndex() && !editorOpen())
+                            ? QPersistentModelIndex(at)
+                            : QPersistentModelIndex();
+    QTableView::mousePressEvent(e);
+}
+
 void GridView::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
+    // A click on the cell that was already current opens its editor now,
+    // not after the double-click time, so no key typed meanwhile is lost.
+    const QModelIndex at = indexAt(e->position().toPoint());
+    const bool again = pressedOnCurrent_.isValid() && at == QModelIndex(pressedOnCurrent_);
+    pressedOnCurrent_ = QPersistentModelIndex();
+    if (again && !editorOpen() && (model()->flags(at) & Qt::ItemIsEditable)
+        && !grid_->hasCheckBox(table_->gridCol(at.column()), table_->gridRow(at.row())))
+        edit(at, QAbstractItemView::EditKeyPressed, nullptr);
     Q_EMIT clicked();
 }
 

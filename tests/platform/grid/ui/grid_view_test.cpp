@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -115,6 +116,63 @@ TEST(GridView, CopyGivesTabSeparatedRowsAndPasteGrows)
     EXPECT_EQ(g.cell(2, 2), QString());
     EXPECT_TRUE(g.undo());
     EXPECT_EQ(g.cell(2, 2), QStringLiteral("a"));
+}
+
+TEST(GridView, BackspaceEmptiesTheCellForANewValue)
+{
+    GridView v(3, 4);
+    GridModel& g = v.grid();
+    g.setRowCells(1, {QString(), QStringLiteral("P1"), QStringLiteral("12.5")});
+    g.setReadOnly(2, 2, true);
+    g.setCell(2, 2, QStringLiteral("fixed"));
+    v.resize(400, 200);
+    v.show();
+    QApplication::processEvents();
+    v.setFocus();
+    v.setCurrentCell(2, 1);
+    QTest::keyClick(&v, Qt::Key_Backspace);
+    ASSERT_TRUE(v.editorOpen());
+    auto* editor = v.findChild<QLineEdit*>(QStringLiteral("CellEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QString());
+    QTest::keyClicks(editor, QStringLiteral("8.75"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the editor closes on a queued call
+    EXPECT_EQ(g.cell(2, 1), QStringLiteral("8.75"));
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("P1"));
+    // a read-only cell keeps its text and opens nothing
+    v.setCurrentCell(2, 2);
+    QTest::keyClick(&v, Qt::Key_Backspace);
+    EXPECT_FALSE(v.editorOpen());
+    EXPECT_EQ(g.cell(2, 2), QStringLiteral("fixed"));
+    // one undo step gives the old value back
+    EXPECT_TRUE(g.undo());
+    EXPECT_TRUE(g.undo());
+    EXPECT_EQ(g.cell(2, 1), QStringLiteral("12.5"));
+}
+
+TEST(GridView, TypingRightAfterAClickOnTheCurrentCellKeepsEveryCharacter)
+{
+    GridView v(3, 4);
+    GridModel& g = v.grid();
+    g.setRowCells(1, {QString(), QStringLiteral("P1"), QStringLiteral("12.5")});
+    v.resize(400, 200);
+    v.show();
+    QApplication::processEvents();
+    v.setFocus();
+    const QPoint cell = v.visualRect(v.tableModel()->index(0, 1)).center();
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, cell);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, cell);
+    // keys go where the focus is, as they would from the keyboard
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("105"));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    auto* editor = v.findChild<QLineEdit*>(QStringLiteral("CellEditor"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral(".25"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cell(2, 1), QStringLiteral("105.25"));
 }
 
 TEST(GridView, PrintsEveryRowOverPagesWithTheHeadings)
