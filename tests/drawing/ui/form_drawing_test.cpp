@@ -158,6 +158,30 @@ TEST_F(FrameTest, AFailedSaveKeepsTheDrawingChanged)
     EXPECT_TRUE(frame.isModified());
 }
 
+TEST_F(FrameTest, OpeningADrawingReadInItsOwnWayTellsTheUserHow)
+{
+    const auto write = [&](const char* name, const QByteArray& body) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+        return f.fileName();
+    };
+    // a block that never ends
+    const QString odd = write("odd.dxf", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMOC\n10\n0\n20\n0\n0\nLINE\n8\n0\n"
+                                         "10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_TRUE(frame.OpenFile(odd));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].icon, DialogIcon::Information);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("MOC"))) << dialogs.asked()[0].text.toStdString();
+    // a plain drawing says nothing
+    dialogs.clear();
+    const QString plain = write("plain.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                                             "0\nENDSEC\n0\nEOF\n");
+    ASSERT_TRUE(frame.OpenFile(plain));
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_TRUE(frame.document()->readNote().isEmpty());
+}
+
 TEST_F(FrameTest, RecentFileAsksAboutUnsavedChangesFirst)
 {
     const QString other = dir.filePath(QStringLiteral("other.dxf"));
