@@ -79,6 +79,20 @@ TEST(GridView, HeadingsAreShownWhole)
         EXPECT_GT(v.columnWidthOf(c), fm.horizontalAdvance(g.cell(c, 0))) << c;
 }
 
+TEST(GridView, HeadingToolTipsGiveTheWholeHeadingAndTheVietnameseOfEnglishOnes)
+{
+    GridView v(4, 3);
+    GridModel& g = v.grid();
+    g.setRowCells(0, {QString(), QStringLiteral("X-North(m)"), QStringLiteral("B-Lat(˚ ' \")"),
+                      QStringLiteral("Tên hệ tọa độ VN2000 múi 3 độ kinh tuyến trục 105°45'")});
+    GridTableModel* m = v.tableModel();
+    const auto tip = [&](int section) { return m->headerData(section, Qt::Horizontal, Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(tip(0), QStringLiteral("X-North(m): tọa độ X, hướng bắc"));
+    EXPECT_EQ(tip(1), QStringLiteral("B-Lat(˚ ' \"): vĩ độ B"));
+    EXPECT_EQ(tip(2), QStringLiteral("Tên hệ tọa độ VN2000 múi 3 độ kinh tuyến trục 105°45'"));
+    EXPECT_EQ(headingGloss(QStringLiteral("Ghi chú")), QString());
+}
+
 // A skin chosen after the grid was made gives it a dark cell background:
 // the heading strip past the last column follows, it is not left white.
 TEST(GridView, HeadingStripFollowsTheSkinChosenLater)
