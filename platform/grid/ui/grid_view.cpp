@@ -240,13 +240,24 @@ void GridView::init()
 
 int GridView::headerWidth(int section) const
 {
-    const QString text = table_->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (text.isEmpty())
-        return 0;
+    const int c = table_->gridCol(section);
     const QFontMetrics fm(horizontalHeader()->font());
     int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+    for (int r = 0; r < grid_->fixedRows(); ++r) {
+        const QString line = grid_->cell(c, r);
+        if (line.isEmpty())
+            continue;
+        // A title over the empty headings after it (the name of a coordinate
+        // system over its columns) shares their width; the last heading row
+        // names the column itself and is shown whole.
+        int span = 1;
+        if (r + 1 < grid_->fixedRows())
+            while (c + span < grid_->columnCount() && grid_->cell(c + span, r).isEmpty())
+                ++span;
+        widest = std::max(widest, (fm.horizontalAdvance(line) + span - 1) / span);
+    }
+    if (widest == 0)
+        return 0;
     const int margin = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     return widest + 2 * margin + 4;
 }

@@ -93,6 +93,24 @@ TEST(GridView, HeadingToolTipsGiveTheWholeHeadingAndTheVietnameseOfEnglishOnes)
     EXPECT_EQ(headingGloss(QStringLiteral("Ghi chú")), QString());
 }
 
+// A system's name over its three columns does not widen the first of them
+// to its whole length: the columns after stay in sight.
+TEST(GridView, ATitleOverSeveralColumnsSharesTheirWidth)
+{
+    GridView v(6, 4);
+    GridModel& g = v.grid();
+    g.setFixedRows(2);
+    v.setDefaultColumnWidth(60);
+    const QString title = QStringLiteral("Hệ tọa độ VN2000, kinh tuyến trục 105°45', múi chiếu 3°, độ cao chuẩn Hòn Dấu");
+    g.setRowCells(0, {QStringLiteral("TT"), title, {}, {}, QStringLiteral("Ghi chú"), {}});
+    g.setRowCells(1, {QStringLiteral("TT"), QStringLiteral("X-North(m)"), QStringLiteral("Y-East(m)"),
+                      QStringLiteral("H-Height(m)"), QString(), QStringLiteral("Ghi chú")});
+    const QFontMetrics fm(v.horizontalHeader()->font());
+    EXPECT_LT(v.columnWidthOf(1), fm.horizontalAdvance(title) / 2);
+    EXPECT_GT(v.columnWidthOf(1) * 3, fm.horizontalAdvance(title));
+    EXPECT_GT(v.columnWidthOf(2), fm.horizontalAdvance(QStringLiteral("Y-East(m)")));
+}
+
 // A skin chosen after the grid was made gives it a dark cell background:
 // the heading strip past the last column follows, it is not left white.
 TEST(GridView, HeadingStripFollowsTheSkinChosenLater)
