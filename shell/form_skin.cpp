@@ -41,13 +41,17 @@ TFormSkin::TFormSkin(platform::skin::SkinManager* skins, QTabWidget* pages, QWid
         s->setTickPosition(QSlider::TicksBelow);
         return s;
     };
-    grid->addWidget(new QLabel(QStringLiteral("    HUE :"), this), 2, 0);
+    auto* hue = new QLabel(QStringLiteral("    HUE :"), this);
+    hue->setToolTip(QStringLiteral("Sắc màu của giao diện"));
+    grid->addWidget(hue, 2, 0);
     sTrackBar1 = slider(0, 360, 36);
     sTrackBar1->setObjectName(QStringLiteral("sTrackBar1"));
     grid->addWidget(sTrackBar1, 2, 1);
     sLabel6 = new QLabel(QStringLiteral("0"), this);
     grid->addWidget(sLabel6, 2, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Saturation :"), this), 3, 0);
+    auto* saturation = new QLabel(QStringLiteral("Saturation :"), this);
+    saturation->setToolTip(QStringLiteral("Độ bão hòa màu của giao diện"));
+    grid->addWidget(saturation, 3, 0);
     sTrackBar2 = slider(-100, 100, 20);
     sTrackBar2->setObjectName(QStringLiteral("sTrackBar2"));
     grid->addWidget(sTrackBar2, 3, 1);
@@ -56,6 +60,7 @@ TFormSkin::TFormSkin(platform::skin::SkinManager* skins, QTabWidget* pages, QWid
     sSpeedButton2 = new QToolButton(this);
     sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
     sSpeedButton2->setText(QStringLiteral("Stop\nglowing"));
+    sSpeedButton2->setToolTip(QStringLiteral("Tắt hiệu ứng phát sáng của giao diện"));
     grid->addWidget(sSpeedButton2, 2, 3);
     auto* choose = new QToolButton(this);
     choose->setObjectName(QStringLiteral("sSpeedButton9"));
@@ -135,6 +140,8 @@ void TFormSkin::sSpeedButton2Click()
 {
     skins_->setGlowing(!skins_->glowing());
     sSpeedButton2->setText(skins_->glowing() ? QStringLiteral("Stop\nglowing") : QStringLiteral("Allow\nglowing"));
+    sSpeedButton2->setToolTip(skins_->glowing() ? QStringLiteral("Tắt hiệu ứng phát sáng của giao diện")
+                                                : QStringLiteral("Bật hiệu ứng phát sáng của giao diện"));
 }
 
 void TFormSkin::sSpeedButton28Click()

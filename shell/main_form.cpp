@@ -841,7 +841,8 @@ void TMainForm::OpenExecute()
                 c.reportOpen(ActiveEditorFrame);
             } else {
                 const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                  QStringLiteral("Rich Text (*.rtf);;Text (*.txt);;* (*)"));
+                                                                  QStringLiteral("Định dạng Microsoft rictext format (*.rtf);;"
+                                                                                 "Định dạng Text file (*.txt);;Mọi tệp (*)"));
                 if (!name.isEmpty())
                     ActiveEditorFrame->OPenFileName(name);
             }

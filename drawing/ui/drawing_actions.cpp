@@ -1,5 +1,7 @@
 #include "drawing/ui/drawing_actions.h"
 
+#include <map>
+
 namespace {
 
 const char* const k3D = "Bộ vẽ của chương trình chỉ có mặt bằng hai chiều, không có góc nhìn 3D";
@@ -395,9 +397,109 @@ const std::vector<DrawingMenu> kMenus = {
       "BlockSelecktoXYZ", "<"}},
 };
 
+// Vietnamese words for the commands that keep the engine's English caption.
+const std::map<QString, const char*> kHints = {
+    {"UndoCad", "Hoàn tác"},
+    {"Redocad", "Làm lại"},
+    {"Cutcad", "Cắt vào bộ nhớ tạm"},
+    {"CopyClip", "Sao chép vào bộ nhớ tạm"},
+    {"Pastecad", "Dán từ bộ nhớ tạm"},
+    {"Properties", "Thuộc tính đối tượng"},
+    {"EraseCad", "Xóa đối tượng"},
+    {"CopyCad", "Sao chép đối tượng"},
+    {"MoveCad", "Di chuyển"},
+    {"Rotate", "Xoay đối tượng"},
+    {"Scale", "Thu phóng tỷ lệ"},
+    {"Mirror", "Lấy đối xứng"},
+    {"Explode", "Phá khối"},
+    {"Join", "Nối đối tượng"},
+    {"TrimCad", "Cắt xén"},
+    {"Extend", "Kéo dài"},
+    {"Attribute", "Sửa thuộc tính khối"},
+    {"BlockEditor", "Sửa khối"},
+    {"Continue", "Cung nối tiếp"},
+    {"Text", "Chữ một dòng"},
+    {"Mtext", "Chữ nhiều dòng"},
+    {"InsertXREF", "Chèn bản vẽ tham chiếu ngoài"},
+    {"QuickLeader", "Đường dẫn ghi chú"},
+    {"CenterMark", "Dấu tâm"},
+    {"Linear", "Kích thước thẳng"},
+    {"Aligned", "Kích thước song song"},
+    {"Ordinate", "Kích thước tọa độ"},
+    {"Radius", "Kích thước bán kính"},
+    {"Diameter", "Kích thước đường kính"},
+    {"Angular", "Kích thước góc"},
+    {"DimensionStyle", "Kiểu kích thước"},
+    {"ImageManager", "Quản lý ảnh chèn"},
+    {"XrefManeger", "Quản lý bản vẽ tham chiếu ngoài"},
+    {"Layer", "Lớp"},
+    {"Layerorder", "Thứ tự lớp"},
+    {"Corlor", "Màu"},
+    {"Linetype", "Kiểu đường"},
+    {"Lineweight", "Độ dày nét"},
+    {"Textstyle", "Kiểu chữ"},
+    {"Pointstyle", "Kiểu điểm"},
+    {"Multilinestyle", "Kiểu đường song song"},
+    {"CreatPage", "Tạo trang in"},
+    {"ZoomE", "Thu phóng toàn bản vẽ"},
+    {"ZoomIn", "Phóng to"},
+    {"ZoomOut", "Thu nhỏ"},
+    {"ZoomPrevious", "Khung nhìn trước"},
+    {"ZoomWindow", "Phóng theo khung chọn"},
+    {"ZoomRealtime", "Thu phóng theo chuột"},
+    {"Zoomselectedobject", "Phóng tới đối tượng chọn"},
+    {"Pan", "Kéo bản vẽ"},
+    {"PanPoint", "Kéo bản vẽ theo điểm"},
+    {"SelectPage", "Chọn trang in"},
+    {"NWIsometric", "Nhìn trục đo từ tây bắc"},
+    {"SWIsometric", "Nhìn trục đo từ tây nam"},
+    {"SEIsometric", "Nhìn trục đo từ đông nam"},
+    {"NEIsometric", "Nhìn trục đo từ đông bắc"},
+    {"ViewpointPresets", "Đặt hướng nhìn"},
+    {"SnapNode", "Bắt điểm nút"},
+    {"SnapEndpoint", "Bắt điểm cuối"},
+    {"SnapMidpoint", "Bắt điểm giữa"},
+    {"SnapCenter", "Bắt tâm"},
+    {"SnapNearest", "Bắt điểm gần nhất"},
+    {"SnapIntersection", "Bắt giao điểm"},
+    {"SnapPerpen", "Bắt chân đường vuông góc"},
+    {"SnapTangent", "Bắt tiếp điểm"},
+    {"SnapGrip", "Bắt điểm nắm"},
+    {"SnapNone", "Tắt bắt điểm"},
+    {"SnapSettings", "Cài đặt bắt điểm"},
+    {"GridSettings", "Cài đặt lưới"},
+    {"PolarTSettings", "Cài đặt bám góc cực"},
+    {"SeclectBypoint", "Chọn theo điểm"},
+    {"SelectByRectangle", "Chọn theo hình chữ nhật"},
+    {"SelectByPolygon", "Chọn theo đa giác"},
+    {"SelectByPolyline", "Chọn theo đường đa tuyến"},
+    {"SelectByDistance", "Chọn theo khoảng cách"},
+    {"SelectbyId", "Chọn theo số hiệu"},
+    {"SelectByIndenfifier", "Chọn theo mã nhận dạng"},
+    {"SelectCurrentLayer", "Chọn trên lớp hiện thời"},
+    {"Selectbytext", "Chọn theo chữ"},
+    {"SelectByUserData", "Chọn theo dữ liệu người dùng"},
+    {"SelectBykey", "Chọn theo khóa"},
+    {"MakeRasterize", "Chuyển bản vẽ thành ảnh"},
+    {"Options", "Tùy chọn"},
+    {"Measuredistance", "Đo khoảng cách"},
+    {"MeasureArea", "Đo diện tích"},
+    {"Calibrate", "Hiệu chỉnh theo bản quét"},
+    {"DrawingInformation", "Thông tin bản vẽ"},
+    {"Areabyinnerpoint", "Diện tích theo điểm trong vùng"},
+    {"MeasureDistancealongpolyline", "Đo khoảng cách dọc đường đa tuyến"},
+    {"ConvertfontSHXfonttoVCFfont", "Chuyển phông SHX"},
+};
+
 } // namespace
 
 const std::vector<DrawingAction>& drawingActions() { return kActions; }
+
+QString drawingActionHint(const QString& name)
+{
+    const auto it = kHints.find(name);
+    return it == kHints.end() ? QString() : QString::fromUtf8(it->second);
+}
 
 const DrawingAction* drawingAction(const QString& name)
 {

@@ -25,6 +25,10 @@ struct DrawingAction {
 const std::vector<DrawingAction>& drawingActions();
 const DrawingAction* drawingAction(const QString& name);
 
+// The Vietnamese words for a command whose caption is the engine's English
+// one, shown as its tool tip ("" when the caption is Vietnamese already).
+QString drawingActionHint(const QString& name);
+
 // The ten menus and their entries; "-" is a separator, ">D1" opens the
 // submenu of that name (its entries follow until "<").
 struct DrawingMenu {

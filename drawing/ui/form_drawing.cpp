@@ -180,7 +180,9 @@ TFormDrawing::TFormDrawing(QObject* parent) : QObject(parent)
         if (*d.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
         const QString why = missingReason(name);
-        a->setToolTip(why.isEmpty() ? a->text() : a->text() + QStringLiteral(": ") + why);
+        const QString hint = drawingActionHint(name);
+        const QString tip = hint.isEmpty() ? a->text() : hint;
+        a->setToolTip(why.isEmpty() ? tip : tip + QStringLiteral(": ") + why);
         a->setEnabled(why.isEmpty());
         const QString glyph = glyphs().count(name) ? glyphs().at(name) : QString();
         platform::skin::setImageGlyph(ImageList::Drawing, d.image, glyph);
@@ -196,6 +198,7 @@ TFormDrawing::TFormDrawing(QObject* parent) : QObject(parent)
         auto* menu = new QMenu;
         menu->setObjectName(QString::fromLatin1(m.name));
         menu->setTitle(QString::fromUtf8(m.caption));
+        menu->setToolTipsVisible(true);
         QMenu* into = menu;
         for (const QString& entry : m.entries) {
             if (entry == QLatin1String("-")) {
@@ -205,6 +208,7 @@ TFormDrawing::TFormDrawing(QObject* parent) : QObject(parent)
                 for (const SubMenu& s : kSubMenus)
                     if (sub == QLatin1String(s.name)) {
                         into = menu->addMenu(QString::fromUtf8(s.caption));
+                        into->setToolTipsVisible(true);
                         into->setObjectName(sub + QLatin1Char('_') + menu->objectName());
                         into->menuAction()->setObjectName(QString());
                         into->setProperty("imageIndex", s.image);

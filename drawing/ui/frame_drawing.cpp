@@ -408,6 +408,8 @@ bool TFrameDrawing::OpenFile(const QString& fName)
     controller_->zoomExtents();
     view_->regen();
     Q_EMIT fileNameChanged(FileNameDWG);
+    if (!doc_->readNote().isEmpty())
+        showMessage(QStringLiteral("BRELKO2019"), doc_->readNote());
     return true;
 }
 

@@ -83,6 +83,7 @@ void CadDocument::FileNew()
     entities_.clear();
     boxes_.clear();
     liveCount_ = 0;
+    readNote_.clear();
     resetTables();
     vertices_.clear();
     hatchPaths_.clear();
@@ -113,11 +114,12 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
         return false;
     }
     CadDocument tmp;
-    QString why;
-    if (!readDxfFile(path, tmp, &why, progress)) {
+    QString why, note;
+    if (!readDxfFile(path, tmp, &why, progress, &note)) {
         if (error) *error = why;
         return false;
     }
+    readNote_ = note;
     // take the loaded drawing over whole; on failure nothing here changed
     entities_ = std::move(tmp.entities_);
     boxes_ = std::move(tmp.boxes_);

@@ -43,6 +43,9 @@ public:
     // Reads a DXF; a DWG or an unreadable file gives false with the reason.
     // `progress` (percent) is told while the file is read; false from it stops the read.
     bool FileOpen(const QString& path, QString* error = nullptr, const std::function<bool(int)>& progress = {});
+    // What the user should know of the last drawing read (a block without its
+    // end, a hatch drawn coarsely); empty when it was read as it stands.
+    const QString& readNote() const { return readNote_; }
     // Writes DXF in the drawing's own version (the one it was read in, R2007 for a new
     // drawing) unless told another, which becomes its own. A ".dwg" name writes the ".dxf"
     // name beside it; `writtenPath` gets the name actually written, `note` what the
@@ -253,6 +256,7 @@ private:
 
     int curLayer_ = 0, curColor_ = 256, curLinetype_ = -1, curLineweight_ = -1, curStyle_ = 0;
     QString fileName_;
+    QString readNote_;
     DxfVersion fileVersion_ = DxfVersion::R2007;
     bool readOnly_ = false;
     bool modified_ = false;

@@ -35,6 +35,10 @@
 #include "platform/grid/ui/grid_view.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QApplication>
@@ -722,4 +726,35 @@ TEST(RibbonCaptions, TwoLinesBeforeCutLetters)
     for (QToolButton* b : buttons)
         EXPECT_GE(b->minimumWidth(), 58);
     EXPECT_LT(buttons[0]->minimumWidth(), fm.horizontalAdvance(split.section(QLatin1Char('\n'), 0, 0)));
+}
+
+TEST(SkinStyle, AnUntickedRadioButtonKeepsAVisibleRimOnADarkSkin)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    dark.setColor(QPalette::Base, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::Button, QColor(0x3A, 0x3A, 0x3A));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
+    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
+    platform::skin::CaptionStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    const auto rimContrast = [&](QStyle::PrimitiveElement element) {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(dark.color(QPalette::Window));
+        QStyleOptionButton o;
+        o.rect = QRect(2, 2, 16, 16);
+        o.palette = dark;
+        o.state = QStyle::State_Enabled | QStyle::State_Off;
+        QPainter p(&image);
+        style.drawPrimitive(element, &o, &p);
+        p.end();
+        int brightest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        return brightest - qGray(dark.color(QPalette::Window).rgb());
+    };
+    EXPECT_GT(rimContrast(QStyle::PE_IndicatorRadioButton), 80);
+    EXPECT_GT(rimContrast(QStyle::PE_IndicatorCheckBox), 80);
+    // light skins keep the style's own look
+    EXPECT_FALSE(platform::skin::indicatorRim(QPalette(Qt::white)).isValid());
 }

@@ -119,6 +119,24 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const
     return f;
 }
 
+QString headingGloss(const QString& heading)
+{
+    struct Gloss {
+        const char* prefix;
+        const char* words;
+    };
+    // By the heading's start, so that every unit and angle form is covered.
+    static const Gloss kGlosses[] = {
+        {"X-North", "tọa độ X, hướng bắc"}, {"Y-East", "tọa độ Y, hướng đông"},
+        {"H-Height", "độ cao H"},           {"H-Elev", "độ cao H"},
+        {"B-Lat", "vĩ độ B"},               {"L-Lon", "kinh độ L"},
+    };
+    for (const Gloss& g : kGlosses)
+        if (heading.startsWith(QLatin1String(g.prefix)))
+            return QString::fromUtf8(g.words);
+    return {};
+}
+
 QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
@@ -128,6 +146,19 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
             for (int r = 0; r < grid_->fixedRows(); ++r)
                 lines << grid_->cell(c, r);
             return lines.join(QLatin1Char('\n'));
+        }
+        if (role == Qt::ToolTipRole) {
+            // the whole heading (a long one may be cut on screen), with the
+            // Vietnamese words of one kept in English
+            QStringList lines;
+            for (int r = 0; r < grid_->fixedRows(); ++r) {
+                const QString t = grid_->cell(c, r).trimmed();
+                if (t.isEmpty())
+                    continue;
+                const QString gloss = headingGloss(t);
+                lines << (gloss.isEmpty() ? t : t + QStringLiteral(": ") + gloss);
+            }
+            return lines.isEmpty() ? QVariant() : QVariant(lines.join(QLatin1Char('\n')));
         }
         if (role == Qt::ForegroundRole && fixedFont_.isValid())
             return fixedFont_;

@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// The Vietnamese words for a column heading the data files keep in English
+// ("X-North(m)" and its kind), shown in the heading's tool tip; "" for others.
+QString headingGloss(const QString& heading);
+
 class GridTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

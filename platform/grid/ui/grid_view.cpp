@@ -219,7 +219,7 @@ void GridView::init()
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
     setTabKeyNavigation(true);
     horizontalHeader()->setHighlightSections(false);
@@ -240,13 +240,24 @@ void GridView::init()
 
 int GridView::headerWidth(int section) const
 {
-    const QString text = table_->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
-    if (text.isEmpty())
-        return 0;
+    const int c = table_->gridCol(section);
     const QFontMetrics fm(horizontalHeader()->font());
     int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+    for (int r = 0; r < grid_->fixedRows(); ++r) {
+        const QString line = grid_->cell(c, r);
+        if (line.isEmpty())
+            continue;
+        // A title over the empty headings after it (the name of a coordinate
+        // system over its columns) shares their width; the last heading row
+        // names the column itself and is shown whole.
+        int span = 1;
+        if (r + 1 < grid_->fixedRows())
+            while (c + span < grid_->columnCount() && grid_->cell(c + span, r).isEmpty())
+                ++span;
+        widest = std::max(widest, (fm.horizontalAdvance(line) + span - 1) / span);
+    }
+    if (widest == 0)
+        return 0;
     const int margin = horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
     return widest + 2 * margin + 4;
 }
@@ -601,6 +612,20 @@ void GridView::keyPressEvent(QKeyEvent* e)
             clearSelectedCells();
             return;
         }
+        // Backspace empties the cell and lets the new value be typed.
+        if (key == Qt::Key_Backspace && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            if (grid_->selection().contains(grid_->col(), grid_->row())) {
+                clearSelectedCells();
+            } else if (!grid_->isReadOnly(grid_->col(), grid_->row()) && !grid_->hasCheckBox(grid_->col(), grid_->row())) {
+                grid_->setCell(grid_->col(), grid_->row(), QString());
+                grid_->setModified(true);
+            }
+            const QModelIndex cur = currentIndex();
+            if (cur.isValid() && (model()->flags(cur) & Qt::ItemIsEditable))
+                edit(cur, QAbstractItemView::EditKeyPressed, nullptr);
+            e->accept();
+            return;
+        }
     }
     const GridRect before = grid_->selection();
     const int c0 = grid_->col(), r0 = grid_->row();
@@ -622,9 +647,27 @@ void GridView::wheelEvent(QWheelEvent* e)
     QTableView::wheelEvent(e);
 }
 
+void GridView::mousePressEvent(QMouseEvent* e)
+{
+    const QModelIndex at = indexAt(e->position().toPoint());
+    pressedOnCurrent_ = (e->button() == Qt::LeftButton && e->modifiers() == Qt::NoModifier && at.isValid()
+                         && at == currentIndex() && !editorOpen())
+                            ? QPersistentModelIndex(at)
+                            : QPersistentModelIndex();
+    QTableView::mousePressEvent(e);
+}
+
 void GridView::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
+    // A click on the cell that was already current opens its editor now,
+    // not after the double-click time, so no key typed meanwhile is lost.
+    const QModelIndex at = indexAt(e->position().toPoint());
+    const bool again = pressedOnCurrent_.isValid() && at == QModelIndex(pressedOnCurrent_);
+    pressedOnCurrent_ = QPersistentModelIndex();
+    if (again && !editorOpen() && (model()->flags(at) & Qt::ItemIsEditable)
+        && !grid_->hasCheckBox(table_->gridCol(at.column()), table_->gridRow(at.row())))
+        edit(at, QAbstractItemView::EditKeyPressed, nullptr);
     Q_EMIT clicked();
 }
 

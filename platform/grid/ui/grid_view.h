@@ -20,6 +20,7 @@
 #include "platform/grid/ui/grid_table_model.h"
 #include "platform/skin/skin_tables.h"
 
+#include <QPersistentModelIndex>
 #include <QTableView>
 #include <memory>
 
@@ -113,6 +114,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -146,6 +148,9 @@ private:
     bool syncing_ = false;
     bool wasEditing_ = false;
     QColor sheetBase_; // the cell background the style sheet was made for
+    // The cell that was current when the mouse went down: a click on it
+    // opens its editor at once, so keys typed right after land in it.
+    QPersistentModelIndex pressedOnCurrent_;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "caption_style.h"
 
+#include <QPainter>
+#include <QStyleOption>
 #include <QStyleOptionToolButton>
 #include <QLayout>
 #include <QToolButton>
@@ -96,6 +98,39 @@ void CaptionStyle::drawControl(ControlElement element, const QStyleOption* optio
         }
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QColor indicatorRim(const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    if (base.lightnessF() >= 0.5)
+        return {};
+    QColor rim = palette.color(QPalette::Text);
+    rim.setAlphaF(0.75);
+    return rim;
+}
+
+void CaptionStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                 const QWidget* widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element != PE_IndicatorRadioButton && element != PE_IndicatorCheckBox)
+        return;
+    QColor rim = indicatorRim(option->palette);
+    if (!rim.isValid())
+        return;
+    if (!(option->state & State_Enabled))
+        rim.setAlphaF(0.35);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(rim, 1.2));
+    painter->setBrush(Qt::NoBrush);
+    const QRectF r = QRectF(option->rect).adjusted(1.0, 1.0, -1.0, -1.0);
+    if (element == PE_IndicatorRadioButton)
+        painter->drawEllipse(r);
+    else
+        painter->drawRoundedRect(r, 1.5, 1.5);
+    painter->restore();
 }
 
 } // namespace platform::skin

@@ -4,6 +4,8 @@
 // narrow window) breaks the caption onto two lines at a space instead of
 // cutting letters out of it.
 
+#include <QColor>
+#include <QPalette>
 #include <QProxyStyle>
 
 class QWidget;
@@ -16,7 +18,14 @@ public:
     explicit CaptionStyle(QStyle* base = nullptr);
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    // On a dark skin the rims of radio buttons and check boxes get the
+    // text colour, so an unticked one stays visible.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
 };
+
+// The colour an indicator's rim takes on `palette` (invalid: the style's own).
+QColor indicatorRim(const QPalette& palette);
 
 // The caption as it is shown in `width` pixels: itself when it fits, else
 // broken at the space that makes the wider of its two lines narrowest.

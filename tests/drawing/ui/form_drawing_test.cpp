@@ -2,6 +2,7 @@
 // and the action module.
 
 #include "drawing/tool_protocol.h"
+#include "drawing/ui/drawing_actions.h"
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "drawing/ui/value_box.h"
@@ -157,6 +158,30 @@ TEST_F(FrameTest, AFailedSaveKeepsTheDrawingChanged)
     EXPECT_TRUE(frame.isModified());
 }
 
+TEST_F(FrameTest, OpeningADrawingReadInItsOwnWayTellsTheUserHow)
+{
+    const auto write = [&](const char* name, const QByteArray& body) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+        return f.fileName();
+    };
+    // a block that never ends
+    const QString odd = write("odd.dxf", "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nMOC\n10\n0\n20\n0\n0\nLINE\n8\n0\n"
+                                         "10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_TRUE(frame.OpenFile(odd));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].icon, DialogIcon::Information);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("MOC"))) << dialogs.asked()[0].text.toStdString();
+    // a plain drawing says nothing
+    dialogs.clear();
+    const QString plain = write("plain.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n"
+                                             "0\nENDSEC\n0\nEOF\n");
+    ASSERT_TRUE(frame.OpenFile(plain));
+    EXPECT_TRUE(dialogs.asked().empty());
+    EXPECT_TRUE(frame.document()->readNote().isEmpty());
+}
+
 TEST_F(FrameTest, RecentFileAsksAboutUnsavedChangesFirst)
 {
     const QString other = dir.filePath(QStringLiteral("other.dxf"));
@@ -255,6 +280,35 @@ TEST_F(FrameTest, MenusHoldTheirActionsAndTheToolBarsTheFrameButtons)
     auto* stop = frame.findChild<QToolButton*>(QStringLiteral("sSpeedButton1"));
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->toolTip(), QStringLiteral("Dừng"));
+}
+
+TEST_F(FrameTest, EveryEnglishCaptionHasItsVietnameseToolTip)
+{
+    // A letter outside ASCII is what sets Vietnamese words apart here.
+    const auto vietnamese = [](const QString& t) {
+        for (QChar c : t)
+            if (c.unicode() > 0x7f && c.isLetter())
+                return true;
+        return false;
+    };
+    TFormDrawing& m = formDrawing();
+    QStringList bare;
+    for (const DrawingAction& d : drawingActions()) {
+        const QString caption = QString::fromUtf8(d.caption);
+        QAction* a = m.action(QString::fromLatin1(d.name));
+        ASSERT_NE(a, nullptr) << d.name;
+        // Vietnamese captions written without tone marks
+        static const QStringList plain = {QStringLiteral("Tia"), QStringLiteral("In nhanh"),
+                                          QStringLiteral("Xoay text, mtext")};
+        if (!vietnamese(caption) && !plain.contains(caption) && !vietnamese(a->toolTip()))
+            bare << QString::fromLatin1(d.name);
+    }
+    EXPECT_TRUE(bare.isEmpty()) << bare.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(m.action(QStringLiteral("ZoomE"))->toolTip(), QStringLiteral("Thu phóng toàn bản vẽ"));
+    // a command the engine lacks keeps its reason after the words
+    EXPECT_TRUE(m.action(QStringLiteral("InsertXREF"))->toolTip().startsWith(QStringLiteral("Chèn bản vẽ tham chiếu ngoài: ")));
+    for (QMenu* menu : m.menus())
+        EXPECT_TRUE(menu->toolTipsVisible()) << menu->objectName().toStdString();
 }
 
 TEST_F(FrameTest, TheEightNamedSkinsTakeTheLightImages)

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,6 +79,38 @@ TEST(GridView, HeadingsAreShownWhole)
         EXPECT_GT(v.columnWidthOf(c), fm.horizontalAdvance(g.cell(c, 0))) << c;
 }
 
+TEST(GridView, HeadingToolTipsGiveTheWholeHeadingAndTheVietnameseOfEnglishOnes)
+{
+    GridView v(4, 3);
+    GridModel& g = v.grid();
+    g.setRowCells(0, {QString(), QStringLiteral("X-North(m)"), QStringLiteral("B-Lat(˚ ' \")"),
+                      QStringLiteral("Tên hệ tọa độ VN2000 múi 3 độ kinh tuyến trục 105°45'")});
+    GridTableModel* m = v.tableModel();
+    const auto tip = [&](int section) { return m->headerData(section, Qt::Horizontal, Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(tip(0), QStringLiteral("X-North(m): tọa độ X, hướng bắc"));
+    EXPECT_EQ(tip(1), QStringLiteral("B-Lat(˚ ' \"): vĩ độ B"));
+    EXPECT_EQ(tip(2), QStringLiteral("Tên hệ tọa độ VN2000 múi 3 độ kinh tuyến trục 105°45'"));
+    EXPECT_EQ(headingGloss(QStringLiteral("Ghi chú")), QString());
+}
+
+// A system's name over its three columns does not widen the first of them
+// to its whole length: the columns after stay in sight.
+TEST(GridView, ATitleOverSeveralColumnsSharesTheirWidth)
+{
+    GridView v(6, 4);
+    GridModel& g = v.grid();
+    g.setFixedRows(2);
+    v.setDefaultColumnWidth(60);
+    const QString title = QStringLiteral("Hệ tọa độ VN2000, kinh tuyến trục 105°45', múi chiếu 3°, độ cao chuẩn Hòn Dấu");
+    g.setRowCells(0, {QStringLiteral("TT"), title, {}, {}, QStringLiteral("Ghi chú"), {}});
+    g.setRowCells(1, {QStringLiteral("TT"), QStringLiteral("X-North(m)"), QStringLiteral("Y-East(m)"),
+                      QStringLiteral("H-Height(m)"), QString(), QStringLiteral("Ghi chú")});
+    const QFontMetrics fm(v.horizontalHeader()->font());
+    EXPECT_LT(v.columnWidthOf(1), fm.horizontalAdvance(title) / 2);
+    EXPECT_GT(v.columnWidthOf(1) * 3, fm.horizontalAdvance(title));
+    EXPECT_GT(v.columnWidthOf(2), fm.horizontalAdvance(QStringLiteral("Y-East(m)")));
+}
+
 // A skin chosen after the grid was made gives it a dark cell background:
 // the heading strip past the last column follows, it is not left white.
 TEST(GridView, HeadingStripFollowsTheSkinChosenLater)
@@ -115,6 +148,63 @@ TEST(GridView, CopyGivesTabSeparatedRowsAndPasteGrows)
     EXPECT_EQ(g.cell(2, 2), QString());
     EXPECT_TRUE(g.undo());
     EXPECT_EQ(g.cell(2, 2), QStringLiteral("a"));
+}
+
+TEST(GridView, BackspaceEmptiesTheCellForANewValue)
+{
+    GridView v(3, 4);
+    GridModel& g = v.grid();
+    g.setRowCells(1, {QString(), QStringLiteral("P1"), QStringLiteral("12.5")});
+    g.setReadOnly(2, 2, true);
+    g.setCell(2, 2, QStringLiteral("fixed"));
+    v.resize(400, 200);
+    v.show();
+    QApplication::processEvents();
+    v.setFocus();
+    v.setCurrentCell(2, 1);
+    QTest::keyClick(&v, Qt::Key_Backspace);
+    ASSERT_TRUE(v.editorOpen());
+    auto* editor = v.findChild<QLineEdit*>(QStringLiteral("CellEditor"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QString());
+    QTest::keyClicks(editor, QStringLiteral("8.75"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents(); // the editor closes on a queued call
+    EXPECT_EQ(g.cell(2, 1), QStringLiteral("8.75"));
+    EXPECT_EQ(g.cell(1, 1), QStringLiteral("P1"));
+    // a read-only cell keeps its text and opens nothing
+    v.setCurrentCell(2, 2);
+    QTest::keyClick(&v, Qt::Key_Backspace);
+    EXPECT_FALSE(v.editorOpen());
+    EXPECT_EQ(g.cell(2, 2), QStringLiteral("fixed"));
+    // one undo step gives the old value back
+    EXPECT_TRUE(g.undo());
+    EXPECT_TRUE(g.undo());
+    EXPECT_EQ(g.cell(2, 1), QStringLiteral("12.5"));
+}
+
+TEST(GridView, TypingRightAfterAClickOnTheCurrentCellKeepsEveryCharacter)
+{
+    GridView v(3, 4);
+    GridModel& g = v.grid();
+    g.setRowCells(1, {QString(), QStringLiteral("P1"), QStringLiteral("12.5")});
+    v.resize(400, 200);
+    v.show();
+    QApplication::processEvents();
+    v.setFocus();
+    const QPoint cell = v.visualRect(v.tableModel()->index(0, 1)).center();
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, cell);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, cell);
+    // keys go where the focus is, as they would from the keyboard
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("105"));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    auto* editor = v.findChild<QLineEdit*>(QStringLiteral("CellEditor"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral(".25"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cell(2, 1), QStringLiteral("105.25"));
 }
 
 TEST(GridView, PrintsEveryRowOverPagesWithTheHeadings)
