@@ -11,6 +11,8 @@
 #include "frame_file.h"
 #include "ui_frame_file.h"
 
+#include <QShortcut>
+
 #include "common/angles.h"
 #include "common/grid_cells.h"
 #include "drawing/ui/frame_drawing.h"
@@ -70,6 +72,11 @@ void TMainForm::makeFilePage()
         return;
     FrameFile = new TFrameFile(this);
     FrameFile->hide();
+    // Esc leaves the File page as its back button does.
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), FrameFile);
+    back->setObjectName(QStringLiteral("FileBackKey"));
+    back->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(back, &QShortcut::activated, this, [this] { hideFilePage(); });
     Ui::TFrameFile& f = FrameFile->form();
     f.sLabelFX2->setText(kReleaseDate);
     shell::TVersionNumber own;

@@ -35,6 +35,7 @@
 #include "platform/grid/ui/grid_view.h"
 
 #include <QAbstractButton>
+#include <QShortcut>
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
@@ -168,6 +169,22 @@ TEST_F(RibbonTest, EveryControlIsEnabledExactlyWhenItHasAHandler)
         // "Đóng tệp" closes what is in front; the network pages' formats come with a page.
         EXPECT_TRUE(FrameFile->form().BTclose->isEnabled());
     }
+}
+
+TEST_F(RibbonTest, EscLeavesTheFilePage)
+{
+    TMainForm w(options(false));
+    w.resize(1366, 768);
+    w.show();
+    ASSERT_TRUE(w.commandTable().run(QStringLiteral("sButtonMenu")));
+    ASSERT_NE(FrameFile, nullptr);
+    ASSERT_TRUE(FrameFile->isVisible());
+    QApplication::processEvents();
+    auto* back = FrameFile->findChild<QShortcut*>(QStringLiteral("FileBackKey"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->key(), QKeySequence(Qt::Key_Escape));
+    Q_EMIT back->activated();
+    EXPECT_FALSE(FrameFile->isVisible());
 }
 
 TEST_F(RibbonTest, TheCoordinatePagesCommandsAreOnItsRibbon)
