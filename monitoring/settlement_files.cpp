@@ -69,6 +69,9 @@ void readAxisKind(SettlementDocument& d, const QStringList& lines)
     int longest = 0;
     for (const Block& b : blocks)
         longest = std::max(longest, int(b.points.size()));
+    // As many axes as "Số trục" takes.
+    if (blocks.size() > 10000)
+        blocks.resize(10000);
     platform::GridModel& g = d.GridT;
     const int n = std::max(1, int(blocks.size()));
     if (g.columnCount() < 3 * n + 1)
