@@ -90,6 +90,7 @@ TFormVeBDLun::TFormVeBDLun(QWidget* parent) : QWidget(parent), ui_(std::make_uni
     GridT = new platform::GridView(&doc_.GridT, ui_->GridArea);
     GridT->setObjectName(QStringLiteral("GridT"));
     GridCK->setMaximumWidth(200);
+    GridDC->setDefaultColumnWidth(90);
     GridCK->setColumnWidth(1, 100);
     auto* lay = new QHBoxLayout(ui_->GridArea);
     lay->setContentsMargins(0, 0, 0, 0);

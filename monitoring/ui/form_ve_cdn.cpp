@@ -71,6 +71,10 @@ TFormVeCDN::TFormVeCDN(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     GridTD->setObjectName(QStringLiteral("GridTD"));
     GridTD->fixedChanged();
     GridTD->setDefaultAlignment(Qt::AlignCenter);
+    // Coordinates of seven figures and four decimals show whole.
+    GridTD->setDefaultColumnWidth(100);
+    GridTD->setColumnWidth(0, 40);
+    ui_->Etct->setMinimumWidth(360);
     auto* lay = new QHBoxLayout(ui_->GridArea);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(GridTD);

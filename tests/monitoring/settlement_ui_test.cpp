@@ -225,3 +225,85 @@ TEST(SettlementMainWindow, RibbonAndDroppedFiles)
 }
 
 } // namespace
+
+#include "monitoring/ui/form_ve_cdn.h"
+#include "ui_form_ve_cdn.h"
+
+namespace {
+
+// The displacement window: a pair appended by Enter in the last column, the
+// table and the diagrams from the buttons, and the main window's button and
+// dropped ".cdn".
+TEST(DisplacementWindow, TableChartAndFiles)
+{
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    TFormVeCDN form;
+    form.show();
+    TFrameDrawing drawing;
+    drawing.show();
+    QString shown, nextFile = dir.filePath(QStringLiteral("mang.cdn"));
+    TFormVeCDN::drawingTarget() = [&] { return &drawing; };
+    TFormVeCDN::reportShown() = [&](const QString& p) { shown = p; };
+    TFormVeCDN::fileDialog() = [&](const QString&, const QString&, const QString&, bool) { return nextFile; };
+    platform::GridModel& g = form.document().GridTD;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("VẼ BIỂU ĐỒ CHUYỂN DỊCH NGANG MỐC QUAN TRẮC  THEO CHU KỲ "));
+    EXPECT_EQ(form.form().CBoxCKi->currentText(), QStringLiteral("3"));
+    // Enter in the last column adds cycle 5.
+    form.GridTD->setCurrentCell(9, 2);
+    QTest::keyClick(form.GridTD, Qt::Key_Return);
+    EXPECT_EQ(g.columnCount(), 12);
+    EXPECT_EQ(g.cell(10, 0), QStringLiteral("Chu kỳ 5"));
+    EXPECT_EQ(form.form().CBoxCkcs->count(), 5);
+    const QStringList row{QStringLiteral("P1"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("10.003"),
+                          QStringLiteral("20.004"), QStringLiteral("10.006"), QStringLiteral("20.008")};
+    for (int c = 0; c < row.size(); ++c)
+        g.editCell(c + 1, 2, row[c]);
+    // The report of a document without a name asks for one first.
+    form.form().BTXuatKQ->click();
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_TRUE(QFile::exists(nextFile));
+    EXPECT_EQ(shown, dir.filePath(QStringLiteral("mang_CK-3 voi CK-1 va 2.rtf")));
+    EXPECT_TRUE(QFile::exists(shown));
+    form.form().VeBDBT->click();
+    int crosses = 0;
+    drawing.document()->forEachEntity([&](const platform::cad::Entity& e) {
+        crosses += drawing.document()->LayerGetName(e.layer) == QStringLiteral("Bieudo") && e.type == platform::cad::EntityType::Line;
+    });
+    EXPECT_EQ(crosses, 6);
+    TFormVeCDN::drawingTarget() = nullptr;
+    TFormVeCDN::reportShown() = nullptr;
+    TFormVeCDN::fileDialog() = nullptr;
+}
+
+TEST(DisplacementWindow, MainWindowButtonAndDroppedFile)
+{
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.updateCheck = false;
+    auto window = std::make_unique<TMainForm>(o);
+    window->show();
+    ASSERT_NE(FormVeCDN, nullptr);
+    window->selectPage(shell::PagePlaneNet);
+    pressRibbon(*window, QStringLiteral("ButtonCDN"));
+    EXPECT_TRUE(FormVeCDN->isVisible());
+    FormVeCDN->hide();
+    const QString path = dir.filePath(QStringLiteral("a.cdn"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\t\t\tCK 7\t\tCK 8\r\nQ1\t1.000\t2.000\t1.001\t2.000\r\n");
+    f.close();
+    window->DropFiles({path});
+    EXPECT_TRUE(FormVeCDN->isVisible());
+    EXPECT_EQ(FormVeCDN->document().GridTD.cell(4, 0), QStringLiteral("Chu kỳ 8"));
+    EXPECT_EQ(FormVeCDN->document().GridTD.cell(1, 2), QStringLiteral("Q1"));
+    FormVeCDN->form().VeBDBT->click();
+    ASSERT_NE(DrawingFramePlaneNet, nullptr);
+    EXPECT_GT(DrawingFramePlaneNet->document()->CountEntities(), 5);
+    window.reset();
+    EXPECT_EQ(FormVeCDN, nullptr);
+}
+
+} // namespace
