@@ -4,6 +4,8 @@
 #include "platform/cad/tcvn3.h"
 #include "platform/core/numtext.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -309,20 +311,28 @@ void VetheochukyTrung(CadDocument& cad, const SettlementRun& run)
                 names.append(n);
             }
         }
+    // Each name's bar: at the x of its last position with a value, down to
+    // its lowest point over all cycles (one pass, not one search per name).
+    struct Bar {
+        double x = 0, low = 0;
+    };
+    QHash<QString, Bar> barOf;
+    for (size_t i = 1; i < list.size(); ++i)
+        for (size_t k = 0; k < list[i].X.size() && k < list[i].Y.size(); ++k) {
+            const QString n = list[i].Ten.value(int(k));
+            if (n.isEmpty() || !has(list[i].Y[k]))
+                continue;
+            auto it = barOf.find(n);
+            if (it == barOf.end())
+                barOf.insert(n, {list[i].X[k], list[i].Y[k]});
+            else
+                *it = {list[i].X[k], std::min(it->low, list[i].Y[k])};
+        }
     layer(cad, QStringLiteral("Cotdung"));
     for (const QString& n : names) {
-        bool found = false;
-        double x = 0, low = 0;
-        for (size_t i = 1; i < list.size(); ++i)
-            for (size_t k = 0; k < list[i].X.size() && k < list[i].Y.size(); ++k) {
-                if (n.isEmpty() || list[i].Ten.value(int(k)) != n || !has(list[i].Y[k]))
-                    continue;
-                x = list[i].X[k];
-                low = found ? std::min(low, list[i].Y[k]) : list[i].Y[k];
-                found = true;
-            }
-        if (found)
-            line(cad, x, C1.Y0, x, low);
+        const auto it = barOf.constFind(n);
+        if (it != barOf.constEnd())
+            line(cad, it->x, C1.Y0, it->x, it->low);
     }
 }
 

@@ -100,6 +100,33 @@ TEST(SettlementDates, TypedFormsAndTheErrorText)
     EXPECT_EQ(DateToText(TextToDate(QStringLiteral("1/3/2021"))), QStringLiteral("01/03/2021"));
 }
 
+TEST(SettlementDocument, EmptyCycleRowsGoWithTheirColumns)
+{
+    // Heights: cycle row r owns column r + 1; settlements: column r.
+    for (const InputKind input : {InputKind::Height, InputKind::Settlement}) {
+        SettlementDocument d;
+        d.input = input;
+        d.GridCK.setRowCount(5);
+        d.GridCK.setCell(1, 1, QStringLiteral("01/03/2021"));
+        d.GridCK.setCell(1, 3, QStringLiteral("01/05/2021"));
+        SetValueColumns(d);
+        for (int c = 2; c < d.GridDC.columnCount(); ++c)
+            d.GridDC.setCell(c, 1, QStringLiteral("v%1").arg(c));
+        DeleteCK(d);
+        EXPECT_EQ(d.GridCK.rowCount(), 3);
+        EXPECT_EQ(d.GridCK.cell(1, 2), QStringLiteral("01/05/2021"));
+        if (input == InputKind::Height) {
+            // Cycle 2 (column 3) and the empty last row (column 5) are gone.
+            EXPECT_EQ(d.GridDC.cell(2, 1), QStringLiteral("v2"));
+            EXPECT_EQ(d.GridDC.cell(3, 1), QStringLiteral("v4"));
+        } else {
+            // Cycle 2's column 2 is gone; cycle 3's settlements stay.
+            EXPECT_EQ(d.GridDC.cell(2, 1), QStringLiteral("v3"));
+            EXPECT_EQ(d.GridDC.cell(2, 0), QStringLiteral("S(mm)-C.kỳ 2"));
+        }
+    }
+}
+
 TEST(SettlementFiles, InputKindFollowsTheColumnCounts)
 {
     SettlementDocument d;

@@ -15,6 +15,7 @@
 #include "shell/services/result_tabs.h"
 #include "support/ribbon_press.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -185,6 +186,25 @@ TEST_F(SettlementWindow, UnsavedAxesAreAskedAbout)
     EXPECT_EQ(dialogs.asked()[1].text, QStringLiteral("Ô \"TL ngang: 1/\" phải là một số khác 0: \"0\"."));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(drawing->document()->CountEntities(), 0);
+}
+
+TEST_F(SettlementWindow, FolderReadingAsksBeforeClearing)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("ct")));
+    QFile f(dir.filePath(QStringLiteral("ct/CK_1.hh")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("X\r\n01/03/2021\r\nM1\t10\r\n");
+    f.close();
+    dc().editCell(1, 1, QStringLiteral("TYPED"));
+    TFormVeBDLun::folderDialog() = [&] { return dir.filePath(QStringLiteral("ct")); };
+    dialogs.queue(platform::DialogAnswer::Cancel);
+    form->Chnct1->trigger();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dc().cell(1, 1), QStringLiteral("TYPED"));
+    dialogs.queue(platform::DialogAnswer::No);
+    form->Chnct1->trigger();
+    EXPECT_EQ(dc().cell(1, 1), QStringLiteral("M1"));
+    TFormVeBDLun::folderDialog() = nullptr;
 }
 
 // The main window: the ribbon button, and a dropped ".lun" and cycle file.
