@@ -562,4 +562,32 @@ TEST(SettlementCharts, AxisChartTicksInsideTheBand)
     EXPECT_EQ(texts(cad, QStringLiteral("Text_Moc")).size(), 3u);
 }
 
+
+TEST(SettlementCharts, BenchmarkLinesAgreeWithNumpy)
+{
+    QTemporaryDir dir;
+    SettlementDocument d;
+    fill(d, {"05/01/2021", "15/02/2021", "30/03/2021", "10/05/2021"},
+         {{"M1", "10.0000", "9.9962", "9.9921", "9.9898"},
+          {"M2", "", "11.2000", "11.2035", "11.1949"},
+          {"M3", "9.8000", "", "9.7968", "9.7951"}});
+    d.sEdit1 = QStringLiteral("0.5");
+    d.sEdit2 = QStringLiteral("3");
+    SettlementRun run = VeBieudoData(d);
+    platform::cad::CadDocument cad;
+    DrawSettlementCharts(cad, run);
+    const QString path = dir.filePath(QStringLiteral("oracle.dxf"));
+    ASSERT_TRUE(cad.FileSaveAs(path));
+    const QString json = QStringLiteral(
+        R"({"days": [0, 41, 84, 125], "TyleDung": 0.5, "TyleNgang": 3,
+            "heights": [[10.0, 9.9962, 9.9921, 9.9898], [null, 11.2, 11.2035, 11.1949], [9.8, null, 9.7968, 9.7951]]})");
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
+                                        {testing_support::fixture(QStringLiteral("monitoring/settlement_oracle.py")), path, json},
+                                        {}, std::chrono::seconds(60));
+    ASSERT_EQ(r.exitCode, 0) << r.standardOutput.constData() << r.standardError.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.standardOutput).object();
+    EXPECT_LT(o[QStringLiteral("worst")].toDouble(), 1e-6);
+    EXPECT_EQ(o[QStringLiteral("errors")].toInt(), 0);
+}
+
 } // namespace
