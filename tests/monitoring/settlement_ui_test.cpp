@@ -173,6 +173,10 @@ TEST_F(SettlementWindow, UnsavedAxesAreAskedAbout)
     EXPECT_TRUE(form->GridT->isVisible());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("VẼ BIỂU ĐỒ LÚN THEO TRỤC"));
     EXPECT_EQ(form->form().sEdit1->text(), QStringLiteral("0.1"));
+    // The scale step follows the vertical scale typed: 10 times it.
+    form->form().sEdit1->clear();
+    QTest::keyClicks(form->form().sEdit1, QStringLiteral("0.5"));
+    EXPECT_EQ(form->form().sEdit3->text(), QStringLiteral("5"));
     form->document().GridT.editCell(1, 2, QStringLiteral("A1"));
     dialogs.queue(platform::DialogAnswer::Cancel);
     form->form().NewBT->click();
