@@ -5,6 +5,8 @@
 #include "drawing/ui/form_add_point_auto.h"
 #include "drawing/ui/point_actions.h"
 #include "drawing/ui/point_forms.h"
+#include "monitoring/ui/form_ve_bd_lun.h"
+#include "monitoring/ui/form_ve_cdn.h"
 #include "profile/editor/ui/option_ad_tdoc.h"
 #include "route/alignment/ui/route_forms.h"
 #include "shell/services/program_values.h"
@@ -48,8 +50,8 @@ const std::vector<AutoCreatedForm>& autoCreatedForms()
         {"TDTSSDK", -1, {}}, {"TPortDrvForm", -1, {}}, {"TTSDPC", -1, {}}, {"TThuyvan", -1, {}},
         {"TFormSetTL", -1, {}}, {"TFormSetTLK", -1, {}}, {"TFormThietLapTuyen", -1, {}}, {"TFormCalculate", -1, {}},
         {"TFormAddName", -1, {}}, {"TFormDatChitieuLuoiMB", -1, {}}, {"TFormKBSLDMia", -1, {}},
-        {"TFrmLanguages", -1, {}}, {"TFrmEvent", -1, {}}, {"TFormAddPointAuto", -1, createFormAddPointAuto}, {"TFormVeBDLun", -1, {}},
-        {"TFormVeCDN", -1, {}}, {"TFMarker", -1, {}}, {"TFrmMarkers", -1, {}}, {"TFPolygon", -1, {}},
+        {"TFrmLanguages", -1, {}}, {"TFrmEvent", -1, {}}, {"TFormAddPointAuto", -1, createFormAddPointAuto}, {"TFormVeBDLun", -1, [](QWidget* w) { CreateFormVeBDLun(w); }},
+        {"TFormVeCDN", -1, [](QWidget* w) { CreateFormVeCDN(w); }}, {"TFMarker", -1, {}}, {"TFrmMarkers", -1, {}}, {"TFPolygon", -1, {}},
         {"TFPolyline", -1, {}}, {"TFEditTextMarker", -1, {}}, {"TFSetupDraw", -1, {}}, {"TFViewer", -1, {}},
         {"TFKieuNha", -1, {}}, {"TFAddtext", -1, {}}, {"TFormSymbol", -1, {}}, {"TFMakeBlockAtt", -1, {}},
         {"TFOpitonRaiTN", -1, {}}, {"TFOptionAdTDoc", -1, profile::CreateFOptionAdTDoc}, {"TFGetLayerLine3D", -1, {}},

@@ -30,6 +30,8 @@
 #include "network/levelling/ui/form_sdmb.h"
 #include "network/levelling/ui/form_sdtc.h"
 #include "network/levelling/ui/frame_adnet.h"
+#include "monitoring/ui/form_ve_bd_lun.h"
+#include "monitoring/ui/form_ve_cdn.h"
 #include "network/plane/ui/frame_apnet.h"
 #include "route/alignment/ui/centerline_page_run.h"
 #include "route/alignment/ui/coordinate_stake_run.h"
@@ -192,11 +194,22 @@ PageRow planePage()
     row.readers = {{FileReader::APNET_LoadFile, reader(&TFrameAPNET::LoadFileDropped)},
                    {FileReader::APNET_LoadFilePickNet, reader(&TFrameAPNET::LoadFilePickNetDropped)},
                    {FileReader::APNET_VeluoiLoad, reader(&TFrameAPNET::VeluoiLoad)}};
+    // The displacement window: its ".cdn" files and cycle coordinate folders.
+    const auto displacement = [](void (TFormVeCDN::*read)(const QString&)) {
+        return [read](const QString& path, const QString&) {
+            TFormVeCDN* f = CreateFormVeCDN(MainForm);
+            platform::runGuarded(QStringLiteral("VẼ BIỂU ĐỒ CHUYỂN DỊCH NGANG"), [&] { (f->*read)(path); });
+            ShowFormVeCDN(MainForm);
+        };
+    };
+    row.readers.push_back({FileReader::VeCDN_OpenFileName, displacement(&TFormVeCDN::OpenFileName)});
+    row.readers.push_back({FileReader::VeCDN_OpenFolderName, displacement(&TFormVeCDN::OpenFolderName)});
     row.commands = {
         {QStringLiteral("ButtonBSMB"), onPage(&TFrameAPNET::RunBS)},
         {QStringLiteral("ButtonKTMB"), onPage(&TFrameAPNET::RunKT)},
         {QStringLiteral("ButtonTutaokhep"), onPage(&TFrameAPNET::RunTaoK)},
         {QStringLiteral("ButtonVeLuoi"), onPage(&TFrameAPNET::Veluoi)},
+        {QStringLiteral("ButtonCDN"), [] { ShowFormVeCDN(MainForm); }},
         {QStringLiteral("Taosodo"), [] {
              if (TFrameAPNET* f = PlaneFrame())
                  ShowFormSDMB(MainForm, f);
@@ -281,11 +294,22 @@ PageRow levellingPage()
     };
     row.readers = {{FileReader::ADNET_LoadFile, reader(&TFrameADNET::LoadFileDropped)},
                    {FileReader::ADNET_LoadFilePickNet, reader(&TFrameADNET::LoadFilePickNetDropped)}};
+    // The settlement chart window: its files and cycle folders come through this page.
+    const auto settlement = [](void (TFormVeBDLun::*read)(const QString&)) {
+        return [read](const QString& path, const QString&) {
+            TFormVeBDLun* f = CreateFormVeBDLun(MainForm);
+            platform::runGuarded(QStringLiteral("VẼ BIỂU ĐỒ LÚN"), [&] { (f->*read)(path); });
+            ShowFormVeBDLun(MainForm);
+        };
+    };
+    row.readers.push_back({FileReader::VeBDLun_OpenFileName, settlement(&TFormVeBDLun::OpenFileName)});
+    row.readers.push_back({FileReader::VeBDLun_OpenFolderName, settlement(&TFormVeBDLun::OpenFolderName)});
     row.commands = {
         {QStringLiteral("ButtonBSDC"), onPage(&TFrameADNET::RunBS)},
         {QStringLiteral("ButtonKTDC"), onPage(&TFrameADNET::RunKT)},
         {QStringLiteral("ButtonTaotuyenkhepDC"), onPage(&TFrameADNET::RunTaoK)},
         {QStringLiteral("ButtonVeLuoiDC"), onPage(&TFrameADNET::VeLuoi)},
+        {QStringLiteral("sSpeedButton303"), [] { ShowFormVeBDLun(MainForm); }},
         {QStringLiteral("sButton75"), [] {
              if (TFrameADNET* f = LevelFrame())
                  ShowFormSdtc(MainForm, f);

@@ -1,0 +1,729 @@
+#include "monitoring/displacement.h"
+
+#include "monitoring/settlement_document.h"
+
+#include "common/angles.h"
+#include "common/column_rules.h"
+#include "common/names.h"
+#include "common/plane_geometry.h"
+#include "platform/cad/document.h"
+#include "platform/cad/tcvn3.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+#include "platform/report/rtf_document.h"
+#include "platform/report/rtf_escape.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+namespace monitoring {
+
+namespace {
+
+QStringList lines(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    QStringList l = t.split(u'\n');
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+// The words of the column rule (tabs and blanks alike).
+QStringList words(const QString& line)
+{
+    QStringList out;
+    QString cur;
+    for (QChar c : line) {
+        if (IsColumnChar(c.unicode(), ColumnRule::Normal))
+            cur.append(c);
+        else if (!cur.isEmpty()) {
+            out.append(cur);
+            cur.clear();
+        }
+    }
+    if (!cur.isEmpty())
+        out.append(cur);
+    return out;
+}
+
+bool isCycleWord(const QString& w)
+{
+    const QString u = w.toUpper();
+    return u == QLatin1String("CK") || u == QLatin1String("CHUKY") || u == QLatin1String("CHUKI");
+}
+
+int lastWordNumber(const QString& header, bool* ok = nullptr)
+{
+    const QStringList w = words(header);
+    bool good = false;
+    const int n = w.isEmpty() ? 0 : w.last().toInt(&good);
+    if (ok)
+        *ok = good && w.size() >= 2;
+    return good ? n : 0;
+}
+
+bool readNumber(const QString& s, double* v)
+{
+    bool ok = false;
+    *v = platform::parseDouble(s.trimmed(), &ok);
+    return ok && std::isfinite(*v);
+}
+
+void addCycle(DisplacementDocument& d, const QString& n)
+{
+    for (const QString& c : d.cycles)
+        if (c.trimmed() == n.trimmed())
+            return;
+    d.cycles.append(n);
+}
+
+void numberRows(platform::GridModel& g)
+{
+    for (int r = 2; r < g.rowCount(); ++r)
+        g.setCell(0, r, QString::number(r - 1));
+}
+
+QString upperAscii(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out)
+        if (c.unicode() < 128)
+            c = c.toUpper();
+    return out;
+}
+
+} // namespace
+
+DisplacementDocument::DisplacementDocument() : GridTD(10, 19)
+{
+    GridTD.setFixedRows(2);
+    GridTD.setCell(0, 0, QStringLiteral("STT"));
+    GridTD.setCell(1, 0, QStringLiteral("Tên điểm "));
+    for (int c = 2; c + 1 < GridTD.columnCount(); c += 2) {
+        SetPairHeader(GridTD, c, QString::number(c / 2));
+        cycles.append(QString::number(c / 2));
+    }
+    numberRows(GridTD);
+    SelectCycles(*this);
+    GridTD.setModified(false);
+}
+
+void DisplacementDocument::clear()
+{
+    filename.clear();
+    for (int r = 2; r < GridTD.rowCount(); ++r)
+        for (int c = 1; c < GridTD.columnCount(); ++c)
+            GridTD.setCell(c, r, QString());
+    GridTD.clearUndoHistory();
+    GridTD.setModified(false);
+}
+
+void SetPairHeader(platform::GridModel& g, int c, const QString& number)
+{
+    g.setCell(c, 0, QStringLiteral("Chu kỳ ") + number);
+    g.setCell(c + 1, 0, QString());
+    g.setCell(c, 1, QStringLiteral("X(m)"));
+    g.setCell(c + 1, 1, QStringLiteral("Y(m)"));
+}
+
+void SelectCycles(DisplacementDocument& d)
+{
+    const QStringList& c = d.cycles;
+    d.CBoxCkcs = c.value(0);
+    if (c.size() >= 3) {
+        d.CBoxCKi = c[2];
+        d.CBoxCKJ = c[1];
+    } else if (c.size() == 2) {
+        d.CBoxCKi = c[1];
+        d.CBoxCKJ = c[0];
+    } else {
+        d.CBoxCKi = d.CBoxCKJ = c.value(0);
+    }
+}
+
+void LoadCdnText(DisplacementDocument& d, const QString& text)
+{
+    const QString name = d.filename;
+    d.clear();
+    d.filename = name;
+    platform::GridModel& g = d.GridTD;
+    const QStringList ls = lines(text);
+    if (!ls.isEmpty()) {
+        g.setRowCount(std::max(g.rowCount(), int(ls.size()) + 2));
+        d.cycles.clear();
+        // The header: the first line that names cycles ("CK 1 ..."), so
+        // files of one or two cycles read back too; else the first line of
+        // more than four words.
+        int header = -1;
+        bool cycleWords = false;
+        for (int i = 0; i < ls.size() && header < 0; ++i) {
+            const QStringList w = words(ls[i]);
+            for (int p = 0; p + 1 < w.size(); ++p)
+                if (isCycleWord(w[p])) {
+                    header = i;
+                    cycleWords = true;
+                    break;
+                }
+        }
+        if (header < 0)
+            for (int i = 0; i < ls.size() && header < 0; ++i)
+                if (words(ls[i]).size() > 4)
+                    header = i;
+        if (header >= 0) {
+            const QStringList w = words(ls[header]);
+            if (cycleWords) {
+                int cols = isCycleWord(w.first()) ? int(w.size()) + 2 : int(w.size()) + 1;
+                g.setColumnCount(std::max(4, cols + (cols % 2)));
+                for (int p = 0; p + 1 < w.size(); ++p) {
+                    if (!isCycleWord(w[p]))
+                        continue;
+                    const int c = p % 2 == 0 ? p + 2 : p + 1;
+                    if (c + 1 >= g.columnCount())
+                        g.setColumnCount(c + 2);
+                    SetPairHeader(g, c, w[p + 1]);
+                    addCycle(d, w[p + 1]);
+                }
+            } else {
+                const int cols = int(w.size()) + 1;
+                g.setColumnCount(std::max(4, cols + (cols % 2)));
+                for (int c = 2; c + 1 < g.columnCount(); c += 2) {
+                    SetPairHeader(g, c, QString::number(c / 2));
+                    addCycle(d, QString::number(c / 2));
+                }
+            }
+            const int first = cycleWords ? header + 1 : 0;
+            for (int i = first; i < ls.size(); ++i) {
+                const QString& line = ls[i];
+                QStringList w = line.contains(u'\t') ? SplitColumns(line) : words(line);
+                if (w.size() < (cycleWords ? 2 : 5))
+                    continue;
+                if (!line.contains(u'\t')) {
+                    const QString t = line.trimmed();
+                    const qsizetype q = std::min(t.indexOf(u'\'') < 0 ? t.size() : t.indexOf(u'\''),
+                                                 t.indexOf(u'"') < 0 ? t.size() : t.indexOf(u'"'));
+                    if (q < t.size())
+                        w[0] += t[q];
+                }
+                const int row = cycleWords ? 2 + (i - first) : i + 2;
+                if (row >= g.rowCount())
+                    g.setRowCount(row + 1);
+                for (int k = 0; k < w.size(); ++k) {
+                    if (k + 1 >= g.columnCount())
+                        break;
+                    g.setCell(k + 1, row, w[k].compare(QLatin1String("NO"), Qt::CaseInsensitive) == 0 ? QString() : w[k]);
+                }
+            }
+        }
+    }
+    numberRows(g);
+    SelectCycles(d);
+    d.dMax = 0;
+    try {
+        d.dMax = GetdMax(GetValues(d));
+    } catch (const platform::Failure&) {
+        // A bad cell is shown when the table or the chart is asked for.
+    }
+    SetTyle(d);
+    g.setModified(false);
+}
+
+bool LoadCdnFile(DisplacementDocument& d, const QString& path, QString* error)
+{
+    platform::DecodedText text;
+    if (!platform::readTextFile(path, &text, error))
+        return false;
+    d.filename = path;
+    LoadCdnText(d, text.text);
+    const QString ini = IniFileOf(path);
+    platform::DecodedText iniText;
+    if (QFileInfo::exists(ini) && platform::readTextFile(ini, &iniText)) {
+        const QString s1 = d.sEdit1, s3 = d.sEdit3;
+        LoadIniText(d, iniText.text);
+        // The scale and the cell follow the data, as after every reading.
+        d.sEdit1 = s1;
+        d.sEdit3 = s3;
+        ScaleChanged(d);
+    }
+    return true;
+}
+
+QStringList CdnSaveLines(const DisplacementDocument& d)
+{
+    const platform::GridModel& g = d.GridTD;
+    QStringList out;
+    QString header = QStringLiteral("\t");
+    int previous = 0;
+    for (int c = 2; c + 1 < g.columnCount(); c += 2) {
+        bool ok = false;
+        int n = lastWordNumber(g.cell(c, 0), &ok);
+        if (!ok)
+            n = previous + 1;
+        header += QStringLiteral("\t\tCK ") + QString::number(n);
+        previous = n;
+    }
+    out.append(header);
+    // Every named row, blank rows passed over, to the last.
+    for (int r = 2; r < g.rowCount(); ++r) {
+        const QString name = g.cell(1, r).trimmed();
+        if (name.isEmpty())
+            continue;
+        QString line = name;
+        for (int c = 2; c < g.columnCount(); ++c) {
+            const QString v = g.cell(c, r).trimmed();
+            line += u'\t' + (v.isEmpty() ? QStringLiteral("NO") : v);
+        }
+        out.append(line);
+    }
+    return out;
+}
+
+QString IniFileOf(const QString& path) { return StripFileExt(path) + QStringLiteral(".ini"); }
+
+QString IniText(const DisplacementDocument& d)
+{
+    return QStringLiteral("Tencongtrinh = ") + d.Etct + QStringLiteral("\r\nTyle = ") + d.sEdit1
+           + QStringLiteral("\r\nCochu = ") + d.sEdit2 + QStringLiteral("\r\nThangghi = ") + d.sEdit3 + QStringLiteral("\r\n");
+}
+
+void LoadIniText(DisplacementDocument& d, const QString& text)
+{
+    for (const QString& line : lines(text)) {
+        const QStringList w = words(line);
+        if (w.size() < 2)
+            continue;
+        if (w[0] == QLatin1String("Tencongtrinh"))
+            d.Etct = line.trimmed().mid(15).trimmed();
+        else if (w[0] == QLatin1String("Tyle"))
+            d.sEdit1 = w.last();
+        else if (w[0] == QLatin1String("Cochu"))
+            d.sEdit2 = w.last();
+        else if (w[0] == QLatin1String("Thangghi"))
+            d.sEdit3 = w.last();
+    }
+}
+
+bool SaveCdnFile(DisplacementDocument& d, const QString& path, QString* error)
+{
+    const QString text = CdnSaveLines(d).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (!platform::writeTextFile(path, text, platform::TextEncoding::Legacy, error))
+        return false;
+    if (!platform::writeTextFile(IniFileOf(path), IniText(d), platform::TextEncoding::Utf16LE, error))
+        return false;
+    d.filename = path;
+    d.GridTD.setModified(false);
+    return true;
+}
+
+bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
+{
+    QStringList paths;
+    if (QDir(folder).exists())
+        FindFilesRecursive(paths, folder, QStringLiteral("*.oxy"));
+    struct Entry {
+        int cycle;
+        QStringList lines;
+    };
+    std::vector<Entry> entries;
+    auto isCycleLine = [](const QString& l) {
+        const QString u = l.trimmed().toUpper();
+        return u.size() >= 9 && u.startsWith(QLatin1String("CHU")) && QStringLiteral(" -_").contains(u[3]) && u[4] == u'K'
+               && (u[5] == u'Y' || u[5] == u'I');
+    };
+    for (const QString& p : paths) {
+        platform::DecodedText t;
+        if (!platform::readTextFile(p, &t))
+            continue;
+        const QStringList ls = lines(t.text);
+        for (const QString& l : ls) {
+            if (!isCycleLine(l))
+                continue;
+            const QStringList w = words(l);
+            bool ok = false;
+            const int n = w.size() >= 2 ? w.last().toInt(&ok) : 0;
+            if (ok)
+                entries.push_back({n, ls});
+        }
+    }
+    if (entries.empty())
+        return false;
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.cycle < b.cycle; });
+    d.clear();
+    d.filename = QDir(folder).filePath(QStringLiteral("ToadoCDN"));
+    platform::GridModel& g = d.GridTD;
+    const int m = int(entries.size());
+    g.setColumnCount(std::max(g.columnCount(), 2 * m + 2));
+    d.cycles.clear();
+    for (int s = 0; s < m; ++s) {
+        SetPairHeader(g, 2 * s + 2, QString::number(entries[size_t(s)].cycle));
+        addCycle(d, QString::number(entries[size_t(s)].cycle));
+    }
+    // Extra pairs of a wider grid keep numbering on.
+    for (int c = 2 * m + 2; c + 1 < g.columnCount(); c += 2)
+        SetPairHeader(g, c, QString::number(entries.back().cycle + (c - 2 * m) / 2));
+    struct PointLine {
+        QString name, x, y;
+    };
+    auto pointLines = [&](const Entry& e, bool first) {
+        std::vector<PointLine> out;
+        for (int i = 1; i < e.lines.size(); ++i) {
+            const QString u = e.lines[i].trimmed().toUpper();
+            if (isCycleLine(u))
+                continue;
+            if (u.size() >= 9 && u.startsWith(QLatin1String("SO")) && QStringLiteral(" -_").contains(u[2])
+                && u.mid(3, 4) == QLatin1String("DIEM"))
+                continue;
+            const QStringList w = words(u);
+            if (w.size() > 2 && w[0] == QLatin1String("NGAY") && w[1] == QLatin1String("DO"))
+                continue;
+            if (u.size() >= 7 && u[2] == u'/' && u[5] == u'/') {
+                if (first)
+                    d.Etct = e.lines.value(0).trimmed();
+                continue;
+            }
+            QStringList f = e.lines[i].contains(u'\t') ? SplitColumns(e.lines[i]) : w;
+            for (QString& s : f)
+                s = upperAscii(s);
+            PointLine p;
+            if (f.size() == 3)
+                p = {f[0], f[1], f[2]};
+            else if (f.size() == 4)
+                p = {f[1], f[2], f[3]};
+            else
+                continue;
+            if (u.contains(u'\'') && !p.name.endsWith(u'\''))
+                p.name += u'\'';
+            out.push_back(p);
+        }
+        return out;
+    };
+    std::vector<QString> names;
+    for (int s = 0; s < m; ++s)
+        for (const PointLine& p : pointLines(entries[size_t(s)], s == 0))
+            if (std::find(names.begin(), names.end(), p.name) == names.end())
+                names.push_back(p.name);
+    g.setRowCount(std::max(g.rowCount(), int(names.size()) + 2));
+    for (size_t k = 0; k < names.size(); ++k)
+        g.setCell(1, int(k) + 2, names[k]);
+    numberRows(g);
+    for (int s = 0; s < m; ++s)
+        for (const PointLine& p : pointLines(entries[size_t(s)], false)) {
+            const auto it = std::find(names.begin(), names.end(), p.name);
+            const int row = int(it - names.begin()) + 2;
+            g.setCell(2 * s + 2, row, p.x);
+            g.setCell(2 * s + 3, row, p.y);
+        }
+    SelectCycles(d);
+    d.dMax = 0;
+    try {
+        d.dMax = GetdMax(GetValues(d));
+    } catch (const platform::Failure&) {
+    }
+    SetTyle(d);
+    g.setModified(false);
+    return true;
+}
+
+std::vector<Tdatcdn> GetValues(const DisplacementDocument& d)
+{
+    const platform::GridModel& g = d.GridTD;
+    std::vector<Tdatcdn> list;
+    for (int r = 2; r < g.rowCount(); ++r) {
+        const QString name = g.cell(1, r).trimmed();
+        if (name.isEmpty())
+            continue;
+        Tdatcdn p;
+        p.Ten = name;
+        for (int c = 2; c + 1 < g.columnCount(); c += 2) {
+            p.cK.push_back(lastWordNumber(g.cell(c, 0)));
+            double v = 0;
+            const QString x = g.cell(c, r).trimmed(), y = g.cell(c + 1, r).trimmed();
+            if (x.isEmpty()) {
+                p.X.push_back(kNoCoord);
+            } else if (!readNumber(x, &v)) {
+                throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
+                                        + QString::number(c) + QStringLiteral(", giá trị tọa độ X không phải số thực !"));
+            } else {
+                ++p.Ic;
+                p.X.push_back(v);
+                if (p.Id < 0)
+                    p.Id = int(p.X.size()) - 1;
+            }
+            if (y.isEmpty()) {
+                p.Y.push_back(kNoCoord);
+            } else if (!readNumber(y, &v)) {
+                throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
+                                        + QString::number(c + 1) + QStringLiteral(", giá trị tọa độ Y không phải số thực !"));
+            } else {
+                p.Y.push_back(v);
+            }
+        }
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+double GetdMax(const std::vector<Tdatcdn>& list)
+{
+    double m = 0;
+    for (const Tdatcdn& p : list) {
+        if (p.Id < 0 || p.Ic <= 1 || p.Y[size_t(p.Id)] == kNoCoord)
+            continue;
+        for (size_t a = size_t(p.Id) + 1; a < p.X.size(); ++a) {
+            if (p.X[a] == kNoCoord || p.Y[a] == kNoCoord)
+                continue;
+            m = std::max({m, std::abs((p.X[a] - p.X[size_t(p.Id)]) * 1000), std::abs((p.Y[a] - p.Y[size_t(p.Id)]) * 1000)});
+        }
+    }
+    return m;
+}
+
+void SetTyle(DisplacementDocument& d)
+{
+    const double m = d.dMax;
+    const double v = m > 10000 ? 100 : m > 5000 ? 50 : m > 2500 ? 25 : m > 1000 ? 10 : m > 500 ? 5 : m > 200 ? 2
+                   : m > 100 ? 1 : m > 50 ? 0.5 : 0.2;
+    d.sEdit1 = v >= 1 ? QString::number(int(v)) : platform::formatFixed(v, 1);
+    d.sEdit3 = QString::number(platform::roundToInt(10 * v));
+    ScaleChanged(d);
+}
+
+void ScaleChanged(DisplacementDocument& d)
+{
+    bool ok = false;
+    double s = platform::parseDouble(d.sEdit1.trimmed(), &ok);
+    if (!ok)
+        s = 0;
+    if (s > 0 && s < 1) {
+        const QString n = QString::number(platform::roundToInt(10 * s));
+        d.sEdit1Hint = n + QStringLiteral("mm thực địa ứng với 1cm trên bản vẽ");
+        d.sEdit3 = n;
+    } else if (s >= 1) {
+        d.sEdit1Hint = d.sEdit1 + QStringLiteral("cm thực địa ứng với 1cm trên bản vẽ");
+        d.sEdit3 = QString::number(platform::roundToInt(10 * s));
+    }
+}
+
+QString ReportFileName(const DisplacementDocument& d)
+{
+    return StripFileExt(d.filename) + QStringLiteral("_CK-") + d.CBoxCKi.trimmed() + QStringLiteral(" voi CK-")
+           + d.CBoxCkcs.trimmed() + QStringLiteral(" va ") + d.CBoxCKJ.trimmed() + QStringLiteral(".rtf");
+}
+
+namespace {
+
+QString rtf(const QString& s) { return platform::report::rtfEscape(s); }
+
+QString dms(double az)
+{
+    QString D, M, S;
+    RadToDmsTexts(az, 2, &D, &M, &S);
+    return D + u' ' + M + u' ' + S;
+}
+
+QString one(double v) { return platform::formatFixedAway(platform::roundHalfAway(v, 6), 1); }
+
+} // namespace
+
+QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+{
+    bool okB = false, okI = false, okJ = false;
+    const int b = d.CBoxCkcs.trimmed().toInt(&okB), i = d.CBoxCKi.trimmed().toInt(&okI), j = d.CBoxCKJ.trimmed().toInt(&okJ);
+    int pb = -1, pi = -1, pj = -1;
+    if (!list.empty())
+        for (size_t k = 0; k < list[0].cK.size(); ++k) {
+            if (pb < 0 && list[0].cK[k] == b)
+                pb = int(k);
+            if (pi < 0 && list[0].cK[k] == i)
+                pi = int(k);
+            if (pj < 0 && list[0].cK[k] == j)
+                pj = int(k);
+        }
+    if (list.empty())
+        throw platform::Failure(QStringLiteral("Bảng tọa độ chưa có điểm nào: không lập bảng chuyển dịch ngang."));
+    if (!okB || !okI || !okJ || pb < 0 || pi < 0 || pj < 0 || !(pb <= pj && pj < pi))
+        throw platform::Failure(QStringLiteral("Các chu kỳ đã chọn (cơ sở ") + d.CBoxCkcs.trimmed() + QStringLiteral(", i = ")
+                                + d.CBoxCKi.trimmed() + QStringLiteral(", i-1 = ") + d.CBoxCKJ.trimmed()
+                                + QStringLiteral(") không có trong bảng hoặc không theo thứ tự cơ sở ≤ i-1 < i."));
+    platform::report::ReportDocument doc;
+    platform::report::WriteReportHeader(doc);
+    doc.Add(QStringLiteral("\\pard\\qc\\wpparflg64\\plain\\fs26\\b ")
+            + rtf(QStringLiteral("CHUYỂN DỊCH NGANG GIỮA CHU KỲ: ") + d.CBoxCKi.trimmed() + QStringLiteral(" SO VỚI CHU KỲ ")
+                  + d.CBoxCkcs.trimmed() + QStringLiteral(", ") + d.CBoxCKJ.trimmed())
+            + QStringLiteral("\\par"));
+    doc.Add(QStringLiteral("\\pard\\plain\\qc\\plain\\fs26\\b\\par"));
+    using platform::report::TableCell;
+    platform::report::RtfTable table(platform::report::ruledTableStyle(), -795, 10560, QStringLiteral("\\pard\\tblstart1{"));
+    const int widths[] = {682, 1431, 951, 997, 879, 1402, 922, 920, 787, 1596};
+    table.addHeaderRow({platform::report::headerCell(682, QStringLiteral("rtl"), QStringLiteral("TT")),
+                        platform::report::headerCell(1431, QStringLiteral("rtl"), rtf(QStringLiteral("Tên điểm"))),
+                        platform::report::headerCell(4229, QStringLiteral("brtl"),
+                                                     rtf(QStringLiteral("Chuyển dịch chu kỳ ") + d.CBoxCKi.trimmed()
+                                                         + QStringLiteral(" so với chu kỳ cơ sở"))),
+                        platform::report::headerCell(4225, QStringLiteral("brtl"),
+                                                     rtf(QStringLiteral("Chuyển dịch chu kỳ ") + d.CBoxCKi.trimmed()
+                                                         + QStringLiteral(" so với chu kỳ ") + d.CBoxCKJ.trimmed()))});
+    const QString pv = QStringLiteral("Pv(\\'B0 ' \")");
+    const QString head[] = {QString(), QString(), QStringLiteral("Qx(mm)"), QStringLiteral("Qy(mm)"), QStringLiteral("Q(mm)"), pv,
+                            QStringLiteral("Qx(mm)"), QStringLiteral("Qy(mm)"), QStringLiteral("Q(mm)"), pv};
+    std::vector<TableCell> row2, data;
+    for (int k = 0; k < 10; ++k) {
+        row2.push_back(platform::report::headerCell(widths[k], k < 2 ? QStringLiteral("brl") : QStringLiteral("brtl"), head[k]));
+        data.push_back(platform::report::dataCell(widths[k]));
+    }
+    table.addHeaderRow(row2);
+    table.setDataCells(data);
+    double sum[6] = {0, 0, 0, 0, 0, 0};
+    int count[2] = {0, 0};
+    for (size_t n = 0; n < list.size(); ++n) {
+        const Tdatcdn& p = list[n];
+        QStringList cells{QString::number(n + 1), rtf(p.Ten)};
+        const int from[2] = {pb, pj};
+        for (int g = 0; g < 2; ++g) {
+            const size_t a = size_t(from[g]), e = size_t(pi);
+            if (a < p.X.size() && e < p.X.size() && p.X[a] != kNoCoord && p.Y[a] != kNoCoord && p.X[e] != kNoCoord
+                && p.Y[e] != kNoCoord) {
+                const double qx = (p.X[e] - p.X[a]) * 1000, qy = (p.Y[e] - p.Y[a]) * 1000, q = std::hypot(qx, qy);
+                cells << one(qx) << one(qy) << one(q) << dms(Azimuth(p.X[a], p.Y[a], p.X[e], p.Y[e]));
+                sum[3 * g] += qx;
+                sum[3 * g + 1] += qy;
+                sum[3 * g + 2] += q;
+                ++count[g];
+            } else {
+                cells << QString() << QString() << QString() << QString();
+            }
+        }
+        table.addRow(cells);
+    }
+    QStringList mean{QString(), QStringLiteral("\\b ") + rtf(QStringLiteral("Trung bình:"))};
+    for (int g = 0; g < 2; ++g) {
+        for (int k = 0; k < 3; ++k)
+            mean << (count[g] ? QStringLiteral("\\b ") + one(sum[3 * g + k] / count[g]) : QString());
+        mean << QString();
+    }
+    table.addRow(mean);
+    doc.Add(table.build(QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\f4\\fs26\\par")));
+    doc.Add(QStringLiteral("\\pard\\plain\\plain\\f4\\fs26\\par"));
+    platform::report::CloseReport(doc);
+    return doc.lines();
+}
+
+bool WriteReport(const DisplacementDocument& d, const std::vector<Tdatcdn>& list, QString* path, QString* error)
+{
+    const QStringList lines = SaveKQLines(d, list);
+    platform::report::ReportDocument doc;
+    for (const QString& l : lines)
+        doc.Add(l);
+    *path = ReportFileName(d);
+    return doc.save(*path, error);
+}
+
+void MakeLayers(platform::cad::CadDocument& cad)
+{
+    const int before = cad.GetCurLinetype();
+    cad.AddLinetype(QStringLiteral("HIDDENX"), QStringLiteral("A,1.0,-1.0"), QStringLiteral("Hidden - - - - - - -"));
+    int dot = cad.AddLinetype(QStringLiteral("DOT"), QStringLiteral("A, 0,-1.0"), QStringLiteral("Dot . . . . . . . . . . . . ."));
+    if (dot < 0)
+        dot = cad.linetypeIndex(QStringLiteral("DOT"));
+    if (dot < 0)
+        dot = before;
+    cad.SetCurLinetype(dot);
+    cad.AddLayer(QStringLiteral("TrucXY"), 1);
+    cad.AddLayer(QStringLiteral("Khung"), 7);
+    cad.AddLayer(QStringLiteral("Bieudo"), 6);
+    cad.AddTStyle(QStringLiteral("Bieudo"), QStringLiteral("Arial"));
+    cad.AddLayer(QStringLiteral("Text_Tieude"), 7);
+    cad.AddTStyle(QStringLiteral("Text_Tieude"), QStringLiteral("vnArialH"));
+    cad.AddLayer(QStringLiteral("TextXY"), 3);
+    cad.AddTStyle(QStringLiteral("TextXY"), QStringLiteral("Arial"));
+    cad.AddLayer(QStringLiteral("TextGrid"), 8);
+    cad.AddTStyle(QStringLiteral("TextGrid"), QStringLiteral("Arial"));
+    cad.AddLayer(QStringLiteral("Grid"), 8, dot);
+}
+
+void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
+{
+    auto value = [](const QString& t, double fallback) {
+        bool ok = false;
+        const double v = platform::parseDouble(t.trimmed(), &ok);
+        return ok && v != 0 && std::isfinite(v) ? v : fallback;
+    };
+    const double s = value(d.sEdit1, 0.2), gmm = value(d.sEdit3, 2), h = value(d.sEdit2, 2);
+    const double half = d.dMax / s;
+    const double c = gmm / s;
+    // A cell too small for the page would give a grid of millions of lines.
+    const long long n = std::min<long long>(platform::roundToInt(platform::roundHalfEven(half / c)), 2000);
+    auto use = [&](const QString& layer, int colour) {
+        cad.SetCurLayerByName(layer);
+        cad.SetCurColor(256);
+        cad.SetCurColor(colour);
+    };
+    auto text = [&](const QString& t, double x, double y, int align, double height, double w) {
+        cad.AddText2(t, x, y, 0, align, height, w, 0, 0);
+    };
+    const int dot = cad.linetypeIndex(QStringLiteral("DOT"));
+    for (size_t j = 0; j < list.size(); ++j) {
+        const Tdatcdn& p = list[j];
+        const double yc = 1000 - 2.0 * double(j) * (half + 15);
+        use(QStringLiteral("Grid"), 8);
+        if (dot >= 0)
+            cad.SetCurLinetype(dot);
+        for (long long k = 1; k < n; ++k) {
+            for (const double sign : {-1.0, 1.0}) {
+                cad.AddLine(100 - half, yc + sign * k * c, 0, 100 + half, yc + sign * k * c, 0);
+                cad.AddLine(100 + sign * k * c, yc - half, 0, 100 + sign * k * c, yc + half, 0);
+            }
+        }
+        cad.SetCurLinetypeByName(QStringLiteral("ByLayer"));
+        use(QStringLiteral("TextGrid"), 8);
+        cad.SetCurTStyleByName(QStringLiteral("TextGrid"));
+        for (long long k = 1; k < n; ++k)
+            for (const double sign : {-1.0, 1.0}) {
+                const QString v = QString::number(platform::roundToInt(sign * k * c * s));
+                text(v, 100 - h, yc + sign * k * c, 1, h, 0.5);
+                text(v, 100 + sign * k * c, yc - h, 1, h, 0.5);
+            }
+        use(QStringLiteral("TrucXY"), 1);
+        cad.AddLine(100 - half, yc, 0, 100 + half + 8, yc, 0);
+        cad.AddLine(100 + half + 4, yc - 1, 0, 100 + half + 8, yc, 0);
+        cad.AddLine(100 + half + 4, yc + 1, 0, 100 + half + 8, yc, 0);
+        cad.AddLine(100, yc - half, 0, 100, yc + half + 8, 0);
+        cad.AddLine(99, yc + half + 4, 0, 100, yc + half + 8, 0);
+        cad.AddLine(101, yc + half + 4, 0, 100, yc + half + 8, 0);
+        use(QStringLiteral("TextXY"), 3);
+        cad.SetCurTStyleByName(QStringLiteral("TextXY"));
+        text(QStringLiteral("Y(mm)"), 100 + half + 4, yc - 1.5 * h, 2, h, 0.5);
+        text(QStringLiteral("X(mm)"), 100 - h, yc + half + 4, 2, h, 0.5);
+        if (p.Id >= 0 && size_t(p.Id) < p.X.size() && p.Y[size_t(p.Id)] != kNoCoord) {
+            use(QStringLiteral("Bieudo"), 6);
+            cad.SetCurTStyleByName(QStringLiteral("Bieudo"));
+            cad.ClearVertices();
+            const size_t id = size_t(p.Id);
+            for (size_t a = id; a < p.X.size(); ++a) {
+                if (p.X[a] == kNoCoord || p.Y[a] == kNoCoord)
+                    continue;
+                const double x = 100 + (p.Y[a] - p.Y[id]) * 1000 / s, y = yc + (p.X[a] - p.X[id]) * 1000 / s;
+                cad.AddLine(x - 0.5, y - 0.5, 0, x + 0.5, y + 0.5, 0);
+                cad.AddLine(x - 0.5, y + 0.5, 0, x + 0.5, y - 0.5, 0);
+                text(QStringLiteral("CK") + QString::number(p.cK[a]), x, y, 0, h, 0.5);
+                cad.AddVertex(x, y, 0);
+            }
+            if (cad.vertices().size() >= 2)
+                cad.AddPolylineW(0, false, 0.1);
+            cad.ClearVertices();
+        }
+        use(QStringLiteral("Khung"), 7);
+        cad.AddRect(100, yc + 5, 0, 2 * half + 20, 2 * half + 20, 0);
+        use(QStringLiteral("Text_Tieude"), 7);
+        cad.SetCurTStyleByName(QStringLiteral("Text_Tieude"));
+        text(platform::cad::unicodeToTcvn3(QStringLiteral("Biểu đồ chuyển dịch ngang mốc ")) + p.Ten, 100, yc + half + 10, 1,
+             1.25 * h, 1);
+    }
+}
+
+} // namespace monitoring

@@ -1,0 +1,423 @@
+#include "monitoring/settlement_charts.h"
+
+#include "platform/cad/document.h"
+#include "platform/cad/tcvn3.h"
+#include "platform/core/numtext.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace monitoring {
+
+namespace {
+
+using platform::cad::CadDocument;
+
+QString tc(const QString& s) { return platform::cad::unicodeToTcvn3(s); }
+
+void layer(CadDocument& cad, const QString& name)
+{
+    cad.SetCurLayerByName(name);
+    cad.SetCurColor(256);
+}
+
+void textLayer(CadDocument& cad, const QString& name, const QString& style)
+{
+    layer(cad, name);
+    cad.SetCurTStyleByName(style);
+}
+
+// The chart alignments (0 bottom left, 3 middle left, 4 middle centre,
+// 5 middle right) in the drawing engine's codes.
+int engineAlign(int align)
+{
+    switch (align) {
+    case 3: return 9;
+    case 4: return 10;
+    case 5: return 11;
+    default: return 0;
+    }
+}
+
+void text(CadDocument& cad, const QString& s, double x, double y, int align, double h, double w)
+{
+    cad.AddText2(s, x, y, 0, engineAlign(align), h, w, 0, 0);
+}
+
+void line(CadDocument& cad, double x1, double y1, double x2, double y2) { cad.AddLine(x1, y1, 0, x2, y2, 0); }
+
+bool has(double y) { return y != kMissing; }
+
+// Two decimals, halves away from zero as a surveyor rounds by hand.
+QString fixed2(double v) { return platform::formatFixedAway(platform::roundHalfAway(v, 6), 2); }
+
+// The horizontal axis along the top with its arrow (A1).
+void horizontalAxis(CadDocument& cad, const QString& lay, double X0, double Y0, double XL)
+{
+    layer(cad, lay);
+    const double XE = XL + 30000;
+    line(cad, X0, Y0, XE, Y0);
+    line(cad, XL + 25500, Y0 - 1000, XE, Y0);
+    line(cad, XL + 25500, Y0 + 1000, XE, Y0);
+}
+
+// The settlement axis pointing down (A2).
+void settlementAxis(CadDocument& cad, double X0, double Y0, double Ym)
+{
+    layer(cad, QStringLiteral("Dolun"));
+    line(cad, X0, Y0, X0, Ym - 8000);
+    line(cad, X0 + 1000, Ym - 3500, X0, Ym - 8000);
+    line(cad, X0 - 1000, Ym - 3500, X0, Ym - 8000);
+}
+
+void bars(CadDocument& cad, const std::vector<double>& X, const std::vector<double>& Y, double Y0, size_t from)
+{
+    layer(cad, QStringLiteral("Cotdung"));
+    for (size_t k = from; k < X.size() && k < Y.size(); ++k)
+        if (has(Y[k]))
+            line(cad, X[k], Y0, X[k], Y[k]);
+}
+
+// The settlement scale left of the axis (A4).
+void scale(CadDocument& cad, const SettlementRun& run, double X0, double Y0, double Ym, double Z,
+           const QString& labelLayer, const QString& labelStyle, bool whole)
+{
+    const double d = run.BuocThang * 1000 / run.TyleDung;
+    const double step = run.BuocThang, td = run.TyleDung;
+    auto tick = [&](double y, double yh, double value) {
+        layer(cad, QStringLiteral("Luoi"));
+        line(cad, X0, y, X0 - 3000, y);
+        if (Ym < yh && yh < Y0)
+            line(cad, X0, yh, X0 - 1500, yh);
+        textLayer(cad, labelLayer, labelStyle);
+        text(cad, whole ? ScaleLabelWhole(value) : ScaleLabelGeneral(value), X0 - 5000, y, 4, 2000, 1);
+    };
+    const double n = std::trunc((Y0 - Z) / d);
+    for (int k = 0; k <= n && k < 100000; ++k)
+        tick(Z + k * d, Z + (1000.0 * k * step - 500 * step) / td, k * step);
+    const double m = std::trunc((Z - Ym) / d);
+    for (int k = 1; k <= m && k < 100000; ++k)
+        tick(Z - k * d, Z - (k - 0.5) * d, -k * step);
+}
+
+void values(CadDocument& cad, const std::vector<double>& S, const std::vector<double>& X,
+            const std::vector<double>& Y, size_t from)
+{
+    textLayer(cad, QStringLiteral("Text_Dolun"), QStringLiteral("Text_Dolun"));
+    for (size_t k = from; k < X.size() && k < Y.size() && k < S.size(); ++k)
+        if (has(Y[k]))
+            text(cad, fixed2(S[k]), X[k], Y[k] - 3000, 4, 2500, 1);
+}
+
+void polyline(CadDocument& cad, const std::vector<double>& X, const std::vector<double>& Y, size_t from,
+              const QString& lay)
+{
+    cad.ClearVertices();
+    layer(cad, lay);
+    for (size_t k = from; k < X.size() && k < Y.size(); ++k)
+        if (has(Y[k]))
+            cad.AddVertex(X[k], Y[k], 0);
+    // A line needs two points; a lone point is shown by its value and bar.
+    if (cad.vertices().size() >= 2)
+        cad.AddPolyline(0, false);
+    cad.ClearVertices();
+}
+
+// Layer names carry dates with "-": "/" is not allowed in a layer name.
+QString layerDate(double date) { return DateToText(date).replace(u'/', u'-'); }
+
+} // namespace
+
+QString ScaleLabelGeneral(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    return platform::formatShortest(v);
+}
+
+QString ScaleLabelWhole(double v) { return QString::number(platform::roundToInt(v)); }
+
+void Mlayers(CadDocument& cad, ChartKind kind)
+{
+    const bool byCycle = kind == ChartKind::Cycle;
+    cad.AddLayer(QStringLiteral("Thoigian"), 7);
+    cad.AddLayer(QStringLiteral("Dolun"), 7);
+    cad.AddLayer(QStringLiteral("Cotdung"), 4);
+    cad.AddLayer(QStringLiteral("Luoi"), 7);
+    cad.AddLayer(QStringLiteral("DoThiLun"), 3);
+    cad.AddLayer(QStringLiteral("Text_TieuDe"), 7);
+    cad.AddTStyle(QStringLiteral("Text_TieuDe"), QStringLiteral("vnArial"));
+    const QString marks = byCycle ? QStringLiteral("Text_Moc") : QStringLiteral("Text_ChuKy");
+    cad.AddLayer(marks, 7);
+    cad.AddTStyle(marks, QStringLiteral("vnArial"));
+    cad.AddLayer(byCycle ? QStringLiteral("Text_MocDLun") : QStringLiteral("Text_TGDLun"), 7);
+    cad.AddTStyle(byCycle ? QStringLiteral("Text_MocDlun") : QStringLiteral("Text_TGDlun"), QStringLiteral("vnArial"));
+    cad.AddLayer(QStringLiteral("Text_Dolun"), 7);
+    cad.AddTStyle(QStringLiteral("Text_Dolun"), QStringLiteral("Arial"));
+}
+
+void MlayersT(CadDocument& cad)
+{
+    cad.AddLayer(QStringLiteral("Khoangcach"), 7);
+    cad.AddLayer(QStringLiteral("Dolun"), 7);
+    cad.AddLayer(QStringLiteral("Cotdung"), 4);
+    cad.AddLayer(QStringLiteral("Luoi"), 7);
+    cad.AddLayer(QStringLiteral("DoThiLun"), 3);
+    cad.AddLayer(QStringLiteral("Text_TieuDe"), 7);
+    cad.AddTStyle(QStringLiteral("Text_TieuDe"), QStringLiteral("vnArialH"));
+    cad.AddLayer(QStringLiteral("Text_Moc"), 7);
+    cad.AddTStyle(QStringLiteral("Text_Moc"), QStringLiteral("vnArial"));
+    cad.AddLayer(QStringLiteral("Text_DLun"), 7);
+    cad.AddTStyle(QStringLiteral("Text_Dlun"), QStringLiteral("vnArial"));
+    cad.AddLayer(QStringLiteral("Text_Dolun"), 7);
+    cad.AddTStyle(QStringLiteral("Text_Dolun"), QStringLiteral("Arial"));
+}
+
+void Vetheomoc(CadDocument& cad, const SettlementRun& run)
+{
+    for (const TDiemLun& b : run.ListDiemLun) {
+        if (b.X.empty() || b.C >= int(b.Y.size()))
+            continue;
+        const double XL = b.X.back();
+        const size_t C = size_t(b.C);
+        horizontalAxis(cad, QStringLiteral("Thoigian"), b.X0, b.Y0, XL);
+        settlementAxis(cad, b.X0, b.Y0, b.Ym);
+        bars(cad, b.X, b.Y, b.Y0, C);
+        scale(cad, run, b.X0, b.Y0, b.Ym, b.Y[C], QStringLiteral("Text_ChuKy"), QStringLiteral("Text_ChuKy"), true);
+        polyline(cad, b.X, b.Y, C, QStringLiteral("DoThiLun"));
+        values(cad, b.S, b.X, b.Y, C);
+        for (size_t j = 0; j < b.X.size(); ++j) {
+            textLayer(cad, QStringLiteral("Text_ChuKy"), QStringLiteral("Text_ChuKy"));
+            text(cad, tc(QStringLiteral("Chu kỳ")), b.X[j], b.Y0 + 9000, 4, 2000, 0.8);
+            text(cad, j < b.CK.size() ? DateToText(b.CK[j]) : QString(), b.X[j], b.Y0 + 5000, 4, 2000, 0.8);
+            layer(cad, QStringLiteral("Luoi"));
+            line(cad, b.X[j], b.Y0, b.X[j], b.Y0 + 3000);
+        }
+        textLayer(cad, QStringLiteral("Text_TGDLun"), QStringLiteral("Text_TGDlun"));
+        text(cad, tc(QStringLiteral("Độ lún (mm)")), b.X0, b.Ym - 13000, 4, 3000, 1);
+        text(cad, tc(QStringLiteral("Thời gian")), XL + 32000, b.Y0 - 2000, 0, 3000, 1);
+        textLayer(cad, QStringLiteral("Text_TieuDe"), QStringLiteral("Text_TieuDe"));
+        text(cad, tc(QStringLiteral("Biểu đồ lún, ")) + tc(run.project) + tc(QStringLiteral("- Mốc: ")) + b.Ten,
+             (b.X0 + XL + 30000) / 2, b.Y0 + 20000, 4, 3000, 1);
+    }
+}
+
+namespace {
+
+void benchmarkMark(CadDocument& cad, const QString& name, double x, double Y0)
+{
+    textLayer(cad, QStringLiteral("Text_Moc"), QStringLiteral("Text_Moc"));
+    text(cad, tc(QStringLiteral("Mốc ")) + name, x, Y0 + 7000, 4, 2000, 0.8);
+    layer(cad, QStringLiteral("Luoi"));
+    line(cad, x, Y0, x, Y0 + 3000);
+}
+
+} // namespace
+
+void Vetheochuky(CadDocument& cad, const SettlementRun& run)
+{
+    for (size_t i = 1; i < run.ListCKLun.size(); ++i) {
+        const TCKLun& c = run.ListCKLun[i];
+        if (c.X.empty())
+            continue;
+        const double XL = c.X.back();
+        horizontalAxis(cad, QStringLiteral("Thoigian"), c.X0, c.Y0, XL);
+        settlementAxis(cad, c.X0, c.Y0, c.Ym);
+        bars(cad, c.X, c.Y, c.Y0, 0);
+        scale(cad, run, c.X0, c.Y0, c.Ym, c.Y1, QStringLiteral("Text_Moc"), QStringLiteral("Text_Moc"), false);
+        polyline(cad, c.X, c.Y, 0, QStringLiteral("DoThiLun"));
+        values(cad, c.S, c.X, c.Y, 0);
+        for (size_t j = 0; j < c.X.size(); ++j)
+            benchmarkMark(cad, c.Ten.value(int(j)), c.X[j], c.Y0);
+        textLayer(cad, QStringLiteral("Text_MocDlun"), QStringLiteral("Text_MocDlun"));
+        text(cad, tc(QStringLiteral("Độ lún (mm)")), c.X0, c.Ym - 13000, 4, 3000, 1);
+        text(cad, tc(QStringLiteral("Mốc")), XL + 32000, c.Y0 - 1500, 0, 3000, 1);
+        textLayer(cad, QStringLiteral("Text_TieuDe"), QStringLiteral("Text_TieuDe"));
+        text(cad,
+             tc(QStringLiteral("Biểu đồ lún, ")) + tc(run.project) + tc(QStringLiteral("- Chu kỳ "))
+                 + QString::number(i + 1) + QStringLiteral(" (") + DateToText(c.CK) + QStringLiteral(")"),
+             (c.X0 + XL + 30000) / 2, c.Y0 + 20000, 4, 3000, 1);
+    }
+}
+
+void VetheochukyTrung(CadDocument& cad, const SettlementRun& run)
+{
+    cad.AddLayer(QStringLiteral("Thoigian"), 7);
+    cad.AddLayer(QStringLiteral("Dolun"), 7);
+    cad.AddLayer(QStringLiteral("Cotdung"), 4);
+    cad.AddLayer(QStringLiteral("Luoi"), 7);
+    cad.AddLayer(QStringLiteral("DoThiLun"), 3);
+    cad.AddLayer(QStringLiteral("Text_TieuDe"), 7);
+    cad.AddTStyle(QStringLiteral("Text_TieuDe"), QStringLiteral("vnArial"));
+    cad.AddLayer(QStringLiteral("Text_Moc"), 7);
+    cad.AddTStyle(QStringLiteral("Text_Moc"), QStringLiteral("vnArial"));
+    cad.AddLayer(QStringLiteral("Text_MocDLun"), 7);
+    cad.AddTStyle(QStringLiteral("Text_MocDlun"), QStringLiteral("vnArial"));
+    cad.AddTStyle(QStringLiteral("Text_Dolun"), QStringLiteral("Arial"));
+    const auto& list = run.ListCKLun;
+    if (list.size() < 2 || list[1].X.empty())
+        return;
+    const TCKLun& C1 = list[1];
+    double XMax = -100000000;
+    for (size_t i = 1; i < list.size(); ++i)
+        if (!list[i].X.empty())
+            XMax = std::max(XMax, list[i].X.back());
+    horizontalAxis(cad, QStringLiteral("Thoigian"), C1.X0, C1.Y0, XMax);
+    settlementAxis(cad, C1.X0, C1.Y0, C1.Ym);
+    textLayer(cad, QStringLiteral("Text_MocDlun"), QStringLiteral("Text_MocDlun"));
+    text(cad, tc(QStringLiteral("Độ lún (mm)")), C1.X0, C1.Ym - 13000, 4, 3000, 1);
+    text(cad, tc(QStringLiteral("Mốc")), XMax + 32000, C1.Y0 - 1500, 0, 3000, 1);
+    auto colour = [](size_t i) { return int(std::min<size_t>(i, 255)); };
+    for (size_t i = 1; i < list.size(); ++i) {
+        const QString name = QStringLiteral("DoThiLun_") + layerDate(list[i].CK);
+        cad.AddLayer(name, colour(i));
+        polyline(cad, list[i].X, list[i].Y, 0, name);
+    }
+    cad.SetCurTStyleByName(QStringLiteral("Text_Dolun"));
+    for (size_t i = 1; i < list.size(); ++i) {
+        const TCKLun& c = list[i];
+        const QString name = QStringLiteral("Text_Dolun_") + layerDate(c.CK);
+        cad.AddLayer(name, colour(i));
+        layer(cad, name);
+        const bool even = i % 2 == 0;
+        for (size_t k = 0; k < c.X.size() && k < c.Y.size(); ++k) {
+            if (!has(c.Y[k]))
+                continue;
+            double y = c.Y[k];
+            if (i == 2) {
+                y = c.Y[k] - 1000;
+            } else if (i != 1) {
+                const TCKLun& before = list[i - 2];
+                const double P = k < before.Y.size() ? before.Y[k] : kMissing;
+                if (std::abs(c.Y[k] - P) > 2000)
+                    y = c.Y[k] - 1000;
+                else if (P < c.Y[k])
+                    y = c.Y[k] + 1000;
+                else
+                    y = c.Y[k] - 2000;
+            }
+            text(cad, fixed2(c.S[k]), even ? c.X[k] + 1000 : c.X[k] - 1000, y, even ? 3 : 5, 2000, 0.7);
+        }
+    }
+    scale(cad, run, C1.X0, C1.Y0, C1.Ym, C1.Y1, QStringLiteral("Text_Moc"), QStringLiteral("Text_Moc"), false);
+    QStringList names;
+    for (size_t i = 1; i < list.size(); ++i)
+        for (size_t k = 0; k < list[i].X.size(); ++k) {
+            const QString n = list[i].Ten.value(int(k));
+            if (i == 1 || int(k) >= C1.Ten.size() || n != C1.Ten[int(k)]) {
+                benchmarkMark(cad, n, list[i].X[k], list[i].Y0);
+                names.append(n);
+            }
+        }
+    // Each name's bar: at the x of its last position with a value, down to
+    // its lowest point over all cycles (one pass, not one search per name).
+    struct Bar {
+        double x = 0, low = 0;
+    };
+    QHash<QString, Bar> barOf;
+    for (size_t i = 1; i < list.size(); ++i)
+        for (size_t k = 0; k < list[i].X.size() && k < list[i].Y.size(); ++k) {
+            const QString n = list[i].Ten.value(int(k));
+            if (n.isEmpty() || !has(list[i].Y[k]))
+                continue;
+            auto it = barOf.find(n);
+            if (it == barOf.end())
+                barOf.insert(n, {list[i].X[k], list[i].Y[k]});
+            else
+                *it = {list[i].X[k], std::min(it->low, list[i].Y[k])};
+        }
+    layer(cad, QStringLiteral("Cotdung"));
+    for (const QString& n : names) {
+        const auto it = barOf.constFind(n);
+        if (it != barOf.constEnd())
+            line(cad, it->x, C1.Y0, it->x, it->low);
+    }
+}
+
+void Vetheotruc(CadDocument& cad, const SettlementRun& run)
+{
+    const auto& list = run.ListCKLun;
+    if (list.empty())
+        return;
+    const double d = run.BuocThang * 1000 / run.TyleDung;
+    const TCKLun& R0 = list[0];
+    if (!R0.X.empty()) {
+        textLayer(cad, QStringLiteral("Text_TieuDe"), QStringLiteral("Text_TieuDe"));
+        const double x = (R0.X0 + R0.X.back()) / 2;
+        text(cad, tc(QStringLiteral("MẶT CẮT LÚN THEO CÁC TRỤC ĐẶC TRƯNG")), x, R0.Y0 + 29000, 4, 3500, 1);
+        text(cad, tc(run.period), x, R0.Y0 + 21000, 4, 3000, 0.8);
+    }
+    for (const TCKLun& a : list) {
+        if (a.X.empty())
+            continue;
+        const double XL = a.X.back();
+        textLayer(cad, QStringLiteral("Text_TieuDe"), QStringLiteral("Text_TieuDe"));
+        text(cad, tc(QStringLiteral("MẶT CẮT LÚN THEO ")) + tc(a.Tieude), (a.X0 + XL) / 2, a.Y0 + 10500, 4, 3000, 1);
+        layer(cad, QStringLiteral("Khoangcach"));
+        line(cad, a.X0, a.Y0, XL + 20000, a.Y0);
+        line(cad, XL + 15500, a.Y0 - 1000, XL + 20000, a.Y0);
+        line(cad, XL + 15500, a.Y0 + 1000, XL + 20000, a.Y0);
+        textLayer(cad, QStringLiteral("Text_DLun"), QStringLiteral("Text_Dlun"));
+        text(cad, tc(QStringLiteral("Khoảng cách")), XL + 22000, a.Y0 - 1250, 0, 2500, 1);
+        layer(cad, QStringLiteral("Dolun"));
+        line(cad, a.X0, a.Y0, a.X0, a.Ym - 7200);
+        line(cad, a.X0 + 1000, a.Ym - 2700, a.X0, a.Ym - 7200);
+        line(cad, a.X0 - 1000, a.Ym - 2700, a.X0, a.Ym - 7200);
+        bars(cad, a.X, a.Y, a.Y0, 1);
+        cad.ClearVertices();
+        layer(cad, QStringLiteral("DoThiLun"));
+        for (size_t k = 0; k < a.X.size(); ++k)
+            cad.AddVertex(a.X[k], a.Y[k], 0);
+        if (cad.vertices().size() >= 2)
+            cad.AddPolyline(0, false);
+        cad.ClearVertices();
+        textLayer(cad, QStringLiteral("Text_Moc"), QStringLiteral("Text_Moc"));
+        for (size_t k = 0; k < a.X.size(); ++k)
+            text(cad, a.Ten.value(int(k)), a.X[k], a.Y0 + 2000, 4, 2500, 0.75);
+        textLayer(cad, QStringLiteral("Text_DLun"), QStringLiteral("Text_Dlun"));
+        text(cad, tc(QStringLiteral("Độ lún (mm)")), a.X0, a.Ym - 10200, 4, 2500, 1);
+        auto tick = [&](double yk, double yh, double value) {
+            layer(cad, QStringLiteral("Luoi"));
+            if (a.Ym < yk && yk < a.Y0)
+                line(cad, a.X0 + 2000, yk, a.X0, yk);
+            if (a.Ym < yh && yh < a.Y0)
+                line(cad, a.X0 + 1000, yh, a.X0, yh);
+            textLayer(cad, QStringLiteral("Text_Dolun"), QStringLiteral("Text_Dolun"));
+            if (a.Ym < yk && yk < a.Y0)
+                text(cad, ScaleLabelWhole(value), a.X0 - 1000, yk, 5, 2500, 1);
+        };
+        const double m = std::trunc((a.Y1 - a.Ym) / d);
+        for (int k = 1; k <= m && k < 100000; ++k)
+            tick(a.Y1 - (1000.0 * k) * run.BuocThang / run.TyleDung,
+                 a.Y1 - (1000.0 * k * run.BuocThang - 500 * run.BuocThang) / run.TyleDung, -k * run.BuocThang);
+        const double n = std::trunc((a.Y0 - a.Y1) / d);
+        for (int k = 0; k <= n && k < 100000; ++k)
+            tick(a.Y1 + k * d, a.Y1 + (k - 0.5) * d, k * run.BuocThang);
+    }
+}
+
+void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
+{
+    switch (run.chart) {
+    case ChartKind::Axis:
+        MlayersT(cad);
+        Vetheotruc(cad, run);
+        break;
+    case ChartKind::Cycle:
+        if (run.combined) {
+            VetheochukyTrung(cad, run);
+        } else {
+            Mlayers(cad, ChartKind::Cycle);
+            Vetheochuky(cad, run);
+        }
+        break;
+    case ChartKind::Benchmark:
+        Mlayers(cad, ChartKind::Benchmark);
+        Vetheomoc(cad, run);
+        break;
+    }
+}
+
+} // namespace monitoring

@@ -1,0 +1,33 @@
+#pragma once
+// The settlement charts drawn into a drawing document: by benchmark
+// (settlement against time), by cycle (the benchmarks side by side, one chart
+// per cycle or all cycles on one), and by axis (settlement along the axis).
+// Fixed texts are stored in TCVN3 for the "vnArial" fonts; names, dates and
+// numbers as they are. Entities are coloured by layer.
+
+#include "monitoring/settlement_processing.h"
+
+namespace platform::cad {
+class CadDocument;
+}
+
+namespace monitoring {
+
+// The chart layers and text styles (by benchmark or by cycle; by axis).
+void Mlayers(platform::cad::CadDocument& cad, ChartKind kind);
+void MlayersT(platform::cad::CadDocument& cad);
+
+void Vetheomoc(platform::cad::CadDocument& cad, const SettlementRun& run);
+void Vetheochuky(platform::cad::CadDocument& cad, const SettlementRun& run);
+void VetheochukyTrung(platform::cad::CadDocument& cad, const SettlementRun& run);
+void Vetheotruc(platform::cad::CadDocument& cad, const SettlementRun& run);
+
+// Layers and the charts of the run's kind.
+void DrawSettlementCharts(platform::cad::CadDocument& cad, const SettlementRun& run);
+
+// The label texts of the scales: cycle charts in general form (0, 10, -10,
+// 2.5), benchmark and axis charts rounded to whole numbers.
+QString ScaleLabelGeneral(double v);
+QString ScaleLabelWhole(double v);
+
+} // namespace monitoring

@@ -1,0 +1,351 @@
+#include "monitoring/settlement_files.h"
+
+#include "common/grid_cells.h"
+#include "common/names.h"
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace monitoring {
+
+namespace {
+
+QStringList textLines(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    QStringList lines = t.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool isWholeNonZero(const QString& s)
+{
+    bool ok = false;
+    const long long v = s.toLongLong(&ok);
+    return ok && v != 0;
+}
+
+bool isMissingMark(const QString& s)
+{
+    bool ok = false;
+    const double v = platform::parseDouble(s, &ok);
+    return ok && v == kMissing;
+}
+
+QString upperAscii(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out)
+        if (c.unicode() < 128)
+            c = c.toUpper();
+    return out;
+}
+
+void readAxisKind(SettlementDocument& d, const QStringList& lines)
+{
+    d.chart = ChartKind::Axis;
+    struct Block {
+        QString title;
+        QList<QStringList> points;
+    };
+    QList<Block> blocks;
+    for (const QString& line : lines) {
+        if (IsAxisTitle(line)) {
+            blocks.append({line.trimmed(), {}});
+            continue;
+        }
+        if (blocks.isEmpty())
+            continue;
+        const QStringList cols = SplitColumns(line);
+        if (cols.size() >= 3)
+            blocks.last().points.append(cols.mid(0, 3));
+    }
+    int longest = 0;
+    for (const Block& b : blocks)
+        longest = std::max(longest, int(b.points.size()));
+    // As many axes as "Số trục" takes.
+    if (blocks.size() > 10000)
+        blocks.resize(10000);
+    platform::GridModel& g = d.GridT;
+    const int n = std::max(1, int(blocks.size()));
+    if (g.columnCount() < 3 * n + 1)
+        d.PEditTruc = n;
+    g.setColumnCount(std::max(g.columnCount(), 3 * n + 1));
+    g.setRowCount(std::max(g.rowCount(), longest + 2));
+    ArrangeGrids(d);
+    for (int k = 0; k < blocks.size(); ++k) {
+        const int a = 1 + 3 * k;
+        g.setCell(a, 0, blocks[k].title);
+        for (int p = 0; p < blocks[k].points.size(); ++p)
+            for (int j = 0; j < 3; ++j)
+                g.setCell(a + j, 2 + p, blocks[k].points[p][j]);
+    }
+}
+
+void readBenchmarkKind(SettlementDocument& d, const QStringList& lines, ReadNotes* notes)
+{
+    d.chart = ChartKind::Benchmark;
+    d.sEdit1 = d.sEdit2 = QStringLiteral("1");
+    d.EditTCT = lines.value(0).trimmed();
+    int i = 1;
+    {
+        const QStringList second = SplitColumns(lines.value(1));
+        if (second.size() == 2 && isWholeNonZero(second[0]) && isWholeNonZero(second[1]))
+            i = 2;
+    }
+    const QStringList dates = SplitColumns(lines.value(i));
+    ++i;
+    d.GridCK.setRowCount(std::max(2, int(dates.size()) + 1));
+    double first = 1e300, last = -1e300;
+    for (int k = 0; k < dates.size(); ++k) {
+        const QString t = NormalizeDateText(dates[k]);
+        d.GridCK.setCell(0, k + 1, QString::number(k + 1));
+        d.GridCK.setCell(1, k + 1, t);
+        QString err;
+        const double v = TextToDate(t, &err);
+        if (!err.isEmpty() && notes)
+            notes->dateErrors.append(err);
+        if (v != kNoDate) {
+            first = std::min(first, v);
+            last = std::max(last, v);
+        }
+    }
+    QList<QStringList> rows;
+    for (; i < lines.size(); ++i) {
+        const QStringList cols = SplitColumns(lines[i]);
+        if (cols.size() >= 2)
+            rows.append(cols);
+    }
+    const int b = rows.isEmpty() ? int(dates.size()) + 1 : int(rows.first().size());
+    d.input = b > dates.size() ? InputKind::Height : InputKind::Settlement;
+    platform::GridModel& g = d.GridDC;
+    g.setColumnCount(std::max(3, b + 1));
+    const int rowCount = rows.size() > 3 ? int(rows.size()) + 1 : std::max(int(rows.size()) + 1, int(lines.size()));
+    g.setRowCount(std::max(2, rowCount));
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& cols = rows[r];
+        if (cols.size() + 1 > g.columnCount())
+            g.setColumnCount(int(cols.size()) + 1);
+        g.setCell(0, r + 1, QString::number(r + 1));
+        g.setCell(1, r + 1, cols[0]);
+        for (int j = 1; j < cols.size(); ++j)
+            g.setCell(j + 1, r + 1, isMissingMark(cols[j]) ? QString() : cols[j]);
+    }
+    g.setCell(0, 0, QStringLiteral("TT"));
+    g.setCell(1, 0, QStringLiteral("Tên điểm"));
+    for (int c = 2; c < g.columnCount(); ++c)
+        g.setCell(c, 0, ValueHeader(d.input, c));
+    if (last >= first) {
+        const int days = int((last - first) / 120);
+        d.sEdit2 = QString::number(days == 0 ? 1 : days);
+    }
+}
+
+QString joinTabs(const QStringList& fields) { return fields.join(u'\t'); }
+
+} // namespace
+
+void ReadSettlementText(SettlementDocument& d, const QString& text, ReadNotes* notes)
+{
+    const QString name = d.filename;
+    d.clear();
+    d.filename = name;
+    const QStringList lines = textLines(text);
+    bool axis = false;
+    if (lines.size() >= 4)
+        for (int k = 0; k < 3; ++k)
+            axis = axis || IsAxisTitle(lines[k]);
+    if (axis)
+        readAxisKind(d, lines);
+    else
+        readBenchmarkKind(d, lines, notes);
+    d.setModified(false);
+}
+
+bool ReadSettlementFile(SettlementDocument& d, const QString& path, ReadNotes* notes, QString* error)
+{
+    platform::DecodedText text;
+    if (!platform::readTextFile(path, &text, error))
+        return false;
+    d.filename = path;
+    ReadSettlementText(d, text.text, notes);
+    return true;
+}
+
+QStringList SettlementSaveLines(SettlementDocument& d, const QString& fileName)
+{
+    QStringList out;
+    if (d.chart == ChartKind::Axis) {
+        const platform::GridModel& g = d.GridT;
+        for (int a = 1; a + 2 < g.columnCount(); a += 3) {
+            if (g.cell(a, 1).trimmed().toCaseFolded() != QStringLiteral("Tên điểm").toCaseFolded())
+                continue;
+            out.append(g.cell(a, 0));
+            for (int r = 2; r < g.rowCount(); ++r) {
+                const QString n = g.cell(a, r).trimmed(), s = g.cell(a + 1, r).trimmed(),
+                              k = g.cell(a + 2, r).trimmed();
+                if (!n.isEmpty() && !s.isEmpty() && !k.isEmpty())
+                    out.append(joinTabs({n, s, k}));
+            }
+        }
+        return out;
+    }
+    out.append(d.EditTCT.trimmed());
+    QString dates;
+    for (int r = 1; r < d.GridCK.rowCount(); ++r) {
+        const QString t = d.GridCK.cell(1, r).trimmed();
+        if (!t.isEmpty())
+            dates += u'\t' + t;
+    }
+    out.append(dates);
+    platform::GridModel& g = d.GridDC;
+    const bool lun = QFileInfo(fileName).suffix().toUpper() == QLatin1String("LUN");
+    const QString mark = QStringLiteral("99999999");
+    for (int r = 1; r < g.rowCount(); ++r) {
+        const QString name = g.cell(1, r).trimmed();
+        if (!lun) {
+            // Every other name gets the ".dca" layout, so no benchmark is lost.
+            if (name.isEmpty()) {
+                out.append(QString());
+                continue;
+            }
+            QString line;
+            for (int c = 1; c < g.columnCount(); ++c) {
+                const QString v = g.cell(c, r).trimmed();
+                line += u'\t' + (v.isEmpty() ? mark : v);
+            }
+            out.append(line);
+            continue;
+        }
+        if (name.isEmpty())
+            continue;
+        int n = 2;
+        while (n < g.columnCount() && g.cell(n, r).trimmed().isEmpty())
+            ++n;
+        const bool hasRef = n < g.columnCount();
+        if (!hasRef)
+            n = 2;
+        QString line = name;
+        for (int k = 0; k < n - 2; ++k)
+            line += u'\t' + mark;
+        if (d.input == InputKind::Height) {
+            double h0 = 0;
+            if (hasRef)
+                h0 = GridCellToFloat(g, n, r, g.cell(n, 0));
+            for (int c = n + 1; c < g.columnCount(); ++c) {
+                const QString v = g.cell(c, r).trimmed();
+                if (v.isEmpty() || !hasRef)
+                    line += u'\t' + mark;
+                else
+                    line += u'\t' + platform::formatFixedAway(platform::roundHalfAway((GridCellToFloat(g, c, r, g.cell(c, 0)) - h0) * 1000.0, 6), 2, 2);
+            }
+        } else {
+            for (int c = n; c < g.columnCount(); ++c) {
+                const QString v = g.cell(c, r).trimmed();
+                line += u'\t' + (v.isEmpty() ? mark : v);
+            }
+        }
+        out.append(line);
+    }
+    return out;
+}
+
+bool WriteSettlementFile(SettlementDocument& d, const QString& fileName, QString* error)
+{
+    const QStringList lines = SettlementSaveLines(d, fileName);
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    if (!platform::writeTextFile(fileName, text, platform::TextEncoding::Utf8Bom, error))
+        return false;
+    d.setModified(false);
+    return true;
+}
+
+CycleFile ParseCycleFile(const QString& text)
+{
+    CycleFile f;
+    const QStringList lines = textLines(text);
+    f.project = lines.value(0).trimmed();
+    f.dateText = lines.value(1).trimmed();
+    int start = 2;
+    const QString third = lines.value(2).trimmed();
+    if (third.size() >= 4 && third[0].toUpper() == u'S' && third[1] == QChar(0x1ED0))
+        start = 3;
+    for (int i = start; i < lines.size(); ++i) {
+        const QStringList cols = SplitColumns(lines[i]);
+        QString name, h;
+        if (cols.size() == 2) {
+            name = cols[0];
+            h = cols[1];
+        } else if (cols.size() == 3) {
+            name = cols[1];
+            h = cols[2];
+        } else {
+            continue;
+        }
+        f.names.append(upperAscii(name.trimmed()));
+        f.heights.append(h);
+    }
+    return f;
+}
+
+bool ReadCycleFolder(SettlementDocument& d, const QString& folder, ReadNotes* notes)
+{
+    QStringList paths;
+    if (QDir(folder).exists())
+        FindFilesRecursive(paths, folder, QStringLiteral("*.hh"));
+    if (paths.isEmpty())
+        return false;
+    std::vector<CycleFile> files;
+    for (const QString& p : paths) {
+        platform::DecodedText text;
+        if (!platform::readTextFile(p, &text))
+            continue;
+        CycleFile f = ParseCycleFile(text.text);
+        f.path = p;
+        QString err;
+        f.date = TextToDate(f.dateText, &err);
+        if (!err.isEmpty() && notes)
+            notes->dateErrors.append(QFileInfo(p).fileName() + QStringLiteral(": ") + err);
+        files.push_back(std::move(f));
+    }
+    if (files.empty())
+        return false;
+    std::stable_sort(files.begin(), files.end(), [](const CycleFile& a, const CycleFile& b) { return a.date < b.date; });
+
+    d.clear();
+    d.filename = QDir(folder).filePath(QStringLiteral("DocaoLun"));
+    d.input = InputKind::Height;
+    d.chart = ChartKind::Benchmark;
+    d.GridCK.setRowCount(int(files.size()) + 1);
+    for (int k = 0; k < int(files.size()); ++k) {
+        d.GridCK.setCell(0, k + 1, QString::number(k + 1));
+        d.GridCK.setCell(1, k + 1, files[k].date == kNoDate ? files[k].dateText : DateToText(files[k].date));
+    }
+    SetValueColumns(d);
+    QStringList names;
+    for (const CycleFile& f : files)
+        for (const QString& n : f.names)
+            if (!names.contains(n))
+                names.append(n);
+    d.EditTCT = files.front().project;
+    platform::GridModel& g = d.GridDC;
+    g.setRowCount(std::max(2, int(names.size()) + 1));
+    for (int r = 0; r < names.size(); ++r)
+        g.setCell(1, r + 1, names[r]);
+    for (int k = 0; k < int(files.size()); ++k)
+        for (int i = 0; i < files[k].names.size(); ++i) {
+            const int r = int(names.indexOf(files[k].names[i]));
+            g.setCell(k + 2, r + 1, files[k].heights[i]);
+        }
+    ArrangeGrids(d);
+    d.setModified(false);
+    return true;
+}
+
+} // namespace monitoring

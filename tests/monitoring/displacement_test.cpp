@@ -1,0 +1,273 @@
+// The displacement table: the ".cdn" file and its side file, the cycle
+// coordinate folder, the scale, the report (read by LibreOffice) and the
+// vector diagrams (read by ezdxf).
+#include "monitoring/displacement.h"
+
+#include "platform/cad/document.h"
+#include "platform/cad/tcvn3.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/shell_ops.h"
+#include "support/test_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace monitoring;
+
+void put(DisplacementDocument& d, int row, const QStringList& cells)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        d.GridTD.setCell(c + 1, row, cells[c]);
+}
+
+// A point moved by `mm` millimetres towards the azimuth (degrees) from (X0, Y0).
+QStringList moved(double X0, double Y0, double mm, double azDeg)
+{
+    const double a = azDeg * M_PI / 180;
+    return {QString::number(X0 + mm / 1000 * std::cos(a), 'f', 12), QString::number(Y0 + mm / 1000 * std::sin(a), 'f', 12)};
+}
+
+TEST(DisplacementFiles, CdnLayoutsAndRoundTrips)
+{
+    DisplacementDocument d;
+    LoadCdnText(d, QStringLiteral("\t\t\tCK 1\t\tCK 2\t\tCK 3\r\n"
+                                  "P1\t100.000\t200.000\t100.010\t200.000\tNO\tNO\r\n"
+                                  "no\t1\t2\t3\t4\t5\t6\r\n"
+                                  "P3\t1\t2\tNO\tNO\t1.002\t2\r\n"));
+    EXPECT_EQ(d.cycles, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(d.GridTD.cell(4, 0), QStringLiteral("Chu kỳ 2"));
+    EXPECT_EQ(d.GridTD.cell(5, 1), QStringLiteral("Y(m)"));
+    EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("P1"));
+    EXPECT_EQ(d.GridTD.cell(6, 2), QString());
+    EXPECT_EQ(d.GridTD.cell(1, 3), QString());  // a point named "NO"
+    EXPECT_EQ(d.CBoxCkcs, QStringLiteral("1"));
+    EXPECT_EQ(d.CBoxCKi, QStringLiteral("3"));
+    EXPECT_EQ(d.CBoxCKJ, QStringLiteral("2"));
+    const std::vector<Tdatcdn> list = GetValues(d);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].Ten, QStringLiteral("P3"));
+    EXPECT_EQ(list[1].Id, 0);
+    EXPECT_EQ(list[1].Ic, 2);
+    EXPECT_EQ(list[1].X[1], kNoCoord);
+    EXPECT_EQ(list[0].cK, (std::vector<int>{1, 2, 3}));
+    EXPECT_NEAR(d.dMax, 10, 1e-6);
+
+    // One, two and five cycles come back with their numbers and points, a
+    // point below a blank row included.
+    QTemporaryDir dir;
+    for (const int cycles : {1, 2, 5}) {
+        DisplacementDocument w;
+        w.GridTD.setColumnCount(2 + 2 * cycles);
+        for (int k = 0; k < cycles; ++k)
+            SetPairHeader(w.GridTD, 2 + 2 * k, QString::number(k + 4));
+        w.GridTD.setRowCount(12);
+        put(w, 2, {QStringLiteral("A 1")});
+        put(w, 9, {QStringLiteral("B'")});
+        for (int k = 0; k < cycles; ++k) {
+            w.GridTD.setCell(2 + 2 * k, 2, QString::number(1000 + k));
+            w.GridTD.setCell(3 + 2 * k, 9, QString::number(2000 + k));
+        }
+        w.Etct = QStringLiteral("Đập thủy điện");
+        const QString path = dir.filePath(QStringLiteral("c%1.cdn").arg(cycles));
+        ASSERT_TRUE(SaveCdnFile(w, path));
+        DisplacementDocument r;
+        ASSERT_TRUE(LoadCdnFile(r, path));
+        EXPECT_EQ(r.GridTD.cell(2, 0), QStringLiteral("Chu kỳ 4")) << cycles;
+        EXPECT_EQ(r.GridTD.cell(2 * cycles, 0), QStringLiteral("Chu kỳ %1").arg(cycles + 3)) << cycles;
+        EXPECT_EQ(r.GridTD.cell(1, 2), QStringLiteral("A 1")) << cycles;
+        EXPECT_EQ(r.GridTD.cell(2 * cycles, 2), QString::number(1000 + cycles - 1)) << cycles;
+        EXPECT_EQ(r.GridTD.cell(1, 3), QStringLiteral("B'")) << cycles;
+        EXPECT_EQ(r.GridTD.cell(3, 3), QStringLiteral("2000")) << cycles;
+        EXPECT_EQ(r.Etct, QStringLiteral("Đập thủy điện"));
+    }
+    // The side file is UTF-16 LE with its mark.
+    QFile ini(dir.filePath(QStringLiteral("c1.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().startsWith("\xFF\xFET\0e\0n\0c\0"));
+}
+
+TEST(DisplacementFiles, OxyFolderInCycleOrder)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    const std::pair<const char*, const char*> files[] = {
+        {"CK_1.OXY", "Chu_ky: 2\r\nM1\t1000.0100\t2000.0000\r\nM3\t10.0000\t20.0000\r\n"},
+        {"b/CK_2.OXY", "Chu_ky: 1\r\nM1\t1000.0000\t2000.0000\r\nM2\t5.0000\t6.0000\r\n"},
+    };
+    for (const auto& [name, text] : files) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    DisplacementDocument d;
+    ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
+    EXPECT_EQ(d.filename, QDir(dir.path()).filePath(QStringLiteral("ToadoCDN")));
+    EXPECT_EQ(d.GridTD.cell(2, 0), QStringLiteral("Chu kỳ 1"));
+    EXPECT_EQ(d.GridTD.cell(4, 0), QStringLiteral("Chu kỳ 2"));
+    EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("M1"));
+    EXPECT_EQ(d.GridTD.cell(1, 3), QStringLiteral("M2"));
+    EXPECT_EQ(d.GridTD.cell(1, 4), QStringLiteral("M3"));
+    EXPECT_EQ(d.GridTD.cell(4, 2), QStringLiteral("1000.0100"));
+    EXPECT_EQ(d.GridTD.cell(2, 4), QString());
+    EXPECT_NEAR(d.dMax, 10, 1e-6);
+    EXPECT_EQ(d.sEdit1, QStringLiteral("0.2"));
+}
+
+TEST(DisplacementScale, ChosenFromTheLargestDisplacement)
+{
+    const std::tuple<double, const char*, const char*> cases[] = {
+        {0, "0.2", "2"}, {50, "0.2", "2"}, {50.1, "0.5", "5"}, {150, "1", "10"}, {7000, "50", "500"}, {20000, "100", "1000"},
+    };
+    for (const auto& [m, s, g] : cases) {
+        DisplacementDocument d;
+        d.dMax = m;
+        SetTyle(d);
+        EXPECT_EQ(d.sEdit1, QString::fromUtf8(s)) << m;
+        EXPECT_EQ(d.sEdit3, QString::fromUtf8(g)) << m;
+    }
+    DisplacementDocument d;
+    d.sEdit1 = QStringLiteral("0.5");
+    ScaleChanged(d);
+    EXPECT_EQ(d.sEdit1Hint, QStringLiteral("5mm thực địa ứng với 1cm trên bản vẽ"));
+    EXPECT_EQ(d.sEdit3, QStringLiteral("5"));
+    d.sEdit1 = QStringLiteral("2");
+    ScaleChanged(d);
+    EXPECT_EQ(d.sEdit1Hint, QStringLiteral("2cm thực địa ứng với 1cm trên bản vẽ"));
+    EXPECT_EQ(d.sEdit3, QStringLiteral("20"));
+}
+
+TEST(DisplacementReport, TableValuesAndLibreOffice)
+{
+    QTemporaryDir dir;
+    DisplacementDocument d;
+    d.filename = dir.filePath(QStringLiteral("dap.cdn"));
+    d.GridTD.setColumnCount(8);
+    SetPairHeader(d.GridTD, 6, QStringLiteral("3"));
+    const double az = 45 + 7.0 / 60 + 3.25 / 3600;
+    put(d, 2, QStringList{QStringLiteral("P1"), QStringLiteral("100"), QStringLiteral("200")} + moved(100, 200, 4, 10)
+                  + moved(100, 200, 10, az));
+    // Only in the base cycle and in cycle 3: no group against cycle 2.
+    put(d, 3, {QStringLiteral("P2"), QStringLiteral("50"), QStringLiteral("60"), QString(), QString(), QStringLiteral("50.002"),
+               QStringLiteral("60")});
+    put(d, 4, {QStringLiteral("P3"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+               QStringLiteral("1"), QStringLiteral("1")});
+    d.cycles = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    SelectCycles(d);
+    EXPECT_EQ(ReportFileName(d), dir.filePath(QStringLiteral("dap_CK-3 voi CK-1 va 2.rtf")));
+    const std::vector<Tdatcdn> list = GetValues(d);
+    QString path;
+    ASSERT_TRUE(WriteReport(d, list, &path));
+    const QString rtf = QString::fromLatin1([&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }());
+    EXPECT_TRUE(rtf.contains(QStringLiteral("45 07 03.25")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("0 00 00.00")));
+
+    const auto r = platform::runProgram(QStringLiteral("soffice"),
+                                        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")), QStringLiteral("--headless"),
+                                         QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                                         QStringLiteral("--outdir"), dir.path(), path},
+                                        {}, std::chrono::seconds(120));
+    if (!r.finished || r.exitCode != 0)
+        GTEST_SKIP() << "LibreOffice did not convert the report";
+    platform::DecodedText txt;
+    ASSERT_TRUE(platform::readTextFile(dir.filePath(QStringLiteral("dap_CK-3 voi CK-1 va 2.txt")), &txt))
+        << r.standardOutput.constData() << r.standardError.constData();
+    const QString t = txt.text.simplified();
+    EXPECT_TRUE(t.contains(QStringLiteral("CHUYỂN DỊCH NGANG GIỮA CHU KỲ: 3 SO VỚI CHU KỲ 1, 2"))) << qPrintable(t);
+    // P1 against the base: 10 mm at 45°07'03.25"; P2 2 mm north.
+    const double qx = 10 * std::cos(az * M_PI / 180), qy = 10 * std::sin(az * M_PI / 180);
+    EXPECT_TRUE(t.contains(QStringLiteral("P1 %1 %2 10.0 45 07 03.25").arg(qx, 0, 'f', 1).arg(qy, 0, 'f', 1))) << qPrintable(t);
+    EXPECT_TRUE(t.contains(QStringLiteral("P2 2.0 0.0 2.0 0 00 00.00"))) << qPrintable(t);
+    // Signed means over the points of each group: P2 only counts against the base.
+    const double mx = (qx + 2 + 0) / 3, my = (qy + 0 + 0) / 3, mq = (10 + 2 + 0) / 3.0;
+    EXPECT_TRUE(t.contains(QStringLiteral("Trung bình: %1 %2 %3").arg(mx, 0, 'f', 1).arg(my, 0, 'f', 1).arg(mq, 0, 'f', 1)))
+        << qPrintable(t);
+}
+
+TEST(DisplacementReport, CyclesOutOfOrderWriteNothing)
+{
+    QTemporaryDir dir;
+    DisplacementDocument d;
+    d.filename = dir.filePath(QStringLiteral("x.cdn"));
+    put(d, 2, {QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")});
+    d.CBoxCkcs = QStringLiteral("1");
+    d.CBoxCKi = QStringLiteral("2");
+    d.CBoxCKJ = QStringLiteral("3");
+    QString path;
+    EXPECT_THROW(WriteReport(d, GetValues(d), &path), platform::Failure);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    put(d, 3, {QStringLiteral("P2"), QStringLiteral("1,5")});
+    try {
+        GetValues(d);
+        FAIL();
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Dòng thứ 2, Cột 2, giá trị tọa độ X không phải số thực !"));
+    }
+}
+
+TEST(DisplacementChart, DiagramsBelowOneAnother)
+{
+    QTemporaryDir dir;
+    DisplacementDocument d;
+    put(d, 2, {QStringLiteral("P1"), QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("100.004"),
+               QStringLiteral("200.003"), QStringLiteral("100.006"), QStringLiteral("199.999")});
+    put(d, 3, {QStringLiteral("P2"), QStringLiteral("1"), QStringLiteral("1")});
+    const std::vector<Tdatcdn> list = GetValues(d);
+    d.dMax = GetdMax(list);
+    ASSERT_NEAR(d.dMax, 6, 1e-6);
+    SetTyle(d);  // 0.2: a chart centimetre shows 2 mm
+    platform::cad::CadDocument cad;
+    MakeLayers(cad);
+    DrawVectors(cad, d, list);
+    const double half = 6 / 0.2;
+    QStringList titles;
+    std::vector<double> titleY;
+    cad.forEachEntity([&](const platform::cad::Entity& e) {
+        if (cad.LayerGetName(e.layer) == QStringLiteral("Text_Tieude")) {
+            titles << platform::cad::tcvn3ToUnicode(e.text);
+            titleY.push_back(e.v[0].y);
+        }
+    });
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("biểu đồ chuyển dịch ngang mốc P1"), QStringLiteral("biểu đồ chuyển dịch ngang mốc P2")})
+                          .replaceInStrings(QStringLiteral("biểu"), QStringLiteral("Biểu")));
+    ASSERT_EQ(titleY.size(), 2u);
+    EXPECT_NEAR(titleY[1], 1000 - 2 * (half + 15) + half + 10, 1e-9);
+
+    const QString path = dir.filePath(QStringLiteral("cdn.dxf"));
+    ASSERT_TRUE(cad.FileSaveAs(path));
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
+                                        {testing_support::fixture(QStringLiteral("monitoring/chart_check.py")), path}, {},
+                                        std::chrono::seconds(60));
+    ASSERT_EQ(r.exitCode, 0) << r.standardError.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.standardOutput).object();
+    EXPECT_TRUE(o[QStringLiteral("errors")].toArray().isEmpty());
+    EXPECT_TRUE(o[QStringLiteral("bad_layers")].toArray().isEmpty());
+    const QJsonArray path1 = o[QStringLiteral("polylines")].toObject()[QStringLiteral("Bieudo")].toArray();
+    ASSERT_EQ(path1.size(), 1);  // P2 has one cycle: no path
+    const QJsonArray pts = path1[0].toArray();
+    ASSERT_EQ(pts.size(), 3);
+    // East 3 mm, north 4 mm at 1/0.2: 15 and 20 units from the centre (100, 1000).
+    EXPECT_NEAR(pts[1].toArray()[0].toDouble(), 115, 1e-6);
+    EXPECT_NEAR(pts[1].toArray()[1].toDouble(), 1020, 1e-6);
+    EXPECT_NEAR(pts[2].toArray()[0].toDouble(), 95, 1e-6);
+    EXPECT_NEAR(pts[2].toArray()[1].toDouble(), 1030, 1e-6);
+    // Grid cells of 10 units, valued in mm.
+    const QJsonArray grid = o[QStringLiteral("texts")].toObject()[QStringLiteral("TextGrid")].toArray();
+    bool found = false;
+    for (const auto& t : grid)
+        found = found || (t.toArray()[0].toString() == QStringLiteral("-4") && std::abs(t.toArray()[2].toDouble() - 980) < 1e-6);
+    EXPECT_TRUE(found);
+}
+
+} // namespace
