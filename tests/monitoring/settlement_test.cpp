@@ -189,7 +189,7 @@ TEST(SettlementFiles, SettlementInputAndOtherNamesRoundTrip)
     SettlementDocument d;
     fill(d, {"01/03/2021", "01/04/2021", "01/05/2021"}, {{"M1", "-5", "-12.5"}, {"M2", "", "-3"}, {"M3", "1.5", ""}},
          InputKind::Settlement);
-    for (const QString name : {QStringLiteral("s.lun"), QStringLiteral("s.dca"), QStringLiteral("s.sl"), QStringLiteral("DocaoLun")}) {
+    for (const QString& name : {QStringLiteral("s.lun"), QStringLiteral("s.dca"), QStringLiteral("s.sl"), QStringLiteral("DocaoLun")}) {
         const QString path = dir.filePath(name);
         ASSERT_TRUE(WriteSettlementFile(d, path)) << qPrintable(name);
         SettlementDocument back;
@@ -438,8 +438,9 @@ TEST(SettlementCharts, BenchmarkChartInTheDrawing)
     for (const Drawn& t : texts(cad, QStringLiteral("Text_ChuKy"))) {
         if (t.v[0].x == b.X0 - 5000) {
             labels << t.text;
-            if (t.text == QStringLiteral("-10"))
+            if (t.text == QStringLiteral("-10")) {
                 EXPECT_NEAR(t.v[0].y, Z - 10000, 1e-6);
+            }
         } else {
             marks << platform::cad::tcvn3ToUnicode(t.text);
         }
