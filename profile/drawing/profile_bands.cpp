@@ -105,7 +105,9 @@ void Canvas::AddPolyline(int smoothing, bool closed)
 
 void Canvas::AddPolylineFromArrays(int n, const double* x, const double* y)
 {
-    d_.AddPolylineFromArrays(n, x, y);
+    // The profile's arrays count from 1; entry 0 carries nothing.
+    d_.AddPolylineFromArrays(n, x + 1, y + 1);
+    d_.ClearVertices();
 }
 
 int Canvas::AddBlockFile(const QString& file)

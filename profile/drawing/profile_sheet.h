@@ -49,6 +49,7 @@ public:
     void AddVertex(double x, double y, double z);
     void AddVertex2(double x, double y, double z, double prm, double startWidth, double endWidth);
     void AddPolyline(int smoothing, bool closed);
+    // An open polyline through (x[k], y[k]) for k = 1 .. n (entry 0 unused).
     void AddPolylineFromArrays(int n, const double* x, const double* y);
     // A block from a drawing file: its index, or -1 when none was loaded.
     int AddBlockFile(const QString& file);

@@ -613,6 +613,15 @@ TEST(ProfileWholeRoute, DrawnAndReadByEzdxf)
     ProfileDrawing run;
     run.DrawLongitudinalProfile(d);
     EXPECT_GT(doc.CountEntities(), 200);
+    // The ground line runs through the stakes, from the first at the origin.
+    const int ground = doc.layerIndex("Thien_Nhiend");
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.layer == ground) {
+            ASSERT_EQ(e.v.size(), 26u);
+            EXPECT_EQ(e.v[0].x, 1000);
+            EXPECT_NEAR(e.v[25].x, 1500, 1e-9);
+        }
+    });
     EXPECT_TRUE(QFile::exists(dir.filePath("routeNova.xle")));
     const QString out = dir.filePath("profile.dxf");
     QString error;
