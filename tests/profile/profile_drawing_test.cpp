@@ -410,12 +410,13 @@ TEST(ProfileBands, RulerAndGrid)
     EXPECT_EQ(labels.front(), "100");
     EXPECT_EQ(labels.back(), "113");
 
-    // The grid ends at the next multiple of its spacing; each line up is one metre at 1:100.
-    for (double tl2 : {100.0, 500.0}) {
+    // The grid ends at the next multiple of its spacing; each line up is one
+    // metre at 1:100 whatever the horizontal scale.
+    for (double tl1 : {500.0, 1000.0}) {
         Drawn g;
-        g.stakes({{0, 105}, {100, 107}});
-        g.run.Tl2 = tl2;
-        g.run.ComputeProfilePaperCoordinates(1000, tl2, 5134.7, 0);
+        g.stakes({{0, 105}, {100 * tl1 / 1000, 107}});
+        g.run.Tl2 = 100;
+        g.run.ComputeProfilePaperCoordinates(tl1, 100, 5134.7, 0);
         g.run.s.Datum = 100;
         g.run.s.Hmax = 107;
         g.run.AddProfileLayers();
@@ -424,9 +425,8 @@ TEST(ProfileBands, RulerAndGrid)
         ASSERT_FALSE(lines.empty());
         EXPECT_NEAR(lines[0]->v[1].x, 5240, 1e-9);
         const QStringList l = g.texts("Grids");
-        ASSERT_GE(l.size(), 2);
-        EXPECT_EQ(l[0], "100");
-        EXPECT_EQ(l[1], tl2 == 100 ? "101" : "105");
+        ASSERT_GE(l.size(), 3);
+        EXPECT_EQ(l.mid(0, 3), (QStringList{"100", "101", "102"})) << tl1;
     }
     // A spacing that is not positive draws nothing.
     Drawn none;
@@ -585,6 +585,32 @@ TEST(ProfileSheets, CutByLength)
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(xs[2 * k], 1000 + 390 * k, 1e-9);
     EXPECT_NEAR(run.ProfileEndX, 1000 + 390 * 3 + 40, 1e-9);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("sheets.dxf");
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc));
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('errors', len(doc.audit().errors))
+print('flags', len(doc.modelspace().query('TEXT[layer=="Lytrinh"]')))
+)");
+    EXPECT_EQ(r, (QStringList{"errors 0", "flags 8"}));
+}
+
+TEST(ProfileWholeRoute, NoCurvesNoNovaTable)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("flat.dcf");
+    typeRoute(d, {{"C1", 0, 10}, {"C2", 20, 11}, {"C3", 40, 12}});
+    CadDocument doc;
+    runHost().drawing = &doc;
+    TSTDTN().CheckBox6 = true;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    EXPECT_GT(doc.CountEntities(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("flatNova.xle")));
 }
 
 TEST(ProfileWholeRoute, DrawnAndReadByEzdxf)
@@ -636,6 +662,7 @@ c = Counter(e.dxf.layer for e in doc.modelspace())
 for k in sorted(c): print('layer', k, c[k])
 print('colour', doc.layers.get('Elevd').color, doc.layers.get('Stationd').color)
 print('style', doc.styles.get('TenTD').dxf.font)
+print('ground', ' '.join('%.3f,%.3f' % (p[0], p[1]) for p in list(doc.modelspace().query('LWPOLYLINE[layer=="Thien_Nhiend"]')[0].get_points())[:2]))
 print('inserts', len(doc.modelspace().query('INSERT')))
 )");
     ASSERT_FALSE(r.isEmpty());
@@ -646,4 +673,13 @@ print('inserts', len(doc.modelspace().query('INSERT')))
     EXPECT_TRUE(r.contains("layer Thien_Nhiend 1"));
     EXPECT_TRUE(r.contains("colour 2 1"));
     EXPECT_TRUE(r.contains("inserts 1")) << r.join('\n').toStdString();
+    EXPECT_TRUE(r.contains("style Arial") || r.contains("style arial.ttf")) << r.join('\n').toStdString();
+    double lowest = 1e9;
+    for (int i = 1; i <= 26; ++i)
+        lowest = std::min(lowest, d.ListTDTN[i].Hdt);
+    const double datum = std::trunc(lowest) - 5;
+    EXPECT_TRUE(r.contains(QStringLiteral("ground 1000.000,%1 1020.000,%2")
+                               .arg(5000 + (d.ListTDTN[1].Hdt - datum) * 10, 0, 'f', 3)
+                               .arg(5000 + (d.ListTDTN[2].Hdt - datum) * 10, 0, 'f', 3)))
+        << r.join('\n').toStdString();
 }
