@@ -67,6 +67,11 @@ void Canvas::AddLine(double x1, double y1, double z1, double x2, double y2, doub
     d_.AddLine(x1, y1, z1, x2, y2, z2);
 }
 
+void Canvas::AddArc(double x, double y, double z, double radius, double startAngle, double arcAngle)
+{
+    d_.AddArc(x, y, z, radius, startAngle * kRadToDeg, arcAngle * kRadToDeg);
+}
+
 void Canvas::AddArc3P(double x1, double y1, double z, double x2, double y2, double x3, double y3)
 {
     d_.AddArc3P(x1, y1, x2, y2, x3, y3, z);
@@ -118,6 +123,15 @@ int Canvas::AddBlockFile(const QString& file)
 void Canvas::AddInsBlock(int block, double x, double y, double z, double scale, double angle)
 {
     d_.AddInsBlock(block, x, y, z, scale, angle * kRadToDeg);
+}
+
+QString culvertStakePrefix(int languageItem)
+{
+    // "Cọc" in TCVN3: the letter ọ is the byte 0xE4.
+    const QString coc = QStringLiteral("C") + QChar(0xE4) + QStringLiteral("c");
+    if (languageItem == 1)
+        return QStringLiteral("STAKE:");
+    return languageItem == 0 ? coc + QStringLiteral("(Stake):") : coc + QLatin1Char(':');
 }
 
 QString datumPrefix(bool standard)

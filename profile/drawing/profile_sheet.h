@@ -41,6 +41,8 @@ public:
     void SetCurColor(int color);
     void SetCurTStyleByName(const QString& name);
     void AddLine(double x1, double y1, double z1, double x2, double y2, double z2);
+    // Counter-clockwise from `startAngle` over `arcAngle`, radians.
+    void AddArc(double x, double y, double z, double radius, double startAngle, double arcAngle);
     void AddArc3P(double x1, double y1, double z, double x2, double y2, double x3, double y3);
     void AddRect(double x, double y, double z, double width, double height, double angle);
     void AddText2(const QString& text, double x, double y, double z, int align, double height, double width,
@@ -201,6 +203,9 @@ void installProfileDrawing();
 QString chainageFlagText(double lt, int decimals);
 // The NOVA angle text of a curve: "150.30.15".
 QString novaAngleText(const CurveElement& e);
+// The label prefix of a culvert's centre stake by the language item, in the
+// TCVN3 bytes of the program's .Vn fonts: "Cäc:" (Cọc:), "STAKE:", "Cäc(Stake):".
+QString culvertStakePrefix(int languageItem);
 // "DATUM =" or "MSS =" (standard) and "DATUM:" or "MSS:" (other presets).
 QString datumPrefix(bool standard);
 

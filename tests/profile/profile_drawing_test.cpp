@@ -11,6 +11,7 @@
 
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/tcvn3.h"
 #include "platform/grid/grid_model.h"
 
 #include <QDir>
@@ -463,6 +464,9 @@ TEST(ProfileBands, SteppedGroundAndDatumLabels)
     EXPECT_EQ(t.texts("Tyle"), QStringList{"MSS = 99"});
     const auto g = t.run.GroundPointAtStake(6);
     EXPECT_EQ(g.M, 30);
+    EXPECT_EQ(platform::cad::tcvn3ToUnicode(culvertStakePrefix(2)), QStringLiteral("Cọc:"));
+    EXPECT_EQ(culvertStakePrefix(0).toLatin1(), QByteArray("C\xE4" "c(Stake):"));
+    EXPECT_EQ(culvertStakePrefix(1), "STAKE:");
     TSTDTN().RadioGroup1 = 1;
     EXPECT_EQ(datumPrefix(true), "DATUM =");
     EXPECT_EQ(datumPrefix(false), "DATUM:");

@@ -333,6 +333,11 @@ TTSTDTN* TSTDTNForm(QWidget* parent)
     return form;
 }
 
+void CreateTSTDTN(QWidget* mainWindow)
+{
+    TSTDTNForm(mainWindow);
+}
+
 void ShowTSTDTN(QWidget* parent)
 {
     TSTDTNForm(parent)->exec();

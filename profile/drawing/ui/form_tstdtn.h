@@ -62,6 +62,8 @@ private:
 
 // The form of the program (made on first use, with its defaults in force).
 TTSTDTN* TSTDTNForm(QWidget* parent = nullptr);
+// Made with the main window, so its defaults are in force from the start.
+void CreateTSTDTN(QWidget* mainWindow);
 // The ribbon's "Đặt thông số TDTN".
 void ShowTSTDTN(QWidget* parent = nullptr);
 
