@@ -92,7 +92,10 @@ void ProfileDrawing::DrawLongitudinalProfile(profile::ProfileDocument& d)
 
 void ProfileDrawing::DrawCutProfiles(profile::ProfileDocument& d)
 {
-    DrawProfileSheets(d, runHost().cutAtMarks);
+    if (runHost().cutAtMarks)
+        DrawProfileSheetsByMarks(d);
+    else
+        DrawProfileSheetsByLength(d);
 }
 
 void ProfileDrawing::DrawCrossSections(profile::ProfileDocument&)

@@ -151,7 +151,10 @@ public:
 
     // ---- the runs of the profile
     void DrawWholeRouteProfile(profile::ProfileDocument& d, double xdau, double ydau, double tl1, double tl2);
+    // Sheets of a fixed real length, or ending at the stakes ticked in "Cắt".
     void DrawProfileSheets(profile::ProfileDocument& d, bool byMarks);
+    void DrawProfileSheetsByLength(profile::ProfileDocument& d) { DrawProfileSheets(d, false); }
+    void DrawProfileSheetsByMarks(profile::ProfileDocument& d) { DrawProfileSheets(d, true); }
 
     // ---- drawing pieces (into `canvas`)
     void AddProfileLayers();

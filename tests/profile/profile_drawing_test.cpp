@@ -601,6 +601,33 @@ print('flags', len(doc.modelspace().query('TEXT[layer=="Lytrinh"]')))
     EXPECT_EQ(r, (QStringList{"errors 0", "flags 8"}));
 }
 
+TEST(ProfileSheets, CutAtTheMarkedStakes)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    std::vector<std::tuple<QString, double, double>> rows;
+    for (int i = 0; i <= 10; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i), 20.0 * i, 10});
+    typeRoute(d, rows);
+    d.GridTracdoc.setCell(profile::kColCat, 0, QStringLiteral("Cắt"));
+    for (int r = 1; r <= 11; ++r)
+        d.GridTracdoc.addCheckBox(profile::kColCat, r, r == 4 || r == 8);
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().cutAtMarks = true;
+    DrawingParameters().profileKind = 1;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    QStringList flags;
+    const int li = doc.layerIndex("Lytrinh");
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.layer == li && e.type == EntityType::Text)
+            flags.append(e.text);
+    });
+    EXPECT_EQ(flags, (QStringList{"Km:0+0.00", "Km:0+60.00", "Km:0+60.00", "Km:0+140.00", "Km:0+140.00", "Km:0+200.00"}));
+    EXPECT_TRUE(d.ListTDTN[4].CheckCC);
+}
+
 TEST(ProfileWholeRoute, NoCurvesNoNovaTable)
 {
     SettingsGuard guard;
