@@ -228,6 +228,16 @@ int main(int argc, char** argv)
         page->form().Edit2->setText(QStringLiteral("100"));
         w.runCommand(QStringLiteral("sBitBtn1"));
         shot(QStringLiteral("15_profile_sheets"));
+        // The A1 preset with its distance grid, whole route.
+        profile_drawing_ui::TTSTDTN* f = profile_drawing_ui::TSTDTNForm(&w);
+        f->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("15"));
+        f->Edit1Change();
+        f->OKClick();
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        page->form().RadioGroup2Item0->click();
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("16_profile_a1"));
     }
     return 0;
 }
