@@ -24,6 +24,9 @@ QString fmt(double x, int w, int d)
     return platform::formatFixed(x, d, w);
 }
 
+// More grid lines or ruler ticks than any sheet holds.
+constexpr double kMaxMarks = 100000;
+
 bool whole(double x)
 {
     return std::abs(x - std::round(x)) < 1e-9;
@@ -254,6 +257,9 @@ void ProfileDrawing::DrawProfileGrid()
     const double Xe = whole(xn / S) ? xn : (std::trunc(xn / S) + 1) * S;
     // Each line up is S paper millimetres: S · Tl2 / 1000 metres.
     const double stepM = S * Tl2 / 1000;
+    // A frame no sheet holds (a height or spacing typed wrong) gets no grid.
+    if (!std::isfinite(top) || !std::isfinite(Xe) || (top - y0) / S > kMaxMarks || (Xe - xL) / S > kMaxMarks)
+        return;
     double yT = y0;
     for (int k = 0;; ++k) {
         const double y = y0 + k * S;
@@ -279,6 +285,8 @@ void ProfileDrawing::DrawProfileRuler()
     const double y0 = bandY(0);
     const double xc = s.StartXCopy;
     const double top = (std::trunc(s.Hmax) + 1 - s.Datum) * 1000 / Tl2 + y0;
+    if (!std::isfinite(top) || (top - y0) / (100 / Tl2) > kMaxMarks)
+        return;
     c.ClearVertices();
     c.AddVertex2(xc - 10, y0, 0, 0, 0.5, 0.5);
     c.AddVertex2(xc - 10, top, 0, 0, 0.5, 0.5);
@@ -449,6 +457,8 @@ void ProfileDrawing::DrawProfileBandTexts(double x0, double tl1, double tl2)
         c.SetCurTStyleByName(QStringLiteral("Textlt"));
         const double lt1 = s.StartChainage, ltn = s.chainages[n];
         double q = whole(lt1 / 1000) ? lt1 : std::trunc(lt1 / 100) * 100 + 100;
+        if (!std::isfinite(q) || (ltn - q) / 100 > kMaxMarks)
+            q = ltn + 1;   // more marks than a profile holds: none
         for (; q <= ltn; q += 100) {
             const QString t = whole(q / 1000)
                                   ? QStringLiteral("KM") + QString::number(qint64(std::llround(q / 1000)))

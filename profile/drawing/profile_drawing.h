@@ -71,8 +71,8 @@ struct ProfileDrawingParameters {
     int decimals = 2;
     double secondReal = 7.5;
     bool hydrology = false, saveShifted = false, oldLine = false, curveFile = false;
-    int languageCode = 2;
-    double languageLength = 310;
+    int languageCode = 0;          // Vietnamese, the form's default
+    double languageLength = 334;
     int fixed16 = 78;
     int profileKind = 0;         // 0 one profile, 1 cut by paper length
     bool frames = false;         // "Xếp khung, chiều cao:"

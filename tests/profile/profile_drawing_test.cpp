@@ -519,6 +519,16 @@ TEST(ProfileBands, BandTextsAndFlags)
         en.run.DrawProfileBandTexts(0, 1000, 100);
         EXPECT_TRUE(en.texts("Tyle").contains("DATUM =102"));
     }
+    {
+        // Chainages typed wrong draw no endless marks.
+        Drawn t;
+        t.stakes({{0, 100}, {1e15, 101}});
+        t.run.ChooseProfileDatum();
+        t.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+        t.run.AddProfileLayers();
+        t.run.DrawProfileBandTexts(0, 1000, 100);
+        EXPECT_TRUE(t.texts("Stationd").isEmpty());
+    }
     EXPECT_EQ(chainageFlagText(1999.999, 2), "Km:2+0.00");
     EXPECT_EQ(chainageFlagText(-20, 2), "Km:-0+20.00");
     EXPECT_EQ(chainageFlagText(0, 2), "Km:0+0.00");
