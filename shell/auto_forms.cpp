@@ -7,6 +7,7 @@
 #include "drawing/ui/point_forms.h"
 #include "monitoring/ui/form_ve_bd_lun.h"
 #include "monitoring/ui/form_ve_cdn.h"
+#include "profile/drawing/ui/form_tstdtn.h"
 #include "profile/editor/ui/option_ad_tdoc.h"
 #include "route/alignment/ui/route_forms.h"
 #include "shell/services/program_values.h"
@@ -46,7 +47,7 @@ void createFormAddPointAuto(QWidget* mainWindow)
 const std::vector<AutoCreatedForm>& autoCreatedForms()
 {
     static const std::vector<AutoCreatedForm> forms = {
-        {"TFrameGMaps", -1, {}}, {"TFormtdtd2b", -1, route_alignment_ui::CreateFormtdtd2b}, {"TTSTDTN", -1, {}}, {"TLuachonTD", -1, {}},
+        {"TFrameGMaps", -1, {}}, {"TFormtdtd2b", -1, route_alignment_ui::CreateFormtdtd2b}, {"TTSTDTN", -1, profile_drawing_ui::CreateTSTDTN}, {"TLuachonTD", -1, {}},
         {"TDTSSDK", -1, {}}, {"TPortDrvForm", -1, {}}, {"TTSDPC", -1, {}}, {"TThuyvan", -1, {}},
         {"TFormSetTL", -1, {}}, {"TFormSetTLK", -1, {}}, {"TFormThietLapTuyen", -1, {}}, {"TFormCalculate", -1, {}},
         {"TFormAddName", -1, {}}, {"TFormDatChitieuLuoiMB", -1, {}}, {"TFormKBSLDMia", -1, {}},

@@ -38,6 +38,8 @@
 #include "route/alignment/ui/lt_form.h"
 #include "route/alignment/ui/route_forms.h"
 #include "route/alignment/ui/route_commands.h"
+#include "profile/drawing/profile_sheet.h"
+#include "profile/drawing/ui/form_tstdtn.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "network/plane/ui/form_tinhnguoc_bsmb.h"
@@ -53,6 +55,7 @@
 #include "platform/core/errors.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QAction>
 #include <QFileInfo>
@@ -669,6 +672,17 @@ PageRow profilePage()
     row.commands[QStringLiteral("T15")] = onPage(&TFrameProfileSection::CTDocaoTDTN);
     row.commands[QStringLiteral("P1")] = onPage(&TFrameProfileSection::PhDocaoTDTN);
     row.commands[QStringLiteral("D1")] = onPage(&TFrameProfileSection::OpenReName);
+    // "Vẽ TDTN" draws the profile; "Đặt thông số TDTN" shows the drawing's settings.
+    profile_drawing::installProfileDrawing();
+    row.commands[QStringLiteral("sBitBtn3")] = [] {
+        profile_drawing_ui::TTSTDTN* form = profile_drawing_ui::TSTDTNForm(MainForm);
+        form->onCheckBox4 = [](bool on) {
+            if (TFrameProfileSection* f = ProfileFrame())
+                if (auto* b = f->findChild<QCheckBox*>(QStringLiteral("sCheckBox3")))
+                    b->setChecked(on);
+        };
+        form->exec();
+    };
     if (profile::installedRouteStakeOut())
         row.commands[QStringLiteral("BitBtnSetupAndRaidiem")] = onPage(&TFrameProfileSection::Raituyendiem);
     return row;

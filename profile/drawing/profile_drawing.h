@@ -17,18 +17,36 @@ namespace profile_drawing {
 // the profile page reads, with the form's defaults.
 struct DrawingSettings {
     bool CBoxTimPC = false;   // "Thêm điểm tim phân kỳ"
+    bool CBoxChenTimPC = true; // "Chèn ký hiệu tim tại tim phân kỳ"
     bool CheckBox5 = false;   // "Tính tổng chiều dài trắc dọc, trắc ngang và cống"
+    bool sCheckBox2 = false;  // "Không tính cọc đầu tiên trùng với cọc cuối đoạn trước"
     QString Edit5 = QStringLiteral("2"); // decimals "Bản vẽ và kết quả tính toán"
     double Edit6 = 7.5;
-    bool CheckBox2 = false;   // "Chèn thuỷ văn trên trắc dọc"
+    bool CheckBox2 = true;    // "Chèn thuỷ văn trên trắc dọc"
     bool CheckBox1 = false;   // " Save file dịch tim khi chạy"
     bool CheckBox3 = false;   // "Thể hiện đường cũ trên trắc ngang"
     bool CheckBox10 = false;  // "Tạo file yếu tố đường cong khi chạy trắc dọc"
-    int RadioGroup1 = 0;      // labels: 0 both languages, 1 English, 2 Vietnamese
+    int RadioGroup1 = 2;      // labels: 0 both languages, 1 English, 2 Vietnamese
     bool sCheckBox3 = true;   // "Ghi định dạng NOVA giữ nguyên lý trình"
-    // Written by the page.
-    bool CBoxMssCD = true;    // "Cố định mức so sánh trắc dọc"
-    bool CBoxMssCDTN = true;  // "Cố định mức so sánh trắc ngang"
+    bool CheckBox6 = false;   // "Ghi file bảng trắc dọc cho NOVA"
+    bool CheckBox15 = false;  // "Vẽ thước cao độ đầu trắc dọc "
+    bool CheckBox12 = false;  // "Vẽ lưới khoảng cách:"
+    QString Edit7 = QStringLiteral("10"); // spacing of the distance grid, mm
+    bool CheckBox11 = true;   // "Vẽ ghi chú trắc dọc "
+    bool CheckBox14 = true;   // "Vẽ ghi chú trắc ngang"
+    bool CheckBox16 = false;  // "Tách TN thành 2 phần; điểm ghép nối cách tim:"
+    int KCGN = 0;
+    QString ComboBox1 = QStringLiteral("DauV.dwg"); // "Khối đầu trắc dọc:"
+    bool CheckBox13 = false;  // "Thể hiện đầu trắc ngang"
+    QString ComboBox2 = QStringLiteral("DauTNV.dwg"); // "Khối đầu trắc ngang:"
+    bool CheckBoxCLCD = false; // "Thể hiện thêm cự ly cộng dồn "
+    bool CheckBox17 = false;  // "Sắp xếp trắc ngang trên 1 cột"
+    bool CheckBoxTDCTN = false; // "Vẽ thước độ cao trắc ngang"
+    bool CheckBox20 = false;  // "Đặt lý trình tại tim bằng 0"
+    bool sCheckBox1 = false;  // " Ghi số liệu các cọc chỉ vẽ trắc ngang"
+    // Written by the page too (its "Xếp khung" box unticks them).
+    bool CBoxMssCD = false;   // "Cố định mức so sánh trắc dọc"
+    bool CBoxMssCDTN = false; // "Cố định mức so sánh trắc ngang"
     bool CheckBox4 = false;   // "Vẽ trắc dọc cống khi vẽ trắc ngang"
 };
 DrawingSettings& TSTDTN();
@@ -53,8 +71,8 @@ struct ProfileDrawingParameters {
     int decimals = 2;
     double secondReal = 7.5;
     bool hydrology = false, saveShifted = false, oldLine = false, curveFile = false;
-    int languageCode = 2;
-    double languageLength = 310;
+    int languageCode = 0;          // Vietnamese, the form's default
+    double languageLength = 334;
     int fixed16 = 78;
     int profileKind = 0;         // 0 one profile, 1 cut by paper length
     bool frames = false;         // "Xếp khung, chiều cao:"

@@ -4,6 +4,7 @@
 #include "profile/editor/ui/value_dialogs.h"
 
 #include "profile/drawing/profile_drawing.h"
+#include "profile/drawing/profile_sheet.h"
 #include "profile/editor/cell_entry.h"
 #include "profile/editor/chainage_exports.h"
 #include "profile/editor/chainage_operations.h"
@@ -26,6 +27,7 @@
 #include "common/ui/amemo.h"
 #include "common/ui/code_editor.h"
 #include "common/ui/log.h"
+#include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
@@ -1129,6 +1131,22 @@ OptionPanel panelOf(const Ui::TFrameProfileSection& u)
     return o;
 }
 
+// What the drawing runs borrow of the page: its drawing tab, its own
+// choices, the picked point and its questions.
+void lendDrawingHost(Ui::TFrameProfileSection& u, const profile::ProfileDocument& d, bool picked, double x, double y)
+{
+    profile_drawing::RunHost& h = profile_drawing::runHost();
+    h.drawing = DrawingFrameProfile ? DrawingFrameProfile->document() : nullptr;
+    h.cutAtMarks = d.settings.sCheckBox5;
+    h.framed = u.CheckBox1->isChecked() && u.EditCaoTD->isVisibleTo(u.PanelOptions);
+    h.picked = picked;
+    h.pickX = x;
+    h.pickY = y;
+    h.supportFolder = platform::programPath(QStringLiteral("Support"));
+    h.ask = [](const QString& caption, const QString& text) { return platform::askYesNo(caption, text); };
+    h.report = [](const QString& text) { platform::showMessage(kCaption, text, platform::DialogIcon::Warning); };
+}
+
 } // namespace
 
 void TFrameProfileSection::Run()
@@ -1188,6 +1206,7 @@ void TFrameProfileSection::RunVeTDTN()
         return;
     }
     CreadFrameDrawTDTN();
+    lendDrawingHost(*ui_, *doc_, false, 0, 0);
     if (!HasShiftedSectionCentre(*doc_) && ui_->sCheckBox2->isChecked())
         runs->DrawLongitudinalProfile(*doc_);
     if (HasCrossSections(*doc_))
@@ -1203,7 +1222,7 @@ void TFrameProfileSection::RunVeTDTN()
         runs->WriteLengthSummary(doc_->FileNameDCF);
 }
 
-void TFrameProfileSection::RunVeTDTN1(double, double)
+void TFrameProfileSection::RunVeTDTN1(double x, double y)
 {
     if (!NothingToDrawText(*doc_).isEmpty())
         return;
@@ -1216,6 +1235,7 @@ void TFrameProfileSection::RunVeTDTN1(double, double)
         platform::showMessage(kCaption, profile_drawing::unavailableText());
         return;
     }
+    lendDrawingHost(*ui_, *doc_, true, x, y);
     if (!HasShiftedSectionCentre(*doc_) && ui_->sCheckBox2->isChecked())
         runs->DrawLongitudinalProfile(*doc_);
     if (HasCrossSections(*doc_))

@@ -118,7 +118,7 @@ TEST_F(LevellingTab, ShowingTheTabLaysItOutAndSwitchesTheRibbon)
     EXPECT_EQ(page->tabs()->tabText(2), kGeneralLevellingCaption);
 }
 
-TEST_F(LevellingTab, TheRibbonsRunComputesTheTableAndSaysWhatTheProfileTabsLack)
+TEST_F(LevellingTab, TheRibbonsRunComputesTheTableAndDrawsTheProfileOnTheProfileTabs)
 {
     page->tabs()->setCurrentIndex(2);
     page->FileNameDC = dir.filePath(QStringLiteral("levels.prn"));
@@ -132,7 +132,7 @@ TEST_F(LevellingTab, TheRibbonsRunComputesTheTableAndSaysWhatTheProfileTabsLack)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("levels.cdo"))));
     EXPECT_TRUE(dialogs.asked().empty());
 
-    // On the profile tab the drawing is not there yet, and the user hears so.
+    // On the profile tab the same button draws the profile into the drawing tab.
     page->tabs()->setCurrentIndex(0);
     ProfileDocument& d = page->document();
     for (int k = 1; k <= 2; ++k) {
@@ -144,8 +144,8 @@ TEST_F(LevellingTab, TheRibbonsRunComputesTheTableAndSaysWhatTheProfileTabsLack)
         GetRowValues(d, k);
     }
     button("sBitBtn1")->click();
-    ASSERT_FALSE(dialogs.asked().empty());
-    EXPECT_TRUE(lastText().contains(QStringLiteral("chưa có trong phiên bản này"))) << lastText().toStdString();
+    EXPECT_TRUE(dialogs.asked().empty()) << lastText().toStdString();
+    EXPECT_EQ(page->tabs()->currentIndex(), 1);
 }
 
 TEST_F(LevellingTab, ReadingCountWarningsOfARunAreShownTogetherAfterIt)

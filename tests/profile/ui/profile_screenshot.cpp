@@ -7,6 +7,10 @@
 #include "profile/editor/ui/frame_profile_section.h"
 #include "profile/editor/ui/value_dialogs.h"
 #include "profile/editor/ui/option_ad_tdoc.h"
+#include "profile/drawing/ui/form_tstdtn.h"
+
+#include "drawing/ui/frame_drawing.h"
+#include "shell/services/result_tabs.h"
 
 #include "ui_frame_profile_section.h"
 
@@ -21,7 +25,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -192,5 +199,45 @@ int main(int argc, char** argv)
         profile::ShowFOptionAdTDoc(parent);
         return true;
     });
+    // The drawing settings form, standard and A1 sheets.
+    {
+        profile_drawing_ui::TTSTDTN* f = profile_drawing_ui::TSTDTNForm(&w);
+        f->show();
+        settle();
+        f->grab().save(QDir(out).filePath(tag + QStringLiteral("_13_tstdtn_standard.png")));
+        f->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("15"));
+        f->Edit1Change();
+        settle();
+        f->grab().save(QDir(out).filePath(tag + QStringLiteral("_13_tstdtn_a1.png")));
+        f->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("12"));
+        f->Edit1Change();
+        f->findChild<QRadioButton*>(QStringLiteral("RadioGroup1Item2"))->click();
+        f->findChild<QCheckBox*>(QStringLiteral("CheckBox12"))->setChecked(false);
+        f->OKClick();
+    }
+    // The profile drawn from the page: the whole route, then cut into sheets.
+    w.DropFiles({dir.filePath(QStringLiteral("route.dcfx"))});
+    page->tabs()->setCurrentIndex(0);
+    w.runCommand(QStringLiteral("sBitBtn1"));
+    shot(QStringLiteral("14_profile_whole"));
+    if (DrawingFrameProfile) {
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        page->form().RadioGroup2Item1->click();
+        page->form().ComboBox1->setCurrentText(QStringLiteral("500"));
+        page->form().Edit2->setText(QStringLiteral("100"));
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("15_profile_sheets"));
+        // The A1 preset with its distance grid, whole route.
+        profile_drawing_ui::TTSTDTN* f = profile_drawing_ui::TSTDTNForm(&w);
+        f->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("15"));
+        f->Edit1Change();
+        f->OKClick();
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        page->form().RadioGroup2Item0->click();
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("16_profile_a1"));
+    }
     return 0;
 }

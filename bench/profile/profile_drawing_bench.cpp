@@ -1,0 +1,194 @@
+// The longitudinal profile of a 50 km road: 2,501 stakes every 20 m with 100
+// curves, drawn whole, cut into 150 sheets of 334 m, and its drawing written
+// as DXF beside ezdxf writing the same entities (min and median of 3, with
+// the ratio); and 10^4 layer and text style calls of the band driver.
+#include "profile/drawing/drawing_settings.h"
+#include "profile/drawing/profile_sheet.h"
+#include "profile/editor/profile_documents.h"
+
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "platform/core/shell_ops.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+using namespace profile_drawing;
+using platform::cad::CadDocument;
+
+namespace {
+
+constexpr int kStakes = 2501;
+constexpr double kPi = 3.14159265358979323846;
+
+std::unique_ptr<profile::ProfileDocument> road()
+{
+    auto d = std::make_unique<profile::ProfileDocument>();
+    d->GridTracdoc.setRowCount(kStakes + 1);
+    while (d->stakeCount() < kStakes + 1)
+        profile::AddNew(*d);
+    for (int k = 1; k <= kStakes; ++k) {
+        auto& g = d->GridTracdoc;
+        g.setCell(profile::kColTen, k, QStringLiteral("K%1").arg(k));
+        g.setCell(profile::kColLt, k, QString::number(20 * (k - 1)));
+        g.setCell(profile::kColH, k, QString::number(100 + 8 * std::sin(k / 40.0), 'f', 2));
+        profile::GetRowValues(*d, k);
+        // 100 curves, one every 25 stakes, turning both ways.
+        if (k % 25 == 12) {
+            auto& s = d->ListTDTN[size_t(k)];
+            s.Gocc = (k / 25 % 2 ? 160.0 : 200.0) * kPi / 180;
+            s.BK = 300;
+            s.LN = k / 25 % 3 ? 50 : 0;
+            s.Di = QStringLiteral("D%1").arg(k / 25 + 1);
+        }
+    }
+    return d;
+}
+
+void draw(CadDocument& doc, profile::ProfileDocument& d, int kind)
+{
+    runHost().drawing = &doc;
+    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    DrawingParameters().profileKind = kind;
+    DrawingParameters().realLength = 334;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+}
+
+void BM_WholeProfile(benchmark::State& st)
+{
+    auto d = road();
+    for (auto _ : st) {
+        CadDocument doc;
+        draw(doc, *d, 0);
+        benchmark::DoNotOptimize(doc.CountEntities());
+    }
+}
+BENCHMARK(BM_WholeProfile)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false);
+
+void BM_CutInto150Sheets(benchmark::State& st)
+{
+    auto d = road();
+    for (auto _ : st) {
+        CadDocument doc;
+        draw(doc, *d, 1);
+        benchmark::DoNotOptimize(doc.CountEntities());
+    }
+}
+BENCHMARK(BM_CutInto150Sheets)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+void BM_LayersAndStyles(benchmark::State& st)
+{
+    CadDocument doc;
+    Canvas c(doc);
+    ProfileDrawing run;
+    run.canvas = &c;
+    for (auto _ : st)
+        for (int i = 0; i < 10000 / 28; ++i)   // 17 layers and 11 styles a call
+            run.AddProfileLayers();
+}
+BENCHMARK(BM_LayersAndStyles)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// The entities of the drawing as lines of a text file for ezdxf.
+void dumpEntities(const CadDocument& doc, const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QTextStream o(&f);
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        const QString layer = doc.LayerGetName(e.layer);
+        switch (e.type) {
+        case platform::cad::EntityType::Line:
+            o << "L\t" << layer << '\t' << e.v[0].x << '\t' << e.v[0].y << '\t' << e.v[1].x << '\t' << e.v[1].y << '\n';
+            break;
+        case platform::cad::EntityType::Polyline: {
+            o << "P\t" << layer;
+            for (const auto& v : e.v)
+                o << '\t' << v.x << '\t' << v.y;
+            o << '\n';
+            break;
+        }
+        case platform::cad::EntityType::Text:
+            o << "T\t" << layer << '\t' << e.v[0].x << '\t' << e.v[0].y << '\t' << e.height << '\t' << e.rotation << '\t'
+              << QString(e.text).replace('\t', ' ') << '\n';
+            break;
+        case platform::cad::EntityType::Arc:
+            o << "A\t" << layer << '\t' << e.v[0].x << '\t' << e.v[0].y << '\t' << e.radius << '\t' << e.startAngle << '\t'
+              << e.startAngle + e.sweep << '\n';
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+const char* kEzdxf = R"(
+import sys, time, ezdxf
+rows = [l.rstrip('\n').split('\t') for l in open(sys.argv[1], encoding='utf-8')]
+times = []
+for _ in range(3):
+    t = time.perf_counter()
+    doc = ezdxf.new('R2007')
+    msp = doc.modelspace()
+    for r in rows:
+        if r[0] == 'L': msp.add_line((float(r[2]), float(r[3])), (float(r[4]), float(r[5])), dxfattribs={'layer': r[1]})
+        elif r[0] == 'P':
+            v = list(map(float, r[2:])); msp.add_lwpolyline(list(zip(v[0::2], v[1::2])), dxfattribs={'layer': r[1]})
+        elif r[0] == 'T': msp.add_text(r[6], dxfattribs={'layer': r[1], 'insert': (float(r[2]), float(r[3])), 'height': float(r[4]), 'rotation': float(r[5])})
+        elif r[0] == 'A': msp.add_arc((float(r[2]), float(r[3])), float(r[4]), float(r[5]), float(r[6]), dxfattribs={'layer': r[1]})
+    doc.saveas(sys.argv[2])
+    times.append(time.perf_counter() - t)
+times.sort()
+print(times[0], times[1])
+)";
+
+void compareWithEzdxf()
+{
+    auto d = road();
+    CadDocument doc;
+    draw(doc, *d, 0);
+    QTemporaryDir dir;
+    std::vector<double> ours;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        platform::cad::writeDxfFile(dir.filePath("ours.dxf"), doc);
+        ours.push_back(t.nsecsElapsed() / 1e9);
+    }
+    std::sort(ours.begin(), ours.end());
+    dumpEntities(doc, dir.filePath("entities.txt"));
+    using namespace std::chrono_literals;
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
+                                        {QStringLiteral("-c"), QString::fromLatin1(kEzdxf), dir.filePath("entities.txt"),
+                                         dir.filePath("ezdxf.dxf")},
+                                        {}, 600s);
+    const QStringList t = QString::fromUtf8(r.standardOutput).split(' ');
+    std::printf("whole profile DXF: %d entities; ours min %.3f s median %.3f s", doc.CountEntities(), ours[0], ours[1]);
+    if (t.size() == 2) {
+        const double emin = t[0].toDouble(), emed = t[1].toDouble();
+        std::printf("; ezdxf min %.3f s median %.3f s; ezdxf/ours (median) %.1f\n", emin, emed, emed / ours[1]);
+    } else {
+        std::printf("; ezdxf did not run: %s\n", r.standardError.constData());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    compareWithEzdxf();
+    return 0;
+}

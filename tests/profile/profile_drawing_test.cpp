@@ -1,0 +1,726 @@
+// The longitudinal profile drawing: the form's helpers and presets, the datum
+// and its steps, crowded labels, stake order, curve elements, the band table
+// and its texts, the curve band, the files beside the document, and a whole
+// run drawn into a drawing that ezdxf reads and audits.
+
+#include "profile/drawing/drawing_settings.h"
+#include "profile/drawing/profile_sheet.h"
+#include "profile/editor/profile_documents.h"
+#include "tests/profile/profile_fixture.h"
+#include "tests/route/ezdxf_script.h"
+
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "platform/cad/tcvn3.h"
+#include "platform/grid/grid_model.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace profile_drawing;
+using platform::cad::CadDocument;
+using platform::cad::Entity;
+using platform::cad::EntityType;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Restores the program-wide settings every test may change.
+struct SettingsGuard {
+    DrawingValues values = drawingValues();
+    DrawingSettings controls = TSTDTN();
+    ProfileDrawingParameters params = DrawingParameters();
+    RunHost host = runHost();
+    ~SettingsGuard()
+    {
+        drawingValues() = values;
+        TSTDTN() = controls;
+        DrawingParameters() = params;
+        runHost() = host;
+    }
+};
+
+// A run drawing into its own document.
+struct Drawn {
+    CadDocument doc;
+    Canvas canvas{doc};
+    ProfileDrawing run;
+    Drawn() { run.canvas = &canvas; }
+
+    void stakes(const std::vector<std::pair<double, double>>& ltH)
+    {
+        run.s.clear();
+        int k = 0;
+        for (auto [lt, h] : ltH)
+            run.s.append(QStringLiteral("C%1").arg(++k), lt, h, QString());
+    }
+    std::vector<const Entity*> on(const QString& layer, EntityType type) const
+    {
+        std::vector<const Entity*> v;
+        const int li = doc.layerIndex(layer);
+        doc.forEachEntity([&](const Entity& e) {
+            if (e.layer == li && e.type == type)
+                v.push_back(&e);
+        });
+        return v;
+    }
+    QStringList texts(const QString& layer) const
+    {
+        QStringList t;
+        for (const Entity* e : on(layer, EntityType::Text))
+            t.append(e->text);
+        return t;
+    }
+};
+
+// Stakes typed into a document's grid (name, chainage, height, apex angle in
+// degrees, radius, transition).
+void typeRoute(profile::ProfileDocument& d, const std::vector<std::tuple<QString, double, double>>& rows)
+{
+    int k = 0;
+    for (const auto& [name, lt, h] : rows)
+        profile_test::typeStake(d, ++k, name, QString::number(lt, 'f', 3), QString::number(h, 'f', 3));
+}
+
+} // namespace
+
+TEST(ProfileDrawingSettings, LengthTextsAndMetreUnit)
+{
+    EXPECT_DOUBLE_EQ(GetLengthValue(QStringLiteral("0.1m"), 0.1), 0.1);
+    EXPECT_DOUBLE_EQ(GetLengthValue(QStringLiteral("7,625 m"), 0.1), 7.625);
+    EXPECT_DOUBLE_EQ(GetLengthValue(QStringLiteral("x"), 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(GetLengthValue(QStringLiteral(" 0.25 "), 0.1), 0.25);
+    EXPECT_EQ(AppendMetreUnit(QStringLiteral("0.2")), QStringLiteral("0.2m"));
+    EXPECT_EQ(AppendMetreUnit(QStringLiteral("0.2M")), QStringLiteral("0.2M"));
+    EXPECT_EQ(AppendMetreUnit(QStringLiteral("  ")), QString());
+}
+
+TEST(ProfileDrawingSettings, PresetsAndHeaderBlocks)
+{
+    const auto a1 = presetFor(QStringLiteral("15"));
+    ASSERT_TRUE(a1);
+    EXPECT_TRUE(a1->a1);
+    std::map<QString, QString> f(a1->fields.begin(), a1->fields.end());
+    EXPECT_EQ(f["Edit2"], "15");
+    EXPECT_EQ(f["Edit14"], "75");
+    EXPECT_EQ(f["Edit12"], "3.5");
+    EXPECT_EQ(f["Edit20"], "3");
+    EXPECT_EQ(presetFor(QStringLiteral(" 12 "))->fields.front().second, "7");
+    EXPECT_FALSE(presetFor(QStringLiteral("13")));
+    EXPECT_EQ(profileHeaderBlock(2, QStringLiteral("12")), "DauV.dwg");
+    EXPECT_EQ(profileHeaderBlock(0, QStringLiteral("12")), "DauVE.dwg");
+    // Any text but "12" takes the A1 blocks.
+    EXPECT_EQ(profileHeaderBlock(1, QStringLiteral("13")), "DauEA1.dwg");
+    EXPECT_EQ(sectionHeaderBlock(2, true, true), "DauTNVA2.dwg");
+    EXPECT_EQ(sectionHeaderBlock(0, false, false), "DauTNVE.dwg");
+}
+
+TEST(ProfileDrawingRun, BandLeadFollowsHeaderLength)
+{
+    SettingsGuard guard;
+    ProfileDrawing run;
+    for (auto [length, lead] : {std::pair{30.0, 10.0}, {29.0, 5.0}, {30.5, 5.0}, {75.0, 5.0}}) {
+        drawingValues().ProfileHeaderLength = length;
+        run.takeSettings();
+        EXPECT_EQ(run.BandLineLead, lead) << length;
+    }
+}
+
+TEST(ProfileDrawingRun, OneNamedStakeDrawsNothing)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    typeRoute(d, {{"C1", 0, 10}});
+    CadDocument doc;
+    runHost().drawing = &doc;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    EXPECT_EQ(doc.CountEntities(), 0);
+}
+
+TEST(ProfileDatum, ChosenFromTheHeights)
+{
+    SettingsGuard guard;
+    ProfileDrawing run;
+    struct Case {
+        double lo, hi, datum;
+    } cases[] = {{100.4, 110.9, 95}, {100.4, 120.0, 98}, {-3.6, 5.0, -8}};
+    for (const Case& c : cases) {
+        run.s.clear();
+        run.s.append("A", 0, c.lo, {});
+        run.s.append("B", 20, c.hi, {});
+        run.ChooseProfileDatum();
+        EXPECT_EQ(run.s.Datum, c.datum) << c.lo << " " << c.hi;
+    }
+    // A fixed datum wins and makes no steps.
+    TSTDTN().CBoxMssCD = true;
+    drawingValues().FixedProfileDatum = 50;
+    run.s.mss.emplace();
+    run.ChooseProfileDatum();
+    run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+    EXPECT_EQ(run.s.Datum, 50);
+    EXPECT_TRUE(run.s.mss->empty());
+}
+
+TEST(ProfileDatum, StepsKeepTheGroundInTheFrame)
+{
+    SettingsGuard guard;
+    drawingValues().ProfileCurveBandWidth = 20;   // bands 12+7+12+5+5+20 = 61
+    ProfileDrawing run;
+    run.Tl2 = 100;
+    run.totalHeight = 250;
+    run.s.clear();
+    int k = 0;
+    for (double h : {100.0, 105.0, 125.0, 126.2}) {
+        ++k;
+        run.s.append(QString::number(k), 20.0 * k, h, {});
+    }
+    run.ChooseProfileDatum();
+    run.s.mss.emplace();
+    run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+    EXPECT_EQ(*run.s.mss, (std::vector<TMss>{{1, 98}, {2, 105}, {3, 125}}));
+    EXPECT_EQ(run.s.Datum, 98);
+}
+
+TEST(ProfileDatum, CrowdedLabelsSpread)
+{
+    SettingsGuard guard;
+    ProfileDrawing run;
+    run.s.clear();
+    for (int i = 0; i < 4; ++i)
+        run.s.append("", i, 10, {});
+    // 1 mm apart at 1:1000.
+    run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+    const std::vector<double> want{-1.1, 1, 3.1, 5.2};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_NEAR(run.s.LabelX[i], want[i - 1], 1e-9) << i;
+}
+
+TEST(ProfileStakes, OutOfOrderStakeAsksAndSorts)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    typeRoute(d, {{"C1", 0, 10}, {"C2", 50, 11}, {"C3", 40, 12}, {"C4", 100, 13}});
+    QString asked;
+    runHost().ask = [&](const QString& caption, const QString& text) {
+        EXPECT_EQ(caption, QStringLiteral("VẼ TRẮC DỌC, TRẮC NGANG"));
+        asked = text;
+        return true;
+    };
+    ProfileDrawing run;
+    EXPECT_TRUE(run.CollectProfileStakes(d));
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("Dòng thứ: 3, Lý trình cọc: C3, Lt=40 nhỏ hơn lý trình cọc trước: C2, Lt=50")))
+        << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("\"Sắp xếp lại các cọc theo lý trình tăng dần\"?")));
+    const std::vector<double> want{0, 40, 50, 100};
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(d.ListTDTN[i].lt, want[i - 1]);
+        EXPECT_EQ(d.GridTracdoc.cell(profile::kColLt, i).toDouble(), want[i - 1]);
+        EXPECT_EQ(run.s.chainages[i], want[i - 1]);
+    }
+    // No: the stakes stay as they stand.
+    profile::ProfileDocument e;
+    typeRoute(e, {{"C1", 0, 10}, {"C2", 50, 11}, {"C3", 40, 12}});
+    runHost().ask = [](const QString&, const QString&) { return false; };
+    EXPECT_FALSE(run.CollectProfileStakes(e));
+    EXPECT_EQ(run.s.chainages[3], 40);
+}
+
+TEST(ProfileStakes, OrderCheckStartsAtTheFirstStake)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    typeRoute(d, {{"C1", -40, 10}, {"C2", -20, 11}, {"C3", 0, 12}});
+    int asked = 0;
+    runHost().ask = [&](const QString&, const QString&) { return ++asked, true; };
+    ProfileDrawing run;
+    run.CheckStakeOrder(d);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(ProfileCurves, ElementsAgainstTheExactClothoid)
+{
+    // T, B, K of the exact clothoid (scipy.special.fresnel) to the millimetre.
+    struct Case {
+        double apexDeg, R, L, T, B, K;
+    } cases[] = {{150, 300, 50, 105.472, 10.942, 207.080}, {140, 250, 0, 90.993, 16.044, 174.533},
+                 {150, 300, 0, 80.385, 10.583, 157.080}};
+    for (const Case& c : cases) {
+        CurveElement e;
+        e.Degrees = int(c.apexDeg);
+        e.R = c.R;
+        e.L = c.L;
+        e.Chainage = 1000;
+        ProfileDrawing::ComputeCurveElement(e, nullptr);
+        EXPECT_NEAR(e.T, c.T, 0.001) << c.R;
+        EXPECT_NEAR(e.B, c.B, 0.001) << c.R;
+        EXPECT_NEAR(e.K, c.K, 0.001) << c.R;
+        EXPECT_NEAR(e.Start, 1000 - c.K / 2, 0.001);
+    }
+}
+
+TEST(ProfileCurves, ClothoidThatCannotCloseMarksTheGrid)
+{
+    profile::ProfileDocument d;
+    typeRoute(d, {{"C1", 0, 10}, {"D1", 100, 11}, {"C3", 200, 12}});
+    CurveElement e;
+    e.Degrees = 160;   // deflection 20°
+    e.R = 100;
+    e.L = 60;
+    e.ApexName = "D1";
+    e.StakeIndex = 2;
+    ProfileDrawing::ComputeCurveElement(e, &d.GridTracdoc);
+    for (int col = 4; col <= 6; ++col) {
+        EXPECT_TRUE(d.GridTracdoc.comment(col, 2).endsWith(QStringLiteral("(2L lớn hơn K)")));
+        EXPECT_EQ(d.GridTracdoc.cellColor(col, 2), platform::kGridRed);
+    }
+    // The whole-route table writes both texts, the second after three blanks.
+    d.ListTDTN[2].Gocc = 160 * kPi / 180;
+    d.ListTDTN[2].BK = 100;
+    d.ListTDTN[2].LN = 60;
+    d.ListTDTN[2].Di = "D1";
+    ProfileDrawing run;
+    run.BuildCurveElementTable(d);
+    EXPECT_EQ(d.GridTracdoc.comment(5, 2),
+              QStringLiteral("Đỉnh: D1 không thể đóng cong Clothoid với thông số này   Đỉnh : D1  không thể đóng cong Clothoid  (2L lớn hơn K)"));
+}
+
+TEST(ProfileCurves, CurveTableFileAndDuplicates)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    typeRoute(d, {{"C1", 0, 10}, {"D1", 200, 11}, {"D2", 400, 12}, {"D0", 500, 12}, {"C5", 700, 12}});
+    d.ListTDTN[2].Gocc = 150 * kPi / 180;
+    d.ListTDTN[2].BK = 300;
+    d.ListTDTN[2].Di = "D1";
+    d.ListTDTN[3].Gocc = 210 * kPi / 180;
+    d.ListTDTN[3].BK = 300;
+    d.ListTDTN[3].Di = "D2";
+    d.ListTDTN[4].Gocc = 170 * kPi / 180;
+    d.ListTDTN[4].Di = "0";
+    // The same apex in the curve list counts once; one 0.5 m away is another.
+    d.ListAddC = std::vector<profile::TAddC>{{200.3, 300, 0, 150 * kPi / 180, "D1", 0}, {600.5, 0, 0, 170 * kPi / 180, "X", 0}};
+    drawingValues().WriteCurveElementFile = 1;
+    ProfileDrawing run;
+    run.BuildCurveElementTable(d);
+    ASSERT_EQ(run.s.curves.size(), 4u);
+    QFile f(dir.filePath("route.ytc"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "D1\tT\t150\t0\t0.0\t300.000\t80.385\t10.583\t157.080");
+    EXPECT_TRUE(lines[1].startsWith("D2\tP\t150\t0\t0.0\t300.000"));
+    EXPECT_EQ(lines[3].section('\t', 0, 0), "X");
+    EXPECT_EQ(run.s.curves[3].StakeIndex, 4);   // between the stakes at 500 and 700
+}
+
+TEST(ProfileCurves, UnwrittenFilesAreReported)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    d.FileNameDCF = "/nonexistent-folder/route.dcf";
+    typeRoute(d, {{"C1", 0, 10}, {"D1", 200, 11}, {"C3", 400, 12}});
+    d.ListTDTN[2].Gocc = 150 * kPi / 180;
+    d.ListTDTN[2].BK = 300;
+    CadDocument doc;
+    QStringList told;
+    runHost().drawing = &doc;
+    runHost().report = [&](const QString& t) { told.append(t); };
+    TSTDTN().CheckBox6 = true;
+    DrawingParameters().curveFile = true;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("route.ytc"));
+    EXPECT_TRUE(told[0].contains("routeNova.xle"));
+}
+
+TEST(ProfileNova, TableLines)
+{
+    SettingsGuard guard;
+    drawingValues().DrawingDecimals = 2;
+    ProfileDrawing run;
+    run.s.clear();
+    run.s.append(" C1 ", 0, 12.5, {});
+    run.s.append("D1", 120, 13.25, {});
+    CurveElement e;
+    e.Chainage = 120;
+    e.Degrees = 150;
+    e.Minutes = 30;
+    e.Seconds = 15;
+    e.R = 300;
+    run.s.curves = {e};
+    const QStringList lines = run.novaTableLines();
+    EXPECT_EQ(lines[0], "C1\t0.00\t12.50\t\t180.00.00\t0.000");
+    EXPECT_EQ(lines[1], "D1\t120.00\t13.25\t\t150.30.15\t300.00");
+    e.Side = "P";
+    EXPECT_EQ(novaAngleText(e), "209.29.45");
+    CurveElement carry;
+    carry.Degrees = 44;
+    carry.Minutes = 59;
+    carry.Seconds = 59.6;
+    EXPECT_EQ(novaAngleText(carry), "45.00.00");
+}
+
+TEST(ProfileBands, TableLinesOfBothPresets)
+{
+    SettingsGuard guard;
+    for (double ground : {12.0, 15.0}) {
+        Drawn t;
+        drawingValues().ProfileGroundBandWidth = ground;
+        t.stakes({{0, 10}, {100, 12}, {200, 11}});
+        t.run.ChooseProfileDatum();
+        t.run.ComputeProfilePaperCoordinates(1000, 100, 1000, 5000);
+        t.run.BandLineLead = 10;
+        t.run.AddProfileLayers();
+        t.run.DrawProfileBandLines();
+        const auto lines = t.on("2d", EntityType::Line);
+        const double xe = ground == 15 ? 1205 : 1200;
+        ASSERT_EQ(lines.size(), ground == 15 ? 8u : 7u);
+        EXPECT_EQ(lines[0]->v[0].x, 990);
+        EXPECT_EQ(lines[0]->v[1].x, xe);
+        if (ground == 15) {
+            EXPECT_EQ(lines[7]->v[0].x, 1205);   // the table is closed on the right
+        }
+        EXPECT_EQ(t.on("3d", EntityType::Line).size(), 3u);
+    }
+}
+
+TEST(ProfileBands, RulerAndGrid)
+{
+    SettingsGuard guard;
+    Drawn t;
+    TSTDTN().CheckBox15 = true;
+    t.stakes({{0, 105}, {100, 112.3}});
+    t.run.Tl2 = 100;
+    t.run.s.Datum = 100;
+    t.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+    t.run.s.Hmax = 112.3;
+    t.run.AddProfileLayers();
+    t.run.DrawProfileRuler();
+    const QStringList labels = t.texts("ThuocTD");
+    ASSERT_EQ(labels.size(), 14);
+    EXPECT_EQ(labels.front(), "100");
+    EXPECT_EQ(labels.back(), "113");
+
+    // The grid ends at the next multiple of its spacing; each line up is one
+    // metre at 1:100 whatever the horizontal scale.
+    for (double tl1 : {500.0, 1000.0}) {
+        Drawn g;
+        g.stakes({{0, 105}, {100 * tl1 / 1000, 107}});
+        g.run.Tl2 = 100;
+        g.run.ComputeProfilePaperCoordinates(tl1, 100, 5134.7, 0);
+        g.run.s.Datum = 100;
+        g.run.s.Hmax = 107;
+        g.run.AddProfileLayers();
+        g.run.DrawProfileGrid();
+        const auto lines = g.on("Grids", EntityType::Line);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NEAR(lines[0]->v[1].x, 5240, 1e-9);
+        const QStringList l = g.texts("Grids");
+        ASSERT_GE(l.size(), 3);
+        EXPECT_EQ(l.mid(0, 3), (QStringList{"100", "101", "102"})) << tl1;
+    }
+    // A spacing that is not positive draws nothing.
+    Drawn none;
+    TSTDTN().Edit7 = "0";
+    none.stakes({{0, 105}, {100, 107}});
+    none.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+    none.run.AddProfileLayers();
+    none.run.DrawProfileGrid();
+    EXPECT_TRUE(none.on("Grids", EntityType::Line).empty());
+}
+
+TEST(ProfileBands, SteppedGroundAndDatumLabels)
+{
+    SettingsGuard guard;
+    Drawn t;
+    std::vector<std::pair<double, double>> st;
+    for (int i = 0; i < 10; ++i)
+        st.push_back({20.0 * i, 100});
+    t.stakes(st);
+    t.run.Tl2 = 100;
+    t.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+    t.run.s.Datum = 95;
+    t.run.s.mss = std::vector<TMss>{{1, 95}, {6, 99}};
+    t.run.AddProfileLayers();
+    t.canvas.SetCurLayerByName("Thien_Nhiend");
+    t.run.DrawSteppedGroundLine();
+    t.run.DrawSteppedGroundOrdinates();
+    const auto lines = t.on("Thien_Nhiend", EntityType::Polyline);
+    ASSERT_EQ(lines.size(), 2u);
+    // Stake 6 ends the first polyline over 95 and starts the second over 99, 40 mm lower.
+    EXPECT_EQ(lines[0]->v.back().y, 50);
+    EXPECT_EQ(lines[1]->v.front().y, 10);
+    EXPECT_EQ(lines[0]->v.back().x, lines[1]->v.front().x);
+    EXPECT_EQ(t.texts("Tyle"), QStringList{"MSS = 99"});
+    const auto g = t.run.GroundPointAtStake(6);
+    EXPECT_EQ(g.M, 30);
+    EXPECT_EQ(platform::cad::tcvn3ToUnicode(culvertStakePrefix(2)), QStringLiteral("Cọc:"));
+    EXPECT_EQ(culvertStakePrefix(0).toLatin1(), QByteArray("C\xE4" "c(Stake):"));
+    EXPECT_EQ(culvertStakePrefix(1), "STAKE:");
+    TSTDTN().RadioGroup1 = 1;
+    EXPECT_EQ(datumPrefix(true), "DATUM =");
+    EXPECT_EQ(datumPrefix(false), "DATUM:");
+}
+
+TEST(ProfileBands, BandTextsAndFlags)
+{
+    SettingsGuard guard;
+    {
+        Drawn t;
+        t.stakes({{850, 10}, {1000, 11}, {12345.67, 12}});
+        t.run.ChooseProfileDatum();
+        t.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+        t.run.AddProfileLayers();
+        t.run.DrawProfileBandTexts(0, 1000, 100);
+        for (const Entity* e : t.on("Distanced", EntityType::Text))
+            if (e->rotation != 0 && e->text.contains("12345")) {
+                EXPECT_DOUBLE_EQ(e->widthFactor, 0.8);
+            }
+        const QStringList marks = t.texts("Stationd");
+        EXPECT_EQ(marks.mid(0, 5), (QStringList{"H9", "KM1", "H1", "H2", "H3"}));
+        EXPECT_TRUE(t.texts("Tyle").contains("MSS =  5"));
+    }
+    {
+        Drawn t;
+        t.stakes({{1250, 100}, {1300, 110}});
+        t.run.s.Datum = 95;
+        t.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+        t.run.AddProfileLayers();
+        t.run.DrawProfileBandTexts(0, 1000, 100);
+        t.run.DrawProfileEndChainages();
+        EXPECT_TRUE(t.texts("Tyle").contains("MSS = 95"));
+        EXPECT_EQ(t.texts("Lytrinh"), (QStringList{"Km:1+250.00", "Km:1+300.00"}));
+        EXPECT_EQ(t.on("Lytrinh", EntityType::Rectangle).size(), 2u);
+        drawingValues().ProfileGroundBandWidth = 15;
+        Drawn a1;
+        a1.stakes({{0, 100}, {20, 101}});
+        a1.run.s.Datum = 95;
+        a1.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+        a1.run.AddProfileLayers();
+        a1.run.DrawProfileBandTexts(0, 1000, 100);
+        EXPECT_TRUE(a1.texts("Tyle").contains("MSS:95.00"));
+        TSTDTN().RadioGroup1 = 1;
+        Drawn en;
+        drawingValues().ProfileGroundBandWidth = 12;
+        en.stakes({{0, 100}, {20, 101}});
+        en.run.s.Datum = 102;
+        en.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+        en.run.AddProfileLayers();
+        en.run.DrawProfileBandTexts(0, 1000, 100);
+        EXPECT_TRUE(en.texts("Tyle").contains("DATUM =102"));
+    }
+    {
+        // Chainages typed wrong draw no endless marks.
+        Drawn t;
+        t.stakes({{0, 100}, {1e15, 101}});
+        t.run.ChooseProfileDatum();
+        t.run.ComputeProfilePaperCoordinates(1000, 100, 0, 0);
+        t.run.AddProfileLayers();
+        t.run.DrawProfileBandTexts(0, 1000, 100);
+        EXPECT_TRUE(t.texts("Stationd").isEmpty());
+    }
+    EXPECT_EQ(chainageFlagText(1999.999, 2), "Km:2+0.00");
+    EXPECT_EQ(chainageFlagText(-20, 2), "Km:-0+20.00");
+    EXPECT_EQ(chainageFlagText(0, 2), "Km:0+0.00");
+}
+
+TEST(ProfileCurveBand, LeftCurveStepsBelowTheBaseLine)
+{
+    SettingsGuard guard;
+    Drawn t;
+    t.stakes({{0, 10}, {250, 11}, {500, 12}});
+    t.run.ComputeProfilePaperCoordinates(1000, 100, 1000, 5000);
+    CurveElement e;
+    e.Chainage = 175;
+    e.Degrees = 170;
+    e.R = 1000;
+    e.Start = 100;
+    e.End = 250;
+    e.K = 150;
+    e.ApexName = "0";
+    t.run.s.curves = {e};
+    t.run.AddProfileLayers();
+    t.run.DrawCurveBand(1000, 1000);
+    const double yb = t.run.bandY(5) - 9;
+    bool before = false, step = false, after = false;
+    for (const Entity* l : t.on("Ytcd", EntityType::Line)) {
+        const auto& a = l->v[0];
+        const auto& b = l->v[1];
+        before = before || (a.y == yb && b.y == yb && a.x == 1000 && std::abs(b.x - 1098.5) < 1e-9);
+        step = step || (std::abs(a.y - (yb - 5)) < 1e-9 && std::abs(a.x - 1101.5) < 1e-9 && std::abs(b.x - 1248.5) < 1e-9);
+        after = after || (a.y == yb && std::abs(a.x - 1251.5) < 1e-9 && b.x == 1500);
+    }
+    EXPECT_TRUE(before);
+    EXPECT_TRUE(step);
+    EXPECT_TRUE(after);
+    EXPECT_EQ(t.on("Ytcd", EntityType::Arc).size(), 4u);
+    // The apex name "0" is not written.
+    for (const QString& s : t.texts("Ytcd"))
+        EXPECT_NE(s, "0");
+}
+
+TEST(ProfileSheets, CutByLength)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    std::vector<std::tuple<QString, double, double>> rows;
+    for (int i = 0; i <= 50; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i), 20.0 * i, 10 + (i % 7)});
+    typeRoute(d, rows);
+    CadDocument doc;
+    runHost().drawing = &doc;
+    DrawingParameters().profileKind = 1;
+    DrawingParameters().realLength = 334;
+    DrawingParameters().paperLength = 390;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    QStringList flags;
+    std::vector<double> xs;
+    const int li = doc.layerIndex("Lytrinh");
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.layer == li && e.type == EntityType::Text) {
+            flags.append(e.text);
+            xs.push_back(e.v[0].x);
+        }
+    });
+    EXPECT_EQ(flags, (QStringList{"Km:0+0.00", "Km:0+320.00", "Km:0+320.00", "Km:0+640.00", "Km:0+640.00", "Km:0+960.00",
+                                  "Km:0+960.00", "Km:1+0.00"}));
+    ASSERT_EQ(xs.size(), 8u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(xs[2 * k], 1000 + 390 * k, 1e-9);
+    EXPECT_NEAR(run.ProfileEndX, 1000 + 390 * 3 + 40, 1e-9);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("sheets.dxf");
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc));
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('errors', len(doc.audit().errors))
+print('flags', len(doc.modelspace().query('TEXT[layer=="Lytrinh"]')))
+)");
+    EXPECT_EQ(r, (QStringList{"errors 0", "flags 8"}));
+}
+
+TEST(ProfileSheets, CutAtTheMarkedStakes)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    std::vector<std::tuple<QString, double, double>> rows;
+    for (int i = 0; i <= 10; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i), 20.0 * i, 10});
+    typeRoute(d, rows);
+    d.GridTracdoc.setCell(profile::kColCat, 0, QStringLiteral("Cắt"));
+    for (int r = 1; r <= 11; ++r)
+        d.GridTracdoc.addCheckBox(profile::kColCat, r, r == 4 || r == 8);
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().cutAtMarks = true;
+    DrawingParameters().profileKind = 1;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    QStringList flags;
+    const int li = doc.layerIndex("Lytrinh");
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.layer == li && e.type == EntityType::Text)
+            flags.append(e.text);
+    });
+    EXPECT_EQ(flags, (QStringList{"Km:0+0.00", "Km:0+60.00", "Km:0+60.00", "Km:0+140.00", "Km:0+140.00", "Km:0+200.00"}));
+    EXPECT_TRUE(d.ListTDTN[4].CheckCC);
+}
+
+TEST(ProfileWholeRoute, NoCurvesNoNovaTable)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("flat.dcf");
+    typeRoute(d, {{"C1", 0, 10}, {"C2", 20, 11}, {"C3", 40, 12}});
+    CadDocument doc;
+    runHost().drawing = &doc;
+    TSTDTN().CheckBox6 = true;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    EXPECT_GT(doc.CountEntities(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("flatNova.xle")));
+}
+
+TEST(ProfileWholeRoute, DrawnAndReadByEzdxf)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    std::vector<std::tuple<QString, double, double>> rows;
+    for (int i = 0; i <= 25; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i), 20.0 * i, 10 + std::sin(i / 3.0) * 3});
+    typeRoute(d, rows);
+    d.ListTDTN[10].Gocc = 150 * kPi / 180;
+    d.ListTDTN[10].BK = 300;
+    d.ListTDTN[10].LN = 50;
+    d.ListTDTN[10].Di = "D1";
+    d.ListTDTN[20].Gocc = 200 * kPi / 180;
+    d.ListTDTN[20].BK = 200;
+    d.ListTDTN[20].Di = "D2";
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    TSTDTN().CheckBox6 = true;
+    TSTDTN().CheckBox12 = true;
+    DrawingParameters().profileKind = 0;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    EXPECT_GT(doc.CountEntities(), 200);
+    // The ground line runs through the stakes, from the first at the origin.
+    const int ground = doc.layerIndex("Thien_Nhiend");
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.layer == ground) {
+            ASSERT_EQ(e.v.size(), 26u);
+            EXPECT_EQ(e.v[0].x, 1000);
+            EXPECT_NEAR(e.v[25].x, 1500, 1e-9);
+        }
+    });
+    EXPECT_TRUE(QFile::exists(dir.filePath("routeNova.xle")));
+    const QString out = dir.filePath("profile.dxf");
+    QString error;
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc, {}, &error)) << error.toStdString();
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+from collections import Counter
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print('errors', len(a.errors))
+c = Counter(e.dxf.layer for e in doc.modelspace())
+for k in sorted(c): print('layer', k, c[k])
+print('colour', doc.layers.get('Elevd').color, doc.layers.get('Stationd').color)
+print('style', doc.styles.get('TenTD').dxf.font)
+print('ground', ' '.join('%.3f,%.3f' % (p[0], p[1]) for p in list(doc.modelspace().query('LWPOLYLINE[layer=="Thien_Nhiend"]')[0].get_points())[:2]))
+print('inserts', len(doc.modelspace().query('INSERT')))
+)");
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r[0], "errors 0");
+    EXPECT_TRUE(r.contains("layer Elevd 26"));
+    EXPECT_TRUE(r.contains("layer Named 26"));
+    EXPECT_TRUE(r.contains("layer 1d 26"));
+    EXPECT_TRUE(r.contains("layer Thien_Nhiend 1"));
+    EXPECT_TRUE(r.contains("colour 2 1"));
+    EXPECT_TRUE(r.contains("inserts 1")) << r.join('\n').toStdString();
+    EXPECT_TRUE(r.contains("style Arial") || r.contains("style arial.ttf")) << r.join('\n').toStdString();
+    double lowest = 1e9;
+    for (int i = 1; i <= 26; ++i)
+        lowest = std::min(lowest, d.ListTDTN[i].Hdt);
+    const double datum = std::trunc(lowest) - 5;
+    EXPECT_TRUE(r.contains(QStringLiteral("ground 1000.000,%1 1020.000,%2")
+                               .arg(5000 + (d.ListTDTN[1].Hdt - datum) * 10, 0, 'f', 3)
+                               .arg(5000 + (d.ListTDTN[2].Hdt - datum) * 10, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+}

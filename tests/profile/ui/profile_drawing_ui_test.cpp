@@ -1,0 +1,151 @@
+// The drawing settings form and "Vẽ TDTN" from the profile page: presets and
+// the form's rules, then a whole-route profile drawn into the page's drawing
+// tab and saved as a DXF that ezdxf reads and audits.
+#include "profile_page_fixture.h"
+
+#include "ui_tstdtn.h"
+
+#include "profile/drawing/drawing_settings.h"
+#include "profile/drawing/profile_drawing.h"
+#include "profile/drawing/ui/form_tstdtn.h"
+#include "tests/route/ezdxf_script.h"
+#include "tests/support/ribbon_press.h"
+
+#include "drawing/ui/frame_drawing.h"
+#include "platform/cad/document.h"
+#include "shell/services/result_tabs.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace profile_drawing;
+using profile_drawing_ui::TTSTDTN;
+using namespace profile;
+using profile_ui_test::ProfilePage;
+
+namespace {
+
+struct SettingsKept {
+    DrawingValues values = drawingValues();
+    DrawingSettings controls = TSTDTN();
+    ~SettingsKept()
+    {
+        drawingValues() = values;
+        TSTDTN() = controls;
+    }
+};
+
+void typeText(QLineEdit* e, const QString& text)
+{
+    e->clear();
+    QTest::keyClicks(e, text);
+}
+
+} // namespace
+
+TEST(DrawingSettingsForm, DefaultsAndTheA1Preset)
+{
+    SettingsKept kept;
+    TTSTDTN f;
+    Ui::TTSTDTN& u = f.ui();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Đặt thông số trắc dọc trắc ngang"));
+    EXPECT_TRUE(u.RadioGroup1Item2->isChecked());
+    EXPECT_TRUE(u.CheckBox2->isChecked());
+    EXPECT_FALSE(u.CBoxMssCD->isChecked());
+    EXPECT_FALSE(u.EMssCD->isEnabled());
+    EXPECT_EQ(u.ComboBox1->currentText(), QStringLiteral("DauV.dwg"));
+    typeText(u.Edit1, QStringLiteral("15"));
+    EXPECT_EQ(u.Edit2->text(), "15");
+    EXPECT_EQ(u.Edit14->text(), "75");
+    EXPECT_EQ(u.Edit12->text(), "3.5");
+    EXPECT_TRUE(u.CheckBox13->isChecked());
+    EXPECT_TRUE(u.CheckBox12->isChecked());
+    EXPECT_FALSE(u.CheckBox15->isChecked());
+    EXPECT_TRUE(u.RadioGroup1Item1->isChecked());
+    EXPECT_EQ(u.ComboBox1->currentText(), QStringLiteral("DauEA1.dwg"));
+    EXPECT_TRUE(u.ComboBox2->currentText().contains(QStringLiteral("A1")));
+    // OK puts the numbers in force.
+    ASSERT_TRUE(f.OKClick());
+    EXPECT_EQ(drawingValues().ProfileGroundBandWidth, 15);
+    EXPECT_EQ(drawingValues().ProfileHeaderLength, 75);
+    EXPECT_EQ(drawingValues().DrawingLanguage, 1);
+    EXPECT_TRUE(TSTDTN().CheckBox12);
+    EXPECT_EQ(TSTDTN().RadioGroup1, 1);
+}
+
+TEST(DrawingSettingsForm, OtherTextsWaitForTheLanguageAndTheBoxesExcludeEachOther)
+{
+    SettingsKept kept;
+    platform::ScriptedDialogs dialogs;
+    TTSTDTN f;
+    Ui::TTSTDTN& u = f.ui();
+    typeText(u.Edit1, QStringLiteral("13"));
+    EXPECT_EQ(u.Edit2->text(), "7");
+    EXPECT_EQ(u.ComboBox1->currentText(), QStringLiteral("DauV.dwg"));
+    u.RadioGroup1Item2->click();
+    EXPECT_EQ(u.ComboBox1->currentText(), QStringLiteral("DauVA1.dwg"));
+    u.CheckBox12->click();
+    EXPECT_TRUE(u.CheckBox12->isChecked());
+    u.CheckBox15->click();
+    EXPECT_TRUE(u.CheckBox15->isChecked());
+    EXPECT_FALSE(u.CheckBox12->isChecked());
+    u.CheckBox12->click();
+    EXPECT_FALSE(u.CheckBox15->isChecked());
+    // A grid spacing that is no positive number is refused at OK.
+    u.Edit7->setText("0");
+    EXPECT_FALSE(f.OKClick());
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked().back().text.contains(QStringLiteral("Khoảng cách lưới")));
+    // The metre unit follows a length left.
+    u.sEdit3->setText("0.25");
+    f.sEdit3Exit();
+    EXPECT_EQ(u.sEdit3->text(), "0.25m");
+    // Later parts' controls wait, and say why.
+    EXPECT_FALSE(u.CheckBox5->isEnabled());
+    EXPECT_FALSE(u.CheckBox5->toolTip().isEmpty());
+}
+
+TEST_F(ProfilePage, SettingsThenDrawTheWholeRouteIntoTheDrawingTab)
+{
+    SettingsKept kept;
+    const QString path = copy("route.dcfx");
+    page->fileDialog = [&](const FileRequest&, bool) { return FileChoice{path, 1}; };
+    QApplication::setActiveWindow(window.get());
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(page->document().FileNameDCF, path);
+    // "Đặt thông số TDTN": the NOVA table asked for, then "Chấp thuận".
+    QTimer::singleShot(0, [] {
+        TTSTDTN* f = profile_drawing_ui::TSTDTNForm();
+        f->ui().CheckBox6->setChecked(true);
+        f->ui().OK->click();
+    });
+    pressRibbon(*window, QStringLiteral("sBitBtn3"));
+    EXPECT_TRUE(TSTDTN().CheckBox6);
+    dialogs.clear();
+    pressRibbon(*window, QStringLiteral("sBitBtn1"));
+    EXPECT_EQ(page->tabs()->currentIndex(), 1);
+    ASSERT_NE(DrawingFrameProfile, nullptr);
+    platform::cad::CadDocument* doc = DrawingFrameProfile->document();
+    const int elev = doc->layerIndex(QStringLiteral("Elevd"));
+    ASSERT_GE(elev, 0);
+    int heights = 0;
+    doc->forEachEntity([&](const platform::cad::Entity& e) { heights += e.layer == elev; });
+    EXPECT_GT(heights, 3);
+    const QString out = dir.filePath(QStringLiteral("route_profile.dxf"));
+    ASSERT_TRUE(DrawingFrameProfile->SaveTo(out));
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print('errors', len(a.errors))
+msp = doc.modelspace()
+print('texts', len(msp.query('TEXT[layer=="Elevd"]')))
+)");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0], "errors 0");
+    EXPECT_EQ(r[1], QStringLiteral("texts %1").arg(heights));
+}
