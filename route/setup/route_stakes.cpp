@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace route_setup {
 
@@ -228,9 +229,17 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
         return out;
     const size_t n = r.size();
     const double L0 = r.front().Lt, E = r.back().Lt + r.back().Le;
+    // a route read from a damaged file may hold any numbers: no stakes for
+    // a length that is no number or would need more than 10^6 of them
+    if (!std::isfinite(L0) || !std::isfinite(E) || (E - L0) / g.d > 1e6)
+        return out;
+    // the chainages taken so far, for CheckTrung's test without a scan
+    std::set<double> taken;
     const auto add = [&](TTD st, size_t k) {
-        if (!CheckTrung(out, st.Lt))
+        const auto near = taken.lower_bound(st.Lt - 1e-5);
+        if (near != taken.end() && *near < st.Lt + 1e-5 && std::fabs(*near - st.Lt) < 1e-5)
             return false;
+        taken.insert(st.Lt);
         CompleteStake(r, k, g, st);
         out.push_back(std::move(st));
         return true;
@@ -282,17 +291,19 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
         }
     }
     // regular stakes at L0 + k·d, not by repeated addition
+    size_t from = 0;   // the chainages grow, so the search goes on from the last element
     for (long long i = 1;; ++i) {
         const double s = L0 + double(i) * g.d;
         if (s >= E - 1e-9)
             break;
-        for (size_t k = 0; k < n; ++k) {
+        for (size_t k = from; k < n; ++k) {
             const TAline& e = r[k];
             if (s < e.Lt || s > e.Lt + e.Le)
                 continue;
             double x, y, h;
             if (pointOnElement(r, k, s, &x, &y, &h))
                 add(newStake(x, y, s), k);
+            from = k;
             break;
         }
     }
