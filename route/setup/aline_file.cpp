@@ -14,24 +14,29 @@ namespace {
 QString num(double v) { return platform::formatGeneral(v, 15); }
 QString pair(double x, double y) { return num(x) + QLatin1Char('\t') + num(y); }
 
-// The columns of a line by the normal column rule.
+// The columns of a line by the normal column rule: its runs of column
+// characters, as views into the line (no copies: a long route reads 10^5
+// lines).
 struct Cols {
-    QStringList c;
-    explicit Cols(const QString& line)
+    QStringView c[4];
+    int n = 0;   // the number of runs (counted past 4, kept up to 4)
+    explicit Cols(QStringView line)
     {
-        // the runs of column characters
-        QString cur;
-        for (QChar ch : line) {
-            if (IsColumnChar(ch.unicode(), ColumnRule::Normal))
-                cur.append(ch);
-            else if (!cur.isEmpty())
-                c.append(cur), cur.clear();
+        qsizetype b = -1;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            const bool in = i < line.size() && IsColumnChar(line[i].unicode(), ColumnRule::Normal);
+            if (in && b < 0)
+                b = i;
+            else if (!in && b >= 0) {
+                if (n < 4)
+                    c[n] = line.mid(b, i - b);
+                ++n;
+                b = -1;
+            }
         }
-        if (!cur.isEmpty())
-            c.append(cur);
     }
-    int count() const { return int(c.size()); }
-    double at(int k) const { return platform::parseDoubleOr(c.value(k), 0.0); }
+    int count() const { return n; }
+    double at(int k) const { return platform::parseDoubleOr(c[k], 0.0); }
 };
 
 void one(const QString& line, double* v)
@@ -55,7 +60,7 @@ void name(const QString& line, QString* s)
 {
     const Cols c(line);
     if (c.count() == 1)
-        *s = c.c.at(0);
+        *s = c.c[0].toString();
 }
 
 void vertices(const QString& line, TPline* p)
@@ -131,9 +136,13 @@ bool SaveAline(const AlineList& route, const QString& path, QString* error)
             *error = f.errorString();
         return false;
     }
+    const QStringList lines = AlineLines(route);
     QByteArray bytes;
-    for (const QString& l : AlineLines(route))
-        bytes += l.toLatin1() + "\r\n";
+    bytes.reserve(lines.size() * 24);
+    for (const QString& l : lines) {
+        bytes += l.toLatin1();
+        bytes += "\r\n";
+    }
     f.write(bytes);
     if (!f.commit()) {
         if (error)
@@ -147,6 +156,7 @@ AlineList ParseAline(const QStringList& lines, AlineStart* start)
 {
     AlineList out;
     const int n = int(lines.size());
+    out.reserve(size_t(n / 11 + 1));
     for (int i = 0; i < n; ++i) {
         const QString key = lines.at(i).trimmed();
         const bool isLine = key == QLatin1String("LINE"), isPl = key == QLatin1String("PLINE"),
