@@ -133,9 +133,20 @@ void DrawClosedCurve(CadDocument& doc, const CurveClosure& c, bool transition, b
         if (curveMapCopy())
             curveMapCopy()(pts, 255, 1);
     };
-    // the arc from its two ends and middle, also as points for the map
-    const auto arc = [&](const double s[2], const double e[2]) {
-        doc.AddArc3P(s[1], s[0], M[1], M[0], e[1], e[0]);
+    // the arc from its two ends and middle, also as points for the map.
+    // The ends move onto the arc as the drawing holds it (centre, radius and
+    // angles), so that the pieces drawn next meet it exactly and the
+    // centreline chains when it is picked.
+    const auto arc = [&](double s[2], double e[2]) {
+        const EntityId id = doc.AddArc3P(s[1], s[0], M[1], M[0], e[1], e[0]);
+        if (const Entity* a = doc.entity(id); a && !a->v.empty()) {
+            const double sa = a->startAngle * kPi / 180, ea = (a->startAngle + a->sweep) * kPi / 180;
+            double p0[2] = {a->v[0].y + a->radius * std::sin(sa), a->v[0].x + a->radius * std::cos(sa)};
+            double p1[2] = {a->v[0].y + a->radius * std::sin(ea), a->v[0].x + a->radius * std::cos(ea)};
+            if (PlaneDistance(p0[0], p0[1], s[0], s[1]) > PlaneDistance(p1[0], p1[1], s[0], s[1]))
+                std::swap(p0, p1);
+            s[0] = p0[0], s[1] = p0[1], e[0] = p1[0], e[1] = p1[1];
+        }
         if (!curveMapCopy())
             return;
         const double a0 = Azimuth(c.C[0], c.C[1], s[0], s[1]);
@@ -156,8 +167,8 @@ void DrawClosedCurve(CadDocument& doc, const CurveClosure& c, bool transition, b
         double TD[2], TC[2];
         polar(c.D, aA, c.T, TD);
         polar(c.D, aB, c.T, TC);
-        line(c.A, TD);
         arc(TD, TC);
+        line(c.A, TD);
         line(TC, c.B);
         copy({{c.A[0], c.A[1]}, {TD[0], TD[1]}});
         copy({{TC[0], TC[1]}, {c.B[0], c.B[1]}});
@@ -174,6 +185,7 @@ void DrawClosedCurve(CadDocument& doc, const CurveClosure& c, bool transition, b
         const double d = (c.K / 2 - c.L) / c.R;
         polar(c.C, Norm2Pi(right ? g - d : g + d), c.R, TD);
         polar(c.C, Norm2Pi(right ? g + d : g - d), c.R, TC);
+        arc(TD, TC);
         line(c.A, ND);
         const long double A2 = (long double)c.R * c.L;
         // entry: from ND along the clothoid to TD
@@ -197,7 +209,6 @@ void DrawClosedCurve(CadDocument& doc, const CurveClosure& c, bool transition, b
         poly(pts);
         copy({{c.A[0], c.A[1]}, {ND[0], ND[1]}});
         copy(pts);
-        arc(TD, TC);
         // exit: from TC back along the clothoid to NC
         const double m = Norm2Pi(right ? aB + kPi / 2 : aB - kPi / 2);
         pts = {{TC[0], TC[1]}};

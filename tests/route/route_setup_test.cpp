@@ -630,3 +630,44 @@ for i in doc.modelspace().query('INSERT[name=="YTC-P"]'):
     EXPECT_EQ(out[0], QStringLiteral("0"));
     EXPECT_EQ(out[1], QStringLiteral("R= 100.000 K= 157.080"));
 }
+
+TEST(RouteSetupCurves, ClosedCurveInVn2000CoordinatesIsPickedWhole)
+{
+    // far from the origin the arc's own ends differ from the computed ones
+    // by some 1e-5 m: the transitions are drawn to the arc as it is held
+    CadDocument doc;
+    const double E0 = 500000, N0 = 2100000;
+    PickedLine l1, l2;
+    ASSERT_TRUE(GetCoordinateSelect(doc, doc.AddLine(E0, N0, 0, E0 + 150, N0 + 400, 0), &l1));
+    ASSERT_TRUE(GetCoordinateSelect(doc, doc.AddLine(E0 + 150, N0 + 400, 0, E0 + 550, N0 + 520, 0), &l2));
+    ASSERT_TRUE(CloseCurve(doc, l1, l2, {203, 150, 0, 0, 40}, true).isEmpty());
+    std::vector<platform::cad::EntityId> ids;
+    const int apexLines = doc.layerIndex(QStringLiteral("Noidinh"));
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.layer != apexLines)
+            ids.push_back(e.id);
+    });
+    PickedPieces p;
+    ASSERT_TRUE(SelectAliment(doc, ids, 3, &p));
+    const AlineList r = LytrinhdauAliment(p, N0, E0, 0).route;
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[2].CAc, 1);
+    EXPECT_EQ(r[1].Di, QStringLiteral("D1"));
+    EXPECT_EQ(r[3].Di, QStringLiteral("D1"));
+    EXPECT_NEAR(r[2].Ln, 40, 0.01);
+    EXPECT_NEAR(r[2].Xd, N0 + 400, 1e-3);   // the apex found again
+    EXPECT_NEAR(r[2].Yd, E0 + 150, 1e-3);
+    EXPECT_NEAR(r[4].l.x2, N0 + 520, 1e-9);
+    // the stakes on the clothoids lie on the drawn transitions, found again
+    // at their chainages
+    const StakeList st = TinhtoadochitietDTM(r, {50, 50, 70, 10, true});
+    int onTransitions = 0;
+    for (const TTD& t : st) {
+        double Lt, Ds;
+        GetLytrinhKcOffset(r, t.x, t.y, 0.01, &Lt, &Ds);
+        EXPECT_NEAR(Lt, t.Lt, 0.005) << t.Lt;
+        EXPECT_LT(Ds, 0.005) << t.Lt;
+        onTransitions += (t.Lt > r[1].Lt && t.Lt < r[2].Lt) || (t.Lt > r[3].Lt && t.Lt < r[4].Lt);
+    }
+    EXPECT_GE(onTransitions, 6);
+}
