@@ -21,6 +21,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFormThietLapTuyen* FormThietLapTuyen = nullptr;
 
 TFormThietLapTuyen& formThietLapTuyen()
@@ -84,7 +86,7 @@ TFormThietLapTuyen::TFormThietLapTuyen(QWidget* parent)
         g->setFixedRows(1), g->setFixedColumns(0);
         const char* heads[] = {"Tên Block", "Elev", "S", "Desp", "S", "L", "R"};
         for (int c = 0; c < 7; ++c)
-            g->setCell(c, 0, QString::fromLatin1(heads[c]));
+            g->setCell(c, 0, QString::fromUtf8(heads[c]));
     }
     Grid1View = gridIn(&Grid1, u.Grid1Host);
     GridTDView = gridIn(&GridTD, u.GridTDHost);
@@ -217,7 +219,8 @@ void TFormThietLapTuyen::RGRkieuDLChange()
     GBoxTN->setVisible(!points);
     GroupBox3->setVisible(points);
     GBoxTLDL->setVisible(points);
-    RGRkieuDL->setFixedWidth(int((points ? 215 : 264) * k));
+    // the group's width of each source, widened rather than cutting its items
+    RGRkieuDL->setFixedWidth(std::max(int((points ? 215 : 264) * k), RGRkieuDL->minimumSizeHint().width()));
     EditKCCoc->setEnabled(!points);
     CheckBoxYTC->setEnabled(!points);
     CBoxLoadTD->setText(points ? QStringLiteral("Đọc lý trình, độ cao từ tệp(*.dpf)")

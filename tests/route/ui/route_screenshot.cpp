@@ -22,6 +22,7 @@
 #include "route/setup/ui/route_setup_actions.h"
 
 #include "coordinates/ui/frame_coordinate.h"
+#include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include <QRadioButton>
 #include "drawing/ui/frame_drawing.h"
@@ -135,6 +136,12 @@ int main(int argc, char** argv)
             route_setup::DanYTC(doc, u.ListAline, u.settings, u.supportFolder);
             route_setup::RaiDinhtuyen(doc, u.ListAline, u.settings, u.supportFolder);
             DrawingFrameMain->VecadUpdate();
+            QTimer::singleShot(500, [E0, N0] {
+                platform::cad::Box b;
+                b.add(E0 + 40, N0 + 230);
+                b.add(E0 + 300, N0 + 470);
+                DrawingFrameMain->controller()->zoomWindow(b);
+            });
             return;
         }
         if (what == QLatin1String("settings")) {
