@@ -11,6 +11,12 @@
 
 #include "route/alignment/ui/form_dcc2ytc.h"
 
+#include "profile/editor/profile_run.h"
+#include "profile/editor/ui/frame_profile_section.h"
+#include "shell/services/page_frames.h"
+
+#include "common/names.h"
+
 #include "drawing/frame_tools.h"
 #include "drawing/tool_protocol.h"
 #include "drawing/value_entry.h"
@@ -324,8 +330,71 @@ int query(TFrameDrawing* frame, const QString& question)
     return 0;
 }
 
+// ---- the profile page's route plotting ----
+
+TFrameProfileSection* profilePage() { return dynamic_cast<TFrameProfileSection*>(FrameProfileSection); }
+
+// The route stake-out with the clicked start point in the first two rows
+// of its settings: the click, and a point 200 further along the drawing's X.
+class ClickedStart : public profile::RouteStakeOut {
+public:
+    ClickedStart(profile::RouteStakeOut* inner, double x, double y) : inner_(inner), x_(x), y_(y) {}
+    bool confirmStartPoints(profile::StartPoints* p, bool hasControlPoints, bool hasApexFile) override
+    {
+        p->X1 = QString::number(y_, 'f', 3), p->Y1 = QString::number(x_, 'f', 3);
+        p->X2 = QString::number(y_, 'f', 3), p->Y2 = QString::number(x_ + 200, 'f', 3);
+        return inner_->confirmStartPoints(p, hasControlPoints, hasApexFile);
+    }
+    void ComputeCenterlineStakes(const QString& f, std::vector<profile::TTDOTN>& s) override { inner_->ComputeCenterlineStakes(f, s); }
+    void ComputeSectionPointCoordinates(const QString& f, std::vector<profile::TTDOTN>& s) override
+    {
+        inner_->ComputeSectionPointCoordinates(f, s);
+    }
+    void DrawCenterlineFromApexFile(const QString& f) override { inner_->DrawCenterlineFromApexFile(f); }
+
+private:
+    profile::RouteStakeOut* inner_;
+    double x_, y_;
+};
+
+void profileStartClicked(drawing::ToolContext& ctx)
+{
+    TFrameProfileSection* page = profilePage();
+    profile::RouteStakeOut* inner = profile::installedRouteStakeOut();
+    ctx.cancel();   // one click gives the start
+    if (!page)
+        return;
+    if (!inner) {
+        page->Raituyendiem();   // says the plotting is not there
+        return;
+    }
+    ClickedStart clicked(inner, ctx.p.x, ctx.p.y);
+    profile::installRouteStakeOut(&clicked);
+    struct Back {
+        profile::RouteStakeOut* r;
+        ~Back() { profile::installRouteStakeOut(r); }
+    } back{inner};
+    page->Raituyendiem();
+}
+
+void runProfile(TFrameDrawing*, const QString& op, int)
+{
+    if (op == QLatin1String("Raituyendiem"))
+        if (TFrameProfileSection* page = profilePage())
+            page->Raituyendiem();
+}
+
+int queryProfile(TFrameDrawing*, const QString& question)
+{
+    TFrameProfileSection* page = profilePage();
+    if (question == QLatin1String("TddExists") && page)
+        return QFileInfo::exists(StripFileExt(page->document().FileNameDCF) + QStringLiteral(".tdd")) ? 1 : 0;
+    return 0;
+}
+
 void registerTools(drawing::ToolProtocol& p)
 {
+    p.setClick(2018, profileStartClicked);
     p.setFinish(200, selectionFinished);
     p.setClick(250, layerClicked);
     p.setFinish(250, layerFinished);
@@ -379,6 +448,7 @@ void RegisterRouteSetupActions()
     (void)once;
     wireDialog();
     registerPlanHook(QStringLiteral("route"), {run, query});
+    registerPlanHook(QStringLiteral("profile"), {runProfile, queryProfile});
 }
 
 void ShowRouteSetupDialog()

@@ -329,3 +329,17 @@ TEST_F(RouteSetupUi, NothingAtTheStartPointSaysSo)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("plan.Aline"))));
     c().rbDown();
 }
+
+TEST_F(RouteSetupUi, RoutePlottingOfTheProfilePageWithoutTheirFiles)
+{
+    // no stake file: the start point is clicked first; without the profile
+    // page the click ends the tool and nothing is drawn
+    EXPECT_TRUE(TFormDrawing::available(QStringLiteral("RaitimtuyendiemtuTDTN")));
+    EXPECT_FALSE(TFormDrawing::available(QStringLiteral("TinhdocaoTDTN")));
+    const int before = doc().CountEntities();
+    ASSERT_TRUE(action("RaitimtuyendiemtuTDTN"));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2018);
+    c().lbDown(10, 10);
+    EXPECT_EQ(c().currentCommand(), 0);
+    EXPECT_EQ(doc().CountEntities(), before);
+}
