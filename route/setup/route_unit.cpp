@@ -2,6 +2,7 @@
 
 #include "route/setup/aline_file.h"
 #include "route/setup/centreline_pick.h"
+#include "route/setup/point_on_route.h"
 #include "route/setup/stake_naming.h"
 
 namespace route_setup {
@@ -64,6 +65,14 @@ QString RouteSetup::build(const AskFirstCurveChainage& askTD, QString* saveError
         *saveError = error;
     ensureStakes();
     return {};
+}
+
+void RouteSetup::GetLytrinhKcOffset(const QString& drawing, double X, double Y, double ds, double* Lt, double* Ds)
+{
+    if (ListAline.empty())
+        drawingFile = drawing;
+    ensureAlignment();
+    route_setup::GetLytrinhKcOffset(ListAline, X, Y, ds, Lt, Ds);
 }
 
 void RouteSetup::nameStakes() { ListYTC = Ganten(ListTD, settings.CBoxName); }

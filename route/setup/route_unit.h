@@ -58,6 +58,11 @@ public:
     // the reason a written file failed.
     QString build(const AskFirstCurveChainage& askTD, QString* saveError = nullptr);
 
+    // The chainage and offset of point (X northing, Y easting) on the route
+    // of `drawing` (its ".Aline" read when no route is in memory), with
+    // tolerance ds (metres); both −9999 when it is not on the route.
+    void GetLytrinhKcOffset(const QString& drawing, double X, double Y, double ds, double* Lt, double* Ds);
+
     // Names the stakes and rebuilds the curve table.
     void nameStakes();
 

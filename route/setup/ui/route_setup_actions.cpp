@@ -54,6 +54,21 @@ RouteTools& tools()
     return t;
 }
 
+// The stakes, computed when needed; an interval that places none is refused.
+bool stakesReady(bool tell)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    if (!(u.settings.KCCoc > 0)) {
+        platform::showError(kSetupCaption, QStringLiteral("Khoảng cách giữa các cọc phải lớn hơn 0"));
+        return false;
+    }
+    if (u.ensureStakes())
+        return true;
+    if (tell)
+        platform::showError(kSetupCaption, kNoStakes);
+    return false;
+}
+
 TFrameDrawing* activeFrame()
 {
     return TFormDrawing::activeFrame() ? TFormDrawing::activeFrame()() : nullptr;
@@ -219,7 +234,7 @@ void stakeClicked(drawing::ToolContext& ctx)
 {
     route_setup::RouteSetup& u = routeSetup();
     folders();
-    if (!u.ensureStakes())
+    if (!stakesReady(false))
         return;
     const int i = route_setup::GetAddpoint(u.ListAline, u.ListTD, route_setup::StakeGeometry::from(u.settings), ctx.p.y, ctx.p.x);
     if (i < 0)
@@ -235,7 +250,7 @@ void curveTable()
 {
     route_setup::RouteSetup& u = routeSetup();
     if (u.ListYTC.empty()) {
-        if (!u.ensureStakes())
+        if (!stakesReady(false))
             return;
         u.nameStakes();
     }
@@ -244,7 +259,9 @@ void curveTable()
     platform::GridModel& g = DCC2YTC->Grid1;
     if (g.modified())
         DCC2YTC->CheckFileSave();
-    // the rows of an earlier, longer table go
+    // the rows of an earlier, longer table go; the columns are those of
+    // the curve table even while the window last showed points
+    g.setColumnCount(12);
     g.setRowCount(int(u.ListYTC.size()) + 1);
     for (size_t i = 0; i < u.ListYTC.size(); ++i) {
         route_setup::TYTC& r = u.ListYTC[i];
@@ -293,10 +310,8 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
         if (u.ensureAlignment())
             route_setup::DanYTC(doc, u.ListAline, u.settings, u.supportFolder);
     } else if (op == QLatin1String("Railytrinh") || op == QLatin1String("Raitencoc")) {
-        if (!u.ensureStakes()) {
-            platform::showError(kSetupCaption, kNoStakes);
+        if (!stakesReady(true))
             return;
-        }
         if (op == QLatin1String("Railytrinh")) {
             route_setup::Railytrinh(doc, u.ListTD, u.settings, argument, u.supportFolder);
         } else {
@@ -304,10 +319,10 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
             route_setup::Raitencoc(doc, u.ListTD, u.settings, u.supportFolder);
         }
     } else if (op == QLatin1String("Danhdaudiemtrentuyen")) {
-        if (u.ensureStakes())
+        if (stakesReady(false))
             route_setup::Danhdaudiemtrentuyen(doc, u.ListTD, u.settings, u.supportFolder);
     } else if (op == QLatin1String("RaiDiemtim")) {
-        if (u.ensureStakes())
+        if (stakesReady(false))
             route_setup::RaiDiemtim(doc, u.ListTD, u.settings, u.supportFolder);
     } else {
         platform::showMessage(QStringLiteral("BRELKO2019"), PlanActionMissing(op));
@@ -463,10 +478,8 @@ void WriteCentrelineFileCommand()
     route_setup::RouteSetup& u = routeSetup();
     folders();
     BindRouteToDrawing(activeFrame());
-    if (!u.ensureStakes()) {
-        platform::showError(kSetupCaption, kNoStakes);
+    if (!stakesReady(true))
         return;
-    }
     u.nameStakes();
     const QString path = u.tdtimFile();
     QString error;

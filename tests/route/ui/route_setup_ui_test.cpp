@@ -10,6 +10,7 @@
 #include "route/setup/ui/form_option_rai_tn.h"
 #include "route/setup/ui/form_thiet_lap_tuyen.h"
 #include "route/setup/ui/route_setup_actions.h"
+#include "route/alignment/ui/form_dcc2ytc.h"
 
 #include "../ezdxf_script.h"
 
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -281,6 +283,23 @@ TEST_F(RouteSetupUi, TheRoadFromTangentsToLabelledStakes)
     ASSERT_TRUE(action("DanYTC"));
     EXPECT_EQ(count("YTC", EntityType::Insert), 1);
 
+    // the curve table: one row per apex, no rows left from a longer table
+    route_alignment_ui::CreateDCC2YTC(nullptr);
+    ASSERT_TRUE(DCC2YTC);
+    DCC2YTC->Grid1.setColumnCount(5);   // as the window leaves it after a points table
+    DCC2YTC->Grid1.setRowCount(9);
+    DCC2YTC->Grid1.setCell(1, 7, QStringLiteral("D9"));
+    DCC2YTC->Grid1.setModified(false);
+    QTimer::singleShot(50, [] { DCC2YTC->reject(); });
+    ASSERT_TRUE(action("Chenbangduongcong"));
+    EXPECT_EQ(DCC2YTC->ShowID, 2);
+    EXPECT_EQ(DCC2YTC->Grid1.rowCount(), 2);
+    EXPECT_EQ(DCC2YTC->Grid1.cell(1, 1), QStringLiteral("D1"));
+    EXPECT_EQ(DCC2YTC->Grid1.cell(5, 1), QStringLiteral("P"));
+    EXPECT_EQ(DCC2YTC->Grid1.cell(7, 1), QStringLiteral("100.000"));
+    EXPECT_EQ(DCC2YTC->Grid1.cell(9, 1), QStringLiteral("100.000"));   // T of a quarter circle
+    EXPECT_EQ(DCC2YTC->Edit3->text(), QStringLiteral("1"));
+
     // a stake added by a click on the centreline
     const size_t before = u.ListTD.size();
     ASSERT_TRUE(action("Phatsinhthemcoc"));
@@ -317,6 +336,27 @@ print(len(doc.modelspace().query('INSERT[layer=="Tencoc"]')))
     EXPECT_EQ(frame.asked.size(), 1);
     EXPECT_NEAR(u.ListAline.front().Lt, 0, 1e-12);
     c().rbDown();
+}
+
+TEST_F(RouteSetupUi, AnIntervalOfNothingIsRefused)
+{
+    doc().AddLine(0, 0, 0, 0, 100, 0);
+    pickAndStart(0, 0, QStringLiteral("0"));
+    c().rbDown();
+    route_setup::RouteSettings s = routeSetup().settings;
+    s.EditKCCoc = QStringLiteral("0m");
+    routeSetup().applySettings(s);
+    dialogs.clear();
+    ASSERT_TRUE(action("Raitencoc"));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Khoảng cách giữa các cọc phải lớn hơn 0"));
+    EXPECT_EQ(count("Tencoc", EntityType::Insert), 0);
+    // the route's own chainage of a point, from the drawing's alignment file
+    routeSetup().clear();
+    double Lt, Ds;
+    routeSetup().GetLytrinhKcOffset(doc().GetFileName(), 40, 2, 5, &Lt, &Ds);
+    EXPECT_DOUBLE_EQ(Lt, 40);
+    EXPECT_DOUBLE_EQ(Ds, 2);
 }
 
 TEST_F(RouteSetupUi, NothingAtTheStartPointSaysSo)
