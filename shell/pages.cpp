@@ -40,6 +40,7 @@
 #include "route/alignment/ui/route_commands.h"
 #include "profile/drawing/profile_sheet.h"
 #include "profile/drawing/ui/form_tstdtn.h"
+#include "route/setup/ui/route_setup_actions.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "network/plane/ui/form_tinhnguoc_bsmb.h"
@@ -125,6 +126,8 @@ PageRow drawingPage()
     planForms().screenScale = [] { return ScreenScaleFactor; };
     // Its houses and edge lines from point codes belong to the coordinate page's unit.
     RegisterCoordinateDrawingActions();
+    // The route commands belong to the route set-up.
+    RegisterRouteSetupActions();
     PageRow row = shellPage(
         PageDrawing, FileReader::Drawing_OpenFile,
         [](const QString& path, const QString&) {
@@ -160,6 +163,8 @@ PageRow drawingPage()
     // "Đặt thông số chèn điểm" of the two region submenus, without waiting.
     row.commands[QStringLiteral("tthngschnim1")] = [] { formAddPointAuto().ShowIn(drawing::AutoPointLayout::FormNotDefault1, false); };
     row.commands[QStringLiteral("tthngschnim2")] = [] { formAddPointAuto().ShowIn(drawing::AutoPointLayout::FormDefault, false); };
+    row.commands[QStringLiteral("T12")] = [] { ShowRouteSetupDialog(); };
+    row.commands[QStringLiteral("G1")] = [] { WriteCentrelineFileCommand(); };
     return row;
 }
 

@@ -1,6 +1,7 @@
 // Shows a route window in a skin and photographs the screen with
 // ImageMagick's import (run under xvfb-run):
-//   route_screenshot <skin> <settings|offset|result|report|messages|drawing> <width> <height> <out.png>
+//   route_screenshot <skin> <settings|offset|result|report|messages|drawing|setup|setup-points|thinning|layers3d|plan>
+//                    <width> <height> <out.png>
 
 #include "route/alignment/centerline_run.h"
 #include "route/alignment/route_drawing.h"
@@ -11,7 +12,19 @@
 #include "route/alignment/side_points.h"
 #include "route/alignment/stake_run.h"
 
+#include "route/setup/curve_closing.h"
+#include "route/setup/centreline_pick.h"
+#include "route/setup/route_annotation.h"
+#include "route/setup/route_unit.h"
+#include "route/setup/ui/form_get_layer_line3d.h"
+#include "route/setup/ui/form_option_rai_tn.h"
+#include "route/setup/ui/form_thiet_lap_tuyen.h"
+#include "route/setup/ui/route_setup_actions.h"
+
 #include "coordinates/ui/frame_coordinate.h"
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include <QRadioButton>
 #include "drawing/ui/frame_drawing.h"
 #include "platform/core/errors.h"
 #include "platform/skin/ui/skin_manager.h"
@@ -60,6 +73,77 @@ int main(int argc, char** argv)
         for (int c = 0; c < 5; ++c)
             page->Gridtoadod.setCell(c + 1, r + 1, QString::fromUtf8(rows[r][c]));
     platform::runGuarded(QStringLiteral("BRELKO"), [&] {
+        if (what.startsWith(QLatin1String("setup"))) {
+            TFormThietLapTuyen& f = formThietLapTuyen();
+            if (what == QLatin1String("setup-points")) {
+                f.RGRkieuDL1->setChecked(true);
+                f.RGRkieuDLChange();
+                f.GridTD.setRowCount(3);
+                f.GridTD.setCell(0, 1, QStringLiteral("POINTX1")), f.GridTD.setCell(1, 1, QStringLiteral("ELT"));
+                f.GridTD.setCell(3, 1, QStringLiteral("DESC"));
+                for (int c : {2, 4, 5, 6})
+                    f.GridTD.addCheckBox(c, 1, c == 4 || c == 5);
+                f.Grid1.setRowCount(3);
+                f.Grid1.setCell(0, 1, QStringLiteral("Cao độ"));
+                f.Grid1.addCheckBox(1, 1, true), f.Grid1.addCheckBox(2, 1, false);
+            }
+            f.move(w.mapToGlobal(QPoint(40, 40)));
+            f.show();
+            return;
+        }
+        if (what == QLatin1String("thinning")) {
+            fOpitonRaiTN().move(w.mapToGlobal(QPoint(200, 120)));
+            fOpitonRaiTN().show();
+            return;
+        }
+        if (what == QLatin1String("layers3d")) {
+            fGetLayerLine3D().setLayers({QStringLiteral("Taluy"), QStringLiteral("Mép đường"), QStringLiteral("Đường 3D")});
+            fGetLayerLine3D().Grid1.setCheckBoxState(1, 2, true);
+            fGetLayerLine3D().move(w.mapToGlobal(QPoint(200, 120)));
+            fGetLayerLine3D().show();
+            return;
+        }
+        if (what == QLatin1String("plan")) {
+            // Two tangents closed by a curve with transitions, picked, set up
+            // and labelled on the drawing page.
+            CreadFDrawMain();
+            if (!DrawingFrameMain || !DrawingFrameMain->document())
+                return;
+            w.selectPage(shell::PageDrawing);
+            platform::cad::CadDocument& doc = *DrawingFrameMain->document();
+            const double E0 = 500000, N0 = 2100000;
+            const auto l1 = doc.AddLine(E0, N0, 0, E0 + 150, N0 + 400, 0);
+            const auto l2 = doc.AddLine(E0 + 150, N0 + 400, 0, E0 + 550, N0 + 520, 0);
+            route_setup::PickedLine p1, p2;
+            route_setup::GetCoordinateSelect(doc, l1, &p1);
+            route_setup::GetCoordinateSelect(doc, l2, &p2);
+            route_setup::CloseCurve(doc, p1, p2, {203, 150, 0, 0, 40}, true);
+            route_setup::RouteSetup& u = route_setup::routeSetup();
+            u.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+            u.dataFolder = dir.path();
+            std::vector<platform::cad::EntityId> ids;
+            const int noidinh = doc.layerIndex(QStringLiteral("Noidinh"));
+            doc.forEachEntity([&](const platform::cad::Entity& e) {
+                if (e.layer != noidinh)
+                    ids.push_back(e.id);
+            });
+            route_setup::SelectAliment(doc, ids, 3, &u.pieces);
+            u.RouteStartX = N0, u.RouteStartY = E0, u.RouteStartChainage = 0;
+            u.build({});
+            u.nameStakes();
+            route_setup::Raitencoc(doc, u.ListTD, u.settings, u.supportFolder);
+            route_setup::Railytrinh(doc, u.ListTD, u.settings, 2, u.supportFolder);
+            route_setup::DanYTC(doc, u.ListAline, u.settings, u.supportFolder);
+            route_setup::RaiDinhtuyen(doc, u.ListAline, u.settings, u.supportFolder);
+            DrawingFrameMain->VecadUpdate();
+            QTimer::singleShot(500, [E0, N0] {
+                platform::cad::Box b;
+                b.add(E0 + 40, N0 + 230);
+                b.add(E0 + 300, N0 + 470);
+                DrawingFrameMain->controller()->zoomWindow(b);
+            });
+            return;
+        }
         if (what == QLatin1String("settings")) {
             Formtdtd2b->move(w.mapToGlobal(QPoint(200, 60)));
             Formtdtd2b->show();

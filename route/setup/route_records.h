@@ -1,0 +1,126 @@
+#pragma once
+// The records of route set-up: the pieces picked from the drawing, the
+// elements of the route, the stakes and the rows of the curve table.
+//
+// Conventions, said once for the whole library: x is the northing and y the
+// easting, in metres (the drawing's Y and X). Azimuths run clockwise from
+// north in [0, 2π); angles are radians. A point at distance d in azimuth a
+// from (x, y) is (x + d·cos a, y + d·sin a). "T" names the left side and "P"
+// the right side, seen towards increasing chainage. kUnset marks a
+// coordinate that has not been given.
+
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <vector>
+
+namespace route_setup {
+
+inline constexpr double kUnset = -9999999999.0;
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kTwoPi = 2 * kPi;
+
+// A straight piece.
+struct Tline {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    double l = 0;   // plane length
+    bool operator==(const Tline&) const = default;
+};
+
+// A circular arc piece; b is where the route enters it.
+struct TArc {
+    double xb = 0, yb = 0, xm = 0, ym = 0, xe = 0, ye = 0;
+    double r = 0;    // radius
+    double l = 0;    // arc length
+    double Xtam = 0, Ytam = 0;   // centre
+    bool operator==(const TArc&) const = default;
+};
+
+// A polyline piece (a drawn transition), vertices in route order; `t` the
+// bulge of the segment that starts at each vertex.
+struct TPline {
+    double Lnd = 0;
+    double xnd = 0, ynd = 0, xnc = 0, ync = 0;
+    double l = 0;
+    std::vector<double> x, y, t;
+    bool operator==(const TPline&) const = default;
+};
+
+// One element of the route: exactly one of Cl, CAc, CPl is 1 and that
+// piece carries the geometry.
+struct TAline {
+    double Xd = kUnset, Yd = kUnset;   // vertex: a straight's end, a curve's apex
+    double BK = 0;    // radius of the curve at the vertex
+    double Ln = 0;    // transition length of that curve
+    double GocA = kPi;   // interior angle at the vertex, [0, π]
+    double GocB = kPi;   // clockwise from the back ray to the forward ray: < π left turn
+    QString Di;          // "D1", "D2", ...
+    TPline Pl;
+    Tline l;
+    TArc AC;
+    double Le = 0;   // length
+    double Lt = 0;   // chainage at the start
+    int Cl = 0, CAc = 0, CPl = 0;
+    bool operator==(const TAline&) const = default;
+
+    double endChainage() const { return Lt + Le; }
+    // The start and end points of the element's piece.
+    double startX() const { return Cl ? l.x1 : CAc ? AC.xb : Pl.xnd; }
+    double startY() const { return Cl ? l.y1 : CAc ? AC.yb : Pl.ynd; }
+    double endX() const { return Cl ? l.x2 : CAc ? AC.xe : Pl.xnc; }
+    double endY() const { return Cl ? l.y2 : CAc ? AC.ye : Pl.ync; }
+};
+using AlineList = std::vector<TAline>;
+
+// The pieces picked from the drawing, unordered.
+struct PickedPieces {
+    std::vector<Tline> ListTline;
+    std::vector<TArc> ListTArc;
+    std::vector<TPline> ListTPline;
+    bool empty() const { return ListTline.empty() && ListTArc.empty() && ListTPline.empty(); }
+};
+
+// One stake of the route.
+struct TTD {
+    QString Ten;
+    double x = kUnset, y = kUnset;
+    double h = 0;
+    double Lt = 0;
+    double ds = 0;
+    // cross-section points, filled by the height computations
+    std::vector<double> xt, yt, st, dst, ht, xp, yp, sp, dsp, hp;
+    QStringList ct, cp;
+    double BK = 0, Ln = 0;
+    double Xd = kUnset, Yd = kUnset;
+    double Xtam = kUnset, Ytam = kUnset;
+    double xnd = kUnset, ynd = kUnset, xnc = kUnset, ync = kUnset;
+    double Xtd = kUnset, Ytd = kUnset, Xtc = kUnset, Ytc = kUnset;
+    double Lnd = 0, Lnc = 0, Ltd = 0, Ltc = 0;
+    double GocA = kPi, GocB = kPi;
+    double Xct = kUnset, Yct = kUnset;   // left end of the section line
+    double Xcp = kUnset, Ycp = kUnset;   // right end
+    QString Di, Desp;
+    bool ND = false, TD = false, PG = false, TC = false, NC = false;
+    bool CheckTD = false, CheckTN = false, TinhTD = false;
+    double XtenT = 0, YtenT = 0;   // left name position
+    double XtenP = 0, YtenP = 0;   // right name position
+};
+using StakeList = std::vector<TTD>;
+
+// One row of the curve table.
+struct TYTC {
+    double lp = 0, Xd = 0, Yd = 0, gA = 0, gB = 0, r = 0, l = 0;
+    QString Sltp, SXd, SYd, Hr, SgA, sgA1, Sr, Sl, st, Spg, Skt, Di;
+};
+using CurveTable = std::vector<TYTC>;
+
+// ---- plane helpers of the whole unit ----
+
+// Azimuth from (x1, y1) to (x2, y2) in [0, 2π); coincident points give 0.
+double Azimuth(double x1, double y1, double x2, double y2);
+double PlaneDistance(double x1, double y1, double x2, double y2);
+// `a` brought into [0, 2π).
+double Norm2Pi(double a);
+
+} // namespace route_setup

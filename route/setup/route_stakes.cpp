@@ -1,0 +1,324 @@
+#include "route_stakes.h"
+
+#include "route/setup/alignment_build.h"
+
+#include "route/alignment/route_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace route_setup {
+
+bool CheckTrung(const StakeList& stakes, double L)
+{
+    for (const TTD& t : stakes)
+        if (std::fabs(t.Lt - L) < 1e-5)
+            return false;
+    return true;
+}
+
+void Sapxeplytrinh(StakeList& stakes)
+{
+    std::stable_sort(stakes.begin(), stakes.end(), [](const TTD& a, const TTD& b) { return a.Lt < b.Lt; });
+}
+
+namespace {
+
+bool rightTurnArc(const TAline& e)
+{
+    if (e.GocB > kPi)
+        return true;
+    if (e.GocB < kPi)
+        return false;
+    return DieukienR(e.AC.xb, e.AC.yb, e.AC.xm, e.AC.ym, e.AC.Xtam, e.AC.Ytam) == QLatin1String("P");
+}
+
+bool isEntry(const AlineList& r, size_t k)
+{
+    return r[k].CPl && k + 1 < r.size() && r[k + 1].CAc && r[k].Xd != kUnset && r[k].BK > 0 && r[k].Ln > 0;
+}
+bool isExit(const AlineList& r, size_t k)
+{
+    return r[k].CPl && k > 0 && r[k - 1].CAc && r[k].Xd != kUnset && r[k].BK > 0 && r[k].Ln > 0;
+}
+
+// Along a stored polyline from its start chainage.
+bool alongPolyline(const TPline& p, double Lnd, double s, double* x, double* y, double* heading)
+{
+    const size_t n = std::min(p.x.size(), p.y.size());
+    if (n < 2 || s < Lnd - 1e-9)
+        return false;
+    double run = Lnd;
+    for (size_t i = 1; i < n; ++i) {
+        const double len = PlaneDistance(p.x[i - 1], p.y[i - 1], p.x[i], p.y[i]);
+        const double a = Azimuth(p.x[i - 1], p.y[i - 1], p.x[i], p.y[i]);
+        // the last piece takes what rounding left beyond the summed length
+        if (s <= run + len + (i + 1 == n ? 1e-6 : 0)) {
+            const double u = std::min(std::max(s - run, 0.0), len);
+            *x = p.x[i - 1] + u * std::cos(a);
+            *y = p.y[i - 1] + u * std::sin(a);
+            *heading = a;
+            return true;
+        }
+        run += len;
+    }
+    return false;
+}
+
+// The exact clothoid of a transition: the point at distance l from its
+// outer end and the route's heading there.
+void entryPoint(const TAline& e, double s, double* x, double* y, double* heading)
+{
+    const double l = s - e.Lt;
+    const double a = Azimuth(e.Pl.xnd, e.Pl.ynd, e.Xd, e.Yd);
+    const bool right = e.GocB > kPi;
+    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK * e.Ln);
+    const double b = Norm2Pi(a + (right ? kPi / 2 : -kPi / 2));
+    *x = e.Pl.xnd + double(c.x) * std::cos(a) + double(c.y) * std::cos(b);
+    *y = e.Pl.ynd + double(c.x) * std::sin(a) + double(c.y) * std::sin(b);
+    const double tau = l * l / (2 * e.BK * e.Ln);
+    *heading = Norm2Pi(a + (right ? tau : -tau));
+}
+
+void exitPoint(const TAline& e, double s, double* x, double* y, double* heading)
+{
+    const double l = e.Lt + e.Le - s;
+    const double a = Azimuth(e.Xd, e.Yd, e.Pl.xnc, e.Pl.ync);
+    const double T = PlaneDistance(e.Xd, e.Yd, e.Pl.xnc, e.Pl.ync);
+    const bool right = e.GocB > kPi;
+    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK * e.Ln);
+    const double b = Norm2Pi(a + (right ? kPi / 2 : -kPi / 2));
+    *x = e.Xd + (T - double(c.x)) * std::cos(a) + double(c.y) * std::cos(b);
+    *y = e.Yd + (T - double(c.x)) * std::sin(a) + double(c.y) * std::sin(b);
+    const double tau = l * l / (2 * e.BK * e.Ln);
+    *heading = Norm2Pi(a + (right ? -tau : tau));
+}
+
+bool pointOnElement(const AlineList& r, size_t k, double s, double* x, double* y, double* heading)
+{
+    const TAline& e = r[k];
+    if (e.Cl) {
+        const double a = Azimuth(e.l.x1, e.l.y1, e.l.x2, e.l.y2);
+        *x = e.l.x1 + (s - e.Lt) * std::cos(a);
+        *y = e.l.y1 + (s - e.Lt) * std::sin(a);
+        *heading = a;
+        return true;
+    }
+    if (e.CAc) {
+        if (e.AC.r <= 0)
+            return false;
+        const bool right = DieukienR(e.AC.xb, e.AC.yb, e.AC.xm, e.AC.ym, e.AC.Xtam, e.AC.Ytam) == QLatin1String("P");
+        const double th = (s - e.Lt) / e.AC.r;
+        const double phi = Norm2Pi(Azimuth(e.AC.Xtam, e.AC.Ytam, e.AC.xb, e.AC.yb) + (right ? th : -th));
+        *x = e.AC.Xtam + e.AC.r * std::cos(phi);
+        *y = e.AC.Ytam + e.AC.r * std::sin(phi);
+        *heading = Norm2Pi(phi + (right ? kPi / 2 : -kPi / 2));
+        return true;
+    }
+    if (isEntry(r, k) && k + 2 < r.size()) {
+        entryPoint(e, s, x, y, heading);
+        return true;
+    }
+    if (isExit(r, k)) {
+        exitPoint(e, s, x, y, heading);
+        return true;
+    }
+    return alongPolyline(e.Pl, e.Lt, s, x, y, heading);
+}
+
+void sides(TTD& st, double heading, const StakeGeometry& g)
+{
+    const double l = heading - kPi / 2, r = heading + kPi / 2;
+    st.Xct = st.x + g.wL * std::cos(l), st.Yct = st.y + g.wL * std::sin(l);
+    st.XtenT = st.x + g.wN * std::cos(l), st.YtenT = st.y + g.wN * std::sin(l);
+    st.Xcp = st.x + g.wR * std::cos(r), st.Ycp = st.y + g.wR * std::sin(r);
+    st.XtenP = st.x + g.wN * std::cos(r), st.YtenP = st.y + g.wN * std::sin(r);
+}
+
+// Edge directions given: e left, e + π right.
+void sidesLeftAt(TTD& st, double eLeft, const StakeGeometry& g) { sides(st, eLeft + kPi / 2, g); }
+
+// A stake on the vertex between two straights: its section line on the
+// bisector of the vertex angle (a bend of nothing keeps it square).
+void atVertex(TTD& st, double bx, double by, double fx, double fy, double heading, const StakeGeometry& g)
+{
+    const double a1 = Azimuth(st.x, st.y, bx, by), a2 = Azimuth(st.x, st.y, fx, fy);
+    const double f = Norm2Pi(a2 - a1);
+    const double gIn = f > kPi ? kTwoPi - f : f;
+    if (std::fabs(f - kPi) < 1e-9) {
+        sides(st, heading, g);
+    } else if (f < kPi) {
+        sidesLeftAt(st, a1 + gIn / 2, g);
+    } else {
+        sidesLeftAt(st, a2 + gIn / 2 + kPi, g);
+    }
+}
+
+void copyCurve(const TAline& e, TTD& st)
+{
+    st.Xd = e.Xd, st.Yd = e.Yd;
+    st.BK = e.BK, st.Ln = e.Ln, st.GocA = e.GocA, st.GocB = e.GocB;
+}
+
+TTD newStake(double x, double y, double Lt)
+{
+    TTD t;
+    t.x = x, t.y = y, t.Lt = Lt;
+    return t;
+}
+
+} // namespace
+
+void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st)
+{
+    const TAline& e = r[k];
+    st.Xd = e.Xd, st.Yd = e.Yd;
+    if (e.Cl) {
+        const double a = Azimuth(e.l.x1, e.l.y1, e.l.x2, e.l.y2);
+        const double Dv = PlaneDistance(st.x, st.y, e.l.x2, e.l.y2);
+        if (Dv < 0.0051 && k + 1 < r.size() && r[k + 1].Cl) {
+            atVertex(st, e.l.x1, e.l.y1, r[k + 1].l.x2, r[k + 1].l.y2, a, g);
+            if (!e.Di.isEmpty()) {
+                st.Di = e.Di, st.Ten = e.Di, st.PG = true;
+            }
+            st.BK = 0, st.GocA = e.GocA, st.GocB = e.GocB;
+        } else {
+            sides(st, a, g);
+        }
+        return;
+    }
+    if (e.CAc) {
+        copyCurve(e, st);
+        st.Xtd = e.AC.xb, st.Ytd = e.AC.yb, st.Xtc = e.AC.xe, st.Ytc = e.AC.ye;
+        st.Xtam = e.AC.Xtam, st.Ytam = e.AC.Ytam;
+        st.Ltd = e.Lt, st.Ltc = e.Lt + e.Le;
+        const double c = Azimuth(st.x, st.y, e.AC.Xtam, e.AC.Ytam);
+        // a left turn has its centre on the left
+        sidesLeftAt(st, rightTurnArc(e) ? c + kPi : c, g);
+        return;
+    }
+    copyCurve(e, st);
+    double x, y, h;
+    if (isExit(r, k)) {
+        st.xnc = e.Pl.xnc, st.ync = e.Pl.ync, st.Lnc = e.Lt + e.Le, st.Lnd = e.Lt;
+        exitPoint(e, st.Lt, &x, &y, &h);
+    } else if (isEntry(r, k) && k + 2 < r.size()) {
+        st.xnd = e.Pl.xnd, st.ynd = e.Pl.ynd, st.Lnd = e.Lt;
+        entryPoint(e, st.Lt, &x, &y, &h);
+    } else if (!alongPolyline(e.Pl, e.Lt, st.Lt, &x, &y, &h)) {
+        h = Azimuth(e.Pl.xnd, e.Pl.ynd, e.Pl.xnc, e.Pl.ync);
+    }
+    sides(st, h, g);
+}
+
+bool PointAtChainage(const AlineList& route, double s, double* x, double* y, double* heading)
+{
+    for (size_t k = 0; k < route.size(); ++k) {
+        const TAline& e = route[k];
+        if (s >= e.Lt - 1e-9 && s <= e.Lt + e.Le + 1e-9)
+            return pointOnElement(route, k, s, x, y, heading);
+    }
+    return false;
+}
+
+StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
+{
+    StakeList out;
+    if (r.empty() || !(g.d > 0))
+        return out;
+    const size_t n = r.size();
+    const double L0 = r.front().Lt, E = r.back().Lt + r.back().Le;
+    // a route read from a damaged file may hold any numbers: no stakes for
+    // a length that is no number or would need more than 10^6 of them
+    if (!std::isfinite(L0) || !std::isfinite(E) || (E - L0) / g.d > 1e6)
+        return out;
+    // the chainages taken so far, for CheckTrung's test without a scan
+    std::set<double> taken;
+    const auto add = [&](TTD st, size_t k) {
+        const auto near = taken.lower_bound(st.Lt - 1e-5);
+        if (near != taken.end() && *near < st.Lt + 1e-5 && std::fabs(*near - st.Lt) < 1e-5)
+            return false;
+        taken.insert(st.Lt);
+        CompleteStake(r, k, g, st);
+        out.push_back(std::move(st));
+        return true;
+    };
+    // start
+    {
+        TTD st = newStake(r[0].startX(), r[0].startY(), L0);
+        if (r[0].CPl && isEntry(r, 0))
+            st.ND = true;
+        add(st, 0);
+    }
+    // main points and vertices
+    for (size_t k = 0; k < n; ++k) {
+        const TAline& e = r[k];
+        if (g.mainPoints && e.CAc) {
+            TTD td = newStake(e.AC.xb, e.AC.yb, e.Lt);
+            td.TD = true;
+            if (!add(td, k))
+                for (TTD& t : out)
+                    if (std::fabs(t.Lt - e.Lt) < 1e-5)
+                        t.TD = true;
+            TTD p = newStake(e.AC.xm, e.AC.ym, e.Lt + e.Le / 2);
+            p.PG = true;
+            p.Di = e.Di;
+            add(p, k);
+            TTD tc = newStake(e.AC.xe, e.AC.ye, e.Lt + e.Le);
+            tc.TC = true;
+            if (!add(tc, k))
+                for (TTD& t : out)
+                    if (std::fabs(t.Lt - tc.Lt) < 1e-5)
+                        t.TC = true;
+        }
+        if (g.mainPoints && e.CPl) {
+            if (k > 0 && k + 1 < n && r[k - 1].Cl && (r[k + 1].CAc || r[k + 1].CPl)) {
+                TTD nd = newStake(e.Pl.xnd, e.Pl.ynd, e.Lt);
+                nd.ND = true;
+                add(nd, k);
+            }
+            if (k > 0 && (r[k - 1].CAc || r[k - 1].CPl)) {
+                TTD nc = newStake(e.Pl.xnc, e.Pl.ync, e.Lt + e.Le);
+                nc.NC = true;
+                add(nc, k);
+            }
+        }
+        // every vertex between two straights, curve or not
+        if (g.mainPoints && e.Cl && k + 1 < n && r[k + 1].Cl) {
+            TTD v = newStake(e.l.x2, e.l.y2, e.Lt + e.Le);
+            add(v, k);
+        }
+    }
+    // regular stakes at L0 + k·d, not by repeated addition
+    size_t from = 0;   // the chainages grow, so the search goes on from the last element
+    for (long long i = 1;; ++i) {
+        const double s = L0 + double(i) * g.d;
+        if (s >= E - 1e-9)
+            break;
+        for (size_t k = from; k < n; ++k) {
+            const TAline& e = r[k];
+            if (s < e.Lt || s > e.Lt + e.Le)
+                continue;
+            double x, y, h;
+            if (pointOnElement(r, k, s, &x, &y, &h))
+                add(newStake(x, y, s), k);
+            from = k;
+            break;
+        }
+    }
+    // the end, whatever the last element is
+    {
+        const TAline& e = r.back();
+        TTD st = newStake(e.endX(), e.endY(), E);
+        if (e.CPl && isExit(r, n - 1))
+            st.NC = true;
+        if (e.CAc && g.mainPoints)
+            st.TC = true;
+        add(st, n - 1);
+    }
+    Sapxeplytrinh(out);
+    return out;
+}
+
+} // namespace route_setup

@@ -1,0 +1,137 @@
+#include "stake_naming.h"
+
+#include "route/alignment/route_geometry.h"
+
+#include "platform/core/numtext.h"
+
+#include <cmath>
+
+namespace route_setup {
+
+QString ChainageName(double Lt)
+{
+    double km = std::trunc(Lt / 1000);
+    if (Lt == std::trunc(Lt)) {
+        const long long m = std::llround((Lt / 1000 - km) * 1000);
+        return QString::number((long long)km) + QLatin1Char('+') + QString::number(m);
+    }
+    double m = (Lt / 1000 - km) * 1000;
+    if (m >= 999.95) {
+        m = 0;
+        km += 1;
+    }
+    return QString::number((long long)km) + QLatin1Char('+') + platform::formatFixed(m, 2);
+}
+
+QString AngleDmsText(double radians, bool withMarks)
+{
+    using namespace route_alignment;
+    const DmsParts p = RoundedDms(SplitDegrees(real(radians) * 180 / route_alignment::kPi), 2, true);
+    const QString mm = QStringLiteral("%1").arg(p.M, 2, 10, QLatin1Char('0'));
+    QString ss = platform::formatFixed(double(p.S), 2);
+    if (p.S < 10)
+        ss.prepend(QLatin1Char('0'));
+    if (withMarks)
+        return QString::number(p.D) + QChar(0x00B0) + mm + QLatin1Char('\'') + ss + QLatin1Char('"');
+    return QString::number(p.D) + QLatin1Char(' ') + mm + QLatin1Char(' ') + ss;
+}
+
+void TinhTextYTC(TYTC& row)
+{
+    using namespace route_alignment;
+    double T = 0, P = 0, K = 0;
+    if (row.r > 0) {
+        const real theta = route_alignment::kPi - real(row.gA);
+        const CurveElements c = row.l > 0 ? ClothoidCurveElements(row.r, row.l, theta) : CircularCurveElements(row.r, theta);
+        T = double(c.T), P = double(c.E), K = double(c.K);
+    }
+    const auto f3 = [](double v) { return platform::formatFixed(v, 3); };
+    row.Sltp = f3(row.lp);
+    row.SXd = f3(row.Xd);
+    row.SYd = f3(row.Yd);
+    row.Sr = f3(row.r);
+    row.Sl = f3(row.l);
+    row.st = f3(T);
+    row.Spg = f3(P);
+    row.Skt = f3(K);
+    row.SgA = AngleDmsText(row.gA, true);
+    row.sgA1 = AngleDmsText(row.gA, false);
+}
+
+CurveTable Ganten(StakeList& stakes, bool byChainage)
+{
+    CurveTable table;
+    if (stakes.empty())
+        return table;
+    // first the names by chainage or by numbering
+    int running = 0;
+    for (TTD& t : stakes) {
+        if (byChainage) {
+            t.Ten = ChainageName(t.Lt);
+            continue;
+        }
+        if (t.PG || t.ND || t.TD || t.TC || t.NC)
+            continue;
+        t.Ten.clear();
+        if (t.Lt / 1000 == std::trunc(t.Lt / 1000)) {
+            t.Ten = QStringLiteral("KM") + QString::number((long long)std::trunc(t.Lt / 1000));
+            running = 0;
+        } else if (t.Lt / 100 == std::trunc(t.Lt / 100)) {
+            t.Ten = QStringLiteral("H") + QString::number(((long long)std::trunc(t.Lt / 100)) % 10);
+        } else {
+            t.Ten = QString::number(++running);
+        }
+    }
+    // then the main points of every apex, in both modes, so that no later
+    // turn of a stake overwrites them
+    const int n = int(stakes.size());
+    for (int i = 0; i < n; ++i) {
+        TTD& t = stakes[size_t(i)];
+        if (!t.PG)
+            continue;
+        TYTC row;
+        row.Di = t.Di;
+        row.lp = t.Lt, row.Xd = t.Xd, row.Yd = t.Yd, row.r = t.BK, row.l = t.Ln, row.gA = t.GocA, row.gB = t.GocB;
+        row.Hr = t.GocB > kPi ? QStringLiteral("P") : t.GocB < kPi ? QStringLiteral("T") : QString();
+        table.push_back(row);
+        if (t.BK <= 0) {
+            t.Ten = t.Di;
+            continue;
+        }
+        const QString s = t.Di.mid(1);
+        t.Ten = QStringLiteral("P") + s;
+        int j = i - 1;
+        while (j >= 0 && !stakes[size_t(j)].TD)
+            --j;
+        if (j >= 0) {
+            stakes[size_t(j)].Ten = QStringLiteral("TD") + s;
+            if (t.Ln > 0) {
+                int m = j - 1;
+                while (m >= 0 && !stakes[size_t(m)].ND)
+                    --m;
+                if (m >= 0)
+                    stakes[size_t(m)].Ten = QStringLiteral("ND") + s;
+            }
+        }
+        j = i + 1;
+        while (j < n && !stakes[size_t(j)].TC)
+            ++j;
+        if (j < n) {
+            stakes[size_t(j)].Ten = QStringLiteral("TC") + s;
+            if (t.Ln > 0) {
+                int m = j + 1;
+                while (m < n && !stakes[size_t(m)].NC)
+                    ++m;
+                if (m < n)
+                    stakes[size_t(m)].Ten = QStringLiteral("NC") + s;
+            }
+        }
+    }
+    int leftover = 0;
+    for (TTD& t : stakes)
+        if (t.Ten.isEmpty())
+            t.Ten = QString::number(++leftover) + QLatin1Char('A');
+    return table;
+}
+
+} // namespace route_setup

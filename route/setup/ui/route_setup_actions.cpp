@@ -1,0 +1,494 @@
+#include "route_setup_actions.h"
+
+#include "form_thiet_lap_tuyen.h"
+
+#include "route/setup/centreline_pick.h"
+#include "route/setup/curve_closing.h"
+#include "route/setup/point_on_route.h"
+#include "route/setup/route_annotation.h"
+#include "route/setup/route_unit.h"
+#include "route/setup/stake_naming.h"
+
+#include "route/alignment/ui/form_dcc2ytc.h"
+
+#include "profile/editor/profile_run.h"
+#include "profile/editor/ui/frame_profile_section.h"
+#include "shell/services/page_frames.h"
+
+#include "common/names.h"
+
+#include "drawing/frame_tools.h"
+#include "drawing/tool_protocol.h"
+#include "drawing/value_entry.h"
+#include "drawing/ui/form_drawing.h"
+#include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/plan_actions.h"
+
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include "platform/core/app_paths.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/progress.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+
+using route_setup::routeSetup;
+
+namespace {
+
+const QString kPickCaption = QStringLiteral("NỘI SUY TRẮC DỌC, TRẮC NGANG");
+const QString kSetupCaption = QStringLiteral("Thiết lập tuyến");
+const QString kNoStakes = QStringLiteral("Chưa chọn tuyến hoặc bắt điểm đầu chưa chính xác -> Chọn lại tuyến");
+
+// The picks of one run of the tools.
+struct RouteTools {
+    int RouteStartClickCount = 0;
+    platform::cad::EntityId layerPicked = 0;
+    QString layerName;
+    route_setup::PickedLine line1, line2;
+};
+RouteTools& tools()
+{
+    static RouteTools t;
+    return t;
+}
+
+// The stakes, computed when needed; an interval that places none is refused.
+bool stakesReady(bool tell)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    if (!(u.settings.KCCoc > 0)) {
+        platform::showError(kSetupCaption, QStringLiteral("Khoảng cách giữa các cọc phải lớn hơn 0"));
+        return false;
+    }
+    if (u.ensureStakes())
+        return true;
+    if (tell)
+        platform::showError(kSetupCaption, kNoStakes);
+    return false;
+}
+
+TFrameDrawing* activeFrame()
+{
+    return TFormDrawing::activeFrame() ? TFormDrawing::activeFrame()() : nullptr;
+}
+
+void folders()
+{
+    route_setup::RouteSetup& u = routeSetup();
+    if (u.dataFolder.isEmpty())
+        u.dataFolder = platform::dataFolder();
+    if (u.supportFolder.isEmpty())
+        u.supportFolder = platform::programPath(QStringLiteral("Support"));
+}
+
+// ---- the picks and the start click ----
+
+void selectionFinished(drawing::ToolContext& ctx)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    if (!route_setup::SelectAliment(ctx.doc, ctx.doc.selection(), u.settings.CT, &u.pieces)) {
+        platform::showMessage(kPickCaption, route_setup::PickFailedText());
+        return;
+    }
+    ctx.state.ToolChainPending = true;
+}
+
+void layerClicked(drawing::ToolContext& ctx)
+{
+    platform::cad::EntityId id = 0;
+    const QString layer = drawing::GetRouteEntityLayerUnderCursor(ctx.controller, &id);
+    if (layer.isEmpty())
+        return;
+    tools().layerPicked = id;
+    tools().layerName = layer;
+    ctx.state.PickedLayerName = layer;
+    ctx.prompt(QStringLiteral("Đã chọn Xong, kích chuột phải để thực hiện..."));
+}
+
+void layerFinished(drawing::ToolContext& ctx)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    if (!route_setup::SelectAlimentLayer(ctx.doc, tools().layerPicked, tools().layerName, u.settings.CT, &u.pieces)) {
+        platform::showMessage(kPickCaption, route_setup::PickFailedText());
+        return;
+    }
+    ctx.state.ToolChainPending = true;
+}
+
+void startClicked(drawing::ToolContext& ctx)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    u.RouteStartX = ctx.p.y;
+    u.RouteStartY = ctx.p.x;
+    if (++tools().RouteStartClickCount != 1)
+        return;
+    if (!ctx.ask(QStringLiteral("Nhập lý trình điểm đầu: "), 60))
+        return;
+    u.RouteStartChainage = drawing::typedValues().TypedStartChainage;
+    folders();
+    u.drawingFile = ctx.doc.GetFileName();
+    QString saveError;
+    const QString why = u.build(
+        [&ctx](double* td) {
+            if (!ctx.host.askValue(QStringLiteral("Nhập lý trình tiếp đầu<TĐ>, cong đầu tiên: "), 60))
+                return false;
+            *td = drawing::typedValues().TypedFirstCurveChainage;
+            return true;
+        },
+        &saveError);
+    if (!why.isEmpty()) {
+        platform::showMessage(kPickCaption, why);
+        return;
+    }
+    if (!saveError.isEmpty())
+        platform::showError(kSetupCaption, QStringLiteral("Không ghi được tệp tuyến ") + u.alineFile() + QStringLiteral(": ")
+                                               + saveError);
+    const QString where = u.sideFilesInDataFolder()
+                              ? QStringLiteral("Bản vẽ chưa lưu: tệp tuyến ghi trong thư mục dữ liệu ") + u.alineFile()
+                              : QStringLiteral("Đã ghi tệp tuyến ") + u.alineFile();
+    platform::setStatusText(3, where + QStringLiteral(", %1 cọc").arg(u.ListTD.size()));
+    ctx.prompt(QStringLiteral("Đã thiết lập tuyến %1 đoạn, %2 cọc").arg(u.ListAline.size()).arg(u.ListTD.size()));
+}
+
+// ---- curve closing ----
+
+bool readLine(drawing::ToolContext& ctx, route_setup::PickedLine* out)
+{
+    const platform::cad::EntityId id = ctx.controller.GetEntityByCursor();
+    return route_setup::GetCoordinateSelect(ctx.doc, id, out);
+}
+
+void closeCurve(drawing::ToolContext& ctx, const route_setup::CurveElementsIn& in)
+{
+    RouteTools& t = tools();
+    const QString why = route_setup::CloseCurve(ctx.doc, t.line1, t.line2, in, routeSetup().settings.CheckBoxNoidinhtuyen);
+    if (!why.isEmpty())
+        platform::showError(kSetupCaption, why);
+    ctx.doc.SelClear();
+    t.line1 = t.line2 = {};
+    ctx.state.ToolClickCount = 0;
+}
+
+void curveClicked(drawing::ToolContext& ctx, int tool)
+{
+    RouteTools& t = tools();
+    const int click = ++ctx.state.ToolClickCount;
+    drawing::TypedValues& v = drawing::typedValues();
+    if (click == 1) {
+        t.line1 = t.line2 = {};
+        if (!readLine(ctx, &t.line1)) {
+            ctx.state.ToolClickCount = 0;
+            ctx.prompt(QStringLiteral("Chưa chọn được đường thẳng, chọn lại đường thứ nhất..."));
+            return;
+        }
+        ctx.prompt(QStringLiteral("Đã chọn đường thứ nhất, tiếp tục chọn đường thứ hai..."));
+        return;
+    }
+    if (click == 2) {
+        if (!readLine(ctx, &t.line2)) {
+            ctx.state.ToolClickCount = 1;
+            ctx.prompt(QStringLiteral("Chưa chọn được đường thẳng, chọn lại đường thứ hai..."));
+            return;
+        }
+        route_setup::CurveElementsIn in;
+        in.tool = tool;
+        if (tool == 202 || tool == 203) {
+            if (!ctx.ask(QStringLiteral("Nhập bán kính: "), 60))
+                return;
+            in.R = v.TypedRadius;
+        }
+        if (tool == 253) {
+            if (!ctx.ask(QStringLiteral("Nhập phân giác: "), 60))
+                return;
+            in.P = v.TypedBisector;
+        }
+        if (tool == 203) {
+            if (!ctx.ask(QStringLiteral("Nhập đoạn nối: "), 60))
+                return;
+            in.L = v.TypedTransitionLength;
+        }
+        if (tool == 252) {
+            ctx.prompt(QStringLiteral("Đã chọn đường thứ hai, tiếp tục chọn tang..."));
+            return;
+        }
+        closeCurve(ctx, in);
+        return;
+    }
+    // the third click of the tangent tool: the length of the line picked
+    route_setup::PickedLine tangent;
+    if (!readLine(ctx, &tangent)) {
+        ctx.state.ToolClickCount = 2;
+        return;
+    }
+    route_setup::CurveElementsIn in;
+    in.tool = 252;
+    in.T = route_setup::PlaneDistance(tangent.x1, tangent.y1, tangent.x2, tangent.y2);
+    closeCurve(ctx, in);
+}
+
+// ---- stakes added by clicks ----
+
+void stakeClicked(drawing::ToolContext& ctx)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    folders();
+    if (!stakesReady(false))
+        return;
+    const int i = route_setup::GetAddpoint(u.ListAline, u.ListTD, route_setup::StakeGeometry::from(u.settings), ctx.p.y, ctx.p.x);
+    if (i < 0)
+        return;
+    route_setup::LoadSupportBlock(ctx.doc, u.supportFolder, QStringLiteral("gachtim"));
+    route_setup::DrawTick(ctx.doc, u.ListTD[size_t(i)], u.settings.Cochu);
+    u.ListYTC.clear();
+}
+
+// ---- the hook ----
+
+void curveTable()
+{
+    route_setup::RouteSetup& u = routeSetup();
+    if (u.ListYTC.empty()) {
+        if (!stakesReady(false))
+            return;
+        u.nameStakes();
+    }
+    if (u.ListYTC.empty() || !DCC2YTC)
+        return;
+    platform::GridModel& g = DCC2YTC->Grid1;
+    if (g.modified())
+        DCC2YTC->CheckFileSave();
+    // the rows of an earlier, longer table go; the columns are those of
+    // the curve table even while the window last showed points
+    g.setColumnCount(12);
+    g.setRowCount(int(u.ListYTC.size()) + 1);
+    for (size_t i = 0; i < u.ListYTC.size(); ++i) {
+        route_setup::TYTC& r = u.ListYTC[i];
+        route_setup::TinhTextYTC(r);
+        const int row = int(i) + 1;
+        const QString cells[] = {QString::number(row), r.Di, r.Sltp, r.SXd, r.SYd, r.Hr, r.SgA, r.Sr, r.Sl, r.st, r.Spg, r.Skt};
+        for (int c = 0; c < 12; ++c)
+            g.setCell(c, row, cells[c]);
+    }
+    DCC2YTC->Edit2->setText(QStringLiteral("1"));
+    DCC2YTC->Edit3->setText(QString::number(u.ListYTC.size()));
+    DCC2YTC->ShowID = 2;
+    DCC2YTC->exec();
+}
+
+void run(TFrameDrawing* frame, const QString& op, int argument)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    folders();
+    if (op == QLatin1String("TinhytctoBang")) {
+        if (frame)
+            BindRouteToDrawing(frame);
+        curveTable();
+        return;
+    }
+    if (!frame)
+        return;
+    platform::cad::CadDocument& doc = *frame->document();
+    if (op == QLatin1String("Chontuyen") || op == QLatin1String("ChontuyenLayer")) {
+        tools().RouteStartClickCount = 0;
+        tools().layerPicked = 0;
+        u.pieces = {};
+        return;
+    }
+    if (op.startsWith(QLatin1String("Dongcong"))) {
+        tools().line1 = tools().line2 = {};
+        return;
+    }
+    if (op == QLatin1String("Phatsinhthemcoc"))
+        return;
+    BindRouteToDrawing(frame);
+    if (op == QLatin1String("RaiDinhtuyen")) {
+        if (u.ensureAlignment())
+            route_setup::RaiDinhtuyen(doc, u.ListAline, u.settings, u.supportFolder);
+    } else if (op == QLatin1String("DanYTC")) {
+        if (u.ensureAlignment())
+            route_setup::DanYTC(doc, u.ListAline, u.settings, u.supportFolder);
+    } else if (op == QLatin1String("Railytrinh") || op == QLatin1String("Raitencoc")) {
+        if (!stakesReady(true))
+            return;
+        if (op == QLatin1String("Railytrinh")) {
+            route_setup::Railytrinh(doc, u.ListTD, u.settings, argument, u.supportFolder);
+        } else {
+            u.nameStakes();
+            route_setup::Raitencoc(doc, u.ListTD, u.settings, u.supportFolder);
+        }
+    } else if (op == QLatin1String("Danhdaudiemtrentuyen")) {
+        if (stakesReady(false))
+            route_setup::Danhdaudiemtrentuyen(doc, u.ListTD, u.settings, u.supportFolder);
+    } else if (op == QLatin1String("RaiDiemtim")) {
+        if (stakesReady(false))
+            route_setup::RaiDiemtim(doc, u.ListTD, u.settings, u.supportFolder);
+    } else {
+        platform::showMessage(QStringLiteral("BRELKO2019"), PlanActionMissing(op));
+        return;
+    }
+    frame->VecadUpdate();
+}
+
+int query(TFrameDrawing* frame, const QString& question)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    if (question == QLatin1String("Alignment")) {
+        folders();
+        if (frame)
+            BindRouteToDrawing(frame);
+        return u.ensureAlignment() ? int(u.ListAline.size()) : 0;
+    }
+    if (question == QLatin1String("ComboBoxDCXLT"))
+        return u.settings.ComboBoxDCXLT;
+    return 0;
+}
+
+// ---- the profile page's route plotting ----
+
+TFrameProfileSection* profilePage() { return dynamic_cast<TFrameProfileSection*>(FrameProfileSection); }
+
+// The route stake-out with the clicked start point in the first two rows
+// of its settings: the click, and a point 200 further along the drawing's X.
+class ClickedStart : public profile::RouteStakeOut {
+public:
+    ClickedStart(profile::RouteStakeOut* inner, double x, double y) : inner_(inner), x_(x), y_(y) {}
+    bool confirmStartPoints(profile::StartPoints* p, bool hasControlPoints, bool hasApexFile) override
+    {
+        p->X1 = QString::number(y_, 'f', 3), p->Y1 = QString::number(x_, 'f', 3);
+        p->X2 = QString::number(y_, 'f', 3), p->Y2 = QString::number(x_ + 200, 'f', 3);
+        return inner_->confirmStartPoints(p, hasControlPoints, hasApexFile);
+    }
+    void ComputeCenterlineStakes(const QString& f, std::vector<profile::TTDOTN>& s) override { inner_->ComputeCenterlineStakes(f, s); }
+    void ComputeSectionPointCoordinates(const QString& f, std::vector<profile::TTDOTN>& s) override
+    {
+        inner_->ComputeSectionPointCoordinates(f, s);
+    }
+    void DrawCenterlineFromApexFile(const QString& f) override { inner_->DrawCenterlineFromApexFile(f); }
+
+private:
+    profile::RouteStakeOut* inner_;
+    double x_, y_;
+};
+
+void profileStartClicked(drawing::ToolContext& ctx)
+{
+    TFrameProfileSection* page = profilePage();
+    profile::RouteStakeOut* inner = profile::installedRouteStakeOut();
+    ctx.cancel();   // one click gives the start
+    if (!page)
+        return;
+    if (!inner) {
+        page->Raituyendiem();   // says the plotting is not there
+        return;
+    }
+    ClickedStart clicked(inner, ctx.p.x, ctx.p.y);
+    profile::installRouteStakeOut(&clicked);
+    struct Back {
+        profile::RouteStakeOut* r;
+        ~Back() { profile::installRouteStakeOut(r); }
+    } back{inner};
+    page->Raituyendiem();
+}
+
+void runProfile(TFrameDrawing*, const QString& op, int)
+{
+    if (op == QLatin1String("Raituyendiem"))
+        if (TFrameProfileSection* page = profilePage())
+            page->Raituyendiem();
+}
+
+int queryProfile(TFrameDrawing*, const QString& question)
+{
+    TFrameProfileSection* page = profilePage();
+    if (question == QLatin1String("TddExists") && page)
+        return QFileInfo::exists(StripFileExt(page->document().FileNameDCF) + QStringLiteral(".tdd")) ? 1 : 0;
+    return 0;
+}
+
+void registerTools(drawing::ToolProtocol& p)
+{
+    p.setClick(2018, profileStartClicked);
+    p.setFinish(200, selectionFinished);
+    p.setClick(250, layerClicked);
+    p.setFinish(250, layerFinished);
+    p.setClick(201, startClicked);
+    for (int tool : {202, 252, 253, 203})
+        p.setClick(tool, [tool](drawing::ToolContext& ctx) { curveClicked(ctx, tool); });
+    p.setClick(204, stakeClicked);
+}
+
+void wireDialog()
+{
+    TFormThietLapTuyen& f = formThietLapTuyen();
+    f.activeDrawing = []() -> platform::cad::CadDocument* {
+        TFrameDrawing* fr = activeFrame();
+        return fr ? fr->document() : nullptr;
+    };
+    f.startRoutePick = [] {
+        if (FormDrawing)
+            FormDrawing->run(QStringLiteral("Chontuyen"));
+    };
+    f.startBlockPick = [] {
+        if (TFrameDrawing* fr = activeFrame())
+            drawing::toolProtocol().startTool(*fr, 8001);
+    };
+    f.startTextLayerPick = [] {
+        if (TFrameDrawing* fr = activeFrame())
+            drawing::toolProtocol().startTool(*fr, 8000);
+    };
+    f.showSurfaceSettings = [] {
+        if (FormDrawing)
+            FormDrawing->run(QStringLiteral("DatTSDM"));
+    };
+}
+
+} // namespace
+
+void BindRouteToDrawing(TFrameDrawing* frame)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    if (!frame || !u.ListAline.empty())
+        return;
+    u.drawingFile = frame->document()->GetFileName();
+}
+
+void RegisterRouteSetupActions()
+{
+    static const bool once = [] {
+        registerTools(drawing::toolProtocol());
+        return true;
+    }();
+    (void)once;
+    wireDialog();
+    registerPlanHook(QStringLiteral("route"), {run, query});
+    registerPlanHook(QStringLiteral("profile"), {runProfile, queryProfile});
+}
+
+void ShowRouteSetupDialog()
+{
+    folders();
+    TFormThietLapTuyen& f = formThietLapTuyen();
+    f.exec();
+}
+
+void WriteCentrelineFileCommand()
+{
+    route_setup::RouteSetup& u = routeSetup();
+    folders();
+    BindRouteToDrawing(activeFrame());
+    if (!stakesReady(true))
+        return;
+    u.nameStakes();
+    const QString path = u.tdtimFile();
+    QString error;
+    if (!route_setup::GhitepToadoTimtuyen(u.ListTD, u.settings.RGroupSaveTDT == 1, path, &error)) {
+        platform::showError(QStringLiteral("LƯU LÝ TRÌNH TỌA ĐỘ TIM TUYẾN"), QStringLiteral("Không ghi được tệp ") + path
+                                                                                  + QStringLiteral(": ") + error);
+        return;
+    }
+    platform::showMessage(QStringLiteral("LƯU LÝ TRÌNH TỌA ĐỘ TIM TUYẾN"),
+                          QStringLiteral("Đã ghi xong tệp lý trình, tọa độ tim tuyến :") + path
+                              + QStringLiteral(", Định dạng : thứ tự, lý trình, tọa độ X, Y, tên cọc!"));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The route set-up's side of the drawing window: the "route" actions
+// (centreline picks, curve closing, stakes added by clicks, labels, apexes,
+// the curve table) and their tool steps, and the two main-window commands.
+
+class TFrameDrawing;
+
+// Registers the actions' hook and the click steps of the route modes; the
+// dialog reaches the drawing in front. Safe to call more than once.
+void RegisterRouteSetupActions();
+
+// "Thiết lập tuyến": the route set-up dialog, modal.
+void ShowRouteSetupDialog();
+// "Ghi lý trình, tọa độ tim tuyến tệp (*.tdtim)".
+void WriteCentrelineFileCommand();
+
+// The route's side files follow the drawing: a frame whose drawing holds
+// no route in memory loads its own alignment file.
+void BindRouteToDrawing(TFrameDrawing* frame);

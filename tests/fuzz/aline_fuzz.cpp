@@ -1,0 +1,26 @@
+// Fuzz target of the alignment file (.Aline) reader: any bytes give a route
+// (elements zeroed where a value does not fit), which is written again, read
+// back and staked, never a crash or a hang.
+
+#include "route/setup/aline_file.h"
+#include "route/setup/route_stakes.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
+    route_setup::AlineStart start;
+    const route_setup::AlineList route = route_setup::ParseAline(text.split(QLatin1Char('\n')), &start);
+    // (a vertex name that reads as a keyword starts an element of its own
+    // when read again, so the two reads need not agree)
+    route_setup::ParseAline(route_setup::AlineLines(route));
+    // staked when that stays small (the staking of long routes is the bench's)
+    if (!route.empty() && std::fabs(route.back().Lt + route.back().Le - route.front().Lt) < 2e4)
+        route_setup::TinhtoadochitietDTM(route, {50, 50, 70, 20, true});
+    return 0;
+}

@@ -1,0 +1,673 @@
+// Route set-up: settings boxes, the alignment file, picking the centreline,
+// building the route, curve closing, stakes, names, labels and points on the
+// route.
+#include "route/setup/aline_file.h"
+#include "route/setup/alignment_build.h"
+#include "route/setup/centreline_pick.h"
+#include "route/setup/curve_closing.h"
+#include "route/setup/point_on_route.h"
+#include "route/setup/route_annotation.h"
+#include "route/setup/route_stakes.h"
+#include "route/setup/route_unit.h"
+#include "route/setup/setup_settings.h"
+#include "route/setup/stake_naming.h"
+
+#include "ezdxf_script.h"
+
+#include "platform/cad/document.h"
+#include "platform/core/shell_ops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+using namespace route_setup;
+using platform::cad::CadDocument;
+
+namespace {
+
+const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+
+Tline line(double x1, double y1, double x2, double y2) { return {x1, y1, x2, y2, PlaneDistance(x1, y1, x2, y2)}; }
+
+// Straight 0-100 north, a right-turning arc of radius 100 over 90°, a
+// straight 100 m east: built from its pieces.
+AlineList straightArcStraight()
+{
+    PickedPieces p;
+    p.ListTline = {line(0, 0, 100, 0), line(200, 100, 200, 200)};
+    TArc a;
+    a.xb = 100, a.yb = 0, a.xe = 200, a.ye = 100, a.Xtam = 100, a.Ytam = 100, a.r = 100, a.l = 100 * kPi / 2;
+    a.xm = 100 + 100 * std::sin(kPi / 4), a.ym = 100 - 100 * std::cos(kPi / 4);
+    p.ListTArc = {a};
+    return LytrinhdauAliment(p, 0, 0, 0).route;
+}
+
+QStringList python(const QString& code)
+{
+    using namespace std::chrono_literals;
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), code}, {}, 60s);
+    EXPECT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+    return QString::fromUtf8(r.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(RouteSetupSettings, BoxesReadTheirNumberOrTheFallback)
+{
+    const std::vector<std::pair<const char*, double>> cases = {
+        {"20m", 20}, {"20 m", 20}, {"20", 20}, {"20,0", 20}, {"abc", 7}, {"1.2.3", 7}, {"-5m", 5}, {"0,3 m", 0.3}, {"", 7}};
+    for (const auto& [text, v] : cases)
+        EXPECT_DOUBLE_EQ(GetInFValue(QString::fromUtf8(text), 7), v) << text;
+    EXPECT_EQ(GetStrFValue(QStringLiteral(" 60 ")), QStringLiteral("60m"));
+    EXPECT_EQ(GetStrFValue(QStringLiteral("60M")), QStringLiteral("60M"));
+    EXPECT_EQ(GetStrFValue(QString()), QString());
+    for (const char* t : {"3", "3m", "3mm"})
+        EXPECT_EQ(GetStrFValueMm(QString::fromLatin1(t)), QStringLiteral("3mm")) << t;
+    EXPECT_EQ(GetStrFValueMm(QStringLiteral("1.5")), QStringLiteral("1.5mm"));
+
+    RouteSettings s;
+    s.SetInFValue();
+    EXPECT_DOUBLE_EQ(s.SectionReach, 70);
+    s.RGRkieuDL = 1;
+    s.SetInFValue();
+    EXPECT_DOUBLE_EQ(s.KCT, 150);
+    EXPECT_DOUBLE_EQ(s.SectionReach, 150);
+}
+
+TEST(RouteSetupSettings, ChangedStakeSettingDropsTheStakes)
+{
+    RouteSetup u;
+    u.applySettings(RouteSettings());
+    u.StakesComputed = true;
+    RouteSettings s = u.settings;
+    s.EditCochu = QStringLiteral("3mm");   // a label setting keeps them
+    u.applySettings(s);
+    EXPECT_TRUE(u.StakesComputed);
+    s.EditKCCoc = QStringLiteral("25m");
+    u.applySettings(s);
+    EXPECT_FALSE(u.StakesComputed);
+}
+
+TEST(RouteSetupAline, StraightArcStraightRoundTrips)
+{
+    AlineList r = straightArcStraight();
+    ASSERT_EQ(r.size(), 3u);
+    // a transition with tiny numbers, written in scientific form
+    TAline t;
+    t.CPl = 1, t.Le = 3, t.Ln = 3, t.Lt = r.back().endChainage(), t.Xd = 1, t.Yd = 2;
+    t.Pl = {t.Lt, 200, 200, 203, 200, 3, {200, 201.5, 203}, {200, 1.5e-6, 200}, {0, 0, 0}};
+    t.Pl.y = {200, 200.0000015, 200};
+    t.Pl.t = {1.5e-6, 0, 0};
+    r.push_back(t);
+    const QStringList lines = AlineLines(r);
+    EXPECT_EQ(lines.size(), 35 + 11);
+    EXPECT_EQ(lines[0], QStringLiteral("LINE"));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("1.5e-06")) || lines.last().contains(QStringLiteral("1.5E-6")))
+        << lines.last().toStdString();
+    EXPECT_EQ(lines[6], QString());   // a straight without a vertex name
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.Aline"));
+    ASSERT_TRUE(SaveAline(r, path));
+    AlineList back;
+    AlineStart start;
+    ASSERT_TRUE(LoadAline(path, &back, &start));
+    ASSERT_EQ(back.size(), r.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(back[i].Cl, r[i].Cl);
+        EXPECT_EQ(back[i].CAc, r[i].CAc);
+        EXPECT_EQ(back[i].Di, r[i].Di);
+        EXPECT_NEAR(back[i].Lt, r[i].Lt, 1e-9);
+        EXPECT_NEAR(back[i].Le, r[i].Le, 1e-9);
+        EXPECT_NEAR(back[i].GocB, r[i].GocB, 1e-12);
+        EXPECT_NEAR(back[i].AC.Xtam, r[i].AC.Xtam, 1e-9);
+        EXPECT_NEAR(back[i].endX(), r[i].endX(), 1e-9);
+    }
+    EXPECT_EQ(back[3].Pl.x.size(), 3u);
+    EXPECT_DOUBLE_EQ(back[3].Pl.t[0], 1.5e-6);
+    EXPECT_DOUBLE_EQ(back[3].Ln, back[3].Le);
+    EXPECT_TRUE(start.hasPoint);
+    EXPECT_DOUBLE_EQ(start.RouteStartX, 0);
+
+    // an empty route writes no file
+    const QString none = dir.filePath(QStringLiteral("none.Aline"));
+    EXPECT_TRUE(SaveAline({}, none));
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_FALSE(LoadAline(none, &back));
+}
+
+TEST(RouteSetupAline, KeywordsIndentedCountLowerCaseDoNot)
+{
+    QStringList lines = AlineLines(straightArcStraight());
+    lines[0] = QStringLiteral("  \tLINE ");
+    lines.prepend(QStringLiteral("line"));
+    const AlineList r = ParseAline(lines);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].Cl, 1);
+    EXPECT_NEAR(r[2].Lt, 100 + 50 * kPi, 1e-9);
+    // a truncated last block still gives its element, zeroed
+    lines = lines.mid(0, lines.size() - 2);
+    const AlineList t = ParseAline(lines);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[2].Lt, 0);
+}
+
+TEST(RouteSetupPick, PolylineSplitsAtLongSegments)
+{
+    CadDocument doc;
+    doc.ClearVertices();
+    for (double n : {0.0, 10.0, 11.0, 12.0, 13.0, 30.0})
+        doc.AddVertex(0, n);   // along the northing
+    const auto id = doc.AddPolyline(0, false);
+    PickedPieces p;
+    ASSERT_TRUE(SelectAliment(doc, {id}, 3, &p));
+    ASSERT_EQ(p.ListTline.size(), 2u);
+    ASSERT_EQ(p.ListTPline.size(), 1u);
+    EXPECT_EQ(p.ListTline[0], line(0, 0, 10, 0));
+    EXPECT_EQ(p.ListTline[1], line(13, 0, 30, 0));
+    EXPECT_EQ(p.ListTPline[0].x, (std::vector<double>{10, 11, 12, 13}));
+    EXPECT_DOUBLE_EQ(p.ListTPline[0].l, 3);
+
+    // ending on the short run: the piece ends at 13
+    CadDocument d2;
+    for (double n : {0.0, 10.0, 11.0, 12.0, 13.0})
+        d2.AddVertex(0, n);
+    PickedPieces q;
+    ASSERT_TRUE(SelectAliment(d2, {d2.AddPolyline(0, false)}, 3, &q));
+    ASSERT_EQ(q.ListTPline.size(), 1u);
+    EXPECT_DOUBLE_EQ(q.ListTPline[0].xnc, 13);
+}
+
+TEST(RouteSetupPick, BulgesBecomeArcs)
+{
+    BulgeArc a;
+    // a 20 m chord eastwards, bulge 1: half a circle
+    ASSERT_TRUE(Radi_Ang(0, 0, 0, 20, 1, &a));
+    EXPECT_NEAR(a.r, 10, 1e-12);
+    EXPECT_NEAR(a.l, 10 * kPi, 1e-12);
+    EXPECT_NEAR(a.Xtam, 0, 1e-12);
+    EXPECT_NEAR(a.Ytam, 10, 1e-12);
+    EXPECT_NEAR(PlaneDistance(a.xm, a.ym, 0, 10), 10, 1e-12);
+    // counter-clockwise in the drawing from west to east: the arc dips south
+    EXPECT_NEAR(a.xm, -10, 1e-12);
+    ASSERT_TRUE(Radi_Ang(0, 0, 0, 20, 0.5, &a));
+    EXPECT_NEAR(a.r, 12.5, 1e-12);
+    EXPECT_NEAR(a.Xtam, 7.5, 1e-12);   // away from the bulge
+    EXPECT_NEAR(a.xm, -5, 1e-12);
+    EXPECT_FALSE(Radi_Ang(0, 0, 0, 20, 0, &a));
+
+    // the same through a drawn polyline (long segment, bulge 1)
+    CadDocument doc;
+    doc.AddVertex2(0, 0, 0, 1, 0, 0);
+    doc.AddVertex2(20, 0, 0, 0, 0, 0);
+    doc.AddVertex2(20, 30, 0, 0, 0, 0);
+    PickedPieces p;
+    ASSERT_TRUE(SelectAliment(doc, {doc.AddPolyline(0, false)}, 3, &p));
+    ASSERT_EQ(p.ListTArc.size(), 1u);
+    EXPECT_NEAR(p.ListTArc[0].l, 10 * kPi, 1e-9);
+    ASSERT_EQ(p.ListTline.size(), 1u);
+}
+
+TEST(RouteSetupPick, BlocksAreExplodedAndLayersTaken)
+{
+    CadDocument doc;
+    platform::cad::Block b;
+    b.name = QStringLiteral("TUYEN");
+    platform::cad::Entity l;
+    l.type = platform::cad::EntityType::Line;
+    l.v = {{0, 0}, {10, 0}};   // 10 m east of the base
+    b.entities.push_back(l);
+    const int bi = doc.addBlock(b);
+    const auto ins = doc.AddInsBlock(bi, 2000, 1000, 0, 2, 90);
+    PickedPieces p;
+    ASSERT_TRUE(SelectAliment(doc, {ins}, 3, &p));
+    ASSERT_EQ(p.ListTline.size(), 1u);
+    EXPECT_NEAR(p.ListTline[0].x1, 1000, 1e-9);
+    EXPECT_NEAR(p.ListTline[0].y1, 2000, 1e-9);
+    EXPECT_NEAR(p.ListTline[0].x2, 1020, 1e-9);
+    EXPECT_NEAR(p.ListTline[0].y2, 2000, 1e-9);
+    EXPECT_NEAR(p.ListTline[0].l, 20, 1e-9);
+
+    doc.AddLayer(QStringLiteral("Tim"));
+    doc.SetCurLayerByName(QStringLiteral("Tim"));
+    const auto a = doc.AddLine(0, 0, 0, 0, 50, 0);
+    doc.AddLine(0, 50, 0, 0, 80, 0);
+    doc.AddInsBlock(bi, 0, 0, 0, 1, 0);   // a block on the layer is not exploded
+    doc.AddLayer(QStringLiteral("tim"));
+    doc.SetCurLayerByName(QStringLiteral("0"));
+    doc.AddLine(5, 5, 0, 9, 9, 0);
+    ASSERT_TRUE(SelectAlimentLayer(doc, a, QStringLiteral("Tim"), 3, &p));
+    EXPECT_EQ(p.ListTline.size(), 2u);
+    EXPECT_FALSE(SelectAlimentLayer(doc, a, QString(), 3, &p));
+}
+
+TEST(RouteSetupBuild, BendBetweenStraightsIsNamed)
+{
+    for (bool reversed : {false, true}) {
+        PickedPieces p;
+        p.ListTline = {line(0, 0, 100, 0), reversed ? line(100, 100, 100, 0) : line(100, 0, 100, 100)};
+        const AlineList r = LytrinhdauAliment(p, 0, 0, 0).route;
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_EQ(r[1].Lt, 100);
+        EXPECT_NEAR(r[0].GocB, 3 * kPi / 2, 1e-12);
+        EXPECT_NEAR(r[0].GocA, kPi / 2, 1e-12);
+        EXPECT_EQ(r[0].Di, QStringLiteral("D1"));
+        EXPECT_EQ(r[0].Xd, 100);
+        EXPECT_EQ(r[1].Di, QString());
+        EXPECT_EQ(r[1].GocA, kPi);
+        EXPECT_EQ(r[1].l.x2, 100);
+        EXPECT_EQ(r[1].l.y2, 100);
+    }
+    // the arc route: apex on the first straight, right turn
+    const AlineList r = straightArcStraight();
+    EXPECT_NEAR(r[1].Xd, 200, 1e-9);   // where the two tangents meet
+    EXPECT_NEAR(r[1].Yd, 0, 1e-9);
+    EXPECT_GT(r[1].GocB, kPi);
+    EXPECT_EQ(r[1].Di, QStringLiteral("D1"));
+    EXPECT_EQ(r[1].BK, 100);
+    EXPECT_TRUE(r[0].Di.isEmpty());
+    // nothing at the start point
+    PickedPieces far;
+    far.ListTline = {line(0, 2e-5, 100, 0)};
+    EXPECT_TRUE(LytrinhdauAliment(far, 0, 0, 0).route.empty());
+}
+
+TEST(RouteSetupBuild, FirstArcTakesTheTypedTDChainage)
+{
+    PickedPieces p;
+    TArc a;   // left-turning quarter circle, centre west of the start
+    a.xb = 0, a.yb = 0, a.Xtam = 0, a.Ytam = -100, a.r = 100, a.l = 50 * kPi;
+    a.xe = 100, a.ye = -100, a.xm = 100 * std::sin(kPi / 4), a.ym = -100 + 100 * std::cos(kPi / 4);
+    p.ListTArc = {a};
+    p.ListTline = {line(100, -100, 100, -200)};
+    int asked = 0;
+    const BuildResult r = LytrinhdauAliment(p, 0, 0, 1000, [&](double* v) {
+        ++asked;
+        *v = 990;
+        return true;
+    });
+    ASSERT_EQ(r.route.size(), 2u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_NEAR(r.route[0].Lt, 990, 1e-9);
+    EXPECT_NEAR(r.route[0].Le, 50 * kPi + 10, 1e-9);
+    EXPECT_NEAR(r.route[1].Lt, 1000 + 50 * kPi, 1e-9);
+    EXPECT_NEAR(PlaneDistance(r.route[0].AC.xb, r.route[0].AC.yb, 0, -100), 100, 1e-9);
+    EXPECT_NE(r.route[0].Xd, kUnset);
+    EXPECT_LT(r.route[0].GocB, kPi);
+}
+
+TEST(RouteSetupBuild, ChainMatchesShapelyLinemerge)
+{
+    // a zig-zag of 60 straights, shuffled, half of them drawn backwards
+    std::mt19937 rng(7);
+    std::vector<Tline> chain;
+    double x = 0, y = 0;
+    QString coords;
+    for (int i = 0; i < 60; ++i) {
+        const double nx = x + 10 + (rng() % 100) / 7.0, ny = y + double(int(rng() % 41) - 20);
+        chain.push_back(line(x, y, nx, ny));
+        coords += QStringLiteral("((%1,%2),(%3,%4)),").arg(x, 0, 'g', 17).arg(y, 0, 'g', 17).arg(nx, 0, 'g', 17).arg(ny, 0, 'g', 17);
+        x = nx, y = ny;
+    }
+    PickedPieces p;
+    p.ListTline = chain;
+    std::shuffle(p.ListTline.begin(), p.ListTline.end(), rng);
+    for (size_t i = 0; i < p.ListTline.size(); i += 2)
+        std::swap(p.ListTline[i].x1, p.ListTline[i].x2), std::swap(p.ListTline[i].y1, p.ListTline[i].y2);
+    const AlineList r = LytrinhdauAliment(p, 0, 0, 0).route;
+    ASSERT_EQ(r.size(), 60u);
+    const QStringList out = python(QStringLiteral("from shapely.geometry import MultiLineString\n"
+                                                  "from shapely.ops import linemerge\n"
+                                                  "m = linemerge(MultiLineString([%1]))\n"
+                                                  "print(repr(m.length)); print(repr(m.coords[-1][0]), repr(m.coords[-1][1]))")
+                                   .arg(coords));
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_NEAR(r.back().endChainage(), out[0].toDouble(), 1e-8);
+    const QStringList end = out[1].split(QLatin1Char(' '));
+    EXPECT_NEAR(r.back().l.x2, end[0].toDouble(), 1e-9);
+    EXPECT_NEAR(r.back().l.y2, end[1].toDouble(), 1e-9);
+}
+
+TEST(RouteSetupCurves, CircularClosures)
+{
+    CurveClosure c;
+    c.A[0] = -300, c.D[0] = 0, c.D[1] = 0, c.B[0] = 0, c.B[1] = 300;   // north, then east: 90°
+    EXPECT_TRUE(Tinhtoadotam({202, 100, 0, 0, 0}, &c).isEmpty());
+    EXPECT_NEAR(c.T, 100, 1e-9);
+    EXPECT_NEAR(c.P, 41.421356, 1e-6);
+    EXPECT_TRUE(Tinhtoadotam({252, 0, 100, 0, 0}, &c).isEmpty());
+    EXPECT_NEAR(c.R, 100, 1e-9);
+    EXPECT_TRUE(Tinhtoadotam({253, 0, 0, 41.42135623730950, 0}, &c).isEmpty());
+    EXPECT_NEAR(c.R, 100, 1e-9);
+    EXPECT_NEAR(PlaneDistance(c.C[0], c.C[1], -100, 100), 0, 1e-9);
+
+    // drawn: the lines go, the curve comes; the quarter arc has radius 100
+    CadDocument doc;
+    const auto l1 = doc.AddLine(0, -300, 0, 0, 0, 0);
+    const auto l2 = doc.AddLine(0, 0, 0, 300, 0, 0);
+    PickedLine p1, p2;
+    ASSERT_TRUE(GetCoordinateSelect(doc, l1, &p1));
+    ASSERT_TRUE(GetCoordinateSelect(doc, l2, &p2));
+    EXPECT_TRUE(CloseCurve(doc, p2, p1, {202, 100, 0, 0, 0}, true).isEmpty());
+    EXPECT_FALSE(doc.entity(l1));
+    EXPECT_FALSE(doc.entity(l2));
+    int arcs = 0, lines = 0;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Arc) {
+            ++arcs;
+            EXPECT_NEAR(e.radius, 100, 1e-6);
+            EXPECT_NEAR(std::fabs(e.sweep), 90, 1e-6);
+        }
+        lines += e.type == platform::cad::EntityType::Line;
+    });
+    EXPECT_EQ(arcs, 1);
+    EXPECT_EQ(lines, 4);
+}
+
+TEST(RouteSetupCurves, TransitionClosureAgainstFresnel)
+{
+    CurveClosure c;
+    // apex angle 120°: deflection 60°
+    c.A[0] = -400, c.D[0] = 0, c.D[1] = 0;
+    c.B[0] = 400 * std::cos(kPi / 3), c.B[1] = 400 * std::sin(kPi / 3);
+    ASSERT_TRUE(Tinhtoadotam({203, 200, 0, 0, 50}, &c).isEmpty());
+    // T, P, K by scipy's Fresnel integrals
+    const QStringList o = python(QStringLiteral(
+        "import numpy as np\nfrom scipy.special import fresnel\n"
+        "R,L,th=200.0,50.0,np.pi/3\nA=np.sqrt(R*L)\ns,c=fresnel(L/(A*np.sqrt(np.pi)))\n"
+        "x=A*np.sqrt(np.pi)*c; y=A*np.sqrt(np.pi)*s; tau=L/(2*R)\n"
+        "t=x-R*np.sin(tau); p=y-R*(1-np.cos(tau))\n"
+        "print(repr(np.tan(th/2)*(R+p)+t), repr((R+p)/np.cos(th/2)-R), repr(R*th+L))"));
+    ASSERT_EQ(o.size(), 1);
+    const QStringList v = o[0].split(QLatin1Char(' '));
+    EXPECT_NEAR(c.T, v[0].toDouble(), 1e-9);
+    EXPECT_NEAR(c.P, v[1].toDouble(), 1e-9);
+    EXPECT_NEAR(c.K, v[2].toDouble(), 1e-9);
+    EXPECT_NEAR(c.T, 140.758, 5e-4);
+    EXPECT_NEAR(c.P, 31.541, 5e-4);
+    EXPECT_NEAR(c.K, 259.440, 5e-4);
+
+    // drawn: the entry polyline ends on the arc's start
+    CadDocument doc;
+    PickedLine l1{-400, 0, 0, 0, doc.AddLine(0, -400, 0, 0, 0, 0)};
+    PickedLine l2{0, 0, c.B[0], c.B[1], doc.AddLine(0, 0, 0, c.B[1], c.B[0], 0)};
+    ASSERT_TRUE(CloseCurve(doc, l1, l2, {203, 200, 0, 0, 50}, false).isEmpty());
+    std::vector<const platform::cad::Entity*> polys;
+    const platform::cad::Entity* arc = nullptr;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Polyline)
+            polys.push_back(&e);
+        if (e.type == platform::cad::EntityType::Arc)
+            arc = &e;
+    });
+    ASSERT_EQ(polys.size(), 2u);
+    ASSERT_TRUE(arc);
+    const auto& last = polys[0]->v.back();
+    EXPECT_NEAR(std::hypot(last.x - arc->v[0].x, last.y - arc->v[0].y), 200, 1e-6);
+    // the point before TD lies on the clothoid, 0.1 m short of it
+    const auto& prev = polys[0]->v[polys[0]->v.size() - 2];
+    EXPECT_NEAR(std::hypot(last.x - prev.x, last.y - prev.y), 0.1, 1e-3);
+}
+
+TEST(RouteSetupCurves, RefusalLeavesTheLines)
+{
+    CadDocument doc;
+    PickedLine l1{-400, 0, 0, 0, doc.AddLine(0, -400, 0, 0, 0, 0)};
+    const double bx = 400 * std::cos(kPi / 3), by = 400 * std::sin(kPi / 3);
+    PickedLine l2{0, 0, bx, by, doc.AddLine(0, 0, 0, by, bx, 0)};
+    const int before = doc.CountEntities();
+    EXPECT_EQ(CloseCurve(doc, l1, l2, {203, 50, 0, 0, 100}, true), QStringLiteral("Không thể đóng cong Clothoid với thông số này"));
+    EXPECT_EQ(doc.CountEntities(), before);
+    EXPECT_TRUE(doc.entity(l1.id));
+    // ends matched on both coordinates: equal northings alone do not join
+    PickedLine l3{0, 50, 100, 50, doc.AddLine(50, 0, 0, 50, 100, 0)};
+    EXPECT_FALSE(CloseCurve(doc, l1, l3, {202, 100, 0, 0, 0}, true).isEmpty());
+    EXPECT_TRUE(doc.entity(l3.id));
+}
+
+TEST(RouteSetupNames, ChainageAndNumberingNames)
+{
+    const std::vector<std::pair<double, const char*>> cases = {
+        {0, "0+0"}, {1050, "1+50"}, {1200, "1+200"}, {1000, "1+0"}, {1234.567, "1+234.57"}, {1999.96, "2+0.00"}};
+    for (const auto& [lt, name] : cases)
+        EXPECT_EQ(ChainageName(lt), QString::fromLatin1(name)) << lt;
+
+    StakeList st;
+    for (int k = 0; k <= 62; ++k) {
+        TTD t;
+        t.Lt = 20.0 * k;
+        st.push_back(t);
+    }
+    Ganten(st, false);
+    const QStringList expect = {"KM0", "1", "2", "3", "4", "H1", "5", "6", "7", "8", "H2"};
+    for (int k = 0; k < expect.size(); ++k)
+        EXPECT_EQ(st[size_t(k)].Ten, expect[k]);
+    EXPECT_EQ(st[50].Ten, QStringLiteral("KM1"));
+    EXPECT_EQ(st[51].Ten, QStringLiteral("1"));
+}
+
+TEST(RouteSetupNames, MainPointsInBothModes)
+{
+    for (bool byChainage : {true, false}) {
+        StakeList st(9);
+        const double lts[] = {0, 20, 25, 40, 50, 60, 75, 80, 100};
+        for (int i = 0; i < 9; ++i)
+            st[size_t(i)].Lt = lts[i];
+        st[2].ND = true, st[3].TD = true, st[4].PG = true, st[5].TC = true, st[6].NC = true;
+        st[4].Di = QStringLiteral("D3"), st[4].BK = 200, st[4].Ln = 15, st[4].GocB = 4, st[4].GocA = 2.5;
+        const CurveTable t = Ganten(st, byChainage);
+        EXPECT_EQ(st[2].Ten, QStringLiteral("ND3"));
+        EXPECT_EQ(st[3].Ten, QStringLiteral("TD3"));
+        EXPECT_EQ(st[4].Ten, QStringLiteral("P3"));
+        EXPECT_EQ(st[5].Ten, QStringLiteral("TC3"));   // kept in the chainage mode too
+        EXPECT_EQ(st[6].Ten, QStringLiteral("NC3"));
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_EQ(t[0].Hr, QStringLiteral("P"));
+    }
+    TYTC row;
+    row.gA = (35 + 7 / 60.0 + 5.25 / 3600) * kPi / 180;
+    row.r = 200, row.lp = 1045.5;
+    TinhTextYTC(row);
+    EXPECT_EQ(row.SgA, QStringLiteral("35°07'05.25\""));
+    EXPECT_EQ(row.sgA1, QStringLiteral("35 07 05.25"));
+    EXPECT_EQ(row.Sltp, QStringLiteral("1045.500"));
+}
+
+TEST(RouteSetupStakes, IntervalFromTheStartAndEndStakes)
+{
+    PickedPieces p;
+    p.ListTline = {line(0, 0, 100, 0)};
+    AlineList r = LytrinhdauAliment(p, 0, 0, 12.5).route;
+    StakeList s = TinhtoadochitietDTM(r, {50, 50, 70, 20, true});
+    std::vector<double> lts;
+    for (const TTD& t : s)
+        lts.push_back(t.Lt);
+    EXPECT_EQ(lts, (std::vector<double>{12.5, 32.5, 52.5, 72.5, 92.5, 112.5}));
+    EXPECT_TRUE(TinhtoadochitietDTM(r, {50, 50, 70, 0, true}).empty());
+    EXPECT_TRUE(TinhtoadochitietDTM(r, {50, 50, 70, -5, true}).empty());
+
+    // ending on an arc: an end stake at TC; one stake per chainage
+    r = straightArcStraight();
+    r.pop_back();
+    s = TinhtoadochitietDTM(r, {50, 50, 70, 20, true});
+    EXPECT_NEAR(s.back().Lt, 100 + 50 * kPi, 1e-9);
+    EXPECT_TRUE(s.back().TC);
+    for (size_t i = 1; i < s.size(); ++i)
+        EXPECT_GT(s[i].Lt - s[i - 1].Lt, 1e-5);
+    // a right turn puts the centre on the right
+    const TTD& mid = *std::find_if(s.begin(), s.end(), [](const TTD& t) { return t.PG; });
+    EXPECT_NEAR(PlaneDistance(mid.Xcp, mid.Ycp, 100, 100), 50, 1e-9);
+}
+
+TEST(RouteSetupStakes, VertexBisectorAtRightTurn)
+{
+    PickedPieces p;
+    p.ListTline = {line(0, 0, 100, 0), line(100, 0, 100, 100)};   // north, then east
+    const StakeList s = TinhtoadochitietDTM(LytrinhdauAliment(p, 0, 0, 0).route, {30, 40, 70, 20, true});
+    const auto v = std::find_if(s.begin(), s.end(), [](const TTD& t) { return t.Lt == 100; });
+    ASSERT_NE(v, s.end());
+    EXPECT_EQ(std::count_if(s.begin(), s.end(), [](const TTD& t) { return t.Lt == 100; }), 1);
+    EXPECT_TRUE(v->PG);
+    EXPECT_EQ(v->Ten, QStringLiteral("D1"));
+    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xcp, v->Ycp), 3 * kPi / 4, 1e-12);   // SE
+    EXPECT_NEAR(PlaneDistance(v->x, v->y, v->Xcp, v->Ycp), 40, 1e-9);
+    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xct, v->Yct), 7 * kPi / 4, 1e-12);   // NW
+    EXPECT_NEAR(s.back().Lt, 200, 1e-12);
+}
+
+TEST(RouteSetupPointOnRoute, ChainageOffsetAndAddedStakes)
+{
+    PickedPieces p;
+    p.ListTline = {line(0, 0, 100, 0)};
+    const AlineList r = LytrinhdauAliment(p, 0, 0, 0).route;
+    double Lt, Ds;
+    GetLytrinhKcOffset(r, 40, 3, 5, &Lt, &Ds);
+    EXPECT_DOUBLE_EQ(Lt, 40);
+    EXPECT_DOUBLE_EQ(Ds, 3);
+    GetLytrinhKcOffset(r, 101, 0, 5, &Lt, &Ds);
+    EXPECT_EQ(Lt, -9999);
+    EXPECT_EQ(Ds, -9999);
+    // on an arc: 1.5 m outside is still on it, 2.5 m not
+    const AlineList a = straightArcStraight();
+    const double c = std::cos(kPi / 4) * 101.5, s = std::sin(kPi / 4) * 101.5;
+    GetLytrinhKcOffset(a, 100 + s, 100 - c, 0.1, &Lt, &Ds);
+    EXPECT_NEAR(Lt, 100 + 25 * kPi, 1e-9);
+    EXPECT_NEAR(Ds, 1.5, 1e-9);
+    GetLytrinhKcOffset(a, 100 + std::sin(kPi / 4) * 102.5, 100 - std::cos(kPi / 4) * 102.5, 0.1, &Lt, &Ds);
+    EXPECT_EQ(Lt, -9999);
+
+    StakeList st = TinhtoadochitietDTM(r, {50, 50, 70, 20, true});
+    const size_t n = st.size();
+    EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 30, 0.05), 2);
+    EXPECT_EQ(st.size(), n + 1);
+    EXPECT_DOUBLE_EQ(st[2].Lt, 30);
+    EXPECT_NE(st[2].Xcp, kUnset);
+    EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 50, 0.2), -1);
+    EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 40, 0.0), -1);   // on a stake
+}
+
+TEST(RouteSetupPointOnRoute, TdtimLinesAndReadBack)
+{
+    TTD t;
+    t.Lt = 1000, t.x = 2100000.5, t.y = 500000.25, t.Ten = QStringLiteral("KM1");
+    const QStringList l = TdtimLines({t}, true);
+    EXPECT_EQ(l[0], QStringLiteral("1\t1000.000\t500000.250\t2100000.500\tKM1"));
+    EXPECT_EQ(TdtimLines({t}, false)[0], QStringLiteral("1\t1000.000\t2100000.500\t500000.250\tKM1"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.tdtim"));
+    ASSERT_TRUE(GhitepToadoTimtuyen({t, t}, false, path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto rows = ParseTdtim(QString::fromLatin1(f.readAll()).split(QLatin1Char('\n')));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].no, 2);
+    EXPECT_DOUBLE_EQ(rows[1].a, 2100000.5);
+    EXPECT_EQ(rows[1].name, QStringLiteral("KM1"));
+}
+
+TEST(RouteSetupAnnotation, LabelsNamesAndTicksAuditedByEzdxf)
+{
+    PickedPieces p;
+    p.ListTline = {line(0, 0, 250, 0)};
+    const AlineList r = LytrinhdauAliment(p, 0, 0, 0).route;
+    StakeList st = TinhtoadochitietDTM(r, {50, 50, 70, 20, true});
+    st[3].TD = true, st[3].Lt = 1045.5;   // a main point label
+    RouteSettings s;
+    s.SetInFValue();
+    CadDocument doc;
+    Railytrinh(doc, st, s, 2, kSupport);
+    QStringList labels, texts;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Insert)
+            labels << doc.insertAttribValue(e.id, QStringLiteral("RIGHT"));
+        if (e.type == platform::cad::EntityType::Text)
+            texts << e.text;
+    });
+    EXPECT_EQ(labels, (QStringList{"000", "100", "200", "250.00"}));
+    EXPECT_EQ(texts, QStringList{QStringLiteral("TD = 1+045.50")});
+    Railytrinh(doc, st, s, 2, kSupport);   // a second run replaces the first
+    int inserts = 0;
+    doc.forEachEntity([&](const platform::cad::Entity& e) { inserts += e.type == platform::cad::EntityType::Insert; });
+    EXPECT_EQ(inserts, 4);
+
+    // names right, left, right...; a name at 50 m moves out to 70 m
+    st[0].XtenP = st[0].x, st[0].YtenP = st[0].y + 50;
+    st[1].XtenT = st[1].x, st[1].YtenT = st[1].y - 69.9995;
+    Raitencoc(doc, st, s, kSupport);
+    EXPECT_DOUBLE_EQ(st[0].YtenP, 70);
+    EXPECT_DOUBLE_EQ(st[1].YtenT, -69.9995);
+    std::vector<QString> sides;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Insert && doc.LayerGetName(e.layer) == QLatin1String("Tencoc"))
+            sides.push_back(doc.BlockGetName(e.block).toUpper());
+    });
+    ASSERT_GE(sides.size(), 2u);
+    EXPECT_EQ(sides[0], QStringLiteral("TIMP"));
+    EXPECT_EQ(sides[1], QStringLiteral("TIMT"));
+
+    // curve labels, apex marks and the whole drawing read back by ezdxf
+    const AlineList a = straightArcStraight();
+    DanYTC(doc, a, s, kSupport);
+    RaiDinhtuyen(doc, a, s, kSupport);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("labels.dxf"));
+    ASSERT_TRUE(doc.FileSaveAs(file));
+    const QStringList out = RunEzdxf(file, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print(len(a.errors))
+for i in doc.modelspace().query('INSERT[name=="YTC-P"]'):
+    print(i.get_attrib_text('R'))
+)");
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0], QStringLiteral("0"));
+    EXPECT_EQ(out[1], QStringLiteral("R= 100.000 K= 157.080"));
+}
+
+TEST(RouteSetupCurves, ClosedCurveInVn2000CoordinatesIsPickedWhole)
+{
+    // far from the origin the arc's own ends differ from the computed ones
+    // by some 1e-5 m: the transitions are drawn to the arc as it is held
+    CadDocument doc;
+    const double E0 = 500000, N0 = 2100000;
+    PickedLine l1, l2;
+    ASSERT_TRUE(GetCoordinateSelect(doc, doc.AddLine(E0, N0, 0, E0 + 150, N0 + 400, 0), &l1));
+    ASSERT_TRUE(GetCoordinateSelect(doc, doc.AddLine(E0 + 150, N0 + 400, 0, E0 + 550, N0 + 520, 0), &l2));
+    ASSERT_TRUE(CloseCurve(doc, l1, l2, {203, 150, 0, 0, 40}, true).isEmpty());
+    std::vector<platform::cad::EntityId> ids;
+    const int apexLines = doc.layerIndex(QStringLiteral("Noidinh"));
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.layer != apexLines)
+            ids.push_back(e.id);
+    });
+    PickedPieces p;
+    ASSERT_TRUE(SelectAliment(doc, ids, 3, &p));
+    const AlineList r = LytrinhdauAliment(p, N0, E0, 0).route;
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[2].CAc, 1);
+    EXPECT_EQ(r[1].Di, QStringLiteral("D1"));
+    EXPECT_EQ(r[3].Di, QStringLiteral("D1"));
+    EXPECT_NEAR(r[2].Ln, 40, 0.01);
+    EXPECT_NEAR(r[2].Xd, N0 + 400, 1e-3);   // the apex found again
+    EXPECT_NEAR(r[2].Yd, E0 + 150, 1e-3);
+    EXPECT_NEAR(r[4].l.x2, N0 + 520, 1e-9);
+    // the stakes on the clothoids lie on the drawn transitions, found again
+    // at their chainages
+    const StakeList st = TinhtoadochitietDTM(r, {50, 50, 70, 10, true});
+    int onTransitions = 0;
+    for (const TTD& t : st) {
+        double Lt, Ds;
+        GetLytrinhKcOffset(r, t.x, t.y, 0.01, &Lt, &Ds);
+        EXPECT_NEAR(Lt, t.Lt, 0.005) << t.Lt;
+        EXPECT_LT(Ds, 0.005) << t.Lt;
+        onTransitions += (t.Lt > r[1].Lt && t.Lt < r[2].Lt) || (t.Lt > r[3].Lt && t.Lt < r[4].Lt);
+    }
+    EXPECT_GE(onTransitions, 6);
+}

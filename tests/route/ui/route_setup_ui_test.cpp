@@ -1,0 +1,385 @@
+// The route set-up dialog and the route commands of the drawing window,
+// driven as a user would: boxes typed and left, the centreline window-picked
+// and its start clicked, curves closed between tangents, stakes, names and
+// labels drawn, ".Aline" and ".tdtim" written and read back.
+#include "route/setup/aline_file.h"
+#include "route/setup/dialog_rules.h"
+#include "route/setup/point_on_route.h"
+#include "route/setup/route_unit.h"
+#include "route/setup/ui/form_get_layer_line3d.h"
+#include "route/setup/ui/form_option_rai_tn.h"
+#include "route/setup/ui/form_thiet_lap_tuyen.h"
+#include "route/setup/ui/route_setup_actions.h"
+#include "route/alignment/ui/form_dcc2ytc.h"
+
+#include "../ezdxf_script.h"
+
+#include "drawing/tool_protocol.h"
+#include "drawing/value_entry.h"
+#include "drawing/ui/form_drawing.h"
+#include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/plan_actions.h"
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include "platform/core/dialogs.h"
+#include "platform/grid/ui/grid_view.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+
+using platform::cad::EntityType;
+using route_setup::routeSetup;
+
+namespace {
+
+// The box loses the focus, as when the user tabs away.
+void leave(QWidget* box)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+}
+
+const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+
+// A drawing frame whose value box answers from a queue (empty: Esc).
+class RouteFrame : public TFrameDrawing {
+public:
+    bool askValue(const QString& prompt, int, const QString&) override
+    {
+        asked << prompt;
+        if (answers.empty())
+            return false;
+        const QString entry = answers.front();
+        answers.pop_front();
+        if (entry.isEmpty())
+            return false;
+        return drawing::acceptEntry(prompt, entry, drawing::typedValues()).outcome == drawing::EntryOutcome::Accepted;
+    }
+    std::deque<QString> answers;
+    QStringList asked;
+};
+
+struct RouteSetupUi : ::testing::Test {
+    void SetUp() override
+    {
+        RegisterRouteSetupActions();
+        drawing::toolState() = drawing::ToolState{};
+        saved = TFormDrawing::activeFrame();
+        TFormDrawing::activeFrame() = [this] { return &frame; };
+        routeSetup().clear();
+        routeSetup().settings = route_setup::RouteSettings();
+        routeSetup().settings.SetInFValue();
+        routeSetup().supportFolder = kSupport;
+        routeSetup().dataFolder = dir.path();
+        frame.document()->setFileName(dir.filePath(QStringLiteral("plan.dxf")));
+        frame.controller()->SnapPutOn(false);
+    }
+    void TearDown() override
+    {
+        TFormDrawing::activeFrame() = saved;
+        routeSetup().clear();
+    }
+    bool action(const char* name) { return RunPlanAction(QString::fromLatin1(name), frame); }
+    platform::cad::CadController& c() { return *frame.controller(); }
+    platform::cad::CadDocument& doc() { return *frame.document(); }
+    int count(const char* layer, EntityType type)
+    {
+        int n = 0;
+        const int index = doc().layerIndex(QString::fromLatin1(layer));
+        doc().forEachEntity([&](const platform::cad::Entity& e) { n += index >= 0 && e.layer == index && e.type == type; });
+        return n;
+    }
+    // Window-picks everything and clicks the start at (x, y).
+    void pickAndStart(double x, double y, const QString& chainage)
+    {
+        ASSERT_TRUE(action("Chontuyen"));
+        c().lbDown(-1000, -1000);
+        c().lbDown(1000, 1000);
+        c().rbDown();
+        EXPECT_EQ(drawing::toolState().DrawingToolMode, 201);
+        frame.answers = {chainage};
+        c().lbDown(x, y);
+    }
+
+    QTemporaryDir dir;
+    RouteFrame frame;
+    platform::ScriptedDialogs dialogs;
+    std::function<TFrameDrawing*()> saved;
+};
+
+} // namespace
+
+TEST_F(RouteSetupUi, DialogBoxesFollowTheirRules)
+{
+    TFormThietLapTuyen& f = formThietLapTuyen();
+    f.show();
+    // the two half-width boxes stay equal; leaving one appends its unit
+    f.EditKCT1->setFocus();
+    f.EditKCT1->selectAll();
+    QTest::keyClicks(f.EditKCT1, QStringLiteral("60"));
+    EXPECT_EQ(f.EditKCT->text(), QStringLiteral("60"));
+    EXPECT_TRUE(f.PointSettingsChanged);
+    leave(f.EditKCT1);
+    EXPECT_EQ(f.EditKCT1->text(), QStringLiteral("60m"));
+    f.EditCochu->setFocus();
+    f.EditCochu->selectAll();
+    QTest::keyClicks(f.EditCochu, QStringLiteral("3"));
+    leave(f.EditCochu);
+    EXPECT_EQ(f.EditCochu->text(), QStringLiteral("3mm"));
+    f.EditCCTN->setText(QStringLiteral("1.5"));
+    leave(f.EditCCTN);
+    EXPECT_EQ(f.EditCCTN->text(), QStringLiteral("1.5mm"));
+
+    // the source item: the surveyed-point groups and half-widths of 150
+    f.RGRkieuDL1->click();
+    EXPECT_FALSE(f.GBoxTN->isVisible());
+    EXPECT_TRUE(f.GroupBox3->isVisible());
+    EXPECT_FALSE(f.EditKCCoc->isEnabled());
+    EXPECT_EQ(f.CBoxLoadTD->text(), QStringLiteral("Đọc lý trình, độ cao từ tệp(*.dpf)"));
+    f.EditKCT->setText(QStringLiteral("50m"));
+    f.SetInFValue();
+    EXPECT_DOUBLE_EQ(routeSetup().settings.KCT, 150);
+    EXPECT_DOUBLE_EQ(routeSetup().settings.SectionReach, 150);
+    f.RGRkieuDL0->click();
+    EXPECT_TRUE(f.GBoxTN->isVisible());
+
+    // 3D lines only, or with the model: never both
+    f.CheckBoxLayTN->click();
+    f.CheckBox3D->click();
+    EXPECT_FALSE(f.CheckBoxLayTN->isChecked());
+    f.CheckBox3D->click();
+    EXPECT_FALSE(f.CheckBoxLayTN->isChecked());
+
+    // a tick in column 5 of a row whose tags differ clears 2 and 6, not 4
+    f.GridTD.setRowCount(2);
+    f.GridTD.setCell(1, 1, QStringLiteral("ELEV")), f.GridTD.setCell(3, 1, QStringLiteral("DESC"));
+    for (int col : {2, 4, 5, 6})
+        f.GridTD.addCheckBox(col, 1, col != 5);
+    f.GridTD.setCheckBoxState(5, 1, true);
+    f.GridCheckBoxChange(f.GridTD, 5, 1, true);
+    bool on = false;
+    EXPECT_TRUE(f.GridTD.getCheckBoxState(2, 1, &on) && !on);
+    EXPECT_TRUE(f.GridTD.getCheckBoxState(6, 1, &on) && !on);
+    EXPECT_TRUE(f.GridTD.getCheckBoxState(4, 1, &on) && on);
+    EXPECT_EQ(route_setup::UntickedBy(5, true), (std::vector<int>{2, 6, 4}));
+    EXPECT_TRUE(route_setup::BlockGridHint(3, true).contains(QStringLiteral("mô tả")));
+
+    // the text layers, each once; a new one appended after them
+    doc().AddLayer(QStringLiteral("Cao do"));
+    doc().SetCurLayerByName(QStringLiteral("Cao do"));
+    doc().AddText(QStringLiteral("12.5"), 0, 0, 0, 2);
+    f.Getlayers(doc());
+    f.Getlayers(doc());
+    EXPECT_EQ(f.Grid1.cell(0, 1), QStringLiteral("Cao do"));
+    doc().AddLayer(QStringLiteral("Ten"));
+    doc().SetCurLayerByName(QStringLiteral("Ten"));
+    doc().AddText(QStringLiteral("A"), 0, 0, 0, 2);
+    f.Getlayers(doc());
+    EXPECT_EQ(f.Grid1.cell(0, 2), QStringLiteral("Ten"));
+    EXPECT_TRUE(f.Grid1.cell(0, 3).isEmpty());
+
+    // the thinning options copy their boxes into the dialog
+    TFOpitonRaiTN& t = fOpitonRaiTN();
+    t.show();
+    EXPECT_FALSE(t.EditCCTia->isEnabled());
+    t.CBoxDK->click();
+    EXPECT_TRUE(t.EditCCTia->isEnabled());
+    t.EditKCTia->setFocus();
+    t.EditKCTia->selectAll();
+    QTest::keyClicks(t.EditKCTia, QStringLiteral("9"));
+    EXPECT_EQ(f.EditKCTia->text(), QStringLiteral("9"));
+    t.close();
+    f.close();
+    f.EditKCT->setText(QStringLiteral("50m")), f.EditKCT1->setText(QStringLiteral("50m"));
+    f.EditCochu->setText(QStringLiteral("2mm"));
+    f.SetInFValue();
+
+    // the 3D layer list keeps no rows of a longer earlier list
+    TFGetLayerLine3D& l = fGetLayerLine3D();
+    l.setLayers({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    l.Grid1.setCheckBoxState(1, 2, true);
+    l.setLayers({QStringLiteral("B")});
+    EXPECT_EQ(l.Grid1.rowCount(), 2);
+    EXPECT_EQ(l.tickedLayers(), QStringList{QStringLiteral("B")});
+}
+
+TEST_F(RouteSetupUi, AddingAStakeNeedsARoute)
+{
+    EXPECT_TRUE(action("Phatsinhthemcoc"));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Chưa chọn tuyến, đặt lý trình đầu"));
+    EXPECT_NE(drawing::toolState().DrawingToolMode, 204);
+}
+
+TEST_F(RouteSetupUi, TheRoadFromTangentsToLabelledStakes)
+{
+    // two tangents, north 300 m then east 300 m, closed by a curve of R 100
+    doc().AddLine(0, 0, 0, 0, 300, 0);
+    doc().AddLine(0, 300, 0, 300, 300, 0);
+    ASSERT_TRUE(action("Dongcongtron"));
+    c().lbDown(0, 150);
+    frame.answers = {"100"};
+    c().lbDown(150, 300);
+    ASSERT_FALSE(frame.asked.isEmpty());
+    EXPECT_EQ(frame.asked.back(), QStringLiteral("Nhập bán kính: "));
+    c().rbDown();
+    EXPECT_EQ(count("Timtuyen", EntityType::Arc), 1);
+    EXPECT_EQ(count("Noidinh", EntityType::Line), 2);
+
+    // the centreline picked, its start clicked at a chainage of 1000
+    doc().LayerPutVisible(doc().layerIndex(QStringLiteral("Noidinh")), false);
+    pickAndStart(0, 0, QStringLiteral("1000"));
+    EXPECT_EQ(frame.asked.back(), QStringLiteral("Nhập lý trình điểm đầu: "));
+    route_setup::RouteSetup& u = routeSetup();
+    ASSERT_EQ(u.ListAline.size(), 3u);
+    EXPECT_EQ(u.ListAline[1].CAc, 1);
+    EXPECT_EQ(u.ListAline[1].Di, QStringLiteral("D1"));
+    EXPECT_NEAR(u.ListAline[1].Xd, 300, 1e-6);
+    EXPECT_NEAR(u.ListAline.back().endChainage(), 1000 + 200 + 50 * M_PI + 200, 1e-6);
+    EXPECT_FALSE(u.ListTD.empty());
+    c().rbDown();
+
+    // ".Aline" beside the drawing, read back the same
+    route_setup::AlineList back;
+    ASSERT_TRUE(route_setup::LoadAline(dir.filePath(QStringLiteral("plan.Aline")), &back));
+    ASSERT_EQ(back.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(back[i].Lt, u.ListAline[i].Lt, 1e-9);
+        EXPECT_NEAR(back[i].endX(), u.ListAline[i].endX(), 1e-9);
+        EXPECT_EQ(back[i].Di, u.ListAline[i].Di);
+    }
+
+    // names, ticks, chainage labels, apex and curve labels
+    ASSERT_TRUE(action("Raitencoc"));
+    EXPECT_EQ(count("Tencoc", EntityType::Insert), int(u.ListTD.size()));
+    EXPECT_EQ(count("Gachtim", EntityType::Insert), int(u.ListTD.size()));
+    EXPECT_EQ(u.ListTD.front().Ten, QStringLiteral("1+0"));
+    FormThietLapTuyen->ComboBoxDCXLT->setCurrentIndex(3);   // "0.000m"
+    FormThietLapTuyen->SetInFValue();
+    ASSERT_TRUE(action("Ghilytrinhtuyen"));
+    QStringList last;
+    doc().forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == EntityType::Insert && doc().LayerGetName(e.layer) == QLatin1String("Lytrinhtuyen"))
+            last << doc().insertAttribValue(e.id, QStringLiteral("RIGHT"));
+    });
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(last.back(), QStringLiteral("557.080"));   // 1557.080, three decimals
+    EXPECT_GE(count("Lytrinh_TD", EntityType::Text), 1);
+    ASSERT_TRUE(action("RaiDinh"));
+    EXPECT_EQ(count("Dinhtuyen", EntityType::Insert), 1);
+    ASSERT_TRUE(action("DanYTC"));
+    EXPECT_EQ(count("YTC", EntityType::Insert), 1);
+
+    // the curve table: one row per apex, no rows left from a longer table
+    route_alignment_ui::CreateDCC2YTC(nullptr);
+    ASSERT_TRUE(DCC2YTC);
+    DCC2YTC->Grid1.setColumnCount(5);   // as the window leaves it after a points table
+    DCC2YTC->Grid1.setRowCount(9);
+    DCC2YTC->Grid1.setCell(1, 7, QStringLiteral("D9"));
+    DCC2YTC->Grid1.setModified(false);
+    QTimer::singleShot(50, [] { DCC2YTC->reject(); });
+    ASSERT_TRUE(action("Chenbangduongcong"));
+    EXPECT_EQ(DCC2YTC->ShowID, 2);
+    EXPECT_EQ(DCC2YTC->Grid1.rowCount(), 2);
+    EXPECT_EQ(DCC2YTC->Grid1.cell(1, 1), QStringLiteral("D1"));
+    EXPECT_EQ(DCC2YTC->Grid1.cell(5, 1), QStringLiteral("P"));
+    EXPECT_EQ(DCC2YTC->Grid1.cell(7, 1), QStringLiteral("100.000"));
+    EXPECT_EQ(DCC2YTC->Grid1.cell(9, 1), QStringLiteral("100.000"));   // T of a quarter circle
+    EXPECT_EQ(DCC2YTC->Edit3->text(), QStringLiteral("1"));
+
+    // a stake added by a click on the centreline
+    const size_t before = u.ListTD.size();
+    ASSERT_TRUE(action("Phatsinhthemcoc"));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 204);
+    c().lbDown(0.05, 1.0);
+    EXPECT_EQ(u.ListTD.size(), before + 1);
+    c().rbDown();
+
+    // ".tdtim" of the named stakes
+    WriteCentrelineFileCommand();
+    QFile f(dir.filePath(QStringLiteral("plan.tdtim")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto rows = route_setup::ParseTdtim(QString::fromLatin1(f.readAll()).split(QLatin1Char('\n')));
+    EXPECT_EQ(rows.size(), u.ListTD.size());
+    EXPECT_EQ(rows.front().name, QStringLiteral("1+0"));
+    EXPECT_EQ(dialogs.asked().back().caption, QStringLiteral("LƯU LÝ TRÌNH TỌA ĐỘ TIM TUYẾN"));
+
+    // the drawing passes ezdxf's audit
+    const QString out = dir.filePath(QStringLiteral("labelled.dxf"));
+    ASSERT_TRUE(doc().FileSaveAs(out));
+    const QStringList audit = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print(len(doc.audit().errors))
+print(len(doc.modelspace().query('INSERT[layer=="Tencoc"]')))
+)");
+    ASSERT_EQ(audit.size(), 2);
+    EXPECT_EQ(audit[0], QStringLiteral("0"));
+    EXPECT_EQ(audit[1].toInt(), count("Tencoc", EntityType::Insert));
+
+    // a second pick asks the start chainage again
+    frame.asked.clear();
+    pickAndStart(0, 0, QStringLiteral("0"));
+    EXPECT_EQ(frame.asked.size(), 1);
+    EXPECT_NEAR(u.ListAline.front().Lt, 0, 1e-12);
+    c().rbDown();
+}
+
+TEST_F(RouteSetupUi, AnIntervalOfNothingIsRefused)
+{
+    doc().AddLine(0, 0, 0, 0, 100, 0);
+    pickAndStart(0, 0, QStringLiteral("0"));
+    c().rbDown();
+    route_setup::RouteSettings s = routeSetup().settings;
+    s.EditKCCoc = QStringLiteral("0m");
+    routeSetup().applySettings(s);
+    dialogs.clear();
+    ASSERT_TRUE(action("Raitencoc"));
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Khoảng cách giữa các cọc phải lớn hơn 0"));
+    EXPECT_EQ(count("Tencoc", EntityType::Insert), 0);
+    // the route's own chainage of a point, from the drawing's alignment file
+    routeSetup().clear();
+    double Lt, Ds;
+    routeSetup().GetLytrinhKcOffset(doc().GetFileName(), 40, 2, 5, &Lt, &Ds);
+    EXPECT_DOUBLE_EQ(Lt, 40);
+    EXPECT_DOUBLE_EQ(Ds, 2);
+}
+
+TEST_F(RouteSetupUi, NothingAtTheStartPointSaysSo)
+{
+    doc().AddLine(0, 0, 0, 0, 100, 0);
+    pickAndStart(50, 50, QStringLiteral("0"));
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_EQ(dialogs.asked().back().text, QStringLiteral("Chọn tuyến chưa được, hãy chọn tuyến lại !"));
+    EXPECT_EQ(dialogs.asked().back().caption, QStringLiteral("NỘI SUY TRẮC DỌC, TRẮC NGANG"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("plan.Aline"))));
+    c().rbDown();
+}
+
+TEST_F(RouteSetupUi, RoutePlottingOfTheProfilePageWithoutTheirFiles)
+{
+    // no stake file: the start point is clicked first; without the profile
+    // page the click ends the tool and nothing is drawn
+    EXPECT_TRUE(TFormDrawing::available(QStringLiteral("RaitimtuyendiemtuTDTN")));
+    EXPECT_FALSE(TFormDrawing::available(QStringLiteral("TinhdocaoTDTN")));
+    const int before = doc().CountEntities();
+    ASSERT_TRUE(action("RaitimtuyendiemtuTDTN"));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2018);
+    c().lbDown(10, 10);
+    EXPECT_EQ(c().currentCommand(), 0);
+    EXPECT_EQ(doc().CountEntities(), before);
+}
