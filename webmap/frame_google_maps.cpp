@@ -467,8 +467,8 @@ void TFrameGoogleMaps::WebGMaps1MapClick(double lat, double lon, int x, int y, M
 void TFrameGoogleMaps::completeHouse()
 {
     closePrompt();
-    const int type = host ? host->pickHouseType(FViewer.Xp, FViewer.Yp) : 0;
-    if (mirror && currentLine() && type >= 0)
+    const QString type = host ? host->pickHouseType(FViewer.Xp, FViewer.Yp) : QStringLiteral("B");
+    if (mirror && currentLine())
         mirror->house(*currentLine(), type);
     DrawHouse();
 }

@@ -29,7 +29,7 @@ struct TDrawSettings {
     int SEditNetL = 1;                   // "Nét đường:"
     Colour ColorKNha = 0x00FFFF;         // "Màu kiểu nhà:"
     Colour ColorChu = 0xFFFFFF;          // text colour
-    Colour ColorNen = 0x214524;          // text background
+    Colour ColorNen = 8421440;           // text background (64, 128, 128)
     Colour ColorTaluy = 0x808080;        // "Màu taluy" grey
     int SEditTL = 1;                     // "Nét taluy:"
     QString LayerRoad = QStringLiteral("BM");        // "Tên lớp đường:"
@@ -43,7 +43,7 @@ struct TDrawSettings {
 struct TPolylineDialog {
     bool visible = false;
     Colour ColorBorder = 0x0000FF;
-    int SEWidth = 2;
+    int SEWidth = 1;
     QString EdDomo = QStringLiteral("100%");
     int sComboBox1 = 0;        // length unit: 0 "(m)", 1 "(Km)"
     bool lengthUnitVisible = false;
@@ -60,9 +60,9 @@ struct TPolygonDialog {
     Colour ColorBackground = 0x00FF00;
     QString EdDomoBD = QStringLiteral("100%");
     QString EdDomoBG = QStringLiteral("50%");
-    int SEWidth = 2;
+    int SEWidth = 1;
     int ComboBoxStyle = 0;     // 0 "Hình đa giác", 1 "Hình tròn", 2 "Hình chữ nhật"
-    QString Radius = QStringLiteral("100");  // "Bán kính", metres
+    QString Radius = QStringLiteral("10");   // "Bán kính", metres
     bool TinhDienTich = true;  // "Tính diện tích"
     bool CheckBoxWArea = false;// "Kết thúc điền diện tích lên hình vẽ"
     QString EditArea;
@@ -114,8 +114,9 @@ class MapFrameHost {
 public:
     virtual ~MapFrameHost() = default;
     virtual void stateChanged() {}
-    // The house-type picker at a map position (pixels); it answers with a house type, -1 cancelled.
-    virtual int pickHouseType(int /*x*/, int /*y*/) { return 0; }
+    // The house-type picker at a map position (pixels): the type typed ("3", "2", "1",
+    // "4" or another text); "B" when never answered.
+    virtual QString pickHouseType(int /*x*/, int /*y*/) { return QStringLiteral("B"); }
     // A text window placed at a click: 0 the add-text box, 1 the marker name box.
     virtual void placeTextWindow(int /*which*/, int /*x*/, int /*y*/) {}
     virtual void setDeleteButtonEnabled(bool) {}
@@ -129,7 +130,7 @@ public:
     virtual void polyline(const TPolylineItem&, bool /*closed*/) {}
     virtual void polygon(const TPolygonItem&) {}
     virtual void marker(const TMarker&) {}
-    virtual void house(const TPolylineItem&, int /*houseType*/) {}
+    virtual void house(const TPolylineItem&, const QString& /*houseType*/) {}
     // A slope hachure from (x1, y1) to (x2, y2), x easting, y northing.
     virtual void slopeLine(double, double, double, double) {}
     virtual void pole(const TMarker&, int /*idc*/) {}

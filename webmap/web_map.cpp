@@ -11,16 +11,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Web Mercator world pixels at `zoom` (256-pixel tiles).
-void worldPixels(double lat, double lon, int zoom, double& px, double& py)
+} // namespace
+
+void mercatorPixels(double lat, double lon, int zoom, double& px, double& py)
 {
     const double scale = 256.0 * std::pow(2.0, zoom);
     const double s = std::sin(std::clamp(lat, -85.0, 85.0) * kPi / 180.0);
     px = (lon + 180.0) / 360.0 * scale;
     py = (0.5 - std::log((1 + s) / (1 - s)) / (4 * kPi)) * scale;
 }
-
-} // namespace
 
 void WebMap::CreateMapMarker(TMarker* m)
 {
@@ -144,8 +143,8 @@ void WebMap::setMapType(MapTypeId type)
 bool WebMap::LatLonToScreen(double lat, double lon, int& x, int& y) const
 {
     double px, py, cx, cy;
-    worldPixels(lat, lon, zoom_, px, py);
-    worldPixels(center_.lat, center_.lon, zoom_, cx, cy);
+    mercatorPixels(lat, lon, zoom_, px, py);
+    mercatorPixels(center_.lat, center_.lon, zoom_, cx, cy);
     const double sx = px - cx + width() / 2.0, sy = py - cy + height() / 2.0;
     if (!std::isfinite(sx) || !std::isfinite(sy) || sx < 0 || sy < 0 || sx > width() || sy > height())
         return false;
@@ -157,7 +156,7 @@ bool WebMap::LatLonToScreen(double lat, double lon, int& x, int& y) const
 LatLon WebMap::ScreenToLatLon(int x, int y) const
 {
     double cx, cy;
-    worldPixels(center_.lat, center_.lon, zoom_, cx, cy);
+    mercatorPixels(center_.lat, center_.lon, zoom_, cx, cy);
     const double scale = 256.0 * std::pow(2.0, zoom_);
     const double px = cx + x - width() / 2.0, py = cy + y - height() / 2.0;
     const double lon = px / scale * 360.0 - 180.0;

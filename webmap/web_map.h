@@ -250,6 +250,9 @@ private:
     bool dispatching_ = false;
 };
 
+// Web Mercator world pixels (256-pixel tiles) of a position at `zoom`.
+void mercatorPixels(double lat, double lon, int zoom, double& px, double& py);
+
 // The info window's text of a marker: its title and position, every part as
 // plain text (a title "<b>x" shows those characters).
 QString InfoWindowHtml(const QString& title, double lat, double lon);

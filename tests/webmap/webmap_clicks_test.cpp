@@ -38,12 +38,12 @@ struct Mirror : DrawingMirror {
     void polyline(const TPolylineItem&, bool c) override { ++polylines, closed += c; }
     void marker(const TMarker&) override { ++markers; }
     void slopeLine(double, double, double, double) override { ++slopes; }
-    void house(const TPolylineItem&, int) override { ++houses; }
+    void house(const TPolylineItem&, const QString&) override { ++houses; }
 };
 
 struct Host : MapFrameHost {
     int picks = 0, pickX = -1, pickY = -1;
-    int pickHouseType(int x, int y) override { return ++picks, pickX = x, pickY = y, 1; }
+    QString pickHouseType(int x, int y) override { return ++picks, pickX = x, pickY = y, QStringLiteral("3"); }
 };
 
 } // namespace
