@@ -87,6 +87,8 @@ TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
     labels->setObjectName(QStringLiteral("GrViewTD"));
     auto* lrow = new QHBoxLayout(labels);
     lrow->setContentsMargins(4, 0, 4, 0);
+    // A fixed height: the finish buttons come and go without moving the map under the mouse.
+    labels->setFixedHeight(26);
     LADT = new QLabel(labels);
     LADT->setObjectName(QStringLiteral("LADT"));
     LaKC = new QLabel(labels);
