@@ -81,7 +81,7 @@ void drawPlan(webmap_ui::TFrameGoogleMapsUi& ui)
     f.FPolygon.visible = false;
     f.GMakers(QStringLiteral("Mốc GPS-01"), QStringLiteral("PGpsRed.png"), f.ColorNen, f.ColorText, false,
               QStringLiteral("Mốc GPS-01"), at(40, -100).lat, at(40, -100).lon);
-    f.MarkerAText(QStringLiteral("Nhà văn hóa"), at(-15, 95).lat, at(-15, 95).lon);
+    f.MarkerAText(QStringLiteral("Nhà văn hóa"), at(45, 130).lat, at(45, 130).lon);
     f.StartMeasuring();
     click(map, at(40, -100));
     MapEvent m;

@@ -2,6 +2,7 @@
 
 #include "webmap/colours.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,11 +126,41 @@ void TPaintedMapView::paintEvent(QPaintEvent*)
                       Qt::RoundJoin));
         p.drawPolyline(poly);
     }
-    QFont f = font();
+    // Markers: those on screen only; when very many are, points without labels,
+    // so that a pan stays smooth (their labels would cover each other anyway).
+    double cx, cy;
+    mercatorPixels(center().lat, center().lon, zoom(), cx, cy);
+    const double ox = width() / 2.0 - cx, oy = height() / 2.0 - cy;
+    std::vector<std::pair<const TMarker*, QPointF>> visible;
+    visible.reserve(size_t(Markers.Count()));
     for (const auto& m : Markers) {
         if (!m->Shown || !m->Visible)
             continue;
-        const QPointF c = screen(m->Latitude, m->Longitude);
+        double px, py;
+        mercatorPixels(m->Latitude, m->Longitude, zoom(), px, py);
+        const QPointF c(px + ox, py + oy);
+        if (c.x() < -200 || c.y() < -100 || c.x() > width() + 200 || c.y() > height() + 100)
+            continue;
+        visible.emplace_back(m.get(), c);
+    }
+    const bool dense = visible.size() > 1500;
+    if (dense) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QHash<QRgb, QPolygonF> byColour;
+        for (const auto& [m, c] : visible)
+            if (m->Icon != QLatin1String("PSpace.png") && !m->Icon.isEmpty())
+                byColour[iconColour(m->Icon).rgb()] << c;
+        for (auto it = byColour.cbegin(); it != byColour.cend(); ++it) {
+            p.setPen(QPen(QColor::fromRgb(it.key()), 5, Qt::SolidLine, Qt::SquareCap));
+            p.drawPoints(it.value());
+        }
+        p.setRenderHint(QPainter::Antialiasing, true);
+    }
+    QFont f = font();
+    QHash<int, QFontMetrics> metrics;
+    for (const auto& [m, c] : visible) {
+        if (dense)
+            break;
         const int size = std::clamp(m->IconWidth ? m->IconWidth : 20, 6, 48);
         if (m->Icon != QLatin1String("PSpace.png") && !m->Icon.isEmpty()) {
             const QColor ic = iconColour(m->Icon);
@@ -159,12 +190,15 @@ void TPaintedMapView::paintEvent(QPaintEvent*)
         const QString text = !m->MapLabel.Text.isEmpty() ? m->MapLabel.Text : m->Text;
         if (text.isEmpty())
             continue;
-        f.setPointSizeF(std::clamp(m->MapLabel.FontSize * 0.75, 6.0, 24.0));
+        const int fontSize = std::clamp(m->MapLabel.FontSize, 8, 32);
+        f.setPointSizeF(fontSize * 0.75);
         p.setFont(f);
-        const QFontMetrics fm(f);
-        const QRectF box(c.x() + m->MapLabel.OffsetLeft - fm.horizontalAdvance(text) / 2.0 - 3,
-                         c.y() - m->MapLabel.OffsetTop * 0.6 - fm.height() - 2, fm.horizontalAdvance(text) + 6,
-                         fm.height() + 2);
+        auto fm = metrics.find(fontSize);
+        if (fm == metrics.end())
+            fm = metrics.insert(fontSize, QFontMetrics(f));
+        const double tw = fm->horizontalAdvance(text);
+        const QRectF box(c.x() + m->MapLabel.OffsetLeft - tw / 2.0 - 3, c.y() - m->MapLabel.OffsetTop * 0.6 - fm->height() - 2,
+                         tw + 6, fm->height() + 2);
         p.setPen(qcolour(m->MapLabel.BorderColor));
         p.setBrush(qcolour(m->MapLabel.Color, 220));
         p.drawRoundedRect(box, 3, 3);
