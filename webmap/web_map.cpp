@@ -119,6 +119,8 @@ void WebMap::OpenMarkerInfoWindow(int index)
     if (const TMarker* m = Markers[index]) {
         InfoWindowTitle = m->Title;
         InfoWindowPosition = {m->Latitude, m->Longitude};
+        InfoWindowOpen = true;
+        pageView();
     }
 }
 

@@ -189,6 +189,7 @@ public:
     // The info window of the marker clicked last: its title, shown as text, and position.
     QString InfoWindowTitle;
     LatLon InfoWindowPosition;
+    bool InfoWindowOpen = false;
 
     // ---- Page operations: the item is shown (again) with its current properties.
     void CreateMapMarker(TMarker* m);

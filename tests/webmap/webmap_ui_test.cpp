@@ -3,6 +3,7 @@
 // what the page reads.
 #include "drawing/plan_symbols.h"
 #include "platform/core/dialogs.h"
+#include "platform/grid/ui/grid_view.h"
 #include "webmap/ui/frame_google_maps_ui.h"
 #include "webmap/ui/map_windows.h"
 
@@ -149,4 +150,24 @@ TEST_F(MapPage, MarkerEditorProvinceAndCancel)
     EXPECT_EQ(view.Markers.Count(), 2);  // nothing deleted
     EXPECT_EQ(view.Markers[0]->Title, "A");
     EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(MapPage, GridRowButtonPutsThePointOnTheMap)
+{
+    f.settings.kind = 3;
+    f.ShowHead();
+    auto& g = f.GridNhapTF;
+    g.setCell(1, 1, "M1");
+    g.setCell(2, 1, "210530.5");
+    g.setCell(3, 1, "1054800");
+    ui.stateChanged();
+    Q_EMIT ui.GridNhapTF->buttonClicked(4, 1);
+    ASSERT_EQ(view.Markers.Count(), 1);
+    EXPECT_EQ(view.Markers[0]->Title, "M1");
+    EXPECT_NEAR(view.Markers[0]->Latitude, 21.0918055, 1e-7);
+    EXPECT_NEAR(view.center().lon, 105.8, 1e-9);
+    // Unticking the table shrinks its group to 25.
+    ui.CBoxBangTD->click();
+    EXPECT_FALSE(ui.GridNhapTF->isVisible());
+    EXPECT_EQ(ui.GBoxGrid->height(), 25);
 }

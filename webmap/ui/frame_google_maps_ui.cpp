@@ -173,6 +173,10 @@ void TFrameGoogleMapsUi::stateChanged()
     BApply->setToolTip(f.BApplyHint);
     BClose->setToolTip(f.BCloseHint);
     GridNhapTF->setVisible(f.CBoxBangTD);
+    // Every data row has its "Kích chuột" button (rows come with Enter and with map clicks).
+    for (int r = std::max(1, buttonRows_); r < f.GridNhapTF.rowCount(); ++r, buttonRows_ = r)
+        if (f.GridNhapTF.cell(4, r) == QStringLiteral("Kích chuột"))
+            GridNhapTF->addButton(4, r, QStringLiteral("Kích chuột"), 105, 22);
     GBoxGrid->setFixedHeight(f.GBoxGridHeight);
     // The prompt follows the mouse.
     if (f.FViewer.shown && !f.FViewer.Lbel.isEmpty()) {

@@ -94,6 +94,7 @@ private:
     std::unique_ptr<webmap::TFrameGoogleMaps> core_;
     QPoint lastMouse_;
     int eventsShown_ = 0;
+    int buttonRows_ = 1;  // grid rows below this one have their buttons
 };
 
 } // namespace webmap_ui

@@ -205,6 +205,22 @@ void TPaintedMapView::paintEvent(QPaintEvent*)
         p.setPen(qcolour(m->MapLabel.FontColor));
         p.drawText(box, Qt::AlignCenter, text);  // titles and labels as plain text
     }
+    if (InfoWindowOpen) {
+        // The info window: the title and the position, as plain text.
+        const QPointF c = screen(InfoWindowPosition.lat, InfoWindowPosition.lon);
+        const QString text = InfoWindowTitle + QStringLiteral("\nLat : ") + QString::number(InfoWindowPosition.lat, 'f', 8) +
+                             QStringLiteral("\nLon : ") + QString::number(InfoWindowPosition.lon, 'f', 8);
+        QFont bold = font();
+        bold.setBold(true);
+        p.setFont(bold);
+        const QRect r = QFontMetrics(bold).boundingRect(QRect(0, 0, 400, 200), Qt::AlignLeft, text).adjusted(-6, -4, 6, 4);
+        const QRectF box(c.x() - r.width() / 2.0, c.y() - 34 - r.height(), r.width(), r.height());
+        p.setPen(QColor(90, 90, 90));
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawRoundedRect(box, 4, 4);
+        p.setPen(Qt::black);
+        p.drawText(box.adjusted(6, 4, -6, -4), Qt::AlignLeft | Qt::AlignTop, text);
+    }
     if (!status_.isEmpty()) {
         p.setFont(font());
         const QFontMetrics fm(font());
@@ -351,8 +367,13 @@ void TPaintedMapView::mouseReleaseEvent(QMouseEvent* e)
         postAt(MapEventKind::PolylineClick, pt, button, l);
     else if (const int g = polygonAt(pt); g >= 0)
         postAt(MapEventKind::PolygonClick, pt, button, g);
-    else
+    else {
+        if (InfoWindowOpen) {
+            InfoWindowOpen = false;
+            update();
+        }
         postAt(MapEventKind::MapClick, pt, button);
+    }
 }
 
 void TPaintedMapView::wheelEvent(QWheelEvent* e)
