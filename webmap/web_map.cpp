@@ -182,6 +182,25 @@ void WebMap::post(const MapEvent& e)
     dispatching_ = false;
 }
 
+const QStringList& packagedIcons()
+{
+    static const QStringList icons = [] {
+        QStringList list;
+        for (const char* family : {"P", "PDcc2", "PGpmb", "PGps", "PDc", "PBm", "PDt"})
+            for (const char* colour : {"Black", "Blue", "Green", "Purple", "Red"})
+                list << QString::fromLatin1(family) + QString::fromLatin1(colour) + QStringLiteral(".png");
+        list << QStringLiteral("PSpace.png") << QStringLiteral("Nton.png") << QStringLiteral("CD220.png")
+             << QStringLiteral("CDT.png") << QStringLiteral("CDCT.png") << QStringLiteral("pink-circle.png");
+        return list;
+    }();
+    return icons;
+}
+
+bool isAcceptedIcon(const QString& icon)
+{
+    return packagedIcons().contains(icon) || icon.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 QString InfoWindowHtml(const QString& title, double lat, double lon)
 {
     return QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("<br />Lat : ") + platform::formatShortest(lat) +

@@ -254,6 +254,13 @@ private:
 // Web Mercator world pixels (256-pixel tiles) of a position at `zoom`.
 void mercatorPixels(double lat, double lon, int zoom, double& px, double& py);
 
+// The icons that ship with the program: the 35 point symbols ("PGpsBlack.png"...),
+// the empty picture "PSpace.png", the poles and the base point.
+const QStringList& packagedIcons();
+// Whether a marker may show `icon`: a packaged icon or an https address. Local
+// files and other schemes from marker lists are not shown.
+bool isAcceptedIcon(const QString& icon);
+
 // The info window's text of a marker: its title and position, every part as
 // plain text (a title "<b>x" shows those characters).
 QString InfoWindowHtml(const QString& title, double lat, double lon);

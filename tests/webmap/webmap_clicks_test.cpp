@@ -212,6 +212,13 @@ TEST_F(Page, MeasuringEscRemovesTheBaseAndTitlesAreText)
     EXPECT_EQ(map.InfoWindowTitle, "<b>x");
     EXPECT_TRUE(InfoWindowHtml(m->Title, 21, 105).startsWith("<b>&lt;b&gt;x<br />"));
     EXPECT_EQ(f.DeleteMarker, 0);
+
+    // Icons: packaged names and https addresses only.
+    EXPECT_TRUE(isAcceptedIcon("PGpsBlack.png"));
+    EXPECT_TRUE(isAcceptedIcon("https://example.org/a.png"));
+    EXPECT_FALSE(isAcceptedIcon("file:///etc/passwd"));
+    EXPECT_FALSE(isAcceptedIcon("C:\\Icons\\a.png"));
+    EXPECT_EQ(packagedIcons().size(), 41);
 }
 
 TEST_F(Page, EventsArriveOneAtATimeInOrder)

@@ -148,7 +148,7 @@ void TPaintedMapView::paintEvent(QPaintEvent*)
         p.setRenderHint(QPainter::Antialiasing, false);
         QHash<QRgb, QPolygonF> byColour;
         for (const auto& [m, c] : visible)
-            if (m->Icon != QLatin1String("PSpace.png") && !m->Icon.isEmpty())
+            if (m->Icon != QLatin1String("PSpace.png") && isAcceptedIcon(m->Icon))
                 byColour[iconColour(m->Icon).rgb()] << c;
         for (auto it = byColour.cbegin(); it != byColour.cend(); ++it) {
             p.setPen(QPen(QColor::fromRgb(it.key()), 5, Qt::SolidLine, Qt::SquareCap));
@@ -162,7 +162,7 @@ void TPaintedMapView::paintEvent(QPaintEvent*)
         if (dense)
             break;
         const int size = std::clamp(m->IconWidth ? m->IconWidth : 20, 6, 48);
-        if (m->Icon != QLatin1String("PSpace.png") && !m->Icon.isEmpty()) {
+        if (m->Icon != QLatin1String("PSpace.png") && isAcceptedIcon(m->Icon)) {
             const QColor ic = iconColour(m->Icon);
             p.setPen(QPen(Qt::white, 1.5));
             p.setBrush(ic);

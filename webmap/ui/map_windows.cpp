@@ -303,6 +303,16 @@ TFMarker::TFMarker(TFrameGoogleMaps& frame, QWidget* parent) : QDialog(parent), 
         if (provinceChosen)
             provinceChosen(i, c);
     });
+    // The icon for the next markers, and for the current one.
+    connect(ui->BTChangType, &QComboBox::activated, this, [this](int i) {
+        const QStringList& icons = packagedIcons();
+        const QString icon = i < 35 ? icons[i] : QStringLiteral("PSpace.png");
+        f_.CurrentSymbol = icon;
+        if (TMarker* mk = f_.currentMarker()) {
+            mk->Icon = icon;
+            f_.map.UpdateMapMarker(mk);
+        }
+    });
     connect(ui->OK, &QPushButton::clicked, this, [this] {
         f_.MarkerEditorOK();
         hide();
@@ -327,6 +337,8 @@ void TFMarker::fromState()
     ui->Edtyle->setText(m.Edtyle);
     ui->sEdit1->setText(m.sEdit1);
     ui->SpTren->setValue(m.SpTren);
+    const int icon = packagedIcons().indexOf(f_.CurrentSymbol);
+    ui->BTChangType->setCurrentIndex(icon >= 0 && icon < 35 ? icon : 35);
     ui->SpTrai->setValue(m.SpTrai);
     showColour(ui->ColorText, m.ColorText);
     showColour(ui->ColorNen, m.ColorNen);
