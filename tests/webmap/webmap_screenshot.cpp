@@ -1,7 +1,7 @@
 // Shows the map page with a drawn plan, or one of its windows, in a skin and
 // photographs the screen with ImageMagick's import (run under Xvfb):
 //   webmap_screenshot <skin> <page|setup|polyline|polygon|marker|edit|house|events|markers|languages>
-//                     <width> <height> <out.png>
+//                     <width> <height> <out.png> [tile address with {z} {x} {y}]
 
 #include "shell/frame_gmaps.h"
 #include "shell/main_form.h"
@@ -119,6 +119,8 @@ int main(int argc, char** argv)
         return 4;
     maps->selectTab(0);
     webmap_ui::TFrameGoogleMapsUi& ui = *maps->FrameGoogleMaps();
+    if (argc > 6)  // a tile address, as the setting would give it
+        ui.map()->setTileAddress(QString::fromUtf8(argv[6]));
     QTimer::singleShot(300, [&] {
         drawPlan(ui);
         QWidget* window = nullptr;

@@ -12,7 +12,10 @@
 #include "ui_fpolyline.h"
 #include "ui_fsetupdraw.h"
 
+#include <QBuffer>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -170,4 +173,37 @@ TEST_F(MapPage, GridRowButtonPutsThePointOnTheMap)
     ui.CBoxBangTD->click();
     EXPECT_FALSE(ui.GridNhapTF->isVisible());
     EXPECT_EQ(ui.GBoxGrid->height(), 25);
+}
+
+TEST_F(MapPage, TilesComeFromTheAddressSet)
+{
+    // A tile server on 127.0.0.1 that answers every request with one small PNG.
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QStringList asked;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, &png, &asked] {
+            asked << QString::fromLatin1(s->readAll().split(' ').value(1));
+            s->write("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) +
+                     "\r\n\r\n" + png);
+            s->disconnectFromHost();
+        });
+    });
+    view.setTileAddress(QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(server.serverPort()));
+    EXPECT_TRUE(view.statusText().isEmpty());
+    view.repaint();
+    for (int i = 0; i < 1000 && view.tilesLoaded() < 4; ++i)
+        QTest::qWait(10);
+    EXPECT_GE(view.tilesLoaded(), 4);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.front().startsWith(QStringLiteral("/18/208")));
+    view.setTileAddress(QString());
+    EXPECT_EQ(view.statusText(), QStringLiteral("Bản đồ nền chưa được cài đặt: các đối tượng được vẽ trên nền trơn"));
 }

@@ -1,5 +1,6 @@
 #include "webmap/ui/frame_google_maps_ui.h"
 
+#include "platform/core/settings.h"
 #include "platform/grid/ui/grid_view.h"
 #include "webmap/ui/map_windows.h"
 
@@ -23,7 +24,7 @@ TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
     view_ = new TPaintedMapView(this);
     core_ = std::make_unique<TFrameGoogleMaps>(*view_);
     core_->host = this;
-    view_->setStatusText(QStringLiteral("Bản đồ nền chưa được cài đặt: các đối tượng được vẽ trên nền trơn"));
+    view_->setTileAddress(platform::Settings().text(platform::settings::MapTileAddress));
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);

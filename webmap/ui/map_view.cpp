@@ -1,6 +1,9 @@
 #include "webmap/ui/map_view.h"
 
+#include "platform/net/http.h"
 #include "webmap/colours.h"
+
+#include <QPointer>
 
 #include <QHash>
 #include <QMouseEvent>
@@ -56,6 +59,61 @@ TPaintedMapView::TPaintedMapView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 150);
     setAutoFillBackground(false);
+    setTileAddress(QString());
+}
+
+void TPaintedMapView::setTileAddress(const QString& address)
+{
+    tileAddress_ = address.trimmed();
+    tiles_.clear();
+    pending_.clear();
+    failed_.clear();
+    setStatusText(tileAddress_.isEmpty() ? QStringLiteral("Bản đồ nền chưa được cài đặt: các đối tượng được vẽ trên nền trơn")
+                                         : QString());
+}
+
+void TPaintedMapView::drawTiles(QPainter& p)
+{
+    double cx, cy;
+    mercatorPixels(center().lat, center().lon, zoom(), cx, cy);
+    const int n = 1 << zoom();
+    const int x0 = int(std::floor((cx - width() / 2.0) / 256)), x1 = int(std::floor((cx + width() / 2.0) / 256));
+    const int y0 = int(std::floor((cy - height() / 2.0) / 256)), y1 = int(std::floor((cy + height() / 2.0) / 256));
+    if (tiles_.size() > 600)
+        tiles_.clear();
+    for (int ty = std::max(0, y0); ty <= std::min(n - 1, y1); ++ty)
+        for (int tx = x0; tx <= x1; ++tx) {
+            const int wx = ((tx % n) + n) % n;
+            const QString key = QStringLiteral("%1/%2/%3").arg(zoom()).arg(wx).arg(ty);
+            const auto it = tiles_.constFind(key);
+            if (it != tiles_.constEnd()) {
+                p.drawImage(QPointF(tx * 256.0 - cx + width() / 2.0, ty * 256.0 - cy + height() / 2.0), *it);
+                continue;
+            }
+            if (pending_.contains(key) || failed_.contains(key))
+                continue;
+            pending_.insert(key);
+            QString url = tileAddress_;
+            url.replace(QLatin1String("{z}"), QString::number(zoom()))
+                .replace(QLatin1String("{x}"), QString::number(wx))
+                .replace(QLatin1String("{y}"), QString::number(ty));
+            QPointer<TPaintedMapView> self(this);
+            platform::net::fetch(url, [self, key, url](const platform::net::FetchResult& r) {
+                if (!self)
+                    return;
+                self->pending_.remove(key);
+                QImage image;
+                if (r.ok && image.loadFromData(r.body)) {
+                    self->tiles_.insert(key, image);
+                    if (self->status_.startsWith(QStringLiteral("Không tải được")))
+                        self->status_.clear();
+                } else {
+                    self->failed_.insert(key);
+                    self->setStatusText(QStringLiteral("Không tải được ô bản đồ: ") + url);
+                }
+                self->update();
+            });
+        }
 }
 
 void TPaintedMapView::setStatusText(const QString& text)
@@ -80,7 +138,10 @@ void TPaintedMapView::paintEvent(QPaintEvent*)
     const QColor base = palette().color(QPalette::Base);
     const bool dark = base.lightness() < 110;
     p.fillRect(rect(), satellite ? (dark ? QColor(28, 40, 34) : QColor(214, 226, 210)) : base);
+    if (!tileAddress_.isEmpty())
+        drawTiles(p);
     // A graticule so that panning and zooming are seen without tiles.
+    if (tileAddress_.isEmpty()) {
     p.setPen(QPen(dark ? QColor(60, 75, 68) : QColor(190, 200, 188), 1));
     const LatLon tl = ScreenToLatLon(0, 0), br = ScreenToLatLon(width(), height());
     const double span = std::max(1e-6, std::abs(br.lon - tl.lon));
@@ -94,6 +155,7 @@ void TPaintedMapView::paintEvent(QPaintEvent*)
     for (double lat = std::floor(br.lat / step) * step; lat <= tl.lat; lat += step) {
         const double y = screen(lat, tl.lon).y();
         p.drawLine(QPointF(0, y), QPointF(width(), y));
+    }
     }
 
     for (const auto& g : Polygons) {

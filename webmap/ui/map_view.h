@@ -6,6 +6,9 @@
 
 #include "webmap/web_map.h"
 
+#include <QHash>
+#include <QImage>
+#include <QSet>
 #include <QWidget>
 
 namespace webmap_ui {
@@ -17,6 +20,10 @@ public:
 
     int width() const override { return QWidget::width(); }
     int height() const override { return QWidget::height(); }
+    // The background tiles' address with {z}, {x} and {y}; empty: a plain background.
+    void setTileAddress(const QString& address);
+    QString tileAddress() const { return tileAddress_; }
+    int tilesLoaded() const { return int(tiles_.size()); }
     // The status line at the foot of the map.
     QString statusText() const { return status_; }
     void setStatusText(const QString& text);
@@ -49,7 +56,12 @@ private:
     QPointF screen(double lat, double lon) const;
     void postAt(webmap::MapEventKind kind, QPoint p, webmap::MapButton button = webmap::MapButton::Left, int index = -1);
 
+    void drawTiles(QPainter& p);
+
     QString status_;
+    QString tileAddress_;
+    QHash<QString, QImage> tiles_;
+    QSet<QString> pending_, failed_;
     QPoint pressAt_;
     Qt::MouseButton pressButton_ = Qt::NoButton;
     int dragMarker_ = -1;
