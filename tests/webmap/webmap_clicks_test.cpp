@@ -4,6 +4,7 @@
 #include "platform/core/dialogs.h"
 #include "webmap/colours.h"
 #include "webmap/frame_google_maps.h"
+#include "webmap/map_angles.h"
 #include "webmap/measure.h"
 
 #include <gtest/gtest.h>
@@ -385,6 +386,43 @@ TEST_F(Page, GridEntry)
     ASSERT_EQ(map.Markers.Count(), markers + 1);
     EXPECT_NEAR(map.Markers[markers]->Latitude, 21.0123, 1e-9);
     EXPECT_NEAR(map.Markers[markers]->Longitude, 105.8123, 1e-9);
+}
+
+// "Tọa độ vừa tạo" lists the markers with their titles and coordinates as the grid reads them back.
+TEST_F(Page, GridListsTheMarkers)
+{
+    for (int kind : {0, 3}) {
+        map.Markers.Clear();
+        f.settings.kind = kind;
+        f.ShowHead();
+        const LatLon pts[] = {at(100, 200), at(-350, 40)};
+        for (int i = 0; i < 2; ++i) {
+            TMarker* m = map.Markers.Add();
+            m->Title = QStringLiteral("M%1").arg(i + 1);
+            m->Latitude = pts[i].lat;
+            m->Longitude = pts[i].lon;
+        }
+        f.Toadovuatao();
+        auto& g = f.GridNhapTF;
+        ASSERT_GE(g.rowCount(), 3);
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(g.cell(0, i), QString::number(i));
+            EXPECT_EQ(g.cell(1, i), QStringLiteral("M%1").arg(i));
+            double lat = 0, lon = 0;
+            if (kind == 0) {
+                double x = 0, y = 0;
+                ASSERT_TRUE(f.GetXY(2, i, x, y));
+                f.Doitoado(x, y, lat, lon);
+            } else {
+                // Latitude and longitude are listed as degree-minute-second texts.
+                const auto b = TextToAngle(g.cell(2, i), 0), l = TextToAngle(g.cell(3, i), 0);
+                ASSERT_TRUE(b && l) << g.cell(2, i).toStdString();
+                lat = *b * 180.0 / kPi, lon = *l * 180.0 / kPi;
+            }
+            EXPECT_NEAR(lat, pts[i - 1].lat, 1e-6) << kind;
+            EXPECT_NEAR(lon, pts[i - 1].lon, 1e-6) << kind;
+        }
+    }
 }
 
 TEST_F(Page, MarkerEditorTypingAndCancel)
