@@ -10,6 +10,9 @@
 #include "ui_fmarker.h"
 #include "ui_fpolygon.h"
 #include "ui_fpolyline.h"
+#include "ui_frm_event.h"
+#include "ui_frm_languages.h"
+#include "ui_frm_markers.h"
 #include "ui_fsetupdraw.h"
 
 #include <QColorDialog>
@@ -473,32 +476,23 @@ TFAddtext::TFAddtext(QWidget* parent) : QLineEdit(parent)
     hide();
 }
 
-TFrmEvent::TFrmEvent(QWidget* parent) : QDialog(parent), MmEvents(new QPlainTextEdit(this))
+TFrmEvent::TFrmEvent(QWidget* parent) : QDialog(parent), ui(new Ui::TFrmEvent)
 {
-    setObjectName(QStringLiteral("FrmEvent"));
-    setWindowTitle(QStringLiteral("Event viewer"));
+    ui->setupUi(this);
+    MmEvents = ui->MmEvents;
     setWindowFlags(Qt::Tool);
-    MmEvents->setObjectName(QStringLiteral("MmEvents"));
-    MmEvents->setReadOnly(true);
-    (new QVBoxLayout(this))->addWidget(MmEvents);
-    resize(420, 300);
 }
 
-TFrmMarkers::TFrmMarkers(TFrameGoogleMaps& frame, QWidget* parent) : QDialog(parent), SGMarkers(new QTableWidget(this)), f_(frame)
+TFrmEvent::~TFrmEvent() { delete ui; }
+
+TFrmMarkers::TFrmMarkers(TFrameGoogleMaps& frame, QWidget* parent) : QDialog(parent), ui(new Ui::TFrmMarkers), f_(frame)
 {
-    setObjectName(QStringLiteral("FrmMarkers"));
-    setWindowTitle(QStringLiteral("Markers"));
+    ui->setupUi(this);
+    SGMarkers = ui->SGMarkers;
     setWindowFlags(Qt::Tool);
-    SGMarkers->setObjectName(QStringLiteral("SGMarkers"));
-    SGMarkers->setColumnCount(3);
-    SGMarkers->horizontalHeader()->hide();
-    SGMarkers->verticalHeader()->hide();
-    SGMarkers->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SGMarkers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SGMarkers->setColumnWidth(0, 168);
     SGMarkers->setColumnWidth(1, 129);
-    SGMarkers->setColumnWidth(2, 129);
-    (new QVBoxLayout(this))->addWidget(SGMarkers);
+    SGMarkers->setColumnWidth(2, 113);
     connect(SGMarkers, &QTableWidget::cellClicked, this, [this](int row, int) {
         bool okA = false, okB = false;
         const auto* a = SGMarkers->item(row, 1);
@@ -509,8 +503,9 @@ TFrmMarkers::TFrmMarkers(TFrameGoogleMaps& frame, QWidget* parent) : QDialog(par
         if (okA && okB)
             f_.map.MapPanTo(lat, lon);
     });
-    resize(460, 300);
 }
+
+TFrmMarkers::~TFrmMarkers() { delete ui; }
 
 void TFrmMarkers::fill()
 {
@@ -538,25 +533,20 @@ const QStringList& mapLanguages()
     return names;
 }
 
-TFrmLanguages::TFrmLanguages(TFrameGoogleMaps& frame, QWidget* parent) : QDialog(parent), SGLanguages(new QTableWidget(this))
+TFrmLanguages::TFrmLanguages(TFrameGoogleMaps& frame, QWidget* parent) : QDialog(parent), ui(new Ui::TFrmLanguages)
 {
-    setObjectName(QStringLiteral("FrmLanguages"));
-    setWindowTitle(QStringLiteral("Languages"));
+    ui->setupUi(this);
+    SGLanguages = ui->SGLanguages;
     setWindowFlags(Qt::Tool);
     setFixedWidth(216);
-    SGLanguages->setObjectName(QStringLiteral("SGLanguages"));
-    SGLanguages->setColumnCount(1);
-    SGLanguages->horizontalHeader()->hide();
-    SGLanguages->verticalHeader()->hide();
-    SGLanguages->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SGLanguages->setRowCount(int(mapLanguages().size()));
     SGLanguages->setColumnWidth(0, 216 - 30);
     for (int i = 0; i < mapLanguages().size(); ++i)
         SGLanguages->setItem(i, 0, new QTableWidgetItem(mapLanguages()[i]));
     frame.map.MapOptions.Language = 51;
     connect(SGLanguages, &QTableWidget::cellClicked, this, [&frame](int row, int) { frame.map.MapOptions.Language = row; });
-    (new QVBoxLayout(this))->addWidget(SGLanguages);
-    resize(216, 360);
 }
+
+TFrmLanguages::~TFrmLanguages() { delete ui; }
 
 } // namespace webmap_ui

@@ -25,6 +25,9 @@ class TFPolygon;
 class TFMarker;
 class TFEditOject;
 class TFKieuNhaMap;
+class TFrmEvent;
+class TFrmMarkers;
+class TFrmLanguages;
 }
 
 namespace webmap_ui {
@@ -134,6 +137,8 @@ class TFrmEvent : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmEvent(QWidget* parent = nullptr);
+    ~TFrmEvent() override;
+    Ui::TFrmEvent* ui;
     QPlainTextEdit* MmEvents;
 };
 
@@ -141,7 +146,9 @@ class TFrmMarkers : public QDialog {
     Q_OBJECT
 public:
     TFrmMarkers(webmap::TFrameGoogleMaps& frame, QWidget* parent = nullptr);
+    ~TFrmMarkers() override;
     void fill();
+    Ui::TFrmMarkers* ui;
     QTableWidget* SGMarkers;
 
 private:
@@ -152,6 +159,8 @@ class TFrmLanguages : public QDialog {
     Q_OBJECT
 public:
     TFrmLanguages(webmap::TFrameGoogleMaps& frame, QWidget* parent = nullptr);
+    ~TFrmLanguages() override;
+    Ui::TFrmLanguages* ui;
     QTableWidget* SGLanguages;
 };
 
