@@ -725,8 +725,9 @@ PageTable programPages()
     table.push_back(profilePage());
     table.push_back(gnssPage());
     table.push_back(workPage(PageGoogleMaps, &FGmaps, "FGmaps", "", 34, 0, 0));
-    // The map page's two tabs; its map is a stand-in until the web map is built.
+    // The map page's two tabs, the map drawn by the program in the first.
     table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFGmaps(parent); };
+    AddGmapsPageCommands(table.back());
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
     route_alignment_ui::AddRouteCommands(pageRow(table, PageDrawing)->commands);
     pageRow(table, PageProfile)->commands[QStringLiteral("BitBtnSetupAndRaidiem")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raituyendiem(); };

@@ -82,6 +82,9 @@ inline constexpr SettingKey GeodataModelPassword{"brelko", "GeodataModelPassword
 inline constexpr SettingKey PointIconUrl{"brelko", "PointIconUrl", ""};
 inline constexpr SettingKey GpsMakerUrl{"brelko", "GpsMakerUrl", "http://www.garmin.com"};
 inline constexpr SettingKey MapIconHost{"brelko", "MapIconHost", "http://maps.google.com"};
+// The web map's background tiles, an address with {z}, {x} and {y}
+// ("https://tiles.example/{z}/{x}/{y}.png"); empty: a plain background.
+inline constexpr SettingKey MapTileAddress{"brelko", "MapTileAddress", ""};
 
 // The spreadsheet program that opens the profile page's field-book sheets;
 // empty: LibreOffice Calc found on PATH.

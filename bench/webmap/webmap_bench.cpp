@@ -1,0 +1,93 @@
+// The web map page's heavy paths: a batch of many items on the stand-in, a
+// click that rebuilds a long polyline, and a frame of the drawn map with
+// 10,000 markers (what one step of a pan costs). Run with QT_QPA_PLATFORM=offscreen.
+#include "webmap/frame_google_maps.h"
+#include "webmap/ui/map_view.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+using namespace webmap;
+
+namespace {
+
+std::vector<TMarker> markers(int n)
+{
+    std::vector<TMarker> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        v[size_t(i)].Title = QStringLiteral("P%1").arg(i);
+        v[size_t(i)].Latitude = 21.0 + (i % 100) * 1e-4;
+        v[size_t(i)].Longitude = 105.8 + (i / 100) * 1e-4;
+        v[size_t(i)].Icon = QStringLiteral("PGpsBlack.png");
+        v[size_t(i)].setIconSize(20);
+        v[size_t(i)].MapLabel.Text = v[size_t(i)].Title;
+    }
+    return v;
+}
+
+std::vector<TPolylineItem> polylines(int n, int vertices)
+{
+    std::vector<TPolylineItem> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < vertices; ++k)
+            v[size_t(i)].Path.push_back({21.0 + i * 1e-4, 105.8 + k * 1e-5});
+    return v;
+}
+
+void BM_BatchOnStandIn(benchmark::State& state)
+{
+    const auto m = markers(10000);
+    const auto l = polylines(1000, 100);
+    for (auto _ : state) {
+        FakeWebMap map;
+        map.CreateBatch(m, l, {});
+        benchmark::DoNotOptimize(map.Markers.Count());
+    }
+}
+BENCHMARK(BM_BatchOnStandIn)->Unit(benchmark::kMillisecond);
+
+void BM_ClickRebuildsLongPolyline(benchmark::State& state)
+{
+    FakeWebMap map;
+    TFrameGoogleMaps f(map);
+    f.DrawPline(false);
+    for (int k = 0; k < 999; ++k)
+        f.currentLine()->Path.push_back({21.0 + k * 1e-6, 105.8 + k * 1e-5});
+    for (auto _ : state) {
+        map.click(21.001, 105.81);
+        state.PauseTiming();
+        f.currentLine()->Path.pop_back();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClickRebuildsLongPolyline)->Unit(benchmark::kMillisecond);
+
+void BM_PaintFrameWith10000Markers(benchmark::State& state)
+{
+    webmap_ui::TPaintedMapView view;
+    view.resize(1200, 800);
+    view.setZoom(17);
+    view.MapPanTo(21.005, 105.805);
+    view.CreateBatch(markers(10000), {}, {});
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        view.MapPanTo(21.005 + (step++ % 10) * 1e-5, 105.805);
+        QPainter p(&image);
+        view.render(&p);
+    }
+}
+BENCHMARK(BM_PaintFrameWith10000Markers)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

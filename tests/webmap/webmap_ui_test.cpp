@@ -1,0 +1,209 @@
+// The map page on screen: the painted map turns mouse clicks into the page's
+// events, and the drawing settings, polyline, marker and edit windows write
+// what the page reads.
+#include "drawing/plan_symbols.h"
+#include "platform/core/dialogs.h"
+#include "platform/grid/ui/grid_view.h"
+#include "webmap/ui/frame_google_maps_ui.h"
+#include "webmap/ui/map_windows.h"
+
+#include "ui_feditobject.h"
+#include "ui_fmarker.h"
+#include "ui_fpolyline.h"
+#include "ui_fsetupdraw.h"
+
+#include <QBuffer>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace webmap;
+using namespace webmap_ui;
+
+namespace {
+
+struct MapPage : ::testing::Test {
+    platform::ScriptedDialogs dialogs;
+    TFrameGoogleMapsUi ui;
+    TFrameGoogleMaps& f = ui.frame();
+    TPaintedMapView& view = *ui.map();
+
+    MapPage()
+    {
+        ui.resize(1000, 700);
+        ui.show();
+        view.setZoom(18);
+        view.MapPanTo(21.0285, 105.8048);
+    }
+    void clickAt(QPoint p, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseClick(&view, b, {}, p); }
+};
+
+} // namespace
+
+TEST_F(MapPage, MouseClicksReachTheModelInOrder)
+{
+    f.DrawingAction("VeDuong");
+    const QPoint a(200, 200), b(400, 260), c(500, 100);
+    clickAt(a);
+    clickAt(b);
+    clickAt(c);
+    const TPolylineItem* line = f.currentLine();
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->Path.size(), 3u);
+    const QPoint pts[] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        int x, y;
+        ASSERT_TRUE(view.LatLonToScreen(line->Path[size_t(i)].lat, line->Path[size_t(i)].lon, x, y));
+        EXPECT_NEAR(x, pts[i].x(), 1);
+        EXPECT_NEAR(y, pts[i].y(), 1);
+    }
+    EXPECT_TRUE(ui.BApply->isVisible());
+    EXPECT_EQ(ui.LaKC->text(), f.LaKC);
+    clickAt(c, Qt::RightButton);
+    EXPECT_EQ(f.currentLine()->Path.size(), 2u);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(f.CheckL);
+    EXPECT_FALSE(ui.BApply->isVisible());
+
+    // A click on a marker selects it rather than clicking the map.
+    TMarker* m = f.GMakers("A", "PGpsBlack.png", 0, 0, false, "A", 21.0285, 105.8048);
+    int x, y;
+    ASSERT_TRUE(view.LatLonToScreen(m->Latitude, m->Longitude, x, y));
+    clickAt(QPoint(x, y - 6));
+    EXPECT_EQ(f.DeleteMarker, view.Markers.IndexOf(m));
+}
+
+TEST_F(MapPage, RightClickOnALineOffersDeleteAndEdit)
+{
+    f.DrawingAction("VeDuong");
+    clickAt({200, 300});
+    clickAt({600, 300});
+    QTest::keyClick(&view, Qt::Key_Escape);
+    const int index = view.Polylines.Count() - 1;
+    ASSERT_TRUE(view.Polylines[index]->Clickable);
+    clickAt({400, 300}, Qt::RightButton);
+    EXPECT_TRUE(ui.FEditOject->isVisible());
+    EXPECT_EQ(ui.FEditOject->ui->ButtonDelete->text(), QStringLiteral("Xóa đường"));
+    ui.FEditOject->ui->ButtonDelete->click();
+    EXPECT_EQ(view.Polylines.Count(), index);
+}
+
+TEST_F(MapPage, DrawingSettingsWriteTheSlopeSettings)
+{
+    drawing::slopeSettings() = drawing::SlopeSettings{};
+    TFSetupDraw& s = *ui.FSetupDraw;
+    s.ui->EditLopLine->clear();
+    s.ui->EditLopkieunha->clear();
+    s.ui->EditSotaluyNgan->setText("1");
+    s.ui->EditKCTatuy->setText("0.5");
+    s.ui->EditLopTaluy->clear();
+    s.ui->SEditNetL->setValue(-3);  // the edited box goes to 0, the house width stays
+    EXPECT_EQ(s.ui->SEditNetL->value(), 0);
+    EXPECT_EQ(s.ui->SpinEditNetnha->value(), 1);
+    s.readSettings();
+    EXPECT_EQ(f.Setup.roadLayer(), "Duong");
+    EXPECT_EQ(f.Setup.houseLayer(), "Kieunha");
+    EXPECT_EQ(drawing::slopeSettings().LongEvery, 2);
+    EXPECT_DOUBLE_EQ(drawing::slopeSettings().Spacing, 0.5);
+    EXPECT_EQ(drawing::slopeSettings().Layer, "Taluy");
+    drawing::slopeSettings() = drawing::SlopeSettings{};
+}
+
+TEST_F(MapPage, PolylineApplyDoesNotCloseTwoVertices)
+{
+    f.DrawPline(false);
+    ui.stateChanged();
+    ASSERT_TRUE(ui.FPolyline->isVisible());
+    clickAt({200, 200});
+    clickAt({300, 250});
+    TPolylineItem* two = f.currentLine();
+    ui.FPolyline->ui->CBoxPlClose->click();
+    ui.FPolyline->ui->Apply->click();
+    const TPolylineItem* done = view.Polylines[view.Polylines.Count() - 2];
+    EXPECT_EQ(done->Path.size(), 2u);
+    EXPECT_TRUE(done->Clickable);
+    EXPECT_NE(f.currentLine(), two);
+    EXPECT_TRUE(f.currentLine()->Path.empty());
+}
+
+TEST_F(MapPage, MarkerEditorProvinceAndCancel)
+{
+    TFMarker& m = *ui.FMarker;
+    int chosen = -1;
+    ProvinceChoice choice;
+    m.provinceChosen = [&](int i, const ProvinceChoice& c) { chosen = i, choice = c; };
+    m.ui->ComboBox2->setCurrentIndex(60);
+    EXPECT_EQ(m.ui->ComboBox2->currentText(), QStringLiteral("Bảng Liêu"));
+    Q_EMIT m.ui->ComboBox2->activated(60);
+    EXPECT_EQ(chosen, 60);
+    EXPECT_EQ(choice.pageName, QStringLiteral("Bạc Liêu"));
+    EXPECT_EQ(f.settings.meridianDegrees, "105");
+    EXPECT_EQ(f.settings.meridianMinutes, "00");
+
+    TMarker* a = f.GMakers("A", "PGpsBlack.png", 0, 0, false, "A", 21.0, 105.0);
+    f.GMakers("B", "PGpsBlack.png", 0, 0, false, "B", 21.1, 105.1);
+    f.EditMarker(view.Markers.IndexOf(a));
+    ui.stateChanged();
+    m.ui->EdName->setText("A2");
+    Q_EMIT m.ui->EdName->textEdited("A2");
+    EXPECT_EQ(a->Title, "A2");
+    m.ui->Cancel->click();
+    EXPECT_EQ(view.Markers.Count(), 2);  // nothing deleted
+    EXPECT_EQ(view.Markers[0]->Title, "A");
+    EXPECT_FALSE(m.isVisible());
+}
+
+TEST_F(MapPage, GridRowButtonPutsThePointOnTheMap)
+{
+    f.settings.kind = 3;
+    f.ShowHead();
+    auto& g = f.GridNhapTF;
+    g.setCell(1, 1, "M1");
+    g.setCell(2, 1, "210530.5");
+    g.setCell(3, 1, "1054800");
+    ui.stateChanged();
+    Q_EMIT ui.GridNhapTF->buttonClicked(4, 1);
+    ASSERT_EQ(view.Markers.Count(), 1);
+    EXPECT_EQ(view.Markers[0]->Title, "M1");
+    EXPECT_NEAR(view.Markers[0]->Latitude, 21.0918055, 1e-7);
+    EXPECT_NEAR(view.center().lon, 105.8, 1e-9);
+    // Unticking the table shrinks its group to 25.
+    ui.CBoxBangTD->click();
+    EXPECT_FALSE(ui.GridNhapTF->isVisible());
+    EXPECT_EQ(ui.GBoxGrid->height(), 25);
+}
+
+TEST_F(MapPage, TilesComeFromTheAddressSet)
+{
+    // A tile server on 127.0.0.1 that answers every request with one small PNG.
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QStringList asked;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, &png, &asked] {
+            asked << QString::fromLatin1(s->readAll().split(' ').value(1));
+            s->write("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + QByteArray::number(png.size()) +
+                     "\r\n\r\n" + png);
+            s->disconnectFromHost();
+        });
+    });
+    view.setTileAddress(QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(server.serverPort()));
+    EXPECT_TRUE(view.statusText().isEmpty());
+    view.repaint();
+    for (int i = 0; i < 1000 && view.tilesLoaded() < 4; ++i)
+        QTest::qWait(10);
+    EXPECT_GE(view.tilesLoaded(), 4);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.front().startsWith(QStringLiteral("/18/208")));
+    view.setTileAddress(QString());
+    EXPECT_EQ(view.statusText(), QStringLiteral("Bản đồ nền chưa được cài đặt: các đối tượng được vẽ trên nền trơn"));
+}

@@ -1,0 +1,291 @@
+#include "webmap/ui/frame_google_maps_ui.h"
+
+#include "platform/core/settings.h"
+#include "platform/grid/ui/grid_view.h"
+#include "webmap/ui/map_windows.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace webmap;
+
+namespace webmap_ui {
+
+TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("FrameGoogleMaps"));
+    view_ = new TPaintedMapView(this);
+    core_ = std::make_unique<TFrameGoogleMaps>(*view_);
+    core_->host = this;
+    view_->setTileAddress(platform::Settings().text(platform::settings::MapTileAddress));
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(2);
+
+    GBoxGrid = new QGroupBox(this);
+    GBoxGrid->setObjectName(QStringLiteral("GBoxGrid"));
+    auto* gridLayout = new QVBoxLayout(GBoxGrid);
+    gridLayout->setContentsMargins(2, 2, 2, 2);
+    auto* row = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("Nhập các đối tượng vào CAD"), GBoxGrid);
+    add->setObjectName(QStringLiteral("ButtonAddOjects"));
+    add->setEnabled(false);  // the drawing mirror is not here yet
+    add->setToolTip(QStringLiteral("Chưa có trong phiên bản này"));
+    row->addWidget(add);
+    row->addWidget(new QLabel(QStringLiteral("Cỡ chữ CAD"), GBoxGrid));
+    auto* cc = new QLineEdit(QStringLiteral("2"), GBoxGrid);
+    cc->setObjectName(QStringLiteral("EditCC"));
+    cc->setMaximumWidth(40);
+    row->addWidget(cc);
+    sCheckBox1 = new QCheckBox(QStringLiteral("Chèn tọa độ vị trí kích chuột vào bảng"), GBoxGrid);
+    sCheckBox1->setObjectName(QStringLiteral("sCheckBox1"));
+    row->addWidget(sCheckBox1);
+    auto* symbol = new QToolButton(GBoxGrid);
+    symbol->setObjectName(QStringLiteral("sSpeedButton3"));
+    symbol->setText(QStringLiteral("Biểu tượng"));
+    row->addWidget(symbol);
+    auto* colourText = new QPushButton(GBoxGrid);
+    colourText->setObjectName(QStringLiteral("ColorText"));
+    colourText->setToolTip(QStringLiteral("Màu chữ"));
+    row->addWidget(new QLabel(QStringLiteral("Màu chữ"), GBoxGrid));
+    row->addWidget(colourText);
+    auto* colourBack = new QPushButton(GBoxGrid);
+    colourBack->setObjectName(QStringLiteral("ColorNen"));
+    colourBack->setToolTip(QStringLiteral("Màu nền"));
+    row->addWidget(new QLabel(QStringLiteral("Màu nền"), GBoxGrid));
+    row->addWidget(colourBack);
+    auto* insertAll = new QPushButton(QStringLiteral("Chèn tất cả vị trí"), GBoxGrid);
+    insertAll->setObjectName(QStringLiteral("ButtonChenVT"));
+    row->addWidget(insertAll);
+    auto* insertChecked = new QPushButton(QStringLiteral("Chèn điểm"), GBoxGrid);
+    insertChecked->setObjectName(QStringLiteral("sButton1"));
+    row->addWidget(insertChecked);
+    CBoxBangTD = new QCheckBox(QStringLiteral("Thể hiện bảng tọa độ"), GBoxGrid);
+    CBoxBangTD->setObjectName(QStringLiteral("CBoxBangTD"));
+    CBoxBangTD->setChecked(true);
+    row->addWidget(CBoxBangTD);
+    row->addStretch();
+    gridLayout->addLayout(row);
+    GridNhapTF = new platform::GridView(&core_->GridNhapTF, GBoxGrid);
+    GridNhapTF->setObjectName(QStringLiteral("GridNhapTF"));
+    GridNhapTF->setColumnWidth(4, 110);
+    GridNhapTF->setColumnWidth(5, 40);
+    for (int c = 6; c <= 8; ++c)
+        GridNhapTF->setColumnWidth(c, 120);
+    gridLayout->addWidget(GridNhapTF);
+    GBoxGrid->setFixedHeight(120);
+    main->addWidget(GBoxGrid);
+
+    auto* labels = new QFrame(this);
+    labels->setObjectName(QStringLiteral("GrViewTD"));
+    auto* lrow = new QHBoxLayout(labels);
+    lrow->setContentsMargins(4, 0, 4, 0);
+    // A fixed height: the finish buttons come and go without moving the map under the mouse.
+    labels->setFixedHeight(26);
+    LADT = new QLabel(labels);
+    LADT->setObjectName(QStringLiteral("LADT"));
+    LaKC = new QLabel(labels);
+    LaKC->setObjectName(QStringLiteral("LaKC"));
+    BApply = new QPushButton(QStringLiteral("Apply"), labels);
+    BApply->setObjectName(QStringLiteral("BApply"));
+    BClose = new QPushButton(QStringLiteral("Close"), labels);
+    BClose->setObjectName(QStringLiteral("BClose"));
+    LabelViewCoordinate = new QLabel(labels);
+    LabelViewCoordinate->setObjectName(QStringLiteral("LabelViewCoordinate"));
+    for (QLabel* l : {LADT, LaKC, LabelViewCoordinate})
+        l->setTextFormat(Qt::PlainText);
+    lrow->addWidget(LADT);
+    lrow->addWidget(LaKC);
+    lrow->addWidget(BApply);
+    lrow->addWidget(BClose);
+    lrow->addWidget(LabelViewCoordinate, 1);
+    main->addWidget(labels);
+    main->addWidget(view_, 1);
+
+    FSetupDraw = new TFSetupDraw(*core_, this);
+    FPolyline = new TFPolyline(*core_, this);
+    FPolygon = new TFPolygon(*core_, this);
+    FMarker = new TFMarker(*core_, this);
+    FEditOject = new TFEditOject(*core_, this);
+    FKieuNha = new TFKieuNhaMap(this);
+    FViewer = new TFViewer(view_);
+    FAddtext = new TFAddtext(view_);
+    FEditTextMarker = new TFAddtext(view_);
+    FEditTextMarker->setObjectName(QStringLiteral("FEditTextMarker"));
+    FrmEvent = new TFrmEvent(this);
+    FrmMarkers = new TFrmMarkers(*core_, this);
+    FrmLanguages = new TFrmLanguages(*core_, this);
+
+    connect(BApply, &QPushButton::clicked, this, [this] { core_->BApplyClick(); });
+    connect(BClose, &QPushButton::clicked, this, [this] { core_->BCloseClick(); });
+    connect(sCheckBox1, &QCheckBox::clicked, this, [this](bool on) { core_->sCheckBox1 = on; });
+    connect(CBoxBangTD, &QCheckBox::clicked, this, [this](bool on) { core_->CBoxBangTDClick(on); });
+    connect(insertAll, &QPushButton::clicked, this, [this] { core_->ButtonChenVTClick(); });
+    connect(insertChecked, &QPushButton::clicked, this, [this] { core_->sButton1Click(); });
+    connect(symbol, &QToolButton::clicked, this, [this] {
+        core_->CheckMP = false;
+        FMarker->fromState();
+        FMarker->show();
+        FMarker->raise();
+    });
+    bindColourButton(colourText, &core_->ColorText, {});
+    bindColourButton(colourBack, &core_->ColorNen, {});
+    connect(GridNhapTF, &platform::GridView::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            core_->NhapToado();
+    });
+    connect(GridNhapTF, &platform::GridView::buttonClicked, this, [this](int c, int r) { core_->GridNhapTFButtonClick(c, r); });
+    connect(FAddtext, &QLineEdit::textEdited, this, [this](const QString& t) {
+        core_->FAddtextText = t;
+        if (TMarker* m = core_->currentMarker(); m && core_->CheckText) {
+            m->Title = m->MapLabel.Text = t;
+            core_->map.UpdateMapMarker(m);
+        }
+    });
+    connect(FEditTextMarker, &QLineEdit::textEdited, this, [this](const QString& t) {
+        core_->FMarker.EdName = t;
+        if (TMarker* m = core_->currentMarker()) {
+            m->Title = m->MapLabel.Text = t;
+            core_->map.UpdateMapMarker(m);
+        }
+    });
+    FEditOject->editShown = [this](int) { stateChanged(); };
+    stateChanged();
+}
+
+TFrameGoogleMapsUi::~TFrameGoogleMapsUi() { core_->host = nullptr; }
+
+void TFrameGoogleMapsUi::stateChanged()
+{
+    const TFrameGoogleMaps& f = *core_;
+    LADT->setText(f.LADT);
+    LaKC->setText(f.LaKC);
+    LabelViewCoordinate->setText(f.LabelViewCoordinate);
+    BApply->setVisible(f.BApplyVisible);
+    BClose->setVisible(f.BCloseVisible);
+    BApply->setToolTip(f.BApplyHint);
+    BClose->setToolTip(f.BCloseHint);
+    GridNhapTF->setVisible(f.CBoxBangTD);
+    // Every data row has its "Kích chuột" button (rows come with Enter and with map clicks).
+    for (int r = std::max(1, buttonRows_); r < f.GridNhapTF.rowCount(); ++r, buttonRows_ = r)
+        if (f.GridNhapTF.cell(4, r) == QStringLiteral("Kích chuột"))
+            GridNhapTF->addButton(4, r, QStringLiteral("Kích chuột"), 105, 22);
+    GBoxGrid->setFixedHeight(f.GBoxGridHeight);
+    // The prompt follows the mouse.
+    if (f.FViewer.shown && !f.FViewer.Lbel.isEmpty()) {
+        FViewer->setText(f.FViewer.Lbel);
+        FViewer->adjustSize();
+        const QPoint at = view_->mapFromGlobal(QCursor::pos());
+        const QPoint p = view_->rect().contains(at) ? at : QPoint(view_->width() / 2, 20);
+        FViewer->move(std::clamp(p.x() + 16, 0, std::max(0, view_->width() - FViewer->width())),
+                      std::clamp(p.y() + 16, 0, std::max(0, view_->height() - FViewer->height())));
+        FViewer->show();
+        FViewer->raise();
+    } else {
+        FViewer->hide();
+    }
+    if (f.FPolyline.visible != FPolyline->isVisible()) {
+        FPolyline->fromState();
+        FPolyline->setVisible(f.FPolyline.visible);
+    } else if (f.FPolyline.visible) {
+        FPolyline->fromState();
+    }
+    if (f.FPolygon.visible != FPolygon->isVisible()) {
+        FPolygon->fromState();
+        FPolygon->setVisible(f.FPolygon.visible);
+    } else if (f.FPolygon.visible) {
+        FPolygon->fromState();
+    }
+    if (f.FMarker.visible && !FMarker->isVisible()) {
+        FMarker->fromState();
+        FMarker->show();
+    } else if (!f.FMarker.visible && FMarker->isVisible()) {
+        FMarker->hide();
+    } else if (f.FMarker.visible) {
+        FMarker->fromState();
+    }
+    if (f.FEditOject.shown && !FEditOject->isVisible()) {
+        FEditOject->fromState();
+        FEditOject->move(view_->mapToGlobal(QPoint(std::clamp(f.FEditOject.left - view_->width() / 2, 0, view_->width() - 40),
+                                                   std::clamp(f.FEditOject.top - view_->height(), 0, view_->height() - 40))));
+        FEditOject->show();
+    }
+    if (!f.CheckText)
+        FAddtext->hide();
+    if (!f.CheckMP)
+        FEditTextMarker->hide();
+    // The event log takes the new lines.
+    for (; eventsShown_ < f.MmEvents.size(); ++eventsShown_)
+        FrmEvent->MmEvents->appendPlainText(f.MmEvents[eventsShown_]);
+    view_->update();
+}
+
+QString TFrameGoogleMapsUi::pickHouseType(int x, int y)
+{
+    FKieuNha->move(view_->mapToGlobal(QPoint(x - 10, y + 20)));
+    FKieuNha->exec();
+    return FKieuNha->KN;
+}
+
+void TFrameGoogleMapsUi::placeTextWindow(int which, int x, int y)
+{
+    TFAddtext* box = which == 0 ? FAddtext : FEditTextMarker;
+    if (which == 1)
+        box->setText(core_->FMarker.EdName);
+    const int w = std::max(20, box->fontMetrics().horizontalAdvance(box->text().trimmed().isEmpty() ? box->placeholderText()
+                                                                                                       : box->text()) + 16);
+    box->resize(w, box->height());
+    box->move(std::max(0, x - w / 2), std::max(0, y + 6));
+    box->show();
+    box->raise();
+    box->setFocus();
+}
+
+void TFrameGoogleMapsUi::setDeleteButtonEnabled(bool on)
+{
+    if (deleteButtonEnabled)
+        deleteButtonEnabled(on);
+}
+
+void TFrameGoogleMapsUi::setZoomTrackBar(int level)
+{
+    if (zoomChanged)
+        zoomChanged(level);
+}
+
+void TFrameGoogleMapsUi::DrawingAction(const QString& name)
+{
+    core_->DrawingAction(name);
+    view_->setFocus();
+}
+
+void TFrameGoogleMapsUi::SetupDraw() { FSetupDraw->exec(); }
+
+void TFrameGoogleMapsUi::ShowEvents(bool on)
+{
+    core_->ShowEvents = on;
+    FrmEvent->setVisible(on);
+}
+
+void TFrameGoogleMapsUi::ShowMarkers()
+{
+    FrmMarkers->fill();
+    FrmMarkers->show();
+    FrmMarkers->raise();
+}
+
+void TFrameGoogleMapsUi::ShowLanguages()
+{
+    FrmLanguages->show();
+    FrmLanguages->raise();
+}
+
+} // namespace webmap_ui
