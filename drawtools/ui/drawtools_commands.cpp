@@ -1,6 +1,7 @@
 #include "drawtools/ui/drawtools_commands.h"
 
 #include "drawing/ui/frame_drawing.h"
+#include "drawtools/ui/card_dialog.h"
 #include "drawtools/ui/transform_form.h"
 #include "shell/services/result_tabs.h"
 
@@ -13,6 +14,8 @@ void AddTransformAndCardCommands(std::map<QString, std::function<void()>>& comma
             return;
         FTransCoordinate->ShowIn(ActiveDrawingFrame);
     };
+    registerCardTools();
+    commands[QStringLiteral("MNVeghichudiem")] = [] { ShowFTaoGhichudiem(drawtoolsMainWindow()); };
 }
 
 } // namespace drawtools_ui

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QRadioButton>
 
 TFTransCoordinate* FTransCoordinate = nullptr;
@@ -241,22 +242,27 @@ void TFTransCoordinate::drawingOpened(TFrameDrawing& f)
 
 bool TFTransCoordinate::canRun() const { return isVisible() && ui_->ButtonStop1->isEnabled() && frame(); }
 
-const datum::CommonPointList* TFTransCoordinate::loadCommonPoints()
+datum::CommonPointList ReadCommonPointArchive()
 {
-    if (commonPoints)
-        return commonPoints();
-    // Read again at every run that needs them: the data folder first, then beside the program.
-    loaded_.clear();
+    // The data folder first, then beside the program.
     QString path = QDir(platform::dataFolder()).filePath(datum::kCommonPointArchive);
     if (!QFileInfo::exists(path))
         path = QDir(platform::programFolder()).filePath(datum::kCommonPointArchive);
     try {
         if (QFileInfo::exists(path))
-            loaded_ = datum::LoadFileDATA(platform::ZipArchive(
-                path, platform::Settings().text(platform::settings::GeodataPassword).toUtf8()));
+            return datum::LoadFileDATA(
+                platform::ZipArchive(path, platform::Settings().text(platform::settings::GeodataPassword).toUtf8()));
     } catch (const platform::Failure&) {
-        loaded_.clear();
     }
+    return {};
+}
+
+const datum::CommonPointList* TFTransCoordinate::loadCommonPoints()
+{
+    if (commonPoints)
+        return commonPoints();
+    // Read again at every run that needs them.
+    loaded_ = ReadCommonPointArchive();
     return &loaded_;
 }
 
@@ -314,8 +320,15 @@ void TFTransCoordinate::RunTC()
     hide();
 }
 
+namespace {
+QPointer<QWidget> g_mainWindow;
+}
+
+QWidget* drawtoolsMainWindow() { return g_mainWindow; }
+
 void CreateFTransCoordinate(QWidget* mainWindow)
 {
+    g_mainWindow = mainWindow;
     if (FTransCoordinate)
         return;
     FTransCoordinate = new TFTransCoordinate(mainWindow);

@@ -67,5 +67,9 @@ private:
 };
 
 extern TFTransCoordinate* FTransCoordinate;
+// The national VN2000-HN72 common points of the data archive; empty when it cannot be read.
+datum::CommonPointList ReadCommonPointArchive();
 // Makes FTransCoordinate (owner: the main window) and registers it with F9.
 void CreateFTransCoordinate(QWidget* mainWindow);
+// The main window the tool windows of the drawing tools belong to (null before start-up).
+QWidget* drawtoolsMainWindow();
