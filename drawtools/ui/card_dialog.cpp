@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFTaoGhichudiem* FTaoGhichudiem = nullptr;
@@ -70,6 +71,8 @@ bool TFViewTN::Open(const QString& fileName)
     controller_ = new cad::CadController(doc_.get(), this);
     view_ = new cad::CadView(controller_, this);
     layout()->addWidget(view_);
+    view_->setGeometry(rect());  // the fit needs the view's size now, before the layout runs
+    view_->show();
     file_ = fileName;
     controller_->zoomExtents();
     view_->regen();
@@ -78,9 +81,18 @@ bool TFViewTN::Open(const QString& fileName)
 
 void TFViewTN::SetGraphic1(double Z)
 {
+    zoom_ = Z;
     controller_->zoomExtents();
     controller_->zoomBy(Z);
     view_->regen();
+}
+
+void TFViewTN::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The fit follows the frame's size (it is laid out after the first load).
+    if (!file_.isEmpty())
+        QTimer::singleShot(0, this, [this] { SetGraphic1(zoom_); });
 }
 
 // ---------------------------------------------------------------- dialog

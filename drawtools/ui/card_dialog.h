@@ -35,7 +35,11 @@ public:
     QString fileName() const { return file_; }
     platform::cad::CadDocument* document() const { return doc_.get(); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    double zoom_ = 1.2;
     std::unique_ptr<platform::cad::CadDocument> doc_;
     platform::cad::CadController* controller_ = nullptr;
     platform::cad::CadView* view_ = nullptr;
