@@ -63,12 +63,14 @@ QString cursorTipText(int toolMode, int clicks, bool finished)
                              : QStringLiteral("Kích chuột phải kết thúc lệnh");
     case 2110:
         return clicks == 0 ? QStringLiteral("Kích chuột trái, chọn điểm tâm bản vẽ") : QStringLiteral("Kích chuột phải kết thúc lệnh");
+    // The card tools show their own prompts beside the cursor too.
     case 5550:
-        return QStringLiteral("Kích chuột trái chọn block thuộc tính điểm khống chế tọa độ, kích chuột phải kết thúc lệnh");
+        return clicks == 0 ? QStringLiteral("Chọn đối tượng block thuộc tính, điểm khống chế tọa độ...")
+                           : QStringLiteral("Kích chuột trái tiếp tục chọn block thuộc tính điểm khống chế tọa độ, kết thúc lệnh kích chuột phải...");
     case 5551:
-        return QStringLiteral("Kích chuột trái chọn vị trí vật chuẩn, kích chuột phải kết thúc lệnh");
+        return QStringLiteral("Kích chuột trái vào đối tượng để tạo vật chuẩn...");
     case 5552:
-        return QStringLiteral("Kích chuột trái chọn điểm chèn ghi chú điểm");
+        return QStringLiteral("Kích chuột trái chọn điểm đầu vẽ sơ họa mốc...");
     default:
         return {};
     }

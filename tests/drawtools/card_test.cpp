@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,27 @@ TEST(CardCoordinates, ZonesTextsAndSystemsAgreeWithProj)
     EXPECT_NEAR(c.sYW.toDouble(), u.enu.e, 1e-3);
     EXPECT_TRUE(c.sBW.startsWith("(UTM-48North/CM:105° 00')  (21° ")) << c.sBW.toStdString();
     EXPECT_TRUE(c.sLW.endsWith("\"E"));
+
+    // GeoConvert writes the same degrees, minutes and seconds, and the same UTM figures.
+    const PJ_COORD g = testing_support::ProjOracle(
+                           "+proj=pipeline +step +inv +proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +ellps=WGS84 "
+                           "+step +proj=cart +ellps=WGS84 +step +proj=helmert +x=-191.90441429 +y=-39.30318279 "
+                           "+z=-111.45032835 +rx=-0.00928836 +ry=0.01975479 +rz=-0.00427372 +s=0.252906278 "
+                           "+convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84 +step +proj=unitconvert +xy_out=deg")
+                           .run(512000.5, 2326000.125, 10);
+    QProcess gc;
+    gc.start(QStringLiteral("GeoConvert"), {QStringLiteral("-d"), QStringLiteral("-p"), QStringLiteral("1")});
+    if (gc.waitForStarted(5000)) {
+        gc.write(QStringLiteral("%1 %2\n").arg(g.lp.phi, 0, 'f', 12).arg(g.lp.lam, 0, 'f', 12).toLatin1());
+        gc.closeWriteChannel();
+        gc.waitForFinished(10000);
+        const QStringList dms = QString::fromLatin1(gc.readAllStandardOutput()).trimmed().split(' ');
+        ASSERT_EQ(dms.size(), 2);
+        auto ours = [](QString t) { return t.remove(' ').replace("°", "d"); };
+        auto theirs = [](QString t) { return t.replace(QRegularExpression("d0(\\d)'"), "d\\1'").replace(QRegularExpression("'0(\\d)\\."), "'\\1."); };
+        EXPECT_EQ(ours(c.sBW.mid(c.sBW.lastIndexOf('(') + 1)), theirs(dms[0]));
+        EXPECT_EQ(ours(c.sLW), theirs(dms[1]));
+    }
 
     CardProjection w;
     w.SetProjection(kCardWGS84, 1, "105", "0", nullptr);
