@@ -8,6 +8,8 @@
 #include "monitoring/ui/form_ve_bd_lun.h"
 #include "monitoring/ui/form_ve_cdn.h"
 #include "profile/drawing/ui/form_tstdtn.h"
+#include "drawtools/ui/transform_form.h"
+#include "drawtools/ui/transform_tip.h"
 #include "profile/editor/ui/option_ad_tdoc.h"
 #include "route/alignment/ui/route_forms.h"
 #include "shell/services/program_values.h"
@@ -56,7 +58,7 @@ const std::vector<AutoCreatedForm>& autoCreatedForms()
         {"TFPolyline", -1, {}}, {"TFEditTextMarker", -1, {}}, {"TFSetupDraw", -1, {}}, {"TFViewer", -1, {}},
         {"TFKieuNha", -1, {}}, {"TFAddtext", -1, {}}, {"TFormSymbol", -1, {}}, {"TFMakeBlockAtt", -1, {}},
         {"TFOpitonRaiTN", -1, {}}, {"TFOptionAdTDoc", -1, profile::CreateFOptionAdTDoc}, {"TFGetLayerLine3D", -1, {}},
-        {"TFTaokhungBando", -1, {}}, {"TFEditOject", -1, {}}, {"TFTinhnguocBSMB", -1, {}}, {"TFViewCAD", -1, {}},
+        {"TFTaokhungBando", -1, {}}, {"TFEditOject", -1, {}}, {"TFTinhnguocBSMB", -1, {}}, {"TFViewCAD", -1, CreateFViewCAD},
         {"TFThietlapmaudocaobemat", -1, {}}, {"TFTransferVN2000HN72", -1, {}}, {"TFDiemSongTrung", -1, {}},
         {"TFXYHtoToandac", -1, {}}, {"TFCmdView", -1, {}}, {"TFormTieuchuanGPS", -1, {}},
         {"TFormViewKhung", -1, {}}, {"TFCaichinh", -1, {}},
@@ -65,7 +67,7 @@ const std::vector<AutoCreatedForm>& autoCreatedForms()
         {"TFormSkin", 68, {}}, {"TFormBientapGPS", 72, {}}, {"TFormXYHtoGPS", 73, {}},
         {"TLog", 74, createLog},
         {"TContSet", 76, {}}, {"TForm1", 78, ownedByMainWindow(Form1)}, {"TForm3", 82, ownedByMainWindow(Form3)}, {"TForm2", 84, ownedByMainWindow(Form2)}, {"TFormTSBD", 86, {}},
-        {"TFTransCoordinate", 88, {}}, {"TFormSDMB", 92, {}}, {"TFormSdtc", 94, {}}, {"TFCADtoKML", 96, {}},
+        {"TFTransCoordinate", 88, CreateFTransCoordinate}, {"TFormSDMB", 92, {}}, {"TFormSdtc", 94, {}}, {"TFCADtoKML", 96, {}},
         {"TFormAdd", 97, ownedByMainWindow(FormAdd)}, {"TDCC2YTC", 99, {}}, {"TNhapDC", 100, {}},
     };
     return forms;

@@ -149,10 +149,14 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
 
     connect(controller_, &CadController::OnLoadSave, this, &TFrameDrawing::showLoadSave);
     connect(controller_, &CadController::OnMouseMove, this,
-            [this](int, int, int, int, double xdwg, double ydwg, double) {
+            [this](int, int, int xwin, int ywin, double xdwg, double ydwg, double) {
                 // Surveying X is the northing, Y the easting.
                 Q_EMIT statusText(0, QStringLiteral("X=%1, Y=%2").arg(ydwg, 5, 'f', 3).arg(xdwg, 5, 'f', 3));
                 Q_EMIT statusText(1, isModified() ? QStringLiteral("Bản vẽ thay đổi") : QString());
+                if (mouseMoveHook()) {
+                    const QPoint at = view_->mapTo(this, QPoint(xwin, ywin));
+                    mouseMoveHook()(*this, at.x(), at.y());
+                }
             });
     connect(controller_, &CadController::documentChanged, this, [this] {
         if (controller_->currentCommand() != 0 || userInput_ > 0)
@@ -410,6 +414,8 @@ bool TFrameDrawing::OpenFile(const QString& fName)
     Q_EMIT fileNameChanged(FileNameDWG);
     if (!doc_->readNote().isEmpty())
         showMessage(QStringLiteral("BRELKO2019"), doc_->readNote());
+    if (openedHook())
+        openedHook()(*this);
     return true;
 }
 
@@ -495,6 +501,18 @@ void TFrameDrawing::CheckFileDrawing()
     // A save that did not happen must not let the caller throw the drawing away.
     if (!saved)
         abandon();
+}
+
+std::function<void(TFrameDrawing&)>& TFrameDrawing::openedHook()
+{
+    static std::function<void(TFrameDrawing&)> hook;
+    return hook;
+}
+
+std::function<void(TFrameDrawing&, int, int)>& TFrameDrawing::mouseMoveHook()
+{
+    static std::function<void(TFrameDrawing&, int, int)> hook;
+    return hook;
 }
 
 void TFrameDrawing::VecadUpdate()

@@ -130,6 +130,12 @@ public:
     // The prompt is showing.
     bool showed() const;
 
+    // Runs on every mouse move over the drawing, with the cursor in frame
+    // pixels (the cursor tip of the multi-click tools).
+    static std::function<void(TFrameDrawing&, int x, int y)>& mouseMoveHook();
+    // Runs after a drawing file was opened in a frame.
+    static std::function<void(TFrameDrawing&)>& openedHook();
+
     // Marks what follows as the user's own change (the action module does,
     // around the commands it runs).
     void beginUserChange() { ++userInput_; }

@@ -1,0 +1,279 @@
+#include "datum/drawing_walk.h"
+
+#include "common/names.h"
+#include "platform/cad/geometry.h"
+#include "platform/core/errors.h"
+
+#include <cmath>
+
+namespace datum {
+
+namespace cad = platform::cad;
+
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+
+// The similarity that takes P to P1 and the direction P->Q to P1->Q1, scaled
+// by |P1Q1| / |PQ|: a turn by the old azimuth minus the new one about P, a
+// scale about P, then the move P -> P1.
+cad::Affine similarity(double px, double py, double qx, double qy, double p1x, double p1y, double q1x, double q1y)
+{
+    const double d0 = std::hypot(qx - px, qy - py), d1 = std::hypot(q1x - p1x, q1y - p1y);
+    if (!(d0 > 0) || !(d1 > 0) || !std::isfinite(d1))
+        return cad::Affine::translation(p1x - px, p1y - py);
+    const double turn = std::atan2(q1y - p1y, q1x - p1x) - std::atan2(qy - py, qx - px);
+    const double s = d1 / d0, c = s * std::cos(turn), n = s * std::sin(turn);
+    cad::Affine m;
+    m.a = c, m.b = -n, m.d = n, m.e = c;
+    m.c = p1x - (c * px - n * py);
+    m.f = p1y - (n * px + c * py);
+    return m;
+}
+
+void moveAll(cad::Entity& e, const DrawingPointFunction& T)
+{
+    for (cad::Vertex& v : e.v)
+        T(v.x, v.y);
+}
+
+// Text kinds: the insertion point moves; the alignment point goes along.
+void moveByFirst(cad::Entity& e, const DrawingPointFunction& T)
+{
+    if (e.v.empty())
+        return;
+    double x = e.v[0].x, y = e.v[0].y;
+    T(x, y);
+    const double dx = x - e.v[0].x, dy = y - e.v[0].y;
+    for (cad::Vertex& v : e.v)
+        v.x += dx, v.y += dy;
+}
+
+void arcFamily(cad::Entity& e, const DrawingPointFunction& T)
+{
+    if (e.v.empty())
+        return;
+    const double cx = e.v[0].x, cy = e.v[0].y;
+    double ncx = cx, ncy = cy;
+    T(ncx, ncy);
+    switch (e.arcKind) {
+    case cad::ArcKind::Circle: {
+        // Start and end as points on the circle east and west of the centre.
+        double sx = cx + e.radius, sy = cy, ex = cx - e.radius, ey = cy;
+        T(sx, sy);
+        T(ex, ey);
+        const double r = (std::hypot(sx - ncx, sy - ncy) + std::hypot(ex - ncx, ey - ncy)) / 2;
+        e.v[0].x = ncx, e.v[0].y = ncy;
+        if (std::isfinite(r) && r > 0)
+            e.radius = r;
+        return;
+    }
+    case cad::ArcKind::Arc: {
+        const double a0 = e.startAngle * kDeg, am = (e.startAngle + e.sweep / 2) * kDeg,
+                     a1 = (e.startAngle + e.sweep) * kDeg;
+        double sx = cx + e.radius * std::cos(a0), sy = cy + e.radius * std::sin(a0);
+        double mx = cx + e.radius * std::cos(am), my = cy + e.radius * std::sin(am);
+        double fx = cx + e.radius * std::cos(a1), fy = cy + e.radius * std::sin(a1);
+        T(sx, sy);
+        T(mx, my);
+        T(fx, fy);
+        double ox, oy, r;
+        if (!cad::circleThrough(sx, sy, mx, my, fx, fy, &ox, &oy, &r) || !std::isfinite(r)) {
+            e.v[0].x = ncx, e.v[0].y = ncy;
+            return;
+        }
+        auto dir = [&](double x, double y) {
+            double a = std::atan2(y - oy, x - ox) / kDeg;
+            return a < 0 ? a + 360.0 : a;
+        };
+        const double start = dir(sx, sy), mid = dir(mx, my), end = dir(fx, fy);
+        auto ccw = [](double from, double to) {
+            double d = std::fmod(to - from, 360.0);
+            return d < 0 ? d + 360.0 : d;
+        };
+        // Counter-clockwise from start through the middle to the end, or the other way round.
+        double sweep = ccw(start, end);
+        double first = start;
+        if (ccw(start, mid) > sweep) {
+            first = end;
+            sweep = ccw(end, start);
+        }
+        if (sweep == 0)
+            sweep = 360.0;
+        e.v[0].x = ox, e.v[0].y = oy;
+        e.radius = r;
+        e.startAngle = first;
+        e.sweep = sweep;
+        return;
+    }
+    case cad::ArcKind::Ellipse: {
+        if (!e.extra) {
+            e.v[0].x = ncx, e.v[0].y = ncy;
+            return;
+        }
+        const cad::EntityExtra& x = *e.extra;
+        const double mnx = -x.majorY * x.ratio, mny = x.majorX * x.ratio;
+        const double sx0 = cx + std::cos(x.param0) * x.majorX + std::sin(x.param0) * mnx;
+        const double sy0 = cy + std::cos(x.param0) * x.majorY + std::sin(x.param0) * mny;
+        double sx = sx0, sy = sy0;
+        T(sx, sy);
+        cad::transformEntity(e, similarity(cx, cy, sx0, sy0, ncx, ncy, sx, sy));
+        return;
+    }
+    }
+}
+
+// The reference-point rule: moved by its reference point, and turned and
+// scaled about it when its extents reach far from it.
+void referencePoint(cad::Entity& e, const cad::Box& box, const DrawingPointFunction& T, double reach, bool image)
+{
+    double px, py;
+    if (!e.v.empty()) {
+        px = e.v[0].x, py = e.v[0].y;
+    } else if (e.extra && !e.extra->paths.empty() && !e.extra->paths[0].empty()) {
+        px = e.extra->paths[0][0].x, py = e.extra->paths[0][0].y;
+    } else {
+        return;
+    }
+    double p1x = px, p1y = py;
+    T(p1x, p1y);
+    cad::Affine m = cad::Affine::translation(p1x - px, p1y - py);
+    if (box.valid() && (std::fabs(box.maxY - py) > reach || std::fabs(box.maxX - px) > reach)) {
+        double q1x = box.maxX, q1y = box.maxY;
+        T(q1x, q1y);
+        m = similarity(px, py, box.maxX, box.maxY, p1x, p1y, q1x, q1y);
+    }
+    cad::transformEntity(e, m);
+    if (image && !e.v.empty()) {
+        e.v[0].x = p1x, e.v[0].y = p1y, e.v[0].z = 0;
+    }
+}
+
+// Rectangles: the centre moves; size and turn follow the corner 0.
+void rectangle(cad::Entity& e, const DrawingPointFunction& T)
+{
+    if (e.v.empty())
+        return;
+    double cx = 0, cy = 0;
+    for (const cad::Vertex& v : e.v)
+        cx += v.x, cy += v.y;
+    cx /= double(e.v.size()), cy /= double(e.v.size());
+    double ncx = cx, ncy = cy, vx = e.v[0].x, vy = e.v[0].y;
+    T(ncx, ncy);
+    T(vx, vy);
+    cad::transformEntity(e, similarity(cx, cy, e.v[0].x, e.v[0].y, ncx, ncy, vx, vy));
+}
+
+} // namespace
+
+bool transformDrawingEntity(cad::Entity& e, const cad::Box& box, const DrawingPointFunction& T, const TWalkOptions& o)
+{
+    switch (e.type) {
+    case cad::EntityType::Point:
+    case cad::EntityType::Line:
+    case cad::EntityType::Polyline:
+    case cad::EntityType::Leader:
+    case cad::EntityType::Multiline:
+        moveAll(e, T);
+        return true;
+    case cad::EntityType::Arc:
+        if (o.arcRule)
+            o.arcRule(e, T);
+        else
+            arcFamily(e, T);
+        return true;
+    case cad::EntityType::Text:
+    case cad::EntityType::MText:
+    case cad::EntityType::Attrib:
+        moveByFirst(e, T);
+        return true;
+    case cad::EntityType::Rectangle:
+        rectangle(e, T);
+        return true;
+    case cad::EntityType::Insert:
+        if (o.insertRule)
+            o.insertRule(e, T);
+        else
+            referencePoint(e, box, T, o.referenceReach, false);
+        return true;
+    case cad::EntityType::Image:
+        referencePoint(e, box, T, o.referenceReach, true);
+        return true;
+    case cad::EntityType::Hatch:
+    case cad::EntityType::Dimension:
+    case cad::EntityType::Unknown:
+        referencePoint(e, box, T, o.referenceReach, false);
+        return true;
+    }
+    return false;
+}
+
+TWalkResult ChangeTD(cad::CadDocument& doc, const TTransformControls& controls, const CommonPointList* commonPoints,
+                     const std::function<bool(int)>& progress, const TWalkOptions& options)
+{
+    TWalkResult out;
+    const cad::Box extents = doc.GetExtentRect();
+    if (const std::optional<QString> refused = ReadTransformSettings(controls, &extents, commonPoints, out.settings)) {
+        out.error = *refused;
+        return out;
+    }
+    PrepareDrawingWalk(controls, extents, out.settings);
+    DrawingPointTransform transform(out.settings);
+    transform.resetFit();
+    const DrawingPointFunction T = [&transform](double& x, double& y) {
+        double X1, Y1;
+        transform.X0Y0toX1Y1(y, x, X1, Y1);
+        x = Y1, y = X1;
+    };
+
+    // The entities as they are before anything is added or changed.
+    std::vector<cad::EntityId> ids;
+    ids.reserve(size_t(doc.CountEntities()));
+    for (cad::EntityId id = doc.GetFirstEntity(); id; id = doc.GetNextEntity(id))
+        ids.push_back(id);
+    out.total = int(ids.size());
+
+    std::vector<std::pair<cad::EntityId, cad::Entity>> staged;
+    staged.reserve(ids.size());
+    int counter = 0;
+    try {
+        for (cad::EntityId id : ids) {
+            const int percent = int(std::trunc(double(counter + 1) / double(out.total) * 100.0));
+            if (progress && !progress(percent)) {
+                out.stopped = true;
+                out.error = kTransformStopped;
+                return out;
+            }
+            ++counter;
+            if (percent > out.lastPercent && percent <= 100)
+                out.lastPercent = percent;
+            const cad::Entity* src = doc.entity(id);
+            if (!src)
+                continue;
+            cad::Entity copy = *src;
+            if (!transformDrawingEntity(copy, doc.entityBox(id), T, options))
+                continue;
+            staged.emplace_back(id, std::move(copy));
+        }
+    } catch (const platform::Failure& f) {
+        out.error = f.message();
+        return out;
+    }
+    doc.beginUndoGroup();
+    for (auto& [id, e] : staged)
+        if (doc.modifyEntity(id, [&e](cad::Entity& target) { target = std::move(e); }))
+            ++out.changed;
+    doc.endUndoGroup();
+    doc.setModified(true);
+    out.completed = true;
+    return out;
+}
+
+QString transformedFileName(const QString& fileName, const QString& suffix)
+{
+    if (suffix.isEmpty())
+        return fileName;
+    return StripFileExt(fileName) + suffix;
+}
+
+} // namespace datum

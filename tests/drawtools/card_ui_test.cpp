@@ -1,0 +1,126 @@
+// The card dialog in the main window: the ribbon command, the block grid of
+// the drawing, the template and grade switches, and a run of five cards.
+
+#include "drawtools/ui/card_dialog.h"
+#include "ui_form_tao_ghichudiem.h"
+
+#include "drawing/tool_protocol.h"
+#include "drawing/ui/frame_drawing.h"
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "platform/core/app_paths.h"
+#include "shell/main_form.h"
+#include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
+#include "support/ribbon_press.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace cad = platform::cad;
+
+namespace {
+
+QString planWithFiveGpsPoints(const QString& dir)
+{
+    cad::CadDocument doc;
+    cad::Block b;
+    b.name = "GPS";
+    cad::Entity c;
+    c.type = cad::EntityType::Arc;
+    c.v = {{0, 0}};
+    c.radius = 1;
+    b.entities.push_back(c);
+    for (const char* t : {"GPS", "ELEV"}) {
+        cad::AttribDef d;
+        d.tag = t;
+        b.attribs.push_back(d);
+    }
+    b.flags = 2;
+    const int gps = doc.addBlock(b);
+    for (int i = 0; i < 5; ++i) {
+        const cad::EntityId id = doc.AddInsBlock(gps, 600000 + 250 * i, 2300000 + 40 * i, 0, 1, 0);
+        doc.setInsertAttribValue(id, "GPS", QStringLiteral("GPS-%1").arg(i + 1));
+        doc.setInsertAttribValue(id, "ELEV", "12.5");
+    }
+    for (int i = 0; i < 40; ++i)
+        doc.AddLine(599950 + 30 * i, 2299900, 0, 599980 + 30 * i, 2300300, 0);
+    doc.AddLayer("VATCHUAN");
+    doc.SetCurLayerByName("VATCHUAN");
+    doc.AddText2("A", 600010, 2300012, 0, 0, 2.5, 1, 0, 0);
+    const QString path = QDir(dir).filePath("luoi.dxf");
+    cad::writeDxfFile(path, doc);
+    return path;
+}
+
+} // namespace
+
+TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
+{
+    QTemporaryDir dir;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.updateCheck = false;
+    auto window = std::make_unique<TMainForm>(o);
+    window->show();
+    window->selectPage(shell::PageDrawing);
+    ASSERT_TRUE(DrawingFrameMain->OpenFile(planWithFiveGpsPoints(dir.path())));
+    ActiveDrawingFrame = DrawingFrameMain;
+    pressRibbon(*window, QStringLiteral("MNVeghichudiem"));
+    ASSERT_NE(FTaoGhichudiem, nullptr);
+    ASSERT_TRUE(FTaoGhichudiem->isVisible());
+    FTaoGhichudiem->SupportFolder = QDir(QStringLiteral(BRELKO_SOURCE_DIR)).filePath("resources/Support");
+    Ui::TFTaoGhichudiem& ui = *FTaoGhichudiem->ui();
+    const drawtools::TBlockGrid grid = FTaoGhichudiem->blockGrid();
+    ASSERT_EQ(grid.size(), 1u);
+    EXPECT_EQ(grid[0].block, "GPS");
+    EXPECT_TRUE(grid[0].heightTicked && grid[0].nameTicked);
+    EXPECT_FALSE(ui.BtnChontuyen->isEnabled()) << "no route set-up yet";
+    EXPECT_TRUE(ui.BtnChontuyen->toolTip().contains("lý trình"));
+
+    // "Hạng IV" with the DC2-TD template switches to GPS-TD; the preview follows.
+    ui.CMau->setCurrentIndex(2);
+    FTaoGhichudiem->CMauChange();
+    EXPECT_EQ(ui.CCAP->currentText(), "Cấp 2");
+    EXPECT_TRUE(FTaoGhichudiem->FViewTN->fileName().endsWith("GhichudiemDC2-TDView.dxf"));
+    EXPECT_GT(FTaoGhichudiem->FViewTN->document()->CountEntities(), 10);
+    ui.CCAP->setCurrentText("Hạng IV");
+    FTaoGhichudiem->CCAPChange();
+    EXPECT_EQ(ui.CMau->currentIndex(), 3);
+    // "WGS-84": 6° and 105 0 whatever the province.
+    ui.CHETD->setCurrentIndex(1);
+    FTaoGhichudiem->CHETDChange();
+    EXPECT_TRUE(ui.RadioGroup1_1->isChecked());
+    EXPECT_EQ(ui.EKTdo->text() + ui.EKTPhut->text(), "1050");
+    EXPECT_FALSE(ui.CDiaPhuong->isEnabled());
+    ui.CHETD->setCurrentIndex(0);
+    FTaoGhichudiem->CHETDChange();
+    ui.CDiaPhuong->setCurrentText("CAÀ");
+    FTaoGhichudiem->CDiaPhuongChange();
+    EXPECT_EQ(ui.CDiaPhuong->currentText(), "Cà Mau");
+    EXPECT_EQ(ui.ETI->text(), "Cà Mau");
+
+    // Five GPS cards, HE template.
+    ui.CMau->setCurrentIndex(1);
+    FTaoGhichudiem->CMauChange();
+    FTaoGhichudiem->OKClick();
+    EXPECT_EQ(drawing::toolProtocol().activeMode(DrawingFrameMain), 5552);
+    ASSERT_EQ(FTaoGhichudiem->PointList.size(), 5u);
+    EXPECT_EQ(FTaoGhichudiem->PointList[0].VC, QStringList{"A"});
+    cad::CadDocument& doc = *DrawingFrameMain->document();
+    const int drawn = FTaoGhichudiem->VeGhichudiem(doc, 2301000, 601000);
+    EXPECT_EQ(drawn, 5);
+    EXPECT_TRUE(FTaoGhichudiem->PointList.empty());
+    const int card = doc.GetBlockByName("GhichudiemGPS-HE");
+    ASSERT_GE(card, 0);
+    std::vector<std::pair<double, double>> at;
+    doc.forEachEntity([&](const cad::Entity& e) {
+        if (e.type == cad::EntityType::Insert && e.block == card)
+            at.push_back({e.v[0].y, e.v[0].x});
+    });
+    const std::vector<std::pair<double, double>> want{
+        {2301000, 601000}, {2301000 - 140, 601000}, {2301000, 601185}, {2301000 - 140, 601185}, {2301000, 601370}};
+    EXPECT_EQ(at, want);
+    window.reset();
+}
