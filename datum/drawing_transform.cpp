@@ -2,10 +2,15 @@
 
 #include "datum/parameter_sets.h"
 #include "datum/projection/transverse_mercator.h"
+#include "platform/archive/archive.h"
 #include "platform/cad/entity.h"
+#include "platform/core/app_paths.h"
+#include "platform/core/settings.h"
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -106,6 +111,20 @@ std::optional<double> number(const QString& text)
 }
 
 } // namespace
+
+CommonPointList ReadCommonPointArchive()
+{
+    QString path = QDir(platform::dataFolder()).filePath(kCommonPointArchive);
+    if (!QFileInfo::exists(path))
+        path = QDir(platform::programFolder()).filePath(kCommonPointArchive);
+    try {
+        if (QFileInfo::exists(path))
+            return LoadFileDATA(
+                platform::ZipArchive(path, platform::Settings().text(platform::settings::GeodataPassword).toUtf8()));
+    } catch (const platform::Failure&) {
+    }
+    return {};
+}
 
 const QStringList& drawingSystemNames()
 {

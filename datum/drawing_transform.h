@@ -64,6 +64,11 @@ struct TDrawingTransform {
     bool usesCommonPoints() const;
 };
 
+// The VN2000-HN72 common points the HN72 cases fit on: the archive in the
+// user's data folder, else the one beside the program (its password is the
+// setting "GeodataPassword"); empty when neither can be read.
+CommonPointList ReadCommonPointArchive();
+
 // The settings step. `extents` are the drawing's (needed by "Phạm vi bản vẽ";
 // null when no drawing is open). Returns the message that refuses the run, or
 // nothing: a meridian, height or origin text that is no number, and an HN72

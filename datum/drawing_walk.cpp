@@ -178,7 +178,7 @@ bool transformDrawingEntity(cad::Entity& e, const cad::Box& box, const DrawingPo
         return true;
     case cad::EntityType::Arc:
         if (o.arcRule)
-            o.arcRule(e, T);
+            o.arcRule(e, box, T);
         else
             arcFamily(e, T);
         return true;
@@ -192,7 +192,7 @@ bool transformDrawingEntity(cad::Entity& e, const cad::Box& box, const DrawingPo
         return true;
     case cad::EntityType::Insert:
         if (o.insertRule)
-            o.insertRule(e, T);
+            o.insertRule(e, box, T);
         else
             referencePoint(e, box, T, o.referenceReach, false);
         return true;

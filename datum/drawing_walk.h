@@ -21,10 +21,11 @@ using DrawingPointFunction = std::function<void(double& x, double& y)>;
 // Rules a caller may put in place of the program's own for a kind of entity
 // (the companion converter has its own for block inserts and the arc
 // family). A rule changes the entity copy it is given; an empty rule leaves
-// the program's.
+// the program's. The box is the entity's extents before it moves.
 struct TWalkOptions {
-    std::function<void(platform::cad::Entity&, const DrawingPointFunction&)> insertRule;
-    std::function<void(platform::cad::Entity&, const DrawingPointFunction&)> arcRule;
+    using Rule = std::function<void(platform::cad::Entity&, const platform::cad::Box&, const DrawingPointFunction&)>;
+    Rule insertRule;
+    Rule arcRule;
     // An entity whose extents reach farther than this from its reference point
     // (in x or y, drawing units) is also turned and scaled, not only moved.
     double referenceReach = 10.0;

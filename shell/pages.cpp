@@ -42,6 +42,8 @@
 #include "profile/drawing/profile_sheet.h"
 #include "profile/drawing/ui/form_tstdtn.h"
 #include "route/setup/ui/route_setup_actions.h"
+#include "route/setup/route_unit.h"
+#include "drawtools/card_drawing.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "network/plane/ui/form_tinhnguoc_bsmb.h"
@@ -129,6 +131,17 @@ PageRow drawingPage()
     RegisterCoordinateDrawingActions();
     // The route commands belong to the route set-up.
     RegisterRouteSetupActions();
+    // A TD card's chainage and centre offset come from the route set up on the drawing.
+    drawtools::GetLytrinhKcOffset() = [](const platform::cad::CadDocument& doc, double X, double Y, double halfWidth,
+                                         double& chainage, double& offset) {
+        double lt = -9999, ds = -9999;
+        route_setup::routeSetup().GetLytrinhKcOffset(doc.GetFileName(), X, Y, halfWidth, &lt, &ds);
+        if (lt == -9999 || ds == -9999)
+            return false;
+        chainage = lt;
+        offset = ds;
+        return true;
+    };
     PageRow row = shellPage(
         PageDrawing, FileReader::Drawing_OpenFile,
         [](const QString& path, const QString&) {

@@ -2,9 +2,11 @@
 
 #include "ui_fmain.h"
 
+#include "companion/drawing_conversion.h"
 #include "companion/page_options.h"
 #include "companion/start_args.h"
 
+#include "datum/drawing_transform.h"
 #include "datum/zones.h"
 
 #include "platform/cad/controller.h"
@@ -142,6 +144,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
 
     setupTools();
     setupPages();
+    connectCadJob();
     PageMain = ui_->PageMain;
     PageMain->setTabVisible(0, false);
     ui_->SplitterMain->setStretchFactor(0, 3);
@@ -962,6 +965,37 @@ void TFMain::ComboBox12Change()
         setMeridian(ui_->EKTdo, ui_->EKTPhut, datum::GetkinhtuyenHN72(ui_->ComboBox12->currentText()));
         ui_->RadioGroup1->setEnabled(false);
     }
+}
+
+void TFMain::connectCadJob()
+{
+    setPageJob(companion::kPageCad, [this](companion::JobRun& run) {
+        datum::TTransformControls c;
+        c.CBoxHetoadocu = ui_->CBoxHetoadocu->currentIndex();
+        c.CBoxHetoadomoi = ui_->CBoxHetoadomoi->currentIndex();
+        if (c.CBoxHetoadocu == companion::kPlaneSystem || c.CBoxHetoadomoi == companion::kPlaneSystem)
+            platform::fail(QStringLiteral("Tính chuyển theo điểm song trùng chưa được kết nối vào chương trình, "
+                                          "bản vẽ chưa được ghi."));
+        c.EDocu = ui_->EDocu->text();
+        c.EPhutcu = ui_->EPhutcu->text();
+        c.EDomoi = ui_->EDomoi->text();
+        c.EPhutmoi = ui_->EPhutmoi->text();
+        c.RGMuichieucu = std::max(0, radioIndex(ui_->RGMuichieucu));
+        c.RGMuichieumoi = std::max(0, radioIndex(ui_->RGMuichieumoi));
+        c.EHC = ui_->EHQCcu->text();
+        c.EHCmoi = ui_->EHQCmoi->text();
+        c.RGRgioihantc = std::max(0, radioIndex(ui_->RGRgioihantc));
+        c.RGroupTrongtamHct = std::max(0, radioIndex(ui_->RGroupTrongtamHct));
+        c.EditTTX = ui_->EditTTX->text();
+        c.EditTTY = ui_->EditTTY->text();
+        const bool hn72 = c.CBoxHetoadocu == datum::kDrawHN72 || c.CBoxHetoadomoi == datum::kDrawHN72;
+        const datum::CommonPointList points = hn72 ? datum::ReadCommonPointArchive() : datum::CommonPointList{};
+        run.output = companion::TransformDrawingFile(run.drawing, c, hn72 ? &points : nullptr, [&run, this](int percent) {
+            if (percent >= 0 && percent <= 100)
+                prbProgress->setValue(percent);
+            return !run.stopRequested();
+        });
+    });
 }
 
 void TFMain::ChangeStyle()

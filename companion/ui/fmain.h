@@ -144,6 +144,8 @@ private:
     void setupStatusBar();
     void setupTools();
     void setupPages();
+    // Page 2's job: the drawing shown written again in the new system.
+    void connectCadJob();
     void updateTitle();
     void fitSoon();
     void showPicture(bool on);

@@ -3,6 +3,7 @@
 #include "datum/zones.h"
 #include "drawing/frame_tools.h"
 #include "drawing/tool_protocol.h"
+#include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "drawtools/ui/transform_form.h"
 #include "platform/cad/controller.h"
@@ -150,6 +151,8 @@ TFTaoGhichudiem::TFTaoGhichudiem(QWidget* parent) : QDialog(parent), ui_(std::ma
         ui_->BtnChontuyen->setEnabled(false);
         ui_->BtnChontuyen->setToolTip(kNoRoute);
     }
+    // The route whose chainages TD cards give is picked in the drawing.
+    connect(ui_->BtnChontuyen, &QPushButton::clicked, this, [] { formDrawing().run(QStringLiteral("Chontuyen")); });
     connect(ui_->CMau, &QComboBox::activated, this, [this] { CMauChange(); });
     connect(ui_->CCAP, &QComboBox::activated, this, [this] { CCAPChange(); });
     connect(ui_->CHETD, &QComboBox::activated, this, [this] { CHETDChange(); });

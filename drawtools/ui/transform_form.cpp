@@ -242,20 +242,7 @@ void TFTransCoordinate::drawingOpened(TFrameDrawing& f)
 
 bool TFTransCoordinate::canRun() const { return isVisible() && ui_->ButtonStop1->isEnabled() && frame(); }
 
-datum::CommonPointList ReadCommonPointArchive()
-{
-    // The data folder first, then beside the program.
-    QString path = QDir(platform::dataFolder()).filePath(datum::kCommonPointArchive);
-    if (!QFileInfo::exists(path))
-        path = QDir(platform::programFolder()).filePath(datum::kCommonPointArchive);
-    try {
-        if (QFileInfo::exists(path))
-            return datum::LoadFileDATA(
-                platform::ZipArchive(path, platform::Settings().text(platform::settings::GeodataPassword).toUtf8()));
-    } catch (const platform::Failure&) {
-    }
-    return {};
-}
+datum::CommonPointList ReadCommonPointArchive() { return datum::ReadCommonPointArchive(); }
 
 const datum::CommonPointList* TFTransCoordinate::loadCommonPoints()
 {
