@@ -36,6 +36,7 @@
 #include "route/alignment/ui/lt_form.h"
 #include "route/alignment/ui/route_forms.h"
 #include "route/alignment/ui/route_commands.h"
+#include "drawtools/ui/common_points_form.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "network/plane/ui/form_tinhnguoc_bsmb.h"
@@ -686,6 +687,7 @@ PageTable programPages()
     table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFGmaps(parent); };
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
     route_alignment_ui::AddRouteCommands(pageRow(table, PageDrawing)->commands);
+    drawtools_ui::AddCommonPointCommands(pageRow(table, PageDrawing)->commands);
     pageRow(table, PageProfile)->commands[QStringLiteral("BitBtnSetupAndRaidiem")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raituyendiem(); };
     pageRow(table, PageProfile)->commands[QStringLiteral("R4")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raitimtuyen(); };
     return table;

@@ -1,0 +1,142 @@
+// The drawing moved by the common-point fit, entity by entity.
+#include "drawtools/common_points_transform.h"
+
+#include "platform/cad/document.h"
+#include "platform/cad/geometry.h"
+#include "platform/cad/tables.h"
+#include "platform/core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace drawtools;
+using namespace platform::cad;
+
+namespace {
+
+// A similarity of scale 2 turning by 90 degrees (north becomes east) and a
+// shift: X1 = 1000 - 2 (Y0 - 500), Y1 = 3000 + 2 (X0 - 200) with X north.
+void similarity(double X0, double Y0, double& X1, double& Y1)
+{
+    X1 = 1000 - 2 * (Y0 - 500);
+    Y1 = 3000 + 2 * (X0 - 200);
+}
+
+// The drawing's point (east x, north y) under the similarity.
+XY moved(double x, double y)
+{
+    double X = 0, Y = 0;
+    similarity(y, x, X, Y);
+    return {Y, X};
+}
+
+} // namespace
+
+TEST(CommonPointTransform, EveryKindMovesAsItsPoints)
+{
+    CadDocument doc;
+    doc.FileNew();
+    const EntityId line = doc.AddLine(500, 200, 7, 510, 220, 8);
+    doc.ClearVertices();
+    doc.AddVertex(500, 200);
+    doc.AddVertex2(520, 200, 0, 1, 0, 0);
+    doc.AddVertex(540, 230);
+    const EntityId pline = doc.AddPolyline(0, false);
+    const EntityId circle = doc.AddCircle(600, 300, 0, 5);
+    const EntityId arc = doc.AddArc(600, 300, 0, 10, 0, 90);
+    const EntityId text = doc.AddText2("Mốc 1", 650, 320, 0, 0, 2.5, 1, 30, 0);
+    Block small;
+    small.name = "SMALL";
+    Entity tick;
+    tick.type = EntityType::Line;
+    tick.v = {{0, 0}, {3, 3}};
+    small.entities.push_back(tick);
+    const int sb = doc.addBlock(small);
+    Block big;
+    big.name = "BIG";
+    Entity edge = tick;
+    edge.v = {{0, 0}, {40, 0}};
+    big.entities.push_back(edge);
+    const int bb = doc.addBlock(big);
+    Entity ins;
+    ins.type = EntityType::Insert;
+    ins.block = sb;
+    ins.v = {{700, 400}};
+    const EntityId smallIns = doc.addEntity(ins);
+    ins.block = bb;
+    const EntityId bigIns = doc.addEntity(ins);
+
+    EXPECT_EQ(ChangeTD(doc, similarity), 7);
+
+    const Entity* l = doc.entity(line);
+    const XY a = moved(500, 200), b = moved(510, 220);
+    EXPECT_NEAR(l->v[0].x, a.x, 1e-9);
+    EXPECT_NEAR(l->v[0].y, a.y, 1e-9);
+    EXPECT_NEAR(l->v[1].x, b.x, 1e-9);
+    EXPECT_NEAR(l->v[1].y, b.y, 1e-9);
+    EXPECT_EQ(l->v[0].z, 7);  // heights stay
+
+    const Entity* p = doc.entity(pline);
+    ASSERT_EQ(p->v.size(), 3u);
+    EXPECT_NEAR(p->v[2].x, moved(540, 230).x, 1e-9);
+    EXPECT_EQ(p->v[1].bulge, 1);  // a similarity keeps the arcs of the polyline
+
+    const Entity* c = doc.entity(circle);
+    EXPECT_NEAR(c->radius, 10, 1e-9);  // radius times the scale
+    EXPECT_NEAR(c->v[0].x, moved(600, 300).x, 1e-9);
+    const Entity* ar = doc.entity(arc);
+    EXPECT_NEAR(ar->radius, 20, 1e-9);
+    EXPECT_NEAR(ar->startAngle, 270, 1e-9);  // turned 90 degrees clockwise on the map
+    EXPECT_NEAR(ar->sweep, 90, 1e-9);
+
+    const Entity* t = doc.entity(text);
+    EXPECT_NEAR(t->v[0].x, moved(650, 320).x, 1e-9);
+    EXPECT_EQ(t->height, 2.5);
+    EXPECT_EQ(t->rotation, 30);
+
+    const Entity* s = doc.entity(smallIns);  // extent within 10 units: only moved
+    EXPECT_NEAR(s->v[0].x, moved(700, 400).x, 1e-9);
+    EXPECT_EQ(s->rotation, 0);
+    EXPECT_EQ(s->sx, 1);
+    const Entity* g = doc.entity(bigIns);  // turned and scaled with the drawing
+    EXPECT_NEAR(g->v[0].y, moved(700, 400).y, 1e-9);
+    EXPECT_NEAR(std::fmod(g->rotation + 360, 360), 270, 1e-9);
+    EXPECT_NEAR(g->sx, 2, 1e-9);
+
+    // One undo step puts everything back.
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.entity(line)->v[0].x, 500);
+    EXPECT_EQ(doc.entity(circle)->radius, 5);
+}
+
+TEST(CommonPointTransform, AStopLeavesEveryCoordinate)
+{
+    CadDocument doc;
+    doc.FileNew();
+    for (int i = 0; i < 1000; ++i)
+        doc.AddPoint(i, 2 * i);
+    platform::StopFlag stop;
+    stop.request();
+    try {
+        ChangeTD(doc, similarity, &stop);
+        FAIL() << "not stopped";
+    } catch (const platform::Failure& e) {
+        EXPECT_EQ(e.message(), kStoppedMidway);
+    }
+    int same = 0;
+    for (EntityId id = doc.GetFirstEntity(); id; id = doc.GetNextEntity(id))
+        same += doc.entity(id)->v[0].y == 2 * doc.entity(id)->v[0].x;
+    EXPECT_EQ(same, 1000);
+}
+
+TEST(CommonPointTransform, TheMovedDrawingsName)
+{
+    EXPECT_EQ(he2FileName("/d/a/plan.dxf"), "/d/a/plan_He2.dxf");
+    EXPECT_EQ(he2FileName(he2FileName("/d/a/plan.dxf")), "/d/a/plan_He2_He2.dxf");
+    EXPECT_EQ(he2FileName("/d/a/plan.dwg"), "/d/a/plan_He2.dwg");
+    EXPECT_EQ(he2FileName("Drawing"), "Drawing_He2.dxf");
+    CadDocument empty;
+    empty.FileNew();
+    EXPECT_EQ(ChangeTD(empty, similarity), 0);
+}
