@@ -83,6 +83,7 @@ TFeatureStyle readStyle(const pugi::xml_node& style)
         s.fillColor = colourOf(ps);
         const QString fill = textOf(childNamed(ps, "fill"));
         s.fill = !s.fillColor.isEmpty() && alphaOf(s.fillColor) != 0 && fill != QLatin1String("0");
+        s.noFill = fill == QLatin1String("0") || (!s.fillColor.isEmpty() && alphaOf(s.fillColor) == 0);
         // A PolyStyle colour colours the figure too.
         if (!s.fillColor.isEmpty())
             s.lineColor = s.fillColor;
@@ -121,7 +122,7 @@ void finish(TFeature& f, const Placemark& p, const std::map<QString, TFeatureSty
         f.width = ok ? w : 0;
         if (f.kind == TFeatureKind::Ring) {
             f.fillColor = s->fillColor.isEmpty() ? s->lineColor : s->fillColor;
-            f.fill = s->fill || (s == &p.style && s->fillColor.isEmpty() && !s->lineColor.isEmpty());
+            f.fill = s->fill || (s == &p.style && s->fillColor.isEmpty() && !s->lineColor.isEmpty() && !s->noFill);
         }
     }
 }

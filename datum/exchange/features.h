@@ -20,6 +20,7 @@ struct TFeatureStyle {
     QString width;           // LineStyle width as written; empty when none
     QString fillColor;       // PolyStyle colour; empty when none
     bool fill = false;       // the PolyStyle fills: a colour whose alpha is not 0, and fill not 0
+    bool noFill = false;     // the PolyStyle says not to fill (fill 0, or alpha 0)
     QString highlightLineColor;  // a StyleMap's highlight style's line colour
 };
 
