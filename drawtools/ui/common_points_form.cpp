@@ -7,6 +7,8 @@
 #include "drawing/ui/frame_drawing.h"
 #include "drawtools/common_points_transform.h"
 #include "drawtools/kml_common_points.h"
+#include "drawtools/ui/kml_form.h"
+#include "shell/services/run_keys.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -720,6 +722,15 @@ void AddCommonPointCommands(std::map<QString, std::function<void()>>& commands)
             form.GetHe2(c.p.y, c.p.x);
     });
     commands[QStringLiteral("CBV4")] = [] { TFDiemSongTrung::instance().ShowMode(CommonPointMode::Plane); };
+    AddKmlCommands(commands);
+    // F9 runs the shown window's run.
+    shell::registerRunKeyWindow(
+        QStringLiteral("FDiemSongTrung"),
+        [] { auto& f = TFDiemSongTrung::instance(); return f.isVisible() && f.runEnabled() && f.mode() == CommonPointMode::Plane; },
+        [] { platform::runGuarded(QStringLiteral("BRELKO"), [] { TFDiemSongTrung::instance().RunTC(); }); });
+    shell::registerRunKeyWindow(
+        QStringLiteral("FCADtoKML"), [] { auto& f = TFCADtoKML::instance(); return f.isVisible() && f.runEnabled(); },
+        [] { platform::runGuarded(QStringLiteral("BRELKO"), [] { TFCADtoKML::instance().RunTC(); }); });
 }
 
 } // namespace drawtools_ui

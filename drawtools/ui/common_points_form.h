@@ -38,6 +38,8 @@ public:
     // empty table takes the ".sl", ".rpt" or ".tpt" beside the drawing.
     void ShowMode(datum::CommonPointMode mode);
     datum::CommonPointMode mode() const { return mode_; }
+    // The mode without showing the window (the KML form's states).
+    void setModeQuietly(datum::CommonPointMode mode) { mode_ = mode; }
 
     // The commands of the title bar.
     void NewDiemTrung();
