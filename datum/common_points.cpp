@@ -37,8 +37,9 @@ void SetTitleGrid(TCellTable& grid, const QString& caption1, const QString& capt
 {
     grid.setCell(0, 0, QStringLiteral("TT"));
     grid.setCell(0, 1, QString());
+    // Each caption stands over the middle of its three columns.
     for (int c = 1; c <= 6; ++c)
-        grid.setCell(c, 0, c <= 3 ? caption1 : caption2);
+        grid.setCell(c, 0, c == 2 ? caption1 : c == 5 ? caption2 : QString());
     const bool bl = mode == CommonPointMode::ToWgs84;
     const QStringList heads{kHeaderName, kHeaderX, kHeaderY, kHeaderName, bl ? kCommonHeaderB : kHeaderX,
                             bl ? kCommonHeaderL : kHeaderY};

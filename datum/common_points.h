@@ -39,7 +39,7 @@ inline const QString kCaptionDrawing = QStringLiteral("Hệ tọa độ phẳng 
 inline const QString kCaptionWgs84 = QStringLiteral("Hệ tọa độ trắc địa WGS-84");
 
 // Writes the two heading rows: "TT", the group captions over columns 1-3 and
-// 4-6, and the column headings of the mode (B and L for system 2 in mode 1).
+// 4-6 (in the middle one of each group), and the column headings of the mode (B and L for system 2 in mode 1).
 void SetTitleGrid(TCellTable& grid, const QString& caption1, const QString& caption2,
                   CommonPointMode mode = CommonPointMode::Plane);
 

@@ -120,18 +120,22 @@ void TFDiemSongTrung::build()
     titleBar_ = new QToolBar(this);
     titleBar_->setObjectName(QStringLiteral("sTitleBar1"));
     titleBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [&](const char* name, const char* text, void (TFDiemSongTrung::*slot)()) {
+    // The bar shows short labels; the full texts are the hints.
+    auto add = [&](const char* name, const char* text, const char* label, void (TFDiemSongTrung::*slot)()) {
         QAction* a = titleBar_->addAction(QString::fromUtf8(text));
+        a->setIconText(QString::fromUtf8(label));
+        a->setToolTip(QString::fromUtf8(text));
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, slot] { platform::runGuarded(QStringLiteral("BRELKO"), [&] { (this->*slot)(); }); });
         return a;
     };
-    add("sTitleBar1Items0", "Tạo mới", &TFDiemSongTrung::NewDiemTrung);
-    add("sTitleBar1Items1", "Mở tệp điểm song trùng", &TFDiemSongTrung::OpenTrf);
-    add("sTitleBar1Items2", "Lưu tệp điểm song trùng", &TFDiemSongTrung::SaveDiemTrung);
-    add("sTitleBar1Items3", "Lưu tệp điểm song trùng tên khác", &TFDiemSongTrung::SaveDiemTrungAs);
+    add("sTitleBar1Items0", "Tạo mới", "Tạo mới", &TFDiemSongTrung::NewDiemTrung);
+    add("sTitleBar1Items1", "Mở tệp điểm song trùng", "Mở", &TFDiemSongTrung::OpenTrf);
+    add("sTitleBar1Items2", "Lưu tệp điểm song trùng", "Lưu", &TFDiemSongTrung::SaveDiemTrung);
+    add("sTitleBar1Items3", "Lưu tệp điểm song trùng tên khác", "Lưu tên khác", &TFDiemSongTrung::SaveDiemTrungAs);
     auto* swap = new QToolButton(titleBar_);
-    swap->setText(QStringLiteral("Đổi hệ tọa độ cho nhau, Đổi cột X Y"));
+    swap->setText(QStringLiteral("Đổi hệ, đổi cột"));
+    swap->setToolTip(QStringLiteral("Đổi hệ tọa độ cho nhau, Đổi cột X Y"));
     swap->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(swap);
     QAction* d1 = menu->addAction(QStringLiteral("Đổi cột tọa độ X<->Y"));
@@ -147,7 +151,7 @@ void TFDiemSongTrung::build()
     bold.setBold(true);
     caption->setFont(bold);
     titleBar_->addWidget(caption);
-    add("sTitleBar1Items6", "Tính chuyển", &TFDiemSongTrung::RunTC);
+    add("sTitleBar1Items6", "Tính chuyển", "Tính chuyển", &TFDiemSongTrung::RunTC);
     lay->addWidget(titleBar_);
 
     auto* top = new QHBoxLayout;
@@ -218,11 +222,11 @@ void TFDiemSongTrung::build()
     grid_->fixedChanged();
     grid_->setColumnWidth(0, 36);
     for (int c = 1; c <= 6; ++c)
-        grid_->setColumnWidth(c, c == 1 || c == 4 ? 80 : 100);
+        grid_->setColumnWidth(c, c == 1 || c == 4 ? 80 : c == 2 || c == 5 ? 170 : 110);
     grid_->installEventFilter(this);
     lay->addWidget(grid_, 1);
     connect(grid_->tableModel(), &QAbstractItemModel::dataChanged, this, [this] { updateRun(); });
-    resize(640, 320);
+    resize(800, 330);
 }
 
 platform::GridModel& TFDiemSongTrung::grid() const { return grid_->grid(); }

@@ -107,8 +107,13 @@ TFCADtoKML::~TFCADtoKML() = default;
 
 void TFCADtoKML::build()
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 4, 4, 4);
+    // The groups in a row, the export's options under them, the button at the right.
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    auto* left = new QVBoxLayout;
+    auto* row = new QHBoxLayout;
+    left->addLayout(row);
+    outer->addLayout(left);
     auto edit = [&](const char* name, const char* text, int width, QWidget* parent) {
         auto* e = new QLineEdit(QString::fromUtf8(text), parent);
         e->setObjectName(QString::fromLatin1(name));
@@ -224,7 +229,7 @@ void TFCADtoKML::build()
     row->addWidget(format_);
 
     options_ = new QWidget(this);
-    auto* opl = new QVBoxLayout(options_);
+    auto* opl = new QHBoxLayout(options_);
     opl->setContentsMargins(0, 0, 0, 0);
     auto* visible = new QCheckBox(QStringLiteral("Chỉ tính chuyển các đối tượng xuất hiện trên màn hình"), options_);
     visible->setObjectName(QStringLiteral("CheckBoxTC"));
@@ -248,7 +253,8 @@ void TFCADtoKML::build()
     split->addWidget(cut);
     split->addWidget(edit("sEdit2", "1000000", 70, options_));
     opl->addLayout(split);
-    row->addWidget(options_);
+    opl->addStretch();
+    left->addWidget(options_);
 
     importBox_ = new QWidget(this);
     auto* il = new QGridLayout(importBox_);
@@ -270,7 +276,7 @@ void TFCADtoKML::build()
     labelTC_->setObjectName(QStringLiteral("LabelTC"));
     runBox->addWidget(buttonStop_);
     runBox->addWidget(labelTC_);
-    row->addLayout(runBox);
+    outer->addLayout(runBox);
 }
 
 void TFCADtoKML::applyLayout(Layout l)

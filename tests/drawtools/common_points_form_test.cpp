@@ -61,8 +61,8 @@ TEST_F(CommonPointWindow, ARptBesideTheDrawingLoadsWithItsCaptions)
 {
     write("plan.rpt", "NAME ID X72 Y72 X2000 Y2000\n1 GPS1 2345678.1 567890.2 2345690.9 567880.4\n2 GPS2 2345000 567000 2345012 566990\n");
     form->ShowMode(CommonPointMode::Plane);
-    EXPECT_EQ(g().cell(1, 0), "Hệ tọa độ phẳng HN-72");
-    EXPECT_EQ(g().cell(4, 0), "Hệ tọa độ phẳng VN-2000");
+    EXPECT_EQ(g().cell(2, 0), "Hệ tọa độ phẳng HN-72");
+    EXPECT_EQ(g().cell(5, 0), "Hệ tọa độ phẳng VN-2000");
     EXPECT_EQ(g().cell(1, 2), "GPS1");
     EXPECT_EQ(g().cell(6, 3), "566990");
     EXPECT_EQ(form->FileNameTrf, dir.filePath("plan.rpt"));
