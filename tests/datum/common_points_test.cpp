@@ -288,3 +288,21 @@ TEST(CommonPointReport, BesideTheFileOrTheDrawing)
     EXPECT_EQ(CommonPointReportName(sl, dir.filePath("plan.dxf")), dir.filePath("net.rtf"));
     EXPECT_TRUE(CommonPointReportName({}, {}).isEmpty());
 }
+
+#include <QXmlStreamReader>
+
+TEST(CommonPointLookAt, ProvinceViewPointsAndTheirDocument)
+{
+    EXPECT_EQ(provinceLookAtText(19), "105.851014, 21.027963, 0");
+    EXPECT_EQ(provinceLookAt(0).first, 103.471438);
+    EXPECT_EQ(provinceLookAt(62).second, 10.820573);
+    EXPECT_EQ(provinceLookAt(99), provinceLookAt(19));
+    EXPECT_EQ(fixTypedProvince(" caâ "), "Cần Thơ");
+    EXPECT_EQ(fixTypedProvince("CAÀ"), "Cà Mau");
+    const QByteArray kml = GoogleEarthLookAtKml("105.851014", "21<&>");
+    QXmlStreamReader x(kml);
+    while (!x.atEnd())
+        x.readNext();
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    EXPECT_TRUE(kml.contains("<latitude>21&lt;&amp;&gt;</latitude>"));
+}

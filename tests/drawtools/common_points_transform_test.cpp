@@ -140,3 +140,52 @@ TEST(CommonPointTransform, TheMovedDrawingsName)
     empty.FileNew();
     EXPECT_EQ(ChangeTD(empty, similarity), 0);
 }
+
+#include "tests/datum/exchange/exchange_test_support.h"
+
+#include <QTemporaryDir>
+
+TEST(CommonPointTransform, VerticesEqualOgr2ogrAffine)
+{
+    // A Helmert fit of three common points, the same transform handed to
+    // ogr2ogr as "+proj=affine", and both drawings' vertices compared.
+    datum::TPlaneFit fit;
+    fit.addPoint(2300000, 500000, 2300190.431, 499880.25);
+    fit.addPoint(2300300.01, 500400.52, 2300490.712, 500280.104);
+    fit.addPoint(2300150.5, 500200.33, 2300340.02, 500080.66);
+    datum::Giainghiem(fit, {});
+    const double C = fit.HelmertC, D = fit.HelmertD;
+    const double xoff = fit.HelmertYo - C * fit.Ytb - D * fit.Xtb, yoff = fit.HelmertXo - C * fit.Xtb + D * fit.Ytb;
+
+    QTemporaryDir dir;
+    CadDocument doc;
+    doc.FileNew();
+    doc.AddLine(500000, 2300000, 0, 500400.5, 2300300.25, 0);
+    doc.ClearVertices();
+    for (const auto& [x, y] : {std::pair{500010.0, 2300010.0}, {500100.0, 2300050.0}, {500250.125, 2300400.75}})
+        doc.AddVertex(x, y);
+    doc.AddPolyline(0, false);
+    ASSERT_TRUE(doc.FileSaveAs(dir.filePath("in.dxf")));
+    const exchange_test::ToolRun r = exchange_test::runTool(
+        "/usr/bin/ogr2ogr", {"-f", "DXF", dir.filePath("out.dxf"), dir.filePath("in.dxf"), "-ct",
+                             QStringLiteral("+proj=affine +xoff=%1 +yoff=%2 +s11=%3 +s12=%4 +s21=%5 +s22=%3")
+                                 .arg(xoff, 0, 'g', 17).arg(yoff, 0, 'g', 17).arg(C, 0, 'g', 17).arg(D, 0, 'g', 17)
+                                 .arg(-D, 0, 'g', 17)});
+    if (r.exitCode != 0)
+        GTEST_SKIP() << "ogr2ogr: " << r.err.toStdString();
+    ChangeTD(doc, fitTransform(fit, datum::FitModel::Helmert));
+    CadDocument ogr;
+    ASSERT_TRUE(ogr.FileOpen(dir.filePath("out.dxf")));
+    std::vector<Vertex> mine, theirs;
+    for (auto id = doc.GetFirstEntity(); id; id = doc.GetNextEntity(id))
+        for (const Vertex& v : doc.entity(id)->v)
+            mine.push_back(v);
+    for (auto id = ogr.GetFirstEntity(); id; id = ogr.GetNextEntity(id))
+        for (const Vertex& v : ogr.entity(id)->v)
+            theirs.push_back(v);
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (size_t i = 0; i < mine.size(); ++i) {
+        EXPECT_NEAR(mine[i].x, theirs[i].x, 1e-6) << i;
+        EXPECT_NEAR(mine[i].y, theirs[i].y, 1e-6) << i;
+    }
+}

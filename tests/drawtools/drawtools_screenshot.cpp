@@ -1,6 +1,7 @@
 // Shows a drawing-tools window over the drawing page in a skin and
 // photographs the screen with ImageMagick's import (run under Xvfb):
 //   drawtools_screenshot <skin> <plane|wgs84|import|cadtokml|kmltocad|running> <width> <height> <out.png>
+// "report" fits the plane table and writes its report beside <out>.sl instead.
 
 #include "drawing/ui/frame_drawing.h"
 #include "drawtools/ui/common_points_form.h"
@@ -14,6 +15,7 @@
 #include "shell/services/tab_creators.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -48,7 +50,7 @@ int main(int argc, char** argv)
     drawtools_ui::TFCADtoKML::activeFrame() = [] { return DrawingFrameMain; };
     platform::runGuarded(QStringLiteral("BRELKO"), [&] {
         using datum::CommonPointMode;
-        if (what == QLatin1String("plane") || what == QLatin1String("wgs84") || what == QLatin1String("import")) {
+        if (what == QLatin1String("plane") || what == QLatin1String("wgs84") || what == QLatin1String("import") || what == QLatin1String("report")) {
             auto& f = drawtools_ui::TFDiemSongTrung::instance();
             const bool wgs = what == QLatin1String("wgs84");
             const char* const rows[][5] = {{"GPS1", "2300000.125", "500000.250", wgs ? "20.79912" : "2300190.431", wgs ? "105.3512" : "499880.250"},
@@ -62,6 +64,15 @@ int main(int argc, char** argv)
                 f.grid().setCell(4, r + 2, QString::fromUtf8(rows[r][0]));
                 f.grid().setCell(5, r + 2, QString::fromUtf8(rows[r][3]));
                 f.grid().setCell(6, r + 2, QString::fromUtf8(rows[r][4]));
+            }
+            if (what == QLatin1String("report")) {
+                QFile sl(out + QStringLiteral(".sl"));
+                sl.open(QIODevice::WriteOnly);
+                sl.close();
+                f.FileNameTrf = out + QStringLiteral(".sl");
+                f.setModel(datum::FitModel::Affine1);
+                f.Giainghiem();
+                std::exit(f.lastReport().isEmpty() ? 5 : 0);
             }
             f.ShowMode(wgs ? CommonPointMode::ToWgs84 : what == QLatin1String("import") ? CommonPointMode::Import : CommonPointMode::Plane);
             f.move(w.mapToGlobal(QPoint(width / 2 - 320, 200)));
