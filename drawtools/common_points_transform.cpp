@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -172,7 +173,14 @@ int ChangeTD(CadDocument& doc, const PointTransform& f, const platform::StopFlag
 {
     const Mover m{f};
     const int total = doc.CountEntities();
-    std::vector<std::pair<EntityId, Entity>> changed;
+    // What changes: the vertices alone for the kinds that are nothing but
+    // their vertices (most of a drawing), the whole entity for the others.
+    struct Pending {
+        EntityId id;
+        std::vector<Vertex> v;
+        std::unique_ptr<Entity> whole;
+    };
+    std::vector<Pending> changed;
     changed.reserve(size_t(total));
     int handled = 0, shown = 0;
     for (EntityId id = doc.GetFirstEntity(); id != 0; id = doc.GetNextEntity(id)) {
@@ -189,17 +197,54 @@ int ChangeTD(CadDocument& doc, const PointTransform& f, const platform::StopFlag
         }
         if (!src)
             continue;
-        Entity e = *src;
-        if (rewrite(doc, e, m))
-            changed.emplace_back(id, std::move(e));
+        switch (src->type) {
+        case EntityType::Point:
+        case EntityType::Line:
+        case EntityType::Polyline:
+        case EntityType::Leader:
+        case EntityType::Multiline:
+        case EntityType::Text:
+        case EntityType::MText:
+        case EntityType::Attrib: {
+            Pending p{id, src->v, nullptr};
+            for (Vertex& v : p.v)
+                m.vertex(v);
+            changed.push_back(std::move(p));
+            break;
+        }
+        default: {
+            auto e = std::make_unique<Entity>(*src);
+            if (rewrite(doc, *e, m))
+                changed.push_back({id, {}, std::move(e)});
+            break;
+        }
+        }
     }
     if (stop && stop->requested())
         platform::fail(kStoppedMidway);
-    // Everything is computed: now the drawing changes, in one undo step.
-    doc.beginUndoGroup();
-    for (auto& [id, e] : changed)
-        doc.modifyEntity(id, [&e](Entity& target) { target = std::move(e); });
-    doc.endUndoGroup();
+    // Everything is computed: now the drawing changes, in one undo step. A
+    // very large drawing changes in one pass without undo records (they would
+    // hold a second copy of the whole drawing); its older undo steps no longer
+    // fit it and are dropped.
+    const bool bulk = changed.size() > kUndoLimit;
+    if (bulk)
+        doc.beginBulkLoad();
+    else
+        doc.beginUndoGroup();
+    for (Pending& p : changed)
+        doc.modifyEntity(p.id, [&p](Entity& target) {
+            if (p.whole)
+                target = std::move(*p.whole);
+            else
+                target.v = std::move(p.v);
+        });
+    if (bulk) {
+        doc.endBulkLoad();
+        doc.clearUndo();
+        doc.setModified(true);
+    } else {
+        doc.endUndoGroup();
+    }
     return int(changed.size());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The open drawing moved from system 1 into system 2 by the common-point
-// fit: every entity rewritten in place, in one undo step. A stop or a failure
-// part way leaves every coordinate as it was.
+// fit: every entity rewritten in place, in one undo step (drawings above
+// kUndoLimit entities without one). A stop or a failure part way leaves every
+// coordinate as it was.
 
 #include "datum/plane_fit.h"
 #include "platform/core/progress.h"
@@ -34,6 +35,9 @@ inline const QString kStoppedMidway = QStringLiteral("Dừng tính chuyển gi�
 // Returns the number of entities rewritten.
 int ChangeTD(platform::cad::CadDocument& doc, const PointTransform& f, const platform::StopFlag* stop = nullptr,
              const std::function<void(int percent)>& progress = {});
+
+// Drawings with more entities than this change without an undo step.
+inline constexpr size_t kUndoLimit = 200000;
 
 // The transformed drawing's name: the file name without its extension + "_He2"
 // and the extension (".dxf" when it has none).

@@ -189,3 +189,19 @@ TEST(CommonPointTransform, VerticesEqualOgr2ogrAffine)
         EXPECT_NEAR(mine[i].y, theirs[i].y, 1e-6) << i;
     }
 }
+
+TEST(CommonPointTransform, AVeryLargeDrawingMovesWithoutAnUndoStep)
+{
+    CadDocument doc;
+    doc.FileNew();
+    doc.beginBulkLoad();
+    for (size_t i = 0; i <= kUndoLimit; ++i)
+        doc.AddPoint(double(i), 0);
+    doc.endBulkLoad();
+    doc.setModified(false);
+    EXPECT_EQ(ChangeTD(doc, similarity), int(kUndoLimit) + 1);
+    const Entity* last = doc.entity(doc.lastEntityId());
+    EXPECT_NEAR(last->v[0].x, moved(double(kUndoLimit), 0).x, 1e-9);
+    EXPECT_TRUE(doc.modified());
+    EXPECT_FALSE(doc.canUndo());
+}
