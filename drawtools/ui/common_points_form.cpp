@@ -151,7 +151,7 @@ void TFDiemSongTrung::build()
     bold.setBold(true);
     caption->setFont(bold);
     titleBar_->addWidget(caption);
-    add("sTitleBar1Items6", "Tính chuyển", "Tính chuyển", &TFDiemSongTrung::RunTC);
+    add("sTitleBar1Items6", "Tính chuyển", "Tính chuyển", &TFDiemSongTrung::TitleBarRun);
     lay->addWidget(titleBar_);
 
     auto* top = new QHBoxLayout;
@@ -571,6 +571,16 @@ void TFDiemSongTrung::RunTC()
     // Points picked in the old drawing belong to its old name.
     System1DrawingName.clear();
     hide();
+}
+
+void TFDiemSongTrung::TitleBarRun()
+{
+    // The drawing is moved only between plane systems; with WGS-84 points the
+    // item runs the KML export, and the import has nothing to run here.
+    if (mode_ == CommonPointMode::Plane)
+        RunTC();
+    else if (mode_ == CommonPointMode::ToWgs84)
+        TFCADtoKML::instance().RunTC();
 }
 
 void TFDiemSongTrung::GetHe1(double X, double Y)

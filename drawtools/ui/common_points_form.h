@@ -54,6 +54,9 @@ public:
     // Run or stop (RunTC): the fit, its report and the drawing moved into system 2.
     void RunTC();
     bool running() const { return running_; }
+    // The title bar's run item: RunTC between plane systems, the KML export
+    // in mode 1, nothing in the import.
+    void TitleBarRun();
     // The fit alone, with its report; false when refused or stopped (the
     // message is shown). The form's model follows a fall-back.
     bool Giainghiem();

@@ -182,3 +182,17 @@ TEST_F(CommonPointWindow, FaultyTableIsMarkedAndNothingMoves)
     EXPECT_EQ(frame->FileNameDWG, dir.filePath("plan.dxf"));
     EXPECT_FALSE(form->running());
 }
+
+TEST_F(CommonPointWindow, TheTitleBarRunMovesTheDrawingOnlyBetweenPlaneSystems)
+{
+    platform::cad::CadDocument& doc = *frame->document();
+    const auto line = doc.AddLine(2000, 1000, 0, 2100, 1100, 0);
+    const QString sl = write("net.sl", "1\tA\t1000\t2000\t5000\t7000\n2\tB\t1100\t2000\t5000\t7100\n");
+    form->ShowMode(CommonPointMode::Import);
+    ASSERT_TRUE(form->OpenTrfFile(sl));
+    form->TitleBarRun();
+    EXPECT_EQ(doc.entity(line)->v[0].x, 2000);
+    form->ShowMode(CommonPointMode::Plane);
+    form->TitleBarRun();
+    EXPECT_NEAR(doc.entity(line)->v[0].x, 7000, 1e-6);
+}
