@@ -306,3 +306,27 @@ TEST(CommonPointLookAt, ProvinceViewPointsAndTheirDocument)
     EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
     EXPECT_TRUE(kml.contains("<latitude>21&lt;&amp;&gt;</latitude>"));
 }
+
+TEST(CommonPointFit, KeepingTheLengthScaleFitsRotationAndShiftOnly)
+{
+    // Rotation and shift by the closed form of least squares (numpy): the
+    // angle 319228.676704", m0 3.794604 of the rigid fit's own residuals.
+    TPointTable t = commonTable();
+    putRow(t, 2, "1000", "2000", "5000.02", "7000.01");
+    putRow(t, 3, "1100", "2010", "5000.5", "7100.03");
+    putRow(t, 4, "1050", "2100", "4910.3", "7049.2");
+    putRow(t, 5, "990", "2080", "4930.1", "6990.05");
+    TPlaneFit fit;
+    TCellMarks marks;
+    FitOptions o;
+    o.keepScale = true;
+    ASSERT_TRUE(FitCommonPoints(t, fit, marks, o, {}));
+    EXPECT_EQ(fit.FitParamValues.value(3).trimmed(), "1.0000000");
+    EXPECT_NEAR(fit.FitParamValues.value(2).trimmed().chopped(1).toDouble(), 319228.676704, 1e-5);
+    ASSERT_TRUE(fit.m0.has_value());
+    EXPECT_NEAR(*fit.m0, 3.794604, 1e-6);
+    EXPECT_EQ(fit.FitParamErrors.size(), 4);
+    double X = 0, Y = 0;
+    X0Y0toX1Y1(fit, FitModel::Helmert, 1000, 2000, X, Y);
+    EXPECT_NEAR(std::hypot(X - fit.HelmertXo, Y - fit.HelmertYo), std::hypot(1000 - fit.Xtb, 2000 - fit.Ytb), 1e-9);
+}
