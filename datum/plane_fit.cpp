@@ -379,6 +379,31 @@ void Danhgiadochinhxac(TPlaneFit& fit, const FitOptions& options)
     TNormalEquations eq = solve(fit, options, &vv);
     const int u = unknownCount(options.model);
     const int n = fit.FitPointCount;
+    if (options.keepScale && options.model == FitModel::Helmert) {
+        // Rotation and shift only: three unknowns, the residuals of the fit as
+        // applied (scale 1), the shifts known to m0/sqrt(n) and the rotation
+        // to m0/sqrt([dX^2 + dY^2]) (in seconds of arc, as the table gives it).
+        long double rr = 0.0L, spread = 0.0L;
+        for (int i = 1; i <= n; ++i) {
+            double X = 0, Y = 0;
+            applyFit(fit, FitModel::Helmert, fit.FitSourceX[size_t(i)], fit.FitSourceY[size_t(i)], X, Y);
+            const long double vx = (long double)X - fit.FitTargetX[size_t(i)], vy = (long double)Y - fit.FitTargetY[size_t(i)];
+            rr += vx * vx + vy * vy;
+            const long double dx = (long double)fit.FitSourceX[size_t(i)] - fit.Xtb, dy = (long double)fit.FitSourceY[size_t(i)] - fit.Ytb;
+            spread += dx * dx + dy * dy;
+        }
+        if (2 * n > 3) {
+            const long double m0 = std::sqrt(rr / (2 * n - 3));
+            fit.m0 = double(m0);
+            fit.FitM0Text = platform::formatFixed(double(m0), 4, 4);
+            const QString shift = platform::formatFixed(double(m0 / std::sqrt((long double)n)), 10, 3);
+            fit.FitParamErrors << shift << shift
+                               << (spread > 0 ? platform::formatFixed(double(m0 / std::sqrt(spread) * 180.0L * 3600.0L / kPiL), 10, 3)
+                                              : QString())
+                               << QString();
+        }
+        return;
+    }
     if (2 * n > u) {
         const long double m0 = std::sqrt(vv / (2 * n - u));
         fit.m0 = double(m0);

@@ -44,6 +44,8 @@
 #include "route/setup/ui/route_setup_actions.h"
 #include "route/setup/route_unit.h"
 #include "drawtools/card_drawing.h"
+#include "drawtools/ui/common_points_form.h"
+#include "drawtools/ui/kml_form.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "network/plane/ui/form_tinhnguoc_bsmb.h"
@@ -745,6 +747,10 @@ PageTable programPages()
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
     route_alignment_ui::AddRouteCommands(pageRow(table, PageDrawing)->commands);
     drawtools_ui::AddTransformAndCardCommands(pageRow(table, PageDrawing)->commands);
+    drawtools_ui::AddCommonPointCommands(pageRow(table, PageDrawing)->commands);
+    pageRow(table, PageDrawing)->readers.push_back({FileReader::CADtoKML_OpenFileKML, [](const QString& path, const QString&) {
+        platform::runGuarded(kCaption, [&] { drawtools_ui::TFCADtoKML::instance().OpenFileKML(path); });
+    }});
     pageRow(table, PageProfile)->commands[QStringLiteral("BitBtnSetupAndRaidiem")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raituyendiem(); };
     pageRow(table, PageProfile)->commands[QStringLiteral("R4")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raitimtuyen(); };
     return table;

@@ -60,15 +60,17 @@ TEST(Pages, TheProgramsTable)
         EXPECT_EQ(row->documentName, QString::fromLatin1(c.document));
         EXPECT_EQ(row->splashPercent, c.splash);
     }
-    // The report and drawing pages have readers, no work frame.
+    // The report and drawing pages have readers, no work frame; the drawing
+    // page also reads KML, KMZ and GPX files into the drawing.
     for (int page : {1, 2}) {
         const PageRow* row = shell::pageRow(table, page);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->frame, nullptr);
-        ASSERT_EQ(row->readers.size(), 1u);
+        ASSERT_EQ(row->readers.size(), page == 2 ? 2u : 1u);
     }
     EXPECT_EQ(shell::pageRow(table, 1)->readers[0].reader, FileReader::Editors_OPenFileName);
     EXPECT_EQ(shell::pageRow(table, 2)->readers[0].reader, FileReader::Drawing_OpenFile);
+    EXPECT_EQ(shell::pageRow(table, 2)->readers[1].reader, FileReader::CADtoKML_OpenFileKML);
     EXPECT_EQ(shell::pageRow(table, 0), nullptr);
     // F9 runs the GNSS compiler last, while its form shows.
     EXPECT_EQ(pagesOf(shell::runKeyRows(table)), (std::vector<int>{6, 3, 4, 5, 7, 8}));

@@ -1,0 +1,129 @@
+#pragma once
+// The common-point window: a small tool window over the main window holding
+// the points known in two systems. The user types, pastes, picks them in the
+// drawing, loads and saves them, fits the chosen model and moves the open
+// drawing from system 1 into system 2 ("Tính chuyển", F9). In the KML export
+// it holds the drawing's points with their WGS-84 latitude and longitude.
+
+#include "datum/common_points.h"
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+class QAction;
+class QMenu;
+class TFrameDrawing;
+
+namespace platform {
+class GridView;
+class GridModel;
+}
+
+namespace drawtools_ui {
+
+class TFDiemSongTrung : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFDiemSongTrung(QWidget* parent = nullptr);
+    ~TFDiemSongTrung() override;
+
+    // Shows the window for `mode` over the drawing in front (FormShow): an
+    // empty table takes the ".sl", ".rpt" or ".tpt" beside the drawing.
+    void ShowMode(datum::CommonPointMode mode);
+    datum::CommonPointMode mode() const { return mode_; }
+    // The mode without showing the window (the KML form's states).
+    void setModeQuietly(datum::CommonPointMode mode) { mode_ = mode; }
+
+    // The commands of the title bar.
+    void NewDiemTrung();
+    // Opens a common-point file (".sl", ".rpt", ".tpt"; in mode 1 also ".kml", ".kmz").
+    bool OpenTrfFile(const QString& path);
+    void OpenTrf();                                  // the dialog, then OpenTrfFile
+    void SaveDiemTrung();
+    bool SaveDiemTrungTo(const QString& path);       // SaveFileSL; false with the message shown
+    void SaveDiemTrungAs();
+    void SwapXY();                                   // MenuD1
+    void SwapSystems();                              // MenuD2
+    // Run or stop (RunTC): the fit, its report and the drawing moved into system 2.
+    void RunTC();
+    bool running() const { return running_; }
+    // The title bar's run item: RunTC between plane systems, the KML export
+    // in mode 1, nothing in the import.
+    void TitleBarRun();
+    // The fit alone, with its report; false when refused or stopped (the
+    // message is shown). The form's model follows a fall-back.
+    bool Giainghiem();
+
+    // A point picked in the drawing (X north, Y east).
+    void GetHe1(double X, double Y);
+    void GetHe2(double X, double Y);
+    void BtnLaydiemHe1Click();
+    void BtnLaydiemHe2Click();
+
+    // Enter in the grid (NextCell).
+    void NextCell();
+
+    datum::FitModel model() const;
+    void setModel(datum::FitModel model);
+    bool runEnabled() const;
+    int angleFormat() const;
+    platform::GridModel& grid() const;
+    platform::GridView* gridView() const { return grid_; }
+    const datum::TPlaneFit& fit() const { return fit_; }
+    QString FileNameTrf;
+    // The report the last fit wrote; empty when none.
+    QString lastReport() const { return lastReport_; }
+
+    // The drawing acted on; by default the drawing page's frame in front.
+    static std::function<TFrameDrawing*()>& activeFrame();
+    // The file dialogs; unset: Qt's (title, filter "caption|pattern|...", name; empty: cancelled).
+    static std::function<QString(const QString& title, const QString& filter, const QString& name, bool save)>& fileDialog();
+
+    // The one window of the program.
+    static TFDiemSongTrung& instance();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void setTitles(const QString& c1, const QString& c2);
+    void updateRun();
+    bool checkSave();                // CheckSaveDiemTrung; false: cancelled
+    void applyMarks(const datum::TCellMarks& marks);
+    void setRunning(bool on);
+    void lookAt();
+    QString drawingBase() const;
+
+    datum::CommonPointMode mode_ = datum::CommonPointMode::Plane;
+    datum::TPlaneFit fit_;
+    platform::GridView* grid_ = nullptr;
+    QToolBar* titleBar_ = nullptr;
+    QPushButton* btnHe1_ = nullptr;
+    QPushButton* btnHe2_ = nullptr;
+    QPushButton* buttonRun_ = nullptr;
+    QRadioButton* radios_[6] = {};
+    QCheckBox* keepScale_ = nullptr;
+    QGroupBox* angleBox_ = nullptr;
+    QComboBox* angleFormat_ = nullptr;
+    QComboBox* province_ = nullptr;
+    bool running_ = false;
+    platform::StopFlag stop_;
+    QString lastReport_;
+    QString System1DrawingName, System2DrawingName;
+    int PickCountHe1 = 0, PickCountHe2 = 0;
+};
+
+// The ribbon's commands of this window and of the KML import on the drawing
+// page ("CBV4", "MenuItem70"), with the drawing tools' pick steps.
+void AddCommonPointCommands(std::map<QString, std::function<void()>>& commands);
+
+} // namespace drawtools_ui

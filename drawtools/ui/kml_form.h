@@ -1,0 +1,115 @@
+#pragma once
+// The drawing-to-KML tool strip: the drawing's coordinate system, province,
+// central meridian and zone, the settings of the export, and the run button.
+// It serves three states: drawing to KMZ/KML/GPX (its export is not built
+// yet, and the button says so), KML/KMZ/GPX into the drawing, and running.
+
+#include "datum/local_fit.h"
+#include "drawtools/kml_import.h"
+
+#include <QWidget>
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QButtonGroup;
+class TFrameDrawing;
+
+namespace drawtools_ui {
+
+class TFCADtoKML : public QWidget {
+    Q_OBJECT
+public:
+    enum class Layout { CadToKml, KmlToCad, Running };
+
+    explicit TFCADtoKML(QWidget* parent = nullptr);
+    ~TFCADtoKML() override;
+
+    void ShowCADtoKML();
+    void ShowKMLtoCAD();
+    void ShowRun();
+    Layout layout() const { return layout_; }
+    int KMLMode() const { return kmlMode_; }
+
+    // Run or stop the job of the state (F9).
+    void RunTC();
+    bool runEnabled() const;
+
+    // Reads a KML, KMZ or GPX file and shows the import state; false with the
+    // message shown when it cannot be read.
+    bool OpenFileKML(const QString& path);
+    void OpenFileKMLDLg();
+
+    // The transformation the settings give (ReadJobSettings): system, central
+    // meridian and scale; HN72 loads the VN2000-HN72 common points.
+    drawtools::TKmlTransform ReadJobSettings();
+    void setSystem(int index);          // ComboBox1
+    int system() const;
+    void setProvince(int index);        // ComboBox12
+    QString meridianDegrees() const;
+    QString meridianMinutes() const;
+    int zone() const;                   // RadioGroup1: 0 3°, 1 6°
+    double textHeight() const;
+
+    // The three keys of the settings file.
+    void loadSettings();
+    void saveSettings() const;
+
+    QString SourceFileName;
+    const std::vector<drawtools::TLineD>& features() const { return lines_; }
+
+    static std::function<TFrameDrawing*()>& activeFrame();
+    // The open dialog; unset: Qt's.
+    static std::function<QString(const QString& title, const QString& filter)>& fileDialog();
+    // The VN2000-HN72 common points; unset: the program's Geodata archive.
+    static std::function<datum::CommonPointList()>& commonPoints();
+    static TFCADtoKML& instance();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void onSystemChanged();
+    void onProvinceChanged();
+    void applyLayout(Layout l);
+
+    Layout layout_ = Layout::CadToKml;
+    int kmlMode_ = 0;
+    bool running_ = false;
+    platform::StopFlag stop_;
+    std::vector<drawtools::TLineD> lines_;
+    datum::CommonPointList hn72_;
+
+    QPushButton* buttonStop_ = nullptr;
+    QLabel* labelTC_ = nullptr;
+    QGroupBox* systemBox_ = nullptr;
+    QComboBox* system_ = nullptr;
+    QComboBox* province_ = nullptr;
+    QLineEdit* degrees_ = nullptr;
+    QLineEdit* minutes_ = nullptr;
+    QRadioButton* zone3_ = nullptr;
+    QRadioButton* zone6_ = nullptr;
+    QGroupBox* objects_ = nullptr;
+    QGroupBox* fills_ = nullptr;
+    QGroupBox* view3d_ = nullptr;
+    QGroupBox* format_ = nullptr;
+    QWidget* options_ = nullptr;
+    QWidget* importBox_ = nullptr;
+    QLineEdit* cochu_ = nullptr;
+    QCheckBox* chenDiem_ = nullptr;
+    std::map<QString, QLineEdit*> edits_;
+    QButtonGroup* formatGroup_ = nullptr;
+};
+
+// "MNCADtoKMLALL", "MNCADtoKMLSE" (window selection 3500, then the form with
+// the selection kept) and "MenuItem70" (the open dialog, then the import).
+void AddKmlCommands(std::map<QString, std::function<void()>>& commands);
+
+} // namespace drawtools_ui

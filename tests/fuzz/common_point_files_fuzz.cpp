@@ -1,0 +1,43 @@
+// The common-point files of the drawing tools: any text read as ".sl" and as a
+// ".rpt"/".tpt" list fills a table, and the ".sl" lines written from that
+// table read back to the same points.
+
+#include "datum/common_points.h"
+#include "platform/core/encoding.h"
+#include "tests/fuzz/fuzz_support.h"
+
+#include <QRegularExpression>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_support::ensureApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace datum;
+    const QString text = platform::decodeText(fuzz_support::bytes(data, size)).text;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (const bool rpt : {false, true}) {
+        const auto points = rpt ? ReadRptLines(lines) : ReadSlLines(lines);
+        TPointTable t;
+        SetTitleGrid(t, kCaptionPlane1, kCaptionPlane2);
+        FillCommonPoints(t, points, 10);
+        const auto back = ReadSlLines(SaveSlLines(t));
+        // Every point with a name, X1 or Y1 comes back, in order.
+        size_t kept = 0;
+        for (const auto& p : points) {
+            auto clean = [](const QString& s) { return s.trimmed().isEmpty(); };
+            if (clean(p.name) && clean(p.x1) && clean(p.y1))
+                break;
+            ++kept;
+        }
+        if (back.size() != kept)
+            __builtin_trap();
+        for (size_t i = 0; i < kept; ++i)
+            if (back[i].x1 != points[i].x1.trimmed() || back[i].y2 != points[i].y2.trimmed())
+                __builtin_trap();
+    }
+    return 0;
+}
