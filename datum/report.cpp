@@ -714,9 +714,10 @@ void Writer::parameters()
     QString m0;
     if (in_.fit) {
         const TPlaneFit& f = *in_.fit;
-        for (int i = 1; i <= f.FitParamCount; ++i)
-            t.rows.push_back({QString::number(i), rtfEscape(f.FitParamNames.value(i)), rtfEscape(f.FitParamValues.value(i)),
-                              rtfEscape(f.FitParamErrors.value(i))});
+        // The fit's lists count from 0; the table numbers its rows from 1.
+        for (int i = 0; i < f.FitParamCount; ++i)
+            t.rows.push_back({QString::number(i + 1), rtfEscape(f.FitParamNames.value(i)),
+                              rtfEscape(f.FitParamValues.value(i)), rtfEscape(f.FitParamErrors.value(i))});
         m0 = rtfEscape(f.FitM0Text);
     }
     sL.Add(tableText(t, QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs26\\par")));

@@ -237,10 +237,11 @@ TEST(ConversionReport, CommonPointTablesListRowsAfterAGap)
     points->setRowCells(2, {"1", "P1", "150", "250", "", "P1", "160.000", "260.000"});
     points->setRowCells(4, {"3", "P3", "151", "251", "", "P3", "161.000", "261.000"});
     TPlaneFit fit;
-    fit.FitParamCount = 1;
-    fit.FitParamNames = QStringList{"", "Góc phi"};
-    fit.FitParamValues = QStringList{"", "1.0"};
-    fit.FitParamErrors = QStringList{"", ""};
+    // as the fit fills them: from 0, the first parameter first
+    fit.FitParamCount = 2;
+    fit.FitParamNames = QStringList{"Xo", "Góc phi"};
+    fit.FitParamValues = QStringList{"12.5000000", "1.0"};
+    fit.FitParamErrors = QStringList{"0.002", ""};
     TReportInput in;
     in.points = points.get();
     in.common = common.get();
@@ -252,6 +253,10 @@ TEST(ConversionReport, CommonPointTablesListRowsAfterAGap)
     EXPECT_TRUE(all.contains(QStringLiteral("HELMERT\\par")));
     EXPECT_TRUE(all.contains(QStringLiteral(" T3\\cell")));
     EXPECT_TRUE(all.contains(QStringLiteral("G\\u243 ?c phi")));
+    // every parameter has its row, the first one included, numbered from 1
+    EXPECT_TRUE(all.contains(QStringLiteral("1\\cell")) && all.contains(QStringLiteral("Xo\\cell")));
+    EXPECT_TRUE(all.contains(QStringLiteral("12.5000000\\cell")));
+    EXPECT_LT(all.indexOf(QStringLiteral("Xo\\cell")), all.indexOf(QStringLiteral("G\\u243 ?c phi")));
     ASSERT_EQ(report.resultFiles.size(), 1u);
     EXPECT_EQ(report.resultFiles[0].lines, (QStringList{"1\tP1\t160.000\t260.000", "3\tP3\t161.000\t261.000"}));
 }
