@@ -16,6 +16,7 @@
 #include "datum/ui/frame_change_coordinate.h"
 #include "drawing/ui/drawing_actions.h"
 #include "drawtools/ui/drawtools_commands.h"
+#include "mapsheets/ui/mapsheets_commands.h"
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "drawing/ui/plan_dialogs.h"
@@ -688,6 +689,7 @@ PageTable programPages()
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
     route_alignment_ui::AddRouteCommands(pageRow(table, PageDrawing)->commands);
     drawtools_ui::AddTransformAndCardCommands(pageRow(table, PageDrawing)->commands);
+    mapsheets_ui::AddSheetCommands(pageRow(table, PageDrawing)->commands);
     pageRow(table, PageProfile)->commands[QStringLiteral("BitBtnSetupAndRaidiem")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raituyendiem(); };
     pageRow(table, PageProfile)->commands[QStringLiteral("R4")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raitimtuyen(); };
     return table;
