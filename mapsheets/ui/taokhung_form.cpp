@@ -277,8 +277,11 @@ SheetDialogTexts TFTaokhungBando::texts() const
 void TFTaokhungBando::Shows(QWidget* mainWindow)
 {
     if (mainWindow) {
+        if (!isVisible())
+            adjustSize();   // the width is known before the first showing
         const QRect r = mainWindow->frameGeometry();
-        move(r.left() + r.width() - frameGeometry().width(), r.top());
+        const int frameExtra = frameGeometry().width() - width();
+        move(r.left() + r.width() - width() - frameExtra, r.top());
     }
     if (isVisible()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
