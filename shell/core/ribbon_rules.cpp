@@ -117,7 +117,7 @@ std::optional<QString> sheetOfLayer(const QString& layerName)
     if (name.size() < 11 || name[3] != QLatin1Char('h') || (name[4] != QLatin1Char(':') && name[4] != QLatin1Char('_')))
         return std::nullopt;
     const int underscore = name.lastIndexOf(QLatin1Char('_'));
-    if (underscore <= 5)
+    if (underscore < 5)
         return std::nullopt;
     return name.mid(5, underscore - 5).trimmed();
 }
