@@ -10,6 +10,7 @@
 #include "profile/drawing/ui/form_tstdtn.h"
 #include "drawtools/ui/transform_form.h"
 #include "drawtools/ui/transform_tip.h"
+#include "mapsheets/ui/taokhung_form.h"
 #include "profile/editor/ui/option_ad_tdoc.h"
 #include "route/alignment/ui/route_forms.h"
 #include "shell/services/program_values.h"
@@ -58,7 +59,7 @@ const std::vector<AutoCreatedForm>& autoCreatedForms()
         {"TFPolyline", -1, {}}, {"TFEditTextMarker", -1, {}}, {"TFSetupDraw", -1, {}}, {"TFViewer", -1, {}},
         {"TFKieuNha", -1, {}}, {"TFAddtext", -1, {}}, {"TFormSymbol", -1, {}}, {"TFMakeBlockAtt", -1, {}},
         {"TFOpitonRaiTN", -1, {}}, {"TFOptionAdTDoc", -1, profile::CreateFOptionAdTDoc}, {"TFGetLayerLine3D", -1, {}},
-        {"TFTaokhungBando", -1, {}}, {"TFEditOject", -1, {}}, {"TFTinhnguocBSMB", -1, {}}, {"TFViewCAD", -1, CreateFViewCAD},
+        {"TFTaokhungBando", -1, CreateFTaokhungBando}, {"TFEditOject", -1, {}}, {"TFTinhnguocBSMB", -1, {}}, {"TFViewCAD", -1, CreateFViewCAD},
         {"TFThietlapmaudocaobemat", -1, {}}, {"TFTransferVN2000HN72", -1, {}}, {"TFDiemSongTrung", -1, {}},
         {"TFXYHtoToandac", -1, {}}, {"TFCmdView", -1, {}}, {"TFormTieuchuanGPS", -1, {}},
         {"TFormViewKhung", -1, {}}, {"TFCaichinh", -1, {}},

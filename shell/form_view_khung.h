@@ -1,7 +1,8 @@
 #pragma once
 // The map-sheet list: the sheets whose frames are drawn in the active
 // drawing, one row each, and a tick that switches all layers of a sheet on
-// or off together. A sheet's layers are named "Manh: " + sheet + "_" + part;
+// or off together. A sheet's layers are named "Manh_" + sheet + "_" + part
+// (drawings made before read "Manh: " + sheet + "_" + part, and switch too);
 // the last layer of a sheet in layer order tells whether it shows.
 
 #include <QDialog>

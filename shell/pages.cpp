@@ -16,6 +16,7 @@
 #include "datum/ui/frame_change_coordinate.h"
 #include "drawing/ui/drawing_actions.h"
 #include "drawtools/ui/drawtools_commands.h"
+#include "mapsheets/ui/mapsheets_commands.h"
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
 #include "drawing/ui/plan_dialogs.h"
@@ -751,6 +752,7 @@ PageTable programPages()
     pageRow(table, PageDrawing)->readers.push_back({FileReader::CADtoKML_OpenFileKML, [](const QString& path, const QString&) {
         platform::runGuarded(kCaption, [&] { drawtools_ui::TFCADtoKML::instance().OpenFileKML(path); });
     }});
+    mapsheets_ui::AddSheetCommands(pageRow(table, PageDrawing)->commands);
     pageRow(table, PageProfile)->commands[QStringLiteral("BitBtnSetupAndRaidiem")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raituyendiem(); };
     pageRow(table, PageProfile)->commands[QStringLiteral("R4")] = [] { if (TFrameProfileSection* f = ProfileFrame()) f->Raitimtuyen(); };
     return table;

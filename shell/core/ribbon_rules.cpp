@@ -112,8 +112,9 @@ QString fileKindLine(const QString& fileName, bool profileLevellingShown)
 
 std::optional<QString> sheetOfLayer(const QString& layerName)
 {
+    // "Manh_" + sheet + "_" + part, and the older "Manh: " + sheet + "_" + part
     const QString name = layerName.trimmed();
-    if (name.size() < 11 || name[3] != QLatin1Char('h') || name[4] != QLatin1Char(':'))
+    if (name.size() < 11 || name[3] != QLatin1Char('h') || (name[4] != QLatin1Char(':') && name[4] != QLatin1Char('_')))
         return std::nullopt;
     const int underscore = name.lastIndexOf(QLatin1Char('_'));
     if (underscore < 5)

@@ -97,6 +97,10 @@ TEST(RibbonRules, SheetLayers)
         {"Manh:_KhungN", QString()},          // a "_" at the sixth: an unnamed sheet
         {"Lớp: A_B_KhungN", std::nullopt},    // not "h:" at the fourth and fifth
         {"Manh: _KhungNxx", QString()},
+        // the layers new sheets get: "Manh_" + sheet + "_" + part
+        {"Manh_2346 567-9-(16)_KhungN", QStringLiteral("2346 567-9-(16)")},
+        {"Manh_F-48-68-(256-k-IV)_TextLuoi", QStringLiteral("F-48-68-(256-k-IV)")},
+        {"Manh_KhungNxx", std::nullopt},      // the prefix's "_" only: no sheet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
