@@ -7,8 +7,6 @@ namespace {
 const char* const k3D = "Bộ vẽ của chương trình chỉ có mặt bằng hai chiều, không có góc nhìn 3D";
 const char* const kNone = "Bộ vẽ của chương trình chưa có lệnh này";
 const char* const kXref = "Bộ vẽ của chương trình không liên kết bản vẽ ngoài (xref)";
-const char* const kRaster = "Bộ vẽ của chương trình không chuyển bản vẽ thành ảnh";
-const char* const kCalibrate = "Bộ vẽ của chương trình không hiệu chỉnh theo bản quét";
 const char* const kFont = "Chữ được vẽ bằng phông của hệ thống, không cần chuyển phông SHX";
 
 // name, category, caption, command, image, light image, shortcut, light set, why missing
@@ -132,11 +130,11 @@ const std::vector<DrawingAction> kActions = {
     {"Selectbytext", "Select", "By text", 509, 128, 128, "", false, ""},
     {"SelectByUserData", "Select", "By User Data", 510, 129, 129, "", false, ""},
     {"SelectBykey", "Select", "By key", 510, 130, 130, "", false, ""},
-    {"MakeRasterize", "Tools", "Make Rasterize", 942, 131, 131, "", false, kRaster},
+    {"MakeRasterize", "Tools", "Make Rasterize", 942, 131, 131, "", false, ""},
     {"Options", "Tools", "Options...", 951, 132, 132, "", false, ""},
     {"Measuredistance", "Tools", "Distance", 952, 133, 115, "", true, ""},
     {"MeasureArea", "Tools", "Area", 953, 134, 134, "", false, ""},
-    {"Calibrate", "Tools", "Calibrate...", 954, 135, 135, "", false, kCalibrate},
+    {"Calibrate", "Tools", "Calibrate...", 954, 135, 135, "", false, ""},
     {"DrawingInformation", "Tools", "Drawing Information", 955, 136, 136, "", false, ""},
     {"Areabyinnerpoint", "Tools", "Area by inner point", 963, 137, 137, "", false, ""},
     {"MeasureDistancealongpolyline", "Tools", "Distance along polyline", 964, 138, 116, "", true, ""},

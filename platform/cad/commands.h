@@ -82,8 +82,10 @@ enum CommandNumber : int {
     CmdLayers = 801,
     CmdPrint = 901,
     CmdPrintPreview = 902,
+    CmdMakeRasterize = 942,     // the drawing or a window of it as an image with a world file (a dialog of the host)
     CmdMeasureDistance = 952,
     CmdMeasureArea = 953,
+    CmdCalibrate = 954,         // an inserted image, then points on it; a right click asks their true coordinates
     CmdDrawingFacts = 955,
 };
 

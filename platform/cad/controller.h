@@ -131,6 +131,11 @@ public:
     void zoomWindow(const Box& b);
     void pushView();
 
+    // What the calibration command (CmdCalibrate) picked: the image and the
+    // points on it, for the host's dialog of true coordinates.
+    struct CalibrationPicks { EntityId image = 0; std::vector<Point3> points; };
+    CalibrationPicks& calibrationPicks() { return calibration_; }
+
 Q_SIGNALS:
     void OnCmdStart(int command, int nSteps);
     void OnCmdLBDown(int command, int step, double* x, double* y, double* z);
@@ -183,6 +188,7 @@ private:
     AngleReader azimuthReader_;
     bool hasLast_ = false;
     Point3 last_;
+    CalibrationPicks calibration_;
 };
 
 } // namespace platform::cad

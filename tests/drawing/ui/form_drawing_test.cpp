@@ -12,6 +12,8 @@
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/cad/recent_files.h"
+#include "platform/cad/ui/cad_calibrate_dialog.h"
+#include "platform/cad/ui/cad_raster_dialog.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
@@ -19,6 +21,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -330,4 +336,57 @@ TEST_F(FrameTest, TheEightNamedSkinsTakeTheLightImages)
     EXPECT_EQ(m.imageIndex(QStringLiteral("ArcStartCenterAngle")), m.imageIndex(QStringLiteral("ArcCenterStartAngle")));
     EXPECT_EQ(m.imageIndex(QStringLiteral("Layerorder")), m.imageIndex(QStringLiteral("SelectCurrentLayer")));
     EXPECT_FALSE(m.action(QStringLiteral("Line"))->icon().isNull());
+}
+
+TEST_F(FrameTest, CalibrateFitsAnInsertedScanAndMakeRasterizeWritesTheImage)
+{
+    using namespace platform::cad;
+    TFormDrawing& m = formDrawing();
+    frame.resize(900, 600);
+    frame.show();
+    Entity e;
+    e.type = EntityType::Image;
+    e.v = {Vertex{0, 0, 0}};
+    e.ext().param0 = 100;
+    e.ext().param1 = 80;
+    const EntityId img = frame.document()->addEntity(e);
+    for (const char* name : {"Calibrate", "MakeRasterize"}) {
+        QAction* a = m.action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled()) << name << ": " << a->toolTip().toStdString();
+    }
+    ASSERT_TRUE(m.run(QStringLiteral("Calibrate")));
+    CadController& c = *frame.controller();
+    c.lbDown(50, 40);
+    c.lbDown(10, 10);
+    c.lbDown(90, 70);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CadCalibrateDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        shown = true;
+        dlg->setTarget(0, 2000010, 500010);   // X northing, Y easting: a plain shift
+        dlg->setTarget(1, 2000070, 500090);
+        dlg->applyButton()->click();
+    });
+    c.rbDown();
+    EXPECT_TRUE(shown);
+    EXPECT_NEAR(frame.document()->entity(img)->v[0].x, 500000, 1e-9);
+    EXPECT_NEAR(frame.document()->entity(img)->v[0].y, 2000000, 1e-9);
+    EXPECT_TRUE(frame.isModified());
+    ASSERT_TRUE(m.run(QStringLiteral("UndoCad")));
+    EXPECT_EQ(frame.document()->entity(img)->v[0], (Vertex{0, 0, 0}));
+
+    const QString png = dir.filePath(QStringLiteral("ban_ve.png"));
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CadRasterDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->pathEdit()->setText(png);
+        dlg->pixelBox()->setValue(0.5);
+        ASSERT_TRUE(dlg->exportImage());
+        dlg->accept();
+    });
+    ASSERT_TRUE(m.run(QStringLiteral("MakeRasterize")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ban_ve.pgw"))));
+    EXPECT_EQ(QImage(png).size(), QSize(200, 160));
 }
