@@ -4,7 +4,6 @@
 
 namespace {
 
-const char* const k3D = "Bộ vẽ của chương trình chỉ có mặt bằng hai chiều, không có góc nhìn 3D";
 const char* const kNone = "Bộ vẽ của chương trình chưa có lệnh này";
 const char* const kXref = "Bộ vẽ của chương trình không liên kết bản vẽ ngoài (xref)";
 const char* const kFont = "Chữ được vẽ bằng phông của hệ thống, không cần chuyển phông SHX";
@@ -94,17 +93,17 @@ const std::vector<DrawingAction> kActions = {
     {"Pan", "View", "Pan", 111, 224, 92, "", true, ""},
     {"PanPoint", "View", "Pan Point", 112, 225, 93, "", true, ""},
     {"SelectPage", "View", "Select Page", 125, 226, 94, "", true, kNone},
-    {"NWIsometric", "3D Views", "NW Isometric ", 130, 209, 209, "", true, k3D},
-    {"TopPlanview", "3D Views", "Xem từ đỉnh", 131, 227, 95, "", true, k3D},
-    {"Buttonview", "3D Views", "Xem từ đáy", 132, 204, 204, "", true, k3D},
-    {"Leftview", "3D Views", "Xem từ trái", 133, 230, 96, "", true, k3D},
-    {"Rightview", "3D Views", "Xem từ phải", 134, 231, 97, "", true, k3D},
-    {"Frontview", "3D Views", "Xem từ phía trước", 135, 232, 98, "", true, k3D},
-    {"Backview", "3D Views", "Xem từ phía sau", 136, 233, 100, "", true, k3D},
-    {"SWIsometric", "3D Views", "SW Isometric", 137, 210, 210, "", true, k3D},
-    {"SEIsometric", "3D Views", "SE Isometric", 138, 211, 211, "", true, k3D},
-    {"NEIsometric", "3D Views", "NE Isometric", 139, 212, 212, "", true, k3D},
-    {"ViewpointPresets", "3D Views", "Viewpoint Presets", 141, 213, 213, "", true, k3D},
+    {"NWIsometric", "3D Views", "NW Isometric ", 130, 209, 209, "", true, ""},
+    {"TopPlanview", "3D Views", "Xem từ đỉnh", 131, 227, 95, "", true, ""},
+    {"Buttonview", "3D Views", "Xem từ đáy", 132, 204, 204, "", true, ""},
+    {"Leftview", "3D Views", "Xem từ trái", 133, 230, 96, "", true, ""},
+    {"Rightview", "3D Views", "Xem từ phải", 134, 231, 97, "", true, ""},
+    {"Frontview", "3D Views", "Xem từ phía trước", 135, 232, 98, "", true, ""},
+    {"Backview", "3D Views", "Xem từ phía sau", 136, 233, 100, "", true, ""},
+    {"SWIsometric", "3D Views", "SW Isometric", 137, 210, 210, "", true, ""},
+    {"SEIsometric", "3D Views", "SE Isometric", 138, 211, 211, "", true, ""},
+    {"NEIsometric", "3D Views", "NE Isometric", 139, 212, 212, "", true, ""},
+    {"ViewpointPresets", "3D Views", "Viewpoint Presets", 141, 213, 213, "", true, ""},
     // snap, select, tools
     {"SnapNode", "Object Snap", "Snap Node", 401, 234, 101, "", true, ""},
     {"SnapEndpoint", "Object Snap", "Snap Endpoint", 402, 235, 102, "", true, ""},

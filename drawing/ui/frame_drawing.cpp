@@ -19,6 +19,7 @@
 #include "platform/cad/ui/cad_raster_dialog.h"
 #include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/cad/ui/cad_view.h"
+#include "platform/cad/ui/cad_viewpoint_dialog.h"
 #include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -178,6 +179,9 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
                                                 .arg(dialog.result().width)
                                                 .arg(dialog.result().height)
                                                 .arg(QFileInfo(dialog.result().worldPath).fileName()));
+        } else if (command == CmdViewpointPresets) {
+            CadViewpointDialog dialog(controller_, this);
+            dialog.exec();
         } else if (command == CmdCalibrate) {
             const auto& picks = controller_->calibrationPicks();
             CadCalibrateDialog dialog(doc_.get(), picks.image, picks.points, this);

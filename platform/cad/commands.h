@@ -22,6 +22,11 @@ enum CommandNumber : int {
     CmdZoomSelection = 108,
     CmdPan = 111,               // from, to
     CmdCentre = 112,            // the point put in the middle of the view
+    // 3D views (view3d.h): 130 NW isometric, 131 top (the plan), 132 bottom, 133 left,
+    // 134 right, 135 front, 136 back, 137 SW, 138 SE, 139 NE isometric
+    CmdViewTop = 131,
+    CmdViewSEIsometric = 138,
+    CmdViewpointPresets = 141,  // a direction by azimuth and elevation (a dialog of the host)
 
     // drawing
     CmdPointInput = 201,        // a point entity at each click

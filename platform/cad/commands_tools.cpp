@@ -3,9 +3,27 @@
 
 #include "platform/cad/command.h"
 #include "platform/cad/controller.h"
+#include "platform/cad/view3d.h"
 
 namespace platform::cad {
 namespace {
+
+class View3D : public CadCommand {
+public:
+    using CadCommand::CadCommand;
+    bool instant() const override { return true; }
+    void started() override
+    {
+        ViewPreset v;
+        if (number() == CmdViewpointPresets) {
+            requestDialog(number());
+        } else if (presetOfCommand(number(), &v)) {
+            controller().setProjection(presetProjection(v));
+            say(v == ViewPreset::Top ? QStringLiteral("Mặt bằng (xem từ đỉnh).")
+                                     : QStringLiteral("Hình chiếu 3D: chỉ xem, thu phóng và kéo; các lệnh vẽ, sửa dùng trong mặt bằng."));
+        }
+    }
+};
 
 class RasterDialog : public CadCommand {
 public:
@@ -94,6 +112,7 @@ private:
 
 void addToolCommands(CommandTable& t)
 {
+    t.add<View3D>({130, 131, 132, 133, 134, 135, 136, 137, 138, 139, CmdViewpointPresets});
     t.add<RasterDialog>({CmdMakeRasterize});
     t.add<Calibrate>({CmdCalibrate});
 }

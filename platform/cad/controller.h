@@ -26,6 +26,7 @@
 
 #include "platform/cad/commands.h"
 #include "platform/cad/document.h"
+#include "platform/cad/view3d.h"
 #include "platform/cad/viewport.h"
 
 #include <QObject>
@@ -136,6 +137,15 @@ public:
     struct CalibrationPicks { EntityId image = 0; std::vector<Point3> points; };
     CalibrationPicks& calibrationPicks() { return calibration_; }
 
+    // ---- 3D views (view3d.h) ----
+    // The drawing seen along `p` (the plan view when it is the plan); the view
+    // shows the projected wireframe, zoomed to its extents. Only the view
+    // commands run while it is on: the others say so and do nothing.
+    void setProjection(const ViewProjection& p);
+    bool in3d() const { return projected_ != nullptr; }
+    const ViewProjection& projection() const { return projection_; }
+    const CadDocument& shownDocument() const { return projected_ ? *projected_ : *doc_; }
+
 Q_SIGNALS:
     void OnCmdStart(int command, int nSteps);
     void OnCmdLBDown(int command, int step, double* x, double* y, double* z);
@@ -189,6 +199,8 @@ private:
     bool hasLast_ = false;
     Point3 last_;
     CalibrationPicks calibration_;
+    ViewProjection projection_;
+    std::unique_ptr<CadDocument> projected_;
 };
 
 } // namespace platform::cad

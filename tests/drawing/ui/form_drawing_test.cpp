@@ -249,13 +249,20 @@ TEST_F(FrameTest, EachActionRunsItsCommandOrSaysWhyNot)
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
     EXPECT_EQ(frame.controller()->currentCommand(), 201);
     frame.controller()->escape();
-    // the 3D views cannot run and say why, in the hint and when asked to run
+    // a 3D view shows the drawing from aside; drawing waits for the plan and says so
     QAction* iso = m.action(QStringLiteral("NWIsometric"));
     ASSERT_NE(iso, nullptr);
-    EXPECT_FALSE(iso->isEnabled());
-    EXPECT_TRUE(iso->toolTip().contains(QStringLiteral("3D")));
-    EXPECT_FALSE(m.run(QStringLiteral("NWIsometric")));
-    EXPECT_TRUE(frame.promptWindow()->text().contains(QStringLiteral("3D")));
+    EXPECT_TRUE(iso->isEnabled());
+    EXPECT_TRUE(m.run(QStringLiteral("NWIsometric")));
+    EXPECT_TRUE(frame.controller()->in3d());
+    m.run(QStringLiteral("Line"));
+    EXPECT_EQ(frame.controller()->currentCommand(), 0);
+    EXPECT_TRUE(frame.controller()->commandHistory().last().contains(QStringLiteral("mặt bằng")));
+    EXPECT_TRUE(m.run(QStringLiteral("TopPlanview")));
+    EXPECT_FALSE(frame.controller()->in3d());
+    // the SHX font conversion stays off and says why
+    EXPECT_FALSE(m.run(QStringLiteral("ConvertfontSHXfonttoVCFfont")));
+    EXPECT_TRUE(frame.promptWindow()->text().contains(QStringLiteral("phông của hệ thống")));
     // one command behind two actions
     EXPECT_EQ(m.action(QStringLiteral("BlockEditor"))->property("command"), m.action(QStringLiteral("Attribute"))->property("command"));
     EXPECT_EQ(m.action(QStringLiteral("SelectBykey"))->property("command").toInt(), 510);
