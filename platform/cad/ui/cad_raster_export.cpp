@@ -166,7 +166,9 @@ bool rasterizeDrawing(const CadDocument& doc, const RasterRequest& r, const QStr
     } else {
         const QImage img = jpeg ? image.convertToFormat(QImage::Format_RGB32) : image;
         QImageWriter writer(path, jpeg ? QByteArray("jpeg") : QByteArray("png"));
-        if (jpeg) writer.setQuality(95);
+        // JPEG at high quality; PNG with light compression: line work packs well
+        // anyway and a sheet at 300 dpi writes several times faster
+        writer.setQuality(jpeg ? 95 : 80);
         ok = writer.write(img);
         if (!ok && error)
             *error = QStringLiteral("Không ghi được tệp \"%1\": %2").arg(QFileInfo(path).fileName(), writer.errorString());
