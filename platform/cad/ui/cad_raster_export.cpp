@@ -201,19 +201,4 @@ bool writeWorldFile(const QString& path, const WorldFile& w, QString* error)
     return false;
 }
 
-bool readWorldFile(const QString& path, WorldFile* w)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    double v[6];
-    for (double& x : v) {
-        bool ok = false;
-        x = QString::fromLatin1(f.readLine()).trimmed().toDouble(&ok);
-        if (!ok) return false;
-    }
-    *w = {v[0], v[1], v[2], v[3], v[4], v[5]};
-    return true;
-}
-
 } // namespace platform::cad

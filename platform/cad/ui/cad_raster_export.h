@@ -46,6 +46,5 @@ bool rasterizeDrawing(const CadDocument& doc, const RasterRequest& request, cons
                       RasterResult* result = nullptr, QString* error = nullptr);
 
 bool writeWorldFile(const QString& path, const WorldFile& w, QString* error = nullptr);
-bool readWorldFile(const QString& path, WorldFile* w);
 
 } // namespace platform::cad

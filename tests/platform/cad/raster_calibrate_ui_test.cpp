@@ -43,6 +43,22 @@ QJsonObject gdalinfo(const QString& path)
     return QJsonDocument::fromJson(r.standardOutput).object();
 }
 
+// The six numbers of a world file as written.
+bool readWorldFile(const QString& path, WorldFile* w)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    double v[6];
+    for (double& x : v) {
+        bool ok = false;
+        x = QString::fromLatin1(f.readLine(200)).trimmed().toDouble(&ok);
+        if (!ok) return false;
+    }
+    *w = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    return true;
+}
+
 bool haveGdal()
 {
     return QFile::exists(QStringLiteral("/usr/bin/gdalinfo"));
