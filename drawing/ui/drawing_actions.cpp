@@ -4,11 +4,8 @@
 
 namespace {
 
-const char* const k3D = "Bộ vẽ của chương trình chỉ có mặt bằng hai chiều, không có góc nhìn 3D";
 const char* const kNone = "Bộ vẽ của chương trình chưa có lệnh này";
 const char* const kXref = "Bộ vẽ của chương trình không liên kết bản vẽ ngoài (xref)";
-const char* const kRaster = "Bộ vẽ của chương trình không chuyển bản vẽ thành ảnh";
-const char* const kCalibrate = "Bộ vẽ của chương trình không hiệu chỉnh theo bản quét";
 const char* const kFont = "Chữ được vẽ bằng phông của hệ thống, không cần chuyển phông SHX";
 
 // name, category, caption, command, image, light image, shortcut, light set, why missing
@@ -96,17 +93,17 @@ const std::vector<DrawingAction> kActions = {
     {"Pan", "View", "Pan", 111, 224, 92, "", true, ""},
     {"PanPoint", "View", "Pan Point", 112, 225, 93, "", true, ""},
     {"SelectPage", "View", "Select Page", 125, 226, 94, "", true, kNone},
-    {"NWIsometric", "3D Views", "NW Isometric ", 130, 209, 209, "", true, k3D},
-    {"TopPlanview", "3D Views", "Xem từ đỉnh", 131, 227, 95, "", true, k3D},
-    {"Buttonview", "3D Views", "Xem từ đáy", 132, 204, 204, "", true, k3D},
-    {"Leftview", "3D Views", "Xem từ trái", 133, 230, 96, "", true, k3D},
-    {"Rightview", "3D Views", "Xem từ phải", 134, 231, 97, "", true, k3D},
-    {"Frontview", "3D Views", "Xem từ phía trước", 135, 232, 98, "", true, k3D},
-    {"Backview", "3D Views", "Xem từ phía sau", 136, 233, 100, "", true, k3D},
-    {"SWIsometric", "3D Views", "SW Isometric", 137, 210, 210, "", true, k3D},
-    {"SEIsometric", "3D Views", "SE Isometric", 138, 211, 211, "", true, k3D},
-    {"NEIsometric", "3D Views", "NE Isometric", 139, 212, 212, "", true, k3D},
-    {"ViewpointPresets", "3D Views", "Viewpoint Presets", 141, 213, 213, "", true, k3D},
+    {"NWIsometric", "3D Views", "NW Isometric ", 130, 209, 209, "", true, ""},
+    {"TopPlanview", "3D Views", "Xem từ đỉnh", 131, 227, 95, "", true, ""},
+    {"Buttonview", "3D Views", "Xem từ đáy", 132, 204, 204, "", true, ""},
+    {"Leftview", "3D Views", "Xem từ trái", 133, 230, 96, "", true, ""},
+    {"Rightview", "3D Views", "Xem từ phải", 134, 231, 97, "", true, ""},
+    {"Frontview", "3D Views", "Xem từ phía trước", 135, 232, 98, "", true, ""},
+    {"Backview", "3D Views", "Xem từ phía sau", 136, 233, 100, "", true, ""},
+    {"SWIsometric", "3D Views", "SW Isometric", 137, 210, 210, "", true, ""},
+    {"SEIsometric", "3D Views", "SE Isometric", 138, 211, 211, "", true, ""},
+    {"NEIsometric", "3D Views", "NE Isometric", 139, 212, 212, "", true, ""},
+    {"ViewpointPresets", "3D Views", "Viewpoint Presets", 141, 213, 213, "", true, ""},
     // snap, select, tools
     {"SnapNode", "Object Snap", "Snap Node", 401, 234, 101, "", true, ""},
     {"SnapEndpoint", "Object Snap", "Snap Endpoint", 402, 235, 102, "", true, ""},
@@ -132,11 +129,11 @@ const std::vector<DrawingAction> kActions = {
     {"Selectbytext", "Select", "By text", 509, 128, 128, "", false, ""},
     {"SelectByUserData", "Select", "By User Data", 510, 129, 129, "", false, ""},
     {"SelectBykey", "Select", "By key", 510, 130, 130, "", false, ""},
-    {"MakeRasterize", "Tools", "Make Rasterize", 942, 131, 131, "", false, kRaster},
+    {"MakeRasterize", "Tools", "Make Rasterize", 942, 131, 131, "", false, ""},
     {"Options", "Tools", "Options...", 951, 132, 132, "", false, ""},
     {"Measuredistance", "Tools", "Distance", 952, 133, 115, "", true, ""},
     {"MeasureArea", "Tools", "Area", 953, 134, 134, "", false, ""},
-    {"Calibrate", "Tools", "Calibrate...", 954, 135, 135, "", false, kCalibrate},
+    {"Calibrate", "Tools", "Calibrate...", 954, 135, 135, "", false, ""},
     {"DrawingInformation", "Tools", "Drawing Information", 955, 136, 136, "", false, ""},
     {"Areabyinnerpoint", "Tools", "Area by inner point", 963, 137, 137, "", false, ""},
     {"MeasureDistancealongpolyline", "Tools", "Distance along polyline", 964, 138, 116, "", true, ""},

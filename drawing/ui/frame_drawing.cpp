@@ -11,12 +11,15 @@
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/cad/recent_files.h"
+#include "platform/cad/ui/cad_calibrate_dialog.h"
 #include "platform/cad/ui/cad_command_window.h"
 #include "platform/cad/ui/cad_layer_dialog.h"
 #include "platform/cad/ui/cad_print.h"
 #include "platform/cad/ui/cad_property_boxes.h"
+#include "platform/cad/ui/cad_raster_dialog.h"
 #include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/cad/ui/cad_view.h"
+#include "platform/cad/ui/cad_viewpoint_dialog.h"
 #include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -172,6 +175,24 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
             dialog.exec();
         } else if (command == CmdProperties) {
             showMessage(QStringLiteral("Thuộc tính"), selectionSummary(*doc_));
+        } else if (command == CmdMakeRasterize) {
+            CadRasterDialog dialog(doc_.get(), controller_->viewport().visibleBox(),
+                                   ReplaceFileExt(FileNameDWG, QStringLiteral(".png")), this);
+            if (dialog.exec() == QDialog::Accepted)
+                Q_EMIT controller_->commandMessage(QStringLiteral("Đã ghi ảnh %1 x %2 điểm ảnh và tệp tọa độ %3.")
+                                                .arg(dialog.result().width)
+                                                .arg(dialog.result().height)
+                                                .arg(QFileInfo(dialog.result().worldPath).fileName()));
+        } else if (command == CmdViewpointPresets) {
+            CadViewpointDialog dialog(controller_, this);
+            dialog.exec();
+        } else if (command == CmdCalibrate) {
+            const auto& picks = controller_->calibrationPicks();
+            CadCalibrateDialog dialog(doc_.get(), picks.image, picks.points, this);
+            if (dialog.exec() == QDialog::Accepted) {
+                Q_EMIT controller_->documentChanged();
+                view_->regen();
+            }
         } else if (command == CmdPrint || command == CmdPrintPreview) {
             const DrawingFileChoice c = chooseFile({QStringLiteral("In bản vẽ ra tệp PDF"), QStringLiteral("PDF (*.pdf)|*.pdf"), 1,
                                                     ReplaceFileExt(FileNameDWG, QStringLiteral(".pdf"))},

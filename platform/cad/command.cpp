@@ -84,6 +84,7 @@ const CommandTable& commandTable()
         addDrawCommands(t);
         addEditCommands(t);
         addModifyCommands(t);
+        addToolCommands(t);
         return t;
     }();
     return table;

@@ -139,5 +139,6 @@ void addDrawCommands(CommandTable& table);
 void addEditCommands(CommandTable& table);
 void addViewCommands(CommandTable& table);
 void addModifyCommands(CommandTable& table);
+void addToolCommands(CommandTable& table);     // commands_tools.cpp
 
 } // namespace platform::cad

@@ -22,6 +22,11 @@ enum CommandNumber : int {
     CmdZoomSelection = 108,
     CmdPan = 111,               // from, to
     CmdCentre = 112,            // the point put in the middle of the view
+    // 3D views (view3d.h): 130 NW isometric, 131 top (the plan), 132 bottom, 133 left,
+    // 134 right, 135 front, 136 back, 137 SW, 138 SE, 139 NE isometric
+    CmdViewTop = 131,
+    CmdViewSEIsometric = 138,
+    CmdViewpointPresets = 141,  // a direction by azimuth and elevation (a dialog of the host)
 
     // drawing
     CmdPointInput = 201,        // a point entity at each click
@@ -82,8 +87,10 @@ enum CommandNumber : int {
     CmdLayers = 801,
     CmdPrint = 901,
     CmdPrintPreview = 902,
+    CmdMakeRasterize = 942,     // the drawing or a window of it as an image with a world file (a dialog of the host)
     CmdMeasureDistance = 952,
     CmdMeasureArea = 953,
+    CmdCalibrate = 954,         // an inserted image, then points on it; a right click asks their true coordinates
     CmdDrawingFacts = 955,
 };
 

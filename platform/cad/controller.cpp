@@ -75,6 +75,8 @@ bool CadController::FileOpen(const QString& path, QString* error)
     });
     Q_EMIT OnLoadSave(0, 2, 100);
     if (ok) {
+        projected_.reset();
+        projection_ = {};
         viewStack_.clear();
         view_.zoomToBox(doc_->GetExtentRect());
         Q_EMIT viewChanged();
@@ -96,6 +98,8 @@ bool CadController::FileSaveAs(const QString& path, QString* error, QString* wri
 void CadController::FileNew()
 {
     finish();
+    projected_.reset();
+    projection_ = {};
     doc_->FileNew();
     viewStack_.clear();
     view_ = CadViewport{view_.width, view_.height, 0, 0, 1};
@@ -123,7 +127,7 @@ void CadController::pushView()
 
 void CadController::zoomExtents()
 {
-    const Box b = doc_->GetExtentRect();
+    const Box b = shownDocument().GetExtentRect();
     if (!b.valid())
         return;
     pushView();
@@ -188,6 +192,13 @@ bool CadController::Execute(int command)
     std::unique_ptr<CadCommand> made = commandTable().make(command);
     if (!made) {
         message(QStringLiteral("Lệnh %1 chưa có trong chương trình này.").arg(command));
+        return false;
+    }
+    // in a 3D view only the view commands and what only reads the drawing run
+    const bool readsOnly = (command >= 100 && command < 200) || command == CmdLayers || command == CmdPrint ||
+                           command == CmdPrintPreview || command == CmdMakeRasterize || command == CmdDrawingFacts;
+    if (in3d() && !readsOnly) {
+        message(QStringLiteral("Lệnh %1 chỉ dùng trong mặt bằng: bấm \"Xem từ đỉnh\" để về mặt bằng rồi vẽ, sửa.").arg(command));
         return false;
     }
     made->attach(this);
@@ -529,6 +540,26 @@ bool CadController::snapPoint(double x, double y, double tol, Point3* out, int* 
         return true;
     }
     return found;
+}
+
+} // namespace platform::cad
+
+namespace platform::cad {
+
+void CadController::setProjection(const ViewProjection& p)
+{
+    finish();
+    projection_ = p;
+    if (p.isPlan()) {
+        projected_.reset();
+    } else {
+        if (!projected_) projected_ = std::make_unique<CadDocument>();
+        projectDrawing(*doc_, p, *projected_);
+    }
+    viewStack_.clear();
+    const Box b = shownDocument().GetExtentRect();
+    if (b.valid()) view_.zoomToBox(b);
+    Q_EMIT viewChanged();
 }
 
 } // namespace platform::cad

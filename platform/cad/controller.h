@@ -26,6 +26,7 @@
 
 #include "platform/cad/commands.h"
 #include "platform/cad/document.h"
+#include "platform/cad/view3d.h"
 #include "platform/cad/viewport.h"
 
 #include <QObject>
@@ -131,6 +132,20 @@ public:
     void zoomWindow(const Box& b);
     void pushView();
 
+    // What the calibration command (CmdCalibrate) picked: the image and the
+    // points on it, for the host's dialog of true coordinates.
+    struct CalibrationPicks { EntityId image = 0; std::vector<Point3> points; };
+    CalibrationPicks& calibrationPicks() { return calibration_; }
+
+    // ---- 3D views (view3d.h) ----
+    // The drawing seen along `p` (the plan view when it is the plan); the view
+    // shows the projected wireframe, zoomed to its extents. Only the view
+    // commands run while it is on: the others say so and do nothing.
+    void setProjection(const ViewProjection& p);
+    bool in3d() const { return projected_ != nullptr; }
+    const ViewProjection& projection() const { return projection_; }
+    const CadDocument& shownDocument() const { return projected_ ? *projected_ : *doc_; }
+
 Q_SIGNALS:
     void OnCmdStart(int command, int nSteps);
     void OnCmdLBDown(int command, int step, double* x, double* y, double* z);
@@ -183,6 +198,9 @@ private:
     AngleReader azimuthReader_;
     bool hasLast_ = false;
     Point3 last_;
+    CalibrationPicks calibration_;
+    ViewProjection projection_;
+    std::unique_ptr<CadDocument> projected_;
 };
 
 } // namespace platform::cad

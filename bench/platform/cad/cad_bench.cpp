@@ -4,7 +4,9 @@
 #include "big_drawing.h"
 
 #include "platform/cad/dxf.h"
+#include "platform/cad/ui/cad_raster_export.h"
 #include "platform/cad/ui/cad_renderer.h"
+#include "platform/cad/view3d.h"
 #include "platform/core/file_io.h"
 #include "platform/core/shell_ops.h"
 
@@ -141,6 +143,57 @@ static void BM_RedrawExtents(benchmark::State& state)
     state.counters["dots"] = st.dots;
 }
 BENCHMARK(BM_RedrawExtents)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The SE isometric of 10^6 entities: projecting them once, then each redraw.
+static void BM_IsometricProject(benchmark::State& state)
+{
+    CadDocument& d = bigDoc();
+    CadDocument shown;
+    for (auto _ : state)
+        projectDrawing(d, presetProjection(ViewPreset::SEIsometric), shown);
+    state.counters["entities"] = shown.CountEntities();
+}
+BENCHMARK(BM_IsometricProject)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+static void BM_IsometricRedraw(benchmark::State& state)
+{
+    static CadDocument* shown = [] {
+        auto* s = new CadDocument;
+        projectDrawing(bigDoc(), presetProjection(ViewPreset::SEIsometric), *s);
+        return s;
+    }();
+    CadViewport v;
+    v.width = 1600;
+    v.height = 1000;
+    v.zoomToBox(shown->GetExtentRect());
+    QImage img;
+    CadRenderer::render(img, *shown, v);
+    for (auto _ : state)
+        CadRenderer::render(img, *shown, v);
+}
+BENCHMARK(BM_IsometricRedraw)->Unit(benchmark::kMillisecond);
+
+// 10^5 entities on an A1 sheet (841 x 594 mm) at 300 dpi, PNG and its world file.
+static void BM_RasterA1At300Dpi(benchmark::State& state)
+{
+    static CadDocument* d = [] {
+        auto* doc = new CadDocument;
+        cadbench::buildLines(*doc, 100000);
+        return doc;
+    }();
+    const Box b = d->GetExtentRect();
+    RasterRequest r;
+    r.window = b;
+    // fitted on the sheet, landscape
+    r.pixelSize = std::max((b.maxX - b.minX) / (841 / 25.4 * 300), (b.maxY - b.minY) / (594 / 25.4 * 300));
+    static QTemporaryDir dir;
+    RasterResult res;
+    for (auto _ : state)
+        rasterizeDrawing(*d, r, dir.filePath(QStringLiteral("a1.png")), &res);
+    state.counters["width"] = res.width;
+    state.counters["height"] = res.height;
+}
+BENCHMARK(BM_RasterA1At300Dpi)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -45,7 +45,7 @@ void CadView::ensureCache()
     QElapsedTimer t;
     t.start();
     Q_EMIT OnRegen(0, 0, 0);
-    stats_ = CadRenderer::render(cache_, *ctl_->document(), ctl_->viewport(), options_);
+    stats_ = CadRenderer::render(cache_, ctl_->shownDocument(), ctl_->viewport(), options_);
     renderMs_ = double(t.nsecsElapsed()) / 1e6;
     Q_EMIT OnRegen(1, 100, stats_.drawn + stats_.dots);
     // The end step: listeners clear their progress text.
@@ -149,7 +149,9 @@ void CadView::mousePressEvent(QMouseEvent* e)
         update();
         return;
     }
-    // no command: pick, or start a selection window on empty ground
+    // no command: pick, or start a selection window on empty ground (in plan view)
+    if (ctl_->in3d())
+        return;
     double x, y;
     ctl_->viewport().toDrawing(pos.x(), pos.y(), &x, &y);
     const EntityId id = ctl_->document()->pick(x, y, ctl_->pickTolerance());

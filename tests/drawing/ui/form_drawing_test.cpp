@@ -12,6 +12,8 @@
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/cad/recent_files.h"
+#include "platform/cad/ui/cad_calibrate_dialog.h"
+#include "platform/cad/ui/cad_raster_dialog.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
@@ -19,6 +21,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -243,13 +249,20 @@ TEST_F(FrameTest, EachActionRunsItsCommandOrSaysWhyNot)
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 0);
     EXPECT_EQ(frame.controller()->currentCommand(), 201);
     frame.controller()->escape();
-    // the 3D views cannot run and say why, in the hint and when asked to run
+    // a 3D view shows the drawing from aside; drawing waits for the plan and says so
     QAction* iso = m.action(QStringLiteral("NWIsometric"));
     ASSERT_NE(iso, nullptr);
-    EXPECT_FALSE(iso->isEnabled());
-    EXPECT_TRUE(iso->toolTip().contains(QStringLiteral("3D")));
-    EXPECT_FALSE(m.run(QStringLiteral("NWIsometric")));
-    EXPECT_TRUE(frame.promptWindow()->text().contains(QStringLiteral("3D")));
+    EXPECT_TRUE(iso->isEnabled());
+    EXPECT_TRUE(m.run(QStringLiteral("NWIsometric")));
+    EXPECT_TRUE(frame.controller()->in3d());
+    m.run(QStringLiteral("Line"));
+    EXPECT_EQ(frame.controller()->currentCommand(), 0);
+    EXPECT_TRUE(frame.controller()->commandHistory().last().contains(QStringLiteral("mặt bằng")));
+    EXPECT_TRUE(m.run(QStringLiteral("TopPlanview")));
+    EXPECT_FALSE(frame.controller()->in3d());
+    // the SHX font conversion stays off and says why
+    EXPECT_FALSE(m.run(QStringLiteral("ConvertfontSHXfonttoVCFfont")));
+    EXPECT_TRUE(frame.promptWindow()->text().contains(QStringLiteral("phông của hệ thống")));
     // one command behind two actions
     EXPECT_EQ(m.action(QStringLiteral("BlockEditor"))->property("command"), m.action(QStringLiteral("Attribute"))->property("command"));
     EXPECT_EQ(m.action(QStringLiteral("SelectBykey"))->property("command").toInt(), 510);
@@ -330,4 +343,57 @@ TEST_F(FrameTest, TheEightNamedSkinsTakeTheLightImages)
     EXPECT_EQ(m.imageIndex(QStringLiteral("ArcStartCenterAngle")), m.imageIndex(QStringLiteral("ArcCenterStartAngle")));
     EXPECT_EQ(m.imageIndex(QStringLiteral("Layerorder")), m.imageIndex(QStringLiteral("SelectCurrentLayer")));
     EXPECT_FALSE(m.action(QStringLiteral("Line"))->icon().isNull());
+}
+
+TEST_F(FrameTest, CalibrateFitsAnInsertedScanAndMakeRasterizeWritesTheImage)
+{
+    using namespace platform::cad;
+    TFormDrawing& m = formDrawing();
+    frame.resize(900, 600);
+    frame.show();
+    Entity e;
+    e.type = EntityType::Image;
+    e.v = {Vertex{0, 0, 0}};
+    e.ext().param0 = 100;
+    e.ext().param1 = 80;
+    const EntityId img = frame.document()->addEntity(e);
+    for (const char* name : {"Calibrate", "MakeRasterize"}) {
+        QAction* a = m.action(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isEnabled()) << name << ": " << a->toolTip().toStdString();
+    }
+    ASSERT_TRUE(m.run(QStringLiteral("Calibrate")));
+    CadController& c = *frame.controller();
+    c.lbDown(50, 40);
+    c.lbDown(10, 10);
+    c.lbDown(90, 70);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CadCalibrateDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        shown = true;
+        dlg->setTarget(0, 2000010, 500010);   // X northing, Y easting: a plain shift
+        dlg->setTarget(1, 2000070, 500090);
+        dlg->applyButton()->click();
+    });
+    c.rbDown();
+    EXPECT_TRUE(shown);
+    EXPECT_NEAR(frame.document()->entity(img)->v[0].x, 500000, 1e-9);
+    EXPECT_NEAR(frame.document()->entity(img)->v[0].y, 2000000, 1e-9);
+    EXPECT_TRUE(frame.isModified());
+    ASSERT_TRUE(m.run(QStringLiteral("UndoCad")));
+    EXPECT_EQ(frame.document()->entity(img)->v[0], (Vertex{0, 0, 0}));
+
+    const QString png = dir.filePath(QStringLiteral("ban_ve.png"));
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CadRasterDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->pathEdit()->setText(png);
+        dlg->pixelBox()->setValue(0.5);
+        ASSERT_TRUE(dlg->exportImage());
+        dlg->accept();
+    });
+    ASSERT_TRUE(m.run(QStringLiteral("MakeRasterize")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ban_ve.pgw"))));
+    EXPECT_EQ(QImage(png).size(), QSize(200, 160));
 }

@@ -3,7 +3,9 @@
 // ImageMagick's import (run under xvfb-run):
 //   drawing_frame_screenshot <skin name> <width> <height> <output.png> [prompt]
 // With "prompt" the tool's prompt is photographed, with "snap" the snap
-// settings dialog, with "tip" the line weight box's tooltip, else the value box.
+// settings dialog, with "tip" the line weight box's tooltip, with "iso" a terrain
+// model in the SE isometric view, with "calibrate" the calibration dialog of a
+// scanned sheet, else the value box.
 
 #include "drawing/point_blocks.h"
 #include "drawing/tool_protocol.h"
@@ -12,6 +14,7 @@
 
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "platform/cad/ui/cad_calibrate_dialog.h"
 #include "platform/cad/ui/cad_property_boxes.h"
 #include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/skin/ui/skin_manager.h"
@@ -23,6 +26,8 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <cmath>
 
 int main(int argc, char** argv)
 {
@@ -54,6 +59,44 @@ int main(int argc, char** argv)
     w.move(0, 0);
     w.show();
     const QString out = QString::fromUtf8(argv[4]);
+    const QString mode = argc > 5 ? QString::fromUtf8(argv[5]) : QString();
+    const auto shoot = [out](int ms) {
+        QTimer::singleShot(ms, [out] {
+            QApplication::exit(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out}));
+        });
+    };
+    if (mode == QLatin1String("iso")) {
+        // a hill of triangles, 3D polylines with their heights
+        doc.AddLayer(QStringLiteral("TIN"), 4);
+        doc.SetCurLayerByName(QStringLiteral("TIN"));
+        const auto h = [](double i, double j) { return 8 * std::exp(-((i - 6) * (i - 6) + (j - 5) * (j - 5)) / 18.0) + 0.3 * i; };
+        for (int i = 0; i < 12; ++i)
+            for (int j = 0; j < 10; ++j)
+                for (int t = 0; t < 2; ++t) {
+                    platform::cad::Entity e;
+                    e.type = platform::cad::EntityType::Polyline;
+                    e.is3d = true;
+                    e.closed = true;
+                    e.layer = doc.curLayer();
+                    const int k[2][3][2] = {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 1}, {0, 1}}};
+                    for (const auto& c : k[t])
+                        e.v.push_back({544990 + (i + c[0]) * 5.0, 2344990 + (j + c[1]) * 5.0, h(i + c[0], j + c[1])});
+                    doc.addEntity(e);
+                }
+        QTimer::singleShot(300, [frame] { formDrawing().run(QStringLiteral("SEIsometric"), frame); });
+        shoot(1200);
+        return app.exec();
+    }
+    if (mode == QLatin1String("calibrate")) {
+        std::vector<platform::cad::Point3> picked = {{544996.2, 2344998.1, 0}, {545031.7, 2344997.4, 0},
+                                                     {545032.4, 2345038.9, 0}, {544995.8, 2345039.6, 0}};
+        auto* dialog = new platform::cad::CadCalibrateDialog(&doc, 0, picked, &w);
+        const double truth[4][2] = {{2345000, 545000}, {2345000, 545035}, {2345040, 545035}, {2345040, 545000}};
+        for (int r = 0; r < 4; ++r) dialog->setTarget(r, truth[r][0], truth[r][1]);
+        QTimer::singleShot(400, [dialog] { dialog->show(); });
+        shoot(1200);
+        return app.exec();
+    }
     QTimer::singleShot(300, [frame] {
         drawing::toolProtocol().startTool(*frame, 20);
     });

@@ -257,8 +257,8 @@ TEST(CadCommands, EachCommandRaisesItsEventsAndLeavesItsDrawing)
         {"snap toggles", {}, {"X:401", "X:405", "X:409", "X:410", "X:402"},
          {"say Chế độ bắt điểm: 3", "-> 1", "say Chế độ bắt điểm: 259", "-> 1", "say Chế độ bắt điểm: 258", "-> 1",
           "say Tắt bắt điểm.", "-> 1", "say Chế độ bắt điểm: 256", "-> 1", "running 0 step 0 snap 256/1"}},
-        {"unbuilt and typed commands", {}, {"X:942", "t:205", "0,0", "t:xyz", "R", "t:xyz", "t:", "t:1,2"},
-         {"say Lệnh 942 chưa có trong chương trình này.", "-> 0", "start 205 0", "ask Điểm đầu:",
+        {"unbuilt and typed commands", {}, {"X:947", "t:205", "0,0", "t:xyz", "R", "t:xyz", "t:", "t:1,2"},
+         {"say Lệnh 947 chưa có trong chương trình này.", "-> 0", "start 205 0", "ask Điểm đầu:",
           "click 205 1 0.000,0.000,0.000", "ask Điểm tiếp theo (chuột phải để kết thúc):",
           "say Giá trị không hợp lệ: \"xyz\".", "ask ", "finish 205", "say Không hiểu lệnh \"xyz\".",
           // the empty line runs the last typed command again

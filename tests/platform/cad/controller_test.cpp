@@ -231,8 +231,8 @@ TEST(CadController, MeasuresAndUnbuiltCommandsSpeakInTheCommandWindow)
     c.rbDown();
     EXPECT_EQ(r.messages.last(), QStringLiteral("Diện tích = 25.000; chu vi = 26.180"));
     const int starts = int(r.starts.size());
-    EXPECT_FALSE(c.Execute(942));  // rasterize
-    EXPECT_EQ(r.messages.last(), QStringLiteral("Lệnh 942 chưa có trong chương trình này."));
+    EXPECT_FALSE(c.Execute(947));  // no such command
+    EXPECT_EQ(r.messages.last(), QStringLiteral("Lệnh 947 chưa có trong chương trình này."));
     EXPECT_EQ(int(r.starts.size()), starts);
 }
 

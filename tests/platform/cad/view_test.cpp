@@ -109,9 +109,9 @@ TEST(CadView, CommandWindowRunsTypedCommandsAndShowsTheirWords)
     Q_EMIT w.input()->returnPressed();  // Enter alone ends the command
     EXPECT_EQ(c.currentCommand(), 0);
     EXPECT_EQ(d.CountEntities(), 1);
-    w.input()->setText(QStringLiteral("942"));
+    w.input()->setText(QStringLiteral("947"));
     Q_EMIT w.input()->returnPressed();
-    EXPECT_TRUE(w.historyText().contains(QStringLiteral("Lệnh 942 chưa có trong chương trình này.")));
+    EXPECT_TRUE(w.historyText().contains(QStringLiteral("Lệnh 947 chưa có trong chương trình này.")));
     // texts from the drawing are shown as they are, never as markup
     w.input()->setText(QStringLiteral("<b>x</b>"));
     Q_EMIT w.input()->returnPressed();
