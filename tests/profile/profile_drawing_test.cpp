@@ -724,3 +724,232 @@ print('inserts', len(doc.modelspace().query('INSERT')))
                                .arg(5000 + (d.ListTDTN[2].Hdt - datum) * 10, 0, 'f', 3)))
         << r.join('\n').toStdString();
 }
+
+// ---- cross sections
+
+#include "profile/drawing/section_layout.h"
+
+namespace {
+
+// A stake with a section: left and right points as (individual distance, height).
+profile::TTDTN sectionStake(double hdt, const std::vector<std::pair<double, double>>& left,
+                            const std::vector<std::pair<double, double>>& right)
+{
+    profile::TTDTN t;
+    t.Ten = QStringLiteral("C1");
+    t.Hdt = hdt;
+    t.CheckTN = true;
+    for (auto [dd, hh] : left) {
+        t.dst.push_back(dd);
+        t.dht.push_back(hh);
+        t.Cdt.append(QStringLiteral("x"));
+    }
+    for (auto [dd, hh] : right) {
+        t.dsp.push_back(dd);
+        t.dhp.push_back(hh);
+        t.Cdp.append(QStringLiteral("y"));
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(SectionPoints, DrawingListFromLeftToRight)
+{
+    profile::TTDTN none = sectionStake(10.5, {}, {});
+    ClipSectionSides(none, 35);
+    PrepareSectionPoints(none);
+    EXPECT_EQ(none.ds, (std::vector<double>{0, 0}));
+    EXPECT_EQ(none.h, (std::vector<double>{0, 10.5}));
+    EXPECT_EQ(none.Id, 1);
+    EXPECT_EQ(none.Itim, 1);
+    EXPECT_EQ(none.Dh, 0);
+
+    profile::TTDTN t = sectionStake(10, {{2, 9}, {3, 8}}, {{4, 11}});
+    const double range = ClipSectionSides(t, 35);
+    EXPECT_EQ(range, 3);
+    PrepareSectionPoints(t);
+    EXPECT_EQ(t.ds, (std::vector<double>{0, -5, -2, 0, 4}));
+    EXPECT_EQ(t.h, (std::vector<double>{0, 8, 9, 10, 11}));
+    EXPECT_EQ(t.c, (QStringList{"", "x", "x", "", "y"}));
+    EXPECT_EQ(t.Itim, 3);
+    EXPECT_EQ(t.Id, 4);
+    // The measured lists are not changed by the run.
+    EXPECT_EQ(t.dst, (std::vector<double>{0, 2, 3}));
+}
+
+TEST(SectionPoints, SidesClippedToTheDrawingWidth)
+{
+    // A side a few cm over the width ends exactly at it, the cut point without a code.
+    profile::TTDTN t = sectionStake(10, {{20, 12}, {15.04, 12 + 15.04 / 15}}, {{36, 28}});
+    ClipSectionSides(t, 35);
+    ASSERT_EQ(t.dsct.size(), 3u);
+    EXPECT_DOUBLE_EQ(t.dsct[1] + t.dsct[2], 35);
+    EXPECT_NEAR(t.dhct[2], 13, 1e-9);
+    EXPECT_EQ(t.Cdct[2], "");
+    // The first point beyond the width: the height at the width on the line
+    // from the centre, its code kept.
+    ASSERT_EQ(t.dscp.size(), 2u);
+    EXPECT_EQ(t.dscp[1], 35);
+    EXPECT_NEAR(t.dhcp[1], 10 + 18 * 35 / 36.0, 1e-12);
+    EXPECT_EQ(t.Cdcp[1], "y");
+}
+
+TEST(SectionLayout, DatumLevels)
+{
+    struct Case {
+        double hmin, span, datum;
+    } cases[] = {
+        {12.37, 15, 8},    // Round(12.37 − 3.37) = 9, made even
+        {12.9, 20, 8},     // margin 3 up to 20 mm
+        {12.9, 20.001, 10},// margin 2 above
+        {-2.2, 61, -4},    // Round(−2.5) = −2 above the lowest point: −3, made even
+        {5.5, 70, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeSectionDatum(c.hmin, c.span), c.datum) << c.hmin << " " << c.span;
+}
+
+TEST(SectionLayout, RowsThenColumns)
+{
+    SectionRun r;
+    r.hs = r.vs = 200;
+    r.halfWidth = 35;
+    r.columnSpan = 380;
+    r.rows = 3;
+    r.maxPaperHeight = 30;
+    r.startX = r.x = 1000;
+    r.startY = r.y = 5000;
+    ComputeSectionColumnWidth(r);
+    EXPECT_EQ(r.columnWidth, 375);
+    std::vector<std::pair<double, double>> at;
+    for (int k = 1; k <= 4; ++k) {
+        at.push_back({r.x, r.y});
+        AdvanceSectionPosition(r, k, 4);
+    }
+    // 30 mm sections step down by 30 + 85; the fourth starts a new column.
+    EXPECT_EQ(at[1], (std::pair<double, double>{1000, 4885}));
+    EXPECT_EQ(at[2], (std::pair<double, double>{1000, 4770}));
+    EXPECT_EQ(at[3], (std::pair<double, double>{1380, 5000}));
+    // Three sections in three rows: no break; no rows: never.
+    SectionRun q = r;
+    q.x = q.startX;
+    for (int k = 1; k <= 3; ++k)
+        AdvanceSectionPosition(q, k, 3);
+    EXPECT_EQ(q.x, 1000);
+    q.rows = 0;
+    for (int k = 1; k <= 9; ++k)
+        AdvanceSectionPosition(q, k, 9);
+    EXPECT_EQ(q.x, 1000);
+}
+
+TEST(SectionLayout, LabelTexts)
+{
+    EXPECT_EQ(sectionStationText(1234.5, 2, true), "Km:1+234.50");
+    EXPECT_EQ(sectionStationText(1234.5, 2, false), "KM:1+234.50");
+    EXPECT_EQ(sectionStationText(12005, 0, true), "Km:12+   5");
+    EXPECT_EQ(sectionStakeNameText(" k12 ", 1), "STAKE:K12");
+    EXPECT_EQ(sectionStakeNameText("k12", 0), QStringLiteral("C") + QChar(0xE4) + QStringLiteral("c:K12"));
+    EXPECT_EQ(sectionDatumText(8, true), "MSS= 8");
+    EXPECT_EQ(sectionDatumText(8, false), "MSS: 8.00");
+    EXPECT_EQ(sectionScaleText(50), "1/ 50");
+    EXPECT_EQ(sectionScaleText(200), "1/200");
+}
+
+TEST(SectionLayout, LayersAndStyles)
+{
+    SettingsGuard guard;
+    {
+        CadDocument doc;
+        Canvas c(doc);
+        const size_t before = doc.layers().size(), styles = doc.textStyles().size();
+        AddSectionLayers(c);
+        EXPECT_EQ(doc.layers().size() - before, 13u);
+        EXPECT_EQ(doc.textStyles().size() - styles, 7u);
+        EXPECT_LT(doc.linetypeIndex("HIDDEN2"), 0);
+        EXPECT_LT(doc.layerIndex("TN_Tyle"), 0);
+        EXPECT_EQ(doc.textStyles()[doc.textStyleIndex("TN_Text02")].font, "Vnshx");
+    }
+    TSTDTN().CheckBox16 = true;
+    TSTDTN().RadioGroup1 = 1;
+    CadDocument doc;
+    Canvas c(doc);
+    AddSectionLayers(c);
+    EXPECT_GE(doc.linetypeIndex("HIDDEN2"), 0);
+    EXPECT_GE(doc.layerIndex("TN_Duonghep"), 0);
+    EXPECT_GE(doc.layerIndex("TN_Ghepnoi"), 0);
+    EXPECT_EQ(doc.textStyles()[doc.textStyleIndex("TN_Text02")].font, "Arial");
+}
+
+TEST(SectionRun, FreeLayoutDrawnAndReadByEzdxf)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    typeRoute(d, {{"C1", 0, 10}, {"C2", 20, 11}, {"C3", 40, 12.4}, {"C4", 60, 12}});
+    const std::vector<std::pair<double, double>> left{{3, 10.4}, {5, 9.8}}, right{{4, 10.2}, {6, 11.5}};
+    for (int i = 1; i <= 4; ++i) {
+        profile::TTDTN& t = d.ListTDTN[i];
+        t.CheckTN = true;
+        t.dst = {0}, t.dht = {0}, t.Cdt = {QString()};
+        t.dsp = {0}, t.dhp = {0}, t.Cdp = {QString()};
+        for (auto [dd, hh] : left)
+            t.dst.push_back(dd), t.dht.push_back(hh + i - 1), t.Cdt.append(QString());
+        for (auto [dd, hh] : right)
+            t.dsp.push_back(dd), t.dhp.push_back(hh + i - 1), t.Cdp.append(QString());
+    }
+    d.ColV = 0; // every section drawn
+    CadDocument doc;
+    runHost().drawing = &doc;
+    DrawingParameters().sectionRows = 3;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    const QString out = dir.filePath("sections.dxf");
+    QString error;
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc, {}, &error)) << error.toStdString();
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print('errors', len(a.errors))
+msp = doc.modelspace()
+for p in msp.query('LWPOLYLINE[layer=="TN_Th_Nhien"]'):
+    print('ground', ' '.join('%.3f,%.3f' % (q[0], q[1]) for q in p.get_points()))
+for t in msp.query('TEXT'):
+    print('text', t.dxf.layer, t.dxf.text, '%.3f,%.3f' % (t.dxf.insert[0], t.dxf.insert[1]))
+)");
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r[0], "errors 0");
+    QStringList ground;
+    for (const QString& l : r)
+        if (l.startsWith("ground"))
+            ground.append(l);
+    ASSERT_EQ(ground.size(), 4) << r.join('\n').toStdString();
+    // By hand: half width 35 m at 1:200 is 175 mm, so the first centre line is
+    // at 150 + 175; the tallest section (the fourth) spans 2.5 m (12.5 mm),
+    // the band table 24 mm, three rows: the first datum line at
+    // (12.5 + 24) × 2 + 5000 − 5, each row 12.5 + 90 lower.
+    // Section 1: lowest 9.8, span 8.5 mm: datum Round(9.8 − 3.8) = 6.
+    const double x0 = 325, y0 = (12.5 + 24) * 2 + 4995;
+    auto pt = [&](double off, double hh, double datum, double x, double y) {
+        return QStringLiteral("%1,%2").arg(x + off * 5, 0, 'f', 3).arg(y + (hh - datum) * 5, 0, 'f', 3);
+    };
+    const QStringList first{pt(-8, 9.8, 6, x0, y0), pt(-3, 10.4, 6, x0, y0), pt(0, 10, 6, x0, y0),
+                            pt(4, 10.2, 6, x0, y0), pt(10, 11.5, 6, x0, y0)};
+    EXPECT_EQ(ground[0], "ground " + first.join(' '));
+    // Section 3 two rows down, datum of 11.8: 8; section 4
+    // at the top of the next column, 375 + 5 to the right.
+    const double y2 = y0 - 2 * 102.5;
+    EXPECT_TRUE(ground[2].startsWith("ground " + pt(-8, 11.8, 8, x0, y2))) << ground[2].toStdString();
+    EXPECT_TRUE(ground[3].startsWith("ground " + pt(-8, 12.8, 8, x0 + 380, y0))) << ground[3].toStdString();
+    // Section 2's station 12 mm above its centre (11 m over its datum 6).
+    EXPECT_TRUE(r.contains(QStringLiteral("text TN_Station Km:0+20.00 %1,%2").arg(x0, 0, 'f', 3).arg(y0 - 102.5 + 25 + 12, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("text TN_SoSanh MSS= 6 %1,%2").arg(x0 - 40 + 10, 0, 'f', 3).arg(y0 + 1, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("text TN_Name C") + QChar(0xE4) + QStringLiteral("c:C1 %1,%2").arg(x0, 0, 'f', 3).arg(y0 + 20 + 15.3, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+    // The measured lists are unchanged.
+    EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 3, 5}));
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The cross sections drawn by "Vẽ TDTN": the width-clipped point lists of a
+// stake, its drawing list from the outermost left point over the centre to
+// the outermost right point, and the free layout that places the sections in
+// columns of rows, each over its own even datum, with its ground line, the
+// station, stake-name and datum labels.
+//
+// The placement works on plain values (SectionRun, SectionGeometry) so that
+// it can be checked without drawing; the drawing pieces take a Canvas.
+
+#include "profile/drawing/profile_sheet.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace profile {
+struct TTDTN;
+}
+
+namespace profile_drawing {
+
+// The layers, text styles and (for split sections) the dashed line type of
+// the cross sections.
+void AddSectionLayers(Canvas& c);
+
+// The stake's width-clipped lists (dsct, dhct, Cdct and the right ones) from
+// its measured points: a side reaching past `width` ends exactly at it, the
+// cut point without a code. Returns the section's height range, m.
+double ClipSectionSides(profile::TTDTN& t, double width);
+
+// ds, h, c, Id, Itim, Htim, Hmax, Hmin and Dh of the stake from its clipped lists.
+void PrepareSectionPoints(profile::TTDTN& t);
+
+// The datum level of a free-layout section: an even whole number of metres
+// below its lowest point, with a margin by the section's paper span.
+double FreeSectionDatum(double hmin, double spanPaper);
+
+// The layout values of one cross-section run (paper mm unless said).
+struct SectionRun {
+    double hs = 200, vs = 200;       // scale denominators
+    double halfWidth = 35;           // ground width of one side, m
+    double columnSpan = 380;         // "K/cách cột trắc ngang"
+    double columnWidth = 0;
+    double shiftX = 0;
+    double maxPaperHeight = 0;       // tallest section
+    double rowSpacing = 0;           // fixed row step, m; 0 automatic
+    int rows = 3;                    // sections per column
+    int across = 0;                  // sections per column span; 0 free layout
+    bool split = false;
+    int joinDistance = 0;            // K, whole metres
+    double startX = 0, startY = 0;   // first column's centre line and datum line
+    double x = 0, y = 0;             // the section being placed
+    double bandHeight = 24, headerSpan = 40;
+};
+
+// The paper places of one free-layout section.
+struct SectionGeometry {
+    int n = 0;
+    std::vector<double> X{0.0}, Y{0.0}, LabelX{0.0};
+    double Datum = 0, Hmax = 0, HminPaper = 0, LowY = 0;
+    double centreX = 0, centreY = 0;
+    int centre = 0;
+};
+
+void ComputeSectionColumnWidth(SectionRun& r);
+SectionGeometry ComputeSectionGeometry(const SectionRun& r, const profile::TTDTN& t, double textSize);
+// Moves the insertion point on after section k of n.
+void AdvanceSectionPosition(SectionRun& r, int k, int n);
+
+// Labels L spread against their points X (both 1-based, ascending) so that
+// no two stand closer than the text size allows, anchored at `anchor`.
+void SpreadSectionLabels(const std::vector<double>& X, std::vector<double>& L, int n, int anchor, double size);
+
+// "Km:1+234.50"; upper-cased unless `plain`.
+QString sectionStationText(double lt, int decimals, bool plain);
+// The caption (TCVN3 bytes) by the drawing language (0 Vietnamese, 1 English,
+// 2 both) and the trimmed, upper-cased name.
+QString sectionStakeNameText(const QString& name, int language);
+// "MSS= 8" (plain) or "MSS: 8.00".
+QString sectionDatumText(double level, bool plain);
+// "1/200", the scale in at least three characters.
+QString sectionScaleText(double scale);
+
+} // namespace profile_drawing
