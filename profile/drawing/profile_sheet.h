@@ -29,6 +29,8 @@ class CadDocument;
 
 namespace profile_drawing {
 
+struct SectionRun;
+
 // The drawing operations the profile code calls, over the drawing document.
 // Angles in radians; texts take platform/cad's alignment codes.
 class Canvas {
@@ -191,6 +193,8 @@ public:
     QStringList unwritten;
 
 private:
+    // The sections of `stakes` (ListTDTN indices) on framed sheets.
+    void drawSheets(profile::ProfileDocument& d, Canvas& cv, SectionRun& r, const std::vector<int>& stakes);
     void drawSheet(profile::ProfileDocument& d, double x0, double y0, const std::vector<CurveElement>& elements,
                    platform::GridModel* grid, bool last);
     void beginRun();

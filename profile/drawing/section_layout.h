@@ -83,3 +83,41 @@ QString sectionDatumText(double level, bool plain);
 QString sectionScaleText(double scale);
 
 } // namespace profile_drawing
+
+namespace profile_drawing {
+
+// ---- sections on framed sheets
+
+// One sheet column: sections Idt .. Ict of the working list (1-based), Rt
+// their heights plus 5 mm between each two.
+struct SheetColumn {
+    int Id = 0, Idt = 1, Ict = 0;
+    double Rt = 0;
+};
+
+// The stake's datum level Mss (even, or the fixed datum) and its drawn
+// height Dh in paper mm, band table `q` included, for frames of height FH.
+// Dh must hold Hmax − Hmin (m) on entry, as PrepareSectionPoints leaves it.
+void ComputeSheetSectionDatum(profile::TTDTN& t, double vs, double FH, double q, bool fixed, double fixedDatum);
+
+// The sections of `list` (entry 0 unused) stacked into sheet columns of at
+// most FH; sets every stake's Idk (1 on the last of a column).
+std::vector<SheetColumn> BuildSheetColumns(const std::vector<profile::TTDTN*>& list, double FH);
+
+// X0, Y0, X, Y, Xd, X1, y1 of every listed stake: column p at startX + p ×
+// (column width + 5), its sections stacked upward from startY and centred in the frame.
+void ComputeSheetSectionGeometry(const SectionRun& r, const std::vector<profile::TTDTN*>& list,
+                                 const std::vector<SheetColumn>& columns, double FH, double textSize);
+
+// The frames of one run: drawn after the last section of a sheet column,
+// one per `across` columns, and the closing frame of a partly filled group.
+struct SheetFrames {
+    double W = 380, FH = 280, q = 24, SY = 0, b = 0;
+    int across = 1;
+    int drawn = 0;
+    double frameX = 0, frameY = 0;
+    void afterSection(Canvas& c, const profile::TTDTN& t);
+    void close(Canvas& c);
+};
+
+} // namespace profile_drawing

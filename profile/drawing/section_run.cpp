@@ -4,6 +4,8 @@
 
 #include "profile/drawing/drawing_settings.h"
 #include "profile/drawing/section_layout.h"
+
+#include <cmath>
 #include "profile/editor/profile_document.h"
 
 #include "platform/cad/document.h"
@@ -16,12 +18,6 @@ namespace profile_drawing {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-void tell(const QString& text)
-{
-    if (runHost().report)
-        runHost().report(text);
-}
 
 bool hasCrossSections(const profile::ProfileDocument& d)
 {
@@ -130,7 +126,83 @@ void drawLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const 
         c.AddText2(name, cx + r.shiftX, cy + S / 3 * 15.3, 0, 1, S, 1, 0, 0);
 }
 
+void drawSheetGround(Canvas& c, const profile::TTDTN& t, double FH)
+{
+    c.SetCurLayerByName(QStringLiteral("TN_Th_Nhien"));
+    c.SetCurColor(256);
+    const int n = int(t.X.size()) - 1;
+    if (t.Dh <= FH || t.Itim < 1 || t.Itim > n) {
+        c.AddPolylineFromArrays(n, t.X.data(), t.Y.data());
+        return;
+    }
+    // Taller than the frame with no datum steps: both sides at their true
+    // heights, the centre point ending the left and beginning the right.
+    c.AddPolylineFromArrays(t.Itim, t.X.data(), t.Y.data());
+    c.AddPolylineFromArrays(n - t.Itim + 1, t.X.data() + t.Itim - 1, t.Y.data() + t.Itim - 1);
+}
+
+void drawSheetLabels(Canvas& c, const profile::TTDTN& t)
+{
+    const DrawingValues& v = drawingValues();
+    const double S = v.SectionStakeNameTextSize;
+    const bool plain = S == 3;
+    const double th = plain ? 2 : S;
+    const double lead = t.X.size() > 1 ? t.X[1] : t.X0;
+    c.SetCurLayerByName(QStringLiteral("TN_SoSanh"));
+    c.SetCurColor(256);
+    c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
+    c.AddText2(sectionDatumText(t.Mss, plain), lead + 10, t.Y0 + 1, 0, 1, th, 1, 0, 0);
+    c.SetCurLayerByName(QStringLiteral("TN_Station"));
+    c.SetCurColor(256);
+    c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
+    c.AddText2(sectionStationText(t.lt, v.DrawingDecimals, plain), t.X1, t.y1 + 12, 0, 1, th, 1, 0, 0);
+    c.SetCurLayerByName(QStringLiteral("TN_Name"));
+    c.SetCurColor(256);
+    c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
+    c.AddText2(sectionStakeNameText(t.Ten, v.DrawingLanguage), t.X1, t.y1 + S / 3 * 15.3, 0, 1, 3, 1, 0, 0);
+}
+
 } // namespace
+
+void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, SectionRun& r, const std::vector<int>& stakes)
+{
+    const ProfileDrawingParameters& p = DrawingParameters();
+    const DrawingValues& v = drawingValues();
+    const DrawingSettings& ts = TSTDTN();
+    const double FH = p.frameHeight > 0 ? p.frameHeight : 280;
+    std::vector<profile::TTDTN*> list{&d.ListTDTN[0]};
+    for (int i : stakes)
+        list.push_back(&d.ListTDTN[i]);
+    for (size_t k = 1; k < list.size(); ++k)
+        ComputeSheetSectionDatum(*list[k], r.vs, FH, r.bandHeight, ts.CBoxMssCDTN, v.FixedSectionDatum);
+    const std::vector<SheetColumn> columns = BuildSheetColumns(list, FH);
+    r.across = int(std::trunc(r.columnSpan / (r.halfWidth * 2000 / r.hs)));
+    ComputeSectionColumnWidth(r);
+    ComputeSheetSectionGeometry(r, list, columns, FH, v.SectionTextSize);
+    platform::cad::CadDocument& doc = cv.document();
+    doc.beginBulkLoad();
+    AddSectionLayers(cv);
+    SheetFrames frames;
+    frames.W = r.columnSpan;
+    frames.FH = FH;
+    frames.q = r.bandHeight;
+    frames.SY = r.startY;
+    frames.b = ts.CheckBox13 ? r.headerSpan / 2 : 0;
+    frames.across = r.across;
+    for (size_t k = 1; k < list.size(); ++k) {
+        const profile::TTDTN& t = *list[k];
+        if (!drawTicked(d, t.Idl))
+            continue;
+        if (t.X.size() > 1) {
+            drawSheetGround(cv, t, FH);
+            drawSheetLabels(cv, t);
+        }
+        frames.afterSection(cv, t);
+    }
+    frames.close(cv);
+    doc.endBulkLoad();
+    doc.setModified(true);
+}
 
 void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
 {
@@ -139,10 +211,6 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     platform::cad::CadDocument* doc = runHost().drawing;
     if (!doc)
         return;
-    if (runHost().framed) {
-        tell(QStringLiteral("Chức năng xếp trắc ngang vào khung chưa có trong phiên bản này: hãy bỏ chọn \"Xếp khung, chiều cao:\" để vẽ trắc ngang."));
-        return;
-    }
     beginRun();
     const ProfileDrawingParameters& p = DrawingParameters();
     const DrawingValues& v = drawingValues();
@@ -171,8 +239,12 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
 
     const RunHost& h = runHost();
     const double y0 = h.picked ? h.pickY : 5000;
-    r.startX = ProfileEndX + 150 + r.halfWidth * 1000 / r.hs;
+    const bool sheets = h.framed;
+    const double bands = v.profileBands();
+    r.startX = ProfileEndX + 150 + (sheets && !ts.CheckBox17 ? 0 : r.halfWidth * 1000 / r.hs);
     r.startY = (r.maxPaperHeight + r.bandHeight) * (r.rows - 1) + y0 - 5;
+    if (sheets)
+        r.startY = h.picked ? h.pickY - bands : 5000 - bands + v.SectionDistanceBandWidth;
     r.x = r.startX;
     r.y = r.startY;
 
@@ -183,13 +255,19 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
             L[i].Idl = i;
             list.push_back(i);
         }
+    Canvas cv(*doc);
+    canvas = &cv;
+    if (sheets) {
+        drawSheets(d, cv, r, list);
+        canvas = nullptr;
+        endRun();
+        return;
+    }
     if (ts.CheckBox17)
         r.rows = int(list.size()) + 1;
     r.across = 0;
     ComputeSectionColumnWidth(r);
 
-    Canvas cv(*doc);
-    canvas = &cv;
     doc->beginBulkLoad();
     AddSectionLayers(cv);
     const int n = int(list.size());

@@ -953,3 +953,146 @@ for t in msp.query('TEXT'):
     // The measured lists are unchanged.
     EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 3, 5}));
 }
+
+TEST(SectionSheets, DatumLevels)
+{
+    // (Hmin, relief in paper mm at 1:100, FH, datum); q = 0 and the centre
+    // at the lowest point so that no raise applies.
+    struct Case {
+        double hmin, relief, datum;
+    } cases[] = {
+        {12.4, 15, 8},      // fr 0.4, margin 3: Round(9.0) = 9, made even
+        {12.25, 70, 12},    // margin 0.5: Round(11.5) = 12 (halves to even)
+        {13.25, 70, 12},    // Round(12.5) = 12
+        {-2.3, 15, -6},     // Round(−5.0) = −5, made even
+        {-2.3, 250, -4},    // no margin: −2 above Hmin, −3, made even
+    };
+    for (const Case& c : cases) {
+        profile::TTDTN t;
+        t.Hmin = t.Htim = c.hmin;
+        t.Hmax = c.hmin + c.relief / 10;
+        t.Dh = t.Hmax - t.Hmin;
+        ComputeSheetSectionDatum(t, 100, 280, 0, false, 0);
+        EXPECT_EQ(t.Mss, c.datum) << c.hmin << " " << c.relief;
+    }
+    // The fixed datum is taken exactly, not made even.
+    profile::TTDTN t;
+    t.Hmin = t.Htim = 12.4;
+    t.Hmax = 14;
+    t.Dh = 1.6;
+    ComputeSheetSectionDatum(t, 100, 280, 24, true, 7.5);
+    EXPECT_EQ(t.Mss, 7.5);
+    EXPECT_EQ(t.Tsst, 1);
+    EXPECT_EQ(t.Tssp, 1);
+}
+
+TEST(SectionSheets, ColumnsStackedAndCentredInTheFrame)
+{
+    std::vector<profile::TTDTN> st(4);
+    std::vector<profile::TTDTN*> list{&st[0], &st[1], &st[2], &st[3]};
+    st[1].Dh = 100, st[2].Dh = 120, st[3].Dh = 90;
+    std::vector<SheetColumn> cols = BuildSheetColumns(list, 280);
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_EQ(cols[1].Idt, 1);
+    EXPECT_EQ(cols[1].Ict, 2);
+    EXPECT_EQ(cols[1].Rt, 225);
+    EXPECT_EQ(cols[2].Idt, 3);
+    EXPECT_EQ(cols[2].Ict, 3);
+    EXPECT_EQ(st[1].Idk, 0);
+    EXPECT_EQ(st[2].Idk, 1);
+    EXPECT_EQ(st[3].Idk, 1);
+
+    // 40, 50 and 60 mm in 280: gaps of 40, the stack raised by 25.
+    st[1].Dh = 40, st[2].Dh = 50, st[3].Dh = 60;
+    for (auto& t : st)
+        t.ds = {0, 0}, t.h = {0, 10}, t.Id = 1, t.Itim = 1, t.Htim = 10, t.Mss = 8;
+    cols = BuildSheetColumns(list, 280);
+    ASSERT_EQ(cols.size(), 2u);
+    SectionRun r;
+    r.startX = 1000, r.startY = 5000, r.columnWidth = 375;
+    ComputeSheetSectionGeometry(r, list, cols, 280, 2);
+    EXPECT_EQ(st[3].Y0, 5025);
+    EXPECT_EQ(st[2].Y0, 5025 + 60 + 40);
+    EXPECT_EQ(st[1].Y0, 5025 + 60 + 40 + 50 + 40);
+    EXPECT_EQ(st[1].X0, 1380);
+    EXPECT_EQ(st[1].y1, st[1].Y0 + 10);
+}
+
+TEST(SectionSheets, FramesEveryGroupOfColumns)
+{
+    // Two columns to a frame: frames after columns 2 and 4 and a closing
+    // one; "TN_Khung" added at every call; a single column gets none.
+    for (auto [columns, expected] : {std::pair{5, 3}, std::pair{4, 2}, std::pair{1, 0}}) {
+        CadDocument doc;
+        Canvas c(doc);
+        SheetFrames f;
+        f.across = 2;
+        for (int k = 1; k <= columns; ++k) {
+            profile::TTDTN t;
+            t.Idk = 1;
+            t.X0 = 1000 + 380 * k;
+            f.afterSection(c, t);
+        }
+        f.close(c);
+        int frames = 0;
+        doc.forEachEntity([&](const Entity& e) { frames += e.layer == doc.layerIndex("TN_Khung"); });
+        EXPECT_EQ(frames, expected) << columns;
+        EXPECT_GE(doc.layerIndex("TN_Khung"), 0);
+    }
+}
+
+TEST(SectionRun, SheetsDrawnAndReadByEzdxf)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    std::vector<std::tuple<QString, double, double>> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i), 20.0 * (i - 1), 10});
+    typeRoute(d, rows);
+    for (int i = 1; i <= 5; ++i) {
+        profile::TTDTN& t = d.ListTDTN[i];
+        t.CheckTN = true;
+        t.dst = {0, 5}, t.dht = {0, 9.5}, t.Cdt = {QString(), QString()};
+        t.dsp = {0, 5}, t.dhp = {0, 10.5}, t.Cdp = {QString(), QString()};
+    }
+    d.ColV = 0;
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().framed = true;
+    DrawingParameters().frameHeight = 280;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    const QString out = dir.filePath("sheets.dxf");
+    QString error;
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc, {}, &error)) << error.toStdString();
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print('errors', len(a.errors))
+msp = doc.modelspace()
+print('ground', len(msp.query('LWPOLYLINE[layer=="TN_Th_Nhien"]')))
+for p in msp.query('LWPOLYLINE[layer=="TN_Khung"]'):
+    print('frame', p.closed, ' '.join('%.3f,%.3f' % (q[0], q[1]) for q in p.get_points()))
+)");
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r[0], "errors 0");
+    EXPECT_TRUE(r.contains("ground 5")) << r.join('\n').toStdString();
+    // By hand, at 1:200 (5 mm a metre): heights 9.5 .. 10.5 give datum 6;
+    // Dh = the centre's (10 − 6) × 5 + 24 + 1 = 45, plus the bands 24: 69 mm.
+    // Three fit a 280 mm frame (3 × 69 + 10 = 217; a fourth would make 291),
+    // so two sheet columns. A 380 mm column span holds one 350 mm section:
+    // a frame per column, centred on it, from SY − 24 up by 280.
+    const DrawingValues& v = drawingValues();
+    const double SY = 5000 - v.profileBands() + v.SectionDistanceBandWidth;
+    const double x1 = 150 + 380;
+    EXPECT_TRUE(r.contains(QStringLiteral("frame True %1,%2 %1,%3 %4,%3 %4,%2")
+                               .arg(x1 - 190, 0, 'f', 3)
+                               .arg(SY - 24, 0, 'f', 3)
+                               .arg(SY + 256, 0, 'f', 3)
+                               .arg(x1 + 190, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+    EXPECT_EQ(r.filter("frame").size(), 2);
+}
