@@ -1096,3 +1096,100 @@ for p in msp.query('LWPOLYLINE[layer=="TN_Khung"]'):
         << r.join('\n').toStdString();
     EXPECT_EQ(r.filter("frame").size(), 2);
 }
+
+// ---- section files
+
+#include "profile/drawing/section_files.h"
+#include "platform/core/errors.h"
+#include "profile/editor/nova_files.h"
+#include "profile/editor/profile_files.h"
+#include "profile/editor/section_computations.h"
+
+namespace {
+
+// Two named stakes with sections and one with two empty sides.
+void sectionRoute(profile::ProfileDocument& d)
+{
+    typeRoute(d, {{"K1", 100, 10}, {"K2", 120, 11}, {"K3", 140, 12}});
+    for (int i = 1; i <= 3; ++i) {
+        profile::TTDTN& t = d.ListTDTN[i];
+        t.CheckTN = true;
+        t.Hi = t.Hdt;
+        t.dst = {0}, t.dht = {0}, t.Cdt = {QString()};
+        t.dsp = {0}, t.dhp = {0}, t.Cdp = {QString()};
+        if (i == 3)
+            continue;
+        for (double dd : {2.0, 3.0, 5.0})
+            t.dst.push_back(dd), t.dht.push_back(t.Hdt - dd / 10), t.Cdt.append(QString());
+        t.dsp.push_back(4), t.dhp.push_back(t.Hdt + 0.25), t.Cdp.append(QStringLiteral("bờ"));
+    }
+}
+
+} // namespace
+
+TEST(SectionFiles, LinesOfTheThreeKinds)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    sectionRoute(d);
+    const QStringList dcf = sectionListDcfLines(d, 0);
+    // The stake with two empty sides writes nothing here.
+    EXPECT_EQ(dcf, (QStringList{"K1", "3", "2.00\t9.80\t", "3.00\t9.70\t", "5.00\t9.50\t", "1", "4.00\t10.25\tbờ", "K2",
+                                "3", "2.00\t10.80\t", "3.00\t10.70\t", "5.00\t10.50\t", "1", "4.00\t11.25\tbờ"}));
+    const QStringList dcfx = sectionFileDcfxLines(d, 0, true);
+    // Blank cells 4-8 take their defaults, a blank description no trailing TAB.
+    EXPECT_EQ(dcfx[0], "POLE\tK1\t100.000\t10.000\t1800000\t0\t0\tNO\t0");
+    EXPECT_EQ(dcfx.filter("POLE").size(), 3);
+    EXPECT_EQ(dcfx[dcfx.size() - 2], "POLE\tK3\t140.000\t12.000\t1800000\t0\t0\tNO\t0");
+    // Odd distances, said so: growing ones are not read back as cumulative.
+    EXPECT_EQ(dcfx.last(), "KIEUKC\t0");
+    TSTDTN().sCheckBox3 = false;
+    const QStringList ntd = sectionFileNtdLines(d, 0);
+    EXPECT_EQ(ntd[0], "TDN\tVersion 3.5");
+    EXPECT_TRUE(ntd[3].startsWith("POLE\tK1\t0.00000\t10.00000\t0.00000\t0.00000\t"));
+    EXPECT_EQ(ntd[4], "TARGETL\t-2.00000\t9.80000\tNOBLOCK*0*\t");
+    EXPECT_EQ(ntd[5], "TARGETL\t-5.00000\t9.70000\tNOBLOCK*0*\t");
+    EXPECT_EQ(ntd[6], "TARGETL\t-10.00000\t9.50000\tNOBLOCK*0*\t");
+    EXPECT_EQ(ntd[7], "TARGETR\t4.00000\t10.25000\tNOBLOCK*0*\tbờ");
+    EXPECT_TRUE(ntd.last().startsWith("POLE\tK3\t40.00000"));
+    // Mode 4 writes the measured points.
+    EXPECT_EQ(sectionListDcfLines(d, 4), dcf);
+}
+
+TEST(SectionFiles, ReadBackByThePage)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    sectionRoute(d);
+    WriteSectionFileDcfx(d, dir.filePath("route_C.dcfx"), 0, true);
+    WriteSectionFileNtd(d, dir.filePath("route_C.ntd"), 0);
+    for (const QString name : {"route_C.dcfx", "route_C.ntd"}) {
+        profile::ProfileDocument back;
+        profile::ReadFaults faults;
+        const bool ok = name.endsWith("dcfx") ? profile::LoadFileTDTN(back, dir.filePath(name), &faults)
+                                              : profile::LoadFileNTD(back, dir.filePath(name), &faults);
+        ASSERT_TRUE(ok) << name.toStdString() << faults.messages.join('\n').toStdString();
+        profile::GetValueAllTN(back);
+        ASSERT_GE(back.ListTDTN.size(), 4u) << name.toStdString();
+        for (int i = 1; i <= 3; ++i) {
+            const profile::TTDTN &a = d.ListTDTN[i], &b = back.ListTDTN[i];
+            EXPECT_EQ(b.Ten, a.Ten);
+            ASSERT_EQ(b.dst.size(), a.dst.size()) << name.toStdString() << " " << i;
+            for (size_t j = 1; j < a.dst.size(); ++j) {
+                EXPECT_NEAR(b.dst[j], a.dst[j], 1e-9);
+                EXPECT_NEAR(b.dht[j], a.dht[j], 1e-9);
+            }
+            ASSERT_EQ(b.dsp.size(), a.dsp.size()) << name.toStdString() << " " << i;
+            for (size_t j = 1; j < a.dsp.size(); ++j)
+                EXPECT_NEAR(b.dhp[j], a.dhp[j], 1e-9);
+        }
+    }
+    // A file that cannot be written stops the run with the file's name.
+    try {
+        WriteSectionListDcf(d, dir.filePath("missing/route_C.dcf"), 0);
+        FAIL() << "no failure";
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Có lỗi trong việc ghi dữ liệu vào tệp tin ") + dir.filePath("missing/route_C.dcf"));
+    }
+}
