@@ -1193,3 +1193,29 @@ TEST(SectionFiles, ReadBackByThePage)
         EXPECT_EQ(f.message(), QStringLiteral("Có lỗi trong việc ghi dữ liệu vào tệp tin ") + dir.filePath("missing/route_C.dcf"));
     }
 }
+
+TEST(SectionFiles, DivergentCentreSetOfTheDocumentsKind)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    const double keep = TimPKOffset;
+    TimPKOffset = -7.625;
+    TSTDTN().CBoxTimPC = true;
+    for (const QString ext : {"dcfx", "ntd", "dcf"}) {
+        profile::ProfileDocument d;
+        d.FileNameDCF = dir.filePath("route." + ext);
+        profile_test::typeStake(d, 1, "K1", "0", "9");
+        profile_test::typeRows(d, 1, true, false, {{"5", "10"}, {"5", "12"}});
+        d.ListTDTN[1].CheckTN = true;
+        profile::GetValueAllTN(d);
+        const QString written = dir.filePath("route_TimPK." + ext);
+        ASSERT_TRUE(QFile::exists(written)) << ext.toStdString();
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        // The measured points with the divergent centre between them.
+        EXPECT_TRUE(text.contains(ext == "ntd" ? "TARGETL\t-7.62500" : "2.62\t11.05\tTim PK")) << text.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath("route_TimPK.dpf")));
+    TimPKOffset = keep;
+}
