@@ -109,8 +109,8 @@ void AddSectionLayers(Canvas& c)
 
 double ClipSectionSides(profile::TTDTN& t, double width)
 {
-    clipSide(t.Hdt, t.dst, t.dht, t.Cdt, width, t.dsct, t.dhct, t.Cdct);
-    clipSide(t.Hdt, t.dsp, t.dhp, t.Cdp, width, t.dscp, t.dhcp, t.Cdcp);
+    clipSide(t.Hdt, t.dsdtt, t.dhdtt, t.Cddtt, width, t.dsct, t.dhct, t.Cdct);
+    clipSide(t.Hdt, t.dsdtp, t.dhdtp, t.Cddtp, width, t.dscp, t.dhcp, t.Cdcp);
     double hi = t.Hdt, lo = t.Hdt;
     for (size_t j = 1; j < t.dhct.size(); ++j)
         hi = std::max(hi, t.dhct[j]), lo = std::min(lo, t.dhct[j]);
@@ -326,6 +326,103 @@ QString sectionDatumText(double level, bool plain)
 QString sectionScaleText(double scale)
 {
     return QStringLiteral("1/") + platform::formatFixed(scale, 0, 3);
+}
+
+} // namespace profile_drawing
+
+namespace profile_drawing {
+
+void ShiftSectionCentre(profile::TTDTN& t)
+{
+    struct P {
+        double d, e;
+        QString k;
+    };
+    const auto side = [](const std::vector<double>& d, const std::vector<double>& e, const QStringList& k) {
+        return std::max(0, int(std::min({d.size(), e.size(), size_t(k.size())})) - 1);
+    };
+    const int nl = side(t.dsnst, t.dhnst, t.Cdnst), nr = side(t.dsnsp, t.dhnsp, t.Cdnsp);
+    const double H0 = t.Hi, x = t.Off;
+    // The whole section from its far left to its far right, the old centre between.
+    std::vector<P> all;
+    std::vector<double> CL(nl + 1, 0.0), CR(nr + 1, 0.0);
+    for (int k = 1; k <= nl; ++k)
+        CL[k] = CL[k - 1] + t.dsnst[size_t(k)];
+    for (int k = 1; k <= nr; ++k)
+        CR[k] = CR[k - 1] + t.dsnsp[size_t(k)];
+    for (int k = nl; k >= 1; --k)
+        all.push_back({-CL[k], t.dhnst[size_t(k)], t.Cdnst[k]});
+    all.push_back({0, H0, QString()});
+    for (int k = 1; k <= nr; ++k)
+        all.push_back({CR[k], t.dhnsp[size_t(k)], t.Cdnsp[k]});
+    // The ground at the new centre; beyond every point the old centre's height.
+    double Hnew = H0;
+    for (size_t k = 1; k < all.size(); ++k) {
+        const P &a = all[k - 1], &b = all[k];
+        if (x == a.d) {
+            Hnew = a.e;
+            break;
+        }
+        if (x == b.d) {
+            Hnew = b.e;
+            break;
+        }
+        if (a.d < x && x < b.d) {
+            Hnew = a.e + (b.e - a.e) * (x - a.d) / (b.d - a.d);
+            break;
+        }
+    }
+    t.Hdt = Hnew;
+    // Split at the new centre: a point on it with its height is the centre
+    // itself; every other point keeps a side, so none is lost.
+    std::vector<P> left, right;
+    bool zeroLeft = false;
+    for (P p : all) {
+        p.d -= x;
+        if (p.d < 0) {
+            left.push_back(p);
+        } else if (p.d > 0) {
+            right.push_back(p);
+        } else if (p.e != Hnew) {
+            if (!zeroLeft && right.empty()) {
+                left.push_back(p);
+                zeroLeft = true;
+            } else {
+                right.push_back(p);
+            }
+        }
+    }
+    std::reverse(left.begin(), left.end());
+    t.dsdtt.assign(1, 0.0), t.dhdtt.assign(1, 0.0), t.Cddtt = QStringList{QString()};
+    t.dsdtp.assign(1, 0.0), t.dhdtp.assign(1, 0.0), t.Cddtp = QStringList{QString()};
+    double prev = 0;
+    for (const P& p : left) {
+        t.dsdtt.push_back(std::abs(p.d) - prev);
+        prev = std::abs(p.d);
+        t.dhdtt.push_back(p.e);
+        t.Cddtt.append(p.k);
+    }
+    prev = 0;
+    for (const P& p : right) {
+        t.dsdtp.push_back(p.d - prev);
+        prev = p.d;
+        t.dhdtp.push_back(p.e);
+        t.Cddtp.append(p.k);
+    }
+}
+
+void BuildSectionSets(profile::TTDTN& t)
+{
+    // Without interpolation the interpolated lists are copies: the measured
+    // lists never change in a run.
+    t.dsnst = t.dst, t.dhnst = t.dht, t.Cdnst = t.Cdt;
+    t.dsnsp = t.dsp, t.dhnsp = t.dhp, t.Cdnsp = t.Cdp;
+    if (t.Off == 0) {
+        t.dsdtt = t.dsnst, t.dhdtt = t.dhnst, t.Cddtt = t.Cdnst;
+        t.dsdtp = t.dsnsp, t.dhdtp = t.dhnsp, t.Cddtp = t.Cdnsp;
+        return;
+    }
+    ShiftSectionCentre(t);
 }
 
 } // namespace profile_drawing

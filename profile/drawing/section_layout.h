@@ -24,8 +24,14 @@ namespace profile_drawing {
 // the cross sections.
 void AddSectionLayers(Canvas& c);
 
+// The stake's derived point sets from its measured points: the interpolated
+// lists (copies of the measured ones) and the centre-shifted lists (the same
+// points measured from a centre moved by Off, Hdt the ground there).
+void BuildSectionSets(profile::TTDTN& t);
+void ShiftSectionCentre(profile::TTDTN& t);
+
 // The stake's width-clipped lists (dsct, dhct, Cdct and the right ones) from
-// its measured points: a side reaching past `width` ends exactly at it, the
+// its centre-shifted points: a side reaching past `width` ends exactly at it, the
 // cut point without a code. Returns the section's height range, m.
 double ClipSectionSides(profile::TTDTN& t, double width);
 

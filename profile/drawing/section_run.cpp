@@ -229,9 +229,20 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     if (ts.CheckBox13)
         r.halfWidth += r.headerSpan * r.hs / 2000;
 
-    // The clipped lists and the tallest section; the measured lists stay as they are.
-    double tallest = 0;
+    // The derived sets, the profile over the shifted centres, the clipped
+    // lists and the tallest section; the measured lists stay as they are.
     auto& L = d.ListTDTN;
+    bool shifted = false;
+    for (size_t i = 1; i < L.size(); ++i)
+        if (L[i].CheckTN) {
+            BuildSectionSets(L[i]);
+            shifted = shifted || L[i].Off != 0;
+        }
+    if (shifted) {
+        DrawLongitudinalProfile(d);
+        beginRun();
+    }
+    double tallest = 0;
     for (size_t i = 1; i < L.size(); ++i)
         if (L[i].CheckTN)
             tallest = std::max(tallest, ClipSectionSides(L[i], p.sectionWidth));

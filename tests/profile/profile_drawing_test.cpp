@@ -757,6 +757,7 @@ profile::TTDTN sectionStake(double hdt, const std::vector<std::pair<double, doub
 TEST(SectionPoints, DrawingListFromLeftToRight)
 {
     profile::TTDTN none = sectionStake(10.5, {}, {});
+    BuildSectionSets(none);
     ClipSectionSides(none, 35);
     PrepareSectionPoints(none);
     EXPECT_EQ(none.ds, (std::vector<double>{0, 0}));
@@ -766,6 +767,7 @@ TEST(SectionPoints, DrawingListFromLeftToRight)
     EXPECT_EQ(none.Dh, 0);
 
     profile::TTDTN t = sectionStake(10, {{2, 9}, {3, 8}}, {{4, 11}});
+    BuildSectionSets(t);
     const double range = ClipSectionSides(t, 35);
     EXPECT_EQ(range, 3);
     PrepareSectionPoints(t);
@@ -782,6 +784,7 @@ TEST(SectionPoints, SidesClippedToTheDrawingWidth)
 {
     // A side a few cm over the width ends exactly at it, the cut point without a code.
     profile::TTDTN t = sectionStake(10, {{20, 12}, {15.04, 12 + 15.04 / 15}}, {{36, 28}});
+    BuildSectionSets(t);
     ClipSectionSides(t, 35);
     ASSERT_EQ(t.dsct.size(), 3u);
     EXPECT_DOUBLE_EQ(t.dsct[1] + t.dsct[2], 35);
@@ -793,6 +796,37 @@ TEST(SectionPoints, SidesClippedToTheDrawingWidth)
     EXPECT_EQ(t.dscp[1], 35);
     EXPECT_NEAR(t.dhcp[1], 10 + 18 * 35 / 36.0, 1e-12);
     EXPECT_EQ(t.Cdcp[1], "y");
+}
+
+TEST(SectionPoints, ShiftedCentre)
+{
+    // Off 2, right points at 1, 3, 6 m: the new centre at 10.2, the old one
+    // 2 m to its left without a code.
+    profile::TTDTN t = sectionStake(10, {{4, 9}}, {{1, 10.1}, {2, 10.3}, {3, 10.6}});
+    t.Hi = 10;
+    t.Off = 2;
+    BuildSectionSets(t);
+    EXPECT_NEAR(t.Hdt, 10.2, 1e-12);
+    EXPECT_EQ(t.dsdtt, (std::vector<double>{0, 1, 1, 4}));
+    EXPECT_EQ(t.dhdtt, (std::vector<double>{0, 10.1, 10, 9}));
+    EXPECT_EQ(t.Cddtt, (QStringList{"", "y", "", "x"}));
+    EXPECT_EQ(t.dsdtp, (std::vector<double>{0, 1, 3}));
+    // Off −1, first left point at 4 m: a quarter of the way to it.
+    profile::TTDTN u = sectionStake(10, {{4, 12}}, {{2, 10}});
+    u.Hi = 10;
+    u.Off = -1;
+    BuildSectionSets(u);
+    EXPECT_NEAR(u.Hdt, 10.5, 1e-12);
+    // A centre shifted beyond every point: all on one side, none lost, the
+    // measured lists unchanged.
+    profile::TTDTN v = sectionStake(10, {{4, 12}}, {{2, 10.5}});
+    v.Hi = 10;
+    v.Off = 9;
+    BuildSectionSets(v);
+    EXPECT_EQ(v.dsdtt.size(), 4u);
+    EXPECT_EQ(v.dsdtp.size(), 1u);
+    EXPECT_DOUBLE_EQ(v.dsdtt[1] + v.dsdtt[2] + v.dsdtt[3], 13);
+    EXPECT_EQ(v.dst, (std::vector<double>{0, 4}));
 }
 
 TEST(SectionLayout, DatumLevels)
@@ -1218,4 +1252,40 @@ TEST(SectionFiles, DivergentCentreSetOfTheDocumentsKind)
     }
     EXPECT_TRUE(QFile::exists(dir.filePath("route_TimPK.dpf")));
     TimPKOffset = keep;
+}
+
+TEST(SectionRun, AShiftedCentreDrawsTheProfileOverTheNewCentres)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    typeRoute(d, {{"C1", 0, 10}, {"C2", 20, 10}});
+    for (int i = 1; i <= 2; ++i) {
+        profile::TTDTN& t = d.ListTDTN[i];
+        t.CheckTN = true;
+        t.Hi = 10;
+        t.dst = {0, 4}, t.dht = {0, 12}, t.Cdt = {QString(), QString()};
+        t.dsp = {0}, t.dhp = {0}, t.Cdp = {QString()};
+    }
+    d.ListTDTN[2].Off = -2;
+    d.ColV = 0;
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    DrawingParameters().profileKind = 0;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    EXPECT_EQ(d.ListTDTN[2].Hdt, 11);
+    EXPECT_GE(doc.layerIndex("Thien_Nhiend"), 0);
+    EXPECT_GE(doc.layerIndex("TN_Th_Nhien"), 0);
+    // The sections start 150 mm right of the profile's end.
+    const int ground = doc.layerIndex("TN_Th_Nhien");
+    double leftmost = 1e18;
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.layer == ground)
+            for (const auto& v : e.v)
+                leftmost = std::min(leftmost, v.x);
+    });
+    EXPECT_GT(leftmost, run.ProfileEndX + 150);
 }
