@@ -92,6 +92,8 @@ struct RunHost {
     QString supportFolder;       // the Support drawings
     // The Yes/No question (caption, text); unset: Yes.
     std::function<bool(const QString&, const QString&)> ask;
+    // Saves the stake grid as a ".dpf" profile table (the page's writer); unset: not written.
+    std::function<void(profile::ProfileDocument&, const QString&, int)> saveProfileTable;
     // A file asked for that could not be written (told once per run).
     std::function<void(const QString&)> report;
 };

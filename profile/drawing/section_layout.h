@@ -16,9 +16,15 @@
 
 namespace profile {
 struct TTDTN;
+class ProfileDocument;
 }
 
 namespace profile_drawing {
+
+// The centre-shifted set as "_DT" files of the document's kind (with
+// " Save file dịch tim khi chạy") and the ticked stakes as "_Bo.dcf" (with
+// " Ghi số liệu các cọc chỉ vẽ trắc ngang"), the ".dpf" beside it copied.
+void WriteShiftedAndTickedSets(profile::ProfileDocument& d);
 
 // The layers, text styles and (for split sections) the dashed line type of
 // the cross sections.

@@ -8,8 +8,17 @@
 #include <cmath>
 #include "profile/editor/profile_document.h"
 
+#include "profile/drawing/section_files.h"
+
+#include "common/a_string_list.h"
+#include "common/names.h"
 #include "platform/cad/document.h"
+#include "platform/core/errors.h"
+#include "platform/core/numtext.h"
 #include "platform/grid/grid_model.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -164,6 +173,58 @@ void drawSheetLabels(Canvas& c, const profile::TTDTN& t)
 
 } // namespace
 
+void WriteShiftedAndTickedSets(profile::ProfileDocument& d)
+{
+    const QString base = ::StripFileExt(d.FileNameDCF);
+    const QString kind = QFileInfo(d.FileNameDCF).suffix().toUpper();
+    const bool dcf = kind == QLatin1String("DCF") || kind == QLatin1String("DPF");
+    const bool own = kind == QLatin1String("DCFX") || kind == QLatin1String("NTD");
+    const RunHost& h = runHost();
+    if (TSTDTN().CheckBox1 && (dcf || own)) {
+        if (dcf) {
+            if (h.saveProfileTable)
+                h.saveProfileTable(d, base + QStringLiteral("_DT.dpf"), 1);
+            WriteSectionListDcf(d, base + QStringLiteral("_DT.dcf"), 2);
+        } else {
+            WriteSectionFileDcfx(d, base + QStringLiteral("_DT.dcfx"), 2, true);
+        }
+        WriteSectionFileNtd(d, base + QStringLiteral("_DT.ntd"), 2);
+    }
+    if (!TSTDTN().sCheckBox1)
+        return;
+    // The ticked stakes with their centre-shifted points.
+    QStringList lines;
+    const int dec = drawingValues().DrawingDecimals;
+    for (int i = 1; i < int(d.ListTDTN.size()); ++i) {
+        const profile::TTDTN& t = d.ListTDTN[size_t(i)];
+        if (d.ColV <= 0 || !drawTicked(d, i))
+            continue;
+        lines.append(t.Ten);
+        for (auto [ds, dh, cd] : {std::tuple{&t.dsdtt, &t.dhdtt, &t.Cddtt}, std::tuple{&t.dsdtp, &t.dhdtp, &t.Cddtp}}) {
+            const int n = std::max(0, int(std::min({ds->size(), dh->size(), size_t(cd->size())})) - 1);
+            lines.append(QString::number(n));
+            for (int j = 1; j <= n; ++j)
+                lines.append(platform::formatFixed((*ds)[size_t(j)], dec, 2) + QLatin1Char('\t') +
+                             platform::formatFixed((*dh)[size_t(j)], dec, 2) + QLatin1Char('\t') + (*cd)[j]);
+        }
+    }
+    const QString bo = base + QStringLiteral("_Bo.dcf");
+    try {
+        aStringList out;
+        for (const QString& l : lines)
+            out.Add(l);
+        out.SaveToFile(bo, d.encoding);
+    } catch (...) {
+        platform::fail(QStringLiteral("Có lỗi trong việc ghi dữ liệu vào tệp tin ") + bo);
+    }
+    const QString dpf = base + QStringLiteral(".dpf"), boDpf = base + QStringLiteral("_Bo.dpf");
+    if (QFile::exists(dpf)) {
+        QFile::remove(boDpf);
+        if (!QFile::copy(dpf, boDpf))
+            platform::fail(QStringLiteral("Có lỗi trong việc ghi dữ liệu vào tệp tin ") + boDpf);
+    }
+}
+
 void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, SectionRun& r, const std::vector<int>& stakes)
 {
     const ProfileDrawingParameters& p = DrawingParameters();
@@ -242,6 +303,7 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
         DrawLongitudinalProfile(d);
         beginRun();
     }
+    WriteShiftedAndTickedSets(d);
     double tallest = 0;
     for (size_t i = 1; i < L.size(); ++i)
         if (L[i].CheckTN)

@@ -15,6 +15,7 @@
 #include "platform/grid/grid_model.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -1288,4 +1289,34 @@ TEST(SectionRun, AShiftedCentreDrawsTheProfileOverTheNewCentres)
                 leftmost = std::min(leftmost, v.x);
     });
     EXPECT_GT(leftmost, run.ProfileEndX + 150);
+}
+
+TEST(SectionFiles, ShiftedAndTickedSetsBesideTheDocument)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcfx");
+    sectionRoute(d);
+    d.ColV = profile::kColVeTN;
+    for (int i = 1; i <= 3; ++i)
+        d.GridTracdoc.setCheckBoxState(d.ColV, i, i != 2);
+    for (int i = 1; i <= 3; ++i)
+        BuildSectionSets(d.ListTDTN[i]);
+    TSTDTN().CheckBox1 = true;
+    TSTDTN().sCheckBox1 = true;
+    QFile dpf(dir.filePath("route.dpf"));
+    ASSERT_TRUE(dpf.open(QIODevice::WriteOnly));
+    dpf.write("table\n");
+    dpf.close();
+    WriteShiftedAndTickedSets(d);
+    QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"route.dpf", "route_Bo.dcf", "route_Bo.dpf", "route_DT.dcfx", "route_DT.ntd"}));
+    QFile bo(dir.filePath("route_Bo.dcf"));
+    ASSERT_TRUE(bo.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(bo.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    // K1 with its points, K3 with two zero counts; K2 is not ticked.
+    EXPECT_EQ(lines.first(), "K1");
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{"K3", "0", "0"}));
+    EXPECT_FALSE(lines.contains("K2"));
 }
