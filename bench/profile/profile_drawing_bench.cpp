@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/resource.h>
+
 using namespace profile_drawing;
 using platform::cad::CadDocument;
 
@@ -86,6 +88,57 @@ void BM_CutInto150Sheets(benchmark::State& st)
     }
 }
 BENCHMARK(BM_CutInto150Sheets)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Every stake a cross section of 20 points a side, 2.5 m apart (±50 m),
+// clipped to the 35 m drawing width.
+void withSections(profile::ProfileDocument& d)
+{
+    for (int k = 1; k <= kStakes; ++k) {
+        auto& t = d.ListTDTN[size_t(k)];
+        t.CheckTN = true;
+        t.dst = {0}, t.dht = {0}, t.dsp = {0}, t.dhp = {0};
+        t.Cdt = QStringList{QString()}, t.Cdp = QStringList{QString()};
+        for (int j = 1; j <= 20; ++j) {
+            t.dst.push_back(2.5), t.dht.push_back(t.Hdt + 0.05 * j + 0.3 * std::sin(j + k));
+            t.dsp.push_back(2.5), t.dhp.push_back(t.Hdt - 0.04 * j + 0.2 * std::cos(j * k));
+            t.Cdt.append(QString()), t.Cdp.append(QString());
+        }
+    }
+    d.ColV = 0;
+}
+
+void drawSections(CadDocument& doc, profile::ProfileDocument& d, bool sheets)
+{
+    runHost().drawing = &doc;
+    runHost().framed = sheets;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    runHost().framed = false;
+}
+
+void BM_SectionsInRows(benchmark::State& st)
+{
+    auto d = road();
+    withSections(*d);
+    for (auto _ : st) {
+        CadDocument doc;
+        drawSections(doc, *d, false);
+        benchmark::DoNotOptimize(doc.CountEntities());
+    }
+}
+BENCHMARK(BM_SectionsInRows)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+void BM_SectionsOnSheets(benchmark::State& st)
+{
+    auto d = road();
+    withSections(*d);
+    for (auto _ : st) {
+        CadDocument doc;
+        drawSections(doc, *d, true);
+        benchmark::DoNotOptimize(doc.CountEntities());
+    }
+}
+BENCHMARK(BM_SectionsOnSheets)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_LayersAndStyles(benchmark::State& st)
 {
@@ -152,11 +205,8 @@ times.sort()
 print(times[0], times[1])
 )";
 
-void compareWithEzdxf()
+void compareWithEzdxf(const CadDocument& doc, const char* what)
 {
-    auto d = road();
-    CadDocument doc;
-    draw(doc, *d, 0);
     QTemporaryDir dir;
     std::vector<double> ours;
     for (int i = 0; i < 3; ++i) {
@@ -173,7 +223,7 @@ void compareWithEzdxf()
                                          dir.filePath("ezdxf.dxf")},
                                         {}, 600s);
     const QStringList t = QString::fromUtf8(r.standardOutput).split(' ');
-    std::printf("whole profile DXF: %d entities; ours min %.3f s median %.3f s", doc.CountEntities(), ours[0], ours[1]);
+    std::printf("%s DXF: %d entities; ours min %.3f s median %.3f s", what, doc.CountEntities(), ours[0], ours[1]);
     if (t.size() == 2) {
         const double emin = t[0].toDouble(), emed = t[1].toDouble();
         std::printf("; ezdxf min %.3f s median %.3f s; ezdxf/ours (median) %.1f\n", emin, emed, emed / ours[1]);
@@ -189,6 +239,21 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    compareWithEzdxf();
+    {
+        auto d = road();
+        CadDocument doc;
+        draw(doc, *d, 0);
+        compareWithEzdxf(doc, "whole profile");
+    }
+    for (bool sheets : {false, true}) {
+        auto d = road();
+        withSections(*d);
+        CadDocument doc;
+        drawSections(doc, *d, sheets);
+        compareWithEzdxf(doc, sheets ? "2,501 sections on sheets" : "2,501 sections in rows");
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("peak memory %.0f MB\n", u.ru_maxrss / 1024.0);
     return 0;
 }

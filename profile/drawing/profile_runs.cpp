@@ -98,11 +98,6 @@ void ProfileDrawing::DrawCutProfiles(profile::ProfileDocument& d)
         DrawProfileSheetsByLength(d);
 }
 
-void ProfileDrawing::DrawCrossSections(profile::ProfileDocument&)
-{
-    tell(QStringLiteral("Chức năng vẽ trắc ngang chưa có trong phiên bản này: trắc dọc đã được vẽ, trắc ngang chưa vẽ."));
-}
-
 void ProfileDrawing::WriteLengthSummary(const QString&)
 {
     tell(QStringLiteral("Chức năng tính tổng chiều dài trắc dọc, trắc ngang và cống chưa có trong phiên bản này."));

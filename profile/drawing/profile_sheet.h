@@ -29,6 +29,8 @@ class CadDocument;
 
 namespace profile_drawing {
 
+struct SectionRun;
+
 // The drawing operations the profile code calls, over the drawing document.
 // Angles in radians; texts take platform/cad's alignment codes.
 class Canvas {
@@ -90,6 +92,8 @@ struct RunHost {
     QString supportFolder;       // the Support drawings
     // The Yes/No question (caption, text); unset: Yes.
     std::function<bool(const QString&, const QString&)> ask;
+    // Saves the stake grid as a ".dpf" profile table (the page's writer); unset: not written.
+    std::function<void(profile::ProfileDocument&, const QString&, int)> saveProfileTable;
     // A file asked for that could not be written (told once per run).
     std::function<void(const QString&)> report;
 };
@@ -191,6 +195,8 @@ public:
     QStringList unwritten;
 
 private:
+    // The sections of `stakes` (ListTDTN indices) on framed sheets.
+    void drawSheets(profile::ProfileDocument& d, Canvas& cv, SectionRun& r, const std::vector<int>& stakes);
     void drawSheet(profile::ProfileDocument& d, double x0, double y0, const std::vector<CurveElement>& elements,
                    platform::GridModel* grid, bool last);
     void beginRun();

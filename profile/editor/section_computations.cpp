@@ -1,5 +1,7 @@
 #include "profile/editor/section_computations.h"
 
+#include "profile/drawing/section_files.h"
+
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/profile_files.h"
 
@@ -151,11 +153,17 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
     else if (follows && ext == QStringLiteral("DCX%1").arg(n))
         d.FileNameDCF = baseOf(d.FileName) + QStringLiteral(".dcfx");
     if (timPk) {
-        // The other section files with the divergent centre are the drawing's;
-        // the profile table is written here.
+        // The sections with the divergent centre beside the document, of its kind.
         const QString e = QFileInfo(d.FileNameDCF).suffix().toUpper();
-        if (e == QLatin1String("DCF") || e == QLatin1String("DPF"))
-            SaveFileDPF(d, baseOf(d.FileNameDCF) + QStringLiteral("_TimPK.dpf"));
+        const QString base = baseOf(d.FileNameDCF) + QStringLiteral("_TimPK");
+        if (e == QLatin1String("DCF") || e == QLatin1String("DPF")) {
+            SaveFileDPF(d, base + QStringLiteral(".dpf"));
+            profile_drawing::WriteSectionListDcf(d, base + QStringLiteral(".dcf"), 4);
+        } else if (e == QLatin1String("DCFX")) {
+            profile_drawing::WriteSectionFileDcfx(d, base + QStringLiteral(".dcfx"), 4, false);
+        } else if (e == QLatin1String("NTD")) {
+            profile_drawing::WriteSectionFileNtd(d, base + QStringLiteral(".ntd"), 4);
+        }
     }
     d.TNDCF = true;
 }

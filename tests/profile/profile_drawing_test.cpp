@@ -15,6 +15,7 @@
 #include "platform/grid/grid_model.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -723,4 +724,599 @@ print('inserts', len(doc.modelspace().query('INSERT')))
                                .arg(5000 + (d.ListTDTN[1].Hdt - datum) * 10, 0, 'f', 3)
                                .arg(5000 + (d.ListTDTN[2].Hdt - datum) * 10, 0, 'f', 3)))
         << r.join('\n').toStdString();
+}
+
+// ---- cross sections
+
+#include "profile/drawing/section_layout.h"
+
+namespace {
+
+// A stake with a section: left and right points as (individual distance, height).
+profile::TTDTN sectionStake(double hdt, const std::vector<std::pair<double, double>>& left,
+                            const std::vector<std::pair<double, double>>& right)
+{
+    profile::TTDTN t;
+    t.Ten = QStringLiteral("C1");
+    t.Hdt = hdt;
+    t.CheckTN = true;
+    for (auto [dd, hh] : left) {
+        t.dst.push_back(dd);
+        t.dht.push_back(hh);
+        t.Cdt.append(QStringLiteral("x"));
+    }
+    for (auto [dd, hh] : right) {
+        t.dsp.push_back(dd);
+        t.dhp.push_back(hh);
+        t.Cdp.append(QStringLiteral("y"));
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(SectionPoints, DrawingListFromLeftToRight)
+{
+    profile::TTDTN none = sectionStake(10.5, {}, {});
+    BuildSectionSets(none);
+    ClipSectionSides(none, 35);
+    PrepareSectionPoints(none);
+    EXPECT_EQ(none.ds, (std::vector<double>{0, 0}));
+    EXPECT_EQ(none.h, (std::vector<double>{0, 10.5}));
+    EXPECT_EQ(none.Id, 1);
+    EXPECT_EQ(none.Itim, 1);
+    EXPECT_EQ(none.Dh, 0);
+
+    profile::TTDTN t = sectionStake(10, {{2, 9}, {3, 8}}, {{4, 11}});
+    BuildSectionSets(t);
+    const double range = ClipSectionSides(t, 35);
+    EXPECT_EQ(range, 3);
+    PrepareSectionPoints(t);
+    EXPECT_EQ(t.ds, (std::vector<double>{0, -5, -2, 0, 4}));
+    EXPECT_EQ(t.h, (std::vector<double>{0, 8, 9, 10, 11}));
+    EXPECT_EQ(t.c, (QStringList{"", "x", "x", "", "y"}));
+    EXPECT_EQ(t.Itim, 3);
+    EXPECT_EQ(t.Id, 4);
+    // The measured lists are not changed by the run.
+    EXPECT_EQ(t.dst, (std::vector<double>{0, 2, 3}));
+}
+
+TEST(SectionPoints, SidesClippedToTheDrawingWidth)
+{
+    // A side a few cm over the width ends exactly at it, the cut point without a code.
+    profile::TTDTN t = sectionStake(10, {{20, 12}, {15.04, 12 + 15.04 / 15}}, {{36, 28}});
+    BuildSectionSets(t);
+    ClipSectionSides(t, 35);
+    ASSERT_EQ(t.dsct.size(), 3u);
+    EXPECT_DOUBLE_EQ(t.dsct[1] + t.dsct[2], 35);
+    EXPECT_NEAR(t.dhct[2], 13, 1e-9);
+    EXPECT_EQ(t.Cdct[2], "");
+    // The first point beyond the width: the height at the width on the line
+    // from the centre, its code kept.
+    ASSERT_EQ(t.dscp.size(), 2u);
+    EXPECT_EQ(t.dscp[1], 35);
+    EXPECT_NEAR(t.dhcp[1], 10 + 18 * 35 / 36.0, 1e-12);
+    EXPECT_EQ(t.Cdcp[1], "y");
+}
+
+TEST(SectionPoints, ShiftedCentre)
+{
+    // Off 2, right points at 1, 3, 6 m: the new centre at 10.2, the old one
+    // 2 m to its left without a code.
+    profile::TTDTN t = sectionStake(10, {{4, 9}}, {{1, 10.1}, {2, 10.3}, {3, 10.6}});
+    t.Hi = 10;
+    t.Off = 2;
+    BuildSectionSets(t);
+    EXPECT_NEAR(t.Hdt, 10.2, 1e-12);
+    EXPECT_EQ(t.dsdtt, (std::vector<double>{0, 1, 1, 4}));
+    EXPECT_EQ(t.dhdtt, (std::vector<double>{0, 10.1, 10, 9}));
+    EXPECT_EQ(t.Cddtt, (QStringList{"", "y", "", "x"}));
+    EXPECT_EQ(t.dsdtp, (std::vector<double>{0, 1, 3}));
+    // Off −1, first left point at 4 m: a quarter of the way to it.
+    profile::TTDTN u = sectionStake(10, {{4, 12}}, {{2, 10}});
+    u.Hi = 10;
+    u.Off = -1;
+    BuildSectionSets(u);
+    EXPECT_NEAR(u.Hdt, 10.5, 1e-12);
+    // A centre shifted beyond every point: all on one side, none lost, the
+    // measured lists unchanged.
+    profile::TTDTN v = sectionStake(10, {{4, 12}}, {{2, 10.5}});
+    v.Hi = 10;
+    v.Off = 9;
+    BuildSectionSets(v);
+    EXPECT_EQ(v.dsdtt.size(), 4u);
+    EXPECT_EQ(v.dsdtp.size(), 1u);
+    EXPECT_DOUBLE_EQ(v.dsdtt[1] + v.dsdtt[2] + v.dsdtt[3], 13);
+    EXPECT_EQ(v.dst, (std::vector<double>{0, 4}));
+}
+
+TEST(SectionLayout, DatumLevels)
+{
+    struct Case {
+        double hmin, span, datum;
+    } cases[] = {
+        {12.37, 15, 8},    // Round(12.37 − 3.37) = 9, made even
+        {12.9, 20, 8},     // margin 3 up to 20 mm
+        {12.9, 20.001, 10},// margin 2 above
+        {-2.2, 61, -4},    // Round(−2.5) = −2 above the lowest point: −3, made even
+        {5.5, 70, 4},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FreeSectionDatum(c.hmin, c.span), c.datum) << c.hmin << " " << c.span;
+}
+
+TEST(SectionLayout, RowsThenColumns)
+{
+    SectionRun r;
+    r.hs = r.vs = 200;
+    r.halfWidth = 35;
+    r.columnSpan = 380;
+    r.rows = 3;
+    r.maxPaperHeight = 30;
+    r.startX = r.x = 1000;
+    r.startY = r.y = 5000;
+    ComputeSectionColumnWidth(r);
+    EXPECT_EQ(r.columnWidth, 375);
+    std::vector<std::pair<double, double>> at;
+    for (int k = 1; k <= 4; ++k) {
+        at.push_back({r.x, r.y});
+        AdvanceSectionPosition(r, k, 4);
+    }
+    // 30 mm sections step down by 30 + 85; the fourth starts a new column.
+    EXPECT_EQ(at[1], (std::pair<double, double>{1000, 4885}));
+    EXPECT_EQ(at[2], (std::pair<double, double>{1000, 4770}));
+    EXPECT_EQ(at[3], (std::pair<double, double>{1380, 5000}));
+    // Three sections in three rows: no break; no rows: never.
+    SectionRun q = r;
+    q.x = q.startX;
+    for (int k = 1; k <= 3; ++k)
+        AdvanceSectionPosition(q, k, 3);
+    EXPECT_EQ(q.x, 1000);
+    q.rows = 0;
+    for (int k = 1; k <= 9; ++k)
+        AdvanceSectionPosition(q, k, 9);
+    EXPECT_EQ(q.x, 1000);
+}
+
+TEST(SectionLayout, LabelTexts)
+{
+    EXPECT_EQ(sectionStationText(1234.5, 2, true), "Km:1+234.50");
+    EXPECT_EQ(sectionStationText(1234.5, 2, false), "KM:1+234.50");
+    EXPECT_EQ(sectionStationText(12005, 0, true), "Km:12+   5");
+    EXPECT_EQ(sectionStakeNameText(" k12 ", 1), "STAKE:K12");
+    EXPECT_EQ(sectionStakeNameText("k12", 0), QStringLiteral("C") + QChar(0xE4) + QStringLiteral("c:K12"));
+    EXPECT_EQ(sectionDatumText(8, true), "MSS= 8");
+    EXPECT_EQ(sectionDatumText(8, false), "MSS: 8.00");
+    EXPECT_EQ(sectionScaleText(50), "1/ 50");
+    EXPECT_EQ(sectionScaleText(200), "1/200");
+}
+
+TEST(SectionLayout, LayersAndStyles)
+{
+    SettingsGuard guard;
+    {
+        CadDocument doc;
+        Canvas c(doc);
+        const size_t before = doc.layers().size(), styles = doc.textStyles().size();
+        AddSectionLayers(c);
+        EXPECT_EQ(doc.layers().size() - before, 13u);
+        EXPECT_EQ(doc.textStyles().size() - styles, 7u);
+        EXPECT_LT(doc.linetypeIndex("HIDDEN2"), 0);
+        EXPECT_LT(doc.layerIndex("TN_Tyle"), 0);
+        EXPECT_EQ(doc.textStyles()[doc.textStyleIndex("TN_Text02")].font, "Vnshx");
+    }
+    TSTDTN().CheckBox16 = true;
+    TSTDTN().RadioGroup1 = 1;
+    CadDocument doc;
+    Canvas c(doc);
+    AddSectionLayers(c);
+    EXPECT_GE(doc.linetypeIndex("HIDDEN2"), 0);
+    EXPECT_GE(doc.layerIndex("TN_Duonghep"), 0);
+    EXPECT_GE(doc.layerIndex("TN_Ghepnoi"), 0);
+    EXPECT_EQ(doc.textStyles()[doc.textStyleIndex("TN_Text02")].font, "Arial");
+}
+
+TEST(SectionRun, FreeLayoutDrawnAndReadByEzdxf)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    typeRoute(d, {{"C1", 0, 10}, {"C2", 20, 11}, {"C3", 40, 12.4}, {"C4", 60, 12}});
+    const std::vector<std::pair<double, double>> left{{3, 10.4}, {5, 9.8}}, right{{4, 10.2}, {6, 11.5}};
+    for (int i = 1; i <= 4; ++i) {
+        profile::TTDTN& t = d.ListTDTN[i];
+        t.CheckTN = true;
+        t.dst = {0}, t.dht = {0}, t.Cdt = {QString()};
+        t.dsp = {0}, t.dhp = {0}, t.Cdp = {QString()};
+        for (auto [dd, hh] : left)
+            t.dst.push_back(dd), t.dht.push_back(hh + i - 1), t.Cdt.append(QString());
+        for (auto [dd, hh] : right)
+            t.dsp.push_back(dd), t.dhp.push_back(hh + i - 1), t.Cdp.append(QString());
+    }
+    d.ColV = 0; // every section drawn
+    CadDocument doc;
+    runHost().drawing = &doc;
+    DrawingParameters().sectionRows = 3;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    const QString out = dir.filePath("sections.dxf");
+    QString error;
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc, {}, &error)) << error.toStdString();
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print('errors', len(a.errors))
+msp = doc.modelspace()
+for p in msp.query('LWPOLYLINE[layer=="TN_Th_Nhien"]'):
+    print('ground', ' '.join('%.3f,%.3f' % (q[0], q[1]) for q in p.get_points()))
+for t in msp.query('TEXT'):
+    print('text', t.dxf.layer, t.dxf.text, '%.3f,%.3f' % (t.dxf.insert[0], t.dxf.insert[1]))
+)");
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r[0], "errors 0");
+    QStringList ground;
+    for (const QString& l : r)
+        if (l.startsWith("ground"))
+            ground.append(l);
+    ASSERT_EQ(ground.size(), 4) << r.join('\n').toStdString();
+    // By hand: half width 35 m at 1:200 is 175 mm, so the first centre line is
+    // at 150 + 175; the tallest section (the fourth) spans 2.5 m (12.5 mm),
+    // the band table 24 mm, three rows: the first datum line at
+    // (12.5 + 24) × 2 + 5000 − 5, each row 12.5 + 90 lower.
+    // Section 1: lowest 9.8, span 8.5 mm: datum Round(9.8 − 3.8) = 6.
+    const double x0 = 325, y0 = (12.5 + 24) * 2 + 4995;
+    auto pt = [&](double off, double hh, double datum, double x, double y) {
+        return QStringLiteral("%1,%2").arg(x + off * 5, 0, 'f', 3).arg(y + (hh - datum) * 5, 0, 'f', 3);
+    };
+    const QStringList first{pt(-8, 9.8, 6, x0, y0), pt(-3, 10.4, 6, x0, y0), pt(0, 10, 6, x0, y0),
+                            pt(4, 10.2, 6, x0, y0), pt(10, 11.5, 6, x0, y0)};
+    EXPECT_EQ(ground[0], "ground " + first.join(' '));
+    // Section 3 two rows down, datum of 11.8: 8; section 4
+    // at the top of the next column, 375 + 5 to the right.
+    const double y2 = y0 - 2 * 102.5;
+    EXPECT_TRUE(ground[2].startsWith("ground " + pt(-8, 11.8, 8, x0, y2))) << ground[2].toStdString();
+    EXPECT_TRUE(ground[3].startsWith("ground " + pt(-8, 12.8, 8, x0 + 380, y0))) << ground[3].toStdString();
+    // Section 2's station 12 mm above its centre (11 m over its datum 6).
+    EXPECT_TRUE(r.contains(QStringLiteral("text TN_Station Km:0+20.00 %1,%2").arg(x0, 0, 'f', 3).arg(y0 - 102.5 + 25 + 12, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("text TN_SoSanh MSS= 6 %1,%2").arg(x0 - 40 + 10, 0, 'f', 3).arg(y0 + 1, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("text TN_Name C") + QChar(0xE4) + QStringLiteral("c:C1 %1,%2").arg(x0, 0, 'f', 3).arg(y0 + 20 + 15.3, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+    // The measured lists are unchanged.
+    EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 3, 5}));
+}
+
+TEST(SectionSheets, DatumLevels)
+{
+    // (Hmin, relief in paper mm at 1:100, FH, datum); q = 0 and the centre
+    // at the lowest point so that no raise applies.
+    struct Case {
+        double hmin, relief, datum;
+    } cases[] = {
+        {12.4, 15, 8},      // fr 0.4, margin 3: Round(9.0) = 9, made even
+        {12.25, 70, 12},    // margin 0.5: Round(11.5) = 12 (halves to even)
+        {13.25, 70, 12},    // Round(12.5) = 12
+        {-2.3, 15, -6},     // Round(−5.0) = −5, made even
+        {-2.3, 250, -4},    // no margin: −2 above Hmin, −3, made even
+    };
+    for (const Case& c : cases) {
+        profile::TTDTN t;
+        t.Hmin = t.Htim = c.hmin;
+        t.Hmax = c.hmin + c.relief / 10;
+        t.Dh = t.Hmax - t.Hmin;
+        ComputeSheetSectionDatum(t, 100, 280, 0, false, 0);
+        EXPECT_EQ(t.Mss, c.datum) << c.hmin << " " << c.relief;
+    }
+    // The fixed datum is taken exactly, not made even.
+    profile::TTDTN t;
+    t.Hmin = t.Htim = 12.4;
+    t.Hmax = 14;
+    t.Dh = 1.6;
+    ComputeSheetSectionDatum(t, 100, 280, 24, true, 7.5);
+    EXPECT_EQ(t.Mss, 7.5);
+    EXPECT_EQ(t.Tsst, 1);
+    EXPECT_EQ(t.Tssp, 1);
+}
+
+TEST(SectionSheets, ColumnsStackedAndCentredInTheFrame)
+{
+    std::vector<profile::TTDTN> st(4);
+    std::vector<profile::TTDTN*> list{&st[0], &st[1], &st[2], &st[3]};
+    st[1].Dh = 100, st[2].Dh = 120, st[3].Dh = 90;
+    std::vector<SheetColumn> cols = BuildSheetColumns(list, 280);
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_EQ(cols[1].Idt, 1);
+    EXPECT_EQ(cols[1].Ict, 2);
+    EXPECT_EQ(cols[1].Rt, 225);
+    EXPECT_EQ(cols[2].Idt, 3);
+    EXPECT_EQ(cols[2].Ict, 3);
+    EXPECT_EQ(st[1].Idk, 0);
+    EXPECT_EQ(st[2].Idk, 1);
+    EXPECT_EQ(st[3].Idk, 1);
+
+    // 40, 50 and 60 mm in 280: gaps of 40, the stack raised by 25.
+    st[1].Dh = 40, st[2].Dh = 50, st[3].Dh = 60;
+    for (auto& t : st)
+        t.ds = {0, 0}, t.h = {0, 10}, t.Id = 1, t.Itim = 1, t.Htim = 10, t.Mss = 8;
+    cols = BuildSheetColumns(list, 280);
+    ASSERT_EQ(cols.size(), 2u);
+    SectionRun r;
+    r.startX = 1000, r.startY = 5000, r.columnWidth = 375;
+    ComputeSheetSectionGeometry(r, list, cols, 280, 2);
+    EXPECT_EQ(st[3].Y0, 5025);
+    EXPECT_EQ(st[2].Y0, 5025 + 60 + 40);
+    EXPECT_EQ(st[1].Y0, 5025 + 60 + 40 + 50 + 40);
+    EXPECT_EQ(st[1].X0, 1380);
+    EXPECT_EQ(st[1].y1, st[1].Y0 + 10);
+}
+
+TEST(SectionSheets, FramesEveryGroupOfColumns)
+{
+    // Two columns to a frame: frames after columns 2 and 4 and a closing
+    // one; "TN_Khung" added at every call; a single column gets none.
+    for (auto [columns, expected] : {std::pair{5, 3}, std::pair{4, 2}, std::pair{1, 0}}) {
+        CadDocument doc;
+        Canvas c(doc);
+        SheetFrames f;
+        f.across = 2;
+        for (int k = 1; k <= columns; ++k) {
+            profile::TTDTN t;
+            t.Idk = 1;
+            t.X0 = 1000 + 380 * k;
+            f.afterSection(c, t);
+        }
+        f.close(c);
+        int frames = 0;
+        doc.forEachEntity([&](const Entity& e) { frames += e.layer == doc.layerIndex("TN_Khung"); });
+        EXPECT_EQ(frames, expected) << columns;
+        EXPECT_GE(doc.layerIndex("TN_Khung"), 0);
+    }
+}
+
+TEST(SectionRun, SheetsDrawnAndReadByEzdxf)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    std::vector<std::tuple<QString, double, double>> rows;
+    for (int i = 1; i <= 5; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i), 20.0 * (i - 1), 10});
+    typeRoute(d, rows);
+    for (int i = 1; i <= 5; ++i) {
+        profile::TTDTN& t = d.ListTDTN[i];
+        t.CheckTN = true;
+        t.dst = {0, 5}, t.dht = {0, 9.5}, t.Cdt = {QString(), QString()};
+        t.dsp = {0, 5}, t.dhp = {0, 10.5}, t.Cdp = {QString(), QString()};
+    }
+    d.ColV = 0;
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().framed = true;
+    DrawingParameters().frameHeight = 280;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    const QString out = dir.filePath("sheets.dxf");
+    QString error;
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc, {}, &error)) << error.toStdString();
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print('errors', len(a.errors))
+msp = doc.modelspace()
+print('ground', len(msp.query('LWPOLYLINE[layer=="TN_Th_Nhien"]')))
+for p in msp.query('LWPOLYLINE[layer=="TN_Khung"]'):
+    print('frame', p.closed, ' '.join('%.3f,%.3f' % (q[0], q[1]) for q in p.get_points()))
+)");
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r[0], "errors 0");
+    EXPECT_TRUE(r.contains("ground 5")) << r.join('\n').toStdString();
+    // By hand, at 1:200 (5 mm a metre): heights 9.5 .. 10.5 give datum 6;
+    // Dh = the centre's (10 − 6) × 5 + 24 + 1 = 45, plus the bands 24: 69 mm.
+    // Three fit a 280 mm frame (3 × 69 + 10 = 217; a fourth would make 291),
+    // so two sheet columns. A 380 mm column span holds one 350 mm section:
+    // a frame per column, centred on it, from SY − 24 up by 280.
+    const DrawingValues& v = drawingValues();
+    const double SY = 5000 - v.profileBands() + v.SectionDistanceBandWidth;
+    const double x1 = 150 + 380;
+    EXPECT_TRUE(r.contains(QStringLiteral("frame True %1,%2 %1,%3 %4,%3 %4,%2")
+                               .arg(x1 - 190, 0, 'f', 3)
+                               .arg(SY - 24, 0, 'f', 3)
+                               .arg(SY + 256, 0, 'f', 3)
+                               .arg(x1 + 190, 0, 'f', 3)))
+        << r.join('\n').toStdString();
+    EXPECT_EQ(r.filter("frame").size(), 2);
+}
+
+// ---- section files
+
+#include "profile/drawing/section_files.h"
+#include "platform/core/errors.h"
+#include "profile/editor/nova_files.h"
+#include "profile/editor/profile_files.h"
+#include "profile/editor/section_computations.h"
+
+namespace {
+
+// Two named stakes with sections and one with two empty sides.
+void sectionRoute(profile::ProfileDocument& d)
+{
+    typeRoute(d, {{"K1", 100, 10}, {"K2", 120, 11}, {"K3", 140, 12}});
+    for (int i = 1; i <= 3; ++i) {
+        profile::TTDTN& t = d.ListTDTN[i];
+        t.CheckTN = true;
+        t.Hi = t.Hdt;
+        t.dst = {0}, t.dht = {0}, t.Cdt = {QString()};
+        t.dsp = {0}, t.dhp = {0}, t.Cdp = {QString()};
+        if (i == 3)
+            continue;
+        for (double dd : {2.0, 3.0, 5.0})
+            t.dst.push_back(dd), t.dht.push_back(t.Hdt - dd / 10), t.Cdt.append(QString());
+        t.dsp.push_back(4), t.dhp.push_back(t.Hdt + 0.25), t.Cdp.append(QStringLiteral("bờ"));
+    }
+}
+
+} // namespace
+
+TEST(SectionFiles, LinesOfTheThreeKinds)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    sectionRoute(d);
+    const QStringList dcf = sectionListDcfLines(d, 0);
+    // The stake with two empty sides writes nothing here.
+    EXPECT_EQ(dcf, (QStringList{"K1", "3", "2.00\t9.80\t", "3.00\t9.70\t", "5.00\t9.50\t", "1", "4.00\t10.25\tbờ", "K2",
+                                "3", "2.00\t10.80\t", "3.00\t10.70\t", "5.00\t10.50\t", "1", "4.00\t11.25\tbờ"}));
+    const QStringList dcfx = sectionFileDcfxLines(d, 0, true);
+    // Blank cells 4-8 take their defaults, a blank description no trailing TAB.
+    EXPECT_EQ(dcfx[0], "POLE\tK1\t100.000\t10.000\t1800000\t0\t0\tNO\t0");
+    EXPECT_EQ(dcfx.filter("POLE").size(), 3);
+    EXPECT_EQ(dcfx[dcfx.size() - 2], "POLE\tK3\t140.000\t12.000\t1800000\t0\t0\tNO\t0");
+    // Odd distances, said so: growing ones are not read back as cumulative.
+    EXPECT_EQ(dcfx.last(), "KIEUKC\t0");
+    TSTDTN().sCheckBox3 = false;
+    const QStringList ntd = sectionFileNtdLines(d, 0);
+    EXPECT_EQ(ntd[0], "TDN\tVersion 3.5");
+    EXPECT_TRUE(ntd[3].startsWith("POLE\tK1\t0.00000\t10.00000\t0.00000\t0.00000\t"));
+    EXPECT_EQ(ntd[4], "TARGETL\t-2.00000\t9.80000\tNOBLOCK*0*\t");
+    EXPECT_EQ(ntd[5], "TARGETL\t-5.00000\t9.70000\tNOBLOCK*0*\t");
+    EXPECT_EQ(ntd[6], "TARGETL\t-10.00000\t9.50000\tNOBLOCK*0*\t");
+    EXPECT_EQ(ntd[7], "TARGETR\t4.00000\t10.25000\tNOBLOCK*0*\tbờ");
+    EXPECT_TRUE(ntd.last().startsWith("POLE\tK3\t40.00000"));
+    // Mode 4 writes the measured points.
+    EXPECT_EQ(sectionListDcfLines(d, 4), dcf);
+}
+
+TEST(SectionFiles, ReadBackByThePage)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    sectionRoute(d);
+    WriteSectionFileDcfx(d, dir.filePath("route_C.dcfx"), 0, true);
+    WriteSectionFileNtd(d, dir.filePath("route_C.ntd"), 0);
+    for (const QString name : {"route_C.dcfx", "route_C.ntd"}) {
+        profile::ProfileDocument back;
+        profile::ReadFaults faults;
+        const bool ok = name.endsWith("dcfx") ? profile::LoadFileTDTN(back, dir.filePath(name), &faults)
+                                              : profile::LoadFileNTD(back, dir.filePath(name), &faults);
+        ASSERT_TRUE(ok) << name.toStdString() << faults.messages.join('\n').toStdString();
+        profile::GetValueAllTN(back);
+        ASSERT_GE(back.ListTDTN.size(), 4u) << name.toStdString();
+        for (int i = 1; i <= 3; ++i) {
+            const profile::TTDTN &a = d.ListTDTN[i], &b = back.ListTDTN[i];
+            EXPECT_EQ(b.Ten, a.Ten);
+            ASSERT_EQ(b.dst.size(), a.dst.size()) << name.toStdString() << " " << i;
+            for (size_t j = 1; j < a.dst.size(); ++j) {
+                EXPECT_NEAR(b.dst[j], a.dst[j], 1e-9);
+                EXPECT_NEAR(b.dht[j], a.dht[j], 1e-9);
+            }
+            ASSERT_EQ(b.dsp.size(), a.dsp.size()) << name.toStdString() << " " << i;
+            for (size_t j = 1; j < a.dsp.size(); ++j)
+                EXPECT_NEAR(b.dhp[j], a.dhp[j], 1e-9);
+        }
+    }
+    // A file that cannot be written stops the run with the file's name.
+    try {
+        WriteSectionListDcf(d, dir.filePath("missing/route_C.dcf"), 0);
+        FAIL() << "no failure";
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Có lỗi trong việc ghi dữ liệu vào tệp tin ") + dir.filePath("missing/route_C.dcf"));
+    }
+}
+
+TEST(SectionFiles, DivergentCentreSetOfTheDocumentsKind)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    const double keep = TimPKOffset;
+    TimPKOffset = -7.625;
+    TSTDTN().CBoxTimPC = true;
+    for (const QString ext : {"dcfx", "ntd", "dcf"}) {
+        profile::ProfileDocument d;
+        d.FileNameDCF = dir.filePath("route." + ext);
+        profile_test::typeStake(d, 1, "K1", "0", "9");
+        profile_test::typeRows(d, 1, true, false, {{"5", "10"}, {"5", "12"}});
+        d.ListTDTN[1].CheckTN = true;
+        profile::GetValueAllTN(d);
+        const QString written = dir.filePath("route_TimPK." + ext);
+        ASSERT_TRUE(QFile::exists(written)) << ext.toStdString();
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        // The measured points with the divergent centre between them.
+        EXPECT_TRUE(text.contains(ext == "ntd" ? "TARGETL\t-7.62500" : "2.62\t11.05\tTim PK")) << text.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath("route_TimPK.dpf")));
+    TimPKOffset = keep;
+}
+
+TEST(SectionRun, AShiftedCentreDrawsTheProfileOverTheNewCentres)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    typeRoute(d, {{"C1", 0, 10}, {"C2", 20, 10}});
+    for (int i = 1; i <= 2; ++i) {
+        profile::TTDTN& t = d.ListTDTN[i];
+        t.CheckTN = true;
+        t.Hi = 10;
+        t.dst = {0, 4}, t.dht = {0, 12}, t.Cdt = {QString(), QString()};
+        t.dsp = {0}, t.dhp = {0}, t.Cdp = {QString()};
+    }
+    d.ListTDTN[2].Off = -2;
+    d.ColV = 0;
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    DrawingParameters().profileKind = 0;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    EXPECT_EQ(d.ListTDTN[2].Hdt, 11);
+    EXPECT_GE(doc.layerIndex("Thien_Nhiend"), 0);
+    EXPECT_GE(doc.layerIndex("TN_Th_Nhien"), 0);
+    // The sections start 150 mm right of the profile's end.
+    const int ground = doc.layerIndex("TN_Th_Nhien");
+    double leftmost = 1e18;
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.layer == ground)
+            for (const auto& v : e.v)
+                leftmost = std::min(leftmost, v.x);
+    });
+    EXPECT_GT(leftmost, run.ProfileEndX + 150);
+}
+
+TEST(SectionFiles, ShiftedAndTickedSetsBesideTheDocument)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcfx");
+    sectionRoute(d);
+    d.ColV = profile::kColVeTN;
+    for (int i = 1; i <= 3; ++i)
+        d.GridTracdoc.setCheckBoxState(d.ColV, i, i != 2);
+    for (int i = 1; i <= 3; ++i)
+        BuildSectionSets(d.ListTDTN[i]);
+    TSTDTN().CheckBox1 = true;
+    TSTDTN().sCheckBox1 = true;
+    QFile dpf(dir.filePath("route.dpf"));
+    ASSERT_TRUE(dpf.open(QIODevice::WriteOnly));
+    dpf.write("table\n");
+    dpf.close();
+    WriteShiftedAndTickedSets(d);
+    QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{"route.dpf", "route_Bo.dcf", "route_Bo.dpf", "route_DT.dcfx", "route_DT.ntd"}));
+    QFile bo(dir.filePath("route_Bo.dcf"));
+    ASSERT_TRUE(bo.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(bo.readAll()).split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    // K1 with its points, K3 with two zero counts; K2 is not ticked.
+    EXPECT_EQ(lines.first(), "K1");
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{"K3", "0", "0"}));
+    EXPECT_FALSE(lines.contains("K2"));
 }

@@ -17,8 +17,8 @@ using namespace profile_drawing;
 
 namespace {
 
-const QString kLaterText = QStringLiteral("Dùng khi vẽ trắc ngang, trắc dọc cống, thuỷ văn, ghi chú và tổng chiều dài: "
-                                          "các phần này chưa có trong phiên bản này.");
+const QString kLaterText = QStringLiteral("Dùng khi vẽ đầu, lưới, ghi chú và khung của trắc ngang, trắc dọc cống, thuỷ văn "
+                                          "và tổng chiều dài: các phần này chưa có trong phiên bản này.");
 
 } // namespace
 
@@ -28,8 +28,8 @@ TTSTDTN::TTSTDTN(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TT
     u.setupUi(this);
     // What later parts of the drawing serve waits for them, and says so.
     for (QWidget* w : std::initializer_list<QWidget*>{
-             u.CheckBox5, u.sCheckBox2, u.CheckBox2, u.CheckBox11, u.Edit15, u.Edit16, u.Edit17, u.Edit18, u.Edit20,
-             u.ComboBox2, u.CheckBox13, u.CheckBoxCLCD, u.CheckBox17, u.CheckBoxTDCTN, u.CheckBox14, u.CheckBox3,
+             u.CheckBox5, u.sCheckBox2, u.CheckBox2, u.CheckBox11, u.Edit17,
+             u.ComboBox2, u.CheckBox13, u.CheckBoxCLCD, u.CheckBoxTDCTN, u.CheckBox14, u.CheckBox3,
              u.sEdit2, u.CheckBox16, u.KCGN, u.CBoxMssCDTN, u.EMssCDTN, u.CheckBox1, u.sCheckBox1, u.tln, u.tld,
              u.Edit19, u.CheckBox20}) {
         w->setEnabled(false);

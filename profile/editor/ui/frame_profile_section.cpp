@@ -1144,6 +1144,7 @@ void lendDrawingHost(Ui::TFrameProfileSection& u, const profile::ProfileDocument
     h.pickY = y;
     h.supportFolder = platform::programPath(QStringLiteral("Support"));
     h.ask = [](const QString& caption, const QString& text) { return platform::askYesNo(caption, text); };
+    h.saveProfileTable = [](profile::ProfileDocument& doc, const QString& file, int ik) { profile::SaveFileDPF(doc, file, ik); };
     h.report = [](const QString& text) { platform::showMessage(kCaption, text, platform::DialogIcon::Warning); };
 }
 

@@ -107,6 +107,9 @@ TEST(DrawingSettingsForm, OtherTextsWaitForTheLanguageAndTheBoxesExcludeEachOthe
     // Later parts' controls wait, and say why.
     EXPECT_FALSE(u.CheckBox5->isEnabled());
     EXPECT_FALSE(u.CheckBox5->toolTip().isEmpty());
+    // The section band heights, text sizes and the one-column order are drawn.
+    for (QWidget* w : std::initializer_list<QWidget*>{u.Edit15, u.Edit16, u.Edit18, u.Edit20, u.CheckBox17})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
 }
 
 TEST_F(ProfilePage, SettingsThenDrawTheWholeRouteIntoTheDrawingTab)
@@ -148,4 +151,17 @@ print('texts', len(msp.query('TEXT[layer=="Elevd"]')))
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0], "errors 0");
     EXPECT_EQ(r[1], QStringLiteral("texts %1").arg(heights));
+    // Every stake with a ticked section got its ground line, no message said
+    // the sections were missing.
+    int ticked = 0;
+    for (size_t i = 1; i < page->document().ListTDTN.size(); ++i)
+        ticked += page->document().ListTDTN[i].CheckTN;
+    EXPECT_GT(ticked, 0);
+    const int ground = doc->layerIndex(QStringLiteral("TN_Th_Nhien"));
+    ASSERT_GE(ground, 0);
+    int lines = 0;
+    doc->forEachEntity([&](const platform::cad::Entity& e) { lines += e.layer == ground; });
+    EXPECT_EQ(lines, ticked);
+    for (const auto& a : dialogs.asked())
+        EXPECT_FALSE(a.text.contains(QStringLiteral("trắc ngang chưa vẽ"))) << a.text.toStdString();
 }

@@ -238,6 +238,21 @@ int main(int argc, char** argv)
         page->form().RadioGroup2Item0->click();
         w.runCommand(QStringLiteral("sBitBtn1"));
         shot(QStringLiteral("16_profile_a1"));
+        // The cross sections alone, in rows and columns.
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        page->form().sCheckBox2->setChecked(false);
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("17_sections_free"));
+        // The same sections on framed sheets.
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        if (!page->form().CheckBox1->isChecked())
+            page->form().CheckBox1->click();
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("18_sections_sheets"));
+        page->form().CheckBox1->click();
+        page->form().sCheckBox2->setChecked(true);
     }
     return 0;
 }

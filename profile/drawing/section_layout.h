@@ -1,0 +1,135 @@
+#pragma once
+// The cross sections drawn by "Vẽ TDTN": the width-clipped point lists of a
+// stake, its drawing list from the outermost left point over the centre to
+// the outermost right point, and the free layout that places the sections in
+// columns of rows, each over its own even datum, with its ground line, the
+// station, stake-name and datum labels.
+//
+// The placement works on plain values (SectionRun, SectionGeometry) so that
+// it can be checked without drawing; the drawing pieces take a Canvas.
+
+#include "profile/drawing/profile_sheet.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace profile {
+struct TTDTN;
+class ProfileDocument;
+}
+
+namespace profile_drawing {
+
+// The centre-shifted set as "_DT" files of the document's kind (with
+// " Save file dịch tim khi chạy") and the ticked stakes as "_Bo.dcf" (with
+// " Ghi số liệu các cọc chỉ vẽ trắc ngang"), the ".dpf" beside it copied.
+void WriteShiftedAndTickedSets(profile::ProfileDocument& d);
+
+// The layers, text styles and (for split sections) the dashed line type of
+// the cross sections.
+void AddSectionLayers(Canvas& c);
+
+// The stake's derived point sets from its measured points: the interpolated
+// lists (copies of the measured ones) and the centre-shifted lists (the same
+// points measured from a centre moved by Off, Hdt the ground there).
+void BuildSectionSets(profile::TTDTN& t);
+void ShiftSectionCentre(profile::TTDTN& t);
+
+// The stake's width-clipped lists (dsct, dhct, Cdct and the right ones) from
+// its centre-shifted points: a side reaching past `width` ends exactly at it, the
+// cut point without a code. Returns the section's height range, m.
+double ClipSectionSides(profile::TTDTN& t, double width);
+
+// ds, h, c, Id, Itim, Htim, Hmax, Hmin and Dh of the stake from its clipped lists.
+void PrepareSectionPoints(profile::TTDTN& t);
+
+// The datum level of a free-layout section: an even whole number of metres
+// below its lowest point, with a margin by the section's paper span.
+double FreeSectionDatum(double hmin, double spanPaper);
+
+// The layout values of one cross-section run (paper mm unless said).
+struct SectionRun {
+    double hs = 200, vs = 200;       // scale denominators
+    double halfWidth = 35;           // ground width of one side, m
+    double columnSpan = 380;         // "K/cách cột trắc ngang"
+    double columnWidth = 0;
+    double shiftX = 0;
+    double maxPaperHeight = 0;       // tallest section
+    double rowSpacing = 0;           // fixed row step, m; 0 automatic
+    int rows = 3;                    // sections per column
+    int across = 0;                  // sections per column span; 0 free layout
+    bool split = false;
+    int joinDistance = 0;            // K, whole metres
+    double startX = 0, startY = 0;   // first column's centre line and datum line
+    double x = 0, y = 0;             // the section being placed
+    double bandHeight = 24, headerSpan = 40;
+};
+
+// The paper places of one free-layout section.
+struct SectionGeometry {
+    int n = 0;
+    std::vector<double> X{0.0}, Y{0.0}, LabelX{0.0};
+    double Datum = 0, Hmax = 0, HminPaper = 0, LowY = 0;
+    double centreX = 0, centreY = 0;
+    int centre = 0;
+};
+
+void ComputeSectionColumnWidth(SectionRun& r);
+SectionGeometry ComputeSectionGeometry(const SectionRun& r, const profile::TTDTN& t, double textSize);
+// Moves the insertion point on after section k of n.
+void AdvanceSectionPosition(SectionRun& r, int k, int n);
+
+// Labels L spread against their points X (both 1-based, ascending) so that
+// no two stand closer than the text size allows, anchored at `anchor`.
+void SpreadSectionLabels(const std::vector<double>& X, std::vector<double>& L, int n, int anchor, double size);
+
+// "Km:1+234.50"; upper-cased unless `plain`.
+QString sectionStationText(double lt, int decimals, bool plain);
+// The caption (TCVN3 bytes) by the drawing language (0 Vietnamese, 1 English,
+// 2 both) and the trimmed, upper-cased name.
+QString sectionStakeNameText(const QString& name, int language);
+// "MSS= 8" (plain) or "MSS: 8.00".
+QString sectionDatumText(double level, bool plain);
+// "1/200", the scale in at least three characters.
+QString sectionScaleText(double scale);
+
+} // namespace profile_drawing
+
+namespace profile_drawing {
+
+// ---- sections on framed sheets
+
+// One sheet column: sections Idt .. Ict of the working list (1-based), Rt
+// their heights plus 5 mm between each two.
+struct SheetColumn {
+    int Id = 0, Idt = 1, Ict = 0;
+    double Rt = 0;
+};
+
+// The stake's datum level Mss (even, or the fixed datum) and its drawn
+// height Dh in paper mm, band table `q` included, for frames of height FH.
+// Dh must hold Hmax − Hmin (m) on entry, as PrepareSectionPoints leaves it.
+void ComputeSheetSectionDatum(profile::TTDTN& t, double vs, double FH, double q, bool fixed, double fixedDatum);
+
+// The sections of `list` (entry 0 unused) stacked into sheet columns of at
+// most FH; sets every stake's Idk (1 on the last of a column).
+std::vector<SheetColumn> BuildSheetColumns(const std::vector<profile::TTDTN*>& list, double FH);
+
+// X0, Y0, X, Y, Xd, X1, y1 of every listed stake: column p at startX + p ×
+// (column width + 5), its sections stacked upward from startY and centred in the frame.
+void ComputeSheetSectionGeometry(const SectionRun& r, const std::vector<profile::TTDTN*>& list,
+                                 const std::vector<SheetColumn>& columns, double FH, double textSize);
+
+// The frames of one run: drawn after the last section of a sheet column,
+// one per `across` columns, and the closing frame of a partly filled group.
+struct SheetFrames {
+    double W = 380, FH = 280, q = 24, SY = 0, b = 0;
+    int across = 1;
+    int drawn = 0;
+    double frameX = 0, frameY = 0;
+    void afterSection(Canvas& c, const profile::TTDTN& t);
+    void close(Canvas& c);
+};
+
+} // namespace profile_drawing
