@@ -1,5 +1,6 @@
 #include "section_heights.h"
 
+#include "platform/cad/document.h"
 #include "terrain/dtm.h"
 #include "terrain/surface_limits.h"
 
@@ -325,6 +326,53 @@ int SampleStakes(StakeList& stakes, const terrain::TDTM& dtm, const BreaklineLis
         valid += st.CheckTD ? 1 : 0;
     }
     return valid;
+}
+
+// ---- the 3D lines of the drawing ----
+
+QStringList Line3DLayers(const platform::cad::CadDocument& doc)
+{
+    QStringList out;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.erased || (e.type != platform::cad::EntityType::Line && e.type != platform::cad::EntityType::Polyline))
+            return;
+        const QString name = doc.LayerGetName(e.layer);
+        if (!out.contains(name))
+            out << name;
+    });
+    return out;
+}
+
+bool Line3DLayerTickedFirst(const QString& layer)
+{
+    static const QStringList own{QStringLiteral("TINVIEW"), QStringLiteral("TIN"), QStringLiteral("TIMTUYEN"),
+                                 QStringLiteral("TIM"), QStringLiteral("DM_CON"), QStringLiteral("DM_CAI")};
+    return !own.contains(layer.trimmed().toUpper());
+}
+
+BreaklineList3D GetLine3D(const platform::cad::CadDocument& doc, const QStringList& ticked)
+{
+    QStringList up;
+    for (const QString& t : ticked)
+        up << t.trimmed().toUpper();
+    BreaklineList3D out;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.erased || (e.type != platform::cad::EntityType::Line && e.type != platform::cad::EntityType::Polyline))
+            return;
+        const QString name = doc.LayerGetName(e.layer);
+        if (!up.contains(name.trimmed().toUpper()))
+            return;
+        TPlineBV l;
+        l.La = name;
+        for (const platform::cad::Vertex& v : e.v) {
+            l.x.push_back(v.y);
+            l.y.push_back(v.x);
+            l.h.push_back(v.z);
+        }
+        if (l.x.size() >= 2)
+            out.push_back(std::move(l));
+    });
+    return out;
 }
 
 } // namespace route_setup

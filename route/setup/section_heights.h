@@ -12,6 +12,9 @@
 
 #include <vector>
 
+namespace platform::cad {
+class CadDocument;
+}
 namespace terrain {
 class TDTM;
 struct TPlines;
@@ -87,6 +90,16 @@ void Laydiemcat3D(const BreaklineList3D& lines, double w, double ex, double ey, 
 int SampleStakes(StakeList& stakes, const terrain::TDTM& dtm, const BreaklineList3D& lines,
                  const std::vector<terrain::TPlines>& boundary, const std::vector<terrain::TPlines>& holes,
                  const SectionHeightOptions& o);
+
+// The layers of the drawing's lines and polylines, in the order they first
+// appear.
+QStringList Line3DLayers(const platform::cad::CadDocument& doc);
+// Whether a layer listed for the first time is ticked: every layer but
+// "TINVIEW", "TIN", "TIMTUYEN", "TIM", "DM_CON", "DM_CAI" (any case).
+bool Line3DLayerTickedFirst(const QString& layer);
+// The 3D lines of the drawing's lines and polylines on the `ticked` layers
+// (compared trimmed, in upper case): northing = drawing Y, easting = X.
+BreaklineList3D GetLine3D(const platform::cad::CadDocument& doc, const QStringList& ticked);
 
 // ---- template ----
 template <class F> void TriangleGrid::along(double e1, double n1, double e2, double n2, F&& f) const
