@@ -1,6 +1,7 @@
 #include "interpolation_unit.h"
 
 #include "route/setup/aline_file.h"
+#include "route/setup/section_stakes.h"
 
 #include "terrain/dtm.h"
 #include "terrain/surface_limits.h"
@@ -22,12 +23,23 @@ QString InterpolationBase(const RouteSetup& u, const QString* sectionDrawingFile
 }
 
 InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const BreaklineList3D& lines, const QString& base,
-                           bool chainageList)
+                           bool chainageList, const QString& chainageFile)
 {
     InterpolationResult r;
     const bool hadRoute = u.ensureAlignment();
-    if (hadRoute)
+    bool heightsLoaded = false;
+    if (hadRoute && u.settings.CBoxLoadTD) {
+        std::vector<ChainageStake> read;
+        if (chainageFile.isEmpty() || !LoadChainageFile(chainageFile, &read, &heightsLoaded)) {
+            r.message = QStringLiteral("Không đọc được tệp lý trình (*.dpf; *.sta) ") + chainageFile;
+            return r;
+        }
+        u.ListTD = TinhtoadochitietLoadiem(u.ListAline, StakeGeometry::from(u.settings), std::move(read), &r.outside);
+        u.ListYTC.clear();
+        u.StakesComputed = !u.ListTD.empty();
+    } else if (hadRoute) {
         u.ensureStakes();
+    }
     if (u.ListTD.empty()) {
         if (hadRoute)
             r.message = QStringLiteral("Không có dữ liệu trắc dọc, trắc ngang, Làm lại từ bước chọn tuyến!");
@@ -40,7 +52,7 @@ InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const Breakl
     }
     // half-widths changed since the stakes were made: the stakes again
     const TTD& first = u.ListTD.front();
-    if (std::abs(PlaneDistance(first.x, first.y, first.Xct, first.Yct) - s.KCT) > 0.1
+    if (!s.CBoxLoadTD && std::abs(PlaneDistance(first.x, first.y, first.Xct, first.Yct) - s.KCT) > 0.1
         || std::abs(PlaneDistance(first.x, first.y, first.Xcp, first.Ycp) - s.KCP) > 0.1) {
         u.StakesComputed = false;
         u.ensureStakes();
@@ -48,6 +60,7 @@ InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const Breakl
     SectionHeightOptions o;
     o.wL = s.KCT, o.wR = s.KCP;
     o.CheckBox3D = s.CheckBox3D;
+    o.ProfileHeightsLoaded = heightsLoaded;
     o.CheckBoxLayTN = s.CheckBoxLayTN && !s.CheckBox3D;
     if (dtm) {
         SampleStakes(u.ListTD, *dtm, lines, terrain::SurfaceBoundaryList, terrain::SurfaceHoleList, o);

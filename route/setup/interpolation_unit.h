@@ -20,6 +20,8 @@ struct InterpolationResult {
     QStringList written, errors;
     int profileStakes = 0, sectionStakes = 0;
     int stakes = 0;
+    // Chainages of the chainage file off the route (in no file).
+    std::vector<double> outside;
 };
 
 // The base name of the files: the section drawing's file without its last
@@ -28,8 +30,10 @@ struct InterpolationResult {
 // or in the data folder for an unsaved route drawing.
 QString InterpolationBase(const RouteSetup& u, const QString* sectionDrawingFile);
 
-// The run. `dtm` may be null (no drawing: no stake gets a height).
+// The run. `dtm` may be null (no drawing: no stake gets a height). With
+// CBoxLoadTD the stakes come from `chainageFile` (".dpf" or ".sta"); a
+// ".dpf" keeps its centre heights.
 InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const BreaklineList3D& lines, const QString& base,
-                           bool chainageList);
+                           bool chainageList, const QString& chainageFile = QString());
 
 } // namespace route_setup

@@ -6,6 +6,7 @@
 #include "route/setup/route_stakes.h"
 #include "route/setup/route_unit.h"
 #include "route/setup/section_heights.h"
+#include "route/setup/section_stakes.h"
 
 #include "profile/editor/profile_document.h"
 #include "profile/editor/profile_files.h"
@@ -408,4 +409,53 @@ TEST(InterpolationRun, NoRouteNoFilesAndTheMessageWhenNoStakes)
     r = Ghitep(u, nullptr, {}, dir.filePath(QStringLiteral("Khong")), true);
     EXPECT_EQ(r.message, QStringLiteral("Không có dữ liệu trắc dọc, trắc ngang, Làm lại từ bước chọn tuyến!"));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
+{
+    // the stake block of a profile table ends at the blank line
+    const std::vector<ChainageStake> dpf = ParseDpfStakes({QString(), QStringLiteral("3"), QStringLiteral("K1\t500\t12.5\t0.000"),
+                                                           QStringLiteral("K0 100 11.25"), QStringLiteral("x 1"),
+                                                           QStringLiteral("bad abc 1"), QString(), QStringLiteral("T 9 9 9")});
+    ASSERT_EQ(dpf.size(), 2u);
+    EXPECT_EQ(dpf[0].Ten, QStringLiteral("K1"));
+    EXPECT_DOUBLE_EQ(dpf[1].h, 11.25);
+
+    const AlineList route = straightRoute(0, 0, 600);
+    std::vector<ChainageStake> c{{QString(), 500, 0}, {QString(), 100, 0}, {QString(), -20, 0}, {QString(), 700, 0},
+                                 {QString(), 100, 0}};
+    std::vector<double> outside;
+    const StakeList st = TinhtoadochitietLoadiem(route, geometry(), c, &outside);
+    ASSERT_EQ(st.size(), 2u);
+    EXPECT_DOUBLE_EQ(st[0].Lt, 100);
+    EXPECT_DOUBLE_EQ(st[1].Lt, 500);
+    EXPECT_NEAR(st[1].x, 500 * std::cos(0.6), 1e-9);
+    EXPECT_NEAR(PlaneDistance(st[1].x, st[1].y, st[1].Xct, st[1].Yct), 50, 1e-9);
+    EXPECT_EQ(outside, (std::vector<double>{-20, 700}));
+
+    // the run on a ".dpf": its heights stay (the names are the route's), the
+    // stake off the route in no file
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Tuyen.DPF"));
+    ASSERT_TRUE(WriteLines({QStringLiteral("3"), QStringLiteral("A\t200\t55.5\t0"), QStringLiteral("B\t40\t54\t0"),
+                            QStringLiteral("C\t9000\t1\t0"), QString(), QStringLiteral("0")},
+                           file, nullptr));
+    RouteSetup u;
+    u.dataFolder = dir.path();
+    u.drawingFile = dir.filePath(QStringLiteral("Tuyen.dwg"));
+    RouteSettings s;
+    s.CBoxLoadTD = true;
+    u.applySettings(s);
+    u.ListAline = route;
+    terrain::TDTM m;
+    terrainAround(m, 0, 0, 300, 5);
+    const InterpolationResult r = Ghitep(u, &m, {}, dir.filePath(QStringLiteral("Ra")), true, file);
+    ASSERT_TRUE(r.message.isEmpty()) << r.message.toStdString();
+    EXPECT_EQ(r.outside, std::vector<double>{9000});
+    const QStringList out = readLines(dir.filePath(QStringLiteral("Ra.dpf")));
+    ASSERT_GE(out.size(), 3);
+    EXPECT_EQ(out[0], QStringLiteral("2"));
+    EXPECT_TRUE(out[1].endsWith(QStringLiteral("\t40.000\t54.000\t0.000"))) << out[1].toStdString();
+    EXPECT_TRUE(out[2].endsWith(QStringLiteral("\t200.000\t55.500\t0.000"))) << out[2].toStdString();
+    EXPECT_EQ(ParseSta(readLines(dir.filePath(QStringLiteral("Ra.sta")))), (std::vector<double>{40, 200}));
 }

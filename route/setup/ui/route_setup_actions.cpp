@@ -37,6 +37,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QWidget>
 #include <QLineEdit>
@@ -429,11 +430,31 @@ void interpolationRun(TFrameDrawing* frame)
     route_setup::BreaklineList3D lines;
     if (frame && (u.settings.CheckBox3D || u.settings.CheckBoxLayTN) && u.ensureAlignment())
         lines = chosenLines(frame);
+    QString chainageFile;
+    if (u.settings.CBoxLoadTD) {
+        // beside the drawing first, else asked
+        const QString side = route_setup::InterpolationBase(u, &u.drawingFile);
+        if (QFileInfo::exists(side + QStringLiteral(".dpf")))
+            chainageFile = side + QStringLiteral(".dpf");
+        else if (QFileInfo::exists(side + QStringLiteral(".sta")))
+            chainageFile = side + QStringLiteral(".sta");
+        else if (ChainageFileChooser())
+            chainageFile = ChainageFileChooser()();
+        if (chainageFile.isEmpty())
+            return;
+    }
     const terrain::TDTM* dtm = frame ? &TerrainModelOf(frame) : nullptr;
-    const route_setup::InterpolationResult r = route_setup::Ghitep(u, dtm, lines, base, page != nullptr);
+    const route_setup::InterpolationResult r = route_setup::Ghitep(u, dtm, lines, base, page != nullptr, chainageFile);
     if (!r.message.isEmpty()) {
         platform::showMessage(kPickCaption, r.message);
         return;
+    }
+    if (!r.outside.empty()) {
+        QStringList l;
+        for (double v : r.outside)
+            l << route_setup::GeneralText(v);
+        platform::showMessage(kPickCaption, QStringLiteral("Các lý trình nằm ngoài tuyến, không đưa vào tệp kết quả: ")
+                                                + l.join(QStringLiteral(", ")));
     }
     if (!r.errors.isEmpty())
         platform::showError(kPickCaption, r.errors.join(QLatin1Char('\n')));
@@ -542,6 +563,15 @@ void wireDialog()
 }
 
 } // namespace
+
+std::function<QString()>& ChainageFileChooser()
+{
+    static std::function<QString()> choose = [] {
+        return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Mở tệp"), QString(),
+                                            QStringLiteral("Định dạng tên cọc, lý trình, độ cao(*.dpf);;Lý trình(*.sta)"));
+    };
+    return choose;
+}
 
 void BindRouteToDrawing(TFrameDrawing* frame)
 {
