@@ -8,6 +8,8 @@
 
 #include "route/setup/route_records.h"
 
+#include "terrain/surface_limits.h"
+
 #include <QString>
 
 #include <vector>
@@ -17,7 +19,6 @@ class CadDocument;
 }
 namespace terrain {
 class TDTM;
-struct TPlines;
 }
 
 namespace route_setup {
