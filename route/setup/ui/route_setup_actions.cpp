@@ -6,6 +6,7 @@
 #include "route/setup/centreline_pick.h"
 #include "route/setup/curve_closing.h"
 #include "route/setup/interpolation_unit.h"
+#include "route/setup/section_profile_line.h"
 #include "route/setup/point_on_route.h"
 #include "route/setup/route_annotation.h"
 #include "route/setup/route_unit.h"
@@ -316,7 +317,7 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
         tools().line1 = tools().line2 = {};
         return;
     }
-    if (op == QLatin1String("Phatsinhthemcoc"))
+    if (op == QLatin1String("Phatsinhthemcoc") || op == QLatin1String("TracdoctheoPL"))
         return;
     BindRouteToDrawing(frame);
     if (op == QLatin1String("RaiDinhtuyen")) {
@@ -525,8 +526,46 @@ int queryProfile(TFrameDrawing*, const QString& question)
     return 0;
 }
 
+// Mode 251: the picked 3D polyline's profile files, then the profile drawing.
+void profileLineClicked(drawing::ToolContext& ctx)
+{
+    platform::cad::EntityId id = 0;
+    const QString layer = drawing::GetPolylineLayerUnderCursor(ctx.controller, &id);
+    if (layer.isEmpty() || id == 0) {
+        ctx.prompt(QStringLiteral("Chưa được đối tượng, kích chuột chọn lại..."));
+        return;
+    }
+    ctx.prompt(QStringLiteral("Đã chọn xong, và xuất ra bảng số liệu, ấn Vẽ trắc dọc trắc ngang -> vẽ..."));
+    folders();
+    const QString base = route_setup::ProfileLineBase(ctx.doc.GetFileName(), layer, routeSetup().dataFolder);
+    QString error;
+    if (!route_setup::VetracdoctuPline(ctx.doc, id, layer, base, &error)) {
+        platform::showError(kPickCaption, QStringLiteral("Không ghi được tệp ") + base + QStringLiteral(".dpf: ") + error);
+        return;
+    }
+    ctx.cancel();
+    drawing::toolState().DrawingToolMode = 2013;
+    if (TFrameProfileSection* page = profilePage()) {
+        try {
+            page->NewTN();
+        } catch (const platform::Abort&) {
+            return;
+        }
+        profile::ProfileDocument& d = page->document();
+        profile::ReadFaults faults;
+        profile::LoadFilePDF(d, base + QStringLiteral(".dpf"), &faults);
+        d.FileNameDCF = base + QStringLiteral(".dpf");
+        d.settings.sComboBox2 = 0;
+        d.settings.RadioGSLTN = 0;
+        page->refresh();
+        if (QWidget* w = page->window())
+            w->setWindowTitle(QFileInfo(base + QStringLiteral(".dpf")).fileName() + QStringLiteral(" - BRELKO"));
+    }
+}
+
 void registerTools(drawing::ToolProtocol& p)
 {
+    p.setClick(251, profileLineClicked);
     p.setClick(2018, profileStartClicked);
     p.setFinish(200, selectionFinished);
     p.setClick(250, layerClicked);

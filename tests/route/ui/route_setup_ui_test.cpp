@@ -451,3 +451,37 @@ TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfileP
     ASSERT_EQ(sta.size(), 11u);
     EXPECT_DOUBLE_EQ(sta.back(), 200);
 }
+
+TEST_F(RouteSetupUi, AProfileFromAPickedThreeDPolyline)
+{
+    EXPECT_TRUE(TFormDrawing::available(QStringLiteral("TracdoctheoPL")));
+    doc().AddLayer(QStringLiteral("MEP"), 1);
+    doc().SetCurLayerByName(QStringLiteral("MEP"));
+    doc().ClearVertices();
+    doc().AddVertex(0, 0, 10);
+    doc().AddVertex(3, 4, 11);
+    doc().AddVertex(3, 10, 12.5);
+    doc().AddPolyline(0, false);
+    doc().AddLine(50, 50, 0, 60, 60, 0);
+    TWorkFrame* savedPage = FrameProfileSection;
+    FrameProfileSection = nullptr;
+    // a line picked: nothing written
+    ASSERT_TRUE(action("TracdoctheoPL"));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 251);
+    c().lbDown(55, 55);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("plan_0.dpf"))));
+    c().lbDown(3, 7);
+    FrameProfileSection = savedPage;
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2013);
+    auto lines = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    EXPECT_EQ(lines(dir.filePath(QStringLiteral("plan_MEP.dpf"))),
+              (QStringList{"0", "1\t0.000\t10.000\t0.000", "2\t5.000\t11.000\t0.000", "3\t11.000\t12.500\t0.000"}));
+    const QStringList ntd = lines(dir.filePath(QStringLiteral("plan_MEP.ntd")));
+    ASSERT_EQ(ntd.size(), 6);
+    EXPECT_EQ(ntd[0], QStringLiteral("TDN\tVersion 3.5"));
+    EXPECT_EQ(ntd[5], QStringLiteral("POLE\t3\t11.000\t12.500\t0.00000\t0.00000\t3.1415926536"));
+}
