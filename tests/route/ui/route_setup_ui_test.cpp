@@ -219,6 +219,12 @@ TEST_F(RouteSetupUi, DialogBoxesFollowTheirRules)
     l.setLayers({QStringLiteral("B")});
     EXPECT_EQ(l.Grid1.rowCount(), 2);
     EXPECT_EQ(l.tickedLayers(), QStringList{QStringLiteral("B")});
+    // a layer listed for the first time is ticked, but for the model's own lines and the contours
+    l.setLayers({QStringLiteral("B"), QStringLiteral("TIN"), QStringLiteral("dm_con"), QStringLiteral("Taluy")});
+    EXPECT_EQ(l.tickedLayers(), (QStringList{QStringLiteral("B"), QStringLiteral("Taluy")}));
+    l.Grid1.setCheckBoxState(1, 1, false);   // the user's choice stays
+    l.setLayers({QStringLiteral("B"), QStringLiteral("Taluy")});
+    EXPECT_EQ(l.tickedLayers(), QStringList{QStringLiteral("Taluy")});
 }
 
 TEST_F(RouteSetupUi, AddingAStakeNeedsARoute)
