@@ -1,5 +1,7 @@
 #include "form_get_layer_line3d.h"
 
+#include "route/setup/section_heights.h"
+
 #include "platform/grid/ui/grid_view.h"
 
 #include "ui_form_get_layer_line3d.h"
@@ -47,6 +49,10 @@ TFGetLayerLine3D::~TFGetLayerLine3D()
 void TFGetLayerLine3D::setLayers(const QStringList& layers)
 {
     const QStringList ticked = tickedLayers();
+    QStringList listed;
+    for (int r = 1; r < Grid1.rowCount(); ++r)
+        if (!Grid1.cell(0, r).trimmed().isEmpty())
+            listed << Grid1.cell(0, r).trimmed();
     Grid1.setRowCount(std::max(2, int(layers.size()) + 1));
     for (int r = 1; r < Grid1.rowCount(); ++r) {
         Grid1.setCell(0, r, QString());
@@ -55,7 +61,11 @@ void TFGetLayerLine3D::setLayers(const QStringList& layers)
     }
     for (int i = 0; i < layers.size(); ++i) {
         Grid1.setCell(0, i + 1, layers[i]);
-        Grid1.addCheckBox(1, i + 1, ticked.contains(layers[i]));
+        // a layer listed for the first time: ticked, but for the model's own
+        // lines, the centreline and the contours
+        const bool tick = listed.contains(layers[i].trimmed()) ? ticked.contains(layers[i])
+                                                               : route_setup::Line3DLayerTickedFirst(layers[i]);
+        Grid1.addCheckBox(1, i + 1, tick);
     }
 }
 

@@ -1,9 +1,12 @@
 #include "route_setup_actions.h"
 
+#include "form_get_layer_line3d.h"
 #include "form_thiet_lap_tuyen.h"
 
 #include "route/setup/centreline_pick.h"
 #include "route/setup/curve_closing.h"
+#include "route/setup/interpolation_unit.h"
+#include "route/setup/section_profile_line.h"
 #include "route/setup/point_on_route.h"
 #include "route/setup/route_annotation.h"
 #include "route/setup/route_unit.h"
@@ -11,11 +14,15 @@
 
 #include "route/alignment/ui/form_dcc2ytc.h"
 
+#include "profile/editor/nova_files.h"
+#include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "shell/services/page_frames.h"
 
 #include "common/names.h"
+
+#include "terrain/ui/surface_tools.h"
 
 #include "drawing/frame_tools.h"
 #include "drawing/tool_protocol.h"
@@ -28,9 +35,12 @@
 #include "platform/cad/document.h"
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
 #include "platform/core/progress.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QWidget>
 #include <QLineEdit>
 
 using route_setup::routeSetup;
@@ -277,10 +287,17 @@ void curveTable()
     DCC2YTC->exec();
 }
 
+TFrameProfileSection* profilePage();
+void interpolationRun(TFrameDrawing* frame);
+
 void run(TFrameDrawing* frame, const QString& op, int argument)
 {
     route_setup::RouteSetup& u = routeSetup();
     folders();
+    if (op == QLatin1String("Ghitep")) {
+        interpolationRun(frame ? frame : activeFrame());
+        return;
+    }
     if (op == QLatin1String("TinhytctoBang")) {
         if (frame)
             BindRouteToDrawing(frame);
@@ -300,7 +317,7 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
         tools().line1 = tools().line2 = {};
         return;
     }
-    if (op == QLatin1String("Phatsinhthemcoc"))
+    if (op == QLatin1String("Phatsinhthemcoc") || op == QLatin1String("TracdoctheoPL"))
         return;
     BindRouteToDrawing(frame);
     if (op == QLatin1String("RaiDinhtuyen")) {
@@ -348,6 +365,108 @@ int query(TFrameDrawing* frame, const QString& question)
 // ---- the profile page's route plotting ----
 
 TFrameProfileSection* profilePage() { return dynamic_cast<TFrameProfileSection*>(FrameProfileSection); }
+
+// ---- the interpolation run ----
+
+// The 3D lines of the layers the user ticks.
+route_setup::BreaklineList3D chosenLines(TFrameDrawing* frame)
+{
+    if (!frame)
+        return {};
+    platform::cad::CadDocument& doc = *frame->document();
+    TFGetLayerLine3D& dlg = fGetLayerLine3D();
+    dlg.setLayers(route_setup::Line3DLayers(doc));
+    dlg.exec();
+    return route_setup::GetLine3D(doc, dlg.tickedLayers());
+}
+
+// The tables just written into the profile page, with its NOVA file and
+// its own text beside them.
+void handOver(TFrameProfileSection& page, const QString& base, double routeLength)
+{
+    const QString dcf = base + QStringLiteral(".dcf");
+    if (QFileInfo(dcf).size() <= 0)
+        return;
+    try {
+        page.NewTN();
+    } catch (const platform::Abort&) {
+        return;
+    }
+    profile::ProfileDocument& d = page.document();
+    const QString kept = d.settings.sEdit1;
+    d.settings.sEdit1 = route_setup::GeneralText(routeLength);
+    profile::ReadFaults faults;
+    profile::LoadFilePDF(d, base + QStringLiteral(".dpf"), &faults);
+    profile::LoadFileDCF(d, dcf, &faults);
+    d.FileNameDCF = dcf;
+    d.settings.sComboBox2 = 0;
+    d.settings.RadioGSLTN = 0;
+    page.refresh();
+    if (!faults.empty())
+        page.Showlog(faults);
+    if (QWidget* w = page.window())
+        w->setWindowTitle(QFileInfo(dcf).fileName() + QStringLiteral(" - BRELKO"));
+    try {
+        profile::SaveToFileNTD(d, base + QStringLiteral(".ntd"), 2);
+        profile::SaveFileTDTN(d, base + QStringLiteral(".dcfx"));
+    } catch (const platform::Failure& f) {
+        platform::showError(kPickCaption, f.message());
+    }
+    d.settings.sEdit1 = kept;
+    page.refresh();
+}
+
+void interpolationRun(TFrameDrawing* frame)
+{
+    route_setup::RouteSetup& u = routeSetup();
+    folders();
+    if (frame)
+        BindRouteToDrawing(frame);
+    if (!(u.settings.KCCoc > 0)) {
+        platform::showError(kSetupCaption, QStringLiteral("Khoảng cách giữa các cọc phải lớn hơn 0"));
+        return;
+    }
+    TFrameProfileSection* page = profilePage();
+    const QString base = route_setup::InterpolationBase(u, page ? &u.drawingFile : nullptr);
+    route_setup::BreaklineList3D lines;
+    if (frame && (u.settings.CheckBox3D || u.settings.CheckBoxLayTN) && u.ensureAlignment())
+        lines = chosenLines(frame);
+    QString chainageFile;
+    if (u.settings.CBoxLoadTD) {
+        // beside the drawing first, else asked
+        const QString side = route_setup::InterpolationBase(u, &u.drawingFile);
+        if (QFileInfo::exists(side + QStringLiteral(".dpf")))
+            chainageFile = side + QStringLiteral(".dpf");
+        else if (QFileInfo::exists(side + QStringLiteral(".sta")))
+            chainageFile = side + QStringLiteral(".sta");
+        else if (ChainageFileChooser())
+            chainageFile = ChainageFileChooser()();
+        if (chainageFile.isEmpty())
+            return;
+    }
+    const terrain::TDTM* dtm = frame ? &TerrainModelOf(frame) : nullptr;
+    const route_setup::InterpolationResult r = route_setup::Ghitep(u, dtm, lines, base, page != nullptr, chainageFile);
+    if (!r.message.isEmpty()) {
+        platform::showMessage(kPickCaption, r.message);
+        return;
+    }
+    if (!r.outside.empty()) {
+        QStringList l;
+        for (double v : r.outside)
+            l << route_setup::GeneralText(v);
+        platform::showMessage(kPickCaption, QStringLiteral("Các lý trình nằm ngoài tuyến, không đưa vào tệp kết quả: ")
+                                                + l.join(QStringLiteral(", ")));
+    }
+    if (!r.errors.isEmpty())
+        platform::showError(kPickCaption, r.errors.join(QLatin1Char('\n')));
+    platform::setStatusText(3, QStringLiteral("Nội suy: %1/%2 cọc có độ cao, %3 mặt cắt ngang, tệp %4.dpf")
+                                   .arg(r.profileStakes)
+                                   .arg(r.stakes)
+                                   .arg(r.sectionStakes)
+                                   .arg(base));
+    if (page && !u.ListTD.empty())
+        handOver(*page, base, u.ListTD.back().Lt - u.ListTD.front().Lt);
+}
 
 // The route stake-out with the clicked start point in the first two rows
 // of its settings: the click, and a point 200 further along the drawing's X.
@@ -407,8 +526,46 @@ int queryProfile(TFrameDrawing*, const QString& question)
     return 0;
 }
 
+// Mode 251: the picked 3D polyline's profile files, then the profile drawing.
+void profileLineClicked(drawing::ToolContext& ctx)
+{
+    platform::cad::EntityId id = 0;
+    const QString layer = drawing::GetPolylineLayerUnderCursor(ctx.controller, &id);
+    if (layer.isEmpty() || id == 0) {
+        ctx.prompt(QStringLiteral("Chưa được đối tượng, kích chuột chọn lại..."));
+        return;
+    }
+    ctx.prompt(QStringLiteral("Đã chọn xong, và xuất ra bảng số liệu, ấn Vẽ trắc dọc trắc ngang -> vẽ..."));
+    folders();
+    const QString base = route_setup::ProfileLineBase(ctx.doc.GetFileName(), layer, routeSetup().dataFolder);
+    QString error;
+    if (!route_setup::VetracdoctuPline(ctx.doc, id, layer, base, &error)) {
+        platform::showError(kPickCaption, QStringLiteral("Không ghi được tệp ") + base + QStringLiteral(".dpf: ") + error);
+        return;
+    }
+    ctx.cancel();
+    drawing::toolState().DrawingToolMode = 2013;
+    if (TFrameProfileSection* page = profilePage()) {
+        try {
+            page->NewTN();
+        } catch (const platform::Abort&) {
+            return;
+        }
+        profile::ProfileDocument& d = page->document();
+        profile::ReadFaults faults;
+        profile::LoadFilePDF(d, base + QStringLiteral(".dpf"), &faults);
+        d.FileNameDCF = base + QStringLiteral(".dpf");
+        d.settings.sComboBox2 = 0;
+        d.settings.RadioGSLTN = 0;
+        page->refresh();
+        if (QWidget* w = page->window())
+            w->setWindowTitle(QFileInfo(base + QStringLiteral(".dpf")).fileName() + QStringLiteral(" - BRELKO"));
+    }
+}
+
 void registerTools(drawing::ToolProtocol& p)
 {
+    p.setClick(251, profileLineClicked);
     p.setClick(2018, profileStartClicked);
     p.setFinish(200, selectionFinished);
     p.setClick(250, layerClicked);
@@ -445,6 +602,15 @@ void wireDialog()
 }
 
 } // namespace
+
+std::function<QString()>& ChainageFileChooser()
+{
+    static std::function<QString()> choose = [] {
+        return QFileDialog::getOpenFileName(nullptr, QStringLiteral("Mở tệp"), QString(),
+                                            QStringLiteral("Định dạng tên cọc, lý trình, độ cao(*.dpf);;Lý trình(*.sta)"));
+    };
+    return choose;
+}
 
 void BindRouteToDrawing(TFrameDrawing* frame)
 {

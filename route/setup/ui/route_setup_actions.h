@@ -3,6 +3,10 @@
 // (centreline picks, curve closing, stakes added by clicks, labels, apexes,
 // the curve table) and their tool steps, and the two main-window commands.
 
+#include <QString>
+
+#include <functional>
+
 class TFrameDrawing;
 
 // Registers the actions' hook and the click steps of the route modes; the
@@ -17,3 +21,7 @@ void WriteCentrelineFileCommand();
 // The route's side files follow the drawing: a frame whose drawing holds
 // no route in memory loads its own alignment file.
 void BindRouteToDrawing(TFrameDrawing* frame);
+
+// Asks for the chainage file of the interpolation run when none lies beside
+// the drawing ("" when cancelled); tests replace it.
+std::function<QString()>& ChainageFileChooser();

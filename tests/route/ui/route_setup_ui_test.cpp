@@ -3,6 +3,7 @@
 // and its start clicked, curves closed between tangents, stakes, names and
 // labels drawn, ".Aline" and ".tdtim" written and read back.
 #include "route/setup/aline_file.h"
+#include "route/setup/interpolation_run.h"
 #include "route/setup/dialog_rules.h"
 #include "route/setup/point_on_route.h"
 #include "route/setup/route_unit.h"
@@ -13,6 +14,10 @@
 #include "route/alignment/ui/form_dcc2ytc.h"
 
 #include "../ezdxf_script.h"
+
+#include "profile/editor/ui/frame_profile_section.h"
+#include "shell/services/page_frames.h"
+#include "terrain/ui/surface_tools.h"
 
 #include "drawing/tool_protocol.h"
 #include "drawing/value_entry.h"
@@ -214,6 +219,12 @@ TEST_F(RouteSetupUi, DialogBoxesFollowTheirRules)
     l.setLayers({QStringLiteral("B")});
     EXPECT_EQ(l.Grid1.rowCount(), 2);
     EXPECT_EQ(l.tickedLayers(), QStringList{QStringLiteral("B")});
+    // a layer listed for the first time is ticked, but for the model's own lines and the contours
+    l.setLayers({QStringLiteral("B"), QStringLiteral("TIN"), QStringLiteral("dm_con"), QStringLiteral("Taluy")});
+    EXPECT_EQ(l.tickedLayers(), (QStringList{QStringLiteral("B"), QStringLiteral("Taluy")}));
+    l.Grid1.setCheckBoxState(1, 1, false);   // the user's choice stays
+    l.setLayers({QStringLiteral("B"), QStringLiteral("Taluy")});
+    EXPECT_EQ(l.tickedLayers(), QStringList{QStringLiteral("Taluy")});
 }
 
 TEST_F(RouteSetupUi, AddingAStakeNeedsARoute)
@@ -375,11 +386,108 @@ TEST_F(RouteSetupUi, RoutePlottingOfTheProfilePageWithoutTheirFiles)
     // no stake file: the start point is clicked first; without the profile
     // page the click ends the tool and nothing is drawn
     EXPECT_TRUE(TFormDrawing::available(QStringLiteral("RaitimtuyendiemtuTDTN")));
-    EXPECT_FALSE(TFormDrawing::available(QStringLiteral("TinhdocaoTDTN")));
+    EXPECT_TRUE(TFormDrawing::available(QStringLiteral("TinhdocaoTDTN")));
+    EXPECT_FALSE(TFormDrawing::available(QStringLiteral("CatMCN")));
     const int before = doc().CountEntities();
     ASSERT_TRUE(action("RaitimtuyendiemtuTDTN"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2018);
     c().lbDown(10, 10);
     EXPECT_EQ(c().currentCommand(), 0);
     EXPECT_EQ(doc().CountEntities(), before);
+}
+
+TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfilePage)
+{
+    // a route 200 m north over a terrain model of a tilted plane
+    doc().AddLine(0, 0, 0, 0, 200, 0);
+    pickAndStart(0, 0, QStringLiteral("0"));
+    c().rbDown();
+    terrain::TDTM& m = TerrainModelOf(&frame);
+    for (int i = -4; i <= 4; ++i)
+        for (int j = -2; j <= 12; ++j)
+            m.AddPoint(i * 20.0 + (j % 2) * 3.0, j * 20.0, 100 + 0.01 * (i * 20.0 + (j % 2) * 3.0) + 0.02 * j * 20);
+    m.Mesh();
+    ASSERT_TRUE(m.hasTriangles());
+
+    // without the profile page: "Tracdoctracngang" beside the drawing, no chainage list
+    TWorkFrame* savedPage = FrameProfileSection;
+    FrameProfileSection = nullptr;
+    dialogs.clear();
+    ASSERT_TRUE(action("TinhdocaoTDTN"));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2013);
+    EXPECT_TRUE(dialogs.asked().empty());
+    const QString fixed = dir.filePath(QStringLiteral("Tracdoctracngang"));
+    for (const char* ext : {".dpf", ".dcf", ".tdt", ".tdcn"})
+        EXPECT_TRUE(QFile::exists(fixed + QLatin1String(ext))) << ext;
+    EXPECT_FALSE(QFile::exists(fixed + QStringLiteral(".sta")));
+
+    // with it: the drawing's own names, the tables in the page, NOVA and 2013 files beside them
+    TFrameProfileSection page;
+    FrameProfileSection = &page;
+    ASSERT_TRUE(action("TinhdocaoTDTN"));
+    ASSERT_TRUE(action("TinhdocaoTDTN"));   // a second run keeps the first tables
+    FrameProfileSection = savedPage;
+    const QString base = dir.filePath(QStringLiteral("plan"));
+    for (const char* ext : {".dpf", ".dcf", ".sta", ".ntd", ".dcfx", ".dpf.bak", ".dcf.bak"})
+        EXPECT_TRUE(QFile::exists(base + QLatin1String(ext))) << ext;
+    route_setup::RouteSetup& u = routeSetup();
+    ASSERT_EQ(u.ListTD.size(), 11u);
+    // a tilted plane: the centre heights are the plane's
+    for (const route_setup::TTD& st : u.ListTD) {
+        EXPECT_TRUE(st.CheckTD);
+        EXPECT_NEAR(st.h, 100 + 0.01 * st.y + 0.02 * st.x, 1e-6);
+        for (size_t k = 0; k < st.ht.size(); ++k)
+            EXPECT_NEAR(st.ht[k], 100 + 0.01 * st.yt[k] + 0.02 * st.xt[k], 1e-6);
+    }
+    const profile::ProfileDocument& d = page.document();
+    EXPECT_EQ(d.FileNameDCF, base + QStringLiteral(".dcf"));
+    int found = 0;
+    for (const route_setup::TTD& st : u.ListTD)
+        for (const profile::TTDTN& t : d.ListTDTN)
+            if (t.Ten == st.Ten && std::abs(t.lt - st.Lt) < 1e-9)
+                ++found;
+    EXPECT_EQ(found, 11);
+    EXPECT_EQ(d.settings.sEdit1, QStringLiteral("900"));   // its own limit back
+    std::vector<double> sta;
+    {
+        QFile f(base + QStringLiteral(".sta"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sta = route_setup::ParseSta(QString::fromLatin1(f.readAll()).split(QLatin1Char('\n')));
+    }
+    ASSERT_EQ(sta.size(), 11u);
+    EXPECT_DOUBLE_EQ(sta.back(), 200);
+}
+
+TEST_F(RouteSetupUi, AProfileFromAPickedThreeDPolyline)
+{
+    EXPECT_TRUE(TFormDrawing::available(QStringLiteral("TracdoctheoPL")));
+    doc().AddLayer(QStringLiteral("MEP"), 1);
+    doc().SetCurLayerByName(QStringLiteral("MEP"));
+    doc().ClearVertices();
+    doc().AddVertex(0, 0, 10);
+    doc().AddVertex(3, 4, 11);
+    doc().AddVertex(3, 10, 12.5);
+    doc().AddPolyline(0, false);
+    doc().AddLine(50, 50, 0, 60, 60, 0);
+    TWorkFrame* savedPage = FrameProfileSection;
+    FrameProfileSection = nullptr;
+    // a line picked: nothing written
+    ASSERT_TRUE(action("TracdoctheoPL"));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 251);
+    c().lbDown(55, 55);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("plan_0.dpf"))));
+    c().lbDown(3, 7);
+    FrameProfileSection = savedPage;
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2013);
+    auto lines = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    EXPECT_EQ(lines(dir.filePath(QStringLiteral("plan_MEP.dpf"))),
+              (QStringList{"0", "1\t0.000\t10.000\t0.000", "2\t5.000\t11.000\t0.000", "3\t11.000\t12.500\t0.000"}));
+    const QStringList ntd = lines(dir.filePath(QStringLiteral("plan_MEP.ntd")));
+    ASSERT_EQ(ntd.size(), 6);
+    EXPECT_EQ(ntd[0], QStringLiteral("TDN\tVersion 3.5"));
+    EXPECT_EQ(ntd[5], QStringLiteral("POLE\t3\t11.000\t12.500\t0.00000\t0.00000\t3.1415926536"));
 }

@@ -1,0 +1,283 @@
+#include "interpolation_run.h"
+
+#include "route/setup/stake_naming.h"
+
+#include "platform/core/encoding.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace route_setup {
+
+QString FixedText(double v, int k)
+{
+    k = std::clamp(k, 0, 6);
+    if (!std::isfinite(v))
+        v = 0;
+    QString t = QString::number(v, 'f', k);
+    if (t.startsWith(QLatin1Char('-'))) {
+        bool zero = true;
+        for (QChar ch : t)
+            if (ch.isDigit() && ch != QLatin1Char('0'))
+                zero = false;
+        if (zero)
+            t.remove(0, 1);
+    }
+    return t;
+}
+
+QString GeneralText(double v)
+{
+    if (!std::isfinite(v))
+        v = 0;
+    if (v == 0)
+        return QStringLiteral("0");
+    return QString::number(v, 'g', 15);
+}
+
+namespace {
+
+template <class T> void eraseAt(std::vector<T>& v, size_t k)
+{
+    if (k < v.size())
+        v.erase(v.begin() + std::ptrdiff_t(k));
+}
+void eraseAt(QStringList& v, size_t k)
+{
+    if (qsizetype(k) < v.size())
+        v.removeAt(qsizetype(k));
+}
+
+void removeRepeated(std::vector<double>& s, std::vector<double>& x, std::vector<double>& y, std::vector<double>& h,
+                    QStringList& c)
+{
+    auto r3 = [](double v) { return std::round(v * 1000.0); };
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (size_t p = 0; p < s.size(); ++p) {
+            for (size_t q = p + 1; q < s.size(); ++q) {
+                if (q >= h.size() || p >= h.size())
+                    break;
+                if (r3(h[q]) == r3(h[p]) && s[q] - s[p] <= 0.05 + 1e-9) {
+                    eraseAt(s, q), eraseAt(x, q), eraseAt(y, q), eraseAt(h, q), eraseAt(c, q);
+                    removed = true;
+                }
+            }
+        }
+    }
+}
+
+void individual(const std::vector<double>& s, std::vector<double>& d)
+{
+    d.clear();
+    for (size_t k = 0; k < s.size(); ++k)
+        d.push_back(k == 0 ? s[0] : s[k] - s[k - 1]);
+}
+
+QString code(const QStringList& c, size_t k) { return qsizetype(k) < c.size() ? c[qsizetype(k)] : QString(); }
+
+void allPoints(QStringList& S, const std::vector<double>& d, const std::vector<double>& h, const QStringList& c, int k)
+{
+    const size_t n = std::min(d.size(), h.size());
+    S.append(QString::number(n));
+    for (size_t j = 0; j < n; ++j)
+        S.append(FixedText(d[j], k) + QLatin1Char('\t') + FixedText(h[j], k) + QLatin1Char('\t') + code(c, j));
+}
+
+} // namespace
+
+void LoaiBotdiemTN(TTD& st)
+{
+    removeRepeated(st.st, st.xt, st.yt, st.ht, st.ct);
+    removeRepeated(st.sp, st.xp, st.yp, st.hp, st.cp);
+}
+
+void ChuyenDonthanhLe(TTD& st)
+{
+    individual(st.st, st.dst);
+    individual(st.sp, st.dsp);
+}
+
+QStringList ThinSide(const std::vector<double>& d, const std::vector<double>& h, const QStringList& c, double hc, double Tp,
+                     double Th, int k)
+{
+    QStringList out;
+    const size_t n = std::min(d.size(), h.size());
+    double D = 0;
+    for (size_t j = 0; j < n; ++j) {
+        D += d[j];
+        const double before = j == 0 ? hc : h[j - 1];
+        const double dh = std::abs(h[j] - before);
+        const bool keep = j + 1 == n || dh >= Th - 1e-9 || (j + 3 <= n && D >= Tp) || (j + 2 == n && D >= Tp + 1);
+        if (!keep)
+            continue;
+        out.append(FixedText(D, k) + QLatin1Char('\t') + FixedText(h[j], k) + QLatin1Char('\t') + code(c, j));
+        D = 0;
+    }
+    return out;
+}
+
+QStringList StaLines(const StakeList& stakes)
+{
+    QStringList out;
+    for (const TTD& st : stakes)
+        out.append(GeneralText(st.Lt));
+    return out;
+}
+
+std::vector<double> ParseSta(const QStringList& lines)
+{
+    std::vector<double> out;
+    for (const QString& raw : lines) {
+        const QStringList f = raw.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+        if (f.size() != 1)
+            continue;
+        bool ok = false;
+        const double v = f[0].toDouble(&ok);
+        if (ok && std::isfinite(v))
+            out.push_back(v);
+    }
+    return out;
+}
+
+InterpolationOutput BuildInterpolationOutput(StakeList& stakes, CurveTable& curves, const RouteSettings& s)
+{
+    InterpolationOutput o;
+    const int kTD = std::clamp(s.ComboBoxTD, 0, 6), kTN = std::clamp(s.ComboBoxTN, 0, 6);
+    const bool tin = s.RGRkieuDL == 0;
+    const bool thin = s.sRadioButton2 && tin;
+    const bool eastFirst = s.RGroupSaveTDT == 1;
+    auto xy = [eastFirst](double x, double y) {
+        return eastFirst ? FixedText(y, 3) + QLatin1Char('\t') + FixedText(x, 3)
+                         : FixedText(x, 3) + QLatin1Char('\t') + FixedText(y, 3);
+    };
+    o.sta = StaLines(stakes);
+    o.dpf.append(QString());
+    int nC = 0, nN = 0;
+    for (TTD& st : stakes) {
+        if (!st.CheckTD)
+            continue;
+        if (tin)
+            LoaiBotdiemTN(st);
+        ChuyenDonthanhLe(st);
+        o.dpf.append(st.Ten + QLatin1Char('\t') + FixedText(st.Lt, kTD) + QLatin1Char('\t') + FixedText(st.h, kTD)
+                     + QStringLiteral("\t0.000"));
+        ++o.profileStakes;
+        if (!st.dst.empty() || !st.dsp.empty()) {
+            o.dcf.append(st.Ten);
+            if (thin) {
+                const QStringList l = ThinSide(st.dst, st.ht, st.ct, st.h, s.KCTia, s.CCTia, kTN);
+                o.dcf.append(QString::number(l.size()));
+                o.dcf += l;
+                const QStringList r = ThinSide(st.dsp, st.hp, st.cp, st.h, s.KCTia, s.CCTia, kTN);
+                o.dcf.append(QString::number(r.size()));
+                o.dcf += r;
+            } else {
+                allPoints(o.dcf, st.dst, st.ht, st.ct, kTN);
+                allPoints(o.dcf, st.dsp, st.hp, st.cp, kTN);
+            }
+            ++o.sectionStakes;
+        }
+        if (s.sCheckBox1) {
+            o.tdt.append(QString::number(++nC) + QLatin1Char('\t') + xy(st.x, st.y) + QLatin1Char('\t') + FixedText(st.h, 3)
+                         + QLatin1Char('\t') + st.Ten);
+            for (size_t k = 0; k < std::min({st.xt.size(), st.yt.size(), st.ht.size()}); ++k)
+                o.tdcn.append(QString::number(++nN) + QLatin1Char('\t') + xy(st.xt[k], st.yt[k]) + QLatin1Char('\t')
+                              + FixedText(st.ht[k], 3) + QLatin1Char('\t') + code(st.ct, k));
+            for (size_t k = 0; k < std::min({st.xp.size(), st.yp.size(), st.hp.size()}); ++k)
+                o.tdcn.append(QString::number(++nN) + QLatin1Char('\t') + xy(st.xp[k], st.yp[k]) + QLatin1Char('\t')
+                              + FixedText(st.hp[k], 3) + QLatin1Char('\t') + code(st.cp, k));
+        }
+    }
+    o.dpf[0] = QString::number(o.profileStakes);
+    if (!curves.empty()) {
+        const qsizetype countLine = o.dpf.size();
+        o.dpf.append(QString());
+        int n = 0;
+        for (TYTC& r : curves) {
+            if (r.r == 0 && !(std::abs(kPi - r.gA) > 1e-6))
+                continue;
+            TinhTextYTC(r);
+            o.dpf.append(QStringList{r.Hr, r.Sltp, r.sgA1, r.Sr, r.Sl, r.Di}.join(QLatin1Char('\t')));
+            ++n;
+        }
+        o.dpf[countLine] = QString::number(n);
+    }
+    return o;
+}
+
+bool BackUpOlder(const QString& path, QString* error)
+{
+    if (!QFile::exists(path))
+        return true;
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QString target = path + QStringLiteral(".bak");
+    if (QFile::exists(target)) {
+        target = path + QStringLiteral(".bak1");
+        if (QFile::exists(target)) {
+            target = path + QStringLiteral(".bak2");
+            if (QFile::exists(target) && !QFile::remove(target))
+                return fail(QStringLiteral("Không xóa được tệp ") + target);
+        }
+    }
+    if (!QFile::rename(path, target))
+        return fail(QStringLiteral("Không đổi được tên tệp ") + path + QStringLiteral(" thành ") + target);
+    return true;
+}
+
+bool WriteLines(const QStringList& lines, const QString& path, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QString text = lines.join(QStringLiteral("\r\n"));
+    if (!lines.isEmpty())
+        text += QStringLiteral("\r\n");
+    f.write(platform::encodeForWrite(text, platform::TextEncoding::Legacy));
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+void WriteInterpolationFiles(const InterpolationOutput& out, const QString& base, bool coordinates, bool chainageList,
+                             QStringList* written, QStringList* errors)
+{
+    auto put = [&](const QStringList& lines, const QString& ext, bool backup) {
+        const QString path = base + ext;
+        QString why;
+        if (backup && !BackUpOlder(path, &why)) {
+            errors->append(why + QStringLiteral(": tệp ") + path + QStringLiteral(" không được ghi lại"));
+            return;
+        }
+        if (!WriteLines(lines, path, &why)) {
+            errors->append(QStringLiteral("Không ghi được tệp ") + path + QStringLiteral(": ") + why);
+            return;
+        }
+        written->append(path);
+    };
+    if (chainageList)
+        put(out.sta, QStringLiteral(".sta"), false);
+    put(out.dpf, QStringLiteral(".dpf"), true);
+    put(out.dcf, QStringLiteral(".dcf"), true);
+    if (coordinates) {
+        put(out.tdt, QStringLiteral(".tdt"), false);
+        put(out.tdcn, QStringLiteral(".tdcn"), false);
+    }
+}
+
+} // namespace route_setup

@@ -1,0 +1,38 @@
+#pragma once
+// Stakes given by chainage: a chainage list ".sta" (one chainage a line) or
+// the stake block of a profile table ".dpf" (name, chainage, height), each
+// chainage positioned on the route element that holds it. The chainages are
+// sorted first; those before the route's start or past its end are reported
+// and left out of the stakes.
+
+#include "route/setup/route_records.h"
+#include "route/setup/route_stakes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace route_setup {
+
+struct ChainageStake {
+    QString Ten;
+    double Lt = 0, h = 0;
+};
+
+// The stake block of a profile table: lines of at least three columns
+// (name, chainage, height) from the first; from the third line on a line of
+// fewer than two columns ends the block. Lines whose chainage or height is
+// no number are left.
+std::vector<ChainageStake> ParseDpfStakes(const QStringList& lines);
+
+// Reads `path` by its extension (".dpf" or ".sta", any case); false when it
+// cannot be read or is neither; `heights` set for a ".dpf".
+bool LoadChainageFile(const QString& path, std::vector<ChainageStake>* out, bool* heights);
+
+// The stakes of `chainages` on `route`, in ascending chainage (equal
+// chainages once); the chainages off the route go to `outside`.
+StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g, std::vector<ChainageStake> chainages,
+                                  std::vector<double>* outside);
+
+} // namespace route_setup

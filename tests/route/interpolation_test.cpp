@@ -1,0 +1,461 @@
+// The interpolation run: section heights from the terrain model (against an
+// independent shapely computation), the 3D lines, the thinning and repeated
+// points, the written files read back, and the backups of rewritten tables.
+#include "route/setup/interpolation_run.h"
+#include "route/setup/interpolation_unit.h"
+#include "route/setup/route_stakes.h"
+#include "route/setup/route_unit.h"
+#include "route/setup/section_heights.h"
+#include "route/setup/section_stakes.h"
+
+#include "profile/editor/profile_document.h"
+#include "profile/editor/profile_files.h"
+
+#include "terrain/dtm.h"
+#include "terrain/surface_limits.h"
+
+#include "platform/core/shell_ops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace route_setup;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kOracle = QStringLiteral(BRELKO_SOURCE_DIR "/tests/route/section_oracle.py");
+
+Tline line(double x1, double y1, double x2, double y2) { return {x1, y1, x2, y2, PlaneDistance(x1, y1, x2, y2)}; }
+
+// A straight route from (n0, e0) 300 m north-east.
+AlineList straightRoute(double n0, double e0, double length = 300)
+{
+    TAline a;
+    const double c = std::cos(0.6), s = std::sin(0.6);
+    a.l = line(n0, e0, n0 + length * c, e0 + length * s);
+    a.Cl = 1;
+    a.Le = length;
+    a.Lt = 0;
+    a.Xd = n0 + length * c, a.Yd = e0 + length * s;
+    return {a};
+}
+
+// A rolling terrain of random points over the route's strip (model axes:
+// x east, y north).
+void terrainAround(terrain::TDTM& m, double n0, double e0, int count, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-120, 420);
+    terrain::SurfaceSettings ss;
+    ss.MaxTriangleEdge = 1000;
+    for (int k = 0; k < count; ++k) {
+        const double de = u(rng), dn = u(rng);
+        m.AddPoint(e0 + de, n0 + dn, 10 + 3 * std::sin(de / 37.0) + 2 * std::cos(dn / 23.0));
+    }
+    m.Mesh(ss);
+}
+
+QString num(double v) { return QString::number(v, 'f', 9); }
+
+// The crossings of the oracle per section: offset, height.
+std::vector<std::vector<std::pair<double, double>>> oracle(const terrain::TDTM& m, const StakeList& stakes, const QString& dir)
+{
+    QFile f(dir + QStringLiteral("/tin.txt"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QTextStream t(&f);
+    for (size_t v = 1; v < m.Vertex.size(); ++v)
+        t << "V " << num(m.Vertex[v].x) << ' ' << num(m.Vertex[v].y) << ' ' << num(m.Vertex[v].z) << '\n';
+    for (size_t k = 1; k < m.Triangle.size(); ++k)
+        t << "T " << m.Triangle[k].vv0 << ' ' << m.Triangle[k].vv1 << ' ' << m.Triangle[k].vv2 << '\n';
+    for (const TTD& st : stakes) {
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Yct) << ' ' << num(st.Xct) << '\n';
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Ycp) << ' ' << num(st.Xcp) << '\n';
+    }
+    f.close();
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {kOracle, f.fileName()}, {}, 120s);
+    std::vector<std::vector<std::pair<double, double>>> out;
+    for (const QString& l : QString::fromLatin1(r.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList p = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        std::vector<std::pair<double, double>> sec;
+        for (qsizetype k = 1; k + 1 < p.size(); k += 2)
+            sec.emplace_back(p[k].toDouble(), p[k + 1].toDouble());
+        out.push_back(sec);
+    }
+    return out;
+}
+
+StakeGeometry geometry()
+{
+    StakeGeometry g;
+    g.d = 20, g.wL = 50, g.wR = 50;
+    return g;
+}
+
+TTD stakeOnEastLine()
+{
+    // centre (0, 0), left end 50 m north... the section runs east here
+    TTD st;
+    st.x = 0, st.y = 0;
+    st.Xct = 0, st.Yct = 50;
+    st.Xcp = 0, st.Ycp = -50;
+    return st;
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(InterpolationSections, CrossingsHalfAMetreFromEitherEndAreLeft)
+{
+    double X, Y;
+    // section (0,0)-(50,0); an edge across it at 0.3 / 0.6 from the start and the end
+    for (const auto& [at, taken] : std::vector<std::pair<double, bool>>{{0.3, false}, {0.6, true}, {49.7, false}, {49.4, true}}) {
+        EXPECT_EQ(Giaocat(0, 0, 50, 0, at, -1, at, 1, &X, &Y), taken) << at;
+        EXPECT_TRUE(Giaocat2(0, 0, 50, 0, at, -1, at, 1, &X, &Y));
+    }
+    EXPECT_FALSE(Giaocat(0, 0, 50, 0, 0, 1, 50, 1, &X, &Y));   // parallel
+    // near VN2000 northings the crossing keeps its millimetres
+    ASSERT_TRUE(Giaocat(2300000.25, 500000.5, 2300050.25, 500000.5, 2300010.123456, 499990, 2300010.123456, 500010, &X, &Y));
+    EXPECT_NEAR(X, 2300010.123456, 1e-7);
+    EXPECT_NEAR(Y, 500000.5, 1e-7);
+}
+
+TEST(InterpolationSections, HeightsEqualShapelysCrossingsOfTheTriangleEdges)
+{
+    QTemporaryDir dir;
+    for (const auto& [n0, e0] : std::vector<std::pair<double, double>>{{1000, 2000}, {2300000, 560000}}) {
+        terrain::TDTM m;
+        terrainAround(m, n0, e0, 900, 7);
+        ASSERT_TRUE(m.hasTriangles());
+        StakeList stakes = TinhtoadochitietDTM(straightRoute(n0, e0), geometry());
+        ASSERT_GT(stakes.size(), 10u);
+        SectionHeightOptions o;
+        ASSERT_EQ(SampleStakes(stakes, m, {}, {}, {}, o), int(stakes.size()));
+        const auto want = oracle(m, stakes, dir.path());
+        ASSERT_EQ(want.size(), 2 * stakes.size()) << "python3-shapely is needed";
+        size_t points = 0;
+        for (size_t i = 0; i < stakes.size(); ++i) {
+            for (int side = 0; side < 2; ++side) {
+                const TTD& st = stakes[i];
+                const auto& s = side == 0 ? st.st : st.sp;
+                const auto& h = side == 0 ? st.ht : st.hp;
+                std::vector<std::pair<double, double>> got;
+                for (size_t k = 0; k < s.size(); ++k)
+                    if (std::abs(s[k] - 50) > 1e-6)   // the end point through its triangle: the oracle has none
+                        got.emplace_back(s[k], h[k]);
+                const auto& w = want[2 * i + size_t(side)];
+                ASSERT_EQ(got.size(), w.size()) << "stake " << i << " side " << side;
+                for (size_t k = 0; k < got.size(); ++k) {
+                    EXPECT_NEAR(got[k].first, w[k].first, 1e-6);
+                    EXPECT_NEAR(got[k].second, w[k].second, 1e-6);
+                }
+                points += got.size();
+            }
+            double z = 0;
+            const int t = m.FindTriangle(stakes[i].y, stakes[i].x);
+            ASSERT_GT(t, 0);
+            const auto& tr = m.Triangle[size_t(t)];
+            const auto &a = m.Vertex[size_t(tr.vv0)], &b = m.Vertex[size_t(tr.vv1)], &c = m.Vertex[size_t(tr.vv2)];
+            ASSERT_TRUE(terrain::TDTM::Diemtrongtamgiac(stakes[i].y, stakes[i].x, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, z));
+            EXPECT_NEAR(stakes[i].h, z, 1e-6);
+        }
+        EXPECT_GT(points, stakes.size() * 10);
+    }
+}
+
+TEST(InterpolationSections, ThreeDLinesAndTheModelBeyondThem)
+{
+    terrain::TDTM m;
+    terrainAround(m, 0, 0, 400, 3);
+    StakeList base = TinhtoadochitietDTM(straightRoute(0, 0), geometry());
+    StakeList tinOnly = base;
+    SampleStakes(tinOnly, m, {}, {}, {}, {});
+    TTD& st0 = tinOnly[3];
+    ASSERT_GT(st0.st.size(), 3u);
+    // two 3D lines across the left section at offsets 3 and 12
+    BreaklineList3D lines;
+    const TTD& st = base[3];
+    const double dx = (st.Xct - st.x) / 50, dy = (st.Yct - st.y) / 50;
+    for (const auto& [off, z] : std::vector<std::pair<double, double>>{{12, 7.5}, {3, 9.0}}) {
+        const double px = st.x + dx * off, py = st.y + dy * off;
+        TPlineBV l;
+        l.La = QStringLiteral("MEP");
+        l.x = {px - dy * 5, px + dy * 5};   // across: perpendicular in plan
+        l.y = {py + dx * 5, py - dx * 5};
+        l.h = {z, z};
+        lines.push_back(l);
+    }
+    SectionHeightOptions o;
+    o.CheckBoxLayTN = true;
+    StakeList merged = base;
+    SampleStakes(merged, m, lines, {}, {}, o);
+    std::vector<double> want{3, 12};
+    for (double s : st0.st)
+        if (s > 12)
+            want.push_back(s);
+    ASSERT_EQ(merged[3].st.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k)
+        EXPECT_NEAR(merged[3].st[k], want[k], 1e-6);
+    EXPECT_EQ(merged[3].ct[0], QStringLiteral("MEP"));
+    EXPECT_NEAR(merged[3].ht[0], 9.0, 1e-9);
+    EXPECT_EQ(merged[3].sp, tinOnly[3].sp);   // no 3D line on the right: the model's points
+
+    // only the 3D lines; a stake outside the model gets nothing
+    o.CheckBoxLayTN = false, o.CheckBox3D = true;
+    StakeList only3d = base;
+    SampleStakes(only3d, m, lines, {}, {}, o);
+    EXPECT_EQ(only3d[3].st.size(), 2u);
+    EXPECT_TRUE(only3d[3].sp.empty());
+    terrain::TDTM empty;
+    StakeList none = base;
+    EXPECT_EQ(SampleStakes(none, empty, lines, {}, {}, o), 0);
+    EXPECT_TRUE(none[3].st.empty());
+    EXPECT_FALSE(none[3].CheckTD);
+}
+
+TEST(InterpolationSections, TheBoundaryCutsTheSectionsAtItsNearestCrossing)
+{
+    TTD st = stakeOnEastLine();
+    // boundary square ±20 east, ±100 north (x east, y north)
+    terrain::TPlines sq;
+    sq.x = {-20, 20, 20, -20};
+    sq.y = {-100, -100, 100, 100};
+    terrain::TPlines hole;
+    hole.x = {30, 40, 40, 30};
+    hole.y = {-5, -5, 5, 5};
+    double lx, ly, rx, ry;
+    CutSectionAtLimits(st, {sq}, {hole}, &lx, &ly, &rx, &ry);
+    EXPECT_NEAR(ly, 20, 1e-9);
+    EXPECT_NEAR(ry, -20, 1e-9);
+    // no boundary: the hole's nearest crossing on the left, the right untouched
+    CutSectionAtLimits(st, {}, {hole}, &lx, &ly, &rx, &ry);
+    EXPECT_NEAR(ly, 30, 1e-9);
+    EXPECT_NEAR(ry, -50, 1e-9);
+}
+
+TEST(InterpolationFiles, RepeatedPointsAndIndividualDistances)
+{
+    for (const auto& [gap, left] : std::vector<std::pair<double, size_t>>{{0.03, 1}, {0.06, 2}}) {
+        TTD st;
+        st.st = {10, 10 + gap};
+        st.ht = {10.0004, 10.0001};
+        st.xt = {1, 2}, st.yt = {1, 2};
+        st.ct = QStringList{QString(), QString()};
+        LoaiBotdiemTN(st);
+        EXPECT_EQ(st.st.size(), left);
+        EXPECT_EQ(st.xt.size(), left);
+        EXPECT_EQ(st.ct.size(), qsizetype(left));
+    }
+    TTD st;
+    st.st = {2, 5, 9};
+    st.sp = {};
+    ChuyenDonthanhLe(st);
+    EXPECT_EQ(st.dst, (std::vector<double>{2, 3, 4}));
+    EXPECT_TRUE(st.dsp.empty());
+}
+
+TEST(InterpolationFiles, ThinningKeepsTheOuterPointRisesAndFallsOfTheThreshold)
+{
+    const QString e;
+    // one point: its own distance
+    EXPECT_EQ(ThinSide({7}, {11}, {e}, 10, 5, 0.3, 2), QStringList{QStringLiteral("7.00\t11.00\t")});
+    // a rise of exactly Th kept, then plan distances; the outermost always
+    EXPECT_EQ(ThinSide({1, 1, 1, 1, 1}, {10.3, 10.3, 10.3, 10.3, 10.3}, {e, e, e, e, e}, 10, 5, 0.3, 1),
+              (QStringList{QStringLiteral("1.0\t10.3\t"), QStringLiteral("4.0\t10.3\t")}));
+    // a fall of 2 m keeps its point too
+    EXPECT_EQ(ThinSide({1, 1, 1}, {10, 8, 8}, {e, e, e}, 10, 5, 0.3, 1),
+              (QStringList{QStringLiteral("2.0\t8.0\t"), QStringLiteral("1.0\t8.0\t")}));
+    // next to the outermost point the plan threshold grows by one metre
+    EXPECT_EQ(ThinSide({5.5, 1}, {10, 10}, {e, e}, 10, 5, 0.3, 1), QStringList{QStringLiteral("6.5\t10.0\t")});
+    EXPECT_EQ(ThinSide({6, 1}, {10, 10}, {e, e}, 10, 5, 0.3, 1),
+              (QStringList{QStringLiteral("6.0\t10.0\t"), QStringLiteral("1.0\t10.0\t")}));
+}
+
+TEST(InterpolationFiles, NumbersAndTheChainageList)
+{
+    EXPECT_EQ(FixedText(125.2, 0), QStringLiteral("125"));
+    EXPECT_EQ(FixedText(0.5, 2), QStringLiteral("0.50"));
+    EXPECT_EQ(FixedText(-0.0001, 3), QStringLiteral("0.000"));
+    EXPECT_EQ(FixedText(-1.26, 1), QStringLiteral("-1.3"));
+    EXPECT_EQ(GeneralText(1200), QStringLiteral("1200"));
+    EXPECT_EQ(GeneralText(1234.5), QStringLiteral("1234.5"));
+    EXPECT_EQ(ParseSta({QStringLiteral("1234.5"), QStringLiteral("1234.5 10"), QString(), QStringLiteral("  "),
+                        QStringLiteral("abc"), QStringLiteral("20\r")}),
+              (std::vector<double>{1234.5, 20}));
+}
+
+TEST(InterpolationFiles, BackupsKeepTheTwoOldestAndTheLastReplaced)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath(QStringLiteral("Tuyen.dpf"));
+    QString why;
+    for (int v = 1; v <= 5; ++v) {
+        ASSERT_TRUE(BackUpOlder(f, &why)) << why.toStdString();
+        ASSERT_TRUE(WriteLines({QString::number(v)}, f, &why));
+        if (v == 4) {
+            EXPECT_EQ(readLines(f + QStringLiteral(".bak")), QStringList{QStringLiteral("1")});
+            EXPECT_EQ(readLines(f + QStringLiteral(".bak1")), QStringList{QStringLiteral("2")});
+            EXPECT_EQ(readLines(f + QStringLiteral(".bak2")), QStringList{QStringLiteral("3")});
+        }
+    }
+    EXPECT_EQ(readLines(f + QStringLiteral(".bak2")), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(readLines(f), QStringList{QStringLiteral("5")});
+}
+
+TEST(InterpolationRun, WritesTheTablesTheListsAndReadsThemBack)
+{
+    QTemporaryDir dir;
+    RouteSetup u;
+    u.dataFolder = dir.path();
+    u.drawingFile = dir.filePath(QStringLiteral("Tuyen.dwg"));
+    RouteSettings s;
+    s.ComboBoxTD = 0;   // "0m"
+    s.RGroupSaveTDT = 1;
+    u.applySettings(s);
+    u.ListAline = straightRoute(1000, 2000);
+    terrain::TDTM m;
+    terrainAround(m, 1000, 2000, 600, 11);
+    // a route longer than the model: the stakes beyond it stay out of the tables
+    u.ListAline = straightRoute(1000, 2000, 600);
+    const QString base = InterpolationBase(u, &u.drawingFile);
+    EXPECT_EQ(base, dir.filePath(QStringLiteral("Tuyen")));
+    EXPECT_EQ(InterpolationBase(u, nullptr), dir.filePath(QStringLiteral("Tracdoctracngang")));
+    InterpolationResult r = Ghitep(u, &m, {}, base, true);
+    ASSERT_TRUE(r.message.isEmpty()) << r.message.toStdString();
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.written.size(), 5);
+    ASSERT_GT(r.profileStakes, 5);
+    EXPECT_LT(r.profileStakes, r.stakes);
+
+    const QStringList dpf = readLines(base + QStringLiteral(".dpf"));
+    ASSERT_GT(dpf.size(), 2);
+    EXPECT_EQ(dpf[0], QString::number(r.profileStakes));
+    const QStringList first = dpf[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_EQ(first[1], QStringLiteral("0"));
+    EXPECT_EQ(first[3], QStringLiteral("0.000"));
+    EXPECT_FALSE(first[2].contains(QLatin1Char('.')));
+
+    // every stake in the chainage list, in order
+    const std::vector<double> sta = ParseSta(readLines(base + QStringLiteral(".sta")));
+    ASSERT_EQ(sta.size(), u.ListTD.size());
+    for (size_t k = 0; k < sta.size(); ++k)
+        EXPECT_NEAR(sta[k], u.ListTD[k].Lt, 1e-9);
+
+    // the easting first in the coordinate lists
+    const QStringList tdt = readLines(base + QStringLiteral(".tdt"));
+    ASSERT_EQ(tdt.size(), r.profileStakes);
+    const TTD* firstIn = nullptr;
+    for (const TTD& st : u.ListTD)
+        if (st.CheckTD && !firstIn)
+            firstIn = &st;
+    ASSERT_TRUE(firstIn);
+    EXPECT_EQ(tdt[0], QStringLiteral("1\t") + FixedText(firstIn->y, 3) + QLatin1Char('\t') + FixedText(firstIn->x, 3)
+                          + QLatin1Char('\t') + FixedText(firstIn->h, 3) + QLatin1Char('\t') + firstIn->Ten);
+    EXPECT_FALSE(readLines(base + QStringLiteral(".tdcn")).isEmpty());
+
+    // the profile page's readers take the tables back with the same stakes
+    profile::ProfileDocument d;
+    profile::ReadFaults faults;
+    ASSERT_TRUE(profile::LoadFilePDF(d, base + QStringLiteral(".dpf"), &faults));
+    d.settings.sEdit1 = GeneralText(u.ListTD.back().Lt - u.ListTD.front().Lt);
+    ASSERT_TRUE(profile::LoadFileDCF(d, base + QStringLiteral(".dcf"), &faults));
+    std::vector<const TTD*> written;
+    for (const TTD& st : u.ListTD)
+        if (st.CheckTD)
+            written.push_back(&st);
+    ASSERT_GE(d.ListTDTN.size(), written.size());
+    size_t j = d.ListTDTN.size() - written.size();   // the header stake first
+    for (const TTD* st : written) {
+        EXPECT_EQ(d.ListTDTN[j].Ten, st->Ten);
+        EXPECT_NEAR(d.ListTDTN[j].lt, std::round(st->Lt), 1e-9);
+        ++j;
+    }
+    EXPECT_TRUE(faults.empty()) << faults.messages.join(QLatin1Char('\n')).toStdString();
+
+    // a second run keeps the first tables as ".bak"
+    r = Ghitep(u, &m, {}, base, true);
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".dpf.bak")));
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".dcf.bak")));
+    EXPECT_EQ(readLines(base + QStringLiteral(".dpf.bak")), dpf);
+}
+
+TEST(InterpolationRun, NoRouteNoFilesAndTheMessageWhenNoStakes)
+{
+    QTemporaryDir dir;
+    RouteSetup u;
+    u.dataFolder = dir.path();
+    u.drawingFile = dir.filePath(QStringLiteral("Khong.dwg"));
+    InterpolationResult r = Ghitep(u, nullptr, {}, dir.filePath(QStringLiteral("Khong")), true);
+    EXPECT_TRUE(r.message.isEmpty());
+    EXPECT_TRUE(r.written.isEmpty());
+    RouteSettings s;
+    s.EditKCCoc = QStringLiteral("0m");
+    u.applySettings(s);
+    u.ListAline = straightRoute(0, 0);
+    r = Ghitep(u, nullptr, {}, dir.filePath(QStringLiteral("Khong")), true);
+    EXPECT_EQ(r.message, QStringLiteral("Không có dữ liệu trắc dọc, trắc ngang, Làm lại từ bước chọn tuyến!"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
+{
+    // the stake block of a profile table ends at the blank line
+    const std::vector<ChainageStake> dpf = ParseDpfStakes({QString(), QStringLiteral("3"), QStringLiteral("K1\t500\t12.5\t0.000"),
+                                                           QStringLiteral("K0 100 11.25"), QStringLiteral("x 1"),
+                                                           QStringLiteral("bad abc 1"), QString(), QStringLiteral("T 9 9 9")});
+    ASSERT_EQ(dpf.size(), 2u);
+    EXPECT_EQ(dpf[0].Ten, QStringLiteral("K1"));
+    EXPECT_DOUBLE_EQ(dpf[1].h, 11.25);
+
+    const AlineList route = straightRoute(0, 0, 600);
+    std::vector<ChainageStake> c{{QString(), 500, 0}, {QString(), 100, 0}, {QString(), -20, 0}, {QString(), 700, 0},
+                                 {QString(), 100, 0}};
+    std::vector<double> outside;
+    const StakeList st = TinhtoadochitietLoadiem(route, geometry(), c, &outside);
+    ASSERT_EQ(st.size(), 2u);
+    EXPECT_DOUBLE_EQ(st[0].Lt, 100);
+    EXPECT_DOUBLE_EQ(st[1].Lt, 500);
+    EXPECT_NEAR(st[1].x, 500 * std::cos(0.6), 1e-9);
+    EXPECT_NEAR(PlaneDistance(st[1].x, st[1].y, st[1].Xct, st[1].Yct), 50, 1e-9);
+    EXPECT_EQ(outside, (std::vector<double>{-20, 700}));
+
+    // the run on a ".dpf": its heights stay (the names are the route's), the
+    // stake off the route in no file
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Tuyen.DPF"));
+    ASSERT_TRUE(WriteLines({QStringLiteral("3"), QStringLiteral("A\t200\t55.5\t0"), QStringLiteral("B\t40\t54\t0"),
+                            QStringLiteral("C\t9000\t1\t0"), QString(), QStringLiteral("0")},
+                           file, nullptr));
+    RouteSetup u;
+    u.dataFolder = dir.path();
+    u.drawingFile = dir.filePath(QStringLiteral("Tuyen.dwg"));
+    RouteSettings s;
+    s.CBoxLoadTD = true;
+    u.applySettings(s);
+    u.ListAline = route;
+    terrain::TDTM m;
+    terrainAround(m, 0, 0, 300, 5);
+    const InterpolationResult r = Ghitep(u, &m, {}, dir.filePath(QStringLiteral("Ra")), true, file);
+    ASSERT_TRUE(r.message.isEmpty()) << r.message.toStdString();
+    EXPECT_EQ(r.outside, std::vector<double>{9000});
+    const QStringList out = readLines(dir.filePath(QStringLiteral("Ra.dpf")));
+    ASSERT_GE(out.size(), 3);
+    EXPECT_EQ(out[0], QStringLiteral("2"));
+    EXPECT_TRUE(out[1].endsWith(QStringLiteral("\t40.000\t54.000\t0.000"))) << out[1].toStdString();
+    EXPECT_TRUE(out[2].endsWith(QStringLiteral("\t200.000\t55.500\t0.000"))) << out[2].toStdString();
+    EXPECT_EQ(ParseSta(readLines(dir.filePath(QStringLiteral("Ra.sta")))), (std::vector<double>{40, 200}));
+}
