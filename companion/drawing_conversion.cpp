@@ -1,6 +1,7 @@
 #include "companion/drawing_conversion.h"
 
 #include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
 #include "platform/cad/geometry.h"
 #include "platform/core/errors.h"
 
@@ -45,13 +46,20 @@ datum::TWalkOptions companionWalkOptions()
     return o;
 }
 
-QString TransformDrawingFile(const QString& drawing, const datum::TTransformControls& controls,
-                             const datum::CommonPointList* commonPoints, const std::function<bool(int percent)>& progress)
+QString TransformDrawing(const cad::CadDocument& shown, const QString& drawing, const datum::TTransformControls& controls,
+                         const datum::CommonPointList* commonPoints, const std::function<bool(int percent)>& progress)
 {
-    cad::CadDocument doc;
+    // The copy: what saving the drawing shown would write, read back.
     QString error;
-    if (!doc.FileOpen(drawing, &error))
+    cad::DxfWriteOptions version;
+    version.version = shown.fileVersion();
+    const QByteArray bytes = cad::writeDxf(shown, version, &error);
+    if (bytes.isEmpty())
         throw platform::Failure(error);
+    cad::CadDocument doc;
+    if (!cad::readDxf(bytes, doc, &error))
+        throw platform::Failure(error);
+    doc.setFileVersion(shown.fileVersion());
     const datum::TWalkResult r = datum::ChangeTD(doc, controls, commonPoints, progress, companionWalkOptions());
     if (!r.completed)
         throw platform::Failure(r.error.isEmpty() ? datum::kTransformStopped : r.error);

@@ -2,7 +2,7 @@
 // Vostel's page "Chuyển bản vẽ": the drawing shown is written again in another
 // coordinate system through the program's one drawing transformation, as a new
 // DXF named after the new system and meridian. The drawing shown is never
-// changed: the walk runs on a copy read from its file.
+// changed: the walk runs on a copy of it, made through the DXF it would save.
 //
 // Vostel has its own rule for block inserts: the insert moves with its
 // insertion point, and turns and scales with the diagonal of its box, the
@@ -21,13 +21,13 @@ void companionInsertRule(platform::cad::Entity& e, const platform::cad::Box& box
                          const datum::DrawingPointFunction& T);
 datum::TWalkOptions companionWalkOptions();
 
-// Reads `drawing`, transforms it with the page's settings and writes the result
-// beside it; returns the name written. Throws platform::Failure with the reason
-// (settings refused, too few common points, a stop: "Dừng tính chuyển giữa
-// chừng", a file that cannot be read or written). `progress` gets the percent
-// of the walk and returns false to stop.
-QString TransformDrawingFile(const QString& drawing, const datum::TTransformControls& controls,
-                             const datum::CommonPointList* commonPoints,
-                             const std::function<bool(int percent)>& progress = {});
+// Transforms a copy of `shown` (the drawing of the file `drawingName`) with the
+// page's settings and writes it beside that file; returns the name written.
+// Throws platform::Failure with the reason (settings refused, too few common
+// points, a stop: "Dừng tính chuyển giữa chừng", a file that cannot be
+// written). `progress` gets the percent of the walk and returns false to stop.
+QString TransformDrawing(const platform::cad::CadDocument& shown, const QString& drawingName,
+                         const datum::TTransformControls& controls, const datum::CommonPointList* commonPoints,
+                         const std::function<bool(int percent)>& progress = {});
 
 } // namespace companion

@@ -990,7 +990,9 @@ void TFMain::connectCadJob()
         c.EditTTY = ui_->EditTTY->text();
         const bool hn72 = c.CBoxHetoadocu == datum::kDrawHN72 || c.CBoxHetoadomoi == datum::kDrawHN72;
         const datum::CommonPointList points = hn72 ? datum::ReadCommonPointArchive() : datum::CommonPointList{};
-        run.output = companion::TransformDrawingFile(run.drawing, c, hn72 ? &points : nullptr, [&run, this](int percent) {
+        if (!drawing())
+            platform::fail(QStringLiteral("Chưa có bản vẽ để tính chuyển"));
+        run.output = companion::TransformDrawing(*drawing(), run.drawing, c, hn72 ? &points : nullptr, [&run, this](int percent) {
             if (percent >= 0 && percent <= 100)
                 prbProgress->setValue(percent);
             return !run.stopRequested();

@@ -65,8 +65,6 @@ QString qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-bool blank(const QString& s) { return s.trimmed().isEmpty(); }
-
 } // namespace
 
 std::function<TFrameDrawing*()>& TFDiemSongTrung::activeFrame()

@@ -72,44 +72,47 @@ TEST(VostelTransformation, TheDrawingIsWrittenAnewInTheNewSystemAndTheShownOneKe
 {
     QTemporaryDir dir;
     const QString plan = dir.filePath(QStringLiteral("plan.dxf"));
-    {
-        cad::CadDocument doc;
-        doc.AddLine(500100.4, 1000000.5, 12.5, 512200.6, 1012000.25, 13.0);
-        ASSERT_TRUE(doc.FileSaveAs(plan));
-    }
+    cad::CadDocument shown;
+    shown.AddLine(500100.4, 1000000.5, 12.5, 512200.6, 1012000.25, 13.0);
+    ASSERT_TRUE(shown.FileSaveAs(plan));
+    // drawn after the last save: the new drawing has it too
+    shown.AddLine(501000, 1001000, 0, 502000, 1002000, 0);
     datum::TTransformControls c;   // VN2000 105°00' 3° to VN2000 105°45' 3°
-    const QString written = companion::TransformDrawingFile(plan, c, nullptr);
+    const QString written = companion::TransformDrawing(shown, plan, c, nullptr);
     EXPECT_EQ(QFileInfo(written).fileName(), QStringLiteral("plan_10545.dxf"));
 
-    // the main program's walk on the same drawing
+    // the main program's walk on the same lines
     cad::CadDocument own;
-    ASSERT_TRUE(own.FileOpen(plan));
+    own.AddLine(500100.4, 1000000.5, 12.5, 512200.6, 1012000.25, 13.0);
+    own.AddLine(501000, 1001000, 0, 502000, 1002000, 0);
     const datum::TWalkResult r = datum::ChangeTD(own, c, nullptr);
     ASSERT_TRUE(r.completed) << r.error.toStdString();
     cad::CadDocument out;
     ASSERT_TRUE(out.FileOpen(written));
-    const cad::Entity* a = out.entity(out.GetFirstEntity());
-    const cad::Entity* b = own.entity(own.GetFirstEntity());
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(a->v.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-        EXPECT_NEAR(a->v[i].x, b->v[i].x, 1e-6);
-        EXPECT_NEAR(a->v[i].y, b->v[i].y, 1e-6);
-        EXPECT_DOUBLE_EQ(a->v[i].z, b->v[i].z) << "heights stay";
+    ASSERT_EQ(out.CountEntities(), 2);
+    cad::EntityId ia = out.GetFirstEntity(), ib = own.GetFirstEntity();
+    for (int n = 0; n < 2; ++n, ia = out.GetNextEntity(ia), ib = own.GetNextEntity(ib)) {
+        const cad::Entity* a = out.entity(ia);
+        const cad::Entity* b = own.entity(ib);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->v.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(a->v[i].x, b->v[i].x, 1e-6);
+            EXPECT_NEAR(a->v[i].y, b->v[i].y, 1e-6);
+            EXPECT_DOUBLE_EQ(a->v[i].z, b->v[i].z) << "heights stay";
+        }
     }
-    EXPECT_GT(std::fabs(a->v[0].x - 500100.4), 1000) << "the meridian changed by 45'";
-    // the source is as it was
-    cad::CadDocument again;
-    ASSERT_TRUE(again.FileOpen(plan));
-    EXPECT_DOUBLE_EQ(again.entity(again.GetFirstEntity())->v[0].x, 500100.4);
+    EXPECT_GT(std::fabs(out.entity(out.GetFirstEntity())->v[0].x - 500100.4), 1000) << "the meridian changed by 45'";
+    // the drawing shown is as it was
+    EXPECT_DOUBLE_EQ(shown.entity(shown.GetFirstEntity())->v[0].x, 500100.4);
 
     // a stop writes nothing
     QFile::remove(written);
-    EXPECT_THROW(companion::TransformDrawingFile(plan, c, nullptr, [](int) { return false; }), platform::Failure);
+    EXPECT_THROW(companion::TransformDrawing(shown, plan, c, nullptr, [](int) { return false; }), platform::Failure);
     EXPECT_FALSE(QFileInfo::exists(written));
     // a meridian that is no number refuses the run
     c.EDomoi = QStringLiteral("1o5");
-    EXPECT_THROW(companion::TransformDrawingFile(plan, c, nullptr), platform::Failure);
+    EXPECT_THROW(companion::TransformDrawing(shown, plan, c, nullptr), platform::Failure);
 }
 
 } // namespace

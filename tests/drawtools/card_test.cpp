@@ -130,9 +130,11 @@ TEST(CardPoints, PointsTakeTheirRowsHeightsNamesAndReferenceObjects)
     EXPECT_FALSE(pts[2].GPS);
     EXPECT_FALSE(pts[2].DC2);
     const auto attrs = CardAttributes(0, pts[2], TCardTexts{}, nullptr, {}, {});
-    for (const auto& [tag, value] : attrs)
-        if (tag == "DC")
+    for (const auto& [tag, value] : attrs) {
+        if (tag == "DC") {
             EXPECT_TRUE(value.isEmpty()) << "H 0: no height";
+        }
+    }
 }
 
 TEST(CardDrawing, CardsGoWhereTheLayoutsPutThem)
@@ -180,10 +182,12 @@ TEST(CardDrawing, CardsGoWhereTheLayoutsPutThem)
     const TCardTexts t = cardTexts(v);
     EXPECT_EQ(t.Ngay, "05/03/2020");
     for (const auto& [tag, value] : CardAttributes(3, point(true, false), t, nullptr, {}, {})) {
-        if (tag == "NAM")
+        if (tag == "NAM") {
             EXPECT_EQ(value, "2020");
-        if (tag == "LT" || tag == "TIM")
+        }
+        if (tag == "LT" || tag == "TIM") {
             EXPECT_TRUE(value.isEmpty()) << "no route: no chainage";
+        }
     }
 }
 

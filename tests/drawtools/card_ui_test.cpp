@@ -76,7 +76,7 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
     ASSERT_EQ(grid.size(), 1u);
     EXPECT_EQ(grid[0].block, "GPS");
     EXPECT_TRUE(grid[0].heightTicked && grid[0].nameTicked);
-    EXPECT_FALSE(ui.BtnChontuyen->isEnabled()) << "no route set-up yet";
+    EXPECT_TRUE(ui.BtnChontuyen->isEnabled()) << "the route set-up gives TD cards their chainage";
     EXPECT_TRUE(ui.BtnChontuyen->toolTip().contains("lý trình"));
 
     // "Hạng IV" with the DC2-TD template switches to GPS-TD; the preview follows.

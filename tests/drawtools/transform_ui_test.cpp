@@ -63,7 +63,6 @@ struct TransformPage : ::testing::Test {
     }
 };
 
-} // namespace
 
 TEST_F(TransformPage, TheRibbonCommandPlacesTheFormAndF9TransformsAndRenamesTheDrawing)
 {
@@ -159,3 +158,5 @@ TEST(CursorTip, TextsAndWidths)
     EXPECT_EQ(tip.pos(), QPoint(30, 40));
     EXPECT_TRUE(tip.isVisible());
 }
+
+} // namespace

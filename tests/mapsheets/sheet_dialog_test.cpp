@@ -57,7 +57,6 @@ struct SheetDialog : ::testing::Test {
     }
 };
 
-} // namespace
 
 TEST_F(SheetDialog, HandlersKeepTheControlsInStep)
 {
@@ -154,3 +153,5 @@ TEST_F(SheetDialog, ARunDrawsFourCadastralSheetsCutsThePlanAndTheListSwitchesThe
     EXPECT_TRUE(f.RGroupKieuKhung1->isChecked());
     EXPECT_TRUE(f.GroupBoxTDBV->isVisibleTo(&f));
 }
+
+} // namespace

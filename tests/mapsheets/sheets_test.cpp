@@ -63,14 +63,6 @@ QStringList names(const SheetList& l)
     return n;
 }
 
-const TManhBD* find(const SheetList& l, const QString& name)
-{
-    for (const TManhBD& m : l)
-        if (m.Manh == name)
-            return &m;
-    return nullptr;
-}
-
 double deg(double rad) { return rad / kDeg; }
 
 } // namespace

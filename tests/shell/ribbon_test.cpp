@@ -597,10 +597,10 @@ TEST_F(RibbonTest, TheDrawingCommandsRunFromTheDrawingGroupsMenus)
         ASSERT_NE(t.row(QString::fromLatin1(name)), nullptr) << name;
         EXPECT_TRUE(t.hasHandler(QString::fromLatin1(name))) << name;
     }
-    const shell::CommandRow* iso = t.row(QStringLiteral("NWIsometric"));
-    ASSERT_NE(iso, nullptr);
-    EXPECT_FALSE(qobject_cast<QAction*>(iso->object.data())->isEnabled());
-    EXPECT_TRUE(hintOf(iso->object).contains(QStringLiteral("3D")));
+    const shell::CommandRow* xref = t.row(QStringLiteral("InsertXREF"));
+    ASSERT_NE(xref, nullptr);
+    EXPECT_FALSE(qobject_cast<QAction*>(xref->object.data())->isEnabled());
+    EXPECT_TRUE(hintOf(xref->object).contains(QStringLiteral("xref")));
     expectEnabledByHandler(t);
 
     ASSERT_TRUE(t.run(QStringLiteral("Line")));

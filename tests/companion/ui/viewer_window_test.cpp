@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFileInfo>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -360,13 +361,20 @@ TEST(VostelPages, RunsStopAndTheTransformationPageControls)
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("Thông báo"));
 
-    // With a drawing, an unconnected transformation says so and leaves the page idle.
-    w.Open(kTemplate);
+    // With a drawing, the transformation writes it anew in the new system
+    // beside its file, asks whether to open it, and leaves the page idle.
+    QTemporaryDir here;
+    const QString plan = here.filePath(QStringLiteral("plan.dxf"));
+    ASSERT_TRUE(QFile::copy(kTemplate, plan));
+    w.Open(plan);
     drawPlan(w);
     dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::No);
     w.RunAllExecute();
     ASSERT_EQ(dialogs.asked().size(), 1u);
-    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("chưa được kết nối")));
+    EXPECT_TRUE(dialogs.asked()[0].text.startsWith(QStringLiteral("Đã chuyển xong tọa độ, mở xem tệp: ")))
+        << dialogs.asked()[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(here.filePath(QStringLiteral("plan_10545.dxf"))));
     EXPECT_FALSE(w.jobs().running(companion::kPageCad));
 
     // While a job runs, open, new and the batch choice are disabled.
