@@ -33,37 +33,159 @@ set(BRELKO_UNITY_SKIP
   tests/profile/own_files_test.cpp
   tests/profile/section_preview_test.cpp
   tests/profile/workbooks_test.cpp
-  tests/route/stake_run_test.cpp
-  # fixtures in an anonymous namespace: g++ warns of them outside the main file
-  tests/route/ui/route_ui_test.cpp
-  tests/shell/ribbon_test.cpp
-  tests/common/ui/log_test.cpp
-  tests/coordinates/ui/coordinate_files_ui_test.cpp)
+  tests/route/stake_run_test.cpp)
+
+# What a test file declares at file scope (lines that start at the first
+# column), as far as a unity batch cares:
+# - <out>_names: the names it gives there, each as "<name>|" (a type, function,
+#   constant or macro of its own) or "<name>|<what>" (a using-declaration or
+#   alias naming <what>, which another file may repeat word for word);
+# - <out>_directives: its using-directives, which reach every file after it;
+# - <out>_leaks: whether it defines a macro, which does too.
+function(brelko_file_scope path out)
+  set(names "")
+  set(directives "")
+  set(leaks OFF)
+  file(READ "${path}" text)
+  string(REPLACE ";" "," text "${text}")
+  string(REGEX MATCHALL "(^|\n)[A-Za-z_#][^\n]*" lines "${text}")
+  set(id "[A-Za-z_][A-Za-z0-9_]*")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line MATCHES "^using +namespace +([A-Za-z0-9_:]+)")
+      list(APPEND directives "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^using +(typename +)?(([A-Za-z0-9_:]+::)?(${id})) *,")
+      list(APPEND names "${CMAKE_MATCH_4}|${CMAKE_MATCH_2}")
+    elseif(line MATCHES "^#define +(${id})")
+      set(leaks ON)
+      list(APPEND names "${CMAKE_MATCH_1}|")
+    elseif(line MATCHES "^(using|namespace) +(${id}) *= *([^,]*)")
+      string(REPLACE " " "" what "${CMAKE_MATCH_3}")
+      list(APPEND names "${CMAKE_MATCH_2}|=${what}")
+    elseif(line MATCHES "^(namespace|#|TEST|TYPED_TEST|INSTANTIATE_|REGISTER_|template)")
+      # a namespace opened, a preprocessor line, a test, a template head
+    elseif(line MATCHES "^(struct|class|union|enum|enum +class|enum +struct) +(${id})")
+      list(APPEND names "${CMAKE_MATCH_2}|")
+    elseif(line MATCHES "^[A-Za-z_][A-Za-z0-9_:<>, *&]*[ *&](${id}) *[(=[{,]")
+      list(APPEND names "${CMAKE_MATCH_1}|")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(REMOVE_DUPLICATES directives)
+  list(SORT directives)
+  set(${out}_names "${names}" PARENT_SCOPE)
+  set(${out}_directives "${directives}" PARENT_SCOPE)
+  set(${out}_leaks ${leaks} PARENT_SCOPE)
+endfunction()
+
+# brelko_names_clash(<names> <batch names> <out>): whether a file's names
+# clash with those of the files of a batch: one name given twice, but for the
+# same using-declaration or alias in both.
+function(brelko_names_clash names batch out)
+  foreach(entry IN LISTS names)
+    string(REGEX REPLACE "\\|.*" "" short "${entry}")
+    string(REGEX REPLACE "^[^|]*\\|" "" what "${entry}")
+    set(same ${batch})
+    list(FILTER same INCLUDE REGEX "^${short}\\|")
+    foreach(other IN LISTS same)
+      if(what STREQUAL "" OR NOT other STREQUAL entry)
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
 
 # brelko_test(<name> SOURCES <files...> LIBS <targets...> [UI])
 # A GoogleTest executable registered with CTest. UI tests get the shared main
 # that creates the application on the offscreen platform. Its files are
-# compiled in unity batches of a few files (BRELKO_UNITY), but for those of
-# BRELKO_UNITY_SKIP.
+# compiled in unity batches of up to BRELKO_UNITY_BATCH files (BRELKO_UNITY),
+# but for those of BRELKO_UNITY_SKIP and those with a using-directive at file
+# scope. A batch holds files that give no name twice at file scope (a helper,
+# a fixture, a constant; a using-declaration may be repeated word for word),
+# so no file sees a name it would not see on its own; a file that defines a
+# macro comes last in its batch.
 option(BRELKO_UNITY "Compile the tests' files in unity batches" ON)
+set(BRELKO_UNITY_BATCH 4 CACHE STRING "Test files in one unity batch")
 function(brelko_test name)
   cmake_parse_arguments(ARG "UI" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  set(sources ${ARG_SOURCES})
   if(BRELKO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+    # batches: lists b_<k>_files (the files without a macro), b_<k>_last (at
+    # most one with) and b_<k>_names (the names they give)
+    set(batches 0)
+    set(alone "")
     foreach(source IN LISTS ARG_SOURCES)
       get_filename_component(path "${source}" ABSOLUTE)
       file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
-      # A using-directive or using-declaration at file scope would reach the
-      # files after it in the batch and change what their names mean.
-      set(uses "")
-      if(EXISTS "${path}")
-        file(STRINGS "${path}" uses REGEX "^using (namespace )?[A-Za-z_:]+;")
+      if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR NOT EXISTS "${path}" OR rel IN_LIST BRELKO_UNITY_SKIP)
+        list(APPEND alone "${source}")
+        continue()
       endif()
-      if(uses OR rel IN_LIST BRELKO_UNITY_SKIP)
-        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      brelko_file_scope("${path}" scope)
+      # A using-directive makes every name of its namespace a file's own,
+      # those the headers of the files before it declare too: such a file
+      # compiles on its own.
+      if(scope_directives)
+        list(APPEND alone "${source}")
+        continue()
       endif()
+      set(placed "")
+      set(k 0)
+      while(k LESS batches)
+        math(EXPR k "${k} + 1")
+        list(LENGTH b_${k}_files count)
+        if(b_${k}_last)
+          math(EXPR count "${count} + 1")
+        endif()
+        if(count GREATER_EQUAL BRELKO_UNITY_BATCH OR (scope_leaks AND b_${k}_last))
+          continue()
+        endif()
+        brelko_names_clash("${scope_names}" "${b_${k}_names}" clash)
+        if(NOT clash)
+          set(placed ${k})
+          break()
+        endif()
+      endwhile()
+      if(NOT placed)
+        math(EXPR batches "${batches} + 1")
+        set(placed ${batches})
+        set(b_${placed}_files "")
+        set(b_${placed}_last "")
+        set(b_${placed}_names "")
+      endif()
+      if(scope_leaks)
+        set(b_${placed}_last "${source}")
+      else()
+        list(APPEND b_${placed}_files "${source}")
+      endif()
+      list(APPEND b_${placed}_names ${scope_names})
     endforeach()
+    # the target's files in batch order: a batch's files follow the order of
+    # the target's list
+    set(sources "")
+    set(k 0)
+    while(k LESS batches)
+      math(EXPR k "${k} + 1")
+      set(members ${b_${k}_files} ${b_${k}_last})
+      list(LENGTH members count)
+      if(count LESS 2)
+        # a batch of one is the file on its own
+        list(APPEND alone ${members})
+        continue()
+      endif()
+      list(APPEND sources ${members})
+      set_source_files_properties(${members} PROPERTIES UNITY_GROUP "${name}_${k}")
+    endwhile()
+    list(APPEND sources ${alone})
+    if(alone)
+      set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
+  add_executable(${name} ${sources})
+  if(BRELKO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   target_compile_definitions(${name} PRIVATE
@@ -157,6 +279,13 @@ endfunction()
 #   A target with its own compile options gets its own copy. The libraries'
 #   headers are an option (BRELKO_PCH_LIBRARIES) until measured on a quiet
 #   machine; the tests' are on.
+# The options of test code: line tables only; and, as a test file in a unity
+# batch is an included file to g++, no warning of a test class on a fixture of
+# the file's anonymous namespace (as it would warn of one in a header).
+set(BRELKO_TEST_OPTIONS -g1)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND BRELKO_TEST_OPTIONS -Wno-subobject-linkage)
+endif()
 option(BRELKO_PCH "Share precompiled headers between the tests" ON)
 option(BRELKO_PCH_LIBRARIES "Share precompiled headers between the programs' libraries too" OFF)
 set(BRELKO_PCH_DIR "${CMAKE_SOURCE_DIR}/cmake/pch")
@@ -242,7 +371,7 @@ function(brelko_pch_holders)
   foreach(holder brelko_pch_core brelko_pch_ui brelko_pch_test_core brelko_pch_test_ui)
     set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   endforeach()
-  set_property(TARGET brelko_pch_test_core brelko_pch_test_ui APPEND PROPERTY COMPILE_OPTIONS -g1)
+  set_property(TARGET brelko_pch_test_core brelko_pch_test_ui APPEND PROPERTY COMPILE_OPTIONS ${BRELKO_TEST_OPTIONS})
 endfunction()
 
 function(brelko_finish_targets)
@@ -260,7 +389,7 @@ function(brelko_finish_targets)
     set(test_code OFF)
     if(rel MATCHES "^(tests|bench)(/|$)")
       set(test_code ON)
-      set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS -g1)
+      set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS ${BRELKO_TEST_OPTIONS})
     endif()
     # the programs' mains are one file each; test mains and helper libraries
     # of tests are small and built as libraries (-fPIC), unlike the tests
