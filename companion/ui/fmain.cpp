@@ -203,6 +203,8 @@ void TFMain::setupViewer()
     connect(controller_, &platform::cad::CadController::OnLoadSave, this, [this](int mode, int step, int percent) {
         if (step == 0)
             setPanelText(2, mode == 0 ? QStringLiteral("Đang đọc bản vẽ...") : QStringLiteral("Đang ghi bản vẽ..."));
+        else if (step == 2)
+            setPanelText(2, QString());   // done: the panel is the pointer's again
         prbProgress->setValue(step == 2 ? 0 : percent);
         Time();
     });

@@ -367,6 +367,7 @@ TEST(VostelPages, RunsStopAndTheTransformationPageControls)
     const QString plan = here.filePath(QStringLiteral("plan.dxf"));
     ASSERT_TRUE(QFile::copy(kTemplate, plan));
     w.Open(plan);
+    EXPECT_EQ(w.panelText(2), QString()) << "the reading is done: nothing says it goes on";
     drawPlan(w);
     dialogs.clear();
     dialogs.queue(platform::DialogAnswer::No);
