@@ -147,6 +147,9 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     connectCadJob();
     PageMain = ui_->PageMain;
     PageMain->setTabVisible(0, false);
+    // "CAD to KML" is the page's own caption; its words in Vietnamese are its tip.
+    PageMain->setTabToolTip(PageMain->indexOf(ui_->TabCadtoKML),
+                            QStringLiteral("Chuyển bản vẽ sang KML, KMZ (Google Earth) hoặc GPX (máy GPS)"));
     ui_->SplitterMain->setStretchFactor(0, 3);
     ui_->SplitterMain->setStretchFactor(1, 2);
     ui_->SplitterMain->setSizes({660, 440});

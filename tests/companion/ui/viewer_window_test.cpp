@@ -355,6 +355,7 @@ TEST(VostelPages, RunsStopAndTheTransformationPageControls)
 {
     platform::ScriptedDialogs dialogs;
     TFMain w;
+    EXPECT_TRUE(w.PageMain->tabToolTip(1).startsWith(QStringLiteral("Chuyển bản vẽ sang KML")));
     w.PageMain->setCurrentIndex(2);
     // F9 with no drawing is refused.
     QTest::keyClick(&w, Qt::Key_F9);
