@@ -260,9 +260,11 @@ TWalkResult ChangeTD(cad::CadDocument& doc, const TTransformControls& controls, 
         return out;
     }
     doc.beginUndoGroup();
-    for (auto& [id, e] : staged)
-        if (doc.modifyEntity(id, [&e](cad::Entity& target) { target = std::move(e); }))
+    for (auto& step : staged) {
+        cad::Entity& e = step.second;
+        if (doc.modifyEntity(step.first, [&e](cad::Entity& target) { target = std::move(e); }))
             ++out.changed;
+    }
     doc.endUndoGroup();
     doc.setModified(true);
     out.completed = true;

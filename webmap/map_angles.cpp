@@ -25,7 +25,12 @@ std::optional<int> wholeNumber(const QString& t)
 
 QString RatoGocS(double radians, int decimals)
 {
-    const double d = radians * 180.0 / kPi;
+    double d = radians * 180.0 / kPi;
+    if (!std::isfinite(d))
+        return {};
+    // whole turns say nothing of a direction, and beyond them no integer holds the degrees
+    if (std::fabs(d) >= 360.0)
+        d = std::fmod(d, 360.0);
     long D = long(std::trunc(d));
     long M = long(std::trunc((d - D) * 60.0));
     double S = ((d - D) * 60.0 - M) * 60.0;

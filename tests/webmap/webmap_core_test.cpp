@@ -78,6 +78,10 @@ TEST(WebMapAngles, TextsBothWays)
     EXPECT_EQ(AngleToText(6, 0, dms(59, 59, 59.996)), QStringLiteral("59°59'59.996000\""));
     EXPECT_EQ(RatoGocS(dms(10, 4, 59.9999), 2), QStringLiteral("10°05'00.00\""));
     EXPECT_EQ(AngleToText(2, 1, 105.25 * kDeg), QStringLiteral("105.250000°"));
+    // whole turns drop off; a value no angle can be gives no text
+    EXPECT_EQ(RatoGocS((720 + 105.5) * kDeg, 2), QStringLiteral("105°30'00.00\""));
+    EXPECT_FALSE(RatoGocS(1e304, 2).contains(u'-'));
+    EXPECT_EQ(RatoGocS(std::nan(""), 2), QString());
 
     const auto packed = TextToAngle("1053015.25", 0);
     ASSERT_TRUE(packed);
