@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace datum::exchange {
@@ -147,5 +148,124 @@ QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& op
 // platform::Failure with the reason when the file cannot be written.
 void SaveGPX1(const QString& fn, int Id, const std::vector<TExchangeRow>& rows, const TGpxOptions& options);
 void SaveKML(const QString& fn, const std::vector<TExchangeRow>& rows, const TKmlOptions& options);
+
+// --- a drawing's KML, KMZ and GPX -------------------------------------------------
+//
+// The documents a drawing export writes: placemarks with their line, polygon
+// and label styles, ground overlays, GPX tracks and waypoints. They are
+// streamed: what the export hands over goes to the file as it comes (through a
+// private temporary folder, so no document is held in memory), and the file
+// replaces an older one only when `finish` succeeds. Coordinates are written
+// at the precision they carry; every text is escaped for XML.
+
+// Colour texts of KML: alpha, blue, green, red as eight lower-case hex digits.
+// The index is a drawing colour index 0-255 (others give white).
+QString AciToKmlColor(int index, int alpha);
+QString RgbToKmlColor(quint32 rgb, int alpha);  // 0xRRGGBB
+// The colour with another alpha: the two digits of `alpha` before the last six of `color`.
+QString withKmlAlpha(const QString& color, int alpha);
+// Garmin's display colour of a drawing colour index ("Black" when unlisted).
+QString AciToGarminColor(int index);
+// A style's number in its id: "000".."009", "0010".."0099", then "100", "101"...
+QString kmlStyleNumber(int n);
+// The altitude mode line of an item of the height box (0 none, 1 clampToSeaFloor,
+// 2 relativeToGround, 3 relativeToSeaFloor, 4 absolute); empty for item 0.
+QString AltitudeModeLine(int item);
+// Descriptions as viewers show them: "&" becomes "+", a carriage return a
+// blank, control characters go. (Escaping for XML is the writer's.)
+QString CleanKmlText(const QString& text);
+
+struct TKmlStyleNames {
+    QString Name;   // style id, "Polyline_001"
+    QString NameU;  // style-map id, "InPolyline_MapPolyline_001"
+};
+
+struct TKmlDocumentOptions {
+    QString documentName;        // the name element: the KML file's name
+    int lineAlpha = 255;         // 0-255
+    int fillAlpha = 127;
+    double widthMin = 1, widthMax = 10;  // style widths are held in these limits
+    bool fillAllPolygons = false;        // "Tô màu tất cả đa giác"
+    bool extrude = false;                // "Mở rộng các chiều xuống mặt đất"
+    int altitudeMode = 0;                // AltitudeModeLine item
+    bool symbols = false;                // "Chèn ký hiệu": point styles carry their icon
+    QString symbolScale = QStringLiteral("0.7");  // label scale of a document written in parts
+    qint64 maxLines = 0;         // body lines per part file; 0 writes one body
+    // The view: the drawing's centre in WGS-84 when it converted, and its diagonal (m).
+    bool centreKnown = false;
+    double centreB = 0, centreL = 0, diagonal = 0;
+};
+
+// One KML document being written to `path`.
+class TKmlDocumentWriter {
+public:
+    // Throws platform::Failure when the temporary folder cannot be made.
+    TKmlDocumentWriter(const QString& path, const TKmlDocumentOptions& options);
+    ~TKmlDocumentWriter();
+    TKmlDocumentWriter(const TKmlDocumentWriter&) = delete;
+    TKmlDocumentWriter& operator=(const TKmlDocumentWriter&) = delete;
+
+    // A line (kind 1) or polygon (kind 2) style, registered once per set of
+    // arguments; "Polyline_000" and "Polygon_000" are the defaults every style
+    // map highlights with. A new polygon style of a closed figure while all
+    // polygons are filled takes the line colour at the fill opacity.
+    TKmlStyleNames RegisterStyleK(const QString& color, const QString& fill, int kind, int fi, const QString& width,
+                                  bool closedFigure = false);
+    // A label style of a colour and an icon (may be empty).
+    TKmlStyleNames RegisterStyleP(const QString& color, const QString& symbol);
+
+    // A line or (polygon) an outer ring; nothing with fewer than two points.
+    void WriteLinePlacemark(const std::vector<double>& B, const std::vector<double>& L, const std::vector<double>& H,
+                            const QString& name, const QString& styleMap, const QString& description, bool polygon);
+    // A polygon with holes: rings[0] outside, the others inside; each ring's
+    // points as latitude, longitude pairs (height 0).
+    void WritePolygonPlacemark(const std::vector<std::vector<std::pair<double, double>>>& rings, const QString& name,
+                               const QString& styleMap, const QString& description);
+    // A label; the name is written as given (clean it first), none when empty.
+    void WritePointPlacemark(const QString& name, const QString& styleMap, const QString& description, double H,
+                             double L, double B);
+    // An image laid on the ground between the four bounds (degrees).
+    void WriteGroundOverlay(const QString& name, double north, double south, double east, double west,
+                            int pixelWidth, int drawOrder, const QString& href);
+
+    // Writes the head, the styles, the body parts and the foot, and puts the
+    // file in place. Throws platform::Failure with the reason (the old file,
+    // if any, stays whole).
+    void finish();
+    // The body parts written so far (1 unless the document was cut).
+    int partCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+struct TGpxDocumentOptions {
+    QString makerUrl;        // the metadata link
+    QDateTime start;         // the run's time (UTC); waypoints follow it second by second
+    bool boundsKnown = false;  // the metadata is written only with its bounds
+    double minLat = 0, minLon = 0, maxLat = 0, maxLon = 0;
+};
+
+// One GPX 1.1 document of waypoints, then tracks, being written to `path`.
+class TGpxDocumentWriter {
+public:
+    TGpxDocumentWriter(const QString& path, const TGpxDocumentOptions& options);
+    ~TGpxDocumentWriter();
+    TGpxDocumentWriter(const TGpxDocumentWriter&) = delete;
+    TGpxDocumentWriter& operator=(const TGpxDocumentWriter&) = delete;
+
+    // "Track<n>" in the Garmin colour of the index (white shows as "Black").
+    void WriteGpxTrack(const std::vector<double>& B, const std::vector<double>& L, int colorIndex);
+    // A waypoint; false (nothing written) at latitude or longitude 0. An empty
+    // name becomes "001", "002"...; the elevation is H, or the name read as a
+    // number when H is 0.
+    bool WriteGpxWaypoint(const QString& name, double B, double L, double H);
+    void finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 } // namespace datum::exchange

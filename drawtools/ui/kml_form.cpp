@@ -4,6 +4,7 @@
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
+#include "drawtools/cad_to_kml.h"
 #include "drawtools/ui/common_points_form.h"
 #include "platform/archive/archive.h"
 #include "platform/cad/document.h"
@@ -12,6 +13,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 #include "platform/core/settings.h"
+#include "platform/core/shell_ops.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace drawtools_ui {
@@ -37,8 +40,6 @@ using drawtools::KmlSystem;
 namespace {
 
 const QString kCaption = QStringLiteral("BRELKO");
-const QString kExportLater = QStringLiteral(
-    "Xuất bản vẽ sang KMZ, KML, GPX chưa có trong phiên bản này; chương trình mới nhập được KML, KMZ, GPX vào bản vẽ");
 
 double number(const QLineEdit* e, double fallback)
 {
@@ -461,7 +462,7 @@ void TFCADtoKML::RunTC()
         return;
     }
     if (kmlMode_ == 0) {
-        platform::showMessage(kCaption, kExportLater);
+        RunExport();
         return;
     }
     TFrameDrawing* f = activeFrame() ? activeFrame()() : nullptr;
@@ -500,6 +501,108 @@ void TFCADtoKML::RunTC()
     hide();
 }
 
+drawtools::TCadToKmlSettings TFCADtoKML::ReadExportSettings() const
+{
+    const auto box = [this](const char* name) {
+        const QCheckBox* c = findChild<QCheckBox*>(QString::fromLatin1(name));
+        return c && c->isChecked();
+    };
+    const auto value = [this](const char* name, double fallback) {
+        const auto it = edits_.find(QString::fromLatin1(name));
+        return it == edits_.end() ? fallback : number(it->second, 0);
+    };
+    const auto alpha = [](double percent) { return int(std::clamp(std::nearbyint(percent * 255 / 100), 0.0, 255.0)); };
+    drawtools::TCadToKmlSettings s;
+    s.format = std::max(0, formatGroup_->checkedId());
+    s.visibleOnly = box("CheckBoxTC");
+    s.symbols = box("sCheckBox1");
+    s.symbolScale = edits_.at(QStringLiteral("sEdit5"))->text().trimmed();
+    s.hatchFill = box("sCheckBox5");
+    s.fillAll = box("CBoxTomaudagiac");
+    s.extrude = box("CBoxMorongMatdat");
+    if (const QComboBox* c = findChild<QComboBox*>(QStringLiteral("CBoxViewElevation")))
+        s.altitudeMode = c->currentIndex();
+    s.widthMin = value("Edit2", 1);
+    s.widthMax = value("sEdit1", 10);
+    s.lineAlpha = alpha(value("sEdit6", 100));
+    s.fillAlpha = alpha(value("sEdit4", 50));
+    s.split = box("sCheckBox2");
+    s.maxLines = qint64(std::max(1.0, value("sEdit2", 1000000)));
+    const platform::Settings settings;
+    s.symbolBase = settings.text(kKmlSymbolBase).trimmed();
+    s.makerUrl = settings.text(kGpxMakerUrl).trimmed();
+    return s;
+}
+
+void TFCADtoKML::RunExport()
+{
+    TFrameDrawing* f = activeFrame() ? activeFrame()() : nullptr;
+    if (!f || !f->document() || f->document()->CountEntities() == 0)
+        return;
+    platform::cad::CadDocument& doc = *f->document();
+    drawtools::TKmlTransform t = ReadJobSettings();
+    t.check();
+    drawtools::TCadToKmlSettings s = ReadExportSettings();
+    const bool selection = selectionMode_ && doc.SelCount() > 0;
+    s.selectionOnly = selection;
+    s.stop = &stop_;
+    s.progress = [](int p) { platform::setProgress(p, 100); };
+    s.status = [](const QString& text) { platform::setStatusText(3, text); };
+    const QString caption = s.format == drawtools::TCadToKmlSettings::GPX ? QStringLiteral("CAD to GAMIN GPX")
+                            : s.format == drawtools::TCadToKmlSettings::KML ? QStringLiteral("DXF -> KML")
+                                                                            : QStringLiteral("DXF -> KMZ");
+    QString drawing = f->FileNameDWG;
+    if (!QFileInfo(drawing).isAbsolute())
+        drawing = doc.GetFileName();
+    if (!QFileInfo(drawing).isAbsolute())
+        platform::fail(QStringLiteral("Bản vẽ chưa được lưu: hãy lưu bản vẽ trước, tệp KML, KMZ, GPX được ghi cạnh bản vẽ."));
+    stop_.reset();
+    running_ = true;
+    ShowRun();
+    platform::setStatusText(3, QStringLiteral("Đang chạy...ấn STOP dừng(F9)"));
+    auto end = [this] {
+        running_ = false;
+        platform::setStatusText(3, QString());
+        platform::setProgress(0, 100);
+        hide();
+    };
+    drawtools::TCadToKmlResult result;
+    try {
+        result = drawtools::CadToKML(doc, drawing, t, s);
+    } catch (const platform::Abort&) {
+        end();
+        return;
+    } catch (const platform::Failure& e) {
+        end();
+        if (stop_.requested())
+            return;
+        const QString text = s.format == drawtools::TCadToKmlSettings::GPX
+                                 ? QStringLiteral("Quá trình thực hiện có lỗi... \"%1\"?").arg(QStringLiteral("Kiểm tra lại"))
+                                 : QStringLiteral("Không ghi được tệp tin KML ... \"%1\"?").arg(QStringLiteral("Kiểm tra lại tệp tin DXF"));
+        platform::showError(caption, text + QStringLiteral("\n") + e.message());
+        return;
+    }
+    end();
+    saveSettings();
+    lastExport_ = result.path;
+    if (selection) {
+        doc.SelClear();
+        selectionMode_ = false;
+        f->VecadUpdate();
+    }
+    const QCheckBox* open = findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
+    if (s.format != drawtools::TCadToKmlSettings::GPX && open && open->isChecked() && openDesktop()) {
+        platform::setStatusText(3, QStringLiteral("Đang mở Goole Earth..."));
+        openDesktop()(result.path);
+    }
+}
+
+std::function<bool(const QString&)>& TFCADtoKML::openDesktop()
+{
+    static std::function<bool(const QString&)> f = [](const QString& path) { return platform::openWithDesktop(path); };
+    return f;
+}
+
 void TFCADtoKML::loadSettings()
 {
     const platform::Settings s;
@@ -528,13 +631,19 @@ void TFCADtoKML::closeEvent(QCloseEvent* event)
 
 void AddKmlCommands(std::map<QString, std::function<void()>>& commands)
 {
-    commands[QStringLiteral("MNCADtoKMLALL")] = [] { TFCADtoKML::instance().ShowCADtoKML(); };
+    commands[QStringLiteral("MNCADtoKMLALL")] = [] {
+        TFCADtoKML::instance().setSelectionMode(false);
+        TFCADtoKML::instance().ShowCADtoKML();
+    };
     commands[QStringLiteral("MNCADtoKMLSE")] = [] {
         TFrameDrawing* f = TFCADtoKML::activeFrame() ? TFCADtoKML::activeFrame()() : nullptr;
         if (f)
             drawing::toolProtocol().startTool(*f, 3500);
     };
-    drawing::toolProtocol().setFinish(3500, [](drawing::ToolContext&) { TFCADtoKML::instance().ShowCADtoKML(); });
+    drawing::toolProtocol().setFinish(3500, [](drawing::ToolContext&) {
+        TFCADtoKML::instance().setSelectionMode(true);
+        TFCADtoKML::instance().ShowCADtoKML();
+    });
     commands[QStringLiteral("MenuItem70")] = [] { TFCADtoKML::instance().OpenFileKMLDLg(); };
 }
 

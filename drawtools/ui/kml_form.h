@@ -1,11 +1,12 @@
 #pragma once
 // The drawing-to-KML tool strip: the drawing's coordinate system, province,
 // central meridian and zone, the settings of the export, and the run button.
-// It serves three states: drawing to KMZ/KML/GPX (its export is not built
-// yet, and the button says so), KML/KMZ/GPX into the drawing, and running.
+// It serves three states: drawing to KMZ/KML/GPX, KML/KMZ/GPX into the
+// drawing, and running.
 
 #include "datum/local_fit.h"
 #include "drawtools/kml_import.h"
+#include "platform/core/settings.h"
 
 #include <QWidget>
 #include <functional>
@@ -21,7 +22,16 @@ class QRadioButton;
 class QButtonGroup;
 class TFrameDrawing;
 
+namespace drawtools {
+struct TCadToKmlSettings;
+}
+
 namespace drawtools_ui {
+
+// Where a plain KML finds the two label icons (the KMZ carries its own); empty: none.
+inline constexpr platform::SettingKey kKmlSymbolBase{"brelko", "KmlSymbolBase", ""};
+// The metadata link of a GPX file.
+inline constexpr platform::SettingKey kGpxMakerUrl{"brelko", "GpxMakerUrl", "http://www.garmin.com"};
 
 class TFCADtoKML : public QWidget {
     Q_OBJECT
@@ -57,6 +67,17 @@ public:
     int zone() const;                   // RadioGroup1: 0 3°, 1 6°
     double textHeight() const;
 
+    // The export's settings as the boxes stand.
+    drawtools::TCadToKmlSettings ReadExportSettings() const;
+    // The drawing (or, after the window selection, its selection) to KMZ, KML
+    // or GPX beside it; the result opened when "Mở Google Earth" is ticked.
+    void RunExport();
+    void setSelectionMode(bool on) { selectionMode_ = on; }
+    bool selectionMode() const { return selectionMode_; }
+    QString lastExport() const { return lastExport_; }
+    // Opens a written file; unset: the desktop's program.
+    static std::function<bool(const QString&)>& openDesktop();
+
     // The three keys of the settings file.
     void loadSettings();
     void saveSettings() const;
@@ -83,6 +104,8 @@ private:
     Layout layout_ = Layout::CadToKml;
     int kmlMode_ = 0;
     bool running_ = false;
+    bool selectionMode_ = false;
+    QString lastExport_;
     platform::StopFlag stop_;
     std::vector<drawtools::TLineD> lines_;
     datum::CommonPointList hn72_;

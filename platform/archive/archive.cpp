@@ -4,6 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <zip.h>
 
@@ -124,6 +130,95 @@ std::optional<QByteArray> ZipArchive::readMemberAtMost(const QString& name, qint
         bytes.append(buffer, qsizetype(got));
     }
     return bytes;
+}
+
+// --- writing ------------------------------------------------------------------
+
+struct ZipWriter::Impl {
+    zip_t* archive = nullptr;
+    QString path, temporary;
+    std::list<QByteArray> buffers;  // held until the archive is written
+};
+
+ZipWriter::ZipWriter(const QString& path) : impl_(std::make_unique<Impl>())
+{
+    impl_->path = path;
+    const QFileInfo info(path);
+    for (int attempt = 0; attempt < 100 && impl_->temporary.isEmpty(); ++attempt) {
+        const QString candidate = info.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.tmp").arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        if (!QFileInfo::exists(candidate))
+            impl_->temporary = candidate;
+    }
+    int error = 0;
+    if (!impl_->temporary.isEmpty())
+        impl_->archive = zip_open(QFile::encodeName(impl_->temporary).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!impl_->archive)
+        fail(QStringLiteral("Không tạo được tệp nén \"%1\".").arg(info.fileName()));
+}
+
+ZipWriter::~ZipWriter()
+{
+    if (impl_->archive)
+        zip_discard(impl_->archive);
+    if (!impl_->temporary.isEmpty())
+        QFile::remove(impl_->temporary);
+}
+
+void ZipWriter::add(const QString& member, void* source)
+{
+    zip_source_t* src = static_cast<zip_source_t*>(source);
+    if (!src)
+        fail(QStringLiteral("Không thêm được \"%1\" vào tệp nén: %2").arg(member, QString::fromUtf8(zip_strerror(impl_->archive))));
+    const zip_int64_t index =
+        zip_file_add(impl_->archive, member.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(src);
+        fail(QStringLiteral("Không thêm được \"%1\" vào tệp nén: %2").arg(member, QString::fromUtf8(zip_strerror(impl_->archive))));
+    }
+    zip_set_file_compression(impl_->archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+}
+
+void ZipWriter::addFile(const QString& member, const QString& sourcePath)
+{
+    if (!impl_->archive || !isPlainMemberName(member))
+        fail(QStringLiteral("Tên \"%1\" không dùng được trong tệp nén.").arg(member));
+    if (!QFileInfo(sourcePath).isFile())
+        fail(QStringLiteral("Không đọc được tệp \"%1\".").arg(QFileInfo(sourcePath).fileName()));
+    add(member, zip_source_file(impl_->archive, QFile::encodeName(sourcePath).constData(), 0, -1));
+}
+
+void ZipWriter::addBytes(const QString& member, const QByteArray& bytes)
+{
+    if (!impl_->archive || !isPlainMemberName(member))
+        fail(QStringLiteral("Tên \"%1\" không dùng được trong tệp nén.").arg(member));
+    const QByteArray& held = impl_->buffers.emplace_back(bytes);
+    add(member, zip_source_buffer(impl_->archive, held.constData(), zip_uint64_t(held.size()), 0));
+}
+
+void ZipWriter::commit()
+{
+    if (!impl_->archive)
+        fail(QStringLiteral("Tệp nén \"%1\" đã đóng.").arg(QFileInfo(impl_->path).fileName()));
+    if (zip_close(impl_->archive) != 0) {
+        const QString reason = QString::fromUtf8(zip_strerror(impl_->archive));
+        zip_discard(impl_->archive);
+        impl_->archive = nullptr;
+        fail(QStringLiteral("Không ghi được tệp nén \"%1\": %2").arg(QFileInfo(impl_->path).fileName(), reason));
+    }
+    impl_->archive = nullptr;
+    impl_->buffers.clear();
+    // An archive with no member is never written by the library: an empty zip it is.
+    if (!QFileInfo::exists(impl_->temporary)) {
+        QFile empty(impl_->temporary);
+        static const char kEmptyZip[22] = {'P', 'K', 5, 6};
+        if (!empty.open(QIODevice::WriteOnly) || empty.write(kEmptyZip, sizeof kEmptyZip) != sizeof kEmptyZip)
+            fail(QStringLiteral("Không ghi được tệp nén \"%1\".").arg(QFileInfo(impl_->path).fileName()));
+    }
+    if (std::rename(QFile::encodeName(impl_->temporary).constData(), QFile::encodeName(impl_->path).constData()) != 0)
+        fail(QStringLiteral("Không ghi được tệp nén \"%1\": %2")
+                 .arg(QFileInfo(impl_->path).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+    impl_->temporary.clear();
 }
 
 } // namespace platform

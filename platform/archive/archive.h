@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -60,6 +61,32 @@ public:
     std::optional<QByteArray> readMemberAtMost(const QString& name, qint64 maxBytes) const override;
 
 private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A zip archive being written. The members go to a temporary file beside the
+// target, which replaces the target only when `commit` succeeds: an archive
+// dropped before (an error, a stop) leaves the old one whole and no temporary
+// file behind. Members are deflated at the highest level; only plain member
+// names (isPlainMemberName) are taken.
+class ZipWriter {
+public:
+    // Throws Failure when the temporary file cannot be created.
+    explicit ZipWriter(const QString& path);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // A file's bytes under `member` (read when the archive is committed).
+    // Throws Failure for a name that is not plain or a file that cannot be read.
+    void addFile(const QString& member, const QString& sourcePath);
+    void addBytes(const QString& member, const QByteArray& bytes);
+    // Writes the archive and puts it in place. Throws Failure with the reason.
+    void commit();
+
+private:
+    void add(const QString& member, void* source);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

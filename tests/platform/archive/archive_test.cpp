@@ -148,3 +148,41 @@ TEST(Archive, AMemberOfAnUnknownMethodIsRefusedBeforeItIsOpened)
         EXPECT_TRUE(f.message().endsWith("cách nén hay mã hoá không được hỗ trợ.")) << f.message().toStdString();
     }
 }
+
+TEST(Archive, ZipWriterPutsTheArchiveInPlaceOnlyWhenCommitted)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Site.kmz");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const QString image = dir.filePath("photo.png");
+    QFile img(image);
+    ASSERT_TRUE(img.open(QIODevice::WriteOnly));
+    img.write(QByteArray(5000, 'x'));
+    img.close();
+    {
+        platform::ZipWriter dropped(path);
+        dropped.addBytes("Site.kml", "new");
+        EXPECT_THROW(dropped.addBytes("../evil.kml", "x"), platform::Failure);
+        EXPECT_THROW(dropped.addFile("gone.png", dir.filePath("gone.png")), platform::Failure);
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    old.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // Site.kmz, photo.png
+
+    platform::ZipWriter writer(path);
+    writer.addBytes("Site.kml", "<kml/>");
+    writer.addFile("photo.png", image);
+    writer.commit();
+    const platform::ZipArchive archive(path);
+    EXPECT_EQ(archive.readMember("Site.kml").value_or(QByteArray()), QByteArray("<kml/>"));
+    EXPECT_EQ(archive.readMember("photo.png").value_or(QByteArray()), QByteArray(5000, 'x'));
+    QProcess unzip;
+    unzip.start("unzip", {"-l", path});
+    ASSERT_TRUE(unzip.waitForFinished());
+    EXPECT_EQ(unzip.exitCode(), 0);
+    EXPECT_TRUE(unzip.readAllStandardOutput().contains("photo.png"));
+}
