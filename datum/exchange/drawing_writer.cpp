@@ -655,6 +655,14 @@ bool TGpxDocumentWriter::WriteGpxWaypoint(const QString& name, double B, double 
     if (B == 0 || L == 0 || !std::isfinite(B) || !std::isfinite(L))
         return false;
     Impl& d = *impl_;
+    // The elevation: the height, or a name that is a number (a level label).
+    double elevation = H;
+    if (elevation == 0 || !std::isfinite(elevation)) {
+        bool ok = false;
+        elevation = platform::parseDouble(name.trimmed(), &ok);
+        if (!ok || !std::isfinite(elevation))
+            elevation = 0;
+    }
     QString label = name;
     if (label.isEmpty())
         label = QStringLiteral("%1").arg(++d.waypointCount, 3, 10, QLatin1Char('0'));
@@ -664,13 +672,6 @@ bool TGpxDocumentWriter::WriteGpxWaypoint(const QString& name, double B, double 
         label = label.mid(label.lastIndexOf(u'\\') + 1);
         if (label.startsWith(u'l'))
             label.remove(0, 1);
-    }
-    double elevation = H;
-    if (elevation == 0 || !std::isfinite(elevation)) {
-        bool ok = false;
-        elevation = platform::parseDouble(label.trimmed(), &ok);
-        if (!ok || !std::isfinite(elevation))
-            elevation = 0;
     }
     const QDateTime when = d.o.start.addSecs(++d.seconds);
     LineSink& x = *d.waypoints;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 using namespace datum::exchange;
 using namespace exchange_test;
 
@@ -238,4 +240,66 @@ TEST(GpxReader, EncodingsKeepVietnameseNames)
     EXPECT_EQ(placedNames(readGpx(latin1)), QStringList{QStringLiteral("Café_1")});
     const QByteArray legacy = "<gpx><wpt lat='1' lon='2'><name>\xD0" "1</name></wpt></gpx>";  // windows-1258
     EXPECT_EQ(placedNames(readGpx(legacy)), QStringList{QStringLiteral("Đ1_1")});
+}
+
+// --- a drawing's GPX, streamed ---------------------------------------------------
+
+TEST(GpxDocument, WaypointsThenTracksWithTheirNamesHeightsAndTimes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Site.gpx");
+    TGpxDocumentOptions o;
+    o.makerUrl = "http://www.garmin.com";
+    o.start = QDateTime(QDate(2026, 12, 17), QTime(23, 59, 58), QTimeZone::utc());
+    o.boundsKnown = true;
+    o.minLat = 21.0;
+    o.minLon = 105.5;
+    o.maxLat = 21.5;
+    o.maxLon = 106.0;
+    TGpxDocumentWriter w(path, o);
+    w.WriteGpxTrack({21.0, 21.1}, {105.5, 105.6}, 7);
+    struct Waypoint { const char* name; double H; };
+    for (const Waypoint& p : {Waypoint{"12.5", 0}, Waypoint{"K1", 0}, Waypoint{"", 3.25}, Waypoint{"", 0},
+                              Waypoint{"", 0}, Waypoint{"A&B", 0}})
+        EXPECT_TRUE(w.WriteGpxWaypoint(p.name, 21.25, 105.5, p.H));
+    EXPECT_FALSE(w.WriteGpxWaypoint("zero", 0, 105.5, 0));
+    w.finish();
+
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes.count("\xEF\xBB\xBF"), 1);
+    for (const char* expected : {"<gpxx:DisplayColor>Black</gpxx:DisplayColor>", "<ele>12.500</ele>", "<ele>3.250</ele>",
+                                 "<name>001</name>", "<name>002</name>", "<name>003</name>", "<name>A+B</name>",
+                                 "lon=\"105.50000000000000\"", "lat=\"21.250000000000000\"",
+                                 "<time>2026-12-17T23:59:59Z</time>", "<time>2026-12-18T00:00:00Z</time>",
+                                 "<time>2026-12-18T00:00:04Z</time>", "maxlon=\"106.00000000000000\""})
+        EXPECT_TRUE(bytes.contains(expected)) << expected;
+    EXPECT_FALSE(bytes.contains("zero"));
+    EXPECT_LT(bytes.indexOf("<wpt"), bytes.indexOf("<trk>"));
+    EXPECT_EQ(bytes.count("<ele>"), 2);  // "K1" and the nameless ones have none
+    EXPECT_EQ(xmllintComplaint(path), QString());
+    const std::vector<OgrFeature> features = ogrFeatures(path);
+    ASSERT_EQ(features.size(), 9u);  // six waypoints, one track, its two points
+    EXPECT_EQ(features[0].name, "12.5");
+    const TExchangeRead read = LoadfileGPX(path);
+    ASSERT_EQ(read.ListLine1.size(), 7u);
+    EXPECT_EQ(read.ListLine1[6].Ten, "Track1");
+    EXPECT_EQ(read.ListLine1[6].B, (std::vector<double>{21.0, 21.1}));
+    EXPECT_TRUE(read.problems.isEmpty());
+}
+
+TEST(GpxDocument, MetadataOnlyWithItsBoundsAndTheOldFileKeptUntilFinished)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "Site.gpx", "old");
+    {
+        TGpxDocumentWriter dropped(path, {});
+        dropped.WriteGpxWaypoint("A", 21, 105, 0);
+    }
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    TGpxDocumentWriter w(path, {});
+    w.finish();
+    const QByteArray bytes = readAll(path);
+    EXPECT_FALSE(bytes.contains("<metadata>"));
+    EXPECT_TRUE(bytes.contains("gpx.xsd\">\r\n\r\n\r\n</gpx>"));
+    EXPECT_EQ(xmllintComplaint(path), QString());
 }

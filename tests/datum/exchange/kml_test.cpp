@@ -248,3 +248,138 @@ TEST(KmzReader, MembersReadByNameInMemory)
     const QString notZip = writeFile(dir, "c.kmz", kml);
     EXPECT_TRUE(failureOf([&] { LoadfileKML(notZip); }).contains("Không mở được tệp nén"));
 }
+
+// --- a drawing's KML, streamed --------------------------------------------------
+
+TEST(KmlDocument, ColourTextsAndStyleNumbers)
+{
+    struct Colour { int index, alpha; const char* kml; };
+    for (const Colour& c : {Colour{1, 255, "ff0000ff"}, Colour{7, 255, "ffffffff"}, Colour{0, 255, "ff000000"},
+                            Colour{8, 70, "46808080"}, Colour{12, 255, "ff0000a5"}, Colour{5, 128, "80ff0000"}, Colour{3, 0, "0000ff00"}})
+        EXPECT_EQ(AciToKmlColor(c.index, c.alpha), c.kml) << c.index;
+    EXPECT_EQ(RgbToKmlColor(0x123456, 255), "ff563412");
+    EXPECT_EQ(withKmlAlpha("ff0000ff", 127), "7f0000ff");
+    struct Number { int n; const char* text; };
+    for (const Number& n : {Number{0, "000"}, Number{9, "009"}, Number{10, "0010"}, Number{99, "0099"}, Number{100, "100"},
+                            Number{1234, "1234"}})
+        EXPECT_EQ(kmlStyleNumber(n.n), n.text);
+    struct Garmin { int index; const char* name; };
+    for (const Garmin& g : {Garmin{1, "Red"}, Garmin{7, "White"}, Garmin{212, "Magenta"}, Garmin{252, "DarkGray"},
+                            Garmin{147, "DarkBlue"}, Garmin{11, "Black"}, Garmin{300, "Black"}})
+        EXPECT_EQ(AciToGarminColor(g.index), g.name) << g.index;
+    EXPECT_EQ(CleanKmlText("A & B\r\x01" "C"), "A + B C");
+}
+
+namespace {
+
+TKmlDocumentOptions documentOptions(const QString& name = "Site.kml")
+{
+    TKmlDocumentOptions o;
+    o.documentName = name;
+    o.centreKnown = true;
+    o.centreB = 21.0;
+    o.centreL = 105.8;
+    o.diagonal = 1234.4;
+    return o;
+}
+
+} // namespace
+
+TEST(KmlDocument, StylesPlacemarksAndViewAsViewersReadThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Site.kml");
+    TKmlDocumentWriter w(path, documentOptions());
+    const TKmlStyleNames red = w.RegisterStyleK("ff0000ff", "", 1, 0, "1");
+    EXPECT_EQ(red.Name, "Polyline_001");
+    EXPECT_EQ(red.NameU, "InPolyline_MapPolyline_001");
+    EXPECT_EQ(w.RegisterStyleK("ff0000ff", "", 1, 0, "1").Name, "Polyline_001");  // registered once
+    w.WriteLinePlacemark({21.0, 21.001}, {105.8, 105.801}, {0, 0}, red.Name, red.NameU, "A & B <b>", false);
+    const TKmlStyleNames area = w.RegisterStyleK("ff00ff00", "", 2, 0, "2", true);
+    w.WriteLinePlacemark({21.0, 21.001, 21.001, 21.0}, {105.8, 105.8, 105.801, 105.8}, {1.5, 1.5, 1.5, 1.5}, area.Name,
+                         area.NameU, "0", true);
+    const TKmlStyleNames label = w.RegisterStyleP("ffffffff", "");
+    w.WritePointPlacemark("Trạm 1", label.NameU, "Mốc", 12.3456, 105.812345678901234, 21.0123456789012);
+    w.WritePolygonPlacemark({{{21.0, 105.8}, {21.0, 105.9}, {21.1, 105.9}, {21.0, 105.8}},
+                             {{21.01, 105.81}, {21.01, 105.82}, {21.02, 105.82}, {21.01, 105.81}},
+                             {{21.03, 105.83}, {21.03, 105.84}, {21.04, 105.84}, {21.03, 105.83}}},
+                            "Polygon_000", "InPolygonMap_Polygon_000", "hatch");
+    w.WriteLinePlacemark({21.0}, {105.8}, {0}, "one", red.NameU, "0", false);  // one point: nothing
+    w.finish();
+
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml"));
+    EXPECT_EQ(bytes.count("\xEF\xBB\xBF"), 1);
+    for (const char* expected : {"<Style id=\"Polygon_000\">", "<color>46808080</color>", "<Style id=\"Polyline_001\">",
+                                 "<color>ff0000ff</color>", "<styleUrl>#InPolyline_MapPolyline_001</styleUrl>",
+                                 "<description>A + B &lt;b&gt;</description>", "<name>Site.kml</name>",
+                                 "<longitude>105.8</longitude>", "<range>1234</range>",
+                                 "<coordinates>105.8123456789,21.0123456789,12.35</coordinates>",
+                                 "<innerBoundaryIs>", "<styleUrl>#Polyline_000</styleUrl>"})
+        EXPECT_TRUE(bytes.contains(expected)) << expected;
+    EXPECT_EQ(bytes.indexOf("<Style id=\"Polygon_000\">"), bytes.indexOf("<Style id="));  // polygons first
+    EXPECT_EQ(xmllintComplaint(path), QString());
+    const std::vector<OgrFeature> features = ogrFeatures(path);
+    ASSERT_EQ(features.size(), 4u);
+    EXPECT_EQ(features[0].geometry, "LINESTRING");
+    EXPECT_EQ(features[1].geometry, "POLYGON");
+    EXPECT_EQ(features[2].name, "Trạm 1");
+    EXPECT_EQ(features[3].geometry, "POLYGON");
+    const TExchangeRead read = LoadfileKML(path);
+    ASSERT_EQ(read.ListLine1.size(), 6u);  // line, ring, point, three rings
+    EXPECT_DOUBLE_EQ(read.ListLine1[2].L[0], 105.81234567890);
+    EXPECT_TRUE(read.problems.isEmpty());
+}
+
+TEST(KmlDocument, ViewFallsBackToTheCountryOutsideIt)
+{
+    struct Case { bool known; double B, L; const char* lat; const char* lon; const char* range; };
+    for (const Case& c : {Case{true, 30.5, 105.5, "16", "105.5", "500000"}, Case{true, 10.5, 95, "10.5", "105", "500000"},
+                          Case{false, 0, 0, "16", "105", "500000"}, Case{true, 10.5, 106.25, "10.5", "106.25", "1234"}}) {
+        QTemporaryDir dir;
+        TKmlDocumentOptions o = documentOptions();
+        o.centreKnown = c.known;
+        o.centreB = c.B;
+        o.centreL = c.L;
+        TKmlDocumentWriter w(dir.filePath("v.kml"), o);
+        w.finish();
+        const QByteArray bytes = readAll(dir.filePath("v.kml"));
+        EXPECT_TRUE(bytes.contains(QByteArray("<latitude>") + c.lat + "</latitude>")) << c.B;
+        EXPECT_TRUE(bytes.contains(QByteArray("<longitude>") + c.lon + "</longitude>")) << c.L;
+        EXPECT_TRUE(bytes.contains(QByteArray("<range>") + c.range + "</range>")) << c.B;
+    }
+}
+
+TEST(KmlDocument, CutIntoPartsAndJoinedWithOneByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Big.kml");
+    TKmlDocumentOptions o = documentOptions("Big.kml");
+    o.maxLines = 100;
+    o.symbolScale = " 1.2 ";
+    TKmlDocumentWriter w(path, o);
+    const TKmlStyleNames label = w.RegisterStyleP("ff00ffff", "");
+    for (int i = 0; i < 35; ++i)  // 35 labels of 10 lines
+        w.WritePointPlacemark(QString("P%1").arg(i), label.NameU, "0", 0, 105.8 + i * 1e-4, 21.0);
+    w.finish();
+    EXPECT_GE(w.partCount(), 3);
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes.count("\xEF\xBB\xBF"), 1);
+    EXPECT_TRUE(bytes.contains("<name>Big.kml</name>\r\n\t<open>1</open>"));
+    EXPECT_TRUE(bytes.contains("<scale>1.2</scale>"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Big.kml"});
+    EXPECT_EQ(xmllintComplaint(path), QString());
+    EXPECT_EQ(ogrFeatures(path).size(), 35u);
+}
+
+TEST(KmlDocument, AnUnfinishedDocumentLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "Site.kml", "old");
+    {
+        TKmlDocumentWriter w(path, documentOptions());
+        w.WritePointPlacemark("A", "InPointMap_Point_000", "0", 0, 105.8, 21.0);
+    }
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Site.kml"});
+}
