@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -83,7 +84,9 @@ std::function<QString(const QString&, const QString&, const QString&, bool)>& TF
 
 TFDiemSongTrung& TFDiemSongTrung::instance()
 {
-    static TFDiemSongTrung* form = nullptr;
+    // The window it was made under may close before the program ends: a form
+    // gone with it is made anew.
+    static QPointer<TFDiemSongTrung> form;
     if (!form) {
         form = new TFDiemSongTrung(QApplication::activeWindow());
         form->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -83,7 +84,9 @@ std::function<datum::CommonPointList()>& TFCADtoKML::commonPoints()
 
 TFCADtoKML& TFCADtoKML::instance()
 {
-    static TFCADtoKML* form = nullptr;
+    // The window it was made under may close before the program ends: a form
+    // gone with it is made anew.
+    static QPointer<TFCADtoKML> form;
     if (!form) {
         form = new TFCADtoKML(QApplication::activeWindow());
         form->loadSettings();
