@@ -2,13 +2,16 @@
 // drawn into the drawing from it.
 #include "drawtools/ui/kml_form.h"
 
+#include "datum/exchange/exchange.h"
 #include "drawing/ui/frame_drawing.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/settings.h"
 #include "tests/datum/exchange/exchange_test_support.h"
 
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -106,5 +109,47 @@ TEST_F(KmlStrip, AReadFileIsDrawnAndNamesTheDrawing)
     EXPECT_EQ(dialogs.asked().back().text, drawtools::kHn72WithoutCommonPoints);
     EXPECT_EQ(frame->document()->CountEntities(), 2);
     TFCADtoKML::commonPoints() = loader;
+    form->hide();
+}
+
+TEST_F(KmlStrip, TheDrawingOrItsSelectionGoesBesideItAndOpens)
+{
+    platform::cad::CadDocument& doc = *frame->document();
+    doc.AddLine(585000, 2323000, 0, 585100, 2323000, 0);
+    const auto second = doc.AddLine(585000, 2323100, 0, 585100, 2323100, 0);
+    frame->FileNameDWG = dir.filePath("Site.dxf");
+    QStringList opened;
+    const auto opener = TFCADtoKML::openDesktop();
+    TFCADtoKML::openDesktop() = [&](const QString& path) {
+        opened << path;
+        return true;
+    };
+    form->setSystem(1);
+    struct Case { int format; const char* file; bool opens; };
+    for (const Case& c : {Case{0, "Site.kmz", true}, Case{1, "Site.kml", true}, Case{2, "Site.gpx", false}}) {
+        form->ShowCADtoKML();
+        form->findChild<QButtonGroup*>()->button(c.format)->click();
+        EXPECT_TRUE(form->runEnabled());
+        form->RunTC();
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(c.file))) << c.file;
+        EXPECT_EQ(form->lastExport(), dir.filePath(c.file));
+        EXPECT_EQ(!opened.isEmpty() && opened.back() == dir.filePath(c.file), c.opens) << c.file;
+        EXPECT_FALSE(form->isVisible());
+    }
+    // After the window selection only the selection goes, and the selection is cleared.
+    doc.SelectEntity(second);
+    form->setSelectionMode(true);
+    form->findChild<QButtonGroup*>()->button(1)->click();
+    form->RunTC();
+    EXPECT_EQ(datum::exchange::LoadfileKML(dir.filePath("Site.kml")).ListLine1.size(), 1u);
+    EXPECT_EQ(doc.SelCount(), 0);
+    EXPECT_FALSE(form->selectionMode());
+
+    // A drawing never saved has no folder to write beside: refused with a message.
+    frame->FileNameDWG = "Drawing.dwg";
+    doc.setFileName(QString());
+    EXPECT_EQ(platform::runGuarded("BRELKO", [&] { form->RunTC(); }), platform::GuardResult::Failed);
+    EXPECT_TRUE(dialogs.asked().back().text.startsWith("Bản vẽ chưa được lưu"));
+    TFCADtoKML::openDesktop() = opener;
     form->hide();
 }
