@@ -1,17 +1,29 @@
 // Speed of the drawing tools: a drawing of 10^6 entities moved by a Helmert
-// fit, a degree-5 fit of 500 common points, and 10^5 placemarks read and
-// drawn into a drawing.
+// fit, a degree-5 fit of 500 common points, 10^5 placemarks read and drawn
+// into a drawing, and a drawing of 10^5 entities (VN2000, 105°00') written as
+// KML, KMZ and GPX beside ogr2ogr doing the same with PROJ (min and median of
+// 3 runs; the ratio ours / ogr2ogr printed); 10^6 entities streamed to KML
+// with the peak memory the export adds to the loaded drawing.
 
 #include "datum/common_points.h"
 #include "datum/exchange/exchange.h"
 #include "datum/exchange/features.h"
+#include "drawtools/cad_to_kml.h"
 #include "drawtools/common_points_transform.h"
 #include "drawtools/kml_import.h"
 #include "platform/cad/document.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -92,6 +104,157 @@ void BM_ReadAndDrawPlacemarks(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndDrawPlacemarks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A drawing of `n` entities around (585000, 2323000): lines, 8-vertex
+// polylines and texts in turn, on three layers.
+void fillDrawing(platform::cad::CadDocument& doc, int n)
+{
+    doc.FileNew();
+    for (const char* layer : {"Giao thong", "Thua dat", "Ghi chu"})
+        doc.AddLayer(QString::fromLatin1(layer), 1 + (layer[0] % 7));
+    doc.beginBulkLoad();
+    for (int i = 0; i < n; ++i) {
+        const double x = 585000 + (i % 1000) * 3.0, y = 2323000 + (i / 1000) * 3.0;
+        doc.SetCurLayer(1 + i % 3);
+        doc.SetCurColor(1 + i % 200);
+        switch (i % 3) {
+        case 0: doc.AddLine(x, y, 0, x + 2, y + 1, 1.5); break;
+        case 1:
+            doc.ClearVertices();
+            for (int k = 0; k < 8; ++k)
+                doc.AddVertex(x + 0.3 * k, y + 0.1 * (k % 2), 0);
+            doc.AddPolyline(0, false);
+            break;
+        default: doc.AddText(QStringLiteral("M%1").arg(i), x, y, 2.25, 1.5); break;
+        }
+    }
+    doc.endBulkLoad();
+}
+
+drawtools::TKmlTransform vn2000()
+{
+    drawtools::TKmlTransform t;
+    t.system = drawtools::KmlSystem::VN2000;
+    t.L0 = 105.0 * 3.14159265358979323846 / 180;
+    t.Heso = 0.9999;
+    return t;
+}
+
+std::map<std::string, std::vector<double>>& seconds()
+{
+    static std::map<std::string, std::vector<double>> s;
+    return s;
+}
+
+// One drawing of 10^5 entities and its DXF for ogr2ogr, made once.
+struct Fixture {
+    QTemporaryDir dir;
+    platform::cad::CadDocument doc;
+    QString dxf;
+    Fixture()
+    {
+        fillDrawing(doc, 100000);
+        dxf = dir.filePath("Site.dxf");
+        doc.FileSaveAs(dxf);
+    }
+};
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_DrawingExport(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    drawtools::TCadToKmlSettings s;
+    s.format = int(state.range(0));
+    for (auto _ : state) {
+        drawtools::TKmlTransform t = vn2000();
+        QElapsedTimer clock;
+        clock.start();
+        benchmark::DoNotOptimize(drawtools::CadToKML(f.doc, f.dxf, t, s));
+        seconds()[s.format == 2 ? "GPX" : s.format == 1 ? "KML" : "KMZ"].push_back(clock.nsecsElapsed() * 1e-9);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 100000);
+}
+BENCHMARK(BM_DrawingExport)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ogr2ogr over the same DXF with the same conversion.
+void BM_Ogr2Ogr(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const bool gpx = state.range(0) == 2;
+    const QString srs = QStringLiteral(
+        "+proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 "
+        "+towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,0.252906278 +units=m");
+    const QString out = f.dir.filePath(gpx ? "ogr.gpx" : "ogr.kml");
+    for (auto _ : state) {
+        QFile::remove(out);
+        QStringList args{"-f", gpx ? "GPX" : "KML", out, f.dxf, "-s_srs", srs, "-t_srs", "EPSG:4326"};
+        if (gpx)
+            args << "-skipfailures" << "-lco" << "FORCE_GPX_TRACK=YES";
+        QElapsedTimer clock;
+        clock.start();
+        const int rc = QProcess::execute("ogr2ogr", args);
+        seconds()[gpx ? "ogr2ogr GPX" : "ogr2ogr KML"].push_back(clock.nsecsElapsed() * 1e-9);
+        if (rc != 0)
+            state.SkipWithError("ogr2ogr failed");
+    }
+}
+BENCHMARK(BM_Ogr2Ogr)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+long peakKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+void BM_MillionEntitiesStreamedToKml(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    platform::cad::CadDocument doc;
+    fillDrawing(doc, 1000000);
+    drawtools::TCadToKmlSettings s;
+    s.format = 1;
+    const long before = peakKiB();
+    for (auto _ : state) {
+        drawtools::TKmlTransform t = vn2000();
+        benchmark::DoNotOptimize(drawtools::CadToKML(doc, dir.filePath("Big.dxf"), t, s));
+    }
+    state.counters["peak_added_MiB"] = double(peakKiB() - before) / 1024;
+    state.SetItemsProcessed(int64_t(state.iterations()) * 1000000);
+}
+BENCHMARK(BM_MillionEntitiesStreamedToKml)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void printRatios()
+{
+    const auto stat = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return std::pair{v.front(), v[v.size() / 2]};
+    };
+    for (const auto& [ours, theirs] : {std::pair{"KML", "ogr2ogr KML"}, {"KMZ", "ogr2ogr KML"}, {"GPX", "ogr2ogr GPX"}}) {
+        const auto& m = seconds();
+        if (!m.count(ours) || !m.count(theirs))
+            continue;
+        const auto [a0, a1] = stat(m.at(ours));
+        const auto [b0, b1] = stat(m.at(theirs));
+        std::printf("10^5 entities to %s: min %.3f s, median %.3f s; %s min %.3f s, median %.3f s; ratio (median) %.2f\n",
+                    ours, a0, a1, theirs, b0, b1, a1 / b1);
+    }
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
