@@ -562,6 +562,7 @@ void TFCADtoKML::RunExport()
     stop_.reset();
     running_ = true;
     ShowRun();
+    buttonStop_->setToolTip(QStringLiteral("Dừng tính...(F9)"));
     platform::setStatusText(3, QStringLiteral("Đang chạy...ấn STOP dừng(F9)"));
     auto end = [this] {
         running_ = false;

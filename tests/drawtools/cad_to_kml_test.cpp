@@ -456,6 +456,9 @@ TEST(CadToKml, KmzHoldsTheDocumentAndItsImagesAndLeavesTheUsersFilesAlone)
     EXPECT_TRUE(kml.contains("<east>" + platform::formatGeneral(l2).toLatin1() + "</east>"));
     const datum::exchange::TExchangeRead read = datum::exchange::LoadfileKML(path);
     EXPECT_EQ(read.ListLine1.size(), 1u);
+    const ToolRun ogr = runTool("ogrinfo", {"-ro", "-al", "-q", path});
+    EXPECT_EQ(ogr.exitCode, 0) << ogr.err.toStdString();
+    EXPECT_TRUE(ogr.out.contains("LINESTRING")) << ogr.out.toStdString();
 }
 
 TEST(CadToKml, AStoppedOrFailedRunKeepsTheEarlierFile)
