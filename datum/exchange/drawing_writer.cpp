@@ -303,7 +303,8 @@ void TKmlDocumentWriter::WriteLinePlacemark(const std::vector<double>& B, const 
     const bool anyHeight = std::any_of(H.begin(), H.begin() + qsizetype(n), [](double h) { return h != 0; });
     x.raw("\t<Placemark>").end();
     x.raw("\t\t<name>").text(name).raw("</name>").end();
-    x.raw("\t\t<description>").text(CleanKmlText(description)).raw("</description>").end();
+    if (!description.isEmpty())
+        x.raw("\t\t<description>").text(CleanKmlText(description)).raw("</description>").end();
     x.raw("\t\t<styleUrl>#").text(styleMap).raw("</styleUrl>").end();
     const auto points = [&] {
         for (size_t i = 0; i < n; ++i)
@@ -347,7 +348,8 @@ void TKmlDocumentWriter::WritePolygonPlacemark(const std::vector<std::vector<std
     LineSink& x = *impl_->body;
     x.raw("\t<Placemark>").end();
     x.raw("\t\t<name>").text(name).raw("</name>").end();
-    x.raw("\t\t<description>").text(CleanKmlText(description)).raw("</description>").end();
+    if (!description.isEmpty())
+        x.raw("\t\t<description>").text(CleanKmlText(description)).raw("</description>").end();
     x.raw("\t\t<styleUrl>#").text(styleMap).raw("</styleUrl>").end();
     // The ring options stand inside the polygon, where the schema has them.
     x.raw("\t\t<Polygon>").end();
@@ -382,7 +384,8 @@ void TKmlDocumentWriter::WritePointPlacemark(const QString& name, const QString&
     x.raw("\t<Placemark>").end();
     if (!name.isEmpty())
         x.raw("\t\t<name>").text(name).raw("</name>").end();
-    x.raw("\t\t<description>").text(CleanKmlText(description)).raw("</description>").end();
+    if (!description.isEmpty())
+        x.raw("\t\t<description>").text(CleanKmlText(description)).raw("</description>").end();
     x.raw("\t\t<styleUrl>#").text(styleMap).raw("</styleUrl>").end();
     x.raw("\t\t<Point>").end();
     impl_->altitude(H != 0);
@@ -419,7 +422,8 @@ void TKmlDocumentWriter::WriteGroundOverlay(const QString& name, double north, d
     x.raw("  \t\t  <GroundOverlay>").end();
     x.raw("  \t\t      <drawOrder>").raw(QByteArray::number(drawOrder)).raw("</drawOrder>").end();
     x.raw("  \t\t      <Icon>").end();
-    x.raw("  \t\t         <href>").text(href).raw("</href>").end();
+    if (!href.isEmpty())
+        x.raw("  \t\t         <href>").text(href).raw("</href>").end();
     x.raw("  \t\t      </Icon>").end();
     x.raw("  \t\t      <gx:altitudeMode>clampToSeaFloor</gx:altitudeMode>").end();
     x.raw("  \t\t      <LatLonBox>").end();

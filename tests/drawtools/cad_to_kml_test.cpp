@@ -265,6 +265,9 @@ TEST(CadToKml, LinesColoursWidthsAndFillsAsGoogleEarthGetsThem)
     addPolyline(doc, {{kX, kY}, {kX + 20, kY}, {kX + 20, kY + 20}, {kX, kY + 20}}, true);  // by layer: blue
     doc.SetCurLineweight(-1);
     doc.AddArc(kX + 50, kY, 0, 10, 0, 90);
+    doc.AddLayer("Hỏng", 300);  // a layer colour no index holds: white
+    doc.SetCurLayerByName("Hỏng");
+    doc.AddLine(kX, kY + 60, 0, kX + 10, kY + 60, 0);
     QTemporaryDir dir;
     TCadToKmlSettings s = settings(TCadToKmlSettings::KML);
     s.fillAll = true;
@@ -272,7 +275,7 @@ TEST(CadToKml, LinesColoursWidthsAndFillsAsGoogleEarthGetsThem)
     EXPECT_EQ(QFileInfo(path).fileName(), "Site.kml");
     const QByteArray kml = readAll(path);
     const QStringList marks = placemarks(kml);
-    ASSERT_EQ(marks.size(), 3);
+    ASSERT_EQ(marks.size(), 4);
     EXPECT_TRUE(marks[0].contains("<name>Polyline_001</name>"));
     EXPECT_TRUE(marks[0].contains("<styleUrl>#InPolyline_MapPolyline_001</styleUrl>"));
     EXPECT_TRUE(marks[0].contains("<description>&lt;b&gt;Đường&lt;/b&gt;</description>"));
@@ -280,6 +283,8 @@ TEST(CadToKml, LinesColoursWidthsAndFillsAsGoogleEarthGetsThem)
     EXPECT_TRUE(marks[1].contains("<Polygon>"));        // closed and all polygons filled
     EXPECT_TRUE(marks[1].contains("<name>Polygon_001</name>"));
     EXPECT_TRUE(marks[2].contains("<LineString>"));     // an arc stays a line
+    EXPECT_TRUE(marks[3].contains("<name>Polyline_003</name>"));
+    EXPECT_TRUE(kml.contains("<Style id=\"Polyline_003\">\r\n\t\t<LineStyle>\r\n\t\t  \t<color>ffffffff</color>"));
     for (const char* expected : {"<Style id=\"Polyline_000\">\r\n\t\t<LineStyle>\r\n\t\t  \t<color>46808080</color>",
                                  "<Style id=\"Polyline_001\">\r\n\t\t<LineStyle>\r\n\t\t  \t<color>ff0000ff</color>\r\n\t\t  \t<width>1</width>",
                                  "<color>ffff0000</color>\r\n\t\t  \t<width>10</width>",     // weight 25, limit 10
@@ -290,7 +295,7 @@ TEST(CadToKml, LinesColoursWidthsAndFillsAsGoogleEarthGetsThem)
 
     // Outside reader: the same features at PROJ's coordinates.
     const std::vector<OgrFeature> features = ogrFeatures(path);
-    ASSERT_EQ(features.size(), 3u);
+    ASSERT_EQ(features.size(), 4u);
     EXPECT_EQ(features[0].name, "Polyline_001");
     ASSERT_EQ(features[0].coordinates.size(), 2u);
     const auto [b1, l1] = projBL(kX + 100, kY + 50);
@@ -454,6 +459,7 @@ TEST(CadToKml, KmzHoldsTheDocumentAndItsImagesAndLeavesTheUsersFilesAlone)
     const auto [b2, l2] = projBL(kX + 1, kY + 0.5);
     EXPECT_TRUE(kml.contains("<north>" + platform::formatGeneral(b2).toLatin1() + "</north>"));
     EXPECT_TRUE(kml.contains("<east>" + platform::formatGeneral(l2).toLatin1() + "</east>"));
+    EXPECT_EQ(xmllintComplaint(writeFile(dir, "inner.kml", kml)), QString());
     const datum::exchange::TExchangeRead read = datum::exchange::LoadfileKML(path);
     EXPECT_EQ(read.ListLine1.size(), 1u);
     const ToolRun ogr = runTool("ogrinfo", {"-ro", "-al", "-q", path});
