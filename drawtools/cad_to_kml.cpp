@@ -581,7 +581,12 @@ public:
 
 private:
     void step();
-    bool convert(double X, double Y, double Z, double& B, double& L, double& H) { return t_.DrawingToWgs84(Z, X, Y, B, L, H); }
+    // A point that lands off the globe (a drawing far outside its system) is left out.
+    bool convert(double X, double Y, double Z, double& B, double& L, double& H)
+    {
+        return t_.DrawingToWgs84(Z, X, Y, B, L, H) && std::isfinite(B) && std::isfinite(L) && std::isfinite(H)
+               && std::abs(B) <= 90 && std::abs(L) <= 180;
+    }
     QString symbolHref(const QString& icon) const;
     std::vector<EntityId> walkList() const;
 

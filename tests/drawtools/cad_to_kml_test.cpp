@@ -488,3 +488,24 @@ TEST(CadToKml, AStoppedOrFailedRunKeepsTheEarlierFile)
     EXPECT_EQ(readAll(dir.filePath("Site.kml")), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
+
+TEST(CadToKml, PointsOffTheGlobeAreLeftOut)
+{
+    CadDocument doc;
+    doc.AddLayer("0");
+    doc.AddLine(kX, kY, 0, 1e300, kY, 0);       // one point left: no line
+    addPolyline(doc, {{kX, kY}, {kX + 10, kY}, {-1e300, 1e300}, {kX, kY + 10}}, false);
+    doc.AddText("Xa", 1e300, -1e300, 0, 2);
+    QTemporaryDir dir;
+    for (const int format : {TCadToKmlSettings::KML, TCadToKmlSettings::GPX}) {
+        const QString path = exportDrawing(doc, dir, settings(format));
+        EXPECT_EQ(xmllintComplaint(path), QString());
+        const auto read = format == TCadToKmlSettings::GPX ? datum::exchange::LoadfileGPX(path)
+                                                          : datum::exchange::LoadfileKML(path);
+        ASSERT_EQ(read.ListLine1.size(), 1u) << format;
+        EXPECT_EQ(read.ListLine1[0].B.size(), 3u);
+        EXPECT_TRUE(read.problems.isEmpty());
+        EXPECT_FALSE(readAll(path).contains("nan"));
+        EXPECT_FALSE(readAll(path).contains("inf"));
+    }
+}
