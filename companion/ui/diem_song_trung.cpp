@@ -187,9 +187,10 @@ void TFDiemSongTrung::build()
     grid().setFixedColumns(1);
     grid_->fixedChanged();
     grid_->setDefaultAlignment(Qt::AlignCenter);
-    const int widths[7] = {40, 81, 93, 85, 79, 88, 79};
+    // The group captions stand in the X columns: those are wide enough for them.
+    const int widths[7] = {40, 81, 130, 100, 79, 130, 100};
     for (int c = 0; c < 7; ++c)
-        grid_->setColumnWidth(c, widths[c] + (c == 2 || c == 3 || c == 5 || c == 6 ? 20 : 0));
+        grid_->setColumnWidth(c, widths[c]);
     grid_->installEventFilter(this);
     lay->addWidget(grid_, 1);
     connect(grid_->tableModel(), &QAbstractItemModel::dataChanged, this, [this] { updateRun(); });
@@ -198,7 +199,7 @@ void TFDiemSongTrung::build()
         pageHeaders();
         updateRun();
     });
-    resize(660, 421);
+    resize(700, 421);
 }
 
 platform::GridModel& TFDiemSongTrung::grid() const { return grid_->grid(); }
