@@ -8,6 +8,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/numtext.h"
+#include "platform/core/shell_ops.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/ui/grid_view.h"
 
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -454,13 +457,19 @@ void TFDiemSongTrung::BtnLaydiemHe1Click()
 void TFDiemSongTrung::BtnLaydiemHe2Click()
 {
     if (kmlPage_) {
-        // The province's look-at in the earth viewer: its file goes beside the table.
+        // The province's look-at in the earth viewer, from a file of the
+        // program's own cache folder.
         const auto [lon, lat] = datum::provinceLookAt(province_->currentIndex());
-        const QString dir = QFileInfo(FileNameTrf).isAbsolute() ? QFileInfo(FileNameTrf).path() : QDir::tempPath();
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(dir);
         const QString path = QDir(dir).filePath(QStringLiteral("doc.kml"));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(datum::GoogleEarthLookAtKml(QString::number(lon, 'f', 6), QString::number(lat, 'f', 6)));
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            platform::fail(datum::saveFailedMessage(path));
+        f.write(datum::GoogleEarthLookAtKml(QString::number(lon, 'f', 6), QString::number(lat, 'f', 6)));
+        if (!f.commit())
+            platform::fail(datum::saveFailedMessage(path));
+        platform::openWithDesktop(path);
         return;
     }
     if (host_.setPickMode)

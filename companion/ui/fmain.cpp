@@ -936,6 +936,9 @@ void TFMain::PageMainChange()
 {
     ui_->SBTOpenKML->setVisible(PageMain->currentIndex() == companion::kPageKml);
     EnableControls();
+    // The common-point table shown serves the page in front.
+    if (diemSongTrung_->isVisible() && PageMain->currentIndex() >= companion::kPageKml)
+        diemSongTrung_->FormShow(PageMain->currentIndex() == companion::kPageKml);
 }
 
 void TFMain::ComboBox1Change()
@@ -943,6 +946,7 @@ void TFMain::ComboBox1Change()
     const companion::KmlSystemLayout l = companion::kmlSystemLayout(ui_->ComboBox1->currentIndex());
     ui_->CheckBoxDGDCX->setVisible(l.commonPoints);
     if (l.commonPoints) {
+        diemSongTrung_->FormShow(true);
         ui_->RadioGroup1->setEnabled(false);
         ui_->EKTdo->setEnabled(false);
         ui_->EKTPhut->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "platform/cad/document.h"
 #include "platform/cad/entity.h"
 #include "platform/core/errors.h"
+#include "platform/core/shell_ops.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -211,6 +212,7 @@ TEST(VostelTransformation, CommonPointsCarryTheDrawingIntoSystemTwo)
     cad::CadDocument shown;
     shown.AddLine(500000, 1000000, 3, 500300, 1000400, 4);
     shown.AddCircle(500100, 1000100, 0, 25);
+    shown.AddArc(500150, 1000150, 0, 10, 0, 360);
     // system 2 is system 1 moved 100 m north and 50 m west
     datum::TPlaneFit fit;
     fit.addPoint(1000000, 500000, 1000100, 499950);
@@ -233,6 +235,15 @@ TEST(VostelTransformation, CommonPointsCarryTheDrawingIntoSystemTwo)
     ASSERT_TRUE(circle);
     EXPECT_NEAR(circle->v[0].x, 500050, 1e-6);
     EXPECT_NEAR(circle->radius, 25, 1e-6);
+    // ezdxf reads the new drawing and finds nothing to mend
+    const auto audit = platform::runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import ezdxf,sys\nd=ezdxf.readfile(sys.argv[1])\na=d.audit()\n"
+                                              "print(len(d.modelspace()), len(a.errors))"),
+         written},
+        {}, std::chrono::seconds(60));
+    ASSERT_EQ(audit.exitCode, 0) << audit.standardError.toStdString();
+    EXPECT_EQ(QString::fromLatin1(audit.standardOutput).trimmed(), QStringLiteral("3 0"));
     // a stop writes nothing
     QFile::remove(written);
     EXPECT_THROW(companion::TransformDrawingByCommonPoints(shown, plan, fit, datum::FitModel::Helmert, [](int) { return false; }),

@@ -144,6 +144,16 @@ TEST(VostelCommonPoints, SavedTablesOpenAgainWithAnIncompleteRowBetween)
     EXPECT_EQ(g.cell(4, 3), QStringLiteral("M2"));
     EXPECT_EQ(g.cell(5, 3), QStringLiteral("1110"));
     EXPECT_EQ(g.cell(0, 3), QStringLiteral("2"));
+
+    // On "CAD to KML" with "TĐ phẳng theo địa vật", system 2 is WGS-84 latitude and longitude.
+    w.PageMain->setCurrentIndex(1);
+    auto* kmlSystem = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    kmlSystem->setCurrentIndex(4);
+    Q_EMIT kmlSystem->activated(4);
+    EXPECT_TRUE(table.isVisible());
+    EXPECT_TRUE(table.kmlPage());
+    EXPECT_EQ(g.cell(5, 1), QStringLiteral("B(° ' \")"));
+    EXPECT_TRUE(g.cell(4, 0).contains(QStringLiteral("WGS-84")) || g.cell(5, 0).contains(QStringLiteral("WGS-84")));
 }
 
 TEST(VostelCommonPoints, TheRunFitsTheTableReportsAndWritesTheDrawingInSystemTwo)
