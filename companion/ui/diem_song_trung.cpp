@@ -11,6 +11,7 @@
 #include "platform/core/shell_ops.h"
 #include "platform/grid/grid_model.h"
 #include "platform/grid/ui/grid_view.h"
+#include "platform/skin/skin_tables.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -198,6 +199,38 @@ void TFDiemSongTrung::build()
     lay->addWidget(grid_, 1);
     connect(grid_->tableModel(), &QAbstractItemModel::dataChanged, this, [this] { updateRun(); });
     connect(grid_, &platform::GridView::pasted, this, [this] { PasteArranged(); });
+    // The pop-up menu of the grid.
+    auto* popup = new QMenu(grid_);
+    popup->setObjectName(QStringLiteral("PopupMenuG"));
+    auto item = [&](QMenu* m, const char* name, const char* text, QKeySequence key, std::function<void()> f) {
+        QAction* a = m->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            grid_->addAction(a);
+        }
+        connect(a, &QAction::triggered, this, [f] { platform::runGuarded(kVostel, f); });
+    };
+    QMenu* rows = popup->addMenu(QStringLiteral("Chèn dòng"));
+    item(rows, "InsertLineT", "Lên trên", {}, [this] { InsertLines(true); });
+    item(rows, "InsertLineD", "Xuống dưới", {}, [this] { InsertLines(false); });
+    QMenu* cols = popup->addMenu(QStringLiteral("Chèn cột"));
+    item(cols, "InsColL", "Sang trái", {}, [this] { InsertColumns(true); });
+    item(cols, "InsColR", "Sang phải", {}, [this] { InsertColumns(false); });
+    item(popup, "DelLine", "Xóa dòng", {}, [this] { DelLine(); });
+    item(popup, "DelCol", "Xóa cột", {}, [this] { DelCol(); });
+    popup->addSeparator();
+    item(popup, "CutG", "Cắt", QKeySequence::Cut, [this] { grid_->cutSelection(); });
+    item(popup, "CopyG", "Sao chép", QKeySequence::Copy, [this] { grid_->copySelection(); });
+    item(popup, "PasteG", "Dán", QKeySequence::Paste, [this] {
+        if (grid_->pasteClipboard())
+            PasteArranged();
+    });
+    item(popup, "DeleteArea", "Xóa vùng chọn", QKeySequence::Delete, [this] { DeleteArea(); });
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [popup, this](const QPoint& at) { popup->popup(grid_->viewport()->mapToGlobal(at)); });
     connect(grid_, &platform::GridView::clicked, this, [this] {
         pageHeaders();
         updateRun();
@@ -570,6 +603,74 @@ void TFDiemSongTrung::writeReport(const QString& name)
                                                QStringLiteral("]\"?")) &&
         doc.save(other, &error))
         lastReport_ = other;
+}
+
+void TFDiemSongTrung::SetStyleGrids7(const QString& skinName)
+{
+    StyleGrid = platform::skin::GetStyleGrid(skinName);
+    grid_->setGridStyle(StyleGrid);
+    grid_->setActiveCellShown(true);
+}
+
+void TFDiemSongTrung::renumber()
+{
+    for (int r = 2; r < grid().rowCount(); ++r) {
+        grid().setCell(0, r, QString::number(r - 1));
+        grid_->setCellAlignment(0, r, Qt::AlignCenter);
+    }
+}
+
+void TFDiemSongTrung::InsertLines(bool above)
+{
+    const platform::GridRect sel = grid().selection();
+    const int row = std::max(2, above ? sel.top : sel.bottom + 1);
+    grid().insertRows(std::min(row, grid().rowCount()), std::max(1, sel.height()));
+    renumber();
+    grid().setModified(true);
+}
+
+void TFDiemSongTrung::InsertColumns(bool left)
+{
+    const platform::GridRect sel = grid().selection();
+    const int col = std::max(1, left ? sel.left : sel.right + 1);
+    grid().insertColumns(std::min(col, grid().columnCount()), std::max(1, sel.width()));
+    grid().setModified(true);
+}
+
+void TFDiemSongTrung::DelLine()
+{
+    if (grid().rowCount() < 3)
+        return;
+    const platform::GridRect sel = grid().selection();
+    const int top = std::max(2, sel.top);
+    const int count = std::min(sel.bottom, grid().rowCount() - 1) - top + 1;
+    if (count <= 0)
+        return;
+    grid().removeRows(top, count);
+    if (grid().rowCount() < 3)
+        grid().setRowCount(3);
+    renumber();
+    grid().setModified(true);
+    updateRun();
+}
+
+void TFDiemSongTrung::DelCol()
+{
+    const platform::GridRect sel = grid().selection();
+    const int left = std::max(1, sel.left);
+    const int count = std::min(sel.right, grid().columnCount() - 1) - left + 1;
+    if (count <= 0 || grid().columnCount() - count < 2)
+        return;
+    grid().removeColumns(left, count);
+    grid().setModified(true);
+    updateRun();
+}
+
+void TFDiemSongTrung::DeleteArea()
+{
+    grid_->clearSelectedCells();
+    grid().setModified(true);
+    updateRun();
 }
 
 void TFDiemSongTrung::GridEnterNext()

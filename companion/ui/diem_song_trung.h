@@ -80,6 +80,15 @@ public:
     // True when the first two data rows hold X in both systems (ButtonRun).
     bool runEnabled() const;
     void setRunning(bool on);
+    // The grid's colours for the program's skin (GetStyleGrid).
+    void SetStyleGrids7(const QString& skinName);
+    int StyleGrid = 0;
+    // The grid's pop-up commands on the selection.
+    void InsertLines(bool above);
+    void InsertColumns(bool left);
+    void DelLine();
+    void DelCol();
+    void DeleteArea();
     // Enter in the grid.
     void GridEnterNext();
     // After a paste: rows of a name and four numbers are spread over both systems.
@@ -106,6 +115,7 @@ private:
     void updateRun();
     bool CheckSaveFileTrf();            // false: cancelled
     void writeReport(const QString& name);
+    void renumber();
 
     Host host_;
     bool kmlPage_ = false;

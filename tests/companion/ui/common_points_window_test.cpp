@@ -145,6 +145,24 @@ TEST(VostelCommonPoints, SavedTablesOpenAgainWithAnIncompleteRowBetween)
     EXPECT_EQ(g.cell(5, 3), QStringLiteral("1110"));
     EXPECT_EQ(g.cell(0, 3), QStringLiteral("2"));
 
+    // The pop-up commands: two rows in above row 3, renumbered; removed again; a cleared area marks the table changed.
+    g.setSelection(platform::GridRect{1, 3, 2, 4});
+    table.InsertLines(true);
+    EXPECT_TRUE(g.cell(1, 3).isEmpty());
+    EXPECT_EQ(g.cell(1, 5), QStringLiteral("M2"));
+    EXPECT_EQ(g.cell(0, 5), QStringLiteral("4"));
+    g.setSelection(platform::GridRect{1, 3, 1, 4});
+    table.DelLine();
+    EXPECT_EQ(g.cell(1, 3), QStringLiteral("M2"));
+    EXPECT_EQ(g.cell(0, 3), QStringLiteral("2"));
+    g.setModified(false);
+    g.setSelection(platform::GridRect{5, 3, 6, 3});
+    table.DeleteArea();
+    EXPECT_TRUE(g.cell(5, 3).isEmpty());
+    EXPECT_TRUE(g.modified());
+    table.SetStyleGrids7(QStringLiteral("BLACK (internal)"));
+    EXPECT_EQ(table.StyleGrid, 26);
+
     // On "CAD to KML" with "TĐ phẳng theo địa vật", system 2 is WGS-84 latitude and longitude.
     w.PageMain->setCurrentIndex(1);
     auto* kmlSystem = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
