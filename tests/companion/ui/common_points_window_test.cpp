@@ -242,3 +242,23 @@ TEST(VostelCommonPoints, TheRunFitsTheTableReportsAndWritesTheDrawingInSystemTwo
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().startsWith("{\\rtf1"));
 }
+
+TEST(VostelCommonPoints, ABatchWritesEveryDrawingInSystemTwoAndKeepsTheTableOpen)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    const QStringList files = {saveDrawing(dir.filePath(QStringLiteral("a.dxf")), 0),
+                               saveDrawing(dir.filePath(QStringLiteral("b.dxf")), 900)};
+    TFMain w;
+    choosePlaneSystems(w);
+    auto& table = w.DiemSongTrung();
+    typeShiftedPoints(table.grid(), 3);
+    w.batchChooser = [&] { return files; };
+    w.BtOpenFolderClick();
+    w.RunAllExecute();
+    EXPECT_TRUE(dialogs.asked().empty()) << dialogs.asked().back().text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("a_F2.dxf"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("b_F2.dxf"))));
+    EXPECT_TRUE(table.isVisible());
+    EXPECT_EQ(w.panelText(3), QStringLiteral("Đã tính chuyển xong tọa độ bản vẽ..."));
+}
