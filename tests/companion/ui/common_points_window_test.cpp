@@ -13,6 +13,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
@@ -241,6 +243,21 @@ TEST(VostelCommonPoints, TheRunFitsTheTableReportsAndWritesTheDrawingInSystemTwo
     QFile report(table.lastReport());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().startsWith("{\\rtf1"));
+    report.close();
+    // LibreOffice reads it: title, model and the parameters
+    QProcess office;
+    office.start(QStringLiteral("/usr/bin/soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() + QStringLiteral("/vostel-tests-office"),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                  QStringLiteral("--outdir"), dir.path(), table.lastReport()});
+    if (!office.waitForStarted(10000) || !office.waitForFinished(180000))
+        GTEST_SKIP() << "no LibreOffice";
+    QFile text(dir.filePath(QStringLiteral("A.txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString words = QString::fromUtf8(text.readAll());
+    EXPECT_TRUE(words.contains(QStringLiteral("KẾT QUẢ TÍNH CHUYỂN TỌA ĐỘ PHẲNG THEO PHƯƠNG PHÁP"))) << words.toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("HELMERT")));
+    EXPECT_TRUE(words.contains(QStringLiteral("Sai số trung phương trọng số đơn vị")));
 }
 
 TEST(VostelCommonPoints, ABatchWritesEveryDrawingInSystemTwoAndKeepsTheTableOpen)
