@@ -589,6 +589,21 @@ bool TFDiemSongTrung::Giainghiem(bool report, const QStringList& batch, const pl
     return true;
 }
 
+bool TFDiemSongTrung::GetthongsoKML(bool report, const platform::StopFlag* stop)
+{
+    if (!isVisible()) {
+        platform::showMessage(QStringLiteral("Thông báo"),
+                              QStringLiteral("Bảng tọa độ điểm song trùng đang ẩn, phải bật bảng lên để nhập điểm song trùng."));
+        FormShow(true);
+        return false;
+    }
+    kmlPage_ = true;
+    if (!Giainghiem(report, {}, stop))
+        return false;
+    hide();
+    return true;
+}
+
 void TFDiemSongTrung::writeReport(const QString& name)
 {
     const auto doc = datum::CommonPointReport(fit_, model());

@@ -73,6 +73,10 @@ public:
     // lastReport()). The model follows a fall-back before the failure is
     // raised. False when it was stopped.
     bool Giainghiem(bool report, const QStringList& batch = {}, const platform::StopFlag* stop = nullptr);
+    // The entry of the drawing-to-KML writers (system 4): the table fitted
+    // (with its report when `report`) and closed; true when they may go on.
+    // A hidden table is said, shown, and the writers do not start.
+    bool GetthongsoKML(bool report, const platform::StopFlag* stop = nullptr);
     const datum::TPlaneFit& fit() const { return fit_; }
     datum::FitModel model() const;
     void setModel(datum::FitModel model);

@@ -279,3 +279,35 @@ TEST(VostelCommonPoints, ABatchWritesEveryDrawingInSystemTwoAndKeepsTheTableOpen
     EXPECT_TRUE(table.isVisible());
     EXPECT_EQ(w.panelText(3), QStringLiteral("Đã tính chuyển xong tọa độ bản vẽ..."));
 }
+
+TEST(VostelCommonPoints, TheKmlEntryFitsDrawingPointsToLatitudeAndLongitude)
+{
+    platform::ScriptedDialogs dialogs;
+    TFMain w;
+    auto& table = w.DiemSongTrung();
+    EXPECT_FALSE(table.GetthongsoKML(false)) << "a hidden table is shown first";
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(table.isVisible());
+    EXPECT_TRUE(table.kmlPage());
+    // three drawing points with their WGS-84 positions in decimal degrees
+    platform::GridModel& g = table.grid();
+    const double pts[3][4] = {{2325000, 580000, 21.0, 105.75}, {2326000, 580000, 21.009, 105.75}, {2325000, 581000, 21.0, 105.7597}};
+    for (int i = 0; i < 3; ++i) {
+        g.setCell(1, i + 2, QStringLiteral("M%1").arg(i));
+        g.setCell(2, i + 2, QString::number(pts[i][0], 'f', 3));
+        g.setCell(3, i + 2, QString::number(pts[i][1], 'f', 3));
+        g.setCell(5, i + 2, QString::number(pts[i][2], 'f', 6));
+        g.setCell(6, i + 2, QString::number(pts[i][3], 'f', 6));
+    }
+    table.findChild<QComboBox*>(QStringLiteral("CBoxDinhdanggocSL"))->setCurrentIndex(1);
+    dialogs.clear();
+    EXPECT_TRUE(table.GetthongsoKML(false));
+    EXPECT_TRUE(dialogs.asked().empty()) << dialogs.asked().back().text.toStdString();
+    EXPECT_FALSE(table.isVisible());
+    double B, L, H;
+    datum::XYHtoBLH(table.fit(), table.model(), pts[0][0], pts[0][1], 12.5, B, L, H);
+    // the three positions are rounded: the fit leaves a few metres
+    EXPECT_NEAR(B, 21.0, 1e-4);
+    EXPECT_NEAR(L, 105.75, 1e-4);
+    EXPECT_EQ(H, 12.5);
+}
