@@ -4,6 +4,11 @@
 #include "platform/cad/dxf.h"
 #include "platform/cad/geometry.h"
 #include "platform/core/errors.h"
+#include "common/names.h"
+#include "datum/common_points.h"
+
+#include <QFileInfo>
+#include <memory>
 
 #include <cmath>
 
@@ -39,35 +44,194 @@ void companionInsertRule(cad::Entity& e, const cad::Box& box, const datum::Drawi
     cad::transformEntity(e, m);
 }
 
-datum::TWalkOptions companionWalkOptions()
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+
+// The direction from (ox, oy) to (x, y), counter-clockwise from the easting axis, in [0, 2 pi).
+double direction(double ox, double oy, double x, double y)
+{
+    double a = std::atan2(y - oy, x - ox);
+    if (a < 0)
+        a += 2 * M_PI;
+    return a >= 2 * M_PI ? 0.0 : a;
+}
+
+} // namespace
+
+void companionArcRule(cad::Entity& e, const datum::DrawingPointFunction& T, const EastingLimits& limits)
+{
+    if (e.v.empty())
+        return;
+    const double cx = e.v[0].x, cy = e.v[0].y;
+    double ncx = cx, ncy = cy;
+    switch (e.arcKind) {
+    case cad::ArcKind::Circle: {
+        T(ncx, ncy);
+        double ex = cx + e.radius, ey = cy, wx = cx - e.radius, wy = cy;
+        T(ex, ey);
+        T(wx, wy);
+        const double r = (std::hypot(ex - ncx, ey - ncy) + std::hypot(wx - ncx, wy - ncy)) / 2;
+        e.v[0].x = ncx, e.v[0].y = ncy;
+        if (std::isfinite(r) && r > 0)
+            e.radius = r;
+        return;
+    }
+    case cad::ArcKind::Arc: {
+        T(ncx, ncy);
+        const double a0 = e.startAngle * kDeg, a1 = (e.startAngle + e.sweep) * kDeg;
+        double sx = cx + e.radius * std::cos(a0), sy = cy + e.radius * std::sin(a0);
+        double fx = cx + e.radius * std::cos(a1), fy = cy + e.radius * std::sin(a1);
+        T(sx, sy);
+        T(fx, fy);
+        const double r = (std::hypot(sx - ncx, sy - ncy) + std::hypot(fx - ncx, fy - ncy)) / 2;
+        e.v[0].x = ncx, e.v[0].y = ncy;
+        if (!(std::isfinite(r) && r > 0))
+            return;
+        e.radius = r;
+        const double s = direction(ncx, ncy, sx, sy), f = direction(ncx, ncy, fx, fy);
+        if (std::fabs(f - s) < 1e-13) {
+            e.startAngle = 0;
+            e.sweep = 360;
+            return;
+        }
+        double sweep = f - s;
+        if (sweep < 0)
+            sweep += 2 * M_PI;
+        e.startAngle = s / kDeg;
+        e.sweep = sweep / kDeg;
+        return;
+    }
+    case cad::ArcKind::Ellipse: {
+        // An ellipse whose centre lies outside the limits is left whole: its
+        // outline is not pulled apart from its centre.
+        if (!limits.inside(cx))
+            return;
+        T(ncx, ncy);
+        e.v[0].x = ncx, e.v[0].y = ncy;
+        if (!e.extra)
+            return;
+        double mx = cx + e.extra->majorX, my = cy + e.extra->majorY;
+        T(mx, my);
+        if (std::isfinite(mx) && std::isfinite(my) && (mx != ncx || my != ncy)) {
+            e.extra->majorX = mx - ncx;
+            e.extra->majorY = my - ncy;
+        }
+        return;
+    }
+    }
+}
+
+datum::TWalkOptions companionWalkOptions(const EastingLimits& limits)
 {
     datum::TWalkOptions o;
     o.insertRule = companionInsertRule;
+    o.arcRule = [limits](cad::Entity& e, const cad::Box&, const datum::DrawingPointFunction& T) {
+        companionArcRule(e, T, limits);
+    };
     return o;
 }
 
-QString TransformDrawing(const cad::CadDocument& shown, const QString& drawing, const datum::TTransformControls& controls,
-                         const datum::CommonPointList* commonPoints, const std::function<bool(int percent)>& progress)
+namespace {
+
+// What saving the drawing shown would write, read back: the copy a run changes.
+std::unique_ptr<cad::CadDocument> workingCopy(const cad::CadDocument& shown)
 {
-    // The copy: what saving the drawing shown would write, read back.
     QString error;
     cad::DxfWriteOptions version;
     version.version = shown.fileVersion();
     const QByteArray bytes = cad::writeDxf(shown, version, &error);
     if (bytes.isEmpty())
         throw platform::Failure(error);
-    cad::CadDocument doc;
-    if (!cad::readDxf(bytes, doc, &error))
+    auto doc = std::make_unique<cad::CadDocument>();
+    if (!cad::readDxf(bytes, *doc, &error))
         throw platform::Failure(error);
-    doc.setFileVersion(shown.fileVersion());
-    const datum::TWalkResult r = datum::ChangeTD(doc, controls, commonPoints, progress, companionWalkOptions());
-    if (!r.completed)
-        throw platform::Failure(r.error.isEmpty() ? datum::kTransformStopped : r.error);
-    const QString target = datum::transformedFileName(drawing, r.settings.OutputSuffix);
-    QString written;
+    doc->setFileVersion(shown.fileVersion());
+    return doc;
+}
+
+QString saveCopy(cad::CadDocument& doc, const QString& target)
+{
+    QString error, written;
     if (!doc.FileSaveAs(target, &error, &written))
         throw platform::Failure(error);
     return written.isEmpty() ? target : written;
+}
+
+} // namespace
+
+QString TransformDrawing(const cad::CadDocument& shown, const QString& drawing, const datum::TTransformControls& controls,
+                         const datum::CommonPointList* commonPoints, const std::function<bool(int percent)>& progress)
+{
+    const std::unique_ptr<cad::CadDocument> doc = workingCopy(shown);
+    // The easting limits of the run, as the walk will find them.
+    EastingLimits limits;
+    {
+        const cad::Box extents = doc->GetExtentRect();
+        datum::TDrawingTransform t;
+        if (!datum::ReadTransformSettings(controls, &extents, commonPoints, t)) {
+            datum::PrepareDrawingWalk(controls, extents, t);
+            limits.left = t.LimitLeft;
+            limits.right = t.LimitRight;
+        }
+    }
+    const datum::TWalkResult r = datum::ChangeTD(*doc, controls, commonPoints, progress, companionWalkOptions(limits));
+    if (!r.completed)
+        throw platform::Failure(r.error.isEmpty() ? datum::kTransformStopped : r.error);
+    return saveCopy(*doc, datum::transformedFileName(drawing, r.settings.OutputSuffix));
+}
+
+QString commonPointOutputName(const QString& drawingName)
+{
+    return StripFileExt(drawingName) + QStringLiteral("_F2.dxf");
+}
+
+QString TransformDrawingByCommonPoints(const cad::CadDocument& shown, const QString& drawingName,
+                                       const datum::TPlaneFit& fit, datum::FitModel model,
+                                       const std::function<bool(int percent)>& progress)
+{
+    const std::unique_ptr<cad::CadDocument> doc = workingCopy(shown);
+    const datum::DrawingPointFunction T = [&fit, model](double& x, double& y) {
+        double X1, Y1;
+        datum::X0Y0toX1Y1(fit, model, y, x, X1, Y1);
+        x = Y1, y = X1;
+    };
+    const datum::TWalkOptions options = companionWalkOptions();
+    // Staged as datum's walk is: the copies replace the entities only when
+    // every entity is done.
+    std::vector<cad::EntityId> ids;
+    for (cad::EntityId id = doc->GetFirstEntity(); id; id = doc->GetNextEntity(id))
+        ids.push_back(id);
+    std::vector<std::pair<cad::EntityId, cad::Entity>> staged;
+    staged.reserve(ids.size());
+    int counter = 0;
+    for (cad::EntityId id : ids) {
+        const int percent = int(std::trunc(double(++counter) / double(ids.size()) * 100.0));
+        if (progress && !progress(percent))
+            throw platform::Failure(datum::kTransformStopped);
+        const cad::Entity* src = doc->entity(id);
+        if (!src)
+            continue;
+        cad::Entity copy = *src;
+        if (datum::transformDrawingEntity(copy, doc->entityBox(id), T, options))
+            staged.emplace_back(id, std::move(copy));
+    }
+    for (auto& step : staged) {
+        cad::Entity& e = step.second;
+        doc->modifyEntity(step.first, [&e](cad::Entity& target) { target = std::move(e); });
+    }
+    return saveCopy(*doc, commonPointOutputName(drawingName));
+}
+
+QString commonPointReportName(const QString& commonPointFile, const QStringList& batch, const QString& drawing)
+{
+    if (!commonPointFile.isEmpty() && QFileInfo(commonPointFile).isFile())
+        return StripFileExt(commonPointFile) + QStringLiteral(".rtf");
+    if (!batch.isEmpty())
+        return StripFileExt(batch.first()) + QStringLiteral(".rtf");
+    if (!drawing.isEmpty() && QFileInfo(drawing).isAbsolute())
+        return StripFileExt(drawing) + QStringLiteral(".rtf");
+    return {};
 }
 
 } // namespace companion

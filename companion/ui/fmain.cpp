@@ -5,6 +5,7 @@
 #include "companion/drawing_conversion.h"
 #include "companion/page_options.h"
 #include "companion/start_args.h"
+#include "companion/ui/diem_song_trung.h"
 
 #include "datum/drawing_transform.h"
 #include "datum/zones.h"
@@ -142,6 +143,14 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     };
     jobs_ = std::make_unique<companion::TPageJobs>(std::move(w));
 
+    companion_ui::TFDiemSongTrung::Host host;
+    host.fileName = [this] { return FileName; };
+    host.openDrawing = [this] { OpenF(); };
+    host.open = [this](const QString& path) { return Open(path); };
+    host.setPickMode = [this](int mode) { setPickMode(mode); };
+    host.province = [this] { return ui_->ComboBox12->currentIndex(); };
+    host.run = [this] { RunAllExecute(); };
+    diemSongTrung_ = new companion_ui::TFDiemSongTrung(std::move(host), this);
     setupTools();
     setupPages();
     connectCadJob();
@@ -323,10 +332,14 @@ void TFMain::setupPages()
     connect(ui_->CBoxHetoadocu, &QComboBox::activated, this, [this](int i) {
         ui_->CBoxHetoadomoi->setCurrentIndex(companion::followingSystem(i, ui_->CBoxHetoadomoi->currentIndex()));
         ChangeStyle();
+        if (i == companion::kPlaneSystem)
+            diemSongTrung_->FormShow(false);
     });
     connect(ui_->CBoxHetoadomoi, &QComboBox::activated, this, [this](int i) {
         ui_->CBoxHetoadocu->setCurrentIndex(companion::followingSystem(i, ui_->CBoxHetoadocu->currentIndex()));
         ChangeStyle();
+        if (i == companion::kPlaneSystem)
+            diemSongTrung_->FormShow(false);
     });
     connect(ui_->CBoxDiaphuongcu, &QComboBox::activated, this, [this] { ChangeStyle(); });
     connect(ui_->CBoxDiaphuongmoi, &QComboBox::activated, this, [this] { ChangeStyle(); });
@@ -923,6 +936,9 @@ void TFMain::PageMainChange()
 {
     ui_->SBTOpenKML->setVisible(PageMain->currentIndex() == companion::kPageKml);
     EnableControls();
+    // The common-point table shown serves the page in front.
+    if (diemSongTrung_->isVisible() && PageMain->currentIndex() >= companion::kPageKml)
+        diemSongTrung_->FormShow(PageMain->currentIndex() == companion::kPageKml);
 }
 
 void TFMain::ComboBox1Change()
@@ -930,6 +946,7 @@ void TFMain::ComboBox1Change()
     const companion::KmlSystemLayout l = companion::kmlSystemLayout(ui_->ComboBox1->currentIndex());
     ui_->CheckBoxDGDCX->setVisible(l.commonPoints);
     if (l.commonPoints) {
+        diemSongTrung_->FormShow(true);
         ui_->RadioGroup1->setEnabled(false);
         ui_->EKTdo->setEnabled(false);
         ui_->EKTPhut->setEnabled(false);
@@ -978,9 +995,10 @@ void TFMain::connectCadJob()
         datum::TTransformControls c;
         c.CBoxHetoadocu = ui_->CBoxHetoadocu->currentIndex();
         c.CBoxHetoadomoi = ui_->CBoxHetoadomoi->currentIndex();
-        if (c.CBoxHetoadocu == companion::kPlaneSystem || c.CBoxHetoadomoi == companion::kPlaneSystem)
-            platform::fail(QStringLiteral("Tính chuyển theo điểm song trùng chưa được kết nối vào chương trình, "
-                                          "bản vẽ chưa được ghi."));
+        if (c.CBoxHetoadocu == companion::kPlaneSystem || c.CBoxHetoadomoi == companion::kPlaneSystem) {
+            RunCADtoCAD(run);
+            return;
+        }
         c.EDocu = ui_->EDocu->text();
         c.EPhutcu = ui_->EPhutcu->text();
         c.EDomoi = ui_->EDomoi->text();
@@ -1003,6 +1021,68 @@ void TFMain::connectCadJob()
             return !run.stopRequested();
         });
     });
+}
+
+void TFMain::RunCADtoCAD(companion::JobRun& run)
+{
+    companion_ui::TFDiemSongTrung& table = *diemSongTrung_;
+    if (!table.isVisible()) {
+        platform::showMessage(QStringLiteral("Thông báo"),
+                              QStringLiteral("Bảng tọa độ điểm song trùng đang ẩn, phải bật bảng lên để nhập điểm song trùng."));
+        table.FormShow(false);
+        throw platform::Abort();
+    }
+    if (!table.runEnabled())
+        platform::fail(QStringLiteral("Hai dòng đầu của bảng tọa độ điểm song trùng phải có tọa độ X của cả Hệ 1 và Hệ 2, "
+                                      "bản vẽ chưa được tính chuyển."));
+    // Points picked in another drawing: that one is the drawing in system 1.
+    if (!table.DrawingHe1.isEmpty() && table.DrawingHe1 != FileName) {
+        if (!platform::askYesNo(QStringLiteral("Thông báo"), QStringLiteral("Bản vẽ tính chuyển phải là bản vẽ có tọa độ Hệ 1. Tên tệp: ") +
+                                                               table.DrawingHe1 + QStringLiteral(" \" Mở tệp cần tính chuyển \"?")))
+            throw platform::Abort();
+        if (isFile(table.DrawingHe1) && !Open(table.DrawingHe1))
+            throw platform::Abort();
+    }
+    if (!drawing())
+        platform::fail(QStringLiteral("Chưa có bản vẽ để tính chuyển"));
+    table.setRunning(true);
+    struct Idle {
+        companion_ui::TFDiemSongTrung& t;
+        ~Idle() { t.setRunning(false); }
+    } idle{table};
+    const bool report = ui_->CheckBoxDGDCX1->isVisibleTo(this) && ui_->CheckBoxDGDCX1->isChecked();
+    if (!table.Giainghiem(report, jobs_->BatchFileList) || run.stopRequested())
+        throw platform::Abort();
+    if (!run.inBatch)
+        table.hide();
+    run.output = companion::TransformDrawingByCommonPoints(*drawing(), FileName, table.fit(), table.model(), [&run, this](int percent) {
+        if (percent >= 0 && percent <= 100)
+            prbProgress->setValue(percent);
+        return !run.stopRequested();
+    });
+}
+
+void TFMain::setPickMode(int mode)
+{
+    PickMode = mode;
+    controller_->SnapPutMode(mode ? platform::cad::SnapInsertion | platform::cad::SnapEnd | platform::cad::SnapCenter |
+                                        platform::cad::SnapNode | platform::cad::SnapMid | platform::cad::SnapPerpendicular |
+                                        platform::cad::SnapNearest | platform::cad::SnapIntersection
+                                  : 0);
+    controller_->SnapPutOn(mode != 0);
+}
+
+void TFMain::pickPoint(double x, double y)
+{
+    platform::cad::Point3 p{x, y, 0};
+    platform::cad::Point3 snapped;
+    if (controller_->snapOn() && controller_->snapPoint(x, y, controller_->pickTolerance(), &snapped))
+        p = snapped;
+    if (PickMode == 1) {
+        diemSongTrung_->GetHe1(p.y, p.x);
+    } else if (PickMode == 2) {
+        diemSongTrung_->GetHe2(p.y, p.x);
+    }
 }
 
 void TFMain::ChangeStyle()
@@ -1063,10 +1143,24 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event)
     // A picture shown keeps filling the viewer as the window changes size.
     if (event->type() == QEvent::Resize && watched == viewerStack_ && pictureShown())
         showPicture(true);
+    // Picking common points: a left click gives the point, a right click ends.
+    if (PickMode != 0 && watched == view_ && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            setPickMode(0);
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton && cadShown()) {
+            controller_->mouseMoveScreen(mouse->position().x(), mouse->position().y());
+            const platform::cad::Point3 at = controller_->cursor();
+            platform::runGuarded(kCaption, [this, at] { pickPoint(at.x, at.y); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* target = qobject_cast<QWidget*>(watched);
-        if (target && target->window() == this) {
+        if (target && (target->window() == this || target->window() == diemSongTrung_)) {
             if (key->key() == Qt::Key_F9) {
                 platform::runGuarded(kCaption, [this] { RunAllExecute(); });
                 return true;

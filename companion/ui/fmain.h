@@ -25,6 +25,9 @@ class CadController;
 class CadDocument;
 class CadView;
 } // namespace platform::cad
+namespace companion_ui {
+class TFDiemSongTrung;
+}
 class QLabel;
 class QProgressBar;
 class QStackedWidget;
@@ -54,6 +57,12 @@ public:
     QTabWidget* PageMain = nullptr;
     // Common-point picking (0 none, 1 system 1, 2 system 2).
     int PickMode = 0;
+    void setPickMode(int mode);
+    // A click in the drawing while picking (drawing x east, y north): the
+    // snapped point goes to the common-point table.
+    void pickPoint(double x, double y);
+    // The common-point table, alive for the whole run.
+    companion_ui::TFDiemSongTrung& DiemSongTrung() const { return *diemSongTrung_; }
 
     // ---- start ----
     // Opens `path` (an existing file) by its extension, then reads and deletes
@@ -178,7 +187,10 @@ private:
     QElapsedTimer FStart;
     QString lastOpened_;
     std::unique_ptr<companion::TPageJobs> jobs_;
+    companion_ui::TFDiemSongTrung* diemSongTrung_ = nullptr;
     bool shownOnce_ = false;
+    // Page 2's run by common points (the old system "Hệ tọa độ phẳng 1").
+    void RunCADtoCAD(companion::JobRun& run);
 };
 
 extern TFMain* FMain;

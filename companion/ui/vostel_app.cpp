@@ -1,6 +1,7 @@
 #include "vostel_app.h"
 
 #include "fmain.h"
+#include "diem_song_trung.h"
 
 #include "common/a_string_list.h"
 
@@ -28,6 +29,7 @@ int runVostel(QApplication& app)
     int rc = 0;
     {
         TFMain window(app.arguments().mid(1));
+        window.DiemSongTrung().SetStyleGrids7(skins.skinName());
         dialogs.setParent(&window);
         window.show();
         rc = app.exec();

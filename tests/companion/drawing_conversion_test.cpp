@@ -7,6 +7,7 @@
 #include "platform/cad/document.h"
 #include "platform/cad/entity.h"
 #include "platform/core/errors.h"
+#include "platform/core/shell_ops.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,6 +114,150 @@ TEST(VostelTransformation, TheDrawingIsWrittenAnewInTheNewSystemAndTheShownOneKe
     // a meridian that is no number refuses the run
     c.EDomoi = QStringLiteral("1o5");
     EXPECT_THROW(companion::TransformDrawing(shown, plan, c, nullptr), platform::Failure);
+}
+
+TEST(VostelTransformation, ArcsCirclesAndEllipsesFollowTheirMovedPoints)
+{
+    // a turn of 30° about the origin with a shift
+    const double t = 30 * M_PI / 180;
+    const datum::DrawingPointFunction turn = [t](double& x, double& y) {
+        const double nx = std::cos(t) * x - std::sin(t) * y + 100, ny = std::sin(t) * x + std::cos(t) * y - 50;
+        x = nx, y = ny;
+    };
+    auto arc = [](cad::ArcKind kind, double start, double sweep) {
+        cad::Entity e;
+        e.type = cad::EntityType::Arc;
+        e.arcKind = kind;
+        e.v.push_back({1000, 2000, 7});
+        e.radius = 10;
+        e.startAngle = start;
+        e.sweep = sweep;
+        return e;
+    };
+    struct Case {
+        double start, sweep, newStart, newSweep;
+    };
+    const Case cases[] = {
+        {10, 90, 40, 90},
+        {350, 20, 20, 20},
+        {0, 360, 0, 360},   // start and end meet again: a full circle
+        {200, 360, 0, 360},
+    };
+    const companion::EastingLimits none;
+    for (const Case& c : cases) {
+        cad::Entity e = arc(cad::ArcKind::Arc, c.start, c.sweep);
+        companion::companionArcRule(e, turn, none);
+        EXPECT_NEAR(e.startAngle, c.newStart, 1e-7) << c.start;
+        EXPECT_NEAR(e.sweep, c.newSweep, 1e-7) << c.start;
+        EXPECT_NEAR(e.radius, 10, 1e-9);
+        double x = 1000, y = 2000;
+        turn(x, y);
+        EXPECT_NEAR(e.v[0].x, x, 1e-9);
+        EXPECT_NEAR(e.v[0].y, y, 1e-9);
+        EXPECT_EQ(e.v[0].z, 7);
+    }
+    // an ellipse: centre and major axis move; outside the limits it stays whole
+    cad::Entity el = arc(cad::ArcKind::Ellipse, 0, 360);
+    el.ext().majorX = 20, el.ext().majorY = 0, el.ext().ratio = 0.5;
+    cad::Entity kept = el;
+    companion::companionArcRule(el, turn, none);
+    EXPECT_NEAR(el.extra->majorX, 20 * std::cos(t), 1e-9);
+    EXPECT_NEAR(el.extra->majorY, 20 * std::sin(t), 1e-9);
+    EXPECT_EQ(el.extra->ratio, 0.5);
+    companion::EastingLimits limits;
+    limits.left = 165882, limits.right = 834118;
+    companion::companionArcRule(kept, turn, limits);
+    EXPECT_EQ(kept.v[0].x, 1000);
+    EXPECT_EQ(kept.extra->majorX, 20);
+}
+
+TEST(VostelTransformation, ABlockSymbolNearTheOriginKeepsItsShapeAndAStraddlingPolylineItsOuterVertices)
+{
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("plan.dxf"));
+    cad::CadDocument shown;
+    // a polyline from outside the easting limits into the drawing, and an
+    // ellipse near the origin (a paper-space frame, a symbol)
+    shown.ClearVertices();
+    shown.AddVertex(100, 100);
+    shown.AddVertex(500100, 1000100);
+    shown.AddPolyline(0, false);
+    cad::Entity el;
+    el.type = cad::EntityType::Arc;
+    el.arcKind = cad::ArcKind::Ellipse;
+    el.v.push_back({50, 50, 0});
+    el.ext().majorX = 5, el.ext().ratio = 0.5;
+    shown.addEntity(std::move(el));
+    ASSERT_TRUE(shown.FileSaveAs(plan));
+    datum::TTransformControls c;
+    c.RGRgioihantc = 0;   // the limits of the zone
+    const QString written = companion::TransformDrawing(shown, plan, c, nullptr);
+    cad::CadDocument out;
+    ASSERT_TRUE(out.FileOpen(written));
+    const cad::Entity* pl = out.entity(out.GetFirstEntity());
+    ASSERT_TRUE(pl && pl->v.size() == 2);
+    EXPECT_EQ(pl->v[0].x, 100);
+    EXPECT_EQ(pl->v[0].y, 100);
+    EXPECT_GT(std::fabs(pl->v[1].x - 500100), 1000);
+    const cad::Entity* e = out.entity(out.GetNextEntity(out.GetFirstEntity()));
+    ASSERT_TRUE(e && e->extra);
+    EXPECT_EQ(e->v[0].x, 50);
+    EXPECT_EQ(e->extra->majorX, 5);
+}
+
+TEST(VostelTransformation, CommonPointsCarryTheDrawingIntoSystemTwo)
+{
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("A.dwg"));
+    cad::CadDocument shown;
+    shown.AddLine(500000, 1000000, 3, 500300, 1000400, 4);
+    shown.AddCircle(500100, 1000100, 0, 25);
+    shown.AddArc(500150, 1000150, 0, 10, 0, 360);
+    // system 2 is system 1 moved 100 m north and 50 m west
+    datum::TPlaneFit fit;
+    fit.addPoint(1000000, 500000, 1000100, 499950);
+    fit.addPoint(1000500, 500000, 1000600, 499950);
+    fit.addPoint(1000000, 500700, 1000100, 500650);
+    datum::FitOptions o;
+    datum::Danhgiadochinhxac(fit, o);
+    const QString written = companion::TransformDrawingByCommonPoints(shown, plan, fit, datum::FitModel::Helmert);
+    EXPECT_EQ(written, dir.filePath(QStringLiteral("A_F2.dxf")));
+    cad::CadDocument out;
+    ASSERT_TRUE(out.FileOpen(written));
+    const cad::Entity* line = out.entity(out.GetFirstEntity());
+    ASSERT_TRUE(line && line->v.size() == 2);
+    EXPECT_NEAR(line->v[0].x, 499950, 1e-6);
+    EXPECT_NEAR(line->v[0].y, 1000100, 1e-6);
+    EXPECT_NEAR(line->v[1].x, 500250, 1e-6);
+    EXPECT_NEAR(line->v[1].y, 1000500, 1e-6);
+    EXPECT_EQ(line->v[1].z, 4);
+    const cad::Entity* circle = out.entity(out.GetNextEntity(out.GetFirstEntity()));
+    ASSERT_TRUE(circle);
+    EXPECT_NEAR(circle->v[0].x, 500050, 1e-6);
+    EXPECT_NEAR(circle->radius, 25, 1e-6);
+    // ezdxf reads the new drawing and finds nothing to mend
+    const auto audit = platform::runProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QStringLiteral("import ezdxf,sys\nd=ezdxf.readfile(sys.argv[1])\na=d.audit()\n"
+                                              "print(len(d.modelspace()), len(a.errors))"),
+         written},
+        {}, std::chrono::seconds(60));
+    ASSERT_EQ(audit.exitCode, 0) << audit.standardError.toStdString();
+    EXPECT_EQ(QString::fromLatin1(audit.standardOutput).trimmed(), QStringLiteral("3 0"));
+    // a stop writes nothing
+    QFile::remove(written);
+    EXPECT_THROW(companion::TransformDrawingByCommonPoints(shown, plan, fit, datum::FitModel::Helmert, [](int) { return false; }),
+                 platform::Failure);
+    EXPECT_FALSE(QFileInfo::exists(written));
+    // the report beside the common-point file, else the batch's first drawing, else the drawing
+    const QString sl = dir.filePath(QStringLiteral("Transfer1.sl"));
+    QFile f(sl);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(companion::commonPointReportName(sl, {}, plan), dir.filePath(QStringLiteral("Transfer1.rtf")));
+    EXPECT_EQ(companion::commonPointReportName(QStringLiteral("Transfer.sl"), {dir.filePath(QStringLiteral("B.dxf"))}, plan),
+              dir.filePath(QStringLiteral("B.rtf")));
+    EXPECT_EQ(companion::commonPointReportName(QString(), {}, plan), dir.filePath(QStringLiteral("A.rtf")));
 }
 
 } // namespace

@@ -78,3 +78,74 @@ TEST(Tcvn3, EncodesBackAndAgreesWithIconvOnTheLowerCaseRange)
         }
     }
 }
+
+TEST(Tcvn3, LegacyFontTextsBecomeUnicodeByTheFontFamily)
+{
+    auto bytes = [](std::initializer_list<int> codes) {
+        QString s;
+        for (int c : codes)
+            s.append(QChar(char16_t(c)));
+        return s;
+    };
+    struct Case {
+        QString font, text, expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral(".VnTime"), QStringLiteral("sè liÖu"), QStringLiteral("Số liệu")},
+        {QStringLiteral(".VnTimeH"), QStringLiteral("sè liÖu"), QStringLiteral("SỐ LIỆU")},
+        {QStringLiteral("romans.shx"), QStringLiteral("sè liÖu"), QStringLiteral("Số liệu")},
+        {QStringLiteral("C:\\Fonts\\ROMANS.SHX"), QStringLiteral("mèc"), QStringLiteral("Mốc")},
+        // only cleaned: no family, or a text already in Unicode
+        {QStringLiteral("Arial"), QStringLiteral("a<b>&c"), QStringLiteral("ab+c")},
+        {QStringLiteral("Arial"), QStringLiteral("sè\rliÖu\t"), QStringLiteral("sè liÖu")},
+        {QStringLiteral(".VnTime"), QStringLiteral("điểm ệ <1>"), QStringLiteral("điểm ệ 1")},
+        {QStringLiteral(".Vn"), QStringLiteral("sè"), QStringLiteral("sè")},
+        // VNI
+        {QStringLiteral("VNI-Times"), QStringLiteral("Vieät Nam"), QStringLiteral("Việt Nam")},
+        {QStringLiteral("vni.shx"), QStringLiteral("Ñöôøng"), QStringLiteral("Đường")},
+        {QStringLiteral("VNI-Helve"), bytes({'a', 234, 'n', ' ', 238}), QStringLiteral("Ăn ỵ")},
+        {QStringLiteral("VNI-Times"), bytes({'A', 201}), QStringLiteral("Ắ")},
+        // VN: letter and mark, a single at the end
+        {QStringLiteral("VnTime"), bytes({'x', 193}), QStringLiteral("XÂ")},
+        {QStringLiteral("VnTime"), bytes({195, 214}), QStringLiteral("Ể")},
+        {QStringLiteral("VnTime"), bytes({195, 216}), QStringLiteral("Ề")},
+        {QStringLiteral("VnTime"), bytes({193, 218}), QStringLiteral("Ấ")},
+        {QStringLiteral("VnTime"), bytes({'t', 230, 239, 'c'}), QStringLiteral("Tức")},
+        // SVN
+        {QStringLiteral("SVN-Arial"), bytes({0x2013}), QStringLiteral("Ă")},
+        {QStringLiteral("SVN-Arial"), bytes({'s', 0xF5, 'a'}), QStringLiteral("Sửa")},
+        {QStringLiteral("svn-Arial"), bytes({'s', 0xF5, 'a'}), bytes({'s', 0xF5, 'a'})},
+        // one character keeps its case
+        {QStringLiteral(".VnTime"), bytes({0xE8}), QStringLiteral("ố")},
+        {QStringLiteral(".VnTime"), QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TCVN3ToUnicode(c.font, c.text), c.expected) << c.font.toStdString() << " " << c.text.toStdString();
+    // the drawing's own code page decides what is Unicode already
+    EXPECT_EQ(TCVN3ToUnicode(QStringLiteral(".VnTime"), bytes({0x20AC, 0xE8}), QStringLiteral("ANSI_1252")),
+              bytes({0x20AC, 0x1ED1}));
+}
+
+TEST(Tcvn3, LegacyTextsAgreeWithIconvOnTheSmallLetters)
+{
+    QByteArray bytes;
+    QString escapes;
+    for (int b = 0xA1; b <= 0xFE; ++b) {
+        bytes.append(char(b));
+        escapes += QStringLiteral("\\%1").arg(b, 3, 8, QLatin1Char('0'));
+    }
+    const auto r = platform::runProgram(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("printf '%1' | iconv -f TCVN5712-1 -t UTF-8").arg(escapes)}, {}, 10s);
+    if (r.exitCode != 0)
+        GTEST_SKIP() << "iconv without TCVN5712-1";
+    const QString theirs = QString::fromUtf8(r.standardOutput);
+    ASSERT_EQ(theirs.size(), bytes.size());
+    for (int i = 0; i < bytes.size(); ++i) {
+        const QChar c = theirs[i];
+        const QString ours = TCVN3ToUnicode(QStringLiteral(".VnTime"), QString(QChar(char16_t(uchar(bytes[i])))));
+        if (c.isLower() && c.unicode() > 0x7F) {
+            EXPECT_EQ(ours, QString(c)) << "byte " << std::hex << int(uchar(bytes[i]));
+        }
+    }
+}

@@ -1,0 +1,766 @@
+#include "companion/ui/diem_song_trung.h"
+
+#include "common/grid_cells.h"
+#include "common/names.h"
+#include "companion/drawing_conversion.h"
+#include "datum/zones.h"
+#include "platform/core/dialogs.h"
+#include "platform/core/errors.h"
+#include "platform/core/file_io.h"
+#include "platform/core/numtext.h"
+#include "platform/core/shell_ops.h"
+#include "platform/grid/grid_model.h"
+#include "platform/grid/ui/grid_view.h"
+#include "platform/skin/skin_tables.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace companion_ui {
+
+using datum::FitModel;
+
+namespace {
+
+const QString kVostel = QStringLiteral("VOSTEL");
+const QString kEntryCaption = QStringLiteral("ĐANG NHẬP SỐ LIỆU CHUYỂN TỌA ĐỘ");
+const QString kReportCaption = QStringLiteral("TÍNH CHUYỂN HỆ TỌA ĐỘ");
+
+
+QString qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString caption = parts[i].trimmed();
+        const int paren = caption.lastIndexOf(u'(');
+        if (paren > 0)
+            caption = caption.left(paren).trimmed();
+        QString pattern = parts[i + 1];
+        pattern.replace(u';', u' ');
+        out << caption + QStringLiteral(" (") + pattern.simplified() + u')';
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+TFDiemSongTrung::TFDiemSongTrung(Host host, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), host_(std::move(host))
+{
+    setObjectName(QStringLiteral("FDiemSongTrung"));
+    setWindowTitle(QStringLiteral("BẢNG TỌA ĐỘ SONG TRÙNG"));
+    build();
+    setHeaders(datum::kCaptionPlane1, datum::kCaptionPlane2);
+    for (int r = 2; r < grid().rowCount(); ++r) {
+        grid().setCell(0, r, QString::number(r - 1));
+        grid_->setCellAlignment(0, r, Qt::AlignCenter);
+    }
+    grid().setModified(false);
+    updateRun();
+}
+
+TFDiemSongTrung::~TFDiemSongTrung() = default;
+
+void TFDiemSongTrung::build()
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(4);
+
+    titleBar_ = new QToolBar(this);
+    titleBar_->setObjectName(QStringLiteral("sTitleBar1"));
+    titleBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [&](const char* name, const char* hint, const char* label, std::function<void()> slot) {
+        QAction* a = titleBar_->addAction(QString::fromUtf8(label));
+        a->setToolTip(QString::fromUtf8(hint));
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [slot] { platform::runGuarded(kVostel, slot); });
+        return a;
+    };
+    add("TacNew", "Tạo mới", "Tạo mới", [this] { NewFileTrf(); });
+    add("TacOpen", "Mở tệp điểm song trùng", "Mở", [this] { OpenFileTrf(); });
+    add("TacSave", "Lưu tệp điểm song trùng", "Lưu", [this] { SaveFileTrf(); });
+    add("TacSaveas", "Lưu tệp điểm song trùng tên khác", "Lưu tên khác", [this] { SaveAsFileTrf(); });
+    auto* swap = new QToolButton(titleBar_);
+    swap->setObjectName(QStringLiteral("TacDoicot"));
+    swap->setText(QStringLiteral("Đổi hệ, đổi cột"));
+    swap->setToolTip(QStringLiteral("Đổi hệ tọa độ cho nhau, Đổi cột X Y"));
+    swap->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(swap);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* d1 = menu->addAction(QStringLiteral("Đổi cột tọa độ X<->Y"));
+    d1->setObjectName(QStringLiteral("MenuD1"));
+    connect(d1, &QAction::triggered, this, [this] { MenuD1Click(); });
+    QAction* d2 = menu->addAction(QStringLiteral("Đổi tọa độ Hệ 1 <-> Hệ 2"));
+    d2->setObjectName(QStringLiteral("MenuD2"));
+    connect(d2, &QAction::triggered, this, [this] { MenuD2Click(); });
+    swap->setMenu(menu);
+    tacDoicot_ = titleBar_->addWidget(swap);
+    auto* caption = new QLabel(QStringLiteral("  BẢNG TỌA ĐỘ SONG TRÙNG  "), titleBar_);
+    caption->setObjectName(QStringLiteral("TacTileAplication"));
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    titleBar_->addWidget(caption);
+    QAction* run = titleBar_->addAction(QStringLiteral("Tính chuyển"));
+    run->setObjectName(QStringLiteral("TacRun"));
+    run->setToolTip(QStringLiteral("Tính chuyển"));
+    connect(run, &QAction::triggered, this, [this] {
+        if (host_.run)
+            host_.run();
+    });
+    lay->addWidget(titleBar_);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("PanelHeader"));
+    auto* top = new QHBoxLayout(header);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* picks = new QVBoxLayout;
+    btnHe1_ = new QPushButton(QStringLiteral("Lấy tọa độ điểm trùng Hệ 1"), header);
+    btnHe1_->setObjectName(QStringLiteral("BtnLaydiemHe1"));
+    btnHe2_ = new QPushButton(QStringLiteral("Lấy tọa độ điểm trùng Hệ 2"), header);
+    btnHe2_->setObjectName(QStringLiteral("BtnLaydiemHe2"));
+    connect(btnHe1_, &QPushButton::clicked, this, [this] { platform::runGuarded(kVostel, [this] { BtnLaydiemHe1Click(); }); });
+    connect(btnHe2_, &QPushButton::clicked, this, [this] { platform::runGuarded(kVostel, [this] { BtnLaydiemHe2Click(); }); });
+    picks->addWidget(btnHe1_);
+    picks->addWidget(btnHe2_);
+    province_ = new QComboBox(header);
+    province_->setObjectName(QStringLiteral("ComboBox12"));
+    province_->addItems(datum::provinceNames());
+    province_->setCurrentIndex(datum::kDefaultProvinceIndex);
+    province_->setEnabled(false);
+    picks->addWidget(province_);
+    top->addLayout(picks);
+
+    auto* methods = new QGroupBox(QStringLiteral("Phương pháp tính"), header);
+    methods->setObjectName(QStringLiteral("GBoxPPtinhsongtrung"));
+    auto* ml = new QGridLayout(methods);
+    const char* names[6] = {"Helmert", "Affine bậc 1", "Affine bậc 2", "Affine bậc 3", "Affine bậc 4", "Affine bậc 5"};
+    for (int i = 0; i < 6; ++i) {
+        radios_[i] = new QRadioButton(QString::fromUtf8(names[i]), methods);
+        radios_[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        ml->addWidget(radios_[i], i % 3, i / 3);
+        connect(radios_[i], &QRadioButton::toggled, this, [this] { keepScale_->setEnabled(model() == FitModel::Helmert); });
+    }
+    keepScale_ = new QCheckBox(QStringLiteral("Giữ nguyên tỷ lệ chiều dài"), methods);
+    keepScale_->setObjectName(QStringLiteral("CheckBox2"));
+    ml->addWidget(keepScale_, 3, 0, 1, 2);
+    radios_[0]->setChecked(true);
+    top->addWidget(methods);
+
+    auto* right = new QVBoxLayout;
+    angleBox_ = new QGroupBox(QStringLiteral("Định dạng góc số liệu"), header);
+    angleBox_->setObjectName(QStringLiteral("GBoxDinhdangSL"));
+    auto* al = new QVBoxLayout(angleBox_);
+    angleFormat_ = new QComboBox(angleBox_);
+    angleFormat_->setObjectName(QStringLiteral("CBoxDinhdanggocSL"));
+    angleFormat_->addItems({QStringLiteral("DDDMMSS.xxx...(\")"), QStringLiteral("DDD.xxx...(˚)"),
+                            QStringLiteral("DDD˚MM'SS\"N DDD˚MM'SS\"E"), QStringLiteral("Radial.xxx...(ra)")});
+    al->addWidget(angleFormat_);
+    angleBox_->hide();
+    right->addWidget(angleBox_);
+    // Never shown: its state is the table's "ready" flag.
+    buttonRun_ = new QPushButton(QStringLiteral("Tính chuyển"), header);
+    buttonRun_->setObjectName(QStringLiteral("ButtonRun"));
+    buttonRun_->hide();
+    right->addStretch();
+    top->addLayout(right);
+    lay->addWidget(header);
+
+    grid_ = new platform::GridView(7, 17, this);
+    grid_->setObjectName(QStringLiteral("GridDiemTrung"));
+    grid().setFixedRows(2);
+    grid().setFixedColumns(1);
+    grid_->fixedChanged();
+    grid_->setDefaultAlignment(Qt::AlignCenter);
+    // The group captions stand in the X columns: those are wide enough for them.
+    const int widths[7] = {40, 81, 130, 100, 79, 130, 100};
+    for (int c = 0; c < 7; ++c)
+        grid_->setColumnWidth(c, widths[c]);
+    grid_->installEventFilter(this);
+    lay->addWidget(grid_, 1);
+    connect(grid_->tableModel(), &QAbstractItemModel::dataChanged, this, [this] { updateRun(); });
+    connect(grid_, &platform::GridView::pasted, this, [this] { PasteArranged(); });
+    // The pop-up menu of the grid.
+    auto* popup = new QMenu(grid_);
+    popup->setObjectName(QStringLiteral("PopupMenuG"));
+    auto item = [&](QMenu* m, const char* name, const char* text, QKeySequence key, std::function<void()> f) {
+        QAction* a = m->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            grid_->addAction(a);
+        }
+        connect(a, &QAction::triggered, this, [f] { platform::runGuarded(kVostel, f); });
+    };
+    QMenu* rows = popup->addMenu(QStringLiteral("Chèn dòng"));
+    item(rows, "InsertLineT", "Lên trên", {}, [this] { InsertLines(true); });
+    item(rows, "InsertLineD", "Xuống dưới", {}, [this] { InsertLines(false); });
+    QMenu* cols = popup->addMenu(QStringLiteral("Chèn cột"));
+    item(cols, "InsColL", "Sang trái", {}, [this] { InsertColumns(true); });
+    item(cols, "InsColR", "Sang phải", {}, [this] { InsertColumns(false); });
+    item(popup, "DelLine", "Xóa dòng", {}, [this] { DelLine(); });
+    item(popup, "DelCol", "Xóa cột", {}, [this] { DelCol(); });
+    popup->addSeparator();
+    item(popup, "CutG", "Cắt", QKeySequence::Cut, [this] { grid_->cutSelection(); });
+    item(popup, "CopyG", "Sao chép", QKeySequence::Copy, [this] { grid_->copySelection(); });
+    item(popup, "PasteG", "Dán", QKeySequence::Paste, [this] {
+        if (grid_->pasteClipboard())
+            PasteArranged();
+    });
+    item(popup, "DeleteArea", "Xóa vùng chọn", QKeySequence::Delete, [this] { DeleteArea(); });
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [popup, this](const QPoint& at) { popup->popup(grid_->viewport()->mapToGlobal(at)); });
+    connect(grid_, &platform::GridView::clicked, this, [this] {
+        pageHeaders();
+        updateRun();
+    });
+    resize(700, 421);
+}
+
+platform::GridModel& TFDiemSongTrung::grid() const { return grid_->grid(); }
+
+FitModel TFDiemSongTrung::model() const
+{
+    for (int i = 0; i < 6; ++i)
+        if (radios_[i]->isChecked())
+            return FitModel(i);
+    return FitModel::Helmert;
+}
+
+void TFDiemSongTrung::setModel(FitModel m) { radios_[int(m)]->setChecked(true); }
+
+bool TFDiemSongTrung::keepScale() const { return keepScale_->isChecked() && model() == FitModel::Helmert; }
+
+bool TFDiemSongTrung::runEnabled() const { return buttonRun_->isEnabled(); }
+
+void TFDiemSongTrung::setRunning(bool on) { buttonRun_->setProperty("imageIndex", on ? 6 : 2); }
+
+void TFDiemSongTrung::setHeaders(const QString& c1, const QString& c2)
+{
+    datum::TGridTable t(grid());
+    datum::SetTitleGrid(t, c1, c2, kmlPage_ ? datum::CommonPointMode::ToWgs84 : datum::CommonPointMode::Plane);
+    for (int c = 0; c < 7; ++c)
+        for (int r = 0; r < 2; ++r)
+            grid_->setCellAlignment(c, r, Qt::AlignCenter);
+}
+
+void TFDiemSongTrung::pageHeaders()
+{
+    // The captions of a ".rpt" or ".tpt" stay while their table is shown.
+    const QString caption1 = grid().cell(2, 0).trimmed().isEmpty() ? grid().cell(1, 0) : grid().cell(2, 0);
+    const bool pointList = caption1.contains(QLatin1String("HN-72")) || caption1.contains(QLatin1String("VN-2000"));
+    if (kmlPage_)
+        setHeaders(datum::kCaptionDrawing, datum::kCaptionWgs84);
+    else if (!pointList)
+        setHeaders(datum::kCaptionPlane1, datum::kCaptionPlane2);
+    tacDoicot_->setEnabled(!kmlPage_);
+    angleBox_->setEnabled(kmlPage_);
+}
+
+void TFDiemSongTrung::updateRun()
+{
+    const datum::TGridTable t(grid());
+    buttonRun_->setEnabled(datum::NotEmptyGrid(t));
+}
+
+void TFDiemSongTrung::FormShow(bool kmlPage)
+{
+    kmlPage_ = kmlPage;
+    pageHeaders();
+    btnHe2_->setText(kmlPage ? QStringLiteral("Mở Google Earth TĐ B L") : QStringLiteral("Lấy tọa độ điểm trùng Hệ 2"));
+    angleBox_->setVisible(kmlPage);
+    province_->setEnabled(kmlPage);
+    if (kmlPage && province_->currentIndex() == datum::kDefaultProvinceIndex && host_.province) {
+        const int p = host_.province();
+        if (p >= 0 && p < province_->count())
+            province_->setCurrentIndex(p);
+    }
+    // A common-point file named as the drawing is taken when the table is empty.
+    const QString drawing = host_.fileName ? host_.fileName() : QString();
+    const datum::TGridTable t(grid());
+    if (!drawing.isEmpty() && !datum::NotEmptyGrid(t) && !grid().modified()) {
+        const QString sl = StripFileExt(drawing) + QStringLiteral(".sl");
+        if (QFileInfo(sl).isFile())
+            LoadFileTrf(sl);
+    }
+    updateRun();
+    show();
+    raise();
+}
+
+bool TFDiemSongTrung::CheckSaveFileTrf()
+{
+    if (!grid().modified())
+        return true;
+    const auto a = platform::askQuestion(
+        kVostel, QStringLiteral("Số liệu chuyển đổi các hệ tọa độ có thay đổi, lưu thay đổi vào tệp tin %1?").arg(FileNameTrf),
+        platform::DialogButtons::YesNoCancel);
+    if (a == platform::DialogAnswer::Cancel)
+        return false;
+    if (a == platform::DialogAnswer::Yes)
+        SaveFileTrf();
+    return true;
+}
+
+void TFDiemSongTrung::NewFileTrf()
+{
+    if (!CheckSaveFileTrf())
+        return;
+    FileNameTrf = QStringLiteral("Transfer.sl");
+    for (int r = 2; r < grid().rowCount(); ++r)
+        for (int c = 1; c < grid().columnCount(); ++c)
+            grid().setCell(c, r, QString());
+    ClearGridErrorMarks(grid());
+    grid().setModified(false);
+    keepScale_->setEnabled(model() == FitModel::Helmert);
+    updateRun();
+}
+
+bool TFDiemSongTrung::LoadFileTrf(const QString& path)
+{
+    platform::DecodedText text;
+    QString error;
+    if (!platform::readTextFile(path, &text, &error)) {
+        platform::showError(kVostel, error);
+        return false;
+    }
+    const QStringList lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    keepScale_->setEnabled(model() == FitModel::Helmert);
+    ClearGridErrorMarks(grid());
+    datum::TGridTable t(grid());
+    if (!kmlPage_ && (ext == QLatin1String("RPT") || ext == QLatin1String("TPT"))) {
+        ext == QLatin1String("RPT") ? setHeaders(datum::kCaptionHN72, datum::kCaptionVN2000)
+                                    : setHeaders(datum::kCaptionVN2000, datum::kCaptionHN72);
+        const auto pts = datum::ReadRptLines(lines);
+        grid().setRowCount(std::max(12, int(pts.size()) + 2));
+        datum::FillCommonPoints(t, pts, 0);
+        if (pts.size() <= 2)
+            setModel(FitModel::Helmert);
+    } else {
+        pageHeaders();
+        const auto pts = datum::ReadSlLines(lines);
+        grid().setRowCount(std::max(12, int(pts.size()) + 2));
+        datum::FillCommonPoints(t, pts, 10);
+        if (pts.size() <= 1)
+            setModel(FitModel::Helmert);
+        // System-2 latitudes below 90 read as degrees, others as packed angles.
+        if (kmlPage_)
+            for (const auto& p : pts) {
+                bool ok = false;
+                const double b = platform::parseDouble(p.x2.trimmed(), &ok);
+                if (ok && b < 90 && angleFormat_->currentIndex() == 0)
+                    angleFormat_->setCurrentIndex(1);
+                else if (ok && b > 90 && angleFormat_->currentIndex() == 1)
+                    angleFormat_->setCurrentIndex(0);
+            }
+    }
+    for (int r = 2; r < grid().rowCount(); ++r) {
+        if (grid().cell(0, r).trimmed().isEmpty())
+            grid().setCell(0, r, QString::number(r - 1));
+        grid_->setCellAlignment(0, r, Qt::AlignCenter);
+    }
+    FileNameTrf = path;
+    grid().setModified(false);
+    updateRun();
+    return true;
+}
+
+void TFDiemSongTrung::OpenFileTrf()
+{
+    const QString title = QStringLiteral("Mở tệp tọa độ các điểm song trùng ");
+    const QString filter =
+        kmlPage_ ? QStringLiteral("Định dạng số liệu điểm song trùng (*.sl)|*.sl|Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*")
+                 : QStringLiteral("Định dạng số liệu điểm song trùng (*.sl, *.rtp, *.tpt)|*.sl;*.rpt;*.tpt |Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*");
+    const QString path = fileDialog ? fileDialog(title, filter, QString(), false)
+                                    : QFileDialog::getOpenFileName(this, title, QFileInfo(FileNameTrf).path(), qtFilter(filter));
+    if (path.isEmpty())
+        return;
+    if (!CheckSaveFileTrf())
+        return;
+    LoadFileTrf(path);
+}
+
+void TFDiemSongTrung::SaveGridToSl(const QString& path)
+{
+    const datum::TGridTable t(grid());
+    const QStringList lines = datum::SaveSlLines(t);
+    QString error;
+    if (!platform::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), platform::TextEncoding::Utf8Bom,
+                                 &error))
+        platform::fail(datum::saveFailedMessage(path));
+}
+
+void TFDiemSongTrung::SaveFileTrf()
+{
+    const QFileInfo fi(FileNameTrf);
+    if (FileNameTrf.isEmpty() || fi.completeBaseName() == QLatin1String("Transfer") || !fi.isAbsolute() ||
+        fi.suffix().compare(QLatin1String("sl"), Qt::CaseInsensitive) != 0) {
+        // A point list (".rpt", ".tpt") is never overwritten with the table's layout.
+        SaveAsFileTrf();
+        return;
+    }
+    SaveGridToSl(FileNameTrf);
+    grid().setModified(false);
+}
+
+void TFDiemSongTrung::SaveAsFileTrf()
+{
+    const QString title = QStringLiteral("Ghi tệp tọa độ điểm tính chuyển tọa độ phẳng");
+    const QString filter = QStringLiteral("Định dạng số liệu tọa độ phẳng X Y (*.sl)|*.sl");
+    const QFileInfo fi(FileNameTrf);
+    const QString name = fi.completeBaseName();
+    QString path = fileDialog ? fileDialog(title, filter, name, true)
+                              : QFileDialog::getSaveFileName(this, title, fi.isAbsolute() ? fi.dir().filePath(name) : name,
+                                                             qtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return;
+    path = StripFileExt(path) + QStringLiteral(".sl");
+    if (QFileInfo::exists(path) &&
+        platform::askQuestion(kVostel, QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(path),
+                              platform::DialogButtons::YesNoCancel) != platform::DialogAnswer::Yes)
+        return;
+    SaveGridToSl(path);
+    grid().setModified(false);
+    FileNameTrf = path;
+}
+
+void TFDiemSongTrung::MenuD1Click()
+{
+    const datum::TPlaneColumns c = datum::FineColXY(datum::TGridTable(grid()).header());
+    if (!c.CX || !c.CY || !c.CX1 || !c.CY1)
+        return;
+    for (int r = 2; r < grid().rowCount(); ++r)
+        for (auto [x, y] : {std::pair{c.CX, c.CY}, std::pair{c.CX1, c.CY1}}) {
+            const QString a = grid().cell(x, r);
+            grid().editCell(x, r, grid().cell(y, r));
+            grid().editCell(y, r, a);
+        }
+}
+
+void TFDiemSongTrung::MenuD2Click()
+{
+    const datum::TPlaneColumns c = datum::FineColXY(datum::TGridTable(grid()).header());
+    if (!c.CX || !c.CY || !c.CX1 || !c.CY1)
+        return;
+    for (int r = 2; r < grid().rowCount(); ++r)
+        for (auto [one, two] : {std::pair{c.CX, c.CX1}, std::pair{c.CY, c.CY1}}) {
+            const QString a = grid().cell(one, r);
+            grid().editCell(one, r, grid().cell(two, r));
+            grid().editCell(two, r, a);
+        }
+}
+
+void TFDiemSongTrung::BtnLaydiemHe1Click()
+{
+    if (host_.setPickMode)
+        host_.setPickMode(1);
+    PickCountHe1 = 0;
+    DrawingHe1 = host_.fileName ? host_.fileName() : QString();
+    if (!DrawingHe1.isEmpty() && DrawingHe1 == DrawingHe2) {
+        platform::showMessage(QStringLiteral("Cảnh báo"),
+                              QStringLiteral("Bản vẽ đang mở lấy điểm song trùng Hệ 1, trùng với bản vẽ lấy điểm song trùng Hệ 2"));
+        if (host_.openDrawing)
+            host_.openDrawing();
+        DrawingHe1 = host_.fileName ? host_.fileName() : QString();
+    }
+}
+
+void TFDiemSongTrung::BtnLaydiemHe2Click()
+{
+    if (kmlPage_) {
+        // The province's look-at in the earth viewer, from a file of the
+        // program's own cache folder.
+        const auto [lon, lat] = datum::provinceLookAt(province_->currentIndex());
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(QStringLiteral("doc.kml"));
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            platform::fail(datum::saveFailedMessage(path));
+        f.write(datum::GoogleEarthLookAtKml(QString::number(lon, 'f', 6), QString::number(lat, 'f', 6)));
+        if (!f.commit())
+            platform::fail(datum::saveFailedMessage(path));
+        platform::openWithDesktop(path);
+        return;
+    }
+    if (host_.setPickMode)
+        host_.setPickMode(2);
+    PickCountHe2 = 0;
+    DrawingHe2 = host_.fileName ? host_.fileName() : QString();
+    if (!DrawingHe2.isEmpty() && DrawingHe2 == DrawingHe1) {
+        platform::showMessage(QStringLiteral("Cảnh báo"),
+                              QStringLiteral("Bản vẽ đang mở lấy điểm song trùng Hệ 2, trùng với bản vẽ lấy điểm song trùng Hệ 1"));
+        if (host_.openDrawing)
+            host_.openDrawing();
+        DrawingHe2 = host_.fileName ? host_.fileName() : QString();
+    }
+}
+
+void TFDiemSongTrung::GetHe1(double X, double Y)
+{
+    ++PickCountHe1;
+    if (grid().rowCount() < PickCountHe1 + 2)
+        grid().setRowCount(PickCountHe1 + 2);
+    datum::TGridTable t(grid());
+    datum::GetHe1(t, PickCountHe1, X, Y);
+    grid().setModified(true);
+    updateRun();
+}
+
+void TFDiemSongTrung::GetHe2(double X, double Y)
+{
+    ++PickCountHe2;
+    if (grid().rowCount() < PickCountHe2 + 2)
+        grid().setRowCount(PickCountHe2 + 2);
+    datum::TGridTable t(grid());
+    datum::GetHe2(t, PickCountHe2, X, Y);
+    grid().setModified(true);
+    updateRun();
+}
+
+void TFDiemSongTrung::endPicking()
+{
+    if (host_.setPickMode)
+        host_.setPickMode(0);
+}
+
+bool TFDiemSongTrung::Giainghiem(bool report, const QStringList& batch, const platform::StopFlag* stop)
+{
+    ClearGridErrorMarks(grid());
+    datum::TGridTable t(grid());
+    datum::TCellMarks marks;
+    datum::FitOptions o;
+    o.model = model();
+    o.keepScale = keepScale();
+    datum::TCommonReadOptions r;
+    r.mode = kmlPage_ ? datum::CommonPointMode::ToWgs84 : datum::CommonPointMode::Plane;
+    r.angleFormat = angleFormat_->currentIndex();
+    r.stop = stop;
+    r.rangeQuestion = [this](const QString& q) {
+        if (!platform::askYesNo(QStringLiteral("Cảnh báo"), q))
+            return false;
+        angleFormat_->setFocus();
+        return true;
+    };
+    bool done = false;
+    try {
+        done = datum::FitCommonPoints(t, fit_, marks, o, r);
+    } catch (const datum::ModelSwitchFailure& e) {
+        setModel(e.model());
+        throw;
+    } catch (...) {
+        datum::ApplyCellMarks(marks, grid());
+        if (!marks.list.isEmpty())
+            grid_->setFocus();
+        throw;
+    }
+    datum::ApplyCellMarks(marks, grid());
+    if (!done)
+        return false;
+    lastReport_.clear();
+    if (report) {
+        const QString drawing = host_.fileName ? host_.fileName() : QString();
+        const QString name = companion::commonPointReportName(FileNameTrf, batch, drawing);
+        if (!name.isEmpty())
+            writeReport(name);
+    }
+    return true;
+}
+
+bool TFDiemSongTrung::GetthongsoKML(bool report, const platform::StopFlag* stop)
+{
+    if (!isVisible()) {
+        platform::showMessage(QStringLiteral("Thông báo"),
+                              QStringLiteral("Bảng tọa độ điểm song trùng đang ẩn, phải bật bảng lên để nhập điểm song trùng."));
+        FormShow(true);
+        return false;
+    }
+    kmlPage_ = true;
+    if (!Giainghiem(report, {}, stop))
+        return false;
+    hide();
+    return true;
+}
+
+void TFDiemSongTrung::writeReport(const QString& name)
+{
+    const auto doc = datum::CommonPointReport(fit_, model());
+    QString error;
+    if (doc.save(name, &error)) {
+        lastReport_ = name;
+        return;
+    }
+    const QString other = StripFileExt(name) + QStringLiteral("1.rtf");
+    if (platform::askYesNo(kReportCaption, QStringLiteral("Tệp kết quả: [") + name +
+                                               QStringLiteral("], Word đang mở không ghi đè lên được \"Ghi sang tên khác: [") + other +
+                                               QStringLiteral("]\"?")) &&
+        doc.save(other, &error))
+        lastReport_ = other;
+}
+
+void TFDiemSongTrung::SetStyleGrids7(const QString& skinName)
+{
+    StyleGrid = platform::skin::GetStyleGrid(skinName);
+    grid_->setGridStyle(StyleGrid);
+    grid_->setActiveCellShown(true);
+}
+
+void TFDiemSongTrung::renumber()
+{
+    for (int r = 2; r < grid().rowCount(); ++r) {
+        grid().setCell(0, r, QString::number(r - 1));
+        grid_->setCellAlignment(0, r, Qt::AlignCenter);
+    }
+}
+
+void TFDiemSongTrung::InsertLines(bool above)
+{
+    const platform::GridRect sel = grid().selection();
+    const int row = std::max(2, above ? sel.top : sel.bottom + 1);
+    grid().insertRows(std::min(row, grid().rowCount()), std::max(1, sel.height()));
+    renumber();
+    grid().setModified(true);
+}
+
+void TFDiemSongTrung::InsertColumns(bool left)
+{
+    const platform::GridRect sel = grid().selection();
+    const int col = std::max(1, left ? sel.left : sel.right + 1);
+    grid().insertColumns(std::min(col, grid().columnCount()), std::max(1, sel.width()));
+    grid().setModified(true);
+}
+
+void TFDiemSongTrung::DelLine()
+{
+    if (grid().rowCount() < 3)
+        return;
+    const platform::GridRect sel = grid().selection();
+    const int top = std::max(2, sel.top);
+    const int count = std::min(sel.bottom, grid().rowCount() - 1) - top + 1;
+    if (count <= 0)
+        return;
+    grid().removeRows(top, count);
+    if (grid().rowCount() < 3)
+        grid().setRowCount(3);
+    renumber();
+    grid().setModified(true);
+    updateRun();
+}
+
+void TFDiemSongTrung::DelCol()
+{
+    const platform::GridRect sel = grid().selection();
+    const int left = std::max(1, sel.left);
+    const int count = std::min(sel.right, grid().columnCount() - 1) - left + 1;
+    if (count <= 0 || grid().columnCount() - count < 2)
+        return;
+    grid().removeColumns(left, count);
+    grid().setModified(true);
+    updateRun();
+}
+
+void TFDiemSongTrung::DeleteArea()
+{
+    grid_->clearSelectedCells();
+    grid().setModified(true);
+    updateRun();
+}
+
+void TFDiemSongTrung::GridEnterNext()
+{
+    const auto [n1, n2] = datum::FineColName(datum::TGridTable(grid()).header());
+    if (!n1 || n2 <= 3)
+        return;
+    const int c = grid().col(), r = grid().row();
+    auto appendRowIfLast = [&] {
+        if (r == grid().rowCount() - 1) {
+            grid().setRowCount(r + 2);
+            grid().setCell(0, r + 1, QString::number(r));
+            grid_->setCellAlignment(0, r + 1, Qt::AlignCenter);
+        }
+    };
+    if (c >= n2) {
+        if (c < grid().columnCount() - 1) {
+            grid_->setCurrentCell(c + 1, r);
+        } else {
+            appendRowIfLast();
+            grid_->setCurrentCell(1, r + 1);
+        }
+    } else if (c == n1) {
+        grid().editCell(n2, r, grid().cell(n1, r));
+        grid_->setCurrentCell(c + 1, r);
+    } else if (c > n1) {
+        const QString text = grid().cell(c, r).trimmed();
+        const QString heading = grid().cell(c, 1).trimmed();
+        if (text.isEmpty()) {
+            platform::showError(kEntryCaption, QStringLiteral("Chưa nhập ") + heading);
+            return;
+        }
+        bool ok = false;
+        platform::parseDouble(text, &ok);
+        if (!ok) {
+            platform::showError(kEntryCaption, heading + QStringLiteral("; nhập không đúng số thực"));
+            return;
+        }
+        if (c < n2 - 1) {
+            grid_->setCurrentCell(c + 1, r);
+        } else {
+            appendRowIfLast();
+            grid_->setCurrentCell(c, r + 1);
+        }
+    }
+}
+
+void TFDiemSongTrung::PasteArranged()
+{
+    for (int r = 2; r < grid().rowCount(); ++r) {
+        if (!grid().cell(6, r).trimmed().isEmpty() || grid().cell(1, r).trimmed() == grid().cell(4, r).trimmed())
+            continue;
+        grid().editCell(6, r, grid().cell(5, r));
+        grid().editCell(5, r, grid().cell(4, r));
+        grid().editCell(4, r, grid().cell(1, r));
+    }
+    updateRun();
+}
+
+bool TFDiemSongTrung::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !grid_->editorOpen()) {
+            platform::runGuarded(kVostel, [this] { GridEnterNext(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFDiemSongTrung::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    hide();
+}
+
+} // namespace companion_ui

@@ -1,0 +1,141 @@
+#pragma once
+// Vostel's common-point table: a tool window over the main window holding the
+// points known in two systems. On the page "Chuyển bản vẽ" they are two plane
+// systems and the table carries the drawing shown into system 2; on the page
+// "CAD to KML" system 2 is WGS-84 latitude and longitude. Points are typed,
+// pasted, picked in the drawing, read from ".sl", ".rpt" and ".tpt" files and
+// saved as ".sl". The fit, its accuracy and its report are the program's one
+// common-point fit (datum/common_points.h).
+
+#include "datum/common_points.h"
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+class QAction;
+
+namespace platform {
+class GridView;
+class GridModel;
+}
+
+namespace companion_ui {
+
+class TFDiemSongTrung : public QWidget {
+    Q_OBJECT
+public:
+    // What the table needs of the main window.
+    struct Host {
+        std::function<QString()> fileName;            // the drawing shown
+        std::function<void()> openDrawing;            // the open-drawing command
+        std::function<bool(const QString&)> open;     // opens a named drawing
+        std::function<void(int mode)> setPickMode;    // 0 none, 1 system 1, 2 system 2
+        std::function<int()> province;                // the main window's province index
+        std::function<void()> run;                    // the page's run or stop (F9)
+    };
+
+    explicit TFDiemSongTrung(Host host, QWidget* parent = nullptr);
+    ~TFDiemSongTrung() override;
+
+    // Shows the table for a page: false the drawing-to-drawing page, true the
+    // drawing-to-KML page. An empty table takes the ".sl" named as the drawing.
+    void FormShow(bool kmlPage);
+    bool kmlPage() const { return kmlPage_; }
+
+    // Title bar commands.
+    void NewFileTrf();
+    void OpenFileTrf();                 // the dialog, then LoadFileTrf
+    bool LoadFileTrf(const QString& path);
+    void SaveFileTrf();
+    void SaveAsFileTrf();
+    // Writes the table as ".sl"; throws Failure when it cannot.
+    void SaveGridToSl(const QString& path);
+    void MenuD1Click();                 // X <-> Y in both systems
+    void MenuD2Click();                 // system 1 <-> system 2
+
+    // Picking in the drawing.
+    void BtnLaydiemHe1Click();
+    void BtnLaydiemHe2Click();
+    // A point picked while picking (X north, Y east).
+    void GetHe1(double X, double Y);
+    void GetHe2(double X, double Y);
+    // A right click: picking ends.
+    void endPicking();
+
+    // The fit of the table with the chosen model (its accuracy with it). With
+    // `report`, the report is written (the name of the report is kept in
+    // lastReport()). The model follows a fall-back before the failure is
+    // raised. False when it was stopped.
+    bool Giainghiem(bool report, const QStringList& batch = {}, const platform::StopFlag* stop = nullptr);
+    // The entry of the drawing-to-KML writers (system 4): the table fitted
+    // (with its report when `report`) and closed; true when they may go on.
+    // A hidden table is said, shown, and the writers do not start.
+    bool GetthongsoKML(bool report, const platform::StopFlag* stop = nullptr);
+    const datum::TPlaneFit& fit() const { return fit_; }
+    datum::FitModel model() const;
+    void setModel(datum::FitModel model);
+    bool keepScale() const;
+    // True when the first two data rows hold X in both systems (ButtonRun).
+    bool runEnabled() const;
+    void setRunning(bool on);
+    // The grid's colours for the program's skin (GetStyleGrid).
+    void SetStyleGrids7(const QString& skinName);
+    int StyleGrid = 0;
+    // The grid's pop-up commands on the selection.
+    void InsertLines(bool above);
+    void InsertColumns(bool left);
+    void DelLine();
+    void DelCol();
+    void DeleteArea();
+    // Enter in the grid.
+    void GridEnterNext();
+    // After a paste: rows of a name and four numbers are spread over both systems.
+    void PasteArranged();
+
+    platform::GridModel& grid() const;
+    platform::GridView* gridView() const { return grid_; }
+    QString FileNameTrf = QStringLiteral("Transfer.sl");
+    QString DrawingHe1, DrawingHe2;
+    int PickCountHe1 = 0, PickCountHe2 = 0;
+    QString lastReport() const { return lastReport_; }
+
+    // The file dialogs; unset: Qt's (title, filter "caption|pattern|...", name; empty: cancelled).
+    std::function<QString(const QString& title, const QString& filter, const QString& name, bool save)> fileDialog;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void setHeaders(const QString& caption1, const QString& caption2);
+    void pageHeaders();
+    void updateRun();
+    bool CheckSaveFileTrf();            // false: cancelled
+    void writeReport(const QString& name);
+    void renumber();
+
+    Host host_;
+    bool kmlPage_ = false;
+    datum::TPlaneFit fit_;
+    platform::GridView* grid_ = nullptr;
+    QToolBar* titleBar_ = nullptr;
+    QAction* tacDoicot_ = nullptr;
+    QPushButton* btnHe1_ = nullptr;
+    QPushButton* btnHe2_ = nullptr;
+    QPushButton* buttonRun_ = nullptr;
+    QRadioButton* radios_[6] = {};
+    QCheckBox* keepScale_ = nullptr;
+    QGroupBox* angleBox_ = nullptr;
+    QComboBox* angleFormat_ = nullptr;
+    QComboBox* province_ = nullptr;
+    QString lastReport_;
+};
+
+} // namespace companion_ui
