@@ -91,13 +91,13 @@ void drawGround(Canvas& c, const SectionRun& r, const SectionGeometry& g)
     c.ClearVertices();
 }
 
-void drawLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const profile::TTDTN& t)
+void drawDatumLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g)
 {
     const DrawingValues& v = drawingValues();
     const double S = v.SectionStakeNameTextSize;
     const bool plain = S == 3;
     const double th = plain ? 2 : S;
-    const double cx = g.centreX, cy = g.centreY;
+    const double cx = g.centreX;
     const double lead = g.n >= 1 ? g.X[1] : r.x;
     const double L = TSTDTN().CheckBox13 ? lead - r.headerSpan / 2 - 2 : lead;
     // Datum label at the left end of the datum line, and the scale cross.
@@ -118,6 +118,15 @@ void drawLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const 
         c.AddText2(sectionScaleText(r.hs), L + 4, yd + 13, 0, 1, 2, 1, 0, 0);
         c.AddText2(sectionScaleText(r.vs), L + 7, yd + 8, 0, 1, 2, 1, kPi / 2, 0);
     }
+}
+
+void drawStationLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const profile::TTDTN& t)
+{
+    const DrawingValues& v = drawingValues();
+    const double S = v.SectionStakeNameTextSize;
+    const bool plain = S == 3;
+    const double th = plain ? 2 : S;
+    const double cx = g.centreX, cy = g.centreY;
     // Station and stake name above the centre point.
     c.SetCurLayerByName(QStringLiteral("TN_Station"));
     c.SetCurColor(256);
@@ -135,11 +144,27 @@ void drawLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const 
         c.AddText2(name, cx + r.shiftX, cy + S / 3 * 15.3, 0, 1, S, 1, 0, 0);
 }
 
-void drawSheetGround(Canvas& c, const profile::TTDTN& t, double FH)
+void drawSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, double FH)
 {
     c.SetCurLayerByName(QStringLiteral("TN_Th_Nhien"));
     c.SetCurColor(256);
     const int n = int(t.X.size()) - 1;
+    if (v.split && v.n >= 1 && t.Dh <= FH) {
+        // The part in place up to the right join point, and the part moved
+        // by the shift from the left join point on.
+        c.ClearVertices();
+        for (int i = 1; i <= std::clamp(t.TTp, 1, v.n); ++i)
+            c.AddVertex(t.X[size_t(i)], t.Y[size_t(i)], 0);
+        c.AddVertex(v.rightX, v.rightY, 0);
+        c.AddPolyline(0, false);
+        c.ClearVertices();
+        c.AddVertex(v.leftX + v.shift, v.leftY, 0);
+        for (int i = std::clamp(t.TTt, 1, v.n); i <= v.n; ++i)
+            c.AddVertex(t.X[size_t(i)] + v.shift, t.Y[size_t(i)], 0);
+        c.AddPolyline(0, false);
+        c.ClearVertices();
+        return;
+    }
     if (t.Dh <= FH || t.Itim < 1 || t.Itim > n) {
         c.AddPolylineFromArrays(n, t.X.data(), t.Y.data());
         return;
@@ -150,7 +175,7 @@ void drawSheetGround(Canvas& c, const profile::TTDTN& t, double FH)
     c.AddPolylineFromArrays(n - t.Itim + 1, t.X.data() + t.Itim - 1, t.Y.data() + t.Itim - 1);
 }
 
-void drawSheetLabels(Canvas& c, const profile::TTDTN& t)
+void drawSheetDatumLabel(Canvas& c, const profile::TTDTN& t)
 {
     const DrawingValues& v = drawingValues();
     const double S = v.SectionStakeNameTextSize;
@@ -161,6 +186,14 @@ void drawSheetLabels(Canvas& c, const profile::TTDTN& t)
     c.SetCurColor(256);
     c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
     c.AddText2(sectionDatumText(t.Mss, plain), lead + 10, t.Y0 + 1, 0, 1, th, 1, 0, 0);
+}
+
+void drawSheetStationLabels(Canvas& c, const profile::TTDTN& t)
+{
+    const DrawingValues& v = drawingValues();
+    const double S = v.SectionStakeNameTextSize;
+    const bool plain = S == 3;
+    const double th = plain ? 2 : S;
     c.SetCurLayerByName(QStringLiteral("TN_Station"));
     c.SetCurColor(256);
     c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
@@ -250,13 +283,35 @@ void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, Section
     frames.SY = r.startY;
     frames.b = ts.CheckBox13 ? r.headerSpan / 2 : 0;
     frames.across = r.across;
+    const double saved = r.shiftX;
+    const QString support = runHost().supportFolder;
     for (size_t k = 1; k < list.size(); ++k) {
         const profile::TTDTN& t = *list[k];
         if (!drawTicked(d, t.Idl))
             continue;
+        if (ts.CheckBox16 && t.X.size() > 1) {
+            const double span = t.X[size_t(std::clamp(t.TTp, 1, int(t.X.size()) - 1))] - t.X[1];
+            if (r.columnWidth > span)
+                r.shiftX = (r.columnWidth - span) / 2 + saved;
+        }
         if (t.X.size() > 1) {
-            drawSheetGround(cv, t, FH);
-            drawSheetLabels(cv, t);
+            const SectionView sv = sheetSectionView(r, t, FH);
+            drawSheetGround(cv, t, sv, FH);
+            if (ts.CheckBox14)
+                DrawSectionNotesView(cv, sv);
+            DrawSectionDistancesView(cv, sv);
+            DrawSectionElevationsView(cv, sv);
+            drawSheetDatumLabel(cv, t);
+            DrawSectionGridView(cv, sv);
+            if (ts.CheckBoxTDCTN)
+                DrawSectionRulersView(cv, sv);
+            DrawSectionCentreMarksView(cv, sv, support);
+            drawSheetStationLabels(cv, t);
+            DrawSectionCurveMarksView(cv, sv, s.curves, ts.KCGN);
+            if (ts.CheckBox3)
+                DrawSectionOldRoadView(cv, sv);
+            if (sv.split)
+                DrawSectionJoinMarksView(cv, sv, ts.KCGN);
         }
         frames.afterSection(cv, t);
     }
@@ -322,18 +377,23 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     r.y = r.startY;
 
     std::vector<int> list;
+    if (ts.CheckBox5)
+        StartLengthSummary();
     for (int i = 1; i < int(L.size()); ++i)
         if (L[i].CheckTN) {
             PrepareSectionPoints(L[i]);
+            if (sheets && ts.CheckBox16)
+                FindSheetJoinPoints(L[i], ts.KCGN);
             L[i].Idl = i;
             list.push_back(i);
         }
     Canvas cv(*doc);
     canvas = &cv;
+    // The curves of the route, for the curve marks over the sections.
+    BuildCurveElementTable(d);
     if (sheets) {
         drawSheets(d, cv, r, list);
-        canvas = nullptr;
-        endRun();
+        finishSectionRun(d);
         return;
     }
     if (ts.CheckBox17)
@@ -344,17 +404,50 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     doc->beginBulkLoad();
     AddSectionLayers(cv);
     const int n = int(list.size());
+    const double saved = r.shiftX;
+    const QString support = runHost().supportFolder;
     for (int k = 1; k <= n; ++k) {
         profile::TTDTN& t = L[list[k - 1]];
         const SectionGeometry g = ComputeSectionGeometry(r, t, v.SectionTextSize);
         if (drawTicked(d, t.Idl) && g.n >= 1) {
+            if (r.split) {
+                // The second piece centred in the room the first one leaves.
+                const double span = g.X[size_t(std::clamp(g.splitRightIndex, 1, g.n))] - g.X[1];
+                if (r.columnWidth > span)
+                    r.shiftX = (r.columnWidth - span) / 2 + saved;
+            }
+            const SectionView sv = freeSectionView(r, g, t);
             drawGround(cv, r, g);
-            drawLabels(cv, r, g, t);
+            if (ts.CheckBox14)
+                DrawSectionNotesView(cv, sv);
+            DrawSectionDistancesView(cv, sv);
+            DrawSectionElevationsView(cv, sv);
+            drawDatumLabels(cv, r, g);
+            DrawSectionGridView(cv, sv);
+            if (ts.CheckBoxTDCTN)
+                DrawSectionRulersView(cv, sv);
+            DrawSectionCentreMarksView(cv, sv, support);
+            drawStationLabels(cv, r, g, t);
+            DrawSectionCurveMarksView(cv, sv, s.curves, ts.KCGN);
+            if (ts.CheckBox3)
+                DrawSectionOldRoadView(cv, sv);
+            if (ts.CheckBox16)
+                DrawSectionJoinMarksView(cv, sv, ts.KCGN);
         }
         AdvanceSectionPosition(r, k, n);
     }
     doc->endBulkLoad();
     doc->setModified(true);
+    finishSectionRun(d);
+}
+
+void ProfileDrawing::finishSectionRun(profile::ProfileDocument& d)
+{
+    s.curves.clear();
+    if (TSTDTN().CheckBox5)
+        CollectSectionLengths(d);
+    if (TSTDTN().CheckBox4)
+        DrawCulvertProfiles(d);
     canvas = nullptr;
     endRun();
 }

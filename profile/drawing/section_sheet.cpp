@@ -3,6 +3,8 @@
 
 #include "profile/drawing/section_layout.h"
 
+#include "profile/drawing/drawing_settings.h"
+#include "profile/drawing/profile_drawing.h"
 #include "profile/editor/profile_document.h"
 
 #include "platform/cad/document.h"
@@ -88,11 +90,69 @@ void ComputeSheetSectionGeometry(const SectionRun& r, const std::vector<profile:
                 t.Y[j] = (t.h[j] - t.Mss) * 1000 / r.vs + t.Y0;
                 t.Xd[j] = t.X[j];
             }
+            const DrawingSettings& ts = TSTDTN();
+            if (ts.CBoxTimPC && ts.CBoxChenTimPC) {
+                t.Xpky = drawingValues().DivergentCentreOffset * 1000 / r.hs + x;
+                t.ypky = (t.HPk - t.Mss) * 1000 / r.vs + t.Y0;
+            }
             SpreadSectionLabels(t.X, t.Xd, n, t.Itim, textSize);
             t.X1 = t.X0;
             t.y1 = (t.Htim - t.Mss) * 1000 / r.vs + t.Y0;
+            if (r.split && n >= 1 && t.X[size_t(n)] - t.X[1] > r.columnSpan) {
+                // A split section wider than its column moves right so that
+                // its two pieces share the column; the join points from the
+                // moved centre line.
+                const double dd = r.joinDistance * 1000 / r.hs;
+                const double D = (dd + (t.X[size_t(std::clamp(t.Itim, 1, n))] - t.X[1])) / 2;
+                for (int j = 1; j <= n; ++j)
+                    t.X[size_t(j)] += D, t.Xd[size_t(j)] += D;
+                t.X0 += D;
+                t.X1 += D;
+                t.Xght = t.X0 - dd;
+                t.Xghp = t.X0 + dd;
+                t.Yght = (t.ht - t.Mss) * 1000 / r.vs + t.Y0;
+                t.Yghp = (t.Hp - t.Mss) * 1000 / r.vs + t.Y0;
+            }
         }
     }
+}
+
+void FindSheetJoinPoints(profile::TTDTN& t, int K)
+{
+    const auto side = [](const std::vector<double>& d, const std::vector<double>& e, const QStringList& k) {
+        return std::max(0, int(std::min({d.size(), e.size(), size_t(k.size())})) - 1);
+    };
+    const int nl = side(t.dsct, t.dhct, t.Cdct), nr = side(t.dscp, t.dhcp, t.Cdcp);
+    const int centre = nl + 1;
+    // A side ending short of the join distance joins at its outermost point.
+    t.TTt = 1;
+    t.ht = nl >= 1 ? t.dhct[size_t(nl)] : t.Hdt;
+    t.TTp = nl + 1 + nr;
+    t.Hp = nr >= 1 ? t.dhcp[size_t(nr)] : t.Hdt;
+    const auto scan = [&](const std::vector<double>& d, const std::vector<double>& e, int count, bool left) {
+        std::vector<double> C(size_t(count) + 1, 0.0);
+        for (int i = 1; i <= count; ++i)
+            C[size_t(i)] = C[size_t(i - 1)] + d[size_t(i)];
+        int index = left ? t.TTt : t.TTp;
+        double height = left ? t.ht : t.Hp;
+        for (int i = 1; i <= count; ++i) {
+            if (C[1] >= K) {
+                index = centre;
+                height = C[1] == K ? e[1] : C[1] != 0 ? t.Hdt + (e[1] - t.Hdt) * K / C[1] : t.Hdt;
+            } else if (i > 1 && C[size_t(i - 1)] <= K && K <= C[size_t(i)]) {
+                index = left ? centre - i + 1 : centre - 1 + i;
+                const double a = C[size_t(i - 1)], b = C[size_t(i)];
+                height = a == K ? e[size_t(i - 1)]
+                         : b == K ? e[size_t(i)]
+                         : a != b ? e[size_t(i - 1)] + (K - a) * (e[size_t(i)] - e[size_t(i - 1)]) / (b - a)
+                                  : e[size_t(i - 1)];
+            }
+        }
+        (left ? t.TTt : t.TTp) = index;
+        (left ? t.ht : t.Hp) = height;
+    };
+    scan(t.dsct, t.dhct, nl, true);
+    scan(t.dscp, t.dhcp, nr, false);
 }
 
 void SheetFrames::afterSection(Canvas& c, const profile::TTDTN& t)
