@@ -100,6 +100,9 @@ void ProfileDrawing::CollectSectionLengths(const profile::ProfileDocument& d)
     const int first = TSTDTN().sCheckBox2 ? 2 : 1;
     for (int i = first; i < int(d.ListTDTN.size()); ++i) {
         const profile::TTDTN& t = d.ListTDTN[size_t(i)];
+        // Rows without a stake are no stakes of the route.
+        if (t.Ten.trimmed().isEmpty() && !t.CheckTN)
+            continue;
         SectionLength l{t.Ten, 0, 0};
         if (t.CheckTN) {
             for (size_t j = 1; j < t.dsct.size(); ++j)

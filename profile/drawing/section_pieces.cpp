@@ -611,7 +611,7 @@ void DrawSectionOldRoadView(Canvas& c, const SectionView& v)
     c.SetCurColor(256);
     const double T = drawingValues().OldRoadThickness * 1000 / v.vs;
     // Fill lines 0.025 mm apart down to the thickness (bounded for absurd thicknesses).
-    const int N = T > 0 ? int(std::min(std::trunc(T / 0.025), 100000.0)) : 0;
+    const int N = T > 0 ? int(std::min(std::trunc(T / 0.025 + 1e-9), 100000.0)) : 0;
     // The band follows the ground as it is drawn, datum steps included.
     std::vector<double> Y(size_t(v.n) + 1, 0.0);
     for (int i = 1; i <= v.n; ++i)

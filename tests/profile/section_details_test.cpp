@@ -1,0 +1,675 @@
+// What each cross section shows besides its ground line: the table rows and
+// grid lines, notes and house symbols, centre marks and header block, curve
+// marks, elevation rulers, the old road and the join marks; the culvert
+// profiles and the lengths summary "chieudai".
+
+#include "profile/drawing/drawing_settings.h"
+#include "profile/drawing/profile_sheet.h"
+#include "profile/drawing/section_layout.h"
+#include "profile/editor/profile_document.h"
+#include "tests/profile/profile_fixture.h"
+#include "tests/route/ezdxf_script.h"
+
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "platform/core/encoding.h"
+#include "platform/core/file_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace profile_drawing;
+using platform::cad::CadDocument;
+using platform::cad::Entity;
+using platform::cad::EntityType;
+
+namespace {
+
+struct Guard {
+    DrawingValues values = drawingValues();
+    DrawingSettings controls = TSTDTN();
+    ProfileDrawingParameters params = DrawingParameters();
+    RunHost host = runHost();
+    ~Guard()
+    {
+        drawingValues() = values;
+        TSTDTN() = controls;
+        DrawingParameters() = params;
+        runHost() = host;
+    }
+};
+
+// A drawing with the section layers, and what landed on a layer.
+struct Sheet {
+    CadDocument doc;
+    Canvas c{doc};
+    Sheet() { AddSectionLayers(c); }
+    std::vector<const Entity*> on(const QString& layer, EntityType type) const
+    {
+        std::vector<const Entity*> v;
+        const int li = doc.layerIndex(layer);
+        doc.forEachEntity([&](const Entity& e) {
+            if (e.layer == li && e.type == type)
+                v.push_back(&e);
+        });
+        return v;
+    }
+    QStringList texts(const QString& layer) const
+    {
+        QStringList t;
+        for (const Entity* e : on(layer, EntityType::Text))
+            t.append(e->text);
+        return t;
+    }
+};
+
+// A section of points (offset m, height m, code) at 1:200 over datum `mss`,
+// its datum line at y 100 and its centre line at x 500.
+SectionView view(const std::vector<std::tuple<double, double, QString>>& pts, double mss = 10)
+{
+    SectionView v;
+    v.n = int(pts.size());
+    for (auto [d, h, code] : pts) {
+        v.ds.push_back(d);
+        v.h.push_back(h);
+        v.c.append(code);
+        v.X.push_back(500 + d * 5);
+        v.Y.push_back(100 + (h - mss) * 5);
+        v.L.push_back(500 + d * 5);
+        if (d == 0)
+            v.m = int(v.ds.size()) - 1;
+    }
+    v.Yd = 100;
+    v.Mss = mss;
+    v.cx = 500;
+    v.cy = v.Y[size_t(v.m)];
+    v.hs = v.vs = 200;
+    return v;
+}
+
+std::pair<double, double> at(const Entity* e, int k = 0)
+{
+    return {e->v[size_t(k)].x, e->v[size_t(k)].y};
+}
+
+} // namespace
+
+TEST(SectionDetails, NumberTexts)
+{
+    EXPECT_EQ(sectionNumberText(12.3, 2), "12.30");
+    EXPECT_EQ(sectionNumberText(5, 0), "  5");
+    EXPECT_EQ(sectionNumberText(1.5, 2), "1.50");
+    EXPECT_EQ(sectionNumberText(1.5, 1), "1.5");
+    EXPECT_EQ(sectionNumberText(0, 2), "0.00");
+    EXPECT_EQ(sectionCurveLabel(250, 2), "R=250.00");
+    EXPECT_EQ(sectionCurveLabel(250, 0), "R=250");
+    EXPECT_EQ(sectionCurveLabel(5, 0), "R=  5");
+    EXPECT_EQ(sectionCurveLabel(0, 2), "");
+    EXPECT_EQ(culvertChainageText(12345.6, 2), "KM:12+ 345.60");
+    // Ruler heights: (top − datum) rounded, then even with room to spare.
+    for (auto [top, R] : {std::pair{14.6, 16}, {14.4, 16}, {3.0, 6}, {4.0, 6}, {2.0, 4}, {16.0, 16}, {17.0, 18}})
+        EXPECT_EQ(SectionRulerHeight(10 + top, 10), R) << top;
+}
+
+TEST(SectionDetails, GridLinesTicksAndBreakMarks)
+{
+    Guard g;
+    drawingValues().SectionGroundBandWidth = 14;
+    drawingValues().SectionDistanceBandWidth = 10;
+    // Three points, the centre the middle one: two projection lines (the
+    // centre has its mark), three ticks across the distance row, three rows.
+    for (bool header : {false, true}) {
+        TSTDTN().CheckBox13 = header;
+        Sheet s;
+        SectionView v = view({{-4, 12, ""}, {0, 13, ""}, {6, 11, ""}});
+        v.bandHeight = 24;
+        DrawSectionGridView(s.c, v);
+        const auto lines = s.on("TN_1", EntityType::Line);
+        std::vector<std::pair<double, double>> verticalTops, ticks;
+        int horizontal = 0;
+        for (const Entity* e : lines) {
+            if (e->v[0].y == e->v[1].y) {
+                ++horizontal;
+                EXPECT_EQ(e->v[0].x, 480);
+                EXPECT_EQ(e->v[1].x, 530);
+            } else if (e->v[0].y == 86) {
+                ticks.push_back(at(e, 1));
+            } else {
+                verticalTops.push_back(at(e));
+                EXPECT_EQ(e->v[1].y, 100);
+            }
+        }
+        EXPECT_EQ(verticalTops, (std::vector<std::pair<double, double>>{{480, 110}, {530, 105}}));
+        // With the header shown the first point has no tick.
+        std::vector<std::pair<double, double>> want{{480, 76}, {500, 76}, {530, 76}};
+        if (header)
+            want.erase(want.begin());
+        EXPECT_EQ(ticks, want) << header;
+        EXPECT_EQ(horizontal, 3);
+    }
+}
+
+TEST(SectionDetails, DatumStepsMovePointsAndBreakTheirLines)
+{
+    // A right side with a step from point 4 on, 4 m higher datum: point 4 on
+    // the boundary drawn against the lower datum, a break 2 m (10 mm) under
+    // it; point 5 inside the step, 20 mm lower.
+    profile::TTDTN t;
+    t.Mss = 10;
+    t.Tsst = 1, t.Tssp = 2;
+    t.IdssP = {0, 2, 4};
+    t.MssP = {0, 10, 14};
+    t.IdssT = {0, 2};
+    t.MssT = {0, 10};
+    struct Case {
+        int p;
+        double y, want, breakY;
+    } cases[] = {{1, 150, 150, 0}, {2, 150, 150, 0}, {3, 150, 150, 0}, {4, 150, 150, 140}, {5, 150, 130, 0}};
+    for (const Case& k : cases) {
+        const StepShift s = ShiftPointForDatumStep(t, k.p, k.y, 200);
+        EXPECT_DOUBLE_EQ(s.y, k.want) << k.p;
+        EXPECT_DOUBLE_EQ(s.breakY, k.breakY) << k.p;
+    }
+    // One step on a side: nothing moves, no break.
+    t.Tssp = 1;
+    EXPECT_DOUBLE_EQ(ShiftPointForDatumStep(t, 5, 150, 200).y, 150);
+    // The left side, outermost step first: point 1 beyond the boundary at 2.
+    profile::TTDTN l;
+    l.Mss = 10, l.Tsst = 2, l.Tssp = 1;
+    l.IdssT = {0, 3, 2};
+    l.MssT = {0, 10, 12};
+    EXPECT_DOUBLE_EQ(ShiftPointForDatumStep(l, 1, 150, 200).y, 140);
+    const StepShift b = ShiftPointForDatumStep(l, 2, 150, 200);
+    EXPECT_DOUBLE_EQ(b.y, 150);
+    EXPECT_DOUBLE_EQ(b.breakY, 145);
+
+    // Drawn: the stepped grid draws a Z break mark at the boundary and the
+    // centre's own line.
+    Guard g;
+    Sheet s;
+    t.Tssp = 2;
+    t.Itim = 2;
+    SectionView v = view({{-3, 12, ""}, {0, 12, ""}, {2, 12, ""}, {4, 12, ""}, {6, 13, ""}});
+    v.stepped = &t;
+    v.sheet = true;
+    DrawSectionGridView(s.c, v);
+    const auto marks = s.on("TN_1", EntityType::Polyline);
+    ASSERT_EQ(marks.size(), 1u);
+    const std::vector<std::pair<double, double>> z{{520, 102}, {518, 102}, {522, 98}, {520, 98}};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(at(marks[0], k), z[size_t(k)]);
+    bool centreLine = false;
+    for (const Entity* e : s.on("TN_1", EntityType::Line))
+        centreLine = centreLine || (e->v[0].x == 500 && e->v[0].y == 110 && e->v[1].y == 100);
+    EXPECT_TRUE(centreLine);
+}
+
+TEST(SectionDetails, CentreMarksAndHeaderBlock)
+{
+    Guard g;
+    QTemporaryDir dir;
+    // A header block drawing in the Support folder.
+    {
+        CadDocument b;
+        b.AddLine(-35, 0, 0, 0, 0, 0);
+        ASSERT_TRUE(platform::cad::writeDxfFile(dir.filePath("DauTNV.dxf"), b, {}, nullptr));
+    }
+    struct Case {
+        bool timPC, chen, header;
+        double groundY;
+        int marks, inserts;
+    } cases[] = {
+        {false, false, false, 110, 1, 0},
+        {true, true, false, 110, 2, 0},
+        {true, false, false, 110, 1, 0},   // no mark at the divergent centre
+        {false, false, true, 90, 1, 1},    // ground below the datum line
+    };
+    for (const Case& k : cases) {
+        TSTDTN().CBoxTimPC = k.timPC;
+        TSTDTN().CBoxChenTimPC = k.chen;
+        TSTDTN().CheckBox13 = k.header;
+        TSTDTN().ComboBox2 = QStringLiteral(" DauTNV.dwg ");
+        Sheet s;
+        SectionView v = view({{-4, 12, ""}, {0, 12, ""}});
+        v.cy = k.groundY;
+        v.px = 520, v.py = 108;
+        DrawSectionCentreMarksView(s.c, v, dir.path());
+        const auto poly = s.on("TN_2", EntityType::Polyline);
+        ASSERT_EQ(int(poly.size()), k.marks);
+        EXPECT_EQ(at(poly[0], 0), std::pair(500.0, k.groundY + 10));
+        EXPECT_EQ(at(poly[0], 1), std::pair(500.0, 100.0));
+        EXPECT_EQ(poly[0]->v[0].startWidth, 0.3);
+        EXPECT_EQ(s.on("TN_2", EntityType::Line).size(), size_t(6 * k.marks));
+        const auto ins = s.on("TN_Note", EntityType::Insert);
+        ASSERT_EQ(int(ins.size()), k.inserts);
+        if (k.inserts) {
+            EXPECT_EQ(at(ins[0]), std::pair(480.0, 100.0));
+        }
+    }
+    // A missing block drawing is passed over.
+    TSTDTN().ComboBox2 = QStringLiteral("DauTNE.dwg");
+    Sheet s;
+    DrawSectionCentreMarksView(s.c, view({{0, 12, ""}}), dir.path());
+    EXPECT_TRUE(s.on("TN_Note", EntityType::Insert).empty());
+}
+
+TEST(SectionDetails, ElevationAndCumulativeRows)
+{
+    Guard g;
+    drawingValues().DrawingDecimals = 2;
+    TSTDTN().CheckBoxCLCD = true;
+    for (bool sheet : {false, true}) {
+        Sheet s;
+        SectionView v = view({{-12.5, 12.3, ""}, {0, 13, ""}, {4, 11, ""}});
+        v.sheet = sheet;
+        v.bandHeight = 38;
+        DrawSectionElevationsView(s.c, v);
+        // The centre first, then leftwards, then rightwards.
+        EXPECT_EQ(s.texts("TN_Elev"), (QStringList{"13.00", "12.30", "11.00"}));
+        EXPECT_EQ(s.texts("TN_Dist"), (QStringList{"0.00", sheet ? "-12.50" : "12.50", "4.00"})) << sheet;
+        const auto e = s.on("TN_Elev", EntityType::Text);
+        EXPECT_EQ(at(e[1]), std::pair(438.5, 93.0));
+        EXPECT_NEAR(e[1]->rotation, 90, 1e-9);
+        EXPECT_EQ(at(s.on("TN_Dist", EntityType::Text)[1]), std::pair(438.5, 69.0));
+    }
+    // A centre that is the first point: no texts to its left.
+    TSTDTN().CheckBoxCLCD = false;
+    Sheet s;
+    DrawSectionElevationsView(s.c, view({{0, 13, ""}, {3, 12, ""}}));
+    EXPECT_EQ(s.texts("TN_Elev"), (QStringList{"13.00", "12.00"}));
+    EXPECT_TRUE(s.texts("TN_Dist").isEmpty());
+}
+
+TEST(SectionDetails, DistanceRowTurnsWhenCrowded)
+{
+    Guard g;
+    drawingValues().SectionTextSize = 2;
+    drawingValues().DrawingDecimals = 2;
+    Sheet s;
+    // 1.5 m = 7.5 mm apart: horizontal; 1 m = 5 mm: vertical.
+    DrawSectionDistancesView(s.c, view({{-1.5, 12, ""}, {0, 12, ""}, {1, 12, ""}}));
+    const auto t = s.on("TN_Dist", EntityType::Text);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0]->text, "1.50");
+    EXPECT_EQ(at(t[0]), std::pair(496.25, 100 - 14 - 1 - 5.0));
+    EXPECT_EQ(t[0]->rotation, 0);
+    EXPECT_EQ(t[1]->text, "1.00");
+    EXPECT_EQ(at(t[1]), std::pair(502.5 + 1.2, 80.0));
+    EXPECT_NEAR(t[1]->rotation, 90, 1e-9);
+    Sheet one;
+    DrawSectionDistancesView(one.c, view({{0, 12, ""}}));
+    EXPECT_TRUE(one.texts("TN_Dist").isEmpty());
+}
+
+TEST(SectionDetails, NotesAndHouses)
+{
+    Guard g;
+    drawingValues().SectionTextSize = 2;
+    TSTDTN().CBoxTimPC = TSTDTN().CBoxChenTimPC = true;
+    Sheet s;
+    // Notes 2.05 mm apart (0.41 m) crowd the section: every note at its label X.
+    SectionView v = view({{-6, 12, " nha "}, {-1, 12, "Tim PK"}, {-0.59, 12, "a"}, {0, 12, ""}, {5, 12, "   "},
+                          {7, 12, "Tim pk"}, {9, 12, "NHA"}});
+    for (int i = 1; i <= v.n; ++i)
+        v.L[size_t(i)] = v.X[size_t(i)] + 0.5;
+    DrawSectionNotesView(s.c, v);
+    EXPECT_EQ(s.texts("TN_GhiChu"), (QStringList{"", "a", "Tim pk"}));
+    const auto t = s.on("TN_GhiChu", EntityType::Text);
+    EXPECT_NEAR(t[1]->v[0].x, 497.05 + 0.5, 1e-9);
+    EXPECT_EQ(t[1]->v[0].y, 120.0);
+    EXPECT_EQ(t[1]->align, 4);
+    // Houses: a post and a stroke rising away from the centre line.
+    const auto l = s.on("TN_GhiChu", EntityType::Line);
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(at(l[1], 0), std::pair(473.0, 118.0));
+    EXPECT_EQ(at(l[1], 1), std::pair(467.0, 122.0));
+    EXPECT_EQ(at(l[3], 0), std::pair(542.0, 118.0));
+    EXPECT_EQ(at(l[3], 1), std::pair(548.0, 122.0));
+    // Not crowded: at the point X.
+    Sheet apart;
+    SectionView w = view({{-3, 12, "a"}, {0, 12, ""}, {3, 12, "b"}});
+    w.L = {0, 1, 2, 3};
+    DrawSectionNotesView(apart.c, w);
+    EXPECT_EQ(at(apart.on("TN_GhiChu", EntityType::Text)[0]), std::pair(485.0, 120.0));
+}
+
+TEST(SectionDetails, CurveMarks)
+{
+    Guard g;
+    drawingValues().SectionCurveRadius = 7.5;
+    drawingValues().DrawingDecimals = 2;
+    CurveElement left;
+    left.Side = QStringLiteral("t");
+    left.R = 250, left.Start = 100.1, left.End = 150;
+    for (auto [lt, marked] : {std::pair{100.05, true}, {99.99, false}, {150.05, true}, {150.11, false}}) {
+        Sheet s;
+        SectionView v = view({{0, 12, ""}});
+        v.lt = lt;
+        DrawSectionCurveMarksView(s.c, v, {left}, 0);
+        EXPECT_EQ(s.on("TN_Dcong", EntityType::Arc).size(), marked ? 1u : 0u) << lt;
+    }
+    // A right curve on a split section: the copy right of the shifted centre
+    // for a join closer than 6.5 m, left of it otherwise.
+    CurveElement right = left;
+    right.Side = QStringLiteral("P");
+    for (auto [K, copyX, labelX] : {std::tuple{6, 725.0, 719.5}, {7, 675.0, 669.5}}) {
+        Sheet s;
+        SectionView v = view({{0, 12, ""}});
+        v.lt = 120;
+        v.split = true;
+        v.shift = 200;
+        DrawSectionCurveMarksView(s.c, v, {right}, K);
+        const auto arcs = s.on("TN_Dcong", EntityType::Arc);
+        ASSERT_EQ(arcs.size(), 2u);
+        EXPECT_EQ(at(arcs[0]), std::pair(475.0, 125.0));
+        EXPECT_NEAR(arcs[0]->startAngle, 90, 1e-9);
+        EXPECT_EQ(at(arcs[1]).first, copyX) << K;
+        const auto texts = s.on("TN_Dcong", EntityType::Text);
+        EXPECT_EQ(texts[0]->text, "R=250.00");
+        EXPECT_EQ(at(texts[1]).first, labelX) << K;
+    }
+}
+
+TEST(SectionDetails, ElevationRulers)
+{
+    Guard g;
+    TSTDTN().CheckBoxTDCTN = true;
+    Sheet s;
+    // Top 12 over datum 10: R 4 at 1:200 is 20 mm; labels 12 and 14.
+    SectionView v = view({{-4, 12, ""}, {0, 11.5, ""}, {4, 11, ""}});
+    v.Htop = 12;
+    DrawSectionRulersView(s.c, v);
+    EXPECT_EQ(s.texts("TN_Thuocdau"), (QStringList{"12", "14"}));
+    EXPECT_EQ(s.texts("TN_Thuoccuoi"), (QStringList{"12", "14"}));
+    const auto fill = s.on("TN_Thuocdau", EntityType::Polyline);
+    ASSERT_EQ(fill.size(), 1u);
+    EXPECT_EQ(fill[0]->width, 0.5);
+    EXPECT_EQ(at(fill[0], 1), std::pair(479.75, 110.0));
+    EXPECT_EQ(at(s.on("TN_Thuocdau", EntityType::Text)[1]), std::pair(479.0, 120.0));
+    EXPECT_EQ(s.on("TN_Thuoccuoi", EntityType::Text)[0]->align, 3);
+}
+
+TEST(SectionDetails, OldRoadRanges)
+{
+    using R = std::vector<std::pair<int, int>>;
+    // Codes of points 1..n, the centre at m.
+    struct Case {
+        QStringList codes;
+        int m;
+        R want;
+    } cases[] = {
+        {{"", "", "", "", ""}, 3, {}},
+        {{"", " md ", "", "", ""}, 4, {{2, 4}}},               // one edge left: to the centre
+        {{"", "", "", "MD", ""}, 2, {{2, 4}}},                 // one edge right: from the centre
+        {{"MD", "", "", "", "MD"}, 3, {{1, 5}}},
+        {{"MD 1", "", "", "", ""}, 3, {}},                      // a blank inside matches nothing
+        {{"MT", "", "", "MP", ""}, 3, {{1, 4}}},
+        // One separator right of the centre: up to the centre, after the separator.
+        {{"MD", "", "", "", "PC", "", "MD"}, 3, {{1, 2}, {6, 7}}},
+        // One separator left of the centre: the range before it only.
+        {{"MD", "", "PC", "", "", "", "MD"}, 5, {{1, 2}}},
+        {{"MD", "PC", "", "", "PC", "", "MD"}, 4, {{1, 1}, {6, 7}}},
+        {{"MD", "", "PC", "", "", "PC", "", "MD"}, 4, {{1, 2}, {7, 8}}},
+        {{"PC", "PC", "PC", "PC", "PC", "PC", "PC", "MD"}, 4, {}},
+    };
+    for (const Case& k : cases) {
+        QStringList codes{QString()};
+        codes += k.codes;
+        R got = SelectOldRoadRanges(codes, int(k.codes.size()), k.m);
+        // Ranges of one point are not drawn.
+        R want;
+        for (auto p : k.want)
+            if (p.second > p.first)
+                want.push_back(p);
+        EXPECT_EQ(got, want) << k.codes.join('|').toStdString();
+    }
+}
+
+TEST(SectionDetails, OldRoadBandAndJoinMarks)
+{
+    Guard g;
+    SectionView v = view({{-4, 12, "MD"}, {0, 12.5, ""}, {4, 12, "MD"}});
+    // 0.1 m at 1:200: 0.5 mm deep, an outline and 20 fill lines.
+    for (auto [T, fills] : {std::pair{0.1, 20}, {0.004, 0}}) {
+        drawingValues().OldRoadThickness = T;
+        Sheet s;
+        DrawSectionOldRoadView(s.c, v);
+        const auto p = s.on("TN_Matduong", EntityType::Polyline);
+        ASSERT_EQ(int(p.size()), 1 + fills) << T;
+        EXPECT_TRUE(p[0]->closed);
+        EXPECT_EQ(p[0]->v.size(), 6u);
+        EXPECT_NEAR(p[0]->v[3].y, 110 - T * 5, 1e-9);
+        if (fills) {
+            EXPECT_EQ(p[1]->width, 0.05);
+            EXPECT_EQ(p[2]->width, 0.025);
+            EXPECT_NEAR(p[20]->v[0].y, 110 - 0.5, 1e-9);
+        }
+    }
+    TSTDTN().CheckBox16 = true;
+    for (int K : {0, 5}) {
+        Sheet s;
+        SectionView w = v;
+        w.split = true, w.shift = 300;
+        w.leftX = 475, w.leftY = 110, w.rightX = 525, w.rightY = 112;
+        DrawSectionJoinMarksView(s.c, w, K);
+        const auto dashed = s.on("TN_Duonghep", EntityType::Line);
+        const auto marks = s.on("TN_Ghepnoi", EntityType::Polyline);
+        if (K == 0) {
+            EXPECT_TRUE(dashed.empty() && marks.empty());
+            continue;
+        }
+        // Each piece shows two dashed lines, one at each join.
+        ASSERT_EQ(dashed.size(), 4u);
+        const double xs[4] = {475, 525, 775, 825};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(dashed[size_t(k)]->v[0].x, xs[k]);
+            EXPECT_EQ(dashed[size_t(k)]->v[1].y, 100);
+            EXPECT_EQ(dashed[size_t(k)]->linetype, s.doc.linetypeIndex("HIDDEN2"));
+        }
+        ASSERT_EQ(marks.size(), 4u);
+        EXPECT_EQ(at(marks[0], 1), std::pair(473.0, 107.0));   // first piece: teeth to the left
+        EXPECT_EQ(at(marks[3], 1), std::pair(827.0, 108.0));   // second piece: to the right
+    }
+}
+
+TEST(SectionDetails, OldRoadAndJoinMarksFollowTheDatumSteps)
+{
+    // A tall sheet section whose right side steps up 2 m from point 3 on:
+    // the old road and the right join point lie on the drawn, lowered ground.
+    Guard g;
+    drawingValues().OldRoadThickness = 0.1;
+    profile::TTDTN t;
+    t.Id = 4, t.Itim = 1;
+    t.ds = {0, 0, 2, 4, 6};
+    t.h = {0, 12, 12, 14, 14};
+    t.c = QStringList{"", "", "MD", "", "MD"};
+    t.Htim = 12, t.Hmax = 14, t.Mss = 10;
+    t.X = {0, 500, 510, 520, 530};
+    t.Y = {0, 110, 110, 120, 120};
+    t.Xd = t.X;
+    t.Y0 = 100, t.X1 = 500, t.y1 = 110;
+    t.Dh = 400;   // taller than the frame
+    t.Tsst = 1, t.Tssp = 2;
+    t.IdssP = {0, 1, 3};
+    t.MssP = {0, 10, 12};
+    t.TTp = 3, t.TTt = 1;
+    t.Xghp = 522, t.Yghp = 121, t.Xght = 490, t.Yght = 110;
+    SectionRun r;
+    r.columnSpan = 10;
+    TSTDTN().CheckBox16 = true;
+    const SectionView v = sheetSectionView(r, t, 280);
+    ASSERT_TRUE(v.split);
+    EXPECT_DOUBLE_EQ(v.rightY, 111);
+    Sheet s;
+    DrawSectionOldRoadView(s.c, v);
+    const auto p = s.on("TN_Matduong", EntityType::Polyline);
+    ASSERT_FALSE(p.empty());
+    // Point 4 drawn 10 mm lower in its step.
+    bool lowered = false;
+    for (const Entity* e : p)
+        for (const auto& q : e->v)
+            lowered = lowered || (q.x == 530 && q.y == 110);
+    EXPECT_TRUE(lowered);
+}
+
+// ---- culvert profiles and the lengths summary
+
+namespace {
+
+void culvertRoute(profile::ProfileDocument& d)
+{
+    profile_test::typeStake(d, 1, "C1", "12345.600", "10");
+    profile_test::typeStake(d, 2, "C2", "12365.600", "11");
+    profile_test::typeStake(d, 3, "C3", "12385.600", "12");
+    if (d.GridTracdoc.columnCount() <= d.ColC)
+        d.GridTracdoc.setColumnCount(d.ColC + 1);
+    for (int i = 1; i <= 3; ++i) {
+        profile::TTDTN& t = d.ListTDTN[size_t(i)];
+        t.CheckTN = i != 2;
+        t.dsdtt = {0, 2, 1, 2}, t.dhdtt = {0, 10.1, 10.2, 10.3}, t.Cddtt = {"", "a", "b", "c"};
+        t.dsdtp = {0, 4, 2}, t.dhdtp = {0, 9.9, 9.8}, t.Cddtp = {"", "d", "e"};
+        t.dsct = t.dsdtt, t.dscp = t.dsdtp;
+        d.GridTracdoc.addCheckBox(d.ColC, i, true);
+        d.GridTracdoc.setCheckBoxState(d.ColC, i, true);
+    }
+}
+
+} // namespace
+
+TEST(CulvertProfiles, StakesFromTheSection)
+{
+    Guard g;
+    profile::ProfileDocument d;
+    culvertRoute(d);
+    ProfileDrawing run;
+    for (bool zero : {false, true}) {
+        TSTDTN().CheckBox20 = zero;
+        QString name, chainage;
+        ASSERT_TRUE(run.BuildCulvertProfileStakes(d.ListTDTN[1], name, chainage));
+        EXPECT_EQ(chainage, "KM:12+ 345.60");
+        EXPECT_EQ(run.s.names, (QStringList{"", "1T", "2T", "3T", "C1", "4P", "5P"}));
+        const std::vector<double> want = zero ? std::vector<double>{0, -5, -3, -2, 0, 4, 6}
+                                              : std::vector<double>{0, 0, 2, 3, 5, 9, 11};
+        EXPECT_EQ(run.s.chainages, want);
+        EXPECT_EQ(run.s.descs[4], zero ? "" : "Tim tuyen");
+    }
+    // A section of the centre alone is no culvert profile.
+    profile::TTDTN lone;
+    lone.Ten = QStringLiteral("K");
+    QString name, chainage;
+    EXPECT_FALSE(run.BuildCulvertProfileStakes(lone, name, chainage));
+}
+
+TEST(CulvertProfiles, SideBySideWithTitles)
+{
+    Guard g;
+    profile::ProfileDocument d;
+    culvertRoute(d);
+    drawingValues().CulvertProfileSpacing = 1200;
+    for (bool zero : {false, true}) {
+        TSTDTN().CheckBox20 = zero;
+        CadDocument doc;
+        Canvas c(doc);
+        ProfileDrawing run;
+        run.canvas = &c;
+        run.DrawCulvertProfiles(d);
+        // Stake 2 has no section: two culverts, the second 1200 mm right.
+        const int title = doc.layerIndex("Tieudecong");
+        std::vector<const Entity*> titles, ground;
+        doc.forEachEntity([&](const Entity& e) {
+            if (title >= 0 && e.layer == title)
+                titles.push_back(&e);
+            if (e.layer == doc.layerIndex("Thien_Nhiend") && e.type == EntityType::Polyline)
+                ground.push_back(&e);
+        });
+        ASSERT_EQ(ground.size(), 2u);
+        EXPECT_NEAR(ground[1]->v[0].x - ground[0]->v[0].x, 1200, 1e-9);
+        ASSERT_EQ(titles.size(), zero ? 0u : 2u);
+        if (!zero) {
+            EXPECT_TRUE(titles[0]->text.endsWith(QString::fromLatin1("C1, L\xfd TR\xd7NH: KM:12+ 345.60")));
+        }
+    }
+}
+
+TEST(LengthSummary, HeaderOnceAndLinesPerDraw)
+{
+    Guard g;
+    QTemporaryDir dir;
+    runHost().summaryFolder = dir.path();
+    TSTDTN().CheckBox5 = true;
+    const QString path = dir.filePath("chieudai");
+    // Ticking the box makes the file with its header only.
+    ASSERT_TRUE(EnsureLengthSummaryFile());
+    const auto lines = [&] {
+        QByteArray b;
+        EXPECT_TRUE(platform::readFile(path, &b));
+        EXPECT_TRUE(b.startsWith("\xff\xfe"));
+        return readLengthSummaryLines(b);
+    };
+    EXPECT_EQ(lines(), QStringList{lengthSummaryHeader()});
+    profile::ProfileDocument d;
+    culvertRoute(d);
+    for (bool skipFirst : {false, true}) {
+        TSTDTN().sCheckBox2 = skipFirst;
+        ProfileDrawing run;
+        run.StartLengthSummary();
+        run.ProfileLengthTotal = 1234.5678;
+        run.CollectSectionLengths(d);
+        run.WriteLengthSummary(QStringLiteral("tuyen.dcf"));
+    }
+    const QStringList l = lines();
+    const QString z = QStringLiteral("     0.000");
+    const QStringList want{lengthSummaryHeader(),
+                           "     1.235\t\t     0.022\t\t" + z + "\t\ttuyen.dcf",
+                           "C1\t\t     0.005\t\t     0.006",
+                           "C2\t\t" + z + "\t\t" + z,   // no section: zero lengths
+                           "C3\t\t     0.005\t\t     0.006",
+                           "     1.235\t\t     0.011\t\t" + z + "\t\ttuyen.dcf",
+                           "C2\t\t" + z + "\t\t" + z,
+                           "C3\t\t     0.005\t\t     0.006"};
+    EXPECT_EQ(l.join('\n').toStdString(), want.join('\n').toStdString());
+    // Many draws, one header; a draw without sections writes no stake lines.
+    for (int k = 0; k < 10; ++k) {
+        ProfileDrawing run;
+        run.StartLengthSummary();
+        run.WriteLengthSummary(QStringLiteral("x.dcf"));
+    }
+    const QStringList after = lines();
+    EXPECT_EQ(after.count(lengthSummaryHeader()), 1);
+    EXPECT_EQ(after.last(), "     0.000\t\t" + z + "\t\t" + z + "\t\tx.dcf");
+    // Python's codecs read it as UTF-16 with its byte-order mark and two-TAB fields.
+    const QStringList py = RunEzdxf(path, R"(
+import sys, codecs
+raw = open(sys.argv[1], 'rb').read()
+print('bom', raw[:2] == codecs.BOM_UTF16_LE)
+lines = raw.decode('utf-16').splitlines()
+print('fields', len(lines[1].split('\t\t')))
+print('header', lines[0])
+)");
+    EXPECT_EQ(py.join('|').toStdString(), ("bom True|fields 4|header " + lengthSummaryHeader()).toStdString());
+}
+
+TEST(LengthSummary, AFailedSaveIsReported)
+{
+    Guard g;
+    QTemporaryDir dir;
+    // The summary's folder is a file: nothing can be written there.
+    QFile f(dir.filePath("blocked"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    runHost().summaryFolder = dir.filePath("blocked");
+    QStringList told;
+    runHost().report = [&](const QString& t) { told.append(t); };
+    TSTDTN().CheckBox5 = true;
+    ProfileDrawing run;
+    run.StartLengthSummary();
+    run.WriteLengthSummary(QStringLiteral("a.dcf"));
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_TRUE(told.last().startsWith(QStringLiteral("Không ghi được tệp tin: "))) << told.last().toStdString();
+    EXPECT_FALSE(EnsureLengthSummaryFile());
+}
