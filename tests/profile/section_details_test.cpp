@@ -673,3 +673,97 @@ TEST(LengthSummary, AFailedSaveIsReported)
     EXPECT_TRUE(told.last().startsWith(QStringLiteral("Không ghi được tệp tin: "))) << told.last().toStdString();
     EXPECT_FALSE(EnsureLengthSummaryFile());
 }
+
+// ---- whole runs with every piece on, read back by ezdxf
+
+namespace {
+
+// Five stakes 20 m apart with a left curve at the third; sections of three
+// points a side with road edges, a house and a divergent centre note.
+void detailedRoute(profile::ProfileDocument& d, const QString& folder)
+{
+    d.FileNameDCF = QDir(folder).filePath("route.dcf");
+    for (int i = 1; i <= 5; ++i)
+        profile_test::typeStake(d, i, QStringLiteral("C%1").arg(i), QString::number(20.0 * (i - 1), 'f', 3), "10",
+                                i == 3 ? QStringList{"150", "300"} : QStringList{});
+    for (int i = 1; i <= 5; ++i) {
+        profile::TTDTN& t = d.ListTDTN[size_t(i)];
+        t.CheckTN = true;
+        t.HPk = 10.2;
+        t.dst = {0, 3, 4, 5}, t.dht = {0, 10.2, 9.8, 11.5}, t.Cdt = {"", "MD", "nha", ""};
+        t.dsp = {0, 3, 4, 6}, t.dhp = {0, 10.1, 10.6, 9.4}, t.Cdp = {"", "Tim PK", "MD", ""};
+    }
+    d.ColV = 0;
+}
+
+const char* kStats = R"(
+import sys, ezdxf
+from collections import Counter
+doc = ezdxf.readfile(sys.argv[1])
+print('errors', len(doc.audit().errors))
+msp = doc.modelspace()
+if 'HIDDEN2' in doc.linetypes:
+    print('hidden2', [t.value for t in doc.linetypes.get('HIDDEN2').pattern_tags.tags if t.code == 49])
+c = Counter((e.dxftype(), e.dxf.layer) for e in msp)
+for k in sorted(c): print('count', k[0], k[1], c[k])
+print('inserts', ' '.join(sorted(set(i.dxf.name for i in msp.query('INSERT')))))
+)";
+
+int countOf(const QStringList& r, const QString& type, const QString& layer)
+{
+    const QString key = QStringLiteral("count %1 %2 ").arg(type, layer);
+    for (const QString& l : r)
+        if (l.startsWith(key))
+            return l.mid(key.size()).toInt();
+    return 0;
+}
+
+} // namespace
+
+TEST(SectionDetails, EveryPieceDrawnAndReadByEzdxf)
+{
+    // Free layout, sheets, and sheets whose columns are narrower than the sections.
+    for (int mode : {0, 1, 2}) {
+        const bool sheets = mode > 0;
+        Guard g;
+        QTemporaryDir dir;
+        profile::ProfileDocument d;
+        detailedRoute(d, dir.path());
+        if (mode == 2)
+            DrawingParameters().columnSpacing = 100;
+        DrawingSettings& ts = TSTDTN();
+        ts.CheckBox13 = ts.CheckBox14 = ts.CheckBox3 = ts.CheckBoxCLCD = ts.CheckBoxTDCTN = true;
+        ts.CBoxTimPC = ts.CBoxChenTimPC = true;
+        ts.CheckBox16 = true;
+        ts.KCGN = 5;
+        ts.ComboBox2 = QStringLiteral("DauTNV2.dwg");
+        runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+        runHost().framed = sheets;
+        DrawingParameters().frameHeight = 280;
+        CadDocument doc;
+        runHost().drawing = &doc;
+        ProfileDrawing run;
+        run.DrawCrossSections(d);
+        const QString out = dir.filePath("sections.dxf");
+        QString error;
+        ASSERT_TRUE(platform::cad::writeDxfFile(out, doc, {}, &error)) << error.toStdString();
+        const QStringList r = RunEzdxf(out, kStats);
+        ASSERT_FALSE(r.isEmpty());
+        EXPECT_EQ(r[0], "errors 0") << r.join('\n').toStdString();
+        EXPECT_TRUE(r.contains("inserts DauTNV2")) << r.join('\n').toStdString();
+        EXPECT_TRUE(r.contains("hidden2 [2.0, -1.5]")) << r.join('\n').toStdString();
+        const int pieces = mode == 1 ? 1 : 2;   // sheet sections narrower than a column stay whole
+        // Split at 5 m: the first piece up to the point 3 m right, the second from the point 3 m left.
+        EXPECT_EQ(countOf(r, "TEXT", "TN_Elev"), pieces == 1 ? 5 * 7 : 5 * 10) << mode;
+        EXPECT_GT(countOf(r, "LINE", "TN_1"), 0);
+        EXPECT_EQ(countOf(r, "LWPOLYLINE", "TN_Th_Nhien"), 5 * pieces);
+        EXPECT_EQ(countOf(r, "LINE", "TN_Duonghep"), pieces == 1 ? 0 : 5 * 4);
+        EXPECT_EQ(countOf(r, "LWPOLYLINE", "TN_Ghepnoi"), pieces == 1 ? 0 : 5 * 4);
+        EXPECT_EQ(countOf(r, "ARC", "TN_Dcong"), 5 * pieces);   // every stake lies in the curve
+        EXPECT_GT(countOf(r, "LWPOLYLINE", "TN_Matduong"), 0);
+        EXPECT_EQ(countOf(r, "INSERT", "TN_Note"), 5);
+        EXPECT_EQ(countOf(r, "TEXT", "TN_Thuocdau"), countOf(r, "TEXT", "TN_Thuoccuoi"));
+        // Centre marks: the centre, the divergent centre, and the second piece's centre.
+        EXPECT_EQ(countOf(r, "LWPOLYLINE", "TN_2"), 5 * (2 + pieces - 1));
+    }
+}
