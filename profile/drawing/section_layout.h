@@ -123,6 +123,11 @@ void ComputeSheetSectionDatum(profile::TTDTN& t, double vs, double FH, double q,
 // the ground heights ht, Hp there.
 void FindSheetJoinPoints(profile::TTDTN& t, int K);
 
+// The datum steps of a sheet section taller than its frame FH (Dh paper mm,
+// band table q): IdssT, MssT, Tsst on the left and IdssP, MssP, Tssp on the
+// right, each step drawn against a datum of its own so that it fits.
+void SetSectionDatumSteps(profile::TTDTN& t, double vs, double FH, double q);
+
 // The sections of `list` (entry 0 unused) stacked into sheet columns of at
 // most FH; sets every stake's Idk (1 on the last of a column).
 std::vector<SheetColumn> BuildSheetColumns(const std::vector<profile::TTDTN*>& list, double FH);

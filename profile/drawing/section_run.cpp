@@ -144,12 +144,91 @@ void drawStationLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g,
         c.AddText2(name, cx + r.shiftX, cy + S / 3 * 15.3, 0, 1, S, 1, 0, 0);
 }
 
-void drawSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, double FH)
+// A sheet section taller than its frame: every datum step drawn against its
+// own datum, the point where two steps meet drawn at both heights.
+void drawSteppedSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, double vs)
+{
+    const int n = v.n, m = v.m;
+    const int L = int(std::min(t.IdssT.size(), t.MssT.size())) - 1 >= t.Tsst ? t.Tsst : 1;
+    const int R = int(std::min(t.IdssP.size(), t.MssP.size())) - 1 >= t.Tssp ? t.Tssp : 1;
+    const auto dropL = [&](int k) { return L > 1 ? (t.MssT[size_t(k)] - t.Mss) * 1000 / vs : 0.0; };
+    const auto dropR = [&](int k) { return R > 1 ? (t.MssP[size_t(k)] - t.Mss) * 1000 / vs : 0.0; };
+    const auto idL = [&](int k) { return std::clamp(L > 1 ? t.IdssT[size_t(k)] : m, 1, n); };
+    const auto idR = [&](int k) { return std::clamp(R > 1 ? t.IdssP[size_t(k)] : m, 1, n); };
+    const auto add = [&](int a, int b, double dy, double o) {
+        for (int i = a; i <= b; ++i)
+            c.AddVertex(v.X[size_t(i)] + o, v.Y[size_t(i)] - dy, 0);
+    };
+    const auto end = [&] {
+        c.AddPolyline(0, false);
+        c.ClearVertices();
+    };
+    const auto leftSide = [&](double o) {
+        c.ClearVertices();
+        add(1, idL(L), dropL(L), o);
+        end();
+        for (int k = L - 1; k >= 1; --k) {
+            add(idL(k + 1), idL(k), dropL(k), o);
+            end();
+        }
+    };
+    const auto rightSide = [&](double o) {
+        c.ClearVertices();
+        for (int p = 1; p < R; ++p) {
+            add(idR(p), idR(p + 1), dropR(p), o);
+            end();
+        }
+        add(idR(R), n, dropR(R), o);
+        end();
+    };
+    if (!v.split) {
+        leftSide(0);
+        rightSide(0);
+        return;
+    }
+    const int tp = std::clamp(t.TTp, 1, n), tt = std::clamp(t.TTt, 1, n);
+    // The first piece: the left side whole, the right side up to its join point.
+    leftSide(0);
+    c.ClearVertices();
+    for (int p = 1; p <= R; ++p) {
+        const int a = idR(p), b = p < R ? idR(p + 1) : n;
+        if (a > tp)
+            break;
+        if (b >= tp) {
+            add(a, tp, dropR(p), 0);
+            c.AddVertex(v.rightX, v.rightY, 0);
+            end();
+            break;
+        }
+        add(a, b, dropR(p), 0);
+        end();
+    }
+    // The second piece, moved: from its join point over the left steps that
+    // reach inside it, then the right side whole.
+    c.ClearVertices();
+    c.AddVertex(v.leftX + v.shift, v.leftY, 0);
+    for (int k = L; k >= 1; --k) {
+        const int inner = idL(k);
+        if (inner < tt)
+            continue;
+        const int start = k == L ? 1 : idL(k + 1);
+        add(std::max(start, tt), inner, dropL(k), v.shift);
+        end();
+    }
+    c.ClearVertices();
+    rightSide(v.shift);
+}
+
+void drawSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, double FH, double vs)
 {
     c.SetCurLayerByName(QStringLiteral("TN_Th_Nhien"));
     c.SetCurColor(256);
     const int n = int(t.X.size()) - 1;
-    if (v.split && v.n >= 1 && t.Dh <= FH) {
+    if (t.Dh > FH && v.n >= 1) {
+        drawSteppedSheetGround(c, t, v, vs);
+        return;
+    }
+    if (v.split && v.n >= 1) {
         // The part in place up to the right join point, and the part moved
         // by the shift from the left join point on.
         c.ClearVertices();
@@ -165,14 +244,7 @@ void drawSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, d
         c.ClearVertices();
         return;
     }
-    if (t.Dh <= FH || t.Itim < 1 || t.Itim > n) {
-        c.AddPolylineFromArrays(n, t.X.data(), t.Y.data());
-        return;
-    }
-    // Taller than the frame with no datum steps: both sides at their true
-    // heights, the centre point ending the left and beginning the right.
-    c.AddPolylineFromArrays(t.Itim, t.X.data(), t.Y.data());
-    c.AddPolylineFromArrays(n - t.Itim + 1, t.X.data() + t.Itim - 1, t.Y.data() + t.Itim - 1);
+    c.AddPolylineFromArrays(n, t.X.data(), t.Y.data());
 }
 
 void drawSheetDatumLabel(Canvas& c, const profile::TTDTN& t)
@@ -296,7 +368,7 @@ void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, Section
         }
         if (t.X.size() > 1) {
             const SectionView sv = sheetSectionView(r, t, FH);
-            drawSheetGround(cv, t, sv, FH);
+            drawSheetGround(cv, t, sv, FH, r.vs);
             if (ts.CheckBox14)
                 DrawSectionNotesView(cv, sv);
             DrawSectionDistancesView(cv, sv);

@@ -32,8 +32,86 @@ void ComputeSheetSectionDatum(profile::TTDTN& t, double vs, double FH, double q,
     if (std::fmod(std::trunc(mss), 2) != 0)
         mss -= 1;
     t.Mss = fixed ? fixedDatum : mss;
-    // Sections taller than the frame are drawn at their true heights.
     t.Tsst = t.Tssp = 1;
+    if (!fixed)
+        SetSectionDatumSteps(t, vs, FH, q);
+}
+
+void SetSectionDatumSteps(profile::TTDTN& t, double vs, double FH, double q)
+{
+    t.Tsst = t.Tssp = 1;
+    const int n = std::min({t.Id, int(t.h.size()) - 1, int(t.ds.size()) - 1});
+    if (n < 1 || t.Dh <= FH || t.Itim < 1 || t.Itim > n)
+        return;
+    // Passes allowed per side; every pass adds at most one step, so a few
+    // more than the points can never be needed.
+    const int nMax = int(std::min(platform::roundHalfEven(t.Dh / FH * 2, 0) + 1, double(2 * n + 4)));
+    const auto round0 = [](double x) { return platform::roundHalfEven(x, 0); };
+    const auto side = [&](bool left, std::vector<int>& ids, std::vector<double>& levels) {
+        ids = {0, t.Itim};
+        levels = {0.0, t.Mss};
+        double hmax = t.h[size_t(left ? 1 : n)], hmin = t.Htim;
+        for (int j = left ? 1 : t.Itim; j <= (left ? t.Itim : n); ++j)
+            hmax = std::max(hmax, t.h[size_t(j)]), hmin = std::min(hmin, t.h[size_t(j)]);
+        // A tie counts as fitting on the right only.
+        const auto fits = [&](double limit) { return left ? FH > limit : FH >= limit; };
+        int pass = 0, go = 0;
+        do {
+            ++pass;
+            const int k0 = int(ids.size()) - 1;
+            const int j0 = ids[size_t(k0)];
+            const double M = levels[size_t(k0)];
+            for (int j = left ? j0 - 1 : j0 + 1; left ? j >= 1 : j <= n; j += left ? -1 : 1) {
+                const double v = (t.h[size_t(j)] - M) * 1000 / vs + q;
+                if (v < FH && v - q >= 0)
+                    continue;
+                const int inner = left ? j + 1 : j - 1;
+                if (v - q < 0) {
+                    // Below the step's datum: a lower step from the point before it.
+                    ids.push_back(inner);
+                    levels.push_back(0);
+                    const double hs = t.h[size_t(inner)];
+                    const double limit = (hs - round0(hmin)) * 1000 / vs + q;
+                    if (fits(limit)) {
+                        levels.back() = std::trunc(hmin) - (hmin < std::trunc(hmin) ? 1 : 0);
+                        go = 0;
+                    } else {
+                        double d = M + (FH - q) * vs / 1000 - hs;
+                        if (d > 51.2)
+                            d = 51;
+                        levels.back() = round0(hs - d);
+                        ++go;
+                    }
+                    break;
+                }
+                double hs = 0;
+                if (v == FH) {
+                    if (j == (left ? 1 : n))
+                        continue;
+                    ids.push_back(j);
+                    hs = t.h[size_t(j)];
+                } else {
+                    ids.push_back(inner);
+                    hs = t.h[size_t(inner)];
+                }
+                levels.push_back(0);
+                // Above the frame: a higher step from the split point.
+                const double limit = q + std::trunc(hmax - hs) * 1000 / vs;
+                if (fits(limit)) {
+                    levels.back() = M + std::trunc((limit - q) * vs / 1000);
+                    go = 0;
+                } else {
+                    levels.back() = M + std::trunc(hs - M);
+                    ++go;
+                }
+                break;
+            }
+        } while (go != 0 && pass < nMax);
+        // Steps not settled within the passes allowed are not used.
+        return pass < nMax ? int(ids.size()) - 1 : 1;
+    };
+    t.Tsst = side(true, t.IdssT, t.MssT);
+    t.Tssp = side(false, t.IdssP, t.MssP);
 }
 
 std::vector<SheetColumn> BuildSheetColumns(const std::vector<profile::TTDTN*>& list, double FH)

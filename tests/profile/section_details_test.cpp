@@ -767,3 +767,72 @@ TEST(SectionDetails, EveryPieceDrawnAndReadByEzdxf)
         EXPECT_EQ(countOf(r, "LWPOLYLINE", "TN_2"), 5 * (2 + pieces - 1));
     }
 }
+
+TEST(SectionDetails, TallSheetSectionsGetDatumSteps)
+{
+    // Frames of 100 mm, band table 24 mm, 1:100: the right side rises 14 m
+    // (140 mm), so it is drawn in steps of its own datum.
+    const auto stake = [] {
+        profile::TTDTN t;
+        t.Id = 6, t.Itim = 2;
+        t.ds = {0, -2, 0, 2, 4, 6, 8};
+        t.h = {0, 10, 10, 12, 16, 20, 24};
+        t.c = QStringList{"", "", "", "", "", "", ""};
+        t.Htim = 10, t.Hmax = 24, t.Hmin = 10, t.Dh = 14;
+        return t;
+    };
+    profile::TTDTN t = stake();
+    ComputeSheetSectionDatum(t, 100, 100, 24, false, 0);
+    EXPECT_EQ(t.Mss, 10);
+    EXPECT_EQ(t.Dh, 164);
+    EXPECT_EQ(t.Tsst, 1);
+    ASSERT_EQ(t.Tssp, 3);
+    // Point 5 (20 m) would stand 124 mm high: a step from point 4 at 16 m;
+    // then point 6 at 104 mm: a step from point 5, up to the whole metres
+    // between it and the top.
+    EXPECT_EQ(t.IdssP, (std::vector<int>{0, 2, 4, 5}));
+    EXPECT_EQ(t.MssP, (std::vector<double>{0, 10, 16, 20}));
+    EXPECT_DOUBLE_EQ(ShiftPointForDatumStep(t, 6, 240, 100).y, 140);
+    // A fixed datum: exactly it, and no steps.
+    profile::TTDTN f = stake();
+    ComputeSheetSectionDatum(f, 100, 100, 24, true, 7);
+    EXPECT_EQ(f.Mss, 7);
+    EXPECT_EQ(f.Tssp, 1);
+
+    // Drawn on a sheet: the ground breaks at each step, every piece within the frame.
+    Guard g;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    profile_test::typeStake(d, 1, "C1", "0.000", "10");
+    profile_test::typeStake(d, 2, "C2", "20.000", "10");
+    for (int i = 1; i <= 2; ++i) {
+        profile::TTDTN& s = d.ListTDTN[size_t(i)];
+        s.CheckTN = true;
+        s.dst = {0, 2}, s.dht = {0, 10}, s.Cdt = {"", ""};
+        s.dsp = {0, 2, 2, 2, 2}, s.dhp = {0, 12, 16, 20, 24}, s.Cdp = {"", "", "", "", "MD"};
+    }
+    d.ColV = 0;
+    TSTDTN().CheckBox3 = true;
+    DrawingParameters().frameHeight = 100;
+    DrawingParameters().scaleSectionV = 100;
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().framed = true;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    const int ground = doc.layerIndex("TN_Th_Nhien"), grid = doc.layerIndex("TN_1");
+    int pieces = 0, breaks = 0;
+    doc.forEachEntity([&](const Entity& e) {
+        pieces += e.layer == ground && e.type == EntityType::Polyline;
+        breaks += e.layer == grid && e.type == EntityType::Polyline;
+    });
+    // Per section: the left side and three right steps; two break marks.
+    EXPECT_EQ(pieces, 2 * 4);
+    EXPECT_EQ(breaks, 2 * 2);
+    const QString out = dir.filePath("tall.dxf");
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc, {}, nullptr));
+    const QStringList r = RunEzdxf(out, kStats);
+    ASSERT_FALSE(r.isEmpty());
+    EXPECT_EQ(r[0], "errors 0");
+}
