@@ -441,7 +441,19 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     const double y0 = h.picked ? h.pickY : 5000;
     const bool sheets = h.framed;
     const double bands = v.profileBands();
-    r.startX = ProfileEndX + 150 + (sheets && !ts.CheckBox17 ? 0 : r.halfWidth * 1000 / r.hs);
+    double side = r.halfWidth * 1000 / r.hs;
+    if (sheets && !ts.CheckBox17) {
+        side = 0;
+        if (ts.CheckBox16) {
+            // Split sections on sheets: back by this run's column width, the
+            // sheet columns then stepping two widths at a time.
+            SectionRun w = r;
+            w.across = int(std::trunc(w.columnSpan / (w.halfWidth * 2000 / w.hs)));
+            ComputeSectionColumnWidth(w);
+            side = -w.columnWidth;
+        }
+    }
+    r.startX = ProfileEndX + 150 + side;
     r.startY = (r.maxPaperHeight + r.bandHeight) * (r.rows - 1) + y0 - 5;
     if (sheets)
         r.startY = h.picked ? h.pickY - bands : 5000 - bands + v.SectionDistanceBandWidth;

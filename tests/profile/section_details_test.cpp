@@ -836,3 +836,32 @@ TEST(SectionDetails, TallSheetSectionsGetDatumSteps)
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r[0], "errors 0");
 }
+
+TEST(SectionDetails, SplitSheetColumnsStartByThisRunsColumnWidth)
+{
+    // Half width 35 m at 1:200 in a 380 mm span: one section across, a
+    // column 375 mm wide. Split sections start one width back, and the
+    // first column lies two widths (and their gaps) on: 150 − 375 + 760.
+    for (int run = 0; run < 2; ++run) {
+        Guard g;
+        QTemporaryDir dir;
+        profile::ProfileDocument d;
+        detailedRoute(d, dir.path());
+        TSTDTN().CheckBox16 = true;
+        TSTDTN().KCGN = 5;
+        runHost().framed = true;
+        DrawingParameters().columnSpacing = run == 0 ? 380 : 500;
+        CadDocument doc;
+        runHost().drawing = &doc;
+        ProfileDrawing draw;
+        draw.DrawCrossSections(d);
+        const double cw = run == 0 ? 375 : 495;
+        const int li = doc.layerIndex("TN_2");
+        double x = -1;
+        doc.forEachEntity([&](const Entity& e) {
+            if (x < 0 && e.layer == li && e.type == EntityType::Polyline)
+                x = e.v[0].x;
+        });
+        EXPECT_DOUBLE_EQ(x, 150 - cw + 2 * (cw + 5)) << run;
+    }
+}
