@@ -61,6 +61,7 @@ struct SectionRun {
     int rows = 3;                    // sections per column
     int across = 0;                  // sections per column span; 0 free layout
     bool split = false;
+    bool oneColumn = false;          // sheets one below the other
     int joinDistance = 0;            // K, whole metres
     double startX = 0, startY = 0;   // first column's centre line and datum line
     double x = 0, y = 0;             // the section being placed

@@ -342,6 +342,12 @@ void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, Section
     for (size_t k = 1; k < list.size(); ++k)
         ComputeSheetSectionDatum(*list[k], r.vs, FH, r.bandHeight, ts.CBoxMssCDTN, v.FixedSectionDatum);
     const std::vector<SheetColumn> columns = BuildSheetColumns(list, FH);
+    r.oneColumn = ts.CheckBox17;
+    // The sheet of every listed section, for the frames of the one-column order.
+    std::vector<int> sheetOf(list.size(), 1);
+    for (int p = 1; p < int(columns.size()); ++p)
+        for (int k = columns[size_t(p)].Idt; k <= columns[size_t(p)].Ict && k < int(list.size()); ++k)
+            sheetOf[size_t(k)] = p;
     r.across = int(std::trunc(r.columnSpan / (r.halfWidth * 2000 / r.hs)));
     ComputeSectionColumnWidth(r);
     ComputeSheetSectionGeometry(r, list, columns, FH, v.SectionTextSize);
@@ -354,7 +360,7 @@ void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, Section
     frames.q = r.bandHeight;
     frames.SY = r.startY;
     frames.b = ts.CheckBox13 ? r.headerSpan / 2 : 0;
-    frames.across = r.across;
+    frames.across = r.oneColumn ? 1 : r.across;
     const double saved = r.shiftX;
     const QString support = runHost().supportFolder;
     for (size_t k = 1; k < list.size(); ++k) {
@@ -385,6 +391,8 @@ void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, Section
             if (sv.split)
                 DrawSectionJoinMarksView(cv, sv, ts.KCGN);
         }
+        if (r.oneColumn)
+            frames.SY = r.startY - (FH + 5) * (sheetOf[k] - 1);
         frames.afterSection(cv, t);
     }
     frames.close(cv);

@@ -149,10 +149,11 @@ void ComputeSheetSectionGeometry(const SectionRun& r, const std::vector<profile:
         const SheetColumn& col = columns[p];
         if (col.Id < 1)
             continue;
-        const double x = r.startX + p * (r.columnWidth + 5) * (r.split ? 2 : 1);
+        // One column: every sheet under the one before, a frame and a gap lower.
+        const double x = r.oneColumn ? r.startX : r.startX + p * (r.columnWidth + 5) * (r.split ? 2 : 1);
         const double g = FH <= col.Rt ? 5 : (FH - col.Rt) / col.Id;
         const double fill = (g - 5) * (col.Id - 1) + col.Rt;
-        double y = r.startY;
+        double y = r.oneColumn ? r.startY - (FH + 5) * (p - 1) : r.startY;
         for (int k = col.Ict; k >= col.Idt; --k) {
             profile::TTDTN& t = *list[k];
             if (k < col.Ict)

@@ -865,3 +865,37 @@ TEST(SectionDetails, SplitSheetColumnsStartByThisRunsColumnWidth)
         EXPECT_DOUBLE_EQ(x, 150 - cw + 2 * (cw + 5)) << run;
     }
 }
+
+TEST(SectionDetails, OneColumnSheetsEachWithItsFrame)
+{
+    // Frames 60 mm high hold one section each: five sheets one below the
+    // other, each frame at its own sheet, 65 mm apart.
+    Guard g;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    detailedRoute(d, dir.path());
+    TSTDTN().CheckBox17 = true;
+    runHost().framed = true;
+    DrawingParameters().frameHeight = 60;
+    CadDocument doc;
+    runHost().drawing = &doc;
+    ProfileDrawing run;
+    run.DrawCrossSections(d);
+    const int frame = doc.layerIndex("TN_Khung"), ground = doc.layerIndex("TN_2");
+    std::vector<double> bottoms, lefts, starts;   // frames, and the centre marks
+    doc.forEachEntity([&](const Entity& e) {
+        if (e.layer == frame && e.type == EntityType::Polyline) {
+            bottoms.push_back(e.v[0].y);
+            lefts.push_back(e.v[0].x);
+        }
+        if (e.layer == ground && e.type == EntityType::Polyline)
+            starts.push_back(e.v[0].x);
+    });
+    ASSERT_EQ(bottoms.size(), 5u);
+    // The first sheet's datum line 5000 − 61 + 10, the frame from the band table's foot.
+    for (size_t p = 0; p < 5; ++p) {
+        EXPECT_DOUBLE_EQ(bottoms[p], 4949 - 24 - 65.0 * double(p)) << p;
+        EXPECT_DOUBLE_EQ(lefts[p], lefts[0]);
+        EXPECT_DOUBLE_EQ(starts[p], starts[0]);
+    }
+}
