@@ -92,6 +92,7 @@ struct CurveElement {
 struct RunHost {
     platform::cad::CadDocument* drawing = nullptr;  // the page's drawing tab
     bool cutAtMarks = false;     // "Theo các điểm lựa chọn cột cuối"
+    bool writeClipped = false;   // "Ghi file chiều rộng vẽ": the "_C" files
     bool framed = false;         // "Xếp khung, chiều cao:" ticked and the height shown
     bool picked = false;         // the user picked the insertion point
     double pickX = 0, pickY = 0;

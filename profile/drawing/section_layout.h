@@ -26,6 +26,9 @@ namespace profile_drawing {
 // " Save file dịch tim khi chạy") and the ticked stakes as "_Bo.dcf" (with
 // " Ghi số liệu các cọc chỉ vẽ trắc ngang"), the ".dpf" beside it copied.
 void WriteShiftedAndTickedSets(profile::ProfileDocument& d);
+// The width-clipped set as "_C" files of the document's kind ("_C.dpf" and
+// "_C.dcf", "_C.dcfx" or "_C.ntd"), asked for by "Ghi file chiều rộng vẽ".
+void WriteClippedSet(profile::ProfileDocument& d);
 
 // The layers, text styles and (for split sections) the dashed line type of
 // the cross sections.

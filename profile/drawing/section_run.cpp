@@ -330,6 +330,22 @@ void WriteShiftedAndTickedSets(profile::ProfileDocument& d)
     }
 }
 
+void WriteClippedSet(profile::ProfileDocument& d)
+{
+    // The width-clipped points as "_C" files of the document's kind.
+    const QString base = ::StripFileExt(d.FileNameDCF);
+    const QString kind = QFileInfo(d.FileNameDCF).suffix().toUpper();
+    if (kind == QLatin1String("DCF") || kind == QLatin1String("DPF")) {
+        if (runHost().saveProfileTable)
+            runHost().saveProfileTable(d, base + QStringLiteral("_C.dpf"), 1);
+        WriteSectionListDcf(d, base + QStringLiteral("_C.dcf"), 3);
+    } else if (kind == QLatin1String("DCFX")) {
+        WriteSectionFileDcfx(d, base + QStringLiteral("_C.dcfx"), 3, true);
+    } else if (kind == QLatin1String("NTD")) {
+        WriteSectionFileNtd(d, base + QStringLiteral("_C.ntd"), 3);
+    }
+}
+
 void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, SectionRun& r, const std::vector<int>& stakes)
 {
     const ProfileDrawingParameters& p = DrawingParameters();
@@ -444,6 +460,8 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
         if (L[i].CheckTN)
             tallest = std::max(tallest, ClipSectionSides(L[i], p.sectionWidth));
     r.maxPaperHeight = tallest * 1000 / r.vs;
+    if (runHost().writeClipped)
+        WriteClippedSet(d);
 
     const RunHost& h = runHost();
     const double y0 = h.picked ? h.pickY : 5000;

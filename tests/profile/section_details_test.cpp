@@ -5,6 +5,7 @@
 
 #include "profile/drawing/drawing_settings.h"
 #include "profile/drawing/profile_sheet.h"
+#include "profile/drawing/section_files.h"
 #include "profile/drawing/section_layout.h"
 #include "profile/editor/profile_document.h"
 #include "tests/profile/profile_fixture.h"
@@ -897,5 +898,41 @@ TEST(SectionDetails, OneColumnSheetsEachWithItsFrame)
         EXPECT_DOUBLE_EQ(bottoms[p], 4949 - 24 - 65.0 * double(p)) << p;
         EXPECT_DOUBLE_EQ(lefts[p], lefts[0]);
         EXPECT_DOUBLE_EQ(starts[p], starts[0]);
+    }
+}
+
+TEST(SectionDetails, ClippedSetFilesOfTheDocumentsKind)
+{
+    // "Ghi file chiều rộng vẽ": the width-clipped points beside the document.
+    for (auto [kind, want] : {std::pair{"dcfx", QStringList{"route.dcfx", "route_C.dcfx"}},
+                              {"ntd", QStringList{"route.ntd", "route_C.ntd"}},
+                              {"dcf", QStringList{"route.dcf", "route_C.dcf", "route_C.dpf"}}}) {
+        Guard g;
+        QTemporaryDir dir;
+        profile::ProfileDocument d;
+        detailedRoute(d, dir.path());
+        d.FileNameDCF = dir.filePath(QStringLiteral("route.") + kind);
+        QFile own(d.FileNameDCF);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.close();
+        runHost().writeClipped = true;
+        runHost().saveProfileTable = [](profile::ProfileDocument&, const QString& file, int) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        };
+        DrawingParameters().sectionWidth = 10;
+        CadDocument doc;
+        runHost().drawing = &doc;
+        ProfileDrawing run;
+        run.DrawCrossSections(d);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), want) << kind;
+        // The sides end at the drawing width: 3 + 4 + 3 on the left.
+        EXPECT_EQ(d.ListTDTN[1].dsct, (std::vector<double>{0, 3, 4, 3}));
+        if (QLatin1String(kind) == QLatin1String("dcfx")) {
+            QByteArray bytes;
+            ASSERT_TRUE(platform::readFile(dir.filePath("route_C.dcfx"), &bytes));
+            const QString text = platform::decodeText(bytes).text;
+            EXPECT_TRUE(text.startsWith(sectionFileDcfxLines(d, 3, true).first())) << text.left(80).toStdString();
+        }
     }
 }
