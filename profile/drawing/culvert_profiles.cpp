@@ -19,7 +19,7 @@ QString culvertChainageText(double lt, int decimals)
 {
     const double km = std::trunc(lt / 1000);
     const double m = (lt / 1000 - km) * 1000;
-    return QStringLiteral("KM:") + QString::number(qint64(km)) + QStringLiteral("+ ") +
+    return QStringLiteral("KM:") + platform::formatFixed(km + 0.0, 0) + QStringLiteral("+ ") +
            platform::formatFixed(m, decimals, 3);
 }
 

@@ -335,7 +335,8 @@ std::vector<std::pair<int, int>> SelectOldRoadRanges(const QStringList& codes, i
 
 int SectionRulerHeight(double htop, double mss)
 {
-    const int m = int(platform::roundHalfEven(htop - mss, 0));
+    // Far more metres than any sheet holds are a fault of the data: the ruler stops there.
+    const int m = int(std::clamp(platform::roundHalfEven(htop - mss, 0), -2.0, 20000.0));
     const bool even = m % 2 == 0;
     if (m < 15)
         return even ? m + 2 : m + 3;

@@ -112,8 +112,10 @@ TEST(SectionDetails, NumberTexts)
     EXPECT_EQ(sectionCurveLabel(5, 0), "R=  5");
     EXPECT_EQ(sectionCurveLabel(0, 2), "");
     EXPECT_EQ(culvertChainageText(12345.6, 2), "KM:12+ 345.60");
+    EXPECT_EQ(culvertChainageText(20, 2), "KM:0+ 20.00");
     // Ruler heights: (top − datum) rounded, then even with room to spare.
-    for (auto [top, R] : {std::pair{14.6, 16}, {14.4, 16}, {3.0, 6}, {4.0, 6}, {2.0, 4}, {16.0, 16}, {17.0, 18}})
+    // A height far off the sheet stops the ruler instead of drawing without end.
+    for (auto [top, R] : {std::pair{14.6, 16}, {14.4, 16}, {3.0, 6}, {4.0, 6}, {2.0, 4}, {16.0, 16}, {17.0, 18}, {1e12, 20000}})
         EXPECT_EQ(SectionRulerHeight(10 + top, 10), R) << top;
 }
 
