@@ -140,6 +140,39 @@ void BM_SectionsOnSheets(benchmark::State& st)
 }
 BENCHMARK(BM_SectionsOnSheets)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
+// Every piece of the sections ticked: header, notes, cumulative row,
+// rulers, old road, split sections with their join marks, divergent centres.
+void everyPiece(profile::ProfileDocument& d)
+{
+    DrawingSettings& ts = TSTDTN();
+    ts.CheckBox13 = ts.CheckBox14 = ts.CheckBox3 = ts.CheckBoxCLCD = ts.CheckBoxTDCTN = true;
+    ts.CBoxTimPC = ts.CBoxChenTimPC = true;
+    ts.CheckBox16 = true;
+    ts.KCGN = 10;
+    for (int k = 1; k <= kStakes; ++k) {
+        auto& t = d.ListTDTN[size_t(k)];
+        t.Cdt[5] = t.Cdp[5] = QStringLiteral("MD");
+        t.Cdt[9] = QStringLiteral("nha");
+        t.Cdp[3] = QStringLiteral("Tim PK");
+        t.Cdp[12] = QStringLiteral("cong");
+    }
+}
+
+void BM_SectionsWithEveryPiece(benchmark::State& st)
+{
+    const DrawingSettings keep = TSTDTN();
+    auto d = road();
+    withSections(*d);
+    everyPiece(*d);
+    for (auto _ : st) {
+        CadDocument doc;
+        drawSections(doc, *d, false);
+        benchmark::DoNotOptimize(doc.CountEntities());
+    }
+    TSTDTN() = keep;
+}
+BENCHMARK(BM_SectionsWithEveryPiece)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
 void BM_LayersAndStyles(benchmark::State& st)
 {
     CadDocument doc;
@@ -251,6 +284,41 @@ int main(int argc, char** argv)
         CadDocument doc;
         drawSections(doc, *d, sheets);
         compareWithEzdxf(doc, sheets ? "2,501 sections on sheets" : "2,501 sections in rows");
+    }
+    {
+        // 2,500 sections of 40 points, every piece ticked.
+        const DrawingSettings keep = TSTDTN();
+        auto d = road();
+        withSections(*d);
+        everyPiece(*d);
+        CadDocument doc;
+        QElapsedTimer t;
+        t.start();
+        drawSections(doc, *d, false);
+        std::printf("every piece: %d entities drawn in %.3f s\n", doc.CountEntities(), t.nsecsElapsed() / 1e9);
+        compareWithEzdxf(doc, "2,501 sections with every piece");
+        TSTDTN() = keep;
+    }
+    {
+        // The lengths summary after 1,000 draws: one more draw appended.
+        QTemporaryDir dir;
+        runHost().summaryFolder = dir.path();
+        TSTDTN().CheckBox5 = true;
+        for (int k = 0; k < 1000; ++k) {
+            ProfileDrawing run;
+            run.StartLengthSummary();
+            run.ProfileLengthTotal = 1000 + k;
+            run.WriteLengthSummary(QStringLiteral("tuyen.dcf"));
+        }
+        QElapsedTimer t;
+        t.start();
+        ProfileDrawing run;
+        run.StartLengthSummary();
+        run.ProfileLengthTotal = 1234.5678;
+        run.WriteLengthSummary(QStringLiteral("tuyen.dcf"));
+        std::printf("lengths summary after 1,000 draws appended in %.1f ms\n", t.nsecsElapsed() / 1e6);
+        TSTDTN().CheckBox5 = false;
+        runHost().summaryFolder.clear();
     }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

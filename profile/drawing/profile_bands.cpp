@@ -111,6 +111,16 @@ void Canvas::AddPolyline(int smoothing, bool closed)
     d_.AddPolyline(smoothing, closed);
 }
 
+void Canvas::AddPolylineW(int smoothing, bool closed, double width)
+{
+    d_.AddPolylineW(smoothing, closed, width);
+}
+
+void Canvas::SetCurLinetypeByName(const QString& name)
+{
+    d_.SetCurLinetypeByName(name);
+}
+
 void Canvas::AddPolylineFromArrays(int n, const double* x, const double* y)
 {
     // The profile's arrays count from 1; entry 0 carries nothing.

@@ -61,6 +61,8 @@ void ProfileDrawing::DrawLongitudinalProfile(profile::ProfileDocument& d)
     Canvas cv(*doc);
     canvas = &cv;
     ProfileLengthTotal = 0;
+    if (TSTDTN().CheckBox5)
+        StartLengthSummary();
     doc->beginBulkLoad();
     try {
         cv.ClearVertices();
@@ -96,11 +98,6 @@ void ProfileDrawing::DrawCutProfiles(profile::ProfileDocument& d)
         DrawProfileSheetsByMarks(d);
     else
         DrawProfileSheetsByLength(d);
-}
-
-void ProfileDrawing::WriteLengthSummary(const QString&)
-{
-    tell(QStringLiteral("Chức năng tính tổng chiều dài trắc dọc, trắc ngang và cống chưa có trong phiên bản này."));
 }
 
 void ProfileDrawing::DrawWholeRouteProfile(profile::ProfileDocument& d, double xdau, double ydau, double tl1, double tl2)

@@ -26,6 +26,9 @@ class GridModel;
 namespace platform::cad {
 class CadDocument;
 }
+namespace profile {
+struct TTDTN;
+}
 
 namespace profile_drawing {
 
@@ -53,6 +56,9 @@ public:
     void AddVertex(double x, double y, double z);
     void AddVertex2(double x, double y, double z, double prm, double startWidth, double endWidth);
     void AddPolyline(int smoothing, bool closed);
+    // The vertices as one polyline of a constant width, mm.
+    void AddPolylineW(int smoothing, bool closed, double width);
+    void SetCurLinetypeByName(const QString& name);
     // An open polyline through (x[k], y[k]) for k = 1 .. n (entry 0 unused).
     void AddPolylineFromArrays(int n, const double* x, const double* y);
     // A block from a drawing file: its index, or -1 when none was loaded.
@@ -86,6 +92,7 @@ struct CurveElement {
 struct RunHost {
     platform::cad::CadDocument* drawing = nullptr;  // the page's drawing tab
     bool cutAtMarks = false;     // "Theo các điểm lựa chọn cột cuối"
+    bool writeClipped = false;   // "Ghi file chiều rộng vẽ": the "_C" files
     bool framed = false;         // "Xếp khung, chiều cao:" ticked and the height shown
     bool picked = false;         // the user picked the insertion point
     double pickX = 0, pickY = 0;
@@ -96,6 +103,8 @@ struct RunHost {
     std::function<void(profile::ProfileDocument&, const QString&, int)> saveProfileTable;
     // A file asked for that could not be written (told once per run).
     std::function<void(const QString&)> report;
+    // The folder of the lengths summary "chieudai"; empty: beside brelko.ini.
+    QString summaryFolder;
 };
 RunHost& runHost();
 
@@ -124,6 +133,24 @@ public:
     void DrawCrossSections(profile::ProfileDocument& d) override;
     void WriteLengthSummary(const QString& sectionFile) override;
     void DrawCutProfiles(profile::ProfileDocument& d);
+
+    // ---- culvert profiles and the lengths summary
+    struct SectionLength {
+        QString tenc;
+        double LL = 0, LR = 0;   // left and right side lengths, m
+    };
+    double SectionLengthTotal = 0, CulvertLengthTotal = 0;
+    std::optional<std::vector<SectionLength>> SectionLengthList;
+    std::optional<QStringList> LengthSummaryLines;
+    bool CulvertProfileMode = false;
+    // Loads "chieudai" (or starts it with its header) for this draw.
+    void StartLengthSummary();
+    // Every stake's clipped side lengths and their total.
+    void CollectSectionLengths(const profile::ProfileDocument& d);
+    // One profile per culvert stake, side by side below the main profile.
+    void DrawCulvertProfiles(profile::ProfileDocument& d);
+    // The culvert's points as profile stakes; false when it has one point.
+    bool BuildCulvertProfileStakes(const profile::TTDTN& t, QString& name, QString& chainage);
 
     // ---- run state kept between runs
     double BandLineLead = 5;
@@ -201,6 +228,7 @@ private:
                    platform::GridModel* grid, bool last);
     void beginRun();
     void endRun();
+    void finishSectionRun(profile::ProfileDocument& d);
     double yAt(int i, double d) const;
 };
 
@@ -215,6 +243,17 @@ QString novaAngleText(const CurveElement& e);
 // The label prefix of a culvert's centre stake by the language item, in the
 // TCVN3 bytes of the program's .Vn fonts: "Cäc:" (Cọc:), "STAKE:", "Cäc(Stake):".
 QString culvertStakePrefix(int languageItem);
+// The lengths summary "chieudai": its path, its header line, the file made
+// with only the header when it is not there (false when it cannot be written).
+QString lengthSummaryPath();
+QString lengthSummaryHeader();
+bool EnsureLengthSummaryFile();
+// The chainage text of a culvert's title: "KM:12+ 345.60".
+QString culvertChainageText(double lt, int decimals);
+// The lines of a summary file as read (by its byte-order mark); empty when
+// it cannot be read.
+QStringList readLengthSummaryLines(const QByteArray& bytes);
+
 // "DATUM =" or "MSS =" (standard) and "DATUM:" or "MSS:" (other presets).
 QString datumPrefix(bool standard);
 

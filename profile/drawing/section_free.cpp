@@ -4,6 +4,7 @@
 #include "profile/drawing/section_layout.h"
 
 #include "profile/drawing/drawing_settings.h"
+#include "profile/drawing/profile_drawing.h"
 #include "profile/editor/profile_document.h"
 
 #include "platform/cad/document.h"
@@ -225,7 +226,42 @@ SectionGeometry ComputeSectionGeometry(const SectionRun& r, const profile::TTDTN
             g.centre = i;
         }
     }
+    const DrawingSettings& ts = TSTDTN();
+    if (ts.CBoxTimPC && ts.CBoxChenTimPC) {
+        g.divergentX = r.x + drawingValues().DivergentCentreOffset * 1000 / r.hs;
+        g.divergentY = t.HPk * 1000 / r.vs - g.HminPaper + g.LowY;
+    }
     SpreadSectionLabels(g.X, g.LabelX, g.n, g.centre, textSize);
+    if (r.split && g.n >= 1) {
+        // The join points on the ground line, the join distance either side
+        // of the centre; a side ending short of it joins at its last point.
+        const double d = r.joinDistance * 1000 / r.hs;
+        const int c0 = std::max(1, g.centre);
+        g.splitLeftIndex = 1;
+        g.splitLeftX = g.X[1], g.splitLeftY = g.Y[1];
+        for (int i = c0 - 1; i >= 1; --i)
+            if (g.X[i] <= g.centreX - d) {
+                const double x = g.centreX - d;
+                g.splitLeftX = x;
+                g.splitLeftY = g.X[i] == x || g.X[i + 1] == g.X[i]
+                                   ? g.Y[i]
+                                   : (g.Y[i] - g.Y[i + 1]) * (g.X[i + 1] - x) / (g.X[i + 1] - g.X[i]) + g.Y[i + 1];
+                g.splitLeftIndex = i + 1;
+                break;
+            }
+        g.splitRightIndex = g.n;
+        g.splitRightX = g.X[g.n], g.splitRightY = g.Y[g.n];
+        for (int i = c0 + 1; i <= g.n; ++i)
+            if (g.X[i] >= g.centreX + d) {
+                const double x = g.centreX + d;
+                g.splitRightX = x;
+                g.splitRightY = g.X[i] == x || g.X[i] == g.X[i - 1]
+                                    ? g.Y[i]
+                                    : g.Y[i - 1] + (g.Y[i] - g.Y[i - 1]) * (x - g.X[i - 1]) / (g.X[i] - g.X[i - 1]);
+                g.splitRightIndex = i - 1;
+                break;
+            }
+    }
     return g;
 }
 

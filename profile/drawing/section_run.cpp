@@ -91,13 +91,13 @@ void drawGround(Canvas& c, const SectionRun& r, const SectionGeometry& g)
     c.ClearVertices();
 }
 
-void drawLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const profile::TTDTN& t)
+void drawDatumLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g)
 {
     const DrawingValues& v = drawingValues();
     const double S = v.SectionStakeNameTextSize;
     const bool plain = S == 3;
     const double th = plain ? 2 : S;
-    const double cx = g.centreX, cy = g.centreY;
+    const double cx = g.centreX;
     const double lead = g.n >= 1 ? g.X[1] : r.x;
     const double L = TSTDTN().CheckBox13 ? lead - r.headerSpan / 2 - 2 : lead;
     // Datum label at the left end of the datum line, and the scale cross.
@@ -118,6 +118,15 @@ void drawLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const 
         c.AddText2(sectionScaleText(r.hs), L + 4, yd + 13, 0, 1, 2, 1, 0, 0);
         c.AddText2(sectionScaleText(r.vs), L + 7, yd + 8, 0, 1, 2, 1, kPi / 2, 0);
     }
+}
+
+void drawStationLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const profile::TTDTN& t)
+{
+    const DrawingValues& v = drawingValues();
+    const double S = v.SectionStakeNameTextSize;
+    const bool plain = S == 3;
+    const double th = plain ? 2 : S;
+    const double cx = g.centreX, cy = g.centreY;
     // Station and stake name above the centre point.
     c.SetCurLayerByName(QStringLiteral("TN_Station"));
     c.SetCurColor(256);
@@ -135,22 +144,110 @@ void drawLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g, const 
         c.AddText2(name, cx + r.shiftX, cy + S / 3 * 15.3, 0, 1, S, 1, 0, 0);
 }
 
-void drawSheetGround(Canvas& c, const profile::TTDTN& t, double FH)
+// A sheet section taller than its frame: every datum step drawn against its
+// own datum, the point where two steps meet drawn at both heights.
+void drawSteppedSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, double vs)
+{
+    const int n = v.n, m = v.m;
+    const int L = int(std::min(t.IdssT.size(), t.MssT.size())) - 1 >= t.Tsst ? t.Tsst : 1;
+    const int R = int(std::min(t.IdssP.size(), t.MssP.size())) - 1 >= t.Tssp ? t.Tssp : 1;
+    const auto dropL = [&](int k) { return L > 1 ? (t.MssT[size_t(k)] - t.Mss) * 1000 / vs : 0.0; };
+    const auto dropR = [&](int k) { return R > 1 ? (t.MssP[size_t(k)] - t.Mss) * 1000 / vs : 0.0; };
+    const auto idL = [&](int k) { return std::clamp(L > 1 ? t.IdssT[size_t(k)] : m, 1, n); };
+    const auto idR = [&](int k) { return std::clamp(R > 1 ? t.IdssP[size_t(k)] : m, 1, n); };
+    const auto add = [&](int a, int b, double dy, double o) {
+        for (int i = a; i <= b; ++i)
+            c.AddVertex(v.X[size_t(i)] + o, v.Y[size_t(i)] - dy, 0);
+    };
+    const auto end = [&] {
+        c.AddPolyline(0, false);
+        c.ClearVertices();
+    };
+    const auto leftSide = [&](double o) {
+        c.ClearVertices();
+        add(1, idL(L), dropL(L), o);
+        end();
+        for (int k = L - 1; k >= 1; --k) {
+            add(idL(k + 1), idL(k), dropL(k), o);
+            end();
+        }
+    };
+    const auto rightSide = [&](double o) {
+        c.ClearVertices();
+        for (int p = 1; p < R; ++p) {
+            add(idR(p), idR(p + 1), dropR(p), o);
+            end();
+        }
+        add(idR(R), n, dropR(R), o);
+        end();
+    };
+    if (!v.split) {
+        leftSide(0);
+        rightSide(0);
+        return;
+    }
+    const int tp = std::clamp(t.TTp, 1, n), tt = std::clamp(t.TTt, 1, n);
+    // The first piece: the left side whole, the right side up to its join point.
+    leftSide(0);
+    c.ClearVertices();
+    for (int p = 1; p <= R; ++p) {
+        const int a = idR(p), b = p < R ? idR(p + 1) : n;
+        if (a > tp)
+            break;
+        if (b >= tp) {
+            add(a, tp, dropR(p), 0);
+            c.AddVertex(v.rightX, v.rightY, 0);
+            end();
+            break;
+        }
+        add(a, b, dropR(p), 0);
+        end();
+    }
+    // The second piece, moved: from its join point over the left steps that
+    // reach inside it, then the right side whole.
+    c.ClearVertices();
+    c.AddVertex(v.leftX + v.shift, v.leftY, 0);
+    for (int k = L; k >= 1; --k) {
+        const int inner = idL(k);
+        if (inner < tt)
+            continue;
+        const int start = k == L ? 1 : idL(k + 1);
+        add(std::max(start, tt), inner, dropL(k), v.shift);
+        end();
+    }
+    c.ClearVertices();
+    rightSide(v.shift);
+}
+
+void drawSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, double FH, double vs)
 {
     c.SetCurLayerByName(QStringLiteral("TN_Th_Nhien"));
     c.SetCurColor(256);
     const int n = int(t.X.size()) - 1;
-    if (t.Dh <= FH || t.Itim < 1 || t.Itim > n) {
-        c.AddPolylineFromArrays(n, t.X.data(), t.Y.data());
+    if (t.Dh > FH && v.n >= 1) {
+        drawSteppedSheetGround(c, t, v, vs);
         return;
     }
-    // Taller than the frame with no datum steps: both sides at their true
-    // heights, the centre point ending the left and beginning the right.
-    c.AddPolylineFromArrays(t.Itim, t.X.data(), t.Y.data());
-    c.AddPolylineFromArrays(n - t.Itim + 1, t.X.data() + t.Itim - 1, t.Y.data() + t.Itim - 1);
+    if (v.split && v.n >= 1) {
+        // The part in place up to the right join point, and the part moved
+        // by the shift from the left join point on.
+        c.ClearVertices();
+        for (int i = 1; i <= std::clamp(t.TTp, 1, v.n); ++i)
+            c.AddVertex(t.X[size_t(i)], t.Y[size_t(i)], 0);
+        c.AddVertex(v.rightX, v.rightY, 0);
+        c.AddPolyline(0, false);
+        c.ClearVertices();
+        c.AddVertex(v.leftX + v.shift, v.leftY, 0);
+        for (int i = std::clamp(t.TTt, 1, v.n); i <= v.n; ++i)
+            c.AddVertex(t.X[size_t(i)] + v.shift, t.Y[size_t(i)], 0);
+        c.AddPolyline(0, false);
+        c.ClearVertices();
+        return;
+    }
+    c.AddPolylineFromArrays(n, t.X.data(), t.Y.data());
 }
 
-void drawSheetLabels(Canvas& c, const profile::TTDTN& t)
+void drawSheetDatumLabel(Canvas& c, const profile::TTDTN& t)
 {
     const DrawingValues& v = drawingValues();
     const double S = v.SectionStakeNameTextSize;
@@ -161,6 +258,14 @@ void drawSheetLabels(Canvas& c, const profile::TTDTN& t)
     c.SetCurColor(256);
     c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
     c.AddText2(sectionDatumText(t.Mss, plain), lead + 10, t.Y0 + 1, 0, 1, th, 1, 0, 0);
+}
+
+void drawSheetStationLabels(Canvas& c, const profile::TTDTN& t)
+{
+    const DrawingValues& v = drawingValues();
+    const double S = v.SectionStakeNameTextSize;
+    const bool plain = S == 3;
+    const double th = plain ? 2 : S;
     c.SetCurLayerByName(QStringLiteral("TN_Station"));
     c.SetCurColor(256);
     c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
@@ -225,6 +330,22 @@ void WriteShiftedAndTickedSets(profile::ProfileDocument& d)
     }
 }
 
+void WriteClippedSet(profile::ProfileDocument& d)
+{
+    // The width-clipped points as "_C" files of the document's kind.
+    const QString base = ::StripFileExt(d.FileNameDCF);
+    const QString kind = QFileInfo(d.FileNameDCF).suffix().toUpper();
+    if (kind == QLatin1String("DCF") || kind == QLatin1String("DPF")) {
+        if (runHost().saveProfileTable)
+            runHost().saveProfileTable(d, base + QStringLiteral("_C.dpf"), 1);
+        WriteSectionListDcf(d, base + QStringLiteral("_C.dcf"), 3);
+    } else if (kind == QLatin1String("DCFX")) {
+        WriteSectionFileDcfx(d, base + QStringLiteral("_C.dcfx"), 3, true);
+    } else if (kind == QLatin1String("NTD")) {
+        WriteSectionFileNtd(d, base + QStringLiteral("_C.ntd"), 3);
+    }
+}
+
 void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, SectionRun& r, const std::vector<int>& stakes)
 {
     const ProfileDrawingParameters& p = DrawingParameters();
@@ -237,6 +358,12 @@ void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, Section
     for (size_t k = 1; k < list.size(); ++k)
         ComputeSheetSectionDatum(*list[k], r.vs, FH, r.bandHeight, ts.CBoxMssCDTN, v.FixedSectionDatum);
     const std::vector<SheetColumn> columns = BuildSheetColumns(list, FH);
+    r.oneColumn = ts.CheckBox17;
+    // The sheet of every listed section, for the frames of the one-column order.
+    std::vector<int> sheetOf(list.size(), 1);
+    for (int p = 1; p < int(columns.size()); ++p)
+        for (int k = columns[size_t(p)].Idt; k <= columns[size_t(p)].Ict && k < int(list.size()); ++k)
+            sheetOf[size_t(k)] = p;
     r.across = int(std::trunc(r.columnSpan / (r.halfWidth * 2000 / r.hs)));
     ComputeSectionColumnWidth(r);
     ComputeSheetSectionGeometry(r, list, columns, FH, v.SectionTextSize);
@@ -249,15 +376,39 @@ void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, Section
     frames.q = r.bandHeight;
     frames.SY = r.startY;
     frames.b = ts.CheckBox13 ? r.headerSpan / 2 : 0;
-    frames.across = r.across;
+    frames.across = r.oneColumn ? 1 : r.across;
+    const double saved = r.shiftX;
+    const QString support = runHost().supportFolder;
     for (size_t k = 1; k < list.size(); ++k) {
         const profile::TTDTN& t = *list[k];
         if (!drawTicked(d, t.Idl))
             continue;
-        if (t.X.size() > 1) {
-            drawSheetGround(cv, t, FH);
-            drawSheetLabels(cv, t);
+        if (ts.CheckBox16 && t.X.size() > 1) {
+            const double span = t.X[size_t(std::clamp(t.TTp, 1, int(t.X.size()) - 1))] - t.X[1];
+            if (r.columnWidth > span)
+                r.shiftX = (r.columnWidth - span) / 2 + saved;
         }
+        if (t.X.size() > 1) {
+            const SectionView sv = sheetSectionView(r, t, FH);
+            drawSheetGround(cv, t, sv, FH, r.vs);
+            if (ts.CheckBox14)
+                DrawSectionNotesView(cv, sv);
+            DrawSectionDistancesView(cv, sv);
+            DrawSectionElevationsView(cv, sv);
+            drawSheetDatumLabel(cv, t);
+            DrawSectionGridView(cv, sv);
+            if (ts.CheckBoxTDCTN)
+                DrawSectionRulersView(cv, sv);
+            DrawSectionCentreMarksView(cv, sv, support);
+            drawSheetStationLabels(cv, t);
+            DrawSectionCurveMarksView(cv, sv, s.curves, ts.KCGN);
+            if (ts.CheckBox3)
+                DrawSectionOldRoadView(cv, sv);
+            if (sv.split)
+                DrawSectionJoinMarksView(cv, sv, ts.KCGN);
+        }
+        if (r.oneColumn)
+            frames.SY = r.startY - (FH + 5) * (sheetOf[k] - 1);
         frames.afterSection(cv, t);
     }
     frames.close(cv);
@@ -309,12 +460,26 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
         if (L[i].CheckTN)
             tallest = std::max(tallest, ClipSectionSides(L[i], p.sectionWidth));
     r.maxPaperHeight = tallest * 1000 / r.vs;
+    if (runHost().writeClipped)
+        WriteClippedSet(d);
 
     const RunHost& h = runHost();
     const double y0 = h.picked ? h.pickY : 5000;
     const bool sheets = h.framed;
     const double bands = v.profileBands();
-    r.startX = ProfileEndX + 150 + (sheets && !ts.CheckBox17 ? 0 : r.halfWidth * 1000 / r.hs);
+    double side = r.halfWidth * 1000 / r.hs;
+    if (sheets && !ts.CheckBox17) {
+        side = 0;
+        if (ts.CheckBox16) {
+            // Split sections on sheets: back by this run's column width, the
+            // sheet columns then stepping two widths at a time.
+            SectionRun w = r;
+            w.across = int(std::trunc(w.columnSpan / (w.halfWidth * 2000 / w.hs)));
+            ComputeSectionColumnWidth(w);
+            side = -w.columnWidth;
+        }
+    }
+    r.startX = ProfileEndX + 150 + side;
     r.startY = (r.maxPaperHeight + r.bandHeight) * (r.rows - 1) + y0 - 5;
     if (sheets)
         r.startY = h.picked ? h.pickY - bands : 5000 - bands + v.SectionDistanceBandWidth;
@@ -322,18 +487,23 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     r.y = r.startY;
 
     std::vector<int> list;
+    if (ts.CheckBox5)
+        StartLengthSummary();
     for (int i = 1; i < int(L.size()); ++i)
         if (L[i].CheckTN) {
             PrepareSectionPoints(L[i]);
+            if (sheets && ts.CheckBox16)
+                FindSheetJoinPoints(L[i], ts.KCGN);
             L[i].Idl = i;
             list.push_back(i);
         }
     Canvas cv(*doc);
     canvas = &cv;
+    // The curves of the route, for the curve marks over the sections.
+    BuildCurveElementTable(d);
     if (sheets) {
         drawSheets(d, cv, r, list);
-        canvas = nullptr;
-        endRun();
+        finishSectionRun(d);
         return;
     }
     if (ts.CheckBox17)
@@ -344,17 +514,50 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     doc->beginBulkLoad();
     AddSectionLayers(cv);
     const int n = int(list.size());
+    const double saved = r.shiftX;
+    const QString support = runHost().supportFolder;
     for (int k = 1; k <= n; ++k) {
         profile::TTDTN& t = L[list[k - 1]];
         const SectionGeometry g = ComputeSectionGeometry(r, t, v.SectionTextSize);
         if (drawTicked(d, t.Idl) && g.n >= 1) {
+            if (r.split) {
+                // The second piece centred in the room the first one leaves.
+                const double span = g.X[size_t(std::clamp(g.splitRightIndex, 1, g.n))] - g.X[1];
+                if (r.columnWidth > span)
+                    r.shiftX = (r.columnWidth - span) / 2 + saved;
+            }
+            const SectionView sv = freeSectionView(r, g, t);
             drawGround(cv, r, g);
-            drawLabels(cv, r, g, t);
+            if (ts.CheckBox14)
+                DrawSectionNotesView(cv, sv);
+            DrawSectionDistancesView(cv, sv);
+            DrawSectionElevationsView(cv, sv);
+            drawDatumLabels(cv, r, g);
+            DrawSectionGridView(cv, sv);
+            if (ts.CheckBoxTDCTN)
+                DrawSectionRulersView(cv, sv);
+            DrawSectionCentreMarksView(cv, sv, support);
+            drawStationLabels(cv, r, g, t);
+            DrawSectionCurveMarksView(cv, sv, s.curves, ts.KCGN);
+            if (ts.CheckBox3)
+                DrawSectionOldRoadView(cv, sv);
+            if (ts.CheckBox16)
+                DrawSectionJoinMarksView(cv, sv, ts.KCGN);
         }
         AdvanceSectionPosition(r, k, n);
     }
     doc->endBulkLoad();
     doc->setModified(true);
+    finishSectionRun(d);
+}
+
+void ProfileDrawing::finishSectionRun(profile::ProfileDocument& d)
+{
+    s.curves.clear();
+    if (TSTDTN().CheckBox5)
+        CollectSectionLengths(d);
+    if (TSTDTN().CheckBox4)
+        DrawCulvertProfiles(d);
     canvas = nullptr;
     endRun();
 }

@@ -4,6 +4,7 @@
 
 #include "profile/drawing/drawing_settings.h"
 #include "profile/drawing/profile_drawing.h"
+#include "profile/drawing/profile_sheet.h"
 
 #include "platform/core/dialogs.h"
 
@@ -17,8 +18,7 @@ using namespace profile_drawing;
 
 namespace {
 
-const QString kLaterText = QStringLiteral("Dùng khi vẽ đầu, lưới, ghi chú và khung của trắc ngang, trắc dọc cống, thuỷ văn "
-                                          "và tổng chiều dài: các phần này chưa có trong phiên bản này.");
+const QString kLaterText = QStringLiteral("Phần này của bản vẽ chưa có trong phiên bản này.");
 
 } // namespace
 
@@ -27,14 +27,12 @@ TTSTDTN::TTSTDTN(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TT
     Ui::TTSTDTN& u = *ui_;
     u.setupUi(this);
     // What later parts of the drawing serve waits for them, and says so.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             u.CheckBox5, u.sCheckBox2, u.CheckBox2, u.CheckBox11, u.Edit17,
-             u.ComboBox2, u.CheckBox13, u.CheckBoxCLCD, u.CheckBoxTDCTN, u.CheckBox14, u.CheckBox3,
-             u.sEdit2, u.CheckBox16, u.KCGN, u.CBoxMssCDTN, u.EMssCDTN, u.CheckBox1, u.sCheckBox1, u.tln, u.tld,
-             u.Edit19, u.CheckBox20}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{u.CheckBox2, u.CheckBox11, u.CBoxMssCDTN, u.EMssCDTN, u.CheckBox1,
+                                                      u.sCheckBox1}) {
         w->setEnabled(false);
         w->setToolTip(kLaterText);
     }
+    u.sCheckBox2->setEnabled(u.CheckBox5->isChecked());
     connect(u.OK, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(u.Cancel, &QPushButton::clicked, this, &QDialog::reject);
     for (QRadioButton* r : {u.RadioGroup1Item0, u.RadioGroup1Item1, u.RadioGroup1Item2})
@@ -278,6 +276,10 @@ void TTSTDTN::CheckBox4Click()
 void TTSTDTN::CheckBox5Click()
 {
     ui_->sCheckBox2->setEnabled(ui_->CheckBox5->isChecked() && ui_->CheckBox5->isEnabled());
+    // The summary starts with its header line as soon as it is asked for.
+    if (ui_->CheckBox5->isChecked() && !EnsureLengthSummaryFile())
+        platform::showMessage(windowTitle(), QStringLiteral("Không ghi được tệp tin: ") + lengthSummaryPath(),
+                              platform::DialogIcon::Warning);
 }
 
 void TTSTDTN::sEdit2Exit()

@@ -1138,6 +1138,7 @@ void lendDrawingHost(Ui::TFrameProfileSection& u, const profile::ProfileDocument
     profile_drawing::RunHost& h = profile_drawing::runHost();
     h.drawing = DrawingFrameProfile ? DrawingFrameProfile->document() : nullptr;
     h.cutAtMarks = d.settings.sCheckBox5;
+    h.writeClipped = u.CheckBox7->isChecked();
     h.framed = u.CheckBox1->isChecked() && u.EditCaoTD->isVisibleTo(u.PanelOptions);
     h.picked = picked;
     h.pickX = x;

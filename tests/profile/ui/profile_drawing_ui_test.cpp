@@ -7,7 +7,9 @@
 
 #include "profile/drawing/drawing_settings.h"
 #include "profile/drawing/profile_drawing.h"
+#include "profile/drawing/profile_sheet.h"
 #include "profile/drawing/ui/form_tstdtn.h"
+#include "platform/core/file_io.h"
 #include "tests/route/ezdxf_script.h"
 #include "tests/support/ribbon_press.h"
 
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -105,11 +108,24 @@ TEST(DrawingSettingsForm, OtherTextsWaitForTheLanguageAndTheBoxesExcludeEachOthe
     f.sEdit3Exit();
     EXPECT_EQ(u.sEdit3->text(), "0.25m");
     // Later parts' controls wait, and say why.
-    EXPECT_FALSE(u.CheckBox5->isEnabled());
-    EXPECT_FALSE(u.CheckBox5->toolTip().isEmpty());
-    // The section band heights, text sizes and the one-column order are drawn.
-    for (QWidget* w : std::initializer_list<QWidget*>{u.Edit15, u.Edit16, u.Edit18, u.Edit20, u.CheckBox17})
+    EXPECT_FALSE(u.CheckBox2->isEnabled());
+    EXPECT_FALSE(u.CheckBox2->toolTip().isEmpty());
+    // What the sections and culverts draw is offered.
+    for (QWidget* w : std::initializer_list<QWidget*>{u.Edit15, u.Edit16, u.Edit18, u.Edit20, u.CheckBox17, u.CheckBox13,
+                                                      u.CheckBox14, u.CheckBox3, u.CheckBoxCLCD, u.CheckBoxTDCTN,
+                                                      u.CBoxChenTimPC, u.CheckBox4, u.CheckBox20, u.CheckBox5,
+                                                      u.CheckBox16, u.KCGN, u.ComboBox2, u.tln, u.tld, u.Edit19})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    // Ticking the lengths summary makes "chieudai" with its header line.
+    QTemporaryDir dir;
+    profile_drawing::runHost().summaryFolder = dir.path();
+    EXPECT_FALSE(u.sCheckBox2->isEnabled());
+    u.CheckBox5->click();
+    EXPECT_TRUE(u.sCheckBox2->isEnabled());
+    QByteArray bytes;
+    ASSERT_TRUE(platform::readFile(dir.filePath("chieudai"), &bytes));
+    EXPECT_EQ(profile_drawing::readLengthSummaryLines(bytes), QStringList{profile_drawing::lengthSummaryHeader()});
+    profile_drawing::runHost().summaryFolder.clear();
 }
 
 TEST_F(ProfilePage, SettingsThenDrawTheWholeRouteIntoTheDrawingTab)

@@ -8,6 +8,8 @@
 #include "profile/editor/ui/value_dialogs.h"
 #include "profile/editor/ui/option_ad_tdoc.h"
 #include "profile/drawing/ui/form_tstdtn.h"
+#include "profile/drawing/profile_drawing.h"
+#include "profile/editor/profile_document.h"
 
 #include "drawing/ui/frame_drawing.h"
 #include "shell/services/result_tabs.h"
@@ -251,7 +253,38 @@ int main(int argc, char** argv)
             page->form().CheckBox1->click();
         w.runCommand(QStringLiteral("sBitBtn1"));
         shot(QStringLiteral("18_sections_sheets"));
+        // A full sheet with every piece of the sections on.
+        profile_drawing::DrawingSettings& ts = profile_drawing::TSTDTN();
+        const profile_drawing::DrawingSettings keep = ts;
+        ts.CheckBox13 = ts.CheckBox14 = ts.CheckBox3 = ts.CheckBoxCLCD = ts.CheckBoxTDCTN = true;
+        ts.CBoxTimPC = ts.CBoxChenTimPC = true;
+        ts.ComboBox2 = QStringLiteral("DauTNV2.dwg");
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("19_sections_every_piece"));
+        // Split sections with their join marks, in rows and columns.
         page->form().CheckBox1->click();
+        ts.CheckBox16 = true;
+        ts.KCGN = 8;
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("20_sections_split"));
+        // The culvert profiles of the first two stakes.
+        ts = keep;
+        ts.CheckBox4 = true;
+        profile::ProfileDocument& d = page->document();
+        for (int i = 1; i <= 2; ++i) {
+            if (!d.GridTracdoc.hasCheckBox(d.ColC, i))
+                d.GridTracdoc.addCheckBox(d.ColC, i, true);
+            d.GridTracdoc.setCheckBoxState(d.ColC, i, true);
+        }
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("21_culvert_profiles"));
+        ts = keep;
         page->form().sCheckBox2->setChecked(true);
     }
     return 0;
