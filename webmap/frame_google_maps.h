@@ -11,6 +11,7 @@
 
 #include "platform/grid/grid_model.h"
 #include "webmap/conversions.h"
+#include "webmap/map_files.h"
 #include "webmap/web_map.h"
 
 #include <QString>
@@ -312,6 +313,37 @@ public:
     void MarkerEditorCancel();
     // The editor's texts of a position, in the page's kind and the editor's angle form.
     void MarkerGettoadohientai(double lat, double lon, QString& first, QString& second) const;
+
+    // ---- map-side builders (the shape commands and route set-up use them)
+    // A new clickable polyline of that colour and width, not yet on the page,
+    // becomes the current polyline.
+    TPolylineItem* CreatePolyLineHouse(Colour colour, int width);
+    // Appends (B, L) degrees to the current polyline / polygon; nothing without one.
+    void AddPline(double B, double L);
+    void AddPlygon(double B, double L);
+    // An arc as a polyline on the page: centre X, Y (metres, the page's kind),
+    // radius R, start direction and swept angle (grid azimuths, radians).
+    void ArcToPlyline(Colour colour, int width, double X, double Y, double R, double start, double swept);
+    // A marker titled and labelled `text` at (lat, lon); the map pans to it.
+    TMarker* MarkerAndPanto(const QString& text, const QString& icon, double lat, double lon);
+
+    // ---- the page's files
+    // The marker list onto the map (and into `list`); the first marker's
+    // position into the read-out boxes, and the map pans to it.
+    MarkerListResult LoadCSVMarkers(const QString& fileName, platform::GridModel* list = nullptr);
+    // Reads a point file into the grid and its settings into the page's choices;
+    // false with the message when it cannot be read (the grid keeps what was read).
+    bool Open(const QString& fileName, QString* error = nullptr);
+    // Writes the grid and the settings under `fileName`. An existing file is
+    // overwritten only on Yes to the question; otherwise nothing is written and
+    // the page keeps its former name. False with the message on a failed write.
+    bool SaveAS(const QString& fileName, QString* error = nullptr);
+    // "Lưu tệp tọa độ": under FileName (false when there is none yet).
+    bool Save(QString* error = nullptr);
+    // The page's coordinate choices as a point file's settings keep them, and back.
+    MapDocumentSettings documentSettings() const;
+    void applyDocumentSettings(const MapDocumentSettings& s);
+    int IDTinhthanh = -1;  // the province box's item
 
     // The current items, when they are still on the map.
     TPolylineItem* currentLine() const { return map.Polylines.Contains(PolylineItem) ? PolylineItem : nullptr; }
