@@ -340,6 +340,25 @@ public:
     bool SaveAS(const QString& fileName, QString* error = nullptr);
     // "Lưu tệp tọa độ": under FileName (false when there is none yet).
     bool Save(QString* error = nullptr);
+    // ---- the command window's file menu
+    // "Tạo mới": no file name, the grid back to its header and two rows.
+    void Newfile();
+    // The export's name: the chosen name without its last extension, then `ext`
+    // ("a.b.txt" with ".kml" gives "a.b.kml").
+    static QString ExportFileName(const QString& chosen, const QString& ext);
+    // "Xóa điểm tạo được chọn": logs the picked index and deletes that marker when
+    // it is one; the index stays picked.
+    void DeleteSelectedMarker();
+    // The map's markers as KML placemarks / GPX waypoints (names and positions);
+    // false with the message when the file cannot be written or nothing is there.
+    bool SaveFileKML(const QString& fileName, QString* message = nullptr);
+    bool SaveFileGPX(const QString& fileName, QString* message = nullptr);
+    // A KML, KMZ or GPX file onto the map: points as markers (with the page's
+    // symbol when `withIcons`, the "Chèn ký hiệu Load KML" box), lines, routes
+    // and tracks as polylines, rings as polygons. `message` lists what was
+    // passed over; false when the file cannot be read.
+    bool OpenKML(const QString& fileName, bool withIcons, QString* message = nullptr);
+
     // The page's coordinate choices as a point file's settings keep them, and back.
     MapDocumentSettings documentSettings() const;
     void applyDocumentSettings(const MapDocumentSettings& s);

@@ -537,3 +537,67 @@ TEST(WebMapDrawing, BulkExportLayersAndHouses)
     EXPECT_NEAR(inserts[0].value("scale").toDouble(), 2.0, 1e-6);  // the 40 m side
     EXPECT_EQ(texts.last().value("text").toString(), QStringLiteral("B"));
 }
+
+TEST(WebMapCommands, FileMenu)
+{
+    const struct { const char* chosen; const char* written; } names[] = {
+        {"/d/a.b.txt", "/d/a.b.kml"}, {"/d.x/a", "/d.x/a.kml"}, {"a.kml", "a.kml"}, {"C:\\d.x\\a", "C:\\d.x\\a.kml"}};
+    for (const auto& n : names)
+        EXPECT_EQ(TFrameGoogleMaps::ExportFileName(QString::fromLatin1(n.chosen), QStringLiteral(".kml")),
+                  QString::fromLatin1(n.written));
+
+    FakeWebMap map;
+    TFrameGoogleMaps f{map};
+    for (int i = 0; i < 5; ++i) {
+        TMarker* m = map.Markers.Add();
+        m->Title = QString::number(i);
+        m->Latitude = 21 + i * 0.001;
+        m->Longitude = 105;
+    }
+    f.DeleteMarker = 2;
+    f.DeleteSelectedMarker();
+    f.DeleteSelectedMarker();
+    QStringList left;
+    for (const auto& m : map.Markers)
+        left << m->Title;
+    EXPECT_EQ(left, (QStringList{"0", "1", "4"}));
+    EXPECT_EQ(f.MmEvents.last(), QStringLiteral("DeleteMarker , ID :2"));
+    f.DeleteMarker = 7;
+    f.DeleteSelectedMarker();  // no such marker: nothing
+    EXPECT_EQ(map.Markers.Count(), 3);
+
+    f.GridNhapTF.setRowCount(9);
+    f.GridNhapTF.setCell(1, 5, QStringLiteral("x"));
+    f.FileName = QStringLiteral("/d/a.txt");
+    f.Newfile();
+    EXPECT_TRUE(f.FileName.isEmpty());
+    EXPECT_EQ(f.GridNhapTF.rowCount(), 3);
+    EXPECT_EQ(f.GridNhapTF.cell(0, 2), QStringLiteral("2"));
+    EXPECT_TRUE(f.GridNhapTF.hasCheckBox(5, 2));
+    EXPECT_FALSE(f.GridNhapTF.modified());
+
+    // the markers out as KML and GPX, well-formed, and back onto a map
+    QTemporaryDir dir;
+    map.Markers[0]->MapLabel.Text = QStringLiteral("A&B<1>");
+    TPolylineItem* line = map.Polylines.Add();
+    line->Path = {{21, 105}, {21.01, 105.01}};
+    for (const char* ext : {".kml", ".gpx"}) {
+        const QString path = dir.filePath(QStringLiteral("out") + QLatin1String(ext));
+        QString message;
+        ASSERT_TRUE(QLatin1String(ext) == QLatin1String(".kml") ? f.SaveFileKML(path, &message) : f.SaveFileGPX(path, &message));
+        EXPECT_FALSE(message.isEmpty());  // the line was not written, and the user hears so
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}), 0);
+        FakeWebMap back;
+        TFrameGoogleMaps g{back};
+        ASSERT_TRUE(g.OpenKML(path, true, &message)) << message.toStdString();
+        ASSERT_EQ(back.Markers.Count(), 3) << ext;
+        EXPECT_NEAR(back.Markers[2]->Latitude, 21.004, 1e-12);
+        EXPECT_EQ(back.Markers[2]->Icon, g.CurrentSymbol);
+        if (QLatin1String(ext) == QLatin1String(".kml")) {
+            EXPECT_EQ(back.Markers[0]->Title, QStringLiteral("A&B<1>"));
+        }
+    }
+    QString message;
+    EXPECT_FALSE(f.OpenKML(dir.filePath(QStringLiteral("none.kml")), false, &message));
+    EXPECT_FALSE(message.isEmpty());
+}
