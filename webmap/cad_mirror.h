@@ -112,4 +112,20 @@ private:
     void houseLabel(const QString& type, double CX, double CY, int roofBlock, double scale, double angle);
 };
 
+// The page's mirror when its drawing may not exist yet: each call asks
+// `target` for the mirror of the drawing (made on demand), none: no drawing output.
+class DrawingMirrorLink : public DrawingMirror {
+public:
+    std::function<CadMirror*()> target;
+    void polyline(const TPolylineItem& item, bool closed) override { if (auto* m = get()) m->polyline(item, closed); }
+    void polygon(const TPolygonItem& item) override { if (auto* m = get()) m->polygon(item); }
+    void marker(const TMarker& mk) override { if (auto* m = get()) m->marker(mk); }
+    void house(const TPolylineItem& item, const QString& type) override { if (auto* m = get()) m->house(item, type); }
+    void slopeLine(double x1, double y1, double x2, double y2) override { if (auto* m = get()) m->slopeLine(x1, y1, x2, y2); }
+    void pole(const TMarker& mk, int idc) override { if (auto* m = get()) m->pole(mk, idc); }
+
+private:
+    CadMirror* get() const { return target ? target() : nullptr; }
+};
+
 } // namespace webmap
