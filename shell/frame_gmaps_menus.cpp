@@ -405,11 +405,13 @@ void wireMapCommands()
         auto* b = MainForm->findChild<QToolButton*>(QString::fromLatin1(m.button));
         if (!b || b->menu())
             continue;
-        auto* menu = new QMenu(b);
+        // the menu belongs to the window, so the button's state does not grey it
+        auto* menu = new QMenu(MainForm);
         menu->setObjectName(QString::fromLatin1(m.menu));
         m.fill(menu);
         b->setMenu(menu);
         b->setPopupMode(QToolButton::InstantPopup);
+        b->setEnabled(true);
     }
 
     PageMirror& pm = pageMirror();
@@ -434,17 +436,6 @@ void wireMapCommands()
                 m->AllObjectToCad();
         });
     }
-    if (auto* stop = MainForm->findChild<QToolButton*>(QStringLiteral("BtnGMStop"))) {
-        stop->setShortcut(QKeySequence(Qt::Key_F9));
-        QObject::connect(stop, &QToolButton::clicked, stop, [] {
-            if (auto* ui = frameUi()) {
-                ui->frame().Stop = true;
-                ui->frame().EndCommand();
-                ui->stateChanged();
-            }
-        });
-    }
-
     // The page's start-up files: its default centre and its marker list.
     webmap::TFrameGoogleMaps& f = ui->frame();
     webmap::LoadIniCf(webmap::GetFileNameIni(), f.map.MapOptions);
@@ -459,6 +450,16 @@ void wireMapCommands()
 
 void AddGmapsMenuCommands(shell::PageRow& row)
 {
+    // the four menu buttons open their menus themselves
+    for (const char* button : {"BtnGMFile", "BtnGMView", "BtnGMControl", "BtnGMOption"})
+        row.commands[QString::fromLatin1(button)] = [] {};
+    row.commands[QStringLiteral("BtnGMStop")] = [] {
+        if (auto* ui = frameUi()) {
+            ui->frame().Stop = true;
+            ui->frame().EndCommand();
+            ui->stateChanged();
+        }
+    };
     const std::function<void()> created = row.frameCreated;
     row.frameCreated = [created] {
         if (created)

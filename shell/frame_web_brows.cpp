@@ -3,6 +3,8 @@
 #include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/net/http.h"
+#include "shell/pages.h"
+#include "shell/services/page_frames.h"
 
 #include <QComboBox>
 #include <QLayout>
@@ -94,6 +96,7 @@ void TFrameWebBrows::refreshButtons()
 {
     sSpeedButton2->setEnabled(History.backEnabled());
     sSpeedButton3->setEnabled(History.forwardEnabled());
+    sSpeedButton4->setEnabled(!History.selectedAddress().isEmpty());
     const struct { QToolButton* b; const QString& address; QString hint; } fixed[] = {
         {sSpeedButton5, HomeAddress, QStringLiteral("Trở về trang đầu")},
         {sSpeedButton6, SearchAddress, QStringLiteral("Vào trang Google")},
@@ -222,4 +225,29 @@ void TFrameWebBrows::DownloadClick(const QString& chosen)
         platform::showMessage(QStringLiteral("Tải phần mềm"), message,
                               ok ? platform::DialogIcon::Information : platform::DialogIcon::Error);
     });
+}
+
+void TFrameWebBrows::OpenAddress(const QString& address)
+{
+    if (address.isEmpty())
+        return;
+    sComboEdit1->setText(History.goTo(address));
+    showW();
+}
+
+void AddWebPageCommands(shell::PageRow& row)
+{
+    const struct { const char* control; const platform::SettingKey* key; } icons[] = {
+        {"FrameFile.IconWeb", &shell::settings::WebSite},
+        {"FrameFile.IconMail", &shell::settings::WebMail},
+    };
+    for (const auto& icon : icons)
+        row.commands[QString::fromLatin1(icon.control)] = [key = icon.key] {
+            auto* web = qobject_cast<TFrameWebBrows*>(FrameWebBrows);
+            const QString address = platform::Settings().text(*key).trimmed();
+            if (!web || address.isEmpty())
+                return;
+            web->OpenAddress(address);
+            shell::selectPage(shell::PageWeb);
+        };
 }

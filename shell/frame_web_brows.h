@@ -19,7 +19,16 @@ namespace shell::settings {
 inline constexpr platform::SettingKey WebHome{"brelko", "WebHomeAddress", ""};
 inline constexpr platform::SettingKey WebSearch{"brelko", "WebSearchAddress", ""};
 inline constexpr platform::SettingKey WebInstaller{"brelko", "WebInstallerAddress", ""};
+// The maker's web site and web-mail page, opened by the File page's IconWeb and IconMail.
+inline constexpr platform::SettingKey WebSite{"brelko", "WebSiteAddress", ""};
+inline constexpr platform::SettingKey WebMail{"brelko", "WebMailAddress", ""};
 } // namespace shell::settings
+
+namespace shell {
+struct PageRow;
+}
+// The File page's web-site and mail buttons, on the web page's row.
+void AddWebPageCommands(shell::PageRow& row);
 
 class TFrameWebBrows : public TWorkFrame {
     Q_OBJECT
@@ -41,6 +50,8 @@ public:
     void ReloadClick();
     void HomeClick();
     void SearchClick();
+    // IconWeb, IconMail: `address` first in the history, then shown.
+    void OpenAddress(const QString& address);
     // Fetches the installer and saves it under `target` (asked of the user when
     // empty); it is not opened or run.
     void DownloadClick(const QString& target = {});

@@ -748,6 +748,7 @@ PageTable programPages()
     AddGmapsPageCommands(table.back());
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
     table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFrameWebBrows(parent); };
+    AddWebPageCommands(table.back());
     route_alignment_ui::AddRouteCommands(pageRow(table, PageDrawing)->commands);
     drawtools_ui::AddTransformAndCardCommands(pageRow(table, PageDrawing)->commands);
     drawtools_ui::AddCommonPointCommands(pageRow(table, PageDrawing)->commands);
