@@ -195,6 +195,17 @@ void CadMirror::DrawPolyLineToCadClose()
 
 void CadMirror::polyline(const TPolylineItem& item, bool closed)
 {
+    // the vertex line: each segment is a line of its own
+    if (f.CheckD && item.Path.size() == 2 && !closed) {
+        TPolylineItem* saved = f.PolylineItem;
+        for (const auto& p : f.map.Polylines)
+            if (p.get() == &item)
+                f.PolylineItem = p.get();
+        if (f.PolylineItem == &item)
+            DrawLineToCad();
+        f.PolylineItem = saved;
+        return;
+    }
     const int colour = ColortoCad(item.Color);
     layer(f.CheckL ? f.Setup.roadLayer() : QStringLiteral("PLine"), colour, item.Width);
     if (hEntPl)
@@ -542,7 +553,11 @@ void CadMirror::InsertBlockCad()
 
 void CadMirror::marker(const TMarker& m)
 {
-    // The frame hands over the marker it just placed or changed.
+    // The frame hands over the marker it just placed or changed; another marker
+    // than the last keeps what was drawn for that one.
+    if (&m != lastMarker_)
+        hEntP = hEntVt = 0;
+    lastMarker_ = &m;
     TMarker* saved = f.Marker;
     for (const auto& item : f.map.Markers)
         if (item.get() == &m)

@@ -98,8 +98,10 @@ public:
     void house(const TPolylineItem& item, const QString& houseType) override;
     void slopeLine(double x1, double y1, double x2, double y2) override;
     void pole(const TMarker& m, int idc) override;
+    void newShape() override { hEntPl = hEntPg = hEntPh = 0; }
 
 private:
+    const TMarker* lastMarker_ = nullptr;
     void toPlane(double lat, double lon, double& X, double& Y) const;
     void layer(const QString& name, int colour, int weight, int linetype = 1);
     void done();
@@ -123,6 +125,7 @@ public:
     void house(const TPolylineItem& item, const QString& type) override { if (auto* m = get()) m->house(item, type); }
     void slopeLine(double x1, double y1, double x2, double y2) override { if (auto* m = get()) m->slopeLine(x1, y1, x2, y2); }
     void pole(const TMarker& mk, int idc) override { if (auto* m = get()) m->pole(mk, idc); }
+    void newShape() override { if (auto* m = get()) m->newShape(); }
 
 private:
     CadMirror* get() const { return target ? target() : nullptr; }

@@ -135,6 +135,8 @@ public:
     // A slope hachure from (x1, y1) to (x2, y2), x easting, y northing.
     virtual void slopeLine(double, double, double, double) {}
     virtual void pole(const TMarker&, int /*idc*/) {}
+    // A drawing command starts a new shape: what was drawn for the former one stays.
+    virtual void newShape() {}
 };
 
 // One slope hachure of a segment, in the plane (x easting, y northing).

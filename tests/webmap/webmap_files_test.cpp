@@ -601,3 +601,35 @@ TEST(WebMapCommands, FileMenu)
     EXPECT_FALSE(f.OpenKML(dir.filePath(QStringLiteral("none.kml")), false, &message));
     EXPECT_FALSE(message.isEmpty());
 }
+
+TEST(WebMapDrawing, LiveMirrorKeepsFinishedShapes)
+{
+    FakeWebMap map;
+    TFrameGoogleMaps f{map};
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    CadMirror mirror(f, doc, supportFolder());
+    f.mirror = &mirror;
+    auto count = [&](platform::cad::EntityType type) {
+        int n = 0;
+        doc.forEachEntity([&](const platform::cad::Entity& e) { n += e.type == type; });
+        return n;
+    };
+    // two lines, one after the other: the first stays when the second starts
+    for (int k = 0; k < 2; ++k) {
+        f.DrawingAction(QStringLiteral("VeDuong"));
+        map.click(21.0 + k * 0.001, 105.0);
+        map.click(21.0 + k * 0.001, 105.001);
+        map.click(21.0005 + k * 0.001, 105.002);
+        f.EndCommand();
+    }
+    EXPECT_EQ(count(platform::cad::EntityType::Polyline), 2);
+    // the vertex line: one drawing line a segment, every one kept
+    f.DrawingAction(QStringLiteral("VeduongChendinh"));
+    map.click(21.01, 105.0);
+    map.click(21.011, 105.0);
+    map.click(21.012, 105.001);
+    f.EndCommand();
+    EXPECT_EQ(count(platform::cad::EntityType::Line), 2);
+    EXPECT_EQ(count(platform::cad::EntityType::Polyline), 2);
+}
