@@ -4,6 +4,7 @@
 #include "shell/main_form.h"
 #include "shell/pages.h"
 #include "shell/services/page_frames.h"
+#include "webmap/map_files.h"
 #include "webmap/ui/map_windows.h"
 #include "webmap/ui/frame_google_maps_ui.h"
 
@@ -66,7 +67,12 @@ TFGmaps::TFGmaps(QWidget* parent, std::unique_ptr<TMapControl> map) : TWorkFrame
     });
 }
 
-TFGmaps::~TFGmaps() = default;
+TFGmaps::~TFGmaps()
+{
+    // the map's default centre for the next run: the last mouse position over the map
+    if (webmap_ui::TFrameGoogleMapsUi* ui = FrameGoogleMaps())
+        webmap::SaveIniCf(webmap::GetFileNameIni(), ui->frame().CurLat, ui->frame().CurLon);
+}
 
 void TFGmaps::selectTab(int index) { tabs()->setCurrentIndex(index); }
 
@@ -201,4 +207,5 @@ void AddGmapsPageCommands(shell::PageRow& row)
             created();
         wireCoordinateBoxes();
     };
+    AddGmapsMenuCommands(row);
 }

@@ -46,6 +46,8 @@ struct PageRow;
 
 // The map page's ribbon commands and its coordinate boxes, on the page's row.
 void AddGmapsPageCommands(shell::PageRow& row);
+// Its command menus, drawing mirror, finder and start-up files (frame_gmaps_menus.cpp).
+void AddGmapsMenuCommands(shell::PageRow& row);
 
 // The web map page's frame (the map drawn by the program) as the page's map.
 class TWebMapControl : public TMapControl {

@@ -3,6 +3,7 @@
 #include "shell/commands.h"
 #include "shell/editor/frame_editors.h"
 #include "shell/frame_gmaps.h"
+#include "shell/frame_web_brows.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/result_tabs.h"
 #include "shell/services/ribbon_state.h"
@@ -746,6 +747,8 @@ PageTable programPages()
     table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFGmaps(parent); };
     AddGmapsPageCommands(table.back());
     table.push_back(workPage(PageWeb, &FrameWebBrows, "FrameWebBrows", "", 35, 0, 0));
+    table.back().createFrame = [](QWidget* parent) -> TWorkFrame* { return new TFrameWebBrows(parent); };
+    AddWebPageCommands(table.back());
     route_alignment_ui::AddRouteCommands(pageRow(table, PageDrawing)->commands);
     drawtools_ui::AddTransformAndCardCommands(pageRow(table, PageDrawing)->commands);
     drawtools_ui::AddCommonPointCommands(pageRow(table, PageDrawing)->commands);

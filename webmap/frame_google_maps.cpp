@@ -756,6 +756,8 @@ TPolylineItem* TFrameGoogleMaps::newPline(bool clickable)
 
 void TFrameGoogleMaps::DrawLine()
 {
+    if (mirror)
+        mirror->newShape();
     const bool lkk = CheckLKK;
     clearFlags();
     CheckLKK = lkk;
@@ -768,6 +770,8 @@ void TFrameGoogleMaps::DrawLine()
 
 void TFrameGoogleMaps::DrawLineP()
 {
+    if (mirror)
+        mirror->newShape();
     const int dinh = Dinh;
     const double bb = BB, ll = LL;
     clearFlags();
@@ -782,6 +786,8 @@ void TFrameGoogleMaps::DrawLineP()
 
 void TFrameGoogleMaps::DrawHouse()
 {
+    if (mirror)
+        mirror->newShape();
     const int nnha = NNha;
     clearFlags();
     NNha = nnha;
@@ -793,6 +799,8 @@ void TFrameGoogleMaps::DrawHouse()
 
 void TFrameGoogleMaps::DrawPline(bool clickable)
 {
+    if (mirror)
+        mirror->newShape();
     clearFlags();
     CheckPL = true;
     Click = 0;
@@ -812,6 +820,8 @@ void TFrameGoogleMaps::DrawPlygon(bool clickable)
     Click = 0;
     IDC = 0;
     BW = LW = BE = LE = kUnset;
+    if (mirror)
+        mirror->newShape();
     TPolygonItem* p = map.Polygons.Add();
     p->PolygonType = FPolygon.ComboBoxStyle == 1 ? TPolygonType::ptCircle : TPolygonType::ptPath;
     p->BorderColor = FPolygon.ColorBorder;

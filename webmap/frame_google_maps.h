@@ -11,6 +11,7 @@
 
 #include "platform/grid/grid_model.h"
 #include "webmap/conversions.h"
+#include "webmap/map_files.h"
 #include "webmap/web_map.h"
 
 #include <QString>
@@ -134,6 +135,8 @@ public:
     // A slope hachure from (x1, y1) to (x2, y2), x easting, y northing.
     virtual void slopeLine(double, double, double, double) {}
     virtual void pole(const TMarker&, int /*idc*/) {}
+    // A drawing command starts a new shape: what was drawn for the former one stays.
+    virtual void newShape() {}
 };
 
 // One slope hachure of a segment, in the plane (x easting, y northing).
@@ -312,6 +315,56 @@ public:
     void MarkerEditorCancel();
     // The editor's texts of a position, in the page's kind and the editor's angle form.
     void MarkerGettoadohientai(double lat, double lon, QString& first, QString& second) const;
+
+    // ---- map-side builders (the shape commands and route set-up use them)
+    // A new clickable polyline of that colour and width, not yet on the page,
+    // becomes the current polyline.
+    TPolylineItem* CreatePolyLineHouse(Colour colour, int width);
+    // Appends (B, L) degrees to the current polyline / polygon; nothing without one.
+    void AddPline(double B, double L);
+    void AddPlygon(double B, double L);
+    // An arc as a polyline on the page: centre X, Y (metres, the page's kind),
+    // radius R, start direction and swept angle (grid azimuths, radians).
+    void ArcToPlyline(Colour colour, int width, double X, double Y, double R, double start, double swept);
+    // A marker titled and labelled `text` at (lat, lon); the map pans to it.
+    TMarker* MarkerAndPanto(const QString& text, const QString& icon, double lat, double lon);
+
+    // ---- the page's files
+    // The marker list onto the map (and into `list`); the first marker's
+    // position into the read-out boxes, and the map pans to it.
+    MarkerListResult LoadCSVMarkers(const QString& fileName, platform::GridModel* list = nullptr);
+    // Reads a point file into the grid and its settings into the page's choices;
+    // false with the message when it cannot be read (the grid keeps what was read).
+    bool Open(const QString& fileName, QString* error = nullptr);
+    // Writes the grid and the settings under `fileName`. An existing file is
+    // overwritten only on Yes to the question; otherwise nothing is written and
+    // the page keeps its former name. False with the message on a failed write.
+    bool SaveAS(const QString& fileName, QString* error = nullptr);
+    // "Lưu tệp tọa độ": under FileName (false when there is none yet).
+    bool Save(QString* error = nullptr);
+    // ---- the command window's file menu
+    // "Tạo mới": no file name, the grid back to its header and two rows.
+    void Newfile();
+    // The export's name: the chosen name without its last extension, then `ext`
+    // ("a.b.txt" with ".kml" gives "a.b.kml").
+    static QString ExportFileName(const QString& chosen, const QString& ext);
+    // "Xóa điểm tạo được chọn": logs the picked index and deletes that marker when
+    // it is one; the index stays picked.
+    void DeleteSelectedMarker();
+    // The map's markers as KML placemarks / GPX waypoints (names and positions);
+    // false with the message when the file cannot be written or nothing is there.
+    bool SaveFileKML(const QString& fileName, QString* message = nullptr);
+    bool SaveFileGPX(const QString& fileName, QString* message = nullptr);
+    // A KML, KMZ or GPX file onto the map: points as markers (with the page's
+    // symbol when `withIcons`, the "Chèn ký hiệu Load KML" box), lines, routes
+    // and tracks as polylines, rings as polygons. `message` lists what was
+    // passed over; false when the file cannot be read.
+    bool OpenKML(const QString& fileName, bool withIcons, QString* message = nullptr);
+
+    // The page's coordinate choices as a point file's settings keep them, and back.
+    MapDocumentSettings documentSettings() const;
+    void applyDocumentSettings(const MapDocumentSettings& s);
+    int IDTinhthanh = -1;  // the province box's item
 
     // The current items, when they are still on the map.
     TPolylineItem* currentLine() const { return map.Polylines.Contains(PolylineItem) ? PolylineItem : nullptr; }

@@ -1,7 +1,13 @@
 // The web map page's heavy paths: a batch of many items on the stand-in, a
 // click that rebuilds a long polyline, and a frame of the drawn map with
 // 10,000 markers (what one step of a pan costs). Run with QT_QPA_PLATFORM=offscreen.
+#include "webmap/cad_mirror.h"
 #include "webmap/frame_google_maps.h"
+#include "webmap/map_files.h"
+#include "platform/core/dialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include "webmap/ui/map_view.h"
 
 #include <QApplication>
@@ -47,6 +53,55 @@ void BM_BatchOnStandIn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BatchOnStandIn)->Unit(benchmark::kMillisecond);
+
+// Every object of a map of 10,000 (4,000 polygons with their fill, 3,000
+// polylines of 20 vertices, 3,000 text markers) put into an empty drawing at once.
+void BM_AllObjectToCad(benchmark::State& state)
+{
+    FakeWebMap map;
+    std::vector<TPolygonItem> pgs(4000);
+    for (size_t i = 0; i < pgs.size(); ++i) {
+        const double a = 21.0 + double(i % 100) * 1e-3, b = 105.8 + double(i / 100) * 1e-3;
+        pgs[i].Path = {{a, b}, {a + 5e-4, b}, {a + 5e-4, b + 5e-4}, {a, b + 5e-4}};
+        pgs[i].BorderColor = Colour(i % 7) * 0x202020;
+        pgs[i].BackgroundOpacity = int(i % 256);
+    }
+    auto m = markers(3000);
+    for (TMarker& x : m)
+        x.Icon = QStringLiteral("PSpace.png");
+    TFrameGoogleMaps f{map};
+    map.CreateBatch(std::move(m), polylines(3000, 20), std::move(pgs));
+    f.cc = 2;
+    if (map.Polygons.Count() != 4000)
+        state.SkipWithError("the map lost its objects");
+    for (auto _ : state) {
+        platform::cad::CadDocument doc;
+        doc.FileNew();
+        CadMirror mirror(f, doc, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"));
+        mirror.AllObjectToCad();
+        benchmark::DoNotOptimize(doc.CountEntities());
+    }
+}
+BENCHMARK(BM_AllObjectToCad)->Unit(benchmark::kMillisecond);
+
+// A marker list of 10,000 lines read onto the stand-in.
+void BM_MarkerList(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DefaultMarkers.csv"));
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    for (int i = 0; i < 10000; ++i)
+        out.write(QStringLiteral("P%1;%2;%3;PGpsRed.png;0;1;1;0;0;%4;\r\n")
+                      .arg(i).arg(21.0 + i * 1e-5, 0, 'f', 7).arg(105.8 + i * 1e-5, 0, 'f', 7).arg(i % 9)
+                      .toUtf8());
+    out.close();
+    for (auto _ : state) {
+        FakeWebMap map;
+        benchmark::DoNotOptimize(ReadMarkerList(map, path).loaded);
+    }
+}
+BENCHMARK(BM_MarkerList)->Unit(benchmark::kMillisecond);
 
 void BM_ClickRebuildsLongPolyline(benchmark::State& state)
 {

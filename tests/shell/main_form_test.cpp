@@ -3,6 +3,10 @@
 // the hand-off of a drawing to the companion.
 
 #include "shell/auto_forms.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 #include "shell/form_wait.h"
 #include "shell/core/shell_rules.h"
 #include "shell/main_form.h"
@@ -631,4 +635,29 @@ TEST_F(ShellTest, SaveActsOnWhatIsInFront)
     EXPECT_EQ(saved.size(), 1);
     EXPECT_EQ(asked.size(), 1);
     shell::documentCommands() = {};
+}
+
+TEST_F(ShellTest, MapPageMenusAndMirror)
+{
+    TMainForm w(options(false));
+    w.selectPage(shell::PageGoogleMaps);
+    const struct { const char* button; QStringList firstItems; } menus[] = {
+        {"BtnGMFile", {"Tạo mới", "Mở tệp tọa độ", "Lưu tệp tọa độ", "Lưu tệp tọa độ tên khác"}},
+        {"BtnGMView", {"Bản đồ", "Vệ tinh", "Hỗn hợp", "Địa hình"}},
+        {"BtnGMControl", {"Kiểu điều khiển"}},
+        {"BtnGMOption", {"Kéo", "Vô hiệu hóa điều khiển", "Vô hiệu hóa kích đúp chuột"}},
+    };
+    for (const auto& m : menus) {
+        auto* b = w.findChild<QToolButton*>(QString::fromLatin1(m.button));
+        ASSERT_TRUE(b && b->menu()) << m.button;
+        EXPECT_TRUE(b->isEnabled()) << m.button;
+        QStringList texts;
+        for (QAction* a : b->menu()->actions())
+            if (!a->isSeparator() && texts.size() < m.firstItems.size())
+                texts << (a->menu() ? a->menu()->title() : a->text());
+        EXPECT_EQ(texts, m.firstItems) << m.button;
+    }
+    auto* add = w.findChild<QPushButton*>(QStringLiteral("ButtonAddOjects"));
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(add->isEnabled());
 }

@@ -1,6 +1,7 @@
 // Shows the map page with a drawn plan, or one of its windows, in a skin and
 // photographs the screen with ImageMagick's import (run under Xvfb):
-//   webmap_screenshot <skin> <page|setup|polyline|polygon|marker|edit|house|events|markers|languages>
+//   webmap_screenshot <skin> <page|setup|polyline|polygon|marker|edit|house|events|markers|languages|
+//                     file|view|control|option|finder|mirror|web>
 //                     <width> <height> <out.png> [tile address with {z} {x} {y}]
 
 #include "shell/frame_gmaps.h"
@@ -9,6 +10,11 @@
 #include "platform/skin/ui/skin_manager.h"
 #include "webmap/ui/frame_google_maps_ui.h"
 #include "webmap/ui/map_windows.h"
+#include "webmap/ui/control_point_finder.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QProcess>
@@ -150,6 +156,26 @@ int main(int argc, char** argv)
         } else if (what == QLatin1String("languages")) {
             ui.ShowLanguages();
             window = ui.FrmLanguages;
+        }
+        static const std::vector<webmap::TDiemBL> points{{QStringLiteral("123"), 21.0290, 105.8052}};
+        const struct { const char* mode; const char* button; } menus[] = {
+            {"file", "BtnGMFile"}, {"view", "BtnGMView"}, {"control", "BtnGMControl"}, {"option", "BtnGMOption"}};
+        for (const auto& m : menus)
+            if (what == QLatin1String(m.mode))
+                if (auto* b = w.findChild<QToolButton*>(QString::fromLatin1(m.button)); b && b->menu())
+                    b->menu()->popup(b->mapToGlobal(QPoint(0, b->height())));
+        if (what == QLatin1String("finder")) {
+            auto* finder = new webmap_ui::TFTimdiemKC(ui.frame(), points, QString(), &w);
+            finder->sEdit1->setText(QStringLiteral("0123"));
+            finder->search();
+            finder->move(ui.map()->mapToGlobal(QPoint(10, 65)));
+            finder->show();
+        } else if (what == QLatin1String("mirror")) {
+            if (auto* add = ui.findChild<QPushButton*>(QStringLiteral("ButtonAddOjects")))
+                add->click();
+            maps->selectTab(1);
+        } else if (what == QLatin1String("web")) {
+            w.selectPage(shell::PageWeb);
         }
         ui.stateChanged();
         if (window) {

@@ -6,6 +6,12 @@
 #include "platform/grid/ui/grid_view.h"
 #include "webmap/ui/frame_google_maps_ui.h"
 #include "webmap/ui/map_windows.h"
+#include "webmap/ui/control_point_finder.h"
+
+#include <QImageReader>
+#include <QLineEdit>
+#include <QLabel>
+#include <QTemporaryDir>
 
 #include "ui_feditobject.h"
 #include "ui_fmarker.h"
@@ -206,4 +212,41 @@ TEST_F(MapPage, TilesComeFromTheAddressSet)
     EXPECT_TRUE(asked.front().startsWith(QStringLiteral("/18/208")));
     view.setTileAddress(QString());
     EXPECT_EQ(view.statusText(), QStringLiteral("Bản đồ nền chưa được cài đặt: các đối tượng được vẽ trên nền trơn"));
+}
+
+TEST_F(MapPage, FinderKeysAndScreenshot)
+{
+    const std::vector<TDiemBL> points{{QStringLiteral("12"), 21.1, 105.1}, {QStringLiteral("12B"), 21.2, 105.2},
+                                      {QStringLiteral("123"), 21.3, 105.3}};
+    TFTimdiemKC finder(f, points, QStringLiteral("Không đọc được danh sách"), &ui);
+    finder.show();
+    EXPECT_TRUE(finder.LabelProblem->isVisible());
+    const int before = view.Markers.Count();
+    QTest::keyClicks(finder.sEdit1, QStringLiteral("0123"));
+    EXPECT_EQ(view.Markers.Count(), before);  // typing alone finds nothing
+    QTest::keyClick(finder.sEdit1, Qt::Key_Return);
+    ASSERT_EQ(view.Markers.Count(), before + 1);
+    EXPECT_EQ(view.Markers[before]->Title, QStringLiteral("0123"));
+    EXPECT_EQ(view.Markers[before]->Icon, QStringLiteral("PGpsRed.png"));
+    EXPECT_EQ(view.center(), (LatLon{21.3, 105.3}));
+    finder.sEdit1->setText(QStringLiteral("12A"));
+    QTest::keyClick(finder.sEdit1, Qt::Key_Space);  // searches, and types the blank
+    EXPECT_EQ(view.center(), (LatLon{21.1, 105.1}));
+    EXPECT_EQ(finder.sEdit1->text(), QStringLiteral("12A "));
+    finder.sEdit1->setText(QStringLiteral("a"));
+    QTest::keyClick(finder.sEdit1, Qt::Key_Tab);
+    EXPECT_EQ(view.Markers.Count(), before + 2);  // no point "a"
+    EXPECT_TRUE(finder.sEdit1->hasFocus() || !finder.isActiveWindow());
+
+    QTemporaryDir dir;
+    for (int filter : {1, 2, 3}) {
+        const QString path = dir.filePath(QStringLiteral("map%1.img").arg(filter));
+        QString error;
+        ASSERT_TRUE(ui.ExportScreen(path, filter, false, &error)) << error.toStdString();
+        QImageReader r(path);
+        EXPECT_EQ(r.format(), filter == 2 ? QByteArray("jpeg") : filter == 3 ? QByteArray("bmp") : QByteArray("png"));
+    }
+    QString error;
+    EXPECT_FALSE(ui.ExportScreen(dir.filePath(QStringLiteral("no/such/x.png")), 1, false, &error));
+    EXPECT_FALSE(error.isEmpty());
 }

@@ -289,3 +289,26 @@ void TFrameGoogleMapsUi::ShowLanguages()
 }
 
 } // namespace webmap_ui
+
+#include <QDesktopServices>
+#include <QImageWriter>
+#include <QUrl>
+
+namespace webmap_ui {
+
+bool TFrameGoogleMapsUi::ExportScreen(const QString& fileName, int filterIndex, bool open, QString* error)
+{
+    const char* format = filterIndex == 2 ? "JPEG" : filterIndex == 3 ? "BMP" : "PNG";
+    const QImage picture = view_->grab().toImage();
+    QImageWriter writer(fileName, format);
+    if (!writer.write(picture)) {
+        if (error)
+            *error = QStringLiteral("Không ghi được ảnh \"%1\": %2").arg(fileName, writer.errorString());
+        return false;
+    }
+    if (open)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    return true;
+}
+
+} // namespace webmap_ui

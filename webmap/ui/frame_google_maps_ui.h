@@ -65,6 +65,9 @@ public:
     void ShowEvents(bool on);
     void ShowMarkers();
     void ShowLanguages();
+    // "Lưu ảnh màn hình": the map as a picture of the filter's kind (1 PNG, 2 JPEG,
+    // 3 BMP; anything else PNG), opened by the desktop when `open`; false with the reason.
+    bool ExportScreen(const QString& fileName, int filterIndex, bool open, QString* error = nullptr);
 
     TFSetupDraw* FSetupDraw = nullptr;
     TFPolyline* FPolyline = nullptr;
