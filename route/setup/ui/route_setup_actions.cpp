@@ -39,8 +39,11 @@
 #include "platform/core/progress.h"
 
 #include <QFileDialog>
+#include <QTimer>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <utility>
 #include <QLineEdit>
 
 using route_setup::routeSetup;
@@ -444,6 +447,16 @@ void interpolationRun(TFrameDrawing* frame)
         if (chainageFile.isEmpty())
             return;
     }
+    if (u.settings.RGRkieuDL == 1 && frame) {
+        route_setup::SurveyPoints pts = route_setup::GetAllData(*frame->document(), formThietLapTuyen().pointSources());
+        u.ListPDatTD = std::move(pts.ListPDatTD);
+        u.ListPDatTN = std::move(pts.ListPDatTN);
+        formThietLapTuyen().PointSettingsChanged = false;
+        if (!pts.skipped.isEmpty())
+            platform::showMessage(kPickCaption, QStringLiteral("Các điểm không rõ độ cao, không đưa vào tính toán:\n")
+                                                    + pts.skipped.mid(0, 20).join(QLatin1Char('\n'))
+                                                    + (pts.skipped.size() > 20 ? QStringLiteral("\n...") : QString()));
+    }
     const terrain::TDTM* dtm = frame ? &TerrainModelOf(frame) : nullptr;
     const route_setup::InterpolationResult r = route_setup::Ghitep(u, dtm, lines, base, page != nullptr, chainageFile);
     if (!r.message.isEmpty()) {
@@ -563,8 +576,44 @@ void profileLineClicked(drawing::ToolContext& ctx)
     }
 }
 
+// Modes 8001 and 8000: a block or a text layer picked for the dialog's
+// grids, then the dialog again.
+QString& pickedForDialog()
+{
+    static QString name;
+    return name;
+}
+
+void dialogBlockClicked(drawing::ToolContext& ctx)
+{
+    pickedForDialog() = drawing::GetAttribBlockNameUnderCursor(ctx.controller);
+    ctx.prompt(pickedForDialog().isEmpty() ? QStringLiteral("Chưa được đối tượng, kích chuột chọn lại...")
+                                           : QStringLiteral("Đã chọn Xong, kích chuột phải để thực hiện..."));
+}
+
+void dialogLayerClicked(drawing::ToolContext& ctx)
+{
+    if (drawing::layerPick(ctx))
+        pickedForDialog() = ctx.state.PickedLayerName;
+}
+
+void dialogPickFinished(bool block)
+{
+    const QString name = std::exchange(pickedForDialog(), QString());
+    TFormThietLapTuyen& f = formThietLapTuyen();
+    if (block)
+        f.GetcheckSelectBL_Att(name);
+    else
+        f.AddcheckSelectLayer(name);
+    QTimer::singleShot(0, [] { ShowRouteSetupDialog(); });
+}
+
 void registerTools(drawing::ToolProtocol& p)
 {
+    p.setClick(8001, dialogBlockClicked);
+    p.setFinish(8001, [](drawing::ToolContext&) { dialogPickFinished(true); });
+    p.setClick(8000, dialogLayerClicked);
+    p.setFinish(8000, [](drawing::ToolContext&) { dialogPickFinished(false); });
     p.setClick(251, profileLineClicked);
     p.setClick(2018, profileStartClicked);
     p.setFinish(200, selectionFinished);
