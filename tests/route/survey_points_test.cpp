@@ -4,6 +4,7 @@
 #include "route/setup/alignment_build.h"
 #include "route/setup/interpolation_run.h"
 #include "route/setup/interpolation_unit.h"
+#include "route/setup/quick_section.h"
 #include "route/setup/route_unit.h"
 #include "route/setup/stake_naming.h"
 #include "route/setup/survey_points.h"
@@ -15,10 +16,15 @@
 #include "platform/cad/document.h"
 #include "platform/cad/tables.h"
 
+#include "terrain/dtm.h"
+
+#include "tests/route/ezdxf_script.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace route_setup;
@@ -343,4 +349,86 @@ TEST(SurveyRun, ProfileAndSectionsFromSurveyedPointsReadBack)
     const InterpolationResult none = Ghitep(u, nullptr, {}, other.filePath(QStringLiteral("T")), true);
     EXPECT_FALSE(none.message.isEmpty());
     EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(QuickSection, DatumOfTheHeightRange)
+{
+    struct Case {
+        double minH, maxH, datum;
+    } cases[] = {{12.30, 15.30, 9}, {-2.3, 11.7, -3}, {100.0, 105.0, 98}, {0.4, 20.4, 0}, {7.5, 7.5, 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(QuickSectionDatum(c.minH, c.maxH), c.datum) << c.minH << " " << c.maxH;
+}
+
+TEST(QuickSection, ModelAndThreeDLinesSampledAndDrawnForEzdxf)
+{
+    // a plane model h = 10 + 0.1·east over a square, two 3D lines across
+    terrain::TDTM m;
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j)
+            m.AddPoint(500000 + 10.0 * i, 2300000 + 10.0 * j, 10 + 0.1 * 10.0 * i);
+    terrain::SurfaceSettings ss;
+    ss.MaxTriangleEdge = 1000;
+    m.Mesh(ss);
+    ASSERT_TRUE(m.hasTriangles());
+    CadDocument doc;
+    doc.FileNew();
+    doc.AddLayer(QStringLiteral("Mep"));
+    doc.SetCurLayerByName(QStringLiteral("Mep"));
+    doc.AddLine(500012, 2299990, 20, 500012, 2300050, 20);
+    doc.ClearVertices();
+    doc.AddVertex(500028, 2299990, 30), doc.AddVertex(500028, 2300050, 30);
+    doc.AddPolyline(0, false);
+    doc.AddLayer(QStringLiteral("TIN"));
+    doc.SetCurLayerByName(QStringLiteral("TIN"));
+    doc.AddLine(500020, 2299990, 5, 500020, 2300050, 5);   // the model's own lines: no points
+    const BreaklineList3D lines = QuickSectionLines(doc);
+    ASSERT_EQ(lines.size(), 2u);
+    // west to east along northing 2300015 (a row of the model between its points)
+    const double n = 2300015, e1 = 500001, e2 = 500039;
+    std::vector<TCNG> all = ToadodocaoCng(&m, lines, n, e1, n, e2, false);
+    ASSERT_GT(all.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const TCNG& a, const TCNG& b) { return a.S < b.S; }));
+    EXPECT_NEAR(all.front().S, 0, 1e-9);
+    EXPECT_NEAR(all.front().h, 10.1, 1e-9);
+    EXPECT_NEAR(all.back().S, 38, 1e-9);
+    int coded = 0;
+    for (const TCNG& p : all) {
+        if (p.C.isEmpty()) {
+            EXPECT_NEAR(p.h, 10 + 0.1 * (p.y - 500000), 1e-6) << p.S;
+        } else {
+            ++coded;
+            EXPECT_EQ(p.C, QStringLiteral("Mep"));
+        }
+    }
+    EXPECT_EQ(coded, 2);
+    // with the model beyond the 3D lines only: nothing of the model between them
+    const std::vector<TCNG> beyond = ToadodocaoCng(&m, lines, n, e1, n, e2, true);
+    for (const TCNG& p : beyond) {
+        if (p.S > 11.5 && p.S < 26.5) {
+            EXPECT_FALSE(p.C.isEmpty()) << p.S;
+        }
+    }
+    EXPECT_LT(beyond.size(), all.size());
+    EXPECT_NEAR(beyond.back().S, 38, 1e-9);
+
+    const int added = VeCng(doc, all, 1000, 500, QStringLiteral("missing.dwg"));
+    EXPECT_GT(added, 0);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("mcn.dxf"));
+    QString error;
+    ASSERT_TRUE(doc.FileSaveAs(file, &error)) << error.toStdString();
+    const QStringList out = RunEzdxf(file, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+aud = doc.audit()
+msp = doc.modelspace()
+print("errors %d" % len(aud.errors))
+print("mss " + " ".join(t.dxf.text for t in msp.query("TEXT") if t.dxf.layer == "TN_SoSanh"))
+g = [e for e in msp if e.dxf.layer == "TN_Th_Nhien"]
+print("ground %d" % len(g))
+)");
+    EXPECT_TRUE(out.contains(QStringLiteral("errors 0"))) << out.join("\n").toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("mss MSS= 10"))) << out.join("\n").toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("ground 1")));
 }

@@ -8,6 +8,7 @@
 #include "route/setup/interpolation_unit.h"
 #include "route/setup/section_profile_line.h"
 #include "route/setup/point_on_route.h"
+#include "route/setup/quick_section.h"
 #include "route/setup/route_annotation.h"
 #include "route/setup/route_unit.h"
 #include "route/setup/stake_naming.h"
@@ -22,6 +23,8 @@
 
 #include "common/names.h"
 
+#include "terrain/surface_input.h"
+#include "terrain/ui/surface_forms.h"
 #include "terrain/ui/surface_tools.h"
 
 #include "drawing/frame_tools.h"
@@ -38,6 +41,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QTimer>
 #include <QFileInfo>
@@ -94,6 +98,20 @@ void folders()
         u.dataFolder = platform::dataFolder();
     if (u.supportFolder.isEmpty())
         u.supportFolder = platform::programPath(QStringLiteral("Support"));
+}
+
+// The model of the drawing, built from the drawing when it has no triangles.
+const terrain::TDTM* modelOf(TFrameDrawing* frame)
+{
+    if (!frame)
+        return nullptr;
+    terrain::TDTM& dtm = TerrainModelOf(frame);
+    if (!dtm.hasTriangles()) {
+        TContSet& form = ContSet();
+        form.Getlayers(*frame->document());
+        terrain::GatherSurfaceData(dtm, *frame->document(), form.layerRows(), terrain::CurrentSurfaceSettings());
+    }
+    return &dtm;
 }
 
 // ---- the picks and the start click ----
@@ -457,7 +475,7 @@ void interpolationRun(TFrameDrawing* frame)
                                                     + pts.skipped.mid(0, 20).join(QLatin1Char('\n'))
                                                     + (pts.skipped.size() > 20 ? QStringLiteral("\n...") : QString()));
     }
-    const terrain::TDTM* dtm = frame ? &TerrainModelOf(frame) : nullptr;
+    const terrain::TDTM* dtm = u.settings.RGRkieuDL == 0 ? modelOf(frame) : nullptr;
     const route_setup::InterpolationResult r = route_setup::Ghitep(u, dtm, lines, base, page != nullptr, chainageFile);
     if (!r.message.isEmpty()) {
         platform::showMessage(kPickCaption, r.message);
@@ -576,6 +594,37 @@ void profileLineClicked(drawing::ToolContext& ctx)
     }
 }
 
+// Mode 2599: the two ends of the section line, then the place of its
+// drawing; the next click starts another section.
+void quickSectionClicked(drawing::ToolContext& ctx)
+{
+    static double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const int click = ++ctx.state.ToolClickCount;
+    if (click == 1) {
+        x1 = ctx.p.y, y1 = ctx.p.x;
+        ctx.prompt(QStringLiteral("Chọn điểm cuối mặt cắt ngang..."));
+        return;
+    }
+    if (click == 2) {
+        x2 = ctx.p.y, y2 = ctx.p.x;
+        ctx.prompt(QStringLiteral("Chọn điểm để vẽ trắc ngang..."));
+        return;
+    }
+    ctx.state.ToolClickCount = 0;
+    ctx.prompt(QStringLiteral("Kích chuột phải để kết thúc, hoặc Kích chuột trái điểm thứ nhật, mặt cắt khác..."));
+    folders();
+    const terrain::TDTM* dtm = modelOf(activeFrame());
+    const std::vector<route_setup::TCNG> pts =
+        route_setup::ToadodocaoCng(dtm, route_setup::QuickSectionLines(ctx.doc), x1, y1, x2, y2,
+                                   routeSetup().settings.CheckBoxLayTN);
+    if (pts.empty()) {
+        platform::setStatusText(3, QStringLiteral("Mặt cắt không cắt mô hình tam giác hay đường 3D nào"));
+        return;
+    }
+    route_setup::VeCng(ctx.doc, pts, ctx.p.x, ctx.p.y,
+                       QDir(routeSetup().supportFolder).filePath(QStringLiteral("DauTNV.dwg")));
+}
+
 // Modes 8001 and 8000: a block or a text layer picked for the dialog's
 // grids, then the dialog again.
 QString& pickedForDialog()
@@ -610,6 +659,7 @@ void dialogPickFinished(bool block)
 
 void registerTools(drawing::ToolProtocol& p)
 {
+    p.setClick(2599, quickSectionClicked);
     p.setClick(8001, dialogBlockClicked);
     p.setFinish(8001, [](drawing::ToolContext&) { dialogPickFinished(true); });
     p.setClick(8000, dialogLayerClicked);

@@ -387,13 +387,34 @@ TEST_F(RouteSetupUi, RoutePlottingOfTheProfilePageWithoutTheirFiles)
     // page the click ends the tool and nothing is drawn
     EXPECT_TRUE(TFormDrawing::available(QStringLiteral("RaitimtuyendiemtuTDTN")));
     EXPECT_TRUE(TFormDrawing::available(QStringLiteral("TinhdocaoTDTN")));
-    EXPECT_FALSE(TFormDrawing::available(QStringLiteral("CatMCN")));
+    EXPECT_TRUE(TFormDrawing::available(QStringLiteral("CatMCN")));
     const int before = doc().CountEntities();
     ASSERT_TRUE(action("RaitimtuyendiemtuTDTN"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2018);
     c().lbDown(10, 10);
     EXPECT_EQ(c().currentCommand(), 0);
     EXPECT_EQ(doc().CountEntities(), before);
+}
+
+TEST_F(RouteSetupUi, QuickSectionDrawnAfterThreeClicksAndAgain)
+{
+    // two 3D lines and no model: the section of the lines alone
+    doc().AddLine(10, -50, 12, 10, 50, 12);
+    doc().AddLine(20, -50, 15, 20, 50, 15);
+    ASSERT_TRUE(action("CatMCN"));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2599);
+    c().lbDown(0, 0);
+    c().lbDown(30, 0);
+    EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 0);
+    c().lbDown(100, 100);
+    EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 1);
+    EXPECT_EQ(count("TN_1", EntityType::Line), 2 * 2 + 3);
+    // the next three clicks: another section
+    c().lbDown(0, 10);
+    c().lbDown(30, 10);
+    c().lbDown(100, 200);
+    EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 2);
+    c().rbDown();
 }
 
 TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfilePage)
