@@ -4,6 +4,7 @@
 #include "route/setup/alignment_build.h"
 #include "route/setup/interpolation_run.h"
 #include "route/setup/interpolation_unit.h"
+#include "route/setup/profile_onto_route.h"
 #include "route/setup/quick_section.h"
 #include "route/setup/route_unit.h"
 #include "route/setup/stake_naming.h"
@@ -431,4 +432,76 @@ print("ground %d" % len(g))
     EXPECT_TRUE(out.contains(QStringLiteral("errors 0"))) << out.join("\n").toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("mss MSS= 10"))) << out.join("\n").toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("ground 1")));
+}
+
+TEST(ProfileOntoRoute, ThinningByLengthAndByHeight)
+{
+    struct Case {
+        std::vector<double> d, h;
+        bool lengthOnly;
+        std::vector<bool> plotted;
+    } cases[] = {
+        {{2, 3, 4, 1}, {10, 10, 10, 10}, true, {false, true, false, true}},
+        // 0.5 m higher than the point before: plotted however close; lower too
+        {{1, 1, 1, 1}, {10, 10.5, 10.5, 10}, false, {false, true, false, true}},
+        {{1, 1, 1, 1, 1}, {10, 10.5, 10.5, 10, 10}, false, {false, true, false, true, true}},
+        {{1, 1, 1, 1}, {10, 10.5, 10.5, 10}, true, {false, false, false, true}},
+        {{6}, {12}, true, {true}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ThinnedPoints(c.d, c.h, 10, 5, 0.3, c.lengthOnly), c.plotted);
+}
+
+TEST(ProfileOntoRoute, ProfileStakesPlacedAndPlotted)
+{
+    profile::ProfileDocument d;
+    d.ListTDTN.resize(1);
+    for (int i = 0; i < 40; ++i) {
+        profile::TTDTN t;
+        t.Ten = i == 5 ? QString() : QStringLiteral("C%1").arg(i);
+        t.lt = i * 5.0, t.Hi = 10 + i * 0.01;
+        if (i == 1 || i == 2) {
+            t.CheckTN = true;
+            t.dst = {0, 2, 3}, t.dht = {0, 11, 12}, t.Cdt = QStringList{{}, "a", "b"};
+            t.dsp = {0, 4}, t.dhp = {0, 9}, t.Cdp = QStringList{{}, "c"};
+        }
+        d.ListTDTN.push_back(t);
+    }
+    d.ListTDTN.back().lt = 900;   // off the route
+    const StakeList read = StakesOfProfile(d);
+    ASSERT_EQ(read.size(), 39u);
+    EXPECT_EQ(read[1].st, (std::vector<double>{2, 5}));
+    EXPECT_EQ(read[1].ct, (QStringList{"a", "b"}));
+    EXPECT_EQ(read[1].sp, std::vector<double>{4});
+    const AlineList r = bendRoute();
+    std::vector<double> outside;
+    StakeList s = PlaceProfileStakes(r, wide(), read, &outside);
+    EXPECT_EQ(outside, std::vector<double>{900});
+    ASSERT_EQ(s.size(), 38u);
+    TinhtoadoTNLoadiem(s);
+    // stake C1 at 5 m north on the first straight: left is west
+    ASSERT_EQ(s[1].xt.size(), 2u);
+    EXPECT_NEAR(s[1].xt[1], 5, 1e-9);
+    EXPECT_NEAR(s[1].yt[1], -5, 1e-9);
+    EXPECT_NEAR(s[1].yp[0], 4, 1e-9);
+    EXPECT_NEAR(s[1].h, 10.01, 1e-12);
+
+    CadDocument doc;
+    doc.FileNew();
+    RouteSettings set;
+    set.SetInFValue();
+    PlotOptions o;
+    EXPECT_EQ(RaiDiemTN(doc, s, set, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), o), 6);
+    QStringList names;
+    doc.forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Insert)
+            names << doc.insertAttribValue(e.id, QStringLiteral("POINT"));
+    });
+    ASSERT_EQ(names.size(), 6);
+    EXPECT_EQ(names.front(), QString::number(s.size() + 2));
+
+    const QStringList t = TdotimLines(s);
+    ASSERT_EQ(t.size(), 39);
+    EXPECT_EQ(t[0].count(QLatin1Char('\t')), t[1].count(QLatin1Char('\t')));
+    EXPECT_EQ(t[2], QStringLiteral("2\tC1\t5.000\t5.000\t0.000\t10.010"));
 }

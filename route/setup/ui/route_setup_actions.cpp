@@ -1,6 +1,7 @@
 #include "route_setup_actions.h"
 
 #include "form_get_layer_line3d.h"
+#include "form_option_rai_tn.h"
 #include "form_thiet_lap_tuyen.h"
 
 #include "route/setup/centreline_pick.h"
@@ -8,6 +9,7 @@
 #include "route/setup/interpolation_unit.h"
 #include "route/setup/section_profile_line.h"
 #include "route/setup/point_on_route.h"
+#include "route/setup/profile_onto_route.h"
 #include "route/setup/quick_section.h"
 #include "route/setup/route_annotation.h"
 #include "route/setup/route_unit.h"
@@ -18,6 +20,7 @@
 #include "profile/editor/nova_files.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
+#include "profile/editor/section_computations.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "shell/services/page_frames.h"
 
@@ -701,6 +704,100 @@ void wireDialog()
 }
 
 } // namespace
+
+void LoadDiem(int idLoad)
+{
+    TFrameDrawing* frame = activeFrame();
+    if (!frame)
+        return;
+    folders();
+    route_setup::RouteSetup& u = routeSetup();
+    BindRouteToDrawing(frame);
+    TFrameProfileSection* page = profilePage();
+    const QString caption = QStringLiteral("RẢI ĐIỂM TRẮC DỌC, TRẮC NGANG LÊN TUYẾN");
+    if (!page) {
+        platform::showMessage(caption, QStringLiteral("Chưa mở trang trắc dọc, trắc ngang"));
+        return;
+    }
+    profile::ProfileDocument& d = page->document();
+    // an empty profile page: the files named after the drawing
+    if (d.GridTracdoc.cell(1, 1).trimmed().isEmpty() && d.GridTracdoc.cell(1, 2).trimmed().isEmpty()) {
+        QString N = frame->document()->GetFileName();
+        if (N.trimmed().isEmpty()) {
+            N = QDir(u.dataFolder).filePath(QStringLiteral("Drawing"));
+        } else {
+            const QFileInfo fi(N);
+            N = fi.suffix().isEmpty() ? N : fi.path() + QLatin1Char('/') + fi.completeBaseName();
+        }
+        profile::ReadFaults faults;
+        const auto has = [&N](const char* ext) { return QFileInfo::exists(N + QLatin1String(ext)); };
+        if (has(".dpf")) {
+            profile::LoadFilePDF(d, N + QStringLiteral(".dpf"), &faults);
+            if (has(".dcf")) {
+                profile::LoadFileDCF(d, N + QStringLiteral(".dcf"), &faults);
+                d.FileNameDCF = N + QStringLiteral(".dcf");
+            } else {
+                d.FileNameDCF = N + QStringLiteral(".dpf");
+            }
+        } else if (has(".dcfx")) {
+            profile::LoadFileTDTN(d, N + QStringLiteral(".dcfx"), &faults);
+            d.FileNameDCF = N + QStringLiteral(".dcfx");
+        } else if (has(".ntd")) {
+            profile::LoadFileNTD(d, N + QStringLiteral(".ntd"), &faults);
+            d.FileNameDCF = N + QStringLiteral(".ntd");
+        } else {
+            page->OpenTDTNDC();
+        }
+        page->refresh();
+        if (!faults.empty())
+            page->Showlog(faults);
+    }
+    profile::GetValueAllTN(d);
+    const route_setup::StakeList read = route_setup::StakesOfProfile(d);
+    if (read.empty())
+        return;
+    if (!u.ensureAlignment()) {
+        platform::showError(caption, QStringLiteral("Chưa chọn tuyến, nhập lý trình đầu"));
+        return;
+    }
+    std::vector<double> outside;
+    u.ListTD = route_setup::PlaceProfileStakes(u.ListAline, route_setup::StakeGeometry::from(u.settings), read, &outside);
+    u.ListYTC.clear();
+    u.StakesComputed = !u.ListTD.empty();
+    route_setup::TinhtoadoTNLoadiem(u.ListTD);
+    platform::cad::CadDocument& doc = *frame->document();
+    route_setup::RaiDiemtim(doc, u.ListTD, u.settings, u.supportFolder);
+    route_setup::Raitencoc(doc, u.ListTD, u.settings, u.supportFolder, true);
+    if (idLoad == 1 || idLoad == 2) {
+        route_setup::PlotOptions o;
+        o.thin = idLoad == 2;
+        if (o.thin) {
+            TFOpitonRaiTN& f = fOpitonRaiTN();
+            f.exec();
+            u.settings.EditKCTia = f.EditKCTia->text(), u.settings.EditCCTia = f.EditCCTia->text();
+            u.settings.SetInFValue();
+            o.lengthOnly = f.lengthOnly();
+        }
+        o.L = u.settings.KCTia, o.H = u.settings.CCTia;
+        route_setup::RaiDiemTN(doc, u.ListTD, u.settings, u.supportFolder, o);
+        // beside the profile files, or the drawing's
+        QString base = d.FileNameDCF.trimmed().isEmpty() ? doc.GetFileName() : d.FileNameDCF;
+        if (base.trimmed().isEmpty())
+            base = QDir(u.dataFolder).filePath(QStringLiteral("Drawing.dcf"));
+        const QFileInfo bi(base);
+        const QString path = bi.path() + QLatin1Char('/') + bi.completeBaseName() + QStringLiteral(".tdotim");
+        QString error;
+        if (!route_setup::WriteLines(route_setup::TdotimLines(u.ListTD), path, &error))
+            platform::showError(caption, QStringLiteral("Không ghi được tệp ") + path + QStringLiteral(": ") + error);
+    }
+    if (!outside.empty()) {
+        QStringList l;
+        for (double v : outside)
+            l << route_setup::GeneralText(v);
+        platform::showMessage(caption, QStringLiteral("Các lý trình nằm ngoài tuyến, không rải: ") + l.join(QStringLiteral(", ")));
+    }
+    frame->VecadUpdate();
+}
 
 std::function<QString()>& ChainageFileChooser()
 {
