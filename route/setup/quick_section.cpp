@@ -217,7 +217,7 @@ int VeCng(platform::cad::CadDocument& doc, const std::vector<TCNG>& pts, double 
         if (b >= 0)
             count(doc.AddInsBlock(b, X0, Y0, 0, 1, 0));
     }
-    doc.SetCurLayer(keepLayer);
+    doc.SetCurLayerByName(doc.LayerGetName(keepLayer));
     doc.SetCurTStyleByName(doc.textStyle(keepStyle) ? doc.textStyle(keepStyle)->name : QStringLiteral("Standard"));
     return added;
 }
