@@ -187,6 +187,36 @@ TEST(SurveyStakes, CentrelinePointsBecomeStakes)
     EXPECT_FALSE(td[5].Lay);
 }
 
+TEST(SurveyStakes, CurveMainPointsFlagTheirNearestStake)
+{
+    // north 0-100, a right arc of radius 100 over 90°, then east
+    PickedPieces p;
+    p.ListTline = {line(0, 0, 100, 0), line(200, 100, 200, 200)};
+    TArc a;
+    a.xb = 100, a.yb = 0, a.xe = 200, a.ye = 100, a.Xtam = 100, a.Ytam = 100, a.r = 100, a.l = 100 * kPi / 2;
+    a.xm = 100 + 100 * std::sin(kPi / 4), a.ym = 100 - 100 * std::cos(kPi / 4);
+    p.ListTArc = {a};
+    const AlineList r = LytrinhdauAliment(p, 0, 0, 0).route;
+    ASSERT_EQ(r.size(), 3u);
+    const double arcStart = r[1].Lt, arcLength = r[1].Le;
+    SurveyPointList td = {
+        pt(50, 0.01, 10), pt(99.98, 0.01, 11),                  // 0.02 from TD
+        pt(a.xm - 0.05 * std::sin(kPi / 4), a.ym + 0.05 * std::cos(kPi / 4), 12),   // the arc's middle, 5 cm inside
+        pt(a.xm, a.ym, 12.5),                                   // exactly on it: nearer, kept
+        pt(200.01, 100.02, 13), pt(200, 150, 14),
+    };
+    const StakeList s = TinhtoadochitietDLDiem(r, wide(), td, 0.2);
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_TRUE(s[1].TD);
+    EXPECT_NEAR(s[1].Lt, arcStart - 0.02, 1e-6);
+    EXPECT_TRUE(s[2].PG);
+    EXPECT_EQ(s[2].h, 12.5);
+    EXPECT_NEAR(s[2].Lt, arcStart + arcLength / 2, 1e-6);
+    EXPECT_EQ(s[2].Di, r[1].Di);
+    EXPECT_TRUE(s[3].TC);
+    EXPECT_FALSE(s[0].TD || s[0].PG || s[0].TC || s[4].TD || s[4].PG || s[4].TC);
+}
+
 TEST(SurveySections, WindowAndTheNeighboursLines)
 {
     StakeList s(3);
