@@ -1,6 +1,7 @@
 // Shows a route window in a skin and photographs the screen with
 // ImageMagick's import (run under xvfb-run):
-//   route_screenshot <skin> <settings|offset|result|report|messages|drawing|setup|setup-points|thinning|layers3d|plan>
+//   route_screenshot <skin> <settings|offset|result|report|messages|drawing|setup|setup-points|setup-blocks|
+//                    thinning|layers3d|plan|quicksection>
 //                    <width> <height> <out.png>
 
 #include "route/alignment/centerline_run.h"
