@@ -469,6 +469,8 @@ void interpolationRun(TFrameDrawing* frame)
             return;
     }
     if (u.settings.RGRkieuDL == 1 && frame) {
+        // the grids proposed for this drawing when the dialog has not been shown on it
+        formThietLapTuyen().GetBlockAtts(*frame->document());
         route_setup::SurveyPoints pts = route_setup::GetAllData(*frame->document(), formThietLapTuyen().pointSources());
         u.ListPDatTD = std::move(pts.ListPDatTD);
         u.ListPDatTN = std::move(pts.ListPDatTN);
