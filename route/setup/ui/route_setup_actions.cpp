@@ -709,14 +709,16 @@ void wireDialog()
 
 void LoadDiem(int idLoad)
 {
+    const QString caption = QStringLiteral("RẢI ĐIỂM TRẮC DỌC, TRẮC NGANG LÊN TUYẾN");
     TFrameDrawing* frame = activeFrame();
-    if (!frame)
+    if (!frame) {
+        platform::showMessage(caption, QStringLiteral("Chưa mở bản vẽ có tuyến: mở bản vẽ tuyến trước khi rải điểm"));
         return;
+    }
     folders();
     route_setup::RouteSetup& u = routeSetup();
     BindRouteToDrawing(frame);
     TFrameProfileSection* page = profilePage();
-    const QString caption = QStringLiteral("RẢI ĐIỂM TRẮC DỌC, TRẮC NGANG LÊN TUYẾN");
     if (!page) {
         platform::showMessage(caption, QStringLiteral("Chưa mở trang trắc dọc, trắc ngang"));
         return;
