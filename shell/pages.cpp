@@ -183,6 +183,8 @@ PageRow drawingPage()
     row.commands[QStringLiteral("tthngschnim2")] = [] { formAddPointAuto().ShowIn(drawing::AutoPointLayout::FormDefault, false); };
     row.commands[QStringLiteral("T12")] = [] { ShowRouteSetupDialog(); };
     row.commands[QStringLiteral("G1")] = [] { WriteCentrelineFileCommand(); };
+    for (int load = 1; load <= 3; ++load)
+        row.commands[QStringLiteral("R%1").arg(load)] = [load] { LoadDiem(load); };
     return row;
 }
 

@@ -1,11 +1,14 @@
 // The interpolation run on a long road: a 50 km route with 2,500 stakes and
 // sections of ±50 m over a terrain model of 10^6 points (2·10^6 triangles),
 // with and without 100 breaklines of 10^3 vertices; sampling alone, and the
-// whole run with its files.
+// whole run with its files. And the same road surveyed: 10^5 points, one
+// centreline point every 20 m and 39 across each section, into stakes and
+// sections.
 #include "route/setup/interpolation_run.h"
 #include "route/setup/interpolation_unit.h"
 #include "route/setup/route_stakes.h"
 #include "route/setup/section_heights.h"
+#include "route/setup/survey_stakes.h"
 
 #include "terrain/dtm.h"
 
@@ -114,5 +117,40 @@ void BM_WholeRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+namespace {
+
+void BM_SurveyedPoints(benchmark::State& state)
+{
+    SurveyPointList td, tn;
+    for (int k = 0; k < 2500; ++k) {
+        const double n = kN0 + 20.0 * k, e = kE0 + (n - kN0) / 49900;
+        td.push_back({n, e + 0.03 * (k % 3), 20 + 0.01 * k, QStringLiteral("T"), false});
+        for (int j = -20; j <= 20; ++j)
+            if (j != 0)
+                tn.push_back({n + 0.3 * std::sin(j), e + 2.5 * j, 20 + 0.1 * j, QString(), false});
+    }
+    StakeGeometry g;
+    g.wL = g.wR = 150;
+    SectionPointOptions o;
+    o.reach = o.largestHalfWidth = 150;
+    for (auto _ : state) {
+        for (TPDat& p : td)
+            p.Lay = false;
+        for (TPDat& p : tn)
+            p.Lay = false;
+        StakeList s = TinhtoadochitietDLDiem(road(), g, td, 0.2);
+        TinhdocaoTNDLDiem(s, tn, o);
+        benchmark::DoNotOptimize(s.data());
+        size_t taken = 0;
+        for (const TTD& t : s)
+            taken += t.st.size() + t.sp.size();
+        state.counters["stakes"] = double(s.size());
+        state.counters["section_points"] = double(taken);
+    }
+}
+BENCHMARK(BM_SurveyedPoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

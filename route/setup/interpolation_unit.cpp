@@ -2,6 +2,8 @@
 
 #include "route/setup/aline_file.h"
 #include "route/setup/section_stakes.h"
+#include "route/setup/stake_naming.h"
+#include "route/setup/survey_stakes.h"
 
 #include "terrain/dtm.h"
 #include "terrain/surface_limits.h"
@@ -27,14 +29,28 @@ InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const Breakl
 {
     InterpolationResult r;
     const bool hadRoute = u.ensureAlignment();
+    const RouteSettings& s = u.settings;
+    const bool points = s.RGRkieuDL == 1;
     bool heightsLoaded = false;
-    if (hadRoute && u.settings.CBoxLoadTD) {
+    if (hadRoute && s.CBoxLoadTD) {
         std::vector<ChainageStake> read;
         if (chainageFile.isEmpty() || !LoadChainageFile(chainageFile, &read, &heightsLoaded)) {
             r.message = QStringLiteral("Không đọc được tệp lý trình (*.dpf; *.sta) ") + chainageFile;
             return r;
         }
-        u.ListTD = TinhtoadochitietLoadiem(u.ListAline, StakeGeometry::from(u.settings), std::move(read), &r.outside);
+        u.ListTD = TinhtoadochitietLoadiem(u.ListAline, StakeGeometry::from(s), std::move(read), &r.outside);
+        u.ListYTC.clear();
+        u.StakesComputed = !u.ListTD.empty();
+    } else if (hadRoute && points) {
+        if (u.ListPDatTD.empty()) {
+            r.message = QStringLiteral("Không nhận được dữ liệu trắc dọc, vào thiết lập tuyến và đặt lại dữ liệu điểm trắc "
+                                       "dọc (Block, text) hợp lý Hoặc mở tệp trắc dọc định dạng DPF!");
+            return r;
+        }
+        // every run starts from untaken points
+        for (TPDat& p : u.ListPDatTD)
+            p.Lay = false;
+        u.ListTD = TinhtoadochitietDLDiem(u.ListAline, StakeGeometry::from(s), u.ListPDatTD, s.DCXTD);
         u.ListYTC.clear();
         u.StakesComputed = !u.ListTD.empty();
     } else if (hadRoute) {
@@ -45,30 +61,42 @@ InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const Breakl
             r.message = QStringLiteral("Không có dữ liệu trắc dọc, trắc ngang, Làm lại từ bước chọn tuyến!");
         return r;
     }
-    const RouteSettings& s = u.settings;
-    if (s.RGRkieuDL != 0) {
-        r.message = QStringLiteral("Nội suy theo điểm đo trên tim tuyến, MCN chưa có: chọn \"Bề mặt mô hình tam giác\"");
-        return r;
-    }
-    // half-widths changed since the stakes were made: the stakes again
-    const TTD& first = u.ListTD.front();
-    if (!s.CBoxLoadTD && (std::abs(PlaneDistance(first.x, first.y, first.Xct, first.Yct) - s.KCT) > 0.1
-                          || std::abs(PlaneDistance(first.x, first.y, first.Xcp, first.Ycp) - s.KCP) > 0.1)) {
-        u.StakesComputed = false;
-        u.ensureStakes();
-    }
-    SectionHeightOptions o;
-    o.wL = s.KCT, o.wR = s.KCP;
-    o.CheckBox3D = s.CheckBox3D;
-    o.ProfileHeightsLoaded = heightsLoaded;
-    o.CheckBoxLayTN = s.CheckBoxLayTN && !s.CheckBox3D;
-    if (dtm) {
-        SampleStakes(u.ListTD, *dtm, lines, terrain::SurfaceBoundaryList, terrain::SurfaceHoleList, o);
+    if (points) {
+        for (TTD& st : u.ListTD) {
+            st.CheckTD = st.CheckTD || heightsLoaded;
+            for (auto* v : {&st.xt, &st.yt, &st.st, &st.dst, &st.ht, &st.xp, &st.yp, &st.sp, &st.dsp, &st.hp, &st.xdot,
+                            &st.ydot, &st.xdop, &st.ydop})
+                v->clear();
+            st.ct.clear(), st.cp.clear();
+            st.CheckTN = false;
+        }
+        for (TPDat& p : u.ListPDatTN)
+            p.Lay = false;
+        SectionPointOptions o;
+        o.DCXTN = s.DCXTN, o.DCXTD = s.DCXTD, o.reach = s.SectionReach, o.largestHalfWidth = s.LargestHalfWidth;
+        TinhdocaoTNDLDiem(u.ListTD, u.ListPDatTN, o);
+        u.ListYTC = Ganten(u.ListTD, s.CBoxName, true);
     } else {
-        for (TTD& st : u.ListTD)
-            st.CheckTD = false;
+        // half-widths changed since the stakes were made: the stakes again
+        const TTD& first = u.ListTD.front();
+        if (!s.CBoxLoadTD && (std::abs(PlaneDistance(first.x, first.y, first.Xct, first.Yct) - s.KCT) > 0.1
+                              || std::abs(PlaneDistance(first.x, first.y, first.Xcp, first.Ycp) - s.KCP) > 0.1)) {
+            u.StakesComputed = false;
+            u.ensureStakes();
+        }
+        SectionHeightOptions o;
+        o.wL = s.KCT, o.wR = s.KCP;
+        o.CheckBox3D = s.CheckBox3D;
+        o.ProfileHeightsLoaded = heightsLoaded;
+        o.CheckBoxLayTN = s.CheckBoxLayTN && !s.CheckBox3D;
+        if (dtm) {
+            SampleStakes(u.ListTD, *dtm, lines, terrain::SurfaceBoundaryList, terrain::SurfaceHoleList, o);
+        } else {
+            for (TTD& st : u.ListTD)
+                st.CheckTD = false;
+        }
+        u.nameStakes();
     }
-    u.nameStakes();
     InterpolationOutput out = BuildInterpolationOutput(u.ListTD, u.ListYTC, s);
     r.profileStakes = out.profileStakes;
     r.sectionStakes = out.sectionStakes;

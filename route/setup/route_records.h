@@ -91,6 +91,9 @@ struct TTD {
     // cross-section points, filled by the height computations
     std::vector<double> xt, yt, st, dst, ht, xp, yp, sp, dsp, hp;
     QStringList ct, cp;
+    // surveyed section points: where each point itself lies (its foot is
+    // in xt, yt or xp, yp)
+    std::vector<double> xdot, ydot, xdop, ydop;
     double BK = 0, Ln = 0;
     double Xd = kUnset, Yd = kUnset;
     double Xtam = kUnset, Ytam = kUnset;

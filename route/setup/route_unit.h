@@ -8,6 +8,7 @@
 #include "route/setup/route_records.h"
 #include "route/setup/route_stakes.h"
 #include "route/setup/setup_settings.h"
+#include "route/setup/survey_points.h"
 
 #include <QString>
 
@@ -27,6 +28,9 @@ public:
     StakeList ListTD;
     CurveTable ListYTC;
     bool StakesComputed = false;
+    // The surveyed points read from the drawing for the centreline (TD) and
+    // the sections (TN).
+    SurveyPointList ListPDatTD, ListPDatTN;
     double RouteStartX = 0, RouteStartY = 0;
     double RouteStartChainage = 0;
     double FirstCurveTDChainage = 0;

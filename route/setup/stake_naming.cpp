@@ -58,7 +58,7 @@ void TinhTextYTC(TYTC& row)
     row.sgA1 = AngleDmsText(row.gA, false);
 }
 
-CurveTable Ganten(StakeList& stakes, bool byChainage)
+CurveTable Ganten(StakeList& stakes, bool byChainage, bool keepGiven)
 {
     CurveTable table;
     if (stakes.empty())
@@ -71,6 +71,8 @@ CurveTable Ganten(StakeList& stakes, bool byChainage)
             continue;
         }
         if (t.PG || t.ND || t.TD || t.TC || t.NC)
+            continue;
+        if (keepGiven && !t.Ten.trimmed().isEmpty())
             continue;
         t.Ten.clear();
         if (t.Lt / 1000 == std::trunc(t.Lt / 1000)) {

@@ -15,7 +15,9 @@ namespace route_setup {
 QString ChainageName(double Lt);
 
 // Names every stake and returns the curve table, one row per apex stake.
-CurveTable Ganten(StakeList& stakes, bool byChainage);
+// With `keepGiven` a stake that has a name (a surveyed point's description)
+// keeps it unless names go by chainage.
+CurveTable Ganten(StakeList& stakes, bool byChainage, bool keepGiven = false);
 
 // The texts of a row from its chainage, apex, apex angle A (radians),
 // radius and transition length: T, P and K by the exact clothoid.

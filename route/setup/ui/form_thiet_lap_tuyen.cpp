@@ -212,6 +212,105 @@ void TFormThietLapTuyen::Getlayers(const platform::cad::CadDocument& doc)
     }
 }
 
+namespace {
+
+void fillRows(platform::GridModel& g, const route_setup::BlockGridRows& rows)
+{
+    g.setRowCount(std::max(2, int(rows.size()) + 1));
+    for (int r = 1; r < g.rowCount(); ++r)
+        for (int c = 0; c < 7; ++c) {
+            g.removeCheckBox(c, r);
+            g.setCell(c, r, QString());
+            g.setCellColor(c, r, platform::kGridWindow);
+        }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = int(i) + 1;
+        const route_setup::BlockGridRow& b = rows[i];
+        g.setCell(0, r, b.block);
+        g.setCell(1, r, b.elev);
+        g.setCell(3, r, b.desc);
+        g.addCheckBox(2, r, b.el);
+        g.addCheckBox(4, r, b.de);
+        g.addCheckBox(5, r, b.left);
+        g.addCheckBox(6, r, b.right);
+    }
+}
+
+bool ticked(const platform::GridModel& g, int c, int r)
+{
+    bool on = false;
+    if (g.getCheckBoxState(c, r, &on))
+        return on;
+    return g.cell(c, r).trimmed().toUpper() == QLatin1String("Y");
+}
+
+route_setup::BlockGridRows rowsOf(const platform::GridModel& g)
+{
+    route_setup::BlockGridRows out;
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (g.cell(0, r).trimmed().isEmpty())
+            continue;
+        out.push_back({g.cell(0, r), g.cell(1, r), g.cell(3, r), ticked(g, 2, r), ticked(g, 4, r), ticked(g, 5, r),
+                       ticked(g, 6, r)});
+    }
+    return out;
+}
+
+} // namespace
+
+void TFormThietLapTuyen::GetBlockAtts(const platform::cad::CadDocument& doc)
+{
+    const route_setup::BlockGridRows rows = route_setup::GetBlockAtts(doc);
+    if (rows == proposed_ && !rows.empty())
+        return;
+    proposed_ = rows;
+    fillRows(GridTD, rows);
+    fillRows(GridTN, route_setup::SectionRowsOf(rows));
+    PointSettingsChanged = true;
+}
+
+route_setup::SurveyPointSources TFormThietLapTuyen::pointSources() const
+{
+    route_setup::SurveyPointSources s;
+    s.td = rowsOf(GridTD);
+    s.tn = rowsOf(GridTN);
+    for (int r = 1; r < Grid1.rowCount(); ++r)
+        if (!Grid1.cell(0, r).trimmed().isEmpty())
+            s.layers.push_back({Grid1.cell(0, r), ticked(Grid1, 1, r), ticked(Grid1, 2, r)});
+    s.blocks = CheckBox8->isChecked();
+    s.texts = CheckBox9->isChecked();
+    return s;
+}
+
+void TFormThietLapTuyen::GetcheckSelectBL_Att(const QString& blockName)
+{
+    if (blockName.isEmpty())
+        return;
+    const bool sections = PageBL && PageBL->currentIndex() == 1;
+    platform::GridModel& g = sections ? GridTN : GridTD;
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.cell(0, r) == blockName) {
+            g.setCurrentCell(0, r);
+            for (int c = 0; c < 7; ++c)
+                g.setCellColor(c, r, 0xFFD8B0);
+            return;
+        }
+}
+
+void TFormThietLapTuyen::AddcheckSelectLayer(const QString& layer)
+{
+    if (layer.isEmpty())
+        return;
+    for (int r = 1; r < Grid1.rowCount(); ++r)
+        if (Grid1.cell(0, r) == layer) {
+            Grid1.addCheckBox(1, r, true);
+            Grid1.addCheckBox(2, r, true);
+            Grid1.setCurrentCell(0, r);
+            PointSettingsChanged = true;
+            return;
+        }
+}
+
 void TFormThietLapTuyen::RGRkieuDLChange()
 {
     const bool points = RGRkieuDL1->isChecked();
@@ -257,8 +356,10 @@ void TFormThietLapTuyen::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     if (activeDrawing)
-        if (platform::cad::CadDocument* d = activeDrawing())
+        if (platform::cad::CadDocument* d = activeDrawing()) {
             Getlayers(*d);
+            GetBlockAtts(*d);
+        }
 }
 
 void TFormThietLapTuyen::done(int r)

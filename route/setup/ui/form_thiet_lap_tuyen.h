@@ -6,6 +6,7 @@
 // settings last until the program closes (they are not stored).
 
 #include "route/setup/setup_settings.h"
+#include "route/setup/survey_points.h"
 
 #include "platform/grid/grid_model.h"
 
@@ -74,6 +75,17 @@ public:
     void SetInFValue();
     // Adds the drawing's text layers to Grid1, each once.
     void Getlayers(const platform::cad::CadDocument& doc);
+    // Proposes the block grids from the drawing's attributed blocks; the
+    // rows the user corrected stay while the drawing's blocks are the same.
+    void GetBlockAtts(const platform::cad::CadDocument& doc);
+    // The grids as the sources of the surveyed points.
+    route_setup::SurveyPointSources pointSources() const;
+    // A block picked in the drawing: its first row in the grid of the page
+    // shown becomes current, coloured light blue.
+    void GetcheckSelectBL_Att(const QString& blockName);
+    // A layer picked in the drawing: both its boxes ticked.
+    void AddcheckSelectLayer(const QString& layer);
+
     // The source item changed: the surveyed-point groups or the surface ones.
     void RGRkieuDLChange();
     // A tick in a block grid clears its exclusions in that row.
@@ -90,6 +102,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TFormThietLapTuyen> ui_;
+    route_setup::BlockGridRows proposed_;
 };
 
 extern TFormThietLapTuyen* FormThietLapTuyen;

@@ -1,6 +1,7 @@
 #include "route_setup_actions.h"
 
 #include "form_get_layer_line3d.h"
+#include "form_option_rai_tn.h"
 #include "form_thiet_lap_tuyen.h"
 
 #include "route/setup/centreline_pick.h"
@@ -8,6 +9,8 @@
 #include "route/setup/interpolation_unit.h"
 #include "route/setup/section_profile_line.h"
 #include "route/setup/point_on_route.h"
+#include "route/setup/profile_onto_route.h"
+#include "route/setup/quick_section.h"
 #include "route/setup/route_annotation.h"
 #include "route/setup/route_unit.h"
 #include "route/setup/stake_naming.h"
@@ -17,11 +20,14 @@
 #include "profile/editor/nova_files.h"
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
+#include "profile/editor/section_computations.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "shell/services/page_frames.h"
 
 #include "common/names.h"
 
+#include "terrain/surface_input.h"
+#include "terrain/ui/surface_forms.h"
 #include "terrain/ui/surface_tools.h"
 
 #include "drawing/frame_tools.h"
@@ -38,9 +44,13 @@
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QTimer>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <utility>
 #include <QLineEdit>
 
 using route_setup::routeSetup;
@@ -91,6 +101,20 @@ void folders()
         u.dataFolder = platform::dataFolder();
     if (u.supportFolder.isEmpty())
         u.supportFolder = platform::programPath(QStringLiteral("Support"));
+}
+
+// The model of the drawing, built from the drawing when it has no triangles.
+const terrain::TDTM* modelOf(TFrameDrawing* frame)
+{
+    if (!frame)
+        return nullptr;
+    terrain::TDTM& dtm = TerrainModelOf(frame);
+    if (!dtm.hasTriangles()) {
+        TContSet& form = ContSet();
+        form.Getlayers(*frame->document());
+        terrain::GatherSurfaceData(dtm, *frame->document(), form.layerRows(), terrain::CurrentSurfaceSettings());
+    }
+    return &dtm;
 }
 
 // ---- the picks and the start click ----
@@ -444,7 +468,19 @@ void interpolationRun(TFrameDrawing* frame)
         if (chainageFile.isEmpty())
             return;
     }
-    const terrain::TDTM* dtm = frame ? &TerrainModelOf(frame) : nullptr;
+    if (u.settings.RGRkieuDL == 1 && frame) {
+        // the grids proposed for this drawing when the dialog has not been shown on it
+        formThietLapTuyen().GetBlockAtts(*frame->document());
+        route_setup::SurveyPoints pts = route_setup::GetAllData(*frame->document(), formThietLapTuyen().pointSources());
+        u.ListPDatTD = std::move(pts.ListPDatTD);
+        u.ListPDatTN = std::move(pts.ListPDatTN);
+        formThietLapTuyen().PointSettingsChanged = false;
+        if (!pts.skipped.isEmpty())
+            platform::showMessage(kPickCaption, QStringLiteral("Các điểm không rõ độ cao, không đưa vào tính toán:\n")
+                                                    + pts.skipped.mid(0, 20).join(QLatin1Char('\n'))
+                                                    + (pts.skipped.size() > 20 ? QStringLiteral("\n...") : QString()));
+    }
+    const terrain::TDTM* dtm = u.settings.RGRkieuDL == 0 ? modelOf(frame) : nullptr;
     const route_setup::InterpolationResult r = route_setup::Ghitep(u, dtm, lines, base, page != nullptr, chainageFile);
     if (!r.message.isEmpty()) {
         platform::showMessage(kPickCaption, r.message);
@@ -563,8 +599,76 @@ void profileLineClicked(drawing::ToolContext& ctx)
     }
 }
 
+// Mode 2599: the two ends of the section line, then the place of its
+// drawing; the next click starts another section.
+void quickSectionClicked(drawing::ToolContext& ctx)
+{
+    static double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    const int click = ++ctx.state.ToolClickCount;
+    if (click == 1) {
+        x1 = ctx.p.y, y1 = ctx.p.x;
+        ctx.prompt(QStringLiteral("Chọn điểm cuối mặt cắt ngang..."));
+        return;
+    }
+    if (click == 2) {
+        x2 = ctx.p.y, y2 = ctx.p.x;
+        ctx.prompt(QStringLiteral("Chọn điểm để vẽ trắc ngang..."));
+        return;
+    }
+    ctx.state.ToolClickCount = 0;
+    ctx.prompt(QStringLiteral("Kích chuột phải để kết thúc, hoặc Kích chuột trái điểm thứ nhật, mặt cắt khác..."));
+    folders();
+    const terrain::TDTM* dtm = modelOf(activeFrame());
+    const std::vector<route_setup::TCNG> pts =
+        route_setup::ToadodocaoCng(dtm, route_setup::QuickSectionLines(ctx.doc), x1, y1, x2, y2,
+                                   routeSetup().settings.CheckBoxLayTN);
+    if (pts.empty()) {
+        platform::setStatusText(3, QStringLiteral("Mặt cắt không cắt mô hình tam giác hay đường 3D nào"));
+        return;
+    }
+    route_setup::VeCng(ctx.doc, pts, ctx.p.x, ctx.p.y,
+                       QDir(routeSetup().supportFolder).filePath(QStringLiteral("DauTNV.dwg")));
+}
+
+// Modes 8001 and 8000: a block or a text layer picked for the dialog's
+// grids, then the dialog again.
+QString& pickedForDialog()
+{
+    static QString name;
+    return name;
+}
+
+void dialogBlockClicked(drawing::ToolContext& ctx)
+{
+    pickedForDialog() = drawing::GetAttribBlockNameUnderCursor(ctx.controller);
+    ctx.prompt(pickedForDialog().isEmpty() ? QStringLiteral("Chưa được đối tượng, kích chuột chọn lại...")
+                                           : QStringLiteral("Đã chọn Xong, kích chuột phải để thực hiện..."));
+}
+
+void dialogLayerClicked(drawing::ToolContext& ctx)
+{
+    if (drawing::layerPick(ctx))
+        pickedForDialog() = ctx.state.PickedLayerName;
+}
+
+void dialogPickFinished(bool block)
+{
+    const QString name = std::exchange(pickedForDialog(), QString());
+    TFormThietLapTuyen& f = formThietLapTuyen();
+    if (block)
+        f.GetcheckSelectBL_Att(name);
+    else
+        f.AddcheckSelectLayer(name);
+    QTimer::singleShot(0, [] { ShowRouteSetupDialog(); });
+}
+
 void registerTools(drawing::ToolProtocol& p)
 {
+    p.setClick(2599, quickSectionClicked);
+    p.setClick(8001, dialogBlockClicked);
+    p.setFinish(8001, [](drawing::ToolContext&) { dialogPickFinished(true); });
+    p.setClick(8000, dialogLayerClicked);
+    p.setFinish(8000, [](drawing::ToolContext&) { dialogPickFinished(false); });
     p.setClick(251, profileLineClicked);
     p.setClick(2018, profileStartClicked);
     p.setFinish(200, selectionFinished);
@@ -602,6 +706,102 @@ void wireDialog()
 }
 
 } // namespace
+
+void LoadDiem(int idLoad)
+{
+    const QString caption = QStringLiteral("RẢI ĐIỂM TRẮC DỌC, TRẮC NGANG LÊN TUYẾN");
+    TFrameDrawing* frame = activeFrame();
+    if (!frame) {
+        platform::showMessage(caption, QStringLiteral("Chưa mở bản vẽ có tuyến: mở bản vẽ tuyến trước khi rải điểm"));
+        return;
+    }
+    folders();
+    route_setup::RouteSetup& u = routeSetup();
+    BindRouteToDrawing(frame);
+    TFrameProfileSection* page = profilePage();
+    if (!page) {
+        platform::showMessage(caption, QStringLiteral("Chưa mở trang trắc dọc, trắc ngang"));
+        return;
+    }
+    profile::ProfileDocument& d = page->document();
+    // an empty profile page: the files named after the drawing
+    if (d.GridTracdoc.cell(1, 1).trimmed().isEmpty() && d.GridTracdoc.cell(1, 2).trimmed().isEmpty()) {
+        QString N = frame->document()->GetFileName();
+        if (N.trimmed().isEmpty()) {
+            N = QDir(u.dataFolder).filePath(QStringLiteral("Drawing"));
+        } else {
+            const QFileInfo fi(N);
+            N = fi.suffix().isEmpty() ? N : fi.path() + QLatin1Char('/') + fi.completeBaseName();
+        }
+        profile::ReadFaults faults;
+        const auto has = [&N](const char* ext) { return QFileInfo::exists(N + QLatin1String(ext)); };
+        if (has(".dpf")) {
+            profile::LoadFilePDF(d, N + QStringLiteral(".dpf"), &faults);
+            if (has(".dcf")) {
+                profile::LoadFileDCF(d, N + QStringLiteral(".dcf"), &faults);
+                d.FileNameDCF = N + QStringLiteral(".dcf");
+            } else {
+                d.FileNameDCF = N + QStringLiteral(".dpf");
+            }
+        } else if (has(".dcfx")) {
+            profile::LoadFileTDTN(d, N + QStringLiteral(".dcfx"), &faults);
+            d.FileNameDCF = N + QStringLiteral(".dcfx");
+        } else if (has(".ntd")) {
+            profile::LoadFileNTD(d, N + QStringLiteral(".ntd"), &faults);
+            d.FileNameDCF = N + QStringLiteral(".ntd");
+        } else {
+            page->OpenTDTNDC();
+        }
+        page->refresh();
+        if (!faults.empty())
+            page->Showlog(faults);
+    }
+    profile::GetValueAllTN(d);
+    const route_setup::StakeList read = route_setup::StakesOfProfile(d);
+    if (read.empty())
+        return;
+    if (!u.ensureAlignment()) {
+        platform::showError(caption, QStringLiteral("Chưa chọn tuyến, nhập lý trình đầu"));
+        return;
+    }
+    std::vector<double> outside;
+    u.ListTD = route_setup::PlaceProfileStakes(u.ListAline, route_setup::StakeGeometry::from(u.settings), read, &outside);
+    u.ListYTC.clear();
+    u.StakesComputed = !u.ListTD.empty();
+    route_setup::TinhtoadoTNLoadiem(u.ListTD);
+    platform::cad::CadDocument& doc = *frame->document();
+    route_setup::RaiDiemtim(doc, u.ListTD, u.settings, u.supportFolder);
+    route_setup::Raitencoc(doc, u.ListTD, u.settings, u.supportFolder, true);
+    if (idLoad == 1 || idLoad == 2) {
+        route_setup::PlotOptions o;
+        o.thin = idLoad == 2;
+        if (o.thin) {
+            TFOpitonRaiTN& f = fOpitonRaiTN();
+            f.exec();
+            u.settings.EditKCTia = f.EditKCTia->text(), u.settings.EditCCTia = f.EditCCTia->text();
+            u.settings.SetInFValue();
+            o.lengthOnly = f.lengthOnly();
+        }
+        o.L = u.settings.KCTia, o.H = u.settings.CCTia;
+        route_setup::RaiDiemTN(doc, u.ListTD, u.settings, u.supportFolder, o);
+        // beside the profile files, or the drawing's
+        QString base = d.FileNameDCF.trimmed().isEmpty() ? doc.GetFileName() : d.FileNameDCF;
+        if (base.trimmed().isEmpty())
+            base = QDir(u.dataFolder).filePath(QStringLiteral("Drawing.dcf"));
+        const QFileInfo bi(base);
+        const QString path = bi.path() + QLatin1Char('/') + bi.completeBaseName() + QStringLiteral(".tdotim");
+        QString error;
+        if (!route_setup::WriteLines(route_setup::TdotimLines(u.ListTD), path, &error))
+            platform::showError(caption, QStringLiteral("Không ghi được tệp ") + path + QStringLiteral(": ") + error);
+    }
+    if (!outside.empty()) {
+        QStringList l;
+        for (double v : outside)
+            l << route_setup::GeneralText(v);
+        platform::showMessage(caption, QStringLiteral("Các lý trình nằm ngoài tuyến, không rải: ") + l.join(QStringLiteral(", ")));
+    }
+    frame->VecadUpdate();
+}
 
 std::function<QString()>& ChainageFileChooser()
 {

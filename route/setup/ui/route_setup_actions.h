@@ -18,6 +18,12 @@ void ShowRouteSetupDialog();
 // "Ghi lý trình, tọa độ tim tuyến tệp (*.tdtim)".
 void WriteCentrelineFileCommand();
 
+// "Rải điểm đã có tim tuyến" (1), "Rải điểm, tỉa bớt điểm trắc ngang" (2),
+// "Rải điểm tim tuyến" (3): the profile page's stakes (read from the files
+// named after the drawing when the page is empty) laid onto the route of
+// the drawing in front, with their section points (all, thinned, none).
+void LoadDiem(int idLoad);
+
 // The route's side files follow the drawing: a frame whose drawing holds
 // no route in memory loads its own alignment file.
 void BindRouteToDrawing(TFrameDrawing* frame);

@@ -1,6 +1,7 @@
 // Shows a route window in a skin and photographs the screen with
 // ImageMagick's import (run under xvfb-run):
-//   route_screenshot <skin> <settings|offset|result|report|messages|drawing|setup|setup-points|thinning|layers3d|plan>
+//   route_screenshot <skin> <settings|offset|result|report|messages|drawing|setup|setup-points|setup-blocks|
+//                    thinning|layers3d|plan|quicksection>
 //                    <width> <height> <out.png>
 
 #include "route/alignment/centerline_run.h"
@@ -15,6 +16,7 @@
 #include "route/setup/curve_closing.h"
 #include "route/setup/centreline_pick.h"
 #include "route/setup/route_annotation.h"
+#include "route/setup/quick_section.h"
 #include "route/setup/route_unit.h"
 #include "route/setup/ui/form_get_layer_line3d.h"
 #include "route/setup/ui/form_option_rai_tn.h"
@@ -25,7 +27,11 @@
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include <QRadioButton>
+#include "drawing/point_blocks.h"
 #include "drawing/ui/frame_drawing.h"
+#include "terrain/dtm.h"
+#include "terrain/ui/surface_tools.h"
+#include "platform/cad/tables.h"
 #include "platform/core/errors.h"
 #include "platform/skin/ui/skin_manager.h"
 #include "shell/main_form.h"
@@ -34,6 +40,7 @@
 #include "shell/services/tab_creators.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QCheckBox>
 #include <QProcess>
 #include <QTabWidget>
@@ -73,6 +80,77 @@ int main(int argc, char** argv)
         for (int c = 0; c < 5; ++c)
             page->Gridtoadod.setCell(c + 1, r + 1, QString::fromUtf8(rows[r][c]));
     platform::runGuarded(QStringLiteral("BRELKO"), [&] {
+        if (what == QLatin1String("setup-blocks")) {
+            // the block grids proposed from a drawing's point blocks, one picked
+            CreadFDrawMain();
+            if (!DrawingFrameMain || !DrawingFrameMain->document())
+                return;
+            w.selectPage(shell::PageDrawing);
+            platform::cad::CadDocument& doc = *DrawingFrameMain->document();
+            const QString support = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+            for (const char* name : {"pointx", "pointx1"}) {
+                const int b = route_setup::LoadSupportBlock(doc, support, QString::fromLatin1(name));
+                if (b >= 0)
+                    drawing::InsertPointxBlock(doc, QStringLiteral("1"), 2100000, 500000, 12.35, 1, 0, QStringLiteral("Mép"),
+                                               doc.BlockGetName(b), 2);
+            }
+            platform::cad::Block mc;
+            mc.name = QStringLiteral("MOC_CAO");
+            mc.flags = 2;
+            for (const char* t : {"SO_HIEU", "CAO_DO", "TEN"}) {
+                platform::cad::AttribDef a;
+                a.tag = QString::fromLatin1(t);
+                mc.attribs.push_back(a);
+            }
+            doc.AddInsBlock(doc.addBlock(mc), 500010, 2100010, 0, 1, 0);
+            platform::cad::Block odd;
+            odd.name = QStringLiteral("KHAC");
+            odd.flags = 2;
+            for (const char* t : {"A1", "B2"}) {
+                platform::cad::AttribDef a;
+                a.tag = QString::fromLatin1(t);
+                odd.attribs.push_back(a);
+            }
+            doc.AddInsBlock(doc.addBlock(odd), 500020, 2100020, 0, 1, 0);
+            TFormThietLapTuyen& f = formThietLapTuyen();
+            f.activeDrawing = [&doc]() -> platform::cad::CadDocument* { return &doc; };
+            f.RGRkieuDL1->setChecked(true);
+            f.RGRkieuDLChange();
+            f.move(w.mapToGlobal(QPoint(40, 40)));
+            f.show();
+            f.GetcheckSelectBL_Att(QStringLiteral("MOC_CAO"));
+            return;
+        }
+        if (what == QLatin1String("quicksection")) {
+            // a section cut across a small model and two 3D lines
+            CreadFDrawMain();
+            if (!DrawingFrameMain || !DrawingFrameMain->document())
+                return;
+            w.selectPage(shell::PageDrawing);
+            platform::cad::CadDocument& doc = *DrawingFrameMain->document();
+            terrain::TDTM& m = TerrainModelOf(DrawingFrameMain);
+            for (int i = 0; i <= 8; ++i)
+                for (int j = 0; j <= 8; ++j)
+                    m.AddPoint(500000 + 10.0 * i + (j % 2) * 3, 2100000 + 10.0 * j,
+                               12.3 + 0.8 * std::sin(i * 0.9) + 0.3 * std::cos(j * 0.7));
+            m.Mesh();
+            doc.AddLayer(QStringLiteral("Mep_duong"), 1);
+            doc.SetCurLayerByName(QStringLiteral("Mep_duong"));
+            doc.AddLine(500030, 2099990, 14.1, 500030, 2100090, 14.1);
+            doc.AddLine(500046, 2099990, 14.3, 500046, 2100090, 14.3);
+            doc.SetCurLayerByName(QStringLiteral("0"));
+            const auto pts = route_setup::ToadodocaoCng(&m, route_setup::QuickSectionLines(doc), 2100043, 500002, 2100043,
+                                                        500078, false);
+            route_setup::VeCng(doc, pts, 500000, 2100150, QStringLiteral("DauTNV.dwg"));
+            DrawingFrameMain->VecadUpdate();
+            QTimer::singleShot(500, [] {
+                platform::cad::Box b;
+                b.add(499960, 2100115);
+                b.add(500400, 2100190);
+                DrawingFrameMain->controller()->zoomWindow(b);
+            });
+            return;
+        }
         if (what.startsWith(QLatin1String("setup"))) {
             TFormThietLapTuyen& f = formThietLapTuyen();
             if (what == QLatin1String("setup-points")) {

@@ -6,6 +6,7 @@
 #include "route/setup/interpolation_run.h"
 #include "route/setup/dialog_rules.h"
 #include "route/setup/point_on_route.h"
+#include "route/setup/route_annotation.h"
 #include "route/setup/route_unit.h"
 #include "route/setup/ui/form_get_layer_line3d.h"
 #include "route/setup/ui/form_option_rai_tn.h"
@@ -19,6 +20,7 @@
 #include "shell/services/page_frames.h"
 #include "terrain/ui/surface_tools.h"
 
+#include "drawing/point_blocks.h"
 #include "drawing/tool_protocol.h"
 #include "drawing/value_entry.h"
 #include "drawing/ui/form_drawing.h"
@@ -387,13 +389,34 @@ TEST_F(RouteSetupUi, RoutePlottingOfTheProfilePageWithoutTheirFiles)
     // page the click ends the tool and nothing is drawn
     EXPECT_TRUE(TFormDrawing::available(QStringLiteral("RaitimtuyendiemtuTDTN")));
     EXPECT_TRUE(TFormDrawing::available(QStringLiteral("TinhdocaoTDTN")));
-    EXPECT_FALSE(TFormDrawing::available(QStringLiteral("CatMCN")));
+    EXPECT_TRUE(TFormDrawing::available(QStringLiteral("CatMCN")));
     const int before = doc().CountEntities();
     ASSERT_TRUE(action("RaitimtuyendiemtuTDTN"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 2018);
     c().lbDown(10, 10);
     EXPECT_EQ(c().currentCommand(), 0);
     EXPECT_EQ(doc().CountEntities(), before);
+}
+
+TEST_F(RouteSetupUi, QuickSectionDrawnAfterThreeClicksAndAgain)
+{
+    // two 3D lines and no model: the section of the lines alone
+    doc().AddLine(10, -50, 12, 10, 50, 12);
+    doc().AddLine(20, -50, 15, 20, 50, 15);
+    ASSERT_TRUE(action("CatMCN"));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 2599);
+    c().lbDown(0, 0);
+    c().lbDown(30, 0);
+    EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 0);
+    c().lbDown(100, 100);
+    EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 1);
+    EXPECT_EQ(count("TN_1", EntityType::Line), 2 * 2 + 3);
+    // the next three clicks: another section
+    c().lbDown(0, 10);
+    c().lbDown(30, 10);
+    c().lbDown(100, 200);
+    EXPECT_EQ(count("TN_Th_Nhien", EntityType::Polyline), 2);
+    c().rbDown();
 }
 
 TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfilePage)
@@ -456,6 +479,58 @@ TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfileP
     }
     ASSERT_EQ(sta.size(), 11u);
     EXPECT_DOUBLE_EQ(sta.back(), 200);
+}
+
+TEST_F(RouteSetupUi, SurveyedPointsThroughTheBlockGridsIntoTheRunAndBackOntoTheRoute)
+{
+    // a route 200 m north, surveyed point blocks on it and across it
+    doc().AddLine(0, 0, 0, 0, 200, 0);
+    pickAndStart(0, 0, QStringLiteral("0"));
+    c().rbDown();
+    const int b = route_setup::LoadSupportBlock(doc(), kSupport, QStringLiteral("pointx"));
+    ASSERT_GE(b, 0);
+    const QString block = doc().BlockGetName(b);
+    for (int k = 0; k <= 4; ++k)
+        drawing::InsertPointxBlock(doc(), QString::number(k), 50.0 * k, 0.02, 10 + k, 1, 0, QStringLiteral("T%1").arg(k),
+                                   block, 3);
+    drawing::InsertPointxBlock(doc(), QStringLiteral("9"), 50.1, -12, 13.5, 1, 0, QStringLiteral("mep"), block, 3);
+
+    TFormThietLapTuyen& f = formThietLapTuyen();
+    f.show();
+    ASSERT_GE(f.GridTD.rowCount(), 3);
+    EXPECT_EQ(f.GridTD.cell(0, 1), block);
+    EXPECT_EQ(f.GridTD.cell(1, 1), QStringLiteral("ELT"));
+    EXPECT_EQ(f.GridTD.cell(1, 2), QStringLiteral("ELP"));
+    bool on = false;
+    ASSERT_TRUE(f.GridTN.getCheckBoxState(6, 2, &on));
+    EXPECT_TRUE(on);
+    // a corrected row stays while the drawing's blocks are the same
+    f.GridTD.setCell(3, 1, QStringLiteral("DESC "));
+    f.hide();
+    f.show();
+    EXPECT_EQ(f.GridTD.cell(3, 1), QStringLiteral("DESC "));
+    f.RGRkieuDL1->click();
+    f.hide();
+    f.SetInFValue();
+
+    TWorkFrame* savedPage = FrameProfileSection;
+    TFrameProfileSection page;
+    FrameProfileSection = &page;
+    ASSERT_TRUE(action("TinhdocaoTDTN"));
+    route_setup::RouteSetup& u = routeSetup();
+    ASSERT_EQ(u.ListTD.size(), 5u);
+    for (size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(u.ListTD[k].h, 10.0 + double(k), 1e-9);
+    ASSERT_EQ(u.ListTD[1].ht.size(), 1u);
+    EXPECT_NEAR(u.ListTD[1].st[0], 12, 1e-9);
+
+    // back onto the route: every section point, and the stake list
+    LoadDiem(1);
+    FrameProfileSection = savedPage;
+    f.RGRkieuDL0->click();
+    f.SetInFValue();
+    EXPECT_EQ(count("DiemTN", EntityType::Insert), 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("plan.tdotim"))));
 }
 
 TEST_F(RouteSetupUi, AProfileFromAPickedThreeDPolyline)
