@@ -272,7 +272,10 @@ endfunction()
 # CMakeLists.txt stays a plain list of sources:
 # - tests, benchmarks, fuzz replays and the screenshot tools under tests/ and
 #   bench/ keep line tables only (-g1): enough for sanitizer and crash reports,
-#   much cheaper than full debug information. The programs' libraries keep it.
+#   much cheaper than full debug information. The default preset gives the
+#   programs' libraries line tables too: with full information every program
+#   that links the shell came to 320 MB, and a build to 14 GB. The debug
+#   preset has it all.
 # - one precompiled header per kind of target (core libraries: QtCore and the
 #   standard library; widget libraries: + QtWidgets; tests: + GoogleTest),
 #   compiled once and shared by every target of the kind whose flags match.
