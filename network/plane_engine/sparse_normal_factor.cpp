@@ -69,34 +69,41 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn)
     outer_.assign(outer, outer + n_ + 1);
     inner_.assign(inner, inner + L.nonZeros());
     std::vector<double> acc;
+    double* zv = zv_.data();
     for (int j = n_ - 1; j >= 0; --j) {
         if (beforeColumn)
             beforeColumn(j);
         const int p0 = outer[j], p1 = outer[j + 1];
         const int m = p1 - p0;
+        const int* rows = inner + p0;
+        const double* lj = lv + p0;
         acc.assign(m, 0.0);
+        double* a = acc.data();
         for (int q = 0; q < m; ++q) {
-            const int k = inner[p0 + q];
-            const double lq = lv[p0 + q];
-            acc[q] -= zd_[k] * lq;
+            const int k = rows[q];
+            const double lq = lj[q];
+            double aq = a[q] - zd_[k] * lq;
             // Z(r_p, k) for the rows r_p > k of this column, from column k.
-            int t = outer[k];
-            const int tEnd = outer[k + 1];
-            for (int p = q + 1; p < m && t < tEnd; ++p) {
-                const int r = inner[p0 + p];
-                while (t < tEnd && inner[t] < r)
+            const int* kRows = inner + outer[k];
+            const double* kZ = zv + outer[k];
+            const int kCount = outer[k + 1] - outer[k];
+            int t = 0;
+            for (int p = q + 1; p < m && t < kCount; ++p) {
+                const int r = rows[p];
+                while (t < kCount && kRows[t] < r)
                     ++t;
-                if (t < tEnd && inner[t] == r) {
-                    const double z = zv_[t];
-                    acc[p] -= z * lq;
-                    acc[q] -= z * lv[p0 + p];
+                if (t < kCount && kRows[t] == r) {
+                    const double z = kZ[t];
+                    a[p] -= z * lq;
+                    aq -= z * lj[p];
                 }
             }
+            a[q] = aq;
         }
         double diag = 1.0 / D[j];
         for (int p = 0; p < m; ++p) {
-            zv_[p0 + p] = acc[p];
-            diag -= lv[p0 + p] * acc[p];
+            zv[p0 + p] = a[p];
+            diag -= lj[p] * a[p];
         }
         zd_[j] = diag;
     }
