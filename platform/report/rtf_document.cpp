@@ -5,7 +5,10 @@
 
 #include <QSaveFile>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace platform::report {
 
@@ -163,17 +166,26 @@ bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
 
 } // namespace
 
-// Bytes of a report written while it is made, gathered and written to the
-// file a megabyte at a time.
+// Bytes of a report written while it is made, gathered a megabyte at a time;
+// a full megabyte goes to the file on a thread of its own while the next one
+// is made, so making a big report and writing it overlap.
 struct ReportDocument::Stream {
-    explicit Stream(const QString& path) : file(path), buffer(new char[kChunk]) {}
+    explicit Stream(const QString& path) : file(path), buffer(new char[kChunk]), spare(new char[kChunk]) {}
+    ~Stream() { finish(); }
     static constexpr qsizetype kChunk = 1 << 20;
     QSaveFile file;
-    std::unique_ptr<char[]> buffer;
+    std::unique_ptr<char[]> buffer, spare;
     qsizetype used = 0;
-    bool ok = true;
     QByteArray tail;    // the undecided end of the last part (putConverted)
     QByteArray scratch; // a part as ASCII
+
+    // The writing thread and the megabyte it writes.
+    std::thread writer;
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype pending = 0; // bytes of `spare` to write; 0 when the writer is idle
+    bool quit = false;
+    bool ok = true;        // every write so far went through
 
     void put(char c)
     {
@@ -186,6 +198,7 @@ struct ReportDocument::Stream {
         if (used + n > kChunk) {
             flush();
             if (n > kChunk) {
+                wait();
                 if (ok && file.write(s, n) != n)
                     ok = false;
                 return;
@@ -194,11 +207,57 @@ struct ReportDocument::Stream {
         std::memcpy(buffer.get() + used, s, size_t(n));
         used += n;
     }
+    // Hands the bytes made so far to the writer.
     void flush()
     {
-        if (ok && used > 0 && file.write(buffer.get(), used) != used)
-            ok = false;
+        if (used == 0)
+            return;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pending == 0; });
+        std::swap(buffer, spare);
+        pending = used;
         used = 0;
+        if (!writer.joinable())
+            writer = std::thread([this] { writeLoop(); });
+        changed.notify_all();
+    }
+    // Until the writer has written all it was given.
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pending == 0; });
+    }
+    // Writes what is made and ends the writer.
+    bool finish()
+    {
+        flush();
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return pending == 0; });
+            quit = true;
+            changed.notify_all();
+        }
+        if (writer.joinable())
+            writer.join();
+        return ok;
+    }
+    void writeLoop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return pending > 0 || quit; });
+            if (pending == 0)
+                return;
+            const qsizetype n = pending;
+            const bool fine = ok;
+            lock.unlock();
+            const bool written = fine && file.write(spare.get(), n) == n;
+            lock.lock();
+            if (!written)
+                ok = false;
+            pending = 0;
+            changed.notify_all();
+        }
     }
     // ASCII bytes of the line being made.
     void part(const char* p, qsizetype n)
@@ -407,8 +466,7 @@ bool ReportDocument::write(const QString& path, const std::function<void(ReportD
     build(document);
     if (document.lineOpen_)
         document.EndLine();
-    stream.flush();
-    if (!stream.ok) {
+    if (!stream.finish()) {
         if (error)
             *error = stream.file.errorString();
         stream.file.cancelWriting();
