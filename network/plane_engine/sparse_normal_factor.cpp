@@ -70,6 +70,9 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn)
     inner_.assign(inner, inner + L.nonZeros());
     std::vector<double> acc;
     double* zv = zv_.data();
+    // position[r]: the place of row r in the column being formed, -1 when
+    // the column has no such row.
+    std::vector<int> position(size_t(n_), -1);
     for (int j = n_ - 1; j >= 0; --j) {
         if (beforeColumn)
             beforeColumn(j);
@@ -79,6 +82,8 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn)
         const double* lj = lv + p0;
         acc.assign(m, 0.0);
         double* a = acc.data();
+        for (int p = 0; p < m; ++p)
+            position[rows[p]] = p;
         for (int q = 0; q < m; ++q) {
             const int k = rows[q];
             const double lq = lj[q];
@@ -87,12 +92,26 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn)
             const int* kRows = inner + outer[k];
             const double* kZ = zv + outer[k];
             const int kCount = outer[k + 1] - outer[k];
-            int t = 0;
-            for (int p = q + 1; p < m && t < kCount; ++p) {
-                const int r = rows[p];
-                while (t < kCount && kRows[t] < r)
-                    ++t;
-                if (t < kCount && kRows[t] == r) {
+            const int rest = m - q - 1;
+            if (kCount == rest && std::equal(kRows, kRows + kCount, rows + q + 1)) {
+                // Column k holds exactly the rows below r_q here (the common
+                // case inside a run of columns with one pattern).
+                const double* ljRest = lj + q + 1;
+                double* aRest = a + q + 1;
+                for (int p = 0; p < rest; ++p) {
+                    const double z = kZ[p];
+                    aRest[p] -= z * lq;
+                    aq -= z * ljRest[p];
+                }
+                a[q] = aq;
+                continue;
+            }
+            // The rows of column k that this column holds too, in order:
+            // all lie below r_q, and none lies past this column's last row.
+            const int lastRow = rows[m - 1];
+            for (int t = 0; t < kCount && kRows[t] <= lastRow; ++t) {
+                const int p = position[kRows[t]];
+                if (p >= 0) {
                     const double z = kZ[t];
                     a[p] -= z * lq;
                     aq -= z * lj[p];
@@ -106,6 +125,8 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn)
             diag -= lj[p] * a[p];
         }
         zd_[j] = diag;
+        for (int p = 0; p < m; ++p)
+            position[rows[p]] = -1;
     }
 }
 
