@@ -307,16 +307,21 @@ public:
             for (int h : s.HeldUnknowns)
                 if (h >= 1 && h <= u_)
                     held[h - 1] = 1;
-            std::vector<Eigen::Triplet<double>> kept;
-            kept.reserve(triplets_.size() + s.HeldUnknowns.size());
-            for (const auto& t : triplets_)
-                if (!held[t.row()] && !held[t.col()])
-                    kept.push_back(t);
-            for (int j = 0; j < u_; ++j)
-                if (held[j])
-                    kept.emplace_back(j, j, 1.0);
             Matrix A(u_, u_);
-            A.setFromTriplets(kept.begin(), kept.end());
+            if (std::find(held.begin(), held.end(), char(1)) == held.end()) {
+                // Nothing held: the sums as they were accumulated.
+                A.setFromTriplets(triplets_.begin(), triplets_.end());
+            } else {
+                std::vector<Eigen::Triplet<double>> kept;
+                kept.reserve(triplets_.size() + s.HeldUnknowns.size());
+                for (const auto& t : triplets_)
+                    if (!held[t.row()] && !held[t.col()])
+                        kept.push_back(t);
+                for (int j = 0; j < u_; ++j)
+                    if (held[j])
+                        kept.emplace_back(j, j, 1.0);
+                A.setFromTriplets(kept.begin(), kept.end());
+            }
             A.makeCompressed();
             Eigen::VectorXd diagonal = A.diagonal();
             run.StopTest();

@@ -69,36 +69,64 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn)
     outer_.assign(outer, outer + n_ + 1);
     inner_.assign(inner, inner + L.nonZeros());
     std::vector<double> acc;
+    double* zv = zv_.data();
+    // position[r]: the place of row r in the column being formed, -1 when
+    // the column has no such row.
+    std::vector<int> position(size_t(n_), -1);
     for (int j = n_ - 1; j >= 0; --j) {
         if (beforeColumn)
             beforeColumn(j);
         const int p0 = outer[j], p1 = outer[j + 1];
         const int m = p1 - p0;
+        const int* rows = inner + p0;
+        const double* lj = lv + p0;
         acc.assign(m, 0.0);
+        double* a = acc.data();
+        for (int p = 0; p < m; ++p)
+            position[rows[p]] = p;
         for (int q = 0; q < m; ++q) {
-            const int k = inner[p0 + q];
-            const double lq = lv[p0 + q];
-            acc[q] -= zd_[k] * lq;
+            const int k = rows[q];
+            const double lq = lj[q];
+            double aq = a[q] - zd_[k] * lq;
             // Z(r_p, k) for the rows r_p > k of this column, from column k.
-            int t = outer[k];
-            const int tEnd = outer[k + 1];
-            for (int p = q + 1; p < m && t < tEnd; ++p) {
-                const int r = inner[p0 + p];
-                while (t < tEnd && inner[t] < r)
-                    ++t;
-                if (t < tEnd && inner[t] == r) {
-                    const double z = zv_[t];
-                    acc[p] -= z * lq;
-                    acc[q] -= z * lv[p0 + p];
+            const int* kRows = inner + outer[k];
+            const double* kZ = zv + outer[k];
+            const int kCount = outer[k + 1] - outer[k];
+            const int rest = m - q - 1;
+            if (kCount == rest && std::equal(kRows, kRows + kCount, rows + q + 1)) {
+                // Column k holds exactly the rows below r_q here (the common
+                // case inside a run of columns with one pattern).
+                const double* ljRest = lj + q + 1;
+                double* aRest = a + q + 1;
+                for (int p = 0; p < rest; ++p) {
+                    const double z = kZ[p];
+                    aRest[p] -= z * lq;
+                    aq -= z * ljRest[p];
+                }
+                a[q] = aq;
+                continue;
+            }
+            // The rows of column k that this column holds too, in order:
+            // all lie below r_q, and none lies past this column's last row.
+            const int lastRow = rows[m - 1];
+            for (int t = 0; t < kCount && kRows[t] <= lastRow; ++t) {
+                const int p = position[kRows[t]];
+                if (p >= 0) {
+                    const double z = kZ[t];
+                    a[p] -= z * lq;
+                    aq -= z * lj[p];
                 }
             }
+            a[q] = aq;
         }
         double diag = 1.0 / D[j];
         for (int p = 0; p < m; ++p) {
-            zv_[p0 + p] = acc[p];
-            diag -= lv[p0 + p] * acc[p];
+            zv[p0 + p] = a[p];
+            diag -= lj[p] * a[p];
         }
         zd_[j] = diag;
+        for (int p = 0; p < m; ++p)
+            position[rows[p]] = -1;
     }
 }
 

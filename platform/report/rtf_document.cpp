@@ -5,7 +5,10 @@
 
 #include <QSaveFile>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace platform::report {
 
@@ -82,15 +85,30 @@ int hexDigit(char c) { return hexDigit(QChar(QLatin1Char(c))); }
 // names the code page, and some word processors then show those bytes as
 // unknown characters, while every reader maps a Unicode escape to the right
 // letter.
+//
+// The bytes of a line from `p` on, through that rule. A line written in parts
+// goes through it part by part: where a part ends on a backslash that the
+// bytes after it may make an escape of (`last` false: more of the line
+// follows), the bytes from that backslash on are not put, and the count of
+// those put and passed over is returned; the caller brings them along with
+// the next part.
 template <class Sink>
-void putFileLine(Sink& out, const QByteArray& line)
+qsizetype putConverted(Sink& out, const char* p, qsizetype size, bool last)
 {
-    const char* p = line.constData();
-    const qsizetype size = line.size();
     qsizetype run = 0; // start of the bytes not yet put
-    for (qsizetype i = 0; i + 3 < size; ++i) {
+    for (qsizetype i = 0; i < size; ++i) {
         if (p[i] != '\\')
             continue;
+        if (i + 3 >= size) {
+            if (last)
+                break; // no escape starts in the last three bytes of a line
+            if (i + 1 < size && p[i + 1] != '\'') {
+                ++i;
+                continue;
+            }
+            out.put(p + run, i - run);
+            return i;
+        }
         if (p[i + 1] == '\'') {
             const int h = hexDigit(p[i + 2]), l = hexDigit(p[i + 3]);
             const char16_t u = (h >= 0 && l >= 0 && h * 16 + l >= 0x80) ? cp1252Character(h * 16 + l) : 0;
@@ -105,21 +123,234 @@ void putFileLine(Sink& out, const QByteArray& line)
         ++i; // the character after a backslash is never the start of an escape
     }
     out.put(p + run, size - run);
+    return size;
+}
+
+template <class Sink>
+void putFileLine(Sink& out, const QByteArray& line)
+{
+    putConverted(out, line.constData(), line.size(), true);
     out.put("\r\n", 2);
 }
+
+// `text` as a line keeps it, appended to `out`.
+void appendAscii(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* d = out.data() + start;
+    const char16_t* u = text.utf16();
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (u[k] > 127) {
+            out.resize(d - out.constData());
+            char buf[12];
+            for (; k < text.size(); ++k) {
+                if (u[k] > 127)
+                    out.append(buf, unicodeEscape(u[k], buf));
+                else
+                    out.append(char(u[k]));
+            }
+            return;
+        }
+        *d++ = char(u[k]);
+    }
+}
+
+struct ByteArraySink {
+    QByteArray& out;
+    void put(char c) { out.append(c); }
+    void put(const char* s, qsizetype n) { out.append(s, n); }
+};
 
 bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
 
 } // namespace
 
+// Bytes of a report written while it is made, gathered a megabyte at a time;
+// a full megabyte goes to the file on a thread of its own while the next one
+// is made, so making a big report and writing it overlap.
+struct ReportDocument::Stream {
+    explicit Stream(const QString& path) : file(path), buffer(new char[kChunk]), spare(new char[kChunk]) {}
+    ~Stream() { finish(); }
+    static constexpr qsizetype kChunk = 1 << 20;
+    QSaveFile file;
+    std::unique_ptr<char[]> buffer, spare;
+    qsizetype used = 0;
+    QByteArray tail;    // the undecided end of the last part (putConverted)
+    QByteArray scratch; // a part as ASCII
+
+    // The writing thread and the megabyte it writes.
+    std::thread writer;
+    std::mutex mutex;
+    std::condition_variable changed;
+    qsizetype pending = 0; // bytes of `spare` to write; 0 when the writer is idle
+    bool quit = false;
+    bool ok = true;        // every write so far went through
+
+    void put(char c)
+    {
+        if (used == kChunk)
+            flush();
+        buffer[used++] = c;
+    }
+    void put(const char* s, qsizetype n)
+    {
+        if (used + n > kChunk) {
+            flush();
+            if (n > kChunk) {
+                wait();
+                if (ok && file.write(s, n) != n)
+                    ok = false;
+                return;
+            }
+        }
+        std::memcpy(buffer.get() + used, s, size_t(n));
+        used += n;
+    }
+    // Hands the bytes made so far to the writer.
+    void flush()
+    {
+        if (used == 0)
+            return;
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pending == 0; });
+        std::swap(buffer, spare);
+        pending = used;
+        used = 0;
+        if (!writer.joinable())
+            writer = std::thread([this] { writeLoop(); });
+        changed.notify_all();
+    }
+    // Until the writer has written all it was given.
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pending == 0; });
+    }
+    // Writes what is made and ends the writer.
+    bool finish()
+    {
+        flush();
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return pending == 0; });
+            quit = true;
+            changed.notify_all();
+        }
+        if (writer.joinable())
+            writer.join();
+        return ok;
+    }
+    void writeLoop()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return pending > 0 || quit; });
+            if (pending == 0)
+                return;
+            const qsizetype n = pending;
+            const bool fine = ok;
+            lock.unlock();
+            const bool written = fine && file.write(spare.get(), n) == n;
+            lock.lock();
+            if (!written)
+                ok = false;
+            pending = 0;
+            changed.notify_all();
+        }
+    }
+    // ASCII bytes of the line being made.
+    void part(const char* p, qsizetype n)
+    {
+        if (tail.isEmpty()) {
+            const qsizetype put = putConverted(*this, p, n, false);
+            if (put < n)
+                tail = QByteArray(p + put, n - put);
+            return;
+        }
+        QByteArray joined = tail + QByteArray::fromRawData(p, n);
+        tail.clear();
+        const qsizetype put = putConverted(*this, joined.constData(), joined.size(), false);
+        if (put < joined.size())
+            tail = joined.mid(put);
+    }
+    void endLine()
+    {
+        putConverted(*this, tail.constData(), tail.size(), true);
+        tail.clear();
+        put("\r\n", 2);
+    }
+};
+
+ReportDocument::ReportDocument() = default;
+ReportDocument::~ReportDocument() = default;
+ReportDocument::ReportDocument(ReportDocument&&) noexcept = default;
+ReportDocument& ReportDocument::operator=(ReportDocument&&) noexcept = default;
+
 void ReportDocument::Add(const QString& line)
 {
+    if (stream_ || lineOpen_) {
+        BeginLine();
+        AddToLine(line);
+        EndLine();
+        return;
+    }
     ByteCounter counter;
     putAsciiLine(counter, line);
     QByteArray bytes(counter.size, Qt::Uninitialized);
     ByteWriter writer{bytes.data()};
     putAsciiLine(writer, line);
     lines_.push_back(std::move(bytes));
+    ++count_;
+}
+
+void ReportDocument::BeginLine()
+{
+    if (lineOpen_)
+        EndLine();
+    lineOpen_ = true;
+}
+
+void ReportDocument::AddToLine(QStringView part)
+{
+    if (!stream_) {
+        appendAscii(open_, part);
+        return;
+    }
+    stream_->scratch.clear();
+    appendAscii(stream_->scratch, part);
+    stream_->part(stream_->scratch.constData(), stream_->scratch.size());
+}
+
+ReportDocument::Piece ReportDocument::MakePiece(QStringView text)
+{
+    Piece piece;
+    appendAscii(piece.ascii, text);
+    ByteArraySink sink{piece.file};
+    piece.clean = putConverted(sink, piece.ascii.constData(), piece.ascii.size(), false) == piece.ascii.size();
+    return piece;
+}
+
+void ReportDocument::AddToLine(const Piece& part)
+{
+    if (!stream_)
+        open_ += part.ascii;
+    else if (part.clean && stream_->tail.isEmpty())
+        stream_->put(part.file.constData(), part.file.size());
+    else
+        stream_->part(part.ascii.constData(), part.ascii.size());
+}
+
+void ReportDocument::EndLine()
+{
+    lineOpen_ = false;
+    ++count_;
+    if (stream_) {
+        stream_->endLine();
+        return;
+    }
+    lines_.push_back(std::move(open_));
+    open_ = QByteArray();
 }
 
 QStringList ReportDocument::lines() const
@@ -211,6 +442,39 @@ bool ReportDocument::save(const QString& path, QString* error) const
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool ReportDocument::write(const QString& path, const std::function<void(ReportDocument&)>& build, QString* error)
+{
+    // A report the user edited is replaced only when the user says so.
+    if (!platform::mayReplaceReport(path)) {
+        if (error)
+            *error = QStringLiteral("Báo cáo đã sửa được giữ nguyên, kết quả mới không ghi vào tệp: ") + path;
+        return false;
+    }
+    ReportDocument document;
+    document.stream_ = std::make_unique<Stream>(path);
+    Stream& stream = *document.stream_;
+    if (!stream.file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = stream.file.errorString();
+        return false;
+    }
+    build(document);
+    if (document.lineOpen_)
+        document.EndLine();
+    if (!stream.finish()) {
+        if (error)
+            *error = stream.file.errorString();
+        stream.file.cancelWriting();
+        return false;
+    }
+    if (!stream.file.commit()) {
+        if (error)
+            *error = stream.file.errorString();
         return false;
     }
     return true;
@@ -346,7 +610,73 @@ void RtfTable::addHeaderRow(const std::vector<TableCell>& cells) { headerRows_.p
 
 void RtfTable::setDataCells(std::vector<TableCell> cells) { dataCells_ = std::move(cells); }
 
-void RtfTable::addRow(const QStringList& texts) { rows_.push_back(texts); }
+void RtfTable::addRow(const QStringList& texts)
+{
+    ++rowCount_;
+    if (target_)
+        writeRow(texts);
+    else
+        rows_.push_back(texts);
+}
+
+void RtfTable::begin(ReportDocument& document)
+{
+    const QString definition = rowDefinition(dataCells_, false);
+    const QString first = dataCells_.empty() ? style_.paragraph : paragraphOf(dataCells_.front());
+    QString head = start_;
+    for (const auto& row : headerRows_) {
+        head += rowDefinition(row, true);
+        for (const TableCell& cell : row) {
+            head += paragraphOf(cell);
+            head += QLatin1Char(' ');
+            head += cell.text;
+            head += QStringLiteral("\\cell");
+        }
+        head += QStringLiteral("\\row}{");
+    }
+    head += definition;
+    head += first;
+    head += QLatin1Char(' ');
+    target_ = &document;
+    document.BeginLine();
+    document.AddToLine(head);
+    rowLead_ = ReportDocument::MakePiece(QString(QStringLiteral("\\cell\\row}{") + definition + first + QLatin1Char(' ')));
+    cellLeads_.clear();
+    for (size_t c = 1; c < dataCells_.size(); ++c)
+        cellLeads_.push_back(
+            ReportDocument::MakePiece(QString(QStringLiteral("\\cell") + paragraphOf(dataCells_[c]) + QLatin1Char(' '))));
+    streamedRows_ = 0;
+    std::vector<QStringList> held;
+    held.swap(rows_);
+    for (const QStringList& row : held)
+        writeRow(row);
+}
+
+void RtfTable::writeRow(const QStringList& texts)
+{
+    if (streamedRows_ > 0)
+        target_->AddToLine(rowLead_);
+    const size_t columns = std::max<size_t>(1, dataCells_.size());
+    for (size_t c = 0; c < columns; ++c) {
+        if (c > 0)
+            target_->AddToLine(cellLeads_[c - 1]);
+        if (qsizetype(c) < texts.size())
+            target_->AddToLine(texts[qsizetype(c)]);
+    }
+    ++streamedRows_;
+}
+
+void RtfTable::finish(const QString& end)
+{
+    if (!target_)
+        return;
+    // A table without data rows still has one empty data row.
+    if (streamedRows_ == 0)
+        writeRow({});
+    target_->AddToLine(end);
+    target_->EndLine();
+    target_ = nullptr;
+}
 
 QString RtfTable::paragraphOf(const TableCell& cell) const
 {

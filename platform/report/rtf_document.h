@@ -16,17 +16,41 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform::report {
 
 class ReportDocument {
 public:
+    ReportDocument();
+    ~ReportDocument();
+    ReportDocument(ReportDocument&&) noexcept;
+    ReportDocument& operator=(ReportDocument&&) noexcept;
+
     // Appends one line. It is kept as ASCII: its letters above ASCII are
     // escaped here, as \uN ? (rtf_escape.h).
     void Add(const QString& line);
+    // One line made piece by piece, the same as Add() of the pieces joined:
+    // a table of many rows is written as its rows come, never held whole.
+    void BeginLine();
+    void AddToLine(QStringView part);
+    // A part kept ready for the file (MakePiece); the same as its text.
+    struct Piece {
+        QByteArray ascii;    // as a line keeps it
+        QByteArray file;     // as it goes to the file when it starts clean
+        bool clean = false;  // its own escapes end within it
+    };
+    static Piece MakePiece(QStringView text);
+    void AddToLine(const Piece& part);
+    void EndLine();
+
+    // Lines of a document that keeps them (every one but those of write()).
     QStringList lines() const;
-    int count() const { return int(lines_.size()); }
+    int count() const { return count_; }
 
     // The file's text: every line followed by CR LF.
     QString text() const;
@@ -39,8 +63,20 @@ public:
     // report is never held twice. False with the reason when it fails.
     bool save(const QString& path, QString* error = nullptr) const;
 
+    // The report that `build` adds to a document, written to `path` as it is
+    // made, line by line, through a temporary file as save() does: the bytes
+    // are those save() writes of the same lines, and no line is held. False
+    // with the reason when it fails (the file is then left as it was).
+    static bool write(const QString& path, const std::function<void(ReportDocument&)>& build,
+                      QString* error = nullptr);
+
 private:
+    struct Stream;
+    std::unique_ptr<Stream> stream_; // set while write() builds
     std::vector<QByteArray> lines_;
+    QByteArray open_;                // the line being made
+    bool lineOpen_ = false;
+    int count_ = 0;
 };
 
 // Trims blanks and control characters at both ends, as the project line does.
@@ -114,10 +150,17 @@ public:
     // One data row; texts are RTF (escape data text first). Missing texts are
     // empty, extra ones are dropped.
     void addRow(const QStringList& texts);
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return rowCount_; }
 
     // The whole table line, ended by `end`.
     QString build(const QString& end = usualEnd()) const;
+
+    // The table written into `document` as its rows come, the same line that
+    // document.Add(build(end)) adds: begin() once the header rows and the data
+    // cells are set writes the table's start, every addRow() then writes its
+    // row, finish() the end. The document takes no other line in between.
+    void begin(ReportDocument& document);
+    void finish(const QString& end = usualEnd());
     static QString usualEnd() { return QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\plain\\fs24\\b\\par"); }
 
 private:
@@ -131,6 +174,14 @@ private:
     std::vector<std::vector<TableCell>> headerRows_;
     std::vector<TableCell> dataCells_;
     std::vector<QStringList> rows_;
+    int rowCount_ = 0;
+    // While streaming: the document, and the parts written before each row
+    // after the first and before each cell after the first.
+    ReportDocument* target_ = nullptr;
+    int streamedRows_ = 0;
+    ReportDocument::Piece rowLead_;
+    std::vector<ReportDocument::Piece> cellLeads_;
+    void writeRow(const QStringList& texts);
 };
 
 // The spacer after a table title.

@@ -38,6 +38,13 @@ TableCell sheetCell(ReportLanguage lang, int width, const ReportText& text, cons
 ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data, ReportLanguage lang)
 {
     ReportDocument document;
+    BuildAdjustedCoordinateReport(document, data, lang);
+    return document;
+}
+
+void BuildAdjustedCoordinateReport(ReportDocument& document, const plane_engine::SharedAdjustmentData& data,
+                                   ReportLanguage lang)
+{
     document.Add(uR"x({\rtf1\ansi\deff0\uc1\ansicpg1252\deftab720)x"_s
                  + uR"x({\fonttbl{\f0\fnil\fcharset1 Times New Roman;}{\f1\fnil\fcharset238 Times New Roman;}{\f2\fnil\fcharset163 Times New Roman;}{\f3\fnil\fcharset2 Wingdings;}{\f4\fnil\fcharset2 Symbol;}{\f5\fnil\fcharset1 Calibri;}})x"_s
                  + colourTable()
@@ -63,26 +70,28 @@ ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmen
                         sheetCell(lang, 1546, text::Metres, u"\\clvmgf"_s),
                         sheetCell(lang, 1417, none, u"\\clvmrg"_s, style.paragraph + u"\\b"_s)});
     table.setDataCells({dataCell(766), dataCell(1839), dataCell(1777), dataCell(1717), dataCell(1546), dataCell(1417)});
+    table.begin(document);
     for (int i = 1; i <= data.PointCount; ++i) {
         const double h = itemAt(data.PointH, i);
         table.addRow({QString::number(i), rtfEscape(itemAt(data.PointName, i)), F(itemAt(data.PointX, i), 4, 3),
                       F(itemAt(data.PointY, i), 4, 3), h == 0.0 ? QString() : F(h, 4, 3), QString()});
     }
-    document.Add(table.build(uR"x(\cell\row}\tblend1\pard\plain\sl259\slmult1\qc\wpparflg64\plain\fs24\par)x"_s));
+    table.finish(uR"x(\cell\row}\tblend1\pard\plain\sl259\slmult1\qc\wpparflg64\plain\fs24\par)x"_s);
     document.Add(uR"x(\pard\tblstart1{\trowd\trleft-108\trftsWidth3\trwWidth9062\clftsWidth3\clwWidth9046\clvertalt\cellx8938\pard\intbl\li0\fi0\ri0\sb0\sa0\sl259\slmult1\qc\wpparflg64\pard\intbl\plain\sl259\slmult1\qc\wpparflg64\plain\fs24\par)x"_s);
     document.Add(uR"x(\pard\intbl\plain\sl259\slmult1\qc\wpparflg64)x"_s);
     document.Add(uR"x(\cell\row}\tblend1\pard\plain\par)x"_s);
     document.Add(u"}}"_s);
-    return document;
 }
 
 SaveOutcome WriteAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data,
                                           const PlaneReportSettings& settings, const QString& fileName,
                                           const platform::RunHost& window)
 {
-    const ReportDocument document = BuildAdjustedCoordinateReport(data, settings.language());
     const QString shown = CurrentReportPath;
-    const SaveOutcome outcome = SaveReportDocument(document, fileName, SaveTexts::Adjustment, settings.caption, window);
+    // Written as it is made, as the adjustment report is.
+    const SaveOutcome outcome = SaveReportDocument(
+        [&](ReportDocument& document) { BuildAdjustedCoordinateReport(document, data, settings.language()); },
+        fileName, SaveTexts::Adjustment, settings.caption, window);
     CurrentReportPath = shown;
     return outcome;
 }

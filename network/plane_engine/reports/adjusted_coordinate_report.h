@@ -14,6 +14,9 @@ namespace plane_engine::reports {
 
 // Builds the report document of points 1..PointCount (new points first).
 ReportDocument BuildAdjustedCoordinateReport(const plane_engine::SharedAdjustmentData& data, ReportLanguage language);
+// The same lines added to `document`.
+void BuildAdjustedCoordinateReport(ReportDocument& document, const plane_engine::SharedAdjustmentData& data,
+                                   ReportLanguage language);
 
 // Writes it to `fileName` (the document path without its extension followed
 // by "_THTD.rtf"). A failed write is handled as for the other reports (the

@@ -46,6 +46,7 @@ bool gridCorrectionShown(const SharedAdjustmentData& data, const PlaneReportSett
 
 void stabilityRows(ReportDocument& document, const SharedAdjustmentData& data, RtfTable& table, bool direction)
 {
+    table.begin(document);
     for (int i = 1; i <= data.FixedCount; ++i) {
         QStringList row = {QString::number(i), rtfEscape(name(data, data.FigureNewCount + i)),
                            itemAt(data.StabilityDxText, i), itemAt(data.StabilityDyText, i),
@@ -55,7 +56,7 @@ void stabilityRows(ReportDocument& document, const SharedAdjustmentData& data, R
         row << itemAt(data.StabilityVerdictText, i);
         table.addRow(row);
     }
-    document.Add(table.build());
+    table.finish();
     document.Add(data.StabilityConclusion);
     document.Add(uR"x(\pard\plain\wpparflg64\plain\fs16\b\par)x"_s);
 }
@@ -162,6 +163,7 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
     const int decimals = layout.decimals < 0 ? data.AngleDecimals : layout.decimals;
     const int correctionDecimals = layout.correctionDecimals < 0 ? data.AngleDecimals : layout.correctionDecimals;
     const bool correctionShown = layout.corrected && gridCorrectionShown(data, settings);
+    table.begin(document);
     for (int i = 1; i <= lists.count; ++i) {
         QStringList row = {QString::number(i)};
         for (const IntList* points : lists.points) {
@@ -176,7 +178,7 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
         row << itemAt(lists.residuals, i) << itemAt(lists.adjusted, i);
         table.addRow(row);
     }
-    document.Add(table.build());
+    table.finish();
 }
 
 void writeAngleTable(ReportDocument& document, const SharedAdjustmentData& data, const PlaneReportSettings& settings,
@@ -235,6 +237,7 @@ void WriteAdjustedCoordinateTable(ReportDocument& document, const SharedAdjustme
     table.setDataCells(dataCells({931, 1580, 1980, 1978, 1243, 1255, 1242}));
     const int L = data.LengthDecimals;
     const auto& limits = data.Thongso1Current;
+    table.begin(document);
     for (int i = 1; i <= count; ++i) {
         const double mp = itemAt(data.PointErrorP, i);
         QString mpText = F(mp, 5, L);
@@ -244,7 +247,7 @@ void WriteAdjustedCoordinateTable(ReportDocument& document, const SharedAdjustme
                       F(itemAt(data.PointY, i), 5, L), F(itemAt(data.PointErrorX, i), 5, L),
                       F(itemAt(data.PointErrorY, i), 5, L), mpText});
     }
-    document.Add(table.build(kTableEnd));
+    table.finish(kTableEnd);
 }
 
 void WriteBaseStabilityByPosition(ReportDocument& document, const SharedAdjustmentData& data,
@@ -316,6 +319,7 @@ void WriteReciprocalTable(ReportDocument& document, const SharedAdjustmentData& 
         c.verticalAlign = u"\\clvertalt"_s;
     cells[0].paragraph = QString(style.paragraph).replace(u"\\qc"_s, u"\\ql"_s);
     table.setDataCells(cells);
+    table.begin(document);
     for (int k = 1; k <= data.ReciprocalCount; ++k) {
         table.addRow({rtfEscape(itemAt(data.ReciprocalFromName, k)) + QString(7, u' '),
                       rtfEscape(itemAt(data.ReciprocalToName, k)) + QString(14, u' '),
@@ -323,7 +327,7 @@ void WriteReciprocalTable(ReportDocument& document, const SharedAdjustmentData& 
                       itemAt(data.ReciprocalRatioText, k), itemAt(data.ReciprocalAzimuthText, k),
                       itemAt(data.ReciprocalMaText, k)});
     }
-    document.Add(table.build());
+    table.finish();
 }
 
 void WriteAccuracySummary(ReportDocument& document, const SharedAdjustmentData& data,
@@ -415,6 +419,7 @@ void WriteMeasuredDistanceTable(ReportDocument& document, const SharedAdjustment
     table.setDataCells(dataCells({910, 1517, 1541, 1460, 1142, 1205, 1193, 1467}));
     const int L = data.LengthDecimals;
     const auto& limits = data.Thongso1Current;
+    table.begin(document);
     for (int i = 1; i <= data.DistanceCount; ++i) {
         const double d = itemAt(data.DistanceGridValue, i);
         QString measured = F(d, 10, L);
@@ -427,7 +432,7 @@ void WriteMeasuredDistanceTable(ReportDocument& document, const SharedAdjustment
                       data.NoGridReduction == 1 ? u"  ----- "_s : F(itemAt(data.DistanceGridCorrection, i), 8, L),
                       itemAt(data.DistanceResidualText, i), itemAt(data.DistanceAdjustedText, i)});
     }
-    document.Add(table.build());
+    table.finish();
 }
 
 void WriteAzimuthTable(ReportDocument& document, const SharedAdjustmentData& data, const PlaneReportSettings& settings)
@@ -477,8 +482,15 @@ void ReleaseReportLists(SharedAdjustmentData& data)
 ReportDocument BuildPlaneAdjustmentReport(const SharedAdjustmentData& data, const PlaneReportSettings& settings,
                                           int count)
 {
-    const ReportLanguage lang = settings.language();
     ReportDocument document;
+    BuildPlaneAdjustmentReport(document, data, settings, count);
+    return document;
+}
+
+void BuildPlaneAdjustmentReport(ReportDocument& document, const SharedAdjustmentData& data,
+                                const PlaneReportSettings& settings, int count)
+{
+    const ReportLanguage lang = settings.language();
     WriteReportHeader(document);
     WriteAdjustmentTitle(document, lang);
     WriteProjectLine(document, lang, data.ProjectName);
@@ -516,16 +528,18 @@ ReportDocument BuildPlaneAdjustmentReport(const SharedAdjustmentData& data, cons
     WriteTriangleClosureList(document, data, lang);
     WriteSignatureBlock(document, lang, data.ReportDate);
     CloseReport(document);
-    return document;
 }
 
 SaveOutcome WritePlaneAdjustmentReport(SharedAdjustmentData& data, const PlaneReportSettings& settings, int count,
                                        const platform::RunHost& window)
 {
-    const ReportDocument document = BuildPlaneAdjustmentReport(data, settings, count);
-    ReleasePreparedTexts(data);
+    // Written as it is made: a report of a big network is hundreds of
+    // megabytes and is never held whole.
     const QString path = reportFileName(settings.documentPath, adjustmentReportSuffix());
-    const SaveOutcome outcome = SaveReportDocument(document, path, SaveTexts::Adjustment, settings.caption, window);
+    const SaveOutcome outcome = SaveReportDocument(
+        [&](ReportDocument& document) { BuildPlaneAdjustmentReport(document, data, settings, count); }, path,
+        SaveTexts::Adjustment, settings.caption, window);
+    ReleasePreparedTexts(data);
     if (outcome.written()) {
         ReleaseReportLists(data);
         ShowReport(window, outcome.path);

@@ -20,14 +20,18 @@ QString MeasuredAngleText(int degrees, int minutes, double seconds, int degreeWi
 // The adjustment report's document.
 ReportDocument BuildPlaneAdjustmentReport(const SharedAdjustmentData& data, const PlaneReportSettings& settings,
                                           int count);
+// The same lines added to `document`.
+void BuildPlaneAdjustmentReport(ReportDocument& document, const SharedAdjustmentData& data,
+                                const PlaneReportSettings& settings, int count);
 // Writes, saves and shows the adjustment report. `count` is the number of
 // rows of the adjusted-coordinate table (FigureNewCount for the constrained
 // adjustment, NewCount for the free one). The prepared texts are released
-// once the document is built (ReleasePreparedTexts). Once the report is
+// once the report is saved or given up (ReleasePreparedTexts). Once the report is
 // written (under its own name or the "1.rtf" one) the closure lists are
 // released (ReleaseReportLists) and the report is shown in `window`'s report
 // tab; when nothing could be written they are kept and nothing is shown. The
-// save questions go to `window` too.
+// save questions go to `window` too. The report is written to its file as it
+// is made (and made again for the "1.rtf" name).
 SaveOutcome WritePlaneAdjustmentReport(SharedAdjustmentData& data, const PlaneReportSettings& settings, int count,
                                        const platform::RunHost& window = platform::windowHost());
 

@@ -15,10 +15,7 @@ qsizetype lastSeparator(const QString& path)
     return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
 }
 
-bool writeDocument(const ReportDocument& document, const QString& path, QString* error)
-{
-    return document.save(path, error);
-}
+using WriteReport = std::function<bool(const QString& path, QString* error)>;
 
 QString folderOf(const QString& path)
 {
@@ -53,8 +50,10 @@ QString alternativeReportName(const QString& reportPath)
     return stripFileExt(reportPath) + QStringLiteral("1.rtf");
 }
 
-SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& path, SaveTexts texts,
-                               const QString& caption, const platform::RunHost& window)
+namespace {
+
+SaveOutcome saveReport(const WriteReport& writeDocument, const QString& path, SaveTexts texts,
+                       const QString& caption, const platform::RunHost& window)
 {
     SaveOutcome outcome;
     // A document never saved has no folder: its reports would land in
@@ -66,7 +65,7 @@ SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& pa
         return outcome;
     }
     CurrentReportPath = path;
-    if (writeDocument(document, path, &outcome.error)) {
+    if (writeDocument(path, &outcome.error)) {
         outcome.status = SaveOutcome::Written;
         outcome.path = path;
         return outcome;
@@ -86,7 +85,7 @@ SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& pa
                              + QStringLiteral("]\"?");
     if (!window.askYes(caption, question))
         return outcome;
-    if (!writeDocument(document, other, &outcome.error)) {
+    if (!writeDocument(other, &outcome.error)) {
         tellNotWritten(window, other, texts, caption);
         return outcome;
     }
@@ -94,6 +93,22 @@ SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& pa
     outcome.status = SaveOutcome::WrittenAlternative;
     outcome.path = other;
     return outcome;
+}
+
+} // namespace
+
+SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& path, SaveTexts texts,
+                               const QString& caption, const platform::RunHost& window)
+{
+    return saveReport([&](const QString& to, QString* error) { return document.save(to, error); }, path, texts,
+                      caption, window);
+}
+
+SaveOutcome SaveReportDocument(const std::function<void(ReportDocument&)>& build, const QString& path,
+                               SaveTexts texts, const QString& caption, const platform::RunHost& window)
+{
+    return saveReport([&](const QString& to, QString* error) { return ReportDocument::write(to, build, error); },
+                      path, texts, caption, window);
 }
 
 void ShowReport(const platform::RunHost& window, const QString& path)

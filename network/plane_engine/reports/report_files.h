@@ -81,6 +81,11 @@ struct SaveOutcome {
 // `window`.
 SaveOutcome SaveReportDocument(const ReportDocument& document, const QString& path, SaveTexts texts,
                                const QString& caption, const platform::RunHost& window = platform::windowHost());
+// The same for the report that `build` makes, written to the file as it is
+// made (ReportDocument::write) and made again for the "1.rtf" name.
+SaveOutcome SaveReportDocument(const std::function<void(ReportDocument&)>& build, const QString& path,
+                               SaveTexts texts, const QString& caption,
+                               const platform::RunHost& window = platform::windowHost());
 
 // Shows the report `path` in `window`'s report tab when the file exists;
 // otherwise nothing happens.

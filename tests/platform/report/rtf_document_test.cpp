@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,4 +165,73 @@ TEST(RtfTable, WithoutRowsStillOneEmptyDataRow)
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("\\brdrw15")));
     EXPECT_TRUE(report_test::bracesBalance(t));
+}
+
+// A report written as it is made is the bytes save() writes of the same lines,
+// wherever its lines are cut into parts (an escape split between two parts
+// included), and its tables are the lines build() makes.
+TEST(ReportDocument, WrittenAsMadeIsTheSavedBytes)
+{
+    const QStringList lines = {QStringLiteral("Ng\\'E0y \\\\'E0 \\'41 \\'80 \\'B0 Độ"),
+                               QStringLiteral("\\'e9\\'\\'e9\\\\\\'e9\\'"), QStringLiteral("x\\'E"),
+                               QStringLiteral("\\"), QString(), QStringLiteral("{\\b \\'FF}\\par \\'8")};
+    const auto makeTable = [](int rows, int cells) {
+        RtfTable table(ruledTableStyle(), -284, 2000);
+        table.addHeaderRow({headerCell(1000, QStringLiteral("rtl"), QStringLiteral("Số")),
+                            headerCell(1000, QStringLiteral("brtl"), QStringLiteral("Tên \\'E0"))});
+        std::vector<TableCell> data;
+        for (int c = 0; c < cells; ++c)
+            data.push_back(dataCell(1000));
+        table.setDataCells(data);
+        for (int r = 0; r < rows; ++r)
+            table.addRow(r == 1 ? QStringList{QStringLiteral("\\'")} // too few, then too many texts
+                                : QStringList{QString::number(r), QStringLiteral("Đ\\'E0"), QStringLiteral("x")});
+        return table;
+    };
+    ReportDocument saved;
+    for (const QString& line : lines)
+        saved.Add(line);
+    for (int rows : {0, 1, 3})
+        for (int cells : {0, 2})
+            saved.Add(makeTable(rows, cells).build());
+
+    QTemporaryDir dir;
+    for (int cut = 0; cut < 24; ++cut) {
+        const QString path = dir.filePath(QStringLiteral("w%1.rtf").arg(cut));
+        QString error;
+        ASSERT_TRUE(ReportDocument::write(path, [&](ReportDocument& doc) {
+            for (const QString& line : lines) {
+                doc.BeginLine();
+                // Cut at `cut` and then every few characters, as a piece or as text.
+                for (qsizetype at = 0, n = std::max<qsizetype>(1, std::min<qsizetype>(cut, line.size())); at < line.size();
+                     at += n, n = 1 + cut % 3)
+                    if (at % 2)
+                        doc.AddToLine(ReportDocument::MakePiece(QStringView(line).mid(at, n)));
+                    else
+                        doc.AddToLine(QStringView(line).mid(at, n));
+                doc.EndLine();
+            }
+            for (int rows : {0, 1, 3})
+                for (int cells : {0, 2}) {
+                    RtfTable table = makeTable(cut % 2 ? rows : 0, cells);
+                    table.begin(doc);
+                    for (int r = 0; r < rows && cut % 2 == 0; ++r)
+                        table.addRow(r == 1 ? QStringList{QStringLiteral("\\'")}
+                                            : QStringList{QString::number(r), QStringLiteral("Đ\\'E0"),
+                                                          QStringLiteral("x")});
+                    table.finish();
+                }
+            EXPECT_EQ(doc.count(), saved.count());
+        }, &error)) << error.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), saved.toBytes()) << "cut " << cut;
+    }
+    // A file that cannot be written: false with the reason, nothing left.
+    QString error;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    EXPECT_FALSE(ReportDocument::write(dir.filePath(QStringLiteral("folder")), [](ReportDocument& doc) { doc.Add("x"); },
+                                       &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
 }

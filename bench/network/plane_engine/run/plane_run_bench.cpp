@@ -10,6 +10,7 @@
 
 #include "bench/network/plane_engine/peak_memory.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -68,8 +69,12 @@ struct OneRun {
     plane_engine::SharedAdjustmentData data;
     plane_engine::PlaneAdjustmentState state;
 
-    OneRun(const plane_engine::run::PlaneNetworkTables& tables, const QTemporaryDir& dir, bool corrected)
+    OneRun(const plane_engine::run::PlaneNetworkTables& tables, const QTemporaryDir& tmp, bool corrected)
     {
+        // PLANE_RUN_OUT=<folder> keeps the files of the run there, to compare
+        // them byte for byte between two builds.
+        const QByteArray keep = qgetenv("PLANE_RUN_OUT");
+        const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
         plane_engine::PlaneEngineHost host;
         plane_engine::run::PlaneRunResults results;
         plane_engine::run::PlugPlaneRunSteps(host, results);
@@ -91,8 +96,12 @@ void BM_PlaneRunFromTables(benchmark::State& state)
     for (auto _ : state)
         OneRun run(tables, dir, true);
     state.counters["points"] = n * n;
+    state.counters["peak_rss_MB"] = plane_engine::bench::peakRssKb() / 1024.0;
 }
 BENCHMARK(BM_PlaneRunFromTables)->Arg(5)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+// The big grids, one run each: about 5,000, 20,000 and 50,000 points. Run
+// one size per process (--benchmark_filter=Big/141) for its own peak memory.
+BENCHMARK(BM_PlaneRunFromTables)->Name("BM_PlaneRunBigGrid")->Arg(50)->Arg(71)->Arg(141)->Arg(224)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A whole run on the random networks of the tests (mixed angles, distances
 // and azimuths, three fixed points, noisy): data checks, approximate

@@ -1,0 +1,62 @@
+#!/bin/sh
+# The big jobs side by side with their peers, each run pinned to the same
+# cores, alternating, three rounds (ROUNDS=n for more): wall time min/median/
+# max, user+system time and peak resident memory (/usr/bin/time -v).
+#
+#     bench/big_jobs.sh [build folder]      (default build/default)
+#     CORES=2,3 ROUNDS=3 JOBS="plane datum" bench/big_jobs.sh
+#
+# plane: the whole plane run (checks, approximations, adjustment, result
+#        files, reports) on grids of 5,041, 19,881 and 50,176 points; the
+#        peer gama-local runs beside it when it is installed and GAMA_XML
+#        names its input for the grid (GAMA_XML_141=... and so on).
+# datum: bench_datum_page_run, which runs cs2cs beside the page's job itself.
+set -eu
+BUILD=${1:-build/default}
+CORES=${CORES:-2,3}
+ROUNDS=${ROUNDS:-3}
+JOBS=${JOBS:-plane datum}
+OUT=$(mktemp -d)
+trap 'rm -rf "$OUT"' EXIT
+
+# run NAME COMMAND...: one round, "wall user+sys peakKB" appended to $OUT/NAME.
+run() {
+    name=$1; shift
+    /usr/bin/time -v -o "$OUT/time" taskset -c "$CORES" "$@" >/dev/null 2>&1 || true
+    awk -F': ' '/Elapsed/ { n = split($2, t, ":"); w = (n == 3) ? t[1]*3600 + t[2]*60 + t[3] : t[1]*60 + t[2] }
+                /User time/ { u = $2 } /System time/ { s = $2 } /Maximum resident/ { m = $2 }
+                END { printf "%.2f %.2f %d\n", w, u + s, m }' "$OUT/time" >> "$OUT/$name"
+}
+
+# report NAME: min/median/max of the wall times, median CPU, largest peak.
+report() {
+    sort -n "$OUT/$1" | awk -v name="$1" '{ w[NR] = $1; c[NR] = $2; if ($3 > m) m = $3 }
+        END { printf "%-28s wall min %6.2f s  median %6.2f s  max %6.2f s   cpu median %6.2f s   peak %7.1f MiB\n",
+                     name, w[1], w[int((NR + 1) / 2)], w[NR], c[int((NR + 1) / 2)], m / 1024 }'
+}
+
+for job in $JOBS; do
+    case $job in
+    plane)
+        for n in 71 141 224; do
+            r=1
+            while [ $r -le "$ROUNDS" ]; do
+                run "plane_$n" "$BUILD/bench/plane_run_bench" --benchmark_filter="BigGrid/$n/"
+                eval xml=\${GAMA_XML_$n:-}
+                if [ -n "$xml" ] && command -v gama-local >/dev/null; then
+                    run "gama-local_$n" gama-local "$xml" --text "$OUT/gama.txt"
+                fi
+                r=$((r + 1))
+            done
+            report "plane_$n"
+            [ -f "$OUT/gama-local_$n" ] && report "gama-local_$n"
+        done
+        ;;
+    datum)
+        # The program alternates the page's job and cs2cs itself and prints
+        # their times; its peak memory is that of the page's job.
+        taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 2>"$OUT/time"
+        grep -E 'Maximum resident' "$OUT/time"
+        ;;
+    esac
+done
