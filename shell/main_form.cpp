@@ -777,7 +777,7 @@ void TMainForm::Hh()
 
 void TMainForm::RunALLExecute()
 {
-    platform::runGuarded(kCaption, [this] {
+    shell::runAsJob([this] {
         // Each open page, then each tool window, runs in its order (in
         // practice one is open).
         for (const shell::PageRow* row : shell::runKeyRows(options_.pages))
