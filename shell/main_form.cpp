@@ -38,6 +38,11 @@
 
 #include "common/ui/log.h"
 #include "drawing/ui/frame_drawing.h"
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include "platform/cad/ui/cad_view.h"
+
+#include <QKeyEvent>
 
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
@@ -693,6 +698,21 @@ void TMainForm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QTimer::singleShot(0, this, &TMainForm::FormActivate);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        ActiveDrawingFrame && ActiveDrawingFrame->isVisible()) {
+        platform::cad::CadController* c = ActiveDrawingFrame->controller();
+        if (c && (c->currentCommand() != 0 || c->document()->SelCount() > 0)) {
+            c->escape();
+            ActiveDrawingFrame->view()->regen();
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TMainForm::writeSettings()
