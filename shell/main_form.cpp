@@ -468,6 +468,7 @@ void TMainForm::selectPage(int page)
     }
     PageOld = page;
     ShowFrames();
+    fitRibbonCaptions();
 }
 
 void TMainForm::pageChanged(int page)
@@ -684,6 +685,7 @@ void TMainForm::FormShow()
     SkinEditors();
     CompanionExePath = platform::programPath(QStringLiteral("Vostel"));
     ShowFrames();
+    fitRibbonCaptions();
     // The check never holds up the window: it runs on its own and only
     // reports through the File page, the title bar and the status bar.
     if (options_.updateCheck)
