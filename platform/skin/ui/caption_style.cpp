@@ -190,7 +190,18 @@ int shortfallOf(QWidget* page, int available)
             w->layout()->invalidate();
     page->layout()->invalidate();
     page->layout()->activate();
-    return page->layout()->minimumSize().width() - available;
+    // A frame holding groups may carry a minimum of its own that is less than
+    // its groups need: the groups, side by side, are counted as well.
+    int groups = 0;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(page) || w->isWindow())
+            continue;
+        const bool group = qobject_cast<QGroupBox*>(w) && !qobject_cast<QGroupBox*>(w->parentWidget());
+        const bool folded = w->property(kFoldedGroup).isValid();
+        if (group || folded)
+            groups += w->minimumSizeHint().width() + 6;
+    }
+    return std::max(page->layout()->minimumSize().width(), groups) - available;
 }
 
 } // namespace
