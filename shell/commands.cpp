@@ -1,10 +1,15 @@
 #include "commands.h"
 
+#include "shell/main_form.h"
+#include "shell/services/run_status.h"
+
 #include "platform/core/errors.h"
+#include "platform/core/progress.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
@@ -14,6 +19,23 @@ namespace shell {
 namespace {
 
 const QString kCaption = QStringLiteral("BRELKO");
+
+} // namespace
+
+void runAsJob(const CommandHandler& command)
+{
+    beginStatusJob();
+    platform::runGuarded(kCaption, command);
+    // A run's last step text ("Đang viết báo cáo...") goes when the run is
+    // over; a text another part of the window has written since stays.
+    const QString last = endStatusJob();
+    if (!last.isNull() && MainForm && MainForm->StatusPanel(3) && MainForm->StatusPanel(3)->text() == last) {
+        platform::setStatusText(3, QString());
+        platform::setProgress(0, 0);
+    }
+}
+
+namespace {
 
 bool isControl(const QObject* o)
 {
@@ -179,7 +201,7 @@ void CommandTable::bind()
         if (!on)
             continue;
         const CommandHandler run = row.handler;
-        const auto guarded = [run] { platform::runGuarded(kCaption, run); };
+        const auto guarded = [run] { runAsJob(run); };
         QMetaObject::Connection c;
         if (auto* a = qobject_cast<QAction*>(o))
             c = QObject::connect(a, &QAction::triggered, a, guarded);
@@ -216,7 +238,7 @@ bool CommandTable::run(const QString& control) const
     const CommandRow* r = row(control);
     if (!r || !r->handler)
         return false;
-    platform::runGuarded(kCaption, r->handler);
+    runAsJob(r->handler);
     return true;
 }
 

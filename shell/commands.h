@@ -28,6 +28,11 @@ namespace shell {
 
 using CommandHandler = std::function<void()>;
 
+// Runs a command of the window under the program's error guard, as one job of
+// the status bar: the job's texts are timed from its own start and its last
+// step text is cleared when it ends.
+void runAsJob(const CommandHandler& command);
+
 struct CommandRow {
     QString control;       // the object name
     QString caption;

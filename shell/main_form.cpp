@@ -38,6 +38,11 @@
 
 #include "common/ui/log.h"
 #include "drawing/ui/frame_drawing.h"
+#include "platform/cad/controller.h"
+#include "platform/cad/document.h"
+#include "platform/cad/ui/cad_view.h"
+
+#include <QKeyEvent>
 
 #include "platform/core/app_paths.h"
 #include "platform/core/dialogs.h"
@@ -463,6 +468,7 @@ void TMainForm::selectPage(int page)
     }
     PageOld = page;
     ShowFrames();
+    fitRibbonCaptions();
 }
 
 void TMainForm::pageChanged(int page)
@@ -679,6 +685,7 @@ void TMainForm::FormShow()
     SkinEditors();
     CompanionExePath = platform::programPath(QStringLiteral("Vostel"));
     ShowFrames();
+    fitRibbonCaptions();
     // The check never holds up the window: it runs on its own and only
     // reports through the File page, the title bar and the status bar.
     if (options_.updateCheck)
@@ -693,6 +700,21 @@ void TMainForm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QTimer::singleShot(0, this, &TMainForm::FormActivate);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        ActiveDrawingFrame && ActiveDrawingFrame->isVisible()) {
+        platform::cad::CadController* c = ActiveDrawingFrame->controller();
+        if (c && (c->currentCommand() != 0 || c->document()->SelCount() > 0)) {
+            c->escape();
+            ActiveDrawingFrame->view()->regen();
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TMainForm::writeSettings()
@@ -777,7 +799,7 @@ void TMainForm::Hh()
 
 void TMainForm::RunALLExecute()
 {
-    platform::runGuarded(kCaption, [this] {
+    shell::runAsJob([this] {
         // Each open page, then each tool window, runs in its order (in
         // practice one is open).
         for (const shell::PageRow* row : shell::runKeyRows(options_.pages))

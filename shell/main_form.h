@@ -300,6 +300,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Esc that no control took: the drawing in front drops its selection
+    // (or its running command), as Esc in the drawing itself does.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool ribbonFitPending_ = false;
     // Long hints of the window's controls are shown in lines of 200 pixels.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void fitRibbonCaptions();

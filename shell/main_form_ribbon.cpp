@@ -212,8 +212,19 @@ QStatusBar* TMainForm::ui_StatusBar() const { return statusBar(); }
 // The ribbon in front breaks its captions onto two lines on a narrow window.
 void TMainForm::fitRibbonCaptions()
 {
-    if (sPageControl1)
-        platform::skin::keepCaptionsReadable(sPageControl1->currentWidget(), sPageControl1->width() - 4);
+    if (!sPageControl1)
+        return;
+    platform::skin::keepCaptionsReadable(sPageControl1->currentWidget(), sPageControl1->width() - 4);
+    // Once more when the events now pending have run: a newly shown page
+    // takes its skin's fonts and sizes only then.
+    if (ribbonFitPending_)
+        return;
+    ribbonFitPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        ribbonFitPending_ = false;
+        if (sPageControl1)
+            platform::skin::keepCaptionsReadable(sPageControl1->currentWidget(), sPageControl1->width() - 4);
+    });
 }
 
 void TMainForm::showToggles()
@@ -382,6 +393,8 @@ void TMainForm::showRibbonGroups()
     GroupBVBSMBShow();
     GroupBVBSDCShow();
     GroupBVGmapsShow();
+    // The groups now shown share the ribbon's width.
+    fitRibbonCaptions();
 }
 
 void TMainForm::applyRibbonImages(const QString& skinName)

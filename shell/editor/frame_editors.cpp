@@ -156,6 +156,7 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
     TPageTextItem* item = view_->textItem();
     connect(item, &TPageTextItem::caretMoved, this, &TFrameEditors::announce);
     connect(item, &TPageTextItem::styleKey, this, &TFrameEditors::toggleStyle);
+    connect(item, &TPageTextItem::redoKey, this, &TFrameEditors::Redo);
     connect(item, &TPageTextItem::clicked, this, &TFrameEditors::editorClicked);
     connect(item, &TPageTextItem::entered, this, [this] {
         Q_EMIT statusText(1, QString());
@@ -254,9 +255,11 @@ void TFrameEditors::saveQuestion(const QString& text)
 {
     if (!document_->isModified())
         return;
-    // The file name is not shown: the question ends in " ?".
+    // The question names the report it is about: several pages each keep one.
+    const QString name = QFileInfo(FileName.isEmpty() ? FileNameDoc : FileName).fileName();
+    const QString named = name.isEmpty() ? QString() : QLatin1Char('"') + name + QLatin1Char('"');
     const platform::DialogAnswer answer =
-        platform::askQuestion(kCaption, QString(text).arg(QString()), platform::DialogButtons::YesNoCancel);
+        platform::askQuestion(kCaption, QString(text).arg(named), platform::DialogButtons::YesNoCancel);
     if (answer == platform::DialogAnswer::Cancel)
         platform::abandon();
     if (answer == platform::DialogAnswer::Yes && !SaveFile())

@@ -69,6 +69,14 @@ void TPageTextItem::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
+        // Redo answers both keys the grids answer, whichever the desktop binds.
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if ((key == Qt::Key_Y && mods == Qt::ControlModifier) ||
+            (key == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+            Q_EMIT redoKey();
+            event->accept();
+            return;
+        }
     }
     QGraphicsTextItem::keyPressEvent(event);
     Q_EMIT caretMoved();

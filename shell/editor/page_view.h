@@ -21,6 +21,8 @@ Q_SIGNALS:
     void clicked();
     // Ctrl+B, Ctrl+I, Ctrl+U: the frame toggles the style; the key is consumed.
     void styleKey(int key);
+    // Ctrl+Y or Ctrl+Shift+Z: the frame redoes; the key is consumed.
+    void redoKey();
     void entered();
     void left();
 

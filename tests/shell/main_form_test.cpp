@@ -49,6 +49,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTabBar>
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QTemporaryDir>
@@ -439,6 +442,32 @@ TEST_F(ShellTest, ReportAndDrawingInFront)
     EXPECT_EQ(EditorFrameTransform, nullptr);
     w.selectPage(10);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("BRELKO"));
+}
+
+TEST_F(ShellTest, EscOutsideTheDrawingClearsItsSelection)
+{
+    TMainForm w(options());
+    w.show();
+    w.selectPage(2);
+    ASSERT_NE(DrawingFrameMain, nullptr);
+    platform::cad::CadDocument* doc = DrawingFrameMain->document();
+    const auto line = doc->AddLine(0, 0, 0, 10, 10, 0);
+    // Where the focus may be when Esc is pressed: the page tabs, a ribbon button.
+    QWidget* tabs = w.findChild<QTabBar*>();
+    QWidget* button = nullptr;
+    for (auto* b : w.findChildren<QToolButton*>())
+        if (b->isVisible() && b->isEnabled() && !b->objectName().isEmpty()) {
+            button = b;
+            break;
+        }
+    for (QWidget* focus : {tabs, button}) {
+        ASSERT_NE(focus, nullptr);
+        doc->SelectEntity(line);
+        ASSERT_EQ(doc->SelCount(), 1);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_EQ(doc->SelCount(), 0) << focus->metaObject()->className();
+    }
+    doc->setModified(false);
 }
 
 TEST_F(ShellTest, RunKeyStatusAndTimer)

@@ -35,6 +35,8 @@
 #include "platform/grid/ui/grid_view.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QShortcut>
 #include <QImage>
 #include <QPainter>
@@ -743,6 +745,49 @@ TEST(RibbonCaptions, TwoLinesBeforeCutLetters)
     for (QToolButton* b : buttons)
         EXPECT_GE(b->minimumWidth(), 58);
     EXPECT_LT(buttons[0]->minimumWidth(), fm.horizontalAdvance(split.section(QLatin1Char('\n'), 0, 0)));
+}
+
+// 1366x768 at a scale of 1.5 leaves 910x512 for the window: every page's
+// ribbon shows its captions whole, on two lines at most, and nothing of it
+// lies outside the window.
+TEST_F(RibbonTest, EveryRibbonCaptionIsWholeOnASmallScreenAtOneAndAHalf)
+{
+    TMainForm w(options(false));
+    w.resize(910, 512);
+    w.show();
+    QTabWidget* ribbon = w.pageControl();
+    ASSERT_NE(ribbon, nullptr);
+    for (int page = 1; page <= 8; ++page) {
+        w.selectPage(page);
+        QApplication::processEvents();
+        QWidget* tab = ribbon->currentWidget();
+        ASSERT_NE(tab, nullptr) << page;
+        for (QToolButton* b : tab->findChildren<QToolButton*>()) {
+            if (!b->isVisibleTo(tab) || b->text().isEmpty())
+                continue;
+            const std::string where = std::to_string(page) + " " + b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"";
+            const QRect r(b->mapTo(&w, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(w.rect().contains(r)) << where;
+            const QFontMetrics fm(b->font());
+            if (b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+                const int room = b->width() - 4;
+                for (const QString& line : platform::skin::twoLineCaption(b->text(), fm, room).split(QLatin1Char('\n')))
+                    EXPECT_LE(fm.horizontalAdvance(line), room) << where;
+            } else if (b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon) {
+                EXPECT_GE(b->width(), b->sizeHint().width()) << where;
+            }
+        }
+        for (QComboBox* c : tab->findChildren<QComboBox*>()) {
+            if (!c->isVisibleTo(tab))
+                continue;
+            QStyleOptionComboBox o;
+            o.initFrom(c);
+            o.editable = c->isEditable();
+            const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+            EXPECT_GE(field.width(), QFontMetrics(c->font()).horizontalAdvance(c->currentText()))
+                << page << " " << c->objectName().toStdString();
+        }
+    }
 }
 
 TEST(SkinStyle, AnUntickedRadioButtonKeepsAVisibleRimOnADarkSkin)

@@ -1,6 +1,7 @@
 // A run's host composed from the main window's steps, as a page composes it,
 // reaches the real status bar, report and drawing tabs and input-error window.
 
+#include "shell/commands.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/page_tabs.h"
@@ -130,4 +131,49 @@ TEST(WindowHost, TheWindowTakesItsStepsAwayWhenItGoes)
         EXPECT_EQ(shell::reportTabOf(page), nullptr) << page;
     for (int page : {0, 1, 10})
         EXPECT_EQ(shell::drawingTabOf(page), nullptr) << page;
+}
+
+TEST(WindowHost, ARunShowsItsOwnTimeAndItsLastStepTextGoesWhenItEnds)
+{
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    TMainForm w(o);
+    w.show();
+    const platform::RunHost host = platform::windowHost();
+    QLabel* panel = w.StatusPanel(3);
+    const QString ownTime = QStringLiteral(" Thời gian: 00:00:0");
+    // An earlier run's start, an hour ago, is not this job's.
+    ComputationStartTime = QTime::currentTime().addSecs(-3600);
+
+    // A command of the window: timed from its start; its step text goes at
+    // its end, a hint another part wrote after it stays.
+    shell::runAsJob([&] {
+        host.showText(QStringLiteral("Đang tính cao độ gần đúng..."));
+        EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Đang tính cao độ gần đúng...") + ownTime)) << panel->text().toStdString();
+        host.showProgress(QStringLiteral("Kết thúc bình sai lưới độ cao "), 2, 1);
+        EXPECT_TRUE(panel->text().contains(ownTime)) << panel->text().toStdString();
+    });
+    EXPECT_EQ(panel->text(), QString());
+    shell::runAsJob([&] {
+        host.showText(QStringLiteral("Đang kiểm tra số liệu..."));
+        platform::setStatusText(3, QStringLiteral("Enter: Chuyển ô"));
+    });
+    EXPECT_EQ(panel->text(), QStringLiteral("Enter: Chuyển ô"));
+
+    // A page that marks its start of reading during the command is timed from it.
+    shell::runAsJob([&] {
+        ComputationStartTime = QTime::currentTime();
+        host.showText(QStringLiteral("Đang đọc số liệu"));
+        EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Đang đọc số liệu") + ownTime)) << panel->text().toStdString();
+    });
+
+    // Outside a command, a run is timed from its first text until it clears.
+    ComputationStartTime = QTime::currentTime().addSecs(-3600);
+    host.showText(QStringLiteral("Đang viết báo cáo kết quả..."));
+    EXPECT_TRUE(panel->text().startsWith(QStringLiteral("Đang viết báo cáo kết quả...") + ownTime)) << panel->text().toStdString();
+    host.clearStatus();
+    EXPECT_EQ(panel->text(), QString());
+    EXPECT_EQ(dialogs.unexpected(), 0);
 }

@@ -193,6 +193,25 @@ public:
         return w;
     }
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        // Redo in the open cell answers both keys the grid answers, whichever
+        // the desktop binds.
+        if (event->type() == QEvent::KeyPress) {
+            if (auto* line = qobject_cast<QLineEdit*>(object)) {
+                const auto* k = static_cast<QKeyEvent*>(event);
+                const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+                if ((k->key() == Qt::Key_Y && mods == Qt::ControlModifier) ||
+                    (k->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier))) {
+                    line->redo();
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     GridView* view_;
 };

@@ -150,7 +150,7 @@ TEST(FrameEditors, SavePromptsCancelNoAndYes)
     EXPECT_THROW(s.frame.OPenFileName(second), platform::Abort);
     ASSERT_EQ(dialogs.asked().size(), 1u);
     EXPECT_EQ(dialogs.asked()[0].text,
-              QStringLiteral("Tệp tin soạn thảo có thay đổi, lưu thay đổi trước khi mở tệp tin khác ?"));
+              QStringLiteral("Tệp tin soạn thảo có thay đổi, lưu thay đổi trước khi mở tệp tin khác \"plane_report.rtf\"?"));
     EXPECT_EQ(dialogs.asked()[0].buttons, platform::DialogButtons::YesNoCancel);
     EXPECT_EQ(s.frame.FileName, first);
     EXPECT_TRUE(s.frame.document()->toPlainText().startsWith(QStringLiteral("Sửa ")));
@@ -182,9 +182,9 @@ TEST(FrameEditors, SavePromptsCancelNoAndYes)
     EXPECT_THROW(s.frame.NewFile(), platform::Abort);
     ASSERT_EQ(dialogs.asked().size(), 2u);
     EXPECT_EQ(dialogs.asked()[0].text,
-              QStringLiteral("Tệp tin soạn thảo có thay đổi, lưu thay đổi trước khi thoát ?"));
+              QStringLiteral("Tệp tin soạn thảo có thay đổi, lưu thay đổi trước khi thoát \"plane_report.rtf\"?"));
     EXPECT_EQ(dialogs.asked()[1].text,
-              QStringLiteral("Tệp tin soạn thảo có thay đổi, lưu thay đổi trước khi tạo mới ?"));
+              QStringLiteral("Tệp tin soạn thảo có thay đổi, lưu thay đổi trước khi tạo mới \"plane_report.rtf\"?"));
     dialogs.queue(DialogAnswer::No);
     s.frame.NewFile();
     EXPECT_TRUE(s.frame.FileName.isEmpty());
@@ -307,6 +307,33 @@ TEST(FrameEditors, StylesAndParagraphs)
     EXPECT_TRUE(s.frame.canUndo());
     s.frame.Undo();
     EXPECT_TRUE(s.frame.canRedo());
+}
+
+TEST(FrameEditors, RedoAnswersBothKeysTheGridsAnswer)
+{
+    Shown s;
+    QApplication::setActiveWindow(&s.frame);
+    s.frame.pageView()->setFocus();
+    s.frame.pageView()->scene()->setFocusItem(s.frame.pageView()->textItem());
+    const auto press = [&](int key, Qt::KeyboardModifiers mods) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(s.frame.pageView(), &e);
+    };
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers mods;
+    } redoKeys[] = {{"Ctrl+Y", Qt::Key_Y, Qt::ControlModifier},
+                    {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& k : redoKeys) {
+        s.frame.setModified(false);
+        s.frame.NewFile();
+        typeText(s.frame, QStringLiteral("mốc"));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(s.frame.document()->toPlainText(), QString()) << k.name;
+        press(k.key, k.mods);
+        EXPECT_EQ(s.frame.document()->toPlainText(), QStringLiteral("mốc")) << k.name;
+    }
 }
 
 TEST(FrameEditors, TableOperationsKeepTablesRectangular)

@@ -207,6 +207,44 @@ TEST(GridView, TypingRightAfterAClickOnTheCurrentCellKeepsEveryCharacter)
     EXPECT_EQ(g.cell(2, 1), QStringLiteral("105.25"));
 }
 
+TEST(GridView, RedoAnswersCtrlYAndCtrlShiftZInTheGridAndInTheOpenCell)
+{
+    // Desktops bind one or the other to redo (the X11 platform Ctrl+Shift+Z
+    // alone); the grid takes both.
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers mods;
+    } redoKeys[] = {{"Ctrl+Y", Qt::ControlModifier}, {"Ctrl+Shift+Z", Qt::ControlModifier | Qt::ShiftModifier}};
+    GridView v(3, 4);
+    GridModel& g = v.grid();
+    v.resize(400, 200);
+    v.show();
+    QApplication::processEvents();
+    v.setFocus();
+    for (const auto& k : redoKeys) {
+        const Qt::Key key = k.mods & Qt::ShiftModifier ? Qt::Key_Z : Qt::Key_Y;
+        g.setCell(1, 1, QStringLiteral("10.000"));
+        v.setCurrentCell(1, 1);
+        QTest::keyClick(&v, Qt::Key_Delete);
+        QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(g.cell(1, 1), QStringLiteral("10.000")) << k.name;
+        QTest::keyClick(&v, key, k.mods);
+        EXPECT_EQ(g.cell(1, 1), QString()) << k.name;
+
+        v.setCurrentCell(2, 1);
+        QTest::keyClick(&v, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(v.cellEditor());
+        ASSERT_NE(editor, nullptr) << k.name;
+        QTest::keyClicks(editor, QStringLiteral("12"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(editor->text(), QString()) << k.name;
+        QTest::keyClick(editor, key, k.mods);
+        EXPECT_EQ(editor->text(), QStringLiteral("12")) << k.name;
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+}
+
 TEST(GridView, PrintsEveryRowOverPagesWithTheHeadings)
 {
     QTemporaryDir dir;
