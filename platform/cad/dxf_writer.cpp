@@ -271,11 +271,26 @@ void Writer::tables()
     tableEnd();
     // LAYER
     const auto& layers = d_.layers();
+    // a layer that came with a reference is written only when something of this drawing stands on it
+    std::vector<char> layerWritten(layers.size(), 1);
+    if (std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.xrefDependent; })) {
+        for (size_t i = 0; i < layers.size(); ++i) layerWritten[i] = !layers[i].xrefDependent;
+        auto use = [&](const Entity& e) {
+            if (e.layer >= 0 && e.layer < int(layers.size())) layerWritten[size_t(e.layer)] = 1;
+        };
+        d_.forEachEntity(use);
+        for (const PaperLayout& p : d_.pages())
+            for (const Entity& e : p.entities) use(e);
+        for (int i = 0; i < d_.CountBlocks(); ++i)
+            if (blockIsWritten(i) && !d_.GetBlockByID(i)->isXref())
+                for (const Entity& e : d_.GetBlockByID(i)->entities) use(e);
+    }
     t = h();
-    tableHead("LAYER", t, int(std::count_if(layers.begin(), layers.end(), [](const Layer& l) { return !l.xrefDependent; })));
+    tableHead("LAYER", t, int(std::count(layerWritten.begin(), layerWritten.end(), 1)));
     QSet<QString> written;
-    for (const Layer& l : layers) {
-        if (l.xrefDependent)
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const Layer& l = layers[li];
+        if (!layerWritten[li])
             continue;   // comes with its reference's file
         // names that differ only in signs a name may not hold become one layer
         const QString name = validName(l.name.isEmpty() ? QStringLiteral("0") : l.name);
