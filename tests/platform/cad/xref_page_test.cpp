@@ -289,6 +289,33 @@ TEST(Pages, PagesWithViewportsGoThroughOurWriterAndEzdxf)
     }
 }
 
+TEST(Pages, R12KeepsTheFirstPagesEntitiesAndSaysWhatItLeavesOut)
+{
+    CadDocument d;
+    d.AddLine(0, 0, 0, 10, 10, 0);
+    PaperLayout p = makePaperLayout(QStringLiteral("Trang 1"), QStringLiteral("A4"), false, 200, 5, 5);
+    Entity t;
+    t.type = EntityType::Line;
+    t.v = {{10, 10, 0, 0, 0, 0}, {200, 10, 0, 0, 0, 0}};
+    p.entities.push_back(t);
+    d.addPage(p);
+    d.addPage(makePaperLayout(QStringLiteral("Trang 2"), QStringLiteral("A4"), false, 200, 5, 5));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r12.dxf"));
+    QString note;
+    ASSERT_TRUE(d.FileSaveAs(path, nullptr, nullptr, &note, DxfVersion::R12));
+    EXPECT_TRUE(note.contains(QStringLiteral("VIEWPORT (1)"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("LAYOUT (1)"))) << note.toStdString();
+    const QJsonObject j = cadtest::ezdxfDump(path);
+    EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0);
+    EXPECT_EQ(j[QStringLiteral("entities")].toArray().size(), 1);
+    CadDocument back;
+    ASSERT_TRUE(back.FileOpen(path));
+    EXPECT_EQ(back.CountEntities(), 1);
+    ASSERT_EQ(back.CountPages(), 1);
+    EXPECT_EQ(back.page(0)->entities.size(), 1u);
+}
+
 TEST(Pages, EzdxfPaperSpaceStaysOffTheModel)
 {
     // a page made by ezdxf: its entities were read into the model before
