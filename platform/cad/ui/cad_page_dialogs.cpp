@@ -106,6 +106,7 @@ CadPageDialog::CadPageDialog(CadDocument* doc, double cx, double cy, QWidget* pa
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
     for (QComboBox* c : {sheet_, orientation_}) connect(c, &QComboBox::currentIndexChanged, this, [this] { explain(); });
+    setMinimumWidth(460);
     connect(scale_, &QLineEdit::textChanged, this, [this] { explain(); });
     explain();
 }
