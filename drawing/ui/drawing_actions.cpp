@@ -4,8 +4,6 @@
 
 namespace {
 
-const char* const kNone = "Bộ vẽ của chương trình chưa có lệnh này";
-const char* const kXref = "Bộ vẽ của chương trình không liên kết bản vẽ ngoài (xref)";
 const char* const kFont = "Chữ được vẽ bằng phông của hệ thống, không cần chuyển phông SHX";
 
 // name, category, caption, command, image, light image, shortcut, light set, why missing
@@ -58,7 +56,7 @@ const std::vector<DrawingAction> kActions = {
     {"Mtext", "Text", "Mtext", 249, 168, 63, "", true, ""},
     {"InsertBlock", "Insert", "Chèn khối", 252, 169, 64, "", true, ""},
     {"InsertImage", "Insert", "Chèn ảnh", 253, 170, 66, "", true, ""},
-    {"InsertXREF", "Insert", "InsertXREF", 254, 217, 214, "", true, kXref},
+    {"InsertXREF", "Insert", "InsertXREF", 254, 217, 214, "", true, ""},
     {"CreateBlock", "Draw", "Tạo khối", 257, 171, 67, "", true, ""},
     {"AttributeBlock", "Draw", "Tạo khối thuộc tính", 258, 172, 68, "", true, ""},
     // dimension and format
@@ -72,7 +70,7 @@ const std::vector<DrawingAction> kActions = {
     {"Angular", "Dimension", "Angular", 295, 179, 75, "", true, ""},
     {"DimensionStyle", "Dimension", "Dimension Style", 807, 180, 76, "", true, ""},
     {"ImageManager", "Insert", "Image Manager", 255, 181, 77, "", true, ""},
-    {"XrefManeger", "Insert", "Xref Maneger", 256, 182, 78, "", true, kXref},
+    {"XrefManeger", "Insert", "Xref Maneger", 256, 182, 78, "", true, ""},
     {"Layer", "Tools", "Layer", 801, 183, 79, "", true, ""},
     {"Layerorder", "Tools", "Layer order", 802, 184, 80, "", true, ""},
     {"Corlor", "Tools", "Corlor", 803, 203, 203, "", false, ""},
@@ -81,7 +79,7 @@ const std::vector<DrawingAction> kActions = {
     {"Textstyle", "Tools", "Text style", 806, 207, 83, "", true, ""},
     {"Pointstyle", "Tools", "Point style", 808, 208, 84, "", true, ""},
     {"Multilinestyle", "Tools", "Multiline style", 809, 117, 85, "", true, ""},
-    {"CreatPage", "Tools", "Creat Page", 810, 215, 215, "", false, kNone},
+    {"CreatPage", "Tools", "Creat Page", 810, 215, 215, "", false, ""},
     // view
     {"ZoomE", "View", "Zoom Extents", 102, 229, 29, "", true, ""},
     {"ZoomIn", "View", "Zoom In", 103, 218, 86, "", true, ""},
@@ -92,7 +90,7 @@ const std::vector<DrawingAction> kActions = {
     {"Zoomselectedobject", "View", "Zoom selected object", 108, 223, 91, "", true, ""},
     {"Pan", "View", "Pan", 111, 224, 92, "", true, ""},
     {"PanPoint", "View", "Pan Point", 112, 225, 93, "", true, ""},
-    {"SelectPage", "View", "Select Page", 125, 226, 94, "", true, kNone},
+    {"SelectPage", "View", "Select Page", 125, 226, 94, "", true, ""},
     {"NWIsometric", "3D Views", "NW Isometric ", 130, 209, 209, "", true, ""},
     {"TopPlanview", "3D Views", "Xem từ đỉnh", 131, 227, 95, "", true, ""},
     {"Buttonview", "3D Views", "Xem từ đáy", 132, 204, 204, "", true, ""},

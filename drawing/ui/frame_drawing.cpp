@@ -14,12 +14,15 @@
 #include "platform/cad/ui/cad_calibrate_dialog.h"
 #include "platform/cad/ui/cad_command_window.h"
 #include "platform/cad/ui/cad_layer_dialog.h"
+#include "platform/cad/ui/cad_page.h"
+#include "platform/cad/ui/cad_page_dialogs.h"
 #include "platform/cad/ui/cad_print.h"
 #include "platform/cad/ui/cad_property_boxes.h"
 #include "platform/cad/ui/cad_raster_dialog.h"
 #include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/cad/ui/cad_view.h"
 #include "platform/cad/ui/cad_viewpoint_dialog.h"
+#include "platform/cad/ui/cad_xref_dialog.h"
 #include "platform/core/dialog_start.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -193,12 +196,46 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
                 Q_EMIT controller_->documentChanged();
                 view_->regen();
             }
+        } else if (command == CmdInsertXref) {
+            const DrawingFileChoice c = chooseFile({QStringLiteral("Chọn bản vẽ tham chiếu ngoài"),
+                                                    QStringLiteral("Bản vẽ DXF (*.dxf)|*.dxf"), 1, QString()},
+                                                   false);
+            if (c.path.isEmpty())
+                return;
+            QString error;
+            const EntityId id = doc_->AttachXref(c.path, &error);
+            if (!id) {
+                showError(QStringLiteral("BRELKO2019"), error);
+                return;
+            }
+            view_->regen();
+            Q_EMIT controller_->commandMessage(QStringLiteral("Đã gắn bản vẽ tham chiếu ngoài \"%1\" tại gốc tọa độ.")
+                                                   .arg(doc_->BlockGetName(doc_->entity(id)->block)));
+        } else if (command == CmdXrefManager) {
+            CadXrefDialog dialog(doc_.get(), this);
+            connect(&dialog, &CadXrefDialog::drawingChanged, view_, [this] { view_->regen(); });
+            dialog.exec();
+            view_->regen();
+        } else if (command == CmdCreatePage) {
+            const CadViewport& v = controller_->viewport();
+            CadPageDialog dialog(doc_.get(), v.centerX, v.centerY, this);
+            if (dialog.exec() == QDialog::Accepted && dialog.created() >= 0) {
+                doc_->setCurrentPage(dialog.created());
+                Q_EMIT controller_->commandMessage(QStringLiteral("Đã tạo trang in \"%1\"; chọn \"Chọn trang in\" để xem và in.")
+                                                       .arg(doc_->page(dialog.created())->name));
+            }
+        } else if (command == CmdSelectPage) {
+            CadPageSelectDialog dialog(doc_.get(), this);
+            dialog.exec();
         } else if (command == CmdPrint || command == CmdPrintPreview) {
             const DrawingFileChoice c = chooseFile({QStringLiteral("In bản vẽ ra tệp PDF"), QStringLiteral("PDF (*.pdf)|*.pdf"), 1,
                                                     ReplaceFileExt(FileNameDWG, QStringLiteral(".pdf"))},
                                                    true);
             QString error;
-            if (!c.path.isEmpty() && !printDrawingToPdf(*doc_, platform::cad::Box(), c.path, &error))
+            // the page chosen prints on its own sheet at its scales; else the drawing fitted to the sheet
+            const int page = doc_->currentPage();
+            if (!c.path.isEmpty() && !(page >= 0 ? printPageToPdf(*doc_, page, c.path, &error)
+                                                 : printDrawingToPdf(*doc_, platform::cad::Box(), c.path, &error)))
                 showError(QStringLiteral("BRELKO2019"), error);
         }
     });

@@ -27,6 +27,7 @@ enum CommandNumber : int {
     CmdViewTop = 131,
     CmdViewSEIsometric = 138,
     CmdViewpointPresets = 141,  // a direction by azimuth and elevation (a dialog of the host)
+    CmdSelectPage = 125,        // the paper pages, shown, printed (a dialog of the host)
 
     // drawing
     CmdPointInput = 201,        // a point entity at each click
@@ -46,6 +47,8 @@ enum CommandNumber : int {
     CmdHatch = 246,             // a click inside a closed outline fills it
     CmdMText = 249,
     CmdInsertBlock = 252,       // a block's name typed, then one insert per click
+    CmdInsertXref = 254,        // a drawing file attached as an external reference (a dialog of the host)
+    CmdXrefManager = 256,       // the external references: reload, detach, bind (a dialog of the host)
     CmdCreateBlock = 257,       // the selection, a base point: a block of them, inserted in their place
 
     // editing
@@ -85,6 +88,7 @@ enum CommandNumber : int {
 
     // dialogs of the host and the drawing's facts
     CmdLayers = 801,
+    CmdCreatePage = 810,        // a paper page from a sheet size and a scale (a dialog of the host)
     CmdPrint = 901,
     CmdPrintPreview = 902,
     CmdMakeRasterize = 942,     // the drawing or a window of it as an image with a world file (a dialog of the host)

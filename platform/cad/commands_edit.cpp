@@ -277,17 +277,24 @@ protected:
     void selectionReady() override
     {
         int parts = 0;
+        int xrefs = 0;
         editSelection([&](EntityId id) {
             const Entity* found = doc().entity(id);
             if (!found)
                 return;
             const Entity e = *found;
-            if (e.type == EntityType::Insert)
+            const Block* b = e.type == EntityType::Insert ? doc().GetBlockByID(e.block) : nullptr;
+            if (b && (b->isXref() || b->xrefDependent))
+                ++xrefs;   // its parts belong to another drawing's file
+            else if (e.type == EntityType::Insert)
                 parts += explodeInsert(e);
             else if (e.type == EntityType::Polyline || e.type == EntityType::Rectangle)
                 parts += explodeOutline(e);
         });
         say(QStringLiteral("Đã phá thành %1 đối tượng.").arg(parts));
+        if (xrefs > 0)
+            say(QStringLiteral("Không phá tham chiếu ngoài (%1): hãy gắn hẳn tham chiếu vào bản vẽ trong Quản lý tham "
+                               "chiếu ngoài trước.").arg(xrefs));
         finish();
     }
 
@@ -545,7 +552,8 @@ void addEditCommands(CommandTable& t)
     t.add<SelectLayer>({CmdSelectLayer});
     t.add<UndoRedo>({CmdUndo, CmdRedo});
     t.add<DrawingFacts>({CmdDrawingFacts});
-    t.add<HostDialog>({CmdProperties, CmdSnapSettings, CmdLayers, CmdPrint, CmdPrintPreview});
+    t.add<HostDialog>({CmdProperties, CmdSnapSettings, CmdLayers, CmdPrint, CmdPrintPreview, CmdInsertXref, CmdXrefManager,
+                      CmdCreatePage, CmdSelectPage});
     t.add<Erase>({CmdErase});
     t.add<CopyMove>({CmdCopy, CmdMove});
     t.add<RotateScale>({CmdRotate, CmdScale});

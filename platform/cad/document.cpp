@@ -91,6 +91,8 @@ void CadDocument::FileNew()
     keptHeader_.clear();
     appIds_.clear();
     modelAttribDefs_.clear();
+    pages_.clear();
+    curPage_ = -1;
     resetCurrent();
     fileName_.clear();
     fileVersion_ = DxfVersion::R2007;
@@ -133,6 +135,8 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
     keptHeader_ = std::move(tmp.keptHeader_);
     appIds_ = std::move(tmp.appIds_);
     modelAttribDefs_ = std::move(tmp.modelAttribDefs_);
+    pages_ = std::move(tmp.pages_);
+    curPage_ = -1;
     blocks_.clearBoxes();
     resetCurrent();
     vertices_.clear();
@@ -145,6 +149,7 @@ bool CadDocument::FileOpen(const QString& path, QString* error, const std::funct
     selection_.reset(entities_);
     fileName_ = path;
     fileVersion_ = tmp.fileVersion_;
+    resolveXrefs();
     modified_ = false;
     if (onChanged)
         onChanged();
@@ -817,8 +822,14 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
         blockMap[i] = have >= 0 ? have : -2;
     }
     for (size_t i = 0; i < srcBlocks.size(); ++i)
-        if (blockMap[i] == -2)
-            blockMap[i] = addBlock(Block{srcBlocks[i].name, srcBlocks[i].base, srcBlocks[i].flags, {}, srcBlocks[i].attribs, {}});
+        if (blockMap[i] == -2) {
+            Block nb;
+            nb.name = srcBlocks[i].name;
+            nb.base = srcBlocks[i].base;
+            nb.flags = srcBlocks[i].flags & ~(4 | 8);
+            nb.attribs = srcBlocks[i].attribs;
+            blockMap[i] = addBlock(std::move(nb));
+        }
     auto mapEntity = [&](Entity e) {
         e.id = 0;
         e.layer = AddLayer(src.LayerGetName(e.layer));

@@ -12,6 +12,7 @@
 // undo (entities only; table edits are not undone).
 
 #include "platform/cad/entity.h"
+#include "platform/cad/paper.h"
 #include "platform/cad/selection.h"
 #include "platform/cad/tables.h"
 #include "platform/cad/undo_history.h"
@@ -168,6 +169,49 @@ public:
     QString insertAttribValue(EntityId id, const QString& tag) const;  // "" when none
     bool setInsertAttribValue(EntityId id, const QString& tag, const QString& value);
 
+    // ---- external references ----
+    // A drawing file attached as a block of its own (named after the file)
+    // and inserted at the origin, scale 1: a neighbour's plan in the same
+    // coordinates. The user chose the file, so it may lie anywhere; the path
+    // is stored relative when the file lies in or below the drawing's folder.
+    // Attaching a file already attached reloads it. The insert's id, 0 (with
+    // the reason) when the file cannot be read or refers back to this drawing.
+    EntityId AttachXref(const QString& path, QString* error = nullptr, bool overlay = false);
+    // The external references, detached ones left out (block indices).
+    std::vector<int> xrefs() const;
+    // The file an external reference's stored path names (absolute).
+    QString xrefFile(int block) const;
+    // Reads the reference's file again (the user asked: a path outside the
+    // drawing's folder is followed). False with the reason; the block keeps
+    // what it showed when the file is gone.
+    bool ReloadXref(int block, QString* error = nullptr);
+    // Takes the reference off: its inserts are erased (one undo step).
+    bool DetachXref(int block, QString* error = nullptr);
+    // Makes the reference an ordinary block of this drawing: its layers and
+    // blocks become this drawing's own ("plan$0$roads").
+    bool BindXref(int block, QString* error = nullptr);
+    // Loads every external reference read with the drawing; what could not be
+    // loaded is said in readNote(). A path outside the drawing's folder is not
+    // followed until the user reloads it.
+    void resolveXrefs();
+    static QString xrefStateText(XrefState s);
+    // A block name made of a file's base name ("|" and "$" are the reference's own signs).
+    static QString validXrefName(const QString& base);
+
+    // ---- paper pages (layouts) ----
+    int CountPages() const { return int(pages_.size()); }
+    const PaperLayout* page(int i) const { return i >= 0 && i < CountPages() ? &pages_[size_t(i)] : nullptr; }
+    PaperLayout* pageAt(int i) { return i >= 0 && i < CountPages() ? &pages_[size_t(i)] : nullptr; }
+    int pageIndex(const QString& name) const;            // case-insensitive; -1 missing
+    // Adds a page, or replaces the one of the same name; its index.
+    int addPage(PaperLayout page);
+    bool removePage(int i);
+    // The page shown: -1 the model space.
+    int currentPage() const { return curPage_; }
+    bool setCurrentPage(int i);
+    std::vector<PaperLayout>& pages() { return pages_; }
+    const std::vector<PaperLayout>& pages() const { return pages_; }
+
     // ---- tables ----
     const std::vector<Layer>& layers() const { return layers_.all(); }
     const Layer* GetLayerByID(int index) const;
@@ -253,6 +297,15 @@ private:
     RawTags keptSections_, keptHeader_;
     std::vector<AttribDef> modelAttribDefs_;
     QStringList appIds_;
+    std::vector<PaperLayout> pages_;
+    int curPage_ = -1;
+
+    // Reads the file of external reference `block` into it; `chain` holds the
+    // files on the way here (a file met again is a circle), `allowOutside`
+    // whether a path leading out of the referring drawing's folder is followed.
+    bool loadXref(int block, QStringList& chain, bool allowOutside, QString* why);
+    void importXref(int block, const CadDocument& src);
+    QString xrefFileFrom(const QString& stored, const QString& folder) const;
 
     int curLayer_ = 0, curColor_ = 256, curLinetype_ = -1, curLineweight_ = -1, curStyle_ = 0;
     QString fileName_;

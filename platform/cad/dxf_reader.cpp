@@ -312,6 +312,17 @@ private:
         QHash<QString, int> below;                       // by block read: the deepest chain from it down
         bool redefined = false;
     } nesting_;
+    // pages: the entities of each paper space block (by its key) and the
+    // LAYOUT objects naming them
+    bool paper_ = false;   // the entity just read stands on a page
+    QHash<QString, std::vector<Entity>> paperBlocks_;
+    struct LayoutRead {
+        PaperLayout page;
+        QByteArray record;   // its block record's handle
+    };
+    std::vector<LayoutRead> layoutsRead_;
+    void readLayout(const Tags& tags);
+    void buildPages();
     qsizetype hatchPointBudget_;
     bool hatchesCoarse_ = false;
     qsizetype unclosedBlocks_ = 0;
@@ -464,6 +475,7 @@ bool Reader::run(QString* error)
         fixupInserts(doc_.blocks_.at(i)->entities);
     resolveTableHandles();
     resolveImages();
+    buildPages();
     const bool sound = checkNesting(error);
     doc_.endBulkLoad();
     doc_.blocks_.clearBoxes();
@@ -612,6 +624,11 @@ bool Reader::readObjects(QString* error)
             continue;
         if (eq(t.v, "ENDSEC"))
             return true;
+        if (eq(t.v, "LAYOUT")) {
+            collect(tags);
+            readLayout(tags);
+            continue;
+        }
         if (!eq(t.v, "IMAGEDEF"))
             continue;
         collect(tags);
@@ -627,6 +644,120 @@ bool Reader::readObjects(QString* error)
             imageDefs_.insert(handle, std::move(def));
     }
     return cutShort(error);
+}
+
+void Reader::readLayout(const Tags& tags)
+{
+    LayoutRead l;
+    bool inLayout = false;
+    for (const Tag& g : tags) {
+        if (g.code == 100) {
+            inLayout = eq(g.v, "AcDbLayout");
+            continue;
+        }
+        if (!inLayout) {
+            switch (g.code) {
+            case 4: l.page.paperName = str(g.v); break;
+            case 44: l.page.paperWidth = num(g.v); break;
+            case 45: l.page.paperHeight = num(g.v); break;
+            case 73: if (inum(g.v) == 1 || inum(g.v) == 3) std::swap(l.page.paperWidth, l.page.paperHeight); break;
+            default: break;
+            }
+            continue;
+        }
+        switch (g.code) {
+        case 1: l.page.name = str(g.v); break;
+        case 71: l.page.tabOrder = inum(g.v); break;
+        case 330: l.record = QByteArray(g.v.data(), qsizetype(g.v.size())).trimmed().toUpper(); break;
+        default: break;
+        }
+    }
+    // a sheet whose size is not a number, or none, is taken for A3 across
+    if (!(l.page.paperWidth > 0 && l.page.paperWidth < 1e5) || !(l.page.paperHeight > 0 && l.page.paperHeight < 1e5)) {
+        l.page.paperWidth = 420;
+        l.page.paperHeight = 297;
+    }
+    if (!l.page.name.isEmpty() && layoutsRead_.size() < 4096)
+        layoutsRead_.push_back(std::move(l));
+}
+
+namespace {
+
+// A VIEWPORT kept as read, as a window of a page; false for any other entity.
+bool viewportOf(const Entity& e, PaperViewport* vp)
+{
+    if (e.type != EntityType::Unknown || !e.extra || e.extra->raw.empty() || e.extra->raw[0].second != "VIEWPORT")
+        return false;
+    PaperViewport v;
+    v.layer = e.layer;
+    double tx = 0, ty = 0;
+    auto real = [](const QByteArray& b) {
+        bool ok = false;
+        const double d = b.trimmed().toDouble(&ok);
+        return ok && std::isfinite(d) ? d : 0.0;
+    };
+    for (const RawTag& g : e.extra->raw) {
+        switch (g.first) {
+        case 10: v.centerX = real(g.second); break;
+        case 20: v.centerY = real(g.second); break;
+        case 40: v.width = std::fabs(real(g.second)); break;
+        case 41: v.height = std::fabs(real(g.second)); break;
+        case 12: v.viewX = real(g.second); break;
+        case 22: v.viewY = real(g.second); break;
+        case 17: tx = real(g.second); break;
+        case 27: ty = real(g.second); break;
+        case 45: v.viewHeight = std::fabs(real(g.second)); break;
+        case 68: v.on = g.second.trimmed().toInt() != 0; break;
+        case 69: v.id = g.second.trimmed().toInt(); break;
+        default: break;
+        }
+    }
+    v.viewX += tx;
+    v.viewY += ty;
+    *vp = v;
+    return true;
+}
+
+} // namespace
+
+void Reader::buildPages()
+{
+    auto take = [&](const QString& blockName, PaperLayout& page) {
+        const auto it = paperBlocks_.find(tableKey(blockName));
+        if (it == paperBlocks_.end())
+            return;
+        fixupInserts(*it);
+        for (Entity& e : *it) {
+            PaperViewport vp;
+            if (viewportOf(e, &vp)) page.viewports.push_back(vp);
+            else page.entities.push_back(std::move(e));
+        }
+        paperBlocks_.erase(it);
+    };
+    std::stable_sort(layoutsRead_.begin(), layoutsRead_.end(),
+                     [](const LayoutRead& a, const LayoutRead& b) { return a.page.tabOrder < b.page.tabOrder; });
+    for (LayoutRead& l : layoutsRead_) {
+        const QString block = blockRecordHandles_.value(l.record);
+        if (block.compare(QLatin1String("*Model_Space"), Qt::CaseInsensitive) == 0 ||
+            (block.isEmpty() && l.page.name.compare(QLatin1String("Model"), Qt::CaseInsensitive) == 0))
+            continue;
+        if (block.isEmpty() && l.page.tabOrder > 1)
+            continue;   // a page whose block is not known holds nothing to show
+        if (doc_.pageIndex(l.page.name) >= 0)
+            continue;
+        take(block.isEmpty() ? QStringLiteral("*Paper_Space") : block, l.page);
+        doc_.pages_.push_back(std::move(l.page));
+    }
+    // paper space without its LAYOUT (R12, or a writer that leaves it out): one page
+    const auto rest = paperBlocks_.find(tableKey(QStringLiteral("*Paper_Space")));
+    if (rest != paperBlocks_.end() && !rest->empty()) {
+        PaperLayout page;
+        page.name = doc_.pageIndex(QStringLiteral("Layout1")) < 0 ? QStringLiteral("Layout1") : QStringLiteral("Layout0");
+        take(QStringLiteral("*Paper_Space"), page);
+        page.tabOrder = 0;
+        doc_.pages_.insert(doc_.pages_.begin(), std::move(page));
+    }
+    paperBlocks_.clear();
 }
 
 void Reader::resolveImages()
@@ -996,6 +1127,7 @@ bool Reader::readBlocks(QString* error)
             case 20: b.base.y = num(g.v); break;
             case 30: b.base.z = num(g.v); break;
             case 4: b.description = str(g.v); break;
+            case 1: b.xrefPath = str(g.v); break;
             default: break;
             }
         }
@@ -1007,13 +1139,25 @@ bool Reader::readBlocks(QString* error)
                 firstUnclosedBlock_ = b.name;
         }
         const QString n = b.name.toLower();
-        if (n == QLatin1String("*model_space") || n.startsWith(QLatin1String("*paper_space")) ||
-            n == QLatin1String("$model_space") || n.startsWith(QLatin1String("$paper_space")) || b.name.isEmpty())
+        if (n.startsWith(QLatin1String("*paper_space")) || n.startsWith(QLatin1String("$paper_space"))) {
+            // a page's entities; the page itself comes with its LAYOUT object
+            std::vector<Entity>& page = paperBlocks_[tableKey(QLatin1Char('*') + n.mid(1))];
+            for (Entity& e : ents) page.push_back(std::move(e));
+            continue;
+        }
+        if (n == QLatin1String("*model_space") || n == QLatin1String("$model_space") || b.name.isEmpty())
             continue;
         b.entities = std::move(ents);
         b.attribs = std::move(defs);
-        if (b.flags & 4)
-            b.flags &= ~4;  // external references come in as plain blocks
+        if (b.flags & 4) {
+            // an external reference: its entities come from its file when the drawing is opened
+            b.entities.clear();
+            b.attribs.clear();
+            b.flags &= ~(2 | 16 | 32 | 64);
+            b.xrefState = XrefState::NotLoaded;
+        } else {
+            b.xrefPath.clear();
+        }
         if (!watchNesting(b, error))
             return false;
         doc_.blocks_.put(std::move(b));
@@ -1086,7 +1230,7 @@ void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata)
                 continue;
             // layer, colour, line type and weight are the model's; an entity's
             // own groups of the same codes (a table's cell colours) stay
-            if (common && (g.code == 8 || g.code == 62 || g.code == 6 || g.code == 370 || g.code == 48))
+            if (common && (g.code == 8 || g.code == 62 || g.code == 6 || g.code == 370 || g.code == 48 || g.code == 67))
                 continue;
             if (g.code == 102) {
                 depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;
@@ -1743,6 +1887,14 @@ bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* 
         *isEnd = true;
         return false;
     }
+    paper_ = false;
+    for (const Tag& g : tags)
+        if (g.code == 67) {
+            paper_ = inum(g.v) == 1;
+            break;
+        } else if (g.code == 100 && !eq(g.v, "AcDbEntity")) {
+            break;   // the common groups are over
+        }
     if ((this->*kindReader(type))(type, tags, e, *def) == Got::Definition) {
         *isDef = true;
         return true;
@@ -1787,6 +1939,9 @@ Reader::Ended Reader::readEntities(std::vector<Entity>* into, std::vector<Attrib
         }
         if (into) {
             into->push_back(std::move(e));
+        } else if (paper_) {
+            // the active page's entities stand in the ENTITIES section, marked so
+            paperBlocks_[tableKey(QStringLiteral("*Paper_Space"))].push_back(std::move(e));
         } else {
             const bool isInsert = e.type == EntityType::Insert;
             QByteArray name;

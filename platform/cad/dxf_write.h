@@ -259,6 +259,19 @@ private:
     std::vector<ImageDef> imageDefs_;
     std::map<QByteArray, int> leftOut_;
     QString error_;
+    // pages: the block record of each (the first is paperRecord_), its LAYOUT
+    // object, the dictionary of layouts; paper_ while a page's entities are written
+    std::vector<unsigned> pageRecords_, pageLayouts_;
+    unsigned layoutDict_ = 0, modelLayout_ = 0;
+    bool paper_ = false;
+    // blocks written: what came with an external reference is not, nor a
+    // detached reference no insert refers to any more
+    std::vector<char> blockWritten_;
+    bool blockIsWritten(int block) const { return block >= 0 && block < int(blockWritten_.size()) && blockWritten_[size_t(block)]; }
+    void whichBlocks();
+    void page(const PaperLayout& p, unsigned owner);
+    void viewport(const PaperViewport& v, unsigned owner);
+    void layouts();
     int block_ = -1;              // the block being written, -1 the model space
     EntityId entityNo_ = 0;       // its entity's number (model space) or place in the block
 };

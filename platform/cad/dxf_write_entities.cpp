@@ -54,6 +54,7 @@ unsigned Writer::subHead(const char* type, int layer, unsigned owner)
         o_.hex(330, owner);
         o_.tag(100, "AcDbEntity");
     }
+    if (paper_) o_.inum(67, 1);
     layerOf(layer);
     return handle;
 }

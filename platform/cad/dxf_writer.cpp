@@ -178,7 +178,19 @@ void Writer::tables()
         blockRecords_.clear();
         for (int i = 0; i < d_.CountBlocks(); ++i)
             blockRecords_.push_back(h());
+        pageRecords_.clear();
+        pageLayouts_.clear();
+        layoutDict_ = modelLayout_ = 0;
+        for (int i = 0; i < d_.CountPages(); ++i) {
+            pageRecords_.push_back(i == 0 ? paperRecord_ : h());
+            pageLayouts_.push_back(h());
+        }
+        if (d_.CountPages() > 0) {
+            layoutDict_ = h();
+            modelLayout_ = h();
+        }
     }
+    whichBlocks();
     // VPORT
     unsigned t = h();
     tableHead("VPORT", t, 1);
@@ -259,10 +271,27 @@ void Writer::tables()
     tableEnd();
     // LAYER
     const auto& layers = d_.layers();
+    // a layer that came with a reference is written only when something of this drawing stands on it
+    std::vector<char> layerWritten(layers.size(), 1);
+    if (std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.xrefDependent; })) {
+        for (size_t i = 0; i < layers.size(); ++i) layerWritten[i] = !layers[i].xrefDependent;
+        auto use = [&](const Entity& e) {
+            if (e.layer >= 0 && e.layer < int(layers.size())) layerWritten[size_t(e.layer)] = 1;
+        };
+        d_.forEachEntity(use);
+        for (const PaperLayout& p : d_.pages())
+            for (const Entity& e : p.entities) use(e);
+        for (int i = 0; i < d_.CountBlocks(); ++i)
+            if (blockIsWritten(i) && !d_.GetBlockByID(i)->isXref())
+                for (const Entity& e : d_.GetBlockByID(i)->entities) use(e);
+    }
     t = h();
-    tableHead("LAYER", t, int(layers.size()));
+    tableHead("LAYER", t, int(std::count(layerWritten.begin(), layerWritten.end(), 1)));
     QSet<QString> written;
-    for (const Layer& l : layers) {
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const Layer& l = layers[li];
+        if (!layerWritten[li])
+            continue;   // comes with its reference's file
         // names that differ only in signs a name may not hold become one layer
         const QString name = validName(l.name.isEmpty() ? QStringLiteral("0") : l.name);
         if (written.contains(tableKey(name)))
@@ -338,15 +367,19 @@ void Writer::tables()
     dimStyles(h());
     // BLOCK_RECORD
     if (!r12()) {
-        tableHead("BLOCK_RECORD", blockRecordTable_, d_.CountBlocks() + 2);
-        auto rec = [&](unsigned r, const QString& name) {
+        tableHead("BLOCK_RECORD", blockRecordTable_,
+                  int(std::count(blockWritten_.begin(), blockWritten_.end(), 1)) + 1 + std::max(1, d_.CountPages()));
+        auto rec = [&](unsigned r, const QString& name, unsigned layout = 0) {
             recordHead("BLOCK_RECORD", r, blockRecordTable_, "AcDbBlockTableRecord");
             o_.str(2, name);
+            if (layout) o_.hex(340, layout);
         };
-        rec(modelRecord_, QStringLiteral("*Model_Space"));
-        rec(paperRecord_, QStringLiteral("*Paper_Space"));
+        rec(modelRecord_, QStringLiteral("*Model_Space"), modelLayout_);
+        rec(paperRecord_, QStringLiteral("*Paper_Space"), pageLayouts_.empty() ? 0 : pageLayouts_[0]);
+        for (size_t i = 1; i < pageRecords_.size(); ++i)
+            rec(pageRecords_[i], QStringLiteral("*Paper_Space%1").arg(i - 1), pageLayouts_[i]);
         for (int i = 0; i < d_.CountBlocks(); ++i)
-            rec(blockRecords_[size_t(i)], validName(d_.BlockGetName(i)));
+            if (blockIsWritten(i)) rec(blockRecords_[size_t(i)], validName(d_.BlockGetName(i)));
         tableEnd();
     }
     o_.tag(0, "ENDSEC");
@@ -407,7 +440,8 @@ void Writer::blocks()
 {
     o_.tag(0, "SECTION");
     o_.tag(2, "BLOCKS");
-    auto begin = [&](const QString& name, unsigned record, const Point3& base, int flags, const QString& layer) {
+    auto begin = [&](const QString& name, unsigned record, const Point3& base, int flags, const QString& layer,
+                     const QString& path = QString()) {
         o_.tag(0, "BLOCK");
         if (!r12()) {
             o_.hex(5, h());
@@ -420,7 +454,7 @@ void Writer::blocks()
         o_.inum(70, flags);
         o_.num(10, base.x); o_.num(20, base.y); o_.num(30, base.z);
         o_.str(3, name);
-        o_.tag(1, "");
+        o_.str(1, path);
     };
     auto end = [&](unsigned record, const QString& layer) {
         o_.tag(0, "ENDBLK");
@@ -437,10 +471,26 @@ void Writer::blocks()
         end(modelRecord_, QStringLiteral("0"));
         begin(QStringLiteral("*Paper_Space"), paperRecord_, {}, 0, QStringLiteral("0"));
         end(paperRecord_, QStringLiteral("0"));
+        // pages after the first: their entities in blocks of their own
+        for (size_t i = 1; i < pageRecords_.size() && error_.isEmpty(); ++i) {
+            const QString name = QStringLiteral("*Paper_Space%1").arg(i - 1);
+            begin(name, pageRecords_[i], {}, 0, QStringLiteral("0"));
+            page(*d_.page(int(i)), pageRecords_[i]);
+            end(pageRecords_[i], QStringLiteral("0"));
+        }
     }
     for (int i = 0; i < d_.CountBlocks() && error_.isEmpty(); ++i) {
+        if (!blockIsWritten(i))
+            continue;
         const Block* b = d_.GetBlockByID(i);
         const unsigned rec = r12() ? 0 : blockRecords_[size_t(i)];
+        if (b->isXref()) {
+            // an external reference: its name and file; what it shows is read from the file
+            QString path = b->xrefPath;
+            begin(validName(b->name), rec, b->base, 4 | (b->flags & 8), QStringLiteral("0"), path);
+            end(rec, QStringLiteral("0"));
+            continue;
+        }
         int flags = b->flags & ~(4 | 8 | 16 | 32);
         if (!b->attribs.empty()) flags |= 2;
         begin(validName(b->name), rec, b->base, flags, QStringLiteral("0"));
@@ -484,7 +534,147 @@ void Writer::entities()
         entityNo_ = id;
         entity(*d_.entity(id), modelRecord_);
     }
+    // the first page's entities stand here too, marked as on paper
+    if (d_.CountPages() > 0 && error_.isEmpty())
+        page(*d_.page(0), paperRecord_);
+    if (r12())
+        for (int i = 1; i < d_.CountPages(); ++i) leaveOut("LAYOUT");
     o_.tag(0, "ENDSEC");
+}
+
+void Writer::whichBlocks()
+{
+    const int n = d_.CountBlocks();
+    blockWritten_.assign(size_t(n), 1);
+    std::vector<char> used(size_t(n), 0);
+    d_.forEachEntity([&](const Entity& e) {
+        if (e.type == EntityType::Insert && e.block >= 0 && e.block < n) used[size_t(e.block)] = 1;
+    });
+    for (int i = 0; i < n; ++i) {
+        const Block* b = d_.GetBlockByID(i);
+        if (b->xrefDependent || (b->isXref() && b->xrefState == XrefState::Detached && !used[size_t(i)]))
+            blockWritten_[size_t(i)] = 0;
+    }
+}
+
+void Writer::page(const PaperLayout& p, unsigned owner)
+{
+    paper_ = true;
+    EntityId no = 0;
+    for (const Entity& e : p.entities) {
+        entityNo_ = ++no;
+        entity(e, owner);
+    }
+    for (const PaperViewport& v : p.viewports) {
+        if (r12()) {
+            leaveOut("VIEWPORT");
+            continue;
+        }
+        viewport(v, owner);
+        if (o_.bad() && error_.isEmpty()) {
+            error_ = QStringLiteral("Không ghi được bản vẽ DXF: khung nhìn của trang \"%1\" có kích thước không phải là số.")
+                         .arg(p.name);
+            o_.clearBad();
+        }
+    }
+    paper_ = false;
+}
+
+void Writer::viewport(const PaperViewport& v, unsigned owner)
+{
+    subHead("VIEWPORT", v.layer, owner);
+    o_.tag(100, "AcDbViewport");
+    o_.num(10, v.centerX); o_.num(20, v.centerY); o_.num(30, 0);
+    o_.num(40, v.width);
+    o_.num(41, v.height);
+    o_.inum(68, v.on ? 1 : 0);
+    o_.inum(69, v.id);
+    o_.num(12, v.viewX); o_.num(22, v.viewY);
+    o_.num(13, 0); o_.num(23, 0);
+    o_.num(14, 10); o_.num(24, 10);
+    o_.num(15, 10); o_.num(25, 10);
+    o_.num(16, 0); o_.num(26, 0); o_.num(36, 1);
+    o_.num(17, 0); o_.num(27, 0); o_.num(37, 0);
+    o_.num(42, 50);
+    o_.num(43, 0);
+    o_.num(44, 0);
+    o_.num(45, v.viewHeight);
+    o_.num(50, 0);
+    o_.num(51, 0);
+    o_.inum(72, 1000);
+    o_.inum(90, 32864);
+    o_.inum(281, 0);
+    o_.inum(71, 1);
+    o_.inum(74, 0);
+    o_.num(110, 0); o_.num(120, 0); o_.num(130, 0);
+    o_.num(111, 1); o_.num(121, 0); o_.num(131, 0);
+    o_.num(112, 0); o_.num(122, 1); o_.num(132, 0);
+    o_.inum(79, 0);
+    o_.num(146, 0);
+}
+
+void Writer::layouts()
+{
+    o_.tag(0, "DICTIONARY");
+    o_.hex(5, layoutDict_);
+    o_.hex(330, rootDict_);
+    o_.tag(100, "AcDbDictionary");
+    o_.inum(281, 1);
+    o_.tag(3, "Model");
+    o_.hex(350, modelLayout_);
+    for (int i = 0; i < d_.CountPages(); ++i) {
+        o_.str(3, d_.page(i)->name);
+        o_.hex(350, pageLayouts_[size_t(i)]);
+    }
+    auto layout = [&](unsigned handle, const QString& name, int tab, unsigned record, double w, double hgt,
+                      const QString& paperName) {
+        o_.tag(0, "LAYOUT");
+        o_.hex(5, handle);
+        o_.tag(102, "{ACAD_REACTORS");
+        o_.hex(330, layoutDict_);
+        o_.tag(102, "}");
+        o_.hex(330, layoutDict_);
+        o_.tag(100, "AcDbPlotSettings");
+        o_.tag(1, "");
+        o_.tag(2, "none_device");
+        o_.str(4, paperName);
+        o_.tag(6, "");
+        o_.num(40, 0); o_.num(41, 0); o_.num(42, 0); o_.num(43, 0);
+        o_.num(44, w); o_.num(45, hgt);
+        o_.num(46, 0); o_.num(47, 0); o_.num(48, 0); o_.num(49, 0);
+        o_.num(140, 0); o_.num(141, 0);
+        o_.num(142, 1); o_.num(143, 1);
+        o_.inum(70, 688);
+        o_.inum(72, 1);
+        o_.inum(73, 0);
+        o_.inum(74, 5);
+        o_.tag(7, "");
+        o_.inum(75, 16);
+        o_.num(147, 1);
+        o_.num(148, 0); o_.num(149, 0);
+        o_.tag(100, "AcDbLayout");
+        o_.str(1, name);
+        o_.inum(70, 1);
+        o_.inum(71, tab);
+        o_.num(10, 0); o_.num(20, 0);
+        o_.num(11, w); o_.num(21, hgt);
+        o_.num(12, 0); o_.num(22, 0); o_.num(32, 0);
+        o_.num(14, 0); o_.num(24, 0); o_.num(34, 0);
+        o_.num(15, w); o_.num(25, hgt); o_.num(35, 0);
+        o_.num(146, 0);
+        o_.num(13, 0); o_.num(23, 0); o_.num(33, 0);
+        o_.num(16, 1); o_.num(26, 0); o_.num(36, 0);
+        o_.num(17, 0); o_.num(27, 1); o_.num(37, 0);
+        o_.inum(76, 0);
+        o_.hex(330, record);
+    };
+    layout(modelLayout_, QStringLiteral("Model"), 0, modelRecord_, 420, 297, QString());
+    for (int i = 0; i < d_.CountPages(); ++i) {
+        const PaperLayout& p = *d_.page(i);
+        const bool sound = std::isfinite(p.paperWidth) && std::isfinite(p.paperHeight) && p.paperWidth > 0 && p.paperHeight > 0;
+        layout(pageLayouts_[size_t(i)], p.name, i + 1, pageRecords_[size_t(i)], sound ? p.paperWidth : 420,
+               sound ? p.paperHeight : 297, p.paperName);
+    }
 }
 
 void Writer::objects()
@@ -502,11 +692,17 @@ void Writer::objects()
         o_.tag(3, "ACAD_IMAGE_DICT");
         o_.hex(350, imageDict_);
     }
+    if (layoutDict_) {
+        o_.tag(3, "ACAD_LAYOUT");
+        o_.hex(350, layoutDict_);
+    }
     o_.tag(0, "DICTIONARY");
     o_.hex(5, groupDict_);
     o_.hex(330, rootDict_);
     o_.tag(100, "AcDbDictionary");
     o_.inum(281, 1);
+    if (layoutDict_)
+        layouts();
     if (imageDefs_.empty()) {
         o_.tag(0, "ENDSEC");
         return;

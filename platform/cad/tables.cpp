@@ -20,7 +20,9 @@ Box Block::extents() const
 void LayerTable::reset()
 {
     clear();
-    append(Layer{QStringLiteral("0"), 7, 0, -3, true, false, false, {}});
+    Layer zero;
+    zero.name = QStringLiteral("0");
+    append(std::move(zero));
 }
 
 bool LayerTable::visible(int i) const

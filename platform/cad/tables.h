@@ -20,6 +20,7 @@ struct Layer {
     bool visible = true;    // off layers are not drawn
     bool frozen = false;
     bool locked = false;
+    bool xrefDependent = false; // came with an external reference ("plan|roads"); not written
     RawTags xdata;
 };
 
@@ -68,13 +69,33 @@ struct DimStyle {
     QString linetypes[3];       // DIMLTYPE, DIMLTEX1, DIMLTEX2
 };
 
+// What became of an external reference when it was last loaded.
+enum class XrefState {
+    None,          // an ordinary block
+    Loaded,        // its file read; the block holds the file's model space
+    Missing,       // no file at its path
+    Unreadable,    // the file is there but could not be read
+    Circular,      // the file refers back to a drawing that refers to it
+    NotLoaded,     // left unloaded (a path outside the drawing's folder, not yet chosen)
+    Detached,      // taken off the drawing; kept only while an insert of it may come back by undo
+};
+
 struct Block {
     QString name;
     Point3 base;
-    int flags = 0;                    // 2: has attributes
+    int flags = 0;                    // 2: has attributes, 4: external reference, 8: overlay
     std::vector<Entity> entities;     // block-local entities (id 0)
     std::vector<AttribDef> attribs;   // in definition order
     QString description;
+    // External reference: the file as stored in the drawing (relative to the
+    // drawing's folder where it lies below it), its state and what was said
+    // of it when it was loaded. `xrefDependent`: a block that came with an
+    // external reference's file ("plan|tree"): drawn, never written.
+    QString xrefPath{};
+    XrefState xrefState = XrefState::None;
+    QString xrefNote{};
+    bool xrefDependent = false;
+    bool isXref() const { return (flags & 4) != 0; }
     Box extents() const;              // of the entities, relative to the origin
 };
 

@@ -601,8 +601,8 @@ TEST_F(RibbonTest, TheDrawingCommandsRunFromTheDrawingGroupsMenus)
     }
     const shell::CommandRow* xref = t.row(QStringLiteral("InsertXREF"));
     ASSERT_NE(xref, nullptr);
-    EXPECT_FALSE(qobject_cast<QAction*>(xref->object.data())->isEnabled());
-    EXPECT_TRUE(hintOf(xref->object).contains(QStringLiteral("xref")));
+    EXPECT_TRUE(qobject_cast<QAction*>(xref->object.data())->isEnabled());
+    EXPECT_TRUE(t.hasHandler(QStringLiteral("InsertXREF")));
     expectEnabledByHandler(t);
 
     ASSERT_TRUE(t.run(QStringLiteral("Line")));

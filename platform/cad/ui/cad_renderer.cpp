@@ -440,6 +440,15 @@ RenderStats CadRenderer::paint(QPainter& p, const CadDocument& doc, const CadVie
     return c.stats;
 }
 
+void CadRenderer::paintEntities(QPainter& p, const CadDocument& doc, const std::vector<Entity>& entities,
+                                const CadViewport& view, const RenderOptions& opt)
+{
+    Ctx c{p, doc, view, opt, nullptr, {}};
+    for (const Entity& e : entities)
+        if (!e.erased && doc.LayerGetVisible(e.layer))
+            drawEntity(c, e, nullptr, Qt::white, -1, 0);
+}
+
 RenderStats CadRenderer::render(QImage& image, const CadDocument& doc, const CadViewport& view, const RenderOptions& opt)
 {
     if (image.size() != QSize(view.width, view.height) || image.format() != QImage::Format_ARGB32_Premultiplied)

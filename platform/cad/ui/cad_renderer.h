@@ -36,6 +36,9 @@ public:
     // Draws on a painter already set up for the viewport's pixel space.
     static RenderStats paint(QPainter& p, const CadDocument& doc, const CadViewport& view,
                              const RenderOptions& options = {}, std::vector<std::pair<QPoint, QRgb>>* dots = nullptr);
+    // Draws block-local entities (a page's) through `view`, with the layers of `doc`.
+    static void paintEntities(QPainter& p, const CadDocument& doc, const std::vector<Entity>& entities,
+                              const CadViewport& view, const RenderOptions& options = {});
     static QColor colorOf(int aci, const RenderOptions& options);
     // The font a text of `heightPx` pixels is drawn in.
     static QFont textFont(double heightPx);

@@ -319,7 +319,9 @@ TEST_F(FrameTest, EveryEnglishCaptionHasItsVietnameseToolTip)
     EXPECT_TRUE(bare.isEmpty()) << bare.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(m.action(QStringLiteral("ZoomE"))->toolTip(), QStringLiteral("Thu phóng toàn bản vẽ"));
     // a command the engine lacks keeps its reason after the words
-    EXPECT_TRUE(m.action(QStringLiteral("InsertXREF"))->toolTip().startsWith(QStringLiteral("Chèn bản vẽ tham chiếu ngoài: ")));
+    EXPECT_TRUE(m.action(QStringLiteral("ConvertfontSHXfonttoVCFfont"))->toolTip().contains(QStringLiteral(": Chữ được vẽ")));
+    for (const char* name : {"InsertXREF", "XrefManeger", "CreatPage", "SelectPage"})
+        EXPECT_TRUE(m.action(QString::fromLatin1(name))->isEnabled()) << name;
     for (QMenu* menu : m.menus())
         EXPECT_TRUE(menu->toolTipsVisible()) << menu->objectName().toStdString();
 }

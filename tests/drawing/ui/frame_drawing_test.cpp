@@ -194,3 +194,32 @@ TEST(FrameDrawing, TypedPointsReadXNorthYEastAndPolarAnglesAsAzimuths)
         EXPECT_NEAR(ends[i].y, want[i].y, 1e-6) << i;
     }
 }
+
+TEST(FrameDrawing, InsertXrefAttachesTheChosenPlanAtTheOriginAndPrintsThePageChosen)
+{
+    QTemporaryDir dir;
+    const QString plan = writeDrawing(dir, QStringLiteral("Thửa bên.dxf"));
+    TFrameDrawing frame;
+    frame.resize(800, 600);
+    frame.show();
+    QString answer = plan;
+    TFrameDrawing::fileDialog() = [&](const DrawingFileRequest&, bool) { return DrawingFileChoice{answer, 1}; };
+    ASSERT_TRUE(frame.controller()->Execute(254));
+    ASSERT_EQ(frame.document()->xrefs().size(), 1u);
+    const cad::Block* x = frame.document()->GetBlockByID(frame.document()->xrefs()[0]);
+    EXPECT_EQ(x->name, QStringLiteral("Thửa bên"));
+    EXPECT_EQ(x->entities.size(), 2u);
+    EXPECT_EQ(frame.document()->CountEntities(), 1);
+    EXPECT_TRUE(frame.isModified());
+    // with a page chosen, printing prints the page on its own sheet
+    frame.document()->addPage(cad::makePaperLayout(QStringLiteral("A4"), QStringLiteral("A4"), false, 1000, 545100, 2345025));
+    frame.document()->setCurrentPage(0);
+    answer = dir.filePath(QStringLiteral("trang.pdf"));
+    ASSERT_TRUE(frame.controller()->Execute(901));
+    TFrameDrawing::fileDialog() = nullptr;
+    QFile pdf(answer);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    // A4 upright: 595 x 842 points
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.contains("/MediaBox [0 0 595.000000 842.000000]")) << bytes.mid(bytes.indexOf("/MediaBox"), 40).toStdString();
+}

@@ -1,0 +1,353 @@
+// External references (a neighbour's plan attached as a block read from its
+// file) and paper pages (layouts with viewports): what the drawing holds,
+// what it writes, and that ezdxf reads it back the same.
+
+#include "cad_test_util.h"
+
+#include "platform/cad/dxf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform::cad;
+
+namespace {
+
+// A plan of `lines` lines on layer "RANH" (colour 3), saved at `path`.
+void writePlan(const QString& path, int lines, const QStringList& xrefs = {})
+{
+    CadDocument d;
+    d.SetCurLayer(d.AddLayer(QStringLiteral("RANH"), 3));
+    for (int i = 0; i < lines; ++i) d.AddLine(1000 + i, 2000, 0, 1000 + i, 2010, 0);
+    for (const QString& x : xrefs) {
+        Block b;
+        b.name = QFileInfo(x).completeBaseName();
+        b.flags = 4;
+        b.xrefPath = x;
+        d.AddInsBlock(d.addBlock(b), 0, 0, 0, 1, 0);
+    }
+    ASSERT_TRUE(writeDxfFile(path, d));
+}
+
+int liveInserts(const CadDocument& d, int block)
+{
+    int n = 0;
+    d.forEachEntity([&](const Entity& e) { n += e.type == EntityType::Insert && e.block == block; });
+    return n;
+}
+
+} // namespace
+
+TEST(Xref, AttachedPlanIsDrawnWrittenAsReferenceAndReadBack)
+{
+    QTemporaryDir dir;
+    writePlan(dir.filePath(QStringLiteral("lan_can.dxf")), 3);
+    QDir(dir.path()).mkpath(QStringLiteral("ke"));
+    writePlan(dir.filePath(QStringLiteral("ke/thua_ben.dxf")), 2);
+    CadDocument d;
+    d.AddLine(0, 0, 0, 10, 10, 0);
+    const QString host = dir.filePath(QStringLiteral("ban_ve.dxf"));
+    ASSERT_TRUE(d.FileSaveAs(host));
+    QString error;
+    const EntityId a = d.AttachXref(dir.filePath(QStringLiteral("lan_can.dxf")), &error);
+    ASSERT_NE(a, 0u) << error.toStdString();
+    ASSERT_NE(d.AttachXref(dir.filePath(QStringLiteral("ke/thua_ben.dxf")), &error), 0u) << error.toStdString();
+    const int b = d.entity(a)->block;
+    EXPECT_EQ(d.BlockGetName(b), QStringLiteral("lan_can"));
+    EXPECT_EQ(d.GetBlockByID(b)->entities.size(), 3u);
+    EXPECT_EQ(d.GetBlockByID(b)->xrefState, XrefState::Loaded);
+    // the plan's layer comes along under the reference's name, with its colour
+    const int layer = d.layerIndex(QStringLiteral("lan_can|RANH"));
+    ASSERT_GE(layer, 0);
+    EXPECT_EQ(d.GetLayerByID(layer)->color, 3);
+    EXPECT_DOUBLE_EQ(d.GetExtentRect().maxX, 1002);
+    ASSERT_TRUE(d.FileSaveAs(host));
+
+    // ezdxf: two xref blocks, relative paths, empty, audit clean; no "|" layer written
+    const QJsonObject j = cadtest::ezdxfDump(host);
+    EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0) << QJsonDocument(j).toJson().toStdString();
+    const QJsonObject xr = j[QStringLiteral("xrefs")].toObject();
+    EXPECT_EQ(xr[QStringLiteral("lan_can")].toObject()[QStringLiteral("path")].toString(), QStringLiteral("lan_can.dxf"));
+    EXPECT_EQ(xr[QStringLiteral("thua_ben")].toObject()[QStringLiteral("path")].toString(), QStringLiteral("ke/thua_ben.dxf"));
+    EXPECT_EQ(xr[QStringLiteral("lan_can")].toObject()[QStringLiteral("count")].toInt(), 0);
+    EXPECT_FALSE(j[QStringLiteral("layers")].toObject().contains(QStringLiteral("lan_can|RANH")));
+
+    // our reader: the references are loaded again from their files
+    CadDocument back;
+    ASSERT_TRUE(back.FileOpen(host, &error)) << error.toStdString();
+    EXPECT_TRUE(back.readNote().isEmpty()) << back.readNote().toStdString();
+    ASSERT_EQ(back.xrefs().size(), 2u);
+    for (int x : back.xrefs()) EXPECT_EQ(back.GetBlockByID(x)->xrefState, XrefState::Loaded);
+    EXPECT_EQ(back.GetBlockByID(back.GetBlockByName(QStringLiteral("thua_ben")))->entities.size(), 2u);
+    EXPECT_DOUBLE_EQ(back.GetExtentRect().maxX, 1002);
+}
+
+TEST(Xref, RenamedFileLeavesTheReferenceMissingAndEverythingElseIntact)
+{
+    QTemporaryDir dir;
+    writePlan(dir.filePath(QStringLiteral("ben.dxf")), 4);
+    CadDocument d;
+    for (int i = 0; i < 5; ++i) d.AddCircle(i, i, 0, 1);
+    ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("chinh.dxf"))));
+    ASSERT_NE(d.AttachXref(dir.filePath(QStringLiteral("ben.dxf"))), 0u);
+    ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("chinh.dxf"))));
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("ben.dxf")), dir.filePath(QStringLiteral("ben_cu.dxf"))));
+
+    CadDocument back;
+    QString error;
+    ASSERT_TRUE(back.FileOpen(dir.filePath(QStringLiteral("chinh.dxf")), &error)) << error.toStdString();
+    ASSERT_EQ(back.xrefs().size(), 1u);
+    const int x = back.xrefs()[0];
+    EXPECT_EQ(back.GetBlockByID(x)->xrefState, XrefState::Missing);
+    EXPECT_TRUE(back.readNote().contains(QStringLiteral("Không tìm thấy tệp"))) << back.readNote().toStdString();
+    EXPECT_EQ(back.CountEntities(), 6);   // five circles and the insert
+    EXPECT_FALSE(back.ReloadXref(x, &error));
+    EXPECT_FALSE(back.BindXref(x, &error));
+    // written again, the reference stays as it was
+    ASSERT_TRUE(back.FileSaveAs(dir.filePath(QStringLiteral("chinh2.dxf"))));
+    const QJsonObject j = cadtest::ezdxfDump(dir.filePath(QStringLiteral("chinh2.dxf")));
+    EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0);
+    EXPECT_EQ(j[QStringLiteral("xrefs")].toObject()[QStringLiteral("ben")].toObject()[QStringLiteral("path")].toString(),
+              QStringLiteral("ben.dxf"));
+    // the file back under its name: reloading finds it
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("ben_cu.dxf")), dir.filePath(QStringLiteral("ben.dxf"))));
+    EXPECT_TRUE(back.ReloadXref(x, &error)) << error.toStdString();
+    EXPECT_EQ(back.GetBlockByID(x)->entities.size(), 4u);
+}
+
+TEST(Xref, SelfCircleAndOutsideReferencesAreRefusedWithoutEndlessReading)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("a"));
+    QDir(dir.path()).mkpath(QStringLiteral("ngoai"));
+    // a.dxf refers to b.dxf, b.dxf back to a.dxf; self.dxf to itself
+    writePlan(dir.filePath(QStringLiteral("a/a.dxf")), 1, {QStringLiteral("b.dxf")});
+    writePlan(dir.filePath(QStringLiteral("a/b.dxf")), 2, {QStringLiteral("a.dxf")});
+    writePlan(dir.filePath(QStringLiteral("a/self.dxf")), 1, {QStringLiteral("self.dxf")});
+    writePlan(dir.filePath(QStringLiteral("ngoai/x.dxf")), 7);
+    writePlan(dir.filePath(QStringLiteral("a/out.dxf")), 1, {QStringLiteral("../ngoai/x.dxf")});
+    struct Case {
+        const char* file;
+        const char* xref;
+        XrefState state;
+    };
+    const Case cases[] = {
+        {"a/self.dxf", "self", XrefState::Circular},
+        {"a/out.dxf", "x", XrefState::NotLoaded},   // outside the folder: not followed by itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CadDocument d;
+        QString error;
+        ASSERT_TRUE(d.FileOpen(dir.filePath(QString::fromLatin1(c.file)), &error)) << error.toStdString();
+        const int x = d.GetBlockByName(QString::fromLatin1(c.xref));
+        ASSERT_GE(x, 0);
+        EXPECT_EQ(d.GetBlockByID(x)->xrefState, c.state);
+        EXPECT_FALSE(d.readNote().isEmpty());
+    }
+    // a circle: a.dxf shows b, whose own reference back to a is not followed
+    CadDocument d;
+    ASSERT_TRUE(d.FileOpen(dir.filePath(QStringLiteral("a/a.dxf"))));
+    const Block* b = d.GetBlockByID(d.GetBlockByName(QStringLiteral("b")));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->xrefState, XrefState::Loaded);
+    EXPECT_EQ(b->entities.size(), 3u);   // two lines and its insert of a, drawn empty
+    const Block* inner = d.GetBlockByID(d.GetBlockByName(QStringLiteral("b|a")));
+    ASSERT_TRUE(inner);
+    EXPECT_TRUE(inner->entities.empty());
+    // attaching a drawing to itself is refused
+    QString error;
+    EXPECT_EQ(d.AttachXref(dir.filePath(QStringLiteral("a/a.dxf")), &error), 0u);
+    EXPECT_FALSE(error.isEmpty());
+    // the outside file, once the user reloads it, is read
+    CadDocument o;
+    ASSERT_TRUE(o.FileOpen(dir.filePath(QStringLiteral("a/out.dxf"))));
+    EXPECT_TRUE(o.ReloadXref(o.GetBlockByName(QStringLiteral("x")), &error)) << error.toStdString();
+    EXPECT_EQ(o.GetBlockByID(o.GetBlockByName(QStringLiteral("x")))->entities.size(), 7u);
+}
+
+TEST(Xref, DetachErasesInsertsInOneStepAndBindMakesAnOrdinaryBlock)
+{
+    QTemporaryDir dir;
+    writePlan(dir.filePath(QStringLiteral("ben.dxf")), 2);
+    CadDocument d;
+    ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("chinh.dxf"))));
+    ASSERT_NE(d.AttachXref(dir.filePath(QStringLiteral("ben.dxf"))), 0u);
+    const int x = d.GetBlockByName(QStringLiteral("ben"));
+    d.AddInsBlock(x, 50, 50, 0, 1, 0);
+    ASSERT_TRUE(d.DetachXref(x));
+    EXPECT_EQ(liveInserts(d, x), 0);
+    EXPECT_TRUE(d.xrefs().empty());
+    ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("go.dxf"))));
+    EXPECT_TRUE(cadtest::ezdxfDump(dir.filePath(QStringLiteral("go.dxf")))[QStringLiteral("xrefs")].toObject().isEmpty());
+    // undone: both inserts are back, and so is the reference in the file
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(liveInserts(d, x), 2);
+    ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("lai.dxf"))));
+    EXPECT_TRUE(cadtest::ezdxfDump(dir.filePath(QStringLiteral("lai.dxf")))[QStringLiteral("xrefs")].toObject().contains(
+        QStringLiteral("ben")));
+
+    // bind: an ordinary block with the plan's lines, on layers of its own
+    CadDocument e;
+    ASSERT_TRUE(e.FileSaveAs(dir.filePath(QStringLiteral("gan.dxf"))));
+    ASSERT_NE(e.AttachXref(dir.filePath(QStringLiteral("ben.dxf"))), 0u);
+    const int y = e.GetBlockByName(QStringLiteral("ben"));
+    ASSERT_TRUE(e.BindXref(y));
+    EXPECT_FALSE(e.GetBlockByID(y)->isXref());
+    EXPECT_GE(e.layerIndex(QStringLiteral("ben$0$RANH")), 0);
+    ASSERT_TRUE(e.FileSaveAs(dir.filePath(QStringLiteral("gan.dxf"))));
+    QFile::remove(dir.filePath(QStringLiteral("ben.dxf")));   // the plan is in the drawing now
+    const QJsonObject j = cadtest::ezdxfDump(dir.filePath(QStringLiteral("gan.dxf")));
+    EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0);
+    EXPECT_TRUE(j[QStringLiteral("xrefs")].toObject().isEmpty());
+    EXPECT_EQ(j[QStringLiteral("blocks")].toObject()[QStringLiteral("ben")].toObject()[QStringLiteral("count")].toInt(), 2);
+    EXPECT_TRUE(j[QStringLiteral("layers")].toObject().contains(QStringLiteral("ben$0$RANH")));
+}
+
+TEST(Pages, PagesWithViewportsGoThroughOurWriterAndEzdxf)
+{
+    struct Case {
+        DxfVersion version;
+        const char* ext;
+    };
+    for (const Case& c : {Case{DxfVersion::R2000, "2000"}, Case{DxfVersion::R2007, "2007"}}) {
+        SCOPED_TRACE(c.ext);
+        CadDocument d;
+        d.AddLine(500000, 1200000, 0, 500100, 1200050, 0);
+        PaperLayout p = makePaperLayout(QStringLiteral("Trang A3"), QStringLiteral("A3"), true, 500, 500050, 1200025);
+        ASSERT_EQ(p.viewports.size(), 1u);
+        EXPECT_DOUBLE_EQ(p.paperWidth, 420);
+        EXPECT_DOUBLE_EQ(p.viewports[0].viewHeight, 277 * 0.5);   // 277 mm at 1:500 shows 138.5 m
+        EXPECT_DOUBLE_EQ(p.viewports[0].scaleDenominator(), 500);
+        // a second window, at 1:200, and a frame on the sheet
+        PaperViewport detail = p.viewports[0];
+        detail.centerX = 330; detail.centerY = 80; detail.width = 150; detail.height = 100;
+        detail.viewHeight = 100 * 0.2; detail.id = 3;
+        p.viewports[0].width = 250;
+        p.viewports[0].centerX = 135;
+        p.viewports.push_back(detail);
+        Entity frame;
+        frame.type = EntityType::Line;
+        frame.v = {{10, 10, 0, 0, 0, 0}, {410, 10, 0, 0, 0, 0}};
+        p.entities.push_back(frame);
+        d.addPage(p);
+        d.addPage(makePaperLayout(QStringLiteral("Trang A4"), QStringLiteral("A4"), false, 1000, 500000, 1200000));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trang.dxf"));
+        ASSERT_TRUE(d.FileSaveAs(path, nullptr, nullptr, nullptr, c.version));
+
+        const QJsonObject j = cadtest::ezdxfDump(path);
+        EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0) << QJsonDocument(j).toJson().toStdString();
+        EXPECT_EQ(j[QStringLiteral("entities")].toArray().size(), 1);   // the frame is not in the model
+        const QJsonArray pages = j[QStringLiteral("layouts")].toArray();
+        ASSERT_EQ(pages.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject pj = pages[i].toObject();
+            const PaperLayout& ours = *d.page(i);
+            EXPECT_EQ(pj[QStringLiteral("name")].toString(), ours.name);
+            EXPECT_DOUBLE_EQ(pj[QStringLiteral("size")].toArray()[0].toDouble(), ours.paperWidth);
+            EXPECT_DOUBLE_EQ(pj[QStringLiteral("size")].toArray()[1].toDouble(), ours.paperHeight);
+            EXPECT_EQ(pj[QStringLiteral("entities")].toArray().size(), qsizetype(ours.entities.size()));
+            const QJsonArray vps = pj[QStringLiteral("viewports")].toArray();
+            ASSERT_EQ(vps.size(), qsizetype(ours.viewports.size()));
+            for (int k = 0; k < vps.size(); ++k) {
+                const QJsonObject v = vps[k].toObject();
+                const PaperViewport& o = ours.viewports[size_t(k)];
+                EXPECT_DOUBLE_EQ(v[QStringLiteral("center")].toArray()[0].toDouble(), o.centerX);
+                EXPECT_DOUBLE_EQ(v[QStringLiteral("center")].toArray()[1].toDouble(), o.centerY);
+                EXPECT_DOUBLE_EQ(v[QStringLiteral("size")].toArray()[1].toDouble(), o.height);
+                EXPECT_DOUBLE_EQ(v[QStringLiteral("view_center")].toArray()[0].toDouble(), o.viewX);
+                EXPECT_DOUBLE_EQ(v[QStringLiteral("view_height")].toDouble(), o.viewHeight);
+                EXPECT_NEAR(v[QStringLiteral("scale")].toDouble(), o.scale(), 1e-12);
+            }
+        }
+
+        // and our reader gets the same pages back, the model without the frame
+        CadDocument back;
+        QString error;
+        ASSERT_TRUE(back.FileOpen(path, &error)) << error.toStdString();
+        EXPECT_EQ(back.CountEntities(), 1);
+        ASSERT_EQ(back.CountPages(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const PaperLayout& a = *d.page(i);
+            const PaperLayout& b = *back.page(i);
+            EXPECT_EQ(b.name, a.name);
+            EXPECT_DOUBLE_EQ(b.paperWidth, a.paperWidth);
+            EXPECT_DOUBLE_EQ(b.paperHeight, a.paperHeight);
+            ASSERT_EQ(b.entities.size(), a.entities.size());
+            ASSERT_EQ(b.viewports.size(), a.viewports.size());
+            for (size_t k = 0; k < a.viewports.size(); ++k) {
+                EXPECT_DOUBLE_EQ(b.viewports[k].viewX, a.viewports[k].viewX);
+                EXPECT_DOUBLE_EQ(b.viewports[k].viewY, a.viewports[k].viewY);
+                EXPECT_DOUBLE_EQ(b.viewports[k].viewHeight, a.viewports[k].viewHeight);
+                EXPECT_DOUBLE_EQ(b.viewports[k].width, a.viewports[k].width);
+            }
+        }
+    }
+}
+
+TEST(Pages, R12KeepsTheFirstPagesEntitiesAndSaysWhatItLeavesOut)
+{
+    CadDocument d;
+    d.AddLine(0, 0, 0, 10, 10, 0);
+    PaperLayout p = makePaperLayout(QStringLiteral("Trang 1"), QStringLiteral("A4"), false, 200, 5, 5);
+    Entity t;
+    t.type = EntityType::Line;
+    t.v = {{10, 10, 0, 0, 0, 0}, {200, 10, 0, 0, 0, 0}};
+    p.entities.push_back(t);
+    d.addPage(p);
+    d.addPage(makePaperLayout(QStringLiteral("Trang 2"), QStringLiteral("A4"), false, 200, 5, 5));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r12.dxf"));
+    QString note;
+    ASSERT_TRUE(d.FileSaveAs(path, nullptr, nullptr, &note, DxfVersion::R12));
+    EXPECT_TRUE(note.contains(QStringLiteral("VIEWPORT (1)"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("LAYOUT (1)"))) << note.toStdString();
+    const QJsonObject j = cadtest::ezdxfDump(path);
+    EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0);
+    EXPECT_EQ(j[QStringLiteral("entities")].toArray().size(), 1);
+    CadDocument back;
+    ASSERT_TRUE(back.FileOpen(path));
+    EXPECT_EQ(back.CountEntities(), 1);
+    ASSERT_EQ(back.CountPages(), 1);
+    EXPECT_EQ(back.page(0)->entities.size(), 1u);
+}
+
+TEST(Pages, EzdxfPaperSpaceStaysOffTheModel)
+{
+    // a page made by ezdxf: its entities were read into the model before
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ez.dxf"));
+    const QString script = QStringLiteral(
+        "import ezdxf,sys\n"
+        "d=ezdxf.new('R2010')\n"
+        "d.modelspace().add_line((0,0),(100,50))\n"
+        "l=d.layouts.new('Ban in')\n"
+        "l.page_setup(size=(594,420),margins=(0,0,0,0),units='mm')\n"
+        "l.add_line((10,10),(584,10))\n"
+        "l.add_circle((297,210),5)\n"
+        "l.add_viewport(center=(297,210),size=(500,300),view_center_point=(50,25),view_height=60)\n"
+        "d.saveas(sys.argv[1])\n");
+    using namespace std::chrono_literals;
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path}, {}, 60s);
+    ASSERT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(d.FileOpen(path, &error)) << error.toStdString();
+    EXPECT_EQ(d.CountEntities(), 1);
+    const int i = d.pageIndex(QStringLiteral("Ban in"));
+    ASSERT_GE(i, 0);
+    const PaperLayout& p = *d.page(i);
+    EXPECT_DOUBLE_EQ(p.paperWidth, 594);
+    EXPECT_EQ(p.entities.size(), 2u);
+    const PaperViewport* vp = nullptr;
+    for (const PaperViewport& v : p.viewports)
+        if (v.id != 1) vp = &v;
+    ASSERT_TRUE(vp);
+    EXPECT_DOUBLE_EQ(vp->viewX, 50);
+    EXPECT_DOUBLE_EQ(vp->viewHeight, 60);
+    EXPECT_DOUBLE_EQ(vp->width, 500);
+}
