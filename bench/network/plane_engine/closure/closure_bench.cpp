@@ -92,7 +92,8 @@ SharedAdjustmentData gridNetwork(int rows, int cols)
     d.DistanceCount = int(d.DistanceValue.size()) - 1;
     d.AngleLeft = d.AngleMiddle = d.AngleRight = {0};
     d.AngleValue = {0.0};
-    for (auto& [m, list] : around) {
+    for (auto& [centre, list] : around) {
+        const int m = centre;
         std::sort(list.begin(), list.end(), [&](int a, int b) {
             return Azimuth(X[m], Y[m], X[a], Y[a]) < Azimuth(X[m], Y[m], X[b], Y[b]);
         });
