@@ -220,13 +220,21 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
             const CadViewport& v = controller_->viewport();
             CadPageDialog dialog(doc_.get(), v.centerX, v.centerY, this);
             if (dialog.exec() == QDialog::Accepted && dialog.created() >= 0) {
-                doc_->setCurrentPage(dialog.created());
-                Q_EMIT controller_->commandMessage(QStringLiteral("Đã tạo trang in \"%1\"; chọn \"Chọn trang in\" để xem và in.")
-                                                       .arg(doc_->page(dialog.created())->name));
+                controller_->showPage(dialog.created());
+                Q_EMIT controller_->commandMessage(
+                    QStringLiteral("Đã tạo trang in \"%1\". Chọn \"Mô hình\" trong \"Chọn trang in\" để về bản vẽ.")
+                        .arg(doc_->page(dialog.created())->name));
             }
         } else if (command == CmdSelectPage) {
             CadPageSelectDialog dialog(doc_.get(), this);
             dialog.exec();
+            // the page chosen is shown (and printed); "Mô hình" goes back to the drawing
+            const int page = doc_->currentPage();
+            controller_->showPage(page);
+            if (page >= 0)
+                Q_EMIT controller_->commandMessage(
+                    QStringLiteral("Trang in \"%1\": chỉ xem, thu phóng, kéo và in; các lệnh vẽ, sửa dùng trong không gian mô hình.")
+                        .arg(doc_->page(page)->name));
         } else if (command == CmdPrint || command == CmdPrintPreview) {
             const DrawingFileChoice c = chooseFile({QStringLiteral("In bản vẽ ra tệp PDF"), QStringLiteral("PDF (*.pdf)|*.pdf"), 1,
                                                     ReplaceFileExt(FileNameDWG, QStringLiteral(".pdf"))},

@@ -15,6 +15,26 @@ namespace {
 
 // References of references followed at most this deep.
 constexpr int kMaxXrefDepth = 16;
+// Files read for one reference with all it refers to: plans that refer to one
+// another many times over (each to the next two, and so on) stop here rather
+// than be read again and again.
+constexpr int kMaxXrefFiles = 256;
+thread_local int tFilesLeft = -1;   // -1: no reference is being loaded
+
+// The outermost load of a reference holds the count of files left.
+struct FileBudget {
+    bool owner = tFilesLeft < 0;
+    FileBudget()
+    {
+        if (owner) tFilesLeft = kMaxXrefFiles;
+    }
+    ~FileBudget()
+    {
+        if (owner) tFilesLeft = -1;
+    }
+    FileBudget(const FileBudget&) = delete;
+    FileBudget& operator=(const FileBudget&) = delete;
+};
 
 QString prefixed(const QString& xref, const QString& name) { return xref + QLatin1Char('|') + name; }
 
@@ -167,6 +187,11 @@ bool CadDocument::loadXref(int block, QStringList& chain, bool allowOutside, QSt
     if (chain.size() >= kMaxXrefDepth)
         return fail(XrefState::Circular, QStringLiteral("Tham chiếu ngoài \"%1\" lồng quá %2 tầng: không nạp.")
                                              .arg(b->name).arg(kMaxXrefDepth));
+    const FileBudget budget;
+    if (tFilesLeft <= 0)
+        return fail(XrefState::NotLoaded, QStringLiteral("Tham chiếu ngoài \"%1\" không được nạp: các bản vẽ tham chiếu "
+                                                         "lồng nhau đã quá %2 tệp.").arg(b->name).arg(kMaxXrefFiles));
+    --tFilesLeft;
     CadDocument src;
     QString error;
     if (!readDxfFile(file, src, &error))

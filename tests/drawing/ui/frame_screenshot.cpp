@@ -5,7 +5,8 @@
 // With "prompt" the tool's prompt is photographed, with "snap" the snap
 // settings dialog, with "tip" the line weight box's tooltip, with "iso" a terrain
 // model in the SE isometric view, with "calibrate" the calibration dialog of a
-// scanned sheet, else the value box.
+// scanned sheet, with "raster" the dialog that writes the drawing as an image,
+// with "viewpoint" the dialog of a view direction, else the value box.
 
 #include "drawing/point_blocks.h"
 #include "drawing/tool_protocol.h"
@@ -16,6 +17,8 @@
 #include "platform/cad/document.h"
 #include "platform/cad/ui/cad_calibrate_dialog.h"
 #include "platform/cad/ui/cad_property_boxes.h"
+#include "platform/cad/ui/cad_raster_dialog.h"
+#include "platform/cad/ui/cad_viewpoint_dialog.h"
 #include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/skin/ui/skin_manager.h"
 
@@ -93,6 +96,19 @@ int main(int argc, char** argv)
         auto* dialog = new platform::cad::CadCalibrateDialog(&doc, 0, picked, &w);
         const double truth[4][2] = {{2345000, 545000}, {2345000, 545035}, {2345040, 545035}, {2345040, 545000}};
         for (int r = 0; r < 4; ++r) dialog->setTarget(r, truth[r][0], truth[r][1]);
+        QTimer::singleShot(400, [dialog] { dialog->show(); });
+        shoot(1200);
+        return app.exec();
+    }
+    if (mode == QLatin1String("raster")) {
+        auto* dialog = new platform::cad::CadRasterDialog(&doc, frame->controller()->viewport().visibleBox(),
+                                                          QStringLiteral("/home/khaosat/Ban ve/Drawing.png"), &w);
+        QTimer::singleShot(400, [dialog] { dialog->show(); });
+        shoot(1200);
+        return app.exec();
+    }
+    if (mode == QLatin1String("viewpoint")) {
+        auto* dialog = new platform::cad::CadViewpointDialog(frame->controller(), &w);
         QTimer::singleShot(400, [dialog] { dialog->show(); });
         shoot(1200);
         return app.exec();

@@ -4,13 +4,17 @@
 
 #include "cad_test_util.h"
 
+#include "platform/cad/controller.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/view3d.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform::cad;
 
@@ -83,6 +87,59 @@ TEST(Xref, AttachedPlanIsDrawnWrittenAsReferenceAndReadBack)
     for (int x : back.xrefs()) EXPECT_EQ(back.GetBlockByID(x)->xrefState, XrefState::Loaded);
     EXPECT_EQ(back.GetBlockByID(back.GetBlockByName(QStringLiteral("thua_ben")))->entities.size(), 2u);
     EXPECT_DOUBLE_EQ(back.GetExtentRect().maxX, 1002);
+}
+
+TEST(Xref, ReferenceBlocksOfEachVersionCarryTheirFlagsAndPathToEzdxfAndBack)
+{
+    // an attached and an overlaid plan, Vietnamese names in a folder below the drawing
+    struct Case {
+        DxfVersion version;
+        const char* ext;
+    };
+    for (const Case& c : {Case{DxfVersion::R12, "R12"}, Case{DxfVersion::R2000, "2000"}, Case{DxfVersion::R2007, "2007"}}) {
+        SCOPED_TRACE(c.ext);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("Lân cận"));
+        writePlan(dir.filePath(QStringLiteral("Lân cận/Thửa bên.dxf")), 2);
+        writePlan(dir.filePath(QStringLiteral("Lân cận/Quy hoạch.dxf")), 3);
+        CadDocument d;
+        d.AddCircle(0, 0, 0, 5);
+        const QString host = dir.filePath(QStringLiteral("Bản vẽ.dxf"));
+        ASSERT_TRUE(d.FileSaveAs(host, nullptr, nullptr, nullptr, c.version));
+        ASSERT_NE(d.AttachXref(dir.filePath(QStringLiteral("Lân cận/Thửa bên.dxf"))), 0u);
+        ASSERT_NE(d.AttachXref(dir.filePath(QStringLiteral("Lân cận/Quy hoạch.dxf")), nullptr, true), 0u);
+        ASSERT_TRUE(d.FileSaveAs(host, nullptr, nullptr, nullptr, c.version));
+
+        const QJsonObject j = cadtest::ezdxfDump(host);
+        EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0) << QJsonDocument(j).toJson().toStdString();
+        const QJsonObject xr = j[QStringLiteral("xrefs")].toObject();
+        const struct { const char* name; const char* path; int flags; } want[] = {
+            {"Thửa bên", "Lân cận/Thửa bên.dxf", 4}, {"Quy hoạch", "Lân cận/Quy hoạch.dxf", 4 | 8}};
+        for (const auto& w : want) {
+            const QJsonObject x = xr[QString::fromUtf8(w.name)].toObject();
+            EXPECT_EQ(x[QStringLiteral("path")].toString(), QString::fromUtf8(w.path)) << w.name;
+            EXPECT_EQ(x[QStringLiteral("flags")].toInt() & (4 | 8), w.flags) << w.name;
+            EXPECT_EQ(x[QStringLiteral("count")].toInt(), 0) << w.name;
+        }
+        int inserts = 0;
+        for (const auto& e : j[QStringLiteral("entities")].toArray())
+            inserts += e.toObject()[QStringLiteral("type")].toString() == QLatin1String("INSERT");
+        EXPECT_EQ(inserts, 2);
+
+        CadDocument back;
+        QString error;
+        ASSERT_TRUE(back.FileOpen(host, &error)) << error.toStdString();
+        EXPECT_TRUE(back.readNote().isEmpty()) << back.readNote().toStdString();
+        for (const auto& w : want) {
+            const Block* b = back.GetBlockByID(back.GetBlockByName(QString::fromUtf8(w.name)));
+            ASSERT_TRUE(b) << w.name;
+            EXPECT_EQ(b->flags & (4 | 8), w.flags) << w.name;
+            EXPECT_EQ(b->xrefState, XrefState::Loaded) << w.name;
+            EXPECT_EQ(back.xrefFile(back.GetBlockByName(QString::fromUtf8(w.name))),
+                      QDir::cleanPath(dir.filePath(QString::fromUtf8(w.path))));
+        }
+        EXPECT_EQ(back.CountEntities(), 3);
+    }
 }
 
 TEST(Xref, RenamedFileLeavesTheReferenceMissingAndEverythingElseIntact)
@@ -167,6 +224,26 @@ TEST(Xref, SelfCircleAndOutsideReferencesAreRefusedWithoutEndlessReading)
     ASSERT_TRUE(o.FileOpen(dir.filePath(QStringLiteral("a/out.dxf"))));
     EXPECT_TRUE(o.ReloadXref(o.GetBlockByName(QStringLiteral("x")), &error)) << error.toStdString();
     EXPECT_EQ(o.GetBlockByID(o.GetBlockByName(QStringLiteral("x")))->entities.size(), 7u);
+}
+
+TEST(Xref, PlansReferringToEachOtherManyTimesOverAreReadAFewHundredTimesAtMost)
+{
+    // each plan of a level refers to both plans of the next: 2^13 readings if all were followed
+    QTemporaryDir dir;
+    constexpr int kLevels = 12;
+    for (int k = 0; k < kLevels; ++k)
+        for (const char* side : {"a", "b"}) {
+            QStringList next;
+            if (k + 1 < kLevels) next = {QStringLiteral("l%1a.dxf").arg(k + 1), QStringLiteral("l%1b.dxf").arg(k + 1)};
+            writePlan(dir.filePath(QStringLiteral("l%1%2.dxf").arg(k).arg(QLatin1String(side))), 1, next);
+        }
+    writePlan(dir.filePath(QStringLiteral("dau.dxf")), 1, {QStringLiteral("l0a.dxf"), QStringLiteral("l0b.dxf")});
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(d.FileOpen(dir.filePath(QStringLiteral("dau.dxf")), &error)) << error.toStdString();
+    EXPECT_EQ(d.GetBlockByID(d.GetBlockByName(QStringLiteral("l0a")))->xrefState, XrefState::Loaded);
+    EXPECT_LT(d.CountBlocks(), 2 * 4 * 256);   // every file read brings its two references and what came with them
+    EXPECT_EQ(d.CountEntities(), 3);
 }
 
 TEST(Xref, DetachErasesInsertsInOneStepAndBindMakesAnOrdinaryBlock)
@@ -350,4 +427,62 @@ TEST(Pages, EzdxfPaperSpaceStaysOffTheModel)
     EXPECT_DOUBLE_EQ(vp->viewX, 50);
     EXPECT_DOUBLE_EQ(vp->viewHeight, 60);
     EXPECT_DOUBLE_EQ(vp->width, 500);
+}
+
+TEST(Pages, AShownPageIsOnlyLookedAtAndPrintedUntilTheModelIsBack)
+{
+    CadDocument d;
+    d.AddLine(500000, 1200000, 0, 500100, 1200050, 0);
+    d.addPage(makePaperLayout(QStringLiteral("Trang A3"), QStringLiteral("A3"), true, 500, 500050, 1200025));
+    CadController c(&d);
+    c.viewport().width = 800;
+    c.viewport().height = 600;
+    c.zoomExtents();
+    QStringList messages;
+    QObject::connect(&c, &CadController::commandMessage, [&](const QString& m) { messages << m; });
+
+    c.showPage(0);
+    EXPECT_EQ(c.shownPage(), 0);
+    EXPECT_EQ(d.currentPage(), 0);   // what is shown is what prints
+    // the view fits the sheet, in its millimetres
+    const Box sheet = c.shownDocument().GetExtentRect();
+    EXPECT_DOUBLE_EQ(sheet.minX, 0);
+    EXPECT_DOUBLE_EQ(sheet.maxX, 420);
+    EXPECT_DOUBLE_EQ(sheet.maxY, 297);
+    EXPECT_NEAR(c.viewport().centerX, 210, 1e-9);
+    for (int cmd : {int(CmdLine), int(CmdErase), int(CmdMove), int(CmdCreatePage), int(CmdInsertXref)}) {
+        EXPECT_FALSE(c.Execute(cmd)) << cmd;
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("không gian mô hình"))) << messages.last().toStdString();
+    }
+    EXPECT_EQ(d.CountEntities(), 1);
+    EXPECT_TRUE(c.Execute(CmdZoomIn));
+    EXPECT_TRUE(c.Execute(CmdZoomExtents));
+    EXPECT_NEAR(c.viewport().centerY, 148.5, 1e-9);
+
+    // back to the model, by the page list or by the plan view
+    struct Back {
+        const char* how;
+        std::function<void()> go;
+    };
+    const Back backs[] = {
+        {"model", [&] { c.showPage(-1); }},
+        {"no such page", [&] { c.showPage(7); }},
+        {"plan view", [&] { ASSERT_TRUE(c.Execute(CmdViewTop)); }},
+        {"3D view", [&] { ASSERT_TRUE(c.Execute(CmdViewSEIsometric)); }},
+    };
+    for (const Back& b : backs) {
+        SCOPED_TRACE(b.how);
+        c.showPage(0);
+        ASSERT_EQ(c.shownPage(), 0);
+        b.go();
+        EXPECT_EQ(c.shownPage(), -1);
+        EXPECT_EQ(d.currentPage(), -1);
+        if (!c.in3d()) {
+            EXPECT_EQ(&c.shownDocument(), &d);
+            EXPECT_TRUE(c.Execute(CmdLine));
+            c.escape();
+        }
+    }
+    c.FileNew();
+    EXPECT_EQ(c.shownPage(), -1);
 }
