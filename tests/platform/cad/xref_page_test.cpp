@@ -36,6 +36,19 @@ void writePlan(const QString& path, int lines, const QStringList& xrefs = {})
     ASSERT_TRUE(writeDxfFile(path, d));
 }
 
+// The drawing read by ezdxf and written again by it, as `to`.
+void ezdxfResave(const QString& from, const QString& to)
+{
+    using namespace std::chrono_literals;
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "from ezdxf import recover\n"
+        "doc, auditor = recover.readfile(sys.argv[1])\n"
+        "doc.saveas(sys.argv[2])\n");
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, from, to}, {}, 60s);
+    ASSERT_EQ(r.exitCode, 0) << r.standardError.toStdString();
+}
+
 int liveInserts(const CadDocument& d, int block)
 {
     int n = 0;
@@ -139,6 +152,19 @@ TEST(Xref, ReferenceBlocksOfEachVersionCarryTheirFlagsAndPathToEzdxfAndBack)
                       QDir::cleanPath(dir.filePath(QString::fromUtf8(w.path))));
         }
         EXPECT_EQ(back.CountEntities(), 3);
+
+        // written again by ezdxf beside it: still two references, loaded from their files
+        const QString again = dir.filePath(QStringLiteral("Bản vẽ ezdxf.dxf"));
+        ezdxfResave(host, again);
+        CadDocument e;
+        ASSERT_TRUE(e.FileOpen(again, &error)) << error.toStdString();
+        for (const auto& w : want) {
+            const Block* b = e.GetBlockByID(e.GetBlockByName(QString::fromUtf8(w.name)));
+            ASSERT_TRUE(b) << w.name;
+            EXPECT_EQ(b->flags & (4 | 8), w.flags) << w.name;
+            EXPECT_EQ(b->xrefState, XrefState::Loaded) << w.name;
+        }
+        EXPECT_EQ(e.CountEntities(), 3);
     }
 }
 
@@ -342,25 +368,30 @@ TEST(Pages, PagesWithViewportsGoThroughOurWriterAndEzdxf)
             }
         }
 
-        // and our reader gets the same pages back, the model without the frame
-        CadDocument back;
-        QString error;
-        ASSERT_TRUE(back.FileOpen(path, &error)) << error.toStdString();
-        EXPECT_EQ(back.CountEntities(), 1);
-        ASSERT_EQ(back.CountPages(), 2);
-        for (int i = 0; i < 2; ++i) {
-            const PaperLayout& a = *d.page(i);
-            const PaperLayout& b = *back.page(i);
-            EXPECT_EQ(b.name, a.name);
-            EXPECT_DOUBLE_EQ(b.paperWidth, a.paperWidth);
-            EXPECT_DOUBLE_EQ(b.paperHeight, a.paperHeight);
-            ASSERT_EQ(b.entities.size(), a.entities.size());
-            ASSERT_EQ(b.viewports.size(), a.viewports.size());
-            for (size_t k = 0; k < a.viewports.size(); ++k) {
-                EXPECT_DOUBLE_EQ(b.viewports[k].viewX, a.viewports[k].viewX);
-                EXPECT_DOUBLE_EQ(b.viewports[k].viewY, a.viewports[k].viewY);
-                EXPECT_DOUBLE_EQ(b.viewports[k].viewHeight, a.viewports[k].viewHeight);
-                EXPECT_DOUBLE_EQ(b.viewports[k].width, a.viewports[k].width);
+        // and our reader gets the same pages back, the model without the frame, also once ezdxf wrote them again
+        const QString again = dir.filePath(QStringLiteral("trang_ezdxf.dxf"));
+        ezdxfResave(path, again);
+        for (const QString& file : {path, again}) {
+            SCOPED_TRACE(file.toStdString());
+            CadDocument back;
+            QString error;
+            ASSERT_TRUE(back.FileOpen(file, &error)) << error.toStdString();
+            EXPECT_EQ(back.CountEntities(), 1);
+            ASSERT_EQ(back.CountPages(), 2);
+            for (int i = 0; i < 2; ++i) {
+                const PaperLayout& a = *d.page(i);
+                const PaperLayout& b = *back.page(i);
+                EXPECT_EQ(b.name, a.name);
+                EXPECT_DOUBLE_EQ(b.paperWidth, a.paperWidth);
+                EXPECT_DOUBLE_EQ(b.paperHeight, a.paperHeight);
+                ASSERT_EQ(b.entities.size(), a.entities.size());
+                ASSERT_EQ(b.viewports.size(), a.viewports.size());
+                for (size_t k = 0; k < a.viewports.size(); ++k) {
+                    EXPECT_DOUBLE_EQ(b.viewports[k].viewX, a.viewports[k].viewX);
+                    EXPECT_DOUBLE_EQ(b.viewports[k].viewY, a.viewports[k].viewY);
+                    EXPECT_DOUBLE_EQ(b.viewports[k].viewHeight, a.viewports[k].viewHeight);
+                    EXPECT_DOUBLE_EQ(b.viewports[k].width, a.viewports[k].width);
+                }
             }
         }
     }
