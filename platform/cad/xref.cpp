@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace platform::cad {
 namespace {
 
@@ -53,6 +55,13 @@ QString canonical(const QString& file)
     return c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c;
 }
 
+// A reference detached and brought back by an undo shows what it showed before.
+void comeBack(Block* b)
+{
+    if (b && b->xrefState == XrefState::Detached)
+        b->xrefState = b->entities.empty() ? XrefState::NotLoaded : XrefState::Loaded;
+}
+
 } // namespace
 
 QString CadDocument::xrefStateText(XrefState s)
@@ -92,10 +101,24 @@ QString CadDocument::xrefFile(int block) const
 std::vector<int> CadDocument::xrefs() const
 {
     std::vector<int> out;
+    std::vector<char> inserted;
     for (int i = 0; i < blocks_.size(); ++i) {
         const Block* b = blocks_.at(i);
-        if (b->isXref() && !b->xrefDependent && b->xrefState != XrefState::Detached)
-            out.push_back(i);
+        if (!b->isXref() || b->xrefDependent)
+            continue;
+        if (b->xrefState == XrefState::Detached) {
+            // detached, then undone: its inserts are back, and so is the reference
+            if (inserted.empty()) {
+                inserted.assign(size_t(blocks_.size()), 0);
+                forEachEntity([&](const Entity& e) {
+                    if (e.type == EntityType::Insert && e.block >= 0 && e.block < int(inserted.size()))
+                        inserted[size_t(e.block)] = 1;
+                });
+            }
+            if (!inserted[size_t(i)])
+                continue;
+        }
+        out.push_back(i);
     }
     return out;
 }
@@ -290,6 +313,8 @@ QString CadDocument::validXrefName(const QString& base)
 
 bool CadDocument::ReloadXref(int block, QString* error)
 {
+    if (const std::vector<int> listed = xrefs(); std::find(listed.begin(), listed.end(), block) != listed.end())
+        comeBack(blocks_.at(block));
     const Block* b = blocks_.at(block);
     if (!b || !b->isXref() || b->xrefDependent) {
         if (error) *error = QStringLiteral("Khối này không phải tham chiếu ngoài.");
@@ -302,6 +327,8 @@ bool CadDocument::ReloadXref(int block, QString* error)
 
 bool CadDocument::DetachXref(int block, QString* error)
 {
+    if (const std::vector<int> listed = xrefs(); std::find(listed.begin(), listed.end(), block) != listed.end())
+        comeBack(blocks_.at(block));
     Block* b = blocks_.at(block);
     if (!b || !b->isXref() || b->xrefDependent) {
         if (error) *error = QStringLiteral("Khối này không phải tham chiếu ngoài.");
@@ -321,6 +348,8 @@ bool CadDocument::DetachXref(int block, QString* error)
 
 bool CadDocument::BindXref(int block, QString* error)
 {
+    if (const std::vector<int> listed = xrefs(); std::find(listed.begin(), listed.end(), block) != listed.end())
+        comeBack(blocks_.at(block));
     Block* b = blocks_.at(block);
     if (!b || !b->isXref() || b->xrefDependent) {
         if (error) *error = QStringLiteral("Khối này không phải tham chiếu ngoài.");

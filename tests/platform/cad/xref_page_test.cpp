@@ -292,6 +292,12 @@ TEST(Xref, DetachErasesInsertsInOneStepAndBindMakesAnOrdinaryBlock)
     ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("lai.dxf"))));
     EXPECT_TRUE(cadtest::ezdxfDump(dir.filePath(QStringLiteral("lai.dxf")))[QStringLiteral("xrefs")].toObject().contains(
         QStringLiteral("ben")));
+    // and the manager lists it again, to reload, detach or bind
+    ASSERT_EQ(d.xrefs(), std::vector<int>{x});
+    EXPECT_TRUE(d.ReloadXref(x));
+    EXPECT_EQ(d.GetBlockByID(x)->xrefState, XrefState::Loaded);
+    ASSERT_TRUE(d.DetachXref(x));
+    EXPECT_TRUE(d.xrefs().empty());
 
     // bind: an ordinary block with the plan's lines, on layers of its own
     CadDocument e;
