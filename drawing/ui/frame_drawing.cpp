@@ -156,8 +156,11 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
     connect(controller_, &CadController::OnLoadSave, this, &TFrameDrawing::showLoadSave);
     connect(controller_, &CadController::OnMouseMove, this,
             [this](int, int, int xwin, int ywin, double xdwg, double ydwg, double) {
-                // Surveying X is the northing, Y the easting.
-                Q_EMIT statusText(0, QStringLiteral("X=%1, Y=%2").arg(ydwg, 5, 'f', 3).arg(xdwg, 5, 'f', 3));
+                // Surveying X is the northing, Y the easting; on a paper page, millimetres of the sheet.
+                if (controller_->shownPage() >= 0)
+                    Q_EMIT statusText(0, QStringLiteral("Trên giấy: %1 x %2 mm").arg(xdwg, 0, 'f', 1).arg(ydwg, 0, 'f', 1));
+                else
+                    Q_EMIT statusText(0, QStringLiteral("X=%1, Y=%2").arg(ydwg, 5, 'f', 3).arg(xdwg, 5, 'f', 3));
                 Q_EMIT statusText(1, isModified() ? QStringLiteral("Bản vẽ thay đổi") : QString());
                 if (mouseMoveHook()) {
                     const QPoint at = view_->mapTo(this, QPoint(xwin, ywin));

@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace platform;
 
 namespace {
@@ -425,8 +427,17 @@ TEST_F(FrameTest, CreatPageShowsTheNewPageAndSelectPageSwitchesBackToTheModel)
     const PaperViewport& v = frame.document()->page(0)->viewports.at(0);
     EXPECT_NEAR(v.viewX, 545050, 1e-6);   // the window is centred where the view was
     EXPECT_NEAR(v.scaleDenominator(), 1000, 1e-9);
-    // drawing waits for the model
+    // drawing waits for the model; the cursor is told in millimetres of the sheet
     EXPECT_FALSE(frame.controller()->Execute(CmdLine));
+    QString status;
+    QObject::connect(&frame, &TFrameDrawing::statusText, [&](int panel, const QString& text) {
+        if (panel == 0) status = text;
+    });
+    double px, py;
+    frame.controller()->viewport().toScreen(105, 148.5, &px, &py);
+    frame.controller()->mouseMoveScreen(int(std::lround(px)), int(std::lround(py)), 0, 0);
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Trên giấy: 10"))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(" mm"))) << status.toStdString();
     // the page list: the model chosen, the drawing is back
     QTimer::singleShot(0, [&] {
         auto* dlg = qobject_cast<CadPageSelectDialog*>(QApplication::activeModalWidget());
