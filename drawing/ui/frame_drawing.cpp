@@ -156,8 +156,11 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
     connect(controller_, &CadController::OnLoadSave, this, &TFrameDrawing::showLoadSave);
     connect(controller_, &CadController::OnMouseMove, this,
             [this](int, int, int xwin, int ywin, double xdwg, double ydwg, double) {
-                // Surveying X is the northing, Y the easting.
-                Q_EMIT statusText(0, QStringLiteral("X=%1, Y=%2").arg(ydwg, 5, 'f', 3).arg(xdwg, 5, 'f', 3));
+                // Surveying X is the northing, Y the easting; on a paper page, millimetres of the sheet.
+                if (controller_->shownPage() >= 0)
+                    Q_EMIT statusText(0, QStringLiteral("Trên giấy: %1 x %2 mm").arg(xdwg, 0, 'f', 1).arg(ydwg, 0, 'f', 1));
+                else
+                    Q_EMIT statusText(0, QStringLiteral("X=%1, Y=%2").arg(ydwg, 5, 'f', 3).arg(xdwg, 5, 'f', 3));
                 Q_EMIT statusText(1, isModified() ? QStringLiteral("Bản vẽ thay đổi") : QString());
                 if (mouseMoveHook()) {
                     const QPoint at = view_->mapTo(this, QPoint(xwin, ywin));
@@ -220,13 +223,21 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
             const CadViewport& v = controller_->viewport();
             CadPageDialog dialog(doc_.get(), v.centerX, v.centerY, this);
             if (dialog.exec() == QDialog::Accepted && dialog.created() >= 0) {
-                doc_->setCurrentPage(dialog.created());
-                Q_EMIT controller_->commandMessage(QStringLiteral("Đã tạo trang in \"%1\"; chọn \"Chọn trang in\" để xem và in.")
-                                                       .arg(doc_->page(dialog.created())->name));
+                controller_->showPage(dialog.created());
+                Q_EMIT controller_->commandMessage(
+                    QStringLiteral("Đã tạo trang in \"%1\". Chọn \"Mô hình\" trong \"Chọn trang in\" để về bản vẽ.")
+                        .arg(doc_->page(dialog.created())->name));
             }
         } else if (command == CmdSelectPage) {
             CadPageSelectDialog dialog(doc_.get(), this);
             dialog.exec();
+            // the page chosen is shown (and printed); "Mô hình" goes back to the drawing
+            const int page = doc_->currentPage();
+            controller_->showPage(page);
+            if (page >= 0)
+                Q_EMIT controller_->commandMessage(
+                    QStringLiteral("Trang in \"%1\": chỉ xem, thu phóng, kéo và in; các lệnh vẽ, sửa dùng trong không gian mô hình.")
+                        .arg(doc_->page(page)->name));
         } else if (command == CmdPrint || command == CmdPrintPreview) {
             const DrawingFileChoice c = chooseFile({QStringLiteral("In bản vẽ ra tệp PDF"), QStringLiteral("PDF (*.pdf)|*.pdf"), 1,
                                                     ReplaceFileExt(FileNameDWG, QStringLiteral(".pdf"))},

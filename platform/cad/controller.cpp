@@ -77,6 +77,7 @@ bool CadController::FileOpen(const QString& path, QString* error)
     if (ok) {
         projected_.reset();
         projection_ = {};
+        shownPage_ = -1;
         viewStack_.clear();
         view_.zoomToBox(doc_->GetExtentRect());
         Q_EMIT viewChanged();
@@ -100,6 +101,7 @@ void CadController::FileNew()
     finish();
     projected_.reset();
     projection_ = {};
+    shownPage_ = -1;
     doc_->FileNew();
     viewStack_.clear();
     view_ = CadViewport{view_.width, view_.height, 0, 0, 1};
@@ -198,7 +200,10 @@ bool CadController::Execute(int command)
     const bool readsOnly = (command >= 100 && command < 200) || command == CmdLayers || command == CmdPrint ||
                            command == CmdPrintPreview || command == CmdMakeRasterize || command == CmdDrawingFacts;
     if (in3d() && !readsOnly) {
-        message(QStringLiteral("Lệnh %1 chỉ dùng trong mặt bằng: bấm \"Xem từ đỉnh\" để về mặt bằng rồi vẽ, sửa.").arg(command));
+        message(shownPage_ >= 0
+                    ? QStringLiteral("Lệnh %1 chỉ dùng trong không gian mô hình: chọn \"Mô hình\" trong \"Chọn trang in\" "
+                                     "(hoặc bấm \"Xem từ đỉnh\") để về bản vẽ rồi vẽ, sửa.").arg(command)
+                    : QStringLiteral("Lệnh %1 chỉ dùng trong mặt bằng: bấm \"Xem từ đỉnh\" để về mặt bằng rồi vẽ, sửa.").arg(command));
         return false;
     }
     made->attach(this);
@@ -549,6 +554,12 @@ namespace platform::cad {
 void CadController::setProjection(const ViewProjection& p)
 {
     finish();
+    if (shownPage_ >= 0) {
+        // leaving the page: the model is shown and printed again
+        shownPage_ = -1;
+        projected_.reset();
+        doc_->setCurrentPage(-1);
+    }
     projection_ = p;
     if (p.isPlan()) {
         projected_.reset();
@@ -559,6 +570,34 @@ void CadController::setProjection(const ViewProjection& p)
     viewStack_.clear();
     const Box b = shownDocument().GetExtentRect();
     if (b.valid()) view_.zoomToBox(b);
+    Q_EMIT viewChanged();
+}
+
+} // namespace platform::cad
+
+namespace platform::cad {
+
+void CadController::showPage(int page)
+{
+    const PaperLayout* shown = doc_->page(page);
+    if (!shown) {
+        if (shownPage_ >= 0 || page >= 0) {
+            shownPage_ = -1;
+            setProjection({});   // also makes the model the current page
+        }
+        doc_->setCurrentPage(-1);
+        return;
+    }
+    finish();
+    projection_ = {};
+    doc_->setCurrentPage(page);
+    shownPage_ = page;
+    // what the view fits and zooms over: the sheet (the view draws the page itself)
+    if (!projected_) projected_ = std::make_unique<CadDocument>();
+    projected_->FileNew();
+    projected_->AddRect(shown->paperWidth / 2, shown->paperHeight / 2, 0, shown->paperWidth, shown->paperHeight, 0);
+    viewStack_.clear();
+    view_.zoomToBox(projected_->GetExtentRect());
     Q_EMIT viewChanged();
 }
 

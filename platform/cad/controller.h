@@ -143,6 +143,14 @@ public:
     // commands run while it is on: the others say so and do nothing.
     void setProjection(const ViewProjection& p);
     bool in3d() const { return projected_ != nullptr; }
+    // ---- paper pages ----
+    // Shows page `page` of the drawing (and makes it the current page, the one
+    // printed): the sheet with its windows onto the model, zoomed to the sheet,
+    // in the sheet's millimetres; like a 3D view it is only looked at. -1 (or
+    // a page the drawing does not have) goes back to the model in plan view.
+    void showPage(int page);
+    // The page shown, -1 for the model.
+    int shownPage() const { return shownPage_; }
     const ViewProjection& projection() const { return projection_; }
     const CadDocument& shownDocument() const { return projected_ ? *projected_ : *doc_; }
 
@@ -201,6 +209,7 @@ private:
     CalibrationPicks calibration_;
     ViewProjection projection_;
     std::unique_ptr<CadDocument> projected_;
+    int shownPage_ = -1;
 };
 
 } // namespace platform::cad

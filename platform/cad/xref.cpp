@@ -10,11 +10,33 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace platform::cad {
 namespace {
 
 // References of references followed at most this deep.
 constexpr int kMaxXrefDepth = 16;
+// Files read for one reference with all it refers to: plans that refer to one
+// another many times over (each to the next two, and so on) stop here rather
+// than be read again and again.
+constexpr int kMaxXrefFiles = 256;
+thread_local int tFilesLeft = -1;   // -1: no reference is being loaded
+
+// The outermost load of a reference holds the count of files left.
+struct FileBudget {
+    bool owner = tFilesLeft < 0;
+    FileBudget()
+    {
+        if (owner) tFilesLeft = kMaxXrefFiles;
+    }
+    ~FileBudget()
+    {
+        if (owner) tFilesLeft = -1;
+    }
+    FileBudget(const FileBudget&) = delete;
+    FileBudget& operator=(const FileBudget&) = delete;
+};
 
 QString prefixed(const QString& xref, const QString& name) { return xref + QLatin1Char('|') + name; }
 
@@ -31,6 +53,13 @@ QString canonical(const QString& file)
     const QFileInfo fi(file);
     const QString c = fi.canonicalFilePath();
     return c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c;
+}
+
+// A reference detached and brought back by an undo shows what it showed before.
+void comeBack(Block* b)
+{
+    if (b && b->xrefState == XrefState::Detached)
+        b->xrefState = b->entities.empty() ? XrefState::NotLoaded : XrefState::Loaded;
 }
 
 } // namespace
@@ -72,10 +101,24 @@ QString CadDocument::xrefFile(int block) const
 std::vector<int> CadDocument::xrefs() const
 {
     std::vector<int> out;
+    std::vector<char> inserted;
     for (int i = 0; i < blocks_.size(); ++i) {
         const Block* b = blocks_.at(i);
-        if (b->isXref() && !b->xrefDependent && b->xrefState != XrefState::Detached)
-            out.push_back(i);
+        if (!b->isXref() || b->xrefDependent)
+            continue;
+        if (b->xrefState == XrefState::Detached) {
+            // detached, then undone: its inserts are back, and so is the reference
+            if (inserted.empty()) {
+                inserted.assign(size_t(blocks_.size()), 0);
+                forEachEntity([&](const Entity& e) {
+                    if (e.type == EntityType::Insert && e.block >= 0 && e.block < int(inserted.size()))
+                        inserted[size_t(e.block)] = 1;
+                });
+            }
+            if (!inserted[size_t(i)])
+                continue;
+        }
+        out.push_back(i);
     }
     return out;
 }
@@ -167,6 +210,11 @@ bool CadDocument::loadXref(int block, QStringList& chain, bool allowOutside, QSt
     if (chain.size() >= kMaxXrefDepth)
         return fail(XrefState::Circular, QStringLiteral("Tham chiếu ngoài \"%1\" lồng quá %2 tầng: không nạp.")
                                              .arg(b->name).arg(kMaxXrefDepth));
+    const FileBudget budget;
+    if (tFilesLeft <= 0)
+        return fail(XrefState::NotLoaded, QStringLiteral("Tham chiếu ngoài \"%1\" không được nạp: các bản vẽ tham chiếu "
+                                                         "lồng nhau đã quá %2 tệp.").arg(b->name).arg(kMaxXrefFiles));
+    --tFilesLeft;
     CadDocument src;
     QString error;
     if (!readDxfFile(file, src, &error))
@@ -265,6 +313,8 @@ QString CadDocument::validXrefName(const QString& base)
 
 bool CadDocument::ReloadXref(int block, QString* error)
 {
+    if (const std::vector<int> listed = xrefs(); std::find(listed.begin(), listed.end(), block) != listed.end())
+        comeBack(blocks_.at(block));
     const Block* b = blocks_.at(block);
     if (!b || !b->isXref() || b->xrefDependent) {
         if (error) *error = QStringLiteral("Khối này không phải tham chiếu ngoài.");
@@ -277,6 +327,8 @@ bool CadDocument::ReloadXref(int block, QString* error)
 
 bool CadDocument::DetachXref(int block, QString* error)
 {
+    if (const std::vector<int> listed = xrefs(); std::find(listed.begin(), listed.end(), block) != listed.end())
+        comeBack(blocks_.at(block));
     Block* b = blocks_.at(block);
     if (!b || !b->isXref() || b->xrefDependent) {
         if (error) *error = QStringLiteral("Khối này không phải tham chiếu ngoài.");
@@ -296,6 +348,8 @@ bool CadDocument::DetachXref(int block, QString* error)
 
 bool CadDocument::BindXref(int block, QString* error)
 {
+    if (const std::vector<int> listed = xrefs(); std::find(listed.begin(), listed.end(), block) != listed.end())
+        comeBack(blocks_.at(block));
     Block* b = blocks_.at(block);
     if (!b || !b->isXref() || b->xrefDependent) {
         if (error) *error = QStringLiteral("Khối này không phải tham chiếu ngoài.");

@@ -43,6 +43,7 @@ CadRasterDialog::CadRasterDialog(const CadDocument* doc, const Box& viewBox, con
     form->addRow(QStringLiteral("Nền:"), background_);
     auto* fileRow = new QHBoxLayout;
     path_ = new QLineEdit(suggestedPath, this);
+    path_->setMinimumWidth(340);   // a folder and a file name, not just the end of it
     auto* browse = new QPushButton(QStringLiteral("Chọn..."), this);
     fileRow->addWidget(path_, 1);
     fileRow->addWidget(browse);

@@ -4,6 +4,11 @@
 #include "platform/cad/palette.h"
 #include "platform/cad/tcvn3.h"
 
+#include <QCache>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -256,6 +261,93 @@ void drawInsert(Ctx& c, const Entity& e, const Affine* outer, const QColor& col,
     }
 }
 
+// The picture file of an inserted image: as the drawing names it, else
+// beside the drawing (a sheet moved with its scans, or a path of another computer).
+QString imageFile(const CadDocument& doc, const QString& stored)
+{
+    QString name = stored.trimmed();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.isEmpty())
+        return QString();
+    const QString folder = doc.GetFileName().isEmpty() ? QString() : QFileInfo(doc.GetFileName()).absolutePath();
+    const bool windowsDrive = name.size() > 2 && name[1] == QLatin1Char(':') && name[2] == QLatin1Char('/');
+    QStringList tries;
+    if (QFileInfo(name).isAbsolute() && !windowsDrive) tries << name;
+    else if (!windowsDrive && !folder.isEmpty()) tries << QDir(folder).absoluteFilePath(name);
+    if (!folder.isEmpty()) tries << QDir(folder).absoluteFilePath(name.section(QLatin1Char('/'), -1));
+    for (const QString& t : tries)
+        if (QFileInfo(t).isFile()) return QFileInfo(t).absoluteFilePath();
+    return QString();
+}
+
+// Pictures read once and kept (with copies halved for small views), by file,
+// time of change and level; what cannot be read is kept as an empty picture.
+const QImage& pictureOf(const QString& file, int level)
+{
+    static QCache<QString, QImage> cache(512 * 1024);   // in kB
+    static const QImage none;
+    const QFileInfo fi(file);
+    const QString key = fi.absoluteFilePath() + QLatin1Char('|') + QString::number(fi.lastModified().toMSecsSinceEpoch()) +
+                        QLatin1Char('|');
+    if (QImage* hit = cache.object(key + QString::number(level)))
+        return *hit;
+    QImage img;
+    if (level == 0) {
+        QImageReader reader(file);
+        reader.setAutoTransform(false);
+        img = reader.read();
+        if (!img.isNull() && img.format() != QImage::Format_ARGB32_Premultiplied && img.format() != QImage::Format_RGB32)
+            img = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    } else {
+        const QImage& up = pictureOf(file, level - 1);
+        if (!up.isNull())
+            img = up.scaled(std::max(1, up.width() / 2), std::max(1, up.height() / 2), Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation);
+    }
+    const qint64 kb = std::max<qint64>(1, img.sizeInBytes() / 1024);
+    auto* kept = new QImage(std::move(img));
+    if (!cache.insert(key + QString::number(level), kept, int(std::min<qint64>(kb, 512 * 1024 - 1))))
+        return none;   // larger than the whole cache: not drawn
+    return *cache.object(key + QString::number(level));
+}
+
+// An inserted image's picture over its frame: pixel (0, 0) of the file is the
+// frame's top left, its width along u and its height along v.
+void drawPicture(Ctx& c, const Entity& e, const Affine* m)
+{
+    if (e.v.empty() || !e.extra || !(e.extra->param0 > 0) || !(e.extra->param1 > 0))
+        return;
+    const QString file = imageFile(c.doc, e.extra->name);
+    if (file.isEmpty())
+        return;
+    const EntityExtra& x = *e.extra;
+    auto screen = [&](double s, double t) {
+        // s along the width, t up the height, in the frame's pixels
+        const double wx = e.v[0].x + x.ux * s + x.vx * t, wy = e.v[0].y + x.uy * s + x.vy * t;
+        const XY w = m ? m->apply(wx, wy) : XY{wx, wy};
+        return toPx(c.view, w.x, w.y);
+    };
+    const QPointF topLeft = screen(0, x.param1), topRight = screen(x.param0, x.param1), bottomLeft = screen(0, 0);
+    const QRectF onScreen = QPolygonF({topLeft, topRight, bottomLeft, screen(x.param0, 0)}).boundingRect();
+    if (!onScreen.intersects(QRectF(0, 0, c.view.width, c.view.height)))
+        return;
+    // the copy whose pixels are no smaller than half a screen pixel
+    const double across = std::hypot(topRight.x() - topLeft.x(), topRight.y() - topLeft.y()) / x.param0;
+    int level = 0;
+    for (double k = across; k < 0.5 && level < 12; k *= 2) ++level;
+    const QImage& img = pictureOf(file, level);
+    if (img.isNull())
+        return;
+    const double w = img.width(), h = img.height();
+    const QTransform t((topRight.x() - topLeft.x()) / w, (topRight.y() - topLeft.y()) / w,
+                       (bottomLeft.x() - topLeft.x()) / h, (bottomLeft.y() - topLeft.y()) / h, topLeft.x(), topLeft.y());
+    c.p.save();
+    c.p.setTransform(t, true);
+    c.p.setRenderHint(QPainter::SmoothPixmapTransform, across < 1);
+    c.p.drawImage(QPointF(0, 0), img);
+    c.p.restore();
+}
+
 void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock, int insertLayer, int depth)
 {
     const QColor col = entityColor(c, e, byBlock, insertLayer);
@@ -300,6 +392,13 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
     case EntityType::Insert:
         drawInsert(c, e, m, col, depth);
         break;
+    case EntityType::Image: {
+        drawPicture(c, e, m);
+        std::vector<LineString> ls;
+        flattenEntity(c.doc, e, 0.5 / (c.view.scale * k), ls);
+        drawStrings(c, ls, m);   // and its frame
+        break;
+    }
     case EntityType::Hatch: {
         if (!e.extra) break;
         QPainterPath path;

@@ -1,5 +1,7 @@
 #include "cad_view.h"
 
+#include "platform/cad/ui/cad_page.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,7 +47,23 @@ void CadView::ensureCache()
     QElapsedTimer t;
     t.start();
     Q_EMIT OnRegen(0, 0, 0);
-    stats_ = CadRenderer::render(cache_, ctl_->shownDocument(), ctl_->viewport(), options_);
+    const PaperLayout* page = ctl_->shownPage() >= 0 ? ctl_->document()->page(ctl_->shownPage()) : nullptr;
+    if (page) {
+        // a paper page: the sheet on a grey desk, its windows onto the model at their scales
+        const CadViewport& v = ctl_->viewport();
+        if (cache_.size() != QSize(v.width, v.height) || cache_.format() != QImage::Format_ARGB32_Premultiplied)
+            cache_ = QImage(std::max(1, v.width), std::max(1, v.height), QImage::Format_ARGB32_Premultiplied);
+        cache_.fill(options_.background.lightness() > 128 ? QColor(160, 160, 160) : QColor(64, 64, 64));
+        double left, top, right, bottom;
+        v.toScreen(0, page->paperHeight, &left, &top);
+        v.toScreen(page->paperWidth, 0, &right, &bottom);
+        QPainter p(&cache_);
+        p.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)).translated(3, 3), QColor(0, 0, 0, 70));
+        paintPage(p, *ctl_->document(), *page, QRectF(QPointF(left, top), QPointF(right, bottom)));
+        stats_ = {};
+    } else {
+        stats_ = CadRenderer::render(cache_, ctl_->shownDocument(), ctl_->viewport(), options_);
+    }
     renderMs_ = double(t.nsecsElapsed()) / 1e6;
     Q_EMIT OnRegen(1, 100, stats_.drawn + stats_.dots);
     // The end step: listeners clear their progress text.

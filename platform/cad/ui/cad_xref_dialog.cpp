@@ -86,8 +86,12 @@ void CadXrefDialog::refresh()
         auto* name = new QTableWidgetItem(b->name);
         name->setData(Qt::UserRole, list[size_t(r)]);
         table_->setItem(r, 0, name);
-        auto* state = new QTableWidgetItem(CadDocument::xrefStateText(b->xrefState));
-        if (b->xrefState != XrefState::Loaded) state->setForeground(QColor(200, 40, 40));
+        // listed though detached: an undo brought its inserts back
+        const XrefState shown = b->xrefState == XrefState::Detached
+                                    ? (b->entities.empty() ? XrefState::NotLoaded : XrefState::Loaded)
+                                    : b->xrefState;
+        auto* state = new QTableWidgetItem(CadDocument::xrefStateText(shown));
+        if (shown != XrefState::Loaded) state->setForeground(QColor(200, 40, 40));
         table_->setItem(r, 1, state);
         auto* file = new QTableWidgetItem(QDir::toNativeSeparators(b->xrefPath));
         file->setToolTip(QDir::toNativeSeparators(doc_->xrefFile(list[size_t(r)])));

@@ -13,12 +13,15 @@
 #include "platform/cad/dxf.h"
 #include "platform/cad/recent_files.h"
 #include "platform/cad/ui/cad_calibrate_dialog.h"
+#include "platform/cad/ui/cad_page_dialogs.h"
 #include "platform/cad/ui/cad_raster_dialog.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -31,6 +34,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform;
 
@@ -398,4 +403,62 @@ TEST_F(FrameTest, CalibrateFitsAnInsertedScanAndMakeRasterizeWritesTheImage)
     ASSERT_TRUE(m.run(QStringLiteral("MakeRasterize")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ban_ve.pgw"))));
     EXPECT_EQ(QImage(png).size(), QSize(200, 160));
+}
+
+TEST_F(FrameTest, CreatPageShowsTheNewPageAndSelectPageSwitchesBackToTheModel)
+{
+    using namespace platform::cad;
+    TFormDrawing& m = formDrawing();
+    frame.resize(900, 600);
+    frame.show();
+    frame.document()->AddLine(545000, 2345000, 0, 545100, 2345050, 0);
+    frame.controller()->zoomExtents();
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CadPageDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->sheetBox()->setCurrentText(QStringLiteral("A4"));
+        dlg->scaleEdit()->setText(QStringLiteral("1000"));
+        dlg->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    ASSERT_TRUE(m.run(QStringLiteral("CreatPage")));
+    ASSERT_EQ(frame.document()->CountPages(), 1);
+    EXPECT_EQ(frame.controller()->shownPage(), 0);
+    EXPECT_EQ(frame.document()->currentPage(), 0);
+    const PaperViewport& v = frame.document()->page(0)->viewports.at(0);
+    EXPECT_NEAR(v.viewX, 545050, 1e-6);   // the window is centred where the view was
+    EXPECT_NEAR(v.scaleDenominator(), 1000, 1e-9);
+    // drawing waits for the model; the cursor is told in millimetres of the sheet
+    EXPECT_FALSE(frame.controller()->Execute(CmdLine));
+    QString status;
+    QObject::connect(&frame, &TFrameDrawing::statusText, [&](int panel, const QString& text) {
+        if (panel == 0) status = text;
+    });
+    double px, py;
+    frame.controller()->viewport().toScreen(105, 148.5, &px, &py);
+    frame.controller()->mouseMoveScreen(int(std::lround(px)), int(std::lround(py)), 0, 0);
+    EXPECT_TRUE(status.startsWith(QStringLiteral("Trên giấy: 10"))) << status.toStdString();
+    EXPECT_TRUE(status.endsWith(QStringLiteral(" mm"))) << status.toStdString();
+    // the page list: the model chosen, the drawing is back
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CadPageSelectDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->chosen(), 0);
+        dlg->choose(-1);
+        dlg->reject();
+    });
+    ASSERT_TRUE(m.run(QStringLiteral("SelectPage")));
+    EXPECT_EQ(frame.controller()->shownPage(), -1);
+    EXPECT_EQ(frame.document()->currentPage(), -1);
+    EXPECT_FALSE(frame.controller()->in3d());
+    EXPECT_TRUE(frame.controller()->Execute(CmdLine));
+    frame.controller()->escape();
+    // and the page again
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<CadPageSelectDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->choose(0);
+        dlg->reject();
+    });
+    ASSERT_TRUE(m.run(QStringLiteral("SelectPage")));
+    EXPECT_EQ(frame.controller()->shownPage(), 0);
 }

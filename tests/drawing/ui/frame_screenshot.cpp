@@ -5,7 +5,8 @@
 // With "prompt" the tool's prompt is photographed, with "snap" the snap
 // settings dialog, with "tip" the line weight box's tooltip, with "iso" a terrain
 // model in the SE isometric view, with "calibrate" the calibration dialog of a
-// scanned sheet, else the value box.
+// scanned sheet, with "raster" the dialog that writes the drawing as an image,
+// with "viewpoint" the dialog of a view direction, else the value box.
 
 #include "drawing/point_blocks.h"
 #include "drawing/tool_protocol.h"
@@ -16,6 +17,8 @@
 #include "platform/cad/document.h"
 #include "platform/cad/ui/cad_calibrate_dialog.h"
 #include "platform/cad/ui/cad_property_boxes.h"
+#include "platform/cad/ui/cad_raster_dialog.h"
+#include "platform/cad/ui/cad_viewpoint_dialog.h"
 #include "platform/cad/ui/cad_snap_dialog.h"
 #include "platform/skin/ui/skin_manager.h"
 
@@ -23,6 +26,8 @@
 #include <QComboBox>
 #include <QToolTip>
 #include <QMainWindow>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
@@ -88,11 +93,51 @@ int main(int argc, char** argv)
         return app.exec();
     }
     if (mode == QLatin1String("calibrate")) {
+        // an old scanned sheet under the points: a cream paper with its grid and a parcel
+        static QTemporaryDir scans;
+        QImage sheet(480, 480, QImage::Format_RGB32);
+        sheet.fill(QColor(236, 228, 204));
+        {
+            QPainter p(&sheet);
+            p.setPen(QPen(QColor(150, 120, 90), 2));
+            for (int k = 40; k < 480; k += 100) {
+                p.drawLine(k, 0, k, 480);
+                p.drawLine(0, k, 480, k);
+            }
+            p.setPen(QPen(QColor(60, 50, 140), 3));
+            p.drawPolygon(QPolygon({QPoint(90, 120), QPoint(380, 100), QPoint(400, 390), QPoint(110, 370)}));
+            p.setFont(QFont(QStringLiteral("Sans"), 28));
+            p.drawText(QRect(90, 200, 300, 80), Qt::AlignCenter, QStringLiteral("Thửa 57"));
+        }
+        const QString scan = scans.filePath(QStringLiteral("to_ban_do_cu.png"));
+        sheet.save(scan);
+        platform::cad::Entity image;
+        image.type = platform::cad::EntityType::Image;
+        image.v = {platform::cad::Vertex{544990, 2344990, 0}};
+        image.ext().name = scan;
+        image.ext().ux = 0.1; image.ext().uy = 0; image.ext().vx = 0; image.ext().vy = 0.1;
+        image.ext().param0 = 480;
+        image.ext().param1 = 480;
+        doc.addEntity(image);
+        frame->controller()->zoomExtents();
         std::vector<platform::cad::Point3> picked = {{544996.2, 2344998.1, 0}, {545031.7, 2344997.4, 0},
                                                      {545032.4, 2345038.9, 0}, {544995.8, 2345039.6, 0}};
         auto* dialog = new platform::cad::CadCalibrateDialog(&doc, 0, picked, &w);
         const double truth[4][2] = {{2345000, 545000}, {2345000, 545035}, {2345040, 545035}, {2345040, 545000}};
         for (int r = 0; r < 4; ++r) dialog->setTarget(r, truth[r][0], truth[r][1]);
+        QTimer::singleShot(400, [dialog] { dialog->show(); });
+        shoot(1200);
+        return app.exec();
+    }
+    if (mode == QLatin1String("raster")) {
+        auto* dialog = new platform::cad::CadRasterDialog(&doc, frame->controller()->viewport().visibleBox(),
+                                                          QStringLiteral("/home/khaosat/Ban ve/Drawing.png"), &w);
+        QTimer::singleShot(400, [dialog] { dialog->show(); });
+        shoot(1200);
+        return app.exec();
+    }
+    if (mode == QLatin1String("viewpoint")) {
+        auto* dialog = new platform::cad::CadViewpointDialog(frame->controller(), &w);
         QTimer::singleShot(400, [dialog] { dialog->show(); });
         shoot(1200);
         return app.exec();

@@ -2,7 +2,8 @@
 // a look by eye, in the skin named on the command line, photographed from the
 // screen with ImageMagick's import (run under Xvfb):
 //   drawing_xref_page_screenshot <skin> <width> <height> <out-folder>
-// Writes xref_manager.png, page_create.png and page_select.png.
+// Writes xref_manager.png, page_create.png, page_select.png and page_view.png
+// (the page with its two windows shown in the drawing window).
 
 #include "drawing/ui/form_drawing.h"
 #include "drawing/ui/frame_drawing.h"
@@ -124,5 +125,8 @@ int main(int argc, char** argv)
     select.show();
     select.move(80, 80);
     shoot(out, QStringLiteral("page_select.png"));
+    select.hide();
+    frame->controller()->showPage(0);
+    shoot(out, QStringLiteral("page_view.png"));
     return 0;
 }

@@ -256,3 +256,61 @@ TEST(CadRenderer, ATextsBoxHoldsTheGlyphsAsDrawn)
             EXPECT_LE(bottom - top, fm.boundingRect(text).height() + 2.5 * view.scale * 0.1 + 1);
         }
 }
+
+TEST(CadRenderer, AnInsertedImageIsDrawnAsItsPictureTheRightWayUp)
+{
+    // a scan of four coloured quarters: red top left, green top right, blue bottom left, yellow bottom right
+    QTemporaryDir dir;
+    QImage scan(400, 200, QImage::Format_RGB32);
+    const QRgb quarter[2][2] = {{qRgb(255, 0, 0), qRgb(0, 255, 0)}, {qRgb(0, 0, 255), qRgb(255, 255, 0)}};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) scan.setPixel(x, y, quarter[y / 100][x / 200]);
+    ASSERT_TRUE(scan.save(dir.filePath(QStringLiteral("to_ban_do.png"))));
+    struct Case {
+        const char* what;
+        const char* file;
+        double ux, uy, vx, vy;   // one pixel across and up, drawing units
+        int viewWidth;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"as scanned", "to_ban_do.png", 0.05, 0, 0, 0.05, 800, true},
+        {"turned a quarter left", "to_ban_do.png", 0, 0.05, -0.05, 0, 800, true},
+        {"seen small (halved copies)", "to_ban_do.png", 0.05, 0, 0, 0.05, 90, true},
+        {"path of another computer", "D:\\Scan\\to_ban_do.png", 0.05, 0, 0, 0.05, 800, true},
+        {"file missing", "khong_co.png", 0.05, 0, 0, 0.05, 800, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CadDocument d;
+        ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("ban_ve.dxf"))));
+        Entity e;
+        e.type = EntityType::Image;
+        e.v = {Vertex{1000, 2000, 0}};
+        EntityExtra& x = e.ext();
+        x.name = QString::fromLatin1(c.file);
+        x.ux = c.ux; x.uy = c.uy; x.vx = c.vx; x.vy = c.vy;
+        x.param0 = 400;
+        x.param1 = 200;
+        d.addEntity(e);
+        CadController ctl(&d);
+        ctl.viewport().width = c.viewWidth;
+        ctl.viewport().height = c.viewWidth * 3 / 4;
+        ctl.zoomExtents();
+        QImage img;
+        CadRenderer::render(img, d, ctl.viewport());
+        // the middle of each quarter, by its pixel of the scan (column, row from the top)
+        const struct { double col, row; QRgb want; } at[] = {
+            {100, 50, quarter[0][0]}, {300, 50, quarter[0][1]}, {100, 150, quarter[1][0]}, {300, 150, quarter[1][1]}};
+        for (const auto& a : at) {
+            const double wx = 1000 + c.ux * a.col + c.vx * (200 - a.row), wy = 2000 + c.uy * a.col + c.vy * (200 - a.row);
+            double px, py;
+            ctl.viewport().toScreen(wx, wy, &px, &py);
+            const QRgb got = img.pixel(int(px), int(py));
+            const QRgb want = c.drawn ? a.want : qRgb(0, 0, 0);
+            EXPECT_NEAR(qRed(got), qRed(want), 40) << a.col << "," << a.row;
+            EXPECT_NEAR(qGreen(got), qGreen(want), 40) << a.col << "," << a.row;
+            EXPECT_NEAR(qBlue(got), qBlue(want), 40) << a.col << "," << a.row;
+        }
+    }
+}

@@ -4,13 +4,17 @@
 
 #include "cad_test_util.h"
 
+#include "platform/cad/controller.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/view3d.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace platform::cad;
 
@@ -30,6 +34,19 @@ void writePlan(const QString& path, int lines, const QStringList& xrefs = {})
         d.AddInsBlock(d.addBlock(b), 0, 0, 0, 1, 0);
     }
     ASSERT_TRUE(writeDxfFile(path, d));
+}
+
+// The drawing read by ezdxf and written again by it, as `to`.
+void ezdxfResave(const QString& from, const QString& to)
+{
+    using namespace std::chrono_literals;
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "from ezdxf import recover\n"
+        "doc, auditor = recover.readfile(sys.argv[1])\n"
+        "doc.saveas(sys.argv[2])\n");
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, from, to}, {}, 60s);
+    ASSERT_EQ(r.exitCode, 0) << r.standardError.toStdString();
 }
 
 int liveInserts(const CadDocument& d, int block)
@@ -83,6 +100,72 @@ TEST(Xref, AttachedPlanIsDrawnWrittenAsReferenceAndReadBack)
     for (int x : back.xrefs()) EXPECT_EQ(back.GetBlockByID(x)->xrefState, XrefState::Loaded);
     EXPECT_EQ(back.GetBlockByID(back.GetBlockByName(QStringLiteral("thua_ben")))->entities.size(), 2u);
     EXPECT_DOUBLE_EQ(back.GetExtentRect().maxX, 1002);
+}
+
+TEST(Xref, ReferenceBlocksOfEachVersionCarryTheirFlagsAndPathToEzdxfAndBack)
+{
+    // an attached and an overlaid plan, Vietnamese names in a folder below the drawing
+    struct Case {
+        DxfVersion version;
+        const char* ext;
+    };
+    for (const Case& c : {Case{DxfVersion::R12, "R12"}, Case{DxfVersion::R2000, "2000"}, Case{DxfVersion::R2007, "2007"}}) {
+        SCOPED_TRACE(c.ext);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("Lân cận"));
+        writePlan(dir.filePath(QStringLiteral("Lân cận/Thửa bên.dxf")), 2);
+        writePlan(dir.filePath(QStringLiteral("Lân cận/Quy hoạch.dxf")), 3);
+        CadDocument d;
+        d.AddCircle(0, 0, 0, 5);
+        const QString host = dir.filePath(QStringLiteral("Bản vẽ.dxf"));
+        ASSERT_TRUE(d.FileSaveAs(host, nullptr, nullptr, nullptr, c.version));
+        ASSERT_NE(d.AttachXref(dir.filePath(QStringLiteral("Lân cận/Thửa bên.dxf"))), 0u);
+        ASSERT_NE(d.AttachXref(dir.filePath(QStringLiteral("Lân cận/Quy hoạch.dxf")), nullptr, true), 0u);
+        ASSERT_TRUE(d.FileSaveAs(host, nullptr, nullptr, nullptr, c.version));
+
+        const QJsonObject j = cadtest::ezdxfDump(host);
+        EXPECT_EQ(j[QStringLiteral("errors")].toArray().size(), 0) << QJsonDocument(j).toJson().toStdString();
+        const QJsonObject xr = j[QStringLiteral("xrefs")].toObject();
+        const struct { const char* name; const char* path; int flags; } want[] = {
+            {"Thửa bên", "Lân cận/Thửa bên.dxf", 4}, {"Quy hoạch", "Lân cận/Quy hoạch.dxf", 4 | 8}};
+        for (const auto& w : want) {
+            const QJsonObject x = xr[QString::fromUtf8(w.name)].toObject();
+            EXPECT_EQ(x[QStringLiteral("path")].toString(), QString::fromUtf8(w.path)) << w.name;
+            EXPECT_EQ(x[QStringLiteral("flags")].toInt() & (4 | 8), w.flags) << w.name;
+            EXPECT_EQ(x[QStringLiteral("count")].toInt(), 0) << w.name;
+        }
+        int inserts = 0;
+        for (const auto& e : j[QStringLiteral("entities")].toArray())
+            inserts += e.toObject()[QStringLiteral("type")].toString() == QLatin1String("INSERT");
+        EXPECT_EQ(inserts, 2);
+
+        CadDocument back;
+        QString error;
+        ASSERT_TRUE(back.FileOpen(host, &error)) << error.toStdString();
+        EXPECT_TRUE(back.readNote().isEmpty()) << back.readNote().toStdString();
+        for (const auto& w : want) {
+            const Block* b = back.GetBlockByID(back.GetBlockByName(QString::fromUtf8(w.name)));
+            ASSERT_TRUE(b) << w.name;
+            EXPECT_EQ(b->flags & (4 | 8), w.flags) << w.name;
+            EXPECT_EQ(b->xrefState, XrefState::Loaded) << w.name;
+            EXPECT_EQ(back.xrefFile(back.GetBlockByName(QString::fromUtf8(w.name))),
+                      QDir::cleanPath(dir.filePath(QString::fromUtf8(w.path))));
+        }
+        EXPECT_EQ(back.CountEntities(), 3);
+
+        // written again by ezdxf beside it: still two references, loaded from their files
+        const QString again = dir.filePath(QStringLiteral("Bản vẽ ezdxf.dxf"));
+        ezdxfResave(host, again);
+        CadDocument e;
+        ASSERT_TRUE(e.FileOpen(again, &error)) << error.toStdString();
+        for (const auto& w : want) {
+            const Block* b = e.GetBlockByID(e.GetBlockByName(QString::fromUtf8(w.name)));
+            ASSERT_TRUE(b) << w.name;
+            EXPECT_EQ(b->flags & (4 | 8), w.flags) << w.name;
+            EXPECT_EQ(b->xrefState, XrefState::Loaded) << w.name;
+        }
+        EXPECT_EQ(e.CountEntities(), 3);
+    }
 }
 
 TEST(Xref, RenamedFileLeavesTheReferenceMissingAndEverythingElseIntact)
@@ -169,6 +252,26 @@ TEST(Xref, SelfCircleAndOutsideReferencesAreRefusedWithoutEndlessReading)
     EXPECT_EQ(o.GetBlockByID(o.GetBlockByName(QStringLiteral("x")))->entities.size(), 7u);
 }
 
+TEST(Xref, PlansReferringToEachOtherManyTimesOverAreReadAFewHundredTimesAtMost)
+{
+    // each plan of a level refers to both plans of the next: 2^13 readings if all were followed
+    QTemporaryDir dir;
+    constexpr int kLevels = 12;
+    for (int k = 0; k < kLevels; ++k)
+        for (const char* side : {"a", "b"}) {
+            QStringList next;
+            if (k + 1 < kLevels) next = {QStringLiteral("l%1a.dxf").arg(k + 1), QStringLiteral("l%1b.dxf").arg(k + 1)};
+            writePlan(dir.filePath(QStringLiteral("l%1%2.dxf").arg(k).arg(QLatin1String(side))), 1, next);
+        }
+    writePlan(dir.filePath(QStringLiteral("dau.dxf")), 1, {QStringLiteral("l0a.dxf"), QStringLiteral("l0b.dxf")});
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(d.FileOpen(dir.filePath(QStringLiteral("dau.dxf")), &error)) << error.toStdString();
+    EXPECT_EQ(d.GetBlockByID(d.GetBlockByName(QStringLiteral("l0a")))->xrefState, XrefState::Loaded);
+    EXPECT_LT(d.CountBlocks(), 2 * 4 * 256);   // every file read brings its two references and what came with them
+    EXPECT_EQ(d.CountEntities(), 3);
+}
+
 TEST(Xref, DetachErasesInsertsInOneStepAndBindMakesAnOrdinaryBlock)
 {
     QTemporaryDir dir;
@@ -189,6 +292,12 @@ TEST(Xref, DetachErasesInsertsInOneStepAndBindMakesAnOrdinaryBlock)
     ASSERT_TRUE(d.FileSaveAs(dir.filePath(QStringLiteral("lai.dxf"))));
     EXPECT_TRUE(cadtest::ezdxfDump(dir.filePath(QStringLiteral("lai.dxf")))[QStringLiteral("xrefs")].toObject().contains(
         QStringLiteral("ben")));
+    // and the manager lists it again, to reload, detach or bind
+    ASSERT_EQ(d.xrefs(), std::vector<int>{x});
+    EXPECT_TRUE(d.ReloadXref(x));
+    EXPECT_EQ(d.GetBlockByID(x)->xrefState, XrefState::Loaded);
+    ASSERT_TRUE(d.DetachXref(x));
+    EXPECT_TRUE(d.xrefs().empty());
 
     // bind: an ordinary block with the plan's lines, on layers of its own
     CadDocument e;
@@ -265,25 +374,30 @@ TEST(Pages, PagesWithViewportsGoThroughOurWriterAndEzdxf)
             }
         }
 
-        // and our reader gets the same pages back, the model without the frame
-        CadDocument back;
-        QString error;
-        ASSERT_TRUE(back.FileOpen(path, &error)) << error.toStdString();
-        EXPECT_EQ(back.CountEntities(), 1);
-        ASSERT_EQ(back.CountPages(), 2);
-        for (int i = 0; i < 2; ++i) {
-            const PaperLayout& a = *d.page(i);
-            const PaperLayout& b = *back.page(i);
-            EXPECT_EQ(b.name, a.name);
-            EXPECT_DOUBLE_EQ(b.paperWidth, a.paperWidth);
-            EXPECT_DOUBLE_EQ(b.paperHeight, a.paperHeight);
-            ASSERT_EQ(b.entities.size(), a.entities.size());
-            ASSERT_EQ(b.viewports.size(), a.viewports.size());
-            for (size_t k = 0; k < a.viewports.size(); ++k) {
-                EXPECT_DOUBLE_EQ(b.viewports[k].viewX, a.viewports[k].viewX);
-                EXPECT_DOUBLE_EQ(b.viewports[k].viewY, a.viewports[k].viewY);
-                EXPECT_DOUBLE_EQ(b.viewports[k].viewHeight, a.viewports[k].viewHeight);
-                EXPECT_DOUBLE_EQ(b.viewports[k].width, a.viewports[k].width);
+        // and our reader gets the same pages back, the model without the frame, also once ezdxf wrote them again
+        const QString again = dir.filePath(QStringLiteral("trang_ezdxf.dxf"));
+        ezdxfResave(path, again);
+        for (const QString& file : {path, again}) {
+            SCOPED_TRACE(file.toStdString());
+            CadDocument back;
+            QString error;
+            ASSERT_TRUE(back.FileOpen(file, &error)) << error.toStdString();
+            EXPECT_EQ(back.CountEntities(), 1);
+            ASSERT_EQ(back.CountPages(), 2);
+            for (int i = 0; i < 2; ++i) {
+                const PaperLayout& a = *d.page(i);
+                const PaperLayout& b = *back.page(i);
+                EXPECT_EQ(b.name, a.name);
+                EXPECT_DOUBLE_EQ(b.paperWidth, a.paperWidth);
+                EXPECT_DOUBLE_EQ(b.paperHeight, a.paperHeight);
+                ASSERT_EQ(b.entities.size(), a.entities.size());
+                ASSERT_EQ(b.viewports.size(), a.viewports.size());
+                for (size_t k = 0; k < a.viewports.size(); ++k) {
+                    EXPECT_DOUBLE_EQ(b.viewports[k].viewX, a.viewports[k].viewX);
+                    EXPECT_DOUBLE_EQ(b.viewports[k].viewY, a.viewports[k].viewY);
+                    EXPECT_DOUBLE_EQ(b.viewports[k].viewHeight, a.viewports[k].viewHeight);
+                    EXPECT_DOUBLE_EQ(b.viewports[k].width, a.viewports[k].width);
+                }
             }
         }
     }
@@ -350,4 +464,62 @@ TEST(Pages, EzdxfPaperSpaceStaysOffTheModel)
     EXPECT_DOUBLE_EQ(vp->viewX, 50);
     EXPECT_DOUBLE_EQ(vp->viewHeight, 60);
     EXPECT_DOUBLE_EQ(vp->width, 500);
+}
+
+TEST(Pages, AShownPageIsOnlyLookedAtAndPrintedUntilTheModelIsBack)
+{
+    CadDocument d;
+    d.AddLine(500000, 1200000, 0, 500100, 1200050, 0);
+    d.addPage(makePaperLayout(QStringLiteral("Trang A3"), QStringLiteral("A3"), true, 500, 500050, 1200025));
+    CadController c(&d);
+    c.viewport().width = 800;
+    c.viewport().height = 600;
+    c.zoomExtents();
+    QStringList messages;
+    QObject::connect(&c, &CadController::commandMessage, [&](const QString& m) { messages << m; });
+
+    c.showPage(0);
+    EXPECT_EQ(c.shownPage(), 0);
+    EXPECT_EQ(d.currentPage(), 0);   // what is shown is what prints
+    // the view fits the sheet, in its millimetres
+    const Box sheet = c.shownDocument().GetExtentRect();
+    EXPECT_DOUBLE_EQ(sheet.minX, 0);
+    EXPECT_DOUBLE_EQ(sheet.maxX, 420);
+    EXPECT_DOUBLE_EQ(sheet.maxY, 297);
+    EXPECT_NEAR(c.viewport().centerX, 210, 1e-9);
+    for (int cmd : {int(CmdLine), int(CmdErase), int(CmdMove), int(CmdCreatePage), int(CmdInsertXref)}) {
+        EXPECT_FALSE(c.Execute(cmd)) << cmd;
+        EXPECT_TRUE(messages.last().contains(QStringLiteral("không gian mô hình"))) << messages.last().toStdString();
+    }
+    EXPECT_EQ(d.CountEntities(), 1);
+    EXPECT_TRUE(c.Execute(CmdZoomIn));
+    EXPECT_TRUE(c.Execute(CmdZoomExtents));
+    EXPECT_NEAR(c.viewport().centerY, 148.5, 1e-9);
+
+    // back to the model, by the page list or by the plan view
+    struct Back {
+        const char* how;
+        std::function<void()> go;
+    };
+    const Back backs[] = {
+        {"model", [&] { c.showPage(-1); }},
+        {"no such page", [&] { c.showPage(7); }},
+        {"plan view", [&] { ASSERT_TRUE(c.Execute(CmdViewTop)); }},
+        {"3D view", [&] { ASSERT_TRUE(c.Execute(CmdViewSEIsometric)); }},
+    };
+    for (const Back& b : backs) {
+        SCOPED_TRACE(b.how);
+        c.showPage(0);
+        ASSERT_EQ(c.shownPage(), 0);
+        b.go();
+        EXPECT_EQ(c.shownPage(), -1);
+        EXPECT_EQ(d.currentPage(), -1);
+        if (!c.in3d()) {
+            EXPECT_EQ(&c.shownDocument(), &d);
+            EXPECT_TRUE(c.Execute(CmdLine));
+            c.escape();
+        }
+    }
+    c.FileNew();
+    EXPECT_EQ(c.shownPage(), -1);
 }

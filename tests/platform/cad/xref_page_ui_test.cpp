@@ -4,6 +4,7 @@
 #include "platform/cad/dxf.h"
 #include "platform/cad/ui/cad_page.h"
 #include "platform/cad/ui/cad_page_dialogs.h"
+#include "platform/cad/ui/cad_view.h"
 #include "platform/cad/ui/cad_xref_dialog.h"
 #include "platform/core/shell_ops.h"
 
@@ -56,6 +57,11 @@ TEST(XrefDialog, ListsAttachesReloadsAndDetaches)
     EXPECT_FALSE(dialog.attach(dir.filePath(QStringLiteral("hong.dxf"))));
     EXPECT_EQ(dialog.table()->rowCount(), 1);
     EXPECT_TRUE(dialog.note()->text().contains(QStringLiteral("Không đọc được")));
+    // nor a file that is not there
+    EXPECT_FALSE(dialog.attach(dir.filePath(QStringLiteral("khong_co.dxf"))));
+    EXPECT_EQ(dialog.table()->rowCount(), 1);
+    EXPECT_TRUE(dialog.note()->text().contains(QStringLiteral("Không tìm thấy tệp"))) << dialog.note()->text().toStdString();
+    EXPECT_EQ(d.CountEntities(), 1);
     // the file gone: the row says so, the drawing keeps the reference
     QFile::remove(dir.filePath(QStringLiteral("ben.dxf")));
     EXPECT_FALSE(dialog.reloadChosen());
@@ -146,4 +152,41 @@ TEST(PagePrint, PdfHasTheSheetSizeAndTheModelAtTheViewportScale)
     };
     const struct { double x; bool dark; } along[] = {{111, true}, {210, true}, {309, true}, {108, false}, {312, false}};
     for (const auto& a : along) EXPECT_EQ(darkAt(a.x, 148.5), a.dark) << a.x;
+}
+
+TEST(PageView, TheViewShowsTheChosenPageOnItsDeskAndTheModelAgainAfter)
+{
+    CadDocument d;
+    d.AddLine(5000, 3000, 0, 5100, 3000, 0);   // 200 mm across the middle of the sheet at 1:500
+    d.addPage(makePaperLayout(QStringLiteral("A3"), QStringLiteral("A3"), true, 500, 5050, 3000));
+    CadController c(&d);
+    CadView view(&c);
+    view.resize(600, 450);
+    view.show();
+    c.showPage(0);
+    QImage img = view.grab().toImage();
+    auto at = [&](double xmm, double ymm) {
+        double px, py;
+        c.viewport().toScreen(xmm, ymm, &px, &py);
+        return QPoint(int(px), int(py));
+    };
+    auto darkNear = [&](QPoint p) {
+        for (int dy = -2; dy <= 2; ++dy)
+            if (qGray(img.pixel(p + QPoint(0, dy))) < 100) return true;
+        return false;
+    };
+    EXPECT_TRUE(darkNear(at(210, 148.5)));                      // the model's line, in black on the paper
+    EXPECT_TRUE(darkNear(at(150, 148.5)));
+    EXPECT_FALSE(darkNear(at(100, 148.5)));                     // it ends 110 mm from the left edge
+    const QPoint paper = at(210, 250);
+    EXPECT_EQ(img.pixel(paper) & 0xFFFFFF, 0xFFFFFFu);           // the sheet
+    const int desk = qGray(img.pixel(2, 2));                     // around it, the desk
+    EXPECT_GT(desk, 30);
+    EXPECT_LT(desk, 230);
+    // the model again: the line drawn on the black ground of the drawing
+    c.showPage(-1);
+    img = view.grab().toImage();
+    EXPECT_EQ(qGray(img.pixel(2, 2)), 0);
+    EXPECT_EQ(qGray(img.pixel(paper)), 0);
+    EXPECT_EQ(d.currentPage(), -1);
 }
