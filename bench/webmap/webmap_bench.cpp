@@ -162,8 +162,8 @@ QString benchFile(const char* name) { return QDir::temp().filePath(QStringLitera
 void BM_KmlWrite(benchmark::State& state)
 {
     FakeWebMap map;
-    fillFileMap(map);
     TFrameGoogleMaps f{map};
+    fillFileMap(map);
     const QString path = benchFile("bench.kml");
     for (auto _ : state)
         benchmark::DoNotOptimize(f.SaveFileKML(path));
@@ -175,8 +175,8 @@ void BM_KmlReadOntoStandIn(benchmark::State& state)
 {
     {
         FakeWebMap map;
-        fillFileMap(map);
         TFrameGoogleMaps f{map};
+        fillFileMap(map);
         f.SaveFileKML(benchFile("bench.kml"));
     }
     for (auto _ : state) {
@@ -190,10 +190,10 @@ BENCHMARK(BM_KmlReadOntoStandIn)->Unit(benchmark::kMillisecond);
 void BM_GpxTrackOf100000Points(benchmark::State& state)
 {
     FakeWebMap map;
+    TFrameGoogleMaps f{map};
     TPolylineItem* p = map.Polylines.Add();
     for (int k = 0; k < 100000; ++k)
         p->Path.push_back({21.0 + k * 1e-6, 105.8 + k * 1e-6});
-    TFrameGoogleMaps f{map};
     const QString path = benchFile("bench.gpx");
     for (auto _ : state)
         benchmark::DoNotOptimize(f.SaveFileGPX(path));
