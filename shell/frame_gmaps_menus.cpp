@@ -183,8 +183,9 @@ void fillFileMenu(QMenu* m)
         auto* f = frame();
         if (!f)
             return;
-        const QString name = QFileDialog::getOpenFileName(MainForm, QStringLiteral("Mở tệp KML/KMZ, GPX"), platform::dialogStartPath(QString()),
-                                                          QStringLiteral("Google Earth, GPS (*.kml *.kmz *.gpx)"));
+        const QString name = QFileDialog::getOpenFileName(MainForm, QStringLiteral("Mở tệp số liệu tọa độ định dạng Google Earth, Gamin GPX"),
+                                                          platform::dialogStartPath(QString()),
+                                                          QStringLiteral("Định dạng Google Earth/ GAMIN (*.kml *.kmz *.gpx)"));
         if (name.isEmpty())
             return;
         platform::rememberDialogChoice(name);

@@ -8,6 +8,14 @@
 #include "webmap/colours.h"
 #include "webmap/frame_google_maps.h"
 #include "datum/exchange/exchange.h"
+#include "datum/exchange/features.h"
+#include "datum/exchange/map_document.h"
+#include "platform/core/progress.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include <QFileInfo>
 
@@ -189,129 +197,360 @@ void TFrameGoogleMaps::DeleteSelectedMarker()
 
 namespace {
 
-std::vector<datum::exchange::TExchangeRow> markerRows(const WebMap& map)
+namespace ex = datum::exchange;
+
+constexpr double kEarthRadius = 6378137.0;
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<ex::TMapVertex> vertices(const std::vector<LatLon>& path)
 {
-    std::vector<datum::exchange::TExchangeRow> rows;
-    for (const auto& m : map.Markers) {
-        datum::exchange::TExchangeRow r;
-        r.name = !m->MapLabel.Text.isEmpty() ? m->MapLabel.Text : m->Title;
-        r.B = m->Latitude;
-        r.L = m->Longitude;
-        rows.push_back(r);
-    }
-    return rows;
+    std::vector<ex::TMapVertex> v;
+    v.reserve(path.size());
+    for (const LatLon& p : path)
+        v.push_back({p.lat, p.lon});
+    return v;
 }
 
-QString shapesLeftOut(const WebMap& map)
+// A circle as the 72-sided ring the drawing also hatches it with.
+std::vector<ex::TMapVertex> circleRing(const TPolygonItem& g)
 {
-    if (!map.Polylines.Count() && !map.Polygons.Count())
-        return {};
-    return QStringLiteral("Các đường và đa giác trên bản đồ không được ghi vào tệp này; chỉ các điểm được ghi.");
+    std::vector<ex::TMapVertex> v;
+    const double dB = g.Radius / kEarthRadius * 180 / kPi;
+    const double dL = dB / std::max(1e-9, std::cos(g.Center.lat * kPi / 180));
+    for (int i = 0; i < 72; ++i) {
+        const double t = 2 * kPi * i / 72;
+        v.push_back({g.Center.lat + dB * std::sin(t), g.Center.lon + dL * std::cos(t)});
+    }
+    return v;
+}
+
+ex::TMapDocument mapDocument(const WebMap& map)
+{
+    ex::TMapDocument d;
+    for (const auto& g : map.Polygons) {
+        ex::TMapPolygon p;
+        p.path = g->PolygonType == TPolygonType::ptCircle ? circleRing(*g) : vertices(g->Path);
+        p.border = g->BorderColor;
+        p.borderAlpha = g->BorderOpacity & 0xFF;
+        p.fill = g->BackgroundColor;
+        p.fillAlpha = g->BackgroundOpacity & 0xFF;
+        p.width = g->BorderWidth;
+        p.garminColor = ColortoColorGPX(g->BorderColor);
+        d.polygons.push_back(std::move(p));
+    }
+    for (const auto& l : map.Polylines) {
+        ex::TMapPolyline p;
+        p.path = vertices(l->Path);
+        p.colour = l->Color;
+        p.alpha = l->Opacity & 0xFF;
+        p.width = l->Width;
+        p.garminColor = ColortoColorGPX(l->Color);
+        d.polylines.push_back(std::move(p));
+    }
+    for (const auto& m : map.Markers) {
+        ex::TMapMarker k;
+        k.name = m->Title.isEmpty() ? m->MapLabel.Text : m->Title;
+        k.B = m->Latitude;
+        k.L = m->Longitude;
+        k.icon = m->Icon;
+        d.markers.push_back(std::move(k));
+    }
+    return d;
+}
+
+// Status panel 3 and the progress bar while a map file is read or written;
+// both are put back however the work ends.
+class MapFileProgress {
+public:
+    MapFileProgress(const QString& text, bool& stop) : stop_(stop)
+    {
+        stop_ = false;
+        platform::setProgress(0, 100);
+        platform::setStatusText(3, text);
+    }
+    ~MapFileProgress()
+    {
+        platform::setProgress(0, 0);
+        platform::setStatusText(3, QString());
+    }
+    MapFileProgress(const MapFileProgress&) = delete;
+    MapFileProgress& operator=(const MapFileProgress&) = delete;
+
+    // Between objects: pending events run, a stop request ends the work.
+    void step(int done, int total)
+    {
+        platform::pumpEvents();
+        if (stop_)
+            platform::fail(QStringLiteral("Dừng giữa chừng"));
+        platform::setProgress(total > 0 ? int(qint64(done) * 100 / total) : 0, 100);
+    }
+
+private:
+    bool& stop_;
+};
+
+// Widths of the map are whole pixels: halves to the even neighbour.
+int mapWidth(double w) { return int(std::clamp<int64_t>(platform::roundToInt(w), 0, 1000)); }
+
+// A KML colour text of the file; nullopt when absent or unreadable.
+std::optional<Colour> kmlColour(const QString& text, int& alpha)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    int a = 255;
+    const auto c = KMLToColor(text.trimmed(), a);
+    if (!c || text.trimmed().size() != 8)
+        return std::nullopt;
+    alpha = a;
+    return c;
 }
 
 } // namespace
 
 bool TFrameGoogleMaps::SaveFileKML(const QString& fileName, QString* message)
 {
-    const auto rows = markerRows(map);
-    if (rows.empty()) {
+    const ex::TMapDocument d = mapDocument(map);
+    if (d.empty()) {
         if (message)
-            *message = QStringLiteral("Trên bản đồ không có điểm nào để xuất.");
+            *message = QStringLiteral("Trên bản đồ không có đối tượng nào để xuất.");
         return false;
     }
     try {
-        datum::exchange::SaveKML(fileName, rows, {});
+        MapFileProgress progress(QStringLiteral("Đang ghi định dạng KML..."), Stop);
+        ex::TMapKmlOptions o;
+        o.progress = [&](int done, int total) { progress.step(done, total); };
+        ex::SaveMapKml(fileName, d, o);
     } catch (const platform::Failure& e) {
         if (message)
             *message = e.message();
         return false;
     }
     if (message)
-        *message = shapesLeftOut(map);
+        message->clear();
     return true;
 }
 
 bool TFrameGoogleMaps::SaveFileGPX(const QString& fileName, QString* message)
 {
-    const auto rows = markerRows(map);
-    if (rows.empty()) {
+    const ex::TMapDocument d = mapDocument(map);
+    if (d.empty()) {
         if (message)
-            *message = QStringLiteral("Trên bản đồ không có điểm nào để xuất.");
+            *message = QStringLiteral("Trên bản đồ không có đối tượng nào để xuất.");
         return false;
     }
     try {
-        datum::exchange::SaveGPX1(fileName, 1, rows, {});
+        MapFileProgress progress(QStringLiteral("Đang ghi định dạng GPX..."), Stop);
+        ex::TMapGpxOptions o;
+        o.start = GpxClock ? GpxClock() : QDateTime::currentDateTimeUtc();
+        o.progress = [&](int done, int total) { progress.step(done, total); };
+        ex::SaveMapGpx(fileName, d, o);
     } catch (const platform::Failure& e) {
         if (message)
             *message = e.message();
         return false;
     }
     if (message)
-        *message = shapesLeftOut(map);
+        message->clear();
     return true;
 }
 
 bool TFrameGoogleMaps::OpenKML(const QString& fileName, bool withIcons, QString* message)
 {
-    datum::exchange::TExchangeRead read;
+    return fileName.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive) ? LoadfileGPX(fileName, withIcons, message)
+                                                                         : LoadfileKML(fileName, withIcons, message);
+}
+
+namespace {
+
+// Where the map looks after a read: the mean of the counted positions.
+struct MeanPosition {
+    double B = 0, L = 0;
+    int n = 0;
+    void add(double b, double l)
+    {
+        B += b;
+        L += l;
+        ++n;
+    }
+};
+
+void finishRead(WebMap& map, const MeanPosition& mean)
+{
+    if (mean.n > 0)
+        map.MapPanTo(mean.B / mean.n, mean.L / mean.n);
+    map.setZoom(13);
+}
+
+// A ring without the vertex that repeats its first one.
+std::vector<LatLon> ringPath(const ex::TFeature& f)
+{
+    std::vector<LatLon> path;
+    for (size_t i = 0; i < f.B.size(); ++i)
+        path.push_back({f.B[i], f.L[i]});
+    if (path.size() > 1 && path.back() == path.front())
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+bool TFrameGoogleMaps::LoadfileKML(const QString& fileName, bool withIcons, QString* message)
+{
+    ex::TFeatureRead read;
     try {
-        read = fileName.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive) ? datum::exchange::LoadfileGPX(fileName)
-                                                                              : datum::exchange::LoadfileKML(fileName);
+        read = ex::LoadFeatures(fileName);
     } catch (const platform::Failure& e) {
         if (message)
             *message = e.message();
         return false;
     }
-    using datum::exchange::TGroupKind;
+    MeanPosition mean;
     std::vector<TMarker> markers;
     std::vector<TPolylineItem> lines;
     std::vector<TPolygonItem> polygons;
-    for (const auto& g : read.ListLine1) {
-        const size_t n = std::min(g.B.size(), g.L.size());
-        if (n == 0)
-            continue;
-        if (n == 1 || g.kind == TGroupKind::Point || g.kind == TGroupKind::Waypoint) {
-            for (size_t i = 0; i < n; ++i) {
+    QString stopped;
+    try {
+        MapFileProgress progress(QStringLiteral("Đang đọc đối tượng KML và vẽ..."), Stop);
+        const int total = int(read.features.size());
+        int done = 0;
+        for (const ex::TFeature& f : read.features) {
+            progress.step(done++, total);
+            const ex::TFeature::Look& look = f.look;
+            int alpha = 255, fillAlpha = 255, hoverAlpha = 255;
+            const std::optional<Colour> border = kmlColour(look.border, alpha);
+            const std::optional<Colour> fill = kmlColour(look.fill, fillAlpha);
+            const std::optional<Colour> hover = kmlColour(look.highlight, hoverAlpha);
+            bool widthRead = false;
+            const double width = platform::parseDouble(look.width, &widthRead);
+            if (f.kind == ex::TFeatureKind::Point) {
                 TMarker m;
-                m.Title = m.MapLabel.Text = g.Ten;
-                m.Latitude = g.B[i];
-                m.Longitude = g.L[i];
-                m.Icon = withIcons ? CurrentSymbol : QStringLiteral("PSpace.png");
-                m.MapLabel.Color = ColorNen;
-                m.MapLabel.FontColor = ColorText;
-                markers.push_back(m);
+                m.Title = m.MapLabel.Text = f.name;
+                m.Latitude = f.B[0];
+                m.Longitude = f.L[0];
+                m.Icon = look.icon.trimmed();
+                if (m.Icon.isEmpty() && withIcons)
+                    m.Icon = CurrentSymbol;
+                if (!m.Icon.isEmpty())
+                    m.setIconSize(20);
+                m.MapLabel.Color = m.MapLabel.BorderColor = ColorNen;
+                m.MapLabel.FontColor = border ? *border : RGB(255, 0, 0);
+                m.MapLabel.OffsetTop = 25;
+                m.DropAnimation = true;
+                m.Zindex = int(markers.size()) + 1;
+                mean.add(m.Latitude, m.Longitude);
+                markers.push_back(std::move(m));
+            } else if (f.kind == ex::TFeatureKind::Ring) {
+                TPolygonItem p;
+                p.Path = ringPath(f);
+                if (p.Path.size() < 2)
+                    continue;
+                p.BorderColor = border ? *border : FPolygon.ColorBorder;
+                p.BorderOpacity = border ? alpha : 255;
+                p.BackgroundColor = fill ? *fill : FPolygon.ColorBackground;
+                p.BackgroundOpacity = fill ? fillAlpha : OpacityFromText(FPolygon.EdDomoBG);
+                p.BorderWidth = widthRead ? mapWidth(width) : look.found ? 2 : FPolygon.SEWidth;
+                p.HoverBorderColor = p.HoverBackgroundColor = hover ? *hover : ColorHover(p.BorderColor);
+                mean.add(p.Path[p.Path.size() / 2].lat, p.Path[p.Path.size() / 2].lon);
+                polygons.push_back(std::move(p));
+            } else {
+                TPolylineItem p;
+                for (size_t i = 0; i < f.B.size(); ++i)
+                    p.Path.push_back({f.B[i], f.L[i]});
+                if (p.Path.size() < 2)
+                    continue;
+                p.Color = border ? *border : FPolyline.ColorBorder;
+                p.Opacity = border ? alpha : 255;
+                p.Width = widthRead ? mapWidth(width) : look.found ? 2 : FPolyline.SEWidth;
+                p.HoverColor = hover ? *hover : ColorHover(p.Color);
+                if (p.Path.size() == 2)
+                    mean.add((p.Path[0].lat + p.Path[1].lat) / 2, (p.Path[0].lon + p.Path[1].lon) / 2);
+                else
+                    mean.add(p.Path[p.Path.size() / 2].lat, p.Path[p.Path.size() / 2].lon);
+                lines.push_back(std::move(p));
             }
-        } else if (g.kind == TGroupKind::Ring) {
-            TPolygonItem p;
-            for (size_t i = 0; i < n; ++i)
-                p.Path.push_back({g.B[i], g.L[i]});
-            if (p.Path.size() > 1 && p.Path.back() == p.Path.front())
-                p.Path.pop_back();
-            p.BorderColor = FPolygon.ColorBorder;
-            p.BackgroundColor = FPolygon.ColorBackground;
-            polygons.push_back(p);
-        } else {
-            TPolylineItem p;
-            for (size_t i = 0; i < n; ++i)
-                p.Path.push_back({g.B[i], g.L[i]});
-            p.Color = FPolyline.ColorBorder;
-            p.Width = FPolyline.SEWidth;
-            lines.push_back(p);
         }
+    } catch (const platform::Failure& e) {
+        stopped = e.message();  // what was read before the stop is drawn
     }
-    LatLon first{};
     const bool any = !markers.empty() || !lines.empty() || !polygons.empty();
-    if (!markers.empty())
-        first = {markers.front().Latitude, markers.front().Longitude};
-    else if (!lines.empty())
-        first = lines.front().Path.front();
-    else if (!polygons.empty())
-        first = polygons.front().Path.front();
     map.CreateBatch(std::move(markers), std::move(lines), std::move(polygons));
+    if (map.Polylines.Count())
+        PolylineItem = map.Polylines[map.Polylines.Count() - 1];
+    if (map.Polygons.Count())
+        PolygonItem = map.Polygons[map.Polygons.Count() - 1];
     if (any)
-        map.MapPanTo(first.lat, first.lon);
+        enableDelete();
+    finishRead(map, mean);
+    QStringList notes = read.problems;
+    if (!stopped.isEmpty())
+        notes.prepend(stopped);
     if (message)
-        *message = read.problems.join(u'\n');
+        *message = notes.join(u'\n');
+    changed();
+    return true;
+}
+
+bool TFrameGoogleMaps::LoadfileGPX(const QString& fileName, bool withIcons, QString* message)
+{
+    ex::TFeatureRead read;
+    try {
+        read = ex::LoadGpxFeatures(fileName);
+    } catch (const platform::Failure& e) {
+        if (message)
+            *message = e.message();
+        return false;
+    }
+    MeanPosition mean;
+    std::vector<TMarker> markers;
+    std::vector<TPolylineItem> lines;
+    QString stopped;
+    try {
+        MapFileProgress progress(QStringLiteral("Đang đọc đối tượng GPX và vẽ..."), Stop);
+        const int total = int(read.features.size());
+        int done = 0;
+        for (const ex::TFeature& f : read.features) {
+            progress.step(done++, total);
+            // A route or track without a point draws nothing.
+            if (f.B.empty())
+                continue;
+            if (f.kind == ex::TFeatureKind::Point) {
+                TMarker m;
+                m.Title = m.MapLabel.Text = f.name;
+                m.Latitude = f.B[0];
+                m.Longitude = f.L[0];
+                m.Icon = withIcons ? CurrentSymbol : QString();
+                m.MapLabel.Color = m.MapLabel.BorderColor = RGB(97, 128, 77);
+                m.MapLabel.FontColor = RGB(255, 255, 255);
+                m.DropAnimation = true;
+                m.Zindex = int(markers.size()) + 1;
+                mean.add(m.Latitude, m.Longitude);
+                markers.push_back(std::move(m));
+            } else {
+                TPolylineItem p;
+                for (size_t i = 0; i < f.B.size(); ++i)
+                    p.Path.push_back({f.B[i], f.L[i]});
+                p.Color = f.garminColor.isEmpty() ? RGB(255, 255, 255) : ColorGPXtoColor(f.garminColor);
+                p.Width = 1;
+                p.HoverColor = f.gpxLayer == QLatin1String("Route") ? RGB(255, 0, 0) : RGB(0, 0, 255);
+                mean.add(p.Path[0].lat, p.Path[0].lon);
+                lines.push_back(std::move(p));
+            }
+        }
+    } catch (const platform::Failure& e) {
+        stopped = e.message();
+    }
+    const bool any = !markers.empty() || !lines.empty();
+    map.CreateBatch(std::move(markers), std::move(lines), {});
+    if (map.Polylines.Count())
+        PolylineItem = map.Polylines[map.Polylines.Count() - 1];
+    if (any)
+        enableDelete();
+    finishRead(map, mean);
+    QStringList notes = read.problems;
+    if (!stopped.isEmpty())
+        notes.prepend(stopped);
+    if (message)
+        *message = notes.join(u'\n');
     changed();
     return true;
 }

@@ -14,8 +14,11 @@
 #include "webmap/map_files.h"
 #include "webmap/web_map.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace webmap {
 
@@ -351,15 +354,22 @@ public:
     // "Xóa điểm tạo được chọn": logs the picked index and deletes that marker when
     // it is one; the index stays picked.
     void DeleteSelectedMarker();
-    // The map's markers as KML placemarks / GPX waypoints (names and positions);
-    // false with the message when the file cannot be written or nothing is there.
+    // Every polygon, polyline and marker of the map with its style into a KML
+    // file, or as GPX waypoints and tracks; false with the message when the
+    // map is empty, the file cannot be written or the stop button ended it.
     bool SaveFileKML(const QString& fileName, QString* message = nullptr);
     bool SaveFileGPX(const QString& fileName, QString* message = nullptr);
-    // A KML, KMZ or GPX file onto the map: points as markers (with the page's
-    // symbol when `withIcons`, the "Chèn ký hiệu Load KML" box), lines, routes
-    // and tracks as polylines, rings as polygons. `message` lists what was
-    // passed over; false when the file cannot be read.
+    // The time the GPX export's clock starts from (UTC); the current time when unset.
+    std::function<QDateTime()> GpxClock;
+    // A KML, KMZ or GPX file onto the map, added to what is there: points as
+    // markers (a point without an icon of its own takes the page's symbol when
+    // `withIcons`, the "Chèn ký hiệu Load KML" box), lines, routes and tracks
+    // as polylines, rings as polygons, with the file's colours, widths,
+    // opacities and hover colours. `message` lists what was passed over;
+    // false when the file cannot be read.
     bool OpenKML(const QString& fileName, bool withIcons, QString* message = nullptr);
+    bool LoadfileKML(const QString& fileName, bool withIcons, QString* message = nullptr);
+    bool LoadfileGPX(const QString& fileName, bool withIcons, QString* message = nullptr);
 
     // The page's coordinate choices as a point file's settings keep them, and back.
     MapDocumentSettings documentSettings() const;

@@ -6,6 +6,7 @@
 #include "webmap/map_files.h"
 #include "platform/core/dialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include "webmap/ui/map_view.h"
@@ -135,6 +136,70 @@ void BM_PaintFrameWith10000Markers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintFrameWith10000Markers)->Unit(benchmark::kMillisecond);
+
+// A styled KML of 10,000 placemarks (4,000 polygons, 3,000 polylines of 20
+// vertices, 3,000 markers) written from the map and read back onto the
+// stand-in; and one GPX track of 100,000 points written. Compare with
+// `ogrinfo -al -so` on the same KML (written by BM_KmlWrite to the path it prints).
+void fillFileMap(WebMap& map)
+{
+    for (int i = 0; i < 4000; ++i) {
+        TPolygonItem* p = map.Polygons.Add();
+        const double b = 21.0 + (i % 100) * 1e-3, l = 105.8 + (i / 100) * 1e-3;
+        p->Path = {{b, l}, {b, l + 5e-4}, {b + 5e-4, l + 5e-4}, {b + 5e-4, l}};
+        p->BorderColor = 0xFF0000;
+        p->BackgroundColor = 0x00FF00;
+    }
+    for (auto& l : polylines(3000, 20))
+        *map.Polylines.Add() = l;
+    for (auto& m : markers(3000))
+        *map.Markers.Add() = m;
+}
+
+// Kept after the run, so that the outside tools can be timed on the same files.
+QString benchFile(const char* name) { return QDir::temp().filePath(QStringLiteral("webmap_") + QLatin1String(name)); }
+
+void BM_KmlWrite(benchmark::State& state)
+{
+    FakeWebMap map;
+    TFrameGoogleMaps f{map};
+    fillFileMap(map);
+    const QString path = benchFile("bench.kml");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.SaveFileKML(path));
+    state.SetLabel(path.toStdString());
+}
+BENCHMARK(BM_KmlWrite)->Unit(benchmark::kMillisecond);
+
+void BM_KmlReadOntoStandIn(benchmark::State& state)
+{
+    {
+        FakeWebMap map;
+        TFrameGoogleMaps f{map};
+        fillFileMap(map);
+        f.SaveFileKML(benchFile("bench.kml"));
+    }
+    for (auto _ : state) {
+        FakeWebMap map;
+        TFrameGoogleMaps f{map};
+        benchmark::DoNotOptimize(f.OpenKML(benchFile("bench.kml"), false));
+    }
+}
+BENCHMARK(BM_KmlReadOntoStandIn)->Unit(benchmark::kMillisecond);
+
+void BM_GpxTrackOf100000Points(benchmark::State& state)
+{
+    FakeWebMap map;
+    TFrameGoogleMaps f{map};
+    TPolylineItem* p = map.Polylines.Add();
+    for (int k = 0; k < 100000; ++k)
+        p->Path.push_back({21.0 + k * 1e-6, 105.8 + k * 1e-6});
+    const QString path = benchFile("bench.gpx");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.SaveFileGPX(path));
+    state.SetLabel(path.toStdString());
+}
+BENCHMARK(BM_GpxTrackOf100000Points)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

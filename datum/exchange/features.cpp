@@ -79,6 +79,9 @@ TFeatureStyle readStyle(const pugi::xml_node& style)
     if (s.lineColor.isEmpty())
         if (const auto lb = childNamed(style, "LabelStyle"))
             s.lineColor = colourOf(lb);
+    s.border = s.lineColor;
+    if (const auto is = childNamed(style, "IconStyle"))
+        s.icon = textOf(childNamed(childNamed(is, "Icon"), "href"));
     if (const auto ps = childNamed(style, "PolyStyle")) {
         s.fillColor = colourOf(ps);
         const QString fill = textOf(childNamed(ps, "fill"));
@@ -115,6 +118,12 @@ void finish(TFeature& f, const Placemark& p, const std::map<QString, TFeatureSty
     else if (auto it = styles.find(p.key); it != styles.end())
         s = &it->second;
     if (s) {
+        f.look.found = true;
+        f.look.border = s->border;
+        f.look.fill = s->fillColor;
+        f.look.highlight = s->highlightBorder;
+        f.look.icon = s->icon;
+        f.look.width = s->width.trimmed();
         f.styled = !s->lineColor.isEmpty() || !s->fillColor.isEmpty();
         f.lineColor = s->lineColor;
         bool ok = false;
@@ -170,8 +179,10 @@ TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, cons
         TFeatureStyle s;
         if (auto it = styles.find(pair.first); it != styles.end())
             s = it->second;
-        if (auto it = styles.find(pair.second); it != styles.end())
+        if (auto it = styles.find(pair.second); it != styles.end()) {
             s.highlightLineColor = it->second.lineColor;
+            s.highlightBorder = it->second.border;
+        }
         s.id = id;
         styles[id] = s;
         read.styles.push_back(s);
@@ -346,6 +357,11 @@ TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, cons
     });
     read.problems = input.takeProblems();
     return read;
+}
+
+TFeatureRead LoadGpxFeatures(const QString& path, const TReadLimits& limits)
+{
+    return readGpxFeatures(readInputFile(path, limits), QFileInfo(path).fileName(), limits);
 }
 
 TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits)

@@ -22,6 +22,10 @@ struct TFeatureStyle {
     bool fill = false;       // the PolyStyle fills: a colour whose alpha is not 0, and fill not 0
     bool noFill = false;     // the PolyStyle says not to fill (fill 0, or alpha 0)
     QString highlightLineColor;  // a StyleMap's highlight style's line colour
+    // The style as written, border and fill apart (the web map keeps them so):
+    QString border;          // LineStyle colour, else LabelStyle colour; empty when none
+    QString icon;            // IconStyle's Icon href; empty when none
+    QString highlightBorder; // a StyleMap's highlight style's border colour
 };
 
 enum class TFeatureKind { Point, Line, Ring };
@@ -40,6 +44,13 @@ struct TFeature {
     QString garminColor;     // GPX DisplayColor
     bool outer = false, inner = false;  // a polygon's outer boundary or a hole
     int polygon = -1;        // rings of one Polygon share its number
+    // The style that applies as written (inline, else the referred one):
+    // border and fill colours apart, the hover colour of a style map, the
+    // icon and the width text. `found` when a style applied at all.
+    struct Look {
+        bool found = false;
+        QString border, fill, highlight, icon, width;
+    } look;
     std::vector<double> B, L, H;  // degrees, degrees, metres
 };
 
@@ -55,5 +66,7 @@ TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName = {},
 // ".kmz" that is no package is read as KML), anything else KML. Throws
 // platform::Failure with the reason when the file cannot be read.
 TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits = {});
+// A GPX file whatever its name.
+TFeatureRead LoadGpxFeatures(const QString& path, const TReadLimits& limits = {});
 
 } // namespace datum::exchange

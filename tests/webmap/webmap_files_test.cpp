@@ -5,13 +5,16 @@
 #include "platform/cad/tcvn3.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/encoding.h"
+#include "platform/core/progress.h"
 #include "platform/core/run_host.h"
 #include "webmap/cad_mirror.h"
+#include "webmap/colours.h"
 #include "webmap/control_points.h"
 #include "webmap/frame_google_maps.h"
 #include "webmap/map_files.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -576,30 +579,262 @@ TEST(WebMapCommands, FileMenu)
     EXPECT_TRUE(f.GridNhapTF.hasCheckBox(5, 2));
     EXPECT_FALSE(f.GridNhapTF.modified());
 
-    // the markers out as KML and GPX, well-formed, and back onto a map
+    // the markers and the line out as KML and GPX, well-formed, and back onto a map
     QTemporaryDir dir;
-    map.Markers[0]->MapLabel.Text = QStringLiteral("A&B<1>");
+    map.Markers[0]->Title = QStringLiteral("A&B<1>");
     TPolylineItem* line = map.Polylines.Add();
     line->Path = {{21, 105}, {21.01, 105.01}};
     for (const char* ext : {".kml", ".gpx"}) {
         const QString path = dir.filePath(QStringLiteral("out") + QLatin1String(ext));
         QString message;
-        ASSERT_TRUE(QLatin1String(ext) == QLatin1String(".kml") ? f.SaveFileKML(path, &message) : f.SaveFileGPX(path, &message));
-        EXPECT_FALSE(message.isEmpty());  // the line was not written, and the user hears so
+        ASSERT_TRUE(QLatin1String(ext) == QLatin1String(".kml") ? f.SaveFileKML(path, &message) : f.SaveFileGPX(path, &message))
+            << message.toStdString();
         EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}), 0);
         FakeWebMap back;
         TFrameGoogleMaps g{back};
         ASSERT_TRUE(g.OpenKML(path, true, &message)) << message.toStdString();
+        EXPECT_TRUE(message.isEmpty()) << message.toStdString();
         ASSERT_EQ(back.Markers.Count(), 3) << ext;
+        EXPECT_EQ(back.Polylines.Count(), 1) << ext;
         EXPECT_NEAR(back.Markers[2]->Latitude, 21.004, 1e-12);
         EXPECT_EQ(back.Markers[2]->Icon, g.CurrentSymbol);
-        if (QLatin1String(ext) == QLatin1String(".kml")) {
-            EXPECT_EQ(back.Markers[0]->Title, QStringLiteral("A&B<1>"));
-        }
+        EXPECT_EQ(back.Markers[0]->Title,
+                  QLatin1String(ext) == QLatin1String(".kml") ? QStringLiteral("A&B<1>") : QStringLiteral("A+B<1>"));
     }
     QString message;
     EXPECT_FALSE(f.OpenKML(dir.filePath(QStringLiteral("none.kml")), false, &message));
     EXPECT_FALSE(message.isEmpty());
+    FakeWebMap nothing;
+    TFrameGoogleMaps h{nothing};
+    EXPECT_FALSE(h.SaveFileKML(dir.filePath(QStringLiteral("empty.kml")), &message));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("empty.kml"))));
+}
+
+namespace {
+
+// A map with one object of each kind, styled apart from the page's defaults.
+void fillStyledMap(WebMap& map)
+{
+    TPolygonItem* pg = map.Polygons.Add();
+    pg->Path = {{21.0, 105.0}, {21.0, 105.01}, {21.01, 105.01}, {21.01, 105.0}};
+    pg->BorderColor = RGB(0, 0, 255);
+    pg->BorderOpacity = 200;
+    pg->BackgroundColor = RGB(0, 255, 0);
+    pg->BackgroundOpacity = 100;
+    pg->BorderWidth = 4;
+    TPolylineItem* pl = map.Polylines.Add();
+    pl->Path = {{21.0285110000001, 105.804817123456}, {21.03, 105.81}, {21.04, 105.8}};
+    pl->Color = RGB(255, 0, 0);
+    pl->Width = 3;
+    pl->Opacity = 255;
+    TPolylineItem* black = map.Polylines.Add();
+    black->Path = {{21.05, 105.8}, {21.06, 105.81}};
+    black->Color = RGB(0, 0, 0);
+    black->Width = 1;
+    for (const auto& [title, icon] : {std::pair{"Nhà", "PGpsRed.png"}, std::pair{"", ""}}) {
+        TMarker* m = map.Markers.Add();
+        m->Title = QString::fromUtf8(title);
+        m->Icon = QString::fromUtf8(icon);
+        m->Latitude = 21.02 + map.Markers.Count() * 0.001;
+        m->Longitude = 105.83;
+    }
+}
+
+} // namespace
+
+// Map -> KML -> map gives the same objects with the same styles; a KMZ of the
+// same file is read in memory, leaving its folder as it was.
+TEST(WebMapFiles, KmlAndKmzRoundTripKeepObjectsAndStyles)
+{
+    FakeWebMap map;
+    TFrameGoogleMaps f{map};
+    fillStyledMap(map);
+    // one folder down, so that what a member "../x" would make lands in a folder of this test's own
+    QTemporaryDir outer;
+    QTemporaryDir dir(outer.path() + QStringLiteral("/work-XXXXXX"));
+    const QString kml = dir.filePath(QStringLiteral("site.kml"));
+    QString message;
+    ASSERT_TRUE(f.SaveFileKML(kml, &message)) << message.toStdString();
+    const QByteArray written = readBytes(kml);
+
+    const QString kmz = dir.filePath(QStringLiteral("site.kmz"));
+    const int zipped = QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                         {QStringLiteral("-c"),
+                                          QStringLiteral("import sys, zipfile\n"
+                                                         "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                                         "z.writestr('../x', b'<kml/>')\n"
+                                                         "z.write(sys.argv[2], 'doc.kml')\n"
+                                                         "z.close()\n"),
+                                          kmz, kml});
+    ASSERT_EQ(zipped, 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    for (const QString& path : {kml, kmz}) {
+        FakeWebMap back;
+        TFrameGoogleMaps g{back};
+        ASSERT_TRUE(g.OpenKML(path, false, &message)) << message.toStdString();
+        EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        ASSERT_EQ(back.Polygons.Count(), 1);
+        ASSERT_EQ(back.Polylines.Count(), 2);
+        ASSERT_EQ(back.Markers.Count(), 2);
+        const TPolygonItem& pg = *back.Polygons[0];
+        EXPECT_EQ(pg.Path, map.Polygons[0]->Path);  // the closing vertex the file repeats is dropped
+        EXPECT_EQ(pg.BorderColor, RGB(0, 0, 255));
+        EXPECT_EQ(pg.BorderOpacity, 200);
+        EXPECT_EQ(pg.BackgroundColor, RGB(0, 255, 0));
+        EXPECT_EQ(pg.BackgroundOpacity, 100);
+        EXPECT_EQ(pg.BorderWidth, 4);
+        for (int i = 0; i < 2; ++i) {
+            const TPolylineItem& a = *map.Polylines[i];
+            const TPolylineItem& b = *back.Polylines[i];
+            EXPECT_EQ(b.Color, a.Color) << i;  // black too stays black
+            EXPECT_EQ(b.Width, a.Width) << i;
+            EXPECT_EQ(b.Opacity, 255) << i;
+            ASSERT_EQ(b.Path.size(), a.Path.size()) << i;
+            for (size_t k = 0; k < a.Path.size(); ++k) {
+                EXPECT_NEAR(b.Path[k].lat, a.Path[k].lat, 1e-9);
+                EXPECT_NEAR(b.Path[k].lon, a.Path[k].lon, 1e-9);
+            }
+        }
+        EXPECT_EQ(back.Markers[0]->Title, QStringLiteral("Nhà"));
+        EXPECT_EQ(back.Markers[0]->Icon, QStringLiteral("PGpsRed.png"));
+        EXPECT_EQ(back.Markers[1]->Icon, QString());  // the map's default marker, the box not ticked
+        EXPECT_EQ(back.Markers[1]->MapLabel.FontColor, RGB(255, 0, 0));
+        EXPECT_EQ(back.zoom(), 13);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(readBytes(kml), written);
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).absoluteFilePath(QStringLiteral("../x"))));
+
+    // With the box ticked, only a marker without an icon of its own takes the page's symbol.
+    FakeWebMap ticked;
+    TFrameGoogleMaps t{ticked};
+    t.CurrentSymbol = QStringLiteral("PGpsBlue.png");
+    ASSERT_TRUE(t.OpenKML(kml, true, &message));
+    EXPECT_EQ(ticked.Markers[0]->Icon, QStringLiteral("PGpsRed.png"));
+    EXPECT_EQ(ticked.Markers[1]->Icon, QStringLiteral("PGpsBlue.png"));
+}
+
+// Styles of other viewers' files: a style map's hover colour, inner rings as
+// polygons of their own, a stop request that keeps what was drawn.
+TEST(WebMapFiles, KmlOfOtherViewers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.kml"));
+    writeBytes(path,
+               "<?xml version='1.0'?><kml xmlns='http://www.opengis.net/kml/2.2'><Document>"
+               "<Style id='r'><LineStyle><color>ff0000ff</color><width>2.5</width></LineStyle></Style>"
+               "<Style id='b'><LineStyle><color>80ff0000</color></LineStyle></Style>"
+               "<StyleMap id='m'><Pair><key>normal</key><styleUrl>#r</styleUrl></Pair>"
+               "<Pair><key>highlight</key><styleUrl>#b</styleUrl></Pair></StyleMap>"
+               "<Folder><Placemark><styleUrl>#m</styleUrl><LineString><coordinates>"
+               "105,21 105.1,21.1</coordinates></LineString></Placemark>"
+               "<Placemark><styleUrl>#m</styleUrl><Polygon><outerBoundaryIs><LinearRing><coordinates>"
+               "105,21 105.1,21 105.1,21.1 105,21</coordinates></LinearRing></outerBoundaryIs>"
+               "<innerBoundaryIs><LinearRing><coordinates>105.02,21.02 105.05,21.02 105.05,21.05 105.02,21.02"
+               "</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>"
+               "<Placemark><LineString><coordinates>105,21 105,21.1 x,y</coordinates></LineString></Placemark>"
+               "</Folder></Document></kml>");
+    FakeWebMap map;
+    TFrameGoogleMaps f{map};
+    QString message;
+    ASSERT_TRUE(f.OpenKML(path, false, &message));
+    EXPECT_FALSE(message.isEmpty());  // the pair that is no number is named
+    ASSERT_EQ(map.Polylines.Count(), 2);
+    EXPECT_EQ(map.Polylines[0]->Color, RGB(255, 0, 0));
+    EXPECT_EQ(map.Polylines[0]->HoverColor, RGB(0, 0, 255));
+    EXPECT_EQ(map.Polylines[0]->Width, 2);  // 2.5 to the even neighbour
+    EXPECT_EQ(map.Polylines[1]->Color, f.FPolyline.ColorBorder);  // no style: the page's line colour
+    ASSERT_EQ(map.Polygons.Count(), 2);
+    EXPECT_EQ(map.Polygons[1]->Path.size(), 3u);
+    EXPECT_EQ(map.Polygons[0]->HoverBorderColor, RGB(0, 0, 255));
+    EXPECT_EQ(f.PolylineItem, map.Polylines[1]);
+
+    // The stop button during the read: what was drawn before stays, the user hears why.
+    FakeWebMap stopped;
+    TFrameGoogleMaps s{stopped};
+    // the stop button is pressed while the bar moves on after the second object
+    struct StopOnProgress : platform::RecordingStatusSink {
+        TFrameGoogleMaps* frame = nullptr;
+        void setProgress(int position, int maximum) override
+        {
+            RecordingStatusSink::setProgress(position, maximum);
+            if (position > 0)
+                frame->Stop = true;
+        }
+    } stopper;
+    stopper.frame = &s;
+    ASSERT_TRUE(s.OpenKML(path, false, &message));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Dừng giữa chừng"))) << message.toStdString();
+    EXPECT_EQ(stopped.Polylines.Count() + stopped.Polygons.Count(), 2);
+    EXPECT_EQ(stopper.maximum(), 0);  // the progress bar is hidden again
+    EXPECT_EQ(stopper.panel(3), QString());
+}
+
+// Map -> GPX -> map: markers and paths to 1e-9 degrees, polygons as lines,
+// colours through the receiver's names; files of other receivers.
+TEST(WebMapFiles, GpxRoundTripAndReceiversFiles)
+{
+    FakeWebMap map;
+    TFrameGoogleMaps f{map};
+    fillStyledMap(map);
+    f.GpxClock = [] { return QDateTime::fromString(QStringLiteral("2026-12-17T23:59:59Z"), Qt::ISODate); };
+    const struct {
+        Colour colour;
+        const char* name;
+    } colours[] = {{RGB(255, 0, 0), "Red"}, {RGB(255, 128, 0), "Black"}, {RGB(0, 127, 255), "Blue"}};
+    for (const auto& c : colours) {
+        TPolylineItem* p = map.Polylines.Add();
+        p->Path = {{21.1, 105.1}, {21.2, 105.2}};
+        p->Color = c.colour;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("map.gpx"));
+    QString message;
+    ASSERT_TRUE(f.SaveFileGPX(path, &message)) << message.toStdString();
+    const QString text = QString::fromUtf8(readBytes(path));
+    for (const auto& c : colours)
+        EXPECT_TRUE(text.contains(QStringLiteral("<gpxx:DisplayColor>%1</gpxx:DisplayColor>").arg(QLatin1String(c.name))))
+            << c.name;
+    EXPECT_TRUE(text.contains(QStringLiteral("<name>001</name>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<time>2026-12-18T00:00:01Z</time>")));
+
+    FakeWebMap back;
+    TFrameGoogleMaps g{back};
+    ASSERT_TRUE(g.OpenKML(path, false, &message)) << message.toStdString();
+    ASSERT_EQ(back.Markers.Count(), 2);
+    EXPECT_EQ(back.Markers[0]->Title, QStringLiteral("Nhà"));
+    EXPECT_EQ(back.Markers[1]->Title, QStringLiteral("001"));
+    EXPECT_EQ(back.Markers[0]->MapLabel.Color, RGB(97, 128, 77));
+    EXPECT_NEAR(back.Markers[0]->Latitude, map.Markers[0]->Latitude, 1e-9);
+    ASSERT_EQ(back.Polylines.Count(), 6);  // the polygon comes back as a line
+    EXPECT_EQ(back.Polylines[0]->Path, map.Polygons[0]->Path);
+    EXPECT_EQ(back.Polylines[1]->Color, RGB(255, 0, 0));
+    EXPECT_EQ(back.Polylines[1]->HoverColor, RGB(0, 0, 255));
+    for (size_t k = 0; k < map.Polylines[0]->Path.size(); ++k) {
+        EXPECT_NEAR(back.Polylines[1]->Path[k].lat, map.Polylines[0]->Path[k].lat, 1e-9);
+        EXPECT_NEAR(back.Polylines[1]->Path[k].lon, map.Polylines[0]->Path[k].lon, 1e-9);
+    }
+
+    const QString other = dir.filePath(QStringLiteral("other.gpx"));
+    writeBytes(other,
+               "<gpx><wpt lon='105.5' lat='21.5'><name>W</name></wpt>"
+               "<rte><name>R</name></rte>"
+               "<trk><extensions><gpxx:TrackExtension xmlns:gpxx='http://www.garmin.com/xmlschemas/GpxExtensions/v3'>"
+               "<gpxx:DisplayColor>DarkGreen</gpxx:DisplayColor></gpxx:TrackExtension></extensions>"
+               "<trkseg><trkpt lat='21' lon='105'/></trkseg><trkseg><trkpt lat='21.1' lon='105.1'/></trkseg></trk>"
+               "<rte><rtept lat='22' lon='106'/><rtept lat='22.1' lon='106.1'/></rte></gpx>");
+    FakeWebMap read;
+    TFrameGoogleMaps r{read};
+    ASSERT_TRUE(r.OpenKML(other, false, &message));
+    ASSERT_EQ(read.Markers.Count(), 1);
+    EXPECT_EQ(read.Markers[0]->Latitude, 21.5);  // lon before lat read right
+    EXPECT_EQ(read.Markers[0]->Longitude, 105.5);
+    ASSERT_EQ(read.Polylines.Count(), 2);  // the empty route is skipped
+    EXPECT_EQ(read.Polylines[0]->Color, RGB(1, 50, 32));
+    EXPECT_EQ(read.Polylines[0]->Path.size(), 2u);  // two segments, one line
+    EXPECT_EQ(read.Polylines[1]->Color, RGB(255, 255, 255));
+    EXPECT_EQ(read.Polylines[1]->HoverColor, RGB(255, 0, 0));
 }
 
 TEST(WebMapDrawing, LiveMirrorKeepsFinishedShapes)

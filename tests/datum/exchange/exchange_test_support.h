@@ -34,9 +34,15 @@ struct ToolRun {
     QString out, err;
 };
 
-inline ToolRun runTool(const QString& program, const QStringList& args)
+inline ToolRun runTool(const QString& program, const QStringList& args, const QStringList& environment = {})
 {
     QProcess p;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& pair : environment)
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        p.setProcessEnvironment(env);
+    }
     p.start(program, args);
     ToolRun r;
     if (!p.waitForFinished(60000)) {
@@ -65,9 +71,12 @@ struct OgrFeature {
     std::vector<std::vector<double>> coordinates;
 };
 
-inline std::vector<OgrFeature> ogrFeatures(const QString& path)
+// `skip`, when given, names GDAL drivers left out ("LIBKML" to have the
+// plain KML driver read a file).
+inline std::vector<OgrFeature> ogrFeatures(const QString& path, const QString& skip = {})
 {
-    const ToolRun r = runTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), path});
+    const ToolRun r = runTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), path},
+                              skip.isEmpty() ? QStringList() : QStringList{QStringLiteral("GDAL_SKIP=") + skip});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     std::vector<OgrFeature> features;
     static const QRegularExpression feature(QStringLiteral("^OGRFeature\\((.*)\\):"));
