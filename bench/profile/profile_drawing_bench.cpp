@@ -183,9 +183,9 @@ void BM_InterpolatedSetAndFiles(benchmark::State& st)
     withSections(*d);
     SectionFill f;
     f.interpolate = true;
-    f.maxGap = 1;
-    f.range = 60;
-    f.step = 2.5;
+    f.InterpolationMaxGap = 1;
+    f.ExtrapolationRange = 60;
+    f.ExtrapolationDistance = 2.5;
     f.varied = true;
     QTemporaryDir dir;
     for (auto _ : st) {

@@ -114,7 +114,7 @@ struct RunHost {
     std::optional<bool> writeInterpolated;
     // Shows a data fault in the page's side grid (side 0 left, 1 right; the
     // stake's row, the message, the cell's row and column); unset: not shown.
-    std::function<void(int, int, const QString&, int, int)> markSectionCell;
+    std::function<void(int, int, const QString&, int, int)> MarkSectionCellError;
 };
 RunHost& runHost();
 

@@ -114,9 +114,9 @@ SectionFill sectionFillOfRun()
     const ProfileDrawingParameters& p = DrawingParameters();
     SectionFill f;
     f.interpolate = p.interpolate;
-    f.maxGap = p.interpolationLimit;
-    f.range = p.extrapolationRange;
-    f.step = p.extrapolationDistance;
+    f.InterpolationMaxGap = p.interpolationLimit;
+    f.ExtrapolationRange = p.extrapolationRange;
+    f.ExtrapolationDistance = p.extrapolationDistance;
     f.flat = runHost().extendFlat;
     f.varied = runHost().variedSteps;
     f.decimals = drawingValues().DrawingDecimals;
@@ -129,7 +129,7 @@ std::optional<SectionFault> InterpolateSectionSide(const QString& name, const st
 {
     out = SectionSide();
     const int n = sideCount(ds, es, ks);
-    const double G = f.maxGap;
+    const double G = f.InterpolationMaxGap;
     const bool even = n % 2 == 0;
     const double quantum = quantumOf(f.decimals);
     const Clamp clamp = even ? Clamp{0.0081, 0.058, 0.052, 0.27, 0.23} : Clamp{0.075, 0.086, 0.045, 0.28, 0.26};
@@ -210,7 +210,7 @@ std::optional<SectionFault> ExtrapolateSectionSide(const QString& name, int n, d
 {
     steps.assign(1, 0.0);
     heights.assign(1, 0.0);
-    const double R = f.range, E = f.step;
+    const double R = f.ExtrapolationRange, E = f.ExtrapolationDistance;
     if (!(R > L) || !(E > 0))
         return std::nullopt;
     // A hair's tolerance, so that a range an exact number of steps away does
@@ -297,13 +297,13 @@ std::optional<SectionFault> ExtrapolateSectionSide(const QString& name, int n, d
 
 void BuildInterpolatedSectionSet(profile::ProfileDocument& d, const SectionFill& f)
 {
-    if (f.interpolate && !(f.maxGap > 0))
+    if (f.interpolate && !(f.InterpolationMaxGap > 0))
         platform::fail(QStringLiteral("Khoảng cách nội suy điểm trắc ngang phải lớn hơn 0."));
-    if (f.range > 0 && !(f.step > 0))
+    if (f.ExtrapolationRange > 0 && !(f.ExtrapolationDistance > 0))
         platform::fail(QStringLiteral("Khoảng cách ngoại suy phải lớn hơn 0."));
     const auto stop = [&](int side, int stake, const SectionFault& fault) {
-        if (runHost().markSectionCell)
-            runHost().markSectionCell(side, stake, fault.message, fault.row, 1);
+        if (runHost().MarkSectionCellError)
+            runHost().MarkSectionCellError(side, stake, fault.message, fault.row, 1);
         platform::fail(fault.message);
     };
     for (int i = 1; i < int(d.ListTDTN.size()); ++i) {
@@ -346,7 +346,7 @@ void BuildInterpolatedSectionSet(profile::ProfileDocument& d, const SectionFill&
             double L = 0;
             for (int j = 1; j <= n; ++j)
                 L += x.d[size_t(j)];
-            if (!(f.range > L))
+            if (!(f.ExtrapolationRange > L))
                 continue;
             // A side without points goes on from the centre line at its height.
             const double h = n >= 1 ? x.e[size_t(n)] : t.Hi;

@@ -25,13 +25,13 @@ namespace profile_drawing {
 
 // What the run does to the sides, from the profile page's controls.
 struct SectionFill {
-    bool interpolate = false;   // "Nội suy điểm ko quá:"
-    double maxGap = 6.25;       // the longest gap left as it is, m
-    double range = 0;           // "Phạm vi ngoại suy TN :", 0 extends nothing
-    double step = 6.25;         // "Khoảng cách ngoại suy:"
-    bool flat = false;          // "Ngoại suy ngang bằng"; else along the slope
-    bool varied = false;        // "Nội ngoại suy k/cách ngẫu nhiên"
-    int decimals = 2;           // the decimals the files are written with
+    bool interpolate = false;            // "Nội suy điểm ko quá:"
+    double InterpolationMaxGap = 6.25;   // the longest gap left as it is, m
+    double ExtrapolationRange = 0;       // "Phạm vi ngoại suy TN :", 0 extends nothing
+    double ExtrapolationDistance = 6.25; // "Khoảng cách ngoại suy:"
+    bool flat = false;                   // "Ngoại suy ngang bằng"; else along the slope
+    bool varied = false;                 // "Nội ngoại suy k/cách ngẫu nhiên"
+    int decimals = 2;                    // the decimals the files are written with
 };
 // The fill the page asked for (drawing parameters and the run host).
 SectionFill sectionFillOfRun();
@@ -78,7 +78,7 @@ std::optional<SectionFault> ExtrapolateSectionSide(const QString& name, int n, d
 
 // The interpolated lists (dsnst, dhnst, Cdnst and the right ones) of every
 // stake with a section. A gap or an extension needing too many points marks
-// its cell (the run host's markSectionCell) and stops the run with
+// its cell (the run host's MarkSectionCellError) and stops the run with
 // platform::Failure; the stakes before it keep their new lists.
 void BuildInterpolatedSectionSet(profile::ProfileDocument& d, const SectionFill& f);
 // The interpolated set as the "_NS" files of the document's kind: ".dpf"

@@ -447,7 +447,7 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     auto& L = d.ListTDTN;
     const SectionFill fill = sectionFillOfRun();
     BuildInterpolatedSectionSet(d, fill);
-    if (runHost().writeInterpolated.value_or(fill.interpolate || fill.range > 0))
+    if (runHost().writeInterpolated.value_or(fill.interpolate || fill.ExtrapolationRange > 0))
         WriteInterpolatedSet(d);
     bool shifted = false;
     for (size_t i = 1; i < L.size(); ++i)

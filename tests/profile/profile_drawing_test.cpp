@@ -1266,7 +1266,7 @@ SectionFill fillOf(bool varied, double gap = 6.25)
 {
     SectionFill f;
     f.interpolate = true;
-    f.maxGap = gap;
+    f.InterpolationMaxGap = gap;
     f.varied = varied;
     return f;
 }
@@ -1323,13 +1323,13 @@ TEST(SectionInterpolation, TooManyPointsStopWithTheStakesName)
     EXPECT_EQ(fault->row, 2);
     std::vector<double> steps, heights;
     SectionFill f;
-    f.range = 1250 + 10;
+    f.ExtrapolationRange = 1250 + 10;
     const auto far = ExtrapolateSectionSide("K7", 3, 2, 5, 4, 10, f, random, steps, heights);
     ASSERT_TRUE(far);
     EXPECT_EQ(far->message,
               QStringLiteral("Tên cọc K7 ,khoảng cách ngoại suy thêm quá dài, tính số điểm ngoại suy vượt 200"));
     EXPECT_EQ(far->row, 3);
-    f.range = 1243.75 + 10;
+    f.ExtrapolationRange = 1243.75 + 10;
     ASSERT_FALSE(ExtrapolateSectionSide("K7", 3, 2, 5, 4, 10, f, random, steps, heights));
     EXPECT_EQ(steps.size(), 200u);
 }
@@ -1347,7 +1347,7 @@ TEST(SectionInterpolation, SidesExtendedToTheRange)
     for (const Case& c : cases)
         for (int n = 0; n <= 12; ++n) {
             SectionFill f;
-            f.range = 10 + c.rest;
+            f.ExtrapolationRange = 10 + c.rest;
             f.flat = c.flat;
             f.varied = c.varied;
             SectionRandom random{uint64_t(n)};
@@ -1368,12 +1368,12 @@ TEST(SectionInterpolation, SidesExtendedToTheRange)
     SectionRandom random(1);
     std::vector<double> steps, heights;
     for (double range : {0.0, 10.0}) {
-        f.range = range;
+        f.ExtrapolationRange = range;
         ASSERT_FALSE(ExtrapolateSectionSide("K1", 1, 10, 11, 10, 10, f, random, steps, heights));
         EXPECT_EQ(steps.size(), 1u);
     }
     // A slope without a last distance goes on flat, without offsets.
-    f.range = 5;
+    f.ExtrapolationRange = 5;
     ASSERT_FALSE(ExtrapolateSectionSide("K1", 0, 0, 10, 10, 0, f, random, steps, heights));
     EXPECT_EQ(heights, (std::vector<double>{0, 10}));
 }
@@ -1385,8 +1385,8 @@ TEST(SectionInterpolation, RunKeepsTheMeasuredPointsAndMarksAFaultyGap)
     sectionRoute(d);
     const profile::TTDTN before = d.ListTDTN[1];
     SectionFill f = fillOf(true, 1.5);
-    f.range = 12;
-    f.step = 1;
+    f.ExtrapolationRange = 12;
+    f.ExtrapolationDistance = 1;
     BuildInterpolatedSectionSet(d, f);
     for (int i = 1; i <= 3; ++i) {
         const profile::TTDTN& t = d.ListTDTN[i];
@@ -1409,7 +1409,7 @@ TEST(SectionInterpolation, RunKeepsTheMeasuredPointsAndMarksAFaultyGap)
     d.ListTDTN[2].dsp[1] = 700;
     f = fillOf(false);
     std::vector<std::tuple<int, int, QString, int, int>> marked;
-    runHost().markSectionCell = [&](int side, int stake, const QString& m, int row, int col) {
+    runHost().MarkSectionCellError = [&](int side, int stake, const QString& m, int row, int col) {
         marked.emplace_back(side, stake, m, row, col);
     };
     const QString message = QStringLiteral("Tên cọc K2 ,khoảng cách lẻ quá dài, tính số điểm nội suy vượt 100");
@@ -1421,7 +1421,7 @@ TEST(SectionInterpolation, RunKeepsTheMeasuredPointsAndMarksAFaultyGap)
     }
     EXPECT_EQ(marked, (std::vector<std::tuple<int, int, QString, int, int>>{{1, 2, message, 1, 1}}));
     // A gap of no length asked for is refused.
-    f.maxGap = 0;
+    f.InterpolationMaxGap = 0;
     EXPECT_THROW(BuildInterpolatedSectionSet(d, f), platform::Failure);
 }
 
@@ -1476,6 +1476,33 @@ TEST(SectionInterpolation, FilesOfTheDocumentsKindReopenWithTheSamePoints)
             }
         }
     EXPECT_TRUE(QFile::exists(dir.filePath("route_NS.dpf")));
+}
+
+TEST(SectionInterpolation, TheRunDrawsTheInterpolatedPointsAndWritesThemWhenAsked)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    DrawingParameters().interpolate = true;
+    DrawingParameters().interpolationLimit = 1.5;
+    for (std::optional<bool> write : {std::optional<bool>(), std::optional<bool>(false)}) {
+        profile::ProfileDocument d;
+        d.FileNameDCF = dir.filePath("route.dcfx");
+        sectionRoute(d);
+        d.ColV = 0;
+        runHost().writeInterpolated = write;
+        ProfileDrawing run;
+        run.DrawCrossSections(d);
+        // The drawn (clipped) left side of K1 holds the 5 added points; the
+        // measured lists are as they were.
+        EXPECT_EQ(d.ListTDTN[1].dsct.size(), 1u + 3 + 5);
+        EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 2, 3, 5}));
+        // Written unless the page's box says otherwise.
+        EXPECT_EQ(QFile::exists(dir.filePath("route_NS.dcfx")), !write.has_value());
+        QFile::remove(dir.filePath("route_NS.dcfx"));
+    }
 }
 
 TEST(SectionFiles, DivergentCentreSetOfTheDocumentsKind)
