@@ -1,9 +1,11 @@
 // The longitudinal profile of a 50 km road: 2,501 stakes every 20 m with 100
 // curves, drawn whole, cut into 150 sheets of 334 m, and its drawing written
 // as DXF beside ezdxf writing the same entities (min and median of 3, with
-// the ratio); and 10^4 layer and text style calls of the band driver.
+// the ratio); 10^4 layer and text style calls of the band driver; and the
+// interpolated sections of every stake with their files.
 #include "profile/drawing/drawing_settings.h"
 #include "profile/drawing/profile_sheet.h"
+#include "profile/drawing/section_interpolation.h"
 #include "profile/editor/profile_documents.h"
 
 #include "platform/cad/document.h"
@@ -172,6 +174,30 @@ void BM_SectionsWithEveryPiece(benchmark::State& st)
     TSTDTN() = keep;
 }
 BENCHMARK(BM_SectionsWithEveryPiece)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// The interpolated set of every section (gaps of 2.5 m split at 1 m, sides
+// extended to 60 m, varied steps) and its "_NS" files of both own kinds.
+void BM_InterpolatedSetAndFiles(benchmark::State& st)
+{
+    auto d = road();
+    withSections(*d);
+    SectionFill f;
+    f.interpolate = true;
+    f.InterpolationMaxGap = 1;
+    f.ExtrapolationRange = 60;
+    f.ExtrapolationDistance = 2.5;
+    f.varied = true;
+    QTemporaryDir dir;
+    for (auto _ : st) {
+        BuildInterpolatedSectionSet(*d, f);
+        for (const char* ext : {"dcfx", "ntd"}) {
+            d->FileNameDCF = dir.filePath(QStringLiteral("road.") + QLatin1String(ext));
+            WriteInterpolatedSet(*d);
+        }
+        benchmark::DoNotOptimize(d->ListTDTN[1].dsnst.size());
+    }
+}
+BENCHMARK(BM_InterpolatedSetAndFiles)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_LayersAndStyles(benchmark::State& st)
 {

@@ -3,6 +3,7 @@
 
 #include "profile/drawing/drawing_settings.h"
 #include "profile/drawing/profile_sheet.h"
+#include "profile/drawing/section_layout.h"
 
 #include "platform/cad/document.h"
 #include "platform/core/numtext.h"
@@ -375,13 +376,37 @@ void ProfileDrawing::DrawSteppedGroundLine()
     c.ClearVertices();
 }
 
+void ProfileDrawing::DrawCulvertCentreMark(int i, double y)
+{
+    // In a culvert profile counted from its centre, the stake at chainage 0.
+    if (!CulvertProfileMode || !TSTDTN().CheckBox20 || s.chainages[size_t(i)] != 0)
+        return;
+    Canvas& c = *canvas;
+    const double x = s.X[size_t(i)], ts = drawingValues().ProfileDatumTextSize;
+    // The layers and style of the cross sections, drawn before in a run.
+    if (c.document().layerIndex(QStringLiteral("TN_Name")) < 0)
+        AddSectionLayers(c);
+    c.SetCurLayerByName(QStringLiteral("TN_Name"));
+    c.SetCurColor(256);
+    c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
+    c.AddText2(culvertStakePrefix(TSTDTN().RadioGroup1) + s.names[i].trimmed().toUpper(), x, y + ts / 3 * 15.3, 0, 1, ts,
+               1, 0, 0);
+    c.SetCurLayerByName(QStringLiteral("TN_2"));
+    c.SetCurColor(256);
+    drawCentreLineMark(c, x, y, s.OriginY);
+    c.SetCurLayerByName(QStringLiteral("1d"));
+    c.SetCurColor(256);
+}
+
 void ProfileDrawing::DrawGroundOrdinates()
 {
     Canvas& c = *canvas;
     c.SetCurLayerByName(QStringLiteral("1d"));
     c.SetCurColor(256);
-    for (int i = 1; i <= s.n; ++i)
+    for (int i = 1; i <= s.n; ++i) {
         c.AddLine(s.X[i], s.Y[i], 0, s.X[i], s.OriginY, 0);
+        DrawCulvertCentreMark(i, s.Y[i]);
+    }
 }
 
 void ProfileDrawing::DrawSteppedGroundOrdinates()
@@ -410,6 +435,7 @@ void ProfileDrawing::DrawSteppedGroundOrdinates()
         } else {
             c.AddLine(x, g.Y, 0, x, y0, 0);
         }
+        DrawCulvertCentreMark(i, g.Y);
     }
 }
 
@@ -461,7 +487,8 @@ void ProfileDrawing::DrawProfileBandTexts(double x0, double tl1, double tl2)
             c.AddText2(fmt(s.chainages[j], 3, dec), LX[j] + 0.4 * T, y3 + 0.25 * T, 0, 0, T, wf, kPi / 2, 0);
     }
 
-    if (n >= 1) {
+    // A culvert profile gets kilometre marks only with its chainages counted from its centre.
+    if (n >= 1 && !(CulvertProfileMode && !TSTDTN().CheckBox20)) {
         c.SetCurLayerByName(QStringLiteral("Stationd"));
         c.SetCurColor(256);
         c.SetCurTStyleByName(QStringLiteral("Textlt"));

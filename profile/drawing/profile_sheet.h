@@ -105,6 +105,16 @@ struct RunHost {
     std::function<void(const QString&)> report;
     // The folder of the lengths summary "chieudai"; empty: beside brelko.ini.
     QString summaryFolder;
+    // The page's choices for the interpolated set: "Ngoại suy ngang bằng",
+    // "Nội ngoại suy k/cách ngẫu nhiên" and "Ghi file nội suy trắc ngang"
+    // (unset: written when interpolation or an extension range is asked for,
+    // as the page ticks the box itself then).
+    bool extendFlat = false;
+    bool variedSteps = false;
+    std::optional<bool> writeInterpolated;
+    // Shows a data fault in the page's side grid (side 0 left, 1 right; the
+    // stake's row, the message, the cell's row and column); unset: not shown.
+    std::function<void(int, int, const QString&, int, int)> MarkSectionCellError;
 };
 RunHost& runHost();
 
@@ -201,6 +211,9 @@ public:
     void DrawSteppedGroundLine();
     void DrawGroundOrdinates();
     void DrawSteppedGroundOrdinates();
+    // The stake label and centre-line mark of a culvert's centre (stake i,
+    // ground at paper Y y), in a culvert profile counted from the centre.
+    void DrawCulvertCentreMark(int i, double y);
     void DrawProfileBandTexts(double x0, double tl1, double tl2);
     void DrawProfileEndChainages();
     void DrawCurveBand(double x0, double tl1);

@@ -449,10 +449,14 @@ void ShiftSectionCentre(profile::TTDTN& t)
 
 void BuildSectionSets(profile::TTDTN& t)
 {
-    // Without interpolation the interpolated lists are copies: the measured
-    // lists never change in a run.
+    // The interpolated lists as copies: the measured lists never change in a run.
     t.dsnst = t.dst, t.dhnst = t.dht, t.Cdnst = t.Cdt;
     t.dsnsp = t.dsp, t.dhnsp = t.dhp, t.Cdnsp = t.Cdp;
+    BuildShiftedCentreSet(t);
+}
+
+void BuildShiftedCentreSet(profile::TTDTN& t)
+{
     if (t.Off == 0) {
         t.dsdtt = t.dsnst, t.dhdtt = t.dhnst, t.Cddtt = t.Cdnst;
         t.dsdtp = t.dsnsp, t.dhdtp = t.dhnsp, t.Cddtp = t.Cdnsp;

@@ -38,6 +38,8 @@ void AddSectionLayers(Canvas& c);
 // lists (copies of the measured ones) and the centre-shifted lists (the same
 // points measured from a centre moved by Off, Hdt the ground there).
 void BuildSectionSets(profile::TTDTN& t);
+// The centre-shifted lists alone, from the interpolated lists as they stand.
+void BuildShiftedCentreSet(profile::TTDTN& t);
 void ShiftSectionCentre(profile::TTDTN& t);
 
 // The stake's width-clipped lists (dsct, dhct, Cdct and the right ones) from

@@ -9,6 +9,7 @@
 #include "profile/editor/profile_document.h"
 
 #include "profile/drawing/section_files.h"
+#include "profile/drawing/section_interpolation.h"
 
 #include "common/a_string_list.h"
 #include "common/names.h"
@@ -444,10 +445,14 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     // The derived sets, the profile over the shifted centres, the clipped
     // lists and the tallest section; the measured lists stay as they are.
     auto& L = d.ListTDTN;
+    const SectionFill fill = sectionFillOfRun();
+    BuildInterpolatedSectionSet(d, fill);
+    if (runHost().writeInterpolated.value_or(fill.interpolate || fill.ExtrapolationRange > 0))
+        WriteInterpolatedSet(d);
     bool shifted = false;
     for (size_t i = 1; i < L.size(); ++i)
         if (L[i].CheckTN) {
-            BuildSectionSets(L[i]);
+            BuildShiftedCentreSet(L[i]);
             shifted = shifted || L[i].Off != 0;
         }
     if (shifted) {

@@ -1229,6 +1229,282 @@ TEST(SectionFiles, ReadBackByThePage)
     }
 }
 
+// ---- the interpolated set
+
+#include "profile/drawing/section_interpolation.h"
+
+namespace {
+
+// Cumulative places of a side's points (entry 0 the centre).
+std::vector<double> placesOf(const std::vector<double>& d)
+{
+    std::vector<double> a{0.0};
+    for (size_t j = 1; j < d.size(); ++j)
+        a.push_back(a.back() + d[j]);
+    return a;
+}
+
+// Every measured point of the side is among the interpolated ones, at its own
+// place with its own height and code; every step is positive.
+void expectMeasuredKept(const std::vector<double>& md, const std::vector<double>& me, const QStringList& mk,
+                        const std::vector<double>& d, const std::vector<double>& e, const QStringList& k)
+{
+    const std::vector<double> mp = placesOf(md), p = placesOf(d);
+    for (size_t j = 1; j < d.size(); ++j)
+        EXPECT_GT(d[j], 0) << "step " << j;
+    size_t at = 1;
+    for (size_t j = 1; j < md.size(); ++j) {
+        while (at < p.size() && std::abs(p[at] - mp[j]) > 1e-9)
+            ++at;
+        ASSERT_LT(at, p.size()) << "measured point " << j << " moved";
+        EXPECT_EQ(e[at], me[j]);
+        EXPECT_EQ(k[at], mk[j]);
+    }
+}
+
+SectionFill fillOf(bool varied, double gap = 6.25)
+{
+    SectionFill f;
+    f.interpolate = true;
+    f.InterpolationMaxGap = gap;
+    f.varied = varied;
+    return f;
+}
+
+} // namespace
+
+TEST(SectionInterpolation, LongGapsGetPointsOnTheLineBetweenTheirEnds)
+{
+    struct Case {
+        double gap;
+        int added;
+    } cases[] = {{15, 2}, {12.5, 1}, {6.25, 0}, {6.26, 1}, {618, 98}};
+    for (bool varied : {false, true})
+        for (const Case& c : cases) {
+            SectionRandom random(7);
+            SectionSide out;
+            const std::vector<double> d{0, 3, c.gap}, e{0, 11, 14};
+            const QStringList k{"", "a", "b"};
+            ASSERT_FALSE(InterpolateSectionSide("K5", d, e, k, 10, fillOf(varied), random, out)) << c.gap;
+            ASSERT_EQ(int(out.d.size()), 3 + c.added) << c.gap << " varied " << varied;
+            expectMeasuredKept(d, e, k, out.d, out.e, out.k);
+            // The added points near their even places, on the line from 11 to
+            // 14 but for a centimetre or two, without codes.
+            const std::vector<double> p = placesOf(out.d);
+            for (int j = 1; j <= c.added; ++j) {
+                const double even = 3 + j * c.gap / (c.added + 1), at = p[size_t(j + 1)];
+                EXPECT_NEAR(at, even, 0.45 * c.gap / (c.added + 1)) << c.gap << " " << j;
+                EXPECT_NEAR(out.e[size_t(j + 1)], 11 + 3 * (at - 3) / c.gap, 0.025) << c.gap << " " << j;
+                EXPECT_EQ(out.k[j + 1], "");
+            }
+        }
+    // A 15 m gap in the fixed pattern, worked out by hand (one point on the
+    // side): steps 5.0182 and 5.299 on the decimals of the files, the heights
+    // on the line from the centre's 10 to 11.5, the second one +0.007.
+    SectionRandom random(1);
+    SectionSide out;
+    ASSERT_FALSE(InterpolateSectionSide("K1", {0, 15}, {0, 11.5}, {"", "c"}, 10, fillOf(false), random, out));
+    ASSERT_EQ(out.d.size(), 4u);
+    EXPECT_NEAR(out.d[1], 5.02, 1e-9);
+    EXPECT_NEAR(out.d[2], 5.30, 1e-9);
+    EXPECT_NEAR(out.d[3], 4.68, 1e-9);
+    EXPECT_NEAR(out.e[1], 10.502, 1e-9);
+    EXPECT_NEAR(out.e[2], 11.039, 1e-9);
+    EXPECT_EQ(out.e[3], 11.5);
+}
+
+TEST(SectionInterpolation, TooManyPointsStopWithTheStakesName)
+{
+    SectionRandom random(1);
+    SectionSide out;
+    const auto fault = InterpolateSectionSide("K5", {0, 2, 700}, {0, 1, 2}, {"", "", ""}, 0, fillOf(false), random, out);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->message, QStringLiteral("Tên cọc K5 ,khoảng cách lẻ quá dài, tính số điểm nội suy vượt 100"));
+    EXPECT_EQ(fault->row, 2);
+    std::vector<double> steps, heights;
+    SectionFill f;
+    f.ExtrapolationRange = 1250 + 10;
+    const auto far = ExtrapolateSectionSide("K7", 3, 2, 5, 4, 10, f, random, steps, heights);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->message,
+              QStringLiteral("Tên cọc K7 ,khoảng cách ngoại suy thêm quá dài, tính số điểm ngoại suy vượt 200"));
+    EXPECT_EQ(far->row, 3);
+    f.ExtrapolationRange = 1243.75 + 10;
+    ASSERT_FALSE(ExtrapolateSectionSide("K7", 3, 2, 5, 4, 10, f, random, steps, heights));
+    EXPECT_EQ(steps.size(), 200u);
+}
+
+TEST(SectionInterpolation, SidesExtendedToTheRange)
+{
+    // A side of 10 m whose last step of 2 m rises 0.2 m, extended by R − L.
+    struct Case {
+        double rest;
+        bool flat, varied;
+        size_t points;
+    } cases[] = {{13, true, false, 3},  {13, false, false, 3}, {13, false, true, 3},
+                 {13, true, true, 3},   {1243.75, false, false, 199}, {1243.75, true, true, 199},
+                 {0.3, false, false, 1}};
+    for (const Case& c : cases)
+        for (int n = 0; n <= 12; ++n) {
+            SectionFill f;
+            f.ExtrapolationRange = 10 + c.rest;
+            f.flat = c.flat;
+            f.varied = c.varied;
+            SectionRandom random{uint64_t(n)};
+            std::vector<double> steps, heights;
+            ASSERT_FALSE(ExtrapolateSectionSide("K1", n, 2, 10.2, 10, 10, f, random, steps, heights));
+            ASSERT_EQ(steps.size(), c.points + 1) << c.rest << " n " << n;
+            const std::vector<double> p = placesOf(steps);
+            // Every step positive, the last one ending the side exactly at the range.
+            for (size_t j = 1; j < steps.size(); ++j)
+                EXPECT_GT(steps[j], 0) << c.rest << " n " << n << " step " << j;
+            EXPECT_NEAR(p.back(), c.rest, 1e-9) << c.rest << " n " << n;
+            // Flat at the last height, or along the slope of 1:10 over the whole way out.
+            for (size_t j = 1; j < heights.size(); ++j)
+                EXPECT_NEAR(heights[j], c.flat ? 10.2 : 10.2 + 0.1 * p[j], 0.0151) << c.rest << " n " << n << " " << j;
+        }
+    // No range, or a side already as long: nothing.
+    SectionFill f;
+    SectionRandom random(1);
+    std::vector<double> steps, heights;
+    for (double range : {0.0, 10.0}) {
+        f.ExtrapolationRange = range;
+        ASSERT_FALSE(ExtrapolateSectionSide("K1", 1, 10, 11, 10, 10, f, random, steps, heights));
+        EXPECT_EQ(steps.size(), 1u);
+    }
+    // A slope without a last distance goes on flat, without offsets.
+    f.ExtrapolationRange = 5;
+    ASSERT_FALSE(ExtrapolateSectionSide("K1", 0, 0, 10, 10, 0, f, random, steps, heights));
+    EXPECT_EQ(heights, (std::vector<double>{0, 10}));
+}
+
+TEST(SectionInterpolation, RunKeepsTheMeasuredPointsAndMarksAFaultyGap)
+{
+    SettingsGuard guard;
+    profile::ProfileDocument d;
+    sectionRoute(d);
+    const profile::TTDTN before = d.ListTDTN[1];
+    SectionFill f = fillOf(true, 1.5);
+    f.ExtrapolationRange = 12;
+    f.ExtrapolationDistance = 1;
+    BuildInterpolatedSectionSet(d, f);
+    for (int i = 1; i <= 3; ++i) {
+        const profile::TTDTN& t = d.ListTDTN[i];
+        expectMeasuredKept(t.dst, t.dht, t.Cdt, t.dsnst, t.dhnst, t.Cdnst);
+        expectMeasuredKept(t.dsp, t.dhp, t.Cdp, t.dsnsp, t.dhnsp, t.Cdnsp);
+        EXPECT_NEAR(placesOf(t.dsnst).back(), 12, 1e-9) << i;
+        EXPECT_NEAR(placesOf(t.dsnsp).back(), 12, 1e-9) << i;
+    }
+    // Gaps 2, 3 and 5 at 1.5 m: 1, 1 and 3 added points, 2 more out to 12 m.
+    EXPECT_EQ(d.ListTDTN[1].dsnst.size(), 1u + 3 + 5 + 2);
+    // The stake without points goes out from its centre height.
+    EXPECT_NEAR(d.ListTDTN[3].dhnst[1], d.ListTDTN[3].Hi, 0.0151);
+    // Without interpolation the extension goes to copies, the measured lists stay.
+    f.interpolate = false;
+    BuildInterpolatedSectionSet(d, f);
+    EXPECT_EQ(d.ListTDTN[1].dst, before.dst);
+    EXPECT_EQ(d.ListTDTN[1].dht, before.dht);
+    EXPECT_EQ(d.ListTDTN[1].dsnst.size(), 4u + 2);
+    // A gap too long: its cell marked, the run stopped with the message.
+    d.ListTDTN[2].dsp[1] = 700;
+    f = fillOf(false);
+    std::vector<std::tuple<int, int, QString, int, int>> marked;
+    runHost().MarkSectionCellError = [&](int side, int stake, const QString& m, int row, int col) {
+        marked.emplace_back(side, stake, m, row, col);
+    };
+    const QString message = QStringLiteral("Tên cọc K2 ,khoảng cách lẻ quá dài, tính số điểm nội suy vượt 100");
+    try {
+        BuildInterpolatedSectionSet(d, f);
+        FAIL() << "no failure";
+    } catch (const platform::Failure& e) {
+        EXPECT_EQ(e.message(), message);
+    }
+    EXPECT_EQ(marked, (std::vector<std::tuple<int, int, QString, int, int>>{{1, 2, message, 1, 1}}));
+    // A gap of no length asked for is refused.
+    f.InterpolationMaxGap = 0;
+    EXPECT_THROW(BuildInterpolatedSectionSet(d, f), platform::Failure);
+}
+
+TEST(SectionInterpolation, FilesOfTheDocumentsKindReopenWithTheSamePoints)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    DrawingParameters().interpolate = true;
+    DrawingParameters().interpolationLimit = 1.5;
+    DrawingParameters().extrapolationRange = 12;
+    DrawingParameters().extrapolationDistance = 2.5;
+    runHost().saveProfileTable = [](profile::ProfileDocument& doc, const QString& file, int ik) {
+        profile::SaveFileDPF(doc, file, ik);
+    };
+    for (bool varied : {false, true})
+        for (const QString ext : {"dcfx", "ntd", "dcf"}) {
+            runHost().variedSteps = varied;
+            QByteArray first;
+            for (int run = 0; run < 2; ++run) {
+                profile::ProfileDocument d;
+                d.FileNameDCF = dir.filePath("route." + ext);
+                sectionRoute(d);
+                BuildInterpolatedSectionSet(d, sectionFillOfRun());
+                WriteInterpolatedSet(d);
+                const QString written = dir.filePath("route_NS." + ext);
+                // The same data give the same file.
+                if (run == 0)
+                    first = profile_test::fileBytes(written);
+                else
+                    EXPECT_EQ(profile_test::fileBytes(written), first) << ext.toStdString();
+                profile::ProfileDocument back;
+                profile::ReadFaults faults;
+                const bool ok = ext == "dcfx" ? profile::LoadFileTDTN(back, written, &faults)
+                                : ext == "ntd" ? profile::LoadFileNTD(back, written, &faults)
+                                               : profile::LoadFileTDTNDCF_OLD(back, dir.filePath("route_NS.dpf"), &faults);
+                ASSERT_TRUE(ok) << ext.toStdString() << faults.messages.join('\n').toStdString();
+                profile::GetValueAllTN(back);
+                ASSERT_GE(back.ListTDTN.size(), 4u);
+                for (int i = 1; i <= 3; ++i) {
+                    const profile::TTDTN &a = d.ListTDTN[i], &b = back.ListTDTN[i];
+                    EXPECT_EQ(b.Ten, a.Ten);
+                    for (auto [wd, we, rd, re] : {std::tuple{&a.dsnst, &a.dhnst, &b.dst, &b.dht},
+                                                  std::tuple{&a.dsnsp, &a.dhnsp, &b.dsp, &b.dhp}}) {
+                        ASSERT_EQ(rd->size(), wd->size()) << ext.toStdString() << " " << i;
+                        const std::vector<double> pw = placesOf(*wd), pr = placesOf(*rd);
+                        for (size_t j = 1; j < wd->size(); ++j) {
+                            EXPECT_NEAR(pr[j], pw[j], 1e-9) << ext.toStdString() << " " << i << " " << j;
+                            EXPECT_NEAR((*re)[j], (*we)[j], 0.005 + 1e-9);
+                        }
+                    }
+                }
+            }
+        }
+    EXPECT_TRUE(QFile::exists(dir.filePath("route_NS.dpf")));
+}
+
+TEST(SectionInterpolation, TheRunDrawsTheInterpolatedPointsAndWritesThemWhenAsked)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    DrawingParameters().interpolate = true;
+    DrawingParameters().interpolationLimit = 1.5;
+    for (std::optional<bool> write : {std::optional<bool>(), std::optional<bool>(false)}) {
+        profile::ProfileDocument d;
+        d.FileNameDCF = dir.filePath("route.dcfx");
+        sectionRoute(d);
+        d.ColV = 0;
+        runHost().writeInterpolated = write;
+        ProfileDrawing run;
+        run.DrawCrossSections(d);
+        // The drawn (clipped) left side of K1 holds the 5 added points; the
+        // measured lists are as they were.
+        EXPECT_EQ(d.ListTDTN[1].dsct.size(), 1u + 3 + 5);
+        EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 2, 3, 5}));
+        // Written unless the page's box says otherwise.
+        EXPECT_EQ(QFile::exists(dir.filePath("route_NS.dcfx")), !write.has_value());
+        QFile::remove(dir.filePath("route_NS.dcfx"));
+    }
+}
+
 TEST(SectionFiles, DivergentCentreSetOfTheDocumentsKind)
 {
     SettingsGuard guard;

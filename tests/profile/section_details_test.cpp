@@ -13,6 +13,7 @@
 
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/tcvn3.h"
 #include "platform/core/encoding.h"
 #include "platform/core/file_io.h"
 
@@ -596,6 +597,22 @@ TEST(CulvertProfiles, SideBySideWithTitles)
         if (!zero) {
             EXPECT_TRUE(titles[0]->text.endsWith(QString::fromLatin1("C1, L\xfd TR\xd7NH: KM:12+ 345.60")));
         }
+        // Counted from the centre, the centre stake of each culvert gets its
+        // label and centre-line mark; with route chainages no kilometre marks.
+        QStringList labels, stations;
+        int marks = 0;
+        doc.forEachEntity([&](const Entity& e) {
+            if (e.layer == doc.layerIndex("TN_Name") && e.type == EntityType::Text)
+                labels.append(platform::cad::tcvn3ToUnicode(e.text));
+            if (e.layer == doc.layerIndex("TN_2") && e.type == EntityType::Polyline)
+                ++marks;
+            if (e.layer == doc.layerIndex("Stationd") && e.type == EntityType::Text)
+                stations.append(e.text);
+        });
+        EXPECT_EQ(labels, zero ? (QStringList{"Cọc:C1", "Cọc:C3"}) : QStringList{});
+        EXPECT_EQ(marks, zero ? 2 : 0);
+        if (!zero)
+            EXPECT_EQ(stations, QStringList{});
     }
 }
 

@@ -27,8 +27,7 @@ TTSTDTN::TTSTDTN(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TT
     Ui::TTSTDTN& u = *ui_;
     u.setupUi(this);
     // What later parts of the drawing serve waits for them, and says so.
-    for (QWidget* w : std::initializer_list<QWidget*>{u.CheckBox2, u.CheckBox11, u.CBoxMssCDTN, u.EMssCDTN, u.CheckBox1,
-                                                      u.sCheckBox1}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{u.CheckBox2, u.CheckBox11}) {
         w->setEnabled(false);
         w->setToolTip(kLaterText);
     }

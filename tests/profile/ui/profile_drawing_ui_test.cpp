@@ -114,8 +114,21 @@ TEST(DrawingSettingsForm, OtherTextsWaitForTheLanguageAndTheBoxesExcludeEachOthe
     for (QWidget* w : std::initializer_list<QWidget*>{u.Edit15, u.Edit16, u.Edit18, u.Edit20, u.CheckBox17, u.CheckBox13,
                                                       u.CheckBox14, u.CheckBox3, u.CheckBoxCLCD, u.CheckBoxTDCTN,
                                                       u.CBoxChenTimPC, u.CheckBox4, u.CheckBox20, u.CheckBox5,
-                                                      u.CheckBox16, u.KCGN, u.ComboBox2, u.tln, u.tld, u.Edit19})
+                                                      u.CheckBox16, u.KCGN, u.ComboBox2, u.tln, u.tld, u.Edit19,
+                                                      u.CBoxMssCDTN, u.CheckBox1, u.sCheckBox1})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    // The fixed section datum is typed exactly while its box is ticked, and
+    // OK puts it in force.
+    EXPECT_FALSE(u.EMssCDTN->isEnabled());
+    u.CBoxMssCDTN->click();
+    EXPECT_TRUE(u.EMssCDTN->isEnabled());
+    u.EMssCDTN->setText("-4.5");
+    u.Edit7->setText("10");
+    ASSERT_TRUE(f.OKClick());
+    EXPECT_TRUE(TSTDTN().CBoxMssCDTN);
+    EXPECT_EQ(drawingValues().FixedSectionDatum, -4.5);
+    u.CBoxMssCDTN->click();
+    EXPECT_FALSE(u.EMssCDTN->isEnabled());
     // Ticking the lengths summary makes "chieudai" with its header line.
     QTemporaryDir dir;
     profile_drawing::runHost().summaryFolder = dir.path();
