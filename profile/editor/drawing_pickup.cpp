@@ -77,7 +77,9 @@ PickupOutcome PickUpSections(const platform::cad::CadDocument& doc, const QStrin
     const double limit = kind == PickupKind::OwnDrawing ? LowestLineEndOnLayer(doc, QStringLiteral("3d")) : layers.bandLimit;
     const ProfilePickup profile =
         ReadDrawnProfile(doc, layers.bandName, layers.bandElevation, layers.bandDistance, layers.bandCurve, limit);
-    if (profile.lines.isEmpty())
+    // A profile without stake lines (no band limit, no distance read) would
+    // leave the sections without their stakes: the sections' own table stays.
+    if (profile.lines.isEmpty() || profile.stakes == 0)
         return o;
     QSaveFile out(base + QStringLiteral(".dpf"));
     QByteArray bytes;

@@ -13,24 +13,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::cad::CadDocument doc;
     if (!doc.FileOpen(path))
         return 0;
-    // Every layer is tried as each kind, the first two as names and chainages.
+    // The first layers are tried as each kind.
     QStringList layers;
     for (const auto& l : doc.layers())
-        layers.append(l.name);
-    if (layers.isEmpty())
-        return 0;
-    const QString a = layers.value(0), b = layers.value(1, a), c = layers.value(2, a);
+        if (layers.size() < 6)
+            layers.append(l.name);
     using namespace profile_drawing;
-    SectionPickup p;
-    p.nameInitial = QChar('C');
-    p.stationInitial = QChar('K');
-    p.scale = 100;
-    p.ReadSectionNamesAndStations(doc, a);
-    p.ReadSectionCentreLines(doc, b);
-    p.ReadSectionElevationTexts(doc, c);
-    if (p.AssembleSections(doc, a) || p.AssembleSections(doc, b))
-        p.SectionFileLines();
-    ReadDrawnProfile(doc, a, b, c, a, LowestLineEndOnLayer(doc, b));
-    ReadDrawnProfile(doc, a, a, a, a, 1e300);
+    for (const QString& text : layers) {
+        SectionPickup p;
+        p.nameInitial = QChar('C');
+        p.stationInitial = QChar('K');
+        p.scale = 100;
+        p.ReadSectionNamesAndStations(doc, text);
+        p.ReadSectionElevationTexts(doc, text);
+        for (const QString& centre : layers) {
+            p.ReadSectionCentreLines(doc, centre);
+            for (const QString& ground : layers)
+                if (p.AssembleSections(doc, ground))
+                    p.SectionFileLines();
+        }
+        ReadDrawnProfile(doc, text, text, text, text, LowestLineEndOnLayer(doc, text));
+    }
     return 0;
 }

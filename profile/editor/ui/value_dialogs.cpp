@@ -8,11 +8,11 @@
 #include "profile/editor/foreign_files.h"
 #include "profile/editor/option_values.h"
 
+#include "platform/core/dialogs.h"
 #include "platform/core/numtext.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QMessageBox>
 
 namespace profile {
 
@@ -56,7 +56,7 @@ bool ShowDTSSDK(QWidget* parent)
             TDTSSDKValues& v = DTSSDKValues();
             v.thin = n.thin, v.showCurves = n.showCurves, v.CcTiaSD = n.CcTiaSD, v.SoThapPhanSD = n.SoThapPhanSD,
             v.KcTiaSD = n.KcTiaSD;
-            QMessageBox::critical(&dialog, QStringLiteral("Đặt các giá trị"), error);
+            platform::showError(QStringLiteral("Đặt các giá trị"), error);
             ui.Edit2->setFocus();
             return;
         }
