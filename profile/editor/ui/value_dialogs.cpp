@@ -78,8 +78,10 @@ bool ShowLuachonTD(QWidget* parent)
     // At the main window's top right, 5 pixels in.
     if (const QWidget* main = parent ? parent->window() : nullptr) {
         dialog.adjustSize();
+        // the dialog's frame is not there before it shows: taken as wide as the main window's
         const QRect g = main->frameGeometry();
-        dialog.move(g.left() + g.width() - dialog.frameGeometry().width() - 5, g.top() + 5);
+        const int frameWidth = dialog.width() + g.width() - main->width();
+        dialog.move(g.left() + g.width() - frameWidth - 5, g.top() + 5);
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;

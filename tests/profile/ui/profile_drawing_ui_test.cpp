@@ -249,3 +249,38 @@ TEST_F(ProfilePage, ConversionValuesStayOpenOnABadVertexNumber)
     EXPECT_EQ(profile::DemDinhSD(), 4);
     profile::DTSSDKValues() = before;
 }
+
+#include "profile/editor/chainage_exports.h"
+
+TEST_F(ProfilePage, ExportValuesAndTheStakeNameChoice)
+{
+    // Letters in the stake-name offset give 50, in the thinning distance 5.
+    const profile::TSDPCValues before = profile::TSDPC();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("abc"));
+        d->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("x"));
+        d->accept();
+    });
+    profile::TSDPC().KcTenCoc = 20;
+    profile::TSDPC().KcTiaTN = 2;
+    EXPECT_TRUE(profile::ShowTSDPC(window.get()));
+    EXPECT_DOUBLE_EQ(profile::TSDPC().KcTenCoc, 50);
+    EXPECT_DOUBLE_EQ(profile::TSDPC().KcTiaTN, 5);
+    profile::TSDPC() = before;
+    // The stake-name choice opens at the main window's top right, 5 pixels in.
+    window->setGeometry(100, 80, 1200, 800);
+    QRect at;
+    int rightGap = 0;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        at = d->frameGeometry();
+        rightGap = window->frameGeometry().right() - at.right();
+        d->reject();
+    });
+    profile::ShowLuachonTD(window.get());
+    EXPECT_EQ(at.top(), window->frameGeometry().top() + 5);
+    EXPECT_EQ(rightGap, 5);
+}

@@ -305,8 +305,10 @@ int main(int argc, char** argv)
         form->close();
         profile_drawing::SaveHydrologyFile(tv, dir.filePath(QStringLiteral("route.tv")));
         const char* descs[] = {"Cong tron 1D150", "Nga 3 QL1", "Suối", "Duong dien 35kV", "Cong hop 2x2"};
-        for (int i = 0; i < 5 && 2 + 3 * i < d.GridTracdoc.rowCount(); ++i)
+        for (int i = 0; i < 5 && 2 + 3 * i < d.GridTracdoc.rowCount() && 2 + 3 * i < int(d.ListTDTN.size()); ++i) {
             d.GridTracdoc.setCell(profile::kColDesp, 2 + 3 * i, QString::fromUtf8(descs[i]));
+            d.ListTDTN[size_t(2 + 3 * i)].Desp = QString::fromUtf8(descs[i]);
+        }
         ts.CheckBox2 = true;
         DrawingFrameProfile->MakeNewDrawing();
         page->tabs()->setCurrentIndex(0);
