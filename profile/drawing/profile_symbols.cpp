@@ -82,10 +82,17 @@ QString SymbolStakeText(const QString& stakeName)
 
 QString SymbolChainageText(double lt, int decimals)
 {
-    const double km = std::trunc(lt / 1000);
-    const double m = lt - km * 1000;
-    return QStringLiteral("Km ") + QString::number(km, 'f', 0) + QLatin1Char('+') +
-           QStringLiteral("%1").arg(m, 2, 'f', std::clamp(decimals, 0, 12));
+    // Rounded before it is split (999.999 m is "Km 1+0.00", not "Km 0+1000.00");
+    // a negative chainage signed once.
+    decimals = std::clamp(decimals, 0, 12);
+    const double scale = std::pow(10.0, decimals);
+    double a = std::round(std::fabs(lt) * scale) / scale;
+    if (!std::isfinite(a))
+        a = 0;
+    const double km = std::trunc(a / 1000);
+    const double m = a - km * 1000;
+    return QStringLiteral("Km ") + (lt < 0 && a > 0 ? QStringLiteral("-") : QString()) + QString::number(km, 'f', 0) +
+           QLatin1Char('+') + QStringLiteral("%1").arg(m, 2, 'f', decimals);
 }
 
 void ProfileDrawing::DrawDescriptionSymbols(double tl2)

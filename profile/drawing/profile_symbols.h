@@ -29,7 +29,8 @@ std::optional<DescriptionSymbol> DescriptionCode(const QString& prepared);
 QString SymbolFileName(const QString& family, const QString& stakeName);
 // "TC": the stake name with one leading blank when its length is odd (1, 3, 5).
 QString SymbolStakeText(const QString& stakeName);
-// "LT": "Km 1+250.50" (metres past the kilometre at least 2 characters wide).
+// "LT": "Km 1+250.50" (metres past the kilometre at least 2 characters wide);
+// the chainage rounded to the decimals first, a negative one "Km -0+20.00".
 QString SymbolChainageText(double lt, int decimals);
 
 } // namespace profile_drawing

@@ -1370,6 +1370,8 @@ TEST(ProfileSymbols, CodesOfTheDescriptions)
     EXPECT_EQ(SymbolChainageText(1250.5, 2), "Km 1+250.50");
     EXPECT_EQ(SymbolChainageText(12, 2), "Km 0+12.00");
     EXPECT_EQ(SymbolChainageText(2005, 0), "Km 2+ 5");
+    EXPECT_EQ(SymbolChainageText(1999.999, 2), "Km 2+0.00");
+    EXPECT_EQ(SymbolChainageText(-20, 2), "Km -0+20.00");
 }
 
 TEST(ProfileSymbols, BlocksAndNotesAboveTheGround)
