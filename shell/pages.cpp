@@ -36,6 +36,8 @@
 #include "monitoring/ui/form_ve_bd_lun.h"
 #include "monitoring/ui/form_ve_cdn.h"
 #include "network/plane/ui/frame_apnet.h"
+#include "profile/drawing/ui/form_thuyvan.h"
+#include "profile/editor/ui/section_pickup_actions.h"
 #include "route/alignment/ui/centerline_page_run.h"
 #include "route/alignment/ui/coordinate_stake_run.h"
 #include "route/alignment/ui/lt_form.h"
@@ -135,6 +137,8 @@ PageRow drawingPage()
     RegisterCoordinateDrawingActions();
     // The route commands belong to the route set-up.
     RegisterRouteSetupActions();
+    // Sections read back from a drawing belong to the profile page.
+    profile::RegisterSectionPickupActions();
     // A TD card's chainage and centre offset come from the route set up on the drawing.
     drawtools::GetLytrinhKcOffset() = [](const platform::cad::CadDocument& doc, double X, double Y, double halfWidth,
                                          double& chainage, double& offset) {
@@ -697,6 +701,13 @@ PageRow profilePage()
     row.commands[QStringLiteral("T15")] = onPage(&TFrameProfileSection::CTDocaoTDTN);
     row.commands[QStringLiteral("P1")] = onPage(&TFrameProfileSection::PhDocaoTDTN);
     row.commands[QStringLiteral("D1")] = onPage(&TFrameProfileSection::OpenReName);
+    // The hydrology table, shown beside the page.
+    row.commands[QStringLiteral("N26")] = [] {
+        profile_drawing_ui::ShowThuyvan(MainForm, [] {
+            TFrameProfileSection* f = ProfileFrame();
+            return f ? f->document().FileNameDCF : QString();
+        });
+    };
     // "Vẽ TDTN" draws the profile; "Đặt thông số TDTN" shows the drawing's settings.
     profile_drawing::installProfileDrawing();
     row.commands[QStringLiteral("sBitBtn3")] = [] {

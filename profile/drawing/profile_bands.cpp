@@ -201,8 +201,7 @@ void ProfileDrawing::DrawProfileBands(double tl1, double tl2, double x0)
         c.AddPolylineFromArrays(s.n, s.X.data(), s.Y.data());
         DrawGroundOrdinates();
     }
-    if (TSTDTN().CheckBox11)
-        DrawDescriptionSymbols(tl2);
+    DrawDescriptionSymbols(tl2);
     DrawProfileBandLines();
     InsertProfileHeaderBlock();
     DrawProfileBandTexts(x0, tl1, tl2);

@@ -2,6 +2,7 @@
 // real length or at the marked stakes, in the order the page calls them.
 
 #include "profile/drawing/drawing_settings.h"
+#include "profile/drawing/hydrology.h"
 #include "profile/drawing/profile_sheet.h"
 #include "profile/editor/profile_document.h"
 
@@ -58,6 +59,8 @@ void ProfileDrawing::DrawLongitudinalProfile(profile::ProfileDocument& d)
     if (!doc)
         return;
     beginRun();
+    if (TSTDTN().CheckBox2)
+        LoadHydrologyBeside(d.FileNameDCF);
     Canvas cv(*doc);
     canvas = &cv;
     ProfileLengthTotal = 0;

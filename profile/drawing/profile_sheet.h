@@ -217,9 +217,11 @@ public:
     void DrawProfileBandTexts(double x0, double tl1, double tl2);
     void DrawProfileEndChainages();
     void DrawCurveBand(double x0, double tl1);
-    // Hooks of the profile notes and the water marks (drawn by later work).
-    void DrawDescriptionSymbols(double) {}
-    void DrawWaterMarks(double, double, double, double, double, double, double) {}
+    // Symbols and notes from the stake descriptions, 4.5 m of height (at the
+    // vertical scale `tl2`) above the ground points.
+    void DrawDescriptionSymbols(double tl2);
+    // The marks of the hydrology table rows with chainages in ltdd .. ltdc.
+    void DrawWaterMarks(double xdau, double ydau, double tl1, double tl2, double ltdd, double ltdc, double mss);
 
     // ---- files
     // The ".ytc" lines of the sheet's curves.

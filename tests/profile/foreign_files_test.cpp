@@ -296,3 +296,39 @@ TEST(LtecPair, SortedStakesSearchForwardFromTheBlockUsedLast)
     EXPECT_EQ(f.IdEr, 73);
     EXPECT_EQ(f.fileName, dir.filePath("l.ltec"));
 }
+
+#include "profile/editor/option_values.h"
+
+TEST(ConversionValuesDialog, TextsStoredOnOk)
+{
+    struct Case {
+        const char *edit1, *edit2, *edit3;
+        double thinHeight;   // previous value 0.7
+        int firstVertex;     // the counter starts at firstVertex - 1
+        double thinDistance; // previous value 8
+        bool error;
+    };
+    const Case cases[] = {
+        {"0", "1", "0", 0.3, 1, 5, false},       // 0 becomes the default; vertex 1 is index 0
+        {"abc", "5", "x", 0.7, 5, 8, false},     // no number keeps the previous value
+        {"0.25", "", "2.5", 0.25, 1, 2.5, false}, // empty: index 0
+        {"0.5", "0", "4", 0.5, 1, 4, false},
+        {"0.5", "2.5", "4", 0.5, 3, 4, true},    // no whole number: told, the rest before it stored
+        {"0.5", "abc", "4", 0.5, 3, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit2);
+        TDTSSDKValues v;
+        v.CcTiaSD = 0.7;
+        v.KcTiaSD = 8;
+        v.firstVertex = 3;
+        const QString error = ApplyDTSSDK({false, c.edit1, c.edit2, c.edit3, "3", true}, v);
+        EXPECT_EQ(!error.isEmpty(), c.error) << error.toStdString();
+        EXPECT_DOUBLE_EQ(v.CcTiaSD, c.thinHeight);
+        EXPECT_DOUBLE_EQ(v.KcTiaSD, c.thinDistance);
+        EXPECT_EQ(v.firstVertex, c.firstVertex);
+        EXPECT_EQ(v.SoThapPhanSD, 3);
+        EXPECT_FALSE(v.thin);
+        EXPECT_TRUE(v.showCurves);
+    }
+}

@@ -1596,3 +1596,287 @@ TEST(SectionFiles, ShiftedAndTickedSetsBesideTheDocument)
     EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{"K3", "0", "0"}));
     EXPECT_FALSE(lines.contains("K2"));
 }
+
+// ---- symbols from the stake descriptions
+
+#include "profile/drawing/hydrology.h"
+#include "profile/drawing/profile_symbols.h"
+
+#include <QStringDecoder>
+
+TEST(ProfileSymbols, CodesOfTheDescriptions)
+{
+    struct Case {
+        const char* desc;
+        const char* stake;
+        const char* file;   // "" no symbol
+        const char* kt;
+    };
+    const Case cases[] = {
+        {"Cong tron 1D150", "C12", "congb.dwg", "1D150"},
+        {"cong tron", "C1", "conga.dwg", ""},
+        {"CỐNG TRÒN", "C1", "", ""},
+        {"Ngã 3", "K5+20", "", ""},
+        {"Nga 3 QL1", "K5+20", "Nutgiao3.dwg", "QL1"},
+        {"nga tu DT 741", "12", "Nutgiao4a.dwg", "DT 741"},
+        {"Cong hop 2x2", "C123", "cong1b.dwg", "2x2"},
+        {"Duong dien 35kV", "C1", "Giaodiena.dwg", "35kV"},
+        {"Giao dien", "C1", "Giaodiena.dwg", ""},
+        {"Duong giao", "C1", "Duonggiaoa.dwg", ""},
+        {"Cống *%C 2x2m", "12", "conga.dwg", "2x2m"},
+        {"%c", "12", "conga.dwg", ""},
+        {"CONG", "12", "", ""},
+        {"Suối", "12", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desc);
+        const auto sym = DescriptionCode(PrepareDescription(QString::fromUtf8(c.desc)));
+        if (!*c.file) {
+            EXPECT_FALSE(sym.has_value());
+            continue;
+        }
+        ASSERT_TRUE(sym.has_value());
+        EXPECT_EQ(SymbolFileName(sym->family, QString::fromUtf8(c.stake)), c.file);
+        EXPECT_EQ(sym->rest, QString::fromUtf8(c.kt));
+    }
+    EXPECT_EQ(PrepareDescription(QStringLiteral("Cống *%C 2x2m")), QStringLiteral("Cống  %C 2x2m"));
+    EXPECT_EQ(SymbolStakeText("C12"), " C12");
+    EXPECT_EQ(SymbolStakeText("12"), "12");
+    EXPECT_EQ(SymbolStakeText("K5+20"), " K5+20");
+    EXPECT_EQ(SymbolChainageText(1250.5, 2), "Km 1+250.50");
+    EXPECT_EQ(SymbolChainageText(12, 2), "Km 0+12.00");
+    EXPECT_EQ(SymbolChainageText(2005, 0), "Km 2+ 5");
+    EXPECT_EQ(SymbolChainageText(1999.999, 2), "Km 2+0.00");
+    EXPECT_EQ(SymbolChainageText(-20, 2), "Km -0+20.00");
+}
+
+TEST(ProfileSymbols, BlocksAndNotesAboveTheGround)
+{
+    SettingsGuard guard;
+    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    for (const bool notes : {true, false}) {
+        SCOPED_TRACE(notes);
+        TSTDTN().CheckBox11 = notes;
+        Drawn t;
+        t.run.s.clear();
+        t.run.s.append("C12", 0, 10, "Cong tron 1D150");
+        t.run.s.append("K5+20", 100, 12, "Nga 3 QL1");
+        t.run.s.append("12", 200, 11, QString::fromUtf8("Suối"));
+        t.run.s.append("C4", 300, 9, "  ");
+        t.run.ComputeProfilePaperCoordinates(1000, 100, 1000, 5000);
+        t.run.AddProfileLayers();
+        t.run.DrawDescriptionSymbols(100);
+        // 4.5 m at 1:100 is 45 mm above the ground point (datum 0: y = 5000 + 10 h).
+        const auto inserts = t.on("Despd", EntityType::Insert);
+        ASSERT_EQ(inserts.size(), 2u);
+        EXPECT_EQ(t.doc.BlockGetName(inserts[0]->block), "congb");
+        EXPECT_DOUBLE_EQ(inserts[0]->v[0].x, 1000);
+        EXPECT_DOUBLE_EQ(inserts[0]->v[0].y, 5000 + 100 + 45);
+        EXPECT_EQ(t.doc.insertAttribValue(inserts[0]->id, "TC"), " C12");
+        EXPECT_EQ(t.doc.insertAttribValue(inserts[0]->id, "LT"), "Km 0+0.00");
+        EXPECT_EQ(t.doc.insertAttribValue(inserts[0]->id, "KT"), "1D150");
+        EXPECT_EQ(t.doc.BlockGetName(inserts[1]->block), "Nutgiao3");
+        EXPECT_DOUBLE_EQ(inserts[1]->v[0].x, 1100);
+        EXPECT_DOUBLE_EQ(inserts[1]->v[0].y, 5000 + 120 + 45);
+        EXPECT_EQ(t.doc.insertAttribValue(inserts[1]->id, "KT"), "QL1");
+        EXPECT_EQ(t.doc.insertAttribValue(inserts[1]->id, "LT"), "Km 0+100.00");
+        const auto texts = t.on("Despd", EntityType::Text);
+        ASSERT_EQ(texts.size(), notes ? 1u : 0u);
+        if (notes) {
+            EXPECT_EQ(texts[0]->text, QString::fromUtf8("Suối"));
+            EXPECT_DOUBLE_EQ(texts[0]->v[0].x, t.run.s.LabelX[3]);
+            EXPECT_DOUBLE_EQ(texts[0]->v[0].y, 5000 + 110 + 45);
+            EXPECT_DOUBLE_EQ(texts[0]->rotation, 90);
+        }
+    }
+    // A symbol file that is missing draws neither the symbol nor a note.
+    runHost().supportFolder = QStringLiteral("/nonexistent");
+    TSTDTN().CheckBox11 = true;
+    Drawn t;
+    t.run.s.clear();
+    t.run.s.append("C12", 0, 10, "Cong tron 1D150");
+    t.run.ComputeProfilePaperCoordinates(1000, 100, 1000, 5000);
+    t.run.AddProfileLayers();
+    t.run.DrawDescriptionSymbols(100);
+    EXPECT_TRUE(t.on("Despd", EntityType::Insert).empty());
+    EXPECT_TRUE(t.on("Despd", EntityType::Text).empty());
+}
+
+// ---- hydrology table and water-level marks
+
+namespace {
+
+platform::GridModel& hydrologyGrid(platform::GridModel& g, const QList<QStringList>& rows)
+{
+    g.setFixedRows(1);
+    g.setFixedColumns(1);
+    g.setRowCount(int(rows.size()) + 1);
+    InitGridTV(g);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g.setCell(c + 1, r + 1, rows[r][c]);
+    return g;
+}
+
+} // namespace
+
+TEST(Hydrology, MarksSideBySide)
+{
+    // X0 = 1000 + (150 - 100) * 1000 / 1000 = 1050; Y = 5000 + (level - 5) * 10.
+    struct Case {
+        QStringList row;     // Lý trình, Năm, Hmax, Htb, Hmin, Htx
+        QStringList marks;   // kind@x@level, in insertion order
+    };
+    const Case cases[] = {
+        {{"150", "2020", "8.5"}, {"max2020@1062@8.500"}},
+        {{"150", "2020", "8.5", "7", "6", "7.25"}, {"tb@1050@7.000", "max2020@1062@8.500", "min@1026@6.000", "tx@1038@7.250"}},
+        {{"150", "1999", "8.5", "7", "", "7.25"}, {"tb@1050@7.000", "max1999@1062@8.500", "tx@1038@7.250"}},
+        {{"150", "", "", "7", "6", ""}, {"tb@1050@7.000", "min@1038@6.000"}},
+        {{"100", "2000", "9"}, {"max2000@1012@9.000"}},   // at the first chainage
+        {{"300", "2000", "9"}, {"max2000@1212@9.000"}},   // at the last
+        {{"99.99", "2000", "9"}, {}},
+        {{"300.01", "2000", "x"}, {}},                     // outside: only the chainage read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.join('|').toStdString());
+        platform::GridModel g(7, 2);
+        hydrologyGrid(g, {c.row});
+        QStringList got;
+        for (const WaterMark& m : WaterMarks(g, 1000, 5000, 1000, 100, 100, 300, 5)) {
+            got.append(QStringLiteral("%1@%2@%3").arg(m.kind).arg(m.x).arg(m.level));
+            bool ok = false;
+            EXPECT_DOUBLE_EQ(m.y, 5000 + (m.level.toDouble(&ok) - 5) * 10);
+        }
+        EXPECT_EQ(got, c.marks);
+    }
+    // With all four levels the marks read min, tx, tb, max from left to right.
+    platform::GridModel g(7, 2);
+    hydrologyGrid(g, {{"150", "2020", "8.5", "7", "6", "7.25"}});
+    auto m = WaterMarks(g, 1000, 5000, 1000, 100, 100, 300, 5);
+    std::sort(m.begin(), m.end(), [](const WaterMark& a, const WaterMark& b) { return a.x < b.x; });
+    QStringList order;
+    for (const WaterMark& w : m)
+        order.append(w.kind);
+    EXPECT_EQ(order, (QStringList{"min", "tx", "tb", "max2020"}));
+    // A bad level stops the run with the column's message, the cell marked.
+    hydrologyGrid(g, {{"150", "2020", "8,5"}});
+    try {
+        WaterMarks(g, 1000, 5000, 1000, 100, 100, 300, 5);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().contains(QStringLiteral("H lớn nhất, nhập không đúng số thực"))) << f.message().toStdString();
+        EXPECT_EQ(g.attributes(3, 1).background, platform::kGridRed);
+    }
+    hydrologyGrid(g, {{"150", "2020.5", "8"}});
+    EXPECT_THROW(WaterMarks(g, 1000, 5000, 1000, 100, 100, 300, 5), platform::Failure);
+}
+
+TEST(Hydrology, EnterMovesThroughTheRow)
+{
+    platform::GridModel g(7, 2);
+    hydrologyGrid(g, {{"10", "2001"}, {"20"}, {}});
+    // Lý trình of row 3 (empty) carries the year of row 2 down (empty there:
+    // nothing), then row 2's year is carried into row 3 once it is typed.
+    g.setCell(2, 2, "2002");
+    g.setCurrentCell(1, 3);
+    EXPECT_EQ(EnterCellTV(g), "");
+    EXPECT_EQ(g.col(), 2);
+    EXPECT_EQ(g.cell(2, 3), "2002");
+    // A year with a fraction stays with the message.
+    g.setCell(2, 3, "2002.5");
+    EXPECT_EQ(EnterCellTV(g), QStringLiteral("Năm, nhập không đúng số nguyên"));
+    EXPECT_EQ(g.col(), 2);
+    g.setCell(2, 3, "2002");
+    EXPECT_EQ(EnterCellTV(g), "");
+    g.setCell(3, 3, "abc");
+    EXPECT_EQ(EnterCellTV(g), QStringLiteral("H lớn nhất, nhập không đúng số thực"));
+    EXPECT_EQ(g.col(), 3);
+    g.setCell(3, 3, "");
+    for (int c = 3; c <= 5; ++c)
+        EXPECT_EQ(EnterCellTV(g), "");
+    // Enter in "Htx" of the last row adds a numbered row and goes to its "Lý trình".
+    EXPECT_EQ(g.col(), 6);
+    EXPECT_EQ(EnterCellTV(g), "");
+    EXPECT_EQ(g.rowCount(), 5);
+    EXPECT_EQ(g.cell(0, 4), "4");
+    EXPECT_EQ(g.col(), 1);
+    EXPECT_EQ(g.row(), 4);
+    g.setCell(1, 4, "1+200");
+    EXPECT_EQ(EnterCellTV(g), QStringLiteral("Lý trình, nhập không đúng số thực"));
+}
+
+TEST(Hydrology, FileInUtf16RoundTrip)
+{
+    QTemporaryDir dir;
+    HydrologyTable t;
+    hydrologyGrid(t.GridTV, {{"150", "2020", "8.5", "7", "6", "7.25"}, {"320.5", "1996", "9.125"}});
+    const QString path = dir.filePath("route.tv");
+    ASSERT_TRUE(SaveHydrologyFile(t, path));
+    const QByteArray bytes = profile_test::fileBytes(path);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString tmp = dir.filePath("dump.txt");
+    QFile::remove(tmp);
+    const QStringList py = RunEzdxf(path, R"(
+import sys, codecs
+raw = open(sys.argv[1], 'rb').read()
+print('bom', raw.startswith(codecs.BOM_UTF16_LE))
+lines = raw.decode('utf-16').splitlines()
+print(lines[0]); print(lines[1])
+print('cell', [l for l in lines if l.startswith('1,0,')][0])
+print('cell', [l for l in lines if l.startswith('3,2,')][0])
+)");
+    EXPECT_EQ(py, (QStringList{"bom True", "7,3", "cw 0,64", QStringLiteral("cell 1,0,Lý trình"), "cell 3,2,9.125"}));
+    HydrologyTable back;
+    ASSERT_TRUE(LoadHydrologyFile(back, path));
+    EXPECT_EQ(back.fileName, path);
+    ASSERT_EQ(back.GridTV.rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(back.GridTV.rowCells(r), t.GridTV.rowCells(r));
+    // Not a table: the grid keeps what it held.
+    for (const char* bad : {"", "x", "7,3\n1,2", "7,3\nq,1,a", "-1,3", "7,99999999"})
+        EXPECT_FALSE(readHydrologyBytes(QByteArray(bad), back.GridTV)) << bad;
+    EXPECT_EQ(back.GridTV.cell(1, 2), "320.5");
+}
+
+TEST(Hydrology, MarksDrawnAndReadByEzdxf)
+{
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    profile::ProfileDocument d;
+    d.FileNameDCF = dir.filePath("route.dcf");
+    std::vector<std::tuple<QString, double, double>> rows;
+    for (int i = 0; i <= 10; ++i)
+        rows.push_back({QStringLiteral("C%1").arg(i), 20.0 * i, 10 + i * 0.1});
+    typeRoute(d, rows);
+    d.ListTDTN[3].Desp = "Cong tron D100";
+    {
+        HydrologyTable t;
+        hydrologyGrid(t.GridTV, {{"50", "2020", "12.5", "11.5", "10.5", "11.25"}, {"500", "2020", "12"}});
+        ASSERT_TRUE(SaveHydrologyFile(t, dir.filePath("route.tv")));
+    }
+    CadDocument doc;
+    runHost().drawing = &doc;
+    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    TSTDTN().CheckBox2 = true;
+    DrawingParameters().profileKind = 0;
+    ProfileDrawing run;
+    run.DrawLongitudinalProfile(d);
+    EXPECT_EQ(Thuyvan().fileName, dir.filePath("route.tv"));
+    const QString out = dir.filePath("marks.dxf");
+    ASSERT_TRUE(platform::cad::writeDxfFile(out, doc, {}, nullptr));
+    const QStringList r = RunEzdxf(out, R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('errors', len(doc.audit().errors))
+print('layer', doc.layers.get('Thuy_van').color)
+for i in doc.modelspace().query('INSERT'):
+    if i.dxf.name in ('tv', 'conga'):
+        a = {t.dxf.tag: t.dxf.text for t in i.attribs}
+        print(i.dxf.name, i.dxf.layer, '%.3f %.3f' % (i.dxf.insert.x, i.dxf.insert.y), a.get('CAODO', a.get('KT')), a.get('TB', a.get('TC')))
+)");
+    // Datum: trunc(10) - 5 = 5; x = 1000 + 50, y = 5000 + (level - 5) * 10.
+    EXPECT_EQ(r, (QStringList{"errors 0", "layer 6", "conga Despd 1040.000 5097.000 D100 C2",
+                              "tv Thuy_van 1050.000 5065.000 11.500 tb", "tv Thuy_van 1062.000 5075.000 12.500 max2020",
+                              "tv Thuy_van 1026.000 5055.000 10.500 min", "tv Thuy_van 1038.000 5062.500 11.250 tx"}))
+        << r.join('\n').toStdString();
+}

@@ -6,22 +6,17 @@
 
 #include "profile/editor/chainage_exports.h"
 #include "profile/editor/foreign_files.h"
+#include "profile/editor/option_values.h"
 
+#include "platform/core/dialogs.h"
 #include "platform/core/numtext.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 
 namespace profile {
 
 namespace {
-
-// The text as a number; `fallback` when it is none or 0.
-double valueOr(const QString& text, double fallback)
-{
-    bool ok = false;
-    const double v = NumberOf(text.trimmed(), &ok);
-    return ok && v != 0 && std::isfinite(v) ? v : fallback;
-}
 
 QString shown(double v) { return platform::formatShortest(v); }
 
@@ -47,18 +42,30 @@ bool ShowDTSSDK(QWidget* parent)
     };
     QObject::connect(ui.RB2, &QRadioButton::toggled, &dialog, enable);
     enable();
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    TDTSSDKValues n;
-    n.thin = ui.RB2->isChecked();
-    n.KcTiaSD = valueOr(ui.Edit3->text(), 5);
-    n.CcTiaSD = valueOr(ui.Edit1->text(), 0.3);
-    n.SoThapPhanSD = std::clamp(int(valueOr(ui.Edit5->text(), 2)), 0, 12);
-    n.showCurves = ui.sCheckBox1->isChecked();
-    const double first = valueOr(ui.Edit2->text(), 1);
-    n.firstVertex = first > 0 ? int(first) : 1;
-    ConfirmDTSSDK(n);
-    return true;
+    // OK stores the values; a first vertex number that is no whole number is
+    // told and the dialog stays open.
+    QObject::disconnect(ui.buttonBox, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    bool stored = false;
+    QObject::connect(ui.buttonBox, &QDialogButtonBox::accepted, &dialog, [&] {
+        TDTSSDKValues n = DTSSDKValues();
+        const QString error = ApplyDTSSDK({ui.RB2->isChecked(), ui.Edit1->text(), ui.Edit2->text(), ui.Edit3->text(),
+                                           ui.Edit5->text(), ui.sCheckBox1->isChecked()},
+                                          n);
+        if (!error.isEmpty()) {
+            // what came before the vertex number is kept
+            TDTSSDKValues& v = DTSSDKValues();
+            v.thin = n.thin, v.showCurves = n.showCurves, v.CcTiaSD = n.CcTiaSD, v.SoThapPhanSD = n.SoThapPhanSD,
+            v.KcTiaSD = n.KcTiaSD;
+            platform::showError(QStringLiteral("Đặt các giá trị"), error);
+            ui.Edit2->setFocus();
+            return;
+        }
+        ConfirmDTSSDK(n);
+        stored = true;
+        dialog.accept();
+    });
+    dialog.exec();
+    return stored;
 }
 
 bool ShowLuachonTD(QWidget* parent)
@@ -68,6 +75,14 @@ bool ShowLuachonTD(QWidget* parent)
     ui.setupUi(&dialog);
     ui.RB1->setChecked(LuachonTDValues().byOrder);
     ui.RB2->setChecked(!LuachonTDValues().byOrder);
+    // At the main window's top right, 5 pixels in.
+    if (const QWidget* main = parent ? parent->window() : nullptr) {
+        dialog.adjustSize();
+        // the dialog's frame is not there before it shows: taken as wide as the main window's
+        const QRect g = main->frameGeometry();
+        const int frameWidth = dialog.width() + g.width() - main->width();
+        dialog.move(g.left() + g.width() - frameWidth - 5, g.top() + 5);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     LuachonTDValues().byOrder = ui.RB1->isChecked();

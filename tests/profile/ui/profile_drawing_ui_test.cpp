@@ -194,3 +194,106 @@ print('texts', len(msp.query('TEXT[layer=="Elevd"]')))
     for (const auto& a : dialogs.asked())
         EXPECT_FALSE(a.text.contains(QStringLiteral("trắc ngang chưa vẽ"))) << a.text.toStdString();
 }
+
+// ---- the hydrology form and the conversion values dialog
+
+#include "profile/drawing/hydrology.h"
+#include "profile/drawing/ui/form_thuyvan.h"
+#include "profile/editor/foreign_files.h"
+#include "profile/editor/ui/value_dialogs.h"
+#include "platform/grid/ui/grid_view.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+TEST_F(ProfilePage, HydrologyFormShownBesideThePage)
+{
+    pressRibbon(*window, QStringLiteral("N26"));
+    profile_drawing_ui::TThuyvan* f = profile_drawing_ui::ShowThuyvan(window.get());
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->isModal());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Nhập số liệu thủy văn"));
+    f->TaoMoiTV();
+    platform::GridModel& g = profile_drawing::Thuyvan().GridTV;
+    EXPECT_EQ(g.cell(1, 0), QStringLiteral("Lý trình"));
+    // Typed through the row with Enter: the last "Htx" adds row 2.
+    for (const char* t : {"150", "2020", "8.5", "", "", "7"}) {
+        g.setCell(g.col(), g.row(), QString::fromLatin1(t));
+        QTest::keyClick(f->GridTV, Qt::Key_Return);
+    }
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(g.cell(0, 2), QStringLiteral("2"));
+    EXPECT_EQ(g.col(), 1);
+    EXPECT_EQ(g.row(), 2);
+    // Row 2's year comes down from row 1; a bad level is told and kept.
+    QTest::keyClick(f->GridTV, Qt::Key_Return);
+    EXPECT_EQ(g.cell(2, 2), QStringLiteral("2020"));
+    QTest::keyClick(f->GridTV, Qt::Key_Return);
+    g.setCell(3, 2, QStringLiteral("cao"));
+    dialogs.clear();
+    QTest::keyClick(f->GridTV, Qt::Key_Return);
+    EXPECT_EQ(g.col(), 3);
+    EXPECT_EQ(lastText(), QStringLiteral("H lớn nhất, nhập không đúng số thực"));
+    f->close();
+}
+
+TEST_F(ProfilePage, ConversionValuesStayOpenOnABadVertexNumber)
+{
+    const profile::TDTSSDKValues before = profile::DTSSDKValues();
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("0"));
+        d->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("1.5"));
+        auto* box = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        box->button(QDialogButtonBox::Ok)->click();
+        stillOpen = d->isVisible();
+        d->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("5"));
+        box->button(QDialogButtonBox::Ok)->click();
+    });
+    dialogs.clear();
+    EXPECT_TRUE(profile::ShowDTSSDK(window.get()));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(lastText(), QStringLiteral("\"1.5\" không phải là số nguyên"));
+    EXPECT_DOUBLE_EQ(profile::DTSSDKValues().CcTiaSD, 0.3);
+    EXPECT_EQ(profile::DemDinhSD(), 4);
+    profile::DTSSDKValues() = before;
+}
+
+#include "profile/editor/chainage_exports.h"
+
+TEST_F(ProfilePage, ExportValuesAndTheStakeNameChoice)
+{
+    // Letters in the stake-name offset give 50, in the thinning distance 5.
+    const profile::TSDPCValues before = profile::TSDPC();
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("abc"));
+        d->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("x"));
+        d->accept();
+    });
+    profile::TSDPC().KcTenCoc = 20;
+    profile::TSDPC().KcTiaTN = 2;
+    EXPECT_TRUE(profile::ShowTSDPC(window.get()));
+    EXPECT_DOUBLE_EQ(profile::TSDPC().KcTenCoc, 50);
+    EXPECT_DOUBLE_EQ(profile::TSDPC().KcTiaTN, 5);
+    profile::TSDPC() = before;
+    // The stake-name choice opens at the main window's top right, 5 pixels in.
+    window->setGeometry(100, 80, 1200, 800);
+    QRect at;
+    int rightGap = 0;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        at = d->frameGeometry();
+        rightGap = window->frameGeometry().right() - at.right();
+        d->reject();
+    });
+    profile::ShowLuachonTD(window.get());
+    EXPECT_EQ(at.top(), window->frameGeometry().top() + 5);
+    EXPECT_EQ(rightGap, 5);
+}

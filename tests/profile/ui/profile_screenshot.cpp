@@ -8,6 +8,8 @@
 #include "profile/editor/ui/value_dialogs.h"
 #include "profile/editor/ui/option_ad_tdoc.h"
 #include "profile/drawing/ui/form_tstdtn.h"
+#include "profile/drawing/ui/form_thuyvan.h"
+#include "profile/drawing/hydrology.h"
 #include "profile/drawing/profile_drawing.h"
 #include "profile/editor/profile_document.h"
 
@@ -286,6 +288,33 @@ int main(int argc, char** argv)
         shot(QStringLiteral("21_culvert_profiles"));
         ts = keep;
         page->form().sCheckBox2->setChecked(true);
+        // The hydrology table beside the document, and a profile with the
+        // description symbols and the water-level marks.
+        profile_drawing::HydrologyTable& tv = profile_drawing::Thuyvan();
+        profile_drawing::TaoMoiTV(tv);
+        tv.GridTV.setRowCount(3);
+        profile_drawing::InitGridTV(tv.GridTV);
+        const QStringList rows[] = {{"40", "2020", "12.5", "11.8", "11.2", "11.5"}, {"120", "1999", "12.9"}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                tv.GridTV.setCell(c + 1, r + 1, rows[r][c]);
+        profile_drawing_ui::TThuyvan* form = profile_drawing_ui::ShowThuyvan(&w);
+        form->resize(620, 260);
+        settle();
+        form->grab().save(QDir(out).filePath(tag + QStringLiteral("_22_thuyvan.png")));
+        form->close();
+        profile_drawing::SaveHydrologyFile(tv, dir.filePath(QStringLiteral("route.tv")));
+        const char* descs[] = {"Cong tron 1D150", "Nga 3 QL1", "Suối", "Duong dien 35kV", "Cong hop 2x2"};
+        for (int i = 0; i < 5 && 2 + 3 * i < d.GridTracdoc.rowCount() && 2 + 3 * i < int(d.ListTDTN.size()); ++i) {
+            d.GridTracdoc.setCell(profile::kColDesp, 2 + 3 * i, QString::fromUtf8(descs[i]));
+            d.ListTDTN[size_t(2 + 3 * i)].Desp = QString::fromUtf8(descs[i]);
+        }
+        ts.CheckBox2 = true;
+        DrawingFrameProfile->MakeNewDrawing();
+        page->tabs()->setCurrentIndex(0);
+        w.runCommand(QStringLiteral("sBitBtn1"));
+        shot(QStringLiteral("23_profile_symbols_water"));
+        ts = keep;
     }
     return 0;
 }
