@@ -353,3 +353,165 @@ TEST(CadToGpx, WaypointsAndTracksAsReceiversReadThem)
 }
 
 } // namespace
+
+// --- drawn back into a drawing ---------------------------------------------------
+
+#include "companion/kml_import.h"
+
+namespace {
+
+companion::Wgs84ToPlane planeOf(companion::TCompanionGeodesy& geo)
+{
+    return [&geo](double B, double L, double H, double& X, double& Y, double& H1) {
+        return geo.BLWGS84toXY(B, L, H, X, Y, H1);
+    };
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TEST(KmlImport, WrittenThenDrawnBackGivesTheDrawingsPoints)
+{
+    QTemporaryDir dir;
+    cad::CadDocument doc;
+    const QString dxf = ezdxfDrawing(dir.path());
+    ASSERT_TRUE(doc.FileOpen(dxf));
+    KmlRun run;
+    for (const int output : {companion::TKmlRunOptions::KMZ, companion::TKmlRunOptions::KML}) {
+        run.o.output = output;
+        const QString written = run.go(doc, dxf).path;
+        const companion::TReadObjects read = companion::LoadImportFile(written);
+        EXPECT_FALSE(read.gpx);
+        cad::CadDocument back;
+        back.FileNew();
+        companion::TDrawOptions d;
+        d.markPoints = true;
+        EXPECT_GT(companion::DrawCAD(back, read, planeOf(run.geo), d), 10);
+        bool line = false, text = false, point = false;
+        back.forEachEntity([&](const cad::Entity& e) {
+            if (e.type == cad::EntityType::Line && back.LayerGetName(e.layer) == QLatin1String("ROAD") &&
+                std::fabs(e.v[1].x - (X0 + 100)) < 1e-3 && std::fabs(e.v[1].y - (Y0 + 50)) < 1e-3 &&
+                std::fabs(e.v[0].x - X0) < 1e-3 && std::fabs(e.v[0].y - Y0) < 1e-3)
+                line = true;
+            if (e.type == cad::EntityType::Text && e.text == QStringLiteral("Số liệu")) {
+                text = true;
+                EXPECT_NEAR(e.v[0].x, X0 + 30, 1e-3);
+                EXPECT_NEAR(e.v[0].y, Y0 + 30, 1e-3);
+            }
+            if (e.type == cad::EntityType::Point && std::fabs(e.v[0].x - (X0 + 30)) < 1e-3)
+                point = true;
+        });
+        EXPECT_TRUE(line && text && point) << output;
+        EXPECT_GE(back.layerIndex(QStringLiteral("A+B")), 0);
+    }
+}
+
+TEST(KmlImport, WaypointsRoutesTracksAndLayersOfOtherWriters)
+{
+    QTemporaryDir dir;
+    companion::TCompanionGeodesy geo{companion::kKmlVN2000, 105 * kDeg, 0.9999};
+    QByteArray gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"x\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                     "<wpt lat=\"21.0\" lon=\"105.1\"><ele>3.5</ele><name>Y: 2345678.12</name></wpt>\n"
+                     "<wpt lat=\"21.0\" lon=\"105.2\"><name>X: 567890.12</name></wpt>\n"
+                     "<wpt lat=\"21.0\" lon=\"105.3\"></wpt>\n"
+                     "<rte><name>R</name><rtept lat=\"21.0\" lon=\"105.0\"/><rtept lat=\"21.1\" lon=\"105.0\"/></rte>\n"
+                     "<trk><name>T</name><trkseg>\n";
+    for (int k = 0; k < 1000; ++k)
+        gpx += QStringLiteral("<trkpt lat=\"%1\" lon=\"105.0\"/>\n").arg(20 + k * 1e-4, 0, 'f', 6).toLatin1();
+    gpx += "</trkseg></trk>\n</gpx>\n";
+    const QString path = dir.filePath(QStringLiteral("field.GPX"));
+    writeFile(path, gpx);
+    const companion::TReadObjects read = companion::LoadImportFile(path);
+    EXPECT_TRUE(read.gpx);
+    cad::CadDocument doc;
+    doc.FileNew();
+    companion::TDrawOptions d;
+    d.textHeight = 2;
+    EXPECT_EQ(companion::DrawCAD(doc, read, planeOf(geo), d), 4);
+    const auto at = [&](double B, double L, double H, double& x, double& y) {
+        double X, Y, H1;
+        geo.BLWGS84toXY(B, L, H, X, Y, H1);
+        x = Y;
+        y = X;
+    };
+    int polylines = 0, lines = 0, texts = 0;
+    doc.forEachEntity([&](const cad::Entity& e) {
+        const QString layer = doc.LayerGetName(e.layer);
+        double x, y;
+        if (e.type == cad::EntityType::Text) {
+            ++texts;
+            EXPECT_EQ(layer, QStringLiteral("Text"));
+            const bool east = e.text.startsWith(u'Y');
+            at(21.0, east ? 105.1 : 105.2, east ? 3.5 : 0, x, y);
+            EXPECT_NEAR(e.v[0].y, east ? y - 3 : y + 1, 1e-6) << e.text.toStdString();
+            EXPECT_NEAR(e.v[0].z, east ? 3.5 : 0, 1e-9);
+        }
+        if (e.type == cad::EntityType::Line) {
+            ++lines;
+            EXPECT_EQ(layer, QStringLiteral("Route"));
+        }
+        if (e.type == cad::EntityType::Polyline) {
+            ++polylines;
+            EXPECT_EQ(layer, QStringLiteral("Trak"));
+            EXPECT_EQ(e.v.size(), 1000u);
+            EXPECT_TRUE(e.is3d);
+        }
+    });
+    EXPECT_EQ(texts, 2);  // the nameless waypoint draws nothing
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(polylines, 1);
+
+    // a KML whose description is "0" lands on Layer0, a longer one on its first word
+    const QString kml = dir.filePath(QStringLiteral("b.kml"));
+    writeFile(kml, "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
+                   "<Placemark><name>M1</name><description>0</description><Point><coordinates>105.1,21,0</coordinates></Point></Placemark>"
+                   "<Placemark><description>Đường 2 làn</description><LineString><coordinates>105.1,21 105.2,21 105.3,21.1</coordinates></LineString></Placemark>"
+                   "<Placemark><LineString><coordinates>105.1,21 105.2,21</coordinates></LineString></Placemark>"
+                   "</Document></kml>");
+    cad::CadDocument k;
+    k.FileNew();
+    EXPECT_EQ(companion::DrawCAD(k, companion::LoadImportFile(kml), planeOf(geo), d), 3);
+    EXPECT_GE(k.layerIndex(QStringLiteral("Layer0")), 0);
+    EXPECT_GE(k.layerIndex(QStringLiteral("Đường")), 0);
+    EXPECT_GE(k.layerIndex(QStringLiteral("Line0")), 0);
+    // a stop ends the drawing with its own words; HN72 without its table refuses
+    d.stopRequested = [] { return true; };
+    try {
+        companion::DrawCAD(k, companion::LoadImportFile(kml), planeOf(geo), d);
+        ADD_FAILURE();
+    } catch (const platform::Failure& f) {
+        EXPECT_EQ(QString::fromUtf8(f.what()), QStringLiteral("Dừng vẽ giữa chừng"));
+    }
+    EXPECT_EQ(companion::nearestLineweight(0.26), 25);
+    EXPECT_EQ(companion::nearestLineweight(0), -3);
+}
+
+TEST(KmlImport, PolygonsWithHolesFromGdal)
+{
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("p.csv"));
+    writeFile(csv, "WKT,Name,Description\n\"POLYGON ((105 21,105.01 21,105.01 21.01,105 21.01,105 21),"
+                   "(105.001 21.001,105.002 21.001,105.002 21.002,105.001 21.001),"
+                   "(105.005 21.005,105.006 21.005,105.006 21.006,105.005 21.005))\",Thua 5,DAT ruộng\n");
+    const QString kml = dir.filePath(QStringLiteral("p.kml"));
+    const auto r = platform::runProgram(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("KML"), kml, csv},
+                                        {}, std::chrono::seconds(60));
+    if (r.exitCode != 0)
+        GTEST_SKIP() << "ogr2ogr is not installed";
+    companion::TCompanionGeodesy geo{companion::kKmlVN2000, 105 * kDeg, 0.9999};
+    cad::CadDocument doc;
+    doc.FileNew();
+    EXPECT_EQ(companion::DrawCAD(doc, companion::LoadImportFile(kml), planeOf(geo), {}), 3);
+    int rings = 0;
+    doc.forEachEntity([&](const cad::Entity& e) {
+        if (e.type == cad::EntityType::Polyline && doc.LayerGetName(e.layer) == QLatin1String("DAT"))
+            ++rings;
+    });
+    EXPECT_EQ(rings, 3);
+}
+
+} // namespace
