@@ -7,6 +7,7 @@
 #include "platform/core/errors.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,59 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
     if (options.progress)
         options.progress(0);
     return added;
+}
+
+std::vector<TKmlNamedPoint> LoadKmlNamedPoints(const QString& path)
+{
+    const ex::TExchangeRead r = ex::LoadfileKML(path);
+    std::vector<TKmlNamedPoint> out;
+    for (const ex::TLine1& g : r.ListLine1)
+        if (!g.Ten.trimmed().isEmpty() && !g.B.empty() && g.L.size() == g.B.size())
+            out.push_back({g.Ten.trimmed(), g.B.back(), g.L.back()});
+    return out;
+}
+
+std::vector<TKmlRowFill> AssignKmlPoints(const std::vector<TCommonRowKey>& rows,
+                                         const std::vector<TKmlNamedPoint>& entries)
+{
+    std::vector<TKmlRowFill> out;
+    QSet<QString> above;      // system-1 names of the rows above, upper case
+    std::vector<bool> used(entries.size(), false);
+    const auto firstFree = [&]() -> int {
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (!used[k] && !above.contains(entries[k].name.toUpper()))
+                return int(k);
+        return -1;
+    };
+    for (const TCommonRowKey& row : rows) {
+        TKmlRowFill f;
+        if (row.filled) {
+            const QString name = row.name1.trimmed().toUpper();
+            for (size_t k = 0; k < entries.size(); ++k)
+                if (entries[k].name.toUpper() == name) {
+                    f.entry = int(k);
+                    used[k] = true;
+                    break;
+                }
+            above.insert(name);
+        } else {
+            f.entry = firstFree();
+            f.takesName = f.entry >= 0;
+            if (f.entry >= 0) {
+                used[size_t(f.entry)] = true;
+                above.insert(entries[size_t(f.entry)].name.toUpper());
+            } else if (!row.name1.trimmed().isEmpty()) {
+                above.insert(row.name1.trimmed().toUpper());
+            }
+        }
+        out.push_back(f);
+    }
+    for (int k = firstFree(); k >= 0; k = firstFree()) {
+        used[size_t(k)] = true;
+        above.insert(entries[size_t(k)].name.toUpper());
+        out.push_back({k, true});
+    }
+    return out;
 }
 
 } // namespace companion

@@ -66,4 +66,31 @@ int nearestLineweight(double mm);
 int DrawCAD(platform::cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane& toPlane,
             const TDrawOptions& options);
 
+// ---- latitudes and longitudes of common points from Google Earth ----------------
+
+// A named placemark of a KML or KMZ: its name and its (last) point.
+struct TKmlNamedPoint {
+    QString name;
+    double B = 0, L = 0;  // degrees
+};
+// Every placemark with a name, in file order. Throws platform::Failure when
+// the file cannot be read.
+std::vector<TKmlNamedPoint> LoadKmlNamedPoints(const QString& path);
+
+// A data row of the common-point table as the import sees it.
+struct TCommonRowKey {
+    QString name1;            // system-1 name
+    bool filled = false;      // name, X and Y of system 1 are all given
+};
+// Where each row's latitude and longitude come from: for a filled row the
+// first entry of its name (upper case compared), else the first entry whose
+// name no row above holds yet (that row takes the name too); -1 none. Rows
+// beyond `rows` are added while entries are left, so none is dropped.
+struct TKmlRowFill {
+    int entry = -1;
+    bool takesName = false;
+};
+std::vector<TKmlRowFill> AssignKmlPoints(const std::vector<TCommonRowKey>& rows,
+                                         const std::vector<TKmlNamedPoint>& entries);
+
 } // namespace companion

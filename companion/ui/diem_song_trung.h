@@ -52,6 +52,9 @@ public:
     void NewFileTrf();
     void OpenFileTrf();                 // the dialog, then LoadFileTrf
     bool LoadFileTrf(const QString& path);
+    // System-2 latitudes and longitudes from the named placemarks of a KML or
+    // KMZ into the table as it stands (drawing-to-KML page).
+    void LoadFileKMLHe2(const QString& path);
     void SaveFileTrf();
     void SaveAsFileTrf();
     // Writes the table as ".sl"; throws Failure when it cannot.

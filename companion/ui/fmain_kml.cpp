@@ -5,6 +5,8 @@
 
 #include "ui_fmain.h"
 
+#include "companion/ui/diem_song_trung.h"
+#include "datum/common_points.h"
 #include "datum/drawing_transform.h"
 
 #include "platform/cad/controller.h"
@@ -99,12 +101,26 @@ void TFMain::RunCadToKml(companion::JobRun& run)
         platform::fail(QStringLiteral("Bản vẽ chưa được lưu: lưu bản vẽ vào một thư mục rồi tính chuyển sang KML, KMZ, GPX."));
     const companion::TKmlRunOptions o = kmlRunOptions();
     datum::CommonPointList points;
-    auto geo = kmlGeodesy(points);
+    std::unique_ptr<companion::TCompanionGeodesy> geo;
     companion::TKmlRunHost host;
-    host.toWgs84 = [&geo](double X, double Y, double H, double& B, double& L) {
-        double H1;
-        return geo->XYtoBLWGS84(X, Y, H, B, L, H1);
-    };
+    if (ui_->ComboBox1->currentIndex() == companion::kKmlByCommonPoints) {
+        // The drawing's plane tied to latitude and longitude by the common-point table.
+        companion_ui::TFDiemSongTrung& table = *diemSongTrung_;
+        const bool accuracy = ui_->CheckBoxDGDCX->isVisible() && ui_->CheckBoxDGDCX->isChecked();
+        if (!table.GetthongsoKML(accuracy))
+            throw platform::Abort();
+        host.toWgs84 = [&table](double X, double Y, double H, double& B, double& L) {
+            double H1;
+            datum::XYHtoBLH(table.fit(), table.model(), X, Y, H, B, L, H1);
+            return std::isfinite(B) && std::isfinite(L);
+        };
+    } else {
+        geo = kmlGeodesy(points);
+        host.toWgs84 = [&geo](double X, double Y, double H, double& B, double& L) {
+            double H1;
+            return geo->XYtoBLWGS84(X, Y, H, B, L, H1);
+        };
+    }
     host.stopRequested = run.stopRequested;
     host.progress = [this](int percent) {
         prbProgress->setValue(percent);
