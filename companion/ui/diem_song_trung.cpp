@@ -15,6 +15,7 @@
 #include "platform/skin/skin_tables.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -198,6 +199,11 @@ void TFDiemSongTrung::build()
         grid_->setColumnWidth(c, widths[c]);
     grid_->installEventFilter(this);
     lay->addWidget(grid_, 1);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                GetColorRowHeader(grid(), now.column(), now.row(), before.isValid() ? before.column() : -1,
+                                  before.isValid() ? before.row() : -1);
+            });
     connect(grid_->tableModel(), &QAbstractItemModel::dataChanged, this, [this] { updateRun(); });
     connect(grid_, &platform::GridView::pasted, this, [this] { PasteArranged(); });
     // The pop-up menu of the grid.
@@ -406,6 +412,24 @@ void TFDiemSongTrung::OpenFileTrf()
     if (!CheckSaveFileTrf())
         return;
     LoadFileTrf(path);
+}
+
+void GetColorRowHeader(platform::GridModel& g, int col, int row, int oldCol, int oldRow)
+{
+    const auto mark = [&g](int c, int r, bool on) {
+        if (c < 0 || r < 0 || c >= g.columnCount() || r >= g.rowCount())
+            return;
+        g.setCellColor(c, r, on ? platform::kGridHighlight : platform::kGridWindow);
+        g.setFontColor(c, r, on ? platform::kGridWhite : platform::kGridWindowText);
+    };
+    if (col != oldCol) {
+        mark(oldCol, 1, false);
+        mark(col, 1, true);
+    }
+    if (row != oldRow) {
+        mark(0, oldRow, false);
+        mark(0, row, true);
+    }
 }
 
 void TFDiemSongTrung::LoadFileKMLHe2(const QString& path)

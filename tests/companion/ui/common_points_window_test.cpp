@@ -11,6 +11,7 @@
 #include "platform/archive/archive.h"
 #include "platform/core/dialogs.h"
 #include "platform/grid/grid_model.h"
+#include "platform/grid/ui/grid_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -357,4 +358,25 @@ TEST(VostelCommonPoints, LatitudesAndLongitudesOfNamedPlacemarksFillSystemTwo)
     // the table keeps its own file, so saving it never writes over the archive
     EXPECT_EQ(table.FileNameTrf, before);
     EXPECT_TRUE(g.modified());
+}
+
+TEST(VostelCommonPoints, TheCurrentCellsCaptionAndRowNumberStandOut)
+{
+    platform::ScriptedDialogs dialogs;
+    TFMain w;
+    auto& table = w.DiemSongTrung();
+    table.FormShow(false);
+    platform::GridModel& g = table.grid();
+    platform::GridView* view = table.gridView();
+    view->setCurrentIndex(view->model()->index(4, 3));
+    EXPECT_EQ(g.cellColor(3, 1), platform::kGridHighlight);
+    EXPECT_EQ(g.cellColor(0, 4), platform::kGridHighlight);
+    view->setCurrentIndex(view->model()->index(4, 5));
+    EXPECT_EQ(g.cellColor(3, 1), platform::kGridWindow);
+    EXPECT_EQ(g.cellColor(5, 1), platform::kGridHighlight);
+    EXPECT_EQ(g.cellColor(0, 4), platform::kGridHighlight);
+    view->setCurrentIndex(view->model()->index(6, 5));
+    EXPECT_EQ(g.cellColor(0, 4), platform::kGridWindow);
+    EXPECT_EQ(g.cellColor(0, 6), platform::kGridHighlight);
+    EXPECT_FALSE(g.modified());
 }
