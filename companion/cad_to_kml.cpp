@@ -408,9 +408,8 @@ struct TCADToKML::Impl {
             Pts pts;
             polylinePoints(path, true, pts);
             std::vector<std::pair<double, double>> ring;
+            // Every ring point counts, those of drawings near the origin too.
             for (const Point3& q : pts.p) {
-                if (!(q.x > 1))
-                    continue;
                 double B, L;
                 toWgs(q.x, q.y, 0, B, L);
                 ring.emplace_back(B, L);
@@ -637,6 +636,7 @@ struct TCADToKML::Impl {
         k.symbols = o.symbols;
         k.iconForEveryPointStyle = true;
         k.threeDigitStyleIds = true;
+        k.heightDecimals = 3;
         const platform::cad::Box box = doc.GetExtentRect();
         if (box.valid()) {
             const double cx = (box.minX + box.maxX) / 2, cy = (box.minY + box.maxY) / 2;

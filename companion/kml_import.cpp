@@ -132,12 +132,17 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
             double X = 0, Y = 0, H1 = 0;
             if (!toPlane(o.B[k], o.L[k], o.H[k], X, Y, H1))
                 platform::fail(QStringLiteral("Hệ tọa độ đang chọn không tính chuyển được từ WGS-84, chọn hệ tọa độ khác rồi vẽ lại."));
+            // A position no plane holds (a latitude past the pole) is no vertex.
+            if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(H1))
+                continue;
             v.push_back({Y, X, H1});
         }
         cad::Entity e;
         e.layer = layer;
         e.color = color;
         e.lineweight = nearestLineweight(o.Net / 10);
+        if (v.empty())
+            continue;
         if (v.size() == 1) {
             if (o.Text.isEmpty() || o.B[0] == 0 || o.L[0] == 0)
                 continue;

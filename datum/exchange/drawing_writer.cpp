@@ -234,6 +234,10 @@ struct TKmlDocumentWriter::Impl {
                 body->raw(line).end();
     }
     void writeHead(LineSink& x, bool split);
+    QByteArray height(double h) const
+    {
+        return o.heightDecimals >= 0 ? platform::formatFixed(h, o.heightDecimals).toLatin1() : heightText(h);
+    }
     QString styleNumber(int n) const
     {
         return o.threeDigitStyleIds ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : kmlStyleNumber(n);
@@ -312,7 +316,7 @@ void TKmlDocumentWriter::WriteLinePlacemark(const std::vector<double>& B, const 
     x.raw("\t\t<styleUrl>#").text(styleMap).raw("</styleUrl>").end();
     const auto points = [&] {
         for (size_t i = 0; i < n; ++i)
-            x.raw(" ").raw(lonText(L[i])).raw(",").raw(latText(B[i])).raw(",").raw(heightText(H[i]));
+            x.raw(" ").raw(lonText(L[i])).raw(",").raw(latText(B[i])).raw(",").raw(impl_->height(H[i]));
         x.end();
     };
     if (!polygon) {
@@ -393,7 +397,7 @@ void TKmlDocumentWriter::WritePointPlacemark(const QString& name, const QString&
     x.raw("\t\t<styleUrl>#").text(styleMap).raw("</styleUrl>").end();
     x.raw("\t\t<Point>").end();
     impl_->altitude(H != 0);
-    x.raw("\t\t\t<coordinates>").raw(lonText(L)).raw(",").raw(latText(B)).raw(",").raw(heightText(H));
+    x.raw("\t\t\t<coordinates>").raw(lonText(L)).raw(",").raw(latText(B)).raw(",").raw(impl_->height(H));
     x.raw("</coordinates>").end();
     x.raw("\t\t</Point>").end();
     x.raw("\t</Placemark>").end();

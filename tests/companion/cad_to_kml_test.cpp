@@ -167,6 +167,7 @@ TEST(CadToKml, EveryEntityInItsStyleWherePeersReadIt)
     EXPECT_TRUE(kml.contains(QStringLiteral("<name>12.35</name>")));
     // zero heights: no altitude line even with "Tuyệt đối"; the 3D face at 1 m has one
     EXPECT_EQ(kml.count(QStringLiteral("<altitudeMode>absolute</altitudeMode>")), 2);  // the face and the hatch
+    EXPECT_TRUE(kml.contains(QStringLiteral(",1.000 ")));  // heights to the millimetre
     // the solid a filled polygon, the circle a closed line string with a polygon style
     EXPECT_TRUE(kml.contains(QStringLiteral("<PolyStyle>\r\n\t\t   <color>ff00ff00</color>")));
     EXPECT_EQ(kml.count(QStringLiteral("<Polygon>")), 2);  // the solid and the hatch
@@ -256,6 +257,18 @@ TEST(CadToKml, StyleNumbersViewAndEmptyDrawings)
     EXPECT_FALSE(many.contains(QStringLiteral("Polyline_0010")));
     EXPECT_EQ(many.count(QStringLiteral("<Placemark>")), 120);
     EXPECT_FALSE(many.contains(QStringLiteral("<range>500000</range>")));
+
+    // a hatch of a drawing in local coordinates keeps its points at easting 0
+    cad::CadDocument local;
+    local.FileNew();
+    local.ClearVertices();
+    for (const auto& [x, y] : {std::pair{0.0, Y0}, {4.0, Y0}, {4.0, Y0 + 4}, {0.0, Y0 + 4}})
+        local.AddVertex(x, y);
+    local.AddHatchPath();
+    local.AddHatch(QString(), QStringLiteral("SOLID"), 1, 0);
+    const ex::TExchangeRead rings = ex::LoadfileKML(run.go(local, dir.filePath(QStringLiteral("local.dxf"))).path);
+    ASSERT_EQ(rings.ListLine1.size(), 1u);
+    EXPECT_EQ(rings.ListLine1[0].B.size(), 5u);
 
     // a stop leaves the earlier file as it was
     run.stop = true;
