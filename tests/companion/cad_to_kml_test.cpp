@@ -420,6 +420,13 @@ TEST(KmlImport, WrittenThenDrawnBackGivesTheDrawingsPoints)
         });
         EXPECT_TRUE(line && text && point) << output;
         EXPECT_GE(back.layerIndex(QStringLiteral("A+B")), 0);
+        // ezdxf reads the drawing back and finds nothing to mend
+        const QString saved = dir.filePath(QStringLiteral("back.dxf"));
+        ASSERT_TRUE(back.FileSaveAs(saved));
+        EXPECT_EQ(python(QStringLiteral("import ezdxf,sys\nd=ezdxf.readfile(sys.argv[1])\na=d.audit()\n"
+                                        "print(len(a.errors), len(d.modelspace().query('LWPOLYLINE POLYLINE')) > 0)"),
+                         {saved}),
+                  QStringLiteral("0 True"));
     }
 }
 
