@@ -17,6 +17,7 @@
 #include "platform/core/numtext.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -277,10 +278,16 @@ struct TCADToKML::Impl {
         if (!host.toWgs84 || !host.toWgs84(y, x, z, B, L) || !std::isfinite(B) || !std::isfinite(L))
             B = L = 0;
     }
+    QElapsedTimer sinceStopCheck;
     void Prossesing()
     {
-        if (host.stopRequested && host.stopRequested())
-            throw platform::Abort();
+        // The window is let work (and the stop button seen) every few tens of
+        // milliseconds, not at every placemark.
+        if (host.stopRequested && (!sinceStopCheck.isValid() || sinceStopCheck.elapsed() >= 30)) {
+            sinceStopCheck.start();
+            if (host.stopRequested())
+                throw platform::Abort();
+        }
         ++done;
         ++placemarks;
         if (total > 0 && host.progress) {

@@ -6,6 +6,7 @@
 #include "platform/cad/entity.h"
 #include "platform/core/errors.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 
@@ -106,6 +107,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
     if (style < 0)
         style = doc.AddTStyle(QStringLiteral("Arial"), QStringLiteral("arial.ttf"));
     int added = 0, lastPercent = -1;
+    QElapsedTimer sinceStopCheck;  // the window works every few tens of milliseconds
     const size_t n = read.objects.size();
     for (size_t i = 0; i < n; ++i) {
         const int percent = int(i * 100 / n);
@@ -113,8 +115,11 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
             lastPercent = percent;
             options.progress(percent);
         }
-        if (options.stopRequested && options.stopRequested())
-            platform::fail(QStringLiteral("Dừng vẽ giữa chừng"));
+        if (options.stopRequested && (!sinceStopCheck.isValid() || sinceStopCheck.elapsed() >= 30)) {
+            sinceStopCheck.start();
+            if (options.stopRequested())
+                platform::fail(QStringLiteral("Dừng vẽ giữa chừng"));
+        }
         const TLineD& o = read.objects[i];
         QString layerName = o.Layer.isEmpty() ? QStringLiteral("0") : o.Layer;
         if (layerName == QLatin1String("0"))
