@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using companion::ExportKind;
 
 namespace {
@@ -543,10 +545,22 @@ TEST(VostelPages, CadToKmlWritesTheDrawingAndDrawsAFileBack)
     EXPECT_EQ(w.drawing()->CountEntities(), before);
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("sLabelFX1"))->text(), QStringLiteral("Vẽ đối tượng"));
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("ButtonStop"))->toolTip().contains(QStringLiteral("Vẽ đối tượng")));
+    // the page's system changed before the run button draws: the objects land in the new one
+    auto* system = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    system->setCurrentIndex(1);   // WGS-84 plane
     dialogs.clear();
     w.RunAllExecute();
     EXPECT_TRUE(dialogs.asked().empty()) << lastText(dialogs).toStdString();
     EXPECT_EQ(w.drawing()->CountEntities(), before + 4);  // line, circle, arc, text
+    const platform::cad::Entity* first = w.drawing()->entity(w.drawing()->GetFirstEntity());
+    const platform::cad::Entity* drawnLine = nullptr;
+    w.drawing()->forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Line && &e != first)
+            drawnLine = &e;
+    });
+    ASSERT_TRUE(first && drawnLine);
+    EXPECT_GT(std::hypot(drawnLine->v[0].x - first->v[0].x, drawnLine->v[0].y - first->v[0].y), 1.0);
+    system->setCurrentIndex(0);
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("sLabelFX1"))->text(), QStringLiteral("Tính chuyển"));
 
     // With nothing shown, a GPX goes into a new drawing from the template.
