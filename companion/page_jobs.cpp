@@ -74,6 +74,17 @@ int TPageJobs::chooseBatch(const QStringList& chosen, const std::function<bool(c
     return int(BatchFileList.size());
 }
 
+void TPageJobs::setKmlWaiting(bool waiting)
+{
+    if (running(kPageKml))
+        return;
+    if (waiting)
+        kml_ = {4, QStringLiteral("Vẽ đối tượng lên màn hình CAD...(F9)"), QStringLiteral("Vẽ đối tượng")};
+    else
+        kml_ = {0, idleKmlHint(kmlKind_), kIdleLabel};
+    changed();
+}
+
 void TPageJobs::ButtonStopClick() { runOrStop(kPageKml); }
 void TPageJobs::ButtonStop1Click() { runOrStop(kPageCad); }
 

@@ -89,6 +89,11 @@ public:
     // F9 on the page shown.
     void RunAllExecute(const std::function<int()>& shownPage);
 
+    // Objects read from a KML, KMZ or GPX file wait to be drawn: page 1's run
+    // button offers to draw them (picture 4) until a run or `false`.
+    void setKmlWaiting(bool waiting);
+    bool kmlWaiting() const { return kml_.picture == 4; }
+
     static QString idleKmlHint(int kind);
     static QString doneKmlText(int kind);
 

@@ -3,6 +3,7 @@
 #include "common/grid_cells.h"
 #include "common/names.h"
 #include "companion/drawing_conversion.h"
+#include "companion/kml_import.h"
 #include "datum/zones.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
@@ -14,6 +15,7 @@
 #include "platform/skin/skin_tables.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -197,6 +199,11 @@ void TFDiemSongTrung::build()
         grid_->setColumnWidth(c, widths[c]);
     grid_->installEventFilter(this);
     lay->addWidget(grid_, 1);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                GetColorRowHeader(grid(), now.column(), now.row(), before.isValid() ? before.column() : -1,
+                                  before.isValid() ? before.row() : -1);
+            });
     connect(grid_->tableModel(), &QAbstractItemModel::dataChanged, this, [this] { updateRun(); });
     connect(grid_, &platform::GridView::pasted, this, [this] { PasteArranged(); });
     // The pop-up menu of the grid.
@@ -391,15 +398,73 @@ void TFDiemSongTrung::OpenFileTrf()
 {
     const QString title = QStringLiteral("Mở tệp tọa độ các điểm song trùng ");
     const QString filter =
-        kmlPage_ ? QStringLiteral("Định dạng số liệu điểm song trùng (*.sl)|*.sl|Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*")
+        kmlPage_ ? QStringLiteral("Định dạng số liệu điểm song trùng (*.sl, *.kml, *.kmz)|*.sl; *.kml; *.kmz|Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*")
                  : QStringLiteral("Định dạng số liệu điểm song trùng (*.sl, *.rtp, *.tpt)|*.sl;*.rpt;*.tpt |Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*");
     const QString path = fileDialog ? fileDialog(title, filter, QString(), false)
                                     : QFileDialog::getOpenFileName(this, title, QFileInfo(FileNameTrf).path(), qtFilter(filter));
     if (path.isEmpty())
         return;
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    if (kmlPage_ && (ext == QLatin1String("KML") || ext == QLatin1String("KMZ"))) {
+        platform::runGuarded(QStringLiteral("Google Earth KML/KMZ"), [&] { LoadFileKMLHe2(path); });
+        return;
+    }
     if (!CheckSaveFileTrf())
         return;
     LoadFileTrf(path);
+}
+
+void GetColorRowHeader(platform::GridModel& g, int col, int row, int oldCol, int oldRow)
+{
+    const auto mark = [&g](int c, int r, bool on) {
+        if (c < 0 || r < 0 || c >= g.columnCount() || r >= g.rowCount())
+            return;
+        g.setCellColor(c, r, on ? platform::kGridHighlight : platform::kGridWindow);
+        g.setFontColor(c, r, on ? platform::kGridWhite : platform::kGridWindowText);
+    };
+    if (col != oldCol) {
+        mark(oldCol, 1, false);
+        mark(col, 1, true);
+    }
+    if (row != oldRow) {
+        mark(0, oldRow, false);
+        mark(0, row, true);
+    }
+}
+
+void TFDiemSongTrung::LoadFileKMLHe2(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    const std::vector<companion::TKmlNamedPoint> entries = companion::LoadKmlNamedPoints(path);
+    std::vector<companion::TCommonRowKey> rows;
+    for (int r = 2; r < grid().rowCount(); ++r) {
+        companion::TCommonRowKey k;
+        k.name1 = grid().cell(1, r);
+        k.filled = !k.name1.trimmed().isEmpty() && !grid().cell(2, r).trimmed().isEmpty() &&
+                   !grid().cell(3, r).trimmed().isEmpty();
+        rows.push_back(k);
+    }
+    const std::vector<companion::TKmlRowFill> fills = companion::AssignKmlPoints(rows, entries);
+    if (int(fills.size()) + 2 > grid().rowCount())
+        grid().setRowCount(int(fills.size()) + 2);
+    for (size_t i = 0; i < fills.size(); ++i) {
+        if (fills[i].entry < 0)
+            continue;
+        const int r = int(i) + 2;
+        const companion::TKmlNamedPoint& e = entries[size_t(fills[i].entry)];
+        if (fills[i].takesName) {
+            grid().setCell(0, r, QString::number(r - 1));
+            grid().setCell(1, r, e.name);
+        }
+        grid().setCell(5, r, platform::formatGeneral(e.B));
+        grid().setCell(6, r, platform::formatGeneral(e.L));
+    }
+    if (angleFormat_->currentIndex() == 0)
+        angleFormat_->setCurrentIndex(1);
+    // The table keeps its own file: saving it never writes over the KML.
+    grid().setModified(true);
+    updateRun();
 }
 
 void TFDiemSongTrung::SaveGridToSl(const QString& path)

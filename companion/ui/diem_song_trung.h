@@ -27,6 +27,11 @@ class GridModel;
 
 namespace companion_ui {
 
+// The column's caption (row 1) and the row's number (column 0) of the
+// current cell stand out; those of the cell left return to the fixed look.
+// -1 for a column or row that was none.
+void GetColorRowHeader(platform::GridModel& grid, int col, int row, int oldCol, int oldRow);
+
 class TFDiemSongTrung : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +57,9 @@ public:
     void NewFileTrf();
     void OpenFileTrf();                 // the dialog, then LoadFileTrf
     bool LoadFileTrf(const QString& path);
+    // System-2 latitudes and longitudes from the named placemarks of a KML or
+    // KMZ into the table as it stands (drawing-to-KML page).
+    void LoadFileKMLHe2(const QString& path);
     void SaveFileTrf();
     void SaveAsFileTrf();
     // Writes the table as ".sl"; throws Failure when it cannot.

@@ -88,8 +88,9 @@ void setMeridian(QLineEdit* degrees, QLineEdit* minutes, const std::optional<dat
 
 // The run buttons' two faces: a green triangle to run, a red square to stop,
 // visible on light and dark skins alike.
-QIcon runIcon(bool running)
+QIcon runIcon(int picture)
 {
+    const bool running = picture == 2;
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -99,7 +100,8 @@ QIcon runIcon(bool running)
         p.setBrush(QColor(210, 40, 40));
         p.drawRoundedRect(QRectF(6, 6, 20, 20), 3, 3);
     } else {
-        p.setBrush(QColor(40, 170, 60));
+        // Objects read from a file wait to be drawn: the triangle turns blue.
+        p.setBrush(picture == 4 ? QColor(40, 110, 210) : QColor(40, 170, 60));
         const QPointF tri[3] = {{8, 4}, {28, 16}, {8, 28}};
         p.drawPolygon(tri, 3);
     }
@@ -154,6 +156,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     setupTools();
     setupPages();
     connectCadJob();
+    connectKmlJob();
     PageMain = ui_->PageMain;
     PageMain->setTabVisible(0, false);
     // "CAD to KML" is the page's own caption; its words in Vietnamese are its tip.
@@ -275,10 +278,7 @@ void TFMain::setupTools()
     connect(ui_->BtnPlus, &QToolButton::clicked, this, [this] { BtnPlusClick(); });
     connect(ui_->BtnMinus, &QToolButton::clicked, this, [this] { BtnMinusClick(); });
     connect(ui_->btnFitToScreen, &QToolButton::clicked, this, [this] { btnFitToScreenClick(); });
-    connect(ui_->SBTOpenKML, &QToolButton::clicked, this, [] {
-        platform::showMessage(QStringLiteral("Thông báo"),
-                              QStringLiteral("Nhập KML, KMZ, GPX vào bản vẽ chưa được kết nối vào chương trình."));
-    });
+    connect(ui_->SBTOpenKML, &QToolButton::clicked, this, [this] { OpenKMLDialog(); });
 }
 
 QString TFMain::hintText(const QString& hint) const
@@ -319,8 +319,8 @@ void TFMain::setupPages()
     for (QWidget* w : {static_cast<QWidget*>(ui_->LCBoxViewElevation), static_cast<QWidget*>(ui_->CBoxViewElevation),
                        static_cast<QWidget*>(ui_->CBoxTomaudagiac), static_cast<QWidget*>(ui_->CBoxMorongMatdat)})
         w->setEnabled(false);
-    ui_->ButtonStop->setIcon(runIcon(false));
-    ui_->ButtonStop1->setIcon(runIcon(false));
+    ui_->ButtonStop->setIcon(runIcon(0));
+    ui_->ButtonStop1->setIcon(runIcon(0));
     ui_->ButtonStop->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ui_->ButtonStop1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(ui_->ButtonStop, &QToolButton::clicked, this, [this] { ButtonStopClick(); });
@@ -434,8 +434,10 @@ void TFMain::OpenStartFile(const QString& path)
     // KML, KMZ and GPX are imports of the drawing-to-KML page; anything else is
     // a drawing for the viewer.
     const QString ext = QFileInfo(path).suffix().toUpper();
-    if (ext == QLatin1String("KML") || ext == QLatin1String("KMZ") || ext == QLatin1String("GPX"))
+    if (ext == QLatin1String("KML") || ext == QLatin1String("KMZ") || ext == QLatin1String("GPX")) {
+        QTimer::singleShot(0, this, [this, path] { OpenKML(path); });
         return;
+    }
     // Shown once the window is up, not from inside its construction.
     QString error;
     if (!openDrawingFile(path, &error))
@@ -864,7 +866,7 @@ void TFMain::applyRunButtons()
         const companion::RunButtonState& s = jobs_->button(page);
         button->setToolTip(hintText(s.hint));
         label->setText(s.label);
-        button->setIcon(runIcon(s.picture == 2));
+        button->setIcon(runIcon(s.picture));
     };
     apply(ui_->ButtonStop, ui_->sLabelFX1, companion::kPageKml);
     apply(ui_->ButtonStop1, ui_->sLabelFX2, companion::kPageCad);

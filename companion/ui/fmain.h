@@ -6,6 +6,9 @@
 // and shows the page named in the drawing's page hint file, which it then
 // deletes.
 
+#include "companion/cad_to_kml.h"
+#include "companion/geodesy.h"
+#include "companion/kml_import.h"
 #include "companion/page_jobs.h"
 #include "companion/viewer_rules.h"
 
@@ -130,6 +133,19 @@ public:
     // The drawing-to-KML and the transformation jobs (connected by the
     // conversion engines).
     void setPageJob(int page, companion::PageJob job) { jobs_->setJob(page, std::move(job)); }
+    // ---- the drawing to and from KML, KMZ, GPX (page 1) ----
+    // The page's options as a run reads them; throws platform::Failure
+    // naming a box whose text is not a number.
+    companion::TKmlRunOptions kmlRunOptions() const;
+    // Reads a ".kml", ".kmz" or ".gpx" and asks whether to draw it now (Yes)
+    // or after the page's system is set (No: the run button draws it).
+    void OpenKML(const QString& path);
+    void OpenKMLDialog();
+    // Draws the objects read into the drawing shown.
+    void Draw(const std::function<bool()>& stopRequested = {});
+    companion::TReadObjects ReadObjectList;
+    std::function<QString()> kmlChooser;                  // the import's open dialog
+    std::function<bool(const QString&)> openResult;       // "Luôn mở Google Earth": the desktop's program
 
     // ---- what tests put in place of the dialogs and the screen ----
     std::function<bool(const QString& proposed, QString* path, QString* filter)> saveChooser;
@@ -155,6 +171,10 @@ private:
     void setupPages();
     // Page 2's job: the drawing shown written again in the new system.
     void connectCadJob();
+    void connectKmlJob();
+    void RunCadToKml(companion::JobRun& run);
+    // The page's plane system; `points` receives the HN72 common points.
+    std::unique_ptr<companion::TCompanionGeodesy> kmlGeodesy(datum::CommonPointList& points) const;
     void updateTitle();
     void fitSoon();
     void showPicture(bool on);

@@ -234,6 +234,14 @@ struct TKmlDocumentWriter::Impl {
                 body->raw(line).end();
     }
     void writeHead(LineSink& x, bool split);
+    QByteArray height(double h) const
+    {
+        return o.heightDecimals >= 0 ? platform::formatFixed(h, o.heightDecimals).toLatin1() : heightText(h);
+    }
+    QString styleNumber(int n) const
+    {
+        return o.threeDigitStyleIds ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : kmlStyleNumber(n);
+    }
 };
 
 TKmlDocumentWriter::TKmlDocumentWriter(const QString& path, const TKmlDocumentOptions& options)
@@ -262,7 +270,7 @@ TKmlStyleNames TKmlDocumentWriter::RegisterStyleK(const QString& color, const QS
     if (const auto it = index.constFind(key); it != index.constEnd())
         return {list[size_t(*it)].Name, list[size_t(*it)].NameU};
     StyleK s;
-    s.Name = (line ? QStringLiteral("Polyline_") : QStringLiteral("Polygon_")) + kmlStyleNumber(int(list.size()));
+    s.Name = (line ? QStringLiteral("Polyline_") : QStringLiteral("Polygon_")) + impl_->styleNumber(int(list.size()));
     s.NameU = (line ? QStringLiteral("InPolyline_Map") : QStringLiteral("InPolygonMap_")) + s.Name;
     s.Color = color;
     s.CoLorF = fill;
@@ -283,7 +291,7 @@ TKmlStyleNames TKmlDocumentWriter::RegisterStyleP(const QString& color, const QS
     if (const auto it = impl_->pointIndex.constFind(key); it != impl_->pointIndex.constEnd())
         return {impl_->points[size_t(*it)].Name, impl_->points[size_t(*it)].NameU};
     StyleP s;
-    s.Name = QStringLiteral("Point_") + kmlStyleNumber(int(impl_->points.size()));
+    s.Name = QStringLiteral("Point_") + impl_->styleNumber(int(impl_->points.size()));
     s.NameU = QStringLiteral("InPointMap_") + s.Name;
     s.Color = color;
     s.Symbol = symbol;
@@ -308,7 +316,7 @@ void TKmlDocumentWriter::WriteLinePlacemark(const std::vector<double>& B, const 
     x.raw("\t\t<styleUrl>#").text(styleMap).raw("</styleUrl>").end();
     const auto points = [&] {
         for (size_t i = 0; i < n; ++i)
-            x.raw(" ").raw(lonText(L[i])).raw(",").raw(latText(B[i])).raw(",").raw(heightText(H[i]));
+            x.raw(" ").raw(lonText(L[i])).raw(",").raw(latText(B[i])).raw(",").raw(impl_->height(H[i]));
         x.end();
     };
     if (!polygon) {
@@ -389,7 +397,7 @@ void TKmlDocumentWriter::WritePointPlacemark(const QString& name, const QString&
     x.raw("\t\t<styleUrl>#").text(styleMap).raw("</styleUrl>").end();
     x.raw("\t\t<Point>").end();
     impl_->altitude(H != 0);
-    x.raw("\t\t\t<coordinates>").raw(lonText(L)).raw(",").raw(latText(B)).raw(",").raw(heightText(H));
+    x.raw("\t\t\t<coordinates>").raw(lonText(L)).raw(",").raw(latText(B)).raw(",").raw(impl_->height(H));
     x.raw("</coordinates>").end();
     x.raw("\t\t</Point>").end();
     x.raw("\t</Placemark>").end();
@@ -514,7 +522,7 @@ void TKmlDocumentWriter::Impl::writeHead(LineSink& x, bool split)
         x.raw("\t<Style id=\"").text(s.Name).raw("\">").end();
         x.raw("\t\t<IconStyle>").end();
         if (o.symbols) {
-            if (!s.Symbol.isEmpty()) {
+            if (!s.Symbol.isEmpty() || o.iconForEveryPointStyle) {
                 x.raw("\t\t\t<Icon>").end();
                 x.raw("\t\t\t\t<href>").text(s.Symbol).raw("</href>").end();
                 x.raw("\t\t\t</Icon>").end();

@@ -189,6 +189,15 @@ struct TKmlDocumentOptions {
     bool extrude = false;                // "Mở rộng các chiều xuống mặt đất"
     int altitudeMode = 0;                // AltitudeModeLine item
     bool symbols = false;                // "Chèn ký hiệu": point styles carry their icon
+    // With symbols, every point style gets its icon element, an empty icon
+    // too (the companion's labels); otherwise only styles with an icon do.
+    bool iconForEveryPointStyle = false;
+    // Style ids numbered with three digits, "000".."099", then 100, 101...
+    // (the companion's); otherwise as kmlStyleNumber.
+    bool threeDigitStyleIds = false;
+    // Heights with this many fixed decimals (the companion's 3, so 123.456 m
+    // stays 123.456); below 0, 4 significant digits.
+    int heightDecimals = -1;
     QString symbolScale = QStringLiteral("0.7");  // label scale of a document written in parts
     qint64 maxLines = 0;         // body lines per part file; 0 writes one body
     // The view: the drawing's centre in WGS-84 when it converted, and its diagonal (m).

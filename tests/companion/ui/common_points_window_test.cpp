@@ -8,8 +8,10 @@
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/cad/ui/cad_view.h"
+#include "platform/archive/archive.h"
 #include "platform/core/dialogs.h"
 #include "platform/grid/grid_model.h"
+#include "platform/grid/ui/grid_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -310,4 +312,71 @@ TEST(VostelCommonPoints, TheKmlEntryFitsDrawingPointsToLatitudeAndLongitude)
     EXPECT_NEAR(B, 21.0, 1e-4);
     EXPECT_NEAR(L, 105.75, 1e-4);
     EXPECT_EQ(H, 12.5);
+}
+
+TEST(VostelCommonPoints, LatitudesAndLongitudesOfNamedPlacemarksFillSystemTwo)
+{
+    platform::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TFMain w;
+    auto& table = w.DiemSongTrung();
+    table.FormShow(true);
+    platform::GridModel& g = table.grid();
+    g.setCell(1, 2, QStringLiteral("M1"));
+    g.setCell(2, 2, QStringLiteral("2325000"));
+    g.setCell(3, 2, QStringLiteral("580000"));
+    const QByteArray kml = "<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
+                           "<Placemark><name>M2</name><Point><coordinates>105.1,21,0</coordinates></Point></Placemark>"
+                           "<Placemark><name>m1</name><Point><coordinates>105.2,21.125,0</coordinates></Point></Placemark>"
+                           "<Placemark><name>M3</name><Point><coordinates>105.3,21.5,0</coordinates></Point></Placemark>"
+                           "</Document></kml>";
+    // a KMZ is read in memory
+    const QString kmz = dir.filePath(QStringLiteral("moc.kmz"));
+    {
+        platform::ZipWriter zip(kmz);
+        zip.addBytes(QStringLiteral("doc.kml"), kml);
+        zip.commit();
+    }
+    const QString before = table.FileNameTrf;
+    table.findChild<QComboBox*>(QStringLiteral("CBoxDinhdanggocSL"))->setCurrentIndex(0);
+    table.fileDialog = [&](const QString&, const QString& filter, const QString&, bool) {
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.kmz")));
+        return kmz;
+    };
+    table.OpenFileTrf();
+    EXPECT_TRUE(dialogs.asked().empty()) << dialogs.asked().back().text.toStdString();
+    // the filled row takes its own name's position, the others the next names
+    EXPECT_EQ(g.cell(5, 2), QStringLiteral("21.125"));
+    EXPECT_EQ(g.cell(6, 2), QStringLiteral("105.2"));
+    EXPECT_EQ(g.cell(1, 3), QStringLiteral("M2"));
+    EXPECT_EQ(g.cell(5, 3), QStringLiteral("21"));
+    EXPECT_EQ(g.cell(6, 3), QStringLiteral("105.1"));
+    EXPECT_EQ(g.cell(1, 4), QStringLiteral("M3"));
+    EXPECT_EQ(g.cell(0, 4), QStringLiteral("3"));
+    EXPECT_TRUE(g.cell(1, 5).isEmpty());
+    EXPECT_EQ(table.findChild<QComboBox*>(QStringLiteral("CBoxDinhdanggocSL"))->currentIndex(), 1);
+    // the table keeps its own file, so saving it never writes over the archive
+    EXPECT_EQ(table.FileNameTrf, before);
+    EXPECT_TRUE(g.modified());
+}
+
+TEST(VostelCommonPoints, TheCurrentCellsCaptionAndRowNumberStandOut)
+{
+    platform::ScriptedDialogs dialogs;
+    TFMain w;
+    auto& table = w.DiemSongTrung();
+    table.FormShow(false);
+    platform::GridModel& g = table.grid();
+    platform::GridView* view = table.gridView();
+    view->setCurrentIndex(view->model()->index(4, 3));
+    EXPECT_EQ(g.cellColor(3, 1), platform::kGridHighlight);
+    EXPECT_EQ(g.cellColor(0, 4), platform::kGridHighlight);
+    view->setCurrentIndex(view->model()->index(4, 5));
+    EXPECT_EQ(g.cellColor(3, 1), platform::kGridWindow);
+    EXPECT_EQ(g.cellColor(5, 1), platform::kGridHighlight);
+    EXPECT_EQ(g.cellColor(0, 4), platform::kGridHighlight);
+    view->setCurrentIndex(view->model()->index(6, 5));
+    EXPECT_EQ(g.cellColor(0, 4), platform::kGridWindow);
+    EXPECT_EQ(g.cellColor(0, 6), platform::kGridHighlight);
+    EXPECT_FALSE(g.modified());
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -27,6 +28,8 @@
 #include <QFileInfo>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using companion::ExportKind;
 
@@ -489,4 +492,92 @@ TEST(VostelPages, ABatchChosenInTheDialogOpensEachDrawingInTurn)
     EXPECT_TRUE(dialogs.asked().empty()) << lastText(dialogs).toStdString();
     EXPECT_EQ(w.panelText(3), QStringLiteral("Đã tính chuyển xong tọa độ bản vẽ..."));
     EXPECT_TRUE(w.jobs().BatchFileList.isEmpty());
+}
+
+TEST(VostelPages, CadToKmlWritesTheDrawingAndDrawsAFileBack)
+{
+    platform::ScriptedDialogs dialogs;
+    TFMain w;
+    QTemporaryDir here;
+    const QString plan = here.filePath(QStringLiteral("plan.dxf"));
+    ASSERT_TRUE(QFile::copy(kTemplate, plan));
+    w.Open(plan);
+    drawPlan(w);
+    QString opened;
+    w.openResult = [&](const QString& path) {
+        opened = path;
+        return true;
+    };
+    auto* page = w.findChild<QGroupBox*>(QStringLiteral("sRadioGroup1"));
+    page->findChildren<QRadioButton*>()[1]->click();   // KML
+    w.findChild<QCheckBox*>(QStringLiteral("CheckBoxOpenGE"))->setChecked(true);
+    w.PageMain->setCurrentIndex(1);
+    w.RunAllExecute();
+    EXPECT_TRUE(dialogs.asked().empty()) << lastText(dialogs).toStdString();
+    const QString kml = here.filePath(QStringLiteral("plan.kml"));
+    EXPECT_TRUE(QFileInfo::exists(kml));
+    EXPECT_EQ(opened, kml);
+    EXPECT_EQ(w.panelText(3), QStringLiteral("Đã tính chuyển xong tọa độ bản vẽ sang KML..."));
+
+    // A width that is no number is named, nothing written.
+    auto* width = w.findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    width->setText(QStringLiteral("một"));
+    QFile::remove(kml);
+    w.RunAllExecute();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(lastText(dialogs).contains(QStringLiteral("\"Nét từ\""))) << lastText(dialogs).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(kml));
+    width->setText(QStringLiteral("1"));
+    w.RunAllExecute();
+
+    // Read back: No leaves the objects waiting for the run button.
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::No);
+    const int before = w.drawing()->CountEntities();
+    w.OpenKML(kml);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("Google Earth KML/KMZ -> DWG"));
+    EXPECT_EQ(dialogs.asked()[0].text,
+              QStringLiteral("Đã mở xong tệp tin...\"") + kml + QStringLiteral("\"\n"
+                             "Đặt lại tọa độ cho chính xác trước vẽ lên CAD, chọn: \n"
+                             "1. Yes: Sẽ vẽ đối tượng lên bản vẽ theo hệ: Hệ tọa độ VN2000, Kinh tuyến trục: 105(°)00(');\n"
+                             "2. No: Sẽ không vẽ và đặt lại hệ tọa độ chính xác sau đó ấn Nút Vẽ đối tượng lên CAD. \"Yes hoặc No \"?"));
+    EXPECT_EQ(w.drawing()->CountEntities(), before);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("sLabelFX1"))->text(), QStringLiteral("Vẽ đối tượng"));
+    EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("ButtonStop"))->toolTip().contains(QStringLiteral("Vẽ đối tượng")));
+    // the page's system changed before the run button draws: the objects land in the new one
+    auto* system = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    system->setCurrentIndex(1);   // WGS-84 plane
+    dialogs.clear();
+    w.RunAllExecute();
+    EXPECT_TRUE(dialogs.asked().empty()) << lastText(dialogs).toStdString();
+    EXPECT_EQ(w.drawing()->CountEntities(), before + 4);  // line, circle, arc, text
+    const platform::cad::Entity* first = w.drawing()->entity(w.drawing()->GetFirstEntity());
+    const platform::cad::Entity* drawnLine = nullptr;
+    w.drawing()->forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == platform::cad::EntityType::Line && &e != first)
+            drawnLine = &e;
+    });
+    ASSERT_TRUE(first && drawnLine);
+    EXPECT_GT(std::hypot(drawnLine->v[0].x - first->v[0].x, drawnLine->v[0].y - first->v[0].y), 1.0);
+    system->setCurrentIndex(0);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("sLabelFX1"))->text(), QStringLiteral("Tính chuyển"));
+
+    // With nothing shown, a GPX goes into a new drawing from the template.
+    TFMain empty;
+    empty.TemplateFile = kTemplate;
+    const QString gpx = here.filePath(QStringLiteral("pts.gpx"));
+    QFile f(gpx);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><wpt lat=\"9.0\" lon=\"105.1\"><name>M1</name></wpt></gpx>");
+    f.close();
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::Yes);
+    empty.OpenKML(gpx);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("GAMIN GPX -> DWG"));
+    ASSERT_TRUE(empty.cadShown());
+    bool drawn = false;
+    empty.drawing()->forEachEntity([&](const platform::cad::Entity& e) { drawn |= e.text == QLatin1String("M1"); });
+    EXPECT_TRUE(drawn);
 }

@@ -1,0 +1,90 @@
+// Speed of Vostel's drawing to KML, KMZ and GPX on a drawing of 100 000
+// entities (lines, closed polylines, circles, texts) in VN2000, and of a
+// file of 10 000 placemarks drawn back. Beside it, run GDAL on the same
+// drawing for the ratio:
+//   time ogr2ogr -f KML out.kml plan.dxf -s_srs "+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000
+//        +ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,0.252906278"
+//        -t_srs EPSG:4326
+
+#include "companion/cad_to_kml.h"
+#include "companion/geodesy.h"
+#include "companion/kml_import.h"
+
+#include "platform/cad/document.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double X0 = 500000, Y0 = 2300000;
+
+void fill(platform::cad::CadDocument& doc, int n)
+{
+    doc.FileNew();
+    for (int i = 0; i < n; ++i) {
+        const double x = X0 + (i % 1000) * 5, y = Y0 + (i / 1000) * 5;
+        switch (i % 4) {
+        case 0: doc.AddLine(x, y, 0, x + 3, y + 2, 1.5); break;
+        case 1:
+            doc.ClearVertices();
+            doc.AddVertex(x, y);
+            doc.AddVertex(x + 2, y);
+            doc.AddVertex(x + 2, y + 2);
+            doc.AddPolyline(0, true);
+            break;
+        case 2: doc.AddCircle(x, y, 0, 1); break;
+        default: doc.AddText(QStringLiteral("Mốc %1").arg(i), x, y, 0, 1); break;
+        }
+    }
+}
+
+void BM_DrawingTo(benchmark::State& state)
+{
+    platform::cad::CadDocument doc;
+    fill(doc, int(state.range(1)));
+    QTemporaryDir dir;
+    companion::TCompanionGeodesy geo(companion::kKmlVN2000, 105 * M_PI / 180, 0.9999);
+    companion::TKmlRunOptions o;
+    o.output = int(state.range(0));
+    companion::TKmlRunHost host;
+    host.toWgs84 = [&geo](double X, double Y, double H, double& B, double& L) {
+        double H1;
+        return geo.XYtoBLWGS84(X, Y, H, B, L, H1);
+    };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(companion::TCADToKML(doc, o, host).run(dir.filePath(QStringLiteral("plan.dxf"))));
+}
+BENCHMARK(BM_DrawingTo)->Args({0, 100000})->Args({1, 100000})->Args({2, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PlacemarksDrawn(benchmark::State& state)
+{
+    platform::cad::CadDocument doc;
+    fill(doc, 10000);
+    QTemporaryDir dir;
+    companion::TCompanionGeodesy geo(companion::kKmlVN2000, 105 * M_PI / 180, 0.9999);
+    companion::TKmlRunOptions o;
+    o.output = companion::TKmlRunOptions::KML;
+    companion::TKmlRunHost host;
+    host.toWgs84 = [&geo](double X, double Y, double H, double& B, double& L) {
+        double H1;
+        return geo.XYtoBLWGS84(X, Y, H, B, L, H1);
+    };
+    const QString kml = companion::TCADToKML(doc, o, host).run(dir.filePath(QStringLiteral("plan.dxf"))).path;
+    const companion::TReadObjects read = companion::LoadImportFile(kml);
+    for (auto _ : state) {
+        platform::cad::CadDocument back;
+        back.FileNew();
+        benchmark::DoNotOptimize(companion::DrawCAD(
+            back, read,
+            [&geo](double B, double L, double H, double& X, double& Y, double& H1) { return geo.BLWGS84toXY(B, L, H, X, Y, H1); },
+            {}));
+    }
+}
+BENCHMARK(BM_PlacemarksDrawn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

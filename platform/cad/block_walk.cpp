@@ -1,0 +1,89 @@
+#include "platform/cad/block_walk.h"
+
+#include "platform/cad/document.h"
+#include "platform/cad/tables.h"
+
+#include <cmath>
+
+namespace platform::cad {
+
+namespace {
+
+int layerColor(const CadDocument& doc, int layer)
+{
+    const Layer* l = doc.GetLayerByID(layer);
+    return l && l->color >= 1 && l->color <= 255 ? l->color : 7;
+}
+
+bool isLayerZero(const CadDocument& doc, int layer)
+{
+    return doc.LayerGetName(layer) == QLatin1String("0");
+}
+
+struct Walker {
+    const CadDocument& doc;
+    const WorldEntityFn& fn;
+    int maxDepth;
+
+    void block(const Entity& insert, int layer, int color, const WalkPlace& outer)
+    {
+        const Block* b = doc.GetBlockByID(insert.block);
+        if (!b || outer.depth >= maxDepth)
+            return;
+        const WalkPlace local = insertPlace(doc, insert);
+        WalkPlace place;
+        place.m = local.m.then(outer.m);
+        place.zScale = local.zScale * outer.zScale;
+        place.zShift = outer.zScale * local.zShift + outer.zShift;
+        place.depth = outer.depth + 1;
+        for (const Entity& src : b->entities) {
+            if (src.erased)
+                continue;
+            Entity e = src;
+            transformEntity(e, place.m);
+            for (Vertex& v : e.v)
+                v.z = place.zScale * v.z + place.zShift;
+            const int l = isLayerZero(doc, src.layer) ? layer : src.layer;
+            const int c = src.color == 0 ? color : src.color == 256 ? layerColor(doc, l) : src.color;
+            fn(e, l, c, place);
+            if (e.type == EntityType::Insert)
+                block(src, l, c, place);
+        }
+    }
+};
+
+} // namespace
+
+WalkPlace insertPlace(const CadDocument& doc, const Entity& insert)
+{
+    WalkPlace p;
+    const Block* b = doc.GetBlockByID(insert.block);
+    const Point3 base = b ? b->base : Point3{};
+    const Vertex at = insert.v.empty() ? Vertex{} : insert.v.front();
+    const double t = insert.rotation * M_PI / 180, c = std::cos(t), s = std::sin(t);
+    p.m.a = insert.sx * c;
+    p.m.b = -insert.sy * s;
+    p.m.d = insert.sx * s;
+    p.m.e = insert.sy * c;
+    p.m.c = at.x - p.m.a * base.x - p.m.b * base.y;
+    p.m.f = at.y - p.m.d * base.x - p.m.e * base.y;
+    p.zScale = insert.sz;
+    p.zShift = at.z - insert.sz * base.z;
+    return p;
+}
+
+void forEachWorldEntity(const CadDocument& doc, const WorldEntityFn& fn, int maxDepth)
+{
+    Walker w{doc, fn, maxDepth};
+    const WalkPlace top;
+    doc.forEachEntity([&](const Entity& e) {
+        int color = e.color >= 1 && e.color <= 255 ? e.color : layerColor(doc, e.layer);
+        if (e.color == 0)
+            color = 7;
+        fn(e, e.layer, color, top);
+        if (e.type == EntityType::Insert)
+            w.block(e, e.layer, color, top);
+    });
+}
+
+} // namespace platform::cad
