@@ -5,6 +5,7 @@
 #include "common/names.h"
 #include "datum/grid_values.h"
 #include "datum/zones.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ini_file.h"
@@ -12,6 +13,7 @@
 #include "platform/xls/xls_grid.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 
 namespace datum {
@@ -25,10 +27,9 @@ struct GridColumns {
     bool valid = false;  // both name columns, X and Y
 };
 
-GridColumns columnsOf(const platform::GridModel& grid)
+GridColumns columnsOfHeader(const QStringList& h)
 {
     GridColumns g;
-    const QStringList h = grid.rowCells(1);
     g.c = FineColCu(h);
     int names = 0;
     for (const QString& s : h)
@@ -37,6 +38,8 @@ GridColumns columnsOf(const platform::GridModel& grid)
     g.valid = names >= 2 && g.c.name > 0 && g.c.X > 0 && g.c.Y > 0;
     return g;
 }
+
+GridColumns columnsOf(const platform::GridModel& grid) { return columnsOfHeader(grid.rowCells(1)); }
 
 void ensureRows(platform::GridModel& grid, int rows)
 {
@@ -104,30 +107,6 @@ QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
     return f;
 }
 
-// The cells of one grid row, changed in memory and written back at once.
-class RowCells {
-public:
-    RowCells(platform::GridModel& grid, int row) : grid_(grid), row_(row), cells_(grid.rowCells(row)) {}
-    ~RowCells() { grid_.setRowCells(row_, cells_); }
-    RowCells(const RowCells&) = delete;
-    RowCells& operator=(const RowCells&) = delete;
-    void set(int column, const QString& text)
-    {
-        if (column >= 0 && column < cells_.size())
-            cells_[column] = text;
-    }
-    void name(const GridColumns& g, const QString& name)
-    {
-        set(g.c.name, name);
-        set(g.c.newBlock, name);
-    }
-
-private:
-    platform::GridModel& grid_;
-    int row_;
-    QStringList cells_;
-};
-
 void putName(platform::GridModel& grid, const GridColumns& g, int row, const QString& name)
 {
     grid.setCell(g.c.name, row, name);
@@ -163,6 +142,103 @@ bool isCompressedProject(const QString& fileName)
     return f.read(6) == QByteArray(signature, 6);
 }
 
+namespace {
+
+// How the lines of a point file are laid into the rows of a page grid, by
+// the layouts LoadFileToado reads.
+class PointLineLayout {
+public:
+    PointLineLayout(const GridColumns& g, const QString& fName)
+        : g_(g)
+    {
+        const QString ext = PathExt(fName).toUpper();
+        tdt_ = ext == QLatin1String(".TDT");
+        xyhBlh_ = ext == QLatin1String(".XYH") || ext == QLatin1String(".BLH");
+    }
+
+    // Line n of `list`, line `number` (from 0) of the file, into `cells`,
+    // the cells of its grid row.
+    void lay(aStringList& list, int n, int number, QStringList& cells, TPointFileLoad& r)
+    {
+        const int row = number + 2;
+        const int H = g_.c.H;
+        const auto set = [&](int column, const QString& text) {
+            if (column >= 0 && column < cells.size())
+                cells[column] = text;
+        };
+        const auto name = [&](const QString& text) {
+            set(g_.c.name, text);
+            set(g_.c.newBlock, text);
+        };
+        set(0, QString::number(number + 1));
+        const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
+        const bool tabbed = list[n].contains(u'\t');
+        const int count = int(fields.size());
+        auto field = [&](int k) { return fields.value(k); };
+        if (tdt_) {
+            if (count == 0)
+                return;
+            name(count > 4 ? field(4) : QStringLiteral("CT"));
+            if (count > 2)
+                set(g_.c.X, field(2));
+            if (count > 3)
+                set(g_.c.Y, field(3));
+            if (H > 0)
+                set(H, QStringLiteral("0.000"));
+            return;
+        }
+        if (xyhBlh_ && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
+            name(field(0));
+            set(g_.c.X, field(1));
+            set(g_.c.Y, field(2));
+            if (H > 0)
+                set(H, field(3));
+            r.heightLocked = true;
+            return;
+        }
+        if (count == 3) {
+            name(field(0));
+            set(g_.c.X, field(1));
+            set(g_.c.Y, field(2));
+            return;
+        }
+        if (count < 4)
+            return;
+        // A numbered line: number, name, X, then Y or a zone and its easting.
+        name(field(1));
+        set(g_.c.X, field(2));
+        if (!xChecked_ && !tabbed)
+            xChecked_ = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
+        const long long fourth = leadingWholeNumber(field(3));
+        if (fourth > 60) {
+            set(g_.c.Y, field(3));
+            if (H > 0 && count > 4 && count != 7) {
+                set(H, field(4));
+                r.centredRows << row;
+            }
+            r.heightLocked = count == 4 || count == 7;
+        } else {
+            if (count > 4)
+                set(g_.c.Y, field(3) + QStringLiteral(" ") + field(4));
+            if (H > 0 && count > 5 && count != 8) {
+                set(H, field(5));
+                r.centredRows << row;
+            }
+            r.heightLocked = count == 5 || count == 8;
+            if (count > 4)
+                if (const auto meridian = meridianOfZonePrefix(int(fourth)); meridian && fourth != 17)
+                    r.zoneMeridian = *meridian;
+        }
+    }
+
+private:
+    GridColumns g_;
+    bool tdt_ = false, xyhBlh_ = false;
+    bool xChecked_ = false;
+};
+
+} // namespace
+
 TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
 {
     TPointFileLoad r;
@@ -172,82 +248,158 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
     aStringList list;
     if (!loadList(list, fName))
         return r;
-    const QString ext = PathExt(fName).toUpper();
-    const bool tdt = ext == QLatin1String(".TDT");
-    const bool xyhBlh = ext == QLatin1String(".XYH") || ext == QLatin1String(".BLH");
-    const int H = g.c.H;
+    PointLineLayout layout(g, fName);
     r.lines = list.Count();
     ensureRows(grid, r.lines + 2);
-    bool xChecked = false;
     try {
         for (int n = 0; n < list.Count(); ++n) {
-            const int row = n + 2;
             // The row's cells are changed together and written once.
-            RowCells w(grid, row);
-            w.set(0, QString::number(n + 1));
-            const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
-            const bool tabbed = list[n].contains(u'\t');
-            const int count = int(fields.size());
-            auto field = [&](int k) { return fields.value(k); };
-            if (tdt) {
-                if (count == 0)
-                    continue;
-                w.name(g, count > 4 ? field(4) : QStringLiteral("CT"));
-                if (count > 2)
-                    w.set(g.c.X, field(2));
-                if (count > 3)
-                    w.set(g.c.Y, field(3));
-                if (H > 0)
-                    w.set(H, QStringLiteral("0.000"));
-                continue;
-            }
-            if (xyhBlh && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
-                w.name(g, field(0));
-                w.set(g.c.X, field(1));
-                w.set(g.c.Y, field(2));
-                if (H > 0)
-                    w.set(H, field(3));
-                r.heightLocked = true;
-                continue;
-            }
-            if (count == 3) {
-                w.name(g, field(0));
-                w.set(g.c.X, field(1));
-                w.set(g.c.Y, field(2));
-                continue;
-            }
-            if (count < 4)
-                continue;
-            // A numbered line: number, name, X, then Y or a zone and its easting.
-            w.name(g, field(1));
-            w.set(g.c.X, field(2));
-            if (!xChecked && !tabbed)
-                xChecked = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
-            const long long fourth = leadingWholeNumber(field(3));
-            if (fourth > 60) {
-                w.set(g.c.Y, field(3));
-                if (H > 0 && count > 4 && count != 7) {
-                    w.set(H, field(4));
-                    r.centredRows << row;
-                }
-                r.heightLocked = count == 4 || count == 7;
-            } else {
-                if (count > 4)
-                    w.set(g.c.Y, field(3) + QStringLiteral(" ") + field(4));
-                if (H > 0 && count > 5 && count != 8) {
-                    w.set(H, field(5));
-                    r.centredRows << row;
-                }
-                r.heightLocked = count == 5 || count == 8;
-                if (count > 4)
-                    if (const auto meridian = meridianOfZonePrefix(int(fourth)); meridian && fourth != 17)
-                        r.zoneMeridian = *meridian;
-            }
+            QStringList cells = grid.rowCells(n + 2);
+            layout.lay(list, n, n, cells, r);
+            grid.setRowCells(n + 2, cells);
         }
     } catch (const std::exception&) {
         platform::fail(openErrorMessage(fName));
     }
     return r;
+}
+
+TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, const QStringList& header,
+                               const QList<int>& resultColumns, const TBlockEngine& engine, int blockLines)
+{
+    TPointFileRun run;
+    const GridColumns g = columnsOfHeader(header);
+    if (!g.valid || !QFileInfo::exists(fName))
+        return run;
+    if (isCompressedProject(fName))
+        platform::fail(compressedProjectMessage(fName));
+    SetLogFileName(fName);
+    QFile file(fName);
+    if (!file.open(QIODevice::ReadOnly))
+        platform::fail(openErrorMessage(fName));
+    // The reading rule of the program's lists: the byte-order mark, else
+    // UTF-8 when the whole file is, else the legacy code page. A file in
+    // UTF-16 is read whole, as a list reads it; the others in blocks of
+    // whole lines.
+    platform::TextEncoding bom = platform::TextEncoding::Utf8;
+    int markLength = 0;
+    const bool hasBom = platform::detectByteOrderMark(file.peek(4), &bom, &markLength);
+    constexpr qint64 kBlock = 4 << 20;
+    const auto forEachBlock = [&](auto&& block) {
+        file.seek(0);
+        QByteArray buffer;
+        for (;;) {
+            const qsizetype carried = buffer.size();
+            buffer.resize(carried + kBlock);
+            const qint64 got = file.read(buffer.data() + carried, kBlock);
+            if (got < 0)
+                platform::fail(openErrorMessage(fName));
+            buffer.resize(carried + qsizetype(got));
+            if (got == 0) {
+                if (!buffer.isEmpty())
+                    block(QByteArrayView(buffer));
+                return;
+            }
+            const qsizetype lf = buffer.lastIndexOf('\n');
+            if (lf < 0)
+                continue;
+            block(QByteArrayView(buffer.constData(), lf + 1));
+            buffer.remove(0, lf + 1);
+        }
+    };
+    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
+    if (hasBom) {
+        encoding = bom;
+    } else {
+        bool valid = true;
+        forEachBlock([&](QByteArrayView b) { valid = valid && platform::isValidUtf8(b); });
+        encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+    }
+    const bool wide = encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
+
+    QSaveFile out(resultName);
+    if (!out.open(QIODevice::WriteOnly))
+        platform::fail(writeErrorMessage(resultName));
+    QByteArray bytes("\xEF\xBB\xBF");
+    PointLineLayout layout(g, fName);
+    const int columns = int(header.size());
+    run.result = RunResult::Completed;
+    int number = 0;  // lines of the file so far
+    bool first = true;
+    const auto convert = [&](aStringList& list) {
+        TPointTable t;
+        t.rows.reserve(list.Count() + 2);
+        t.rows.append(QStringList());
+        t.rows.append(header);
+        try {
+            for (int n = 0; n < list.Count(); ++n) {
+                QStringList cells(columns);
+                layout.lay(list, n, number + n, cells, run.load);
+                t.rows.append(std::move(cells));
+            }
+        } catch (const std::exception&) {
+            platform::fail(openErrorMessage(fName));
+        }
+        TCellMarks marks;
+        TRunState state;
+        const RunResult r = engine(t, marks, state);
+        if (r == RunResult::Stopped)
+            run.result = r;
+        else if (r == RunResult::NothingToDo && first)
+            run.result = r;
+        for (TCellMark& m : marks.list) {
+            m.row += number;
+            run.marks.list << m;
+        }
+        for (int row = 2; row < t.rows.size(); ++row) {
+            const QStringList& cells = t.rows[row];
+            bool tab = false;
+            for (int c : resultColumns) {
+                if (tab)
+                    bytes += '\t';
+                tab = true;
+                if (c >= 0 && c < cells.size())
+                    bytes += cells[c].toUtf8();
+            }
+            bytes += "\r\n";
+        }
+        number += list.Count();
+        first = false;
+        if (out.write(bytes) != bytes.size())
+            platform::fail(writeErrorMessage(resultName));
+        bytes.clear();
+    };
+    if (wide) {
+        aStringList list;
+        if (!list.LoadFromFile(fName))
+            platform::fail(openErrorMessage(fName));
+        convert(list);
+    } else {
+        bool atStart = true;
+        forEachBlock([&](QByteArrayView b) {
+            if (run.result != RunResult::Completed)
+                return;
+            if (atStart && hasBom)
+                b = b.sliced(markLength);
+            atStart = false;
+            aStringList block;
+            block.SetText(platform::decodeAs(b, encoding));
+            // Blocks of about blockLines lines each.
+            for (int from = 0; from < block.Count() && run.result == RunResult::Completed; from += blockLines) {
+                aStringList part(block.mid(from, blockLines));
+                convert(part);
+            }
+        });
+    }
+    run.lines = number;
+    run.load.lines = number;
+    if (run.result != RunResult::Completed) {
+        out.cancelWriting();  // the old result file stays as it was
+        return run;
+    }
+    if (!out.commit())
+        platform::fail(writeErrorMessage(resultName));
+    return run;
 }
 
 void SaveData(const platform::GridModel& grid, const QString& fName, int job, int oldKind)
