@@ -14,6 +14,12 @@
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <QFileInfo>
 
 namespace datum {
@@ -143,6 +149,56 @@ bool isCompressedProject(const QString& fileName)
 }
 
 namespace {
+
+// Items handed from one thread to another, at most `room` waiting: push()
+// waits for room and is false once the taker closed; pop() waits for an item
+// and is empty once the giver finished and all are taken, or once closed.
+template <class T>
+class Handoff {
+public:
+    explicit Handoff(size_t room) : room_(room) {}
+    bool push(T&& item)
+    {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return closed_ || items_.size() < room_; });
+        if (closed_)
+            return false;
+        items_.push_back(std::move(item));
+        cv_.notify_all();
+        return true;
+    }
+    std::optional<T> pop()
+    {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return closed_ || finished_ || !items_.empty(); });
+        if (closed_ || items_.empty())
+            return std::nullopt;
+        std::optional<T> item(std::move(items_.front()));
+        items_.pop_front();
+        cv_.notify_all();
+        return item;
+    }
+    void finish()
+    {
+        const std::lock_guard lock(m_);
+        finished_ = true;
+        cv_.notify_all();
+    }
+    void close()
+    {
+        const std::lock_guard lock(m_);
+        closed_ = true;
+        items_.clear();
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<T> items_;
+    size_t room_;
+    bool finished_ = false, closed_ = false;
+};
 
 // How the lines of a point file are laid into the rows of a page grid, by
 // the layouts LoadFileToado reads.
@@ -274,58 +330,63 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     if (isCompressedProject(fName))
         platform::fail(compressedProjectMessage(fName));
     SetLogFileName(fName);
-    QFile file(fName);
-    if (!file.open(QIODevice::ReadOnly))
-        platform::fail(openErrorMessage(fName));
     // The reading rule of the program's lists: the byte-order mark, else
     // UTF-8 when the whole file is, else the legacy code page. A file in
     // UTF-16 is read whole, as a list reads it; the others in blocks of
-    // whole lines.
+    // whole lines, on a thread of their own.
     platform::TextEncoding bom = platform::TextEncoding::Utf8;
     int markLength = 0;
-    const bool hasBom = platform::detectByteOrderMark(file.peek(4), &bom, &markLength);
-    constexpr qint64 kBlock = 4 << 20;
-    const auto forEachBlock = [&](auto&& block) {
-        file.seek(0);
-        QByteArray buffer;
-        for (;;) {
-            const qsizetype carried = buffer.size();
-            buffer.resize(carried + kBlock);
-            const qint64 got = file.read(buffer.data() + carried, kBlock);
-            if (got < 0)
-                platform::fail(openErrorMessage(fName));
-            buffer.resize(carried + qsizetype(got));
-            if (got == 0) {
-                if (!buffer.isEmpty())
-                    block(QByteArrayView(buffer));
-                return;
-            }
-            const qsizetype lf = buffer.lastIndexOf('\n');
-            if (lf < 0)
-                continue;
-            block(QByteArrayView(buffer.constData(), lf + 1));
-            buffer.remove(0, lf + 1);
-        }
-    };
-    platform::TextEncoding encoding = platform::TextEncoding::Legacy;
-    if (hasBom) {
-        encoding = bom;
-    } else {
-        bool valid = true;
-        forEachBlock([&](QByteArrayView b) { valid = valid && platform::isValidUtf8(b); });
-        encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+    bool hasBom = false;
+    {
+        QFile file(fName);
+        if (!file.open(QIODevice::ReadOnly))
+            platform::fail(openErrorMessage(fName));
+        hasBom = platform::detectByteOrderMark(file.peek(4), &bom, &markLength);
     }
-    const bool wide = encoding == platform::TextEncoding::Utf16LE || encoding == platform::TextEncoding::Utf16BE;
+    const bool wide = hasBom && (bom == platform::TextEncoding::Utf16LE || bom == platform::TextEncoding::Utf16BE);
 
     QSaveFile out(resultName);
     if (!out.open(QIODevice::WriteOnly))
         platform::fail(writeErrorMessage(resultName));
-    QByteArray bytes("\xEF\xBB\xBF");
     PointLineLayout layout(g, fName);
     const int columns = int(header.size());
     run.result = RunResult::Completed;
     int number = 0;  // lines of the file so far
     bool first = true;
+
+    // Three steps at once: the lines read and decoded on one thread, laid
+    // out and converted on this one (the engine may pump events), the rows
+    // written on a third, each a few blocks ahead of the next at most.
+    Handoff<aStringList> readParts(2);
+    Handoff<TPointTable> converted(2);
+    std::exception_ptr readError;
+    bool writeFailed = false;
+    const auto writer = [&] {
+        QByteArray bytes("\xEF\xBB\xBF");
+        while (std::optional<TPointTable> t = converted.pop()) {
+            for (int row = 2; row < t->rows.size(); ++row) {
+                const QStringList& cells = t->rows[row];
+                bool tab = false;
+                for (int c : resultColumns) {
+                    if (tab)
+                        bytes += '\t';
+                    tab = true;
+                    if (c >= 0 && c < cells.size())
+                        bytes += cells[c].toUtf8();
+                }
+                bytes += "\r\n";
+            }
+            t.reset();
+            if (out.write(bytes) != bytes.size()) {
+                writeFailed = true;
+                converted.close();
+                return;
+            }
+            bytes.resize(0);  // its room is kept for the next block
+        }
+        if (!bytes.isEmpty() && out.write(bytes) != bytes.size())
+            writeFailed = true;
+    };
     const auto convert = [&](aStringList& list) {
         TPointTable t;
         t.rows.reserve(list.Count() + 2);
@@ -351,46 +412,108 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             m.row += number;
             run.marks.list << m;
         }
-        for (int row = 2; row < t.rows.size(); ++row) {
-            const QStringList& cells = t.rows[row];
-            bool tab = false;
-            for (int c : resultColumns) {
-                if (tab)
-                    bytes += '\t';
-                tab = true;
-                if (c >= 0 && c < cells.size())
-                    bytes += cells[c].toUtf8();
-            }
-            bytes += "\r\n";
-        }
         number += list.Count();
         first = false;
-        if (out.write(bytes) != bytes.size())
+        if (!converted.push(std::move(t)))
             platform::fail(writeErrorMessage(resultName));
-        bytes.clear();
     };
+    const auto reader = [&] {
+        try {
+            QFile file(fName);
+            if (!file.open(QIODevice::ReadOnly))
+                platform::fail(openErrorMessage(fName));
+            constexpr qint64 kBlock = 1 << 20;
+            // Blocks of whole lines (cut after a line feed) while `block` says so.
+            const auto forEachBlock = [&](auto&& block) {
+                file.seek(0);
+                QByteArray buffer;
+                for (;;) {
+                    const qsizetype carried = buffer.size();
+                    buffer.resize(carried + kBlock);
+                    const qint64 got = file.read(buffer.data() + carried, kBlock);
+                    if (got < 0)
+                        platform::fail(openErrorMessage(fName));
+                    buffer.resize(carried + qsizetype(got));
+                    if (got == 0) {
+                        if (!buffer.isEmpty())
+                            block(QByteArrayView(buffer));
+                        return;
+                    }
+                    const qsizetype lf = buffer.lastIndexOf('\n');
+                    if (lf < 0)
+                        continue;
+                    if (!block(QByteArrayView(buffer.constData(), lf + 1)))
+                        return;
+                    buffer.remove(0, lf + 1);
+                }
+            };
+            platform::TextEncoding encoding = bom;
+            if (!hasBom) {
+                bool valid = true;
+                forEachBlock([&](QByteArrayView b) { return valid = platform::isValidUtf8(b); });
+                encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+            }
+            bool atStart = true;
+            forEachBlock([&](QByteArrayView b) {
+                if (atStart && hasBom)
+                    b = b.sliced(markLength);
+                atStart = false;
+                aStringList block;
+                block.SetText(platform::decodeAs(b, encoding));
+                for (int from = 0; from < block.Count(); from += blockLines)
+                    if (!readParts.push(aStringList(block.mid(from, blockLines))))
+                        return false;
+                return true;
+            });
+        } catch (...) {
+            readError = std::current_exception();
+        }
+        readParts.finish();
+    };
+
+    std::thread writing(writer);
+    struct Join {
+        Handoff<TPointTable>& converted;
+        std::thread& t;
+        ~Join()
+        {
+            // Reached with the writer still running only when this thread
+            // failed: what waits is dropped, the result file not kept.
+            converted.close();
+            if (t.joinable())
+                t.join();
+        }
+    } joinWriter{converted, writing};
     if (wide) {
         aStringList list;
         if (!list.LoadFromFile(fName))
             platform::fail(openErrorMessage(fName));
         convert(list);
     } else {
-        bool atStart = true;
-        forEachBlock([&](QByteArrayView b) {
-            if (run.result != RunResult::Completed)
-                return;
-            if (atStart && hasBom)
-                b = b.sliced(markLength);
-            atStart = false;
-            aStringList block;
-            block.SetText(platform::decodeAs(b, encoding));
-            // Blocks of about blockLines lines each.
-            for (int from = 0; from < block.Count() && run.result == RunResult::Completed; from += blockLines) {
-                aStringList part(block.mid(from, blockLines));
-                convert(part);
+        std::thread reading(reader);
+        struct Close {
+            Handoff<aStringList>& parts;
+            std::thread& t;
+            ~Close()
+            {
+                parts.close();
+                if (t.joinable())
+                    t.join();
             }
-        });
+        } joinReader{readParts, reading};
+        while (run.result == RunResult::Completed) {
+            std::optional<aStringList> part = readParts.pop();
+            if (!part)
+                break;
+            convert(*part);
+        }
     }
+    converted.finish();
+    writing.join();
+    if (readError)
+        std::rethrow_exception(readError);
+    if (writeFailed)
+        platform::fail(writeErrorMessage(resultName));
     run.lines = number;
     run.load.lines = number;
     if (run.result != RunResult::Completed) {

@@ -8,7 +8,10 @@
 // minimum and the median of each, and their ratio, are printed. Run it under
 // /usr/bin/time -v for the peak memory of the page's run.
 //
-//     bench_datum_page_run [points] [file|grid]
+//     bench_datum_page_run [points] [file|grid] [alone]
+//
+// "alone" leaves cs2cs out, for the time and the memory of the page's run by
+// itself.
 
 #include "datum/engines.h"
 #include "datum/grid_values.h"
@@ -156,13 +159,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const bool grid = argc > 2 && QByteArray(argv[2]) == "grid";
+    const bool alone = argc > 3 && QByteArray(argv[3]) == "alone";
     QTemporaryDir dir;
     const QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
     makeFiles(n, points, input);
     std::vector<double> page, proj;
     for (int round = 0; round < 3; ++round) {
         page.push_back(grid ? pageRun(points, dir.filePath("points_kq.xyh")) : fileRun(points, dir.filePath("points_kq.xyh")));
-        proj.push_back(projRun(input, dir.filePath("proj_out.txt")));
+        proj.push_back(alone ? 1.0 : projRun(input, dir.filePath("proj_out.txt")));
     }
     const double pm = *std::min_element(page.begin(), page.end()), qm = *std::min_element(proj.begin(), proj.end());
     std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write (%s)\n", n,
