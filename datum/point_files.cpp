@@ -150,6 +150,25 @@ bool isCompressedProject(const QString& fileName)
 
 namespace {
 
+// Appends `text` as UTF-8: a text of plain ASCII (every number) byte by byte.
+void appendUtf8(QByteArray& bytes, const QString& text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && p[i] < 0x80)
+        ++i;
+    if (i < n) {
+        bytes += text.toUtf8();
+        return;
+    }
+    const qsizetype at = bytes.size();
+    bytes.resize(at + n);
+    char* d = bytes.data() + at;
+    for (qsizetype k = 0; k < n; ++k)
+        d[k] = char(p[k]);
+}
+
 // Items handed from one thread to another, at most `room` waiting: push()
 // waits for room and is false once the taker closed; pop() waits for an item
 // and is empty once the giver finished and all are taken, or once closed.
@@ -372,7 +391,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                         bytes += '\t';
                     tab = true;
                     if (c >= 0 && c < cells.size())
-                        bytes += cells[c].toUtf8();
+                        appendUtf8(bytes, cells[c]);
                 }
                 bytes += "\r\n";
             }
