@@ -11,7 +11,8 @@
 //     bench_datum_page_run [points] [file|grid] [alone]
 //
 // "alone" leaves cs2cs out, for the time and the memory of the page's run by
-// itself.
+// itself. PAGE_RUN_OUT=<folder> keeps the point file and the result file
+// there, to compare the results of the two runs or of two builds byte for byte.
 
 #include "datum/engines.h"
 #include "datum/grid_values.h"
@@ -21,6 +22,7 @@
 #include "platform/grid/grid_model.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -160,7 +162,9 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const bool grid = argc > 2 && QByteArray(argv[2]) == "grid";
     const bool alone = argc > 3 && QByteArray(argv[3]) == "alone";
-    QTemporaryDir dir;
+    QTemporaryDir tmp;
+    const QByteArray keep = qgetenv("PAGE_RUN_OUT");
+    const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
     const QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
     makeFiles(n, points, input);
     std::vector<double> page, proj;
