@@ -101,10 +101,17 @@ QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
 {
     const QString line = list[n].trimmed();
     if (line.contains(u'\t')) {
-        QStringList f = line.split(u'\t');
-        for (QString& s : f)
-            s = s.trimmed();
-        return f;
+        QStringList f;
+        f.reserve(8);
+        const QStringView v(line);
+        for (qsizetype start = 0;;) {
+            const qsizetype tab = v.indexOf(u'\t', start);
+            const qsizetype end = tab < 0 ? v.size() : tab;
+            f.append(v.sliced(start, end - start).trimmed().toString());
+            if (tab < 0)
+                return f;
+            start = tab + 1;
+        }
     }
     const int count = rule == ColumnRule::DC ? list.NumberOfColumnDC(n) : list.NumberOfColumn(n);
     QStringList f;

@@ -175,8 +175,8 @@ int main(int argc, char** argv)
     const double pm = *std::min_element(page.begin(), page.end()), qm = *std::min_element(proj.begin(), proj.end());
     std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write (%s)\n", n,
                 grid ? "through the grid" : "one pass");
-    std::printf("  page run : min %.3f s  median %.3f s\n", pm, median(page));
-    std::printf("  cs2cs    : min %.3f s  median %.3f s\n", qm, median(proj));
+    std::printf("  page run : min %.3f s  median %.3f s  max %.3f s\n", pm, median(page), *std::max_element(page.begin(), page.end()));
+    std::printf("  cs2cs    : min %.3f s  median %.3f s  max %.3f s\n", qm, median(proj), *std::max_element(proj.begin(), proj.end()));
     std::printf("  ratio page/cs2cs (min): %.2f\n", pm / qm);
     return 0;
 }
