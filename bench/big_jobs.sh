@@ -10,7 +10,9 @@
 #        files, reports) on grids of 5,041, 19,881 and 50,176 points; the
 #        peer gama-local runs beside it when it is installed and GAMA_XML
 #        names its input for the grid (GAMA_XML_141=... and so on).
-# datum: bench_datum_page_run, which runs cs2cs beside the page's job itself.
+# datum: bench_datum_page_run, which runs cs2cs beside the page's job itself
+#        (the one-pass run of a point file); datum_grid: the same through the
+#        page's grid.
 set -eu
 BUILD=${1:-build/default}
 CORES=${CORES:-2,3}
@@ -56,6 +58,10 @@ for job in $JOBS; do
         # The program alternates the page's job and cs2cs itself and prints
         # their times; its peak memory is that of the page's job.
         taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 2>"$OUT/time"
+        grep -E 'Maximum resident' "$OUT/time"
+        ;;
+    datum_grid)
+        taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 1000000 grid 2>"$OUT/time"
         grep -E 'Maximum resident' "$OUT/time"
         ;;
     esac

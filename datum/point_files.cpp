@@ -5,6 +5,7 @@
 #include "common/names.h"
 #include "datum/grid_values.h"
 #include "datum/zones.h"
+#include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/ini_file.h"
@@ -12,6 +13,13 @@
 #include "platform/xls/xls_grid.h"
 
 #include <QFile>
+#include <QSaveFile>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <QFileInfo>
 
 namespace datum {
@@ -25,10 +33,9 @@ struct GridColumns {
     bool valid = false;  // both name columns, X and Y
 };
 
-GridColumns columnsOf(const platform::GridModel& grid)
+GridColumns columnsOfHeader(const QStringList& h)
 {
     GridColumns g;
-    const QStringList h = grid.rowCells(1);
     g.c = FineColCu(h);
     int names = 0;
     for (const QString& s : h)
@@ -37,6 +44,8 @@ GridColumns columnsOf(const platform::GridModel& grid)
     g.valid = names >= 2 && g.c.name > 0 && g.c.X > 0 && g.c.Y > 0;
     return g;
 }
+
+GridColumns columnsOf(const platform::GridModel& grid) { return columnsOfHeader(grid.rowCells(1)); }
 
 void ensureRows(platform::GridModel& grid, int rows)
 {
@@ -92,10 +101,17 @@ QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
 {
     const QString line = list[n].trimmed();
     if (line.contains(u'\t')) {
-        QStringList f = line.split(u'\t');
-        for (QString& s : f)
-            s = s.trimmed();
-        return f;
+        QStringList f;
+        f.reserve(8);
+        const QStringView v(line);
+        for (qsizetype start = 0;;) {
+            const qsizetype tab = v.indexOf(u'\t', start);
+            const qsizetype end = tab < 0 ? v.size() : tab;
+            f.append(v.sliced(start, end - start).trimmed().toString());
+            if (tab < 0)
+                return f;
+            start = tab + 1;
+        }
     }
     const int count = rule == ColumnRule::DC ? list.NumberOfColumnDC(n) : list.NumberOfColumn(n);
     QStringList f;
@@ -103,30 +119,6 @@ QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
         f << (rule == ColumnRule::DC ? list.GetStringDC(n, k) : list.GetString(n, k)).trimmed();
     return f;
 }
-
-// The cells of one grid row, changed in memory and written back at once.
-class RowCells {
-public:
-    RowCells(platform::GridModel& grid, int row) : grid_(grid), row_(row), cells_(grid.rowCells(row)) {}
-    ~RowCells() { grid_.setRowCells(row_, cells_); }
-    RowCells(const RowCells&) = delete;
-    RowCells& operator=(const RowCells&) = delete;
-    void set(int column, const QString& text)
-    {
-        if (column >= 0 && column < cells_.size())
-            cells_[column] = text;
-    }
-    void name(const GridColumns& g, const QString& name)
-    {
-        set(g.c.name, name);
-        set(g.c.newBlock, name);
-    }
-
-private:
-    platform::GridModel& grid_;
-    int row_;
-    QStringList cells_;
-};
 
 void putName(platform::GridModel& grid, const GridColumns& g, int row, const QString& name)
 {
@@ -163,6 +155,172 @@ bool isCompressedProject(const QString& fileName)
     return f.read(6) == QByteArray(signature, 6);
 }
 
+namespace {
+
+// Appends `text` as UTF-8: a text of plain ASCII (every number) byte by byte.
+void appendUtf8(QByteArray& bytes, const QString& text)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && p[i] < 0x80)
+        ++i;
+    if (i < n) {
+        bytes += text.toUtf8();
+        return;
+    }
+    const qsizetype at = bytes.size();
+    bytes.resize(at + n);
+    char* d = bytes.data() + at;
+    for (qsizetype k = 0; k < n; ++k)
+        d[k] = char(p[k]);
+}
+
+// Items handed from one thread to another, at most `room` waiting: push()
+// waits for room and is false once the taker closed; pop() waits for an item
+// and is empty once the giver finished and all are taken, or once closed.
+template <class T>
+class Handoff {
+public:
+    explicit Handoff(size_t room) : room_(room) {}
+    bool push(T&& item)
+    {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return closed_ || items_.size() < room_; });
+        if (closed_)
+            return false;
+        items_.push_back(std::move(item));
+        cv_.notify_all();
+        return true;
+    }
+    std::optional<T> pop()
+    {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return closed_ || finished_ || !items_.empty(); });
+        if (closed_ || items_.empty())
+            return std::nullopt;
+        std::optional<T> item(std::move(items_.front()));
+        items_.pop_front();
+        cv_.notify_all();
+        return item;
+    }
+    void finish()
+    {
+        const std::lock_guard lock(m_);
+        finished_ = true;
+        cv_.notify_all();
+    }
+    void close()
+    {
+        const std::lock_guard lock(m_);
+        closed_ = true;
+        items_.clear();
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<T> items_;
+    size_t room_;
+    bool finished_ = false, closed_ = false;
+};
+
+// How the lines of a point file are laid into the rows of a page grid, by
+// the layouts LoadFileToado reads.
+class PointLineLayout {
+public:
+    PointLineLayout(const GridColumns& g, const QString& fName)
+        : g_(g)
+    {
+        const QString ext = PathExt(fName).toUpper();
+        tdt_ = ext == QLatin1String(".TDT");
+        xyhBlh_ = ext == QLatin1String(".XYH") || ext == QLatin1String(".BLH");
+    }
+
+    // Line n of `list`, line `number` (from 0) of the file, into `cells`,
+    // the cells of its grid row.
+    void lay(aStringList& list, int n, int number, QStringList& cells, TPointFileLoad& r)
+    {
+        const int row = number + 2;
+        const int H = g_.c.H;
+        const auto set = [&](int column, const QString& text) {
+            if (column >= 0 && column < cells.size())
+                cells[column] = text;
+        };
+        const auto name = [&](const QString& text) {
+            set(g_.c.name, text);
+            set(g_.c.newBlock, text);
+        };
+        set(0, QString::number(number + 1));
+        const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
+        const bool tabbed = list[n].contains(u'\t');
+        const int count = int(fields.size());
+        auto field = [&](int k) { return fields.value(k); };
+        if (tdt_) {
+            if (count == 0)
+                return;
+            name(count > 4 ? field(4) : QStringLiteral("CT"));
+            if (count > 2)
+                set(g_.c.X, field(2));
+            if (count > 3)
+                set(g_.c.Y, field(3));
+            if (H > 0)
+                set(H, QStringLiteral("0.000"));
+            return;
+        }
+        if (xyhBlh_ && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
+            name(field(0));
+            set(g_.c.X, field(1));
+            set(g_.c.Y, field(2));
+            if (H > 0)
+                set(H, field(3));
+            r.heightLocked = true;
+            return;
+        }
+        if (count == 3) {
+            name(field(0));
+            set(g_.c.X, field(1));
+            set(g_.c.Y, field(2));
+            return;
+        }
+        if (count < 4)
+            return;
+        // A numbered line: number, name, X, then Y or a zone and its easting.
+        name(field(1));
+        set(g_.c.X, field(2));
+        if (!xChecked_ && !tabbed)
+            xChecked_ = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
+        const long long fourth = leadingWholeNumber(field(3));
+        if (fourth > 60) {
+            set(g_.c.Y, field(3));
+            if (H > 0 && count > 4 && count != 7) {
+                set(H, field(4));
+                r.centredRows << row;
+            }
+            r.heightLocked = count == 4 || count == 7;
+        } else {
+            if (count > 4)
+                set(g_.c.Y, field(3) + QStringLiteral(" ") + field(4));
+            if (H > 0 && count > 5 && count != 8) {
+                set(H, field(5));
+                r.centredRows << row;
+            }
+            r.heightLocked = count == 5 || count == 8;
+            if (count > 4)
+                if (const auto meridian = meridianOfZonePrefix(int(fourth)); meridian && fourth != 17)
+                    r.zoneMeridian = *meridian;
+        }
+    }
+
+private:
+    GridColumns g_;
+    bool tdt_ = false, xyhBlh_ = false;
+    bool xChecked_ = false;
+};
+
+} // namespace
+
 TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
 {
     TPointFileLoad r;
@@ -172,82 +330,225 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
     aStringList list;
     if (!loadList(list, fName))
         return r;
-    const QString ext = PathExt(fName).toUpper();
-    const bool tdt = ext == QLatin1String(".TDT");
-    const bool xyhBlh = ext == QLatin1String(".XYH") || ext == QLatin1String(".BLH");
-    const int H = g.c.H;
+    PointLineLayout layout(g, fName);
     r.lines = list.Count();
     ensureRows(grid, r.lines + 2);
-    bool xChecked = false;
     try {
         for (int n = 0; n < list.Count(); ++n) {
-            const int row = n + 2;
             // The row's cells are changed together and written once.
-            RowCells w(grid, row);
-            w.set(0, QString::number(n + 1));
-            const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
-            const bool tabbed = list[n].contains(u'\t');
-            const int count = int(fields.size());
-            auto field = [&](int k) { return fields.value(k); };
-            if (tdt) {
-                if (count == 0)
-                    continue;
-                w.name(g, count > 4 ? field(4) : QStringLiteral("CT"));
-                if (count > 2)
-                    w.set(g.c.X, field(2));
-                if (count > 3)
-                    w.set(g.c.Y, field(3));
-                if (H > 0)
-                    w.set(H, QStringLiteral("0.000"));
-                continue;
-            }
-            if (xyhBlh && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
-                w.name(g, field(0));
-                w.set(g.c.X, field(1));
-                w.set(g.c.Y, field(2));
-                if (H > 0)
-                    w.set(H, field(3));
-                r.heightLocked = true;
-                continue;
-            }
-            if (count == 3) {
-                w.name(g, field(0));
-                w.set(g.c.X, field(1));
-                w.set(g.c.Y, field(2));
-                continue;
-            }
-            if (count < 4)
-                continue;
-            // A numbered line: number, name, X, then Y or a zone and its easting.
-            w.name(g, field(1));
-            w.set(g.c.X, field(2));
-            if (!xChecked && !tabbed)
-                xChecked = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
-            const long long fourth = leadingWholeNumber(field(3));
-            if (fourth > 60) {
-                w.set(g.c.Y, field(3));
-                if (H > 0 && count > 4 && count != 7) {
-                    w.set(H, field(4));
-                    r.centredRows << row;
-                }
-                r.heightLocked = count == 4 || count == 7;
-            } else {
-                if (count > 4)
-                    w.set(g.c.Y, field(3) + QStringLiteral(" ") + field(4));
-                if (H > 0 && count > 5 && count != 8) {
-                    w.set(H, field(5));
-                    r.centredRows << row;
-                }
-                r.heightLocked = count == 5 || count == 8;
-                if (count > 4)
-                    if (const auto meridian = meridianOfZonePrefix(int(fourth)); meridian && fourth != 17)
-                        r.zoneMeridian = *meridian;
-            }
+            QStringList cells = grid.rowCells(n + 2);
+            layout.lay(list, n, n, cells, r);
+            grid.setRowCells(n + 2, cells);
         }
     } catch (const std::exception&) {
         platform::fail(openErrorMessage(fName));
     }
     return r;
+}
+
+TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, const QStringList& header,
+                               const QList<int>& resultColumns, const TBlockEngine& engine, int blockLines)
+{
+    TPointFileRun run;
+    const GridColumns g = columnsOfHeader(header);
+    if (!g.valid || !QFileInfo::exists(fName))
+        return run;
+    if (isCompressedProject(fName))
+        platform::fail(compressedProjectMessage(fName));
+    SetLogFileName(fName);
+    // The reading rule of the program's lists: the byte-order mark, else
+    // UTF-8 when the whole file is, else the legacy code page. A file in
+    // UTF-16 is read whole, as a list reads it; the others in blocks of
+    // whole lines, on a thread of their own.
+    platform::TextEncoding bom = platform::TextEncoding::Utf8;
+    int markLength = 0;
+    bool hasBom = false;
+    {
+        QFile file(fName);
+        if (!file.open(QIODevice::ReadOnly))
+            platform::fail(openErrorMessage(fName));
+        hasBom = platform::detectByteOrderMark(file.peek(4), &bom, &markLength);
+    }
+    const bool wide = hasBom && (bom == platform::TextEncoding::Utf16LE || bom == platform::TextEncoding::Utf16BE);
+
+    QSaveFile out(resultName);
+    if (!out.open(QIODevice::WriteOnly))
+        platform::fail(writeErrorMessage(resultName));
+    PointLineLayout layout(g, fName);
+    const int columns = int(header.size());
+    run.result = RunResult::Completed;
+    int number = 0;  // lines of the file so far
+    bool first = true;
+
+    // Three steps at once: the lines read and decoded on one thread, laid
+    // out and converted on this one (the engine may pump events), the rows
+    // written on a third, each a few blocks ahead of the next at most.
+    Handoff<aStringList> readParts(2);
+    Handoff<TPointTable> converted(2);
+    std::exception_ptr readError;
+    bool writeFailed = false;
+    const auto writer = [&] {
+        QByteArray bytes("\xEF\xBB\xBF");
+        while (std::optional<TPointTable> t = converted.pop()) {
+            for (int row = 2; row < t->rows.size(); ++row) {
+                const QStringList& cells = t->rows[row];
+                bool tab = false;
+                for (int c : resultColumns) {
+                    if (tab)
+                        bytes += '\t';
+                    tab = true;
+                    if (c >= 0 && c < cells.size())
+                        appendUtf8(bytes, cells[c]);
+                }
+                bytes += "\r\n";
+            }
+            t.reset();
+            if (out.write(bytes) != bytes.size()) {
+                writeFailed = true;
+                converted.close();
+                return;
+            }
+            bytes.resize(0);  // its room is kept for the next block
+        }
+        if (!bytes.isEmpty() && out.write(bytes) != bytes.size())
+            writeFailed = true;
+    };
+    const auto convert = [&](aStringList& list) {
+        TPointTable t;
+        t.rows.reserve(list.Count() + 2);
+        t.rows.append(QStringList());
+        t.rows.append(header);
+        try {
+            for (int n = 0; n < list.Count(); ++n) {
+                QStringList cells(columns);
+                layout.lay(list, n, number + n, cells, run.load);
+                t.rows.append(std::move(cells));
+            }
+        } catch (const std::exception&) {
+            platform::fail(openErrorMessage(fName));
+        }
+        TCellMarks marks;
+        TRunState state;
+        const RunResult r = engine(t, marks, state);
+        if (r == RunResult::Stopped)
+            run.result = r;
+        else if (r == RunResult::NothingToDo && first)
+            run.result = r;
+        for (TCellMark& m : marks.list) {
+            m.row += number;
+            run.marks.list << m;
+        }
+        number += list.Count();
+        first = false;
+        if (!converted.push(std::move(t)))
+            platform::fail(writeErrorMessage(resultName));
+    };
+    const auto reader = [&] {
+        try {
+            QFile file(fName);
+            if (!file.open(QIODevice::ReadOnly))
+                platform::fail(openErrorMessage(fName));
+            constexpr qint64 kBlock = 1 << 20;
+            // Blocks of whole lines (cut after a line feed) while `block` says so.
+            const auto forEachBlock = [&](auto&& block) {
+                file.seek(0);
+                QByteArray buffer;
+                for (;;) {
+                    const qsizetype carried = buffer.size();
+                    buffer.resize(carried + kBlock);
+                    const qint64 got = file.read(buffer.data() + carried, kBlock);
+                    if (got < 0)
+                        platform::fail(openErrorMessage(fName));
+                    buffer.resize(carried + qsizetype(got));
+                    if (got == 0) {
+                        if (!buffer.isEmpty())
+                            block(QByteArrayView(buffer));
+                        return;
+                    }
+                    const qsizetype lf = buffer.lastIndexOf('\n');
+                    if (lf < 0)
+                        continue;
+                    if (!block(QByteArrayView(buffer.constData(), lf + 1)))
+                        return;
+                    buffer.remove(0, lf + 1);
+                }
+            };
+            platform::TextEncoding encoding = bom;
+            if (!hasBom) {
+                bool valid = true;
+                forEachBlock([&](QByteArrayView b) { return valid = platform::isValidUtf8(b); });
+                encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+            }
+            bool atStart = true;
+            forEachBlock([&](QByteArrayView b) {
+                if (atStart && hasBom)
+                    b = b.sliced(markLength);
+                atStart = false;
+                aStringList block;
+                block.SetText(platform::decodeAs(b, encoding));
+                for (int from = 0; from < block.Count(); from += blockLines)
+                    if (!readParts.push(aStringList(block.mid(from, blockLines))))
+                        return false;
+                return true;
+            });
+        } catch (...) {
+            readError = std::current_exception();
+        }
+        readParts.finish();
+    };
+
+    std::thread writing(writer);
+    struct Join {
+        Handoff<TPointTable>& converted;
+        std::thread& t;
+        ~Join()
+        {
+            // Reached with the writer still running only when this thread
+            // failed: what waits is dropped, the result file not kept.
+            converted.close();
+            if (t.joinable())
+                t.join();
+        }
+    } joinWriter{converted, writing};
+    if (wide) {
+        aStringList list;
+        if (!list.LoadFromFile(fName))
+            platform::fail(openErrorMessage(fName));
+        convert(list);
+    } else {
+        std::thread reading(reader);
+        struct Close {
+            Handoff<aStringList>& parts;
+            std::thread& t;
+            ~Close()
+            {
+                parts.close();
+                if (t.joinable())
+                    t.join();
+            }
+        } joinReader{readParts, reading};
+        while (run.result == RunResult::Completed) {
+            std::optional<aStringList> part = readParts.pop();
+            if (!part)
+                break;
+            convert(*part);
+        }
+    }
+    converted.finish();
+    writing.join();
+    if (readError)
+        std::rethrow_exception(readError);
+    if (writeFailed)
+        platform::fail(writeErrorMessage(resultName));
+    run.lines = number;
+    run.load.lines = number;
+    if (run.result != RunResult::Completed) {
+        out.cancelWriting();  // the old result file stays as it was
+        return run;
+    }
+    if (!out.commit())
+        platform::fail(writeErrorMessage(resultName));
+    return run;
 }
 
 void SaveData(const platform::GridModel& grid, const QString& fName, int job, int oldKind)

@@ -13,10 +13,12 @@
 // a temporary file and a rename: a failed write leaves the old file whole and
 // reaches the caller as a Failure.
 
+#include "datum/engines.h"
 #include "datum/parameter_sets.h"
 #include "platform/grid/grid_model.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace datum {
@@ -60,6 +62,28 @@ struct TPointFileLoad {
 // read). Throws Failure(openErrorMessage) when the read fails, the rows read
 // so far kept; a compressed project is refused with its own message.
 TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName);
+
+// A point file converted into a result file in one pass, without the page's
+// grid: the lines are read by the rules of LoadFileToado into rows of a table
+// whose row 1 is `header` (the page grid's header row, its full width), a
+// block of at most `blockLines` rows at a time; `engine` converts the block
+// (rows 2 on, as it converts the grid), and each row's `resultColumns` go to
+// the result file, tab-separated, each row ended by CR LF, in UTF-8 with a
+// byte-order mark. Memory follows one block, not the file. The cells and the
+// marks are those LoadFileToado and the engine give on the grid (marks count
+// rows as the grid does: line n of the file is row n + 2). The result file
+// is written through a temporary file: a run the engine stops or cannot do
+// (NothingToDo) leaves it as it was. Throws Failure as LoadFileToado does,
+// or Failure(writeErrorMessage) when the result cannot be written.
+using TBlockEngine = std::function<RunResult(TCellTable& table, TCellMarks& marks, TRunState& run)>;
+struct TPointFileRun {
+    RunResult result = RunResult::NothingToDo;  // NothingToDo also for a missing file or a header without the columns
+    int lines = 0;
+    TPointFileLoad load;
+    TCellMarks marks;
+};
+TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, const QStringList& header,
+                               const QList<int>& resultColumns, const TBlockEngine& engine, int blockLines = 8192);
 
 // `SaveData`: the old side of the point grid: number, name (the number when
 // blank), X, Y (geodetic cells as packed angles), and the height when typed

@@ -1,11 +1,18 @@
-// A million points through the conversion page's run: the point file read
-// into the page's grid, converted VN2000 plane (3 degree zone, 105 45') to
-// WGS-84 latitude and longitude, and the results written as the result file.
-// Beside it PROJ's cs2cs converts the same points from and to files. The two
-// run in turn, three rounds each; the minimum and the median of each, and
-// their ratio, are printed.
+// A million points through the conversion page's run: the point file
+// converted VN2000 plane (3 degree zone, 105 45') to WGS-84 latitude and
+// longitude, and the results written as the result file. "file" (the
+// default) reads, converts and writes in one pass, block by block
+// (ConvertPointFile); "grid" reads the file into the page's grid, converts
+// the grid and writes the file from it. Beside it PROJ's cs2cs converts the
+// same points from and to files. The two run in turn, three rounds each; the
+// minimum and the median of each, and their ratio, are printed. Run it under
+// /usr/bin/time -v for the peak memory of the page's run.
 //
-//     bench_datum_page_run [points]
+//     bench_datum_page_run [points] [file|grid] [alone]
+//
+// "alone" leaves cs2cs out, for the time and the memory of the page's run by
+// itself. PAGE_RUN_OUT=<folder> keeps the point file and the result file
+// there, to compare the results of the two runs or of two builds byte for byte.
 
 #include "datum/engines.h"
 #include "datum/grid_values.h"
@@ -15,6 +22,7 @@
 #include "platform/grid/grid_model.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -37,31 +45,26 @@ void makeFiles(int n, const QString& pointFile, const QString& projInput)
 {
     std::mt19937_64 rng(20261217);
     std::uniform_real_distribution<double> north(2200000.0, 2400000.0), east(400000.0, 600000.0);
+    QFile a(pointFile), b(projInput);
+    a.open(QIODevice::WriteOnly);
+    b.open(QIODevice::WriteOnly);
+    // Written in pieces, so the files weigh nothing in the peak memory.
     QByteArray points, plain;
-    points.reserve(qsizetype(n) * 48);
-    plain.reserve(qsizetype(n) * 32);
     for (int k = 0; k < n; ++k) {
         const QByteArray x = QByteArray::number(north(rng), 'f', 3), y = QByteArray::number(east(rng), 'f', 3);
         points += QByteArray::number(k + 1) + "\tP" + QByteArray::number(k + 1) + '\t' + x + '\t' + y + "\t10\r\n";
         plain += y + ' ' + x + " 10\n";
+        if (points.size() > (1 << 20) || k + 1 == n) {
+            a.write(points);
+            b.write(plain);
+            points.clear();
+            plain.clear();
+        }
     }
-    QFile a(pointFile), b(projInput);
-    a.open(QIODevice::WriteOnly);
-    a.write(points);
-    b.open(QIODevice::WriteOnly);
-    b.write(plain);
 }
 
-// Read, convert, write: what the page does for a job.
-double pageRun(const QString& pointFile, const QString& resultFile)
+TEngineContext jobContext()
 {
-    QElapsedTimer t;
-    t.start();
-    platform::GridModel grid(10, 25);
-    QStringList h{"TT", kHeaderName};
-    h << kindHeaders(kKindXY, kSourcePacked) << kHeaderName << kindHeaders(kKindBL, kSourceDegrees) << kHeaderNote;
-    grid.setRowCells(1, h);
-    LoadFileToado(grid, pointFile);
     TConversionControls c;
     c.IDChuyen = kJobOtherDatum;
     c.CBoxHeTDCu = kSystemVN2000;
@@ -77,6 +80,38 @@ double pageRun(const QString& pointFile, const QString& resultFile)
     ctx.newSystem = kSystemWGS84;
     ctx.oldKind = kKindXY;
     ctx.newKind = kKindBL;
+    return ctx;
+}
+
+QStringList jobHeader()
+{
+    platform::GridModel grid(10, 25);
+    QStringList h{"TT", kHeaderName};
+    h << kindHeaders(kKindXY, kSourcePacked) << kHeaderName << kindHeaders(kKindBL, kSourceDegrees) << kHeaderNote;
+    grid.setRowCells(1, h);
+    return grid.rowCells(1);
+}
+
+// Read, convert, write in one pass.
+double fileRun(const QString& pointFile, const QString& resultFile)
+{
+    QElapsedTimer t;
+    t.start();
+    TEngineContext ctx = jobContext();
+    ConvertPointFile(pointFile, resultFile, jobHeader(), {0, 1, 6, 7, 8},
+                     [&](TCellTable& table, TCellMarks& marks, TRunState& run) { return TinhChuyenKhacHe(table, ctx, marks, run); });
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// Read into the page's grid, convert the grid, write from it.
+double pageRun(const QString& pointFile, const QString& resultFile)
+{
+    QElapsedTimer t;
+    t.start();
+    platform::GridModel grid(10, 25);
+    grid.setRowCells(1, jobHeader());
+    LoadFileToado(grid, pointFile);
+    TEngineContext ctx = jobContext();
     TGridTable table(grid);
     TCellMarks marks;
     TRunState run;
@@ -125,18 +160,23 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
+    const bool grid = argc > 2 && QByteArray(argv[2]) == "grid";
+    const bool alone = argc > 3 && QByteArray(argv[3]) == "alone";
+    QTemporaryDir tmp;
+    const QByteArray keep = qgetenv("PAGE_RUN_OUT");
+    const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
     const QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
     makeFiles(n, points, input);
     std::vector<double> page, proj;
     for (int round = 0; round < 3; ++round) {
-        page.push_back(pageRun(points, dir.filePath("points_kq.xyh")));
-        proj.push_back(projRun(input, dir.filePath("proj_out.txt")));
+        page.push_back(grid ? pageRun(points, dir.filePath("points_kq.xyh")) : fileRun(points, dir.filePath("points_kq.xyh")));
+        proj.push_back(alone ? 1.0 : projRun(input, dir.filePath("proj_out.txt")));
     }
     const double pm = *std::min_element(page.begin(), page.end()), qm = *std::min_element(proj.begin(), proj.end());
-    std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write\n", n);
-    std::printf("  page run : min %.3f s  median %.3f s\n", pm, median(page));
-    std::printf("  cs2cs    : min %.3f s  median %.3f s\n", qm, median(proj));
+    std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write (%s)\n", n,
+                grid ? "through the grid" : "one pass");
+    std::printf("  page run : min %.3f s  median %.3f s  max %.3f s\n", pm, median(page), *std::max_element(page.begin(), page.end()));
+    std::printf("  cs2cs    : min %.3f s  median %.3f s  max %.3f s\n", qm, median(proj), *std::max_element(proj.begin(), proj.end()));
     std::printf("  ratio page/cs2cs (min): %.2f\n", pm / qm);
     return 0;
 }

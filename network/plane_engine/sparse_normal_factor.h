@@ -29,6 +29,9 @@ inline constexpr double kSingularPivot = 1e-12;
 // from (also a pivot that is not finite).
 bool SingularPivot(double pivot, double diagonal);
 
+// Factors from this many columns on are inverted on two threads.
+inline constexpr int kThreadedInversion = 4000;
+
 class SparseNormalFactor {
 public:
     using Matrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
@@ -49,10 +52,13 @@ public:
     // The solution y of A y = b.
     Eigen::VectorXd solve(const Eigen::VectorXd& b) const;
 
-    // Forms the elements of A^-1 on the pattern of the factor.
-    // `beforeColumn` is called with each column j of the factor, from n-1 down
-    // to 0, before that column is formed (it may throw to end the inversion).
-    void invert(const std::function<void(int j)>& beforeColumn);
+    // Forms the elements of A^-1 on the pattern of the factor, on `threads`
+    // threads (0: two from kThreadedInversion columns on when the machine has
+    // two cores, else one); the elements are the same to the bit either way.
+    // `beforeColumn` is called on the calling thread n times, with n-1 down to
+    // 0, as the columns are formed (on one thread, just before column j); it
+    // may throw to end the inversion.
+    void invert(const std::function<void(int j)>& beforeColumn, int threads = 0);
     // Element (i, j) of A^-1 after invert(); 0 off the pattern of the factor.
     double Q(int i, int j) const;
 

@@ -1,6 +1,9 @@
 // The page's point files, common-point tables, side files and Excel tables.
 
 #include "datum/point_files.h"
+#include "datum/case_code.h"
+#include "datum/engines.h"
+#include "datum/job.h"
 
 #include "page_grids.h"
 #include "platform/core/dialogs.h"
@@ -228,4 +231,92 @@ TEST_F(PointFiles, ExcelTablesRoundTrip)
     EXPECT_EQ(p2->cell(1, 2), QStringLiteral("Điểm A"));
     writeAll(dir.filePath("bad.xls"), "not a workbook");
     EXPECT_THROW(OpenXLS(*back, dir.filePath("bad.xls")), platform::Failure);
+}
+
+namespace {
+
+// The bench's job: VN2000 plane (3 degree zone on 105 45') to WGS-84
+// latitude and longitude in decimal degrees.
+TEngineContext planeToWgs84()
+{
+    TConversionControls c;
+    c.IDChuyen = kJobOtherDatum;
+    c.CBoxHeTDCu = kSystemVN2000;
+    c.CBoxHeTDMoi = kSystemWGS84;
+    c.CBoxKieuTDcu = kKindXY;
+    c.CBoxKieuTDmoi = kKindBL;
+    c.RGroupMuichieuCu = 0;
+    c.EKTPhutCu = "45";
+    c.CBoxDinhdanggocKQ = 10;
+    TEngineContext ctx;
+    ctx.code = GetMatinh(c, ctx.settings);
+    ctx.oldSystem = kSystemVN2000;
+    ctx.newSystem = kSystemWGS84;
+    ctx.oldKind = kKindXY;
+    ctx.newKind = kKindBL;
+    return ctx;
+}
+
+} // namespace
+
+TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
+{
+    // Our own tabbed lines with a Vietnamese name, a zone before the easting,
+    // blanks, a faulty X, a line of three fields, LF and CR LF breaks; and a
+    // file in the legacy code page.
+    const QByteArray own = "\xEF\xBB\xBF" "1\tĐiểm 1\t2345678.125\t575000.125\t12.5\r\n"
+                           "2\tP2\t2345999.5\t18 575001\t13\r\n"
+                           "\r\n"
+                           "4 P4 23x5 575002 1\n"
+                           "P5 2346100.25 576000.5\n"
+                           "6 P6 2346200 576100 14.25\n";
+    const QByteArray legacy = "1 \xD0T1 2345678.125 575000.125 12.5\r\n2 B 2345700 575010 13\r\n";
+    const auto g0 = pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
+    const QStringList header = g0->rowCells(1);
+    const QList<int> columns{0, 1, 6, 7, 8};
+    for (const QByteArray& text : {own, legacy}) {
+        const QString source = file("diem.dtl", text);
+        // On the grid, as the page does it.
+        auto g = pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
+        LoadFileToado(*g, source);
+        TEngineContext ctx = planeToWgs84();
+        TGridTable table(*g);
+        TCellMarks gridMarks;
+        TRunState state;
+        ASSERT_EQ(TinhChuyenKhacHe(table, ctx, gridMarks, state), RunResult::Completed);
+        EXPECT_EQ(gridMarks.list.isEmpty(), text == legacy);  // the faulty X of the first file
+        QByteArray expected("\xEF\xBB\xBF");
+        for (int r = 2; r < g->rowCount(); ++r) {
+            for (int c : columns)
+                expected += (c ? "\t" : "") + g->cell(c, r).toUtf8();
+            expected += "\r\n";
+        }
+        for (int block : {1, 2, 8192}) {
+            const QString result = dir.filePath(QStringLiteral("kq%1.txt").arg(block));
+            TEngineContext runCtx = planeToWgs84();
+            const TPointFileRun run = ConvertPointFile(source, result, header, columns,
+                [&](TCellTable& t, TCellMarks& m, TRunState& s) { return TinhChuyenKhacHe(t, runCtx, m, s); }, block);
+            EXPECT_EQ(run.result, RunResult::Completed);
+            EXPECT_EQ(readAll(result), expected) << block;
+            EXPECT_EQ(run.marks.list, gridMarks.list) << block;
+            EXPECT_EQ(run.lines, g->rowCount() - 2);
+        }
+    }
+}
+
+TEST_F(PointFiles, AStoppedFileRunLeavesTheOldResultAndAMissingFileReadsNothing)
+{
+    const auto g = pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
+    const QString source = file("a.dtl", "1 A 2345678 575000 1\n2 B 2345700 575010 2\n3 C 2345800 575020 3\n");
+    const QString result = file("kq.txt", "cũ");
+    int blocks = 0;
+    const TPointFileRun run = ConvertPointFile(source, result, g->rowCells(1), {0, 1, 6},
+        [&](TCellTable&, TCellMarks&, TRunState&) { return ++blocks == 2 ? RunResult::Stopped : RunResult::Completed; }, 1);
+    EXPECT_EQ(run.result, RunResult::Stopped);
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(readAll(result), QByteArray("cũ"));
+    const TPointFileRun none = ConvertPointFile(dir.filePath("none.dtl"), result, g->rowCells(1), {0},
+        [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; });
+    EXPECT_EQ(none.result, RunResult::NothingToDo);
+    EXPECT_EQ(readAll(result), QByteArray("cũ"));
 }

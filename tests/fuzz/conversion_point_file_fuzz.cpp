@@ -1,6 +1,7 @@
 // Fuzz target of the conversion page's point-file readers: any bytes, under
 // any of the page's extensions, are read or refused with a message, never a
-// crash or a hang. The first byte chooses the extension.
+// crash or a hang. The first byte chooses the extension. The point files are
+// also converted in one pass, in blocks of three lines, to a result file.
 
 #include "datum/point_files.h"
 
@@ -42,8 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layOut(points);
     layOut(common);
     try {
-        if (kind <= 3)
+        if (kind <= 3) {
             datum::LoadFileToado(points, path);
+            datum::ConvertPointFile(path, dir.filePath(QStringLiteral("result.txt")), points.rowCells(1), {0, 1, 2, 3, 4},
+                                    [](datum::TCellTable& t, datum::TCellMarks&, datum::TRunState&) {
+                                        t.setCell(6, t.rowCount() - 1, QStringLiteral("kq"));
+                                        return datum::RunResult::Completed;
+                                    }, 3);
+        }
         else if (kind == 4)
             datum::Opentext(common, points, path);
         else

@@ -3,6 +3,7 @@
 // points, about four observations per point, two fixed points and one
 // azimuth.
 #include "network/plane_engine/constrained_adjustment.h"
+#include "network/plane_engine/sparse_normal_factor.h"
 #include "tests/network/plane_engine/synthetic_network.h"
 
 #include "bench/network/plane_engine/peak_memory.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace plane_engine;
 
@@ -68,5 +70,41 @@ BENCHMARK(BM_ConstrainedSparse)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_ConstrainedDense)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The inversion of the factor alone on the normal matrix of a grid of
+// side x side points (two unknowns each, links to the four neighbours), on
+// one thread and on two: BM_SparseInversion/side/threads.
+void BM_SparseInversion(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    std::vector<Eigen::Triplet<double>> t;
+    const auto link = [&](int a, int b) {
+        for (int c = 0; c < 2; ++c) {
+            const int i = 2 * a + c, j = 2 * b + c;
+            t.emplace_back(i, i, 1.0);
+            t.emplace_back(j, j, 1.0);
+            t.emplace_back(std::max(i, j), std::min(i, j), -1.0);
+        }
+        t.emplace_back(2 * b + 1, 2 * a, 0.1);
+    };
+    for (int g = 0; g < side * side; ++g) {
+        t.emplace_back(2 * g, 2 * g, 0.01);
+        t.emplace_back(2 * g + 1, 2 * g + 1, 0.01);
+        if (g % side + 1 < side)
+            link(g, g + 1);
+        if (g / side + 1 < side)
+            link(g, g + side);
+    }
+    SparseNormalFactor::Matrix A(2 * side * side, 2 * side * side);
+    A.setFromTriplets(t.begin(), t.end());
+    SparseNormalFactor f;
+    f.analyzePattern(A);
+    f.factorize(A);
+    for (auto _ : state) {
+        f.invert({}, int(state.range(1)));
+        benchmark::DoNotOptimize(f.Q(0, 0));
+    }
+}
+BENCHMARK(BM_SparseInversion)->Args({141, 1})->Args({141, 2})->Args({224, 1})->Args({224, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "network/plane_engine/network_criteria.h"
 #include "network/plane_engine/normal_solver.h"
 #include "network/plane_engine/result_files.h"
+#include "network/plane_engine/sparse_normal_factor.h"
 #include "common/plane_geometry.h"
 #include "scripted_plane_host.h"
 
@@ -18,6 +19,7 @@
 
 #include <numbers>
 #include <random>
+#include <stdexcept>
 
 using namespace plane_engine;
 using plane_engine::testing::ScriptedPlaneHost;
@@ -284,6 +286,96 @@ TEST(PlaneSolver, ProgressOnlyFromOneHundredUnknowns)
         else
             EXPECT_GT(host.progressCalls, 0);
     }
+}
+
+// The normal matrix of a grid of points, two unknowns each, with random
+// weights on the links between neighbours (lower triangle).
+static SparseNormalFactor::Matrix gridNormals(int side, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> w(0.5, 2.0);
+    std::vector<Eigen::Triplet<double>> t;
+    const auto link = [&](int a, int b) {
+        for (int c = 0; c < 2; ++c) {
+            const double p = w(rng);
+            const int i = 2 * a + c, j = 2 * b + c;
+            t.emplace_back(i, i, p);
+            t.emplace_back(j, j, p);
+            t.emplace_back(std::max(i, j), std::min(i, j), -p);
+        }
+        t.emplace_back(2 * b + 1, 2 * a, 0.1 * w(rng));
+    };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int g = y * side + x;
+            t.emplace_back(2 * g, 2 * g, 0.01);
+            t.emplace_back(2 * g + 1, 2 * g + 1, 0.01);
+            if (x + 1 < side)
+                link(g, g + 1);
+            if (y + 1 < side)
+                link(g, g + side);
+        }
+    SparseNormalFactor::Matrix A(2 * side * side, 2 * side * side);
+    A.setFromTriplets(t.begin(), t.end());
+    A.makeCompressed();
+    return A;
+}
+
+TEST(PlaneSolver, InversionOnTwoThreadsGivesTheSameElementsAndCalls)
+{
+    // Big enough to be split between two threads; small ones stay on one.
+    for (int side : {5, 48}) {
+        const SparseNormalFactor::Matrix A = gridNormals(side, 7);
+        const int n = int(A.rows());
+        SparseNormalFactor one, two;
+        one.analyzePattern(A);
+        one.factorize(A);
+        two.analyzePattern(A);
+        two.factorize(A);
+        std::vector<int> callsOne, callsTwo;
+        one.invert([&](int j) { callsOne.push_back(j); }, 1);
+        two.invert([&](int j) { callsTwo.push_back(j); }, 2);
+        std::vector<int> expected(n);
+        for (int k = 0; k < n; ++k)
+            expected[k] = n - 1 - k;
+        EXPECT_EQ(callsOne, expected);
+        EXPECT_EQ(callsTwo, expected);
+        // The elements on A's pattern, bit for bit; on the small grid also
+        // against a dense inverse.
+        for (int c = 0; c < n; ++c)
+            for (SparseNormalFactor::Matrix::InnerIterator it(A, c); it; ++it)
+                ASSERT_EQ(one.Q(int(it.row()), c), two.Q(int(it.row()), c)) << side << " " << it.row() << " " << c;
+        if (side == 5) {
+            SparseNormalFactor::Matrix full(n, n);
+            full = A.selfadjointView<Eigen::Lower>();
+            const Eigen::MatrixXd dense = Eigen::MatrixXd(full).inverse();
+            for (int c = 0; c < n; ++c)
+                for (SparseNormalFactor::Matrix::InnerIterator it(A, c); it; ++it)
+                    EXPECT_NEAR(two.Q(int(it.row()), c), dense(it.row(), c), 1e-9 * std::fabs(dense(c, c)));
+        }
+    }
+}
+
+TEST(PlaneSolver, AStopDuringATwoThreadInversionEndsItCleanly)
+{
+    const SparseNormalFactor::Matrix A = gridNormals(48, 9);
+    SparseNormalFactor f;
+    f.analyzePattern(A);
+    f.factorize(A);
+    int calls = 0;
+    EXPECT_THROW(f.invert([&](int) {
+        if (++calls == int(A.rows()) / 2)
+            throw std::runtime_error("stop");
+    }, 2),
+                 std::runtime_error);
+    // The factor is whole: inverting again gives the elements of one thread.
+    SparseNormalFactor g;
+    g.analyzePattern(A);
+    g.factorize(A);
+    f.invert({}, 2);
+    g.invert({}, 1);
+    for (int c = 0; c < int(A.rows()); c += 97)
+        EXPECT_EQ(f.Q(c, c), g.Q(c, c));
 }
 
 TEST(PlaneResultFiles, LinesAndHeights)
