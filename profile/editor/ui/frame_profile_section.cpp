@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 #include <memory>
@@ -336,6 +337,35 @@ void TFrameProfileSection::showCurrentStake(int row)
     const QString name = doc_->GridTracdoc.cell(kColTen, row).trimmed();
     if (!name.isEmpty())
         ui_->GroupTN->setTitle(QStringLiteral("Trắc ngang cọc: ") + name);
+}
+
+void TFrameProfileSection::markSectionFault(int side, int stake, const QString& message, int row, int col)
+{
+    if (stake <= 0 || stake >= doc_->stakeCount())
+        return;
+    tabs()->setCurrentIndex(0);
+    GridTracdoc->setCurrentCell(std::max(1, GridTracdoc->grid().col()), stake);
+    showCurrentStake(stake);
+    GridView* v = side == 0 ? TNTGrid : TNPGrid;
+    if (row < 0 || row >= v->grid().rowCount() || col < 0 || col >= v->grid().columnCount())
+        return;
+    v->grid().setCellColor(col, row, platform::kGridRed);
+    v->grid().setComment(col, row, message);
+    v->setCurrentCell(col, row);
+}
+
+void TFrameProfileSection::lendRunOptions()
+{
+    profile_drawing::RunHost& h = profile_drawing::runHost();
+    h.extendFlat = ui_->RadioButton1->isChecked();
+    h.variedSteps = ui_->CheckBox14->isChecked();
+    h.writeInterpolated = ui_->CheckBox9->isChecked();
+    // The run host outlives the page: a page closed since marks nothing.
+    h.MarkSectionCellError = [self = QPointer<TFrameProfileSection>(this)](int side, int stake, const QString& message,
+                                                                          int row, int col) {
+        if (self)
+            self->markSectionFault(side, stake, message, row, col);
+    };
 }
 
 void TFrameProfileSection::connectGrids()
@@ -1209,6 +1239,7 @@ void TFrameProfileSection::RunVeTDTN()
     }
     CreadFrameDrawTDTN();
     lendDrawingHost(*ui_, *doc_, false, 0, 0);
+    lendRunOptions();
     if (!HasShiftedSectionCentre(*doc_) && ui_->sCheckBox2->isChecked())
         runs->DrawLongitudinalProfile(*doc_);
     if (HasCrossSections(*doc_))
@@ -1238,6 +1269,7 @@ void TFrameProfileSection::RunVeTDTN1(double x, double y)
         return;
     }
     lendDrawingHost(*ui_, *doc_, true, x, y);
+    lendRunOptions();
     if (!HasShiftedSectionCentre(*doc_) && ui_->sCheckBox2->isChecked())
         runs->DrawLongitudinalProfile(*doc_);
     if (HasCrossSections(*doc_))

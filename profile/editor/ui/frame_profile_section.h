@@ -153,6 +153,12 @@ private:
     void connectOptions();
     void connectGrids();
     void showCurrentStake(int row);
+    // A section fault found by a drawing run shown where it lies: the stake's
+    // row chosen, the side grid's cell (side 0 left, 1 right) red with the
+    // message as its comment.
+    void markSectionFault(int side, int stake, const QString& message, int row, int col);
+    // The page's options and hooks lent to the drawing runs.
+    void lendRunOptions();
     void updateColumnLabel();
     void updateCutLength();
     void updateTitle();
