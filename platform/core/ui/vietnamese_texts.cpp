@@ -6,9 +6,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -136,9 +139,11 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && (index.column() == 2 || index.column() == 3))
+        if (role == Qt::DisplayRole && index.column() >= 1 && index.column() <= 3)
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
                 const QModelIndex source = mapToSource(index);
+                if (index.column() == 1)
+                    return files->isDir(source) ? QString() : fileSizeText(files->size(source));
                 if (index.column() == 2)
                     return fileKindName(files->fileInfo(source));
                 const QDateTime at = files->lastModified(source);
@@ -178,6 +183,20 @@ QString fileKindName(const QFileInfo& file)
     return QStringLiteral("Tệp ") + suffix.toUpper();
 }
 
+QString fileSizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::number(bytes) + QStringLiteral(" byte");
+    static const char* const units[] = {"KB", "MB", "GB", "TB"};
+    double size = double(bytes);
+    int unit = -1;
+    while (size >= 1024 && unit < 3) {
+        size /= 1024;
+        ++unit;
+    }
+    return QString::number(size, 'f', size < 10 ? 1 : 0) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
 QString fileDateText(const QDateTime& at) { return at.toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
 
 void useVietnameseColumns(QFileDialog* dialog)
@@ -188,6 +207,14 @@ void useVietnameseColumns(QFileDialog* dialog)
     const QStringList chosen = dialog->selectedFiles();
     dialog->setProxyModel(new FileColumns(dialog));
     dialog->setDirectory(directory);
+    // Room for the longest kind and a whole date.
+    if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QFontMetrics fm(view->font());
+        QHeaderView* header = view->header();
+        header->resizeSection(1, std::max(header->sectionSize(1), fm.horizontalAdvance(QStringLiteral("1023 byte")) + 24));
+        header->resizeSection(2, std::max(header->sectionSize(2), fm.horizontalAdvance(QStringLiteral("Bảng số liệu CSV")) + 24));
+        header->resizeSection(3, std::max(header->sectionSize(3), fm.horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 24));
+    }
     for (const QString& file : chosen)
         if (!QFileInfo(file).isDir())
             dialog->selectFile(QFileInfo(file).fileName());

@@ -28,6 +28,8 @@ void installVietnameseQtTexts();
 // DAT"; "18/12/2026 14:05". Numbers keep the program's "." decimals: only
 // these two columns change.
 QString fileKindName(const QFileInfo& file);
+// Its size: "512 byte", "1.5 KB", "12 MB".
+QString fileSizeText(qint64 bytes);
 QString fileDateText(const QDateTime& at);
 // Gives `dialog` those columns (a dialog with a proxy of its own keeps it).
 void useVietnameseColumns(QFileDialog* dialog);

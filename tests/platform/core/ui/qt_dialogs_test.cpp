@@ -168,6 +168,9 @@ TEST(VietnameseQtTexts, TheFileDialogsKindAndDateColumns)
     const QString date = row.siblingAtColumn(3).data().toString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch())
         << date.toStdString();
-    EXPECT_FALSE(row.siblingAtColumn(1).data().toString().contains(QLatin1Char(','))) << row.siblingAtColumn(1).data().toString().toStdString();
+    EXPECT_EQ(row.siblingAtColumn(1).data().toString(), QStringLiteral("1.5 KB"));
+    for (const auto& [bytes, text] : {std::pair<qint64, const char*>{0, "0 byte"}, {1023, "1023 byte"}, {1024, "1.0 KB"},
+                                      {15 * 1024 * 1024 + 1, "15 MB"}})
+        EXPECT_EQ(platform::fileSizeText(bytes), QString::fromLatin1(text));
     EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Ngày sửa"));
 }
