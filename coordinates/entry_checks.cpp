@@ -360,6 +360,10 @@ bool IsStationRow(const platform::GridModel& g, int row)
     return c1 == QLatin1String("*") || c1 == QStringLiteral("TRẠM") || c1 == QLatin1String("TRAM") || c1 == QLatin1String("TR");
 }
 
+namespace {
+const QString kUnusedOnStationRow = QStringLiteral("(không dùng)");
+} // namespace
+
 void SetObservationHeaders(platform::GridModel& g, const EntryContext& x)
 {
     const bool four = isFourColumnLayout(x.layoutCaption);
@@ -370,13 +374,14 @@ void SetObservationHeaders(platform::GridModel& g, const EntryContext& x)
     QStringList h;
     if (station) {
         // Over the cells they name: "*", the station, the orientation point,
-        // the orientation reading, then the results.
+        // the orientation reading, then the results; the one column a
+        // station row leaves empty says so rather than stand blank.
         if (four)
             h = {QStringLiteral("Trạm máy"), QStringLiteral("Tên trạm"), QStringLiteral("Tên hướng"), QStringLiteral("Góc quy 0"),
                  QStringLiteral("X(m)"), QStringLiteral("Y(m)"), QStringLiteral("Chú ý")};
         else
             h = {QStringLiteral("Trạm máy"), QStringLiteral("Tên trạm"), QStringLiteral("Tên hướng"), QStringLiteral("Cao máy"),
-                 QStringLiteral("Góc quy 0"), QString(), QStringLiteral("X(m)"), QStringLiteral("Y(m)"), QStringLiteral("H(m)"),
+                 QStringLiteral("Góc quy 0"), kUnusedOnStationRow, QStringLiteral("X(m)"), QStringLiteral("Y(m)"), QStringLiteral("H(m)"),
                  QStringLiteral("Chú ý")};
     } else {
         const ObservationColumns defaults;

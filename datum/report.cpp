@@ -267,7 +267,12 @@ void Writer::projectionTitle()
 void Writer::resultTableTitle()
 {
     sL.Add(T(tx::ResultTableTitle));
-    sL.Add(T(tx::ProjectLine));
+    // "Công trình:" names the job: its file's name, as the page's title shows it.
+    QString project = T(tx::ProjectLine);
+    if (!isTemplateName(in_.FileNameTrf) && project.endsWith(QLatin1String("\\par")))
+        project.insert(project.size() - 4,
+                       platform::report::rtfEscape(platform::report::trimProjectName(QFileInfo(in_.FileNameTrf).completeBaseName())));
+    sL.Add(project);
     sL.Add(QStringLiteral("\\pard\\plain\\sb60\\qc\\wpparflg64\\plain\\fs24\\par"));
 }
 

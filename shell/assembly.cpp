@@ -11,6 +11,7 @@
 #include "drawing/ui/frame_drawing.h"
 
 #include "platform/core/ui/vietnamese_texts.h"
+#include "platform/core/ui/window_fit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@ void prepareApplication(QApplication&)
     QApplication::setApplicationName(QStringLiteral("Brelko"));
     QApplication::setApplicationVersion(QStringLiteral(BRELKO_VERSION));
     platform::installVietnameseQtTexts();
+    platform::keepWindowsOnScreen();
 }
 
 DocumentCommands programDocumentCommands()

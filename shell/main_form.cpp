@@ -430,6 +430,7 @@ void TMainForm::buildStatusBar()
         } else {
             panels_[i]->setFixedWidth(width);
         }
+        panelWidths_[i] = width;
         bar->addWidget(panels_[i], i == 3 ? 1 : 0);
         if (i == 3) {
             ProgressBar1 = new QProgressBar(bar);
@@ -438,6 +439,32 @@ void TMainForm::buildStatusBar()
             ProgressBar1->hide();
             bar->addWidget(ProgressBar1);
         }
+    }
+}
+
+// The panels keep their widths on a window wide enough for them. On a
+// narrower one (a small screen at a large scale) the wide panels at the left
+// give way in proportion, to three fifths of their widths at most, so that
+// the clock and the zoom bar at the right-hand end stay on the screen.
+void TMainForm::fitStatusPanels()
+{
+    QStatusBar* bar = ui_->StatusBar1;
+    if (!bar || !bar->layout() || !panels_[0])
+        return;
+    static const int giving[] = {0, 1, 4};
+    // What the bar needs with those panels at their full widths.
+    int need = bar->layout()->minimumSize().width(), room = 0;
+    for (int i : giving) {
+        need += panelWidths_[i] - panels_[i]->minimumWidth();
+        room += panelWidths_[i] * 2 / 5;
+    }
+    // The bar is never narrower than its minimum: the window's width is what it has.
+    const int give = std::clamp(need - width(), 0, room);
+    for (int i : giving) {
+        const int most = panelWidths_[i] * 2 / 5;
+        const int width = panelWidths_[i] - (give > 0 ? int((long long)most * give / std::max(room, 1)) + 1 : 0);
+        if (panels_[i]->minimumWidth() != width || panels_[i]->maximumWidth() != width)
+            panels_[i]->setFixedWidth(width);
     }
 }
 
@@ -640,6 +667,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == sPageControl1)
         fitRibbonCaptions();
+    // The bar resized, or a zoom bar shown or hidden in it.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        && (watched == ui_->StatusBar1 || watched == this))
+        fitStatusPanels();
     if (event->type() == QEvent::Resize && !styledGrids_.isEmpty()) {
         // A grid's form or frame resized: its fonts follow the window's.
         for (const QPointer<QWidget>& w : styledGrids_)

@@ -356,6 +356,7 @@ private:
     void writeSettings();
     void buildRibbon();
     void buildStatusBar();
+    void fitStatusPanels();
     void loading(int percent);
     void pageChanged(int page);
     void registerShellReaders();
@@ -386,6 +387,7 @@ private:
     std::unique_ptr<QLockFile> instanceLock_;
     TMainFormOptions options_;
     QLabel* panels_[7] = {};
+    int panelWidths_[7] = {};
     QWidget* frameArea_ = nullptr;
     bool shownOnce_ = false;
     bool maximizeOnShow_ = false;

@@ -8,6 +8,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/ui/qt_dialogs.h"
 #include "platform/core/ui/vietnamese_texts.h"
+#include "platform/core/ui/window_fit.h"
 #include "platform/skin/ui/skin_manager.h"
 #include "platform/skin/ui/stored_skin.h"
 
@@ -21,6 +22,7 @@ int runVostel(QApplication& app)
     // The companion's text lists read ".DXF" files by its own rule.
     SetStringListFlavour(StringListFlavour::Companion);
     platform::installVietnameseQtTexts();
+    platform::keepWindowsOnScreen();
     platform::QtDialogs dialogs;
     platform::Dialogs* previous = platform::Dialogs::install(&dialogs);
     // The companion wears the main program's skin, read from the same settings.

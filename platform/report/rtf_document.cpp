@@ -547,6 +547,9 @@ TableStyle tableStyle(QString rowWords, int borderWidth, QString verticalAlign, 
     return s;
 }
 
+// A table's head stays on the page of its first row: a page never ends on it.
+const QString kKeepWithNext = QStringLiteral("\\keepn");
+
 const QString kCellParagraph = QStringLiteral(R"(\pard\intbl\itap1\li0\fi0\ri0\sb0\sa0\qc\wpparflg64\clshdnil\plain\fs24)");
 } // namespace
 
@@ -628,6 +631,7 @@ void RtfTable::begin(ReportDocument& document)
         head += rowDefinition(row, true);
         for (const TableCell& cell : row) {
             head += paragraphOf(cell);
+            head += kKeepWithNext;
             head += QLatin1Char(' ');
             head += cell.text;
             head += QStringLiteral("\\cell");
@@ -731,6 +735,7 @@ QString RtfTable::build(const QString& end) const
         out += rowDefinition(row, true);
         for (const TableCell& cell : row) {
             out += paragraphOf(cell);
+            out += kKeepWithNext;
             out += QLatin1Char(' ');
             out += cell.text;
             out += QStringLiteral("\\cell");

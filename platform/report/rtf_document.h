@@ -105,7 +105,9 @@ inline QString redMark() { return QStringLiteral("\\cf1 "); }
 
 // ---- Tables ----------------------------------------------------------
 // A table is one RTF line: table start, header rows, the definition of a
-// data row, the first-cell paragraph, the data rows, and the table end.
+// data row, the first-cell paragraph, the data rows, and the table end. The
+// header rows' paragraphs keep with the next (\keepn), so the head goes to
+// the page of the first data row.
 
 struct TableStyle {
     QString rowWords;       // words after the indent, ending "\trwWidth"
@@ -184,7 +186,8 @@ private:
     void writeRow(const QStringList& texts);
 };
 
-// The spacer after a table title.
-inline QString tableSpacerLine() { return QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs24\\b\\par"); }
+// The spacer after a table title: kept with the table, so that the title and
+// its table's head never stand alone at the foot of a page.
+inline QString tableSpacerLine() { return QStringLiteral("\\pard\\plain\\keepn\\wpparflg64\\plain\\fs24\\b\\par"); }
 
 } // namespace platform::report

@@ -96,6 +96,9 @@ TEST(EntryChecks, ObservationRowsStationsAndAngleParts)
     EXPECT_EQ(g.cell(1, 3), QStringLiteral("*"));
     EXPECT_EQ(g.cellColor(1, 3), kStationBackground);
     EXPECT_EQ(g.cell(2, 0), QStringLiteral("Tên trạm"));
+    // no header of the station row stands blank
+    for (int c = 1; c < g.columnCount(); ++c)
+        EXPECT_FALSE(g.cell(c, 0).trimmed().isEmpty()) << c;
 
     g.setCurrentCell(2, 2);
     SetObservationHeaders(g, x);

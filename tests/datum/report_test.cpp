@@ -146,6 +146,8 @@ TEST(ConversionReport, Vn2000PlaneToWgs84AgreesWithProjInGridReportAndResultFile
     const QStringList lines = report.document.lines();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("\\landscape\\wpprheadfoot1\\paperw16839\\paperh11907")));
     EXPECT_TRUE(lines.contains(QStringLiteral(" {\\sb60\\qc\\wpparflg64\\plain\\fs26\\b RESULT TABLE CALCULATES COorDINATES TRANSFER\\par")));
+    // the project line names the job
+    EXPECT_TRUE(lines.contains(QStringLiteral("\\wpparflg64\\plain\\fs26\\b Project: A\\par")));
     EXPECT_EQ(lines.last(), QStringLiteral("}}"));
     const QString all = lines.join(u'\n');
     EXPECT_TRUE(all.contains(QStringLiteral("M\\{1\\}\\\\"))) << "names are escaped";
@@ -212,6 +214,16 @@ TEST(ConversionReport, Vn2000Hn72ResultFilePadsDigitsAndKeepsEmptyResultsEmpty)
     EXPECT_EQ(report.resultFiles[0].path, QStringLiteral("/d/J_kq.t72"));
     EXPECT_EQ(report.resultFiles[0].lines,
               (QStringList{"1\tA\t0987654.321\t045678.900", "2\tB\t1234567.500\t512345.678", "3\tC\t\t"}));
+    // "Công trình:" names the job, its braces escaped; the bare template names none.
+    const struct {
+        const char* job;
+        const char* line;
+    } projects[] = {{"/d/Cầu {Rồng}.vn2", "\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: C\\u7847 ?u \\{R\\u7891 ?ng\\}\\par"},
+                    {"Transfer.dtl", "\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: \\par"}};
+    for (const auto& p : projects) {
+        in.FileNameTrf = QString::fromUtf8(p.job);
+        EXPECT_TRUE(CreatRTF(in).document.lines().contains(QString::fromUtf8(p.line))) << p.job;
+    }
 }
 
 TEST(ConversionReport, NothingConvertedGivesNoReport)

@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
@@ -786,6 +787,15 @@ TEST_F(RibbonTest, EveryRibbonCaptionIsWholeOnASmallScreenAtOneAndAHalf)
             const QRect field = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
             EXPECT_GE(field.width(), QFontMetrics(c->font()).horizontalAdvance(c->currentText()))
                 << page << " " << c->objectName().toStdString();
+        }
+        // The status bar's clock and zoom bars stay inside the window.
+        QStatusBar* bar = w.statusBar();
+        QApplication::processEvents();
+        for (QWidget* item : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!item->isVisibleTo(&w) || item->width() <= 0)
+                continue;
+            const QRect r(item->mapTo(&w, QPoint(0, 0)), item->size());
+            EXPECT_LE(r.right(), w.rect().right()) << page << " " << item->objectName().toStdString();
         }
     }
 }

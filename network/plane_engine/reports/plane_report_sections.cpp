@@ -83,11 +83,13 @@ void WriteNetworkParameters(ReportDocument& document, const SharedAdjustmentData
     item(text::AngleCount, QString::number(data.AngleCount));
     item(text::DistanceCount, QString::number(data.DistanceCount));
     item(text::AzimuthCount, QString::number(data.AzimuthCount));
-    item(text::AngleError, F(data.AngleError, 2, 2));
+    // Angle and azimuth errors are seconds of arc, written as the other lines write their units.
+    const QString seconds = uR"x(("))x"_s;
+    item(text::AngleError, F(data.AngleError, 2, 2) + seconds);
     item(text::DistanceError,
          F(10 * data.DistanceErrorA, 1, 0) + u"+"_s + F(10 * data.DistanceErrorB, 1, 0) + u"ppm(mm)"_s);
     if (data.AzimuthCount > 0)
-        item(text::AzimuthError, F(data.AzimuthError, 2, 2));
+        item(text::AzimuthError, F(data.AzimuthError, 2, 2) + seconds);
     if (settings.distanceReductionItem == 0 || settings.distanceReductionItem == 1)
         item(text::ReductionHeight, F(data.ReductionHeight, 1, 0) + u"(m)"_s);
     if (settings.projectionItem >= 0 && settings.projectionItem <= 2) {

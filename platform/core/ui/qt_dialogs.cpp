@@ -1,8 +1,13 @@
 #include "qt_dialogs.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -22,6 +27,33 @@ QWidget* questionOwner(QWidget* fallback)
             return w;
     return active && active->isVisible() ? active : fallback;
 }
+
+int titleBarWidth(const QWidget* window, const QString& title)
+{
+    QFont font = window->font();
+    font.setBold(true);   // the window system's title font is bold more often than not
+    const int bar = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 24);
+    // The title, the window's icon at the left and three buttons at the right.
+    return QFontMetrics(font).horizontalAdvance(title) + 4 * bar + 16;
+}
+
+namespace {
+
+void keepTitleWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty())
+        return;
+    int width = titleBarWidth(&box, box.windowTitle());
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width() - 16);
+    // The box sizes itself to its layout's minimum when it is shown: a row
+    // as wide as the title widens it.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+} // namespace
 
 DialogAnswer QtDialogs::ask(const QString& caption, const QString& text,
                             DialogButtons buttons, DialogIcon icon)
@@ -45,6 +77,7 @@ DialogAnswer QtDialogs::ask(const QString& caption, const QString& text,
     case DialogButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
     box.setStandardButtons(set);
+    keepTitleWhole(box);
     box.setEscapeButton(buttons == DialogButtons::YesNo ? QMessageBox::No
                         : buttons == DialogButtons::Ok  ? QMessageBox::Ok
                                                         : QMessageBox::Cancel);

@@ -3,6 +3,7 @@
 
 #include "platform/core/dialogs.h"
 
+class QString;
 class QWidget;
 
 namespace platform {
@@ -11,6 +12,10 @@ namespace platform {
 // on top of the others (the input-error window), else the active window, else
 // `fallback`. A question is never shown beneath the window the user is in.
 QWidget* questionOwner(QWidget* fallback);
+
+// How wide a window must be for the window system to show `title` whole in
+// its title bar, beside the window's icon and buttons.
+int titleBarWidth(const QWidget* window, const QString& title);
 
 class QtDialogs : public Dialogs {
 public:

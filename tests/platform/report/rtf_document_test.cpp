@@ -142,8 +142,13 @@ TEST(RtfTable, RowsCellsAndRightEdges)
                          "\\clshdnil\\clftsWidth3\\clwWidth910\\clvertalc\\cellx626")
         + QStringLiteral("\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                          "\\clshdnil\\clftsWidth3\\clwWidth1517\\clvertalc\\cellx2143")
-        + para + QStringLiteral(" No.\\cell") + para + QStringLiteral(" Start point\\cell\\row}{");
+        + para + QStringLiteral("\\keepn No.\\cell") + para + QStringLiteral("\\keepn Start point\\cell\\row}{");
     EXPECT_TRUE(t.startsWith(header)) << t.toStdString();
+    // The head keeps with the first row, the rows themselves do not, and the
+    // title's spacer keeps with the table without passing it on.
+    EXPECT_EQ(t.count(QStringLiteral("\\keepn")), 2);
+    EXPECT_TRUE(tableSpacerLine().startsWith(QStringLiteral("\\pard")));
+    EXPECT_TRUE(tableSpacerLine().contains(QStringLiteral("\\keepn")));
     const QString dataDef = QStringLiteral("\\trowd\\trleft-284") + ruledTableStyle().rowWords + QStringLiteral("10433");
     EXPECT_TRUE(t.contains(dataDef + QStringLiteral("\\clbrdrb")));
     EXPECT_TRUE(t.contains(para + QStringLiteral(" 1\\cell") + para + QStringLiteral(" A\\cell\\row}{") + dataDef));

@@ -130,6 +130,9 @@ TEST(ClosureReport, ParameterLinesFollowTheReductions)
         WriteNetworkParameters(doc, data, s);
         const QString text = doc.text();
         EXPECT_EQ(text.contains(QStringLiteral("Height of datum\\tab\\tab\\tab : 25(m)\\par")), c.heightLine);
+        // the angle error in seconds of arc, as the other lines give their units
+        EXPECT_TRUE(text.contains(QStringLiteral("RMSE of angle\\tab\\tab\\tab : %1(\")\\par").arg(data.AngleError, 0, 'f', 2)))
+            << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("Coordinate system")), c.coordinateLine != nullptr);
         if (c.coordinateLine) {
             EXPECT_TRUE(text.contains(QStringLiteral("\\plain\\fs24 ") + QString::fromLatin1(c.coordinateLine)));

@@ -1,7 +1,19 @@
 #include "platform/core/ui/qt_dialogs.h"
 #include "platform/core/ui/vietnamese_texts.h"
+#include "platform/core/ui/window_fit.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeView>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -47,4 +59,118 @@ TEST(VietnameseQtTexts, StandardButtonsAndEditMenus)
     EXPECT_TRUE(texts.contains(QStringLiteral("Chọn tất cả"))) << texts.join(u'|').toStdString();
     // A text Qt has that we do not translate stays as it is.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "no such text"), QStringLiteral("no such text"));
+}
+
+// A dialog taller or wider than the screen's free area, or placed beyond it,
+// comes back inside it, title bar included; one that fits keeps its place.
+TEST(WindowFit, ADialogComesInsideTheScreensFreeArea)
+{
+    const QRect area(0, 0, 910, 512);
+    struct Case {
+        const char* what;
+        QRect placed;      // the client area as the dialog put itself
+        QSize least;       // its contents' minimum
+    };
+    const Case cases[] = {
+        {"taller than the screen, centred", QRect(175, -64, 560, 640), QSize(300, 200)},
+        {"beyond the right and bottom edges", QRect(700, 400, 400, 300), QSize(100, 100)},
+        {"above and left of the screen", QRect(-50, -20, 300, 200), QSize(100, 100)},
+        {"fits where it is", QRect(100, 100, 300, 200), QSize(100, 100)},
+        {"its minimum is taller than the screen", QRect(100, 0, 400, 700), QSize(300, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        dialog.setMinimumSize(c.least);
+        dialog.setGeometry(c.placed);
+        platform::fitWindowInto(&dialog, area);
+        const QMargins frame = platform::windowFrameMargins(&dialog);
+        const QRect client = dialog.geometry();
+        const QRect framed = client.marginsAdded(frame);
+        EXPECT_GE(framed.top(), area.top());
+        EXPECT_GE(framed.left(), area.left());
+        if (c.least.height() + frame.top() + frame.bottom() <= area.height()) {
+            EXPECT_TRUE(area.contains(framed)) << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+                                               << framed.height();
+        } else {
+            EXPECT_EQ(framed.top(), area.top());   // the title bar stays reachable
+            EXPECT_EQ(client.height(), c.least.height());
+        }
+        if (area.contains(c.placed.marginsAdded(frame))) {
+            EXPECT_EQ(client, c.placed);
+        }
+    }
+}
+
+// A question's box is wide enough for its title to stand whole in the
+// title bar.
+TEST(QtDialogs, AQuestionsBoxIsWideEnoughForItsTitle)
+{
+    QMainWindow main;
+    main.resize(900, 500);
+    main.show();
+    platform::QtDialogs dialogs(&main);
+    const QString title = QStringLiteral("BÌNH SAI LƯỚI MẶT BẰNG - Số liệu khảo sát");
+    int width = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        needed = platform::titleBarWidth(box, title);
+        box->done(QMessageBox::Ok);
+    });
+    dialogs.ask(title, QStringLiteral("Có."), platform::DialogButtons::Ok, platform::DialogIcon::Information);
+    EXPECT_GT(needed, QFontMetrics(main.font()).horizontalAdvance(title));
+    EXPECT_GE(width, needed);
+}
+
+// The file dialog's kind and date columns read in Vietnamese, its sizes keep
+// the "." decimals, and the folder it opened in stays.
+TEST(VietnameseQtTexts, TheFileDialogsKindAndDateColumns)
+{
+    struct Case {
+        const char* file;
+        const char* kind;
+    };
+    const Case kinds[] = {{"so_lieu.txt", "Tệp văn bản"}, {"Bao cao.RTF", "Tài liệu RTF"}, {"ban_ve.dxf", "Bản vẽ DXF"},
+                          {"tram.dat", "Tệp DAT"},        {"README", "Tệp"}};
+    QTemporaryDir dir;
+    for (const Case& c : kinds) {
+        QFile f(dir.filePath(QString::fromUtf8(c.file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1500, 'x'));
+        f.close();
+        EXPECT_EQ(platform::fileKindName(QFileInfo(f.fileName())), QString::fromUtf8(c.kind)) << c.file;
+    }
+    EXPECT_EQ(platform::fileKindName(QFileInfo(dir.path())), QStringLiteral("Thư mục"));
+    EXPECT_EQ(platform::fileDateText(QDateTime(QDate(2026, 12, 8), QTime(6, 1, 25))), QStringLiteral("08/12/2026 06:01"));
+
+    platform::installVietnameseQtTexts();
+    QFileDialog dialog(nullptr, QStringLiteral("Mở tệp"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    QModelIndex row;
+    for (int wait = 0; wait < 200 && !row.isValid(); ++wait) {
+        QThread::msleep(5);
+        QApplication::processEvents();
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < model->rowCount(root); ++r)
+            if (model->index(r, 0, root).data().toString() == QStringLiteral("so_lieu.txt"))
+                row = model->index(r, 0, root);
+    }
+    ASSERT_TRUE(row.isValid());
+    EXPECT_EQ(row.siblingAtColumn(2).data().toString(), QStringLiteral("Tệp văn bản"));
+    const QString date = row.siblingAtColumn(3).data().toString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$")).match(date).hasMatch())
+        << date.toStdString();
+    EXPECT_EQ(row.siblingAtColumn(1).data().toString(), QStringLiteral("1.5 KB"));
+    for (const auto& [bytes, text] : {std::pair<qint64, const char*>{0, "0 byte"}, {1023, "1023 byte"}, {1024, "1.0 KB"},
+                                      {15 * 1024 * 1024 + 1, "15 MB"}})
+        EXPECT_EQ(platform::fileSizeText(bytes), QString::fromLatin1(text));
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Ngày sửa"));
 }
