@@ -2,7 +2,7 @@
 // on the window, a cell checked on Enter, the paper length and the cut
 // length, Save of an unnamed document, the run waiting for its click in the
 // section drawing, and a faulty height table shown once in the input-error
-// window.
+// window, and the interpolated section file written only when the page asks for it.
 #include "profile_page_fixture.h"
 
 #include "ui_frame_profile_section.h"
@@ -108,6 +108,23 @@ TEST_F(ProfilePage, RunInToolMode2013WaitsForTheClick)
     drawing::toolProtocol().onCmdLBDown(*DrawingFrameProfile, 201, 0, &x, &y, &z);
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 0); // the click ran the page's run
     EXPECT_TRUE(page->document().TNDCF);
+}
+
+TEST_F(ProfilePage, TheInterpolatedSectionFileIsWrittenOnlyWhenThePageAsksForIt)
+{
+    window->DropFiles({copy("route.dcfx")});
+    auto& u = page->form();
+    const QString written = dir.filePath(QStringLiteral("route_NS.dcfx"));
+    u.Edit1->setText(QStringLiteral("30")); // a range to extend to ticks the file box by itself
+    ASSERT_TRUE(u.CheckBox9->isChecked());
+    u.CheckBox9->setChecked(false);
+    page->tabs()->setCurrentIndex(0);
+    page->Run();
+    EXPECT_FALSE(QFileInfo::exists(written));
+    u.CheckBox9->setChecked(true);
+    page->tabs()->setCurrentIndex(0);
+    page->Run();
+    EXPECT_TRUE(QFileInfo::exists(written));
 }
 
 TEST_F(ProfilePage, FaultyHeightTableIsShownOnceWithItsLines)
