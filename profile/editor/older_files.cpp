@@ -248,7 +248,7 @@ int GetKieuKC(ProfileDocument& d)
         ++K;
         for (const StoredRows* rows : {&s.LIT, &s.LIP}) {
             double previous = 0;
-            for (size_t r = 1; r < rows->size(); ++r) {
+            for (qsizetype r = 1; r < rows->size(); ++r) {
                 bool ok = false;
                 const QString t = CellOf((*rows)[r], 1).trimmed();
                 const double v = NumberOf(t, &ok);
@@ -279,7 +279,7 @@ void SaveFileDCF(ProfileDocument& d, const QString& fileName, int decimals)
             lines.Add(QString());
             int written = 0, dec = decimals;
             double previous = 0;
-            for (size_t r = 1; r < rows->size(); ++r) {
+            for (qsizetype r = 1; r < rows->size(); ++r) {
                 const CellRow& row = (*rows)[r];
                 const QString dist = CellOf(row, 1), h = CellOf(row, 2), desc = CellOf(row, 3);
                 if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())

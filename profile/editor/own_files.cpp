@@ -82,7 +82,7 @@ void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
             continue;
         for (bool left : {true, false}) {
             const StoredRows& rows = left ? s.LIT : s.LIP;
-            for (size_t r = 1; r < rows.size(); ++r) {
+            for (qsizetype r = 1; r < rows.size(); ++r) {
                 const QString dist = CellOf(rows[r], 1), h = CellOf(rows[r], 2), desc = CellOf(rows[r], 3);
                 if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())
                     continue;
@@ -255,7 +255,7 @@ void SaveFileDCXX(ProfileDocument& d, const QString& fileName, int Ik)
         QString lastInstrument;
         for (bool left : {true, false}) {
             const StoredRows& rows = left ? s.LITC : s.LIPC;
-            for (size_t r = 1; r < rows.size(); ++r) {
+            for (qsizetype r = 1; r < rows.size(); ++r) {
                 const CellRow& row = rows[r];
                 const QString dist = CellOf(row, 1), h = CellOf(row, 2);
                 if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())
