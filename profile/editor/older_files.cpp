@@ -169,12 +169,13 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         d.GridBYTC.setRowCount(std::max(2, separate + 1));
         ShowYTC(d);
     }
+    const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k) {
         if (d.stakeCount() <= k)
-            AddNew(d);
+            AddNewStakes(d, g.rowCount() - d.stakeCount());
         else
             d.ListTDTN[size_t(k)].Line = RowText(g, k);
-        GetRowValues(d, k);
+        GetRowValues(d, k, headings);
     }
     if (g.rowCount() < d.stakeCount())
         g.setRowCount(d.stakeCount());

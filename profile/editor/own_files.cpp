@@ -37,10 +37,10 @@ QString withoutExtension(const QString& path)
 void finishRead(ProfileDocument& d, const QString& fileName, bool hadCurves, bool dcx, ReadFaults* faults)
 {
     d.GridTracdoc.setRowCount(std::max(2, d.stakeCount()));
-    while (d.stakeCount() < d.GridTracdoc.rowCount())
-        AddNew(d);
+    AddNewStakes(d, d.GridTracdoc.rowCount() - d.stakeCount());
+    const StakeHeadings headings = HeadingsOf(d.GridTracdoc);
     for (int r = 1; r < d.GridTracdoc.rowCount(); ++r)
-        GetRowValues(d, r);
+        GetRowValues(d, r, headings);
     LoadGrid(d);
     readCompanionCurves(d, fileName, hadCurves, dcx, dcx, faults);
     d.Modified = false;
