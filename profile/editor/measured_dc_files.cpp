@@ -249,7 +249,7 @@ QString pointLine(const StoredRows& rows, size_t r, int Ik, const DcColumns& mc)
 bool IsCompressedDocument(const QString& fileName)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // eight bytes: no 16 KB buffer for them
         return false;
     const QByteArray head = f.read(8);
     static const QByteArray signature("a\\\x04\x05\x14" "A");
