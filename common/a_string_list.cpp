@@ -566,15 +566,18 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
 {
     platform::pumpEventsNow();
     try {
+        // Unbuffered: the file is read whole or in big blocks of our own, and
+        // a device buffer would cost every small file a 16 KB block more.
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (")
                            + file.errorString() + QLatin1Char(')'));
         const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("DXF"), Qt::CaseInsensitive) == 0;
         const bool companionDxf = dxf && flavour == StringListFlavour::Companion;
         if (companionDxf)
             platform::setStatusText(0, QStringLiteral("Đang đọc tệp tin: ") + fileName);
-        const QByteArray head = file.peek(4);
+        const QByteArray head = file.read(4);
+        file.seek(0);
         TextEncoding bom;
         int markLength = 0;
         const bool hasBom = platform::detectByteOrderMark(head, &bom, &markLength);

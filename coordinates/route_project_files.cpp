@@ -300,7 +300,7 @@ void LoadFiletoadocuc(GridModel& grid, const QString& file)
 bool IsCompressedOlderProject(const QString& file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // six bytes: no 16 KB buffer for them
         return false;
     // The first line of such a file: 'a', '\', 4, 5, 0x14, 'A'.
     static const QByteArray marker("a\\\x04\x05\x14" "A");

@@ -43,7 +43,8 @@ std::unique_ptr<ProfileDocument> road(bool measured)
         TTDTN& s = d->ListTDTN[size_t(k)];
         for (bool left : {true, false}) {
             StoredRows& rows = ProfileDocument::storedRows(s, left, measured);
-            rows.assign(1, d->sideGrid(left, measured).rowCells(0));
+            rows.clear();
+            rows.push_back(d->sideGrid(left, measured).rowCells(0));
             for (int p = 1; p <= kPoints; ++p) {
                 if (measured)
                     rows.push_back({QString::number(p), QString::number(p * 1.5), QString::number(1400 + p * 7), "8950",

@@ -59,6 +59,30 @@ void BM_MeasuredWorkbook(benchmark::State& state)
 }
 BENCHMARK(BM_MeasuredWorkbook)->Unit(benchmark::kMillisecond);
 
+// A height workbook of three stakes whose profile sheet runs to row 16,388
+// (one name in the last row): every row is a stake with blank sections.
+void BM_SparseLongHeightWorkbook(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    platform::xls::Sheet profile{QStringLiteral("Trắc dọc"), {{"TT", "Tên cọc", "Lý trình", "Độ cao", "Dịch tim", "Mô tả"}}};
+    profile.rows.push_back({"1", "K0", "0", "10.5", "0", "đầu"});
+    profile.rows.push_back({"2", "K1", "100", "11.2", "0.5", "Cống tròn D100"});
+    profile.rows.resize(16387);
+    profile.rows.push_back({"", "TD1"});
+    platform::xls::Writer w;
+    w.addSheet(profile);
+    w.addSheet(platform::xls::Sheet{QStringLiteral("Đường cong"), {{"TT"}}});
+    const QString path = dir.filePath(QStringLiteral("sparse.xls"));
+    w.save(path);
+    const ProfileDocument start;
+    for (auto _ : state) {
+        auto d = NewDocumentLike(start);
+        ReadFaults faults;
+        benchmark::DoNotOptimize(LoadFileXLS(*d, path, 1, &faults));
+    }
+}
+BENCHMARK(BM_SparseLongHeightWorkbook)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

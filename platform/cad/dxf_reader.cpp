@@ -243,7 +243,7 @@ private:
     void readDimStyleRecord(const Tags& tags);
     void readBlockRecord(const Tags& tags);
     bool readBlocks(QString* error);
-    bool watchNesting(const Block& b, QString* error);
+    bool watchNesting(const Block& b, const QString& key, QString* error);
     Ended readEntities(std::vector<Entity>* into, std::vector<AttribDef>* defs, std::string_view endName);
     bool readEntity(std::string_view type, Entity& e, AttribDef* def, bool* isDef, bool* isEnd,
                     std::string_view endName);
@@ -1139,6 +1139,9 @@ bool Reader::readBlocks(QString* error)
                 firstUnclosedBlock_ = b.name;
         }
         const QString n = b.name.toLower();
+        // The table's key of the name, made once for the three look-ups: a
+        // file may hold a million blocks.
+        const QString key = n.trimmed();
         if (n.startsWith(QLatin1String("*paper_space")) || n.startsWith(QLatin1String("$paper_space"))) {
             // a page's entities; the page itself comes with its LAYOUT object
             std::vector<Entity>& page = paperBlocks_[tableKey(QLatin1Char('*') + n.mid(1))];
@@ -1158,14 +1161,14 @@ bool Reader::readBlocks(QString* error)
         } else {
             b.xrefPath.clear();
         }
-        if (!watchNesting(b, error))
+        if (!watchNesting(b, key, error))
             return false;
-        doc_.blocks_.put(std::move(b));
+        doc_.blocks_.put(std::move(b), key);
     }
     return true;
 }
 
-bool Reader::watchNesting(const Block& b, QString* error)
+bool Reader::watchNesting(const Block& b, const QString& key, QString* error)
 {
     // A chain of blocks too deep is seen as it is read when its blocks come in
     // order, outermost or innermost first, so such a file is refused without
@@ -1173,7 +1176,6 @@ bool Reader::watchNesting(const Block& b, QString* error)
     // counts follow chains of blocks read so far, so they never overstate;
     // a block defined twice ends the watch (the first definition may be gone).
     NestingWatch& w = nesting_;
-    const QString key = tableKey(b.name);
     if (w.redefined)
         return true;
     if (w.below.contains(key)) {

@@ -118,6 +118,19 @@ public:
         byName_.insert(tableKey(items_.back().name), size() - 1);
         return size() - 1;
     }
+    // As put, `key` being tableKey(item.name), for a reader of many records.
+    int put(T&& item, const QString& key)
+    {
+        const auto it = byName_.constFind(key);
+        if (it != byName_.cend()) {
+            const int i = it.value();
+            replace(i, std::move(item));
+            return i;
+        }
+        items_.push_back(std::move(item));
+        byName_.insert(key, size() - 1);
+        return size() - 1;
+    }
     // Replaces the record of the same name, else appends; its index.
     int put(T item)
     {
@@ -185,6 +198,12 @@ public:
     int put(Block b)
     {
         const int i = NamedTable::put(std::move(b));
+        invalidate(i);
+        return i;
+    }
+    int put(Block&& b, const QString& key)
+    {
+        const int i = NamedTable::put(std::move(b), key);
         invalidate(i);
         return i;
     }

@@ -11,7 +11,7 @@ namespace platform {
 bool readFile(const QString& path, QByteArray* bytes, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) { // read whole at once
         if (error)
             *error = file.errorString();
         return false;
@@ -28,7 +28,7 @@ bool readFile(const QString& path, QByteArray* bytes, QString* error)
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) { // one write: no buffer between
         if (error)
             *error = file.errorString();
         return false;

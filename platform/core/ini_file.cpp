@@ -19,7 +19,7 @@ bool IniFile::load(const QString& path)
     sections_.clear();
     modified_ = false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // read whole at once
         return false;
     const DecodedText decoded = decodeText(file.readAll());
     encoding_ = decoded.encoding;

@@ -189,9 +189,26 @@ QStringList GridModel::rowCells(int row) const
     QStringList out;
     if (row < 0 || row >= rowCount())
         return out;
-    const QStringList stored = rows_[size_t(row)].text.split(QChar(kSep));
-    for (int c = 0; c < columns_; ++c)
-        out.append(c < stored.size() ? stored[c] : QString());
+    // Cut in place: a list sized once and no copy of an empty cell, as a
+    // read of many rows calls this for each.
+    out.reserve(columns_);
+    const QString& text = rows_[size_t(row)].text;
+    const QStringView all(text);
+    qsizetype b = 0;
+    for (int c = 0; c < columns_; ++c) {
+        if (b > all.size()) {
+            out.append(QString());
+            continue;
+        }
+        qsizetype e = all.indexOf(QChar(kSep), b);
+        if (e < 0)
+            e = all.size();
+        if (b == 0 && e == all.size())
+            out.append(text); // one cell: shares the row's data
+        else
+            out.append(e > b ? all.sliced(b, e - b).toString() : QString());
+        b = e + 1;
+    }
     return out;
 }
 

@@ -47,7 +47,7 @@ StoredRows bookSide(const StoredRows& heights, int layout, bool cumulativeEntry,
     int q = 0;
     double vPrev = 0, hPrev = Hi, D = 0, e = 0;
     int vPrevDec = 0, hPrevDec = hiDecimals, dDec = 0;
-    for (size_t r = 1; r < heights.size(); ++r) {
+    for (qsizetype r = 1; r < heights.size(); ++r) {
         const CellRow& row = heights[r];
         CellRow m(columns);
         const QString dist = CellOf(row, 1).trimmed();
@@ -128,7 +128,7 @@ bool sameData(const CellRow& a, const CellRow& b)
 // Whether `now` holds data that `booked` would not keep as it is.
 bool replaces(const StoredRows& now, const StoredRows& booked, bool sameLayout)
 {
-    for (size_t r = 1; r < now.size(); ++r) {
+    for (qsizetype r = 1; r < now.size(); ++r) {
         if (!hasData(now[r]))
             continue;
         if (!sameLayout || r >= booked.size() || !sameData(now[r], booked[r]))
@@ -194,8 +194,8 @@ SideColumns sideColumns(const StoredRows& measured, const StoredRows& heights, i
     SideColumns c;
     QString previous;
     // A point and its height are the same row of the two tables.
-    const size_t rows = std::max(measured.size(), heights.size());
-    for (size_t r = 1; r < rows; ++r) {
+    const qsizetype rows = std::max(measured.size(), heights.size());
+    for (qsizetype r = 1; r < rows; ++r) {
         const CellRow none;
         const CellRow& m = r < measured.size() ? measured[r] : none;
         const QString dist = CellOf(m, 1).trimmed(), reading = CellOf(m, 2).trimmed();

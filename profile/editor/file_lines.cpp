@@ -217,7 +217,7 @@ std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative)
 {
     std::vector<SidePoint> out;
     double c = 0;
-    for (size_t r = 1; r < rows.size(); ++r) {
+    for (qsizetype r = 1; r < rows.size(); ++r) {
         const QString dist = CellOf(rows[r], 1).trimmed(), h = CellOf(rows[r], 2).trimmed();
         if (dist.isEmpty() || h.isEmpty()) {
             if (r >= 3)

@@ -481,8 +481,9 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
         if (j >= 1)
             finishSection(j);
         g.setRowCount(d.stakeCount());
+        const StakeHeadings headings = HeadingsOf(g);
         for (int r = 1; r < g.rowCount(); ++r)
-            GetRowValues(d, r);
+            GetRowValues(d, r, headings);
         d.settings.sComboBox2 = 0;
         ShowTNDC(d, d.TNTGrid);
         ShowTNDC(d, d.TNPGrid);
@@ -496,8 +497,9 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
             if (faults)
                 faults->add(f.message(), -1);
         }
+        const StakeHeadings headings = HeadingsOf(g);
         for (int r = 1; r < g.rowCount() && r < d.stakeCount(); ++r)
-            GetRowValues(d, r);
+            GetRowValues(d, r, headings);
     }
     if (faults && !faults->empty())
         faults->fileName = fName;
@@ -556,8 +558,9 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
             GetNew(d, r);
     }
     g.setRowCount(d.stakeCount());
+    const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k)
-        GetRowValues(d, k);
+        GetRowValues(d, k, headings);
     LoadGrid(d);
     g.setModified(false);
     d.Modified = false;

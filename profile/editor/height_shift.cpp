@@ -10,7 +10,7 @@ namespace {
 
 void shiftRows(StoredRows& rows, double dh, int decimals)
 {
-    for (size_t r = 1; r < rows.size(); ++r) {
+    for (qsizetype r = 1; r < rows.size(); ++r) {
         CellRow& row = rows[r];
         if (row.size() <= 2)
             continue;

@@ -222,7 +222,7 @@ QString pointLine(const StoredRows& rows, size_t r, int Ik, const DcColumns& mc)
     const QString code = CellOf(row, mc.code).trimmed();
     const QString desc = CellOf(row, mc.desc);
     auto nextInstrument = [&]() {
-        return r + 1 < rows.size() ? std::optional<QString>(CellOf(rows[r + 1], mc.instrument)) : std::nullopt;
+        return qsizetype(r) + 1 < rows.size() ? std::optional<QString>(CellOf(rows[r + 1], mc.instrument)) : std::nullopt;
     };
     QString line = dist + QLatin1Char('\t') + second + QLatin1Char('\t');
     if (Ik == 3 || Ik == 6)
@@ -249,7 +249,7 @@ QString pointLine(const StoredRows& rows, size_t r, int Ik, const DcColumns& mc)
 bool IsCompressedDocument(const QString& fileName)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // eight bytes: no 16 KB buffer for them
         return false;
     const QByteArray head = f.read(8);
     static const QByteArray signature("a\\\x04\x05\x14" "A");
@@ -333,7 +333,7 @@ void SaveFileDCX(ProfileDocument& d, const QString& fileName, int Ik)
             const bool left = rows == &s.LITC;
             if (!left)
                 lines.Add(QString());
-            for (size_t r = 1; r < rows->size(); ++r) {
+            for (qsizetype r = 1; r < rows->size(); ++r) {
                 const QString line = pointLine(*rows, r, Ik, mc);
                 if (line.isEmpty())
                     continue;

@@ -210,8 +210,9 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         }
     }
     g.setRowCount(std::max(2, d.stakeCount()));
+    const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k)
-        GetRowValues(d, k);
+        GetRowValues(d, k, headings);
     d.settings.sComboBox2 = 1;
     ShowTNDC(d, d.TNTGrid);
     ShowTNDC(d, d.TNPGrid);

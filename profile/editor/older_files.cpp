@@ -169,12 +169,13 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         d.GridBYTC.setRowCount(std::max(2, separate + 1));
         ShowYTC(d);
     }
+    const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k) {
         if (d.stakeCount() <= k)
-            AddNew(d);
+            AddNewStakes(d, g.rowCount() - d.stakeCount());
         else
             d.ListTDTN[size_t(k)].Line = RowText(g, k);
-        GetRowValues(d, k);
+        GetRowValues(d, k, headings);
     }
     if (g.rowCount() < d.stakeCount())
         g.setRowCount(d.stakeCount());
@@ -248,7 +249,7 @@ int GetKieuKC(ProfileDocument& d)
         ++K;
         for (const StoredRows* rows : {&s.LIT, &s.LIP}) {
             double previous = 0;
-            for (size_t r = 1; r < rows->size(); ++r) {
+            for (qsizetype r = 1; r < rows->size(); ++r) {
                 bool ok = false;
                 const QString t = CellOf((*rows)[r], 1).trimmed();
                 const double v = NumberOf(t, &ok);
@@ -279,7 +280,7 @@ void SaveFileDCF(ProfileDocument& d, const QString& fileName, int decimals)
             lines.Add(QString());
             int written = 0, dec = decimals;
             double previous = 0;
-            for (size_t r = 1; r < rows->size(); ++r) {
+            for (qsizetype r = 1; r < rows->size(); ++r) {
                 const CellRow& row = (*rows)[r];
                 const QString dist = CellOf(row, 1), h = CellOf(row, 2), desc = CellOf(row, 3);
                 if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())

@@ -37,10 +37,10 @@ QString withoutExtension(const QString& path)
 void finishRead(ProfileDocument& d, const QString& fileName, bool hadCurves, bool dcx, ReadFaults* faults)
 {
     d.GridTracdoc.setRowCount(std::max(2, d.stakeCount()));
-    while (d.stakeCount() < d.GridTracdoc.rowCount())
-        AddNew(d);
+    AddNewStakes(d, d.GridTracdoc.rowCount() - d.stakeCount());
+    const StakeHeadings headings = HeadingsOf(d.GridTracdoc);
     for (int r = 1; r < d.GridTracdoc.rowCount(); ++r)
-        GetRowValues(d, r);
+        GetRowValues(d, r, headings);
     LoadGrid(d);
     readCompanionCurves(d, fileName, hadCurves, dcx, dcx, faults);
     d.Modified = false;
@@ -82,7 +82,7 @@ void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
             continue;
         for (bool left : {true, false}) {
             const StoredRows& rows = left ? s.LIT : s.LIP;
-            for (size_t r = 1; r < rows.size(); ++r) {
+            for (qsizetype r = 1; r < rows.size(); ++r) {
                 const QString dist = CellOf(rows[r], 1), h = CellOf(rows[r], 2), desc = CellOf(rows[r], 3);
                 if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())
                     continue;
@@ -255,7 +255,7 @@ void SaveFileDCXX(ProfileDocument& d, const QString& fileName, int Ik)
         QString lastInstrument;
         for (bool left : {true, false}) {
             const StoredRows& rows = left ? s.LITC : s.LIPC;
-            for (size_t r = 1; r < rows.size(); ++r) {
+            for (qsizetype r = 1; r < rows.size(); ++r) {
                 const CellRow& row = rows[r];
                 const QString dist = CellOf(row, 1), h = CellOf(row, 2);
                 if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())

@@ -118,9 +118,16 @@ QString CellOf(const CellRow& row, int col)
 
 QString RowText(const GridModel& g, int row)
 {
+    // Cell by cell: every stake of a read gets its row's text, and most cells
+    // are empty, so this costs the one text and no list.
+    if (row < 0 || row >= g.rowCount())
+        return QString();
     QString t;
-    for (const QString& c : g.rowCells(row))
-        t += c + QLatin1Char('\n');
+    t.reserve(2 * g.columnCount());
+    for (int c = 0; c < g.columnCount(); ++c) {
+        t += g.cell(c, row);
+        t += QLatin1Char('\n');
+    }
     return t;
 }
 
@@ -155,17 +162,19 @@ void clearSectionGrid(GridModel& g)
 }
 
 // The stored rows of a section grid just cleared: its headings, then one
-// blank row shared by every entry. A read of thousands of stakes sets each up
-// this way, so it must not cost a list per grid row.
+// blank row per grid row. The list is shared by every stake set up from it
+// until one of them stores a row of its own, so a read of thousands of
+// stakes holds one such list per grid, not one per stake.
 StoredRows clearedRowsOf(const GridModel& g)
 {
     StoredRows rows;
     if (g.rowCount() <= 0)
         return rows;
-    rows.reserve(size_t(g.rowCount()));
+    rows.reserve(g.rowCount());
     rows.push_back(g.rowCells(0));
     const CellRow blank(g.columnCount(), QString());
-    rows.resize(size_t(g.rowCount()), blank);
+    while (rows.size() < g.rowCount())
+        rows.push_back(blank);
     return rows;
 }
 
@@ -198,6 +207,29 @@ void AddNew(ProfileDocument& d)
     setUp(d, d.stakeCount() - 1);
 }
 
+void AddNewStakes(ProfileDocument& d, int count)
+{
+    if (count <= 0)
+        return;
+    for (GridModel* g : {&d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
+        clearSectionGrid(*g);
+    const StoredRows lit = clearedRowsOf(d.TNTGrid), lip = clearedRowsOf(d.TNPGrid),
+                     litc = clearedRowsOf(d.TNTCGrid), lipc = clearedRowsOf(d.TNPCGrid);
+    const size_t need = d.ListTDTN.size() + size_t(count);
+    if (need > d.ListTDTN.capacity())
+        d.ListTDTN.reserve(std::max(need, 2 * d.ListTDTN.capacity()));
+    for (int i = 0; i < count; ++i) {
+        d.ListTDTN.emplace_back();
+        const int k = d.stakeCount() - 1;
+        GetNew(d, k);
+        TTDTN& s = d.ListTDTN[size_t(k)];
+        s.LIT = lit;
+        s.LIP = lip;
+        s.LITC = litc;
+        s.LIPC = lipc;
+    }
+}
+
 void InsertTN(ProfileDocument& d, int k)
 {
     k = std::clamp(k, 0, d.stakeCount());
@@ -214,8 +246,7 @@ void StakeRowsInserted(ProfileDocument& d, int at, int count)
     if (at < d.stakeCount())
         for (int i = 0; i < count; ++i)
             InsertTN(d, at);
-    while (d.stakeCount() < g.rowCount())
-        AddNew(d);
+    AddNewStakes(d, g.rowCount() - d.stakeCount());
     for (int r = at; r < at + count && r < g.rowCount(); ++r) {
         AddCheck(g, d.ColV, r, false);
         AddCheck(g, d.ColC, r, false);
@@ -233,16 +264,14 @@ void StakeRowsRemoved(ProfileDocument& d, int first, int count)
     const int last = std::min(d.stakeCount(), first + count);
     d.ListTDTN.erase(d.ListTDTN.begin() + first, d.ListTDTN.begin() + last);
     // The list never gets shorter than the grid: a row always has its stake.
-    while (d.stakeCount() < d.GridTracdoc.rowCount())
-        AddNew(d);
+    AddNewStakes(d, d.GridTracdoc.rowCount() - d.stakeCount());
     d.Modified = true;
 }
 
 void StakeRowsChanged(ProfileDocument& d, int top, int bottom)
 {
     GridModel& g = d.GridTracdoc;
-    while (d.stakeCount() < g.rowCount())
-        AddNew(d);
+    AddNewStakes(d, g.rowCount() - d.stakeCount());
     for (int k = std::max(1, top); k <= bottom && k < g.rowCount(); ++k) {
         TTDTN& s = d.ListTDTN[size_t(k)];
         // A cleared cell clears its value: the row is read as a new one.
@@ -269,25 +298,69 @@ void StoreSectionGrid(ProfileDocument& d, int k, bool left, bool measured)
         return;
     const GridModel& g = d.sideGrid(left, measured);
     StoredRows& rows = ProfileDocument::storedRows(d.ListTDTN[size_t(k)], left, measured);
-    rows.assign(1, g.rowCells(0));
+    rows.clear();
+    rows.reserve(std::max(1, g.rowCount()));
+    rows.push_back(g.rowCells(0));
     for (int r = 1; r < g.rowCount(); ++r)
         rows.push_back(RowOf(g, r));
     d.Modified = true;
+}
+
+namespace {
+
+// What a profile column holds, by its heading.
+enum HeadingKind { kOtherColumn, kLtColumn, kHColumn, kGocColumn, kBKColumn, kLNColumn, kOffColumn, kdHColumn,
+                   kTenColumn, kDespColumn, kDiColumn };
+
+int headingKind(const QString& header)
+{
+    const qsizetype n = numericHeaders().indexOf(header);
+    if (n >= 0)
+        return kLtColumn + int(n);
+    if (header == QStringLiteral("Tên cọc"))
+        return kTenColumn;
+    if (header == QStringLiteral("Mô tả"))
+        return kDespColumn;
+    if (header == QStringLiteral("Tên đỉnh"))
+        return kDiColumn;
+    return kOtherColumn;
+}
+
+} // namespace
+
+StakeHeadings HeadingsOf(const GridModel& g)
+{
+    StakeHeadings h;
+    h.kinds.reserve(size_t(g.columnCount()));
+    for (int c = 0; c < g.columnCount(); ++c)
+        h.kinds.push_back(headingKind(g.cell(c, 0).trimmed()));
+    h.culvert = FindGridColumn(g, u"Vẽ TD cống");
+    return h;
 }
 
 void GetValues(ProfileDocument& d, int col, int k)
 {
     if (k <= 0 || k >= d.stakeCount() || k >= d.GridTracdoc.rowCount())
         return;
+    GetValues(d, col, k, HeadingsOf(d.GridTracdoc));
+}
+
+void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings)
+{
+    if (k <= 0 || k >= d.stakeCount() || k >= d.GridTracdoc.rowCount())
+        return;
+    const int kind = col >= 0 && col < int(headings.kinds.size()) ? headings.kinds[size_t(col)] : kOtherColumn;
+    if (kind == kOtherColumn)
+        return;
     GridModel& g = d.GridTracdoc;
     TTDTN& s = d.ListTDTN[size_t(k)];
-    const QString header = g.cell(col, 0).trimmed();
     const QString cell = g.cell(col, k);
-    if (numericHeaders().contains(header)) {
+    if (kind >= kLtColumn && kind <= kdHColumn) {
         bool ok = false;
         const double v = NumberOf(cell.trimmed(), &ok);
         if (ok) {
-            if (header == numericHeaders()[0]) {
+            switch (kind) {
+            case kLtColumn:
                 switch (d.settings.RadioGNLT) {
                 case 1:
                     if (k == 1)
@@ -311,36 +384,37 @@ void GetValues(ProfileDocument& d, int col, int k)
                     break;
                 default: s.lt = v;
                 }
-            } else if (header == numericHeaders()[1]) {
-                s.Hi = s.Hdt = v;
-            } else if (header == numericHeaders()[2]) {
-                s.Gocc = GetGocc(cell);
-            } else if (header == numericHeaders()[3]) {
-                s.BK = v;
-            } else if (header == numericHeaders()[4]) {
-                s.LN = v;
-            } else if (header == numericHeaders()[5]) {
-                s.Off = v;
-            } else {
-                s.dHH = v;
+                break;
+            case kHColumn: s.Hi = s.Hdt = v; break;
+            case kGocColumn: s.Gocc = GetGocc(cell); break;
+            case kBKColumn: s.BK = v; break;
+            case kLNColumn: s.LN = v; break;
+            case kOffColumn: s.Off = v; break;
+            default: s.dHH = v;
             }
         }
-    }
-    if (header == QStringLiteral("Tên cọc"))
+    } else if (kind == kTenColumn) {
         s.Ten = cell.trimmed();
-    else if (header == QStringLiteral("Mô tả")) {
+    } else if (kind == kDespColumn) {
         s.Desp = cell;
-        const int cc = FindGridColumn(g, u"Vẽ TD cống");
-        if (cc > 0)
-            SetCheckCong(d, cc, cell, k);
-    } else if (header == QStringLiteral("Tên đỉnh"))
+        if (headings.culvert > 0)
+            SetCheckCong(d, headings.culvert, cell, k);
+    } else if (kind == kDiColumn) {
         s.Di = cell;
+    }
 }
 
 void GetRowValues(ProfileDocument& d, int k)
 {
+    if (k <= 0 || k >= d.stakeCount() || k >= d.GridTracdoc.rowCount())
+        return;
+    GetRowValues(d, k, HeadingsOf(d.GridTracdoc));
+}
+
+void GetRowValues(ProfileDocument& d, int k, const StakeHeadings& headings)
+{
     for (int c = 1; c < d.GridTracdoc.columnCount(); ++c)
-        GetValues(d, c, k);
+        GetValues(d, c, k, headings);
 }
 
 double GetGocc(QStringView text, QString* fault)

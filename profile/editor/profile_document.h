@@ -35,7 +35,7 @@
 namespace profile {
 
 using CellRow = QStringList;        // one grid row's cells, column 0 on
-using StoredRows = std::vector<CellRow>;
+using StoredRows = QList<CellRow>; // shared until written: stakes of blank sections cost no copy
 
 inline const QString kCaption = QStringLiteral("TRẮC DỌC, TRẮC NGANG");
 inline const QString kDefaultHeightName = QStringLiteral("TDTNDocao.dcfx");
@@ -184,6 +184,10 @@ QString RowText(const platform::GridModel& g, int row);
 // ---- Stake records.
 void GetNew(ProfileDocument& d, int k);
 void AddNew(ProfileDocument& d);
+// `count` stakes appended, each as AddNew makes it; the section grids are
+// cleared once and every new stake shares their blank rows, so a read of
+// thousands of stakes costs no list per grid row.
+void AddNewStakes(ProfileDocument& d, int count);
 void InsertTN(ProfileDocument& d, int k);
 // The stake list kept in step with the profile grid after the window's grid
 // commands: `count` rows inserted at `at` get new stakes there (with the
@@ -195,10 +199,19 @@ void StakeRowsChanged(ProfileDocument& d, int top, int bottom);
 // Every row of section grid `g` (left / right, heights / measured) stored as
 // stake k's rows, after rows of the grid were inserted, removed or changed.
 void StoreSectionGrid(ProfileDocument& d, int k, bool left, bool measured);
+// The profile grid's column headings as GetValues reads them, taken once
+// for a read of many rows (the headings must not change meanwhile).
+struct StakeHeadings {
+    std::vector<int> kinds; // per column: what the column holds
+    int culvert = 0;        // the "Vẽ TD cống" column, 0 when none
+};
+StakeHeadings HeadingsOf(const platform::GridModel& g);
 // One profile cell into stake k, by its column heading.
 void GetValues(ProfileDocument& d, int col, int k);
+void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings);
 // Every column of row k (1 to last).
 void GetRowValues(ProfileDocument& d, int k);
+void GetRowValues(ProfileDocument& d, int k, const StakeHeadings& headings);
 // Packed DDDMMSS.s text to radians, cut by digits; 0 for a text that is no
 // number. Only exact 60 s, 60' and 360° carry. `fault` (when given) gets the
 // message of a part out of range, empty when none.

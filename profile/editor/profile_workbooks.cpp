@@ -241,13 +241,18 @@ void LoadFileNenPDF(ProfileDocument& d, GridModel& curves, ReadFaults* faults)
     }
     ytc.setRowCount(std::max(2, separate + 1));
     ShowYTC(d);
-    d.ListTDTN.reserve(size_t(g.rowCount()));
+    // The stakes the grid is longer by are made at once; each row's values
+    // change only its own row, so every stake still sees its row as read.
+    const int had = d.stakeCount();
+    if (had > 0 && had < g.rowCount())
+        AddNewStakes(d, g.rowCount() - had);
+    const StakeHeadings headings = HeadingsOf(g);
     for (int k = 1; k < g.rowCount(); ++k) {
         if (d.stakeCount() <= k)
             AddNew(d);
-        else
+        else if (k < had)
             GetNew(d, k);
-        GetRowValues(d, k);
+        GetRowValues(d, k, headings);
     }
     if (g.rowCount() < d.stakeCount()) {
         const int from = g.rowCount();

@@ -373,7 +373,7 @@ bool HasMeasuredRows(const ProfileDocument& d)
         if (s.Ten.isEmpty())
             continue;
         for (const StoredRows* rows : {&s.LITC, &s.LIPC})
-            for (size_t r = 1; r < rows->size(); ++r)
+            for (qsizetype r = 1; r < rows->size(); ++r)
                 if (!CellOf((*rows)[r], 1).trimmed().isEmpty())
                     return true;
     }

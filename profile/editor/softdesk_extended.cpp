@@ -172,8 +172,9 @@ void finishPair(ProfileDocument& d, const QString& fName, ReadFaults* f)
 {
     GridModel& g = d.GridTracdoc;
     g.setRowCount(std::max(2, d.stakeCount()));
+    const StakeHeadings headings = HeadingsOf(g);
     for (int r = 1; r < g.rowCount(); ++r)
-        GetRowValues(d, r);
+        GetRowValues(d, r, headings);
     d.settings.sComboBox2 = 1;
     ShowTNDC(d, d.TNTGrid);
     ShowTNDC(d, d.TNPGrid);

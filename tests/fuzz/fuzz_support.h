@@ -25,14 +25,15 @@ inline void ensureApplication()
 
 // The input written to `name` in the run's own temporary folder; its path.
 // The folder is in memory where the system has such a place: rewriting a file
-// on disk thousands of times a second costs more than the reading.
+// on disk thousands of times a second costs more than the reading. Written in
+// one call, unbuffered: a device buffer is a 16 KB block per input.
 inline QString inputFile(const uint8_t* data, size_t size, const QString& name)
 {
     static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/brelko-fuzz-XXXXXX")
                                                                         : QDir::tempPath() + QStringLiteral("/brelko-fuzz-XXXXXX"));
     const QString path = dir.filePath(name);
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     return path;
 }

@@ -2,6 +2,7 @@
 // over any bytes; what was read is written again, which must not fail on
 // anything the reader accepted.
 #include "fuzz_support.h"
+#include "profile_fuzz_support.h"
 
 #include "profile/editor/profile_files.h"
 
@@ -13,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = fuzz_support::inputFile(data, size, QStringLiteral("fuzz.dpf"));
     const QString again = path + QStringLiteral(".again.dpf");
     try {
-        static const profile::ProfileDocument start; // only read: made once for the run
-        auto d = profile::NewDocumentLike(start);
+        auto d = profile_fuzz::newDocument();
         profile::ReadFaults faults;
         if (profile::LoadFileTDTNDCF_OLD(*d, path, &faults))
             profile::SaveFileDPF(*d, again);

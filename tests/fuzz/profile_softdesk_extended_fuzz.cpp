@@ -3,6 +3,7 @@
 // question, so unsorted stakes are read as they stand; the pair is written
 // again from what was read.
 #include "fuzz_support.h"
+#include "profile_fuzz_support.h"
 
 #include "profile/editor/foreign_files.h"
 
@@ -15,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString dpf = fuzz_support::inputFile(data, half, QStringLiteral("fuzz.dpf"));
     const QString prn = fuzz_support::inputFile(data + half, size - half, QStringLiteral("fuzz.prn"));
     try {
-        static const profile::ProfileDocument start; // only read: made once for the run
-        auto d = profile::NewDocumentLike(start);
+        auto d = profile_fuzz::newDocument();
         profile::ReadFaults faults;
         if (profile::LoadFileSDMR(*d, dpf, prn, &faults))
             profile::SaveToFileSDMR(*d, dpf + QStringLiteral(".again"), prn + QStringLiteral(".again"));

@@ -41,7 +41,7 @@ struct Book : ::testing::Test {
     {
         QStringList out;
         const StoredRows& rows = left ? d.ListTDTN[size_t(stake)].LITC : d.ListTDTN[size_t(stake)].LIPC;
-        for (size_t r = 1; r < rows.size(); ++r)
+        for (qsizetype r = 1; r < rows.size(); ++r)
             if (!CellOf(rows[r], 1).isEmpty())
                 out << rows[r].mid(1, cols).join('/');
         return out;
@@ -105,7 +105,7 @@ TEST_F(Book, MeasuredFilesReadBackWithTheirProfileTable)
             for (bool left : {true, false}) {
                 const StoredRows& a = left ? d.ListTDTN[size_t(k)].LITC : d.ListTDTN[size_t(k)].LIPC;
                 const StoredRows& b = left ? back->ListTDTN[size_t(k)].LITC : back->ListTDTN[size_t(k)].LIPC;
-                for (size_t r = 1; r < a.size(); ++r) {
+                for (qsizetype r = 1; r < a.size(); ++r) {
                     if (CellOf(a[r], 1).isEmpty())
                         continue;
                     ASSERT_LT(r, b.size());

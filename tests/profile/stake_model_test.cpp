@@ -132,3 +132,37 @@ TEST(StakeModel, RowsInsertedAndRemovedByTheGridCommandsMoveTheStakesWithTheirSe
     EXPECT_TRUE(d.ListTDTN[4].Ten.isEmpty());
     EXPECT_DOUBLE_EQ(d.ListTDTN[4].lt, 0);
 }
+
+TEST(StakeModel, StakesMadeTogetherShareBlankSectionsUntilOneStoresItsOwn)
+{
+    ProfileDocument d;
+    platform::GridModel& g = d.GridTracdoc;
+    g.setRowCount(400);
+    g.setCell(kColTen, 300, QStringLiteral("K3"));
+    g.setCell(kColLt, 300, QStringLiteral("300"));
+    StakeRowsChanged(d, 1, g.rowCount() - 1);
+    ASSERT_EQ(d.stakeCount(), 400);
+    EXPECT_EQ(d.ListTDTN[300].Ten, QStringLiteral("K3"));
+    EXPECT_DOUBLE_EQ(d.ListTDTN[300].lt, 300);
+    EXPECT_EQ(d.ListTDTN[300].Line, RowText(g, 300));
+    // Each new stake's sections read as the blank rows of its grid.
+    const CellRow blank(d.TNTGrid.columnCount(), QString());
+    for (int k : {20, 300, 399}) {
+        const StoredRows& rows = d.ListTDTN[size_t(k)].LIT;
+        ASSERT_EQ(rows.size(), d.TNTGrid.rowCount());
+        EXPECT_EQ(rows[0], d.TNTGrid.rowCells(0));
+        EXPECT_EQ(rows[3], blank);
+    }
+    // A row stored for one stake is its own; its neighbours stay blank, also on screen.
+    StoreRow(d.ListTDTN[300].LIT, 2, {"2", "3.5", "10.20", "bờ"});
+    StoreRow(d.ListTDTN[301].LIPC, 30, {"30", "1"});
+    EXPECT_EQ(d.ListTDTN[299].LIT[2], blank);
+    EXPECT_EQ(d.ListTDTN[301].LIT[2], blank);
+    EXPECT_EQ(d.ListTDTN[300].LIPC.size(), d.TNPCGrid.rowCount());
+    EXPECT_EQ(d.ListTDTN[301].LIPC.size(), 31);
+    d.settings.RadioGSLTN = 0;
+    ShowStake(d, 300);
+    EXPECT_EQ(d.TNTGrid.cell(2, 2), QStringLiteral("10.20"));
+    ShowStake(d, 301);
+    EXPECT_TRUE(d.TNTGrid.cell(2, 2).isEmpty());
+}

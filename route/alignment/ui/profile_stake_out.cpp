@@ -71,8 +71,8 @@ public:
     {
         stakes_.assign(stakes.size(), StakeEntry{});
         for (size_t i = 0; i < stakes.size(); ++i) {
-            stakes_[i].LIT = stakes[i].LIT;
-            stakes_[i].LIP = stakes[i].LIP;
+            stakes_[i].LIT.assign(stakes[i].LIT.cbegin(), stakes[i].LIT.cend());
+            stakes_[i].LIP.assign(stakes[i].LIP.cbegin(), stakes[i].LIP.cend());
         }
         run_.kind = StakeProjectKind::Profile;
         run_.supportFolder = platform::programPath(QStringLiteral("Support"));

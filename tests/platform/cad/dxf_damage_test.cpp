@@ -191,6 +191,9 @@ TEST(DxfDamage, UnclosedBlocksEndAtTheNextBlockOrTheSectionEnd)
                                        "phần BLOCKS.");
     const QByteArray lastOpen = QByteArray("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nZ\n") + kLine +
                                 "  0\nENDBLK\n  0\nBLOCK\n  2\nA\n" + kLine + "  0\nENDSEC\n  0\nEOF\n";
+    // one name in other letters and blanks: the same block
+    const QByteArray sameNameTwice = QByteArray("  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nTram\n") + kLine +
+                                     "  0\nENDBLK\n  0\nBLOCK\n  2\n tRAM \n" + kLine + "  0\nENDBLK\n  0\nENDSEC\n  0\nEOF\n";
     struct Case {
         QByteArray bytes;
         QString note;
@@ -200,6 +203,7 @@ TEST(DxfDamage, UnclosedBlocksEndAtTheNextBlockOrTheSectionEnd)
         {corpusFile("crash-blocks-without-endblk.dxf"), many, 5000},  // one after another, never closed
         {lastOpen, one, 2},                                           // the last one open at ENDSEC
         {nestedDrawing(3), QString(), 3},                             // closed ones say nothing
+        {sameNameTwice, QString(), 1},                                // the second one replaces the first
     };
     QTemporaryDir dir;
     for (const Case& k : cases) {

@@ -32,6 +32,19 @@ TEST(GridModel, CellsAndAttributes)
     EXPECT_EQ(g.cell(1, 2), "a b");
     EXPECT_EQ(g.cell(3, 2), "x");
     EXPECT_EQ(g.rowCells(2), QStringList({"", "a b", "", "x"}));
+    {
+        // Rows stored shorter than the grid, one cell wide, empty.
+        GridModel r(3, 4);
+        r.setCell(0, 1, "a");
+        r.setCell(2, 2, "z");
+        r.setCell(1, 3, "m");
+        r.setCell(1, 3, "");
+        const std::vector<std::pair<int, QStringList>> rows{
+            {1, {"a", "", ""}}, {2, {"", "", "z"}}, {3, {"", "", ""}}, {0, {"", "", ""}}};
+        for (const auto& [row, cells] : rows)
+            EXPECT_EQ(r.rowCells(row), cells) << row;
+        EXPECT_TRUE(r.rowCells(4).isEmpty());
+    }
 
     g.setCellColor(1, 1, kGridRed);
     g.setFontColor(1, 1, kGridWhite);
