@@ -15,20 +15,28 @@ src="+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 $vn2000"
 dst="+proj=tmerc +lat_0=0 +lon_0=105.75 +k=0.9999 +x_0=500000 +y_0=0 $vn2000"
 
 # the drawings are made by a first run, so that memory counts the conversion only
-BENCH_COMPANION_DIR="$work" taskset -c "$CORES" "$bench" --benchmark_filter='DrawingConverted' >/dev/null
+if [ ! -f "$work/plan_1000000.dxf" ] || [ ! -f "$work/batch_10000_19.dxf" ]; then
+    BENCH_COMPANION_DIR="$work" taskset -c "$CORES" "$bench" --benchmark_filter='DrawingConverted|BatchOfDrawings' >/dev/null
+fi
 for what in DrawingConverted CommonPointFit BatchOfDrawings; do
     BENCH_COMPANION_DIR="$work" /usr/bin/time -v taskset -c "$CORES" "$bench" --benchmark_filter="$what" \
         2>"$work/$what.time" | grep -E '_(min|median|max) '
     grep 'Maximum resident' "$work/$what.time"
 done
 
-echo "ogr2ogr -f DXF, same pipeline, 3 runs:"
-for k in 1 2 3; do
+# GDAL takes minutes on this drawing: OGR_RUNS=1 for a quick look
+echo "ogr2ogr -f DXF, same pipeline, ${OGR_RUNS:=3} runs:"
+for k in $(seq "$OGR_RUNS"); do
     rm -f "$work/ogr.dxf"
     /usr/bin/time -v taskset -c "$CORES" ogr2ogr -f DXF "$work/ogr.dxf" "$work/plan_1000000.dxf" \
         -s_srs "$src" -t_srs "$dst" 2>"$work/ogr.time" || true
     grep -E 'Elapsed|Maximum resident' "$work/ogr.time"
 done
+
+echo "ogr2ogr -f DXF on one drawing of the batch (ours does 20 in the time above):"
+rm -f "$work/ogr_batch.dxf"
+/usr/bin/time -f "%e s %M kB" taskset -c "$CORES" ogr2ogr -f DXF "$work/ogr_batch.dxf" "$work/batch_10000_0.dxf" \
+    -s_srs "$src" -t_srs "$dst"
 
 echo "numpy lstsq, degree 5, 500 points (10 fits a run, 3 runs):"
 taskset -c "$CORES" /usr/bin/python3 - <<'PY'
