@@ -1,9 +1,11 @@
 #include "companion/kml_import.h"
 
 #include "datum/exchange/exchange.h"
+#include "datum/exchange/features.h"
 
 #include "platform/cad/document.h"
 #include "platform/cad/entity.h"
+#include "platform/cad/palette.h"
 #include "platform/core/errors.h"
 
 #include <QElapsedTimer>
@@ -27,36 +29,60 @@ bool isColumnChar(QChar c)
     return QStringLiteral("%*+-./=?_").contains(c);
 }
 
-TReadObjects fromGroups(const ex::TExchangeRead& r, bool gpx, const QString& path)
+// Colour index of 0xRRGGBB; 0 for none.
+int indexOf(int rgb) { return rgb < 0 ? 0 : platform::cad::nearestAci(std::uint32_t(rgb)); }
+
+// The decimal colour number that names a layer: red in the low byte.
+QString colourDigits(int rgb)
+{
+    if (rgb < 0)
+        return QStringLiteral("0");
+    return QString::number(((rgb >> 16) & 0xFF) + 256 * ((rgb >> 8) & 0xFF) + 65536 * (rgb & 0xFF));
+}
+
+TReadObjects fromFeatures(const ex::TFeatureRead& r, bool gpx, const QString& path)
 {
     TReadObjects out;
     out.gpx = gpx;
     out.file = path;
     out.problems = r.problems;
-    out.objects.reserve(r.ListLine1.size());
-    for (const ex::TLine1& g : r.ListLine1) {
-        if (g.B.empty())
+    out.objects.reserve(r.features.size());
+    for (const ex::TFeature& f : r.features) {
+        if (f.B.empty())
             continue;
         TLineD o;
-        o.Ten = g.Ten;
-        o.B = g.B;
-        o.L = g.L;
-        o.H = g.H;
+        o.Ten = gpx || f.styleKey.isEmpty() ? f.name : f.styleKey;
+        o.B = f.B;
+        o.L = f.L;
+        o.H = f.H;
         o.H.resize(o.B.size(), 0);
         o.L.resize(o.B.size(), 0);
-        const bool single = g.kind == ex::TGroupKind::Waypoint || g.kind == ex::TGroupKind::Point;
+        const bool single = f.kind == ex::TFeatureKind::Point;
         if (single)
-            o.Text = g.Ten.trimmed();
+            o.Text = f.name.trimmed();
         if (gpx) {
-            o.Layer = g.kind == ex::TGroupKind::Route   ? QStringLiteral("Route")
-                      : g.kind == ex::TGroupKind::Track ? QStringLiteral("Trak")
-                                                        : QStringLiteral("Text");
+            o.Layer = f.gpxLayer.isEmpty() ? QStringLiteral("Text") : f.gpxLayer;
+            o.Rgb = garminColourRgb(f.garminColor);
         } else {
-            o.Layer = firstWord(g.description);
+            // The outline keeps its own colour; a style that colours only the
+            // area colours the outline too.
+            o.Rgb = kmlColourRgb(f.look.border);
+            if (o.Rgb < 0)
+                o.Rgb = kmlColourRgb(f.lineColor);
+            o.Net = f.width;
+            o.BOut = f.outer;
+            o.Bin = f.inner;
+            o.Polygon = f.polygon;
+            if (f.kind == ex::TFeatureKind::Ring && f.fill) {
+                const int fill = kmlColourRgb(f.fillColor);
+                o.F = true;
+                o.ColorF = indexOf(fill >= 0 ? fill : o.Rgb);
+            }
+            o.Layer = firstWord(f.description);
             if (o.Layer.isEmpty())
-                o.Layer = (single ? QStringLiteral("Text") : QStringLiteral("Line")) + QString::number(o.Color);
-            o.BOut = g.kind == ex::TGroupKind::Ring;
+                o.Layer = (single ? QStringLiteral("Text") : QStringLiteral("Line")) + colourDigits(o.Rgb);
         }
+        o.Color = indexOf(o.Rgb);
         out.objects.push_back(std::move(o));
     }
     return out;
@@ -76,8 +102,40 @@ QString firstWord(const QString& text)
     return t.mid(i, j - i);
 }
 
-TReadObjects LoadfileKML(const QString& path) { return fromGroups(ex::LoadfileKML(path), false, path); }
-TReadObjects LoadfileGPX(const QString& path) { return fromGroups(ex::LoadfileGPX(path), true, path); }
+int kmlColourRgb(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return -1;
+    if (t.size() != 8)
+        return 0xFFFFFF;
+    bool ok = false;
+    const uint v = t.toUInt(&ok, 16);  // aabbggrr
+    if (!ok)
+        return -1;
+    return int(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
+}
+
+int garminColourRgb(const QString& name)
+{
+    static const struct {
+        const char* name;
+        int rgb;
+    } colours[] = {{"DarkRed", 0x8B0000},   {"DarkGreen", 0x013220},  {"DarkYellow", 0x9B870C}, {"DarkBlue", 0x00008B},
+                   {"DarkMagenta", 0x8B008B}, {"DarkCyan", 0x008B8B}, {"LightGray", 0xD3D3D3},  {"DarkGray", 0xA9A9A9},
+                   {"Red", 0xFF0000},       {"Yellow", 0xFFFF00},     {"Green", 0x008000},      {"Cyan", 0x00FFFF},
+                   {"Blue", 0x0000FF},      {"Magenta", 0xFF00FF}};
+    const QString t = name.trimmed();
+    if (t.isEmpty())
+        return -1;
+    for (const auto& c : colours)
+        if (t == QLatin1String(c.name))
+            return c.rgb;
+    return 0xFFFFFF;
+}
+
+TReadObjects LoadfileKML(const QString& path) { return fromFeatures(ex::LoadFeatures(path), false, path); }
+TReadObjects LoadfileGPX(const QString& path) { return fromFeatures(ex::LoadGpxFeatures(path), true, path); }
 
 TReadObjects LoadImportFile(const QString& path)
 {
@@ -106,6 +164,30 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
     int style = doc.textStyleIndex(QStringLiteral("Arial"));
     if (style < 0)
         style = doc.AddTStyle(QStringLiteral("Arial"), QStringLiteral("arial.ttf"));
+    const auto project = [&](const TLineD& o) {
+        std::vector<cad::Vertex> v;
+        v.reserve(o.B.size());
+        for (size_t k = 0; k < o.B.size(); ++k) {
+            double X = 0, Y = 0, H1 = 0;
+            if (!toPlane(o.B[k], o.L[k], o.H[k], X, Y, H1))
+                platform::fail(QStringLiteral("Hệ tọa độ đang chọn không tính chuyển được từ WGS-84, chọn hệ tọa độ khác rồi vẽ lại."));
+            // A position no plane holds (a latitude past the pole) is no vertex.
+            if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(H1))
+                continue;
+            v.push_back({Y, X, H1});
+        }
+        return v;
+    };
+    // A hatch boundary: the ring in the plane, its closing vertex dropped.
+    const auto boundary = [](const std::vector<cad::Vertex>& ring) {
+        std::vector<cad::Vertex> b;
+        b.reserve(ring.size());
+        for (const cad::Vertex& p : ring)
+            b.push_back({p.x, p.y, 0});
+        if (b.size() > 3 && b.front().x == b.back().x && b.front().y == b.back().y)
+            b.pop_back();
+        return b;
+    };
     int added = 0, lastPercent = -1;
     QElapsedTimer sinceStopCheck;  // the window works every few tens of milliseconds
     const size_t n = read.objects.size();
@@ -131,17 +213,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
         if (layer < 0)
             layer = doc.AddLayer(layerName, o.Color >= 1 && o.Color <= 255 ? o.Color : 7);
         const int color = o.Color >= 1 && o.Color <= 255 ? o.Color : 256;
-        std::vector<cad::Vertex> v;
-        v.reserve(o.B.size());
-        for (size_t k = 0; k < o.B.size(); ++k) {
-            double X = 0, Y = 0, H1 = 0;
-            if (!toPlane(o.B[k], o.L[k], o.H[k], X, Y, H1))
-                platform::fail(QStringLiteral("Hệ tọa độ đang chọn không tính chuyển được từ WGS-84, chọn hệ tọa độ khác rồi vẽ lại."));
-            // A position no plane holds (a latitude past the pole) is no vertex.
-            if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(H1))
-                continue;
-            v.push_back({Y, X, H1});
-        }
+        std::vector<cad::Vertex> v = project(o);
         cad::Entity e;
         e.layer = layer;
         e.color = color;
@@ -183,10 +255,38 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
             }
             continue;
         }
+        const bool hatched = o.F && o.BOut && v.size() >= 3;
+        std::vector<std::vector<cad::Vertex>> loops;
+        if (hatched)
+            loops.push_back(boundary(v));
         e.type = v.size() == 2 ? cad::EntityType::Line : cad::EntityType::Polyline;
         e.is3d = v.size() > 2;
         e.v = std::move(v);
         doc.addEntity(std::move(e));
+        ++added;
+        if (!hatched)
+            continue;
+        // The holes of the polygon follow its outer ring.
+        for (size_t j = i + 1; j < n; ++j) {
+            const TLineD& hole = read.objects[j];
+            if (!hole.F || hole.BOut || !hole.Bin || hole.Polygon != o.Polygon)
+                break;
+            if (hole.B.size() < 3)
+                continue;
+            std::vector<cad::Vertex> hv = project(hole);
+            if (hv.size() >= 3)
+                loops.push_back(boundary(hv));
+        }
+        cad::Entity hatch;
+        hatch.type = cad::EntityType::Hatch;
+        hatch.layer = layer;
+        hatch.color = o.ColorF >= 1 && o.ColorF <= 255 ? o.ColorF : color;
+        hatch.closed = true;
+        hatch.sx = 1;
+        hatch.rotation = 0;
+        hatch.ext().name = QStringLiteral("ANSI31");
+        hatch.ext().paths = std::move(loops);
+        doc.addEntity(std::move(hatch));
         ++added;
     }
     if (options.progress)

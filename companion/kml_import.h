@@ -1,7 +1,8 @@
 #pragma once
 // Google Earth KML and KMZ files and Garmin GPX files drawn into a drawing:
 // named points become texts, tracks, routes and outlines lines and 3D
-// polylines, each on a layer named from the file. Reading and drawing are two
+// polylines, filled polygons hatches with their holes, each on a layer named
+// from the file and in the file's colours (the nearest colour index). Reading and drawing are two
 // steps, so the user may set the page's plane system between them.
 //
 // Files are read by the exchange codec (a KMZ in memory, nothing extracted);
@@ -28,8 +29,18 @@ struct TLineD {
     double Net = 0;  // line width from the file; line weight Net/10 mm
     std::vector<double> B, L, H;
     bool F = false, BOut = false, Bin = false;  // a filled ring, outer or inner boundary
-    int Color = 0;   // drawing colour index; 0 when the file gives none
+    int Polygon = -1;  // the rings of one polygon share it
+    int Color = 0;   // outline and text colour index; 0 when the file gives none
+    int ColorF = 0;  // fill colour index of a filled ring; 0 none
+    int Rgb = -1;    // the file's outline colour 0xRRGGBB; -1 none
 };
+
+// 0xRRGGBB of a KML "aabbggrr" colour: -1 for an empty or unreadable text,
+// white for a text of another length than 8.
+int kmlColourRgb(const QString& text);
+// 0xRRGGBB of a Garmin display colour name; white for a name not known, -1
+// for none.
+int garminColourRgb(const QString& name);
 
 struct TReadObjects {
     std::vector<TLineD> objects;

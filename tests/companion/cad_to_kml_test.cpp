@@ -9,6 +9,7 @@
 #include "platform/archive/archive.h"
 #include "platform/cad/block_walk.h"
 #include "platform/cad/document.h"
+#include "platform/cad/palette.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
 
@@ -18,7 +19,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -420,6 +423,18 @@ TEST(KmlImport, WrittenThenDrawnBackGivesTheDrawingsPoints)
         });
         EXPECT_TRUE(line && text && point) << output;
         EXPECT_GE(back.layerIndex(QStringLiteral("A+B")), 0);
+        // the colours come back: the red ROAD line, the blue circle, the yellow outline
+        std::set<std::pair<QString, int>> colours;
+        back.forEachEntity([&](const cad::Entity& e) {
+            if (e.type == cad::EntityType::Line || e.type == cad::EntityType::Polyline)
+                colours.insert({back.LayerGetName(e.layer), e.color});
+        });
+        for (const auto& [layer, colour] : {std::pair{QStringLiteral("ROAD"), 1}, {QStringLiteral("0"), 5}, {QStringLiteral("A+B"), 2}}) {
+            const bool found = std::any_of(colours.begin(), colours.end(), [&](const auto& c) {
+                return c.second == colour && (c.first == layer || (layer == QLatin1String("0") && c.first == QLatin1String("Layer0")));
+            });
+            EXPECT_TRUE(found) << layer.toStdString() << " " << colour << " output " << output;
+        }
         // ezdxf reads the drawing back and finds nothing to mend
         const QString saved = dir.filePath(QStringLiteral("back.dxf"));
         ASSERT_TRUE(back.FileSaveAs(saved));
@@ -439,7 +454,8 @@ TEST(KmlImport, WaypointsRoutesTracksAndLayersOfOtherWriters)
                      "<wpt lat=\"21.0\" lon=\"105.2\"><name>X: 567890.12</name></wpt>\n"
                      "<wpt lat=\"21.0\" lon=\"105.3\"></wpt>\n"
                      "<rte><name>R</name><rtept lat=\"21.0\" lon=\"105.0\"/><rtept lat=\"21.1\" lon=\"105.0\"/></rte>\n"
-                     "<trk><name>T</name><trkseg>\n";
+                     "<trk><name>T</name><extensions><gpxx:TrackExtension xmlns:gpxx=\"http://www.garmin.com/xmlschemas/GpxExtensions/v3\">"
+                     "<gpxx:DisplayColor>DarkBlue</gpxx:DisplayColor></gpxx:TrackExtension></extensions><trkseg>\n";
     for (int k = 0; k < 1000; ++k)
         gpx += QStringLiteral("<trkpt lat=\"%1\" lon=\"105.0\"/>\n").arg(20 + k * 1e-4, 0, 'f', 6).toLatin1();
     gpx += "</trkseg></trk>\n</gpx>\n";
@@ -477,6 +493,7 @@ TEST(KmlImport, WaypointsRoutesTracksAndLayersOfOtherWriters)
         if (e.type == cad::EntityType::Polyline) {
             ++polylines;
             EXPECT_EQ(layer, QStringLiteral("Trak"));
+            EXPECT_EQ(e.color, cad::nearestAci(0x00008B));
             EXPECT_EQ(e.v.size(), 1000u);
             EXPECT_TRUE(e.is3d);
         }
@@ -508,6 +525,97 @@ TEST(KmlImport, WaypointsRoutesTracksAndLayersOfOtherWriters)
     }
     EXPECT_EQ(companion::nearestLineweight(0.26), 25);
     EXPECT_EQ(companion::nearestLineweight(0), -3);
+}
+
+TEST(KmlImport, StylesGiveColoursWidthsAndHatchesWithHoles)
+{
+    QTemporaryDir dir;
+    const QString ring = QStringLiteral("<outerBoundaryIs><LinearRing><coordinates>105,21,0 105.01,21,0 105.01,21.01,0 105,21.01,0 105,21,0"
+                                        "</coordinates></LinearRing></outerBoundaryIs>"
+                                        "<innerBoundaryIs><LinearRing><coordinates>105.002,21.002,0 105.004,21.002,0 105.004,21.004,0 "
+                                        "105.002,21.002,0</coordinates></LinearRing></innerBoundaryIs>");
+    const QString kml = dir.filePath(QStringLiteral("styled.kml"));
+    writeFile(kml, (QStringLiteral("<?xml version=\"1.0\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>"
+                                   "<Style id=\"red\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>"
+                                   "<Style id=\"blue\"><LineStyle><color>ffff0000</color></LineStyle></Style>"
+                                   "<StyleMap id=\"m\"><Pair><key>normal</key><styleUrl>#red</styleUrl></Pair>"
+                                   "<Pair><key>highlight</key><styleUrl>#blue</styleUrl></Pair></StyleMap>"
+                                   "<Style id=\"area\"><LineStyle><color>ff00ff00</color><width>5</width></LineStyle>"
+                                   "<PolyStyle><color>80ff0000</color></PolyStyle></Style>"
+                                   "<Style id=\"clear\"><LineStyle><color>ff00ff00</color></LineStyle><PolyStyle><color>00ff0000</color></PolyStyle></Style>"
+                                   "<Style id=\"label\"><LabelStyle><color>ff00ffff</color></LabelStyle></Style>"
+                                   "<Placemark><styleUrl>#m</styleUrl><LineString><coordinates>105,21 105.1,21 105.1,21.1</coordinates></LineString></Placemark>"
+                                   "<Placemark><styleUrl>#area</styleUrl><description>THUA 12</description><Polygon>%1</Polygon></Placemark>"
+                                   "<Placemark><styleUrl>#clear</styleUrl><description>AO</description><Polygon>%1</Polygon></Placemark>"
+                                   "<Placemark><name>M1</name><styleUrl>#label</styleUrl><Point><coordinates>105.2,21,0</coordinates></Point></Placemark>"
+                                   "<Placemark><name>M2</name><Point><coordinates>105.3,21,0</coordinates></Point></Placemark>"
+                                   "</Document></kml>")
+                       .arg(ring))
+                      .toUtf8());
+    companion::TCompanionGeodesy geo{companion::kKmlVN2000, 105 * kDeg, 0.9999};
+    cad::CadDocument doc;
+    doc.FileNew();
+    // a line, two rings and a hatch, two rings without one, two texts
+    EXPECT_EQ(companion::DrawCAD(doc, companion::LoadImportFile(kml), planeOf(geo), {}), 8);
+    struct Drawn {
+        cad::EntityType type;
+        QString layer;
+        int color, lineweight;
+    };
+    std::vector<Drawn> drawn;
+    const cad::Entity* hatch = nullptr;
+    doc.forEachEntity([&](const cad::Entity& e) {
+        drawn.push_back({e.type, doc.LayerGetName(e.layer), e.color, e.lineweight});
+        if (e.type == cad::EntityType::Hatch)
+            hatch = &e;
+    });
+    const std::vector<Drawn> expected = {
+        {cad::EntityType::Polyline, QStringLiteral("Line255"), 1, 30},  // the style map's normal style
+        {cad::EntityType::Polyline, QStringLiteral("THUA"), 3, 50},     // border green, 5 -> 0.50 mm
+        {cad::EntityType::Hatch, QStringLiteral("THUA"), 5, -1},        // fill blue
+        {cad::EntityType::Polyline, QStringLiteral("THUA"), 3, 50},     // the hole
+        {cad::EntityType::Polyline, QStringLiteral("AO"), 3, -3},       // alpha 0: no hatch
+        {cad::EntityType::Polyline, QStringLiteral("AO"), 3, -3},
+        {cad::EntityType::Text, QStringLiteral("Text65535"), 2, -3},    // label colour yellow
+        {cad::EntityType::Text, QStringLiteral("Text0"), 256, -3},      // no colour: by layer
+    };
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t k = 0; k < drawn.size(); ++k) {
+        EXPECT_EQ(drawn[k].type, expected[k].type) << k;
+        EXPECT_EQ(drawn[k].layer, expected[k].layer) << k;
+        EXPECT_EQ(drawn[k].color, expected[k].color) << k;
+        if (expected[k].type != cad::EntityType::Hatch) {
+            EXPECT_EQ(drawn[k].lineweight, expected[k].lineweight) << k;
+        }
+    }
+    ASSERT_NE(hatch, nullptr);
+    ASSERT_EQ(hatch->extra->paths.size(), 2u);
+    EXPECT_EQ(hatch->extra->name, QStringLiteral("ANSI31"));
+    EXPECT_EQ(hatch->extra->paths[0].size(), 4u);  // the closing vertex is the boundary's own
+    EXPECT_EQ(hatch->extra->paths[1].size(), 3u);
+    double X, Y, H1;
+    geo.BLWGS84toXY(21.002, 105.004, 0, X, Y, H1);
+    EXPECT_NEAR(hatch->extra->paths[1][1].x, Y, 1e-6);
+    EXPECT_NEAR(hatch->extra->paths[1][1].y, X, 1e-6);
+
+    // ezdxf finds nothing to mend and reads the hatch with its hole
+    const QString saved = dir.filePath(QStringLiteral("styled.dxf"));
+    ASSERT_TRUE(doc.FileSaveAs(saved));
+    EXPECT_EQ(python(QStringLiteral("import ezdxf,sys\nd=ezdxf.readfile(sys.argv[1])\na=d.audit()\n"
+                                    "h=d.modelspace().query('HATCH')[0]\n"
+                                    "print(len(a.errors), h.dxf.pattern_name, len(h.paths), h.dxf.color, d.layers.get('THUA').color)"),
+                     {saved}),
+              QStringLiteral("0 ANSI31 2 5 3"));
+
+    // the colour texts as files write them
+    struct Case {
+        const char* text;
+        int rgb;
+    };
+    for (const Case& c : {Case{"ff0000ff", 0xFF0000}, {" 7f00ff00 ", 0x00FF00}, {"ff123", 0xFFFFFF}, {"zzzzzzzz", -1}, {"", -1}})
+        EXPECT_EQ(companion::kmlColourRgb(QString::fromLatin1(c.text)), c.rgb) << c.text;
+    for (const Case& c : {Case{"DarkBlue", 0x00008B}, {"Yellow", 0xFFFF00}, {"Mauve", 0xFFFFFF}, {"", -1}})
+        EXPECT_EQ(companion::garminColourRgb(QString::fromLatin1(c.text)), c.rgb) << c.text;
 }
 
 TEST(KmlImport, PolygonsWithHolesFromGdal)
