@@ -8,6 +8,7 @@
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
+#include "platform/core/progress.h"
 #include "platform/core/ini_file.h"
 #include "platform/core/settings.h"
 #include "platform/xls/xls_grid.h"
@@ -17,9 +18,12 @@
 
 #include <condition_variable>
 #include <deque>
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <QFileInfo>
 
 namespace datum {
@@ -176,6 +180,20 @@ void appendUtf8(QByteArray& bytes, const QString& text)
         d[k] = char(p[k]);
 }
 
+// One row of a result file: the cells of `columns`, tab-separated, CR LF.
+void appendResultRow(QByteArray& bytes, const QStringList& cells, const QList<int>& columns)
+{
+    bool tab = false;
+    for (int c : columns) {
+        if (tab)
+            bytes += '\t';
+        tab = true;
+        if (c >= 0 && c < cells.size())
+            appendUtf8(bytes, cells[c]);
+    }
+    bytes += "\r\n";
+}
+
 // Items handed from one thread to another, at most `room` waiting: push()
 // waits for room and is false once the taker closed; pop() waits for an item
 // and is empty once the giver finished and all are taken, or once closed.
@@ -313,11 +331,45 @@ public:
         }
     }
 
+    // The first X of the numbered lines not split on tabs is read as a
+    // number once, which may ask about a heading or a bad number: the lines
+    // of a block are checked here, on the thread that may ask, before the
+    // block is laid out elsewhere by a copy that asks nothing.
+    void checkHeadings(aStringList& list)
+    {
+        for (int n = 0; n < list.Count() && !xChecked_ && !tdt_; ++n) {
+            if (list[n].contains(u'\t'))
+                continue;
+            const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
+            const qsizetype count = fields.size();
+            if (count < 4 || (xyhBlh_ && (count == 4 || (count == 5 && fields[4] == QLatin1String("*")))))
+                continue;
+            xChecked_ = list.GetDoubleDC(n, 2) != 0.0;
+        }
+    }
+    PointLineLayout silent() const
+    {
+        PointLineLayout copy(*this);
+        copy.xChecked_ = true;
+        return copy;
+    }
+
 private:
     GridColumns g_;
     bool tdt_ = false, xyhBlh_ = false;
     bool xChecked_ = false;
 };
+
+// What the lines of a later block found overrides what the earlier ones did,
+// as one line after the other does.
+void mergeLoad(TPointFileLoad& into, const TPointFileLoad& part)
+{
+    if (part.heightLocked)
+        into.heightLocked = part.heightLocked;
+    if (part.zoneMeridian)
+        into.zoneMeridian = part.zoneMeridian;
+    into.centredRows += part.centredRows;
+}
 
 } // namespace
 
@@ -349,6 +401,13 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
 TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, const QStringList& header,
                                const QList<int>& resultColumns, const TBlockEngine& engine, int blockLines)
 {
+    return ConvertPointFile(fName, resultName, header, resultColumns, [&] { return engine; }, 0, nullptr, blockLines);
+}
+
+TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, const QStringList& header,
+                               const QList<int>& resultColumns, const TBlockEngineMaker& makeEngine, int threads,
+                               const platform::StopFlag* stop, int blockLines)
+{
     TPointFileRun run;
     const GridColumns g = columnsOfHeader(header);
     if (!g.valid || !QFileInfo::exists(fName))
@@ -377,12 +436,12 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     PointLineLayout layout(g, fName);
     const int columns = int(header.size());
     run.result = RunResult::Completed;
-    int number = 0;  // lines of the file so far
-    bool first = true;
+    int number = 0;  // lines of the file handed out so far
 
     // Three steps at once: the lines read and decoded on one thread, laid
-    // out and converted on this one (the engine may pump events), the rows
-    // written on a third, each a few blocks ahead of the next at most.
+    // out and converted on this one (the engine may pump events) or on
+    // `threads` of their own, the rows written on a third, each a few blocks
+    // ahead of the next at most.
     Handoff<aStringList> readParts(2);
     Handoff<TPointTable> converted(2);
     std::exception_ptr readError;
@@ -390,18 +449,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     const auto writer = [&] {
         QByteArray bytes("\xEF\xBB\xBF");
         while (std::optional<TPointTable> t = converted.pop()) {
-            for (int row = 2; row < t->rows.size(); ++row) {
-                const QStringList& cells = t->rows[row];
-                bool tab = false;
-                for (int c : resultColumns) {
-                    if (tab)
-                        bytes += '\t';
-                    tab = true;
-                    if (c >= 0 && c < cells.size())
-                        appendUtf8(bytes, cells[c]);
-                }
-                bytes += "\r\n";
-            }
+            for (int row = 2; row < t->rows.size(); ++row)
+                appendResultRow(bytes, t->rows[row], resultColumns);
             t.reset();
             if (out.write(bytes) != bytes.size()) {
                 writeFailed = true;
@@ -413,35 +462,68 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         if (!bytes.isEmpty() && out.write(bytes) != bytes.size())
             writeFailed = true;
     };
-    const auto convert = [&](aStringList& list) {
-        TPointTable t;
-        t.rows.reserve(list.Count() + 2);
-        t.rows.append(QStringList());
-        t.rows.append(header);
-        try {
-            for (int n = 0; n < list.Count(); ++n) {
-                QStringList cells(columns);
-                layout.lay(list, n, number + n, cells, run.load);
-                t.rows.append(std::move(cells));
-            }
-        } catch (const std::exception&) {
-            platform::fail(openErrorMessage(fName));
-        }
+    // A block of lines laid out into the rows of a table and converted.
+    struct Block {
+        aStringList lines;
+        int first = 0;  // the number of its first line in the file
+        int count = 0;  // its lines
+        TPointTable table;
         TCellMarks marks;
-        TRunState state;
-        const RunResult r = engine(t, marks, state);
-        if (r == RunResult::Stopped)
-            run.result = r;
-        else if (r == RunResult::NothingToDo && first)
-            run.result = r;
-        for (TCellMark& m : marks.list) {
-            m.row += number;
+        TPointFileLoad load;
+        RunResult result = RunResult::Completed;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    const auto convertBlock = [&](Block& b, PointLineLayout& lay, const TBlockEngine& engine) {
+        try {
+            TPointTable& t = b.table;
+            t.rows.reserve(b.lines.Count() + 2);
+            t.rows.append(QStringList());
+            t.rows.append(header);
+            try {
+                for (int n = 0; n < b.lines.Count(); ++n) {
+                    QStringList cells(columns);
+                    lay.lay(b.lines, n, b.first + n, cells, b.load);
+                    t.rows.append(std::move(cells));
+                }
+            } catch (const std::exception&) {
+                platform::fail(openErrorMessage(fName));
+            }
+            b.lines = aStringList();
+            TRunState state;
+            b.result = engine(t, b.marks, state);
+        } catch (...) {
+            b.error = std::current_exception();
+        }
+    };
+    // The blocks are taken in the order of the file, whichever thread converted them.
+    int merged = 0;
+    const auto take = [&](Block& b) {
+        if (b.error)
+            std::rethrow_exception(b.error);
+        if (b.result == RunResult::Stopped)
+            run.result = b.result;
+        else if (b.result == RunResult::NothingToDo && b.first == 0)
+            run.result = b.result;
+        for (TCellMark& m : b.marks.list) {
+            m.row += b.first;
             run.marks.list << m;
         }
-        number += list.Count();
-        first = false;
-        if (!converted.push(std::move(t)))
+        mergeLoad(run.load, b.load);
+        merged = b.first + b.count;
+        if (!converted.push(std::move(b.table)))
             platform::fail(writeErrorMessage(resultName));
+    };
+    // On this thread alone (the engine may pump events).
+    const TBlockEngine ownEngine = threads <= 0 || wide ? makeEngine() : TBlockEngine();
+    const auto convert = [&](aStringList& list) {
+        Block b;
+        b.first = number;
+        b.count = list.Count();
+        number += b.count;
+        b.lines = std::move(list);
+        convertBlock(b, layout, ownEngine);
+        take(b);
     };
     const auto reader = [&] {
         try {
@@ -527,11 +609,106 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                     t.join();
             }
         } joinReader{readParts, reading};
-        while (run.result == RunResult::Completed) {
-            std::optional<aStringList> part = readParts.pop();
-            if (!part)
-                break;
-            convert(*part);
+        if (threads <= 0) {
+            while (run.result == RunResult::Completed) {
+                std::optional<aStringList> part = readParts.pop();
+                if (!part)
+                    break;
+                convert(*part);
+            }
+        } else {
+            // Each converting thread has an engine and a layout of its own
+            // and touches nothing else: no events, no questions. This thread
+            // hands the blocks out, asks what the lines may ask, takes them
+            // back in order and polls the stop.
+            std::mutex m;
+            std::condition_variable cv;
+            std::deque<std::shared_ptr<Block>> todo;
+            bool closing = false;
+            std::vector<TBlockEngine> engines;
+            for (int k = 0; k < threads; ++k)
+                engines.push_back(makeEngine());
+            const auto work = [&](int k) {
+                PointLineLayout own = layout.silent();
+                for (;;) {
+                    std::shared_ptr<Block> b;
+                    {
+                        std::unique_lock lock(m);
+                        cv.wait(lock, [&] { return closing || !todo.empty(); });
+                        if (closing)
+                            return;
+                        b = std::move(todo.front());
+                        todo.pop_front();
+                    }
+                    convertBlock(*b, own, engines[size_t(k)]);
+                    const std::lock_guard lock(m);
+                    b->done = true;
+                    cv.notify_all();
+                }
+            };
+            std::vector<std::thread> workers;
+            struct Stop {
+                std::mutex& m;
+                std::condition_variable& cv;
+                bool& closing;
+                std::vector<std::thread>& workers;
+                ~Stop()
+                {
+                    {
+                        const std::lock_guard lock(m);
+                        closing = true;
+                    }
+                    cv.notify_all();
+                    for (std::thread& t : workers)
+                        t.join();
+                }
+            } joinWorkers{m, cv, closing, workers};
+            for (int k = 0; k < threads; ++k)
+                workers.emplace_back(work, k);
+            std::deque<std::shared_ptr<Block>> inFlight;
+            bool more = true;
+            while (run.result == RunResult::Completed) {
+                while (more && int(inFlight.size()) <= threads) {
+                    std::optional<aStringList> part = readParts.pop();
+                    if (!part) {
+                        more = false;
+                        break;
+                    }
+                    try {
+                        layout.checkHeadings(*part);
+                    } catch (const std::exception&) {
+                        platform::fail(openErrorMessage(fName));
+                    }
+                    auto b = std::make_shared<Block>();
+                    b->first = number;
+                    b->count = part->Count();
+                    number += b->count;
+                    b->lines = std::move(*part);
+                    {
+                        const std::lock_guard lock(m);
+                        todo.push_back(b);
+                    }
+                    cv.notify_all();
+                    inFlight.push_back(std::move(b));
+                }
+                if (inFlight.empty())
+                    break;
+                const std::shared_ptr<Block> b = inFlight.front();
+                for (bool done = false; !done;) {
+                    {
+                        std::unique_lock lock(m);
+                        done = cv.wait_for(lock, std::chrono::milliseconds(20), [&] { return b->done; });
+                    }
+                    if (!done && stop && platform::pollStop(*stop))
+                        break;
+                }
+                if (stop && stop->requested()) {
+                    run.result = RunResult::Stopped;
+                    break;
+                }
+                inFlight.pop_front();
+                take(*b);
+            }
         }
     }
     converted.finish();
@@ -540,8 +717,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         std::rethrow_exception(readError);
     if (writeFailed)
         platform::fail(writeErrorMessage(resultName));
-    run.lines = number;
-    run.load.lines = number;
+    run.lines = merged;
+    run.load.lines = merged;
     if (run.result != RunResult::Completed) {
         out.cancelWriting();  // the old result file stays as it was
         return run;
@@ -549,6 +726,27 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     if (!out.commit())
         platform::fail(writeErrorMessage(resultName));
     return run;
+}
+
+QList<int> resultFileColumns(const QStringList& header, int values)
+{
+    const GridColumns g = columnsOfHeader(header);
+    if (!g.valid)
+        return {};
+    QList<int> columns{0, g.c.name};
+    for (int k = 1; k <= values; ++k)
+        columns << g.c.newBlock + k;
+    return columns;
+}
+
+void SaveResultFile(const platform::GridModel& grid, const QString& fName, int lines, const QList<int>& columns)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (int row = 2; row < lines + 2 && row < grid.rowCount(); ++row)
+        appendResultRow(bytes, grid.rowCells(row), columns);
+    QString error;
+    if (!platform::writeFileAtomically(fName, bytes, &error))
+        platform::fail(writeErrorMessage(fName));
 }
 
 void SaveData(const platform::GridModel& grid, const QString& fName, int job, int oldKind)

@@ -21,6 +21,10 @@
 #include <functional>
 #include <optional>
 
+namespace platform {
+class StopFlag;
+}
+
 namespace datum {
 
 // ---- Messages -----------------------------------------------------------------
@@ -84,6 +88,25 @@ struct TPointFileRun {
 };
 TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, const QStringList& header,
                                const QList<int>& resultColumns, const TBlockEngine& engine, int blockLines = 8192);
+// The same with the blocks converted on `threads` threads at once (0: on
+// the calling thread, as above), each with an engine `makeEngine` made for
+// it on the calling thread. An engine of its own thread touches nothing
+// outside its table and its marks: no events, no questions, no stop check.
+// The calling thread takes the blocks back in the order of the file, so the
+// result file and the marks are those of one thread, and polls `stop`
+// (pumping events) while it waits: a stop leaves the result file as it was.
+using TBlockEngineMaker = std::function<TBlockEngine()>;
+TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, const QStringList& header,
+                               const QList<int>& resultColumns, const TBlockEngineMaker& makeEngine, int threads,
+                               const platform::StopFlag* stop = nullptr, int blockLines = 8192);
+
+// The columns of a result file on a page grid's header row, as the report's
+// result file has them: the number, the name, and the `values` columns of the
+// new system after the second name (2 for plane and geodetic, 3 with heights).
+QList<int> resultFileColumns(const QStringList& header, int values);
+// The result file of a converted grid, rows 2 .. lines + 1, byte for byte as
+// ConvertPointFile writes the same rows. Throws Failure(writeErrorMessage).
+void SaveResultFile(const platform::GridModel& grid, const QString& fName, int lines, const QList<int>& columns);
 
 // `SaveData`: the old side of the point grid: number, name (the number when
 // blank), X, Y (geodetic cells as packed angles), and the height when typed

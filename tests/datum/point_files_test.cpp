@@ -8,6 +8,7 @@
 #include "page_grids.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/core/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -319,4 +320,62 @@ TEST_F(PointFiles, AStoppedFileRunLeavesTheOldResultAndAMissingFileReadsNothing)
         [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; });
     EXPECT_EQ(none.result, RunResult::NothingToDo);
     EXPECT_EQ(readAll(result), QByteArray("cũ"));
+}
+
+TEST_F(PointFiles, AFileConvertedOnSeveralThreadsGivesTheBytesAndMarksOfOneThread)
+{
+    // A few thousand lines: our own tabbed ones, blank lines, faulty numbers,
+    // lines of three fields, zones before the eastings, centred heights.
+    QByteArray text("\xEF\xBB\xBF");
+    for (int k = 1; k <= 3000; ++k) {
+        const QByteArray x = QByteArray::number(2300000.0 + k * 13.125, 'f', 3);
+        const QByteArray y = QByteArray::number(550000.0 + k * 7.5, 'f', 3);
+        if (k % 97 == 0)
+            text += "\r\n";
+        else if (k % 89 == 0)
+            text += QByteArray::number(k) + "\tĐiểm " + QByteArray::number(k) + "\t23x0\t" + y + "\t1\r\n";
+        else if (k % 53 == 0)
+            text += "P" + QByteArray::number(k) + ' ' + x + ' ' + y + "\n";
+        else if (k % 41 == 0)
+            text += QByteArray::number(k) + " Q" + QByteArray::number(k) + ' ' + x + " 18 " + y + " 5.5\n";
+        else
+            text += QByteArray::number(k) + "\tP" + QByteArray::number(k) + '\t' + x + '\t' + y + "\t10\r\n";
+    }
+    const QString source = file("nhieu.dtl", text);
+    const QStringList header = pageGrid(2, kKindXY, kKindBL, kSourceDegrees)->rowCells(1);
+    const QList<int> columns{0, 1, 6, 7, 8};
+    const auto convert = [&](int threads, const QString& result) {
+        return ConvertPointFile(source, result, header, columns, [] {
+            return [ctx = planeToWgs84()](TCellTable& t, TCellMarks& m, TRunState& s) mutable {
+                return TinhChuyenKhacHe(t, ctx, m, s);
+            };
+        }, threads, nullptr, 250);
+    };
+    const QString oneResult = dir.filePath("kq0.txt");
+    const TPointFileRun one = convert(0, oneResult);
+    ASSERT_EQ(one.result, RunResult::Completed);
+    ASSERT_FALSE(one.marks.list.isEmpty());
+    ASSERT_TRUE(one.load.zoneMeridian.has_value());
+    const QByteArray expected = readAll(oneResult);
+    for (int threads : {1, 2, 4}) {
+        const QString result = dir.filePath(QStringLiteral("kq%1.txt").arg(threads));
+        const TPointFileRun run = convert(threads, result);
+        EXPECT_EQ(run.result, RunResult::Completed) << threads;
+        EXPECT_EQ(readAll(result), expected) << threads;
+        EXPECT_EQ(run.marks.list, one.marks.list) << threads;
+        EXPECT_EQ(run.lines, 3000);
+        EXPECT_EQ(run.load.centredRows, one.load.centredRows) << threads;
+        EXPECT_EQ(run.load.zoneMeridian, one.load.zoneMeridian) << threads;
+        EXPECT_EQ(run.load.heightLocked, one.load.heightLocked) << threads;
+    }
+
+    // A stop asked for leaves the old result file as it was.
+    const QString old = file("kq_cu.txt", "cũ");
+    platform::StopFlag stop;
+    stop.request();
+    const TPointFileRun stopped = ConvertPointFile(source, old, header, columns, [] {
+        return [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; };
+    }, 2, &stop, 250);
+    EXPECT_EQ(stopped.result, RunResult::Stopped);
+    EXPECT_EQ(readAll(old), QByteArray("cũ"));
 }
