@@ -11,8 +11,9 @@
 #        peer gama-local runs beside it when it is installed and GAMA_XML
 #        names its input for the grid (GAMA_XML_141=... and so on).
 # datum: bench_datum_page_run, which runs cs2cs beside the page's job itself
-#        (the one-pass run of a point file); datum_grid: the same through the
-#        page's grid.
+#        (the one-pass run of a point file, its blocks converted on
+#        DATUM_THREADS threads, 4 unless set); datum_grid: the same through
+#        the page's grid. Pin it to as many cores (CORES=0-3) for the figures.
 set -eu
 BUILD=${1:-build/default}
 CORES=${CORES:-2,3}
@@ -57,7 +58,7 @@ for job in $JOBS; do
     datum)
         # The program alternates the page's job and cs2cs itself and prints
         # their times; its peak memory is that of the page's job.
-        taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 2>"$OUT/time"
+        taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 1000000 file with "${DATUM_THREADS:-4}" 2>"$OUT/time"
         grep -E 'Maximum resident' "$OUT/time"
         ;;
     datum_grid)

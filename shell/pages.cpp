@@ -399,6 +399,7 @@ PageRow conversionPage()
              else
                  p.RunTC();
          })},
+        {QStringLiteral("BTTinhChuyenTep"), with([](TFFrameChangeCoordinate& p) { p.RunFileToFile(); })},
         {QStringLiteral("ButtonSaveRFT"), with([](TFFrameChangeCoordinate& p) { p.SaveRTFCTD(); })},
         {QStringLiteral("MenuOpenGPX"), with([](TFFrameChangeCoordinate& p) { p.OpenFileGPX(); })},
         {QStringLiteral("MenuOpenKML"), with([](TFFrameChangeCoordinate& p) { p.OpenKMLKMZ(); })},

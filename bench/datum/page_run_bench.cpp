@@ -8,9 +8,10 @@
 // minimum and the median of each, and their ratio, are printed. Run it under
 // /usr/bin/time -v for the peak memory of the page's run.
 //
-//     bench_datum_page_run [points] [file|grid] [alone]
+//     bench_datum_page_run [points] [file|grid] [alone|with] [threads]
 //
-// "alone" leaves cs2cs out, for the time and the memory of the page's run by
+// "threads" converts the blocks of the one pass on that many threads (4 by
+// default, 0 on the calling thread). "alone" leaves cs2cs out, for the time and the memory of the page's run by
 // itself. PAGE_RUN_OUT=<folder> keeps the point file and the result file
 // there, to compare the results of the two runs or of two builds byte for byte.
 
@@ -92,14 +93,16 @@ QStringList jobHeader()
     return grid.rowCells(1);
 }
 
-// Read, convert, write in one pass.
-double fileRun(const QString& pointFile, const QString& resultFile)
+// Read, convert, write in one pass, the blocks converted on `threads` threads.
+double fileRun(const QString& pointFile, const QString& resultFile, int threads)
 {
     QElapsedTimer t;
     t.start();
-    TEngineContext ctx = jobContext();
-    ConvertPointFile(pointFile, resultFile, jobHeader(), {0, 1, 6, 7, 8},
-                     [&](TCellTable& table, TCellMarks& marks, TRunState& run) { return TinhChuyenKhacHe(table, ctx, marks, run); });
+    ConvertPointFile(pointFile, resultFile, jobHeader(), {0, 1, 6, 7, 8}, [] {
+        return [ctx = jobContext()](TCellTable& table, TCellMarks& marks, TRunState& run) mutable {
+            return TinhChuyenKhacHe(table, ctx, marks, run);
+        };
+    }, threads);
     return double(t.nsecsElapsed()) / 1e9;
 }
 
@@ -162,6 +165,7 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const bool grid = argc > 2 && QByteArray(argv[2]) == "grid";
     const bool alone = argc > 3 && QByteArray(argv[3]) == "alone";
+    const int threads = argc > 4 ? std::atoi(argv[4]) : 4;
     QTemporaryDir tmp;
     const QByteArray keep = qgetenv("PAGE_RUN_OUT");
     const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
@@ -169,12 +173,12 @@ int main(int argc, char** argv)
     makeFiles(n, points, input);
     std::vector<double> page, proj;
     for (int round = 0; round < 3; ++round) {
-        page.push_back(grid ? pageRun(points, dir.filePath("points_kq.xyh")) : fileRun(points, dir.filePath("points_kq.xyh")));
+        page.push_back(grid ? pageRun(points, dir.filePath("points_kq.xyh")) : fileRun(points, dir.filePath("points_kq.xyh"), threads));
         proj.push_back(alone ? 1.0 : projRun(input, dir.filePath("proj_out.txt")));
     }
     const double pm = *std::min_element(page.begin(), page.end()), qm = *std::min_element(proj.begin(), proj.end());
-    std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write (%s)\n", n,
-                grid ? "through the grid" : "one pass");
+    std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write (%s, %d threads)\n", n,
+                grid ? "through the grid" : "one pass", grid ? 1 : threads);
     std::printf("  page run : min %.3f s  median %.3f s  max %.3f s\n", pm, median(page), *std::max_element(page.begin(), page.end()));
     std::printf("  cs2cs    : min %.3f s  median %.3f s  max %.3f s\n", qm, median(proj), *std::max_element(proj.begin(), proj.end()));
     std::printf("  ratio page/cs2cs (min): %.2f\n", pm / qm);

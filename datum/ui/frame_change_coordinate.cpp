@@ -36,12 +36,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 using namespace datum;
 
@@ -1021,17 +1024,7 @@ void TFFrameChangeCoordinate::RunTC()
         stop_.request();
         return;
     }
-    TConversionControls c = controls();
-    code = GetMatinh(c, settings, code);
-    Matinh = code.Matinh;
-    if (code.oldSideChanged) {
-        // The zone of a prefixed easting, shown without running the handlers.
-        Quiet q(quiet_);
-        setRadioIndex(ui_->RGroupMuichieuCu, c.RGroupMuichieuCu);
-        ui_->EKTDoCu->setText(c.EKTDoCu);
-        ui_->EKTPhutCu->setText(c.EKTPhutCu);
-    }
-    if (refuseFaults(code))
+    if (!prepareRun())
         return;
     startRun();
     try {
@@ -1046,10 +1039,23 @@ void TFFrameChangeCoordinate::RunTC()
     endRun();
 }
 
-void TFFrameChangeCoordinate::runGrid()
+bool TFFrameChangeCoordinate::prepareRun()
 {
-    platform::GridModel& g = gridToado();
-    ClearGridErrorMarks(g);
+    TConversionControls c = controls();
+    code = GetMatinh(c, settings, code);
+    Matinh = code.Matinh;
+    if (code.oldSideChanged) {
+        // The zone of a prefixed easting, shown without running the handlers.
+        Quiet q(quiet_);
+        setRadioIndex(ui_->RGroupMuichieuCu, c.RGroupMuichieuCu);
+        ui_->EKTDoCu->setText(c.EKTDoCu);
+        ui_->EKTPhutCu->setText(c.EKTPhutCu);
+    }
+    return !refuseFaults(code);
+}
+
+TEngineContext TFFrameChangeCoordinate::engineContext() const
+{
     TEngineContext ctx;
     ctx.settings = settings;
     ctx.code = code;
@@ -1065,6 +1071,15 @@ void TFFrameChangeCoordinate::runGrid()
     ctx.originChoice = radioIndex(ui_->RGroupTrongtamHct);
     ctx.EditTTX = ui_->EditTTX->text();
     ctx.EditTTY = ui_->EditTTY->text();
+    return ctx;
+}
+
+void TFFrameChangeCoordinate::runGrid()
+{
+    platform::GridModel& g = gridToado();
+    ClearGridErrorMarks(g);
+    lastGridRun_ = RunResult::NothingToDo;
+    TEngineContext ctx = engineContext();
     TGridTable table(g);
     TCellMarks marks;
     TRunState run;
@@ -1116,11 +1131,163 @@ void TFFrameChangeCoordinate::runGrid()
     default: break;
     }
     ApplyCellMarks(marks, g);
+    lastGridRun_ = result;
     Xg = ctx.Xg;
     Yg = ctx.Yg;
     LineTF = std::max(LineTF, run.LineTF);
     Dong = result == RunResult::Stopped ? run.Dong : 2;
     GridToado->tableModel()->resetFromGrid();
+}
+
+// ---- File to file ---------------------------------------------------------------------------------
+
+namespace {
+
+// The lines of a file, counted without reading it whole.
+qint64 countLines(const QString& fName)
+{
+    QFile f(fName);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 lines = 0;
+    char last = '\n';
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 got; (got = f.read(buffer.data(), buffer.size())) > 0;) {
+        lines += std::count(buffer.constData(), buffer.constData() + got, '\n');
+        last = buffer[got - 1];
+    }
+    return lines + (last != '\n' ? 1 : 0);
+}
+
+} // namespace
+
+bool TFFrameChangeCoordinate::convertsPointByPoint() const
+{
+    return IDChuyen == kJobSameSystem || IDChuyen == kJobOtherDatum;
+}
+
+int TFFrameChangeCoordinate::resultValues() const
+{
+    // As the report's result file: plane and geodetic results of one datum
+    // without their heights.
+    return IDChuyen == kJobSameSystem && !code.Matinh.contains(QLatin1String("XYZ")) ? 2 : 3;
+}
+
+void TFFrameChangeCoordinate::RunFileToFile()
+{
+    if (running_) {
+        stop_.request();
+        return;
+    }
+    lastGridRun_ = lastFileRun_ = RunResult::NothingToDo;
+    TFileDialogRequest r;
+    r.title = QStringLiteral("Chọn tệp số liệu tọa độ cần tính chuyển");
+    r.filter = QStringLiteral("Tệp số liệu tọa độ (*.dtg, *.dtp, *.dtl, *.bl, *.blh, *.xyh, *.xyz, *.txt)|"
+                              "*.dtg; *.dtp; *.dtl; *.bl; *.blh; *.xyh; *.xyz; *.txt|Tất cả tệp tin (*.*)|*");
+    const QString source = chooseOpen(r);
+    if (source.isEmpty())
+        return;
+    if (!QFileInfo::exists(source))
+        platform::fail(openErrorMessage(source));
+    TFileDialogRequest w;
+    w.title = QStringLiteral("Ghi tệp kết quả tính chuyển tọa độ");
+    w.filter = QStringLiteral("Tệp kết quả dạng văn bản (*.txt)|*.txt|Tất cả tệp tin (*.*)|*");
+    w.defaultExt = QStringLiteral("*.txt");
+    w.fileName = StripPathExt(source) + QStringLiteral("_KQ.txt");
+    const QString target = chooseSave(w);
+    if (target.isEmpty())
+        return;
+    // The points typed in the source are never written over by their results.
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath() ||
+        (QFileInfo::exists(target) && QFileInfo(target).canonicalFilePath() == QFileInfo(source).canonicalFilePath()))
+        platform::fail(QStringLiteral("Tệp kết quả phải khác tệp số liệu: \"") + target + QStringLiteral("\""));
+    if (!askOverwrite(target))
+        return;
+    const qint64 lines = countLines(source);
+    if (lines > fileRunRows && convertsPointByPoint())
+        runFileOnePass(source, target);
+    else
+        runFileOnGrid(source, target);
+}
+
+void TFFrameChangeCoordinate::runFileOnGrid(const QString& source, const QString& target)
+{
+    // The file becomes the page's job, shown whole, as when it is opened.
+    CheckFileSave();
+    clearData();
+    const TPointFileLoad load = LoadFileToado(source);
+    if (!prepareRun())
+        return;
+    startRun();
+    try {
+        runGrid();
+    } catch (...) {
+        endRun();
+        throw;
+    }
+    endRun();
+    if (lastGridRun_ != RunResult::Completed)
+        return;
+    SaveResultFile(gridToado(), target, load.lines, resultFileColumns(gridToado().rowCells(1), resultValues()));
+    platform::showMessage(kCaption, QStringLiteral("Đã tính chuyển %1 dòng số liệu, kết quả ghi vào tệp: \"%2\"")
+                                        .arg(load.lines)
+                                        .arg(target));
+}
+
+void TFFrameChangeCoordinate::runFileOnePass(const QString& source, const QString& target)
+{
+    // Too many points for the grid to show: read, converted and written
+    // block by block; the grid keeps what it holds.
+    if (!prepareRun())
+        return;
+    const TEngineContext ctx = engineContext();
+    const QString m = code.Matinh;
+    const int job = IDChuyen;
+    const auto makeEngine = [ctx, m, job]() -> TBlockEngine {
+        return [ctx = TEngineContext(ctx), m, job](TCellTable& t, TCellMarks& marks, TRunState& run) mutable {
+            if (job == kJobOtherDatum)
+                return TinhChuyenKhacHe(t, ctx, marks, run);
+            if (m.isEmpty())
+                return RunResult::NothingToDo;
+            return m == QLatin1String("BLtoBL") || m == QLatin1String("XYZtoXYZ")
+                       ? TinhChuyenCungHeBL_XYZ(t, ctx, marks, run)
+                       : TinhChuyenCungHe(t, ctx, marks, run);
+        };
+    };
+    const QStringList header = gridToado().rowCells(1);
+    startRun();
+    platform::setStatusText(3, QStringLiteral("Đang tính chuyển tệp tin: ") + source);
+    TPointFileRun done;
+    try {
+        done = ConvertPointFile(source, target, header, resultFileColumns(header, resultValues()), makeEngine,
+                                fileRunThreads, &stop_);
+    } catch (...) {
+        endRun();
+        throw;
+    }
+    endRun();
+    lastFileRun_ = done.result;
+    if (done.result == RunResult::Stopped) {
+        platform::showMessage(kCaption, QStringLiteral("Đã dừng tính chuyển, tệp kết quả không thay đổi: \"") + target +
+                                            QStringLiteral("\""));
+        return;
+    }
+    if (done.result != RunResult::Completed) {
+        platform::showMessage(kCaption, QStringLiteral("Không tính chuyển được tệp tin: \"") + source +
+                                            QStringLiteral("\", hãy kiểm tra hệ tọa độ và kiểu tọa độ"));
+        return;
+    }
+    QSet<int> faulty;
+    for (const TCellMark& mark : done.marks.list)
+        faulty.insert(mark.row);
+    QString text = QStringLiteral("Tệp có %1 dòng số liệu, nhiều hơn bảng số liệu hiện được (%2 dòng): đã tính chuyển "
+                                  "thẳng từ tệp sang tệp, kết quả ghi vào tệp: \"%3\"")
+                       .arg(done.lines)
+                       .arg(fileRunRows)
+                       .arg(target);
+    if (!faulty.isEmpty())
+        text += QStringLiteral("\nCó %1 dòng số liệu có lỗi hoặc cần kiểm tra").arg(faulty.size());
+    platform::showMessage(kCaption, text);
 }
 
 // ---- Drawings -------------------------------------------------------------------------------------
@@ -1499,7 +1666,7 @@ void TFFrameChangeCoordinate::SaveAS()
 
 // ---- Opening --------------------------------------------------------------------------------------
 
-void TFFrameChangeCoordinate::LoadFileToado(const QString& fn)
+TPointFileLoad TFFrameChangeCoordinate::LoadFileToado(const QString& fn)
 {
     if (isCompressedProject(fn))
         platform::fail(compressedProjectMessage(fn));
@@ -1521,6 +1688,7 @@ void TFFrameChangeCoordinate::LoadFileToado(const QString& fn)
     setJobName(fn);
     gridToado().setModified(false);
     GridToado->tableModel()->resetFromGrid();
+    return r;
 }
 
 void TFFrameChangeCoordinate::LoadFileAll(const QString& fn, const QString& ext)

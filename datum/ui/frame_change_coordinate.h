@@ -14,9 +14,11 @@
 #include "platform/core/progress.h"
 #include "shell/services/work_frame.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <memory>
+#include <thread>
 
 class QAbstractButton;
 class QRadioButton;
@@ -103,13 +105,25 @@ public:
     void NewHN72toVN2000();
     void Newf();
     void RunTC();
+    // "Tính chuyển tệp": a point file converted into a result file (number,
+    // name and the new system's columns, tab-separated). A file of at most
+    // `fileRunRows` lines becomes the page's job and is converted on the
+    // grid; a longer one of a job that converts point by point (same system,
+    // two systems) is read, converted on `fileRunThreads` threads and
+    // written in one pass, the grid left as it was. Both write the same bytes.
+    void RunFileToFile();
+    int fileRunRows = 100000;
+    int fileRunThreads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    // How the last file run went: through the grid, or in one pass.
+    datum::RunResult lastGridRun() const { return lastGridRun_; }
+    datum::RunResult lastFileRun() const { return lastFileRun_; }
     void ClearGridKQ();
     void ShowFrames();
     void CheckFileSave();
 
     // ---- Files
     void LoadFileAll(const QString& fn, const QString& upperExt);
-    void LoadFileToado(const QString& fn);
+    datum::TPointFileLoad LoadFileToado(const QString& fn);
     void LoadFileDxf(const QString& fn);
     void Opendxf();
     void OpenCH();
@@ -164,7 +178,13 @@ private:
     void startRun();
     void endRun();
     bool refuseFaults(const datum::TCaseCode& c);
+    bool prepareRun();  // the case code of the controls; false when a value is refused
+    datum::TEngineContext engineContext() const;
     void runGrid();
+    bool convertsPointByPoint() const;
+    int resultValues() const;
+    void runFileOnGrid(const QString& source, const QString& target);
+    void runFileOnePass(const QString& source, const QString& target);
     void runDrawing();
     void runIteration();
     void startHn72ByProgram();
@@ -182,6 +202,8 @@ private:
     datum::TransferRun* transfer_ = nullptr;
     platform::StopFlag stop_;
     bool running_ = false;
+    datum::RunResult lastGridRun_ = datum::RunResult::NothingToDo;
+    datum::RunResult lastFileRun_ = datum::RunResult::NothingToDo;
     bool quiet_ = false;  // controls set by the program: their handlers stay still
     bool reloadDrawing_ = false;
     bool commonRoute_ = false;  // the outside program works on the common points

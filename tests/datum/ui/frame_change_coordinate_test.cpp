@@ -108,6 +108,68 @@ TEST_F(ConversionPage, CommonPointSystemsPairAndShowTheirGroup)
     EXPECT_FALSE(ui->GBoxDiemTrung->isVisibleTo(page.get()));
 }
 
+TEST_F(ConversionPage, AFileLongerThanTheGridGoesFileToFileInOnePassWithTheGridsBytes)
+{
+    // VN2000 plane to WGS-84: tabbed lines, one without tabs, a faulty X and a blank line.
+    QByteArray text("\xEF\xBB\xBF");
+    for (int k = 1; k <= 60; ++k) {
+        const QByteArray x = QByteArray::number(2300000.0 + 13.25 * k, 'f', 3), y = QByteArray::number(550000.0 + 7.5 * k, 'f', 3);
+        if (k == 20)
+            text += "\r\n";
+        else if (k == 33)
+            text += "33\tĐiểm 33\t23x0\t" + y + "\t4\r\n";
+        else if (k == 41)
+            text += "41 P41 " + x + ' ' + y + " 4.5\n";
+        else
+            text += QByteArray::number(k) + "\tP" + QByteArray::number(k) + '\t' + x + '\t' + y + "\t10\r\n";
+    }
+    const QString source = file(QStringLiteral("diem.xyh"), text);
+    page->setSystems({kSystemVN2000, kSystemWGS84, kKindXY, kKindBL});
+    ASSERT_EQ(page->IDChuyen, kJobOtherDatum);
+    const auto runFile = [&](const QString& target) {
+        page->openDialog = [&](TFileDialogRequest&) { return source; };
+        page->saveDialog = [&, target](TFileDialogRequest&) { return target; };
+        dialogs.queue(platform::DialogAnswer::Ok);  // the message of the run
+        page->RunFileToFile();
+        QFile f(target);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(target);
+        return f.readAll();
+    };
+
+    // Within the grid's rows: the file becomes the page's job, converted on the grid.
+    page->fileRunRows = 100;
+    const QByteArray onGrid = runFile(dir.filePath(QStringLiteral("luoi_kq.txt")));
+    EXPECT_EQ(page->lastGridRun(), RunResult::Completed);
+    EXPECT_EQ(page->lastFileRun(), RunResult::NothingToDo);
+    EXPECT_EQ(grid().cell(1, 2), QStringLiteral("P1"));
+    ASSERT_FALSE(grid().cell(6, 2).isEmpty());
+    const QList<QByteArray> rows = onGrid.mid(3).split('\n');
+    ASSERT_EQ(rows.size(), 61);  // 60 lines, each ended
+    EXPECT_EQ(rows[0], ("1\tP1\t" + grid().cell(6, 2) + '\t' + grid().cell(7, 2) + '\t' + grid().cell(8, 2)).toUtf8() + '\r');
+    EXPECT_EQ(rows[19], QByteArray("20\t\t\t\t\r"));  // the blank line keeps its place
+
+    // Beyond them: one pass on several threads, the same bytes; the grid
+    // and what was typed in it stay as they were, nothing asked.
+    grid().setCell(1, 2, QStringLiteral("Đã gõ"));
+    page->fileRunRows = 10;
+    page->fileRunThreads = 3;
+    const QString target = dir.filePath(QStringLiteral("tep_kq.txt"));
+    EXPECT_EQ(runFile(target), onGrid);
+    EXPECT_EQ(page->lastFileRun(), RunResult::Completed);
+    EXPECT_EQ(grid().cell(1, 2), QStringLiteral("Đã gõ"));
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_TRUE(dialogs.asked().back().text.contains(QStringLiteral("thẳng từ tệp sang tệp"))) << qPrintable(dialogs.asked().back().text);
+    EXPECT_TRUE(dialogs.asked().back().text.contains(QStringLiteral("Có 1 dòng số liệu có lỗi"))) << qPrintable(dialogs.asked().back().text);
+
+    // The source is never the result.
+    EXPECT_THROW(runFile(source), platform::Failure);
+    EXPECT_EQ(page->lastFileRun(), RunResult::NothingToDo);
+    QFile kept(source);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), text);
+    EXPECT_EQ(dialogs.unexpected(), 0);
+}
+
 TEST_F(ConversionPage, Hn72WithUtmBefore1975ConvertsNothing)
 {
     points(3);
