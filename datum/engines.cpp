@@ -35,7 +35,7 @@ Layout layoutOf(const TCellTable& t, bool needH)
     return l;
 }
 
-QString number(double v, int decimals, int width) { return platform::formatFixed(v, decimals, width); }
+QString number(double v, int decimals, int width) { return fixedText(v, decimals, width); }
 
 // The new meridian: L01, or the zone of the point's longitude (degrees).
 double newMeridian(const TEngineContext& ctx, double longitudeRadians)

@@ -1,4 +1,7 @@
 #include "datum/grid_values.h"
+#include <algorithm>
+#include <cstring>
+#include <charconv>
 
 #include "common/column_rules.h"
 #include "datum/projection/ellipsoid.h"
@@ -526,12 +529,101 @@ QString withoutLeadingZero(const QString& t)
 
 } // namespace
 
+QString fixedText(double x, int decimals, int width)
+{
+    if (!std::isfinite(x) || decimals < 0 || decimals > 30)
+        return platform::formatFixed(x, decimals, width);
+    // The shortest digits in scientific form: d[.ddd]e±XX.
+    char sci[48];
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific);
+    const char* e = std::find(sci, res.ptr, 'e');
+    if (e == res.ptr)
+        return platform::formatFixed(x, decimals, width);
+    int exp10 = 0;
+    const char* expStart = e + 1;
+    if (expStart < res.ptr && *expStart == '+')
+        ++expStart;
+    std::from_chars(expStart, res.ptr, exp10);
+    // The digits with the decimal point after `point` of them.
+    int point = exp10 + 1;
+    constexpr int kRoom = 96;
+    if (point < -40 || point > 40)
+        return platform::formatFixed(x, decimals, width);
+    char digits[kRoom + 2];
+    int nd = 0;
+    if (point < 0) {
+        for (; nd < -point; ++nd)
+            digits[nd] = '0';
+        point = 0;
+    }
+    for (const char* c = sci; c < e; ++c)
+        if (*c != '.')
+            digits[nd++] = *c;
+    const int need = point + decimals;
+    if (need + 1 > kRoom)
+        return platform::formatFixed(x, decimals, width);
+    for (; nd < need + 1; ++nd)
+        digits[nd] = '0';
+    const char next = digits[need];
+    bool restNonZero = false;
+    for (int k = need + 1; k < nd && !restNonZero; ++k)
+        restNonZero = digits[k] != '0';
+    bool up = next > '5' || (next == '5' && restNonZero);
+    if (!up && next == '5')
+        up = need > 0 && (digits[need - 1] - '0') % 2 == 1;
+    // kept: digits[first .. first + keptLength)
+    int first = 1, keptLength = need;
+    std::memmove(digits + 1, digits, size_t(need));
+    if (up) {
+        int i = need;
+        while (i >= 1 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i >= 1) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            first = 0;
+            ++keptLength;
+            ++point;
+        }
+    }
+    const char* kept = digits + first;
+    // The whole part without its leading zeros, "0" when none is left.
+    int lead = 0;
+    while (lead < point && kept[lead] == '0')
+        ++lead;
+    const int wholeLength = point - lead;
+    const int fracLength = keptLength - point;
+    bool allZero = true;
+    for (int k = 0; k < keptLength && allZero; ++k)
+        allZero = kept[k] == '0';
+    const bool minus = std::signbit(x) && !allZero;
+    const int length = int(minus) + std::max(wholeLength, 1) + (decimals > 0 ? 1 + fracLength : 0);
+    const int pad = std::max(0, width - length);
+    QString out(pad + length, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (int k = 0; k < pad; ++k)
+        *o++ = u' ';
+    if (minus)
+        *o++ = u'-';
+    if (wholeLength <= 0)
+        *o++ = u'0';
+    for (int k = lead; k < point; ++k)
+        *o++ = char16_t(kept[k]);
+    if (decimals > 0) {
+        *o++ = u'.';
+        for (int k = point; k < keptLength; ++k)
+            *o++ = char16_t(kept[k]);
+    }
+    return out;
+}
+
 QString formatResultAngle(double radians, const TAngleFormat& format, const QString& mark)
 {
     if (format.Deg == kDegDecimal)
-        return platform::formatFixed(radians * kDegreesPerRadian, format.Tpgoc);
+        return fixedText(radians * kDegreesPerRadian, format.Tpgoc);
     if (format.Deg == kDegRadian)
-        return platform::formatFixed(radians, format.Tpgoc);
+        return fixedText(radians, format.Tpgoc);
     if (format.Deg != kDegMarked)
         return RadToPackedDmsTextDec(radians, format.Tpgoc);
     QString d, m, s;

@@ -207,6 +207,10 @@ bool HasKetQua(const TCellTable& t);
 //                   21°02'03.50"; built on RadToDmsTexts;
 //   decimal degrees and radians with the decimals, nothing more.
 QString formatResultAngle(double radians, const TAngleFormat& format, const QString& mark);
+// platform::formatFixed's text (half to even on the shortest digits, padded
+// on the left to `width`), made in one allocation for the numbers a
+// conversion writes by the million; other values go to formatFixed itself.
+QString fixedText(double x, int decimals, int width = 0);
 
 // An angle text of the source format in the result format, with the mark
 // ("N", "E") after marked-text results. Packed to packed, degrees to degrees,

@@ -443,31 +443,28 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     // `threads` of their own, the rows written on a third, each a few blocks
     // ahead of the next at most.
     Handoff<aStringList> readParts(2);
-    Handoff<TPointTable> converted(2);
+    Handoff<QByteArray> converted(2);
     std::exception_ptr readError;
     bool writeFailed = false;
     const auto writer = [&] {
-        QByteArray bytes("\xEF\xBB\xBF");
-        while (std::optional<TPointTable> t = converted.pop()) {
-            for (int row = 2; row < t->rows.size(); ++row)
-                appendResultRow(bytes, t->rows[row], resultColumns);
-            t.reset();
-            if (out.write(bytes) != bytes.size()) {
+        if (out.write("\xEF\xBB\xBF", 3) != 3) {
+            writeFailed = true;
+            converted.close();
+            return;
+        }
+        while (std::optional<QByteArray> bytes = converted.pop())
+            if (out.write(*bytes) != bytes->size()) {
                 writeFailed = true;
                 converted.close();
                 return;
             }
-            bytes.resize(0);  // its room is kept for the next block
-        }
-        if (!bytes.isEmpty() && out.write(bytes) != bytes.size())
-            writeFailed = true;
     };
     // A block of lines laid out into the rows of a table and converted.
     struct Block {
         aStringList lines;
         int first = 0;  // the number of its first line in the file
         int count = 0;  // its lines
-        TPointTable table;
+        QByteArray bytes;  // the rows of the result file
         TCellMarks marks;
         TPointFileLoad load;
         RunResult result = RunResult::Completed;
@@ -476,7 +473,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     };
     const auto convertBlock = [&](Block& b, PointLineLayout& lay, const TBlockEngine& engine) {
         try {
-            TPointTable& t = b.table;
+            // The table is made and freed on the thread that converts it.
+            TPointTable t;
             t.rows.reserve(b.lines.Count() + 2);
             t.rows.append(QStringList());
             t.rows.append(header);
@@ -492,6 +490,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             b.lines = aStringList();
             TRunState state;
             b.result = engine(t, b.marks, state);
+            b.bytes.reserve(qsizetype(t.rows.size()) * 64);
+            for (int row = 2; row < t.rows.size(); ++row)
+                appendResultRow(b.bytes, t.rows[row], resultColumns);
         } catch (...) {
             b.error = std::current_exception();
         }
@@ -511,7 +512,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         }
         mergeLoad(run.load, b.load);
         merged = b.first + b.count;
-        if (!converted.push(std::move(b.table)))
+        if (!converted.push(std::move(b.bytes)))
             platform::fail(writeErrorMessage(resultName));
     };
     // On this thread alone (the engine may pump events).
@@ -581,7 +582,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
 
     std::thread writing(writer);
     struct Join {
-        Handoff<TPointTable>& converted;
+        Handoff<QByteArray>& converted;
         std::thread& t;
         ~Join()
         {

@@ -102,7 +102,7 @@ double fileRun(const QString& pointFile, const QString& resultFile, int threads)
         return [ctx = jobContext()](TCellTable& table, TCellMarks& marks, TRunState& run) mutable {
             return TinhChuyenKhacHe(table, ctx, marks, run);
         };
-    }, threads);
+    }, threads, nullptr, qEnvironmentVariableIntValue("PAGE_RUN_BLOCK") > 0 ? qEnvironmentVariableIntValue("PAGE_RUN_BLOCK") : 8192);
     return double(t.nsecsElapsed()) / 1e9;
 }
 

@@ -4,6 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
+
+#include "platform/core/numtext.h"
 
 using namespace datum;
 
@@ -295,4 +299,24 @@ TEST(GridValues, AngleTextsOnTheProgramsConversions)
     EXPECT_EQ(formatResultAngle(PackedDmsToRad(210203.05), {kDegMarked, 2}, "N"), QString::fromUtf8("21\u02DA2'3.05\"N"));
     EXPECT_EQ(formatResultAngle(-PackedDmsToRad(210959.996), {kDegMarked, 2}, "E"),
               QString::fromUtf8("-21\u02DA10'0.00\"E"));
+}
+
+TEST(FixedText, GivesFormatFixedsTextForEveryKindOfNumber)
+{
+    std::mt19937_64 rng(68);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-14, 12), places(0, 14), width(-1, 16);
+    std::vector<double> values{0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.375, 1.005, 2.675, 9.9995, 99.95, 999999.9995,
+                               0.0005, -0.0005, 0.00049, 5e-324, 1e-300, 1e300, 123456789012345678.0, 0.1, 0.7,
+                               2345678.1255, 105.75, 21.0271234565, 1e21, -1e-7,
+                               std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (int k = 0; k < 20000; ++k)
+        values.push_back(unit(rng) * std::pow(10.0, exponent(rng)));
+    for (int k = 0; k < 2000; ++k)
+        values.push_back(double(std::uniform_int_distribution<int>(-400000, 400000)(rng)) / 1024.0);  // exact halves
+    for (double v : values)
+        for (int d : {0, 1, 3, 4, 6, 8, 10, 12, places(rng), 31, -1}) {
+            const int w = width(rng);
+            ASSERT_EQ(fixedText(v, d, w), platform::formatFixed(v, d, w)) << v << ' ' << d << ' ' << w;
+        }
 }
