@@ -17,6 +17,9 @@
 #include <QSaveFile>
 
 #include <condition_variable>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <deque>
 #include <chrono>
 #include <exception>
@@ -192,6 +195,21 @@ void appendResultRow(QByteArray& bytes, const QStringList& cells, const QList<in
             appendUtf8(bytes, cells[c]);
     }
     bytes += "\r\n";
+}
+
+// A run makes and frees a block's rows by the hundred, on every converting
+// thread: the heap keeps what one block freed for the next, instead of
+// handing it back to the system and faulting it in again page by page
+// (a third of a run's time). Set once, for the program.
+void keepFreedHeap()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    });
+#endif
 }
 
 // Items handed from one thread to another, at most `room` waiting: push()
@@ -408,6 +426,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                                const QList<int>& resultColumns, const TBlockEngineMaker& makeEngine, int threads,
                                const platform::StopFlag* stop, int blockLines)
 {
+    keepFreedHeap();
     TPointFileRun run;
     const GridColumns g = columnsOfHeader(header);
     if (!g.valid || !QFileInfo::exists(fName))
@@ -695,12 +714,14 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 if (inFlight.empty())
                     break;
                 const std::shared_ptr<Block> b = inFlight.front();
+                // Events are pumped (throttled) for every block, however
+                // fast the blocks come back.
                 for (bool done = false; !done;) {
                     {
                         std::unique_lock lock(m);
                         done = cv.wait_for(lock, std::chrono::milliseconds(20), [&] { return b->done; });
                     }
-                    if (!done && stop && platform::pollStop(*stop))
+                    if (stop && platform::pollStop(*stop))
                         break;
                 }
                 if (stop && stop->requested()) {

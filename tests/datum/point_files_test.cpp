@@ -369,6 +369,17 @@ TEST_F(PointFiles, AFileConvertedOnSeveralThreadsGivesTheBytesAndMarksOfOneThrea
         EXPECT_EQ(run.load.heightLocked, one.load.heightLocked) << threads;
     }
 
+    // While the threads convert, this one keeps the window's events going.
+    {
+        platform::RecordingStatusSink sink;
+        platform::StopFlag notAsked;
+        const TPointFileRun run = ConvertPointFile(source, dir.filePath("kq_pumped.txt"), header, columns, [] {
+            return [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; };
+        }, 2, &notAsked, 250);
+        EXPECT_EQ(run.result, RunResult::Completed);
+        EXPECT_GT(sink.pumps(), 0);
+    }
+
     // A stop asked for leaves the old result file as it was.
     const QString old = file("kq_cu.txt", "cũ");
     platform::StopFlag stop;
