@@ -1212,9 +1212,18 @@ void TFFrameChangeCoordinate::RunFileToFile()
 
 void TFFrameChangeCoordinate::runFileOnGrid(const QString& source, const QString& target)
 {
-    // The file becomes the page's job, shown whole, as when it is opened.
+    // The file becomes the page's points, shown whole, as when it is
+    // opened; the common points typed for the job stay.
     CheckFileSave();
-    clearData();
+    platform::GridModel& g = gridToado();
+    for (int r = 2; r < g.rowCount(); ++r)
+        for (int c = 1; c < g.columnCount(); ++c)
+            g.setCell(c, r, QString());
+    ClearGridErrorMarks(g);
+    CheckOpenDxf = false;
+    Dong = 2;
+    LineTF = 0;
+    selectTab(QStringLiteral("Số liệu"));
     const TPointFileLoad load = LoadFileToado(source);
     if (!prepareRun())
         return;
