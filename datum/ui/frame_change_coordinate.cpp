@@ -1249,11 +1249,10 @@ void TFFrameChangeCoordinate::runFileOnePass(const QString& source, const QStrin
     // block by block; the grid keeps what it holds.
     if (!prepareRun())
         return;
-    const TEngineContext ctx = engineContext();
-    const QString m = code.Matinh;
-    const int job = IDChuyen;
-    const auto makeEngine = [ctx, m, job]() -> TBlockEngine {
-        return [ctx = TEngineContext(ctx), m, job](TCellTable& t, TCellMarks& marks, TRunState& run) mutable {
+    // Made on this thread for each converting one, from the controls as they are then.
+    const auto makeEngine = [this]() -> TBlockEngine {
+        return [ctx = engineContext(), m = code.Matinh, job = IDChuyen](TCellTable& t, TCellMarks& marks,
+                                                                          TRunState& run) mutable {
             if (job == kJobOtherDatum)
                 return TinhChuyenKhacHe(t, ctx, marks, run);
             if (m.isEmpty())
@@ -1264,12 +1263,25 @@ void TFFrameChangeCoordinate::runFileOnePass(const QString& source, const QStrin
         };
     };
     const QStringList header = gridToado().rowCells(1);
+    const auto convert = [&] {
+        return ConvertPointFile(source, target, header, resultFileColumns(header, resultValues()), makeEngine,
+                                fileRunThreads, &stop_);
+    };
     startRun();
     platform::setStatusText(3, QStringLiteral("Đang tính chuyển tệp tin: ") + source);
     TPointFileRun done;
     try {
-        done = ConvertPointFile(source, target, header, resultFileColumns(header, resultValues()), makeEngine,
-                                fileRunThreads, &stop_);
+        done = convert();
+        // Eastings with a zone before them set the old side's zone, as when
+        // the file is opened: known only once the file is read, the file is
+        // converted again in that zone.
+        if (done.result == RunResult::Completed && done.load.zoneMeridian && applyFileZone(*done.load.zoneMeridian)) {
+            if (!prepareRun()) {
+                endRun();
+                return;
+            }
+            done = convert();
+        }
     } catch (...) {
         endRun();
         throw;
@@ -1675,6 +1687,20 @@ void TFFrameChangeCoordinate::SaveAS()
 
 // ---- Opening --------------------------------------------------------------------------------------
 
+bool TFFrameChangeCoordinate::applyFileZone(int meridian)
+{
+    // The zone of the prefixed eastings, once for the file.
+    const QString degrees = QString::number(meridian);
+    if (radioIndex(ui_->RGroupMuichieuCu) == 1 && ui_->EKTDoCu->text() == degrees &&
+        ui_->EKTPhutCu->text() == QLatin1String("00"))
+        return false;
+    Quiet q(quiet_);
+    setRadioIndex(ui_->RGroupMuichieuCu, 1);
+    ui_->EKTDoCu->setText(degrees);
+    ui_->EKTPhutCu->setText(QStringLiteral("00"));
+    return true;
+}
+
 TPointFileLoad TFFrameChangeCoordinate::LoadFileToado(const QString& fn)
 {
     if (isCompressedProject(fn))
@@ -1687,13 +1713,8 @@ TPointFileLoad TFFrameChangeCoordinate::LoadFileToado(const QString& fn)
         GridToado->setCellAlignment(4, row, Qt::AlignCenter);
         GridToado->setCellAlignment(8, row, Qt::AlignCenter);
     }
-    if (r.zoneMeridian) {
-        // The zone of the prefixed eastings, once for the file.
-        Quiet q(quiet_);
-        setRadioIndex(ui_->RGroupMuichieuCu, 1);
-        ui_->EKTDoCu->setText(QString::number(*r.zoneMeridian));
-        ui_->EKTPhutCu->setText(QStringLiteral("00"));
-    }
+    if (r.zoneMeridian)
+        applyFileZone(*r.zoneMeridian);
     setJobName(fn);
     gridToado().setModified(false);
     GridToado->tableModel()->resetFromGrid();

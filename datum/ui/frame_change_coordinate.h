@@ -182,6 +182,7 @@ private:
     datum::TEngineContext engineContext() const;
     void runGrid();
     bool convertsPointByPoint() const;
+    bool applyFileZone(int meridian);  // false when the old side has that zone already
     int resultValues() const;
     void runFileOnGrid(const QString& source, const QString& target);
     void runFileOnePass(const QString& source, const QString& target);

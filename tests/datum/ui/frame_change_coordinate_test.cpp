@@ -120,12 +120,17 @@ TEST_F(ConversionPage, AFileLongerThanTheGridGoesFileToFileInOnePassWithTheGrids
             text += "33\tĐiểm 33\t23x0\t" + y + "\t4\r\n";
         else if (k == 41)
             text += "41 P41 " + x + ' ' + y + " 4.5\n";
+        else if (k == 50)  // a zone before the easting: the old side becomes the 6 degree zone on 105
+            text += "50 P50 " + x + " 18 " + y + " 3\n";
         else
             text += QByteArray::number(k) + "\tP" + QByteArray::number(k) + '\t' + x + '\t' + y + "\t10\r\n";
     }
     const QString source = file(QStringLiteral("diem.xyh"), text);
     page->setSystems({kSystemVN2000, kSystemWGS84, kKindXY, kKindBL});
     ASSERT_EQ(page->IDChuyen, kJobOtherDatum);
+    const auto threeDegrees = [&] {
+        page->form()->RGroupMuichieuCu->findChild<QRadioButton*>("RGroupMuichieuCu_0")->setChecked(true);
+    };
     const auto runFile = [&](const QString& target) {
         page->openDialog = [&](TFileDialogRequest&) { return source; };
         page->saveDialog = [&, target](TFileDialogRequest&) { return target; };
@@ -138,6 +143,7 @@ TEST_F(ConversionPage, AFileLongerThanTheGridGoesFileToFileInOnePassWithTheGrids
 
     // Within the grid's rows: the file becomes the page's job, converted on the grid.
     page->fileRunRows = 100;
+    threeDegrees();
     const QByteArray onGrid = runFile(dir.filePath(QStringLiteral("luoi_kq.txt")));
     EXPECT_EQ(page->lastGridRun(), RunResult::Completed);
     EXPECT_EQ(page->lastFileRun(), RunResult::NothingToDo);
@@ -147,15 +153,18 @@ TEST_F(ConversionPage, AFileLongerThanTheGridGoesFileToFileInOnePassWithTheGrids
     ASSERT_EQ(rows.size(), 61);  // 60 lines, each ended
     EXPECT_EQ(rows[0], ("1\tP1\t" + grid().cell(6, 2) + '\t' + grid().cell(7, 2) + '\t' + grid().cell(8, 2)).toUtf8() + '\r');
     EXPECT_EQ(rows[19], QByteArray("20\t\t\t\t\r"));  // the blank line keeps its place
+    EXPECT_TRUE(page->form()->RGroupMuichieuCu->findChild<QRadioButton*>("RGroupMuichieuCu_1")->isChecked());
 
     // Beyond them: one pass on several threads, the same bytes; the grid
     // and what was typed in it stay as they were, nothing asked.
     grid().setCell(1, 2, QStringLiteral("Đã gõ"));
     page->fileRunRows = 10;
     page->fileRunThreads = 3;
+    threeDegrees();
     const QString target = dir.filePath(QStringLiteral("tep_kq.txt"));
     EXPECT_EQ(runFile(target), onGrid);
     EXPECT_EQ(page->lastFileRun(), RunResult::Completed);
+    EXPECT_TRUE(page->form()->RGroupMuichieuCu->findChild<QRadioButton*>("RGroupMuichieuCu_1")->isChecked());
     EXPECT_EQ(grid().cell(1, 2), QStringLiteral("Đã gõ"));
     ASSERT_FALSE(dialogs.asked().empty());
     EXPECT_TRUE(dialogs.asked().back().text.contains(QStringLiteral("thẳng từ tệp sang tệp"))) << qPrintable(dialogs.asked().back().text);
