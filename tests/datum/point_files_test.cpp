@@ -369,6 +369,23 @@ TEST_F(PointFiles, AFileConvertedOnSeveralThreadsGivesTheBytesAndMarksOfOneThrea
         EXPECT_EQ(run.load.heightLocked, one.load.heightLocked) << threads;
     }
 
+    // A file in UTF-16 is read whole and converted on the calling thread.
+    {
+        const QString wide = QString::fromUtf8(text.mid(3));
+        QByteArray utf16("\xFF\xFE");
+        utf16.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+        const QString wideSource = file("nhieu16.dtl", utf16);
+        const auto wideRun = [&](int threads, const QString& result) {
+            return ConvertPointFile(wideSource, result, header, columns, [] {
+                return [ctx = planeToWgs84()](TCellTable& t, TCellMarks& m, TRunState& s) mutable {
+                    return TinhChuyenKhacHe(t, ctx, m, s);
+                };
+            }, threads, nullptr, 250);
+        };
+        EXPECT_EQ(wideRun(2, dir.filePath("kq16.txt")).result, RunResult::Completed);
+        EXPECT_EQ(readAll(dir.filePath("kq16.txt")), expected);
+    }
+
     // While the threads convert, this one keeps the window's events going.
     {
         platform::RecordingStatusSink sink;
