@@ -145,9 +145,9 @@ TEST(ConversionReport, Vn2000PlaneToWgs84AgreesWithProjInGridReportAndResultFile
     ASSERT_TRUE(report.hasContent);
     const QStringList lines = report.document.lines();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("\\landscape\\wpprheadfoot1\\paperw16839\\paperh11907")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(" {\\sb60\\qc\\wpparflg64\\plain\\fs26\\b RESULT TABLE CALCULATES COorDINATES TRANSFER\\par")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\\keepn  {\\sb60\\qc\\wpparflg64\\plain\\fs26\\b RESULT TABLE CALCULATES COorDINATES TRANSFER\\par")));
     // the project line names the job
-    EXPECT_TRUE(lines.contains(QStringLiteral("\\wpparflg64\\plain\\fs26\\b Project: A\\par")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\\keepn\\wpparflg64\\plain\\fs26\\b Project: A\\par")));
     EXPECT_EQ(lines.last(), QStringLiteral("}}"));
     const QString all = lines.join(u'\n');
     EXPECT_TRUE(all.contains(QStringLiteral("M\\{1\\}\\\\"))) << "names are escaped";
@@ -218,8 +218,8 @@ TEST(ConversionReport, Vn2000Hn72ResultFilePadsDigitsAndKeepsEmptyResultsEmpty)
     const struct {
         const char* job;
         const char* line;
-    } projects[] = {{"/d/Cầu {Rồng}.vn2", "\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: C\\u7847 ?u \\{R\\u7891 ?ng\\}\\par"},
-                    {"Transfer.dtl", "\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: \\par"}};
+    } projects[] = {{"/d/Cầu {Rồng}.vn2", "\\keepn\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: C\\u7847 ?u \\{R\\u7891 ?ng\\}\\par"},
+                    {"Transfer.dtl", "\\keepn\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: \\par"}};
     for (const auto& p : projects) {
         in.FileNameTrf = QString::fromUtf8(p.job);
         EXPECT_TRUE(CreatRTF(in).document.lines().contains(QString::fromUtf8(p.line))) << p.job;

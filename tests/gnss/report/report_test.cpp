@@ -68,7 +68,7 @@ TEST(GnssReport, Table1ByPackageAndMissingValues)
     ReportDocument doc;
     Bang1(doc, options("HGO"), r);
     const QString hgo = allText(doc);
-    EXPECT_TRUE(hgo.contains(R"(\cell\pard\intbl\li0\fi0\ri0\sb0\sa0\slmult0\sl24\qc\wpparflg64\clshdnil\plain\fs24 DS(m)\cell)"));
+    EXPECT_TRUE(hgo.contains(R"(\cell\pard\keepn\intbl\li0\fi0\ri0\sb0\sa0\slmult0\sl24\qc\wpparflg64\clshdnil\plain\fs24 DS(m)\cell)"));
     EXPECT_TRUE(hgo.contains("RMS(m)"));
     EXPECT_TRUE(hgo.contains(R"(\cf1    0.050)")); // RMS over 10 mm + 10 ppm
     EXPECT_FALSE(hgo.contains("9999999999"));
