@@ -74,7 +74,7 @@ void Bang1(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
     case Layout::DsRmsRatio: heads = {"DS(m)", "RMS(m)", "Ratio"}; break;
     }
 
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
     platform::report::AddHeading(doc, QStringLiteral("\\qr\\wpparflg64\\plain\\fs24\\tab\\tab\\tab\\tab\\tab\\tab\\b ") + vnEn(en, "Bảng 1", "Table 1") + QStringLiteral("\\par"));
     platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg64\\plain\\fs24\\b ")
             + vnEn(en, "BẢNG TRỊ ĐO GIA SỐ TỌA ĐỘ VÀ CÁC CHỈ TIÊU SAI SỐ", "BASELINES, COMPONENTS AND STANDARD DEVIATIONS")

@@ -69,7 +69,7 @@ void sideTable(ReportDocument& doc, const TGnssOptions& o, const TGnssResults& r
 {
     const bool en = o.english();
     const int Lp = o.GnssDecimalsLength, A = o.GnssDecimalsAzimuth;
-    doc.Add(kind == Kind::Height ? QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs20\\i\\par")
+    platform::report::AddHeading(doc, kind == Kind::Height ? QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs20\\i\\par")
                                  : QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
     const char* numbers[3][2] = {{"Bảng 3-1", "Table 3-1"}, {"Bảng 3-2", "Table 3-2"}, {"Bảng 3-3", "Table 3-3"}};
     const char* titles[3][2] = {
@@ -182,7 +182,7 @@ void correctionTable(ReportDocument& doc, const TGnssOptions& o, const TGnssResu
 {
     const bool en = o.english();
     const int L = o.GnssDecimalsLength;
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
     platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, "Bảng 3", "Table 3") + QStringLiteral("\\par"));
     platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ")
             + (en ? QStringLiteral("VALUE ADJUSTMENT, CORRECTION, MEASUREMENT ERROR INCREMENTS COORDINATES")

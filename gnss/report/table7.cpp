@@ -43,7 +43,7 @@ void Bang7(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     const bool en = o.english();
     const int L = o.GnssDecimalsLength, A = o.GnssDecimalsAzimuth;
     r.GnssDatumName = NormalisedDatumName(r.GnssDatumName);
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
     platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, "Bảng 7", "Table 7") + QStringLiteral("\\par"));
     platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ")
             + vnEn(en, "BẢNG CHIỀU DÀI CẠNH, PHƯƠNG VỊ VÀ SAI SỐ TƯƠNG HỖ", "LENGTH SIDE, AZIMUTH AND RELATIONAL ERROR") + QStringLiteral("\\par"));

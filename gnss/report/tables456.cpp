@@ -13,7 +13,7 @@ namespace {
 void titleLines(ReportDocument& doc, bool en, const QString& number, const QString& title, const QString& caption, bool table4,
                 bool table6)
 {
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
     platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + number + QStringLiteral("\\par"));
     platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ") + title + QStringLiteral("\\par"));
     platform::report::AddHeading(doc, en && !table6 ? QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par")

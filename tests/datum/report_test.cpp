@@ -6,6 +6,7 @@
 
 #include "page_grids.h"
 #include "proj_oracle.h"
+#include "tests/platform/report/rtf_structure.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -224,6 +225,32 @@ TEST(ConversionReport, Vn2000Hn72ResultFilePadsDigitsAndKeepsEmptyResultsEmpty)
         in.FileNameTrf = QString::fromUtf8(p.job);
         EXPECT_TRUE(CreatRTF(in).document.lines().contains(QString::fromUtf8(p.line))) << p.job;
     }
+}
+
+// The report's title block goes to the page of the table it heads.
+TEST(ConversionReport, TitleBlockKeepsWithItsTable)
+{
+    auto g = pageGrid(6);
+    g->setRowCells(2, {"1", "A", "1", "2", "", "A", "987654.321", "45678.9"});
+    g->setRowCells(3, {"2", "B", "1", "2", "", "B", "1234567.5", "512345.678"});
+    TReportInput in;
+    in.points = g.get();
+    in.job = kJobVN2000toHN72;
+    in.LineTF = 3;
+    in.FileNameTrf = QStringLiteral("/d/J.vn2");
+    const auto list = report_test::paragraphs(CreatRTF(in).document.text());
+    int titles = 0;
+    for (int k = 0; k < int(list.size()); ++k) {
+        const QString t = list[size_t(k)].text.trimmed();
+        if (list[size_t(k)].inTable)
+            continue;
+        if (t.startsWith(u"KẾT QUẢ") || t.startsWith(u"BẢNG") || t.startsWith(u"Bảng") || t.startsWith(u"Công trình")
+            || t.startsWith(u"Hệ quy chiếu")) {
+            ++titles;
+            EXPECT_EQ(report_test::keptWithWhatFollows(list, k), QString());
+        }
+    }
+    EXPECT_EQ(titles, 2); // the title and the project line
 }
 
 TEST(ConversionReport, NothingConvertedGivesNoReport)

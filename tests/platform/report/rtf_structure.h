@@ -160,8 +160,11 @@ inline std::vector<Paragraph> paragraphs(const QString& rtf)
             text += u'\t';
         } else if (word == u"u") {
             text += QChar(char16_t(number.toInt()));
+            // The one character read in its place (\uc1): "?" or a \'hh escape.
             if (i + 1 < rtf.size() && rtf[i + 1] == u'?')
                 ++i;
+            else if (i + 4 < rtf.size() && rtf[i + 1] == u'\\' && rtf[i + 2] == u'\'')
+                i += 4;
         }
     }
     return out;
