@@ -819,14 +819,18 @@ QString withParagraphWords(const QString& line, const QString& words)
     qsizetype at = 0;
     if (line.startsWith(u'{'))
         at = 1; // the body's opening group: the words go inside it
+    bool afterWord = false;
     if (startsWithWord(line, at, "\\pard"_L1)) {
         at += 5;
+        afterWord = true;
         if (startsWithWord(line, at, "\\plain"_L1))
             at += 6;
     }
     QString out = line;
+    // A blank after \pard or \plain ends that word and now ends ours; text
+    // anywhere else needs a blank of its own to end ours.
     const bool text = at >= line.size() || (line[at] != u'\\' && line[at] != u'{');
-    out.insert(at, text ? words + u' ' : words);
+    out.insert(at, text && !(afterWord && at < line.size() && line[at] == u' ') ? words + u' ' : words);
     return out;
 }
 
