@@ -82,7 +82,7 @@ void CoordinateReportHeader(ReportDocument& doc)
     for (const char* s : styles)
         doc.Add(QString::fromLatin1(s));
     doc.Add(QStringLiteral(R"({\pard\plain\wpparflg64\plain\fs24\par)"));
-    doc.Add(QStringLiteral(R"({\sa200\sl276\slmult1\qc\wpparflg64\plain\fs26\b )") + QStringLiteral("BẢNG KẾT QUẢ TỌA ĐỘ CỰC")
+    platform::report::AddHeading(doc, QStringLiteral(R"({\sa200\sl276\slmult1\qc\wpparflg64\plain\fs26\b )") + QStringLiteral("BẢNG KẾT QUẢ TỌA ĐỘ CỰC")
             + QStringLiteral(R"(\par)"));
 }
 

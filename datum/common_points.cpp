@@ -449,12 +449,13 @@ platform::report::ReportDocument CommonPointReport(const TPlaneFit& fit, FitMode
     ReportDocument sL;
     WriteReportHeader(sL);
     static const char* methods[] = {"HELMERT", "AFFINE BẬC 1", "AFFINE BẬC 2", "AFFINE BẬC 3", "AFFINE BẬC 4", "AFFINE BẬC 5"};
-    sL.Add(QStringLiteral("{\\qc\\wpparflg64\\plain\\fs26\\b KẾT QUẢ TÍNH CHUYỂN TỌA ĐỘ PHẲNG THEO PHƯƠNG PHÁP\\par"));
+    // The title, the method and the table's title keep with the table.
+    AddHeading(sL, QStringLiteral("{\\qc\\wpparflg64\\plain\\fs26\\b KẾT QUẢ TÍNH CHUYỂN TỌA ĐỘ PHẲNG THEO PHƯƠNG PHÁP\\par"));
     sL.Add(QString::fromUtf8(methods[int(model)]) + QStringLiteral("\\par}"));
-    sL.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\par"));
-    sL.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\par"));
-    sL.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\ul Bảng giá trị và sai số các tham số tính chuyển\\par"));
-    sL.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\par"));
+    AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\par"));
+    AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\par"));
+    AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\ul Bảng giá trị và sai số các tham số tính chuyển\\par"));
+    AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\par"));
 
     RtfTable t(ruledTableStyle(), 1134, 8081);
     const int widths[4] = {960, 1735, 2835, 2551};

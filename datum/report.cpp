@@ -253,49 +253,51 @@ Table Writer::planeTable(const std::array<int, 3>& heads, const std::array<int, 
 
 void Writer::projectionTitle()
 {
-    sL.Add(T(tx::ProjectionTitle));
-    sL.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg32\\plain\\fs26\\par"));
+    platform::report::AddHeading(sL, T(tx::ProjectionTitle));
+    platform::report::AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg32\\plain\\fs26\\par"));
     static const ReportText* refs[] = {&tx::ReferenceVN2000, &tx::ReferenceWGS84, &tx::ReferenceUTM, &tx::ReferenceHN72,
                                        &tx::ReferenceConstruction};
     if (in_.oldSystem >= 0 && in_.oldSystem <= 4)
-        sL.Add(T(*refs[in_.oldSystem]));
-    sL.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg32\\plain\\fs26\\par"));
-    sL.Add(T(tx::ParametersCaption));
-    sL.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg32\\plain\\fs26\\b\\par"));
+        platform::report::AddHeading(sL, T(*refs[in_.oldSystem]));
+    platform::report::AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg32\\plain\\fs26\\par"));
+    platform::report::AddHeading(sL, T(tx::ParametersCaption));
+    platform::report::AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg32\\plain\\fs26\\b\\par"));
 }
 
 void Writer::resultTableTitle()
 {
-    sL.Add(T(tx::ResultTableTitle));
+    platform::report::AddHeading(sL, T(tx::ResultTableTitle));
     // "Công trình:" names the job: its file's name, as the page's title shows it.
     QString project = T(tx::ProjectLine);
     if (!isTemplateName(in_.FileNameTrf) && project.endsWith(QLatin1String("\\par")))
         project.insert(project.size() - 4,
                        platform::report::rtfEscape(platform::report::trimProjectName(QFileInfo(in_.FileNameTrf).completeBaseName())));
-    sL.Add(project);
-    sL.Add(QStringLiteral("\\pard\\plain\\sb60\\qc\\wpparflg64\\plain\\fs24\\par"));
+    platform::report::AddHeading(sL, project);
+    platform::report::AddHeading(sL, QStringLiteral("\\pard\\plain\\sb60\\qc\\wpparflg64\\plain\\fs24\\par"));
 }
 
 void Writer::methodTitle()
 {
     static const char* names[] = {"HELMERT", "AFFINE 1", "AFFINE 2", "AFFINE 3", "AFFINE 4", "AFFINE 5"};
-    sL.Add(T(tx::MethodTitle));
-    sL.Add(QString::fromLatin1(in_.method >= 0 && in_.method <= 5 ? names[in_.method] : "") + QStringLiteral("\\par"));
-    sL.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\par"));
+    platform::report::AddHeading(sL, T(tx::MethodTitle));
+    platform::report::AddHeading(sL, QString::fromLatin1(in_.method >= 0 && in_.method <= 5 ? names[in_.method] : "") + QStringLiteral("\\par"));
+    platform::report::AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\par"));
 }
 
 void Writer::tableTitle(const QString& lead, const ReportText& title, const QString& after)
 {
-    sL.Add(lead + T(title) + QStringLiteral("\\par"));
-    sL.Add(after);
+    platform::report::AddHeading(sL, lead + T(title) + QStringLiteral("\\par"));
+    platform::report::AddHeading(sL, after);
 }
 
 void Writer::dateLines()
 {
+    // The date and the program's line stay on one page.
     const QString d = in_.date.toString(QStringLiteral("dd/MM/yyyy"));
-    sL.Add(QStringLiteral("\\qc\\wpparflg96\\plain\\fs28 ") + T(tx::DateDay) + d.mid(0, 2) + T(tx::DateMonth) + d.mid(3, 2) +
-           T(tx::DateYear) + d.mid(6, 4) + QStringLiteral("\\par"));
-    sL.Add(QStringLiteral("\\wpparflg32\\plain\\fs28 ") + T(tx::Software) + QStringLiteral("\\par"));
+    platform::report::AddKeptTogether(
+        sL, {QStringLiteral("\\qc\\wpparflg96\\plain\\fs28 ") + T(tx::DateDay) + d.mid(0, 2) + T(tx::DateMonth) +
+                 d.mid(3, 2) + T(tx::DateYear) + d.mid(6, 4) + QStringLiteral("\\par"),
+             QStringLiteral("\\wpparflg32\\plain\\fs28 ") + T(tx::Software) + QStringLiteral("\\par")});
 }
 
 // Latitude and longitude headings of the input format or of the result format.

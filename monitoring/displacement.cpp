@@ -552,11 +552,12 @@ QStringList SaveKQLines(const DisplacementDocument& d, const std::vector<Tdatcdn
                                 + QStringLiteral(") không có trong bảng hoặc không theo thứ tự cơ sở ≤ i-1 < i."));
     platform::report::ReportDocument doc;
     platform::report::WriteReportHeader(doc);
-    doc.Add(QStringLiteral("\\pard\\qc\\wpparflg64\\plain\\fs26\\b ")
+    // The title and its spacer keep with the table's head.
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\qc\\wpparflg64\\plain\\fs26\\b ")
             + rtf(QStringLiteral("CHUYỂN DỊCH NGANG GIỮA CHU KỲ: ") + d.CBoxCKi.trimmed() + QStringLiteral(" SO VỚI CHU KỲ ")
                   + d.CBoxCkcs.trimmed() + QStringLiteral(", ") + d.CBoxCKJ.trimmed())
             + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\plain\\fs26\\b\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\plain\\fs26\\b\\par"));
     using platform::report::TableCell;
     platform::report::RtfTable table(platform::report::ruledTableStyle(), -795, 10560, QStringLiteral("\\pard\\tblstart1{"));
     const int widths[] = {682, 1431, 951, 997, 879, 1402, 922, 920, 787, 1596};

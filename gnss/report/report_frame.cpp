@@ -82,10 +82,10 @@ void TieuDe(ReportDocument& doc, const TGnssOptions& o)
     const QString name = QStringLiteral(R"(\pard\plain\s0\qc\wpparflg64\plain\fs26\b )");
     if (o.english()) {
         doc.Add(head + QStringLiteral("GPS NETWORK ADJUSTMENT RESULT\\par"));
-        doc.Add(name + QStringLiteral("Name of project: \\par"));
+        platform::report::AddHeading(doc, name + QStringLiteral("Name of project: \\par"));
     } else {
         doc.Add(head + QStringLiteral("KẾT QUẢ BÌNH SAI MẶT BẰNG GPS\\par"));
-        doc.Add(name + QStringLiteral("Tên công trình: \\par"));
+        platform::report::AddHeading(doc, name + QStringLiteral("Tên công trình: \\par"));
     }
 }
 
@@ -93,8 +93,8 @@ void TieuDeKT(ReportDocument& doc)
 {
     doc.Add(QStringLiteral(R"({\pard\plain\s2\li0\fi0\ri0\sb0\sa0\slmult0\sl24\qc\vertalt\wpparflg64\keepn\f0\fs28\b )")
             + QStringLiteral("KẾT QUẢ KIỂM TRA SAI SỐ \\f0\\b KHÉP HÌNH\\par"));
-    doc.Add(QStringLiteral(R"(\pard\plain\s0\qr\wpparflg64\plain\f0\fs24\tab\tab\tab\tab\tab\tab\par)"));
-    doc.Add(QStringLiteral(R"(\pard\plain\sl24\qr\wpparflg64\plain\fs24\b\par)"));
+    platform::report::AddHeading(doc, QStringLiteral(R"(\pard\plain\s0\qr\wpparflg64\plain\f0\fs24\tab\tab\tab\tab\tab\tab\par)"));
+    platform::report::AddHeading(doc, QStringLiteral(R"(\pard\plain\sl24\qr\wpparflg64\plain\fs24\b\par)"));
 }
 
 void DuoiRTF(ReportDocument& doc) { doc.Add(QStringLiteral("}}")); }
@@ -168,7 +168,7 @@ void Ghichu(ReportDocument& doc, const QStringList& notes)
 {
     if (notes.isEmpty())
         return;
-    doc.Add(QStringLiteral("\\pard\\plain\\ql\\wpparflg64\\plain\\fs24\\b GHI CHÚ\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\ql\\wpparflg64\\plain\\fs24\\b GHI CHÚ\\par"));
     for (const QString& n : notes)
         doc.Add(QStringLiteral("\\pard\\plain\\ql\\wpparflg64\\plain\\fs22 - ") + platform::report::rtfEscape(n)
                 + QStringLiteral("\\par"));

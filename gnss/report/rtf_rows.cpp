@@ -48,7 +48,8 @@ QString tableRow(const TableLayout& layout, const std::vector<RtfCell>& cells, c
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i > 0)
             s += QStringLiteral("\\cell");
-        s += cellOpening(layout, cells[i]);
+        // A head row keeps with the next row: a page never ends on the head.
+        s += heading ? platform::report::keptWithNext(cellOpening(layout, cells[i])) : cellOpening(layout, cells[i]);
         if (qsizetype(i) < texts.size())
             s += texts[qsizetype(i)];
     }

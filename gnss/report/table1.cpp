@@ -74,17 +74,17 @@ void Bang1(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
     case Layout::DsRmsRatio: heads = {"DS(m)", "RMS(m)", "Ratio"}; break;
     }
 
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
-    doc.Add(QStringLiteral("\\qr\\wpparflg64\\plain\\fs24\\tab\\tab\\tab\\tab\\tab\\tab\\b ") + vnEn(en, "Bảng 1", "Table 1") + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg64\\plain\\fs24\\b ")
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\qr\\wpparflg64\\plain\\fs24\\tab\\tab\\tab\\tab\\tab\\tab\\b ") + vnEn(en, "Bảng 1", "Table 1") + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg64\\plain\\fs24\\b ")
             + vnEn(en, "BẢNG TRỊ ĐO GIA SỐ TỌA ĐỘ VÀ CÁC CHỈ TIÊU SAI SỐ", "BASELINES, COMPONENTS AND STANDARD DEVIATIONS")
             + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par"));
-    doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg64\\plain\\fs24 ")
+    platform::report::AddHeading(doc, QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg64\\plain\\fs24 ")
             + vnEn(en, "HỆ TỌA ĐỘ VUÔNG GÓC KHÔNG GIAN\\tab\\tab  ELLIPSOID QUI CHIẾU:  WGS-84",
                    "EC CARTESIAN COORDINATES SYSTEM\\tab\\tab  REFERENCE ELLIPSOID: WGS-84")
             + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
 
     const TableLayout table{-17, 17, 284, true, wide ? 10387 : 10237, false, true};
     const int widths[9] = {907, 1248, 1248, 1248, 1248, 1248, wide ? 1181 : 1021, 948, 1010};

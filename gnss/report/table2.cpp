@@ -136,14 +136,14 @@ void Bang2(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     const bool dh = heightsOf(hasItems(r.ListTamgiac) ? &r.ListTamgiac->front() : nullptr)
                     || heightsOf(quads.empty() ? nullptr : quads.front());
 
-    doc.Add(en ? QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b Table 2\\par")
+    platform::report::AddHeading(doc, en ? QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b Table 2\\par")
                : QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b Bảng 2\\par"));
-    doc.Add(en ? QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ERROR CLOSURE OF GEOMETRY\\par")
+    platform::report::AddHeading(doc, en ? QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ERROR CLOSURE OF GEOMETRY\\par")
                : QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b BẢNG SAI SỐ KHÉP HÌNH\\par"));
-    doc.Add(QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs24\\'A0\\par"));
-    doc.Add(en ? QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 EC CARTESIAN COORDINATES SYSTEM\\tab\\tab REFERENCE ELLIPSOID: WGS-84\\par")
+    platform::report::AddHeading(doc, QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs24\\'A0\\par"));
+    platform::report::AddHeading(doc, en ? QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 EC CARTESIAN COORDINATES SYSTEM\\tab\\tab REFERENCE ELLIPSOID: WGS-84\\par")
                : QStringLiteral("\\sl24\\qc\\wpparflg64\\plain\\fs24 ") + kSystemVi + QStringLiteral("\\par"));
-    doc.Add(en ? QStringLiteral("\\pard\\plain\\sl24\\qc\\wpparflg96\\plain\\fs16\\par")
+    platform::report::AddHeading(doc, en ? QStringLiteral("\\pard\\plain\\sl24\\qc\\wpparflg96\\plain\\fs16\\par")
                : QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
 
     int wn = 766, w2 = 3394;
@@ -291,10 +291,10 @@ void Bang2KT(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r)
     const bool dh = heightsOf(hasItems(r.ListTamgiac) ? &r.ListTamgiac->front() : nullptr)
                     || heightsOf(hasItems(r.ListTugiac) ? &r.ListTugiac->front() : nullptr);
 
-    doc.Add(QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b BẢNG SAI SỐ KHÉP HÌNH\\par"));
-    doc.Add(QStringLiteral("\\sl0\\ql\\sl0\\ql\\wpparflg64\\plain\\fs24\\u160 ?\\par"));
-    doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg64\\plain\\fs24 ") + kSystemVi + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b BẢNG SAI SỐ KHÉP HÌNH\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl0\\ql\\sl0\\ql\\wpparflg64\\plain\\fs24\\u160 ?\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg64\\plain\\fs24 ") + kSystemVi + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
 
     std::vector<int> widths, rights;
     if (dh) {

@@ -69,7 +69,7 @@ void sideTable(ReportDocument& doc, const TGnssOptions& o, const TGnssResults& r
 {
     const bool en = o.english();
     const int Lp = o.GnssDecimalsLength, A = o.GnssDecimalsAzimuth;
-    doc.Add(kind == Kind::Height ? QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs20\\i\\par")
+    platform::report::AddHeading(doc, kind == Kind::Height ? QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs20\\i\\par")
                                  : QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
     const char* numbers[3][2] = {{"Bảng 3-1", "Table 3-1"}, {"Bảng 3-2", "Table 3-2"}, {"Bảng 3-3", "Table 3-3"}};
     const char* titles[3][2] = {
@@ -77,18 +77,18 @@ void sideTable(ReportDocument& doc, const TGnssOptions& o, const TGnssResults& r
         {"BẢNG TRỊ ĐO, SỐ HIỆU CHỈNH VÀ TRỊ BÌNH SAI CẠNH", "OBSERVATIONS, ADJUSTMENT VALUE AND ADJUSTED OF THE SIDES"},
         {"BẢNG TRỊ ĐO, SỐ HIỆU CHỈNH VÀ TRỊ BÌNH SAI CHÊNH CAO", "OBSERVATIONS, ADJUSTMENT VALUE AND ADJUSTED OF THE DELTA HEIGHT"}};
     const int k = int(kind);
-    doc.Add(QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, numbers[k][0], numbers[k][1]) + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, titles[k][0], titles[k][1]) + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, numbers[k][0], numbers[k][1]) + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, titles[k][0], titles[k][1]) + QStringLiteral("\\par"));
     const QString system = vnEn(en, "HỆ TỌA ĐỘ TRẮC ĐỊA", "GEODETIC COORDINATES SYSTEM") + QStringLiteral("\\tab\\tab\\tab  ELLIPSOID: WGS-84");
     if (en) {
-        doc.Add(QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par"));
-        doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + system + QStringLiteral("\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + system + QStringLiteral("\\par"));
     } else {
-        doc.Add(QStringLiteral("\\pard\\plain\\sl24\\qc\\wpparflg96\\plain\\fs24\\par"));
-        doc.Add(QStringLiteral("\\sl0\\wpparflg96\\plain\\fs24 ") + system + QStringLiteral("\\par"));
-        doc.Add(QStringLiteral("\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\sl24\\qc\\wpparflg96\\plain\\fs24\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\sl0\\wpparflg96\\plain\\fs24 ") + system + QStringLiteral("\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
     }
-    doc.Add(QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
     if (!hasItems(r.ListB3))
         return;
 
@@ -182,20 +182,20 @@ void correctionTable(ReportDocument& doc, const TGnssOptions& o, const TGnssResu
 {
     const bool en = o.english();
     const int L = o.GnssDecimalsLength;
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
-    doc.Add(QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, "Bảng 3", "Table 3") + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ")
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, "Bảng 3", "Table 3") + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ")
             + (en ? QStringLiteral("VALUE ADJUSTMENT, CORRECTION, MEASUREMENT ERROR INCREMENTS COORDINATES")
                   : QStringLiteral("BẢNG TRỊ BÌNH SAI, SỐ HIỆU CHỈNH, SAI SỐ \\f2 Đ\\f1 O GIA SỐ TỌA \\f2 Đ\\f1 Ộ"))
             + QStringLiteral("\\par"));
     const QString system = vnEn(en, "HỆ TỌA ĐỘ VUÔNG GÓC KHÔNG GIAN", "EC CARTESIAN COORDINATES SYSTEM") + QStringLiteral("\\tab\\tab\\tab  ELLIPSOID: WGS-84");
     if (en) {
-        doc.Add(QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par"));
-        doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + system + QStringLiteral("\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + system + QStringLiteral("\\par"));
     } else {
-        doc.Add(QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs24\\'A0\\par"));
-        doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + system + QStringLiteral("\\par"));
-        doc.Add(QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs24\\'A0\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + system + QStringLiteral("\\par"));
+        platform::report::AddHeading(doc, QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
     }
     if (!hasItems(r.ListB3T))
         return;

@@ -43,21 +43,21 @@ void Bang7(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     const bool en = o.english();
     const int L = o.GnssDecimalsLength, A = o.GnssDecimalsAzimuth;
     r.GnssDatumName = NormalisedDatumName(r.GnssDatumName);
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
-    doc.Add(QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, "Bảng 7", "Table 7") + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ")
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + vnEn(en, "Bảng 7", "Table 7") + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ")
             + vnEn(en, "BẢNG CHIỀU DÀI CẠNH, PHƯƠNG VỊ VÀ SAI SỐ TƯƠNG HỖ", "LENGTH SIDE, AZIMUTH AND RELATIONAL ERROR") + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs24\\'A0\\par"));
-    doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + vnEn(en, "HỆ TỌA ĐỘ PHẲNG ", "GRID COORDINATES: ") + r.GnssDatumName
+    platform::report::AddHeading(doc, QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs24\\'A0\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + vnEn(en, "HỆ TỌA ĐỘ PHẲNG ", "GRID COORDINATES: ") + r.GnssDatumName
             + QStringLiteral("\\tab\\tab\\tab  ELLIPSOID: WGS-84\\par"));
-    doc.Add(QStringLiteral("\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
     TinhdhTC(r);
     bool withDh = false;
     if (r.ListB7)
         for (const TTridocanhB7& s : *r.ListB7)
             if (!isMissing(s.Mdh))
                 withDh = true;
-    doc.Add(QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
     out.figure.directions.clear();
     if (!hasItems(r.ListB7))
         return;
@@ -171,7 +171,7 @@ void Bang7(ReportDocument& doc, const TGnssOptions& o, TGnssResults& r, TReportO
     if (number(r.GnssReferenceFactor, &factor))
         r.GnssReferenceFactor = fixed(factor, 3, L);
 
-    doc.Add(en ? QStringLiteral("\\sb120\\sa120\\qc\\wpparflg96\\plain\\fs24\\b ACCURACY ESTIMATION RESULT\\par")
+    platform::report::AddHeading(doc, en ? QStringLiteral("\\sb120\\sa120\\qc\\wpparflg96\\plain\\fs24\\b ACCURACY ESTIMATION RESULT\\par")
                : QStringLiteral("\\sb120\\sa120\\sl24\\qc\\wpparflg96\\plain\\fs24\\b KẾT QUẢ ĐÁNH GIÁ ĐỘ CHÍNH XÁC\\par"));
     const TableLayout summary{-28, 28, 284, false, 10314, false, true};
     const std::vector<RtfCell> three = {cell(4078, 3970, 'l', QString()), cell(1702, 5672, 'l', QString()), cell(4536, 10208, 'l', QString())};

@@ -8,9 +8,9 @@ void BangDBKT(ReportDocument& doc, TGnssResults& r)
 {
     if (!hasItems(r.ListCanhdanhgia))
         return;
-    doc.Add(QStringLiteral("\\pard\\plain\\sl24\\qr\\wpparflg64\\plain\\fs24\\b\\par"));
-    doc.Add(QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b B\\u7842 ?NG D\\u7920 ? B\\'C1O C\\'C1C C\\u7840 ?NH SAI\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\sl24\\qr\\wpparflg64\\plain\\fs24\\b\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b B\\u7842 ?NG D\\u7920 ? B\\'C1O C\\'C1C C\\u7840 ?NH SAI\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
     const TableLayout table{284, 17, 284, true, 10348, false, true};
     auto cell = [](int w, int right, char align, const char* borders = "brtl") {
         RtfCell c;

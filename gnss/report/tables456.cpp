@@ -13,15 +13,15 @@ namespace {
 void titleLines(ReportDocument& doc, bool en, const QString& number, const QString& title, const QString& caption, bool table4,
                 bool table6)
 {
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
-    doc.Add(QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + number + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ") + title + QStringLiteral("\\par"));
-    doc.Add(en && !table6 ? QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par")
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs24\\i\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qr\\wpparflg96\\plain\\fs24\\b ") + number + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\qc\\wpparflg96\\plain\\fs24\\b ") + title + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, en && !table6 ? QStringLiteral("\\sl0\\ql\\wpparflg64\\plain\\fs24\\'A0\\par")
                           : QStringLiteral("\\sl0\\ql\\wpparflg96\\plain\\fs24\\'A0\\par"));
-    doc.Add(QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + caption + QStringLiteral("\\par"));
-    doc.Add(en && table4 ? QStringLiteral("\\pard\\plain\\sl24\\qc\\wpparflg96\\plain\\fs16\\par")
+    platform::report::AddHeading(doc, QStringLiteral("\\sl24\\qc\\wpparflg96\\plain\\fs24 ") + caption + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, en && table4 ? QStringLiteral("\\pard\\plain\\sl24\\qc\\wpparflg96\\plain\\fs16\\par")
                          : QStringLiteral("\\ql\\wpparflg96\\plain\\fs16\\'A0\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs16\\par"));
 }
 
 RtfCell cell(int w, int right, char align = 'c', const QString& borders = QStringLiteral("brtl"))

@@ -770,4 +770,104 @@ QString RtfTable::build(const QString& end) const
     return out;
 }
 
+// ---- Headings and blocks that stay on one page ------------------------
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The end of the control word that starts at `at` (its letters, then an
+// optional number and the one blank that ends it).
+qsizetype wordEnd(const QString& line, qsizetype at)
+{
+    qsizetype j = at + 1;
+    while (j < line.size() && line[j].isLetter() && line[j].unicode() < 128)
+        ++j;
+    if (j < line.size() && (line[j] == u'-' || line[j].isDigit())) {
+        ++j;
+        while (j < line.size() && line[j].isDigit())
+            ++j;
+    }
+    return j;
+}
+
+bool startsWithWord(const QString& line, qsizetype at, QLatin1StringView word)
+{
+    return line.mid(at).startsWith(word) && wordEnd(line, at) == at + word.size();
+}
+
+// True when the line holds the control word `word` (not as text: "\\" and
+// the letters of a longer word do not count).
+bool hasWord(const QString& line, QLatin1StringView word)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != u'\\')
+            continue;
+        if (i + 1 < line.size() && !line[i + 1].isLetter()) {
+            ++i; // a control symbol: "\\", "\{", "\}", "\'"
+            continue;
+        }
+        if (startsWithWord(line, i, word))
+            return true;
+    }
+    return false;
+}
+
+// `line` with `words` put among its paragraph words.
+QString withParagraphWords(const QString& line, const QString& words)
+{
+    qsizetype at = 0;
+    if (line.startsWith(u'{'))
+        at = 1; // the body's opening group: the words go inside it
+    bool afterWord = false;
+    if (startsWithWord(line, at, "\\pard"_L1)) {
+        at += 5;
+        afterWord = true;
+        if (startsWithWord(line, at, "\\plain"_L1))
+            at += 6;
+    }
+    QString out = line;
+    // A blank after \pard or \plain ends that word and now ends ours; text
+    // anywhere else needs a blank of its own to end ours.
+    const bool text = at >= line.size() || (line[at] != u'\\' && line[at] != u'{');
+    out.insert(at, text && !(afterWord && at < line.size() && line[at] == u' ') ? words + u' ' : words);
+    return out;
+}
+
+} // namespace
+
+QString keptWithNext(const QString& line)
+{
+    if (hasWord(line, "\\keepn"_L1))
+        return line;
+    return withParagraphWords(line, u"\\keepn"_s);
+}
+
+QStringList keptTogether(const QStringList& lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i + 1 == lines.size()) {
+            out.push_back(lines[i]);
+            break;
+        }
+        QString words;
+        if (!hasWord(lines[i], "\\keep"_L1))
+            words += u"\\keep"_s;
+        if (!hasWord(lines[i], "\\keepn"_L1))
+            words += u"\\keepn"_s;
+        out.push_back(words.isEmpty() ? lines[i] : withParagraphWords(lines[i], words));
+    }
+    return out;
+}
+
+void AddHeading(ReportDocument& document, const QString& line) { document.Add(keptWithNext(line)); }
+
+void AddKeptTogether(ReportDocument& document, const QStringList& lines)
+{
+    for (const QString& line : keptTogether(lines))
+        document.Add(line);
+}
+
 } // namespace platform::report

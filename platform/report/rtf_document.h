@@ -190,4 +190,22 @@ private:
 // its table's head never stand alone at the foot of a page.
 inline QString tableSpacerLine() { return QStringLiteral("\\pard\\plain\\keepn\\wpparflg64\\plain\\fs24\\b\\par"); }
 
+// ---- Headings and blocks that stay on one page ------------------------
+// A heading goes to the page of what follows it: its paragraph keeps with
+// the next (\keepn). The word goes among the line's paragraph words: after a
+// leading \pard (and the \plain after it), else first. A paragraph's words
+// hold until the next \pard, so the line after a heading starts its own with
+// \pard, or belongs to the heading (a title's project line, a spacer) and
+// is kept with the next as well. A line that keeps already is left as it is.
+QString keptWithNext(const QString& line);
+// Lines that stay on one page (a signature block): every line but the last
+// keeps together (\keep) and with the next (\keepn); the last is as given
+// and should start its paragraph with \pard, so nothing passes on.
+QStringList keptTogether(const QStringList& lines);
+
+// A heading line: document.Add(keptWithNext(line)).
+void AddHeading(ReportDocument& document, const QString& line);
+// The lines of a block that stays on one page, as keptTogether() marks them.
+void AddKeptTogether(ReportDocument& document, const QStringList& lines);
+
 } // namespace platform::report

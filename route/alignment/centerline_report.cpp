@@ -22,9 +22,12 @@ QString angleText(const DmsParts& parts, bool azimuth = false)
 }
 QString num(real v) { return Str(v, 4, 3); }
 
-// One table row: the right cell edges in twips and the cells.
-QString row(const std::vector<int>& edges, const std::vector<Cell>& cells, bool header)
+// One table row: the right cell edges in twips and the cells. A kept row
+// keeps with the next (a head row always): a block's rows stay on one page.
+QString row(const std::vector<int>& edges, const std::vector<Cell>& cells, bool header, bool kept = false)
 {
+    const QString opening = header || kept ? platform::report::keptWithNext(QStringLiteral("\\pard\\intbl"))
+                                           : QStringLiteral("\\pard\\intbl");
     QString s = QStringLiteral("{\\trowd\\trleft-108\\trgaph108\\trpaddl108\\trpaddr108\\trpaddfl3\\trpaddfr3");
     if (header)
         s += QStringLiteral("\\trhdr");
@@ -35,7 +38,7 @@ QString row(const std::vector<int>& edges, const std::vector<Cell>& cells, bool 
            + QString::number(edge);
     for (size_t i = 0; i < edges.size(); ++i) {
         const Cell c = i < cells.size() ? cells[i] : Cell();
-        s += QStringLiteral("\\pard\\intbl") + (c.right ? QStringLiteral("\\qr") : QStringLiteral("\\qc"))
+        s += opening + (c.right ? QStringLiteral("\\qr") : QStringLiteral("\\qc"))
            + QStringLiteral("\\plain\\fs26 ") + c.text + QStringLiteral("\\cell");
     }
     return s + QStringLiteral("\\row}");
@@ -44,15 +47,16 @@ QString row(const std::vector<int>& edges, const std::vector<Cell>& cells, bool 
 Cell centred(const QString& t) { return {t, false}; }
 Cell righted(const QString& t) { return {t, true}; }
 
+// A table's title, kept with the table.
 void title(ReportDocument& doc, const QString& text)
 {
-    doc.Add(QStringLiteral("\\pard\\plain\\ql\\sb120\\sa120\\plain\\fs26\\b\\ul ") + text + QStringLiteral("\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\ql\\sb120\\sa120\\plain\\fs26\\b\\ul ") + text + QStringLiteral("\\par"));
 }
 
 void stakeTable(ReportDocument& doc, const CenterlineResult& r, const std::vector<int>& rows)
 {
-    doc.Add(QStringLiteral("\\pard\\plain\\ql\\plain\\fs26\\b\\ul Bảng tọa độ các cọc tim tuyến:\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\ql\\plain\\fs26\\b\\ul Bảng tọa độ các cọc tim tuyến:\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\par"));
     if (rows.empty())
         return;
     QString t = QStringLiteral("\\tblstart1");
@@ -91,7 +95,7 @@ void firstLegTable(ReportDocument& doc, const ApexResult& a)
              true);
     t += row(edges, {centred(rtfEscape(a.prevName)), righted(num(a.P0.X)), righted(num(a.P0.Y)), righted(QString()), righted(QString()),
                      centred(QString())},
-             false);
+             false, true);
     t += row(edges, {centred(rtfEscape(a.name)), righted(num(a.P1.X)), righted(num(a.P1.Y)), righted(num(a.D01)),
                      righted(angleText(SplitDegrees(AzimuthDeg(a.P0.X, a.P0.Y, a.P1.X, a.P1.Y)), true)), centred(QString())},
              false);
@@ -101,7 +105,7 @@ void firstLegTable(ReportDocument& doc, const ApexResult& a)
 void apexTable(ReportDocument& doc, const ApexResult& a)
 {
     title(doc, QStringLiteral("Bảng các thông số tuyến tại đỉnh:  ") + rtfEscape(a.name));
-    doc.Add(QStringLiteral("\\pard\\plain\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\par"));
     const std::vector<int> edges{1277, 3166, 4902, 6511, 8107, 9783};
     const CurveElements& c = a.curve;
     const QString relation = a.relation.trimmed();
@@ -120,10 +124,10 @@ void apexTable(ReportDocument& doc, const ApexResult& a)
              true);
     t += row(edges, {centred(rtfEscape(a.name)), righted(num(a.P1.X)), righted(num(a.P1.Y)), righted(num(a.D12)),
                      righted(angleText(a.alpha)), righted(num(a.D01 - (c.T + a.Tprev)))},
-             false);
+             false, true);
     t += row(edges, {centred(rtfEscape(a.nextName)), righted(num(a.P2.X)), righted(num(a.P2.Y)), righted(angleText(a.az12, true)),
                      righted(angleText(a.apexAngle)), righted(mark)},
-             false);
+             false, true);
     t += row(edges, {centred(turn), righted(Str(c.R, 3, 3)), righted(Str(c.L, 3, 3)), righted(num(c.T)), righted(num(c.E)),
                      righted(num(c.K))},
              false);
@@ -147,12 +151,13 @@ ReportDocument CenterlineReport(const CenterlineResult& r, const CenterlineOptio
                            "{\\s7\\ql\\fs22 Default Paragraph Font;}{\\s8\\ql\\f1\\fs28\\b\\i\\sbasedon7 Heading 2 Char;}"
                            "{\\s9\\ql\\fs26\\b\\sbasedon7 Heading 3 Char;}{\\s10\\ql\\fs28\\b\\sbasedon7 Heading 4 Char;}"
                            "{\\s11\\ql\\fs26\\b\\i\\sbasedon7 Heading 5 Char;}{\\s12\\ql\\fs24\\sbasedon7 Heading 7 Char;}}"));
-    doc.Add(QStringLiteral("{\\pard\\plain\\qc\\plain\\fs26\\b KẾT QUẢ TÍNH TỌA ĐỘ TIM TUYẾN\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\qc\\plain\\b\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\ql\\plain\\fs26\\i Công trình:  ") + rtfEscape(o.projectName.trimmed())
+    // The title, the project and the date keep with the first block.
+    platform::report::AddHeading(doc, QStringLiteral("{\\pard\\plain\\qc\\plain\\fs26\\b KẾT QUẢ TÍNH TỌA ĐỘ TIM TUYẾN\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qc\\plain\\b\\par"));
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\ql\\plain\\fs26\\i Công trình:  ") + rtfEscape(o.projectName.trimmed())
             + QStringLiteral("\\par"));
     const QString d = o.dateText;
-    doc.Add(QStringLiteral("\\pard\\plain\\qr\\plain\\fs26\\i Ngày ") + d.mid(0, 2) + QStringLiteral(" Tháng ") + d.mid(3, 2)
+    platform::report::AddHeading(doc, QStringLiteral("\\pard\\plain\\qr\\plain\\fs26\\i Ngày ") + d.mid(0, 2) + QStringLiteral(" Tháng ") + d.mid(3, 2)
             + QStringLiteral(" Năm ") + d.mid(6, 4) + QStringLiteral("\\par"));
     for (size_t i = 0; i < r.apexes.size(); ++i) {
         if (i == 0)
@@ -163,9 +168,11 @@ ReportDocument CenterlineReport(const CenterlineResult& r, const CenterlineOptio
     }
     if (r.legStakes.size() > r.apexes.size())
         stakeTable(doc, r, r.legStakes.back());
-    doc.Add(QStringLiteral("\\pard\\plain\\qr\\plain\\fs26\\i Người tính: ") + rtfEscape(o.calculator.trimmed())
-            + QStringLiteral("\\par"));
-    doc.Add(QStringLiteral("\\pard\\plain\\ql\\sb120\\plain\\fs26\\i Kiểm tra trước khi sử dụng !\\par"));
+    // The signature, the warning and the note stay on one page.
+    QStringList closing;
+    closing.push_back(QStringLiteral("\\pard\\plain\\qr\\plain\\fs26\\i Người tính: ") + rtfEscape(o.calculator.trimmed())
+                      + QStringLiteral("\\par"));
+    closing.push_back(QStringLiteral("\\pard\\plain\\ql\\sb120\\plain\\fs26\\i Kiểm tra trước khi sử dụng !\\par"));
     QString note = QStringLiteral("Ghi chú: Tọa độ tim tuyến ");
     switch (o.correction) {
     case 0: note += QStringLiteral("cải chính Gauss"); break;
@@ -173,7 +180,8 @@ ReportDocument CenterlineReport(const CenterlineResult& r, const CenterlineOptio
     case 2: note += QStringLiteral("cải chính UTM - Múi chiếu 6 độ"); break;
     default: note += QStringLiteral("không cải chính Gauss - UTM"); break;
     }
-    doc.Add(QStringLiteral("\\pard\\plain\\ql\\plain\\fs26\\i ") + note + QStringLiteral("\\par"));
+    closing.push_back(QStringLiteral("\\pard\\plain\\ql\\plain\\fs26\\i ") + note + QStringLiteral("\\par"));
+    platform::report::AddKeptTogether(doc, closing);
     platform::report::CloseReport(doc);
     return doc;
 }

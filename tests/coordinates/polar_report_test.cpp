@@ -1,6 +1,7 @@
 #include "coordinates/polar_report.h"
 #include "coordinates/traverse.h"
 #include "coordinate_test_util.h"
+#include "tests/platform/report/rtf_structure.h"
 
 #include "platform/core/errors.h"
 
@@ -48,6 +49,10 @@ TEST(PolarReport, OutsideReadersFindTitleHeadersColumnsAndEscapedNames)
     EXPECT_EQ(text.count(QLatin1Char('{')) - text.count(QStringLiteral("\\{")),
               text.count(QLatin1Char('}')) - text.count(QStringLiteral("\\}")));
     EXPECT_TRUE(text.contains(QStringLiteral("K\\{1\\}")));
+    // The title goes to the page of the table's head.
+    const auto paragraphs = report_test::paragraphs(text);
+    EXPECT_EQ(report_test::keptWithWhatFollows(paragraphs, report_test::paragraphStarting(paragraphs, QStringLiteral("BẢNG KẾT QUẢ"))),
+              QString());
     for (const QString& file : {with, without}) {
         // unrtf's HTML, its character references decoded.
         QString plain = unrtf(file, QStringLiteral("--html"));

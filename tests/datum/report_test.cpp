@@ -6,6 +6,7 @@
 
 #include "page_grids.h"
 #include "proj_oracle.h"
+#include "tests/platform/report/rtf_structure.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -145,9 +146,9 @@ TEST(ConversionReport, Vn2000PlaneToWgs84AgreesWithProjInGridReportAndResultFile
     ASSERT_TRUE(report.hasContent);
     const QStringList lines = report.document.lines();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("\\landscape\\wpprheadfoot1\\paperw16839\\paperh11907")));
-    EXPECT_TRUE(lines.contains(QStringLiteral(" {\\sb60\\qc\\wpparflg64\\plain\\fs26\\b RESULT TABLE CALCULATES COorDINATES TRANSFER\\par")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\\keepn  {\\sb60\\qc\\wpparflg64\\plain\\fs26\\b RESULT TABLE CALCULATES COorDINATES TRANSFER\\par")));
     // the project line names the job
-    EXPECT_TRUE(lines.contains(QStringLiteral("\\wpparflg64\\plain\\fs26\\b Project: A\\par")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("\\keepn\\wpparflg64\\plain\\fs26\\b Project: A\\par")));
     EXPECT_EQ(lines.last(), QStringLiteral("}}"));
     const QString all = lines.join(u'\n');
     EXPECT_TRUE(all.contains(QStringLiteral("M\\{1\\}\\\\"))) << "names are escaped";
@@ -218,12 +219,38 @@ TEST(ConversionReport, Vn2000Hn72ResultFilePadsDigitsAndKeepsEmptyResultsEmpty)
     const struct {
         const char* job;
         const char* line;
-    } projects[] = {{"/d/Cầu {Rồng}.vn2", "\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: C\\u7847 ?u \\{R\\u7891 ?ng\\}\\par"},
-                    {"Transfer.dtl", "\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: \\par"}};
+    } projects[] = {{"/d/Cầu {Rồng}.vn2", "\\keepn\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: C\\u7847 ?u \\{R\\u7891 ?ng\\}\\par"},
+                    {"Transfer.dtl", "\\keepn\\wpparflg64\\plain\\fs26\\b C\\u244 ?ng tr\\u236 ?nh: \\par"}};
     for (const auto& p : projects) {
         in.FileNameTrf = QString::fromUtf8(p.job);
         EXPECT_TRUE(CreatRTF(in).document.lines().contains(QString::fromUtf8(p.line))) << p.job;
     }
+}
+
+// The report's title block goes to the page of the table it heads.
+TEST(ConversionReport, TitleBlockKeepsWithItsTable)
+{
+    auto g = pageGrid(6);
+    g->setRowCells(2, {"1", "A", "1", "2", "", "A", "987654.321", "45678.9"});
+    g->setRowCells(3, {"2", "B", "1", "2", "", "B", "1234567.5", "512345.678"});
+    TReportInput in;
+    in.points = g.get();
+    in.job = kJobVN2000toHN72;
+    in.LineTF = 3;
+    in.FileNameTrf = QStringLiteral("/d/J.vn2");
+    const auto list = report_test::paragraphs(CreatRTF(in).document.text());
+    int titles = 0;
+    for (int k = 0; k < int(list.size()); ++k) {
+        const QString t = list[size_t(k)].text.trimmed();
+        if (list[size_t(k)].inTable)
+            continue;
+        if (t.startsWith(u"KẾT QUẢ") || t.startsWith(u"BẢNG") || t.startsWith(u"Bảng") || t.startsWith(u"Công trình")
+            || t.startsWith(u"Hệ quy chiếu")) {
+            ++titles;
+            EXPECT_EQ(report_test::keptWithWhatFollows(list, k), QString());
+        }
+    }
+    EXPECT_EQ(titles, 2); // the title and the project line
 }
 
 TEST(ConversionReport, NothingConvertedGivesNoReport)

@@ -9,6 +9,7 @@
 #include "platform/core/file_io.h"
 #include "platform/core/shell_ops.h"
 #include "support/test_paths.h"
+#include "tests/platform/report/rtf_structure.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,10 @@ TEST(DisplacementReport, TableValuesAndLibreOffice)
     const QString rtf = QString::fromLatin1([&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }());
     EXPECT_TRUE(rtf.contains(QStringLiteral("45 07 03.25")));
     EXPECT_TRUE(rtf.contains(QStringLiteral("0 00 00.00")));
+    // The title goes to the page of the table's head.
+    const auto paragraphs = report_test::paragraphs(rtf);
+    EXPECT_EQ(report_test::keptWithWhatFollows(paragraphs, report_test::paragraphStarting(paragraphs, QStringLiteral("CHUYỂN DỊCH NGANG"))),
+              QString());
 
     const auto r = platform::runProgram(QStringLiteral("soffice"),
                                         {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")), QStringLiteral("--headless"),

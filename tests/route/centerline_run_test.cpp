@@ -5,12 +5,15 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
+#include "tests/platform/report/rtf_structure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <iostream>
 
@@ -296,6 +299,40 @@ TEST_F(CenterlineRun, ReportAnglesGoForwardAndCarryRoundedSeconds)
     ASSERT_EQ(ytc.size(), 1);
     EXPECT_TRUE(bdc[0].contains(QStringLiteral(" P  120   0   0.0"))) << bdc[0].toStdString();
     EXPECT_TRUE(ytc[0].contains(QStringLiteral(" 120  0  0.0"))) << ytc[0].toStdString();
+}
+
+// A route block goes to one page: its title, the table's head and every row
+// but the last keep with the next; the stakes' table keeps only its head; the
+// closing lines stay together.
+TEST_F(CenterlineRun, ReportBlocksAndTitlesKeepWithWhatFollows)
+{
+    RouteGrids g;
+    const double x1 = 1000 * std::cos(kPi / 6), y1 = 1000 * std::sin(kPi / 6);
+    g.row(1, "A", "0", "0");
+    g.row(2, "D1", QString::number(x1, 'f', 12), QString::number(y1, 'f', 12), "300", "0");
+    g.row(3, "B", QString::number(x1, 'f', 12), QString::number(y1 + 1000, 'f', 12));
+    const CenterlineRunResult r = RunCenterlineComputation(g.apexes, g.specials, o, host);
+    ASSERT_TRUE(r.computed);
+    QFile f(r.files.report);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto list = report_test::paragraphs(QString::fromLatin1(f.readAll()));
+    for (const QString& title : {QStringLiteral("KẾT QUẢ TÍNH TỌA ĐỘ TIM TUYẾN"), QStringLiteral("Bảng cánh khởi tuyến đầu"),
+                                 QStringLiteral("Bảng các thông số tuyến tại đỉnh"), QStringLiteral("Bảng tọa độ các cọc tim tuyến")})
+        EXPECT_EQ(report_test::keptWithWhatFollows(list, report_test::paragraphStarting(list, title)), QString());
+    // The apex block: 12 head cells and 12 cells of its first two rows keep, its last row's 6 do not.
+    const int apex = report_test::paragraphStarting(list, QStringLiteral("Bảng các thông số tuyến tại đỉnh"));
+    std::vector<bool> cells;
+    for (size_t k = size_t(apex) + 1; k < list.size() && cells.size() < 30; ++k)
+        if (list[k].inTable)
+            cells.push_back(list[k].keepNext);
+    ASSERT_EQ(cells.size(), 30u);
+    EXPECT_EQ(std::count(cells.begin(), cells.begin() + 24, true), 24);
+    EXPECT_EQ(std::count(cells.begin() + 24, cells.end(), true), 0);
+    const int signature = report_test::paragraphStarting(list, QStringLiteral("Người tính"));
+    ASSERT_GE(signature, 0);
+    ASSERT_LT(signature + 2, int(list.size()));
+    EXPECT_TRUE(list[size_t(signature)].keepNext && list[size_t(signature) + 1].keepNext);
+    EXPECT_FALSE(list[size_t(signature) + 2].keepNext);
 }
 
 TEST_F(CenterlineRun, ReportReadsBackInUnrtfAndLibreOffice)

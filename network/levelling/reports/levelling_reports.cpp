@@ -48,8 +48,9 @@ QString field(double x, int width, int decimals) { return std::isnan(x) ? QStrin
 
 void writeTitle(ReportDocument& document, const LevellingRun& run, const ReportText& title)
 {
-    document.Add(kUnderlinedLead + tr(run, title) + QStringLiteral("\\par"));
-    document.Add(kTableSpacer);
+    // The title and its spacer keep with the table's head.
+    AddHeading(document, kUnderlinedLead + tr(run, title) + QStringLiteral("\\par"));
+    AddHeading(document, kTableSpacer);
 }
 
 TableCell cell(const LevellingRun& run, int width, const QString& borders, const ReportText& text)
@@ -113,13 +114,13 @@ QString LevellingReportFileName(const QString& documentPath, LevellingReportKind
 
 void WriteLevellingAdjustmentTitle(ReportDocument& document, ReportLanguage language)
 {
-    document.Add(QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b ") + text::AdjustmentTitle.in(language)
+    AddHeading(document, QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b ") + text::AdjustmentTitle.in(language)
                  + QStringLiteral("\\par"));
 }
 
 void WriteLevellingDesignTitle(ReportDocument& document, ReportLanguage language)
 {
-    document.Add(QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b ") + text::DesignTitle.in(language)
+    AddHeading(document, QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b ") + text::DesignTitle.in(language)
                  + QStringLiteral("\\par"));
 }
 
@@ -137,8 +138,10 @@ void WriteLevellingParameters(ReportDocument& document, const LevellingRun& run)
     auto item = [&](const ReportText& label, const QString& value) {
         document.Add(tr(run, label) + value + QStringLiteral("\\par"));
     };
-    document.Add(kUnderlinedLead + tr(run, text::ParametersHeading) + QStringLiteral("\\par"));
-    document.Add(QStringLiteral("\\pard\\plain\\plain\\fs24\\b\\ul\\par"));
+    // The heading and its spacer keep with the list, whose lines take the
+    // flag on to the \\pard that ends it: the short list stays whole.
+    AddHeading(document, kUnderlinedLead + tr(run, text::ParametersHeading) + QStringLiteral("\\par"));
+    AddHeading(document, QStringLiteral("\\pard\\plain\\plain\\fs24\\b\\ul\\par"));
     item(text::FixedPointCount, QString::number(d.FixedCount));
     item(text::NewPointCount, QString::number(d.FigureNewCount));
     item(text::SegmentCount, QString::number(d.ObservationCount));
@@ -225,7 +228,7 @@ void writeTestLines(ReportDocument& document, const LevellingRun& run)
 
 void WriteLevellingAccuracy(ReportDocument& document, const LevellingRun& run)
 {
-    document.Add(kUnderlinedLead + tr(run, text::AccuracyHeading) + QStringLiteral("\\par"));
+    AddHeading(document, kUnderlinedLead + tr(run, text::AccuracyHeading) + QStringLiteral("\\par"));
     for (int k = 0; k < 5; ++k)
         document.Add(tr(run, text::AccuracyLabels[k]) + at(run.data.LevellingAccuracyTexts, k)
                      + QStringLiteral("\\par"));
@@ -238,18 +241,28 @@ void WriteLevellingClosures(ReportDocument& document, const LevellingRun& run)
     if (lines.isEmpty())
         return;
     document.Add(QStringLiteral("\\pard\\plain\\wpparflg64\\plain\\fs24\\b\\par"));
-    document.Add(kUnderlinedLead + tr(run, text::ClosuresHeading) + QStringLiteral("\\par"));
-    document.Add(QStringLiteral("\\pard\\plain\\fi1134\\wpparflg64\\plain\\fs24\\par"));
-    for (const QString& line : lines)
-        document.Add(line);
+    AddHeading(document, kUnderlinedLead + tr(run, text::ClosuresHeading) + QStringLiteral("\\par"));
+    AddHeading(document, QStringLiteral("\\pard\\plain\\fi1134\\wpparflg64\\plain\\fs24\\par"));
+    // The first closure starts its paragraph afresh, so the spacer's keep goes
+    // no further than the first line: the list itself breaks where it must.
+    // The lines set their own indents, so they look as they did.
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString& line = lines[k];
+        if (k > 0 || line.startsWith(QStringLiteral("\\pard")))
+            document.Add(line);
+        else
+            document.Add(QStringLiteral("\\pard") + (line.startsWith(u'\\') || line.startsWith(u'{') ? QString() : QStringLiteral(" ")) + line);
+    }
 }
 
 namespace {
 
 void signatureBlock(ReportDocument& document, ReportLanguage language, const QString& reportDate, bool measuredBy)
 {
-    document.Add(QStringLiteral("\\plain\\f1\\fs22 ") + QString(56, u'_') + QStringLiteral("\\par"));
-    document.Add(QStringLiteral("\\pard\\plain\\par"));
+    // The block stays on one page.
+    QStringList lines;
+    lines.push_back(QStringLiteral("\\plain\\f1\\fs22 ") + QString(56, u'_') + QStringLiteral("\\par"));
+    lines.push_back(QStringLiteral("\\pard\\plain\\par"));
     QString date =
         QStringLiteral("\\plain\\f1\\fs22") + QString(19, u' ') + QStringLiteral("\\f0\\fs24") + QString(9, u' ');
     if (language == ReportLanguage::English)
@@ -257,13 +270,14 @@ void signatureBlock(ReportDocument& document, ReportLanguage language, const QSt
     else
         date += text::DateLabel.in(language) + rtfEscape(reportDate.mid(0, 2)) + text::MonthLabel.in(language)
                 + rtfEscape(reportDate.mid(3, 2)) + text::YearLabel.in(language) + rtfEscape(reportDate.mid(6, 4));
-    document.Add(date + QStringLiteral("\\par"));
+    lines.push_back(date + QStringLiteral("\\par"));
     const QString lead = QStringLiteral("\\plain\\f0\\fs24 ");
     if (measuredBy)
-        document.Add(lead + text::MeasuredBy.in(language) + QStringLiteral("\\par"));
-    document.Add(lead + text::CalculatedBy.in(language) + QStringLiteral("\\par"));
-    document.Add(lead + text::CheckedBy.in(language) + QStringLiteral("\\par"));
-    document.Add(lead + text::ComputedWith.in(language) + QStringLiteral("\\par"));
+        lines.push_back(lead + text::MeasuredBy.in(language) + QStringLiteral("\\par"));
+    lines.push_back(lead + text::CalculatedBy.in(language) + QStringLiteral("\\par"));
+    lines.push_back(lead + text::CheckedBy.in(language) + QStringLiteral("\\par"));
+    lines.push_back(lead + text::ComputedWith.in(language) + QStringLiteral("\\par"));
+    AddKeptTogether(document, lines);
 }
 
 } // namespace

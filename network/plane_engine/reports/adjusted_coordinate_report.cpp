@@ -55,7 +55,8 @@ void BuildAdjustedCoordinateReport(ReportDocument& document, const plane_engine:
     document.Add(uR"x(}{\stylesheet)x"_s);
     document.Add(uR"x({\s1\li0\fi0\ri0\sb0\sa160\sl259\slmult1\ql\vertalt\f5\fs22 Normal;})x"_s);
     document.Add(uR"x({\s2\li0\fi0\ri0\sb0\sa0\ql\vertalt\fs26 Default Paragraph Font;}})x"_s);
-    document.Add(uR"x({\sa120\sl259\slmult1\qc\wpparflg64\plain\fs26\b )x"_s + text::SheetTitle.in(lang) + u"\\par"_s);
+    // The title and the system line under it keep with the table's head.
+    AddHeading(document, uR"x({\sa120\sl259\slmult1\qc\wpparflg64\plain\fs26\b )x"_s + text::SheetTitle.in(lang) + u"\\par"_s);
     document.Add(uR"x(\sa240\wpparflg64\plain\fs26 )x"_s + text::SheetSystem.in(lang) + u"\\par"_s);
 
     const TableStyle style = sheetStyle();

@@ -82,12 +82,12 @@ QString plannedText(int degrees, int minutes, double seconds, int decimals)
 
 } // namespace
 
-void WriteDesignTitle(ReportDocument& document, ReportLanguage language) { document.Add(text::Title.in(language)); }
+void WriteDesignTitle(ReportDocument& document, ReportLanguage language) { AddHeading(document, text::Title.in(language)); }
 
 void WriteDesignParameters(ReportDocument& document, const SharedAdjustmentData& data, ReportLanguage language)
 {
-    document.Add(text::ParametersTitle.in(language));
-    document.Add(uR"x(\pard\plain\plain\fs24\b\ul\par)x"_s);
+    AddHeading(document, text::ParametersTitle.in(language));
+    AddHeading(document, uR"x(\pard\plain\plain\fs24\b\ul\par)x"_s);
     document.Add(text::FixedCount.in(language) + QString::number(data.FixedCount) + u"\\par"_s);
     document.Add(text::NewCount.in(language) + QString::number(data.NewCount) + u"\\par"_s);
     document.Add(text::AngleCount.in(language) + QString::number(data.AngleCount) + u"\\par"_s);
@@ -98,8 +98,8 @@ void WriteDesignParameters(ReportDocument& document, const SharedAdjustmentData&
 void WriteDesignFixedPointTable(ReportDocument& document, const SharedAdjustmentData& data, ReportLanguage language)
 {
     document.Add(uR"x(\pard\plain\wpparflg64\plain\fs24\par)x"_s);
-    document.Add(text::FixedTitle.in(language));
-    document.Add(uR"x(\pard\plain\qc\wpparflg64\plain\fs24\par)x"_s);
+    AddHeading(document, text::FixedTitle.in(language));
+    AddHeading(document, uR"x(\pard\plain\qc\wpparflg64\plain\fs24\par)x"_s);
     if (data.FixedCount <= 0)
         return;
     RtfTable table(lightTableStyle(), -284, 6800);
@@ -121,7 +121,7 @@ void WriteDesignFixedPointTable(ReportDocument& document, const SharedAdjustment
 void WriteDesignAngleTable(ReportDocument& document, const SharedAdjustmentData& data, ReportLanguage language)
 {
     document.Add(uR"x(\pard\plain\wpparflg64\plain\fs24\b\ul\par)x"_s);
-    document.Add(text::AngleTitle.in(language));
+    AddHeading(document, text::AngleTitle.in(language));
     document.Add(tableSpacerLine());
     RtfTable table(ruledTableStyle(), -297, 8730);
     table.addHeaderRow({headerCell(language, 919, u"rtl"_s, text::Number),
@@ -148,7 +148,7 @@ void writeSideTable(ReportDocument& document, ReportLanguage language, const Rep
                     const ReportText& nameHeader, const ReportText& valueHeader, const QString& unit,
                     const std::vector<QStringList>& rows)
 {
-    document.Add(title.in(language));
+    AddHeading(document, title.in(language));
     document.Add(tableSpacerLine());
     RtfTable table(ruledTableStyle(), -315, 8739);
     table.addHeaderRow({headerCell(language, 946, u"rtl"_s, text::Number),
@@ -187,18 +187,21 @@ void WriteDesignAzimuthTable(ReportDocument& document, const SharedAdjustmentDat
 
 void WriteDesignSignatureBlock(ReportDocument& document, ReportLanguage language, const QString& reportDate)
 {
-    document.Add(u"\\plain\\fs22 "_s + QString(56, u'_') + u"\\par"_s);
-    document.Add(uR"x(\pard\plain\par)x"_s);
+    // The block stays on one page.
+    QStringList lines;
+    lines.push_back(u"\\plain\\fs22 "_s + QString(56, u'_') + u"\\par"_s);
+    lines.push_back(uR"x(\pard\plain\par)x"_s);
     QString date = u"\\plain\\fs22"_s + QString(19, u' ') + u"\\f0\\fs24"_s + QString(9, u' ');
     if (language == ReportLanguage::English)
         date += u"Date:"_s + QString(9, u' ') + rtfEscape(reportDate);
     else
         date += u"Ngày "_s + rtfEscape(reportDate.mid(0, 2)) + u" Tháng "_s + rtfEscape(reportDate.mid(3, 2)) +
                 u" Năm "_s + rtfEscape(reportDate.mid(6, 4));
-    document.Add(date + u"\\par"_s);
-    document.Add(u"\\plain\\f0\\fs24 "_s + text::CalculatedBy.in(language) + u"\\par"_s);
-    document.Add(u"\\plain\\f0\\fs24 "_s + text::CheckedBy.in(language) + u"\\par"_s);
-    document.Add(u"\\plain\\f0\\fs24 "_s + text::ComputedWith.in(language) + u"\\par"_s);
+    lines.push_back(date + u"\\par"_s);
+    lines.push_back(u"\\plain\\f0\\fs24 "_s + text::CalculatedBy.in(language) + u"\\par"_s);
+    lines.push_back(u"\\plain\\f0\\fs24 "_s + text::CheckedBy.in(language) + u"\\par"_s);
+    lines.push_back(u"\\plain\\f0\\fs24 "_s + text::ComputedWith.in(language) + u"\\par"_s);
+    AddKeptTogether(document, lines);
 }
 
 ReportDocument BuildDesignReport(const SharedAdjustmentData& data, const PlaneReportSettings& settings)

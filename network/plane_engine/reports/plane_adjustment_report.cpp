@@ -25,10 +25,10 @@ QString name(const SharedAdjustmentData& data, int point) { return itemAt(data.P
 const QString kTableEnd = uR"x(\cell\row}\tblend1\pard\plain\wpparflg64\plain\fs24\par)x"_s;
 const QString kUnderlinedLead = uR"x(\wpparflg64\plain\fs24\b\ul )x"_s;
 
-// An underlined bold heading line.
+// An underlined bold heading line, kept with what follows it.
 void heading(ReportDocument& document, ReportLanguage lang, const ReportText& text, const QString& lead = kUnderlinedLead)
 {
-    document.Add(lead + text.in(lang) + u"\\par"_s);
+    AddHeading(document, lead + text.in(lang) + u"\\par"_s);
 }
 
 std::vector<TableCell> dataCells(std::initializer_list<int> widths)
@@ -198,7 +198,7 @@ void writeAzimuthTable(ReportDocument& document, const SharedAdjustmentData& dat
                        const PlaneReportSettings& settings, const ObservationTableLayout& layout)
 {
     heading(document, settings.language(), text::AzimuthTableHeading);
-    document.Add(uR"x(\pard\plain\plain\fs24\b\ul\par)x"_s);
+    AddHeading(document, uR"x(\pard\plain\plain\fs24\b\ul\par)x"_s);
     writeObservationTable(document, data, settings, layout,
                           {data.AzimuthCount, {&data.AzimuthFrom, &data.AzimuthTo}, 0, data.AzimuthDeg,
                            data.AzimuthMin, data.AzimuthSec, data.AzimuthReduction, data.AzimuthResidualText,
@@ -223,7 +223,7 @@ void WriteAdjustedCoordinateTable(ReportDocument& document, const SharedAdjustme
     const ReportLanguage lang = settings.language();
     heading(document, lang, settings.taskItem == 1 ? text::DesignCoordinatesHeading : text::AdjustedCoordinatesHeading,
             u"\\ql\\wpparflg96\\plain\\fs24\\b\\ul "_s);
-    document.Add(uR"x(\pard\plain\qc\wpparflg64\plain\fs24\b\par)x"_s);
+    AddHeading(document, uR"x(\pard\plain\qc\wpparflg64\plain\fs24\b\par)x"_s);
 
     RtfTable table(ruledTableStyle(), -280, 10206);
     table.addHeaderRow({headerCell(lang, 931, u"rtl"_s, text::Number), headerCell(lang, 1580, u"rtl"_s, text::PointName),

@@ -34,12 +34,12 @@ QString triangleClosureText(const T& value, const SharedAdjustmentData& data)
 
 void WriteAdjustmentTitle(ReportDocument& document, ReportLanguage language)
 {
-    document.Add(u"\\qc\\wpparflg64\\plain\\fs24\\b "_s + text::AdjustmentTitle.in(language) + u"\\par"_s);
+    AddHeading(document, u"\\qc\\wpparflg64\\plain\\fs24\\b "_s + text::AdjustmentTitle.in(language) + u"\\par"_s);
 }
 
 void WriteClosureTitle(ReportDocument& document, ReportLanguage language)
 {
-    document.Add(u"\\qc\\wpparflg64\\plain\\fs24\\b "_s + text::ClosureTitle.in(language) + u"\\par"_s);
+    AddHeading(document, u"\\qc\\wpparflg64\\plain\\fs24\\b "_s + text::ClosureTitle.in(language) + u"\\par"_s);
 }
 
 void WriteProjectLine(ReportDocument& document, ReportLanguage language, const QString& projectName)
@@ -51,10 +51,11 @@ void WriteProjectLine(ReportDocument& document, ReportLanguage language, const Q
 
 void WriteSignatureBlock(ReportDocument& document, ReportLanguage language, const QString& reportDate)
 {
-    // Every line but the last keeps with the next, so the signatures never
-    // start a page of their own away from the rule and the date.
-    document.Add(u"\\keepn\\plain\\fs22 "_s + QString(56, u'_') + u"\\par"_s);
-    document.Add(uR"x(\pard\keepn\plain\plain\fs22\par)x"_s);
+    // The block stays on one page: the signatures never start a page of
+    // their own away from the rule and the date.
+    QStringList lines;
+    lines.push_back(u"\\keepn\\plain\\fs22 "_s + QString(56, u'_') + u"\\par"_s);
+    lines.push_back(uR"x(\pard\keepn\plain\plain\fs22\par)x"_s);
     QString date = uR"x(\li2551\fi425\plain\fs22)x"_s + QString(19, u' ') + u"\\fs24"_s + QString(9, u' ');
     if (language == ReportLanguage::English) {
         date += text::DateLabel.in(language) + QString(9, u' ') + rtfEscape(reportDate);
@@ -62,11 +63,12 @@ void WriteSignatureBlock(ReportDocument& document, ReportLanguage language, cons
         date += text::DateLabel.in(language) + rtfEscape(reportDate.mid(0, 2)) + text::MonthLabel.in(language)
                 + rtfEscape(reportDate.mid(3, 2)) + text::YearLabel.in(language) + rtfEscape(reportDate.mid(6, 4));
     }
-    document.Add(date + u"\\par"_s);
-    document.Add(u"\\li0\\fi0\\plain\\fs24 "_s + text::MeasuredBy.in(language) + u"\\par"_s);
-    document.Add(u"\\plain\\fs24 "_s + text::CalculatedBy.in(language) + u"\\par"_s);
-    document.Add(u"\\plain\\fs24 "_s + text::CheckedBy.in(language) + u"\\par"_s);
-    document.Add(u"\\pard\\plain\\fs24 "_s + text::ComputedWith.in(language) + u"\\par"_s);
+    lines.push_back(date + u"\\par"_s);
+    lines.push_back(u"\\li0\\fi0\\plain\\fs24 "_s + text::MeasuredBy.in(language) + u"\\par"_s);
+    lines.push_back(u"\\plain\\fs24 "_s + text::CalculatedBy.in(language) + u"\\par"_s);
+    lines.push_back(u"\\plain\\fs24 "_s + text::CheckedBy.in(language) + u"\\par"_s);
+    lines.push_back(u"\\pard\\plain\\fs24 "_s + text::ComputedWith.in(language) + u"\\par"_s);
+    AddKeptTogether(document, lines);
 }
 
 void WriteNetworkParameters(ReportDocument& document, const SharedAdjustmentData& data,
@@ -76,8 +78,10 @@ void WriteNetworkParameters(ReportDocument& document, const SharedAdjustmentData
     auto item = [&](const ReportText& label, const QString& value) {
         document.Add(label.in(lang) + value + u"\\par"_s);
     };
-    document.Add(kUnderlinedLead + text::ParametersHeading.in(lang) + u"\\par"_s);
-    document.Add(uR"x(\pard\plain\wpparflg64\plain\fs24\b\ul\par)x"_s);
+    // The heading and its spacer keep with the list, whose lines take the
+    // flag on to the \pard that ends it: the short list stays whole.
+    AddHeading(document, kUnderlinedLead + text::ParametersHeading.in(lang) + u"\\par"_s);
+    AddHeading(document, uR"x(\pard\plain\wpparflg64\plain\fs24\b\ul\par)x"_s);
     item(text::FixedPointCount, QString::number(data.FixedCount));
     item(text::NewPointCount, QString::number(data.FigureNewCount));
     item(text::AngleCount, QString::number(data.AngleCount));
@@ -109,8 +113,8 @@ void WriteKnownPointTable(ReportDocument& document, const SharedAdjustmentData& 
                           const PlaneReportSettings& settings)
 {
     const ReportLanguage lang = settings.language();
-    document.Add(kUnderlinedLead + text::KnownPointsHeading.in(lang) + u"\\par"_s);
-    document.Add(uR"x(\pard\plain\qc\wpparflg64\plain\fs24\par)x"_s);
+    AddHeading(document, kUnderlinedLead + text::KnownPointsHeading.in(lang) + u"\\par"_s);
+    AddHeading(document, uR"x(\pard\plain\qc\wpparflg64\plain\fs24\par)x"_s);
 
     const bool oneWithAzimuth = data.FixedCount == 1 && data.AzimuthCount == 1;
     if (data.FixedCount <= 1 && !oneWithAzimuth)
@@ -154,8 +158,8 @@ void writeListHead(ReportDocument& document, ReportLanguage lang, const QString&
                    const QString& second)
 {
     document.Add(opening);
-    document.Add(u"\\ql"_s + kUnderlinedLead + heading.in(lang) + u"\\par"_s);
-    document.Add(second);
+    AddHeading(document, u"\\ql"_s + kUnderlinedLead + heading.in(lang) + u"\\par"_s);
+    AddHeading(document, second);
 }
 
 // The `count` lines of a list the checks filled: 1..count when the list keeps

@@ -3,6 +3,7 @@
 #include "gnss/report/report.h"
 #include "network_fixture.h"
 #include "tool.h"
+#include "tests/platform/report/rtf_structure.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,7 @@ TEST(GnssReport, Table1ByPackageAndMissingValues)
     ReportDocument doc;
     Bang1(doc, options("HGO"), r);
     const QString hgo = allText(doc);
-    EXPECT_TRUE(hgo.contains(R"(\cell\pard\intbl\li0\fi0\ri0\sb0\sa0\slmult0\sl24\qc\wpparflg64\clshdnil\plain\fs24 DS(m)\cell)"));
+    EXPECT_TRUE(hgo.contains(R"(\cell\pard\keepn\intbl\li0\fi0\ri0\sb0\sa0\slmult0\sl24\qc\wpparflg64\clshdnil\plain\fs24 DS(m)\cell)"));
     EXPECT_TRUE(hgo.contains("RMS(m)"));
     EXPECT_TRUE(hgo.contains(R"(\cf1    0.050)")); // RMS over 10 mm + 10 ppm
     EXPECT_FALSE(hgo.contains("9999999999"));
@@ -178,6 +179,37 @@ TEST(GnssReport, FigureGapsAreNamedInTheNotes)
     EXPECT_TRUE(sides.contains(QStringLiteral("(thiếu điểm X9)"))) << sides.toStdString();
     EXPECT_TRUE(t.contains(platform::report::rtfEscape(sides)));
     EXPECT_EQ(out.figure.h[size_t(std::find(out.figure.names.begin(), out.figure.names.end(), name) - out.figure.names.begin())], 0.0);
+}
+
+// Every table's number, title and system lines go to the page of the table's
+// head, the head to the page of its first row, the notes' title with them.
+TEST(GnssReport, TableTitlesAndHeadsKeepWithTheirFirstRow)
+{
+    TGnssResults r;
+    gnss_test::fillNetwork(r);
+    SSKhep(r, 0);
+    TReportOutputs out;
+    const QString rtf = FullReport(options("TBC"), r, out).text();
+    const auto list = report_test::paragraphs(rtf);
+    int tables = 0;
+    for (int k = 0; k < int(list.size()); ++k) {
+        const QString t = list[size_t(k)].text.trimmed();
+        if (list[size_t(k)].inTable)
+            continue;
+        if (t.startsWith(u"Bảng ") || t.startsWith(u"BẢNG ") || t.startsWith(u"KẾT QUẢ") || t.startsWith(u"HỆ TỌA ĐỘ")
+            || t.startsWith(u"Tên công trình") || t == u"GHI CHÚ") {
+            tables += t.startsWith(u"Bảng ");
+            EXPECT_EQ(report_test::keptWithWhatFollows(list, k), QString());
+        }
+    }
+    EXPECT_GE(tables, 5);
+    // The head row of table 1 keeps with the next row, its first data row does not.
+    const int head = report_test::paragraphStarting(list, QStringLiteral("Điểm đầu"));
+    ASSERT_GE(head, 0);
+    EXPECT_TRUE(list[size_t(head)].inTable && list[size_t(head)].keepNext);
+    const int firstRow = report_test::paragraphStarting(list, QStringLiteral("1"), head);
+    ASSERT_GT(firstRow, head);
+    EXPECT_FALSE(list[size_t(firstRow)].keepNext);
 }
 
 // A point whose plane errors the report left unreadable is a new point with

@@ -235,6 +235,43 @@ TEST(LevellingReports, NamesBesideTheDocumentAndWhenTheyAreShown)
         unnamed.scripted.questionTexts().join(u'\n').contains(QStringLiteral("Không thể ghi được kết quả vào tệp: [")));
 }
 
+// The titles and headings go to the page of what they head, the signature
+// block stays on one page, and the closures under their heading break where
+// they must: the heading's keep stops at the first closure's line.
+TEST(LevellingReports, HeadingsKeepWithWhatFollows)
+{
+    ReportRun r;
+    ASSERT_EQ(r.go(), QString());
+    int headings = 0;
+    for (const QString& path : {r.outcomes.adjustment.path, r.outcomes.closure.path}) {
+        const auto list = report_test::paragraphs(report_test::readAll(path));
+        for (int k = 0; k < int(list.size()); ++k) {
+            const QString t = list[size_t(k)].text.trimmed();
+            if (list[size_t(k)].inTable)
+                continue;
+            for (const char* start : {"THÀNH QUẢ", "KẾT QUẢ", "Bảng", "Chỉ tiêu", "Số liệu", "Kết quả kiểm tra",
+                                      "Kết quả đánh giá"}) {
+                if (t.startsWith(QString::fromUtf8(start))) {
+                    ++headings;
+                    EXPECT_EQ(report_test::keptWithWhatFollows(list, k), QString()) << path.toStdString();
+                    break;
+                }
+            }
+        }
+        int rule = -1; // the signature's rule, not a closure's underline
+        for (int k = 0; k < int(list.size()) && rule < 0; ++k)
+            if (list[size_t(k)].text.trimmed() == QString(56, u'_'))
+                rule = k;
+        ASSERT_GE(rule, 0) << path.toStdString();
+        for (int k = rule; k + 1 < int(list.size()) && !list[size_t(k) + 1].text.contains(u"BRELKO"); ++k)
+            EXPECT_TRUE(list[size_t(k)].keepNext && list[size_t(k)].keep) << list[size_t(k)].text.toStdString();
+        const int closure = report_test::paragraphStarting(list, QStringLiteral("1. Tuyến"));
+        if (closure >= 0)
+            EXPECT_FALSE(list[size_t(closure)].keepNext) << path.toStdString();
+    }
+    EXPECT_GE(headings, 4);
+}
+
 TEST(LevellingReports, ReadBackByLibreOfficeAndUnrtf)
 {
     if (!report_test::haveProgram(QStringLiteral("soffice")) || !report_test::haveProgram(QStringLiteral("unrtf")))

@@ -157,6 +157,64 @@ TEST(RtfTable, RowsCellsAndRightEdges)
     EXPECT_TRUE(report_test::bracesBalance(t));
 }
 
+// The keep word goes among a line's paragraph words, whatever the line starts
+// with, and a line that keeps already is left as it is.
+TEST(KeptLines, HeadingTakesKeepWithNextAmongItsParagraphWords)
+{
+    const struct {
+        const char* line;
+        const char* kept;
+    } cases[] = {
+        {R"(\qc\wpparflg64\plain\fs24\b TITLE\par)", R"(\keepn\qc\wpparflg64\plain\fs24\b TITLE\par)"},
+        {R"(\pard\plain\qc\wpparflg64\plain\fs24\par)", R"(\pard\plain\keepn\qc\wpparflg64\plain\fs24\par)"},
+        {R"(\pard\qc\plain\fs26\b T\par)", R"(\pard\keepn\qc\plain\fs26\b T\par)"},
+        {R"(\pardeft x\par)", R"(\keepn\pardeft x\par)"},
+        {R"({\sa120\qc\plain\fs26\b T\par)", R"({\keepn\sa120\qc\plain\fs26\b T\par)"},
+        {R"({\pard\plain\qc\plain\fs26\b T\par)", R"({\pard\plain\keepn\qc\plain\fs26\b T\par)"},
+        {R"(HELMERT\par)", R"(\keepn HELMERT\par)"},
+        {R"(\pard\plain Body\par)", R"(\pard\plain\keepn Body\par)"},
+        {R"(\pard T\par)", R"(\pard\keepn T\par)"},
+        {R"(\pard\plain)", R"(\pard\plain\keepn )"},
+        {R"( {\sb60\qc T\par)", R"(\keepn  {\sb60\qc T\par)"},
+        {R"(\pard\plain\keepn\wpparflg64\par)", R"(\pard\plain\keepn\wpparflg64\par)"},
+        {R"(\keepnx \\keepn T\par)", R"(\keepn\keepnx \\keepn T\par)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keptWithNext(QString::fromUtf8(c.line)), QString::fromUtf8(c.kept)) << c.line;
+}
+
+TEST(KeptLines, BlockKeepsTogetherUpToItsLastLine)
+{
+    const QStringList block = {QStringLiteral("\\keepn\\plain\\fs22 ____\\par"), QStringLiteral("\\pard\\keepn\\plain\\par"),
+                               QStringLiteral("\\li2551 Ngày 05\\par"), QStringLiteral("\\pard\\plain\\fs24 Kết quả\\par")};
+    const QStringList kept = keptTogether(block);
+    ASSERT_EQ(kept.size(), 4);
+    EXPECT_EQ(kept[0], QStringLiteral("\\keep\\keepn\\plain\\fs22 ____\\par"));
+    EXPECT_EQ(kept[1], QStringLiteral("\\pard\\keep\\keepn\\plain\\par"));
+    EXPECT_EQ(kept[2], QStringLiteral("\\keep\\keepn\\li2551 Ngày 05\\par"));
+    EXPECT_EQ(kept[3], block[3]);
+    EXPECT_TRUE(keptTogether({}).isEmpty());
+    EXPECT_EQ(keptTogether({block[3]}), QStringList{block[3]});
+
+    // As a reader lays it out: every line keeps with the next but the last,
+    // and nothing passes on past the block.
+    ReportDocument document;
+    AddHeading(document, QStringLiteral("\\qc\\plain\\b TITLE\\par"));
+    document.Add(QStringLiteral("\\pard\\plain Body\\par"));
+    AddKeptTogether(document, block);
+    document.Add(QStringLiteral("After\\par"));
+    const auto list = report_test::paragraphs(document.text());
+    ASSERT_EQ(list.size(), 7u);
+    const bool keepNext[] = {true, false, true, true, true, false, false};
+    const bool keep[] = {false, false, true, true, true, false, false};
+    for (size_t k = 0; k < list.size(); ++k) {
+        EXPECT_EQ(list[k].keepNext, keepNext[k]) << k << " " << list[k].text.toStdString();
+        EXPECT_EQ(list[k].keep, keep[k]) << k;
+    }
+    EXPECT_EQ(report_test::keptWithWhatFollows(list, 0), QString());
+    EXPECT_FALSE(report_test::keptWithWhatFollows(list, 1).isEmpty());
+}
+
 TEST(RtfTable, WithoutRowsStillOneEmptyDataRow)
 {
     RtfTable table(lightTableStyle(), 0, 1000);

@@ -20,7 +20,7 @@ TEST(AdjustedCoordinateReport, OneRowPerPointWithThreeDecimals)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("\\paperh16840\\margl1701\\margr1134")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("{\\*\\company ")));
     EXPECT_EQ(lines[3], QStringLiteral("}{\\stylesheet"));
-    EXPECT_EQ(lines[6], QStringLiteral("{\\sa120\\sl259\\slmult1\\qc\\wpparflg64\\plain\\fs26\\b TABLE OF COORDINATES, ELEVATIONS OF GPS AND BENCHMARKS\\par"));
+    EXPECT_EQ(lines[6], QStringLiteral("{\\keepn\\sa120\\sl259\\slmult1\\qc\\wpparflg64\\plain\\fs26\\b TABLE OF COORDINATES, ELEVATIONS OF GPS AND BENCHMARKS\\par"));
     EXPECT_EQ(lines[12], QStringLiteral("}}"));
     EXPECT_TRUE(report_test::bracesBalance(doc.text()));
 
@@ -82,7 +82,7 @@ TEST(AdjustedCoordinateReport, VietnameseSheet)
 {
     auto data = report_test::sampleNetwork();
     const ReportDocument doc = BuildAdjustedCoordinateReport(data, ReportLanguage::Vietnamese);
-    EXPECT_EQ(doc.lines()[6], QStringLiteral("{\\sa120\\sl259\\slmult1\\qc\\wpparflg64\\plain\\fs26\\b B\\u7842 ?NG T\\u7892 ?NG H\\u7906 ?P T\\u7884 ?A \\u272 ?\\u7896 ?, \\u272 ?\\u7896 ? CAO \\u272 ?I\\u7874 ?M GPS V\\u192 ? \\u272 ?CC2\\par"));
+    EXPECT_EQ(doc.lines()[6], QStringLiteral("{\\keepn\\sa120\\sl259\\slmult1\\qc\\wpparflg64\\plain\\fs26\\b B\\u7842 ?NG T\\u7892 ?NG H\\u7906 ?P T\\u7884 ?A \\u272 ?\\u7896 ?, \\u272 ?\\u7896 ? CAO \\u272 ?I\\u7874 ?M GPS V\\u192 ? \\u272 ?CC2\\par"));
     EXPECT_TRUE(doc.lines()[7].contains(QStringLiteral("kinh tuy\\u7871 ?n tr\\u7909 ?c \\u8230 ?.\\u176 ?\\u8230 ?..', m\\u250 ?i chi\\u7871 ?u 3\\u176 ?)\\par")));
     const QString table = doc.lines()[8];
     for (const char* heading : {" STT\\cell", " T\\u234 ?n \\u273 ?i\\u7875 ?m\\cell", " T\\u7885 ?a \\u273 ?\\u7897 ?\\cell",

@@ -1,4 +1,6 @@
 #include "network/plane_engine/reports/plane_adjustment_report.h"
+#include "network/plane_engine/reports/plane_report_sections.h"
+#include "network/plane_engine/reports/plane_report_texts.h"
 #include "platform/core/dialogs.h"
 #include "platform/rtf/rtf_reader.h"
 #include "report_test_support.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace plane_engine::reports;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -339,4 +342,51 @@ TEST(AdjustmentReport, VietnameseLettersReadBackByLibreOffice)
           "Kiểm tra sai số khép tuyến:", "Ngày 05 Tháng 09 Năm 2024", "Người kiểm tra",
           "Kết quả được tính toán bằng phần mềm BRELKO 2019"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// A heading never ends a page: each one, and the spacers after it, keep with
+// the next paragraph up to the text or table it heads; the signature block
+// stays on one page; the lists under the headings break where they must.
+TEST(AdjustmentReport, HeadingsAndSignatureGoToThePageOfWhatFollows)
+{
+    namespace text = plane_engine::reports::text;
+    const ReportText headings[] = {text::AdjustmentTitle, text::ParametersHeading, text::KnownPointsHeading,
+                                   text::AdjustedCoordinatesHeading, text::ReciprocalHeading, text::AccuracyHeading,
+                                   text::AngleTableHeading, text::DistanceTableHeading, text::AzimuthTableHeading,
+                                   text::ClosureTitle, text::TraverseClosureHeading, text::TriangleClosureHeading};
+    for (const int languageItem : {0, 1}) {
+        PlaneReportSettings settings;
+        settings.languageItem = languageItem;
+        const ReportLanguage lang = settings.language();
+        auto data = report_test::sampleNetwork();
+        auto closureData = report_test::sampleNetwork();
+        ReportDocument document = BuildPlaneAdjustmentReport(data, settings, 3);
+        const ReportDocument closure = BuildPlaneClosureReport(closureData, settings);
+        for (const QString& rtf : {document.text(), closure.text()}) {
+            const auto list = report_test::paragraphs(rtf);
+            int found = 0;
+            for (const ReportText& heading : headings) {
+                const int at = report_test::paragraphStarting(list, heading.in(lang));
+                if (at < 0)
+                    continue;
+                ++found;
+                EXPECT_EQ(report_test::keptWithWhatFollows(list, at), QString());
+            }
+            EXPECT_GE(found, 4);
+            // The rule, the date and the names keep with the next; the
+            // program's line closes the block and keeps with nothing.
+            const int rule = report_test::paragraphStarting(list, QString(56, u'_'));
+            ASSERT_GE(rule, 0);
+            ASSERT_LT(rule + 6, int(list.size()));
+            for (int k = rule; k < rule + 6; ++k)
+                EXPECT_TRUE(list[size_t(k)].keepNext && list[size_t(k)].keep) << k - rule;
+            EXPECT_TRUE(list[size_t(rule) + 6].text.contains(u"BRELKO"_s));
+            EXPECT_FALSE(list[size_t(rule) + 6].keepNext);
+            EXPECT_FALSE(list[size_t(rule) + 6].keep);
+            // A closure line under its heading is not held to the next one.
+            const int route = report_test::paragraphStarting(list, u"Route 1"_s);
+            if (route >= 0)
+                EXPECT_FALSE(list[size_t(route)].keepNext);
+        }
+    }
 }

@@ -43,7 +43,7 @@ TEST(ClosureReport, VietnameseReportOfTheSampleNetwork)
     const QStringList lines = linesOf(rtf);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1252\\deftab720")));
     EXPECT_EQ(lines[2], QStringLiteral("}{\\stylesheet"));
-    EXPECT_EQ(lines[6], QStringLiteral("\\qc\\wpparflg64\\plain\\fs24\\b K\\u7870 ?T QU\\u7842 ? KI\\u7874 ?M TRA KH\\u201 ?P L\\u431 ?\\u7898 ?I M\\u7862 ?T B\\u7856 ?NG\\par"));
+    EXPECT_EQ(lines[6], QStringLiteral("\\keepn\\qc\\wpparflg64\\plain\\fs24\\b K\\u7870 ?T QU\\u7842 ? KI\\u7874 ?M TRA KH\\u201 ?P L\\u431 ?\\u7898 ?I M\\u7862 ?T B\\u7856 ?NG\\par"));
     EXPECT_EQ(lines[7], QStringLiteral("\\wpparflg64\\plain\\fs24\\b\\ul T\\u234 ?n c\\u244 ?ng tr\\u236 ?nh: C\\u7847 ?u R\\u7891 ?ng\\par"));
     EXPECT_TRUE(rtf.contains(QStringLiteral("\\li2551\\fi425\\plain\\fs22") + QString(19, u' ') + QStringLiteral("\\fs24")
                              + QString(9, u' ') + QStringLiteral("Ng\\u224 ?y 05 Th\\u225 ?ng 09 N\\u259 ?m 2024\\par")));
@@ -169,7 +169,7 @@ TEST(ClosureReport, KnownPointTableCases)
         ReportDocument doc;
         WriteKnownPointTable(doc, data, s);
         EXPECT_EQ(doc.count(), 2);
-        EXPECT_EQ(doc.lines()[0], QStringLiteral("\\wpparflg64\\plain\\fs24\\b\\ul Control points list\\par"));
+        EXPECT_EQ(doc.lines()[0], QStringLiteral("\\keepn\\wpparflg64\\plain\\fs24\\b\\ul Control points list\\par"));
     }
 }
 
