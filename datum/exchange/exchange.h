@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,16 @@ struct TExchangeRow {
     QString mark;  // KML joining: "E" or "END" ends a line, "NUT" is a node; any letter case
 };
 
+// Rows handed to a writer one at a time: `row(i, r)` fills r with row i, for
+// i from 0 to count - 1, in any order and more than once (a GPX's bounds are
+// taken in a first pass), so that a big export holds no list of rows.
+struct TExchangeRowSource {
+    size_t count = 0;
+    std::function<void(size_t index, TExchangeRow& row)> row;
+};
+// The rows of a list (which must outlive the source).
+TExchangeRowSource rowsOf(const std::vector<TExchangeRow>& rows);
+
 // The text a coordinate is written with when the row gives none.
 QString coordinateText(double degrees);
 
@@ -142,12 +153,14 @@ struct TKmlOptions {
 // KML 2.2 point placemarks, with the joining lines that `join` asks for.
 QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& options);
 
-// The same written to a file through a temporary file and a rename (an old
-// file is left whole on failure). SaveKML names the document after fn
+// The same streamed to a file as it is made, through a temporary file and a
+// rename (an old file is left whole on failure or when a row source throws). SaveKML names the document after fn
 // ("pts.kml" for .../pts.kml) when options.documentName is empty. Throw
 // platform::Failure with the reason when the file cannot be written.
 void SaveGPX1(const QString& fn, int Id, const std::vector<TExchangeRow>& rows, const TGpxOptions& options);
 void SaveKML(const QString& fn, const std::vector<TExchangeRow>& rows, const TKmlOptions& options);
+void SaveGPX1(const QString& fn, int Id, const TExchangeRowSource& rows, const TGpxOptions& options);
+void SaveKML(const QString& fn, const TExchangeRowSource& rows, const TKmlOptions& options);
 
 // --- a drawing's KML, KMZ and GPX -------------------------------------------------
 //

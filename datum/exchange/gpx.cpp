@@ -145,11 +145,14 @@ TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
     return readGpx(readInputFile(fn, limits), QFileInfo(fn).fileName(), limits);
 }
 
-QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOptions& options)
+namespace {
+
+// The document's lines, the rows fetched one at a time (twice: the bounds first).
+void writeGpxLines(XmlLines& x, const TExchangeRowSource& rows, int Id, const TGpxOptions& options)
 {
     const bool route = Id == 2;
     const QByteArray stamp = stampText(options.stamp).toLatin1();
-    XmlLines x(rows.size() * 560 + 1200);
+    TExchangeRow r;
     x.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>").end();
     x.raw("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"brelko2019\" version=\"1.1\" "
           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -161,9 +164,11 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
     x.pad(5).raw("<text>Garmin International</text>").end();
     x.pad(4).raw("</link>").end();
     x.pad(4).raw("<time>").raw(stamp).raw("</time>").end();
-    if (!rows.empty()) {
-        double minLat = rows[0].B, maxLat = rows[0].B, minLon = rows[0].L, maxLon = rows[0].L;
-        for (const TExchangeRow& r : rows) {
+    if (rows.count > 0) {
+        rows.row(0, r);
+        double minLat = r.B, maxLat = r.B, minLon = r.L, maxLon = r.L;
+        for (size_t i = 1; i < rows.count; ++i) {
+            rows.row(i, r);
             minLat = std::min(minLat, r.B);
             maxLat = std::max(maxLat, r.B);
             minLon = std::min(minLon, r.L);
@@ -191,8 +196,12 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
 
     if (route) {
         QString name = options.routeName;
-        if (name.isEmpty() && !rows.empty())
-            name = rows.front().name.trimmed() + QStringLiteral(" to ") + rows.back().name.trimmed();
+        if (name.isEmpty() && rows.count > 0) {
+            rows.row(0, r);
+            name = r.name.trimmed() + QStringLiteral(" to ");
+            rows.row(rows.count - 1, r);
+            name += r.name.trimmed();
+        }
         x.pad(1).raw("<rte>").end();
         x.pad(4).raw("<name>").text(name).raw("</name>").end();
         x.pad(4).raw("<extensions>").end();
@@ -201,7 +210,8 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
         x.pad(8).raw("<gpxx:DisplayColor>Red</gpxx:DisplayColor>").end();
         x.pad(6).raw("</gpxx:RouteExtension>").end();
         x.pad(4).raw("</extensions>").end();
-        for (const TExchangeRow& r : rows) {
+        for (size_t i = 0; i < rows.count; ++i) {
+            rows.row(i, r);
             pointLines(r, 3, "rtept");
             x.pad(5).raw("<sym>Waypoint</sym>").end();
             x.pad(5).raw("<extensions>").end();
@@ -214,7 +224,8 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
         x.pad(1).raw("</rte>").end();
     } else {
         const QByteArray icon = escapeXml(options.iconUrl).toUtf8();
-        for (const TExchangeRow& r : rows) {
+        for (size_t i = 0; i < rows.count; ++i) {
+            rows.row(i, r);
             pointLines(r, 2, "wpt");
             x.pad(4).raw("<sym>").raw(icon).raw("</sym>").end();
             x.pad(4).raw("<extensions>").end();
@@ -227,14 +238,30 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
         }
     }
     x.raw("</gpx>").end();
+}
+
+} // namespace
+
+TExchangeRowSource rowsOf(const std::vector<TExchangeRow>& rows)
+{
+    return {rows.size(), [&rows](size_t i, TExchangeRow& r) { r = rows[i]; }};
+}
+
+QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOptions& options)
+{
+    XmlLines x(rows.size() * 400 + 1200);
+    writeGpxLines(x, rowsOf(rows), Id, options);
     return x.take();
+}
+
+void SaveGPX1(const QString& fn, int Id, const TExchangeRowSource& rows, const TGpxOptions& options)
+{
+    writeStreamed(fn, [&](XmlLines& x) { writeGpxLines(x, rows, Id, options); });
 }
 
 void SaveGPX1(const QString& fn, int Id, const std::vector<TExchangeRow>& rows, const TGpxOptions& options)
 {
-    QString error;
-    if (!platform::writeFileAtomically(fn, writeGpx(rows, Id, options), &error))
-        platform::fail(QStringLiteral("Không ghi được tệp \"%1\": %2").arg(QFileInfo(fn).fileName(), error));
+    SaveGPX1(fn, Id, rowsOf(rows), options);
 }
 
 } // namespace datum::exchange

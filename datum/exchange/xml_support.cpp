@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -255,6 +256,34 @@ QString escapeXml(const QString& text)
         out += allowed ? c : QChar(0xFFFD);
     }
     return out;
+}
+
+void XmlLines::flush()
+{
+    if (!device_ || out_.empty())
+        return;
+    if (!failed_ && device_->write(out_.data(), qint64(out_.size())) != qint64(out_.size()))
+        failed_ = true;
+    out_.clear();
+}
+
+void writeStreamed(const QString& fn, const std::function<void(XmlLines&)>& write)
+{
+    const auto failed = [&fn](const QString& reason) {
+        platform::fail(QStringLiteral("Không ghi được tệp \"%1\": %2").arg(QFileInfo(fn).fileName(), reason));
+    };
+    QSaveFile file(fn);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) // XmlLines writes in large blocks
+        failed(file.errorString());
+    XmlLines x(file);
+    write(x); // a throw drops the temporary file with `file`
+    if (!x.finish()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        failed(reason);
+    }
+    if (!file.commit())
+        failed(file.errorString());
 }
 
 } // namespace datum::exchange::detail

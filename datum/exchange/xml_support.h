@@ -4,8 +4,10 @@
 
 #include "datum/exchange/exchange.h"
 
+#include <QIODevice>
 #include <pugixml.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,12 +85,19 @@ void walkElements(const pugi::xml_node& root, Visit&& visit)
 // and carriage return, unpaired surrogates, U+FFFE, U+FFFF) become U+FFFD.
 QString escapeXml(const QString& text);
 
-// Lines of a written file, as UTF-8 with a byte-order mark and CRLF line ends.
+// Lines of a written file, as UTF-8 with a byte-order mark and CRLF line ends:
+// held in memory (take), or streamed to a device as they are made (finish).
 class XmlLines {
 public:
     explicit XmlLines(size_t expected)
     {
         out_.reserve(expected);
+        out_ += "\xEF\xBB\xBF";
+    }
+    // Lines written to `device` in blocks; nothing is held beyond one block.
+    explicit XmlLines(QIODevice& device) : device_(&device)
+    {
+        out_.reserve(kBlock + 4096);
         out_ += "\xEF\xBB\xBF";
     }
     // Starts a line with `count` (at most 16) blanks or tabs.
@@ -109,12 +118,37 @@ public:
     }
     // Text escaped for XML (escapeXml).
     XmlLines& text(const QString& text) { return raw(escapeXml(text).toUtf8()); }
-    void end() { out_ += "\r\n"; }
+    void end()
+    {
+        out_ += "\r\n";
+        spill();
+    }
+    // Within a long line: writes out a full block.
+    void spill()
+    {
+        if (device_ && out_.size() >= kBlock)
+            flush();
+    }
     QByteArray take() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
+    // Writes what is left to the device; false when any write fell short.
+    bool finish()
+    {
+        flush();
+        return !failed_;
+    }
 
 private:
+    static constexpr size_t kBlock = size_t(1) << 18;
+    void flush();
+
     std::string out_;
+    QIODevice* device_ = nullptr;
+    bool failed_ = false;
 };
 
+// Writes `fn` as the lines `write` makes, streamed through a temporary file
+// that replaces fn only when every line was written (an old file stays whole
+// when the write fails or `write` throws). Throws platform::Failure with the reason.
+void writeStreamed(const QString& fn, const std::function<void(XmlLines&)>& write);
 
 } // namespace datum::exchange::detail
