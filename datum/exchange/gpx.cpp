@@ -110,9 +110,10 @@ QString gpxHeight(const QString& height)
 
 TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
 {
-    XmlInput input(bytes, fileName, limits);
+    // Item by item: a file of a million waypoints is never held as one tree.
+    XmlInput input(bytes, fileName, limits, XmlReading::Items);
     TExchangeRead read;
-    walkElements(input.document(), [&](const pugi::xml_node& e) {
+    input.forEachItem({"wpt", "rte", "trk"}, [&](const pugi::xml_node& e) {
         const std::string_view name = localName(e);
         if (name == "wpt") {
             double lat, lon, ele;
@@ -124,17 +125,11 @@ TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TRead
                 addPoint(group, lat, lon, ele);
                 read.ListLine1.push_back(std::move(group));
             }
-            return false;
-        }
-        if (name == "rte") {
+        } else if (name == "rte") {
             read.ListLine1.push_back(readPath(input, e, TGroupKind::Route, "rtept"));
-            return false;
-        }
-        if (name == "trk") {
+        } else {
             read.ListLine1.push_back(readPath(input, e, TGroupKind::Track, "trkpt"));
-            return false;
         }
-        return true;
     });
     read.problems = input.takeProblems();
     return read;
@@ -142,7 +137,8 @@ TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TRead
 
 TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
 {
-    return readGpx(readInputFile(fn, limits), QFileInfo(fn).fileName(), limits);
+    const InputFile file(fn, limits);
+    return readGpx(file.bytes(), QFileInfo(fn).fileName(), limits);
 }
 
 namespace {

@@ -231,14 +231,10 @@ void writeIconStyle(XmlLines& x, const char* id, bool scaled, const QByteArray* 
 
 TExchangeRead readKml(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
 {
-    XmlInput input(bytes, fileName, limits);
+    // Placemark by placemark: a big file is never held as one tree.
+    XmlInput input(bytes, fileName, limits, XmlReading::Items);
     TExchangeRead read;
-    walkElements(input.document(), [&](const pugi::xml_node& e) {
-        if (localName(e) != "Placemark")
-            return true;
-        readPlacemark(input, e, read.ListLine1);
-        return false;
-    });
+    input.forEachItem({"Placemark"}, [&](const pugi::xml_node& e) { readPlacemark(input, e, read.ListLine1); });
     read.problems = input.takeProblems();
     return read;
 }
@@ -263,7 +259,8 @@ TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits)
         const platform::ZipArchive archive(fn);
         return readKmz(archive, info.completeBaseName(), info.fileName(), limits);
     }
-    return readKml(readInputFile(fn, limits), info.fileName(), limits);
+    const InputFile file(fn, limits);
+    return readKml(file.bytes(), info.fileName(), limits);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "datum/exchange/exchange.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <pugixml.hpp>
 
@@ -14,17 +15,31 @@
 
 namespace datum::exchange::detail {
 
+// How a document is read: as one tree, or item by item (the elements of a
+// few names, each parsed alone, the rest only checked as it is passed).
+enum class XmlReading { Tree, Items };
+
 // A parsed document. The bytes are decoded first (byte-order mark, else UTF-8,
 // else the encoding the XML declaration names, else the legacy code page), so
 // the tree is UTF-8 throughout. The bytes must outlive the object. Throws
-// platform::Failure when the input is too large or not well-formed XML.
+// platform::Failure when the input is not well-formed XML, or too large: a
+// tree, or input that needs decoding, above the limit; read by items, only
+// an item above the limit (so the memory is that of one item, whatever the
+// length of the file).
 class XmlInput {
 public:
-    XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits);
+    XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits,
+             XmlReading reading = XmlReading::Tree);
     XmlInput(const XmlInput&) = delete;
     XmlInput& operator=(const XmlInput&) = delete;
 
+    // The tree (XmlReading::Tree).
     const pugi::xml_document& document() const { return document_; }
+    // XmlReading::Items: every element whose local name is one of `names`,
+    // in document order, at any depth (not inside another item), each as its
+    // own tree that lives during the call. Throws platform::Failure, naming
+    // the line and column, where the document is not well-formed.
+    void forEachItem(const std::vector<std::string_view>& names, const std::function<void(const pugi::xml_node&)>& visit);
     // 1-based line of a node in the decoded text.
     int lineOf(const pugi::xml_node& node) const;
     // Notes an item passed over; the list stays short, the rest are counted.
@@ -32,12 +47,37 @@ public:
     QStringList takeProblems();
 
 private:
+    [[noreturn]] void refuse(pugi::xml_parse_status status, qsizetype offset) const;
+    int lineAt(qsizetype offset) const;
+    // Refuses the markup at [from, to) where the parser refuses it alone.
+    void checkMarkup(qsizetype from, qsizetype to, bool inside, bool startTag, bool complete);
+    [[noreturn]] void tooLarge(qsizetype from, qsizetype to) const;
+
+    QString fileName_;
+    TReadLimits limits_;
     QByteArray decoded_;    // the text when the input needed decoding
     QByteArrayView text_;   // the UTF-8 text parsed: decoded_ or the caller's bytes, never changed
     pugi::xml_document document_;
-    mutable std::vector<qsizetype> lineStarts_;
+    qsizetype base_ = 0;    // where the tree's text starts in text_
+    mutable qsizetype lineOffset_ = 0;  // a known line start: the lines are counted from the last one asked
+    mutable int line_ = 1;
     QStringList problems_;
     int unlisted_ = 0;
+};
+
+// A file's bytes for reading: mapped when the system can, else read whole
+// (then refused above the limit). Throws platform::Failure when the file is
+// missing or unreadable.
+class InputFile {
+public:
+    InputFile(const QString& fn, const TReadLimits& limits);
+    ~InputFile();
+    QByteArrayView bytes() const { return bytes_; }
+
+private:
+    QFile file_;
+    QByteArray held_;
+    QByteArrayView bytes_;
 };
 
 // The whole file, refused with a message when it is missing, unreadable or
