@@ -117,6 +117,8 @@ struct TExchangeRow {
 struct TExchangeRowSource {
     size_t count = 0;
     std::function<void(size_t index, TExchangeRow& row)> row;
+    // Optional: row i's B and L alone, for the first pass (else `row` is asked).
+    std::function<void(size_t index, double& B, double& L)> position;
 };
 // The rows of a list (which must outlive the source).
 TExchangeRowSource rowsOf(const std::vector<TExchangeRow>& rows);

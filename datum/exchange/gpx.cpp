@@ -9,7 +9,6 @@
 #include "platform/core/numtext.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -93,6 +92,23 @@ QString stampText(const QDateTime& stamp)
     return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
 }
 
+// A decimal of the schema: sign, digits, point, digits, no exponent.
+bool isPlainDecimal(QStringView h)
+{
+    qsizetype i = 0;
+    if (i < h.size() && (h[i] == u'+' || h[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < h.size() && h[i].isDigit() && h[i].unicode() < 0x80)
+        ++i, ++digits;
+    if (i < h.size() && h[i] == u'.') {
+        ++i;
+        while (i < h.size() && h[i].isDigit() && h[i].unicode() < 0x80)
+            ++i, ++digits;
+    }
+    return digits > 0 && i == h.size();
+}
+
 // The height text when it reads as a number other than 0, else empty.
 QString gpxHeight(const QString& height)
 {
@@ -102,8 +118,7 @@ QString gpxHeight(const QString& height)
     if (!ok || v == 0.0)
         return {};
     // The schema's decimal has no exponent: such a text is written out in full.
-    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    return plain.match(h).hasMatch() ? h : platform::formatShortest(v);
+    return isPlainDecimal(h) ? h : platform::formatShortest(v);
 }
 
 } // namespace
@@ -161,14 +176,26 @@ void writeGpxLines(XmlLines& x, const TExchangeRowSource& rows, int Id, const TG
     x.pad(4).raw("</link>").end();
     x.pad(4).raw("<time>").raw(stamp).raw("</time>").end();
     if (rows.count > 0) {
-        rows.row(0, r);
-        double minLat = r.B, maxLat = r.B, minLon = r.L, maxLon = r.L;
+        const auto position = [&](size_t i, double& B, double& L) {
+            if (rows.position) {
+                rows.position(i, B, L);
+            } else {
+                rows.row(i, r);
+                B = r.B;
+                L = r.L;
+            }
+        };
+        double minLat, maxLat, minLon, maxLon;
+        position(0, minLat, minLon);
+        maxLat = minLat;
+        maxLon = minLon;
         for (size_t i = 1; i < rows.count; ++i) {
-            rows.row(i, r);
-            minLat = std::min(minLat, r.B);
-            maxLat = std::max(maxLat, r.B);
-            minLon = std::min(minLon, r.L);
-            maxLon = std::max(maxLon, r.L);
+            double B, L;
+            position(i, B, L);
+            minLat = std::min(minLat, B);
+            maxLat = std::max(maxLat, B);
+            minLon = std::min(minLon, L);
+            maxLon = std::max(maxLon, L);
         }
         const auto bound = [](double v) { return platform::formatFixed(v, 15, 15).toLatin1(); };
         x.pad(4).raw("<bounds maxlat=\"").raw(bound(maxLat + 0.01)).raw("\" maxlon=\"").raw(bound(maxLon + 0.01));
@@ -240,7 +267,11 @@ void writeGpxLines(XmlLines& x, const TExchangeRowSource& rows, int Id, const TG
 
 TExchangeRowSource rowsOf(const std::vector<TExchangeRow>& rows)
 {
-    return {rows.size(), [&rows](size_t i, TExchangeRow& r) { r = rows[i]; }};
+    return {rows.size(), [&rows](size_t i, TExchangeRow& r) { r = rows[i]; },
+            [&rows](size_t i, double& B, double& L) {
+                B = rows[i].B;
+                L = rows[i].L;
+            }};
 }
 
 QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOptions& options)

@@ -524,6 +524,60 @@ InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)
 
 InputFile::~InputFile() = default;
 
+XmlLines& XmlLines::text(QStringView text)
+{
+    // escapeXml and the UTF-8 encoding in one pass, with no text between: at
+    // most six bytes a code unit ("&quot;").
+    const qsizetype n = text.size();
+    const size_t start = out_.size();
+    out_.resize(start + size_t(n) * 6);
+    char* p = out_.data() + start;
+    const auto put = [&p](char32_t c) {
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    };
+    const auto word = [&p](const char* w, size_t len) {
+        std::memcpy(p, w, len);
+        p += len;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        switch (u) {
+        case u'&': word("&amp;", 5); continue;
+        case u'<': word("&lt;", 4); continue;
+        case u'>': word("&gt;", 4); continue;
+        case u'"': word("&quot;", 6); continue;
+        default: break;
+        }
+        if (u >= 0x20 && u < 0x80) {
+            *p++ = char(u);
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            put(QChar::surrogateToUcs4(u, text[++i].unicode()));
+            continue;
+        }
+        const bool allowed = (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') && !QChar::isSurrogate(u)
+                             && u != 0xFFFE && u != 0xFFFF;
+        put(allowed ? char32_t(u) : char32_t(0xFFFD));
+    }
+    out_.resize(size_t(p - out_.data()));
+    return *this;
+}
+
 void XmlLines::flush()
 {
     if (!device_ || out_.empty())

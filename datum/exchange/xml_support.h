@@ -156,8 +156,8 @@ public:
         out_.append(text.constData(), size_t(text.size()));
         return *this;
     }
-    // Text escaped for XML (escapeXml).
-    XmlLines& text(const QString& text) { return raw(escapeXml(text).toUtf8()); }
+    // Text escaped for XML (escapeXml), as UTF-8.
+    XmlLines& text(QStringView text);
     void end()
     {
         out_ += "\r\n";
