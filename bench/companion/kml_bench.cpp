@@ -1,3 +1,6 @@
+// One run a process, min/median/max with --benchmark_repetitions=3;
+// bench/companion/kml_peers.sh alternates single runs with ogr2ogr's.
+//
 // Speed of Vostel's drawing to KML, KMZ and GPX on a drawing of 100 000
 // entities (lines, closed polylines, circles, texts) in VN2000, and of a
 // file of 10 000 placemarks drawn back. Beside it, run GDAL on the same
@@ -93,7 +96,7 @@ void BM_DrawingTo(benchmark::State& state)
     state.counters["MB"] = double(QFileInfo(written).size()) / 1e6;
 }
 BENCHMARK(BM_DrawingTo)->Args({0, 100000})->Args({1, 100000})->Args({2, 100000})->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(3)->ComputeStatistics("min", fewestOf)->ComputeStatistics("max", mostOf);
+    ->Iterations(1)->ComputeStatistics("min", fewestOf)->ComputeStatistics("max", mostOf);
 // A million entities to KML: run alone (--benchmark_filter=DrawingTo/1/1000000) for its peak memory.
 BENCHMARK(BM_DrawingTo)->Args({1, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -117,7 +120,7 @@ void BM_Hn72PointsToKml(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(companion::TCADToKML(doc, o, host).run(path));
 }
-BENCHMARK(BM_Hn72PointsToKml)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_Hn72PointsToKml)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->ComputeStatistics("min", fewestOf)->ComputeStatistics("max", mostOf);
 
 void BM_PlacemarksDrawn(benchmark::State& state)

@@ -2,7 +2,8 @@
 // route and point placemarks joined as one polyline, and reading them back;
 // and a million waypoints streamed to a GPX file from a row source and read
 // back from it (bench/big_jobs.sh JOBS=gpx runs these alone for their peak
-// memory, beside ogr2ogr -f GPX on the same points).
+// memory, beside ogr2ogr -f GPX on the same points; by hand,
+// --benchmark_repetitions=3 gives min/median/max).
 
 #include "datum/exchange/exchange.h"
 
@@ -116,7 +117,7 @@ void BM_SaveGpxMillion(benchmark::State& state)
         SaveGPX1(path, 1, millionRows(), TGpxOptions{});
     state.counters["MB"] = double(QFileInfo(path).size()) / 1e6;
 }
-BENCHMARK(BM_SaveGpxMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_SaveGpxMillion)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->ComputeStatistics("min", fewest)->ComputeStatistics("max", most);
 
 void BM_LoadGpxMillion(benchmark::State& state)
@@ -130,7 +131,7 @@ void BM_LoadGpxMillion(benchmark::State& state)
             state.SkipWithError("not every waypoint was read");
     }
 }
-BENCHMARK(BM_LoadGpxMillion)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_LoadGpxMillion)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->ComputeStatistics("min", fewest)->ComputeStatistics("max", most);
 
 } // namespace
