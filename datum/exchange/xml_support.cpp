@@ -513,7 +513,9 @@ InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)
     const qint64 size = file_.size();
     if (size == 0)
         return;
-    if (const uchar* map = file_.map(0, size)) {
+    // A file within the limit is read whole; a larger one is mapped, not held.
+    const uchar* map = size > limits.maxBytes ? file_.map(0, size) : nullptr;
+    if (map) {
         bytes_ = QByteArrayView(reinterpret_cast<const char*>(map), qsizetype(size));
         return;
     }

@@ -65,8 +65,8 @@ private:
     int unlisted_ = 0;
 };
 
-// A file's bytes for reading: mapped when the system can, else read whole
-// (then refused above the limit). Throws platform::Failure when the file is
+// A file's bytes for reading: read whole within the limit; above it mapped
+// when the system can (the pages are the file's, not held memory), else refused. Throws platform::Failure when the file is
 // missing or unreadable.
 class InputFile {
 public:
