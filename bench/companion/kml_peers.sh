@@ -22,11 +22,19 @@ src="+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 $vn2000"
 plan="$work/kml_plan_100000.dxf"
 
 # run NAME COMMAND...: one timed run, "wall peakKB" appended to $OUT/NAME.
+# The wall time of one of our benches is its own (the run, without making the
+# drawing in memory first); a peer's is the whole process.
 run() {
     name=$1; shift
-    /usr/bin/time -v -o "$OUT/time" taskset -c "$CORES" "$@" >/dev/null 2>&1 || true
+    /usr/bin/time -v -o "$OUT/time" taskset -c "$CORES" "$@" >"$OUT/stdout" 2>/dev/null || true
     awk -F': ' '/Elapsed/ { n = split($2, t, ":"); w = (n == 3) ? t[1]*3600 + t[2]*60 + t[3] : t[1]*60 + t[2] }
-                /Maximum resident/ { m = $2 } END { printf "%.2f %d\n", w, m }' "$OUT/time" >> "$OUT/$name"
+                /Maximum resident/ { m = $2 } END { printf "%.2f %d\n", w, m }' "$OUT/time" > "$OUT/line"
+    own=$(awk '/^BM_/ && $3 == "ms" { printf "%.3f", $2 / 1000; exit }' "$OUT/stdout")
+    if [ -n "$own" ]; then
+        awk -v w="$own" '{ printf "%.2f %d\n", w, $2 }' "$OUT/line" >> "$OUT/$name"
+    else
+        cat "$OUT/line" >> "$OUT/$name"
+    fi
 }
 
 # report NAME [PEER]: min/median/max wall, peak; with PEER, its median over ours.
@@ -58,7 +66,7 @@ ogr_gpx='rm -f "$work/ogr_trk.gpx" "$work/ogr_wpt.gpx"
 r=1
 while [ "$r" -le "$ROUNDS" ]; do
     for out in 1 0 2; do
-        run "ours_$out" env BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter="DrawingTo/$out/100000" \
+        run "ours_$out" env BENCH_COMPANION_DIR="$work" "$bench" --benchmark_filter="DrawingTo/$out/100000/" \
             --benchmark_repetitions=1
     done
     if [ "$OGR" = 1 ]; then

@@ -121,12 +121,13 @@ QString gpxHeight(const QString& height)
     return isPlainDecimal(h) ? h : platform::formatShortest(v);
 }
 
-} // namespace
-
-TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+// The reading of `bytes`, the pages of `file` (when they are its) let go as they are passed.
+TExchangeRead readGpxText(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, const InputFile* file)
 {
     // Item by item: a file of a million waypoints is never held as one tree.
     XmlInput input(bytes, fileName, limits, XmlReading::Items);
+    if (file)
+        input.passed = [file](const char* upTo) { file->passed(upTo); };
     TExchangeRead read;
     input.forEachItem({"wpt", "rte", "trk"}, [&](const pugi::xml_node& e) {
         const std::string_view name = localName(e);
@@ -150,10 +151,17 @@ TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TRead
     return read;
 }
 
+} // namespace
+
+TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+{
+    return readGpxText(bytes, fileName, limits, nullptr);
+}
+
 TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
 {
     const InputFile file(fn, limits);
-    return readGpx(file.bytes(), QFileInfo(fn).fileName(), limits);
+    return readGpxText(file.bytes(), QFileInfo(fn).fileName(), limits, &file);
 }
 
 namespace {

@@ -227,16 +227,24 @@ void writeIconStyle(XmlLines& x, const char* id, bool scaled, const QByteArray* 
     x.pad(1, '\t').raw("</Style>").end();
 }
 
-} // namespace
-
-TExchangeRead readKml(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+// The reading of `bytes`, the pages of `file` (when they are its) let go as they are passed.
+TExchangeRead readKmlText(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, const InputFile* file)
 {
     // Placemark by placemark: a big file is never held as one tree.
     XmlInput input(bytes, fileName, limits, XmlReading::Items);
+    if (file)
+        input.passed = [file](const char* upTo) { file->passed(upTo); };
     TExchangeRead read;
     input.forEachItem({"Placemark"}, [&](const pugi::xml_node& e) { readPlacemark(input, e, read.ListLine1); });
     read.problems = input.takeProblems();
     return read;
+}
+
+} // namespace
+
+TExchangeRead readKml(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+{
+    return readKmlText(bytes, fileName, limits, nullptr);
 }
 
 TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmzBareName, const QString& fileName,
@@ -260,7 +268,7 @@ TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits)
         return readKmz(archive, info.completeBaseName(), info.fileName(), limits);
     }
     const InputFile file(fn, limits);
-    return readKml(file.bytes(), info.fileName(), limits);
+    return readKmlText(file.bytes(), info.fileName(), limits, &file);
 }
 
 namespace {

@@ -16,6 +16,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace datum::exchange::detail {
 
 namespace {
@@ -331,6 +334,8 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         document_.reset();
         base_ = 0;
         pos = end;
+        if (passed && decoded_.isEmpty())
+            passed(text.data() + end);
     }
     // Where the parser of a whole document points: the last character.
     if (!open.empty())
@@ -517,6 +522,7 @@ InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)
     const uchar* map = size > limits.maxBytes ? file_.map(0, size) : nullptr;
     if (map) {
         bytes_ = QByteArrayView(reinterpret_cast<const char*>(map), qsizetype(size));
+        mapped_ = true;
         return;
     }
     file_.close();
@@ -525,6 +531,20 @@ InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)
 }
 
 InputFile::~InputFile() = default;
+
+void InputFile::passed(const char* upTo) const
+{
+    constexpr qsizetype kStep = qsizetype(64) << 20;  // a call to the system every 64 MB
+    if (!mapped_ || upTo < bytes_.data() || upTo > bytes_.data() + bytes_.size())
+        return;
+    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype done = (upTo - bytes_.data()) / page * page;
+    if (done - released_ < kStep)
+        return;
+    // The mapping is the file's, read only: its pages are dropped, not lost.
+    madvise(const_cast<char*>(bytes_.data()) + released_, size_t(done - released_), MADV_DONTNEED);
+    released_ = done;
+}
 
 XmlLines& XmlLines::text(QStringView text)
 {

@@ -40,6 +40,9 @@ public:
     // own tree that lives during the call. Throws platform::Failure, naming
     // the line and column, where the document is not well-formed.
     void forEachItem(const std::vector<std::string_view>& names, const std::function<void(const pugi::xml_node&)>& visit);
+    // Told after each item where reading has come to in the caller's bytes
+    // (never when the text was decoded into a copy).
+    std::function<void(const char* upTo)> passed;
     // 1-based line of a node in the decoded text.
     int lineOf(const pugi::xml_node& node) const;
     // Notes an item passed over; the list stays short, the rest are counted.
@@ -73,11 +76,17 @@ public:
     InputFile(const QString& fn, const TReadLimits& limits);
     ~InputFile();
     QByteArrayView bytes() const { return bytes_; }
+    // The pages of a mapped file before `upTo` (a position in bytes()) are
+    // read: the system may drop them from memory (they come back from the
+    // file when asked again). Nothing for a file read whole.
+    void passed(const char* upTo) const;
 
 private:
     QFile file_;
     QByteArray held_;
     QByteArrayView bytes_;
+    bool mapped_ = false;
+    mutable qsizetype released_ = 0;
 };
 
 // The whole file, refused with a message when it is missing, unreadable or
