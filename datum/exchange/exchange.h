@@ -8,8 +8,10 @@
 // grids and systems.
 //
 // Reading parses the XML, so attribute order, line layout, namespace prefixes
-// and CDATA do not matter. The reader is bounded: input above a size limit is
-// refused, the document is walked without recursion, and no DTD, external
+// and CDATA do not matter. The reader is bounded: GPX and KML are read item
+// by item (a waypoint, route, track or placemark at a time), so an item above
+// the size limit is refused, not a long file; a KMZ member above the limit is
+// refused; the document is walked without recursion, and no DTD, external
 // entity or entity definition is ever processed (an undefined reference such
 // as "&x;" stays as written). A document that is not well-formed XML is
 // refused with a message naming the line and column; an item that cannot be
@@ -59,7 +61,9 @@ struct TExchangeRead {
 };
 
 struct TReadLimits {
-    qint64 maxBytes = qint64(256) << 20;  // a file or KMZ member above this is refused
+    // An item (waypoint, route, track, placemark), a KMZ member, or a file
+    // that needs decoding to UTF-8, above this is refused.
+    qint64 maxBytes = qint64(256) << 20;
 };
 
 // GPX waypoints, routes and tracks. `fileName` names the file in messages.
