@@ -380,3 +380,38 @@ TEST(GpxReader, ReadsBackTheWaypointsOfABigExport)
     EXPECT_TRUE(message.startsWith(QStringLiteral("Tệp \"x.gpx\" có phần tử <wpt> ở dòng 3 quá lớn để đọc")))
         << message.toStdString();
 }
+
+// Read item by item, the markup between the items is still checked as a whole
+// document would be, and what only looks like an item is none.
+TEST(GpxReader, MarkupBetweenTheWaypointsIsCheckedAndLookalikesAreNotRead)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int waypoints;  // -1: refused
+    };
+    const Case cases[] = {
+        {"in a comment", "<gpx><!-- <wpt lat='1' lon='2'/> --><wpt lat='3' lon='4'/></gpx>", 1},
+        {"in CDATA", "<gpx><x><![CDATA[<wpt lat='1' lon='2'/>]]></x><wpt lat='3' lon='4'/></gpx>", 1},
+        {"a '>' in a value", "<gpx><wpt lat='1' lon='2' note='a>b'><name>q</name></wpt></gpx>", 1},
+        {"deeper, prefixed", "<gpx><extensions><x:wpt lat='5' lon='6'/></extensions></gpx>", 1},
+        {"one inside another", "<gpx><wpt lat='1' lon='2'><wpt lat='3' lon='4'/></wpt></gpx>", 1},
+        {"a document type", "<!DOCTYPE gpx [<!ENTITY a 'x>y'>]><gpx><wpt lat='1' lon='2'/></gpx>", 1},
+        {"bad attribute outside", "<gpx version=1.1><wpt lat='1' lon='2'/></gpx>", -1},
+        {"document type inside", "<gpx><!DOCTYPE x><wpt lat='1' lon='2'/></gpx>", -1},
+        {"comment not closed", "<gpx><wpt lat='1' lon='2'/><!-- </gpx>", -1},
+        {"bad instruction", "<gpx><wpt lat='1' lon='2'/><? x?></gpx>", -1},
+        {"end tag mismatch outside", "<gpx><a><wpt lat='1' lon='2'/></b></gpx>", -1},
+        {"not closed", "<gpx><metadata><wpt lat='1' lon='2'/>", -1},
+        {"no element", "<!-- nothing -->", -1},
+    };
+    for (const Case& c : cases) {
+        int read = -1;
+        try {
+            read = int(readGpx(c.bytes, "x.gpx").ListLine1.size());
+        } catch (const platform::Failure& e) {
+            EXPECT_TRUE(e.message().startsWith("Tệp \"x.gpx\" không phải XML hợp lệ")) << c.what;
+        }
+        EXPECT_EQ(read, c.waypoints) << c.what;
+    }
+}
