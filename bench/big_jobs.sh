@@ -14,6 +14,9 @@
 #        (the one-pass run of a point file, its blocks converted on
 #        DATUM_THREADS threads, 4 unless set); datum_grid: the same through
 #        the page's grid. Pin it to as many cores (CORES=0-3) for the figures.
+# gpx:   10^6 waypoints streamed to a GPX file from a row source
+#        (bench_datum_exchange SaveGpxMillion) beside ogr2ogr -f GPX writing
+#        the same points from a CSV file; then our reading of that GPX.
 set -eu
 BUILD=${1:-build/default}
 CORES=${CORES:-2,3}
@@ -60,6 +63,37 @@ for job in $JOBS; do
         # their times; its peak memory is that of the page's job.
         taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 1000000 file with "${DATUM_THREADS:-4}" 2>"$OUT/time"
         grep -E 'Maximum resident' "$OUT/time"
+        ;;
+    gpx)
+        gpxdir="$OUT/gpx"
+        mkdir -p "$gpxdir"
+        # the peer's input: the same million points (name, lat, lon, ele)
+        /usr/bin/python3 - "$gpxdir/million.csv" <<'PY'
+import sys
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    f.write("name,lat,lon,ele\n")
+    for i in range(1000000):
+        f.write("Mốc %d,%.15f,%.15f,12.345\n" % (i + 1, 8.5 + i * 1.4e-5, 104.5 + i * 2.5e-6))
+PY
+        r=1
+        while [ $r -le "$ROUNDS" ]; do
+            run gpx_write env BENCH_EXCHANGE_DIR="$gpxdir" "$BUILD/bench/bench_datum_exchange" \
+                --benchmark_filter=SaveGpxMillion
+            rm -f "$gpxdir/ogr.gpx"
+            run ogr2ogr_gpx ogr2ogr -f GPX "$gpxdir/ogr.gpx" "$gpxdir/million.csv" -oo X_POSSIBLE_NAMES=lon \
+                -oo Y_POSSIBLE_NAMES=lat -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:4326
+            r=$((r + 1))
+        done
+        report gpx_write
+        report ogr2ogr_gpx
+        ls -l "$gpxdir/million.gpx" "$gpxdir/ogr.gpx" | awk '{ printf "%-28s %8.1f MB\n", $NF, $5 / 1e6 }'
+        r=1
+        while [ $r -le "$ROUNDS" ]; do
+            run gpx_read env BENCH_EXCHANGE_DIR="$gpxdir" "$BUILD/bench/bench_datum_exchange" \
+                --benchmark_filter=LoadGpxMillion
+            r=$((r + 1))
+        done
+        report gpx_read
         ;;
     datum_grid)
         taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 1000000 grid 2>"$OUT/time"

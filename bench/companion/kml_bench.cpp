@@ -1,3 +1,6 @@
+// One run a process, min/median/max with --benchmark_repetitions=3;
+// bench/companion/kml_peers.sh alternates single runs with ogr2ogr's.
+//
 // Speed of Vostel's drawing to KML, KMZ and GPX on a drawing of 100 000
 // entities (lines, closed polylines, circles, texts) in VN2000, and of a
 // file of 10 000 placemarks drawn back. Beside it, run GDAL on the same
@@ -12,10 +15,15 @@
 
 #include "platform/cad/document.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -41,11 +49,39 @@ void fill(platform::cad::CadDocument& doc, int n)
     }
 }
 
+double fewestOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+double mostOf(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+// Where the drawings and what is written go: BENCH_COMPANION_DIR, so that a
+// peer reads the same drawing (bench/companion/kml_peers.sh), else a
+// temporary folder.
+QString outputFolder()
+{
+    static QTemporaryDir temp;
+    if (const char* d = std::getenv("BENCH_COMPANION_DIR")) {
+        QDir().mkpath(QString::fromLocal8Bit(d));
+        return QString::fromLocal8Bit(d);
+    }
+    return temp.path();
+}
+
+// The drawing of `n` entities, kept as "kml_plan_<n>.dxf" beside the outputs.
+QString drawingPath(int n) { return QDir(outputFolder()).filePath(QStringLiteral("kml_plan_%1.dxf").arg(n)); }
+
+void saveDrawingOnce(platform::cad::CadDocument& doc, int n)
+{
+    if (!QFile::exists(drawingPath(n)))
+        doc.FileSaveAs(drawingPath(n));
+}
+
+// Drawing to KMZ (0), KML (1) or GPX (2), VN2000 105° 3° to WGS-84; the file
+// written replaces the one before, as a user's second run does.
 void BM_DrawingTo(benchmark::State& state)
 {
+    const int n = int(state.range(1));
     platform::cad::CadDocument doc;
-    fill(doc, int(state.range(1)));
-    QTemporaryDir dir;
+    fill(doc, n);
+    saveDrawingOnce(doc, n);
     companion::TCompanionGeodesy geo(companion::kKmlVN2000, 105 * M_PI / 180, 0.9999);
     companion::TKmlRunOptions o;
     o.output = int(state.range(0));
@@ -54,10 +90,38 @@ void BM_DrawingTo(benchmark::State& state)
         double H1;
         return geo.XYtoBLWGS84(X, Y, H, B, L, H1);
     };
+    QString written;
     for (auto _ : state)
-        benchmark::DoNotOptimize(companion::TCADToKML(doc, o, host).run(dir.filePath(QStringLiteral("plan.dxf"))));
+        written = companion::TCADToKML(doc, o, host).run(drawingPath(n)).path;
+    state.counters["MB"] = double(QFileInfo(written).size()) / 1e6;
 }
-BENCHMARK(BM_DrawingTo)->Args({0, 100000})->Args({1, 100000})->Args({2, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DrawingTo)->Args({0, 100000})->Args({1, 100000})->Args({2, 100000})->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->ComputeStatistics("min", fewestOf)->ComputeStatistics("max", mostOf);
+// A million entities to KML: run alone (--benchmark_filter=DrawingTo/1/1000000) for its peak memory.
+BENCHMARK(BM_DrawingTo)->Args({1, 1000000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 10^5 points of an HN72 drawing (Gauss 6°, central meridian 105°) to KML.
+void BM_Hn72PointsToKml(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    platform::cad::CadDocument doc;
+    doc.FileNew();
+    for (int i = 0; i < n; ++i)
+        doc.AddPoint(X0 + (i % 1000) * 5, Y0 + (i / 1000) * 5, 10 + (i % 7));
+    companion::TCompanionGeodesy geo(companion::kKmlHN72, 105 * M_PI / 180, 1.0);
+    companion::TKmlRunOptions o;
+    o.output = companion::TKmlRunOptions::KML;
+    companion::TKmlRunHost host;
+    host.toWgs84 = [&geo](double X, double Y, double H, double& B, double& L) {
+        double H1;
+        return geo.XYtoBLWGS84(X, Y, H, B, L, H1);
+    };
+    const QString path = QDir(outputFolder()).filePath(QStringLiteral("hn72_points.dxf"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(companion::TCADToKML(doc, o, host).run(path));
+}
+BENCHMARK(BM_Hn72PointsToKml)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->ComputeStatistics("min", fewestOf)->ComputeStatistics("max", mostOf);
 
 void BM_PlacemarksDrawn(benchmark::State& state)
 {

@@ -8,8 +8,10 @@
 // grids and systems.
 //
 // Reading parses the XML, so attribute order, line layout, namespace prefixes
-// and CDATA do not matter. The reader is bounded: input above a size limit is
-// refused, the document is walked without recursion, and no DTD, external
+// and CDATA do not matter. The reader is bounded: GPX and KML are read item
+// by item (a waypoint, route, track or placemark at a time), so an item above
+// the size limit is refused, not a long file; a KMZ member above the limit is
+// refused; the document is walked without recursion, and no DTD, external
 // entity or entity definition is ever processed (an undefined reference such
 // as "&x;" stays as written). A document that is not well-formed XML is
 // refused with a message naming the line and column; an item that cannot be
@@ -27,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,7 +61,9 @@ struct TExchangeRead {
 };
 
 struct TReadLimits {
-    qint64 maxBytes = qint64(256) << 20;  // a file or KMZ member above this is refused
+    // An item (waypoint, route, track, placemark), a KMZ member, or a file
+    // that needs decoding to UTF-8, above this is refused.
+    qint64 maxBytes = qint64(256) << 20;
 };
 
 // GPX waypoints, routes and tracks. `fileName` names the file in messages.
@@ -110,6 +115,18 @@ struct TExchangeRow {
     QString mark;  // KML joining: "E" or "END" ends a line, "NUT" is a node; any letter case
 };
 
+// Rows handed to a writer one at a time: `row(i, r)` fills r with row i, for
+// i from 0 to count - 1, in any order and more than once (a GPX's bounds are
+// taken in a first pass), so that a big export holds no list of rows.
+struct TExchangeRowSource {
+    size_t count = 0;
+    std::function<void(size_t index, TExchangeRow& row)> row;
+    // Optional: row i's B and L alone, for the first pass (else `row` is asked).
+    std::function<void(size_t index, double& B, double& L)> position;
+};
+// The rows of a list (which must outlive the source).
+TExchangeRowSource rowsOf(const std::vector<TExchangeRow>& rows);
+
 // The text a coordinate is written with when the row gives none.
 QString coordinateText(double degrees);
 
@@ -142,12 +159,14 @@ struct TKmlOptions {
 // KML 2.2 point placemarks, with the joining lines that `join` asks for.
 QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& options);
 
-// The same written to a file through a temporary file and a rename (an old
-// file is left whole on failure). SaveKML names the document after fn
+// The same streamed to a file as it is made, through a temporary file and a
+// rename (an old file is left whole on failure or when a row source throws). SaveKML names the document after fn
 // ("pts.kml" for .../pts.kml) when options.documentName is empty. Throw
 // platform::Failure with the reason when the file cannot be written.
 void SaveGPX1(const QString& fn, int Id, const std::vector<TExchangeRow>& rows, const TGpxOptions& options);
 void SaveKML(const QString& fn, const std::vector<TExchangeRow>& rows, const TKmlOptions& options);
+void SaveGPX1(const QString& fn, int Id, const TExchangeRowSource& rows, const TGpxOptions& options);
+void SaveKML(const QString& fn, const TExchangeRowSource& rows, const TKmlOptions& options);
 
 // --- a drawing's KML, KMZ and GPX -------------------------------------------------
 //

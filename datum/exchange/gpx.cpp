@@ -9,7 +9,6 @@
 #include "platform/core/numtext.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -93,6 +92,23 @@ QString stampText(const QDateTime& stamp)
     return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
 }
 
+// A decimal of the schema: sign, digits, point, digits, no exponent.
+bool isPlainDecimal(QStringView h)
+{
+    qsizetype i = 0;
+    if (i < h.size() && (h[i] == u'+' || h[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < h.size() && h[i].isDigit() && h[i].unicode() < 0x80)
+        ++i, ++digits;
+    if (i < h.size() && h[i] == u'.') {
+        ++i;
+        while (i < h.size() && h[i].isDigit() && h[i].unicode() < 0x80)
+            ++i, ++digits;
+    }
+    return digits > 0 && i == h.size();
+}
+
 // The height text when it reads as a number other than 0, else empty.
 QString gpxHeight(const QString& height)
 {
@@ -102,17 +118,18 @@ QString gpxHeight(const QString& height)
     if (!ok || v == 0.0)
         return {};
     // The schema's decimal has no exponent: such a text is written out in full.
-    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    return plain.match(h).hasMatch() ? h : platform::formatShortest(v);
+    return isPlainDecimal(h) ? h : platform::formatShortest(v);
 }
 
-} // namespace
-
-TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+// The reading of `bytes`, the pages of `file` (when they are its) let go as they are passed.
+TExchangeRead readGpxText(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, const InputFile* file)
 {
-    XmlInput input(bytes, fileName, limits);
+    // Item by item: a file of a million waypoints is never held as one tree.
+    XmlInput input(bytes, fileName, limits, XmlReading::Items);
+    if (file)
+        input.passed = [file](const char* upTo) { file->passed(upTo); };
     TExchangeRead read;
-    walkElements(input.document(), [&](const pugi::xml_node& e) {
+    input.forEachItem({"wpt", "rte", "trk"}, [&](const pugi::xml_node& e) {
         const std::string_view name = localName(e);
         if (name == "wpt") {
             double lat, lon, ele;
@@ -124,32 +141,37 @@ TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TRead
                 addPoint(group, lat, lon, ele);
                 read.ListLine1.push_back(std::move(group));
             }
-            return false;
-        }
-        if (name == "rte") {
+        } else if (name == "rte") {
             read.ListLine1.push_back(readPath(input, e, TGroupKind::Route, "rtept"));
-            return false;
-        }
-        if (name == "trk") {
+        } else {
             read.ListLine1.push_back(readPath(input, e, TGroupKind::Track, "trkpt"));
-            return false;
         }
-        return true;
     });
     read.problems = input.takeProblems();
     return read;
 }
 
-TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
+} // namespace
+
+TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
 {
-    return readGpx(readInputFile(fn, limits), QFileInfo(fn).fileName(), limits);
+    return readGpxText(bytes, fileName, limits, nullptr);
 }
 
-QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOptions& options)
+TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
+{
+    const InputFile file(fn, limits);
+    return readGpxText(file.bytes(), QFileInfo(fn).fileName(), limits, &file);
+}
+
+namespace {
+
+// The document's lines, the rows fetched one at a time (twice: the bounds first).
+void writeGpxLines(XmlLines& x, const TExchangeRowSource& rows, int Id, const TGpxOptions& options)
 {
     const bool route = Id == 2;
     const QByteArray stamp = stampText(options.stamp).toLatin1();
-    XmlLines x(rows.size() * 560 + 1200);
+    TExchangeRow r;
     x.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>").end();
     x.raw("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" creator=\"brelko2019\" version=\"1.1\" "
           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -161,13 +183,27 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
     x.pad(5).raw("<text>Garmin International</text>").end();
     x.pad(4).raw("</link>").end();
     x.pad(4).raw("<time>").raw(stamp).raw("</time>").end();
-    if (!rows.empty()) {
-        double minLat = rows[0].B, maxLat = rows[0].B, minLon = rows[0].L, maxLon = rows[0].L;
-        for (const TExchangeRow& r : rows) {
-            minLat = std::min(minLat, r.B);
-            maxLat = std::max(maxLat, r.B);
-            minLon = std::min(minLon, r.L);
-            maxLon = std::max(maxLon, r.L);
+    if (rows.count > 0) {
+        const auto position = [&](size_t i, double& B, double& L) {
+            if (rows.position) {
+                rows.position(i, B, L);
+            } else {
+                rows.row(i, r);
+                B = r.B;
+                L = r.L;
+            }
+        };
+        double minLat, maxLat, minLon, maxLon;
+        position(0, minLat, minLon);
+        maxLat = minLat;
+        maxLon = minLon;
+        for (size_t i = 1; i < rows.count; ++i) {
+            double B, L;
+            position(i, B, L);
+            minLat = std::min(minLat, B);
+            maxLat = std::max(maxLat, B);
+            minLon = std::min(minLon, L);
+            maxLon = std::max(maxLon, L);
         }
         const auto bound = [](double v) { return platform::formatFixed(v, 15, 15).toLatin1(); };
         x.pad(4).raw("<bounds maxlat=\"").raw(bound(maxLat + 0.01)).raw("\" maxlon=\"").raw(bound(maxLon + 0.01));
@@ -191,8 +227,12 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
 
     if (route) {
         QString name = options.routeName;
-        if (name.isEmpty() && !rows.empty())
-            name = rows.front().name.trimmed() + QStringLiteral(" to ") + rows.back().name.trimmed();
+        if (name.isEmpty() && rows.count > 0) {
+            rows.row(0, r);
+            name = r.name.trimmed() + QStringLiteral(" to ");
+            rows.row(rows.count - 1, r);
+            name += r.name.trimmed();
+        }
         x.pad(1).raw("<rte>").end();
         x.pad(4).raw("<name>").text(name).raw("</name>").end();
         x.pad(4).raw("<extensions>").end();
@@ -201,7 +241,8 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
         x.pad(8).raw("<gpxx:DisplayColor>Red</gpxx:DisplayColor>").end();
         x.pad(6).raw("</gpxx:RouteExtension>").end();
         x.pad(4).raw("</extensions>").end();
-        for (const TExchangeRow& r : rows) {
+        for (size_t i = 0; i < rows.count; ++i) {
+            rows.row(i, r);
             pointLines(r, 3, "rtept");
             x.pad(5).raw("<sym>Waypoint</sym>").end();
             x.pad(5).raw("<extensions>").end();
@@ -214,7 +255,8 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
         x.pad(1).raw("</rte>").end();
     } else {
         const QByteArray icon = escapeXml(options.iconUrl).toUtf8();
-        for (const TExchangeRow& r : rows) {
+        for (size_t i = 0; i < rows.count; ++i) {
+            rows.row(i, r);
             pointLines(r, 2, "wpt");
             x.pad(4).raw("<sym>").raw(icon).raw("</sym>").end();
             x.pad(4).raw("<extensions>").end();
@@ -227,14 +269,34 @@ QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOpt
         }
     }
     x.raw("</gpx>").end();
+}
+
+} // namespace
+
+TExchangeRowSource rowsOf(const std::vector<TExchangeRow>& rows)
+{
+    return {rows.size(), [&rows](size_t i, TExchangeRow& r) { r = rows[i]; },
+            [&rows](size_t i, double& B, double& L) {
+                B = rows[i].B;
+                L = rows[i].L;
+            }};
+}
+
+QByteArray writeGpx(const std::vector<TExchangeRow>& rows, int Id, const TGpxOptions& options)
+{
+    XmlLines x(rows.size() * 400 + 1200);
+    writeGpxLines(x, rowsOf(rows), Id, options);
     return x.take();
+}
+
+void SaveGPX1(const QString& fn, int Id, const TExchangeRowSource& rows, const TGpxOptions& options)
+{
+    writeStreamed(fn, [&](XmlLines& x) { writeGpxLines(x, rows, Id, options); });
 }
 
 void SaveGPX1(const QString& fn, int Id, const std::vector<TExchangeRow>& rows, const TGpxOptions& options)
 {
-    QString error;
-    if (!platform::writeFileAtomically(fn, writeGpx(rows, Id, options), &error))
-        platform::fail(QStringLiteral("Không ghi được tệp \"%1\": %2").arg(QFileInfo(fn).fileName(), error));
+    SaveGPX1(fn, Id, rowsOf(rows), options);
 }
 
 } // namespace datum::exchange

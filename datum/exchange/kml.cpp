@@ -177,12 +177,19 @@ void openLine(XmlLines& x, const QString& name)
     x.pad(3, '\t').raw("<coordinates>").end();
 }
 
-void closeLine(XmlLines& x, const QByteArray& coordinates)
+// Ends the coordinates line and the placemark.
+void closeLine(XmlLines& x)
 {
-    x.raw(coordinates).end();
+    x.end();
     x.pad(3, '\t').raw("</coordinates>").end();
     x.pad(2, '\t').raw("</LineString>").end();
     x.pad(3).raw("</Placemark>").end();
+}
+
+void closeLine(XmlLines& x, const QByteArray& coordinates)
+{
+    x.raw(coordinates);
+    closeLine(x);
 }
 
 void writeLineStyle(XmlLines& x, const char* id, const char* width)
@@ -220,20 +227,24 @@ void writeIconStyle(XmlLines& x, const char* id, bool scaled, const QByteArray* 
     x.pad(1, '\t').raw("</Style>").end();
 }
 
+// The reading of `bytes`, the pages of `file` (when they are its) let go as they are passed.
+TExchangeRead readKmlText(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, const InputFile* file)
+{
+    // Placemark by placemark: a big file is never held as one tree.
+    XmlInput input(bytes, fileName, limits, XmlReading::Items);
+    if (file)
+        input.passed = [file](const char* upTo) { file->passed(upTo); };
+    TExchangeRead read;
+    input.forEachItem({"Placemark"}, [&](const pugi::xml_node& e) { readPlacemark(input, e, read.ListLine1); });
+    read.problems = input.takeProblems();
+    return read;
+}
+
 } // namespace
 
 TExchangeRead readKml(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
 {
-    XmlInput input(bytes, fileName, limits);
-    TExchangeRead read;
-    walkElements(input.document(), [&](const pugi::xml_node& e) {
-        if (localName(e) != "Placemark")
-            return true;
-        readPlacemark(input, e, read.ListLine1);
-        return false;
-    });
-    read.problems = input.takeProblems();
-    return read;
+    return readKmlText(bytes, fileName, limits, nullptr);
 }
 
 TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmzBareName, const QString& fileName,
@@ -256,13 +267,25 @@ TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits)
         const platform::ZipArchive archive(fn);
         return readKmz(archive, info.completeBaseName(), info.fileName(), limits);
     }
-    return readKml(readInputFile(fn, limits), info.fileName(), limits);
+    const InputFile file(fn, limits);
+    return readKmlText(file.bytes(), info.fileName(), limits, &file);
 }
 
-QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& options)
+namespace {
+
+// "lon,lat,height" of a row, escaped.
+QByteArray tupleOf(const TExchangeRow& r)
+{
+    const QString lat = r.latText.isEmpty() ? coordinateText(r.B) : r.latText.trimmed();
+    const QString lon = r.lonText.isEmpty() ? coordinateText(r.L) : r.lonText.trimmed();
+    return escapeXml(lon + u',' + lat + u',' + kmlHeight(r.height)).toUtf8();
+}
+
+// The document's lines: the rows fetched one at a time, the placemarks first,
+// then (a second pass) the joining lines, each written as it is made.
+void writeKmlLines(XmlLines& x, const TExchangeRowSource& rows, const TKmlOptions& options)
 {
     const QByteArray stamp = stampText(options.stamp).toLatin1();
-    XmlLines x(rows.size() * 400 + 3000);
     x.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>").end();
     x.raw("<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\" "
           "xmlns:kml=\"http://www.opengis.net/kml/2.2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">")
@@ -288,12 +311,9 @@ QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& op
         x.pad(1, '\t').raw("</StyleMap>").end();
     }
 
-    std::vector<QByteArray> tuples;  // c(i) of each written row
-    tuples.reserve(rows.size());
-    for (const TExchangeRow& r : rows) {
-        const QString lat = r.latText.isEmpty() ? coordinateText(r.B) : r.latText.trimmed();
-        const QString lon = r.lonText.isEmpty() ? coordinateText(r.L) : r.lonText.trimmed();
-        tuples.push_back(escapeXml(lon + u',' + lat + u',' + kmlHeight(r.height)).toUtf8());
+    TExchangeRow r;
+    for (size_t i = 0; i < rows.count; ++i) {
+        rows.row(i, r);
         x.pad(2, '\t').raw("<Placemark>").end();
         x.pad(3, '\t').raw("<name>").text(r.name.trimmed()).raw("</name>").end();
         if (!r.description.isEmpty())
@@ -302,58 +322,87 @@ QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& op
         x.pad(9).raw("</TimeStamp>").end();
         x.pad(3, '\t').raw("<styleUrl>#waypoint</styleUrl>").end();
         x.pad(3, '\t').raw("<Point>").end();
-        x.pad(4, '\t').raw("<coordinates>").raw(tuples.back()).raw("</coordinates>").end();
+        x.pad(4, '\t').raw("<coordinates>").raw(tupleOf(r)).raw("</coordinates>").end();
         x.pad(3, '\t').raw("</Point>").end();
         x.pad(2, '\t').raw("</Placemark>").end();
     }
 
-    const size_t n = tuples.size();
+    const size_t n = rows.count;
     if (joining && n > 0) {
-        const QByteArray tenBlanks(10, ' ');
+        static const QByteArray tenBlanks(10, ' ');
+        TExchangeRow previous;
+        rows.row(0, previous);
+        QByteArray previousTuple = tupleOf(previous);
         if (options.join == TKmlJoin::Line) {
             for (size_t i = 1; i < n; ++i) {
-                openLine(x, rows[i - 1].name.trimmed() + u'_' + rows[i].name.trimmed());
-                closeLine(x, QByteArray(14, ' ') + tuples[i - 1] + ' ' + tuples[i]);
+                rows.row(i, r);
+                const QByteArray tuple = tupleOf(r);
+                openLine(x, previous.name.trimmed() + u'_' + r.name.trimmed());
+                closeLine(x, QByteArray(14, ' ') + previousTuple + ' ' + tuple);
+                std::swap(previous, r);
+                previousTuple = tuple;
             }
         } else {
+            // A line's coordinates go out as they come: between openLine and
+            // closeLine nothing else is written.
             const QString lineName = QStringLiteral("Duong_noi");
-            QByteArray s = tenBlanks + tuples[0];
             openLine(x, lineName);
+            x.raw(tenBlanks).raw(previousTuple);
             if (n == 1)
-                closeLine(x, s);
+                closeLine(x);
             for (size_t i = 1; i < n; ++i) {
-                const QString& mark = rows[i].mark;
+                rows.row(i, r);
+                const QByteArray tuple = tupleOf(r);
+                const QString& mark = r.mark;
                 const bool last = i == n - 1;
                 if (last || isEndMark(mark) || isNodeMark(mark)) {
-                    s += ' ' + tuples[i];
-                    closeLine(x, s);
-                    s.clear();
+                    x.raw(" ").raw(tuple);
+                    closeLine(x);
                     if (!last) {
                         openLine(x, lineName);
                         if (isNodeMark(mark))
-                            s = tenBlanks + tuples[i];
+                            x.raw(tenBlanks).raw(tuple);
                     }
-                } else if (isEndMark(rows[i - 1].mark)) {
-                    s = tenBlanks + tuples[i];
+                } else if (isEndMark(previous.mark)) {
+                    x.raw(tenBlanks).raw(tuple);
                 } else {
-                    s += ' ' + tuples[i];
+                    x.raw(" ").raw(tuple);
                 }
+                x.spill();
+                std::swap(previous, r);
             }
         }
     }
     x.pad(1).raw("</Document>").end();
     x.raw("</kml>").end();
-    return x.take();
 }
 
-void SaveKML(const QString& fn, const std::vector<TExchangeRow>& rows, const TKmlOptions& options)
+TKmlOptions namedAfter(const QString& fn, const TKmlOptions& options)
 {
     TKmlOptions o = options;
     if (o.documentName.isEmpty())
         o.documentName = QFileInfo(fn).completeBaseName() + QStringLiteral(".kml");
-    QString error;
-    if (!platform::writeFileAtomically(fn, writeKml(rows, o), &error))
-        platform::fail(QStringLiteral("Không ghi được tệp \"%1\": %2").arg(QFileInfo(fn).fileName(), error));
+    return o;
+}
+
+} // namespace
+
+QByteArray writeKml(const std::vector<TExchangeRow>& rows, const TKmlOptions& options)
+{
+    XmlLines x(rows.size() * 400 + 3000);
+    writeKmlLines(x, rowsOf(rows), options);
+    return x.take();
+}
+
+void SaveKML(const QString& fn, const TExchangeRowSource& rows, const TKmlOptions& options)
+{
+    const TKmlOptions o = namedAfter(fn, options);
+    writeStreamed(fn, [&](XmlLines& x) { writeKmlLines(x, rows, o); });
+}
+
+void SaveKML(const QString& fn, const std::vector<TExchangeRow>& rows, const TKmlOptions& options)
+{
+    SaveKML(fn, rowsOf(rows), options);
 }
 
 } // namespace datum::exchange

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -13,6 +14,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace datum::exchange::detail {
 
@@ -120,38 +125,284 @@ QByteArray readInputFile(const QString& fn, const TReadLimits& limits)
     return bytes;
 }
 
-XmlInput::XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+namespace {
+
+// True when the bytes are not UTF-8 as they stand (another byte-order mark,
+// or bytes that are no UTF-8).
+bool needsDecoding(QByteArrayView bytes)
 {
-    checkSize(bytes.size(), fileName, limits);
+    platform::TextEncoding bom;
+    int markLength = 0;
+    if (platform::detectByteOrderMark(bytes, &bom, &markLength))
+        return bom != platform::TextEncoding::Utf8Bom;
+    return !platform::isValidUtf8(bytes);
+}
+
+bool startsWith(QByteArrayView text, qsizetype at, const char* prefix)
+{
+    return text.sliced(at).startsWith(QByteArrayView(prefix));
+}
+
+qsizetype findFrom(QByteArrayView text, qsizetype at, const char* what)
+{
+    return text.indexOf(QByteArrayView(what), at);
+}
+
+bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The end of a markup that is no element ("<!--", "<![CDATA[", "<?", "<!")
+// starting at `at`: the offset after it, -1 when it is not closed, with its
+// status; 0 when the markup at `at` is an element's tag.
+qsizetype skipOtherMarkup(QByteArrayView text, qsizetype at, pugi::xml_parse_status& status)
+{
+    const auto after = [&](const char* end, pugi::xml_parse_status bad) -> qsizetype {
+        const qsizetype e = findFrom(text, at + 2, end);
+        status = bad;
+        return e < 0 ? -1 : e + qsizetype(std::strlen(end));
+    };
+    if (startsWith(text, at, "<!--"))
+        return after("-->", pugi::status_bad_comment);
+    if (startsWith(text, at, "<![CDATA["))
+        return after("]]>", pugi::status_bad_cdata);
+    if (startsWith(text, at, "<?"))
+        return after("?>", pugi::status_bad_pi);
+    if (startsWith(text, at, "<!")) {
+        // A document type, with its internal subset and quoted texts.
+        status = pugi::status_bad_doctype;
+        int brackets = 0;
+        for (qsizetype i = at + 2; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"' || c == '\'') {
+                const qsizetype q = text.indexOf(c, i + 1);
+                if (q < 0)
+                    return -1;
+                i = q;
+            } else if (c == '[') {
+                ++brackets;
+            } else if (c == ']') {
+                --brackets;
+            } else if (c == '>' && brackets <= 0) {
+                return i + 1;
+            }
+        }
+        return -1;
+    }
+    return 0;
+}
+
+// The '>' that ends the tag opened at `at`, quoted attribute values passed
+// over; -1 when the text ends first.
+qsizetype tagEnd(QByteArrayView text, qsizetype at)
+{
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            const qsizetype q = text.indexOf(c, i + 1);
+            if (q < 0)
+                return -1;
+            i = q;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+std::string_view localOf(std::string_view name)
+{
+    const size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+} // namespace
+
+XmlInput::XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, XmlReading reading)
+    : fileName_(fileName), limits_(limits)
+{
+    if (reading == XmlReading::Tree || needsDecoding(bytes))
+        checkSize(bytes.size(), fileName, limits);
     text_ = decodeToUtf8(bytes, decoded_);
+    if (reading == XmlReading::Items)
+        return;
     // Default options: no DOCTYPE node, no entity beyond the five of XML and
     // character references; the parser itself does not recurse. The parser
     // works on its own copy, so line numbers are counted on the text as read.
     const pugi::xml_parse_result result =
         document_.load_buffer(text_.data(), size_t(text_.size()), pugi::parse_default, pugi::encoding_utf8);
-    if (!result) {
-        const qsizetype offset = std::clamp<qsizetype>(qsizetype(result.offset), 0, text_.size());
-        const qsizetype lineStart = offset == 0 ? 0 : text_.first(offset).lastIndexOf('\n') + 1;
-        const int line = int(std::count(text_.data(), text_.data() + lineStart, '\n')) + 1;
-        platform::fail(QStringLiteral("%1 không phải XML hợp lệ: %2 ở dòng %3, cột %4.")
-                           .arg(fileLabel(fileName), statusText(result.status))
-                           .arg(line)
-                           .arg(columnAt(text_, lineStart, offset)));
+    if (!result)
+        refuse(result.status, qsizetype(result.offset));
+}
+
+void XmlInput::refuse(pugi::xml_parse_status status, qsizetype at) const
+{
+    const qsizetype offset = std::clamp<qsizetype>(at, 0, text_.size());
+    const qsizetype lineStart = offset == 0 ? 0 : text_.first(offset).lastIndexOf('\n') + 1;
+    platform::fail(QStringLiteral("%1 không phải XML hợp lệ: %2 ở dòng %3, cột %4.")
+                       .arg(fileLabel(fileName_), statusText(status))
+                       .arg(lineAt(lineStart))
+                       .arg(columnAt(text_, lineStart, offset)));
+}
+
+void XmlInput::forEachItem(const std::vector<std::string_view>& names,
+                           const std::function<void(const pugi::xml_node&)>& visit)
+{
+    const QByteArrayView text = text_;
+    const qsizetype n = text.size();
+    std::vector<std::string_view> open;  // the elements around, outside any item
+    bool anyElement = false;
+    qsizetype pos = 0;
+    for (;;) {
+        const qsizetype lt = text.indexOf('<', pos);
+        if (lt < 0)
+            break;
+        pugi::xml_parse_status status = pugi::status_ok;
+        if (const qsizetype skipped = skipOtherMarkup(text, lt, status)) {
+            checkMarkup(lt, skipped < 0 ? n : skipped, !open.empty(), false, skipped >= 0);
+            if (skipped < 0)
+                refuse(status, lt);
+            pos = skipped;
+            continue;
+        }
+        if (startsWith(text, lt, "</")) {
+            const qsizetype gt = text.indexOf('>', lt);
+            if (gt < 0)
+                refuse(pugi::status_bad_end_element, lt);
+            std::string_view name(text.data() + lt + 2, size_t(gt - lt - 2));
+            while (!name.empty() && isXmlBlank(name.back()))
+                name.remove_suffix(1);
+            if (open.empty() || open.back() != name)
+                refuse(pugi::status_end_element_mismatch, lt + 2);
+            open.pop_back();
+            pos = gt + 1;
+            continue;
+        }
+        qsizetype nameEnd = lt + 1;
+        while (nameEnd < n && !isXmlBlank(text[nameEnd]) && text[nameEnd] != '/' && text[nameEnd] != '>')
+            ++nameEnd;
+        if (nameEnd == lt + 1)
+            refuse(pugi::status_unrecognized_tag, lt + 1);
+        const std::string_view name(text.data() + lt + 1, size_t(nameEnd - lt - 1));
+        const qsizetype gt = tagEnd(text, lt);
+        if (gt < 0) {
+            checkMarkup(lt, n, !open.empty(), false, false);
+            refuse(pugi::status_bad_start_element, lt);
+        }
+        anyElement = true;
+        const bool empty = text[gt - 1] == '/';
+        if (std::find(names.begin(), names.end(), localOf(name)) == names.end()) {
+            checkMarkup(lt, gt + 1, !open.empty(), !empty, true);
+            if (!empty)
+                open.push_back(name);
+            pos = gt + 1;
+            continue;
+        }
+        // The item runs to the end tag that closes it; the parser checks what lies between.
+        qsizetype end = gt + 1;
+        if (!empty) {
+            int depth = 1;
+            end = n;
+            for (qsizetype i = gt + 1; depth > 0;) {
+                const qsizetype l = text.indexOf('<', i);
+                if (l < 0)
+                    break;
+                if (const qsizetype skipped = skipOtherMarkup(text, l, status)) {
+                    if (skipped < 0)
+                        break;
+                    i = skipped;
+                    continue;
+                }
+                const qsizetype g = tagEnd(text, l);
+                if (g < 0)
+                    break;
+                if (text[l + 1] == '/')
+                    --depth;
+                else if (text[g - 1] != '/')
+                    ++depth;
+                i = g + 1;
+                if (depth == 0)
+                    end = i;
+            }
+        }
+        if (end - lt > limits_.maxBytes)
+            tooLarge(lt, end);
+        base_ = lt;
+        const pugi::xml_parse_result result =
+            document_.load_buffer(text.data() + lt, size_t(end - lt), pugi::parse_default, pugi::encoding_utf8);
+        if (!result)
+            refuse(result.status, lt + qsizetype(result.offset));
+        visit(document_.document_element());
+        document_.reset();
+        base_ = 0;
+        pos = end;
+        if (passed && decoded_.isEmpty())
+            passed(text.data() + end);
     }
+    // Where the parser of a whole document points: the last character.
+    if (!open.empty())
+        refuse(pugi::status_end_element_mismatch, std::max<qsizetype>(n - 1, 0));
+    if (!anyElement)
+        refuse(pugi::status_no_document_element, std::max<qsizetype>(n - 1, 0));
+}
+
+void XmlInput::tooLarge(qsizetype from, qsizetype to) const
+{
+    qsizetype nameEnd = from + 1;
+    while (nameEnd < to && nameEnd - from < 64 && !isXmlBlank(text_[nameEnd]) && text_[nameEnd] != '/' && text_[nameEnd] != '>')
+        ++nameEnd;
+    platform::fail(QStringLiteral("%1 có phần tử %2> ở dòng %3 quá lớn để đọc: %4 MB (tối đa %5 MB).")
+                       .arg(fileLabel(fileName_), QString::fromUtf8(text_.data() + from, nameEnd - from))
+                       .arg(lineAt(from))
+                       .arg(double(to - from) / (1 << 20), 0, 'f', 1)
+                       .arg(double(limits_.maxBytes) / (1 << 20), 0, 'f', 1));
+}
+
+void XmlInput::checkMarkup(qsizetype from, qsizetype to, bool inside, bool startTag, bool complete)
+{
+    // The markup alone, inside an element when it stands in one, a start tag
+    // closed at once; markup that does not end is looked at up to the limit.
+    if (to - from > limits_.maxBytes) {
+        if (complete)
+            tooLarge(from, to);
+        to = from + qsizetype(limits_.maxBytes);
+    }
+    std::string piece;
+    piece.reserve(size_t(to - from) + 8);
+    if (inside)
+        piece += "<_>";
+    if (startTag) {
+        piece.append(text_.data() + from, size_t(to - from - 1));
+        piece += "/>";
+    } else {
+        piece.append(text_.data() + from, size_t(to - from));
+    }
+    if (inside)
+        piece += "</_>";
+    pugi::xml_document alone;
+    const pugi::xml_parse_result result = alone.load_buffer(piece.data(), piece.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (result || result.status == pugi::status_no_document_element)
+        return;
+    const qsizetype at = qsizetype(result.offset) - (inside ? 3 : 0);
+    refuse(result.status, std::clamp<qsizetype>(from + at, from, to));
+}
+
+int XmlInput::lineAt(qsizetype offset) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, text_.size());
+    const char* const t = text_.data();
+    if (offset >= lineOffset_)
+        line_ += int(std::count(t + lineOffset_, t + offset, '\n'));
+    else
+        line_ -= int(std::count(t + offset, t + lineOffset_, '\n'));
+    lineOffset_ = offset;
+    return line_;
 }
 
 int XmlInput::lineOf(const pugi::xml_node& node) const
 {
-    if (lineStarts_.empty()) {
-        lineStarts_.push_back(0);
-        for (qsizetype i = 0; i < text_.size(); ++i)
-            if (text_[i] == '\n')
-                lineStarts_.push_back(i + 1);
-    }
     const ptrdiff_t offset = node.offset_debug();
     if (offset < 0)
         return 0;
-    return int(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), qsizetype(offset)) - lineStarts_.begin());
+    return lineAt(base_ + qsizetype(offset));
 }
 
 void XmlInput::problem(const pugi::xml_node& node, const QString& text)
@@ -255,6 +506,126 @@ QString escapeXml(const QString& text)
         out += allowed ? c : QChar(0xFFFD);
     }
     return out;
+}
+
+InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)
+{
+    const QFileInfo info(fn);
+    if (!info.exists())
+        platform::fail(QStringLiteral("Không tìm thấy tệp \"%1\".").arg(QDir::toNativeSeparators(fn)));
+    if (!file_.open(QIODevice::ReadOnly))
+        platform::fail(QStringLiteral("Không đọc được tệp \"%1\": %2").arg(QDir::toNativeSeparators(fn), file_.errorString()));
+    const qint64 size = file_.size();
+    if (size == 0)
+        return;
+    // A file within the limit is read whole; a larger one is mapped, not held.
+    const uchar* map = size > limits.maxBytes ? file_.map(0, size) : nullptr;
+    if (map) {
+        bytes_ = QByteArrayView(reinterpret_cast<const char*>(map), qsizetype(size));
+        mapped_ = true;
+        return;
+    }
+    file_.close();
+    held_ = readInputFile(fn, limits);
+    bytes_ = held_;
+}
+
+InputFile::~InputFile() = default;
+
+void InputFile::passed(const char* upTo) const
+{
+    constexpr qsizetype kStep = qsizetype(64) << 20;  // a call to the system every 64 MB
+    if (!mapped_ || upTo < bytes_.data() || upTo > bytes_.data() + bytes_.size())
+        return;
+    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
+    const qsizetype done = (upTo - bytes_.data()) / page * page;
+    if (done - released_ < kStep)
+        return;
+    // The mapping is the file's, read only: its pages are dropped, not lost.
+    madvise(const_cast<char*>(bytes_.data()) + released_, size_t(done - released_), MADV_DONTNEED);
+    released_ = done;
+}
+
+XmlLines& XmlLines::text(QStringView text)
+{
+    // escapeXml and the UTF-8 encoding in one pass, with no text between: at
+    // most six bytes a code unit ("&quot;").
+    const qsizetype n = text.size();
+    const size_t start = out_.size();
+    out_.resize(start + size_t(n) * 6);
+    char* p = out_.data() + start;
+    const auto put = [&p](char32_t c) {
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else {
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    };
+    const auto word = [&p](const char* w, size_t len) {
+        std::memcpy(p, w, len);
+        p += len;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        switch (u) {
+        case u'&': word("&amp;", 5); continue;
+        case u'<': word("&lt;", 4); continue;
+        case u'>': word("&gt;", 4); continue;
+        case u'"': word("&quot;", 6); continue;
+        default: break;
+        }
+        if (u >= 0x20 && u < 0x80) {
+            *p++ = char(u);
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            put(QChar::surrogateToUcs4(u, text[++i].unicode()));
+            continue;
+        }
+        const bool allowed = (u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r') && !QChar::isSurrogate(u)
+                             && u != 0xFFFE && u != 0xFFFF;
+        put(allowed ? char32_t(u) : char32_t(0xFFFD));
+    }
+    out_.resize(size_t(p - out_.data()));
+    return *this;
+}
+
+void XmlLines::flush()
+{
+    if (!device_ || out_.empty())
+        return;
+    if (!failed_ && device_->write(out_.data(), qint64(out_.size())) != qint64(out_.size()))
+        failed_ = true;
+    out_.clear();
+}
+
+void writeStreamed(const QString& fn, const std::function<void(XmlLines&)>& write)
+{
+    const auto failed = [&fn](const QString& reason) {
+        platform::fail(QStringLiteral("Không ghi được tệp \"%1\": %2").arg(QFileInfo(fn).fileName(), reason));
+    };
+    QSaveFile file(fn);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) // XmlLines writes in large blocks
+        failed(file.errorString());
+    XmlLines x(file);
+    write(x); // a throw drops the temporary file with `file`
+    if (!x.finish()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        failed(reason);
+    }
+    if (!file.commit())
+        failed(file.errorString());
 }
 
 } // namespace datum::exchange::detail

@@ -4,25 +4,45 @@
 
 #include "datum/exchange/exchange.h"
 
+#include <QFile>
+#include <QIODevice>
 #include <pugixml.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace datum::exchange::detail {
 
+// How a document is read: as one tree, or item by item (the elements of a
+// few names, each parsed alone, the rest only checked as it is passed).
+enum class XmlReading { Tree, Items };
+
 // A parsed document. The bytes are decoded first (byte-order mark, else UTF-8,
 // else the encoding the XML declaration names, else the legacy code page), so
 // the tree is UTF-8 throughout. The bytes must outlive the object. Throws
-// platform::Failure when the input is too large or not well-formed XML.
+// platform::Failure when the input is not well-formed XML, or too large: a
+// tree, or input that needs decoding, above the limit; read by items, only
+// an item above the limit (so the memory is that of one item, whatever the
+// length of the file).
 class XmlInput {
 public:
-    XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits);
+    XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits,
+             XmlReading reading = XmlReading::Tree);
     XmlInput(const XmlInput&) = delete;
     XmlInput& operator=(const XmlInput&) = delete;
 
+    // The tree (XmlReading::Tree).
     const pugi::xml_document& document() const { return document_; }
+    // XmlReading::Items: every element whose local name is one of `names`,
+    // in document order, at any depth (not inside another item), each as its
+    // own tree that lives during the call. Throws platform::Failure, naming
+    // the line and column, where the document is not well-formed.
+    void forEachItem(const std::vector<std::string_view>& names, const std::function<void(const pugi::xml_node&)>& visit);
+    // Told after each item where reading has come to in the caller's bytes
+    // (never when the text was decoded into a copy).
+    std::function<void(const char* upTo)> passed;
     // 1-based line of a node in the decoded text.
     int lineOf(const pugi::xml_node& node) const;
     // Notes an item passed over; the list stays short, the rest are counted.
@@ -30,12 +50,43 @@ public:
     QStringList takeProblems();
 
 private:
+    [[noreturn]] void refuse(pugi::xml_parse_status status, qsizetype offset) const;
+    int lineAt(qsizetype offset) const;
+    // Refuses the markup at [from, to) where the parser refuses it alone.
+    void checkMarkup(qsizetype from, qsizetype to, bool inside, bool startTag, bool complete);
+    [[noreturn]] void tooLarge(qsizetype from, qsizetype to) const;
+
+    QString fileName_;
+    TReadLimits limits_;
     QByteArray decoded_;    // the text when the input needed decoding
     QByteArrayView text_;   // the UTF-8 text parsed: decoded_ or the caller's bytes, never changed
     pugi::xml_document document_;
-    mutable std::vector<qsizetype> lineStarts_;
+    qsizetype base_ = 0;    // where the tree's text starts in text_
+    mutable qsizetype lineOffset_ = 0;  // a known line start: the lines are counted from the last one asked
+    mutable int line_ = 1;
     QStringList problems_;
     int unlisted_ = 0;
+};
+
+// A file's bytes for reading: read whole within the limit; above it mapped
+// when the system can (the pages are the file's, not held memory), else refused. Throws platform::Failure when the file is
+// missing or unreadable.
+class InputFile {
+public:
+    InputFile(const QString& fn, const TReadLimits& limits);
+    ~InputFile();
+    QByteArrayView bytes() const { return bytes_; }
+    // The pages of a mapped file before `upTo` (a position in bytes()) are
+    // read: the system may drop them from memory (they come back from the
+    // file when asked again). Nothing for a file read whole.
+    void passed(const char* upTo) const;
+
+private:
+    QFile file_;
+    QByteArray held_;
+    QByteArrayView bytes_;
+    bool mapped_ = false;
+    mutable qsizetype released_ = 0;
 };
 
 // The whole file, refused with a message when it is missing, unreadable or
@@ -83,12 +134,19 @@ void walkElements(const pugi::xml_node& root, Visit&& visit)
 // and carriage return, unpaired surrogates, U+FFFE, U+FFFF) become U+FFFD.
 QString escapeXml(const QString& text);
 
-// Lines of a written file, as UTF-8 with a byte-order mark and CRLF line ends.
+// Lines of a written file, as UTF-8 with a byte-order mark and CRLF line ends:
+// held in memory (take), or streamed to a device as they are made (finish).
 class XmlLines {
 public:
     explicit XmlLines(size_t expected)
     {
         out_.reserve(expected);
+        out_ += "\xEF\xBB\xBF";
+    }
+    // Lines written to `device` in blocks; nothing is held beyond one block.
+    explicit XmlLines(QIODevice& device) : device_(&device)
+    {
+        out_.reserve(kBlock + 4096);
         out_ += "\xEF\xBB\xBF";
     }
     // Starts a line with `count` (at most 16) blanks or tabs.
@@ -107,14 +165,39 @@ public:
         out_.append(text.constData(), size_t(text.size()));
         return *this;
     }
-    // Text escaped for XML (escapeXml).
-    XmlLines& text(const QString& text) { return raw(escapeXml(text).toUtf8()); }
-    void end() { out_ += "\r\n"; }
+    // Text escaped for XML (escapeXml), as UTF-8.
+    XmlLines& text(QStringView text);
+    void end()
+    {
+        out_ += "\r\n";
+        spill();
+    }
+    // Within a long line: writes out a full block.
+    void spill()
+    {
+        if (device_ && out_.size() >= kBlock)
+            flush();
+    }
     QByteArray take() const { return QByteArray(out_.data(), qsizetype(out_.size())); }
+    // Writes what is left to the device; false when any write fell short.
+    bool finish()
+    {
+        flush();
+        return !failed_;
+    }
 
 private:
+    static constexpr size_t kBlock = size_t(1) << 18;
+    void flush();
+
     std::string out_;
+    QIODevice* device_ = nullptr;
+    bool failed_ = false;
 };
 
+// Writes `fn` as the lines `write` makes, streamed through a temporary file
+// that replaces fn only when every line was written (an old file stays whole
+// when the write fails or `write` throws). Throws platform::Failure with the reason.
+void writeStreamed(const QString& fn, const std::function<void(XmlLines&)>& write);
 
 } // namespace datum::exchange::detail

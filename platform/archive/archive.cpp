@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -138,11 +139,13 @@ struct ZipWriter::Impl {
     zip_t* archive = nullptr;
     QString path, temporary;
     std::list<QByteArray> buffers;  // held until the archive is written
+    int level = ZipWriter::kHighestLevel;
 };
 
-ZipWriter::ZipWriter(const QString& path) : impl_(std::make_unique<Impl>())
+ZipWriter::ZipWriter(const QString& path, int level) : impl_(std::make_unique<Impl>())
 {
     impl_->path = path;
+    impl_->level = std::clamp(level, 1, 9);
     const QFileInfo info(path);
     for (int attempt = 0; attempt < 100 && impl_->temporary.isEmpty(); ++attempt) {
         const QString candidate = info.absoluteDir().filePath(
@@ -176,7 +179,7 @@ void ZipWriter::add(const QString& member, void* source)
         zip_source_free(src);
         fail(QStringLiteral("Không thêm được \"%1\" vào tệp nén: %2").arg(member, QString::fromUtf8(zip_strerror(impl_->archive))));
     }
-    zip_set_file_compression(impl_->archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    zip_set_file_compression(impl_->archive, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(impl_->level));
 }
 
 void ZipWriter::addFile(const QString& member, const QString& sourcePath)

@@ -68,12 +68,16 @@ private:
 // A zip archive being written. The members go to a temporary file beside the
 // target, which replaces the target only when `commit` succeeds: an archive
 // dropped before (an error, a stop) leaves the old one whole and no temporary
-// file behind. Members are deflated at the highest level; only plain member
-// names (isPlainMemberName) are taken.
+// file behind. Members are deflated at `level` (1 fastest to 9 smallest, the
+// highest by default); only plain member names (isPlainMemberName) are taken.
 class ZipWriter {
 public:
+    static constexpr int kHighestLevel = 9;
+    // zlib's own balance of size and time, a few per cent larger than the
+    // highest level in a fraction of its time on long texts.
+    static constexpr int kDefaultLevel = 6;
     // Throws Failure when the temporary file cannot be created.
-    explicit ZipWriter(const QString& path);
+    explicit ZipWriter(const QString& path, int level = kHighestLevel);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTimeZone>
 
 using namespace datum::exchange;
@@ -302,4 +303,115 @@ TEST(GpxDocument, MetadataOnlyWithItsBoundsAndTheOldFileKeptUntilFinished)
     EXPECT_FALSE(bytes.contains("<metadata>"));
     EXPECT_TRUE(bytes.contains("gpx.xsd\">\r\n\r\n\r\n</gpx>"));
     EXPECT_EQ(xmllintComplaint(path), QString());
+}
+
+// An export is streamed to its file from rows handed over one at a time: the
+// file is the document the writer makes in memory, and a stop while the rows
+// are written (the source throws) keeps the earlier file whole.
+TEST(GpxWriter, StreamedFileIsTheDocumentAndAStopKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString gpx = dir.filePath("pts.gpx"), kml = dir.filePath("pts.kml");
+    std::vector<TExchangeRow> rows = sampleRows();
+    rows[1].mark = QStringLiteral("E");
+    for (int Id : {1, 2}) {
+        SaveGPX1(gpx, Id, rows, gpxOptions());
+        EXPECT_EQ(readAll(gpx), writeGpx(rows, Id, gpxOptions())) << Id;
+    }
+    for (TKmlJoin join : {TKmlJoin::None, TKmlJoin::Pline, TKmlJoin::Line}) {
+        TKmlOptions o;
+        o.documentName = QStringLiteral("pts.kml");
+        o.iconUrl = gpxOptions().iconUrl;
+        o.join = join;
+        o.stamp = fixedStamp();
+        SaveKML(kml, rows, o);
+        EXPECT_EQ(readAll(kml), writeKml(rows, o)) << int(join);
+    }
+
+    const QByteArray before = readAll(gpx);
+    const TExchangeRowSource stopping{50000, [&](size_t i, TExchangeRow& r) {
+                                          if (i == 40000)
+                                              throw platform::Failure(QStringLiteral("Đã dừng."));
+                                          r = rows[i % rows.size()];
+                                      }};
+    EXPECT_EQ(failureOf([&] { SaveGPX1(gpx, 1, stopping, gpxOptions()); }), QStringLiteral("Đã dừng."));
+    EXPECT_EQ(readAll(gpx), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
+    EXPECT_TRUE(failureOf([&] { SaveGPX1(dir.filePath("none/pts.gpx"), 1, rows, gpxOptions()); })
+                    .startsWith("Không ghi được tệp \"pts.gpx\""));
+}
+
+// What we write we read, however long: the reader takes a file waypoint by
+// waypoint, so the size limit bounds one waypoint, not the file.
+TEST(GpxReader, ReadsBackTheWaypointsOfABigExport)
+{
+    QTemporaryDir dir;
+    const QString gpx = dir.filePath("big.gpx");
+    constexpr size_t kPoints = 100000;
+    const auto rowAt = [](size_t i, TExchangeRow& r) {
+        r.name = QStringLiteral("Mốc %1").arg(i + 1);
+        r.B = 8.5 + double(i) * 1.4e-4;
+        r.L = 104.5 + double(i) * 2.5e-5;
+        r.latText.clear();
+        r.lonText.clear();
+        r.height = QStringLiteral("12.345");
+    };
+    SaveGPX1(gpx, 1, TExchangeRowSource{kPoints, rowAt}, gpxOptions());
+    TReadLimits limits;
+    limits.maxBytes = 4096;  // far below the file, above one waypoint
+    ASSERT_GT(QFileInfo(gpx).size(), limits.maxBytes * 1000);
+    const TExchangeRead read = LoadfileGPX(gpx, limits);
+    ASSERT_EQ(read.ListLine1.size(), kPoints);
+    EXPECT_TRUE(read.problems.isEmpty());
+    TExchangeRow r;
+    for (size_t i = 0; i < kPoints; ++i) {
+        rowAt(i, r);
+        const TLine1& g = read.ListLine1[i];
+        ASSERT_EQ(g.Ten, r.name) << i;
+        // 15 decimals cut to 18 characters: the text as written.
+        ASSERT_EQ(g.B.at(0), coordinateText(r.B).toDouble()) << i;
+        ASSERT_EQ(g.L.at(0), coordinateText(r.L).toDouble()) << i;
+        ASSERT_EQ(g.H.at(0), 12.345) << i;
+    }
+    // One waypoint above the limit is refused, with its line.
+    const QByteArray one = "<gpx>\n<wpt lat='1' lon='2'/>\n<wpt lat='1' lon='2'><name>" + QByteArray(200, 'x') + "</name></wpt></gpx>";
+    limits.maxBytes = 100;
+    const QString message = failureOf([&] { readGpx(one, "x.gpx", limits); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Tệp \"x.gpx\" có phần tử <wpt> ở dòng 3 quá lớn để đọc")))
+        << message.toStdString();
+}
+
+// Read item by item, the markup between the items is still checked as a whole
+// document would be, and what only looks like an item is none.
+TEST(GpxReader, MarkupBetweenTheWaypointsIsCheckedAndLookalikesAreNotRead)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int waypoints;  // -1: refused
+    };
+    const Case cases[] = {
+        {"in a comment", "<gpx><!-- <wpt lat='1' lon='2'/> --><wpt lat='3' lon='4'/></gpx>", 1},
+        {"in CDATA", "<gpx><x><![CDATA[<wpt lat='1' lon='2'/>]]></x><wpt lat='3' lon='4'/></gpx>", 1},
+        {"a '>' in a value", "<gpx><wpt lat='1' lon='2' note='a>b'><name>q</name></wpt></gpx>", 1},
+        {"deeper, prefixed", "<gpx><extensions><x:wpt lat='5' lon='6'/></extensions></gpx>", 1},
+        {"one inside another", "<gpx><wpt lat='1' lon='2'><wpt lat='3' lon='4'/></wpt></gpx>", 1},
+        {"a document type", "<!DOCTYPE gpx [<!ENTITY a 'x>y'>]><gpx><wpt lat='1' lon='2'/></gpx>", 1},
+        {"bad attribute outside", "<gpx version=1.1><wpt lat='1' lon='2'/></gpx>", -1},
+        {"document type inside", "<gpx><!DOCTYPE x><wpt lat='1' lon='2'/></gpx>", -1},
+        {"comment not closed", "<gpx><wpt lat='1' lon='2'/><!-- </gpx>", -1},
+        {"bad instruction", "<gpx><wpt lat='1' lon='2'/><? x?></gpx>", -1},
+        {"end tag mismatch outside", "<gpx><a><wpt lat='1' lon='2'/></b></gpx>", -1},
+        {"not closed", "<gpx><metadata><wpt lat='1' lon='2'/>", -1},
+        {"no element", "<!-- nothing -->", -1},
+    };
+    for (const Case& c : cases) {
+        int read = -1;
+        try {
+            read = int(readGpx(c.bytes, "x.gpx").ListLine1.size());
+        } catch (const platform::Failure& e) {
+            EXPECT_TRUE(e.message().startsWith("Tệp \"x.gpx\" không phải XML hợp lệ")) << c.what;
+        }
+        EXPECT_EQ(read, c.waypoints) << c.what;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -185,4 +186,27 @@ TEST(Archive, ZipWriterPutsTheArchiveInPlaceOnlyWhenCommitted)
     ASSERT_TRUE(unzip.waitForFinished());
     EXPECT_EQ(unzip.exitCode(), 0);
     EXPECT_TRUE(unzip.readAllStandardOutput().contains("photo.png"));
+}
+
+// The level asked for is the level used: the fastest packs a long text larger
+// than the highest, and both read back the same.
+TEST(Archive, ZipWriterDeflatesAtTheLevelAsked)
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "<Placemark><name>M" + QByteArray::number(i * 7919 % 100003) + "</name><coordinates>105."
+                + QByteArray::number(i * 104729 % 1000003) + ",21." + QByteArray::number(i * 31 % 9973) + ",0</coordinates></Placemark>\r\n";
+    qint64 sizes[3] = {};
+    const int levels[3] = {1, platform::ZipWriter::kDefaultLevel, platform::ZipWriter::kHighestLevel};
+    for (int k = 0; k < 3; ++k) {
+        const QString path = dir.filePath(QStringLiteral("level%1.kmz").arg(levels[k]));
+        platform::ZipWriter writer(path, levels[k]);
+        writer.addBytes("doc.kml", text);
+        writer.commit();
+        EXPECT_EQ(platform::ZipArchive(path).readMember("doc.kml").value_or(QByteArray()), text) << levels[k];
+        sizes[k] = QFileInfo(path).size();
+    }
+    EXPECT_GT(sizes[0], sizes[1]);
+    EXPECT_GE(sizes[1], sizes[2]);
 }
