@@ -51,10 +51,14 @@ QString KmlColor(quint32 color, int alpha)
     return QStringLiteral("%1").arg(std::clamp(alpha, 0, 255), 2, 16, QLatin1Char('0')) + digits;
 }
 
+quint32 rgbToBgr(quint32 rgb)
+{
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
 quint32 aciToBgr(int index)
 {
-    const quint32 rgb = platform::cad::aciToRgb(index);
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    return rgbToBgr(platform::cad::aciToRgb(index));
 }
 
 QString kmlOutputPath(const QString& drawingPath, int output)
@@ -261,7 +265,8 @@ struct TCADToKML::Impl {
     QString drawingFolder;
     // The run's state.
     QString layer;
-    int colorIndex = 7;
+    int colorIndex = 7;                                       // the nearest index (GPX names it)
+    std::uint32_t trueColor = platform::cad::kNoTrueColor;   // KML styles take it first
     qint64 total = 0, done = 0;
     int lastPercent = 0;
     int placemarks = 0, drawOrder = 0;
@@ -318,6 +323,11 @@ struct TCADToKML::Impl {
         return std::clamp(w, o.widthMin, std::max(o.widthMin, o.widthMax));
     }
 
+    quint32 colorBgr() const
+    {
+        return platform::cad::hasTrueColor(trueColor) ? rgbToBgr(trueColor) : aciToBgr(colorIndex);
+    }
+
     // A line figure: its points converted, then a track or a placemark.
     void figure(const Pts& pts, bool closed, double width, bool filled)
     {
@@ -339,7 +349,7 @@ struct TCADToKML::Impl {
             gpxw->WriteGpxTrack(B, L, colorIndex);
             return;
         }
-        const QString color = KmlColor(aciToBgr(colorIndex), o.lineAlpha);
+        const QString color = KmlColor(colorBgr(), o.lineAlpha);
         const QString fill = filled ? color : QString();
         const ex::TKmlStyleNames s = kml->RegisterStyleK(color, fill, closed ? 2 : 1, filled ? 1 : 0,
                                                          platform::formatGeneral(width), closed);
@@ -361,7 +371,7 @@ struct TCADToKML::Impl {
         }
         Prossesing();
         const QString icon = symbol && o.symbols ? o.symbolUrl : QString();
-        const ex::TKmlStyleNames s = kml->RegisterStyleP(KmlColor(aciToBgr(colorIndex), o.lineAlpha), icon);
+        const ex::TKmlStyleNames s = kml->RegisterStyleP(KmlColor(colorBgr(), o.lineAlpha), icon);
         kml->WritePointPlacemark(text, s.NameU, layer, H, L, B);
     }
     // A text placed as a label; KML moves coordinate labels 2 units off their line.
@@ -429,8 +439,8 @@ struct TCADToKML::Impl {
         if (gpx || rings.empty())
             return;
         Prossesing();
-        const QString color = KmlColor(aciToBgr(colorIndex), o.lineAlpha);
-        const QString fill = KmlColor(aciToBgr(colorIndex), o.fillAlpha);
+        const QString color = KmlColor(colorBgr(), o.lineAlpha);
+        const QString fill = KmlColor(colorBgr(), o.fillAlpha);
         const ex::TKmlStyleNames s = kml->RegisterStyleK(color, fill, 2, 1, QStringLiteral("0"));
         kml->WritePolygonPlacemark(rings, s.Name, s.NameU, layer);
     }
@@ -623,7 +633,8 @@ struct TCADToKML::Impl {
             if (!collected(e) || (o.visibleOnly && !layerShown(lay)))
                 return;
             layer = ex::CleanKmlText(doc.LayerGetName(lay));
-            colorIndex = color;
+            trueColor = place.trueColor;
+            colorIndex = platform::cad::hasTrueColor(trueColor) ? platform::cad::nearestAci(trueColor) : color;
             collect(e, place);
         });
     }

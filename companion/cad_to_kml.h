@@ -65,6 +65,8 @@ int alphaOfPercent(double percent);
 QString KmlColor(quint32 color, int alpha);
 // A drawing colour index as 0x00BBGGRR.
 quint32 aciToBgr(int index);
+// A true colour 0xRRGGBB as 0x00BBGGRR.
+quint32 rgbToBgr(quint32 rgb);
 // The output file of a drawing: its path with the last extension replaced.
 QString kmlOutputPath(const QString& drawingPath, int output);
 // A coordinate label ("X: 2345678.12"): longer than 5 characters, second

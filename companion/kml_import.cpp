@@ -76,7 +76,8 @@ TReadObjects fromFeatures(const ex::TFeatureRead& r, bool gpx, const QString& pa
             if (f.kind == ex::TFeatureKind::Ring && f.fill) {
                 const int fill = kmlColourRgb(f.fillColor);
                 o.F = true;
-                o.ColorF = indexOf(fill >= 0 ? fill : o.Rgb);
+                o.RgbF = fill >= 0 ? fill : o.Rgb;
+                o.ColorF = indexOf(o.RgbF);
             }
             o.Layer = firstWord(f.description);
             if (o.Layer.isEmpty())
@@ -210,13 +211,22 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
         for (size_t k = 0; k < doc.layers().size(); ++k)
             if (doc.layers()[k].name == layerName)
                 layer = int(k);
-        if (layer < 0)
+        // The file's exact colour goes beside its nearest index.
+        const std::uint32_t trueColor = o.Rgb >= 0 ? std::uint32_t(o.Rgb) & 0xFFFFFFu : cad::kNoTrueColor;
+        if (layer < 0) {
             layer = doc.AddLayer(layerName, o.Color >= 1 && o.Color <= 255 ? o.Color : 7);
+            if (cad::hasTrueColor(trueColor) && o.Color >= 1 && o.Color <= 255) {
+                cad::Layer l = doc.layers()[size_t(layer)];
+                l.trueColor = trueColor;
+                doc.setLayer(layer, l);
+            }
+        }
         const int color = o.Color >= 1 && o.Color <= 255 ? o.Color : 256;
         std::vector<cad::Vertex> v = project(o);
         cad::Entity e;
         e.layer = layer;
         e.color = color;
+        if (color != 256) e.trueColor = trueColor;
         e.lineweight = nearestLineweight(o.Net / 10);
         if (v.empty())
             continue;
@@ -245,6 +255,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
                 p.type = cad::EntityType::Point;
                 p.layer = layer;
                 p.color = color;
+                if (color != 256) p.trueColor = trueColor;
                 p.v = {v[0]};
                 doc.addEntity(p);
                 p.type = cad::EntityType::Arc;
@@ -281,6 +292,8 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
         hatch.type = cad::EntityType::Hatch;
         hatch.layer = layer;
         hatch.color = o.ColorF >= 1 && o.ColorF <= 255 ? o.ColorF : color;
+        if (o.ColorF >= 1 && o.ColorF <= 255) hatch.trueColor = std::uint32_t(o.RgbF) & 0xFFFFFFu;
+        else if (color != 256) hatch.trueColor = trueColor;
         hatch.closed = true;
         hatch.sx = 1;
         hatch.rotation = 0;

@@ -33,6 +33,7 @@ struct TLineD {
     int Color = 0;   // outline and text colour index; 0 when the file gives none
     int ColorF = 0;  // fill colour index of a filled ring; 0 none
     int Rgb = -1;    // the file's outline colour 0xRRGGBB; -1 none
+    int RgbF = -1;   // the file's fill colour 0xRRGGBB of a filled ring; -1 none
 };
 
 // 0xRRGGBB of a KML "aabbggrr" colour: -1 for an empty or unreadable text,

@@ -394,164 +394,166 @@ std::vector<LatLon> ringPath(const ex::TFeature& f)
 
 } // namespace
 
-bool TFrameGoogleMaps::LoadfileKML(const QString& fileName, bool withIcons, QString* message)
+// What a file read puts on the map, gathered before it is drawn in one batch.
+struct MapReadBatch {
+    MeanPosition mean;
+    std::vector<TMarker> markers;
+    std::vector<TPolylineItem> lines;
+    std::vector<TPolygonItem> polygons;
+    QStringList notes;   // a stop first, then what the reader passed over
+};
+
+namespace {
+
+// A file's features under the progress line `text`, each handed to `take`;
+// a stop keeps what was taken before it. False with the reader's message
+// when the file cannot be read.
+bool readBatch(const std::function<ex::TFeatureRead()>& load, const QString& text, bool& stop,
+               const std::function<void(const ex::TFeature&, MapReadBatch&)>& take, MapReadBatch& batch, QString* message)
 {
     ex::TFeatureRead read;
     try {
-        read = ex::LoadFeatures(fileName);
+        read = load();
     } catch (const platform::Failure& e) {
         if (message)
             *message = e.message();
         return false;
     }
-    MeanPosition mean;
-    std::vector<TMarker> markers;
-    std::vector<TPolylineItem> lines;
-    std::vector<TPolygonItem> polygons;
     QString stopped;
     try {
-        MapFileProgress progress(QStringLiteral("Đang đọc đối tượng KML và vẽ..."), Stop);
+        MapFileProgress progress(text, stop);
         const int total = int(read.features.size());
         int done = 0;
         for (const ex::TFeature& f : read.features) {
             progress.step(done++, total);
-            const ex::TFeature::Look& look = f.look;
-            int alpha = 255, fillAlpha = 255, hoverAlpha = 255;
-            const std::optional<Colour> border = kmlColour(look.border, alpha);
-            const std::optional<Colour> fill = kmlColour(look.fill, fillAlpha);
-            const std::optional<Colour> hover = kmlColour(look.highlight, hoverAlpha);
-            bool widthRead = false;
-            const double width = platform::parseDouble(look.width, &widthRead);
-            if (f.kind == ex::TFeatureKind::Point) {
-                TMarker m;
-                m.Title = m.MapLabel.Text = f.name;
-                m.Latitude = f.B[0];
-                m.Longitude = f.L[0];
-                m.Icon = look.icon.trimmed();
-                if (m.Icon.isEmpty() && withIcons)
-                    m.Icon = CurrentSymbol;
-                if (!m.Icon.isEmpty())
-                    m.setIconSize(20);
-                m.MapLabel.Color = m.MapLabel.BorderColor = ColorNen;
-                m.MapLabel.FontColor = border ? *border : RGB(255, 0, 0);
-                m.MapLabel.OffsetTop = 25;
-                m.DropAnimation = true;
-                m.Zindex = int(markers.size()) + 1;
-                mean.add(m.Latitude, m.Longitude);
-                markers.push_back(std::move(m));
-            } else if (f.kind == ex::TFeatureKind::Ring) {
-                TPolygonItem p;
-                p.Path = ringPath(f);
-                if (p.Path.size() < 2)
-                    continue;
-                p.BorderColor = border ? *border : FPolygon.ColorBorder;
-                p.BorderOpacity = border ? alpha : 255;
-                p.BackgroundColor = fill ? *fill : FPolygon.ColorBackground;
-                p.BackgroundOpacity = fill ? fillAlpha : OpacityFromText(FPolygon.EdDomoBG);
-                p.BorderWidth = widthRead ? mapWidth(width) : look.found ? 2 : FPolygon.SEWidth;
-                p.HoverBorderColor = p.HoverBackgroundColor = hover ? *hover : ColorHover(p.BorderColor);
-                mean.add(p.Path[p.Path.size() / 2].lat, p.Path[p.Path.size() / 2].lon);
-                polygons.push_back(std::move(p));
-            } else {
-                TPolylineItem p;
-                for (size_t i = 0; i < f.B.size(); ++i)
-                    p.Path.push_back({f.B[i], f.L[i]});
-                if (p.Path.size() < 2)
-                    continue;
-                p.Color = border ? *border : FPolyline.ColorBorder;
-                p.Opacity = border ? alpha : 255;
-                p.Width = widthRead ? mapWidth(width) : look.found ? 2 : FPolyline.SEWidth;
-                p.HoverColor = hover ? *hover : ColorHover(p.Color);
-                if (p.Path.size() == 2)
-                    mean.add((p.Path[0].lat + p.Path[1].lat) / 2, (p.Path[0].lon + p.Path[1].lon) / 2);
-                else
-                    mean.add(p.Path[p.Path.size() / 2].lat, p.Path[p.Path.size() / 2].lon);
-                lines.push_back(std::move(p));
-            }
+            take(f, batch);
         }
     } catch (const platform::Failure& e) {
         stopped = e.message();  // what was read before the stop is drawn
     }
-    const bool any = !markers.empty() || !lines.empty() || !polygons.empty();
-    map.CreateBatch(std::move(markers), std::move(lines), std::move(polygons));
+    batch.notes = read.problems;
+    if (!stopped.isEmpty())
+        batch.notes.prepend(stopped);
+    return true;
+}
+
+} // namespace
+
+void TFrameGoogleMaps::drawRead(MapReadBatch& batch, bool polygons, QString* message)
+{
+    const bool any = !batch.markers.empty() || !batch.lines.empty() || !batch.polygons.empty();
+    map.CreateBatch(std::move(batch.markers), std::move(batch.lines), std::move(batch.polygons));
     if (map.Polylines.Count())
         PolylineItem = map.Polylines[map.Polylines.Count() - 1];
-    if (map.Polygons.Count())
+    if (polygons && map.Polygons.Count())
         PolygonItem = map.Polygons[map.Polygons.Count() - 1];
     if (any)
         enableDelete();
-    finishRead(map, mean);
-    QStringList notes = read.problems;
-    if (!stopped.isEmpty())
-        notes.prepend(stopped);
+    finishRead(map, batch.mean);
     if (message)
-        *message = notes.join(u'\n');
+        *message = batch.notes.join(u'\n');
     changed();
+}
+
+bool TFrameGoogleMaps::LoadfileKML(const QString& fileName, bool withIcons, QString* message)
+{
+    MapReadBatch batch;
+    const auto take = [&](const ex::TFeature& f, MapReadBatch& b) {
+        const ex::TFeature::Look& look = f.look;
+        int alpha = 255, fillAlpha = 255, hoverAlpha = 255;
+        const std::optional<Colour> border = kmlColour(look.border, alpha);
+        const std::optional<Colour> fill = kmlColour(look.fill, fillAlpha);
+        const std::optional<Colour> hover = kmlColour(look.highlight, hoverAlpha);
+        bool widthRead = false;
+        const double width = platform::parseDouble(look.width, &widthRead);
+        if (f.kind == ex::TFeatureKind::Point) {
+            TMarker m;
+            m.Title = m.MapLabel.Text = f.name;
+            m.Latitude = f.B[0];
+            m.Longitude = f.L[0];
+            m.Icon = look.icon.trimmed();
+            if (m.Icon.isEmpty() && withIcons)
+                m.Icon = CurrentSymbol;
+            if (!m.Icon.isEmpty())
+                m.setIconSize(20);
+            m.MapLabel.Color = m.MapLabel.BorderColor = ColorNen;
+            m.MapLabel.FontColor = border ? *border : RGB(255, 0, 0);
+            m.MapLabel.OffsetTop = 25;
+            m.DropAnimation = true;
+            m.Zindex = int(b.markers.size()) + 1;
+            b.mean.add(m.Latitude, m.Longitude);
+            b.markers.push_back(std::move(m));
+        } else if (f.kind == ex::TFeatureKind::Ring) {
+            TPolygonItem p;
+            p.Path = ringPath(f);
+            if (p.Path.size() < 2)
+                return;
+            p.BorderColor = border ? *border : FPolygon.ColorBorder;
+            p.BorderOpacity = border ? alpha : 255;
+            p.BackgroundColor = fill ? *fill : FPolygon.ColorBackground;
+            p.BackgroundOpacity = fill ? fillAlpha : OpacityFromText(FPolygon.EdDomoBG);
+            p.BorderWidth = widthRead ? mapWidth(width) : look.found ? 2 : FPolygon.SEWidth;
+            p.HoverBorderColor = p.HoverBackgroundColor = hover ? *hover : ColorHover(p.BorderColor);
+            b.mean.add(p.Path[p.Path.size() / 2].lat, p.Path[p.Path.size() / 2].lon);
+            b.polygons.push_back(std::move(p));
+        } else {
+            TPolylineItem p;
+            for (size_t i = 0; i < f.B.size(); ++i)
+                p.Path.push_back({f.B[i], f.L[i]});
+            if (p.Path.size() < 2)
+                return;
+            p.Color = border ? *border : FPolyline.ColorBorder;
+            p.Opacity = border ? alpha : 255;
+            p.Width = widthRead ? mapWidth(width) : look.found ? 2 : FPolyline.SEWidth;
+            p.HoverColor = hover ? *hover : ColorHover(p.Color);
+            if (p.Path.size() == 2)
+                b.mean.add((p.Path[0].lat + p.Path[1].lat) / 2, (p.Path[0].lon + p.Path[1].lon) / 2);
+            else
+                b.mean.add(p.Path[p.Path.size() / 2].lat, p.Path[p.Path.size() / 2].lon);
+            b.lines.push_back(std::move(p));
+        }
+    };
+    if (!readBatch([&] { return ex::LoadFeatures(fileName); }, QStringLiteral("Đang đọc đối tượng KML và vẽ..."), Stop, take, batch,
+                   message))
+        return false;
+    drawRead(batch, true, message);
     return true;
 }
 
 bool TFrameGoogleMaps::LoadfileGPX(const QString& fileName, bool withIcons, QString* message)
 {
-    ex::TFeatureRead read;
-    try {
-        read = ex::LoadGpxFeatures(fileName);
-    } catch (const platform::Failure& e) {
-        if (message)
-            *message = e.message();
-        return false;
-    }
-    MeanPosition mean;
-    std::vector<TMarker> markers;
-    std::vector<TPolylineItem> lines;
-    QString stopped;
-    try {
-        MapFileProgress progress(QStringLiteral("Đang đọc đối tượng GPX và vẽ..."), Stop);
-        const int total = int(read.features.size());
-        int done = 0;
-        for (const ex::TFeature& f : read.features) {
-            progress.step(done++, total);
-            // A route or track without a point draws nothing.
-            if (f.B.empty())
-                continue;
-            if (f.kind == ex::TFeatureKind::Point) {
-                TMarker m;
-                m.Title = m.MapLabel.Text = f.name;
-                m.Latitude = f.B[0];
-                m.Longitude = f.L[0];
-                m.Icon = withIcons ? CurrentSymbol : QString();
-                m.MapLabel.Color = m.MapLabel.BorderColor = RGB(97, 128, 77);
-                m.MapLabel.FontColor = RGB(255, 255, 255);
-                m.DropAnimation = true;
-                m.Zindex = int(markers.size()) + 1;
-                mean.add(m.Latitude, m.Longitude);
-                markers.push_back(std::move(m));
-            } else {
-                TPolylineItem p;
-                for (size_t i = 0; i < f.B.size(); ++i)
-                    p.Path.push_back({f.B[i], f.L[i]});
-                p.Color = f.garminColor.isEmpty() ? RGB(255, 255, 255) : ColorGPXtoColor(f.garminColor);
-                p.Width = 1;
-                p.HoverColor = f.gpxLayer == QLatin1String("Route") ? RGB(255, 0, 0) : RGB(0, 0, 255);
-                mean.add(p.Path[0].lat, p.Path[0].lon);
-                lines.push_back(std::move(p));
-            }
+    MapReadBatch batch;
+    const auto take = [&](const ex::TFeature& f, MapReadBatch& b) {
+        // A route or track without a point draws nothing.
+        if (f.B.empty())
+            return;
+        if (f.kind == ex::TFeatureKind::Point) {
+            TMarker m;
+            m.Title = m.MapLabel.Text = f.name;
+            m.Latitude = f.B[0];
+            m.Longitude = f.L[0];
+            m.Icon = withIcons ? CurrentSymbol : QString();
+            m.MapLabel.Color = m.MapLabel.BorderColor = RGB(97, 128, 77);
+            m.MapLabel.FontColor = RGB(255, 255, 255);
+            m.DropAnimation = true;
+            m.Zindex = int(b.markers.size()) + 1;
+            b.mean.add(m.Latitude, m.Longitude);
+            b.markers.push_back(std::move(m));
+        } else {
+            TPolylineItem p;
+            for (size_t i = 0; i < f.B.size(); ++i)
+                p.Path.push_back({f.B[i], f.L[i]});
+            p.Color = f.garminColor.isEmpty() ? RGB(255, 255, 255) : ColorGPXtoColor(f.garminColor);
+            p.Width = 1;
+            p.HoverColor = f.gpxLayer == QLatin1String("Route") ? RGB(255, 0, 0) : RGB(0, 0, 255);
+            b.mean.add(p.Path[0].lat, p.Path[0].lon);
+            b.lines.push_back(std::move(p));
         }
-    } catch (const platform::Failure& e) {
-        stopped = e.message();
-    }
-    const bool any = !markers.empty() || !lines.empty();
-    map.CreateBatch(std::move(markers), std::move(lines), {});
-    if (map.Polylines.Count())
-        PolylineItem = map.Polylines[map.Polylines.Count() - 1];
-    if (any)
-        enableDelete();
-    finishRead(map, mean);
-    QStringList notes = read.problems;
-    if (!stopped.isEmpty())
-        notes.prepend(stopped);
-    if (message)
-        *message = notes.join(u'\n');
-    changed();
+    };
+    if (!readBatch([&] { return ex::LoadGpxFeatures(fileName); }, QStringLiteral("Đang đọc đối tượng GPX và vẽ..."), Stop, take, batch,
+                   message))
+        return false;
+    drawRead(batch, false, message);
     return true;
 }
 

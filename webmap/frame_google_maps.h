@@ -390,6 +390,8 @@ private:
     void changed();
     void clearFlags();
     void enableDelete();
+    // A file's items read onto the map in one batch (LoadfileKML, LoadfileGPX).
+    void drawRead(struct MapReadBatch& batch, bool polygons, QString* message);
     void showPrompt(const QString& text);
     void closePrompt();
     TPolylineItem* newLine(bool clickable);

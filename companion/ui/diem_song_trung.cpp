@@ -42,33 +42,13 @@ using datum::FitModel;
 namespace {
 
 const QString kVostel = QStringLiteral("VOSTEL");
-const QString kEntryCaption = QStringLiteral("ĐANG NHẬP SỐ LIỆU CHUYỂN TỌA ĐỘ");
-const QString kReportCaption = QStringLiteral("TÍNH CHUYỂN HỆ TỌA ĐỘ");
-
-
-QString qtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString caption = parts[i].trimmed();
-        const int paren = caption.lastIndexOf(u'(');
-        if (paren > 0)
-            caption = caption.left(paren).trimmed();
-        QString pattern = parts[i + 1];
-        pattern.replace(u';', u' ');
-        out << caption + QStringLiteral(" (") + pattern.simplified() + u')';
-    }
-    return out.join(QStringLiteral(";;"));
-}
 
 } // namespace
 
 TFDiemSongTrung::TFDiemSongTrung(Host host, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), host_(std::move(host))
+    : TCommonPointWindow(kVostel, 17, {40, 81, 130, 100, 79, 130, 100}, true, parent), host_(std::move(host))
 {
-    setObjectName(QStringLiteral("FDiemSongTrung"));
-    setWindowTitle(QStringLiteral("BẢNG TỌA ĐỘ SONG TRÙNG"));
+    FileNameTrf = QStringLiteral("Transfer.sl");
     build();
     setHeaders(datum::kCaptionPlane1, datum::kCaptionPlane2);
     for (int r = 2; r < grid().rowCount(); ++r) {
@@ -83,128 +63,22 @@ TFDiemSongTrung::~TFDiemSongTrung() = default;
 
 void TFDiemSongTrung::build()
 {
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 4);
-    lay->setSpacing(4);
-
-    titleBar_ = new QToolBar(this);
-    titleBar_->setObjectName(QStringLiteral("sTitleBar1"));
-    titleBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [&](const char* name, const char* hint, const char* label, std::function<void()> slot) {
-        QAction* a = titleBar_->addAction(QString::fromUtf8(label));
-        a->setToolTip(QString::fromUtf8(hint));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [slot] { platform::runGuarded(kVostel, slot); });
-        return a;
-    };
-    add("TacNew", "Tạo mới", "Tạo mới", [this] { NewFileTrf(); });
-    add("TacOpen", "Mở tệp điểm song trùng", "Mở", [this] { OpenFileTrf(); });
-    add("TacSave", "Lưu tệp điểm song trùng", "Lưu", [this] { SaveFileTrf(); });
-    add("TacSaveas", "Lưu tệp điểm song trùng tên khác", "Lưu tên khác", [this] { SaveAsFileTrf(); });
-    auto* swap = new QToolButton(titleBar_);
-    swap->setObjectName(QStringLiteral("TacDoicot"));
-    swap->setText(QStringLiteral("Đổi hệ, đổi cột"));
-    swap->setToolTip(QStringLiteral("Đổi hệ tọa độ cho nhau, Đổi cột X Y"));
-    swap->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(swap);
-    menu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* d1 = menu->addAction(QStringLiteral("Đổi cột tọa độ X<->Y"));
-    d1->setObjectName(QStringLiteral("MenuD1"));
-    connect(d1, &QAction::triggered, this, [this] { MenuD1Click(); });
-    QAction* d2 = menu->addAction(QStringLiteral("Đổi tọa độ Hệ 1 <-> Hệ 2"));
-    d2->setObjectName(QStringLiteral("MenuD2"));
-    connect(d2, &QAction::triggered, this, [this] { MenuD2Click(); });
-    swap->setMenu(menu);
-    tacDoicot_ = titleBar_->addWidget(swap);
-    auto* caption = new QLabel(QStringLiteral("  BẢNG TỌA ĐỘ SONG TRÙNG  "), titleBar_);
-    caption->setObjectName(QStringLiteral("TacTileAplication"));
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    titleBar_->addWidget(caption);
-    QAction* run = titleBar_->addAction(QStringLiteral("Tính chuyển"));
-    run->setObjectName(QStringLiteral("TacRun"));
-    run->setToolTip(QStringLiteral("Tính chuyển"));
-    connect(run, &QAction::triggered, this, [this] {
-        if (host_.run)
-            host_.run();
-    });
-    lay->addWidget(titleBar_);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("PanelHeader"));
-    auto* top = new QHBoxLayout(header);
-    top->setContentsMargins(0, 0, 0, 0);
-    auto* picks = new QVBoxLayout;
-    btnHe1_ = new QPushButton(QStringLiteral("Lấy tọa độ điểm trùng Hệ 1"), header);
-    btnHe1_->setObjectName(QStringLiteral("BtnLaydiemHe1"));
-    btnHe2_ = new QPushButton(QStringLiteral("Lấy tọa độ điểm trùng Hệ 2"), header);
-    btnHe2_->setObjectName(QStringLiteral("BtnLaydiemHe2"));
+    const char* names[5] = {"TacNew", "TacOpen", "TacSave", "TacSaveas", "TacRun"};
+    for (int i = 0; i < 5; ++i)
+        items_[i]->setObjectName(QString::fromLatin1(names[i]));
+    swapButton_->setObjectName(QStringLiteral("TacDoicot"));
+    swapMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    caption_->setObjectName(QStringLiteral("TacTileAplication"));
     connect(btnHe1_, &QPushButton::clicked, this, [this] { platform::runGuarded(kVostel, [this] { BtnLaydiemHe1Click(); }); });
     connect(btnHe2_, &QPushButton::clicked, this, [this] { platform::runGuarded(kVostel, [this] { BtnLaydiemHe2Click(); }); });
-    picks->addWidget(btnHe1_);
-    picks->addWidget(btnHe2_);
-    province_ = new QComboBox(header);
-    province_->setObjectName(QStringLiteral("ComboBox12"));
-    province_->addItems(datum::provinceNames());
-    province_->setCurrentIndex(datum::kDefaultProvinceIndex);
-    province_->setEnabled(false);
-    picks->addWidget(province_);
-    top->addLayout(picks);
-
-    auto* methods = new QGroupBox(QStringLiteral("Phương pháp tính"), header);
-    methods->setObjectName(QStringLiteral("GBoxPPtinhsongtrung"));
-    auto* ml = new QGridLayout(methods);
-    const char* names[6] = {"Helmert", "Affine bậc 1", "Affine bậc 2", "Affine bậc 3", "Affine bậc 4", "Affine bậc 5"};
-    for (int i = 0; i < 6; ++i) {
-        radios_[i] = new QRadioButton(QString::fromUtf8(names[i]), methods);
-        radios_[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
-        ml->addWidget(radios_[i], i % 3, i / 3);
-        connect(radios_[i], &QRadioButton::toggled, this, [this] { keepScale_->setEnabled(model() == FitModel::Helmert); });
-    }
-    keepScale_ = new QCheckBox(QStringLiteral("Giữ nguyên tỷ lệ chiều dài"), methods);
-    keepScale_->setObjectName(QStringLiteral("CheckBox2"));
-    ml->addWidget(keepScale_, 3, 0, 1, 2);
-    radios_[0]->setChecked(true);
-    top->addWidget(methods);
-
-    auto* right = new QVBoxLayout;
-    angleBox_ = new QGroupBox(QStringLiteral("Định dạng góc số liệu"), header);
-    angleBox_->setObjectName(QStringLiteral("GBoxDinhdangSL"));
-    auto* al = new QVBoxLayout(angleBox_);
-    angleFormat_ = new QComboBox(angleBox_);
-    angleFormat_->setObjectName(QStringLiteral("CBoxDinhdanggocSL"));
-    angleFormat_->addItems({QStringLiteral("DDDMMSS.xxx...(\")"), QStringLiteral("DDD.xxx...(˚)"),
-                            QStringLiteral("DDD˚MM'SS\"N DDD˚MM'SS\"E"), QStringLiteral("Radial.xxx...(ra)")});
-    al->addWidget(angleFormat_);
-    angleBox_->hide();
-    right->addWidget(angleBox_);
     // Never shown: its state is the table's "ready" flag.
-    buttonRun_ = new QPushButton(QStringLiteral("Tính chuyển"), header);
-    buttonRun_->setObjectName(QStringLiteral("ButtonRun"));
     buttonRun_->hide();
-    right->addStretch();
-    top->addLayout(right);
-    lay->addWidget(header);
-
-    grid_ = new platform::GridView(7, 17, this);
-    grid_->setObjectName(QStringLiteral("GridDiemTrung"));
-    grid().setFixedRows(2);
-    grid().setFixedColumns(1);
-    grid_->fixedChanged();
     grid_->setDefaultAlignment(Qt::AlignCenter);
-    // The group captions stand in the X columns: those are wide enough for them.
-    const int widths[7] = {40, 81, 130, 100, 79, 130, 100};
-    for (int c = 0; c < 7; ++c)
-        grid_->setColumnWidth(c, widths[c]);
-    grid_->installEventFilter(this);
-    lay->addWidget(grid_, 1);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex& before) {
                 GetColorRowHeader(grid(), now.column(), now.row(), before.isValid() ? before.column() : -1,
                                   before.isValid() ? before.row() : -1);
             });
-    connect(grid_->tableModel(), &QAbstractItemModel::dataChanged, this, [this] { updateRun(); });
     connect(grid_, &platform::GridView::pasted, this, [this] { PasteArranged(); });
     // The pop-up menu of the grid.
     auto* popup = new QMenu(grid_);
@@ -245,31 +119,11 @@ void TFDiemSongTrung::build()
     resize(700, 421);
 }
 
-platform::GridModel& TFDiemSongTrung::grid() const { return grid_->grid(); }
-
-FitModel TFDiemSongTrung::model() const
-{
-    for (int i = 0; i < 6; ++i)
-        if (radios_[i]->isChecked())
-            return FitModel(i);
-    return FitModel::Helmert;
-}
-
-void TFDiemSongTrung::setModel(FitModel m) { radios_[int(m)]->setChecked(true); }
-
-bool TFDiemSongTrung::keepScale() const { return keepScale_->isChecked() && model() == FitModel::Helmert; }
-
-bool TFDiemSongTrung::runEnabled() const { return buttonRun_->isEnabled(); }
-
 void TFDiemSongTrung::setRunning(bool on) { buttonRun_->setProperty("imageIndex", on ? 6 : 2); }
 
 void TFDiemSongTrung::setHeaders(const QString& c1, const QString& c2)
 {
-    datum::TGridTable t(grid());
-    datum::SetTitleGrid(t, c1, c2, kmlPage_ ? datum::CommonPointMode::ToWgs84 : datum::CommonPointMode::Plane);
-    for (int c = 0; c < 7; ++c)
-        for (int r = 0; r < 2; ++r)
-            grid_->setCellAlignment(c, r, Qt::AlignCenter);
+    setGridTitles(c1, c2, kmlPage_ ? datum::CommonPointMode::ToWgs84 : datum::CommonPointMode::Plane);
 }
 
 void TFDiemSongTrung::pageHeaders()
@@ -281,14 +135,8 @@ void TFDiemSongTrung::pageHeaders()
         setHeaders(datum::kCaptionDrawing, datum::kCaptionWgs84);
     else if (!pointList)
         setHeaders(datum::kCaptionPlane1, datum::kCaptionPlane2);
-    tacDoicot_->setEnabled(!kmlPage_);
+    swapAction_->setEnabled(!kmlPage_);
     angleBox_->setEnabled(kmlPage_);
-}
-
-void TFDiemSongTrung::updateRun()
-{
-    const datum::TGridTable t(grid());
-    buttonRun_->setEnabled(datum::NotEmptyGrid(t));
 }
 
 void TFDiemSongTrung::FormShow(bool kmlPage)
@@ -316,32 +164,10 @@ void TFDiemSongTrung::FormShow(bool kmlPage)
     raise();
 }
 
-bool TFDiemSongTrung::CheckSaveFileTrf()
-{
-    if (!grid().modified())
-        return true;
-    const auto a = platform::askQuestion(
-        kVostel, QStringLiteral("Số liệu chuyển đổi các hệ tọa độ có thay đổi, lưu thay đổi vào tệp tin %1?").arg(FileNameTrf),
-        platform::DialogButtons::YesNoCancel);
-    if (a == platform::DialogAnswer::Cancel)
-        return false;
-    if (a == platform::DialogAnswer::Yes)
-        SaveFileTrf();
-    return true;
-}
-
 void TFDiemSongTrung::NewFileTrf()
 {
-    if (!CheckSaveFileTrf())
-        return;
-    FileNameTrf = QStringLiteral("Transfer.sl");
-    for (int r = 2; r < grid().rowCount(); ++r)
-        for (int c = 1; c < grid().columnCount(); ++c)
-            grid().setCell(c, r, QString());
-    ClearGridErrorMarks(grid());
-    grid().setModified(false);
-    keepScale_->setEnabled(model() == FitModel::Helmert);
-    updateRun();
+    if (askSaveChanges())
+        clearTable();
 }
 
 bool TFDiemSongTrung::LoadFileTrf(const QString& path)
@@ -396,12 +222,10 @@ bool TFDiemSongTrung::LoadFileTrf(const QString& path)
 
 void TFDiemSongTrung::OpenFileTrf()
 {
-    const QString title = QStringLiteral("Mở tệp tọa độ các điểm song trùng ");
     const QString filter =
         kmlPage_ ? QStringLiteral("Định dạng số liệu điểm song trùng (*.sl, *.kml, *.kmz)|*.sl; *.kml; *.kmz|Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*")
                  : QStringLiteral("Định dạng số liệu điểm song trùng (*.sl, *.rtp, *.tpt)|*.sl;*.rpt;*.tpt |Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*");
-    const QString path = fileDialog ? fileDialog(title, filter, QString(), false)
-                                    : QFileDialog::getOpenFileName(this, title, QFileInfo(FileNameTrf).path(), qtFilter(filter));
+    const QString path = chooseFile(datum_ui::kCommonPointOpenTitle, filter, QString(), false);
     if (path.isEmpty())
         return;
     const QString ext = QFileInfo(path).suffix().toUpper();
@@ -409,7 +233,7 @@ void TFDiemSongTrung::OpenFileTrf()
         platform::runGuarded(QStringLiteral("Google Earth KML/KMZ"), [&] { LoadFileKMLHe2(path); });
         return;
     }
-    if (!CheckSaveFileTrf())
+    if (!askSaveChanges())
         return;
     LoadFileTrf(path);
 }
@@ -467,49 +291,9 @@ void TFDiemSongTrung::LoadFileKMLHe2(const QString& path)
     updateRun();
 }
 
-void TFDiemSongTrung::SaveGridToSl(const QString& path)
-{
-    const datum::TGridTable t(grid());
-    const QStringList lines = datum::SaveSlLines(t);
-    QString error;
-    if (!platform::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), platform::TextEncoding::Utf8Bom,
-                                 &error))
-        platform::fail(datum::saveFailedMessage(path));
-}
+void TFDiemSongTrung::SaveFileTrf() { saveTable(); }
 
-void TFDiemSongTrung::SaveFileTrf()
-{
-    const QFileInfo fi(FileNameTrf);
-    if (FileNameTrf.isEmpty() || fi.completeBaseName() == QLatin1String("Transfer") || !fi.isAbsolute() ||
-        fi.suffix().compare(QLatin1String("sl"), Qt::CaseInsensitive) != 0) {
-        // A point list (".rpt", ".tpt") is never overwritten with the table's layout.
-        SaveAsFileTrf();
-        return;
-    }
-    SaveGridToSl(FileNameTrf);
-    grid().setModified(false);
-}
-
-void TFDiemSongTrung::SaveAsFileTrf()
-{
-    const QString title = QStringLiteral("Ghi tệp tọa độ điểm tính chuyển tọa độ phẳng");
-    const QString filter = QStringLiteral("Định dạng số liệu tọa độ phẳng X Y (*.sl)|*.sl");
-    const QFileInfo fi(FileNameTrf);
-    const QString name = fi.completeBaseName();
-    QString path = fileDialog ? fileDialog(title, filter, name, true)
-                              : QFileDialog::getSaveFileName(this, title, fi.isAbsolute() ? fi.dir().filePath(name) : name,
-                                                             qtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty())
-        return;
-    path = StripFileExt(path) + QStringLiteral(".sl");
-    if (QFileInfo::exists(path) &&
-        platform::askQuestion(kVostel, QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(path),
-                              platform::DialogButtons::YesNoCancel) != platform::DialogAnswer::Yes)
-        return;
-    SaveGridToSl(path);
-    grid().setModified(false);
-    FileNameTrf = path;
-}
+void TFDiemSongTrung::SaveAsFileTrf() { saveTableAs(); }
 
 void TFDiemSongTrung::MenuD1Click()
 {
@@ -583,28 +367,6 @@ void TFDiemSongTrung::BtnLaydiemHe2Click()
     }
 }
 
-void TFDiemSongTrung::GetHe1(double X, double Y)
-{
-    ++PickCountHe1;
-    if (grid().rowCount() < PickCountHe1 + 2)
-        grid().setRowCount(PickCountHe1 + 2);
-    datum::TGridTable t(grid());
-    datum::GetHe1(t, PickCountHe1, X, Y);
-    grid().setModified(true);
-    updateRun();
-}
-
-void TFDiemSongTrung::GetHe2(double X, double Y)
-{
-    ++PickCountHe2;
-    if (grid().rowCount() < PickCountHe2 + 2)
-        grid().setRowCount(PickCountHe2 + 2);
-    datum::TGridTable t(grid());
-    datum::GetHe2(t, PickCountHe2, X, Y);
-    grid().setModified(true);
-    updateRun();
-}
-
 void TFDiemSongTrung::endPicking()
 {
     if (host_.setPickMode)
@@ -613,43 +375,14 @@ void TFDiemSongTrung::endPicking()
 
 bool TFDiemSongTrung::Giainghiem(bool report, const QStringList& batch, const platform::StopFlag* stop)
 {
-    ClearGridErrorMarks(grid());
-    datum::TGridTable t(grid());
-    datum::TCellMarks marks;
-    datum::FitOptions o;
-    o.model = model();
-    o.keepScale = keepScale();
-    datum::TCommonReadOptions r;
-    r.mode = kmlPage_ ? datum::CommonPointMode::ToWgs84 : datum::CommonPointMode::Plane;
-    r.angleFormat = angleFormat_->currentIndex();
-    r.stop = stop;
-    r.rangeQuestion = [this](const QString& q) {
-        if (!platform::askYesNo(QStringLiteral("Cảnh báo"), q))
-            return false;
-        angleFormat_->setFocus();
-        return true;
-    };
-    bool done = false;
-    try {
-        done = datum::FitCommonPoints(t, fit_, marks, o, r);
-    } catch (const datum::ModelSwitchFailure& e) {
-        setModel(e.model());
-        throw;
-    } catch (...) {
-        datum::ApplyCellMarks(marks, grid());
-        if (!marks.list.isEmpty())
-            grid_->setFocus();
-        throw;
-    }
-    datum::ApplyCellMarks(marks, grid());
-    if (!done)
+    if (!fitTable(kmlPage_ ? datum::CommonPointMode::ToWgs84 : datum::CommonPointMode::Plane, stop, false))
         return false;
     lastReport_.clear();
     if (report) {
         const QString drawing = host_.fileName ? host_.fileName() : QString();
         const QString name = companion::commonPointReportName(FileNameTrf, batch, drawing);
         if (!name.isEmpty())
-            writeReport(name);
+            saveReport(datum::CommonPointReport(fit_, model()), name, QStringLiteral(" "));
     }
     return true;
 }
@@ -667,22 +400,6 @@ bool TFDiemSongTrung::GetthongsoKML(bool report, const platform::StopFlag* stop)
         return false;
     hide();
     return true;
-}
-
-void TFDiemSongTrung::writeReport(const QString& name)
-{
-    const auto doc = datum::CommonPointReport(fit_, model());
-    QString error;
-    if (doc.save(name, &error)) {
-        lastReport_ = name;
-        return;
-    }
-    const QString other = StripFileExt(name) + QStringLiteral("1.rtf");
-    if (platform::askYesNo(kReportCaption, QStringLiteral("Tệp kết quả: [") + name +
-                                               QStringLiteral("], Word đang mở không ghi đè lên được \"Ghi sang tên khác: [") + other +
-                                               QStringLiteral("]\"?")) &&
-        doc.save(other, &error))
-        lastReport_ = other;
 }
 
 void TFDiemSongTrung::SetStyleGrids7(const QString& skinName)
@@ -780,13 +497,13 @@ void TFDiemSongTrung::GridEnterNext()
         const QString text = grid().cell(c, r).trimmed();
         const QString heading = grid().cell(c, 1).trimmed();
         if (text.isEmpty()) {
-            platform::showError(kEntryCaption, QStringLiteral("Chưa nhập ") + heading);
+            platform::showError(datum_ui::kCommonPointEntryCaption, QStringLiteral("Chưa nhập ") + heading);
             return;
         }
         bool ok = false;
         platform::parseDouble(text, &ok);
         if (!ok) {
-            platform::showError(kEntryCaption, heading + QStringLiteral("; nhập không đúng số thực"));
+            platform::showError(datum_ui::kCommonPointEntryCaption, heading + QStringLiteral("; nhập không đúng số thực"));
             return;
         }
         if (c < n2 - 1) {
@@ -810,22 +527,10 @@ void TFDiemSongTrung::PasteArranged()
     updateRun();
 }
 
-bool TFDiemSongTrung::eventFilter(QObject* watched, QEvent* event)
+void TFDiemSongTrung::titleRun()
 {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !grid_->editorOpen()) {
-            platform::runGuarded(kVostel, [this] { GridEnterNext(); });
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TFDiemSongTrung::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    hide();
+    if (host_.run)
+        host_.run();
 }
 
 } // namespace companion_ui

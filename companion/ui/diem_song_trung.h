@@ -5,23 +5,14 @@
 // "CAD to KML" system 2 is WGS-84 latitude and longitude. Points are typed,
 // pasted, picked in the drawing, read from ".sl", ".rpt" and ".tpt" files and
 // saved as ".sl". The fit, its accuracy and its report are the program's one
-// common-point fit (datum/common_points.h).
+// common-point fit (datum/common_points.h) in the window both programs
+// share (datum/ui/common_points_window.h).
 
-#include "datum/common_points.h"
+#include "datum/ui/common_points_window.h"
 
-#include <QWidget>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QRadioButton;
-class QToolBar;
-class QAction;
-
 namespace platform {
-class GridView;
 class GridModel;
 }
 
@@ -32,7 +23,7 @@ namespace companion_ui {
 // -1 for a column or row that was none.
 void GetColorRowHeader(platform::GridModel& grid, int col, int row, int oldCol, int oldRow);
 
-class TFDiemSongTrung : public QWidget {
+class TFDiemSongTrung : public datum_ui::TCommonPointWindow {
     Q_OBJECT
 public:
     // What the table needs of the main window.
@@ -62,17 +53,12 @@ public:
     void LoadFileKMLHe2(const QString& path);
     void SaveFileTrf();
     void SaveAsFileTrf();
-    // Writes the table as ".sl"; throws Failure when it cannot.
-    void SaveGridToSl(const QString& path);
     void MenuD1Click();                 // X <-> Y in both systems
     void MenuD2Click();                 // system 1 <-> system 2
 
-    // Picking in the drawing.
+    // Picking in the drawing (the picked points: GetHe1, GetHe2).
     void BtnLaydiemHe1Click();
     void BtnLaydiemHe2Click();
-    // A point picked while picking (X north, Y east).
-    void GetHe1(double X, double Y);
-    void GetHe2(double X, double Y);
     // A right click: picking ends.
     void endPicking();
 
@@ -85,12 +71,6 @@ public:
     // (with its report when `report`) and closed; true when they may go on.
     // A hidden table is said, shown, and the writers do not start.
     bool GetthongsoKML(bool report, const platform::StopFlag* stop = nullptr);
-    const datum::TPlaneFit& fit() const { return fit_; }
-    datum::FitModel model() const;
-    void setModel(datum::FitModel model);
-    bool keepScale() const;
-    // True when the first two data rows hold X in both systems (ButtonRun).
-    bool runEnabled() const;
     void setRunning(bool on);
     // The grid's colours for the program's skin (GetStyleGrid).
     void SetStyleGrids7(const QString& skinName);
@@ -106,44 +86,30 @@ public:
     // After a paste: rows of a name and four numbers are spread over both systems.
     void PasteArranged();
 
-    platform::GridModel& grid() const;
-    platform::GridView* gridView() const { return grid_; }
-    QString FileNameTrf = QStringLiteral("Transfer.sl");
     QString DrawingHe1, DrawingHe2;
-    int PickCountHe1 = 0, PickCountHe2 = 0;
-    QString lastReport() const { return lastReport_; }
 
-    // The file dialogs; unset: Qt's (title, filter "caption|pattern|...", name; empty: cancelled).
-    std::function<QString(const QString& title, const QString& filter, const QString& name, bool save)> fileDialog;
+    // The file dialogs; unset: Qt's.
+    FileDialogFn fileDialog;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void titleNew() override { NewFileTrf(); }
+    void titleOpen() override { OpenFileTrf(); }
+    void titleSave() override { SaveFileTrf(); }
+    void titleSaveAs() override { SaveAsFileTrf(); }
+    void titleSwapXY() override { MenuD1Click(); }
+    void titleSwapSystems() override { MenuD2Click(); }
+    void titleRun() override;
+    void enterPressed() override { GridEnterNext(); }
+    const FileDialogFn& dialogFn() const override { return fileDialog; }
 
 private:
     void build();
     void setHeaders(const QString& caption1, const QString& caption2);
     void pageHeaders();
-    void updateRun();
-    bool CheckSaveFileTrf();            // false: cancelled
-    void writeReport(const QString& name);
     void renumber();
 
     Host host_;
     bool kmlPage_ = false;
-    datum::TPlaneFit fit_;
-    platform::GridView* grid_ = nullptr;
-    QToolBar* titleBar_ = nullptr;
-    QAction* tacDoicot_ = nullptr;
-    QPushButton* btnHe1_ = nullptr;
-    QPushButton* btnHe2_ = nullptr;
-    QPushButton* buttonRun_ = nullptr;
-    QRadioButton* radios_[6] = {};
-    QCheckBox* keepScale_ = nullptr;
-    QGroupBox* angleBox_ = nullptr;
-    QComboBox* angleFormat_ = nullptr;
-    QComboBox* province_ = nullptr;
-    QString lastReport_;
 };
 
 } // namespace companion_ui

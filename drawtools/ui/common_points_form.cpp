@@ -45,29 +45,6 @@ namespace drawtools_ui {
 using datum::CommonPointMode;
 using datum::FitModel;
 
-namespace {
-
-const QString kEntryCaption = QStringLiteral("ĐANG NHẬP SỐ LIỆU CHUYỂN TỌA ĐỘ");
-const QString kReportCaption = QStringLiteral("TÍNH CHUYỂN HỆ TỌA ĐỘ");
-
-QString qtFilter(const QString& filter)
-{
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString caption = parts[i].trimmed();
-        const int paren = caption.lastIndexOf(u'(');
-        if (paren > 0)
-            caption = caption.left(paren).trimmed();
-        QString pattern = parts[i + 1];
-        pattern.replace(u';', u' ');
-        out << caption + QStringLiteral(" (") + pattern.simplified() + u')';
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
-} // namespace
-
 std::function<TFrameDrawing*()>& TFDiemSongTrung::activeFrame()
 {
     static std::function<TFrameDrawing*()> f = [] {
@@ -76,9 +53,9 @@ std::function<TFrameDrawing*()>& TFDiemSongTrung::activeFrame()
     return f;
 }
 
-std::function<QString(const QString&, const QString&, const QString&, bool)>& TFDiemSongTrung::fileDialog()
+TFDiemSongTrung::FileDialogFn& TFDiemSongTrung::fileDialog()
 {
-    static std::function<QString(const QString&, const QString&, const QString&, bool)> f;
+    static FileDialogFn f;
     return f;
 }
 
@@ -98,10 +75,9 @@ TFDiemSongTrung& TFDiemSongTrung::instance()
     return *form;
 }
 
-TFDiemSongTrung::TFDiemSongTrung(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TFDiemSongTrung::TFDiemSongTrung(QWidget* parent)
+    : TCommonPointWindow(QStringLiteral("BRELKO"), 10, {36, 80, 170, 110, 80, 170, 110}, false, parent)
 {
-    setObjectName(QStringLiteral("FDiemSongTrung"));
-    setWindowTitle(QStringLiteral("BẢNG TỌA ĐỘ SONG TRÙNG"));
     build();
     setTitles(datum::kCaptionPlane1, datum::kCaptionPlane2);
     for (int r = 2; r < grid().rowCount(); ++r)
@@ -114,146 +90,24 @@ TFDiemSongTrung::~TFDiemSongTrung() = default;
 
 void TFDiemSongTrung::build()
 {
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(4, 4, 4, 4);
-    lay->setSpacing(4);
-
-    titleBar_ = new QToolBar(this);
-    titleBar_->setObjectName(QStringLiteral("sTitleBar1"));
-    titleBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // The bar shows short labels; the full texts are the hints.
-    auto add = [&](const char* name, const char* text, const char* label, void (TFDiemSongTrung::*slot)()) {
-        QAction* a = titleBar_->addAction(QString::fromUtf8(text));
-        a->setIconText(QString::fromUtf8(label));
-        a->setToolTip(QString::fromUtf8(text));
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, slot] { platform::runGuarded(QStringLiteral("BRELKO"), [&] { (this->*slot)(); }); });
-        return a;
-    };
-    add("sTitleBar1Items0", "Tạo mới", "Tạo mới", &TFDiemSongTrung::NewDiemTrung);
-    add("sTitleBar1Items1", "Mở tệp điểm song trùng", "Mở", &TFDiemSongTrung::OpenTrf);
-    add("sTitleBar1Items2", "Lưu tệp điểm song trùng", "Lưu", &TFDiemSongTrung::SaveDiemTrung);
-    add("sTitleBar1Items3", "Lưu tệp điểm song trùng tên khác", "Lưu tên khác", &TFDiemSongTrung::SaveDiemTrungAs);
-    auto* swap = new QToolButton(titleBar_);
-    swap->setText(QStringLiteral("Đổi hệ, đổi cột"));
-    swap->setToolTip(QStringLiteral("Đổi hệ tọa độ cho nhau, Đổi cột X Y"));
-    swap->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(swap);
-    QAction* d1 = menu->addAction(QStringLiteral("Đổi cột tọa độ X<->Y"));
-    d1->setObjectName(QStringLiteral("MenuD1"));
-    connect(d1, &QAction::triggered, this, &TFDiemSongTrung::SwapXY);
-    QAction* d2 = menu->addAction(QStringLiteral("Đổi tọa độ Hệ 1 <-> Hệ 2"));
-    d2->setObjectName(QStringLiteral("MenuD2"));
-    connect(d2, &QAction::triggered, this, &TFDiemSongTrung::SwapSystems);
-    swap->setMenu(menu);
-    titleBar_->addWidget(swap);
-    auto* caption = new QLabel(QStringLiteral("  BẢNG TỌA ĐỘ SONG TRÙNG  "), titleBar_);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    titleBar_->addWidget(caption);
-    add("sTitleBar1Items6", "Tính chuyển", "Tính chuyển", &TFDiemSongTrung::TitleBarRun);
-    lay->addWidget(titleBar_);
-
-    auto* top = new QHBoxLayout;
-    auto* picks = new QVBoxLayout;
-    btnHe1_ = new QPushButton(QStringLiteral("Lấy tọa độ điểm trùng Hệ 1"), this);
-    btnHe1_->setObjectName(QStringLiteral("BtnLaydiemHe1"));
-    btnHe2_ = new QPushButton(QStringLiteral("Lấy tọa độ điểm trùng Hệ 2"), this);
-    btnHe2_->setObjectName(QStringLiteral("BtnLaydiemHe2"));
+    const char* names[5] = {"sTitleBar1Items0", "sTitleBar1Items1", "sTitleBar1Items2", "sTitleBar1Items3", "sTitleBar1Items6"};
+    for (int i = 0; i < 5; ++i)
+        items_[i]->setObjectName(QString::fromLatin1(names[i]));
     connect(btnHe1_, &QPushButton::clicked, this, [this] { platform::runGuarded(QStringLiteral("BRELKO"), [this] { BtnLaydiemHe1Click(); }); });
     connect(btnHe2_, &QPushButton::clicked, this, [this] { platform::runGuarded(QStringLiteral("BRELKO"), [this] { BtnLaydiemHe2Click(); }); });
-    picks->addWidget(btnHe1_);
-    picks->addWidget(btnHe2_);
-    province_ = new QComboBox(this);
-    province_->setObjectName(QStringLiteral("ComboBox12"));
     province_->setEditable(true);
-    province_->addItems(datum::provinceNames());
-    province_->setCurrentIndex(datum::kDefaultProvinceIndex);
-    province_->setEnabled(false);
     connect(province_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         const QString fixed = datum::fixTypedProvince(province_->currentText());
         const int i = province_->findText(fixed);
         if (i >= 0)
             province_->setCurrentIndex(i);
     });
-    picks->addWidget(province_);
-    top->addLayout(picks);
-
-    auto* methods = new QGroupBox(QStringLiteral("Phương pháp tính"), this);
-    methods->setObjectName(QStringLiteral("GBoxPPtinhsongtrung"));
-    auto* ml = new QGridLayout(methods);
-    const char* names[6] = {"Helmert", "Affine bậc 1", "Affine bậc 2", "Affine bậc 3", "Affine bậc 4", "Affine bậc 5"};
-    for (int i = 0; i < 6; ++i) {
-        radios_[i] = new QRadioButton(QString::fromUtf8(names[i]), methods);
-        radios_[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
-        ml->addWidget(radios_[i], i % 3, i / 3);
-        connect(radios_[i], &QRadioButton::toggled, this, [this] { keepScale_->setEnabled(model() == FitModel::Helmert); });
-    }
-    keepScale_ = new QCheckBox(QStringLiteral("Giữ nguyên tỷ lệ chiều dài"), methods);
-    keepScale_->setObjectName(QStringLiteral("CheckBox2"));
-    ml->addWidget(keepScale_, 3, 0, 1, 2);
-    radios_[0]->setChecked(true);
-    top->addWidget(methods);
-
-    auto* right = new QVBoxLayout;
-    buttonRun_ = new QPushButton(QStringLiteral("Tính chuyển"), this);
-    buttonRun_->setObjectName(QStringLiteral("ButtonRun"));
     buttonRun_->setToolTip(QStringLiteral("Chạy tính chuyển (F9)"));
     connect(buttonRun_, &QPushButton::clicked, this, [this] { platform::runGuarded(QStringLiteral("BRELKO"), [this] { RunTC(); }); });
-    right->addWidget(buttonRun_);
-    angleBox_ = new QGroupBox(QStringLiteral("Định dạng góc số liệu"), this);
-    angleBox_->setObjectName(QStringLiteral("GBoxDinhdangSL"));
-    auto* al = new QVBoxLayout(angleBox_);
-    angleFormat_ = new QComboBox(angleBox_);
-    angleFormat_->setObjectName(QStringLiteral("CBoxDinhdanggocSL"));
-    angleFormat_->addItems({QStringLiteral("DDDMMSS.xxx...(\")"), QStringLiteral("DDD.xxx...(˚)"),
-                            QStringLiteral("DDD˚MM'SS\"N DDD˚MM'SS\"E"), QStringLiteral("Radial.xxx...(ra)")});
-    al->addWidget(angleFormat_);
-    angleBox_->hide();
-    right->addWidget(angleBox_);
-    right->addStretch();
-    top->addLayout(right);
-    lay->addLayout(top);
-
-    grid_ = new platform::GridView(7, 10, this);
-    grid_->setObjectName(QStringLiteral("GridDiemTrung"));
-    grid().setFixedRows(2);
-    grid().setFixedColumns(1);
-    grid_->fixedChanged();
-    grid_->setColumnWidth(0, 36);
-    for (int c = 1; c <= 6; ++c)
-        grid_->setColumnWidth(c, c == 1 || c == 4 ? 80 : c == 2 || c == 5 ? 170 : 110);
-    grid_->installEventFilter(this);
-    lay->addWidget(grid_, 1);
-    connect(grid_->tableModel(), &QAbstractItemModel::dataChanged, this, [this] { updateRun(); });
     resize(800, 330);
 }
 
-platform::GridModel& TFDiemSongTrung::grid() const { return grid_->grid(); }
-
-FitModel TFDiemSongTrung::model() const
-{
-    for (int i = 0; i < 6; ++i)
-        if (radios_[i]->isChecked())
-            return FitModel(i);
-    return FitModel::Helmert;
-}
-
-void TFDiemSongTrung::setModel(FitModel m) { radios_[int(m)]->setChecked(true); }
-
-bool TFDiemSongTrung::runEnabled() const { return buttonRun_->isEnabled(); }
-
-int TFDiemSongTrung::angleFormat() const { return angleFormat_->currentIndex(); }
-
-void TFDiemSongTrung::setTitles(const QString& c1, const QString& c2)
-{
-    datum::TGridTable t(grid());
-    datum::SetTitleGrid(t, c1, c2, mode_);
-    for (int c = 0; c < 7; ++c)
-        for (int r = 0; r < 2; ++r)
-            grid_->setCellAlignment(c, r, Qt::AlignCenter);
-}
+void TFDiemSongTrung::setTitles(const QString& c1, const QString& c2) { setGridTitles(c1, c2, mode_); }
 
 void TFDiemSongTrung::updateRun()
 {
@@ -303,33 +157,10 @@ void TFDiemSongTrung::ShowMode(CommonPointMode mode)
     raise();
 }
 
-bool TFDiemSongTrung::checkSave()
-{
-    if (!grid().modified())
-        return true;
-    const auto a = platform::askQuestion(
-        QStringLiteral("BRELKO"),
-        QStringLiteral("Số liệu chuyển đổi các hệ tọa độ có thay đổi, lưu thay đổi vào tệp tin %1?").arg(FileNameTrf),
-        platform::DialogButtons::YesNoCancel);
-    if (a == platform::DialogAnswer::Cancel)
-        return false;
-    if (a == platform::DialogAnswer::Yes)
-        SaveDiemTrung();
-    return true;
-}
-
 void TFDiemSongTrung::NewDiemTrung()
 {
-    if (!checkSave())
-        return;
-    FileNameTrf = QStringLiteral("Transfer.sl");
-    for (int r = 2; r < grid().rowCount(); ++r)
-        for (int c = 1; c < grid().columnCount(); ++c)
-            grid().setCell(c, r, QString());
-    ClearGridErrorMarks(grid());
-    grid().setModified(false);
-    keepScale_->setEnabled(model() == FitModel::Helmert);
-    updateRun();
+    if (askSaveChanges())
+        clearTable();
 }
 
 bool TFDiemSongTrung::OpenTrfFile(const QString& path)
@@ -378,65 +209,28 @@ bool TFDiemSongTrung::OpenTrfFile(const QString& path)
 void TFDiemSongTrung::OpenTrf()
 {
     const bool wgs = mode_ == CommonPointMode::ToWgs84;
-    const QString title = QStringLiteral("Mở tệp tọa độ các điểm song trùng ");
     const QString filter =
         wgs ? QStringLiteral("Định dạng số liệu điểm song trùng (*.sl, *.kml, *.kmz)|*.sl; *.kml; *.kmz|Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*")
             : QStringLiteral("Định dạng số liệu điểm song trùng (*.sl, *.rpt, *.tpt)|*.sl;*.rpt;*.tpt |Tất cả định dạng Tên điểm X1 Y1 X2 Y2(*.*)|*.*");
-    QString path = fileDialog() ? fileDialog()(title, filter, QString(), false)
-                                : QFileDialog::getOpenFileName(this, title, QFileInfo(FileNameTrf).path(), qtFilter(filter));
+    const QString path = chooseFile(datum_ui::kCommonPointOpenTitle, filter, QString(), false);
     if (path.isEmpty())
         return;
     keepScale_->setEnabled(model() == FitModel::Helmert);
-    if (!checkSave())
+    if (!askSaveChanges())
         return;
     OpenTrfFile(path);
 }
 
 bool TFDiemSongTrung::SaveDiemTrungTo(const QString& path)
 {
-    const datum::TGridTable t(grid());
-    const QStringList lines = datum::SaveSlLines(t);
-    QString error;
-    if (!platform::writeTextFile(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), platform::TextEncoding::Utf8Bom,
-                                 &error))
-        platform::fail(datum::saveFailedMessage(path));
+    SaveGridToSl(path);
     grid().setModified(false);
     return true;
 }
 
-void TFDiemSongTrung::SaveDiemTrung()
-{
-    // Names that came from a point list or a KML go through Save As: the
-    // common-point layout never overwrites them.
-    const QFileInfo fi(FileNameTrf);
-    if (FileNameTrf.isEmpty() || fi.completeBaseName() == QLatin1String("Transfer") ||
-        fi.suffix().compare(QLatin1String("sl"), Qt::CaseInsensitive) != 0 || !fi.isAbsolute()) {
-        SaveDiemTrungAs();
-        return;
-    }
-    SaveDiemTrungTo(FileNameTrf);
-}
+void TFDiemSongTrung::SaveDiemTrung() { saveTable(); }
 
-void TFDiemSongTrung::SaveDiemTrungAs()
-{
-    const QString title = QStringLiteral("Ghi tệp tọa độ điểm tính chuyển tọa độ phẳng");
-    const QString filter = QStringLiteral("Định dạng số liệu tọa độ phẳng X Y (*.sl)|*.sl");
-    const QFileInfo fi(FileNameTrf);
-    QString name = fi.completeBaseName();
-    QString path = fileDialog() ? fileDialog()(title, filter, name, true)
-                                : QFileDialog::getSaveFileName(this, title, fi.isAbsolute() ? fi.dir().filePath(name) : name,
-                                                               qtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty())
-        return;
-    const QFileInfo chosen(path);
-    path = chosen.dir().filePath(chosen.completeBaseName() + QStringLiteral(".sl"));
-    if (QFileInfo::exists(path) &&
-        platform::askQuestion(QStringLiteral("BRELKO"), QStringLiteral("Tệp tin đã tồn tại, bạn muốn ghi đè vào tệp tin %1").arg(path),
-                              platform::DialogButtons::YesNoCancel) != platform::DialogAnswer::Yes)
-        return;
-    SaveDiemTrungTo(path);
-    FileNameTrf = path;
-}
+void TFDiemSongTrung::SaveDiemTrungAs() { saveTableAs(); }
 
 void TFDiemSongTrung::SwapXY()
 {
@@ -458,45 +252,9 @@ void TFDiemSongTrung::SwapSystems()
         }
 }
 
-void TFDiemSongTrung::applyMarks(const datum::TCellMarks& marks)
-{
-    datum::ApplyCellMarks(marks, grid());
-    if (!marks.list.isEmpty()) {
-        grid_->setFocus();
-        grid_->setCurrentCell(grid().col(), grid().row());
-    }
-}
-
 bool TFDiemSongTrung::Giainghiem()
 {
-    ClearGridErrorMarks(grid());
-    datum::TGridTable t(grid());
-    datum::TCellMarks marks;
-    datum::FitOptions o;
-    o.model = model();
-    o.keepScale = keepScale_->isChecked() && o.model == FitModel::Helmert;
-    datum::TCommonReadOptions r;
-    r.mode = mode_;
-    r.angleFormat = angleFormat();
-    r.stop = &stop_;
-    r.rangeQuestion = [this](const QString& q) {
-        if (!platform::askYesNo(QStringLiteral("Cảnh báo"), q))
-            return false;
-        angleFormat_->setFocus();
-        return true;
-    };
-    bool done = false;
-    try {
-        done = datum::FitCommonPoints(t, fit_, marks, o, r);
-    } catch (const datum::ModelSwitchFailure& e) {
-        setModel(e.model());
-        throw;
-    } catch (...) {
-        applyMarks(marks);
-        throw;
-    }
-    applyMarks(marks);
-    if (!done)
+    if (!fitTable(mode_, &stop_, true))
         return false;
     // The report beside the common-point file, else beside the drawing.
     TFrameDrawing* f = activeFrame() ? activeFrame()() : nullptr;
@@ -505,21 +263,8 @@ bool TFDiemSongTrung::Giainghiem()
         drawing.clear();
     QString name = datum::CommonPointReportName(QFileInfo(FileNameTrf).isAbsolute() ? FileNameTrf : QString(), drawing);
     lastReport_.clear();
-    if (!name.isEmpty()) {
-        const auto doc = datum::CommonPointReport(fit_, o.model);
-        QString error;
-        if (!doc.save(name, &error)) {
-            const QFileInfo fi(name);
-            const QString other = fi.dir().filePath(fi.completeBaseName() + QStringLiteral("1.rtf"));
-            if (platform::askYesNo(kReportCaption, QStringLiteral("Tệp kết quả: [") + name +
-                                                       QStringLiteral("], Word đang mở không ghi đè lên được  \"Ghi sang tên khác: [") +
-                                                       other + QStringLiteral("]\"?")) &&
-                doc.save(other, &error))
-                lastReport_ = other;
-        } else {
-            lastReport_ = name;
-        }
-    }
+    if (!name.isEmpty())
+        saveReport(datum::CommonPointReport(fit_, model()), name, QStringLiteral("  "));
     return true;
 }
 
@@ -582,28 +327,6 @@ void TFDiemSongTrung::TitleBarRun()
         RunTC();
     else if (mode_ == CommonPointMode::ToWgs84)
         TFCADtoKML::instance().RunTC();
-}
-
-void TFDiemSongTrung::GetHe1(double X, double Y)
-{
-    ++PickCountHe1;
-    if (grid().rowCount() < PickCountHe1 + 2)
-        grid().setRowCount(PickCountHe1 + 2);
-    datum::TGridTable t(grid());
-    datum::GetHe1(t, PickCountHe1, X, Y);
-    grid().setModified(true);
-    updateRun();
-}
-
-void TFDiemSongTrung::GetHe2(double X, double Y)
-{
-    ++PickCountHe2;
-    if (grid().rowCount() < PickCountHe2 + 2)
-        grid().setRowCount(PickCountHe2 + 2);
-    datum::TGridTable t(grid());
-    datum::GetHe2(t, PickCountHe2, X, Y);
-    grid().setModified(true);
-    updateRun();
 }
 
 namespace {
@@ -688,13 +411,13 @@ void TFDiemSongTrung::NextCell()
         const QString text = grid().cell(c, r).trimmed();
         const QString heading = grid().cell(c, 1).trimmed();
         if (text.isEmpty()) {
-            platform::showError(kEntryCaption, QStringLiteral("Chưa nhập ") + heading);
+            platform::showError(datum_ui::kCommonPointEntryCaption, QStringLiteral("Chưa nhập ") + heading);
             return;
         }
         bool ok = false;
         platform::parseDouble(text, &ok);
         if (!ok) {
-            platform::showError(kEntryCaption, heading + QStringLiteral("; nhập không đúng số thực"));
+            platform::showError(datum_ui::kCommonPointEntryCaption, heading + QStringLiteral("; nhập không đúng số thực"));
             return;
         }
         if (c == n1 + 1) {
@@ -704,24 +427,6 @@ void TFDiemSongTrung::NextCell()
             grid_->setCurrentCell(c, r + 1);
         }
     }
-}
-
-bool TFDiemSongTrung::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !grid_->editorOpen()) {
-            NextCell();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TFDiemSongTrung::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-    hide();
 }
 
 void AddCommonPointCommands(std::map<QString, std::function<void()>>& commands)

@@ -5,30 +5,16 @@
 // drawing from system 1 into system 2 ("Tính chuyển", F9). In the KML export
 // it holds the drawing's points with their WGS-84 latitude and longitude.
 
-#include "datum/common_points.h"
+#include "datum/ui/common_points_window.h"
 
-#include <QWidget>
 #include <functional>
+#include <map>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QToolBar;
-class QAction;
-class QMenu;
 class TFrameDrawing;
-
-namespace platform {
-class GridView;
-class GridModel;
-}
 
 namespace drawtools_ui {
 
-class TFDiemSongTrung : public QWidget {
+class TFDiemSongTrung : public datum_ui::TCommonPointWindow {
     Q_OBJECT
 public:
     explicit TFDiemSongTrung(QWidget* parent = nullptr);
@@ -61,65 +47,44 @@ public:
     // message is shown). The form's model follows a fall-back.
     bool Giainghiem();
 
-    // A point picked in the drawing (X north, Y east).
-    void GetHe1(double X, double Y);
-    void GetHe2(double X, double Y);
+    // Picking in the drawing (the picked points: GetHe1, GetHe2).
     void BtnLaydiemHe1Click();
     void BtnLaydiemHe2Click();
 
     // Enter in the grid (NextCell).
     void NextCell();
 
-    datum::FitModel model() const;
-    void setModel(datum::FitModel model);
-    bool runEnabled() const;
-    int angleFormat() const;
-    platform::GridModel& grid() const;
-    platform::GridView* gridView() const { return grid_; }
-    const datum::TPlaneFit& fit() const { return fit_; }
-    QString FileNameTrf;
-    // The report the last fit wrote; empty when none.
-    QString lastReport() const { return lastReport_; }
-
     // The drawing acted on; by default the drawing page's frame in front.
     static std::function<TFrameDrawing*()>& activeFrame();
     // The file dialogs; unset: Qt's (title, filter "caption|pattern|...", name; empty: cancelled).
-    static std::function<QString(const QString& title, const QString& filter, const QString& name, bool save)>& fileDialog();
+    static FileDialogFn& fileDialog();
 
     // The one window of the program.
     static TFDiemSongTrung& instance();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void titleNew() override { NewDiemTrung(); }
+    void titleOpen() override { OpenTrf(); }
+    void titleSave() override { SaveDiemTrung(); }
+    void titleSaveAs() override { SaveDiemTrungAs(); }
+    void titleSwapXY() override { SwapXY(); }
+    void titleSwapSystems() override { SwapSystems(); }
+    void titleRun() override { TitleBarRun(); }
+    void enterPressed() override { NextCell(); }
+    const FileDialogFn& dialogFn() const override { return fileDialog(); }
+    void updateRun() override;
 
 private:
     void build();
     void setTitles(const QString& c1, const QString& c2);
-    void updateRun();
-    bool checkSave();                // CheckSaveDiemTrung; false: cancelled
-    void applyMarks(const datum::TCellMarks& marks);
     void setRunning(bool on);
     void lookAt();
     QString drawingBase() const;
 
     datum::CommonPointMode mode_ = datum::CommonPointMode::Plane;
-    datum::TPlaneFit fit_;
-    platform::GridView* grid_ = nullptr;
-    QToolBar* titleBar_ = nullptr;
-    QPushButton* btnHe1_ = nullptr;
-    QPushButton* btnHe2_ = nullptr;
-    QPushButton* buttonRun_ = nullptr;
-    QRadioButton* radios_[6] = {};
-    QCheckBox* keepScale_ = nullptr;
-    QGroupBox* angleBox_ = nullptr;
-    QComboBox* angleFormat_ = nullptr;
-    QComboBox* province_ = nullptr;
     bool running_ = false;
     platform::StopFlag stop_;
-    QString lastReport_;
     QString System1DrawingName, System2DrawingName;
-    int PickCountHe1 = 0, PickCountHe2 = 0;
 };
 
 // The ribbon's commands of this window and of the KML import on the drawing

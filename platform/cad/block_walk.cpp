@@ -1,9 +1,11 @@
 #include "platform/cad/block_walk.h"
 
 #include "platform/cad/document.h"
+#include "platform/cad/palette.h"
 #include "platform/cad/tables.h"
 
 #include <cmath>
+#include <utility>
 
 namespace platform::cad {
 
@@ -13,6 +15,21 @@ int layerColor(const CadDocument& doc, int layer)
 {
     const Layer* l = doc.GetLayerByID(layer);
     return l && l->color >= 1 && l->color <= 255 ? l->color : 7;
+}
+
+// The colour an entity is drawn in: index and true colour, by layer and by
+// block resolved (`color`/`trueColor` of the reference for by block).
+std::pair<int, std::uint32_t> effectiveColor(const CadDocument& doc, const Entity& e, int layer, int color,
+                                             std::uint32_t trueColor)
+{
+    if (hasTrueColor(e.trueColor))
+        return {e.color >= 1 && e.color <= 255 ? e.color : nearestAci(e.trueColor), e.trueColor};
+    if (e.color == 0)
+        return {color, trueColor};
+    if (e.color >= 1 && e.color <= 255)
+        return {e.color, kNoTrueColor};
+    const Layer* l = doc.GetLayerByID(layer);
+    return {layerColor(doc, layer), l ? l->trueColor : kNoTrueColor};
 }
 
 bool isLayerZero(const CadDocument& doc, int layer)
@@ -25,6 +42,7 @@ struct Walker {
     const WorldEntityFn& fn;
     int maxDepth;
 
+    // `outer.trueColor` is the reference's own effective true colour.
     void block(const Entity& insert, int layer, int color, const WalkPlace& outer)
     {
         const Block* b = doc.GetBlockByID(insert.block);
@@ -44,7 +62,9 @@ struct Walker {
             for (Vertex& v : e.v)
                 v.z = place.zScale * v.z + place.zShift;
             const int l = isLayerZero(doc, src.layer) ? layer : src.layer;
-            const int c = src.color == 0 ? color : src.color == 256 ? layerColor(doc, l) : src.color;
+            const auto [c, tc] = effectiveColor(doc, src, l, color, outer.trueColor);
+            e.trueColor = tc;
+            place.trueColor = tc;
             fn(e, l, c, place);
             if (e.type == EntityType::Insert)
                 block(src, l, c, place);
@@ -75,11 +95,10 @@ WalkPlace insertPlace(const CadDocument& doc, const Entity& insert)
 void forEachWorldEntity(const CadDocument& doc, const WorldEntityFn& fn, int maxDepth)
 {
     Walker w{doc, fn, maxDepth};
-    const WalkPlace top;
     doc.forEachEntity([&](const Entity& e) {
-        int color = e.color >= 1 && e.color <= 255 ? e.color : layerColor(doc, e.layer);
-        if (e.color == 0)
-            color = 7;
+        WalkPlace top;
+        const auto [color, tc] = effectiveColor(doc, e, e.layer, 7, kNoTrueColor);
+        top.trueColor = tc;
         fn(e, e.layer, color, top);
         if (e.type == EntityType::Insert)
             w.block(e, e.layer, color, top);

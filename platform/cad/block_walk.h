@@ -14,6 +14,10 @@ struct WalkPlace {
     Affine m;
     double zScale = 1, zShift = 0;
     int depth = 0;   // 0 in the model space, 1 inside a reference, ...
+    // The effective true colour of the entity handed over (its own, its
+    // layer's when by layer, the reference's when by block); kNoTrueColor
+    // when the colour index is all it has.
+    std::uint32_t trueColor = kNoTrueColor;
     Point3 apply(double x, double y, double z) const
     {
         const XY q = m.apply(x, y);
@@ -28,7 +32,8 @@ struct WalkPlace {
 // model stay in block units, `place` maps them. `layer` is the effective
 // layer (layer "0" inside a block takes the reference's), `color` the
 // effective colour index 1..255 (by layer and by block resolved through the
-// references; 7 when nothing gives one). References nest at most `maxDepth`
+// references; 7 when nothing gives one; the nearest to a true colour that
+// names no index), place.trueColor the effective true colour. References nest at most `maxDepth`
 // deep, so a block that holds itself ends.
 using WorldEntityFn = std::function<void(const Entity& e, int layer, int color, const WalkPlace& place)>;
 void forEachWorldEntity(const CadDocument& doc, const WorldEntityFn& fn, int maxDepth = 16);

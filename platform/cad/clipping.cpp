@@ -37,6 +37,7 @@ void copyLook(const Entity& from, Entity& to, bool lineweight)
 {
     to.layer = from.layer;
     to.color = from.color;
+    to.trueColor = from.trueColor;
     to.linetype = from.linetype;
     to.linetypeScale = from.linetypeScale;
     to.lineweight = lineweight ? from.lineweight : -1;

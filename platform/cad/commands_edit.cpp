@@ -318,8 +318,10 @@ private:
                 v.z += ins.v[0].z;
             if (c.layer == 0)
                 c.layer = ins.layer;
-            if (c.color == 0)
+            if (c.color == 0 && !hasTrueColor(c.trueColor)) {
                 c.color = ins.color;
+                c.trueColor = ins.trueColor;
+            }
             created(doc().addEntity(std::move(c)));
             ++n;
         }
@@ -367,6 +369,7 @@ private:
             Entity c;
             c.layer = pl.layer;
             c.color = pl.color;
+            c.trueColor = pl.trueColor;
             c.linetype = pl.linetype;
             c.lineweight = pl.lineweight;
             if (a.bulge == 0 || pl.type == EntityType::Rectangle) {

@@ -20,7 +20,7 @@ Entity& Entity::operator=(const Entity& o)
     if (this == &o)
         return *this;
     id = o.id; type = o.type; erased = o.erased; selected = o.selected;
-    layer = o.layer; color = o.color; linetype = o.linetype; lineweight = o.lineweight;
+    layer = o.layer; color = o.color; trueColor = o.trueColor; linetype = o.linetype; lineweight = o.lineweight;
     linetypeScale = o.linetypeScale; v = o.v; closed = o.closed; fit = o.fit; width = o.width; is3d = o.is3d;
     arcKind = o.arcKind; radius = o.radius; startAngle = o.startAngle; sweep = o.sweep;
     text = o.text; style = o.style; height = o.height; widthFactor = o.widthFactor;

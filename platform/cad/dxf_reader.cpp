@@ -125,6 +125,20 @@ inline double num(std::string_view v)
     return d;
 }
 
+// A true colour group (420): 0xRRGGBB in its low 24 bits; what is no
+// number gives none.
+inline std::uint32_t trueColorOf(std::string_view v)
+{
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    if (i < v.size() && v[i] == '+') ++i;
+    long long d = 0;
+    const auto r = std::from_chars(v.data() + i, v.data() + v.size(), d);
+    if (r.ec != std::errc() || d < 0)
+        return kNoTrueColor;
+    return std::uint32_t(d) & 0xFFFFFFu;
+}
+
 // An integer group. A value beyond the int range (damage: DXF integers are
 // 16 or 32 bits) saturates, to -INT_MAX at the low end so that negating it, as
 // the colour groups are, stays in range.
@@ -911,6 +925,7 @@ void Reader::readLayerRecord(const Tags& tags)
             if (l.color < 1 || l.color > 255) l.color = 7;
             break;
         }
+        case 420: l.trueColor = trueColorOf(g.v); break;
         case 70: { const int f = inum(g.v); l.frozen = f & 1; l.locked = f & 4; break; }
         case 6: ltName = str(g.v); break;
         case 370: l.lineweight = inum(g.v); break;
@@ -1208,6 +1223,7 @@ void Reader::common(const Tag& g, Entity& e)
     switch (g.code) {
     case 8: e.layer = layerFor(g.v); break;
     case 62: e.color = inum(g.v); if (e.color < 0) e.color = -e.color; break;
+    case 420: e.trueColor = trueColorOf(g.v); break;
     case 6: e.linetype = linetypeFor(g.v); break;
     case 370: e.lineweight = inum(g.v); break;
     case 48: e.linetypeScale = num(g.v); break;
@@ -1232,7 +1248,8 @@ void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata)
                 continue;
             // layer, colour, line type and weight are the model's; an entity's
             // own groups of the same codes (a table's cell colours) stay
-            if (common && (g.code == 8 || g.code == 62 || g.code == 6 || g.code == 370 || g.code == 48 || g.code == 67))
+            if (common && (g.code == 8 || g.code == 62 || g.code == 420 || g.code == 6 || g.code == 370 || g.code == 48 ||
+                           g.code == 67))
                 continue;
             if (g.code == 102) {
                 depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;

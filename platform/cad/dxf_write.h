@@ -180,6 +180,7 @@ public:
 
 private:
     bool r12() const { return version_ == DxfVersion::R12; }
+    bool trueColors() const { return version_ > DxfVersion::R2000; }   // group 420: AC1018 and later
     unsigned h() { return handle_++; }
     void pass();
     void header();
@@ -196,7 +197,7 @@ private:
     unsigned entityHead(const char* type, const Entity& e, unsigned owner, const char* subclass);
     unsigned subHead(const char* type, int layer, unsigned owner);
     void layerOf(int layer);
-    void colorOf(int color);
+    void colorOf(int color, std::uint32_t trueColor = kNoTrueColor);
     void xdata(const Entity& e, const QList<QPair<QByteArray, QByteArray>>& own);
     void textEntity(const Entity& e, unsigned owner);
     void mtextAsTexts(const Entity& e, unsigned owner);

@@ -7,6 +7,7 @@
 #include "platform/cad/dxf_kept.h"
 #include "platform/cad/dxf_mtext.h"
 #include "platform/cad/geometry.h"
+#include "platform/cad/palette.h"
 
 #include <algorithm>
 
@@ -25,9 +26,17 @@ void Writer::layerOf(int layer)
     o_.tag(8, layerNames_[size_t(layer)]);
 }
 
-void Writer::colorOf(int color)
+void Writer::colorOf(int color, std::uint32_t trueColor)
 {
-    // 0 by block, 1..255; by layer (256) and what no index means are not written
+    // 0 by block, 1..255; by layer (256) and what no index means are not written.
+    // A true colour goes with its index (the nearest when the index names none),
+    // which is all a version before true colours keeps of it.
+    if (hasTrueColor(trueColor)) {
+        o_.inum(62, color >= 1 && color <= 255 ? color : nearestAci(trueColor));
+        if (trueColors())
+            o_.inum(420, int(trueColor & 0xFFFFFFu));
+        return;
+    }
     if (color >= 0 && color <= 255)
         o_.inum(62, color);
 }
@@ -37,7 +46,7 @@ unsigned Writer::entityHead(const char* type, const Entity& e, unsigned owner, c
     const unsigned handle = subHead(type, e.layer, owner);
     if (e.linetype == -2) o_.tag(6, "BYBLOCK");
     else if (const Linetype* lt = d_.GetLinetypeByID(e.linetype)) o_.str(6, validName(lt->name));
-    colorOf(e.color);
+    colorOf(e.color, e.trueColor);
     if (!r12() && e.lineweight != -1 && isLineweight(e.lineweight)) o_.inum(370, e.lineweight);
     if (e.linetypeScale != 1) o_.num(48, e.linetypeScale);
     if (subclass && !r12()) o_.tag(100, subclass);
@@ -107,7 +116,7 @@ void Writer::mtextAsTexts(const Entity& e, unsigned owner)
     for (int i = 0; i < n; ++i) {
         Entity t;
         t.type = EntityType::Text;
-        t.layer = e.layer; t.color = e.color; t.linetype = e.linetype; t.lineweight = e.lineweight;
+        t.layer = e.layer; t.color = e.color; t.trueColor = e.trueColor; t.linetype = e.linetype; t.lineweight = e.lineweight;
         t.style = e.style; t.height = e.height; t.rotation = e.rotation;
         t.text = lines[i];
         t.align = 6 + 3 * row + column;
@@ -234,7 +243,7 @@ void Writer::hatch(const Entity& e, unsigned owner)
         for (const auto& path : x.paths) {
             Entity pl;
             pl.type = EntityType::Polyline;
-            pl.layer = e.layer; pl.color = e.color;
+            pl.layer = e.layer; pl.color = e.color; pl.trueColor = e.trueColor;
             pl.v = path;
             pl.closed = true;
             polyline(pl, owner, 3);
@@ -399,7 +408,7 @@ void Writer::entity(const Entity& e, unsigned owner)
                 // R12 has no ellipse: a polyline of it keeps the shape
                 Entity pl;
                 pl.type = EntityType::Polyline;
-                pl.layer = e.layer; pl.color = e.color;
+                pl.layer = e.layer; pl.color = e.color; pl.trueColor = e.trueColor;
                 std::vector<LineString> ls;
                 flattenEntity(d_, e, e.radius * 1e-4, ls);
                 for (const auto& l : ls) for (const XY& p : l) pl.v.push_back({p.x, p.y, e.v[0].z, 0, 0, 0});

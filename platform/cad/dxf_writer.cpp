@@ -302,6 +302,8 @@ void Writer::tables()
         o_.inum(70, (l.frozen ? 1 : 0) | (l.locked ? 4 : 0));
         const int color = l.color >= 1 && l.color <= 255 ? l.color : 7;
         o_.inum(62, l.visible ? color : -color);
+        if (hasTrueColor(l.trueColor) && trueColors())
+            o_.inum(420, int(l.trueColor & 0xFFFFFFu));
         const Linetype* lt = d_.GetLinetypeByID(l.linetype);
         o_.str(6, lt ? validName(lt->name) : QStringLiteral("Continuous"));
         if (!r12()) {

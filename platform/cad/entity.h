@@ -16,6 +16,10 @@ namespace platform::cad {
 
 using EntityId = std::uint32_t;  // 1-based, stable, never reused; 0 = none
 
+// A true colour 0xRRGGBB beside the colour index; kNoTrueColor when there is none.
+inline constexpr std::uint32_t kNoTrueColor = 0xFFFFFFFFu;
+inline constexpr bool hasTrueColor(std::uint32_t c) { return (c >> 24) == 0; }
+
 // The type codes the drawing tools test.
 enum class EntityType : int {
     Unknown = 0,     // a kind this engine does not model; kept for the round trip
@@ -124,6 +128,7 @@ struct Entity {
     bool selected = false;
     int layer = 0;              // layer index
     int color = 256;            // colour index; 256 by layer, 0 by block
+    std::uint32_t trueColor = kNoTrueColor;   // 0xRRGGBB over the index when set
     int linetype = -1;          // line type index; -1 by layer, -2 by block
     int lineweight = -1;        // hundredths of mm; -1 by layer, -2 by block, -3 default
     double linetypeScale = 1;

@@ -15,6 +15,7 @@ namespace platform::cad {
 struct Layer {
     QString name;
     int color = 7;          // colour index 1..255
+    std::uint32_t trueColor = kNoTrueColor;   // 0xRRGGBB over the index when set
     int linetype = 0;       // line type index
     int lineweight = -3;    // hundredths of mm, -3 default
     bool visible = true;    // off layers are not drawn

@@ -642,4 +642,55 @@ TEST(KmlImport, PolygonsWithHolesFromGdal)
     EXPECT_EQ(rings, 3);
 }
 
+TEST(CadToKml, TrueColoursGiveTheStylesTheirExactColourAndComeBackFromTheImport)
+{
+    QTemporaryDir dir;
+    const QString dxf = QDir(dir.path()).filePath(QStringLiteral("tc.dxf"));
+    python(QStringLiteral(R"(import ezdxf,sys
+X0,Y0=500000,2300000
+d=ezdxf.new('R2018')
+d.layers.add('ROAD',color=1)
+m=d.modelspace()
+m.add_line((X0,Y0),(X0+100,Y0+50),dxfattribs={'layer':'ROAD','true_color':0x1A2B3C})
+b=d.blocks.new('MOC')
+b.add_line((0,0),(10,0),dxfattribs={'color':0})
+m.add_blockref('MOC',(X0+200,Y0+300),dxfattribs={'true_color':0x445566})
+d.saveas(sys.argv[1])
+)"),
+           {dxf});
+    cad::CadDocument doc;
+    ASSERT_TRUE(doc.FileOpen(dxf));
+    KmlRun run;
+    run.o.output = companion::TKmlRunOptions::KML;
+    const QString kml = readText(run.go(doc, dxf).path);
+    EXPECT_TRUE(kml.contains(QStringLiteral("<color>ff3c2b1a</color>"))) << kml.toStdString();
+    // the by-block line inside the true-coloured reference takes its colour
+    EXPECT_TRUE(kml.contains(QStringLiteral("<color>ff665544</color>")));
+    // GPX names the nearest index's colour
+    run.o.output = companion::TKmlRunOptions::GPX;
+    const QString gpx = readText(run.go(doc, dxf).path);
+    EXPECT_TRUE(gpx.contains(ex::AciToGarminColor(cad::nearestAci(0x1A2B3C)))) << gpx.toStdString();
+
+    // drawn back: the exact colour beside its nearest index, kept when saved
+    run.o.output = companion::TKmlRunOptions::KML;
+    const companion::TReadObjects read = companion::LoadImportFile(run.go(doc, dxf).path);
+    cad::CadDocument back;
+    back.FileNew();
+    ASSERT_GT(companion::DrawCAD(back, read, planeOf(run.geo), {}), 0);
+    std::set<std::uint32_t> colours;
+    back.forEachEntity([&](const cad::Entity& e) {
+        if (e.type == cad::EntityType::Line) {
+            colours.insert(e.trueColor);
+            EXPECT_EQ(e.color, cad::nearestAci(e.trueColor));
+        }
+    });
+    EXPECT_EQ(colours, (std::set<std::uint32_t>{0x1A2B3C, 0x445566}));
+    const QString saved = dir.filePath(QStringLiteral("back.dxf"));
+    ASSERT_TRUE(back.FileSaveAs(saved));
+    EXPECT_EQ(python(QStringLiteral("import ezdxf,sys\nd=ezdxf.readfile(sys.argv[1])\n"
+                                    "print(sorted(hex(e.dxf.true_color) for e in d.modelspace().query('LINE')))"),
+                     {saved}),
+              QStringLiteral("['0x1a2b3c', '0x445566']"));
+}
+
 } // namespace

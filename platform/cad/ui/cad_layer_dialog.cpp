@@ -56,7 +56,9 @@ void CadLayerDialog::apply()
         const int other = doc_->layerIndex(name);
         if (!name.isEmpty() && (other < 0 || other == r)) l.name = name;
         l.visible = table_->item(r, 1)->checkState() == Qt::Checked;
-        l.color = static_cast<QSpinBox*>(table_->cellWidget(r, 2))->value();
+        const int color = static_cast<QSpinBox*>(table_->cellWidget(r, 2))->value();
+        if (color != l.color) l.trueColor = kNoTrueColor;   // a colour chosen here is an index
+        l.color = color;
         l.linetype = static_cast<QComboBox*>(table_->cellWidget(r, 3))->currentIndex();
         l.lineweight = static_cast<QSpinBox*>(table_->cellWidget(r, 4))->value();
         doc_->setLayer(r, l);

@@ -52,7 +52,7 @@ CadPropertyBoxes::CadPropertyBoxes(CadController* controller, QWidget* parent) :
     connect(color_, &QComboBox::activated, this, [this](int i) {
         const int c = color_->itemData(i).toInt();
         ctl_->document()->SetCurColor(c);
-        applyToSelection([c](Entity& e) { e.color = c; });
+        applyToSelection([c](Entity& e) { e.color = c; e.trueColor = kNoTrueColor; });
     });
     connect(linetype_, &QComboBox::activated, this, [this](int i) {
         const int lt = linetype_->itemData(i).toInt();

@@ -209,12 +209,14 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
 
 QColor entityColor(Ctx& c, const Entity& e, const QColor& byBlock, int insertLayer)
 {
+    if (hasTrueColor(e.trueColor)) return CadRenderer::colorOfRgb(e.trueColor, c.opt);
     if (e.color == 0) return byBlock;
     if (e.color >= 1 && e.color <= 255) return CadRenderer::colorOf(e.color, c.opt);
     // by layer: layer "0" inside a block takes the insert's layer
     int layer = e.layer;
     if (insertLayer >= 0 && layer == 0) layer = insertLayer;
     const Layer* l = c.doc.GetLayerByID(layer);
+    if (l && hasTrueColor(l->trueColor)) return CadRenderer::colorOfRgb(l->trueColor, c.opt);
     return CadRenderer::colorOf(l ? l->color : 7, c.opt);
 }
 
@@ -478,6 +480,15 @@ QColor CadRenderer::colorOf(int aci, const RenderOptions& options)
     return c;
 }
 
+QColor CadRenderer::colorOfRgb(std::uint32_t rgb, const RenderOptions& options)
+{
+    // a true colour as it is, but white (which prints and shows on a light ground as black)
+    rgb &= 0xFFFFFF;
+    if (rgb == 0xFFFFFF && (options.printing || options.background.lightness() > 128))
+        return Qt::black;
+    return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
 RenderStats CadRenderer::paint(QPainter& p, const CadDocument& doc, const CadViewport& view, const RenderOptions& opt,
                                std::vector<std::pair<QPoint, QRgb>>* dots)
 {
@@ -518,8 +529,13 @@ RenderStats CadRenderer::paint(QPainter& p, const CadDocument& doc, const CadVie
         if (b.maxX - b.minX < px * 1.5 && b.maxY - b.minY < px * 1.5 && e.type != EntityType::Point) {
             const QPointF q = toPx(view, (b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2);
             int ci = e.color;
-            if (ci < 1 || ci > 255) { const Layer* l = doc.GetLayerByID(e.layer); ci = l ? l->color : 7; }
-            const QRgb rgb = aci[ci & 0xFF];
+            std::uint32_t tc = e.trueColor;
+            if (!hasTrueColor(tc) && (ci < 1 || ci > 255)) {
+                const Layer* l = doc.GetLayerByID(e.layer);
+                ci = l ? l->color : 7;
+                if (l && e.color != 0) tc = l->trueColor;
+            }
+            const QRgb rgb = hasTrueColor(tc) ? colorOfRgb(tc, opt).rgba() : aci[ci & 0xFF];
             if (dots) dots->push_back({q.toPoint(), rgb});
             else { p.setPen(QPen(QColor::fromRgba(rgb), 0)); p.drawPoint(q); }
             ++c.stats.dots;

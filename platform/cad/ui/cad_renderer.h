@@ -40,6 +40,8 @@ public:
     static void paintEntities(QPainter& p, const CadDocument& doc, const std::vector<Entity>& entities,
                               const CadViewport& view, const RenderOptions& options = {});
     static QColor colorOf(int aci, const RenderOptions& options);
+    // A true colour 0xRRGGBB as drawn on the view's ground.
+    static QColor colorOfRgb(std::uint32_t rgb, const RenderOptions& options);
     // The font a text of `heightPx` pixels is drawn in.
     static QFont textFont(double heightPx);
     // Texts' boxes follow this font's glyphs from then on (setTextMeasure).

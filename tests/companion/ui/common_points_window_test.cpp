@@ -130,6 +130,13 @@ TEST(VostelCommonPoints, SavedTablesOpenAgainWithAnIncompleteRowBetween)
     table.fileDialog = [&](const QString&, const QString&, const QString&, bool) { return dir.filePath(QStringLiteral("diem.txt")); };
     table.SaveAsFileTrf();
     EXPECT_EQ(table.FileNameTrf, sl);
+    // a name typed without its extension in a folder with a dot: ".sl" goes after the name
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("v1.2")));
+    table.fileDialog = [&](const QString&, const QString&, const QString&, bool) { return dir.filePath(QStringLiteral("v1.2/diem")); };
+    table.SaveAsFileTrf();
+    EXPECT_EQ(table.FileNameTrf, dir.filePath(QStringLiteral("v1.2/diem.sl")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("v1.2/diem.sl"))));
+    ASSERT_TRUE(table.LoadFileTrf(sl));
     table.NewFileTrf();
     EXPECT_TRUE(g.cell(1, 2).isEmpty());
     ASSERT_TRUE(table.LoadFileTrf(sl));

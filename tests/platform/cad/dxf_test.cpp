@@ -1,6 +1,8 @@
 #include "cad_test_util.h"
 
+#include "platform/cad/block_walk.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/palette.h"
 #include "platform/core/file_io.h"
 
 #include <QDir>
@@ -458,4 +460,114 @@ TEST(Dxf, ADrawingIsSavedBackInTheVersionItWasReadIn)
     d.FileNew();
     ASSERT_TRUE(d.FileSaveAs(path));
     EXPECT_EQ(cadtest::ezdxfDump(path)[QStringLiteral("version")].toString(), QStringLiteral("AC1021"));
+}
+
+namespace {
+
+// An ezdxf drawing with true colours on a layer, a line, a polyline with an
+// index beside its true colour, a spline (kept as read) and a true-coloured
+// insert of a block whose circle is by block; a by-layer circle on the layer.
+const char* const kMakeTrueColours = R"(
+import sys, ezdxf
+doc = ezdxf.new(sys.argv[2])
+lay = doc.layers.add("TC", color=5)
+lay.dxf.true_color = 0x123456
+msp = doc.modelspace()
+msp.add_line((0, 0), (10, 0), dxfattribs={"layer": "TC", "true_color": 0xA1B2C3})
+msp.add_lwpolyline([(0, 0), (5, 5), (9, 1)], dxfattribs={"color": 3, "true_color": 0x00FF7F})
+msp.add_spline([(0, 0), (3, 4), (6, 1), (9, 3)], dxfattribs={"true_color": 0x010203})
+msp.add_circle((20, 20), 2, dxfattribs={"layer": "TC"})
+b = doc.blocks.new("B")
+b.add_circle((0, 0), 1, dxfattribs={"color": 0})
+msp.add_blockref("B", (30, 30), dxfattribs={"true_color": 0x336699})
+doc.saveas(sys.argv[1])
+)";
+
+// ezdxf's reading of the true colours: the layer's, then each model entity's (-1 none).
+const char* const kReadTrueColours = R"(
+import sys, json, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+tc = lambda e: e.dxf.true_color if e.dxf.hasattr("true_color") else -1
+out = {"errors": len(doc.audit().errors), "layer": tc(doc.layers.get("TC")),
+       "entities": [[e.dxftype(), tc(e), e.dxf.color] for e in doc.modelspace()]}
+print(json.dumps(out))
+)";
+
+QJsonObject runPython(const char* script, const QStringList& args)
+{
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
+                                        QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + args, {}, 60s);
+    if (!r.finished || r.exitCode != 0) {
+        qWarning("ezdxf: %s", r.standardError.constData());
+        return {};
+    }
+    return r.standardOutput.isEmpty() ? QJsonObject{{"ok", true}} : QJsonDocument::fromJson(r.standardOutput).object();
+}
+
+} // namespace
+
+TEST(Dxf, TrueColoursAreReadKeptThroughBlocksAndWrittenWhereTheVersionHasThem)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("tc.dxf"));
+    ASSERT_FALSE(runPython(kMakeTrueColours, {src, QStringLiteral("R2018")}).isEmpty());
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(readDxfFile(src, d, &error)) << error.toStdString();
+    const Layer* tcLayer = d.GetLayerByID(d.layerIndex(QStringLiteral("TC")));
+    ASSERT_NE(tcLayer, nullptr);
+    EXPECT_EQ(tcLayer->trueColor, 0x123456u);
+    EXPECT_EQ(tcLayer->color, 5);
+    std::vector<std::uint32_t> own;
+    d.forEachEntity([&](const Entity& e) { own.push_back(e.trueColor); });
+    ASSERT_EQ(own.size(), 5u);
+    EXPECT_EQ(own[0], 0xA1B2C3u);
+    EXPECT_EQ(own[1], 0x00FF7Fu);
+    EXPECT_EQ(own[2], 0x010203u);   // the spline, kept as read
+    EXPECT_FALSE(hasTrueColor(own[3]));
+    EXPECT_EQ(own[4], 0x336699u);
+
+    // the walk: by layer takes the layer's, by block the reference's true colour
+    std::vector<std::pair<std::uint32_t, int>> walked;
+    forEachWorldEntity(d, [&](const Entity& e, int, int color, const WalkPlace& place) {
+        if (e.type == EntityType::Arc) walked.push_back({place.trueColor, color});
+        if (place.depth > 0) EXPECT_EQ(e.trueColor, place.trueColor);
+    });
+    ASSERT_EQ(walked.size(), 2u);
+    EXPECT_EQ(walked[0], std::make_pair(0x123456u, 5));
+    EXPECT_EQ(walked[1], std::make_pair(0x336699u, nearestAci(0x336699)));
+
+    // a copy keeps it
+    const Entity copy = *d.entity(1);
+    EXPECT_EQ(copy.trueColor, 0xA1B2C3u);
+
+    // R2007 carries them (once each); ezdxf reads the same back
+    const QString ours = dir.filePath(QStringLiteral("ours.dxf"));
+    ASSERT_TRUE(writeDxfFile(ours, d, {DxfVersion::R2007}, &error)) << error.toStdString();
+    QByteArray written;
+    ASSERT_TRUE(platform::readFile(ours, &written));
+    EXPECT_EQ(written.count("\n420\n"), 5);
+    const QJsonObject j = runPython(kReadTrueColours, {ours});
+    ASSERT_FALSE(j.isEmpty());
+    EXPECT_EQ(j["errors"].toInt(), 0);
+    EXPECT_EQ(j["layer"].toInt(), 0x123456);
+    const QJsonArray es = j["entities"].toArray();
+    ASSERT_EQ(es.size(), 5);
+    const int expected[] = {0xA1B2C3, 0x00FF7F, 0x010203, -1, 0x336699};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(es[i].toArray()[1].toInt(), expected[i]) << i;
+    EXPECT_EQ(es[1].toArray()[2].toInt(), 3);   // the index stays beside it
+
+    // R2000 and R12 have no true colours: the nearest index stands for them
+    for (DxfVersion v : {DxfVersion::R2000, DxfVersion::R12}) {
+        const QByteArray bytes = writeDxf(d, {v}, &error);
+        ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
+        EXPECT_FALSE(bytes.contains("\n420\n"));
+        CadDocument back;
+        ASSERT_TRUE(readDxf(bytes, back, &error)) << error.toStdString();
+        const Entity& line = *back.entity(1);
+        EXPECT_FALSE(hasTrueColor(line.trueColor));
+        EXPECT_EQ(line.color, nearestAci(0xA1B2C3));
+        EXPECT_EQ(back.entity(2)->color, 3);
+    }
 }

@@ -12,6 +12,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace platform::cad;
 
 namespace {
@@ -313,4 +315,57 @@ TEST(CadRenderer, AnInsertedImageIsDrawnAsItsPictureTheRightWayUp)
             EXPECT_NEAR(qBlue(got), qBlue(want), 40) << a.col << "," << a.row;
         }
     }
+}
+
+TEST(CadRenderer, TrueColoursAreDrawnAsTheyAreAndAnIndexChosenReplacesThem)
+{
+    CadDocument d;
+    const int layer = d.AddLayer(QStringLiteral("TC"), 5);
+    Layer l = d.layers()[size_t(layer)];
+    l.trueColor = 0x20C040;
+    d.setLayer(layer, l);
+    Entity own;
+    own.type = EntityType::Line;
+    own.v = {{0, 0, 0, 0, 0, 0}, {100, 0, 0, 0, 0, 0}};
+    own.trueColor = 0xD04080;
+    const EntityId ownId = d.addEntity(own);
+    Entity byLayer = own;
+    byLayer.trueColor = kNoTrueColor;
+    byLayer.layer = layer;
+    byLayer.v = {{0, 30, 0, 0, 0, 0}, {100, 30, 0, 0, 0, 0}};
+    d.addEntity(byLayer);
+    Block b;
+    b.name = QStringLiteral("B");
+    Entity inBlock = own;
+    inBlock.trueColor = kNoTrueColor;
+    inBlock.color = 0;   // by block
+    b.entities.push_back(inBlock);
+    Entity ins;
+    ins.type = EntityType::Insert;
+    ins.block = d.addBlock(b);
+    ins.v = {{0, 60, 0, 0, 0, 0}};
+    ins.trueColor = 0x3070E0;
+    d.addEntity(ins);
+    CadController c(&d);
+    c.viewport().width = 200;
+    c.viewport().height = 200;
+    c.zoomExtents();
+    auto colours = [&] {
+        QImage img;
+        CadRenderer::render(img, d, c.viewport());
+        std::set<QRgb> seen;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                seen.insert(img.pixel(x, y) & 0xFFFFFF);
+        return seen;
+    };
+    const std::set<QRgb> seen = colours();
+    for (QRgb want : {0xD04080u, 0x20C040u, 0x3070E0u})
+        EXPECT_TRUE(seen.count(want)) << std::hex << want;
+    // an index chosen for the selection is what it is drawn in then
+    CadPropertyBoxes boxes(&c);
+    d.SelectEntity(ownId);
+    Q_EMIT boxes.colorBox()->activated(boxes.colorBox()->findData(1));
+    EXPECT_FALSE(hasTrueColor(d.entity(ownId)->trueColor));
+    EXPECT_FALSE(colours().count(0xD04080u));
 }
