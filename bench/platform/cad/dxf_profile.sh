@@ -1,0 +1,23 @@
+#!/bin/sh
+# Where the time and the memory of a big DXF read and of Vostel's drawing
+# conversion go: perf profiles with call graphs and a heaptrack record of the
+# read, for perf report / heaptrack_print.
+#   bench/platform/cad/dxf_profile.sh [build folder] [work folder]
+set -eu
+build=${1:-build/default}
+work=${2:-/tmp/dxf_profile}
+CORES=${CORES:-2,3}
+mkdir -p "$work"
+[ -f "$work/lines_r12.dxf" ] || "$build/bench/dxf_convert" --lines "$work/lines_r12.dxf" R12 >/dev/null
+[ -f "$work/lines_100k.dxf" ] || "$build/bench/dxf_convert" --lines "$work/lines_100k.dxf" R12 100000 >/dev/null
+
+# the read: call graphs on a tenth of the drawing, memory on the whole
+perf record --call-graph dwarf,16384 -o "$work/read.perf" "$build/bench/dxf_convert" --read "$work/lines_100k.dxf"
+heaptrack -o "$work/read.heaptrack" "$build/bench/dxf_convert" --read "$work/lines_r12.dxf"
+# the conversion of 10^6 entities (open, transform, write)
+BENCH_COMPANION_DIR="$work" perf record -F 250 --call-graph dwarf,8192 -o "$work/conversion.perf" \
+    taskset -c "$CORES" "$build/bench/bench_companion_kml" --benchmark_filter=DrawingConverted --benchmark_repetitions=1
+
+echo "perf report -i $work/read.perf --no-children"
+echo "perf report -i $work/conversion.perf --children -g none"
+echo "heaptrack_print -f $work/read.heaptrack.zst --print-peaks 1"
