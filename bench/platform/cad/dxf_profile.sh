@@ -3,6 +3,19 @@
 # conversion go: perf profiles with call graphs and a heaptrack record of the
 # read, for perf report / heaptrack_print.
 #   bench/platform/cad/dxf_profile.sh [build folder] [work folder]
+#
+# What they showed (10^6 R12 lines, 127 MB; the conversion's 10^6 mixed
+# entities, 217 MB):
+# - read, memory: the entity records (216 bytes each, 208 now), the lines'
+#   vertex lists (96 bytes and the allocator's 16 each) and the boxes (32
+#   bytes each) are the whole peak; the file's bytes are given back as they
+#   are read.
+# - read, time: moving each record into the list and the first touch of its
+#   pages about a third; the whole-file UTF-8 check 15 %; read()'s copy 11 %;
+#   the group list regrown for every entity 10 %; two library searches per line.
+# - conversion: the open 28 %, the working copy (written to memory, read back)
+#   36 %, the walk 24 % (each entity copied to a staged list, then again into
+#   the undo step), the save 10 %.
 set -eu
 build=${1:-build/default}
 work=${2:-/tmp/dxf_profile}
