@@ -88,22 +88,21 @@ private:
     {
         if (p_ >= end_)
             return false;
-        // the lines are short: a plain loop beats two library searches
         const char* s = p_;
-        const char* q = p_;
-        while (q < end_ && *q != '\n' && *q != '\r') ++q;
-        if (q == end_ || *q == '\n') {
-            p_ = q == end_ ? end_ : q + 1;
-            out = std::string_view(s, size_t(q - s));
+        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
+        const char* limit = nl ? nl : end_;
+        const char* cr = static_cast<const char*>(std::memchr(p_, '\r', size_t(limit - p_)));
+        if (!cr) {
+            p_ = nl ? nl + 1 : end_;
+            out = std::string_view(s, size_t(limit - s));
             return true;
         }
-        const char* cr = q;
         const char* after = cr;
-        while (after < end_ && *after == '\r') ++after;
-        if (after == end_ || *after == '\n')
-            p_ = after == end_ ? end_ : after + 1;   // CRs closing the line
+        while (after < limit && *after == '\r') ++after;
+        if (after == limit)
+            p_ = nl ? nl + 1 : end_;   // CRs closing the line
         else
-            p_ = cr + 1;                             // a lone CR ends the line
+            p_ = cr + 1;               // a lone CR ends the line
         out = std::string_view(s, size_t(cr - s));
         return true;
     }
@@ -348,9 +347,8 @@ void Reader::reserveEntities(const QByteArray& bytes)
     utf8_ = true;
     qsizetype n = 0;
     while (p < end) {
-        const char* nl = p;
-        while (nl < end && *nl != '\n') ++nl;
-        if (nl == end) break;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!nl) break;
         if (nl - unchecked >= kRun) {
             utf8_ = utf8_ && isValidUtf8(QByteArrayView(unchecked, qsizetype(nl + 1 - unchecked)));
             unchecked = nl + 1;
