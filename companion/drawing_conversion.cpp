@@ -175,7 +175,10 @@ QString TransformDrawing(const cad::CadDocument& shown, const QString& drawing, 
             limits.right = t.LimitRight;
         }
     }
-    const datum::TWalkResult r = datum::ChangeTD(*doc, controls, commonPoints, progress, companionWalkOptions(limits));
+    // the run's own copy, thrown away when the walk stops or fails
+    datum::TWalkOptions options = companionWalkOptions(limits);
+    options.workingCopy = true;
+    const datum::TWalkResult r = datum::ChangeTD(*doc, controls, commonPoints, progress, options);
     if (!r.completed)
         throw platform::Failure(r.error.isEmpty() ? datum::kTransformStopped : r.error);
     return saveCopy(*doc, datum::transformedFileName(drawing, r.settings.OutputSuffix));
@@ -218,7 +221,7 @@ QString TransformDrawingByCommonPoints(const cad::CadDocument& shown, const QStr
     }
     for (auto& step : staged) {
         cad::Entity& e = step.second;
-        doc->modifyEntity(step.first, [&e](cad::Entity& target) { target = std::move(e); });
+        doc->replaceEntity(step.first, std::move(e));
     }
     return saveCopy(*doc, commonPointOutputName(drawingName));
 }

@@ -208,6 +208,49 @@ bool transformDrawingEntity(cad::Entity& e, const cad::Box& box, const DrawingPo
     return false;
 }
 
+namespace {
+
+// The walk over a working copy: each entity changes where it stands. The
+// same order, the same percentages and the same stops as the staged walk.
+TWalkResult& walkWorkingCopy(cad::CadDocument& doc, const std::vector<cad::EntityId>& ids,
+                             const DrawingPointFunction& T, const std::function<bool(int)>& progress,
+                             const TWalkOptions& options, TWalkResult& out)
+{
+    doc.beginBulkLoad();
+    struct EndBulk {
+        cad::CadDocument& doc;
+        ~EndBulk() { doc.endBulkLoad(); }
+    } endBulk{doc};
+    int counter = 0;
+    try {
+        for (cad::EntityId id : ids) {
+            const int percent = int(std::trunc(double(counter + 1) / double(out.total) * 100.0));
+            if (progress && !progress(percent)) {
+                out.stopped = true;
+                out.error = kTransformStopped;
+                return out;
+            }
+            ++counter;
+            if (percent > out.lastPercent && percent <= 100)
+                out.lastPercent = percent;
+            cad::Entity* e = doc.bulkEntity(id);
+            if (!e)
+                continue;
+            // the box as it was read: boxes follow only at the end of the walk
+            if (transformDrawingEntity(*e, doc.entityBox(id), T, options))
+                ++out.changed;
+        }
+    } catch (const platform::Failure& f) {
+        out.error = f.message();
+        return out;
+    }
+    doc.setModified(true);
+    out.completed = true;
+    return out;
+}
+
+} // namespace
+
 TWalkResult ChangeTD(cad::CadDocument& doc, const TTransformControls& controls, const CommonPointList* commonPoints,
                      const std::function<bool(int)>& progress, const TWalkOptions& options)
 {
@@ -232,6 +275,8 @@ TWalkResult ChangeTD(cad::CadDocument& doc, const TTransformControls& controls, 
     for (cad::EntityId id = doc.GetFirstEntity(); id; id = doc.GetNextEntity(id))
         ids.push_back(id);
     out.total = int(ids.size());
+    if (options.workingCopy)
+        return walkWorkingCopy(doc, ids, T, progress, options, out);
 
     std::vector<std::pair<cad::EntityId, cad::Entity>> staged;
     staged.reserve(ids.size());
@@ -262,7 +307,7 @@ TWalkResult ChangeTD(cad::CadDocument& doc, const TTransformControls& controls, 
     doc.beginUndoGroup();
     for (auto& step : staged) {
         cad::Entity& e = step.second;
-        if (doc.modifyEntity(step.first, [&e](cad::Entity& target) { target = std::move(e); }))
+        if (doc.replaceEntity(step.first, std::move(e)))
             ++out.changed;
     }
     doc.endUndoGroup();

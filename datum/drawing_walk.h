@@ -29,6 +29,10 @@ struct TWalkOptions {
     // An entity whose extents reach farther than this from its reference point
     // (in x or y, drawing units) is also turned and scaled, not only moved.
     double referenceReach = 10.0;
+    // The drawing is a working copy that the caller throws away unless the
+    // walk completes (the companion converter's): every entity changes where
+    // it stands, with no staged copies and no undo step.
+    bool workingCopy = false;
 };
 
 inline const QString kTransformStopped = QStringLiteral("Dừng tính chuyển giữa chừng");

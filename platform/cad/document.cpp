@@ -288,6 +288,18 @@ bool CadDocument::modifyEntity(EntityId id, const std::function<void(Entity&)>& 
     return true;
 }
 
+bool CadDocument::replaceEntity(EntityId id, Entity&& e)
+{
+    if (!entity(id))
+        return false;
+    record({UndoStep::Modified, id, std::make_unique<Entity>(std::move(slot(id)))});
+    slot(id) = std::move(e);
+    slot(id).id = id;
+    touch(id);
+    changed();
+    return true;
+}
+
 bool CadDocument::EntityErase(EntityId id)
 {
     if (!entity(id))
@@ -394,6 +406,13 @@ void CadDocument::beginBulkLoad()
 {
     bulk_ = true;
     undo_.setRecording(false);
+}
+
+Entity* CadDocument::bulkEntity(EntityId id)
+{
+    if (!bulk_ || !entity(id))
+        return nullptr;
+    return &slot(id);
 }
 
 void CadDocument::endBulkLoad()

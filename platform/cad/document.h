@@ -80,6 +80,9 @@ public:
     EntityId addEntity(Entity e);
     // Changes an entity through `edit`, with undo. False when it is gone.
     bool modifyEntity(EntityId id, const std::function<void(Entity&)>& edit);
+    // Puts `e` in the place of entity `id` (the id kept), with undo: the
+    // entity as it was moves into the undo step, it is not copied. False when it is gone.
+    bool replaceEntity(EntityId id, Entity&& e);
     // Erasing twice is harmless (false the second time).
     bool EntityErase(EntityId id);
     EntityId EntityCopy(EntityId id, double dx = 0, double dy = 0, double dz = 0);
@@ -270,6 +273,10 @@ public:
     // Fast bulk loading (the DXF reader): no undo records, no change signal.
     void beginBulkLoad();
     void endBulkLoad();
+    // Between those two: entity `id` itself, to be changed where it stands
+    // (nullptr when none, erased, or no bulk load is open). Boxes and the
+    // index follow at endBulkLoad; nothing is recorded for undo.
+    Entity* bulkEntity(EntityId id);
 
 private:
     using UndoStep = UndoHistory::Step;

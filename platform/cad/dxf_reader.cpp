@@ -222,7 +222,6 @@ public:
         : lex_(bytes.constData(), bytes.constData() + bytes.size()), doc_(doc), progress_(progress),
           released_(discard ? bytes.constData() : nullptr), hatchPointBudget_(kHatchPoints + bytes.size() / 4)
     {
-        utf8_ = isValidUtf8(bytes);
         reserveEntities(bytes);
     }
 
@@ -238,9 +237,10 @@ private:
     // How readEntities stopped: at its end record, at the next BLOCK or
     // ENDSEC before it (a block left open), or at the end of the file.
     enum class Ended { AtEnd, AtBlock, AtSection, AtFileEnd };
+    // Also finds whether the bytes are UTF-8 (utf8_), in the same pass.
     void reserveEntities(const QByteArray& bytes);
     void releaseRead();
-    static bool isValidUtf8(const QByteArray& b) { return platform::isValidUtf8(b); }
+    static bool isValidUtf8(QByteArrayView b) { return platform::isValidUtf8(b); }
     QString str(std::string_view v);
     bool readSection(QString* error);
     bool readObjects(QString* error);
@@ -299,6 +299,7 @@ private:
     bool checkNesting(QString* error);
 
     Lexer lex_;
+    Tags entityTags_;   // the groups of the entity being read
     CadDocument& doc_;
     const DxfProgress& progress_;
     bool utf8_ = false;
@@ -350,12 +351,22 @@ void Reader::reserveEntities(const QByteArray& bytes)
     // old list and the new one at once). Every entity starts with a group 0
     // that is no part (VERTEX, SEQEND, ATTRIB): those are counted, the few
     // table records and block entities among them too.
+    // UTF-8 is checked a run of lines at a time, while the run is fresh in
+    // the cache; a line break is no part of any sequence, so runs ending at
+    // one are valid together exactly when the whole is.
+    constexpr std::ptrdiff_t kRun = 1 << 16;
     const char* p = bytes.constData();
     const char* end = p + bytes.size();
+    const char* unchecked = p;
+    utf8_ = true;
     qsizetype n = 0;
     while (p < end) {
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!nl) break;
+        if (nl - unchecked >= kRun) {
+            utf8_ = utf8_ && isValidUtf8(QByteArrayView(unchecked, qsizetype(nl + 1 - unchecked)));
+            unchecked = nl + 1;
+        }
         const char* q = p;
         while (q < nl && *q == ' ') ++q;
         if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
@@ -364,6 +375,7 @@ void Reader::reserveEntities(const QByteArray& bytes)
         }
         p = nl + 1;
     }
+    utf8_ = utf8_ && isValidUtf8(QByteArrayView(unchecked, qsizetype(end - unchecked)));
     doc_.entities_.reserve(size_t(n));
     doc_.boxes_.reserve(size_t(n));
 }
@@ -1898,7 +1910,8 @@ Reader::KindReader Reader::kindReader(std::string_view type)
 bool Reader::readEntity(std::string_view type, Entity& e, AttribDef* def, bool* isDef, bool* isEnd,
                         std::string_view endName)
 {
-    Tags tags;
+    // one list for every entity: its room stays from one to the next
+    Tags& tags = entityTags_;
     collect(tags);
     *isDef = false;
     *isEnd = false;

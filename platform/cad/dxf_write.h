@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -28,15 +29,27 @@ public:
     {
         if (counting_)
             return;
+        // the whole group made here and appended once: codes right-aligned in
+        // three columns, as most writers do
+        char line[160];
+        char* p = line;
         char c[16];
         auto r = std::to_chars(c, c + sizeof c, code);
-        // codes right-aligned in three columns, as most writers do
         const int len = int(r.ptr - c);
-        for (int i = len; i < 3; ++i) buf_.append(' ');
-        buf_.append(c, qsizetype(len));
-        buf_.append('\n');
-        buf_.append(v.data(), qsizetype(v.size()));
-        buf_.append('\n');
+        for (int i = len; i < 3; ++i) *p++ = ' ';
+        std::memcpy(p, c, size_t(len));
+        p += len;
+        *p++ = '\n';
+        if (v.size() <= sizeof line - 24) {
+            std::memcpy(p, v.data(), v.size());
+            p += v.size();
+            *p++ = '\n';
+            buf_.append(line, qsizetype(p - line));
+        } else {
+            buf_.append(line, qsizetype(p - line));
+            buf_.append(v.data(), qsizetype(v.size()));
+            buf_.append('\n');
+        }
         if (device_ && buf_.size() >= kFlushAt)
             flush();
     }

@@ -140,19 +140,19 @@ struct Entity {
 
     // polyline / rectangle / multiline
     bool closed = false;
+    bool is3d = false;          // 3D polyline (own z per vertex)
     int fit = 0;                // smoothing code: 0 none, 5/6 spline kinds, 8 curve fit...
     double width = 0;           // constant width
-    bool is3d = false;          // 3D polyline (own z per vertex)
 
     // circle / arc / ellipse
     ArcKind arcKind = ArcKind::Circle;
+    int style = 0;              // text style index (texts; kept here, where it packs)
     double radius = 0;
     double startAngle = 0;      // degrees
     double sweep = 360;         // degrees, counter-clockwise
 
     // text / mtext / rectangle / insert rotation
     QString text;               // as given (TCVN3 byte strings stay bytes)
-    int style = 0;              // text style index
     double height = 2.5;
     double widthFactor = 1;
     double rotation = 0;        // degrees

@@ -421,6 +421,66 @@ TEST(ChangeTD, EveryKindFollowsItsRule)
     EXPECT_EQ(doc.entity(pline)->v[1].y, y0 + 650);
 }
 
+TEST(ChangeTD, AWorkingCopyIsWalkedInPlaceToTheSameDrawing)
+{
+    // every kind, and an erased entity among them
+    auto fill = [](cad::CadDocument& doc) {
+        cad::Block b;
+        b.name = "LON";
+        cad::Entity l;
+        l.type = cad::EntityType::Line;
+        l.v = {{0, 0}, {15, 2}};
+        b.entities.push_back(l);
+        const int bi = doc.addBlock(b);
+        const double x0 = 560000, y0 = 2300000;
+        doc.AddLine(x0, y0, 0, x0 + 100, y0 + 50, 3);
+        doc.EntityErase(doc.AddPoint(x0 + 1, y0 + 1, 0));
+        doc.AddText2("A", x0 + 10, y0 + 10, 0, 0, 2.5, 1, 30, 0);
+        doc.AddCircle(x0 + 200, y0 + 200, 0, 25);
+        doc.AddArc(x0 + 300, y0 + 300, 0, 30, 10, 90);
+        doc.AddEllipse(x0 + 350, y0 + 350, 0, 20, 5, 0.5);
+        doc.AddInsBlock(bi, x0 + 400, y0 + 400, 0, 1, 0);
+        doc.AddRect(x0 + 450, y0 + 450, 0, 20, 10, 15);
+        doc.ClearVertices();
+        doc.AddVertex2(x0 + 600, y0 + 600, 0, 0.5, 1.5, 1.5);
+        doc.AddVertex2(x0 + 700, y0 + 650, 0, 0, 1.5, 1.5);
+        doc.AddPolyline(0, false);
+        doc.clearUndo();
+    };
+    cad::CadDocument staged, inPlace;
+    fill(staged);
+    fill(inPlace);
+    TWalkOptions o;
+    const TWalkResult a = ChangeTD(staged, zoneChange(), nullptr, {}, o);
+    o.workingCopy = true;
+    std::vector<int> percents;
+    const TWalkResult b = ChangeTD(inPlace, zoneChange(), nullptr, [&](int p) {
+        percents.push_back(p);
+        return true;
+    }, o);
+    ASSERT_TRUE(a.completed && b.completed) << b.error.toStdString();
+    EXPECT_EQ(b.changed, a.changed);
+    EXPECT_EQ(b.total, a.total);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(inPlace.modified());
+    EXPECT_FALSE(inPlace.canUndo()) << "a working copy keeps no undo";
+    EXPECT_EQ(cad::writeDxf(inPlace, {cad::DxfVersion::R2000}), cad::writeDxf(staged, {cad::DxfVersion::R2000}));
+    for (cad::EntityId id = staged.GetFirstEntity(); id; id = staged.GetNextEntity(id)) {
+        const cad::Box p = staged.entityBox(id), q = inPlace.entityBox(id);
+        EXPECT_TRUE(p.minX == q.minX && p.minY == q.minY && p.maxX == q.maxX && p.maxY == q.maxY) << id;
+    }
+
+    // a stop is said as in the staged walk (the copy is the caller's to throw away)
+    cad::CadDocument stopped;
+    fill(stopped);
+    int calls = 0;
+    const TWalkResult s = ChangeTD(stopped, zoneChange(), nullptr, [&](int) { return ++calls < 3; }, o);
+    EXPECT_TRUE(s.stopped);
+    EXPECT_FALSE(s.completed);
+    EXPECT_EQ(s.error, kTransformStopped);
+    EXPECT_EQ(stopped.bulkEntity(stopped.GetFirstEntity()), nullptr) << "the bulk edit is closed";
+}
+
 TEST(ChangeTD, AStopOrAFailedSettingLeavesTheDrawingAsItWas)
 {
     cad::CadDocument doc;

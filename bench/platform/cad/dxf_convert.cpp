@@ -5,6 +5,7 @@
 //   dxf_convert IN.dxf OUT.dxf R12|R2000|R2007
 //   dxf_convert --big OUT.dxf R12|R2000|R2007 [entities]
 //   dxf_convert --lines OUT.dxf R12|R2000|R2007 [entities]
+//   dxf_convert --read IN.dxf                 (reads only: the open's time and peak)
 // Prints what the save would tell the user; exit 1 when the read fails, 2
 // when the write fails (the reason on standard error).
 
@@ -22,6 +23,16 @@ using namespace platform::cad;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {
+        CadDocument doc;
+        QString error;
+        if (!readDxfFile(QString::fromLocal8Bit(argv[2]), doc, &error)) {
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            return 1;
+        }
+        std::printf("%d entities, %d layers, %d blocks\n", doc.CountEntities(), int(doc.layers().size()), doc.CountBlocks());
+        return 0;
+    }
     if (argc < 4) {
         std::fprintf(stderr, "usage: dxf_convert IN.dxf OUT.dxf R12|R2000|R2007\n"
                              "       dxf_convert --big|--lines OUT.dxf R12|R2000|R2007 [entities]\n");

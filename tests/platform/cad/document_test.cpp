@@ -64,6 +64,39 @@ TEST(CadDocument, EveryChangeSetsTheModifiedFlagAndUndoRedoRestoreGroups)
     EXPECT_FALSE(d.canRedo());
 }
 
+TEST(CadDocument, AReplacedEntityKeepsItsIdAndUndoBringsTheOldOneBack)
+{
+    CadDocument d;
+    const EntityId a = d.AddLine(0, 0, 0, 10, 0, 0);
+    const EntityId b = d.AddCircle(5, 5, 0, 2);
+    Entity moved = *d.entity(a);
+    moved.v[1] = {20, 30, 1, 0, 0, 0};
+    moved.id = 99;   // the document's own id wins
+    ASSERT_TRUE(d.replaceEntity(a, std::move(moved)));
+    EXPECT_EQ(d.entity(a)->id, a);
+    EXPECT_EQ(d.entity(a)->v[1].y, 30);
+    EXPECT_EQ(d.entityBox(a).maxY, 30) << "the box follows";
+    EXPECT_EQ(d.pick(20, 30, 0.01), a) << "and so does the index";
+    ASSERT_TRUE(d.Undo());
+    EXPECT_EQ(d.entity(a)->v[1].x, 10);
+    EXPECT_EQ(d.entityBox(a).maxY, 0);
+    ASSERT_TRUE(d.Redo());
+    EXPECT_EQ(d.entity(a)->v[1].x, 20);
+    EXPECT_EQ(d.entity(b)->radius, 2);
+    d.EntityErase(b);
+    EXPECT_FALSE(d.replaceEntity(b, Entity(*d.entity(a))));
+    EXPECT_FALSE(d.replaceEntity(77, Entity()));
+
+    // in place, only while a bulk load is open; boxes follow at its end
+    EXPECT_EQ(d.bulkEntity(a), nullptr);
+    d.beginBulkLoad();
+    ASSERT_NE(d.bulkEntity(a), nullptr);
+    EXPECT_EQ(d.bulkEntity(b), nullptr) << "erased";
+    d.bulkEntity(a)->v[1].y = 40;
+    d.endBulkLoad();
+    EXPECT_EQ(d.entityBox(a).maxY, 40);
+}
+
 TEST(CadDocument, NamesAreCaseInsensitiveAndAddingAgainIsHarmless)
 {
     CadDocument d;

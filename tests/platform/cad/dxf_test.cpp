@@ -405,6 +405,37 @@ TEST(Dxf, LegacyCodePageTextsAreDecoded)
     EXPECT_EQ(d.entity(1)->text.normalized(QString::NormalizationForm_C), QStringLiteral("Điểm A"));
 }
 
+TEST(Dxf, OneByteThatIsNoUtf8AnywhereMakesTheWholeFileLegacy)
+{
+    // An R2000 file without a code page: UTF-8 when every byte of it is, else
+    // the legacy decoding. The bytes are checked in runs of lines; the byte
+    // that breaks UTF-8 stands early, past the first runs, or on the last
+    // line with no line break after it.
+    const QByteArray utf8Text = "\xc4\x90i\xe1\xbb\x83m";   // "Điểm"
+    QByteArray points;
+    for (int i = 0; i < 20000; ++i)
+        points += "  0\nPOINT\n  8\n0\n 10\n" + QByteArray::number(i) + "\n 20\n0\n";
+    const auto file = [&](const QByteArray& before, const QByteArray& after, const QByteArray& tail) {
+        return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+               "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  1\n" + utf8Text +
+               "\n" + before + points + after + "  0\nENDSEC\n  0\nEOF\n" + tail;
+    };
+    const QByteArray bad = "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  1\nA\xd0\n";
+    const struct { const char* name; QByteArray bytes; bool utf8; } cases[] = {
+        {"all UTF-8", file({}, {}, {}), true},
+        {"early", file(bad, {}, {}), false},
+        {"past the first runs", file({}, bad, {}), false},
+        {"last line, no break", file({}, {}, "999\n\xd0"), false},
+    };
+    ASSERT_GT(points.size(), 4 << 16);
+    for (const auto& c : cases) {
+        CadDocument d;
+        QString error;
+        ASSERT_TRUE(readDxf(c.bytes, d, &error)) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(d.entity(1)->text == QStringLiteral("Điểm"), c.utf8) << c.name;
+    }
+}
+
 TEST(Dxf, ACutShortFileIsRefusedAndTheDrawingShownStays)
 {
     CadDocument src;

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Where the time and the memory of a big DXF read and of Vostel's drawing
+# conversion go: perf profiles with call graphs and a heaptrack record of the
+# read, for perf report / heaptrack_print.
+#   bench/platform/cad/dxf_profile.sh [build folder] [work folder]
+#
+# What they showed (10^6 R12 lines, 127 MB; the conversion's 10^6 mixed
+# entities, 217 MB):
+# - read, memory: the entity records (216 bytes each, 208 now), the lines'
+#   vertex lists (96 bytes and the allocator's 16 each) and the boxes (32
+#   bytes each) are the whole peak; the file's bytes are given back as they
+#   are read.
+# - read, time: moving each record into the list and the first touch of its
+#   pages about a third; the whole-file UTF-8 check 15 %; read()'s copy 11 %;
+#   the group list regrown for every entity 10 %; two library searches per line.
+# - conversion: the open 28 %, the working copy (written to memory, read back)
+#   36 %, the walk 24 % (each entity copied to a staged list, then again into
+#   the undo step), the save 10 %.
+set -eu
+build=${1:-build/default}
+work=${2:-/tmp/dxf_profile}
+CORES=${CORES:-2,3}
+mkdir -p "$work"
+[ -f "$work/lines_r12.dxf" ] || "$build/bench/dxf_convert" --lines "$work/lines_r12.dxf" R12 >/dev/null
+[ -f "$work/lines_100k.dxf" ] || "$build/bench/dxf_convert" --lines "$work/lines_100k.dxf" R12 100000 >/dev/null
+
+# the read: call graphs on a tenth of the drawing, memory on the whole
+perf record --call-graph dwarf,16384 -o "$work/read.perf" "$build/bench/dxf_convert" --read "$work/lines_100k.dxf"
+heaptrack -o "$work/read.heaptrack" "$build/bench/dxf_convert" --read "$work/lines_r12.dxf"
+# the conversion of 10^6 entities (open, transform, write)
+BENCH_COMPANION_DIR="$work" perf record -F 250 --call-graph dwarf,8192 -o "$work/conversion.perf" \
+    taskset -c "$CORES" "$build/bench/bench_companion_kml" --benchmark_filter=DrawingConverted --benchmark_repetitions=1
+
+echo "perf report -i $work/read.perf --no-children"
+echo "perf report -i $work/conversion.perf --children -g none"
+echo "heaptrack_print -f $work/read.heaptrack.zst --print-peaks 1"
