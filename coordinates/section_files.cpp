@@ -18,6 +18,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace coordinates {
 
@@ -103,11 +105,31 @@ void ensureRows(GridModel& g, int rows)
         g.setRowCount(rows);
 }
 
-void setIf(GridModel& g, const QString& header, int row, const Fields& f, int k, const QString& value)
+// The stake grid's columns by heading, each looked up once per read: the
+// layout is set before the lines are read and stays while they are.
+class StakeColumns {
+public:
+    explicit StakeColumns(GridModel& g) : g_(g) {}
+    GridModel& grid() const { return g_; }
+    int of(const QString& header)
+    {
+        for (const auto& [h, c] : known_)
+            if (h == header)
+                return c;
+        known_.emplace_back(header, FindGridColumn(g_, header));
+        return known_.back().second;
+    }
+
+private:
+    GridModel& g_;
+    std::vector<std::pair<QString, int>> known_;
+};
+
+void setIf(StakeColumns& columns, const QString& header, int row, const Fields& f, int k, const QString& value)
 {
-    const int c = FindGridColumn(g, header);
+    const int c = columns.of(header);
     if (c > 0 && f.has(k))
-        g.setCell(c, row, value);
+        columns.grid().setCell(c, row, value);
 }
 
 void layoutFor(TStakeGrids& page, bool section, bool twoSide)
@@ -228,6 +250,7 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         layoutFor(page, section, twoSide);
         GridModel& g = page.GridTracdoc;
         g.setRowCount(std::max<int>(2, int(lines.size()) + 1));
+        StakeColumns columns(g);
         TStakeList& list = StakeSectionList();
         int s = 0, i = 0, j = 0, missing = 0, lineNumber = 0;
         bool curves = false;
@@ -242,24 +265,24 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                 ensureRows(g, s + 1);
                 g.setCell(0, s, QString::number(s));
                 using namespace stakecol;
-                setIf(g, Name, s, f, 1, f.at(1));
+                setIf(columns, Name, s, f, 1, f.at(1));
                 if (f.has(2))
                     g.setCell(2, s, f.at(2));
-                setIf(g, Height, s, f, 3, f.at(3));
+                setIf(columns, Height, s, f, 3, f.at(3));
                 {
                     bool ok = false;
                     const double a = numberOf(f.at(4), &ok);
-                    setIf(g, Angle, s, f, 4, ok && (a == 1800000 || a == 18000 || a == 180) ? QString() : f.at(4));
+                    setIf(columns, Angle, s, f, 4, ok && (a == 1800000 || a == 18000 || a == 180) ? QString() : f.at(4));
                 }
-                setIf(g, Radius, s, f, 5, isZero(f.at(5)) ? QString() : f.at(5));
-                setIf(g, Transition, s, f, 6, isZero(f.at(6)) ? QString() : f.at(6));
-                setIf(g, Apex, s, f, 7, f.at(7).trimmed() == QLatin1String("NO") ? QString() : f.at(7));
+                setIf(columns, Radius, s, f, 5, isZero(f.at(5)) ? QString() : f.at(5));
+                setIf(columns, Transition, s, f, 6, isZero(f.at(6)) ? QString() : f.at(6));
+                setIf(columns, Apex, s, f, 7, f.at(7).trimmed() == QLatin1String("NO") ? QString() : f.at(7));
                 if (section)
-                    setIf(g, Description, s, f, 9, f.rest(9));
+                    setIf(columns, Description, s, f, 9, f.rest(9));
                 if (twoSide) {
-                    setIf(g, Left, s, f, 8, f.at(8));
-                    setIf(g, Right, s, f, 9, f.at(9));
-                    setIf(g, Description, s, f, 10, f.rest(10));
+                    setIf(columns, Left, s, f, 8, f.at(8));
+                    setIf(columns, Right, s, f, 9, f.at(9));
+                    setIf(columns, Description, s, f, 10, f.rest(10));
                 }
                 while (int(list.size()) <= s)
                     page.AddNew();
@@ -363,7 +386,7 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
     return out;
 }
 
-void SaveFileTDTN(TStakeGrids& page, const QString& file)
+QByteArray StakeFileBytes(TStakeGrids& page, const QString& file)
 {
     QStringList lines;
     try {
@@ -374,7 +397,12 @@ void SaveFileTDTN(TStakeGrids& page, const QString& file)
     QString text = lines.join(QStringLiteral("\r\n"));
     if (!lines.isEmpty())
         text += QStringLiteral("\r\n");
-    if (!platform::writeFileAtomically(file, platform::encodeForWrite(text, page.encoding)))
+    return platform::encodeForWrite(text, page.encoding);
+}
+
+void SaveFileTDTN(TStakeGrids& page, const QString& file)
+{
+    if (!platform::writeFileAtomically(file, StakeFileBytes(page, file)))
         throw platform::Failure(stakeWriteFailureText(file));
 }
 
@@ -414,13 +442,14 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
             N = std::min(N, total - h - 1);
             g.setRowCount(N + 1);
             ChainageRange range;
+            StakeColumns columns(g);
             using namespace stakecol;
             for (int p = 1; p <= N; ++p) {
                 const Fields& s = f[size_t(h + p)];
                 g.setCell(0, p, QStringLiteral("  ") + QString::number(p));
-                setIf(g, Name, p, s, 0, s.at(0));
-                setIf(g, Chainage, p, s, 1, s.at(1));
-                setIf(g, Height, p, s, 2, s.at(2));
+                setIf(columns, Name, p, s, 0, s.at(0));
+                setIf(columns, Chainage, p, s, 1, s.at(1));
+                setIf(columns, Height, p, s, 2, s.at(2));
                 bool ok = false;
                 const double lt = numberOf(s.at(1), &ok);
                 if (ok) {
@@ -429,9 +458,9 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
                     range.any = true;
                 }
                 if (section && s.count() > 4)
-                    setIf(g, Description, p, s, 4, s.rest(4));
+                    setIf(columns, Description, p, s, 4, s.rest(4));
                 if (twoSide) {
-                    setIf(g, Left, p, s, 3, s.at(3));
+                    setIf(columns, Left, p, s, 3, s.at(3));
                     // Field 4 is the right distance, marked with a star; the
                     // description follows it.
                     if (s.count() > 4) {
@@ -439,10 +468,10 @@ int LoadFilePDF(TStakeGrids& page, const QString& file)
                         const int star = int(right.lastIndexOf(QLatin1Char('*')));
                         if (star >= 0)
                             right.remove(star, 1);
-                        setIf(g, Right, p, s, 4, right.trimmed());
+                        setIf(columns, Right, p, s, 4, right.trimmed());
                     }
                     if (s.count() > 5)
-                        setIf(g, Description, p, s, 5, s.rest(5));
+                        setIf(columns, Description, p, s, 5, s.rest(5));
                 }
             }
             const int m = h + N + 1;

@@ -21,6 +21,7 @@
 
 #include "coordinates/stake_list.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,9 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file);
 void SaveFileTDTN(TStakeGrids& page, const QString& file);
 // The lines SaveFileTDTN writes.
 QStringList StakeFileLines(TStakeGrids& page, const QString& file);
+// The bytes SaveFileTDTN writes: the lines, each ended by CR LF, in the
+// encoding the page was read in. A failure raises the write message.
+QByteArray StakeFileBytes(TStakeGrids& page, const QString& file);
 
 // ".dpf" and ".ope" stake tables.
 int LoadFilePDF(TStakeGrids& page, const QString& file);

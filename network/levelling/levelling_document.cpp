@@ -123,9 +123,7 @@ LevellingDocument::LevellingDocument()
 {
     for (GridModel* g : {&Gridcaodogoc, &Gridtridochenhcao, &Gridvongkhep})
         prepare(*g);
-    ShowKieu();
-    for (GridModel* g : {&Gridcaodogoc, &Gridtridochenhcao, &Gridvongkhep})
-        DanhsoDong(*g);
+    ShowKieu(); // numbers the rows of all three grids
     DatThaydoi(false);
 }
 
@@ -270,10 +268,14 @@ void LevellingDocument::TieudeGridchenhcao()
 void LevellingDocument::TieudeGridvongkhep()
 {
     GridModel& g = Gridvongkhep;
-    g.setCell(0, 0, QStringLiteral("Tuyến"));
-    for (int c = 1; c < g.columnCount(); ++c)
-        if (HeaderOf(g, c) != kLevellingFaultHeader)
-            g.setCell(c, 0, QStringLiteral("Điểm ") + QString::number(c));
+    // The heading row read and written whole: a route grid is 31 columns wide.
+    QStringList head = g.rowCells(0);
+    if (!head.isEmpty())
+        head[0] = QStringLiteral("Tuyến");
+    for (int c = 1; c < int(head.size()); ++c)
+        if (head[c].trimmed() != kLevellingFaultHeader)
+            head[c] = QStringLiteral("Điểm ") + QString::number(c);
+    g.setRowCells(0, head);
     DanhsoDong(g);
 }
 

@@ -62,9 +62,8 @@ bool hasIniTag(const QString& iniFile)
     return false;
 }
 
-void LoadIniF(LevellingDocument& doc, const QString& iniFile)
+void LoadIniF(LevellingDocument& doc, const platform::IniFile& ini)
 {
-    const platform::IniFile ini(iniFile);
     LevellingPageSettings& s = doc.settings;
     s.Edit34 = ini.readString(kSection, QStringLiteral("Tencongtrinh"));
     const QString criterion = ini.readString(kSection, QStringLiteral("Chitieusaisokhep")).trimmed();
@@ -205,7 +204,7 @@ int lastDataColumn(const GridModel& g)
 
 } // namespace
 
-LevellingLoadResult LoadFile(LevellingDocument& doc, const QString& file)
+LevellingLoadResult LoadFile(LevellingDocument& doc, const QString& file, TailSettings tail)
 {
     if (!QFileInfo::exists(file))
         return LevellingLoadResult::Missing;
@@ -238,8 +237,15 @@ LevellingLoadResult LoadFile(LevellingDocument& doc, const QString& file)
                 rd.iniLine = k;
     // The settings the file carries, when their side file is missing.
     if (!QFileInfo::exists(iniName) && rd.iniLine > 0 && rd.iniLine < list.Count() - 1) {
-        SaveTailLinesUnicode(list, rd.iniLine, iniName);
-        LoadIni(doc, iniName);
+        if (tail == TailSettings::WriteSideFile) {
+            SaveTailLinesUnicode(list, rd.iniLine, iniName);
+            LoadIni(doc, iniName);
+        } else {
+            // The side file would hold these lines, its first the "[BSDC]" tag.
+            platform::IniFile ini;
+            ini.parse(list.mid(rd.iniLine).join(QLatin1Char('\n')));
+            LoadIniF(doc, ini);
+        }
     }
     doc.FileName = StripPathExt(file) + QStringLiteral(".dc");
     // A plain save writes the layout the document was read in.
@@ -258,13 +264,18 @@ bool LoadIni(LevellingDocument& doc, const QString& iniFile)
     if (!QFileInfo::exists(iniFile))
         return false;
     if (hasIniTag(iniFile))
-        LoadIniF(doc, iniFile);
+        LoadIniF(doc, platform::IniFile(iniFile));
     else
         LoadIniFOld(doc, iniFile);
     return true;
 }
 
 bool SaveIniF(const LevellingDocument& doc, const QString& iniFile, QString* error)
+{
+    return SettingsFileOf(doc, iniFile).save(error);
+}
+
+platform::IniFile SettingsFileOf(const LevellingDocument& doc, const QString& iniFile)
 {
     platform::IniFile ini(iniFile, platform::IniFile::SaveMode::OnSave, platform::TextEncoding::Utf16LE);
     ini.setEncoding(platform::TextEncoding::Utf16LE);
@@ -294,7 +305,7 @@ bool SaveIniF(const LevellingDocument& doc, const QString& iniFile, QString* err
     num("Kqsaisocx", s.RadioGroup4 == 1 ? s.ComboBoxS2 : s.ComboBoxS1);
     num("Capluoi", s.ComboBoxCapluoi);
     num("Ngonngu", s.RadioGroup23);
-    return ini.save(error);
+    return ini;
 }
 
 bool SaveFile(const LevellingDocument& doc, const QString& file, QString* error)
@@ -302,8 +313,15 @@ bool SaveFile(const LevellingDocument& doc, const QString& file, QString* error)
     const QString iniName = LevellingIniFileOf(file);
     if (!SaveIniF(doc, iniName, error))
         return false;
-    aStringList lines;
-    lines.Add(QStringLiteral("dc"));
+    aStringList settings;
+    AppendUnicodeFile(settings, iniName);
+    return writeLines(LevellingFileLines(doc, settings), file, error);
+}
+
+QStringList LevellingFileLines(const LevellingDocument& doc, const QStringList& settings)
+{
+    QStringList lines;
+    lines.append(QStringLiteral("dc"));
     const GridModel& h = doc.Gridcaodogoc;
     for (int r = 1; r < h.rowCount() && h.columnCount() >= 3; ++r) {
         if (Cleaned(h, 1, r).isEmpty() || Cleaned(h, 2, r).isEmpty())
@@ -312,9 +330,9 @@ bool SaveFile(const LevellingDocument& doc, const QString& file, QString* error)
         bool ticked = false;
         if (HeaderOf(h, 3) == kLevellingBaseHeader && h.getCheckBoxState(3, r, &ticked) && ticked)
             line += QStringLiteral("\tg");
-        lines.Add(line);
+        lines.append(line);
     }
-    lines.Add(QStringLiteral("cc"));
+    lines.append(QStringLiteral("cc"));
     const GridModel& d = doc.Gridtridochenhcao;
     if (!GridIsEmpty(d))
         for (int r = 1; r < d.rowCount() && d.columnCount() >= 4; ++r) {
@@ -326,11 +344,11 @@ bool SaveFile(const LevellingDocument& doc, const QString& file, QString* error)
             if (d.columnCount() >= 6 && h4 != kLevellingFaultHeader && h4 != kLevellingNoteHeader &&
                 !Cleaned(d, 4, r).isEmpty())
                 line += QLatin1Char('\t') + d.cell(4, r).trimmed();
-            lines.Add(line);
+            lines.append(line);
         }
     const GridModel& v = doc.Gridvongkhep;
     if (!GridIsEmpty(v)) {
-        lines.Add(QStringLiteral("vk"));
+        lines.append(QStringLiteral("vk"));
         const int last = lastDataColumn(v);
         for (int r = 1; r < v.rowCount(); ++r) {
             QStringList cells;
@@ -342,11 +360,11 @@ bool SaveFile(const LevellingDocument& doc, const QString& file, QString* error)
             QString line;
             for (int c = 1; c <= last; ++c)
                 line += QLatin1Char('\t') + v.cell(c, r).trimmed();
-            lines.Add(line);
+            lines.append(line);
         }
     }
-    AppendUnicodeFile(lines, iniName);
-    return writeLines(lines, file, error);
+    lines += settings;
+    return lines;
 }
 
 } // namespace levelling

@@ -1,13 +1,14 @@
-// The levelling network file reader over any bytes: the file and, beside it,
-// no side file (so the "[BSDC]" tail is written back and read). The bytes go
-// through a file so the reader's own decoding runs as for a user's file; the
-// document read is then laid out and written again. The files live in the
-// run's folder in memory (fuzz_support::inputFile): a save is made durable on
-// disk, which on a real disk costs more than the reading.
+// The levelling network file reader over any bytes: the file with no side
+// file beside it, so the settings of its "[BSDC]" tail are read (taken as
+// they stand: the page writes them to a side file first and reads that, the
+// same text through the same parse). The document read is then laid out and
+// its file made again, side file lines and all, in memory: the save's own
+// writing goes through temporary files that a run would pay for twice over.
+// The input file lives in the run's folder in memory
+// (fuzz_support::inputFile).
+#include "common/a_string_list.h"
 #include "network/levelling/levelling_file.h"
 #include "tests/fuzz/fuzz_support.h"
-
-#include <QFileInfo>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,17 +16,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = fuzz_support::inputFile(data, size, QStringLiteral("fuzz.dc"));
-    const QString folder = QFileInfo(path).absolutePath();
-    QFile::remove(levelling::LevellingIniFileOf(path));
     try {
         levelling::LevellingDocument doc;
-        if (levelling::LoadFile(doc, path) == levelling::LevellingLoadResult::Loaded) {
+        if (levelling::LoadFile(doc, path, levelling::TailSettings::ReadOnly) == levelling::LevellingLoadResult::Loaded) {
             doc.ShowKieu();
-            QString error;
-            levelling::SaveFile(doc, folder + QStringLiteral("/again.dc"), &error);
+            // The side file as the save writes it, and its lines as the save reads them back.
+            aStringList settings;
+            settings.SetText(levelling::SettingsFileOf(doc, levelling::LevellingIniFileOf(path)).text());
+            levelling::LevellingFileLines(doc, settings).join(QStringLiteral("\r\n"));
         }
     } catch (const std::exception&) {
-        // A write refused is an answer, not a fault.
+        // A read refused is an answer, not a fault.
     }
     return 0;
 }

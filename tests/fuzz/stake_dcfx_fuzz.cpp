@@ -19,14 +19,29 @@ QStringList names(const platform::GridModel& g)
     return n;
 }
 
+// The stake and curve lists are the program's own, kept between reads. Each
+// input starts from empty lists and leaves them empty: no input sees what an
+// earlier one read, and a run frees all it allocates (libFuzzer runs an input
+// again to look for leaks whenever it does not).
+struct EmptyLists {
+    EmptyLists() { release(); }
+    ~EmptyLists() { release(); }
+    static void release()
+    {
+        coordinates::TStakeList().swap(coordinates::StakeSectionList());
+        coordinates::TCurveList().swap(coordinates::StakeCurveList());
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_support::ensureApplication();
+    const EmptyLists empty;
     for (const char* ext : {"fuzz.dcfx", "fuzz.opex"}) {
-        const QString path = fuzz_support::inputFile(data, size, QString::fromLatin1(ext));
-        const QString again = path + QStringLiteral(".again") + path.right(5);
+        const QString name = QString::fromLatin1(ext);
+        const QString path = fuzz_support::inputFile(data, size, name);
         try {
             // The grids start with one data row: the reader grows them to the
             // file, and a fresh page of the window's 30 rows would spend most of
@@ -38,7 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             page.NewTDO();
             coordinates::LoadFileTDTN(page, path);
             const QStringList first = names(stakes);
-            coordinates::SaveFileTDTN(page, again);
+            // The bytes the save writes, put down as the input is (the save's
+            // temporary file and rename are the platform's, not the writer's).
+            const QByteArray written = coordinates::StakeFileBytes(page, path);
+            const QString again = fuzz_support::inputFile(reinterpret_cast<const uint8_t*>(written.constData()),
+                                                          size_t(written.size()),
+                                                          name + QStringLiteral(".again") + name.right(5));
             platform::GridModel s2(9, 2), l2(4, 2), r2(4, 2);
             coordinates::TStakeGrids page2(s2, l2, r2, page.kind);
             page2.NewTDO();

@@ -5,11 +5,14 @@
 
 #include "tests/network/plane/plane_test_support.h"
 
+#include "common/a_string_list.h"
 #include "common/grid_cells.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <tuple>
 
 using namespace levelling;
 using plane_testing::readText;
@@ -121,6 +124,41 @@ TEST(LevellingFile, SideFileComesBackFromTheTailAndATailBeforeCcEndsTheReading)
     LevellingDocument other;
     ASSERT_EQ(LoadFile(other, early), LevellingLoadResult::Loaded);
     EXPECT_TRUE(GridIsEmpty(other.Gridtridochenhcao));
+}
+
+TEST(LevellingFile, TailSettingsReadInPlaceMatchTheSideFileAndWriteNothing)
+{
+    QTemporaryDir dir;
+    const QStringList lines{QStringLiteral("dc"), QStringLiteral("A\t10"), QStringLiteral("cc"),
+                            QStringLiteral("A\tB\t0.1\t1"), QStringLiteral("[BSDC]"),
+                            QStringLiteral("Tencongtrinh=Tuyến Đông"), QStringLiteral("Chitieusaisokhep=0.7"),
+                            QStringLiteral("Phuongphaptinh=1"), QStringLiteral("PhuongphapTK=1"),
+                            QStringLiteral("Donvikqdocao=1"), QStringLiteral("Kqdocaocx=3"), QStringLiteral("Capluoi=x")};
+    const QString viaSide = dir.filePath(QStringLiteral("a.dc")), inPlace = dir.filePath(QStringLiteral("b.dc"));
+    writeUtf16(viaSide, dc(lines));
+    writeUtf16(inPlace, dc(lines));
+    LevellingDocument page, read;
+    ASSERT_EQ(LoadFile(page, viaSide), LevellingLoadResult::Loaded);
+    ASSERT_EQ(LoadFile(read, inPlace, TailSettings::ReadOnly), LevellingLoadResult::Loaded);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("a_dc.ini"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("b_dc.ini"))));
+    const LevellingPageSettings& a = page.settings;
+    const LevellingPageSettings& b = read.settings;
+    EXPECT_EQ(b.Edit34, QStringLiteral("Tuyến Đông"));
+    EXPECT_EQ(b.EditCT, QStringLiteral("0.7mm"));
+    EXPECT_EQ(b.ComboBox2, 3);
+    EXPECT_EQ(b.ComboBoxCapluoi, -1); // no whole number
+    EXPECT_EQ(std::tie(a.Edit34, a.EditCT, a.sRadioGroup1, a.RadioGroupTK, a.RadioGroup1, a.ComboBox2, a.ComboBoxCapluoi),
+              std::tie(b.Edit34, b.EditCT, b.sRadioGroup1, b.RadioGroupTK, b.RadioGroup1, b.ComboBox2, b.ComboBoxCapluoi));
+
+    // The lines of a save are those LevellingFileLines gives, the side file's last.
+    page.ShowKieu();
+    const QString saved = dir.filePath(QStringLiteral("c.dc"));
+    QString error;
+    ASSERT_TRUE(SaveFile(page, saved, &error)) << error.toStdString();
+    aStringList side;
+    side.SetText(SettingsFileOf(page, dir.filePath(QStringLiteral("none_dc.ini"))).text());
+    EXPECT_EQ(readText(saved), LevellingFileLines(page, side).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 TEST(LevellingFile, SaveAndReopenKeepEveryCellAndTheCriterion)
