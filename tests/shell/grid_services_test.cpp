@@ -511,7 +511,7 @@ TEST_F(GridServicesTest, PastedCommonPointsGetBothNamesAndConversionHeightsLock)
 
 TEST(SkinFiles, TheShippedSkinsAreReadable)
 {
-    const QString folder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Skins");
+    const QString folder = QString(BRELKO_SOURCE_DIR) + "/resources/Skins";
     const QStringList names = platform::skin::folderSkinNames(folder);
     EXPECT_TRUE(names.contains(QStringLiteral("BRELKO2019")));
     EXPECT_TRUE(names.contains(QStringLiteral("BRELKO2019Black")));
