@@ -97,6 +97,13 @@ function(brelko_names_clash names batch out)
   set(${out} OFF PARENT_SCOPE)
 endfunction()
 
+# QtTest tells the files that use it the test's source and build folders
+# (for QFINDTESTDATA and QTEST_MAIN, which no test here uses): paths in the
+# compile line, which a build at another path would never find in the compiler
+# cache. Found here once for the whole tree, without them.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+
 # brelko_test(<name> SOURCES <files...> LIBS <targets...> [UI])
 # A GoogleTest executable registered with CTest. UI tests get the shared main
 # that creates the application on the offscreen platform. Its files are
@@ -446,13 +453,14 @@ function(brelko_finish_targets)
   # The folders the test code reads from (tests/support/test_folders.h): every
   # program of tests/ and bench/ links the one object that knows them, and
   # sees the header through the tests' precompiled header or, without one, as
-  # a file included first.
+  # a file included first. The fuzz targets read only what they are given.
   get_property(with_pch GLOBAL PROPERTY brelko_pch_targets)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(dir ${target} SOURCE_DIR)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
-    if(NOT rel MATCHES "^(tests|bench)(/|$)" OR target STREQUAL "brelko_test_folders"
+    if(NOT rel MATCHES "^(tests|bench)(/|$)" OR rel MATCHES "^tests/fuzz(/|$)"
+       OR target STREQUAL "brelko_test_folders"
        OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()
