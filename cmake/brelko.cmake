@@ -358,7 +358,10 @@ function(brelko_links_to target library out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# The targets that only hold a shared precompiled header. Their flags are the
+# The targets that only hold a shared precompiled header. Its header is named
+# by its place in the tree (<cmake/pch/x.h>, the root on the include path):
+# CMake's generated wrapper then reads the same wherever the tree is, and so
+# does the compiled header, which every object that uses it is cached by. Their flags are the
 # ones of the targets that use it: libraries are position independent
 # (-fPIC), executables position independent executables (-fPIE), and test
 # code keeps line tables only.
