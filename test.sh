@@ -14,9 +14,12 @@ configure() {
 }
 configure default
 cmake --build --preset default
-ctest --preset default "$@"
+# every core busy; the slowest tests (by the times of the last run, kept in
+# build/default/Testing) start first
+jobs=$(nproc)
+ctest --preset default -j "$jobs" "$@"
 # The readers' seeds and saved crash inputs once more under the address and
 # undefined-behaviour sanitizers, which see faults a plain run may not.
 configure fuzz
 cmake --build --preset fuzz
-ctest --preset fuzz
+ctest --preset fuzz -j "$jobs"

@@ -97,6 +97,13 @@ function(brelko_names_clash names batch out)
   set(${out} OFF PARENT_SCOPE)
 endfunction()
 
+# QtTest tells the files that use it the test's source and build folders
+# (for QFINDTESTDATA and QTEST_MAIN, which no test here uses): paths in the
+# compile line, which a build at another path would never find in the compiler
+# cache. Found here once for the whole tree, without them.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+
 # brelko_test(<name> SOURCES <files...> LIBS <targets...> [UI])
 # A GoogleTest executable registered with CTest. UI tests get the shared main
 # that creates the application on the offscreen platform. Its files are
@@ -163,8 +170,12 @@ function(brelko_test name)
       list(APPEND b_${placed}_names ${scope_names})
     endforeach()
     # the target's files in batch order: a batch's files follow the order of
-    # the target's list
+    # the target's list. A batch is a generated file that includes its files
+    # by their path in the tree, which the tree's root on the include path
+    # resolves: the generated file reads the same wherever the tree is, so
+    # the compiler cache serves a build at another path too.
     set(sources "")
+    set(members_all "")
     set(k 0)
     while(k LESS batches)
       math(EXPR k "${k} + 1")
@@ -175,23 +186,28 @@ function(brelko_test name)
         list(APPEND alone ${members})
         continue()
       endif()
-      list(APPEND sources ${members})
-      set_source_files_properties(${members} PROPERTIES UNITY_GROUP "${name}_${k}")
+      set(text "// Generated: these test files compiled as one.\n")
+      foreach(member IN LISTS members)
+        get_filename_component(path "${member}" ABSOLUTE)
+        file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
+        string(APPEND text "#include \"${rel}\"\n")
+      endforeach()
+      set(batch "${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/${name}_${k}.cpp")
+      # written only when it changes, so a configure rebuilds nothing
+      file(CONFIGURE OUTPUT "${batch}" CONTENT "${text}" @ONLY)
+      list(APPEND sources "${batch}")
+      list(APPEND members_all ${members})
     endwhile()
     list(APPEND sources ${alone})
-    if(alone)
-      set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(members_all)
+      # still the target's files (for the editor), compiled through their batch
+      set_source_files_properties(${members_all} PROPERTIES HEADER_FILE_ONLY ON)
+      list(APPEND sources ${members_all})
     endif()
   endif()
   add_executable(${name} ${sources})
-  if(BRELKO_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  endif()
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
-  target_compile_definitions(${name} PRIVATE
-    BRELKO_FIXTURES_DIR="${BRELKO_FIXTURES_DIR}"
-    BRELKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    BRELKO_BIN_DIR="${BRELKO_BIN_DIR}")
   if(ARG_UI)
     target_link_libraries(${name} PRIVATE brelko_test_ui_main)
   else()
@@ -214,9 +230,6 @@ function(brelko_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
-  target_compile_definitions(${name} PRIVATE
-    BRELKO_FIXTURES_DIR="${BRELKO_FIXTURES_DIR}"
-    BRELKO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
@@ -291,7 +304,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 option(BRELKO_PCH "Share precompiled headers between the tests" ON)
 option(BRELKO_PCH_LIBRARIES "Share precompiled headers between the programs' libraries too" OFF)
-set(BRELKO_PCH_DIR "${CMAKE_SOURCE_DIR}/cmake/pch")
 
 function(brelko_collect_targets dir out)
   get_property(found DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
@@ -346,7 +358,10 @@ function(brelko_links_to target library out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# The targets that only hold a shared precompiled header. Their flags are the
+# The targets that only hold a shared precompiled header. Its header is named
+# by its place in the tree (<cmake/pch/x.h>, the root on the include path):
+# CMake's generated wrapper then reads the same wherever the tree is, and so
+# does the compiled header, which every object that uses it is cached by. Their flags are the
 # ones of the targets that use it: libraries are position independent
 # (-fPIC), executables position independent executables (-fPIE), and test
 # code keeps line tables only.
@@ -361,18 +376,19 @@ function(brelko_pch_holders)
   endif()
   add_library(brelko_pch_core STATIC EXCLUDE_FROM_ALL "${stub}")
   target_link_libraries(brelko_pch_core PRIVATE Qt6::Core)
-  target_precompile_headers(brelko_pch_core PRIVATE "${BRELKO_PCH_DIR}/core.h")
+  target_precompile_headers(brelko_pch_core PRIVATE "<cmake/pch/core.h>")
   add_library(brelko_pch_ui STATIC EXCLUDE_FROM_ALL "${stub}")
   target_link_libraries(brelko_pch_ui PRIVATE Qt6::Widgets)
-  target_precompile_headers(brelko_pch_ui PRIVATE "${BRELKO_PCH_DIR}/ui.h")
+  target_precompile_headers(brelko_pch_ui PRIVATE "<cmake/pch/ui.h>")
   add_executable(brelko_pch_test_core EXCLUDE_FROM_ALL "${main_stub}")
   target_link_libraries(brelko_pch_test_core PRIVATE Qt6::Core GTest::gtest)
-  target_precompile_headers(brelko_pch_test_core PRIVATE "${BRELKO_PCH_DIR}/test_core.h")
+  target_precompile_headers(brelko_pch_test_core PRIVATE "<cmake/pch/test_core.h>")
   add_executable(brelko_pch_test_ui EXCLUDE_FROM_ALL "${main_stub}")
   target_link_libraries(brelko_pch_test_ui PRIVATE Qt6::Widgets GTest::gtest)
-  target_precompile_headers(brelko_pch_test_ui PRIVATE "${BRELKO_PCH_DIR}/test_ui.h")
+  target_precompile_headers(brelko_pch_test_ui PRIVATE "<cmake/pch/test_ui.h>")
   foreach(holder brelko_pch_core brelko_pch_ui brelko_pch_test_core brelko_pch_test_ui)
     set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_include_directories(${holder} PRIVATE "${CMAKE_SOURCE_DIR}")
   endforeach()
   set_property(TARGET brelko_pch_test_core brelko_pch_test_ui APPEND PROPERTY COMPILE_OPTIONS ${BRELKO_TEST_OPTIONS})
 endfunction()
@@ -430,9 +446,33 @@ function(brelko_finish_targets)
     get_target_property(options ${target} COMPILE_OPTIONS)
     get_target_property(holder_options brelko_pch_${kind} COMPILE_OPTIONS)
     if(NOT "${options}" STREQUAL "${holder_options}")
-      target_precompile_headers(${target} PRIVATE "${BRELKO_PCH_DIR}/${kind}.h")
+      target_precompile_headers(${target} PRIVATE "<cmake/pch/${kind}.h>")
     else()
       target_precompile_headers(${target} REUSE_FROM brelko_pch_${kind})
+    endif()
+    target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+    set_property(GLOBAL APPEND PROPERTY brelko_pch_targets ${target})
+  endforeach()
+  # The folders the test code reads from (tests/support/test_folders.h): every
+  # program of tests/ and bench/ links the one object that knows them, and
+  # sees the header through the tests' precompiled header or, without one, as
+  # a file included first. The fuzz targets read only what they are given.
+  get_property(with_pch GLOBAL PROPERTY brelko_pch_targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
+    if(NOT rel MATCHES "^(tests|bench)(/|$)" OR rel MATCHES "^tests/fuzz(/|$)"
+       OR target STREQUAL "brelko_test_folders"
+       OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    if(type STREQUAL "EXECUTABLE")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARIES brelko_test_folders)
+    endif()
+    if(NOT target IN_LIST with_pch)
+      set_property(TARGET ${target} APPEND PROPERTY COMPILE_OPTIONS
+        "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/test_folders.h")
     endif()
   endforeach()
 endfunction()

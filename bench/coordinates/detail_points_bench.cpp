@@ -125,7 +125,7 @@ void BM_NumpyDetailPoints(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                            {QStringLiteral(BRELKO_SOURCE_DIR "/tests/fixtures/coordinates/survey_oracle.py"),
+                                            {QString(BRELKO_SOURCE_DIR) + "/tests/fixtures/coordinates/survey_oracle.py",
                                              QStringLiteral("detail"), in.fileName(), dir.filePath(QStringLiteral("out.txt")),
                                              QStringLiteral("0.9999"), QStringLiteral("1"), QStringLiteral("1")},
                                             {}, 300s);

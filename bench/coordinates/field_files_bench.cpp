@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kLines = 100000;
-const QString kPeer = QStringLiteral(BRELKO_SOURCE_DIR "/bench/coordinates/tops_gsi.py");
+const QString kPeer = QString(BRELKO_SOURCE_DIR) + "/bench/coordinates/tops_gsi.py";
 
 QString w16(const char* head, long long v) { return QString::fromLatin1(head) + QString::number(v).rightJustified(16, QLatin1Char('0')); }
 

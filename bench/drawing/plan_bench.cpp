@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kPoints = 100000;
 constexpr int kVertices = 10000;
-const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+const QString kSupport = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
 
 void BM_ConvertPointKind(benchmark::State& state)
 {
@@ -93,7 +93,7 @@ void BM_ShapelyCrossings(benchmark::State& state)
     for (auto _ : state) {
         const auto r = platform::runProgram(
             QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(BRELKO_SOURCE_DIR "/bench/drawing/shapely_crossings.py"), QString::number(kVertices)}, {},
+            {QString(BRELKO_SOURCE_DIR) + "/bench/drawing/shapely_crossings.py", QString::number(kVertices)}, {},
             600s);
         const QStringList out = QString::fromUtf8(r.standardOutput).split(QLatin1Char(' '));
         state.SetIterationTime(out.value(0).toDouble());

@@ -20,7 +20,7 @@ void fill(drawing::CadDocument& doc)
 
 void loadBlock(drawing::CadDocument& doc)
 {
-    doc.AddBlockFile(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/POINT.dxf"));
+    doc.AddBlockFile(QString(BRELKO_SOURCE_DIR) + "/resources/Support/POINT.dxf");
 }
 
 void BM_InsertSurveyPointBlock(benchmark::State& state)

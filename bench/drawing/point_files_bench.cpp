@@ -21,8 +21,8 @@
 namespace {
 
 constexpr int kPoints = 100000;
-const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
-const QString kPeer = QStringLiteral(BRELKO_SOURCE_DIR "/bench/drawing/ezdxf_point_files.py");
+const QString kSupport = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
+const QString kPeer = QString(BRELKO_SOURCE_DIR) + "/bench/drawing/ezdxf_point_files.py";
 
 QString pointFile(const QTemporaryDir& dir)
 {

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
         TPointCollection c;
         const auto points = GetDiemKC(doc, grid, entities, c);
         TCardRun r;
-        r.supportFolder = QDir(QStringLiteral(BRELKO_SOURCE_DIR)).filePath("resources/Support");
+        r.supportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
         r.kind = 1;
         QElapsedTimer t;
         t.start();

@@ -82,7 +82,7 @@ double runShapely(int* pieces)
 {
     const auto r = platform::runProgram(
         "/usr/bin/python3",
-        {QStringLiteral(BRELKO_SOURCE_DIR "/bench/mapsheets/shapely_sheets.py"), QString::number(kLines), QString::number(kRows),
+        {QString(BRELKO_SOURCE_DIR) + "/bench/mapsheets/shapely_sheets.py", QString::number(kLines), QString::number(kRows),
          QString::number(kCols), QString::number(kSize), QString::number(kTop, 'f', 1), QString::number(kLeft, 'f', 1)},
         {}, std::chrono::minutes(5));
     const QStringList v = QString::fromLatin1(r.standardOutput).simplified().split(' ');

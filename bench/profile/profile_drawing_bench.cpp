@@ -62,7 +62,7 @@ std::unique_ptr<profile::ProfileDocument> road()
 void draw(CadDocument& doc, profile::ProfileDocument& d, int kind)
 {
     runHost().drawing = &doc;
-    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     DrawingParameters().profileKind = kind;
     DrawingParameters().realLength = 334;
     ProfileDrawing run;

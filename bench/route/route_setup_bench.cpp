@@ -26,7 +26,7 @@ using namespace route_setup;
 
 namespace {
 
-const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+const QString kSupport = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
 
 // 10^4 lines of 10 m winding gently, drawn in shuffled order, every other
 // one backwards; the start point's easting and northing.

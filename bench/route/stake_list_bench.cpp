@@ -36,7 +36,7 @@ StakeRun makeRun(platform::cad::CadDocument* doc)
 {
     StakeRun run;
     run.doc = doc;
-    run.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    run.supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     run.start1 = {2100000, 500000};
     run.start2 = {2100100, 500020};
     run.options.plotAllPoints = false;

@@ -78,7 +78,7 @@ void BM_AllObjectToCad(benchmark::State& state)
     for (auto _ : state) {
         platform::cad::CadDocument doc;
         doc.FileNew();
-        CadMirror mirror(f, doc, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"));
+        CadMirror mirror(f, doc, QString(BRELKO_SOURCE_DIR) + "/resources/Support");
         mirror.AllObjectToCad();
         benchmark::DoNotOptimize(doc.CountEntities());
     }

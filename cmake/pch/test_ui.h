@@ -3,3 +3,6 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// the folders the tests read from, known when they run
+#include "../../tests/support/test_folders.h"

@@ -165,7 +165,7 @@ TEST(HouseCodes, CommandsCollectThePointBlocksOfTheDrawing)
 {
     CadDocument doc;
     doc.FileNew();
-    ASSERT_GE(doc.AddBlockFile(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/POINT.dxf")), 0);
+    ASSERT_GE(doc.AddBlockFile(QString(BRELKO_SOURCE_DIR) + "/resources/Support/POINT.dxf"), 0);
     const Pt pts[] = {{"N1", 1010, 2000, 5}, {"N2", 1000, 2000, 5}, {"N3", 1000, 2006, 5}};
     for (int k = 0; k < 3; ++k)
         drawing::InsertSurveyPointBlock(doc, QStringLiteral("POINT"), pts[k].X, pts[k].Y, pts[k].H, 1, 0,

@@ -16,7 +16,7 @@ namespace {
 PlotOptions plotOptions(const QString& family, const QString& project)
 {
     PlotOptions o;
-    o.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    o.supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     o.pointBlockFile = QStringLiteral("Point.dwg");
     o.controlBlockFile = family;
     o.kindCaption = kindCaption(ProjectKind::StaffPoints);

@@ -81,7 +81,7 @@ void writeWorkbook(const QString& path, const std::vector<Sheet>& sheets)
 QJsonArray xlrdSheets(const QString& path)
 {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(BRELKO_SOURCE_DIR "/tests/platform/xls/read_xls.py"), path});
+    p.start(QStringLiteral("/usr/bin/python3"), {QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", path});
     p.waitForFinished(60000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
 }

@@ -13,7 +13,7 @@ using drawing::AddPointState;
 
 namespace {
 
-const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+const QString kSupport = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
 
 AddPointEntry entryOf(int mode, const drawing::AddPointRow& row)
 {

@@ -88,7 +88,7 @@ TEST(PlanLinetypes, EditedDrawingsPassTheAudit)
 {
     QTemporaryDir dir;
     CadDocument doc;
-    const QString support = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    const QString support = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     for (int i = 0; i < 5; ++i)
         doc.AddText(QString::number(10 + i * 0.25), i * 3, i * 2, 0, 2);
     TextPointOptions t;

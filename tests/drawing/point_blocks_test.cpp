@@ -11,7 +11,7 @@ using namespace platform::cad;
 
 namespace {
 
-QString support(const char* name) { return QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/") + QLatin1String(name); }
+QString support(const char* name) { return QString(BRELKO_SOURCE_DIR) + "/resources/Support/" + QLatin1String(name); }
 
 // A block of the given name whose attribute tags are `tags`.
 int blockWithTags(CadDocument& doc, const QString& name, const QStringList& tags)
@@ -138,9 +138,9 @@ TEST(PointBlocks, ElevationMarkerLoadsTheNodeBlockOnlyWhenTicked)
 {
     CadDocument doc;
     double scale = 0;
-    EXPECT_EQ(PrepareElevationMarker(doc, false, QStringLiteral("2"), QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), &scale), -1);
+    EXPECT_EQ(PrepareElevationMarker(doc, false, QStringLiteral("2"), QString(BRELKO_SOURCE_DIR) + "/resources/Support", &scale), -1);
     EXPECT_GE(doc.textStyleIndex(QStringLiteral("Textdocao")), 0);
-    const int b = PrepareElevationMarker(doc, true, QStringLiteral("0"), QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), &scale);
+    const int b = PrepareElevationMarker(doc, true, QStringLiteral("0"), QString(BRELKO_SOURCE_DIR) + "/resources/Support", &scale);
     ASSERT_GE(b, 0);
     EXPECT_EQ(doc.BlockGetName(b).toLower(), QStringLiteral("nutdiem"));
     EXPECT_EQ(scale, 1);

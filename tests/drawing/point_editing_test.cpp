@@ -14,7 +14,7 @@ using namespace platform::cad;
 
 namespace {
 
-QString support() { return QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"); }
+QString support() { return QString(BRELKO_SOURCE_DIR) + "/resources/Support"; }
 
 int blockWithTags(CadDocument& doc, const QString& name, const QStringList& tags)
 {

@@ -43,7 +43,7 @@ std::vector<EntityId> inserts(const CadDocument& doc)
 TPointPlotter plotter()
 {
     TPointPlotter p;
-    p.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    p.supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     return p;
 }
 
@@ -236,7 +236,7 @@ TEST(VertexConversions, BlocksNumberEveryVertexAndEraseEachSourceOnce)
     doc.AddLine(4, 4, 4, 5, 5, 5);
     doc.AddCircle(6, 6, 6, 1);
     VertexBlockOptions o;
-    o.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    o.supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     o.eraseSources = true;
     ASSERT_EQ(VerticesToPointBlocks(doc, AllEntities(doc), o), 6);
     const auto ids = inserts(doc);

@@ -294,7 +294,7 @@ TEST(CardDrawing, FiveGpsCardsAreDrawnWithTheirTagsAndSketches)
     const auto pts = GetDiemKC(doc, grid, CollectEntities(doc), {});
     ASSERT_EQ(pts.size(), 5u);
     TCardRun run;
-    run.supportFolder = QDir(QStringLiteral(BRELKO_SOURCE_DIR)).filePath("resources/Support");
+    run.supportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
     run.kind = 1;
     run.texts = cardTexts(TCardDialogValues{});
     std::vector<int> percents;

@@ -70,7 +70,7 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
     pressRibbon(*window, QStringLiteral("MNVeghichudiem"));
     ASSERT_NE(FTaoGhichudiem, nullptr);
     ASSERT_TRUE(FTaoGhichudiem->isVisible());
-    FTaoGhichudiem->SupportFolder = QDir(QStringLiteral(BRELKO_SOURCE_DIR)).filePath("resources/Support");
+    FTaoGhichudiem->SupportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
     Ui::TFTaoGhichudiem& ui = *FTaoGhichudiem->ui();
     const drawtools::TBlockGrid grid = FTaoGhichudiem->blockGrid();
     ASSERT_EQ(grid.size(), 1u);

@@ -98,7 +98,7 @@ int main(int argc, char** argv)
             FViewCAD->FviewerFormView(at.x() + 40, at.y() + 45, cursorTipText(2109, 0, false));
         } else {
             qobject_cast<QAction*>(w.ribbonControl("MNVeghichudiem"))->trigger();
-            FTaoGhichudiem->SupportFolder = QDir(QStringLiteral(BRELKO_SOURCE_DIR)).filePath("resources/Support");
+            FTaoGhichudiem->SupportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
             FTaoGhichudiem->ui()->CMau->setCurrentIndex(1);
             FTaoGhichudiem->CMauChange();
             if (what == "cards") {

@@ -674,7 +674,7 @@ TEST(ProfileWholeRoute, DrawnAndReadByEzdxf)
     d.ListTDTN[20].Di = "D2";
     CadDocument doc;
     runHost().drawing = &doc;
-    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     TSTDTN().CheckBox6 = true;
     TSTDTN().CheckBox12 = true;
     DrawingParameters().profileKind = 0;
@@ -1484,7 +1484,7 @@ TEST(SectionInterpolation, TheRunDrawsTheInterpolatedPointsAndWritesThemWhenAske
     QTemporaryDir dir;
     CadDocument doc;
     runHost().drawing = &doc;
-    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     DrawingParameters().interpolate = true;
     DrawingParameters().interpolationLimit = 1.5;
     for (std::optional<bool> write : {std::optional<bool>(), std::optional<bool>(false)}) {
@@ -1549,7 +1549,7 @@ TEST(SectionRun, AShiftedCentreDrawsTheProfileOverTheNewCentres)
     d.ColV = 0;
     CadDocument doc;
     runHost().drawing = &doc;
-    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     DrawingParameters().profileKind = 0;
     ProfileDrawing run;
     run.DrawCrossSections(d);
@@ -1653,7 +1653,7 @@ TEST(ProfileSymbols, CodesOfTheDescriptions)
 TEST(ProfileSymbols, BlocksAndNotesAboveTheGround)
 {
     SettingsGuard guard;
-    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     for (const bool notes : {true, false}) {
         SCOPED_TRACE(notes);
         TSTDTN().CheckBox11 = notes;
@@ -1856,7 +1856,7 @@ TEST(Hydrology, MarksDrawnAndReadByEzdxf)
     }
     CadDocument doc;
     runHost().drawing = &doc;
-    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     TSTDTN().CheckBox2 = true;
     DrawingParameters().profileKind = 0;
     ProfileDrawing run;

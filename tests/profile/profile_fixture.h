@@ -73,7 +73,7 @@ inline QStringList fileLines(const QString& path)
 inline QString copyFixture(const QTemporaryDir& dir, const char* name)
 {
     const QString to = dir.filePath(QString::fromLatin1(name));
-    QFile::copy(QStringLiteral(BRELKO_FIXTURES_DIR "/profile/") + QString::fromLatin1(name), to);
+    QFile::copy(QString(BRELKO_FIXTURES_DIR) + "/profile/" + QString::fromLatin1(name), to);
     QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return to;
 }

@@ -757,7 +757,7 @@ TEST(SectionDetails, EveryPieceDrawnAndReadByEzdxf)
         ts.CheckBox16 = true;
         ts.KCGN = 5;
         ts.ComboBox2 = QStringLiteral("DauTNV2.dwg");
-        runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+        runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
         runHost().framed = sheets;
         DrawingParameters().frameHeight = 280;
         CadDocument doc;

@@ -339,7 +339,7 @@ TEST(SectionPickup, OwnDrawingGivesBackItsSections)
     d.ColV = 0;
     CadDocument doc;
     runHost().drawing = &doc;
-    runHost().supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    runHost().supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     DrawingParameters().sectionRows = 3;
     DrawingParameters().profileKind = 0;
     ProfileDrawing run;

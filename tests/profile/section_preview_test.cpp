@@ -22,7 +22,7 @@ using platform::cad::EntityType;
 
 namespace {
 
-const QString kViewBlock = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/ViewTN.dwg");
+const QString kViewBlock = QString(BRELKO_SOURCE_DIR) + "/resources/Support/ViewTN.dwg";
 
 struct Segment {
     QString layer;
@@ -223,7 +223,7 @@ TEST(SectionPreview, WithoutTheBaseDrawingTheSegmentsAreStillDrawn)
     ShowTNDC(d, d.TNTGrid);
     stakeWithRows(d, {{"2", "9.90"}}, {});
     CadDocument doc;
-    EXPECT_FALSE(InsertPreviewBlock(doc, QStringLiteral(BRELKO_SOURCE_DIR "/no/such/ViewTN.dwg")));
+    EXPECT_FALSE(InsertPreviewBlock(doc, QString(BRELKO_SOURCE_DIR) + "/no/such/ViewTN.dwg"));
     EXPECT_EQ(doc.layerIndex(QStringLiteral("TN")), -1);
     TSectionPreview p;
     p.VeTNViewAll(&doc, d, d.TNTGrid, 1);

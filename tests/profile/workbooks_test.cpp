@@ -33,7 +33,7 @@ struct SheetSpec {
 
 enum class Maker { Xlwt, LibreOffice };
 
-const QString kScript = QStringLiteral(BRELKO_SOURCE_DIR "/tests/profile/make_workbook.py");
+const QString kScript = QString(BRELKO_SOURCE_DIR) + "/tests/profile/make_workbook.py";
 
 // The workbook `name` in `dir` as the other program writes it; empty when
 // that program (or xlwt) is not installed.

@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kOracle = QStringLiteral(BRELKO_SOURCE_DIR "/tests/route/section_oracle.py");
+const QString kOracle = QString(BRELKO_SOURCE_DIR) + "/tests/route/section_oracle.py";
 
 Tline line(double x1, double y1, double x2, double y2) { return {x1, y1, x2, y2, PlaneDistance(x1, y1, x2, y2)}; }
 

@@ -45,7 +45,7 @@ TEST(RouteDrawing, CentrelineGridAndApexSymbolReadByEzdxf)
     platform::cad::CadDocument doc;
     doc.FileNew();
     StakeSettings s;
-    DrawRouteCenterline(&doc, shortTransition(), s, QStringLiteral(BRELKO_BIN_DIR "/Support"));
+    DrawRouteCenterline(&doc, shortTransition(), s, QString(BRELKO_BIN_DIR) + "/Support");
     EXPECT_DOUBLE_EQ(double(CurrentRouteDrawingExtents().minX), 678.9);
     EXPECT_DOUBLE_EQ(double(CurrentRouteDrawingExtents().maxY), 2000.0);
     const QString file = dir.filePath(QStringLiteral("route.dxf"));
@@ -90,12 +90,12 @@ TEST(RouteDrawing, RefusesAStepOfZeroAndDrawsWithoutAMissingSymbol)
     doc.FileNew();
     StakeSettings s;
     s.transitionStep = 0;
-    EXPECT_THROW(DrawRouteCenterline(&doc, shortTransition(), s, QStringLiteral(BRELKO_BIN_DIR "/Support")), platform::Failure);
+    EXPECT_THROW(DrawRouteCenterline(&doc, shortTransition(), s, QString(BRELKO_BIN_DIR) + "/Support"), platform::Failure);
     EXPECT_EQ(doc.CountEntities(), 0);
     s.transitionStep = 0.1;
     s.apexBlockFile = QStringLiteral("missing.dwg");
     ApplyDrawingScale(s, 500);
-    DrawRouteCenterline(&doc, shortTransition(), s, QStringLiteral(BRELKO_BIN_DIR "/Support"));
+    DrawRouteCenterline(&doc, shortTransition(), s, QString(BRELKO_BIN_DIR) + "/Support");
     int inserts = 0, lines = 0;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         inserts += e.type == platform::cad::EntityType::Insert ? 1 : 0;

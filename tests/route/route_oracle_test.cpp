@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kScript = QStringLiteral(BRELKO_SOURCE_DIR "/tests/route/route_oracle.py");
+const QString kScript = QString(BRELKO_SOURCE_DIR) + "/tests/route/route_oracle.py";
 
 QStringList oracle(const QStringList& args)
 {

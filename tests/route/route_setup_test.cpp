@@ -31,7 +31,7 @@ using platform::cad::CadDocument;
 
 namespace {
 
-const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+const QString kSupport = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
 
 Tline line(double x1, double y1, double x2, double y2) { return {x1, y1, x2, y2, PlaneDistance(x1, y1, x2, y2)}; }
 

@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kSupport = QStringLiteral(BRELKO_BIN_DIR "/Support");
+const QString kSupport = QString(BRELKO_BIN_DIR) + "/Support";
 
 QStringList readLines(const QString& file)
 {
@@ -373,7 +373,7 @@ TEST(StakeRun, GeneratedRoutesAgreeWithTheApexRunAndTheIntegratedCurvature)
         f.close();
         EXPECT_LT(double(worst), 1e-4) << "route " << route;
         const auto o2 = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                             {QStringLiteral(BRELKO_SOURCE_DIR "/tests/route/route_oracle.py"), QStringLiteral("route"), f.fileName()}, {}, 120s);
+                                             {QString(BRELKO_SOURCE_DIR) + "/tests/route/route_oracle.py", QStringLiteral("route"), f.fileName()}, {}, 120s);
         ASSERT_EQ(o2.exitCode, 0) << o2.standardError.toStdString();
         EXPECT_LT(QString::fromLatin1(o2.standardOutput).split(' ')[0].toDouble(), 1e-4) << "route " << route << " " << o2.standardOutput.toStdString();
         ++checked;

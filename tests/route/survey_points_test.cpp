@@ -521,7 +521,7 @@ TEST(ProfileOntoRoute, ProfileStakesPlacedAndPlotted)
     RouteSettings set;
     set.SetInFValue();
     PlotOptions o;
-    EXPECT_EQ(RaiDiemTN(doc, s, set, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), o), 6);
+    EXPECT_EQ(RaiDiemTN(doc, s, set, QString(BRELKO_SOURCE_DIR) + "/resources/Support", o), 6);
     QStringList names;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Insert)

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kSupport = QStringLiteral(BRELKO_BIN_DIR "/Support");
+const QString kSupport = QString(BRELKO_BIN_DIR) + "/Support";
 
 
 void fill(platform::GridModel& g, int row, const QStringList& cells)

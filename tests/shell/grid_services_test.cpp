@@ -386,6 +386,44 @@ TEST_F(GridServicesTest, SkinChangesRestyleGridsAndResetTheShift)
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(0xE6, 0xE8, 0xEC));
 }
 
+// Restyling every widget of the window is what a skin costs: a skin set
+// again as it stands restyles nothing, a changed shift changes the palette,
+// and skinning off and on again gives the skin's palette and sheet back.
+TEST_F(GridServicesTest, ASkinSetAsItStandsRestylesNothing)
+{
+    struct Count : QObject {
+        int style = 0, palette = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            style += e->type() == QEvent::StyleChange;
+            palette += e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange;
+            return false;
+        }
+    } count;
+    auto* skins = main->sSkinManager1;
+    ASSERT_TRUE(skins->setSkinName(QStringLiteral("BRELKO2019Black")));
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    const QString sheet = qApp->styleSheet();
+    ASSERT_FALSE(sheet.isEmpty());
+    main->installEventFilter(&count);
+    skins->setShift(skins->hueOffset(), skins->saturation());
+    skins->setActive(true);
+    skins->apply();
+    EXPECT_EQ(count.style, 0);
+    EXPECT_EQ(count.palette, 0);
+    skins->setShift(120, 0);
+    EXPECT_GT(count.palette, 0);
+    EXPECT_NE(QApplication::palette().color(QPalette::Window), window);
+    skins->setShift(0, 0);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), window);
+    skins->setActive(false);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    skins->setActive(true);
+    EXPECT_EQ(qApp->styleSheet(), sheet);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), window);
+    main->removeEventFilter(&count);
+}
+
 TEST_F(GridServicesTest, QuickSkinMenuInColumnsOfTwenty)
 {
     QTemporaryDir skins;
@@ -511,7 +549,7 @@ TEST_F(GridServicesTest, PastedCommonPointsGetBothNamesAndConversionHeightsLock)
 
 TEST(SkinFiles, TheShippedSkinsAreReadable)
 {
-    const QString folder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Skins");
+    const QString folder = QString(BRELKO_SOURCE_DIR) + "/resources/Skins";
     const QStringList names = platform::skin::folderSkinNames(folder);
     EXPECT_TRUE(names.contains(QStringLiteral("BRELKO2019")));
     EXPECT_TRUE(names.contains(QStringLiteral("BRELKO2019Black")));

@@ -618,7 +618,7 @@ TEST(CompanionRoundTrip, VostelTakesTheHintBrelkoWrote)
     QDir().mkpath(folder);
     const QString drawing = folder + QStringLiteral("/khung");
     writeFile(drawing, "0\nEOF\n");
-    CompanionExePath = QStringLiteral(BRELKO_BIN_DIR "/Vostel");
+    CompanionExePath = QString(BRELKO_BIN_DIR) + "/Vostel";
     qint64 pid = 0;
     shell::setProgramStarter([&](const QString& program, const QStringList& args, const QString& folder) {
         return platform::startProgram(program, args, folder, &pid);

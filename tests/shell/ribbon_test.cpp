@@ -454,7 +454,7 @@ TEST_F(RibbonTest, AMissingHelpFileIsNamedInFull)
 TEST(UserGuide, ShipsBesideTheProgramWithEveryPage)
 {
     // What F1 opens in the built program: help/help.pdf beside it.
-    const QString guide = QStringLiteral(BRELKO_BIN_DIR "/help/help.pdf");
+    const QString guide = QString(BRELKO_BIN_DIR) + "/help/help.pdf";
     ASSERT_TRUE(QFileInfo(guide).isFile()) << guide.toStdString();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), guide, QStringLiteral("-")});

@@ -9,7 +9,7 @@ namespace testing_support {
 // A file under tests/fixtures ("platform/core/x.txt").
 inline QString fixture(const QString& relative)
 {
-    return QStringLiteral(BRELKO_FIXTURES_DIR "/") + relative;
+    return QString(BRELKO_FIXTURES_DIR) + "/" + relative;
 }
 
 } // namespace testing_support

@@ -22,7 +22,7 @@ namespace {
 PointInsertSettings settings()
 {
     PointInsertSettings s;
-    s.SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    s.SupportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     return s;
 }
 

@@ -49,7 +49,7 @@ QByteArray readBytes(const QString& path)
 // The program's folder as the tests find the Support blocks.
 QString supportFolder()
 {
-    return QDir(QStringLiteral(BRELKO_SOURCE_DIR)).filePath(QStringLiteral("resources/Support"));
+    return QDir(QString(BRELKO_SOURCE_DIR)).filePath(QStringLiteral("resources/Support"));
 }
 
 // What ezdxf reads of a drawing: each entity with its layer and what the checks need.

@@ -68,7 +68,7 @@ void BM_NumpyDense2000(benchmark::State& s)
     for (auto _ : s) {
         QProcess p;
         p.start(QStringLiteral("/usr/bin/python3"),
-                {QStringLiteral(BRELKO_SOURCE_DIR "/bench/network/levelling/numpy_dense_solve.py"), input});
+                {QString(BRELKO_SOURCE_DIR) + "/bench/network/levelling/numpy_dense_solve.py", input});
         if (!p.waitForFinished(600000) || p.exitCode() != 0) {
             s.SkipWithError("python3 with numpy did not answer");
             return;

@@ -14,7 +14,7 @@ using namespace platform::cad;
 
 static void buildPlan(CadDocument& d)
 {
-    const QString support = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/");
+    const QString support = QString(BRELKO_SOURCE_DIR) + "/resources/Support/";
     d.AddLayer(QStringLiteral("Diem"), 7);
     d.AddLayer(QStringLiteral("Duong"), 1);
     d.AddLayer(QStringLiteral("Nha"), 3);

@@ -3,6 +3,7 @@
 #include "caption_style.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QColor>
 #include <QStyle>
 #include <QStyleFactory>
@@ -119,23 +120,50 @@ void SkinManager::setShift(int hue, int saturation)
     apply();
 }
 
+namespace {
+
+// Each of these restyles every widget of the application: a window with its
+// pages takes seconds. So what is already so is not set again (a program's
+// start sets the skin, its state and its shift one after another).
+void setPaletteOnce(QApplication* app, const QPalette& palette)
+{
+    if (app->palette() != palette)
+        app->setPalette(palette);
+}
+
+void setStyleSheetOnce(QApplication* app, const QString& sheet)
+{
+    if (app->styleSheet() != sheet)
+        app->setStyleSheet(sheet);
+}
+
+// The application's style as the last skin left it (ours over Fusion, or the
+// style-sheet style around it); none while skinning is off.
+QPointer<QStyle> skinStyle;
+
+} // namespace
+
 void SkinManager::apply() const
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         return;
     if (!active_ || colors_.roles.isEmpty()) {
+        skinStyle = nullptr;
         if (!qobject_cast<CaptionStyle*>(app->style()))
             app->setStyle(new CaptionStyle(QStyleFactory::create(app->style()->name())));
-        app->setPalette(app->style()->standardPalette());
-        app->setStyleSheet(QString());
+        setPaletteOnce(app, app->style()->standardPalette());
+        setStyleSheetOnce(app, QString());
         return;
     }
-    // Fusion follows the palette everywhere, so dark skins stay dark.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app->setStyle(new CaptionStyle(fusion));
-    app->setPalette(skinPalette(colors_, hue_, saturation_));
-    app->setStyleSheet(skinStyleSheet(colors_, hue_, saturation_));
+    // Fusion follows the palette everywhere, so dark skins stay dark. The
+    // application keeps the style a skin gave it until someone sets another.
+    if (!skinStyle || app->style() != skinStyle)
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            app->setStyle(new CaptionStyle(fusion));
+    setPaletteOnce(app, skinPalette(colors_, hue_, saturation_));
+    setStyleSheetOnce(app, skinStyleSheet(colors_, hue_, saturation_));
+    skinStyle = app->style();
 }
 
 } // namespace platform::skin

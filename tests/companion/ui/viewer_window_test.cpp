@@ -35,7 +35,7 @@ using companion::ExportKind;
 
 namespace {
 
-const QString kTemplate = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Draw/Drawing.dxf");
+const QString kTemplate = QString(BRELKO_SOURCE_DIR) + "/resources/Draw/Drawing.dxf";
 
 // A drawing twice as wide as high, with a circle, an arc and a text.
 void drawPlan(TFMain& w)

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     TFrameCoordinate* page = CoordinateFrame();
     if (!page)
         return 4;
-    page->SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    page->SupportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     using coordinates::ProjectKind;
     platform::runGuarded(QStringLiteral("BRELKO"), [&] {
         if (what == QLatin1String("gsi"))

@@ -53,7 +53,7 @@ struct CoordinatePage : ::testing::Test {
         window->selectPage(shell::PageCoordinate);
         page = CoordinateFrame();
         ASSERT_NE(page, nullptr);
-        page->SupportFolder = QStringLiteral(BRELKO_BIN_DIR "/Support");
+        page->SupportFolder = QString(BRELKO_BIN_DIR) + "/Support";
     }
     void TearDown() override
     {
@@ -67,7 +67,7 @@ struct CoordinatePage : ::testing::Test {
     {
         const QString to = dir.filePath(name);
         QFile::remove(to);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(BRELKO_SOURCE_DIR "/tests/fixtures/coordinates/field/") + name, to)) << name.toStdString();
+        EXPECT_TRUE(QFile::copy(QString(BRELKO_SOURCE_DIR) + "/tests/fixtures/coordinates/field/" + name, to)) << name.toStdString();
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
         return to;
     }

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     if (!DrawingFrameMain)
         return 4;
     platform::cad::CadDocument& doc = *DrawingFrameMain->document();
-    doc.AddBlockFile(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/POINT.dxf"));
+    doc.AddBlockFile(QString(BRELKO_SOURCE_DIR) + "/resources/Support/POINT.dxf");
     // X north, Y east: a tiled house, a flat one by two corners, a temporary
     // one, a labelled kiosk, and a road edge closed back to its start.
     const struct {

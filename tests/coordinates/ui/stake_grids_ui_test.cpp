@@ -150,7 +150,7 @@ TEST_F(StakePage, HousesFromPointCodesRunFromTheRibbon)
     TFormDrawing::activeFrame() = [&frame] { return &frame; };
     EXPECT_TRUE(formDrawing().action(QStringLiteral("NoiNha"))->isEnabled());
     platform::cad::CadDocument& doc = *frame.document();
-    ASSERT_GE(doc.AddBlockFile(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/POINT.dxf")), 0);
+    ASSERT_GE(doc.AddBlockFile(QString(BRELKO_SOURCE_DIR) + "/resources/Support/POINT.dxf"), 0);
     const struct {
         const char* code;
         double X, Y;

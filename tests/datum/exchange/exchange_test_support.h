@@ -138,7 +138,7 @@ inline QDateTime fixedStamp() { return QDateTime::fromString(QStringLiteral("202
 
 inline QString fixture(const QString& name)
 {
-    return QStringLiteral(BRELKO_FIXTURES_DIR "/datum/exchange/") + name;
+    return QString(BRELKO_FIXTURES_DIR) + "/datum/exchange/" + name;
 }
 
 } // namespace exchange_test

@@ -460,7 +460,7 @@ struct ConversionRoad : ::testing::Test {
     QString copySample(const char* name)
     {
         const QString to = dir.filePath(QString::fromUtf8(name));
-        EXPECT_TRUE(QFile::copy(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Solieumau/Chuyen toa do/") + QString::fromUtf8(name), to));
+        EXPECT_TRUE(QFile::copy(QString(BRELKO_SOURCE_DIR) + "/resources/Solieumau/Chuyen toa do/" + QString::fromUtf8(name), to));
         return to;
     }
 };

@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     w.setCentralWidget(frame);
     w.statusBar()->showMessage(QStringLiteral("X=2345012.500, Y=545020.000"));
     platform::cad::CadDocument& doc = *frame->document();
-    doc.AddBlockFile(QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/POINT.dxf"));
+    doc.AddBlockFile(QString(BRELKO_SOURCE_DIR) + "/resources/Support/POINT.dxf");
     doc.AddLayer(QStringLiteral("DiemBD"), 7);
     doc.SetCurLayerByName(QStringLiteral("DiemBD"));
     for (int i = 0; i < 12; ++i)

@@ -20,7 +20,7 @@ using namespace platform::cad;
 
 namespace {
 
-QString support() { return QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"); }
+QString support() { return QString(BRELKO_SOURCE_DIR) + "/resources/Support"; }
 
 // Types `entries` into the frame's value box, one each time it waits.
 struct ValueAnswers {

@@ -130,7 +130,7 @@ TEST(PointActions, VerticesToPointsStopAtDung)
     const auto kept = planForms().vertexBlocks;
     planForms().vertexBlocks = [](drawing::PointKind) {
         drawing::VertexBlockOptions o;
-        o.supportFolder = QStringLiteral(BRELKO_BIN_DIR "/Support");
+        o.supportFolder = QString(BRELKO_BIN_DIR) + "/Support";
         return std::optional<drawing::VertexBlockOptions>(o);
     };
     StopOnPump sink;

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
     // the plotting dialog over the plan, then the plotted plan
     RunPointFileCommand(QStringLiteral("NhapDiemSD"));
     TFRaidiem& d = fRaidiem(&w);
-    d.plotter.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    d.plotter.supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     d.move(w.width() - d.width() - 10, 40);
     shoot(out, QStringLiteral("raidiem.png"));
     d.CBClose->setChecked(true);

@@ -29,7 +29,7 @@ using namespace platform::cad;
 
 namespace {
 
-const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+const QString kSupport = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

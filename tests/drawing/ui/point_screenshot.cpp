@@ -26,7 +26,7 @@ int main(int argc, char** argv)
                              QString::number(2000 + i * 9.0 - (i % 4) * 5), QString::number(10 + i * 0.37),
                              i % 2 ? QStringLiteral("cột điện") : QStringLiteral("nhà")});
     drawing::TPointPlotter plotter;
-    plotter.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    plotter.supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     plotter.PlotPointBlocks(*frame.document(), grid, {0, 2, 3, 4, 5}, drawing::PlotSettings{},
                             QStringLiteral("Point.dwg"), QStringLiteral("DiemBD"));
     grid.setRowCells(13, {"13", "GPS-01", "1020", "2010", "12.5", "GPS*"});

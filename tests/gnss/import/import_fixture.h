@@ -17,7 +17,7 @@
 
 namespace import_test {
 
-inline QString fixture(const QString& relative) { return QStringLiteral(BRELKO_FIXTURES_DIR "/gnss/import/") + relative; }
+inline QString fixture(const QString& relative) { return QString(BRELKO_FIXTURES_DIR) + "/gnss/import/" + relative; }
 
 inline void writeLines(const QString& path, const QStringList& lines)
 {

@@ -239,7 +239,7 @@ TEST(GnssLoops, RandomNetworksAgainstNetworkx)
             lf.write(QStringList(l->corners.begin(), l->corners.end()).join(' ').toUtf8() + "\n");
         lf.close();
         const QStringList out = gnss_test::runTool(QStringLiteral("/usr/bin/python3"),
-                                                   {QStringLiteral(BRELKO_SOURCE_DIR "/tests/gnss/report/loops_oracle.py"), basePath, loopPath},
+                                                   {QString(BRELKO_SOURCE_DIR) + "/tests/gnss/report/loops_oracle.py", basePath, loopPath},
                                                    QString());
         QSet<QString> triangles, quads;
         std::vector<std::vector<std::vector<double>>> variants(all.size());

@@ -37,7 +37,7 @@ bool reference(const LevellingNetwork& net, bool free, const QStringList& unstab
         return false;
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(BRELKO_SOURCE_DIR "/tests/network/levelling/levelling_reference.py"), input});
+            {QString(BRELKO_SOURCE_DIR) + "/tests/network/levelling/levelling_reference.py", input});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return false;
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {

@@ -21,7 +21,7 @@ using namespace levelling;
 
 namespace {
 
-const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+const QString kSupport = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
 
 QJsonObject ezdxf(const QString& path)
 {

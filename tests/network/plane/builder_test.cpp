@@ -452,7 +452,7 @@ TEST(BuilderFigure, FigureFromTheDrawingAndPlacedBlocks)
     point(doc, 2, QStringLiteral("P1"), 1000, 2100, QStringLiteral("6"));
     point(doc, 3, QStringLiteral("P2"), 1003, 2100, QStringLiteral("6"));
     platform::ScriptedDialogs dialogs;
-    RaidiemKC(doc, drawing, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"));
+    RaidiemKC(doc, drawing, QString(BRELKO_SOURCE_DIR) + "/resources/Support");
     EXPECT_TRUE(doc.OKInsertBM);
     drawing.AddLine(2000, 1000, 5, 2100, 1000, 6);          // K1 - P1
     drawing.AddLine(2100, 1000, 6, 2100, 1003, 6);          // 3 m: ignored

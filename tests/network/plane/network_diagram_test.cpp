@@ -53,7 +53,7 @@ DiagramOptions options()
     o.scale = 5000;
     o.spacing = 5;
     o.paperCode = 4;
-    const QString support = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/");
+    const QString support = QString(BRELKO_SOURCE_DIR) + "/resources/Support/";
     o.newBlockFile = support + QStringLiteral("dcc2.dwg");
     o.fixedBlockFile = support + QStringLiteral("gps1.dwg");
     o.factor = 1;

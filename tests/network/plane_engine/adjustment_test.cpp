@@ -380,7 +380,7 @@ TEST(PlaneConstrainedAdjustment, AgreesWithANumpyReference)
     const QString input = f.dir.filePath("reference.txt");
     SaveLines(input, lines);
     QProcess python;
-    python.start("/usr/bin/python3", {QStringLiteral(BRELKO_SOURCE_DIR "/tests/network/plane_engine/dense_reference.py"), input});
+    python.start("/usr/bin/python3", {QString(BRELKO_SOURCE_DIR) + "/tests/network/plane_engine/dense_reference.py", input});
     ASSERT_TRUE(python.waitForFinished(20000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QStringList out = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);

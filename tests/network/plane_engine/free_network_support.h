@@ -59,7 +59,7 @@ inline FreeReference RunFreeReference(const SharedAdjustmentData& d, const QStri
     const QString input = folder + QStringLiteral("/free_reference.txt");
     SaveLines(input, lines);
     QProcess python;
-    python.start("/usr/bin/python3", {QStringLiteral(BRELKO_SOURCE_DIR "/tests/network/plane_engine/free_reference.py"), input});
+    python.start("/usr/bin/python3", {QString(BRELKO_SOURCE_DIR) + "/tests/network/plane_engine/free_reference.py", input});
     FreeReference r;
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         r.error = QString::fromUtf8(python.readAllStandardError());

@@ -16,7 +16,7 @@ namespace plane_engine::testing {
 
 inline QString goldenPath(const QString& relative)
 {
-    return QStringLiteral(BRELKO_FIXTURES_DIR "/network/plane_engine/golden/") + relative;
+    return QString(BRELKO_FIXTURES_DIR) + "/network/plane_engine/golden/" + relative;
 }
 
 inline bool updatingGolden() { return qEnvironmentVariableIntValue("BRELKO_UPDATE_GOLDEN") == 1; }

@@ -23,7 +23,7 @@ QByteArray corpusFile(const char* name)
 {
     QByteArray bytes;
     QString why;
-    EXPECT_TRUE(platform::readFile(QStringLiteral(BRELKO_SOURCE_DIR "/tests/fuzz/corpus/dxf/") + QLatin1String(name), &bytes, &why))
+    EXPECT_TRUE(platform::readFile(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/corpus/dxf/" + QLatin1String(name), &bytes, &why))
         << why.toStdString();
     return bytes;
 }

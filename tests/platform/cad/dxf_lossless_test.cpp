@@ -272,7 +272,7 @@ TEST(DxfLossless, HostileSeedsReadAndWriteWithoutHarm)
     // each seed of the fuzzing corpus for the kinds kept or stood in for: read,
     // written in every version (or refused with the reason), and what is
     // written passes the audit
-    const QDir corpus(QStringLiteral(BRELKO_SOURCE_DIR "/tests/fuzz/corpus/dxf"));
+    const QDir corpus(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/corpus/dxf");
     QTemporaryDir dir;
     QStringList pairs;
     for (const QString& name : corpus.entryList({QStringLiteral("seed-*.dxf")})) {

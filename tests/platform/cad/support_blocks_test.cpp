@@ -9,7 +9,7 @@
 using namespace platform::cad;
 
 namespace {
-QString support(const QString& name) { return QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/") + name; }
+QString support(const QString& name) { return QString(BRELKO_SOURCE_DIR) + "/resources/Support/" + name; }
 }
 
 TEST(SupportBlocks, EachBlockLoadsWithItsAttributeTags)

@@ -50,7 +50,7 @@ TEST(ProgramFonts, WindowsFamiliesGetFacesWithEveryVietnameseLetter)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("fc-match")).isEmpty())
         GTEST_SKIP() << "fontconfig tools not installed";
-    const QString config = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Fonts/fonts.conf");
+    const QString config = QString(BRELKO_SOURCE_DIR) + "/resources/Fonts/fonts.conf";
     for (const char* family : {"Times New Roman", "Arial", "Courier New", "Tahoma"}) {
         const QString file =
             run(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QString::fromLatin1(family)},

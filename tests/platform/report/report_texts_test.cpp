@@ -98,7 +98,7 @@ TEST(ReportTexts, NoLiteralOfTheSourcesHoldsAPreEscapedLetter)
     QStringList found;
     int files = 0;
     for (const char* folder : {"network", "shell"}) {
-        QDirIterator it(QStringLiteral(BRELKO_SOURCE_DIR "/") + QLatin1String(folder),
+        QDirIterator it(QString(BRELKO_SOURCE_DIR) + "/" + QLatin1String(folder),
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -107,7 +107,7 @@ TEST(ReportTexts, NoLiteralOfTheSourcesHoldsAPreEscapedLetter)
             ++files;
             for (const Literal& l : stringLiterals(QString::fromUtf8(f.readAll())))
                 if (holdsPreEscapedLetter(l))
-                    found << path.mid(int(sizeof(BRELKO_SOURCE_DIR))) + u':' + QString::number(l.line) + u' '
+                    found << path.mid(int(qstrlen(BRELKO_SOURCE_DIR) + 1)) + u':' + QString::number(l.line) + u' '
                                  + l.text.left(80);
         }
     }

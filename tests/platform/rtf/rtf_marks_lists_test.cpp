@@ -164,7 +164,7 @@ TEST(RtfMarksAndLists, DamagedListsAndRaisesLoseNoText)
 {
     // lists naming levels and lists that are not there, raises past any size
     QByteArray seed;
-    ASSERT_TRUE(platform::readFile(QStringLiteral(BRELKO_SOURCE_DIR "/tests/fuzz/corpus/rtf/seed-lists-raised.rtf"), &seed));
+    ASSERT_TRUE(platform::readFile(QString(BRELKO_SOURCE_DIR) + "/tests/fuzz/corpus/rtf/seed-lists-raised.rtf", &seed));
     QTextDocument doc;
     ASSERT_TRUE(readRtf(seed, &doc).ok);
     for (const char* word : {"one", "two", "three", "four", "m2xy"})

@@ -20,7 +20,7 @@ inline std::vector<platform::xls::Sheet> readWithXlrd(const QString& path, bool*
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(BRELKO_SOURCE_DIR "/tests/platform/xls/read_xls.py"), path});
+            {QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", path});
     const bool finished = p.waitForFinished(120000);
     if (ok)
         *ok = finished && p.exitCode() == 0;

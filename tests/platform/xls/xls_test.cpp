@@ -23,7 +23,7 @@ std::vector<xls::Sheet> readWithXlrd(const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(BRELKO_SOURCE_DIR "/tests/platform/xls/read_xls.py"), path});
+            {QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", path});
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QJsonArray sheets = QJsonDocument::fromJson(p.readAllStandardOutput()).array();

@@ -17,7 +17,7 @@
 
 namespace profile_ui_test {
 
-inline const QString kFixtures = QStringLiteral(BRELKO_FIXTURES_DIR "/profile/");
+inline const QString kFixtures = QString(BRELKO_FIXTURES_DIR) + "/profile/";
 
 struct ProfilePage : ::testing::Test {
     QTemporaryDir dir;

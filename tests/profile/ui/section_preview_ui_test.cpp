@@ -55,7 +55,7 @@ struct SectionPreviewPage : profile_ui_test::ProfilePage {
         SectionViewShown = false;
         ProfilePage::SetUp();
         if (page)
-            page->SupportFolder = QStringLiteral(BRELKO_BIN_DIR "/Support");
+            page->SupportFolder = QString(BRELKO_BIN_DIR) + "/Support";
     }
     void open(const char* name) { window->DropFiles({copy(name)}); }
     QString toggleCaption() const

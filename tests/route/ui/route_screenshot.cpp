@@ -87,7 +87,7 @@ int main(int argc, char** argv)
                 return;
             w.selectPage(shell::PageDrawing);
             platform::cad::CadDocument& doc = *DrawingFrameMain->document();
-            const QString support = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+            const QString support = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
             for (const char* name : {"pointx", "pointx1"}) {
                 const int b = route_setup::LoadSupportBlock(doc, support, QString::fromLatin1(name));
                 if (b >= 0)
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
             route_setup::GetCoordinateSelect(doc, l2, &p2);
             route_setup::CloseCurve(doc, p1, p2, {203, 150, 0, 0, 40}, true);
             route_setup::RouteSetup& u = route_setup::routeSetup();
-            u.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+            u.supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
             u.dataFolder = dir.path();
             std::vector<platform::cad::EntityId> ids;
             const int noidinh = doc.layerIndex(QStringLiteral("Noidinh"));
@@ -264,7 +264,7 @@ int main(int argc, char** argv)
                 return;
             StakeRun run;
             run.doc = DrawingFrameCoord->document();
-            run.supportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+            run.supportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
             run.start1 = {2100000, 500000};
             run.start2 = {2100100, 500030};
             run.settings.scale = 2000;
@@ -313,7 +313,7 @@ int main(int argc, char** argv)
                 return;
             route_alignment::StakeSettings s;
             route_alignment::DrawRouteCenterline(DrawingFrameCoord->document(), route_alignment::ApexTableOf(r.result, apexRows), s,
-                                                 QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"));
+                                                 QString(BRELKO_SOURCE_DIR) + "/resources/Support");
             DrawingFrameCoord->VecadUpdate();
         }
     });

@@ -59,7 +59,7 @@ void leave(QWidget* box)
     QApplication::sendEvent(box, &out);
 }
 
-const QString kSupport = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+const QString kSupport = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
 
 // A drawing frame whose value box answers from a queue (empty: Esc).
 class RouteFrame : public TFrameDrawing {

@@ -385,7 +385,7 @@ TEST_F(SurfaceTools, SinglePointsTakeTheModelsElevationAndCountOnOffIt)
     square();
     PointInsertState& state = pointInsertState();
     state.ChenD = 0;
-    state.SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+    state.SupportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
     ASSERT_TRUE(action("InsertPointSDDTM"));
     EXPECT_EQ(drawing::toolState().DrawingToolMode, 110);
     EXPECT_EQ(frame.prompts.back(), QStringLiteral("Thêm điểm Softdesk, thứ...6"));   // tPoints 5, plus one
@@ -422,7 +422,7 @@ struct RegionTools : SurfaceTools {
     {
         SurfaceTools::SetUp();
         state() = PointInsertState{};
-        state().SupportFolder = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support");
+        state().SupportFolder = QString(BRELKO_SOURCE_DIR) + "/resources/Support";
         // the form's boxes are the settings: spacing 10, no random offset, 0.20 m deviation
         box(form.Edit4, "10");
         box(form.Edit5, "0");

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         shown.reset(d);
     } else if (what == "rinex") {
         auto* d = new TFormChangeTimeRinex;
-        d->OpenFolder(QStringLiteral(BRELKO_FIXTURES_DIR "/gnss/import/rinex"));
+        d->OpenFolder(QString(BRELKO_FIXTURES_DIR) + "/gnss/import/rinex");
         d->form().sMemo1->appendPlainText("1. Xử lý file: abcd0020.16n, Tổng số dòng: 55");
         shown.reset(d);
     } else {

@@ -111,7 +111,7 @@ struct XyhForm : ::testing::Test {
 QJsonObject ezdxf(const QString& path)
 {
     const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                        {QStringLiteral(BRELKO_FIXTURES_DIR "/platform/cad/ezdxf_dump.py"), path}, {}, 60s);
+                                        {QString(BRELKO_FIXTURES_DIR) + "/platform/cad/ezdxf_dump.py", path}, {}, 60s);
     EXPECT_TRUE(r.finished && r.exitCode == 0) << r.standardError.constData();
     return QJsonDocument::fromJson(r.standardOutput).object();
 }
@@ -306,7 +306,7 @@ TEST_F(XyhForm, NetworkFromAnEzdxfDrawingAndBlocksDrawnBack)
 
     // "Rải điểm": a fixed row inserts "gps", which the import reads back as fixed.
     platform::cad::CadDocument out;
-    const int n = InsertPointBM(out, form->Gridtoado, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), false, &error);
+    const int n = InsertPointBM(out, form->Gridtoado, QString(BRELKO_SOURCE_DIR) + "/resources/Support", false, &error);
     EXPECT_EQ(n, 4) << error.toStdString();
     std::vector<platform::cad::EntityId> all;
     out.forEachEntity([&](const platform::cad::Entity& e) { all.push_back(e.id); });
@@ -326,7 +326,7 @@ TEST_F(XyhForm, NetworkFromAnEzdxfDrawingAndBlocksDrawnBack)
     SetupXyhPointGrid(one);
     one.setCell(1, 1, "A"), one.setCell(2, 1, "1200000"), one.setCell(3, 1, "600000");
     platform::cad::CadDocument none;
-    EXPECT_EQ(InsertPointBM(none, one, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), false), 0);
+    EXPECT_EQ(InsertPointBM(none, one, QString(BRELKO_SOURCE_DIR) + "/resources/Support", false), 0);
     EXPECT_EQ(none.CountEntities(), 0);
 }
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         fillTable(form);
     if (what == "points") {
         QString error;
-        gnss_report::InsertPointBM(drawing, form.Gridtoado, QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support"), false, &error);
+        gnss_report::InsertPointBM(drawing, form.Gridtoado, QString(BRELKO_SOURCE_DIR) + "/resources/Support", false, &error);
         controller = std::make_unique<platform::cad::CadController>(&drawing);
         auto* frame = new TFrameGPS;
         auto* view = new platform::cad::CadView(controller.get());

@@ -60,7 +60,7 @@ TEST(GnssRoad, EachExampleFolderCompiledFromTheWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         const QString folder = dir.filePath(QString::fromLatin1(c.folder));
-        copyTree(QStringLiteral(BRELKO_FIXTURES_DIR "/gnss/import/") + QString::fromLatin1(c.folder), folder);
+        copyTree(QString(BRELKO_FIXTURES_DIR) + "/gnss/import/" + QString::fromLatin1(c.folder), folder);
         // The Hi-Target heading counts in a report of more than 50 lines.
         for (const char* f : {"Adjust/net2d.TXT", "Adjust/net2d.htm"})
             if (QFile::exists(QDir(folder).filePath(f))) {

@@ -71,7 +71,7 @@ QJsonObject ezdxf(const QString& path)
 {
     using namespace std::chrono_literals;
     const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                        {QStringLiteral(BRELKO_FIXTURES_DIR "/platform/cad/ezdxf_dump.py"), path}, {}, 60s);
+                                        {QString(BRELKO_FIXTURES_DIR) + "/platform/cad/ezdxf_dump.py", path}, {}, 60s);
     EXPECT_TRUE(r.finished && r.exitCode == 0) << r.standardError.constData();
     return QJsonDocument::fromJson(r.standardOutput).object();
 }
@@ -160,8 +160,8 @@ TEST(GnssFigure, ScaleBlocksAndAudit)
     plane::DiagramOptions o;
     o.scale = 5000;
     o.paperCode = 4;
-    o.newBlockFile = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/bm.dwg");
-    o.fixedBlockFile = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/gps.dwg");
+    o.newBlockFile = QString(BRELKO_SOURCE_DIR) + "/resources/Support/bm.dwg";
+    o.fixedBlockFile = QString(BRELKO_SOURCE_DIR) + "/resources/Support/gps.dwg";
     platform::cad::CadDocument doc;
     QString error;
     ASSERT_TRUE(plane::DrawNetworkDiagram(doc, f, o, &error)) << error.toStdString();

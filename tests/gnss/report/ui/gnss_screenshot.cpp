@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     } else if (what == "figure") {
         plane::DiagramOptions d;
         d.scale = plane::ProposeDrawingScale(outputs.figure, 4, 0);
-        d.newBlockFile = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/bm.dwg");
-        d.fixedBlockFile = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Support/gps.dwg");
+        d.newBlockFile = QString(BRELKO_SOURCE_DIR) + "/resources/Support/bm.dwg";
+        d.fixedBlockFile = QString(BRELKO_SOURCE_DIR) + "/resources/Support/gps.dwg";
         QString error;
         plane::DrawNetworkDiagram(drawing, outputs.figure, d, &error);
         controller = std::make_unique<platform::cad::CadController>(&drawing);

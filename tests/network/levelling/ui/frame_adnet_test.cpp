@@ -38,7 +38,7 @@ using plane_testing::row;
 
 namespace {
 
-const QString kSampleDir = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Solieumau/");
+const QString kSampleDir = QString(BRELKO_SOURCE_DIR) + "/resources/Solieumau/";
 
 struct LevellingPage : ::testing::Test {
     QTemporaryDir dir;

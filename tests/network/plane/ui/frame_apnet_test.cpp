@@ -50,7 +50,7 @@ using platform::DialogAnswer;
 
 namespace {
 
-const QString kSample = QStringLiteral(BRELKO_SOURCE_DIR "/resources/Solieumau/Luoi_mat_bang.mb");
+const QString kSample = QString(BRELKO_SOURCE_DIR) + "/resources/Solieumau/Luoi_mat_bang.mb";
 
 struct PlanePage : ::testing::Test {
     QTemporaryDir dir;

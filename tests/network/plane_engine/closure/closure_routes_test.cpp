@@ -102,7 +102,7 @@ TEST(TraverseClosures, BetweenFixedDirectionsAgreesWithNumpy)
     for (int k = 1; k <= n.data.DistanceCount; ++k)
         input += u' ' + QString::number(n.data.DistanceValue[k], 'g', 17);
     QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(BRELKO_SOURCE_DIR) +
+    py.start(QStringLiteral("/usr/bin/python3"), {QString(BRELKO_SOURCE_DIR) +
                                                    QStringLiteral("/tests/network/plane_engine/closure/traverse_reference.py")});
     ASSERT_TRUE(py.waitForStarted());
     py.write(input.toUtf8());

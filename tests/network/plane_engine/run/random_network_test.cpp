@@ -110,7 +110,7 @@ void ExpectDenseReference(RunOfRandomNetwork& run, const RandomNetwork& net, dou
     plane_engine::SaveLines(input, lines);
     QProcess python;
     python.start("/usr/bin/python3",
-                 {QStringLiteral(BRELKO_SOURCE_DIR "/tests/network/plane_engine/dense_reference.py"), input});
+                 {QString(BRELKO_SOURCE_DIR) + "/tests/network/plane_engine/dense_reference.py", input});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     int compared = 0;
