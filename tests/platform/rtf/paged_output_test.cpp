@@ -4,6 +4,8 @@
 #include "platform/rtf/page_setup.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/core/file_io.h"
+#include "support/test_paths.h"
 
 #include <QTextBlock>
 #include <memory>
@@ -275,4 +277,32 @@ TEST(KeepOnPages, BreaksAreLayoutOnlyAndFollowEdits)
     EXPECT_EQ(pageOfPosition(doc, blockWith(doc, "Tieu de").position()), 2);
     EXPECT_EQ(pageOfPosition(doc, blockWith(doc, "Noi dung").position()), 2);
     EXPECT_FALSE(doc.isUndoAvailable());
+}
+
+TEST(KeepOnPages, PlaneAdjustmentReportKeepsEveryHeadingWithItsTable)
+{
+    QByteArray bytes;
+    ASSERT_TRUE(platform::readFile(
+        testing_support::fixture(QStringLiteral("network/plane_engine/golden/run/vi_plain/adjustment.rtf")), &bytes));
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(bytes, &doc).ok);
+    ASSERT_GT(pageCount(doc), 3);
+    int moved = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        moved += f.boolProperty(kLayoutBreakProperty) ? 1 : 0;
+        if (f.boolProperty(kKeepTogetherProperty))
+            EXPECT_EQ(pageOfPosition(doc, b.position()), lastPage(doc, b)) << b.text().toStdString();
+        // each heading (or run of headings) on the page of the first line after it
+        if (f.boolProperty(kKeepNextProperty) && b.next().isValid()
+            && !b.next().blockFormat().boolProperty(kKeepNextProperty))
+            EXPECT_EQ(pageOfPosition(doc, b.position()), pageOfPosition(doc, b.next().position()))
+                << b.text().toStdString();
+    }
+    EXPECT_GT(moved, 0);
+    // the saved report is the one read
+    QTextDocument again;
+    ASSERT_TRUE(readRtf(writeRtf(doc), &again).ok);
+    EXPECT_EQ(writeRtf(again), writeRtf(doc));
+    EXPECT_EQ(writeRtf(doc).count("\\pagebb"), bytes.count("\\pagebb"));
 }
