@@ -1,5 +1,7 @@
 #include "page_setup.h"
 
+#include "paged_output.h"
+
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextOption>
@@ -48,6 +50,8 @@ void applyPageSetup(QTextDocument* document, const PageSetup& setup)
     root.setBorder(0);
     document->rootFrame()->setFrameFormat(root);
     document->setPageSize(paperSizeUnits(setup));
+    // new margins or paper move the page breaks: headings go with what follows again
+    keepBlocksOnPages(document, true);
 }
 
 PageSetup pageSetupOf(const QTextDocument* document)

@@ -35,7 +35,8 @@ struct PageSetup {
 
 // Stores `setup` with the document and lays the document out on it: the root
 // frame takes the margins and the page size becomes the paper, so that the
-// document is paginated as it will print.
+// document is paginated as it will print, headings kept with what follows
+// (keepBlocksOnPages).
 void applyPageSetup(QTextDocument* document, const PageSetup& setup);
 // The page setup stored with the document (the default one when none was).
 PageSetup pageSetupOf(const QTextDocument* document);

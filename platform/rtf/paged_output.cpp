@@ -1,6 +1,7 @@
 #include "paged_output.h"
 
 #include "page_setup.h"
+#include "rtf_reader.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -10,9 +11,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <cmath>
+#include <memory>
 
 namespace platform::rtf {
 
@@ -24,7 +28,172 @@ double pageHeight(const QTextDocument& document)
     return h > 0 ? h : paperSizeUnits(pageSetupOf(&document)).height();
 }
 
+bool keepNext(const QTextBlock& b) { return b.blockFormat().boolProperty(kKeepNextProperty); }
+bool keepTogether(const QTextBlock& b) { return b.blockFormat().boolProperty(kKeepTogetherProperty); }
+bool layoutBreak(const QTextBlockFormat& f) { return f.boolProperty(kLayoutBreakProperty); }
+
+// A paragraph of the page itself (not of a table cell or another frame): only
+// these take a page break before them.
+bool onPage(const QTextDocument& document, const QTextBlock& b)
+{
+    return QTextCursor(b).currentFrame() == document.rootFrame();
+}
+
+// Height of the block's lines with its spacing, without the room a page
+// break already opened among them.
+double linesHeight(const QTextBlock& b, int maxLines = -1)
+{
+    double h = 0;
+    const QTextLayout* layout = b.layout();
+    const int n = layout ? layout->lineCount() : 0;
+    for (int i = 0; i < n && (maxLines < 0 || i < maxLines); ++i)
+        h += layout->lineAt(i).height();
+    const QTextBlockFormat f = b.blockFormat();
+    return h + f.topMargin() + (maxLines < 0 ? f.bottomMargin() : 0.0);
+}
+
+// True when the block already starts at the top of a page.
+bool atPageTop(const QTextDocument& document, const QTextBlock& b, double page, double topMargin)
+{
+    const double top = document.documentLayout()->blockBoundingRect(b).top();
+    const double intoPage = top - std::floor(top / page) * page;
+    return intoPage <= topMargin + 0.5;
+}
+
+int lastPosition(const QTextBlock& b) { return b.position() + std::max(0, b.length() - 2); }
+
+// The paragraphs (by number) that need a layout break, found on `doc`
+// without any break of ours.
+QList<bool> wantedBreaks(QTextDocument* doc)
+{
+    QList<bool> wanted(doc->blockCount(), false);
+    {
+        QTextCursor c(doc);
+        c.beginEditBlock();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            QTextBlockFormat f = b.blockFormat();
+            if (!layoutBreak(f))
+                continue;
+            f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            f.clearProperty(kLayoutBreakProperty);
+            c.setPosition(b.position());
+            c.setBlockFormat(f);
+        }
+        c.endEditBlock();
+    }
+    const QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    const double page = pageHeight(*doc);
+    const double room = page - root.topMargin() - root.bottomMargin();
+    if (room <= 0)
+        return wanted;
+
+    auto markBefore = [&](const QTextBlock& b) {
+        QTextBlockFormat f = b.blockFormat();
+        f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        f.setProperty(kLayoutBreakProperty, true);
+        QTextCursor c(doc);
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+        wanted[b.blockNumber()] = true;
+    };
+
+    QTextBlock b = doc->begin();
+    while (b.isValid()) {
+        if (!onPage(*doc, b) || (!keepNext(b) && !keepTogether(b))) {
+            b = b.next();
+            continue;
+        }
+        const QTextBlock start = b;
+        const int startPage = pageOfPosition(*doc, start.position());
+        if (keepNext(b)) {
+            // the run of keep-with-next paragraphs and the one they keep with
+            double height = 0;
+            QTextBlock last = b;
+            while (b.isValid() && keepNext(b) && onPage(*doc, b)) {
+                height += linesHeight(b);
+                last = b;
+                b = b.next();
+            }
+            int endPage = pageOfPosition(*doc, lastPosition(last));
+            if (b.isValid()) {
+                height += linesHeight(b, 1);
+                endPage = pageOfPosition(*doc, b.position());
+            }
+            if (endPage != startPage && height <= room && !atPageTop(*doc, start, page, root.topMargin()))
+                markBefore(start);
+            continue;   // `b` follows the run and is looked at in its turn
+        }
+        if (pageOfPosition(*doc, lastPosition(b)) != startPage && linesHeight(b) <= room
+            && !atPageTop(*doc, b, page, root.topMargin()))
+            markBefore(b);
+        b = b.next();
+    }
+    return wanted;
+}
+
 } // namespace
+
+int keepBlocksOnPages(QTextDocument* document, bool joinPreviousEdit)
+{
+    if (!document || document->pageSize().height() <= 0)
+        return 0;
+    bool any = false;
+    for (QTextBlock b = document->begin(); b.isValid() && !any; b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        any = layoutBreak(f) || f.boolProperty(kKeepNextProperty) || f.boolProperty(kKeepTogetherProperty);
+    }
+    if (!any)
+        return 0;
+
+    // Worked out on a copy, so that the document sees only the breaks that change.
+    std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->setUndoRedoEnabled(false);
+    copy->setDocumentMargin(document->documentMargin());
+    copy->setDefaultFont(document->defaultFont());
+    copy->setDefaultTextOption(document->defaultTextOption());
+    copy->rootFrame()->setFrameFormat(document->rootFrame()->frameFormat());
+    copy->setPageSize(document->pageSize());
+    if (copy->blockCount() != document->blockCount())
+        return 0;
+    const QList<bool> wanted = wantedBreaks(copy.get());
+
+    const bool modified = document->isModified();
+    const bool hadHistory = document->isUndoAvailable() || document->isRedoAvailable();
+    QTextCursor c(document);
+    int changed = 0;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        const bool want = wanted.value(b.blockNumber());
+        if (layoutBreak(f) == want)
+            continue;
+        if (want && (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            continue;   // the author's own break already starts the page
+        if (changed++ == 0) {
+            if (joinPreviousEdit)
+                c.joinPreviousEditBlock();
+            else
+                c.beginEditBlock();
+        }
+        if (want) {
+            f.setPageBreakPolicy(f.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+            f.setProperty(kLayoutBreakProperty, true);
+        } else {
+            f.setPageBreakPolicy(f.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+            f.clearProperty(kLayoutBreakProperty);
+        }
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+    }
+    if (changed == 0)
+        return 0;
+    c.endEditBlock();
+    // Pagination is no edit: no undo step of its own on a fresh document, and
+    // the modified flag stays as it was.
+    if (!hadHistory)
+        document->clearUndoRedoStacks();
+    document->setModified(modified);
+    return changed;
+}
 
 int pageCount(const QTextDocument& document)
 {

@@ -41,4 +41,16 @@ void drawPage(const QTextDocument& document, QPainter* painter, int page, const 
 bool writePdf(const QTextDocument& document, const QString& path, const QList<int>& sequence,
               QString* error = nullptr);
 
+// Moves headings and kept-together blocks to the next page where a page would
+// part them: a paragraph marked keep-together whose lines cross a page starts
+// on the next page, and a run of keep-with-next paragraphs starts on the next
+// page when the first line of the paragraph (or table) after it does. A run or
+// block longer than a page breaks where it falls. The breaks made here carry
+// kLayoutBreakProperty (rtf_reader.h): they are layout only, the RTF writer leaves them out,
+// and the next call takes back those no longer needed. `joinPreviousEdit`
+// folds the change into the last undo step (an editor re-paginating after the
+// user's edit); the document's modified flag is kept as it was. Returns the
+// number of paragraphs whose break changed; 0 changes nothing.
+int keepBlocksOnPages(QTextDocument* document, bool joinPreviousEdit = false);
+
 } // namespace platform::rtf

@@ -1,4 +1,5 @@
 #include "rtf_reader.h"
+#include "paged_output.h"
 
 #include "platform/core/encoding.h"
 
@@ -1810,6 +1811,7 @@ ReadResult readRtf(const QByteArray& bytes, QTextDocument* document)
     document->clear();
     applyPageSetup(document, result.page);
     parser->build(document);
+    keepBlocksOnPages(document);
     document->clearUndoRedoStacks();
     document->setModified(false);
     result.ok = true;

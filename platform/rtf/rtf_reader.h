@@ -36,6 +36,9 @@ constexpr int kTableLeftProperty = 0x100000 + 4;
 constexpr int kRowHeightProperty = 0x100000 + 5;
 constexpr int kKeepNextProperty = 0x100000 + 6;
 constexpr int kKeepTogetherProperty = 0x100000 + 7;
+// The page break before this paragraph was made by the page layout to keep a
+// heading with what follows; it is not the author's and is never written.
+constexpr int kLayoutBreakProperty = 0x100000 + 8;
 
 // The table format tables are given: no frame, spacing or padding of Qt's
 // own, collapsed borders (the cells carry the RTF borders). New tables made

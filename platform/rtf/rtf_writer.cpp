@@ -266,7 +266,7 @@ void Writer::writeParagraphProps(const QTextBlockFormat& f, bool inTable)
             out_ += "\\tqdec";
         out_ += "\\tx" + QByteArray::number(twips(tab.position));
     }
-    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+    if ((f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) && !f.boolProperty(kLayoutBreakProperty))
         out_ += "\\pagebb";
     if (f.boolProperty(kKeepNextProperty))
         out_ += "\\keepn";

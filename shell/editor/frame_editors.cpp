@@ -190,7 +190,18 @@ TFrameEditors::TFrameEditors(QWidget* parent) : QFrame(parent), document_(new QT
     thumbnailPainter_ = new QTimer(this);
     thumbnailPainter_->setInterval(0);
     connect(thumbnailPainter_, &QTimer::timeout, this, &TFrameEditors::drawNextThumbnail);
-    connect(document_, &QTextDocument::contentsChanged, this, [this] {
+    // Headings go with what follows again once typing pauses. Not while a redo
+    // is waiting: the page breaks are folded into the last undo step, and a new
+    // step would throw the redo away.
+    auto* keepTimer = new QTimer(this);
+    keepTimer->setSingleShot(true);
+    keepTimer->setInterval(400);
+    connect(keepTimer, &QTimer::timeout, this, [this] {
+        if (!document_->isRedoAvailable())
+            keepBlocksOnPages(document_, true);
+    });
+    connect(document_, &QTextDocument::contentsChanged, this, [this, keepTimer] {
+        keepTimer->start();
         thumbnailsDirty_ = true;
         view_->documentLayoutChanged();
         thumbnailTimer_->start();

@@ -2,6 +2,13 @@
 
 #include "platform/rtf/paged_output.h"
 #include "platform/rtf/page_setup.h"
+#include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
+#include "platform/core/file_io.h"
+#include "support/test_paths.h"
+
+#include <QTextBlock>
+#include <memory>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -103,4 +110,199 @@ TEST(PagedOutput, PdfHoldsThePagesAskedFor)
     QString error;
     EXPECT_FALSE(writePdf(doc, dir.filePath(QStringLiteral("none.pdf")), {7, 8}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// ---- headings and kept blocks across page breaks ----------------------------
+
+namespace {
+
+// An RTF report: `body` plain lines, then the paragraphs of `tail` (each given
+// with its own paragraph words, e.g. "\\keepn Heading"), then one line after.
+QByteArray keepReport(int body, const QStringList& tail)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\paperw11906\\paperh16838"
+                     "\\margl1701\\margr1134\\margt1134\\margb1134\n";
+    for (int i = 1; i <= body; ++i)
+        rtf += "\\pard\\plain\\f0\\fs24 Dong " + QByteArray::number(i) + "\\par\n";
+    for (const QString& p : tail)
+        rtf += "\\pard\\plain\\f0\\fs24 " + p.toLatin1() + "\\par\n";
+    rtf += "\\pard\\plain\\f0\\fs24 Sau cung\\par}";
+    return rtf;
+}
+
+// How many plain body lines page 1 holds.
+int linesOnFirstPage()
+{
+    QTextDocument doc;
+    EXPECT_TRUE(readRtf(keepReport(200, {}), &doc).ok);
+    int n = 0;
+    for (QTextBlock b = doc.begin(); b.isValid() && pageOfPosition(doc, b.position()) == 1; b = b.next())
+        ++n;
+    return n;
+}
+
+QTextBlock blockWith(const QTextDocument& doc, const QString& text)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.text().startsWith(text))
+            return b;
+    }
+    return {};
+}
+
+int lastPage(const QTextDocument& doc, const QTextBlock& b)
+{
+    return pageOfPosition(doc, b.position() + b.length() - 2);
+}
+
+} // namespace
+
+TEST(KeepOnPages, HeadingOnLastLineGoesWithItsParagraph)
+{
+    const int full = linesOnFirstPage();
+    ASSERT_GT(full, 10);
+    // the heading is the last line page 1 has room for, its paragraph the first of page 2
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(keepReport(full - 1, {"\\keepn\\b Tieu de\\b0", "Noi dung"}), &doc).ok);
+    const QTextBlock heading = blockWith(doc, "Tieu de");
+    const QTextBlock next = blockWith(doc, "Noi dung");
+    EXPECT_EQ(pageOfPosition(doc, heading.position()), 2);
+    EXPECT_EQ(pageOfPosition(doc, next.position()), 2);
+    EXPECT_EQ(pageOfPosition(doc, blockWith(doc, "Dong " + QString::number(full - 1)).position()), 1);
+
+    // a run of headings goes together, the first of them opening page 2
+    QTextDocument run;
+    ASSERT_TRUE(readRtf(keepReport(full - 2, {"\\keepn A1", "\\keepn A2", "Noi dung"}), &run).ok);
+    EXPECT_EQ(pageOfPosition(run, blockWith(run, "A1").position()), 2);
+    EXPECT_EQ(pageOfPosition(run, blockWith(run, "Noi dung").position()), 2);
+
+    // a heading followed by a table goes to the table's page
+    QTextDocument table;
+    ASSERT_TRUE(readRtf(keepReport(full - 1, {"\\keepn Bang 1",
+                                              "\\trowd\\cellx3000\\cellx6000\\pard\\intbl X\\cell Y\\cell\\row"}),
+                        &table).ok);
+    EXPECT_EQ(pageOfPosition(table, blockWith(table, "Bang 1").position()), 2);
+    EXPECT_EQ(pageOfPosition(table, blockWith(table, "X").position()), 2);
+
+    // with room for both, nothing moves
+    QTextDocument roomy;
+    ASSERT_TRUE(readRtf(keepReport(full - 3, {"\\keepn Tieu de", "Noi dung"}), &roomy).ok);
+    EXPECT_EQ(pageOfPosition(roomy, blockWith(roomy, "Noi dung").position()), 1);
+    EXPECT_EQ(keepBlocksOnPages(&roomy), 0);
+}
+
+TEST(KeepOnPages, KeptTogetherBlockStartsOnNextPage)
+{
+    const int full = linesOnFirstPage();
+    const QString five = QStringLiteral("Ky ten 1\\line Ky ten 2\\line Ky ten 3\\line Ky ten 4\\line Ky ten 5");
+    // two of its five lines would end page 1
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(keepReport(full - 2, {"\\keep " + five}), &doc).ok);
+    const QTextBlock sign = blockWith(doc, "Ky ten 1");
+    EXPECT_EQ(pageOfPosition(doc, sign.position()), 2);
+    EXPECT_EQ(lastPage(doc, sign), 2);
+
+    // not kept together, the same block parts across the pages
+    QTextDocument loose;
+    ASSERT_TRUE(readRtf(keepReport(full - 2, {five}), &loose).ok);
+    const QTextBlock parted = blockWith(loose, "Ky ten 1");
+    EXPECT_EQ(pageOfPosition(loose, parted.position()), 1);
+    EXPECT_EQ(lastPage(loose, parted), 2);
+}
+
+TEST(KeepOnPages, RunLongerThanAPageBreaksWhereItFalls)
+{
+    const int full = linesOnFirstPage();
+    QStringList chain;
+    for (int i = 1; i <= full + 10; ++i)
+        chain << QStringLiteral("\\keepn Chuoi %1").arg(i);
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(keepReport(3, chain), &doc).ok);
+    EXPECT_EQ(pageOfPosition(doc, blockWith(doc, "Chuoi 1").position()), 1);
+    EXPECT_EQ(pageCount(doc), 2);
+    EXPECT_EQ(keepBlocksOnPages(&doc), 0);
+
+    // a kept-together block taller than a page, too
+    QString tall = QStringLiteral("\\keep Cao 1");
+    for (int i = 2; i <= full + 10; ++i)
+        tall += QStringLiteral("\\line Cao %1").arg(i);
+    QTextDocument big;
+    ASSERT_TRUE(readRtf(keepReport(3, {tall}), &big).ok);
+    EXPECT_EQ(pageOfPosition(big, blockWith(big, "Cao 1").position()), 1);
+    EXPECT_EQ(keepBlocksOnPages(&big), 0);
+}
+
+TEST(KeepOnPages, BreaksAreLayoutOnlyAndFollowEdits)
+{
+    const int full = linesOnFirstPage();
+    const QByteArray source = keepReport(full - 1, {"\\keepn Tieu de", "Noi dung"});
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(source, &doc).ok);
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_FALSE(doc.isUndoAvailable());
+    const QTextBlock heading = blockWith(doc, "Tieu de");
+    ASSERT_TRUE(heading.blockFormat().boolProperty(kLayoutBreakProperty));
+
+    // saving writes what the same document without the layout's break writes
+    std::unique_ptr<QTextDocument> bare(doc.clone());
+    {
+        QTextCursor c(bare.get());
+        c.setPosition(heading.position());
+        QTextBlockFormat f = c.blockFormat();
+        f.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        f.clearProperty(kLayoutBreakProperty);
+        c.setBlockFormat(f);
+    }
+    const QByteArray saved = writeRtf(doc);
+    EXPECT_EQ(saved, writeRtf(*bare));
+    EXPECT_FALSE(saved.contains("\\pagebb"));
+    EXPECT_TRUE(saved.contains("\\keepn"));
+
+    // an author's own break is still written
+    QTextDocument authored;
+    ASSERT_TRUE(readRtf(keepReport(2, {"\\pagebb Trang moi"}), &authored).ok);
+    EXPECT_TRUE(writeRtf(authored).contains("\\pagebb"));
+
+    // a line taken out above: the heading fits on page 1 again and its break goes;
+    // undo brings back the line and the break in one step
+    QTextCursor c(&doc);
+    c.select(QTextCursor::BlockUnderCursor);
+    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    EXPECT_GT(keepBlocksOnPages(&doc, true), 0);
+    EXPECT_EQ(pageOfPosition(doc, blockWith(doc, "Tieu de").position()), 1);
+    EXPECT_FALSE(blockWith(doc, "Tieu de").blockFormat().boolProperty(kLayoutBreakProperty));
+    EXPECT_EQ(keepBlocksOnPages(&doc, true), 0);
+    doc.undo();
+    EXPECT_EQ(pageOfPosition(doc, blockWith(doc, "Tieu de").position()), 2);
+    EXPECT_EQ(pageOfPosition(doc, blockWith(doc, "Noi dung").position()), 2);
+    EXPECT_FALSE(doc.isUndoAvailable());
+}
+
+TEST(KeepOnPages, PlaneAdjustmentReportKeepsEveryHeadingWithItsTable)
+{
+    QByteArray bytes;
+    ASSERT_TRUE(platform::readFile(
+        testing_support::fixture(QStringLiteral("network/plane_engine/golden/run/vi_plain/adjustment.rtf")), &bytes));
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(bytes, &doc).ok);
+    ASSERT_GT(pageCount(doc), 3);
+    int moved = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        moved += f.boolProperty(kLayoutBreakProperty) ? 1 : 0;
+        if (f.boolProperty(kKeepTogetherProperty))
+            EXPECT_EQ(pageOfPosition(doc, b.position()), lastPage(doc, b)) << b.text().toStdString();
+        // each heading (or run of headings) on the page of the first line after it
+        if (f.boolProperty(kKeepNextProperty) && b.next().isValid()
+            && !b.next().blockFormat().boolProperty(kKeepNextProperty))
+            EXPECT_EQ(pageOfPosition(doc, b.position()), pageOfPosition(doc, b.next().position()))
+                << b.text().toStdString();
+    }
+    EXPECT_GT(moved, 0);
+    // the saved report is the one read
+    QTextDocument again;
+    ASSERT_TRUE(readRtf(writeRtf(doc), &again).ok);
+    EXPECT_EQ(writeRtf(again), writeRtf(doc));
+    EXPECT_EQ(writeRtf(doc).count("\\pagebb"), bytes.count("\\pagebb"));
 }

@@ -12,11 +12,13 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/rtf/page_setup.h"
+#include "platform/rtf/paged_output.h"
 #include "platform/rtf/rtf_reader.h"
 #include "support/test_paths.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -28,6 +30,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -580,4 +583,63 @@ TEST(FrameEditors, ReportTextStaysDarkOnThePaperUnderADarkSkin)
     }
     QApplication::setPalette(before);
     EXPECT_LT(darkest, 60);
+}
+
+namespace {
+
+QByteArray headingReport(int body)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\paperw11906\\paperh16838\n";
+    for (int i = 1; i <= body; ++i)
+        rtf += "\\pard\\plain\\f0\\fs24 Dong " + QByteArray::number(i) + "\\par\n";
+    return rtf + "\\pard\\keepn\\plain\\f0\\fs24 Tieu de\\par\n\\pard\\plain\\f0\\fs24 Noi dung\\par}";
+}
+
+int pageOfText(const QTextDocument& doc, const QString& text)
+{
+    return platform::rtf::pageOfPosition(doc, doc.find(text).selectionStart());
+}
+
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TEST(FrameEditors, HeadingFollowsItsParagraphAsTheUserTypes)
+{
+    // the most plain lines page 1 holds
+    int full = 0;
+    {
+        QTextDocument probe;
+        ASSERT_TRUE(platform::rtf::readRtf(headingReport(200), &probe).ok);
+        for (QTextBlock b = probe.begin(); b.isValid() && platform::rtf::pageOfPosition(probe, b.position()) == 1;
+             b = b.next())
+            ++full;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dau_muc.rtf"));
+    ASSERT_TRUE(platform::writeFileAtomically(path, headingReport(full - 3)));
+    Shown s;
+    ASSERT_TRUE(s.frame.OPenFileName(path));
+    QTextDocument* doc = s.frame.document();
+    ASSERT_EQ(pageOfText(*doc, QStringLiteral("Tieu de")), 1);
+
+    // two lines typed on top push the heading to the last line of page 1: it goes on with its paragraph
+    typeText(s.frame, QStringLiteral("Mot\nHai\n"));
+    waitMs(700);
+    EXPECT_EQ(pageOfText(*doc, QStringLiteral("Tieu de")), 2);
+    EXPECT_EQ(pageOfText(*doc, QStringLiteral("Noi dung")), 2);
+
+    // undo takes the lines and the break back; the redo survives the pause
+    s.frame.Undo();
+    waitMs(700);
+    EXPECT_EQ(pageOfText(*doc, QStringLiteral("Tieu de")), 1);
+    ASSERT_TRUE(doc->isRedoAvailable());
+    s.frame.Redo();
+    EXPECT_EQ(pageOfText(*doc, QStringLiteral("Tieu de")), 2);
+    EXPECT_EQ(pageOfText(*doc, QStringLiteral("Noi dung")), 2);
 }
