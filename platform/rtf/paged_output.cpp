@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -135,7 +136,9 @@ QList<bool> wantedBreaks(QTextDocument* doc)
 
 int keepBlocksOnPages(QTextDocument* document, bool joinPreviousEdit)
 {
-    if (!document || document->pageSize().height() <= 0)
+    // Pages are laid out with fonts, which only a GUI application has: a
+    // program without one (a converter, a core test) reads and saves alike.
+    if (!document || document->pageSize().height() <= 0 || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return 0;
     bool any = false;
     for (QTextBlock b = document->begin(); b.isValid() && !any; b = b.next()) {

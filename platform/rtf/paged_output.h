@@ -50,7 +50,8 @@ bool writePdf(const QTextDocument& document, const QString& path, const QList<in
 // and the next call takes back those no longer needed. `joinPreviousEdit`
 // folds the change into the last undo step (an editor re-paginating after the
 // user's edit); the document's modified flag is kept as it was. Returns the
-// number of paragraphs whose break changed; 0 changes nothing.
+// number of paragraphs whose break changed; 0 changes nothing (also without a
+// GUI application, which page layout needs).
 int keepBlocksOnPages(QTextDocument* document, bool joinPreviousEdit = false);
 
 } // namespace platform::rtf

@@ -10,6 +10,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
 
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace datum;
@@ -390,8 +392,13 @@ TEST_F(PointFiles, AFileConvertedOnSeveralThreadsGivesTheBytesAndMarksOfOneThrea
     {
         platform::RecordingStatusSink sink;
         platform::StopFlag notAsked;
+        // Blocks that take a while, so the run outlasts the pumping interval
+        // however fast the machine is.
         const TPointFileRun run = ConvertPointFile(source, dir.filePath("kq_pumped.txt"), header, columns, [] {
-            return [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; };
+            return [](TCellTable&, TCellMarks&, TRunState&) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                return RunResult::Completed;
+            };
         }, 2, &notAsked, 250);
         EXPECT_EQ(run.result, RunResult::Completed);
         EXPECT_GT(sink.pumps(), 0);
