@@ -12,13 +12,15 @@ namespace {
 
 const QString kBlank9 = QString(9, QLatin1Char(' '));
 
-// More stakes than any road has: a run that would write them is refused.
-constexpr real kMaxStakes = 1e7L;
+// More stakes than any road has (1000 km staked every metre): a run that
+// would write them is refused before it writes one, so that a damaged apex
+// file costs neither minutes nor gigabytes of stakes.
+constexpr real kMaxStakes = 1e6L;
 
-[[noreturn]] void refuseStakeCount()
+[[noreturn]] void refuseStakeCount(const QString& apex)
 {
-    throw platform::Failure(QStringLiteral("Số cọc tim tuyến vượt quá 10 000 000, không tính tọa độ tim tuyến: "
-                                           "kiểm tra khoảng cách các cọc, tọa độ đỉnh và thông số đường cong"));
+    throw platform::Failure(QStringLiteral("Số cọc tim tuyến vượt quá 1 000 000, không tính tọa độ tim tuyến (đỉnh ")
+                            + apex + QStringLiteral("): kiểm tra khoảng cách các cọc, tọa độ đỉnh và thông số đường cong"));
 }
 
 enum class Element { TangentIn, Entry, Arc, Exit, TangentOut };
@@ -537,14 +539,14 @@ private:
         const real before = CH_;
         CH_ += STEP_;
         if (!(CH_ > before)) // the interval is lost in the chainage's digits
-            refuseStakeCount();
+            refuseStakeCount(a_.name);
     }
 
     // The stakes a loop up to chainage `until` writes are counted before it runs.
     void boundTo(real until) const
     {
         if (until > CH_ && !((until - CH_) / STEP_ <= kMaxStakes - real(res_.stakes.size())))
-            refuseStakeCount();
+            refuseStakeCount(a_.name);
     }
 
     // ---- one apex
