@@ -244,6 +244,10 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         QStringList lines;
         if (!readLines(file, &lines, &page.encoding))
             return 0;
+        // The curves are this file's own: a file without curve lines has
+        // none, whatever the file read before it held (a failed read puts
+        // them back with the page).
+        StakeCurveList().clear();
         const QString E = upperExt(file);
         const bool section = page.kind == ProjectKind::SectionStakes || E == QLatin1String(".DCFX");
         const bool twoSide = page.kind == ProjectKind::TwoSideStakes || E == QLatin1String(".OPEX");
@@ -253,7 +257,6 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
         StakeColumns columns(g);
         TStakeList& list = StakeSectionList();
         int s = 0, i = 0, j = 0, missing = 0, lineNumber = 0;
-        bool curves = false;
         for (const QString& line : lines) {
             ++lineNumber;
             Fields f(line, true);
@@ -300,9 +303,6 @@ int LoadFileTDTN(TStakeGrids& page, const QString& file)
                 if (s >= 1)
                     StoreEntryRow(left ? list[size_t(s)].LIT : list[size_t(s)].LIP, e, k);
             } else if (w == QLatin1String("T") || w == QLatin1String("P")) {
-                if (!curves)
-                    StakeCurveList().clear();
-                curves = true;
                 CurveInput c;
                 if (curveOf(f, 0, lineNumber, &c))
                     ++missing;

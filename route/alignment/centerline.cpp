@@ -12,13 +12,13 @@ namespace {
 
 const QString kBlank9 = QString(9, QLatin1Char(' '));
 
-// More stakes than any road has: a run that would write them is refused.
-constexpr real kMaxStakes = 1e7L;
-
-[[noreturn]] void refuseStakeCount()
+// "1 000 000": the count in groups of three digits.
+QString groupedCount(real n)
 {
-    throw platform::Failure(QStringLiteral("Số cọc tim tuyến vượt quá 10 000 000, không tính tọa độ tim tuyến: "
-                                           "kiểm tra khoảng cách các cọc, tọa độ đỉnh và thông số đường cong"));
+    QString digits = QString::number(qulonglong(n));
+    for (int k = int(digits.size()) - 3; k > 0; k -= 3)
+        digits.insert(k, QLatin1Char(' '));
+    return digits;
 }
 
 enum class Element { TangentIn, Entry, Arc, Exit, TangentOut };
@@ -540,10 +540,19 @@ private:
             refuseStakeCount();
     }
 
+    // A walk past the stakes a road can hold is refused before it writes
+    // them, so that a damaged apex file costs neither minutes nor gigabytes.
+    [[noreturn]] void refuseStakeCount() const
+    {
+        throw platform::Failure(QStringLiteral("Số cọc tim tuyến vượt quá ") + groupedCount(o_.maxStakes)
+                                + QStringLiteral(", không tính tọa độ tim tuyến (đỉnh ") + a_.name
+                                + QStringLiteral("): kiểm tra khoảng cách các cọc, tọa độ đỉnh và thông số đường cong"));
+    }
+
     // The stakes a loop up to chainage `until` writes are counted before it runs.
     void boundTo(real until) const
     {
-        if (until > CH_ && !((until - CH_) / STEP_ <= kMaxStakes - real(res_.stakes.size())))
+        if (until > CH_ && !((until - CH_) / STEP_ <= o_.maxStakes - real(res_.stakes.size())))
             refuseStakeCount();
     }
 

@@ -48,6 +48,9 @@ struct CenterlineOptions {
     int correction = 3;       // RadioGroup17
     bool chainageLabels = true; // CheckBox2: first field of .tdt and .dpf
     SpecialStakeMode mode = SpecialStakeMode::Coordinates;
+    // More stakes than any road has (1000 km staked every metre): a walk that
+    // would write more is refused before it writes one.
+    real maxStakes = 1e6L;
 };
 
 // One written stake.

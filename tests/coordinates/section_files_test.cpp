@@ -110,6 +110,16 @@ TEST_F(SectionFiles, CurveLinesBecomeCurvesAndSurviveASave)
     EXPECT_DOUBLE_EQ(StakeCurveList()[0].LT, 1250.5);
     EXPECT_EQ(StakeCurveList()[0].Di, "Đ3");
     EXPECT_NEAR(StakeCurveList()[2].Gocc, DmsToRad(5, 0, 0), 1e-9);
+
+    // A file without curves read next, after the page's New, has none, and
+    // its save writes none of the file before.
+    const QString plain = file("g.dcfx", "POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\r\n");
+    q.grids.NewTDO();
+    LoadFileTDTN(q.grids, plain);
+    EXPECT_TRUE(StakeCurveList().empty());
+    const QString plainOut = path("h.dcfx");
+    SaveFileTDTN(q.grids, plainOut);
+    EXPECT_EQ(readText(plainOut), "POLE\tK1\t100\t5\t1800000\t0\t0\tNO\t0\r\n");
 }
 
 TEST_F(SectionFiles, TwoSideStakesReadTheirDistances)

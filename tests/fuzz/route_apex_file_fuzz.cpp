@@ -42,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 + 2 * std::fabs(rows[i].L);
     CenterlineOptions o;
     o.interval = std::isfinite(length) ? std::max<real>(20, length / 25) : 20;
+    // The estimate above misses what the walk adds (a tangent longer than
+    // its leg, a curve past its apex): a walk of many more stakes than it
+    // aims at goes through the same refusal as a road's million, sooner.
+    o.maxStakes = 10000;
     try {
         ComputeCenterline(rows, {}, o);
     } catch (const platform::Failure&) {

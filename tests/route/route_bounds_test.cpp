@@ -19,7 +19,7 @@ using platform::GridModel;
 
 namespace {
 
-const QString kTooManyStakes = QStringLiteral("Số cọc tim tuyến vượt quá 10 000 000");
+const QString kTooManyStakes = QStringLiteral("Số cọc tim tuyến vượt quá 1 000 000");
 const QString kSpacing = QStringLiteral("Khoảng cách các cọc phải lớn hơn 0");
 const QString kNoClose = QStringLiteral("D1 Không thể đóng cong Clothoid với thông số này");
 
@@ -58,6 +58,7 @@ TEST(RouteBounds, CentrelineRunRefusesWhatItCannotStake)
         {"infinite spacing", "3000", "500", "0", std::numeric_limits<double>::infinity(), 0, kSpacing},
         {"micrometre spacing", "3000", "500", "0", 1e-6, 0, kTooManyStakes},
         {"apex far out", "1e300", "500", "0", 20, 0, kTooManyStakes},
+        {"three million stakes of a metre", "1.5e6", "500", "0", 1, 0, kTooManyStakes},
         {"closing transition of 1e15 m (code 1001)", "3000", "1001", "1e15", 20, 0, kTooManyStakes},
         {"huge radius and transition", "3000", "1e14", "1e13", 20, 0, kTooManyStakes},
         {"chainage past the interval's digits", "3000", "500", "0", 20, 1e22, kTooManyStakes},
@@ -85,6 +86,8 @@ TEST(RouteBounds, CentrelineRunRefusesWhatItCannotStake)
         o.startChainage = c.startChainage;
         const QString message = failureOf([&] { RunCenterlineComputation(apexes, specials, o, host); });
         EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
+        if (c.message == kTooManyStakes)
+            EXPECT_TRUE(message.contains(QStringLiteral("(đỉnh D1)"))) << message.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("Route.tdt")));
     }
 }
