@@ -275,8 +275,10 @@ function(brelko_fuzz_target reader)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   # a fuzz target is plain C++ over a reader: no moc, no forms
   set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  # fontconfig keeps what it loads with a font for the process's life; the
+  # leak checker is told so (tests/fuzz/lsan.supp), nothing else is passed over.
   set_tests_properties(fuzz.${reader}.replay PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LSAN_OPTIONS=suppressions=${BRELKO_FUZZ_DIR}/lsan.supp")
 endfunction()
 
 # --- Build cost -----------------------------------------------------------
