@@ -229,9 +229,11 @@ void writeTestLines(ReportDocument& document, const LevellingRun& run)
 void WriteLevellingAccuracy(ReportDocument& document, const LevellingRun& run)
 {
     AddHeading(document, kUnderlinedLead + tr(run, text::AccuracyHeading) + QStringLiteral("\\par"));
+    // The first line starts a paragraph of its own, so the heading keeps
+    // with it and not the whole summary with the page after it.
     for (int k = 0; k < 5; ++k)
-        document.Add(tr(run, text::AccuracyLabels[k]) + at(run.data.LevellingAccuracyTexts, k)
-                     + QStringLiteral("\\par"));
+        document.Add((k == 0 ? QStringLiteral("\\pard") : QString()) + tr(run, text::AccuracyLabels[k])
+                     + at(run.data.LevellingAccuracyTexts, k) + QStringLiteral("\\par"));
     writeTestLines(document, run);
 }
 

@@ -335,8 +335,11 @@ void WriteAccuracySummary(ReportDocument& document, const SharedAdjustmentData& 
 {
     const ReportLanguage lang = settings.language();
     heading(document, lang, text::AccuracyHeading);
+    // The first line starts a paragraph of its own, so the heading keeps
+    // with it and not the whole summary with the page after it.
     for (int n = 1; n <= 7; ++n)
-        document.Add(text::AccuracyLines[n - 1].in(lang) + itemAt(data.AccuracySummaryText, n) + u"\\par"_s);
+        document.Add((n == 1 ? u"\\pard"_s : QString()) + text::AccuracyLines[n - 1].in(lang)
+                     + itemAt(data.AccuracySummaryText, n) + u"\\par"_s);
     WriteAdjustmentTests(document, data, settings);
 }
 

@@ -383,6 +383,15 @@ TEST(AdjustmentReport, HeadingsAndSignatureGoToThePageOfWhatFollows)
             EXPECT_TRUE(list[size_t(rule) + 6].text.contains(u"BRELKO"_s));
             EXPECT_FALSE(list[size_t(rule) + 6].keepNext);
             EXPECT_FALSE(list[size_t(rule) + 6].keep);
+            // The accuracy heading keeps with its first line only: the summary
+            // under it may break, so no half page is left blank before it.
+            const int accuracy = report_test::paragraphStarting(list, text::AccuracyHeading.in(lang));
+            if (accuracy >= 0) {
+                ASSERT_LT(accuracy + 2, int(list.size()));
+                EXPECT_TRUE(list[size_t(accuracy)].keepNext);
+                EXPECT_FALSE(list[size_t(accuracy) + 1].keepNext);
+                EXPECT_FALSE(list[size_t(accuracy) + 2].keepNext);
+            }
             // A closure line under its heading is not held to the next one.
             const int route = report_test::paragraphStarting(list, u"Route 1"_s);
             if (route >= 0)
