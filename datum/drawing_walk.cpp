@@ -212,6 +212,22 @@ namespace {
 
 // The walk over a working copy: each entity changes where it stands. The
 // same order, the same percentages and the same stops as the staged walk.
+// One entity's step of the walk: its percentage to `progress`; false (the
+// walk stopped) when `progress` asks for a stop.
+bool walkStep(const std::function<bool(int)>& progress, int& counter, TWalkResult& out)
+{
+    const int percent = int(std::trunc(double(counter + 1) / double(out.total) * 100.0));
+    if (progress && !progress(percent)) {
+        out.stopped = true;
+        out.error = kTransformStopped;
+        return false;
+    }
+    ++counter;
+    if (percent > out.lastPercent && percent <= 100)
+        out.lastPercent = percent;
+    return true;
+}
+
 TWalkResult& walkWorkingCopy(cad::CadDocument& doc, const std::vector<cad::EntityId>& ids,
                              const DrawingPointFunction& T, const std::function<bool(int)>& progress,
                              const TWalkOptions& options, TWalkResult& out)
@@ -224,15 +240,8 @@ TWalkResult& walkWorkingCopy(cad::CadDocument& doc, const std::vector<cad::Entit
     int counter = 0;
     try {
         for (cad::EntityId id : ids) {
-            const int percent = int(std::trunc(double(counter + 1) / double(out.total) * 100.0));
-            if (progress && !progress(percent)) {
-                out.stopped = true;
-                out.error = kTransformStopped;
+            if (!walkStep(progress, counter, out))
                 return out;
-            }
-            ++counter;
-            if (percent > out.lastPercent && percent <= 100)
-                out.lastPercent = percent;
             cad::Entity* e = doc.bulkEntity(id);
             if (!e)
                 continue;
@@ -283,15 +292,8 @@ TWalkResult ChangeTD(cad::CadDocument& doc, const TTransformControls& controls, 
     int counter = 0;
     try {
         for (cad::EntityId id : ids) {
-            const int percent = int(std::trunc(double(counter + 1) / double(out.total) * 100.0));
-            if (progress && !progress(percent)) {
-                out.stopped = true;
-                out.error = kTransformStopped;
+            if (!walkStep(progress, counter, out))
                 return out;
-            }
-            ++counter;
-            if (percent > out.lastPercent && percent <= 100)
-                out.lastPercent = percent;
             const cad::Entity* src = doc.entity(id);
             if (!src)
                 continue;
