@@ -15,6 +15,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
 
 #include <condition_variable>
 #if defined(__GLIBC__)
@@ -127,6 +131,31 @@ QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
     return f;
 }
 
+// The fields of line n for laying out a point line. With `views`, the
+// fields of a tabbed line are texts over the line's own characters, no copy
+// made: they stay valid while the line does and must not outlive it.
+using LineFields = QVarLengthArray<QString, 12>;
+void lineFields(const aStringList& list, int n, bool views, LineFields& f)
+{
+    f.clear();
+    const QString& whole = list.at(n);
+    if (!views || !whole.contains(u'\t')) {
+        const QStringList all = fieldsOf(const_cast<aStringList&>(list), n, ColumnRule::DC);
+        f.append(all.constData(), all.size());
+        return;
+    }
+    const QStringView line = QStringView(whole).trimmed();
+    for (qsizetype start = 0;;) {
+        const qsizetype tab = line.indexOf(u'\t', start);
+        const qsizetype end = tab < 0 ? line.size() : tab;
+        const QStringView field = line.sliced(start, end - start).trimmed();
+        f.append(QString::fromRawData(field.data(), field.size()));
+        if (tab < 0)
+            return;
+        start = tab + 1;
+    }
+}
+
 void putName(platform::GridModel& grid, const GridColumns& g, int row, const QString& name)
 {
     grid.setCell(g.c.name, row, name);
@@ -184,17 +213,21 @@ void appendUtf8(QByteArray& bytes, const QString& text)
 }
 
 // One row of a result file: the cells of `columns`, tab-separated, CR LF.
-void appendResultRow(QByteArray& bytes, const QStringList& cells, const QList<int>& columns)
+void appendResultRow(QByteArray& bytes, const QString* cells, qsizetype size, const QList<int>& columns)
 {
     bool tab = false;
     for (int c : columns) {
         if (tab)
             bytes += '\t';
         tab = true;
-        if (c >= 0 && c < cells.size())
+        if (c >= 0 && c < size)
             appendUtf8(bytes, cells[c]);
     }
     bytes += "\r\n";
+}
+void appendResultRow(QByteArray& bytes, const QStringList& cells, const QList<int>& columns)
+{
+    appendResultRow(bytes, cells.constData(), cells.size(), columns);
 }
 
 // A run makes and frees a block's rows by the hundred, on every converting
@@ -262,6 +295,87 @@ private:
     bool finished_ = false, closed_ = false;
 };
 
+// The texts of the row numbers of a block, kept in one buffer that never
+// moves: each is a text over its characters, no allocation of its own.
+class NumberTexts {
+public:
+    explicit NumberTexts(qsizetype count) { chars_.reserve(size_t(count) * 11); }
+    QString number(int v)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        const size_t length = size_t(end - digits);
+        if (chars_.size() + length > chars_.capacity())
+            return QString::number(v);
+        const size_t at = chars_.size();
+        for (const char* c = digits; c < end; ++c)
+            chars_.push_back(char16_t(*c));
+        return QString::fromRawData(reinterpret_cast<const QChar*>(chars_.data() + at), qsizetype(length));
+    }
+
+private:
+    std::vector<char16_t> chars_;
+};
+
+// The rows of a block as one run of cells, `columns` a row: row 0 empty,
+// row 1 the header, the block's lines from row 2. Reads and writes as
+// TPointTable does (a cell outside the table reads empty, one written
+// outside it grows it), without a list of its own for every row.
+class BlockTable final : public TCellTable {
+public:
+    BlockTable(const QStringList& header, int lines)
+        : columns_(std::max<qsizetype>(header.size(), 1)), rows_(lines + 2), headerWidth_(header.size()),
+          cells_(size_t(rows_) * size_t(columns_))
+    {
+        std::copy(header.begin(), header.end(), cells_.begin() + columns_);
+    }
+    int rowCount() const override { return rows_; }
+    QString cell(int column, int row) const override
+    {
+        if (row < 0 || row >= rows_ || column < 0 || column >= columns_ || (row == 1 && column >= headerWidth_))
+            return QString();
+        return cells_[size_t(row) * size_t(columns_) + size_t(column)];
+    }
+    void setCell(int column, int row, const QString& text) override
+    {
+        if (row < 0 || column < 0)
+            return;
+        if (column >= columns_)
+            widen(column + 1);
+        if (row >= rows_) {
+            rows_ = row + 1;
+            cells_.resize(size_t(rows_) * size_t(columns_));
+        }
+        if (row == 1)
+            headerWidth_ = std::max<qsizetype>(headerWidth_, column + 1);
+        cells_[size_t(row) * size_t(columns_) + size_t(column)] = text;
+    }
+    QStringList header() const override
+    {
+        if (rows_ < 2)
+            return QStringList();
+        const auto first = cells_.begin() + columns_;
+        return QStringList(first, first + headerWidth_);
+    }
+    QString* row(int r) { return cells_.data() + size_t(r) * size_t(columns_); }
+    qsizetype columns() const { return columns_; }
+
+private:
+    void widen(qsizetype columns)
+    {
+        std::vector<QString> wider(size_t(rows_) * size_t(columns));
+        for (int r = 0; r < rows_; ++r)
+            std::move(row(r), row(r) + columns_, wider.begin() + qsizetype(r) * columns);
+        cells_ = std::move(wider);
+        columns_ = columns;
+    }
+
+    qsizetype columns_;
+    int rows_;
+    qsizetype headerWidth_;
+    std::vector<QString> cells_;
+};
+
 // How the lines of a point file are laid into the rows of a page grid, by
 // the layouts LoadFileToado reads.
 class PointLineLayout {
@@ -275,22 +389,26 @@ public:
     }
 
     // Line n of `list`, line `number` (from 0) of the file, into `cells`,
-    // the cells of its grid row.
-    void lay(aStringList& list, int n, int number, QStringList& cells, TPointFileLoad& r)
+    // the `size` cells of its grid row. With `views` the cells may be texts
+    // over the characters of the line and of `views`' numbers (see
+    // lineFields): the row must not outlive either.
+    void lay(aStringList& list, int n, int number, QString* cells, qsizetype size, TPointFileLoad& r,
+             NumberTexts* views = nullptr)
     {
         const int row = number + 2;
         const int H = g_.c.H;
         const auto set = [&](int column, const QString& text) {
-            if (column >= 0 && column < cells.size())
+            if (column >= 0 && column < size)
                 cells[column] = text;
         };
         const auto name = [&](const QString& text) {
             set(g_.c.name, text);
             set(g_.c.newBlock, text);
         };
-        set(0, QString::number(number + 1));
-        const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
-        const bool tabbed = list[n].contains(u'\t');
+        set(0, views ? views->number(number + 1) : QString::number(number + 1));
+        lineFields(list, n, views != nullptr, fields_);
+        const LineFields& fields = fields_;
+        const bool tabbed = list.at(n).contains(u'\t');
         const int count = int(fields.size());
         auto field = [&](int k) { return fields.value(k); };
         if (tdt_) {
@@ -358,7 +476,8 @@ public:
         for (int n = 0; n < list.Count() && !xChecked_ && !tdt_; ++n) {
             if (list[n].contains(u'\t'))
                 continue;
-            const QStringList fields = fieldsOf(list, n, ColumnRule::DC);
+            lineFields(list, n, false, fields_);
+            const LineFields& fields = fields_;
             const qsizetype count = fields.size();
             if (count < 4 || (xyhBlh_ && (count == 4 || (count == 5 && fields[4] == QLatin1String("*")))))
                 continue;
@@ -376,6 +495,7 @@ private:
     GridColumns g_;
     bool tdt_ = false, xyhBlh_ = false;
     bool xChecked_ = false;
+    LineFields fields_;  // kept from line to line: no allocation per line
 };
 
 // What the lines of a later block found overrides what the earlier ones did,
@@ -407,7 +527,7 @@ TPointFileLoad LoadFileToado(platform::GridModel& grid, const QString& fName)
         for (int n = 0; n < list.Count(); ++n) {
             // The row's cells are changed together and written once.
             QStringList cells = grid.rowCells(n + 2);
-            layout.lay(list, n, n, cells, r);
+            layout.lay(list, n, n, cells.data(), cells.size(), r);
             grid.setRowCells(n + 2, cells);
         }
     } catch (const std::exception&) {
@@ -493,25 +613,24 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     const auto convertBlock = [&](Block& b, PointLineLayout& lay, const TBlockEngine& engine) {
         try {
             // The table is made and freed on the thread that converts it.
-            TPointTable t;
-            t.rows.reserve(b.lines.Count() + 2);
-            t.rows.append(QStringList());
-            t.rows.append(header);
-            try {
-                for (int n = 0; n < b.lines.Count(); ++n) {
-                    QStringList cells(columns);
-                    lay.lay(b.lines, n, b.first + n, cells, b.load);
-                    t.rows.append(std::move(cells));
+            // Its cells read from the block's lines and numbers, which
+            // outlive it.
+            NumberTexts numbers(b.lines.Count());
+            {
+                BlockTable t(header, b.lines.Count());
+                try {
+                    for (int n = 0; n < b.lines.Count(); ++n)
+                        lay.lay(b.lines, n, b.first + n, t.row(n + 2), columns, b.load, &numbers);
+                } catch (const std::exception&) {
+                    platform::fail(openErrorMessage(fName));
                 }
-            } catch (const std::exception&) {
-                platform::fail(openErrorMessage(fName));
+                TRunState state;
+                b.result = engine(t, b.marks, state);
+                b.bytes.reserve(qsizetype(t.rowCount()) * 64);
+                for (int row = 2; row < t.rowCount(); ++row)
+                    appendResultRow(b.bytes, t.row(row), t.columns(), resultColumns);
             }
             b.lines = aStringList();
-            TRunState state;
-            b.result = engine(t, b.marks, state);
-            b.bytes.reserve(qsizetype(t.rows.size()) * 64);
-            for (int row = 2; row < t.rows.size(); ++row)
-                appendResultRow(b.bytes, t.rows[row], resultColumns);
         } catch (...) {
             b.error = std::current_exception();
         }
