@@ -218,7 +218,16 @@ RunResult TinhChuyenKhacHe(TCellTable& t, TEngineContext& ctx, TCellMarks& marks
     const QString& m = ctx.code.Matinh;
     if (!l.valid || !m.contains(QStringLiteral("to")))
         return RunResult::NothingToDo;
-    const QString input = m.section(QStringLiteral("to"), 0, 0), output = m.section(QStringLiteral("to"), 1);
+    // The job's code read once: what the old side holds, what the new one gets.
+    enum class In { BLH, XYH, XYZ, Other };
+    enum class Out { XYZ, BLH, Plane };
+    const QString inText = m.section(QStringLiteral("to"), 0, 0), outText = m.section(QStringLiteral("to"), 1);
+    const In input = inText == QLatin1String("BLH")   ? In::BLH
+                     : inText == QLatin1String("XYH") ? In::XYH
+                     : inText == QLatin1String("XYZ") ? In::XYZ
+                                                      : In::Other;
+    const Out output = outText == QLatin1String("XYZ") ? Out::XYZ : outText == QLatin1String("BLH") ? Out::BLH : Out::Plane;
+    const QString north = QStringLiteral("N"), east = QStringLiteral("E");
     const TConversionSettings& s = ctx.settings;
     const TCaseCode& code = ctx.code;
     TReadContext rc{ctx.oldSystem, ctx.sourceAngles, &ctx.code};
@@ -229,9 +238,9 @@ RunResult TinhChuyenKhacHe(TCellTable& t, TEngineContext& ctx, TCellMarks& marks
         if (stopped(stop, run, row))
             return RunResult::Stopped;
         double Xc = 0, Yc = 0, Zc = 0;  // earth-centred on the old datum
-        if (input == "BLH" || input == "XYH") {
+        if (input == In::BLH || input == In::XYH) {
             double B, L, H;
-            if (input == "BLH") {
+            if (input == In::BLH) {
                 double Bp, Lp;
                 DocGocBLH(t, row, l.old, rc, marks, Bp, Lp, H);
                 if (isMissing(Bp) || isMissing(Lp))
@@ -248,7 +257,7 @@ RunResult TinhChuyenKhacHe(TCellTable& t, TEngineContext& ctx, TCellMarks& marks
                 L *= kRadiansPerDegree;
             }
             s.BLHtoXYZ(B, L, H, Xc, Yc, Zc);
-        } else if (input == "XYZ") {
+        } else if (input == In::XYZ) {
             bool hasZ = false;
             DocToadoXYH(t, row, l.old, rc, marks, Xc, Yc, Zc, &hasZ);
             if (isMissing(Xc) || isMissing(Yc) || !hasZ)
@@ -263,30 +272,32 @@ RunResult TinhChuyenKhacHe(TCellTable& t, TEngineContext& ctx, TCellMarks& marks
             const double x = X1, y = Y1, z = Z1;
             s.XYZ1toXYZ1(x, y, z, X1, Y1, Z1);
         }
-        QString r3;
-        if (output == "XYZ") {
-            t.setCell(l.R1, row, number(X1, d, 10));
-            t.setCell(l.R1 + 1, row, number(Y1, d, 10));
-            r3 = number(Z1, d, 10);
+        double r3 = 0;
+        int r3Decimals = d, r3Width = 10;
+        if (output == Out::XYZ) {
+            t.setNumberCell(l.R1, row, X1, d, 10);
+            t.setNumberCell(l.R1 + 1, row, Y1, d, 10);
+            r3 = Z1;
         } else {
             double B1, L1, H1;
             s.XYZtoBLH(X1, Y1, Z1, B1, L1, H1);
-            if (output == "BLH") {
-                t.setCell(l.R1, row, formatResultAngle(B1, code.angle, "N"));
-                t.setCell(l.R1 + 1, row, formatResultAngle(L1, code.angle, "E"));
+            if (output == Out::BLH) {
+                t.setAngleCell(l.R1, row, B1, code.angle, north);
+                t.setAngleCell(l.R1 + 1, row, L1, code.angle, east);
             } else {
                 double x, y, X, Y;
                 BLtoXY(s.BKMoi, s.E2Moi, B1, L1, newMeridian(ctx, L1), code.Heso1, s.HCCu, x, y);
                 scale(x, y, s.BKCu + s.HCCu, s.HCMoi - s.HCCu, X, Y);
-                t.setCell(l.R1, row, number(X, d, 10));
-                t.setCell(l.R1 + 1, row, number(Y, d, 10));
+                t.setNumberCell(l.R1, row, X, d, 10);
+                t.setNumberCell(l.R1 + 1, row, Y, d, 10);
                 checkPlane(ctx, row, l.R1, X, Y, marks);
             }
-            r3 = number(H1, d, 8);
+            r3 = H1;
+            r3Width = 8;
         }
         // Written with its row, so a stopped run never leaves X and Y without their height.
         if (hasR3)
-            t.setCell(l.R1 + 2, row, r3);
+            t.setNumberCell(l.R1 + 2, row, r3, r3Decimals, r3Width);
     }
     run.Dong = 2;
     return RunResult::Completed;

@@ -529,16 +529,16 @@ QString withoutLeadingZero(const QString& t)
 
 } // namespace
 
-QString fixedText(double x, int decimals, int width)
+int fixedTextChars(double x, int decimals, int width, char16_t* out)
 {
     if (!std::isfinite(x) || decimals < 0 || decimals > 30)
-        return platform::formatFixed(x, decimals, width);
+        return -1;
     // The shortest digits in scientific form: d[.ddd]e±XX.
     char sci[48];
     const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific);
     const char* e = std::find(sci, res.ptr, 'e');
     if (e == res.ptr)
-        return platform::formatFixed(x, decimals, width);
+        return -1;
     int exp10 = 0;
     const char* expStart = e + 1;
     if (expStart < res.ptr && *expStart == '+')
@@ -548,7 +548,7 @@ QString fixedText(double x, int decimals, int width)
     int point = exp10 + 1;
     constexpr int kRoom = 96;
     if (point < -40 || point > 40)
-        return platform::formatFixed(x, decimals, width);
+        return -1;
     char digits[kRoom + 2];
     int nd = 0;
     if (point < 0) {
@@ -561,7 +561,7 @@ QString fixedText(double x, int decimals, int width)
             digits[nd++] = *c;
     const int need = point + decimals;
     if (need + 1 > kRoom)
-        return platform::formatFixed(x, decimals, width);
+        return -1;
     for (; nd < need + 1; ++nd)
         digits[nd] = '0';
     const char next = digits[need];
@@ -600,8 +600,9 @@ QString fixedText(double x, int decimals, int width)
     const bool minus = std::signbit(x) && !allZero;
     const int length = int(minus) + std::max(wholeLength, 1) + (decimals > 0 ? 1 + fracLength : 0);
     const int pad = std::max(0, width - length);
-    QString out(pad + length, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    if (pad + length > kFixedTextRoom)
+        return -1;
+    char16_t* o = out;
     for (int k = 0; k < pad; ++k)
         *o++ = u' ';
     if (minus)
@@ -615,7 +616,31 @@ QString fixedText(double x, int decimals, int width)
         for (int k = point; k < keptLength; ++k)
             *o++ = char16_t(kept[k]);
     }
-    return out;
+    return pad + length;
+}
+
+QString fixedText(double x, int decimals, int width)
+{
+    char16_t chars[kFixedTextRoom];
+    const int n = fixedTextChars(x, decimals, width, chars);
+    if (n < 0)
+        return platform::formatFixed(x, decimals, width);
+    return QString(reinterpret_cast<const QChar*>(chars), n);
+}
+
+void TCellTable::setNumberCell(int column, int row, double v, int decimals, int width)
+{
+    setCell(column, row, fixedText(v, decimals, width));
+}
+
+void TCellTable::setAngleCell(int column, int row, double radians, const TAngleFormat& format, const QString& mark)
+{
+    if (format.Deg == kDegDecimal)
+        setNumberCell(column, row, radians * kDegreesPerRadian, format.Tpgoc, 0);
+    else if (format.Deg == kDegRadian)
+        setNumberCell(column, row, radians, format.Tpgoc, 0);
+    else
+        setCell(column, row, formatResultAngle(radians, format, mark));
 }
 
 QString formatResultAngle(double radians, const TAngleFormat& format, const QString& mark)

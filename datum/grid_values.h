@@ -44,6 +44,12 @@ public:
     virtual void setCell(int column, int row, const QString& text) = 0;
     // Row 1, the column headers (empty when the table has fewer rows).
     virtual QStringList header() const = 0;
+    // A number cell: fixedText(v, decimals, width) written with setCell. A
+    // table may keep the text without an allocation of its own.
+    virtual void setNumberCell(int column, int row, double v, int decimals, int width);
+    // A result angle cell: formatResultAngle(radians, format, mark), its
+    // decimal degrees and radians through setNumberCell.
+    void setAngleCell(int column, int row, double radians, const TAngleFormat& format, const QString& mark);
 
 protected:
     TCellTable() = default;
@@ -211,6 +217,11 @@ QString formatResultAngle(double radians, const TAngleFormat& format, const QStr
 // on the left to `width`), made in one allocation for the numbers a
 // conversion writes by the million; other values go to formatFixed itself.
 QString fixedText(double x, int decimals, int width = 0);
+// The characters of fixedText written to `out` (room for kFixedTextRoom of
+// them) and their count; -1 for the values fixedText leaves to formatFixed,
+// and for a text longer than the room.
+inline constexpr int kFixedTextRoom = 128;
+int fixedTextChars(double x, int decimals, int width, char16_t* out);
 
 // An angle text of the source format in the result format, with the mark
 // ("N", "E") after marked-text results. Packed to packed, degrees to degrees,

@@ -295,32 +295,46 @@ private:
     bool finished_ = false, closed_ = false;
 };
 
-// The texts of the row numbers of a block, kept in one buffer that never
-// moves: each is a text over its characters, no allocation of its own.
-class NumberTexts {
+// Texts kept in chunks that never move: each text handed out is a view
+// over its characters, without an allocation of its own. The texts live as
+// long as the store.
+class TextStore {
 public:
-    explicit NumberTexts(qsizetype count) { chars_.reserve(size_t(count) * 11); }
+    // Room for `n` characters; keep() then takes the `used` first of them.
+    char16_t* room(size_t n)
+    {
+        if (chunks_.empty() || used_ + n > kChunk) {
+            chunks_.push_back(std::make_unique<char16_t[]>(std::max(kChunk, n)));
+            used_ = 0;
+        }
+        return chunks_.back().get() + used_;
+    }
+    QString keep(const char16_t* at, size_t used)
+    {
+        used_ += used;
+        return QString::fromRawData(reinterpret_cast<const QChar*>(at), qsizetype(used));
+    }
     QString number(int v)
     {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        const size_t length = size_t(end - digits);
-        if (chars_.size() + length > chars_.capacity())
-            return QString::number(v);
-        const size_t at = chars_.size();
+        char16_t* at = room(size_t(end - digits));
         for (const char* c = digits; c < end; ++c)
-            chars_.push_back(char16_t(*c));
-        return QString::fromRawData(reinterpret_cast<const QChar*>(chars_.data() + at), qsizetype(length));
+            at[c - digits] = char16_t(*c);
+        return keep(at, size_t(end - digits));
     }
 
 private:
-    std::vector<char16_t> chars_;
+    static constexpr size_t kChunk = 1 << 16;
+    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    size_t used_ = 0;
 };
 
 // The rows of a block as one run of cells, `columns` a row: row 0 empty,
 // row 1 the header, the block's lines from row 2. Reads and writes as
 // TPointTable does (a cell outside the table reads empty, one written
-// outside it grows it), without a list of its own for every row.
+// outside it grows it), without a list of its own for every row; the
+// numbers it is given keep their texts in its own store.
 class BlockTable final : public TCellTable {
 public:
     BlockTable(const QStringList& header, int lines)
@@ -357,8 +371,16 @@ public:
         const auto first = cells_.begin() + columns_;
         return QStringList(first, first + headerWidth_);
     }
+    void setNumberCell(int column, int row, double v, int decimals, int width) override
+    {
+        char16_t* at = texts_.room(kFixedTextRoom);
+        const int n = fixedTextChars(v, decimals, width, at);
+        setCell(column, row, n < 0 ? fixedText(v, decimals, width) : texts_.keep(at, size_t(n)));
+    }
     QString* row(int r) { return cells_.data() + size_t(r) * size_t(columns_); }
     qsizetype columns() const { return columns_; }
+    // Texts that live as long as the table: the row numbers of its lines.
+    TextStore& texts() { return texts_; }
 
 private:
     void widen(qsizetype columns)
@@ -374,6 +396,7 @@ private:
     int rows_;
     qsizetype headerWidth_;
     std::vector<QString> cells_;
+    TextStore texts_;
 };
 
 // How the lines of a point file are laid into the rows of a page grid, by
@@ -390,10 +413,10 @@ public:
 
     // Line n of `list`, line `number` (from 0) of the file, into `cells`,
     // the `size` cells of its grid row. With `views` the cells may be texts
-    // over the characters of the line and of `views`' numbers (see
-    // lineFields): the row must not outlive either.
+    // over the characters of the line and of `views` (see lineFields): the
+    // row must not outlive either.
     void lay(aStringList& list, int n, int number, QString* cells, qsizetype size, TPointFileLoad& r,
-             NumberTexts* views = nullptr)
+             TextStore* views = nullptr)
     {
         const int row = number + 2;
         const int H = g_.c.H;
@@ -613,14 +636,13 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     const auto convertBlock = [&](Block& b, PointLineLayout& lay, const TBlockEngine& engine) {
         try {
             // The table is made and freed on the thread that converts it.
-            // Its cells read from the block's lines and numbers, which
-            // outlive it.
-            NumberTexts numbers(b.lines.Count());
+            // Its cells are texts over the block's lines, which outlive
+            // it, and over its own store.
             {
                 BlockTable t(header, b.lines.Count());
                 try {
                     for (int n = 0; n < b.lines.Count(); ++n)
-                        lay.lay(b.lines, n, b.first + n, t.row(n + 2), columns, b.load, &numbers);
+                        lay.lay(b.lines, n, b.first + n, t.row(n + 2), columns, b.load, &t.texts());
                 } catch (const std::exception&) {
                     platform::fail(openErrorMessage(fName));
                 }

@@ -32,15 +32,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace datum;
 
 namespace {
 
-struct Round {
-    double page = 0, proj = 0;
-};
+// The process's CPU time so far (every thread, user and system), seconds.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 void makeFiles(int n, const QString& pointFile, const QString& projInput)
 {
@@ -171,15 +176,18 @@ int main(int argc, char** argv)
     const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
     const QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
     makeFiles(n, points, input);
-    std::vector<double> page, proj;
+    std::vector<double> page, proj, cpu;
     for (int round = 0; round < 3; ++round) {
+        const double cpu0 = cpuSeconds();
         page.push_back(grid ? pageRun(points, dir.filePath("points_kq.xyh")) : fileRun(points, dir.filePath("points_kq.xyh"), threads));
+        cpu.push_back(cpuSeconds() - cpu0);
         proj.push_back(alone ? 1.0 : projRun(input, dir.filePath("proj_out.txt")));
     }
     const double pm = *std::min_element(page.begin(), page.end()), qm = *std::min_element(proj.begin(), proj.end());
     std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write (%s, %d threads)\n", n,
                 grid ? "through the grid" : "one pass", grid ? 1 : threads);
     std::printf("  page run : min %.3f s  median %.3f s  max %.3f s\n", pm, median(page), *std::max_element(page.begin(), page.end()));
+    std::printf("  its CPU  : min %.3f s  median %.3f s (every thread)\n", *std::min_element(cpu.begin(), cpu.end()), median(cpu));
     std::printf("  cs2cs    : min %.3f s  median %.3f s  max %.3f s\n", qm, median(proj), *std::max_element(proj.begin(), proj.end()));
     std::printf("  ratio page/cs2cs (min): %.2f\n", pm / qm);
     return 0;
