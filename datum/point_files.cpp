@@ -604,7 +604,13 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     // out and converted on this one (the engine may pump events) or on
     // `threads` of their own, the rows written on a third, each a few blocks
     // ahead of the next at most.
-    Handoff<aStringList> readParts(2);
+    // A part of the file's lines; the lines may be texts over `text`, which
+    // goes with them.
+    struct LinePart {
+        aStringList lines;
+        QString text;
+    };
+    Handoff<LinePart> readParts(2);
     Handoff<QByteArray> converted(2);
     std::exception_ptr readError;
     bool writeFailed = false;
@@ -624,6 +630,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     // A block of lines laid out into the rows of a table and converted.
     struct Block {
         aStringList lines;
+        QString text;   // the characters its lines may be texts over
         int first = 0;  // the number of its first line in the file
         int count = 0;  // its lines
         QByteArray bytes;  // the rows of the result file
@@ -653,6 +660,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                     appendResultRow(b.bytes, t.row(row), t.columns(), resultColumns);
             }
             b.lines = aStringList();
+            b.text = QString();
         } catch (...) {
             b.error = std::current_exception();
         }
@@ -677,12 +685,13 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     };
     // On this thread alone (the engine may pump events).
     const TBlockEngine ownEngine = threads <= 0 || wide ? makeEngine() : TBlockEngine();
-    const auto convert = [&](aStringList& list) {
+    const auto convert = [&](LinePart& part) {
         Block b;
         b.first = number;
-        b.count = list.Count();
+        b.count = part.lines.Count();
         number += b.count;
-        b.lines = std::move(list);
+        b.lines = std::move(part.lines);
+        b.text = std::move(part.text);
         convertBlock(b, layout, ownEngine);
         take(b);
     };
@@ -727,12 +736,40 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 if (atStart && hasBom)
                     b = b.sliced(markLength);
                 atStart = false;
-                aStringList block;
-                block.SetText(platform::decodeAs(b, encoding));
-                for (int from = 0; from < block.Count(); from += blockLines)
-                    if (!readParts.push(aStringList(block.mid(from, blockLines))))
+                // Split as a list's SetText splits (CR LF, LF or CR), in parts
+                // of `blockLines` lines, each line a text over the decoded
+                // characters, which its part keeps.
+                const QString text = platform::decodeAs(b, encoding);
+                const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+                const qsizetype n = text.size();
+                LinePart part{aStringList(), text};
+                part.lines.reserve(std::min(blockLines, 1 << 14));
+                const auto line = [&](qsizetype from, qsizetype to) {
+                    part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
+                    if (part.lines.Count() < blockLines)
+                        return true;
+                    const bool pushed = readParts.push(std::move(part));
+                    part = LinePart{aStringList(), text};
+                    part.lines.reserve(std::min(blockLines, 1 << 14));
+                    return pushed;
+                };
+                qsizetype start = 0;
+                for (qsizetype i = 0; i < n;) {
+                    const char16_t c = p[i];
+                    if (c != u'\n' && c != u'\r') {
+                        ++i;
+                        continue;
+                    }
+                    if (!line(start, i))
                         return false;
-                return true;
+                    qsizetype next = i + 1;
+                    if (c == u'\r' && next < n && p[next] == u'\n')
+                        ++next;
+                    i = start = next;
+                }
+                if (start < n && !line(start, n))
+                    return false;
+                return part.lines.isEmpty() || readParts.push(std::move(part));
             });
         } catch (...) {
             readError = std::current_exception();
@@ -754,14 +791,14 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         }
     } joinWriter{converted, writing};
     if (wide) {
-        aStringList list;
-        if (!list.LoadFromFile(fName))
+        LinePart whole;
+        if (!whole.lines.LoadFromFile(fName))
             platform::fail(openErrorMessage(fName));
-        convert(list);
+        convert(whole);
     } else {
         std::thread reading(reader);
         struct Close {
-            Handoff<aStringList>& parts;
+            Handoff<LinePart>& parts;
             std::thread& t;
             ~Close()
             {
@@ -772,7 +809,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         } joinReader{readParts, reading};
         if (threads <= 0) {
             while (run.result == RunResult::Completed) {
-                std::optional<aStringList> part = readParts.pop();
+                std::optional<LinePart> part = readParts.pop();
                 if (!part)
                     break;
                 convert(*part);
@@ -830,21 +867,22 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             bool more = true;
             while (run.result == RunResult::Completed) {
                 while (more && int(inFlight.size()) <= threads) {
-                    std::optional<aStringList> part = readParts.pop();
+                    std::optional<LinePart> part = readParts.pop();
                     if (!part) {
                         more = false;
                         break;
                     }
                     try {
-                        layout.checkHeadings(*part);
+                        layout.checkHeadings(part->lines);
                     } catch (const std::exception&) {
                         platform::fail(openErrorMessage(fName));
                     }
                     auto b = std::make_shared<Block>();
                     b->first = number;
-                    b->count = part->Count();
+                    b->count = part->lines.Count();
                     number += b->count;
-                    b->lines = std::move(*part);
+                    b->lines = std::move(part->lines);
+                    b->text = std::move(part->text);
                     {
                         const std::lock_guard lock(m);
                         todo.push_back(b);
