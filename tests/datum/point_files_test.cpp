@@ -262,11 +262,34 @@ TEngineContext planeToWgs84()
 
 } // namespace
 
+// The other way: WGS-84 latitude and longitude (packed) to the VN2000
+// plane on the same zone.
+TEngineContext wgs84ToPlane()
+{
+    TConversionControls c;
+    c.IDChuyen = kJobOtherDatum;
+    c.CBoxHeTDCu = kSystemWGS84;
+    c.CBoxHeTDMoi = kSystemVN2000;
+    c.CBoxKieuTDcu = kKindBL;
+    c.CBoxKieuTDmoi = kKindXY;
+    c.RGroupMuichieuMoi = 0;
+    c.EKTPhutMoi = "45";
+    TEngineContext ctx;
+    ctx.code = GetMatinh(c, ctx.settings);
+    ctx.oldSystem = kSystemWGS84;
+    ctx.newSystem = kSystemVN2000;
+    ctx.oldKind = kKindBL;
+    ctx.newKind = kKindXY;
+    return ctx;
+}
+
 TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
 {
     // Our own tabbed lines with a Vietnamese name, a zone before the easting,
-    // blanks, a faulty X, a line of three fields, LF and CR LF breaks; and a
-    // file in the legacy code page.
+    // blanks, a faulty X, a line of three fields, LF and CR LF breaks; a file
+    // in the legacy code page; one of CR breaks alone, blanks about tabbed
+    // fields, an empty X and a last line without a break; and latitudes and
+    // longitudes converted the other way, to the plane.
     const QByteArray own = "\xEF\xBB\xBF" "1\tĐiểm 1\t2345678.125\t575000.125\t12.5\r\n"
                            "2\tP2\t2345999.5\t18 575001\t13\r\n"
                            "\r\n"
@@ -274,37 +297,77 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
                            "P5 2346100.25 576000.5\n"
                            "6 P6 2346200 576100 14.25\n";
     const QByteArray legacy = "1 \xD0T1 2345678.125 575000.125 12.5\r\n2 B 2345700 575010 13\r\n";
-    const auto g0 = pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
-    const QStringList header = g0->rowCells(1);
-    const QList<int> columns{0, 1, 6, 7, 8};
-    for (const QByteArray& text : {own, legacy}) {
-        const QString source = file("diem.dtl", text);
+    const QByteArray bare = "1\t P1 \t2345678.125\t575000.125\t12.5\r"
+                            "  2\tP2\t2345999.5\t575001\t13  \r"
+                            "3\tP3\t\t575002\t14\r\r"
+                            "5\tP5\t2346000.75\t575003.5\t-15";
+    const QByteArray geodetic = "1\tA\t211234.5678\t1054512.3456\t12.5\r\n"
+                                "2\tB\t220000\t1060000\t-3\r\n"
+                                "3\tC\t2x\t1060000\t1\r\n";
+    struct Case {
+        QByteArray text;
+        bool marked;  // the run marks a cell (a faulty number)
+        bool toPlane;
+    };
+    for (const Case& k : {Case{own, true, false}, Case{legacy, false, false}, Case{bare, false, false},
+                          Case{geodetic, true, true}}) {
+        const QString source = file("diem.dtl", k.text);
+        const auto layout = [&] {
+            return k.toPlane ? pageGrid(2, kKindBL, kKindXY) : pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
+        };
+        const auto context = [&] { return k.toPlane ? wgs84ToPlane() : planeToWgs84(); };
+        const QStringList header = layout()->rowCells(1);
+        const QList<int> columns{0, 1, 6, 7, 8};
         // On the grid, as the page does it.
-        auto g = pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
+        auto g = layout();
         LoadFileToado(*g, source);
-        TEngineContext ctx = planeToWgs84();
+        TEngineContext ctx = context();
         TGridTable table(*g);
         TCellMarks gridMarks;
         TRunState state;
         ASSERT_EQ(TinhChuyenKhacHe(table, ctx, gridMarks, state), RunResult::Completed);
-        EXPECT_EQ(gridMarks.list.isEmpty(), text == legacy);  // the faulty X of the first file
+        EXPECT_EQ(!gridMarks.list.isEmpty(), k.marked) << k.text.constData();
         QByteArray expected("\xEF\xBB\xBF");
         for (int r = 2; r < g->rowCount(); ++r) {
             for (int c : columns)
                 expected += (c ? "\t" : "") + g->cell(c, r).toUtf8();
             expected += "\r\n";
         }
+        ASSERT_GT(expected.size(), 3 + (g->rowCount() - 2) * 12) << "every line converted: " << k.text.constData();
         for (int block : {1, 2, 8192}) {
             const QString result = dir.filePath(QStringLiteral("kq%1.txt").arg(block));
-            TEngineContext runCtx = planeToWgs84();
+            TEngineContext runCtx = context();
             const TPointFileRun run = ConvertPointFile(source, result, header, columns,
                 [&](TCellTable& t, TCellMarks& m, TRunState& s) { return TinhChuyenKhacHe(t, runCtx, m, s); }, block);
             EXPECT_EQ(run.result, RunResult::Completed);
-            EXPECT_EQ(readAll(result), expected) << block;
+            EXPECT_EQ(readAll(result), expected) << block << k.text.constData();
             EXPECT_EQ(run.marks.list, gridMarks.list) << block;
             EXPECT_EQ(run.lines, g->rowCount() - 2);
         }
     }
+}
+
+TEST_F(PointFiles, AnEngineWritingOutsideTheBlockIsWrittenAsItWrote)
+{
+    // Cells beyond the header and a row beyond the block's lines reach the
+    // result file; cells never written stay empty.
+    const QString source = file("a.dtl", "1\tA\t2345678\t575000\t1\r\n2\tB\t2345700\t575010\t2\r\n");
+    const QStringList header = pageGrid(2)->rowCells(1);
+    const QString result = dir.filePath("kq.txt");
+    const TPointFileRun run = ConvertPointFile(source, result, header, {0, 1, 12, 14},
+        [](TCellTable& t, TCellMarks&, TRunState&) {
+            const int rows = t.rowCount();
+            for (int r = 2; r < rows; ++r)
+                t.setNumberCell(12, r, r * 1.25, 3, 8);
+            t.setCell(1, rows, QStringLiteral("thêm"));
+            t.setCell(14, 1, QStringLiteral("tiêu đề"));
+            EXPECT_EQ(t.header().size(), 15);
+            EXPECT_EQ(t.cell(14, 1), QStringLiteral("tiêu đề"));
+            EXPECT_EQ(t.cell(13, rows), QString());
+            return RunResult::Completed;
+        }, 8192);
+    EXPECT_EQ(run.result, RunResult::Completed);
+    EXPECT_EQ(readAll(result), QByteArray("\xEF\xBB\xBF" "1\tA\t   2.500\t\r\n2\tB\t   3.750\t\r\n\tthêm\t\t\r\n"));
 }
 
 TEST_F(PointFiles, AStoppedFileRunLeavesTheOldResultAndAMissingFileReadsNothing)
