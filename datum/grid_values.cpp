@@ -1,5 +1,8 @@
 #include "datum/grid_values.h"
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <charconv>
 
@@ -529,10 +532,104 @@ QString withoutLeadingZero(const QString& t)
 
 } // namespace
 
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr auto kPowersOf10 = [] {
+    std::array<uint64_t, 20> p{};
+    p[0] = 1;
+    for (size_t k = 1; k < p.size(); ++k)
+        p[k] = p[k - 1] * 10;
+    return p;
+}();
+inline uint64_t powerOf10(int n) { return kPowersOf10[size_t(n)]; }
+
+// "00" .. "99".
+constexpr auto kDigitPairs = [] {
+    std::array<char16_t, 200> d{};
+    for (int k = 0; k < 100; ++k) {
+        d[size_t(2 * k)] = char16_t(u'0' + k / 10);
+        d[size_t(2 * k + 1)] = char16_t(u'0' + k % 10);
+    }
+    return d;
+}();
+
+// fixedTextChars for the numbers a conversion writes by the million, from the
+// binary value itself: x rounded to `decimals` places, halves to even. The
+// shortest digits of x round to the same text unless a number of
+// decimals + 1 places (a half of the last place among them) lies in the
+// range of numbers that read back as x, so such an x is left to the digits
+// (-1), as are values outside the sizes handled here.
+int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
+{
+    if (decimals > 17)
+        return -1;
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF)
+        return -1;
+    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int shift = 1075 - biased;  // |x| = m / 2^shift
+    if (shift < 1 || shift > 100)
+        return -1;
+    // Every number that reads back as x lies in [(2m - 1), (2m + 1)] / 2^(shift + 1).
+    const u128 scale = powerOf10(decimals + 1);
+    const u128 low = (u128(2 * m - 1) * scale), high = (u128(2 * m + 1) * scale);
+    const int s = shift + 1;
+    const u128 lowUp = (low + ((u128(1) << s) - 1)) >> s;
+    if (lowUp <= (high >> s))
+        return -1;
+    // |x| * 10^decimals, rounded half to even.
+    const u128 n = u128(m) * powerOf10(decimals);
+    u128 q = n >> shift;
+    const u128 rest = n - (q << shift), half = u128(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1)))
+        ++q;
+    if (q >> 63)
+        return -1;
+    const uint64_t whole = uint64_t(q) / powerOf10(decimals), fraction = uint64_t(q) % powerOf10(decimals);
+    char digits[24];
+    char* const digitsEnd = digits + sizeof digits;
+    char* w = std::to_chars(digits, digitsEnd, whole).ptr;
+    const int wholeLength = int(w - digits);
+    const bool minus = std::signbit(x) && q != 0;
+    const int length = int(minus) + wholeLength + (decimals > 0 ? 1 + decimals : 0);
+    const int pad = std::max(0, width - length);
+    if (pad + length > kFixedTextRoom)
+        return -1;
+    char16_t* o = out;
+    for (int k = 0; k < pad; ++k)
+        *o++ = u' ';
+    if (minus)
+        *o++ = u'-';
+    for (const char* c = digits; c < w; ++c)
+        *o++ = char16_t(*c);
+    if (decimals > 0) {
+        *o++ = u'.';
+        uint64_t f = fraction;
+        int k = decimals;
+        for (; k >= 2; k -= 2) {
+            const size_t pair = size_t(f % 100) * 2;
+            f /= 100;
+            o[k - 2] = kDigitPairs[pair];
+            o[k - 1] = kDigitPairs[pair + 1];
+        }
+        if (k == 1)
+            o[0] = char16_t(u'0' + f % 10);
+        o += decimals;
+    }
+    return int(o - out);
+}
+
+} // namespace
+
 int fixedTextChars(double x, int decimals, int width, char16_t* out)
 {
     if (!std::isfinite(x) || decimals < 0 || decimals > 30)
         return -1;
+    if (const int n = fixedTextCharsDirect(x, decimals, width, out); n >= 0)
+        return n;
     // The shortest digits in scientific form: d[.ddd]e±XX.
     char sci[48];
     const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific);

@@ -213,8 +213,39 @@ void appendUtf8(QByteArray& bytes, const QString& text)
 }
 
 // One row of a result file: the cells of `columns`, tab-separated, CR LF.
+// A row of plain ASCII (the numbers, most names) is sized once and copied.
 void appendResultRow(QByteArray& bytes, const QString* cells, qsizetype size, const QList<int>& columns)
 {
+    qsizetype length = columns.size() + 1;  // the tabs and CR LF
+    bool ascii = true;
+    for (int c : columns) {
+        if (c < 0 || c >= size)
+            continue;
+        const char16_t* p = reinterpret_cast<const char16_t*>(cells[c].constData());
+        const qsizetype n = cells[c].size();
+        for (qsizetype k = 0; k < n && ascii; ++k)
+            ascii = p[k] < 0x80;
+        length += n;
+    }
+    if (ascii && !columns.isEmpty()) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + length);
+        char* d = bytes.data() + at;
+        bool tab = false;
+        for (int c : columns) {
+            if (tab)
+                *d++ = '\t';
+            tab = true;
+            if (c < 0 || c >= size)
+                continue;
+            const char16_t* p = reinterpret_cast<const char16_t*>(cells[c].constData());
+            for (qsizetype k = 0, n = cells[c].size(); k < n; ++k)
+                *d++ = char(p[k]);
+        }
+        *d++ = '\r';
+        *d = '\n';
+        return;
+    }
     bool tab = false;
     for (int c : columns) {
         if (tab)

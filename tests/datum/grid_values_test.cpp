@@ -319,4 +319,23 @@ TEST(FixedText, GivesFormatFixedsTextForEveryKindOfNumber)
             const int w = width(rng);
             ASSERT_EQ(fixedText(v, d, w), platform::formatFixed(v, d, w)) << v << ' ' << d << ' ' << w;
         }
+    // Numbers at and beside a half of the last place, and numbers of just as
+    // many places as asked for or one more: where the shortest digits and the
+    // binary value could round apart.
+    std::uniform_int_distribution<long long> whole(0, 99999999);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int k = 0; k < 20000; ++k) {
+        const int p = std::uniform_int_distribution<int>(1, 14)(rng);
+        std::string text = std::to_string(whole(rng) >> std::uniform_int_distribution<int>(0, 26)(rng)) + '.';
+        for (int i = 1; i < p; ++i)
+            text += char('0' + digit(rng));
+        text += k % 2 ? '5' : char('0' + digit(rng));
+        const double v = (k % 3 ? 1 : -1) * std::stod(text);
+        for (double u : {v, std::nextafter(v, -1e300), std::nextafter(v, 1e300)})
+            for (int d : {p - 1, p, p - 2, p + 1}) {
+                if (d < 0)
+                    continue;
+                ASSERT_EQ(fixedText(u, d, 12), platform::formatFixed(u, d, 12)) << text << ' ' << d;
+            }
+    }
 }
