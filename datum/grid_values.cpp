@@ -94,7 +94,7 @@ bool isHHeader(const QString& h) { return h == kHeaderH || h == kHeaderGeoZ; }
 
 bool isNational(int system) { return system >= kSystemVN2000 && system <= kSystemHN72; }
 
-double readNumber(const QString& text, bool* ok) { return platform::parseDouble(text.trimmed(), ok); }
+double readNumber(QStringView text, bool* ok) { return platform::parseDouble(text.trimmed(), ok); }
 
 } // namespace
 
@@ -365,7 +365,8 @@ double readHeight(const TCellTable& t, int column, int row, TCellMarks& marks, b
         *present = false;
     if (column <= 0)
         return 0.0;
-    const QString text = t.cell(column, row).trimmed();
+    const QString cell = t.cell(column, row);
+    const QStringView text = QStringView(cell).trimmed();
     if (text.isEmpty())
         return 0.0;
     bool ok = false;
@@ -400,7 +401,8 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
             double& X, double& Y, bool poleCheck)
 {
     X = Y = kMissingValue;
-    const QString xText = t.cell(c.X, row).trimmed();
+    const QString xCell = t.cell(c.X, row);
+    const QStringView xText = QStringView(xCell).trimmed();
     if (!xText.isEmpty()) {
         bool ok = false;
         const double v = readNumber(xText, &ok);
@@ -414,12 +416,14 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
                 marks.mark(c.X, row, kMsgSouthPole);
         }
     }
-    const QString yText = t.cell(c.Y, row).trimmed();
-    if (yText.isEmpty())
+    const QString yCell = t.cell(c.Y, row);
+    const QStringView yView = QStringView(yCell).trimmed();
+    if (yView.isEmpty())
         return;
     bool ok = false;
-    const double v = readNumber(yText, &ok);
+    const double v = readNumber(yView, &ok);
     if (!ok) {
+        const QString yText = yView.toString();
         ColumnLayout cols;
         ComputeColumns(yText, ColumnRule::Normal, cols);
         bool okZone = false, okE = false;
@@ -442,6 +446,7 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
         }
         const int zone = int(v / 1000000.0);
         applyZone(ctx, zone);
+        const QString yText = yView.toString();
         // Taken from the text where it can be, so the easting keeps every
         // typed digit (18512345.678 - 18000000 is 512345.67799999937 in binary).
         bool okText = false;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include <condition_variable>
 #if defined(__GLIBC__)
@@ -216,21 +217,15 @@ void appendUtf8(QByteArray& bytes, const QString& text)
 // A row of plain ASCII (the numbers, most names) is sized once and copied.
 void appendResultRow(QByteArray& bytes, const QString* cells, qsizetype size, const QList<int>& columns)
 {
-    qsizetype length = columns.size() + 1;  // the tabs and CR LF
-    bool ascii = true;
-    for (int c : columns) {
-        if (c < 0 || c >= size)
-            continue;
-        const char16_t* p = reinterpret_cast<const char16_t*>(cells[c].constData());
-        const qsizetype n = cells[c].size();
-        for (qsizetype k = 0; k < n && ascii; ++k)
-            ascii = p[k] < 0x80;
-        length += n;
-    }
-    if (ascii && !columns.isEmpty()) {
-        const qsizetype at = bytes.size();
+    const qsizetype at = bytes.size();
+    if (!columns.isEmpty()) {
+        qsizetype length = columns.size() + 1;  // the tabs and CR LF
+        for (int c : columns)
+            if (c >= 0 && c < size)
+                length += cells[c].size();
         bytes.resize(at + length);
         char* d = bytes.data() + at;
+        char16_t seen = 0;
         bool tab = false;
         for (int c : columns) {
             if (tab)
@@ -239,12 +234,16 @@ void appendResultRow(QByteArray& bytes, const QString* cells, qsizetype size, co
             if (c < 0 || c >= size)
                 continue;
             const char16_t* p = reinterpret_cast<const char16_t*>(cells[c].constData());
-            for (qsizetype k = 0, n = cells[c].size(); k < n; ++k)
+            for (qsizetype k = 0, n = cells[c].size(); k < n; ++k) {
+                seen |= p[k];
                 *d++ = char(p[k]);
+            }
         }
         *d++ = '\r';
         *d = '\n';
-        return;
+        if (seen < 0x80)
+            return;
+        bytes.truncate(at);
     }
     bool tab = false;
     for (int c : columns) {
@@ -259,6 +258,33 @@ void appendResultRow(QByteArray& bytes, const QString* cells, qsizetype size, co
 void appendResultRow(QByteArray& bytes, const QStringList& cells, const QList<int>& columns)
 {
     appendResultRow(bytes, cells.constData(), cells.size(), columns);
+}
+
+// True when no byte of `b` is above 0x7F.
+bool plainAscii(QByteArrayView b)
+{
+    const char* p = b.data();
+    const qsizetype n = b.size();
+    uint64_t seen = 0;
+    qsizetype k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + k, 8);
+        seen |= word;
+    }
+    for (; k < n; ++k)
+        seen |= uchar(p[k]);
+    return (seen & 0x8080808080808080ULL) == 0;
+}
+
+// True when the legacy code page reads every byte of plain ASCII as that
+// character, as the code pages of Windows do.
+bool legacyReadsAscii()
+{
+    QByteArray ascii(128, Qt::Uninitialized);
+    for (int k = 0; k < 128; ++k)
+        ascii[k] = char(k);
+    return platform::decodeAs(ascii, platform::TextEncoding::Legacy) == QString::fromLatin1(ascii);
 }
 
 // A run makes and frees a block's rows by the hundred, on every converting
@@ -732,45 +758,66 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             if (!file.open(QIODevice::ReadOnly))
                 platform::fail(openErrorMessage(fName));
             constexpr qint64 kBlock = 1 << 20;
-            // Blocks of whole lines (cut after a line feed) while `block` says so.
-            const auto forEachBlock = [&](auto&& block) {
-                file.seek(0);
+            // Blocks of whole lines (cut after a line feed) of `f` from
+            // `from` on, with where each begins, while `block` says so.
+            const auto forEachBlock = [&](QFile& f, qint64 from, auto&& block) {
+                if (!f.seek(from))
+                    platform::fail(openErrorMessage(fName));
                 QByteArray buffer;
+                qint64 at = from;  // where `buffer` begins in the file
                 for (;;) {
                     const qsizetype carried = buffer.size();
                     buffer.resize(carried + kBlock);
-                    const qint64 got = file.read(buffer.data() + carried, kBlock);
+                    const qint64 got = f.read(buffer.data() + carried, kBlock);
                     if (got < 0)
                         platform::fail(openErrorMessage(fName));
                     buffer.resize(carried + qsizetype(got));
                     if (got == 0) {
                         if (!buffer.isEmpty())
-                            block(QByteArrayView(buffer));
+                            block(QByteArrayView(buffer), at);
                         return;
                     }
                     const qsizetype lf = buffer.lastIndexOf('\n');
                     if (lf < 0)
                         continue;
-                    if (!block(QByteArrayView(buffer.constData(), lf + 1)))
+                    if (!block(QByteArrayView(buffer.constData(), lf + 1), at))
                         return;
                     buffer.remove(0, lf + 1);
+                    at += lf + 1;
                 }
             };
+            // Without a byte-order mark the file is UTF-8 when the whole of
+            // it is, else in the legacy code page. Where that code page reads
+            // plain ASCII as ASCII, the blocks of plain ASCII read the same
+            // either way: the file is only checked from its first other block
+            // on, and not at all when it has none.
             platform::TextEncoding encoding = bom;
-            if (!hasBom) {
+            bool decided = hasBom;
+            const auto validFrom = [&](qint64 from) {
+                QFile rest(fName);
+                if (!rest.open(QIODevice::ReadOnly))
+                    platform::fail(openErrorMessage(fName));
                 bool valid = true;
-                forEachBlock([&](QByteArrayView b) { return valid = platform::isValidUtf8(b); });
-                encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+                forEachBlock(rest, from, [&](QByteArrayView b, qint64) { return valid = platform::isValidUtf8(b); });
+                return valid;
+            };
+            if (!decided && !legacyReadsAscii()) {
+                encoding = validFrom(0) ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+                decided = true;
             }
             bool atStart = true;
-            forEachBlock([&](QByteArrayView b) {
+            forEachBlock(file, 0, [&](QByteArrayView b, qint64 at) {
                 if (atStart && hasBom)
                     b = b.sliced(markLength);
                 atStart = false;
+                if (!decided && !plainAscii(b)) {
+                    encoding = validFrom(at) ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+                    decided = true;
+                }
                 // Split as a list's SetText splits (CR LF, LF or CR), in parts
                 // of `blockLines` lines, each line a text over the decoded
                 // characters, which its part keeps.
-                const QString text = platform::decodeAs(b, encoding);
+                const QString text = platform::decodeAs(b, decided ? encoding : platform::TextEncoding::Utf8);
                 const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
                 const qsizetype n = text.size();
                 LinePart part{aStringList(), text};

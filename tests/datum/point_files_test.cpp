@@ -347,6 +347,39 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
     }
 }
 
+TEST_F(PointFiles, AFileWhoseFirstOtherCharacterComesLateIsReadByTheWholeFile)
+{
+    // More than a read's worth of plain ASCII, then a name in the legacy
+    // code page (not UTF-8) or in UTF-8: the whole file is read in the one
+    // or the other, as the grid reads it.
+    QByteArray ascii;
+    for (int k = 1; ascii.size() < (3 << 20) / 2; ++k)
+        ascii += QByteArray::number(k) + "\tP" + QByteArray::number(k) + "\t2345678.125\t575000.125\t12.5\r\n";
+    const QStringList header = pageGrid(2, kKindXY, kKindBL, kSourceDegrees)->rowCells(1);
+    const QList<int> columns{0, 1, 6, 7, 8};
+    for (const QByteArray& name : {QByteArray("\xD0T"), QByteArray("Điểm")}) {
+        const QString source = file("muon.dtl", ascii + "9\t" + name + "\t2345700\t575010\t13\r\n1\tQ\t2345701\t575011\t1\r\n");
+        auto g = pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
+        LoadFileToado(*g, source);
+        TEngineContext ctx = planeToWgs84();
+        TGridTable table(*g);
+        TCellMarks marks;
+        TRunState state;
+        ASSERT_EQ(TinhChuyenKhacHe(table, ctx, marks, state), RunResult::Completed);
+        SaveResultFile(*g, dir.filePath("kq_luoi.txt"), g->rowCount() - 2, columns);
+        const QByteArray expected = readAll(dir.filePath("kq_luoi.txt"));
+        EXPECT_TRUE(expected.contains(name[0] == '\xD0' ? "\tĐT\t" : "\tĐiểm\t")) << name.constData();
+        const QString result = dir.filePath("kq.txt");
+        const TPointFileRun run = ConvertPointFile(source, result, header, columns, [] {
+            return [ctx = planeToWgs84()](TCellTable& t, TCellMarks& m, TRunState& s) mutable {
+                return TinhChuyenKhacHe(t, ctx, m, s);
+            };
+        }, 2);
+        EXPECT_EQ(run.result, RunResult::Completed);
+        EXPECT_EQ(readAll(result), expected) << name.constData();
+    }
+}
+
 TEST_F(PointFiles, AnEngineWritingOutsideTheBlockIsWrittenAsItWrote)
 {
     // Cells beyond the header and a row beyond the block's lines reach the
