@@ -1,6 +1,7 @@
 // A million points through the conversion page's run: the point file
 // converted VN2000 plane (3 degree zone, 105 45') to WGS-84 latitude and
-// longitude, and the results written as the result file. "file" (the
+// longitude ("toplane": WGS-84 latitude and longitude in decimal degrees to
+// the VN2000 plane), and the results written as the result file. "file" (the
 // default) reads, converts and writes in one pass, block by block
 // (ConvertPointFile); "grid" reads the file into the page's grid, converts
 // the grid and writes the file from it. Beside it PROJ's cs2cs converts the
@@ -8,7 +9,7 @@
 // minimum and the median of each, and their ratio, are printed. Run it under
 // /usr/bin/time -v for the peak memory of the page's run.
 //
-//     bench_datum_page_run [points] [file|grid] [alone|with] [threads]
+//     bench_datum_page_run [points] [file|grid] [alone|with] [threads] [fromplane|toplane]
 //
 // "threads" converts the blocks of the one pass on that many threads (4 by
 // default, 0 on the calling thread). "alone" leaves cs2cs out, for the time and the memory of the page's run by
@@ -47,17 +48,21 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+bool toPlane = false;  // WGS-84 latitude and longitude to the VN2000 plane
+
 void makeFiles(int n, const QString& pointFile, const QString& projInput)
 {
     std::mt19937_64 rng(20261217);
     std::uniform_real_distribution<double> north(2200000.0, 2400000.0), east(400000.0, 600000.0);
+    std::uniform_real_distribution<double> latitude(19.9, 21.7), longitude(104.8, 106.7);
     QFile a(pointFile), b(projInput);
     a.open(QIODevice::WriteOnly);
     b.open(QIODevice::WriteOnly);
     // Written in pieces, so the files weigh nothing in the peak memory.
     QByteArray points, plain;
     for (int k = 0; k < n; ++k) {
-        const QByteArray x = QByteArray::number(north(rng), 'f', 3), y = QByteArray::number(east(rng), 'f', 3);
+        const QByteArray x = toPlane ? QByteArray::number(latitude(rng), 'f', 10) : QByteArray::number(north(rng), 'f', 3);
+        const QByteArray y = toPlane ? QByteArray::number(longitude(rng), 'f', 10) : QByteArray::number(east(rng), 'f', 3);
         points += QByteArray::number(k + 1) + "\tP" + QByteArray::number(k + 1) + '\t' + x + '\t' + y + "\t10\r\n";
         plain += y + ' ' + x + " 10\n";
         if (points.size() > (1 << 20) || k + 1 == n) {
@@ -73,19 +78,23 @@ TEngineContext jobContext()
 {
     TConversionControls c;
     c.IDChuyen = kJobOtherDatum;
-    c.CBoxHeTDCu = kSystemVN2000;
-    c.CBoxHeTDMoi = kSystemWGS84;
-    c.CBoxKieuTDcu = kKindXY;
-    c.CBoxKieuTDmoi = kKindBL;
+    c.CBoxHeTDCu = toPlane ? kSystemWGS84 : kSystemVN2000;
+    c.CBoxHeTDMoi = toPlane ? kSystemVN2000 : kSystemWGS84;
+    c.CBoxKieuTDcu = toPlane ? kKindBL : kKindXY;
+    c.CBoxKieuTDmoi = toPlane ? kKindXY : kKindBL;
     c.RGroupMuichieuCu = 0;
     c.EKTPhutCu = "45";
+    c.RGroupMuichieuMoi = 0;
+    c.EKTPhutMoi = "45";
     c.CBoxDinhdanggocKQ = 10;  // decimal degrees, 10 decimals
     TEngineContext ctx;
     ctx.code = GetMatinh(c, ctx.settings);
-    ctx.oldSystem = kSystemVN2000;
-    ctx.newSystem = kSystemWGS84;
-    ctx.oldKind = kKindXY;
-    ctx.newKind = kKindBL;
+    ctx.oldSystem = c.CBoxHeTDCu;
+    ctx.newSystem = c.CBoxHeTDMoi;
+    ctx.oldKind = c.CBoxKieuTDcu;
+    ctx.newKind = c.CBoxKieuTDmoi;
+    if (toPlane)
+        ctx.sourceAngles = kSourceDegrees;
     return ctx;
 }
 
@@ -93,7 +102,10 @@ QStringList jobHeader()
 {
     platform::GridModel grid(10, 25);
     QStringList h{"TT", kHeaderName};
-    h << kindHeaders(kKindXY, kSourcePacked) << kHeaderName << kindHeaders(kKindBL, kSourceDegrees) << kHeaderNote;
+    if (toPlane)
+        h << kindHeaders(kKindBL, kSourceDegrees) << kHeaderName << kindHeaders(kKindXY, kSourcePacked) << kHeaderNote;
+    else
+        h << kindHeaders(kKindXY, kSourcePacked) << kHeaderName << kindHeaders(kKindBL, kSourceDegrees) << kHeaderNote;
     grid.setRowCells(1, h);
     return grid.rowCells(1);
 }
@@ -147,11 +159,11 @@ double projRun(const QString& input, const QString& output)
     p.setStandardInputFile(input);
     p.setStandardOutputFile(output);
     // The published VN2000 set; +towgs84 takes its rotations with the other sign.
-    p.start(QStringLiteral("cs2cs"),
-            {QStringLiteral("-f"), QStringLiteral("%.10f"),
-             QStringLiteral("+proj=tmerc +lon_0=105.75 +k=0.9999 +x_0=500000 +ellps=WGS84 "
-                            "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +type=crs"),
-             QStringLiteral("+to"), QStringLiteral("+proj=longlat +datum=WGS84 +type=crs")});
+    const QString vn2000 = QStringLiteral("+proj=tmerc +lon_0=105.75 +k=0.9999 +x_0=500000 +ellps=WGS84 "
+                                          "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +type=crs");
+    const QString wgs84 = QStringLiteral("+proj=longlat +datum=WGS84 +type=crs");
+    p.start(QStringLiteral("cs2cs"), {QStringLiteral("-f"), toPlane ? QStringLiteral("%.3f") : QStringLiteral("%.10f"),
+                                      toPlane ? wgs84 : vn2000, QStringLiteral("+to"), toPlane ? vn2000 : wgs84});
     p.waitForFinished(-1);
     return double(t.nsecsElapsed()) / 1e9;
 }
@@ -171,6 +183,7 @@ int main(int argc, char** argv)
     const bool grid = argc > 2 && QByteArray(argv[2]) == "grid";
     const bool alone = argc > 3 && QByteArray(argv[3]) == "alone";
     const int threads = argc > 4 ? std::atoi(argv[4]) : 4;
+    toPlane = argc > 5 && QByteArray(argv[5]) == "toplane";
     QTemporaryDir tmp;
     const QByteArray keep = qgetenv("PAGE_RUN_OUT");
     const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
@@ -184,7 +197,8 @@ int main(int argc, char** argv)
         proj.push_back(alone ? 1.0 : projRun(input, dir.filePath("proj_out.txt")));
     }
     const double pm = *std::min_element(page.begin(), page.end()), qm = *std::min_element(proj.begin(), proj.end());
-    std::printf("%d points, VN2000 TM-3 105d45' -> WGS-84 geodetic, read + convert + write (%s, %d threads)\n", n,
+    std::printf("%d points, %s, read + convert + write (%s, %d threads)\n", n,
+                toPlane ? "WGS-84 geodetic -> VN2000 TM-3 105d45'" : "VN2000 TM-3 105d45' -> WGS-84 geodetic",
                 grid ? "through the grid" : "one pass", grid ? 1 : threads);
     std::printf("  page run : min %.3f s  median %.3f s  max %.3f s\n", pm, median(page), *std::max_element(page.begin(), page.end()));
     std::printf("  its CPU  : min %.3f s  median %.3f s (every thread)\n", *std::min_element(cpu.begin(), cpu.end()), median(cpu));
