@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <charconv>
+#include <utility>
 
 #include "common/column_rules.h"
 #include "datum/projection/ellipsoid.h"
@@ -560,6 +561,25 @@ constexpr auto kDigitPairs = [] {
     return d;
 }();
 
+// q as its whole part and its `decimals` last digits, each divisor a
+// constant the compiler divides by without a division.
+template <int D>
+void splitAt(uint64_t q, uint64_t& whole, uint64_t& fraction)
+{
+    constexpr uint64_t p = kPowersOf10[D];
+    whole = q / p;
+    fraction = q - whole * p;
+}
+template <int... D>
+void splitAtPlace(uint64_t q, int decimals, uint64_t& whole, uint64_t& fraction, std::integer_sequence<int, D...>)
+{
+    ((decimals == D ? splitAt<D>(q, whole, fraction) : void()), ...);
+}
+void splitAtPlace(uint64_t q, int decimals, uint64_t& whole, uint64_t& fraction)
+{
+    splitAtPlace(q, decimals, whole, fraction, std::make_integer_sequence<int, 18>());
+}
+
 // fixedTextChars for the numbers a conversion writes by the million, from the
 // binary value itself: x rounded to `decimals` places, halves to even. The
 // shortest digits of x round to the same text unless a number of
@@ -593,7 +613,8 @@ int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
         ++q;
     if (q >> 63)
         return -1;
-    const uint64_t whole = uint64_t(q) / powerOf10(decimals), fraction = uint64_t(q) % powerOf10(decimals);
+    uint64_t whole = 0, fraction = 0;
+    splitAtPlace(uint64_t(q), decimals, whole, fraction);
     char digits[24];
     char* const digitsEnd = digits + sizeof digits;
     char* w = std::to_chars(digits, digitsEnd, whole).ptr;

@@ -135,24 +135,38 @@ QStringList fieldsOf(aStringList& list, int n, ColumnRule rule)
 // The fields of line n for laying out a point line. With `views`, the
 // fields of a tabbed line are texts over the line's own characters, no copy
 // made: they stay valid while the line does and must not outlive it.
+// Returns whether the line holds a tab.
 using LineFields = QVarLengthArray<QString, 12>;
-void lineFields(const aStringList& list, int n, bool views, LineFields& f)
+bool lineFields(const aStringList& list, int n, bool views, LineFields& f)
 {
     f.clear();
     const QString& whole = list.at(n);
-    if (!views || !whole.contains(u'\t')) {
+    const bool tabbed = whole.contains(u'\t');
+    if (!views || !tabbed) {
         const QStringList all = fieldsOf(const_cast<aStringList&>(list), n, ColumnRule::DC);
         f.append(all.constData(), all.size());
-        return;
+        return tabbed;
     }
-    const QStringView line = QStringView(whole).trimmed();
-    for (qsizetype start = 0;;) {
-        const qsizetype tab = line.indexOf(u'\t', start);
-        const qsizetype end = tab < 0 ? line.size() : tab;
-        const QStringView field = line.sliced(start, end - start).trimmed();
-        f.append(QString::fromRawData(field.data(), field.size()));
-        if (tab < 0)
-            return;
+    // The fields of the trimmed line between its tabs, each trimmed: one
+    // walk over the characters.
+    const QChar* p = whole.constData();
+    qsizetype begin = 0, end = whole.size();
+    while (begin < end && p[begin].isSpace())
+        ++begin;
+    while (end > begin && p[end - 1].isSpace())
+        --end;
+    for (qsizetype start = begin;;) {
+        qsizetype tab = start;
+        while (tab < end && p[tab] != u'\t')
+            ++tab;
+        qsizetype a = start, z = tab;
+        while (a < z && p[a].isSpace())
+            ++a;
+        while (z > a && p[z - 1].isSpace())
+            --z;
+        f.append(QString::fromRawData(p + a, z - a));
+        if (tab >= end)
+            return tabbed;
         start = tab + 1;
     }
 }
@@ -486,9 +500,8 @@ public:
             set(g_.c.newBlock, text);
         };
         set(0, views ? views->number(number + 1) : QString::number(number + 1));
-        lineFields(list, n, views != nullptr, fields_);
+        const bool tabbed = lineFields(list, n, views != nullptr, fields_);
         const LineFields& fields = fields_;
-        const bool tabbed = list.at(n).contains(u'\t');
         const int count = int(fields.size());
         auto field = [&](int k) { return fields.value(k); };
         if (tdt_) {
