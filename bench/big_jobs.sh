@@ -12,7 +12,8 @@
 #        names its input for the grid (GAMA_XML_141=... and so on).
 # datum: bench_datum_page_run, which runs cs2cs beside the page's job itself
 #        (the one-pass run of a point file, its blocks converted on
-#        DATUM_THREADS threads, 4 unless set); datum_grid: the same through
+#        DATUM_THREADS threads, 4 unless set), VN2000 to WGS-84 and WGS-84 to
+#        VN2000; datum_grid: the same through
 #        the page's grid. Pin it to as many cores (CORES=0-3) for the figures.
 # gpx:   10^6 waypoints streamed to a GPX file from a row source
 #        (bench_datum_exchange SaveGpxMillion) beside ogr2ogr -f GPX writing
@@ -60,9 +61,13 @@ for job in $JOBS; do
         ;;
     datum)
         # The program alternates the page's job and cs2cs itself and prints
-        # their times; its peak memory is that of the page's job.
-        taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 1000000 file with "${DATUM_THREADS:-4}" 2>"$OUT/time"
-        grep -E 'Maximum resident' "$OUT/time"
+        # their times; its peak memory is that of the page's job. Both ways:
+        # VN2000 plane to WGS-84 latitude and longitude, and back.
+        for way in fromplane toplane; do
+            taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 1000000 file with \
+                "${DATUM_THREADS:-4}" "$way" 2>"$OUT/time"
+            grep -E 'Maximum resident' "$OUT/time"
+        done
         ;;
     gpx)
         gpxdir="$OUT/gpx"

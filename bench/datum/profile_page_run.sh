@@ -1,33 +1,48 @@
 #!/bin/sh
 # Where the time of the conversion page's one-pass run goes: perf with call
-# stacks on N points (default 300,000) without cs2cs, pinned to CORES (2,3),
-# then the functions by their share with their callees.
+# stacks on N points (default 1,000,000) without cs2cs, pinned to CORES
+# (2,3), then the threads by their share and the functions of all threads
+# but the first (the bench's own, which writes the point file) by their
+# share of those threads' time, self and with their callees.
 #
-#     bench/datum/profile_page_run.sh [N] [file|grid] [build folder]
+#     bench/datum/profile_page_run.sh [N] [file|grid] [fromplane|toplane] [build folder]
 #
 # Memory: /usr/bin/time -v build/default/bench/bench_datum_page_run 1000000 file alone
 #
 # Where it went (10^6 points, before the one-pass run): the page's grid held
-# every cell as text, 507 MB at the peak, 7.0 s against cs2cs's 4.7 s. In the
-# one pass (300,000 points, share of the whole process): the engine 34 %
-# (the number texts of the results 19 %, of which the decimal rounding 12 %;
-# reading the cells 6 %), laying the lines into rows 18 % (splitting fields
-# 12 %), and on the reader's thread decoding and cutting lines 8 %; the rows'
-# bytes and the file writes on the writer's thread 6 %. Peak 39 MB.
+# every cell as text, 507 MB at the peak, 7.0 s against cs2cs's 4.7 s.
 #
-# On four threads (THREADS, default 4; 10^6 points, pinned to four cores of
-# a loaded machine): the converting threads each about a fifth of the
-# process, the reader's thread 3 %, the writer's 0.4 %. Before the heap was
-# kept between blocks, a third of the threads' time went to the heap growing
-# and shrinking each block (sysmalloc and page faults); after it, 2 %. Per
-# thread: allocating and freeing cells 20 %, the number texts 4 %, the
-# projection's trigonometry 6 %. Threads per pid: perf report --sort pid.
+# The one pass on four threads, VN2000 to WGS-84, pinned to four cores of a
+# loaded machine, share of its threads' time:
+#   at its start (1.71 s beside cs2cs's 4.14 s): a list of cells and a copy
+#   of every field for each line, the tables freed row by row: laying the
+#   lines into rows 26 % and freeing the tables 13 % of the converting
+#   threads; the engine 52 %, of which the number texts 19 % (each an
+#   allocation, the degrees' mark "N"/"E" made anew for every row, the job's
+#   code compared as text for every row); the reader's thread copied every
+#   line and read the file twice (the encoding check first).
+#   now (0.96 s beside 4.17 s; 0.83 s beside 4.12 s the other way): the
+#   projections, the datum shift and geodetic <-> geocentric 25-30 %, the
+#   number parsing 12 %, the number texts 8 %, laying the lines 10 %, the
+#   result rows 3 %; the reader 15 % (the kernel's copy of the file 6 %,
+#   decoding 3-4 %, cutting lines 4 %), the writer 3 %. The run ends with
+#   the result file synced and renamed (about 60 ms). A third of the
+#   threads' time is the trigonometry of the chain, done as before.
 set -eu
-N=${1:-300000}
+N=${1:-1000000}
 MODE=${2:-file}
-BUILD=${3:-build/default}
+WAY=${3:-fromplane}
+BUILD=${4:-build/default}
 DATA=$(mktemp /tmp/page_run_perf.XXXXXX)
-taskset -c "${CORES:-2,3}" perf record --call-graph dwarf,16384 -F 400 -o "$DATA" \
-    "$BUILD/bench/bench_datum_page_run" "$N" "$MODE" alone "${THREADS:-4}" >/dev/null
-perf report -i "$DATA" --children --sort symbol 2>/dev/null | grep -E '^ +[0-9]' | grep -v 'inlined' | head -60
-rm -f "$DATA"
+taskset -c "${CORES:-2,3}" perf record --call-graph dwarf,16384 -F 1000 -o "$DATA" \
+    "$BUILD/bench/bench_datum_page_run" "$N" "$MODE" alone "${THREADS:-4}" "$WAY" >/dev/null
+perf report -i "$DATA" --no-children --sort pid -g none 2>/dev/null | grep -E '^ +[0-9]' > "$DATA.threads"
+cat "$DATA.threads"
+OTHERS=$(awk 'NR > 1 { split($2, t, ":"); print t[1] }' "$DATA.threads" | paste -sd, -)
+echo "--- self"
+perf report -i "$DATA" --no-children -g none --percentage relative --sort symbol --tid "$OTHERS" 2>/dev/null \
+    | grep -E '^ +[0-9]' | head -40
+echo "--- with callees"
+perf report -i "$DATA" --children -g none --percentage relative --sort symbol --tid "$OTHERS" 2>/dev/null \
+    | grep -E '^ +[0-9]' | grep -v 'inlined' | head -40
+rm -f "$DATA" "$DATA.threads"
