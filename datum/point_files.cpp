@@ -18,6 +18,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -33,6 +34,10 @@
 #include <thread>
 #include <vector>
 #include <QFileInfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace datum {
 
@@ -274,6 +279,26 @@ void appendResultRow(QByteArray& bytes, const QStringList& cells, const QList<in
     appendResultRow(bytes, cells.constData(), cells.size(), columns);
 }
 
+// The first CR or LF of p[from .. n), n when there is none; eight
+// characters at a time where the processor compares them so.
+qsizetype nextLineBreak(const char16_t* p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)));
+        if (found)
+            return i + std::countr_zero(unsigned(found)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == u'\n' || p[i] == u'\r')
+            return i;
+    return n;
+}
+
 // True when no byte of `b` is above 0x7F.
 bool plainAscii(QByteArrayView b)
 {
@@ -375,7 +400,7 @@ public:
     char16_t* room(size_t n)
     {
         if (chunks_.empty() || used_ + n > kChunk) {
-            chunks_.push_back(std::make_unique<char16_t[]>(std::max(kChunk, n)));
+            chunks_.push_back(std::unique_ptr<char16_t[]>(new char16_t[std::max(kChunk, n)]));  // not cleared
             used_ = 0;
         }
         return chunks_.back().get() + used_;
@@ -503,7 +528,8 @@ public:
         const bool tabbed = lineFields(list, n, views != nullptr, fields_);
         const LineFields& fields = fields_;
         const int count = int(fields.size());
-        auto field = [&](int k) { return fields.value(k); };
+        static const QString none;
+        auto field = [&](int k) -> const QString& { return k >= 0 && k < fields.size() ? fields[k] : none; };
         if (tdt_) {
             if (count == 0)
                 return;
@@ -846,11 +872,10 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 };
                 qsizetype start = 0;
                 for (qsizetype i = 0; i < n;) {
+                    i = nextLineBreak(p, i, n);
+                    if (i == n)
+                        break;
                     const char16_t c = p[i];
-                    if (c != u'\n' && c != u'\r') {
-                        ++i;
-                        continue;
-                    }
                     if (!line(start, i))
                         return false;
                     qsizetype next = i + 1;
