@@ -840,7 +840,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 forEachBlock(rest, from, [&](QByteArrayView b, qint64) { return valid = platform::isValidUtf8(b); });
                 return valid;
             };
-            if (!decided && !legacyReadsAscii()) {
+            const bool legacyAscii = legacyReadsAscii();
+            if (!decided && !legacyAscii) {
                 encoding = validFrom(0) ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
                 decided = true;
             }
@@ -849,14 +850,18 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 if (atStart && hasBom)
                     b = b.sliced(markLength);
                 atStart = false;
-                if (!decided && !plainAscii(b)) {
+                const bool ascii = plainAscii(b);
+                if (!decided && !ascii) {
                     encoding = validFrom(at) ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
                     decided = true;
                 }
+                // Plain ASCII reads as itself in UTF-8, and in the legacy code
+                // page where that reads it so: it is only widened.
+                const bool widen = ascii && (!decided || encoding != platform::TextEncoding::Legacy || legacyAscii);
                 // Split as a list's SetText splits (CR LF, LF or CR), in parts
                 // of `blockLines` lines, each line a text over the decoded
                 // characters, which its part keeps.
-                const QString text = platform::decodeAs(b, decided ? encoding : platform::TextEncoding::Utf8);
+                const QString text = widen ? QString::fromLatin1(b) : platform::decodeAs(b, encoding);
                 const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
                 const qsizetype n = text.size();
                 LinePart part{aStringList(), text};
