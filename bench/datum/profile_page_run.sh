@@ -21,13 +21,15 @@
 #   allocation, the degrees' mark "N"/"E" made anew for every row, the job's
 #   code compared as text for every row); the reader's thread copied every
 #   line and read the file twice (the encoding check first).
-#   now (0.96 s beside 4.17 s; 0.83 s beside 4.12 s the other way): the
-#   projections, the datum shift and geodetic <-> geocentric 25-30 %, the
-#   number parsing 12 %, the number texts 8 %, laying the lines 10 %, the
-#   result rows 3 %; the reader 15 % (the kernel's copy of the file 6 %,
-#   decoding 3-4 %, cutting lines 4 %), the writer 3 %. The run ends with
-#   the result file synced and renamed (about 60 ms). A third of the
-#   threads' time is the trigonometry of the chain, done as before.
+#   now (0.68 s beside cs2cs's 4.13 s; the other way 0.68 s beside 4.30 s;
+#   CPU of all threads 0.9-1.1 s a run, 2.2-2.6 s before): the chain's
+#   trigonometry (projections, datum shift, geodetic <-> geocentric) and the
+#   packed-angle reading of the source a third; the number texts 7-10 %
+#   (rounded from the binary value, no allocation); parsing the numbers 8 %;
+#   cutting and laying the lines 10 %; the result rows 4 %; the reader's
+#   thread 12-15 % (the kernel's copy of the file 5 %, widening 3 %, finding
+#   the line breaks 2 %), the writer's 3 %. The run ends with the result file
+#   synced and renamed (about 60 ms of its wall time).
 set -eu
 N=${1:-1000000}
 MODE=${2:-file}
