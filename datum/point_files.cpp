@@ -944,11 +944,16 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             std::condition_variable cv;
             std::deque<std::shared_ptr<Block>> todo;
             bool closing = false;
+            // The layouts are copied here, before this thread goes on to
+            // check the blocks' headings with its own.
             std::vector<TBlockEngine> engines;
-            for (int k = 0; k < threads; ++k)
+            std::vector<PointLineLayout> layouts;
+            for (int k = 0; k < threads; ++k) {
                 engines.push_back(makeEngine());
+                layouts.push_back(layout.silent());
+            }
             const auto work = [&](int k) {
-                PointLineLayout own = layout.silent();
+                PointLineLayout& own = layouts[size_t(k)];
                 for (;;) {
                     std::shared_ptr<Block> b;
                     {
