@@ -292,6 +292,69 @@ OracleRun convertWithOffice(const QStringList& inputs, const QString& convertTo,
     return runOracle(QStringLiteral("soffice"), args, inputs, outDir, officeBuild(), timeout);
 }
 
+QByteArray programBuild(const QString& program)
+{
+    QByteArray b;
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return b;
+    const QFileInfo exe(QFileInfo(path).canonicalFilePath());
+    b += exe.absoluteFilePath().toUtf8() + ' ' + QByteArray::number(exe.size()) + ' '
+       + QByteArray::number(exe.lastModified().toMSecsSinceEpoch()) + '\n';
+    // the libraries of the tools' kind (GDAL's ogrinfo: libgdal.so.*), by name and date
+    static const QStringList libraries{QStringLiteral("/usr/lib/x86_64-linux-gnu"), QStringLiteral("/usr/lib")};
+    const QString kind = program == QLatin1String("ogrinfo") ? QStringLiteral("libgdal.so*") : QStringLiteral("lib") + program + QStringLiteral(".so*");
+    for (const QString& place : libraries)
+        for (const QFileInfo& f : QDir(place).entryInfoList({kind}, QDir::Files, QDir::Name))
+            b += f.absoluteFilePath().toUtf8() + ' ' + QByteArray::number(f.size()) + ' '
+               + QByteArray::number(f.lastModified().toMSecsSinceEpoch()) + '\n';
+    return b;
+}
+
+QByteArray pythonBuild(const QStringList& modules)
+{
+    QByteArray b;
+    auto stamp = [&](const QFileInfo& f) {
+        b += f.absoluteFilePath().toUtf8() + ' ' + QByteArray::number(f.size()) + ' '
+           + QByteArray::number(f.lastModified().toMSecsSinceEpoch()) + '\n';
+    };
+    stamp(QFileInfo(QFileInfo(QStringLiteral("/usr/bin/python3")).canonicalFilePath()));
+    // where Debian's python finds modules; every place that holds one counts
+    QStringList places{QStringLiteral("/usr/lib/python3/dist-packages")};
+    for (const QString& root : {QStringLiteral("/usr/local/lib"), QDir::homePath() + QStringLiteral("/.local/lib")})
+        for (const QString& python : QDir(root).entryList({QStringLiteral("python3*")}, QDir::Dirs))
+            places << root + u'/' + python + QStringLiteral("/dist-packages") << root + u'/' + python + QStringLiteral("/site-packages");
+    for (const QString& module : modules) {
+        b += "module " + module.toUtf8() + '\n';
+        for (const QString& place : places) {
+            const QDir dir(place);
+            // the package, its version's metadata (numpy-1.24.2.egg-info)
+            for (const QString& name : dir.entryList({module, module + QStringLiteral(".py"), module + QStringLiteral("-*"),
+                                                      module + QStringLiteral(".*")},
+                                                     QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name)) {
+                const QFileInfo f(dir.filePath(name));
+                stamp(f);
+                if (f.isDir())
+                    stamp(QFileInfo(f.filePath() + QStringLiteral("/__init__.py")));
+            }
+        }
+    }
+    return b;
+}
+
+OracleRun runPython(const QString& script, const QStringList& arguments, const QStringList& inputs,
+                    const QStringList& modules, const QString& outDir, std::chrono::seconds timeout)
+{
+    QStringList keyed{script};
+    const QDir beside = QFileInfo(script).dir();
+    for (const QString& name : beside.entryList({QStringLiteral("*.py")}, QDir::Files, QDir::Name))
+        if (beside.filePath(name) != script)
+            keyed << beside.filePath(name);
+    keyed += inputs;
+    return runOracle(QStringLiteral("/usr/bin/python3"), QStringList{script} + arguments, keyed, outDir, pythonBuild(modules),
+                     timeout);
+}
+
 QStringList convertedTexts(const QStringList& inputs, const QString& outDir, const QString& suffix)
 {
     QStringList texts;

@@ -52,6 +52,21 @@ OracleRun convertWithOffice(const QStringList& inputs, const QString& convertTo,
                             const QString& inFilter = QString(),
                             std::chrono::seconds timeout = std::chrono::seconds(240));
 
+// An installed program (found on PATH) and the shared libraries it loads
+// of its own package's name ("ogrinfo": libgdal): part of the key of its results.
+QByteArray programBuild(const QString& program);
+
+// python3 and the modules `modules` ("numpy", "ezdxf") as installed: part of
+// the key of a script's results.
+QByteArray pythonBuild(const QStringList& modules);
+
+// /usr/bin/python3 `script` with `arguments`, whose result depends on the
+// script and the .py files beside it (which it may import), the files
+// `inputs` and the modules.
+OracleRun runPython(const QString& script, const QStringList& arguments, const QStringList& inputs,
+                    const QStringList& modules, const QString& outDir = QString(),
+                    std::chrono::seconds timeout = std::chrono::seconds(240));
+
 // The text of `outDir`/<input's base name>.<suffix> for each input, after
 // convertWithOffice (empty for an input the office did not convert).
 QStringList convertedTexts(const QStringList& inputs, const QString& outDir, const QString& suffix);

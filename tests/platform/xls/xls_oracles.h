@@ -20,17 +20,15 @@ namespace xls_oracles {
 // Every sheet of the file as xlrd reads it; `ok` false when xlrd refuses it.
 inline std::vector<platform::xls::Sheet> readWithXlrd(const QString& path, bool* ok = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", path});
-    const bool finished = p.waitForFinished(120000);
+    const auto p = testing_support::runPython(QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", {path}, {path},
+                                              {QStringLiteral("xlrd")}, QString(), std::chrono::seconds(120));
     if (ok)
-        *ok = finished && p.exitCode() == 0;
+        *ok = p.ok();
     else {
-        EXPECT_TRUE(finished);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.finished);
+        EXPECT_EQ(p.exitCode, 0) << p.standardError.toStdString();
     }
-    const QJsonArray sheets = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    const QJsonArray sheets = QJsonDocument::fromJson(p.standardOutput).array();
     std::vector<platform::xls::Sheet> out;
     for (const auto& s : sheets) {
         platform::xls::Sheet sheet;

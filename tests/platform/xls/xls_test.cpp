@@ -22,12 +22,11 @@ namespace {
 // Every sheet of the file as xlrd reads it.
 std::vector<xls::Sheet> readWithXlrd(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QJsonArray sheets = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    const auto p = testing_support::runPython(QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", {path}, {path},
+                                              {QStringLiteral("xlrd")}, QString(), std::chrono::seconds(60));
+    EXPECT_TRUE(p.finished);
+    EXPECT_EQ(p.exitCode, 0) << p.standardError.toStdString();
+    const QJsonArray sheets = QJsonDocument::fromJson(p.standardOutput).array();
     std::vector<xls::Sheet> out;
     for (const auto& s : sheets) {
         xls::Sheet sheet;
