@@ -1,6 +1,7 @@
 #include "coordinates/polar_report.h"
 #include "coordinates/traverse.h"
 #include "coordinate_test_util.h"
+#include "support/oracles.h"
 #include "tests/platform/report/rtf_structure.h"
 
 #include "platform/core/errors.h"
@@ -73,11 +74,7 @@ TEST(PolarReport, OutsideReadersFindTitleHeadersColumnsAndEscapedNames)
         EXPECT_TRUE(rows[3].contains(QStringLiteral("K{1}")));
     }
     // LibreOffice opens it and reads the same texts.
-    const QString profile = QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo"));
-    const auto r = platform::runProgram(QStringLiteral("soffice"),
-                                        {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text"),
-                                         QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), with},
-                                        {}, 180s);
+    const auto r = testing_support::convertWithOffice({with}, QStringLiteral("txt:Text"), dir.filePath(QStringLiteral("out")), {}, 180s);
     ASSERT_TRUE(r.finished);
     const QString converted = coordtest::readText(dir.filePath(QStringLiteral("out/cuc8.txt")));
     EXPECT_TRUE(converted.contains(QStringLiteral("BẢNG KẾT QUẢ TỌA ĐỘ CỰC"))) << converted.toStdString();

@@ -3,6 +3,7 @@
 #include "datum/engines.h"
 #include "datum/job.h"
 #include "datum/report.h"
+#include "support/oracles.h"
 
 #include "page_grids.h"
 #include "proj_oracle.h"
@@ -62,25 +63,12 @@ TReportInput inputOf(const platform::GridModel& g, const TConversionControls& c,
 }
 
 // The texts LibreOffice reads from RTF files, all in one start of the office.
-// Each test keeps an office profile of its own: tests run side by side, and
-// two offices never share one.
 QStringList libreOfficeTexts(const QStringList& rtfs, const QString& dir)
 {
-    const QString profile = QDir::tempPath() + QStringLiteral("/brelko-conversion-tests-office-") +
-                            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QProcess p;
-    // The office profile is kept between runs: making one costs seconds.
-    p.start(QStringLiteral("/usr/bin/soffice"),
-            QStringList{QStringLiteral("-env:UserInstallation=file://") + profile,
-                        QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                        QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir} +
-                rtfs);
-    QStringList texts;
-    if (!p.waitForFinished(180000))
-        return texts;
-    for (const QString& rtf : rtfs)
-        texts << QString::fromUtf8(readAll(dir + u'/' + QFileInfo(rtf).completeBaseName() + ".txt"));
-    return texts;
+    if (!testing_support::convertWithOffice(rtfs, QStringLiteral("txt:Text (encoded):UTF8"), dir, {}, std::chrono::seconds(180))
+             .finished)
+        return {};
+    return testing_support::convertedTexts(rtfs, dir, QStringLiteral("txt"));
 }
 
 QString libreOfficeText(const QString& rtf, const QString& dir) { return libreOfficeTexts({rtf}, dir).value(0); }

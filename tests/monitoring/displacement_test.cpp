@@ -8,6 +8,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_io.h"
 #include "platform/core/shell_ops.h"
+#include "support/oracles.h"
 #include "support/test_paths.h"
 #include "tests/platform/report/rtf_structure.h"
 
@@ -178,11 +179,8 @@ TEST(DisplacementReport, TableValuesAndLibreOffice)
     EXPECT_EQ(report_test::keptWithWhatFollows(paragraphs, report_test::paragraphStarting(paragraphs, QStringLiteral("CHUYỂN DỊCH NGANG"))),
               QString());
 
-    const auto r = platform::runProgram(QStringLiteral("soffice"),
-                                        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")), QStringLiteral("--headless"),
-                                         QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                                         QStringLiteral("--outdir"), dir.path(), path},
-                                        {}, std::chrono::seconds(120));
+    const auto r = testing_support::convertWithOffice({path}, QStringLiteral("txt:Text (encoded):UTF8"), dir.path(), {},
+                                                      std::chrono::seconds(120));
     if (!r.finished || r.exitCode != 0)
         GTEST_SKIP() << "LibreOffice did not convert the report";
     platform::DecodedText txt;

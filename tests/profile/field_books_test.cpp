@@ -12,6 +12,7 @@
 #include "platform/core/encoding.h"
 #include "platform/core/errors.h"
 #include "platform/core/settings.h"
+#include "support/oracles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -315,17 +316,15 @@ TEST_F(Book, TNSheetReadByPythonCsv)
 // LibreOffice opens the TN sheet as a spreadsheet of the same cells.
 TEST_F(Book, TNSheetOpenedByLibreOffice)
 {
-    const QString office = QStandardPaths::findExecutable("soffice");
-    if (office.isEmpty())
+    if (!testing_support::haveOffice())
         GTEST_SKIP() << "LibreOffice is not installed";
     ASSERT_TRUE(SaveDCFtoDCx(d, d.FileNameDCF, 5));
-    QProcess lo;
-    lo.start(office, {"-env:UserInstallation=file://" + dir.filePath("lo"), "--headless", "--infilter=Text - txt - csv (StarCalc):9,34,65535",
-                      "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.filePath("out"),
-                      dir.filePath("roadTN.xle")});
-    ASSERT_TRUE(lo.waitForFinished(120000));
+    const auto lo = testing_support::convertWithOffice({dir.filePath("roadTN.xle")}, "csv:Text - txt - csv (StarCalc):44,34,76",
+                                                       dir.filePath("out"), "Text - txt - csv (StarCalc):9,34,65535",
+                                                       std::chrono::seconds(120));
+    ASSERT_TRUE(lo.finished);
     const QByteArray csv = fileBytes(dir.filePath("out/roadTN.csv"));
-    ASSERT_FALSE(csv.isEmpty()) << lo.readAllStandardError().toStdString();
+    ASSERT_FALSE(csv.isEmpty()) << lo.standardError.toStdString();
     const QStringList rows = QString::fromUtf8(csv).split(QRegularExpression("\r?\n"));
     // Calc pads the rows to the widest and shows the numbers as numbers.
     ASSERT_GT(rows.size(), 15);

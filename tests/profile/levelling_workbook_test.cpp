@@ -4,6 +4,7 @@
 #include "profile/editor/levelling_workbook.h"
 
 #include "platform/core/errors.h"
+#include "support/oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,20 +31,11 @@ void fill(GridModel& g, const QList<QStringList>& rows)
 // false when it is not installed.
 bool libreOfficeXls(const QTemporaryDir& dir, const QStringList& csvFiles)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (!testing_support::haveOffice())
         return false;
-    QStringList args{QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo-profile")),
-                     QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"), QStringLiteral("--convert-to"),
-                     QStringLiteral("xls"), QStringLiteral("--outdir"), dir.path()};
-    args += csvFiles;
-    QProcess p;
-    p.start(soffice, args);
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        return false;
-    }
-    return p.exitCode() == 0;
+    return testing_support::convertWithOffice(csvFiles, QStringLiteral("xls"), dir.path(), QStringLiteral("CSV:44,34,76"),
+                                              std::chrono::seconds(180))
+        .ok();
 }
 
 void writeText(const QString& path, const QByteArray& text)

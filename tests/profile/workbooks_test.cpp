@@ -9,6 +9,7 @@
 #include "common/angles.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
+#include "support/oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +68,7 @@ QString makeWorkbook(const QTemporaryDir& dir, const QString& name, const std::v
     p.waitForFinished(60000);
     if (p.exitCode() != 0)
         return {};
-    const auto r = platform::runProgram(
-        QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")), QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"), dir.path(), fods},
-        {}, 180s);
+    const auto r = testing_support::convertWithOffice({fods}, QStringLiteral("xls"), dir.path(), {}, 180s);
     return r.finished && QFileInfo(out).isFile() ? out : QString();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
+#include "support/oracles.h"
 #include "tests/platform/report/rtf_structure.h"
 
 #include <QDir>
@@ -381,10 +382,8 @@ TEST_F(CenterlineRun, ReportReadsBackInUnrtfAndLibreOffice)
                                           {"&Iacute;", u'Í'}, {"&yacute;", u'ý'}, {"&uacute;", u'ú'}, {"&atilde;", u'ã'},
                                           {"&quot;", u'"'}})
         viaUnrtf.replace(QLatin1String(entity), QChar(letter));
-    const QString viaOffice = text("/usr/bin/soffice",
-                                   {"-env:UserInstallation=file://" + dir.filePath("lo"), "--headless", "--convert-to", "txt:Text (encoded):UTF8",
-                                    "--outdir", dir.filePath("txt"), r.files.report},
-                                   dir.filePath("txt/Route.txt"));
+    testing_support::convertWithOffice({r.files.report}, "txt:Text (encoded):UTF8", dir.filePath("txt"), {}, std::chrono::seconds(120));
+    const QString viaOffice = testing_support::convertedTexts({r.files.report}, dir.filePath("txt"), "txt").value(0);
     for (const QString& t : {viaUnrtf, viaOffice}) {
         ASSERT_FALSE(t.isEmpty());
         EXPECT_TRUE(t.contains(QStringLiteral("KẾT QUẢ TÍNH TỌA ĐỘ TIM TUYẾN"))) << t.left(3000).toStdString();

@@ -9,5 +9,6 @@ namespace brelko_folders {
 const char* source() { return BRELKO_FOLDER_SOURCE; }
 const char* fixtures() { return BRELKO_FOLDER_FIXTURES; }
 const char* bin() { return BRELKO_FOLDER_BIN; }
+const char* build() { return BRELKO_FOLDER_BUILD; }
 
 } // namespace brelko_folders

@@ -13,6 +13,7 @@ namespace brelko_folders {
 const char* source();   // the source tree
 const char* fixtures(); // tests/fixtures of the source tree
 const char* bin();      // the folder of the built programs and their run-time files
+const char* build();    // the build folder (what the tests keep between runs goes there)
 
 } // namespace brelko_folders
 

@@ -7,6 +7,7 @@
 
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
+#include "support/oracles.h"
 #include "platform/cad/ui/cad_view.h"
 #include "platform/archive/archive.h"
 #include "platform/core/dialogs.h"
@@ -254,12 +255,9 @@ TEST(VostelCommonPoints, TheRunFitsTheTableReportsAndWritesTheDrawingInSystemTwo
     EXPECT_TRUE(report.readAll().startsWith("{\\rtf1"));
     report.close();
     // LibreOffice reads it: title, model and the parameters
-    QProcess office;
-    office.start(QStringLiteral("/usr/bin/soffice"),
-                 {QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() + QStringLiteral("/vostel-tests-office"),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                  QStringLiteral("--outdir"), dir.path(), table.lastReport()});
-    if (!office.waitForStarted(10000) || !office.waitForFinished(180000))
+    const auto office = testing_support::convertWithOffice({table.lastReport()}, QStringLiteral("txt:Text (encoded):UTF8"),
+                                                           dir.path(), {}, std::chrono::seconds(180));
+    if (!office.started || !office.finished)
         GTEST_SKIP() << "no LibreOffice";
     QFile text(dir.filePath(QStringLiteral("A.txt")));
     ASSERT_TRUE(text.open(QIODevice::ReadOnly));

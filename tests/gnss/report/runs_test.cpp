@@ -3,6 +3,7 @@
 #include "tool.h"
 
 #include "platform/core/errors.h"
+#include "support/oracles.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,9 +153,7 @@ TEST_F(Fixture, WordProcessorsReadTheReportsAndSeeTheRedCells)
     EXPECT_TRUE(text.contains("GPS2"));
     EXPECT_TRUE(text.contains("#ff0000", Qt::CaseInsensitive));
     QTemporaryDir out;
-    gnss_test::runTool("soffice", {"--headless", "-env:UserInstallation=file://" + out.path() + "/profile", "--convert-to", "html",
-                                   "--outdir", out.path(), o.EFileKQ},
-                       QString());
+    testing_support::convertWithOffice({o.EFileKQ}, "html", out.path(), {}, std::chrono::seconds(180));
     const QString lo = QString::fromUtf8(bytesOf(out.filePath("KQBS_TBC.html")));
     ASSERT_FALSE(lo.isEmpty());
     EXPECT_TRUE(lo.contains("GPS1_GPS2_GPS3"));

@@ -3,6 +3,7 @@
 // cycle files.
 #include "network/levelling/levelling_adjustment.h"
 #include "network/levelling/run/levelling_run.h"
+#include "support/oracles.h"
 #include "tests/network/levelling/levelling_network.h"
 #include "tests/network/levelling/scripted_levelling_host.h"
 
@@ -35,12 +36,11 @@ bool reference(const LevellingNetwork& net, bool free, const QStringList& unstab
     const QString input = folder.path(QStringLiteral("network.txt"));
     if (!net.writeReference(input, free, unstable))
         return false;
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QString(BRELKO_SOURCE_DIR) + "/tests/network/levelling/levelling_reference.py", input});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+    const auto p = testing_support::runPython(QString(BRELKO_SOURCE_DIR) + "/tests/network/levelling/levelling_reference.py",
+                                              {input}, {input}, {QStringLiteral("numpy")}, QString(), std::chrono::seconds(120));
+    if (!p.ok())
         return false;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString& line : QString::fromUtf8(p.standardOutput).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split(u' ');
         if (f[0] == QStringLiteral("H"))
             out->height[f[1]] = f[2].toDouble();

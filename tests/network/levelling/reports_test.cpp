@@ -3,6 +3,7 @@
 // unrtf read back from them.
 #include "network/levelling/reports/levelling_reports.h"
 #include "network/levelling/run/levelling_run.h"
+#include "support/oracles.h"
 #include "tests/network/levelling/scripted_levelling_host.h"
 #include "tests/network/plane_engine/reports/report_test_support.h"
 
@@ -16,24 +17,14 @@ using levelling::testing::TempFolder;
 
 namespace {
 
-// LibreOffice's plain-text rendering of the reports, with an office profile
-// of this test's own: another conversion running at the same time (another
-// test, another worktree) would otherwise take the files over.
+// LibreOffice's plain-text rendering of the reports, in one start of the office.
 QStringList officeTexts(const QStringList& paths, const QString& outDir)
 {
-    QTemporaryDir profile;
-    QProcess p;
-    p.start(QStringLiteral("soffice"),
-            QStringList{QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                        QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                        QStringLiteral("--outdir"), outDir}
-                + paths);
     QStringList texts;
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished(5000);
+    if (!testing_support::convertWithOffice(paths, QStringLiteral("txt:Text (encoded):UTF8"), outDir, {},
+                                            std::chrono::seconds(180))
+             .finished)
         return texts;
-    }
     for (const QString& path : paths)
         texts << levelling::testing::readText(outDir + u'/' + QFileInfo(path).completeBaseName()
                                               + QStringLiteral(".txt"));

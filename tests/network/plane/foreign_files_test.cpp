@@ -2,6 +2,7 @@
 // numbers, GEOSOFT slope distances, DPSurvey, the general layout made from
 // a single traverse, and Excel workbooks read back by xlrd and LibreOffice.
 #include "network/plane/plane_foreign.h"
+#include "support/oracles.h"
 
 #include "network/plane/foreign_points.h"
 #include "network/plane/plane_file.h"
@@ -290,14 +291,9 @@ TEST(ForeignPlane, ExcelSheetsReadBackByXlrdLibreOfficeAndUs)
     EXPECT_EQ(out.value(2).toDouble(), 1200530.5);
 
     // LibreOffice: every sheet as text; the sixth keeps the Vietnamese name.
-    const QString profile = QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() +
-                            QStringLiteral("/brelko-plane-foreign-tests-office");
-    const auto lo = platform::runProgram(
-        QStringLiteral("soffice"),
-        {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-         QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,-1"),
-         QStringLiteral("--outdir"), dir.path(), path},
-        {}, 120s);
+    const auto lo = testing_support::convertWithOffice(
+        {path}, QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,false,false,false,-1"), dir.path(), {},
+        120s);
     ASSERT_TRUE(lo.finished) << lo.standardError.constData();
     const QString sixth = readText(dir.filePath(QStringLiteral("luoi-Bảng độ cao.csv")));
     EXPECT_TRUE(sixth.contains(QStringLiteral("Mốc Đ3"))) << sixth.toStdString();

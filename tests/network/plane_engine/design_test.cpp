@@ -365,8 +365,7 @@ TEST(DesignReport, WrittenBesideTheDocumentAndReadByLibreOffice)
     if (!report_test::haveProgram("soffice"))
         GTEST_SKIP() << "LibreOffice not installed";
     QTemporaryDir out;
-    const QStringList texts =
-        report_test::libreOfficeTexts({outcome.path}, out.path(), QStringLiteral("brelko-design-report-office"));
+    const QStringList texts = report_test::libreOfficeTexts({outcome.path}, out.path());
     if (texts.isEmpty() || texts[0].isEmpty())
         GTEST_SKIP() << "LibreOffice did not convert the report in time";
     for (const char* expected : {"KẾT QUẢ ĐÁNH GIÁ ĐỘ CHÍNH XÁC LƯỚI MẶT BẰNG", "Lưới thiết kế", "Số liệu tọa độ khởi tính",

@@ -2,8 +2,10 @@
 // Shared helpers of the drawing-engine tests: the ezdxf and ogrinfo oracles.
 
 #include "platform/core/shell_ops.h"
+#include "support/oracles.h"
 #include "support/test_paths.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -18,9 +20,8 @@ namespace cadtest {
 inline QJsonObject ezdxfDump(const QString& path)
 {
     using namespace std::chrono_literals;
-    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                        {testing_support::fixture(QStringLiteral("platform/cad/ezdxf_dump.py")), path},
-                                        {}, 60s);
+    const auto r = testing_support::runPython(testing_support::fixture(QStringLiteral("platform/cad/ezdxf_dump.py")), {path},
+                                              {path}, {QStringLiteral("ezdxf")}, QString(), 60s);
     if (!r.finished || r.exitCode != 0) {
         qWarning("ezdxf: %s", r.standardError.constData());
         return {};
@@ -31,9 +32,11 @@ inline QJsonObject ezdxfDump(const QString& path)
 inline bool ezdxfMake(const QString& path, const QString& version = QStringLiteral("R2000"))
 {
     using namespace std::chrono_literals;
-    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                        {testing_support::fixture(QStringLiteral("platform/cad/ezdxf_make.py")), path, version},
-                                        {}, 60s);
+    // made in a folder of the run's own under the file's name, then copied beside
+    const QFileInfo target(path);
+    const auto r = testing_support::runPython(testing_support::fixture(QStringLiteral("platform/cad/ezdxf_make.py")),
+                                              {QStringLiteral("{out}/") + target.fileName(), version}, {},
+                                              {QStringLiteral("ezdxf")}, target.absolutePath(), 60s);
     if (!r.finished || r.exitCode != 0)
         qWarning("ezdxf: %s", r.standardError.constData());
     return r.finished && r.exitCode == 0;
@@ -45,10 +48,10 @@ inline std::map<QString, int> ogrLayerCounts(const QString& path)
 {
     using namespace std::chrono_literals;
     // GDAL 3.6 takes the code page of the header even for R2007 files, which are UTF-8 by definition
-    const auto r = platform::runProgram(QStringLiteral("ogrinfo"),
-                                        {QStringLiteral("--config"), QStringLiteral("DXF_ENCODING"), QStringLiteral("UTF-8"),
-                                         QStringLiteral("-ro"), QStringLiteral("-al"), path},
-                                        {}, 120s);
+    const auto r = testing_support::runOracle(QStringLiteral("ogrinfo"),
+                                              {QStringLiteral("--config"), QStringLiteral("DXF_ENCODING"), QStringLiteral("UTF-8"),
+                                               QStringLiteral("-ro"), QStringLiteral("-al"), path},
+                                              {path}, QString(), testing_support::programBuild(QStringLiteral("ogrinfo")), 120s);
     if (r.exitCode != 0) {
         qWarning("ogrinfo: %s", r.standardError.constData());
         return {};

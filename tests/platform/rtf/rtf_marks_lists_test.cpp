@@ -5,6 +5,7 @@
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "rtf_test_helpers.h"
+#include "support/oracles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,12 +46,13 @@ QTextList* listOf(const QTextDocument& doc, const QString& text)
     return nullptr;
 }
 
-// LibreOffice's reading of an RTF file (lo_read.py).
-QJsonObject libreOffice(const QString& path, const QString& work)
+// LibreOffice's reading of an RTF file (lo_read.py; its results are kept
+// by the script's and the file's bytes and the office's build).
+QJsonObject libreOffice(const QString& path)
 {
-    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"),
-                                        {testing_support::fixture(QStringLiteral("platform/rtf/lo_read.py")), path, work},
-                                        {}, 240s);
+    const QString script = testing_support::fixture(QStringLiteral("platform/rtf/lo_read.py"));
+    const auto r = testing_support::runOracle(QStringLiteral("/usr/bin/python3"), {script, path, QStringLiteral("{out}")},
+                                              {script, path}, QString(), testing_support::officeBuild(), 240s);
     EXPECT_EQ(r.exitCode, 0) << r.standardError.constData();
     return QJsonDocument::fromJson(r.standardOutput).object();
 }
@@ -147,8 +149,8 @@ TEST(RtfMarksAndLists, LibreOfficeReadsOurSaveAsItsOwnFile)
     load("libreoffice_marks.rtf", &doc);
     const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
     ASSERT_TRUE(platform::writeFileAtomically(saved, writeRtf(doc)));
-    const QJsonObject theirs = libreOffice(source, dir.filePath(QStringLiteral("a")));
-    const QJsonObject ours = libreOffice(saved, dir.filePath(QStringLiteral("b")));
+    const QJsonObject theirs = libreOffice(source);
+    const QJsonObject ours = libreOffice(saved);
     ASSERT_FALSE(theirs.isEmpty());
     for (const char* key : {"paragraphs", "marks", "lists"})
         EXPECT_EQ(ours[QLatin1String(key)], theirs[QLatin1String(key)])

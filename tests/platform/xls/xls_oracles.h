@@ -1,16 +1,18 @@
 #pragma once
 // The independent tools the Excel tests check against: xlrd reads a
 // workbook (read_xls.py gives its cells as the texts our reader gives), and
-// LibreOffice Calc converts files to and from Excel 97-2003.
+// LibreOffice Calc converts files to and from Excel 97-2003
+// (testing_support::convertWithOffice).
 
 #include "platform/xls/xls_workbook.h"
+#include "support/oracles.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace xls_oracles {
@@ -18,17 +20,15 @@ namespace xls_oracles {
 // Every sheet of the file as xlrd reads it; `ok` false when xlrd refuses it.
 inline std::vector<platform::xls::Sheet> readWithXlrd(const QString& path, bool* ok = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", path});
-    const bool finished = p.waitForFinished(120000);
+    const auto p = testing_support::runPython(QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", {path}, {path},
+                                              {QStringLiteral("xlrd")}, QString(), std::chrono::seconds(120));
     if (ok)
-        *ok = finished && p.exitCode() == 0;
+        *ok = p.ok();
     else {
-        EXPECT_TRUE(finished);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.finished);
+        EXPECT_EQ(p.exitCode, 0) << p.standardError.toStdString();
     }
-    const QJsonArray sheets = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    const QJsonArray sheets = QJsonDocument::fromJson(p.standardOutput).array();
     std::vector<platform::xls::Sheet> out;
     for (const auto& s : sheets) {
         platform::xls::Sheet sheet;
@@ -42,24 +42,6 @@ inline std::vector<platform::xls::Sheet> readWithXlrd(const QString& path, bool*
         out.push_back(sheet);
     }
     return out;
-}
-
-// Runs LibreOffice headless with `arguments`. The office profile `profile`
-// (a folder name under the temporary folder) is kept between runs, as making
-// one costs seconds; tests that may run at the same time use their own, as
-// one office cannot share its profile with another.
-inline bool runOffice(const QString& profile, const QStringList& arguments, const QString& workingDirectory)
-{
-    // One office at a time on a profile: tests run side by side wait here.
-    QLockFile inUse(QDir::tempPath() + QLatin1Char('/') + profile + QStringLiteral(".lock"));
-    inUse.setStaleLockTime(0);
-    if (!inUse.tryLock(300000))
-        return false;
-    QProcess p;
-    p.setWorkingDirectory(workingDirectory);
-    const QString install = QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath() + QLatin1Char('/') + profile;
-    p.start(QStringLiteral("soffice"), QStringList{install, QStringLiteral("--headless")} + arguments);
-    return p.waitForFinished(300000) && p.exitCode() == 0;
 }
 
 } // namespace xls_oracles

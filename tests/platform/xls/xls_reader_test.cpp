@@ -269,14 +269,13 @@ TEST_F(XlsReaderTest, LibreOfficeWorkbooksReadAsXlrdReadsThem)
     ASSERT_TRUE(writeBytes(path(QStringLiteral("long.csv")), longText.toUtf8()));
     ASSERT_TRUE(writeBytes(path(QStringLiteral("tall.csv")), tallText.toUtf8()));
     QFile::copy(testing_support::fixture(QStringLiteral("platform/xls/calc_cells.fods")), path(QStringLiteral("calc_cells.fods")));
-    ASSERT_TRUE(xls_oracles::runOffice(QStringLiteral("brelko-xls-reader-tests-office"), {QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,76"),
-                                        QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"),
-                                        path(QStringLiteral("lo")), path(QStringLiteral("long.csv")),
-                                        path(QStringLiteral("tall.csv"))},
-                                       dir.path()));
-    ASSERT_TRUE(xls_oracles::runOffice(QStringLiteral("brelko-xls-reader-tests-office"), {QStringLiteral("--convert-to"), QStringLiteral("xls"), QStringLiteral("--outdir"),
-                                        path(QStringLiteral("lo")), path(QStringLiteral("calc_cells.fods"))},
-                                       dir.path()));
+    ASSERT_TRUE(testing_support::convertWithOffice({path(QStringLiteral("long.csv")), path(QStringLiteral("tall.csv"))},
+                                                   QStringLiteral("xls"), path(QStringLiteral("lo")),
+                                                   QStringLiteral("Text - txt - csv (StarCalc):9,34,76"))
+                    .ok());
+    ASSERT_TRUE(testing_support::convertWithOffice({path(QStringLiteral("calc_cells.fods"))}, QStringLiteral("xls"),
+                                                   path(QStringLiteral("lo")))
+                    .ok());
 
     for (const char* name : {"lo/long.xls", "lo/tall.xls", "lo/calc_cells.xls"})
         expectSameAsXlrd(path(QString::fromLatin1(name)));

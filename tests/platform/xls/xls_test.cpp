@@ -3,6 +3,7 @@
 
 #include "platform/xls/xls_grid.h"
 #include "platform/xls/xls_workbook.h"
+#include "support/oracles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,11 @@ namespace {
 // Every sheet of the file as xlrd reads it.
 std::vector<xls::Sheet> readWithXlrd(const QString& path)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", path});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QJsonArray sheets = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    const auto p = testing_support::runPython(QString(BRELKO_SOURCE_DIR) + "/tests/platform/xls/read_xls.py", {path}, {path},
+                                              {QStringLiteral("xlrd")}, QString(), std::chrono::seconds(60));
+    EXPECT_TRUE(p.finished);
+    EXPECT_EQ(p.exitCode, 0) << p.standardError.toStdString();
+    const QJsonArray sheets = QJsonDocument::fromJson(p.standardOutput).array();
     std::vector<xls::Sheet> out;
     for (const auto& s : sheets) {
         xls::Sheet sheet;
@@ -115,17 +115,11 @@ TEST_F(XlsTest, LibreOfficeOpensWhatWeWriteAndWeReadWhatItWrites)
     QString error;
     ASSERT_TRUE(xls::exportGrid(g, path("lo.xls"), QStringLiteral("Bảng tọa độ"), &error)) << error.toStdString();
     // Our workbook to tab-separated UTF-8 text through LibreOffice.
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    // The office profile is kept between runs: making one costs seconds.
-    const QString profile = QStringLiteral("-env:UserInstallation=file://") + QDir::tempPath()
-                          + QStringLiteral("/brelko-xls-tests-office");
-    p.start(QStringLiteral("soffice"), {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                                        QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"), QStringLiteral("--outdir"),
-                                        dir.path(), path("lo.xls")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    const auto toText = testing_support::convertWithOffice({path("lo.xls")}, QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"),
+                                                           dir.path());
+    ASSERT_TRUE(toText.finished);
     QFile csv(path("lo.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << toText.standardError.toStdString();
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 6);
     auto unquote = [](QString t) {
@@ -152,11 +146,9 @@ TEST_F(XlsTest, LibreOfficeOpensWhatWeWriteAndWeReadWhatItWrites)
     }
 
     // A workbook LibreOffice wrote, read by us.
-    p.start(QStringLiteral("soffice"), {profile, QStringLiteral("--headless"),
-                                        QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,76"),
-                                        QStringLiteral("--convert-to"), QStringLiteral("xls"),
-                                        QStringLiteral("--outdir"), path("lo2"), path("lo.csv")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(testing_support::convertWithOffice({path("lo.csv")}, QStringLiteral("xls"), path("lo2"),
+                                                   QStringLiteral("Text - txt - csv (StarCalc):9,34,76"))
+                    .finished);
     xls::Sheet back;
     ASSERT_TRUE(xls::readSheet(dir.filePath(QStringLiteral("lo2/lo.xls")), 0, &back, &error)) << error.toStdString();
     ASSERT_GE(back.rows.size(), 6u);

@@ -3,6 +3,7 @@
 // back by LibreOffice), the province meridians, the Enter walk, and the
 // network taken from a drawing made by ezdxf and drawn back as blocks.
 #include "gnss/page/form_xyh_to_gps.h"
+#include "support/oracles.h"
 #include "gnss/page/frame_gps.h"
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/frame_drawing.h"
@@ -198,11 +199,8 @@ TEST_F(XyhForm, AWholeRunToTheSevenTables)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("luoi.ini")));
 
     // LibreOffice opens the report and finds its tables.
-    const auto r = platform::runProgram(QStringLiteral("soffice"),
-                                        {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath("lo"),
-                                         QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"),
-                                         dir.path(), dir.filePath("luoi.rtf")},
-                                        {}, 180s);
+    const auto r = testing_support::convertWithOffice({dir.filePath("luoi.rtf")}, QStringLiteral("txt:Text (encoded):UTF8"),
+                                                      dir.path(), {}, 180s);
     ASSERT_TRUE(r.finished && r.exitCode == 0) << r.standardError.constData();
     QByteArray text;
     ASSERT_TRUE(platform::readFile(dir.filePath("luoi.txt"), &text));

@@ -2,6 +2,7 @@
 
 #include "network/levelling/fieldbook/angle_book_rtf.h"
 #include "network/levelling/fieldbook/level_book_rtf.h"
+#include "support/oracles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,11 @@ QString run(const QString& program, const QStringList& args, const QString& dir)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString libreOfficeText(const QString& rtf, const QString& dir)
+// The books as LibreOffice reads them, all in one start of the office.
+QStringList libreOfficeTexts(const QStringList& rtfs, const QString& dir)
 {
-    run(QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=file://") + dir + QStringLiteral("/lo"), QStringLiteral("--headless"),
-         QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir, rtf},
-        dir);
-    QFile f(dir + QStringLiteral("/") + QFileInfo(rtf).completeBaseName() + QStringLiteral(".txt"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
+    testing_support::convertWithOffice(rtfs, QStringLiteral("txt:Text (encoded):UTF8"), dir, {}, std::chrono::seconds(120));
+    return testing_support::convertedTexts(rtfs, dir, QStringLiteral("txt"));
 }
 
 QString write(const platform::report::ReportDocument& book, const QString& path)
@@ -54,7 +50,7 @@ TEST(FieldBookReadback, AngleBookReadsBackWithItsNamesAndTexts)
     const QString rtf = write(book, dir.path() + "/A_sdo.rtf");
     const QString u = run("unrtf", {"--text", "A_sdo.rtf"}, dir.path());
     EXPECT_TRUE(u.contains("A{1")) << qPrintable(u.left(2000));
-    const QString lo = libreOfficeText(rtf, dir.path());
+    const QString lo = libreOfficeTexts({rtf}, dir.path()).value(0);
     ASSERT_FALSE(lo.isEmpty());
     EXPECT_TRUE(lo.contains(QStringLiteral("TRẠM ĐO: TRẠM}2")));
     EXPECT_TRUE(lo.contains(QStringLiteral("Điểm ngắm")));
@@ -70,15 +66,19 @@ TEST(FieldBookReadback, LevelBooksReadBack)
 {
     QTemporaryDir dir;
     const std::vector<LevelSection> sections{{"M{1", "MỐC 2", 1.234, 800, 0}, {"MỐC 2", "M3", -0.5, 600, 0}};
+    QStringList rtfs;
     for (int kind = 0; kind < 3; ++kind) {
         LevelBookSettings s = kind == 2 ? hundredthPageDefaults() : mmPageDefaults();
         s.shortBook = kind > 0;
         BookRandom rnd(4);
         const QString name = QStringLiteral("L%1_sdo.rtf").arg(kind);
-        const QString rtf = write(levelBook(sections, s, rnd), dir.path() + "/" + name);
+        rtfs << write(levelBook(sections, s, rnd), dir.path() + "/" + name);
         const QString u = run("unrtf", {"--text", name}, dir.path());
         EXPECT_TRUE(u.contains("M{1")) << kind;
-        const QString lo = libreOfficeText(rtf, dir.path());
+    }
+    const QStringList texts = libreOfficeTexts(rtfs, dir.path());
+    for (int kind = 0; kind < 3; ++kind) {
+        const QString& lo = texts[kind];
         EXPECT_TRUE(lo.contains(QStringLiteral("SỔ ĐO THỦY CHUẨN"))) << kind;
         EXPECT_TRUE(lo.contains(QStringLiteral("MỐC 2"))) << kind;
         EXPECT_TRUE(lo.contains(QStringLiteral("Tổng"))) << kind;

@@ -6,6 +6,7 @@
 #include "network/plane_engine/reports/plane_report_settings.h"
 #include "network/plane_engine/reports/report_files.h"
 #include "platform/report/rtf_document.h"
+#include "support/oracles.h"
 #include "tests/platform/report/rtf_structure.h"
 #include "network/plane_engine/shared_adjustment_data.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -45,39 +45,16 @@ inline QString unrtfText(const QString& path)
 
 // LibreOffice's plain-text rendering of several reports at once (one start
 // of the office costs seconds). An empty list when it is not installed or
-// does not answer in time. The office profile is kept between runs in the
-// temporary folder: making a new one costs more than the conversion. Tests
-// that may run at the same time name profiles of their own: one office
-// profile serves one office at a time.
-inline QStringList libreOfficeTexts(const QStringList& paths, const QString& outDir,
-                                    const QString& profileName = QStringLiteral("brelko-report-tests-office"))
+// does not answer in time.
+inline QStringList libreOfficeTexts(const QStringList& paths, const QString& outDir)
 {
-    QStringList texts;
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
-        return texts;
-    const QString profile = QDir::tempPath() + u'/' + profileName;
-    // One office at a time on a profile: tests run side by side wait here.
-    QLockFile inUse(profile + QStringLiteral(".lock"));
-    inUse.setStaleLockTime(0);
-    if (!inUse.tryLock(120000))
-        return texts;
-    QProcess p;
-    QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile,
-                        QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                        QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), outDir};
-    args += paths;
-    p.start(office, args);
-    if (!p.waitForFinished(15000)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return texts;
-    }
-    for (const QString& path : paths) {
-        QFile f(outDir + u'/' + QFileInfo(path).completeBaseName() + QStringLiteral(".txt"));
-        texts << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
-    }
-    return texts;
+    if (!testing_support::haveOffice())
+        return {};
+    const auto r = testing_support::convertWithOffice(paths, QStringLiteral("txt:Text (encoded):UTF8"), outDir, {},
+                                                      std::chrono::seconds(120));
+    if (!r.finished)
+        return {};
+    return testing_support::convertedTexts(paths, outDir, QStringLiteral("txt"));
 }
 
 // Records what the result tab was asked to show: the window's report step
