@@ -819,7 +819,7 @@ void Run::exportPointText(const Entity& e, const Layer& layer)
 void Run::exportBlockContent(const TBlockK& block, const Entity& insert)
 {
     const Vertex& p = insert.v[0];
-    const double sx = std::abs(insert.shape().sx), sy = std::abs(insert.shape().sy), sz = std::abs(insert.sz);
+    const double sx = std::abs(insert.shape().sx), sy = std::abs(insert.shape().sy), sz = std::abs(insert.shape().sz);
     const double angle = insert.shape().rotation * kPi / 180;
     for (const TPLineK& pl : block.Pl) {
         std::vector<double> B, L, H;

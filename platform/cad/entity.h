@@ -1,8 +1,11 @@
 #pragma once
 // The entities of a drawing. One record type for every kind keeps the storage
-// flat (10^6 entities load in one vector); the fields a kind does not use stay
-// at their defaults. Coordinates are drawing units: x easting, y northing, z
-// height. Angles are degrees, counter-clockwise from the x axis.
+// flat (10^6 entities load in one vector). The record holds what every kind
+// has and up to two vertices; the fields of texts, inserts, arcs and
+// polylines stand apart (EntityShape), so that the lines and points most of a
+// big drawing is made of stay small. Coordinates are drawing units: x
+// easting, y northing, z height. Angles are degrees, counter-clockwise from
+// the x axis.
 
 #include "platform/cad/vertex_list.h"
 

@@ -92,7 +92,7 @@ double plineLength(const std::vector<Vertex>& v, bool closed)
 void arcPiece(const Entity& e, TArc* a)
 {
     const double cx = e.v.empty() ? 0 : e.v[0].x, cy = e.v.empty() ? 0 : e.v[0].y;
-    const double sa = e.shape().startAngle * kPi / 180, sw = e.shape().sweep * kPi / 180, r = e.radius;
+    const double sa = e.shape().startAngle * kPi / 180, sw = e.shape().sweep * kPi / 180, r = e.shape().radius;
     const auto at = [&](double t, double* x, double* y) {
         *y = cx + r * std::cos(t);
         *x = cy + r * std::sin(t);
@@ -156,7 +156,7 @@ void GetBlock(const CadDocument& doc, const Entity& ins, PickedPieces* p)
     if (!b || ins.v.empty())
         return;
     const double x = ins.v[0].y, y = ins.v[0].x, bx = b->base.y, by = b->base.x;
-    const double sx = ins.shape().sy, sy = ins.shape().sx, ro = ins.rotation * kPi / 180;
+    const double sx = ins.shape().sy, sy = ins.shape().sx, ro = ins.shape().rotation * kPi / 180;
     const auto put = [&](double px, double py, double* ox, double* oy) { XYrotate(px, py, x, y, bx, by, sx, sy, ro, ox, oy); };
     for (const Entity& e : b->entities) {
         if (e.type == EntityType::Line && e.v.size() >= 2) {

@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::cad::CadDocument fromFile;
     QString fileError;
     const bool readFromFile = platform::cad::readDxfFile(path, fromFile, &fileError);
-    if (readFromFile != read || fromFile.CountEntities() != document.CountEntities() || fileError != error)
+    // (the texts of the errors may differ: the file's one names the file)
+    if (readFromFile != read || fromFile.CountEntities() != document.CountEntities() ||
+        fromFile.layers().size() != document.layers().size() || fromFile.CountBlocks() != document.CountBlocks())
         std::abort();   // the blocks read otherwise than the whole
     return 0;
 }

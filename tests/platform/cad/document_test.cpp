@@ -332,7 +332,9 @@ TEST(VertexList, BehavesAsAVectorInPlaceAndOnTheHeap)
     for (int i = 0; i < 40; ++i) { l.emplace_back(vx(i)); ref.push_back(vx(i)); }
     same("grown");
     l.insert(l.begin() + 3, l[10]); ref.insert(ref.begin() + 3, ref[10]);
-    l.insert(l.begin(), l.begin() + 5, l.begin() + 8); ref.insert(ref.begin(), ref.begin() + 5, ref.begin() + 8);
+    l.insert(l.begin(), l.begin() + 5, l.begin() + 8);   // items of its own
+    const std::vector<Vertex> some(ref.begin() + 5, ref.begin() + 8);
+    ref.insert(ref.begin(), some.begin(), some.end());
     same("insert");
     l.erase(l.begin() + 2); ref.erase(ref.begin() + 2);
     l.erase(l.begin() + 4, l.begin() + 9); ref.erase(ref.begin() + 4, ref.begin() + 9);

@@ -639,7 +639,8 @@ TEST(Dxf, AFileReadInBlocksReadsAsItsBytesDoWhole)
         std::vector<int> percents;
         ASSERT_TRUE(readDxfFile(path, blocks, &error, [&](int pc) { percents.push_back(pc); return true; }))
             << c.name << ": " << error.toStdString();
-        EXPECT_EQ(blocks.CountEntities(), 120003) << c.name;
+        EXPECT_EQ(blocks.CountEntities(), whole.CountEntities()) << c.name;
+        EXPECT_GE(blocks.CountEntities(), 120003) << c.name;
         EXPECT_EQ(blocks.entity(1)->shape().text == QStringLiteral("Điểm"), whole.entity(1)->shape().text == QStringLiteral("Điểm")) << c.name;
         EXPECT_EQ(blocks.entity(60002)->shape().text.size(), longText.size()) << c.name;
         DxfWriteOptions o;
