@@ -25,8 +25,10 @@
 # Now (160-byte records with the two vertices in place and the fields of
 #   texts, inserts and arcs apart; the file read in 1 MB blocks that are
 #   reused; the lists' pages made ready 4 MB at a time): 195 MiB, 1,443 page
-#   faults, 1.8 s; the first touch of the records and boxes is still 50 %,
-#   number parsing 8 %, line search 7 %.
+#   faults, 1.2 s (1.9 s on the loaded machine); the first touch of the
+#   records (160 bytes) and boxes (32) is still half of it, number parsing
+#   8 %, line search 7 %: smaller boxes and vertices without their unused
+#   bulge and widths are what is left to take.
 set -eu
 build=${1:-build/default}
 work=${2:-/tmp/dxf_profile}
