@@ -530,7 +530,7 @@ struct TCADToKML::Impl {
         case EntityType::Multiline: {
             Pts pts;
             polylinePoints(e.v, e.closed, pts);
-            const double w = std::clamp(e.width, o.widthMin, std::max(o.widthMin, o.widthMax));
+            const double w = std::clamp(e.shape().width, o.widthMin, std::max(o.widthMin, o.widthMax));
             figure(pts, e.closed && e.type == EntityType::Polyline, e.type == EntityType::Polyline ? w : widthOf(e), false);
             break;
         }
@@ -546,11 +546,11 @@ struct TCADToKML::Impl {
             Pts pts;
             const double cx = e.v[0].x, cy = e.v[0].y, z = e.v[0].z;
             bool closed = false;
-            if (e.arcKind == ArcKind::Circle) {
-                arcPoints(pts, cx, cy, z, e.radius, e.startAngle * M_PI / 180, 2 * M_PI, false);
+            if (e.shape().arcKind == ArcKind::Circle) {
+                arcPoints(pts, cx, cy, z, e.shape().radius, e.shape().startAngle * M_PI / 180, 2 * M_PI, false);
                 closed = true;
-            } else if (e.arcKind == ArcKind::Arc) {
-                arcPoints(pts, cx, cy, z, e.radius, e.startAngle * M_PI / 180, e.sweep * M_PI / 180, false);
+            } else if (e.shape().arcKind == ArcKind::Arc) {
+                arcPoints(pts, cx, cy, z, e.shape().radius, e.shape().startAngle * M_PI / 180, e.shape().sweep * M_PI / 180, false);
             } else if (e.extra) {
                 const double mx = e.extra->majorX, my = e.extra->majorY, r = e.extra->ratio;
                 double t0 = e.extra->param0, t1 = e.extra->param1;
@@ -570,17 +570,17 @@ struct TCADToKML::Impl {
             if (e.v.empty())
                 break;
             Vertex at = e.v[0];
-            if (platform::cad::TextAlign::horizontal(e.align) != 0 && e.v.size() > 1 && e.v[1].x != 0 && e.v[1].y != 0)
+            if (platform::cad::TextAlign::horizontal(e.shape().align) != 0 && e.v.size() > 1 && e.v[1].x != 0 && e.v[1].y != 0)
                 at = e.v[1];
-            const QString text = platform::cad::TCVN3ToUnicode(fontOf(e.style), e.text, o.codePage).trimmed();
+            const QString text = platform::cad::TCVN3ToUnicode(fontOf(e.shape().style), e.shape().text, o.codePage).trimmed();
             textLabel(text, at.x, at.y, at.z, true);
             break;
         }
         case EntityType::MText:
             if (!e.v.empty()) {
                 // The label shows the text's words, its format codes left out.
-                const QString plain = platform::cad::dxf_detail::mtextLines(e.text).join(u' ');
-                textLabel(platform::cad::TCVN3ToUnicode(fontOf(e.style), plain, o.codePage), e.v[0].x, e.v[0].y,
+                const QString plain = platform::cad::dxf_detail::mtextLines(e.shape().text).join(u' ');
+                textLabel(platform::cad::TCVN3ToUnicode(fontOf(e.shape().style), plain, o.codePage), e.v[0].x, e.v[0].y,
                           e.v[0].z, false);
             }
             break;

@@ -65,41 +65,41 @@ void companionArcRule(cad::Entity& e, const datum::DrawingPointFunction& T, cons
         return;
     const double cx = e.v[0].x, cy = e.v[0].y;
     double ncx = cx, ncy = cy;
-    switch (e.arcKind) {
+    switch (e.shape().arcKind) {
     case cad::ArcKind::Circle: {
         T(ncx, ncy);
-        double ex = cx + e.radius, ey = cy, wx = cx - e.radius, wy = cy;
+        double ex = cx + e.shape().radius, ey = cy, wx = cx - e.shape().radius, wy = cy;
         T(ex, ey);
         T(wx, wy);
         const double r = (std::hypot(ex - ncx, ey - ncy) + std::hypot(wx - ncx, wy - ncy)) / 2;
         e.v[0].x = ncx, e.v[0].y = ncy;
         if (std::isfinite(r) && r > 0)
-            e.radius = r;
+            e.shape().radius = r;
         return;
     }
     case cad::ArcKind::Arc: {
         T(ncx, ncy);
-        const double a0 = e.startAngle * kDeg, a1 = (e.startAngle + e.sweep) * kDeg;
-        double sx = cx + e.radius * std::cos(a0), sy = cy + e.radius * std::sin(a0);
-        double fx = cx + e.radius * std::cos(a1), fy = cy + e.radius * std::sin(a1);
+        const double a0 = e.shape().startAngle * kDeg, a1 = (e.shape().startAngle + e.shape().sweep) * kDeg;
+        double sx = cx + e.shape().radius * std::cos(a0), sy = cy + e.shape().radius * std::sin(a0);
+        double fx = cx + e.shape().radius * std::cos(a1), fy = cy + e.shape().radius * std::sin(a1);
         T(sx, sy);
         T(fx, fy);
         const double r = (std::hypot(sx - ncx, sy - ncy) + std::hypot(fx - ncx, fy - ncy)) / 2;
         e.v[0].x = ncx, e.v[0].y = ncy;
         if (!(std::isfinite(r) && r > 0))
             return;
-        e.radius = r;
+        e.shape().radius = r;
         const double s = direction(ncx, ncy, sx, sy), f = direction(ncx, ncy, fx, fy);
         if (std::fabs(f - s) < 1e-13) {
-            e.startAngle = 0;
-            e.sweep = 360;
+            e.shape().startAngle = 0;
+            e.shape().sweep = 360;
             return;
         }
         double sweep = f - s;
         if (sweep < 0)
             sweep += 2 * M_PI;
-        e.startAngle = s / kDeg;
-        e.sweep = sweep / kDeg;
+        e.shape().startAngle = s / kDeg;
+        e.shape().sweep = sweep / kDeg;
         return;
     }
     case cad::ArcKind::Ellipse: {

@@ -244,9 +244,9 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
                     at.y += h / 2;
             }
             e.type = cad::EntityType::Text;
-            e.text = o.Text;
-            e.height = h;
-            e.style = style;
+            e.shape().text = o.Text;
+            e.shape().height = h;
+            e.shape().style = style;
             e.v = {at};
             doc.addEntity(e);
             ++added;
@@ -259,8 +259,8 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
                 p.v = {v[0]};
                 doc.addEntity(p);
                 p.type = cad::EntityType::Arc;
-                p.arcKind = cad::ArcKind::Circle;
-                p.radius = 0.1;
+                p.shape().arcKind = cad::ArcKind::Circle;
+                p.shape().radius = 0.1;
                 doc.addEntity(p);
                 added += 2;
             }
@@ -295,8 +295,8 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
         if (o.ColorF >= 1 && o.ColorF <= 255) hatch.trueColor = std::uint32_t(o.RgbF) & 0xFFFFFFu;
         else if (color != 256) hatch.trueColor = trueColor;
         hatch.closed = true;
-        hatch.sx = 1;
-        hatch.rotation = 0;
+        hatch.shape().sx = 1;
+        hatch.shape().rotation = 0;
         hatch.ext().name = QStringLiteral("ANSI31");
         hatch.ext().paths = std::move(loops);
         doc.addEntity(std::move(hatch));

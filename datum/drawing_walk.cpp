@@ -56,24 +56,24 @@ void arcFamily(cad::Entity& e, const DrawingPointFunction& T)
     const double cx = e.v[0].x, cy = e.v[0].y;
     double ncx = cx, ncy = cy;
     T(ncx, ncy);
-    switch (e.arcKind) {
+    switch (e.shape().arcKind) {
     case cad::ArcKind::Circle: {
         // Start and end as points on the circle east and west of the centre.
-        double sx = cx + e.radius, sy = cy, ex = cx - e.radius, ey = cy;
+        double sx = cx + e.shape().radius, sy = cy, ex = cx - e.shape().radius, ey = cy;
         T(sx, sy);
         T(ex, ey);
         const double r = (std::hypot(sx - ncx, sy - ncy) + std::hypot(ex - ncx, ey - ncy)) / 2;
         e.v[0].x = ncx, e.v[0].y = ncy;
         if (std::isfinite(r) && r > 0)
-            e.radius = r;
+            e.shape().radius = r;
         return;
     }
     case cad::ArcKind::Arc: {
-        const double a0 = e.startAngle * kDeg, am = (e.startAngle + e.sweep / 2) * kDeg,
-                     a1 = (e.startAngle + e.sweep) * kDeg;
-        double sx = cx + e.radius * std::cos(a0), sy = cy + e.radius * std::sin(a0);
-        double mx = cx + e.radius * std::cos(am), my = cy + e.radius * std::sin(am);
-        double fx = cx + e.radius * std::cos(a1), fy = cy + e.radius * std::sin(a1);
+        const double a0 = e.shape().startAngle * kDeg, am = (e.shape().startAngle + e.shape().sweep / 2) * kDeg,
+                     a1 = (e.shape().startAngle + e.shape().sweep) * kDeg;
+        double sx = cx + e.shape().radius * std::cos(a0), sy = cy + e.shape().radius * std::sin(a0);
+        double mx = cx + e.shape().radius * std::cos(am), my = cy + e.shape().radius * std::sin(am);
+        double fx = cx + e.shape().radius * std::cos(a1), fy = cy + e.shape().radius * std::sin(a1);
         T(sx, sy);
         T(mx, my);
         T(fx, fy);
@@ -101,9 +101,9 @@ void arcFamily(cad::Entity& e, const DrawingPointFunction& T)
         if (sweep == 0)
             sweep = 360.0;
         e.v[0].x = ox, e.v[0].y = oy;
-        e.radius = r;
-        e.startAngle = first;
-        e.sweep = sweep;
+        e.shape().radius = r;
+        e.shape().startAngle = first;
+        e.shape().sweep = sweep;
         return;
     }
     case cad::ArcKind::Ellipse: {

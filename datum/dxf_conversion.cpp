@@ -103,7 +103,7 @@ private:
             return;
         cad::Vertex& c = e.v[0];
         const double cx = c.x, cy = c.y;
-        if (e.arcKind == cad::ArcKind::Ellipse && e.extra) {
+        if (e.shape().arcKind == cad::ArcKind::Ellipse && e.extra) {
             double ex = cx + e.extra->majorX, ey = cy + e.extra->majorY;
             const bool inRange = convertsInDrawing(cy, cx);
             point(c.x, c.y);
@@ -112,7 +112,7 @@ private:
                 if (!collecting_) {
                     e.extra->majorX = ex - c.x;
                     e.extra->majorY = ey - c.y;
-                    e.radius = std::hypot(e.extra->majorX, e.extra->majorY);
+                    e.shape().radius = std::hypot(e.extra->majorX, e.extra->majorY);
                 }
             }
             return;
@@ -122,21 +122,21 @@ private:
         if (!inRange)
             return;
         // A point on the circle north of the centre gives the new radius.
-        double nx = cx, ny = cy + e.radius;
+        double nx = cx, ny = cy + e.shape().radius;
         point(nx, ny);
-        if (e.arcKind != cad::ArcKind::Arc) {
+        if (e.shape().arcKind != cad::ArcKind::Arc) {
             if (!collecting_)
-                e.radius = std::hypot(nx - c.x, ny - c.y);
+                e.shape().radius = std::hypot(nx - c.x, ny - c.y);
             return;
         }
-        const double a0 = e.startAngle * kDegree, a1 = (e.startAngle + e.sweep) * kDegree;
-        double sx = cx + e.radius * std::cos(a0), sy = cy + e.radius * std::sin(a0);
-        double fx = cx + e.radius * std::cos(a1), fy = cy + e.radius * std::sin(a1);
+        const double a0 = e.shape().startAngle * kDegree, a1 = (e.shape().startAngle + e.shape().sweep) * kDegree;
+        double sx = cx + e.shape().radius * std::cos(a0), sy = cy + e.shape().radius * std::sin(a0);
+        double fx = cx + e.shape().radius * std::cos(a1), fy = cy + e.shape().radius * std::sin(a1);
         point(sx, sy);
         point(fx, fy);
         if (collecting_)
             return;
-        e.radius = std::hypot(nx - c.x, ny - c.y);
+        e.shape().radius = std::hypot(nx - c.x, ny - c.y);
         auto direction = [&](double x, double y) {
             double a = std::atan2(y - c.y, x - c.x) / kDegree;
             if (a < 0)
@@ -147,8 +147,8 @@ private:
         double sweep = direction(fx, fy) - start;
         while (sweep <= 0)
             sweep += 360.0;
-        e.startAngle = start;
-        e.sweep = sweep;
+        e.shape().startAngle = start;
+        e.shape().sweep = sweep;
     }
 
     // The tags kept as they stood (dimensions, images, kinds the model does

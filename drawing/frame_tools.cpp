@@ -115,7 +115,7 @@ void notice(const QString& text)
                                      platform::DialogIcon::Warning);
 }
 
-bool isFullCircle(const Entity& e) { return e.type == EntityType::Arc && e.arcKind == platform::cad::ArcKind::Circle; }
+bool isFullCircle(const Entity& e) { return e.type == EntityType::Arc && e.shape().arcKind == platform::cad::ArcKind::Circle; }
 
 // ---- map sheet corners ----
 
@@ -388,15 +388,15 @@ QString GetBlockNameUnderCursor(const CadController& c)
         notice(QStringLiteral("Chọn đối tượng không phải là khối (Block)"));
         return {};
     }
-    return c.document()->BlockGetName(e->block);
+    return c.document()->BlockGetName(e->shape().block);
 }
 
 QString GetAttribBlockNameUnderCursor(const CadController& c)
 {
     const Entity* e = underCursor(c);
-    if (!e || e->type != EntityType::Insert || !c.document()->GetBlockByID(e->block) || !e->hasAttribs())
+    if (!e || e->type != EntityType::Insert || !c.document()->GetBlockByID(e->shape().block) || !e->hasAttribs())
         return {};
-    return c.document()->BlockGetName(e->block);
+    return c.document()->BlockGetName(e->shape().block);
 }
 
 QString GetRouteEntityLayerUnderCursor(const CadController& c, EntityId* entity)
@@ -405,7 +405,7 @@ QString GetRouteEntityLayerUnderCursor(const CadController& c, EntityId* entity)
     if (!e)
         return {};
     const bool fits = e->type == EntityType::Line || e->type == EntityType::Polyline || e->type == EntityType::Insert
-                      || (e->type == EntityType::Arc && e->arcKind == platform::cad::ArcKind::Arc);
+                      || (e->type == EntityType::Arc && e->shape().arcKind == platform::cad::ArcKind::Arc);
     if (!fits) {
         notice(QStringLiteral("Chọn đối tượng không phải các dạng đường(Line, Polyline), cung tròn và Insertblock"));
         return {};

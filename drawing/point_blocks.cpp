@@ -130,7 +130,7 @@ bool ReadPointReading(const CadDocument& doc, EntityId id, PointReading* out)
     const platform::cad::Entity* e = doc.entity(id);
     if (!e || e->type != platform::cad::EntityType::Insert || !e->hasAttribs())
         return false;
-    const PointKind kind = pointKindOf(doc.BlockGetName(e->block));
+    const PointKind kind = pointKindOf(doc.BlockGetName(e->shape().block));
     if (kind == PointKind::None)
         return false;
     PointReading r;

@@ -121,13 +121,13 @@ bool readFamily(const CadDocument& doc, EntityId id, BlockFamily f, FamilyReadin
     const Entity* e = attributedInsert(doc, id);
     if (!e)
         return false;
-    const QString name = doc.BlockGetName(e->block);
+    const QString name = doc.BlockGetName(e->shape().block);
     if (!inFamily(name, f))
         return false;
     FamilyReading r;
     r.block = name;
-    r.angle = e->rotation / kDegPerRad;
-    r.scale = e->sx;
+    r.angle = e->shape().rotation / kDegPerRad;
+    r.scale = e->shape().sx;
     r.layer = e->layer;
     if (f == BlockFamily::Point || f == BlockFamily::Pointx || f == BlockFamily::Pointx1) {
         if (!ReadPointReading(doc, id, &r.point))
@@ -261,7 +261,7 @@ EditResult ConvertPointKind(CadDocument& doc, const std::vector<EntityId>& scope
     const QString from = upperKind(source);
     std::vector<EntityId> taken;
     for (EntityId id : scope)
-        if (const Entity* e = attributedInsert(doc, id); e && doc.BlockGetName(e->block).toUpper() == from)
+        if (const Entity* e = attributedInsert(doc, id); e && doc.BlockGetName(e->shape().block).toUpper() == from)
             taken.push_back(id);
     if (target == PointKind::None || source == target)
         return res;
@@ -292,7 +292,7 @@ QString PointBlockText(const CadDocument& doc, EntityId id, int source)
     const Entity* e = attributedInsert(doc, id);
     if (!e)
         return {};
-    const QString name = doc.BlockGetName(e->block);
+    const QString name = doc.BlockGetName(e->shape().block);
     QString text, integer, fraction;
     const bool pointx = oneOf(name, {"POINTX", "Pointx", "pointx"});
     const bool pointx1 = oneOf(name, {"POINTX1", "Pointx1", "pointx1"});
@@ -453,7 +453,7 @@ EditResult RotateTexts(CadDocument& doc, const std::vector<EntityId>& scope, dou
         const Entity* e = doc.entity(id);
         if (!e || (e->type != EntityType::Text && e->type != EntityType::MText))
             continue;
-        doc.modifyEntity(id, [&](Entity& m) { m.rotation = std::fmod(m.rotation + angle * kDegPerRad, 360.0); });
+        doc.modifyEntity(id, [&](Entity& m) { m.shape().rotation = std::fmod(m.shape().rotation + angle * kDegPerRad, 360.0); });
         ++res.changed;
     }
     return res;
@@ -471,7 +471,7 @@ EditResult SetTextHeight(CadDocument& doc, const std::vector<EntityId>& scope, d
         const Entity* e = doc.entity(id);
         if (!e || (e->type != EntityType::Text && e->type != EntityType::MText))
             continue;
-        doc.modifyEntity(id, [&](Entity& m) { m.height = height; });
+        doc.modifyEntity(id, [&](Entity& m) { m.shape().height = height; });
         ++res.changed;
     }
     return res;
@@ -498,7 +498,7 @@ EditResult RaiseElevations(CadDocument& doc, ShiftFamily family, double differen
         const Entity* e = attributedInsert(doc, id);
         if (!e)
             continue;
-        const QString name = doc.BlockGetName(e->block);
+        const QString name = doc.BlockGetName(e->shape().block);
         bool ours = false;
         switch (family) {
         case ShiftFamily::Control: ours = oneOf(name, {"DCC2", "dcc2", "Dcc2", "GPS", "Gps", "gps"}); break;
@@ -590,7 +590,7 @@ int LinesThroughPointBlocks(CadDocument& doc, const JoinOptions& o)
     const bool filtered = o.byDescription && !o.description.isEmpty();
     for (EntityId id = doc.GetFirstEntity(); id != 0; id = doc.GetNextEntity(id)) {
         const Entity* e = attributedInsert(doc, id);
-        if (!e || doc.BlockGetName(e->block).toUpper() != wanted)
+        if (!e || doc.BlockGetName(e->shape().block).toUpper() != wanted)
             continue;
         PointReading r;
         if (!ReadPointReading(doc, id, &r))

@@ -83,9 +83,9 @@ ExportResult ExportInsertPoints(const CadDocument& doc, const std::vector<Entity
         qint64 n = 0;
         for (EntityId id : scope) {
             const Entity* e = doc.entity(id);
-            if (!e || e->type != EntityType::Insert || e->v.empty() || !doc.GetBlockByID(e->block))
+            if (!e || e->type != EntityType::Insert || e->v.empty() || !doc.GetBlockByID(e->shape().block))
                 continue;
-            const QString block = doc.BlockGetName(e->block);
+            const QString block = doc.BlockGetName(e->shape().block);
             const auto& p = e->v.front();
             // Inserts left of the grid's origin are scratch symbols, never survey points.
             if (p.x <= 0 || (!onlyBlock.isEmpty() && block != onlyBlock))
@@ -118,7 +118,7 @@ ExportResult ExportVertexPoints(const CadDocument& doc, const std::vector<Entity
             const Entity* e = doc.entity(id);
             if (!e)
                 continue;
-            if ((e->type == EntityType::Arc && e->arcKind == ArcKind::Circle && !e->v.empty()))
+            if ((e->type == EntityType::Arc && e->shape().arcKind == ArcKind::Circle && !e->v.empty()))
                 add(e->v.front());
             else if (e->type == EntityType::Line && e->v.size() >= 2)
                 add(e->v[0]), add(e->v[1]);
@@ -142,7 +142,7 @@ ExportResult ExportNumericTexts(const CadDocument& doc, const std::vector<Entity
                 continue;
             if (!layer.isEmpty() && doc.LayerGetName(e->layer) != layer)
                 continue;
-            const QString text = e->text.trimmed();
+            const QString text = e->shape().text.trimmed();
             bool ok = false;
             platform::parseDouble(text, &ok);
             if (!ok)
@@ -157,7 +157,7 @@ ExportResult ExportNumericTexts(const CadDocument& doc, const std::vector<Entity
 QString SurveyPointLine(const CadDocument& doc, EntityId id, const QString& upperKind)
 {
     const Entity* e = doc.entity(id);
-    if (!e || e->type != EntityType::Insert || !e->hasAttribs() || doc.BlockGetName(e->block).toUpper() != upperKind)
+    if (!e || e->type != EntityType::Insert || !e->hasAttribs() || doc.BlockGetName(e->shape().block).toUpper() != upperKind)
         return {};
     PointReading r;
     if (!ReadPointReading(doc, id, &r))
@@ -175,7 +175,7 @@ QString SurveyPointLine(const CadDocument& doc, EntityId id, const QString& uppe
 QString ControlPointLine(const CadDocument& doc, EntityId id, bool anyCase)
 {
     const Entity* e = doc.entity(id);
-    if (!e || e->type != EntityType::Insert || !e->hasAttribs() || !isControlName(doc.BlockGetName(e->block), anyCase))
+    if (!e || e->type != EntityType::Insert || !e->hasAttribs() || !isControlName(doc.BlockGetName(e->shape().block), anyCase))
         return {};
     QString name, elevation, mark;
     for (const platform::cad::AttribValue& a : e->attribs()) {

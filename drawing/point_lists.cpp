@@ -18,7 +18,7 @@ using platform::cad::EntityType;
 bool hasVertices(const Entity& e)
 {
     return e.type == EntityType::Line || e.type == EntityType::Polyline
-           || (e.type == EntityType::Arc && e.arcKind == ArcKind::Circle);
+           || (e.type == EntityType::Arc && e.shape().arcKind == ArcKind::Circle);
 }
 
 QStringList firstMet(const CadDocument& doc, bool blocks)
@@ -27,8 +27,8 @@ QStringList firstMet(const CadDocument& doc, bool blocks)
     QSet<QString> seen;
     doc.forEachEntity([&](const Entity& e) {
         QString name;
-        if (blocks && e.type == EntityType::Insert && doc.GetBlockByID(e.block))
-            name = doc.BlockGetName(e.block);
+        if (blocks && e.type == EntityType::Insert && doc.GetBlockByID(e.shape().block))
+            name = doc.BlockGetName(e.shape().block);
         else if (!blocks && hasVertices(e))
             name = doc.LayerGetName(e.layer);
         else
@@ -92,9 +92,9 @@ ExportResult ExportBlocksToFile(const CadDocument& doc, const QStringList& block
     return WritePointLines(target, [&](PointFileWriter& w) {
         qint64 n = 0;
         doc.forEachEntity([&](const Entity& e) {
-            if (e.type != EntityType::Insert || e.v.empty() || !doc.GetBlockByID(e.block))
+            if (e.type != EntityType::Insert || e.v.empty() || !doc.GetBlockByID(e.shape().block))
                 return;
-            const QString name = doc.BlockGetName(e.block);
+            const QString name = doc.BlockGetName(e.shape().block);
             const auto& p = e.v.front();
             if (p.x <= 0 || !wanted.contains(name))
                 return;

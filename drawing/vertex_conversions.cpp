@@ -40,7 +40,7 @@ std::vector<VertexPoint> CollectVertexPoints(const CadDocument& doc, const std::
         if (!e)
             continue;
         auto add = [&](const platform::cad::Vertex& v) { out.push_back({v.x, v.y, v.z, id}); };
-        if (e->type == EntityType::Arc && e->arcKind == ArcKind::Circle && !e->v.empty())
+        if (e->type == EntityType::Arc && e->shape().arcKind == ArcKind::Circle && !e->v.empty())
             add(e->v.front());
         else if (e->type == EntityType::Line && e->v.size() >= 2)
             add(e->v[0]), add(e->v[1]);

@@ -128,7 +128,7 @@ void EllipseToPoints(std::vector<double>& x, std::vector<double>& y, std::vector
 {
     if (e.v.empty())
         return;
-    const double mx = e.extra ? e.extra->majorX : e.radius, my = e.extra ? e.extra->majorY : 0;
+    const double mx = e.extra ? e.extra->majorX : e.shape().radius, my = e.extra ? e.extra->majorY : 0;
     const double ratio = e.extra ? e.extra->ratio : 1;
     const double p0 = e.extra ? e.extra->param0 : 0;
     double sweep = (e.extra ? e.extra->param1 : kTwoPi) - p0;
@@ -250,7 +250,7 @@ bool figurePoints(const CadDocument& doc, const Entity& e, std::vector<double>& 
     case EntityType::Polyline:
     case EntityType::Rectangle:
         closed = e.closed || e.type == EntityType::Rectangle;
-        if (e.fit != 0 && e.type == EntityType::Polyline) {
+        if (e.shape().fit != 0 && e.type == EntityType::Polyline) {
             // A fitted polyline: the curve as drawn, at the height of its first vertex.
             std::vector<LineString> paths;
             flattenEntity(doc, e, 0.01, paths);
@@ -268,11 +268,11 @@ bool figurePoints(const CadDocument& doc, const Entity& e, std::vector<double>& 
         if (e.v.empty())
             return false;
         const Vertex& c = e.v[0];
-        if (e.arcKind == ArcKind::Circle) {
+        if (e.shape().arcKind == ArcKind::Circle) {
             closed = true;
-            CircleToPoints(x, y, H, e.startAngle * kPi / 180, e.radius, c.z, c.x, c.y);
-        } else if (e.arcKind == ArcKind::Arc) {
-            ArcToPoints(x, y, H, e.sweep * kPi / 180, e.startAngle * kPi / 180, e.radius, c.z, c.x, c.y);
+            CircleToPoints(x, y, H, e.shape().startAngle * kPi / 180, e.shape().radius, c.z, c.x, c.y);
+        } else if (e.shape().arcKind == ArcKind::Arc) {
+            ArcToPoints(x, y, H, e.shape().sweep * kPi / 180, e.shape().startAngle * kPi / 180, e.shape().radius, c.z, c.x, c.y);
         } else {
             EllipseToPoints(x, y, H, e);
             closed = sameXY(x, y);
@@ -290,7 +290,7 @@ double pieceWidth(const Entity& e)
     if (e.type == EntityType::Polyline) {
         if (e.lineweight > 0)
             return e.lineweight;
-        return e.width > 0 ? e.width : (!e.v.empty() ? e.v[0].startWidth : 0);
+        return e.shape().width > 0 ? e.shape().width : (!e.v.empty() ? e.v[0].startWidth : 0);
     }
     return e.lineweight;
 }
@@ -351,7 +351,7 @@ TBlockTable ReadBlockDefinitions(const CadDocument& doc, const TCadToKmlSettings
                 if (e.type == EntityType::Point) {
                     t.Symbol = kPointIcon;
                 } else {
-                    t.Text = CleanCadText(e.text, tcvn3Style(doc, e.style));
+                    t.Text = CleanCadText(e.shape().text, tcvn3Style(doc, e.shape().style));
                     t.Symbol = kTextIcon;
                 }
                 k.Text.push_back(std::move(t));
@@ -740,7 +740,7 @@ void Run::exportFigure(const Entity& e, const Layer& layer)
     bool closed = false;
     if (!figurePoints(doc_, e, x, y, Z, closed))
         return;
-    const bool isArc = e.type == EntityType::Arc && e.arcKind == ArcKind::Arc;
+    const bool isArc = e.type == EntityType::Arc && e.shape().arcKind == ArcKind::Arc;
     if (isArc || e.type == EntityType::Line)
         closed = false;
     const double width = clampWidth(pieceWidth(e) > 0 ? pieceWidth(e) : 0, s_);
@@ -812,15 +812,15 @@ void Run::exportPointText(const Entity& e, const Layer& layer)
     const int ci = colourIndex(doc_, e.color, e.layer);
     const QString C = ex::AciToKmlColor(ci, s_.lineAlpha);
     const bool point = e.type == EntityType::Point;
-    const QString text = point ? QString() : CleanCadText(e.text, tcvn3Style(doc_, e.style));
+    const QString text = point ? QString() : CleanCadText(e.shape().text, tcvn3Style(doc_, e.shape().style));
     label(text, C, point ? kPointIcon : kTextIcon, layer.name, e.v[0].x, e.v[0].y, e.v[0].z, true);
 }
 
 void Run::exportBlockContent(const TBlockK& block, const Entity& insert)
 {
     const Vertex& p = insert.v[0];
-    const double sx = std::abs(insert.sx), sy = std::abs(insert.sy), sz = std::abs(insert.sz);
-    const double angle = insert.rotation * kPi / 180;
+    const double sx = std::abs(insert.shape().sx), sy = std::abs(insert.shape().sy), sz = std::abs(insert.shape().sz);
+    const double angle = insert.shape().rotation * kPi / 180;
     for (const TPLineK& pl : block.Pl) {
         std::vector<double> B, L, H;
         for (size_t i = 0; i < pl.x.size(); ++i) {
@@ -995,7 +995,7 @@ void Run::exportEntity(const Entity& e, const Layer& layer)
     case EntityType::Insert: {
         if (e.v.empty())
             break;
-        const QString name = e.block >= 0 ? doc_.BlockGetName(e.block) : QString();
+        const QString name = e.shape().block >= 0 ? doc_.BlockGetName(e.shape().block) : QString();
         const TBlockK* block = name.isEmpty() ? nullptr : blocks_.find(name);
         if (block) {
             blocks_.blocks[size_t(blocks_.byName.value(name))].Ibl = true;

@@ -59,9 +59,9 @@ void ScanBlockKinds(const cad::CadDocument& doc, TBlockGrid& grid)
 {
     std::vector<TBlockTTI> kinds;
     doc.forEachEntity([&](const cad::Entity& e) {
-        if (e.type != cad::EntityType::Insert || e.block < 0)
+        if (e.type != cad::EntityType::Insert || e.shape().block < 0)
             return;
-        const QString name = doc.BlockGetName(e.block);
+        const QString name = doc.BlockGetName(e.shape().block);
         if (!kListedKinds.contains(name.toUpper()))
             return;
         for (const TBlockTTI& k : kinds)
@@ -91,9 +91,9 @@ void ScanBlockKinds(const cad::CadDocument& doc, TBlockGrid& grid)
 bool GetBMSE(const cad::CadDocument& doc, cad::EntityId id, TBlockGrid& grid)
 {
     const cad::Entity* e = doc.entity(id);
-    if (!e || e->type != cad::EntityType::Insert || e->block < 0)
+    if (!e || e->type != cad::EntityType::Insert || e->shape().block < 0)
         return false;
-    const TBlockTTI kind{doc.BlockGetName(e->block), insertTags(*e)};
+    const TBlockTTI kind{doc.BlockGetName(e->shape().block), insertTags(*e)};
     if (kind.TT.isEmpty() || inGrid(grid, kind.name))
         return false;
     // The base row: the last row whose height column is filled (rows count from 1).
@@ -140,9 +140,9 @@ std::vector<TDiemKCTD> GetDiemKC(const cad::CadDocument& doc, const TBlockGrid& 
     std::vector<TDiemKCTD> points;
     const QString refLayer = key(c.referenceLayer);
     doc.forEachEntity([&](const cad::Entity& e) {
-        if (e.type != cad::EntityType::Insert || e.block < 0 || e.v.empty())
+        if (e.type != cad::EntityType::Insert || e.shape().block < 0 || e.v.empty())
             return;
-        const QString name = key(doc.BlockGetName(e.block));
+        const QString name = key(doc.BlockGetName(e.shape().block));
         int first = -1;
         for (size_t r = 0; r < grid.size() && first < 0; ++r) {
             const QString g = key(grid[r].block);
@@ -166,7 +166,7 @@ std::vector<TDiemKCTD> GetDiemKC(const cad::CadDocument& doc, const TBlockGrid& 
         p.Ytr = p.Y + c.sketchWidth / 2;
         p.Xbl = p.X - c.sketchHeight / 2;
         p.Ybl = p.Y - c.sketchWidth / 2;
-        p.B = doc.BlockGetName(e.block).toUpper();
+        p.B = doc.BlockGetName(e.shape().block).toUpper();
         p.GPS = isGpsBlock(p.B);
         p.DC2 = isDc2Block(p.B);
         const cad::ClipWindow w = cad::ClipWindow::rectangle(p.Ybl, p.Xbl, p.Ytr, p.Xtr);
@@ -176,7 +176,7 @@ std::vector<TDiemKCTD> GetDiemKC(const cad::CadDocument& doc, const TBlockGrid& 
                 continue;
             if (!cad::pointInWindow(w, t->v[0].x, t->v[0].y))
                 continue;
-            p.VC << t->text.trimmed();
+            p.VC << t->shape().text.trimmed();
             p.KC << QString::number(std::hypot(t->v[0].y - p.X, t->v[0].x - p.Y), 'f', 2) + QStringLiteral(" m");
         }
         for (const cad::AttribValue& a : e.attribs()) {

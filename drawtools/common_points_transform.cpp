@@ -55,23 +55,23 @@ void arcOrCircle(Entity& e, const Mover& m)
     if (e.v.empty())
         return;
     const double cx = e.v[0].x, cy = e.v[0].y;
-    const double a0 = e.startAngle * kPi / 180.0, a1 = (e.startAngle + e.sweep) * kPi / 180.0;
-    double sx = cx + e.radius * std::cos(a0), sy = cy + e.radius * std::sin(a0);
-    double ex = cx + e.radius * std::cos(a1), ey = cy + e.radius * std::sin(a1);
+    const double a0 = e.shape().startAngle * kPi / 180.0, a1 = (e.shape().startAngle + e.shape().sweep) * kPi / 180.0;
+    double sx = cx + e.shape().radius * std::cos(a0), sy = cy + e.shape().radius * std::sin(a0);
+    double ex = cx + e.shape().radius * std::cos(a1), ey = cy + e.shape().radius * std::sin(a1);
     m.vertex(e.v[0]);
     m.point(sx, sy);
     m.point(ex, ey);
     const double nx = e.v[0].x, ny = e.v[0].y;
-    e.radius = (std::hypot(sx - nx, sy - ny) + std::hypot(ex - nx, ey - ny)) / 2.0;
-    if (e.arcKind == ArcKind::Arc && std::fabs(e.sweep) < 360.0) {
+    e.shape().radius = (std::hypot(sx - nx, sy - ny) + std::hypot(ex - nx, ey - ny)) / 2.0;
+    if (e.shape().arcKind == ArcKind::Arc && std::fabs(e.shape().sweep) < 360.0) {
         const double s = angleOf(nx, ny, sx, sy), t = angleOf(nx, ny, ex, ey);
         double sweep = t - s;
-        if (e.sweep > 0 && sweep <= 0)
+        if (e.shape().sweep > 0 && sweep <= 0)
             sweep += 360.0;
-        if (e.sweep < 0 && sweep >= 0)
+        if (e.shape().sweep < 0 && sweep >= 0)
             sweep -= 360.0;
-        e.startAngle = s;
-        e.sweep = sweep;
+        e.shape().startAngle = s;
+        e.shape().sweep = sweep;
     }
 }
 
@@ -120,7 +120,7 @@ bool rewrite(const CadDocument& doc, Entity& e, const Mover& m)
             m.vertex(v);
         return true;
     case EntityType::Arc:
-        if (e.arcKind == ArcKind::Ellipse)
+        if (e.shape().arcKind == ArcKind::Ellipse)
             ellipse(e, m);
         else
             arcOrCircle(e, m);

@@ -247,15 +247,15 @@ void Dannhan(platform::cad::CadDocument& doc, const SurfaceSettings& settings)
         t.type = platform::cad::EntityType::Text;
         t.layer = layer;
         t.color = 256;
-        t.style = std::max(style, 0);
-        t.text = platform::formatFixed(B.z, decimals);
+        t.shape().style = std::max(style, 0);
+        t.shape().text = platform::formatFixed(B.z, decimals);
         const double mx = (A.x + B.x) / 2, my = (A.y + B.y) / 2;
         t.v = {{mx, my, 0, 0, 0, 0}, {mx, my, 0, 0, 0, 0}};
-        t.align = 4;
-        t.height = settings.ContourLabelHeight;
-        t.widthFactor = 1;
+        t.shape().align = 4;
+        t.shape().height = settings.ContourLabelHeight;
+        t.shape().widthFactor = 1;
         // Along the contour from A to B: π/2 minus the grid azimuth.
-        t.rotation = (M_PI / 2 - Azimuth(A.y, A.x, B.y, B.x)) * 180 / M_PI;
+        t.shape().rotation = (M_PI / 2 - Azimuth(A.y, A.x, B.y, B.x)) * 180 / M_PI;
         t.ext().xdata = contourTags("label", B.z);
         labels.push_back(std::move(t));
     });
@@ -295,9 +295,9 @@ bool Vedongmuc(TDTM& dtm, platform::cad::CadDocument& doc, const SurfaceSettings
             e.type = platform::cad::EntityType::Polyline;
             e.layer = isMajor ? major : minor;
             e.color = 256;
-            e.fit = fit;
+            e.shape().fit = fit;
             e.closed = false;
-            e.width = isMajor ? 0.2 : 0;
+            e.shape().width = isMajor ? 0.2 : 0;
             e.v.reserve(c.points.size());
             for (const auto& [x, y] : c.points) e.v.push_back({x, y, lever.FZ, 0, 0, 0});
             e.ext().xdata = contourTags("contour", lever.FZ);

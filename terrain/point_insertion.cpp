@@ -170,7 +170,7 @@ bool ControlElevationOf(const CadDocument& doc, const Entity& e, double& z, doub
     if (e.type == EntityType::Text || e.type == EntityType::MText) {
         text = doc.displayText(e).trimmed();
     } else if (e.type == EntityType::Insert && e.hasAttribs()) {
-        const QString block = doc.BlockGetName(e.block).toUpper();
+        const QString block = doc.BlockGetName(e.shape().block).toUpper();
         QString whole, fraction;
         for (const auto& a : e.attribs()) {
             if (block == QLatin1String("POINTX")) {

@@ -103,7 +103,7 @@ bool GatherSurfaceData(TDTM& dtm, CadDocument& doc, const std::vector<SurfaceLay
         const auto& p = e.v[0];
         if (e.type == EntityType::Insert) {
             if (!settings.UseBlocks || !e.hasAttribs()) return;
-            const Family family = familyOf(doc.BlockGetName(e.block));
+            const Family family = familyOf(doc.BlockGetName(e.shape().block));
             const QString text = family == Family::None ? QString() : elevationText(family, e);
             double z;
             if (!text.isEmpty() && readNumber(text, z)) dtm.AddPoint(p.x, p.y, z);
@@ -183,7 +183,7 @@ int UpdatePointDTM(const TDTM& dtm, CadDocument& doc)
     int updated = 0;
     for (auto id : ids) {
         const Entity* e = doc.entity(id);
-        const Family family = familyOf(doc.BlockGetName(e->block));
+        const Family family = familyOf(doc.BlockGetName(e->shape().block));
         if (family == Family::None) continue;
         double z;
         if (!dtm.ElevationAt(e->v[0].x, e->v[0].y, z)) continue;

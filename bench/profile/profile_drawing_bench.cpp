@@ -231,12 +231,12 @@ void dumpEntities(const CadDocument& doc, const QString& path)
             break;
         }
         case platform::cad::EntityType::Text:
-            o << "T\t" << layer << '\t' << e.v[0].x << '\t' << e.v[0].y << '\t' << e.height << '\t' << e.rotation << '\t'
-              << QString(e.text).replace('\t', ' ') << '\n';
+            o << "T\t" << layer << '\t' << e.v[0].x << '\t' << e.v[0].y << '\t' << e.shape().height << '\t' << e.shape().rotation << '\t'
+              << QString(e.shape().text).replace('\t', ' ') << '\n';
             break;
         case platform::cad::EntityType::Arc:
-            o << "A\t" << layer << '\t' << e.v[0].x << '\t' << e.v[0].y << '\t' << e.radius << '\t' << e.startAngle << '\t'
-              << e.startAngle + e.sweep << '\n';
+            o << "A\t" << layer << '\t' << e.v[0].x << '\t' << e.v[0].y << '\t' << e.shape().radius << '\t' << e.shape().startAngle << '\t'
+              << e.shape().startAngle + e.shape().sweep << '\n';
             break;
         default:
             break;

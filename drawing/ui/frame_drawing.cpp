@@ -213,7 +213,7 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
             }
             view_->regen();
             Q_EMIT controller_->commandMessage(QStringLiteral("Đã gắn bản vẽ tham chiếu ngoài \"%1\" tại gốc tọa độ.")
-                                                   .arg(doc_->BlockGetName(doc_->entity(id)->block)));
+                                                   .arg(doc_->BlockGetName(doc_->entity(id)->shape().block)));
         } else if (command == CmdXrefManager) {
             CadXrefDialog dialog(doc_.get(), this);
             connect(&dialog, &CadXrefDialog::drawingChanged, view_, [this] { view_->regen(); });

@@ -167,11 +167,11 @@ TDrawingNetwork EntityBySelect(const CadDocument& doc, const std::vector<platfor
             break;
         case EntityType::Text:
         case EntityType::MText:
-            if (!e->v.empty() && !e->text.trimmed().isEmpty()) {
+            if (!e->v.empty() && !e->shape().text.trimmed().isEmpty()) {
                 TPointGPS1 l;
-                l.T = e->text.trimmed();
+                l.T = e->shape().text.trimmed();
                 l.x = e->v[0].y, l.y = e->v[0].x;
-                l.textHeight = e->height;
+                l.textHeight = e->shape().height;
                 labels.push_back(l);
             }
             break;

@@ -45,7 +45,7 @@ struct Walker {
     // `outer.trueColor` is the reference's own effective true colour.
     void block(const Entity& insert, int layer, int color, const WalkPlace& outer)
     {
-        const Block* b = doc.GetBlockByID(insert.block);
+        const Block* b = doc.GetBlockByID(insert.shape().block);
         if (!b || outer.depth >= maxDepth)
             return;
         const WalkPlace local = insertPlace(doc, insert);
@@ -77,18 +77,18 @@ struct Walker {
 WalkPlace insertPlace(const CadDocument& doc, const Entity& insert)
 {
     WalkPlace p;
-    const Block* b = doc.GetBlockByID(insert.block);
+    const Block* b = doc.GetBlockByID(insert.shape().block);
     const Point3 base = b ? b->base : Point3{};
     const Vertex at = insert.v.empty() ? Vertex{} : insert.v.front();
-    const double t = insert.rotation * M_PI / 180, c = std::cos(t), s = std::sin(t);
-    p.m.a = insert.sx * c;
-    p.m.b = -insert.sy * s;
-    p.m.d = insert.sx * s;
-    p.m.e = insert.sy * c;
+    const double t = insert.shape().rotation * M_PI / 180, c = std::cos(t), s = std::sin(t);
+    p.m.a = insert.shape().sx * c;
+    p.m.b = -insert.shape().sy * s;
+    p.m.d = insert.shape().sx * s;
+    p.m.e = insert.shape().sy * c;
     p.m.c = at.x - p.m.a * base.x - p.m.b * base.y;
     p.m.f = at.y - p.m.d * base.x - p.m.e * base.y;
-    p.zScale = insert.sz;
-    p.zShift = at.z - insert.sz * base.z;
+    p.zScale = insert.shape().sz;
+    p.zShift = at.z - insert.shape().sz * base.z;
     return p;
 }
 

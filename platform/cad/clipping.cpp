@@ -213,8 +213,8 @@ Entity polylineOf(const Entity& src, const ClipPiece& piece, const ClipOptions& 
     p.type = EntityType::Polyline;
     copyLook(src, p, false);
     p.closed = false;
-    p.fit = 0;
-    p.width = width ? src.width : 0;
+    p.shape().fit = 0;
+    p.shape().width = width ? src.shape().width : 0;
     p.is3d = src.is3d && o.interpolateHeight;
     for (const TLineCut& c : piece) {
         Vertex v;
@@ -255,11 +255,11 @@ std::vector<double> circleCrossings(const ClipWindow& w, double cx, double cy, d
 std::vector<Entity> clipCircular(const Entity& e, const ClipWindow& w, const ClipOptions& o)
 {
     std::vector<Entity> out;
-    if (e.v.empty() || !(e.radius > 0))
+    if (e.v.empty() || !(e.shape().radius > 0))
         return out;
-    const double cx = e.v[0].x, cy = e.v[0].y, r = e.radius;
-    const bool full = e.arcKind == ArcKind::Circle;
-    const double start = full ? 0.0 : e.startAngle, sweep = full ? 360.0 : std::clamp(e.sweep, 0.0, 360.0);
+    const double cx = e.v[0].x, cy = e.v[0].y, r = e.shape().radius;
+    const bool full = e.shape().arcKind == ArcKind::Circle;
+    const double start = full ? 0.0 : e.shape().startAngle, sweep = full ? 360.0 : std::clamp(e.shape().sweep, 0.0, 360.0);
     // Cut angles relative to the start, inside the arc.
     std::vector<double> cuts{0.0, sweep};
     for (double a : circleCrossings(w, cx, cy, r)) {
@@ -293,13 +293,13 @@ std::vector<Entity> clipCircular(const Entity& e, const ClipWindow& w, const Cli
         a.type = EntityType::Arc;
         copyLook(e, a, true);
         a.v = {Vertex{cx + o.shiftX, cy + o.shiftY, o.interpolateHeight ? e.v[0].z : 0}};
-        a.radius = r;
+        a.shape().radius = r;
         if (full && s.to - s.from >= 360 - 1e-9) {
-            a.arcKind = ArcKind::Circle;
+            a.shape().arcKind = ArcKind::Circle;
         } else {
-            a.arcKind = ArcKind::Arc;
-            a.startAngle = normalized(start + s.from);
-            a.sweep = s.to - s.from;
+            a.shape().arcKind = ArcKind::Arc;
+            a.shape().startAngle = normalized(start + s.from);
+            a.shape().sweep = s.to - s.from;
         }
         out.push_back(std::move(a));
     }
@@ -341,7 +341,7 @@ std::vector<Entity> clipEntity(const CadDocument& doc, const Entity& e, const Cl
         return out;
     }
     case EntityType::Arc: {
-        if (e.arcKind != ArcKind::Ellipse)
+        if (e.shape().arcKind != ArcKind::Ellipse)
             return clipCircular(e, w, o);
         std::vector<LineString> lines;
         flattenEntity(doc, e, o.arcTolerance, lines);

@@ -283,7 +283,7 @@ protected:
             if (!found)
                 return;
             const Entity e = *found;
-            const Block* b = e.type == EntityType::Insert ? doc().GetBlockByID(e.block) : nullptr;
+            const Block* b = e.type == EntityType::Insert ? doc().GetBlockByID(e.shape().block) : nullptr;
             if (b && (b->isXref() || b->xrefDependent))
                 ++xrefs;   // its parts belong to another drawing's file
             else if (e.type == EntityType::Insert)
@@ -301,12 +301,12 @@ protected:
 private:
     int explodeInsert(const Entity& ins)
     {
-        const Block* b = doc().GetBlockByID(ins.block);
+        const Block* b = doc().GetBlockByID(ins.shape().block);
         if (!b || ins.v.empty())
             return 0;
         const Affine m = Affine::translation(-b->base.x, -b->base.y)
-                             .then(Affine{ins.sx, 0, 0, 0, ins.sy, 0})
-                             .then(Affine::rotation(0, 0, ins.rotation))
+                             .then(Affine{ins.shape().sx, 0, 0, 0, ins.shape().sy, 0})
+                             .then(Affine::rotation(0, 0, ins.shape().rotation))
                              .then(Affine::translation(ins.v[0].x, ins.v[0].y));
         int n = 0;
         for (const Entity& part : b->entities) {
@@ -332,13 +332,13 @@ private:
             t.type = EntityType::Text;
             t.layer = a.layer >= 0 ? a.layer : ins.layer;
             t.color = a.color;
-            t.text = a.value;
+            t.shape().text = a.value;
             t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, a.alignPoint.z, 0, 0, 0}};
-            t.height = a.height;
-            t.rotation = a.rotation;
-            t.widthFactor = a.widthFactor;
-            t.align = a.align;
-            t.style = a.style;
+            t.shape().height = a.height;
+            t.shape().rotation = a.rotation;
+            t.shape().widthFactor = a.widthFactor;
+            t.shape().align = a.align;
+            t.shape().style = a.style;
             created(doc().addEntity(std::move(t)));
             ++n;
         }
@@ -386,11 +386,11 @@ private:
                 const double cy = (a.y + b.y) / 2 + (b.x - a.x) / chord * h;
                 const Vertex& from = a.bulge > 0 ? a : b;
                 c.type = EntityType::Arc;
-                c.arcKind = ArcKind::Arc;
+                c.shape().arcKind = ArcKind::Arc;
                 c.v = {{cx, cy, a.z, 0, 0, 0}};
-                c.radius = std::fabs(r);
-                c.startAngle = std::atan2(from.y - cy, from.x - cx) * 180 / kPi;
-                c.sweep = std::fabs(sweep) * 180 / kPi;
+                c.shape().radius = std::fabs(r);
+                c.shape().startAngle = std::atan2(from.y - cy, from.x - cx) * 180 / kPi;
+                c.shape().sweep = std::fabs(sweep) * 180 / kPi;
             }
             created(doc().addEntity(std::move(c)));
             ++n;
@@ -468,7 +468,7 @@ protected:
                 copy.selected = false;
                 c.entities.push_back(copy);
                 c.layers.push_back(doc().LayerGetName(e->layer));
-                c.blocks.push_back(e->type == EntityType::Insert ? doc().BlockGetName(e->block) : QString());
+                c.blocks.push_back(e->type == EntityType::Insert ? doc().BlockGetName(e->shape().block) : QString());
                 box.add(doc().entityBox(id));
             }
         if (box.valid())
@@ -500,8 +500,8 @@ public:
         for (size_t i = 0; i < c.entities.size(); ++i) {
             Entity e = c.entities[i];
             if (!c.blocks[i].isEmpty()) {
-                e.block = doc().GetBlockByName(c.blocks[i]);
-                if (e.block < 0)
+                e.shape().block = doc().GetBlockByName(c.blocks[i]);
+                if (e.shape().block < 0)
                     continue;   // a block this drawing does not hold
             }
             const int layer = doc().layerIndex(c.layers[i]);

@@ -174,7 +174,7 @@ public:
         doc().forEachEntity([&](const Entity& e) {
             const bool closed = (e.type == EntityType::Polyline && (e.closed || (e.v.size() > 2 && e.v.front().x == e.v.back().x && e.v.front().y == e.v.back().y)))
                                 || e.type == EntityType::Rectangle
-                                || (e.type == EntityType::Arc && e.arcKind == ArcKind::Circle);
+                                || (e.type == EntityType::Arc && e.shape().arcKind == ArcKind::Circle);
             if (!closed || !doc().LayerGetVisible(e.layer))
                 return;
             std::vector<LineString> parts;
@@ -195,8 +195,8 @@ public:
         doc().ClearVertices();
         if (best->type == EntityType::Arc) {
             const Vertex& c = best->v[0];
-            doc().AddVertex2(c.x + best->radius, c.y, c.z, 1, 0, 0);
-            doc().AddVertex2(c.x - best->radius, c.y, c.z, 1, 0, 0);
+            doc().AddVertex2(c.x + best->shape().radius, c.y, c.z, 1, 0, 0);
+            doc().AddVertex2(c.x - best->shape().radius, c.y, c.z, 1, 0, 0);
         } else if (best->type == EntityType::Rectangle) {
             std::vector<LineString> parts;
             flattenEntity(doc(), *best, tol, parts);

@@ -493,24 +493,24 @@ bool CadController::snapPoint(double x, double y, double tol, Point3* out, int* 
         case EntityType::Arc: {
             const Vertex& c = e.v[0];
             consider(c.x, c.y, c.z, SnapCenter);
-            if (e.arcKind == ArcKind::Arc) {
-                const double a0 = e.startAngle * kPi / 180, a1 = (e.startAngle + e.sweep) * kPi / 180, am = (a0 + a1) / 2;
-                consider(c.x + e.radius * std::cos(a0), c.y + e.radius * std::sin(a0), c.z, SnapEnd);
-                consider(c.x + e.radius * std::cos(a1), c.y + e.radius * std::sin(a1), c.z, SnapEnd);
-                consider(c.x + e.radius * std::cos(am), c.y + e.radius * std::sin(am), c.z, SnapMid);
+            if (e.shape().arcKind == ArcKind::Arc) {
+                const double a0 = e.shape().startAngle * kPi / 180, a1 = (e.shape().startAngle + e.shape().sweep) * kPi / 180, am = (a0 + a1) / 2;
+                consider(c.x + e.shape().radius * std::cos(a0), c.y + e.shape().radius * std::sin(a0), c.z, SnapEnd);
+                consider(c.x + e.shape().radius * std::cos(a1), c.y + e.shape().radius * std::sin(a1), c.z, SnapEnd);
+                consider(c.x + e.shape().radius * std::cos(am), c.y + e.shape().radius * std::sin(am), c.z, SnapMid);
             }
-            if (haveLast && e.arcKind != ArcKind::Ellipse) {
+            if (haveLast && e.shape().arcKind != ArcKind::Ellipse) {
                 const double dx = last.x - c.x, dy = last.y - c.y, d = std::hypot(dx, dy);
-                if (d > e.radius) {
-                    const double base = std::atan2(dy, dx), off = std::acos(e.radius / d);
+                if (d > e.shape().radius) {
+                    const double base = std::atan2(dy, dx), off = std::acos(e.shape().radius / d);
                     for (double s : {-1.0, 1.0})
-                        consider(c.x + e.radius * std::cos(base + s * off), c.y + e.radius * std::sin(base + s * off), c.z, SnapTangent);
+                        consider(c.x + e.shape().radius * std::cos(base + s * off), c.y + e.shape().radius * std::sin(base + s * off), c.z, SnapTangent);
                 }
             }
-            if (e.arcKind != ArcKind::Ellipse) {
+            if (e.shape().arcKind != ArcKind::Ellipse) {
                 const double d = std::hypot(x - c.x, y - c.y);
                 if (d > 0)
-                    nearestAt(c.x + (x - c.x) * e.radius / d, c.y + (y - c.y) * e.radius / d, c.z);
+                    nearestAt(c.x + (x - c.x) * e.shape().radius / d, c.y + (y - c.y) * e.shape().radius / d, c.z);
             }
             break;
         }

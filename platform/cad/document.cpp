@@ -19,15 +19,18 @@ Entity& Entity::operator=(const Entity& o)
 {
     if (this == &o)
         return *this;
-    id = o.id; type = o.type; erased = o.erased; selected = o.selected;
+    id = o.id; type = o.type; erased = o.erased; selected = o.selected; closed = o.closed; is3d = o.is3d;
     layer = o.layer; color = o.color; trueColor = o.trueColor; linetype = o.linetype; lineweight = o.lineweight;
-    linetypeScale = o.linetypeScale; v = o.v; closed = o.closed; fit = o.fit; width = o.width; is3d = o.is3d;
-    arcKind = o.arcKind; radius = o.radius; startAngle = o.startAngle; sweep = o.sweep;
-    text = o.text; style = o.style; height = o.height; widthFactor = o.widthFactor;
-    rotation = o.rotation; oblique = o.oblique; align = o.align;
-    block = o.block; sx = o.sx; sy = o.sy; sz = o.sz;
+    linetypeScale = o.linetypeScale; v = o.v;
+    shape_ = o.shape_ ? std::make_unique<EntityShape>(*o.shape_) : nullptr;
     extra = o.extra ? std::make_unique<EntityExtra>(*o.extra) : nullptr;
     return *this;
+}
+
+const EntityShape& EntityShape::none()
+{
+    static const EntityShape defaults;
+    return defaults;
 }
 
 const std::vector<AttribValue>& Entity::attribs() const
@@ -550,8 +553,8 @@ int CadDocument::effectiveColor(const Entity& e) const
 
 QString CadDocument::displayText(const Entity& e) const
 {
-    const TextStyle* s = textStyle(e.style);
-    return s ? displayTextForFont(e.text, s->font) : e.text;
+    const TextStyle* s = textStyle(e.shape().style);
+    return s ? displayTextForFont(e.shape().text, s->font) : e.shape().text;
 }
 
 // ---- creation ----
@@ -584,9 +587,11 @@ EntityId CadDocument::AddPolylineW(int smoothing, bool closed, double width)
     e.type = EntityType::Polyline;
     applyCurrent(e);
     e.v = vertices_;
-    e.fit = smoothing;
+    if (smoothing != 0 || width != 0) {
+        e.shape().fit = smoothing;
+        e.shape().width = width;
+    }
     e.closed = closed;
-    e.width = width;
     if (width > 0)
         for (Vertex& p : e.v)
             if (p.startWidth == width && p.endWidth == width)
@@ -608,12 +613,12 @@ EntityId CadDocument::AddCircle(double x, double y, double z, double radius)
 {
     Entity e;
     e.type = EntityType::Arc;
-    e.arcKind = ArcKind::Circle;
+    e.shape().arcKind = ArcKind::Circle;
     applyCurrent(e);
     e.v = {{x, y, z, 0, 0, 0}};
-    e.radius = std::fabs(radius);
-    e.startAngle = 0;
-    e.sweep = 360;
+    e.shape().radius = std::fabs(radius);
+    e.shape().startAngle = 0;
+    e.shape().sweep = 360;
     return addEntity(std::move(e));
 }
 
@@ -621,17 +626,17 @@ EntityId CadDocument::AddArc(double x, double y, double z, double radius, double
 {
     Entity e;
     e.type = EntityType::Arc;
-    e.arcKind = ArcKind::Arc;
+    e.shape().arcKind = ArcKind::Arc;
     applyCurrent(e);
     e.v = {{x, y, z, 0, 0, 0}};
-    e.radius = std::fabs(radius);
+    e.shape().radius = std::fabs(radius);
     if (sweepDeg < 0) {  // keep arcs counter-clockwise
         startAngleDeg += sweepDeg;
         sweepDeg = -sweepDeg;
     }
-    e.startAngle = std::fmod(startAngleDeg, 360.0);
-    if (e.startAngle < 0) e.startAngle += 360;
-    e.sweep = sweepDeg;
+    e.shape().startAngle = std::fmod(startAngleDeg, 360.0);
+    if (e.shape().startAngle < 0) e.shape().startAngle += 360;
+    e.shape().sweep = sweepDeg;
     return addEntity(std::move(e));
 }
 
@@ -655,12 +660,12 @@ EntityId CadDocument::AddEllipse(double cx, double cy, double z, double majorX, 
 {
     Entity e;
     e.type = EntityType::Arc;
-    e.arcKind = ArcKind::Ellipse;
+    e.shape().arcKind = ArcKind::Ellipse;
     applyCurrent(e);
     e.v = {{cx, cy, z, 0, 0, 0}};
     EntityExtra& x = e.ext();
     x.majorX = majorX; x.majorY = majorY; x.ratio = ratio; x.param0 = startParam; x.param1 = endParam;
-    e.radius = std::hypot(majorX, majorY);
+    e.shape().radius = std::hypot(majorX, majorY);
     return addEntity(std::move(e));
 }
 
@@ -675,7 +680,7 @@ EntityId CadDocument::AddRect(double x, double y, double z, double width, double
     for (int i = 0; i < 4; ++i)
         e.v.push_back({x + hx[i] * c - hy[i] * s, y + hx[i] * s + hy[i] * c, z, 0, 0, 0});
     e.closed = true;
-    e.rotation = angleDeg;
+    e.shape().rotation = angleDeg;
     return addEntity(std::move(e));
 }
 
@@ -685,14 +690,14 @@ EntityId CadDocument::AddText2(const QString& text, double x, double y, double z
     Entity e;
     e.type = EntityType::Text;
     applyCurrent(e);
-    e.style = curStyle_;
-    e.text = text;
+    e.shape().style = curStyle_;
+    e.shape().text = text;
     e.v = {{x, y, z, 0, 0, 0}, {x, y, z, 0, 0, 0}};
-    e.align = align;
-    e.height = height > 0 ? height : 2.5;
-    e.widthFactor = widthFactor > 0 ? widthFactor : 1;
-    e.rotation = rotationDeg;
-    e.oblique = obliqueDeg;
+    e.shape().align = align;
+    e.shape().height = height > 0 ? height : 2.5;
+    e.shape().widthFactor = widthFactor > 0 ? widthFactor : 1;
+    e.shape().rotation = rotationDeg;
+    e.shape().oblique = obliqueDeg;
     return addEntity(std::move(e));
 }
 
@@ -702,12 +707,12 @@ EntityId CadDocument::AddMText(const QString& text, double x, double y, double z
     Entity e;
     e.type = EntityType::MText;
     applyCurrent(e);
-    e.style = curStyle_;
-    e.text = text;
+    e.shape().style = curStyle_;
+    e.shape().text = text;
     e.v = {{x, y, z, 0, 0, 0}};
-    e.height = height > 0 ? height : 2.5;
-    e.width = width;
-    e.align = std::clamp(attachment, 1, 9);
+    e.shape().height = height > 0 ? height : 2.5;
+    e.shape().width = width;
+    e.shape().align = std::clamp(attachment, 1, 9);
     return addEntity(std::move(e));
 }
 
@@ -728,8 +733,8 @@ EntityId CadDocument::AddHatch(const QString& patternFile, const QString& patter
     e.ext().paths = std::move(hatchPaths_);
     hatchPaths_.clear();
     e.ext().name = patternName.isEmpty() ? QStringLiteral("SOLID") : patternName;
-    e.sx = scale > 0 ? scale : 1;
-    e.rotation = angleDeg;
+    e.shape().sx = scale > 0 ? scale : 1;
+    e.shape().rotation = angleDeg;
     e.closed = true;
     return addEntity(std::move(e));
 }
@@ -790,8 +795,8 @@ Box CadDocument::blockBox(int i) const
             // empty for now: an insert that leads back to this block adds nothing
             blocks_.setBox(b, Box());
             for (const Entity& e : blocks_.at(b)->entities)
-                if (e.type == EntityType::Insert && blocks_.at(e.block) && !blocks_.hasBox(e.block))
-                    stack.push_back(e.block);
+                if (e.type == EntityType::Insert && blocks_.at(e.shape().block) && !blocks_.hasBox(e.shape().block))
+                    stack.push_back(e.shape().block);
             continue;
         }
         stack.pop_back();
@@ -852,12 +857,12 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
     auto mapEntity = [&](Entity e) {
         e.id = 0;
         e.layer = AddLayer(src.LayerGetName(e.layer));
-        if (const TextStyle* s = src.textStyle(e.style))
-            e.style = AddTStyle(s->name, s->font);
+        if (const TextStyle* s = src.textStyle(e.shape().style))
+            e.shape().style = AddTStyle(s->name, s->font);
         if (const Linetype* lt = src.GetLinetypeByID(e.linetype))
             e.linetype = AddLinetype(lt->name, lt->definition);
-        if (e.type == EntityType::Insert && e.block >= 0 && e.block < int(blockMap.size()))
-            e.block = blockMap[e.block];
+        if (e.type == EntityType::Insert && e.shape().block >= 0 && e.shape().block < int(blockMap.size()))
+            e.shape().block = blockMap[e.shape().block];
         return e;
     };
     for (size_t i = 0; i < srcBlocks.size(); ++i) {
@@ -894,15 +899,15 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
     Entity e;
     e.type = EntityType::Insert;
     applyCurrent(e);
-    e.block = block;
+    e.shape().block = block;
     e.v = {{x, y, z, 0, 0, 0}};
-    e.sx = e.sy = e.sz = scale != 0 ? scale : 1;
-    e.rotation = angleDeg;
+    e.shape().sx = e.shape().sy = e.shape().sz = scale != 0 ? scale : 1;
+    e.shape().rotation = angleDeg;
     if (!b->attribs.empty()) {
         const double c = std::cos(angleDeg * M_PI / 180), s = std::sin(angleDeg * M_PI / 180);
         auto place = [&](const Point3& p) {
-            const double lx = (p.x - b->base.x) * e.sx, ly = (p.y - b->base.y) * e.sy;
-            return Point3{x + lx * c - ly * s, y + lx * s + ly * c, z + (p.z - b->base.z) * e.sz};
+            const double lx = (p.x - b->base.x) * e.shape().sx, ly = (p.y - b->base.y) * e.shape().sy;
+            return Point3{x + lx * c - ly * s, y + lx * s + ly * c, z + (p.z - b->base.z) * e.shape().sz};
         };
         for (const AttribDef& d : b->attribs) {
             if (d.flags & 2)
@@ -912,7 +917,7 @@ EntityId CadDocument::AddInsBlock(int block, double x, double y, double z, doubl
             a.value = d.defaultValue;
             a.position = place(d.position);
             a.alignPoint = place(d.alignPoint);
-            a.height = d.height * e.sy;
+            a.height = d.height * e.shape().sy;
             a.rotation = d.rotation + angleDeg;
             a.widthFactor = d.widthFactor;
             a.align = d.align;

@@ -4,17 +4,19 @@
 
 #include "platform/cad/dxf_curves.h"
 #include "platform/cad/dxf_kept.h"
+#include "platform/cad/dxf_read_blocks.h"
 #include "platform/cad/geometry.h"
 #include "platform/core/encoding.h"
 #include "platform/core/file_io.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
+
 
 #include <algorithm>
 #include <charconv>
@@ -42,15 +44,36 @@ QString dwgSavedAsDxfMessage(const QString& dxfPath)
 
 namespace dxf_detail {
 
+namespace {
+size_t blockSize = size_t(1) << 20;
+}
+
+size_t readBlockSize() { return blockSize; }
+void setReadBlockSize(size_t bytes) { blockSize = std::max<size_t>(16, bytes); }
+
 struct Tag {
     int code = -1;
     std::string_view v;
 };
 
+// The bytes of a drawing: all of them in memory, or a file read a block at a
+// time. A file's blocks are reused as the reading goes on, so a big drawing's
+// bytes are never held whole: the views the lexer gives out stay valid until
+// the reader says, at a safe point, that nothing before the tag pushed back
+// is looked at again.
 class Lexer {
 public:
-    Lexer(const char* b, const char* e) : begin_(b), p_(b), end_(e) {}
-    const char* position() const { return p_; }
+    Lexer(const char* b, const char* e) : p_(b), end_(e), total_(e - b), eof_(true) {}
+    // `head`: the first bytes, already read from `in` (the refusal check looks at them).
+    Lexer(QIODevice* in, qint64 total, QByteArray head) : in_(in), total_(std::max<qint64>(total, 1))
+    {
+        Block first = takeBlock(size_t(head.size()));
+        std::memcpy(first.bytes.get(), head.constData(), size_t(head.size()));
+        current_ = std::move(first);
+        p_ = current_.bytes.get();
+        end_ = p_ + head.size();
+        fill();
+    }
     bool next(Tag& t)
     {
         if (havePushed_) {
@@ -78,37 +101,131 @@ public:
     }
     void push(const Tag& t) { pushed_ = t; havePushed_ = true; }
     bool bad() const { return bad_; }
-    int percent() const { return int((p_ - begin_) * 100 / std::max<std::ptrdiff_t>(1, end_ - begin_)); }
+    // The file could not be read to its end.
+    bool readFailed() const { return readFailed_; }
+    int percent() const
+    {
+        const qint64 at = in_ ? done_ + (p_ - current_.bytes.get()) : total_ - (end_ - p_);
+        return int(std::min<qint64>(100, at * 100 / std::max<qint64>(1, total_)));
+    }
     long lineNo() const { return lineNo_ * 2; }
+    // Nothing read before the tag pushed back (if any) is looked at again:
+    // the blocks read over go back to be filled anew.
+    void safePoint()
+    {
+        if (retired_.empty())
+            return;
+        if (havePushed_ && !inCurrent(pushed_.v)) {
+            pushedCopy_.assign(pushed_.v.data(), pushed_.v.size());
+            pushed_.v = pushedCopy_;
+        }
+        for (Block& b : retired_)
+            if (spare_.size() < 2 && b.size == blockSize_) spare_.push_back(std::move(b));
+        retired_.clear();
+    }
 
 private:
+    const size_t blockSize_ = readBlockSize();
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+    };
+    bool inCurrent(std::string_view v) const
+    {
+        const char* b = current_.bytes.get();
+        return b && v.data() >= b && v.data() <= b + current_.size;
+    }
+    Block takeBlock(size_t atLeast)
+    {
+        if (atLeast <= blockSize_ && !spare_.empty()) {
+            Block b = std::move(spare_.back());
+            spare_.pop_back();
+            return b;
+        }
+        Block b;
+        b.size = std::max(blockSize_, atLeast);
+        b.bytes.reset(new char[b.size]);
+        return b;
+    }
+    // Reads on into the room behind end_.
+    void fill()
+    {
+        char* room = current_.bytes.get() + current_.size;
+        while (!eof_ && const_cast<char*>(end_) < room) {
+            const qint64 got = in_->read(const_cast<char*>(end_), qint64(room - end_));
+            if (got < 0) readFailed_ = true;
+            if (got <= 0) { eof_ = true; break; }
+            end_ += got;
+        }
+    }
+    // More bytes for the line begun at `from`: the line moves to the head of
+    // a fresh block (the old one stays readable until the next safe point).
+    bool more(const char* from)
+    {
+        if (eof_)
+            return false;
+        const size_t keep = size_t(end_ - from);
+        Block b = takeBlock(keep * 2);
+        std::memcpy(b.bytes.get(), from, keep);
+        done_ += from - current_.bytes.get();
+        retired_.push_back(std::move(current_));
+        current_ = std::move(b);
+        p_ = current_.bytes.get();
+        end_ = p_ + keep;
+        nlFrom_ = nlAt_ = nullptr;
+        fill();
+        return true;
+    }
     // A line ends at LF, CR LF or a lone CR (the old Macintosh files); the
     // CRs before an LF all go (text-mode writers double them).
     bool line(std::string_view& out)
     {
-        if (p_ >= end_)
-            return false;
-        const char* s = p_;
-        const char* nl = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
-        const char* limit = nl ? nl : end_;
-        const char* cr = static_cast<const char*>(std::memchr(p_, '\r', size_t(limit - p_)));
-        if (!cr) {
-            p_ = nl ? nl + 1 : end_;
-            out = std::string_view(s, size_t(limit - s));
+        for (;;) {
+            if (p_ >= end_) {
+                if (more(p_)) continue;
+                return false;
+            }
+            const char* s = p_;
+            // the next LF is looked for once, not again for each line before
+            // it (a file of lone CRs has none: each line would search to the end)
+            if (!(nlFrom_ && nlFrom_ <= p_ && p_ <= nlAt_)) {
+                const void* at = std::memchr(p_, '\n', size_t(end_ - p_));
+                nlAt_ = at ? static_cast<const char*>(at) : end_;
+                nlFrom_ = p_;
+            }
+            const char* nl = nlAt_ < end_ ? nlAt_ : nullptr;
+            const char* limit = nl ? nl : end_;
+            const char* cr = static_cast<const char*>(std::memchr(p_, '\r', size_t(limit - p_)));
+            if (!cr) {
+                if (!nl && more(s)) continue;
+                p_ = nl ? nl + 1 : end_;
+                out = std::string_view(s, size_t(limit - s));
+                return true;
+            }
+            const char* after = cr;
+            while (after < limit && *after == '\r') ++after;
+            if (after == limit) {
+                if (!nl && more(s)) continue;   // an LF may follow the CRs
+                p_ = nl ? nl + 1 : end_;        // CRs closing the line
+            } else {
+                p_ = cr + 1;                    // a lone CR ends the line
+            }
+            out = std::string_view(s, size_t(cr - s));
             return true;
         }
-        const char* after = cr;
-        while (after < limit && *after == '\r') ++after;
-        if (after == limit)
-            p_ = nl ? nl + 1 : end_;   // CRs closing the line
-        else
-            p_ = cr + 1;               // a lone CR ends the line
-        out = std::string_view(s, size_t(cr - s));
-        return true;
     }
-    const char* begin_;
-    const char* p_;
-    const char* end_;
+    QIODevice* in_ = nullptr;
+    Block current_;
+    std::vector<Block> retired_, spare_;
+    std::string pushedCopy_;
+    const char* p_ = nullptr;
+    const char* end_ = nullptr;
+    const char* nlFrom_ = nullptr;   // no LF in [nlFrom_, nlAt_); nlAt_ is one, or end_
+    const char* nlAt_ = nullptr;
+    qint64 total_ = 0;
+    qint64 done_ = 0;        // the file's bytes before current_
+    bool eof_ = false;
+    bool readFailed_ = false;
     Tag pushed_;
     bool havePushed_ = false;
     bool bad_ = false;
@@ -213,19 +330,73 @@ inline QByteArray recordHandle(const Tags& tags, int code = 5)
     return {};
 }
 
+// What is learnt of a drawing's bytes before it is read: the entities of
+// the model space, counted so that the list is made once, at its size, not
+// grown by doubling (which holds the old list and the new one at once), and
+// whether the bytes are UTF-8. Every entity starts with a group 0 that is no
+// part (VERTEX, SEQEND, ATTRIB): those are counted, the few table records
+// and block entities among them too.
+struct Scan {
+    qsizetype entities = 0;
+    bool utf8 = true;
+};
+
+// Scans the whole lines of [p, end) whose next byte is there too (all of them
+// when `last`); the bytes after those are left for the next call. UTF-8 is
+// checked a run of lines at a time, while the run is fresh in the cache; a
+// line break is no part of any sequence, so runs ending at one are valid
+// together exactly when the whole is.
+const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
+{
+    const char* const from = p;
+    qsizetype n = 0;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!nl && !last) {
+            // no LF to the end of the block (lone CRs): nothing to count, and
+            // the bytes up to the last ASCII one are checked (no sequence spans it)
+            const char* a = end;
+            while (a > p && static_cast<unsigned char>(a[-1]) >= 0x80) --a;
+            p = a;
+            break;
+        }
+        if (!nl || (!last && nl + 1 >= end)) break;
+        const char* q = p;
+        while (q < nl && *q == ' ') ++q;
+        if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
+            const char* v = nl + 1;
+            if (v < end && *v != 'V' && *v != 'S' && *v != 'A') ++n;
+        }
+        p = nl + 1;
+    }
+    if (last) p = end;
+    scan.entities += n;
+    scan.utf8 = scan.utf8 && platform::isValidUtf8(QByteArrayView(from, qsizetype(p - from)));
+    return p;
+}
+
 class Reader {
 public:
     // `discard`: the bytes are the reader's own, and what it has read of them
     // is given back to the system as it goes, so a big drawing's file and its
     // entities are not held at once.
-    Reader(const QByteArray& bytes, CadDocument& doc, const DxfProgress& progress, bool discard = false)
+    Reader(const QByteArray& bytes, CadDocument& doc, const DxfProgress& progress)
         : lex_(bytes.constData(), bytes.constData() + bytes.size()), doc_(doc), progress_(progress),
-          released_(discard ? bytes.constData() : nullptr), hatchPointBudget_(kHatchPoints + bytes.size() / 4)
+          hatchPointBudget_(kHatchPoints + bytes.size() / 4)
     {
-        reserveEntities(bytes);
+        Scan scan;
+        scanBytes(bytes.constData(), bytes.constData() + bytes.size(), true, scan);
+        reserveEntities(scan);
+    }
+    // A file read a block at a time; `head` its first bytes, already read.
+    Reader(QIODevice* in, qint64 size, QByteArray head, const Scan& scan, CadDocument& doc, const DxfProgress& progress)
+        : lex_(in, size, std::move(head)), doc_(doc), progress_(progress), hatchPointBudget_(kHatchPoints + size / 4)
+    {
+        reserveEntities(scan);
     }
 
     bool run(QString* error);
+    bool readFailed() const { return lex_.readFailed(); }
     // What the user should know of a drawing read whole: the parts read in a
     // way of their own (blocks without their end, hatches drawn coarsely).
     QString note() const;
@@ -237,10 +408,7 @@ private:
     // How readEntities stopped: at its end record, at the next BLOCK or
     // ENDSEC before it (a block left open), or at the end of the file.
     enum class Ended { AtEnd, AtBlock, AtSection, AtFileEnd };
-    // Also finds whether the bytes are UTF-8 (utf8_), in the same pass.
-    void reserveEntities(const QByteArray& bytes);
-    void releaseRead();
-    static bool isValidUtf8(QByteArrayView b) { return platform::isValidUtf8(b); }
+    void reserveEntities(const Scan& scan);
     QString str(std::string_view v);
     bool readSection(QString* error);
     bool readObjects(QString* error);
@@ -311,7 +479,6 @@ private:
     std::vector<std::pair<size_t, QByteArray>> pendingModelBlocks_;
     bool stopped_ = false;
     int lastPercent_ = -1;
-    const char* released_ = nullptr;   // the bytes before this are given back (nullptr: never)
     std::unordered_map<std::string, int> layerCache_, styleCache_;
     // the definitions of images by handle (OBJECTS), and the names of table
     // records by handle, for what refers to them so
@@ -339,63 +506,50 @@ private:
     void readLayout(const Tags& tags);
     void buildPages();
     qsizetype hatchPointBudget_;
+    // The room of the model space's lists is made ready a few pages ahead
+    // of the entities coming in, many pages in one call rather than one
+    // fault a page.
+    class Ahead {
+    public:
+        template <typename T>
+        void ahead(std::vector<T>& list)
+        {
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+            constexpr std::uintptr_t kStep = 4 << 20, kPage = 4096;
+            if (off_)
+                return;
+            const auto used = std::uintptr_t(list.data() + list.size());
+            const bool near = used <= ready_ && ready_ - used <= 2 * kStep;   // in the room made ready
+            if (near && ready_ - used >= kStep / 2)
+                return;
+            const auto room = std::uintptr_t(list.data() + list.capacity()) / kPage * kPage;
+            const std::uintptr_t from = near ? ready_ : (used + kPage - 1) / kPage * kPage;
+            const std::uintptr_t to = std::min(room, from + kStep);
+            if (to <= from)
+                return;
+            if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0)
+                off_ = true;   // a system without it: the pages come one at a time
+            ready_ = to;
+#else
+            (void)list;
+#endif
+        }
+
+    private:
+        std::uintptr_t ready_ = 0;
+        bool off_ = false;
+    };
+    Ahead entitiesAhead_, boxesAhead_;
     bool hatchesCoarse_ = false;
     qsizetype unclosedBlocks_ = 0;
     QString firstUnclosedBlock_;
 };
 
-void Reader::reserveEntities(const QByteArray& bytes)
+void Reader::reserveEntities(const Scan& scan)
 {
-    // The entities of the model space, counted before they are read: the
-    // list is made once, at its size, not grown by doubling (which holds the
-    // old list and the new one at once). Every entity starts with a group 0
-    // that is no part (VERTEX, SEQEND, ATTRIB): those are counted, the few
-    // table records and block entities among them too.
-    // UTF-8 is checked a run of lines at a time, while the run is fresh in
-    // the cache; a line break is no part of any sequence, so runs ending at
-    // one are valid together exactly when the whole is.
-    constexpr std::ptrdiff_t kRun = 1 << 16;
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    const char* unchecked = p;
-    utf8_ = true;
-    qsizetype n = 0;
-    while (p < end) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        if (!nl) break;
-        if (nl - unchecked >= kRun) {
-            utf8_ = utf8_ && isValidUtf8(QByteArrayView(unchecked, qsizetype(nl + 1 - unchecked)));
-            unchecked = nl + 1;
-        }
-        const char* q = p;
-        while (q < nl && *q == ' ') ++q;
-        if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
-            const char* v = nl + 1;
-            if (v < end && *v != 'V' && *v != 'S' && *v != 'A') ++n;
-        }
-        p = nl + 1;
-    }
-    utf8_ = utf8_ && isValidUtf8(QByteArrayView(unchecked, qsizetype(end - unchecked)));
-    doc_.entities_.reserve(size_t(n));
-    doc_.boxes_.reserve(size_t(n));
-}
-
-void Reader::releaseRead()
-{
-    // what lies well behind the reading point is given back in big steps; the
-    // bytes stay readable (a page given back reads as zeros), and nothing
-    // behind the entity being read is looked at again
-    constexpr std::ptrdiff_t kStep = 16 << 20, kMargin = 1 << 20;
-    if (!released_ || lex_.position() - released_ < kStep + kMargin)
-        return;
-#ifdef Q_OS_UNIX
-    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = (std::uintptr_t(released_) + page - 1) / page * page;
-    const std::uintptr_t to = (std::uintptr_t(lex_.position() - kMargin)) / page * page;
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-#endif
-    released_ = lex_.position() - kMargin;
+    utf8_ = scan.utf8;
+    doc_.entities_.reserve(size_t(scan.entities));
+    doc_.boxes_.reserve(size_t(scan.entities));
 }
 
 QString Reader::str(std::string_view v)
@@ -493,9 +647,9 @@ bool Reader::run(QString* error)
     // block names of inserts
     for (auto& [idx, name] : pendingModelBlocks_) {
         Entity& e = doc_.entities_[idx];
-        e.block = doc_.GetBlockByName(QString::fromUtf8(name));
-        if (e.block < 0)
-            e.block = doc_.GetBlockByName(str(std::string_view(name.constData(), size_t(name.size()))));
+        e.shape().block = doc_.GetBlockByName(QString::fromUtf8(name));
+        if (e.shape().block < 0)
+            e.shape().block = doc_.GetBlockByName(str(std::string_view(name.constData(), size_t(name.size()))));
     }
     for (int i = 0; i < doc_.blocks_.size(); ++i)
         fixupInserts(doc_.blocks_.at(i)->entities);
@@ -555,16 +709,16 @@ bool Reader::checkNesting(QString* error)
             int child = -1;
             while (f.next < ents.size() && child < 0) {
                 const Entity& e = ents[f.next++];
-                if (e.type != EntityType::Insert || e.block < 0 || e.block >= n)
+                if (e.type != EntityType::Insert || e.shape().block < 0 || e.shape().block >= n)
                     continue;
-                const size_t c = size_t(e.block);
+                const size_t c = size_t(e.shape().block);
                 if (state[c] == 1)
                     return refuse(QStringLiteral("Tệp DXF hỏng: khối \"%1\" chứa chính nó (qua các khối lồng nhau).")
-                                      .arg(blocks.at(e.block)->name));
+                                      .arg(blocks.at(e.shape().block)->name));
                 if (state[c] == 2)
                     f.deepest = std::max(f.deepest, depth[c]);
                 else
-                    child = e.block;
+                    child = e.shape().block;
             }
             if (child >= 0) {
                 if (int(path.size()) >= kMaxBlockNesting)
@@ -591,7 +745,7 @@ void Reader::fixupInserts(std::vector<Entity>& list)
     for (Entity& e : list)
         if (e.type == EntityType::Insert && e.extra) {
             // the name was parked in extra->name while the blocks were unknown
-            e.block = doc_.GetBlockByName(e.extra->name);
+            e.shape().block = doc_.GetBlockByName(e.extra->name);
             e.extra->name.clear();
         }
 }
@@ -645,7 +799,7 @@ bool Reader::readObjects(QString* error)
 {
     Tag t;
     Tags tags;
-    while (lex_.next(t)) {
+    while ((lex_.safePoint(), lex_.next(t))) {
         if (t.code != 0)
             continue;
         if (eq(t.v, "ENDSEC"))
@@ -1297,9 +1451,9 @@ void applyOwnXdata(Entity& e)
                     if (kind == 18 || kind == 14 || kind == 13)
                         e.type = EntityType(kind);
                 } else if (k == "FIT") {
-                    e.fit = val.toInt();
+                    e.shape().fit = val.toInt();
                 } else if (k == "ROT") {
-                    e.rotation = val.toDouble();
+                    e.shape().rotation = val.toDouble();
                 }
             }
         }
@@ -1307,7 +1461,7 @@ void applyOwnXdata(Entity& e)
         break;
     }
     if (x.empty() && e.extra->raw.empty() && e.extra->attribs.empty() && e.extra->paths.empty() &&
-        e.extra->name.isEmpty() && e.arcKind != ArcKind::Ellipse && e.type != EntityType::Image)
+        e.extra->name.isEmpty() && std::as_const(e).shape().arcKind != ArcKind::Ellipse && e.type != EntityType::Image)
         e.extra.reset();
 }
 
@@ -1317,23 +1471,25 @@ Reader::Got Reader::readPointLineArc(std::string_view type, const Tags& tags, En
 {
     e.type = eq(type, "LINE") ? EntityType::Line : eq(type, "POINT") ? EntityType::Point : EntityType::Arc;
     e.v.resize(e.type == EntityType::Line ? 2 : 1);
-    e.arcKind = eq(type, "ARC") ? ArcKind::Arc : ArcKind::Circle;
+    // points and lines have no fields of their own beyond the vertices
+    if (e.type == EntityType::Arc)
+        e.shape().arcKind = eq(type, "ARC") ? ArcKind::Arc : ArcKind::Circle;
     double a0 = 0, a1 = 360;
     for (const Tag& g : tags) {
         if (g.code == 1001) break;
         if (pointGroup(g, 10, e.v[0]) || (e.v.size() > 1 && pointGroup(g, 11, e.v[1])))
             continue;
         switch (g.code) {
-        case 40: e.radius = num(g.v); break;
+        case 40: e.shape().radius = num(g.v); break;
         case 50: a0 = num(g.v); break;
         case 51: a1 = num(g.v); break;
         default: common(g, e); break;
         }
     }
     if (e.type == EntityType::Arc) {
-        e.startAngle = a0;
-        if (e.arcKind == ArcKind::Arc) {
-            e.sweep = ccwSweep(a0, a1);
+        e.shape().startAngle = a0;
+        if (e.shape().arcKind == ArcKind::Arc) {
+            e.shape().sweep = ccwSweep(a0, a1);
         }
     }
     return Got::Entity;
@@ -1342,7 +1498,7 @@ Reader::Got Reader::readPointLineArc(std::string_view type, const Tags& tags, En
 Reader::Got Reader::readEllipse(std::string_view /*type*/, const Tags& tags, Entity& e, AttribDef&)
 {
     e.type = EntityType::Arc;
-    e.arcKind = ArcKind::Ellipse;
+    e.shape().arcKind = ArcKind::Ellipse;
     e.v.resize(1);
     EntityExtra& x = e.ext();
     x.param0 = 0;
@@ -1360,7 +1516,7 @@ Reader::Got Reader::readEllipse(std::string_view /*type*/, const Tags& tags, Ent
         default: common(g, e); break;
         }
     }
-    e.radius = std::hypot(x.majorX, x.majorY);
+    e.shape().radius = std::hypot(x.majorX, x.majorY);
     return Got::Entity;
 }
 
@@ -1382,14 +1538,14 @@ Reader::Got Reader::readText(std::string_view type, const Tags& tags, Entity& e,
             continue;
         }
         switch (g.code) {
-        case 1: e.text = str(g.v); break;
+        case 1: e.shape().text = str(g.v); break;
         case 2: tag = str(g.v); break;
         case 3: prompt = str(g.v); break;
-        case 7: e.style = styleFor(g.v); break;
-        case 40: e.height = num(g.v); break;
-        case 41: e.widthFactor = num(g.v); break;
-        case 50: e.rotation = num(g.v); break;
-        case 51: e.oblique = num(g.v); break;
+        case 7: e.shape().style = styleFor(g.v); break;
+        case 40: e.shape().height = num(g.v); break;
+        case 41: e.shape().widthFactor = num(g.v); break;
+        case 50: e.shape().rotation = num(g.v); break;
+        case 51: e.shape().oblique = num(g.v); break;
         case 70: if (attrib) flags = inum(g.v); break;
         case 72: h = inum(g.v); break;
         case 73: if (!attrib) vert = inum(g.v); break;
@@ -1398,18 +1554,18 @@ Reader::Got Reader::readText(std::string_view type, const Tags& tags, Entity& e,
         }
     }
     if (!haveAlign) e.v[1] = e.v[0];
-    e.align = TextAlign::fromDxf(h, vert);
+    e.shape().align = TextAlign::fromDxf(h, vert);
     if (attrib) {
         def.tag = tag;
         def.prompt = prompt;
-        def.defaultValue = e.text;
+        def.defaultValue = e.shape().text;
         def.position = {e.v[0].x, e.v[0].y, e.v[0].z};
         def.alignPoint = {e.v[1].x, e.v[1].y, e.v[1].z};
-        def.height = e.height;
-        def.rotation = e.rotation;
-        def.widthFactor = e.widthFactor;
-        def.align = e.align;
-        def.style = e.style;
+        def.height = e.shape().height;
+        def.rotation = e.shape().rotation;
+        def.widthFactor = e.shape().widthFactor;
+        def.align = e.shape().align;
+        def.style = e.shape().style;
         def.flags = flags;
         def.layer = e.layer;
         def.color = e.color;
@@ -1431,19 +1587,19 @@ Reader::Got Reader::readMText(std::string_view /*type*/, const Tags& tags, Entit
             continue;
         switch (g.code) {
         case 3: case 1: textBytes.append(g.v.data(), qsizetype(g.v.size())); break;
-        case 7: e.style = styleFor(g.v); break;
+        case 7: e.shape().style = styleFor(g.v); break;
         case 11: dx = num(g.v); dir = true; break;
         case 21: dy = num(g.v); break;
-        case 40: e.height = num(g.v); break;
-        case 41: e.width = num(g.v); break;
-        case 50: e.rotation = num(g.v); break;
-        case 71: e.align = inum(g.v); break;
+        case 40: e.shape().height = num(g.v); break;
+        case 41: e.shape().width = num(g.v); break;
+        case 50: e.shape().rotation = num(g.v); break;
+        case 71: e.shape().align = inum(g.v); break;
         default: common(g, e); break;
         }
     }
-    e.text = str(std::string_view(textBytes.constData(), size_t(textBytes.size())));
-    if (dir) e.rotation = std::atan2(dy, dx) * 180 / M_PI;
-    if (e.align < 1 || e.align > 9) e.align = 1;
+    e.shape().text = str(std::string_view(textBytes.constData(), size_t(textBytes.size())));
+    if (dir) e.shape().rotation = std::atan2(dy, dx) * 180 / M_PI;
+    if (e.shape().align < 1 || e.shape().align > 9) e.shape().align = 1;
     return Got::Entity;
 }
 
@@ -1459,10 +1615,10 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
             continue;
         switch (g.code) {
         case 2: name = str(g.v); break;
-        case 41: e.sx = num(g.v); break;
-        case 42: e.sy = num(g.v); break;
-        case 43: e.sz = num(g.v); break;
-        case 50: e.rotation = num(g.v); break;
+        case 41: e.shape().sx = num(g.v); break;
+        case 42: e.shape().sy = num(g.v); break;
+        case 43: e.shape().sz = num(g.v); break;
+        case 50: e.shape().rotation = num(g.v); break;
         case 66: follow = inum(g.v) != 0; break;
         default: common(g, e); break;
         }
@@ -1515,7 +1671,7 @@ Reader::Got Reader::readLwPolyline(std::string_view /*type*/, const Tags& tags, 
     }
     for (Vertex& p : e.v) p.z = elevation;
     if (cw > 0) {
-        e.width = cw;
+        e.shape().width = cw;
         for (Vertex& p : e.v) if (p.startWidth == cw && p.endWidth == cw) p.startWidth = p.endWidth = 0;
     }
     return Got::Entity;
@@ -1542,9 +1698,9 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
         return readMeshPolyline(tags, e);
     e.closed = flags & 1;
     e.is3d = flags & 8;
-    if (flags & 2) e.fit = 1;
-    if (flags & 4) e.fit = smooth ? smooth : 6;
-    if (w0 > 0 && w0 == w1) e.width = w0;
+    if (flags & 2) e.shape().fit = 1;
+    if (flags & 4) e.shape().fit = smooth ? smooth : 6;
+    if (w0 > 0 && w0 == w1) e.shape().width = w0;
     Tag t;
     bool hasFrame = false;
     std::vector<std::pair<int, Vertex>> vs;
@@ -1572,9 +1728,9 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
             default: break;
             }
         }
-        if (!sw) p.startWidth = (e.width > 0 ? 0 : w0);
-        if (!ew) p.endWidth = (e.width > 0 ? 0 : w1);
-        if (e.width > 0 && p.startWidth == e.width && p.endWidth == e.width) p.startWidth = p.endWidth = 0;
+        if (!sw) p.startWidth = (e.shape().width > 0 ? 0 : w0);
+        if (!ew) p.endWidth = (e.shape().width > 0 ? 0 : w1);
+        if (e.shape().width > 0 && p.startWidth == e.shape().width && p.endWidth == e.shape().width) p.startWidth = p.endWidth = 0;
         if (!e.is3d) p.z = elevation;
         if (vf & 16) hasFrame = true;
         vs.push_back({vf, p});
@@ -1831,8 +1987,8 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
     }
     for (; i < n; ++i) {
         if (tags[i].code == 1001) break;
-        if (tags[i].code == 52) e.rotation = num(tags[i].v);
-        else if (tags[i].code == 41) e.sx = num(tags[i].v);
+        if (tags[i].code == 52) e.shape().rotation = num(tags[i].v);
+        else if (tags[i].code == 41) e.shape().sx = num(tags[i].v);
     }
     e.closed = true;
     return Got::Entity;
@@ -1943,7 +2099,8 @@ Reader::Ended Reader::readEntities(std::vector<Entity>* into, std::vector<Attrib
 {
     Tag t;
     const bool block = eq(endName, "ENDBLK");
-    while (lex_.next(t)) {
+    // between entities nothing read before is looked at again
+    while ((lex_.safePoint(), lex_.next(t))) {
         if (t.code != 0)
             continue;
         if (eq(t.v, "ENDSEC")) {
@@ -1983,9 +2140,10 @@ Reader::Ended Reader::readEntities(std::vector<Entity>* into, std::vector<Attrib
                 if (e.extra->xdata.empty() && e.extra->attribs.empty()) e.extra.reset();
             }
             const EntityId id = doc_.addEntity(std::move(e));
+            entitiesAhead_.ahead(doc_.entities_);
+            boxesAhead_.ahead(doc_.boxes_);
             if (isInsert)
                 pendingModelBlocks_.push_back({size_t(id - 1), name});
-            releaseRead();
             if (progress_) {
                 const int pc = lex_.percent();
                 if (pc != lastPercent_) {
@@ -2037,17 +2195,49 @@ bool readDxfFile(const QString& path, CadDocument& doc, QString* error, const Dx
         if (error) *error = dwgCannotBeReadMessage(path);
         return false;
     }
-    QByteArray bytes;
-    QString why;
-    if (!platform::readFile(path, &bytes, &why)) {
-        if (error) *error = why;
+    // The file is read twice a block at a time, never held whole: once to
+    // count its entities and check its bytes, once to read it.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (error) *error = file.errorString();
         return false;
     }
-    if (refused(bytes, path, error))
+    const auto readFailed = [&] {
+        if (error) *error = file.errorString();
         return false;
-    bytes.detach();   // the reader gives back what it has read: the bytes must be its own
-    Reader r(bytes, doc, progress, true);
-    if (!r.run(error))
+    };
+    dxf_detail::Scan scan;
+    QByteArray head;
+    {
+        std::vector<char> buf(dxf_detail::readBlockSize());
+        qsizetype have = 0;
+        for (;;) {
+            if (have == qsizetype(buf.size()))
+                buf.resize(buf.size() * 2);   // a line longer than the block
+            const qint64 got = file.read(buf.data() + have, qint64(buf.size()) - have);
+            if (got < 0)
+                return readFailed();
+            if (head.isEmpty() && got > 0)
+                head = QByteArray(buf.data(), qsizetype(std::min<qint64>(got + have, 64)));
+            have += qsizetype(got);
+            const bool last = got == 0;
+            const char* rest = dxf_detail::scanBytes(buf.data(), buf.data() + have, last, scan);
+            if (last)
+                break;
+            have -= qsizetype(rest - buf.data());
+            std::memmove(buf.data(), rest, size_t(have));
+        }
+    }
+    if (refused(head, path, error))
+        return false;
+    if (!file.seek(0))
+        return readFailed();
+    head = file.read(head.size());
+    Reader r(&file, file.size(), head, scan, doc, progress);
+    const bool ok = r.run(error);
+    if (r.readFailed())
+        return readFailed();
+    if (!ok)
         return false;
     if (note) *note = r.note();
     doc.setFileName(path);

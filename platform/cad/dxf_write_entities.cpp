@@ -88,13 +88,13 @@ void Writer::textEntity(const Entity& e, unsigned owner)
     const Vertex& p = e.v.empty() ? Vertex{} : e.v[0];
     const Vertex& q = e.v.size() > 1 ? e.v[1] : p;
     o_.num(10, p.x); o_.num(20, p.y); o_.num(30, p.z);
-    o_.num(40, e.height);
-    o_.str(1, e.text);
-    if (e.rotation != 0) o_.num(50, e.rotation);
-    if (e.widthFactor != 1) o_.num(41, e.widthFactor);
-    if (e.oblique != 0) o_.num(51, e.oblique);
-    o_.tag(7, styleName(e.style));
-    const int hz = TextAlign::horizontal(e.align), vt = TextAlign::vertical(e.align);
+    o_.num(40, e.shape().height);
+    o_.str(1, e.shape().text);
+    if (e.shape().rotation != 0) o_.num(50, e.shape().rotation);
+    if (e.shape().widthFactor != 1) o_.num(41, e.shape().widthFactor);
+    if (e.shape().oblique != 0) o_.num(51, e.shape().oblique);
+    o_.tag(7, styleName(e.shape().style));
+    const int hz = TextAlign::horizontal(e.shape().align), vt = TextAlign::vertical(e.shape().align);
     if (hz) o_.inum(72, hz);
     if (hz || vt) { o_.num(11, q.x); o_.num(21, q.y); o_.num(31, q.z); }
     if (!r12()) o_.tag(100, "AcDbText");
@@ -106,20 +106,20 @@ void Writer::mtextAsTexts(const Entity& e, unsigned owner)
 {
     // R12 has no mtext: a text per line, the words without the format codes,
     // stacked from the attachment point as the mtext's lines stood
-    const QStringList lines = dxf_detail::mtextLines(e.text);
-    const int att = std::clamp(e.align, 1, 9);
+    const QStringList lines = dxf_detail::mtextLines(e.shape().text);
+    const int att = std::clamp(e.shape().align, 1, 9);
     const int column = (att - 1) % 3, row = (att - 1) / 3;   // row 0 top, 1 middle, 2 bottom
-    const double spacing = e.height * 5.0 / 3.0;
-    const double a = e.rotation * M_PI / 180;
+    const double spacing = e.shape().height * 5.0 / 3.0;
+    const double a = e.shape().rotation * M_PI / 180;
     const int n = int(lines.size());
     const Vertex at = e.v.empty() ? Vertex{} : e.v[0];
     for (int i = 0; i < n; ++i) {
         Entity t;
         t.type = EntityType::Text;
         t.layer = e.layer; t.color = e.color; t.trueColor = e.trueColor; t.linetype = e.linetype; t.lineweight = e.lineweight;
-        t.style = e.style; t.height = e.height; t.rotation = e.rotation;
-        t.text = lines[i];
-        t.align = 6 + 3 * row + column;
+        t.shape().style = e.shape().style; t.shape().height = e.shape().height; t.shape().rotation = e.shape().rotation;
+        t.shape().text = lines[i];
+        t.shape().align = 6 + 3 * row + column;
         const double below = row == 0 ? i : row == 1 ? i - (n - 1) / 2.0 : i - (n - 1);
         const double dy = -below * spacing;
         t.v = {{at.x - dy * std::sin(a), at.y + dy * std::cos(a), at.z, 0, 0, 0}};
@@ -133,23 +133,23 @@ void Writer::polyline(const Entity& e, unsigned owner, int kind)
 {
     QList<QPair<QByteArray, QByteArray>> own;
     if (kind != 3) own.append({"KIND", QByteArray::number(kind)});
-    if (kind == 18 && e.rotation != 0) own.append({"ROT", QByteArray::number(e.rotation, 'g', 17)});
+    if (kind == 18 && e.shape().rotation != 0) own.append({"ROT", QByteArray::number(e.shape().rotation, 'g', 17)});
     // smoothing codes DXF has no field for travel in our extended data
-    if (e.fit != 0) own.append({"FIT", QByteArray::number(e.fit)});
+    if (e.shape().fit != 0) own.append({"FIT", QByteArray::number(e.shape().fit)});
     const bool flat = !e.is3d;
     const bool widths = std::any_of(e.v.begin(), e.v.end(), [](const Vertex& p) { return p.startWidth != 0 || p.endWidth != 0; });
-    if (!r12() && flat && e.fit == 0) {
+    if (!r12() && flat && e.shape().fit == 0) {
         entityHead("LWPOLYLINE", e, owner, "AcDbPolyline");
         o_.inum(90, qsizetype(e.v.size()));
         o_.inum(70, e.closed ? 1 : 0);
-        if (e.width > 0 && !widths) o_.num(43, e.width);
+        if (e.shape().width > 0 && !widths) o_.num(43, e.shape().width);
         const double z = e.v.empty() ? 0 : e.v[0].z;
         if (z != 0) o_.num(38, z);
         for (const Vertex& p : e.v) {
             o_.num(10, p.x); o_.num(20, p.y);
             if (widths) {
-                o_.num(40, p.startWidth != 0 || p.endWidth != 0 ? p.startWidth : e.width);
-                o_.num(41, p.startWidth != 0 || p.endWidth != 0 ? p.endWidth : e.width);
+                o_.num(40, p.startWidth != 0 || p.endWidth != 0 ? p.startWidth : e.shape().width);
+                o_.num(41, p.startWidth != 0 || p.endWidth != 0 ? p.endWidth : e.shape().width);
             }
             if (p.bulge != 0) o_.num(42, p.bulge);
         }
@@ -160,11 +160,11 @@ void Writer::polyline(const Entity& e, unsigned owner, int kind)
     o_.inum(66, 1);
     o_.num(10, 0); o_.num(20, 0); o_.num(30, flat && !e.v.empty() ? e.v[0].z : 0);
     int flags = (e.closed ? 1 : 0) | (e.is3d ? 8 : 0);
-    if (e.fit == 1) flags |= 2;
-    else if (e.fit == 5 || e.fit == 6 || e.fit == 8) flags |= 4;
+    if (e.shape().fit == 1) flags |= 2;
+    else if (e.shape().fit == 5 || e.shape().fit == 6 || e.shape().fit == 8) flags |= 4;
     o_.inum(70, flags);
-    if (e.width > 0) { o_.num(40, e.width); o_.num(41, e.width); }
-    if (flags & 4) o_.inum(75, e.fit);
+    if (e.shape().width > 0) { o_.num(40, e.shape().width); o_.num(41, e.shape().width); }
+    if (flags & 4) o_.inum(75, e.shape().fit);
     xdata(e, own);
     for (const Vertex& p : e.v) {
         subHead("VERTEX", e.layer, self);
@@ -216,13 +216,13 @@ void Writer::insert(const Entity& e, unsigned owner)
     const unsigned self = entityHead("INSERT", e, owner, "AcDbBlockReference");
     const bool attribs = e.hasAttribs();
     if (attribs) o_.inum(66, 1);
-    o_.str(2, validName(d_.BlockGetName(e.block)));
+    o_.str(2, validName(d_.BlockGetName(e.shape().block)));
     const Vertex& p = e.v.empty() ? Vertex{} : e.v[0];
     o_.num(10, p.x); o_.num(20, p.y); o_.num(30, p.z);
-    if (e.sx != 1) o_.num(41, e.sx);
-    if (e.sy != 1) o_.num(42, e.sy);
-    if (e.sz != 1) o_.num(43, e.sz);
-    if (e.rotation != 0) o_.num(50, e.rotation);
+    if (e.shape().sx != 1) o_.num(41, e.shape().sx);
+    if (e.shape().sy != 1) o_.num(42, e.shape().sy);
+    if (e.shape().sz != 1) o_.num(43, e.shape().sz);
+    if (e.shape().rotation != 0) o_.num(50, e.shape().rotation);
     xdata(e, {});
     if (!attribs)
         return;
@@ -292,8 +292,8 @@ void Writer::hatch(const Entity& e, unsigned owner)
     o_.inum(75, 1);
     o_.inum(76, 1);
     if (!solid) {
-        o_.num(52, e.rotation);
-        o_.num(41, e.sx);
+        o_.num(52, e.shape().rotation);
+        o_.num(41, e.shape().sx);
         o_.inum(77, 0);
         o_.inum(78, 0);
     }
@@ -403,16 +403,16 @@ void Writer::entity(const Entity& e, unsigned owner)
     case EntityType::Arc:
         if (e.v.empty())
             break;
-        if (e.arcKind == ArcKind::Ellipse && e.extra) {
+        if (e.shape().arcKind == ArcKind::Ellipse && e.extra) {
             if (r12()) {
                 // R12 has no ellipse: a polyline of it keeps the shape
                 Entity pl;
                 pl.type = EntityType::Polyline;
                 pl.layer = e.layer; pl.color = e.color; pl.trueColor = e.trueColor;
                 std::vector<LineString> ls;
-                flattenEntity(d_, e, e.radius * 1e-4, ls);
+                flattenEntity(d_, e, e.shape().radius * 1e-4, ls);
                 for (const auto& l : ls) for (const XY& p : l) pl.v.push_back({p.x, p.y, e.v[0].z, 0, 0, 0});
-                for (double d : {e.v[0].x, e.v[0].y, e.v[0].z, e.radius, e.extra->majorX, e.extra->majorY, e.extra->ratio,
+                for (double d : {e.v[0].x, e.v[0].y, e.v[0].z, e.shape().radius, e.extra->majorX, e.extra->majorY, e.extra->ratio,
                                  e.extra->param0, e.extra->param1})
                     o_.check(d);
                 polyline(pl, owner, 3);
@@ -428,19 +428,19 @@ void Writer::entity(const Entity& e, unsigned owner)
             o_.num(42, e.extra->param1);
             xdata(e, {});
             checkEntity(e, "ELLIPSE");
-        } else if (e.arcKind == ArcKind::Arc) {
+        } else if (e.shape().arcKind == ArcKind::Arc) {
             entityHead("ARC", e, owner, "AcDbCircle");
             o_.num(10, e.v[0].x); o_.num(20, e.v[0].y); o_.num(30, e.v[0].z);
-            o_.num(40, e.radius);
+            o_.num(40, e.shape().radius);
             if (!r12()) o_.tag(100, "AcDbArc");
-            o_.num(50, e.startAngle);
-            o_.num(51, std::fmod(e.startAngle + e.sweep, 360.0));
+            o_.num(50, e.shape().startAngle);
+            o_.num(51, std::fmod(e.shape().startAngle + e.shape().sweep, 360.0));
             xdata(e, {});
             checkEntity(e, "ARC");
         } else {
             entityHead("CIRCLE", e, owner, "AcDbCircle");
             o_.num(10, e.v[0].x); o_.num(20, e.v[0].y); o_.num(30, e.v[0].z);
-            o_.num(40, e.radius);
+            o_.num(40, e.shape().radius);
             xdata(e, {});
             checkEntity(e, "CIRCLE");
         }
@@ -459,12 +459,12 @@ void Writer::entity(const Entity& e, unsigned owner)
         }
         entityHead("MTEXT", e, owner, "AcDbMText");
         o_.num(10, e.v[0].x); o_.num(20, e.v[0].y); o_.num(30, e.v[0].z);
-        o_.num(40, e.height);
-        o_.num(41, e.width);
-        o_.inum(71, std::clamp(e.align, 1, 9));
+        o_.num(40, e.shape().height);
+        o_.num(41, e.shape().width);
+        o_.inum(71, std::clamp(e.shape().align, 1, 9));
         o_.inum(72, 1);
         if (!o_.counting()) {
-            const QByteArray enc = Out::encode(e.text, utf8_);
+            const QByteArray enc = Out::encode(e.shape().text, utf8_);
             qsizetype at = 0;
             while (enc.size() - at > 250) {
                 // never cut a "\U+XXXX" escape in two
@@ -477,14 +477,14 @@ void Writer::entity(const Entity& e, unsigned owner)
             }
             o_.tag(1, enc.mid(at));
         }
-        o_.tag(7, styleName(e.style));
-        if (e.rotation != 0) o_.num(50, e.rotation);
+        o_.tag(7, styleName(e.shape().style));
+        if (e.shape().rotation != 0) o_.num(50, e.shape().rotation);
         xdata(e, {});
         checkEntity(e, "MTEXT");
         break;
     }
     case EntityType::Insert:
-        if (d_.GetBlockByID(e.block))
+        if (d_.GetBlockByID(e.shape().block))
             insert(e, owner);
         checkEntity(e, "INSERT");
         break;

@@ -550,7 +550,7 @@ void Writer::whichBlocks()
     blockWritten_.assign(size_t(n), 1);
     std::vector<char> used(size_t(n), 0);
     d_.forEachEntity([&](const Entity& e) {
-        if (e.type == EntityType::Insert && e.block >= 0 && e.block < n) used[size_t(e.block)] = 1;
+        if (e.type == EntityType::Insert && e.shape().block >= 0 && e.shape().block < n) used[size_t(e.shape().block)] = 1;
     });
     for (int i = 0; i < n; ++i) {
         const Block* b = d_.GetBlockByID(i);

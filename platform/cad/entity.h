@@ -1,8 +1,13 @@
 #pragma once
 // The entities of a drawing. One record type for every kind keeps the storage
-// flat (10^6 entities load in one vector); the fields a kind does not use stay
-// at their defaults. Coordinates are drawing units: x easting, y northing, z
-// height. Angles are degrees, counter-clockwise from the x axis.
+// flat (10^6 entities load in one vector). The record holds what every kind
+// has and up to two vertices; the fields of texts, inserts, arcs and
+// polylines stand apart (EntityShape), so that the lines and points most of a
+// big drawing is made of stay small. Coordinates are drawing units: x
+// easting, y northing, z height. Angles are degrees, counter-clockwise from
+// the x axis.
+
+#include "platform/cad/vertex_list.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,14 +49,6 @@ enum class ArcKind : int { Circle = 1, Arc = 2, Ellipse = 3 };
 struct Point3 {
     double x = 0, y = 0, z = 0;
     bool operator==(const Point3&) const = default;
-};
-
-struct Vertex {
-    double x = 0, y = 0, z = 0;
-    double bulge = 0;        // tan(sweep/4) of the arc to the next vertex
-    double startWidth = 0;
-    double endWidth = 0;
-    bool operator==(const Vertex&) const = default;
 };
 
 struct Box {
@@ -121,26 +118,10 @@ struct EntityExtra {
     bool operator==(const EntityExtra&) const = default;
 };
 
-struct Entity {
-    EntityId id = 0;
-    EntityType type = EntityType::Unknown;
-    bool erased = false;
-    bool selected = false;
-    int layer = 0;              // layer index
-    int color = 256;            // colour index; 256 by layer, 0 by block
-    std::uint32_t trueColor = kNoTrueColor;   // 0xRRGGBB over the index when set
-    int linetype = -1;          // line type index; -1 by layer, -2 by block
-    int lineweight = -1;        // hundredths of mm; -1 by layer, -2 by block, -3 default
-    double linetypeScale = 1;
-
-    // Point, line (2), polyline, circle/arc centre (1), text (insertion,
-    // alignment point), insert point, rectangle corners (4), image insertion,
-    // multiline and leader vertices.
-    std::vector<Vertex> v;
-
+// The fields of the kinds that have them: texts, inserts, arcs, polylines.
+// Lines and points, most of a big drawing, carry none (see Entity::shape).
+struct EntityShape {
     // polyline / rectangle / multiline
-    bool closed = false;
-    bool is3d = false;          // 3D polyline (own z per vertex)
     int fit = 0;                // smoothing code: 0 none, 5/6 spline kinds, 8 curve fit...
     double width = 0;           // constant width
 
@@ -163,6 +144,30 @@ struct Entity {
     int block = -1;             // block index
     double sx = 1, sy = 1, sz = 1;
 
+    bool operator==(const EntityShape&) const = default;
+    static const EntityShape& none();   // every field at its default
+};
+
+struct Entity {
+    EntityId id = 0;
+    EntityType type = EntityType::Unknown;
+    bool erased = false;
+    bool selected = false;
+    bool closed = false;        // polyline / rectangle / multiline
+    bool is3d = false;          // 3D polyline (own z per vertex)
+    int layer = 0;              // layer index
+    int color = 256;            // colour index; 256 by layer, 0 by block
+    std::uint32_t trueColor = kNoTrueColor;   // 0xRRGGBB over the index when set
+    int linetype = -1;          // line type index; -1 by layer, -2 by block
+    int lineweight = -1;        // hundredths of mm; -1 by layer, -2 by block, -3 default
+    double linetypeScale = 1;
+
+    // Point, line (2), polyline, circle/arc centre (1), text (insertion,
+    // alignment point), insert point, rectangle corners (4), image insertion,
+    // multiline and leader vertices.
+    VertexList v;
+
+    std::unique_ptr<EntityShape> shape_;   // nullptr: every field at its default
     std::unique_ptr<EntityExtra> extra;
 
     Entity() = default;
@@ -170,6 +175,16 @@ struct Entity {
     Entity(Entity&&) noexcept = default;
     Entity& operator=(const Entity& o);
     Entity& operator=(Entity&&) noexcept = default;
+
+    // The kind's own fields. Reading through a const entity costs nothing;
+    // the first change makes the entity's own.
+    const EntityShape& shape() const { return shape_ ? *shape_ : EntityShape::none(); }
+    EntityShape& shape()
+    {
+        if (!shape_) shape_ = std::make_unique<EntityShape>();
+        return *shape_;
+    }
+    bool hasShape() const { return shape_ != nullptr; }
 
     EntityExtra& ext()
     {

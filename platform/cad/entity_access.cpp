@@ -18,7 +18,7 @@ int EntityGetColor(const CadDocument& d, EntityId id) { const Entity* e = d.enti
 int ArcGetType(const CadDocument& d, EntityId id)
 {
     const Entity* e = d.entity(id);
-    return is(e, EntityType::Arc) ? int(e->arcKind) : 0;
+    return is(e, EntityType::Arc) ? int(e->shape().arcKind) : 0;
 }
 
 Point3 PointGetCoord(const CadDocument& d, EntityId id) { return pt(d.entity(id), 0); }
@@ -60,19 +60,19 @@ bool PlinePutVer(CadDocument& d, EntityId id, int i, const Vertex& v)
     });
 }
 bool PlineGetClosed(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return e && e->closed; }
-int PlineGetFit(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return e ? e->fit : 0; }
-double PlineGetWidth(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return e ? e->width : 0; }
+int PlineGetFit(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return e ? e->shape().fit : 0; }
+double PlineGetWidth(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return e ? e->shape().width : 0; }
 Point3 ArcGetCenter(const CadDocument& d, EntityId id) { return pt(d.entity(id), 0); }
 bool ArcPutCenter(CadDocument& d, EntityId id, const Point3& c)
 {
     if (!is(d.entity(id), EntityType::Arc)) return false;
     return d.modifyEntity(id, [&](Entity& e) { e.v[0].x = c.x; e.v[0].y = c.y; e.v[0].z = c.z; });
 }
-double ArcGetRadius(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return is(e, EntityType::Arc) ? e->radius : 0; }
+double ArcGetRadius(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return is(e, EntityType::Arc) ? e->shape().radius : 0; }
 QString TextGetText(const CadDocument& d, EntityId id)
 {
     const Entity* e = d.entity(id);
-    return e && (e->type == EntityType::Text || e->type == EntityType::MText) ? e->text : QString();
+    return e && (e->type == EntityType::Text || e->type == EntityType::MText) ? e->shape().text : QString();
 }
 Point3 TextGetPoint(const CadDocument& d, EntityId id) { return pt(d.entity(id), 0); }
 bool TextPutPoint(CadDocument& d, EntityId id, const Point3& p)
@@ -88,18 +88,18 @@ bool TextPutHeight(CadDocument& d, EntityId id, double h)
 {
     const Entity* e = d.entity(id);
     if (!e || !(h > 0) || (e->type != EntityType::Text && e->type != EntityType::MText)) return false;
-    return d.modifyEntity(id, [&](Entity& m) { m.height = h; });
+    return d.modifyEntity(id, [&](Entity& m) { m.shape().height = h; });
 }
 bool TextPutRotation(CadDocument& d, EntityId id, double deg)
 {
     const Entity* e = d.entity(id);
     if (!e || (e->type != EntityType::Text && e->type != EntityType::MText)) return false;
-    return d.modifyEntity(id, [&](Entity& m) { m.rotation = deg; });
+    return d.modifyEntity(id, [&](Entity& m) { m.shape().rotation = deg; });
 }
 Point3 InsBlockGetPoint(const CadDocument& d, EntityId id) { return pt(d.entity(id), 0); }
-int InsBlockGetBlockID(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return is(e, EntityType::Insert) ? e->block : -1; }
-double InsBlockGetAngle(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return is(e, EntityType::Insert) ? e->rotation : 0; }
-double InsBlockGetScaleX(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return is(e, EntityType::Insert) ? e->sx : 0; }
+int InsBlockGetBlockID(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return is(e, EntityType::Insert) ? e->shape().block : -1; }
+double InsBlockGetAngle(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return is(e, EntityType::Insert) ? e->shape().rotation : 0; }
+double InsBlockGetScaleX(const CadDocument& d, EntityId id) { const Entity* e = d.entity(id); return is(e, EntityType::Insert) ? e->shape().sx : 0; }
 Point3 RectGetCenter(const CadDocument& d, EntityId id)
 {
     const Entity* e = d.entity(id);

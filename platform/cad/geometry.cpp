@@ -163,8 +163,8 @@ TextMetrics measureText(const QString& line)
 
 void textCorners(const Entity& e, const QString& shown, XY out[4])
 {
-    const double h = e.height > 0 ? e.height : 1;
-    const double wf = e.widthFactor;
+    const double h = e.shape().height > 0 ? e.shape().height : 1;
+    const double wf = e.shape().widthFactor;
     double xs[4], ys[4];
     double bx = e.v.empty() ? 0 : e.v[0].x, by = e.v.empty() ? 0 : e.v[0].y;
     if (e.type == EntityType::MText) {
@@ -180,7 +180,7 @@ void textCorners(const Entity& e, const QString& shown, XY out[4])
         }
         const double w = right * h * wf;
         const double H = (qsizetype(lines.size()) - 1) * h * 1.4 + h;
-        const int att = std::clamp(e.align, 1, 9);
+        const int att = std::clamp(e.shape().align, 1, 9);
         const double ox = ((att - 1) % 3) * -0.5 * right * h * wf;
         const double top = ((att - 1) / 3) * 0.5 * H;   // the top line's cap line; middle and bottom lift it
         const double oy = top - H;
@@ -192,7 +192,7 @@ void textCorners(const Entity& e, const QString& shown, XY out[4])
     } else {
         const TextMetrics t = measureText(shown);
         const double w = t.advance * h * wf;
-        const int hz = TextAlign::horizontal(e.align), vt = TextAlign::vertical(e.align);
+        const int hz = TextAlign::horizontal(e.shape().align), vt = TextAlign::vertical(e.shape().align);
         double ox = 0;   // start of the baseline
         if (hz == 1 || hz == 4) ox = -w / 2;
         else if (hz == 2) ox = -w;
@@ -208,7 +208,7 @@ void textCorners(const Entity& e, const QString& shown, XY out[4])
         // Aligned texts hang on the alignment point, others on the insertion point.
         if ((hz != 0 || vt != 0) && hz != 3 && hz != 5 && e.v.size() > 1) { bx = e.v[1].x; by = e.v[1].y; }
     }
-    const double c = std::cos(rad(e.rotation)), s = std::sin(rad(e.rotation));
+    const double c = std::cos(rad(e.shape().rotation)), s = std::sin(rad(e.shape().rotation));
     for (int i = 0; i < 4; ++i)
         out[i] = {bx + xs[i] * c - ys[i] * s, by + xs[i] * s + ys[i] * c};
 }
@@ -217,12 +217,12 @@ namespace {
 
 Affine insertTransform(const CadDocument& doc, const Entity& e)
 {
-    const Block* b = doc.GetBlockByID(e.block);
+    const Block* b = doc.GetBlockByID(e.shape().block);
     const double bx = b ? b->base.x : 0, by = b ? b->base.y : 0;
-    const double c = std::cos(rad(e.rotation)), s = std::sin(rad(e.rotation));
+    const double c = std::cos(rad(e.shape().rotation)), s = std::sin(rad(e.shape().rotation));
     Affine m;
-    m.a = e.sx * c; m.b = -e.sy * s;
-    m.d = e.sx * s; m.e = e.sy * c;
+    m.a = e.shape().sx * c; m.b = -e.shape().sy * s;
+    m.d = e.shape().sx * s; m.e = e.shape().sy * c;
     const double px = e.v.empty() ? 0 : e.v[0].x, py = e.v.empty() ? 0 : e.v[0].y;
     m.c = px - (m.a * bx + m.b * by);
     m.f = py - (m.d * bx + m.e * by);
@@ -233,7 +233,7 @@ void flattenInto(const CadDocument& doc, const Entity& e, double tol, std::vecto
 
 void flattenBlock(const CadDocument& doc, const Entity& ins, double tol, std::vector<LineString>& out, int depth)
 {
-    const Block* b = doc.GetBlockByID(ins.block);
+    const Block* b = doc.GetBlockByID(ins.shape().block);
     const Affine m = insertTransform(doc, ins);
     if (b && depth < 8) {
         const double k = std::max(std::hypot(m.a, m.d), 1e-12);
@@ -252,7 +252,7 @@ void flattenBlock(const CadDocument& doc, const Entity& ins, double tol, std::ve
         Entity t;
         t.type = EntityType::Text;
         t.v = {{a.position.x, a.position.y, a.position.z, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, 0, 0, 0, 0}};
-        t.height = a.height; t.rotation = a.rotation; t.align = a.align; t.widthFactor = a.widthFactor;
+        t.shape().height = a.height; t.shape().rotation = a.rotation; t.shape().align = a.align; t.shape().widthFactor = a.widthFactor;
         XY c[4];
         textCorners(t, a.value, c);
         out.push_back({c[0], c[1], c[2], c[3], c[0]});
@@ -288,7 +288,7 @@ void flattenInto(const CadDocument& doc, const Entity& e, double tol, std::vecto
         if (e.v.empty())
             break;
         LineString ls;
-        if (e.arcKind == ArcKind::Ellipse && e.extra) {
+        if (e.shape().arcKind == ArcKind::Ellipse && e.extra) {
             const EntityExtra& x = *e.extra;
             const double ma = std::hypot(x.majorX, x.majorY);
             const double rot = std::atan2(x.majorY, x.majorX);
@@ -303,8 +303,8 @@ void flattenInto(const CadDocument& doc, const Entity& e, double tol, std::vecto
                               e.v[0].y + lx * std::sin(rot) + ly * std::cos(rot)});
             }
         } else {
-            flattenArc(e.v[0].x, e.v[0].y, e.radius, e.arcKind == ArcKind::Circle ? 0 : e.startAngle,
-                       e.arcKind == ArcKind::Circle ? 360 : e.sweep, tol, ls);
+            flattenArc(e.v[0].x, e.v[0].y, e.shape().radius, e.shape().arcKind == ArcKind::Circle ? 0 : e.shape().startAngle,
+                       e.shape().arcKind == ArcKind::Circle ? 360 : e.shape().sweep, tol, ls);
         }
         out.push_back(std::move(ls));
         break;
@@ -372,7 +372,7 @@ Box entityBox(const CadDocument& doc, const Entity& e)
     case EntityType::Polyline:
     case EntityType::Rectangle: {
         bool arcs = false;
-        double w = e.width;
+        double w = e.shape().width;
         for (const Vertex& p : e.v) {
             b.add(p.x, p.y);
             if (p.bulge != 0) arcs = true;
@@ -391,14 +391,14 @@ Box entityBox(const CadDocument& doc, const Entity& e)
         return b;
     }
     case EntityType::Arc:
-        if (!e.v.empty() && e.arcKind == ArcKind::Circle) {
-            b.add(e.v[0].x - e.radius, e.v[0].y - e.radius);
-            b.add(e.v[0].x + e.radius, e.v[0].y + e.radius);
+        if (!e.v.empty() && e.shape().arcKind == ArcKind::Circle) {
+            b.add(e.v[0].x - e.shape().radius, e.v[0].y - e.shape().radius);
+            b.add(e.v[0].x + e.shape().radius, e.v[0].y + e.shape().radius);
             return b;
         }
         break;
     case EntityType::Insert: {
-        const Box lb = doc.blockBox(e.block);
+        const Box lb = doc.blockBox(e.shape().block);
         const Affine m = insertTransform(doc, e);
         if (lb.valid()) {
             const XY c[4] = {m.apply(lb.minX, lb.minY), m.apply(lb.maxX, lb.minY), m.apply(lb.maxX, lb.maxY),
@@ -414,7 +414,7 @@ Box entityBox(const CadDocument& doc, const Entity& e)
             Entity t;
             t.type = EntityType::Text;
             t.v = {{a.position.x, a.position.y, 0, 0, 0, 0}, {a.alignPoint.x, a.alignPoint.y, 0, 0, 0, 0}};
-            t.height = a.height; t.rotation = a.rotation; t.align = a.align; t.widthFactor = a.widthFactor;
+            t.shape().height = a.height; t.shape().rotation = a.rotation; t.shape().align = a.align; t.shape().widthFactor = a.widthFactor;
             XY c[4];
             textCorners(t, a.value, c);
             for (const XY& p : c)
@@ -487,21 +487,22 @@ void transformEntity(Entity& e, const Affine& m)
         if (flip) p.bulge = -p.bulge;
         p.startWidth *= k; p.endWidth *= k;
     }
-    e.width *= k;
+    if (e.hasShape())   // a width of 0 (no shape) stays 0
+        e.shape().width *= k;
     switch (e.type) {
     case EntityType::Arc:
-        e.radius *= k;
-        if (e.arcKind == ArcKind::Arc) {
+        e.shape().radius *= k;
+        if (e.shape().arcKind == ArcKind::Arc) {
             if (flip) {
                 // the mirrored arc runs the other way: start at the old end
-                const double endDir = e.startAngle + e.sweep;
+                const double endDir = e.shape().startAngle + e.shape().sweep;
                 const XY u = {std::cos(rad(endDir)), std::sin(rad(endDir))};
                 const double nx = m.a * u.x + m.b * u.y, ny = m.d * u.x + m.e * u.y;
-                e.startAngle = deg(std::atan2(ny, nx));
+                e.shape().startAngle = deg(std::atan2(ny, nx));
             } else {
-                e.startAngle += turn;
+                e.shape().startAngle += turn;
             }
-        } else if (e.arcKind == ArcKind::Ellipse && e.extra) {
+        } else if (e.shape().arcKind == ArcKind::Ellipse && e.extra) {
             EntityExtra& x = *e.extra;
             const double nx = m.a * x.majorX + m.b * x.majorY, ny = m.d * x.majorX + m.e * x.majorY;
             x.majorX = nx; x.majorY = ny;
@@ -513,14 +514,14 @@ void transformEntity(Entity& e, const Affine& m)
         break;
     case EntityType::Text:
     case EntityType::MText:
-        e.height *= k;
-        e.rotation += turn;
-        if (flip) e.rotation = 2 * turn - e.rotation + 180, e.rotation = std::fmod(e.rotation, 360.0);
+        e.shape().height *= k;
+        e.shape().rotation += turn;
+        if (flip) e.shape().rotation = 2 * turn - e.shape().rotation + 180, e.shape().rotation = std::fmod(e.shape().rotation, 360.0);
         break;
     case EntityType::Insert:
-        e.sx *= k; e.sy *= k; e.sz *= k;
-        e.rotation += turn;
-        if (flip) e.sy = -e.sy, e.rotation = std::fmod(e.rotation, 360.0);
+        e.shape().sx *= k; e.shape().sy *= k; e.shape().sz *= k;
+        e.shape().rotation += turn;
+        if (flip) e.shape().sy = -e.shape().sy, e.shape().rotation = std::fmod(e.shape().rotation, 360.0);
         if (e.extra)
             for (AttribValue& a : e.extra->attribs) {
                 XY q = m.apply(a.position.x, a.position.y);
@@ -532,7 +533,7 @@ void transformEntity(Entity& e, const Affine& m)
             }
         break;
     case EntityType::Rectangle:
-        e.rotation += turn;
+        e.shape().rotation += turn;
         break;
     case EntityType::Hatch:
         if (e.extra)

@@ -383,15 +383,15 @@ QByteArray writeHpgl(const CadDocument& doc, double xScale)
         const Layer* layer = doc.GetLayerByID(e.layer);
         if (layer && (!layer->visible || layer->frozen))
             return;
-        if (e.type == EntityType::Arc && e.arcKind != ArcKind::Ellipse && !e.v.empty() && e.radius > 0) {
+        if (e.type == EntityType::Arc && e.shape().arcKind != ArcKind::Ellipse && !e.v.empty() && e.shape().radius > 0) {
             usePen(e);
             const Vertex& c = e.v.front();
-            if (e.arcKind == ArcKind::Circle || std::fabs(e.sweep) >= 360) {
-                out += "PU" + xy(c.x, c.y) + ";CI" + formatUnits(e.radius * xScale).toLatin1() + ";";
+            if (e.shape().arcKind == ArcKind::Circle || std::fabs(e.shape().sweep) >= 360) {
+                out += "PU" + xy(c.x, c.y) + ";CI" + formatUnits(e.shape().radius * xScale).toLatin1() + ";";
             } else {
-                const double a = e.startAngle * M_PI / 180;
-                out += "PU" + xy(c.x + e.radius * std::cos(a), c.y + e.radius * std::sin(a)) + ";PD;AA"
-                       + xy(c.x, c.y) + "," + formatUnits(e.sweep).toLatin1() + ";PU;";
+                const double a = e.shape().startAngle * M_PI / 180;
+                out += "PU" + xy(c.x + e.shape().radius * std::cos(a), c.y + e.shape().radius * std::sin(a)) + ";PD;AA"
+                       + xy(c.x, c.y) + "," + formatUnits(e.shape().sweep).toLatin1() + ";PU;";
             }
             return;
         }
@@ -403,10 +403,10 @@ QByteArray writeHpgl(const CadDocument& doc, double xScale)
             if (text.trimmed().isEmpty())
                 return;
             usePen(e);
-            const double r = e.rotation * M_PI / 180;
-            const double hcm = e.height * xScale / 400;
+            const double r = e.shape().rotation * M_PI / 180;
+            const double hcm = e.shape().height * xScale / 400;
             out += "PU" + xy(e.v.front().x, e.v.front().y) + ";DI" + formatUnits(std::cos(r)).toLatin1() + ","
-                   + formatUnits(std::sin(r)).toLatin1() + ";SI" + formatUnits(hcm * 0.6 * e.widthFactor).toLatin1()
+                   + formatUnits(std::sin(r)).toLatin1() + ";SI" + formatUnits(hcm * 0.6 * e.shape().widthFactor).toLatin1()
                    + "," + formatUnits(hcm).toLatin1() + ";LB" + text.toUtf8() + "\x03;";
             return;
         }

@@ -134,7 +134,7 @@ void projectDrawing(const CadDocument& from, const ViewProjection& p, CadDocumen
             addPath(into, color, p, pts, false);
             return;
         case EntityType::Polyline:
-            if (e.fit == 0 && std::all_of(e.v.begin(), e.v.end(), [](const Vertex& v) { return v.bulge == 0; })) {
+            if (e.shape().fit == 0 && std::all_of(e.v.begin(), e.v.end(), [](const Vertex& v) { return v.bulge == 0; })) {
                 for (const Vertex& v : e.v) pts.push_back({v.x, v.y, v.z});
                 addPath(into, color, p, pts, e.closed);
                 return;

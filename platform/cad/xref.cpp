@@ -111,8 +111,8 @@ std::vector<int> CadDocument::xrefs() const
             if (inserted.empty()) {
                 inserted.assign(size_t(blocks_.size()), 0);
                 forEachEntity([&](const Entity& e) {
-                    if (e.type == EntityType::Insert && e.block >= 0 && e.block < int(inserted.size()))
-                        inserted[size_t(e.block)] = 1;
+                    if (e.type == EntityType::Insert && e.shape().block >= 0 && e.shape().block < int(inserted.size()))
+                        inserted[size_t(e.shape().block)] = 1;
                 });
             }
             if (!inserted[size_t(i)])
@@ -156,12 +156,12 @@ void CadDocument::importXref(int block, const CadDocument& src)
         e.id = 0;
         e.selected = false;
         e.layer = mapLayer(e.layer);
-        if (const TextStyle* s = src.textStyle(e.style))
-            e.style = AddTStyle(s->name, s->font);
+        if (const TextStyle* s = src.textStyle(e.shape().style))
+            e.shape().style = AddTStyle(s->name, s->font);
         if (const Linetype* lt = src.GetLinetypeByID(e.linetype))
             e.linetype = AddLinetype(lt->name, lt->definition, lt->description);
         if (e.type == EntityType::Insert)
-            e.block = e.block >= 0 && e.block < int(blockMap.size()) ? blockMap[size_t(e.block)] : -1;
+            e.shape().block = e.shape().block >= 0 && e.shape().block < int(blockMap.size()) ? blockMap[size_t(e.shape().block)] : -1;
         if (e.extra)
             for (AttribValue& a : e.extra->attribs)
                 if (a.layer >= 0) a.layer = mapLayer(a.layer);
@@ -337,7 +337,7 @@ bool CadDocument::DetachXref(int block, QString* error)
     beginUndoGroup();
     for (EntityId id = GetFirstEntity(); id; id = GetNextEntity(id)) {
         const Entity* e = entity(id);
-        if (e && e->type == EntityType::Insert && e->block == block)
+        if (e && e->type == EntityType::Insert && e->shape().block == block)
             EntityErase(id);
     }
     endUndoGroup();

@@ -46,7 +46,7 @@ void forTextsOn(const CadDocument& doc, const QString& layer,
             return;
         if (e.type == EntityType::Text) {
             // an aligned text stands at its alignment point
-            const auto& p = e.align != 0 && e.v.size() > 1 ? e.v[1] : e.v[0];
+            const auto& p = e.shape().align != 0 && e.v.size() > 1 ? e.v[1] : e.v[0];
             fn(doc.displayText(e).trimmed(), p.x, p.y, false);
         } else if (e.type == EntityType::MText) {
             fn(doc.displayText(e).trimmed(), e.v[0].x, e.v[0].y, true);

@@ -92,7 +92,7 @@ double plineLength(const std::vector<Vertex>& v, bool closed)
 void arcPiece(const Entity& e, TArc* a)
 {
     const double cx = e.v.empty() ? 0 : e.v[0].x, cy = e.v.empty() ? 0 : e.v[0].y;
-    const double sa = e.startAngle * kPi / 180, sw = e.sweep * kPi / 180, r = e.radius;
+    const double sa = e.shape().startAngle * kPi / 180, sw = e.shape().sweep * kPi / 180, r = e.shape().radius;
     const auto at = [&](double t, double* x, double* y) {
         *y = cx + r * std::cos(t);
         *x = cy + r * std::sin(t);
@@ -133,7 +133,7 @@ void readEntity(const Entity& e, PickedPieces* p)
             l.l = PlaneDistance(l.x1, l.y1, l.x2, l.y2);
             p->ListTline.push_back(l);
         }
-    } else if (e.type == EntityType::Arc && e.arcKind == ArcKind::Arc) {
+    } else if (e.type == EntityType::Arc && e.shape().arcKind == ArcKind::Arc) {
         TArc a;
         arcPiece(e, &a);
         p->ListTArc.push_back(a);
@@ -152,11 +152,11 @@ void splitWhenOnlyPolylines(long double E, PickedPieces* p)
 // Explodes an insert: its block's lines, polylines and arcs, placed.
 void GetBlock(const CadDocument& doc, const Entity& ins, PickedPieces* p)
 {
-    const platform::cad::Block* b = doc.GetBlockByID(ins.block);
+    const platform::cad::Block* b = doc.GetBlockByID(ins.shape().block);
     if (!b || ins.v.empty())
         return;
     const double x = ins.v[0].y, y = ins.v[0].x, bx = b->base.y, by = b->base.x;
-    const double sx = ins.sy, sy = ins.sx, ro = ins.rotation * kPi / 180;
+    const double sx = ins.shape().sy, sy = ins.shape().sx, ro = ins.shape().rotation * kPi / 180;
     const auto put = [&](double px, double py, double* ox, double* oy) { XYrotate(px, py, x, y, bx, by, sx, sy, ro, ox, oy); };
     for (const Entity& e : b->entities) {
         if (e.type == EntityType::Line && e.v.size() >= 2) {
@@ -182,7 +182,7 @@ void GetBlock(const CadDocument& doc, const Entity& ins, PickedPieces* p)
             put(e.v[1].y, e.v[1].x, &l.x2, &l.y2);
             l.l = PlaneDistance(l.x1, l.y1, l.x2, l.y2);
             p->ListTline.push_back(l);
-        } else if (e.type == EntityType::Arc && e.arcKind == ArcKind::Arc) {
+        } else if (e.type == EntityType::Arc && e.shape().arcKind == ArcKind::Arc) {
             TArc a, t;
             arcPiece(e, &a);
             put(a.xb, a.yb, &t.xb, &t.yb);
@@ -190,7 +190,7 @@ void GetBlock(const CadDocument& doc, const Entity& ins, PickedPieces* p)
             put(a.xe, a.ye, &t.xe, &t.ye);
             put(a.Xtam, a.Ytam, &t.Xtam, &t.Ytam);
             t.r = PlaneDistance(t.xm, t.ym, t.Xtam, t.Ytam);
-            t.l = std::fabs(e.sweep * kPi / 180 * t.r);
+            t.l = std::fabs(e.shape().sweep * kPi / 180 * t.r);
             p->ListTArc.push_back(t);
         }
     }

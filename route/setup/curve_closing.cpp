@@ -140,9 +140,9 @@ void DrawClosedCurve(CadDocument& doc, const CurveClosure& c, bool transition, b
     const auto arc = [&](double s[2], double e[2]) {
         const EntityId id = doc.AddArc3P(s[1], s[0], M[1], M[0], e[1], e[0]);
         if (const Entity* a = doc.entity(id); a && !a->v.empty()) {
-            const double sa = a->startAngle * kPi / 180, ea = (a->startAngle + a->sweep) * kPi / 180;
-            double p0[2] = {a->v[0].y + a->radius * std::sin(sa), a->v[0].x + a->radius * std::cos(sa)};
-            double p1[2] = {a->v[0].y + a->radius * std::sin(ea), a->v[0].x + a->radius * std::cos(ea)};
+            const double sa = a->shape().startAngle * kPi / 180, ea = (a->shape().startAngle + a->shape().sweep) * kPi / 180;
+            double p0[2] = {a->v[0].y + a->shape().radius * std::sin(sa), a->v[0].x + a->shape().radius * std::cos(sa)};
+            double p1[2] = {a->v[0].y + a->shape().radius * std::sin(ea), a->v[0].x + a->shape().radius * std::cos(ea)};
             if (PlaneDistance(p0[0], p0[1], s[0], s[1]) > PlaneDistance(p1[0], p1[1], s[0], s[1]))
                 std::swap(p0, p1);
             s[0] = p0[0], s[1] = p0[1], e[0] = p1[0], e[1] = p1[1];

@@ -29,7 +29,7 @@ void eraseInserts(CadDocument& doc, const QString& layer, const QStringList& blo
         const Entity* e = doc.entity(id);
         if (!e || e->type != EntityType::Insert || doc.LayerGetName(e->layer).toUpper() != layer.toUpper())
             continue;
-        if (!blocks.isEmpty() && !blocks.contains(doc.BlockGetName(e->block).toUpper()))
+        if (!blocks.isEmpty() && !blocks.contains(doc.BlockGetName(e->shape().block).toUpper()))
             continue;
         gone.push_back(id);
     }

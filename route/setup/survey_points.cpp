@@ -93,9 +93,9 @@ BlockGridRows GetBlockAtts(const platform::cad::CadDocument& doc)
 {
     std::vector<std::pair<QString, QStringList>> held;
     doc.forEachEntity([&](const Entity& e) {
-        if (e.type != EntityType::Insert || !e.hasAttribs() || !doc.GetBlockByID(e.block))
+        if (e.type != EntityType::Insert || !e.hasAttribs() || !doc.GetBlockByID(e.shape().block))
             return;
-        const QString name = doc.BlockGetName(e.block);
+        const QString name = doc.BlockGetName(e.shape().block);
         const QString up = name.toUpper();
         if (up == QLatin1String("STALBL") || up == QLatin1String("NHANLYTRINH"))
             return;
@@ -190,9 +190,9 @@ SurveyPoints GetAllData(const platform::cad::CadDocument& doc, const SurveyPoint
     };
     doc.forEachEntity([&](const Entity& e) {
         if (e.type == EntityType::Insert) {
-            if (!src.blocks || !doc.GetBlockByID(e.block) || e.v.empty())
+            if (!src.blocks || !doc.GetBlockByID(e.shape().block) || e.v.empty())
                 return;
-            const QString name = doc.BlockGetName(e.block);
+            const QString name = doc.BlockGetName(e.shape().block);
             const TBLockData a = GetnameBlock(name, td), b = GetnameBlock(name, tn);
             const bool inTD = !a.name.isEmpty(), inTN = !b.name.isEmpty();
             if (!(inTD || inTN) || !e.hasAttribs())

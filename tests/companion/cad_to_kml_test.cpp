@@ -413,7 +413,7 @@ TEST(KmlImport, WrittenThenDrawnBackGivesTheDrawingsPoints)
                 std::fabs(e.v[1].x - (X0 + 100)) < 1e-3 && std::fabs(e.v[1].y - (Y0 + 50)) < 1e-3 &&
                 std::fabs(e.v[0].x - X0) < 1e-3 && std::fabs(e.v[0].y - Y0) < 1e-3)
                 line = true;
-            if (e.type == cad::EntityType::Text && e.text == QStringLiteral("Số liệu")) {
+            if (e.type == cad::EntityType::Text && e.shape().text == QStringLiteral("Số liệu")) {
                 text = true;
                 EXPECT_NEAR(e.v[0].x, X0 + 30, 1e-3);
                 EXPECT_NEAR(e.v[0].y, Y0 + 30, 1e-3);
@@ -481,9 +481,9 @@ TEST(KmlImport, WaypointsRoutesTracksAndLayersOfOtherWriters)
         if (e.type == cad::EntityType::Text) {
             ++texts;
             EXPECT_EQ(layer, QStringLiteral("Text"));
-            const bool east = e.text.startsWith(u'Y');
+            const bool east = e.shape().text.startsWith(u'Y');
             at(21.0, east ? 105.1 : 105.2, east ? 3.5 : 0, x, y);
-            EXPECT_NEAR(e.v[0].y, east ? y - 3 : y + 1, 1e-6) << e.text.toStdString();
+            EXPECT_NEAR(e.v[0].y, east ? y - 3 : y + 1, 1e-6) << e.shape().text.toStdString();
             EXPECT_NEAR(e.v[0].z, east ? 3.5 : 0, 1e-9);
         }
         if (e.type == cad::EntityType::Line) {

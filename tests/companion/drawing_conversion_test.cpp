@@ -46,16 +46,16 @@ TEST(VostelTransformation, AnInsertTurnsAndScalesWithItsBoxOnlyWhenFarFromItsCen
     // 200 m from its box centre both ways: scale 1.00005 twice, no turn
     cad::Entity far = insertAt(500200, 1000200);
     companion::companionInsertRule(far, boxAround(500000, 1000000, 50), T);
-    EXPECT_NEAR(far.sx, 1.00005 * 1.00005, 1e-12);
-    EXPECT_NEAR(far.sy, 1.00005 * 1.00005, 1e-12);
-    EXPECT_NEAR(far.rotation, 0, 1e-9);
+    EXPECT_NEAR(far.shape().sx, 1.00005 * 1.00005, 1e-12);
+    EXPECT_NEAR(far.shape().sy, 1.00005 * 1.00005, 1e-12);
+    EXPECT_NEAR(far.shape().rotation, 0, 1e-9);
     EXPECT_NEAR(far.v[0].x, 500200 * 1.0001 + 5, 1e-6);
     EXPECT_NEAR(far.v[0].y, 1000200 * 1.0001 - 3, 1e-6);
     // 9.99 m off in northing only: it only moves
     cad::Entity near = insertAt(500200, 1000009.99);
     companion::companionInsertRule(near, boxAround(500000, 1000000, 50), T);
-    EXPECT_EQ(near.sx, 1);
-    EXPECT_EQ(near.rotation, 0);
+    EXPECT_EQ(near.shape().sx, 1);
+    EXPECT_EQ(near.shape().rotation, 0);
     EXPECT_NEAR(near.v[0].y, 1000009.99 * 1.0001 - 3, 1e-6);
     // a turn of the diagonal turns the insert
     const datum::DrawingPointFunction turn = [](double& x, double& y) {
@@ -65,8 +65,8 @@ TEST(VostelTransformation, AnInsertTurnsAndScalesWithItsBoxOnlyWhenFarFromItsCen
     };
     cad::Entity turned = insertAt(500200, 1000200);
     companion::companionInsertRule(turned, boxAround(500000, 1000000, 50), turn);
-    EXPECT_NEAR(turned.rotation, 0.001 * 180 / M_PI, 1e-9);
-    EXPECT_NEAR(turned.sx, 1, 1e-12);
+    EXPECT_NEAR(turned.shape().rotation, 0.001 * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(turned.shape().sx, 1, 1e-12);
 }
 
 TEST(VostelTransformation, TheDrawingIsWrittenAnewInTheNewSystemAndTheShownOneKept)
@@ -127,11 +127,11 @@ TEST(VostelTransformation, ArcsCirclesAndEllipsesFollowTheirMovedPoints)
     auto arc = [](cad::ArcKind kind, double start, double sweep) {
         cad::Entity e;
         e.type = cad::EntityType::Arc;
-        e.arcKind = kind;
+        e.shape().arcKind = kind;
         e.v.push_back({1000, 2000, 7});
-        e.radius = 10;
-        e.startAngle = start;
-        e.sweep = sweep;
+        e.shape().radius = 10;
+        e.shape().startAngle = start;
+        e.shape().sweep = sweep;
         return e;
     };
     struct Case {
@@ -147,9 +147,9 @@ TEST(VostelTransformation, ArcsCirclesAndEllipsesFollowTheirMovedPoints)
     for (const Case& c : cases) {
         cad::Entity e = arc(cad::ArcKind::Arc, c.start, c.sweep);
         companion::companionArcRule(e, turn, none);
-        EXPECT_NEAR(e.startAngle, c.newStart, 1e-7) << c.start;
-        EXPECT_NEAR(e.sweep, c.newSweep, 1e-7) << c.start;
-        EXPECT_NEAR(e.radius, 10, 1e-9);
+        EXPECT_NEAR(e.shape().startAngle, c.newStart, 1e-7) << c.start;
+        EXPECT_NEAR(e.shape().sweep, c.newSweep, 1e-7) << c.start;
+        EXPECT_NEAR(e.shape().radius, 10, 1e-9);
         double x = 1000, y = 2000;
         turn(x, y);
         EXPECT_NEAR(e.v[0].x, x, 1e-9);
@@ -184,7 +184,7 @@ TEST(VostelTransformation, ABlockSymbolNearTheOriginKeepsItsShapeAndAStraddlingP
     shown.AddPolyline(0, false);
     cad::Entity el;
     el.type = cad::EntityType::Arc;
-    el.arcKind = cad::ArcKind::Ellipse;
+    el.shape().arcKind = cad::ArcKind::Ellipse;
     el.v.push_back({50, 50, 0});
     el.ext().majorX = 5, el.ext().ratio = 0.5;
     shown.addEntity(std::move(el));
@@ -234,7 +234,7 @@ TEST(VostelTransformation, CommonPointsCarryTheDrawingIntoSystemTwo)
     const cad::Entity* circle = out.entity(out.GetNextEntity(out.GetFirstEntity()));
     ASSERT_TRUE(circle);
     EXPECT_NEAR(circle->v[0].x, 500050, 1e-6);
-    EXPECT_NEAR(circle->radius, 25, 1e-6);
+    EXPECT_NEAR(circle->shape().radius, 25, 1e-6);
     // ezdxf reads the new drawing and finds nothing to mend
     const auto audit = platform::runProgram(
         QStringLiteral("/usr/bin/python3"),

@@ -100,7 +100,7 @@ TEST(Plotting, WithoutLegsOnlyPointsOtherFamilyNoSymbolAndNoOverwrittenDrawing)
     QStringList names;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Insert)
-            names << doc.BlockGetName(e.block);
+            names << doc.BlockGetName(e.shape().block);
     });
     EXPECT_TRUE(names.contains(QStringLiteral("gps")));
     EXPECT_FALSE(names.contains(QStringLiteral("gps-2")));

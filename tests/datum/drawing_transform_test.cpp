@@ -377,38 +377,38 @@ TEST(ChangeTD, EveryKindFollowsItsRule)
     const cad::Entity* Tx = doc.entity(text);
     const cad::XY t0 = T(x0 + 10, y0 + 10);
     EXPECT_TRUE(near(Tx->v[0].x, t0.x) && near(Tx->v[0].y, t0.y));
-    EXPECT_EQ(Tx->height, 2.5);
-    EXPECT_EQ(Tx->rotation, 30);
+    EXPECT_EQ(Tx->shape().height, 2.5);
+    EXPECT_EQ(Tx->shape().rotation, 30);
 
     const cad::Entity* C = doc.entity(circle);
     const cad::XY c0 = T(x0 + 200, y0 + 200), cs = T(x0 + 225, y0 + 200), ce = T(x0 + 175, y0 + 200);
     EXPECT_TRUE(near(C->v[0].x, c0.x) && near(C->v[0].y, c0.y));
-    EXPECT_NEAR(C->radius, (std::hypot(cs.x - c0.x, cs.y - c0.y) + std::hypot(ce.x - c0.x, ce.y - c0.y)) / 2, 1e-6);
+    EXPECT_NEAR(C->shape().radius, (std::hypot(cs.x - c0.x, cs.y - c0.y) + std::hypot(ce.x - c0.x, ce.y - c0.y)) / 2, 1e-6);
 
     // The arc passes through its three transformed points.
     const cad::Entity* A = doc.entity(arc);
     for (double deg : {10.0, 55.0, 100.0}) {
         const double a = deg * M_PI / 180;
         const cad::XY p = T(x0 + 300 + 30 * std::cos(a), y0 + 300 + 30 * std::sin(a));
-        EXPECT_NEAR(std::hypot(p.x - A->v[0].x, p.y - A->v[0].y), A->radius, 1e-3) << deg;
+        EXPECT_NEAR(std::hypot(p.x - A->v[0].x, p.y - A->v[0].y), A->shape().radius, 1e-3) << deg;
     }
     const cad::XY as = T(x0 + 300 + 30 * std::cos(10 * M_PI / 180), y0 + 300 + 30 * std::sin(10 * M_PI / 180));
-    EXPECT_NEAR(A->v[0].x + A->radius * std::cos(A->startAngle * M_PI / 180), as.x, 1e-3);
-    EXPECT_NEAR(A->sweep, 90, 0.5);
+    EXPECT_NEAR(A->v[0].x + A->shape().radius * std::cos(A->shape().startAngle * M_PI / 180), as.x, 1e-3);
+    EXPECT_NEAR(A->shape().sweep, 90, 0.5);
 
     // The small insert is only moved; the large one turned and scaled too.
     const cad::Entity* I1 = doc.entity(ins1);
     const cad::XY i1 = T(x0 + 400, y0 + 400);
     EXPECT_TRUE(near(I1->v[0].x, i1.x) && near(I1->v[0].y, i1.y));
-    EXPECT_EQ(I1->rotation, 0);
-    EXPECT_EQ(I1->sx, 1);
+    EXPECT_EQ(I1->shape().rotation, 0);
+    EXPECT_EQ(I1->shape().sx, 1);
     const cad::Entity* I2 = doc.entity(ins2);
     const cad::XY i2 = T(x0 + 500, y0 + 500), q2 = T(x0 + 515, y0 + 502);
     EXPECT_TRUE(near(I2->v[0].x, i2.x) && near(I2->v[0].y, i2.y));
     const double turn = (std::atan2(q2.y - i2.y, q2.x - i2.x) - std::atan2(2, 15)) * 180 / M_PI;
-    EXPECT_NEAR(I2->rotation, turn, 1e-6);
-    EXPECT_NE(I2->rotation, 0);
-    EXPECT_NEAR(I2->sx, std::hypot(q2.x - i2.x, q2.y - i2.y) / std::hypot(15, 2), 1e-9);
+    EXPECT_NEAR(I2->shape().rotation, turn, 1e-6);
+    EXPECT_NE(I2->shape().rotation, 0);
+    EXPECT_NEAR(I2->shape().sx, std::hypot(q2.x - i2.x, q2.y - i2.y) / std::hypot(15, 2), 1e-9);
 
     const cad::Entity* P = doc.entity(pline);
     const cad::XY p1 = T(x0 + 700, y0 + 650);

@@ -82,7 +82,7 @@ TEST(AddPoint, RouteVertexAndLandStakeBlocksAreInserted)
         doc.forEachEntity([&](const platform::cad::Entity& en) {
             if (en.type == platform::cad::EntityType::Insert) {
                 ++inserts;
-                EXPECT_EQ(doc.BlockGetName(en.block).toLower(), QString::fromLatin1(file).section(QLatin1Char('.'), 0, 0));
+                EXPECT_EQ(doc.BlockGetName(en.shape().block).toLower(), QString::fromLatin1(file).section(QLatin1Char('.'), 0, 0));
             }
         });
         EXPECT_EQ(inserts, 1) << file;

@@ -145,8 +145,8 @@ TEST(PlanSymbols, HouseMarksByKind)
     DrawHouseOutline(other, QStringLiteral("X"));
     const auto texts = ofType(other, EntityType::Text);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->text, "X");
-    EXPECT_DOUBLE_EQ(texts[0]->height, 2);
+    EXPECT_EQ(texts[0]->shape().text, "X");
+    EXPECT_DOUBLE_EQ(texts[0]->shape().height, 2);
     EXPECT_NEAR(texts[0]->v[0].x, 5, 1e-12);
     EXPECT_NEAR(texts[0]->v[0].y, 2.5, 1e-12);
 }

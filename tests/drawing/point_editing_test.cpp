@@ -41,7 +41,7 @@ std::vector<EntityId> insertsOf(const CadDocument& doc, const QString& block)
 {
     std::vector<EntityId> out;
     for (EntityId id = doc.GetFirstEntity(); id; id = doc.GetNextEntity(id))
-        if (const Entity* e = doc.entity(id); e->type == EntityType::Insert && doc.BlockGetName(e->block).toUpper() == block.toUpper())
+        if (const Entity* e = doc.entity(id); e->type == EntityType::Insert && doc.BlockGetName(e->shape().block).toUpper() == block.toUpper())
             out.push_back(id);
     return out;
 }
@@ -169,8 +169,8 @@ TEST(PointEditing, ScaleAndRotationReinsertWithTheirOwnValues)
     auto now = insertsOf(doc, QStringLiteral("pointx"));
     ASSERT_EQ(now.size(), 1u);
     const Entity* e = doc.entity(now[0]);
-    EXPECT_DOUBLE_EQ(e->sx, 3);
-    EXPECT_NEAR(e->rotation, 30, 1e-9);
+    EXPECT_DOUBLE_EQ(e->shape().sx, 3);
+    EXPECT_NEAR(e->shape().rotation, 30, 1e-9);
     EXPECT_EQ(doc.insertAttribValue(now[0], QStringLiteral("ELP")), ".125");
     EXPECT_EQ(doc.insertAttribValue(now[0], QStringLiteral("ELT")), "45");
     EXPECT_EQ(doc.insertAttribValue(now[0], QStringLiteral("POINT")), "P1");
@@ -182,14 +182,14 @@ TEST(PointEditing, ScaleAndRotationReinsertWithTheirOwnValues)
     r = RotateBlocks(doc, now, BlockFamily::Pointx, angle, &decimals);
     now = insertsOf(doc, QStringLiteral("pointx"));
     ASSERT_EQ(now.size(), 1u);
-    EXPECT_NEAR(doc.entity(now[0])->rotation, 120.5, 1e-9);
-    EXPECT_DOUBLE_EQ(doc.entity(now[0])->sx, 3);
+    EXPECT_NEAR(doc.entity(now[0])->shape().rotation, 120.5, 1e-9);
+    EXPECT_DOUBLE_EQ(doc.entity(now[0])->shape().sx, 3);
 
     // a factor of 0 changes nothing
     r = ScaleBlocks(doc, now, BlockFamily::Pointx, 0, &decimals);
     EXPECT_EQ(r.changed, 0);
     EXPECT_FALSE(r.message.isEmpty());
-    EXPECT_DOUBLE_EQ(doc.entity(now[0])->sx, 3);
+    EXPECT_DOUBLE_EQ(doc.entity(now[0])->shape().sx, 3);
 }
 
 TEST(PointEditing, ControlPointsComeBackByTheirMark)
@@ -209,7 +209,7 @@ TEST(PointEditing, ControlPointsComeBackByTheirMark)
     ASSERT_EQ(dccNow.size(), 1u);
     EXPECT_EQ(doc.insertAttribValue(gpsNow[0], QStringLiteral("GPS")), "GPS-01");
     EXPECT_EQ(doc.insertAttribValue(gpsNow[0], QStringLiteral("ELEV")), "12.5");
-    EXPECT_DOUBLE_EQ(doc.entity(gpsNow[0])->sx, 4);
+    EXPECT_DOUBLE_EQ(doc.entity(gpsNow[0])->shape().sx, 4);
     EXPECT_DOUBLE_EQ(doc.entity(gpsNow[0])->v[0].x, 5);
     EXPECT_EQ(doc.insertAttribValue(dccNow[0], QStringLiteral("DCC2")), QStringLiteral("ĐC1"));
     EXPECT_EQ(doc.insertAttribValue(dccNow[0], QStringLiteral("ELEV")), "7.25");
@@ -298,7 +298,7 @@ TEST(PointEditing, PointBlocksBecomeTextsAtTheirPlaces)
         if (doc.entity(id)->type == EntityType::Text)
             text = id;
     ASSERT_NE(text, 0u);
-    EXPECT_EQ(doc.entity(text)->text, "12.50");
+    EXPECT_EQ(doc.entity(text)->shape().text, "12.50");
     EXPECT_DOUBLE_EQ(doc.entity(text)->v[0].z, 12.5);
     EXPECT_EQ(doc.LayerGetName(doc.entity(text)->layer), "Docao");
     EXPECT_TRUE(insertsOf(doc, QStringLiteral("POINT")).empty());

@@ -184,9 +184,9 @@ TEST(PointPlotting, ControlPointsByTheGpsMark)
     const std::array<int, 5> roles{RoleName, RoleNorth, RoleEast, RoleElev, RoleDesc};
     ASSERT_EQ(p.PlotControlPoints(doc, grid, roles, PlotSettings{}, "dcc2.dwg", "DiemKC"), 2);
     const auto ids = inserts(doc);
-    EXPECT_EQ(doc.BlockGetName(doc.entity(ids[0])->block).toUpper(), QStringLiteral("GPS"));
+    EXPECT_EQ(doc.BlockGetName(doc.entity(ids[0])->shape().block).toUpper(), QStringLiteral("GPS"));
     EXPECT_EQ(doc.insertAttribValue(ids[0], "GPS"), QStringLiteral("GPS-1"));
-    EXPECT_EQ(doc.BlockGetName(doc.entity(ids[1])->block).toUpper(), QStringLiteral("DCC2"));
+    EXPECT_EQ(doc.BlockGetName(doc.entity(ids[1])->shape().block).toUpper(), QStringLiteral("DCC2"));
     EXPECT_EQ(doc.insertAttribValue(ids[1], "DCC2"), QStringLiteral("DC1"));
 }
 
@@ -218,8 +218,8 @@ TEST(PointPlotting, ElevationTextsWithZeroNeverAsk)
     std::vector<const Entity*> texts;
     doc.forEachEntity([&](const Entity& e) { if (e.type == EntityType::Text) texts.push_back(&e); });
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0]->text, QStringLiteral("0.000"));
-    EXPECT_EQ(texts[1]->text, QStringLiteral("12.346"));
+    EXPECT_EQ(texts[0]->shape().text, QStringLiteral("0.000"));
+    EXPECT_EQ(texts[1]->shape().text, QStringLiteral("12.346"));
     EXPECT_EQ(texts[1]->v.front().x, 21);
     EXPECT_EQ(texts[1]->v.front().z, 12.346);
     EXPECT_TRUE(dialogs.asked().empty());
@@ -260,7 +260,7 @@ TEST(VertexConversions, ElevationTextsAndFlattening)
     std::vector<const Entity*> texts;
     doc.forEachEntity([&](const Entity& e) { if (e.type == EntityType::Text) texts.push_back(&e); });
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0]->text, QStringLiteral("12.35"));
+    EXPECT_EQ(texts[0]->shape().text, QStringLiteral("12.35"));
     EXPECT_EQ(texts[0]->v.front().z, 12.346);
     EXPECT_EQ(doc.CountEntities(), 3);   // the line is kept
 

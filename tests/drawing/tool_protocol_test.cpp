@@ -94,9 +94,9 @@ TEST_F(ProtocolTest, ReferenceLettersRunRoundTheObjectCount)
     int circles = 0;
     h.doc_.forEachEntity([&](const Entity& e) {
         if (e.type == EntityType::Text) {
-            letters << e.text;
+            letters << e.shape().text;
             EXPECT_EQ(h.doc_.LayerGetName(e.layer), QStringLiteral("VatChuan"));
-            EXPECT_EQ(e.height, 2.5);
+            EXPECT_EQ(e.shape().height, 2.5);
         }
         circles += e.type == EntityType::Arc;
     });

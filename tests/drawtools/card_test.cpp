@@ -32,7 +32,7 @@ int block(cad::CadDocument& doc, const QString& name, const QStringList& tags)
     cad::Entity c;
     c.type = cad::EntityType::Arc;
     c.v = {{0, 0}};
-    c.radius = 1;
+    c.shape().radius = 1;
     b.entities.push_back(c);
     for (const QString& t : tags) {
         cad::AttribDef d;
@@ -310,7 +310,7 @@ TEST(CardDrawing, FiveGpsCardsAreDrawnWithTheirTagsAndSketches)
     ASSERT_GE(card, 0);
     int cards = 0;
     doc.forEachEntity([&](const cad::Entity& e) {
-        if (e.type == cad::EntityType::Insert && e.block == card)
+        if (e.type == cad::EntityType::Insert && e.shape().block == card)
             ++cards;
     });
     EXPECT_EQ(cards, 5);

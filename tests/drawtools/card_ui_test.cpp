@@ -30,7 +30,7 @@ QString planWithFiveGpsPoints(const QString& dir)
     cad::Entity c;
     c.type = cad::EntityType::Arc;
     c.v = {{0, 0}};
-    c.radius = 1;
+    c.shape().radius = 1;
     b.entities.push_back(c);
     for (const char* t : {"GPS", "ELEV"}) {
         cad::AttribDef d;
@@ -116,7 +116,7 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
     ASSERT_GE(card, 0);
     std::vector<std::pair<double, double>> at;
     doc.forEachEntity([&](const cad::Entity& e) {
-        if (e.type == cad::EntityType::Insert && e.block == card)
+        if (e.type == cad::EntityType::Insert && e.shape().block == card)
             at.push_back({e.v[0].y, e.v[0].x});
     });
     const std::vector<std::pair<double, double>> want{

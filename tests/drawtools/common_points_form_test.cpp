@@ -163,7 +163,7 @@ TEST_F(CommonPointWindow, RunFitsReportsAndMovesTheDrawing)
     // North 1000, east 2000 is A: system 2 north 5000, east 7000.
     EXPECT_NEAR(doc.entity(line)->v[0].x, 7000, 1e-6);
     EXPECT_NEAR(doc.entity(line)->v[0].y, 5000, 1e-6);
-    EXPECT_NEAR(doc.entity(circle)->radius, 4, 1e-6);
+    EXPECT_NEAR(doc.entity(circle)->shape().radius, 4, 1e-6);
     EXPECT_EQ(frame->FileNameDWG, dir.filePath("plan_He2.dxf"));
     EXPECT_TRUE(frame->isModified());
     EXPECT_FALSE(form->isVisible());

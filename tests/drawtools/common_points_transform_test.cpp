@@ -61,10 +61,10 @@ TEST(CommonPointTransform, EveryKindMovesAsItsPoints)
     const int bb = doc.addBlock(big);
     Entity ins;
     ins.type = EntityType::Insert;
-    ins.block = sb;
+    ins.shape().block = sb;
     ins.v = {{700, 400}};
     const EntityId smallIns = doc.addEntity(ins);
-    ins.block = bb;
+    ins.shape().block = bb;
     const EntityId bigIns = doc.addEntity(ins);
 
     EXPECT_EQ(ChangeTD(doc, similarity), 7);
@@ -83,31 +83,31 @@ TEST(CommonPointTransform, EveryKindMovesAsItsPoints)
     EXPECT_EQ(p->v[1].bulge, 1);  // a similarity keeps the arcs of the polyline
 
     const Entity* c = doc.entity(circle);
-    EXPECT_NEAR(c->radius, 10, 1e-9);  // radius times the scale
+    EXPECT_NEAR(c->shape().radius, 10, 1e-9);  // radius times the scale
     EXPECT_NEAR(c->v[0].x, moved(600, 300).x, 1e-9);
     const Entity* ar = doc.entity(arc);
-    EXPECT_NEAR(ar->radius, 20, 1e-9);
-    EXPECT_NEAR(ar->startAngle, 270, 1e-9);  // turned 90 degrees clockwise on the map
-    EXPECT_NEAR(ar->sweep, 90, 1e-9);
+    EXPECT_NEAR(ar->shape().radius, 20, 1e-9);
+    EXPECT_NEAR(ar->shape().startAngle, 270, 1e-9);  // turned 90 degrees clockwise on the map
+    EXPECT_NEAR(ar->shape().sweep, 90, 1e-9);
 
     const Entity* t = doc.entity(text);
     EXPECT_NEAR(t->v[0].x, moved(650, 320).x, 1e-9);
-    EXPECT_EQ(t->height, 2.5);
-    EXPECT_EQ(t->rotation, 30);
+    EXPECT_EQ(t->shape().height, 2.5);
+    EXPECT_EQ(t->shape().rotation, 30);
 
     const Entity* s = doc.entity(smallIns);  // extent within 10 units: only moved
     EXPECT_NEAR(s->v[0].x, moved(700, 400).x, 1e-9);
-    EXPECT_EQ(s->rotation, 0);
-    EXPECT_EQ(s->sx, 1);
+    EXPECT_EQ(s->shape().rotation, 0);
+    EXPECT_EQ(s->shape().sx, 1);
     const Entity* g = doc.entity(bigIns);  // turned and scaled with the drawing
     EXPECT_NEAR(g->v[0].y, moved(700, 400).y, 1e-9);
-    EXPECT_NEAR(std::fmod(g->rotation + 360, 360), 270, 1e-9);
-    EXPECT_NEAR(g->sx, 2, 1e-9);
+    EXPECT_NEAR(std::fmod(g->shape().rotation + 360, 360), 270, 1e-9);
+    EXPECT_NEAR(g->shape().sx, 2, 1e-9);
 
     // One undo step puts everything back.
     ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(doc.entity(line)->v[0].x, 500);
-    EXPECT_EQ(doc.entity(circle)->radius, 5);
+    EXPECT_EQ(doc.entity(circle)->shape().radius, 5);
 }
 
 TEST(CommonPointTransform, AStopLeavesEveryCoordinate)

@@ -34,7 +34,7 @@ static QString plan(const QString& dir)
     cad::Entity c;
     c.type = cad::EntityType::Arc;
     c.v = {{0, 0}};
-    c.radius = 1.5;
+    c.shape().radius = 1.5;
     b.entities.push_back(c);
     for (const char* t : {"GPS", "ELEV"}) {
         cad::AttribDef d;

@@ -108,10 +108,10 @@ TEST(KmlImport, StylesAnywherePolygonsWithHolesAndLabels)
     EXPECT_EQ(std::count_if(plines.begin(), plines.end(), [](const Entity* e) { return e->closed; }), 3);
     const auto texts = ofType(doc, EntityType::Text);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0]->rotation, 270);
-    EXPECT_EQ(texts[1]->rotation, 0);
+    EXPECT_EQ(texts[0]->shape().rotation, 270);
+    EXPECT_EQ(texts[1]->shape().rotation, 0);
     EXPECT_EQ(texts[1]->v[0].z, 5);  // heights unchanged
-    EXPECT_EQ(texts[0]->height, 2);
+    EXPECT_EQ(texts[0]->shape().height, 2);
     // Where a label went, back to WGS-84.
     double B = 0, L = 0, H = 0;
     t.DrawingToWgs84(texts[0]->v[0].z, texts[0]->v[0].x, texts[0]->v[0].y, B, L, H);
@@ -173,7 +173,7 @@ TEST(KmlImport, GpxRoutesTracksAndWaypoints)
     EXPECT_EQ(plines[0]->v[49].z, 49);
     EXPECT_EQ(ofType(doc, EntityType::Point).size(), 1u);
     EXPECT_EQ(ofType(doc, EntityType::Arc).size(), 1u);
-    EXPECT_EQ(ofType(doc, EntityType::Text)[0]->height, 2);
+    EXPECT_EQ(ofType(doc, EntityType::Text)[0]->shape().height, 2);
 }
 
 TEST(KmlImport, OgrPolygonWithTwoHolesAndAStop)

@@ -64,7 +64,7 @@ QStringList textsOn(const CadDocument& d, const QString& layer)
     QStringList out;
     d.forEachEntity([&](const Entity& e) {
         if (e.type == EntityType::Text && d.LayerGetName(e.layer) == layer)
-            out << e.text;
+            out << e.shape().text;
     });
     return out;
 }
@@ -378,7 +378,7 @@ TEST(SheetCut, EllipseCrossingTwiceBecomesAPolylineAndOthersCopyWhole)
         }
         if (e.type == EntityType::Text) {
             ++texts;
-            EXPECT_EQ(e.text, "X");
+            EXPECT_EQ(e.shape().text, "X");
             EXPECT_DOUBLE_EQ(e.v[0].x, 3500);
         }
     });

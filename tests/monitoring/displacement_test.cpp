@@ -238,7 +238,7 @@ TEST(DisplacementChart, DiagramsBelowOneAnother)
     std::vector<double> titleY;
     cad.forEachEntity([&](const platform::cad::Entity& e) {
         if (cad.LayerGetName(e.layer) == QStringLiteral("Text_Tieude")) {
-            titles << platform::cad::tcvn3ToUnicode(e.text);
+            titles << platform::cad::tcvn3ToUnicode(e.shape().text);
             titleY.push_back(e.v[0].y);
         }
     });

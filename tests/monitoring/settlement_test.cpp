@@ -69,7 +69,7 @@ std::vector<Drawn> drawn(const platform::cad::CadDocument& cad, const QString& l
     std::vector<Drawn> out;
     cad.forEachEntity([&](const platform::cad::Entity& e) {
         if (cad.LayerGetName(e.layer).compare(layer, Qt::CaseInsensitive) == 0)
-            out.push_back({layer, e.type, e.v, e.text});
+            out.push_back({layer, e.type, e.v, e.shape().text});
     });
     return out;
 }

@@ -128,9 +128,9 @@ TEST_F(SettlementWindow, RunDrawsSavesAndReopens)
     cad.forEachEntity([&](const platform::cad::Entity& e) {
         const QString layer = cad.LayerGetName(e.layer);
         if (layer == QStringLiteral("Text_TieuDe"))
-            titles << platform::cad::tcvn3ToUnicode(e.text);
+            titles << platform::cad::tcvn3ToUnicode(e.shape().text);
         if (layer == QStringLiteral("Text_Dolun"))
-            values << e.text;
+            values << e.shape().text;
     });
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Biểu đồ lún, Tòa nhà B- Mốc: M1"),
                                    QStringLiteral("Biểu đồ lún, Tòa nhà B- Mốc: M2")}));

@@ -75,7 +75,7 @@ struct Drawn {
     {
         QStringList t;
         for (const Entity* e : on(layer, EntityType::Text))
-            t.append(e->text);
+            t.append(e->shape().text);
         return t;
     }
 };
@@ -484,8 +484,8 @@ TEST(ProfileBands, BandTextsAndFlags)
         t.run.AddProfileLayers();
         t.run.DrawProfileBandTexts(0, 1000, 100);
         for (const Entity* e : t.on("Distanced", EntityType::Text))
-            if (e->rotation != 0 && e->text.contains("12345")) {
-                EXPECT_DOUBLE_EQ(e->widthFactor, 0.8);
+            if (e->shape().rotation != 0 && e->shape().text.contains("12345")) {
+                EXPECT_DOUBLE_EQ(e->shape().widthFactor, 0.8);
             }
         const QStringList marks = t.texts("Stationd");
         EXPECT_EQ(marks.mid(0, 5), (QStringList{"H9", "KM1", "H1", "H2", "H3"}));
@@ -590,7 +590,7 @@ TEST(ProfileSheets, CutByLength)
     const int li = doc.layerIndex("Lytrinh");
     doc.forEachEntity([&](const Entity& e) {
         if (e.layer == li && e.type == EntityType::Text) {
-            flags.append(e.text);
+            flags.append(e.shape().text);
             xs.push_back(e.v[0].x);
         }
     });
@@ -633,7 +633,7 @@ TEST(ProfileSheets, CutAtTheMarkedStakes)
     const int li = doc.layerIndex("Lytrinh");
     doc.forEachEntity([&](const Entity& e) {
         if (e.layer == li && e.type == EntityType::Text)
-            flags.append(e.text);
+            flags.append(e.shape().text);
     });
     EXPECT_EQ(flags, (QStringList{"Km:0+0.00", "Km:0+60.00", "Km:0+60.00", "Km:0+140.00", "Km:0+140.00", "Km:0+200.00"}));
     EXPECT_TRUE(d.ListTDTN[4].CheckCC);
@@ -1669,13 +1669,13 @@ TEST(ProfileSymbols, BlocksAndNotesAboveTheGround)
         // 4.5 m at 1:100 is 45 mm above the ground point (datum 0: y = 5000 + 10 h).
         const auto inserts = t.on("Despd", EntityType::Insert);
         ASSERT_EQ(inserts.size(), 2u);
-        EXPECT_EQ(t.doc.BlockGetName(inserts[0]->block), "congb");
+        EXPECT_EQ(t.doc.BlockGetName(inserts[0]->shape().block), "congb");
         EXPECT_DOUBLE_EQ(inserts[0]->v[0].x, 1000);
         EXPECT_DOUBLE_EQ(inserts[0]->v[0].y, 5000 + 100 + 45);
         EXPECT_EQ(t.doc.insertAttribValue(inserts[0]->id, "TC"), " C12");
         EXPECT_EQ(t.doc.insertAttribValue(inserts[0]->id, "LT"), "Km 0+0.00");
         EXPECT_EQ(t.doc.insertAttribValue(inserts[0]->id, "KT"), "1D150");
-        EXPECT_EQ(t.doc.BlockGetName(inserts[1]->block), "Nutgiao3");
+        EXPECT_EQ(t.doc.BlockGetName(inserts[1]->shape().block), "Nutgiao3");
         EXPECT_DOUBLE_EQ(inserts[1]->v[0].x, 1100);
         EXPECT_DOUBLE_EQ(inserts[1]->v[0].y, 5000 + 120 + 45);
         EXPECT_EQ(t.doc.insertAttribValue(inserts[1]->id, "KT"), "QL1");
@@ -1683,10 +1683,10 @@ TEST(ProfileSymbols, BlocksAndNotesAboveTheGround)
         const auto texts = t.on("Despd", EntityType::Text);
         ASSERT_EQ(texts.size(), notes ? 1u : 0u);
         if (notes) {
-            EXPECT_EQ(texts[0]->text, QString::fromUtf8("Suối"));
+            EXPECT_EQ(texts[0]->shape().text, QString::fromUtf8("Suối"));
             EXPECT_DOUBLE_EQ(texts[0]->v[0].x, t.run.s.LabelX[3]);
             EXPECT_DOUBLE_EQ(texts[0]->v[0].y, 5000 + 110 + 45);
-            EXPECT_DOUBLE_EQ(texts[0]->rotation, 90);
+            EXPECT_DOUBLE_EQ(texts[0]->shape().rotation, 90);
         }
     }
     // A symbol file that is missing draws neither the symbol nor a note.

@@ -65,7 +65,7 @@ struct Sheet {
     {
         QStringList t;
         for (const Entity* e : on(layer, EntityType::Text))
-            t.append(e->text);
+            t.append(e->shape().text);
         return t;
     }
 };
@@ -278,7 +278,7 @@ TEST(SectionDetails, ElevationAndCumulativeRows)
         EXPECT_EQ(s.texts("TN_Dist"), (QStringList{"0.00", sheet ? "-12.50" : "12.50", "4.00"})) << sheet;
         const auto e = s.on("TN_Elev", EntityType::Text);
         EXPECT_EQ(at(e[1]), std::pair(438.5, 93.0));
-        EXPECT_NEAR(e[1]->rotation, 90, 1e-9);
+        EXPECT_NEAR(e[1]->shape().rotation, 90, 1e-9);
         EXPECT_EQ(at(s.on("TN_Dist", EntityType::Text)[1]), std::pair(438.5, 69.0));
     }
     // A centre that is the first point: no texts to its left.
@@ -299,12 +299,12 @@ TEST(SectionDetails, DistanceRowTurnsWhenCrowded)
     DrawSectionDistancesView(s.c, view({{-1.5, 12, ""}, {0, 12, ""}, {1, 12, ""}}));
     const auto t = s.on("TN_Dist", EntityType::Text);
     ASSERT_EQ(t.size(), 2u);
-    EXPECT_EQ(t[0]->text, "1.50");
+    EXPECT_EQ(t[0]->shape().text, "1.50");
     EXPECT_EQ(at(t[0]), std::pair(496.25, 100 - 14 - 1 - 5.0));
-    EXPECT_EQ(t[0]->rotation, 0);
-    EXPECT_EQ(t[1]->text, "1.00");
+    EXPECT_EQ(t[0]->shape().rotation, 0);
+    EXPECT_EQ(t[1]->shape().text, "1.00");
     EXPECT_EQ(at(t[1]), std::pair(502.5 + 1.2, 80.0));
-    EXPECT_NEAR(t[1]->rotation, 90, 1e-9);
+    EXPECT_NEAR(t[1]->shape().rotation, 90, 1e-9);
     Sheet one;
     DrawSectionDistancesView(one.c, view({{0, 12, ""}}));
     EXPECT_TRUE(one.texts("TN_Dist").isEmpty());
@@ -326,7 +326,7 @@ TEST(SectionDetails, NotesAndHouses)
     const auto t = s.on("TN_GhiChu", EntityType::Text);
     EXPECT_NEAR(t[1]->v[0].x, 497.05 + 0.5, 1e-9);
     EXPECT_EQ(t[1]->v[0].y, 120.0);
-    EXPECT_EQ(t[1]->align, 4);
+    EXPECT_EQ(t[1]->shape().align, 4);
     // Houses: a post and a stroke rising away from the centre line.
     const auto l = s.on("TN_GhiChu", EntityType::Line);
     ASSERT_EQ(l.size(), 4u);
@@ -371,10 +371,10 @@ TEST(SectionDetails, CurveMarks)
         const auto arcs = s.on("TN_Dcong", EntityType::Arc);
         ASSERT_EQ(arcs.size(), 2u);
         EXPECT_EQ(at(arcs[0]), std::pair(475.0, 125.0));
-        EXPECT_NEAR(arcs[0]->startAngle, 90, 1e-9);
+        EXPECT_NEAR(arcs[0]->shape().startAngle, 90, 1e-9);
         EXPECT_EQ(at(arcs[1]).first, copyX) << K;
         const auto texts = s.on("TN_Dcong", EntityType::Text);
-        EXPECT_EQ(texts[0]->text, "R=250.00");
+        EXPECT_EQ(texts[0]->shape().text, "R=250.00");
         EXPECT_EQ(at(texts[1]).first, labelX) << K;
     }
 }
@@ -392,10 +392,10 @@ TEST(SectionDetails, ElevationRulers)
     EXPECT_EQ(s.texts("TN_Thuoccuoi"), (QStringList{"12", "14"}));
     const auto fill = s.on("TN_Thuocdau", EntityType::Polyline);
     ASSERT_EQ(fill.size(), 1u);
-    EXPECT_EQ(fill[0]->width, 0.5);
+    EXPECT_EQ(fill[0]->shape().width, 0.5);
     EXPECT_EQ(at(fill[0], 1), std::pair(479.75, 110.0));
     EXPECT_EQ(at(s.on("TN_Thuocdau", EntityType::Text)[1]), std::pair(479.0, 120.0));
-    EXPECT_EQ(s.on("TN_Thuoccuoi", EntityType::Text)[0]->align, 3);
+    EXPECT_EQ(s.on("TN_Thuoccuoi", EntityType::Text)[0]->shape().align, 3);
 }
 
 TEST(SectionDetails, OldRoadRanges)
@@ -449,8 +449,8 @@ TEST(SectionDetails, OldRoadBandAndJoinMarks)
         EXPECT_EQ(p[0]->v.size(), 6u);
         EXPECT_NEAR(p[0]->v[3].y, 110 - T * 5, 1e-9);
         if (fills) {
-            EXPECT_EQ(p[1]->width, 0.05);
-            EXPECT_EQ(p[2]->width, 0.025);
+            EXPECT_EQ(p[1]->shape().width, 0.05);
+            EXPECT_EQ(p[2]->shape().width, 0.025);
             EXPECT_NEAR(p[20]->v[0].y, 110 - 0.5, 1e-9);
         }
     }
@@ -595,7 +595,7 @@ TEST(CulvertProfiles, SideBySideWithTitles)
         EXPECT_NEAR(ground[1]->v[0].x - ground[0]->v[0].x, 1200, 1e-9);
         ASSERT_EQ(titles.size(), zero ? 0u : 2u);
         if (!zero) {
-            EXPECT_TRUE(titles[0]->text.endsWith(QString::fromLatin1("C1, L\xfd TR\xd7NH: KM:12+ 345.60")));
+            EXPECT_TRUE(titles[0]->shape().text.endsWith(QString::fromLatin1("C1, L\xfd TR\xd7NH: KM:12+ 345.60")));
         }
         // Counted from the centre, the centre stake of each culvert gets its
         // label and centre-line mark; with route chainages no kilometre marks.
@@ -603,11 +603,11 @@ TEST(CulvertProfiles, SideBySideWithTitles)
         int marks = 0;
         doc.forEachEntity([&](const Entity& e) {
             if (e.layer == doc.layerIndex("TN_Name") && e.type == EntityType::Text)
-                labels.append(platform::cad::tcvn3ToUnicode(e.text));
+                labels.append(platform::cad::tcvn3ToUnicode(e.shape().text));
             if (e.layer == doc.layerIndex("TN_2") && e.type == EntityType::Polyline)
                 ++marks;
             if (e.layer == doc.layerIndex("Stationd") && e.type == EntityType::Text)
-                stations.append(e.text);
+                stations.append(e.shape().text);
         });
         EXPECT_EQ(labels, zero ? (QStringList{"Cọc:C1", "Cọc:C3"}) : QStringList{});
         EXPECT_EQ(marks, zero ? 2 : 0);

@@ -361,8 +361,8 @@ TEST(RouteSetupCurves, CircularClosures)
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Arc) {
             ++arcs;
-            EXPECT_NEAR(e.radius, 100, 1e-6);
-            EXPECT_NEAR(std::fabs(e.sweep), 90, 1e-6);
+            EXPECT_NEAR(e.shape().radius, 100, 1e-6);
+            EXPECT_NEAR(std::fabs(e.shape().sweep), 90, 1e-6);
         }
         lines += e.type == platform::cad::EntityType::Line;
     });
@@ -587,7 +587,7 @@ TEST(RouteSetupAnnotation, LabelsNamesAndTicksAuditedByEzdxf)
         if (e.type == platform::cad::EntityType::Insert)
             labels << doc.insertAttribValue(e.id, QStringLiteral("RIGHT"));
         if (e.type == platform::cad::EntityType::Text)
-            texts << e.text;
+            texts << e.shape().text;
     });
     EXPECT_EQ(labels, (QStringList{"000", "100", "200", "250.00"}));
     EXPECT_EQ(texts, QStringList{QStringLiteral("TD = 1+045.50")});
@@ -605,7 +605,7 @@ TEST(RouteSetupAnnotation, LabelsNamesAndTicksAuditedByEzdxf)
     std::vector<QString> sides;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Insert && doc.LayerGetName(e.layer) == QLatin1String("Tencoc"))
-            sides.push_back(doc.BlockGetName(e.block).toUpper());
+            sides.push_back(doc.BlockGetName(e.shape().block).toUpper());
     });
     ASSERT_GE(sides.size(), 2u);
     EXPECT_EQ(sides[0], QStringLiteral("TIMP"));

@@ -126,7 +126,7 @@ TEST(DrawnTables, FormTablesAtScaleAndLanguage)
     DrawFormTable(doc2, g, o, 0, 0, kSupport);
     doc2.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Text)
-            texts << e.text;
+            texts << e.shape().text;
     });
     EXPECT_TRUE(texts.contains(QStringLiteral("Km1+234.500")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Km-0+5.000"))); // never "Km0+-5.000"

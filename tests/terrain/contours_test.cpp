@@ -175,7 +175,7 @@ TEST(Contours, LabelsAndTheRangeQuestion)
     ASSERT_TRUE(Vedongmuc(m, doc, s));
     QStringList labels;
     doc.forEachEntity([&](const Entity& e) {
-        if (e.type == EntityType::Text) labels << e.text;
+        if (e.type == EntityType::Text) labels << e.shape().text;
     });
     labels.sort();
     labels.removeDuplicates();
@@ -185,7 +185,7 @@ TEST(Contours, LabelsAndTheRangeQuestion)
     ASSERT_TRUE(Vedongmuc(m, doc, s));
     labels.clear();
     doc.forEachEntity([&](const Entity& e) {
-        if (e.type == EntityType::Text) labels << e.text;
+        if (e.type == EntityType::Text) labels << e.shape().text;
     });
     labels.removeDuplicates();
     labels.sort();

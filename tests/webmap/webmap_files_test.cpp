@@ -528,7 +528,7 @@ TEST(WebMapDrawing, BulkExportLayersAndHouses)
     QList<double> scales;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Hatch)
-            scales << e.sx;
+            scales << e.shape().sx;
     });
     EXPECT_EQ(scales, (QList<double>{3, 8, 1}));
     const auto texts = ofType(all, "TEXT");

@@ -27,7 +27,7 @@ inline void buildBig(CadDocument& d, int entities = kEntities)
     Entity c;
     c.type = EntityType::Arc;
     c.v = {{0, 0, 0, 0, 0, 0}};
-    c.radius = 0.4;
+    c.shape().radius = 0.4;
     b.entities.push_back(c);
     int k = 0;
     for (const char* tag : {"POINT", "ELEV", "DESC"}) {

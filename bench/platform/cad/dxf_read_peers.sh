@@ -4,6 +4,7 @@
 # the largest peak resident memory of each.
 #   bench/platform/cad/dxf_read_peers.sh [build folder] [work folder]
 #   CORES=2,3 ROUNDS=3 ...
+#   BEFORE=/path/to/older/dxf_convert ...   (an older build read in the same rounds)
 set -eu
 build=${1:-build/default}
 work=${2:-/tmp/dxf_read_peers}
@@ -26,12 +27,14 @@ report() {
         END { printf "%-10s min %6.2f s  median %6.2f s  max %6.2f s  peak %7.1f MiB\n",
                      name, w[1], w[int((NR + 1) / 2)], w[NR], m / 1024 }'
 }
-rm -f "$work/ours.times" "$work/ogrinfo.times"
+rm -f "$work/ours.times" "$work/ogrinfo.times" "$work/before.times"
 r=1
 while [ $r -le "$ROUNDS" ]; do
     run ours "$convert" --read "$file"
     run ogrinfo ogrinfo -ro -so -al "$file"
+    [ -z "${BEFORE:-}" ] || run before "$BEFORE" --read "$file"
     r=$((r + 1))
 done
 report ours
 report ogrinfo
+[ -z "${BEFORE:-}" ] || report before

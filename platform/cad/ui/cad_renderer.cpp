@@ -237,11 +237,11 @@ void drawStrings(Ctx& c, const std::vector<LineString>& ls, const Affine* m)
 
 void drawInsert(Ctx& c, const Entity& e, const Affine* outer, const QColor& col, int depth)
 {
-    const Block* b = c.doc.GetBlockByID(e.block);
+    const Block* b = c.doc.GetBlockByID(e.shape().block);
     if (b && depth < 8) {
-        const double a = e.rotation * kPi / 180, cs = std::cos(a), sn = std::sin(a);
+        const double a = e.shape().rotation * kPi / 180, cs = std::cos(a), sn = std::sin(a);
         Affine m;
-        m.a = e.sx * cs; m.b = -e.sy * sn; m.d = e.sx * sn; m.e = e.sy * cs;
+        m.a = e.shape().sx * cs; m.b = -e.shape().sy * sn; m.d = e.shape().sx * sn; m.e = e.shape().sy * cs;
         const double px = e.v.empty() ? 0 : e.v[0].x, py = e.v.empty() ? 0 : e.v[0].y;
         m.c = px - (m.a * b->base.x + m.b * b->base.y);
         m.f = py - (m.d * b->base.x + m.e * b->base.y);
@@ -369,24 +369,24 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
     case EntityType::MText: {
         if (e.v.empty()) break;
         const QString shown = c.doc.displayText(e);
-        const int hz = e.type == EntityType::MText ? ((std::clamp(e.align, 1, 9) - 1) % 3) : TextAlign::horizontal(e.align);
-        const int vt = e.type == EntityType::MText ? 3 - (std::clamp(e.align, 1, 9) - 1) / 3 : TextAlign::vertical(e.align);
+        const int hz = e.type == EntityType::MText ? ((std::clamp(e.shape().align, 1, 9) - 1) % 3) : TextAlign::horizontal(e.shape().align);
+        const int vt = e.type == EntityType::MText ? 3 - (std::clamp(e.shape().align, 1, 9) - 1) / 3 : TextAlign::vertical(e.shape().align);
         const Vertex& at = (e.type == EntityType::Text && (hz || vt) && hz != 3 && hz != 5 && e.v.size() > 1) ? e.v[1] : e.v[0];
         const XY w = m ? m->apply(at.x, at.y) : XY{at.x, at.y};
-        double rot = e.rotation;
+        double rot = e.shape().rotation;
         if (m) rot += std::atan2(m->d, m->a) * 180 / kPi;
-        const TextStyle* s = c.doc.textStyle(e.style);
+        const TextStyle* s = c.doc.textStyle(e.shape().style);
         if (e.type == EntityType::MText) {
             const QStringList lines = QString(shown).replace(QLatin1String("\\P"), QLatin1String("\n")).split(QLatin1Char('\n'));
-            const double hpx = e.height * k * c.view.scale;
+            const double hpx = e.shape().height * k * c.view.scale;
             for (int i = 0; i < lines.size(); ++i) {
                 const double dy = i * hpx * 1.4;
                 const double a = -rot * kPi / 180;
                 const QPointF base = toPx(c.view, w.x, w.y) + QPointF(-dy * std::sin(a), dy * std::cos(a));
-                drawText(c, lines[i], base, hpx, rot, e.widthFactor, hz, vt == 1 ? 0 : vt, s ? s->font : QString(), col);
+                drawText(c, lines[i], base, hpx, rot, e.shape().widthFactor, hz, vt == 1 ? 0 : vt, s ? s->font : QString(), col);
             }
         } else {
-            drawText(c, shown, toPx(c.view, w.x, w.y), e.height * k * c.view.scale, rot, e.widthFactor, hz, vt,
+            drawText(c, shown, toPx(c.view, w.x, w.y), e.shape().height * k * c.view.scale, rot, e.shape().widthFactor, hz, vt,
                      s ? s->font : QString(), col);
         }
         break;
@@ -426,7 +426,7 @@ void drawEntity(Ctx& c, const Entity& e, const Affine* m, const QColor& byBlock,
     case EntityType::Rectangle: {
         std::vector<LineString> ls;
         flattenEntity(c.doc, e, 0.5 / (c.view.scale * k), ls);
-        double w = e.width;
+        double w = e.shape().width;
         for (const Vertex& p : e.v) w = std::max({w, p.startWidth, p.endWidth});
         if (w * k * c.view.scale > 1.5) {
             // wide polylines: a pen as wide as the polyline, flat ends

@@ -132,7 +132,7 @@ bool CadXrefDialog::attach(const QString& path)
         say(error, true);
         return false;
     }
-    const int block = doc_->entity(id)->block;
+    const int block = doc_->entity(id)->shape().block;
     for (int r = 0; r < table_->rowCount(); ++r)
         if (table_->item(r, 0)->data(Qt::UserRole).toInt() == block) table_->selectRow(r);
     say(QStringLiteral("Đã gắn \"%1\" tại gốc tọa độ, tỷ lệ 1.").arg(doc_->BlockGetName(block)), false);

@@ -578,6 +578,6 @@ TEST(VostelPages, CadToKmlWritesTheDrawingAndDrawsAFileBack)
     EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("GAMIN GPX -> DWG"));
     ASSERT_TRUE(empty.cadShown());
     bool drawn = false;
-    empty.drawing()->forEachEntity([&](const platform::cad::Entity& e) { drawn |= e.text == QLatin1String("M1"); });
+    empty.drawing()->forEachEntity([&](const platform::cad::Entity& e) { drawn |= e.shape().text == QLatin1String("M1"); });
     EXPECT_TRUE(drawn);
 }

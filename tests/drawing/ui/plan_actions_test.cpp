@@ -69,7 +69,7 @@ int insertsNamed(const CadDocument& doc, const char* name)
 {
     int n = 0;
     doc.forEachEntity([&](const Entity& e) {
-        n += e.type == EntityType::Insert && doc.BlockGetName(e.block).toUpper() == QLatin1String(name);
+        n += e.type == EntityType::Insert && doc.BlockGetName(e.shape().block).toUpper() == QLatin1String(name);
     });
     return n;
 }

@@ -106,7 +106,7 @@ TEST(NetworkDiagram, DrawingPassesTheAuditWithItsLayersLinesAndArcs)
     std::vector<double> drawn;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Arc)
-            drawn.push_back(e.radius);
+            drawn.push_back(e.shape().radius);
     });
     ASSERT_EQ(drawn.size(), 3u);
     for (int k = 0; k < 3; ++k)

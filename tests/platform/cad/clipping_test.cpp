@@ -95,40 +95,40 @@ TEST(Clipping, EntitiesKeepTheirLookWidthAndTakeTheOffset)
 
     Entity pl;
     pl.type = EntityType::Polyline;
-    pl.width = 0.35;
+    pl.shape().width = 0.35;
     pl.lineweight = 50;
     pl.v = {{-50, 50}, {50, 50}, {50, 150}};
     auto pieces = clipEntity(doc, pl, kSquare, {});
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_EQ(pieces[0].width, 0.35);
+    EXPECT_EQ(pieces[0].shape().width, 0.35);
     EXPECT_EQ(pieces[0].lineweight, -1);
     EXPECT_EQ(pieces[0].v.size(), 3u);
 
     // An arc crossing one side becomes the inside arc of the same circle.
     Entity arc;
     arc.type = EntityType::Arc;
-    arc.arcKind = ArcKind::Arc;
+    arc.shape().arcKind = ArcKind::Arc;
     arc.v = {{90, 50}};
-    arc.radius = 20;
-    arc.startAngle = -90;
-    arc.sweep = 180;
+    arc.shape().radius = 20;
+    arc.shape().startAngle = -90;
+    arc.shape().sweep = 180;
     auto arcs = clipEntity(doc, arc, kSquare, {});
     ASSERT_EQ(arcs.size(), 2u);
-    EXPECT_NEAR(arcs[0].startAngle, 270, 1e-9);
-    EXPECT_NEAR(arcs[0].sweep, 30, 1e-9);  // from -90 to the side at x = 100 (-60 degrees)
-    EXPECT_NEAR(arcs[1].startAngle, 60, 1e-9);
-    EXPECT_NEAR(arcs[1].sweep, 30, 1e-9);
+    EXPECT_NEAR(arcs[0].shape().startAngle, 270, 1e-9);
+    EXPECT_NEAR(arcs[0].shape().sweep, 30, 1e-9);  // from -90 to the side at x = 100 (-60 degrees)
+    EXPECT_NEAR(arcs[1].shape().startAngle, 60, 1e-9);
+    EXPECT_NEAR(arcs[1].shape().sweep, 30, 1e-9);
     // A circle through the side: one arc across its start angle.
-    arc.arcKind = ArcKind::Circle;
+    arc.shape().arcKind = ArcKind::Circle;
     auto circ = clipEntity(doc, arc, kSquare, {});
     ASSERT_EQ(circ.size(), 1u);
-    EXPECT_NEAR(circ[0].startAngle, 60, 1e-9);
-    EXPECT_NEAR(circ[0].sweep, 240, 1e-9);
+    EXPECT_NEAR(circ[0].shape().startAngle, 60, 1e-9);
+    EXPECT_NEAR(circ[0].shape().sweep, 240, 1e-9);
     // Wholly inside: the circle itself.
     arc.v = {{50, 50}};
     auto whole = clipEntity(doc, arc, kSquare, {});
     ASSERT_EQ(whole.size(), 1u);
-    EXPECT_EQ(whole[0].arcKind, ArcKind::Circle);
+    EXPECT_EQ(whole[0].shape().arcKind, ArcKind::Circle);
 }
 
 namespace {

@@ -22,10 +22,10 @@ QString describe(const Entity& e)
         pts << QStringLiteral("%1,%2,%3").arg(n3(p.x), n3(p.y), n3(p.z));
     QString s = QStringLiteral("#%1 t%2 [%3]").arg(e.id).arg(int(e.type)).arg(pts.join(QLatin1Char(' ')));
     if (e.type == EntityType::Arc)
-        s += QStringLiteral(" k%1 r%2 a%3 s%4").arg(int(e.arcKind)).arg(n3(e.radius), n3(e.startAngle), n3(e.sweep));
+        s += QStringLiteral(" k%1 r%2 a%3 s%4").arg(int(e.shape().arcKind)).arg(n3(e.shape().radius), n3(e.shape().startAngle), n3(e.shape().sweep));
     if (e.closed) s += QStringLiteral(" closed");
-    if (!e.text.isEmpty()) s += QStringLiteral(" \"%1\"").arg(e.text);
-    if (e.type == EntityType::Insert || e.type == EntityType::Text) s += QStringLiteral(" rot%1").arg(n3(e.rotation));
+    if (!e.shape().text.isEmpty()) s += QStringLiteral(" \"%1\"").arg(e.shape().text);
+    if (e.type == EntityType::Insert || e.type == EntityType::Text) s += QStringLiteral(" rot%1").arg(n3(e.shape().rotation));
     if (e.selected) s += QStringLiteral(" sel");
     return s;
 }

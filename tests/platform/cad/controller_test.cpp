@@ -159,7 +159,7 @@ TEST(CadController, PlainDrawingAndEditingCommands)
     const Entity* circle = d.entity(d.lastEntityId());
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->type, EntityType::Arc);
-    EXPECT_DOUBLE_EQ(circle->radius, 2.5);
+    EXPECT_DOUBLE_EQ(circle->shape().radius, 2.5);
     c.Execute(209);  // closed polyline by "C"
     c.enterText(QStringLiteral("0,0,1"));
     c.enterText(QStringLiteral("4,0"));
@@ -172,7 +172,7 @@ TEST(CadController, PlainDrawingAndEditingCommands)
     c.Execute(245);  // text
     c.lbDown(3, 3);
     c.enterText(QStringLiteral("Mốc 1"));
-    EXPECT_EQ(d.entity(d.lastEntityId())->text, QStringLiteral("Mốc 1"));
+    EXPECT_EQ(d.entity(d.lastEntityId())->shape().text, QStringLiteral("Mốc 1"));
     c.Execute(212);  // rectangle
     c.lbDown(0, 0);
     c.lbDown(20, 10);

@@ -24,7 +24,7 @@ TEST(CadDocument, IdsAreStableEnumerationFollowsCreationAndErasedIdsAreNotReused
         order.push_back(id);
     EXPECT_EQ(order, (std::vector<EntityId>{a, c, e}));
     EXPECT_EQ(d.entity(a)->type, EntityType::Point);
-    EXPECT_EQ(d.entity(c)->arcKind, ArcKind::Circle);
+    EXPECT_EQ(d.entity(c)->shape().arcKind, ArcKind::Circle);
     EXPECT_EQ(d.entity(b), nullptr);
 }
 
@@ -82,7 +82,7 @@ TEST(CadDocument, AReplacedEntityKeepsItsIdAndUndoBringsTheOldOneBack)
     EXPECT_EQ(d.entityBox(a).maxY, 0);
     ASSERT_TRUE(d.Redo());
     EXPECT_EQ(d.entity(a)->v[1].x, 20);
-    EXPECT_EQ(d.entity(b)->radius, 2);
+    EXPECT_EQ(d.entity(b)->shape().radius, 2);
     d.EntityErase(b);
     EXPECT_FALSE(d.replaceEntity(b, Entity(*d.entity(a))));
     EXPECT_FALSE(d.replaceEntity(77, Entity()));
@@ -130,7 +130,7 @@ TEST(CadDocument, VertexBufferStaysFilledAfterAddPolyline)
     EXPECT_EQ(d.entity(p2)->v.size(), 2u);
     EXPECT_TRUE(d.entity(p2)->closed);
     EXPECT_TRUE(d.entity(p1)->is3d);
-    EXPECT_DOUBLE_EQ(d.entity(p1)->width, 0.2);
+    EXPECT_DOUBLE_EQ(d.entity(p1)->shape().width, 0.2);
     d.ClearVertices();
     EXPECT_EQ(d.AddPolyline(0, false), 0u);
 }
@@ -223,22 +223,22 @@ TEST(CadDocument, EditsTurnTextsInsertsAndArcsWithTheirGeometry)
     CadDocument d;
     const EntityId a = d.AddArc(0, 0, 0, 10, 0, 90);
     d.EntityRotate(a, 0, 0, 90);
-    EXPECT_NEAR(d.entity(a)->startAngle, 90, 1e-9);
+    EXPECT_NEAR(d.entity(a)->shape().startAngle, 90, 1e-9);
     d.EntityMirror(a, 0, 0, 0, 1);  // 90..180 about the y axis gives 0..90
-    EXPECT_NEAR(d.entity(a)->startAngle, 0, 1e-9);
-    EXPECT_NEAR(d.entity(a)->sweep, 90, 1e-9);
+    EXPECT_NEAR(d.entity(a)->shape().startAngle, 0, 1e-9);
+    EXPECT_NEAR(d.entity(a)->shape().sweep, 90, 1e-9);
     const EntityId t = d.AddText(QStringLiteral("x"), 10, 0, 0, 2);
     d.EntityScale(t, 0, 0, 2);
-    EXPECT_NEAR(d.entity(t)->height, 4, 1e-12);
+    EXPECT_NEAR(d.entity(t)->shape().height, 4, 1e-12);
     EXPECT_NEAR(d.entity(t)->v[0].x, 20, 1e-12);
     const EntityId c = d.EntityCopy(t, 1, 1);
     EXPECT_NEAR(d.entity(c)->v[0].x, 21, 1e-12);
     EXPECT_FALSE(d.EntityScale(t, 0, 0, 0));
     // a three-point arc runs through its middle point
     const EntityId a3 = d.AddArc3P(10, 0, 0, 10, -10, 0);
-    EXPECT_NEAR(d.entity(a3)->radius, 10, 1e-9);
-    EXPECT_NEAR(d.entity(a3)->startAngle, 0, 1e-9);
-    EXPECT_NEAR(d.entity(a3)->sweep, 180, 1e-9);
+    EXPECT_NEAR(d.entity(a3)->shape().radius, 10, 1e-9);
+    EXPECT_NEAR(d.entity(a3)->shape().startAngle, 0, 1e-9);
+    EXPECT_NEAR(d.entity(a3)->shape().sweep, 180, 1e-9);
     EXPECT_EQ(d.AddArc3P(0, 0, 1, 1, 2, 2), 0u);
 }
 
@@ -309,4 +309,56 @@ TEST(RecentFiles, NewestFirstWithoutDoublesAndKeptOnDisk)
     RecentFiles again(file, 3);
     EXPECT_EQ(again.files(), (QStringList{QStringLiteral("/a/4.dxf"), QStringLiteral("/a/3.dxf"), QStringLiteral("/a/bản vẽ 1.dxf")}));
     EXPECT_EQ(again.RecentGetFileName(5), QString());
+}
+
+TEST(VertexList, BehavesAsAVectorInPlaceAndOnTheHeap)
+{
+    // every operation the drawing code uses, beside std::vector, across the
+    // step from the room in place to the heap and back
+    const auto vx = [](double i) { return Vertex{i, -i, 2 * i, i / 4, i / 8, i / 16}; };
+    VertexList l;
+    std::vector<Vertex> ref;
+    const auto same = [&](const char* step) {
+        ASSERT_EQ(l.size(), ref.size()) << step;
+        EXPECT_TRUE(l == ref) << step;
+        EXPECT_TRUE(std::vector<Vertex>(l) == ref) << step;
+    };
+    l.push_back(vx(1)); ref.push_back(vx(1));
+    same("one");
+    EXPECT_EQ(l.capacity(), VertexList::kInline);
+    l.push_back(l[0]); ref.push_back(ref[0]);   // an item of its own, when full
+    l.push_back(l[1]); ref.push_back(ref[1]);
+    same("to the heap");
+    for (int i = 0; i < 40; ++i) { l.emplace_back(vx(i)); ref.push_back(vx(i)); }
+    same("grown");
+    l.insert(l.begin() + 3, l[10]); ref.insert(ref.begin() + 3, ref[10]);
+    l.insert(l.begin(), l.begin() + 5, l.begin() + 8);   // items of its own
+    const std::vector<Vertex> some(ref.begin() + 5, ref.begin() + 8);
+    ref.insert(ref.begin(), some.begin(), some.end());
+    same("insert");
+    l.erase(l.begin() + 2); ref.erase(ref.begin() + 2);
+    l.erase(l.begin() + 4, l.begin() + 9); ref.erase(ref.begin() + 4, ref.begin() + 9);
+    same("erase");
+    std::reverse(l.begin(), l.end()); std::reverse(ref.begin(), ref.end());
+    same("reverse");
+    VertexList copy = l;
+    VertexList moved = std::move(copy);
+    EXPECT_TRUE(moved == l);
+    EXPECT_TRUE(copy.empty());
+    l.resize(1); ref.resize(1);
+    same("shrunk");
+    l = {vx(7), vx(8)}; ref = {vx(7), vx(8)};
+    same("assigned");
+    VertexList small = {vx(3)};
+    VertexList fromSmall = std::move(small);   // in place: the items are copied over
+    EXPECT_EQ(fromSmall.size(), 1u);
+    EXPECT_EQ(fromSmall[0], vx(3));
+    l.swap(fromSmall);
+    EXPECT_EQ(l.size(), 1u);
+    EXPECT_EQ(fromSmall.size(), 2u);
+    l.resize(3, vx(9));
+    EXPECT_EQ(l.back(), vx(9));
+    EXPECT_EQ(l[1], vx(9));
+    l.clear();
+    EXPECT_TRUE(l.empty());
 }

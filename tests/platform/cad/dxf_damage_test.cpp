@@ -88,8 +88,8 @@ TEST(DxfDamage, SavedCrashInputsReadOrAreRefusedPlainly)
         {"crash-arc-angle-far-away.dxf", {}, [](const CadDocument& d) {
              const Entity* arc = d.entity(1);
              ASSERT_NE(arc, nullptr);
-             EXPECT_GT(arc->sweep, 0);
-             EXPECT_LE(arc->sweep, 360);
+             EXPECT_GT(arc->shape().sweep, 0);
+             EXPECT_LE(arc->shape().sweep, 360);
              EXPECT_EQ(d.CountEntities(), 2);
          }},
         {"crash-nested-blocks.dxf", tooDeep("B0"), {}},
@@ -98,7 +98,7 @@ TEST(DxfDamage, SavedCrashInputsReadOrAreRefusedPlainly)
         {"crash-cr-only-line-ends.dxf", {}, [](const CadDocument& d) {
              ASSERT_EQ(d.CountEntities(), 2);
              EXPECT_EQ(d.entity(1)->v[1], (Vertex{10, 5, 0, 0, 0, 0}));
-             EXPECT_EQ(d.entity(2)->block, 0);
+             EXPECT_EQ(d.entity(2)->shape().block, 0);
              EXPECT_EQ(d.CountBlocks(), 1);
          }},
     };
@@ -157,7 +157,7 @@ TEST(DxfDamage, BlocksNestedBeyondTheLimitAreRefusedAndWalksOverDeepBlocksEnd)
         Entity e;
         if (i + 1 < n) {
             e.type = EntityType::Insert;
-            e.block = i + 1;
+            e.shape().block = i + 1;
             e.v = {{1, 0, 0, 0, 0, 0}};
         } else {
             e.type = EntityType::Line;
@@ -167,7 +167,7 @@ TEST(DxfDamage, BlocksNestedBeyondTheLimitAreRefusedAndWalksOverDeepBlocksEnd)
     }
     Entity self;
     self.type = EntityType::Insert;
-    self.block = 7;
+    self.shape().block = 7;
     self.v = {{-100, -100, 0, 0, 0, 0}};
     d.blockAt(7)->entities.push_back(self);
     d.blockChanged(7);

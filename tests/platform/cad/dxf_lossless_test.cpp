@@ -200,8 +200,8 @@ TEST(DxfLossless, MtextWordsWithoutFormatCodes)
     CadDocument back;
     ASSERT_TRUE(readDxf(writeDxf(d, {DxfVersion::R12}), back));
     ASSERT_EQ(back.CountEntities(), 2);
-    EXPECT_EQ(back.entity(1)->text, QStringLiteral("màu đỏ"));
-    EXPECT_EQ(back.entity(2)->text, QStringLiteral("dòng hai"));
+    EXPECT_EQ(back.entity(1)->shape().text, QStringLiteral("màu đỏ"));
+    EXPECT_EQ(back.entity(2)->shape().text, QStringLiteral("dòng hai"));
     EXPECT_DOUBLE_EQ(back.entity(1)->v[1].y, 20);
     EXPECT_LT(back.entity(2)->v[1].y, 20);
 }

@@ -28,7 +28,7 @@ void buildSample(CadDocument& d)
     Entity circle;
     circle.type = EntityType::Arc;
     circle.v = {{0, 0, 0, 0, 0, 0}};
-    circle.radius = 0.5;
+    circle.shape().radius = 0.5;
     b.entities.push_back(circle);
     int k = 0;
     for (const char* tag : {"POINT", "ELEV", "DESC"}) {
@@ -83,7 +83,7 @@ QString typeName(const Entity& e)
     case EntityType::Line: return QStringLiteral("LINE");
     case EntityType::Polyline: return e.is3d ? QStringLiteral("POLYLINE") : QStringLiteral("LWPOLYLINE");
     case EntityType::Rectangle: return QStringLiteral("LWPOLYLINE");
-    case EntityType::Arc: return e.arcKind == ArcKind::Circle ? QStringLiteral("CIRCLE") : e.arcKind == ArcKind::Arc ? QStringLiteral("ARC") : QStringLiteral("ELLIPSE");
+    case EntityType::Arc: return e.shape().arcKind == ArcKind::Circle ? QStringLiteral("CIRCLE") : e.shape().arcKind == ArcKind::Arc ? QStringLiteral("ARC") : QStringLiteral("ELLIPSE");
     case EntityType::Text: return QStringLiteral("TEXT");
     case EntityType::MText: return QStringLiteral("MTEXT");
     case EntityType::Insert: return QStringLiteral("INSERT");
@@ -114,14 +114,14 @@ void expectSameModel(const CadDocument& a, const CadDocument& b)
             EXPECT_DOUBLE_EQ(x.v[k].z, y.v[k].z);
             EXPECT_DOUBLE_EQ(x.v[k].bulge, y.v[k].bulge);
         }
-        EXPECT_EQ(x.text, y.text);
-        EXPECT_EQ(x.align, y.align);
+        EXPECT_EQ(x.shape().text, y.shape().text);
+        EXPECT_EQ(x.shape().align, y.shape().align);
         EXPECT_EQ(x.closed, y.closed);
-        EXPECT_DOUBLE_EQ(x.width, y.width);
-        EXPECT_EQ(x.arcKind, y.arcKind);
-        EXPECT_NEAR(x.radius, y.radius, 1e-12);
-        EXPECT_NEAR(x.sweep, y.sweep, 1e-9);
-        EXPECT_EQ(a.BlockGetName(x.block), b.BlockGetName(y.block));
+        EXPECT_DOUBLE_EQ(x.shape().width, y.shape().width);
+        EXPECT_EQ(x.shape().arcKind, y.shape().arcKind);
+        EXPECT_NEAR(x.shape().radius, y.shape().radius, 1e-12);
+        EXPECT_NEAR(x.shape().sweep, y.shape().sweep, 1e-9);
+        EXPECT_EQ(a.BlockGetName(x.shape().block), b.BlockGetName(y.shape().block));
         ASSERT_EQ(x.attribs().size(), y.attribs().size());
         for (size_t k = 0; k < x.attribs().size(); ++k) {
             EXPECT_EQ(x.attribs()[k].tag, y.attribs()[k].tag);
@@ -163,7 +163,7 @@ TEST(Dxf, OurDrawingPassesEzdxfAuditAndReadsBackTheSame)
             if (!r12) { EXPECT_EQ(o[QStringLiteral("type")].toString(), typeName(e)) << i; }
             EXPECT_EQ(o[QStringLiteral("layer")].toString(), d.LayerGetName(e.layer)) << i;
             if (e.type == EntityType::Text) {
-                EXPECT_EQ(o[QStringLiteral("text")].toString(), e.text);
+                EXPECT_EQ(o[QStringLiteral("text")].toString(), e.shape().text);
             }
             if (e.type == EntityType::Line) {
                 const QJsonArray p = o[QStringLiteral("p")].toArray();
@@ -189,7 +189,7 @@ TEST(Dxf, OurDrawingPassesEzdxfAuditAndReadsBackTheSame)
             expectSameModel(d, back);
             // rectangles come back as rectangles, with their turn
             bool rect = false;
-            back.forEachEntity([&](const Entity& e) { if (e.type == EntityType::Rectangle) { rect = true; EXPECT_DOUBLE_EQ(e.rotation, 30); } });
+            back.forEachEntity([&](const Entity& e) { if (e.type == EntityType::Rectangle) { rect = true; EXPECT_DOUBLE_EQ(e.shape().rotation, 30); } });
             EXPECT_TRUE(rect);
         } else {
             EXPECT_EQ(back.CountEntities(), expected);
@@ -251,17 +251,17 @@ TEST(Dxf, EzdxfDrawingWithEveryKindReadsIntoTheModel)
                 }
                 break;
             case EntityType::Text:
-                if (e.text.startsWith(QStringLiteral("Mốc"))) {
-                    EXPECT_EQ(e.text, QStringLiteral("Mốc Đ1"));
-                    EXPECT_EQ(e.align, 10);  // middle centre
+                if (e.shape().text.startsWith(QStringLiteral("Mốc"))) {
+                    EXPECT_EQ(e.shape().text, QStringLiteral("Mốc Đ1"));
+                    EXPECT_EQ(e.shape().align, 10);  // middle centre
                     EXPECT_DOUBLE_EQ(e.v[1].x, 5);
                 }
-                if (e.text.startsWith(QStringLiteral("C"))) { EXPECT_EQ(d.displayText(e), QStringLiteral("Cống")); }
+                if (e.shape().text.startsWith(QStringLiteral("C"))) { EXPECT_EQ(d.displayText(e), QStringLiteral("Cống")); }
                 break;
             case EntityType::Arc:
-                if (e.arcKind == ArcKind::Arc) {
-                    EXPECT_DOUBLE_EQ(e.startAngle, 30);
-                    EXPECT_DOUBLE_EQ(e.sweep, 90);
+                if (e.shape().arcKind == ArcKind::Arc) {
+                    EXPECT_DOUBLE_EQ(e.shape().startAngle, 30);
+                    EXPECT_DOUBLE_EQ(e.shape().sweep, 90);
                 }
                 break;
             case EntityType::Hatch:
@@ -270,7 +270,7 @@ TEST(Dxf, EzdxfDrawingWithEveryKindReadsIntoTheModel)
                 EXPECT_EQ(e.extra->paths[0].size(), 4u);
                 break;
             case EntityType::MText:
-                EXPECT_EQ(e.text, QStringLiteral("Dòng 1\\PDòng 2"));
+                EXPECT_EQ(e.shape().text, QStringLiteral("Dòng 1\\PDòng 2"));
                 break;
             default:
                 break;
@@ -298,7 +298,7 @@ TEST(Dxf, OgrinfoReadsOurLayersAndEntityCounts)
     std::map<QString, int> ours;
     d.forEachEntity([&](const Entity& e) {
         int n = 1;
-        if (e.type == EntityType::Insert) n = int(d.GetBlockByID(e.block)->entities.size() + e.attribs().size());
+        if (e.type == EntityType::Insert) n = int(d.GetBlockByID(e.shape().block)->entities.size() + e.attribs().size());
         ours[d.LayerGetName(e.layer)] += n;
     });
     EXPECT_EQ(theirs, ours);
@@ -402,7 +402,7 @@ TEST(Dxf, LegacyCodePageTextsAreDecoded)
     CadDocument d;
     QString error;
     ASSERT_TRUE(readDxf(src, d, &error)) << error.toStdString();
-    EXPECT_EQ(d.entity(1)->text.normalized(QString::NormalizationForm_C), QStringLiteral("Điểm A"));
+    EXPECT_EQ(d.entity(1)->shape().text.normalized(QString::NormalizationForm_C), QStringLiteral("Điểm A"));
 }
 
 TEST(Dxf, OneByteThatIsNoUtf8AnywhereMakesTheWholeFileLegacy)
@@ -432,7 +432,7 @@ TEST(Dxf, OneByteThatIsNoUtf8AnywhereMakesTheWholeFileLegacy)
         CadDocument d;
         QString error;
         ASSERT_TRUE(readDxf(c.bytes, d, &error)) << c.name << ": " << error.toStdString();
-        EXPECT_EQ(d.entity(1)->text == QStringLiteral("Điểm"), c.utf8) << c.name;
+        EXPECT_EQ(d.entity(1)->shape().text == QStringLiteral("Điểm"), c.utf8) << c.name;
     }
 }
 
@@ -601,4 +601,80 @@ TEST(Dxf, TrueColoursAreReadKeptThroughBlocksAndWrittenWhereTheVersionHasThem)
         EXPECT_EQ(line.color, nearestAci(0xA1B2C3));
         EXPECT_EQ(back.entity(2)->color, 3);
     }
+}
+
+TEST(Dxf, AFileReadInBlocksReadsAsItsBytesDoWhole)
+{
+    // A file is read a block at a time: lines across the blocks' seams, a
+    // value longer than a block, each kind of line end, and the byte that
+    // decides the decoding standing past the first blocks all read as the
+    // same bytes read at once.
+    QByteArray points;
+    for (int i = 0; i < 60000; ++i)
+        points += "  0\nPOINT\n  8\nMOC\n 10\n" + QByteArray::number(i * 1.0000000000000002, 'g', 17) + "\n 20\n0\n";
+    const QByteArray longText(3 << 20, 'x');
+    const auto file = [&](const QByteArray& late) {
+        return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+               "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  1\n\xc4\x90i\xe1\xbb\x83m\n" +
+               points + "  0\nTEXT\n  8\n0\n 10\n1\n 20\n1\n 40\n1\n  1\n" + longText + "\n" + points + late +
+               "  0\nLINE\n  8\nMOC\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n  0\nENDSEC\n  0\nEOF\n";
+    };
+    const QByteArray legacy = "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  1\nA\xd0\n";
+    const auto ends = [](QByteArray b, const char* end) { return b.replace("\n", end); };
+    const struct { const char* name; QByteArray bytes; } cases[] = {
+        {"UTF-8, LF", file({})},
+        {"legacy byte late, LF", file(legacy)},
+        {"CR LF", ends(file({}), "\r\n")},
+        {"lone CR", ends(file(legacy), "\r")},
+        {"doubled CR", ends(file({}), "\r\r\n")},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        ASSERT_GT(c.bytes.size(), 3 * (1 << 20)) << c.name;
+        const QString path = dir.filePath(QStringLiteral("blocks.dxf"));
+        QString error;
+        ASSERT_TRUE(platform::writeFileAtomically(path, c.bytes, &error));
+        CadDocument whole, blocks;
+        ASSERT_TRUE(readDxf(c.bytes, whole, &error)) << c.name << ": " << error.toStdString();
+        std::vector<int> percents;
+        ASSERT_TRUE(readDxfFile(path, blocks, &error, [&](int pc) { percents.push_back(pc); return true; }))
+            << c.name << ": " << error.toStdString();
+        EXPECT_EQ(blocks.CountEntities(), whole.CountEntities()) << c.name;
+        EXPECT_GE(blocks.CountEntities(), 120003) << c.name;
+        EXPECT_EQ(blocks.entity(1)->shape().text == QStringLiteral("Điểm"), whole.entity(1)->shape().text == QStringLiteral("Điểm")) << c.name;
+        EXPECT_EQ(blocks.entity(60002)->shape().text.size(), longText.size()) << c.name;
+        DxfWriteOptions o;
+        o.version = DxfVersion::R2007;
+        EXPECT_TRUE(writeDxf(blocks, o) == writeDxf(whole, o)) << c.name;
+        ASSERT_FALSE(percents.empty());
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end())) << c.name;
+        EXPECT_LE(percents.back(), 100);
+        EXPECT_GE(percents.back(), 99) << c.name;
+    }
+}
+
+TEST(Dxf, LinesAndPointsReadHoldNothingBeyondTheirRecord)
+{
+    // the common entities of a big drawing: no vertex list of their own on
+    // the heap, no fields of the kinds that have more
+    const QByteArray src =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n1\n 20\n2\n 30\n3\n 11\n4\n 21\n5\n 31\n6\n"
+        "  0\nPOINT\n  8\n0\n 10\n7\n 20\n8\n  0\nCIRCLE\n  8\n0\n 10\n0\n 20\n0\n 40\n2.5\n  0\nENDSEC\n  0\nEOF\n";
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(readDxf(src, d, &error)) << error.toStdString();
+    ASSERT_EQ(d.CountEntities(), 3);
+    for (EntityId id : {1u, 2u}) {
+        EXPECT_FALSE(d.entity(id)->hasShape()) << id;
+        EXPECT_EQ(d.entity(id)->v.capacity(), VertexList::kInline) << id;
+        EXPECT_FALSE(d.entity(id)->extra) << id;
+    }
+    EXPECT_EQ(d.entity(1)->v[1], (Vertex{4, 5, 6}));
+    EXPECT_EQ(d.entity(2)->shape().height, 2.5);   // the defaults, read through a const entity
+    ASSERT_TRUE(d.entity(3)->hasShape());
+    EXPECT_EQ(d.entity(3)->shape().radius, 2.5);
+    // a copy has a shape of its own
+    Entity copy = *d.entity(3);
+    copy.shape().radius = 4;
+    EXPECT_EQ(d.entity(3)->shape().radius, 2.5);
 }

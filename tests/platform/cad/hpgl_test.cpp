@@ -53,17 +53,17 @@ TEST(Hpgl, DrawingRoundTripsAtScale40)
     EXPECT_EQ(lines[0]->color, 3);
     const auto arcs = entitiesOf(back, EntityType::Arc);
     ASSERT_EQ(arcs.size(), 2u);
-    EXPECT_EQ(arcs[0]->arcKind, ArcKind::Circle);
-    EXPECT_NEAR(arcs[0]->radius, 2.5, 1e-9);
-    EXPECT_EQ(arcs[1]->arcKind, ArcKind::Arc);
-    EXPECT_NEAR(arcs[1]->radius, 4, 1e-5);
-    EXPECT_NEAR(arcs[1]->startAngle, 30, 1e-4);
-    EXPECT_NEAR(arcs[1]->sweep, 90, 1e-9);
+    EXPECT_EQ(arcs[0]->shape().arcKind, ArcKind::Circle);
+    EXPECT_NEAR(arcs[0]->shape().radius, 2.5, 1e-9);
+    EXPECT_EQ(arcs[1]->shape().arcKind, ArcKind::Arc);
+    EXPECT_NEAR(arcs[1]->shape().radius, 4, 1e-5);
+    EXPECT_NEAR(arcs[1]->shape().startAngle, 30, 1e-4);
+    EXPECT_NEAR(arcs[1]->shape().sweep, 90, 1e-9);
     const auto texts = entitiesOf(back, EntityType::Text);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->text, QStringLiteral("Mốc 1"));
-    EXPECT_NEAR(texts[0]->height, 2, 1e-9);
-    EXPECT_NEAR(texts[0]->rotation, 30, 1e-3);
+    EXPECT_EQ(texts[0]->shape().text, QStringLiteral("Mốc 1"));
+    EXPECT_NEAR(texts[0]->shape().height, 2, 1e-9);
+    EXPECT_NEAR(texts[0]->shape().rotation, 30, 1e-3);
     EXPECT_FALSE(back.modified());
 }
 
@@ -85,7 +85,7 @@ TEST(Hpgl, ForeignPlotsAndDamage)
     EXPECT_EQ(lines[2]->v.size(), 5u);        // the rectangle
     const auto texts = entitiesOf(doc, EntityType::Text);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->text, QStringLiteral("CAO DO"));
+    EXPECT_EQ(texts[0]->shape().text, QStringLiteral("CAO DO"));
 
     // Not a plot at all: refused, and the drawing shown stays.
     EXPECT_FALSE(readHpgl("0\nSECTION\n2\nENTITIES\n0\nEOF\n", doc, &error, QStringLiteral("a.plt")));

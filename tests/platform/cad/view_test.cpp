@@ -342,7 +342,7 @@ TEST(CadRenderer, TrueColoursAreDrawnAsTheyAreAndAnIndexChosenReplacesThem)
     b.entities.push_back(inBlock);
     Entity ins;
     ins.type = EntityType::Insert;
-    ins.block = d.addBlock(b);
+    ins.shape().block = d.addBlock(b);
     ins.v = {{0, 60, 0, 0, 0, 0}};
     ins.trueColor = 0x3070E0;
     d.addEntity(ins);

@@ -52,7 +52,7 @@ void ezdxfResave(const QString& from, const QString& to)
 int liveInserts(const CadDocument& d, int block)
 {
     int n = 0;
-    d.forEachEntity([&](const Entity& e) { n += e.type == EntityType::Insert && e.block == block; });
+    d.forEachEntity([&](const Entity& e) { n += e.type == EntityType::Insert && e.shape().block == block; });
     return n;
 }
 
@@ -72,7 +72,7 @@ TEST(Xref, AttachedPlanIsDrawnWrittenAsReferenceAndReadBack)
     const EntityId a = d.AttachXref(dir.filePath(QStringLiteral("lan_can.dxf")), &error);
     ASSERT_NE(a, 0u) << error.toStdString();
     ASSERT_NE(d.AttachXref(dir.filePath(QStringLiteral("ke/thua_ben.dxf")), &error), 0u) << error.toStdString();
-    const int b = d.entity(a)->block;
+    const int b = d.entity(a)->shape().block;
     EXPECT_EQ(d.BlockGetName(b), QStringLiteral("lan_can"));
     EXPECT_EQ(d.GetBlockByID(b)->entities.size(), 3u);
     EXPECT_EQ(d.GetBlockByID(b)->xrefState, XrefState::Loaded);

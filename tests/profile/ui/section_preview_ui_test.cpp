@@ -39,7 +39,7 @@ Drawn drawnIn(const CadDocument& doc)
     Drawn d;
     doc.forEachEntity([&](const Entity& e) {
         const QString layer = doc.LayerGetName(e.layer);
-        if (e.type == EntityType::Insert && doc.BlockGetName(e.block) == QLatin1String("ViewTN"))
+        if (e.type == EntityType::Insert && doc.BlockGetName(e.shape().block) == QLatin1String("ViewTN"))
             ++d.inserts;
         else if (e.type == EntityType::Line && layer == QLatin1String("TN"))
             d.ground.push_back({e.v[0].x, e.v[0].y, e.v[1].x, e.v[1].y});

@@ -121,7 +121,7 @@ TEST(TableFormWindow, InsertionAtPickedPoints)
     QStringList texts;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Text)
-            texts << e.text;
+            texts << e.shape().text;
     });
     EXPECT_TRUE(texts.contains(QStringLiteral("ĐC2")));
     EXPECT_TRUE(texts.contains(QStringLiteral("12.5")));
