@@ -15,6 +15,7 @@ set(BRELKO_UNITY_SKIP
   tests/datum/grid_table_test.cpp
   tests/datum/grid_values_test.cpp
   tests/datum/local_fit_engines_test.cpp
+  tests/datum/plane_fit_test.cpp
   tests/datum/exchange/kml_test.cpp
   tests/drawing/point_editing_test.cpp
   tests/drawing/point_export_test.cpp
@@ -34,7 +35,10 @@ set(BRELKO_UNITY_SKIP
   tests/profile/own_files_test.cpp
   tests/profile/section_preview_test.cpp
   tests/profile/workbooks_test.cpp
-  tests/route/stake_run_test.cpp)
+  tests/route/stake_run_test.cpp
+  # g++ warns of a read of an unset optional's vector once this file's test
+  # bodies are inlined beside others' (a false alarm it does not give alone)
+  tests/gnss/report/limits_geodesy_test.cpp)
 
 # What a test file declares at file scope (lines that start at the first
 # column), as far as a unity batch cares:
