@@ -303,8 +303,8 @@ endfunction()
 #   compiled once and shared by every target of the kind whose flags match.
 #   A target with its own compile options gets its own copy, and a file
 #   with an optimisation level of its own compiles without (g++ would refuse
-#   the header made at another level). With the header a library's file
-#   compiles in about two thirds of the time.
+#   the header made at another level). With the header a core library's file
+#   compiles in about two thirds of the time, a widget library's in four fifths.
 # The options of test code: line tables only; and, as a test file in a unity
 # batch is an included file to g++, no warning of a test class on a fixture of
 # the file's anonymous namespace (as it would warn of one in a header).
