@@ -5,7 +5,8 @@ set(BRELKO_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/tests/fixtures")
 # Test files compiled on their own, outside the test's unity batches: each
 # holds a file-local helper or constant whose name another file of the same
 # test uses too (in one batch they would clash, or overload each other).
-# Files with a using-directive at file scope are left out without a line here.
+# A file with a using-directive at file scope shares a batch only with files of
+# the same directives, without a line here.
 set(BRELKO_UNITY_SKIP
   tests/common/plane_geometry_test.cpp
   tests/coordinates/instrument_export_test.cpp
@@ -14,6 +15,7 @@ set(BRELKO_UNITY_SKIP
   tests/datum/grid_table_test.cpp
   tests/datum/grid_values_test.cpp
   tests/datum/local_fit_engines_test.cpp
+  tests/datum/plane_fit_test.cpp
   tests/datum/exchange/kml_test.cpp
   tests/drawing/point_editing_test.cpp
   tests/drawing/point_export_test.cpp
@@ -33,7 +35,10 @@ set(BRELKO_UNITY_SKIP
   tests/profile/own_files_test.cpp
   tests/profile/section_preview_test.cpp
   tests/profile/workbooks_test.cpp
-  tests/route/stake_run_test.cpp)
+  tests/route/stake_run_test.cpp
+  # g++ warns of a read of an unset optional's vector once this file's test
+  # bodies are inlined beside others' (a false alarm it does not give alone)
+  tests/gnss/report/limits_geodesy_test.cpp)
 
 # What a test file declares at file scope (lines that start at the first
 # column), as far as a unity batch cares:
@@ -108,11 +113,12 @@ set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_
 # A GoogleTest executable registered with CTest. UI tests get the shared main
 # that creates the application on the offscreen platform. Its files are
 # compiled in unity batches of up to BRELKO_UNITY_BATCH files (BRELKO_UNITY),
-# but for those of BRELKO_UNITY_SKIP and those with a using-directive at file
-# scope. A batch holds files that give no name twice at file scope (a helper,
-# a fixture, a constant; a using-declaration may be repeated word for word),
-# so no file sees a name it would not see on its own; a file that defines a
-# macro comes last in its batch.
+# but for those of BRELKO_UNITY_SKIP. A batch holds files that give no name
+# twice at file scope (a helper, a fixture, a constant; a using-declaration may
+# be repeated word for word) and that make the same namespaces their own with
+# using-directives (none, or the same ones), so a directive reaches no file that
+# would not have it on its own; a file that defines a macro comes last in its
+# batch.
 option(BRELKO_UNITY "Compile the tests' files in unity batches" ON)
 set(BRELKO_UNITY_BATCH 4 CACHE STRING "Test files in one unity batch")
 function(brelko_test name)
@@ -120,7 +126,8 @@ function(brelko_test name)
   set(sources ${ARG_SOURCES})
   if(BRELKO_UNITY)
     # batches: lists b_<k>_files (the files without a macro), b_<k>_last (at
-    # most one with) and b_<k>_names (the names they give)
+    # most one with), b_<k>_names (the names they give) and b_<k>_directives
+    # (their using-directives)
     set(batches 0)
     set(alone "")
     foreach(source IN LISTS ARG_SOURCES)
@@ -133,11 +140,8 @@ function(brelko_test name)
       brelko_file_scope("${path}" scope)
       # A using-directive makes every name of its namespace a file's own,
       # those the headers of the files before it declare too: such a file
-      # compiles on its own.
-      if(scope_directives)
-        list(APPEND alone "${source}")
-        continue()
-      endif()
+      # shares a batch only with files of the same directives.
+      string(JOIN "," directives ${scope_directives})
       set(placed "")
       set(k 0)
       while(k LESS batches)
@@ -146,7 +150,8 @@ function(brelko_test name)
         if(b_${k}_last)
           math(EXPR count "${count} + 1")
         endif()
-        if(count GREATER_EQUAL BRELKO_UNITY_BATCH OR (scope_leaks AND b_${k}_last))
+        if(count GREATER_EQUAL BRELKO_UNITY_BATCH OR (scope_leaks AND b_${k}_last)
+           OR NOT "${b_${k}_directives}" STREQUAL "${directives}")
           continue()
         endif()
         brelko_names_clash("${scope_names}" "${b_${k}_names}" clash)
@@ -161,6 +166,7 @@ function(brelko_test name)
         set(b_${placed}_files "")
         set(b_${placed}_last "")
         set(b_${placed}_names "")
+        set(b_${placed}_directives "${directives}")
       endif()
       if(scope_leaks)
         set(b_${placed}_last "${source}")
@@ -292,11 +298,13 @@ endfunction()
 #   that links the shell came to 320 MB, and a build to 14 GB. The debug
 #   preset has it all.
 # - one precompiled header per kind of target (core libraries: QtCore and the
-#   standard library; widget libraries: + QtWidgets; tests: + GoogleTest),
+#   standard library; widget libraries: + QtWidgets; tests: + GoogleTest and
+#   the test folders; benchmarks, replays and tools: + the test folders),
 #   compiled once and shared by every target of the kind whose flags match.
-#   A target with its own compile options gets its own copy. The libraries'
-#   headers are an option (BRELKO_PCH_LIBRARIES) until measured on a quiet
-#   machine; the tests' are on.
+#   A target with its own compile options gets its own copy, and a file
+#   with an optimisation level of its own compiles without (g++ would refuse
+#   the header made at another level). With the header a core library's file
+#   compiles in about two thirds of the time, a widget library's in four fifths.
 # The options of test code: line tables only; and, as a test file in a unity
 # batch is an included file to g++, no warning of a test class on a fixture of
 # the file's anonymous namespace (as it would warn of one in a header).
@@ -304,8 +312,7 @@ set(BRELKO_TEST_OPTIONS -g1)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND BRELKO_TEST_OPTIONS -Wno-subobject-linkage)
 endif()
-option(BRELKO_PCH "Share precompiled headers between the tests" ON)
-option(BRELKO_PCH_LIBRARIES "Share precompiled headers between the programs' libraries too" OFF)
+option(BRELKO_PCH "Share precompiled headers between the libraries and between the tests" ON)
 
 function(brelko_collect_targets dir out)
   get_property(found DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
@@ -388,11 +395,19 @@ function(brelko_pch_holders)
   add_executable(brelko_pch_test_ui EXCLUDE_FROM_ALL "${main_stub}")
   target_link_libraries(brelko_pch_test_ui PRIVATE Qt6::Widgets GTest::gtest)
   target_precompile_headers(brelko_pch_test_ui PRIVATE "<cmake/pch/test_ui.h>")
-  foreach(holder brelko_pch_core brelko_pch_ui brelko_pch_test_core brelko_pch_test_ui)
+  add_executable(brelko_pch_tool_core EXCLUDE_FROM_ALL "${main_stub}")
+  target_link_libraries(brelko_pch_tool_core PRIVATE Qt6::Core)
+  target_precompile_headers(brelko_pch_tool_core PRIVATE "<cmake/pch/tool_core.h>")
+  add_executable(brelko_pch_tool_ui EXCLUDE_FROM_ALL "${main_stub}")
+  target_link_libraries(brelko_pch_tool_ui PRIVATE Qt6::Widgets)
+  target_precompile_headers(brelko_pch_tool_ui PRIVATE "<cmake/pch/tool_ui.h>")
+  foreach(holder brelko_pch_core brelko_pch_ui brelko_pch_test_core brelko_pch_test_ui
+                 brelko_pch_tool_core brelko_pch_tool_ui)
     set_target_properties(${holder} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     target_include_directories(${holder} PRIVATE "${CMAKE_SOURCE_DIR}")
   endforeach()
-  set_property(TARGET brelko_pch_test_core brelko_pch_test_ui APPEND PROPERTY COMPILE_OPTIONS ${BRELKO_TEST_OPTIONS})
+  set_property(TARGET brelko_pch_test_core brelko_pch_test_ui brelko_pch_tool_core brelko_pch_tool_ui
+               APPEND PROPERTY COMPILE_OPTIONS ${BRELKO_TEST_OPTIONS})
 endfunction()
 
 function(brelko_finish_targets)
@@ -414,7 +429,7 @@ function(brelko_finish_targets)
     endif()
     # the programs' mains are one file each; test mains and helper libraries
     # of tests are small and built as libraries (-fPIC), unlike the tests
-    if(NOT BRELKO_PCH OR rel MATCHES "^apps(/|$)" OR (NOT test_code AND NOT BRELKO_PCH_LIBRARIES)
+    if(NOT BRELKO_PCH OR rel MATCHES "^apps(/|$)"
        OR (test_code AND NOT type STREQUAL "EXECUTABLE")
        OR (NOT test_code AND type STREQUAL "EXECUTABLE"))
       continue()
@@ -424,20 +439,18 @@ function(brelko_finish_targets)
       continue()
     endif()
     # the tests' header holds GoogleTest, which the benchmarks, replays and
-    # screenshot tools do not link (nor its definitions): one file each, they
-    # need none
+    # screenshot tools do not link: theirs is the libraries' header with the
+    # test folders
+    set(kind "")
     if(test_code)
       brelko_links_to(${target} GTest::gtest uses_gtest)
-      if(NOT uses_gtest)
-        continue()
+      if(uses_gtest)
+        set(kind test_)
+      else()
+        set(kind tool_)
       endif()
     endif()
     brelko_links_to(${target} Qt6::Widgets uses_widgets)
-    if(test_code)
-      set(kind test_)
-    else()
-      set(kind "")
-    endif()
     if(uses_widgets)
       string(APPEND kind ui)
     else()
@@ -453,6 +466,16 @@ function(brelko_finish_targets)
       target_precompile_headers(${target} REUSE_FROM brelko_pch_${kind})
     endif()
     target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${dir}/${source}")
+      endif()
+      get_property(source_options SOURCE "${source}" TARGET_DIRECTORY ${target} PROPERTY COMPILE_OPTIONS)
+      if(source_options MATCHES "(^|;)-O")
+        set_property(SOURCE "${source}" TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
     set_property(GLOBAL APPEND PROPERTY brelko_pch_targets ${target})
   endforeach()
   # The folders the test code reads from (tests/support/test_folders.h): every
