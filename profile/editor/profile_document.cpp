@@ -7,11 +7,25 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <cmath>
 
 namespace profile {
 
 using platform::GridModel;
+
+QString RowNumberText(int row)
+{
+    // The texts of the first rows are made once: every new document and every
+    // read numbers its rows, and each number would be a text of its own.
+    static const std::array<QString, 256> first = [] {
+        std::array<QString, 256> t;
+        for (int i = 0; i < int(t.size()); ++i)
+            t[size_t(i)] = QString::number(i);
+        return t;
+    }();
+    return row >= 0 && row < int(first.size()) ? first[size_t(row)] : QString::number(row);
+}
 
 QString DefaultMeasuredName(int layoutNumber)
 {
@@ -23,7 +37,11 @@ ProfileDocument::ProfileDocument() : ProfileDocument(Unfilled{})
     NewTN(*this);
 }
 
-ProfileDocument::ProfileDocument(Unfilled)
+ProfileDocument::ProfileDocument(Unfilled u) : ProfileDocument(u, 15)
+{
+}
+
+ProfileDocument::ProfileDocument(Unfilled, int profileRows) : GridTracdoc(14, std::max(0, profileRows))
 {
     FileName = DefaultMeasuredName(settings.layoutNumber());
     ShowTD(*this);
@@ -554,20 +572,25 @@ void ShowTD(ProfileDocument& d)
         if (d.settings.sCheckBox5 && !g.hasCheckBox(kColCat, r))
             AddCheck(g, kColCat, r, false);
     }
-    d.ColV = FindGridColumn(g, u"Vẽ TN");
-    d.ColC = FindGridColumn(g, u"Vẽ TD cống");
+    // The headings were just written, each in its own column, so the two
+    // columns are where they were put; a grid without its heading row has
+    // neither.
+    const bool headed = g.rowCount() > 0;
+    d.ColV = headed ? int(kColVeTN) : 0;
+    d.ColC = headed ? int(kColCong) : 0;
 }
 
 QStringList MeasuredHeadings(int i)
 {
-    switch (i) {
-    case 0: return {"TT", "K/Cách lẻ", "C/Cao lẻ", "Mô tả", "Mã tính"};
-    case 2: return {"TT", "K/Cách dồn", "Số đọc mia", "Góc đứng", "Cao máy", "Mô tả", "Mã tính"};
-    case 3: return {"TT", "K/Cách lẻ", "Số đọc mia", "Cao máy", "Mô tả", "Mã tính"};
-    case 4: return {"TT", "K/Cách dồn", "C/Cao lẻ", "Mô tả", "Mã tính"};
-    case 5: return {"TT", "K/Cách dồn", "C/Cao dồn", "Cao gương", "Cao máy", "Mô tả", "Mã tính"};
-    default: return {"TT", "K/Cách dồn", "C/Cao dồn", "Mô tả", "Mã tính"};
-    }
+    // Made once: every new document and every read heads both measured grids.
+    static const std::array<QStringList, 6> headings{
+        QStringList{"TT", "K/Cách lẻ", "C/Cao lẻ", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách dồn", "C/Cao dồn", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách dồn", "Số đọc mia", "Góc đứng", "Cao máy", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách lẻ", "Số đọc mia", "Cao máy", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách dồn", "C/Cao lẻ", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách dồn", "C/Cao dồn", "Cao gương", "Cao máy", "Mô tả", "Mã tính"}};
+    return i >= 0 && i < int(headings.size()) ? headings[size_t(i)] : headings[1];
 }
 
 QStringList MeasuredLayoutNames()
@@ -638,7 +661,7 @@ void ShowYTC(ProfileDocument& d)
     for (int c = 0; c < h.size(); ++c)
         g.setCell(c, 0, h[c]);
     for (int r = 1; r < g.rowCount(); ++r)
-        g.setCell(0, r, QString::number(r));
+        g.setCell(0, r, RowNumberText(r));
 }
 
 // ---- Documents
@@ -674,7 +697,7 @@ void NewTN(ProfileDocument& d)
         s.LITC = litc;
         s.LIPC = lipc;
         if (i > 0)
-            g.setCell(0, i, QString::number(i));
+            g.setCell(0, i, RowNumberText(i));
     }
     for (int r = 1; r < g.rowCount(); ++r) {
         AddCheck(g, kColCong, r, false);
@@ -697,12 +720,23 @@ void NewTN(ProfileDocument& d)
 
 std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from)
 {
-    // NewTN below fills the stakes; a first fill would be thrown away.
-    auto d = std::unique_ptr<ProfileDocument>(new ProfileDocument(ProfileDocument::Unfilled{}));
+    // The profile grid starts as its heading row: NewTN below empties every
+    // other row and gives it its boxes, so boxes put there first would only
+    // be taken off again. Grown afterwards, the rows are new and empty.
+    auto d = std::unique_ptr<ProfileDocument>(new ProfileDocument(ProfileDocument::Unfilled{}, 1));
     d->settings = from.settings;
     d->FileNameDC = from.FileNameDC;
-    d->GridTracdoc.setRowCount(from.GridTracdoc.rowCount());
-    ShowTD(*d);
+    const int rows = from.GridTracdoc.rowCount();
+    if (rows <= 1) {
+        // Cut down to no data row, the grid's current cell moves up to the
+        // heading row, as it does when a page's grid is cut; without a
+        // heading row the headings are gone too.
+        d->GridTracdoc.setRowCount(2);
+        d->GridTracdoc.setRowCount(rows);
+        ShowTD(*d);
+    } else {
+        d->GridTracdoc.setRowCount(rows);
+    }
     ShowTN(*d);
     NewTN(*d);
     return d;
