@@ -805,10 +805,13 @@ void ShowStake(ProfileDocument& d, int k)
         GridModel& g = d.sideGrid(left, measured);
         const StoredRows& rows = ProfileDocument::storedRows(s, left, measured);
         clearSectionGrid(g);
-        for (int r = 1; r < g.rowCount(); ++r) {
-            g.setCellColor(1, r, platform::kGridWindow);
-            g.removeComment(1, r);
-        }
+        // Only a marked cell is unmarked: giving a plain cell its own colour
+        // again would make and drop its marks for nothing, on every row.
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (!g.attributes(1, r).isDefault()) {
+                g.setCellColor(1, r, platform::kGridWindow);
+                g.removeComment(1, r);
+            }
         if (rows.empty())
             continue;
         if (int(rows.size()) > g.rowCount())
