@@ -32,6 +32,39 @@ QString DefaultMeasuredName(int layoutNumber)
     return QStringLiteral("TDTNSolieudo.dcx%1").arg(layoutNumber);
 }
 
+namespace {
+
+// The heading rows, made once.
+const QStringList& profileHeadings()
+{
+    static const QStringList h{QStringLiteral("TT"),         QStringLiteral("Tên cọc"),  QStringLiteral("Lý trình"),
+                               QStringLiteral("Độ cao"),     QStringLiteral("Góc đỉnh cong"), QStringLiteral("Bán kính"),
+                               QStringLiteral("Đoạn nối"),   QStringLiteral("Tên đỉnh"), QStringLiteral("Dịch tim"),
+                               QStringLiteral("Mô tả"),      QStringLiteral("Vẽ TD cống"), QStringLiteral("± Độ cao"),
+                               QStringLiteral("Vẽ TN"),      QStringLiteral("Cắt")};
+    return h;
+}
+
+const QStringList& curveHeadings()
+{
+    static const QStringList h{QStringLiteral("TT"),       QStringLiteral("Hướng rẽ"),       QStringLiteral("Lý trình(P)"),
+                               QStringLiteral("Góc A(º)"), QStringLiteral("Góc A(')"),       QStringLiteral("Góc A(\")"),
+                               QStringLiteral("B.Kính cong(R)"), QStringLiteral("C.dài đoạn nối(L)"), QStringLiteral("Tên đỉnh")};
+    return h;
+}
+
+// The height grids' headings: individual (0) or running (1) distances.
+const QStringList& heightHeadings(int kind)
+{
+    static const QStringList individual{QStringLiteral("TT"), QStringLiteral("K/Cách lẻ"), QStringLiteral("Độ cao"),
+                                        QStringLiteral("Mô tả")};
+    static const QStringList running{QStringLiteral("TT"), QStringLiteral("K/Cách dồn"), QStringLiteral("Độ cao"),
+                                     QStringLiteral("Mô tả")};
+    return kind == 1 ? running : individual;
+}
+
+} // namespace
+
 ProfileDocument::ProfileDocument() : ProfileDocument(Unfilled{})
 {
     NewTN(*this);
@@ -44,6 +77,15 @@ ProfileDocument::ProfileDocument(Unfilled u) : ProfileDocument(u, 15)
 ProfileDocument::ProfileDocument(Unfilled, int profileRows) : GridTracdoc(14, std::max(0, profileRows))
 {
     FileName = DefaultMeasuredName(settings.layoutNumber());
+    // Each heading row written whole first: a new row's text grows once for
+    // every cell put into it, and the headings shown below then find their
+    // texts already in place.
+    GridTracdoc.setRowCells(0, profileHeadings());
+    GridBYTC.setRowCells(0, curveHeadings());
+    for (GridModel* g : {&TNTGrid, &TNPGrid})
+        g->setRowCells(0, heightHeadings(settings.sComboBox2));
+    for (GridModel* g : {&TNTCGrid, &TNPCGrid})
+        g->setRowCells(0, MeasuredHeadings(settings.sComboBox1));
     ShowTD(*this);
     ShowYTC(*this);
     ShowTNDC(*this, TNTGrid);
@@ -553,17 +595,12 @@ void MarkCrossSection(ProfileDocument& d, int k)
 
 void ShowTD(ProfileDocument& d)
 {
-    static const QStringList h{QStringLiteral("TT"),         QStringLiteral("Tên cọc"),  QStringLiteral("Lý trình"),
-                               QStringLiteral("Độ cao"),     QStringLiteral("Góc đỉnh cong"), QStringLiteral("Bán kính"),
-                               QStringLiteral("Đoạn nối"),   QStringLiteral("Tên đỉnh"), QStringLiteral("Dịch tim"),
-                               QStringLiteral("Mô tả"),      QStringLiteral("Vẽ TD cống"), QStringLiteral("± Độ cao"),
-                               QStringLiteral("Vẽ TN")};
+    const QStringList& h = profileHeadings();
     GridModel& g = d.GridTracdoc;
     if (g.columnCount() < 14)
         g.setColumnCount(14);
     for (int c = 0; c < h.size(); ++c)
         g.setCell(c, 0, h[c]);
-    g.setCell(kColCat, 0, QStringLiteral("Cắt"));
     for (int r = 1; r < g.rowCount(); ++r) {
         if (!g.hasCheckBox(kColVeTN, r))
             AddCheck(g, kColVeTN, r, false);
@@ -633,10 +670,9 @@ void ShowTNDC(ProfileDocument& d, GridModel& g)
 {
     if (g.columnCount() < 4)
         g.setColumnCount(4);
-    g.setCell(0, 0, QStringLiteral("TT"));
-    g.setCell(1, 0, d.settings.sComboBox2 == 1 ? QStringLiteral("K/Cách dồn") : QStringLiteral("K/Cách lẻ"));
-    g.setCell(2, 0, QStringLiteral("Độ cao"));
-    g.setCell(3, 0, QStringLiteral("Mô tả"));
+    const QStringList& h = heightHeadings(d.settings.sComboBox2);
+    for (int c = 0; c < h.size(); ++c)
+        g.setCell(c, 0, h[c]);
 }
 
 void ShowTN(ProfileDocument& d)
@@ -652,9 +688,7 @@ void ShowTN(ProfileDocument& d)
 
 void ShowYTC(ProfileDocument& d)
 {
-    static const QStringList h{QStringLiteral("TT"),       QStringLiteral("Hướng rẽ"),       QStringLiteral("Lý trình(P)"),
-                               QStringLiteral("Góc A(º)"), QStringLiteral("Góc A(')"),       QStringLiteral("Góc A(\")"),
-                               QStringLiteral("B.Kính cong(R)"), QStringLiteral("C.dài đoạn nối(L)"), QStringLiteral("Tên đỉnh")};
+    const QStringList& h = curveHeadings();
     GridModel& g = d.GridBYTC;
     if (g.columnCount() < 9)
         g.setColumnCount(9);
