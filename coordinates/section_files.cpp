@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,8 +106,29 @@ void ensureRows(GridModel& g, int rows)
         g.setRowCount(rows);
 }
 
+// The grid's columns by heading, from one read of the heading row: for each
+// heading asked, the first column after "TT" whose heading is it, blanks
+// around either side aside; 0 when none. Looking each heading up in the grid
+// would cut every heading cell out of its row again for every heading asked.
+class Headings {
+public:
+    explicit Headings(const GridModel& g) : cells_(g.rowCells(0)) {}
+    int of(QStringView header) const
+    {
+        const QStringView wanted = header.trimmed();
+        for (int c = 1; c < cells_.size(); ++c)
+            if (QStringView(cells_[c]).trimmed() == wanted)
+                return c;
+        return 0;
+    }
+
+private:
+    QStringList cells_;
+};
+
 // The stake grid's columns by heading, each looked up once per read: the
-// layout is set before the lines are read and stays while they are.
+// layout is set before the lines are read and stays while they are, so the
+// heading row is read at the first heading asked.
 class StakeColumns {
 public:
     explicit StakeColumns(GridModel& g) : g_(g) {}
@@ -116,12 +138,15 @@ public:
         for (const auto& [h, c] : known_)
             if (h == header)
                 return c;
-        known_.emplace_back(header, FindGridColumn(g_, header));
+        if (!headings_)
+            headings_.emplace(g_);
+        known_.emplace_back(header, headings_->of(header));
         return known_.back().second;
     }
 
 private:
     GridModel& g_;
+    std::optional<Headings> headings_;
     std::vector<std::pair<QString, int>> known_;
 };
 
@@ -321,13 +346,14 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
     const GridModel& g = page.GridTracdoc;
     const QString E = upperExt(file);
     const bool section = page.kind == ProjectKind::SectionStakes || E == QLatin1String(".DCFX");
-    const int cName = FindGridColumn(g, Name);
+    const Headings headings(g);
+    const int cName = headings.of(Name);
     const struct {
         QString header;
         const char* empty;
     } poleColumns[] = {{Name, nullptr},      {Chainage, nullptr}, {Height, nullptr}, {Angle, "1800000"},
                        {Radius, "0"},        {Transition, "0"},   {Apex, "NO"}};
-    const int cLeft = FindGridColumn(g, Left), cRight = FindGridColumn(g, Right), cDesc = FindGridColumn(g, Description);
+    const int cLeft = headings.of(Left), cRight = headings.of(Right), cDesc = headings.of(Description);
     const TStakeList& list = StakeSectionList();
     const auto entryLines = [](const QStringList& entries, const char* tag, QStringList& out) {
         for (int k = 1; k < entries.size(); ++k) {
@@ -348,7 +374,7 @@ QStringList StakeFileLines(TStakeGrids& page, const QString& file)
     };
     int poleColumn[std::size(poleColumns)];
     for (size_t k = 0; k < std::size(poleColumns); ++k)
-        poleColumn[k] = FindGridColumn(g, poleColumns[k].header);
+        poleColumn[k] = headings.of(poleColumns[k].header);
     QStringList out;
     for (int r = 1; r < g.rowCount(); ++r) {
         if (cName <= 0 || g.cell(cName, r).trimmed().isEmpty())
@@ -509,7 +535,8 @@ void LoadFileDCF(TStakeGrids& page, const QString& file)
             n[size_t(k)] = f.back().count();
         }
         GridModel& g = page.GridTracdoc;
-        const int cName = FindGridColumn(g, stakecol::Name), cLT = FindGridColumn(g, stakecol::Chainage);
+        const Headings headings(g);
+        const int cName = headings.of(stakecol::Name), cLT = headings.of(stakecol::Chainage);
         TStakeList& list = StakeSectionList();
         int s = 0, nextSearch = 1, counterL = 0, counterR = 0;
         bool left = true, matched = false;
@@ -611,8 +638,9 @@ void LoadFileNTD(TStakeGrids& page, const QString& file)
         g.setRowCount(std::max<int>(2, int(lines.size()) + 1));
         TStakeList& list = StakeSectionList();
         using namespace stakecol;
-        const int cAngle = FindGridColumn(g, Angle), cRadius = FindGridColumn(g, Radius),
-                  cTransition = FindGridColumn(g, Transition), cApex = FindGridColumn(g, Apex);
+        const Headings headings(g);
+        const int cAngle = headings.of(Angle), cRadius = headings.of(Radius), cTransition = headings.of(Transition),
+                  cApex = headings.of(Apex);
         // The transition search walks back over the earlier "POLE" lines; its
         // answers are kept as the lines go by, so every line costs the same:
         // `lastMark` is the nearest curve end, transition end or curve start

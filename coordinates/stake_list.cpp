@@ -126,14 +126,33 @@ void TStakeGrids::NewTDO()
     ClearDataCells(TNPGrid);
     StakeSectionList().clear();
     StakeSectionList().reserve(size_t(GridTracdoc.rowCount()));
-    for (int r = 0; r < GridTracdoc.rowCount(); ++r)
-        AddNew();
+    AddNewStakes(GridTracdoc.rowCount());
     GridTracdoc.setModified(false);
     TNTGrid.setModified(false);
     TNPGrid.setModified(false);
 }
 
 void TStakeGrids::AddNew() { InsertTN(int(StakeSectionList().size())); }
+
+void TStakeGrids::AddNewStakes(int count)
+{
+    if (count <= 0)
+        return;
+    TStakeList& list = StakeSectionList();
+    const int first = int(list.size());
+    AddNew();
+    // The section grids stay empty while the records are added, so every
+    // later record's entries are the first one's.
+    const QStringList lit = list[size_t(first)].LIT, lip = list[size_t(first)].LIP;
+    for (int i = 1; i < count; ++i) {
+        list.push_back(TTDOTN{});
+        RefreshStakeFromRow(first + i);
+        TTDOTN& rec = list.back();
+        rec.LIT = lit;
+        rec.LIP = lip;
+        rec.RowT = rec.ColT = rec.RowP = rec.ColP = 1;
+    }
+}
 
 void TStakeGrids::InsertTN(int index)
 {
@@ -183,12 +202,10 @@ void TStakeGrids::RefreshStakeFromRow(int i)
 void TStakeGrids::FollowStakeRows()
 {
     TStakeList& list = StakeSectionList();
-    for (int r = 0; r < GridTracdoc.rowCount(); ++r) {
-        if (r >= int(list.size()))
-            AddNew();
-        else
-            RefreshStakeFromRow(r);
-    }
+    const int kept = std::min(GridTracdoc.rowCount(), int(list.size()));
+    for (int r = 0; r < kept; ++r)
+        RefreshStakeFromRow(r);
+    AddNewStakes(GridTracdoc.rowCount() - kept);
     if (GridTracdoc.rowCount() < int(list.size()))
         GridTracdoc.setRowCount(int(list.size()));
 }

@@ -119,6 +119,9 @@ public:
     // the header and one blank text per entry-grid row); the entry grids are
     // emptied as a side effect.
     void AddNew();
+    // `count` records appended, each as AddNew makes it: the section grids
+    // are emptied once and every new record shares their blank rows.
+    void AddNewStakes(int count);
     // The same, inserted at `index` (the main window's insert commands).
     void InsertTN(int index);
     // Removes the records of rows first .. first + count − 1 (delete commands).

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <cmath>
 
 namespace levelling {
@@ -44,6 +45,33 @@ void prepare(GridModel& g)
 }
 
 QString weightingHeader(const LevellingPageSettings& s) { return s.byLength() ? kLengthHeader : kSetupsHeader; }
+
+// The first rows' numbers and the first route columns' headings, each made
+// once: every new document and every read numbers its three grids and heads
+// the route grid's 31 columns again.
+constexpr int kMadeTexts = 256;
+
+QString numberText(int n)
+{
+    static const std::array<QString, kMadeTexts> texts = [] {
+        std::array<QString, kMadeTexts> t;
+        for (int i = 0; i < kMadeTexts; ++i)
+            t[size_t(i)] = QString::number(i);
+        return t;
+    }();
+    return n >= 0 && n < kMadeTexts ? texts[size_t(n)] : QString::number(n);
+}
+
+QString pointHeading(int column)
+{
+    static const std::array<QString, kMadeTexts> texts = [] {
+        std::array<QString, kMadeTexts> t;
+        for (int i = 0; i < kMadeTexts; ++i)
+            t[size_t(i)] = QStringLiteral("Điểm ") + QString::number(i);
+        return t;
+    }();
+    return column >= 0 && column < kMadeTexts ? texts[size_t(column)] : QStringLiteral("Điểm ") + QString::number(column);
+}
 
 // Every data cell emptied (check boxes and marks too), `rows` rows.
 void emptyGrid(GridModel& g, int rows)
@@ -155,7 +183,7 @@ void LevellingDocument::DatThaydoi(bool modified)
 void LevellingDocument::DanhsoDong(GridModel& g)
 {
     for (int r = 1; r < g.rowCount(); ++r)
-        g.setCell(0, r, QString::number(r));
+        g.setCell(0, r, numberText(r));
 }
 
 LevellingViewState LevellingDocument::CreatNewBSDC(int layout)
@@ -274,7 +302,7 @@ void LevellingDocument::TieudeGridvongkhep()
         head[0] = QStringLiteral("Tuyến");
     for (int c = 1; c < int(head.size()); ++c)
         if (head[c].trimmed() != kLevellingFaultHeader)
-            head[c] = QStringLiteral("Điểm ") + QString::number(c);
+            head[c] = pointHeading(c);
     g.setRowCells(0, head);
     DanhsoDong(g);
 }

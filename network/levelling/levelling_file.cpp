@@ -218,7 +218,7 @@ LevellingLoadResult LoadFile(LevellingDocument& doc, const QString& file, TailSe
         if (tagOf(list.at(k)) == QStringLiteral("DC"))
             dc = k;
     if (dc < 0) {
-        LoadFileOld(doc, file);
+        LoadFileOld(doc, file, list);
         return LevellingLoadResult::Loaded;
     }
     const QString iniName = LevellingIniFileOf(file);

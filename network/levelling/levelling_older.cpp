@@ -110,6 +110,13 @@ void LoadFileDPSurvey(LevellingDocument& doc, const QString& file)
     aStringList list;
     if (!LoadLoggedFile(list, file))
         return;
+    LoadFileDPSurvey(doc, list);
+}
+
+void LoadFileDPSurvey(LevellingDocument& doc, aStringList& list)
+{
+    if (list.isEmpty())
+        return;
     doc.settings.Edit34 = list.at(0).trimmed();
     if (list.Count() < 2 || list.NumberOfColumnDC(1) != 2)
         return;
@@ -151,19 +158,27 @@ void LoadFileOld(LevellingDocument& doc, const QString& file)
 {
     if (!QFileInfo::exists(file))
         return;
+    aStringList list;
+    SetLogFileName(file);
+    list.LoadFromFile(file);
+    LoadFileOld(doc, file, list);
+}
+
+void LoadFileOld(LevellingDocument& doc, const QString& file, aStringList& list)
+{
     doc.CreatNewBSDC(doc.settings.ComboBoxD);
     doc.OpenId = 1;
     const QString iniName = LevellingIniFileOf(file);
     LoadIni(doc, iniName);
-    aStringList list;
+    // The side file's read named itself in the messages; what follows is the
+    // file's.
     SetLogFileName(file);
-    list.LoadFromFile(file);
     doc.FileName = StripPathExt(file) + QStringLiteral(".dc");
     LevellingPageSettings& s = doc.settings;
     const QStringList header = list.Count() > 1 ? DocumentFields(list.at(1)) : QStringList();
     const int w = int(header.size());
     if (w == 2) {
-        LoadFileDPSurvey(doc, file);
+        LoadFileDPSurvey(doc, list);
         doc.XacdinhSSTrungphuong(file);
         doc.DatThaydoi(false);
         return;

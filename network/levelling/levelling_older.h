@@ -16,6 +16,8 @@
 
 #include <QString>
 
+class aStringList;
+
 namespace levelling {
 
 // LoadFileOld: a new document of the current layout, the side file, then
@@ -23,6 +25,9 @@ namespace levelling {
 // known heights as differences is told by its first difference line: a
 // point name in its third field is a single line, a number a design.
 void LoadFileOld(LevellingDocument& doc, const QString& file);
+// The same over the file's lines as read already (the side file is still
+// read beside it).
+void LoadFileOld(LevellingDocument& doc, const QString& file, aStringList& lines);
 // SaveFile322: the document in the form its kind reads back as: a design
 // writes a design header with its base points last (the reader takes the
 // last F known heights as base points), a free adjustment the kind 3. The
@@ -34,6 +39,7 @@ void LoadIniFOld(LevellingDocument& doc, const QString& iniFile);
 // The DPSurvey levelling file: title, "F n", F known heights, n differences
 // (from, to, difference, weight), then the closure routes.
 void LoadFileDPSurvey(LevellingDocument& doc, const QString& file);
+void LoadFileDPSurvey(LevellingDocument& doc, aStringList& lines);
 // SaveDPSurvey: the same layout, fields separated by blanks, in the legacy
 // code page. False with `error` when the file could not be written.
 bool SaveDPSurvey(const LevellingDocument& doc, const QString& file, QString* error);

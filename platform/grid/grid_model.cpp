@@ -638,8 +638,7 @@ void GridModel::closeGroup()
     if (!step || step->actions.empty())
         return;
     undo_.push_back(std::move(step));
-    while (int(undo_.size()) > maxUndo_)
-        undo_.pop_front();
+    trimUndo();
     redo_.clear();
     modified_ = true;
 }
@@ -655,8 +654,13 @@ void GridModel::clearUndoHistory() { structural(); }
 void GridModel::setMaxUndoLevel(int levels)
 {
     maxUndo_ = std::max(1, levels);
-    while (int(undo_.size()) > maxUndo_)
-        undo_.pop_front();
+    trimUndo();
+}
+
+void GridModel::trimUndo()
+{
+    if (int(undo_.size()) > maxUndo_)
+        undo_.erase(undo_.begin(), undo_.begin() + (int(undo_.size()) - maxUndo_));
 }
 
 void GridModel::apply(const Action& a, bool forward)

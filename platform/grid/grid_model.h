@@ -22,7 +22,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -212,6 +211,7 @@ private:
     void record(Action&& action);
     bool recording() const { return groupDepth_ > 0 && !replaying_; }
     void structural();
+    void trimUndo();
     void apply(const Action& action, bool forward);
     void closeGroup();
     void notify(const GridChange& change) const;
@@ -238,8 +238,12 @@ private:
     int groupDepth_ = 0;
     bool replaying_ = false;
     std::unique_ptr<Step> pending_;
-    std::deque<std::unique_ptr<Step>> undo_;
-    std::deque<std::unique_ptr<Step>> redo_;
+    // Oldest step first. Vectors, as an empty one holds no memory (an empty
+    // deque holds two blocks) and most grids, every grid a reader fills among
+    // them, never record a step; the list is short, so dropping its oldest
+    // step costs nothing.
+    std::vector<std::unique_ptr<Step>> undo_;
+    std::vector<std::unique_ptr<Step>> redo_;
     CellListener undoListener_;
     CellListener redoListener_;
     ChangeListener changed_;

@@ -182,13 +182,12 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     return true;
 }
 
-void SaveFileDPF(ProfileDocument& d, const QString& fileName, int Ik)
+aStringList DPFFileLines(const ProfileDocument& d, int Ik)
 {
-    GridModel& g = d.GridTracdoc;
-    if (GridIsEmpty(g))
-        return;
-    const QString target = baseOf(fileName) + QStringLiteral(".dpf");
+    const GridModel& g = d.GridTracdoc;
     aStringList lines;
+    if (GridIsEmpty(g))
+        return lines;
     lines.Add(QString());
     int stakes = 0;
     std::vector<int> curved;
@@ -234,7 +233,15 @@ void SaveFileDPF(ProfileDocument& d, const QString& fileName, int Ik)
     }
     elements([&](double lt) { return lt > (curved.empty() ? 0.0 : previous); });
     lines[countLine] = QString::number(curves);
-    saveLines(d, lines, target);
+    return lines;
+}
+
+void SaveFileDPF(ProfileDocument& d, const QString& fileName, int Ik)
+{
+    aStringList lines = DPFFileLines(d, Ik);
+    if (lines.isEmpty())
+        return;
+    saveLines(d, lines, baseOf(fileName) + QStringLiteral(".dpf"));
 }
 
 // ---- ".dcf"

@@ -7,25 +7,85 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <cmath>
 
 namespace profile {
 
 using platform::GridModel;
 
+QString RowNumberText(int row)
+{
+    // The texts of the first rows are made once: every new document and every
+    // read numbers its rows, and each number would be a text of its own.
+    static const std::array<QString, 256> first = [] {
+        std::array<QString, 256> t;
+        for (int i = 0; i < int(t.size()); ++i)
+            t[size_t(i)] = QString::number(i);
+        return t;
+    }();
+    return row >= 0 && row < int(first.size()) ? first[size_t(row)] : QString::number(row);
+}
+
 QString DefaultMeasuredName(int layoutNumber)
 {
     return QStringLiteral("TDTNSolieudo.dcx%1").arg(layoutNumber);
 }
+
+namespace {
+
+// The heading rows, made once.
+const QStringList& profileHeadings()
+{
+    static const QStringList h{QStringLiteral("TT"),         QStringLiteral("Tên cọc"),  QStringLiteral("Lý trình"),
+                               QStringLiteral("Độ cao"),     QStringLiteral("Góc đỉnh cong"), QStringLiteral("Bán kính"),
+                               QStringLiteral("Đoạn nối"),   QStringLiteral("Tên đỉnh"), QStringLiteral("Dịch tim"),
+                               QStringLiteral("Mô tả"),      QStringLiteral("Vẽ TD cống"), QStringLiteral("± Độ cao"),
+                               QStringLiteral("Vẽ TN"),      QStringLiteral("Cắt")};
+    return h;
+}
+
+const QStringList& curveHeadings()
+{
+    static const QStringList h{QStringLiteral("TT"),       QStringLiteral("Hướng rẽ"),       QStringLiteral("Lý trình(P)"),
+                               QStringLiteral("Góc A(º)"), QStringLiteral("Góc A(')"),       QStringLiteral("Góc A(\")"),
+                               QStringLiteral("B.Kính cong(R)"), QStringLiteral("C.dài đoạn nối(L)"), QStringLiteral("Tên đỉnh")};
+    return h;
+}
+
+// The height grids' headings: individual (0) or running (1) distances.
+const QStringList& heightHeadings(int kind)
+{
+    static const QStringList individual{QStringLiteral("TT"), QStringLiteral("K/Cách lẻ"), QStringLiteral("Độ cao"),
+                                        QStringLiteral("Mô tả")};
+    static const QStringList running{QStringLiteral("TT"), QStringLiteral("K/Cách dồn"), QStringLiteral("Độ cao"),
+                                     QStringLiteral("Mô tả")};
+    return kind == 1 ? running : individual;
+}
+
+} // namespace
 
 ProfileDocument::ProfileDocument() : ProfileDocument(Unfilled{})
 {
     NewTN(*this);
 }
 
-ProfileDocument::ProfileDocument(Unfilled)
+ProfileDocument::ProfileDocument(Unfilled u) : ProfileDocument(u, 15)
+{
+}
+
+ProfileDocument::ProfileDocument(Unfilled, int profileRows) : GridTracdoc(14, std::max(0, profileRows))
 {
     FileName = DefaultMeasuredName(settings.layoutNumber());
+    // Each heading row written whole first: a new row's text grows once for
+    // every cell put into it, and the headings shown below then find their
+    // texts already in place.
+    GridTracdoc.setRowCells(0, profileHeadings());
+    GridBYTC.setRowCells(0, curveHeadings());
+    for (GridModel* g : {&TNTGrid, &TNPGrid})
+        g->setRowCells(0, heightHeadings(settings.sComboBox2));
+    for (GridModel* g : {&TNTCGrid, &TNPCGrid})
+        g->setRowCells(0, MeasuredHeadings(settings.sComboBox1));
     ShowTD(*this);
     ShowYTC(*this);
     ShowTNDC(*this, TNTGrid);
@@ -535,17 +595,12 @@ void MarkCrossSection(ProfileDocument& d, int k)
 
 void ShowTD(ProfileDocument& d)
 {
-    static const QStringList h{QStringLiteral("TT"),         QStringLiteral("Tên cọc"),  QStringLiteral("Lý trình"),
-                               QStringLiteral("Độ cao"),     QStringLiteral("Góc đỉnh cong"), QStringLiteral("Bán kính"),
-                               QStringLiteral("Đoạn nối"),   QStringLiteral("Tên đỉnh"), QStringLiteral("Dịch tim"),
-                               QStringLiteral("Mô tả"),      QStringLiteral("Vẽ TD cống"), QStringLiteral("± Độ cao"),
-                               QStringLiteral("Vẽ TN")};
+    const QStringList& h = profileHeadings();
     GridModel& g = d.GridTracdoc;
     if (g.columnCount() < 14)
         g.setColumnCount(14);
     for (int c = 0; c < h.size(); ++c)
         g.setCell(c, 0, h[c]);
-    g.setCell(kColCat, 0, QStringLiteral("Cắt"));
     for (int r = 1; r < g.rowCount(); ++r) {
         if (!g.hasCheckBox(kColVeTN, r))
             AddCheck(g, kColVeTN, r, false);
@@ -554,20 +609,25 @@ void ShowTD(ProfileDocument& d)
         if (d.settings.sCheckBox5 && !g.hasCheckBox(kColCat, r))
             AddCheck(g, kColCat, r, false);
     }
-    d.ColV = FindGridColumn(g, u"Vẽ TN");
-    d.ColC = FindGridColumn(g, u"Vẽ TD cống");
+    // The headings were just written, each in its own column, so the two
+    // columns are where they were put; a grid without its heading row has
+    // neither.
+    const bool headed = g.rowCount() > 0;
+    d.ColV = headed ? int(kColVeTN) : 0;
+    d.ColC = headed ? int(kColCong) : 0;
 }
 
 QStringList MeasuredHeadings(int i)
 {
-    switch (i) {
-    case 0: return {"TT", "K/Cách lẻ", "C/Cao lẻ", "Mô tả", "Mã tính"};
-    case 2: return {"TT", "K/Cách dồn", "Số đọc mia", "Góc đứng", "Cao máy", "Mô tả", "Mã tính"};
-    case 3: return {"TT", "K/Cách lẻ", "Số đọc mia", "Cao máy", "Mô tả", "Mã tính"};
-    case 4: return {"TT", "K/Cách dồn", "C/Cao lẻ", "Mô tả", "Mã tính"};
-    case 5: return {"TT", "K/Cách dồn", "C/Cao dồn", "Cao gương", "Cao máy", "Mô tả", "Mã tính"};
-    default: return {"TT", "K/Cách dồn", "C/Cao dồn", "Mô tả", "Mã tính"};
-    }
+    // Made once: every new document and every read heads both measured grids.
+    static const std::array<QStringList, 6> headings{
+        QStringList{"TT", "K/Cách lẻ", "C/Cao lẻ", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách dồn", "C/Cao dồn", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách dồn", "Số đọc mia", "Góc đứng", "Cao máy", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách lẻ", "Số đọc mia", "Cao máy", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách dồn", "C/Cao lẻ", "Mô tả", "Mã tính"},
+        QStringList{"TT", "K/Cách dồn", "C/Cao dồn", "Cao gương", "Cao máy", "Mô tả", "Mã tính"}};
+    return i >= 0 && i < int(headings.size()) ? headings[size_t(i)] : headings[1];
 }
 
 QStringList MeasuredLayoutNames()
@@ -610,10 +670,9 @@ void ShowTNDC(ProfileDocument& d, GridModel& g)
 {
     if (g.columnCount() < 4)
         g.setColumnCount(4);
-    g.setCell(0, 0, QStringLiteral("TT"));
-    g.setCell(1, 0, d.settings.sComboBox2 == 1 ? QStringLiteral("K/Cách dồn") : QStringLiteral("K/Cách lẻ"));
-    g.setCell(2, 0, QStringLiteral("Độ cao"));
-    g.setCell(3, 0, QStringLiteral("Mô tả"));
+    const QStringList& h = heightHeadings(d.settings.sComboBox2);
+    for (int c = 0; c < h.size(); ++c)
+        g.setCell(c, 0, h[c]);
 }
 
 void ShowTN(ProfileDocument& d)
@@ -629,16 +688,14 @@ void ShowTN(ProfileDocument& d)
 
 void ShowYTC(ProfileDocument& d)
 {
-    static const QStringList h{QStringLiteral("TT"),       QStringLiteral("Hướng rẽ"),       QStringLiteral("Lý trình(P)"),
-                               QStringLiteral("Góc A(º)"), QStringLiteral("Góc A(')"),       QStringLiteral("Góc A(\")"),
-                               QStringLiteral("B.Kính cong(R)"), QStringLiteral("C.dài đoạn nối(L)"), QStringLiteral("Tên đỉnh")};
+    const QStringList& h = curveHeadings();
     GridModel& g = d.GridBYTC;
     if (g.columnCount() < 9)
         g.setColumnCount(9);
     for (int c = 0; c < h.size(); ++c)
         g.setCell(c, 0, h[c]);
     for (int r = 1; r < g.rowCount(); ++r)
-        g.setCell(0, r, QString::number(r));
+        g.setCell(0, r, RowNumberText(r));
 }
 
 // ---- Documents
@@ -674,7 +731,7 @@ void NewTN(ProfileDocument& d)
         s.LITC = litc;
         s.LIPC = lipc;
         if (i > 0)
-            g.setCell(0, i, QString::number(i));
+            g.setCell(0, i, RowNumberText(i));
     }
     for (int r = 1; r < g.rowCount(); ++r) {
         AddCheck(g, kColCong, r, false);
@@ -697,12 +754,23 @@ void NewTN(ProfileDocument& d)
 
 std::unique_ptr<ProfileDocument> NewDocumentLike(const ProfileDocument& from)
 {
-    // NewTN below fills the stakes; a first fill would be thrown away.
-    auto d = std::unique_ptr<ProfileDocument>(new ProfileDocument(ProfileDocument::Unfilled{}));
+    // The profile grid starts as its heading row: NewTN below empties every
+    // other row and gives it its boxes, so boxes put there first would only
+    // be taken off again. Grown afterwards, the rows are new and empty.
+    auto d = std::unique_ptr<ProfileDocument>(new ProfileDocument(ProfileDocument::Unfilled{}, 1));
     d->settings = from.settings;
     d->FileNameDC = from.FileNameDC;
-    d->GridTracdoc.setRowCount(from.GridTracdoc.rowCount());
-    ShowTD(*d);
+    const int rows = from.GridTracdoc.rowCount();
+    if (rows <= 1) {
+        // Cut down to no data row, the grid's current cell moves up to the
+        // heading row, as it does when a page's grid is cut; without a
+        // heading row the headings are gone too.
+        d->GridTracdoc.setRowCount(2);
+        d->GridTracdoc.setRowCount(rows);
+        ShowTD(*d);
+    } else {
+        d->GridTracdoc.setRowCount(rows);
+    }
     ShowTN(*d);
     NewTN(*d);
     return d;
@@ -771,10 +839,13 @@ void ShowStake(ProfileDocument& d, int k)
         GridModel& g = d.sideGrid(left, measured);
         const StoredRows& rows = ProfileDocument::storedRows(s, left, measured);
         clearSectionGrid(g);
-        for (int r = 1; r < g.rowCount(); ++r) {
-            g.setCellColor(1, r, platform::kGridWindow);
-            g.removeComment(1, r);
-        }
+        // Only a marked cell is unmarked: giving a plain cell its own colour
+        // again would make and drop its marks for nothing, on every row.
+        for (int r = 1; r < g.rowCount(); ++r)
+            if (!g.attributes(1, r).isDefault()) {
+                g.setCellColor(1, r, platform::kGridWindow);
+                g.removeComment(1, r);
+            }
         if (rows.empty())
             continue;
         if (int(rows.size()) > g.rowCount())

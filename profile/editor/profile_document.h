@@ -42,6 +42,8 @@ inline const QString kDefaultHeightName = QStringLiteral("TDTNDocao.dcfx");
 inline const QString kDefaultLevellingName = QStringLiteral("DocaoCTTQ.prn");
 // "TDTNSolieudo.dcx" followed by the measured layout number.
 QString DefaultMeasuredName(int layoutNumber);
+// A row's number as the grids' first column shows it.
+QString RowNumberText(int row);
 
 // One stake (a row of the profile grid).
 struct TTDTN {
@@ -128,6 +130,9 @@ public:
     // The grids and their headings without the stake records (NewTN fills them).
     struct Unfilled {};
     explicit ProfileDocument(Unfilled);
+    // The same with `profileRows` rows in the profile grid (the heading row
+    // among them) from the start.
+    ProfileDocument(Unfilled, int profileRows);
     ProfileDocument(const ProfileDocument&) = delete;
     ProfileDocument& operator=(const ProfileDocument&) = delete;
 

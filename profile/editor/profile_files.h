@@ -27,6 +27,8 @@
 
 #include "profile/editor/profile_document.h"
 
+#include "common/a_string_list.h"
+
 namespace profile {
 
 // ---- ".dcfx"
@@ -41,6 +43,9 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
 // ---- ".dpf" and ".dcf"
 // `Ik` 1: the drawing height `Hdt` and offset 0 are written.
 void SaveFileDPF(ProfileDocument& d, const QString& fileName, int Ik = 0);
+// The lines SaveFileDPF writes; none when the profile grid is empty (nothing
+// is written then).
+aStringList DPFFileLines(const ProfileDocument& d, int Ik = 0);
 void SaveFileDCF(ProfileDocument& d, const QString& fileName, int decimals = 2);
 bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults);
 bool LoadFileDCF(ProfileDocument& d, const QString& fileName, ReadFaults* faults);

@@ -189,9 +189,11 @@ void finishPair(ProfileDocument& d, const QString& fName, ReadFaults* f)
 
 } // namespace
 
-void SaveToFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName1, int N)
+SDMRLines SDMRFileLines(const ProfileDocument& d, int N)
 {
-    aStringList P, S;
+    SDMRLines out;
+    aStringList& P = out.profile;
+    aStringList& S = out.listing;
     const bool cumulative = d.settings.sComboBox2 == 1;
     auto pointLine = [&](double o, double e) { return platform::formatFixed(o, N, 3) + platform::formatFixed(e, N, 14); };
     for (int k = 1; k < d.stakeCount(); ++k) {
@@ -210,6 +212,14 @@ void SaveToFileSDMR(ProfileDocument& d, const QString& fName, const QString& fNa
             S.Add(pointLine(p.c, p.e));
         S.Add(QStringLiteral("E"));
     }
+    return out;
+}
+
+void SaveToFileSDMR(ProfileDocument& d, const QString& fName, const QString& fName1, int N)
+{
+    SDMRLines lines = SDMRFileLines(d, N);
+    aStringList& P = lines.profile;
+    aStringList& S = lines.listing;
     try {
         P.SaveToFile(fName, d.encoding);
         S.SaveToFile(fName1, d.encoding);

@@ -115,11 +115,26 @@ TEST(StakeList, InsertDeleteAndGrowthKeepRecordIAtRowI)
     p.grids.InsertTN(5);
     p.stakes.removeRows(10, 2);
     p.grids.RemoveTN(10, 2);
+    p.left.setCell(1, 2, "3.5");
     p.stakes.setRowCount(60);
+    p.stakes.setCell(1, 59, "K59");
     p.grids.FollowStakeRows();
     ASSERT_EQ(int(StakeSectionList().size()), p.stakes.rowCount());
     for (int r = 0; r < p.stakes.rowCount(); ++r)
         EXPECT_EQ(StakeSectionList()[size_t(r)].Ten, p.stakes.cell(1, r)) << r;
+    // The records the growth added are new ones: the heading and blank rows,
+    // the entry grids emptied as a new record leaves them.
+    EXPECT_EQ(p.left.cell(1, 2), "");
+    for (int r = 29; r < 60; ++r) {
+        const TTDOTN& rec = StakeSectionList()[size_t(r)];
+        ASSERT_EQ(rec.LIT.size(), p.left.rowCount()) << r;
+        ASSERT_EQ(rec.LIP.size(), p.right.rowCount()) << r;
+        EXPECT_EQ(cells(rec.LIT[0]), (QStringList{"TT", "K/cách", "Độ cao", "Mô tả"}));
+        EXPECT_EQ(rec.LIT[2], QString("\r\n").repeated(4));
+        EXPECT_EQ(rec.LIP[1], QString("\r\n").repeated(p.right.columnCount()));
+        EXPECT_EQ(rec.Line, RowText(p.stakes, r));
+        EXPECT_EQ(rec.RowP, 1);
+    }
 }
 
 TEST(StakeList, RowLabelsOfAnImportedSheet)

@@ -4,6 +4,7 @@
 #include "profile/editor/profile_files.h"
 #include "profile/editor/profile_run.h"
 
+#include "common/grid_cells.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
@@ -155,4 +156,111 @@ TEST(Documents, SaveWritesTheDocumentsOwnFilesAndAsksBeforeAnyOther)
     EXPECT_EQ(Save(*d), SaveOutcome::Written);
     EXPECT_EQ(dialogs.asked().size(), 2u);
     EXPECT_EQ(dialogs.unexpected(), 0);
+}
+
+namespace {
+
+// Everything a page or a reader can see of a grid: size, every cell with its
+// marks, the cursor, the selection, the flag and the history.
+QStringList gridState(const platform::GridModel& g)
+{
+    QStringList out;
+    out << QStringLiteral("%1x%2 at %3,%4 sel %5,%6,%7,%8 mod %9 undo %10")
+               .arg(g.columnCount())
+               .arg(g.rowCount())
+               .arg(g.col())
+               .arg(g.row())
+               .arg(g.selection().left)
+               .arg(g.selection().top)
+               .arg(g.selection().right)
+               .arg(g.selection().bottom)
+               .arg(g.modified())
+               .arg(g.undoDepth());
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.columnCount(); ++c) {
+            const platform::CellAttributes a = g.attributes(c, r);
+            out << QStringLiteral("%1,%2 [%3] %4 %5 %6 %7 %8")
+                       .arg(c)
+                       .arg(r)
+                       .arg(g.cell(c, r))
+                       .arg(a.background)
+                       .arg(a.font)
+                       .arg(a.comment)
+                       .arg(a.checkBox)
+                       .arg(a.readOnly);
+        }
+    return out;
+}
+
+QStringList documentState(const ProfileDocument& d)
+{
+    QStringList out;
+    for (const platform::GridModel* g : {&d.GridTracdoc, &d.GridBYTC, &d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
+        out << gridState(*g);
+    out << d.FileName << d.FileNameDCF << d.FileNameDC << d.OwnFiles.join('|')
+        << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+               .arg(d.ColV)
+               .arg(d.ColC)
+               .arg(d.HeaderVeTN)
+               .arg(d.TNDCF)
+               .arg(d.Modified)
+               .arg(d.Icong)
+               .arg(d.IdSave)
+               .arg(int(d.encoding))
+               .arg(d.ListAddC.has_value());
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+               .arg(d.settings.RadioGSLTN)
+               .arg(d.settings.sComboBox1)
+               .arg(d.settings.sComboBox2)
+               .arg(d.settings.RadioGNLT)
+               .arg(d.settings.sCheckBox5)
+               .arg(d.settings.sEdit1);
+    for (const TTDTN& s : d.ListTDTN) {
+        QStringList rows;
+        for (const StoredRows* l : {&s.LIT, &s.LIP, &s.LITC, &s.LIPC})
+            for (const CellRow& r : *l)
+                rows << r.join('|');
+        out << s.Ten + '/' + s.Line + '/' + rows.join('#');
+    }
+    return out;
+}
+
+} // namespace
+
+// A document made for a read is the one the page makes step by step: a fresh
+// page document given the page's values and profile rows, its headings shown
+// again and its stakes made anew.
+TEST(Documents, ADocumentForAReadIsTheOneThePageMakes)
+{
+    for (const int rows : {0, 1, 2, 15, 40})
+        for (const int entry : {0, 1})
+            for (const int layout : {0, 3, 5})
+                for (const int kind : {0, 1})
+                    for (const bool lastColumn : {false, true}) {
+                        ProfileDocument from;
+                        from.settings.RadioGSLTN = entry;
+                        from.settings.sComboBox1 = layout;
+                        from.settings.sComboBox2 = kind;
+                        from.settings.sCheckBox5 = lastColumn;
+                        from.FileNameDC = QStringLiteral("Tuyen1.prn");
+                        from.GridTracdoc.setRowCount(rows);
+
+                        ProfileDocument page(ProfileDocument::Unfilled{});
+                        page.settings = from.settings;
+                        page.FileNameDC = from.FileNameDC;
+                        page.GridTracdoc.setRowCount(rows);
+                        ShowTD(page);
+                        ShowTN(page);
+                        NewTN(page);
+
+                        EXPECT_EQ(page.ColV, FindGridColumn(page.GridTracdoc, u"Vẽ TN"));
+                        EXPECT_EQ(page.ColC, FindGridColumn(page.GridTracdoc, u"Vẽ TD cống"));
+                        const auto made = NewDocumentLike(from);
+                        const QStringList want = documentState(page), got = documentState(*made);
+                        ASSERT_EQ(got.size(), want.size()) << rows << ' ' << entry << ' ' << layout;
+                        for (qsizetype i = 0; i < want.size(); ++i)
+                            ASSERT_EQ(got[i].toStdString(), want[i].toStdString())
+                                << "rows " << rows << " entry " << entry << " layout " << layout << " kind " << kind
+                                << " last column " << lastColumn;
+                    }
 }

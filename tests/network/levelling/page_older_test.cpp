@@ -8,6 +8,7 @@
 #include "tests/network/plane/plane_test_support.h"
 
 #include "common/grid_cells.h"
+#include "platform/core/dialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -109,6 +110,29 @@ TEST(LevellingOlder, OldSettingsLineAndDpsurveyAndUnreadHeaders)
     ASSERT_EQ(LoadFile(none, path), LevellingLoadResult::Loaded);
     EXPECT_TRUE(GridIsEmpty(none.Gridcaodogoc));
     EXPECT_EQ(none.Gridcaodogoc.rowCount(), 30);
+}
+
+// The file is read once and its lines parsed after the side file's: a
+// question about a line names the file the line is in, not the side file.
+TEST(LevellingOlder, AQuestionAboutALineNamesTheFileNotItsSideFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cu.dc"));
+    writeUtf16(path, lines({QStringLiteral("Lưới cũ"), QStringLiteral("1 1 25 2"), QStringLiteral("A 10"),
+                            QStringLiteral("A B 1.5 2"), QStringLiteral("x")}));
+    QFile ini(LevellingIniFileOf(path));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("0 0 25 1\r\n");
+    ini.close();
+    platform::ScriptedDialogs dialogs;
+    dialogs.queue(platform::DialogAnswer::No);
+    LevellingDocument doc;
+    ASSERT_EQ(LoadFile(doc, path), LevellingLoadResult::Loaded);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("tệp: ") + path + QStringLiteral(", dòng 5")))
+        << dialogs.asked()[0].text.toStdString();
+    EXPECT_EQ(doc.Gridtridochenhcao.cell(4, 1), QStringLiteral("2"));
+    EXPECT_EQ(doc.settings.EditCT, QStringLiteral("25mm"));
 }
 
 TEST(LevellingOlder, DpsurveyRoundTrip)
