@@ -43,18 +43,31 @@ QString clean(const QString& text)
     return t;
 }
 
+// Writes one cell into a row's text. A cell that already holds the value is
+// left alone, and a cell that is the whole row takes the value's own data:
+// every read numbers and heads its grids again, mostly with what is there or
+// with texts made once. A row that stores fewer cells grows once, to its
+// final size.
 void putCell(QString& text, int col, const QString& value)
 {
     qsizetype b, e;
     if (cellBounds(text, col, &b, &e)) {
-        text.replace(b, e - b, value);
+        if (QStringView(text).sliced(b, e - b) == QStringView(value))
+            return;
+        if (b == 0 && e == text.size())
+            text = value;
+        else
+            text.replace(b, e - b, value);
         return;
     }
     if (value.isEmpty())
         return;
-    const int have = storedCells(text);
-    text.append(QString(col - have + 1, QChar(kSep)));
-    text.append(value);
+    const qsizetype seps = col - storedCells(text) + 1;
+    const qsizetype old = text.size();
+    text.resize(old + seps + value.size());
+    char16_t* p = reinterpret_cast<char16_t*>(text.data()) + old;
+    std::fill_n(p, seps, kSep);
+    std::copy_n(reinterpret_cast<const char16_t*>(value.constData()), value.size(), p + seps);
 }
 
 } // namespace
@@ -147,6 +160,17 @@ QString GridModel::cell(int col, int row) const
     if (b == 0 && e == text.size())
         return text; // shares the row's data
     return text.mid(b, e - b);
+}
+
+QStringView GridModel::cellView(int col, int row) const
+{
+    if (!inside(col, row))
+        return {};
+    const QString& text = rows_[size_t(row)].text;
+    qsizetype b, e;
+    if (!cellBounds(text, col, &b, &e))
+        return {};
+    return QStringView(text).sliced(b, e - b);
 }
 
 void GridModel::setText(int col, int row, const QString& text)

@@ -178,16 +178,22 @@ QString CellOf(const CellRow& row, int col)
 
 QString RowText(const GridModel& g, int row)
 {
-    // Cell by cell: every stake of a read gets its row's text, and most cells
-    // are empty, so this costs the one text and no list.
+    // Read in place and sized once: every stake of a read gets its row's
+    // text, so this costs the one text and no list or cell copies.
     if (row < 0 || row >= g.rowCount())
         return QString();
+    qsizetype size = g.columnCount();
+    g.forEachStoredCell(row, [&](int, QStringView cell) { size += cell.size(); });
     QString t;
-    t.reserve(2 * g.columnCount());
-    for (int c = 0; c < g.columnCount(); ++c) {
-        t += g.cell(c, row);
+    t.reserve(size);
+    int stored = 0;
+    g.forEachStoredCell(row, [&](int, QStringView cell) {
+        t += cell;
         t += QLatin1Char('\n');
-    }
+        ++stored;
+    });
+    for (int c = stored; c < g.columnCount(); ++c)
+        t += QLatin1Char('\n');
     return t;
 }
 
