@@ -12,23 +12,21 @@ namespace {
 constexpr char16_t kSep = 0x1F;
 
 // Bounds of cell `col` in a row's text; false when the row stores fewer cells.
+// The separators are found by the string's own search, which looks at many
+// characters at a time.
 bool cellBounds(const QString& text, int col, qsizetype* b, qsizetype* e)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
+    const QStringView all(text);
     qsizetype i = 0;
     for (int c = 0; c < col; ++c) {
-        while (i < n && p[i] != kSep)
-            ++i;
-        if (i >= n)
+        const qsizetype j = all.indexOf(QChar(kSep), i);
+        if (j < 0)
             return false;
-        ++i;
+        i = j + 1;
     }
-    qsizetype j = i;
-    while (j < n && p[j] != kSep)
-        ++j;
+    const qsizetype j = all.indexOf(QChar(kSep), i);
     *b = i;
-    *e = j;
+    *e = j < 0 ? all.size() : j;
     return true;
 }
 
