@@ -12,21 +12,20 @@ namespace {
 constexpr char16_t kSep = 0x1F;
 
 // Bounds of cell `col` in a row's text; false when the row stores fewer cells.
-// The separators are found by the string's own search, which looks at many
-// characters at a time.
+// The separators are found by the string's own character search, which looks
+// at many characters at a time.
 bool cellBounds(const QString& text, int col, qsizetype* b, qsizetype* e)
 {
-    const QStringView all(text);
     qsizetype i = 0;
     for (int c = 0; c < col; ++c) {
-        const qsizetype j = all.indexOf(QChar(kSep), i);
+        const qsizetype j = text.indexOf(QChar(kSep), i);
         if (j < 0)
             return false;
         i = j + 1;
     }
-    const qsizetype j = all.indexOf(QChar(kSep), i);
+    const qsizetype j = text.indexOf(QChar(kSep), i);
     *b = i;
-    *e = j < 0 ? all.size() : j;
+    *e = j < 0 ? text.size() : j;
     return true;
 }
 
@@ -222,7 +221,7 @@ QStringList GridModel::rowCells(int row) const
             out.append(QString());
             continue;
         }
-        qsizetype e = all.indexOf(QChar(kSep), b);
+        qsizetype e = text.indexOf(QChar(kSep), b);
         if (e < 0)
             e = all.size();
         if (b == 0 && e == all.size())
@@ -243,18 +242,26 @@ void GridModel::setRowCells(int row, const QStringList& cells)
             setCell(c, row, cells[c]);
         return;
     }
+    // Empty cells at the end are not stored: a blank row costs no text, and
+    // a row of one cell shares that cell's data.
+    int n = std::min<int>(columns_, int(cells.size()));
+    while (n > 0 && cells[n - 1].isEmpty())
+        --n;
     QString text;
-    const int n = std::min<int>(columns_, int(cells.size()));
-    qsizetype total = n;
-    for (int c = 0; c < n; ++c)
-        total += cells[c].size();
-    text.reserve(total);
-    for (int c = 0; c < n; ++c) {
-        if (c)
-            text += QChar(kSep);
-        text += clean(cells[c]);
+    if (n == 1) {
+        text = clean(cells[0]);
+    } else if (n > 1) {
+        qsizetype total = n;
+        for (int c = 0; c < n; ++c)
+            total += cells[c].size();
+        text.reserve(total);
+        for (int c = 0; c < n; ++c) {
+            if (c)
+                text += QChar(kSep);
+            text += clean(cells[c]);
+        }
     }
-    rows_[size_t(row)].text = text;
+    rows_[size_t(row)].text = std::move(text);
     notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
 }
 

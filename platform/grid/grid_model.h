@@ -266,13 +266,13 @@ void GridModel::forEachStoredCell(int row, F&& f) const
 {
     if (row < 0 || row >= rowCount())
         return;
-    const QStringView text(rows_[size_t(row)].text);
+    const QString& text = rows_[size_t(row)].text;
     qsizetype b = 0;
     for (int c = 0; c < columns_; ++c) {
         qsizetype e = text.indexOf(QChar(kSep), b);
         if (e < 0)
             e = text.size();
-        f(c, text.sliced(b, e - b));
+        f(c, QStringView(text).sliced(b, e - b));
         if (e == text.size())
             return;
         b = e + 1;

@@ -420,8 +420,9 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
         return;
     GridModel& g = d.GridTracdoc;
     TTDTN& s = d.ListTDTN[size_t(k)];
-    const QString cell = g.cell(col, k);
     if (kind >= kLtColumn && kind <= kdHColumn) {
+        // A number is read in place; the view is done with before any write.
+        const QStringView cell = g.cellView(col, k);
         bool ok = false;
         const double v = NumberOf(cell.trimmed(), &ok);
         if (ok) {
@@ -441,7 +442,7 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
                         d.LTDD = v;
                     else {
                         bool up = false;
-                        const double u = NumberOf(g.cell(col, k - 1).trimmed(), &up);
+                        const double u = NumberOf(g.cellView(col, k - 1).trimmed(), &up);
                         if (up) {
                             s.lt = v + u;
                             g.setCell(col, k, platform::formatShortest(s.lt));
@@ -460,13 +461,13 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
             }
         }
     } else if (kind == kTenColumn) {
-        s.Ten = cell.trimmed();
+        s.Ten = g.cellView(col, k).trimmed().toString();
     } else if (kind == kDespColumn) {
-        s.Desp = cell;
+        s.Desp = g.cell(col, k);
         if (headings.culvert > 0)
-            SetCheckCong(d, headings.culvert, cell, k);
+            SetCheckCong(d, headings.culvert, s.Desp, k);
     } else if (kind == kDiColumn) {
-        s.Di = cell;
+        s.Di = g.cell(col, k);
     }
 }
 
