@@ -296,6 +296,17 @@ void LevellingDocument::TieudeGridchenhcao()
 void LevellingDocument::TieudeGridvongkhep()
 {
     GridModel& g = Gridvongkhep;
+    // Every new document and every read heads the route grid again, mostly
+    // over the same headings: those are only looked at, in place.
+    bool headed = g.rowCount() > 0 && g.columnCount() > 0 && g.cellView(0, 0) == u"Tuyến";
+    for (int c = 1; headed && c < g.columnCount(); ++c) {
+        const QStringView h = g.cellView(c, 0);
+        headed = h.trimmed() == kLevellingFaultHeader || h == pointHeading(c);
+    }
+    if (headed) {
+        DanhsoDong(g);
+        return;
+    }
     // The heading row read and written whole: a route grid is 31 columns wide.
     QStringList head = g.rowCells(0);
     if (!head.isEmpty())

@@ -221,10 +221,14 @@ namespace {
 // clear grid (every new stake does it) costs no writes.
 void clearSectionGrid(GridModel& g)
 {
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.columnCount(); ++c)
-            if (!g.cell(c, r).isEmpty())
-                g.setCell(c, r, QString());
+    for (int r = 1; r < g.rowCount(); ++r) {
+        bool filled = false;
+        g.forEachStoredCell(r, [&](int, QStringView t) { filled = filled || !t.isEmpty(); });
+        if (filled)
+            for (int c = 0; c < g.columnCount(); ++c)
+                if (!g.cellView(c, r).isEmpty())
+                    g.setCell(c, r, QString());
+    }
 }
 
 // The stored rows of a section grid just cleared: its headings, then one
