@@ -31,10 +31,23 @@ int FindGridColumn(const GridModel& grid, QStringView text)
 {
     const QStringView wanted = text.trimmed();
     for (int c = 1; c < grid.columnCount(); ++c)
-        if (QStringView(grid.cell(c, 0)).trimmed() == wanted)
+        if (grid.cellView(c, 0).trimmed() == wanted)
             return c;
     return 0;
 }
+
+namespace {
+
+// TrimToToken(text) is not empty.
+bool holdsToken(QStringView text)
+{
+    for (const QChar ch : text)
+        if (InTokenCharSet(ch.unicode()))
+            return true;
+    return false;
+}
+
+} // namespace
 
 namespace {
 
@@ -80,11 +93,18 @@ bool GridIsEmpty(const GridModel& grid)
 {
     if (grid.rowCount() <= 1)
         return true;
-    for (int r = 1; r < grid.rowCount(); ++r)
-        for (int c = 1; c < grid.columnCount(); ++c)
+    // Each row walked once, its cells read in place: the save of a page asks
+    // this of grids that are mostly empty rows.
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        bool data = false;
+        grid.forEachStoredCell(r, [&](int c, QStringView t) {
             // A check box keeps its state as the cell's text; it is no data.
-            if (!grid.hasCheckBox(c, r) && !TrimToToken(grid.cell(c, r)).isEmpty())
-                return false;
+            if (!data && c >= 1 && holdsToken(t) && !grid.hasCheckBox(c, r))
+                data = true;
+        });
+        if (data)
+            return false;
+    }
     return true;
 }
 
@@ -139,7 +159,7 @@ void ClearGridErrorMarks(GridModel& grid)
 {
     grid.removeAllComments();
     for (int r = 1; r < grid.rowCount(); ++r)
-        for (int c = 1; c < grid.columnCount(); ++c) {
+        for (int c = 1; c < grid.columnCount() && grid.rowHasAttributes(r); ++c) {
             const platform::CellAttributes a = grid.attributes(c, r);
             if (a.background == platform::kGridRed)
                 grid.setCellColor(c, r, platform::kGridWindow);

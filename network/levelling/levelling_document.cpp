@@ -296,6 +296,20 @@ void LevellingDocument::TieudeGridchenhcao()
 void LevellingDocument::TieudeGridvongkhep()
 {
     GridModel& g = Gridvongkhep;
+    // Every new document and every read heads the route grid again, mostly
+    // over the same headings: those are only looked at, in place.
+    bool headed = g.rowCount() > 0 && g.columnCount() > 0;
+    int stored = 0;
+    g.forEachStoredCell(0, [&](int c, QStringView h) {
+        ++stored;
+        if (headed)
+            headed = c == 0 ? h == u"Tuyến" : (h.trimmed() == kLevellingFaultHeader || h == pointHeading(c));
+    });
+    // A cell not stored is empty, which no heading is.
+    if (headed && stored == g.columnCount()) {
+        DanhsoDong(g);
+        return;
+    }
     // The heading row read and written whole: a route grid is 31 columns wide.
     QStringList head = g.rowCells(0);
     if (!head.isEmpty())

@@ -12,23 +12,20 @@ namespace {
 constexpr char16_t kSep = 0x1F;
 
 // Bounds of cell `col` in a row's text; false when the row stores fewer cells.
+// The separators are found by the string's own character search, which looks
+// at many characters at a time.
 bool cellBounds(const QString& text, int col, qsizetype* b, qsizetype* e)
 {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
     qsizetype i = 0;
     for (int c = 0; c < col; ++c) {
-        while (i < n && p[i] != kSep)
-            ++i;
-        if (i >= n)
+        const qsizetype j = text.indexOf(QChar(kSep), i);
+        if (j < 0)
             return false;
-        ++i;
+        i = j + 1;
     }
-    qsizetype j = i;
-    while (j < n && p[j] != kSep)
-        ++j;
+    const qsizetype j = text.indexOf(QChar(kSep), i);
     *b = i;
-    *e = j;
+    *e = j < 0 ? text.size() : j;
     return true;
 }
 
@@ -43,18 +40,31 @@ QString clean(const QString& text)
     return t;
 }
 
+// Writes one cell into a row's text. A cell that already holds the value is
+// left alone, and a cell that is the whole row takes the value's own data:
+// every read numbers and heads its grids again, mostly with what is there or
+// with texts made once. A row that stores fewer cells grows once, to its
+// final size.
 void putCell(QString& text, int col, const QString& value)
 {
     qsizetype b, e;
     if (cellBounds(text, col, &b, &e)) {
-        text.replace(b, e - b, value);
+        if (QStringView(text).sliced(b, e - b) == QStringView(value))
+            return;
+        if (b == 0 && e == text.size())
+            text = value;
+        else
+            text.replace(b, e - b, value);
         return;
     }
     if (value.isEmpty())
         return;
-    const int have = storedCells(text);
-    text.append(QString(col - have + 1, QChar(kSep)));
-    text.append(value);
+    const qsizetype seps = col - storedCells(text) + 1;
+    const qsizetype old = text.size();
+    text.resize(old + seps + value.size());
+    char16_t* p = reinterpret_cast<char16_t*>(text.data()) + old;
+    std::fill_n(p, seps, kSep);
+    std::copy_n(reinterpret_cast<const char16_t*>(value.constData()), value.size(), p + seps);
 }
 
 } // namespace
@@ -149,6 +159,17 @@ QString GridModel::cell(int col, int row) const
     return text.mid(b, e - b);
 }
 
+QStringView GridModel::cellView(int col, int row) const
+{
+    if (!inside(col, row))
+        return {};
+    const QString& text = rows_[size_t(row)].text;
+    qsizetype b, e;
+    if (!cellBounds(text, col, &b, &e))
+        return {};
+    return QStringView(text).sliced(b, e - b);
+}
+
 void GridModel::setText(int col, int row, const QString& text)
 {
     putCell(rows_[size_t(row)].text, col, text);
@@ -200,7 +221,7 @@ QStringList GridModel::rowCells(int row) const
             out.append(QString());
             continue;
         }
-        qsizetype e = all.indexOf(QChar(kSep), b);
+        qsizetype e = text.indexOf(QChar(kSep), b);
         if (e < 0)
             e = all.size();
         if (b == 0 && e == all.size())
@@ -221,18 +242,26 @@ void GridModel::setRowCells(int row, const QStringList& cells)
             setCell(c, row, cells[c]);
         return;
     }
+    // Empty cells at the end are not stored: a blank row costs no text, and
+    // a row of one cell shares that cell's data.
+    int n = std::min<int>(columns_, int(cells.size()));
+    while (n > 0 && cells[n - 1].isEmpty())
+        --n;
     QString text;
-    const int n = std::min<int>(columns_, int(cells.size()));
-    qsizetype total = n;
-    for (int c = 0; c < n; ++c)
-        total += cells[c].size();
-    text.reserve(total);
-    for (int c = 0; c < n; ++c) {
-        if (c)
-            text += QChar(kSep);
-        text += clean(cells[c]);
+    if (n == 1) {
+        text = clean(cells[0]);
+    } else if (n > 1) {
+        qsizetype total = n;
+        for (int c = 0; c < n; ++c)
+            total += cells[c].size();
+        text.reserve(total);
+        for (int c = 0; c < n; ++c) {
+            if (c)
+                text += QChar(kSep);
+            text += clean(cells[c]);
+        }
     }
-    rows_[size_t(row)].text = text;
+    rows_[size_t(row)].text = std::move(text);
     notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
 }
 

@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <functional>
@@ -102,6 +103,14 @@ public:
     bool setCell(int col, int row, const QString& text);
     // A user's edit: refused (false) for a read-only cell; recorded for undo.
     bool editCell(int col, int row, const QString& text);
+    // The cell's text as a view of the grid's own, for reading without a
+    // copy; valid until the grid next changes. Empty outside the grid.
+    QStringView cellView(int col, int row) const;
+    // Calls f(col, text) for the cells of a row the grid stores text for,
+    // from column 0 in order, each text a view as cellView() gives; the cells
+    // after them are empty. One walk over the row, for reading all its cells.
+    template <typename F>
+    void forEachStoredCell(int row, F&& f) const;
     // All cells of a row, up to the column count.
     QStringList rowCells(int row) const;
     void setRowCells(int row, const QStringList& cells);
@@ -110,6 +119,9 @@ public:
 
     // ---- Attributes
     CellAttributes attributes(int col, int row) const;
+    // False when every cell of the row has the default attributes, so a walk
+    // over the cells' attributes can pass the row over.
+    bool rowHasAttributes(int row) const { return row >= 0 && row < rowCount() && rows_[size_t(row)].attrs != nullptr; }
     GridColor cellColor(int col, int row) const { return attributes(col, row).background; }
     GridColor fontColor(int col, int row) const { return attributes(col, row).font; }
     void setCellColor(int col, int row, GridColor color);
@@ -248,5 +260,23 @@ private:
     CellListener redoListener_;
     ChangeListener changed_;
 };
+
+template <typename F>
+void GridModel::forEachStoredCell(int row, F&& f) const
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const QString& text = rows_[size_t(row)].text;
+    qsizetype b = 0;
+    for (int c = 0; c < columns_; ++c) {
+        qsizetype e = text.indexOf(QChar(kSep), b);
+        if (e < 0)
+            e = text.size();
+        f(c, QStringView(text).sliced(b, e - b));
+        if (e == text.size())
+            return;
+        b = e + 1;
+    }
+}
 
 } // namespace platform

@@ -170,10 +170,13 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         ShowYTC(d);
     }
     const StakeHeadings headings = HeadingsOf(g);
+    // The stakes made here take their rows' texts as they are made; a row's
+    // values change only its own cells.
+    const int had = d.stakeCount();
     for (int k = 1; k < g.rowCount(); ++k) {
         if (d.stakeCount() <= k)
             AddNewStakes(d, g.rowCount() - d.stakeCount());
-        else
+        else if (k < had)
             d.ListTDTN[size_t(k)].Line = RowText(g, k);
         GetRowValues(d, k, headings);
     }

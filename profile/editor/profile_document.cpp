@@ -178,16 +178,22 @@ QString CellOf(const CellRow& row, int col)
 
 QString RowText(const GridModel& g, int row)
 {
-    // Cell by cell: every stake of a read gets its row's text, and most cells
-    // are empty, so this costs the one text and no list.
+    // Read in place and sized once: every stake of a read gets its row's
+    // text, so this costs the one text and no list or cell copies.
     if (row < 0 || row >= g.rowCount())
         return QString();
+    qsizetype size = g.columnCount();
+    g.forEachStoredCell(row, [&](int, QStringView cell) { size += cell.size(); });
     QString t;
-    t.reserve(2 * g.columnCount());
-    for (int c = 0; c < g.columnCount(); ++c) {
-        t += g.cell(c, row);
+    t.reserve(size);
+    int stored = 0;
+    g.forEachStoredCell(row, [&](int, QStringView cell) {
+        t += cell;
         t += QLatin1Char('\n');
-    }
+        ++stored;
+    });
+    for (int c = stored; c < g.columnCount(); ++c)
+        t += QLatin1Char('\n');
     return t;
 }
 
@@ -215,10 +221,14 @@ namespace {
 // clear grid (every new stake does it) costs no writes.
 void clearSectionGrid(GridModel& g)
 {
-    for (int r = 1; r < g.rowCount(); ++r)
-        for (int c = 0; c < g.columnCount(); ++c)
-            if (!g.cell(c, r).isEmpty())
-                g.setCell(c, r, QString());
+    for (int r = 1; r < g.rowCount(); ++r) {
+        bool filled = false;
+        g.forEachStoredCell(r, [&](int, QStringView t) { filled = filled || !t.isEmpty(); });
+        if (filled)
+            for (int c = 0; c < g.columnCount(); ++c)
+                if (!g.cellView(c, r).isEmpty())
+                    g.setCell(c, r, QString());
+    }
 }
 
 // The stored rows of a section grid just cleared: its headings, then one
@@ -414,8 +424,9 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
         return;
     GridModel& g = d.GridTracdoc;
     TTDTN& s = d.ListTDTN[size_t(k)];
-    const QString cell = g.cell(col, k);
     if (kind >= kLtColumn && kind <= kdHColumn) {
+        // A number is read in place; the view is done with before any write.
+        const QStringView cell = g.cellView(col, k);
         bool ok = false;
         const double v = NumberOf(cell.trimmed(), &ok);
         if (ok) {
@@ -435,7 +446,7 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
                         d.LTDD = v;
                     else {
                         bool up = false;
-                        const double u = NumberOf(g.cell(col, k - 1).trimmed(), &up);
+                        const double u = NumberOf(g.cellView(col, k - 1).trimmed(), &up);
                         if (up) {
                             s.lt = v + u;
                             g.setCell(col, k, platform::formatShortest(s.lt));
@@ -454,13 +465,13 @@ void GetValues(ProfileDocument& d, int col, int k, const StakeHeadings& headings
             }
         }
     } else if (kind == kTenColumn) {
-        s.Ten = cell.trimmed();
+        s.Ten = g.cellView(col, k).trimmed().toString();
     } else if (kind == kDespColumn) {
-        s.Desp = cell;
+        s.Desp = g.cell(col, k);
         if (headings.culvert > 0)
-            SetCheckCong(d, headings.culvert, cell, k);
+            SetCheckCong(d, headings.culvert, s.Desp, k);
     } else if (kind == kDiColumn) {
-        s.Di = cell;
+        s.Di = g.cell(col, k);
     }
 }
 

@@ -86,7 +86,12 @@ TEST(GridCells, FindColumnAndEmptiness)
     g.addCheckBox(2, 1, false); // nor the state a check box keeps as text
     g.addCheckBox(2, 2, true);
     EXPECT_TRUE(GridIsEmpty(g));
+    g.setCell(2, 1, "x"); // a check box's cell holds no data, whatever its text
+    EXPECT_TRUE(GridIsEmpty(g));
     g.setCell(3, 2, "x");
+    EXPECT_FALSE(GridIsEmpty(g));
+    g.setCell(3, 2, "");
+    g.setRowCells(1, {"", "", "", "(1)"}); // the last cell of a row, brackets are data
     EXPECT_FALSE(GridIsEmpty(g));
     GridModel one(3, 1);
     EXPECT_TRUE(GridIsEmpty(one));

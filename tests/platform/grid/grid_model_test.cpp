@@ -82,6 +82,75 @@ TEST(GridModel, CellsAndAttributes)
     EXPECT_TRUE(g.modified());
 }
 
+// Every way a row's text is made: read in place, each cell is what cell()
+// gives, and the cells a row walk passes over are empty.
+TEST(GridModel, CellsReadInPlace)
+{
+    GridModel g(5, 9);
+    g.setCell(3, 1, "far");                                  // into an empty row, past column 0
+    g.setCell(0, 2, "only");                                 // a row of one cell
+    g.setRowCells(3, {"a", "", "c", "", ""});                // empty cells at the end
+    g.setRowCells(4, {"", "", "", "", ""});                  // a blank row
+    g.setRowCells(5, {"x", "y"});                            // fewer cells than columns
+    g.setCell(4, 5, "z");                                    // grown past them
+    g.setRowCells(6, {"p", "q", "r", "s", "t"});
+    g.setCell(2, 6, "r");                                    // the same text again
+    g.setCell(4, 6, "");                                     // the last cell emptied
+    g.setCell(1, 7, "gone");
+    g.setCell(1, 7, "");
+    g.setCell(0, 8, "whole");
+    g.setCell(0, 8, "next");                                 // a whole-row cell rewritten
+    g.setCell(2, 8, "two");
+    const std::vector<QStringList> expected{
+        {"", "", "", "", ""},  {"", "", "", "far", ""}, {"only", "", "", "", ""},
+        {"a", "", "c", "", ""}, {"", "", "", "", ""},   {"x", "y", "", "", "z"},
+        {"p", "q", "r", "s", ""}, {"", "", "", "", ""}, {"next", "", "two", "", ""}};
+    const auto check = [&](const GridModel& m, const std::vector<QStringList>& rows) {
+        for (int r = 0; r < int(rows.size()); ++r) {
+            EXPECT_EQ(m.rowCells(r), rows[size_t(r)]) << r;
+            for (int c = 0; c < m.columnCount(); ++c)
+                EXPECT_EQ(m.cellView(c, r), m.cell(c, r)) << c << "," << r;
+            int next = 0;
+            m.forEachStoredCell(r, [&](int c, QStringView t) {
+                EXPECT_EQ(c, next++) << r;
+                EXPECT_EQ(t, rows[size_t(r)].value(c)) << c << "," << r;
+            });
+            for (int c = next; c < m.columnCount(); ++c)
+                EXPECT_TRUE(rows[size_t(r)][c].isEmpty()) << c << "," << r;
+        }
+    };
+    check(g, expected);
+    EXPECT_TRUE(g.cellView(5, 1).isEmpty());
+    EXPECT_TRUE(g.cellView(0, 9).isEmpty());
+    EXPECT_TRUE(g.cellView(-1, 0).isEmpty());
+
+    // Columns put in and taken out keep every row's cells in their places.
+    g.insertColumns(1, 2);
+    std::vector<QStringList> wider;
+    for (QStringList row : expected) {
+        row.insert(1, "");
+        row.insert(1, "");
+        wider.push_back(row);
+    }
+    check(g, wider);
+    g.removeColumns(0, 4);
+    std::vector<QStringList> narrower;
+    for (const QStringList& row : expected)
+        narrower.push_back(row.mid(2));
+    check(g, narrower);
+
+    // A row whose cells all have the defaults again is known to have none.
+    EXPECT_FALSE(g.rowHasAttributes(1));
+    g.setCellColor(0, 1, kGridRed);
+    g.setComment(1, 1, "sai");
+    EXPECT_TRUE(g.rowHasAttributes(1));
+    g.setCellColor(0, 1, kGridWindow);
+    EXPECT_TRUE(g.rowHasAttributes(1));
+    g.removeComment(1, 1);
+    EXPECT_FALSE(g.rowHasAttributes(1));
+    EXPECT_FALSE(g.rowHasAttributes(99));
+}
+
 TEST(GridModel, InsertAndRemoveKeepEverythingAligned)
 {
     GridModel g(4, 4);
