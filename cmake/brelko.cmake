@@ -124,21 +124,22 @@ set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_
 # would not have it on its own; a file that defines a macro comes last in its
 # batch.
 option(BRELKO_UNITY "Compile the tests' files in unity batches" ON)
-set(BRELKO_UNITY_BATCH 4 CACHE STRING "Test files in one unity batch")
+set(BRELKO_UNITY_BATCH 8 CACHE STRING "Test files in one unity batch")
 
-# brelko_unity_batches(<name> <batch size> <folder> <out> <files...>)
+# brelko_unity_batches(<name> <batch size> <folder> <out> [UNSEEN] <files...>)
 # Puts the files in unity batches, as described above, and sets <out> to the
 # files to compile: the generated batches (in <folder>/<name>_batches) and the
 # files left on their own.
 # The batches' members stay sources of the target (for the editor) and must
 # be marked HEADER_FILE_ONLY by the caller, in the target's folder: they are
-# returned in <out>_members. A file also joins a batch only if its text names
-# none of the names the files before it give at file scope, so no call or
-# type of it can meet another file's helper, nor an overload of one.
+# returned in <out>_members. With UNSEEN a file also joins a batch only if its
+# text names none of the names the files before it give at file scope, so no
+# call or type of it can meet another file's helper, nor an overload of one.
 function(brelko_unity_batches name size folder out)
+  cmake_parse_arguments(ARG "UNSEEN" "" "" ${ARGN})
   set(batches 0)
   set(alone "")
-  foreach(source IN LISTS ARGN)
+  foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
     get_filename_component(path "${source}" ABSOLUTE)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
     if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR NOT EXISTS "${path}" OR rel IN_LIST BRELKO_UNITY_SKIP
@@ -147,7 +148,9 @@ function(brelko_unity_batches name size folder out)
       continue()
     endif()
     brelko_file_scope("${path}" scope)
-    file(READ "${path}" text)
+    if(ARG_UNSEEN)
+      file(READ "${path}" text)
+    endif()
     # A using-directive makes every name of its namespace a file's own,
     # those the headers of the files before it declare too: such a file
     # shares a batch only with files of the same directives.
@@ -170,12 +173,12 @@ function(brelko_unity_batches name size folder out)
         continue()
       endif()
       brelko_names_clash("${scope_names}" "${b_${k}_names}" clash)
-      if(NOT clash)
+      if(NOT clash AND ARG_UNSEEN)
         # the file, after the batch's files, must not use their names; the
         # batch's file with a macro, which comes after it, not the file's
         brelko_text_uses("${text}" "${b_${k}_short}" clash)
       endif()
-      if(NOT clash AND b_${k}_last AND short_names)
+      if(NOT clash AND ARG_UNSEEN AND b_${k}_last AND short_names)
         brelko_text_uses("${b_${k}_last_text}" "${short_names}" clash)
       endif()
       if(NOT clash)
@@ -583,7 +586,7 @@ function(brelko_library_batches targets)
       continue()
     endif()
     get_target_property(binary_dir ${target} BINARY_DIR)
-    brelko_unity_batches(${target} ${BRELKO_UNITY_LIBRARY_BATCH} "${binary_dir}" batched ${candidates})
+    brelko_unity_batches(${target} ${BRELKO_UNITY_LIBRARY_BATCH} "${binary_dir}" batched UNSEEN ${candidates})
     if(batched_members)
       set_property(SOURCE ${batched_members} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
       list(REMOVE_ITEM batched ${candidates})
