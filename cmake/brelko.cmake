@@ -2,9 +2,10 @@
 
 set(BRELKO_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/tests/fixtures")
 
-# Test files compiled on their own, outside the test's unity batches: each
-# holds a file-local helper or constant whose name another file of the same
-# test uses too (in one batch they would clash, or overload each other).
+# Files compiled on their own, outside the unity batches of their test or
+# library: each holds a file-local helper or constant whose name another file
+# of the same target uses too (in one batch they would clash, or overload each
+# other).
 # A file with a using-directive at file scope shares a batch only with files of
 # the same directives, without a line here.
 set(BRELKO_UNITY_SKIP
@@ -38,7 +39,10 @@ set(BRELKO_UNITY_SKIP
   tests/route/stake_run_test.cpp
   # g++ warns of a read of an unset optional's vector once this file's test
   # bodies are inlined beside others' (a false alarm it does not give alone)
-  tests/gnss/report/limits_geodesy_test.cpp)
+  tests/gnss/report/limits_geodesy_test.cpp
+  # a library file whose own namespace of texts meets the one of a header the
+  # other report files include
+  network/plane_engine/reports/design_report.cpp)
 
 # What a test file declares at file scope (lines that start at the first
 # column), as far as a unity batch cares:
@@ -120,95 +124,144 @@ set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_
 # would not have it on its own; a file that defines a macro comes last in its
 # batch.
 option(BRELKO_UNITY "Compile the tests' files in unity batches" ON)
-set(BRELKO_UNITY_BATCH 4 CACHE STRING "Test files in one unity batch")
+set(BRELKO_UNITY_BATCH 8 CACHE STRING "Test files in one unity batch")
+
+# brelko_unity_batches(<name> <batch size> <folder> <out> [UNSEEN] <files...>)
+# Puts the files in unity batches, as described above, and sets <out> to the
+# files to compile: the generated batches (in <folder>/<name>_batches) and the
+# files left on their own.
+# The batches' members stay sources of the target (for the editor) and must
+# be marked HEADER_FILE_ONLY by the caller, in the target's folder: they are
+# returned in <out>_members. With UNSEEN a file also joins a batch only if its
+# text names none of the names the files before it give at file scope, so no
+# call or type of it can meet another file's helper, nor an overload of one.
+function(brelko_unity_batches name size folder out)
+  cmake_parse_arguments(ARG "UNSEEN" "" "" ${ARGN})
+  set(batches 0)
+  set(alone "")
+  foreach(source IN LISTS ARG_UNPARSED_ARGUMENTS)
+    get_filename_component(path "${source}" ABSOLUTE)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR NOT EXISTS "${path}" OR rel IN_LIST BRELKO_UNITY_SKIP
+       OR rel MATCHES "^\\.\\.")
+      list(APPEND alone "${source}")
+      continue()
+    endif()
+    brelko_file_scope("${path}" scope)
+    if(ARG_UNSEEN)
+      file(READ "${path}" text)
+    endif()
+    # A using-directive makes every name of its namespace a file's own,
+    # those the headers of the files before it declare too: such a file
+    # shares a batch only with files of the same directives.
+    string(JOIN "," directives ${scope_directives})
+    set(short_names "")
+    foreach(entry IN LISTS scope_names)
+      string(REGEX REPLACE "\\|.*" "" short "${entry}")
+      list(APPEND short_names "${short}")
+    endforeach()
+    set(placed "")
+    set(k 0)
+    while(k LESS batches)
+      math(EXPR k "${k} + 1")
+      list(LENGTH b_${k}_files count)
+      if(b_${k}_last)
+        math(EXPR count "${count} + 1")
+      endif()
+      if(count GREATER_EQUAL size OR (scope_leaks AND b_${k}_last)
+         OR NOT "${b_${k}_directives}" STREQUAL "${directives}")
+        continue()
+      endif()
+      brelko_names_clash("${scope_names}" "${b_${k}_names}" clash)
+      if(NOT clash AND ARG_UNSEEN)
+        # the file, after the batch's files, must not use their names; the
+        # batch's file with a macro, which comes after it, not the file's
+        brelko_text_uses("${text}" "${b_${k}_short}" clash)
+      endif()
+      if(NOT clash AND ARG_UNSEEN AND b_${k}_last AND short_names)
+        brelko_text_uses("${b_${k}_last_text}" "${short_names}" clash)
+      endif()
+      if(NOT clash)
+        set(placed ${k})
+        break()
+      endif()
+    endwhile()
+    if(NOT placed)
+      math(EXPR batches "${batches} + 1")
+      set(placed ${batches})
+      set(b_${placed}_files "")
+      set(b_${placed}_last "")
+      set(b_${placed}_last_text "")
+      set(b_${placed}_names "")
+      set(b_${placed}_short "")
+      set(b_${placed}_directives "${directives}")
+    endif()
+    if(scope_leaks)
+      set(b_${placed}_last "${source}")
+      set(b_${placed}_last_text "${text}")
+    else()
+      list(APPEND b_${placed}_files "${source}")
+    endif()
+    list(APPEND b_${placed}_names ${scope_names})
+    list(APPEND b_${placed}_short ${short_names})
+  endforeach()
+  # the target's files in batch order: a batch's files follow the order of
+  # the target's list. A batch is a generated file that includes its files
+  # by their path in the tree, which the tree's root on the include path
+  # resolves: the generated file reads the same wherever the tree is, so
+  # the compiler cache serves a build at another path too.
+  set(sources "")
+  set(members_all "")
+  set(k 0)
+  while(k LESS batches)
+    math(EXPR k "${k} + 1")
+    set(members ${b_${k}_files} ${b_${k}_last})
+    list(LENGTH members count)
+    if(count LESS 2)
+      # a batch of one is the file on its own
+      list(APPEND alone ${members})
+      continue()
+    endif()
+    set(text "// Generated: these files compiled as one.\n")
+    foreach(member IN LISTS members)
+      get_filename_component(path "${member}" ABSOLUTE)
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
+      string(APPEND text "#include \"${rel}\"\n")
+    endforeach()
+    set(batch "${folder}/${name}_batches/${name}_${k}.cpp")
+    # written only when it changes, so a configure rebuilds nothing
+    file(CONFIGURE OUTPUT "${batch}" CONTENT "${text}" @ONLY)
+    list(APPEND sources "${batch}")
+    list(APPEND members_all ${members})
+  endwhile()
+  list(APPEND sources ${alone})
+  set(${out} "${sources}" PARENT_SCOPE)
+  set(${out}_members "${members_all}" PARENT_SCOPE)
+endfunction()
+
+# brelko_text_uses(<text> <names> <out>): whether the text holds one of the
+# names as a word (in code, a comment or a string alike).
+function(brelko_text_uses text names out)
+  set(${out} OFF PARENT_SCOPE)
+  if(NOT names)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES names)
+  string(JOIN "|" alternatives ${names})
+  if(text MATCHES "(^|[^A-Za-z0-9_])(${alternatives})([^A-Za-z0-9_]|$)")
+    set(${out} ON PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(brelko_test name)
   cmake_parse_arguments(ARG "UI" "" "SOURCES;LIBS" ${ARGN})
   set(sources ${ARG_SOURCES})
   if(BRELKO_UNITY)
-    # batches: lists b_<k>_files (the files without a macro), b_<k>_last (at
-    # most one with), b_<k>_names (the names they give) and b_<k>_directives
-    # (their using-directives)
-    set(batches 0)
-    set(alone "")
-    foreach(source IN LISTS ARG_SOURCES)
-      get_filename_component(path "${source}" ABSOLUTE)
-      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
-      if(NOT source MATCHES "\\.(cpp|cc|cxx)$" OR NOT EXISTS "${path}" OR rel IN_LIST BRELKO_UNITY_SKIP)
-        list(APPEND alone "${source}")
-        continue()
-      endif()
-      brelko_file_scope("${path}" scope)
-      # A using-directive makes every name of its namespace a file's own,
-      # those the headers of the files before it declare too: such a file
-      # shares a batch only with files of the same directives.
-      string(JOIN "," directives ${scope_directives})
-      set(placed "")
-      set(k 0)
-      while(k LESS batches)
-        math(EXPR k "${k} + 1")
-        list(LENGTH b_${k}_files count)
-        if(b_${k}_last)
-          math(EXPR count "${count} + 1")
-        endif()
-        if(count GREATER_EQUAL BRELKO_UNITY_BATCH OR (scope_leaks AND b_${k}_last)
-           OR NOT "${b_${k}_directives}" STREQUAL "${directives}")
-          continue()
-        endif()
-        brelko_names_clash("${scope_names}" "${b_${k}_names}" clash)
-        if(NOT clash)
-          set(placed ${k})
-          break()
-        endif()
-      endwhile()
-      if(NOT placed)
-        math(EXPR batches "${batches} + 1")
-        set(placed ${batches})
-        set(b_${placed}_files "")
-        set(b_${placed}_last "")
-        set(b_${placed}_names "")
-        set(b_${placed}_directives "${directives}")
-      endif()
-      if(scope_leaks)
-        set(b_${placed}_last "${source}")
-      else()
-        list(APPEND b_${placed}_files "${source}")
-      endif()
-      list(APPEND b_${placed}_names ${scope_names})
-    endforeach()
-    # the target's files in batch order: a batch's files follow the order of
-    # the target's list. A batch is a generated file that includes its files
-    # by their path in the tree, which the tree's root on the include path
-    # resolves: the generated file reads the same wherever the tree is, so
-    # the compiler cache serves a build at another path too.
-    set(sources "")
-    set(members_all "")
-    set(k 0)
-    while(k LESS batches)
-      math(EXPR k "${k} + 1")
-      set(members ${b_${k}_files} ${b_${k}_last})
-      list(LENGTH members count)
-      if(count LESS 2)
-        # a batch of one is the file on its own
-        list(APPEND alone ${members})
-        continue()
-      endif()
-      set(text "// Generated: these test files compiled as one.\n")
-      foreach(member IN LISTS members)
-        get_filename_component(path "${member}" ABSOLUTE)
-        file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
-        string(APPEND text "#include \"${rel}\"\n")
-      endforeach()
-      set(batch "${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/${name}_${k}.cpp")
-      # written only when it changes, so a configure rebuilds nothing
-      file(CONFIGURE OUTPUT "${batch}" CONTENT "${text}" @ONLY)
-      list(APPEND sources "${batch}")
-      list(APPEND members_all ${members})
-    endwhile()
-    list(APPEND sources ${alone})
-    if(members_all)
+    brelko_unity_batches(${name} ${BRELKO_UNITY_BATCH} "${CMAKE_CURRENT_BINARY_DIR}" sources ${ARG_SOURCES})
+    if(sources_members)
       # still the target's files (for the editor), compiled through their batch
-      set_source_files_properties(${members_all} PROPERTIES HEADER_FILE_ONLY ON)
-      list(APPEND sources ${members_all})
+      set_source_files_properties(${sources_members} PROPERTIES HEADER_FILE_ONLY ON)
+      list(APPEND sources ${sources_members})
     endif()
   endif()
   add_executable(${name} ${sources})
@@ -410,8 +463,144 @@ function(brelko_pch_holders)
                APPEND PROPERTY COMPILE_OPTIONS ${BRELKO_TEST_OPTIONS})
 endfunction()
 
+# Qt's code generators run for a target only where it has work for them: moc
+# where one of its files or the header beside one declares a meta-object,
+# uic where a file includes a generated form header or a form is a source, rcc
+# where a resource list is. Without that each target, a test's or a tool's
+# too, pays a generator step and the compile of an empty generated file.
+function(brelko_autogen_where_needed targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(moc ${target} AUTOMOC)
+    get_target_property(uic ${target} AUTOUIC)
+    get_target_property(rcc ${target} AUTORCC)
+    if(NOT moc AND NOT uic AND NOT rcc)
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(need_moc OFF)
+    set(need_uic OFF)
+    set(need_rcc OFF)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<")
+        # a source known only when the build is generated: keep them all
+        set(need_moc ON)
+        set(need_uic ON)
+        set(need_rcc ON)
+        break()
+      endif()
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${dir}/${source}")
+      endif()
+      if(source MATCHES "\\.qrc$")
+        set(need_rcc ON)
+        continue()
+      elseif(source MATCHES "\\.ui$")
+        set(need_uic ON)
+        continue()
+      endif()
+      set(files "${source}")
+      if(source MATCHES "\\.(cpp|cc|cxx)$")
+        string(REGEX REPLACE "\\.[a-z]+$" "" base "${source}")
+        foreach(ext h hpp hxx)
+          list(APPEND files "${base}.${ext}" "${base}_p.${ext}")
+        endforeach()
+      endif()
+      foreach(file IN LISTS files)
+        if(NOT EXISTS "${file}")
+          if(file STREQUAL source)
+            # made by the build: what it holds is not known yet
+            set(need_moc ON)
+            set(need_uic ON)
+          endif()
+          continue()
+        endif()
+        file(READ "${file}" text)
+        if(text MATCHES "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA|#[ \t]*include[ \t]*[\"<](moc_|[^\">]*\\.moc[\">])")
+          set(need_moc ON)
+        endif()
+        if(text MATCHES "#[ \t]*include[ \t]*[\"<]ui_")
+          set(need_uic ON)
+        endif()
+      endforeach()
+    endforeach()
+    foreach(tool moc uic rcc)
+      string(TOUPPER "${tool}" upper)
+      if(${tool} AND NOT need_${tool})
+        set_property(TARGET ${target} PROPERTY AUTO${upper} OFF)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The programs' libraries are compiled in unity batches too (BRELKO_UNITY), of
+# up to BRELKO_UNITY_LIBRARY_BATCH files, by the rules of the tests' batches:
+# a file that shares a batch gives no name another file of it gives, uses none
+# an earlier one gives, and has the same using-directives. A file with options,
+# definitions or include folders of its own compiles alone, and so does a
+# file outside the library's folder or made by the build. The common headers
+# and template code are then compiled once per batch, not once per file.
+set(BRELKO_UNITY_LIBRARY_BATCH 8 CACHE STRING "Library files in one unity batch")
+function(brelko_library_batches targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${dir}")
+    if(rel MATCHES "^(tests|bench|apps)(/|$)" OR target MATCHES "^brelko_pch_")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(candidates "")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<" OR NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source "${dir}/${source}")
+      endif()
+      file(RELATIVE_PATH source_rel "${dir}" "${source}")
+      if(source_rel MATCHES "^\\.\\." OR NOT EXISTS "${source}")
+        continue()
+      endif()
+      set(own "")
+      foreach(prop COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                   SKIP_PRECOMPILE_HEADERS HEADER_FILE_ONLY GENERATED SKIP_UNITY_BUILD_INCLUSION)
+        get_property(value SOURCE "${source}" TARGET_DIRECTORY ${target} PROPERTY ${prop})
+        if(value)
+          set(own ON)
+        endif()
+      endforeach()
+      if(NOT own)
+        list(APPEND candidates "${source}")
+      endif()
+    endforeach()
+    list(LENGTH candidates count)
+    if(count LESS 2)
+      continue()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    brelko_unity_batches(${target} ${BRELKO_UNITY_LIBRARY_BATCH} "${binary_dir}" batched UNSEEN ${candidates})
+    if(batched_members)
+      set_property(SOURCE ${batched_members} TARGET_DIRECTORY ${target} PROPERTY HEADER_FILE_ONLY ON)
+      list(REMOVE_ITEM batched ${candidates})
+      target_sources(${target} PRIVATE ${batched})
+    endif()
+  endforeach()
+endfunction()
+
 function(brelko_finish_targets)
   brelko_collect_targets("${CMAKE_SOURCE_DIR}" targets)
+  brelko_autogen_where_needed("${targets}")
+  if(BRELKO_UNITY)
+    brelko_library_batches("${targets}")
+  endif()
   if(BRELKO_PCH)
     brelko_pch_holders()
   endif()

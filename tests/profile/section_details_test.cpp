@@ -611,8 +611,9 @@ TEST(CulvertProfiles, SideBySideWithTitles)
         });
         EXPECT_EQ(labels, zero ? (QStringList{"Cọc:C1", "Cọc:C3"}) : QStringList{});
         EXPECT_EQ(marks, zero ? 2 : 0);
-        if (!zero)
+        if (!zero) {
             EXPECT_EQ(stations, QStringList{});
+        }
     }
 }
 

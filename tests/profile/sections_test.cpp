@@ -209,7 +209,7 @@ TEST(MeasuredHeights, TheShippedStaffReadingSampleGivesGroundNearItsStakes)
     for (int k = 1; k < d.stakeCount(); ++k) {
         const TTDTN& s = d.ListTDTN[size_t(k)];
         for (const StoredRows* rows : {&s.LIT, &s.LIP})
-            for (size_t r = 1; r < rows->size(); ++r)
+            for (qsizetype r = 1; r < rows->size(); ++r)
                 if (!CellOf((*rows)[r], 2).isEmpty()) {
                     ++points;
                     EXPECT_LT(std::fabs(NumberOf(CellOf((*rows)[r], 2)) - s.Hi), 1.0) << s.Ten.toStdString();

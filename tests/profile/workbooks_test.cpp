@@ -116,7 +116,7 @@ SheetSpec heightSections()
 
 QStringList cells(const StoredRows& rows, size_t r, int n)
 {
-    return r < rows.size() ? rows[r].mid(0, n) : QStringList();
+    return r < size_t(rows.size()) ? rows[qsizetype(r)].mid(0, n) : QStringList();
 }
 
 std::unique_ptr<ProfileDocument> openWith(const QString& path, int filter, ReadFaults* faults, const QString& window = {})

@@ -86,8 +86,9 @@ TEST(RouteBounds, CentrelineRunRefusesWhatItCannotStake)
         o.startChainage = c.startChainage;
         const QString message = failureOf([&] { RunCenterlineComputation(apexes, specials, o, host); });
         EXPECT_TRUE(message.startsWith(c.message)) << message.toStdString();
-        if (c.message == kTooManyStakes)
+        if (c.message == kTooManyStakes) {
             EXPECT_TRUE(message.contains(QStringLiteral("(đỉnh D1)"))) << message.toStdString();
+        }
         EXPECT_FALSE(QFile::exists(dir.filePath("Route.tdt")));
     }
 }

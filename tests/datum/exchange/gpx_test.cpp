@@ -333,7 +333,8 @@ TEST(GpxWriter, StreamedFileIsTheDocumentAndAStopKeepsTheOldFile)
                                           if (i == 40000)
                                               throw platform::Failure(QStringLiteral("Đã dừng."));
                                           r = rows[i % rows.size()];
-                                      }};
+                                      },
+                                      {}};
     EXPECT_EQ(failureOf([&] { SaveGPX1(gpx, 1, stopping, gpxOptions()); }), QStringLiteral("Đã dừng."));
     EXPECT_EQ(readAll(gpx), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left";
@@ -356,7 +357,7 @@ TEST(GpxReader, ReadsBackTheWaypointsOfABigExport)
         r.lonText.clear();
         r.height = QStringLiteral("12.345");
     };
-    SaveGPX1(gpx, 1, TExchangeRowSource{kPoints, rowAt}, gpxOptions());
+    SaveGPX1(gpx, 1, TExchangeRowSource{kPoints, rowAt, {}}, gpxOptions());
     TReadLimits limits;
     limits.maxBytes = 4096;  // far below the file, above one waypoint
     ASSERT_GT(QFileInfo(gpx).size(), limits.maxBytes * 1000);

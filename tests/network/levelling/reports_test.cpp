@@ -257,8 +257,9 @@ TEST(LevellingReports, HeadingsKeepWithWhatFollows)
         for (int k = rule; k + 1 < int(list.size()) && !list[size_t(k) + 1].text.contains(u"BRELKO"); ++k)
             EXPECT_TRUE(list[size_t(k)].keepNext && list[size_t(k)].keep) << list[size_t(k)].text.toStdString();
         const int closure = report_test::paragraphStarting(list, QStringLiteral("1. Tuyến"));
-        if (closure >= 0)
+        if (closure >= 0) {
             EXPECT_FALSE(list[size_t(closure)].keepNext) << path.toStdString();
+        }
     }
     EXPECT_GE(headings, 4);
 }

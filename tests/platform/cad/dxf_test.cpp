@@ -562,7 +562,9 @@ TEST(Dxf, TrueColoursAreReadKeptThroughBlocksAndWrittenWhereTheVersionHasThem)
     std::vector<std::pair<std::uint32_t, int>> walked;
     forEachWorldEntity(d, [&](const Entity& e, int, int color, const WalkPlace& place) {
         if (e.type == EntityType::Arc) walked.push_back({place.trueColor, color});
-        if (place.depth > 0) EXPECT_EQ(e.trueColor, place.trueColor);
+        if (place.depth > 0) {
+            EXPECT_EQ(e.trueColor, place.trueColor);
+        }
     });
     ASSERT_EQ(walked.size(), 2u);
     EXPECT_EQ(walked[0], std::make_pair(0x123456u, 5));

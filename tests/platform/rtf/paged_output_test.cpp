@@ -289,13 +289,15 @@ TEST(KeepOnPages, PlaneAdjustmentReportKeepsEveryHeadingWithItsTable)
     ASSERT_GT(pageCount(doc), 3);
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextBlockFormat f = b.blockFormat();
-        if (f.boolProperty(kKeepTogetherProperty))
+        if (f.boolProperty(kKeepTogetherProperty)) {
             EXPECT_EQ(pageOfPosition(doc, b.position()), lastPage(doc, b)) << b.text().toStdString();
+        }
         // each heading (or run of headings) on the page of the first line after it
         if (f.boolProperty(kKeepNextProperty) && b.next().isValid()
-            && !b.next().blockFormat().boolProperty(kKeepNextProperty))
+            && !b.next().blockFormat().boolProperty(kKeepNextProperty)) {
             EXPECT_EQ(pageOfPosition(doc, b.position()), pageOfPosition(doc, b.next().position()))
                 << b.text().toStdString();
+        }
     }
     // the saved report is the one read
     QTextDocument again;

@@ -280,7 +280,7 @@ void typeInto(platform::GridView* v, int col, int row, const QString& text)
 QStringList pointsOf(const StoredRows& rows)
 {
     QStringList p;
-    for (size_t r = 1; r < rows.size(); ++r)
+    for (qsizetype r = 1; r < rows.size(); ++r)
         if (!CellOf(rows[r], 2).trimmed().isEmpty())
             p << CellOf(rows[r], 1).trimmed() + QLatin1Char('/') + CellOf(rows[r], 2).trimmed();
     return p;
@@ -383,7 +383,7 @@ TEST_F(ProfilePage, RoadOfAMeasuredDocumentComputeSwitchSaveAndOpenAnother)
     EXPECT_EQ(d.TNPGrid.cell(2, 1), QStringLiteral("10.04"));
     for (int k = 1; k < d.stakeCount(); ++k)
         for (const StoredRows* rows : {&d.ListTDTN[size_t(k)].LIT, &d.ListTDTN[size_t(k)].LIP})
-            for (size_t r = 1; r < rows->size(); ++r)
+            for (qsizetype r = 1; r < rows->size(); ++r)
                 if (!CellOf((*rows)[r], 2).isEmpty()) {
                     EXPECT_LT(std::fabs(NumberOf(CellOf((*rows)[r], 2)) - d.ListTDTN[size_t(k)].Hi), 1.0);
                 }

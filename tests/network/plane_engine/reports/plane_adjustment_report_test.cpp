@@ -394,8 +394,9 @@ TEST(AdjustmentReport, HeadingsAndSignatureGoToThePageOfWhatFollows)
             }
             // A closure line under its heading is not held to the next one.
             const int route = report_test::paragraphStarting(list, u"Route 1"_s);
-            if (route >= 0)
+            if (route >= 0) {
                 EXPECT_FALSE(list[size_t(route)].keepNext);
+            }
         }
     }
 }
