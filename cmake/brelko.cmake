@@ -123,7 +123,7 @@ set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_
 # using-directives (none, or the same ones), so a directive reaches no file that
 # would not have it on its own; a file that defines a macro comes last in its
 # batch.
-option(BRELKO_UNITY "Compile the tests' files in unity batches" ON)
+option(BRELKO_UNITY "Compile the files of the tests and of the libraries in unity batches" ON)
 set(BRELKO_UNITY_BATCH 8 CACHE STRING "Test files in one unity batch")
 
 # brelko_unity_batches(<name> <batch size> <folder> <out> [UNSEEN] <files...>)
