@@ -148,15 +148,10 @@ void GridModel::setColumnCount(int columns)
 
 QString GridModel::cell(int col, int row) const
 {
-    if (!inside(col, row))
-        return {};
-    const QString& text = rows_[size_t(row)].text;
-    qsizetype b, e;
-    if (!cellBounds(text, col, &b, &e))
-        return {};
-    if (b == 0 && e == text.size())
-        return text; // shares the row's data
-    return text.mid(b, e - b);
+    const QStringView view = cellView(col, row);
+    if (!view.isEmpty() && view.size() == rows_[size_t(row)].text.size())
+        return rows_[size_t(row)].text; // shares the row's data
+    return view.toString();
 }
 
 QStringView GridModel::cellView(int col, int row) const
