@@ -110,12 +110,14 @@ double GetLytrinhSD(const QString& text)
     return numberOr0(t);
 }
 
-void GetGocDinh(const QString& text, int* D, int* M, double* S)
+bool GetGocDinh(const QString& text, int* D, int* M, double* S)
 {
     QString t = text;
     t.replace(QLatin1Char('-'), QLatin1Char(' '));
     const QStringList c = columnsOf(t);
     const double d = std::trunc(numberOr0(c.value(0))), m = std::trunc(numberOr0(c.value(1))), s = numberOr0(c.value(2));
+    if (d < 0 || d > 360 || m < 0 || m > 60 || s < 0 || s > 60)
+        return false;
     double sec = 60 - s, min = 59 - m, deg = 179 - d;
     if (sec >= 60) {
         sec -= 60;
@@ -131,6 +133,7 @@ void GetGocDinh(const QString& text, int* D, int* M, double* S)
     *D = int(deg);
     *M = int(min);
     *S = sec;
+    return true;
 }
 
 QString GetHuongRe(double Xp, double Yp, double Xv, double Yv, double Xn, double Yn)
@@ -244,7 +247,12 @@ bool GetYtcSD(ProfileDocument& d, const QString& fName, int Iactive)
                 point(station(c), "TC", &Vertex::TC);
                 x.spiral = 0;
             } else if (kw == QLatin1String("DELTA") && c.size() == 2) {
-                GetGocDinh(c[1], &x.D, &x.M, &x.S);
+                if (!GetGocDinh(c[1], &x.D, &x.M, &x.S))
+                    throw platform::Failure(
+                        QStringLiteral("Tệp tin \"%1\", dòng %2: góc chuyển hướng \"%3\" không phải là độ-phút-giây, tệp tọa độ đỉnh không được ghi.")
+                            .arg(QFileInfo(fName).fileName())
+                            .arg(i + 1)
+                            .arg(c[1]));
             } else if (kw == QLatin1String("DELTA") && c.size() == 4) {
                 const QString t = c[3].trimmed().toUpper();
                 if (t == QLatin1String("RIGHT"))

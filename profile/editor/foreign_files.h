@@ -54,8 +54,10 @@ QString GetTenCoc(double x);
 // A station text: the first "+" removed, read as a number; 0 when none.
 double GetLytrinhSD(const QString& text);
 // The vertex angle of a deflection "D-M-S": 180° minus it, in whole degrees,
-// whole minutes and seconds.
-void GetGocDinh(const QString& text, int* D, int* M, double* S);
+// whole minutes and seconds. False, and D, M and S left alone, when the text
+// is no such angle: a part negative, degrees beyond 360, minutes or seconds
+// beyond 60.
+bool GetGocDinh(const QString& text, int* D, int* M, double* S);
 // "P" (right) or "T" (left) at a vertex between two plane points (X north).
 QString GetHuongRe(double Xp, double Yp, double Xv, double Yv, double Xn, double Yn);
 // x written with n decimals and read back.

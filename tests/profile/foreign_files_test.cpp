@@ -93,6 +93,23 @@ TEST(AlignmentReport, StakesAreRenamedAndTakeTheirVertex)
     EXPECT_EQ(g.cell(kColGoc, 5), RadToPackedDmsText(DmsToRad(160, 0, 0)));
 }
 
+TEST(AlignmentReport, ADeflectionThatIsNoAngleIsRefusedAtItsLine)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("bad.rpt"), "PI 0+000 1000 2000\r\nPI 0+100 1100 2000\r\nDELTA 30-55555555555515-20\r\n"
+                                       "RADIUS 300\r\nPI 0+200 1100 2100\r\n");
+    ProfileDocument d;
+    QString message;
+    try {
+        GetYtcSD(d, dir.filePath("bad.rpt"), 0);
+    } catch (const platform::Failure& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("Tệp tin \"bad.rpt\", dòng 3: góc chuyển hướng \"30-55555555555515-20\" không phải là độ-phút-giây, "
+                                      "tệp tọa độ đỉnh không được ghi."));
+    EXPECT_FALSE(QFileInfo(dir.filePath("bad.tdd")).exists());
+}
+
 TEST(AlignmentReport, FewerThanTwoVerticesIsRefusedWithoutVertexFile)
 {
     QTemporaryDir dir;
@@ -112,6 +129,13 @@ TEST(AlignmentReport, SmallHelpers)
     EXPECT_EQ((std::vector<double>{double(D), double(M), S}), (std::vector<double>{149, 44, 40}));
     GetGocDinh("0-0-0", &D, &M, &S);
     EXPECT_EQ(D, 180);
+    // No angle: the parts are left as they were.
+    for (const char* bad : {"30-55555555555515-20", "1e12-0-0", "361-0-0", "30-61-0", "30-15-61"}) {
+        D = M = 7;
+        S = 7;
+        EXPECT_FALSE(GetGocDinh(QString::fromLatin1(bad), &D, &M, &S)) << bad;
+        EXPECT_EQ((std::vector<double>{double(D), double(M), S}), (std::vector<double>{7, 7, 7})) << bad;
+    }
     // North, then east: a right turn.
     EXPECT_EQ(GetHuongRe(0, 0, 100, 0, 100, 100), QStringLiteral("P"));
     EXPECT_EQ(GetHuongRe(0, 0, 100, 0, 100, -100), QStringLiteral("T"));
