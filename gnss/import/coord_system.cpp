@@ -18,14 +18,19 @@ constexpr double kDeg = kPi / 180.0;
 constexpr double kWgsA = 6378137.0, kWgsE2 = 0.00669437999014132;
 constexpr double kKrA = 6378245.0, kKrE2 = 0.00669342162296594;
 
+// Whole degrees and minutes of an angle, the carry of a rounded 60 minutes
+// made before the degrees are an int (a meridian beyond an int read from a
+// report stays the largest int, not one more).
 void wholeMinutes(double degrees, int* d, int* n)
 {
-    *d = truncInt(degrees);
-    *n = truncInt(platform::roundHalfEven((degrees - *d) * 60.0));
-    if (*n >= 60) {
-        *n -= 60;
-        *d += 1;
+    double whole = std::trunc(degrees);
+    double minutes = platform::roundHalfEven((degrees - whole) * 60.0);
+    if (minutes >= 60) {
+        minutes -= 60;
+        whole += 1;
     }
+    *d = truncInt(whole);
+    *n = truncInt(minutes);
 }
 
 double distanceOnGrid(double k0, bool krasovsky, double Xf, double Yf, double B, double L)
