@@ -206,13 +206,20 @@ std::vector<std::vector<std::pair<double, double>>> JoinGroundPieces(const std::
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
-        size_t operator()(const Key& k) const { return std::hash<long long>()(k.x * 1000003LL ^ k.y); }
+        // in unsigned arithmetic, which wraps where a far cell's product would overflow
+        size_t operator()(const Key& k) const
+        {
+            return std::hash<unsigned long long>()((unsigned long long)k.x * 1000003ULL ^ (unsigned long long)k.y);
+        }
     };
     std::unordered_map<Key, std::vector<int>, KeyHash> cells;
     std::vector<Pt> nodePt;
     auto keyOf = [&](double x, double y) {
-        const double fx = std::floor(x / tolerance), fy = std::floor(y / tolerance);
-        return Key{(long long)std::clamp(fx, -4e18, 4e18), (long long)std::clamp(fy, -4e18, 4e18)};
+        auto cell = [&](double v) {
+            const double f = std::floor(v / tolerance);
+            return std::isnan(f) ? 0LL : (long long)std::clamp(f, -4e18, 4e18);
+        };
+        return Key{cell(x), cell(y)};
     };
     auto nodeOf = [&](double x, double y) {
         const Key k = keyOf(x, y);
