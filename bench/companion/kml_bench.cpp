@@ -6,7 +6,7 @@
 // file of 10 000 placemarks drawn back. Beside it, run GDAL on the same
 // drawing for the ratio:
 //   time ogr2ogr -f KML out.kml plan.dxf -s_srs "+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000
-//        +ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,0.252906278"
+//        +ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278"
 //        -t_srs EPSG:4326
 
 #include "companion/cad_to_kml.h"

@@ -17,7 +17,7 @@ bench="$build/bench/bench_companion_kml"
 mkdir -p "$work"
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
-vn2000="+ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,0.252906278 +units=m +no_defs"
+vn2000="+ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +units=m +no_defs"
 src="+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 $vn2000"
 plan="$work/kml_plan_100000.dxf"
 
@@ -37,12 +37,21 @@ run() {
     fi
 }
 
-# report NAME [PEER]: min/median/max wall, peak; with PEER, its median over ours.
+# same OURS PEER: whether the peer's files hold our features (within 1 mm);
+# a ratio is printed only for a peer that did the same work.
+same() {
+    /usr/bin/python3 "$(dirname "$0")/../common/same_features.py" "$1" "$2"
+}
+
+# report NAME [PEER OURS_FILE PEER_FILES]: min/median/max wall, peak; with
+# PEER, its median over ours once its files hold the same features.
 report() {
     sort -n "$OUT/$1" | awk -v name="$1" '{ w[NR] = $1; if ($2 > m) m = $2 }
         END { printf "%-22s wall min %7.2f s  median %7.2f s  max %7.2f s   peak %7.1f MiB\n",
                      name, w[1], w[int((NR + 1) / 2)], w[NR], m / 1024 }'
-    if [ $# -gt 1 ] && [ -f "$OUT/$2" ]; then
+    if [ $# -gt 3 ] && [ -f "$OUT/$2" ] && ! same "$3" "$4"; then
+        echo "ratio                  none: the peer's files differ from ours"
+    elif [ $# -gt 1 ] && [ -f "$OUT/$2" ]; then
         a=$(sort -n "$OUT/$1" | awk '{ w[NR] = $1 } END { print w[int((NR + 1) / 2)] }')
         b=$(sort -n "$OUT/$2" | awk '{ w[NR] = $1 } END { print w[int((NR + 1) / 2)] }')
         awk -v a="$a" -v b="$b" -v o="$1" -v p="$2" 'BEGIN { if (a > 0) printf "%-22s %s / %s = %.1fx\n", "ratio", p, o, b / a }'
@@ -54,13 +63,15 @@ report() {
     --benchmark_repetitions=1 >/dev/null
 
 # The peers' commands, run through sh so that taskset pins them whole.
+# Circles are written as 48 chords by us: the peer is asked for the same (7.5°
+# a chord) so that both write the same vertices.
 export src plan work
-ogr_kml='rm -f "$work/ogr.kml"; ogr2ogr -f KML "$work/ogr.kml" "$plan" -s_srs "$src" -t_srs EPSG:4326'
+ogr_kml='rm -f "$work/ogr.kml"; ogr2ogr --config OGR_ARC_STEPSIZE 7.5 -f KML "$work/ogr.kml" "$plan" -s_srs "$src" -t_srs EPSG:4326'
 # GPX takes one geometry type a layer: the lines and polylines as tracks, the texts as waypoints.
 ogr_gpx='rm -f "$work/ogr_trk.gpx" "$work/ogr_wpt.gpx"
-    ogr2ogr -f GPX "$work/ogr_trk.gpx" "$plan" -s_srs "$src" -t_srs EPSG:4326 -where "OGR_GEOMETRY<>'"'POINT'"'" \
+    ogr2ogr --config OGR_ARC_STEPSIZE 7.5 -f GPX "$work/ogr_trk.gpx" "$plan" -s_srs "$src" -t_srs EPSG:4326 -where "OGR_GEOMETRY<>'"'POINT'"'" \
         -nlt MULTILINESTRING -lco FORCE_GPX_TRACK=YES -dsco GPX_USE_EXTENSIONS=YES
-    ogr2ogr -f GPX "$work/ogr_wpt.gpx" "$plan" -s_srs "$src" -t_srs EPSG:4326 -where "OGR_GEOMETRY='"'POINT'"'" \
+    ogr2ogr --config OGR_ARC_STEPSIZE 7.5 -f GPX "$work/ogr_wpt.gpx" "$plan" -s_srs "$src" -t_srs EPSG:4326 -where "OGR_GEOMETRY='"'POINT'"'" \
         -nlt POINT -dsco GPX_USE_EXTENSIONS=YES'
 
 r=1
@@ -77,10 +88,11 @@ while [ "$r" -le "$ROUNDS" ]; do
     r=$((r + 1))
 done
 echo "10^5 entities (lines, closed polylines, circles, texts), VN2000 105 3 to WGS-84, $ROUNDS runs on cores $CORES:"
-report ours_1 ogr2ogr_kml
+base="$work/kml_plan_100000"
+report ours_1 ogr2ogr_kml "$base.kml" "$work/ogr.kml"
 mv "$OUT/ours_0" "$OUT/ours_kmz"
-report ours_kmz ogr2ogr_kml
-report ours_2 ogr2ogr_gpx
+report ours_kmz ogr2ogr_kml "$base.kmz" "$work/ogr.kml"
+report ours_2 ogr2ogr_gpx "$base.gpx" "$work/ogr_trk.gpx,$work/ogr_wpt.gpx"
 [ -f "$OUT/ogr2ogr_kml" ] && report ogr2ogr_kml
 [ -f "$OUT/ogr2ogr_gpx" ] && report ogr2ogr_gpx
 report hn72_points

@@ -10,7 +10,7 @@ work=${2:-/tmp/companion_bench}
 mkdir -p "$work"
 bench="$build/bench/bench_companion_kml"
 CORES=${CORES:-2,3}
-vn2000="+ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,0.252906278 +units=m +no_defs"
+vn2000="+ellps=WGS84 +towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +units=m +no_defs"
 src="+proj=tmerc +lat_0=0 +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 $vn2000"
 dst="+proj=tmerc +lat_0=0 +lon_0=105.75 +k=0.9999 +x_0=500000 +y_0=0 $vn2000"
 
@@ -32,6 +32,13 @@ for k in $(seq "$OGR_RUNS"); do
         -s_srs "$src" -t_srs "$dst" 2>"$work/ogr.time" || true
     grep -E 'Elapsed|Maximum resident' "$work/ogr.time"
 done
+
+# the peer's drawing holds our drawing's entities, within 1 mm, or its time says nothing
+ours=$(ls -t "$work"/plan_1000000_*.dxf 2>/dev/null | head -n 1)
+if [ -n "$ours" ] && [ -f "$work/ogr.dxf" ]; then
+    /usr/bin/python3 "$(dirname "$0")/../common/same_features.py" "$ours" "$work/ogr.dxf" ||
+        echo "the peer's drawing differs from ours: its times above compare other work"
+fi
 
 echo "ogr2ogr -f DXF on one drawing of the batch (ours does 20 in the time above):"
 rm -f "$work/ogr_batch.dxf"

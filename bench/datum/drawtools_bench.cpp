@@ -186,16 +186,27 @@ void BM_Ogr2Ogr(benchmark::State& state)
     const bool gpx = state.range(0) == 2;
     const QString srs = QStringLiteral(
         "+proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +y_0=0 +ellps=WGS84 "
-        "+towgs84=-191.90441429,-39.30318279,-111.45032835,-0.00928836,0.01975479,-0.00427372,0.252906278 +units=m");
-    const QString out = f.dir.filePath(gpx ? "ogr.gpx" : "ogr.kml");
+        "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +units=m");
     for (auto _ : state) {
-        QFile::remove(out);
-        QStringList args{"-f", gpx ? "GPX" : "KML", out, f.dxf, "-s_srs", srs, "-t_srs", "EPSG:4326"};
-        if (gpx)
-            args << "-skipfailures" << "-lco" << "FORCE_GPX_TRACK=YES";
+        // GPX takes one geometry type a layer: the lines and polylines as
+        // tracks, the texts as waypoints, in two runs timed together.
+        std::vector<QStringList> runs;
+        if (gpx) {
+            runs.push_back({"-f", "GPX", f.dir.filePath("ogr_trk.gpx"), f.dxf, "-s_srs", srs, "-t_srs", "EPSG:4326",
+                            "-where", "OGR_GEOMETRY<>'POINT'", "-nlt", "MULTILINESTRING", "-lco",
+                            "FORCE_GPX_TRACK=YES", "-dsco", "GPX_USE_EXTENSIONS=YES"});
+            runs.push_back({"-f", "GPX", f.dir.filePath("ogr_wpt.gpx"), f.dxf, "-s_srs", srs, "-t_srs", "EPSG:4326",
+                            "-where", "OGR_GEOMETRY='POINT'", "-nlt", "POINT", "-dsco", "GPX_USE_EXTENSIONS=YES"});
+        } else {
+            runs.push_back({"-f", "KML", f.dir.filePath("ogr.kml"), f.dxf, "-s_srs", srs, "-t_srs", "EPSG:4326"});
+        }
+        for (const QStringList& args : runs)
+            QFile::remove(args[2]);
         QElapsedTimer clock;
         clock.start();
-        const int rc = QProcess::execute("ogr2ogr", args);
+        int rc = 0;
+        for (const QStringList& args : runs)
+            rc |= QProcess::execute("ogr2ogr", args);
         seconds()[gpx ? "ogr2ogr GPX" : "ogr2ogr KML"].push_back(clock.nsecsElapsed() * 1e-9);
         if (rc != 0)
             state.SkipWithError("ogr2ogr failed");
@@ -231,8 +242,27 @@ void BM_MillionEntitiesStreamedToKml(benchmark::State& state)
 }
 BENCHMARK(BM_MillionEntitiesStreamedToKml)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Whether the peer's files hold the same features as ours (within 1 mm): a
+// ratio to a peer that did other work says nothing.
+bool sameFeatures(const QString& ours, const QString& peer)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("/usr/bin/python3", {QString(BRELKO_SOURCE_DIR) + "/bench/common/same_features.py", ours, peer});
+    p.waitForFinished(600000);
+    std::printf("%s", p.readAll().constData());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 void printRatios()
 {
+    Fixture& f = fixture();
+    const std::map<std::string, std::pair<QString, QString>> files{
+        {"KML", {drawtools::exportPath(f.dxf, drawtools::TCadToKmlSettings::KML), f.dir.filePath("ogr.kml")}},
+        {"KMZ", {drawtools::exportPath(f.dxf, drawtools::TCadToKmlSettings::KMZ), f.dir.filePath("ogr.kml")}},
+        {"GPX",
+         {drawtools::exportPath(f.dxf, drawtools::TCadToKmlSettings::GPX),
+          f.dir.filePath("ogr_trk.gpx") + u',' + f.dir.filePath("ogr_wpt.gpx")}}};
     const auto stat = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return std::pair{v.front(), v[v.size() / 2]};
@@ -241,6 +271,11 @@ void printRatios()
         const auto& m = seconds();
         if (!m.count(ours) || !m.count(theirs))
             continue;
+        const auto& [mine, theirs_] = files.at(ours);
+        if (!sameFeatures(mine, theirs_)) {
+            std::printf("10^5 entities to %s: the peer's file differs from ours, no ratio\n", ours);
+            continue;
+        }
         const auto [a0, a1] = stat(m.at(ours));
         const auto [b0, b1] = stat(m.at(theirs));
         std::printf("10^5 entities to %s: min %.3f s, median %.3f s; %s min %.3f s, median %.3f s; ratio (median) %.2f\n",
