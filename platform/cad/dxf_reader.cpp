@@ -335,11 +335,23 @@ inline QByteArray recordHandle(const Tags& tags, int code = 5)
 // grown by doubling (which holds the old list and the new one at once), and
 // whether the bytes are UTF-8. Every entity starts with a group 0 that is no
 // part (VERTEX, SEQEND, ATTRIB): those are counted, the few table records
-// and block entities among them too.
+// and block entities among them too. Lines alternate between group codes and
+// values, so a value that reads "0" (layer 0, a flag) starts nothing; a line
+// ended by a lone CR throws the count off, which only makes the list grow.
 struct Scan {
     qsizetype entities = 0;
     bool utf8 = true;
+    bool valueNext = false;  // the next line is a group's value
 };
+
+// Whether the value line [v, nl) names a part of an entity, not an entity.
+inline bool namesEntityPart(const char* v, const char* nl)
+{
+    const char* e = nl;
+    while (e > v && (e[-1] == '\r' || e[-1] == ' ')) --e;
+    const std::string_view name(v, size_t(e - v));
+    return name == "VERTEX" || name == "SEQEND" || name == "ATTRIB";
+}
 
 // Scans the whole lines of [p, end) whose next byte is there too (all of them
 // when `last`); the bytes after those are left for the next call. UTF-8 is
@@ -361,12 +373,16 @@ const char* scanBytes(const char* p, const char* end, bool last, Scan& scan)
             break;
         }
         if (!nl || (!last && nl + 1 >= end)) break;
-        const char* q = p;
-        while (q < nl && *q == ' ') ++q;
-        if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
-            const char* v = nl + 1;
-            if (v < end && *v != 'V' && *v != 'S' && *v != 'A') ++n;
+        if (!scan.valueNext) {
+            const char* q = p;
+            while (q < nl && *q == ' ') ++q;
+            if (q < nl && *q == '0' && (q + 1 == nl || q[1] == '\r')) {
+                const char* v = nl + 1;
+                const char* vl = v < end ? static_cast<const char*>(std::memchr(v, '\n', size_t(end - v))) : nullptr;
+                if (v < end && !namesEntityPart(v, vl ? vl : end)) ++n;
+            }
         }
+        scan.valueNext = !scan.valueNext;
         p = nl + 1;
     }
     if (last) p = end;
