@@ -297,6 +297,87 @@ TEST(InterpolationFiles, NumbersAndTheChainageList)
               (std::vector<double>{1234.5, 20}));
 }
 
+// A curved stake's row goes to the profile page whole: the angle in three
+// fields, the radius, the transition and the apex name in theirs; a table
+// of the older layout (the angle as one field) reads the same; and a fault
+// in the profile table is shown on the profile table, not on the height
+// table read after it.
+TEST(InterpolationFiles, CurveRowsReadBackWholeInTheProfilePage)
+{
+    QTemporaryDir dir;
+    StakeList stakes(3);
+    const double lts[] = {600, 638.068, 700};
+    const QString names[] = {QStringLiteral("C1"), QStringLiteral("P1"), QStringLiteral("C2")};
+    for (int k = 0; k < 3; ++k) {
+        stakes[size_t(k)].Ten = names[k];
+        stakes[size_t(k)].Lt = lts[k];
+        stakes[size_t(k)].h = 10 + k;
+        stakes[size_t(k)].CheckTD = true;
+        stakes[size_t(k)].st = {5, 10};
+        stakes[size_t(k)].ht = {10.5, 11};
+        stakes[size_t(k)].ct = {QString(), QString()};
+        stakes[size_t(k)].sp = {5};
+        stakes[size_t(k)].hp = {9.5};
+        stakes[size_t(k)].cp = {QString()};
+    }
+    CurveTable curves(1);
+    TYTC& c = curves[0];
+    c.lp = 638.068;
+    c.gA = (154 + 59 / 60.0 + 59.98 / 3600) * M_PI / 180;
+    c.r = 500;
+    c.l = 100;
+    c.Hr = QStringLiteral("P");
+    c.Di = QStringLiteral("D1");
+    RouteSettings s;
+    const InterpolationOutput o = BuildInterpolationOutput(stakes, curves, s);
+    ASSERT_GE(o.dpf.size(), 6);
+    EXPECT_EQ(o.dpf[4], QStringLiteral("1"));
+    EXPECT_EQ(o.dpf[5], QStringLiteral("P\t638.068\t154\t59\t59.98\t500.000\t100.000\tD1"));
+
+    const QString written = dir.filePath(QStringLiteral("Tuyen"));
+    QStringList paths, errors;
+    WriteInterpolationFiles(o, written, false, false, &paths, &errors);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    // the same table as older runs wrote it
+    QStringList older = o.dpf;
+    older[5] = QStringLiteral("P\t638.068\t154 59 59.98\t500.000\t100.000\tD1");
+    const QString olderBase = dir.filePath(QStringLiteral("Cu"));
+    ASSERT_TRUE(WriteLines(older, olderBase + QStringLiteral(".dpf"), nullptr));
+    ASSERT_TRUE(WriteLines(o.dcf, olderBase + QStringLiteral(".dcf"), nullptr));
+    for (const QString& base : {written, olderBase}) {
+        SCOPED_TRACE(base.toStdString());
+        profile::ProfileDocument d;
+        profile::ReadFaults faults;
+        ASSERT_TRUE(profile::LoadFilePDF(d, base + QStringLiteral(".dpf"), &faults));
+        ASSERT_TRUE(profile::LoadFileDCF(d, base + QStringLiteral(".dcf"), &faults));
+        EXPECT_TRUE(faults.empty()) << faults.messages.join(QLatin1Char('\n')).toStdString();
+        const platform::GridModel& g = d.GridTracdoc;
+        EXPECT_EQ(g.cell(profile::kColTen, 2), QStringLiteral("P1"));
+        EXPECT_EQ(g.cell(profile::kColBK, 2), QStringLiteral("500.000"));
+        EXPECT_EQ(g.cell(profile::kColLN, 2), QStringLiteral("100.000"));
+        EXPECT_EQ(g.cell(profile::kColDi, 2), QStringLiteral("D1"));
+        ASSERT_GT(d.ListTDTN.size(), 2u);
+        EXPECT_NEAR(d.ListTDTN[2].Gocc, 2 * M_PI - c.gA, 1e-7);
+        EXPECT_NEAR(d.ListTDTN[2].BK, 500, 1e-9);
+        EXPECT_NEAR(d.ListTDTN[2].LN, 100, 1e-9);
+    }
+
+    // minutes of 61 in the profile table: the fault names that table
+    QStringList bad = o.dpf;
+    bad[5] = QStringLiteral("P\t638.068\t154\t61\t59.98\t500.000\t100.000\tD1");
+    const QString badBase = dir.filePath(QStringLiteral("Sai"));
+    ASSERT_TRUE(WriteLines(bad, badBase + QStringLiteral(".dpf"), nullptr));
+    ASSERT_TRUE(WriteLines(o.dcf, badBase + QStringLiteral(".dcf"), nullptr));
+    profile::ProfileDocument d;
+    profile::ReadFaults faults;
+    ASSERT_TRUE(profile::LoadFilePDF(d, badBase + QStringLiteral(".dpf"), &faults));
+    ASSERT_TRUE(profile::LoadFileDCF(d, badBase + QStringLiteral(".dcf"), &faults));
+    ASSERT_EQ(faults.messages.size(), 1);
+    EXPECT_EQ(faults.fileName, badBase + QStringLiteral(".dpf"));
+    EXPECT_EQ(faults.lastLine, 6);
+    EXPECT_NE(faults.IdEr, 72);
+}
+
 TEST(InterpolationFiles, BackupsKeepTheTwoOldestAndTheLastReplaced)
 {
     QTemporaryDir dir;

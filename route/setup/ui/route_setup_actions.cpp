@@ -419,15 +419,18 @@ void handOver(TFrameProfileSection& page, const QString& base, double routeLengt
     profile::ProfileDocument& d = page.document();
     const QString kept = d.settings.sEdit1;
     d.settings.sEdit1 = route_setup::GeneralText(routeLength);
-    profile::ReadFaults faults;
+    // each table's faults shown on that table, the profile table's first
+    profile::ReadFaults faults, heightFaults;
     profile::LoadFilePDF(d, base + QStringLiteral(".dpf"), &faults);
-    profile::LoadFileDCF(d, dcf, &faults);
+    profile::LoadFileDCF(d, dcf, &heightFaults);
     d.FileNameDCF = dcf;
     d.settings.sComboBox2 = 0;
     d.settings.RadioGSLTN = 0;
     page.refresh();
     if (!faults.empty())
         page.Showlog(faults);
+    else if (!heightFaults.empty())
+        page.Showlog(heightFaults);
     if (QWidget* w = page.window())
         w->setWindowTitle(QFileInfo(dcf).fileName() + QStringLiteral(" - BRELKO"));
     try {
