@@ -23,6 +23,7 @@
 #include "profile/editor/section_computations.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
 
 #include "common/names.h"
 
@@ -44,6 +45,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QTimer>
@@ -122,10 +124,14 @@ const terrain::TDTM* modelOf(TFrameDrawing* frame)
 void selectionFinished(drawing::ToolContext& ctx)
 {
     route_setup::RouteSetup& u = routeSetup();
-    if (!route_setup::SelectAliment(ctx.doc, ctx.doc.selection(), u.settings.CT, &u.pieces)) {
+    int apexLines = 0;
+    const std::vector<platform::cad::EntityId> picked = route_setup::WithoutApexLines(ctx.doc, ctx.doc.selection(), &apexLines);
+    if (!route_setup::SelectAliment(ctx.doc, picked, u.settings.CT, &u.pieces)) {
         platform::showMessage(kPickCaption, route_setup::PickFailedText());
         return;
     }
+    if (apexLines > 0)
+        platform::setStatusText(3, QStringLiteral("Bỏ qua %1 đường nối đỉnh (lớp Noidinh), không thuộc tim tuyến").arg(apexLines));
     ctx.state.ToolChainPending = true;
 }
 
@@ -280,15 +286,21 @@ void stakeClicked(drawing::ToolContext& ctx)
 
 // ---- the hook ----
 
-void curveTable()
+void curveTable(TFrameDrawing* frame)
 {
     route_setup::RouteSetup& u = routeSetup();
     if (u.ListYTC.empty()) {
-        if (!stakesReady(false))
+        if (!stakesReady(true))
             return;
         u.nameStakes();
     }
-    if (u.ListYTC.empty() || !DCC2YTC)
+    if (u.ListYTC.empty()) {
+        platform::showMessage(kSetupCaption, QStringLiteral("Tuyến không có đường cong: không có bảng đường cong để chèn"));
+        return;
+    }
+    if (!DCC2YTC)
+        route_alignment_ui::CreateDCC2YTC(QApplication::activeWindow());
+    if (!DCC2YTC)
         return;
     platform::GridModel& g = DCC2YTC->Grid1;
     if (g.modified())
@@ -308,7 +320,13 @@ void curveTable()
     DCC2YTC->Edit2->setText(QStringLiteral("1"));
     DCC2YTC->Edit3->setText(QString::number(u.ListYTC.size()));
     DCC2YTC->ShowID = 2;
+    // the table's insert tool places it in the drawing of the route
+    const bool borrowed = !ActiveDrawingFrame;
+    if (borrowed)
+        ActiveDrawingFrame = frame ? frame : activeFrame();
     DCC2YTC->exec();
+    if (borrowed)
+        ActiveDrawingFrame = nullptr;
 }
 
 TFrameProfileSection* profilePage();
@@ -325,7 +343,7 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
     if (op == QLatin1String("TinhytctoBang")) {
         if (frame)
             BindRouteToDrawing(frame);
-        curveTable();
+        curveTable(frame);
         return;
     }
     if (!frame)
@@ -344,6 +362,12 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
     if (op == QLatin1String("Phatsinhthemcoc") || op == QLatin1String("TracdoctheoPL"))
         return;
     BindRouteToDrawing(frame);
+    // one run of a labelling command is one undo step
+    struct OneStep {
+        platform::cad::CadDocument& d;
+        explicit OneStep(platform::cad::CadDocument& doc) : d(doc) { d.beginUndoGroup(); }
+        ~OneStep() { d.endUndoGroup(); }
+    } step{doc};
     if (op == QLatin1String("RaiDinhtuyen")) {
         if (u.ensureAlignment())
             route_setup::RaiDinhtuyen(doc, u.ListAline, u.settings, u.supportFolder);
@@ -690,10 +714,8 @@ void wireDialog()
         TFrameDrawing* fr = activeFrame();
         return fr ? fr->document() : nullptr;
     };
-    f.startRoutePick = [] {
-        if (FormDrawing)
-            FormDrawing->run(QStringLiteral("Chontuyen"));
-    };
+    // the drawing window's own action, made when no command has made it yet
+    f.startRoutePick = [] { formDrawing().run(QStringLiteral("Chontuyen")); };
     f.startBlockPick = [] {
         if (TFrameDrawing* fr = activeFrame())
             drawing::toolProtocol().startTool(*fr, 8001);
@@ -702,10 +724,7 @@ void wireDialog()
         if (TFrameDrawing* fr = activeFrame())
             drawing::toolProtocol().startTool(*fr, 8000);
     };
-    f.showSurfaceSettings = [] {
-        if (FormDrawing)
-            FormDrawing->run(QStringLiteral("DatTSDM"));
-    };
+    f.showSurfaceSettings = [] { formDrawing().run(QStringLiteral("DatTSDM")); };
 }
 
 } // namespace
@@ -773,6 +792,11 @@ void LoadDiem(int idLoad)
     u.StakesComputed = !u.ListTD.empty();
     route_setup::TinhtoadoTNLoadiem(u.ListTD);
     platform::cad::CadDocument& doc = *frame->document();
+    doc.beginUndoGroup();
+    struct EndStep {
+        platform::cad::CadDocument& d;
+        ~EndStep() { d.endUndoGroup(); }
+    } endStep{doc};
     route_setup::RaiDiemtim(doc, u.ListTD, u.settings, u.supportFolder);
     route_setup::Raitencoc(doc, u.ListTD, u.settings, u.supportFolder, true);
     if (idLoad == 1 || idLoad == 2) {
