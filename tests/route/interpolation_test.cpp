@@ -91,6 +91,40 @@ std::vector<std::vector<std::pair<double, double>>> oracle(const terrain::TDTM& 
     return out;
 }
 
+const QString kWalk = QString(BRELKO_SOURCE_DIR) + "/tests/route/section_walk.py";
+
+// One side of a section as scipy's walk finds it: whether its end lies in
+// the triangulation, and its points (offset, height).
+struct WalkedSide {
+    bool inside = false;
+    std::vector<std::pair<double, double>> points;
+};
+
+std::vector<WalkedSide> walk(const std::vector<terrain::dVertex>& points, const StakeList& stakes, const QString& dir)
+{
+    QFile f(dir + QStringLiteral("/walk.txt"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QTextStream t(&f);
+    for (const terrain::dVertex& v : points)
+        t << "V " << num(v.x) << ' ' << num(v.y) << ' ' << num(v.z) << '\n';
+    for (const TTD& st : stakes) {
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Yct) << ' ' << num(st.Xct) << '\n';
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Ycp) << ' ' << num(st.Xcp) << '\n';
+    }
+    f.close();
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {kWalk, f.fileName()}, {}, 120s);
+    std::vector<WalkedSide> out;
+    for (const QString& l : QString::fromLatin1(r.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList p = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        WalkedSide w;
+        w.inside = p.value(1) == QLatin1String("in");
+        for (qsizetype k = 2; k + 1 < p.size(); k += 2)
+            w.points.emplace_back(p[k].toDouble(), p[k + 1].toDouble());
+        out.push_back(w);
+    }
+    return out;
+}
+
 StakeGeometry geometry()
 {
     StakeGeometry g;
@@ -173,6 +207,67 @@ TEST(InterpolationSections, HeightsEqualShapelysCrossingsOfTheTriangleEdges)
             EXPECT_NEAR(stakes[i].h, z, 1e-6);
         }
         EXPECT_GT(points, stakes.size() * 10);
+    }
+}
+
+// Sections 30 m a side over a model that covers most of them: each side
+// holds every crossing of scipy's own triangulation of the points and ends
+// at the width asked on the model's height there; where the model ends
+// first the side ends at its last crossing and is counted short.
+TEST(InterpolationSections, SectionsReachTheWidthAskedWhereTheModelCoversIt)
+{
+    QTemporaryDir dir;
+    for (const auto& [n0, e0] : std::vector<std::pair<double, double>>{{1000, 2000}, {2300000, 560000}}) {
+        SCOPED_TRACE(n0);
+        terrain::TDTM m;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> north(-40, 250), east(-40, 200);
+        std::vector<terrain::dVertex> points;
+        for (int k = 0; k < 400; ++k) {
+            const double dn = north(rng), de = east(rng);
+            points.push_back({e0 + de, n0 + dn, 10 + 3 * std::sin(de / 37.0) + 2 * std::cos(dn / 23.0)});
+            m.AddPoint(points.back().x, points.back().y, points.back().z);
+        }
+        terrain::SurfaceSettings ss;
+        ss.MaxTriangleEdge = 1000;
+        m.Mesh(ss);
+        ASSERT_TRUE(m.hasTriangles());
+        StakeGeometry g = geometry();
+        g.wL = g.wR = 30;
+        StakeList stakes = TinhtoadochitietDTM(straightRoute(n0, e0), g);
+        SectionHeightOptions o;
+        o.wL = o.wR = 30;
+        int shortSides = -1;
+        ASSERT_GT(SampleStakes(stakes, m, {}, {}, {}, o, &shortSides), 5);
+        const std::vector<WalkedSide> want = walk(points, stakes, dir.path());
+        ASSERT_EQ(want.size(), 2 * stakes.size()) << "python3-scipy is needed";
+        int outside = 0, reached = 0;
+        for (size_t i = 0; i < stakes.size(); ++i) {
+            const TTD& st = stakes[i];
+            if (!st.CheckTD)
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                SCOPED_TRACE(testing::Message() << "stake " << i << " side " << side);
+                const auto& s = side == 0 ? st.st : st.sp;
+                const auto& h = side == 0 ? st.ht : st.hp;
+                const WalkedSide& w = want[2 * i + size_t(side)];
+                ASSERT_EQ(s.size(), w.points.size());
+                for (size_t k = 0; k < s.size(); ++k) {
+                    EXPECT_NEAR(s[k], w.points[k].first, 1e-6);
+                    EXPECT_NEAR(h[k], w.points[k].second, 1e-6);
+                }
+                if (w.inside) {
+                    ASSERT_FALSE(s.empty());
+                    EXPECT_NEAR(s.back(), 30, 1e-6);
+                    ++reached;
+                } else {
+                    ++outside;
+                }
+            }
+        }
+        EXPECT_EQ(shortSides, outside);
+        EXPECT_GT(outside, 0);
+        EXPECT_GT(reached, 2 * outside);
     }
 }
 

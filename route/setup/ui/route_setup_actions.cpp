@@ -522,6 +522,10 @@ void interpolationRun(TFrameDrawing* frame)
     }
     if (!r.errors.isEmpty())
         platform::showError(kPickCaption, r.errors.join(QLatin1Char('\n')));
+    if (r.shortSides > 0)
+        platform::showMessage(kPickCaption, QStringLiteral("Mô hình bề mặt không phủ hết bề rộng trắc ngang: %1 phía trắc ngang "
+                                                           "dừng ở biên mô hình, ngắn hơn bề rộng đã đặt")
+                                                .arg(r.shortSides));
     platform::setStatusText(3, QStringLiteral("Nội suy: %1/%2 cọc có độ cao, %3 mặt cắt ngang, tệp %4.dpf")
                                    .arg(r.profileStakes)
                                    .arg(r.stakes)

@@ -571,6 +571,32 @@ TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfileP
     EXPECT_DOUBLE_EQ(sta.back(), 200);
 }
 
+// A model narrower than the sections: every side ends at the model's edge
+// and the run says how many did.
+TEST_F(RouteSetupUi, TheRunSaysHowManySectionSidesTheModelLeavesShort)
+{
+    doc().AddLine(0, 0, 0, 0, 200, 0);
+    pickAndStart(0, 0, QStringLiteral("0"));
+    c().rbDown();
+    terrain::TDTM& m = TerrainModelOf(&frame);
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -2; j <= 12; ++j)
+            m.AddPoint(i * 20.0 + (j % 2) * 3.0, j * 20.0, 100 + 0.01 * i * 20.0 + 0.02 * j * 20);
+    m.Mesh();
+    ASSERT_TRUE(m.hasTriangles());
+    TWorkFrame* savedPage = FrameProfileSection;
+    FrameProfileSection = nullptr;
+    dialogs.clear();
+    ASSERT_TRUE(action("TinhdocaoTDTN"));
+    FrameProfileSection = savedPage;
+    const size_t stakes = routeSetup().ListTD.size();
+    ASSERT_EQ(stakes, 11u);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("NỘI SUY TRẮC DỌC, TRẮC NGANG"));
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Mô hình bề mặt không phủ hết bề rộng trắc ngang: 22 phía trắc ngang "
+                                                      "dừng ở biên mô hình, ngắn hơn bề rộng đã đặt"));
+}
+
 TEST_F(RouteSetupUi, SurveyedPointsThroughTheBlockGridsIntoTheRunAndBackOntoTheRoute)
 {
     // a route 200 m north, surveyed point blocks on it and across it
