@@ -1,6 +1,7 @@
 #include "route_annotation.h"
 
 #include "drawing/point_blocks.h"
+#include "route/alignment/route_geometry.h"
 
 #include "platform/cad/document.h"
 #include "platform/core/numtext.h"
@@ -280,9 +281,16 @@ void DanYTC(CadDocument& doc, const AlineList& route, const RouteSettings& s, co
                   + platform::formatFixed(sec, 2) + QLatin1Char('"');
         if (e.Ln > 0)
             a += QStringLiteral(" L= ") + f3(e.Ln);
-        const QString t = QStringLiteral("T= ") + f3(PlaneDistance(e.Xd, e.Yd, e.AC.xb, e.AC.yb)) + QStringLiteral(" P= ")
-                        + f3(PlaneDistance(e.Xd, e.Yd, e.AC.xm, e.AC.ym));
-        const QString r = QStringLiteral("R= ") + f3(e.BK) + QStringLiteral(" K= ") + f3(e.Le);
+        // T, P and K of the whole curve, as the curve table gives them: with
+        // transitions from the apex to their first point and over both
+        double T = PlaneDistance(e.Xd, e.Yd, e.AC.xb, e.AC.yb), P = PlaneDistance(e.Xd, e.Yd, e.AC.xm, e.AC.ym), K = e.Le;
+        if (e.Ln > 0 && e.BK > 0) {
+            using route_alignment::real;
+            const route_alignment::CurveElements c = route_alignment::ClothoidCurveElements(real(e.BK), real(e.Ln), real(kPi - e.GocA));
+            T = double(c.T), P = double(c.E), K = double(c.K);
+        }
+        const QString t = QStringLiteral("T= ") + f3(T) + QStringLiteral(" P= ") + f3(P);
+        const QString r = QStringLiteral("R= ") + f3(e.BK) + QStringLiteral(" K= ") + f3(K);
         const std::vector<std::pair<QString, QString>> atts = {{QStringLiteral("A"), a}, {QStringLiteral("T"), t},
                                                                {QStringLiteral("R"), r}};
         if (e.GocB <= kPi)

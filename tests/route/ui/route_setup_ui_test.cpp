@@ -8,6 +8,7 @@
 #include "route/setup/point_on_route.h"
 #include "route/setup/route_annotation.h"
 #include "route/setup/route_unit.h"
+#include "route/setup/stake_naming.h"
 #include "route/setup/ui/form_get_layer_line3d.h"
 #include "route/setup/ui/form_option_rai_tn.h"
 #include "route/setup/ui/form_thiet_lap_tuyen.h"
@@ -390,6 +391,25 @@ TEST_F(RouteSetupUi, AWindowPickWithTheApexLinesChainsAlongTheCurves)
     const double length = u.ListAline.back().endChainage();
     EXPECT_GT(length, 1200);
     EXPECT_NEAR(u.ListTD.back().Lt, length, 1e-6);
+
+    // the curve labels give T, P and K of the whole curve, as the curve table does
+    ASSERT_TRUE(action("DanYTC"));
+    QStringList labels;
+    doc().forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == EntityType::Insert && doc().LayerGetName(e.layer) == QLatin1String("YTC"))
+            labels << doc().insertAttribValue(e.id, QStringLiteral("T")) + QLatin1Char('|')
+                          + doc().insertAttribValue(e.id, QStringLiteral("R"));
+    });
+    u.nameStakes();
+    QStringList table;
+    for (route_setup::TYTC& row : u.ListYTC)
+        if (row.r > 0) {
+            route_setup::TinhTextYTC(row);
+            table << QStringLiteral("T= ") + row.st + QStringLiteral(" P= ") + row.Spg + QLatin1Char('|') + QStringLiteral("R= ")
+                         + row.Sr + QStringLiteral(" K= ") + row.Skt;
+        }
+    ASSERT_EQ(table.size(), 2);
+    EXPECT_EQ(labels, table);
 
     const int before = doc().CountEntities();
     ASSERT_TRUE(action("Raitencoc"));
