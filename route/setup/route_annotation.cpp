@@ -56,6 +56,16 @@ void insertWith(CadDocument& doc, int block, const std::vector<std::pair<QString
     doc.AddInsBlock(block, y, x, 0, scale, rotation * kDeg);
 }
 
+} // namespace
+
+bool ReadsUpsideDown(double radians)
+{
+    const double a = Norm2Pi(radians);
+    return a > kPi / 2 + 1e-9 && a < 3 * kPi / 2 - 1e-9;
+}
+
+namespace {
+
 bool hasPoint(const TTD& t) { return t.x != kUnset && t.y != kUnset; }
 
 } // namespace
@@ -210,10 +220,16 @@ void Raitencoc(CadDocument& doc, StakeList& stakes, const RouteSettings& s, cons
         }
         doc.SetCurLayerByName(QStringLiteral("Tencoc"));
         doc.SetCurColor(256);
-        if (i % 2 == 0)
-            insertWith(doc, timP, {{QStringLiteral("DESC"), t.Ten}}, t.XtenP, t.YtenP, ts, -Azimuth(t.x, t.y, t.XtenP, t.YtenP));
-        else
-            insertWith(doc, timT, {{QStringLiteral("DESC"), t.Ten}}, t.XtenT, t.YtenT, ts, -Azimuth(t.x, t.y, t.XtenT, t.YtenT));
+        // "TimP" holds its name left-aligned, "TimT" right-aligned: a name
+        // that would read upside down turns by 180° in the other block and
+        // covers the same place
+        const bool right = i % 2 == 0;
+        const double X = right ? t.XtenP : t.XtenT, Y = right ? t.YtenP : t.YtenT;
+        double rotation = -Azimuth(t.x, t.y, X, Y);
+        const bool flip = ReadsUpsideDown(rotation);
+        if (flip)
+            rotation += kPi;
+        insertWith(doc, right != flip ? timP : timT, {{QStringLiteral("DESC"), t.Ten}}, X, Y, ts, rotation);
         DrawTick(doc, t, ts);
     }
 }

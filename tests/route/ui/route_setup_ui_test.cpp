@@ -414,6 +414,29 @@ TEST_F(RouteSetupUi, AWindowPickWithTheApexLinesChainsAlongTheCurves)
     const int before = doc().CountEntities();
     ASSERT_TRUE(action("Raitencoc"));
     EXPECT_EQ(count("Tencoc", EntityType::Insert), int(u.ListTD.size()));
+    // every name reads, none upside down, and covers the place the name
+    // block of its side gives it: "TimP" holds its name left-aligned at the
+    // right name point, "TimT" right-aligned at the left one, turned by
+    // minus the azimuth from the stake to that point
+    size_t named = 0;
+    doc().forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type != EntityType::Insert || doc().LayerGetName(e.layer) != QLatin1String("Tencoc"))
+            return;
+        const route_setup::TTD& st = u.ListTD[named];
+        const bool right = named++ % 2 == 0;
+        const double X = right ? st.XtenP : st.XtenT, Y = right ? st.YtenP : st.YtenT;
+        EXPECT_NEAR(e.v[0].x, Y, 1e-6);
+        EXPECT_NEAR(e.v[0].y, X, 1e-6);
+        const double r = std::fmod(std::fmod(e.shape().rotation, 360.0) + 360.0, 360.0);
+        EXPECT_FALSE(r > 90 + 1e-6 && r < 270 - 1e-6) << st.Ten.toStdString() << " at " << e.shape().rotation;
+        const double given = -std::atan2(Y - st.y, X - st.x);   // minus the azimuth, counter-clockwise
+        const double sideGiven = right ? 1 : -1;
+        const bool leftAligned = doc().BlockGetName(e.shape().block).compare(QLatin1String("TimP"), Qt::CaseInsensitive) == 0;
+        const double sideNow = leftAligned ? 1 : -1, now = e.shape().rotation * M_PI / 180;
+        EXPECT_NEAR(sideGiven * std::cos(given), sideNow * std::cos(now), 1e-9) << st.Ten.toStdString();
+        EXPECT_NEAR(sideGiven * std::sin(given), sideNow * std::sin(now), 1e-9) << st.Ten.toStdString();
+    });
+    EXPECT_EQ(named, u.ListTD.size());
     ASSERT_GT(u.ListTD.size(), 50u);
     ASSERT_TRUE(doc().Undo());
     EXPECT_EQ(count("Tencoc", EntityType::Insert), 0);
