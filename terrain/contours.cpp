@@ -255,7 +255,13 @@ void Dannhan(platform::cad::CadDocument& doc, const SurfaceSettings& settings)
         t.shape().height = settings.ContourLabelHeight;
         t.shape().widthFactor = 1;
         // Along the contour from A to B: π/2 minus the grid azimuth.
-        t.shape().rotation = (M_PI / 2 - Azimuth(A.y, A.x, B.y, B.x)) * 180 / M_PI;
+        // a label centred on its point: one that would read upside down turns by 180°
+        double rotation = std::fmod((M_PI / 2 - Azimuth(A.y, A.x, B.y, B.x)) * 180 / M_PI, 360.0);
+        if (rotation < 0)
+            rotation += 360;
+        if (rotation > 90 + 1e-7 && rotation < 270 - 1e-7)
+            rotation -= 180;
+        t.shape().rotation = rotation;
         t.ext().xdata = contourTags("label", B.z);
         labels.push_back(std::move(t));
     });

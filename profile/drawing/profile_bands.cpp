@@ -141,8 +141,7 @@ void Canvas::AddInsBlock(int block, double x, double y, double z, double scale, 
 
 QString culvertStakePrefix(int languageItem)
 {
-    // "Cọc" in TCVN3: the letter ọ is the byte 0xE4.
-    const QString coc = QStringLiteral("C") + QChar(0xE4) + QStringLiteral("c");
+    const QString coc = QStringLiteral("C\u1ECDc");
     if (languageItem == 1)
         return QStringLiteral("STAKE:");
     return languageItem == 0 ? coc + QStringLiteral("(Stake):") : coc + QLatin1Char(':');

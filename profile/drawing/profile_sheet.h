@@ -255,8 +255,8 @@ void installProfileDrawing();
 QString chainageFlagText(double lt, int decimals);
 // The NOVA angle text of a curve: "150.30.15".
 QString novaAngleText(const CurveElement& e);
-// The label prefix of a culvert's centre stake by the language item, in the
-// TCVN3 bytes of the program's .Vn fonts: "Cäc:" (Cọc:), "STAKE:", "Cäc(Stake):".
+// The label prefix of a culvert's centre stake by the language item, for the
+// section name style's Unicode face: "Cọc:", "STAKE:", "Cọc(Stake):".
 QString culvertStakePrefix(int languageItem);
 // The lengths summary "chieudai": its path, its header line, the file made
 // with only the header when it is not there (false when it cannot be written).

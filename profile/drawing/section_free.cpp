@@ -89,7 +89,8 @@ void AddSectionLayers(Canvas& c)
     c.AddLayer(QStringLiteral("TN_Dcong"), 7);
     c.AddTStyle(QStringLiteral("TN_Chu"), QStringLiteral("Simplex"));
     c.AddTStyle(QStringLiteral("TN_TextNote"), QStringLiteral("Arial"));
-    c.AddTStyle(QStringLiteral("TN_Text02"), ts.RadioGroup1 == 1 ? QStringLiteral("Arial") : QStringLiteral("Vnshx"));
+    // the stake names in Vietnamese letters: a face that holds them, whatever the language
+    c.AddTStyle(QStringLiteral("TN_Text02"), QStringLiteral("Arial"));
     c.AddTStyle(QStringLiteral("TN_TextMD"), QStringLiteral("VnshxH"));
     c.AddTStyle(QStringLiteral("TN_TextGC"), QStringLiteral("Vnshx"));
     c.AddTStyle(QStringLiteral("TN_TextDist"), QStringLiteral("Simplex"));
@@ -346,7 +347,7 @@ QString sectionStationText(double lt, int decimals, bool plain)
 
 QString sectionStakeNameText(const QString& name, int language)
 {
-    const QString coc = QStringLiteral("C") + QChar(0xE4) + QStringLiteral("c");
+    const QString coc = QStringLiteral("C\u1ECDc");
     const QString caption = language == 1   ? QStringLiteral("STAKE:")
                             : language == 2 ? coc + QStringLiteral("(Stake):")
                                             : coc + QLatin1Char(':');

@@ -98,7 +98,7 @@ void SpreadSectionLabels(const std::vector<double>& X, std::vector<double>& L, i
 
 // "Km:1+234.50"; upper-cased unless `plain`.
 QString sectionStationText(double lt, int decimals, bool plain);
-// The caption (TCVN3 bytes) by the drawing language (0 Vietnamese, 1 English,
+// The caption ("Cọc:", "STAKE:", "Cọc(Stake):") by the drawing language (0 Vietnamese, 1 English,
 // 2 both) and the trimmed, upper-cased name.
 QString sectionStakeNameText(const QString& name, int language);
 // "MSS= 8" (plain) or "MSS: 8.00".

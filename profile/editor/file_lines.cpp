@@ -179,7 +179,7 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
             aStringList lines;
             lines.LoadFromFile(companion);
             for (int i = 0; i < lines.Count(); ++i) {
-                const QStringList f = OwnFields(lines[i]);
+                const QStringList f = CurveFields(lines[i]);
                 if (f.size() >= 2)
                     readCurveLine(d, f, i, shortestTexts, dcxSides, faults);
             }

@@ -67,6 +67,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         return false;
     ShowTD(d);
     ShowYTC(d);
+    const qsizetype faultsBefore = faults ? faults->messages.size() : 0;
     const int n = lines.Count();
     int begin = 0;
     for (int i = 0; i < n; ++i) {
@@ -123,7 +124,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         d.ListAddC.emplace();
         int separate = 0;
         for (int i = curveStart; i < n; ++i) {
-            const QStringList f = OwnFields(lines[i]);
+            const QStringList f = CurveFields(lines[i]);
             if (f.size() < 5)
                 continue;
             const double lt = NumberOf(f[1]);
@@ -169,6 +170,9 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         d.GridBYTC.setRowCount(std::max(2, separate + 1));
         ShowYTC(d);
     }
+    // the faults found here are this file's, whatever is read after it
+    if (faults && faults->messages.size() > faultsBefore)
+        faults->fileName = fileName;
     const StakeHeadings headings = HeadingsOf(g);
     // The stakes made here take their rows' texts as they are made; a row's
     // values change only its own cells.
@@ -453,6 +457,7 @@ bool LoadFileDCF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
             return false;
         ReadFaults local;
         ReadFaults* f = faults ? faults : &local;
+        const qsizetype before = f->messages.size();
         DcfReader reader{d, lines, f, false, StakeMatcher{}};
         reader.matcher.setWindow(d);
         reader.run();
@@ -461,7 +466,7 @@ bool LoadFileDCF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         d.settings.sComboBox2 = reader.counts ? 0 : GetKieuKC(d);
         ShowTNDC(d, d.TNTGrid);
         ShowTNDC(d, d.TNPGrid);
-        if (!f->empty()) {
+        if (f->messages.size() > before) {
             f->IdEr = 72;
             f->fileName = fileName;
         }

@@ -271,6 +271,9 @@ QString CurrentDocumentName(const ProfileDocument& d);
 // The fields of one line of the program's own files: split on tabs when the
 // line holds one (trailing empty fields dropped), else by the column rule.
 QStringList OwnFields(QStringView line);
+// The fields of a curve line: its own fields, with an angle written as one
+// field of degrees, minutes and seconds split into three.
+QStringList CurveFields(QStringView line);
 // The text of a name field as written: a trailing tab when the name alone
 // would not read back as one column.
 QString NameField(const QString& name);

@@ -247,6 +247,22 @@ void TachPline(const std::vector<TPline>& input, long double E, PickedPieces* ou
     }
 }
 
+std::vector<EntityId> WithoutApexLines(const CadDocument& doc, const std::vector<EntityId>& ids, int* left)
+{
+    std::vector<EntityId> kept;
+    kept.reserve(ids.size());
+    for (EntityId id : ids) {
+        const Entity* e = doc.entity(id);
+        if (e && e->type != EntityType::Insert && doc.LayerGetName(e->layer).compare(QLatin1String("Noidinh"), Qt::CaseInsensitive) == 0)
+            continue;
+        kept.push_back(id);
+    }
+    const bool keepAll = kept.empty();
+    if (left)
+        *left = keepAll ? 0 : int(ids.size() - kept.size());
+    return keepAll ? ids : kept;
+}
+
 bool SelectAliment(const CadDocument& doc, const std::vector<EntityId>& ids, long double splitLength, PickedPieces* pieces)
 {
     if (ids.empty())

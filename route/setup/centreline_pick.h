@@ -43,6 +43,12 @@ void TachPline(const std::vector<TPline>& input, long double E, PickedPieces* ou
 
 // The window selection `ids`. False (with `pieces` as it was for an empty
 // selection, empty otherwise) when nothing usable was picked.
+// The window selection without the apex lines that curve closing draws on
+// layer "Noidinh": they meet the centreline at every curve's first and last
+// point and would lead the chaining off the curve. A selection of nothing
+// else is kept whole. `left` (optional) gets the number left out.
+std::vector<platform::cad::EntityId> WithoutApexLines(const platform::cad::CadDocument& doc,
+                                                      const std::vector<platform::cad::EntityId>& ids, int* left = nullptr);
 bool SelectAliment(const platform::cad::CadDocument& doc, const std::vector<platform::cad::EntityId>& ids,
                    long double splitLength, PickedPieces* pieces);
 // The picked entity and every line, polyline and arc on `layer` (exact

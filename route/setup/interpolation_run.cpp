@@ -203,7 +203,11 @@ InterpolationOutput BuildInterpolationOutput(StakeList& stakes, CurveTable& curv
             if (r.r == 0 && !(std::abs(kPi - r.gA) > 1e-6))
                 continue;
             TinhTextYTC(r);
-            o.dpf.append(QStringList{r.Hr, r.Sltp, r.sgA1, r.Sr, r.Sl, r.Di}.join(QLatin1Char('\t')));
+            // the profile table keeps degrees, minutes and seconds in fields of their own
+            QStringList line{r.Hr, r.Sltp};
+            line += r.sgA1.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            line += QStringList{r.Sr, r.Sl, r.Di};
+            o.dpf.append(line.join(QLatin1Char('\t')));
             ++n;
         }
         o.dpf[countLine] = QString::number(n);

@@ -90,7 +90,7 @@ InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const Breakl
         o.ProfileHeightsLoaded = heightsLoaded;
         o.CheckBoxLayTN = s.CheckBoxLayTN && !s.CheckBox3D;
         if (dtm) {
-            SampleStakes(u.ListTD, *dtm, lines, terrain::SurfaceBoundaryList, terrain::SurfaceHoleList, o);
+            SampleStakes(u.ListTD, *dtm, lines, terrain::SurfaceBoundaryList, terrain::SurfaceHoleList, o, &r.shortSides);
         } else {
             for (TTD& st : u.ListTD)
                 st.CheckTD = false;

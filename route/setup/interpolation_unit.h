@@ -20,6 +20,9 @@ struct InterpolationResult {
     QStringList written, errors;
     int profileStakes = 0, sectionStakes = 0;
     int stakes = 0;
+    // Section sides that end short of their width because the model ends
+    // before it (heights from the terrain model only).
+    int shortSides = 0;
     // Chainages of the chainage file off the route (in no file).
     std::vector<double> outside;
 };

@@ -1,6 +1,7 @@
 #include "route_annotation.h"
 
 #include "drawing/point_blocks.h"
+#include "route/alignment/route_geometry.h"
 
 #include "platform/cad/document.h"
 #include "platform/core/numtext.h"
@@ -54,6 +55,16 @@ void insertWith(CadDocument& doc, int block, const std::vector<std::pair<QString
         CadDocument::AttPutDefValue(doc.BlockGetAttrib(block, tag), value);
     doc.AddInsBlock(block, y, x, 0, scale, rotation * kDeg);
 }
+
+} // namespace
+
+bool ReadsUpsideDown(double radians)
+{
+    const double a = Norm2Pi(radians);
+    return a > kPi / 2 + 1e-9 && a < 3 * kPi / 2 - 1e-9;
+}
+
+namespace {
 
 bool hasPoint(const TTD& t) { return t.x != kUnset && t.y != kUnset; }
 
@@ -209,10 +220,16 @@ void Raitencoc(CadDocument& doc, StakeList& stakes, const RouteSettings& s, cons
         }
         doc.SetCurLayerByName(QStringLiteral("Tencoc"));
         doc.SetCurColor(256);
-        if (i % 2 == 0)
-            insertWith(doc, timP, {{QStringLiteral("DESC"), t.Ten}}, t.XtenP, t.YtenP, ts, -Azimuth(t.x, t.y, t.XtenP, t.YtenP));
-        else
-            insertWith(doc, timT, {{QStringLiteral("DESC"), t.Ten}}, t.XtenT, t.YtenT, ts, -Azimuth(t.x, t.y, t.XtenT, t.YtenT));
+        // "TimP" holds its name left-aligned, "TimT" right-aligned: a name
+        // that would read upside down turns by 180° in the other block and
+        // covers the same place
+        const bool right = i % 2 == 0;
+        const double X = right ? t.XtenP : t.XtenT, Y = right ? t.YtenP : t.YtenT;
+        double rotation = -Azimuth(t.x, t.y, X, Y);
+        const bool flip = ReadsUpsideDown(rotation);
+        if (flip)
+            rotation += kPi;
+        insertWith(doc, right != flip ? timP : timT, {{QStringLiteral("DESC"), t.Ten}}, X, Y, ts, rotation);
         DrawTick(doc, t, ts);
     }
 }
@@ -280,9 +297,16 @@ void DanYTC(CadDocument& doc, const AlineList& route, const RouteSettings& s, co
                   + platform::formatFixed(sec, 2) + QLatin1Char('"');
         if (e.Ln > 0)
             a += QStringLiteral(" L= ") + f3(e.Ln);
-        const QString t = QStringLiteral("T= ") + f3(PlaneDistance(e.Xd, e.Yd, e.AC.xb, e.AC.yb)) + QStringLiteral(" P= ")
-                        + f3(PlaneDistance(e.Xd, e.Yd, e.AC.xm, e.AC.ym));
-        const QString r = QStringLiteral("R= ") + f3(e.BK) + QStringLiteral(" K= ") + f3(e.Le);
+        // T, P and K of the whole curve, as the curve table gives them: with
+        // transitions from the apex to their first point and over both
+        double T = PlaneDistance(e.Xd, e.Yd, e.AC.xb, e.AC.yb), P = PlaneDistance(e.Xd, e.Yd, e.AC.xm, e.AC.ym), K = e.Le;
+        if (e.Ln > 0 && e.BK > 0) {
+            using route_alignment::real;
+            const route_alignment::CurveElements c = route_alignment::ClothoidCurveElements(real(e.BK), real(e.Ln), real(kPi - e.GocA));
+            T = double(c.T), P = double(c.E), K = double(c.K);
+        }
+        const QString t = QStringLiteral("T= ") + f3(T) + QStringLiteral(" P= ") + f3(P);
+        const QString r = QStringLiteral("R= ") + f3(e.BK) + QStringLiteral(" K= ") + f3(K);
         const std::vector<std::pair<QString, QString>> atts = {{QStringLiteral("A"), a}, {QStringLiteral("T"), t},
                                                                {QStringLiteral("R"), r}};
         if (e.GocB <= kPi)

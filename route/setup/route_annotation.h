@@ -24,6 +24,11 @@ using platform::cad::CadDocument;
 // index, -1 when there is no such file or it cannot be read.
 int LoadSupportBlock(CadDocument& doc, const QString& supportFolder, const QString& name);
 
+// Whether a text whose direction is `radians` (counter-clockwise from the
+// drawing's X axis) reads upside down: strictly between a quarter and three
+// quarters of a turn; a text straight up or down reads.
+bool ReadsUpsideDown(double radians);
+
 // The interval and main-point chainage texts of a stake ("1+045.50").
 QString LabelMetres(double Lt, int decimals, bool threeDigits);
 

@@ -45,6 +45,25 @@ bool crossingOn(double x1, double y1, double x2, double y2, double x3, double y3
     return true;
 }
 
+// A crossing of the section line from its centre P1 to its end P2 with
+// the edge P3P4: at least 0.5 from the centre, up to the end itself (the end
+// point is a point of the section, so a crossing next to it is kept), and
+// on the edge (1e-5).
+bool crossingFromCentre(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double* X,
+                        double* Y)
+{
+    double ix, iy;
+    if (!lineCrossing(x1, y1, x2, y2, x3, y3, x4, y4, &ix, &iy))
+        return false;
+    const double L1 = dist(x1, y1, x2, y2), L2 = dist(x3, y3, x4, y4);
+    if (dist(ix, iy, x1, y1) > L1 + 1e-9 || dist(ix, iy, x2, y2) > L1 - 0.5)
+        return false;
+    if (dist(ix, iy, x3, y3) > L2 + 1e-5 || dist(ix, iy, x4, y4) > L2 + 1e-5)
+        return false;
+    *X = ix, *Y = iy;
+    return true;
+}
+
 // One side's points, parallel lists.
 struct Side {
     std::vector<double> x, y, h, s;
@@ -73,10 +92,33 @@ struct Side {
     }
 };
 
+// The height of the model at (e, n) (easting, northing) through the first
+// triangle that holds the point; false outside the model.
+bool modelHeight(const TriangleGrid& grid, double e, double n, double* h)
+{
+    const terrain::TDTM& m = grid.dtm();
+    bool found = false;
+    grid.along(e, n, e, n, [&](int t) {
+        if (found)
+            return;
+        const terrain::dTriangle& tr = m.Triangle[size_t(t)];
+        const terrain::dVertex& a = m.Vertex[size_t(tr.vv0)];
+        const terrain::dVertex& b = m.Vertex[size_t(tr.vv1)];
+        const terrain::dVertex& c = m.Vertex[size_t(tr.vv2)];
+        double z = 0;
+        if (terrain::TDTM::Diemtrongtamgiac(e, n, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, z)) {
+            found = true;
+            *h = z;
+        }
+    });
+    return found;
+}
+
 // The ground points of one section line from the model: every edge of every
-// triangle along it; the end point through a triangle that holds it when
-// none of its edges is crossed.
-void sampleSide(const TriangleGrid& grid, double cx, double cy, double ex, double ey, Side& side)
+// triangle along it, and the end point, its height from the triangle that
+// holds it, wherever the model covers it. False when the model ends before
+// the end point.
+bool sampleSide(const TriangleGrid& grid, double cx, double cy, double ex, double ey, Side& side)
 {
     const terrain::TDTM& m = grid.dtm();
     // in the model's axes: x east, y north
@@ -85,25 +127,25 @@ void sampleSide(const TriangleGrid& grid, double cx, double cy, double ex, doubl
         const terrain::dTriangle& tr = m.Triangle[size_t(t)];
         const terrain::dVertex* v[3] = {&m.Vertex[size_t(tr.vv0)], &m.Vertex[size_t(tr.vv1)], &m.Vertex[size_t(tr.vv2)]};
         static constexpr int edges[3][2] = {{0, 1}, {0, 2}, {2, 1}};
-        bool crossed = false;
         for (const auto& e : edges) {
             const terrain::dVertex& A = *v[e[0]];
             const terrain::dVertex& B = *v[e[1]];
             double ie, in;
-            if (!Giaocat(ce, cn, ee, en, A.x, A.y, B.x, B.y, &ie, &in))
+            if (!crossingFromCentre(ce, cn, ee, en, A.x, A.y, B.x, B.y, &ie, &in))
                 continue;
-            crossed = true;
             const double lab = dist(A.x, A.y, B.x, B.y);
             const double z = lab > 0 ? A.z + dist(ie, in, A.x, A.y) * (B.z - A.z) / lab : A.z;
             if (!side.has(in, ie))
                 side.add(in, ie, z, dist(ie, in, ce, cn), QString());
         }
-        double z = 0;
-        if (!crossed && terrain::TDTM::Diemtrongtamgiac(ee, en, v[0]->x, v[0]->y, v[0]->z, v[1]->x, v[1]->y, v[1]->z, v[2]->x,
-                                                        v[2]->y, v[2]->z, z)
-            && !side.has(en, ee))
-            side.add(en, ee, z, dist(ee, en, ce, cn), QString());
     });
+    // the section reaches the width asked where the model covers its end
+    double z = 0;
+    if (!modelHeight(grid, ee, en, &z))
+        return false;
+    if (!side.has(en, ee))
+        side.add(en, ee, z, dist(ee, en, ce, cn), QString());
+    return true;
 }
 
 void nearestCut(const std::vector<terrain::TPlines>& polys, double cx, double cy, double ex, double ey, double* bx,
@@ -252,7 +294,7 @@ void Laydiemcat3D(const BreaklineList3D& lines, double w, double ex, double ey, 
 }
 
 bool ToadoDC_TN_DCTD_Chitiet(const TriangleGrid& grid, const BreaklineList3D& lines, const SectionHeightOptions& o, TTD& st,
-                             double lx, double ly, double rx, double ry)
+                             double lx, double ly, double rx, double ry, int* shortSides)
 {
     if (grid.empty())
         return false;
@@ -278,8 +320,10 @@ bool ToadoDC_TN_DCTD_Chitiet(const TriangleGrid& grid, const BreaklineList3D& li
         return false;
     Side left, right;
     if (!o.CheckBox3D) {
-        sampleSide(grid, st.x, st.y, lx, ly, left);
-        sampleSide(grid, st.x, st.y, rx, ry, right);
+        if (!sampleSide(grid, st.x, st.y, lx, ly, left) && shortSides)
+            ++*shortSides;
+        if (!sampleSide(grid, st.x, st.y, rx, ry, right) && shortSides)
+            ++*shortSides;
         left.sort();
         right.sort();
     }
@@ -310,9 +354,11 @@ bool ToadoDC_TN_DCTD_Chitiet(const TriangleGrid& grid, const BreaklineList3D& li
 
 int SampleStakes(StakeList& stakes, const terrain::TDTM& dtm, const BreaklineList3D& lines,
                  const std::vector<terrain::TPlines>& boundary, const std::vector<terrain::TPlines>& holes,
-                 const SectionHeightOptions& o)
+                 const SectionHeightOptions& o, int* shortSides)
 {
     const TriangleGrid grid(dtm);
+    if (shortSides)
+        *shortSides = 0;
     int valid = 0;
     for (TTD& st : stakes) {
         st.xt.clear(), st.yt.clear(), st.st.clear(), st.ht.clear(), st.dst.clear(), st.ct.clear();
@@ -322,7 +368,10 @@ int SampleStakes(StakeList& stakes, const terrain::TDTM& dtm, const BreaklineLis
             continue;
         double lx, ly, rx, ry;
         CutSectionAtLimits(st, boundary, holes, &lx, &ly, &rx, &ry);
-        st.CheckTD = ToadoDC_TN_DCTD_Chitiet(grid, lines, o, st, lx, ly, rx, ry);
+        int sides = 0;
+        st.CheckTD = ToadoDC_TN_DCTD_Chitiet(grid, lines, o, st, lx, ly, rx, ry, &sides);
+        if (st.CheckTD && shortSides)
+            *shortSides += sides;
         valid += st.CheckTD ? 1 : 0;
     }
     return valid;

@@ -75,10 +75,12 @@ void CutSectionAtLimits(const TTD& st, const std::vector<terrain::TPlines>& boun
 // Samples stake `st` between its centre and the ends (lx, ly), (rx, ry)
 // (northing, easting): its centre height and the ten section lists, every
 // edge of every triangle along each line tested and crossings closer than
-// 1e-5 to each other kept once. False (the lists left as they were) when
-// its centre lies in no triangle.
+// 1e-5 to each other kept once, and each end point with its height in the
+// model when the model covers it. False (the lists left as they were) when
+// its centre lies in no triangle. `shortSides` (optional) grows by the
+// sides whose end lies outside the model: they end at their last crossing.
 bool ToadoDC_TN_DCTD_Chitiet(const TriangleGrid& grid, const BreaklineList3D& lines, const SectionHeightOptions& o, TTD& st,
-                             double lx, double ly, double rx, double ry);
+                             double lx, double ly, double rx, double ry, int* shortSides = nullptr);
 
 // The crossings of the section line from centre (cx, cy) to its end (ex, ey)
 // with the 3D lines within half-width w, sorted by offset; codes are the
@@ -87,10 +89,12 @@ void Laydiemcat3D(const BreaklineList3D& lines, double w, double ex, double ey, 
                   std::vector<double>& ys, QStringList& cs, std::vector<double>& hs, std::vector<double>& ss);
 
 // The heights step for all stakes: new lists, cut, sampled, `CheckTD` set.
-// The number of stakes whose centre lies in the model.
+// The number of stakes whose centre lies in the model; `shortSides`
+// (optional) the sides of those stakes that end short of their width
+// because the model ends first.
 int SampleStakes(StakeList& stakes, const terrain::TDTM& dtm, const BreaklineList3D& lines,
                  const std::vector<terrain::TPlines>& boundary, const std::vector<terrain::TPlines>& holes,
-                 const SectionHeightOptions& o);
+                 const SectionHeightOptions& o, int* shortSides = nullptr);
 
 // The layers of the drawing's lines and polylines, in the order they first
 // appear.

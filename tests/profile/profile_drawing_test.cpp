@@ -465,8 +465,8 @@ TEST(ProfileBands, SteppedGroundAndDatumLabels)
     EXPECT_EQ(t.texts("Tyle"), QStringList{"MSS = 99"});
     const auto g = t.run.GroundPointAtStake(6);
     EXPECT_EQ(g.M, 30);
-    EXPECT_EQ(platform::cad::tcvn3ToUnicode(culvertStakePrefix(2)), QStringLiteral("Cọc:"));
-    EXPECT_EQ(culvertStakePrefix(0).toLatin1(), QByteArray("C\xE4" "c(Stake):"));
+    EXPECT_EQ(culvertStakePrefix(2), QStringLiteral("Cọc:"));
+    EXPECT_EQ(culvertStakePrefix(0), QStringLiteral("Cọc(Stake):"));
     EXPECT_EQ(culvertStakePrefix(1), "STAKE:");
     TSTDTN().RadioGroup1 = 1;
     EXPECT_EQ(datumPrefix(true), "DATUM =");
@@ -884,7 +884,8 @@ TEST(SectionLayout, LabelTexts)
     EXPECT_EQ(sectionStationText(1234.5, 2, false), "KM:1+234.50");
     EXPECT_EQ(sectionStationText(12005, 0, true), "Km:12+   5");
     EXPECT_EQ(sectionStakeNameText(" k12 ", 1), "STAKE:K12");
-    EXPECT_EQ(sectionStakeNameText("k12", 0), QStringLiteral("C") + QChar(0xE4) + QStringLiteral("c:K12"));
+    EXPECT_EQ(sectionStakeNameText("k12", 0), QStringLiteral("C\u1ECDc:K12"));
+    EXPECT_EQ(sectionStakeNameText("k12", 2), QStringLiteral("C\u1ECDc(Stake):K12"));
     EXPECT_EQ(sectionDatumText(8, true), "MSS= 8");
     EXPECT_EQ(sectionDatumText(8, false), "MSS: 8.00");
     EXPECT_EQ(sectionScaleText(50), "1/ 50");
@@ -903,7 +904,7 @@ TEST(SectionLayout, LayersAndStyles)
         EXPECT_EQ(doc.textStyles().size() - styles, 7u);
         EXPECT_LT(doc.linetypeIndex("HIDDEN2"), 0);
         EXPECT_LT(doc.layerIndex("TN_Tyle"), 0);
-        EXPECT_EQ(doc.textStyles()[doc.textStyleIndex("TN_Text02")].font, "Vnshx");
+        EXPECT_EQ(doc.textStyles()[doc.textStyleIndex("TN_Text02")].font, "Arial");
     }
     TSTDTN().CheckBox16 = true;
     TSTDTN().RadioGroup1 = 1;
@@ -983,7 +984,7 @@ for t in msp.query('TEXT'):
         << r.join('\n').toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("text TN_SoSanh MSS= 6 %1,%2").arg(x0 - 40 + 10, 0, 'f', 3).arg(y0 + 1, 0, 'f', 3)))
         << r.join('\n').toStdString();
-    EXPECT_TRUE(r.contains(QStringLiteral("text TN_Name C") + QChar(0xE4) + QStringLiteral("c:C1 %1,%2").arg(x0, 0, 'f', 3).arg(y0 + 20 + 15.3, 0, 'f', 3)))
+    EXPECT_TRUE(r.contains(QStringLiteral("text TN_Name C\u1ECDc:C1 %1,%2").arg(x0, 0, 'f', 3).arg(y0 + 20 + 15.3, 0, 'f', 3)))
         << r.join('\n').toStdString();
     // The measured lists are unchanged.
     EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 3, 5}));

@@ -91,6 +91,40 @@ std::vector<std::vector<std::pair<double, double>>> oracle(const terrain::TDTM& 
     return out;
 }
 
+const QString kWalk = QString(BRELKO_SOURCE_DIR) + "/tests/route/section_walk.py";
+
+// One side of a section as scipy's walk finds it: whether its end lies in
+// the triangulation, and its points (offset, height).
+struct WalkedSide {
+    bool inside = false;
+    std::vector<std::pair<double, double>> points;
+};
+
+std::vector<WalkedSide> walk(const std::vector<terrain::dVertex>& points, const StakeList& stakes, const QString& dir)
+{
+    QFile f(dir + QStringLiteral("/walk.txt"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QTextStream t(&f);
+    for (const terrain::dVertex& v : points)
+        t << "V " << num(v.x) << ' ' << num(v.y) << ' ' << num(v.z) << '\n';
+    for (const TTD& st : stakes) {
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Yct) << ' ' << num(st.Xct) << '\n';
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Ycp) << ' ' << num(st.Xcp) << '\n';
+    }
+    f.close();
+    const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {kWalk, f.fileName()}, {}, 120s);
+    std::vector<WalkedSide> out;
+    for (const QString& l : QString::fromLatin1(r.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList p = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        WalkedSide w;
+        w.inside = p.value(1) == QLatin1String("in");
+        for (qsizetype k = 2; k + 1 < p.size(); k += 2)
+            w.points.emplace_back(p[k].toDouble(), p[k + 1].toDouble());
+        out.push_back(w);
+    }
+    return out;
+}
+
 StakeGeometry geometry()
 {
     StakeGeometry g;
@@ -173,6 +207,67 @@ TEST(InterpolationSections, HeightsEqualShapelysCrossingsOfTheTriangleEdges)
             EXPECT_NEAR(stakes[i].h, z, 1e-6);
         }
         EXPECT_GT(points, stakes.size() * 10);
+    }
+}
+
+// Sections 30 m a side over a model that covers most of them: each side
+// holds every crossing of scipy's own triangulation of the points and ends
+// at the width asked on the model's height there; where the model ends
+// first the side ends at its last crossing and is counted short.
+TEST(InterpolationSections, SectionsReachTheWidthAskedWhereTheModelCoversIt)
+{
+    QTemporaryDir dir;
+    for (const auto& [n0, e0] : std::vector<std::pair<double, double>>{{1000, 2000}, {2300000, 560000}}) {
+        SCOPED_TRACE(n0);
+        terrain::TDTM m;
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<double> north(-40, 250), east(-40, 200);
+        std::vector<terrain::dVertex> points;
+        for (int k = 0; k < 400; ++k) {
+            const double dn = north(rng), de = east(rng);
+            points.push_back({e0 + de, n0 + dn, 10 + 3 * std::sin(de / 37.0) + 2 * std::cos(dn / 23.0)});
+            m.AddPoint(points.back().x, points.back().y, points.back().z);
+        }
+        terrain::SurfaceSettings ss;
+        ss.MaxTriangleEdge = 1000;
+        m.Mesh(ss);
+        ASSERT_TRUE(m.hasTriangles());
+        StakeGeometry g = geometry();
+        g.wL = g.wR = 30;
+        StakeList stakes = TinhtoadochitietDTM(straightRoute(n0, e0), g);
+        SectionHeightOptions o;
+        o.wL = o.wR = 30;
+        int shortSides = -1;
+        ASSERT_GT(SampleStakes(stakes, m, {}, {}, {}, o, &shortSides), 5);
+        const std::vector<WalkedSide> want = walk(points, stakes, dir.path());
+        ASSERT_EQ(want.size(), 2 * stakes.size()) << "python3-scipy is needed";
+        int outside = 0, reached = 0;
+        for (size_t i = 0; i < stakes.size(); ++i) {
+            const TTD& st = stakes[i];
+            if (!st.CheckTD)
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                SCOPED_TRACE(testing::Message() << "stake " << i << " side " << side);
+                const auto& s = side == 0 ? st.st : st.sp;
+                const auto& h = side == 0 ? st.ht : st.hp;
+                const WalkedSide& w = want[2 * i + size_t(side)];
+                ASSERT_EQ(s.size(), w.points.size());
+                for (size_t k = 0; k < s.size(); ++k) {
+                    EXPECT_NEAR(s[k], w.points[k].first, 1e-6);
+                    EXPECT_NEAR(h[k], w.points[k].second, 1e-6);
+                }
+                if (w.inside) {
+                    ASSERT_FALSE(s.empty());
+                    EXPECT_NEAR(s.back(), 30, 1e-6);
+                    ++reached;
+                } else {
+                    ++outside;
+                }
+            }
+        }
+        EXPECT_EQ(shortSides, outside);
+        EXPECT_GT(outside, 0);
+        EXPECT_GT(reached, 2 * outside);
     }
 }
 
@@ -295,6 +390,87 @@ TEST(InterpolationFiles, NumbersAndTheChainageList)
     EXPECT_EQ(ParseSta({QStringLiteral("1234.5"), QStringLiteral("1234.5 10"), QString(), QStringLiteral("  "),
                         QStringLiteral("abc"), QStringLiteral("20\r")}),
               (std::vector<double>{1234.5, 20}));
+}
+
+// A curved stake's row goes to the profile page whole: the angle in three
+// fields, the radius, the transition and the apex name in theirs; a table
+// of the older layout (the angle as one field) reads the same; and a fault
+// in the profile table is shown on the profile table, not on the height
+// table read after it.
+TEST(InterpolationFiles, CurveRowsReadBackWholeInTheProfilePage)
+{
+    QTemporaryDir dir;
+    StakeList stakes(3);
+    const double lts[] = {600, 638.068, 700};
+    const QString names[] = {QStringLiteral("C1"), QStringLiteral("P1"), QStringLiteral("C2")};
+    for (int k = 0; k < 3; ++k) {
+        stakes[size_t(k)].Ten = names[k];
+        stakes[size_t(k)].Lt = lts[k];
+        stakes[size_t(k)].h = 10 + k;
+        stakes[size_t(k)].CheckTD = true;
+        stakes[size_t(k)].st = {5, 10};
+        stakes[size_t(k)].ht = {10.5, 11};
+        stakes[size_t(k)].ct = {QString(), QString()};
+        stakes[size_t(k)].sp = {5};
+        stakes[size_t(k)].hp = {9.5};
+        stakes[size_t(k)].cp = {QString()};
+    }
+    CurveTable curves(1);
+    TYTC& c = curves[0];
+    c.lp = 638.068;
+    c.gA = (154 + 59 / 60.0 + 59.98 / 3600) * M_PI / 180;
+    c.r = 500;
+    c.l = 100;
+    c.Hr = QStringLiteral("P");
+    c.Di = QStringLiteral("D1");
+    RouteSettings s;
+    const InterpolationOutput o = BuildInterpolationOutput(stakes, curves, s);
+    ASSERT_GE(o.dpf.size(), 6);
+    EXPECT_EQ(o.dpf[4], QStringLiteral("1"));
+    EXPECT_EQ(o.dpf[5], QStringLiteral("P\t638.068\t154\t59\t59.98\t500.000\t100.000\tD1"));
+
+    const QString written = dir.filePath(QStringLiteral("Tuyen"));
+    QStringList paths, errors;
+    WriteInterpolationFiles(o, written, false, false, &paths, &errors);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    // the same table as older runs wrote it
+    QStringList older = o.dpf;
+    older[5] = QStringLiteral("P\t638.068\t154 59 59.98\t500.000\t100.000\tD1");
+    const QString olderBase = dir.filePath(QStringLiteral("Cu"));
+    ASSERT_TRUE(WriteLines(older, olderBase + QStringLiteral(".dpf"), nullptr));
+    ASSERT_TRUE(WriteLines(o.dcf, olderBase + QStringLiteral(".dcf"), nullptr));
+    for (const QString& base : {written, olderBase}) {
+        SCOPED_TRACE(base.toStdString());
+        profile::ProfileDocument d;
+        profile::ReadFaults faults;
+        ASSERT_TRUE(profile::LoadFilePDF(d, base + QStringLiteral(".dpf"), &faults));
+        ASSERT_TRUE(profile::LoadFileDCF(d, base + QStringLiteral(".dcf"), &faults));
+        EXPECT_TRUE(faults.empty()) << faults.messages.join(QLatin1Char('\n')).toStdString();
+        const platform::GridModel& g = d.GridTracdoc;
+        EXPECT_EQ(g.cell(profile::kColTen, 2), QStringLiteral("P1"));
+        EXPECT_EQ(g.cell(profile::kColBK, 2), QStringLiteral("500.000"));
+        EXPECT_EQ(g.cell(profile::kColLN, 2), QStringLiteral("100.000"));
+        EXPECT_EQ(g.cell(profile::kColDi, 2), QStringLiteral("D1"));
+        ASSERT_GT(d.ListTDTN.size(), 2u);
+        EXPECT_NEAR(d.ListTDTN[2].Gocc, 2 * M_PI - c.gA, 1e-7);
+        EXPECT_NEAR(d.ListTDTN[2].BK, 500, 1e-9);
+        EXPECT_NEAR(d.ListTDTN[2].LN, 100, 1e-9);
+    }
+
+    // minutes of 61 in the profile table: the fault names that table
+    QStringList bad = o.dpf;
+    bad[5] = QStringLiteral("P\t638.068\t154\t61\t59.98\t500.000\t100.000\tD1");
+    const QString badBase = dir.filePath(QStringLiteral("Sai"));
+    ASSERT_TRUE(WriteLines(bad, badBase + QStringLiteral(".dpf"), nullptr));
+    ASSERT_TRUE(WriteLines(o.dcf, badBase + QStringLiteral(".dcf"), nullptr));
+    profile::ProfileDocument d;
+    profile::ReadFaults faults;
+    ASSERT_TRUE(profile::LoadFilePDF(d, badBase + QStringLiteral(".dpf"), &faults));
+    ASSERT_TRUE(profile::LoadFileDCF(d, badBase + QStringLiteral(".dcf"), &faults));
+    ASSERT_EQ(faults.messages.size(), 1);
+    EXPECT_EQ(faults.fileName, badBase + QStringLiteral(".dpf"));
+    EXPECT_EQ(faults.lastLine, 6);
+    EXPECT_NE(faults.IdEr, 72);
 }
 
 TEST(InterpolationFiles, BackupsKeepTheTwoOldestAndTheLastReplaced)

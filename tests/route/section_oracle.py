@@ -4,7 +4,7 @@
 Input file: lines "V x y z" (vertices, 1-based in order), "T a b c" (triangles),
 "S cx cy ex ey" (section lines in the model's axes: east, north).
 Output: per section one line "k s1 h1 s2 h2 ..." - the crossings of the section
-line, shortened by 0.5 m at both ends, with every triangle edge (each edge
+line, from 0.5 m after its centre to its end, with every triangle edge (each edge
 once), sorted by offset from the centre, heights linear along the edge.
 """
 import sys
@@ -43,7 +43,7 @@ def main():
         if full.length <= 1.0:
             print(k)
             continue
-        cut = substring(full, 0.5, full.length - 0.5)
+        cut = substring(full, 0.5, full.length)
         pts = []
         for i in query(cut):
             g = geoms[i]

@@ -175,7 +175,11 @@ TEST(Contours, LabelsAndTheRangeQuestion)
     ASSERT_TRUE(Vedongmuc(m, doc, s));
     QStringList labels;
     doc.forEachEntity([&](const Entity& e) {
-        if (e.type == EntityType::Text) labels << e.shape().text;
+        if (e.type != EntityType::Text) return;
+        labels << e.shape().text;
+        // round the rings every label reads, none upside down
+        const double r = std::fmod(std::fmod(e.shape().rotation, 360.0) + 360.0, 360.0);
+        EXPECT_FALSE(r > 90 + 1e-6 && r < 270 - 1e-6) << e.shape().text.toStdString() << " at " << e.shape().rotation;
     });
     labels.sort();
     labels.removeDuplicates();

@@ -23,6 +23,7 @@
 #include "profile/editor/section_computations.h"
 #include "profile/editor/ui/frame_profile_section.h"
 #include "shell/services/page_frames.h"
+#include "shell/services/result_tabs.h"
 
 #include "common/names.h"
 
@@ -44,6 +45,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/progress.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QTimer>
@@ -122,10 +124,14 @@ const terrain::TDTM* modelOf(TFrameDrawing* frame)
 void selectionFinished(drawing::ToolContext& ctx)
 {
     route_setup::RouteSetup& u = routeSetup();
-    if (!route_setup::SelectAliment(ctx.doc, ctx.doc.selection(), u.settings.CT, &u.pieces)) {
+    int apexLines = 0;
+    const std::vector<platform::cad::EntityId> picked = route_setup::WithoutApexLines(ctx.doc, ctx.doc.selection(), &apexLines);
+    if (!route_setup::SelectAliment(ctx.doc, picked, u.settings.CT, &u.pieces)) {
         platform::showMessage(kPickCaption, route_setup::PickFailedText());
         return;
     }
+    if (apexLines > 0)
+        platform::setStatusText(3, QStringLiteral("Bỏ qua %1 đường nối đỉnh (lớp Noidinh), không thuộc tim tuyến").arg(apexLines));
     ctx.state.ToolChainPending = true;
 }
 
@@ -280,15 +286,21 @@ void stakeClicked(drawing::ToolContext& ctx)
 
 // ---- the hook ----
 
-void curveTable()
+void curveTable(TFrameDrawing* frame)
 {
     route_setup::RouteSetup& u = routeSetup();
     if (u.ListYTC.empty()) {
-        if (!stakesReady(false))
+        if (!stakesReady(true))
             return;
         u.nameStakes();
     }
-    if (u.ListYTC.empty() || !DCC2YTC)
+    if (u.ListYTC.empty()) {
+        platform::showMessage(kSetupCaption, QStringLiteral("Tuyến không có đường cong: không có bảng đường cong để chèn"));
+        return;
+    }
+    if (!DCC2YTC)
+        route_alignment_ui::CreateDCC2YTC(QApplication::activeWindow());
+    if (!DCC2YTC)
         return;
     platform::GridModel& g = DCC2YTC->Grid1;
     if (g.modified())
@@ -308,7 +320,13 @@ void curveTable()
     DCC2YTC->Edit2->setText(QStringLiteral("1"));
     DCC2YTC->Edit3->setText(QString::number(u.ListYTC.size()));
     DCC2YTC->ShowID = 2;
+    // the table's insert tool places it in the drawing of the route
+    const bool borrowed = !ActiveDrawingFrame;
+    if (borrowed)
+        ActiveDrawingFrame = frame ? frame : activeFrame();
     DCC2YTC->exec();
+    if (borrowed)
+        ActiveDrawingFrame = nullptr;
 }
 
 TFrameProfileSection* profilePage();
@@ -325,7 +343,7 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
     if (op == QLatin1String("TinhytctoBang")) {
         if (frame)
             BindRouteToDrawing(frame);
-        curveTable();
+        curveTable(frame);
         return;
     }
     if (!frame)
@@ -344,6 +362,12 @@ void run(TFrameDrawing* frame, const QString& op, int argument)
     if (op == QLatin1String("Phatsinhthemcoc") || op == QLatin1String("TracdoctheoPL"))
         return;
     BindRouteToDrawing(frame);
+    // one run of a labelling command is one undo step
+    struct OneStep {
+        platform::cad::CadDocument& d;
+        explicit OneStep(platform::cad::CadDocument& doc) : d(doc) { d.beginUndoGroup(); }
+        ~OneStep() { d.endUndoGroup(); }
+    } step{doc};
     if (op == QLatin1String("RaiDinhtuyen")) {
         if (u.ensureAlignment())
             route_setup::RaiDinhtuyen(doc, u.ListAline, u.settings, u.supportFolder);
@@ -419,15 +443,18 @@ void handOver(TFrameProfileSection& page, const QString& base, double routeLengt
     profile::ProfileDocument& d = page.document();
     const QString kept = d.settings.sEdit1;
     d.settings.sEdit1 = route_setup::GeneralText(routeLength);
-    profile::ReadFaults faults;
+    // each table's faults shown on that table, the profile table's first
+    profile::ReadFaults faults, heightFaults;
     profile::LoadFilePDF(d, base + QStringLiteral(".dpf"), &faults);
-    profile::LoadFileDCF(d, dcf, &faults);
+    profile::LoadFileDCF(d, dcf, &heightFaults);
     d.FileNameDCF = dcf;
     d.settings.sComboBox2 = 0;
     d.settings.RadioGSLTN = 0;
     page.refresh();
     if (!faults.empty())
         page.Showlog(faults);
+    else if (!heightFaults.empty())
+        page.Showlog(heightFaults);
     if (QWidget* w = page.window())
         w->setWindowTitle(QFileInfo(dcf).fileName() + QStringLiteral(" - BRELKO"));
     try {
@@ -495,6 +522,10 @@ void interpolationRun(TFrameDrawing* frame)
     }
     if (!r.errors.isEmpty())
         platform::showError(kPickCaption, r.errors.join(QLatin1Char('\n')));
+    if (r.shortSides > 0)
+        platform::showMessage(kPickCaption, QStringLiteral("Mô hình bề mặt không phủ hết bề rộng trắc ngang: %1 phía trắc ngang "
+                                                           "dừng ở biên mô hình, ngắn hơn bề rộng đã đặt")
+                                                .arg(r.shortSides));
     platform::setStatusText(3, QStringLiteral("Nội suy: %1/%2 cọc có độ cao, %3 mặt cắt ngang, tệp %4.dpf")
                                    .arg(r.profileStakes)
                                    .arg(r.stakes)
@@ -687,10 +718,8 @@ void wireDialog()
         TFrameDrawing* fr = activeFrame();
         return fr ? fr->document() : nullptr;
     };
-    f.startRoutePick = [] {
-        if (FormDrawing)
-            FormDrawing->run(QStringLiteral("Chontuyen"));
-    };
+    // the drawing window's own action, made when no command has made it yet
+    f.startRoutePick = [] { formDrawing().run(QStringLiteral("Chontuyen")); };
     f.startBlockPick = [] {
         if (TFrameDrawing* fr = activeFrame())
             drawing::toolProtocol().startTool(*fr, 8001);
@@ -699,10 +728,7 @@ void wireDialog()
         if (TFrameDrawing* fr = activeFrame())
             drawing::toolProtocol().startTool(*fr, 8000);
     };
-    f.showSurfaceSettings = [] {
-        if (FormDrawing)
-            FormDrawing->run(QStringLiteral("DatTSDM"));
-    };
+    f.showSurfaceSettings = [] { formDrawing().run(QStringLiteral("DatTSDM")); };
 }
 
 } // namespace
@@ -770,6 +796,11 @@ void LoadDiem(int idLoad)
     u.StakesComputed = !u.ListTD.empty();
     route_setup::TinhtoadoTNLoadiem(u.ListTD);
     platform::cad::CadDocument& doc = *frame->document();
+    doc.beginUndoGroup();
+    struct EndStep {
+        platform::cad::CadDocument& d;
+        ~EndStep() { d.endUndoGroup(); }
+    } endStep{doc};
     route_setup::RaiDiemtim(doc, u.ListTD, u.settings, u.supportFolder);
     route_setup::Raitencoc(doc, u.ListTD, u.settings, u.supportFolder, true);
     if (idLoad == 1 || idLoad == 2) {

@@ -8,6 +8,7 @@
 #include "route/setup/point_on_route.h"
 #include "route/setup/route_annotation.h"
 #include "route/setup/route_unit.h"
+#include "route/setup/stake_naming.h"
 #include "route/setup/ui/form_get_layer_line3d.h"
 #include "route/setup/ui/form_option_rai_tn.h"
 #include "route/setup/ui/form_thiet_lap_tuyen.h"
@@ -17,6 +18,7 @@
 #include "../ezdxf_script.h"
 
 #include "profile/editor/ui/frame_profile_section.h"
+#include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 #include "terrain/ui/surface_tools.h"
 
@@ -37,11 +39,13 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -113,12 +117,32 @@ struct RouteSetupUi : ::testing::Test {
     void pickAndStart(double x, double y, const QString& chainage)
     {
         ASSERT_TRUE(action("Chontuyen"));
-        c().lbDown(-1000, -1000);
-        c().lbDown(1000, 1000);
+        c().lbDown(-2000, -2000);
+        c().lbDown(2000, 2000);
         c().rbDown();
         EXPECT_EQ(drawing::toolState().DrawingToolMode, 201);
         frame.answers = {chainage};
         c().lbDown(x, y);
+    }
+
+    // Three legs, north 400 m, north-east 500 m, north 400 m, closed by two
+    // curves of R 200 with 50 m clothoids; the apex lines drawn as the
+    // dialog's default "Nối đỉnh khi đóng cong" asks.
+    void drawTwoClothoidCurves()
+    {
+        doc().AddLine(0, 0, 0, 0, 400, 0);
+        doc().AddLine(0, 400, 0, 300, 800, 0);
+        doc().AddLine(300, 800, 0, 300, 1200, 0);
+        ASSERT_TRUE(routeSetup().settings.CheckBoxNoidinhtuyen);
+        for (const auto& [a, b] : {std::pair{QPointF(0, 100), QPointF(150, 600)}, {QPointF(225, 700), QPointF(300, 1100)}}) {
+            ASSERT_TRUE(action("Dongcongchuyentiep"));
+            c().lbDown(a.x(), a.y());
+            frame.answers = {"200", "50"};
+            c().lbDown(b.x(), b.y());
+            c().rbDown();
+        }
+        ASSERT_EQ(count("Noidinh", EntityType::Line), 4);
+        ASSERT_EQ(count("Timtuyen", EntityType::Polyline), 4);
     }
 
     QTemporaryDir dir;
@@ -351,6 +375,115 @@ print(len(doc.modelspace().query('INSERT[layer=="Tencoc"]')))
     c().rbDown();
 }
 
+// The window pick over the whole drawing, apex lines and all, chains the
+// centreline through both curves; one run of the stake names is one undo step.
+TEST_F(RouteSetupUi, AWindowPickWithTheApexLinesChainsAlongTheCurves)
+{
+    drawTwoClothoidCurves();
+    pickAndStart(0, 0, QStringLiteral("0"));
+    c().rbDown();
+    route_setup::RouteSetup& u = routeSetup();
+    // straight, clothoid, arc, clothoid, straight, clothoid, arc, clothoid, straight
+    ASSERT_EQ(u.ListAline.size(), 9u);
+    EXPECT_EQ(u.ListAline[2].CAc, 1);
+    EXPECT_EQ(u.ListAline[6].CAc, 1);
+    EXPECT_NEAR(u.ListAline.back().endX(), 1200, 1e-6);
+    const double length = u.ListAline.back().endChainage();
+    EXPECT_GT(length, 1200);
+    EXPECT_NEAR(u.ListTD.back().Lt, length, 1e-6);
+
+    // the curve labels give T, P and K of the whole curve, as the curve table does
+    ASSERT_TRUE(action("DanYTC"));
+    QStringList labels;
+    doc().forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type == EntityType::Insert && doc().LayerGetName(e.layer) == QLatin1String("YTC"))
+            labels << doc().insertAttribValue(e.id, QStringLiteral("T")) + QLatin1Char('|')
+                          + doc().insertAttribValue(e.id, QStringLiteral("R"));
+    });
+    u.nameStakes();
+    QStringList table;
+    for (route_setup::TYTC& row : u.ListYTC)
+        if (row.r > 0) {
+            route_setup::TinhTextYTC(row);
+            table << QStringLiteral("T= ") + row.st + QStringLiteral(" P= ") + row.Spg + QLatin1Char('|') + QStringLiteral("R= ")
+                         + row.Sr + QStringLiteral(" K= ") + row.Skt;
+        }
+    ASSERT_EQ(table.size(), 2);
+    EXPECT_EQ(labels, table);
+
+    const int before = doc().CountEntities();
+    ASSERT_TRUE(action("Raitencoc"));
+    EXPECT_EQ(count("Tencoc", EntityType::Insert), int(u.ListTD.size()));
+    // every name reads, none upside down, and covers the place the name
+    // block of its side gives it: "TimP" holds its name left-aligned at the
+    // right name point, "TimT" right-aligned at the left one, turned by
+    // minus the azimuth from the stake to that point
+    size_t named = 0;
+    doc().forEachEntity([&](const platform::cad::Entity& e) {
+        if (e.type != EntityType::Insert || doc().LayerGetName(e.layer) != QLatin1String("Tencoc"))
+            return;
+        const route_setup::TTD& st = u.ListTD[named];
+        const bool right = named++ % 2 == 0;
+        const double X = right ? st.XtenP : st.XtenT, Y = right ? st.YtenP : st.YtenT;
+        EXPECT_NEAR(e.v[0].x, Y, 1e-6);
+        EXPECT_NEAR(e.v[0].y, X, 1e-6);
+        const double r = std::fmod(std::fmod(e.shape().rotation, 360.0) + 360.0, 360.0);
+        EXPECT_FALSE(r > 90 + 1e-6 && r < 270 - 1e-6) << st.Ten.toStdString() << " at " << e.shape().rotation;
+        const double given = -std::atan2(Y - st.y, X - st.x);   // minus the azimuth, counter-clockwise
+        const double sideGiven = right ? 1 : -1;
+        const bool leftAligned = doc().BlockGetName(e.shape().block).compare(QLatin1String("TimP"), Qt::CaseInsensitive) == 0;
+        const double sideNow = leftAligned ? 1 : -1, now = e.shape().rotation * M_PI / 180;
+        EXPECT_NEAR(sideGiven * std::cos(given), sideNow * std::cos(now), 1e-9) << st.Ten.toStdString();
+        EXPECT_NEAR(sideGiven * std::sin(given), sideNow * std::sin(now), 1e-9) << st.Ten.toStdString();
+    });
+    EXPECT_EQ(named, u.ListTD.size());
+    ASSERT_GT(u.ListTD.size(), 50u);
+    ASSERT_TRUE(doc().Undo());
+    EXPECT_EQ(count("Tencoc", EntityType::Insert), 0);
+    EXPECT_EQ(count("Gachtim", EntityType::Insert), 0);
+    EXPECT_EQ(doc().CountEntities(), before);
+    EXPECT_EQ(count("Timtuyen", EntityType::Polyline), 4);
+}
+
+// "Chọn tuyến" of the dialog starts the window pick before any command of
+// the drawing window has made its action module; "Chèn bảng đường cong"
+// opens the curve table before anything else has made it.
+TEST_F(RouteSetupUi, TheDialogsRoutePickAndTheCurveTableStartFromNothing)
+{
+    drawTwoClothoidCurves();
+    delete FormDrawing;
+    delete DCC2YTC;
+    ASSERT_EQ(FormDrawing, nullptr);
+    ASSERT_EQ(DCC2YTC, nullptr);
+    formThietLapTuyen();
+    QTimer::singleShot(0, [] { FormThietLapTuyen->ButtonChontuyen->click(); });
+    ShowRouteSetupDialog();
+    EXPECT_FALSE(FormThietLapTuyen->isVisible());
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 200);
+    c().lbDown(-1000, -1000);
+    c().lbDown(2000, 2000);
+    c().rbDown();
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 201);
+    frame.answers = {QStringLiteral("0")};
+    c().lbDown(0, 0);
+    c().rbDown();
+    ASSERT_EQ(routeSetup().ListAline.size(), 9u);
+
+    bool shown = false;
+    QTimer::singleShot(50, [&shown] {
+        shown = DCC2YTC && DCC2YTC->isVisible();
+        if (DCC2YTC)
+            DCC2YTC->reject();
+    });
+    ASSERT_TRUE(action("Chenbangduongcong"));
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(DCC2YTC);
+    EXPECT_EQ(DCC2YTC->Grid1.rowCount(), 3);
+    EXPECT_EQ(DCC2YTC->Grid1.cell(1, 1), QStringLiteral("D1"));
+    EXPECT_EQ(DCC2YTC->Grid1.cell(1, 2), QStringLiteral("D2"));
+    EXPECT_EQ(DCC2YTC->Grid1.cell(8, 1), QStringLiteral("50.000"));
+}
+
 TEST_F(RouteSetupUi, AnIntervalOfNothingIsRefused)
 {
     doc().AddLine(0, 0, 0, 0, 100, 0);
@@ -481,6 +614,32 @@ TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfileP
     EXPECT_DOUBLE_EQ(sta.back(), 200);
 }
 
+// A model narrower than the sections: every side ends at the model's edge
+// and the run says how many did.
+TEST_F(RouteSetupUi, TheRunSaysHowManySectionSidesTheModelLeavesShort)
+{
+    doc().AddLine(0, 0, 0, 0, 200, 0);
+    pickAndStart(0, 0, QStringLiteral("0"));
+    c().rbDown();
+    terrain::TDTM& m = TerrainModelOf(&frame);
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -2; j <= 12; ++j)
+            m.AddPoint(i * 20.0 + (j % 2) * 3.0, j * 20.0, 100 + 0.01 * i * 20.0 + 0.02 * j * 20);
+    m.Mesh();
+    ASSERT_TRUE(m.hasTriangles());
+    TWorkFrame* savedPage = FrameProfileSection;
+    FrameProfileSection = nullptr;
+    dialogs.clear();
+    ASSERT_TRUE(action("TinhdocaoTDTN"));
+    FrameProfileSection = savedPage;
+    const size_t stakes = routeSetup().ListTD.size();
+    ASSERT_EQ(stakes, 11u);
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("NỘI SUY TRẮC DỌC, TRẮC NGANG"));
+    EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("Mô hình bề mặt không phủ hết bề rộng trắc ngang: 22 phía trắc ngang "
+                                                      "dừng ở biên mô hình, ngắn hơn bề rộng đã đặt"));
+}
+
 TEST_F(RouteSetupUi, SurveyedPointsThroughTheBlockGridsIntoTheRunAndBackOntoTheRoute)
 {
     // a route 200 m north, surveyed point blocks on it and across it
@@ -565,4 +724,38 @@ TEST_F(RouteSetupUi, AProfileFromAPickedThreeDPolyline)
     ASSERT_EQ(ntd.size(), 6);
     EXPECT_EQ(ntd[0], QStringLiteral("TDN\tVersion 3.5"));
     EXPECT_EQ(ntd[5], QStringLiteral("POLE\t3\t11.000\t12.500\t0.00000\t0.00000\t3.1415926536"));
+}
+
+// The drawing page's ribbon carries the route menu, and its "Thiết lập tuyến"
+// opens the dialog there.
+TEST(RouteSetupRibbon, TheDrawingPageOpensTheRouteSetUp)
+{
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.updateCheck = false;
+    auto window = std::make_unique<TMainForm>(o);
+    window->show();
+    window->selectPage(shell::PageDrawing);
+    auto* button = qobject_cast<QToolButton*>(window->ribbonControl(QStringLiteral("BTuyenMain")));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("Tuyến"));
+    ASSERT_NE(button->menu(), nullptr);
+    QAction* setUp = nullptr;
+    for (QAction* a : button->menu()->actions())
+        if (a->objectName() == QLatin1String("T12"))
+            setUp = a;
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_EQ(setUp->text(), QStringLiteral("Thiết lập tuyến"));
+    EXPECT_TRUE(setUp->isEnabled());
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        shown = FormThietLapTuyen && FormThietLapTuyen->isVisible();
+        if (FormThietLapTuyen)
+            FormThietLapTuyen->reject();
+    });
+    setUp->trigger();
+    EXPECT_TRUE(shown);
 }
