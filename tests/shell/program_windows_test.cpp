@@ -1,5 +1,6 @@
 // The two programs' real windows as a user meets them on a 1366x768 screen
-// (run at scale 1 and 1.5): every dialog form fits the screen with its
+// (run at scale 1 and 1.5): every action, menu, tool tip, button and dialog
+// text reads Vietnamese, and every dialog form fits the screen with its
 // buttons in reach and apart.
 
 #include "shell/assembly.h"
@@ -43,7 +44,12 @@
 #include "platform/core/dialogs.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QFile>
 #include <QMenu>
 #include <QScreen>
@@ -64,6 +70,89 @@ using namespace route_alignment_ui;
 using namespace webmap_ui;
 
 namespace {
+
+// Words a Vietnamese text may hold that are no Vietnamese words and have no
+// Vietnamese for them: formats, systems, units and makers' names.
+const std::set<QString> kNames = {
+    // formats, systems and programs
+    "dxf", "dwg", "kml", "kmz", "gpx", "pdf", "rtf", "txt", "csv", "xls", "xlsx", "xyz", "png", "jpeg", "jpg",
+    "tiff", "tif", "bmp", "html", "htm", "xml", "ini", "dat", "rinex", "vn", "hn", "wgs", "utm", "gauss", "gps",
+    "gnss", "ratio", "pdop", "tin", "cad", "shx", "mtext", "pline", "polyline", "line", "block", "text", "google",
+    "earth", "maps", "garmin", "android", "brelko", "vostel", "softdesk", "autocad", "excel", "word", "geotools",
+    "helmert", "english", "enter",
+    // units, axes and the letters of parameters (DX, RZ, 1/f, b=, ms=, HC, HQC, Px, F9, A0, 3D)
+    "m", "mm", "cm", "km", "px", "x", "y", "z", "h", "n", "e", "b", "l", "f", "k", "d", "ms", "dx", "dy", "dz",
+    "rx", "ry", "rz", "hc", "hqc", "htb", "tl", "a",
+    // the letter case and colour buttons of the report editor
+    "aa", "ab", "bg",
+};
+// Vietnamese words of the program's texts written without marks.
+const std::set<QString> kPlainWords = {
+    "tia", "in", "nhanh", "xoay", "ban", "bang", "cao", "chi", "con", "cong", "gian", "giao", "tim", "tam",
+    "sai", "so", "mau", "xem", "hai", "theo", "lam", "tinh", "chia", "khung", "bao", "thanh", "van", "tuyen",
+    "trang", "web", "ghi", "to", "sang", "ngang", "thang", "mia", "chu", "vi", "ghim", "thoi"};
+
+// A text that reads Vietnamese: a letter of the Vietnamese alphabet outside
+// ASCII, or only names, units, numbers and marks.
+bool readsVietnamese(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    // file masks and file names ("*.dxf", "Document.rtf")
+    static const QRegularExpression files(QStringLiteral("[\\w*]+\\.\\w{2,5}\\b"));
+    text.remove(files);
+    for (QChar c : text)
+        if (c.unicode() > 0x7f && c.isLetter())
+            return true;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    for (auto m = word.globalMatch(text); m.hasNext();) {
+        const QString w = m.next().captured().toLower();
+        if (!kNames.count(w) && !kPlainWords.count(w))
+            return false;
+    }
+    return true;
+}
+
+// Every text a user reads on `w` and its children: window titles, actions
+// and their tool tips, menus, buttons, labels, group boxes and tabs.
+void collectTexts(QWidget* w, const QString& where, QStringList& english, std::set<const QObject*>& seen)
+{
+    if (!seen.insert(w).second)
+        return;
+    const auto check = [&](const QString& text, const QString& what) {
+        if (!text.trimmed().isEmpty() && !readsVietnamese(text))
+            english << where + QStringLiteral(": ") + what + QStringLiteral(" \"") + text + QLatin1Char('"');
+    };
+    check(w->windowTitle(), QStringLiteral("tiêu đề"));
+    QList<QAction*> actions = w->findChildren<QAction*>();
+    QList<QWidget*> widgets = w->findChildren<QWidget*>();
+    widgets << w;
+    for (QWidget* c : widgets) {
+        if (c != w && !c->isVisibleTo(w) && !qobject_cast<QMenu*>(c))
+            continue;   // shown by the program only with a text of its own
+        actions << c->actions();
+        check(c->toolTip(), c->objectName() + QStringLiteral(" gợi ý"));
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            check(b->text(), b->objectName());
+        else if (auto* l = qobject_cast<QLabel*>(c))
+            check(l->text(), l->objectName());
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            check(g->title(), g->objectName());
+        else if (auto* m = qobject_cast<QMenu*>(c))
+            check(m->title(), m->objectName());
+        else if (auto* t = qobject_cast<QTabBar*>(c))
+            for (int i = 0; i < t->count(); ++i)
+                check(t->tabText(i), t->objectName() + QStringLiteral(" thẻ"));
+    }
+    for (QAction* a : actions) {
+        if (!seen.insert(a).second || a->isSeparator())
+            continue;
+        check(a->text(), a->objectName());
+        if (a->toolTip() != a->text())
+            check(a->toolTip(), a->objectName() + QStringLiteral(" gợi ý"));
+        if (QMenu* m = a->menu())
+            collectTexts(m, where, english, seen);
+    }
+}
 
 // The on-demand forms, each made as the command that opens it makes it.
 struct Form {
@@ -181,6 +270,18 @@ struct ProgramWindows : ::testing::Test {
                            : n;
     }
 };
+
+TEST_F(ProgramWindows, EveryTextAUserReadsIsVietnamese)
+{
+    QStringList english;
+    std::set<const QObject*> seen;
+    collectTexts(brelko, QStringLiteral("Brelko"), english, seen);
+    collectTexts(vostel, QStringLiteral("Vostel"), english, seen);
+    for (QWidget* w : forms())
+        collectTexts(w, nameOf(w), english, seen);
+    english.removeDuplicates();
+    EXPECT_TRUE(english.isEmpty()) << english.size() << "\n" << english.join(QLatin1Char('\n')).toStdString();
+}
 
 // Shown on the small screen, a form lies inside the screen's free area, and
 // each button is inside the form or on the scrolled page of a scroll area

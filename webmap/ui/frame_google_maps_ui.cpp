@@ -96,7 +96,7 @@ TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
     LaKC->setObjectName(QStringLiteral("LaKC"));
     BApply = new QPushButton(QStringLiteral("Áp dụng"), labels);
     BApply->setObjectName(QStringLiteral("BApply"));
-    BClose = new QPushButton(QStringLiteral("Close"), labels);
+    BClose = new QPushButton(QStringLiteral("Đóng"), labels);
     BClose->setObjectName(QStringLiteral("BClose"));
     LabelViewCoordinate = new QLabel(labels);
     LabelViewCoordinate->setObjectName(QStringLiteral("LabelViewCoordinate"));
