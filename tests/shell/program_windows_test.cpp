@@ -279,6 +279,10 @@ TEST_F(ProgramWindows, EveryTextAUserReadsIsVietnamese)
     collectTexts(vostel, QStringLiteral("Vostel"), english, seen);
     for (QWidget* w : forms())
         collectTexts(w, nameOf(w), english, seen);
+    // the menus the windows share: the drawing page's, the grids' pop-ups
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w))
+            collectTexts(m, QStringLiteral("thực đơn ") + m->objectName(), english, seen);
     english.removeDuplicates();
     EXPECT_TRUE(english.isEmpty()) << english.size() << "\n" << english.join(QLatin1Char('\n')).toStdString();
 }
