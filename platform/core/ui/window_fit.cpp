@@ -1,6 +1,7 @@
 #include "window_fit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
@@ -100,6 +101,11 @@ bool buttonRow(QLayoutItem* item)
 // of a vertical box, or the one item of a grid's last row.
 QLayoutItem* takeButtonRow(QLayout* layout)
 {
+    // A form whose controls stand on one body widget: the row is the body's.
+    if (layout->count() == 1)
+        if (QWidget* body = layout->itemAt(0)->widget())
+            if (body->layout() && !qobject_cast<QAbstractScrollArea*>(body))
+                return takeButtonRow(body->layout());
     if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
         if (box->direction() != QBoxLayout::TopToBottom || box->count() < 2)
             return nullptr;
