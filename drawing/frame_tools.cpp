@@ -80,7 +80,7 @@ const ModeRow kModeRows[] = {
     {1055, 502, " Chọn các đổi tượng: Line, Pline (lấy cạnh); Text, Mtext, block (lấy tên điểm)"},
     {1056, 502, nullptr}, {1057, 502, nullptr}, {1058, 502, nullptr}, {1059, 502, nullptr}, {3057, 502, nullptr},
     {3500, 502,
-     "Chọn đối tượng bản vẽ chuyển sang Google maps...[Ch1ọn từ phía dưới bên phải lên phía trên bên trái]-> ấn "
+     "Chọn đối tượng bản vẽ chuyển sang Google maps...[Chọn từ phía dưới bên phải lên phía trên bên trái]-> ấn "
      "chuột phải"},
     {3501, 502,
      "Chọn đối tượng bản vẽ chuyển sang tệp KML/KMZ...[Chọn từ phía dưới bên phải lên phía trên bên trái]-> ấn "

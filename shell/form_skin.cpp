@@ -41,7 +41,7 @@ TFormSkin::TFormSkin(platform::skin::SkinManager* skins, QTabWidget* pages, QWid
         s->setTickPosition(QSlider::TicksBelow);
         return s;
     };
-    auto* hue = new QLabel(QStringLiteral("    HUE :"), this);
+    auto* hue = new QLabel(QStringLiteral("    Sắc màu :"), this);
     hue->setToolTip(QStringLiteral("Sắc màu của giao diện"));
     grid->addWidget(hue, 2, 0);
     sTrackBar1 = slider(0, 360, 36);
@@ -49,7 +49,7 @@ TFormSkin::TFormSkin(platform::skin::SkinManager* skins, QTabWidget* pages, QWid
     grid->addWidget(sTrackBar1, 2, 1);
     sLabel6 = new QLabel(QStringLiteral("0"), this);
     grid->addWidget(sLabel6, 2, 2);
-    auto* saturation = new QLabel(QStringLiteral("Saturation :"), this);
+    auto* saturation = new QLabel(QStringLiteral("Độ bão hòa :"), this);
     saturation->setToolTip(QStringLiteral("Độ bão hòa màu của giao diện"));
     grid->addWidget(saturation, 3, 0);
     sTrackBar2 = slider(-100, 100, 20);
@@ -59,7 +59,7 @@ TFormSkin::TFormSkin(platform::skin::SkinManager* skins, QTabWidget* pages, QWid
     grid->addWidget(sLabel4, 3, 2);
     sSpeedButton2 = new QToolButton(this);
     sSpeedButton2->setObjectName(QStringLiteral("sSpeedButton2"));
-    sSpeedButton2->setText(QStringLiteral("Stop\nglowing"));
+    sSpeedButton2->setText(QStringLiteral("Tắt\nphát sáng"));
     sSpeedButton2->setToolTip(QStringLiteral("Tắt hiệu ứng phát sáng của giao diện"));
     grid->addWidget(sSpeedButton2, 2, 3);
     auto* choose = new QToolButton(this);
@@ -139,7 +139,7 @@ void TFormSkin::sTrackBar2Change()
 void TFormSkin::sSpeedButton2Click()
 {
     skins_->setGlowing(!skins_->glowing());
-    sSpeedButton2->setText(skins_->glowing() ? QStringLiteral("Stop\nglowing") : QStringLiteral("Allow\nglowing"));
+    sSpeedButton2->setText(skins_->glowing() ? QStringLiteral("Tắt\nphát sáng") : QStringLiteral("Bật\nphát sáng"));
     sSpeedButton2->setToolTip(skins_->glowing() ? QStringLiteral("Tắt hiệu ứng phát sáng của giao diện")
                                                 : QStringLiteral("Bật hiệu ứng phát sáng của giao diện"));
 }

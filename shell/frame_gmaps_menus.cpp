@@ -1,4 +1,4 @@
-// The map page's command menus on its ribbon ("Thao tác tệp", "Hiển thi",
+// The map page's command menus on its ribbon ("Thao tác tệp", "Hiển thị",
 // "Điều khiển", "Tùy chọn"), the page's drawing mirror, the bulk export into
 // the drawing, the control point finder and the page's start-up files.
 
@@ -183,7 +183,7 @@ void fillFileMenu(QMenu* m)
         auto* f = frame();
         if (!f)
             return;
-        const QString name = QFileDialog::getOpenFileName(MainForm, QStringLiteral("Mở tệp số liệu tọa độ định dạng Google Earth, Gamin GPX"),
+        const QString name = QFileDialog::getOpenFileName(MainForm, QStringLiteral("Mở tệp số liệu tọa độ định dạng Google Earth, Garmin GPX"),
                                                           platform::dialogStartPath(QString()),
                                                           QStringLiteral("Định dạng Google Earth/ GAMIN (*.kml *.kmz *.gpx)"));
         if (name.isEmpty())
@@ -238,7 +238,7 @@ void fillFileMenu(QMenu* m)
     });
 }
 
-// ---- "Hiển thi"
+// ---- "Hiển thị"
 
 void fillViewMenu(QMenu* m)
 {

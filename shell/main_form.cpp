@@ -421,6 +421,8 @@ void TMainForm::buildStatusBar()
         int width = int(platform::roundToInt(widths[i] * ScreenScaleFactor));
         if (i == 6) // the clock must show its date whole in any font
             width = std::max(width, panels_[i]->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 00/00/0000")) + 12);
+        if (i == 5) // and the map's zoom its level whole
+            width = std::max(width, panels_[i]->fontMetrics().horizontalAdvance(QStringLiteral("Zoom=00")) + 12);
         if (i == 3) {
             // The message panel gives way on a narrow window, so that the
             // clock and the zoom bar at the right end stay on the screen.

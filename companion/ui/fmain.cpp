@@ -159,7 +159,7 @@ TFMain::TFMain(const QStringList& arguments, QWidget* parent)
     connectKmlJob();
     PageMain = ui_->PageMain;
     PageMain->setTabVisible(0, false);
-    // "CAD to KML" is the page's own caption; its words in Vietnamese are its tip.
+    // The page writes the drawing as KML, KMZ or GPX; its tip says so whole.
     PageMain->setTabToolTip(PageMain->indexOf(ui_->TabCadtoKML),
                             QStringLiteral("Chuyển bản vẽ sang KML, KMZ (Google Earth) hoặc GPX (máy GPS)"));
     ui_->SplitterMain->setStretchFactor(0, 3);

@@ -133,7 +133,7 @@ void TFMain::RunCadToKml(companion::JobRun& run)
     Time();
     SaveInifile();
     if (ui_->CheckBoxOpenGE->isChecked() && openResult) {
-        setPanelText(3, QStringLiteral("Đang mở Goole Earth..."));
+        setPanelText(3, QStringLiteral("Đang mở Google Earth..."));
         openResult(result.path);
     }
 }
@@ -144,7 +144,7 @@ void TFMain::OpenKMLDialog()
         return;
     const QString chosen =
         kmlChooser ? kmlChooser()
-                   : QFileDialog::getOpenFileName(this, QStringLiteral("Mở tệp số liệu tọa độ định dạng Google Earth, Gamin GPX"),
+                   : QFileDialog::getOpenFileName(this, QStringLiteral("Mở tệp số liệu tọa độ định dạng Google Earth, Garmin GPX"),
                                                   QString(), QStringLiteral("Định dạng Google Earth/ GAMIN (*.kml *.kmz *.gpx)"));
     if (!chosen.isEmpty())
         OpenKML(chosen);
@@ -162,9 +162,9 @@ void TFMain::OpenKML(const QString& path)
             Newf();
         if (!cadShown())
             throw platform::Abort();
-        setPanelText(3, gpx ? QStringLiteral("Đang mở tệp Gamin GPX...") : QStringLiteral("Đang mở tệp Google Earth KML/ KMZ..."));
+        setPanelText(3, gpx ? QStringLiteral("Đang mở tệp Garmin GPX...") : QStringLiteral("Đang mở tệp Google Earth KML/ KMZ..."));
         companion::TReadObjects read = companion::LoadImportFile(path);
-        setPanelText(3, gpx ? QStringLiteral("Đã mở xong tệp Gamin GPX...")
+        setPanelText(3, gpx ? QStringLiteral("Đã mở xong tệp Garmin GPX...")
                             : QStringLiteral("Đã mở xong tệp Google Earth KML/ KMZ..."));
         if (!read.problems.isEmpty())
             platform::showMessage(caption, QStringLiteral("Có %1 mục trong tệp không đọc được, đã bỏ qua:\n").arg(read.problems.size()) +
@@ -173,10 +173,10 @@ void TFMain::OpenKML(const QString& path)
         const QString question =
             QStringLiteral("Đã mở xong tệp tin...\"") + path + QStringLiteral("\"\n") +
             QStringLiteral("Đặt lại tọa độ cho chính xác trước vẽ lên CAD, chọn: \n") +
-            QStringLiteral("1. Yes: Sẽ vẽ đối tượng lên bản vẽ theo hệ: ") + ui_->ComboBox1->currentText() +
+            QStringLiteral("1. Có: Sẽ vẽ đối tượng lên bản vẽ theo hệ: ") + ui_->ComboBox1->currentText() +
             QStringLiteral(", Kinh tuyến trục: ") + ui_->EKTdo->text() + QStringLiteral("(°)") + ui_->EKTPhut->text() +
             QStringLiteral("(')") + QStringLiteral(";\n") +
-            QStringLiteral("2. No: Sẽ không vẽ và đặt lại hệ tọa độ chính xác sau đó ấn Nút Vẽ đối tượng lên CAD. \"Yes hoặc No \"?");
+            QStringLiteral("2. Không: Sẽ không vẽ và đặt lại hệ tọa độ chính xác sau đó ấn Nút Vẽ đối tượng lên CAD. \"Có hoặc Không\"?");
         if (platform::askYesNo(caption, question)) {
             Draw();
         } else {

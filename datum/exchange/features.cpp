@@ -336,7 +336,7 @@ TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, cons
         if (n == "rte" || n == "trk") {
             TFeature f;
             f.kind = TFeatureKind::Line;
-            f.gpxLayer = n == "rte" ? QStringLiteral("Route") : QStringLiteral("Trak");
+            f.gpxLayer = n == "rte" ? QStringLiteral("Route") : QStringLiteral("Track");
             f.name = textOf(childNamed(e, "name"));
             f.garminColor = displayColor(e);
             const std::string_view pt = n == "rte" ? "rtept" : "trkpt";

@@ -35,7 +35,7 @@ struct TFeature {
     QString name;            // KML placemark name; GPX waypoint, route or track name
     QString description;
     QString styleKey;        // KML styleUrl without "#"
-    QString gpxLayer;        // GPX: "Text" (waypoint), "Route", "Trak"
+    QString gpxLayer;        // GPX: "Text" (waypoint), "Route", "Track"
     QString lineColor;       // the colour that applies: inline, else the style's ("aabbggrr")
     QString fillColor;
     bool fill = false;       // a ring that is filled

@@ -1941,7 +1941,7 @@ void TFFrameChangeCoordinate::OpenVN2000WGS84()
 {
     TFileDialogRequest r;
     r.title = QStringLiteral("Mở tệp số liệu tính chuyển tọa độ VN2000 và WGS84");
-    r.filter = QStringLiteral("Định dạng brelko 3.22 (*.blh, *.xyh)|*.blh; *.xyh|AutoCAD DXF Format (*.dxf)|*.dxf|Định dạng Gamin; Google Earth (*.gpx, *.kml)|*.gpx; *.kml|Định dạng tọa độ tim tuyến (*.tdt)|*.tdt|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
+    r.filter = QStringLiteral("Định dạng brelko 3.22 (*.blh, *.xyh)|*.blh; *.xyh|AutoCAD DXF Format (*.dxf)|*.dxf|Định dạng Garmin; Google Earth (*.gpx, *.kml)|*.gpx; *.kml|Định dạng tọa độ tim tuyến (*.tdt)|*.tdt|Định dạng Microsoft Excel 97 - 2003 (*.xls)|*.xls");
     const QString file = openDialog(r);
     if (file.isEmpty())
         return;
@@ -2231,11 +2231,11 @@ void TFFrameChangeCoordinate::SaveGPXKML(int kind)
     TFileDialogRequest r;
     if (kind == 1) {
         r.title = QStringLiteral("Ghi tệp tọa độ trắc địa B L H sang định dạng GPS cầm tay GPX");
-        r.filter = QStringLiteral("Định dạng Waypoints(*.gpx)|*.gpx|Định dạng Route(*.gpx)|*.gpx|Định dạng Goole Earth(*.kml)|*.kml");
+        r.filter = QStringLiteral("Định dạng Waypoints(*.gpx)|*.gpx|Định dạng Route(*.gpx)|*.gpx|Định dạng Google Earth(*.kml)|*.kml");
         r.defaultExt = QStringLiteral("*.gpx");
     } else {
         r.title = QStringLiteral("Ghi tệp tọa độ trắc địa B L H sang định dạng Google Earth KML");
-        r.filter = QStringLiteral("Định dạng Goole Earth(*.kml)|*.kml|Định dạng Waypoints(*.gpx)|*.gpx|Định dạng Route(*.gpx)|*.gpx");
+        r.filter = QStringLiteral("Định dạng Google Earth(*.kml)|*.kml|Định dạng Waypoints(*.gpx)|*.gpx|Định dạng Route(*.gpx)|*.gpx");
         r.defaultExt = QStringLiteral("*.kml");
     }
     r.fileName = ExtractBaseName(FileNameTrf);

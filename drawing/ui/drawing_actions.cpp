@@ -1,5 +1,7 @@
 #include "drawing/ui/drawing_actions.h"
 
+#include "platform/cad/commands.h"
+
 #include <map>
 
 namespace {
@@ -392,7 +394,8 @@ const std::vector<DrawingMenu> kMenus = {
       "BlockSelecktoXYZ", "<"}},
 };
 
-// Vietnamese words for the commands that keep the engine's English caption.
+// The Vietnamese captions of the commands the table names by the engine's
+// English caption.
 const std::map<QString, const char*> kHints = {
     {"UndoCad", "Hoàn tác"},
     {"Redocad", "Làm lại"},
@@ -494,6 +497,25 @@ QString drawingActionHint(const QString& name)
 {
     const auto it = kHints.find(name);
     return it == kHints.end() ? QString() : QString::fromUtf8(it->second);
+}
+
+QString drawingActionCaption(const DrawingAction& action)
+{
+    const QString caption = QString::fromUtf8(action.caption);
+    const QString words = drawingActionHint(QString::fromLatin1(action.name));
+    if (words.isEmpty())
+        return caption;
+    return caption.endsWith(QLatin1String("...")) ? words + QStringLiteral("...") : words;
+}
+
+QString drawingActionTip(const DrawingAction& action, const QString& missing)
+{
+    QString tip = drawingActionCaption(action);
+    if (tip.endsWith(QLatin1String("...")))
+        tip.chop(3);
+    if (const QString typed = platform::cad::commandName(action.command); !typed.isEmpty())
+        tip += QStringLiteral(" (lệnh ") + typed + QLatin1Char(')');
+    return missing.isEmpty() ? tip : tip + QStringLiteral(": ") + missing;
 }
 
 const DrawingAction* drawingAction(const QString& name)

@@ -25,9 +25,16 @@ struct DrawingAction {
 const std::vector<DrawingAction>& drawingActions();
 const DrawingAction* drawingAction(const QString& name);
 
-// The Vietnamese words for a command whose caption is the engine's English
-// one, shown as its tool tip ("" when the caption is Vietnamese already).
+// The Vietnamese words for a command whose table caption is the engine's
+// English one ("" when the caption is Vietnamese already).
 QString drawingActionHint(const QString& name);
+// What the menus and tool bars show: the Vietnamese words, with the dots of
+// a command that opens a dialog ("Tùy chọn...").
+QString drawingActionCaption(const DrawingAction& action);
+// Its tool tip: the caption, the name a user types for it in the command
+// line ("Cắt xén (lệnh TRIM)"), and why it is not offered (`missing`, "" when
+// it is).
+QString drawingActionTip(const DrawingAction& action, const QString& missing);
 
 // The ten menus and their entries; "-" is a separator, ">D1" opens the
 // submenu of that name (its entries follow until "<").

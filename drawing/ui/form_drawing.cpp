@@ -125,7 +125,7 @@ struct SubMenu {
 const SubMenu kSubMenus[] = {
     {"D1", "Đường tròn", 163, 65, "CircleCenterradius"},
     {"C1", "Cung tròn", 164, 2, "Arc"},
-    {"V1", "View 3D", 140, 140, "NWIsometric"},
+    {"V1", "Xem 3D", 140, 140, "NWIsometric"},
     {"DD", "Đổi điểm", 169, 64, "Point"},
     {"XD", "Xoay điểm", 194, 33, "Rotate"},
     {"TL1", "Thay đổi tỷ lệ điểm Softdesk", 195, 34, "Scale"},
@@ -172,7 +172,7 @@ TFormDrawing::TFormDrawing(QObject* parent) : QObject(parent)
         FormDrawing = this;
     for (const DrawingAction& d : drawingActions()) {
         const QString name = QString::fromLatin1(d.name);
-        auto* a = new QAction(QString::fromUtf8(d.caption), this);
+        auto* a = new QAction(drawingActionCaption(d), this);
         a->setObjectName(name);
         a->setProperty("category", QString::fromLatin1(d.category));
         a->setProperty("command", d.command);
@@ -180,9 +180,7 @@ TFormDrawing::TFormDrawing(QObject* parent) : QObject(parent)
         if (*d.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(d.shortcut)));
         const QString why = missingReason(name);
-        const QString hint = drawingActionHint(name);
-        const QString tip = hint.isEmpty() ? a->text() : hint;
-        a->setToolTip(why.isEmpty() ? tip : tip + QStringLiteral(": ") + why);
+        a->setToolTip(drawingActionTip(d, why));
         a->setEnabled(why.isEmpty());
         const QString glyph = glyphs().count(name) ? glyphs().at(name) : QString();
         platform::skin::setImageGlyph(ImageList::Drawing, d.image, glyph);
@@ -275,8 +273,7 @@ void TFormDrawing::refreshAvailability()
 {
     for (const auto& [name, a] : actions_) {
         const QString why = missingReason(name);
-        const QString caption = QString::fromUtf8(drawingAction(name)->caption);
-        a->setToolTip(why.isEmpty() ? caption : caption + QStringLiteral(": ") + why);
+        a->setToolTip(drawingActionTip(*drawingAction(name), why));
         a->setEnabled(why.isEmpty());
     }
 }

@@ -85,7 +85,7 @@ void buildSlopeForm(Form* f, const char* title, const char* l1, const char* l2, 
     f->sEdit3 = box(form, l3, "sEdit3", d3);
     f->sEdit5 = box(form, "Khoảng cách giữa 2 taluy", "sEdit5", "1");
     f->sEdit4 = box(form, "Tên Lớp taluy", "sEdit4", "Taluy");
-    f->OK = okRow(f, v, "Ok", false);
+    f->OK = okRow(f, v, "Đồng ý", false);
     QObject::connect(f->OK, &QPushButton::clicked, f, [f] {
         const QString why = f->Store();
         if (why.isEmpty())

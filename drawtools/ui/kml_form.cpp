@@ -101,7 +101,7 @@ TFCADtoKML& TFCADtoKML::instance()
 TFCADtoKML::TFCADtoKML(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FCADtoKML"));
-    setWindowTitle(QStringLiteral("Google Earth KML/KMZ, Gamin GPX"));
+    setWindowTitle(QStringLiteral("Google Earth KML/KMZ, Garmin GPX"));
     build();
     onSystemChanged();
     applyLayout(Layout::CadToKml);
@@ -434,7 +434,7 @@ bool TFCADtoKML::OpenFileKML(const QString& path)
     if (!QFileInfo(path).isFile())
         return false;
     const QString ext = QFileInfo(path).suffix().toUpper();
-    platform::setStatusText(3, ext == QLatin1String("GPX") ? QStringLiteral("Đang mở tệp Gamin GPX...")
+    platform::setStatusText(3, ext == QLatin1String("GPX") ? QStringLiteral("Đang mở tệp Garmin GPX...")
                                                            : QStringLiteral("Đang mở tệp Google Earth KML/ KMZ..."));
     try {
         const auto read = datum::exchange::LoadFeatures(path);
@@ -451,7 +451,7 @@ bool TFCADtoKML::OpenFileKML(const QString& path)
 
 void TFCADtoKML::OpenFileKMLDLg()
 {
-    const QString title = QStringLiteral("Mở tệp số liệu tọa độ định dạng Google Earth, Gamin GPX");
+    const QString title = QStringLiteral("Mở tệp số liệu tọa độ định dạng Google Earth, Garmin GPX");
     const QString filter = QStringLiteral("Định dạng Google Earth/ GAMIN (*.kml *.kmz *.gpx)");
     const QString path = fileDialog() ? fileDialog()(title, filter) : QFileDialog::getOpenFileName(this, title, QString(), filter);
     if (!path.isEmpty())
@@ -596,7 +596,7 @@ void TFCADtoKML::RunExport()
     }
     const QCheckBox* open = findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
     if (s.format != drawtools::TCadToKmlSettings::GPX && open && open->isChecked() && openDesktop()) {
-        platform::setStatusText(3, QStringLiteral("Đang mở Goole Earth..."));
+        platform::setStatusText(3, QStringLiteral("Đang mở Google Earth..."));
         openDesktop()(result.path);
     }
 }

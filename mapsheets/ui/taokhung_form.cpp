@@ -210,7 +210,8 @@ TFTaokhungBando::TFTaokhungBando(QWidget* parent) : QDialog(parent, Qt::Dialog |
     bottom->addWidget(sCheckBox1);
     bottom->addWidget(OK);
     root->addLayout(bottom);
-    setMinimumSize(461, 396);
+    // No smaller than its contents: a squeezed form lays its choices over each other.
+    setMinimumWidth(461);
 
     connect(CBoBoxKieuBD, &QComboBox::activated, this, [this] { CBoBoxKieuBDChange(); });
     connect(CboBoxTyLe, &QComboBox::activated, this, [this] { CboBoxTyLeChange(); });

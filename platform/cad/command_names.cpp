@@ -70,4 +70,14 @@ int commandByName(const QString& name)
     return CmdNone;
 }
 
+QString commandName(int command)
+{
+    if (command <= 0)
+        return {};
+    for (const Name& n : kNames)
+        if (n.command == command)
+            return QString::fromLatin1(n.name);
+    return {};
+}
+
 } // namespace platform::cad

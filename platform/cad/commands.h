@@ -104,5 +104,7 @@ enum CommandNumber : int {
 // that this engine does not have (OFFSET...).
 constexpr int kCommandNotBuilt = -1;
 int commandByName(const QString& name);
+// The full name a user types for `command` ("TRIM"); "" when none is typed.
+QString commandName(int command);
 
 } // namespace platform::cad

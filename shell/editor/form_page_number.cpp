@@ -24,7 +24,7 @@ TFormPageNumber::TFormPageNumber(QWidget* parent, std::function<TFrameEditors*()
     auto* label = new QLabel(QStringLiteral("Tới trang"), this);
     sEdit1 = new QLineEdit(QStringLiteral("1"), this);
     sEdit1->setObjectName(QStringLiteral("sEdit1"));
-    auto* button = new QPushButton(QStringLiteral("OK"), this);
+    auto* button = new QPushButton(QStringLiteral("Đồng ý"), this);
     button->setDefault(true);
     row->addWidget(label);
     row->addWidget(sEdit1, 1);

@@ -492,7 +492,7 @@ TEST(KmlImport, WaypointsRoutesTracksAndLayersOfOtherWriters)
         }
         if (e.type == cad::EntityType::Polyline) {
             ++polylines;
-            EXPECT_EQ(layer, QStringLiteral("Trak"));
+            EXPECT_EQ(layer, QStringLiteral("Track"));
             EXPECT_EQ(e.color, cad::nearestAci(0x00008B));
             EXPECT_EQ(e.v.size(), 1000u);
             EXPECT_TRUE(e.is3d);

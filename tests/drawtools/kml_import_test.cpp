@@ -157,7 +157,7 @@ TEST(KmlImport, GpxRoutesTracksAndWaypoints)
     EXPECT_EQ(lines[0].Layer, "Text");
     EXPECT_EQ(lines[1].Layer, "Route");
     EXPECT_EQ(lines[1].Color, 134);
-    EXPECT_EQ(lines[2].Layer, "Trak");
+    EXPECT_EQ(lines[2].Layer, "Track");
     CadDocument doc;
     doc.FileNew();
     TKmlTransform t = wgs();
@@ -169,7 +169,7 @@ TEST(KmlImport, GpxRoutesTracksAndWaypoints)
     const auto plines = ofType(doc, EntityType::Polyline);
     ASSERT_EQ(plines.size(), 1u);
     EXPECT_EQ(plines[0]->v.size(), 50u);
-    EXPECT_EQ(plines[0]->layer, doc.layerIndex("Trak"));
+    EXPECT_EQ(plines[0]->layer, doc.layerIndex("Track"));
     EXPECT_EQ(plines[0]->v[49].z, 49);
     EXPECT_EQ(ofType(doc, EntityType::Point).size(), 1u);
     EXPECT_EQ(ofType(doc, EntityType::Arc).size(), 1u);

@@ -94,9 +94,9 @@ TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
     LADT->setObjectName(QStringLiteral("LADT"));
     LaKC = new QLabel(labels);
     LaKC->setObjectName(QStringLiteral("LaKC"));
-    BApply = new QPushButton(QStringLiteral("Apply"), labels);
+    BApply = new QPushButton(QStringLiteral("Áp dụng"), labels);
     BApply->setObjectName(QStringLiteral("BApply"));
-    BClose = new QPushButton(QStringLiteral("Close"), labels);
+    BClose = new QPushButton(QStringLiteral("Đóng"), labels);
     BClose->setObjectName(QStringLiteral("BClose"));
     LabelViewCoordinate = new QLabel(labels);
     LabelViewCoordinate->setObjectName(QStringLiteral("LabelViewCoordinate"));

@@ -21,8 +21,18 @@ QMargins windowFrameMargins(const QWidget* window);
 // minimum is larger.
 void fitWindowInto(QWidget* window, const QRect& area);
 
+// Puts the contents of `window` into a scroll area when even their minimum
+// is larger than `area` (frame included), with its row of buttons below the
+// scroll area where the form has one at its foot, so the buttons stay in
+// sight; then fits the window as fitWindowInto() does. A window whose
+// contents fit, a main window and Qt's own message and file dialogs keep
+// their contents as they are. True when the contents were put in a scroll
+// area (once for a window: later calls only fit it).
+bool fitWindowContentsInto(QWidget* window, const QRect& area);
+
 // Fits every dialog and tool window of the program into its screen's free
-// area each time it is shown (once; later calls do nothing).
+// area each time it is shown, with its contents scrolled where they cannot
+// fit (once; later calls do nothing).
 void keepWindowsOnScreen();
 
 } // namespace platform

@@ -48,7 +48,7 @@ TEST(VostelStart, WithoutHintOrWithABadOneThePageStaysOnCadToKml)
     {
         TFMain window({drawing});
         EXPECT_EQ(window.PageMain->currentIndex(), 1);
-        EXPECT_EQ(window.PageMain->tabText(1), QStringLiteral("CAD to KML"));
+        EXPECT_EQ(window.PageMain->tabText(1), QStringLiteral("CAD sang KML"));
         EXPECT_FALSE(window.PageMain->isTabVisible(0));
     }
     writeFile(drawing + QStringLiteral(".64"), "1 2\r\n");

@@ -540,8 +540,8 @@ TEST(VostelPages, CadToKmlWritesTheDrawingAndDrawsAFileBack)
     EXPECT_EQ(dialogs.asked()[0].text,
               QStringLiteral("Đã mở xong tệp tin...\"") + kml + QStringLiteral("\"\n"
                              "Đặt lại tọa độ cho chính xác trước vẽ lên CAD, chọn: \n"
-                             "1. Yes: Sẽ vẽ đối tượng lên bản vẽ theo hệ: Hệ tọa độ VN2000, Kinh tuyến trục: 105(°)00(');\n"
-                             "2. No: Sẽ không vẽ và đặt lại hệ tọa độ chính xác sau đó ấn Nút Vẽ đối tượng lên CAD. \"Yes hoặc No \"?"));
+                             "1. Có: Sẽ vẽ đối tượng lên bản vẽ theo hệ: Hệ tọa độ VN2000, Kinh tuyến trục: 105(°)00(');\n"
+                             "2. Không: Sẽ không vẽ và đặt lại hệ tọa độ chính xác sau đó ấn Nút Vẽ đối tượng lên CAD. \"Có hoặc Không\"?"));
     EXPECT_EQ(w.drawing()->CountEntities(), before);
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("sLabelFX1"))->text(), QStringLiteral("Vẽ đối tượng"));
     EXPECT_TRUE(w.findChild<QToolButton*>(QStringLiteral("ButtonStop"))->toolTip().contains(QStringLiteral("Vẽ đối tượng")));

@@ -300,7 +300,7 @@ TEST_F(FrameTest, MenusHoldTheirActionsAndTheToolBarsTheFrameButtons)
     EXPECT_EQ(stop->toolTip(), QStringLiteral("Dừng"));
 }
 
-TEST_F(FrameTest, EveryEnglishCaptionHasItsVietnameseToolTip)
+TEST_F(FrameTest, EveryCommandShowsVietnameseWordsAndItsTypedName)
 {
     // A letter outside ASCII is what sets Vietnamese words apart here.
     const auto vietnamese = [](const QString& t) {
@@ -312,17 +312,25 @@ TEST_F(FrameTest, EveryEnglishCaptionHasItsVietnameseToolTip)
     TFormDrawing& m = formDrawing();
     QStringList bare;
     for (const DrawingAction& d : drawingActions()) {
-        const QString caption = QString::fromUtf8(d.caption);
         QAction* a = m.action(QString::fromLatin1(d.name));
         ASSERT_NE(a, nullptr) << d.name;
         // Vietnamese captions written without tone marks
         static const QStringList plain = {QStringLiteral("Tia"), QStringLiteral("In nhanh"),
                                           QStringLiteral("Xoay text, mtext")};
-        if (!vietnamese(caption) && !plain.contains(caption) && !vietnamese(a->toolTip()))
+        if ((!vietnamese(a->text()) && !plain.contains(a->text())) || !a->toolTip().startsWith(a->text().remove(QStringLiteral("..."))))
             bare << QString::fromLatin1(d.name);
     }
     EXPECT_TRUE(bare.isEmpty()) << bare.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(m.action(QStringLiteral("ZoomE"))->toolTip(), QStringLiteral("Thu phóng toàn bản vẽ"));
+    // The menus say what a command does; the tip adds the name typed for it.
+    const std::pair<const char*, const char*> shown[] = {
+        {"ZoomE", "Thu phóng toàn bản vẽ"}, {"TrimCad", "Cắt xén"}, {"BlockEditor", "Sửa khối"},
+        {"Options", "Tùy chọn..."},         {"Calibrate", "Hiệu chỉnh theo bản quét..."}};
+    for (const auto& [name, caption] : shown)
+        EXPECT_EQ(m.action(QString::fromLatin1(name))->text(), QString::fromUtf8(caption)) << name;
+    EXPECT_EQ(m.action(QStringLiteral("ZoomE"))->toolTip(), QStringLiteral("Thu phóng toàn bản vẽ (lệnh ZOOM E)"));
+    EXPECT_EQ(m.action(QStringLiteral("TrimCad"))->toolTip(), QStringLiteral("Cắt xén (lệnh TRIM)"));
+    EXPECT_EQ(m.menu(QStringLiteral("PopupMenuView"))->findChild<QMenu*>(QStringLiteral("V1_PopupMenuView"))->title(),
+              QStringLiteral("Xem 3D"));
     // a command the engine lacks keeps its reason after the words
     EXPECT_TRUE(m.action(QStringLiteral("ConvertfontSHXfonttoVCFfont"))->toolTip().contains(QStringLiteral(": Chữ được vẽ")));
     for (const char* name : {"InsertXREF", "XrefManeger", "CreatPage", "SelectPage"})

@@ -3,6 +3,12 @@
 #include "platform/core/ui/window_fit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QDialog>
 #include <QDateTime>
 #include <QDir>
@@ -99,6 +105,92 @@ TEST(WindowFit, ADialogComesInsideTheScreensFreeArea)
         if (area.contains(c.placed.marginsAdded(frame))) {
             EXPECT_EQ(client, c.placed);
         }
+    }
+}
+
+// A form whose contents cannot fit the screen shows them in a scroll area,
+// its row of buttons below it and in sight, however the form is laid out;
+// one that fits keeps its contents as they are.
+TEST(WindowFit, AFormTooTallForTheScreenScrollsWithItsButtonsInSight)
+{
+    const QRect area(0, 0, 910, 512);
+    enum Kind { BoxWithButtonBox, GridWithButtonRow, BodyWidget, PlacedControls, Fits };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool scrolled;
+        bool buttonsOutside;   // the buttons stand below the scroll area
+    };
+    const Case cases[] = {
+        {"a column ending in a button box", BoxWithButtonBox, true, true},
+        {"a grid whose last row is the buttons", GridWithButtonRow, true, true},
+        {"the controls on a body widget", BodyWidget, true, true},
+        {"controls placed without a layout", PlacedControls, true, false},
+        {"a form that fits", Fits, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        const int choices = c.kind == Fits ? 3 : 60;
+        QList<QPushButton*> buttons;
+        const auto row = [&](QWidget* parent) {
+            auto* l = new QHBoxLayout;
+            l->addStretch();
+            for (const char* t : {"Đồng ý", "Hủy"}) {
+                buttons << new QPushButton(QString::fromUtf8(t), parent);
+                l->addWidget(buttons.back());
+            }
+            return l;
+        };
+        if (c.kind == BoxWithButtonBox || c.kind == Fits) {
+            auto* v = new QVBoxLayout(&dialog);
+            for (int i = 0; i < choices; ++i)
+                v->addWidget(new QCheckBox(QStringLiteral("Lựa chọn %1").arg(i)));
+            auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+            v->addWidget(box);
+            buttons = box->findChildren<QPushButton*>();
+        } else if (c.kind == GridWithButtonRow || c.kind == BodyWidget) {
+            QWidget* host = &dialog;
+            if (c.kind == BodyWidget) {
+                auto* v = new QVBoxLayout(&dialog);
+                host = new QWidget;
+                v->addWidget(host);
+            }
+            auto* g = new QGridLayout(host);
+            for (int i = 0; i < choices; ++i)
+                g->addWidget(new QCheckBox(QStringLiteral("Lựa chọn %1").arg(i)), i / 2, i % 2);
+            g->addLayout(row(host), choices / 2, 0, 1, 2);
+        } else {
+            for (int i = 0; i < choices; ++i)
+                (new QCheckBox(QStringLiteral("Lựa chọn %1").arg(i), &dialog))->setGeometry(8, 8 + 24 * i, 200, 22);
+            for (int i = 0; i < 2; ++i) {
+                buttons << new QPushButton(QStringLiteral("Nút"), &dialog);
+                buttons.back()->setGeometry(8 + 90 * i, 8 + 24 * choices, 80, 24);
+            }
+            dialog.resize(300, 24 * choices + 40);
+        }
+        dialog.adjustSize();
+        if (c.kind == PlacedControls)
+            dialog.resize(300, 24 * choices + 40);
+        dialog.move(100, 0);
+        EXPECT_EQ(platform::fitWindowContentsInto(&dialog, area), c.scrolled);
+        dialog.show();
+        QApplication::processEvents();
+        const QRect framed = dialog.geometry().marginsAdded(platform::windowFrameMargins(&dialog));
+        EXPECT_TRUE(area.contains(framed)) << framed.width() << "x" << framed.height();
+        auto* scroll = dialog.findChild<QScrollArea*>();
+        EXPECT_EQ(scroll != nullptr, c.scrolled);
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QPushButton* b : buttons) {
+            EXPECT_EQ(b->window(), &dialog);
+            EXPECT_TRUE(b->isVisible());
+            const bool onPage = scroll && scroll->widget()->isAncestorOf(b);
+            EXPECT_EQ(!onPage && c.scrolled, c.buttonsOutside);
+            if (!onPage)
+                EXPECT_TRUE(dialog.rect().contains(QRect(b->mapTo(&dialog, QPoint()), b->size())));
+        }
+        // Once is enough: the next showing only fits the window.
+        EXPECT_FALSE(platform::fitWindowContentsInto(&dialog, area));
     }
 }
 
