@@ -341,13 +341,12 @@ TEST(CadToGpx, WaypointsAndTracksAsReceiversReadThem)
     const companion::TKmlRunResult r = run.go(doc, dxf);
     const QString gpx = readText(r.path);
     EXPECT_TRUE(gpx.contains(QStringLiteral("<name>001</name>")));
-    EXPECT_TRUE(gpx.contains(QStringLiteral("<ele>12.350</ele>")));
-    EXPECT_EQ(gpx.count(QStringLiteral("<ele>")), 1);
+    // texts at height 0: no elevation, whatever their words read as
+    EXPECT_EQ(gpx.count(QStringLiteral("<ele>")), 0);
     EXPECT_TRUE(gpx.contains(QStringLiteral("<name>A+B</name>")));
     EXPECT_TRUE(gpx.contains(QStringLiteral("<gpxx:DisplayColor>Yellow</gpxx:DisplayColor>")));
-    // times rise a second a waypoint, in UTC, over midnight
-    EXPECT_TRUE(gpx.contains(QStringLiteral("<time>2026-12-17T23:59:59Z</time>")));
-    EXPECT_TRUE(gpx.contains(QStringLiteral("<time>2026-12-18T00:00:00Z</time>")));
+    // no waypoint gets a time the drawing does not hold
+    EXPECT_EQ(gpx.count(QStringLiteral("<time>")), gpx.count(QStringLiteral("<metadata>")));
     // no label shift in GPX
     const ex::TExchangeRead back = ex::LoadfileGPX(r.path);
     bool sawLabel = false;

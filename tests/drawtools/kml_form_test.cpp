@@ -9,6 +9,7 @@
 #include "platform/core/settings.h"
 #include "tests/datum/exchange/exchange_test_support.h"
 
+#include <QFile>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileInfo>
@@ -136,11 +137,30 @@ TEST_F(KmlStrip, TheDrawingOrItsSelectionGoesBesideItAndOpens)
         EXPECT_EQ(!opened.isEmpty() && opened.back() == dir.filePath(c.file), c.opens) << c.file;
         EXPECT_FALSE(form->isVisible());
     }
+    // An older export is replaced only when the user says so.
+    const QByteArray before = [&] {
+        QFile f(dir.filePath("Site.kml"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::No);
+    form->ShowCADtoKML();
+    form->findChild<QButtonGroup*>()->button(1)->click();
+    form->RunTC();
+    ASSERT_EQ(dialogs.asked().size(), 1u);
+    EXPECT_TRUE(dialogs.asked().back().text.contains("Site.kml")) << dialogs.asked().back().text.toStdString();
+    QFile kept(dir.filePath("Site.kml"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+    form->hide();
+
     // After the window selection only the selection goes, and the selection is cleared.
     doc.SelectEntity(second);
+    dialogs.queue(platform::DialogAnswer::Yes);
     form->setSelectionMode(true);
     form->findChild<QButtonGroup*>()->button(1)->click();
     form->RunTC();
+    EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(datum::exchange::LoadfileKML(dir.filePath("Site.kml")).ListLine1.size(), 1u);
     EXPECT_EQ(doc.SelCount(), 0);
     EXPECT_FALSE(form->selectionMode());
