@@ -616,3 +616,28 @@ TEST(CadToKml, GpxSurveyPointsAreOneWaypointEachAtTheirHeight)
     ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
     EXPECT_EQ(py.out, QString(expected).replace('\n', " None\n"));
 }
+
+// A polygon of fewer than three corners encloses nothing: it is left out and
+// counted, never written as a ring outside readers refuse.
+TEST(CadToKml, PolygonsOfFewerThanThreeCornersAreLeftOutAndCounted)
+{
+    CadDocument doc;
+    doc.AddLayer("0");
+    addPolyline(doc, {{kX, kY}, {kX + 10, kY}}, true);                         // two corners
+    addPolyline(doc, {{kX, kY}, {kX + 10, kY}, {kX + 10, kY}, {kX, kY}}, true);  // two, repeated
+    addPolyline(doc, {{kX, kY}, {kX + 10, kY}, {kX + 10, kY + 10}}, true);     // a triangle
+    addHatch(doc, {{{kX, kY}, {kX + 5, kY}, {kX, kY}}}, "SOLID");
+    addHatch(doc, {square(kX, kY, 10), {{kX + 1, kY + 1}, {kX + 2, kY + 2}}}, "SOLID");  // a flat hole goes
+    TCadToKmlSettings s = settings(TCadToKmlSettings::KML);
+    s.fillAll = true;
+    QTemporaryDir dir;
+    TKmlTransform t = wgs();
+    const TCadToKmlResult r = CadToKML(doc, dir.filePath("Site.dxf"), t, s);
+    EXPECT_EQ(r.droppedPolygons, 3);
+    const QByteArray kml = readAll(r.path);
+    EXPECT_EQ(kml.count("<Polygon>"), 2);
+    EXPECT_EQ(kml.count("<innerBoundaryIs>"), 0);
+    EXPECT_EQ(xmllintComplaint(r.path), QString());
+    const auto ogr = ogrFeatures(r.path);
+    EXPECT_EQ(ogr.size(), 2u);
+}

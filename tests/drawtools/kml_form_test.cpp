@@ -3,7 +3,10 @@
 #include "drawtools/ui/kml_form.h"
 
 #include "datum/exchange/exchange.h"
+#include "drawing/tool_protocol.h"
 #include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/plan_actions.h"
+#include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
 #include "platform/core/settings.h"
@@ -172,4 +175,42 @@ TEST_F(KmlStrip, TheDrawingOrItsSelectionGoesBesideItAndOpens)
     EXPECT_TRUE(dialogs.asked().back().text.startsWith("Bản vẽ chưa được lưu"));
     TFCADtoKML::openDesktop() = opener;
     form->hide();
+}
+
+// "Lựa chọn đối tượng" from the ribbon: the window selection ends in the form,
+// whatever the drawing page set up before, and the file holds the selection.
+TEST_F(KmlStrip, TheRibbonsSelectionForGoogleEarthOpensTheFormAndExportsIt)
+{
+    std::map<QString, std::function<void()>> commands;
+    drawtools_ui::AddKmlCommands(commands);
+    // the drawing page's own tools are set up on its first action
+    registerPlanTools(drawing::toolProtocol());
+    platform::cad::CadDocument& doc = *frame->document();
+    doc.AddLine(585000, 2323000, 0, 585100, 2323000, 0);
+    const auto second = doc.AddLine(585000, 2323100, 0, 585100, 2323100, 0);
+    doc.AddLine(585000, 2323200, 0, 585100, 2323200, 0);
+    frame->FileNameDWG = dir.filePath("Plan.dxf");
+    frame->resize(900, 600);
+    frame->show();
+    TFCADtoKML& shown = TFCADtoKML::instance();  // the one the ribbon opens
+    shown.setSystem(1);
+    shown.findChild<QButtonGroup*>()->button(1)->click();
+    shown.hide();
+
+    commands.at("MNCADtoKMLSE")();
+    doc.SelectEntity(second);
+    frame->controller()->rbDown();  // the selection is made
+    ASSERT_TRUE(shown.isVisible());
+    EXPECT_TRUE(shown.selectionMode());
+    shown.RunTC();
+    const datum::exchange::TExchangeRead read = datum::exchange::LoadfileKML(dir.filePath("Plan.kml"));
+    ASSERT_EQ(read.ListLine1.size(), 1u);
+    // the line at 2323100, alone
+    drawtools::TKmlTransform t = shown.ReadJobSettings();
+    double B, L, H;
+    ASSERT_TRUE(t.DrawingToWgs84(0, 585000, 2323100, B, L, H));
+    EXPECT_NEAR(read.ListLine1[0].B[0], B, 1e-9);
+    EXPECT_NEAR(read.ListLine1[0].L[0], L, 1e-9);
+    EXPECT_EQ(doc.SelCount(), 0);
+    frame->hide();
 }
