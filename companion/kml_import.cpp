@@ -40,21 +40,22 @@ QString colourDigits(int rgb)
     return QString::number(((rgb >> 16) & 0xFF) + 256 * ((rgb >> 8) & 0xFF) + 65536 * (rgb & 0xFF));
 }
 
-TReadObjects fromFeatures(const ex::TFeatureRead& r, bool gpx, const QString& path)
+// The features are taken, not copied: a long line is held once.
+TReadObjects fromFeatures(ex::TFeatureRead&& r, bool gpx, const QString& path)
 {
     TReadObjects out;
     out.gpx = gpx;
     out.file = path;
     out.problems = r.problems;
     out.objects.reserve(r.features.size());
-    for (const ex::TFeature& f : r.features) {
+    for (ex::TFeature& f : r.features) {
         if (f.B.empty())
             continue;
         TLineD o;
         o.Ten = gpx || f.styleKey.isEmpty() ? f.name : f.styleKey;
-        o.B = f.B;
-        o.L = f.L;
-        o.H = f.H;
+        o.B = std::move(f.B);
+        o.L = std::move(f.L);
+        o.H = std::move(f.H);
         o.H.resize(o.B.size(), 0);
         o.L.resize(o.B.size(), 0);
         const bool single = f.kind == ex::TFeatureKind::Point;
@@ -207,10 +208,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
         QString layerName = o.Layer.isEmpty() ? QStringLiteral("0") : o.Layer;
         if (layerName == QLatin1String("0"))
             layerName = QStringLiteral("Layer0");
-        int layer = -1;
-        for (size_t k = 0; k < doc.layers().size(); ++k)
-            if (doc.layers()[k].name == layerName)
-                layer = int(k);
+        int layer = doc.layerIndex(layerName);  // by the table's hash, not a scan
         // The file's exact colour goes beside its nearest index.
         const std::uint32_t trueColor = o.Rgb >= 0 ? std::uint32_t(o.Rgb) & 0xFFFFFFu : cad::kNoTrueColor;
         if (layer < 0) {

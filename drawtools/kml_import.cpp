@@ -53,13 +53,19 @@ int GarminColorToAci(const QString& name)
 
 std::vector<TLineD> ListLineD(const datum::exchange::TFeatureRead& read)
 {
+    datum::exchange::TFeatureRead copy = read;
+    return ListLineD(std::move(copy));
+}
+
+std::vector<TLineD> ListLineD(datum::exchange::TFeatureRead&& read)
+{
     std::vector<TLineD> out;
     out.reserve(read.features.size());
-    for (const TFeature& f : read.features) {
+    for (TFeature& f : read.features) {
         TLineD d;
-        d.B = f.B;
-        d.L = f.L;
-        d.H = f.H;
+        d.B = std::move(f.B);
+        d.L = std::move(f.L);
+        d.H = std::move(f.H);
         d.Net = f.width;
         d.BOut = f.outer;
         d.Bin = f.inner;

@@ -701,8 +701,8 @@ bool TGpxDocumentWriter::WriteGpxWaypoint(const QString& name, double B, double 
     Impl& d = *impl_;
     // The elevation is the point's height, never its name read as a number:
     // a point numbered "1" is not 1 m high.
-    if (H && !std::isfinite(*H))
-        H.reset();
+    const bool hasHeight = H.has_value() && std::isfinite(H.value_or(0));
+    const double height = H.value_or(0);
     QString label = name;
     if (label.isEmpty())
         label = QStringLiteral("%1").arg(++d.waypointCount, 3, 10, QLatin1Char('0'));
@@ -716,8 +716,8 @@ bool TGpxDocumentWriter::WriteGpxWaypoint(const QString& name, double B, double 
     LineSink& x = *d.waypoints;
     x.end();
     x.raw("  <wpt lat=\"").raw(coordinateText(B)).raw("\" lon=\"").raw(coordinateText(L)).raw("\">").end();
-    if (H)
-        x.raw("    <ele>").raw(platform::formatFixed(*H, 3)).raw("</ele>").end();
+    if (hasHeight)
+        x.raw("    <ele>").raw(platform::formatFixed(height, 3)).raw("</ele>").end();
     x.raw("    <name>").text(label).raw("</name>").end();
     x.raw("    <sym>Waypoint</sym>").end();
     x.raw("    <extensions>").end();

@@ -21,8 +21,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // "lon,lat[,h]" tuples separated by blanks; two values give height 0.
 void readTuples(XmlInput& input, const pugi::xml_node& node, TFeature& f)
 {
-    const std::string text = rawTextOf(node);
-    std::string_view rest(text);
+    // The one text of the element is read where the parser holds it; only
+    // a text in pieces (comments, CDATA between) is joined first.
+    std::string joined;
+    std::string_view rest;
+    const pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        rest = first.value();
+    } else {
+        joined = rawTextOf(node);
+        rest = joined;
+    }
     while (!rest.empty()) {
         while (!rest.empty() && isBlank(rest.front()))
             rest.remove_prefix(1);

@@ -440,9 +440,9 @@ bool TFCADtoKML::OpenFileKML(const QString& path)
                                                            : QStringLiteral("Đang mở tệp Google Earth KML/ KMZ..."));
     QStringList problems;
     try {
-        const auto read = datum::exchange::LoadFeatures(path);
-        lines_ = drawtools::ListLineD(read);
+        auto read = datum::exchange::LoadFeatures(path);
         problems = read.problems;
+        lines_ = drawtools::ListLineD(std::move(read));
     } catch (...) {
         platform::setStatusText(3, QString());
         throw;
