@@ -1,5 +1,6 @@
 #include "companion/kml_import.h"
 
+#include "datum/exchange/drawing_labels.h"
 #include "datum/exchange/exchange.h"
 #include "datum/exchange/features.h"
 
@@ -163,9 +164,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
     if (read.objects.empty())
         return 0;
     const double h = options.textHeight > 0 && std::isfinite(options.textHeight) ? options.textHeight : 2;
-    int style = doc.textStyleIndex(QStringLiteral("Arial"));
-    if (style < 0)
-        style = doc.AddTStyle(QStringLiteral("Arial"), QStringLiteral("arial.ttf"));
+    const int style = ex::importLabelStyle(doc);
     const auto project = [&](const TLineD& o) {
         std::vector<cad::Vertex> v;
         v.reserve(o.B.size());
@@ -242,7 +241,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
                     at.y += h / 2;
             }
             e.type = cad::EntityType::Text;
-            e.shape().text = o.Text;
+            e.shape().text = ex::importLabelText(doc, style, o.Text);
             e.shape().height = h;
             e.shape().style = style;
             e.v = {at};
