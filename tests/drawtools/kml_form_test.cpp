@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -213,4 +214,34 @@ TEST_F(KmlStrip, TheRibbonsSelectionForGoogleEarthOpensTheFormAndExportsIt)
     EXPECT_NEAR(read.ListLine1[0].L[0], L, 1e-9);
     EXPECT_EQ(doc.SelCount(), 0);
     frame->hide();
+}
+
+// A KMZ whose document links to its layer files (ogr2ogr -f LIBKML) is drawn
+// from the form, and what the package's links leave out is said.
+TEST_F(KmlStrip, AKmzOfLayerFilesIsDrawnAndItsSkippedLinksNamed)
+{
+    if (QStandardPaths::findExecutable("ogr2ogr").isEmpty())
+        GTEST_SKIP() << "ogr2ogr is not installed";
+    writeFile(dir, "plan.csv",
+              "WKT,name\n\"POINT (105.8 21.0)\",M1\n\"LINESTRING (105.8 21.0,105.81 21.01,105.82 21.0)\",Tuyen\n");
+    const QString kmz = dir.filePath("plan.kmz");
+    const ToolRun r = runTool("ogr2ogr", {"-f", "LIBKML", kmz, dir.filePath("plan.csv"), "-oo", "GEOM_POSSIBLE_NAMES=WKT"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_TRUE(form->OpenFileKML(kmz));
+    EXPECT_EQ(form->features().size(), 2u);
+    form->setSystem(1);
+    form->RunTC();
+    EXPECT_EQ(frame->document()->CountEntities(), 2);  // the name as a text, the line as a polyline
+
+    // a package that links outside itself: drawn from what it holds, the rest said
+    const QString outside = makeZip(
+        dir, "outside.kmz",
+        {{"doc.kml", "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><NetworkLink><Link><href>http://example.invalid/a.kml"
+                     "</href></Link></NetworkLink><Placemark><name>M2</name><Point><coordinates>105.81,21.01</coordinates>"
+                     "</Point></Placemark></Document></kml>"}});
+    dialogs.clear();
+    ASSERT_TRUE(form->OpenFileKML(outside));
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_TRUE(dialogs.asked().back().text.contains("http://example.invalid/a.kml")) << dialogs.asked().back().text.toStdString();
+    form->hide();
 }
