@@ -181,6 +181,11 @@ void TFMain::OpenKML(const QString& path)
         if (!read.problems.isEmpty())
             platform::showMessage(caption, QStringLiteral("Có %1 mục trong tệp không đọc được, đã bỏ qua:\n").arg(read.problems.size()) +
                                                read.problems.mid(0, 10).join(u'\n'));
+        if (read.objects.empty()) {
+            // Nothing to draw is said as such, not as a finished read.
+            platform::showMessage(caption, QStringLiteral("Tệp \"%1\" không có đối tượng nào để vẽ.").arg(QFileInfo(path).fileName()));
+            return;
+        }
         ReadObjectList = std::move(read);
         const QString question =
             QStringLiteral("Đã mở xong tệp tin...\"") + path + QStringLiteral("\"\n") +

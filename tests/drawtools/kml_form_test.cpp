@@ -9,11 +9,13 @@
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/core/dialogs.h"
+#include "platform/core/progress.h"
 #include "platform/core/settings.h"
 #include "tests/datum/exchange/exchange_test_support.h"
 
 #include <QFile>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QPushButton>
@@ -203,7 +205,21 @@ TEST_F(KmlStrip, TheRibbonsSelectionForGoogleEarthOpensTheFormAndExportsIt)
     frame->controller()->rbDown();  // the selection is made
     ASSERT_TRUE(shown.isVisible());
     EXPECT_TRUE(shown.selectionMode());
+    const auto opener = TFCADtoKML::openDesktop();
+    QStringList opened;
+    TFCADtoKML::openDesktop() = [&](const QString& path) {
+        opened << path;
+        return true;
+    };
+    if (auto* open = shown.findChild<QCheckBox*>("CheckBox1"))
+        open->setChecked(true);
+    platform::RecordingStatusSink status;
     shown.RunTC();
+    TFCADtoKML::openDesktop() = opener;
+    // the viewer was opened, and neither its message nor a bar stays after the run
+    EXPECT_EQ(opened, QStringList{dir.filePath("Plan.kml")});
+    EXPECT_EQ(status.panel(3), QString());
+    EXPECT_EQ(status.maximum(), 0);
     const datum::exchange::TExchangeRead read = datum::exchange::LoadfileKML(dir.filePath("Plan.kml"));
     ASSERT_EQ(read.ListLine1.size(), 1u);
     // the line at 2323100, alone
