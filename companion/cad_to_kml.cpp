@@ -5,6 +5,7 @@
 #include "companion/cad_to_kml.h"
 
 #include "datum/exchange/exchange.h"
+#include "datum/exchange/survey_points.h"
 
 #include "platform/archive/archive.h"
 #include "platform/cad/block_walk.h"
@@ -105,40 +106,6 @@ bool isFirstHalf(const QString& tag)
     const QString t = tag.toUpper();
     return t == QLatin1String("ELT") || t == QLatin1String("STAMAN") || t == QLatin1String("LEFT") ||
            t == QLatin1String("RELEV");
-}
-
-// The number a text begins with (blanks, a sign, digits, a fraction, an
-// exponent); 0 when it begins with none.
-double leadingNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    const int digitsFrom = i;
-    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-        ++i;
-    if (i < t.size() && t[i] == u'.') {
-        ++i;
-        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
-            ++i;
-    }
-    if (i == digitsFrom || (i == digitsFrom + 1 && t[digitsFrom] == u'.'))
-        return 0;
-    int end = i;
-    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
-        int j = i + 1;
-        if (j < t.size() && (t[j] == u'+' || t[j] == u'-'))
-            ++j;
-        const int expFrom = j;
-        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128)
-            ++j;
-        if (j > expFrom)
-            end = j;
-    }
-    bool ok = false;
-    const double v = t.left(end).toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
 }
 
 // Points of a figure in drawing units: x east, y north.
@@ -270,6 +237,8 @@ struct TCADToKML::Impl {
     qint64 total = 0, done = 0;
     int lastPercent = 0;
     int placemarks = 0, drawOrder = 0;
+    int skipDeeperThan = -1;
+    int droppedPolygons = 0;  // polygons of fewer than three corners, not written  // GPX: the depth of the survey point whose block is being walked
     struct Pending {
         QString text, tag;
         double B = 0, L = 0, H = 0;
@@ -353,7 +322,10 @@ struct TCADToKML::Impl {
         const QString fill = filled ? color : QString();
         const ex::TKmlStyleNames s = kml->RegisterStyleK(color, fill, closed ? 2 : 1, filled ? 1 : 0,
                                                          platform::formatGeneral(width), closed);
-        kml->WriteLinePlacemark(B, L, H, s.Name, s.NameU, layer, filled);
+        if (!kml->WriteLinePlacemark(B, L, H, s.Name, s.NameU, layer, filled) && filled) {
+            ++droppedPolygons;
+            --placemarks;
+        }
     }
 
     void label(const QString& text, double x, double y, double z, bool symbol)
@@ -366,7 +338,8 @@ struct TCADToKML::Impl {
     {
         if (gpx) {
             Prossesing();
-            gpxw->WriteGpxWaypoint(text, B, L, text.isEmpty() ? 0 : leadingNumber(text));
+            // A label's elevation is its height in the drawing, not its text read as a number.
+            gpxw->WriteGpxWaypoint(text, B, L, H != 0 ? std::optional<double>(H) : std::nullopt);
             return;
         }
         Prossesing();
@@ -442,7 +415,10 @@ struct TCADToKML::Impl {
         const QString color = KmlColor(colorBgr(), o.lineAlpha);
         const QString fill = KmlColor(colorBgr(), o.fillAlpha);
         const ex::TKmlStyleNames s = kml->RegisterStyleK(color, fill, 2, 1, QStringLiteral("0"));
-        kml->WritePolygonPlacemark(rings, s.Name, s.NameU, layer);
+        if (!kml->WritePolygonPlacemark(rings, s.Name, s.NameU, layer)) {
+            ++droppedPolygons;
+            --placemarks;
+        }
     }
 
     void image(const Entity& e)
@@ -579,12 +555,31 @@ struct TCADToKML::Impl {
         case EntityType::MText:
             if (!e.v.empty()) {
                 // The label shows the text's words, its format codes left out.
-                const QString plain = platform::cad::dxf_detail::mtextLines(e.shape().text).join(u' ');
+                // A viewer shows its lines; a receiver shows a name on one line.
+                const QString plain = platform::cad::dxf_detail::mtextLines(e.shape().text).join(gpx ? u' ' : u'\n');
                 textLabel(platform::cad::TCVN3ToUnicode(fontOf(e.shape().style), plain, o.codePage), e.v[0].x, e.v[0].y,
                           e.v[0].z, false);
             }
             break;
         case EntityType::Insert:
+            if (gpx && e.hasAttribs() && !e.v.empty()) {
+                // A survey point is one waypoint: its number, at its height; its
+                // symbol's strokes are no tracks.
+                std::vector<std::pair<QString, QString>> pairs;
+                for (const platform::cad::AttribValue& a : e.attribs())
+                    pairs.emplace_back(a.tag, platform::cad::TCVN3ToUnicode(fontOf(a.style), a.value, o.codePage));
+                const QString blockName = e.shape().block >= 0 ? doc.BlockGetName(e.shape().block) : QString();
+                if (const auto w = ex::surveyWaypoint(blockName, pairs)) {
+                    const Vertex& p = e.v[0];
+                    const double z = w->height.value_or(p.z);
+                    double B, L;
+                    toWgs(p.x, p.y, z, B, L);
+                    Prossesing();
+                    gpxw->WriteGpxWaypoint(w->name, B, L, w->height || p.z != 0 ? std::optional<double>(z) : std::nullopt);
+                    skipDeeperThan = place.depth;
+                    break;
+                }
+            }
             if (e.hasAttribs())
                 for (const platform::cad::AttribValue& a : e.attribs()) {
                     if (a.flags & 1)
@@ -629,7 +624,11 @@ struct TCADToKML::Impl {
         });
         if (total == 0)
             total = doc.CountEntities();
+        skipDeeperThan = -1;
         platform::cad::forEachWorldEntity(doc, [&](const Entity& e, int lay, int color, const WalkPlace& place) {
+            if (skipDeeperThan >= 0 && place.depth > skipDeeperThan)
+                return;  // inside a survey point's block
+            skipDeeperThan = -1;
             if (!collected(e) || (o.visibleOnly && !layerShown(lay)))
                 return;
             layer = ex::CleanKmlText(doc.LayerGetName(lay));
@@ -713,7 +712,7 @@ TKmlRunResult TCADToKML::CadToKML(const QString& drawingPath)
             zip.addFile(f.member, f.source);
         zip.commit();
     }
-    return {target, d.placemarks, d.drawOrder};
+    return {target, d.placemarks, d.drawOrder, d.droppedPolygons};
 }
 
 TKmlRunResult TCADToKML::CadToGPX(const QString& drawingPath)

@@ -56,6 +56,7 @@ struct TKmlRunResult {
     QString path;        // the file written
     int placemarks = 0;  // placemarks, waypoints and tracks
     int images = 0;
+    int droppedPolygons = 0;  // polygons of fewer than three corners, not written
 };
 
 // An opacity in percent as a byte, halves to even (50 % -> 128, 70 % -> 178).

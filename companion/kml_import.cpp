@@ -1,5 +1,6 @@
 #include "companion/kml_import.h"
 
+#include "datum/exchange/drawing_labels.h"
 #include "datum/exchange/exchange.h"
 #include "datum/exchange/features.h"
 
@@ -40,21 +41,22 @@ QString colourDigits(int rgb)
     return QString::number(((rgb >> 16) & 0xFF) + 256 * ((rgb >> 8) & 0xFF) + 65536 * (rgb & 0xFF));
 }
 
-TReadObjects fromFeatures(const ex::TFeatureRead& r, bool gpx, const QString& path)
+// The features are taken, not copied: a long line is held once.
+TReadObjects fromFeatures(ex::TFeatureRead&& r, bool gpx, const QString& path)
 {
     TReadObjects out;
     out.gpx = gpx;
     out.file = path;
     out.problems = r.problems;
     out.objects.reserve(r.features.size());
-    for (const ex::TFeature& f : r.features) {
+    for (ex::TFeature& f : r.features) {
         if (f.B.empty())
             continue;
         TLineD o;
         o.Ten = gpx || f.styleKey.isEmpty() ? f.name : f.styleKey;
-        o.B = f.B;
-        o.L = f.L;
-        o.H = f.H;
+        o.B = std::move(f.B);
+        o.L = std::move(f.L);
+        o.H = std::move(f.H);
         o.H.resize(o.B.size(), 0);
         o.L.resize(o.B.size(), 0);
         const bool single = f.kind == ex::TFeatureKind::Point;
@@ -162,9 +164,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
     if (read.objects.empty())
         return 0;
     const double h = options.textHeight > 0 && std::isfinite(options.textHeight) ? options.textHeight : 2;
-    int style = doc.textStyleIndex(QStringLiteral("Arial"));
-    if (style < 0)
-        style = doc.AddTStyle(QStringLiteral("Arial"), QStringLiteral("arial.ttf"));
+    const int style = ex::importLabelStyle(doc);
     const auto project = [&](const TLineD& o) {
         std::vector<cad::Vertex> v;
         v.reserve(o.B.size());
@@ -207,10 +207,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
         QString layerName = o.Layer.isEmpty() ? QStringLiteral("0") : o.Layer;
         if (layerName == QLatin1String("0"))
             layerName = QStringLiteral("Layer0");
-        int layer = -1;
-        for (size_t k = 0; k < doc.layers().size(); ++k)
-            if (doc.layers()[k].name == layerName)
-                layer = int(k);
+        int layer = doc.layerIndex(layerName);  // by the table's hash, not a scan
         // The file's exact colour goes beside its nearest index.
         const std::uint32_t trueColor = o.Rgb >= 0 ? std::uint32_t(o.Rgb) & 0xFFFFFFu : cad::kNoTrueColor;
         if (layer < 0) {
@@ -244,7 +241,7 @@ int DrawCAD(cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane&
                     at.y += h / 2;
             }
             e.type = cad::EntityType::Text;
-            e.shape().text = o.Text;
+            e.shape().text = ex::importLabelText(doc, style, o.Text);
             e.shape().height = h;
             e.shape().style = style;
             e.v = {at};

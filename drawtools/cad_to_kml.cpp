@@ -1,9 +1,11 @@
 #include "drawtools/cad_to_kml.h"
 
 #include "datum/exchange/exchange.h"
+#include "datum/exchange/survey_points.h"
 
 #include "platform/archive/archive.h"
 #include "platform/cad/document.h"
+#include "platform/cad/dxf_mtext.h"
 #include "platform/cad/geometry.h"
 #include "platform/cad/tables.h"
 #include "platform/cad/tcvn3.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -73,6 +76,34 @@ bool tcvn3Style(const CadDocument& doc, int style)
 {
     const TextStyle* ts = doc.textStyle(style);
     return ts && isTcvn3Font(ts->font);
+}
+
+// A font named inside a multi-line text ("{\f.VnTime|b0;...}") that is a TCVN3 one.
+bool inlineTcvn3Font(const QString& text)
+{
+    const int f = text.indexOf(QLatin1String("\\f"));
+    if (f < 0)
+        return false;
+    QString font = text.mid(f + 2);
+    const int end = font.indexOf(QRegularExpression(QStringLiteral("[|;]")));
+    if (end >= 0)
+        font.truncate(end);
+    return font.startsWith(u'.') || isTcvn3Font(font);
+}
+
+// A multi-line text's label: its words without format codes, its paragraphs
+// ("\P") on lines of their own (joined by `lineBreak`).
+QString mtextLabel(const CadDocument& doc, const Entity& e, QChar lineBreak)
+{
+    const QString& raw = e.shape().text;
+    const bool tcvn3 = tcvn3Style(doc, e.shape().style) || inlineTcvn3Font(raw);
+    QStringList lines;
+    for (const QString& line : dxf_detail::mtextLines(raw)) {
+        const QString clean = CleanCadText(line, tcvn3);
+        if (!clean.isEmpty())
+            lines << clean;
+    }
+    return lines.join(lineBreak);
 }
 
 } // namespace
@@ -351,7 +382,8 @@ TBlockTable ReadBlockDefinitions(const CadDocument& doc, const TCadToKmlSettings
                 if (e.type == EntityType::Point) {
                     t.Symbol = kPointIcon;
                 } else {
-                    t.Text = CleanCadText(e.shape().text, tcvn3Style(doc, e.shape().style));
+                    t.Text = e.type == EntityType::MText ? mtextLabel(doc, e, u'\n')
+                                                         : CleanCadText(e.shape().text, tcvn3Style(doc, e.shape().style));
                     t.Symbol = kTextIcon;
                 }
                 k.Text.push_back(std::move(t));
@@ -618,6 +650,15 @@ private:
     QSet<QString> imageNames_;
     int imageCount_ = 0;
     int written_ = 0;
+    int dropped_ = 0;  // polygons of fewer than three corners
+    // A placemark written, or a polygon left out.
+    void count(bool written, bool polygon = true)
+    {
+        if (written)
+            ++written_;
+        else if (polygon)
+            ++dropped_;
+    }
 };
 
 void Run::step()
@@ -674,8 +715,7 @@ void Run::prepareHatch(const Entity& e, const Layer& layer)
             rings.push_back(std::move(ring));
         }
         const ex::TKmlStyleNames names = kml_->RegisterStyleK(C, F, 2, 1, QStringLiteral("0"));
-        kml_->WritePolygonPlacemark(rings, names.Name, names.NameU, layer.name);
-        ++written_;
+        count(kml_->WritePolygonPlacemark(rings, names.Name, names.NameU, layer.name));
         return;
     }
     // A pattern hatch waits for the figure it fills; its test points are a
@@ -774,17 +814,14 @@ void Run::exportFigure(const Entity& e, const Layer& layer)
         return;
     }
     const ex::TKmlStyleNames names = kml_->RegisterStyleK(C, F, kind, fi, widthText, closed);
-    if (B.size() >= 2) {
-        kml_->WriteLinePlacemark(B, L, H, names.Name, names.NameU, layer.name, fi == 1);
-        ++written_;
-    }
+    if (B.size() >= 2)
+        count(kml_->WriteLinePlacemark(B, L, H, names.Name, names.NameU, layer.name, fi == 1), fi == 1);
     // A pattern hatch inside a closed figure fills it.
     if (fi == 0 && closed && s_.hatchFill && !byX_.empty() && x.size() >= 4 && sameXY(x, y) && B.size() >= 2) {
         QString hc, hf;
         if (findHatchFill(y, x, hc, hf) && !hc.isEmpty() && !hf.isEmpty()) {
             const ex::TKmlStyleNames hatch = kml_->RegisterStyleK(hc, hf, 2, 1, QStringLiteral("0"), true);
-            kml_->WriteLinePlacemark(B, L, H, hatch.Name, hatch.NameU, layer.name, true);
-            ++written_;
+            count(kml_->WriteLinePlacemark(B, L, H, hatch.Name, hatch.NameU, layer.name, true));
         }
     }
 }
@@ -796,7 +833,7 @@ void Run::label(const QString& name, const QString& colour, const QString& icon,
     if (!convert(X, Y, Z, B, L, H))
         return;
     if (gpx_) {
-        if (waypoint && gpxw_->WriteGpxWaypoint(name, B, L, H))
+        if (waypoint && gpxw_->WriteGpxWaypoint(name, B, L, Z != 0 ? std::optional<double>(H) : std::nullopt))
             ++written_;
         return;
     }
@@ -812,7 +849,10 @@ void Run::exportPointText(const Entity& e, const Layer& layer)
     const int ci = colourIndex(doc_, e.color, e.layer);
     const QString C = ex::AciToKmlColor(ci, s_.lineAlpha);
     const bool point = e.type == EntityType::Point;
-    const QString text = point ? QString() : CleanCadText(e.shape().text, tcvn3Style(doc_, e.shape().style));
+    // A receiver shows a name on one line; a viewer shows the text's lines.
+    const QString text = point                            ? QString()
+                         : e.type == EntityType::MText ? mtextLabel(doc_, e, gpx_ ? u' ' : u'\n')
+                                                         : CleanCadText(e.shape().text, tcvn3Style(doc_, e.shape().style));
     label(text, C, point ? kPointIcon : kTextIcon, layer.name, e.v[0].x, e.v[0].y, e.v[0].z, true);
 }
 
@@ -837,12 +877,12 @@ void Run::exportBlockContent(const TBlockK& block, const Entity& insert)
             continue;
         if (gpx_) {
             gpxw_->WriteGpxTrack(B, L, pl.Cl);
+            ++written_;
         } else {
             const QString width = platform::formatGeneral(clampWidth(sx * pl.Net, s_));
             const ex::TKmlStyleNames names = kml_->RegisterStyleK(pl.Color, pl.CoLorF, pl.Sty, pl.Fi, width, pl.Close != 0);
-            kml_->WriteLinePlacemark(B, L, H, names.Name, names.NameU, pl.Layer, pl.Fi == 1);
+            count(kml_->WriteLinePlacemark(B, L, H, names.Name, names.NameU, pl.Layer, pl.Fi == 1), pl.Fi == 1);
         }
-        ++written_;
     }
     if (gpx_)
         return;  // block texts give no waypoints
@@ -870,6 +910,23 @@ void Run::exportInsertAttributes(const Entity& insert, const QString& blockName,
         return;
     const QString name = blockName.toUpper();
     const auto& attribs = insert.attribs();
+    if (gpx_) {
+        // A survey point is one waypoint: its number, at its height.
+        std::vector<std::pair<QString, QString>> pairs;
+        pairs.reserve(attribs.size());
+        for (const AttribValue& a : attribs)
+            pairs.emplace_back(a.tag, a.value);
+        if (const auto w = ex::surveyWaypoint(blockName, pairs)) {
+            const Vertex& p = insert.v[0];
+            const double z = w->height.value_or(p.z);
+            double B, L, H;
+            if (convert(p.x, p.y, z, B, L, H)
+                && gpxw_->WriteGpxWaypoint(CleanCadText(w->name, false), B, L,
+                                           w->height || p.z != 0 ? std::optional<double>(H) : std::nullopt))
+                ++written_;
+            return;
+        }
+    }
     enum Offset { None, Point, Desc, Edcc2, Ddcc2 };
     const auto emit = [&](Offset o, const QString& text) {
         const double dx = o == Edcc2 || o == Ddcc2 ? 2 : 0;
@@ -997,7 +1054,8 @@ void Run::exportEntity(const Entity& e, const Layer& layer)
             break;
         const QString name = e.shape().block >= 0 ? doc_.BlockGetName(e.shape().block) : QString();
         const TBlockK* block = name.isEmpty() ? nullptr : blocks_.find(name);
-        if (block) {
+        // A receiver keeps a survey point as its waypoint, not its symbol's strokes.
+        if (block && !(gpx_ && ex::surveyWaypoint(name, {}))) {
             blocks_.blocks[size_t(blocks_.byName.value(name))].Ibl = true;
             exportBlockContent(*block, e);
         }
@@ -1124,6 +1182,7 @@ TCadToKmlResult Run::run(const QString& drawingPath)
     }
     result.placemarks = written_;
     result.images = imageCount_;
+    result.droppedPolygons = dropped_;
     return result;
 }
 

@@ -160,6 +160,7 @@ struct TCadToKmlResult {
     QString path;       // the file written
     int placemarks = 0; // placemarks, overlays, tracks and waypoints written
     int images = 0;
+    int droppedPolygons = 0;  // polygons of fewer than three corners, not written
 };
 
 // Writes the drawing (`drawingPath` names it and places the output) in the

@@ -4,6 +4,7 @@
 #include "platform/core/numtext.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace drawtools {
@@ -24,6 +25,13 @@ int FillPlacemarks(datum::TCellTable& grid, const std::vector<TPlacemarkPoint>& 
 {
     if (placemarks.empty())
         return 0;
+    // The first placemark of each name, found by a hash rather than a scan a row.
+    QHash<QString, const TPlacemarkPoint*> firstByName;
+    for (const TPlacemarkPoint& p : placemarks) {
+        const QString key = p.name.toUpper();
+        if (!firstByName.contains(key))
+            firstByName.insert(key, &p);
+    }
     QSet<QString> placed;
     for (int r = 2; r < grid.rowCount(); ++r)
         if (!grid.cell(1, r).trimmed().isEmpty())
@@ -42,13 +50,11 @@ int FillPlacemarks(datum::TCellTable& grid, const std::vector<TPlacemarkPoint>& 
         const bool inTable = r < grid.rowCount();
         const QString name = grid.cell(1, r).trimmed();
         if (inTable && !name.isEmpty() && !grid.cell(2, r).trimmed().isEmpty() && !grid.cell(3, r).trimmed().isEmpty()) {
-            for (const TPlacemarkPoint& p : placemarks)
-                if (p.name.toUpper() == name.toUpper()) {
-                    grid.setCell(5, r, platform::formatShortest(p.B));
-                    grid.setCell(6, r, platform::formatShortest(p.L));
-                    ++filled;
-                    break;
-                }
+            if (const TPlacemarkPoint* p = firstByName.value(name.toUpper())) {
+                grid.setCell(5, r, platform::formatShortest(p->B));
+                grid.setCell(6, r, platform::formatShortest(p->L));
+                ++filled;
+            }
             continue;
         }
         if (inTable && !name.isEmpty())

@@ -1,6 +1,7 @@
 #include "drawtools/kml_import.h"
 
 #include "common/column_rules.h"
+#include "datum/exchange/drawing_labels.h"
 #include "platform/cad/document.h"
 #include "platform/cad/palette.h"
 #include "platform/cad/tcvn3.h"
@@ -53,13 +54,19 @@ int GarminColorToAci(const QString& name)
 
 std::vector<TLineD> ListLineD(const datum::exchange::TFeatureRead& read)
 {
+    datum::exchange::TFeatureRead copy = read;
+    return ListLineD(std::move(copy));
+}
+
+std::vector<TLineD> ListLineD(datum::exchange::TFeatureRead&& read)
+{
     std::vector<TLineD> out;
     out.reserve(read.features.size());
-    for (const TFeature& f : read.features) {
+    for (TFeature& f : read.features) {
         TLineD d;
-        d.B = f.B;
-        d.L = f.L;
-        d.H = f.H;
+        d.B = std::move(f.B);
+        d.L = std::move(f.L);
+        d.H = std::move(f.H);
         d.Net = f.width;
         d.BOut = f.outer;
         d.Bin = f.inner;
@@ -144,13 +151,13 @@ int DrawFeatures(platform::cad::CadDocument& doc, const std::vector<TLineD>& lin
             if (n == 1) {
                 if (d.Text.isEmpty())
                     continue;
-                if (doc.textStyleIndex(QStringLiteral("Text")) < 0)
-                    doc.AddTStyle(QStringLiteral("Text"), QStringLiteral("vnArial"));
+                const int style = datum::exchange::importLabelStyle(doc);
                 doc.SetCurTStyleByName(QStringLiteral("Text"));
                 double x = 0, y = 0, z = 0;
                 if (d.B[0] == 0 || d.L[0] == 0 || !place(d, 0, x, y, z))
                     continue;
-                doc.AddText2(platform::cad::unicodeToTcvn3(d.Text), x, y, z, 0, height, 1, eastingLabel(d.Text) ? 270 : 0, 0);
+                doc.AddText2(datum::exchange::importLabelText(doc, style, d.Text), x, y, z, 0, height, 1,
+                             eastingLabel(d.Text) ? 270 : 0, 0);
                 if (options.pointMarks) {
                     doc.AddPoint(x, y, z);
                     doc.AddCircle(x, y, z, 0.1);

@@ -41,6 +41,8 @@ struct TLineD {
 };
 
 std::vector<TLineD> ListLineD(const datum::exchange::TFeatureRead& read);
+// The same, the points taken from `read` rather than copied.
+std::vector<TLineD> ListLineD(datum::exchange::TFeatureRead&& read);
 
 struct TDrawFeaturesOptions {
     double textHeight = 2;       // "0" or no number: 2

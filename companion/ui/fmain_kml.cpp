@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -100,6 +101,12 @@ void TFMain::RunCadToKml(companion::JobRun& run)
     if (QFileInfo(run.drawing).isRelative())
         platform::fail(QStringLiteral("Bản vẽ chưa được lưu: lưu bản vẽ vào một thư mục rồi tính chuyển sang KML, KMZ, GPX."));
     const companion::TKmlRunOptions o = kmlRunOptions();
+    // An older export beside the drawing is replaced only when the user says so.
+    const QString target = companion::kmlOutputPath(run.drawing, o.output);
+    if (QFileInfo::exists(target)
+        && !platform::askYesNo(QStringLiteral("CAD to KML"),
+                               QStringLiteral("Tệp \"%1\" đã có. Ghi đè lên tệp này?").arg(QDir::toNativeSeparators(target))))
+        throw platform::Abort();
     datum::CommonPointList points;
     std::unique_ptr<companion::TCompanionGeodesy> geo;
     companion::TKmlRunHost host;
@@ -129,13 +136,18 @@ void TFMain::RunCadToKml(companion::JobRun& run)
     host.status = [this](const QString& text) { setPanelText(3, text); };
     const companion::TKmlRunResult result = companion::TCADToKML(*drawing(), o, host).run(run.drawing);
     run.output = result.path;
-    prbProgress->setValue(0);
+    prbProgress->reset();  // no "0%" left once the run is over
     Time();
     SaveInifile();
     if (ui_->CheckBoxOpenGE->isChecked() && openResult) {
         setPanelText(3, QStringLiteral("Đang mở Google Earth..."));
         openResult(result.path);
+        setPanelText(3, QString());
     }
+    if (result.droppedPolygons > 0)
+        platform::showMessage(QStringLiteral("CAD to KML"), QStringLiteral("Đã ghi tệp \"%1\". Bỏ qua %2 đa giác có ít hơn 3 đỉnh.")
+                                                                .arg(QDir::toNativeSeparators(result.path))
+                                                                .arg(result.droppedPolygons));
 }
 
 void TFMain::OpenKMLDialog()
@@ -169,6 +181,11 @@ void TFMain::OpenKML(const QString& path)
         if (!read.problems.isEmpty())
             platform::showMessage(caption, QStringLiteral("Có %1 mục trong tệp không đọc được, đã bỏ qua:\n").arg(read.problems.size()) +
                                                read.problems.mid(0, 10).join(u'\n'));
+        if (read.objects.empty()) {
+            // Nothing to draw is said as such, not as a finished read.
+            platform::showMessage(caption, QStringLiteral("Tệp \"%1\" không có đối tượng nào để vẽ.").arg(QFileInfo(path).fileName()));
+            return;
+        }
         ReadObjectList = std::move(read);
         const QString question =
             QStringLiteral("Đã mở xong tệp tin...\"") + path + QStringLiteral("\"\n") +
@@ -203,7 +220,7 @@ void TFMain::Draw(const std::function<bool()>& stopRequested)
         {
             w->view_->regen();
             w->fitSoon();
-            w->prbProgress->setValue(0);
+            w->prbProgress->reset();
             w->setPanelText(3, QString());
         }
     } finally{this};

@@ -300,13 +300,36 @@ TKmlStyleNames TKmlDocumentWriter::RegisterStyleP(const QString& color, const QS
     return {s.Name, s.NameU};
 }
 
-void TKmlDocumentWriter::WriteLinePlacemark(const std::vector<double>& B, const std::vector<double>& L,
+namespace {
+
+// The corners of a ring: its points less those equal to the one before (the
+// closing point is its first again).
+template <class Same>
+size_t cornerCount(size_t n, Same same)
+{
+    size_t corners = n > 0 ? 1 : 0;
+    for (size_t i = 1; i < n; ++i)
+        if (!same(i - 1, i))
+            ++corners;
+    if (corners > 1 && same(0, n - 1))
+        --corners;
+    return corners;
+}
+
+} // namespace
+
+bool TKmlDocumentWriter::WriteLinePlacemark(const std::vector<double>& B, const std::vector<double>& L,
                                             const std::vector<double>& H, const QString& name,
                                             const QString& styleMap, const QString& description, bool polygon)
 {
-    const size_t n = std::min({B.size(), L.size(), H.size()});
+    size_t n = std::min({B.size(), L.size(), H.size()});
     if (n < 2)
-        return;
+        return false;
+    const auto same = [&](size_t i, size_t j) { return B[i] == B[j] && L[i] == L[j]; };
+    // A ring of fewer than three corners encloses nothing: no polygon is made of it.
+    if (polygon && cornerCount(n, same) < 3)
+        return false;
+    const bool reclose = polygon && !same(0, n - 1);
     LineSink& x = *impl_->body;
     const bool anyHeight = std::any_of(H.begin(), H.begin() + qsizetype(n), [](double h) { return h != 0; });
     x.raw("\t<Placemark>").end();
@@ -317,6 +340,8 @@ void TKmlDocumentWriter::WriteLinePlacemark(const std::vector<double>& B, const 
     const auto points = [&] {
         for (size_t i = 0; i < n; ++i)
             x.raw(" ").raw(lonText(L[i])).raw(",").raw(latText(B[i])).raw(",").raw(impl_->height(H[i]));
+        if (reclose)
+            x.raw(" ").raw(lonText(L[0])).raw(",").raw(latText(B[0])).raw(",").raw(impl_->height(H[0]));
         x.end();
     };
     if (!polygon) {
@@ -345,14 +370,18 @@ void TKmlDocumentWriter::WriteLinePlacemark(const std::vector<double>& B, const 
     }
     x.raw("\t</Placemark>").end();
     impl_->checkSplit();
+    return true;
 }
 
-void TKmlDocumentWriter::WritePolygonPlacemark(const std::vector<std::vector<std::pair<double, double>>>& rings,
+bool TKmlDocumentWriter::WritePolygonPlacemark(const std::vector<std::vector<std::pair<double, double>>>& rings,
                                                const QString& name, const QString& styleMap,
                                                const QString& description)
 {
-    if (rings.empty() || rings.front().size() < 2)
-        return;
+    const auto corners = [](const std::vector<std::pair<double, double>>& r) {
+        return cornerCount(r.size(), [&](size_t i, size_t j) { return r[i] == r[j]; });
+    };
+    if (rings.empty() || corners(rings.front()) < 3)
+        return false;
     LineSink& x = *impl_->body;
     x.raw("\t<Placemark>").end();
     x.raw("\t\t<name>").text(name).raw("</name>").end();
@@ -366,7 +395,7 @@ void TKmlDocumentWriter::WritePolygonPlacemark(const std::vector<std::vector<std
     x.raw("\t\t\t<tessellate>1</tessellate>").end();
     impl_->altitude(true);
     for (size_t k = 0; k < rings.size(); ++k) {
-        if (k > 0 && rings[k].size() < 2)
+        if (k > 0 && corners(rings[k]) < 3)
             continue;
         const char* boundary = k == 0 ? "outerBoundaryIs" : "innerBoundaryIs";
         x.raw("\t\t\t<").raw(boundary).raw(">").end();
@@ -375,6 +404,8 @@ void TKmlDocumentWriter::WritePolygonPlacemark(const std::vector<std::vector<std
         x.raw("\t\t\t\t\t\t");
         for (const auto& [b, l] : rings[k])
             x.raw(" ").raw(lonText(l)).raw(",").raw(latText(b)).raw(",0");
+        if (rings[k].front() != rings[k].back())
+            x.raw(" ").raw(lonText(rings[k].front().second)).raw(",").raw(latText(rings[k].front().first)).raw(",0");
         x.end();
         x.raw("\t\t\t\t\t</coordinates>").end();
         x.raw("\t\t\t\t</LinearRing>").end();
@@ -383,6 +414,7 @@ void TKmlDocumentWriter::WritePolygonPlacemark(const std::vector<std::vector<std
     x.raw("\t\t</Polygon>").end();
     x.raw("\t</Placemark>").end();
     impl_->checkSplit();
+    return true;
 }
 
 void TKmlDocumentWriter::WritePointPlacemark(const QString& name, const QString& styleMap,
@@ -662,19 +694,15 @@ void TGpxDocumentWriter::WriteGpxTrack(const std::vector<double>& B, const std::
     x.raw("  </trk>").end();
 }
 
-bool TGpxDocumentWriter::WriteGpxWaypoint(const QString& name, double B, double L, double H)
+bool TGpxDocumentWriter::WriteGpxWaypoint(const QString& name, double B, double L, std::optional<double> H)
 {
     if (B == 0 || L == 0 || !std::isfinite(B) || !std::isfinite(L))
         return false;
     Impl& d = *impl_;
-    // The elevation: the height, or a name that is a number (a level label).
-    double elevation = H;
-    if (elevation == 0 || !std::isfinite(elevation)) {
-        bool ok = false;
-        elevation = platform::parseDouble(name.trimmed(), &ok);
-        if (!ok || !std::isfinite(elevation))
-            elevation = 0;
-    }
+    // The elevation is the point's height, never its name read as a number:
+    // a point numbered "1" is not 1 m high.
+    const bool hasHeight = H.has_value() && std::isfinite(H.value_or(0));
+    const double height = H.value_or(0);
     QString label = name;
     if (label.isEmpty())
         label = QStringLiteral("%1").arg(++d.waypointCount, 3, 10, QLatin1Char('0'));
@@ -685,13 +713,11 @@ bool TGpxDocumentWriter::WriteGpxWaypoint(const QString& name, double B, double 
         if (label.startsWith(u'l'))
             label.remove(0, 1);
     }
-    const QDateTime when = d.o.start.addSecs(++d.seconds);
     LineSink& x = *d.waypoints;
     x.end();
     x.raw("  <wpt lat=\"").raw(coordinateText(B)).raw("\" lon=\"").raw(coordinateText(L)).raw("\">").end();
-    if (elevation != 0)
-        x.raw("    <ele>").raw(platform::formatFixed(elevation, 3)).raw("</ele>").end();
-    x.raw("    <time>").raw(when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z').raw("</time>").end();
+    if (hasHeight)
+        x.raw("    <ele>").raw(platform::formatFixed(height, 3)).raw("</ele>").end();
     x.raw("    <name>").text(label).raw("</name>").end();
     x.raw("    <sym>Waypoint</sym>").end();
     x.raw("    <extensions>").end();

@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace datum::exchange {
@@ -242,12 +243,15 @@ public:
     // A label style of a colour and an icon (may be empty).
     TKmlStyleNames RegisterStyleP(const QString& color, const QString& symbol);
 
-    // A line or (polygon) an outer ring; nothing with fewer than two points.
-    void WriteLinePlacemark(const std::vector<double>& B, const std::vector<double>& L, const std::vector<double>& H,
+    // A line or (polygon) an outer ring; nothing with fewer than two points,
+    // and no polygon of fewer than three corners (false when nothing was
+    // written). A polygon's ring is closed when its last point is not its first.
+    bool WriteLinePlacemark(const std::vector<double>& B, const std::vector<double>& L, const std::vector<double>& H,
                             const QString& name, const QString& styleMap, const QString& description, bool polygon);
     // A polygon with holes: rings[0] outside, the others inside; each ring's
-    // points as latitude, longitude pairs (height 0).
-    void WritePolygonPlacemark(const std::vector<std::vector<std::pair<double, double>>>& rings, const QString& name,
+    // points as latitude, longitude pairs (height 0). False, nothing written,
+    // when the outer ring has fewer than three corners; such a hole is left out.
+    bool WritePolygonPlacemark(const std::vector<std::vector<std::pair<double, double>>>& rings, const QString& name,
                                const QString& styleMap, const QString& description);
     // A label; the name is written as given (clean it first), none when empty.
     void WritePointPlacemark(const QString& name, const QString& styleMap, const QString& description, double H,
@@ -286,9 +290,9 @@ public:
     // "Track<n>" in the Garmin colour of the index (white shows as "Black").
     void WriteGpxTrack(const std::vector<double>& B, const std::vector<double>& L, int colorIndex);
     // A waypoint; false (nothing written) at latitude or longitude 0. An empty
-    // name becomes "001", "002"...; the elevation is H, or the name read as a
-    // number when H is 0.
-    bool WriteGpxWaypoint(const QString& name, double B, double L, double H);
+    // name becomes "001", "002"...; the elevation is H when it is given. No
+    // time is written: the drawing holds none.
+    bool WriteGpxWaypoint(const QString& name, double B, double L, std::optional<double> H);
     void finish();
 
 private:

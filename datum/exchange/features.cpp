@@ -4,8 +4,11 @@
 #include "platform/core/errors.h"
 
 #include <QFileInfo>
+#include <QSet>
+#include <QUrl>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace datum::exchange {
 
@@ -18,8 +21,17 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // "lon,lat[,h]" tuples separated by blanks; two values give height 0.
 void readTuples(XmlInput& input, const pugi::xml_node& node, TFeature& f)
 {
-    const std::string text = rawTextOf(node);
-    std::string_view rest(text);
+    // The one text of the element is read where the parser holds it; only
+    // a text in pieces (comments, CDATA between) is joined first.
+    std::string joined;
+    std::string_view rest;
+    const pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        rest = first.value();
+    } else {
+        joined = rawTextOf(node);
+        rest = joined;
+    }
     while (!rest.empty()) {
         while (!rest.empty() && isBlank(rest.front()))
             rest.remove_prefix(1);
@@ -171,6 +183,15 @@ TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, cons
                 (key == QLatin1String("highlight") ? high : normal) = url;
             }
             maps.push_back({QString::fromUtf8(e.attribute("id").value()).trimmed(), {normal, high}});
+            return false;
+        }
+        if (n == "NetworkLink") {
+            auto link = childNamed(e, "Link");
+            if (!link)
+                link = childNamed(e, "Url");
+            const QString href = textOf(childNamed(link, "href"));
+            if (!href.isEmpty())
+                read.links.push_back(href);
             return false;
         }
         return n != "Placemark";
@@ -364,6 +385,139 @@ TFeatureRead LoadGpxFeatures(const QString& path, const TReadLimits& limits)
     return readGpxFeatures(readInputFile(path, limits), QFileInfo(path).fileName(), limits);
 }
 
+namespace {
+
+// The member a link names, relative to the folder of the member that holds
+// it; empty when it leaves the package or names no member path at all.
+QString linkedMember(const QString& from, QString href)
+{
+    href = href.trimmed();
+    const int cut = href.indexOf(u'#');
+    if (cut >= 0)
+        href.truncate(cut);
+    if (href.contains(u'%'))
+        href = QUrl::fromPercentEncoding(href.toUtf8());
+    if (href.isEmpty() || href.startsWith(u'/') || href.contains(u'\\') || href.contains(u':'))
+        return {};
+    QStringList parts = from.split(u'/');
+    parts.removeLast();
+    for (const QString& p : href.split(u'/')) {
+        if (p.isEmpty() || p == QLatin1String("."))
+            continue;
+        if (p == QLatin1String("..")) {
+            if (parts.isEmpty())
+                return {};
+            parts.removeLast();
+            continue;
+        }
+        parts.push_back(p);
+    }
+    const QString member = parts.join(u'/');
+    return platform::isInnerMemberPath(member) ? member : QString();
+}
+
+bool isNetworkAddress(const QString& href)
+{
+    const int colon = href.indexOf(u':');
+    // "C:/x.kml" is a drive, not a scheme; both are outside the package.
+    return colon > 1 && !href.left(colon).contains(u'/');
+}
+
+// Appends one document's features to the whole; polygons keep their own numbers.
+void append(TFeatureRead& all, TFeatureRead&& part)
+{
+    int next = 0;
+    for (const TFeature& f : all.features)
+        next = std::max(next, f.polygon + 1);
+    for (TFeature& f : part.features) {
+        if (f.polygon >= 0)
+            f.polygon += next;
+        all.features.push_back(std::move(f));
+    }
+    for (TFeatureStyle& s : part.styles)
+        all.styles.push_back(std::move(s));
+    all.problems += part.problems;
+}
+
+// A plain KML: its links are not followed.
+TFeatureRead plainKml(QByteArrayView bytes, const QString& label, const TReadLimits& limits)
+{
+    TFeatureRead read = readKmlFeatures(bytes, label, limits);
+    for (const QString& href : read.links)
+        read.problems.push_back(
+            QStringLiteral("%1: bỏ qua liên kết \"%2\": chỉ liên kết trong tệp KMZ được đọc.").arg(label, href.trimmed()));
+    return read;
+}
+
+} // namespace
+
+TFeatureRead readKmzFeatures(const platform::ArchiveReader& archive, const QString& bareName, const QString& label,
+                             const TReadLimits& limits)
+{
+    QString root;
+    std::optional<QByteArray> rootBytes;
+    for (const QString& member : {QStringLiteral("doc.kml"), bareName + QStringLiteral(".kml")})
+        if ((rootBytes = archive.readMemberAtMost(member, limits.maxBytes))) {
+            root = member;
+            break;
+        }
+    if (!rootBytes)
+        platform::fail(QStringLiteral("Tệp KMZ \"%1\" không có \"doc.kml\" hay \"%2.kml\".").arg(label, bareName));
+    TFeatureRead all;
+    QSet<QString> seen{root};
+    struct Pending {
+        QString member;
+        int depth;
+    };
+    std::vector<Pending> stack{{root, 0}};
+    qint64 budget = limits.maxBytes;  // what every member of the package inflates to, together
+    bool first = true;
+    while (!stack.empty()) {
+        const Pending at = stack.back();
+        stack.pop_back();
+        std::optional<QByteArray> bytes;
+        if (first)
+            bytes = std::move(rootBytes);
+        else if (budget > 0)
+            bytes = archive.readInnerMemberAtMost(at.member, budget);
+        else
+            platform::fail(QStringLiteral("Tệp KMZ \"%1\" quá lớn để đọc: các tệp KML trong đó vượt %2 MB.")
+                               .arg(label)
+                               .arg(double(limits.maxBytes) / (1 << 20), 0, 'f', 1));
+        if (!bytes) {
+            all.problems.push_back(QStringLiteral("%1: bỏ qua liên kết tới \"%2\": tệp nén không có tệp này.")
+                                       .arg(label, at.member));
+            continue;
+        }
+        budget -= bytes->size();
+        TFeatureRead part = readKmlFeatures(*bytes, first ? label : label + u'/' + at.member, limits);
+        first = false;
+        const QStringList links = part.links;
+        append(all, std::move(part));
+        // Links are read in the order written: the last pushed is read first.
+        for (qsizetype k = links.size() - 1; k >= 0; --k) {
+            const QString& href = links[k];
+            const QString member = linkedMember(at.member, href);
+            QString why;
+            if (isNetworkAddress(href.trimmed()))
+                why = QStringLiteral("địa chỉ mạng không được mở");
+            else if (member.isEmpty())
+                why = QStringLiteral("tệp nằm ngoài tệp nén");
+            else if (at.depth + 1 > kMaxLinkDepth)
+                why = QStringLiteral("liên kết lồng quá %1 mức").arg(kMaxLinkDepth);
+            if (!why.isEmpty()) {
+                all.problems.push_back(QStringLiteral("%1: bỏ qua liên kết \"%2\": %3.").arg(label, href.trimmed(), why));
+                continue;
+            }
+            if (seen.contains(member))
+                continue;  // read already, or a link back to a member on the way
+            seen.insert(member);
+            stack.push_back({member, at.depth + 1});
+        }
+    }
+    return all;
+}
+
 TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits)
 {
     const QFileInfo fi(path);
@@ -374,15 +528,11 @@ TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits)
         const QByteArray bytes = readInputFile(path, limits);
         // A plain KML named ".kmz" is read as what it is.
         if (!bytes.startsWith("PK"))
-            return readKmlFeatures(bytes, fi.fileName(), limits);
+            return plainKml(bytes, fi.fileName(), limits);
         const platform::ZipArchive archive(path);
-        const QString bare = fi.completeBaseName();
-        for (const QString& member : {QStringLiteral("doc.kml"), bare + QStringLiteral(".kml")})
-            if (const auto kml = archive.readMemberAtMost(member, limits.maxBytes))
-                return readKmlFeatures(*kml, fi.fileName(), limits);
-        platform::fail(QStringLiteral("Tệp KMZ \"%1\" không có \"doc.kml\" hay \"%2.kml\".").arg(fi.fileName(), bare));
+        return readKmzFeatures(archive, fi.completeBaseName(), fi.fileName(), limits);
     }
-    return readKmlFeatures(readInputFile(path, limits), fi.fileName(), limits);
+    return plainKml(readInputFile(path, limits), fi.fileName(), limits);
 }
 
 } // namespace datum::exchange

@@ -58,6 +58,7 @@ struct TFeatureRead {
     std::vector<TFeatureStyle> styles;
     std::vector<TFeature> features;  // file order; a polygon's outer ring before its holes
     QStringList problems;
+    QStringList links;               // KML: the NetworkLink addresses, as written, in file order
 };
 
 TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName = {}, const TReadLimits& limits = {});
@@ -65,7 +66,19 @@ TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName = {},
 // A file by its extension: ".gpx" GPX, ".kmz" the KML inside the package (a
 // ".kmz" that is no package is read as KML), anything else KML. Throws
 // platform::Failure with the reason when the file cannot be read.
+//
+// A KMZ's network links are followed to the KML members of the same package
+// they name ("layers/roads.kml", relative to the linking member), at most
+// kMaxLinkDepth links deep, each member once; a link to a network address, to
+// a file outside the package or to a member it does not hold is not followed
+// and is named in `problems`, as are the links of a plain KML.
+inline constexpr int kMaxLinkDepth = 8;
 TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits = {});
+// The features of a KMZ package, from "doc.kml" or else `bareName` + ".kml",
+// links followed as LoadFeatures follows them. `label` names the package in
+// messages. Throws platform::Failure when neither member exists.
+TFeatureRead readKmzFeatures(const platform::ArchiveReader& archive, const QString& bareName, const QString& label,
+                             const TReadLimits& limits = {});
 // A GPX file whatever its name.
 TFeatureRead LoadGpxFeatures(const QString& path, const TReadLimits& limits = {});
 

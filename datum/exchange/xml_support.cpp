@@ -5,6 +5,8 @@
 #include "platform/core/file_io.h"
 
 #include <QDir>
+
+#include <limits>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -16,8 +18,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace datum::exchange::detail {
 
@@ -518,32 +518,39 @@ InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)
     const qint64 size = file_.size();
     if (size == 0)
         return;
-    // A file within the limit is read whole; a larger one is mapped, not held.
-    const uchar* map = size > limits.maxBytes ? file_.map(0, size) : nullptr;
-    if (map) {
-        bytes_ = QByteArrayView(reinterpret_cast<const char*>(map), qsizetype(size));
-        mapped_ = true;
+    if (size <= limits.maxBytes) {
+        file_.close();
+        held_ = readInputFile(fn, limits);
+        bytes_ = held_;
         return;
     }
+    // A larger file is read item by item from memory of its own, never from a
+    // mapping: a file that another program cuts short while it is read would
+    // end the program through a mapping; here it is refused with a message.
+    if (size > std::numeric_limits<qsizetype>::max() / 2)
+        checkSize(size, info.fileName(), limits);
+    held_.resize(qsizetype(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file_.read(held_.data() + got, size - got);
+        if (n < 0)
+            platform::fail(QStringLiteral("Không đọc được tệp \"%1\": %2").arg(QDir::toNativeSeparators(fn), file_.errorString()));
+        if (n == 0)
+            platform::fail(QStringLiteral("Tệp \"%1\" bị cắt ngắn trong khi đọc (còn %2 trong %3 byte): hãy đọc lại khi chương trình khác ghi xong.")
+                               .arg(QDir::toNativeSeparators(fn))
+                               .arg(got)
+                               .arg(size));
+        got += n;
+    }
     file_.close();
-    held_ = readInputFile(fn, limits);
     bytes_ = held_;
 }
 
 InputFile::~InputFile() = default;
 
-void InputFile::passed(const char* upTo) const
+void InputFile::passed(const char*) const
 {
-    constexpr qsizetype kStep = qsizetype(64) << 20;  // a call to the system every 64 MB
-    if (!mapped_ || upTo < bytes_.data() || upTo > bytes_.data() + bytes_.size())
-        return;
-    const qsizetype page = qsizetype(sysconf(_SC_PAGESIZE));
-    const qsizetype done = (upTo - bytes_.data()) / page * page;
-    if (done - released_ < kStep)
-        return;
-    // The mapping is the file's, read only: its pages are dropped, not lost.
-    madvise(const_cast<char*>(bytes_.data()) + released_, size_t(done - released_), MADV_DONTNEED);
-    released_ = done;
+    // The file is held in memory of its own: nothing to give back to the system.
 }
 
 XmlLines& XmlLines::text(QStringView text)

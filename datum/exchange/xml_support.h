@@ -76,17 +76,15 @@ public:
     InputFile(const QString& fn, const TReadLimits& limits);
     ~InputFile();
     QByteArrayView bytes() const { return bytes_; }
-    // The pages of a mapped file before `upTo` (a position in bytes()) are
-    // read: the system may drop them from memory (they come back from the
-    // file when asked again). Nothing for a file read whole.
+    // The readers tell how far they have read; the file is held whole in
+    // memory of its own (never mapped, so a file cut short by another
+    // program while it is read is refused, not a crash).
     void passed(const char* upTo) const;
 
 private:
     QFile file_;
     QByteArray held_;
     QByteArrayView bytes_;
-    bool mapped_ = false;
-    mutable qsizetype released_ = 0;
 };
 
 // The whole file, refused with a message when it is missing, unreadable or

@@ -1,5 +1,7 @@
 #include "drawtools/ui/kml_form.h"
 
+#include "drawing/ui/plan_actions.h"
+
 #include "datum/zones.h"
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/form_drawing.h"
@@ -436,12 +438,25 @@ bool TFCADtoKML::OpenFileKML(const QString& path)
     const QString ext = QFileInfo(path).suffix().toUpper();
     platform::setStatusText(3, ext == QLatin1String("GPX") ? QStringLiteral("Đang mở tệp Garmin GPX...")
                                                            : QStringLiteral("Đang mở tệp Google Earth KML/ KMZ..."));
+    QStringList problems;
     try {
-        const auto read = datum::exchange::LoadFeatures(path);
-        lines_ = drawtools::ListLineD(read);
+        auto read = datum::exchange::LoadFeatures(path);
+        problems = read.problems;
+        lines_ = drawtools::ListLineD(std::move(read));
     } catch (...) {
         platform::setStatusText(3, QString());
         throw;
+    }
+    // What the reader passed over (links it did not follow, items it could not read) is said.
+    if (!problems.isEmpty())
+        platform::showMessage(QStringLiteral("Google Earth KML/KMZ -> DWG"),
+                              QStringLiteral("Có %1 mục trong tệp không đọc được, đã bỏ qua:\n").arg(problems.size())
+                                  + problems.mid(0, 10).join(u'\n'));
+    if (lines_.empty()) {
+        platform::setStatusText(3, QString());
+        platform::showMessage(QStringLiteral("Google Earth KML/KMZ -> DWG"),
+                              QStringLiteral("Tệp \"%1\" không có đối tượng nào để vẽ.").arg(QFileInfo(path).fileName()));
+        return false;
     }
     SourceFileName = path;
     platform::setStatusText(3, QStringLiteral("Đã đọc xong, đặt thông số và vẽ"));
@@ -480,7 +495,7 @@ void TFCADtoKML::RunTC()
     auto end = [this] {
         running_ = false;
         platform::setStatusText(3, QString());
-        platform::setProgress(0, 100);
+        platform::setProgress(0, 0);  // the bar goes with the run
     };
     try {
         drawtools::TDrawFeaturesOptions o;
@@ -559,6 +574,11 @@ void TFCADtoKML::RunExport()
         drawing = doc.GetFileName();
     if (!QFileInfo(drawing).isAbsolute())
         platform::fail(QStringLiteral("Bản vẽ chưa được lưu: hãy lưu bản vẽ trước, tệp KML, KMZ, GPX được ghi cạnh bản vẽ."));
+    // An older export beside the drawing is replaced only when the user says so.
+    const QString target = drawtools::exportPath(drawing, s.format);
+    if (QFileInfo::exists(target)
+        && !platform::askYesNo(caption, QStringLiteral("Tệp \"%1\" đã có. Ghi đè lên tệp này?").arg(QDir::toNativeSeparators(target))))
+        return;
     stop_.reset();
     running_ = true;
     ShowRun();
@@ -567,7 +587,7 @@ void TFCADtoKML::RunExport()
     auto end = [this] {
         running_ = false;
         platform::setStatusText(3, QString());
-        platform::setProgress(0, 100);
+        platform::setProgress(0, 0);  // the bar goes with the run
         hide();
     };
     drawtools::TCadToKmlResult result;
@@ -598,7 +618,12 @@ void TFCADtoKML::RunExport()
     if (s.format != drawtools::TCadToKmlSettings::GPX && open && open->isChecked() && openDesktop()) {
         platform::setStatusText(3, QStringLiteral("Đang mở Google Earth..."));
         openDesktop()(result.path);
+        platform::setStatusText(3, QString());
     }
+    if (result.droppedPolygons > 0)
+        platform::showMessage(caption, QStringLiteral("Đã ghi tệp \"%1\". Bỏ qua %2 đa giác có ít hơn 3 đỉnh.")
+                                           .arg(QDir::toNativeSeparators(result.path))
+                                           .arg(result.droppedPolygons));
 }
 
 std::function<bool(const QString&)>& TFCADtoKML::openDesktop()
@@ -644,10 +669,17 @@ void AddKmlCommands(std::map<QString, std::function<void()>>& commands)
         if (f)
             drawing::toolProtocol().startTool(*f, 3500);
     };
-    drawing::toolProtocol().setFinish(3500, [](drawing::ToolContext&) {
+    // The drawing page ends its selection for Google Earth here: the form opens
+    // on the selection, which it exports as the whole drawing is exported.
+    PlanHook hook;
+    hook.run = [](TFrameDrawing* frame, const QString& operation, int) {
+        if (!frame || (operation != QLatin1String("DrawingToKml") && operation != QLatin1String("DwgToGEartSelection")))
+            return;
         TFCADtoKML::instance().setSelectionMode(true);
         TFCADtoKML::instance().ShowCADtoKML();
-    });
+    };
+    hook.query = [](TFrameDrawing*, const QString&) { return 0; };
+    registerPlanHook(QStringLiteral("kml"), hook);
     commands[QStringLiteral("MenuItem70")] = [] { TFCADtoKML::instance().OpenFileKMLDLg(); };
 }
 

@@ -22,6 +22,16 @@ bool isPlainMemberName(const QString& name)
            && name != "..";
 }
 
+bool isInnerMemberPath(const QString& name)
+{
+    if (name.isEmpty() || name.contains(u'\\') || name.contains(u':'))
+        return false;
+    for (const QStringView part : QStringView(name).split(u'/'))
+        if (part.isEmpty() || part == u"." || part == u"..")
+            return false;
+    return true;
+}
+
 namespace {
 
 [[noreturn]] void failTooLarge(const QString& name, qint64 maxBytes)
@@ -39,6 +49,11 @@ std::optional<QByteArray> ArchiveReader::readMemberAtMost(const QString& name, q
     if (bytes && bytes->size() > maxBytes)
         failTooLarge(name, maxBytes);
     return bytes;
+}
+
+std::optional<QByteArray> ArchiveReader::readInnerMemberAtMost(const QString& name, qint64 maxBytes) const
+{
+    return isPlainMemberName(name) ? readMemberAtMost(name, maxBytes) : std::nullopt;
 }
 
 std::optional<QByteArray> MemoryArchive::readMember(const QString& name) const
@@ -96,6 +111,18 @@ std::optional<QByteArray> ZipArchive::readMemberAtMost(const QString& name, qint
 {
     if (!isPlainMemberName(name))
         return std::nullopt;
+    return readChecked(name, maxBytes);
+}
+
+std::optional<QByteArray> ZipArchive::readInnerMemberAtMost(const QString& name, qint64 maxBytes) const
+{
+    if (!isInnerMemberPath(name))
+        return std::nullopt;
+    return readChecked(name, maxBytes);
+}
+
+std::optional<QByteArray> ZipArchive::readChecked(const QString& name, qint64 maxBytes) const
+{
     const QByteArray utf8 = name.toUtf8();
     zip_stat_t st;
     zip_stat_init(&st);

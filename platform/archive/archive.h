@@ -26,10 +26,17 @@ public:
     // inflated past the limit, and its buffer grows with the bytes inflated,
     // whatever size the archive declares).
     virtual std::optional<QByteArray> readMemberAtMost(const QString& name, qint64 maxBytes) const;
+    // A member in a folder of the archive ("layers/roads.kml"), read into
+    // memory as readMemberAtMost reads a plain one; nothing when the name is
+    // not an inner path. Archives without folders read plain names only.
+    virtual std::optional<QByteArray> readInnerMemberAtMost(const QString& name, qint64 maxBytes) const;
 };
 
 // True for a plain member name: not empty, no "/" or "\", no ":", not "." or "..".
 bool isPlainMemberName(const QString& name);
+// True for a path inside an archive: plain names joined by "/", none of them
+// empty, "." or "..", and no "\" or ":" (so it cannot name a place outside).
+bool isInnerMemberPath(const QString& name);
 
 // Members held in memory (tests, archives assembled by the program).
 class MemoryArchive : public ArchiveReader {
@@ -59,8 +66,10 @@ public:
     ~ZipArchive() override;
     std::optional<QByteArray> readMember(const QString& name) const override;
     std::optional<QByteArray> readMemberAtMost(const QString& name, qint64 maxBytes) const override;
+    std::optional<QByteArray> readInnerMemberAtMost(const QString& name, qint64 maxBytes) const override;
 
 private:
+    std::optional<QByteArray> readChecked(const QString& name, qint64 maxBytes) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -341,13 +341,12 @@ TEST(CadToGpx, WaypointsAndTracksAsReceiversReadThem)
     const companion::TKmlRunResult r = run.go(doc, dxf);
     const QString gpx = readText(r.path);
     EXPECT_TRUE(gpx.contains(QStringLiteral("<name>001</name>")));
-    EXPECT_TRUE(gpx.contains(QStringLiteral("<ele>12.350</ele>")));
-    EXPECT_EQ(gpx.count(QStringLiteral("<ele>")), 1);
+    // texts at height 0: no elevation, whatever their words read as
+    EXPECT_EQ(gpx.count(QStringLiteral("<ele>")), 0);
     EXPECT_TRUE(gpx.contains(QStringLiteral("<name>A+B</name>")));
     EXPECT_TRUE(gpx.contains(QStringLiteral("<gpxx:DisplayColor>Yellow</gpxx:DisplayColor>")));
-    // times rise a second a waypoint, in UTC, over midnight
-    EXPECT_TRUE(gpx.contains(QStringLiteral("<time>2026-12-17T23:59:59Z</time>")));
-    EXPECT_TRUE(gpx.contains(QStringLiteral("<time>2026-12-18T00:00:00Z</time>")));
+    // no waypoint gets a time the drawing does not hold
+    EXPECT_EQ(gpx.count(QStringLiteral("<time>")), gpx.count(QStringLiteral("<metadata>")));
     // no label shift in GPX
     const ex::TExchangeRead back = ex::LoadfileGPX(r.path);
     bool sawLabel = false;
@@ -694,3 +693,55 @@ d.saveas(sys.argv[1])
 }
 
 } // namespace
+
+// Survey point blocks of a surveyor's drawing (made by ezdxf) to GPX: each
+// point once, named by its number, its height as the elevation, no tracks of
+// its symbol and no invented times; gpsbabel reads the same.
+TEST(CadToGpx, SurveyPointBlocksAreOneWaypointEachAtTheirHeight)
+{
+    QTemporaryDir dir;
+    const QString dxf = dir.filePath(QStringLiteral("points.dxf"));
+    python(QStringLiteral(R"(import ezdxf,sys
+d=ezdxf.new('R2000')
+b=d.blocks.new('POINT')
+b.add_circle((0,0),0.5)
+b.add_attdef('POINT',(1,1))
+b.add_attdef('ELEV',(1,-1))
+m=d.modelspace()
+for n,x,y,h in (('1',500010,2300020,'12.345'),('2',500030,2300040,'9.8')):
+    r=m.add_blockref('POINT',(x,y))
+    r.add_attrib('POINT',n,(x+1,y+1))
+    r.add_attrib('ELEV',h,(x+1,y-1))
+d.saveas(sys.argv[1])
+)"),
+           {dxf});
+    cad::CadDocument doc;
+    ASSERT_TRUE(doc.FileOpen(dxf));
+    KmlRun run;
+    run.o.output = companion::TKmlRunOptions::GPX;
+    const companion::TKmlRunResult r = run.go(doc, dxf);
+    const QString gpx = readText(r.path);
+    EXPECT_FALSE(gpx.contains(QStringLiteral("<trk>")));
+    EXPECT_EQ(gpx.count(QStringLiteral("<time>")), gpx.count(QStringLiteral("<metadata>")));
+    const ex::TExchangeRead back = ex::LoadfileGPX(r.path);
+    struct Point { const char* name; double x, y, h; };
+    const Point points[] = {{"1", 500010, 2300020, 12.345}, {"2", 500030, 2300040, 9.8}};
+    ASSERT_EQ(back.ListLine1.size(), std::size(points));
+    for (size_t i = 0; i < std::size(points); ++i) {
+        double B, L, H1;
+        ASSERT_TRUE(run.geo.XYtoBLWGS84(points[i].y, points[i].x, points[i].h, B, L, H1));
+        EXPECT_EQ(back.ListLine1[i].Ten, QString::fromLatin1(points[i].name));
+        EXPECT_NEAR(back.ListLine1[i].B[0], B, 1e-9);
+        EXPECT_NEAR(back.ListLine1[i].L[0], L, 1e-9);
+        EXPECT_DOUBLE_EQ(back.ListLine1[i].H[0], points[i].h);
+    }
+    const auto babel = platform::runProgram(QStringLiteral("gpsbabel"),
+                                            {"-i", "gpx", "-f", r.path, "-o", "unicsv", "-F", "-"}, {}, std::chrono::seconds(60));
+    if (babel.exitCode == 0) {
+        const QStringList lines = QString::fromUtf8(babel.standardOutput).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 3) << babel.standardOutput.toStdString();  // the header and the two points
+        // No,Latitude,Longitude,Name,Altitude (gpsbabel rounds the altitude to a decimal)
+        EXPECT_EQ(lines[1].section(QChar(44), 3, 4), QStringLiteral("\"1\",12.3")) << lines[1].toStdString();
+        EXPECT_EQ(lines[2].section(QChar(44), 3, 4), QStringLiteral("\"2\",9.8")) << lines[2].toStdString();
+    }
+}

@@ -13,6 +13,8 @@
 #include "tests/datum/proj_oracle.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -381,7 +383,7 @@ TEST(CadToKml, TextsBlocksAndSurveyAttributesBecomeLabels)
     EXPECT_EQ(xmllintComplaint(path), QString());
     const datum::exchange::TExchangeRead read = datum::exchange::LoadfileKML(path);
     struct Label { const char* name; double x, y; };
-    const Label labels[] = {{"Trạm", kX, kY},          {"Cống Bản", kX + 10, kY}, {"Km1+200", kX + 20, kY},
+    const Label labels[] = {{"Trạm", kX, kY},          {"Cống\nBản", kX + 10, kY}, {"Km1+200", kX + 20, kY},
                             {"12.345", kX + 30, kY},   {"12345", kX + 40, kY},    {"GPS-01", kX + 52, kY + 2},
                             {"5.12", kX + 52, kY - 2}, {"x", kX + 50, kY}};
     ASSERT_EQ(read.ListLine1.size(), std::size(labels) + 1);
@@ -412,9 +414,13 @@ TEST(CadToKml, GpxTracksAndWaypoints)
     const QString path = exportDrawing(doc, dir, settings(TCadToKmlSettings::GPX));
     EXPECT_EQ(QFileInfo(path).fileName(), "Site.gpx");
     const QByteArray gpx = readAll(path);
-    for (const char* expected : {"<gpxx:DisplayColor>Black</gpxx:DisplayColor>", "<ele>12.500</ele>", "<ele>7.250</ele>",
-                                 "<name>001</name>", "<time>2026-12-18T01:00:01Z</time>", "<bounds maxlat="})
+    for (const char* expected : {"<gpxx:DisplayColor>Black</gpxx:DisplayColor>", "<ele>7.250</ele>", "<name>001</name>",
+                                 "<bounds maxlat="})
         EXPECT_TRUE(gpx.contains(expected)) << expected;
+    // A text's elevation is its height, never its words read as a number, and
+    // no waypoint gets a time the drawing does not hold.
+    EXPECT_FALSE(gpx.contains("<ele>12.500</ele>"));
+    EXPECT_EQ(gpx.count("<time>"), 1);  // the file's own, in its metadata
     EXPECT_EQ(xmllintComplaint(path), QString());
     const datum::exchange::TExchangeRead read = datum::exchange::LoadfileGPX(path);
     ASSERT_EQ(read.ListLine1.size(), 4u);
@@ -508,4 +514,130 @@ TEST(CadToKml, PointsOffTheGlobeAreLeftOut)
         EXPECT_FALSE(readAll(path).contains("nan"));
         EXPECT_FALSE(readAll(path).contains("inf"));
     }
+}
+
+// A receiver's file of a surveyed plan: each survey or control point once,
+// named by its number, at its height, with no invented time; outside readers agree.
+TEST(CadToKml, GpxSurveyPointsAreOneWaypointEachAtTheirHeight)
+{
+    CadDocument doc;
+    doc.AddLayer("Diem");
+    doc.SetCurLayerByName("Diem");
+    const auto block = [&](const QString& name, const QStringList& tags) {
+        Block b;
+        b.name = name;
+        for (const QString& t : tags) {
+            platform::cad::AttribDef d;
+            d.tag = t;
+            b.attribs.push_back(d);
+        }
+        Entity c;  // the symbol's stroke: no track of its own
+        c.type = EntityType::Line;
+        c.layer = doc.layerIndex("Diem");
+        c.v = {{-0.5, 0, 0}, {0.5, 0, 0}};
+        b.entities.push_back(c);
+        return doc.addBlock(b);
+    };
+    const int point = block("POINT", {"POINT", "ELEV", "DESC"});
+    const int pointx1 = block("POINTX1", {"POINT", "ELT", "ELP"});
+    const int dcc2 = block("DCC2", {"DCC2", "ELEV"});
+    struct Case {
+        int block;
+        double x, y;
+        std::vector<std::pair<QString, QString>> values;
+        const char* name;
+        double height;
+    };
+    const Case cases[] = {
+        {point, kX, kY, {{"POINT", "1"}, {"ELEV", "12.345"}, {"DESC", "coc"}}, "1", 12.345},
+        {point, kX + 20, kY + 5, {{"POINT", "2"}, {"ELEV", "9.8"}}, "2", 9.8},
+        {pointx1, kX + 40, kY + 10, {{"POINT", "3"}, {"ELT", "7"}, {"ELP", "05"}}, "3", 7.05},
+        {dcc2, kX + 60, kY + 15, {{"DCC2", "GPS-01"}, {"ELEV", "5.12"}}, "GPS-01", 5.12},
+    };
+    for (const Case& c : cases) {
+        const auto id = doc.AddInsBlock(c.block, c.x, c.y, 0, 1, 0);
+        for (const auto& [tag, value] : c.values)
+            doc.setInsertAttribValue(id, tag, value);
+    }
+    QTemporaryDir dir;
+    const QString path = exportDrawing(doc, dir, settings(TCadToKmlSettings::GPX));
+    const QByteArray gpx = readAll(path);
+    EXPECT_EQ(xmllintComplaint(path), QString());
+    EXPECT_FALSE(gpx.contains("<trk>"));
+    EXPECT_EQ(gpx.count("<time>"), 1);  // the file's own, in its metadata
+
+    // ours
+    const datum::exchange::TExchangeRead read = datum::exchange::LoadfileGPX(path);
+    ASSERT_EQ(read.ListLine1.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto [b, l] = projBL(c.x, c.y);
+        EXPECT_EQ(read.ListLine1[i].Ten, QString::fromUtf8(c.name));
+        EXPECT_NEAR(read.ListLine1[i].B[0], b, 1e-8) << c.name;
+        EXPECT_NEAR(read.ListLine1[i].L[0], l, 1e-8) << c.name;
+        EXPECT_DOUBLE_EQ(read.ListLine1[i].H[0], c.height) << c.name;
+    }
+    // GDAL
+    const auto ogr = ogrFeatures(path);
+    EXPECT_EQ(ogr.size(), std::size(cases));
+    // gpsbabel and gpxpy: name, latitude, longitude, elevation of every waypoint
+    QString expected;
+    for (const Case& c : cases) {
+        const auto [b, l] = projBL(c.x, c.y);
+        expected += QStringLiteral("%1 %2 %3 %4\n").arg(QString::fromUtf8(c.name)).arg(b, 0, 'f', 8).arg(l, 0, 'f', 8).arg(c.height, 0, 'f', 3);
+    }
+    if (!QStandardPaths::findExecutable("gpsbabel").isEmpty()) {
+        // gpsbabel's own GPX of what it read: degrees to 9 places, heights to 3
+        const ToolRun r = runTool("gpsbabel", {"-i", "gpx", "-f", path, "-o", "gpx", "-F", "-"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QRegularExpression wpt(
+            "<wpt lat=\"([-0-9.]+)\" lon=\"([-0-9.]+)\">\\s*<ele>([-0-9.]+)</ele>(?:(?!</wpt>)[\\s\\S])*?<name>([^<]*)</name>");
+        size_t i = 0;
+        for (auto m = wpt.globalMatch(r.out); m.hasNext(); ++i) {
+            const auto w = m.next();
+            ASSERT_LT(i, std::size(cases));
+            const auto [b, l] = projBL(cases[i].x, cases[i].y);
+            EXPECT_NEAR(w.captured(1).toDouble(), b, 1e-8);
+            EXPECT_NEAR(w.captured(2).toDouble(), l, 1e-8);
+            EXPECT_DOUBLE_EQ(w.captured(3).toDouble(), cases[i].height);
+            EXPECT_EQ(w.captured(4), QString::fromUtf8(cases[i].name));
+        }
+        EXPECT_EQ(i, std::size(cases)) << r.out.toStdString();
+    }
+    const ToolRun py = runTool("/usr/bin/python3",
+                               {"-c",
+                                "import sys, gpxpy\n"
+                                "g = gpxpy.parse(open(sys.argv[1], encoding='utf-8-sig'))\n"
+                                "for w in g.waypoints: print(w.name, '%.8f' % w.latitude, '%.8f' % w.longitude, "
+                                "'%.3f' % w.elevation, w.time)\n",
+                                path});
+    if (py.err.contains("No module named"))
+        GTEST_SKIP() << "python3-gpxpy is not installed";
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+    EXPECT_EQ(py.out, QString(expected).replace('\n', " None\n"));
+}
+
+// A polygon of fewer than three corners encloses nothing: it is left out and
+// counted, never written as a ring outside readers refuse.
+TEST(CadToKml, PolygonsOfFewerThanThreeCornersAreLeftOutAndCounted)
+{
+    CadDocument doc;
+    doc.AddLayer("0");
+    addPolyline(doc, {{kX, kY}, {kX + 10, kY}}, true);                         // two corners
+    addPolyline(doc, {{kX, kY}, {kX + 10, kY}, {kX + 10, kY}, {kX, kY}}, true);  // two, repeated
+    addPolyline(doc, {{kX, kY}, {kX + 10, kY}, {kX + 10, kY + 10}}, true);     // a triangle
+    addHatch(doc, {{{kX, kY}, {kX + 5, kY}, {kX, kY}}}, "SOLID");
+    addHatch(doc, {square(kX, kY, 10), {{kX + 1, kY + 1}, {kX + 2, kY + 2}}}, "SOLID");  // a flat hole goes
+    TCadToKmlSettings s = settings(TCadToKmlSettings::KML);
+    s.fillAll = true;
+    QTemporaryDir dir;
+    TKmlTransform t = wgs();
+    const TCadToKmlResult r = CadToKML(doc, dir.filePath("Site.dxf"), t, s);
+    EXPECT_EQ(r.droppedPolygons, 3);
+    const QByteArray kml = readAll(r.path);
+    EXPECT_EQ(kml.count("<Polygon>"), 2);
+    EXPECT_EQ(kml.count("<innerBoundaryIs>"), 0);
+    EXPECT_EQ(xmllintComplaint(r.path), QString());
+    const auto ogr = ogrFeatures(r.path);
+    EXPECT_EQ(ogr.size(), 2u);
 }

@@ -1,6 +1,10 @@
 // KML, KMZ and GPX features read with their styles and drawn into a drawing.
 #include "drawtools/kml_import.h"
 
+#include "companion/kml_import.h"
+#include "datum/exchange/features.h"
+#include "platform/cad/tables.h"
+
 #include "platform/cad/document.h"
 #include "platform/cad/tcvn3.h"
 #include "platform/core/errors.h"
@@ -205,4 +209,48 @@ TEST(KmlImport, OgrPolygonWithTwoHolesAndAStop)
         EXPECT_EQ(e.message(), kStoppedReading);
     }
     EXPECT_EQ(doc.CountEntities(), 0);
+}
+
+// One rule for both programs: a name is drawn in the form its text style's
+// face shows, Unicode in a new style, TCVN3 bytes in a drawing's ".Vn" one.
+TEST(KmlImport, BothProgramsDrawANameAsItsStylesFaceShowsIt)
+{
+    QTemporaryDir dir;
+    const QString kml = writeFile(dir, "names.kml",
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml xmlns=\"http://www.opengis.net/kml/2.2\">"
+                                  "<Document><Placemark><name>Nguyễn Văn An</name><Point><coordinates>105.81,21.01</coordinates>"
+                                  "</Point></Placemark></Document></kml>");
+    struct Case {
+        const char* font;  // the drawing's "Text" style; none: the import makes it
+        QString expected;
+    };
+    const QString name = QStringLiteral("Nguyễn Văn An");
+    for (const Case& c : {Case{nullptr, name}, Case{".VnArial", platform::cad::unicodeToTcvn3(name)},
+                          Case{"times.ttf", name}}) {
+        QStringList drawn;
+        for (int program = 0; program < 2; ++program) {
+            CadDocument doc;
+            doc.FileNew();
+            if (c.font)
+                doc.AddTStyle("Text", c.font);
+            if (program == 0) {
+                TKmlTransform t = wgs();
+                DrawFeatures(doc, ListLineD(datum::exchange::LoadFeatures(kml)), t, {});
+            } else {
+                companion::DrawCAD(doc, companion::LoadImportFile(kml),
+                                   [](double B, double L, double H, double& X, double& Y, double& H1) {
+                                       X = B * 1e5;
+                                       Y = L * 1e5;
+                                       H1 = H;
+                                       return true;
+                                   },
+                                   {});
+            }
+            const auto texts = ofType(doc, EntityType::Text);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(doc.textStyle(texts[0]->shape().style)->name, "Text");
+            drawn << texts[0]->shape().text;
+        }
+        EXPECT_EQ(drawn, (QStringList{c.expected, c.expected})) << (c.font ? c.font : "new style");
+    }
 }

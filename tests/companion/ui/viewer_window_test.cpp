@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -580,4 +581,65 @@ TEST(VostelPages, CadToKmlWritesTheDrawingAndDrawsAFileBack)
     bool drawn = false;
     empty.drawing()->forEachEntity([&](const platform::cad::Entity& e) { drawn |= e.shape().text == QLatin1String("M1"); });
     EXPECT_TRUE(drawn);
+}
+
+// An older export is replaced only when the user says so, the bar goes with
+// the run, and a KMZ of layer files (ogr2ogr -f LIBKML) is drawn back.
+TEST(VostelPages, CadToKmlAsksBeforeReplacingAndDrawsAKmzOfLayerFiles)
+{
+    platform::ScriptedDialogs dialogs;
+    TFMain w;
+    QTemporaryDir here;
+    const QString plan = here.filePath(QStringLiteral("plan.dxf"));
+    ASSERT_TRUE(QFile::copy(kTemplate, plan));
+    w.Open(plan);
+    drawPlan(w);
+    w.openResult = [](const QString&) { return true; };
+    w.findChild<QGroupBox*>(QStringLiteral("sRadioGroup1"))->findChildren<QRadioButton*>()[1]->click();  // KML
+    w.PageMain->setCurrentIndex(1);
+    w.RunAllExecute();
+    const QString kml = here.filePath(QStringLiteral("plan.kml"));
+    ASSERT_TRUE(QFileInfo::exists(kml));
+    auto* bar = w.findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisibleTo(&w));
+    QFile f(kml);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    f.write("older");
+    f.close();
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::No);
+    w.RunAllExecute();
+    ASSERT_FALSE(dialogs.asked().empty());
+    EXPECT_TRUE(dialogs.asked()[0].text.contains(QStringLiteral("plan.kml"))) << dialogs.asked()[0].text.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("older"));
+    f.close();
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::Yes);
+    w.RunAllExecute();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<kml"));
+    f.close();
+
+    if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())
+        GTEST_SKIP() << "ogr2ogr is not installed";
+    QFile csv(here.filePath(QStringLiteral("layers.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("WKT,name\n\"POINT (105.01 9.01)\",M1\n\"LINESTRING (105.0 9.0,105.01 9.01,105.02 9.0)\",Tuyen\n");
+    csv.close();
+    const QString kmz = here.filePath(QStringLiteral("layers.kmz"));
+    QProcess ogr;
+    ogr.start(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("LIBKML"), kmz, csv.fileName(),
+                                          QStringLiteral("-oo"), QStringLiteral("GEOM_POSSIBLE_NAMES=WKT")});
+    ASSERT_TRUE(ogr.waitForFinished(60000));
+    ASSERT_EQ(ogr.exitCode(), 0) << ogr.readAllStandardError().toStdString();
+    const int before = w.drawing()->CountEntities();
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::Yes);
+    w.OpenKML(kmz);
+    EXPECT_EQ(w.drawing()->CountEntities(), before + 2);  // the name and the line
+    bool named = false;
+    w.drawing()->forEachEntity([&](const platform::cad::Entity& e) { named |= e.shape().text == QLatin1String("M1"); });
+    EXPECT_TRUE(named);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/core/errors.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -259,24 +260,27 @@ TEST(GpxDocument, WaypointsThenTracksWithTheirNamesHeightsAndTimes)
     o.maxLon = 106.0;
     TGpxDocumentWriter w(path, o);
     w.WriteGpxTrack({21.0, 21.1}, {105.5, 105.6}, 7);
-    struct Waypoint { const char* name; double H; };
-    for (const Waypoint& p : {Waypoint{"12.5", 0}, Waypoint{"K1", 0}, Waypoint{"", 3.25}, Waypoint{"", 0},
-                              Waypoint{"", 0}, Waypoint{"A&B", 0}})
+    struct Waypoint { const char* name; std::optional<double> H; };
+    for (const Waypoint& p : {Waypoint{"12.5", {}}, Waypoint{"K1", 0.0}, Waypoint{"", 3.25}, Waypoint{"", {}},
+                              Waypoint{"", {}}, Waypoint{"A&B", {}}})
         EXPECT_TRUE(w.WriteGpxWaypoint(p.name, 21.25, 105.5, p.H));
-    EXPECT_FALSE(w.WriteGpxWaypoint("zero", 0, 105.5, 0));
+    EXPECT_FALSE(w.WriteGpxWaypoint("zero", 0, 105.5, 0.0));
     w.finish();
 
     const QByteArray bytes = readAll(path);
     EXPECT_EQ(bytes.count("\xEF\xBB\xBF"), 1);
-    for (const char* expected : {"<gpxx:DisplayColor>Black</gpxx:DisplayColor>", "<ele>12.500</ele>", "<ele>3.250</ele>",
+    for (const char* expected : {"<gpxx:DisplayColor>Black</gpxx:DisplayColor>", "<ele>0.000</ele>", "<ele>3.250</ele>",
                                  "<name>001</name>", "<name>002</name>", "<name>003</name>", "<name>A+B</name>",
                                  "lon=\"105.50000000000000\"", "lat=\"21.250000000000000\"",
-                                 "<time>2026-12-17T23:59:59Z</time>", "<time>2026-12-18T00:00:00Z</time>",
-                                 "<time>2026-12-18T00:00:04Z</time>", "maxlon=\"106.00000000000000\""})
+                                 "maxlon=\"106.00000000000000\""})
         EXPECT_TRUE(bytes.contains(expected)) << expected;
+    // The elevation is the height given, never the name read as a number, and
+    // the waypoints carry no time: only the file's metadata has one.
+    EXPECT_FALSE(bytes.contains("<ele>12.500</ele>"));
+    EXPECT_EQ(bytes.count("<time>"), 1);
     EXPECT_FALSE(bytes.contains("zero"));
     EXPECT_LT(bytes.indexOf("<wpt"), bytes.indexOf("<trk>"));
-    EXPECT_EQ(bytes.count("<ele>"), 2);  // "K1" and the nameless ones have none
+    EXPECT_EQ(bytes.count("<ele>"), 2);  // "K1" at 0 and the third; the others have none
     EXPECT_EQ(xmllintComplaint(path), QString());
     const std::vector<OgrFeature> features = ogrFeatures(path);
     ASSERT_EQ(features.size(), 9u);  // six waypoints, one track, its two points
@@ -294,7 +298,7 @@ TEST(GpxDocument, MetadataOnlyWithItsBoundsAndTheOldFileKeptUntilFinished)
     const QString path = writeFile(dir, "Site.gpx", "old");
     {
         TGpxDocumentWriter dropped(path, {});
-        dropped.WriteGpxWaypoint("A", 21, 105, 0);
+        dropped.WriteGpxWaypoint("A", 21, 105, std::nullopt);
     }
     EXPECT_EQ(readAll(path), QByteArray("old"));
     TGpxDocumentWriter w(path, {});

@@ -1,0 +1,114 @@
+// A KMZ whose document links to layer files of the same package, as GDAL's
+// LIBKML driver and globe viewers write it.
+
+#include "datum/exchange/features.h"
+
+#include "exchange_test_support.h"
+
+#include "platform/core/errors.h"
+
+#include <QStandardPaths>
+
+using namespace datum::exchange;
+using namespace exchange_test;
+
+namespace {
+
+QByteArray placemarkKml(const QString& name, double lon, double lat, const QStringList& links = {})
+{
+    QByteArray k = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>";
+    for (const QString& l : links)
+        k += "<NetworkLink><Link><href>" + l.toUtf8() + "</href></Link></NetworkLink>";
+    if (!name.isEmpty())
+        k += "<Placemark><name>" + name.toUtf8() + "</name><Point><coordinates>" + QByteArray::number(lon, 'f', 9) + ','
+             + QByteArray::number(lat, 'f', 9) + "</coordinates></Point></Placemark>";
+    return k + "</Document></kml>\n";
+}
+
+QStringList namesOf(const TFeatureRead& read)
+{
+    QStringList names;
+    for (const TFeature& f : read.features)
+        names << f.name;
+    return names;
+}
+
+bool mentions(const QStringList& problems, const QString& what)
+{
+    for (const QString& p : problems)
+        if (p.contains(what))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(KmzLinks, LayersWrittenByOgrLibkmlAreRead)
+{
+    if (QStandardPaths::findExecutable("ogr2ogr").isEmpty())
+        GTEST_SKIP() << "ogr2ogr is not installed";
+    QTemporaryDir dir;
+    writeFile(dir, "plan.csv",
+              "WKT,name\n\"POINT (105.8 21.0)\",P1\n\"LINESTRING (105.8 21.0,105.81 21.01)\",L1\n"
+              "\"POLYGON ((105.8 21.0,105.82 21.0,105.82 21.02,105.8 21.0))\",A1\n");
+    const QString kmz = dir.filePath("plan.kmz");
+    const ToolRun r = runTool("ogr2ogr", {"-f", "LIBKML", kmz, dir.filePath("plan.csv"), "-oo", "GEOM_POSSIBLE_NAMES=WKT"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const TFeatureRead read = LoadFeatures(kmz);
+    EXPECT_EQ(namesOf(read), (QStringList{"P1", "L1", "A1"}));
+    ASSERT_EQ(read.features.size(), 3u);
+    EXPECT_EQ(read.features[1].kind, TFeatureKind::Line);
+    EXPECT_DOUBLE_EQ(read.features[1].L[1], 105.81);
+    EXPECT_DOUBLE_EQ(read.features[1].B[1], 21.01);
+    EXPECT_EQ(read.features[2].kind, TFeatureKind::Ring);
+    EXPECT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
+}
+
+TEST(KmzLinks, OnlyMembersOfThePackageOnceEachAndBoundedInDepth)
+{
+    QTemporaryDir outer;
+    QTemporaryDir dir(outer.path() + "/work-XXXXXX");
+    writeFile(outer, "outside.kml", placemarkKml("OUTSIDE", 1, 1));
+    std::vector<std::pair<QString, QByteArray>> members{
+        {"doc.kml", placemarkKml("ROOT", 105, 21,
+                                 {"layers/a.kml", "http://example.invalid/x.kml", "../outside.kml", "/etc/x.kml",
+                                  "C:/x.kml", "layers/none.kml", "deep/0.kml", "layers/a.kml#frag"})},
+        // a link back up and a link to itself read nothing twice
+        {"layers/a.kml", placemarkKml("A", 105.1, 21.1, {"../doc.kml", "a.kml", "./b.kml"})},
+        {"layers/b.kml", placemarkKml("B", 105.2, 21.2, {"../../outside.kml"})},
+    };
+    // a chain of links deeper than any package needs
+    for (int k = 0; k < kMaxLinkDepth + 4; ++k)
+        members.push_back({QStringLiteral("deep/%1.kml").arg(k),
+                           placemarkKml(QStringLiteral("D%1").arg(k), 105, 21, {QStringLiteral("%1.kml").arg(k + 1)})});
+    const QString kmz = makeZip(dir, "links.kmz", members);
+    const TFeatureRead read = LoadFeatures(kmz);
+    QStringList expected{"ROOT", "A", "B"};
+    for (int k = 0; k < kMaxLinkDepth; ++k)
+        expected << QStringLiteral("D%1").arg(k);
+    QStringList names = namesOf(read);
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    for (const QString& skipped : QStringList{"http://example.invalid/x.kml", "../outside.kml", "/etc/x.kml", "C:/x.kml",
+                                   "layers/none.kml", "../../outside.kml", QStringLiteral("%1.kml").arg(kMaxLinkDepth)})
+        EXPECT_TRUE(mentions(read.problems, "\"" + skipped + "\"")) << skipped.toStdString() << "\n"
+                                                                    << read.problems.join('\n').toStdString();
+
+    // A plain KML's links are named, not followed.
+    const QString kml = writeFile(dir, "plain.kml", placemarkKml("K", 105, 21, {"outside.kml"}));
+    const TFeatureRead plain = LoadFeatures(kml);
+    EXPECT_EQ(namesOf(plain), QStringList{"K"});
+    EXPECT_TRUE(mentions(plain.problems, "\"outside.kml\""));
+
+    // Every member of the package counts toward one bound.
+    TReadLimits small;
+    small.maxBytes = 1200;
+    QString why;
+    try {
+        LoadFeatures(kmz, small);
+    } catch (const platform::Failure& f) {
+        why = f.message();
+    }
+    EXPECT_TRUE(why.contains("quá lớn")) << why.toStdString();
+}
