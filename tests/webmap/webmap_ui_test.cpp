@@ -34,7 +34,7 @@ struct MapPage : ::testing::Test {
     platform::ScriptedDialogs dialogs;
     TFrameGoogleMapsUi ui;
     TFrameGoogleMaps& f = ui.frame();
-    TPaintedMapView& view = *ui.map();
+    TPaintedMapView& view = *ui.paintedMap();
 
     MapPage()
     {
