@@ -114,6 +114,7 @@ int main(int argc, char** argv)
     waitFor([&] { return view.idle(); });
     const double batch = double(t.nsecsElapsed()) / 1e6;
     const double pan = jsNumber(view.engine(), QStringLiteral("bkBenchPan(20)"));
+    jsNumber(view.engine(), QStringLiteral("bkBenchPanEnd(1)"));
     // a click on the line being drawn: the line is made again with its new vertex
     double rebuild = 0;
     for (int run = 0; run < 5; ++run) {
@@ -130,7 +131,15 @@ int main(int argc, char** argv)
         rebuild += double(t.nsecsElapsed()) / 1e6 / 5;
     }
 
-    // the same page alone in headless chromium
+    // the page's own timings, in the program's engine and alone in headless chromium
+    view.DeleteAllMapPolyline();
+    view.DeleteAllMapMarker();
+    waitFor([&] { return view.idle(); });
+    QString inProgram;
+    bool got = false;
+    view.engine()->page()->runJavaScript(QStringLiteral("bkBenchAll()"), [&](const QVariant& r) { inProgram = r.toString(), got = true; });
+    waitFor([&] { return got; });
+
     QTemporaryDir dir;
     for (const QString& f : {QStringLiteral("leaflet.js"), QStringLiteral("leaflet.css"), QStringLiteral("map.js")})
         QFile::copy(pageDir + QLatin1Char('/') + f, dir.filePath(f));
@@ -142,16 +151,21 @@ int main(int argc, char** argv)
                                                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("web_page_bench.html"))).toString()});
     chromium.waitForFinished(120000);
     const QString dom = QString::fromUtf8(chromium.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("RESULT batch=([0-9.]+) pan=([0-9.]+) line=([0-9.]+)")).match(dom);
-    const double cBatch = m.hasMatch() ? m.captured(1).toDouble() : -1, cPan = m.hasMatch() ? m.captured(2).toDouble() : -1,
-                 cLine = m.hasMatch() ? m.captured(3).toDouble() : -1;
+    const QRegularExpression result(QStringLiteral("RESULT batch=([0-9.]+) pan=([0-9.]+) panend=([0-9.]+) line=([0-9.]+)"));
+    const auto m = result.match(dom), p = result.match(inProgram);
+    auto value = [](const QRegularExpressionMatch& r, int k) { return r.hasMatch() ? r.captured(k).toDouble() : -1.0; };
+    const double cBatch = value(m, 1), cPan = value(m, 2), cPanEnd = value(m, 3), cLine = value(m, 4);
 
-    std::printf("%-52s %12s %12s %8s %8s\n", "what", "program ms", "chromium ms", "ratio", "limit");
-    std::printf("%-52s %12.1f %12.1f %8.2f %8s\n", "10,000 markers + 1,000 lines x 100 vertices, batch", batch, cBatch,
-                cBatch > 0 ? batch / cBatch : 0.0, "3000");
-    std::printf("%-52s %12.2f %12.2f %8.2f %8s\n", "pan frame, 10,000 markers", pan, cPan, cPan > 0 ? pan / cPan : 0.0, "50");
-    std::printf("%-52s %12.2f %12.2f %8.2f %8s\n", "click making a 1,000-vertex line again", rebuild, cLine,
-                cLine > 0 ? rebuild / cLine : 0.0, "20");
+    auto row = [](const char* what, double program, double alone, const char* limit) {
+        std::printf("%-58s %12.2f %12.2f %8.2f %8s\n", what, program, alone, alone > 0 ? program / alone : 0.0, limit);
+    };
+    std::printf("%-58s %12s %12s %8s %8s\n", "what (ms)", "program", "chromium", "ratio", "limit");
+    row("batch 10,000 markers + 1,000 lines x 100, call to idle", batch, cBatch, "3000");
+    row("  the same, inside the page", value(p, 1), cBatch, "");
+    row("pan frame (drag) over 10,000 markers, inside the page", pan, cPan, "50");
+    row("map drawn again when a pan ends, inside the page", value(p, 3), cPanEnd, "");
+    row("click making a 1,000-vertex line again, call to idle", rebuild, cLine, "20");
+    row("  the same, inside the page", value(p, 4), cLine, "");
     if (!m.hasMatch())
         std::printf("chromium gave no result: %s\n", qPrintable(QString::fromUtf8(chromium.readAllStandardError()).left(400)));
     display.terminate();

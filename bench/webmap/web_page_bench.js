@@ -21,12 +21,23 @@ function bkRedrawNow() {
     bk.renderer._redraw();
 }
 
-// Milliseconds a pan frame takes, the mean of `n` frames of 10 pixels.
+// Milliseconds a pan frame takes while the map is dragged (the panes move,
+// the map says it moved), the mean of `n` frames of 10 pixels.
 function bkBenchPan(n) {
     var t0 = performance.now();
     for (var i = 0; i < n; ++i) {
+        bk.map._rawPanBy(L.point(i % 2 ? -10 : 10, 0));
+        bk.map.fire('move');
+        bk.map.getPane('mapPane').getBoundingClientRect();
+    }
+    return (performance.now() - t0) / n;
+}
+
+// Milliseconds the map takes to draw itself again when the drag ends.
+function bkBenchPanEnd(n) {
+    var t0 = performance.now();
+    for (var i = 0; i < n; ++i) {
         bk.map.panBy([i % 2 ? -10 : 10, 0], {animate: false});
-        bk.renderer._update();
         bkRedrawNow();
     }
     return (performance.now() - t0) / n;
@@ -47,11 +58,12 @@ function bkBenchAll() {
     bkRedrawNow();
     var batch = performance.now() - t0;
     var pan = bkBenchPan(20);
+    var panEnd = bkBenchPanEnd(5);
     var line = bkBenchLine();
     bkApply(JSON.parse(bkBenchLine()));
     t0 = performance.now();
     bkApply(JSON.parse(line));
     bkRedrawNow();
     var rebuild = performance.now() - t0;
-    return 'RESULT batch=' + batch.toFixed(1) + ' pan=' + pan.toFixed(2) + ' line=' + rebuild.toFixed(2);
+    return 'RESULT batch=' + batch.toFixed(1) + ' pan=' + pan.toFixed(2) + ' panend=' + panEnd.toFixed(1) + ' line=' + rebuild.toFixed(2);
 }

@@ -95,7 +95,7 @@ function bkDrag(kind, layer) {
 function bkMakeLine(l) {
     var layer = L.polyline(l.path, {
         renderer: bk.renderer, color: bkColour(l.colour), weight: Math.max(1, l.width), opacity: Math.max(40, l.opacity) / 255,
-        interactive: l.clickable, bubblingMouseEvents: false, smoothFactor: 0
+        interactive: l.clickable, bubblingMouseEvents: false
     });
     layer.on('click', function (ev) { bkItemEvent('PolylineClick', bk.lines, layer, ev, 0); });
     layer.on('contextmenu', function (ev) { bkItemEvent('PolylineClick', bk.lines, layer, ev, 1); });
@@ -106,7 +106,7 @@ function bkMakePoly(g) {
     var o = {
         renderer: bk.renderer, color: bkColour(g.border), opacity: Math.max(40, g.borderOpacity) / 255,
         weight: Math.max(1, g.borderWidth), fillColor: bkColour(g.fill), fillOpacity: g.fillOpacity / 255,
-        interactive: g.clickable, bubblingMouseEvents: false, smoothFactor: 0
+        interactive: g.clickable, bubblingMouseEvents: false
     };
     var layer;
     if (g.circle) { o.radius = g.radius; layer = L.circle([g.lat, g.lon], o); }
@@ -230,7 +230,8 @@ function bkCommands(seq, json) {
         bk.renderer._redrawRequest = null;
         bk.renderer._redraw();
     }
-    requestAnimationFrame(function () { if (bk.bridge) bk.bridge.applied(seq); });
+    // drawn: the answer goes at once (the frame shows it at the next refresh)
+    if (bk.bridge) bk.bridge.applied(seq);
 }
 
 function bkMapEvents() {
@@ -273,7 +274,7 @@ function bkControls() {
 }
 
 function brelkoStart() {
-    bk.renderer = L.canvas({padding: 0.5, tolerance: 3});
+    bk.renderer = L.canvas({padding: 0.1, tolerance: 3});
     bk.map = L.map('map', {
         renderer: bk.renderer, preferCanvas: true, zoomControl: true, attributionControl: false,
         fadeAnimation: false, zoomAnimation: false, markerZoomAnimation: false, inertia: false, doubleClickZoom: false,
