@@ -3,7 +3,15 @@
 #include "platform/core/settings.h"
 #include "platform/net/http.h"
 
+#include "platform/core/dialogs.h"
+
 #include <QCryptographicHash>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QUrl>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -149,6 +157,96 @@ void TileSource::trim()
         }
     }
     used_ = total;
+}
+
+// ---- the options
+
+TileSettings currentTileSettings()
+{
+    const TileSource& t = TileSource::shared();
+    TileSettings s;
+    s.street = t.address(TileKind::Street);
+    s.streetAttribution = t.attribution(TileKind::Street);
+    s.imagery = t.address(TileKind::Imagery);
+    s.imageryAttribution = t.attribution(TileKind::Imagery);
+    s.cacheMegabytes = int(t.cacheLimit() >> 20);
+    return s;
+}
+
+QString tileAddressProblem(const QString& address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return QString();
+    const QUrl url(a);
+    const bool web = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    for (const char* part : {"{z}", "{x}", "{y}"})
+        if (!web || !a.contains(QLatin1String(part)))
+            return QStringLiteral("Địa chỉ ô bản đồ phải là địa chỉ http hoặc https có {z}, {x} và {y}: ") + a;
+    return QString();
+}
+
+bool applyTileSettings(const TileSettings& s, QString* error)
+{
+    for (const QString& a : {s.street, s.imagery})
+        if (const QString why = tileAddressProblem(a); !why.isEmpty()) {
+            if (error)
+                *error = why;
+            return false;
+        }
+    platform::Settings settings;
+    settings.setText(platform::settings::MapTileAddress, s.street.trimmed());
+    settings.setText(platform::settings::MapTileAttribution, s.streetAttribution.trimmed());
+    settings.setText(platform::settings::MapImageryAddress, s.imagery.trimmed());
+    settings.setText(platform::settings::MapImageryAttribution, s.imageryAttribution.trimmed());
+    settings.setInteger(platform::settings::MapTileCacheMegabytes, std::max(0, s.cacheMegabytes));
+    if (!settings.save(error))
+        return false;
+    TileSource& t = TileSource::shared();
+    t.setAddress(TileKind::Street, s.street, s.streetAttribution);
+    t.setAddress(TileKind::Imagery, s.imagery, s.imageryAttribution);
+    t.setCacheLimit(qint64(std::max(0, s.cacheMegabytes)) << 20);
+    return true;
+}
+
+bool editTileSettings(QWidget* parent)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("FTileSettings"));
+    d.setWindowTitle(QStringLiteral("Bản đồ nền"));
+    const TileSettings now = currentTileSettings();
+    auto* form = new QFormLayout(&d);
+    auto edit = [&](const QString& text, const char* name) {
+        auto* e = new QLineEdit(text, &d);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(520);
+        return e;
+    };
+    QLineEdit* street = edit(now.street, "EdStreet");
+    QLineEdit* streetText = edit(now.streetAttribution, "EdStreetAttribution");
+    QLineEdit* imagery = edit(now.imagery, "EdImagery");
+    QLineEdit* imageryText = edit(now.imageryAttribution, "EdImageryAttribution");
+    auto* cache = new QSpinBox(&d);
+    cache->setObjectName(QStringLiteral("EdCache"));
+    cache->setRange(0, 100000);
+    cache->setSuffix(QStringLiteral(" MB"));
+    cache->setValue(now.cacheMegabytes);
+    form->addRow(QStringLiteral("Bản đồ đường phố ({z}/{x}/{y}):"), street);
+    form->addRow(QStringLiteral("Ghi nguồn bản đồ:"), streetText);
+    form->addRow(QStringLiteral("Ảnh vệ tinh ({z}/{x}/{y}):"), imagery);
+    form->addRow(QStringLiteral("Ghi nguồn ảnh:"), imageryText);
+    form->addRow(QStringLiteral("Bộ nhớ đệm ô bản đồ:"), cache);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, [&] {
+        QString why;
+        if (applyTileSettings({street->text(), streetText->text(), imagery->text(), imageryText->text(), cache->value()}, &why))
+            d.accept();
+        else
+            platform::showMessage(QStringLiteral("Bản đồ nền"), why, platform::DialogIcon::Error);
+    });
+    return d.exec() == QDialog::Accepted;
 }
 
 } // namespace webmap_ui

@@ -54,4 +54,20 @@ private:
     QString status_;
 };
 
+// The tile choices of the map page's options, kept in brelko.ini.
+struct TileSettings {
+    QString street, streetAttribution, imagery, imageryAttribution;
+    int cacheMegabytes = 200;
+};
+TileSettings currentTileSettings();
+// Why an address cannot serve tiles (empty: it can, or it is empty): an
+// http or https address with {z}, {x} and {y}.
+QString tileAddressProblem(const QString& address);
+// Stores the choices and gives them to the shared source; false, with the
+// reason, when an address cannot serve tiles (nothing is changed then).
+bool applyTileSettings(const TileSettings& s, QString* error = nullptr);
+// The options window "Bản đồ nền": the two addresses, their attributions and
+// the cache's size; true when the user applied a change.
+bool editTileSettings(QWidget* parent);
+
 } // namespace webmap_ui
