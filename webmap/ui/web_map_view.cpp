@@ -175,8 +175,9 @@ TWebMapView::~TWebMapView()
 void TWebMapView::resizeEvent(QResizeEvent*)
 {
     engine_->setGeometry(rect());
-    const int h = statusLine_->sizeHint().height();
-    statusLine_->setGeometry(0, height() - h, width(), h);
+    // as wide as its text: the tiles' attribution at the right stays in view
+    const QSize hint = statusLine_->sizeHint();
+    statusLine_->setGeometry(0, height() - hint.height(), std::min(width(), hint.width()), hint.height());
 }
 
 void TWebMapView::setStatusText(const QString& text)

@@ -153,6 +153,7 @@ function bkSetKind(kind) {
     }
     var select = document.getElementById('bk-kind');
     if (select) select.value = String(kind);
+    bkAttribution();
 }
 
 function bkTiles(c) {
@@ -175,7 +176,6 @@ function bkTiles(c) {
         bk.attributions[k] = c.attributions[k];
     }
     bkSetKind(c.kind);
-    bkAttribution();
 }
 
 function bkAttribution() {
@@ -263,7 +263,7 @@ function bkControls() {
     ['Bản đồ đường phố', 'Ảnh vệ tinh'].forEach(function (t, k) {
         var o = document.createElement('option'); o.value = String(k); o.textContent = t; select.appendChild(o);
     });
-    select.addEventListener('change', function () { bkSetKind(Number(select.value)); bkAttribution(); bkSend({k: 'kind', kind: Number(select.value)}); });
+    select.addEventListener('change', function () { bkSetKind(Number(select.value)); bkSend({k: 'kind', kind: Number(select.value)}); });
     box.appendChild(select);
     L.DomEvent.disableClickPropagation(box);
     document.getElementById('map').appendChild(box);
