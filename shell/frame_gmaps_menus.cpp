@@ -19,6 +19,7 @@
 #include "webmap/ui/control_point_finder.h"
 #include "webmap/ui/frame_google_maps_ui.h"
 #include "webmap/ui/map_windows.h"
+#include "webmap/ui/tile_source.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -388,6 +389,15 @@ void fillOptionMenu(QMenu* m)
     QObject::connect(languages, &QAction::triggered, languages, [] {
         if (auto* ui = frameUi())
             ui->ShowLanguages();
+    });
+    m->addSeparator();
+    // the tiles' addresses and cache, kept in brelko.ini
+    QAction* tiles = m->addAction(QStringLiteral("Bản đồ nền..."));
+    tiles->setObjectName(QStringLiteral("MapTileSettings"));
+    QObject::connect(tiles, &QAction::triggered, tiles, [] {
+        auto* ui = frameUi();
+        if (ui && webmap_ui::editTileSettings(ui))
+            ui->map()->setTileAddress(webmap_ui::TileSource::shared().address(webmap_ui::TileKind::Street));
     });
 }
 

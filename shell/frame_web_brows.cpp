@@ -5,6 +5,7 @@
 #include "platform/net/http.h"
 #include "shell/pages.h"
 #include "shell/services/page_frames.h"
+#include "webmap/ui/web_engine.h"
 
 #include <QComboBox>
 #include <QLayout>
@@ -16,6 +17,12 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QLabel>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace {
 
@@ -30,6 +37,17 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text, 
 }
 
 const QString kNoAddress = QStringLiteral(" (chưa đặt địa chỉ trong tệp thiết lập brelko.ini)");
+
+bool webScheme(const QUrl& url) { return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"); }
+
+// Pages open http and https addresses only, in this tab (never a new window).
+class TabPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return webScheme(url); }
+    QWebEnginePage* createWindow(WebWindowType) override { return this; }
+};
 
 } // namespace
 
@@ -68,11 +86,30 @@ TFrameWebBrows::TFrameWebBrows(QWidget* parent) : TWorkFrame(QStringLiteral("Fra
     sComboBox1->setModel(&History);
     sComboBox1->setVisible(false);
     column->addWidget(sComboBox1);
-    WebBrowser1 = new QTextBrowser(page);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setOpenLinks(false);
-    WebBrowser1->setOpenExternalLinks(false);
-    column->addWidget(WebBrowser1, 1);
+    PageTitle = new QLabel(page);
+    PageTitle->setObjectName(QStringLiteral("PageTitle"));
+    PageTitle->setTextFormat(Qt::PlainText);
+    column->addWidget(PageTitle);
+    const QString noEngine = webmap_ui::webEngineUnavailableReason();
+    if (noEngine.isEmpty()) {
+        webmap_ui::prepareWebEngine();
+        WebView = new QWebEngineView(page);
+        WebView->setObjectName(QStringLiteral("WebBrowser1"));
+        auto* tabPage = new TabPage(WebView);
+        WebView->setPage(tabPage);
+        tabPage->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        column->addWidget(WebView, 1);
+        connect(WebView, &QWebEngineView::loadFinished, this, &TFrameWebBrows::engineLoaded);
+        connect(WebView, &QWebEngineView::titleChanged, this, [this](const QString& title) { PageTitle->setText(title); });
+        connect(tabPage->profile(), &QWebEngineProfile::downloadRequested, this, &TFrameWebBrows::download);
+    } else {
+        WebBrowser1 = new QTextBrowser(page);
+        WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+        WebBrowser1->setOpenLinks(false);
+        WebBrowser1->setOpenExternalLinks(false);
+        column->addWidget(WebBrowser1, 1);
+        PageTitle->setText(noEngine + QStringLiteral(": trang được hiện như văn bản, không chạy mã của trang"));
+    }
     ensureTab(QStringLiteral("Trang web"))->layout()->addWidget(page);
 
     connect(sGo, &QToolButton::clicked, this, &TFrameWebBrows::showW);
@@ -83,11 +120,12 @@ TFrameWebBrows::TFrameWebBrows(QWidget* parent) : TWorkFrame(QStringLiteral("Fra
     connect(sSpeedButton5, &QToolButton::clicked, this, &TFrameWebBrows::HomeClick);
     connect(sSpeedButton6, &QToolButton::clicked, this, &TFrameWebBrows::SearchClick);
     connect(sSpeedButton1, &QToolButton::clicked, this, [this] { DownloadClick(); });
-    connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-        const QUrl base(History.selectedAddress());
-        sComboEdit1->setText(base.resolved(link).toString());
-        showW();
-    });
+    if (WebBrowser1)
+        connect(WebBrowser1, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+            const QUrl base(History.selectedAddress());
+            sComboEdit1->setText(base.resolved(link).toString());
+            showW();
+        });
     connect(&History, &shell::WebHistory::stateChanged, this, &TFrameWebBrows::refreshButtons);
     refreshButtons();
 }
@@ -115,14 +153,22 @@ void TFrameWebBrows::showW()
     if (address.isEmpty())
         return;
     QUrl url = QUrl::fromUserInput(address);
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+    if (!webScheme(url)) {
         status_ = QStringLiteral("Chỉ mở được các trang web (http, https): ") + address;
-        WebBrowser1->setPlainText(status_);
+        if (WebBrowser1)
+            WebBrowser1->setPlainText(status_);
+        else
+            PageTitle->setText(status_);
         Q_EMIT navigationDone(false);
         return;
     }
     address = url.toString();
     const int mine = ++generation_;
+    if (WebView) {
+        status_ = QStringLiteral("Đang tải ") + address;
+        WebView->load(url);
+        return;
+    }
     status_ = QStringLiteral("Đang tải ") + address;
     platform::net::fetch(address, [this, address, mine](const platform::net::FetchResult& r) {
         if (mine != generation_)
@@ -149,6 +195,55 @@ void TFrameWebBrows::showPage(const QString& address, const QByteArray& body, bo
     sComboEdit1->setText(History.selectedAddress());
     refreshButtons();
     Q_EMIT navigationDone(true);
+}
+
+void TFrameWebBrows::engineLoaded(bool ok)
+{
+    const QString address = WebView->url().toString();
+    if (!ok) {
+        status_ = QStringLiteral("Không mở được trang %1").arg(address);
+        PageTitle->setText(status_);
+        Q_EMIT navigationDone(false);
+        return;
+    }
+    // a link followed in the page is a navigation of the history too
+    status_ = address;
+    History.navigated(address);
+    sComboEdit1->setText(History.selectedAddress());
+    PageTitle->setText(WebView->title());
+    refreshButtons();
+    Q_EMIT navigationDone(true);
+}
+
+void TFrameWebBrows::download(QWebEngineDownloadRequest* request)
+{
+    if (request->page() != WebView->page())
+        return;
+    QString target = downloadTarget;
+    if (target.isEmpty()) {
+        target = QFileDialog::getSaveFileName(this, QStringLiteral("Lưu tệp tải về"), platform::dialogStartPath(request->downloadFileName()));
+        if (target.isEmpty()) {
+            request->cancel();
+            return;
+        }
+        platform::rememberDialogChoice(target);
+    }
+    const QFileInfo fi(target);
+    request->setDownloadDirectory(fi.absolutePath());
+    request->setDownloadFileName(fi.fileName());
+    connect(request, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, request, target] {
+        const bool ok = request->state() == QWebEngineDownloadRequest::DownloadCompleted;
+        QString message;
+        if (ok) {
+            // saved as a plain file: nobody may run it from here
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            message = QStringLiteral("Đã lưu tệp tải về \"%1\". Chương trình không mở hay chạy tệp này.").arg(target);
+        } else {
+            message = QStringLiteral("Không tải được \"%1\": %2").arg(target, request->interruptReasonString());
+        }
+        Q_EMIT downloadDone(ok, message);
+    });
+    request->accept();
 }
 
 void TFrameWebBrows::BackClick()

@@ -1,7 +1,9 @@
 #pragma once
-// The web page tab "Xem trang Web": a small browser with its own history.
-// Pages are fetched over HTTP(S) and shown as rich text (no script runs);
-// the product's home, the search site and the latest installer are addresses
+// The web page tab "Xem trang Web": a browser with its own history. Pages
+// show in the web engine; where it cannot run (no display), they are fetched
+// over HTTP(S) and shown as rich text without script, and the tab says why.
+// Only http and https pages open; the page's title is shown as text. The
+// product's home, the search site and the latest installer are addresses
 // of the settings, empty by default (their buttons are then disabled and say
 // why). A downloaded installer is saved where the user says and never opened
 // or run: installing stays with the signed update.
@@ -11,9 +13,12 @@
 #include "shell/services/work_frame.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTextBrowser;
 class QToolButton;
+class QWebEngineView;
+class QWebEngineDownloadRequest;
 
 namespace shell::settings {
 inline constexpr platform::SettingKey WebHome{"brelko", "WebHomeAddress", ""};
@@ -40,7 +45,11 @@ public:
                 *sSpeedButton6 = nullptr, *sSpeedButton1 = nullptr, *sGo = nullptr;
     QLineEdit* sComboEdit1 = nullptr;
     QComboBox* sComboBox1 = nullptr;
+    // The page: in the web engine, or (where it cannot run) as rich text.
+    QWebEngineView* WebView = nullptr;
     QTextBrowser* WebBrowser1 = nullptr;
+    // The page's title, as text.
+    QLabel* PageTitle = nullptr;
     QString HomeAddress, SearchAddress, InstallerAddress;
 
     // Shows the address box's address.
@@ -58,6 +67,8 @@ public:
 
     // The last page's outcome (the address shown, or why it could not be).
     QString status() const { return status_; }
+    // Where downloads of the engine's pages go when asked in a test; empty: the user says.
+    QString downloadTarget;
 
 Q_SIGNALS:
     void navigationDone(bool ok);
@@ -66,6 +77,8 @@ Q_SIGNALS:
 private:
     void refreshButtons();
     void showPage(const QString& address, const QByteArray& body, bool ok, const QString& error);
+    void engineLoaded(bool ok);
+    void download(QWebEngineDownloadRequest* request);
     QString status_;
     int generation_ = 0;
 };

@@ -90,10 +90,8 @@ std::vector<SlopeTick> slopeTicks(double ax, double ay, double bx, double by, do
 
 TFrameGoogleMaps::TFrameGoogleMaps(WebMap& m) : map(m), GridNhapTF(9, 4)
 {
+    // What the map already shows stays: the page starts over the map as it is.
     map.setEventHandler([this](const MapEvent& e) { handle(e); });
-    map.Markers.Clear();
-    map.Polylines.Clear();
-    map.Polygons.Clear();
     prepareGrid();
 }
 

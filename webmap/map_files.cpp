@@ -141,6 +141,8 @@ MarkerListResult ReadMarkerList(WebMap& map, const QString& fileName, platform::
                 list->setCell(c, row, QString());
         list->setRowCount(std::max(1, r.lines));
     }
+    // The markers go onto the map in one batch: one page call for the list.
+    std::vector<TMarker> markers;
     for (int i = 0; i < lines.Count(); ++i) {
         TMarker m;
         if (!ParseMarkerLine(lines.at(i), m)) {
@@ -150,16 +152,15 @@ MarkerListResult ReadMarkerList(WebMap& map, const QString& fileName, platform::
                           .arg(QDir::toNativeSeparators(fileName));
             break;
         }
-        TMarker* added = map.Markers.Add();
-        *added = m;
-        map.CreateMapMarker(added);
         ++r.loaded;
         if (list && i < list->rowCount()) {
             list->setCell(0, i, m.Title);
             list->setCell(1, i, platform::formatGeneral(m.Latitude));
             list->setCell(2, i, platform::formatGeneral(m.Longitude));
         }
+        markers.push_back(std::move(m));
     }
+    map.CreateBatch(std::move(markers), {}, {});
     return r;
 }
 
@@ -175,11 +176,18 @@ void Doctoado(platform::GridModel& grid, const QString& fileName)
     } catch (const platform::Failure&) {
         throw platform::Failure(fail);
     }
-    grid.setRowCount(lines.Count() + 1);
+    // A blank line holds no point and gets no row: a file of blank lines
+    // costs no more than its text.
+    std::vector<int> filled;
+    for (int k = 0; k < lines.Count(); ++k)
+        if (!QStringView(lines.at(k)).trimmed().isEmpty())
+            filled.push_back(k);
+    grid.setRowCount(int(filled.size()) + 1);
     if (grid.columnCount() < 6)
         grid.setColumnCount(6);
-    for (int k = 0; k < lines.Count(); ++k) {
-        const int row = k + 1;
+    for (size_t n = 0; n < filled.size(); ++n) {
+        const int k = filled[n];
+        const int row = int(n) + 1;
         QStringList cells;
         try {
             cells = lineColumns(lines, k);

@@ -44,7 +44,8 @@ MarkerListResult ReadMarkerList(WebMap& map, const QString& fileName, platform::
 // ---- The point text file: one grid row a line, TT, name, X (or B), Y (or L),
 // tab-separated; its settings beside it as "<name>.ini".
 
-// Reads the file into the grid: lines + 1 rows, each data row with its
+// Reads the file into the grid: a row for each line that is not blank, after
+// the heading row, each data row with its
 // "Kích chuột" button (column 4) and a ticked check box (column 5). A file that
 // cannot be read raises platform::Failure "Có lỗi trong khi mở tệp tin: "<name>"".
 void Doctoado(platform::GridModel& grid, const QString& fileName);

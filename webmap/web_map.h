@@ -109,10 +109,13 @@ public:
         items_.push_back(std::make_unique<T>());
         return items_.back().get();
     }
-    // The index of `item`, -1 when it is not in the collection (or null).
+    // The index of `item`, -1 when it is not in the collection (or null). The
+    // search starts at the newest item, the one callers ask for most.
     int IndexOf(const T* item) const
     {
-        for (size_t i = 0; i < items_.size(); ++i)
+        if (!item)
+            return -1;
+        for (size_t i = items_.size(); i-- > 0;)
             if (items_[i].get() == item)
                 return int(i);
         return -1;
@@ -195,6 +198,8 @@ public:
     void CreateMapMarker(TMarker* m);
     void CreateMapPolyline(TPolylineItem* p);
     void CreateMapPolygon(TPolygonItem* p);
+    // Shows `m` again with its current properties; it keeps its place in the
+    // list, so a caller holding it still holds the listed marker.
     void UpdateMapMarker(TMarker* m);
     // Deletes the item at `index` from the page and the collection; false for no such item.
     bool DeleteMapMarker(int index);

@@ -82,9 +82,18 @@ inline constexpr SettingKey GeodataModelPassword{"brelko", "GeodataModelPassword
 inline constexpr SettingKey PointIconUrl{"brelko", "PointIconUrl", ""};
 inline constexpr SettingKey GpsMakerUrl{"brelko", "GpsMakerUrl", "http://www.garmin.com"};
 inline constexpr SettingKey MapIconHost{"brelko", "MapIconHost", "http://maps.google.com"};
-// The web map's background tiles, an address with {z}, {x} and {y}
-// ("https://tiles.example/{z}/{x}/{y}.png"); empty: a plain background.
-inline constexpr SettingKey MapTileAddress{"brelko", "MapTileAddress", ""};
+// The web map's background tiles, addresses with {z}, {x} and {y}: the street
+// map and the imagery, each with the attribution its maker asks to be shown;
+// empty: a plain background. Tiles seen once are kept on disk, up to the
+// cache's size, so that the map shows again without a network.
+inline constexpr SettingKey MapTileAddress{"brelko", "MapTileAddress", "https://tile.openstreetmap.org/{z}/{x}/{y}.png"};
+inline constexpr SettingKey MapTileAttribution{"brelko", "MapTileAttribution", "© OpenStreetMap contributors"};
+inline constexpr SettingKey MapImageryAddress{"brelko", "MapImageryAddress",
+                                              "https://server.arcgisonline.com/ArcGIS/rest/services/World_Imagery/MapServer/tile/{z}/{y}/{x}"};
+inline constexpr SettingKey MapImageryAttribution{"brelko", "MapImageryAttribution", "Tiles © Esri"};
+inline constexpr SettingKey MapTileCacheMegabytes{"brelko", "MapTileCacheMegabytes", "200"};
+// "0": the map page is drawn by the program itself, never by the web engine.
+inline constexpr SettingKey MapWebEngine{"brelko", "MapWebEngine", "1"};
 
 // The spreadsheet program that opens the profile page's field-book sheets;
 // empty: LibreOffice Calc found on PATH.

@@ -2,11 +2,14 @@
 // program folder and Qt's core services work as in the programs.
 
 #include <QCoreApplication>
+#include "support/loopback_only.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    test_support::loopbackOnly();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,8 @@
 // unless a display platform is asked for explicitly.
 
 #include <QApplication>
+#include "support/loopback_only.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -9,6 +11,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    test_support::loopbackOnly();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

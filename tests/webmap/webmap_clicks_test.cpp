@@ -451,3 +451,35 @@ TEST_F(Page, MarkerEditorTypingAndCancel)
     EXPECT_EQ(c.degrees, "105");
     EXPECT_EQ(c.minutes, "00");
 }
+
+TEST(PageStart, KeepsWhatTheMapAlreadyShows)
+{
+    // the page starts over a map that holds objects: they stay on it, shown
+    FakeWebMap map;
+    map.CreateMapMarker(map.Markers.Add());
+    map.CreateMapPolyline(map.Polylines.Add());
+    map.CreateMapPolygon(map.Polygons.Add());
+    TFrameGoogleMaps f{map};
+    EXPECT_EQ(map.Markers.Count(), 1);
+    EXPECT_EQ(map.Polylines.Count(), 1);
+    EXPECT_EQ(map.Polygons.Count(), 1);
+    EXPECT_TRUE(map.Markers[0]->Shown);
+}
+
+TEST_F(Page, FixedTextMarkerIsStillTheListedOne)
+{
+    // the next click fixes the current text marker: whoever holds it holds the
+    // marker of the list, at its place, shown again as fixed
+    f.DrawMakers();
+    click(at(0, 0));
+    TMarker* held = f.currentMarker();
+    ASSERT_NE(held, nullptr);
+    map.pageLog.clear();
+    click(at(10, 10));
+    ASSERT_EQ(map.Markers.Count(), 2);
+    EXPECT_EQ(map.Markers[0], held);
+    EXPECT_EQ(map.Markers.IndexOf(held), 0);
+    EXPECT_FALSE(held->Draggable);
+    EXPECT_TRUE(map.pageLog.contains(QStringLiteral("marker 0")));
+    EXPECT_NE(f.currentMarker(), held);
+}

@@ -247,6 +247,40 @@ TEST(WebMapFiles, PointFileAndItsSettingsRoundTrip)
     EXPECT_EQ(f2.GridNhapTF.rowCount(), TFrameGoogleMaps{map2}.GridNhapTF.rowCount());
 }
 
+TEST(WebMapFiles, BigMarkerListAndPointFileOfBlankLines)
+{
+    QTemporaryDir dir;
+    // 200,000 markers: one page call for the list, every marker in order
+    const QString list = dir.filePath(QStringLiteral("DefaultMarkers.csv"));
+    QByteArray bytes;
+    const int n = 200000;
+    for (int i = 0; i < n; ++i)
+        bytes += "M" + QByteArray::number(i) + ";21." + QByteArray::number(i) + ";105.5;;0;1;1;0;0;1;\r\n";
+    writeBytes(list, bytes);
+    FakeWebMap map;
+    const MarkerListResult r = ReadMarkerList(map, list);
+    EXPECT_EQ(r.loaded, n);
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(map.batches, 1);
+    ASSERT_EQ(map.Markers.Count(), n);
+    EXPECT_EQ(map.Markers[n - 1]->Title, QStringLiteral("M%1").arg(n - 1));
+    EXPECT_TRUE(map.Markers[n - 1]->Shown);
+    EXPECT_EQ(map.Markers.IndexOf(map.Markers[7]), 7);
+
+    // 10^7 blank lines with two points among them: a row for each point only
+    const QString points = dir.filePath(QStringLiteral("blank.txt"));
+    QByteArray blank(10'000'000, '\n');
+    blank.insert(5'000'000, "1\tA\t2323000\t500000");
+    blank.append(" \t \n2\tB\t2323100\t500100\n\n");
+    writeBytes(points, blank);
+    platform::GridModel grid(9, 4);
+    Doctoado(grid, points);
+    ASSERT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("A"));
+    EXPECT_EQ(grid.cell(3, 2), QStringLiteral("500100"));
+    EXPECT_TRUE(grid.hasCheckBox(5, 2));
+}
+
 TEST(WebMapFiles, DefaultCentre)
 {
     QTemporaryDir dir;

@@ -5,6 +5,9 @@
 //                     <width> <height> <out.png> [tile address with {z} {x} {y}]
 
 #include "shell/frame_gmaps.h"
+#include "support/loopback_only.h"
+#include "webmap/ui/tile_source.h"
+#include "webmap/ui/web_map_view.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 #include "platform/skin/ui/skin_manager.h"
@@ -103,6 +106,7 @@ void drawPlan(webmap_ui::TFrameGoogleMapsUi& ui)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    test_support::loopbackOnly();
     if (argc < 6)
         return 2;
     const QString skin = QString::fromUtf8(argv[1]);
@@ -125,8 +129,11 @@ int main(int argc, char** argv)
         return 4;
     maps->selectTab(0);
     webmap_ui::TFrameGoogleMapsUi& ui = *maps->FrameGoogleMaps();
-    if (argc > 6)  // a tile address, as the setting would give it
+    if (argc > 6) {  // a tile address, as the setting would give it, for both kinds
+        webmap_ui::TileSource::shared().setAddress(webmap_ui::TileKind::Imagery, QString::fromUtf8(argv[6]),
+                                                   QStringLiteral("Ảnh: máy chủ thử"));
         ui.map()->setTileAddress(QString::fromUtf8(argv[6]));
+    }
     QTimer::singleShot(300, [&] {
         drawPlan(ui);
         QWidget* window = nullptr;
@@ -183,7 +190,7 @@ int main(int argc, char** argv)
             window->move(w.x() + width / 2 - window->width() / 2, w.y() + 160);
             window->raise();
         }
-        QTimer::singleShot(700, [&] {
+        QTimer::singleShot(qobject_cast<webmap_ui::TWebMapView*>(ui.map()) ? 3000 : 700, [&] {
             const int rc = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
                                                                         QStringLiteral("-crop"),
                                                                         QStringLiteral("%1x%2+0+0").arg(width).arg(height), out});

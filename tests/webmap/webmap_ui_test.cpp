@@ -7,6 +7,10 @@
 #include "webmap/ui/frame_google_maps_ui.h"
 #include "webmap/ui/map_windows.h"
 #include "webmap/ui/control_point_finder.h"
+#include "webmap/ui/tile_source.h"
+#include "platform/core/settings.h"
+
+#include <QDirIterator>
 
 #include <QImageReader>
 #include <QLineEdit>
@@ -34,7 +38,7 @@ struct MapPage : ::testing::Test {
     platform::ScriptedDialogs dialogs;
     TFrameGoogleMapsUi ui;
     TFrameGoogleMaps& f = ui.frame();
-    TPaintedMapView& view = *ui.map();
+    TPaintedMapView& view = *ui.paintedMap();
 
     MapPage()
     {
@@ -249,4 +253,88 @@ TEST_F(MapPage, FinderKeysAndScreenshot)
     QString error;
     EXPECT_FALSE(ui.ExportScreen(dir.filePath(QStringLiteral("no/such/x.png")), 1, false, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(MapTiles, OptionsCheckAddressesAndReachTheSource)
+{
+    using namespace webmap_ui;
+    const TileSettings before = currentTileSettings();
+    // street and imagery addresses, as a surveyor gets them at once
+    EXPECT_TRUE(before.street.startsWith(QStringLiteral("https://")));
+    EXPECT_FALSE(before.streetAttribution.isEmpty());
+    EXPECT_FALSE(before.imagery.isEmpty());
+    const struct { const char* address; bool good; } cases[] = {
+        {"", true},
+        {"http://127.0.0.1:8000/{z}/{x}/{y}.png", true},
+        {"https://tiles.example/{z}/{y}/{x}", true},
+        {"http://127.0.0.1:8000/{z}/{x}.png", false},
+        {"file:///tmp/{z}/{x}/{y}.png", false},
+        {"javascript:alert(1)//{z}{x}{y}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        TileSettings s = before;
+        s.street = QString::fromUtf8(c.address);
+        QString why;
+        EXPECT_EQ(applyTileSettings(s, &why), c.good);
+        EXPECT_EQ(why.isEmpty(), c.good);
+        EXPECT_EQ(TileSource::shared().address(TileKind::Street), c.good ? s.street : QString::fromUtf8(""));
+        if (c.good)
+            EXPECT_EQ(platform::Settings().text(platform::settings::MapTileAddress), s.street);
+        applyTileSettings({QString(), s.streetAttribution, s.imagery, s.imageryAttribution, 5});
+    }
+    EXPECT_EQ(TileSource::shared().cacheLimit(), qint64(5) << 20);
+    ASSERT_TRUE(applyTileSettings(before));
+    EXPECT_EQ(platform::Settings().text(platform::settings::MapTileAddress), before.street);
+}
+
+TEST(MapTiles, CacheServesTilesSeenOnceAndKeepsItsSize)
+{
+    using namespace webmap_ui;
+    QTemporaryDir cache;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int asked = 0;
+    const QByteArray tile(3000, 'T');
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, &asked, &tile] {
+            s->readAll();
+            ++asked;
+            s->write("HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(tile.size()) + "\r\n\r\n" + tile);
+            s->disconnectFromHost();
+        });
+    });
+    TileSource source;
+    source.setCacheFolder(cache.path());
+    source.setCacheLimit(10000);  // three tiles
+    source.setAddress(TileKind::Street, QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(server.serverPort()), QString());
+    auto get = [&](int x) {
+        QByteArray got;
+        bool done = false;
+        source.get(TileKind::Street, 3, x, 1, [&](const QByteArray& b) { got = b, done = true; });
+        for (int i = 0; i < 500 && !done; ++i)
+            QTest::qWait(10);
+        return got;
+    };
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(get(x), tile);
+    EXPECT_EQ(asked, 5);
+    // the newest tiles come from the disk; the cache stays within its size
+    EXPECT_EQ(get(4), tile);
+    EXPECT_EQ(asked, 5);
+    qint64 total = 0;
+    QDirIterator it(cache.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        total += QFileInfo(it.next()).size();
+    EXPECT_LE(total, 10000);
+    // without the server: a tile seen before still shows, one never seen says offline
+    server.close();
+    EXPECT_EQ(get(4), tile);
+    EXPECT_FALSE(source.offline());
+    EXPECT_TRUE(get(6).isEmpty());
+    EXPECT_TRUE(source.offline());
+    EXPECT_TRUE(source.statusText().startsWith(QStringLiteral("Không có mạng")));
+    // outside the world: no tile and no request
+    EXPECT_TRUE(get(8).isEmpty());
 }

@@ -3,6 +3,8 @@
 #include "platform/core/settings.h"
 #include "platform/grid/ui/grid_view.h"
 #include "webmap/ui/map_windows.h"
+#include "webmap/ui/web_engine.h"
+#include "webmap/ui/web_map_view.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,10 +23,17 @@ namespace webmap_ui {
 TFrameGoogleMapsUi::TFrameGoogleMapsUi(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("FrameGoogleMaps"));
-    view_ = new TPaintedMapView(this);
+    // The map on the web engine; where it cannot run, the map the program draws, saying why.
+    const QString noEngine = webEngineUnavailableReason();
+    if (noEngine.isEmpty())
+        view_ = new TWebMapView(this);
+    else
+        view_ = new TPaintedMapView(this);
     core_ = std::make_unique<TFrameGoogleMaps>(*view_);
     core_->host = this;
     view_->setTileAddress(platform::Settings().text(platform::settings::MapTileAddress));
+    if (!noEngine.isEmpty())
+        view_->setStatusText(noEngine + QStringLiteral(": bản đồ do chương trình vẽ"));
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);

@@ -40,7 +40,9 @@ public:
     explicit TFrameGoogleMapsUi(QWidget* parent = nullptr);
     ~TFrameGoogleMapsUi() override;
 
-    TPaintedMapView* map() const { return view_; }
+    // The map: on the web engine, or drawn by the program where the engine cannot run.
+    TMapView* map() const { return view_; }
+    TPaintedMapView* paintedMap() const { return dynamic_cast<TPaintedMapView*>(view_); }
     webmap::TFrameGoogleMaps& frame() const { return *core_; }
 
     // Shows what the state holds: labels, buttons, the prompt and the open windows.
@@ -93,7 +95,7 @@ public:
     QCheckBox* CBoxBangTD = nullptr;
 
 private:
-    TPaintedMapView* view_ = nullptr;
+    TMapView* view_ = nullptr;
     std::unique_ptr<webmap::TFrameGoogleMaps> core_;
     QPoint lastMouse_;
     int eventsShown_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/net/http.h"
 #include "webmap/colours.h"
+#include "webmap/ui/tile_source.h"
 
 #include <QPointer>
 
@@ -52,7 +53,7 @@ MapButton buttonOf(Qt::MouseButton b)
 
 } // namespace
 
-TPaintedMapView::TPaintedMapView(QWidget* parent) : QWidget(parent)
+TPaintedMapView::TPaintedMapView(QWidget* parent) : TMapView(parent)
 {
     setObjectName(QStringLiteral("WebGMaps1"));
     setMouseTracking(true);
@@ -65,6 +66,9 @@ TPaintedMapView::TPaintedMapView(QWidget* parent) : QWidget(parent)
 void TPaintedMapView::setTileAddress(const QString& address)
 {
     tileAddress_ = address.trimmed();
+    TileSource& source = TileSource::shared();
+    if (source.address(TileKind::Street) != tileAddress_)
+        source.setAddress(TileKind::Street, tileAddress_, source.attribution(TileKind::Street));
     tiles_.clear();
     pending_.clear();
     failed_.clear();
@@ -93,24 +97,22 @@ void TPaintedMapView::drawTiles(QPainter& p)
             if (pending_.contains(key) || failed_.contains(key))
                 continue;
             pending_.insert(key);
-            QString url = tileAddress_;
-            url.replace(QLatin1String("{z}"), QString::number(zoom()))
-                .replace(QLatin1String("{x}"), QString::number(wx))
-                .replace(QLatin1String("{y}"), QString::number(ty));
             QPointer<TPaintedMapView> self(this);
-            platform::net::fetch(url, [self, key, url](const platform::net::FetchResult& r) {
+            // the same tiles and cache as the web map
+            TileSource::shared().get(TileKind::Street, zoom(), wx, ty, [self, key](const QByteArray& bytes) {
                 if (!self)
                     return;
                 self->pending_.remove(key);
                 QImage image;
-                if (r.ok && image.loadFromData(r.body)) {
+                if (!bytes.isEmpty() && image.loadFromData(bytes))
                     self->tiles_.insert(key, image);
-                    if (self->status_.startsWith(QStringLiteral("Không tải được")))
-                        self->status_.clear();
-                } else {
+                else
                     self->failed_.insert(key);
-                    self->setStatusText(QStringLiteral("Không tải được ô bản đồ: ") + url);
-                }
+                const QString why = TileSource::shared().statusText();
+                if (!why.isEmpty())
+                    self->status_ = why;
+                else if (self->status_.startsWith(QStringLiteral("Không tải được")) || self->status_.startsWith(QStringLiteral("Không có mạng")))
+                    self->status_.clear();
                 self->update();
             });
         }

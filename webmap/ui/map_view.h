@@ -13,20 +13,32 @@
 
 namespace webmap_ui {
 
-class TPaintedMapView : public QWidget, public webmap::WebMap {
+class TileSource;
+
+// A map on screen: the map interface on a widget, with a status line.
+class TMapView : public QWidget, public webmap::WebMap {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int width() const override { return QWidget::width(); }
+    int height() const override { return QWidget::height(); }
+    // The status line at the foot of the map.
+    virtual QString statusText() const = 0;
+    virtual void setStatusText(const QString& text) = 0;
+    // The street map's address with {z}, {x} and {y}; empty: a plain background.
+    virtual void setTileAddress(const QString& address) = 0;
+};
+
+class TPaintedMapView : public TMapView {
     Q_OBJECT
 public:
     explicit TPaintedMapView(QWidget* parent = nullptr);
 
-    int width() const override { return QWidget::width(); }
-    int height() const override { return QWidget::height(); }
-    // The background tiles' address with {z}, {x} and {y}; empty: a plain background.
-    void setTileAddress(const QString& address);
+    void setTileAddress(const QString& address) override;
     QString tileAddress() const { return tileAddress_; }
     int tilesLoaded() const { return int(tiles_.size()); }
-    // The status line at the foot of the map.
-    QString statusText() const { return status_; }
-    void setStatusText(const QString& text);
+    QString statusText() const override { return status_; }
+    void setStatusText(const QString& text) override;
     // The item under a screen point: marker, polyline or polygon index, -1 none.
     int markerAt(QPoint p) const;
     int polylineAt(QPoint p) const;

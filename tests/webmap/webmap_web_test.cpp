@@ -1,0 +1,384 @@
+// The map page and the web page tab in the web engine, on a virtual display
+// of their own (Xvfb) with pages and tiles from a local HTTP server: tiles,
+// objects at their projected places, clicks and a drag in order, lengths and
+// areas as on the painted view, the tile cache without the server, and the
+// web tab's history and titles. Without Xvfb or the engine the tests skip.
+#include "shell/frame_web_brows.h"
+#include "support/loopback_only.h"
+#include "webmap/frame_google_maps.h"
+#include "webmap/ui/frame_google_maps_ui.h"
+#include "webmap/ui/tile_source.h"
+#include "webmap/ui/web_engine.h"
+#include "webmap/ui/web_map_view.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace webmap;
+using namespace webmap_ui;
+
+namespace {
+
+QProcess* xvfb = nullptr;
+QString skipReason;
+
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// python3 -m http.server on 127.0.0.1, a port it picks, stopped with the object.
+struct TileServer {
+    QTemporaryDir root;
+    QProcess process;
+    int port = 0;
+    TileServer()
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("0"),
+                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), root.path()});
+        QByteArray out;
+        const QRegularExpression re(QStringLiteral("port (\\d+)"));
+        waitFor([&] {
+            out += process.readAll();
+            const auto m = re.match(QString::fromLatin1(out));
+            if (m.hasMatch())
+                port = m.captured(1).toInt();
+            return port > 0 || process.state() == QProcess::NotRunning;
+        }, 10000);
+    }
+    ~TileServer() { stop(); }
+    void stop()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(5000);
+        }
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = root.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+};
+
+const QColor kTile(250, 236, 180);
+
+// The tiles of zoom `z` around a place, in one colour.
+void makeTiles(const TileServer& server, double lat, double lon, int z, int reach)
+{
+    double px, py;
+    mercatorPixels(lat, lon, z, px, py);
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(kTile);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    for (int x = int(px / 256) - reach; x <= int(px / 256) + reach; ++x)
+        for (int y = int(py / 256) - reach; y <= int(py / 256) + reach; ++y)
+            server.write(QStringLiteral("%1/%2/%3.png").arg(z).arg(x).arg(y), png);
+}
+
+QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+bool near(QColor a, QColor b, int tolerance = 40)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The render widget of the engine, which takes the mouse.
+QWidget* mouseTarget(QWebEngineView* v) { return v->focusProxy() ? v->focusProxy() : v; }
+
+void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton b, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void clickAt(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
+{
+    send(w, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    send(w, QEvent::MouseButtonPress, p, b, b);
+    send(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
+    QTest::qWait(120);
+}
+
+struct WebMapPage : ::testing::Test {
+    void SetUp() override
+    {
+        if (!skipReason.isEmpty())
+            GTEST_SKIP() << skipReason.toStdString();
+        cache = std::make_unique<QTemporaryDir>();
+        TileSource::shared().setCacheFolder(cache->path());
+        TileSource::shared().setAddress(TileKind::Imagery, QString(), QString());
+    }
+    std::unique_ptr<QTemporaryDir> cache;
+};
+
+struct Window {
+    QWidget top;
+    TFrameGoogleMapsUi* ui;
+    TWebMapView* view;
+    explicit Window(QSize size)
+    {
+        top.resize(size);
+        top.move(0, 0);
+        ui = new TFrameGoogleMapsUi(&top);
+        ui->setGeometry(top.rect());
+        view = qobject_cast<TWebMapView*>(ui->map());
+        top.show();
+    }
+    bool ready() { return view && waitFor([&] { return view->pageReady(); }); }
+    bool idle()
+    {
+        QTest::qWait(50);
+        return waitFor([&] { return view->idle(); });
+    }
+    // The screen point of a map position.
+    QPoint at(double lat, double lon) const
+    {
+        int x = 0, y = 0;
+        view->LatLonToScreen(lat, lon, x, y);
+        return view->mapToGlobal(QPoint(x, y));
+    }
+};
+
+} // namespace
+
+TEST_F(WebMapPage, TilesObjectsEventsAndTheCache)
+{
+    TileServer server;
+    ASSERT_GT(server.port, 0);
+    const double lat0 = 21.0285, lon0 = 105.8048;
+    makeTiles(server, lat0, lon0, 16, 5);
+    for (const QSize size : {QSize(1600, 1000), QSize(1366, 768)}) {
+        SCOPED_TRACE(size.width());
+        Window w(size);
+        ASSERT_NE(w.view, nullptr) << webEngineUnavailableReason().toStdString();
+        ASSERT_TRUE(w.ready());
+        WebMap& map = *w.view;
+        w.view->setTileAddress(server.url() + QStringLiteral("/{z}/{x}/{y}.png"));
+        map.setMapType(MapTypeId::mtDefault);
+        map.MapPanTo(lat0, lon0);
+        map.setZoom(16);
+        // made through the interface: a marker one at a time, the rest in one batch
+        TMarker* red = map.Markers.Add();
+        red->Latitude = lat0 + 0.002;
+        red->Longitude = lon0 - 0.003;
+        red->Icon = QStringLiteral("PGpsRed.png");
+        red->IconWidth = 30;
+        map.CreateMapMarker(red);
+        TPolylineItem line;
+        line.Path = {{lat0 - 0.002, lon0 - 0.004}, {lat0 - 0.002, lon0 + 0.004}};
+        line.Color = 0xFF0000;  // blue
+        line.Width = 6;
+        TPolygonItem poly;
+        poly.Path = {{lat0 + 0.001, lon0 + 0.001}, {lat0 + 0.001, lon0 + 0.004}, {lat0 + 0.003, lon0 + 0.004}, {lat0 + 0.003, lon0 + 0.001}};
+        poly.BackgroundColor = 0x00A000;  // green
+        poly.BackgroundOpacity = 255;
+        poly.BorderColor = 0x00A000;
+        map.CreateBatch({}, {line}, {poly});
+        ASSERT_TRUE(w.idle());
+        ASSERT_TRUE(waitFor([&] { return near(screen().pixelColor(w.at(lat0 - 0.004, lon0 + 0.002)), kTile, 12); }));
+        QTest::qWait(200);
+        const QImage shot = screen();
+        if (const QByteArray dir = qgetenv("BRELKO_SHOT_DIR"); !dir.isEmpty())
+            shot.save(QStringLiteral("%1/webmap_web_%2.png").arg(QString::fromLocal8Bit(dir)).arg(size.width()));
+        EXPECT_TRUE(near(shot.pixelColor(w.at(lat0 - 0.004, lon0 + 0.002)), kTile, 12));
+        EXPECT_TRUE(near(shot.pixelColor(w.at(red->Latitude, red->Longitude)), QColor(220, 30, 30)));
+        EXPECT_TRUE(near(shot.pixelColor(w.at(lat0 - 0.002, lon0 + 0.001)), QColor(0, 0, 255), 60));
+        EXPECT_TRUE(near(shot.pixelColor(w.at(lat0 + 0.002, lon0 + 0.0025)), QColor(0, 160, 0), 60));
+
+        // the click machine: a closed line of four clicks, read as the painted view reads it
+        TFrameGoogleMaps& f = w.ui->frame();
+        f.ShowEvents = true;
+        f.MmEvents.clear();
+        ASSERT_TRUE(f.DrawingAction(QStringLiteral("VeDuongKhepkin")));
+        ASSERT_TRUE(w.idle());
+        QWidget* target = mouseTarget(w.view->engine());
+        const LatLon corners[] = {{lat0 - 0.001, lon0 - 0.002}, {lat0 - 0.001, lon0 + 0.0005},
+                                  {lat0 + 0.0005, lon0 + 0.0005}, {lat0 + 0.0005, lon0 - 0.002}};
+        int reached = 0;
+        for (const LatLon& c : corners) {
+            const QPoint p = target->mapFromGlobal(w.at(c.lat, c.lon));
+            clickAt(target, p);
+            ASSERT_TRUE(w.idle());
+        }
+        for (const QString& line : f.MmEvents)
+            if (line.startsWith(QStringLiteral("LeftClick")))
+                ++reached;
+        EXPECT_EQ(reached, 4);
+        const TPolylineItem* drawn = f.currentLine();
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_GE(drawn->Path.size(), 4u);
+        for (size_t k = 0; k < 4; ++k) {
+            // in click order, each where it was clicked (within a pixel)
+            EXPECT_NEAR(drawn->Path[k].lat, corners[k].lat, 3e-5);
+            EXPECT_NEAR(drawn->Path[k].lon, corners[k].lon, 3e-5);
+        }
+        // the same clicks on the painted view's model give the same length and area texts
+        FakeWebMap painted;
+        TFrameGoogleMaps p{painted};
+        ASSERT_TRUE(p.DrawingAction(QStringLiteral("VeDuongKhepkin")));
+        for (size_t k = 0; k < 4; ++k)
+            painted.click(drawn->Path[k].lat, drawn->Path[k].lon);
+        EXPECT_EQ(f.LaKC, p.LaKC);
+        EXPECT_EQ(f.LADT, p.LADT);
+        EXPECT_FALSE(f.LaKC.isEmpty());
+        f.EndCommand();
+
+        // a drag of a draggable marker reaches the model: start, moves, end, in order
+        red->Draggable = true;
+        map.UpdateMapMarker(red);
+        ASSERT_TRUE(w.idle());
+        f.MmEvents.clear();
+        const QPoint from = target->mapFromGlobal(w.at(red->Latitude, red->Longitude));
+        const QPoint to = from + QPoint(80, 40);
+        send(target, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        send(target, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int k = 1; k <= 40; ++k) {
+            send(target, QEvent::MouseMove, from + (to - from) * k / 40, Qt::NoButton, Qt::LeftButton);
+            QTest::qWait(10);
+        }
+        send(target, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        ASSERT_TRUE(waitFor([&] { return !f.MmEvents.filter(QStringLiteral("MarkerDragEnd")).isEmpty(); }, 5000))
+            << f.MmEvents.join(QLatin1Char('\n')).toStdString();
+        const int start = int(f.MmEvents.indexOf(f.MmEvents.filter(QStringLiteral("MarkerDragStart")).value(0)));
+        const int end = int(f.MmEvents.indexOf(f.MmEvents.filter(QStringLiteral("MarkerDragEnd")).value(0)));
+        EXPECT_GE(start, 0);
+        EXPECT_LT(start, end);
+        const LatLon dropped = map.ScreenToLatLon(w.view->mapFromGlobal(target->mapToGlobal(to)).x(),
+                                                  w.view->mapFromGlobal(target->mapToGlobal(to)).y());
+        EXPECT_NEAR(red->Latitude, dropped.lat, 2e-4);
+        EXPECT_NEAR(red->Longitude, dropped.lon, 2e-4);
+    }
+
+    // the server stops: a new page shows the tiles seen before from the cache,
+    // draws its objects, and says that it is offline for a tile never seen
+    server.stop();
+    Window w(QSize(1366, 768));
+    ASSERT_TRUE(w.ready());
+    WebMap& map = *w.view;
+    w.view->setTileAddress(server.url() + QStringLiteral("/{z}/{x}/{y}.png"));
+    map.setMapType(MapTypeId::mtDefault);
+    map.MapPanTo(lat0, lon0);
+    map.setZoom(16);
+    TMarker* m = map.Markers.Add();
+    m->Latitude = lat0;
+    m->Longitude = lon0;
+    m->Icon = QStringLiteral("PGpsRed.png");
+    map.CreateMapMarker(m);
+    ASSERT_TRUE(w.idle());
+    ASSERT_TRUE(waitFor([&] { return near(screen().pixelColor(w.at(lat0 - 0.002, lon0 + 0.002)), kTile, 12); }));
+    EXPECT_TRUE(near(screen().pixelColor(w.at(lat0, lon0)), QColor(220, 30, 30)));
+    map.setZoom(12);
+    ASSERT_TRUE(waitFor([&] { return TileSource::shared().offline(); }));
+    EXPECT_TRUE(w.view->statusText().isEmpty());
+    EXPECT_TRUE(TileSource::shared().statusText().startsWith(QStringLiteral("Không có mạng")));
+}
+
+TEST_F(WebMapPage, WebTabPagesLinksHistoryAndTitles)
+{
+    TileServer server;
+    ASSERT_GT(server.port, 0);
+    server.write(QStringLiteral("a.html"), "<html><head><title>&lt;b&gt;x</title></head><body>"
+                                           "<a id='l' href='b.html'>B</a></body></html>");
+    server.write(QStringLiteral("b.html"), "<html><head><title>Trang B</title></head><body>B</body></html>");
+    TFrameWebBrows tab;
+    tab.resize(1366, 768);
+    tab.show();
+    ASSERT_NE(tab.WebView, nullptr);
+    auto load = [&](const std::function<void()>& go) {
+        bool done = false, ok = false;
+        auto c = QObject::connect(&tab, &TFrameWebBrows::navigationDone, [&](bool good) { done = true, ok = good; });
+        go();
+        waitFor([&] { return done; });
+        QObject::disconnect(c);
+        return ok;
+    };
+    const QString a = server.url() + QStringLiteral("/a.html"), b = server.url() + QStringLiteral("/b.html");
+    ASSERT_TRUE(load([&] { tab.sComboEdit1->setText(a); tab.showW(); }));
+    ASSERT_TRUE(waitFor([&] { return tab.PageTitle->text() == QStringLiteral("<b>x"); }));
+    EXPECT_EQ(tab.PageTitle->textFormat(), Qt::PlainText);
+    // a link followed in the page
+    ASSERT_TRUE(load([&] { tab.WebView->page()->runJavaScript(QStringLiteral("document.getElementById('l').click()")); }));
+    EXPECT_EQ(tab.History.entries(), (QStringList{b, a}));
+    EXPECT_EQ(tab.sComboEdit1->text(), b);
+    ASSERT_TRUE(load([&] { tab.BackClick(); }));
+    EXPECT_EQ(tab.WebView->url().toString(), a);
+    ASSERT_TRUE(load([&] { tab.ForwardClick(); }));
+    EXPECT_EQ(tab.WebView->url().toString(), b);
+    EXPECT_TRUE(waitFor([&] { return tab.PageTitle->text() == QStringLiteral("Trang B"); }));
+    // only web pages open
+    EXPECT_FALSE(load([&] { tab.sComboEdit1->setText(QStringLiteral("file:///etc/passwd")); tab.showW(); }));
+    EXPECT_EQ(tab.WebView->url().toString(), b);
+}
+
+int main(int argc, char** argv)
+{
+    // A display of our own: Xvfb picks a free one and names it on its output.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || QByteArray(argv[i]).startsWith("--gtest_list_tests");
+    QProcess display;
+    if (!listing)
+        display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp")});
+    QByteArray number;
+    if (!listing && display.waitForStarted(5000)) {
+        for (int i = 0; i < 100 && !number.contains('\n'); ++i)
+            if (display.waitForReadyRead(100))
+                number += display.readAllStandardOutput();
+    }
+    number = number.trimmed();
+    if (number.isEmpty()) {
+        skipReason = QStringLiteral("Xvfb did not start");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        qputenv("DISPLAY", ":" + number);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    xvfb = &display;
+    webmap_ui::prepareWebEngine();
+    QApplication app(argc, argv);
+    test_support::loopbackOnly();
+    if (skipReason.isEmpty())
+        skipReason = webmap_ui::webEngineUnavailableReason();
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    display.terminate();
+    display.waitForFinished(5000);
+    return rc;
+}
