@@ -550,6 +550,68 @@ TEST(Files, SavedLineForLineAndReadBack)
     EXPECT_TRUE(dialogs.asked().empty());
 }
 
+TEST(Files, BreaklinesAndHandEditsAreReadBackAndRebuiltTheSame)
+{
+    LimitsReset limits;
+    platform::ScriptedDialogs dialogs;
+    const SurfaceSettings s = noLimits();
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("plan.dxf"));
+    TDTM m;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> jitter(-3, 3);
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j)   // sixty-fourths: the files keep every digit
+            m.AddPoint(684200.375 + 10 * i + std::round(64 * jitter(rng)) / 64,
+                       2287400.625 + 10 * j + std::round(64 * jitter(rng)) / 64, std::round(64 * jitter(rng)) / 64);
+    m.Mesh(s);
+    const dVertex a = m.Vertex[3], b = m.Vertex[size_t(m.vertexCount() - 4)];
+    const dVertex c = m.Vertex[9], d = m.Vertex[size_t(m.vertexCount() - 12)];
+    ASSERT_TRUE(m.AddLines({{a.x, a.y, a.z, b.x, b.y, b.z}, {c.x, c.y, c.z, d.x, d.y, d.z}}, s));
+    // a flip and a removal somewhere inside
+    for (size_t t = 1; t < m.Triangle.size() && m.HandEdits.empty(); ++t) {
+        const dTriangle r = m.Triangle[t];
+        const dVertex p = m.Vertex[size_t(r.vv0)], q = m.Vertex[size_t(r.vv1)];
+        m.FlipEdge(p.x, p.y, q.x, q.y, nullptr);
+    }
+    const dTriangle r = m.Triangle[m.Triangle.size() / 2];
+    const dVertex p = m.Vertex[size_t(r.vv1)], q = m.Vertex[size_t(r.vv2)];
+    ASSERT_TRUE(m.RemoveTriangleWithEdge(p.x, p.y, p.z, q.x, q.y, q.z));
+    ASSERT_EQ(m.HandEdits.size(), 2u);
+    ASSERT_GE(m.Breaklines.size(), 1u);
+    ASSERT_TRUE(SaveDTM(m, drawing));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("plan.TinEdit"))));
+
+    TDTM back;
+    ASSERT_TRUE(LoadDTM(back, drawing));
+    EXPECT_EQ(corners(back), corners(m));
+    m.Mesh(s);
+    back.Mesh(s);
+    EXPECT_TRUE(back.DroppedEdits.isEmpty()) << back.DroppedEdits.join('\n').toStdString();
+    EXPECT_EQ(back.HandEdits.size(), m.HandEdits.size());
+    EXPECT_EQ(back.Breaklines.size(), m.Breaklines.size());
+    EXPECT_EQ(corners(back), corners(m));
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    // The pair of older data, without its third file, reads as before: no breaklines, no edits.
+    QFile::remove(dir.filePath(QStringLiteral("plan.TinEdit")));
+    TDTM old;
+    old.Breaklines = m.Breaklines;
+    ASSERT_TRUE(LoadDTM(old, drawing));
+    EXPECT_EQ(corners(old), corners(m));
+    EXPECT_TRUE(old.Breaklines.empty());
+    EXPECT_TRUE(old.HandEdits.empty());
+
+    // Lines of another form are passed over.
+    ReadTinEditLines(old, {QStringLiteral("h"), QStringLiteral("BREAKLINE 1 2 3 4 5"), QStringLiteral("FLIP 1 2 3 4 5 6 7 x"),
+                           QStringLiteral("REMOVE 1 2 3 4 5 nan"), QStringLiteral("OTHER 1"), QString(),
+                           QStringLiteral("REMOVE 1 2 3 4 5 6")});
+    EXPECT_TRUE(old.Breaklines.empty());
+    ASSERT_EQ(old.HandEdits.size(), 1u);
+    EXPECT_EQ(old.HandEdits[0].kind, TTinEdit::Remove);
+    EXPECT_EQ(old.HandEdits[0].y[2], 6);
+}
+
 TEST(Files, DamagedTrianglesAndFailures)
 {
     platform::ScriptedDialogs dialogs;
