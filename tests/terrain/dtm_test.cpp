@@ -181,6 +181,29 @@ TEST(Geometry, StrictCrossing)
     EXPECT_FALSE(Giaocat(0, 0, 1, 0, 0, 1, 1, 1, 1e-6)); // parallel
 }
 
+TEST(Geometry, CrossingsFarOutAreTheOnesNearTheOrigin)
+{
+    // the same two segments near the origin and at national coordinates (the
+    // points as they stand far out moved back: the differences are exact)
+    struct Pair {
+        double x1, y1, x2, y2, x3, y3, x4, y4;
+    };
+    const Pair pairs[] = {{0, 0, 0.3, 0.1, 0.1, -0.2, 0.12, 0.4}, {-2.5, 1, 7.5, 1.5, 3, -4, 3.5, 6},
+                          {0, 0, 40, 0.02, 20, -3, 20.01, 5}};
+    const double origins[][2] = {{684296.614, 2287467.628}, {1e6, 1e6}, {-1e6, 3e6}};
+    for (const Pair& p : pairs)
+        for (const auto& o : origins) {
+            const double f[8] = {o[0] + p.x1, o[1] + p.y1, o[0] + p.x2, o[1] + p.y2,
+                                 o[0] + p.x3, o[1] + p.y3, o[0] + p.x4, o[1] + p.y4};
+            double x0, y0, x, y;
+            ASSERT_TRUE(Timdiemgiaocat(f[0] - o[0], f[1] - o[1], f[2] - o[0], f[3] - o[1], f[4] - o[0], f[5] - o[1],
+                                       f[6] - o[0], f[7] - o[1], x0, y0));
+            ASSERT_TRUE(Timdiemgiaocat(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], x, y));
+            EXPECT_NEAR(x - o[0], x0, 1e-8) << p.x2 << " at " << o[0];
+            EXPECT_NEAR(y - o[1], y0, 1e-8) << p.x2 << " at " << o[0];
+        }
+}
+
 TEST(Mesh, SquaresAndLimits)
 {
     LimitsReset limits;
