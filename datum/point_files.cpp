@@ -64,6 +64,12 @@ GridColumns columnsOfHeader(const QStringList& h)
 
 GridColumns columnsOf(const platform::GridModel& grid) { return columnsOfHeader(grid.rowCells(1)); }
 
+// True when a row of the old side holds both coordinates: a point to convert.
+bool hasCoordinates(const QString* cells, int size, const GridColumns& g)
+{
+    return g.c.X < size && g.c.Y < size && !cells[g.c.X].trimmed().isEmpty() && !cells[g.c.Y].trimmed().isEmpty();
+}
+
 void ensureRows(platform::GridModel& grid, int rows)
 {
     if (grid.rowCount() < rows)
@@ -730,6 +736,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         int first = 0;  // the number of its first line in the file
         int count = 0;  // its lines
         QByteArray bytes;  // the rows of the result file
+        int converted = 0;  // rows with a result
         TCellMarks marks;
         TPointFileLoad load;
         RunResult result = RunResult::Completed;
@@ -749,6 +756,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 } catch (const std::exception&) {
                     platform::fail(openErrorMessage(fName));
                 }
+                for (int n = 0; n < b.lines.Count(); ++n)
+                    if (hasCoordinates(t.row(n + 2), columns, g))
+                        ++b.converted;
                 TRunState state;
                 b.result = engine(t, b.marks, state);
                 b.bytes.reserve(qsizetype(t.rowCount()) * 64);
@@ -775,6 +785,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             run.marks.list << m;
         }
         mergeLoad(run.load, b.load);
+        run.converted += b.converted;
         merged = b.first + b.count;
         if (!converted.push(std::move(b.bytes)))
             platform::fail(writeErrorMessage(resultName));
@@ -1046,6 +1057,10 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         platform::fail(writeErrorMessage(resultName));
     run.lines = merged;
     run.load.lines = merged;
+    // A run that converted no point (no row laid out into coordinates) is
+    // none: a file of names and blanks is not written.
+    if (run.result == RunResult::Completed && run.converted == 0)
+        run.result = RunResult::NothingToDo;
     if (run.result != RunResult::Completed) {
         out.cancelWriting();  // the old result file stays as it was
         return run;
@@ -1064,6 +1079,20 @@ QList<int> resultFileColumns(const QStringList& header, int values)
     for (int k = 1; k <= values; ++k)
         columns << g.c.newBlock + k;
     return columns;
+}
+
+int RowsWithCoordinates(const platform::GridModel& grid, int lines)
+{
+    const GridColumns g = columnsOf(grid);
+    if (!g.valid)
+        return 0;
+    int n = 0;
+    for (int row = 2; row < lines + 2 && row < grid.rowCount(); ++row) {
+        const QStringList cells = grid.rowCells(row);
+        if (hasCoordinates(cells.constData(), int(cells.size()), g))
+            ++n;
+    }
+    return n;
 }
 
 void SaveResultFile(const platform::GridModel& grid, const QString& fName, int lines, const QList<int>& columns)

@@ -83,6 +83,7 @@ using TBlockEngine = std::function<RunResult(TCellTable& table, TCellMarks& mark
 struct TPointFileRun {
     RunResult result = RunResult::NothingToDo;  // NothingToDo also for a missing file or a header without the columns
     int lines = 0;
+    int converted = 0;  // rows laid out with both coordinates; none makes the run NothingToDo, nothing written
     TPointFileLoad load;
     TCellMarks marks;
 };
@@ -104,6 +105,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
 // result file has them: the number, the name, and the `values` columns of the
 // new system after the second name (2 for plane and geodetic, 3 with heights).
 QList<int> resultFileColumns(const QStringList& header, int values);
+// The rows 2 .. lines + 1 of a page grid whose old side holds both
+// coordinates (X and Y, or B and L): the points a run can convert.
+int RowsWithCoordinates(const platform::GridModel& grid, int lines);
 // The result file of a converted grid, rows 2 .. lines + 1, byte for byte as
 // ConvertPointFile writes the same rows. Throws Failure(writeErrorMessage).
 void SaveResultFile(const platform::GridModel& grid, const QString& fName, int lines, const QList<int>& columns);

@@ -258,9 +258,11 @@ bool LineIntersection(double x1, double y1, double x2, double y2, double x3, dou
     const double d = (x1 - x2) * (y3 - y4) - (y1 - y2) * (x3 - x4);
     if (d == 0)
         return false;
-    const double a = x1 * y2 - y1 * x2, b = x3 * y4 - y3 * x4;
-    *x = (a * (x3 - x4) - (x1 - x2) * b) / d;
-    *y = (a * (y3 - y4) - (y1 - y2) * b) / d;
+    // along the first line from its first point: products of national
+    // coordinates would cancel the digits of the crossing
+    const double t = ((x1 - x3) * (y3 - y4) - (y1 - y3) * (x3 - x4)) / d;
+    *x = x1 + t * (x2 - x1);
+    *y = y1 + t * (y2 - y1);
     return std::isfinite(*x) && std::isfinite(*y);
 }
 

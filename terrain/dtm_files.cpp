@@ -109,8 +109,56 @@ int ReadTriangleLines(TDTM& dtm, const QStringList& lines)
     return dropped;
 }
 
+QString TinEditFileText(const TDTM& dtm)
+{
+    QString s = QStringLiteral("KIND X Y ...\r\n");
+    const auto fields = [&](const QString& kind, std::initializer_list<double> values) {
+        s += kind;
+        for (double v : values) s += QLatin1Char(' ') + num(v);
+        s += QStringLiteral("\r\n");
+    };
+    for (const TBreakline& b : dtm.Breaklines)
+        fields(QStringLiteral("BREAKLINE"), {b.x, b.y, b.z, b.x1, b.y1, b.z1});
+    for (const TTinEdit& e : dtm.HandEdits) {
+        if (e.kind == TTinEdit::Flip)
+            fields(QStringLiteral("FLIP"), {e.x[0], e.y[0], e.x[1], e.y[1], e.x[2], e.y[2], e.x[3], e.y[3]});
+        else
+            fields(QStringLiteral("REMOVE"), {e.x[0], e.y[0], e.x[1], e.y[1], e.x[2], e.y[2]});
+    }
+    return s;
+}
+
+void ReadTinEditLines(TDTM& dtm, const QStringList& lines)
+{
+    dtm.Breaklines.clear();
+    dtm.HandEdits.clear();
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.isEmpty()) continue;
+        std::vector<double> v;
+        bool ok = true;
+        for (qsizetype k = 1; k < f.size() && ok; ++k) {
+            v.push_back(f[k].toDouble(&ok));
+            ok = ok && std::isfinite(v.back());
+        }
+        if (!ok) continue;
+        if (f[0] == QLatin1String("BREAKLINE") && v.size() == 6) {
+            dtm.Breaklines.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
+        } else if ((f[0] == QLatin1String("FLIP") && v.size() == 8) || (f[0] == QLatin1String("REMOVE") && v.size() == 6)) {
+            TTinEdit e;
+            e.kind = v.size() == 8 ? TTinEdit::Flip : TTinEdit::Remove;
+            for (size_t k = 0; k < v.size() / 2; ++k) {
+                e.x[k] = v[2 * k];
+                e.y[k] = v[2 * k + 1];
+            }
+            dtm.HandEdits.push_back(e);
+        }
+    }
+}
+
 QString VertexFilePath(const QString& drawingPath) { return pairPath(drawingPath, QStringLiteral("Vertex"), true); }
 QString TriangleFilePath(const QString& drawingPath) { return pairPath(drawingPath, QStringLiteral("Triangle"), true); }
+QString TinEditFilePath(const QString& drawingPath) { return pairPath(drawingPath, QStringLiteral("TinEdit"), true); }
 
 bool SaveDTM(const TDTM& dtm, const QString& drawingPath)
 {
@@ -121,6 +169,10 @@ bool SaveDTM(const TDTM& dtm, const QString& drawingPath)
                                      &error);
     if (ok && dtm.hasTriangles())
         ok = platform::writeTextFile(TriangleFilePath(drawingPath), TriangleFileText(dtm),
+                                     platform::TextEncoding::Legacy, &error);
+    // written with the pair, empty or not, so an older file never stands for this model's edits
+    if (ok && (dtm.tPoints > 2 || dtm.hasTriangles()))
+        ok = platform::writeTextFile(TinEditFilePath(drawingPath), TinEditFileText(dtm),
                                      platform::TextEncoding::Legacy, &error);
     if (!ok) platform::showError(kCaption, QStringLiteral("Ghi các thông số lỗi"));
     return ok;
@@ -148,6 +200,14 @@ bool LoadDTM(TDTM& dtm, const QString& drawingPath)
     }
     if (ok && QFileInfo::exists(trianglePath)) {
         if (readLines(trianglePath, &lines)) ok = ReadTriangleLines(dtm, lines) == 0;
+        else ok = false;
+    }
+    // The pair holds neither breaklines nor edits: its own third file does.
+    dtm.Breaklines.clear();
+    dtm.HandEdits.clear();
+    const QString editPath = TinEditFilePath(drawingPath);
+    if (ok && own && QFileInfo::exists(editPath)) {
+        if (readLines(editPath, &lines)) ReadTinEditLines(dtm, lines);
         else ok = false;
     }
     if (!ok) platform::showError(kCaption, QStringLiteral("Quá trình mở tệp có lỗi"));

@@ -187,9 +187,11 @@ bool Timdiemgiaocat(double x1, double y1, double x2, double y2, double x3, doubl
 {
     const double D = (y2 - y1) * (x3 - x4) - (y4 - y3) * (x1 - x2);
     if (D == 0) return false;
-    const double u = x1 * y2 - y1 * x2, v = x3 * y4 - x4 * y3;
-    x = ((x3 - x4) * u - (x1 - x2) * v) / D;
-    y = ((y2 - y1) * v - (y4 - y3) * u) / D;
+    // along the first line from its first point: products of national
+    // coordinates would cancel the digits of the crossing
+    const double t = ((y3 - y1) * (x3 - x4) - (y4 - y3) * (x1 - x3)) / D;
+    x = x1 + t * (x2 - x1);
+    y = y1 + t * (y2 - y1);
     return true;
 }
 

@@ -1237,7 +1237,14 @@ void TFFrameChangeCoordinate::runFileOnGrid(const QString& source, const QString
     endRun();
     if (lastGridRun_ != RunResult::Completed)
         return;
-    SaveResultFile(gridToado(), target, load.lines, resultFileColumns(gridToado().rowCells(1), resultValues()));
+    const QList<int> columns = resultFileColumns(gridToado().rowCells(1), resultValues());
+    if (RowsWithCoordinates(gridToado(), load.lines) == 0) {
+        // rows without coordinates: nothing converted, no file of names and blanks
+        platform::showMessage(kCaption, QStringLiteral("Không tính chuyển được tệp tin: \"") + source +
+                                            QStringLiteral("\", hãy kiểm tra hệ tọa độ và kiểu tọa độ"));
+        return;
+    }
+    SaveResultFile(gridToado(), target, load.lines, columns);
     platform::showMessage(kCaption, QStringLiteral("Đã tính chuyển %1 dòng số liệu, kết quả ghi vào tệp: \"%2\"")
                                         .arg(load.lines)
                                         .arg(target));

@@ -16,11 +16,13 @@ double cross(double ax, double ay, double bx, double by) { return ax * by - ay *
 // +1 when the corners run counter-clockwise, -1 clockwise.
 double orientation(const ClipWindow& w)
 {
+    // about the first corner: a small window far out keeps its sense
+    const XY& o = w.corner[0];
     double a = 0;
     for (int i = 0; i < 4; ++i) {
         const XY& p = w.corner[i];
         const XY& q = w.corner[(i + 1) % 4];
-        a += cross(p.x, p.y, q.x, q.y);
+        a += cross(p.x - o.x, p.y - o.y, q.x - o.x, q.y - o.y);
     }
     return a < 0 ? -1.0 : 1.0;
 }

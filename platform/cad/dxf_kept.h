@@ -7,6 +7,11 @@
 //   its last edge, packed in one group -3 (keepHatchEdges). The writer
 //   writes them back as they were while the points are unchanged; a moved
 //   or edited path is written as its points.
+// - a hatch's pattern definition lines as read: the fingerprint of the
+//   angle and scale they were drawn at as group -4, then the groups from 78
+//   (the count of lines) through the last dash, packed in one group -3,
+//   ahead of the paths (keepHatchPattern). The writer writes them back while
+//   the angle and scale are unchanged, else a pattern of no lines.
 // - the values of text groups (isTextCode) in UTF-8, whatever the file's
 //   encoding; the writer encodes them as the version written has it.
 // - an image's definition (the IMAGEDEF object it refers to), after its own
@@ -40,6 +45,16 @@ inline void keepHatchEdges(EntityExtra& x, size_t path, QByteArray&& edges)
     x.raw.push_back({-1, QByteArray::number(qulonglong(path))});
     x.raw.push_back({-2, hatchPathFingerprint(x.paths[path])});
     x.raw.push_back({-3, std::move(edges)});
+}
+
+inline QByteArray hatchPatternFingerprint(double angle, double scale)
+{
+    return QByteArray::number(angle, 'g', 17) + ' ' + QByteArray::number(scale, 'g', 17);
+}
+
+inline void keepHatchPattern(EntityExtra& x, double angle, double scale, QByteArray&& lines)
+{
+    x.raw.insert(x.raw.begin(), {{-4, hatchPatternFingerprint(angle, scale)}, {-3, std::move(lines)}});
 }
 
 // Appends group `code` with `value` to packed edge groups.

@@ -468,7 +468,9 @@ private:
     int layerFor(std::string_view name);
     int linetypeFor(std::string_view name);
     int styleFor(std::string_view name);
-    void keepRaw(const Tags& tags, RawTags& out, bool fromXdata);
+    // `part`: the groups of a part (a mesh's vertex) whose colour the model
+    // does not hold: its 62 and 420 are kept with the rest.
+    void keepRaw(const Tags& tags, RawTags& out, bool fromXdata, bool part = false);
     // The value of a kept group: text decoded (to UTF-8, "\\U+XXXX" resolved),
     // so that it is written back in the encoding of the file written.
     QByteArray rawValue(const Tag& g)
@@ -1413,7 +1415,7 @@ void Reader::common(const Tag& g, Entity& e)
     }
 }
 
-void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata)
+void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata, bool part)
 {
     bool inX = false;
     bool common = true;   // in the groups every entity has (before its own subclass)
@@ -1430,8 +1432,9 @@ void Reader::keepRaw(const Tags& tags, RawTags& out, bool fromXdata)
                 continue;
             // layer, colour, line type and weight are the model's; an entity's
             // own groups of the same codes (a table's cell colours) stay
-            if (common && (g.code == 8 || g.code == 62 || g.code == 420 || g.code == 6 || g.code == 370 || g.code == 48 ||
-                           g.code == 67))
+            if (common && !(part && (g.code == 62 || g.code == 420)) &&
+                (g.code == 8 || g.code == 62 || g.code == 420 || g.code == 6 || g.code == 370 || g.code == 48 ||
+                 g.code == 67))
                 continue;
             if (g.code == 102) {
                 depth += (!g.v.empty() && g.v.front() == '{') ? 1 : -1;
@@ -1779,7 +1782,7 @@ Reader::Got Reader::readMeshPolyline(const Tags& tags, Entity& e)
         x.raw.push_back({0, QByteArray(vertex ? "VERTEX" : "SEQEND")});
         if (!vertex)
             break;
-        keepRaw(vt, x.raw, false);
+        keepRaw(vt, x.raw, false, true);
         Vertex p;
         int vf = 0;
         for (const Tag& g : vt) {
@@ -2005,6 +2008,37 @@ Reader::Got Reader::readHatch(std::string_view /*type*/, const Tags& tags, Entit
         if (tags[i].code == 1001) break;
         if (tags[i].code == 52) e.shape().rotation = num(tags[i].v);
         else if (tags[i].code == 41) e.shape().sx = num(tags[i].v);
+        else if (tags[i].code == 78) {
+            // the pattern's definition lines, kept whole when they are sound:
+            // as many lines as group 78 says, each with as many dashes as its 79
+            const size_t from = i;
+            const int lines = inum(tags[i].v);
+            int seen = 0, dashes = 0, counted = 0;
+            bool sound = lines >= 0;
+            size_t k = i + 1;
+            for (; k < n; ++k) {
+                const int code = tags[k].code;
+                if (code == 53) {
+                    sound = sound && counted == dashes;
+                    ++seen;
+                    dashes = counted = 0;
+                } else if (code == 79) {
+                    dashes = inum(tags[k].v);
+                } else if (code == 49) {
+                    ++counted;
+                } else if (code != 43 && code != 44 && code != 45 && code != 46) {
+                    break;
+                }
+            }
+            sound = sound && seen == lines && counted == dashes;
+            if (sound && lines > 0) {
+                QByteArray packed;
+                for (size_t g = from; g < k; ++g)
+                    dxf_detail::packGroup(packed, tags[g].code, tags[g].v.data(), qsizetype(tags[g].v.size()));
+                dxf_detail::keepHatchPattern(x, e.shape().rotation, e.shape().sx, std::move(packed));
+            }
+            i = k - 1;
+        }
     }
     e.closed = true;
     return Got::Entity;

@@ -295,7 +295,13 @@ void Writer::hatch(const Entity& e, unsigned owner)
         o_.num(52, e.shape().rotation);
         o_.num(41, e.shape().sx);
         o_.inum(77, 0);
-        o_.inum(78, 0);
+        // the definition lines as read, while the pattern lies as it did
+        const bool kept = x.raw.size() > 1 && x.raw[0].first == -4 && x.raw[1].first == -3 &&
+                          x.raw[0].second == dxf_detail::hatchPatternFingerprint(e.shape().rotation, e.shape().sx);
+        if (kept)
+            dxf_detail::forEachKeptEdgeGroup(x.raw[1], [&](const RawTag& g) { keptGroup(g); });
+        else
+            o_.inum(78, 0);
     }
     o_.inum(98, 0);
     xdata(e, {});

@@ -87,15 +87,23 @@ void Writer::raw(const Entity& e, const RawTags& r, unsigned owner)
         bool hasMarkers = false;
         for (size_t k = i + 1; k < end; ++k)
             if (r[k].first == 100) { hasMarkers = true; break; }
+        // a part's own colour (a mesh vertex's 62 and 420) goes with the
+        // groups every entity has, ahead of its subclasses
+        const auto partColour = [&](int code) { return i > 0 && kind == "VERTEX" && (code == 62 || code == 420); };
         if (i == 0) {
             self = entityHead(kind.constData(), e, owner, nullptr);
         } else {
             subHead(kind.constData(), e.layer, self);
+            for (size_t k = i + 1; k < end; ++k)
+                if (partColour(r[k].first) && (r[k].first == 62 || trueColors()))
+                    keptGroup(r[k]);
         }
         const Subclasses* sub = (!r12() && !hasMarkers) ? subclassesOf(kind, r, i + 1, end) : nullptr;
         auto put = [&](const RawTag& t) {
             if (r12() && t.first == 100)
                 return;
+            if (partColour(t.first))
+                return;   // written with the head
             if (t.first == 340 || t.first == 350 || t.first == 360)
                 return;  // references into objects this file does not carry
             if (kind == "DIMENSION" && (t.first == 2 || t.first == 3)) {

@@ -96,14 +96,18 @@ Affine Affine::then(const Affine& n) const
 bool circleThrough(double x1, double y1, double x2, double y2, double x3, double y3, double* cx, double* cy,
                    double* r)
 {
-    const double d = 2 * (x1 * (y2 - y3) + x2 * (y3 - y1) + x3 * (y1 - y2));
-    const double scale = std::max({std::fabs(x1 - x2), std::fabs(y1 - y2), std::fabs(x3 - x2), std::fabs(y3 - y2), 1e-300});
-    if (std::fabs(d) < 1e-12 * scale * scale)
+    // Worked about the second point: squares and products of national
+    // coordinates (10^6 m) would cancel the digits of a small circle.
+    const double ax = x1 - x2, ay = y1 - y2, bx = x3 - x2, by = y3 - y2;
+    const double d = 2 * (ax * by - ay * bx);
+    const double scale = std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by), 1e-300});
+    if (!(std::fabs(d) >= 1e-12 * scale * scale))
         return false;
-    const double s1 = x1 * x1 + y1 * y1, s2 = x2 * x2 + y2 * y2, s3 = x3 * x3 + y3 * y3;
-    *cx = (s1 * (y2 - y3) + s2 * (y3 - y1) + s3 * (y1 - y2)) / d;
-    *cy = (s1 * (x3 - x2) + s2 * (x1 - x3) + s3 * (x2 - x1)) / d;
-    *r = std::hypot(x1 - *cx, y1 - *cy);
+    const double sa = ax * ax + ay * ay, sb = bx * bx + by * by;
+    const double ux = (by * sa - ay * sb) / d, uy = (ax * sb - bx * sa) / d;
+    *cx = x2 + ux;
+    *cy = y2 + uy;
+    *r = std::hypot(ax - ux, ay - uy);
     return true;
 }
 
@@ -563,11 +567,13 @@ double polylineArea(const Entity& e)
     const size_t n = e.v.size();
     if (n < 2)
         return 0;
+    // about the first vertex, so the cross products keep their digits far out
+    const double ox = e.v[0].x, oy = e.v[0].y;
     double a = 0;
     for (size_t i = 0; i < n; ++i) {
         const Vertex& p = e.v[i];
         const Vertex& q = e.v[(i + 1) % n];
-        a += (p.x * q.y - q.x * p.y) / 2;
+        a += ((p.x - ox) * (q.y - oy) - (q.x - ox) * (p.y - oy)) / 2;
         if (p.bulge != 0) {
             const double c = std::hypot(q.x - p.x, q.y - p.y);
             const double th = 4 * std::atan(p.bulge);

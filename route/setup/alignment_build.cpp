@@ -20,13 +20,16 @@ QString DieukienR(double x1, double y1, double xV, double yV, double x3, double 
 bool Giaodcatbatky(double* X, double* Y, double a1x, double a1y, double a2x, double a2y, double b1x, double b1y,
                    double b2x, double b2y)
 {
-    const double a1 = a2y - a1y, b1 = a1x - a2x, c1 = a1x * a2y - a2x * a1y;
-    const double a2 = b2y - b1y, b2 = b1x - b2x, c2 = b1x * b2y - b2x * b1y;
+    // along the first line from its first point: products of national
+    // coordinates would cancel the millimetres of the crossing
+    const double a1 = a2y - a1y, b1 = a1x - a2x;
+    const double a2 = b2y - b1y, b2 = b1x - b2x;
     const double d = a1 * b2 - a2 * b1;
     if (d == 0)
         return false;
-    *X = (c1 * b2 - c2 * b1) / d;
-    *Y = (a1 * c2 - a2 * c1) / d;
+    const double t = (b2 * (b1y - a1y) + a2 * (b1x - a1x)) / d;
+    *X = a1x + t * (a2x - a1x);
+    *Y = a1y + t * (a2y - a1y);
     return true;
 }
 

@@ -595,3 +595,33 @@ print(json.dumps(out))
         EXPECT_NEAR(a[i].toArray()[1].toDouble(), b[i].toArray()[1].toDouble(), 1e-3) << i;
     }
 }
+
+TEST(ChangeTD, ArcsAtNationalCoordinatesKeepTheirDigits)
+{
+    // From VN2000 105 45 to the same meridian: every arc, small or large,
+    // stays where it was (its points within 0.01 mm).
+    TTransformControls c = controls(kDrawVN2000, kDrawVN2000);
+    c.EPhutcu = "45";
+    c.RGRgioihantc = 1;
+    const double x0 = 684296.614, y0 = 2287467.628;
+    struct Arc {
+        double r, start, sweep;
+    };
+    const Arc arcs[] = {{0.1, 10, 40}, {0.5, 200, 3}, {0.5, 0, 270}, {30, 75, 90}, {5000, 300, 1.5}};
+    cad::CadDocument doc;
+    std::vector<cad::EntityId> ids;
+    for (const Arc& a : arcs)
+        ids.push_back(doc.AddArc(x0, y0, 0, a.r, a.start, a.sweep));
+    const TWalkResult r = ChangeTD(doc, c, nullptr, {});
+    ASSERT_TRUE(r.completed) << r.error.toStdString();
+    for (size_t k = 0; k < ids.size(); ++k) {
+        const cad::Entity* e = doc.entity(ids[k]);
+        const Arc& a = arcs[k];
+        for (int i = 0; i <= 8; ++i) {
+            const double t = (a.start + a.sweep * i / 8) * M_PI / 180;
+            const double u = (e->shape().startAngle + e->shape().sweep * i / 8) * M_PI / 180;
+            EXPECT_NEAR(e->v[0].x + e->shape().radius * std::cos(u), x0 + a.r * std::cos(t), 1e-5) << a.r << " " << i;
+            EXPECT_NEAR(e->v[0].y + e->shape().radius * std::sin(u), y0 + a.r * std::sin(t), 1e-5) << a.r << " " << i;
+        }
+    }
+}

@@ -338,3 +338,25 @@ TEST(PlanSymbols, CrossingHelpers)
     EXPECT_TRUE(SegmentIntersection(0, 0, 0, 1, -1, 5, 0, 5, &x, &y));    // at the segment's end
     EXPECT_FALSE(SegmentIntersection(0, 0, 0, 1, 1, 5, 2, 5, &x, &y));    // beyond it
 }
+
+TEST(PlanSymbols, CrossingsFarOutAreTheOnesNearTheOrigin)
+{
+    struct Pair {
+        double x1, y1, x2, y2, x3, y3, x4, y4;
+    };
+    const Pair pairs[] = {{0, 0, 0.3, 0.1, 0.1, -0.2, 0.12, 0.4},
+                          {-2.5, 1, 7.5, 1.5, 3, -4, 3.5, 6},
+                          {0, 0, 0.001, 0.0004, 0.0002, -0.001, 0.0003, 0.001}};
+    const double origins[][2] = {{684296.614, 2287467.628}, {1e6, 1e6}, {-1e6, 3e6}};
+    for (const Pair& p : pairs) {
+        double x0, y0;
+        ASSERT_TRUE(LineIntersection(p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x4, p.y4, &x0, &y0));
+        for (const auto& o : origins) {
+            double x, y;
+            ASSERT_TRUE(LineIntersection(o[0] + p.x1, o[1] + p.y1, o[0] + p.x2, o[1] + p.y2, o[0] + p.x3,
+                                         o[1] + p.y3, o[0] + p.x4, o[1] + p.y4, &x, &y));
+            EXPECT_NEAR(x - o[0], x0, 2e-9) << p.x2 << " at " << o[0];
+            EXPECT_NEAR(y - o[1], y0, 2e-9) << p.x2 << " at " << o[0];
+        }
+    }
+}

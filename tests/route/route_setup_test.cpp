@@ -671,3 +671,25 @@ TEST(RouteSetupCurves, ClosedCurveInVn2000CoordinatesIsPickedWhole)
     }
     EXPECT_GE(onTransitions, 6);
 }
+
+TEST(RouteSetupGeometry, CrossingsFarOutAreTheOnesNearTheOrigin)
+{
+    // the same two lines near the origin and at national coordinates, the
+    // points as they stand far out moved back to the origin (exact differences)
+    struct Pair {
+        double a1x, a1y, a2x, a2y, b1x, b1y, b2x, b2y;
+    };
+    const Pair pairs[] = {{0, 0, 0.3, 0.1, 0.1, -0.2, 0.12, 0.4}, {-2.5, 1, 7.5, 1.5, 3, -4, 3.5, 6}, {0, 0, 40, 0.02, 20, -3, 20.01, 5}};
+    const double origins[][2] = {{2287467.628, 684296.614}, {1e6, 1e6}, {-1e6, 3e6}};
+    for (const Pair& p : pairs)
+        for (const auto& o : origins) {
+            const double f[8] = {o[0] + p.a1x, o[1] + p.a1y, o[0] + p.a2x, o[1] + p.a2y,
+                                 o[0] + p.b1x, o[1] + p.b1y, o[0] + p.b2x, o[1] + p.b2y};
+            double x0, y0, x, y;
+            ASSERT_TRUE(Giaodcatbatky(&x0, &y0, f[0] - o[0], f[1] - o[1], f[2] - o[0], f[3] - o[1], f[4] - o[0], f[5] - o[1],
+                                      f[6] - o[0], f[7] - o[1]));
+            ASSERT_TRUE(Giaodcatbatky(&x, &y, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]));
+            EXPECT_NEAR(x - o[0], x0, 1e-8) << p.a2x << " at " << o[0];
+            EXPECT_NEAR(y - o[1], y0, 1e-8) << p.a2x << " at " << o[0];
+        }
+}

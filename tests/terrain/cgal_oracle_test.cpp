@@ -141,3 +141,65 @@ TEST(ReferenceTriangulation, SameTrianglesWithBreaklinesAddedInBatches)
         EXPECT_EQ(mine, theirs) << seed;
     }
 }
+
+// Breaklines whose ends and quarter points are survey points (exact dyadic
+// coordinates, so the points lie exactly on the line) at survey coordinates:
+// each breakline is the chain of its pieces between them, as the library's
+// constrained triangulation has it: the same triangles, the same constrained edges.
+TEST(ReferenceTriangulation, BreaklinesThroughSurveyPointsAreChainsOfTheirPieces)
+{
+    terrain::SurfaceSettings settings;
+    settings.LimitTriangleEdges = false;
+    terrain::SurfaceBoundaryList.clear();
+    terrain::SurfaceHoleList.clear();
+    terrain::SurfaceLimitsChanged();
+    for (unsigned seed : {11u, 12u, 13u, 14u}) {
+        std::mt19937_64 rng(seed);
+        // eighths of a metre: every sum below is exact
+        std::uniform_int_distribution<int> u(0, 8 * 800);
+        const auto at = [&] { return std::array<double, 2>{684000 + u(rng) / 8.0, 2287000 + u(rng) / 8.0}; };
+        std::vector<std::array<double, 3>> pts;
+        for (int i = 0; i < 200; ++i) {
+            const auto p = at();
+            pts.push_back({p[0], p[1], double(i % 17)});
+        }
+        // each breakline in a strip of its own, 50 m high: none crosses another
+        std::vector<terrain::TBreakline> lines;
+        std::uniform_int_distribution<int> step(-8 * 40, 8 * 40), rise(1, 8 * 10);
+        for (int k = 0; k < 12; ++k) {
+            auto a = at();
+            a[1] = 2287000 + 60 * k + std::fmod(a[1], 8);
+            const double dx = step(rng) / 8.0, dy = rise(rng) / 8.0;
+            for (int j = 0; j <= 4; ++j) pts.push_back({a[0] + j * dx, a[1] + j * dy, 100.0 + j});
+            lines.push_back({a[0], a[1], 100, a[0] + 4 * dx, a[1] + 4 * dy, 104});
+        }
+        terrain::TDTM model;
+        for (const auto& p : pts) model.AddPoint(p[0], p[1], p[2]);
+        model.Mesh(settings);
+        ASSERT_TRUE(model.AddLines(lines, settings));
+
+        ConstrainedReference ref;
+        for (size_t i = 1; i < size_t(model.tPoints); ++i) ref.insert(KE::Point_2(model.Vertex[i].x, model.Vertex[i].y));
+        for (const auto& b : lines) ref.insert_constraint(KE::Point_2(b.x, b.y), KE::Point_2(b.x1, b.y1));
+        ASSERT_EQ(int(ref.number_of_vertices()), model.vertexCount()) << seed;
+        auto ours = [&](double x, double y) {
+            for (int v = 1; v < model.tPoints; ++v)
+                if (model.Vertex[size_t(v)].x == x && model.Vertex[size_t(v)].y == y) return v;
+            return 0;
+        };
+        std::set<std::array<int, 3>> theirs, mine;
+        for (auto f = ref.finite_faces_begin(); f != ref.finite_faces_end(); ++f) {
+            std::array<int, 3> t{};
+            for (int k = 0; k < 3; ++k) t[size_t(k)] = ours(f->vertex(k)->point().x(), f->vertex(k)->point().y());
+            std::sort(t.begin(), t.end());
+            theirs.insert(t);
+        }
+        for (size_t i = 1; i < model.Triangle.size(); ++i) {
+            const auto& r = model.Triangle[i];
+            std::array<int, 3> t{r.vv0, r.vv1, r.vv2};
+            std::sort(t.begin(), t.end());
+            mine.insert(t);
+        }
+        EXPECT_EQ(mine, theirs) << seed;
+    }
+}

@@ -181,6 +181,29 @@ TEST(Geometry, StrictCrossing)
     EXPECT_FALSE(Giaocat(0, 0, 1, 0, 0, 1, 1, 1, 1e-6)); // parallel
 }
 
+TEST(Geometry, CrossingsFarOutAreTheOnesNearTheOrigin)
+{
+    // the same two segments near the origin and at national coordinates (the
+    // points as they stand far out moved back: the differences are exact)
+    struct Pair {
+        double x1, y1, x2, y2, x3, y3, x4, y4;
+    };
+    const Pair pairs[] = {{0, 0, 0.3, 0.1, 0.1, -0.2, 0.12, 0.4}, {-2.5, 1, 7.5, 1.5, 3, -4, 3.5, 6},
+                          {0, 0, 40, 0.02, 20, -3, 20.01, 5}};
+    const double origins[][2] = {{684296.614, 2287467.628}, {1e6, 1e6}, {-1e6, 3e6}};
+    for (const Pair& p : pairs)
+        for (const auto& o : origins) {
+            const double f[8] = {o[0] + p.x1, o[1] + p.y1, o[0] + p.x2, o[1] + p.y2,
+                                 o[0] + p.x3, o[1] + p.y3, o[0] + p.x4, o[1] + p.y4};
+            double x0, y0, x, y;
+            ASSERT_TRUE(Timdiemgiaocat(f[0] - o[0], f[1] - o[1], f[2] - o[0], f[3] - o[1], f[4] - o[0], f[5] - o[1],
+                                       f[6] - o[0], f[7] - o[1], x0, y0));
+            ASSERT_TRUE(Timdiemgiaocat(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], x, y));
+            EXPECT_NEAR(x - o[0], x0, 1e-8) << p.x2 << " at " << o[0];
+            EXPECT_NEAR(y - o[1], y0, 1e-8) << p.x2 << " at " << o[0];
+        }
+}
+
 TEST(Mesh, SquaresAndLimits)
 {
     LimitsReset limits;
@@ -548,6 +571,68 @@ TEST(Files, SavedLineForLineAndReadBack)
     EXPECT_TRUE(LoadDTM(old, dir.filePath(QStringLiteral("other.dxf"))));
     EXPECT_EQ(corners(old), corners(m));
     EXPECT_TRUE(dialogs.asked().empty());
+}
+
+TEST(Files, BreaklinesAndHandEditsAreReadBackAndRebuiltTheSame)
+{
+    LimitsReset limits;
+    platform::ScriptedDialogs dialogs;
+    const SurfaceSettings s = noLimits();
+    QTemporaryDir dir;
+    const QString drawing = dir.filePath(QStringLiteral("plan.dxf"));
+    TDTM m;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> jitter(-3, 3);
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j)   // sixty-fourths: the files keep every digit
+            m.AddPoint(684200.375 + 10 * i + std::round(64 * jitter(rng)) / 64,
+                       2287400.625 + 10 * j + std::round(64 * jitter(rng)) / 64, std::round(64 * jitter(rng)) / 64);
+    m.Mesh(s);
+    const dVertex a = m.Vertex[3], b = m.Vertex[size_t(m.vertexCount() - 4)];
+    const dVertex c = m.Vertex[9], d = m.Vertex[size_t(m.vertexCount() - 12)];
+    ASSERT_TRUE(m.AddLines({{a.x, a.y, a.z, b.x, b.y, b.z}, {c.x, c.y, c.z, d.x, d.y, d.z}}, s));
+    // a flip and a removal somewhere inside
+    for (size_t t = 1; t < m.Triangle.size() && m.HandEdits.empty(); ++t) {
+        const dTriangle r = m.Triangle[t];
+        const dVertex p = m.Vertex[size_t(r.vv0)], q = m.Vertex[size_t(r.vv1)];
+        m.FlipEdge(p.x, p.y, q.x, q.y, nullptr);
+    }
+    const dTriangle r = m.Triangle[m.Triangle.size() / 2];
+    const dVertex p = m.Vertex[size_t(r.vv1)], q = m.Vertex[size_t(r.vv2)];
+    ASSERT_TRUE(m.RemoveTriangleWithEdge(p.x, p.y, p.z, q.x, q.y, q.z));
+    ASSERT_EQ(m.HandEdits.size(), 2u);
+    ASSERT_GE(m.Breaklines.size(), 1u);
+    ASSERT_TRUE(SaveDTM(m, drawing));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("plan.TinEdit"))));
+
+    TDTM back;
+    ASSERT_TRUE(LoadDTM(back, drawing));
+    EXPECT_EQ(corners(back), corners(m));
+    m.Mesh(s);
+    back.Mesh(s);
+    EXPECT_TRUE(back.DroppedEdits.isEmpty()) << back.DroppedEdits.join('\n').toStdString();
+    EXPECT_EQ(back.HandEdits.size(), m.HandEdits.size());
+    EXPECT_EQ(back.Breaklines.size(), m.Breaklines.size());
+    EXPECT_EQ(corners(back), corners(m));
+    EXPECT_TRUE(dialogs.asked().empty());
+
+    // The pair of older data, without its third file, reads as before: no breaklines, no edits.
+    QFile::remove(dir.filePath(QStringLiteral("plan.TinEdit")));
+    TDTM old;
+    old.Breaklines = m.Breaklines;
+    ASSERT_TRUE(LoadDTM(old, drawing));
+    EXPECT_EQ(corners(old), corners(m));
+    EXPECT_TRUE(old.Breaklines.empty());
+    EXPECT_TRUE(old.HandEdits.empty());
+
+    // Lines of another form are passed over.
+    ReadTinEditLines(old, {QStringLiteral("h"), QStringLiteral("BREAKLINE 1 2 3 4 5"), QStringLiteral("FLIP 1 2 3 4 5 6 7 x"),
+                           QStringLiteral("REMOVE 1 2 3 4 5 nan"), QStringLiteral("OTHER 1"), QString(),
+                           QStringLiteral("REMOVE 1 2 3 4 5 6")});
+    EXPECT_TRUE(old.Breaklines.empty());
+    ASSERT_EQ(old.HandEdits.size(), 1u);
+    EXPECT_EQ(old.HandEdits[0].kind, TTinEdit::Remove);
+    EXPECT_EQ(old.HandEdits[0].y[2], 6);
 }
 
 TEST(Files, DamagedTrianglesAndFailures)

@@ -32,6 +32,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -176,6 +177,31 @@ TEST_F(ConversionPage, AFileLongerThanTheGridGoesFileToFileInOnePassWithTheGrids
     QFile kept(source);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), text);
+    EXPECT_EQ(dialogs.unexpected(), 0);
+}
+
+TEST_F(ConversionPage, AFileWithoutCoordinatesConvertsNothingAndWritesNothing)
+{
+    // Every line a number and a name: no row is laid out into coordinates.
+    QByteArray text;
+    for (int k = 1; k <= 30; ++k)
+        text += QByteArray::number(k) + "\tP" + QByteArray::number(k) + "\r\n";
+    const QString source = file(QStringLiteral("ten.xyh"), text);
+    page->setSystems({kSystemVN2000, kSystemWGS84, kKindXY, kKindBL});
+    for (const int rows : {100, 10}) {  // on the grid, and file to file
+        page->fileRunRows = rows;
+        const QString target = dir.filePath(QStringLiteral("kq%1.txt").arg(rows));
+        page->openDialog = [&](TFileDialogRequest&) { return source; };
+        page->saveDialog = [&, target](TFileDialogRequest&) { return target; };
+        dialogs.queue(platform::DialogAnswer::Ok);
+        page->RunFileToFile();
+        EXPECT_FALSE(QFileInfo::exists(target)) << rows;
+        ASSERT_FALSE(dialogs.asked().empty());
+        const QString said = dialogs.asked().back().text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Không tính chuyển được tệp tin: \"") + source)) << qPrintable(said);
+        EXPECT_FALSE(said.contains(QStringLiteral("Đã tính chuyển"))) << qPrintable(said);
+    }
+    EXPECT_EQ(page->lastFileRun(), RunResult::NothingToDo);
     EXPECT_EQ(dialogs.unexpected(), 0);
 }
 

@@ -222,3 +222,19 @@ TEST(Clipping, RandomPathsAgreeWithShapely)
             EXPECT_GT(ours[size_t(k)][i].back().ic, 0) << "case " << k;
     }
 }
+
+TEST(Clipping, ASmallTurnedWindowFarOutCutsAsNearTheOrigin)
+{
+    // windows a few millimetres across, turned, at national coordinates and near the origin
+    for (const double s : {0.002, 0.0007, 0.0003})
+    for (const auto& o : {std::pair{0.0, 0.0}, {684296.614, 2287467.628}, {684296.6, 2287467.9}, {1e6, 3e6}}) {
+        ClipWindow w;
+        const double c[4][2] = {{s, 0}, {0, s}, {-s, 0}, {0, -s}};
+        for (int k = 0; k < 4; ++k) w.corner[k] = {o.first + c[k][0], o.second + c[k][1]};
+        EXPECT_TRUE(pointInWindow(w, o.first, o.second)) << s << " at " << o.first;
+        double t0 = 0, t1 = 0;
+        ASSERT_TRUE(clipSegment(w, o.first - 1, o.second, o.first + 1, o.second, t0, t1)) << s << " at " << o.first;
+        EXPECT_NEAR(t0, 0.5 - s / 2, 1e-9) << s << " at " << o.first;
+        EXPECT_NEAR(t1, 0.5 + s / 2, 1e-9) << s << " at " << o.first;
+    }
+}

@@ -393,6 +393,36 @@ TEST(Dxf, LayerDataAndEdgeHatchesSurviveARoundTrip)
     check(back);
 }
 
+TEST(Dxf, HatchPatternLinesAreWrittenAsReadWhileThePatternLiesAsItDid)
+{
+    // a pattern of two lines, the second dashed; then the same hatch with a
+    // count of lines its lines do not match
+    const auto hatch = [](const QByteArray& lines) {
+        return QByteArray("  0\nSECTION\n  2\nENTITIES\n  0\nHATCH\n  8\n0\n  2\nNET\n 70\n0\n 71\n0\n 91\n1\n"
+                          " 92\n3\n 72\n0\n 73\n1\n 93\n3\n 10\n684296.614\n 20\n2287467.628\n 10\n684306.614\n 20\n"
+                          "2287467.628\n 10\n684301.614\n 20\n2287475\n 97\n0\n 75\n1\n 76\n1\n 52\n30\n 41\n0.5\n 77\n0\n") +
+               lines + " 98\n0\n  0\nENDSEC\n  0\nEOF\n";
+    };
+    const QByteArray lines = " 78\n2\n 53\n30\n 43\n0\n 44\n0\n 45\n-0.5\n 46\n0.866\n 79\n0\n"
+                             " 53\n120\n 43\n0.25\n 44\n0\n 45\n-0.866\n 46\n-0.5\n 79\n2\n 49\n0.5\n 49\n-0.25\n";
+    CadDocument d;
+    ASSERT_TRUE(readDxf(hatch(lines), d));
+    EXPECT_TRUE(writeDxf(d, {DxfVersion::R2000}).contains(lines));
+    // turned, the lines no longer stand for it: a pattern of none, as a reader takes it
+    ASSERT_TRUE(d.modifyEntity(1, [](Entity& e) { e.shape().rotation = 120; }));
+    const QByteArray turned = writeDxf(d, {DxfVersion::R2000});
+    EXPECT_FALSE(turned.contains(" 53\n"));
+    EXPECT_TRUE(turned.contains(" 78\n0\n"));
+    for (const QByteArray& bad : {QByteArray(" 78\n3\n 53\n30\n 43\n0\n 44\n0\n 45\n1\n 46\n1\n 79\n0\n"),
+                                  QByteArray(" 78\n1\n 53\n30\n 43\n0\n 44\n0\n 45\n1\n 46\n1\n 79\n3\n 49\n1\n")}) {
+        CadDocument b;
+        ASSERT_TRUE(readDxf(hatch(bad), b));
+        const QByteArray out = writeDxf(b, {DxfVersion::R2000});
+        EXPECT_FALSE(out.contains(" 53\n")) << bad.constData();
+        EXPECT_TRUE(out.contains(" 78\n0\n")) << bad.constData();
+    }
+}
+
 TEST(Dxf, LegacyCodePageTextsAreDecoded)
 {
     // an R2000 file in windows-1258 with a TCVN3 byte string in a .Vn style
