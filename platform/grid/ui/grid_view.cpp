@@ -702,9 +702,12 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    // The cell the editor was on: Tab and Backtab move the current cell on
+    // before the close returns, and the page must read the cell typed into.
+    const int col = grid_->col(), row = grid_->row();
     QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
     Q_EMIT editorClosed();
-    Q_EMIT cellEdited(grid_->col(), grid_->row());
+    Q_EMIT cellEdited(col, row);
     if (enter)
         moveToNextColumn();
 }

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -205,6 +207,38 @@ TEST(GridView, TypingRightAfterAClickOnTheCurrentCellKeepsEveryCharacter)
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(g.cell(2, 1), QStringLiteral("105.25"));
+}
+
+TEST(GridView, AnEditEndedByAnyKeyIsReportedForTheCellTypedInto)
+{
+    // Tab and Backtab move on before the editor's close returns; the page
+    // reading the reported cell must get the one typed into.
+    const struct {
+        const char* name;
+        Qt::Key key;
+    } ends[] = {{"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab}, {"Backtab", Qt::Key_Backtab},
+                {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}};
+    for (const auto& k : ends) {
+        GridView v(4, 4);
+        v.resize(400, 200);
+        v.show();
+        QApplication::processEvents();
+        v.setFocus();
+        v.setCurrentCell(2, 2);
+        std::vector<std::pair<int, int>> reported;
+        QObject::connect(&v, &GridView::cellEdited, [&](int col, int row) { reported.emplace_back(col, row); });
+        QTest::keyClick(&v, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(v.cellEditor());
+        ASSERT_NE(editor, nullptr) << k.name;
+        QTest::keyClicks(editor, QStringLiteral("C90"));
+        QTest::keyClick(editor, k.key);
+        QApplication::processEvents();
+        EXPECT_EQ(v.grid().cell(2, 2), QStringLiteral("C90")) << k.name;
+        ASSERT_FALSE(reported.empty()) << k.name;
+        EXPECT_EQ(reported.front(), std::make_pair(2, 2)) << k.name;
+        if (QWidget* e = v.cellEditor())
+            QTest::keyClick(e, Qt::Key_Escape);
+    }
 }
 
 TEST(GridView, RedoAnswersCtrlYAndCtrlShiftZInTheGridAndInTheOpenCell)

@@ -1,0 +1,367 @@
+"""What every road uses: the program started from the road's own copy of the bin folder, its
+window found through the accessibility tree (pyatspi), keys and text sent with xdotool, Qt's own
+file dialog filled by typing, message boxes read and answered, and a deadline at every wait.
+
+A road is a function registered with @road('name'): it gets a Road (r) and raises Fail with the
+verdict when the program does not do what the road asks. Judge only by the files on disk."""
+import hashlib
+import os
+import signal
+import subprocess
+import time
+import unicodedata
+
+import pyatspi
+
+ROADS = {}
+
+
+def road(name):
+    """Registers a road function under `name` (also the ctest name: road.<name>)."""
+    def wrap(f):
+        ROADS[name] = f
+        return f
+    return wrap
+
+
+class Fail(Exception):
+    """The road's verdict: the program did not do what the road asks."""
+
+
+class Deadline(Exception):
+    """The road ran past its time."""
+
+
+def md5(path):
+    with open(path, 'rb') as f:
+        return hashlib.md5(f.read()).hexdigest()
+
+
+def read_text(path):
+    """A data file's text, as the program may write it: UTF-16 with a BOM, UTF-8, else windows-1258."""
+    with open(path, 'rb') as f:
+        b = f.read()
+    if b[:2] in (b'\xff\xfe', b'\xfe\xff'):
+        t = b.decode('utf-16')
+    else:
+        try:
+            t = b.decode('utf-8-sig')
+        except UnicodeDecodeError:
+            t = b.decode('cp1258', errors='replace')
+    return unicodedata.normalize('NFC', t)
+
+
+class Road:
+    def __init__(self, bin_dir, source, work, deadline_s):
+        self.bin = bin_dir
+        self.source = source
+        self.work = work
+        self.t0 = time.time()
+        self.deadline = self.t0 + deadline_s
+        self.logf = open(os.path.join(work, 'log.txt'), 'a')
+        self.proc = None
+        self.starts = 0
+        self.notes = []
+
+    # ---- time and log -------------------------------------------------------------------------
+    def check_time(self):
+        if time.time() > self.deadline:
+            raise Deadline('the road ran past %d s' % int(self.deadline - self.t0))
+
+    def sleep(self, s):
+        self.check_time()
+        time.sleep(max(0.0, min(s, self.deadline - time.time())))
+
+    def log(self, *a):
+        self.logf.write('[%5.1f] %s\n' % (time.time() - self.t0, ' '.join(str(x) for x in a)))
+        self.logf.flush()
+
+    def wait_until(self, what, cond, timeout):
+        """cond() until it is true (returned) or `timeout` s pass (None)."""
+        end = time.time() + timeout
+        while True:
+            self.check_time()
+            try:
+                v = cond()
+            except (Fail, Deadline):
+                raise
+            except Exception:  # a node that went away meanwhile
+                v = None
+            if v:
+                return v
+            if time.time() > end:
+                self.log('gave up waiting for', what)
+                return None
+            time.sleep(0.25)
+
+    def fixture(self, rel):
+        return os.path.join(self.source, 'tests', 'fixtures', rel)
+
+    def shot(self, name):
+        path = os.path.join(self.work, name + '.png')
+        try:
+            subprocess.run(['import', '-window', 'root', path], capture_output=True, timeout=20)
+        except Exception:
+            pass
+        return path
+
+    # ---- the program --------------------------------------------------------------------------
+    def start(self, *files):
+        """Starts Brelko (files on its command line) and waits for its main window."""
+        self.stop()
+        self.starts += 1
+        out = open(os.path.join(self.work, 'brelko-%d.out' % self.starts), 'w')
+        self.proc = subprocess.Popen([os.path.join(self.bin, 'Brelko'), *files], cwd=self.bin,
+                                     stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
+        self.log('started Brelko, pid', self.proc.pid)
+        mw = self.wait_until('the main window', lambda: self._started(), 40)
+        if mw is None:
+            raise Fail('no main window 40 s after the start')
+        self.sleep(0.5)
+        return mw
+
+    def _started(self):
+        if self.proc.poll() is not None:
+            raise Fail('the program exited at its start (code %s)' % self.proc.returncode)
+        mw = self.main_window()
+        return mw if mw is not None and self.find(mw, role='page tab', name='Soạn thảo') else None
+
+    def stop(self):
+        if self.proc is None:
+            return
+        if self.proc.poll() is None:
+            for sig in (signal.SIGTERM, signal.SIGKILL):
+                try:
+                    os.killpg(self.proc.pid, sig)
+                    self.proc.wait(5)
+                    break
+                except (ProcessLookupError, subprocess.TimeoutExpired):
+                    pass
+        self.proc = None
+
+    # ---- the accessibility tree ---------------------------------------------------------------
+    def app(self):
+        for a in pyatspi.Registry.getDesktop(0):
+            if a is not None and a.name == 'Brelko':
+                return a
+        return None
+
+    @staticmethod
+    def role_name(n):
+        try:
+            return n.getRoleName(), (n.name or '')
+        except Exception:
+            return None
+
+    @staticmethod
+    def showing(n):
+        try:
+            return n.getState().contains(pyatspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def windows(self):
+        a = self.app()
+        if a is None:
+            return []
+        out = []
+        for w in a:
+            if w is not None and self.showing(w):
+                out.append(w)
+        return out
+
+    def main_window(self):
+        for w in self.windows():
+            rn = self.role_name(w)
+            if rn and rn[0] == 'frame' and 'BRELKO' in rn[1].upper():
+                return w
+        return None
+
+    def mw(self):
+        w = self.main_window()
+        if w is None:
+            raise Fail('the main window is gone')
+        return w
+
+    def dialogs(self):
+        """Top-level windows other than the main window: dialogs, message boxes, file dialogs."""
+        out = []
+        for w in self.windows():
+            rn = self.role_name(w)
+            if rn and (rn[0] in ('dialog', 'alert', 'file chooser')
+                       or (rn[0] in ('frame', 'window') and 'BRELKO' not in rn[1].upper())):
+                out.append(w)
+        return out
+
+    def findall(self, root, role=None, name=None, contains=None, pred=None, maxn=1000):
+        """Showing nodes under root, breadth first. name: exact; contains: part of the name."""
+        roles = None if role is None else (role if isinstance(role, (list, tuple)) else [role])
+        out, todo = [], [root]
+        while todo:
+            n = todo.pop(0)
+            rn = self.role_name(n)
+            if rn is None:
+                continue
+            if n is not root and (roles is None or rn[0] in roles) and (name is None or rn[1] == name) \
+                    and (contains is None or contains.lower() in rn[1].lower()):
+                ok = True
+                if pred is not None:
+                    try:
+                        ok = pred(n)
+                    except Exception:
+                        ok = False
+                if ok:
+                    out.append(n)
+                    if len(out) >= maxn:
+                        return out
+            try:
+                todo.extend(c for c in n if c is not None and self.showing(c))
+            except Exception:
+                pass
+        return out
+
+    def find(self, root, **kw):
+        r = self.findall(root, maxn=1, **kw)
+        return r[0] if r else None
+
+    def wait_find(self, root, timeout=10, **kw):
+        return self.wait_until(str(kw), lambda: self.find(root() if callable(root) else root, **kw), timeout)
+
+    @staticmethod
+    def extents(n):
+        e = n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return e.x, e.y, e.width, e.height
+
+    def center(self, n):
+        x, y, w, h = self.extents(n)
+        return x + w / 2, y + h / 2
+
+    @staticmethod
+    def text_of(n):
+        try:
+            return n.queryText().getText(0, -1)
+        except Exception:
+            return None
+
+    # ---- keys and clicks ----------------------------------------------------------------------
+    def xdo(self, *args):
+        self.check_time()
+        return subprocess.run(['xdotool', *args], capture_output=True, text=True, timeout=15).stdout.strip()
+
+    def key(self, *keys, delay=0.15):
+        for k in keys:
+            self.xdo('key', '--clearmodifiers', k)
+            time.sleep(delay)
+
+    def type(self, text):
+        self.xdo('type', '--delay', '30', text)
+        time.sleep(0.2)
+
+    def click_xy(self, x, y):
+        self.xdo('mousemove', str(int(x)), str(int(y)))
+        time.sleep(0.05)
+        self.xdo('click', '1')
+        time.sleep(0.3)
+
+    def press(self, n):
+        """A button, tab or menu item pressed by a click at its centre (an accessible action on a
+        button that opens a modal dialog returns only when the dialog closes)."""
+        x, y, w, h = self.extents(n)
+        if w <= 0 or h <= 0:
+            raise Fail('"%s" has no place on the screen' % (n.name or n.getRoleName()))
+        self.click_xy(x + w / 2, y + h / 2)
+
+    # ---- common steps -------------------------------------------------------------------------
+    def page(self, name):
+        tab = self.wait_find(self.mw, 10, role='page tab', name=name)
+        if tab is None:
+            raise Fail('no page tab "%s"' % name)
+        self.press(tab)
+        self.sleep(0.6)
+
+    def button(self, name, root=None, timeout=8):
+        return self.wait_find(root or self.mw, timeout, role=['push button', 'menu item', 'toggle button'], name=name)
+
+    def dialog_keys(self):
+        return [self.role_name(d) for d in self.dialogs()]
+
+    def new_dialog(self, before, timeout=8):
+        def one():
+            for d in self.dialogs():
+                if self.role_name(d) not in before:
+                    return d
+            return None
+        return self.wait_until('a new dialog', one, timeout)
+
+    def dialog_text(self, d):
+        parts = []
+        for n in self.findall(d, role=['label', 'text', 'static'], maxn=40):
+            t = n.name or self.text_of(n) or ''
+            if t:
+                parts.append(t.strip())
+        return ' | '.join(p for p in parts if p)
+
+    def fill_file_dialog(self, d, path):
+        """Qt's own file dialog: the full path typed into its name field, then Enter."""
+        field = None
+        for t in self.findall(d, role='text', maxn=10):
+            nm = (t.name or '').lower()
+            if 'tên tệp' in nm or 'file name' in nm:
+                field = t
+        if field is None:
+            ts = self.findall(d, role='text', maxn=10)
+            field = ts[-1] if ts else None
+        if field is None:
+            raise Fail('the file dialog has no name field')
+        self.click_xy(*self.center(field))
+        self.key('ctrl+a', 'BackSpace')
+        self.type(path)
+        self.sleep(0.3)
+        self.key('Return')
+
+    def open_file(self, path):
+        """Ctrl+O on the page in front, the file typed into the dialog."""
+        before = self.dialog_keys()
+        self.key('ctrl+o')
+        d = self.new_dialog(before, 8)
+        if d is None:
+            raise Fail('Ctrl+O opens no dialog')
+        self.fill_file_dialog(d, path)
+        gone = self.wait_until('the file dialog to close', lambda: self.role_name(d) is None or not self.showing(d), 8)
+        if gone is None:
+            raise Fail('the file dialog stays open after Enter')
+
+    def answer(self, before, words=('Có', 'Yes', 'OK', 'Đồng ý'), timeout=1.5, rounds=3):
+        """Answers the message boxes that pop up with one of `words`; returns their texts."""
+        texts = []
+        for _ in range(rounds):
+            d = self.new_dialog(before, timeout)
+            if d is None:
+                break
+            texts.append(self.dialog_text(d))
+            self.log('box:', texts[-1])
+            btn = None
+            for w in words:
+                btn = self.find(d, role='push button', name=w)
+                if btn is not None:
+                    break
+            if btn is None:
+                self.key('Return')
+            else:
+                self.press(btn)
+            self.sleep(0.5)
+        return texts
+
+    def title(self):
+        try:
+            return self.mw().name or ''
+        except Fail:
+            return ''
+
+    def wait_file_change(self, path, old, timeout):
+        """The file exists and its md5 is no longer `old` (None: it just exists)."""
+        ok = self.wait_until('a change of ' + path,
+                             lambda: os.path.exists(path) and (old is None or md5(path) != old), timeout)
+        if ok:
+            self.sleep(0.4)  # the writer done
+        return bool(ok)
