@@ -93,10 +93,12 @@ real ScaleCorrection::at(real Y) const
 
 namespace {
 
-// x and y of the unit integrals ∫cos(s²/2A²), ∫sin(s²/2A²) by the series in τ.
-// Beyond this τ (some 1,600 turns of the spiral) the point is taken from the
-// expansion at infinity, not summed over panels.
-constexpr real kClothoidQuadratureLimit = 1e4L;
+// x and y of the unit integrals ∫cos(s²/2A²), ∫sin(s²/2A²) by the series in τ
+// up to τ = 6, by Gauss-Legendre panels (a quarter of a radian of τ each) up to
+// kClothoidQuadratureLimit, and beyond it by the expansion at infinity, whose
+// terms fall below the long double's precision before they start to grow
+// again: so no point costs more than some hundred panels, whatever l and A.
+constexpr real kClothoidQuadratureLimit = 24;
 
 ClothoidPoint clothoidBySeries(real l, real tau)
 {
@@ -153,12 +155,25 @@ ClothoidPoint ClothoidXY(real l, real A2)
         return {l, 0};
     if (tau <= kClothoidQuadratureLimit)
         return clothoidByQuadrature(l, A2);
-    // Far along the spiral winds onto its limit point; the first terms of the
-    // Fresnel integrals' expansion at infinity are exact to A/(4z³) there,
-    // and no quadrature has to cross the turns.
+    // Far along the spiral winds onto its limit point: with z = √τ,
+    // ∫_0^z e^{it²} dt = (√π/2)·e^{iπ/4} − (i·e^{iτ}/2z)·Σ (−i)^n (2n−1)!!/(2τ)^n,
+    // summed while its terms fall (the smallest is about e^{−τ}).
     const real z = std::sqrt(tau), A = std::sqrt(2 * A2), limit = A * std::sqrt(kPi / 8);
+    real re = 1, im = 0, termRe = 1, termIm = 0, size = 1;
+    for (int n = 1; n < 200; ++n) {
+        const real f = (2 * n - 1) / (2 * tau);
+        if (f >= 1 || size * f < 1e-21L)
+            break;
+        // term *= −i·f
+        const real nextRe = termIm * f, nextIm = -termRe * f;
+        termRe = nextRe, termIm = nextIm, size *= f;
+        re += termRe, im += termIm;
+    }
+    // i·e^{iτ}·(re + i·im) = (−sin τ + i·cos τ)(re + i·im)
+    const real s = std::sin(tau), c = std::cos(tau);
+    const real tailRe = (-s * re - c * im) / (2 * z), tailIm = (c * re - s * im) / (2 * z);
     const real sign = l < 0 ? -1 : 1;
-    return {sign * (limit + A * std::sin(tau) / (2 * z)), sign * (limit - A * std::cos(tau) / (2 * z))};
+    return {sign * (limit - A * tailRe), sign * (limit - A * tailIm)};
 }
 
 ClothoidPoint ClothoidSeriesXY(real l, real A2)

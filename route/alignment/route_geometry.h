@@ -73,7 +73,9 @@ struct ScaleCorrection {
 // length l (metres) in the tangent frame, x along the tangent and y towards
 // the centre. Exact: the Fresnel-type integrals x = ∫cos(s²/2A²) ds,
 // y = ∫sin(s²/2A²) ds by their power series in τ = l²/2A² (relative error
-// below 1e-17 for τ up to 6), by 8-point Gauss-Legendre panels beyond.
+// below 1e-17 for τ up to 6), by 8-point Gauss-Legendre panels up to τ = 24
+// and by the expansion at infinity beyond, so a point costs at most some
+// hundred panels however far along the spiral it lies.
 struct ClothoidPoint {
     real x = 0;
     real y = 0;

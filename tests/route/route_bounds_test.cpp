@@ -122,12 +122,12 @@ TEST(RouteBounds, DrawingRefusesCurvesAndGridsItCannotBound)
 
 TEST(RouteBounds, ClothoidFarAlongWindsOntoItsLimitPoint)
 {
-    // A² = 1: the limit point is (√π/2, √π/2); past τ = 10^4 the expansion
+    // A² = 1: the limit point is (√π/2, √π/2); past τ = 24 the expansion
     // at infinity takes over from the quadrature without a step.
-    const real A2 = 1, edge = std::sqrt(2 * 1e4L);
-    const ClothoidPoint below = ClothoidXY(edge * (1 - 1e-9L), A2), above = ClothoidXY(edge * (1 + 1e-9L), A2);
-    EXPECT_NEAR(double(below.x), double(above.x), 1e-6);
-    EXPECT_NEAR(double(below.y), double(above.y), 1e-6);
+    const real A2 = 1, edge = std::sqrt(2 * 24.0L);
+    const ClothoidPoint below = ClothoidXY(edge * (1 - 1e-12L), A2), above = ClothoidXY(edge * (1 + 1e-12L), A2);
+    EXPECT_NEAR(double(below.x), double(above.x), 1e-10);
+    EXPECT_NEAR(double(below.y), double(above.y), 1e-10);
     const ClothoidPoint far = ClothoidXY(1e12L, A2), back = ClothoidXY(-1e12L, A2);
     EXPECT_NEAR(double(far.x), std::sqrt(M_PI) / 2, 1e-9);
     EXPECT_NEAR(double(far.y), std::sqrt(M_PI) / 2, 1e-9);

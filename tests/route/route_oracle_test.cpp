@@ -49,6 +49,28 @@ TEST(RouteOracle, ClothoidAgainstScipyFresnel)
     }
 }
 
+TEST(RouteOracle, ClothoidFarAlongAgainstScipyFresnel)
+{
+    // A² = 1, τ from the quadrature's range through its edge at 24 into the
+    // expansion at infinity, both signs of l.
+    const std::vector<real> taus{7, 23.9L, 24.1L, 31, 250, 9999, 1e4L + 1, 4e6L};
+    QStringList args{QStringLiteral("fresnel"), QStringLiteral("1")};
+    std::vector<real> ls;
+    for (real tau : taus)
+        for (real sign : {1, -1}) {
+            ls.push_back(sign * std::sqrt(2 * tau));
+            args << QString::number(double(ls.back()), 'g', 17);
+        }
+    const QStringList out = oracle(args);
+    ASSERT_EQ(out.size(), int(ls.size())) << "python3-scipy is needed";
+    for (size_t i = 0; i < ls.size(); ++i) {
+        const QStringList v = out[int(i)].split(' ');
+        const ClothoidPoint p = ClothoidXY(ls[i], 1);
+        EXPECT_NEAR(double(p.x), v[0].toDouble(), 1e-11) << "l " << double(ls[i]);
+        EXPECT_NEAR(double(p.y), v[1].toDouble(), 1e-11) << "l " << double(ls[i]);
+    }
+}
+
 TEST(RouteOracle, CircularElementsAgainstClosedForms)
 {
     const CurveElements c = CircularCurveElements(100, kPi / 2);

@@ -505,6 +505,22 @@ TEST(RouteSetupStakes, IntervalFromTheStartAndEndStakes)
     EXPECT_NEAR(PlaneDistance(mid.Xcp, mid.Ycp, 100, 100), 50, 1e-9);
 }
 
+TEST(RouteSetupStakes, TransitionWindingManyTurnsIsStakedInBoundedWork)
+{
+    // A transition of 19,999 m on a radius of 1 m (some 1,600 turns of the
+    // spiral) in a file of some hundred bytes: every stake found, each in
+    // the work its precision needs however far along the spiral it lies.
+    const QString text = QStringLiteral("PLINE\n0 0\n1\n19999\n0\n4\nD1\n0\n-19999 0\n0 0\n0\n"
+                                        "ARC\n0 0\n1\n0\n0\n4\nD1\n0\n19999\n0 0\n0 1\n1 1\n0 1\n"
+                                        "PLINE\n0 0\n1\n19999\n0\n4\nD1\n19999\n1 1\n5 5\n0\n");
+    const AlineList r = ParseAline(text.split('\n'));
+    ASSERT_EQ(r.size(), 3u);
+    const StakeList s = TinhtoadochitietDTM(r, {50, 50, 70, 20, true});
+    ASSERT_GT(s.size(), 1000u);
+    for (const TTD& t : s)
+        ASSERT_TRUE(std::isfinite(t.x) && std::isfinite(t.y)) << t.Lt;
+}
+
 TEST(RouteSetupStakes, VertexBisectorAtRightTurn)
 {
     PickedPieces p;
