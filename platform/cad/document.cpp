@@ -362,8 +362,20 @@ Box CadDocument::entityBox(EntityId id) const
 
 // ---- undo ----
 
+void CadDocument::recordAction(std::function<void(bool undoing)> action)
+{
+    UndoStep step{UndoStep::Action, 0, nullptr};
+    step.action = std::move(action);
+    record(std::move(step));
+}
+
 void CadDocument::replay(UndoStep& step, bool undoing)
 {
+    if (step.kind == UndoStep::Action) {
+        if (step.action)
+            step.action(undoing);
+        return;
+    }
     Entity& e = slot(step.id);
     // undoing a creation or redoing an erasure takes the entity away, and back the other way
     const bool remove = (step.kind == UndoStep::Created) == undoing;
@@ -378,6 +390,8 @@ void CadDocument::replay(UndoStep& step, bool undoing)
             e.erased = false;
             ++liveCount_;
         }
+        break;
+    case UndoStep::Action:
         break;
     case UndoStep::Modified: {
         const bool sel = e.selected;
