@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace datum {
@@ -24,10 +25,13 @@ bool blank(const QString& s) { return s.trimmed().isEmpty(); }
 
 int lastColumn(const TCellTable& grid) { return int(grid.header().size()) - 1; }
 
-void appendMessage(TCellTable& grid, int row, const QString& message)
+// A row's messages go into the table's note column, the last one when it
+// stands beyond every data column; a table without one keeps them in the
+// cells' marks only, so no message ever lands in a coordinate.
+void appendMessage(TCellTable& grid, int row, int lastDataColumn, const QString& message)
 {
     const int last = lastColumn(grid);
-    if (last > 0)
+    if (last > lastDataColumn)
         grid.setCell(last, row, grid.cell(last, row) + message);
 }
 
@@ -350,6 +354,7 @@ namespace {
 struct Reader {
     TCellTable& grid;
     TCellMarks& marks;
+    int lastDataColumn = 0;
     int faults = 0;
 
     // A plane coordinate: empty and non-number faults (an empty X1 never
@@ -372,7 +377,7 @@ struct Reader {
     void fault(int column, int row, const QString& message)
     {
         marks.select(column, row, message);
-        appendMessage(grid, row, message);
+        appendMessage(grid, row, lastDataColumn, message);
         ++faults;
     }
 };
@@ -386,7 +391,7 @@ bool DocsolieuDiemTrung(TCellTable& grid, TPlaneFit& fit, TCellMarks& marks, con
     const TPlaneColumns c = FineColXY(grid.header());
     if (!c.CX || !c.CY || !c.CX1 || !c.CY1)
         return true;
-    Reader rd{grid, marks};
+    Reader rd{grid, marks, std::max({c.CX, c.CY, c.CX1, c.CY1})};
     const bool wgs = options.mode == CommonPointMode::ToWgs84;
     for (int r = 2; r < grid.rowCount(); ++r) {
         if (options.stop && platform::pollStop(*options.stop))
@@ -425,7 +430,7 @@ bool DocsolieuDiemTrung(TCellTable& grid, TPlaneFit& fit, TCellMarks& marks, con
             }
         }
         if (x1 && y1 && x2 && y2)
-            fit.addPoint(*x1, *y1, *x2, *y2);
+            fit.addPoint(*x1, *y1, *x2, *y2, c.CX > 1 ? grid.cell(c.CX - 1, r).trimmed() : QString());
     }
     if (rd.faults > 0)
         platform::fail(kCommonPointTableFaulty);
@@ -477,6 +482,33 @@ platform::report::ReportDocument CommonPointReport(const TPlaneFit& fit, FitMode
     sL.Add(QStringLiteral("\\li1134\\plain\\fs26 Sai số trung phương trọng số đơn vị:  ") + rtfEscape(fit.FitM0Text) +
            QStringLiteral("\\par"));
     sL.Add(QStringLiteral("\\pard\\plain\\wpparflg96\\plain\\fs26\\par"));
+
+    // Each common point's residual (fitted minus given, metres).
+    const int n = std::min({fit.FitPointCount, int(fit.FitResidualX.size()) - 1, int(fit.FitResidualY.size()) - 1});
+    if (n > 0) {
+        AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\ul Bảng số hiệu chỉnh tọa độ các điểm trùng\\par"));
+        AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\par"));
+        RtfTable v(ruledTableStyle(), 1134, 8081);
+        const int vw[5] = {960, 1735, 1795, 1795, 1796};
+        const char* vh[5] = {"STT", "Tên điểm", "vX (m)", "vY (m)", "vS (m)"};
+        std::vector<TableCell> vhCells, vdCells;
+        for (int k = 0; k < 5; ++k) {
+            vhCells.push_back(headerCell(vw[k], QStringLiteral("brtl"), QString::fromUtf8(vh[k])));
+            TableCell d = dataCell(vw[k]);
+            d.paragraph = QStringLiteral("\\pard\\intbl\\sb60\\sa60") + (k >= 2 ? QStringLiteral("\\qr") : QStringLiteral("\\qc")) +
+                          QStringLiteral("\\plain\\fs26 ");
+            vdCells.push_back(d);
+        }
+        v.addHeaderRow(vhCells);
+        v.setDataCells(vdCells);
+        for (int i = 1; i <= n; ++i) {
+            const double vx = fit.FitResidualX[size_t(i)], vy = fit.FitResidualY[size_t(i)];
+            const QString name = size_t(i) < fit.FitPointNames.size() ? fit.FitPointNames[size_t(i)] : QString();
+            v.addRow({QString::number(i), rtfEscape(name), QString::number(vx, 'f', 4), QString::number(vy, 'f', 4),
+                      QString::number(std::hypot(vx, vy), 'f', 4)});
+        }
+        sL.Add(v.build(QStringLiteral("\\cell\\row}\\tblend1\\pard\\plain\\wpparflg96\\plain\\fs26\\par")));
+    }
     sL.Add(QStringLiteral("\\pard\\plain\\wpparflg96\\plain\\fs26\\par"));
     CloseReport(sL);
     return sL;

@@ -112,11 +112,18 @@ std::optional<double> number(const QString& text)
 
 } // namespace
 
+QStringList CommonPointArchivePlaces()
+{
+    return {QDir(platform::dataFolder()).filePath(kCommonPointArchive),
+            QDir(platform::programFolder()).filePath(kCommonPointArchive)};
+}
+
 CommonPointList ReadCommonPointArchive()
 {
-    QString path = QDir(platform::dataFolder()).filePath(kCommonPointArchive);
+    const QStringList places = CommonPointArchivePlaces();
+    QString path = places[0];
     if (!QFileInfo::exists(path))
-        path = QDir(platform::programFolder()).filePath(kCommonPointArchive);
+        path = places[1];
     try {
         if (QFileInfo::exists(path))
             return LoadFileDATA(
@@ -277,9 +284,14 @@ std::optional<QString> ReadTransformSettings(const TTransformControls& c, const 
     // An HN72 case needs the national common points: without at least 8 the
     // local fit is not determined.
     if (t.usesCommonPoints() && (!commonPoints || int(commonPoints->size()) < kFewestCommonPoints))
+    {
+        const QStringList places = CommonPointArchivePlaces();
         return QStringLiteral("Không đọc được đủ điểm trùng VN2000-HN72 (cần ít nhất 8 điểm, có %1 điểm): "
-                              "không tính chuyển được bản vẽ giữa HN72 và hệ khác")
-            .arg(commonPoints ? int(commonPoints->size()) : 0);
+                              "không tính chuyển được bản vẽ giữa HN72 và hệ khác. Các điểm trùng lấy từ tệp \"%2\", "
+                              "tìm tại \"%3\", sau đó tại \"%4\"")
+            .arg(commonPoints ? int(commonPoints->size()) : 0)
+            .arg(kCommonPointArchive, QDir::toNativeSeparators(places[0]), QDir::toNativeSeparators(places[1]));
+    }
     return std::nullopt;
 }
 

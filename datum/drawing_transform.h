@@ -68,6 +68,8 @@ struct TDrawingTransform {
 // user's data folder, else the one beside the program (its password is the
 // setting "GeodataPassword"); empty when neither can be read.
 CommonPointList ReadCommonPointArchive();
+// Where that archive is looked for, in order: the data folder's, the program's.
+QStringList CommonPointArchivePlaces();
 
 // The settings step. `extents` are the drawing's (needed by "Phạm vi bản vẽ";
 // null when no drawing is open). Returns the message that refuses the run, or

@@ -157,9 +157,10 @@ void TPlaneFit::SetlengthsXY(int i)
     FitSourceY.resize(n);
     FitTargetX.resize(n);
     FitTargetY.resize(n);
+    FitPointNames.resize(n);
 }
 
-void TPlaneFit::addPoint(double sx, double sy, double tx, double ty)
+void TPlaneFit::addPoint(double sx, double sy, double tx, double ty, const QString& name)
 {
     ++FitPointCount;
     SetlengthsXY(FitPointCount + 1);
@@ -167,6 +168,7 @@ void TPlaneFit::addPoint(double sx, double sy, double tx, double ty)
     FitSourceY[size_t(FitPointCount)] = sy;
     FitTargetX[size_t(FitPointCount)] = tx;
     FitTargetY[size_t(FitPointCount)] = ty;
+    FitPointNames[size_t(FitPointCount)] = name;
 }
 
 std::optional<ModelSwitch> modelSwitchFor(int n, FitModel model)
@@ -379,6 +381,15 @@ void Danhgiadochinhxac(TPlaneFit& fit, const FitOptions& options)
     TNormalEquations eq = solve(fit, options, &vv);
     const int u = unknownCount(options.model);
     const int n = fit.FitPointCount;
+    // Each common point's residual under the fit as it will be applied.
+    fit.FitResidualX.assign(size_t(n + 1), 0.0);
+    fit.FitResidualY.assign(size_t(n + 1), 0.0);
+    for (int i = 1; i <= n; ++i) {
+        double X = 0, Y = 0;
+        applyFit(fit, options.model, fit.FitSourceX[size_t(i)], fit.FitSourceY[size_t(i)], X, Y);
+        fit.FitResidualX[size_t(i)] = X - fit.FitTargetX[size_t(i)];
+        fit.FitResidualY[size_t(i)] = Y - fit.FitTargetY[size_t(i)];
+    }
     if (options.keepScale && options.model == FitModel::Helmert) {
         // Rotation and shift only: three unknowns, the residuals of the fit as
         // applied (scale 1), the shifts known to m0/sqrt(n) and the rotation
@@ -411,6 +422,20 @@ void Danhgiadochinhxac(TPlaneFit& fit, const FitOptions& options)
         eq.Nghichdaomatran();
         for (int k = 1; k <= u; ++k)
             fit.FitParamErrors << platform::formatFixed(double(m0 * std::sqrt(std::fabs(eq.inverseDiagonal(k)))), 10, 3);
+        if (options.model == FitModel::Helmert) {
+            // The table gives the rotation and the scale, not a and b: their
+            // errors follow from those of a and b, phi = atan2(b, a) and
+            // m = sqrt(a^2 + b^2); the rotation's in seconds of arc.
+            const long double a = fit.HelmertC, b = fit.HelmertD, m2 = a * a + b * b;
+            if (m2 > 0) {
+                const long double qaa = eq.inverse(3, 3), qbb = eq.inverse(4, 4), qab = eq.inverse(3, 4);
+                const long double qPhi = (b * b * qaa - 2 * a * b * qab + a * a * qbb) / (m2 * m2);
+                const long double qM = (a * a * qaa + 2 * a * b * qab + b * b * qbb) / m2;
+                fit.FitParamErrors[2] =
+                    platform::formatFixed(double(m0 * std::sqrt(std::fabs(qPhi)) * 180.0L * 3600.0L / kPiL), 10, 3);
+                fit.FitParamErrors[3] = platform::formatFixed(double(m0 * std::sqrt(std::fabs(qM))), 10, 3);
+            }
+        }
     }
 }
 

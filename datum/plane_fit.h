@@ -67,6 +67,8 @@ public:
     long double vv() const { return NormalMatrix.back(); }
     // After Nghichdaomatran: Q(k, k).
     long double inverseDiagonal(int k) const { return NormalMatrix[size_t(index(k, k))]; }
+    // After Nghichdaomatran: Q(r, c), either order.
+    long double inverse(int r, int c) const { return NormalMatrix[size_t(r <= c ? index(r, c) : index(c, r))]; }
 
 private:
     int u_;
@@ -95,12 +97,17 @@ struct TPlaneFit {
     int FitParamCount = 0;
     QString FitM0Text;
     std::optional<double> m0;  // unit-weight mean square error, when over-determined
+    // The names of the common points (index 1..FitPointCount; empty when not
+    // known) and, after the accuracy step, each point's residual: the fitted
+    // minus the given target coordinate.
+    std::vector<QString> FitPointNames{QString()};
+    std::vector<double> FitResidualX{0.0}, FitResidualY{0.0};
 
     // Sets the length of the four point arrays to i, keeping existing points below i
     // (FitPointCount is the caller's to keep).
     void SetlengthsXY(int i);
-    // Appends one common point (source X, Y; target X, Y) as point FitPointCount + 1.
-    void addPoint(double sx, double sy, double tx, double ty);
+    // Appends one common point (source X, Y; target X, Y; its name) as point FitPointCount + 1.
+    void addPoint(double sx, double sy, double tx, double ty, const QString& name = {});
 };
 
 // The model the page switches to when `n` points are too few for `model`, with

@@ -13,9 +13,9 @@ namespace cad = platform::cad;
 
 namespace {
 
-const QString kDistance = QStringLiteral("Kho¶ng c¸ch tõ ®iÓm tíi vËt chuÈn ");
-
-QString tcvn(const QString& s) { return cad::unicodeToTcvn3(s.trimmed()); }
+// "Khoảng cách từ điểm tới vật chuẩn " in TCVN3, as templates of TCVN3 fonts show it.
+const QString kDistanceTcvn3 = QStringLiteral("Kho¶ng c¸ch tõ ®iÓm tíi vËt chuÈn ");
+const QString kDistanceUnicode = QStringLiteral("Khoảng cách từ điểm tới vật chuẩn ");
 QString f3(double v) { return QString::number(v, 'f', 3); }
 QString heightText(double H) { return H != 0 ? f3(H) + QStringLiteral("m") : QString(); }
 
@@ -59,19 +59,40 @@ void place(Cursor& c, Layout l, int k)
 TCardTexts cardTexts(const TCardDialogValues& v)
 {
     TCardTexts t;
-    t.NgL = tcvn(v.ENGUOILAP);
-    t.Ngkt = tcvn(v.ENGUOIKT);
+    t.NgL = v.ENGUOILAP.trimmed();
+    t.Ngkt = v.ENGUOIKT.trimmed();
     t.Ngay = v.DNgay.toString(QStringLiteral("dd/MM/yyyy"));
-    t.Th = tcvn(v.ETH), t.Xa = tcvn(v.EXA), t.Hu = tcvn(v.EHU), t.Ti = tcvn(v.ETI);
+    t.Th = v.ETH.trimmed(), t.Xa = v.EXA.trimmed(), t.Hu = v.EHU.trimmed(), t.Ti = v.ETI.trimmed();
     t.KTT = v.EKTdo.trimmed() + QStringLiteral("° ") + v.EKTPhut.trimmed() + QStringLiteral("'");
     t.MC = v.zone == 1 ? QStringLiteral("6°") : QStringLiteral("3°");
     t.HTD = v.HTD;
-    t.HDC = tcvn(v.EHEDC);
-    t.DA = tcvn(v.ETENDUAN);
-    t.DVL = tcvn(v.EDVL);
+    t.HDC = v.EHEDC.trimmed();
+    t.DA = v.ETENDUAN.trimmed();
+    t.DVL = v.EDVL.trimmed();
     t.MM = v.EMM.trimmed(), t.DM = v.EDM.trimmed(), t.TM = v.ETM.trimmed();
-    t.CAP = tcvn(v.CCAP);
+    t.CAP = v.CCAP.trimmed();
     return t;
+}
+
+TCardTexts tcvn3Texts(const TCardTexts& u)
+{
+    auto c = [](const QString& s) { return cad::unicodeToTcvn3(s); };
+    TCardTexts t = u;
+    t.NgL = c(u.NgL), t.Ngkt = c(u.Ngkt);
+    t.Th = c(u.Th), t.Xa = c(u.Xa), t.Hu = c(u.Hu), t.Ti = c(u.Ti);
+    t.HDC = c(u.HDC), t.DA = c(u.DA), t.DVL = c(u.DVL), t.CAP = c(u.CAP);
+    return t;
+}
+
+bool templateWritesTcvn3(const cad::CadDocument& doc, int block)
+{
+    const cad::Block* b = doc.GetBlockByID(block);
+    if (!b)
+        return false;
+    for (const cad::AttribDef& d : b->attribs)
+        if (const cad::TextStyle* s = doc.textStyle(d.style); s && cad::isTcvn3Font(s->font))
+            return true;
+    return false;
 }
 
 QString cardTemplateName(int id, int ordinal)
@@ -139,10 +160,12 @@ std::vector<TCardPlan> PlanCards(const std::vector<TDiemKCTD>& points, int kind,
     return out;
 }
 
-std::vector<std::pair<QString, QString>> CardAttributes(int id, const TDiemKCTD& p, const TCardTexts& t,
+std::vector<std::pair<QString, QString>> CardAttributes(int id, const TDiemKCTD& p, const TCardTexts& texts,
                                                         const TCardCoordinates* c, const TRouteValues& route,
-                                                        const QString& ellipsoidName)
+                                                        const QString& ellipsoidName, bool tcvn3)
 {
+    const TCardTexts t = tcvn3 ? tcvn3Texts(texts) : texts;
+    const QString& kDistance = tcvn3 ? kDistanceTcvn3 : kDistanceUnicode;
     std::vector<std::pair<QString, QString>> a;
     auto put = [&](const char* tag, const QString& v) { a.emplace_back(QString::fromLatin1(tag), v); };
     const int refs = int(std::min(p.VC.size(), p.KC.size()));
@@ -192,22 +215,24 @@ LytrinhKcOffset& GetLytrinhKcOffset()
     return provider;
 }
 
-bool ChenMoc(cad::CadDocument& doc, const QString& supportFolder, const TCardPlan& plan,
-             const std::vector<std::pair<QString, QString>>& attributes)
+int CardTemplateBlock(cad::CadDocument& doc, const QString& supportFolder, const TCardPlan& plan)
 {
     const QString base = cardTemplateName(plan.id, plan.ordinal);
     const QString file = QDir(supportFolder).filePath(base + QStringLiteral(".dxf"));
-    if (!QFileInfo::exists(file))
-        return false;
-    const int block = doc.AddBlockFile(file);
-    if (block < 0)
+    if (!QFileInfo::exists(file) || doc.AddBlockFile(file) < 0)
+        return -1;
+    return doc.GetBlockByName(base);
+}
+
+bool ChenMoc(cad::CadDocument& doc, const QString& supportFolder, const TCardPlan& plan,
+             const std::vector<std::pair<QString, QString>>& attributes)
+{
+    const int b = CardTemplateBlock(doc, supportFolder, plan);
+    if (b < 0)
         return false;
     doc.AddLayer(QStringLiteral("Ghichudiem"), 7, 0, -3);
     doc.SetCurLayerByName(QStringLiteral("Ghichudiem"));
     doc.SetCurColor(256);
-    const int b = doc.GetBlockByName(base);
-    if (b < 0)
-        return false;
     for (const auto& [tag, value] : attributes)
         cad::CadDocument::AttPutDefValue(doc.BlockGetAttrib(b, tag), value);
     return doc.AddInsBlock(b, plan.Yi, plan.Xi, 0, 1, 0) != 0;
@@ -242,7 +267,10 @@ int VeGhichudiem(cad::CadDocument& doc, const std::vector<TDiemKCTD>& points, co
                 route = {true, ch, off};
         }
         const QString ellipsoid = run.projection ? run.projection->EllipsoidName : QString();
-        if (ChenMoc(doc, run.supportFolder, plan, CardAttributes(plan.id, p, run.texts, cc, route, ellipsoid)))
+        const int block = CardTemplateBlock(doc, run.supportFolder, plan);
+        const bool tcvn3 = block >= 0 && templateWritesTcvn3(doc, block);
+        if (block >= 0 &&
+            ChenMoc(doc, run.supportFolder, plan, CardAttributes(plan.id, p, run.texts, cc, route, ellipsoid, tcvn3)))
             ++drawn;
         Vesohoamoc(doc, entities, p, plan.Xi, plan.Yi, run.wholeOnly);
     }

@@ -11,8 +11,8 @@
 
 namespace drawtools {
 
-// The dialog's texts of a run (already trimmed; those the templates write in
-// TCVN3 fonts are converted by cardTexts()).
+// The dialog's texts of a run, trimmed, in Unicode: a template whose
+// attributes are set in a TCVN3 font gets them in that code (CardAttributes).
 struct TCardTexts {
     QString NgL, Ngkt, Ngay, Th, Xa, Hu, Ti, KTT, MC, HTD, HDC, DA, DVL, MM, DM, TM, CAP;
 };
@@ -48,9 +48,13 @@ struct TRouteValues {
     bool known = false;
     double chainage = 0, offset = 0;
 };
+// `tcvn3`: the template sets its attributes in a TCVN3 font, so the typed
+// texts and the reference-object wording go in that code; else all stays Unicode.
 std::vector<std::pair<QString, QString>> CardAttributes(int id, const TDiemKCTD& p, const TCardTexts& t,
                                                         const TCardCoordinates* coords, const TRouteValues& route,
-                                                        const QString& ellipsoidName);
+                                                        const QString& ellipsoidName, bool tcvn3 = false);
+// True when the template block's attributes are set in a TCVN3 font.
+bool templateWritesTcvn3(const platform::cad::CadDocument& doc, int block);
 
 // The chainage and offset of a point on the loaded route alignment
 // (X north, Y east, half width of the search); false when the point does not
@@ -60,6 +64,8 @@ using LytrinhKcOffset = std::function<bool(const platform::cad::CadDocument&, do
                                            double& chainage, double& offset)>;
 LytrinhKcOffset& GetLytrinhKcOffset();
 
+// The template block of a card, read from the support folder on first use; -1 when missing.
+int CardTemplateBlock(platform::cad::CadDocument& doc, const QString& supportFolder, const TCardPlan& plan);
 // Inserts one card: the template as a block with its attribute defaults set,
 // on the layer "Ghichudiem". False when the template is missing.
 bool ChenMoc(platform::cad::CadDocument& doc, const QString& supportFolder, const TCardPlan& plan,

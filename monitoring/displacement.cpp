@@ -75,6 +75,19 @@ bool readNumber(const QString& s, double* v)
     return ok && std::isfinite(*v);
 }
 
+// The largest coordinate a table takes (metres): displacements of such points
+// in millimetres, and the diagrams' grid counts and labels made of them, stay
+// whole numbers of int64 whatever the scale.
+constexpr double kCoordinateLimit = 1e9;
+
+QString valueFault(const platform::GridModel& g, int r, int c, const QString& axis, double v)
+{
+    const QString at = QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ") + QString::number(c);
+    if (std::fabs(v) > kCoordinateLimit)
+        return at + QStringLiteral(", giá trị tọa độ ") + axis + QStringLiteral(" vượt quá ±1000000000 m !");
+    return {};
+}
+
 void addCycle(DisplacementDocument& d, const QString& n)
 {
     for (const QString& c : d.cycles)
@@ -448,6 +461,8 @@ std::vector<Tdatcdn> GetValues(const DisplacementDocument& d)
             } else if (!readNumber(x, &v)) {
                 throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
                                         + QString::number(c) + QStringLiteral(", giá trị tọa độ X không phải số thực !"));
+            } else if (const QString fault = valueFault(g, r, c, QStringLiteral("X"), v); !fault.isEmpty()) {
+                throw platform::Failure(fault);
             } else {
                 ++p.Ic;
                 p.X.push_back(v);
@@ -459,6 +474,8 @@ std::vector<Tdatcdn> GetValues(const DisplacementDocument& d)
             } else if (!readNumber(y, &v)) {
                 throw platform::Failure(QStringLiteral("Dòng thứ ") + g.cell(0, r).trimmed() + QStringLiteral(", Cột ")
                                         + QString::number(c + 1) + QStringLiteral(", giá trị tọa độ Y không phải số thực !"));
+            } else if (const QString fault = valueFault(g, r, c + 1, QStringLiteral("Y"), v); !fault.isEmpty()) {
+                throw platform::Failure(fault);
             } else {
                 p.Y.push_back(v);
             }
@@ -649,16 +666,21 @@ void MakeLayers(platform::cad::CadDocument& cad)
 
 void DrawVectors(platform::cad::CadDocument& cad, const DisplacementDocument& d, const std::vector<Tdatcdn>& list)
 {
+    // The scale, grid step and text height come from the window or the ".ini"
+    // beside the table: a text that is no positive number of a sensible size
+    // takes the default.
     auto value = [](const QString& t, double fallback) {
         bool ok = false;
         const double v = platform::parseDouble(t.trimmed(), &ok);
-        return ok && v != 0 && std::isfinite(v) ? v : fallback;
+        return ok && v > 1e-6 && v < 1e6 ? v : fallback;
     };
     const double s = value(d.sEdit1, 0.2), gmm = value(d.sEdit3, 2), h = value(d.sEdit2, 2);
     const double half = d.dMax / s;
     const double c = gmm / s;
-    // A cell too small for the page would give a grid of millions of lines.
-    const long long n = std::min<long long>(platform::roundToInt(platform::roundHalfEven(half / c)), 2000);
+    // A cell too small for the page would give a grid of millions of lines:
+    // the count is bounded before it becomes an integer.
+    const double cells = platform::roundHalfEven(half / c);
+    const long long n = !(cells > 0) ? 0 : cells < 2000 ? platform::roundToInt(cells) : 2000;
     auto use = [&](const QString& layer, int colour) {
         cad.SetCurLayerByName(layer);
         cad.SetCurColor(256);

@@ -137,7 +137,11 @@ QString ScaleLabelGeneral(double v)
     return platform::formatShortest(v);
 }
 
-QString ScaleLabelWhole(double v) { return QString::number(platform::roundToInt(v)); }
+QString ScaleLabelWhole(double v)
+{
+    // A step typed far beyond whole numbers of int64 is labelled as it is.
+    return platform::roundsToInt(v) ? QString::number(platform::roundToInt(v)) : QString::number(v, 'g', 15);
+}
 
 void Mlayers(CadDocument& cad, ChartKind kind)
 {
@@ -398,7 +402,38 @@ void Vetheotruc(CadDocument& cad, const SettlementRun& run)
     }
 }
 
+namespace {
+// Between the charts of two runs in one drawing (drawing units, as the charts' own spacing).
+constexpr double kChartGap = 50000;
+void drawCharts(CadDocument& cad, const SettlementRun& run);
+} // namespace
+
 void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
+{
+    // Charts of an earlier run (another kind, another table) stay where they
+    // are: the new ones go to their right, one gap apart, in one undo step.
+    const platform::cad::Box before = cad.GetExtentRect();
+    const platform::cad::EntityId first = cad.lastEntityId() + 1;
+    cad.beginUndoGroup();
+    drawCharts(cad, run);
+    if (before.valid()) {
+        platform::cad::Box added;
+        for (platform::cad::EntityId id = first; id <= cad.lastEntityId(); ++id)
+            if (cad.entity(id))
+                added.add(cad.entityBox(id));
+        if (added.valid()) {
+            const double dx = before.maxX + kChartGap - added.minX;
+            for (platform::cad::EntityId id = first; id <= cad.lastEntityId(); ++id)
+                if (cad.entity(id))
+                    cad.EntityMove(id, dx, 0);
+        }
+    }
+    cad.endUndoGroup();
+}
+
+namespace {
+
+void drawCharts(CadDocument& cad, const SettlementRun& run)
 {
     switch (run.chart) {
     case ChartKind::Axis:
@@ -419,5 +454,7 @@ void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
         break;
     }
 }
+
+} // namespace
 
 } // namespace monitoring

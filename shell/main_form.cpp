@@ -38,6 +38,8 @@
 
 #include "common/ui/log.h"
 #include "drawing/ui/frame_drawing.h"
+#include "monitoring/ui/form_ve_bd_lun.h"
+#include "monitoring/ui/form_ve_cdn.h"
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/cad/ui/cad_view.h"
@@ -778,6 +780,15 @@ bool TMainForm::FormClose()
         questions.push_back(row->saveQuestion);
     if (Log)
         questions.push_back([] { Log->CheckFileSave(); });
+    // The monitoring windows keep tables of their own, asked for as the pages are.
+    questions.push_back([] {
+        if (FormVeBDLun)
+            FormVeBDLun->CheckFileSave();
+    });
+    questions.push_back([] {
+        if (FormVeCDN)
+            FormVeCDN->CheckFileSave();
+    });
     bool failed = false;
     for (const auto& question : questions) {
         try {

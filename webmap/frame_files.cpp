@@ -290,7 +290,7 @@ private:
 };
 
 // Widths of the map are whole pixels: halves to the even neighbour.
-int mapWidth(double w) { return int(std::clamp<int64_t>(platform::roundToInt(w), 0, 1000)); }
+int mapWidth(double w) { return int(platform::roundToInt(std::isnan(w) ? 0.0 : std::clamp(w, 0.0, 1000.0))); }
 
 // A KML colour text of the file; nullopt when absent or unreadable.
 std::optional<Colour> kmlColour(const QString& text, int& alpha)

@@ -451,6 +451,7 @@ void TFrameDrawing::MakeNewDrawing()
     doc_->setModified(false);
     userChanged_ = false;
     FileNameDWG = QStringLiteral("Drawing.dwg");
+    TransformSourceName.clear();
     view_->regen();
     Q_EMIT fileNameChanged(FileNameDWG);
 }
@@ -475,6 +476,7 @@ bool TFrameDrawing::OpenFile(const QString& fName)
         return false;
     }
     FileNameDWG = fName;
+    TransformSourceName.clear();
     doc_->setModified(false);
     userChanged_ = false;
     AfterOpen(fName);

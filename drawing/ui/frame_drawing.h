@@ -59,6 +59,10 @@ public:
 
     // The drawing's file; a bare "Drawing.dwg" for a new drawing never saved.
     QString FileNameDWG = QStringLiteral("Drawing.dwg");
+    // The name the drawing had before its first datum transform since it was
+    // opened or made; empty until then. Every transform names the drawing
+    // after it, so the suffixes of two transforms never pile up.
+    QString TransformSourceName;
 
     // A new, empty drawing in this frame.
     void MakeNewDrawing();

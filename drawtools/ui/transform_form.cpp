@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
@@ -277,6 +278,9 @@ void TFTransCoordinate::RunTC()
     const bool hn72 = c.CBoxHetoadocu == datum::kDrawHN72 || c.CBoxHetoadomoi == datum::kDrawHN72;
     const datum::CommonPointList* points = hn72 ? loadCommonPoints() : nullptr;
     f->beginUserChange();
+    // The walk and the new name are one undo step: an undo puts back the
+    // coordinates and the name they belong to.
+    f->document()->beginUndoGroup();
     const datum::TWalkResult r = datum::ChangeTD(*f->document(), c, points, [this](int percent) {
         platform::pumpEvents();
         if (stopRequested_)
@@ -287,6 +291,22 @@ void TFTransCoordinate::RunTC()
         }
         return true;
     });
+    if (r.completed && !r.settings.OutputSuffix.isEmpty()) {
+        const QString before = f->FileNameDWG, sourceBefore = f->TransformSourceName;
+        const QString source = sourceBefore.isEmpty() ? before : sourceBefore;
+        const QString after = datum::transformedFileName(source, r.settings.OutputSuffix);
+        QPointer<TFrameDrawing> frame(f);
+        auto name = [frame, before, after, source, sourceBefore](bool undoing) {
+            if (!frame)
+                return;
+            frame->FileNameDWG = undoing ? before : after;
+            frame->TransformSourceName = undoing ? sourceBefore : source;
+            Q_EMIT frame->fileNameChanged(frame->FileNameDWG);
+        };
+        f->document()->recordAction(name);
+        name(false);
+    }
+    f->document()->endUndoGroup();
     f->endUserChange();
     setIdle();
     platform::setProgress(0, 0);
@@ -301,8 +321,6 @@ void TFTransCoordinate::RunTC()
     }
     f->VecadUpdate();
     f->document()->setModified(true);
-    if (!r.settings.OutputSuffix.isEmpty())
-        f->FileNameDWG = datum::transformedFileName(f->FileNameDWG, r.settings.OutputSuffix);
     Q_EMIT f->fileNameChanged(f->FileNameDWG);
     hide();
 }

@@ -31,6 +31,10 @@ using namespace mapsheets;
 
 TFTaokhungBando* FTaokhungBando = nullptr;
 
+const QString kApartSheetsPlace = QStringLiteral(
+    "Tách khung: các mảnh được chép và cắt theo khung sang phía đông vùng vẽ, cách mép phải của vùng 500 m, "
+    "hai mảnh kề nhau cách nhau K/C; bản vẽ gốc giữ nguyên.");
+
 namespace {
 
 QLineEdit* edit(QWidget* parent, const char* name, const QString& text = {})
@@ -210,6 +214,12 @@ TFTaokhungBando::TFTaokhungBando(QWidget* parent) : QDialog(parent, Qt::Dialog |
     bottom->addWidget(sCheckBox1);
     bottom->addWidget(OK);
     root->addLayout(bottom);
+    // Where the sheets drawn apart go: the user finds them beside the plan, not on it.
+    LTachkhung = named(new QLabel(kApartSheetsPlace, this), "LTachkhung");
+    LTachkhung->setWordWrap(true);
+    CheckTachkhung->setToolTip(kApartSheetsPlace);
+    EKCtachKhung->setToolTip(QStringLiteral("Khoảng cách giữa hai mảnh kề nhau khi tách khung, mm trên bản đồ"));
+    root->addWidget(LTachkhung);
     // No smaller than its contents: a squeezed form lays its choices over each other.
     setMinimumWidth(461);
 
@@ -371,6 +381,7 @@ void TFTaokhungBando::CheckTachkhungClick()
 {
     const bool on = CheckTachkhung->isChecked();
     EKCtachKhung->setVisible(on);
+    LTachkhung->setVisible(on);
     CheckTachkhung->setText(on ? QStringLiteral("Tách khung tên riêng, K/C") : QStringLiteral("Tách khung tên riêng"));
 }
 

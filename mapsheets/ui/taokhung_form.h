@@ -12,11 +12,15 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
 class TFrameDrawing;
+
+// Where the sheets drawn apart are put, as the dialog says it.
+extern const QString kApartSheetsPlace;
 
 class TFTaokhungBando : public QDialog {
     Q_OBJECT
@@ -46,6 +50,7 @@ public:
     QComboBox *CBoBoxKieuBD, *CboBoxTyLe, *CboBoxTyleDC, *ComboBox1, *ComboBox12;
     QRadioButton *RGroupKieuKhung0, *RGroupKieuKhung1, *RadioGroup1_3, *RadioGroup1_6, *RadioButton1, *RadioButton2;
     QCheckBox *CheckBoxAutoGetcoordinate, *CheckTachkhung, *sCheckBox1;
+    QLabel* LTachkhung;  // where the sheets drawn apart go, shown while they are
     QPushButton *BTButtonGetCorner, *OK;
     QWidget *PanelTDkhungbv, *GroupBoxTDBV;
     QLineEdit *EditXTL, *EditYTL, *EditXBR, *EditYBR, *EditXTL1, *EditYTL1, *EditXBR1, *EditYBR1;

@@ -362,8 +362,20 @@ Box CadDocument::entityBox(EntityId id) const
 
 // ---- undo ----
 
+void CadDocument::recordAction(std::function<void(bool undoing)> action)
+{
+    UndoStep step{UndoStep::Action, 0, nullptr};
+    step.action = std::move(action);
+    record(std::move(step));
+}
+
 void CadDocument::replay(UndoStep& step, bool undoing)
 {
+    if (step.kind == UndoStep::Action) {
+        if (step.action)
+            step.action(undoing);
+        return;
+    }
     Entity& e = slot(step.id);
     // undoing a creation or redoing an erasure takes the entity away, and back the other way
     const bool remove = (step.kind == UndoStep::Created) == undoing;
@@ -378,6 +390,8 @@ void CadDocument::replay(UndoStep& step, bool undoing)
             e.erased = false;
             ++liveCount_;
         }
+        break;
+    case UndoStep::Action:
         break;
     case UndoStep::Modified: {
         const bool sel = e.selected;
@@ -841,6 +855,14 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
     // the inserted file's own blocks come along (nested inserts need them)
     const std::vector<Block>& srcBlocks = src.blocks_.all();
     std::vector<int> blockMap(srcBlocks.size(), -1);
+    // An attribute definition names its layer and text style by the source's
+    // indices: both become this drawing's, else its texts would take
+    // whatever style stands at that index here (another font, another code).
+    auto mapAttribDef = [&](AttribDef& d) {
+        d.layer = AddLayer(src.LayerGetName(d.layer));
+        const TextStyle* s = src.textStyle(d.style);
+        d.style = s ? AddTStyle(s->name, s->font) : 0;
+    };
     for (size_t i = 0; i < srcBlocks.size(); ++i) {
         const int have = GetBlockByName(srcBlocks[i].name);
         blockMap[i] = have >= 0 ? have : -2;
@@ -852,6 +874,8 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
             nb.base = srcBlocks[i].base;
             nb.flags = srcBlocks[i].flags & ~(4 | 8);
             nb.attribs = srcBlocks[i].attribs;
+            for (AttribDef& d : nb.attribs)
+                mapAttribDef(d);
             blockMap[i] = addBlock(std::move(nb));
         }
     auto mapEntity = [&](Entity e) {
@@ -874,7 +898,7 @@ int CadDocument::AddBlockFile(const QString& path, QString* error)
     src.forEachEntity([&](const Entity& e) { b.entities.push_back(mapEntity(e)); });
     b.attribs = src.modelAttribDefs_;
     for (AttribDef& d : b.attribs)
-        d.layer = AddLayer(src.LayerGetName(d.layer));
+        mapAttribDef(d);
     if (!b.attribs.empty())
         b.flags |= 2;
     return addBlock(std::move(b));

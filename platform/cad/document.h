@@ -262,6 +262,9 @@ public:
     // ---- undo ----
     void beginUndoGroup();
     void endUndoGroup();
+    // An action of the drawing's owner undone and redone with the open group
+    // (or as a group of its own): `action(true)` on undo, `action(false)` on redo.
+    void recordAction(std::function<void(bool undoing)> action);
     bool canUndo() const { return undo_.canUndo(); }
     bool canRedo() const { return undo_.canRedo(); }
     bool Undo();

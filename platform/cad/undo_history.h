@@ -1,6 +1,7 @@
 #pragma once
 // The undo history of a drawing's entities: groups of steps (created, erased,
-// modified with the entity as it was), undone last first and redone in order.
+// modified with the entity as it was, and actions of the drawing's owner),
+// undone last first and redone in order.
 // Table edits are not recorded. At most 1000 groups are kept.
 
 #include "platform/cad/entity.h"
@@ -15,9 +16,13 @@ namespace platform::cad {
 class UndoHistory {
 public:
     struct Step {
-        enum Kind { Created, Erased, Modified } kind;
+        enum Kind { Created, Erased, Modified, Action } kind;
         EntityId id;
         std::unique_ptr<Entity> before;   // Modified: the other state, swapped at each undo and redo
+        // Action: what goes back and forth with the group's entities beyond
+        // them (the drawing's name after a command that renames it); called
+        // with true on undo, false on redo.
+        std::function<void(bool undoing)> action;
     };
 
     bool canUndo() const { return !undo_.empty(); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -111,8 +112,18 @@ double roundHalfEven(double x, int decimals) { return roundImpl(x, decimals, tru
 
 double roundHalfAway(double x, int decimals) { return roundImpl(x, decimals, false); }
 
+bool roundsToInt(double x)
+{
+    // 2^63 is exactly representable; every double below it in magnitude rounds into range.
+    return std::isfinite(x) && std::fabs(x) < 9223372036854775808.0;
+}
+
 int64_t roundToInt(double x)
 {
+    if (std::isnan(x))
+        return 0;
+    if (!roundsToInt(x))
+        return x > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     return int64_t(std::nearbyint(x)); // default rounding mode: halves to even
 }
 

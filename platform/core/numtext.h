@@ -16,8 +16,12 @@ double roundHalfEven(double x, int decimals = 0);
 // Halves away from zero (2.5 -> 3, -2.5 -> -3).
 double roundHalfAway(double x, int decimals = 0);
 // The nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4,
-// -2.5 -> -2), judged on the binary value of x (unlike roundHalfEven).
+// -2.5 -> -2), judged on the binary value of x (unlike roundHalfEven). A value
+// beyond the range of int64 gives the nearest end of it and NaN gives 0: a
+// reader checks its values with roundsToInt first and refuses the others.
 int64_t roundToInt(double x);
+// True when x is finite and rounds to an int64 (|x| below 2^63).
+bool roundsToInt(double x);
 
 // Fixed-point text with `decimals` places (halves to even), right-aligned in a
 // field of at least `width` characters; a longer number widens the field. This

@@ -203,7 +203,16 @@ TEST(CommonPointFit, FaultyCellsAreMarkedAndRefused)
         EXPECT_EQ(e.message(), kCommonPointTableFaulty);
     }
     EXPECT_EQ(marks.list.size(), 2);
-    EXPECT_EQ(t.cell(6, 3), "x, Chưa nhập tọa độ Y-Đông (Hệ 1), Tọa độ Y-Đông (Hệ 2), nhập không đúng số thực");
+    EXPECT_EQ(marks.at(3, 3), ", Chưa nhập tọa độ Y-Đông (Hệ 1)");
+    EXPECT_EQ(marks.at(6, 3), ", Tọa độ Y-Đông (Hệ 2), nhập không đúng số thực");
+    EXPECT_EQ(t.cell(6, 3), "x") << "a table without a note column keeps its messages in the marks";
+
+    // A note column beyond the data takes the row's messages.
+    t.setCell(7, 1, "Báo lỗi");
+    TCellMarks again;
+    EXPECT_THROW(FitCommonPoints(t, fit, again, {}, {}), platform::Failure);
+    EXPECT_EQ(t.cell(6, 3), "x");
+    EXPECT_EQ(t.cell(7, 3), ", Chưa nhập tọa độ Y-Đông (Hệ 1), Tọa độ Y-Đông (Hệ 2), nhập không đúng số thực");
 }
 
 TEST(CommonPointFit, EveryModelEqualsLeastSquaresOfNumpy)
@@ -227,6 +236,42 @@ TEST(CommonPointFit, EveryModelEqualsLeastSquaresOfNumpy)
         EXPECT_NEAR(*fit.m0, e.m0, 1e-5) << int(e.model);
         EXPECT_EQ(fit.FitParamErrors.size(), unknownCount(e.model));
     }
+}
+
+// The Helmert fit of the forty points: the rotation's error in seconds and the
+// scale's (propagated from the covariance of a and b), and the residuals,
+// fitted minus given, all by numpy.linalg.lstsq and numpy.linalg.inv (both
+// sides about their centroids, which keeps numpy's digits).
+TEST(CommonPointFit, HelmertErrorsAndResidualsEqualNumpy)
+{
+    TPointTable t = commonTable();
+    int row = 2;
+    for (const auto& p : kPoints)
+        putRow(t, row++, QString::number(p[0], 'f', 3), QString::number(p[1], 'f', 3), QString::number(p[2], 'f', 3),
+               QString::number(p[3], 'f', 3));
+    TPlaneFit fit;
+    TCellMarks marks;
+    ASSERT_TRUE(FitCommonPoints(t, fit, marks, {}, {}));
+    ASSERT_EQ(fit.FitParamErrors.size(), 4);
+    EXPECT_NEAR(fit.FitParamValues[2].chopped(1).toDouble(), 41.7417443863707, 1e-6);
+    EXPECT_NEAR(fit.FitParamErrors[2].toDouble(), 3.631447041087533, 1e-7) << "seconds of arc";
+    EXPECT_NEAR(fit.FitParamErrors[3].toDouble(), 1.760514994690131e-05, 1e-9);
+    struct Residual {
+        int point;
+        double vx, vy;
+    };
+    const Residual want[] = {{1, 0.1851527877049648, 0.1931245177092933},
+                             {2, 0.1896200961514296, -0.3293847681529769},
+                             {40, -0.24473636556626843, 0.20082894687516273}};
+    const QString report = CommonPointReport(fit, FitModel::Helmert).text();
+    for (const Residual& r : want) {
+        EXPECT_NEAR(fit.FitResidualX[size_t(r.point)], r.vx, 1e-6) << r.point;
+        EXPECT_NEAR(fit.FitResidualY[size_t(r.point)], r.vy, 1e-6) << r.point;
+        EXPECT_EQ(fit.FitPointNames[size_t(r.point)], QStringLiteral("P%1").arg(r.point));
+        EXPECT_TRUE(report.contains(QString::number(r.vx, 'f', 4)) && report.contains(QString::number(r.vy, 'f', 4)))
+            << r.point;
+    }
+    EXPECT_TRUE(report.contains("P40"));
 }
 
 TEST(CommonPointFit, PointsOnOneLineAreRefusedForAnAffineFit)

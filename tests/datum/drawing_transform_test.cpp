@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,7 +144,13 @@ TEST(DrawingTransformSettings, TextsThatAreNoNumbersAndMissingCommonPointsRefuse
     const std::optional<QString> refused = ReadTransformSettings(controls(kDrawHN72, kDrawVN2000), nullptr, &few, t);
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains("điểm trùng"));
-    EXPECT_TRUE(ReadTransformSettings(controls(kDrawVN2000, kDrawHN72), nullptr, nullptr, t));
+    // None at all: the message names the archive and the two places it is looked for.
+    const std::optional<QString> none = ReadTransformSettings(controls(kDrawVN2000, kDrawHN72), nullptr, nullptr, t);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->contains("có 0 điểm"));
+    EXPECT_TRUE(none->contains("\"Geodata/VN2000-HN72.dat\"")) << none->toStdString();
+    for (const QString& place : CommonPointArchivePlaces())
+        EXPECT_TRUE(none->contains(QDir::toNativeSeparators(place))) << place.toStdString();
     // The construction and national systems need no common points.
     EXPECT_FALSE(ReadTransformSettings(controls(kDrawConstruction, kDrawWGS84), nullptr, nullptr, t));
 }

@@ -125,9 +125,18 @@ TEST(PlaneFit, AgreesWithNumpyLeastSquares)
         EXPECT_NEAR(*fit.m0, ref[size_t(u)], 1e-6 * ref[size_t(u)] + 1e-9) << int(c.model);
         EXPECT_EQ(fit.FitM0Text, QString::number(ref[size_t(u)], 'f', 4).rightJustified(4));
         ASSERT_EQ(fit.FitParamErrors.size(), u);
+        std::vector<double> sigma(ref.begin() + u + 1, ref.end());
+        if (c.model == FitModel::Helmert) {
+            // The table gives the rotation (seconds) and the scale: about the
+            // centroid a and b are known alike and independently, so the
+            // rotation's error is b's over the scale and the scale's is a's.
+            const double scale = std::hypot(ref[2], ref[3]);
+            sigma[2] = ref[size_t(u + 4)] / scale * 180 * 3600 / M_PI;
+            sigma[3] = ref[size_t(u + 3)];
+        }
         for (int k = 1; k <= u; ++k)
-            EXPECT_NEAR(fit.FitParamErrors[k - 1].toDouble(), ref[size_t(u + k)],
-                        1e-5 * std::abs(ref[size_t(u + k)]) + 1e-10)
+            EXPECT_NEAR(fit.FitParamErrors[k - 1].toDouble(), sigma[size_t(k - 1)],
+                        1e-5 * std::abs(sigma[size_t(k - 1)]) + 1e-10)
                 << "model " << int(c.model) << " sigma " << k;
         // The fitted model reproduces the common points to the noise.
         for (int i = 1; i <= fit.FitPointCount; ++i) {

@@ -7,9 +7,11 @@
 #include "drawtools/sketch_cut.h"
 
 #include "platform/cad/dxf.h"
+#include "platform/cad/tcvn3.h"
 #include "proj_oracle.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -179,8 +181,16 @@ TEST(CardDrawing, CardsGoWhereTheLayoutsPutThem)
     EXPECT_EQ(ChainageText(2999.97), "Km3+0.00");
     TCardDialogValues v;
     v.DNgay = QDate(2020, 3, 5);
+    v.EXA = QStringLiteral("Hòa Khánh");
     const TCardTexts t = cardTexts(v);
     EXPECT_EQ(t.Ngay, "05/03/2020");
+    // A template of TCVN3 fonts gets the typed texts in that code, a Unicode one as typed.
+    for (const bool tcvn3 : {false, true})
+        for (const auto& [tag, value] : CardAttributes(3, point(true, false), t, nullptr, {}, {}, tcvn3))
+            if (tag == "XA") {
+                EXPECT_EQ(value, tcvn3 ? platform::cad::unicodeToTcvn3(v.EXA) : v.EXA);
+                EXPECT_EQ(platform::cad::tcvn3ToUnicode(value) == v.EXA, tcvn3);
+            }
     for (const auto& [tag, value] : CardAttributes(3, point(true, false), t, nullptr, {}, {})) {
         if (tag == "NAM") {
             EXPECT_EQ(value, "2020");
@@ -296,7 +306,10 @@ TEST(CardDrawing, FiveGpsCardsAreDrawnWithTheirTagsAndSketches)
     TCardRun run;
     run.supportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
     run.kind = 1;
-    run.texts = cardTexts(TCardDialogValues{});
+    TCardDialogValues typed;
+    typed.ENGUOILAP = QStringLiteral(" Nguyễn Văn An ");
+    typed.ETI = QStringLiteral("Đà Nẵng");
+    run.texts = cardTexts(typed);
     std::vector<int> percents;
     run.progress = [&](const QString&, int p) {
         percents.push_back(p);
@@ -325,7 +338,10 @@ from ezdxf import recover
 doc, aud = recover.readfile(sys.argv[1])
 cards = [e for e in doc.modelspace().query('INSERT') if e.dxf.name == 'GhichudiemGPS-HE']
 first = {a.dxf.tag: a.dxf.text for a in cards[0].attribs}
+fonts = sorted({doc.styles.get(a.dxf.style).dxf.font for c in cards for a in c.attribs})
 print(json.dumps({'errors': len(aud.errors), 'cards': len(cards), 'ten': first.get('TEN', ''), 'dc': first.get('DC', ''),
+                  'author': first.get('NGUOICHONMOC', ''), 'province': first.get('TINH', ''),
+                  'system': first.get('HDC', ''), 'fonts': fonts,
                   'x': cards[1].dxf.insert[0], 'y': cards[1].dxf.insert[1]}))
 )", out});
     ASSERT_TRUE(py.waitForFinished(60000));
@@ -335,6 +351,11 @@ print(json.dumps({'errors': len(aud.errors), 'cards': len(cards), 'ten': first.g
     EXPECT_EQ(r["cards"].toInt(), 5);
     EXPECT_EQ(r["ten"].toString(), "GPS-1");
     EXPECT_EQ(r["dc"].toString(), "15.250m");
+    // The typed texts read as Vietnamese in the face the template sets them in.
+    EXPECT_EQ(r["author"].toString(), QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(r["province"].toString(), QStringLiteral("Đà Nẵng"));
+    EXPECT_EQ(r["system"].toString(), QStringLiteral("Quốc gia"));
+    EXPECT_EQ(r["fonts"].toArray(), QJsonArray({"times.ttf"})) << QJsonDocument(r).toJson().toStdString();
     EXPECT_DOUBLE_EQ(r["x"].toDouble(), 610000);
     EXPECT_DOUBLE_EQ(r["y"].toDouble(), 2310000 - 140);
 }

@@ -8,6 +8,7 @@
 #include "drawing/ui/frame_drawing.h"
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
+#include "platform/cad/tcvn3.h"
 #include "platform/core/app_paths.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
@@ -101,9 +102,10 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
     EXPECT_EQ(ui.CDiaPhuong->currentText(), "Cà Mau");
     EXPECT_EQ(ui.ETI->text(), "Cà Mau");
 
-    // Five GPS cards, HE template.
+    // Five GPS cards, HE template, with a typed author.
     ui.CMau->setCurrentIndex(1);
     FTaoGhichudiem->CMauChange();
+    ui.ENGUOILAP->setText(QStringLiteral("Nguyễn Văn An"));
     FTaoGhichudiem->OKClick();
     EXPECT_EQ(drawing::toolProtocol().activeMode(DrawingFrameMain), 5552);
     ASSERT_EQ(FTaoGhichudiem->PointList.size(), 5u);
@@ -116,8 +118,23 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
     ASSERT_GE(card, 0);
     std::vector<std::pair<double, double>> at;
     doc.forEachEntity([&](const cad::Entity& e) {
-        if (e.type == cad::EntityType::Insert && e.shape().block == card)
-            at.push_back({e.v[0].y, e.v[0].x});
+        if (e.type != cad::EntityType::Insert || e.shape().block != card)
+            return;
+        at.push_back({e.v[0].y, e.v[0].x});
+        // Every text of the card shows as typed, in the style the template gives it, and the height is the block's.
+        const std::pair<const char*, QString> want[] = {{"NGUOICHONMOC", QStringLiteral("Nguyễn Văn An")},
+                                                        {"TINH", QStringLiteral("Cà Mau")},
+                                                        {"HDC", QStringLiteral("Quốc gia")},
+                                                        {"DC", QStringLiteral("12.500m")}};
+        for (const auto& [tag, text] : want) {
+            const auto a = std::find_if(e.attribs().begin(), e.attribs().end(),
+                                        [&](const cad::AttribValue& v) { return v.tag == tag; });
+            ASSERT_NE(a, e.attribs().end()) << tag;
+            const cad::TextStyle* style = doc.textStyle(a->style);
+            ASSERT_NE(style, nullptr) << tag;
+            EXPECT_EQ(style->name, "TIMES") << tag;
+            EXPECT_EQ(cad::displayTextForFont(a->value, style->font), text) << tag;
+        }
     });
     const std::vector<std::pair<double, double>> want{
         {2301000, 601000}, {2301000 - 140, 601000}, {2301000, 601185}, {2301000 - 140, 601185}, {2301000, 601370}};

@@ -181,6 +181,18 @@ TEST_F(CommonPointWindow, FaultyTableIsMarkedAndNothingMoves)
     EXPECT_EQ(doc.entity(line)->v[0].x, 2000);
     EXPECT_EQ(frame->FileNameDWG, dir.filePath("plan.dxf"));
     EXPECT_FALSE(form->running());
+
+    // The message is the bad cell's mark; every other cell of the row keeps its
+    // number, in the grid and in the saved table.
+    EXPECT_EQ(g().comment(3, 3), ", Tọa độ Y-Đông (Hệ 1), nhập không đúng số thực");
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_EQ(g().cell(c, 3), QStringList({"B", "1100", "x", "B", "5000", "7100"})[c - 1]) << c;
+    form->SaveGridToSl(sl);
+    EXPECT_FALSE(QString::fromUtf8(readAll(sl)).contains("nhập")) << readAll(sl).toStdString();
+    // Once the cell is mended the next run goes through.
+    g().setCell(3, 3, "2000");
+    form->RunTC();
+    EXPECT_NEAR(doc.entity(line)->v[0].x, 7000, 1e-6);
 }
 
 TEST_F(CommonPointWindow, TheTitleBarRunMovesTheDrawingOnlyBetweenPlaneSystems)

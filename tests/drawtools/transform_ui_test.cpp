@@ -90,6 +90,47 @@ TEST_F(TransformPage, TheRibbonCommandPlacesTheFormAndF9TransformsAndRenamesTheD
     EXPECT_GT(std::fabs(x1 - x0), 1000.0) << "moved to the meridian 45' east";
 }
 
+// Two transforms in a row are each named after the drawing's own name; an
+// undo takes back the coordinates and the name together, a redo brings both.
+TEST_F(TransformPage, UndoOfATransformPutsBackItsNameAndTheNextNamesAfterTheSource)
+{
+    const QString path = openPlan(3);
+    platform::cad::CadDocument& doc = *DrawingFrameMain->document();
+    auto firstX = [&] { return doc.entity(doc.GetFirstEntity())->v[0].x; };
+    const double x0 = firstX();
+    pressRibbon(*window, QStringLiteral("CBV1"));
+    Ui::TFTransCoordinate& ui = *FTransCoordinate->ui();
+    shell::runToolWindows();
+    const double x1 = firstX();
+    EXPECT_EQ(DrawingFrameMain->FileNameDWG, dir.filePath("binhdo_10545.dxf"));
+
+    pressRibbon(*window, QStringLiteral("CBV1"));
+    ui.EDocu->setText("105");
+    ui.EPhutcu->setText("45");
+    ui.EDomoi->setText("107");
+    ui.EPhutmoi->setText("00");
+    shell::runToolWindows();
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('\n'));
+    EXPECT_EQ(DrawingFrameMain->FileNameDWG, dir.filePath("binhdo_10700.dxf"));
+    EXPECT_NE(firstX(), x1);
+
+    struct Step {
+        void (TMainForm::*command)();
+        double x;
+        QString name;
+    };
+    const Step steps[] = {{&TMainForm::UnDoEExecute, x1, "binhdo_10545.dxf"},
+                          {&TMainForm::UnDoEExecute, x0, "binhdo.dxf"},
+                          {&TMainForm::RedoEExecute, x1, "binhdo_10545.dxf"}};
+    for (const Step& s : steps) {
+        (window.get()->*s.command)();
+        EXPECT_NEAR(firstX(), s.x, 1e-6) << s.name.toStdString();
+        EXPECT_EQ(DrawingFrameMain->FileNameDWG, dir.filePath(s.name));
+        EXPECT_TRUE(window->currentFileName().endsWith(s.name)) << window->currentFileName().toStdString();
+    }
+    EXPECT_EQ(path, dir.filePath("binhdo.dxf"));
+}
+
 TEST_F(TransformPage, ConstructionWidensTheFormAndAStopLeavesTheDrawing)
 {
     const QString path = openPlan(60000);

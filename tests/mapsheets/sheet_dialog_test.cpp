@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,10 +88,15 @@ TEST_F(SheetDialog, HandlersKeepTheControlsInStep)
     EXPECT_FALSE(f.ComboBox1->isEnabled());
     EXPECT_TRUE(f.CboBoxTyleDC->isVisibleTo(&f));
     EXPECT_FALSE(f.CboBoxTyLe->isVisibleTo(&f));
+    // Ticked (the default) the dialog says where the sheets drawn apart go.
+    EXPECT_TRUE(f.LTachkhung->isVisibleTo(&f));
+    EXPECT_TRUE(f.LTachkhung->text().contains(QString::fromUtf8("phía đông vùng vẽ")));
+    EXPECT_TRUE(f.LTachkhung->text().contains("500 m"));
     f.CheckTachkhung->setChecked(false);
     f.CheckTachkhungClick();
     EXPECT_EQ(f.CheckTachkhung->text(), QString::fromUtf8("Tách khung tên riêng"));
     EXPECT_FALSE(f.EKCtachKhung->isVisibleTo(&f));
+    EXPECT_FALSE(f.LTachkhung->isVisibleTo(&f));
 }
 
 TEST_F(SheetDialog, ARunDrawsFourCadastralSheetsCutsThePlanAndTheListSwitchesThem)

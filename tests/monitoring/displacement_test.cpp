@@ -274,3 +274,45 @@ TEST(DisplacementChart, DiagramsBelowOneAnother)
 }
 
 } // namespace
+
+// Values no drawing can hold are refused at their line before any figure is
+// made of them; scales of the ".ini" beyond sense take the defaults, and the
+// grid of a diagram stays bounded whatever they are.
+TEST(DisplacementChart, FarValuesAreRefusedAndScalesBounded)
+{
+    struct Case {
+        const char* table;
+        QString message;
+    };
+    const Case cases[] = {
+        {"\t\t\tCK 1\t\tCK 2\r\nP1\t0\t0\t1e300\t0\r\n",
+         QStringLiteral("Dòng thứ 1, Cột 4, giá trị tọa độ X vượt quá ±1000000000 m !")},
+        {"\t\t\tCK 1\t\tCK 2\r\nP1\t0\t0\t0\t-1e22\r\n",
+         QStringLiteral("Dòng thứ 1, Cột 5, giá trị tọa độ Y vượt quá ±1000000000 m !")},
+        {"\t\t\tCK 1\t\tCK 2\r\nP1\t1000000000\t0\t-1000000000\t0\r\n", QString()},
+    };
+    for (const Case& c : cases) {
+        DisplacementDocument d;
+        LoadCdnText(d, QString::fromLatin1(c.table));
+        if (!c.message.isEmpty()) {
+            try {
+                GetValues(d);
+                ADD_FAILURE() << c.table;
+            } catch (const platform::Failure& f) {
+                EXPECT_EQ(f.message(), c.message);
+            }
+            continue;
+        }
+        const std::vector<Tdatcdn> list = GetValues(d);
+        d.dMax = GetdMax(list);
+        for (const auto& [scale, step] : {std::pair{"1e-300", "1e300"}, std::pair{"1e300", "1e-300"}, std::pair{"-5", "0"}}) {
+            LoadIniText(d, QStringLiteral("Tyle %1\r\nThangghi %2\r\n").arg(QString::fromLatin1(scale), QString::fromLatin1(step)));
+            platform::cad::CadDocument cad;
+            MakeLayers(cad);
+            DrawVectors(cad, d, list);
+            int grid = 0;
+            cad.forEachEntity([&](const platform::cad::Entity& e) { grid += cad.LayerGetName(e.layer) == QStringLiteral("Grid"); });
+            EXPECT_LE(grid, 4 * 2000) << scale << " " << step;
+        }
+    }
+}

@@ -15,6 +15,8 @@
 #include "shell/services/result_tabs.h"
 #include "support/ribbon_press.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -98,6 +100,39 @@ TEST_F(SettlementWindow, DatesTypedWithEnter)
     EXPECT_EQ(dc().cell(2, 0), QStringLiteral("S(mm)-C.kỳ 2"));
 }
 
+// A block of 10 rows and 6 columns copied from a sheet fills 60 cells from
+// the current one, with the cell closed or open, as in every other grid.
+TEST_F(SettlementWindow, PasteFillsTheCellsOfTheBlock)
+{
+    QStringList lines;
+    for (int r = 0; r < 10; ++r) {
+        QStringList row{QStringLiteral("M%1").arg(r + 1)};
+        for (int c = 1; c < 6; ++c)
+            row << QStringLiteral("%1.%2").arg(10 + c).arg(r, 3, 10, QLatin1Char('0'));
+        lines << row.join(u'\t');
+    }
+    QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "cell open" : "cell closed");
+        if (open)
+            dialogs.queue(platform::DialogAnswer::No);  // the first paste is not kept
+        form->New();
+        form->activateWindow();
+        form->GridDC->setFocus();
+        form->GridDC->setCurrentCell(1, 1);
+        QWidget* target = form->GridDC;
+        if (open) {
+            ASSERT_TRUE(form->GridDC->openEditor());
+            target = form->GridDC->cellEditor();
+        }
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 6; ++c)
+                EXPECT_EQ(dc().cell(1 + c, 1 + r), lines[r].split(u'\t')[c]) << r << " " << c;
+        EXPECT_FALSE(form->GridDC->editorOpen());
+    }
+}
+
 TEST_F(SettlementWindow, NamesFollowWithoutOverwriting)
 {
     typeInto(form->GridDC, 1, 1, QStringLiteral("M09"));
@@ -136,6 +171,22 @@ TEST_F(SettlementWindow, RunDrawsSavesAndReopens)
                                    QStringLiteral("Biểu đồ lún, Tòa nhà B- Mốc: M2")}));
     EXPECT_EQ(values, (QStringList{QStringLiteral("0.00"), QStringLiteral("-5.00"), QStringLiteral("-12.50"),
                                    QStringLiteral("0.00"), QStringLiteral("-10.00")}));
+
+    // The charts by cycle drawn next stand beside those by benchmark, not on them.
+    const platform::cad::Box byBenchmark = cad.GetExtentRect();
+    const platform::cad::EntityId last = cad.lastEntityId();
+    form->form().sComboBox1->setCurrentIndex(int(monitoring::ChartKind::Cycle));
+    Q_EMIT form->form().sComboBox1->activated(int(monitoring::ChartKind::Cycle));
+    form->form().ButtonRun->click();
+    platform::cad::Box byCycle;
+    for (platform::cad::EntityId id = last + 1; id <= cad.lastEntityId(); ++id)
+        if (cad.entity(id))
+            byCycle.add(cad.entityBox(id));
+    ASSERT_TRUE(byCycle.valid());
+    EXPECT_GT(byCycle.minX, byBenchmark.maxX);
+    EXPECT_FALSE(byCycle.intersects(byBenchmark));
+    form->form().sComboBox1->setCurrentIndex(int(monitoring::ChartKind::Benchmark));
+    Q_EMIT form->form().sComboBox1->activated(int(monitoring::ChartKind::Benchmark));
 
     // Saved as settlements, then opened again.
     nextFile = dir.filePath(QStringLiteral("toa_nha.txt"));
@@ -328,6 +379,40 @@ TEST(DisplacementWindow, MainWindowButtonAndDroppedFile)
     EXPECT_GT(DrawingFramePlaneNet->document()->CountEntities(), 5);
     window.reset();
     EXPECT_EQ(FormVeCDN, nullptr);
+}
+
+// Closing the program with unsaved tables in the two monitoring windows asks
+// for each as the pages are asked: Cancel keeps the program open, Yes saves.
+TEST(MonitoringWindows, ProgramCloseAsksForTheirUnsavedTables)
+{
+    QTemporaryDir dir;
+    platform::ScriptedDialogs dialogs;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.updateCheck = false;
+    auto window = std::make_unique<TMainForm>(o);
+    window->show();
+    ASSERT_NE(FormVeBDLun, nullptr);
+    ASSERT_NE(FormVeCDN, nullptr);
+    FormVeBDLun->document().filename = dir.filePath(QStringLiteral("lun.dca"));
+    FormVeBDLun->document().GridDC.editCell(1, 2, QStringLiteral("M1"));
+    FormVeCDN->document().GridTD.editCell(1, 2, QStringLiteral("P1"));
+    auto asked = [&] {
+        int n = 0;
+        for (const platform::AskedDialog& d : dialogs.asked())
+            n += d.text.startsWith(QStringLiteral("Số liệu có thay đổi"));
+        return n;
+    };
+    dialogs.queue(platform::DialogAnswer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(asked(), 1) << "Cancel asks no further window";
+    dialogs.clear();
+    dialogs.queue(platform::DialogAnswer::Yes);
+    dialogs.queue(platform::DialogAnswer::No);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(asked(), 2);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("lun.dca"))));
+    window.reset();
 }
 
 } // namespace

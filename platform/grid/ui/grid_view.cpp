@@ -207,6 +207,18 @@ protected:
                     line->redo();
                     return true;
                 }
+                // A block copied from a sheet (tabs or several lines) fills the
+                // cells from this one, as a paste on the closed cell does; one
+                // line of text goes into the open cell.
+                if (k->matches(QKeySequence::Paste)) {
+                    QString block = QApplication::clipboard()->text();
+                    while (block.endsWith(QLatin1Char('\n')) || block.endsWith(QLatin1Char('\r')))
+                        block.chop(1);
+                    if (block.contains(QLatin1Char('\t')) || block.contains(QLatin1Char('\n'))) {
+                        view_->pasteClipboard();
+                        return true;
+                    }
+                }
             }
         }
         return QStyledItemDelegate::eventFilter(object, event);

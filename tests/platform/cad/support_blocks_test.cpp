@@ -72,3 +72,40 @@ TEST(SupportBlocks, PointInsertsCarryTheValuesWrittenAndSurviveEzdxf)
     }
     EXPECT_LT(d.AddBlockFile(support(QStringLiteral("missing.dwg"))), 0);
 }
+
+// A block file's attributes keep their own text style in the drawing they go
+// into, whatever styles that drawing already has at the same places.
+TEST(SupportBlocks, AttributesKeepTheirStyleInADrawingOfOtherStyles)
+{
+    QTemporaryDir dir;
+    CadDocument src;
+    src.AddTStyle(QStringLiteral("VNT"), QStringLiteral(".VnTime"));
+    src.AddTStyle(QStringLiteral("UNI"), QStringLiteral("times.ttf"));
+    for (const char* tag : {"A", "B"}) {
+        AttribDef d;
+        d.tag = QString::fromLatin1(tag);
+        d.style = src.textStyleIndex(tag[0] == 'A' ? QStringLiteral("VNT") : QStringLiteral("UNI"));
+        src.modelAttribDefs().push_back(d);
+    }
+    src.AddLine(0, 0, 0, 10, 0, 0);
+    const QString file = dir.filePath(QStringLiteral("Card.dxf"));
+    ASSERT_TRUE(writeDxfFile(file, src));
+
+    CadDocument d;
+    d.AddTStyle(QStringLiteral("ROMANS"), QStringLiteral("romans.shx"));
+    d.AddTStyle(QStringLiteral("OTHER"), QStringLiteral("arial.ttf"));
+    d.AddTStyle(QStringLiteral("THIRD"), QStringLiteral("arial.ttf"));
+    const int card = d.AddBlockFile(file);
+    ASSERT_GE(card, 0);
+    const EntityId id = d.AddInsBlock(card, 0, 0, 0, 1, 0);
+    const std::pair<const char*, const char*> want[] = {{"A", ".VnTime"}, {"B", "times.ttf"}};
+    for (const auto& [tag, font] : want) {
+        const AttribDef* def = d.BlockGetAttrib(card, QString::fromLatin1(tag));
+        ASSERT_NE(def, nullptr) << tag;
+        ASSERT_NE(d.textStyle(def->style), nullptr) << tag;
+        EXPECT_EQ(d.textStyle(def->style)->font, QString::fromLatin1(font)) << tag;
+        for (const AttribValue& a : d.entity(id)->attribs())
+            if (a.tag == QString::fromLatin1(tag))
+                EXPECT_EQ(a.style, def->style) << tag;
+    }
+}

@@ -25,6 +25,20 @@ TEST(NumberText, HalvesGoToEven)
     EXPECT_EQ(roundToInt(2.5), 2);
     EXPECT_EQ(roundToInt(3.5), 4);
     EXPECT_EQ(roundToInt(-0.5), 0);
+    // Beyond int64 (and NaN) the rounding is defined and says so.
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max(), kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        double x;
+        bool fits;
+        int64_t rounded;
+    } ends[] = {{9223372036854774784.0, true, 9223372036854774784}, {9223372036854775808.0, false, kMax},
+                {-9223372036854775808.0, false, kMin}, {1e300, false, kMax}, {-1e300, false, kMin},
+                {std::numeric_limits<double>::infinity(), false, kMax}, {-std::numeric_limits<double>::infinity(), false, kMin},
+                {std::nan(""), false, 0}};
+    for (const auto& c : ends) {
+        EXPECT_EQ(roundsToInt(c.x), c.fits) << c.x;
+        EXPECT_EQ(roundToInt(c.x), c.rounded) << c.x;
+    }
 }
 
 TEST(NumberText, FixedFieldsWidenAndUseADot)
