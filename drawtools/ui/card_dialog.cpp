@@ -84,7 +84,10 @@ void TFViewTN::SetGraphic1(double Z)
 {
     zoom_ = Z;
     controller_->zoomExtents();
-    controller_->zoomBy(Z);
+    // The card's extent shown Z times over: the whole card with a margin, its
+    // title included (magnified by Z, its edges fell outside the frame).
+    if (Z > 0)
+        controller_->zoomBy(1.0 / Z);
     view_->regen();
 }
 

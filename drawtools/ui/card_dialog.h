@@ -30,10 +30,11 @@ public:
     ~TFViewTN() override;
     // Loads the drawing when the file exists; false (the previous drawing kept) otherwise.
     bool Open(const QString& fileName);
-    // Zooms about the centre by `Z` after fitting.
+    // Fits the drawing, then shows `Z` times its extent about the centre.
     void SetGraphic1(double Z);
     QString fileName() const { return file_; }
     platform::cad::CadDocument* document() const { return doc_.get(); }
+    const platform::cad::CadController* controller() const { return controller_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

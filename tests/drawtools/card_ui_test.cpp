@@ -6,6 +6,7 @@
 
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/frame_drawing.h"
+#include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/cad/tcvn3.h"
@@ -86,6 +87,15 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
     EXPECT_EQ(ui.CCAP->currentText(), "Cấp 2");
     EXPECT_TRUE(FTaoGhichudiem->FViewTN->fileName().endsWith("GhichudiemDC2-TDView.dxf"));
     EXPECT_GT(FTaoGhichudiem->FViewTN->document()->CountEntities(), 10);
+    {
+        // The whole card is in the preview, its title at the top included.
+        const platform::cad::Box card = FTaoGhichudiem->FViewTN->document()->GetExtentRect();
+        const platform::cad::Box seen = FTaoGhichudiem->FViewTN->controller()->viewport().visibleBox();
+        ASSERT_TRUE(card.valid());
+        EXPECT_TRUE(seen.minX <= card.minX && seen.minY <= card.minY && seen.maxX >= card.maxX && seen.maxY >= card.maxY)
+            << seen.minX << " " << seen.minY << " " << seen.maxX << " " << seen.maxY << " / " << card.minX << " "
+            << card.minY << " " << card.maxX << " " << card.maxY;
+    }
     ui.CCAP->setCurrentText("Hạng IV");
     FTaoGhichudiem->CCAPChange();
     EXPECT_EQ(ui.CMau->currentIndex(), 3);

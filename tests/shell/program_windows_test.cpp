@@ -287,6 +287,15 @@ TEST_F(ProgramWindows, EveryTextAUserReadsIsVietnamese)
     EXPECT_TRUE(english.isEmpty()) << english.size() << "\n" << english.join(QLatin1Char('\n')).toStdString();
 }
 
+// The map page's zoom level stands whole in its status field.
+TEST_F(ProgramWindows, TheMapZoomStandsWholeInItsStatusField)
+{
+    QLabel* zoom = brelko->StatusPanel(5);
+    ASSERT_NE(zoom, nullptr);
+    zoom->setText(QStringLiteral("Zoom=16"));
+    EXPECT_LE(zoom->fontMetrics().horizontalAdvance(zoom->text()), zoom->contentsRect().width());
+}
+
 // Shown on the small screen, a form lies inside the screen's free area, and
 // each button is inside the form or on the scrolled page of a scroll area
 // that is; no two buttons of it lie over each other.

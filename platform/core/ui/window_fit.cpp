@@ -98,17 +98,20 @@ bool buttonRow(QLayoutItem* item)
 }
 
 // Takes the row of buttons at the foot of `layout` out of it: the last item
-// of a vertical box, or the one item of a grid's last row.
-QLayoutItem* takeButtonRow(QLayout* layout)
+// of a vertical box, or the one item of a grid's last row; or the column of
+// buttons at the right end of a horizontal box (`beside` then says so).
+QLayoutItem* takeButtonRow(QLayout* layout, bool& beside)
 {
     // A form whose controls stand on one body widget: the row is the body's.
     if (layout->count() == 1)
         if (QWidget* body = layout->itemAt(0)->widget())
             if (body->layout() && !qobject_cast<QAbstractScrollArea*>(body))
-                return takeButtonRow(body->layout());
+                return takeButtonRow(body->layout(), beside);
     if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
-        if (box->direction() != QBoxLayout::TopToBottom || box->count() < 2)
+        if ((box->direction() != QBoxLayout::TopToBottom && box->direction() != QBoxLayout::LeftToRight)
+            || box->count() < 2)
             return nullptr;
+        beside = box->direction() == QBoxLayout::LeftToRight;
         int last = box->count() - 1;
         while (last > 0 && box->itemAt(last)->spacerItem())
             --last;
@@ -145,16 +148,22 @@ void scrollContents(QWidget* window)
     QWidget* buttons = nullptr;
     const QSize designed = window->size();
     QMargins margins(9, 9, 9, 9);
+    bool besideContents = false;
     if (QLayout* old = window->layout()) {
         margins = old->contentsMargins();
-        QLayoutItem* row = takeButtonRow(old);
+        bool beside = false;
+        QLayoutItem* row = takeButtonRow(old, beside);
+        besideContents = row && beside;
         content->setLayout(old);   // takes the layout and its widgets from the window
         if (row) {
             buttons = new QWidget;
             buttons->setObjectName(QStringLiteral("ScrolledButtons"));
             auto* l = new QVBoxLayout(buttons);
-            l->setContentsMargins(margins.left(), old->spacing() > 0 ? old->spacing() : 6, margins.right(),
-                                  margins.bottom());
+            const int gap = old->spacing() > 0 ? old->spacing() : 6;
+            if (beside)
+                l->setContentsMargins(gap, margins.top(), margins.right(), margins.bottom());
+            else
+                l->setContentsMargins(margins.left(), gap, margins.right(), margins.bottom());
             if (QLayout* sub = row->layout()) {
                 // the item is the layout itself
                 sub->setParent(nullptr);
@@ -183,7 +192,7 @@ void scrollContents(QWidget* window)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(content);
-    auto* outer = new QVBoxLayout(window);
+    QBoxLayout* outer = besideContents ? static_cast<QBoxLayout*>(new QHBoxLayout(window)) : new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(area, 1);

@@ -6,7 +6,8 @@
 // settings dialog, with "tip" the line weight box's tooltip, with "iso" a terrain
 // model in the SE isometric view, with "calibrate" the calibration dialog of a
 // scanned sheet, with "raster" the dialog that writes the drawing as an image,
-// with "viewpoint" the dialog of a view direction, else the value box.
+// with "viewpoint" the dialog of a view direction, with "menu", "menuview" and
+// "menutools" the drawing page's edit, view and tools menus, else the value box.
 
 #include "drawing/point_blocks.h"
 #include "drawing/tool_protocol.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QToolTip>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QProcess>
@@ -140,6 +142,22 @@ int main(int argc, char** argv)
         auto* dialog = new platform::cad::CadViewpointDialog(frame->controller(), &w);
         QTimer::singleShot(400, [dialog] { dialog->show(); });
         shoot(1200);
+        return app.exec();
+    }
+    if (mode == QLatin1String("menu") || mode == QLatin1String("menuview") || mode == QLatin1String("menutools")) {
+        const QString name = mode == QLatin1String("menu")     ? QStringLiteral("PopupMenuEdit")
+                             : mode == QLatin1String("menuview") ? QStringLiteral("PopupMenuView")
+                                                                 : QStringLiteral("PopupMenuTools");
+        QTimer::singleShot(400, [&w, name] {
+            if (QMenu* m = formDrawing().menu(name))
+                m->popup(w.mapToGlobal(QPoint(20, 40)));
+        });
+        QTimer::singleShot(1600, [out, name] {
+            const int rc = QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
+            if (QMenu* m = formDrawing().menu(name))
+                m->hide();
+            QApplication::exit(rc);
+        });
         return app.exec();
     }
     QTimer::singleShot(300, [frame] {

@@ -20,6 +20,7 @@
 #include <QThread>
 #include <QTreeView>
 #include <QTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -114,7 +115,7 @@ TEST(WindowFit, ADialogComesInsideTheScreensFreeArea)
 TEST(WindowFit, AFormTooTallForTheScreenScrollsWithItsButtonsInSight)
 {
     const QRect area(0, 0, 910, 512);
-    enum Kind { BoxWithButtonBox, GridWithButtonRow, BodyWidget, PlacedControls, Fits };
+    enum Kind { BoxWithButtonBox, GridWithButtonRow, BodyWidget, ButtonsBeside, PlacedControls, Fits };
     struct Case {
         const char* what;
         Kind kind;
@@ -125,6 +126,7 @@ TEST(WindowFit, AFormTooTallForTheScreenScrollsWithItsButtonsInSight)
         {"a column ending in a button box", BoxWithButtonBox, true, true},
         {"a grid whose last row is the buttons", GridWithButtonRow, true, true},
         {"the controls on a body widget", BodyWidget, true, true},
+        {"a wide row ending in a column of buttons", ButtonsBeside, true, true},
         {"controls placed without a layout", PlacedControls, true, false},
         {"a form that fits", Fits, false, false},
     };
@@ -160,6 +162,15 @@ TEST(WindowFit, AFormTooTallForTheScreenScrollsWithItsButtonsInSight)
             for (int i = 0; i < choices; ++i)
                 g->addWidget(new QCheckBox(QStringLiteral("Lựa chọn %1").arg(i)), i / 2, i % 2);
             g->addLayout(row(host), choices / 2, 0, 1, 2);
+        } else if (c.kind == ButtonsBeside) {
+            auto* h = new QHBoxLayout(&dialog);
+            for (int i = 0; i < choices / 4; ++i)
+                h->addWidget(new QCheckBox(QStringLiteral("Lựa chọn số %1").arg(i)));
+            auto* column = new QVBoxLayout;
+            buttons << new QPushButton(QStringLiteral("Chạy"));
+            column->addWidget(buttons.back());
+            column->addWidget(new QLabel(QStringLiteral("Sẵn sàng")));
+            h->addLayout(column);
         } else {
             for (int i = 0; i < choices; ++i)
                 (new QCheckBox(QStringLiteral("Lựa chọn %1").arg(i), &dialog))->setGeometry(8, 8 + 24 * i, 200, 22);
