@@ -1,6 +1,6 @@
 // Photographs the drawing transformation form, the cursor tip, the card
 // dialog or a plan with five cards in a skin (run under Xvfb):
-//   drawtools_screenshot <skin> <form|formct|tip|dialog|cards> <width> <height> <out.png>
+//   drawtools_screenshot <skin> <form|formct|tip|dialog|cards|card> <width> <height> <out.png>
 
 #include "drawtools/ui/card_dialog.h"
 #include "drawtools/ui/transform_form.h"
@@ -101,11 +101,21 @@ int main(int argc, char** argv)
             FTaoGhichudiem->SupportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
             FTaoGhichudiem->ui()->CMau->setCurrentIndex(1);
             FTaoGhichudiem->CMauChange();
-            if (what == "cards") {
+            if (what == "cards" || what == "card") {
+                FTaoGhichudiem->ui()->ENGUOILAP->setText(QStringLiteral("Nguyễn Văn An"));
+                FTaoGhichudiem->ui()->ETI->setText(QStringLiteral("Đà Nẵng"));
                 FTaoGhichudiem->OKClick();
                 FTaoGhichudiem->VeGhichudiem(*DrawingFrameMain->document(), 2300700, 599950);
                 FTaoGhichudiem->hide();
                 DrawingFrameMain->VecadUpdate();
+                if (what == "card") {
+                    // The first card alone, large enough to read.
+                    platform::cad::Box b;
+                    b.add(599950 - 10, 2300700 - 40);
+                    b.add(599950 + 190, 2300700 + 60);
+                    DrawingFrameMain->controller()->zoomWindow(b);
+                    DrawingFrameMain->view()->regen();
+                }
             }
         }
     });
