@@ -1,7 +1,9 @@
 #pragma once
 // The undo history of a drawing's entities: groups of steps (created, erased,
 // modified with the entity as it was), undone last first and redone in order.
-// Table edits are not recorded. At most 1000 groups are kept.
+// Table edits are not recorded, but for those made as one whole (a bound
+// external reference): a step of the tables as they were. At most 1000
+// groups are kept.
 
 #include "platform/cad/entity.h"
 
@@ -15,9 +17,10 @@ namespace platform::cad {
 class UndoHistory {
 public:
     struct Step {
-        enum Kind { Created, Erased, Modified } kind;
+        enum Kind { Created, Erased, Modified, Tables } kind;
         EntityId id;
         std::unique_ptr<Entity> before;   // Modified: the other state, swapped at each undo and redo
+        std::shared_ptr<void> tables;     // Tables: the document's other state of its tables, swapped likewise
     };
 
     bool canUndo() const { return !undo_.empty(); }
