@@ -376,6 +376,15 @@ void CadDocument::replay(UndoStep& step, bool undoing)
             step.action(undoing);
         return;
     }
+    if (step.kind == UndoStep::Tables) {
+        // the layers and blocks as they were before (or after) a bind
+        auto* t = static_cast<std::pair<LayerTable, BlockTable>*>(step.tables.get());
+        std::swap(layers_, t->first);
+        std::swap(blocks_, t->second);
+        blocks_.invalidateAll();
+        extentsValid_ = false;
+        return;
+    }
     Entity& e = slot(step.id);
     // undoing a creation or redoing an erasure takes the entity away, and back the other way
     const bool remove = (step.kind == UndoStep::Created) == undoing;
@@ -399,6 +408,8 @@ void CadDocument::replay(UndoStep& step, bool undoing)
         e.selected = sel;
         break;
     }
+    case UndoStep::Tables:
+        break;
     }
     touch(step.id);
 }

@@ -9,7 +9,8 @@
 //
 // Entities keep their ID for life; IDs are never reused, and enumeration runs
 // in creation order. Every change sets the modified flag and is recorded for
-// undo (entities only; table edits are not undone).
+// undo (entities only; table edits are not undone, but for a bind of an
+// external reference, one step with the tables as they were).
 
 #include "platform/cad/entity.h"
 #include "platform/cad/paper.h"
@@ -191,7 +192,7 @@ public:
     // Takes the reference off: its inserts are erased (one undo step).
     bool DetachXref(int block, QString* error = nullptr);
     // Makes the reference an ordinary block of this drawing: its layers and
-    // blocks become this drawing's own ("plan$0$roads").
+    // blocks become this drawing's own ("plan$0$roads"), in one undo step.
     bool BindXref(int block, QString* error = nullptr);
     // Loads every external reference read with the drawing; what could not be
     // loaded is said in readNote(). A path outside the drawing's folder is not

@@ -2,7 +2,9 @@
 // The undo history of a drawing's entities: groups of steps (created, erased,
 // modified with the entity as it was, and actions of the drawing's owner),
 // undone last first and redone in order.
-// Table edits are not recorded. At most 1000 groups are kept.
+// Table edits are not recorded, but for those made as one whole (a bound
+// external reference): a step of the tables as they were. At most 1000
+// groups are kept.
 
 #include "platform/cad/entity.h"
 
@@ -16,13 +18,14 @@ namespace platform::cad {
 class UndoHistory {
 public:
     struct Step {
-        enum Kind { Created, Erased, Modified, Action } kind;
+        enum Kind { Created, Erased, Modified, Action, Tables } kind;
         EntityId id;
         std::unique_ptr<Entity> before;   // Modified: the other state, swapped at each undo and redo
         // Action: what goes back and forth with the group's entities beyond
         // them (the drawing's name after a command that renames it); called
         // with true on undo, false on redo.
-        std::function<void(bool undoing)> action;
+        std::function<void(bool undoing)> action = {};
+        std::shared_ptr<void> tables = {};  // Tables: the document's other state of its tables, swapped likewise
     };
 
     bool canUndo() const { return !undo_.empty(); }

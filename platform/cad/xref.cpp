@@ -361,6 +361,9 @@ bool CadDocument::BindXref(int block, QString* error)
                          .arg(b->name, xrefStateText(b->xrefState).toLower());
         return false;
     }
+    // one undo step: the tables as they stand, swapped back by an undo
+    record({UndoStep::Tables, 0, nullptr, std::make_shared<std::pair<LayerTable, BlockTable>>(layers_, blocks_)});
+    b = blocks_.at(block);
     const QString from = b->name + QLatin1Char('|');
     const QString to = b->name + QLatin1String("$0$");
     b->flags &= ~(4 | 8);

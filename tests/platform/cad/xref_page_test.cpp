@@ -307,6 +307,17 @@ TEST(Xref, DetachErasesInsertsInOneStepAndBindMakesAnOrdinaryBlock)
     ASSERT_TRUE(e.BindXref(y));
     EXPECT_FALSE(e.GetBlockByID(y)->isXref());
     EXPECT_GE(e.layerIndex(QStringLiteral("ben$0$RANH")), 0);
+    // the bind is one undo step, and comes back with a redo
+    ASSERT_TRUE(e.Undo());
+    EXPECT_TRUE(e.GetBlockByID(y)->isXref());
+    EXPECT_EQ(e.GetBlockByID(y)->xrefState, XrefState::Loaded);
+    EXPECT_LT(e.layerIndex(QStringLiteral("ben$0$RANH")), 0);
+    EXPECT_GE(e.layerIndex(QStringLiteral("ben|RANH")), 0);
+    EXPECT_EQ(e.xrefs(), std::vector<int>{y});
+    ASSERT_TRUE(e.Redo());
+    EXPECT_FALSE(e.GetBlockByID(y)->isXref());
+    EXPECT_GE(e.layerIndex(QStringLiteral("ben$0$RANH")), 0);
+    EXPECT_TRUE(e.xrefs().empty());
     ASSERT_TRUE(e.FileSaveAs(dir.filePath(QStringLiteral("gan.dxf"))));
     QFile::remove(dir.filePath(QStringLiteral("ben.dxf")));   // the plan is in the drawing now
     const QJsonObject j = cadtest::ezdxfDump(dir.filePath(QStringLiteral("gan.dxf")));
