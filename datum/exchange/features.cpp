@@ -32,6 +32,15 @@ void readTuples(XmlInput& input, const pugi::xml_node& node, TFeature& f)
         joined = rawTextOf(node);
         rest = joined;
     }
+    // The points are counted first, so a long line's lists are made once at
+    // their size, not grown to twice it.
+    size_t tuples = 0;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (!isBlank(rest[i]) && (i == 0 || isBlank(rest[i - 1])))
+            ++tuples;
+    f.B.reserve(f.B.size() + tuples);
+    f.L.reserve(f.L.size() + tuples);
+    f.H.reserve(f.H.size() + tuples);
     while (!rest.empty()) {
         while (!rest.empty() && isBlank(rest.front()))
             rest.remove_prefix(1);
