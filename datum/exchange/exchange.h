@@ -74,8 +74,12 @@ TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName = {}, const 
 TExchangeRead readKml(QByteArrayView bytes, const QString& fileName = {}, const TReadLimits& limits = {});
 // The KML of a KMZ archive, read by member name in memory: "doc.kml", else
 // `kmzBareName` + ".kml" (the archive's own name without folder and
-// extension). Nothing is extracted; member names with a folder part or ".."
-// are never read. Throws platform::Failure when neither member exists.
+// extension), and the KML members of the same archive its network links name
+// ("layers/roads.kml"), at most kMaxLinkDepth links deep, each once. Nothing
+// is extracted; a link to a network address or outside the archive is not
+// followed and is named in `problems`. Throws platform::Failure when neither
+// root member exists.
+inline constexpr int kMaxLinkDepth = 8;
 TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmzBareName,
                       const QString& fileName = {}, const TReadLimits& limits = {});
 

@@ -72,7 +72,6 @@ TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName = {},
 // kMaxLinkDepth links deep, each member once; a link to a network address, to
 // a file outside the package or to a member it does not hold is not followed
 // and is named in `problems`, as are the links of a plain KML.
-inline constexpr int kMaxLinkDepth = 8;
 TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits = {});
 // The features of a KMZ package, from "doc.kml" or else `bareName` + ".kml",
 // links followed as LoadFeatures follows them. `label` names the package in

@@ -228,15 +228,35 @@ void writeIconStyle(XmlLines& x, const char* id, bool scaled, const QByteArray* 
 }
 
 // The reading of `bytes`, the pages of `file` (when they are its) let go as they are passed.
-TExchangeRead readKmlText(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, const InputFile* file)
+// `links` (when given) takes the network links' addresses, as written.
+TExchangeRead readKmlText(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, const InputFile* file,
+                          QStringList* links = nullptr)
 {
     // Placemark by placemark: a big file is never held as one tree.
     XmlInput input(bytes, fileName, limits, XmlReading::Items);
     if (file)
         input.passed = [file](const char* upTo) { file->passed(upTo); };
     TExchangeRead read;
-    input.forEachItem({"Placemark"}, [&](const pugi::xml_node& e) { readPlacemark(input, e, read.ListLine1); });
+    QStringList found;
+    input.forEachItem({"Placemark", "NetworkLink"}, [&](const pugi::xml_node& e) {
+        if (localName(e) != "NetworkLink") {
+            readPlacemark(input, e, read.ListLine1);
+            return;
+        }
+        auto link = childNamed(e, "Link");
+        if (!link)
+            link = childNamed(e, "Url");
+        const QString href = textOf(childNamed(link, "href"));
+        if (!href.isEmpty())
+            found.push_back(href);
+    });
     read.problems = input.takeProblems();
+    if (links)
+        *links = found;
+    else
+        for (const QString& href : found)
+            read.problems.push_back(
+                QStringLiteral("%1: bỏ qua liên kết \"%2\": chỉ liên kết trong tệp KMZ được đọc.").arg(fileName, href.trimmed()));
     return read;
 }
 
@@ -251,11 +271,18 @@ TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmz
                       const TReadLimits& limits)
 {
     const QString label = fileName.isEmpty() ? kmzBareName + QStringLiteral(".kmz") : fileName;
-    for (const QString& member : {QStringLiteral("doc.kml"), kmzBareName + QStringLiteral(".kml")}) {
-        if (const auto bytes = archive.readMemberAtMost(member, limits.maxBytes))
-            return readKml(*bytes, label + u'/' + member, limits);
-    }
-    platform::fail(QStringLiteral("Tệp KMZ \"%1\" không có \"doc.kml\" hay \"%2.kml\".").arg(label, kmzBareName));
+    TExchangeRead all;
+    QStringList problems;
+    readKmzMembers(archive, kmzBareName, label, limits, problems, [&](const QByteArray& bytes, const QString& member, bool) {
+        QStringList links;
+        TExchangeRead part = readKmlText(bytes, label + u'/' + member, limits, nullptr, &links);
+        for (TLine1& g : part.ListLine1)
+            all.ListLine1.push_back(std::move(g));
+        all.problems += part.problems;
+        return links;
+    });
+    all.problems += problems;
+    return all;
 }
 
 TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits)

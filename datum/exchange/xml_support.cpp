@@ -9,6 +9,8 @@
 #include <limits>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QUrl>
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -17,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 
 namespace datum::exchange::detail {
@@ -506,6 +509,109 @@ QString escapeXml(const QString& text)
         out += allowed ? c : QChar(0xFFFD);
     }
     return out;
+}
+
+namespace {
+
+// The member a link names, relative to the folder of the member that holds
+// it; empty when it leaves the package or names no member path at all.
+QString linkedMember(const QString& from, QString href)
+{
+    href = href.trimmed();
+    const int cut = href.indexOf(u'#');
+    if (cut >= 0)
+        href.truncate(cut);
+    if (href.contains(u'%'))
+        href = QUrl::fromPercentEncoding(href.toUtf8());
+    if (href.isEmpty() || href.startsWith(u'/') || href.contains(u'\\') || href.contains(u':'))
+        return {};
+    QStringList parts = from.split(u'/');
+    parts.removeLast();
+    for (const QString& p : href.split(u'/')) {
+        if (p.isEmpty() || p == QLatin1String("."))
+            continue;
+        if (p == QLatin1String("..")) {
+            if (parts.isEmpty())
+                return {};
+            parts.removeLast();
+            continue;
+        }
+        parts.push_back(p);
+    }
+    const QString member = parts.join(u'/');
+    return platform::isInnerMemberPath(member) ? member : QString();
+}
+
+bool isNetworkAddress(const QString& href)
+{
+    const int colon = href.indexOf(u':');
+    // "C:/x.kml" is a drive, not a scheme; both are outside the package.
+    return colon > 1 && !href.left(colon).contains(u'/');
+}
+
+} // namespace
+
+void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareName, const QString& label,
+                    const TReadLimits& limits, QStringList& problems,
+                    const std::function<QStringList(const QByteArray& bytes, const QString& member, bool root)>& readOne)
+{
+    QString root;
+    std::optional<QByteArray> rootBytes;
+    for (const QString& member : {QStringLiteral("doc.kml"), bareName + QStringLiteral(".kml")})
+        if ((rootBytes = archive.readMemberAtMost(member, limits.maxBytes))) {
+            root = member;
+            break;
+        }
+    if (!rootBytes)
+        platform::fail(QStringLiteral("Tệp KMZ \"%1\" không có \"doc.kml\" hay \"%2.kml\".").arg(label, bareName));
+    QSet<QString> seen{root};
+    struct Pending {
+        QString member;
+        int depth;
+    };
+    std::vector<Pending> stack{{root, 0}};
+    qint64 budget = limits.maxBytes;  // what every member of the package inflates to, together
+    bool first = true;
+    while (!stack.empty()) {
+        const Pending at = stack.back();
+        stack.pop_back();
+        std::optional<QByteArray> bytes;
+        if (first)
+            bytes = std::move(rootBytes);
+        else if (budget > 0)
+            bytes = archive.readInnerMemberAtMost(at.member, budget);
+        else
+            platform::fail(QStringLiteral("Tệp KMZ \"%1\" quá lớn để đọc: các tệp KML trong đó vượt %2 MB.")
+                               .arg(label)
+                               .arg(double(limits.maxBytes) / (1 << 20), 0, 'f', 1));
+        if (!bytes) {
+            problems.push_back(QStringLiteral("%1: bỏ qua liên kết tới \"%2\": tệp nén không có tệp này.").arg(label, at.member));
+            continue;
+        }
+        budget -= bytes->size();
+        const QStringList links = readOne(*bytes, at.member, first);
+        first = false;
+        // Links are read in the order written: the last pushed is read first.
+        for (qsizetype k = links.size() - 1; k >= 0; --k) {
+            const QString& href = links[k];
+            const QString member = linkedMember(at.member, href);
+            QString why;
+            if (isNetworkAddress(href.trimmed()))
+                why = QStringLiteral("địa chỉ mạng không được mở");
+            else if (member.isEmpty())
+                why = QStringLiteral("tệp nằm ngoài tệp nén");
+            else if (at.depth + 1 > kMaxLinkDepth)
+                why = QStringLiteral("liên kết lồng quá %1 mức").arg(kMaxLinkDepth);
+            if (!why.isEmpty()) {
+                problems.push_back(QStringLiteral("%1: bỏ qua liên kết \"%2\": %3.").arg(label, href.trimmed(), why));
+                continue;
+            }
+            if (seen.contains(member))
+                continue;  // read already, or a link back to a member on the way
+            seen.insert(member);
+            stack.push_back({member, at.depth + 1});
+        }
+    }
 }
 
 InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)

@@ -87,6 +87,18 @@ private:
     QByteArrayView bytes_;
 };
 
+// The KML members of a KMZ package: "doc.kml" (else `bareName` + ".kml")
+// and the members its network links name, relative to the linking member,
+// at most kMaxLinkDepth links deep, each once, all of them together within
+// the limit. `readOne` reads a member's bytes (`root` for the package's own
+// document) and gives its links as written. A link to a network address, to a
+// file outside the package or to a member it does not hold is not followed
+// and is named in `problems`. Throws platform::Failure when the package holds
+// neither root member or inflates past the limit.
+void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareName, const QString& label,
+                    const TReadLimits& limits, QStringList& problems,
+                    const std::function<QStringList(const QByteArray& bytes, const QString& member, bool root)>& readOne);
+
 // The whole file, refused with a message when it is missing, unreadable or
 // larger than the limit.
 QByteArray readInputFile(const QString& fn, const TReadLimits& limits);

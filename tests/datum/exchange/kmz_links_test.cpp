@@ -62,6 +62,13 @@ TEST(KmzLinks, LayersWrittenByOgrLibkmlAreRead)
     EXPECT_DOUBLE_EQ(read.features[1].B[1], 21.01);
     EXPECT_EQ(read.features[2].kind, TFeatureKind::Ring);
     EXPECT_TRUE(read.problems.isEmpty()) << read.problems.join('\n').toStdString();
+
+    // the point readers (the common-point table, the conversion page) follow the same links
+    const TExchangeRead points = LoadfileKML(kmz);
+    ASSERT_EQ(points.ListLine1.size(), 3u);
+    EXPECT_DOUBLE_EQ(points.ListLine1[0].B[0], 21.0);
+    EXPECT_DOUBLE_EQ(points.ListLine1[0].L[0], 105.8);
+    EXPECT_TRUE(points.problems.isEmpty()) << points.problems.join('\n').toStdString();
 }
 
 TEST(KmzLinks, OnlyMembersOfThePackageOnceEachAndBoundedInDepth)
@@ -100,6 +107,10 @@ TEST(KmzLinks, OnlyMembersOfThePackageOnceEachAndBoundedInDepth)
     const TFeatureRead plain = LoadFeatures(kml);
     EXPECT_EQ(namesOf(plain), QStringList{"K"});
     EXPECT_TRUE(mentions(plain.problems, "\"outside.kml\""));
+    EXPECT_TRUE(mentions(LoadfileKML(kml).problems, "\"outside.kml\""));
+    const TExchangeRead linked = LoadfileKML(kmz);
+    EXPECT_EQ(linked.ListLine1.size(), size_t(3 + kMaxLinkDepth));
+    EXPECT_TRUE(mentions(linked.problems, "\"http://example.invalid/x.kml\""));
 
     // Every member of the package counts toward one bound.
     TReadLimits small;
