@@ -361,6 +361,34 @@ TEST_F(WebMapPage, PageIndexesFollowTheListsThroughUnshownItemsAndClears)
     EXPECT_EQ(events.back().index, 0);
 }
 
+TEST_F(WebMapPage, APageProcessThatDiesIsMadeAgainWithTheObjects)
+{
+    TWebMapView view;
+    view.resize(900, 600);
+    view.move(0, 0);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.pageReady(); }));
+    view.setTileAddress(QString());
+    view.MapPanTo(21.0285, 105.8048);
+    view.setZoom(16);
+    TMarker* m = view.Markers.Add();
+    m->Latitude = 21.0285;
+    m->Longitude = 105.8048;
+    m->Icon = QStringLiteral("PGpsRed.png");
+    view.CreateMapMarker(m);
+    ASSERT_TRUE(waitFor([&] { return view.idle(); }));
+    const QPoint at = view.mapToGlobal(QPoint(450, 300));
+    ASSERT_TRUE(waitFor([&] { return near(screen().pixelColor(at), QColor(220, 30, 30)); }, 5000));
+    bool saidSo = false;
+    QObject::connect(view.engine()->page(), &QWebEnginePage::renderProcessTerminated, &view,
+                     [&] { saidSo = view.statusLineText().contains(QStringLiteral("dừng bất thường")); });
+    view.engine()->load(QUrl(QStringLiteral("chrome://crash")));
+    ASSERT_TRUE(waitFor([&] { return !view.pageReady(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return view.pageReady() && view.idle(); }, 20000));
+    EXPECT_TRUE(saidSo);
+    EXPECT_TRUE(waitFor([&] { return near(screen().pixelColor(at), QColor(220, 30, 30)); }, 5000));
+}
+
 TEST_F(WebMapPage, WebTabPagesLinksHistoryAndTitles)
 {
     TileServer server;

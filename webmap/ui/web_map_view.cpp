@@ -186,6 +186,8 @@ void TWebMapView::setStatusText(const QString& text)
     updateStatus();
 }
 
+QString TWebMapView::statusLineText() const { return statusLine_->text(); }
+
 void TWebMapView::updateStatus()
 {
     QStringList parts;
