@@ -424,6 +424,20 @@ TEST_F(WebMapPage, WebTabPagesLinksHistoryAndTitles)
     // only web pages open
     EXPECT_FALSE(load([&] { tab.sComboEdit1->setText(QStringLiteral("file:///etc/passwd")); tab.showW(); }));
     EXPECT_EQ(tab.WebView->url().toString(), b);
+
+    // a download of a page is saved where the user says, as a file nobody runs from here
+    server.write(QStringLiteral("setup.exe"), "MZ installer bytes");
+    QTemporaryDir dir;
+    tab.downloadTarget = dir.filePath(QStringLiteral("saved.exe"));
+    bool done = false, ok = false;
+    QObject::connect(&tab, &TFrameWebBrows::downloadDone, [&](bool good, const QString&) { done = true, ok = good; });
+    tab.WebView->load(QUrl(server.url() + QStringLiteral("/setup.exe")));
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(ok);
+    QFile saved(tab.downloadTarget);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("MZ installer bytes"));
+    EXPECT_FALSE(QFileInfo(tab.downloadTarget).isExecutable());
 }
 
 int main(int argc, char** argv)
