@@ -5,6 +5,7 @@
 
 #include "platform/core/dialogs.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -79,4 +80,13 @@ TEST(WebTab, PagesHistoryAndDownload)
     EXPECT_TRUE(ok);
     EXPECT_EQ(net_test::readFile(target), QByteArray("MZ installer bytes"));
     EXPECT_FALSE(QFileInfo(target).isExecutable());
+}
+
+TEST(WebTab, WithoutADisplayPagesShowAsTextAndTheTabSaysWhy)
+{
+    TFrameWebBrows w;
+    EXPECT_EQ(w.WebView, nullptr);
+    ASSERT_NE(w.WebBrowser1, nullptr);
+    EXPECT_TRUE(w.PageTitle->text().startsWith(QStringLiteral("Không có màn hình cho trình duyệt nhúng")));
+    EXPECT_EQ(w.PageTitle->textFormat(), Qt::PlainText);
 }

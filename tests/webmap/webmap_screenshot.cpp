@@ -2,9 +2,10 @@
 // photographs the screen with ImageMagick's import (run under Xvfb):
 //   webmap_screenshot <skin> <page|setup|polyline|polygon|marker|edit|house|events|markers|languages|
 //                     file|view|control|option|finder|mirror|web>
-//                     <width> <height> <out.png> [tile address with {z} {x} {y}]
+//                     <width> <height> <out.png> [tile address with {z} {x} {y}] [web: a page to open]
 
 #include "shell/frame_gmaps.h"
+#include "shell/frame_web_brows.h"
 #include "support/loopback_only.h"
 #include "webmap/ui/tile_source.h"
 #include "webmap/ui/web_map_view.h"
@@ -183,6 +184,8 @@ int main(int argc, char** argv)
             maps->selectTab(1);
         } else if (what == QLatin1String("web")) {
             w.selectPage(shell::PageWeb);
+            if (auto* web = qobject_cast<TFrameWebBrows*>(FrameWebBrows); web && argc > 7)
+                web->OpenAddress(QString::fromUtf8(argv[7]));  // a page to show, after the tile address
         }
         ui.stateChanged();
         if (window) {

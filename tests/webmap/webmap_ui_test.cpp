@@ -338,3 +338,13 @@ TEST(MapTiles, CacheServesTilesSeenOnceAndKeepsItsSize)
     // outside the world: no tile and no request
     EXPECT_TRUE(get(8).isEmpty());
 }
+
+TEST(MapPageStart, WithoutADisplayThePaintedMapSaysWhy)
+{
+    // offscreen the web engine is not started: the program draws the map and says why
+    webmap_ui::TFrameGoogleMapsUi ui;
+    ASSERT_NE(ui.paintedMap(), nullptr);
+    EXPECT_TRUE(ui.map()->statusText().startsWith(QStringLiteral("Không có màn hình cho trình duyệt nhúng")))
+        << ui.map()->statusText().toStdString();
+    EXPECT_TRUE(ui.map()->statusText().endsWith(QStringLiteral(": bản đồ do chương trình vẽ")));
+}

@@ -308,6 +308,87 @@ TEST_F(WebMapPage, TilesObjectsEventsAndTheCache)
     EXPECT_TRUE(TileSource::shared().statusText().startsWith(QStringLiteral("Không có mạng")));
 }
 
+TEST_F(WebMapPage, PageIndexesFollowTheListsThroughUnshownItemsAndClears)
+{
+    // an item of the list not shown yet keeps its place: a click on the one after it
+    // names that one; emptying one list leaves the others on the page
+    TWebMapView view;
+    view.resize(1000, 700);
+    view.move(0, 0);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.pageReady(); }));
+    view.setTileAddress(QString());
+    view.setMapType(MapTypeId::mtDefault);
+    view.MapPanTo(21.0285, 105.8048);
+    view.setZoom(16);
+    std::vector<MapEvent> events;
+    view.setEventHandler([&](const MapEvent& e) {
+        if (e.kind == MapEventKind::PolylineClick || e.kind == MapEventKind::MarkerClick || e.kind == MapEventKind::MapClick)
+            events.push_back(e);
+    });
+    view.Polylines.Add()->Path = {{21.0, 105.0}};  // one vertex: not shown
+    TPolylineItem* line = view.Polylines.Add();
+    line->Path = {{21.0275, 105.8000}, {21.0275, 105.8100}};
+    line->Width = 8;
+    line->Color = 0xFF0000;
+    view.CreateMapPolyline(line);
+    TMarker* m = view.Markers.Add();
+    m->Latitude = 21.0295;
+    m->Longitude = 105.8048;
+    m->Icon = QStringLiteral("PGpsRed.png");
+    view.CreateMapMarker(m);
+    ASSERT_TRUE(waitFor([&] { return view.idle(); }));
+    QWidget* target = mouseTarget(view.engine());
+    auto point = [&](double lat, double lon) {
+        int x = 0, y = 0;
+        view.LatLonToScreen(lat, lon, x, y);
+        return target->mapFromGlobal(view.mapToGlobal(QPoint(x, y)));
+    };
+    clickAt(target, point(21.0275, 105.8048));
+    ASSERT_TRUE(waitFor([&] { return !events.empty(); }, 5000));
+    EXPECT_EQ(events.back().kind, MapEventKind::PolylineClick);
+    EXPECT_EQ(events.back().index, 1);
+    view.DeleteAllMapPolyline();
+    ASSERT_TRUE(waitFor([&] { return view.idle(); }));
+    events.clear();
+    clickAt(target, point(21.0275, 105.8048));
+    ASSERT_TRUE(waitFor([&] { return !events.empty(); }, 5000));
+    EXPECT_EQ(events.back().kind, MapEventKind::MapClick);
+    events.clear();
+    clickAt(target, point(21.0295, 105.8048));
+    ASSERT_TRUE(waitFor([&] { return !events.empty(); }, 5000));
+    EXPECT_EQ(events.back().kind, MapEventKind::MarkerClick);
+    EXPECT_EQ(events.back().index, 0);
+}
+
+TEST_F(WebMapPage, APageProcessThatDiesIsMadeAgainWithTheObjects)
+{
+    TWebMapView view;
+    view.resize(900, 600);
+    view.move(0, 0);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.pageReady(); }));
+    view.setTileAddress(QString());
+    view.MapPanTo(21.0285, 105.8048);
+    view.setZoom(16);
+    TMarker* m = view.Markers.Add();
+    m->Latitude = 21.0285;
+    m->Longitude = 105.8048;
+    m->Icon = QStringLiteral("PGpsRed.png");
+    view.CreateMapMarker(m);
+    ASSERT_TRUE(waitFor([&] { return view.idle(); }));
+    const QPoint at = view.mapToGlobal(QPoint(450, 300));
+    ASSERT_TRUE(waitFor([&] { return near(screen().pixelColor(at), QColor(220, 30, 30)); }, 5000));
+    bool saidSo = false;
+    QObject::connect(view.engine()->page(), &QWebEnginePage::renderProcessTerminated, &view,
+                     [&] { saidSo = view.statusLineText().contains(QStringLiteral("dừng bất thường")); });
+    view.engine()->load(QUrl(QStringLiteral("chrome://crash")));
+    ASSERT_TRUE(waitFor([&] { return !view.pageReady(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return view.pageReady() && view.idle(); }, 20000));
+    EXPECT_TRUE(saidSo);
+    EXPECT_TRUE(waitFor([&] { return near(screen().pixelColor(at), QColor(220, 30, 30)); }, 5000));
+}
+
 TEST_F(WebMapPage, WebTabPagesLinksHistoryAndTitles)
 {
     TileServer server;
@@ -343,6 +424,20 @@ TEST_F(WebMapPage, WebTabPagesLinksHistoryAndTitles)
     // only web pages open
     EXPECT_FALSE(load([&] { tab.sComboEdit1->setText(QStringLiteral("file:///etc/passwd")); tab.showW(); }));
     EXPECT_EQ(tab.WebView->url().toString(), b);
+
+    // a download of a page is saved where the user says, as a file nobody runs from here
+    server.write(QStringLiteral("setup.exe"), "MZ installer bytes");
+    QTemporaryDir dir;
+    tab.downloadTarget = dir.filePath(QStringLiteral("saved.exe"));
+    bool done = false, ok = false;
+    QObject::connect(&tab, &TFrameWebBrows::downloadDone, [&](bool good, const QString&) { done = true, ok = good; });
+    tab.WebView->load(QUrl(server.url() + QStringLiteral("/setup.exe")));
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(ok);
+    QFile saved(tab.downloadTarget);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("MZ installer bytes"));
+    EXPECT_FALSE(QFileInfo(tab.downloadTarget).isExecutable());
 }
 
 int main(int argc, char** argv)

@@ -186,6 +186,8 @@ void TWebMapView::setStatusText(const QString& text)
     updateStatus();
 }
 
+QString TWebMapView::statusLineText() const { return statusLine_->text(); }
+
 void TWebMapView::updateStatus()
 {
     QStringList parts;
@@ -240,18 +242,17 @@ void TWebMapView::replay()
     pending_ = QJsonArray();
     tilesCommand();
     pageView();
+    // items not shown yet keep their places (null), so indexes stay the lists' own
     QJsonArray markers, lines, polys;
     for (const auto& m : Markers)
-        if (m->Shown)
-            markers.append(markerJson(*m));
+        markers.append(m->Shown ? QJsonValue(markerJson(*m)) : QJsonValue());
     for (const auto& l : Polylines)
-        if (l->Shown)
-            lines.append(lineJson(*l));
+        lines.append(l->Shown ? QJsonValue(lineJson(*l)) : QJsonValue());
     for (const auto& g : Polygons)
-        if (g->Shown)
-            polys.append(polyJson(*g));
+        polys.append(g->Shown ? QJsonValue(polyJson(*g)) : QJsonValue());
+    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("clear")}});
     send(QJsonObject{{QStringLiteral("op"), QStringLiteral("batch")}, {QStringLiteral("markers"), markers},
-                     {QStringLiteral("lines"), lines}, {QStringLiteral("polys"), polys}});
+                     {QStringLiteral("lines"), lines}, {QStringLiteral("polys"), polys}, {QStringLiteral("at"), QJsonArray{0, 0, 0}}});
     engineStatus_.clear();
     updateStatus();
     flushQueued_ = true;
@@ -297,7 +298,8 @@ void TWebMapView::pageBatch(int firstMarker, int firstPolyline, int firstPolygon
     for (int i = firstPolygon; i < Polygons.Count(); ++i)
         polys.append(polyJson(*Polygons[i]));
     send(QJsonObject{{QStringLiteral("op"), QStringLiteral("batch")}, {QStringLiteral("markers"), markers},
-                     {QStringLiteral("lines"), lines}, {QStringLiteral("polys"), polys}});
+                     {QStringLiteral("lines"), lines}, {QStringLiteral("polys"), polys},
+                     {QStringLiteral("at"), QJsonArray{firstMarker, firstPolyline, firstPolygon}}});
 }
 
 void TWebMapView::pageView()

@@ -46,6 +46,8 @@ public:
     QString statusText() const override { return status_; }
     void setStatusText(const QString& text) override;
     void setTileAddress(const QString& address) override;
+    // What the status line shows: the page's text, the engine's and the tiles'.
+    QString statusLineText() const;
     QWebEngineView* engine() const { return engine_; }
     // The page has loaded and answers.
     bool pageReady() const { return ready_; }

@@ -116,18 +116,21 @@ function bkMakePoly(g) {
     return layer;
 }
 
+// The lists hold the program's items at the program's indexes; an item the
+// program has not shown yet holds its place as null.
 function bkPut(list, i, layer) {
-    if (i < list.length) { bk.map.removeLayer(list[i]); list[i] = layer; }
+    while (list.length < i) list.push(null);
+    if (i < list.length) { if (list[i]) bk.map.removeLayer(list[i]); list[i] = layer; }
     else list.push(layer);
-    if (!layer.bkHidden) layer.addTo(bk.map);
+    if (layer && !layer.bkHidden) layer.addTo(bk.map);
 }
 
 function bkDelete(list, i) {
-    if (i >= 0 && i < list.length) { bk.map.removeLayer(list[i]); list.splice(i, 1); }
+    if (i >= 0 && i < list.length) { if (list[i]) bk.map.removeLayer(list[i]); list.splice(i, 1); }
 }
 
 function bkClear(list) {
-    for (var i = 0; i < list.length; ++i) bk.map.removeLayer(list[i]);
+    for (var i = 0; i < list.length; ++i) if (list[i]) bk.map.removeLayer(list[i]);
     list.length = 0;
 }
 
@@ -211,9 +214,10 @@ function bkApply(list) {
         case 'delPoly': bkDelete(bk.polys, c.i); break;
         case 'clear': bkClear(bk.markers); bkClear(bk.lines); bkClear(bk.polys); break;
         case 'batch':
-            c.markers.forEach(function (m) { bkPut(bk.markers, bk.markers.length, bkMakeMarker(m)); });
-            c.lines.forEach(function (l) { bkPut(bk.lines, bk.lines.length, bkMakeLine(l)); });
-            c.polys.forEach(function (g) { bkPut(bk.polys, bk.polys.length, bkMakePoly(g)); });
+            var at = c.at || [bk.markers.length, bk.lines.length, bk.polys.length];
+            c.markers.forEach(function (m, k) { bkPut(bk.markers, at[0] + k, m ? bkMakeMarker(m) : null); });
+            c.lines.forEach(function (l, k) { bkPut(bk.lines, at[1] + k, l ? bkMakeLine(l) : null); });
+            c.polys.forEach(function (g, k) { bkPut(bk.polys, at[2] + k, g ? bkMakePoly(g) : null); });
             break;
         case 'info': bkInfo(c); break;
         case 'tiles': bkTiles(c); break;
