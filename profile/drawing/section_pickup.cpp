@@ -524,6 +524,54 @@ bool WriteSectionFiles(const SectionPickup::Files& f, const QString& base, QStri
     return true;
 }
 
+namespace {
+
+// The first text in list order whose X lies within `reach` of a given X
+// (|X - x| < reach as the subtraction rounds it), in logarithmic time: the
+// texts sorted by X, and the smallest list position over each power-of-two
+// run of that order.
+class FirstWithinX {
+public:
+    FirstWithinX(const std::vector<TName1>& texts, double reach) : reach_(reach)
+    {
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (std::isfinite(texts[i].X))
+                order_.push_back(i);
+        std::stable_sort(order_.begin(), order_.end(), [&](size_t i, size_t j) { return texts[i].X < texts[j].X; });
+        for (size_t i : order_)
+            x_.push_back(texts[i].X);
+        least_.push_back(order_);
+        for (size_t w = 1; 2 * w <= order_.size(); w *= 2) {
+            const std::vector<size_t>& prev = least_.back();
+            std::vector<size_t> next(prev.size() - w);
+            for (size_t k = 0; k < next.size(); ++k)
+                next[k] = std::min(prev[k], prev[k + w]);
+            least_.push_back(std::move(next));
+        }
+    }
+    // The text's list position; past the list when none is within reach.
+    size_t firstWithin(double x) const
+    {
+        const auto lo = std::partition_point(x_.begin(), x_.end(), [&](double v) { return !(v - x > -reach_); });
+        const auto hi = std::partition_point(lo, x_.end(), [&](double v) { return v - x < reach_; });
+        const size_t b = size_t(lo - x_.begin()), e = size_t(hi - x_.begin());
+        if (b >= e)
+            return std::numeric_limits<size_t>::max();
+        size_t level = 0;
+        while ((size_t(2) << level) <= e - b)
+            ++level;
+        return std::min(least_[level][b], least_[level][e - (size_t(1) << level)]);
+    }
+
+private:
+    double reach_;
+    std::vector<size_t> order_;
+    std::vector<double> x_;
+    std::vector<std::vector<size_t>> least_;
+};
+
+} // namespace
+
 double LowestLineEndOnLayer(const CadDocument& doc, const QString& layer)
 {
     const int li = doc.layerIndex(layer);
@@ -634,6 +682,7 @@ ProfilePickup ReadDrawnProfile(const CadDocument& doc, const QString& nameLayer,
             ym += c.Y;
         ym /= double(curves.size());
         out.lines.append(QString::number(curves.size()));
+        const FirstWithinX apexIndex(apexes, 0.1);
         for (const TName1& c : curves) {
             QString side;
             if (c.Y > ym + 1e-14)
@@ -660,13 +709,8 @@ ProfilePickup ReadDrawnProfile(const CadDocument& doc, const QString& nameLayer,
                 line = (QStringList{side, lt} + cols).join('\t');
             else
                 line = t;
-            QString apex;
-            for (const TName1& a : apexes)
-                if (std::fabs(a.X - c.X) < 0.1) {
-                    apex = a.T;
-                    break;
-                }
-            out.lines.append(line + QLatin1Char('\t') + apex);
+            const size_t a = apexIndex.firstWithin(c.X);
+            out.lines.append(line + QLatin1Char('\t') + (a < apexes.size() ? apexes[a].T : QString()));
         }
         out.curves = int(curves.size());
     }

@@ -295,6 +295,43 @@ TEST(SectionPickup, ProfileFromTheBandTexts)
     EXPECT_TRUE(ReadDrawnProfile(doc, "KHONG", "CAO", "KC", "YTC", limit).lines.isEmpty());
 }
 
+TEST(SectionPickup, ManyCurvesTakeTheFirstApexWithinReach)
+{
+    // 100,000 curve texts and as many apex names on one band: each curve
+    // takes the first apex name in drawing order less than 0.1 from its X,
+    // a clump of later names on one of them.
+    CadDocument doc;
+    text(doc, "TEN", "C1", 100, -40);
+    text(doc, "CAO", "10.00", 100, -10);
+    text(doc, "KC", "100.00", 100.8, -50);
+    text(doc, "KC", "120.00", 120.8, -50);
+    const int n = 100000;
+    for (int i = 0; i < n; ++i)
+        text(doc, "YTC", QStringLiteral("A= 5 R=900"), 1000 + i, -60);
+    for (int i = n - 1; i >= 0; --i)
+        text(doc, "YTC", QStringLiteral("D%1").arg(i), 1000 + i + (i % 3 - 1) * 0.09, -65);
+    for (int i = 0; i < n; ++i)
+        text(doc, "YTC", QStringLiteral("DX%1").arg(i), 1000 + 997, -65);
+    const ProfilePickup p = ReadDrawnProfile(doc, "TEN", "CAO", "KC", "YTC", -30);
+    ASSERT_EQ(p.curves, n);
+    const QStringList curves = p.lines.mid(3);
+    ASSERT_EQ(curves.size(), n);
+    for (int i = 0; i < n; i += 997)
+        EXPECT_TRUE(curves[i].endsWith(QStringLiteral("\tD%1").arg(i))) << curves[i].toStdString();
+    // none within reach of 0.1
+    CadDocument apart;
+    text(apart, "TEN", "C1", 100, -40);
+    text(apart, "CAO", "10.00", 100, -10);
+    text(apart, "KC", "100.00", 100.8, -50);
+    text(apart, "KC", "120.00", 120.8, -50);
+    text(apart, "YTC", QStringLiteral("A= 5 R=900"), 130, -60);
+    text(apart, "YTC", QStringLiteral("D9"), 130.1001, -65);
+    text(apart, "YTC", QStringLiteral("D8"), 129.9001, -65);
+    text(apart, "YTC", QStringLiteral("D7"), 129.8999, -65);
+    text(apart, "YTC", QStringLiteral("D6"), 130, -65);
+    EXPECT_TRUE(ReadDrawnProfile(apart, "TEN", "CAO", "KC", "YTC", -30).lines.last().endsWith("\tD8"));
+}
+
 namespace {
 
 struct SettingsGuard {
