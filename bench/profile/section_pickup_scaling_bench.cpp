@@ -1,5 +1,6 @@
-// The profile pick-up from a drawing of n, 2n, 4n and 8n curve texts with as
-// many apex names: time and peak memory per curve stay flat.
+// The section pick-up from a drawing of n, 2n, 4n and 8n sections drawn in
+// one column, and the profile pick-up from a band of as many curve texts and
+// apex names: time and peak memory per item stay flat.
 #include "profile/drawing/section_pickup.h"
 
 #include "bench/support/scaling_table.h"
@@ -43,11 +44,43 @@ Drawing curves(long long n)
     return d;
 }
 
+Drawing column(long long n)
+{
+    Drawing d{std::make_unique<CadDocument>()};
+    CadDocument& doc = *d.doc;
+    for (const char* l : {"TEN", "LT", "CD", "TIM", "TN"})
+        doc.AddLayer(QString::fromLatin1(l));
+    for (long long i = 0; i < n; ++i) {
+        const double y = 100.0 * double(i);
+        doc.SetCurLayerByName("TN");
+        doc.ClearVertices();
+        for (auto [dx, dy] : {std::pair{-20.0, -1.0}, {0.0, 0.0}, {20.0, 1.0}})
+            doc.AddVertex(dx, y + dy, 0);
+        doc.AddPolyline(0, false);
+        doc.SetCurLayerByName("TIM");
+        doc.AddLine(0, y - 30, 0, 0, y + 15, 0);
+        text(doc, "TEN", QStringLiteral("C%1").arg(i), -3, y + 25);
+        text(doc, "LT", QStringLiteral("Km0+%1").arg(i), -5, y + 19);
+        text(doc, "CD", QStringLiteral("10.00"), -1, y - 32);
+    }
+    d.bytes = n * 5 * 60; // about what the five entities take in a DXF
+    return d;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench_scaling::table("Section pick-up, one column of sections (input MB: the entities' size in a DXF, about)",
+                         "sections", 12500, column, [](const Drawing& d) {
+                             profile_drawing::SectionPickup p;
+                             p.ReadSectionStakeNames(*d.doc, "TEN");
+                             p.ReadSectionStations(*d.doc, "LT");
+                             p.ReadSectionCentreLines(*d.doc, "TIM");
+                             p.ReadSectionElevationTexts(*d.doc, "CD");
+                             p.AssembleSections(*d.doc, "TN");
+                         });
     bench_scaling::table("Profile pick-up, curve and apex texts (input MB: the texts' size in a DXF, about)", "curves",
                          25000, curves, [](const Drawing& d) {
                              profile_drawing::ReadDrawnProfile(*d.doc, "TEN", "CAO", "KC", "YTC", -30);

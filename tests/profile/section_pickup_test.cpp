@@ -200,6 +200,34 @@ void drawSection(CadDocument& doc, double cx, double cy, const QString& name, co
 
 } // namespace
 
+TEST(SectionPickup, AColumnOfManySectionsFindsEachCentre)
+{
+    // 50,000 sections drawn one above the other on one centre X: each finds
+    // its own centre line, but the seventh a short line drawn before all of
+    // them; a line down the whole column drawn last is no section's.
+    CadDocument doc;
+    const int n = 50000;
+    line(doc, "TIM", 0, 7 * 100 - 1, 0, 7 * 100 + 1);
+    for (int i = 0; i < n; ++i)
+        drawSection(doc, 0, 100 * i, QStringLiteral("C%1").arg(i), QStringLiteral("Km0+%1").arg(i), "10.00",
+                    {{-20, -1}, {0, 0}, {20, 1}}, false);
+    line(doc, "TIM", 0, -1e6, 0, 1e7);
+    SectionPickup p;
+    p.ReadSectionStakeNames(doc, "TEN");
+    p.ReadSectionStations(doc, "LT");
+    p.ReadSectionCentreLines(doc, "TIM");
+    p.ReadSectionElevationTexts(doc, "CD");
+    ASSERT_TRUE(p.AssembleSections(doc, "TN"));
+    ASSERT_EQ(p.sections.size(), size_t(n));
+    for (int i = 0; i < n; i += 7) {
+        const TPline1& s = p.sections[size_t(i)];
+        ASSERT_EQ(s.T, QStringLiteral("C%1").arg(i));
+        EXPECT_EQ(s.It, 1);
+        EXPECT_EQ(s.Ydd, i == 7 ? 699 : 100 * i - 30) << i;
+        EXPECT_EQ(s.Ydt, i == 7 ? 701 : 100 * i + 15) << i;
+    }
+}
+
 TEST(SectionPickup, SectionFilesOfTwoSections)
 {
     CadDocument doc;
