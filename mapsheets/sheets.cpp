@@ -102,6 +102,10 @@ void projectCorners(const SheetSettings& s, TManhBD& m)
     ProjectBL(s, m.Bb, m.Lt, m.XbL, m.YbL);
 }
 
+// A division of more than 10^6 sheets is an area typed wrong, not a map: it
+// is refused before it is made.
+constexpr size_t kMostSheets = 1000000;
+
 bool areaInBounds(double north, double west, double south, double east)
 {
     return !(north > kNorthBound || west < kWestBound || south < kSouthBound || east > kEastBound);
@@ -294,6 +298,8 @@ bool SheetsTopo(const SheetSettings& s, int scale, SheetList& list)
                 m.Bb = double(bt - dB);
                 m.Lt = double(lt);
                 m.Lb = double(lt + dL);
+                if (list.size() >= kMostSheets)
+                    return false;
                 m.Manh = childName(*l, p.Manh, ++n);
                 projectCorners(s, m);
                 list.push_back(m);
@@ -329,8 +335,7 @@ bool SheetsCad(const SheetSettings& s, int scale, SheetList& list)
         const double X1 = std::trunc(s.AreaXbr / 1000) * 1000;
         const double Y1 = whole(s.AreaYbr) ? s.AreaYbr : std::trunc(s.AreaYbr / 1000) * 1000 + 1000;
         const double c = std::trunc((Y1 - Y0) / S) + 1, r = std::trunc((X0 - X1) / S) + 1;
-        // a grid of more than 10^6 sheets is an area typed wrong, not a map
-        if (r <= 0 || c <= 0 || r * c > 1e6)
+        if (r <= 0 || c <= 0 || r * c > double(kMostSheets))
             return false;
         for (int i = 1; i <= int(r); ++i)
             for (int j = 1; j <= int(c); ++j) {
@@ -376,6 +381,8 @@ bool SheetsCad(const SheetSettings& s, int scale, SheetList& list)
                     m.Manh = p.Manh + QStringLiteral("-(") + QString::number(counter) + u')';
                 else
                     m.Manh = p.Manh + u'-' + QString::number(counter);
+                if (list.size() >= kMostSheets)
+                    return false;
                 list.push_back(m);
             }
     }

@@ -15,6 +15,7 @@
 #include "platform/report/rtf_escape.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -88,13 +89,28 @@ QString valueFault(const platform::GridModel& g, int r, int c, const QString& ax
     return {};
 }
 
-void addCycle(DisplacementDocument& d, const QString& n)
-{
-    for (const QString& c : d.cycles)
-        if (c.trimmed() == n.trimmed())
+// The cycle boxes' items as a read adds them: each cycle once (names compared
+// trimmed), found by a hash however many cycles the file names.
+class CycleItems {
+public:
+    explicit CycleItems(DisplacementDocument& d) : d_(d)
+    {
+        for (const QString& c : d.cycles)
+            seen_.insert(c.trimmed());
+    }
+    void add(const QString& n)
+    {
+        const QString key = n.trimmed();
+        if (seen_.contains(key))
             return;
-    d.cycles.append(n);
-}
+        seen_.insert(key);
+        d_.cycles.append(n);
+    }
+
+private:
+    DisplacementDocument& d_;
+    QSet<QString> seen_;
+};
 
 void numberRows(platform::GridModel& g)
 {
@@ -170,6 +186,7 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
     if (!ls.isEmpty()) {
         g.setRowCount(std::max(g.rowCount(), int(ls.size()) + 2));
         d.cycles.clear();
+        CycleItems cycleItems(d);
         // The header: the first line that names cycles ("CK 1 ..."), so
         // files of one or two cycles read back too; else the first line of
         // more than four words.
@@ -200,14 +217,14 @@ void LoadCdnText(DisplacementDocument& d, const QString& text)
                     if (c + 1 >= g.columnCount())
                         g.setColumnCount(c + 2);
                     SetPairHeader(g, c, w[p + 1]);
-                    addCycle(d, w[p + 1]);
+                    cycleItems.add(w[p + 1]);
                 }
             } else {
                 const int cols = int(w.size()) + 1;
                 g.setColumnCount(std::max(4, cols + (cols % 2)));
                 for (int c = 2; c + 1 < g.columnCount(); c += 2) {
                     SetPairHeader(g, c, QString::number(c / 2));
-                    addCycle(d, QString::number(c / 2));
+                    cycleItems.add(QString::number(c / 2));
                 }
             }
             const int first = cycleWords ? header + 1 : 0;
@@ -372,9 +389,10 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     const int m = int(entries.size());
     g.setColumnCount(std::max(g.columnCount(), 2 * m + 2));
     d.cycles.clear();
+    CycleItems cycleItems(d);
     for (int s = 0; s < m; ++s) {
         SetPairHeader(g, 2 * s + 2, QString::number(entries[size_t(s)].cycle));
-        addCycle(d, QString::number(entries[size_t(s)].cycle));
+        cycleItems.add(QString::number(entries[size_t(s)].cycle));
     }
     // Extra pairs of a wider grid keep numbering on.
     for (int c = 2 * m + 2; c + 1 < g.columnCount(); c += 2)

@@ -1,6 +1,7 @@
 // Staking an alignment file whose transition winds many turns (a radius of
 // 1 m) over n, 2n, 4n and 8n stakes of 20 m: the time per stake stays flat
-// however far along the spiral the stakes lie.
+// however far along the spiral the stakes lie. And a file of nothing but
+// "ARC" lines read: each starts an element of its own.
 #include "route/setup/aline_file.h"
 #include "route/setup/route_stakes.h"
 
@@ -24,6 +25,15 @@ Aline transition(long long stakes)
                 .arg(L)};
 }
 
+Aline arcLines(long long n)
+{
+    Aline a;
+    a.text.reserve(qsizetype(4 * n));
+    for (long long i = 0; i < n; ++i)
+        a.text += QStringLiteral("ARC\n");
+    return a;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -34,5 +44,8 @@ int main(int argc, char** argv)
                              const route_setup::AlineList r = route_setup::ParseAline(a.text.split(QLatin1Char('\n')));
                              route_setup::TinhtoadochitietDTM(r, {50, 50, 70, 20, true});
                          });
+    bench_scaling::table("Alignment file of bare \"ARC\" lines, read", "lines", 125000, arcLines, [](const Aline& a) {
+        route_setup::ParseAline(a.text.split(QLatin1Char('\n')));
+    });
     return 0;
 }

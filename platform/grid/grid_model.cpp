@@ -11,11 +11,35 @@ namespace {
 
 constexpr char16_t kSep = 0x1F;
 
-// Bounds of cell `col` in a row's text; false when the row stores fewer cells.
-// The separators are found by the string's own character search, which looks
-// at many characters at a time.
-bool cellBounds(const QString& text, int col, qsizetype* b, qsizetype* e)
+using CellStarts = std::vector<qsizetype>;
+
+// Cells before this column are found by a walk over the row; from it on the
+// row keeps the start of each of its cells.
+constexpr int kIndexedFrom = 32;
+
+void indexCells(const QString& text, std::unique_ptr<CellStarts>& starts)
 {
+    starts = std::make_unique<CellStarts>();
+    starts->push_back(0);
+    for (qsizetype i = text.indexOf(QChar(kSep)); i >= 0; i = text.indexOf(QChar(kSep), i + 1))
+        starts->push_back(i + 1);
+}
+
+// Bounds of cell `col` in a row's text; false when the row stores fewer cells.
+// Near the row's start the separators are found by the string's own character
+// search, which looks at many characters at a time; farther on by the row's
+// cell starts.
+bool cellBounds(const QString& text, std::unique_ptr<CellStarts>& starts, int col, qsizetype* b, qsizetype* e)
+{
+    if (!starts && col >= kIndexedFrom)
+        indexCells(text, starts);
+    if (starts) {
+        if (col < 0 || size_t(col) >= starts->size())
+            return false;
+        *b = (*starts)[size_t(col)];
+        *e = size_t(col) + 1 < starts->size() ? (*starts)[size_t(col) + 1] - 1 : text.size();
+        return true;
+    }
     qsizetype i = 0;
     for (int c = 0; c < col; ++c) {
         const qsizetype j = text.indexOf(QChar(kSep), i);
@@ -40,31 +64,39 @@ QString clean(const QString& text)
     return t;
 }
 
-// Writes one cell into a row's text. A cell that already holds the value is
-// left alone, and a cell that is the whole row takes the value's own data:
-// every read numbers and heads its grids again, mostly with what is there or
-// with texts made once. A row that stores fewer cells grows once, to its
-// final size.
-void putCell(QString& text, int col, const QString& value)
+// Writes one cell (a text without separators) into a row's text, keeping the
+// row's cell starts. A cell that already holds the value is left alone, and a
+// cell that is the whole row takes the value's own data: every read numbers
+// and heads its grids again, mostly with what is there or with texts made
+// once. A row that stores fewer cells grows by what the new cell needs.
+void putCell(QString& text, std::unique_ptr<CellStarts>& starts, int col, const QString& value)
 {
     qsizetype b, e;
-    if (cellBounds(text, col, &b, &e)) {
+    if (cellBounds(text, starts, col, &b, &e)) {
         if (QStringView(text).sliced(b, e - b) == QStringView(value))
             return;
-        if (b == 0 && e == text.size())
+        if (b == 0 && e == text.size()) {
             text = value;
-        else
-            text.replace(b, e - b, value);
+            return;
+        }
+        text.replace(b, e - b, value);
+        const qsizetype shift = value.size() - (e - b);
+        if (starts && shift != 0)
+            for (size_t k = size_t(col) + 1; k < starts->size(); ++k)
+                (*starts)[k] += shift;
         return;
     }
     if (value.isEmpty())
         return;
-    const qsizetype seps = col - storedCells(text) + 1;
+    const qsizetype seps = col - (starts ? qsizetype(starts->size()) : storedCells(text)) + 1;
     const qsizetype old = text.size();
     text.resize(old + seps + value.size());
     char16_t* p = reinterpret_cast<char16_t*>(text.data()) + old;
     std::fill_n(p, seps, kSep);
     std::copy_n(reinterpret_cast<const char16_t*>(value.constData()), value.size(), p + seps);
+    if (starts)
+        for (qsizetype k = 1; k <= seps; ++k)
+            starts->push_back(old + k);
 }
 
 } // namespace
@@ -158,16 +190,17 @@ QStringView GridModel::cellView(int col, int row) const
 {
     if (!inside(col, row))
         return {};
-    const QString& text = rows_[size_t(row)].text;
+    const Row& r = rows_[size_t(row)];
     qsizetype b, e;
-    if (!cellBounds(text, col, &b, &e))
+    if (!cellBounds(r.text, r.starts, col, &b, &e))
         return {};
-    return QStringView(text).sliced(b, e - b);
+    return QStringView(r.text).sliced(b, e - b);
 }
 
 void GridModel::setText(int col, int row, const QString& text)
 {
-    putCell(rows_[size_t(row)].text, col, text);
+    Row& r = rows_[size_t(row)];
+    putCell(r.text, r.starts, col, text);
     notifyCell(col, row);
 }
 
@@ -257,6 +290,7 @@ void GridModel::setRowCells(int row, const QStringList& cells)
         }
     }
     rows_[size_t(row)].text = std::move(text);
+    rows_[size_t(row)].starts.reset();
     notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
 }
 
@@ -265,6 +299,7 @@ void GridModel::clear()
     for (Row& r : rows_) {
         r.text.clear();
         r.attrs.reset();
+        r.starts.reset();
     }
     structural();
     notify({GridChange::Kind::Reset, 0, 0, {}});
@@ -466,8 +501,10 @@ void GridModel::doInsertColumns(int at, int count)
     const QString seps(count, QChar(kSep));
     for (Row& r : rows_) {
         qsizetype b, e;
-        if (cellBounds(r.text, at, &b, &e) && !r.text.isEmpty())
+        if (cellBounds(r.text, r.starts, at, &b, &e) && !r.text.isEmpty()) {
             r.text.insert(b, seps);
+            r.starts.reset();
+        }
         if (r.attrs)
             for (auto& p : *r.attrs)
                 if (p.first >= at)
@@ -485,9 +522,11 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count)
         Row& r = rows_[i];
         RemovedColumns::PerRow& out = removed.rows[i];
         qsizetype b, e;
-        if (!r.text.isEmpty() && cellBounds(r.text, at, &b, &e)) {
+        if (!r.text.isEmpty() && cellBounds(r.text, r.starts, at, &b, &e)) {
             qsizetype b2, e2;
-            if (cellBounds(r.text, at + count, &b2, &e2)) {
+            const bool kept = cellBounds(r.text, r.starts, at + count, &b2, &e2);
+            r.starts.reset();
+            if (kept) {
                 out.cells = r.text.mid(b, b2 - b - 1).split(QChar(kSep));
                 r.text.remove(b, b2 - b);
             } else {
@@ -526,7 +565,7 @@ void GridModel::restoreColumns(int at, const RemovedColumns& removed)
         const auto& per = removed.rows[i];
         for (int k = 0; k < int(per.cells.size()); ++k)
             if (!per.cells[k].isEmpty())
-                putCell(rows_[i].text, at + k, per.cells[k]);
+                putCell(rows_[i].text, rows_[i].starts, at + k, per.cells[k]);
         if (!per.attrs.empty()) {
             Row& r = rows_[i];
             if (!r.attrs)

@@ -5,6 +5,8 @@
 // row 0 and column 0 are usually fixed (headings and row numbers). Each row is
 // stored as one string with its cells in it, and per-cell attributes only
 // where a cell has any, so a grid of 10^6 rows costs little more than its text.
+// A wide row, once reached far along, also keeps where its cells start, so
+// reading or writing any of its cells costs the same wherever it lies.
 //
 // Cell attributes: background and font colour, a comment, a check box (its
 // state is the cell's text: the grid's check text for true or false), and
@@ -206,6 +208,10 @@ private:
     struct Row {
         QString text; // cells separated by kSep; cells past the end are empty
         std::unique_ptr<AttrList> attrs;
+        // Where each stored cell starts in `text`, for a row read or written
+        // far along: kept by the writes that keep it cheaply, dropped by the
+        // others and made again on the next such access.
+        mutable std::unique_ptr<std::vector<qsizetype>> starts;
         Row() = default;
         Row(Row&&) noexcept = default;
         Row& operator=(Row&&) noexcept = default;

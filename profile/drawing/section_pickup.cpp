@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <queue>
 #include <unordered_map>
 
 namespace profile_drawing {
@@ -362,6 +363,65 @@ void SectionPickup::ReadSectionCentreLines(const CadDocument& doc, const QString
     });
 }
 
+namespace {
+
+// Of vertical lines [y1, Y], the first in list order through a height y
+// (y1 <= y <= Y): the answer is the same at each end height and between two
+// neighbouring ones, so it is kept for those and found by a search.
+class FirstThrough {
+public:
+    FirstThrough() = default;
+    FirstThrough(const std::vector<TLines1>& lines, const size_t* first, const size_t* last)
+    {
+        struct End {
+            double y;
+            bool start;
+            size_t line;
+        };
+        std::vector<End> ends;
+        for (const size_t* i = first; i != last; ++i)
+            if (lines[*i].y1 <= lines[*i].Y) { // no NaN
+                ends.push_back({lines[*i].y1, true, *i});
+                ends.push_back({lines[*i].Y, false, *i});
+            }
+        std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.y < b.y; });
+        // the lines begun so far, first in list order on top; a line that has
+        // ended is dropped when it comes to the top
+        std::priority_queue<std::pair<size_t, double>, std::vector<std::pair<size_t, double>>, std::greater<>> open;
+        const auto top = [&](auto ended) {
+            while (!open.empty() && ended(open.top().second))
+                open.pop();
+            return open.empty() ? kNone : open.top().first;
+        };
+        for (size_t k = 0; k < ends.size();) {
+            const double y = ends[k].y;
+            for (; k < ends.size() && ends[k].y == y; ++k)
+                if (ends[k].start)
+                    open.push({ends[k].line, lines[ends[k].line].Y});
+            heights_.push_back(y);
+            at_.push_back(top([&](double Y) { return Y < y; }));
+            above_.push_back(top([&](double Y) { return Y <= y; }));
+        }
+    }
+    // The line's position in the list; past the list when none.
+    size_t at(double y) const
+    {
+        const size_t i = size_t(std::lower_bound(heights_.begin(), heights_.end(), y) - heights_.begin());
+        if (i < heights_.size() && heights_[i] == y)
+            return at_[i];
+        if (i == 0 || i == heights_.size())
+            return kNone;
+        return above_[i - 1];
+    }
+
+private:
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    std::vector<double> heights_;
+    std::vector<size_t> at_, above_; // at each end height, and from it to the next
+};
+
+} // namespace
+
 bool SectionPickup::AssembleSections(const CadDocument& doc, const QString& groundLayer)
 {
     sections.clear();
@@ -398,6 +458,18 @@ bool SectionPickup::AssembleSections(const CadDocument& doc, const QString& grou
     std::vector<size_t> byX(centreLines.size());
     std::iota(byX.begin(), byX.end(), size_t(0));
     std::stable_sort(byX.begin(), byX.end(), [&](size_t i, size_t j) { return centreLines[i].X < centreLines[j].X; });
+    // The lines of one X (a column of sections) as a run, and for each run
+    // the first line in list order through every height: found once by a
+    // sweep over the lines' ends, then by a search, in place of a walk down
+    // the whole column for every vertex.
+    std::vector<size_t> runBegin;
+    for (size_t k = 0; k < byX.size(); ++k)
+        if (k == 0 || !(centreLines[byX[k]].X == centreLines[byX[k - 1]].X))
+            runBegin.push_back(k);
+    runBegin.push_back(byX.size());
+    std::vector<FirstThrough> through(runBegin.size() - 1);
+    for (size_t r = 0; r + 1 < runBegin.size(); ++r)
+        through[r] = FirstThrough(centreLines, byX.data() + runBegin[r], byX.data() + runBegin[r + 1]);
     std::vector<TPline1> kept;
     kept.reserve(sections.size());
     for (TPline1& s : sections) {
@@ -406,11 +478,11 @@ bool SectionPickup::AssembleSections(const CadDocument& doc, const QString& grou
             auto lo = std::lower_bound(byX.begin(), byX.end(), x - 0.0001,
                                        [&](size_t i, double v) { return centreLines[i].X <= v; });
             size_t best = std::numeric_limits<size_t>::max();
-            for (auto it = lo; it != byX.end() && centreLines[*it].X < x + 0.0001; ++it) {
-                const TLines1& c = centreLines[*it];
-                if (std::fabs(x - c.X) < 0.0001 && c.y1 <= y && y <= c.Y)
-                    best = std::min(best, *it);
-            }
+            // (lo starts a run: the lines of one X fall on the same side)
+            for (size_t r = size_t(std::upper_bound(runBegin.begin(), runBegin.end(), size_t(lo - byX.begin())) - runBegin.begin()) - 1;
+                 r + 1 < runBegin.size() && centreLines[byX[runBegin[r]]].X < x + 0.0001; ++r)
+                if (std::fabs(x - centreLines[byX[runBegin[r]]].X) < 0.0001)
+                    best = std::min(best, through[r].at(y));
             if (best == std::numeric_limits<size_t>::max())
                 continue;
             const TLines1& c = centreLines[best];
@@ -524,6 +596,54 @@ bool WriteSectionFiles(const SectionPickup::Files& f, const QString& base, QStri
     return true;
 }
 
+namespace {
+
+// The first text in list order whose X lies within `reach` of a given X
+// (|X - x| < reach as the subtraction rounds it), in logarithmic time: the
+// texts sorted by X, and the smallest list position over each power-of-two
+// run of that order.
+class FirstWithinX {
+public:
+    FirstWithinX(const std::vector<TName1>& texts, double reach) : reach_(reach)
+    {
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (std::isfinite(texts[i].X))
+                order_.push_back(i);
+        std::stable_sort(order_.begin(), order_.end(), [&](size_t i, size_t j) { return texts[i].X < texts[j].X; });
+        for (size_t i : order_)
+            x_.push_back(texts[i].X);
+        least_.push_back(order_);
+        for (size_t w = 1; 2 * w <= order_.size(); w *= 2) {
+            const std::vector<size_t>& prev = least_.back();
+            std::vector<size_t> next(prev.size() - w);
+            for (size_t k = 0; k < next.size(); ++k)
+                next[k] = std::min(prev[k], prev[k + w]);
+            least_.push_back(std::move(next));
+        }
+    }
+    // The text's list position; past the list when none is within reach.
+    size_t firstWithin(double x) const
+    {
+        const auto lo = std::partition_point(x_.begin(), x_.end(), [&](double v) { return !(v - x > -reach_); });
+        const auto hi = std::partition_point(lo, x_.end(), [&](double v) { return v - x < reach_; });
+        const size_t b = size_t(lo - x_.begin()), e = size_t(hi - x_.begin());
+        if (b >= e)
+            return std::numeric_limits<size_t>::max();
+        size_t level = 0;
+        while ((size_t(2) << level) <= e - b)
+            ++level;
+        return std::min(least_[level][b], least_[level][e - (size_t(1) << level)]);
+    }
+
+private:
+    double reach_;
+    std::vector<size_t> order_;
+    std::vector<double> x_;
+    std::vector<std::vector<size_t>> least_;
+};
+
+} // namespace
+
 double LowestLineEndOnLayer(const CadDocument& doc, const QString& layer)
 {
     const int li = doc.layerIndex(layer);
@@ -634,6 +754,7 @@ ProfilePickup ReadDrawnProfile(const CadDocument& doc, const QString& nameLayer,
             ym += c.Y;
         ym /= double(curves.size());
         out.lines.append(QString::number(curves.size()));
+        const FirstWithinX apexIndex(apexes, 0.1);
         for (const TName1& c : curves) {
             QString side;
             if (c.Y > ym + 1e-14)
@@ -660,13 +781,8 @@ ProfilePickup ReadDrawnProfile(const CadDocument& doc, const QString& nameLayer,
                 line = (QStringList{side, lt} + cols).join('\t');
             else
                 line = t;
-            QString apex;
-            for (const TName1& a : apexes)
-                if (std::fabs(a.X - c.X) < 0.1) {
-                    apex = a.T;
-                    break;
-                }
-            out.lines.append(line + QLatin1Char('\t') + apex);
+            const size_t a = apexIndex.firstWithin(c.X);
+            out.lines.append(line + QLatin1Char('\t') + (a < apexes.size() ? apexes[a].T : QString()));
         }
         out.curves = int(curves.size());
     }

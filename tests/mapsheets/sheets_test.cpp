@@ -228,6 +228,16 @@ TEST(SheetDivision, CadastralGridAndDivisions)
     EXPECT_TRUE(Laykhung(cadRun(10000, 9e12, 0, -9e12, 9e12)).empty());
 }
 
+TEST(SheetDivision, AnAreaOfMillionsOfSheetsIsRefused)
+{
+    // Areas whose division would run past 10^6 sheets give none, at once:
+    // 1:200 and 1:500 cadastral sheets over 2,000 km square.
+    EXPECT_TRUE(Laykhung(cadRun(200, 2900000, 100000, 900000, 2100000)).empty());
+    EXPECT_TRUE(Laykhung(cadRun(500, 2900000, 100000, 900000, 2100000)).empty());
+    // a small area is divided
+    EXPECT_EQ(Laykhung(cadRun(200, 2103000, 500000, 2100000, 503000)).size(), 961u);
+}
+
 TEST(SheetDivision, FreeFrameAndOffsets)
 {
     SheetDialogTexts t;

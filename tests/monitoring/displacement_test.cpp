@@ -316,3 +316,24 @@ TEST(DisplacementChart, FarValuesAreRefusedAndScalesBounded)
         }
     }
 }
+
+TEST(DisplacementFile, HeaderOfManyCyclesReadsWhole)
+{
+    // A ".cdn" naming 20,000 cycles: each cycle once in the boxes, each pair
+    // headed and filled.
+    const int n = 20000;
+    QString t = QStringLiteral("Tên");
+    for (int k = 1; k <= n; ++k)
+        t += QStringLiteral(" CK %1").arg(k);
+    t += QStringLiteral("\r\nP1");
+    for (int k = 1; k <= n; ++k)
+        t += QStringLiteral(" %1 %2").arg(2000 + k).arg(500 + k);
+    t += QStringLiteral("\r\n");
+    DisplacementDocument d;
+    LoadCdnText(d, t);
+    ASSERT_EQ(d.cycles.size(), n);
+    EXPECT_EQ(d.cycles.last(), QString::number(n));
+    EXPECT_EQ(d.GridTD.cell(2 * n, 0), QStringLiteral("Chu kỳ %1").arg(n));
+    EXPECT_EQ(d.GridTD.cell(2 * n, 2), QString::number(2000 + n));
+    EXPECT_EQ(d.GridTD.cell(2 * n + 1, 2), QString::number(500 + n));
+}

@@ -592,3 +592,48 @@ TEST(SettlementCharts, BenchmarkLinesAgreeWithNumpy)
 }
 
 } // namespace
+
+TEST(SettlementFiles, LargeFilesReadWhole)
+{
+    // 10,000 cycles of 20 benchmarks, one benchmark of 100,000 dates and
+    // 2,000 axes: every value in its cell.
+    const auto date = [](int k) {
+        return QStringLiteral("%1/%2/%3").arg(1 + k % 28, 2, 10, QLatin1Char('0')).arg(1 + k / 28 % 12, 2, 10, QLatin1Char('0')).arg(2000 + k / 336);
+    };
+    const auto benchmarks = [&](int cycles, int rows) {
+        QString t = QStringLiteral("Công trình\r\n");
+        for (int k = 0; k < cycles; ++k)
+            t += u'\t' + date(k);
+        t += QStringLiteral("\r\n");
+        for (int b = 0; b < rows; ++b) {
+            t += QStringLiteral("M%1").arg(b);
+            for (int k = 0; k < cycles; ++k)
+                t += QStringLiteral("\t%1.%2").arg(10 + b).arg(k, 4, 10, QLatin1Char('0'));
+            t += QStringLiteral("\r\n");
+        }
+        return t;
+    };
+    for (const auto& [cycles, rows] : std::vector<std::pair<int, int>>{{10000, 20}, {100000, 1}}) {
+        SettlementDocument d;
+        ReadSettlementText(d, benchmarks(cycles, rows));
+        ASSERT_EQ(d.GridDC.columnCount(), cycles + 2);
+        EXPECT_EQ(d.GridCK.cell(1, cycles), date(cycles - 1));
+        for (int c = 2; c < cycles + 2; c += 331)
+            ASSERT_EQ(d.GridDC.cell(c, rows), QStringLiteral("%1.%2").arg(10 + rows - 1).arg(c - 2, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(d.GridDC.cell(cycles + 1, rows), QStringLiteral("%1.%2").arg(10 + rows - 1).arg(cycles - 1, 4, 10, QLatin1Char('0')));
+    }
+    QString axes;
+    const int n = 2000;
+    for (int a = 0; a < n; ++a) {
+        axes += QStringLiteral("Trục %1\r\n").arg(a + 1);
+        for (int p = 0; p < 3; ++p)
+            axes += QStringLiteral("A%1_%2\t%3\t%4\r\n").arg(a).arg(p).arg(-p).arg(10 * p);
+    }
+    SettlementDocument d;
+    ReadSettlementText(d, axes);
+    ASSERT_EQ(d.chart, ChartKind::Axis);
+    ASSERT_GE(d.GridT.columnCount(), 3 * n + 1);
+    EXPECT_EQ(d.GridT.cell(1 + 3 * (n - 1), 0), QStringLiteral("Trục %1").arg(n));
+    EXPECT_EQ(d.GridT.cell(1 + 3 * (n - 1), 4), QStringLiteral("A%1_2").arg(n - 1));
+    EXPECT_EQ(d.GridT.cell(3 + 3 * (n - 1), 4), QStringLiteral("20"));
+}

@@ -200,6 +200,34 @@ void drawSection(CadDocument& doc, double cx, double cy, const QString& name, co
 
 } // namespace
 
+TEST(SectionPickup, AColumnOfManySectionsFindsEachCentre)
+{
+    // 50,000 sections drawn one above the other on one centre X: each finds
+    // its own centre line, but the seventh a short line drawn before all of
+    // them; a line down the whole column drawn last is no section's.
+    CadDocument doc;
+    const int n = 50000;
+    line(doc, "TIM", 0, 7 * 100 - 1, 0, 7 * 100 + 1);
+    for (int i = 0; i < n; ++i)
+        drawSection(doc, 0, 100 * i, QStringLiteral("C%1").arg(i), QStringLiteral("Km0+%1").arg(i), "10.00",
+                    {{-20, -1}, {0, 0}, {20, 1}}, false);
+    line(doc, "TIM", 0, -1e6, 0, 1e7);
+    SectionPickup p;
+    p.ReadSectionStakeNames(doc, "TEN");
+    p.ReadSectionStations(doc, "LT");
+    p.ReadSectionCentreLines(doc, "TIM");
+    p.ReadSectionElevationTexts(doc, "CD");
+    ASSERT_TRUE(p.AssembleSections(doc, "TN"));
+    ASSERT_EQ(p.sections.size(), size_t(n));
+    for (int i = 0; i < n; i += 7) {
+        const TPline1& s = p.sections[size_t(i)];
+        ASSERT_EQ(s.T, QStringLiteral("C%1").arg(i));
+        EXPECT_EQ(s.It, 1);
+        EXPECT_EQ(s.Ydd, i == 7 ? 699 : 100 * i - 30) << i;
+        EXPECT_EQ(s.Ydt, i == 7 ? 701 : 100 * i + 15) << i;
+    }
+}
+
 TEST(SectionPickup, SectionFilesOfTwoSections)
 {
     CadDocument doc;
@@ -293,6 +321,43 @@ TEST(SectionPickup, ProfileFromTheBandTexts)
     EXPECT_EQ(ReadDrawnProfile(doc, "TEN", "CAO", "KC", "YTC", kNoBandLimit).lines, (QStringList{"0"}));
     // Without stake names nothing at all.
     EXPECT_TRUE(ReadDrawnProfile(doc, "KHONG", "CAO", "KC", "YTC", limit).lines.isEmpty());
+}
+
+TEST(SectionPickup, ManyCurvesTakeTheFirstApexWithinReach)
+{
+    // 100,000 curve texts and as many apex names on one band: each curve
+    // takes the first apex name in drawing order less than 0.1 from its X,
+    // a clump of later names on one of them.
+    CadDocument doc;
+    text(doc, "TEN", "C1", 100, -40);
+    text(doc, "CAO", "10.00", 100, -10);
+    text(doc, "KC", "100.00", 100.8, -50);
+    text(doc, "KC", "120.00", 120.8, -50);
+    const int n = 100000;
+    for (int i = 0; i < n; ++i)
+        text(doc, "YTC", QStringLiteral("A= 5 R=900"), 1000 + i, -60);
+    for (int i = n - 1; i >= 0; --i)
+        text(doc, "YTC", QStringLiteral("D%1").arg(i), 1000 + i + (i % 3 - 1) * 0.09, -65);
+    for (int i = 0; i < n; ++i)
+        text(doc, "YTC", QStringLiteral("DX%1").arg(i), 1000 + 997, -65);
+    const ProfilePickup p = ReadDrawnProfile(doc, "TEN", "CAO", "KC", "YTC", -30);
+    ASSERT_EQ(p.curves, n);
+    const QStringList curves = p.lines.mid(3);
+    ASSERT_EQ(curves.size(), n);
+    for (int i = 0; i < n; i += 997)
+        EXPECT_TRUE(curves[i].endsWith(QStringLiteral("\tD%1").arg(i))) << curves[i].toStdString();
+    // none within reach of 0.1
+    CadDocument apart;
+    text(apart, "TEN", "C1", 100, -40);
+    text(apart, "CAO", "10.00", 100, -10);
+    text(apart, "KC", "100.00", 100.8, -50);
+    text(apart, "KC", "120.00", 120.8, -50);
+    text(apart, "YTC", QStringLiteral("A= 5 R=900"), 130, -60);
+    text(apart, "YTC", QStringLiteral("D9"), 130.1001, -65);
+    text(apart, "YTC", QStringLiteral("D8"), 129.9001, -65);
+    text(apart, "YTC", QStringLiteral("D7"), 129.8999, -65);
+    text(apart, "YTC", QStringLiteral("D6"), 130, -65);
+    EXPECT_TRUE(ReadDrawnProfile(apart, "TEN", "CAO", "KC", "YTC", -30).lines.last().endsWith("\tD8"));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace platform;
 
 namespace {
@@ -346,4 +348,89 @@ TEST(GridModel, AMillionRows)
     const SelectionStats s = g.selectionStats();
     EXPECT_EQ(s.numbers, 999999);
     EXPECT_DOUBLE_EQ(s.min, 2345678.123);
+}
+
+TEST(GridModel, WideRowsAgreeWithAListOfCells)
+{
+    // Edits of every kind on rows wide enough to keep their cell starts,
+    // checked cell by cell against a plain list after each.
+    const int columns = 200;
+    GridModel g(columns, 3);
+    std::vector<std::vector<QString>> want(3, std::vector<QString>(size_t(columns)));
+    std::mt19937 random(80);
+    const auto check = [&](int step) {
+        ASSERT_EQ(g.columnCount(), int(want[0].size()));
+        for (int r = 0; r < 3; ++r)
+            for (int c = g.columnCount() - 1; c >= 0; --c)
+                ASSERT_EQ(g.cell(c, r), want[size_t(r)][size_t(c)]) << "step " << step << " cell " << c << "," << r;
+    };
+    const QStringList texts{"", "x", "longer text", "12.5", "-"};
+    for (int step = 0; step < 3000; ++step) {
+        const int r = int(random() % 3), c = int(random() % uint32_t(g.columnCount()));
+        switch (random() % 12) {
+        case 0: {
+            const int at = int(random() % uint32_t(g.columnCount())), n = 1 + int(random() % 3);
+            g.insertColumns(at, n);
+            for (auto& row : want)
+                row.insert(row.begin() + at, size_t(n), QString());
+            break;
+        }
+        case 1: {
+            const int n = 1 + int(random() % 3);
+            if (g.columnCount() - n < 40)
+                break;
+            const int at = int(random() % uint32_t(g.columnCount() - n));
+            g.removeColumns(at, n);
+            for (auto& row : want)
+                row.erase(row.begin() + at, row.begin() + at + n);
+            break;
+        }
+        case 2: {
+            QStringList cells;
+            for (int k = 0; k < g.columnCount(); ++k)
+                cells << (random() % 4 ? QString() : texts[int(random() % 5)]);
+            g.setRowCells(r, cells);
+            for (int k = 0; k < g.columnCount(); ++k)
+                want[size_t(r)][size_t(k)] = cells[k];
+            break;
+        }
+        default: {
+            const QString t = texts[int(random() % 5)] + (random() % 2 ? QString::number(step) : QString());
+            g.setCell(c, r, t);
+            want[size_t(r)][size_t(c)] = t;
+        }
+        }
+        if (step % 97 == 0)
+            check(step);
+    }
+    check(-1);
+    // an undone edit far along a wide row
+    const int far = g.columnCount() - 5;
+    ASSERT_GT(far, 40);
+    const QString before = g.cell(far, 1);
+    g.editCell(far, 1, "edited far along");
+    g.editCell(3, 1, "and near the start, longer than it was");
+    EXPECT_EQ(g.cell(far, 1), "edited far along");
+    g.undo();
+    g.undo();
+    EXPECT_EQ(g.cell(far, 1), before);
+    check(-2);
+}
+
+TEST(GridModel, ARowOfAHundredThousandCells)
+{
+    // Written from left to right and read back in both directions.
+    const int n = 100000;
+    GridModel g(n + 1, 2);
+    for (int c = 1; c <= n; ++c)
+        g.setCell(c, 1, QString::number(c));
+    for (int c = n; c >= 1; c -= 7)
+        ASSERT_EQ(g.cellView(c, 1), QString::number(c));
+    int next = 0;
+    g.forEachStoredCell(1, [&](int c, QStringView t) { EXPECT_EQ(t, c ? QString::number(c) : QString()); next = c + 1; });
+    EXPECT_EQ(next, n + 1);
+    g.setCell(n / 2, 1, "");
+    EXPECT_EQ(g.cell(n / 2, 1), "");
+    EXPECT_EQ(g.cell(n / 2 + 1, 1), QString::number(n / 2 + 1));
+    EXPECT_EQ(g.cell(n, 1), QString::number(n));
 }

@@ -1,0 +1,39 @@
+// The map sheets' dialog texts as a user may type them (one a line: the two
+// scales, the meridian's degrees and minutes, the label height, frame width,
+// grid spacing, cross length and sheet gap, the free frame's and the area's
+// corners; the first bytes choose the kind, frame mode, datum, province and
+// zone) read by ReadSettings and divided into sheets by Laykhung: a list of
+// sheets or none, never a crash or a hang.
+#include "fuzz_support.h"
+
+#include "mapsheets/sheets.h"
+
+#include "platform/core/errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 5)
+        return 0;
+    fuzz_support::ensureApplication();
+    mapsheets::SheetDialogTexts t;
+    t.kind = data[0] % 3;
+    t.frameMode = data[1] % 3;
+    t.datum = data[2] % 3;
+    t.province = data[3] % 70;
+    t.zone = data[4] % 2;
+    t.crosses = data[0] & 0x10;
+    t.drawApart = data[0] & 0x20;
+    const QStringList lines = QString::fromUtf8(reinterpret_cast<const char*>(data + 5), qsizetype(size - 5)).split(u'\n');
+    QString* fields[] = {&t.scaleTopo, &t.scaleCad, &t.meridianDegrees, &t.meridianMinutes, &t.labelHeight,
+                         &t.frameWidth, &t.gridSpacing, &t.crossLength, &t.sheetGap, &t.freeXtl, &t.freeYtl,
+                         &t.freeXbr, &t.freeYbr, &t.areaXtl, &t.areaYtl, &t.areaXbr, &t.areaYbr};
+    for (int i = 0; i < int(std::size(fields)) && i < lines.size(); ++i)
+        *fields[i] = lines[i];
+    try {
+        const mapsheets::SheetSettings s = mapsheets::ReadSettings(t);
+        mapsheets::Laykhung(s, data[1] & 0x10);
+    } catch (const platform::Failure&) {
+        // refused with its message
+    }
+    return 0;
+}
