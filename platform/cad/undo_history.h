@@ -21,11 +21,11 @@ public:
         enum Kind { Created, Erased, Modified, Action, Tables } kind;
         EntityId id;
         std::unique_ptr<Entity> before;   // Modified: the other state, swapped at each undo and redo
+        std::shared_ptr<void> tables = {};  // Tables: the document's other state of its tables, swapped likewise
         // Action: what goes back and forth with the group's entities beyond
         // them (the drawing's name after a command that renames it); called
         // with true on undo, false on redo.
         std::function<void(bool undoing)> action = {};
-        std::shared_ptr<void> tables = {};  // Tables: the document's other state of its tables, swapped likewise
     };
 
     bool canUndo() const { return !undo_.empty(); }
