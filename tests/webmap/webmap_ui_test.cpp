@@ -279,8 +279,9 @@ TEST(MapTiles, OptionsCheckAddressesAndReachTheSource)
         EXPECT_EQ(applyTileSettings(s, &why), c.good);
         EXPECT_EQ(why.isEmpty(), c.good);
         EXPECT_EQ(TileSource::shared().address(TileKind::Street), c.good ? s.street : QString::fromUtf8(""));
-        if (c.good)
+        if (c.good) {
             EXPECT_EQ(platform::Settings().text(platform::settings::MapTileAddress), s.street);
+        }
         applyTileSettings({QString(), s.streetAttribution, s.imagery, s.imageryAttribution, 5});
     }
     EXPECT_EQ(TileSource::shared().cacheLimit(), qint64(5) << 20);

@@ -197,8 +197,9 @@ TEST(WindowFit, AFormTooTallForTheScreenScrollsWithItsButtonsInSight)
             EXPECT_TRUE(b->isVisible());
             const bool onPage = scroll && scroll->widget()->isAncestorOf(b);
             EXPECT_EQ(!onPage && c.scrolled, c.buttonsOutside);
-            if (!onPage)
+            if (!onPage) {
                 EXPECT_TRUE(dialog.rect().contains(QRect(b->mapTo(&dialog, QPoint()), b->size())));
+            }
         }
         // Once is enough: the next showing only fits the window.
         EXPECT_FALSE(platform::fitWindowContentsInto(&dialog, area));
