@@ -100,9 +100,9 @@ def path_apart(a, b, metres):
     return min(ahead, back)
 
 
-def read_side(spec):
+def read_side(files):
     feats, geographic = [], True
-    for path in spec.split(','):
+    for path in files.split(','):
         low = path.lower()
         if low.endswith('.kmz'):
             with zipfile.ZipFile(path) as z:
