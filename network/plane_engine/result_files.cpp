@@ -6,6 +6,7 @@
 #include "platform/core/numtext.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -161,11 +162,15 @@ void AssignHeightsFromFile(PlaneRun& run)
 {
     SharedAdjustmentData& d = run.data;
     d.PointH.assign(d.PointCount + 1, 0.0);
+    // The file's last height of each name, found by a hash.
+    QHash<QString, double> heights;
+    heights.reserve(d.HeightFileCount);
+    for (int k = 1; k <= d.HeightFileCount; ++k)
+        heights.insert(d.HeightFileName[k].trimmed().toUpper(), d.HeightFileValue[k]);
     for (int i = 1; i <= d.PointCount; ++i) {
-        const QString name = d.PointName[i].trimmed().toUpper();
-        for (int k = 1; k <= d.HeightFileCount; ++k)
-            if (d.HeightFileName[k].trimmed().toUpper() == name)
-                d.PointH[i] = d.HeightFileValue[k];
+        const auto it = heights.constFind(d.PointName[i].trimmed().toUpper());
+        if (it != heights.cend())
+            d.PointH[i] = *it;
     }
 }
 
@@ -184,6 +189,10 @@ void ReadApproxCoordinatesXy(PlaneRun& run)
     d.PointX.resize(std::max<int>(d.PointX.size(), d.PointCount + 1), kNotComputed);
     d.PointY.resize(std::max<int>(d.PointY.size(), d.PointCount + 1), kNotComputed);
     std::vector<bool> found(d.NewCount + 1, false);
+    // The new points by name (a name given twice: each of its points).
+    QHash<QString, std::vector<int>> newPoints;
+    for (int i = 1; i <= d.NewCount; ++i)
+        newPoints[d.PointName[i].trimmed().toUpper()].push_back(i);
     const QStringList lines = text.text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (const QString& line : lines) {
         const QStringList cols = splitColumns(line);
@@ -194,14 +203,15 @@ void ReadApproxCoordinatesXy(PlaneRun& run)
         const double y = platform::parseDouble(cols[2], &oky);
         if (!okx || !oky || !std::isfinite(x) || !std::isfinite(y))
             continue;
-        const QString name = cols[0].toUpper();
-        for (int i = 1; i <= d.NewCount; ++i) {
-            if (!found[i] && d.PointName[i].trimmed().toUpper() == name) {
+        const auto named = newPoints.constFind(cols[0].toUpper());
+        if (named == newPoints.cend())
+            continue;
+        for (int i : *named)
+            if (!found[i]) {
                 d.PointX[i] = x;
                 d.PointY[i] = y;
                 found[i] = true;
             }
-        }
     }
     QStringList missing;
     for (int i = 1; i <= d.NewCount; ++i)

@@ -433,6 +433,39 @@ TEST(PlaneResultFiles, LinesAndHeights)
     EXPECT_TRUE(d.OutputNames.empty());
 }
 
+TEST(PlaneResultFiles, LargeHeightAndApproximateFilesAreMatchedByName)
+{
+    // 200,000 points: heights from a file of as many lines (each point's
+    // last one), approximate coordinates from another.
+    QTemporaryDir dir;
+    Kernel k;
+    k.host.config.fileName = dir.filePath("big.mb");
+    SharedAdjustmentData& d = k.d;
+    const int n = 200000;
+    d.NewCount = d.PointCount = n;
+    d.PointName.assign(size_t(n) + 1, QString());
+    QString h, xy;
+    for (int i = 1; i <= n; ++i) {
+        d.PointName[size_t(i)] = QStringLiteral("p%1").arg(i);
+        h += QStringLiteral("P%1 %2\n").arg(n + 1 - i).arg(i);
+        xy += QStringLiteral("P%1 %2 %3\n").arg(n + 1 - i).arg(2000000 + i).arg(500000 + i);
+    }
+    h += QStringLiteral("p7 7.5\n");
+    QString err;
+    ASSERT_TRUE(platform::writeTextFile(dir.filePath("big.h"), h, platform::TextEncoding::Utf8, &err));
+    ASSERT_TRUE(platform::writeTextFile(dir.filePath("big.xy"), xy, platform::TextEncoding::Utf8, &err));
+    ReadHeightsFile(k.run);
+    AssignHeightsFromFile(k.run);
+    ReadApproxCoordinatesXy(k.run);
+    EXPECT_DOUBLE_EQ(d.PointH[7], 7.5);
+    for (int i = 1; i <= n; i += 997) {
+        if (i != 7)
+            ASSERT_DOUBLE_EQ(d.PointH[size_t(i)], n + 1 - i) << i;
+        ASSERT_DOUBLE_EQ(d.PointX[size_t(i)], 2000000 + n + 1 - i) << i;
+        ASSERT_DOUBLE_EQ(d.PointY[size_t(i)], 500000 + n + 1 - i) << i;
+    }
+}
+
 TEST(PlaneResultFiles, ABadHeightAsksAndCanAbandon)
 {
     QTemporaryDir dir;
