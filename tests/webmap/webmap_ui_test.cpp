@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "ui_feditobject.h"
@@ -258,6 +259,10 @@ TEST_F(MapPage, FinderKeysAndScreenshot)
 TEST(MapTiles, OptionsCheckAddressesAndReachTheSource)
 {
     using namespace webmap_ui;
+    // a settings file of the test's own: the tests beside it write theirs too
+    QTemporaryDir settingsDir;
+    const QString oldSettings = platform::useSettingsFile(settingsDir.filePath(QStringLiteral("brelko.ini")));
+    const auto restore = qScopeGuard([&] { platform::useSettingsFile(oldSettings); });
     const TileSettings before = currentTileSettings();
     // street and imagery addresses, as a surveyor gets them at once
     EXPECT_TRUE(before.street.startsWith(QStringLiteral("https://")));

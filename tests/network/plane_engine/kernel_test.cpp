@@ -459,8 +459,9 @@ TEST(PlaneResultFiles, LargeHeightAndApproximateFilesAreMatchedByName)
     ReadApproxCoordinatesXy(k.run);
     EXPECT_DOUBLE_EQ(d.PointH[7], 7.5);
     for (int i = 1; i <= n; i += 997) {
-        if (i != 7)
+        if (i != 7) {
             ASSERT_DOUBLE_EQ(d.PointH[size_t(i)], n + 1 - i) << i;
+        }
         ASSERT_DOUBLE_EQ(d.PointX[size_t(i)], 2000000 + n + 1 - i) << i;
         ASSERT_DOUBLE_EQ(d.PointY[size_t(i)], 500000 + n + 1 - i) << i;
     }
