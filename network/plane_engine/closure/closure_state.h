@@ -97,10 +97,21 @@ private:
     static constexpr size_t npos = size_t(-1);
     size_t slot(std::uint64_t key) const
     {
-        // Fibonacci hashing on a mixed key: the top bits of the product.
-        std::uint64_t x = key ^ (key >> 31);
-        x *= 0x9E3779B97F4A7C15ULL;
-        return size_t(x >> shift_);
+        // The keys of one middle point (the angles of one station, the
+        // pairs of one smaller point) land in one window of 64 slots: the
+        // passes over a station's angles then look up memory they have just
+        // touched instead of a slot anywhere in a table far larger than the
+        // caches. The window by the middle point, the slot in it by the whole
+        // key, both mixed (the 64-bit finalizer of MurmurHash3).
+        const auto mix = [](std::uint64_t x) {
+            x ^= x >> 33;
+            x *= 0xFF51AFD7ED558CCDULL;
+            x ^= x >> 33;
+            x *= 0xC4CEB9FE1A85EC53ULL;
+            return x ^ (x >> 33);
+        };
+        const size_t window = size_t(mix((key >> 21) & 0x1FFFFF) >> shift_);
+        return (window + size_t(mix(key) & 63)) & mask_;
     }
     size_t findSlot(std::uint64_t key) const
     {
