@@ -62,23 +62,31 @@ for job in $JOBS; do
             report "plane_$n"
             [ -f "$OUT/gama-local_$n" ] && report "gama-local_$n"
         done
-        for n in 1024 5041 19881 50176; do
+        # The bench resets the kernel's high-water mark at each stage, so
+        # /usr/bin/time's peak is that of the last stage: the run's peak is
+        # the largest of the stages, which the bench prints ("whole run").
+        for n in ${SURVEY_SIZES:-1024 5041 19881 50176}; do
             r=1
             while [ $r -le "$ROUNDS" ]; do
-                run "survey_$n" "$BUILD/bench/plane_run_bench" --benchmark_filter="SurveyNetwork/$n/"
+                /usr/bin/time -v -o "$OUT/time" taskset -c "$CORES" "$BUILD/bench/plane_run_bench" \
+                    --benchmark_filter="SurveyNetwork/$n/" 2>"$OUT/survey_out" >/dev/null || true
+                peak=$(awk '/^  whole run/ { print $(NF - 1) }' "$OUT/survey_out")
+                awk -F': ' -v peak="${peak:-0}" '/Elapsed/ { n = split($2, t, ":"); w = (n == 3) ? t[1]*3600 + t[2]*60 + t[3] : t[1]*60 + t[2] }
+                    /User time/ { u = $2 } /System time/ { s = $2 }
+                    END { printf "%.2f %.2f %d\n", w, u + s, peak * 1024 }' "$OUT/time" >> "$OUT/survey_$n"
                 r=$((r + 1))
             done
             report "survey_$n"
         done
         # the scaling: time and peak per point against the smallest network
-        for n in 1024 5041 19881 50176; do
+        for n in ${SURVEY_SIZES:-1024 5041 19881 50176}; do
             sort -n "$OUT/survey_$n" | awk -v n="$n" '{ w[NR] = $1; if ($3 > m) m = $3 }
                 END { print n, w[int((NR + 1) / 2)], m }'
         done | awk 'NR == 1 { n0 = $1; w0 = $2; m0 = $3 }
             { printf "survey scaling %6d points   time x%6.2f   peak x%6.2f   (points x%6.2f)\n",
                      $1, $2 / w0, $3 / m0, $1 / n0 }'
         # the stages of one more run of each size (the bench prints them)
-        for n in 1024 5041 19881 50176; do
+        for n in ${SURVEY_SIZES:-1024 5041 19881 50176}; do
             taskset -c "$CORES" "$BUILD/bench/plane_run_bench" --benchmark_filter="SurveyNetwork/$n/" 2>&1 >/dev/null |
                 grep -vE '^( +L[123]|\*\*\*|Run on|CPU Caches|Load Average|[0-9-]+T)' || true
         done
