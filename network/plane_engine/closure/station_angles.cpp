@@ -238,6 +238,8 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         for (size_t i = 0; i < same.size(); ++i)
             sums(W.items[b], W.items[same[i]]);
     }
+    // W is read no more: its list and indexes go before S and C grow.
+    W = AngleList();
     std::fill(active.begin(), active.end(), 1);
     for (bool appended = true; appended;) {
         appended = false;
