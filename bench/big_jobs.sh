@@ -9,7 +9,11 @@
 # plane: the whole plane run (checks, approximations, adjustment, result
 #        files, reports) on grids of 5,041, 19,881 and 50,176 points; the
 #        peer gama-local runs beside it when it is installed and GAMA_XML
-#        names its input for the grid (GAMA_XML_141=... and so on).
+#        names its input for the grid (GAMA_XML_141=... and so on). Then the
+#        network of a survey's density (about 11 observations a point, the
+#        approximate coordinates computed) on 1,024, 5,041, 19,881 and
+#        50,176 points, with the time and peak memory of each stage of the
+#        last round.
 # datum: bench_datum_page_run, which runs cs2cs beside the page's job itself
 #        (the one-pass run of a point file, its blocks converted on
 #        DATUM_THREADS threads, 4 unless set), VN2000 to WGS-84 and WGS-84 to
@@ -57,6 +61,34 @@ for job in $JOBS; do
             done
             report "plane_$n"
             [ -f "$OUT/gama-local_$n" ] && report "gama-local_$n"
+        done
+        # The bench resets the kernel's high-water mark at each stage, so
+        # /usr/bin/time's peak is that of the last stage: the run's peak is
+        # the largest of the stages, which the bench prints ("whole run").
+        for n in ${SURVEY_SIZES:-1024 5041 19881 50176}; do
+            r=1
+            while [ $r -le "$ROUNDS" ]; do
+                /usr/bin/time -v -o "$OUT/time" taskset -c "$CORES" "$BUILD/bench/plane_run_bench" \
+                    --benchmark_filter="SurveyNetwork/$n/" 2>"$OUT/survey_out" >/dev/null || true
+                peak=$(awk '/^  whole run/ { print $(NF - 1) }' "$OUT/survey_out")
+                awk -F': ' -v peak="${peak:-0}" '/Elapsed/ { n = split($2, t, ":"); w = (n == 3) ? t[1]*3600 + t[2]*60 + t[3] : t[1]*60 + t[2] }
+                    /User time/ { u = $2 } /System time/ { s = $2 }
+                    END { printf "%.2f %.2f %d\n", w, u + s, peak * 1024 }' "$OUT/time" >> "$OUT/survey_$n"
+                r=$((r + 1))
+            done
+            report "survey_$n"
+        done
+        # the scaling: time and peak per point against the smallest network
+        for n in ${SURVEY_SIZES:-1024 5041 19881 50176}; do
+            sort -n "$OUT/survey_$n" | awk -v n="$n" '{ w[NR] = $1; if ($3 > m) m = $3 }
+                END { print n, w[int((NR + 1) / 2)], m }'
+        done | awk 'NR == 1 { n0 = $1; w0 = $2; m0 = $3 }
+            { printf "survey scaling %6d points   time x%6.2f   peak x%6.2f   (points x%6.2f)\n",
+                     $1, $2 / w0, $3 / m0, $1 / n0 }'
+        # the stages of one more run of each size (the bench prints them)
+        for n in ${SURVEY_SIZES:-1024 5041 19881 50176}; do
+            taskset -c "$CORES" "$BUILD/bench/plane_run_bench" --benchmark_filter="SurveyNetwork/$n/" 2>&1 >/dev/null |
+                grep -vE '^( +L[123]|\*\*\*|Run on|CPU Caches|Load Average|[0-9-]+T)' || true
         done
         ;;
     datum)

@@ -267,7 +267,9 @@ public:
         if (u != u_)
             analyzed_ = false;
         u_ = u;
-        triplets_.clear();
+        columns_.resize(size_t(u));
+        for (auto& column : columns_)
+            column.clear();
         b_.assign(u, 0.0);
         pll_ = 0;
         run.state.NormalMatrix.clear();
@@ -295,7 +297,7 @@ public:
             for (int bb = 0; bb < 2 * k; ++bb) {
                 const int cb = cols[bb];
                 if (cb >= ca)
-                    triplets_.emplace_back(cb, ca, p * row[a + 1] * row[bb + 1]);
+                    accumulate(cb, ca, p * row[a + 1] * row[bb + 1]);
             }
         }
     }
@@ -307,20 +309,32 @@ public:
             for (int h : s.HeldUnknowns)
                 if (h >= 1 && h <= u_)
                     held[h - 1] = 1;
+            // The lower triangle from the sums, a held unknown's row and
+            // column replaced by 1 on the diagonal.
             Matrix A(u_, u_);
-            if (std::find(held.begin(), held.end(), char(1)) == held.end()) {
-                // Nothing held: the sums as they were accumulated.
-                A.setFromTriplets(triplets_.begin(), triplets_.end());
-            } else {
-                std::vector<Eigen::Triplet<double>> kept;
-                kept.reserve(triplets_.size() + s.HeldUnknowns.size());
-                for (const auto& t : triplets_)
-                    if (!held[t.row()] && !held[t.col()])
-                        kept.push_back(t);
-                for (int j = 0; j < u_; ++j)
-                    if (held[j])
-                        kept.emplace_back(j, j, 1.0);
-                A.setFromTriplets(kept.begin(), kept.end());
+            {
+                std::vector<int> counts(size_t(u_), 0);
+                for (int j = 0; j < u_; ++j) {
+                    if (held[j]) {
+                        counts[j] = 1;
+                        continue;
+                    }
+                    for (const auto& [i, v] : columns_[j])
+                        counts[j] += held[i] ? 0 : 1;
+                }
+                A.reserve(counts);
+                for (int j = 0; j < u_; ++j) {
+                    if (held[j]) {
+                        A.insert(j, j) = 1.0;
+                        continue;
+                    }
+                    std::vector<std::pair<int, double>>& column = columns_[j];
+                    std::sort(column.begin(), column.end(),
+                              [](const auto& x, const auto& y) { return x.first < y.first; });
+                    for (const auto& [i, v] : column)
+                        if (!held[i])
+                            A.insert(i, j) = v;
+                }
             }
             A.makeCompressed();
             Eigen::VectorXd diagonal = A.diagonal();
@@ -393,8 +407,22 @@ public:
     }
 
 private:
+    // Adds v to element (i, j) of the lower triangle: each element the sum of
+    // its terms in the order they came, as a list of terms summed by
+    // element would give it, without keeping the terms.
+    void accumulate(int i, int j, double v)
+    {
+        std::vector<std::pair<int, double>>& column = columns_[j];
+        for (auto it = column.rbegin(); it != column.rend(); ++it)
+            if (it->first == i) {
+                it->second += v;
+                return;
+            }
+        column.emplace_back(i, v);
+    }
+
     int u_ = 0;
-    std::vector<Eigen::Triplet<double>> triplets_;
+    std::vector<std::vector<std::pair<int, double>>> columns_; // the lower triangle's sums, by column
     std::vector<double> b_;
     double pll_ = 0;
     SparseNormalFactor factor_;

@@ -36,14 +36,14 @@ ApproxIndex::ApproxIndex(const ApproxData& d) : d_(d)
 
     for (int k = 1; k <= d.distanceCount(); ++k) {
         const int a = d.DistanceFrom[k], b = d.DistanceTo[k];
-        firstPair_.try_emplace(key2(std::min(a, b), std::max(a, b)), k);
+        firstPair_.insert(key2(std::min(a, b), std::max(a, b)), k);
         addTo(distancesAt_, a, k);
         if (b != a)
             addTo(distancesAt_, b, k);
     }
     for (int k = 1; k <= d.angleCount(); ++k) {
         const int l = d.AngleLeft[k], m = d.AngleMiddle[k], r = d.AngleRight[k];
-        firstAngle_.try_emplace(key3(l, m, r), k);
+        firstAngle_.insert(key3(l, m, r), k);
         addTo(byMiddle_, m, k);
         addTo(anglesTouching_, l, k);
         if (m != l)
@@ -61,7 +61,7 @@ ApproxIndex::ApproxIndex(const ApproxData& d) : d_(d)
     }
     for (int k = 1; k <= d.stationAngleCount(); ++k) {
         const int l = d.StationAngleLeft[k], m = d.StationAngleAt[k], r = d.StationAngleRight[k];
-        firstStation_.try_emplace(key3(l, m, r), k);
+        firstStation_.insert(key3(l, m, r), k);
         addTo(stationLeftOrRight_, l, k);
         if (r != l)
             addTo(stationLeftOrRight_, r, k);
@@ -71,8 +71,7 @@ ApproxIndex::ApproxIndex(const ApproxData& d) : d_(d)
 
 int ApproxIndex::firstDistance(int p, int q) const
 {
-    const auto it = firstPair_.find(key2(std::min(p, q), std::max(p, q)));
-    return it == firstPair_.end() ? 0 : it->second;
+    return firstPair_.find(key2(std::min(p, q), std::max(p, q)));
 }
 
 bool ApproxIndex::pairValue(int p, int q, double* value) const
@@ -86,14 +85,12 @@ bool ApproxIndex::pairValue(int p, int q, double* value) const
 
 int ApproxIndex::firstMeasuredAngle(int l, int m, int r) const
 {
-    const auto it = firstAngle_.find(key3(l, m, r));
-    return it == firstAngle_.end() ? 0 : it->second;
+    return firstAngle_.find(key3(l, m, r));
 }
 
 int ApproxIndex::firstStationAngle(int l, int m, int r) const
 {
-    const auto it = firstStation_.find(key3(l, m, r));
-    return it == firstStation_.end() ? 0 : it->second;
+    return firstStation_.find(key3(l, m, r));
 }
 
 double ApproxIndex::measuredAngleValue(int i, int j, int k) const

@@ -8,6 +8,7 @@
 // same answers by scanning the lists on every call.
 
 #include "network/plane_engine/approx/approx_data.h"
+#include "network/plane_engine/point_key_index.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -67,9 +68,11 @@ private:
     static const std::vector<int>& lookup(const std::vector<std::vector<int>>& lists, int p);
 
     const ApproxData& d_;
-    std::unordered_map<std::uint64_t, int> firstPair_;
-    std::unordered_map<std::uint64_t, int> firstAngle_;
-    std::unordered_map<std::uint64_t, int> firstStation_;
+    // The first rows by key2 and key3: flat, as the station angles of a
+    // large network run to millions.
+    KeyIndex firstPair_;
+    KeyIndex firstAngle_;
+    KeyIndex firstStation_;
     std::unordered_map<std::uint64_t, std::vector<int>> middleRight_;
     std::unordered_map<std::uint64_t, std::vector<int>> leftMiddle_;
     std::vector<std::vector<int>> byMiddle_;

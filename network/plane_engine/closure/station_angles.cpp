@@ -91,17 +91,26 @@ void reorderByStation(std::vector<AngleRec>& items, int n)
             tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
     };
     // First position >= from whose station is below `limit`; 0 when none.
+    // The leftmost such leaf by a depth-first walk, left half first, on a
+    // stack of its own (the tree is log2(n) deep, the stack at most twice).
+    struct Span {
+        int node, lo, hi;
+    };
+    std::vector<Span> stack;
     const auto firstBelow = [&](int from, int limit) {
-        std::function<int(int, int, int)> find = [&](int node, int lo, int hi) -> int {
-            if (hi < from || tree[node] >= limit)
-                return 0;
-            if (lo == hi)
-                return lo;
-            const int mid = (lo + hi) / 2;
-            const int left = find(2 * node, lo, mid);
-            return left ? left : find(2 * node + 1, mid + 1, hi);
-        };
-        return find(1, 1, size);
+        stack.assign(1, Span{1, 1, size});
+        while (!stack.empty()) {
+            const Span t = stack.back();
+            stack.pop_back();
+            if (t.hi < from || tree[t.node] >= limit)
+                continue;
+            if (t.lo == t.hi)
+                return t.lo;
+            const int mid = (t.lo + t.hi) / 2;
+            stack.push_back({2 * t.node + 1, mid + 1, t.hi});
+            stack.push_back({2 * t.node, t.lo, mid});
+        }
+        return 0;
     };
     for (int b = 1; b <= n; ++b) {
         const int s = firstBelow(b, items[b].m);
@@ -229,6 +238,8 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         for (size_t i = 0; i < same.size(); ++i)
             sums(W.items[b], W.items[same[i]]);
     }
+    // W is read no more: its list and indexes go before S and C grow.
+    W = AngleList();
     std::fill(active.begin(), active.end(), 1);
     for (bool appended = true; appended;) {
         appended = false;
