@@ -117,8 +117,8 @@ class Road:
         mw = self.wait_until('the main window', lambda: self._started(), 40)
         if mw is None:
             raise Fail('no main window 40 s after the start')
-        # the whole screen, as a user works (more of every grid in view)
-        self.xdo('search', '--onlyvisible', '--name', 'BRELKO', 'windowmove', '%@', '0', '0', 'windowsize', '%@', '100%', '100%')
+        # the whole screen with the title bar and the status bar in view, as a user works
+        self.xdo('search', '--onlyvisible', '--name', 'BRELKO', 'windowmove', '%@', '0', '0', 'windowsize', '%@', '100%', '96%')
         self.sleep(0.8)
         return mw
 
