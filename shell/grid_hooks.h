@@ -28,6 +28,9 @@ struct GridEditHooks {
     std::function<void(platform::GridView* grid)> pasted;
     // An undo or redo gave cell (col, row) the text.
     std::function<void(platform::GridView* grid, int col, int row, const QString& text)> cellRestored;
+    // An undo or redo put rows `at` .. `at + count - 1` back with their texts
+    // (inserted) or took them out again (after renumbering).
+    std::function<void(platform::GridView* grid, int at, int count, bool inserted)> rowsReplayed;
 };
 
 // Hooks under the page's name ("FrameProfileSection"); an empty set removes them.

@@ -35,7 +35,7 @@ std::map<QString, GridEditHooks>& hookTable()
 void registerGridEditHooks(const QString& owner, GridEditHooks hooks)
 {
     if (!hooks.rowsInserted && !hooks.rowsRemoved && !hooks.columnsChanged && !hooks.rowsChanged && !hooks.pasted
-        && !hooks.cellRestored)
+        && !hooks.cellRestored && !hooks.rowsReplayed)
         hookTable().erase(owner);
     else
         hookTable()[owner] = std::move(hooks);
@@ -215,6 +215,15 @@ void TMainForm::WireGrid(GridView* g)
     };
     g->grid().setUndoListener(restored);
     g->grid().setRedoListener(restored);
+    // ... and rows inserted or removed come back or go again: the pages'
+    // records beside the rows follow them.
+    g->grid().setRowsReplayListener([this, g](int at, int count, bool inserted) {
+        renumber(g, inserted);
+        eachHook([&](const shell::GridEditHooks& h) {
+            if (h.rowsReplayed)
+                h.rowsReplayed(g, at, count, inserted);
+        });
+    });
     GetGridColorFix(g);
     AddStyledGrid(g);
 }

@@ -744,6 +744,8 @@ void GridModel::apply(const Action& a, bool forward)
             doInsertRows(a.at, std::vector<Row>(size_t(a.count)));
         else
             doRemoveRows(a.at, a.count);
+        if (rowsListener_)
+            rowsListener_(a.at, a.count, forward);
         break;
     case Action::Type::RowsRemoved:
         if (forward) {
@@ -755,6 +757,8 @@ void GridModel::apply(const Action& a, bool forward)
                 copies.push_back(r.clone());
             doInsertRows(a.at, std::move(copies));
         }
+        if (rowsListener_)
+            rowsListener_(a.at, a.count, !forward);
         break;
     case Action::Type::ColumnsInserted:
         if (forward)

@@ -183,6 +183,11 @@ public:
     using CellListener = std::function<void(int col, int row, const QString& text)>;
     void setUndoListener(CellListener listener) { undoListener_ = std::move(listener); }
     void setRedoListener(CellListener listener) { redoListener_ = std::move(listener); }
+    // Told of the rows an undo or redo puts back (inserted) or takes out
+    // again, right after each such change, so records kept beside the rows
+    // follow them.
+    using RowsListener = std::function<void(int at, int count, bool inserted)>;
+    void setRowsReplayListener(RowsListener listener) { rowsListener_ = std::move(listener); }
 
     // Pastes tab-separated lines at (col, row), growing the grid as needed;
     // one undo step. Read-only cells keep their text.
@@ -264,6 +269,7 @@ private:
     std::vector<std::unique_ptr<Step>> redo_;
     CellListener undoListener_;
     CellListener redoListener_;
+    RowsListener rowsListener_;
     ChangeListener changed_;
 };
 

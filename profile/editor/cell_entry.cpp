@@ -69,6 +69,22 @@ EntryCheck CheckProfileCell(const platform::GridModel& g, int col, int row)
     return e;
 }
 
+ProfileCellFault FirstProfileCellFault(const platform::GridModel& g)
+{
+    for (int r = 1; r < g.rowCount(); ++r) {
+        if (g.cell(kColTen, r).trimmed().isEmpty())
+            continue;
+        for (int c = 1; c < g.columnCount(); ++c) {
+            if (g.cell(c, r).trimmed().isEmpty() || g.hasCheckBox(c, r))
+                continue;
+            const EntryCheck e = CheckProfileCell(g, c, r);
+            if (!e.message.isEmpty())
+                return {c, r, e.message};
+        }
+    }
+    return {};
+}
+
 EntryCheck CheckCurveCell(const platform::GridModel& g, int col, int row)
 {
     const QString header = g.cell(col, 0).trimmed();

@@ -25,4 +25,13 @@ EntryCheck CheckProfileCell(const platform::GridModel& g, int col, int row);
 // A curve-grid cell.
 EntryCheck CheckCurveCell(const platform::GridModel& g, int col, int row);
 
+// The first cell of a named stake row of the profile grid that CheckProfileCell
+// finds at fault, empty cells aside (a stake may leave them to the defaults);
+// row 0 when there is none.
+struct ProfileCellFault {
+    int col = 0, row = 0;
+    QString message;
+};
+ProfileCellFault FirstProfileCellFault(const platform::GridModel& g);
+
 } // namespace profile

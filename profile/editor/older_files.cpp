@@ -19,6 +19,10 @@ using platform::GridModel;
 
 namespace {
 
+// No ground lies 10 km above or below the sea: a larger "height" is another
+// file's number.
+constexpr double kMaxGroundHeight = 10000;
+
 QString baseOf(const QString& path)
 {
     const QFileInfo fi(path);
@@ -79,6 +83,27 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
             break;
         }
     }
+    // A file of no stake, or of "heights" no ground has (a point file of
+    // X, Y and H renamed, read as chainage X and height Y), is no profile
+    // table: refused before anything is read into the document.
+    bool anyStake = false;
+    for (int i = begin; i < n; ++i) {
+        const QStringList f = OwnFields(lines[i]);
+        if (f.size() < 3)
+            continue;
+        anyStake = true;
+        bool ok = false;
+        const double h = NumberOf(f[2], &ok);
+        if (ok && std::abs(h) > kMaxGroundHeight)
+            throw platform::Failure(QStringLiteral("Tệp tin \"%1\", dòng %2: độ cao %3 không phải độ cao của một cọc. "
+                                                   "Tệp tin không phải bảng trắc dọc (.dpf); tệp tọa độ điểm (tên, X, Y, H) "
+                                                   "mở bằng \"Mở định dạng tệp tọa độ điểm mia (Pt, X, Y, H, Code)\".")
+                                        .arg(QFileInfo(fileName).fileName())
+                                        .arg(i + 1)
+                                        .arg(f[2].trimmed()));
+    }
+    if (!anyStake)
+        throw platform::Failure(QStringLiteral("Tệp tin \"%1\" không có cọc nào: không có gì để mở.").arg(QFileInfo(fileName).fileName()));
     GridModel& g = d.GridTracdoc;
     g.setRowCount(n + 1);
     ShowTD(d);

@@ -111,6 +111,10 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     for (int i = 0; i < lines.Count(); ++i)
         if (lines[i].contains(QLatin1String("POLE"), Qt::CaseInsensitive))
             ++poles;
+    // An empty file (or one of no stake line) is no document to open.
+    if (poles == 0)
+        throw platform::Failure(QStringLiteral("Tệp tin \"%1\" không có cọc nào (dòng POLE): không có gì để mở.")
+                                    .arg(QFileInfo(fileName).fileName()));
     d.GridTracdoc.setRowCount(std::min(lines.Count() + 1, std::max({2, d.stakeCount(), poles + 1})));
     ShowTD(d);
     ShowYTC(d);

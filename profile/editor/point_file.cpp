@@ -87,8 +87,6 @@ QString LoadFileXYZ(const QString& Fn)
     aStringList lines;
     SetLogFileName(Fn);
     lines.LoadFromFile(Fn);
-    if (lines.Count() == 0)
-        return QString();
     struct Point {
         double X, Y, H;
         QString code;
@@ -142,8 +140,12 @@ QString LoadFileXYZ(const QString& Fn)
             stakes.back().points.push_back(p);
         }
     }
+    // A file with no centre-line point builds no profile: told, not opened
+    // as nothing.
     if (stakes.empty())
-        return QString();
+        throw platform::Failure(QStringLiteral("Tệp tin \"%1\" không có điểm tim nào (mã ++, --, **, TIM): không dựng được "
+                                               "trắc dọc.")
+                                    .arg(QFileInfo(Fn).fileName()));
     if (stakes.size() == 1)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" chỉ có một điểm tim: không xác định được hướng tuyến.")
                                     .arg(QFileInfo(Fn).fileName()));

@@ -28,8 +28,9 @@ std::function<bool(double*)>& StartChainageAsker();
 double& LytrinhDiemDau();
 
 // Writes the ".dc2" and ".dpf" of the point file and returns the ".dc2" name;
-// empty when the file is missing or holds no centre-line point.
-// platform::Failure for a point before the first stake and for a single stake.
+// empty when the file is missing. platform::Failure for a file with no
+// centre-line point (an empty one among them), a point before the first
+// stake and a single stake.
 QString LoadFileXYZ(const QString& Fn);
 // LoadFileXYZ, then the ".dc2" read into the fresh document, named X.dc2 and
 // X.dcf.

@@ -332,6 +332,14 @@ void StakeRowsRemoved(ProfileDocument& d, int first, int count)
     if (first <= 0 || count <= 0 || first >= d.stakeCount())
         return;
     const int last = std::min(d.stakeCount(), first + count);
+    // Kept for an undo, as far back as the grid's own undo reaches.
+    ProfileDocument::TakenStakes taken;
+    taken.at = first;
+    taken.stakes.assign(std::make_move_iterator(d.ListTDTN.begin() + first), std::make_move_iterator(d.ListTDTN.begin() + last));
+    d.takenStakes.push_back(std::move(taken));
+    const size_t keep = size_t(std::max(1, d.GridTracdoc.maxUndoLevel()));
+    if (d.takenStakes.size() > keep)
+        d.takenStakes.erase(d.takenStakes.begin(), d.takenStakes.end() - ptrdiff_t(keep));
     d.ListTDTN.erase(d.ListTDTN.begin() + first, d.ListTDTN.begin() + last);
     // The list never gets shorter than the grid: a row always has its stake.
     AddNewStakes(d, d.GridTracdoc.rowCount() - d.stakeCount());
@@ -360,6 +368,79 @@ void StakeRowsChanged(ProfileDocument& d, int top, int bottom)
         s.Line = RowText(g, k);
     }
     d.Modified = true;
+}
+
+void StakeRowsReplayed(ProfileDocument& d, int at, int count, bool inserted)
+{
+    GridModel& g = d.GridTracdoc;
+    if (at <= 0 || count <= 0)
+        return;
+    if (!inserted) {
+        StakeRowsRemoved(d, at, count);
+        return;
+    }
+    at = std::min(at, d.stakeCount());
+    bool back = false;
+    if (!d.takenStakes.empty()) {
+        const ProfileDocument::TakenStakes& t = d.takenStakes.back();
+        back = t.at == at && int(t.stakes.size()) == count;
+        // the same stakes: their names in the rows put back
+        for (int i = 0; back && i < count; ++i)
+            back = t.stakes[size_t(i)].Ten.trimmed() == g.cell(kColTen, at + i).trimmed();
+    }
+    if (back) {
+        std::vector<TTDTN> stakes = std::move(d.takenStakes.back().stakes);
+        d.takenStakes.pop_back();
+        d.ListTDTN.insert(d.ListTDTN.begin() + at, std::make_move_iterator(stakes.begin()), std::make_move_iterator(stakes.end()));
+        for (int k = at; k < at + count; ++k)
+            d.ListTDTN[size_t(k)].Line = RowText(g, k);
+    } else {
+        for (int i = 0; i < count; ++i)
+            InsertTN(d, at);
+        AddNewStakes(d, g.rowCount() - d.stakeCount());
+        StakeRowsChanged(d, at, at + count - 1);
+    }
+    AddNewStakes(d, g.rowCount() - d.stakeCount());
+    d.Modified = true;
+}
+
+void MarkRowsRead(ProfileDocument& d)
+{
+    const GridModel& g = d.GridTracdoc;
+    for (int k = 1; k < g.rowCount() && k < d.stakeCount(); ++k)
+        d.ListTDTN[size_t(k)].Line = RowText(g, k);
+}
+
+void TakeGridRows(ProfileDocument& d)
+{
+    GridModel& g = d.GridTracdoc;
+    AddNewStakes(d, g.rowCount() - d.stakeCount());
+    const bool modified = d.Modified;
+    for (int k = 1; k < g.rowCount(); ++k) {
+        TTDTN& s = d.ListTDTN[size_t(k)];
+        if (s.Line == RowText(g, k))
+            continue;
+        // A flag the row shows no box for stays as the record has it.
+        const bool tn = s.CheckTN, c = s.CheckC;
+        StakeRowsChanged(d, k, k);
+        bool on = false;
+        if (!g.getCheckBoxState(d.ColV, k, &on))
+            s.CheckTN = tn;
+        if (!g.getCheckBoxState(d.ColC, k, &on))
+            s.CheckC = c;
+    }
+    d.Modified = modified;
+}
+
+QList<int> UnnamedStakeRows(const ProfileDocument& d)
+{
+    const GridModel& g = d.GridTracdoc;
+    QList<int> rows;
+    for (int k = 1; k < g.rowCount(); ++k)
+        if (g.cell(kColTen, k).trimmed().isEmpty()
+            && (!g.cell(kColLt, k).trimmed().isEmpty() || !g.cell(kColH, k).trimmed().isEmpty()))
+            rows.append(k);
+    return rows;
 }
 
 void StoreSectionGrid(ProfileDocument& d, int k, bool left, bool measured)

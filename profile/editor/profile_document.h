@@ -142,6 +142,13 @@ public:
     platform::GridModel TNTCGrid{5, 12}, TNPCGrid{5, 12};
 
     std::vector<TTDTN> ListTDTN;
+    // Stakes whose rows the grid commands took out, newest last, each with
+    // the row it stood at: an undo that puts the rows back gives them back.
+    struct TakenStakes {
+        int at = 0;
+        std::vector<TTDTN> stakes;
+    };
+    std::vector<TakenStakes> takenStakes;
     // Counted from 0; unset means no list at all.
     std::optional<std::vector<TAddC>> ListAddC;
     double LTmin = 0, LTmax = 0;
@@ -201,6 +208,19 @@ void InsertTN(ProfileDocument& d, int k);
 void StakeRowsInserted(ProfileDocument& d, int at, int count);
 void StakeRowsRemoved(ProfileDocument& d, int first, int count);
 void StakeRowsChanged(ProfileDocument& d, int top, int bottom);
+// Every stake whose grid row changed since its record last read it reads it
+// again, so that a save writes what the grid shows whichever way the rows
+// were edited. The modified flag is left as it was.
+void TakeGridRows(ProfileDocument& d);
+// The stakes just read from a file hold what their rows show.
+void MarkRowsRead(ProfileDocument& d);
+// An undo or redo put `count` rows back at `at` with their texts (inserted),
+// or took them out again: the stakes taken out with those rows come back
+// with their sections; rows of no such stakes get stakes read from them.
+void StakeRowsReplayed(ProfileDocument& d, int at, int count, bool inserted);
+// The profile grid's rows that show a chainage or a height but no stake name:
+// no writer can write them as stakes.
+QList<int> UnnamedStakeRows(const ProfileDocument& d);
 // Every row of section grid `g` (left / right, heights / measured) stored as
 // stake k's rows, after rows of the grid were inserted, removed or changed.
 void StoreSectionGrid(ProfileDocument& d, int k, bool left, bool measured);

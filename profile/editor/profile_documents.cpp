@@ -1,5 +1,6 @@
 #include "profile/editor/profile_documents.h"
 
+#include "profile/editor/cell_entry.h"
 #include "profile/editor/foreign_files.h"
 #include "profile/editor/nova_files.h"
 #include "profile/editor/overwrite_question.h"
@@ -219,6 +220,7 @@ bool RunOpenPlan(std::unique_ptr<ProfileDocument>& current, const OpenPlan& plan
     if (!plan.measuredName.isEmpty())
         d->FileName = plan.measuredName;
     ShowTN(*d);
+    MarkRowsRead(*d);
     d->Modified = false;
     // What was read is the document's own; so are the companions of a pair.
     d->takeOwnFiles({plan.readPath});
@@ -243,10 +245,29 @@ bool RunOpenPlanInto(ProfileDocument& current, const OpenPlan& plan, ReadFaults*
 
 // ---- Save
 
+namespace {
+// A stake cell that holds no number where one belongs would be written as it
+// stands and refused by the reader: nothing is written, the cell is marked.
+void refuseFaultyCells(ProfileDocument& d)
+{
+    const ProfileCellFault f = FirstProfileCellFault(d.GridTracdoc);
+    if (f.row <= 0)
+        return;
+    platform::GridModel& g = d.GridTracdoc;
+    g.setCellColor(f.col, f.row, platform::kGridRed);
+    g.setComment(f.col, f.row, f.message);
+    g.setCurrentCell(f.col, f.row);
+    throw platform::Failure(QStringLiteral("Cọc %1, cột \"%2\": %3. Tệp tin chưa được ghi: sửa ô đánh dấu đỏ rồi ghi lại.")
+                                .arg(g.cell(kColTen, f.row).trimmed(), g.cell(f.col, 0).trimmed(), f.message));
+}
+} // namespace
+
 SaveOutcome Save(ProfileDocument& d)
 {
     // The files the save writes, each with its writer.
     std::vector<std::pair<QString, std::function<void(const QString&)>>> writes;
+    TakeGridRows(d);
+    refuseFaultyCells(d);
     const auto dpf = [&d](const QString& f) { SaveFileDPF(d, f); };
     const auto dcf = [&d](const QString& f) { SaveFileDCF(d, f); };
     if (d.settings.RadioGSLTN == 0) {
@@ -287,7 +308,8 @@ SaveOutcome Save(ProfileDocument& d)
         write(file);
         d.takeOwnFiles({file});
     }
-    d.Modified = false;
+    // Rows the writers could not take keep the document changed.
+    d.Modified = !UnnamedStakeRows(d).isEmpty();
     return SaveOutcome::Written;
 }
 
@@ -339,6 +361,8 @@ void WriteAs(ProfileDocument& d, const QString& target)
     const QString E = ext(target);
     const QString base = BaseOf(target);
     const int n = d.settings.layoutNumber();
+    TakeGridRows(d);
+    refuseFaultyCells(d);
     try {
         if (E == QStringLiteral(".DCX%1").arg(n)) {
             SaveFileDCXX(d, target, n);
@@ -376,7 +400,20 @@ void WriteAs(ProfileDocument& d, const QString& target)
     d.takeOwnFiles({target});
     if (E == QLatin1String(".DPF") || E == QLatin1String(".DCF") || E == QStringLiteral(".DC%1").arg(n))
         d.takeOwnFiles({base + QStringLiteral(".dpf"), base + QStringLiteral(".dcf")});
-    d.Modified = false;
+    d.Modified = !UnnamedStakeRows(d).isEmpty();
+}
+
+QString UnwrittenRowsText(const ProfileDocument& d, const QString& file)
+{
+    const QList<int> rows = UnnamedStakeRows(d);
+    if (rows.isEmpty())
+        return QString();
+    QStringList numbers;
+    for (int r : rows)
+        numbers.append(QString::number(r));
+    return QStringLiteral("Dòng %1 có lý trình hoặc độ cao nhưng không có tên cọc, chưa được ghi vào tệp tin %2. "
+                          "Nhập tên cọc rồi ghi lại.")
+        .arg(numbers.join(QStringLiteral(", ")), QFileInfo(file).fileName());
 }
 
 QString SaveQuestionText(const ProfileDocument& d)

@@ -83,6 +83,11 @@ QString SaveAsTarget(const ProfileDocument& d, const QString& chosen, int filter
 // Writes the target by its extension and takes its name; a write that fails
 // raises platform::Failure("Có lỗi trong việc ghi dữ liệu vào tệp tin " + T).
 void WriteAs(ProfileDocument& d, const QString& target);
+// Both take the grid's rows first (TakeGridRows). Rows that show a chainage
+// or a height but no stake name are no stakes a writer can write: the save
+// leaves the document changed, and this tells the user which rows of `file`
+// were left out (empty when none was).
+QString UnwrittenRowsText(const ProfileDocument& d, const QString& file);
 
 // The save question of the entry in use (%s filled in).
 QString SaveQuestionText(const ProfileDocument& d);

@@ -8,6 +8,8 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 using namespace profile;
@@ -52,6 +54,78 @@ TEST(Documents, AFailedReadKeepsTheOpenDocument)
     }
     EXPECT_EQ(current.get(), before);
     EXPECT_EQ(current->ListTDTN[1].Ten, QStringLiteral("K1"));
+}
+
+TEST(Documents, FilesThatAreNoProfileAreRefusedWithTheirReasonAndNothingIsLoaded)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        const char* text;
+        int filter; // 0: by its extension, as a drop or a command line
+        const char* said;
+    } cases[] = {
+        {"empty.dcfx", "", 0, "\"empty.dcfx\" không có cọc nào"},
+        {"blank.dcfx", "\r\n\r\n", 0, "\"blank.dcfx\" không có cọc nào"},
+        {"points.dpf", "1 2329896.123 580000.456 12.30 K1\r\n2 2329901.500 580010.250 12.45 K2\r\n", 0,
+         "\"points.dpf\", dòng 1: độ cao 580000.456 không phải độ cao của một cọc"},
+        {"empty.dpf", "", 0, "\"empty.dpf\" không có cọc nào"},
+        {"empty.xyz", "", 9, "\"empty.xyz\" không có điểm tim nào"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        writeFile(path, c.text);
+        auto current = std::make_unique<ProfileDocument>();
+        typeStake(*current, 1, "K1", "0", "10");
+        const ProfileDocument* before = current.get();
+        const OpenPlan plan = c.filter ? PlanOpen(path, c.filter)
+                                       : PlanLoadFileByExt(path, QStringLiteral(".") + QFileInfo(path).suffix().toUpper());
+        ReadFaults f;
+        try {
+            RunOpenPlan(current, plan, &f);
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const platform::Failure& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.said))) << c.name << ": " << e.message().toStdString();
+        }
+        EXPECT_EQ(current.get(), before) << c.name;
+        EXPECT_EQ(current->ListTDTN[1].Ten, QStringLiteral("K1")) << c.name;
+    }
+}
+
+TEST(Documents, ASaveWithAStakeCellThatIsNoNumberWritesNothingAndMarksTheCell)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "route.dcfx");
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ProfileDocument d;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileTDTN(d, path, &f));
+    d.settings.RadioGSLTN = 0;
+    d.FileNameDCF = path;
+    d.takeOwnFiles({path});
+    d.GridTracdoc.setCell(kColH, 3, QStringLiteral("2x.5a"));
+    d.Modified = true;
+    for (const bool saveAs : {false, true}) {
+        try {
+            if (saveAs)
+                WriteAs(d, path);
+            else
+                Save(d);
+            ADD_FAILURE() << "saved with a height of 2x.5a";
+        } catch (const platform::Failure& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("2x.5a,  nhập không đúng số thực"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("H1"))) << e.message().toStdString();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_TRUE(d.Modified);
+        EXPECT_EQ(d.GridTracdoc.cellColor(kColH, 3), platform::kGridRed);
+        EXPECT_FALSE(d.GridTracdoc.comment(kColH, 3).isEmpty());
+    }
 }
 
 TEST(Documents, SaveOfAnUnnamedDocumentAsksForAName)

@@ -94,6 +94,11 @@ TEST(PointFile, RefusedFiles)
     EXPECT_THROW(LoadFileXYZ(dir.filePath("b.xyz")), platform::Failure);
     writeFile(dir.filePath("c.xyz"), "2 10 0 0 x\r\n");
     EXPECT_THROW(LoadFileXYZ(dir.filePath("c.xyz")), platform::Failure);
-    for (const char* name : {"a", "b", "c"})
+    // empty, and lines that hold no point
+    writeFile(dir.filePath("d.xyz"), "");
+    EXPECT_THROW(LoadFileXYZ(dir.filePath("d.xyz")), platform::Failure);
+    writeFile(dir.filePath("e.xyz"), "\r\nPt X Y\r\n");
+    EXPECT_THROW(LoadFileXYZ(dir.filePath("e.xyz")), platform::Failure);
+    for (const char* name : {"a", "b", "c", "d", "e"})
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(name) + ".dc2")));
 }

@@ -1,5 +1,6 @@
 #include "profile_fixture.h"
 
+#include "profile/editor/profile_documents.h"
 #include "profile/editor/profile_files.h"
 
 #include <QRegularExpression>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace profile;
 using namespace profile_test;
@@ -131,6 +133,131 @@ TEST(StakeModel, RowsInsertedAndRemovedByTheGridCommandsMoveTheStakesWithTheirSe
     StakeRowsChanged(d, 4, 4);
     EXPECT_TRUE(d.ListTDTN[4].Ten.isEmpty());
     EXPECT_DOUBLE_EQ(d.ListTDTN[4].lt, 0);
+}
+
+namespace {
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What a "Chèn dòng" above row `at` does: one undo step of the grid, then the page's hook.
+void insertRowsAsTheCommand(ProfileDocument& d, int at, int count)
+{
+    {
+        platform::GridModel::UndoGroup step(d.GridTracdoc);
+        d.GridTracdoc.insertRows(at, count);
+    }
+    StakeRowsInserted(d, at, count);
+}
+
+void removeRowsAsTheCommand(ProfileDocument& d, int at, int count)
+{
+    {
+        platform::GridModel::UndoGroup step(d.GridTracdoc);
+        d.GridTracdoc.removeRows(at, count);
+    }
+    StakeRowsRemoved(d, at, count);
+}
+} // namespace
+
+TEST(StakeModel, TheSaveWritesWhatTheGridShowsAndTellsOfRowsItCannotWrite)
+{
+    // Cells typed into an inserted row that no edit hook took into the
+    // stake record are saved all the same; a row with a chainage and no
+    // name is left out, keeps the document changed and is named.
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "route.dcfx");
+    ProfileDocument d;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileTDTN(d, path, &f));
+    d.settings.RadioGSLTN = 0;
+    d.FileNameDCF = path;
+    d.takeOwnFiles({path});
+    const int tc1 = 6;
+    ASSERT_EQ(d.GridTracdoc.cell(kColTen, tc1), QStringLiteral("TC1"));
+    insertRowsAsTheCommand(d, tc1, 2);
+    d.GridTracdoc.setCell(kColTen, tc1, QStringLiteral("C90"));
+    d.GridTracdoc.setCell(kColLt, tc1, QStringLiteral("90"));
+    d.GridTracdoc.setCell(kColH, tc1, QStringLiteral("11.50"));
+    d.GridTracdoc.setCell(kColLt, tc1 + 1, QStringLiteral("95"));
+    ASSERT_EQ(Save(d), SaveOutcome::Written);
+    ProfileDocument back;
+    ASSERT_TRUE(LoadFileTDTN(back, path, &f));
+    ASSERT_GT(back.stakeCount(), tc1 + 1);
+    EXPECT_EQ(back.ListTDTN[size_t(tc1)].Ten, QStringLiteral("C90"));
+    EXPECT_DOUBLE_EQ(back.ListTDTN[size_t(tc1)].lt, 90);
+    EXPECT_DOUBLE_EQ(back.ListTDTN[size_t(tc1)].Hi, 11.5);
+    EXPECT_EQ(back.ListTDTN[size_t(tc1 + 1)].Ten, QStringLiteral("TC1"));
+    EXPECT_TRUE(d.Modified);
+    EXPECT_TRUE(UnwrittenRowsText(d, path).contains(QStringLiteral("Dòng %1 ").arg(tc1 + 1)));
+    // named, the row is written and the document is saved
+    d.GridTracdoc.setCell(kColTen, tc1 + 1, QStringLiteral("C95"));
+    d.GridTracdoc.setCell(kColH, tc1 + 1, QStringLiteral("11.60"));
+    WriteAs(d, path);
+    EXPECT_FALSE(d.Modified);
+    EXPECT_TRUE(UnwrittenRowsText(d, path).isEmpty());
+    ASSERT_TRUE(LoadFileTDTN(back, path, &f));
+    EXPECT_EQ(back.ListTDTN[size_t(tc1 + 1)].Ten, QStringLiteral("C95"));
+}
+
+TEST(StakeModel, UndoAndRedoOfRowInsertsAndDeletesKeepTheStakesTheSaveWrites)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "route.dcfx");
+    const QString untouched = dir.filePath("untouched.dcfx");
+    ProfileDocument d;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileTDTN(d, path, &f));
+    SaveFileTDTN(d, untouched);
+    const QByteArray want = bytesOf(untouched);
+    // the undo of the grid tells the stakes, as the window's grids do
+    d.GridTracdoc.setRowsReplayListener(
+        [&d](int at, int count, bool inserted) { StakeRowsReplayed(d, at, count, inserted); });
+    const QString saved = dir.filePath("saved.dcfx");
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } cases[] = {
+        {"insert undone", [&] { insertRowsAsTheCommand(d, 3, 1); ASSERT_TRUE(d.GridTracdoc.undo()); }},
+        {"delete of two stakes undone", [&] { removeRowsAsTheCommand(d, 3, 2); ASSERT_TRUE(d.GridTracdoc.undo()); }},
+        {"delete undone and redone and undone",
+         [&] {
+             removeRowsAsTheCommand(d, 5, 1);
+             ASSERT_TRUE(d.GridTracdoc.undo());
+             ASSERT_TRUE(d.GridTracdoc.redo());
+             ASSERT_TRUE(d.GridTracdoc.undo());
+         }},
+        {"insert and delete undone in turn",
+         [&] {
+             insertRowsAsTheCommand(d, 2, 1);
+             removeRowsAsTheCommand(d, 4, 1);
+             ASSERT_TRUE(d.GridTracdoc.undo());
+             ASSERT_TRUE(d.GridTracdoc.undo());
+         }},
+    };
+    for (const auto& c : cases) {
+        c.edit();
+        SaveFileTDTN(d, saved);
+        EXPECT_EQ(QString::fromUtf8(bytesOf(saved)).toStdString(), QString::fromUtf8(want).toStdString()) << c.name;
+    }
+    // a redone insert is a new stake there: typed in, it is saved with no section of another's
+    insertRowsAsTheCommand(d, 6, 1);
+    ASSERT_TRUE(d.GridTracdoc.undo());
+    ASSERT_TRUE(d.GridTracdoc.redo());
+    d.GridTracdoc.setCell(kColTen, 6, QStringLiteral("C90"));
+    d.GridTracdoc.setCell(kColLt, 6, QStringLiteral("90"));
+    d.GridTracdoc.setCell(kColH, 6, QStringLiteral("11.50"));
+    TakeGridRows(d);
+    SaveFileTDTN(d, saved);
+    ProfileDocument back;
+    ASSERT_TRUE(LoadFileTDTN(back, saved, &f));
+    ASSERT_GT(back.stakeCount(), 7);
+    EXPECT_EQ(back.ListTDTN[6].Ten, QStringLiteral("C90"));
+    EXPECT_FALSE(back.ListTDTN[6].CheckTN);
+    EXPECT_EQ(back.ListTDTN[7].Ten, QStringLiteral("TC1"));
+    EXPECT_EQ(back.ListTDTN[7].LIT, d.ListTDTN[7].LIT);
 }
 
 TEST(StakeModel, StakesMadeTogetherShareBlankSectionsUntilOneStoresItsOwn)

@@ -242,3 +242,227 @@ def insert_above_save_as(r):
 @road('profile_insert_below_save_as')
 def insert_below_save_as(r):
     return insert_and_save(r, 'Xuống dưới', 'save as')
+
+
+def open_route(r, name='route.dcfx'):
+    src = os.path.join(r.work, name)
+    shutil.copy(r.fixture('profile/route.dcfx'), src)
+    orig = read_dcfx(src)
+    r.start()
+    p = ProfilePage(r)
+    p.open(src)
+    if p.names() != [s[0] for s in orig]:
+        raise Fail("the stake grid shows %s, not the file's %s" % (p.names(), [s[0] for s in orig]))
+    return src, orig, p
+
+
+def ctrl_s(r, path, old):
+    """Ctrl+S; the message boxes it shows (answered); whether `path` changed."""
+    before = r.dialog_keys()
+    r.key('ctrl+s')
+    boxes = r.answer(before, timeout=1.5)
+    return boxes, r.wait_file_change(path, old, 4)
+
+
+@road('profile_insert_undone_then_saved')
+def insert_undone_then_saved(r):
+    src, orig, p = open_route(r)
+    names = [s[0] for s in orig]
+    at = names.index(AT)
+    p.go_to(at, 0, click_first=True)
+    p.insert('Lên trên')
+    if p.names() != names[:at] + [''] + names[at:]:
+        raise Fail('after "Lên trên" the stake grid shows %s' % p.names())
+    p.go_to(at, 0)
+    r.key('ctrl+z')
+    r.sleep(0.6)
+    if p.names() != names:
+        r.shot('undone')
+        raise Fail('after Ctrl+Z the stake grid shows %s, not %s' % (p.names(), names))
+    m0 = md5(src)
+    boxes, changed = ctrl_s(r, src, m0)
+    if boxes:
+        r.notes.append('Ctrl+S said: ' + ' / '.join(b[:80] for b in boxes))
+    problems = judge(orig, read_dcfx(src), [(s[0], s[1], s[2]) for s in orig])
+    if problems:
+        raise Fail('saved route.dcfx after the undone insert: %s' % problems)
+    return 'after an insert undone, route.dcfx is saved with every stake and its own section (%s)' % (
+        'rewritten' if changed else 'unchanged')
+
+
+@road('profile_insert_undone_redone_typed_saved')
+def insert_undone_redone_typed_saved(r):
+    src, orig, p = open_route(r)
+    names = [s[0] for s in orig]
+    at = names.index(AT)
+    p.go_to(at, 0, click_first=True)
+    p.insert('Lên trên')
+    p.go_to(at, 0)
+    r.key('ctrl+z')
+    r.sleep(0.6)
+    r.key('ctrl+y')
+    r.sleep(0.6)
+    if p.names() != names[:at] + [''] + names[at:]:
+        r.shot('redone')
+        raise Fail('after Ctrl+Z and Ctrl+Y the stake grid shows %s' % p.names())
+    p.go_to(at, 0)
+    p.type_row(NEW)
+    boxes, changed = ctrl_s(r, src, md5(src))
+    if not changed:
+        raise Fail('route.dcfx is unchanged after Ctrl+S%s' % (' (said "%s")' % ' / '.join(boxes)[:160] if boxes else ''))
+    want = [(s[0], s[1], s[2]) for s in orig]
+    want.insert(at, NEW)
+    problems = judge(orig, read_dcfx(src), want)
+    if problems:
+        raise Fail('saved route.dcfx after the insert undone and redone: %s' % problems)
+    return '%s typed into the insert undone and redone is saved; every stake keeps its own section' % NEW[0]
+
+
+@road('profile_delete_undone_then_saved')
+def delete_undone_then_saved(r):
+    src, orig, p = open_route(r)
+    names = [s[0] for s in orig]
+    gone = 'P1'  # a stake with a curve and its sections, in view without a scroll
+    at = names.index(gone)
+    p.go_to(at, 0, click_first=True)
+    # "Xóa dòng" of the grid's menu, by a right click on the stake (in view unscrolled)
+    x, y = r.center(p.table().queryTable().getAccessibleAt(at, 0))
+    r.click_xy(x, y, button=3)
+    r.sleep(0.5)
+    item = r.find(r.app(), role='menu item', name='Xóa dòng')
+    if item is not None:
+        r.press(item)
+    else:
+        # the grid's menu is not on the tree: its keys (the two undo items
+        # are off with nothing done; then "Chèn dòng", "Chèn cột", "Xóa dòng")
+        r.key('Down', 'Down', 'Down', 'Return')
+    r.sleep(0.8)
+    if p.names() != names[:at] + names[at + 1:]:
+        raise Fail('after "Xóa dòng" the stake grid shows %s' % p.names())
+    p.go_to(max(0, at - 1), 0)
+    r.key('ctrl+z')
+    r.sleep(0.6)
+    if p.names() != names:
+        r.shot('undone')
+        raise Fail('after Ctrl+Z the stake grid shows %s, not %s' % (p.names(), names))
+    boxes, changed = ctrl_s(r, src, md5(src))
+    if boxes:
+        r.notes.append('Ctrl+S said: ' + ' / '.join(b[:80] for b in boxes))
+    problems = judge(orig, read_dcfx(src), [(s[0], s[1], s[2]) for s in orig])
+    if problems:
+        raise Fail('saved route.dcfx after the undone delete: %s' % problems)
+    return 'after a delete of %s undone, route.dcfx is saved with every stake and its own section' % gone
+
+
+@road('profile_refuses_a_height_that_is_no_number')
+def refuses_bad_height(r):
+    src, orig, p = open_route(r)
+    names = [s[0] for s in orig]
+    k = names.index('H1')
+    p.go_to(k, 2, click_first=True)
+    before = r.dialog_keys()
+    r.type('2x.5a')
+    r.key('Return')
+    r.answer(before, timeout=0.8)
+    m0 = md5(src)
+    boxes, changed = ctrl_s(r, src, m0)
+    saved = read_dcfx(src)
+    if changed:
+        h = [s[2] for s in saved if s[0] == 'H1']
+        raise Fail('Ctrl+S wrote route.dcfx with H1 at height %s%s' % (
+            h[0] if h else '(none)', '' if boxes else ', without a word'))
+    said = ' / '.join(boxes)
+    if '2x.5a' not in said:
+        raise Fail('Ctrl+S wrote nothing and said %s' % (('"%s"' % said[:160]) if said else 'nothing'))
+    # put right, the height is saved
+    p.go_to(k, 2)
+    r.type('10.70')
+    r.key('Return')
+    boxes, changed = ctrl_s(r, src, m0)
+    if not changed:
+        raise Fail('with the height put right Ctrl+S still writes nothing%s' % (
+            ' (said "%s")' % ' / '.join(boxes)[:160] if boxes else ''))
+    want = [(s[0], s[1], '10.70' if s[0] == 'H1' else s[2]) for s in orig]
+    problems = judge(orig, read_dcfx(src), want)
+    if problems:
+        raise Fail('saved route.dcfx: %s' % problems)
+    return 'a height of 2x.5a is refused ("%s"); put right it is saved' % said[:120]
+
+
+def refused_open(r, path, open_it):
+    """Opens `path` with `open_it` and reads the refusal; then Ctrl+S must write nothing of it."""
+    old = md5(path)
+    r.start()
+    r.page(PAGE)
+    before = r.dialog_keys()
+    open_it(path)
+    boxes = r.answer(before, timeout=3)
+    said = ' / '.join(boxes)
+    name = os.path.basename(path)
+    stem = os.path.splitext(path)[0]
+    written_before = {f for f in os.listdir(r.work)}
+    # nothing loaded: a save has nothing of the file to write
+    before = r.dialog_keys()
+    r.key('ctrl+s')
+    d = r.new_dialog(before, 2)
+    if d is not None:
+        r.log('after Ctrl+S:', r.dialog_text(d)[:200])
+        r.key('Escape')
+        r.sleep(0.5)
+        r.answer(before, timeout=1)
+    r.sleep(0.5)
+    if md5(path) != old:
+        raise Fail('%s was opened and saved over%s' % (name, '' if said else ' without a word'))
+    new = sorted(f for f in os.listdir(r.work) if f not in written_before and f.startswith(os.path.basename(stem) + '.'))
+    if new:
+        raise Fail('%s was opened and saved as %s%s' % (name, ', '.join(new), '' if said else ' without a word'))
+    if name not in said:
+        raise Fail('%s opened without a word%s' % (name, (' (the title reads "%s")' % r.title())))
+    return said
+
+
+def ctrl_o(r):
+    return lambda path: r.open_file(path)
+
+
+@road('profile_refuses_a_point_file_named_dpf')
+def refuses_point_file_as_dpf(r):
+    path = os.path.join(r.work, 'points.dpf')
+    with open(path, 'w', newline='') as f:
+        f.write('1 2329896.123 580000.456 12.30 K1\r\n2 2329901.500 580010.250 12.45 K2\r\n'
+                '3 2329907.250 580020.125 12.61 K3\r\n')
+    said = refused_open(r, path, ctrl_o(r))
+    return 'refused: "%s"' % said[:160]
+
+
+@road('profile_refuses_an_empty_dcfx')
+def refuses_empty_dcfx(r):
+    path = os.path.join(r.work, 'empty.dcfx')
+    open(path, 'w').close()
+    said = refused_open(r, path, ctrl_o(r))
+    return 'refused: "%s"' % said[:160]
+
+
+@road('profile_refuses_an_empty_point_file')
+def refuses_empty_point_file(r):
+    path = os.path.join(r.work, 'empty.xyz')
+    open(path, 'w').close()
+
+    def open_points(p):
+        tab = r.wait_find(r.mw, 8, role=['page tab', 'push button', 'toggle button'], name='Tệp')
+        if tab is None:
+            raise Fail('no "Tệp" tab')
+        r.press(tab)
+        r.sleep(0.6)
+        cmd = 'Mở định dạng tệp tọa độ điểm mia (Pt, X, Y, H, Code)'
+        b = r.button(cmd, timeout=4)
+        if b is None:
+            raise Fail('the File page shows no "%s"' % cmd)
+        before = r.dialog_keys()
+        r.press(b)
+        d = r.new_dialog(before, 8)
+        if d is None:
+            raise Fail('"%s" opens no dialog' % cmd)
+        r.fill_file_dialog(d, p)
+    said = refused_open(r, path, open_points)
+    return 'refused: "%s"' % said[:160]

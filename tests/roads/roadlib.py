@@ -117,7 +117,9 @@ class Road:
         mw = self.wait_until('the main window', lambda: self._started(), 40)
         if mw is None:
             raise Fail('no main window 40 s after the start')
-        self.sleep(0.5)
+        # the whole screen with the title bar and the status bar in view, as a user works
+        self.xdo('search', '--onlyvisible', '--name', 'BRELKO', 'windowmove', '%@', '0', '0', 'windowsize', '%@', '100%', '96%')
+        self.sleep(0.8)
         return mw
 
     def _started(self):
@@ -257,10 +259,10 @@ class Road:
         self.xdo('type', '--delay', '30', text)
         time.sleep(0.2)
 
-    def click_xy(self, x, y):
+    def click_xy(self, x, y, button=1):
         self.xdo('mousemove', str(int(x)), str(int(y)))
         time.sleep(0.05)
-        self.xdo('click', '1')
+        self.xdo('click', str(button))
         time.sleep(0.3)
 
     def press(self, n):

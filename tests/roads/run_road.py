@@ -100,6 +100,8 @@ def outside(args):
     finally:
         stop_programs(bin_copy)
         s.stop()
+        # the program's copy is of no use after the road (the files it wrote stay)
+        shutil.rmtree(bin_copy, ignore_errors=True)
     print(line, flush=True)
     return 0 if ': PASS' in line else 1
 

@@ -569,6 +569,7 @@ void GridView::finishEditing()
 void GridView::commitOpenEditor()
 {
     if (QWidget* e = cellEditor()) {
+        committed_ = e;
         commitData(e);
         QTableView::closeEditor(e, QAbstractItemDelegate::NoHint);
         Q_EMIT editorClosed();
@@ -610,7 +611,10 @@ void GridView::moveToNextColumn()
 void GridView::keyPressEvent(QKeyEvent* e)
 {
     const int key = e->key();
-    if (key == Qt::Key_Up || key == Qt::Key_Down)
+    // Enter in an open cell reaches the grid before the editor's own queued
+    // commit: the text typed is put in first, so that what the page checks
+    // on Enter is what was typed.
+    if (key == Qt::Key_Up || key == Qt::Key_Down || ((key == Qt::Key_Return || key == Qt::Key_Enter) && editorOpen()))
         commitOpenEditor();
     Q_EMIT keyDown(key, e->modifiers());
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !editorOpen()) {
@@ -713,6 +717,10 @@ bool GridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 void GridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // The late close of an editor already committed and closed (Enter, an
+    // arrow key) is no edit of its own.
+    if (editor && editor == committed_)
+        return;
     const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
     // The cell the editor was on: Tab and Backtab move the current cell on
     // before the close returns, and the page must read the cell typed into.

@@ -21,6 +21,7 @@
 #include "platform/skin/skin_tables.h"
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableView>
 #include <memory>
 
@@ -136,6 +137,8 @@ private:
     void moveToNextColumn();
     void applyStyleSheet();
 
+    // The editor commitOpenEditor closed, whose own queued close may follow.
+    QPointer<QWidget> committed_;
     std::unique_ptr<GridModel> own_;
     GridModel* grid_ = nullptr;
     GridTableModel* table_ = nullptr;

@@ -397,6 +397,17 @@ void TFrameProfileSection::connectGrids()
         doc_->ListTDTN[size_t(row)].Line = RowText(g, row);
         doc_->Modified = true;
         platform::setStatusText(2, QStringLiteral("Thay đổi"));
+        // A cell typed with what is no number is marked as the readers mark
+        // theirs; put right, the mark goes.
+        const EntryCheck e = g.cell(col, row).trimmed().isEmpty() ? EntryCheck() : CheckProfileCell(g, col, row);
+        if (!e.message.isEmpty()) {
+            g.setCellColor(col, row, platform::kGridRed);
+            g.setComment(col, row, e.message);
+            platform::setStatusText(3, e.message);
+        } else if (g.cellColor(col, row) == platform::kGridRed) {
+            g.setCellColor(col, row, platform::kGridWindow);
+            g.removeComment(col, row);
+        }
     });
     connect(GridTracdoc, &GridView::checkBoxClicked, this, [this](int col, int row, bool state) {
         if (row > 0 && row < doc_->stakeCount()) {
@@ -499,6 +510,14 @@ shell::GridEditHooks TFrameProfileSection::GridHooks()
             return;
         if (t.which == Which::Stakes)
             StakeRowsRemoved(*self->doc_, first, count);
+        follow(t);
+    };
+    h.rowsReplayed = [self, targetOf, follow](GridView* g, int at, int count, bool inserted) {
+        const Target t = targetOf(g);
+        if (t.which == Which::None)
+            return;
+        if (t.which == Which::Stakes)
+            StakeRowsReplayed(*self->doc_, at, count, inserted);
         follow(t);
     };
     const auto changed = [self, targetOf, follow](GridView* g, int top, int bottom) {
@@ -1037,7 +1056,23 @@ void TFrameProfileSection::saveAs()
         return;
     WriteAs(*doc_, target);
     updateTitle();
-    platform::setStatusText(2, QString());
+    afterSave(target);
+}
+
+void TFrameProfileSection::finishGridEdits()
+{
+    // A cell still being typed into is part of what the user saves.
+    for (GridView* v : {GridTracdoc, TNTGrid, TNPGrid, TNTCGrid, TNPCGrid})
+        if (v && v->editorOpen())
+            v->finishEditing();
+}
+
+void TFrameProfileSection::afterSave(const QString& file)
+{
+    const QString left = UnwrittenRowsText(*doc_, file);
+    platform::setStatusText(2, left.isEmpty() ? QString() : QStringLiteral("Thay đổi"));
+    if (!left.isEmpty())
+        platform::showMessage(kCaption, left, platform::DialogIcon::Warning);
 }
 
 void TFrameProfileSection::Save()
@@ -1054,20 +1089,22 @@ void TFrameProfileSection::Save()
 
 void TFrameProfileSection::saveProfile()
 {
+    finishGridEdits();
     const SaveOutcome o = profile::Save(*doc_);
     if (o == SaveOutcome::NeedsName)
         saveAs();
     else if (o == SaveOutcome::Written) {
         updateTitle();
-        platform::setStatusText(2, QString());
+        afterSave(CurrentDocumentName(*doc_));
     }
 }
 
 void TFrameProfileSection::SaveAS()
 {
-    if (tabs()->currentIndex() == 0)
+    if (tabs()->currentIndex() == 0) {
+        finishGridEdits();
         saveAs();
-    else if (tabs()->currentIndex() == 2)
+    } else if (tabs()->currentIndex() == 2)
         SaveASDC();
 }
 

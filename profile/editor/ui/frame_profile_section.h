@@ -171,6 +171,11 @@ private:
     void saveAs();
     // The profile document saved whichever tab is in front.
     void saveProfile();
+    // Open cell editors of the page's grids closed with what they hold.
+    void finishGridEdits();
+    // The "Thay đổi" mark after a save of `file`: cleared only when every row
+    // the grid shows was written; else the user is told which were not.
+    void afterSave(const QString& file);
     // The save dialog; empty when the user cancels it.
     QString askSaveName(const QString& title, const QString& defaultExt, const QString& filter,
                         const QString& fileName = QString());

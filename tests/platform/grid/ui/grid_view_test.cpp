@@ -241,6 +241,38 @@ TEST(GridView, AnEditEndedByAnyKeyIsReportedForTheCellTypedInto)
     }
 }
 
+TEST(GridView, EnterInAnOpenCellIsSeenByThePageWithTheTextTyped)
+{
+    // A page checks the cell on the grid's Enter (keyDown): it reads what
+    // was typed, and the cell moves on by one column, once.
+    GridView v(5, 4);
+    v.grid().setCell(2, 1, QStringLiteral("10.60"));
+    v.resize(400, 200);
+    v.show();
+    QApplication::processEvents();
+    v.setFocus();
+    v.setCurrentCell(2, 1);
+    QStringList seen;
+    int edits = 0;
+    QObject::connect(&v, &GridView::keyDown, [&](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return)
+            seen.append(v.grid().cell(v.grid().col(), v.grid().row()));
+    });
+    QObject::connect(&v, &GridView::cellEdited, [&](int, int) { ++edits; });
+    QTest::keyClick(&v, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(v.cellEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2x.5a"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("2x.5a")});
+    EXPECT_EQ(v.grid().cell(2, 1), QStringLiteral("2x.5a"));
+    EXPECT_EQ(v.grid().col(), 3);
+    EXPECT_EQ(edits, 1);
+}
+
 TEST(GridView, RedoAnswersCtrlYAndCtrlShiftZInTheGridAndInTheOpenCell)
 {
     // Desktops bind one or the other to redo (the X11 platform Ctrl+Shift+Z
