@@ -1,0 +1,272 @@
+"""Roads of the route set-up on the drawing page: a centreline of three legs closed by two circular
+curves, with the apex lines that curve closing draws on layer "Noidinh", picked by a window from
+"Thiết lập tuyến" and judged by the route's own files (".Aline", ".tdtim") against the geometry
+worked here."""
+import math
+import os
+import re
+
+from roadlib import Fail, read_text, road
+
+R = 200.0           # both curves
+STEP = 20.0         # the dialog's "Khoảng cách giữa các cọc"
+APEX = [(0.0, 0.0), (0.0, 400.0), (300.0, 800.0), (300.0, 1200.0)]   # east, north
+
+
+def unit(a, b):
+    d = math.hypot(b[0] - a[0], b[1] - a[1])
+    return (b[0] - a[0]) / d, (b[1] - a[1]) / d
+
+
+def centreline():
+    """The route as elements [('LINE', p, q) | ('ARC', centre, p, q, ccw)] from its start, and the
+    curves' (TĐ, P, TC) chainages."""
+    els, curves, at = [], [], APEX[0]
+    chain = 0.0
+    for i in range(1, len(APEX) - 1):
+        u, v = unit(APEX[i - 1], APEX[i]), unit(APEX[i], APEX[i + 1])
+        turn = math.atan2(u[0] * v[1] - u[1] * v[0], u[0] * v[0] + u[1] * v[1])
+        t = R * math.tan(abs(turn) / 2)
+        td = (APEX[i][0] - t * u[0], APEX[i][1] - t * u[1])
+        tc = (APEX[i][0] + t * v[0], APEX[i][1] + t * v[1])
+        s = 1 if turn > 0 else -1   # left turn: centre on the left
+        c = (td[0] - s * u[1] * R, td[1] + s * u[0] * R)
+        els.append(('LINE', at, td))
+        chain += math.dist(at, td)
+        arc = R * abs(turn)
+        curves.append((chain, chain + arc / 2, chain + arc))
+        els.append(('ARC', c, td, tc, turn > 0))
+        chain += arc
+        at = tc
+    els.append(('LINE', at, APEX[-1]))
+    chain += math.dist(at, APEX[-1])
+    return els, curves, chain
+
+
+def place(els, p):
+    """(chainage, distance off the route) of point p (east, north) on the elements."""
+    best, chain = None, 0.0
+    for e in els:
+        if e[0] == 'LINE':
+            a, b = e[1], e[2]
+            L = math.dist(a, b)
+            u = ((b[0] - a[0]) / L, (b[1] - a[1]) / L)
+            s = max(0.0, min(L, (p[0] - a[0]) * u[0] + (p[1] - a[1]) * u[1]))
+            q = (a[0] + s * u[0], a[1] + s * u[1])
+            cand = (math.dist(p, q), chain + s)
+        else:
+            c, a, b, ccw = e[1], e[2], e[3], e[4]
+            a0, a1, ap = (math.atan2(x[1] - c[1], x[0] - c[0]) for x in (a, b, p))
+            sweep = (a1 - a0) % (2 * math.pi) if ccw else (a0 - a1) % (2 * math.pi)
+            into = (ap - a0) % (2 * math.pi) if ccw else (a0 - ap) % (2 * math.pi)
+            into = min(into, sweep)
+            L = R * sweep
+            cand = (abs(math.dist(p, c) - R), chain + R * into)
+        if best is None or cand[0] < best[0]:
+            best = cand
+        chain += L
+    return best[1], best[0]
+
+
+def write_plan(path, els):
+    """The drawing as curve closing leaves it: legs cut at the curves, the arcs, and the apex lines
+    from each curve's ends to its apex on layer "Noidinh"."""
+    import ezdxf
+    doc = ezdxf.new('R2000')
+    msp = doc.modelspace()
+    doc.layers.add('Timtuyen')
+    doc.layers.add('Noidinh')
+    apexes = iter(APEX[1:-1])
+    for e in els:
+        if e[0] == 'LINE':
+            msp.add_line(e[1], e[2], dxfattribs={'layer': 'Timtuyen'})
+        else:
+            c, a, b, ccw = e[1], e[2], e[3], e[4]
+            s, t = (math.degrees(math.atan2(x[1] - c[1], x[0] - c[0])) for x in (a, b))
+            msp.add_arc(c, R, s if ccw else t, t if ccw else s, dxfattribs={'layer': 'Timtuyen'})
+            v = next(apexes)
+            msp.add_line(a, v, dxfattribs={'layer': 'Noidinh'})
+            msp.add_line(v, b, dxfattribs={'layer': 'Noidinh'})
+    doc.saveas(path)
+
+
+def aline_kinds(path):
+    return [ln.strip() for ln in read_text(path).splitlines() if ln.strip() in ('LINE', 'PLINE', 'ARC')]
+
+
+def tdtim_rows(path):
+    """[(chainage, north, east, name)] of a ".tdtim" (north first, as the dialog's default)."""
+    out = []
+    for ln in read_text(path).splitlines():
+        f = ln.split('\t')
+        if len(f) >= 4:
+            try:
+                out.append((float(f[1]), float(f[2]), float(f[3]), '\t'.join(f[4:]).strip()))
+            except ValueError:
+                pass
+    return out
+
+
+class DrawingPage:
+    """The drawing page of one start: its view, its cursor read-out, its ribbon."""
+
+    def __init__(self, r):
+        self.r = r
+
+    def view(self):
+        """The drawing view: the area between the page's side tool bars."""
+        r = self.r
+        bars = [b for b in r.findall(r.mw(), role='tool bar') if r.extents(b)[3] > 3 * r.extents(b)[2]]
+        if len(bars) < 2:
+            raise Fail('script: the drawing page shows no side tool bars')
+        bars.sort(key=lambda b: r.extents(b)[0])
+        lx, ly, lw, lh = r.extents(bars[0])
+        rx = r.extents(bars[-1])[0]
+        return lx + lw, ly, rx - (lx + lw), lh
+
+    def cursor(self):
+        """(east, north) the status bar gives for the mouse."""
+        for n in self.r.findall(self.r.mw(), role='label', contains='X='):
+            m = re.match(r'\s*X=\s*(-?[\d.]+),\s*Y=\s*(-?[\d.]+)', n.name or '')
+            if m:
+                return float(m.group(2)), float(m.group(1))
+        return None
+
+    def mapping(self):
+        """The drawing point of a screen point, worked from two read-outs of the cursor."""
+        r = self.r
+        x, y, w, h = self.view()
+        pts = []
+        for sx, sy in ((x + w * 0.3, y + h * 0.3), (x + w * 0.7, y + h * 0.7)):
+            r.xdo('mousemove', str(int(sx)), str(int(sy)))
+            r.sleep(0.4)
+            c = r.wait_until('the cursor read-out', self.cursor, 3)
+            if c is None:
+                raise Fail('script: the status bar gives no cursor coordinates')
+            pts.append(((int(sx), int(sy)), c))
+        (s0, w0), (s1, w1) = pts
+        kx, ky = (w1[0] - w0[0]) / (s1[0] - s0[0]), (w1[1] - w0[1]) / (s1[1] - s0[1])
+        return lambda E, N: (s0[0] + (E - w0[0]) / kx, s0[1] + (N - w0[1]) / ky)
+
+    def ribbon_menu(self, button, item):
+        """A ribbon button's drop-down item, pressed."""
+        r = self.r
+        b = r.button(button)
+        if b is None:
+            raise Fail('no "%s" on the drawing page\'s ribbon' % button)
+        r.press(b)
+        it = r.wait_until('"%s" in the menu' % item, lambda: shown_menu_item(r, item), 4)
+        if it is None:
+            r.key('Escape')
+            raise Fail('"%s" on the drawing page shows no "%s"' % (button, item))
+        r.press(it)
+
+
+def shown_menu_item(r, name):
+    """A menu item on the screen: popup menus hang under a window of their own that is never
+    marked as shown, so the walk goes through every window of the program."""
+    a = r.app()
+    todo = [(w, 0) for w in a] if a is not None else []
+    while todo:
+        n, depth = todo.pop(0)
+        rn = r.role_name(n)
+        if rn is None:
+            continue
+        if rn == ('menu item', name) and r.showing(n):
+            return n
+        if depth < 4:
+            try:
+                todo.extend((c, depth + 1) for c in n if c is not None)
+            except Exception:
+                pass
+    return None
+
+
+def set_up_route(r, page, src):
+    """"Thiết lập tuyến" from the ribbon, its "Chọn tuyến", a window over the whole route with its
+    apex lines, the start clicked at the first leg's end with chainage 0; the .Aline written."""
+    before = r.dialog_keys()
+    page.ribbon_menu('Tuyến', 'Thiết lập tuyến')
+    d = r.new_dialog(before, 8)
+    if d is None or 'Thiết lập tuyến' not in (r.role_name(d) or ('', ''))[1]:
+        raise Fail('"Thiết lập tuyến" opens no dialog of that name')
+    pick = r.wait_find(d, 4, role='push button', name='Chọn tuyến')
+    if pick is None:
+        raise Fail('the "Thiết lập tuyến" dialog has no "Chọn tuyến"')
+    r.press(pick)
+    if not r.wait_until('the dialog to close', lambda: not r.showing(d), 5):
+        raise Fail('"Chọn tuyến" leaves the dialog open')
+    r.sleep(0.5)
+    to_screen = page.mapping()
+    x, y, w, h = page.view()
+    r.click_xy(x + 4, y + 4)
+    r.click_xy(x + w - 4, y + h - 4)
+    r.sleep(0.3)
+    before = r.dialog_keys()
+    r.xdo('click', '3')
+    r.sleep(0.6)
+    boxes = r.answer(before, timeout=0.8)
+    if boxes:
+        raise Fail('after the window pick: "%s"' % ' / '.join(boxes))
+    aline = os.path.splitext(src)[0] + '.Aline'
+    r.click_xy(*to_screen(*APEX[0]))
+    # the view's own value box ("Nhập lý trình điểm đầu:") takes the chainage
+    r.sleep(0.8)
+    r.type('0')
+    r.key('Return')
+    if not r.wait_file_change(aline, None, 5):
+        # a second question (the first curve's TĐ) left to its default
+        r.key('Escape')
+        if not r.wait_file_change(aline, None, 4):
+            boxes = r.answer(before, timeout=0.8)
+            raise Fail('no plan.Aline after the start click%s' % (
+                ' ("%s")' % ' / '.join(boxes) if boxes else ' (the window pick did not start)'))
+        r.notes.append('a second question after the start chainage was left with Escape')
+    r.xdo('click', '3')
+    r.sleep(0.4)
+    return aline
+
+
+@road('route_setup_window_pick_apex_lines')
+def route_setup_window_pick_apex_lines(r):
+    els, curves, length = centreline()
+    src = os.path.join(r.work, 'plan.dxf')
+    write_plan(src, els)
+    r.start()
+    r.page('Bình đồ')
+    r.open_file(src)
+    if not r.wait_until('the title', lambda: 'plan.dxf' in r.title(), 10):
+        raise Fail('plan.dxf did not open (title "%s")' % r.title())
+    r.sleep(1.0)
+    page = DrawingPage(r)
+    aline = set_up_route(r, page, src)
+    kinds = aline_kinds(aline)
+    want = [e[0] for e in els]
+    if kinds != want:
+        raise Fail('plan.Aline holds %s, not the route\'s %s' % (kinds, want))
+    # the stakes, written by the ribbon's own command
+    tdtim = os.path.splitext(src)[0] + '.tdtim'
+    before = r.dialog_keys()
+    page.ribbon_menu('Tuyến', 'Ghi lý trình, tọa độ tim tuyến tệp (*.tdtim)')
+    said = r.answer(before, timeout=4)
+    if not os.path.exists(tdtim):
+        raise Fail('no plan.tdtim%s' % (' ("%s")' % ' / '.join(said) if said else ''))
+    rows = tdtim_rows(tdtim)
+    problems = []
+    for lt, north, east, name in rows:
+        at, off = place(els, (east, north))
+        if off > 0.001 or abs(at - lt) > 0.001:
+            problems.append('%s at %.3f lies %.3f m off the route at %.3f' % (name, lt, off, at))
+    want = sorted({round(k * STEP, 3) for k in range(int(length // STEP) + 1)}
+                  | {round(c, 3) for cv in curves for c in cv} | {round(length, 3)})
+    got = [round(x[0], 3) for x in rows]
+    if got != want:
+        missing = [x for x in want if not any(abs(x - g) < 0.002 for g in got)]
+        extra = [g for g in got if not any(abs(x - g) < 0.002 for x in want)]
+        if missing or extra or len(got) != len(want):
+            problems.append('%d stakes, not %d (missing %s, not on the route\'s rule %s)'
+                            % (len(got), len(want), missing[:6], extra[:6]))
+    if problems:
+        raise Fail('plan.tdtim: ' + '; '.join(problems[:4]))
+    return '%d elements in plan.Aline, %d stakes in plan.tdtim to %.3f m, each on the curves' % (
+        len(kinds), len(rows), length)
