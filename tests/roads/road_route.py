@@ -6,7 +6,7 @@ import math
 import os
 import re
 
-from roadlib import Fail, read_text, road
+from roadlib import Fail, md5, read_text, road
 
 R = 200.0           # both curves
 STEP = 20.0         # the dialog's "Khoảng cách giữa các cọc"
@@ -88,6 +88,25 @@ def write_plan(path, els):
             msp.add_line(a, v, dxfattribs={'layer': 'Noidinh'})
             msp.add_line(v, b, dxfattribs={'layer': 'Noidinh'})
     doc.saveas(path)
+
+
+def dxf_texts(path):
+    """Every text of the drawing, those of block references and their attributes included."""
+    import ezdxf
+
+    def walk(entities, depth):
+        out = []
+        for e in entities:
+            t = e.dxftype()
+            if t == 'TEXT':
+                out.append(e.dxf.text)
+            elif t == 'MTEXT':
+                out.append(e.plain_text())
+            elif t == 'INSERT' and depth < 4:
+                out += [a.dxf.text for a in e.attribs]
+                out += walk(e.virtual_entities(), depth + 1)
+        return out
+    return [t.strip() for t in walk(ezdxf.readfile(path).modelspace(), 0)]
 
 
 def aline_kinds(path):
@@ -270,3 +289,64 @@ def route_setup_window_pick_apex_lines(r):
         raise Fail('plan.tdtim: ' + '; '.join(problems[:4]))
     return '%d elements in plan.Aline, %d stakes in plan.tdtim to %.3f m, each on the curves' % (
         len(kinds), len(rows), length)
+
+
+def drawing_menu(r, page, top, item_index):
+    """An item of the drawing window's own "Công cụ" menu, reached by the keys (its menus are not
+    in the accessibility tree): `top` steps up from the menu's end to the submenu, then
+    `item_index` down in it."""
+    b = r.button('Công cụ')
+    if b is None:
+        raise Fail('no "Công cụ" on the drawing page')
+    r.press(b)
+    r.sleep(0.6)
+    r.key(*(['Up'] * top), delay=0.08)
+    r.key('Right')
+    r.sleep(0.5)
+    r.key(*(['Down'] * item_index), delay=0.08)
+    r.key('Return')
+
+
+@road('route_curve_table_ctrl_s')
+def route_curve_table_ctrl_s(r):
+    els, curves, length = centreline()
+    src = os.path.join(r.work, 'plan.dxf')
+    write_plan(src, els)
+    r.start()
+    r.page('Bình đồ')
+    r.open_file(src)
+    if not r.wait_until('the title', lambda: 'plan.dxf' in r.title(), 10):
+        raise Fail('plan.dxf did not open (title "%s")' % r.title())
+    r.sleep(1.0)
+    page = DrawingPage(r)
+    set_up_route(r, page, src)
+    before = r.dialog_keys()
+    drawing_menu(r, page, 10, 15)   # Tuyến đường > Chèn bảng đường cong
+    d = r.new_dialog(before, 6)
+    if d is None:
+        raise Fail('"Chèn bảng đường cong" opens nothing')
+    place_at = r.wait_find(d, 4, role='push button', name='Chọn vị trí chèn')
+    if place_at is None:
+        raise Fail('the curve table "%s" has no "Chọn vị trí chèn"' % r.role_name(d)[1])
+    r.press(place_at)
+    r.sleep(1.0)
+    x, y, w, h = page.view()
+    r.click_xy(x + w * 0.2, y + h * 0.6)
+    r.sleep(1.0)
+    m0 = md5(src)
+    before = r.dialog_keys()
+    r.key('ctrl+s')
+    said = r.answer(before, timeout=1.5)
+    if not r.wait_file_change(src, m0, 6):
+        raise Fail('plan.dxf unchanged after Ctrl+S%s' % (' ("%s")' % ' / '.join(said) if said else ''))
+    got = dxf_texts(src)
+    want = []
+    for i, (td, mid, tc) in enumerate(curves):
+        k = tc - td
+        half = k / R / 2
+        want.append(['D%d' % (i + 1), 'Km%d+%07.3f' % (mid // 1000, mid % 1000), '%.3f' % R,
+                     '%.3f' % (R * math.tan(half)), '%.3f' % (R * (1 / math.cos(half) - 1)), '%.3f' % k])
+    missing = [t for row in want for t in row if t not in got]
+    if missing:
+        raise Fail('the saved drawing lacks the curve table\'s %s (its texts: %s)' % (missing, got[:40]))
+    return 'the curve table of %s saved in plan.dxf with %s' % (', '.join(w[0] for w in want), '; '.join(' '.join(w[1:]) for w in want))
