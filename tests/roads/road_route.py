@@ -201,20 +201,24 @@ def shown_menu_item(r, name):
     return None
 
 
-def set_up_route(r, page, src):
-    """"Thiết lập tuyến" from the ribbon, its "Chọn tuyến", a window over the whole route with its
+def set_up_route(r, page, src, via='dialog'):
+    """The window pick started from "Thiết lập tuyến" of the ribbon and its "Chọn tuyến" (or from
+    Công cụ > Tuyến đường > "Chọn tuyến" with via='menu'), a window over the whole route with its
     apex lines, the start clicked at the first leg's end with chainage 0; the .Aline written."""
-    before = r.dialog_keys()
-    page.ribbon_menu('Tuyến', 'Thiết lập tuyến')
-    d = r.new_dialog(before, 8)
-    if d is None or 'Thiết lập tuyến' not in (r.role_name(d) or ('', ''))[1]:
-        raise Fail('"Thiết lập tuyến" opens no dialog of that name')
-    pick = r.wait_find(d, 4, role='push button', name='Chọn tuyến')
-    if pick is None:
-        raise Fail('the "Thiết lập tuyến" dialog has no "Chọn tuyến"')
-    r.press(pick)
-    if not r.wait_until('the dialog to close', lambda: not r.showing(d), 5):
-        raise Fail('"Chọn tuyến" leaves the dialog open')
+    if via == 'menu':
+        drawing_menu(r, page, 10, 0)
+    else:
+        before = r.dialog_keys()
+        page.ribbon_menu('Tuyến', 'Thiết lập tuyến')
+        d = r.new_dialog(before, 8)
+        if d is None or 'Thiết lập tuyến' not in (r.role_name(d) or ('', ''))[1]:
+            raise Fail('"Thiết lập tuyến" opens no dialog of that name')
+        pick = r.wait_find(d, 4, role='push button', name='Chọn tuyến')
+        if pick is None:
+            raise Fail('the "Thiết lập tuyến" dialog has no "Chọn tuyến"')
+        r.press(pick)
+        if not r.wait_until('the dialog to close', lambda: not r.showing(d), 5):
+            raise Fail('"Chọn tuyến" leaves the dialog open')
     r.sleep(0.5)
     to_screen = page.mapping()
     x, y, w, h = page.view()
@@ -350,3 +354,179 @@ def route_curve_table_ctrl_s(r):
     if missing:
         raise Fail('the saved drawing lacks the curve table\'s %s (its texts: %s)' % (missing, got[:40]))
     return 'the curve table of %s saved in plan.dxf with %s' % (', '.join(w[0] for w in want), '; '.join(' '.join(w[1:]) for w in want))
+
+
+def plane(E, N):
+    """The ground the point blocks give: a tilted plane, so every height on it is exact."""
+    return 100.0 + 0.01 * E + 0.02 * N
+
+
+def point_at(els, chain):
+    """(east, north) at `chain` along the elements."""
+    at = 0.0
+    for e in els:
+        if e[0] == 'LINE':
+            a, b = e[1], e[2]
+            L = math.dist(a, b)
+            if chain <= at + L + 1e-9:
+                s = (chain - at) / L
+                return a[0] + s * (b[0] - a[0]), a[1] + s * (b[1] - a[1])
+        else:
+            c, a, b, ccw = e[1], e[2], e[3], e[4]
+            a0, a1 = (math.atan2(x[1] - c[1], x[0] - c[0]) for x in (a, b))
+            sweep = (a1 - a0) % (2 * math.pi) if ccw else (a0 - a1) % (2 * math.pi)
+            L = R * sweep
+            if chain <= at + L + 1e-9:
+                t = a0 + (chain - at) / R * (1 if ccw else -1)
+                return c[0] + R * math.cos(t), c[1] + R * math.sin(t)
+        at += L
+    return els[-1][2]
+
+
+def add_point_blocks(path):
+    """Survey point blocks ("POINT", its height in "ELEV") on a 20 m grid over the route and 100 m
+    beyond each side."""
+    import ezdxf
+    doc = ezdxf.readfile(path)
+    blk = doc.blocks.new('POINT')
+    blk.add_point((0, 0))
+    blk.add_attdef('ELEV', (1, 1), dxfattribs={'height': 1.0})
+    doc.layers.add('Diem')
+    msp = doc.modelspace()
+    for i in range(-6, 22):
+        for j in range(-6, 67):
+            E, N = i * 20.0 + (j % 2) * 7.0, j * 20.0
+            ref = msp.add_blockref('POINT', (E, N, plane(E, N)), dxfattribs={'layer': 'Diem'})
+            ref.add_auto_attribs({'ELEV': '%.3f' % plane(E, N)})
+    doc.saveas(path)
+
+
+def read_blocks(path):
+    """The lines of a table file: a count line, then that many rows, repeated."""
+    return [ln.rstrip('\r') for ln in read_text(path).splitlines()]
+
+
+def dpf_tables(path):
+    lines = read_blocks(path)
+    n = int(lines[0])
+    stakes = [ln.split('\t') for ln in lines[1:1 + n]]
+    rest = lines[1 + n:]
+    curves = []
+    if rest and rest[0].strip():
+        m = int(rest[0])
+        curves = [ln.split('\t') for ln in rest[1:1 + m]]
+    return stakes, curves
+
+
+def dcf_sides(path):
+    """{stake: (left rows, right rows)} of a ".dcf": name, count, rows, count, rows."""
+    lines = read_blocks(path)
+    out, i = {}, 0
+    while i < len(lines):
+        name = lines[i].strip()
+        if not name:
+            i += 1
+            continue
+        nl = int(lines[i + 1])
+        left = [ln.split('\t') for ln in lines[i + 2:i + 2 + nl]]
+        j = i + 2 + nl
+        nr = int(lines[j])
+        right = [ln.split('\t') for ln in lines[j + 1:j + 1 + nr]]
+        out[name] = (left, right)
+        i = j + 1 + nr
+    return out
+
+
+@road('route_profile_sections_from_point_blocks')
+def route_profile_sections_from_point_blocks(r):
+    els, curves, length = centreline()
+    src = os.path.join(r.work, 'plan.dxf')
+    write_plan(src, els)
+    add_point_blocks(src)
+    r.start()
+    r.page('Trắc dọc trắc ngang')   # the page the run hands its tables to
+    r.page('Bình đồ')
+    r.open_file(src)
+    if not r.wait_until('the title', lambda: 'plan.dxf' in r.title(), 10):
+        raise Fail('plan.dxf did not open (title "%s")' % r.title())
+    r.sleep(1.0)
+    page = DrawingPage(r)
+    set_up_route(r, page, src)
+    base = os.path.splitext(src)[0]
+    before = r.dialog_keys()
+    drawing_menu(r, page, 10, 16)   # Tuyến đường > Tính toán nội suy trắc dọc, trắc ngang
+    if not r.wait_file_change(base + '.dcf', None, 15):
+        boxes = r.answer(before, timeout=1)
+        raise Fail('the run wrote no plan.dcf%s' % (' ("%s")' % ' / '.join(boxes) if boxes else ''))
+    r.sleep(1.0)
+    boxes = r.answer(before, timeout=1.5)
+    problems = []
+    if boxes:
+        problems.append('the run says "%s"' % ' / '.join(b[:160] for b in boxes))
+    stakes, rows = dpf_tables(base + '.dpf')
+    for f in stakes:
+        E, N = point_at(els, float(f[1]))
+        if abs(float(f[2]) - plane(E, N)) > 0.0015:
+            problems.append('stake %s at %s has height %s, the ground %.3f' % (f[0], f[1], f[2], plane(E, N)))
+    want = []
+    for i, (td, mid, tc) in enumerate(curves):
+        a = 180 - math.degrees((tc - td) / R)
+        want.append((i, mid, a))
+    if len(rows) != len(want):
+        problems.append('plan.dpf has %d curve rows, not %d' % (len(rows), len(want)))
+    for f, (i, mid, a) in zip(rows, want):
+        ok = len(f) == 8 and f[0] in ('P', 'T') and f[7].strip() == 'D%d' % (i + 1)
+        if ok:
+            try:
+                d, m, s = int(f[2]), int(f[3]), float(f[4])
+                ok = (0 <= m < 60 and 0 <= s < 60 and abs(d + m / 60 + s / 3600 - a) < 0.02 / 3600
+                      and abs(float(f[1]) - mid) < 0.001 and abs(float(f[5]) - R) < 0.001 and float(f[6]) == 0)
+            except ValueError:
+                ok = False
+        if not ok:
+            problems.append('curve row %s, not D%d at %.3f with %s in degree, minute and second fields, R %.3f, L 0'
+                            % (f, i + 1, mid, a, R))
+    sides = dcf_sides(base + '.dcf')
+    if len(sides) != len(stakes):
+        problems.append('plan.dcf has %d sections for %d stakes' % (len(sides), len(stakes)))
+    short = []
+    for name, lr in sides.items():
+        for side in lr:
+            d = [abs(float(x[0])) for x in side if x and x[0].strip()]
+            # the pieces of a side are rounded to the centimetre each
+            if not d or min(abs(sum(d) - 50), abs(max(d) - 50)) > 0.005 * len(d) + 1e-6:
+                short.append(name)
+    if short:
+        problems.append('sections short of 50 m: %s' % short[:6])
+    for f in (ln.split('\t') for ln in read_blocks(base + '.tdcn')):
+        if len(f) >= 4 and f[1].strip():
+            N, E, h = float(f[1]), float(f[2]), float(f[3])
+            if abs(h - plane(E, N)) > 0.0015:
+                problems.append('section point %s at %.3f, %.3f has height %.3f, the ground %.3f'
+                                % (f[0], N, E, h, plane(E, N)))
+                break
+    if problems:
+        raise Fail('; '.join(problems[:5]))
+    return '%d stakes on the ground, curve rows %s, %d sections 50 m a side, no message' % (
+        len(stakes), ' | '.join(' '.join(x.strip() for x in f) for f in rows), len(sides))
+
+
+@road('route_menu_pick_apex_lines')
+def route_menu_pick_apex_lines(r):
+    """The same window pick from the drawing window's own menu: the centreline is the legs and
+    the curves, never the apex lines beside them."""
+    els, curves, length = centreline()
+    src = os.path.join(r.work, 'plan.dxf')
+    write_plan(src, els)
+    r.start()
+    r.page('Bình đồ')
+    r.open_file(src)
+    if not r.wait_until('the title', lambda: 'plan.dxf' in r.title(), 10):
+        raise Fail('plan.dxf did not open (title "%s")' % r.title())
+    r.sleep(1.0)
+    aline = set_up_route(r, DrawingPage(r), src, via='menu')
+    kinds = aline_kinds(aline)
+    want = [e[0] for e in els]
+    if kinds != want:
+        raise Fail('plan.Aline holds %s, not the route\'s %s' % (kinds, want))
+    return '%d elements in plan.Aline: %s' % (len(kinds), ' '.join(kinds))
