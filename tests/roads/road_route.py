@@ -323,7 +323,7 @@ def route_curve_table_ctrl_s(r):
         raise Fail('plan.dxf did not open (title "%s")' % r.title())
     r.sleep(1.0)
     page = DrawingPage(r)
-    set_up_route(r, page, src)
+    set_up_route(r, page, src, via='menu')
     before = r.dialog_keys()
     drawing_menu(r, page, 10, 15)   # Tuyến đường > Chèn bảng đường cong
     d = r.new_dialog(before, 6)
@@ -451,7 +451,7 @@ def route_profile_sections_from_point_blocks(r):
         raise Fail('plan.dxf did not open (title "%s")' % r.title())
     r.sleep(1.0)
     page = DrawingPage(r)
-    set_up_route(r, page, src)
+    set_up_route(r, page, src, via='menu')
     base = os.path.splitext(src)[0]
     before = r.dialog_keys()
     drawing_menu(r, page, 10, 16)   # Tuyến đường > Tính toán nội suy trắc dọc, trắc ngang
@@ -464,10 +464,11 @@ def route_profile_sections_from_point_blocks(r):
     if boxes:
         problems.append('the run says "%s"' % ' / '.join(b[:160] for b in boxes))
     stakes, rows = dpf_tables(base + '.dpf')
+    off = []
     for f in stakes:
         E, N = point_at(els, float(f[1]))
         if abs(float(f[2]) - plane(E, N)) > 0.0015:
-            problems.append('stake %s at %s has height %s, the ground %.3f' % (f[0], f[1], f[2], plane(E, N)))
+            off.append('%s at %s has height %s, the ground %.3f' % (f[0], f[1], f[2], plane(E, N)))
     want = []
     for i, (td, mid, tc) in enumerate(curves):
         a = 180 - math.degrees((tc - td) / R)
@@ -484,8 +485,12 @@ def route_profile_sections_from_point_blocks(r):
             except ValueError:
                 ok = False
         if not ok:
-            problems.append('curve row %s, not D%d at %.3f with %s in degree, minute and second fields, R %.3f, L 0'
-                            % (f, i + 1, mid, a, R))
+            d = int(a)
+            m = int((a - d) * 60)
+            problems.append('curve row %s, not D%d at %.3f with %d %02d %05.2f in degree, minute and second fields, '
+                            'R %.3f, L 0' % (f, i + 1, mid, d, m, (a - d - m / 60) * 3600, R))
+    if off:
+        problems.append('%d of %d stakes off the ground (%s)' % (len(off), len(stakes), '; '.join(off[:2])))
     sides = dcf_sides(base + '.dcf')
     if len(sides) != len(stakes):
         problems.append('plan.dcf has %d sections for %d stakes' % (len(sides), len(stakes)))
