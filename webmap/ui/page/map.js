@@ -44,6 +44,7 @@ function bkItemEvent(kind, list, layer, ev, button) {
 }
 
 function bkMakeMarker(m) {
+    if (!bkPlace(m.lat, m.lon)) return null;
     var layer;
     var text = m.label || '';
     var showIcon = m.icon && m.icon !== 'PSpace.png' && m.accepted;
@@ -92,8 +93,19 @@ function bkDrag(kind, layer) {
     bkSend({k: kind, i: bk.markers.indexOf(layer), lat: ll.lat, lon: ll.lng, x: Math.round(p.x), y: Math.round(p.y), b: 0});
 }
 
+// A position that is not a number (the program writes it as null) has no place on the map.
+function bkPlace(lat, lon) { return typeof lat === 'number' && typeof lon === 'number'; }
+
+// A path arrives as one flat list: lat, lon, lat, lon, ...
+function bkPath(flat) {
+    var out = [];
+    for (var k = 0; k + 1 < flat.length; k += 2)
+        if (bkPlace(flat[k], flat[k + 1])) out.push(new L.LatLng(flat[k], flat[k + 1]));
+    return out;
+}
+
 function bkMakeLine(l) {
-    var layer = L.polyline(l.path, {
+    var layer = L.polyline(bkPath(l.path), {
         renderer: bk.renderer, color: bkColour(l.colour), weight: Math.max(1, l.width), opacity: Math.max(40, l.opacity) / 255,
         interactive: l.clickable, bubblingMouseEvents: false
     });
@@ -109,8 +121,11 @@ function bkMakePoly(g) {
         interactive: g.clickable, bubblingMouseEvents: false
     };
     var layer;
-    if (g.circle) { o.radius = g.radius; layer = L.circle([g.lat, g.lon], o); }
-    else layer = L.polygon(g.path, o);
+    if (g.circle) {
+        if (!bkPlace(g.lat, g.lon)) return null;
+        o.radius = g.radius || 0; layer = L.circle([g.lat, g.lon], o);
+    }
+    else layer = L.polygon(bkPath(g.path), o);
     layer.on('click', function (ev) { bkItemEvent('PolygonClick', bk.polys, layer, ev, 0); });
     layer.on('contextmenu', function (ev) { bkItemEvent('PolygonClick', bk.polys, layer, ev, 1); });
     return layer;
@@ -201,34 +216,39 @@ function bkApply(list) {
     bk.quiet++;
     for (var n = 0; n < list.length; ++n) {
         var c = list[n];
-        switch (c.op) {
-        case 'view':
-            bk.map.setView([c.lat, c.lon], c.zoom, {animate: false});
-            if (c.kind !== bk.kind) bkSetKind(c.kind);
-            break;
-        case 'marker': bkPut(bk.markers, c.i, bkMakeMarker(c.m)); break;
-        case 'line': bkPut(bk.lines, c.i, bkMakeLine(c.l)); break;
-        case 'poly': bkPut(bk.polys, c.i, bkMakePoly(c.g)); break;
-        case 'delMarker': bkDelete(bk.markers, c.i); break;
-        case 'delLine': bkDelete(bk.lines, c.i); break;
-        case 'delPoly': bkDelete(bk.polys, c.i); break;
-        case 'clear': bkClear(bk.markers); bkClear(bk.lines); bkClear(bk.polys); break;
-        case 'batch':
-            var at = c.at || [bk.markers.length, bk.lines.length, bk.polys.length];
-            c.markers.forEach(function (m, k) { bkPut(bk.markers, at[0] + k, m ? bkMakeMarker(m) : null); });
-            c.lines.forEach(function (l, k) { bkPut(bk.lines, at[1] + k, l ? bkMakeLine(l) : null); });
-            c.polys.forEach(function (g, k) { bkPut(bk.polys, at[2] + k, g ? bkMakePoly(g) : null); });
-            break;
-        case 'info': bkInfo(c); break;
-        case 'tiles': bkTiles(c); break;
-        }
+        // a command the page cannot carry out leaves the others to be done and answered
+        try { bkApplyOne(c); } catch (err) { console.error('map command ' + c.op + ': ' + err); }
     }
     bk.quiet--;
 }
 
+function bkApplyOne(c) {
+    switch (c.op) {
+    case 'view':
+        bk.map.setView([c.lat, c.lon], c.zoom, {animate: false});
+        if (c.kind !== bk.kind) bkSetKind(c.kind);
+        break;
+    case 'marker': bkPut(bk.markers, c.i, bkMakeMarker(c.m)); break;
+    case 'line': bkPut(bk.lines, c.i, bkMakeLine(c.l)); break;
+    case 'poly': bkPut(bk.polys, c.i, bkMakePoly(c.g)); break;
+    case 'delMarker': bkDelete(bk.markers, c.i); break;
+    case 'delLine': bkDelete(bk.lines, c.i); break;
+    case 'delPoly': bkDelete(bk.polys, c.i); break;
+    case 'clear': bkClear(bk.markers); bkClear(bk.lines); bkClear(bk.polys); break;
+    case 'batch':
+        var at = c.at || [bk.markers.length, bk.lines.length, bk.polys.length];
+        c.markers.forEach(function (m, k) { bkPut(bk.markers, at[0] + k, m ? bkMakeMarker(m) : null); });
+        c.lines.forEach(function (l, k) { bkPut(bk.lines, at[1] + k, l ? bkMakeLine(l) : null); });
+        c.polys.forEach(function (g, k) { bkPut(bk.polys, at[2] + k, g ? bkMakePoly(g) : null); });
+        break;
+    case 'info': bkInfo(c); break;
+    case 'tiles': bkTiles(c); break;
+    }
+}
+
 // The commands of one round trip, then the answer once the page has drawn them.
 function bkCommands(seq, json) {
-    bkApply(JSON.parse(json));
+    try { bkApply(JSON.parse(json)); } catch (err) { console.error('map commands: ' + err); }
     if (bk.renderer && bk.renderer._redraw && bk.renderer._redrawRequest) {
         L.Util.cancelAnimFrame(bk.renderer._redrawRequest);
         bk.renderer._redrawRequest = null;
