@@ -530,12 +530,16 @@ int main(int argc, char** argv)
     }
     xvfb = &display;
     webmap_ui::prepareWebEngine();
-    QApplication app(argc, argv);
-    test_support::loopbackOnly();
-    if (skipReason.isEmpty())
-        skipReason = webmap_ui::webEngineUnavailableReason();
-    ::testing::InitGoogleTest(&argc, argv);
-    const int rc = RUN_ALL_TESTS();
+    int rc = 0;
+    {
+        // the application lets its display go before the display ends
+        QApplication app(argc, argv);
+        test_support::loopbackOnly();
+        if (skipReason.isEmpty())
+            skipReason = webmap_ui::webEngineUnavailableReason();
+        ::testing::InitGoogleTest(&argc, argv);
+        rc = RUN_ALL_TESTS();
+    }
     display.terminate();
     display.waitForFinished(5000);
     return rc;
