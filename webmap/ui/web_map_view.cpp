@@ -98,23 +98,26 @@ void putPath(QString& s, const std::vector<LatLon>& path)
     s += QLatin1Char(']');
 }
 
+// a marker as a list, the page's order: lat, lon, icon, flags, size, label,
+// and with a label its colours and font size
 void putMarker(QString& s, const TMarker& m)
 {
-    s += QLatin1Char('{');
-    putKey(s, "lat"), putNumber(s, m.Latitude);
-    putKey(s, "lon"), putNumber(s, m.Longitude);
-    putKey(s, "icon"), putString(s, m.Icon);
-    putKey(s, "accepted"), putBool(s, isAcceptedIcon(m.Icon));
-    putKey(s, "size"), putNumber(s, m.IconWidth);
-    putKey(s, "draggable"), putBool(s, m.Draggable);
-    putKey(s, "visible"), putBool(s, m.Visible);
-    putKey(s, "clickable"), putBool(s, m.Clickable);
-    putKey(s, "label"), putString(s, !m.MapLabel.Text.isEmpty() ? m.MapLabel.Text : m.Text);
-    putKey(s, "fontColour"), putNumber(s, qint64(m.MapLabel.FontColor));
-    putKey(s, "labelColour"), putNumber(s, qint64(m.MapLabel.Color));
-    putKey(s, "borderColour"), putNumber(s, qint64(m.MapLabel.BorderColor));
-    putKey(s, "fontSize"), putNumber(s, m.MapLabel.FontSize);
-    s += QLatin1Char('}');
+    const QString& label = !m.MapLabel.Text.isEmpty() ? m.MapLabel.Text : m.Text;
+    const int flags = (isAcceptedIcon(m.Icon) ? 1 : 0) | (m.Draggable ? 2 : 0) | (m.Visible ? 4 : 0) | (m.Clickable ? 8 : 0);
+    s += QLatin1Char('[');
+    putNumber(s, m.Latitude), s += QLatin1Char(',');
+    putNumber(s, m.Longitude), s += QLatin1Char(',');
+    putString(s, m.Icon), s += QLatin1Char(',');
+    putNumber(s, flags), s += QLatin1Char(',');
+    putNumber(s, m.IconWidth), s += QLatin1Char(',');
+    putString(s, label);
+    if (!label.isEmpty()) {
+        s += QLatin1Char(','), putNumber(s, qint64(m.MapLabel.FontColor));
+        s += QLatin1Char(','), putNumber(s, qint64(m.MapLabel.Color));
+        s += QLatin1Char(','), putNumber(s, qint64(m.MapLabel.BorderColor));
+        s += QLatin1Char(','), putNumber(s, m.MapLabel.FontSize);
+    }
+    s += QLatin1Char(']');
 }
 
 void putLine(QString& s, const TPolylineItem& l)
@@ -350,7 +353,7 @@ void TWebMapView::flush()
 QString TWebMapView::batchCommand(int firstMarker, int firstPolyline, int firstPolygon, bool shownOnly) const
 {
     QString c = command("batch");
-    c.reserve(64 + (Markers.Count() - firstMarker) * 200 + (Polygons.Count() - firstPolygon) * 200);
+    c.reserve(64 + (Markers.Count() - firstMarker) * 80 + (Polygons.Count() - firstPolygon) * 200);
     putKey(c, "markers");
     c += QLatin1Char('[');
     for (int i = firstMarker; i < Markers.Count(); ++i) {

@@ -4,7 +4,7 @@
 var bk = {
     map: null, renderer: null, markers: [], lines: [], polys: [], info: null,
     layers: [null, null], kind: 0, attributions: ['', ''], bridge: null,
-    tileWaiting: {}, tileId: 0, quiet: 0
+    tileWaiting: {}, tileId: 0, quiet: 0, iconColours: Object.create(null)
 };
 
 function bkColour(c) {
@@ -20,6 +20,14 @@ function bkIconColour(icon) {
     if (icon.indexOf('Green') >= 0) return 'rgb(20,160,60)';
     if (icon.indexOf('Purple') >= 0 || icon.indexOf('pink') >= 0) return 'rgb(200,60,200)';
     return 'rgb(30,30,30)';
+}
+
+// the colour of each icon name, worked out once
+function bkIconColourOf(icon) {
+    var key = String(icon || '');
+    var c = bk.iconColours[key];
+    if (c === undefined) c = bk.iconColours[key] = bkIconColour(key);
+    return c;
 }
 
 function bkSend(e) {
@@ -43,15 +51,21 @@ function bkItemEvent(kind, list, layer, ev, button) {
     bkSend(e);
 }
 
-function bkMakeMarker(m) {
+// A marker arrives as a list: lat, lon, icon, flags (1 its icon is known,
+// 2 draggable, 4 visible, 8 clickable), icon size, label, and with a label
+// its font, background and border colours and font size.
+function bkMakeMarker(a) {
+    var m = {lat: a[0], lon: a[1], icon: a[2], accepted: (a[3] & 1) !== 0, draggable: (a[3] & 2) !== 0,
+             visible: (a[3] & 4) !== 0, clickable: (a[3] & 8) !== 0, size: a[4], label: a[5],
+             fontColour: a[6], labelColour: a[7], borderColour: a[8], fontSize: a[9]};
     if (!bkPlace(m.lat, m.lon)) return null;
     var layer;
-    var text = m.label || '';
+    var text = typeof m.label === 'string' ? m.label : '';
     var showIcon = m.icon && m.icon !== 'PSpace.png' && m.accepted;
     if (!text && !m.draggable) {
         layer = L.circleMarker([m.lat, m.lon], {
             renderer: bk.renderer, radius: showIcon ? Math.max(3, Math.min(12, (m.size || 12) / 3)) : 0.1,
-            color: '#ffffff', weight: showIcon ? 1.5 : 0, fillColor: bkIconColour(m.icon), fillOpacity: showIcon ? 1 : 0,
+            color: '#ffffff', weight: showIcon ? 1.5 : 0, fillColor: bkIconColourOf(m.icon), fillOpacity: showIcon ? 1 : 0,
             interactive: m.clickable, bubblingMouseEvents: false
         });
     } else {
