@@ -1,7 +1,8 @@
 // The map page on the web engine beside the same page alone in headless
 // chromium: 10,000 markers and 1,000 lines of 100 vertices made by one batch
 // until the page is idle, a pan frame over them, and a click that makes a
-// 1,000-vertex line again. Runs on an Xvfb display of its own.
+// 1,000-vertex line again, each click once the page has caught up with what
+// came before. Runs on an Xvfb display of its own.
 //
 //     build/default/bench/bench_web_map
 #include "support/loopback_only.h"
@@ -122,6 +123,9 @@ int main(int argc, char** argv)
         next.Color = 0xFF;
         for (int k = 0; k < 1000 + run; ++k)
             next.Path.push_back({21.02 + k * 0.00001, 105.80 + k * 0.00001});
+        // the click comes as a user's would, to a page that has drawn what came before it
+        QTest::qWait(100);
+        jsNumber(view.engine(), QStringLiteral("1"));
         t.restart();
         view.DeleteMapPolyline(view.Polylines.Count() - 1);
         TPolylineItem* p = view.Polylines.Add();

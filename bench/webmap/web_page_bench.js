@@ -5,12 +5,10 @@
 function bkBenchBatch() {
     var markers = [], lines = [];
     for (var i = 0; i < 10000; ++i)
-        markers.push({lat: 21.0 + (i % 100) * 0.0006, lon: 105.78 + Math.floor(i / 100) * 0.0006, icon: 'PGpsRed.png',
-                      accepted: true, size: 20, draggable: false, visible: true, clickable: true, label: '',
-                      fontColour: 0, labelColour: 0, borderColour: 0, fontSize: 12});
+        markers.push([21.0 + (i % 100) * 0.0006, 105.78 + Math.floor(i / 100) * 0.0006, 'PGpsRed.png', 1 | 4 | 8, 20, '']);
     for (var l = 0; l < 1000; ++l) {
         var path = [];
-        for (var k = 0; k < 100; ++k) path.push([21.0 + l * 0.00006, 105.78 + k * 0.0006]);
+        for (var k = 0; k < 100; ++k) path.push(21.0 + l * 0.00006, 105.78 + k * 0.0006);
         lines.push({path: path, colour: 255, width: 2, opacity: 255, clickable: true});
     }
     return JSON.stringify([{op: 'batch', markers: markers, lines: lines, polys: []}]);
@@ -45,7 +43,7 @@ function bkBenchPanEnd(n) {
 
 function bkBenchLine() {
     var path = [];
-    for (var k = 0; k < 1000; ++k) path.push([21.02 + k * 0.00001, 105.80 + k * 0.00001]);
+    for (var k = 0; k < 1000; ++k) path.push(21.02 + k * 0.00001, 105.80 + k * 0.00001);
     return JSON.stringify([{op: 'delLine', i: bk.lines.length - 1}, {op: 'line', i: bk.lines.length - 1,
         l: {path: path, colour: 255, width: 2, opacity: 255, clickable: true}}]);
 }

@@ -8,6 +8,7 @@
 #include "shell/frame_web_brows.h"
 #include "support/loopback_only.h"
 #include "webmap/ui/tile_source.h"
+#include "webmap/ui/web_engine.h"
 #include "webmap/ui/web_map_view.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
@@ -106,6 +107,8 @@ void drawPlan(webmap_ui::TFrameGoogleMapsUi& ui)
 
 int main(int argc, char** argv)
 {
+    // as the program does: the web engine's switches before it starts
+    webmap_ui::prepareWebEngine();
     QApplication app(argc, argv);
     test_support::loopbackOnly();
     if (argc < 6)

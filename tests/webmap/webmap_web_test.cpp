@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -389,6 +392,66 @@ TEST_F(WebMapPage, APageProcessThatDiesIsMadeAgainWithTheObjects)
     EXPECT_TRUE(waitFor([&] { return near(screen().pixelColor(at), QColor(220, 30, 30)); }, 5000));
 }
 
+TEST_F(WebMapPage, TextsReachThePageAsTextAndABatchWithoutAPlaceStillDraws)
+{
+    // texts with the characters JSON and script treat specially come out as
+    // they went in; a position that is not a number does not stop the batch
+    TWebMapView view;
+    view.resize(900, 600);
+    view.move(0, 0);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.pageReady(); }));
+    view.setTileAddress(QString());
+    view.MapPanTo(21.0285, 105.8048);
+    view.setZoom(16);
+    const QStringList texts{
+        QStringLiteral("he said \"hi\""), QStringLiteral("C:\\dir\\n"), QStringLiteral("line\nbreak\ttab\r"),
+        QStringLiteral("</script><b>x</b>"), QStringLiteral("'); bk = null; ('"), QString(QChar(1)) + QChar(0x1f),
+        QStringLiteral("Đường số 5 \u2028 \U0001D465"), QStringLiteral("${x} `y`"),
+    };
+    std::vector<TMarker> markers;
+    for (int i = 0; i < texts.size(); ++i) {
+        TMarker m;
+        m.Latitude = 21.0285;
+        m.Longitude = 105.8 + i * 0.001;
+        m.MapLabel.Text = texts[i];
+        markers.push_back(m);
+    }
+    // no place: the page keeps its index empty and draws the rest
+    TMarker nowhere;
+    nowhere.Latitude = std::nan("");
+    nowhere.Longitude = 105.8;
+    nowhere.MapLabel.Text = QStringLiteral("nowhere");
+    markers.insert(markers.begin() + 1, nowhere);
+    view.CreateBatch(std::move(markers), {}, {});
+    ASSERT_TRUE(waitFor([&] { return view.idle(); }));
+    TMarker* single = view.Markers.Add();
+    single->Latitude = 21.0285;
+    single->Longitude = 105.81;
+    single->MapLabel.Text = texts[3];
+    single->Title = texts[0] + texts[2];
+    view.CreateMapMarker(single);
+    view.OpenMarkerInfoWindow(view.Markers.IndexOf(single));
+    ASSERT_TRUE(waitFor([&] { return view.idle(); }));
+    QVariant got;
+    bool done = false;
+    view.engine()->page()->runJavaScript(
+        QStringLiteral("JSON.stringify({labels: bk.markers.map(function (l) { var s = l && l.options.icon && "
+                       "l.options.icon.options.html.querySelector('.bk-label'); return s ? s.textContent : null; }), "
+                       "title: bk.info ? bk.info.getContent().firstChild.firstChild.textContent : null})"),
+        [&](const QVariant& r) { got = r, done = true; });
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    const QJsonObject page = QJsonDocument::fromJson(got.toString().toUtf8()).object();
+    QStringList labels;
+    for (const QJsonValue& v : page.value(QStringLiteral("labels")).toArray())
+        labels << v.toString();
+    QStringList expected = texts;
+    expected.insert(1, QString());
+    expected << texts[3];
+    EXPECT_EQ(labels.join(QChar(0x1e)).toStdString(), expected.join(QChar(0x1e)).toStdString());
+    EXPECT_EQ(page.value(QStringLiteral("title")).toString().toStdString(), (texts[0] + texts[2]).toStdString());
+}
+
 TEST_F(WebMapPage, WebTabPagesLinksHistoryAndTitles)
 {
     TileServer server;
@@ -467,12 +530,16 @@ int main(int argc, char** argv)
     }
     xvfb = &display;
     webmap_ui::prepareWebEngine();
-    QApplication app(argc, argv);
-    test_support::loopbackOnly();
-    if (skipReason.isEmpty())
-        skipReason = webmap_ui::webEngineUnavailableReason();
-    ::testing::InitGoogleTest(&argc, argv);
-    const int rc = RUN_ALL_TESTS();
+    int rc = 0;
+    {
+        // the application lets its display go before the display ends
+        QApplication app(argc, argv);
+        test_support::loopbackOnly();
+        if (skipReason.isEmpty())
+            skipReason = webmap_ui::webEngineUnavailableReason();
+        ::testing::InitGoogleTest(&argc, argv);
+        rc = RUN_ALL_TESTS();
+    }
     display.terminate();
     display.waitForFinished(5000);
     return rc;

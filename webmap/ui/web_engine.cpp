@@ -38,8 +38,14 @@ void prepareWebEngine()
     }
     // Without a render device the GPU process fails and restarts again and
     // again: the pages are then drawn in software from the start.
-    if (!hasGpuDevice())
+    if (!hasGpuDevice()) {
         add("--disable-gpu");
+        // Nor would the view's scene graph have one: on emulated GL every
+        // frame of the page would be drawn once more and read back on the
+        // main thread. The software scene graph puts it in the window as is.
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 

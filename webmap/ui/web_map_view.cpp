@@ -12,6 +12,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <charconv>
+#include <cmath>
+
 using namespace webmap;
 
 // The page's files are built into the program (a static library's resources
@@ -22,44 +25,136 @@ namespace webmap_ui {
 
 namespace {
 
-QJsonArray pathJson(const std::vector<LatLon>& path)
+// The commands are written as JSON text directly: a batch of thousands of
+// objects costs one pass over them, with no document tree in between.
+void putNumber(QString& s, double v)
 {
-    QJsonArray a;
-    for (const LatLon& v : path)
-        a.append(QJsonArray{v.lat, v.lon});
-    return a;
+    if (!std::isfinite(v)) {
+        s += QLatin1String("null");
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s += QLatin1String(buf, int(r.ptr - buf));
 }
 
-QJsonObject markerJson(const TMarker& m)
+void putNumber(QString& s, qint64 v)
 {
-    return QJsonObject{
-        {QStringLiteral("lat"), m.Latitude}, {QStringLiteral("lon"), m.Longitude},
-        {QStringLiteral("icon"), m.Icon}, {QStringLiteral("accepted"), isAcceptedIcon(m.Icon)},
-        {QStringLiteral("size"), m.IconWidth}, {QStringLiteral("draggable"), m.Draggable},
-        {QStringLiteral("visible"), m.Visible}, {QStringLiteral("clickable"), m.Clickable},
-        {QStringLiteral("label"), !m.MapLabel.Text.isEmpty() ? m.MapLabel.Text : m.Text},
-        {QStringLiteral("fontColour"), qint64(m.MapLabel.FontColor)}, {QStringLiteral("labelColour"), qint64(m.MapLabel.Color)},
-        {QStringLiteral("borderColour"), qint64(m.MapLabel.BorderColor)}, {QStringLiteral("fontSize"), m.MapLabel.FontSize},
-    };
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s += QLatin1String(buf, int(r.ptr - buf));
 }
 
-QJsonObject lineJson(const TPolylineItem& l)
+void putNumber(QString& s, int v) { putNumber(s, qint64(v)); }
+void putBool(QString& s, bool v) { s += v ? QLatin1String("true") : QLatin1String("false"); }
+
+void putString(QString& s, const QString& text)
 {
-    return QJsonObject{
-        {QStringLiteral("path"), pathJson(l.Path)}, {QStringLiteral("colour"), qint64(l.Color)},
-        {QStringLiteral("width"), l.Width}, {QStringLiteral("opacity"), l.Opacity}, {QStringLiteral("clickable"), l.Clickable},
-    };
+    static const char hex[] = "0123456789abcdef";
+    s += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            s += QLatin1Char('\\');
+            s += c;
+        } else if (u < 0x20) {
+            switch (u) {
+            case u'\n': s += QLatin1String("\\n"); break;
+            case u'\r': s += QLatin1String("\\r"); break;
+            case u'\t': s += QLatin1String("\\t"); break;
+            default:
+                s += QLatin1String("\\u00");
+                s += QLatin1Char(hex[u >> 4]);
+                s += QLatin1Char(hex[u & 15]);
+            }
+        } else {
+            s += c;
+        }
+    }
+    s += QLatin1Char('"');
 }
 
-QJsonObject polyJson(const TPolygonItem& g)
+// "name": the key and its colon, after a comma unless it opens the object
+void putKey(QString& s, const char* name)
 {
-    return QJsonObject{
-        {QStringLiteral("circle"), g.PolygonType == TPolygonType::ptCircle}, {QStringLiteral("path"), pathJson(g.Path)},
-        {QStringLiteral("lat"), g.Center.lat}, {QStringLiteral("lon"), g.Center.lon}, {QStringLiteral("radius"), g.Radius},
-        {QStringLiteral("border"), qint64(g.BorderColor)}, {QStringLiteral("borderOpacity"), g.BorderOpacity},
-        {QStringLiteral("borderWidth"), g.BorderWidth}, {QStringLiteral("fill"), qint64(g.BackgroundColor)},
-        {QStringLiteral("fillOpacity"), g.BackgroundOpacity}, {QStringLiteral("clickable"), g.Clickable},
-    };
+    if (!s.endsWith(QLatin1Char('{')))
+        s += QLatin1Char(',');
+    s += QLatin1Char('"');
+    s += QLatin1String(name);
+    s += QLatin1String("\":");
+}
+
+// a path as one flat list: lat, lon, lat, lon, ...
+void putPath(QString& s, const std::vector<LatLon>& path)
+{
+    s += QLatin1Char('[');
+    for (size_t k = 0; k < path.size(); ++k) {
+        if (k)
+            s += QLatin1Char(',');
+        putNumber(s, path[k].lat);
+        s += QLatin1Char(',');
+        putNumber(s, path[k].lon);
+    }
+    s += QLatin1Char(']');
+}
+
+// a marker as a list, the page's order: lat, lon, icon, flags, size, label,
+// and with a label its colours and font size
+void putMarker(QString& s, const TMarker& m)
+{
+    const QString& label = !m.MapLabel.Text.isEmpty() ? m.MapLabel.Text : m.Text;
+    const int flags = (isAcceptedIcon(m.Icon) ? 1 : 0) | (m.Draggable ? 2 : 0) | (m.Visible ? 4 : 0) | (m.Clickable ? 8 : 0);
+    s += QLatin1Char('[');
+    putNumber(s, m.Latitude), s += QLatin1Char(',');
+    putNumber(s, m.Longitude), s += QLatin1Char(',');
+    putString(s, m.Icon), s += QLatin1Char(',');
+    putNumber(s, flags), s += QLatin1Char(',');
+    putNumber(s, m.IconWidth), s += QLatin1Char(',');
+    putString(s, label);
+    if (!label.isEmpty()) {
+        s += QLatin1Char(','), putNumber(s, qint64(m.MapLabel.FontColor));
+        s += QLatin1Char(','), putNumber(s, qint64(m.MapLabel.Color));
+        s += QLatin1Char(','), putNumber(s, qint64(m.MapLabel.BorderColor));
+        s += QLatin1Char(','), putNumber(s, m.MapLabel.FontSize);
+    }
+    s += QLatin1Char(']');
+}
+
+void putLine(QString& s, const TPolylineItem& l)
+{
+    s += QLatin1Char('{');
+    putKey(s, "path"), putPath(s, l.Path);
+    putKey(s, "colour"), putNumber(s, qint64(l.Color));
+    putKey(s, "width"), putNumber(s, l.Width);
+    putKey(s, "opacity"), putNumber(s, l.Opacity);
+    putKey(s, "clickable"), putBool(s, l.Clickable);
+    s += QLatin1Char('}');
+}
+
+void putPoly(QString& s, const TPolygonItem& g)
+{
+    s += QLatin1Char('{');
+    putKey(s, "circle"), putBool(s, g.PolygonType == TPolygonType::ptCircle);
+    putKey(s, "path"), putPath(s, g.Path);
+    putKey(s, "lat"), putNumber(s, g.Center.lat);
+    putKey(s, "lon"), putNumber(s, g.Center.lon);
+    putKey(s, "radius"), putNumber(s, g.Radius);
+    putKey(s, "border"), putNumber(s, qint64(g.BorderColor));
+    putKey(s, "borderOpacity"), putNumber(s, g.BorderOpacity);
+    putKey(s, "borderWidth"), putNumber(s, g.BorderWidth);
+    putKey(s, "fill"), putNumber(s, qint64(g.BackgroundColor));
+    putKey(s, "fillOpacity"), putNumber(s, g.BackgroundOpacity);
+    putKey(s, "clickable"), putBool(s, g.Clickable);
+    s += QLatin1Char('}');
+}
+
+// {"op":"<op>" ... : a command opened with its name
+QString command(const char* op)
+{
+    QString s = QStringLiteral("{\"op\":\"");
+    s += QLatin1String(op);
+    s += QLatin1Char('"');
+    return s;
 }
 
 int kindOf(MapTypeId type) { return type == MapTypeId::mtDefault || type == MapTypeId::mtTerrain ? 0 : 1; }
@@ -210,15 +305,21 @@ void TWebMapView::setTileAddress(const QString& address)
 
 void TWebMapView::tilesCommand()
 {
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("tiles")},
-                     {QStringLiteral("addresses"), QJsonArray{!tiles_->address(TileKind::Street).isEmpty(), !tiles_->address(TileKind::Imagery).isEmpty()}},
-                     {QStringLiteral("attributions"), QJsonArray{tiles_->attribution(TileKind::Street), tiles_->attribution(TileKind::Imagery)}},
-                     {QStringLiteral("kind"), kindOf(mapType())}});
+    QString c = command("tiles");
+    putKey(c, "addresses");
+    c += QLatin1Char('['), putBool(c, !tiles_->address(TileKind::Street).isEmpty());
+    c += QLatin1Char(','), putBool(c, !tiles_->address(TileKind::Imagery).isEmpty()), c += QLatin1Char(']');
+    putKey(c, "attributions");
+    c += QLatin1Char('['), putString(c, tiles_->attribution(TileKind::Street));
+    c += QLatin1Char(','), putString(c, tiles_->attribution(TileKind::Imagery)), c += QLatin1Char(']');
+    putKey(c, "kind"), putNumber(c, kindOf(mapType()));
+    c += QLatin1Char('}');
+    send(std::move(c));
 }
 
-void TWebMapView::send(QJsonObject command)
+void TWebMapView::send(QString command)
 {
-    pending_.append(command);
+    pending_.append(std::move(command));
     if (!ready_ || flushQueued_)
         return;
     flushQueued_ = true;
@@ -231,28 +332,72 @@ void TWebMapView::flush()
     flushQueued_ = false;
     if (!ready_ || pending_.isEmpty())
         return;
-    const QString json = QString::fromUtf8(QJsonDocument(pending_).toJson(QJsonDocument::Compact));
-    pending_ = QJsonArray();
+    qsizetype size = 2;
+    for (const QString& c : std::as_const(pending_))
+        size += c.size() + 1;
+    QString json;
+    json.reserve(size);
+    json += QLatin1Char('[');
+    for (const QString& c : std::as_const(pending_)) {
+        if (json.size() > 1)
+            json += QLatin1Char(',');
+        json += c;
+    }
+    json += QLatin1Char(']');
+    pending_.clear();
     Q_EMIT bridge_.commands(++sentSeq_, json);
+}
+
+// A batch command: the items from the given places of the lists on, where an
+// item not shown yet keeps its place as null.
+QString TWebMapView::batchCommand(int firstMarker, int firstPolyline, int firstPolygon, bool shownOnly) const
+{
+    QString c = command("batch");
+    c.reserve(64 + (Markers.Count() - firstMarker) * 80 + (Polygons.Count() - firstPolygon) * 200);
+    putKey(c, "markers");
+    c += QLatin1Char('[');
+    for (int i = firstMarker; i < Markers.Count(); ++i) {
+        if (i > firstMarker)
+            c += QLatin1Char(',');
+        if (shownOnly && !Markers[i]->Shown)
+            c += QLatin1String("null");
+        else
+            putMarker(c, *Markers[i]);
+    }
+    putKey(c += QLatin1Char(']'), "lines");
+    c += QLatin1Char('[');
+    for (int i = firstPolyline; i < Polylines.Count(); ++i) {
+        if (i > firstPolyline)
+            c += QLatin1Char(',');
+        if (shownOnly && !Polylines[i]->Shown)
+            c += QLatin1String("null");
+        else
+            putLine(c, *Polylines[i]);
+    }
+    putKey(c += QLatin1Char(']'), "polys");
+    c += QLatin1Char('[');
+    for (int i = firstPolygon; i < Polygons.Count(); ++i) {
+        if (i > firstPolygon)
+            c += QLatin1Char(',');
+        if (shownOnly && !Polygons[i]->Shown)
+            c += QLatin1String("null");
+        else
+            putPoly(c, *Polygons[i]);
+    }
+    putKey(c += QLatin1Char(']'), "at");
+    c += QLatin1Char('['), putNumber(c, firstMarker), c += QLatin1Char(','), putNumber(c, firstPolyline);
+    c += QLatin1Char(','), putNumber(c, firstPolygon), c += QLatin1String("]}");
+    return c;
 }
 
 void TWebMapView::replay()
 {
     // A new page: everything the map holds, in one batch.
-    pending_ = QJsonArray();
+    pending_.clear();
     tilesCommand();
     pageView();
-    // items not shown yet keep their places (null), so indexes stay the lists' own
-    QJsonArray markers, lines, polys;
-    for (const auto& m : Markers)
-        markers.append(m->Shown ? QJsonValue(markerJson(*m)) : QJsonValue());
-    for (const auto& l : Polylines)
-        lines.append(l->Shown ? QJsonValue(lineJson(*l)) : QJsonValue());
-    for (const auto& g : Polygons)
-        polys.append(g->Shown ? QJsonValue(polyJson(*g)) : QJsonValue());
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("clear")}});
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("batch")}, {QStringLiteral("markers"), markers},
-                     {QStringLiteral("lines"), lines}, {QStringLiteral("polys"), polys}, {QStringLiteral("at"), QJsonArray{0, 0, 0}}});
+    send(command("clear") + QLatin1Char('}'));
+    send(batchCommand(0, 0, 0, true));
     engineStatus_.clear();
     updateStatus();
     flushQueued_ = true;
@@ -263,22 +408,38 @@ void TWebMapView::replay()
 // (the list grew without page calls) makes the page take the lists again.
 void TWebMapView::pageShowMarker(int index, const TMarker& m)
 {
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("marker")}, {QStringLiteral("i"), index}, {QStringLiteral("m"), markerJson(m)}});
+    QString c = command("marker");
+    putKey(c, "i"), putNumber(c, index);
+    putKey(c, "m"), putMarker(c, m);
+    send(c += QLatin1Char('}'));
 }
 
 void TWebMapView::pageShowPolyline(int index, const TPolylineItem& l)
 {
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("line")}, {QStringLiteral("i"), index}, {QStringLiteral("l"), lineJson(l)}});
+    QString c = command("line");
+    putKey(c, "i"), putNumber(c, index);
+    putKey(c, "l"), putLine(c, l);
+    send(c += QLatin1Char('}'));
 }
 
 void TWebMapView::pageShowPolygon(int index, const TPolygonItem& g)
 {
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("poly")}, {QStringLiteral("i"), index}, {QStringLiteral("g"), polyJson(g)}});
+    QString c = command("poly");
+    putKey(c, "i"), putNumber(c, index);
+    putKey(c, "g"), putPoly(c, g);
+    send(c += QLatin1Char('}'));
 }
 
-void TWebMapView::pageDeleteMarker(int index) { send({{QStringLiteral("op"), QStringLiteral("delMarker")}, {QStringLiteral("i"), index}}); }
-void TWebMapView::pageDeletePolyline(int index) { send({{QStringLiteral("op"), QStringLiteral("delLine")}, {QStringLiteral("i"), index}}); }
-void TWebMapView::pageDeletePolygon(int index) { send({{QStringLiteral("op"), QStringLiteral("delPoly")}, {QStringLiteral("i"), index}}); }
+static QString deleteCommand(const char* op, int index)
+{
+    QString c = command(op);
+    putKey(c, "i"), putNumber(c, index);
+    return c += QLatin1Char('}');
+}
+
+void TWebMapView::pageDeleteMarker(int index) { send(deleteCommand("delMarker", index)); }
+void TWebMapView::pageDeletePolyline(int index) { send(deleteCommand("delLine", index)); }
+void TWebMapView::pageDeletePolygon(int index) { send(deleteCommand("delPoly", index)); }
 
 void TWebMapView::pageClear()
 {
@@ -290,27 +451,25 @@ void TWebMapView::pageClear()
 
 void TWebMapView::pageBatch(int firstMarker, int firstPolyline, int firstPolygon)
 {
-    QJsonArray markers, lines, polys;
-    for (int i = firstMarker; i < Markers.Count(); ++i)
-        markers.append(markerJson(*Markers[i]));
-    for (int i = firstPolyline; i < Polylines.Count(); ++i)
-        lines.append(lineJson(*Polylines[i]));
-    for (int i = firstPolygon; i < Polygons.Count(); ++i)
-        polys.append(polyJson(*Polygons[i]));
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("batch")}, {QStringLiteral("markers"), markers},
-                     {QStringLiteral("lines"), lines}, {QStringLiteral("polys"), polys},
-                     {QStringLiteral("at"), QJsonArray{firstMarker, firstPolyline, firstPolygon}}});
+    send(batchCommand(firstMarker, firstPolyline, firstPolygon, false));
 }
 
 void TWebMapView::pageView()
 {
     if (fromPage_)
         return;
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("view")}, {QStringLiteral("lat"), center().lat},
-                     {QStringLiteral("lon"), center().lon}, {QStringLiteral("zoom"), zoom()}, {QStringLiteral("kind"), kindOf(mapType())}});
-    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("info")}, {QStringLiteral("open"), InfoWindowOpen},
-                     {QStringLiteral("title"), InfoWindowTitle}, {QStringLiteral("lat"), InfoWindowPosition.lat},
-                     {QStringLiteral("lon"), InfoWindowPosition.lon}});
+    QString c = command("view");
+    putKey(c, "lat"), putNumber(c, center().lat);
+    putKey(c, "lon"), putNumber(c, center().lon);
+    putKey(c, "zoom"), putNumber(c, zoom());
+    putKey(c, "kind"), putNumber(c, kindOf(mapType()));
+    send(c += QLatin1Char('}'));
+    c = command("info");
+    putKey(c, "open"), putBool(c, InfoWindowOpen);
+    putKey(c, "title"), putString(c, InfoWindowTitle);
+    putKey(c, "lat"), putNumber(c, InfoWindowPosition.lat);
+    putKey(c, "lon"), putNumber(c, InfoWindowPosition.lon);
+    send(c += QLatin1Char('}'));
 }
 
 void TWebMapView::fromPage(const QJsonObject& o)

@@ -9,9 +9,10 @@
 #include "webmap/ui/map_view.h"
 #include "webmap/ui/tile_source.h"
 
-#include <QJsonArray>
 #include <QObject>
+#include <QStringList>
 
+class QJsonObject;
 class QLabel;
 class QWebEngineView;
 class QWebChannel;
@@ -72,7 +73,8 @@ protected:
 
 private:
     friend class TWebMapBridge;
-    void send(QJsonObject command);
+    void send(QString command);
+    QString batchCommand(int firstMarker, int firstPolyline, int firstPolygon, bool shownOnly) const;
     void flush();
     void replay();
     void tilesCommand();
@@ -84,7 +86,7 @@ private:
     TWebMapBridge bridge_{*this};
     TileSource* tiles_ = nullptr;
     QLabel* statusLine_ = nullptr;
-    QJsonArray pending_;
+    QStringList pending_;  // commands as JSON text, sent together
     bool flushQueued_ = false;
     bool ready_ = false;
     bool fromPage_ = false;  // the view change came from the page

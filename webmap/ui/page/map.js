@@ -4,7 +4,7 @@
 var bk = {
     map: null, renderer: null, markers: [], lines: [], polys: [], info: null,
     layers: [null, null], kind: 0, attributions: ['', ''], bridge: null,
-    tileWaiting: {}, tileId: 0, quiet: 0
+    tileWaiting: {}, tileId: 0, quiet: 0, iconColours: Object.create(null)
 };
 
 function bkColour(c) {
@@ -20,6 +20,14 @@ function bkIconColour(icon) {
     if (icon.indexOf('Green') >= 0) return 'rgb(20,160,60)';
     if (icon.indexOf('Purple') >= 0 || icon.indexOf('pink') >= 0) return 'rgb(200,60,200)';
     return 'rgb(30,30,30)';
+}
+
+// the colour of each icon name, worked out once
+function bkIconColourOf(icon) {
+    var key = String(icon || '');
+    var c = bk.iconColours[key];
+    if (c === undefined) c = bk.iconColours[key] = bkIconColour(key);
+    return c;
 }
 
 function bkSend(e) {
@@ -43,14 +51,21 @@ function bkItemEvent(kind, list, layer, ev, button) {
     bkSend(e);
 }
 
-function bkMakeMarker(m) {
+// A marker arrives as a list: lat, lon, icon, flags (1 its icon is known,
+// 2 draggable, 4 visible, 8 clickable), icon size, label, and with a label
+// its font, background and border colours and font size.
+function bkMakeMarker(a) {
+    var m = {lat: a[0], lon: a[1], icon: a[2], accepted: (a[3] & 1) !== 0, draggable: (a[3] & 2) !== 0,
+             visible: (a[3] & 4) !== 0, clickable: (a[3] & 8) !== 0, size: a[4], label: a[5],
+             fontColour: a[6], labelColour: a[7], borderColour: a[8], fontSize: a[9]};
+    if (!bkPlace(m.lat, m.lon)) return null;
     var layer;
-    var text = m.label || '';
+    var text = typeof m.label === 'string' ? m.label : '';
     var showIcon = m.icon && m.icon !== 'PSpace.png' && m.accepted;
     if (!text && !m.draggable) {
         layer = L.circleMarker([m.lat, m.lon], {
             renderer: bk.renderer, radius: showIcon ? Math.max(3, Math.min(12, (m.size || 12) / 3)) : 0.1,
-            color: '#ffffff', weight: showIcon ? 1.5 : 0, fillColor: bkIconColour(m.icon), fillOpacity: showIcon ? 1 : 0,
+            color: '#ffffff', weight: showIcon ? 1.5 : 0, fillColor: bkIconColourOf(m.icon), fillOpacity: showIcon ? 1 : 0,
             interactive: m.clickable, bubblingMouseEvents: false
         });
     } else {
@@ -92,8 +107,19 @@ function bkDrag(kind, layer) {
     bkSend({k: kind, i: bk.markers.indexOf(layer), lat: ll.lat, lon: ll.lng, x: Math.round(p.x), y: Math.round(p.y), b: 0});
 }
 
+// A position that is not a number (the program writes it as null) has no place on the map.
+function bkPlace(lat, lon) { return typeof lat === 'number' && typeof lon === 'number'; }
+
+// A path arrives as one flat list: lat, lon, lat, lon, ...
+function bkPath(flat) {
+    var out = [];
+    for (var k = 0; k + 1 < flat.length; k += 2)
+        if (bkPlace(flat[k], flat[k + 1])) out.push(new L.LatLng(flat[k], flat[k + 1]));
+    return out;
+}
+
 function bkMakeLine(l) {
-    var layer = L.polyline(l.path, {
+    var layer = L.polyline(bkPath(l.path), {
         renderer: bk.renderer, color: bkColour(l.colour), weight: Math.max(1, l.width), opacity: Math.max(40, l.opacity) / 255,
         interactive: l.clickable, bubblingMouseEvents: false
     });
@@ -109,8 +135,11 @@ function bkMakePoly(g) {
         interactive: g.clickable, bubblingMouseEvents: false
     };
     var layer;
-    if (g.circle) { o.radius = g.radius; layer = L.circle([g.lat, g.lon], o); }
-    else layer = L.polygon(g.path, o);
+    if (g.circle) {
+        if (!bkPlace(g.lat, g.lon)) return null;
+        o.radius = g.radius || 0; layer = L.circle([g.lat, g.lon], o);
+    }
+    else layer = L.polygon(bkPath(g.path), o);
     layer.on('click', function (ev) { bkItemEvent('PolygonClick', bk.polys, layer, ev, 0); });
     layer.on('contextmenu', function (ev) { bkItemEvent('PolygonClick', bk.polys, layer, ev, 1); });
     return layer;
@@ -201,34 +230,39 @@ function bkApply(list) {
     bk.quiet++;
     for (var n = 0; n < list.length; ++n) {
         var c = list[n];
-        switch (c.op) {
-        case 'view':
-            bk.map.setView([c.lat, c.lon], c.zoom, {animate: false});
-            if (c.kind !== bk.kind) bkSetKind(c.kind);
-            break;
-        case 'marker': bkPut(bk.markers, c.i, bkMakeMarker(c.m)); break;
-        case 'line': bkPut(bk.lines, c.i, bkMakeLine(c.l)); break;
-        case 'poly': bkPut(bk.polys, c.i, bkMakePoly(c.g)); break;
-        case 'delMarker': bkDelete(bk.markers, c.i); break;
-        case 'delLine': bkDelete(bk.lines, c.i); break;
-        case 'delPoly': bkDelete(bk.polys, c.i); break;
-        case 'clear': bkClear(bk.markers); bkClear(bk.lines); bkClear(bk.polys); break;
-        case 'batch':
-            var at = c.at || [bk.markers.length, bk.lines.length, bk.polys.length];
-            c.markers.forEach(function (m, k) { bkPut(bk.markers, at[0] + k, m ? bkMakeMarker(m) : null); });
-            c.lines.forEach(function (l, k) { bkPut(bk.lines, at[1] + k, l ? bkMakeLine(l) : null); });
-            c.polys.forEach(function (g, k) { bkPut(bk.polys, at[2] + k, g ? bkMakePoly(g) : null); });
-            break;
-        case 'info': bkInfo(c); break;
-        case 'tiles': bkTiles(c); break;
-        }
+        // a command the page cannot carry out leaves the others to be done and answered
+        try { bkApplyOne(c); } catch (err) { console.error('map command ' + c.op + ': ' + err); }
     }
     bk.quiet--;
 }
 
+function bkApplyOne(c) {
+    switch (c.op) {
+    case 'view':
+        bk.map.setView([c.lat, c.lon], c.zoom, {animate: false});
+        if (c.kind !== bk.kind) bkSetKind(c.kind);
+        break;
+    case 'marker': bkPut(bk.markers, c.i, bkMakeMarker(c.m)); break;
+    case 'line': bkPut(bk.lines, c.i, bkMakeLine(c.l)); break;
+    case 'poly': bkPut(bk.polys, c.i, bkMakePoly(c.g)); break;
+    case 'delMarker': bkDelete(bk.markers, c.i); break;
+    case 'delLine': bkDelete(bk.lines, c.i); break;
+    case 'delPoly': bkDelete(bk.polys, c.i); break;
+    case 'clear': bkClear(bk.markers); bkClear(bk.lines); bkClear(bk.polys); break;
+    case 'batch':
+        var at = c.at || [bk.markers.length, bk.lines.length, bk.polys.length];
+        c.markers.forEach(function (m, k) { bkPut(bk.markers, at[0] + k, m ? bkMakeMarker(m) : null); });
+        c.lines.forEach(function (l, k) { bkPut(bk.lines, at[1] + k, l ? bkMakeLine(l) : null); });
+        c.polys.forEach(function (g, k) { bkPut(bk.polys, at[2] + k, g ? bkMakePoly(g) : null); });
+        break;
+    case 'info': bkInfo(c); break;
+    case 'tiles': bkTiles(c); break;
+    }
+}
+
 // The commands of one round trip, then the answer once the page has drawn them.
 function bkCommands(seq, json) {
-    bkApply(JSON.parse(json));
+    try { bkApply(JSON.parse(json)); } catch (err) { console.error('map commands: ' + err); }
     if (bk.renderer && bk.renderer._redraw && bk.renderer._redrawRequest) {
         L.Util.cancelAnimFrame(bk.renderer._redrawRequest);
         bk.renderer._redrawRequest = null;
