@@ -298,26 +298,12 @@ bool ToadoDC_TN_DCTD_Chitiet(const TriangleGrid& grid, const BreaklineList3D& li
 {
     if (grid.empty())
         return false;
-    const terrain::TDTM& m = grid.dtm();
     // the centre
-    bool valid = false;
-    double hc = st.h;
-    grid.along(st.y, st.x, st.y, st.x, [&](int t) {
-        if (valid)
-            return;
-        const terrain::dTriangle& tr = m.Triangle[size_t(t)];
-        const terrain::dVertex& a = m.Vertex[size_t(tr.vv0)];
-        const terrain::dVertex& b = m.Vertex[size_t(tr.vv1)];
-        const terrain::dVertex& c = m.Vertex[size_t(tr.vv2)];
-        double z = 0;
-        if (terrain::TDTM::Diemtrongtamgiac(st.y, st.x, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, z)) {
-            valid = true;
-            if (!o.ProfileHeightsLoaded)
-                hc = z;
-        }
-    });
-    if (!valid)
+    double hc = st.h, z = 0;
+    if (!modelHeight(grid, st.y, st.x, &z))
         return false;
+    if (!o.ProfileHeightsLoaded)
+        hc = z;
     Side left, right;
     if (!o.CheckBox3D) {
         if (!sampleSide(grid, st.x, st.y, lx, ly, left) && shortSides)
