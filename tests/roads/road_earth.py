@@ -116,18 +116,9 @@ def run_form(r, fmt):
     return r.answer(before, timeout=2)
 
 
-@road('drawing_selection_kml')
-def selection_kml(r):
-    src = os.path.join(r.work, 'Plan.dxf')
-    doc = ezdxf.new('R2000')
-    msp = doc.modelspace()
-    lines = [((585000.0, 2323000.0 + 100 * i), (585100.0, 2323000.0 + 100 * i)) for i in range(3)]
-    for a, b in lines:
-        msp.add_line(a, b)
-    doc.saveas(src)
-    kml = os.path.join(r.work, 'Plan.kml')
-    r.start()
-    open_drawing(r, src)
+def export_selection(r, kml, old, when):
+    """"Lựa chọn đối tượng" from the ribbon, a window around the middle line of three, a right
+    click, the form run to KML; the file changed."""
     # "Xuất bản vẽ sang Google Earth ..." is the menu's fourth row, "Lựa chọn đối tượng" its first
     ribbon_earth_menu(r, 4)
     r.key('Right', 'Return')
@@ -148,23 +139,58 @@ def selection_kml(r):
         raise Fail('script: the window did not select the middle line (the command line reads "%s")' % said)
     r.xdo('click', '3')
     r.sleep(0.8)
-    boxes = run_form(r, 'KML')
+    try:
+        boxes = run_form(r, 'KML')
+    except Fail as e:
+        raise Fail('%s: %s' % (when, e))
     if boxes:
         r.notes.append('the run said: ' + ' / '.join(b[:100] for b in boxes))
-    if not r.wait_file_change(kml, None, 10):
+    if not r.wait_file_change(kml, old, 10):
         r.shot('after-run')
-        raise Fail('the run wrote no Plan.kml beside the drawing')
-    feats = ogr_features(kml)
+        raise Fail('%s: the run wrote no Plan.kml beside the drawing' % when)
+
+
+@road('drawing_selection_kml')
+def selection_kml(r):
+    src = os.path.join(r.work, 'Plan.dxf')
+    doc = ezdxf.new('R2000')
+    msp = doc.modelspace()
+    lines = [((585000.0, 2323000.0 + 100 * i), (585100.0, 2323000.0 + 100 * i)) for i in range(3)]
+    for a, b in lines:
+        msp.add_line(a, b)
+    doc.saveas(src)
+    kml = os.path.join(r.work, 'Plan.kml')
     want = to_wgs84(lines[1])
-    if len(feats) != 1:
-        raise Fail('GDAL reads %d features in Plan.kml, not the one line selected: %s' % (len(feats), feats))
-    kind, pts = feats[0]
-    if kind != 'LINESTRING' or len(pts) != 2:
-        raise Fail('the feature is a %s of %d points, not the selected line' % (kind, len(pts)))
-    err = max(max(abs(p[0] - q[0]), abs(p[1] - q[1])) for p, q in zip(pts, want))
-    if err > 1e-8:
-        raise Fail('the line lies %.2e degrees from PROJ\'s place of the middle line' % err)
-    return 'the window selection of 1 of 3 lines went through the form into Plan.kml: GDAL reads that line alone, within %.1e degrees of PROJ' % err
+    r.start()
+    open_drawing(r, src)
+    errs = []
+    # first as the drawing's first command, then after another drawing command (a LINE begun and
+    # cancelled), which sets up the drawing page's own tools
+    for when in ('the selection as the first command', 'the selection after a LINE command'):
+        if errs:
+            line = r.find(r.mw(), role='push button', pred=lambda n: (n.description or '').split(' (')[0] == 'Đường')
+            if line is None:
+                raise Fail('script: no LINE button on the drawing page')
+            r.press(line)
+            r.sleep(0.5)
+            r.key('Escape', 'Escape')
+            r.sleep(0.3)
+            r.page(PAGE)
+        if os.path.exists(kml):
+            os.remove(kml)
+        export_selection(r, kml, None, when)
+        feats = ogr_features(kml)
+        if len(feats) != 1:
+            raise Fail('%s: GDAL reads %d features in Plan.kml, not the one line selected: %s' % (when, len(feats), feats))
+        kind, pts = feats[0]
+        if kind != 'LINESTRING' or len(pts) != 2:
+            raise Fail('%s: the feature is a %s of %d points, not the selected line' % (when, kind, len(pts)))
+        err = max(max(abs(p[0] - q[0]), abs(p[1] - q[1])) for p, q in zip(pts, want))
+        if err > 1e-8:
+            raise Fail('%s: the line lies %.2e degrees from PROJ\'s place of the middle line' % (when, err))
+        errs.append(err)
+    return ('a window selection of 1 of 3 lines, as the first command and after a LINE command, went through '
+            'the form into Plan.kml: GDAL reads that line alone, within %.1e degrees of PROJ' % max(errs))
 
 
 def libkml_package(r, name):
