@@ -1,6 +1,7 @@
 """Roads of the drawing's exchange with Google Earth and GPS: a window selection exported to KML
 from the ribbon, a package of GDAL's LIBKML driver drawn and saved, survey point blocks written as
-GPX; each file read back by GDAL, gpsbabel or ezdxf and its places checked against PROJ."""
+GPX, a whole-drawing transform undone and saved; each file read back by GDAL, gpsbabel or ezdxf
+and its places checked against PROJ."""
 import os
 import re
 import subprocess
@@ -371,3 +372,68 @@ def gpx_survey_points(r):
     if problems:
         raise Fail('Points.gpx: ' + '; '.join(problems))
     return '3 survey point blocks exported through the form: gpsbabel and GDAL read one waypoint each, its height as ele, no time, within 1e-8 degrees of PROJ'
+
+
+@road('drawing_transform_undo_save')
+def transform_undo_save(r):
+    src = os.path.join(r.work, 'Plan.dxf')
+    doc = ezdxf.new('R2000')
+    msp = doc.modelspace()
+    lines = [((585000.0, 2323000.0 + 100 * i), (585100.0, 2323000.0 + 100 * i)) for i in range(3)]
+    for a, b in lines:
+        msp.add_line(a, b)
+    doc.saveas(src)
+    m0 = md5(src)
+    r.start()
+    open_drawing(r, src)
+    # "Chuyển hệ tọa độ bản vẽ": the menu's second row; its panel's defaults (Hà Nội to Hải Phòng)
+    ribbon_earth_menu(r, 2)
+    r.key('Return')
+    label = r.wait_find(r.mw, 6, role='label', name='Tính chuyển')
+    if label is None:
+        raise Fail('"Chuyển hệ tọa độ bản vẽ" shows no panel with "Tính chuyển"')
+    lx, ly, lw, lh = r.extents(label)
+    run = None
+    for b in r.findall(r.mw(), role='push button', maxn=400):
+        x, y, w, h = r.extents(b)
+        if abs((x + w / 2) - (lx + lw / 2)) < lw and 0 <= ly - (y + h) < 20:
+            run = b
+    if run is None:
+        raise Fail('script: no run button above "Tính chuyển"')
+    before = r.dialog_keys()
+    r.press(run)
+    boxes = r.answer(before, timeout=2)
+    if boxes:
+        r.notes.append('the transform said: ' + ' / '.join(b[:100] for b in boxes))
+    moved = r.wait_until('the drawing renamed by the transform', lambda: 'Plan.dxf' not in r.title(), 8)
+    if not moved:
+        r.shot('after-transform')
+        raise Fail('script: the transform did not run (the window says "%s")' % r.title())
+    r.notes.append('transformed as "%s"' % r.title().split(' - ')[0])
+    # the drawing view takes the keys: a click on an empty place of it, the pick it starts cancelled
+    x, y, w, h = drawing_view(r)
+    r.click_xy(x + w * 0.1, y + h * 0.5)
+    r.key('Escape', 'Escape')
+    r.key('ctrl+z')
+    r.sleep(1.0)
+    before = r.dialog_keys()
+    r.key('ctrl+s')
+    boxes = r.answer(before, timeout=1.5)
+    if boxes:
+        r.notes.append('Ctrl+S said: ' + ' / '.join(b[:100] for b in boxes))
+    r.sleep(2.0)
+    others = sorted(f for f in os.listdir(r.work) if f.lower().endswith('.dxf') and f != 'Plan.dxf')
+    problems = []
+    if others:
+        problems.append('Ctrl+S after the undo wrote %s' % ', '.join(others))
+    if r.title().split(' - ')[0] != 'Plan.dxf':
+        problems.append('after the undo the window names the drawing "%s"' % r.title().split(' - ')[0])
+    got = sorted(([e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y]
+                  for e in ezdxf.readfile(src).modelspace().query('LINE')))
+    want = sorted([a[0], a[1], b[0], b[1]] for a, b in lines)
+    if len(got) != len(want) or any(abs(p - q) > 0.0005 for g, w in zip(got, want) for p, q in zip(g, w)):
+        problems.append('Plan.dxf holds the lines %s, not the source coordinates' % got)
+    if problems:
+        raise Fail('; '.join(problems))
+    r.notes.append('Plan.dxf %s' % ('written again' if md5(src) != m0 else 'left as it was: nothing to save'))
+    return 'the transform undone with Ctrl+Z and saved with Ctrl+S: Plan.dxf keeps its name and the source coordinates, no other drawing written'
