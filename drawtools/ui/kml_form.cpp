@@ -665,9 +665,11 @@ void AddKmlCommands(std::map<QString, std::function<void()>>& commands)
         TFCADtoKML::instance().ShowCADtoKML();
     };
     commands[QStringLiteral("MNCADtoKMLSE")] = [] {
+        // through the drawing page's own action, which sets up the page's tools
+        // (the step that ends the selection in the form) before its first use
         TFrameDrawing* f = TFCADtoKML::activeFrame() ? TFCADtoKML::activeFrame()() : nullptr;
         if (f)
-            drawing::toolProtocol().startTool(*f, 3500);
+            RunPlanAction(QStringLiteral("DwgToGmapSelection"), *f);
     };
     // The drawing page ends its selection for Google Earth here: the form opens
     // on the selection, which it exports as the whole drawing is exported.

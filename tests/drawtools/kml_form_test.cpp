@@ -186,8 +186,7 @@ TEST_F(KmlStrip, TheRibbonsSelectionForGoogleEarthOpensTheFormAndExportsIt)
 {
     std::map<QString, std::function<void()>> commands;
     drawtools_ui::AddKmlCommands(commands);
-    // the drawing page's own tools are set up on its first action
-    registerPlanTools(drawing::toolProtocol());
+    // the page's tools are not set up before: the command itself sets them up
     platform::cad::CadDocument& doc = *frame->document();
     doc.AddLine(585000, 2323000, 0, 585100, 2323000, 0);
     const auto second = doc.AddLine(585000, 2323100, 0, 585100, 2323100, 0);
