@@ -134,7 +134,37 @@ datum::TWalkOptions companionWalkOptions(const EastingLimits& limits)
 
 namespace {
 
-// What saving the drawing shown would write, read back: the copy a run changes.
+// The drawing `from` written to `target` with every entity moved by `walk`
+// on the way, one entity's copy at a time, `from` left as it is. A ".dwg"
+// name is written as the ".dxf" beside it, as saving does; the name written
+// is returned.
+QString writeMoved(const cad::CadDocument& from, const QString& target, datum::DrawingWalkCopies& walk)
+{
+    QString path = target;
+    if (path.endsWith(QLatin1String(".dwg"), Qt::CaseInsensitive)) {
+        path.chop(4);
+        path += QLatin1String(".dxf");
+    }
+    cad::DxfEntityChange change;
+    change.restart = [&walk] { walk.restart(); };
+    change.change = [&walk](cad::EntityId id, cad::Entity& e, QString* why) {
+        if (walk.change(id, e))
+            return true;
+        *why = walk.error().isEmpty() ? datum::kTransformStopped : walk.error();
+        return false;
+    };
+    change.extents = [&walk] { return walk.extents(); };
+    cad::DxfWriteOptions version;
+    version.version = from.fileVersion();
+    QString error;
+    if (!cad::writeChangedDxfFile(path, from, change, version, &error))
+        throw platform::Failure(error);
+    return path;
+}
+
+// What saving the drawing shown would write, read back: the copy a run
+// changes when the drawing holds entities that do not read back as they
+// stand (kinds the version writes otherwise, kept tags).
 std::unique_ptr<cad::CadDocument> workingCopy(const cad::CadDocument& shown)
 {
     QString error;
@@ -158,30 +188,52 @@ QString saveCopy(cad::CadDocument& doc, const QString& target)
     return written.isEmpty() ? target : written;
 }
 
+// Whether the drawing shown is written moved entity by entity: when its
+// entities read back as they stand (each then moves as the DXF written of it
+// reads back). Else the run changes the copy that saving it gives.
+bool movedOnTheWay(const cad::CadDocument& shown)
+{
+    return cad::entitiesReadBackAsTheyStand(shown, shown.fileVersion());
+}
+
 } // namespace
 
 QString TransformDrawing(const cad::CadDocument& shown, const QString& drawing, const datum::TTransformControls& controls,
                          const datum::CommonPointList* commonPoints, const std::function<bool(int percent)>& progress)
 {
-    const std::unique_ptr<cad::CadDocument> doc = workingCopy(shown);
-    // The easting limits of the run, as the walk will find them.
-    EastingLimits limits;
-    {
-        const cad::Box extents = doc->GetExtentRect();
-        datum::TDrawingTransform t;
-        if (!datum::ReadTransformSettings(controls, &extents, commonPoints, t)) {
-            datum::PrepareDrawingWalk(controls, extents, t);
-            limits.left = t.LimitLeft;
-            limits.right = t.LimitRight;
+    if (!movedOnTheWay(shown)) {
+        const std::unique_ptr<cad::CadDocument> doc = workingCopy(shown);
+        EastingLimits limits;
+        {
+            const cad::Box extents = doc->GetExtentRect();
+            datum::TDrawingTransform t;
+            if (!datum::ReadTransformSettings(controls, &extents, commonPoints, t)) {
+                datum::PrepareDrawingWalk(controls, extents, t);
+                limits.left = t.LimitLeft;
+                limits.right = t.LimitRight;
+            }
         }
+        // the run's own copy, thrown away when the walk stops or fails
+        datum::TWalkOptions options = companionWalkOptions(limits);
+        options.workingCopy = true;
+        const datum::TWalkResult r = datum::ChangeTD(*doc, controls, commonPoints, progress, options);
+        if (!r.completed)
+            throw platform::Failure(r.error.isEmpty() ? datum::kTransformStopped : r.error);
+        return saveCopy(*doc, datum::transformedFileName(drawing, r.settings.OutputSuffix));
     }
-    // the run's own copy, thrown away when the walk stops or fails
-    datum::TWalkOptions options = companionWalkOptions(limits);
-    options.workingCopy = true;
-    const datum::TWalkResult r = datum::ChangeTD(*doc, controls, commonPoints, progress, options);
-    if (!r.completed)
-        throw platform::Failure(r.error.isEmpty() ? datum::kTransformStopped : r.error);
-    return saveCopy(*doc, datum::transformedFileName(drawing, r.settings.OutputSuffix));
+    const cad::Box extents = shown.GetExtentRect();
+    datum::TDrawingTransform settings;
+    if (const std::optional<QString> refused = datum::ReadTransformSettings(controls, &extents, commonPoints, settings))
+        throw platform::Failure(*refused);
+    datum::PrepareDrawingWalk(controls, extents, settings);
+    // the easting limits of the run, as the walk finds them
+    EastingLimits limits;
+    limits.left = settings.LimitLeft;
+    limits.right = settings.LimitRight;
+    datum::DrawingWalkCopies walk(shown, settings, companionWalkOptions(limits));
+    walk.progress = progress;
+    walk.asCopied = cad::asReadBack;
+    return writeMoved(shown, datum::transformedFileName(drawing, settings.OutputSuffix), walk);
 }
 
 QString commonPointOutputName(const QString& drawingName)
@@ -193,12 +245,18 @@ QString TransformDrawingByCommonPoints(const cad::CadDocument& shown, const QStr
                                        const datum::TPlaneFit& fit, datum::FitModel model,
                                        const std::function<bool(int percent)>& progress)
 {
-    const std::unique_ptr<cad::CadDocument> doc = workingCopy(shown);
     const datum::DrawingPointFunction T = [&fit, model](double& x, double& y) {
         double X1, Y1;
         datum::X0Y0toX1Y1(fit, model, y, x, X1, Y1);
         x = Y1, y = X1;
     };
+    if (movedOnTheWay(shown)) {
+        datum::DrawingWalkCopies walk(shown, [T] { return T; }, companionWalkOptions());
+        walk.progress = progress;
+        walk.asCopied = cad::asReadBack;
+        return writeMoved(shown, commonPointOutputName(drawingName), walk);
+    }
+    const std::unique_ptr<cad::CadDocument> doc = workingCopy(shown);
     const datum::TWalkOptions options = companionWalkOptions();
     // Staged as datum's walk is: the copies replace the entities only when
     // every entity is done.

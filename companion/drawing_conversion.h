@@ -2,7 +2,10 @@
 // Vostel's page "Chuyển bản vẽ": the drawing shown is written again in another
 // coordinate system through the program's one drawing transformation, as a new
 // DXF named after the new system and meridian. The drawing shown is never
-// changed: the walk runs on a copy of it, made through the DXF it would save.
+// changed: each entity is moved on a copy of its own as the new drawing is
+// written, as the DXF saving it would write reads back; a drawing holding
+// kinds that do not read back as they stand is walked on a copy of it, made
+// through the DXF it would save.
 //
 // Vostel has its own rule for block inserts: the insert moves with its
 // insertion point, and turns and scales with the diagonal of its box, the

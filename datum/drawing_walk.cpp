@@ -5,6 +5,7 @@
 #include "platform/core/errors.h"
 
 #include <cmath>
+#include <memory>
 
 namespace datum {
 
@@ -316,6 +317,59 @@ TWalkResult ChangeTD(cad::CadDocument& doc, const TTransformControls& controls, 
     doc.setModified(true);
     out.completed = true;
     return out;
+}
+
+DrawingWalkCopies::DrawingWalkCopies(const cad::CadDocument& doc, std::function<DrawingPointFunction()> transformation,
+                                     TWalkOptions options)
+    : doc_(doc), transformation_(std::move(transformation)), options_(std::move(options))
+{
+}
+
+DrawingWalkCopies::DrawingWalkCopies(const cad::CadDocument& doc, const TDrawingTransform& settings, TWalkOptions options)
+    : DrawingWalkCopies(
+          doc,
+          [settings]() -> DrawingPointFunction {
+              auto transform = std::make_shared<DrawingPointTransform>(settings);
+              transform->resetFit();
+              return [transform](double& x, double& y) {
+                  double X1, Y1;
+                  transform->X0Y0toX1Y1(y, x, X1, Y1);
+                  x = Y1, y = X1;
+              };
+          },
+          std::move(options))
+{
+}
+
+void DrawingWalkCopies::restart()
+{
+    T_ = transformation_();
+    ++pass_;
+    counter_ = 0;
+    result_ = TWalkResult();
+    result_.total = doc_.CountEntities();
+    if (pass_ == 1)
+        extents_ = cad::Box();
+}
+
+bool DrawingWalkCopies::change(cad::EntityId id, cad::Entity& e)
+{
+    if (!T_)
+        restart();
+    const bool first = pass_ == 1;
+    if (first && !walkStep(progress, counter_, result_))
+        return false;
+    if (asCopied)
+        asCopied(e);
+    try {
+        transformDrawingEntity(e, doc_.entityBox(id), T_, options_);
+    } catch (const platform::Failure& f) {
+        result_.error = f.message();
+        return false;
+    }
+    if (first && doc_.LayerGetVisible(e.layer))
+        extents_.add(cad::entityBox(doc_, e));
+    return true;
 }
 
 QString transformedFileName(const QString& fileName, const QString& suffix)

@@ -54,6 +54,45 @@ TWalkResult ChangeTD(platform::cad::CadDocument& doc, const TTransformControls& 
                      const CommonPointList* commonPoints, const std::function<bool(int percent)>& progress = {},
                      const TWalkOptions& options = {});
 
+// The walk with the drawing left as it is: each entity's moved copy is made
+// when it is asked for, one at a time, for a writer that writes it at once
+// (platform::cad::DxfEntityChange), so that no second drawing is held. The
+// writer asks twice; every pass begins the point transformation anew (no
+// local fit kept from an earlier pass), so every pass gives the same copies,
+// the ones ChangeTD makes.
+class DrawingWalkCopies {
+public:
+    // `transformation` makes the point transformation of a pass.
+    DrawingWalkCopies(const platform::cad::CadDocument& doc, std::function<DrawingPointFunction()> transformation,
+                      TWalkOptions options);
+    // The walk for the settings of a run, as ChangeTD makes them.
+    DrawingWalkCopies(const platform::cad::CadDocument& doc, const TDrawingTransform& settings, TWalkOptions options);
+    // Begins a pass over the entities.
+    void restart();
+    // `e`, a copy of entity `id`, through the rules. The first pass also tells
+    // `progress` ChangeTD's percentage, stops as ChangeTD does, and gathers the
+    // extents of the drawing moved. False, with the reason in error(), when it
+    // stopped or a local fit could not be made.
+    bool change(platform::cad::EntityId id, platform::cad::Entity& e);
+    const QString& error() const { return result_.error; }
+    // The extents of the visible entities moved, once a pass went over them all.
+    const platform::cad::Box& extents() const { return extents_; }
+
+    std::function<bool(int percent)> progress;
+    // What a copy is made into before it moves (empty: the entity as it stands).
+    std::function<void(platform::cad::Entity&)> asCopied;
+
+private:
+    const platform::cad::CadDocument& doc_;
+    std::function<DrawingPointFunction()> transformation_;
+    TWalkOptions options_;
+    DrawingPointFunction T_;
+    int pass_ = 0;
+    int counter_ = 0;
+    TWalkResult result_;
+    platform::cad::Box extents_;
+};
+
 // One entity through the rules (on a copy the caller owns); `box` is the
 // entity's extents in the drawing. Returns false when the kind is left as it is.
 bool transformDrawingEntity(platform::cad::Entity& e, const platform::cad::Box& box, const DrawingPointFunction& T,

@@ -47,6 +47,32 @@ QByteArray writeDxf(const CadDocument& doc, const DxfWriteOptions& options = {},
 bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOptions& options = {},
                   QString* error = nullptr, QString* note = nullptr);
 
+// A drawing written with its model-space entities changed on the way, the
+// drawing itself left as it is: a whole changed drawing is never held. The
+// writer goes over the entities twice (counting, then writing); before each
+// pass it calls `restart`, then `change` for every entity in order, with a
+// copy of it to change. `change` returns false with the reason in `error` to
+// refuse the write (nothing is written then). `extents` gives those of the
+// drawing as written (the header's and the view's): the first pass writes
+// nothing, so what its changes found serves the second.
+struct DxfEntityChange {
+    std::function<void()> restart;
+    std::function<bool(EntityId id, Entity& e, QString* error)> change;
+    std::function<Box()> extents;
+};
+bool writeChangedDxfFile(const QString& path, const CadDocument& doc, const DxfEntityChange& change,
+                         const DxfWriteOptions& options = {}, QString* error = nullptr, QString* note = nullptr);
+// Whether every entity of `doc` (model space and blocks) is of a kind that
+// `version` writes as itself and reads back as it stands, but for the angles
+// of arcs (asReadBack): points, lines, polylines, texts without line breaks,
+// circles, arcs, ellipses past R12, inserts of blocks that are there, with no
+// tags kept as read. A drawing of them written with its entities changed on
+// the way is the drawing that its saved copy, changed, writes.
+bool entitiesReadBackAsTheyStand(const CadDocument& doc, DxfVersion version);
+// The entity as the DXF written of it reads back: an arc's end is written as
+// (start + sweep) mod 360 and its sweep read as the way from start to end.
+void asReadBack(Entity& e);
+
 // What the user is told when a DWG is opened or saved.
 QString dwgCannotBeReadMessage(const QString& path);
 QString dwgSavedAsDxfMessage(const QString& dxfPath);

@@ -488,6 +488,15 @@ private:
     Tags entityTags_;   // the groups of the entity being read
     CadDocument& doc_;
     const DxfProgress& progress_;
+    // The block name and attribute tags of the last insert read: the inserts
+    // of one block share them, not a copy each.
+    QString insertName_;
+    std::vector<QString> attribTags_;
+    static void share(QString& s, QString& last)
+    {
+        if (s == last) s = last;
+        else last = s;
+    }
     bool utf8_ = false;
     QString codepage_;
     std::unique_ptr<QStringDecoder> decoder_;
@@ -1642,6 +1651,7 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
         default: common(g, e); break;
         }
     }
+    share(name, insertName_);
     e.ext().name = name;  // resolved once the blocks are known
     if (follow) {
         Tag t;
@@ -1658,13 +1668,18 @@ Reader::Got Reader::readInsert(std::string_view /*type*/, const Tags& tags, Enti
                 v.height = d.height; v.rotation = d.rotation; v.widthFactor = d.widthFactor; v.align = d.align;
                 v.style = d.style; v.flags = d.flags; v.color = d.color;
                 v.layer = d.layer == e.layer ? -1 : d.layer;
-                e.ext().attribs.push_back(v);
+                const size_t k = e.ext().attribs.size();
+                if (attribTags_.size() <= k) attribTags_.resize(k + 1);
+                share(v.tag, attribTags_[k]);
+                e.ext().attribs.push_back(std::move(v));
             } else {
                 if (!eq(t.v, "SEQEND")) lex_.push(t);
                 else { Tags rest; collect(rest); }
                 break;
             }
         }
+        // the values get the room they need, no more
+        if (e.extra) e.extra->attribs.shrink_to_fit();
     }
     return Got::Entity;
 }
@@ -1720,6 +1735,9 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
     if (flags & 2) e.shape().fit = 1;
     if (flags & 4) e.shape().fit = smooth ? smooth : 6;
     if (w0 > 0 && w0 == w1) e.shape().width = w0;
+    // read through the entity as it stands: a polyline of no width and no fit
+    // keeps no fields of its own
+    const double width = std::as_const(e).shape().width;
     Tag t;
     bool hasFrame = false;
     std::vector<std::pair<int, Vertex>> vs;
@@ -1747,17 +1765,18 @@ Reader::Got Reader::readPolyline(std::string_view /*type*/, const Tags& tags, En
             default: break;
             }
         }
-        if (!sw) p.startWidth = (e.shape().width > 0 ? 0 : w0);
-        if (!ew) p.endWidth = (e.shape().width > 0 ? 0 : w1);
-        if (e.shape().width > 0 && p.startWidth == e.shape().width && p.endWidth == e.shape().width) p.startWidth = p.endWidth = 0;
+        if (!sw) p.startWidth = (width > 0 ? 0 : w0);
+        if (!ew) p.endWidth = (width > 0 ? 0 : w1);
+        if (width > 0 && p.startWidth == width && p.endWidth == width) p.startWidth = p.endWidth = 0;
         if (!e.is3d) p.z = elevation;
         if (vf & 16) hasFrame = true;
         vs.push_back({vf, p});
     }
+    // mesh and face records are not ours; the list gets the room it needs, no more
+    auto ours = [hasFrame](int vf) { return (!hasFrame || (vf & 16)) && !(vf & 64) && !(vf & 128); };
+    e.v.reserve(size_t(std::count_if(vs.begin(), vs.end(), [&](const auto& x) { return ours(x.first); })));
     for (auto& [vf, p] : vs)
-        if (!hasFrame || (vf & 16)) {
-            if (!(vf & 64) && !(vf & 128)) e.v.push_back(p);  // mesh/face records are not ours
-        }
+        if (ours(vf)) e.v.push_back(p);
     return Got::Entity;
 }
 

@@ -187,6 +187,11 @@ public:
         : d_(doc), version_(opt.version), utf8_(opt.version == DxfVersion::R2007)
     {
     }
+    Writer(const CadDocument& doc, const DxfWriteOptions& opt, const DxfEntityChange* change)
+        : Writer(doc, opt)
+    {
+        change_ = change;
+    }
     // Writes the drawing to `device`, or into bytes() when it is null.
     bool run(QIODevice* device, QString* error, QString* note);
     QByteArray takeBytes() { return std::move(o_.bytes()); }
@@ -249,7 +254,12 @@ private:
     }
     ImageDef* imageDefOf(const Entity& e);
 
+    // The extents written: the drawing's, or those of the drawing as changed.
+    Box extents() const { return change_ ? change_->extents() : d_.GetExtentRect(); }
+
     const CadDocument& d_;
+    const DxfEntityChange* change_ = nullptr;
+    Entity changed_;              // the entity being written, as changed
     DxfVersion version_;
     bool utf8_;
     Out o_{false, false, true, nullptr};

@@ -199,7 +199,7 @@ bool Writer::standIn(const Entity& e, const QByteArray& kind, unsigned owner)
             }
         }
         Point3 a, b;
-        if (!dxf_detail::clipLine(p, dir, kind == "RAY", d_.GetExtentRect(), &a, &b))
+        if (!dxf_detail::clipLine(p, dir, kind == "RAY", extents(), &a, &b))
             return false;
         Entity line = base;
         line.type = EntityType::Line;

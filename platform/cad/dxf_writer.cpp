@@ -72,7 +72,7 @@ void Writer::header()
         o_.tag(9, "$DWGCODEPAGE");
         o_.tag(3, "ANSI_1252");
     }
-    Box ext = d_.GetExtentRect();
+    Box ext = extents();
     if (!ext.valid() || !std::isfinite(ext.minX) || !std::isfinite(ext.minY) || !std::isfinite(ext.maxX) ||
         !std::isfinite(ext.maxY))
         ext = Box{0, 0, 0, 0};
@@ -198,7 +198,7 @@ void Writer::tables()
     o_.tag(2, "*ACTIVE");
     o_.inum(70, 0);
     o_.num(10, 0); o_.num(20, 0); o_.num(11, 1); o_.num(21, 1);
-    Box ext = d_.GetExtentRect();
+    Box ext = extents();
     if (!ext.valid() || !std::isfinite(ext.maxX - ext.minX) || !std::isfinite(ext.maxY - ext.minY))
         ext = Box{0, 0, 100, 100};
     o_.num(12, (ext.minX + ext.maxX) / 2); o_.num(22, (ext.minY + ext.maxY) / 2);
@@ -534,7 +534,17 @@ void Writer::entities()
     }
     for (EntityId id = d_.GetFirstEntity(); id && error_.isEmpty(); id = d_.GetNextEntity(id)) {
         entityNo_ = id;
-        entity(*d_.entity(id), modelRecord_);
+        if (!change_) {
+            entity(*d_.entity(id), modelRecord_);
+            continue;
+        }
+        changed_ = *d_.entity(id);
+        QString why;
+        if (!change_->change(id, changed_, &why)) {
+            error_ = why;
+            break;
+        }
+        entity(changed_, modelRecord_);
     }
     // the first page's entities stand here too, marked as on paper
     if (d_.CountPages() > 0 && error_.isEmpty())
@@ -760,6 +770,8 @@ void Writer::objects()
 
 void Writer::pass()
 {
+    if (change_ && change_->restart)
+        change_->restart();
     handle_ = 0x30;
     leftOut_.clear();
     rootDict_ = h();
@@ -798,6 +810,10 @@ bool Writer::run(QIODevice* device, QString* error, QString* note)
     imageDefs_ = std::move(defs);
     o_ = Out(r12(), utf8_, false, device);
     pass();
+    if (!error_.isEmpty()) {
+        if (error) *error = error_;
+        return false;
+    }
     if (note) {
         QStringList kinds;
         for (const auto& [kind, n] : leftOut_)
@@ -827,8 +843,77 @@ QByteArray writeDxf(const CadDocument& doc, const DxfWriteOptions& options, QStr
     return w.takeBytes();
 }
 
-bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOptions& options, QString* error,
-                  QString* note)
+namespace {
+
+// No line break or control sign, which the file spells otherwise.
+bool plainText(const QString& s)
+{
+    return std::none_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+bool readsBackAsItStands(const CadDocument& doc, const Entity& e, bool r12)
+{
+    if (e.layer < 0 || e.layer >= int(doc.layers().size()))
+        return false;
+    if (e.extra && (!e.extra->raw.empty() || !e.extra->paths.empty()))
+        return false;
+    for (const AttribValue& a : e.attribs())
+        if (!plainText(a.value) || !plainText(a.tag))
+            return false;
+    switch (e.type) {
+    case EntityType::Point:
+    case EntityType::Line:
+    case EntityType::Polyline:
+        return true;
+    case EntityType::Text:
+        return plainText(e.shape().text);
+    case EntityType::Arc:
+        return !e.v.empty() && (e.shape().arcKind != ArcKind::Ellipse || (!r12 && e.extra));
+    case EntityType::Insert:
+        return doc.GetBlockByID(e.shape().block) != nullptr;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool entitiesReadBackAsTheyStand(const CadDocument& doc, DxfVersion version)
+{
+    const bool r12 = version == DxfVersion::R12;
+    for (EntityId id = doc.GetFirstEntity(); id; id = doc.GetNextEntity(id))
+        if (!readsBackAsItStands(doc, *doc.entity(id), r12))
+            return false;
+    // the blocks too: an insert moves with its block's extents
+    for (int b = 0; b < doc.CountBlocks(); ++b) {
+        const Block* block = doc.GetBlockByID(b);
+        for (const Entity& e : block->entities)
+            if (!readsBackAsItStands(doc, e, r12))
+                return false;
+        for (const AttribDef& a : block->attribs)
+            if (!plainText(a.defaultValue) || !plainText(a.tag) || !plainText(a.prompt))
+                return false;
+    }
+    return true;
+}
+
+void asReadBack(Entity& e)
+{
+    if (e.type != EntityType::Arc || e.shape().arcKind != ArcKind::Arc)
+        return;
+    const double a0 = e.shape().startAngle, a1 = std::fmod(a0 + e.shape().sweep, 360.0);
+    double s = a1 - a0;
+    if (s <= 0) {
+        s = std::fmod(s, 360.0);
+        if (s <= 0) s += 360;
+    }
+    if (s != e.shape().sweep)
+        e.shape().sweep = s;
+}
+
+namespace {
+
+bool writeThroughSaveFile(const QString& path, Writer& w, QString* error, QString* note)
 {
     // straight to the file, through a temporary one: the old file stays whole on failure
     QSaveFile file(path);
@@ -836,7 +921,6 @@ bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOpt
         if (error) *error = file.errorString();
         return false;
     }
-    Writer w(doc, options);
     if (!w.run(&file, error, note)) {
         file.cancelWriting();
         return false;
@@ -846,6 +930,22 @@ bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOpt
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeChangedDxfFile(const QString& path, const CadDocument& doc, const DxfEntityChange& change,
+                         const DxfWriteOptions& options, QString* error, QString* note)
+{
+    Writer w(doc, options, &change);
+    return writeThroughSaveFile(path, w, error, note);
+}
+
+bool writeDxfFile(const QString& path, const CadDocument& doc, const DxfWriteOptions& options, QString* error,
+                  QString* note)
+{
+    Writer w(doc, options);
+    return writeThroughSaveFile(path, w, error, note);
 }
 
 } // namespace platform::cad

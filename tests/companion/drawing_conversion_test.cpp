@@ -5,6 +5,7 @@
 #include "companion/drawing_conversion.h"
 
 #include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
 #include "platform/cad/entity.h"
 #include "platform/core/errors.h"
 #include "platform/core/shell_ops.h"
@@ -107,13 +108,113 @@ TEST(VostelTransformation, TheDrawingIsWrittenAnewInTheNewSystemAndTheShownOneKe
     // the drawing shown is as it was
     EXPECT_DOUBLE_EQ(shown.entity(shown.GetFirstEntity())->v[0].x, 500100.4);
 
-    // a stop writes nothing
+    // a stop writes nothing, at the first entity as at the last
     QFile::remove(written);
     EXPECT_THROW(companion::TransformDrawing(shown, plan, c, nullptr, [](int) { return false; }), platform::Failure);
-    EXPECT_FALSE(QFileInfo::exists(written));
+    EXPECT_THROW(companion::TransformDrawing(shown, plan, c, nullptr, [](int percent) { return percent < 100; }),
+                 platform::Failure);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plan.dxf")});
     // a meridian that is no number refuses the run
     c.EDomoi = QStringLiteral("1o5");
     EXPECT_THROW(companion::TransformDrawing(shown, plan, c, nullptr), platform::Failure);
+}
+
+// The drawing `shown` as the run made it before it wrote entities moved on the
+// way: the copy that saving it gives, walked in place and saved.
+QByteArray throughASavedCopy(const cad::CadDocument& shown, const QString& target, const datum::TTransformControls& c)
+{
+    cad::DxfWriteOptions version;
+    version.version = shown.fileVersion();
+    cad::CadDocument copy;
+    if (!cad::readDxf(cad::writeDxf(shown, version), copy))
+        return {};
+    copy.setFileVersion(shown.fileVersion());
+    const cad::Box extents = copy.GetExtentRect();
+    datum::TDrawingTransform t;
+    companion::EastingLimits limits;
+    if (!datum::ReadTransformSettings(c, &extents, nullptr, t)) {
+        datum::PrepareDrawingWalk(c, extents, t);
+        limits.left = t.LimitLeft, limits.right = t.LimitRight;
+    }
+    datum::TWalkOptions options = companion::companionWalkOptions(limits);
+    options.workingCopy = true;
+    if (!datum::ChangeTD(copy, c, nullptr, {}, options).completed || !copy.FileSaveAs(target))
+        return {};
+    QFile f(target);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(VostelTransformation, TheDrawingWrittenMovedIsByteForByteTheOneASavedCopyGives)
+{
+    // every kind the run moves on the way, with arcs whose angles do not come
+    // back from the file as they stand, and beside them kinds it does not
+    // (a rectangle written as a polyline, a paragraph text, a text that breaks
+    // its line, a block that holds a rectangle)
+    enum class Other { None, Rectangle, MText, TextWithABreak, BlockWithARectangle };
+    auto fill = [](cad::CadDocument& doc, Other other) {
+        cad::Block b;
+        b.name = "MOC";
+        cad::Entity l;
+        l.type = cad::EntityType::Line;
+        l.v = {{0, 0}, {15, 2}};
+        b.entities.push_back(l);
+        const int bi = doc.addBlock(b);
+        const double x0 = 560000.125, y0 = 2300000.375;
+        doc.AddLine(x0, y0, 1.5, x0 + 100.3, y0 + 50.7, 3);
+        doc.EntityErase(doc.AddPoint(x0 + 1, y0 + 1, 0));
+        doc.AddPoint(x0 + 2.2, y0 + 3.3, 4.4);
+        doc.AddText2(QStringLiteral("Mốc A"), x0 + 10, y0 + 10, 0, 10, 2.5, 0.8, 30, 0);
+        doc.AddCircle(x0 + 200, y0 + 200, 0, 25.05);
+        doc.AddArc(x0 + 300, y0 + 300, 0, 30, 123.456789, 271.111);
+        doc.AddArc(x0 + 310, y0 + 310, 0, 3.3, 359.9999, 0.7);
+        doc.AddArc(x0 + 320, y0 + 320, 0, 7, 0.1, 359.95);
+        doc.AddInsBlock(bi, x0 + 400, y0 + 400, 0, 1.5, 12);
+        doc.ClearVertices();
+        doc.AddVertex2(x0 + 500, y0 + 500, 0, 0.4, 0, 0);
+        doc.AddVertex(x0 + 520.5, y0 + 480.25);
+        doc.AddVertex(x0 + 530, y0 + 530);
+        doc.AddPolyline(0, true);
+        cad::Entity p3;
+        p3.type = cad::EntityType::Polyline;
+        p3.is3d = true;
+        p3.v = {{x0, y0, 2}, {x0 + 2, y0, 2.1}, {x0 + 2, y0 + 2, 2.2}};
+        doc.addEntity(std::move(p3));
+        if (doc.fileVersion() != cad::DxfVersion::R12)
+            doc.AddEllipse(x0 + 350, y0 + 350, 0, 20, 5, 0.5);
+        if (other == Other::Rectangle)
+            doc.AddRect(x0 + 450, y0 + 450, 0, 20, 10, 15);
+        if (other == Other::TextWithABreak)
+            doc.AddText(QStringLiteral("Mốc\nB"), x0 + 700, y0 + 700, 0, 2);
+        if (other == Other::BlockWithARectangle) {
+            cad::Block r;
+            r.name = "KHUNG";
+            cad::Entity frame;
+            frame.type = cad::EntityType::Rectangle;
+            frame.v = {{0, 0}, {30, 0}, {30, 20}, {0, 20}};
+            frame.closed = true;
+            r.entities.push_back(frame);
+            doc.AddInsBlock(doc.addBlock(r), x0 + 800, y0 + 800, 0, 1, 0);
+        }
+        if (other == Other::MText)
+            doc.AddMText(QStringLiteral("Dòng 1\nDòng 2"), x0 + 600, y0 + 600, 0, 2);
+    };
+    QTemporaryDir dir;
+    const QString plan = dir.filePath(QStringLiteral("plan.dxf"));
+    const datum::TTransformControls c;
+    for (const cad::DxfVersion version : {cad::DxfVersion::R12, cad::DxfVersion::R2000, cad::DxfVersion::R2007}) {
+        for (const Other other :
+             {Other::None, Other::Rectangle, Other::MText, Other::TextWithABreak, Other::BlockWithARectangle}) {
+            cad::CadDocument shown;
+            shown.setFileVersion(version);
+            fill(shown, other);
+            const QByteArray before = throughASavedCopy(shown, dir.filePath(QStringLiteral("saved.dxf")), c);
+            ASSERT_FALSE(before.isEmpty());
+            const QString written = companion::TransformDrawing(shown, plan, c, nullptr);
+            QFile f(written);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll() == before) << int(version) << " " << int(other);
+        }
+    }
 }
 
 TEST(VostelTransformation, ArcsCirclesAndEllipsesFollowTheirMovedPoints)

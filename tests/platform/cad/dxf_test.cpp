@@ -685,6 +685,50 @@ TEST(Dxf, AFileReadInBlocksReadsAsItsBytesDoWhole)
     }
 }
 
+TEST(Dxf, PolylinesAndInsertsReadHoldTheRoomTheyNeedAndNoMore)
+{
+    // R12 polylines, with and without a width, and two inserts of one block
+    // with three attribute values each
+    QByteArray src = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nP\n 70\n2\n 10\n0\n 20\n0\n"
+                     "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    for (const char* width : {"", " 40\n0.5\n 41\n0.5\n"}) {
+        src += QByteArray("  0\nPOLYLINE\n  8\n0\n 66\n1\n 70\n1\n") + width;
+        for (int v = 0; v < 5; ++v)
+            src += QByteArray("  0\nVERTEX\n  8\n0\n 10\n") + QByteArray::number(v) + "\n 20\n" + QByteArray::number(v % 2) + "\n";
+        src += "  0\nSEQEND\n  8\n0\n";
+    }
+    for (int i = 0; i < 2; ++i) {
+        src += "  0\nINSERT\n  8\n0\n 66\n1\n  2\nP\n 10\n5\n 20\n6\n";
+        for (const char* tag : {"POINT", "ELEV", "DESC"})
+            src += QByteArray("  0\nATTRIB\n  8\n0\n 10\n5\n 20\n6\n 40\n1\n  1\n") + QByteArray::number(i) + "\n  2\n" + tag + "\n";
+        src += "  0\nSEQEND\n  8\n0\n";
+    }
+    src += "  0\nENDSEC\n  0\nEOF\n";
+    CadDocument d;
+    QString error;
+    ASSERT_TRUE(readDxf(src, d, &error)) << error.toStdString();
+    ASSERT_EQ(d.CountEntities(), 4);
+    const Entity& thin = *d.entity(1);
+    EXPECT_FALSE(thin.hasShape());
+    EXPECT_EQ(thin.v.size(), 5u);
+    EXPECT_EQ(thin.v.capacity(), 5u);
+    const Entity& wide = *d.entity(2);
+    EXPECT_EQ(wide.shape().width, 0.5);
+    EXPECT_EQ(wide.v.capacity(), 5u);
+    EXPECT_EQ(wide.v[3].startWidth, 0);
+    EXPECT_TRUE(wide.closed);
+    const Entity& a = *d.entity(3);
+    const Entity& b = *d.entity(4);
+    ASSERT_EQ(a.attribs().size(), 3u);
+    ASSERT_EQ(b.attribs().size(), 3u);
+    EXPECT_EQ(b.attribs().capacity(), 3u);
+    EXPECT_EQ(b.attribs()[1].tag, QStringLiteral("ELEV"));
+    EXPECT_EQ(b.attribs()[1].value, QStringLiteral("1"));
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(b.attribs()[k].tag.isSharedWith(a.attribs()[k].tag)) << k;
+    EXPECT_EQ(b.shape().block, d.GetBlockByName(QStringLiteral("P")));
+}
+
 TEST(Dxf, LinesAndPointsReadHoldNothingBeyondTheirRecord)
 {
     // the common entities of a big drawing: no vertex list of their own on
