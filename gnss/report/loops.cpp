@@ -236,10 +236,28 @@ void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const Baseline
     const Variant first = evaluate(0);
     double bestDs = first.ds, worstDs = first.ds;
     double bestSq = first.dx * first.dx + first.dy * first.dy + first.dz * first.dz, worstSq = bestSq;
+    // The last side's measurements lie within `reach` of their mean: the
+    // closures of one choice of the sides before it lie within that of the
+    // closure through the mean, so a choice whose closures can change
+    // neither the best nor the worst is passed over (with room for the
+    // roundings of the sums; a value that is no finite number passes over
+    // nothing).
+    double cx = 0, cy = 0, cz = 0, reach = 0, size = 0;
+    for (size_t k = 0; k < lastCount; ++k)
+        cx += lx[k], cy += ly[k], cz += lz[k];
+    cx /= double(lastCount), cy /= double(lastCount), cz /= double(lastCount);
+    for (size_t k = 0; k < lastCount; ++k) {
+        reach = std::max(reach, std::sqrt((lx[k] - cx) * (lx[k] - cx) + (ly[k] - cy) * (ly[k] - cy) + (lz[k] - cz) * (lz[k] - cz)));
+        size = std::max(size, std::fabs(lx[k]) + std::fabs(ly[k]) + std::fabs(lz[k]));
+    }
     for (size_t v = 0; v < looked;) {
         const double x0 = sx[lastSide], y0 = sy[lastSide], z0 = sz[lastSide];
         const size_t run = std::min(lastCount, looked - v);
-        for (size_t k = 0; k < run; ++k) {
+        const double mx = x0 + cx, my = y0 + cy, mz = z0 + cz;
+        const double through = std::sqrt(mx * mx + my * my + mz * mz);
+        const double room = 1e-9 * (std::fabs(x0) + std::fabs(y0) + std::fabs(z0) + size + reach) + 1e-300;
+        const bool passOver = through - reach - room >= bestDs && through + reach + room <= worstDs;
+        for (size_t k = 0; k < run && !passOver; ++k) {
             const double dx = x0 + lx[k], dy = y0 + ly[k], dz = z0 + lz[k];
             const double sq = dx * dx + dy * dy + dz * dz;
             if (sq <= bestSq) {
