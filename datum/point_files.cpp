@@ -405,8 +405,11 @@ public:
     // Room for `n` characters; keep() then takes the `used` first of them.
     char16_t* room(size_t n)
     {
-        if (chunks_.empty() || used_ + n > kChunk) {
-            chunks_.push_back(std::unique_ptr<char16_t[]>(new char16_t[std::max(kChunk, n)]));  // not cleared
+        if (chunks_.empty() || used_ + n > size_) {
+            // Each chunk twice the last, up to kChunk: the texts of a block
+            // of a few lines take a small chunk, not a whole kChunk.
+            size_ = std::max(chunks_.empty() ? kFirstChunk : std::min(kChunk, size_ * 2), n);
+            chunks_.push_back(std::unique_ptr<char16_t[]>(new char16_t[size_]));  // not cleared
             used_ = 0;
         }
         return chunks_.back().get() + used_;
@@ -427,8 +430,9 @@ public:
     }
 
 private:
-    static constexpr size_t kChunk = 1 << 16;
+    static constexpr size_t kFirstChunk = 256, kChunk = 1 << 16;
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    size_t size_ = 0;  // of the last chunk
     size_t used_ = 0;
 };
 
@@ -712,7 +716,13 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         aStringList lines;
         QString text;
     };
-    Handoff<LinePart> readParts(2);
+    // Parts go across in batches of about kBatchLines lines, and rows in
+    // runs of about kWriteBytes: short blocks are not each a wait of one
+    // thread for another.
+    constexpr int kBatchLines = 8192;
+    constexpr qsizetype kWriteBytes = qsizetype(1) << 18;
+    using LineBatch = std::vector<LinePart>;
+    Handoff<LineBatch> readParts(2);
     Handoff<QByteArray> converted(2);
     std::exception_ptr readError;
     bool writeFailed = false;
@@ -773,6 +783,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     };
     // The blocks are taken in the order of the file, whichever thread converted them.
     int merged = 0;
+    QByteArray unwritten;  // rows taken, not yet handed to the writer
     const auto take = [&](Block& b) {
         if (b.error)
             std::rethrow_exception(b.error);
@@ -787,7 +798,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         mergeLoad(run.load, b.load);
         run.converted += b.converted;
         merged = b.first + b.count;
-        if (!converted.push(std::move(b.bytes)))
+        unwritten += b.bytes;
+        b.bytes = QByteArray();
+        if (unwritten.size() >= kWriteBytes && !converted.push(std::exchange(unwritten, QByteArray())))
             platform::fail(writeErrorMessage(resultName));
     };
     // On this thread alone (the engine may pump events).
@@ -877,14 +890,20 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 const qsizetype n = text.size();
                 LinePart part{aStringList(), text};
                 part.lines.reserve(std::min(blockLines, 1 << 14));
+                LineBatch batch;
+                int batchLines = 0;
                 const auto line = [&](qsizetype from, qsizetype to) {
                     part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
                     if (part.lines.Count() < blockLines)
                         return true;
-                    const bool pushed = readParts.push(std::move(part));
+                    batchLines += part.lines.Count();
+                    batch.push_back(std::move(part));
                     part = LinePart{aStringList(), text};
                     part.lines.reserve(std::min(blockLines, 1 << 14));
-                    return pushed;
+                    if (batchLines < kBatchLines)
+                        return true;
+                    batchLines = 0;
+                    return readParts.push(std::exchange(batch, LineBatch()));
                 };
                 qsizetype start = 0;
                 for (qsizetype i = 0; i < n;) {
@@ -901,7 +920,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 }
                 if (start < n && !line(start, n))
                     return false;
-                return part.lines.isEmpty() || readParts.push(std::move(part));
+                if (!part.lines.isEmpty())
+                    batch.push_back(std::move(part));
+                return batch.empty() || readParts.push(std::move(batch));
             });
         } catch (...) {
             readError = std::current_exception();
@@ -930,7 +951,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     } else {
         std::thread reading(reader);
         struct Close {
-            Handoff<LinePart>& parts;
+            Handoff<LineBatch>& parts;
             std::thread& t;
             ~Close()
             {
@@ -939,9 +960,22 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                     t.join();
             }
         } joinReader{readParts, reading};
+        // The parts in the order of the file, a batch at a time.
+        LineBatch batch;
+        size_t inBatch = 0;
+        const auto nextPart = [&]() -> std::optional<LinePart> {
+            while (inBatch == batch.size()) {
+                std::optional<LineBatch> got = readParts.pop();
+                if (!got)
+                    return std::nullopt;
+                batch = std::move(*got);
+                inBatch = 0;
+            }
+            return std::move(batch[inBatch++]);
+        };
         if (threads <= 0) {
             while (run.result == RunResult::Completed) {
-                std::optional<LinePart> part = readParts.pop();
+                std::optional<LinePart> part = nextPart();
                 if (!part)
                     break;
                 convert(*part);
@@ -1004,7 +1038,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             bool more = true;
             while (run.result == RunResult::Completed) {
                 while (more && int(inFlight.size()) <= threads) {
-                    std::optional<LinePart> part = readParts.pop();
+                    std::optional<LinePart> part = nextPart();
                     if (!part) {
                         more = false;
                         break;
@@ -1049,6 +1083,8 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             }
         }
     }
+    if (!unwritten.isEmpty())
+        converted.push(std::move(unwritten));
     converted.finish();
     writing.join();
     if (readError)

@@ -160,15 +160,24 @@ void TAnomalyModel::buildIndex()
     };
     // A triangulation puts a few triangles in a cell; triangles that overlap
     // one another across the whole model would make the index grow with the
-    // square of their number, so such a model is refused before any memory is taken.
+    // square of their number, so such a model is refused before the index
+    // takes its memory. The rows of each triangle are walked once: the runs
+    // of cells they meet are kept, then counted and filled in.
+    struct Run {
+        int k, j, i1, i2;  // triangle k meets cells i1..i2 of row j
+    };
+    std::vector<Run> runs;
     const qint64 limit = kIndexEntriesPerTriangle * qint64(triangles_.size()) + kIndexEntriesBase;
     qint64 total = 0;
-    for (const Triangle& t : triangles_) {
+    for (int k = 0; k < int(triangles_.size()); ++k) {
+        const Triangle& t = triangles_[size_t(k)];
         int j1, j2, i1, i2;
         rows(t, j1, j2);
         for (int j = j1; j <= j2; ++j)
-            if (columns(t, j, i1, i2))
+            if (columns(t, j, i1, i2)) {
+                runs.push_back({k, j, i1, i2});
                 total += i2 - i1 + 1;
+            }
         if (total > limit) {
             nx_ = ny_ = 0;
             platform::fail(QStringLiteral("Mô hình dị thường độ cao không dùng được: các tam giác chồng lên nhau "
@@ -178,28 +187,31 @@ void TAnomalyModel::buildIndex()
                                .arg(limit));
         }
     }
-    std::vector<int> count(size_t(nx_) * size_t(ny_) + 1, 0);
-    for (const Triangle& t : triangles_) {
-        int j1, j2, i1, i2;
-        rows(t, j1, j2);
-        for (int j = j1; j <= j2; ++j)
-            if (columns(t, j, i1, i2))
-                for (int i = i1; i <= i2; ++i)
-                    ++count[size_t(j) * size_t(nx_) + size_t(i) + 1];
+    // The triangles of each cell, counted from where the runs begin and end
+    // along their row (a row of nx_ + 1 steps), then summed into the start
+    // of each cell's list.
+    const size_t stride = size_t(nx_) + 1;
+    std::vector<int> steps(stride * size_t(ny_), 0);
+    for (const Run& r : runs) {
+        ++steps[size_t(r.j) * stride + size_t(r.i1)];
+        --steps[size_t(r.j) * stride + size_t(r.i2) + 1];
     }
-    for (size_t k = 1; k < count.size(); ++k)
-        count[k] += count[k - 1];
+    std::vector<int> count(size_t(nx_) * size_t(ny_) + 1, 0);
+    for (int j = 0; j < ny_; ++j) {
+        int inCell = 0;
+        for (int i = 0; i < nx_; ++i) {
+            inCell += steps[size_t(j) * stride + size_t(i)];
+            const size_t c = size_t(j) * size_t(nx_) + size_t(i);
+            count[c + 1] = count[c] + inCell;
+        }
+    }
+    steps = std::vector<int>();
     cellStart_ = count;
     cellTriangles_.assign(size_t(count.back()), 0);
     std::vector<int> fill(count.begin(), count.end() - 1);
-    for (int k = 0; k < int(triangles_.size()); ++k) {
-        int j1, j2, i1, i2;
-        rows(triangles_[size_t(k)], j1, j2);
-        for (int j = j1; j <= j2; ++j)
-            if (columns(triangles_[size_t(k)], j, i1, i2))
-                for (int i = i1; i <= i2; ++i)
-                    cellTriangles_[size_t(fill[size_t(j) * size_t(nx_) + size_t(i)]++)] = k;
-    }
+    for (const Run& r : runs)
+        for (int i = r.i1; i <= r.i2; ++i)
+            cellTriangles_[size_t(fill[size_t(r.j) * size_t(nx_) + size_t(i)]++)] = r.k;
 }
 
 bool TAnomalyModel::interpolate(const Triangle& t, double X, double Y, double* value) const

@@ -380,6 +380,40 @@ TEST_F(PointFiles, AFileWhoseFirstOtherCharacterComesLateIsReadByTheWholeFile)
     }
 }
 
+TEST_F(PointFiles, BlocksOfAnySizeWriteTheSameRows)
+{
+    // Many blocks of a few lines, on this thread or on others, write what
+    // one block of the whole file writes: rows in the order of the file and
+    // the numbers the engine gave every row.
+    QByteArray text;
+    for (int k = 1; k <= 20000; ++k)
+        text += QByteArray::number(k) + "\tP" + QByteArray::number(k) + "\t2345678.125\t575000.125\t12.5\r\n";
+    const QString source = file("nhieu.dtl", text);
+    const QStringList header = pageGrid(2)->rowCells(1);
+    const auto engine = [](TCellTable& t, TCellMarks& m, TRunState&) {
+        for (int r = 2; r < t.rowCount(); ++r)
+            t.setNumberCell(12, r, t.cell(0, r).toInt() * 0.125, 3, 12);
+        m.list << TCellMark{12, 2};
+        return RunResult::Completed;
+    };
+    const QString whole = dir.filePath("kq_mot.txt");
+    const TPointFileRun one = ConvertPointFile(source, whole, header, {0, 1, 12}, engine, 1 << 20);
+    ASSERT_EQ(one.result, RunResult::Completed);
+    const QByteArray expected = readAll(whole);
+    ASSERT_EQ(expected.count("\r\n"), 20000);
+    ASSERT_TRUE(expected.contains("P20000\t") && expected.contains("2500.000\r\n"));
+    for (const int threads : {0, 2})
+        for (const int block : {1, 3, 8192}) {
+            const QString result = dir.filePath(QStringLiteral("kq_%1_%2.txt").arg(threads).arg(block));
+            const TPointFileRun run = ConvertPointFile(source, result, header, {0, 1, 12}, [&] { return TBlockEngine(engine); },
+                                                       threads, nullptr, block);
+            EXPECT_EQ(run.result, RunResult::Completed);
+            EXPECT_EQ(run.lines, 20000);
+            EXPECT_EQ(readAll(result), expected) << threads << " " << block;
+            EXPECT_EQ(run.marks.list.size(), (20000 + block - 1) / block) << threads << " " << block;
+        }
+}
+
 TEST_F(PointFiles, AnEngineWritingOutsideTheBlockIsWrittenAsItWrote)
 {
     // Cells beyond the header and a row beyond the block's lines reach the

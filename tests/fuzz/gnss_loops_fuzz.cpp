@@ -29,9 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         b.DH = c.size() > 5 ? c[5].toDouble() : gnss_report::MissingValue;
         r.ListB1->push_back(b);
     }
+    // The search does not depend on the standard: it runs once, and the
+    // checks of each standard over what it found (SSKhep is the search and
+    // SSKhepTGKT).
+    gnss_report::SSKhepKBTG(r);
     for (int standard : {0, 2}) {
         gnss_report::TGnssResults run = r;
-        gnss_report::SSKhep(run, standard);
+        gnss_report::SSKhepTGKT(run, standard);
         gnss_report::SSKhepTKDLon(run, standard);
         gnss_report::SSKhepTGKDLon(run, standard);
     }

@@ -120,6 +120,52 @@ TEST(GnssLoops, ManyRepeatedBaselinesKeepTheBestAndTheWorst)
     Danhgiacanh(r);
 }
 
+// The best and the worst variant of a loop whose variants are cut are those
+// of every variant evaluated in turn, the first of equal closures, with
+// measurements far apart, close together and repeated exactly.
+TEST(GnssLoops, CutVariantsKeepTheFirstBestAndWorstOfAll)
+{
+    unsigned seed = 7;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16 & 0x7fff; };
+    for (const double spread : {50.0, 0.01, 0.0}) {
+        TGnssResults r;
+        r.ListB1.emplace();
+        const char* ends[4][2] = {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "A"}};
+        const double mean[4][3] = {{100, 50, 20}, {-30, 80, 5}, {-60, -100, -15}, {-10, -30, -10}};
+        int n = 0;
+        for (int k = 0; k < 9; ++k)
+            for (int side = 0; side < 4; ++side) {
+                const auto d = [&](int c) { return mean[side][c] + spread * (double(next()) / 0x7fff - 0.5); };
+                r.ListB1->push_back(base(ends[side][0], ends[side][1], d(0), d(1), d(2), QByteArray::number(++n).constData()));
+            }
+        SSKhep(r, 0);
+        ASSERT_EQ(r.ListTugiac->size(), 1u);
+        const TLoop& q = r.ListTugiac->front();
+        ASSERT_EQ(q.variantsCut, 6561u);
+        ASSERT_EQ(q.variantCount(), 2);
+        double best = 0, worst = 0;
+        QString bestSymbols, worstSymbols;
+        for (int v = 0; v < 6561; ++v) {
+            const int at[4] = {v / 729, v / 81 % 9, v / 9 % 9, v % 9};
+            double x = 0, y = 0, z = 0;
+            QStringList symbols;
+            for (int side = 0; side < 4; ++side) {
+                x += q.Dx[size_t(side)][size_t(at[side])], y += q.Dy[size_t(side)][size_t(at[side])], z += q.Dz[size_t(side)][size_t(at[side])];
+                symbols << q.K[size_t(side)][at[side]];
+            }
+            const double ds = std::sqrt(x * x + y * y + z * z);
+            if (v == 0 || ds < best)
+                best = ds, bestSymbols = symbols.join('_');
+            if (v == 0 || ds > worst)
+                worst = ds, worstSymbols = symbols.join('_');
+        }
+        EXPECT_EQ(q.DS[0], best) << spread;
+        EXPECT_EQ(q.DS[1], worst) << spread;
+        EXPECT_EQ(q.variantSymbols(0), bestSymbols) << spread;
+        EXPECT_EQ(q.variantSymbols(1), worstSymbols) << spread;
+    }
+}
+
 TEST(GnssLoops, FourPointsAllSixBaselines)
 {
     TGnssResults r;
