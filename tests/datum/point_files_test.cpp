@@ -393,7 +393,7 @@ TEST_F(PointFiles, BlocksOfAnySizeWriteTheSameRows)
     const auto engine = [](TCellTable& t, TCellMarks& m, TRunState&) {
         for (int r = 2; r < t.rowCount(); ++r)
             t.setNumberCell(12, r, t.cell(0, r).toInt() * 0.125, 3, 12);
-        m.list << TCellMark{12, 2};
+        m.list << TCellMark{12, 2, QString(), false};
         return RunResult::Completed;
     };
     const QString whole = dir.filePath("kq_mot.txt");
