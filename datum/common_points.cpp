@@ -448,6 +448,30 @@ bool FitCommonPoints(TCellTable& grid, TPlaneFit& fit, TCellMarks& marks, const 
 
 // ---- Report -----------------------------------------------------------------
 
+namespace {
+
+// A table of the report: its heading row, and data cells centred in the first
+// two columns and to the right in the others.
+void setUpTable(platform::report::RtfTable& t, std::initializer_list<int> widths,
+                std::initializer_list<const char*> heads)
+{
+    using namespace platform::report;
+    std::vector<TableCell> h, data;
+    auto head = heads.begin();
+    int k = 0;
+    for (const int w : widths) {
+        h.push_back(headerCell(w, QStringLiteral("brtl"), QString::fromUtf8(*head++)));
+        TableCell d = dataCell(w);
+        d.paragraph = QStringLiteral("\\pard\\intbl\\sb60\\sa60") + (k++ >= 2 ? QStringLiteral("\\qr") : QStringLiteral("\\qc")) +
+                      QStringLiteral("\\plain\\fs26 ");
+        data.push_back(d);
+    }
+    t.addHeaderRow(h);
+    t.setDataCells(data);
+}
+
+} // namespace
+
 platform::report::ReportDocument CommonPointReport(const TPlaneFit& fit, FitModel model)
 {
     using namespace platform::report;
@@ -463,18 +487,7 @@ platform::report::ReportDocument CommonPointReport(const TPlaneFit& fit, FitMode
     AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\par"));
 
     RtfTable t(ruledTableStyle(), 1134, 8081);
-    const int widths[4] = {960, 1735, 2835, 2551};
-    const char* heads[4] = {"STT", "Tham số", "Giá trị", "Sai số trung phương"};
-    std::vector<TableCell> h, data;
-    for (int k = 0; k < 4; ++k) {
-        h.push_back(headerCell(widths[k], QStringLiteral("brtl"), QString::fromUtf8(heads[k])));
-        TableCell d = dataCell(widths[k]);
-        d.paragraph = QStringLiteral("\\pard\\intbl\\sb60\\sa60") + (k >= 2 ? QStringLiteral("\\qr") : QStringLiteral("\\qc")) +
-                      QStringLiteral("\\plain\\fs26 ");
-        data.push_back(d);
-    }
-    t.addHeaderRow(h);
-    t.setDataCells(data);
+    setUpTable(t, {960, 1735, 2835, 2551}, {"STT", "Tham số", "Giá trị", "Sai số trung phương"});
     for (int k = 0; k < fit.FitParamCount; ++k)
         t.addRow({QString::number(k + 1), rtfEscape(fit.FitParamNames.value(k).trimmed()),
                   rtfEscape(fit.FitParamValues.value(k).trimmed()), rtfEscape(fit.FitParamErrors.value(k).trimmed())});
@@ -489,18 +502,7 @@ platform::report::ReportDocument CommonPointReport(const TPlaneFit& fit, FitMode
         AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\ul Bảng số hiệu chỉnh tọa độ các điểm trùng\\par"));
         AddHeading(sL, QStringLiteral("\\pard\\plain\\qc\\wpparflg64\\plain\\fs26\\b\\par"));
         RtfTable v(ruledTableStyle(), 1134, 8081);
-        const int vw[5] = {960, 1735, 1795, 1795, 1796};
-        const char* vh[5] = {"STT", "Tên điểm", "vX (m)", "vY (m)", "vS (m)"};
-        std::vector<TableCell> vhCells, vdCells;
-        for (int k = 0; k < 5; ++k) {
-            vhCells.push_back(headerCell(vw[k], QStringLiteral("brtl"), QString::fromUtf8(vh[k])));
-            TableCell d = dataCell(vw[k]);
-            d.paragraph = QStringLiteral("\\pard\\intbl\\sb60\\sa60") + (k >= 2 ? QStringLiteral("\\qr") : QStringLiteral("\\qc")) +
-                          QStringLiteral("\\plain\\fs26 ");
-            vdCells.push_back(d);
-        }
-        v.addHeaderRow(vhCells);
-        v.setDataCells(vdCells);
+        setUpTable(v, {960, 1735, 1795, 1795, 1796}, {"STT", "Tên điểm", "vX (m)", "vY (m)", "vS (m)"});
         for (int i = 1; i <= n; ++i) {
             const double vx = fit.FitResidualX[size_t(i)], vy = fit.FitResidualY[size_t(i)];
             const QString name = size_t(i) < fit.FitPointNames.size() ? fit.FitPointNames[size_t(i)] : QString();
