@@ -22,7 +22,14 @@ constexpr double kCell = 1e-5;   // cell of the duplicate test
 
 bool samePlan(const dVertex& v, double x, double y) { return std::fabs(x - v.x) < kSame && std::fabs(y - v.y) < kSame; }
 
-int64_t cellOf(double v) { return int64_t(std::floor(v / kCell)); }
+// A coordinate read from a file may lie beyond any cell count: those far out
+// share the end cells (the cell only narrows the search; `samePlan` decides).
+int64_t cellOf(double v)
+{
+    const double c = std::floor(v / kCell);
+    constexpr double kEnd = 9.0e18;
+    return c >= kEnd ? int64_t(kEnd) : c <= -kEnd ? -int64_t(kEnd) : c == c ? int64_t(c) : 0;
+}
 
 QString planText(double x, double y)
 {
