@@ -1,25 +1,25 @@
 #pragma once
 // The drawing to Google Earth (KML, KMZ) and to Garmin receivers (GPX), as
-// the "CAD to KML" page writes it: every entity of the model space, block
-// references opened up, each in its own colour and width. Lines, curves and
-// polylines become line strings (GPX tracks), solids filled polygons,
-// hatches polygons with their holes, points and texts labels (GPX
-// waypoints), raster images ground overlays that a KMZ carries.
+// the "CAD to KML" page writes it, by the walker both programs share
+// (datum/drawing_kml) with this program's rules: block references opened up
+// at any depth, each entity in its own colour (true colours kept) and width,
+// solids, traces, 3D faces, leaders and multilines drawn, texts at their
+// alignment points, attribute pairs joined, images copied beside the file.
 //
 // Drawing points are x east, y north, z height in metres of the page's plane
 // system; the caller's conversion gives WGS-84 latitude and longitude in
 // decimal degrees. The file is written beside the drawing and replaces an
 // older one only when the whole run succeeds.
 
+#include "datum/drawing_kml/drawing_to_kml.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
-#include <vector>
 
 namespace platform::cad {
 class CadDocument;
-struct Entity;
 }
 
 namespace companion {
@@ -39,6 +39,8 @@ struct TKmlRunOptions {
     QString codePage;                  // the drawing's code page for legacy font texts
     QDateTime clock;                   // GPX: the run's time; invalid: now
     QString makerUrl = QStringLiteral("http://www.garmin.com");
+    // How the walk draws the drawing: this program's rules.
+    datum::drawing_kml::TKmlRules rules = datum::drawing_kml::vostelRules();
 };
 
 // Drawing point (X north, Y east, H) to WGS-84 (B, L degrees); false when it
@@ -52,36 +54,26 @@ struct TKmlRunHost {
     std::function<void(const QString&)> status;
 };
 
-struct TKmlRunResult {
-    QString path;        // the file written
-    int placemarks = 0;  // placemarks, waypoints and tracks
-    int images = 0;
-    int droppedPolygons = 0;  // polygons of fewer than three corners, not written
-};
+using TKmlRunResult = datum::drawing_kml::TKmlResult;
 
-// An opacity in percent as a byte, halves to even (50 % -> 128, 70 % -> 178).
-int alphaOfPercent(double percent);
-// The KML colour text of a colour value 0x00BBGGRR: alpha then the value in
-// six lower-case hex digits ((0x808080, 70) -> "46808080").
-QString KmlColor(quint32 color, int alpha);
-// A drawing colour index as 0x00BBGGRR.
-quint32 aciToBgr(int index);
-// A true colour 0xRRGGBB as 0x00BBGGRR.
-quint32 rgbToBgr(quint32 rgb);
+using datum::drawing_kml::aciToBgr;
+using datum::drawing_kml::alphaOfPercent;
+using datum::drawing_kml::coordinateLabel;
+using datum::drawing_kml::joinAttributePair;
+using datum::drawing_kml::KmlColor;
+using datum::drawing_kml::rgbToBgr;
 // The output file of a drawing: its path with the last extension replaced.
-QString kmlOutputPath(const QString& drawingPath, int output);
-// A coordinate label ("X: 2345678.12"): longer than 5 characters, second
-// character " ", ":" or "=", last a digit. Returns its first letter, else 0.
-QChar coordinateLabel(const QString& text);
-// Two attribute values that form one label ("ELT" 12 and "ELP" .35 -> "12.35");
-// empty when `firstTag` and `secondTag` are no pair.
-QString joinAttributePair(const QString& firstTag, const QString& first, const QString& secondTag,
-                          const QString& second);
+inline QString kmlOutputPath(const QString& drawingPath, int output)
+{
+    return datum::drawing_kml::exportPath(drawingPath, output);
+}
+
+// The options of the shared walk these give.
+datum::drawing_kml::TKmlOptions kmlOptions(const TKmlRunOptions& options);
 
 class TCADToKML {
 public:
     TCADToKML(const platform::cad::CadDocument& doc, TKmlRunOptions options, TKmlRunHost host);
-    ~TCADToKML();
 
     // KML or KMZ (options.output). Throws platform::Failure with the reason,
     // platform::Abort when stopped; an older file is then left as it was.
@@ -91,8 +83,11 @@ public:
     TKmlRunResult run(const QString& drawingPath);
 
 private:
-    struct Impl;
-    Impl* d_;
+    TKmlRunResult write(const QString& drawingPath, int output);
+
+    const platform::cad::CadDocument& doc_;
+    TKmlRunOptions o_;
+    TKmlRunHost host_;
 };
 
 } // namespace companion
