@@ -1039,14 +1039,19 @@ void Run::insert(const Entity& e, const WalkPlace* place)
         // The block's entities follow in the walk; the insert gives its attributes.
         if (!e.hasAttribs())
             return;
-        if (gpx_ && place && !e.v.empty()
-            && surveyWaypoint(e, e.shape().block >= 0 ? doc_.BlockGetName(e.shape().block) : QString())) {
+        const QString blockName = e.shape().block >= 0 ? doc_.BlockGetName(e.shape().block) : QString();
+        if (gpx_ && place && !e.v.empty() && surveyWaypoint(e, blockName)) {
             skipDeeperThan_ = place->depth;
             return;
         }
-        for (const AttribValue& a : e.attribs())
-            if (!(a.flags & 1))
-                pairedAttribute(a.tag, attributeText(a), a.position);
+        if (r_.attributes == TKmlRules::Attributes::SurveyOffsets) {
+            if (!e.v.empty())
+                surveyAttributes(e, blockName);
+        } else {
+            for (const AttribValue& a : e.attribs())
+                if (!(a.flags & 1))
+                    pairedAttribute(a.tag, attributeText(a), a.position);
+        }
         return;
     }
     if (e.v.empty())

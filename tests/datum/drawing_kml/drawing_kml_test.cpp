@@ -1,0 +1,289 @@
+// One drawing written by both programs through their own entry points: the
+// same KML where their settings meet, and every coordinate of the KML, KMZ
+// and GPX, as GDAL reads them, within 1e-8 degrees of PROJ.
+
+#include "companion/cad_to_kml.h"
+#include "companion/geodesy.h"
+#include "drawtools/cad_to_kml.h"
+
+#include "platform/archive/archive.h"
+#include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "tests/datum/exchange/exchange_test_support.h"
+#include "tests/datum/proj_oracle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+namespace cad = platform::cad;
+namespace dk = datum::drawing_kml;
+using exchange_test::runTool;
+
+constexpr double kDeg = M_PI / 180.0;
+constexpr double X0 = 500000, Y0 = 2300000;  // drawing x east, y north (VN2000, 105°, 0.9999)
+
+// A surveyor's plan made by ezdxf: lines, polylines, arcs and circles, texts,
+// survey point blocks with their attributes, a closed figure and a solid
+// hatch with a hole, on a few layers and colours.
+QString planDrawing(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("plan.dxf"));
+    const auto r = runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(import ezdxf,sys
+X0,Y0=500000,2300000
+d=ezdxf.new('R2000')
+d.layers.add('DUONG',color=1)
+d.layers.add('NHA',color=5)
+d.layers.add('CHU',color=2)
+d.layers.add('DIEM',color=7)
+m=d.modelspace()
+m.add_line((X0,Y0,0),(X0+100,Y0+50,0),dxfattribs={'layer':'DUONG'})
+m.add_lwpolyline([(X0+5,Y0+60),(X0+45,Y0+75),(X0+90,Y0+62)],dxfattribs={'layer':'DUONG','color':3})
+m.add_lwpolyline([(X0+40,Y0),(X0+60,Y0),(X0+60,Y0+20),(X0+40,Y0+20)],close=True,dxfattribs={'layer':'NHA'})
+h=m.add_hatch(color=4,dxfattribs={'layer':'NHA'})
+h.paths.add_polyline_path([(X0+100,Y0),(X0+130,Y0),(X0+130,Y0+30),(X0+100,Y0+30)],is_closed=True)
+h.paths.add_polyline_path([(X0+110,Y0+10),(X0+120,Y0+10),(X0+120,Y0+20),(X0+110,Y0+20)],is_closed=True)
+m.add_circle((X0+50,Y0+50),5,dxfattribs={'color':6})
+m.add_arc((X0+70,Y0+50),12,30,200,dxfattribs={'layer':'DUONG'})
+m.add_text('Nhà ông Sơn',dxfattribs={'insert':(X0+20,Y0+20),'layer':'CHU','height':2})
+m.add_text('Cống 2',dxfattribs={'insert':(X0+80,Y0+10),'layer':'CHU','color':1,'height':2})
+b=d.blocks.new('POINT')
+b.add_circle((0,0),0.5,dxfattribs={'layer':'0'})
+b.add_attdef('POINT',(0.6,0.6))
+b.add_attdef('ELEV',(0.6,-0.6))
+for k,(dx,dy,z) in enumerate([(150,10,12.5),(160,12,13.25),(170,8,11.0)]):
+    r=m.add_blockref('POINT',(X0+dx,Y0+dy),dxfattribs={'layer':'DIEM'})
+    r.add_attrib('POINT',str(k+1),(X0+dx+0.6,Y0+dy+0.6))
+    r.add_attrib('ELEV','%.2f'%z,(X0+dx+0.6,Y0+dy-0.6))
+d.saveas(sys.argv[1])
+)"), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return path;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Brelko's form and Vostel's page set alike: the same system, opacities,
+// widths, every layer, one file.
+drawtools::TCadToKmlSettings brelkoSettings(int format)
+{
+    drawtools::TCadToKmlSettings s;
+    s.format = format;
+    s.fillAlpha = 128;
+    s.visibleOnly = false;
+    s.split = false;
+    s.clock = QDateTime(QDate(2026, 12, 18), QTime(1, 0, 0), QTimeZone::utc());
+    return s;
+}
+
+companion::TKmlRunOptions vostelOptions(int format)
+{
+    companion::TKmlRunOptions o;
+    o.output = format;
+    o.fillAlpha = 128;
+    o.visibleOnly = false;
+    o.clock = QDateTime(QDate(2026, 12, 18), QTime(1, 0, 0), QTimeZone::utc());
+    return o;
+}
+
+QString brelkoRun(const cad::CadDocument& doc, const QString& drawing, const drawtools::TCadToKmlSettings& s)
+{
+    drawtools::TKmlTransform t;  // VN2000, 105°, 0.9999
+    t.L0 = 105 * kDeg;
+    t.Heso = 0.9999;
+    return drawtools::CadToKML(doc, drawing, t, s).path;
+}
+
+QString vostelRun(const cad::CadDocument& doc, const QString& drawing, const companion::TKmlRunOptions& o)
+{
+    companion::TCompanionGeodesy geo(companion::kKmlVN2000, 105 * kDeg, 0.9999);
+    companion::TKmlRunHost h;
+    h.toWgs84 = [&geo](double X, double Y, double H, double& B, double& L) {
+        double H1;
+        return geo.XYtoBLWGS84(X, Y, H, B, L, H1);
+    };
+    return companion::TCADToKML(doc, o, h).run(drawing).path;
+}
+
+} // namespace
+
+TEST(DrawingKml, BothProgramsWriteOneDrawingAlikeWhereTheirRulesMeet)
+{
+    QTemporaryDir dir;
+    cad::CadDocument doc;
+    QString error;
+    ASSERT_TRUE(cad::readDxfFile(planDrawing(dir.path()), doc, &error)) << error.toStdString();
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    QDir(dir.path()).mkpath(QStringLiteral("v"));
+    const QString inBrelko = dir.filePath(QStringLiteral("b/plan.dxf")), inVostel = dir.filePath(QStringLiteral("v/plan.dxf"));
+
+    // Each program's own rules give files of their own ...
+    const QByteArray brelkoOwn = readAll(brelkoRun(doc, inBrelko, brelkoSettings(drawtools::TCadToKmlSettings::KML)));
+    const QByteArray vostelOwn = readAll(vostelRun(doc, inVostel, vostelOptions(companion::TKmlRunOptions::KML)));
+    ASSERT_FALSE(brelkoOwn.isEmpty());
+    ASSERT_FALSE(vostelOwn.isEmpty());
+    EXPECT_NE(brelkoOwn, vostelOwn);
+
+    // ... and the same file once Brelko takes Vostel's rules where they
+    // differ for this drawing. The rules left at Brelko's own (widths,
+    // heights, colours, texts, icons and the rest) give the same here.
+    const dk::TKmlRules v = dk::vostelRules();
+    drawtools::TCadToKmlSettings s = brelkoSettings(drawtools::TCadToKmlSettings::KML);
+    s.rules.walk = v.walk;                       // the survey blocks' circles with the insert's layer
+    s.rules.curves = v.curves;                   // arcs and circles in 48 parts a turn
+    s.rules.attributes = v.attributes;           // attributes at their own places
+    s.rules.hatches = v.hatches;                 // the solid hatch in the drawing's order
+    s.rules.closedFiguresAreAreas = v.closedFiguresAreAreas;  // the closed figure an area style
+    s.rules.threeDigitStyles = v.threeDigitStyles;            // style ids and height decimals
+    const QByteArray brelkoMet = readAll(brelkoRun(doc, inBrelko, s));
+    EXPECT_EQ(QString::fromUtf8(brelkoMet).toStdString(), QString::fromUtf8(vostelOwn).toStdString());
+
+    // GPX as well: one waypoint a survey point in both.
+    s.format = drawtools::TCadToKmlSettings::GPX;
+    const QByteArray gpxB = readAll(brelkoRun(doc, inBrelko, s));
+    const QByteArray gpxV = readAll(vostelRun(doc, inVostel, vostelOptions(companion::TKmlRunOptions::GPX)));
+    EXPECT_EQ(QString::fromUtf8(gpxB).toStdString(), QString::fromUtf8(gpxV).toStdString());
+}
+
+namespace {
+
+// VN2000 plane (105°, 0.9999) to WGS-84 by PROJ: the inverse projection, then
+// the seven-parameter change on earth-centred coordinates.
+std::pair<double, double> projBL(double x, double y)
+{
+    static const testing_support::ProjOracle vn(
+        "+proj=pipeline +step +inv +proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +ellps=WGS84 "
+        "+step +proj=cart +ellps=WGS84 +step +proj=helmert +x=-191.90441429 +y=-39.30318279 +z=-111.45032835 "
+        "+rx=-0.00928836 +ry=0.01975479 +rz=-0.00427372 +s=0.252906278 +convention=coordinate_frame "
+        "+step +inv +proj=cart +ellps=WGS84");
+    const PJ_COORD c = vn.run(x, y, 0);
+    return {c.lpz.phi / kDeg, c.lpz.lam / kDeg};
+}
+
+// The ellipsoidal height of a drawing point at height 0, by PROJ.
+double projH(double x, double y)
+{
+    static const testing_support::ProjOracle vn(
+        "+proj=pipeline +step +inv +proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +ellps=WGS84 "
+        "+step +proj=cart +ellps=WGS84 +step +proj=helmert +x=-191.90441429 +y=-39.30318279 +z=-111.45032835 "
+        "+rx=-0.00928836 +ry=0.01975479 +rz=-0.00427372 +s=0.252906278 +convention=coordinate_frame "
+        "+step +inv +proj=cart +ellps=WGS84");
+    return vn.run(x, y, 0).lpz.z;
+}
+
+// The plane point of a latitude and longitude, by PROJ.
+std::pair<double, double> projXY(double B, double L)
+{
+    static const testing_support::ProjOracle vn(
+        "+proj=pipeline +step +inv +proj=tmerc +lon_0=105 +k=0.9999 +x_0=500000 +ellps=WGS84 "
+        "+step +proj=cart +ellps=WGS84 +step +proj=helmert +x=-191.90441429 +y=-39.30318279 +z=-111.45032835 "
+        "+rx=-0.00928836 +ry=0.01975479 +rz=-0.00427372 +s=0.252906278 +convention=coordinate_frame "
+        "+step +inv +proj=cart +ellps=WGS84");
+    // At the WGS-84 height of the plane's height 0, so the way back is the way there.
+    PJ_COORD c = vn.run(L * kDeg, B * kDeg, 0, true);
+    for (int k = 0; k < 3; ++k)
+        c = vn.run(L * kDeg, B * kDeg, projH(c.xy.x, c.xy.y), true);
+    return {c.xy.x, c.xy.y};
+}
+
+// Every (longitude, latitude) of the geometries GDAL reads from a file.
+std::vector<std::pair<double, double>> gdalCoordinates(const QString& path)
+{
+    const auto r = runTool(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    static const QRegularExpression geometry(QStringLiteral("^\\s+(POINT|LINESTRING|POLYGON|MULTILINESTRING|MULTIPOLYGON)( Z)? (\\(.*\\))$"));
+    std::vector<std::pair<double, double>> out;
+    for (const QString& line : r.out.split(u'\n')) {
+        const auto m = geometry.match(line);
+        if (!m.hasMatch())
+            continue;
+        QString body = m.captured(3);
+        body.remove(u'(').remove(u')');
+        for (const QString& tuple : body.split(u',')) {
+            const QStringList v = tuple.split(u' ', Qt::SkipEmptyParts);
+            if (v.size() >= 2)
+                out.emplace_back(v[0].toDouble(), v[1].toDouble());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DrawingKml, GdalReadsEveryCoordinateOfBothProgramsFilesWhereProjPutsIt)
+{
+    QTemporaryDir dir;
+    cad::CadDocument doc;
+    QString error;
+    ASSERT_TRUE(cad::readDxfFile(planDrawing(dir.path()), doc, &error)) << error.toStdString();
+    // The drawing's points a file may hold (x east, y north): vertices, text,
+    // insert and attribute points, the survey labels 2 units above their insert.
+    std::vector<std::pair<double, double>> points{{0, 0}, {100, 50}, {5, 60}, {45, 75}, {90, 62}, {40, 0}, {60, 0},
+                                                  {60, 20}, {40, 20}, {100, 0}, {130, 0}, {130, 30}, {100, 30},
+                                                  {110, 10}, {120, 10}, {120, 20}, {110, 20}, {20, 20}, {80, 10}};
+    for (const auto& [dx, dy] : {std::pair{150.0, 10.0}, {160.0, 12.0}, {170.0, 8.0}})
+        for (const auto& [ox, oy] : {std::pair{0.0, 0.0}, {0.0, 2.0}, {0.6, 0.6}, {0.6, -0.6}})
+            points.emplace_back(dx + ox, dy + oy);
+    struct Circle { double cx, cy, r, from, to; };  // degrees counter-clockwise
+    std::vector<Circle> circles{{50, 50, 5, 0, 360}, {70, 50, 12, 30, 200}};
+    for (const auto& [dx, dy] : {std::pair{150.0, 10.0}, {160.0, 12.0}, {170.0, 8.0}})
+        circles.push_back({dx, dy, 0.5, 0, 360});
+
+    // The drawing point a coordinate stands for: a listed point within 5 mm,
+    // else the point of a circle or arc it lies on, radially.
+    const auto drawingPoint = [&](double x, double y, double& px, double& py) {
+        for (const auto& [ex, ey] : points)
+            if (std::hypot(x - X0 - ex, y - Y0 - ey) < 0.005) {
+                px = X0 + ex;
+                py = Y0 + ey;
+                return true;
+            }
+        for (const Circle& c : circles) {
+            const double dx = x - X0 - c.cx, dy = y - Y0 - c.cy, d = std::hypot(dx, dy);
+            double a = std::atan2(dy, dx) / kDeg;
+            if (a < c.from - 0.05)
+                a += 360;
+            if (std::abs(d - c.r) < 0.005 && a <= c.to + 0.05) {
+                px = X0 + c.cx + c.r * dx / d;
+                py = Y0 + c.cy + c.r * dy / d;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    int checked = 0;
+    for (const bool vostel : {false, true}) {
+        for (const int format : {dk::TKmlOptions::KML, dk::TKmlOptions::KMZ, dk::TKmlOptions::GPX}) {
+            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(vostel).arg(format));
+            QDir().mkpath(folder);
+            const QString drawing = QDir(folder).filePath(QStringLiteral("plan.dxf"));
+            const QString file = vostel ? vostelRun(doc, drawing, vostelOptions(format))
+                                        : brelkoRun(doc, drawing, brelkoSettings(format));
+            const auto coordinates = gdalCoordinates(file);
+            EXPECT_GE(coordinates.size(), format == dk::TKmlOptions::GPX ? 30u : 60u) << file.toStdString();
+            for (const auto& [L, B] : coordinates) {
+                const auto [x, y] = projXY(B, L);
+                double px = 0, py = 0;
+                ASSERT_TRUE(drawingPoint(x, y, px, py))
+                    << file.toStdString() << ": " << L << " " << B << " is no point of the drawing (" << x << ", " << y << ")";
+                const auto [b, l] = projBL(px, py);
+                EXPECT_NEAR(B, b, 1e-8) << file.toStdString() << " at " << px - X0 << ", " << py - Y0;
+                EXPECT_NEAR(L, l, 1e-8) << file.toStdString() << " at " << px - X0 << ", " << py - Y0;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 400);
+}
