@@ -1,5 +1,6 @@
 #pragma once
-// Google Earth KML and KMZ files and Garmin GPX files drawn into a drawing:
+// Google Earth KML and KMZ files and Garmin GPX files drawn into a drawing by
+// the importer both programs share (datum/drawing_kml) with this program's rules:
 // named points become texts, tracks, routes and outlines lines and 3D
 // polylines, filled polygons hatches with their holes, each on a layer named
 // from the file and in the file's colours (the nearest colour index). Reading and drawing are two
@@ -8,6 +9,8 @@
 // Files are read by the exchange codec (a KMZ in memory, nothing extracted);
 // latitude and longitude are WGS-84 decimal degrees, heights metres.
 // Drawing points are x east, y north, z height of the page's plane system.
+
+#include "datum/drawing_kml/kml_to_drawing.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,26 +25,12 @@ class CadDocument;
 namespace companion {
 
 // One read object: a placemark's coordinates, a waypoint, a route, a track.
-struct TLineD {
-    QString Ten;     // its name in the file (style key of a placemark)
-    QString Layer;   // layer for the drawing
-    QString Text;    // the text drawn at a single point
-    double Net = 0;  // line width from the file; line weight Net/10 mm
-    std::vector<double> B, L, H;
-    bool F = false, BOut = false, Bin = false;  // a filled ring, outer or inner boundary
-    int Polygon = -1;  // the rings of one polygon share it
-    int Color = 0;   // outline and text colour index; 0 when the file gives none
-    int ColorF = 0;  // fill colour index of a filled ring; 0 none
-    int Rgb = -1;    // the file's outline colour 0xRRGGBB; -1 none
-    int RgbF = -1;   // the file's fill colour 0xRRGGBB of a filled ring; -1 none
-};
+using datum::drawing_kml::TLineD;
 
-// 0xRRGGBB of a KML "aabbggrr" colour: -1 for an empty or unreadable text,
-// white for a text of another length than 8.
-int kmlColourRgb(const QString& text);
-// 0xRRGGBB of a Garmin display colour name; white for a name not known, -1
-// for none.
-int garminColourRgb(const QString& name);
+using datum::drawing_kml::garminColourRgb;
+using datum::drawing_kml::kmlColourRgb;
+using datum::drawing_kml::firstWord;
+using datum::drawing_kml::nearestLineweight;
 
 struct TReadObjects {
     std::vector<TLineD> objects;
@@ -49,9 +38,6 @@ struct TReadObjects {
     QString file;
     QStringList problems;  // items the reader passed over
 };
-
-// The first word of a description as a layer name ("Đường 2" -> "Đường").
-QString firstWord(const QString& text);
 
 // Read a ".kml", ".kmz" or ".gpx" (any letter case). Throws platform::Failure
 // with the reason when the file cannot be read.
@@ -67,10 +53,6 @@ struct TDrawOptions {
     std::function<bool()> stopRequested;   // true ends the drawing ("Dừng vẽ giữa chừng")
     std::function<void(int percent)> progress;
 };
-
-// The line weight of the drawing nearest to `mm` (hundredths of mm); -3
-// (default) for 0 or less.
-int nearestLineweight(double mm);
 
 // Draws every read object into `doc`'s model space. Returns the number of
 // entities added. Throws platform::Failure when the system gives no

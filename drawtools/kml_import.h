@@ -1,8 +1,10 @@
 #pragma once
-// Features of a KML, KMZ or GPX file drawn into the drawing: each on a layer
-// of its own, labels as texts, two-point features as lines, longer ones as
-// polylines, and polygons with their holes as one filled hatch.
+// Features of a KML, KMZ or GPX file drawn into the drawing by the importer
+// both programs share (datum/drawing_kml) with this program's rules: each on
+// a layer of its own, labels as texts, two-point features as lines, longer
+// ones as polylines, and polygons with their holes as one filled hatch.
 
+#include "datum/drawing_kml/kml_to_drawing.h"
 #include "datum/exchange/features.h"
 #include "drawtools/point_transform_wgs84.h"
 #include "platform/core/progress.h"
@@ -17,28 +19,11 @@ class CadDocument;
 
 namespace drawtools {
 
-// "aabbggrr" as 0xRRGGBB with its alpha apart; 0xFFFFFF (alpha 255) for a
-// text that is not 8 hexadecimal digits.
-int KmlColorToRGB(const QString& text, int* alpha = nullptr);
-// The nearest colour index (1-255) of a KML colour; 7 for a text that is not one.
-int KmlColorToAci(const QString& text, int* alpha = nullptr);
-// A receiver's display colour name as a colour index; 7 for any other name.
-int GarminColorToAci(const QString& name);
-
+using datum::drawing_kml::GarminColorToAci;
+using datum::drawing_kml::KmlColorToAci;
+using datum::drawing_kml::KmlColorToRGB;
 // One feature ready to draw.
-struct TLineD {
-    QString Ten;    // the style key, "Point" / "Line" without a colour; GPX the name
-    QString Layer;  // the layer it goes on
-    QString Text;   // the label of a point
-    double Net = 0; // line width
-    std::vector<double> B, L, H;
-    bool F = false;     // a filled ring
-    bool BOut = false;  // a polygon's outer boundary
-    bool Bin = false;   // a hole
-    int polygon = -1;   // rings of one polygon share it
-    int Color = 7;
-    int CoLorF = -1;    // fill colour; -1 none
-};
+using datum::drawing_kml::TLineD;
 
 std::vector<TLineD> ListLineD(const datum::exchange::TFeatureRead& read);
 // The same, the points taken from `read` rather than copied.
