@@ -190,6 +190,33 @@ TEST(KmlReader, PlacemarksOfOtherWriters)
     EXPECT_EQ(twoValues.ListLine1[0].H, std::vector<double>{0.0});
 }
 
+TEST(KmlReader, ALineOfTenMillionVerticesIsHeldOnceAtItsSize)
+{
+    // The report's line: 10^7 tuples as short as they come (40 MB), the
+    // lists made once at their count; and a bad tuple with blanks around its
+    // commas named without them.
+    const qsizetype n = 10'000'000;
+    QByteArray kml = "<kml><Placemark><name>T</name><LineString><coordinates>";
+    kml.reserve(n * 4 + 200);
+    for (qsizetype i = 0; i < n; ++i) {
+        kml += char('1' + i % 9);
+        kml += ',';
+        kml += char('1' + i / 9 % 9);
+        kml += ' ';
+    }
+    kml += "1 , x</coordinates></LineString></Placemark></kml>";
+    const TExchangeRead read = readKml(kml);
+    ASSERT_EQ(read.ListLine1.size(), 1u);
+    const TLine1& line = read.ListLine1[0];
+    ASSERT_EQ(line.B.size(), size_t(n));
+    EXPECT_EQ(line.B.capacity(), size_t(n) + 1);
+    EXPECT_EQ(line.L.capacity(), size_t(n) + 1);
+    EXPECT_EQ(line.H.capacity(), size_t(n) + 1);
+    EXPECT_EQ(line.L[n - 1], double(1 + (n - 1) % 9));
+    EXPECT_EQ(line.B[n - 1], double(1 + (n - 1) / 9 % 9));
+    EXPECT_EQ(read.problems, QStringList{QStringLiteral("Dòng 1: bỏ qua bộ tọa độ \"1,x\" không đọc được.")});
+}
+
 // Bounded reading: no entity of a DTD is expanded, nesting is walked without
 // recursion, a truncated file is refused with its line.
 TEST(KmlReader, HostileAndDamagedInput)
