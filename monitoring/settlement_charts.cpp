@@ -2,12 +2,15 @@
 
 #include "platform/cad/document.h"
 #include "platform/cad/tcvn3.h"
+#include "platform/core/errors.h"
 #include "platform/core/numtext.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace monitoring {
 
@@ -78,6 +81,20 @@ void bars(CadDocument& cad, const std::vector<double>& X, const std::vector<doub
     for (size_t k = from; k < X.size() && k < Y.size(); ++k)
         if (has(Y[k]))
             line(cad, X[k], Y0, X[k], Y[k]);
+}
+
+// The ticks of a scale from zero line Z up to Y0 and down to Ym, d apart
+// (at most 100,000 each way, as scale() and the axis charts draw them).
+size_t tickCount(double Y0, double Ym, double Z, double d)
+{
+    size_t count = 0;
+    const double n = std::trunc((Y0 - Z) / d);
+    if (n >= 0)
+        count += size_t(std::min(n + 1, 100000.0));
+    const double m = std::trunc((Z - Ym) / d);
+    if (m >= 1)
+        count += size_t(std::min(m, 99999.0));
+    return count;
 }
 
 // The settlement scale left of the axis (A4).
@@ -192,9 +209,10 @@ void Vetheomoc(CadDocument& cad, const SettlementRun& run)
         scale(cad, run, b.X0, b.Y0, b.Ym, b.Y[C], QStringLiteral("Text_ChuKy"), QStringLiteral("Text_ChuKy"), true);
         polyline(cad, b.X, b.Y, C, QStringLiteral("DoThiLun"));
         values(cad, b.S, b.X, b.Y, C);
+        const QString cycleWord = tc(QStringLiteral("Chu kỳ"));  // one text shared by every label
         for (size_t j = 0; j < b.X.size(); ++j) {
             textLayer(cad, QStringLiteral("Text_ChuKy"), QStringLiteral("Text_ChuKy"));
-            text(cad, tc(QStringLiteral("Chu kỳ")), b.X[j], b.Y0 + 9000, 4, 2000, 0.8);
+            text(cad, cycleWord, b.X[j], b.Y0 + 9000, 4, 2000, 0.8);
             text(cad, j < b.CK.size() ? DateToText(b.CK[j]) : QString(), b.X[j], b.Y0 + 5000, 4, 2000, 0.8);
             layer(cad, QStringLiteral("Luoi"));
             line(cad, b.X[j], b.Y0, b.X[j], b.Y0 + 3000);
@@ -408,8 +426,68 @@ constexpr double kChartGap = 50000;
 void drawCharts(CadDocument& cad, const SettlementRun& run);
 } // namespace
 
+size_t SettlementChartEntities(const SettlementRun& run)
+{
+    // Each scale tick is counted with its half tick and its label.
+    const double d = run.BuocThang * 1000 / run.TyleDung;
+    size_t n = 0;
+    switch (run.chart) {
+    case ChartKind::Benchmark:
+        for (const TDiemLun& b : run.ListDiemLun) {
+            if (b.X.empty() || b.C >= int(b.Y.size()))
+                continue;
+            const size_t shown = std::min(b.X.size(), b.Y.size()) - size_t(b.C);
+            n += 6 + 3 * tickCount(b.Y0, b.Ym, b.Y[size_t(b.C)], d) + 2 * shown + 1 + 3 * b.X.size() + 3;
+        }
+        break;
+    case ChartKind::Cycle:
+        if (run.combined) {
+            n += 8;
+            if (run.ListCKLun.size() >= 2) {
+                const TCKLun& c1 = run.ListCKLun[1];
+                n += 3 * tickCount(c1.Y0, c1.Ym, c1.Y1, d);
+            }
+            for (size_t i = 1; i < run.ListCKLun.size(); ++i)
+                n += 1 + 4 * run.ListCKLun[i].X.size();
+        } else {
+            for (size_t i = 1; i < run.ListCKLun.size(); ++i) {
+                const TCKLun& c = run.ListCKLun[i];
+                if (!c.X.empty())
+                    n += 6 + 3 * tickCount(c.Y0, c.Ym, c.Y1, d) + 1 + 4 * c.X.size() + 3;
+            }
+        }
+        break;
+    case ChartKind::Axis:
+        n += 2;
+        for (const TCKLun& a : run.ListCKLun)
+            if (!a.X.empty())
+                n += 9 + 3 * tickCount(a.Y0, a.Ym, a.Y1, d) + 3 * a.X.size() + 1;
+        break;
+    }
+    return n;
+}
+
 void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
 {
+    // Refused before anything is drawn: a run of many cycles, or a scale of
+    // fine steps, makes more objects than a drawing can hold and show.
+    if (const size_t n = SettlementChartEntities(run); n > kMaxSettlementChartEntities)
+        platform::fail(QStringLiteral("Các biểu đồ lún cần khoảng %1 đối tượng, vượt quá %2 đối tượng của một lần vẽ: "
+                                      "chọn \"Thang ghi\" lớn hơn hoặc vẽ ít chu kỳ, ít mốc hơn.")
+                           .arg(n)
+                           .arg(kMaxSettlementChartEntities));
+    // The drawing's watchers (its view, its layer lists) hear of the charts
+    // once, when they all stand, not at each of their objects.
+    struct Quiet {
+        CadDocument& cad;
+        std::function<void()> told;
+        ~Quiet()
+        {
+            cad.onChanged = std::move(told);
+            if (cad.onChanged)
+                cad.onChanged();
+        }
+    } quiet{cad, std::exchange(cad.onChanged, nullptr)};
     // Charts of an earlier run (another kind, another table) stay where they
     // are: the new ones go to their right, one gap apart, in one undo step.
     const platform::cad::Box before = cad.GetExtentRect();

@@ -7,6 +7,8 @@
 
 #include "monitoring/settlement_processing.h"
 
+#include <cstddef>
+
 namespace platform::cad {
 class CadDocument;
 }
@@ -22,7 +24,15 @@ void Vetheochuky(platform::cad::CadDocument& cad, const SettlementRun& run);
 void VetheochukyTrung(platform::cad::CadDocument& cad, const SettlementRun& run);
 void Vetheotruc(platform::cad::CadDocument& cad, const SettlementRun& run);
 
-// Layers and the charts of the run's kind.
+// How many objects the run's charts draw, at most (each scale tick counted
+// with its half tick).
+size_t SettlementChartEntities(const SettlementRun& run);
+// The most a run draws.
+inline constexpr size_t kMaxSettlementChartEntities = 1'500'000;
+
+// Layers and the charts of the run's kind. A run of more than
+// kMaxSettlementChartEntities objects is refused (platform::Failure) before
+// anything is drawn.
 void DrawSettlementCharts(platform::cad::CadDocument& cad, const SettlementRun& run);
 
 // The label texts of the scales: cycle charts in general form (0, 10, -10,

@@ -49,37 +49,65 @@ bool readTuple(std::string_view tuple, double& lon, double& lat, double& ele)
            && (count == 2 || readNumber(parts[2], ele)) && std::abs(lat) <= 90.0 && std::abs(lon) <= 180.0;
 }
 
-// The tuples of a coordinates element: separated by blanks, with blanks
-// around a comma tolerated ("106.5, 21.0, 0").
+// The next tuple of `text` from `i`, as [from, to): tuples are separated by
+// blanks, and blanks around a comma stay inside the tuple ("106.5, 21.0, 0").
+// False when only blanks are left.
+bool nextTuple(std::string_view text, size_t& i, size_t& from, size_t& to)
+{
+    const size_t n = text.size();
+    while (i < n && isBlank(text[i]))
+        ++i;
+    if (i >= n)
+        return false;
+    from = i;
+    for (;;) {
+        while (i < n && !isBlank(text[i]))
+            ++i;
+        to = i;
+        size_t j = i;
+        while (j < n && isBlank(text[j]))
+            ++j;
+        i = j;
+        if (j < n && (text[j] == ',' || text[to - 1] == ','))
+            continue;
+        return true;
+    }
+}
+
+// The tuples of a coordinates element, read where the parser holds the text
+// (only a text in pieces is joined first). The tuples are counted before
+// they are read, so a long line's lists are made once at their size.
 void readCoordinates(XmlInput& input, const pugi::xml_node& node, TLine1& group)
 {
-    const std::string text = rawTextOf(node);
-    const size_t n = text.size();
-    size_t i = 0;
-    std::string tuple;
-    while (i < n) {
-        while (i < n && isBlank(text[i]))
-            ++i;
-        if (i >= n)
-            break;
-        tuple.clear();
-        for (;;) {
-            while (i < n && !isBlank(text[i]))
-                tuple += text[i++];
-            size_t j = i;
-            while (j < n && isBlank(text[j]))
-                ++j;
-            i = j;
-            if (j < n && (text[j] == ',' || tuple.back() == ','))
-                continue;
-            break;
-        }
+    std::string joined;
+    std::string_view text;
+    const pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        text = first.value();
+    } else {
+        joined = rawTextOf(node);
+        text = joined;
+    }
+    size_t count = 0, from = 0, to = 0;
+    for (size_t i = 0; nextTuple(text, i, from, to);)
+        ++count;
+    group.B.reserve(group.B.size() + count);
+    group.L.reserve(group.L.size() + count);
+    group.H.reserve(group.H.size() + count);
+    for (size_t i = 0; nextTuple(text, i, from, to);) {
+        // The blanks around its commas are trimmed from each value.
+        const std::string_view tuple = text.substr(from, to - from);
         double lon, lat, ele;
-        if (readTuple(tuple, lon, lat, ele))
+        if (readTuple(tuple, lon, lat, ele)) {
             addPoint(group, lat, lon, ele);
-        else
-            input.problem(node, QStringLiteral("bỏ qua bộ tọa độ \"%1\" không đọc được.")
-                                    .arg(QString::fromUtf8(tuple.data(), qsizetype(tuple.size()))));
+            continue;
+        }
+        std::string shown;  // the tuple as the message names it: without its blanks
+        for (const char c : tuple)
+            if (!isBlank(c))
+                shown += c;
+        input.problem(node, QStringLiteral("bỏ qua bộ tọa độ \"%1\" không đọc được.")
+                                .arg(QString::fromUtf8(shown.data(), qsizetype(shown.size()))));
     }
 }
 

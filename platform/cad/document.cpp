@@ -626,6 +626,20 @@ EntityId CadDocument::AddPolylineW(int smoothing, bool closed, double width)
     return addEntity(std::move(e));
 }
 
+EntityId CadDocument::AddPolylineOf(VertexList&& vertices, bool closed)
+{
+    if (vertices.empty())
+        return 0;
+    Entity e;
+    e.type = EntityType::Polyline;
+    applyCurrent(e);
+    e.v = std::move(vertices);
+    e.closed = closed;
+    const double z0 = e.v.front().z;
+    e.is3d = std::any_of(e.v.begin(), e.v.end(), [&](const Vertex& p) { return p.z != z0; });
+    return addEntity(std::move(e));
+}
+
 EntityId CadDocument::AddPolylineFromArrays(int n, const double* x, const double* y)
 {
     ClearVertices();

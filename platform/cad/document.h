@@ -126,6 +126,10 @@ public:
     const std::vector<Vertex>& vertices() const { return vertices_; }
     EntityId AddPolyline(int smoothing, bool closed);
     EntityId AddPolylineW(int smoothing, bool closed, double width);
+    // A polyline of `vertices`, taken rather than copied (a long line made
+    // once at its size is held once), in the current layer, colour,
+    // linetype and lineweight. The vertex buffer is left as it is.
+    EntityId AddPolylineOf(VertexList&& vertices, bool closed);
     EntityId AddPolylineFromArrays(int n, const double* x, const double* y);
     EntityId AddCircle(double x, double y, double z, double radius);
     // Counter-clockwise arc from `startAngleDeg` over `sweepDeg`.

@@ -1,6 +1,6 @@
 // Shows a monitoring window or chart in a skin and photographs the screen
 // with ImageMagick's import (run under Xvfb):
-//   monitoring_screenshot <skin> <lun|lun-axis|moc|chuky|chuky1|truc|cdn|vector> <width> <height> <out.png>
+//   monitoring_screenshot <skin> <lun|lun-axis|moc|chuky|chuky1|chuky-many|truc|cdn|vector> <width> <height> <out.png>
 
 #include "monitoring/ui/form_ve_bd_lun.h"
 #include "monitoring/ui/form_ve_cdn.h"
@@ -9,6 +9,7 @@
 
 #include "monitoring/settlement_files.h"
 #include "platform/core/errors.h"
+#include "platform/core/ui/qt_dialogs.h"
 #include "platform/skin/ui/skin_manager.h"
 #include "shell/main_form.h"
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
     o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
     o.updateCheck = false;
     TMainForm w(o);
+    // Messages as the program shows them.
+    platform::QtDialogs dialogs(&w);
+    platform::Dialogs* previousDialogs = platform::Dialogs::install(&dialogs);
     w.resize(width, height);
     w.move(0, 0);
     w.show();
@@ -75,8 +79,26 @@ int main(int argc, char** argv)
                                           "\tM3\t99999999\t11.2000\t11.1972\t11.1955\t11.1949\n"
                                           "\tM4\t9.8000\t9.7990\t9.7968\t9.7951\t9.7946\n"))
                        .toUtf8());
+        if (what == QLatin1String("chuky-many")) {
+            // One benchmark on 100,000 dates: a chart for each cycle is refused with its count.
+            file.resize(0);
+            QByteArray t = "Nh\xc3\xa0 A\r\n";
+            for (int k = 0; k < 100000; ++k)
+                t += '\t' + QByteArray::number(1 + k % 28) + '/' + QByteArray::number(1 + k / 28 % 12) + '/'
+                     + QByteArray::number(2000 + k / 336);
+            t += "\r\n\tM1";
+            for (int k = 0; k < 100000; ++k)
+                t += '\t' + QByteArray::number(10 + 0.001 * (k % 1000), 'f', 3);
+            file.write(t + "\r\n");
+        }
         file.close();
         f->OpenFileName(lun);
+        if (what == QLatin1String("chuky-many")) {
+            f->form().sComboBox1->setCurrentIndex(1);
+            Q_EMIT f->form().sComboBox1->activated(1);
+            // The run as the window's button starts it, so the refusal shows as a user sees it.
+            QTimer::singleShot(300, f, [f] { platform::runGuarded(QStringLiteral("VẼ BIỂU ĐỒ LÚN"), [f] { f->ButtonRunClick(); }); });
+        }
         if (what == QLatin1String("chuky") || what == QLatin1String("chuky1")) {
             f->form().sComboBox1->setCurrentIndex(1);
             Q_EMIT f->form().sComboBox1->activated(1);
@@ -86,9 +108,11 @@ int main(int argc, char** argv)
             || what == QLatin1String("truc"))
             f->ButtonRunClick();
     });
-    QTimer::singleShot(2500, [&] {
+    QTimer::singleShot(what == QLatin1String("chuky-many") ? 8000 : 2500, [&] {
         QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), out});
         app.quit();
     });
-    return app.exec();
+    const int code = app.exec();
+    platform::Dialogs::install(previousDialogs);
+    return code;
 }

@@ -593,6 +593,106 @@ TEST(SettlementCharts, BenchmarkLinesAgreeWithNumpy)
 
 } // namespace
 
+TEST(SettlementCharts, TheObjectCountBoundsWhatEachKindDraws)
+{
+    // Every kind and input, on a small project: the count the run is judged
+    // by is never below what is drawn, and the drawing's watchers hear of the
+    // charts once.
+    struct Case {
+        ChartKind chart;
+        bool combined;
+        InputKind input;
+    };
+    const Case cases[] = {{ChartKind::Benchmark, false, InputKind::Height}, {ChartKind::Benchmark, false, InputKind::Settlement},
+                          {ChartKind::Cycle, false, InputKind::Height},     {ChartKind::Cycle, true, InputKind::Height},
+                          {ChartKind::Cycle, true, InputKind::Settlement}};
+    for (const Case& k : cases) {
+        SettlementDocument d;
+        d.chart = k.chart;
+        d.CBoxVetren1dothi = k.combined;
+        const bool height = k.input == InputKind::Height;
+        fill(d, {"01/03/2021", "11/03/2021", "31/03/2021", "30/04/2021"},
+             {{"M1", height ? "10" : "0", height ? "9.995" : "-5", height ? "99999999" : "", height ? "9.96" : "-40"},
+              {"M2", height ? "12" : "0", height ? "12.01" : "10", height ? "11.98" : "-20", height ? "11.97" : "-30"}},
+             k.input);
+        const SettlementRun run = VeBieudoData(d);
+        platform::cad::CadDocument cad;
+        int told = 0;
+        cad.onChanged = [&] { ++told; };
+        DrawSettlementCharts(cad, run);
+        const size_t drawnCount = size_t(cad.CountEntities());
+        EXPECT_GT(drawnCount, 10u);
+        EXPECT_LE(drawnCount, SettlementChartEntities(run)) << int(k.chart) << k.combined;
+        EXPECT_GE(drawnCount * 3 / 2, SettlementChartEntities(run)) << int(k.chart) << k.combined;
+        EXPECT_EQ(told, 1);
+    }
+    SettlementDocument axes;
+    ReadSettlementText(axes, QStringLiteral("Trục 1\r\nA1\t0\t0\r\nA2\t-12.5\t15\r\nA3\t-18.2\t30\r\nTrục 2\r\nB1\t0\t0\r\nB2\t-6.5\t20\r\n"));
+    const SettlementRun run = VeBieudoData(axes);
+    platform::cad::CadDocument cad;
+    DrawSettlementCharts(cad, run);
+    EXPECT_LE(size_t(cad.CountEntities()), SettlementChartEntities(run));
+    EXPECT_GE(size_t(cad.CountEntities()) * 3 / 2, SettlementChartEntities(run));
+}
+
+TEST(SettlementCharts, AHundredThousandDatesOfOneBenchmark)
+{
+    // The file of the report: one benchmark measured on 100,000 dates.
+    QString t = QStringLiteral("Công trình\r\n");
+    const int n = 100000;
+    for (int k = 0; k < n; ++k)
+        t += QStringLiteral("\t%1/%2/%3").arg(1 + k % 28).arg(1 + k / 28 % 12).arg(2000 + k / 336);
+    t += QStringLiteral("\r\n\tM1");
+    for (int k = 0; k < n; ++k)
+        t += QStringLiteral("\t%1").arg(10 + 0.001 * (k % 1000), 0, 'f', 3);
+    t += QStringLiteral("\r\n");
+    SettlementDocument d;
+    ReadSettlementText(d, t);
+    ASSERT_EQ(d.GridCK.rowCount(), n + 1);
+
+    // By benchmark: one chart along the dates, drawn whole, its watchers told once.
+    SettlementRun run = VeBieudoData(d);
+    {
+        platform::cad::CadDocument cad;
+        int told = 0;
+        cad.onChanged = [&] { ++told; };
+        DrawSettlementCharts(cad, run);
+        EXPECT_EQ(told, 1);
+        EXPECT_LE(size_t(cad.CountEntities()), SettlementChartEntities(run));
+        EXPECT_GE(cad.CountEntities(), 5 * n);
+        EXPECT_EQ(texts(cad, QStringLiteral("Text_Dolun")).size(), size_t(n));
+    }
+
+    // By cycle: a chart for each of the 100,000 cycles, each with its scale
+    // of about a hundred ticks, is more than a drawing holds: refused before
+    // anything is drawn, the drawing and its undo untouched.
+    d.chart = ChartKind::Cycle;
+    run = VeBieudoData(d);
+    EXPECT_GT(SettlementChartEntities(run), kMaxSettlementChartEntities);
+    platform::cad::CadDocument cad;
+    cad.AddLine(0, 0, 0, 1, 1, 0);
+    const int before = cad.CountEntities();
+    try {
+        DrawSettlementCharts(cad, run);
+        ADD_FAILURE() << "drawn";
+    } catch (const platform::Failure& f) {
+        EXPECT_TRUE(f.message().startsWith(QStringLiteral("Các biểu đồ lún cần khoảng ")));
+        EXPECT_TRUE(f.message().contains(QStringLiteral("vượt quá 1500000 đối tượng của một lần vẽ")));
+    }
+    EXPECT_EQ(cad.CountEntities(), before);
+    EXPECT_TRUE(cad.Undo());
+    EXPECT_EQ(cad.CountEntities(), 0);
+
+    // All cycles on one chart: drawn, a value for each cycle.
+    d.CBoxVetren1dothi = true;
+    run = VeBieudoData(d);
+    platform::cad::CadDocument one;
+    DrawSettlementCharts(one, run);
+    EXPECT_LE(size_t(one.CountEntities()), SettlementChartEntities(run));
+    EXPECT_EQ(texts(one, QStringLiteral("Text_Dolun_02-01-2000")).size(), 1u);
+    EXPECT_GT(one.CountEntities(), n);
+}
+
 TEST(SettlementFiles, LargeFilesReadWhole)
 {
     // 10,000 cycles of 20 benchmarks, one benchmark of 100,000 dates and

@@ -1,0 +1,182 @@
+// Where the memory of one long KML line goes, stage by stage, at n, 2n, 4n
+// and 8n vertices: the file read into features, the features made ready to
+// draw, the drawing, for both programs' imports (and the point reader of the
+// conversion page), as KML and as KMZ. Each run is a process of its own; the
+// figures are its peak resident memory above what it held before the read.
+//
+//   build/default/bench/bench_kml_line_memory [n]      (n: 1250000, so 8n is 10^7)
+//   build/default/bench/bench_kml_line_memory n once brelko|vostel|points file   (one run, for a heap profiler)
+
+#include "companion/kml_import.h"
+#include "datum/exchange/exchange.h"
+#include "datum/exchange/features.h"
+#include "drawtools/kml_import.h"
+
+#include "bench/support/scaling_table.h"
+#include "platform/archive/archive.h"
+#include "platform/cad/document.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// One placemark of `n` vertices written as short as KML allows ("3,7 "), as
+// in the report: about 4 bytes a vertex.
+QByteArray lineKml(long long n)
+{
+    QByteArray k = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
+                   "<Placemark><name>Tuyen</name><LineString><coordinates>";
+    k.reserve(qsizetype(n) * 4 + 200);
+    for (long long i = 0; i < n; ++i) {
+        k += char('1' + i % 9);
+        k += ',';
+        k += char('1' + i / 9 % 9);
+        k += ' ';
+    }
+    return k + "</coordinates></LineString></Placemark>\n</Document></kml>\n";
+}
+
+struct Figures {
+    double seconds = 0;
+    long readKb = 0, readyKb = 0, drawnKb = 0;  // peaks above the start after each stage
+    long long vertices = 0;
+};
+
+enum Program { Brelko, Vostel, Points };
+
+Figures runOnce(Program program, const QString& path)
+{
+    Figures f;
+    bench_scaling::resetPeak();
+    const long start = bench_scaling::statusKb("VmRSS:");
+    const auto peak = [&] { return bench_scaling::statusKb("VmHWM:") - start; };
+    QElapsedTimer clock;
+    clock.start();
+    if (program == Points) {
+        const datum::exchange::TExchangeRead read = datum::exchange::LoadfileKML(path);
+        f.readKb = f.readyKb = f.drawnKb = peak();
+        for (const auto& g : read.ListLine1)
+            f.vertices += (long long)g.B.size();
+    } else if (program == Brelko) {
+        platform::cad::CadDocument doc;
+        doc.FileNew();
+        datum::exchange::TFeatureRead read = datum::exchange::LoadFeatures(path);
+        f.readKb = peak();
+        const std::vector<drawtools::TLineD> lines = drawtools::ListLineD(std::move(read));
+        f.readyKb = peak();
+        drawtools::TKmlTransform t;
+        t.system = drawtools::KmlSystem::WGS84;
+        t.L0 = 105.0 * M_PI / 180;
+        t.Heso = 0.9996;
+        drawtools::DrawFeatures(doc, lines, t, {});
+        f.drawnKb = peak();
+        doc.forEachEntity([&](const platform::cad::Entity& e) { f.vertices += (long long)e.v.size(); });
+    } else {
+        platform::cad::CadDocument doc;
+        doc.FileNew();
+        const companion::TReadObjects read = companion::LoadImportFile(path);
+        f.readKb = f.readyKb = peak();
+        companion::DrawCAD(
+            doc, read,
+            [](double B, double L, double H, double& X, double& Y, double& H1) {
+                X = B * 110000;
+                Y = L * 110000;
+                H1 = H;
+                return true;
+            },
+            {});
+        f.drawnKb = peak();
+        doc.forEachEntity([&](const platform::cad::Entity& e) { f.vertices += (long long)e.v.size(); });
+    }
+    f.seconds = clock.nsecsElapsed() / 1e9;
+    return f;
+}
+
+Figures measured(Program program, const QString& path)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        Figures f;
+        try {
+            f = runOnce(program, path);
+        } catch (...) {
+            f.vertices = -1;
+        }
+        const bool ok = write(fds[1], &f, sizeof f) == ssize_t(sizeof f);
+        _exit(ok ? 0 : 2);
+    }
+    close(fds[1]);
+    Figures f;
+    if (read(fds[0], &f, sizeof f) != ssize_t(sizeof f))
+        f.vertices = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return f;
+}
+
+QString writeInput(const QDir& dir, long long n, bool kmz)
+{
+    const QByteArray kml = lineKml(n);
+    const QString path = dir.filePath(kmz ? QStringLiteral("line.kmz") : QStringLiteral("line.kml"));
+    QFile::remove(path);
+    if (kmz) {
+        platform::ZipWriter zip(path);
+        zip.addBytes(QStringLiteral("doc.kml"), kml);
+        zip.commit();
+    } else {
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(kml);
+    }
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    long long n = argc > 1 ? std::max(1LL, std::atoll(argv[1])) : 1250000;
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const char* names[] = {"Brelko", "Vostel", "points"};
+    if (argc > 4 && std::strcmp(argv[2], "once") == 0) {
+        const Program p = std::strcmp(argv[3], "vostel") == 0 ? Vostel : std::strcmp(argv[3], "points") == 0 ? Points : Brelko;
+        const Figures f = runOnce(p, writeInput(dir, n, std::strcmp(argv[4], "kmz") == 0));
+        std::printf("%s %lld vertices: %.3f s, read %.1f MB, ready %.1f MB, drawn %.1f MB\n", names[p], f.vertices, f.seconds,
+                    f.readKb / 1024.0, f.readyKb / 1024.0, f.drawnKb / 1024.0);
+        return 0;
+    }
+    std::printf("One KML line: peak memory above the start after each stage, and bytes a vertex at the end\n");
+    std::printf("%-5s %-7s %10s %9s %9s %9s %9s %9s %8s\n", "file", "program", "vertices", "file MB", "seconds", "read MB",
+                "ready MB", "drawn MB", "B/vertex");
+    for (int kmz = 0; kmz < 2; ++kmz)
+        for (int step = 0; step < 4; ++step) {
+            const long long size = n << step;
+            const QString path = writeInput(dir, size, kmz);
+            const double mb = QFile(path).size() / 1e6;
+            for (const Program p : {Brelko, Vostel, Points}) {
+                const Figures f = measured(p, path);
+                std::printf("%-5s %-7s %10lld %9.2f %9.3f %9.1f %9.1f %9.1f %8.1f\n", kmz ? "KMZ" : "KML", names[p], f.vertices,
+                            mb, f.seconds, f.readKb / 1024.0, f.readyKb / 1024.0, f.drawnKb / 1024.0,
+                            f.drawnKb * 1024.0 / double(size));
+                std::fflush(stdout);
+            }
+        }
+    return 0;
+}
