@@ -269,7 +269,22 @@ private:
                 doc_.AddVertex2(x, y, z, 0, d.Net / 10, d.Net / 10);
         }
     }
-    std::vector<cad::Vertex> project(const TLineD& o) const;
+    // The vertices of a line in the plane, in a list of their own size: a
+    // long line goes into the drawing without the document's vertex buffer
+    // growing by doubling and being copied into the polyline.
+    cad::VertexList placedVertices(const TLineD& d) const
+    {
+        cad::VertexList v;
+        v.reserve(d.B.size());
+        const double w = d.Net / 10;
+        for (size_t k = 0; k < d.B.size(); ++k) {
+            double x = 0, y = 0, z = 0;
+            if (place(d, k, x, y, z))
+                v.push_back({x, y, z, 0, w, w});
+        }
+        return v;
+    }
+    cad::VertexList project(const TLineD& o) const;
 
     cad::CadDocument& doc_;
     const std::vector<TLineD>& lines_;
@@ -308,8 +323,8 @@ void Draw::byCommands(size_t i)
     } else if (n > 2) {
         if (d.Bin && d.F && d.polygon >= 0)
             return;  // drawn with its polygon
-        addVertices(d);
         if (d.F && d.BOut) {
+            addVertices(d);
             doc_.AddPolyline(0, true);
             doc_.AddHatchPath();
             for (size_t j = i + 1; j < lines_.size(); ++j) {
@@ -324,16 +339,16 @@ void Draw::byCommands(size_t i)
             }
             doc_.SetCurColor(d.CoLorF >= 0 ? d.CoLorF : d.Color);
             doc_.AddHatch(QStringLiteral("hatches.pat"), QString(), 1, 0);
+            doc_.ClearVertices();
         } else {
-            doc_.AddPolyline(0, false);
+            doc_.AddPolylineOf(placedVertices(d), false);
         }
-        doc_.ClearVertices();
     }
 }
 
-std::vector<cad::Vertex> Draw::project(const TLineD& o) const
+cad::VertexList Draw::project(const TLineD& o) const
 {
-    std::vector<cad::Vertex> v;
+    cad::VertexList v;
     v.reserve(o.B.size());
     for (size_t k = 0; k < o.B.size(); ++k) {
         double x = 0, y = 0, z = 0;
@@ -350,7 +365,7 @@ std::vector<cad::Vertex> Draw::project(const TLineD& o) const
 void Draw::asEntities(size_t i)
 {
     // A hatch boundary: the ring in the plane, its closing vertex dropped.
-    const auto boundary = [](const std::vector<cad::Vertex>& ring) {
+    const auto boundary = [](const cad::VertexList& ring) {
         std::vector<cad::Vertex> b;
         b.reserve(ring.size());
         for (const cad::Vertex& p : ring)
@@ -375,7 +390,7 @@ void Draw::asEntities(size_t i)
         }
     }
     const int color = o.Color >= 1 && o.Color <= 255 ? o.Color : 256;
-    std::vector<cad::Vertex> v = project(o);
+    cad::VertexList v = project(o);
     cad::Entity e;
     e.layer = layer;
     e.color = color;
@@ -440,7 +455,7 @@ void Draw::asEntities(size_t i)
             break;
         if (hole.B.size() < 3)
             continue;
-        std::vector<cad::Vertex> hv = project(hole);
+        cad::VertexList hv = project(hole);
         if (hv.size() >= 3)
             loops.push_back(boundary(hv));
     }

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -454,24 +453,6 @@ TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits)
         return readKmzFeatures(archive, fi.completeBaseName(), fi.fileName(), limits);
     }
     return plainKml(readInputFile(path, limits), fi.fileName(), limits);
-}
-
-platform::cad::VertexList TakeVertices(std::vector<double>& B, std::vector<double>& L, std::vector<double>& H,
-                                       const std::function<bool(double, double, double, platform::cad::Vertex&)>& place)
-{
-    const size_t n = std::min({B.size(), L.size(), H.size()});
-    platform::cad::VertexList out;
-    out.reserve(n);
-    platform::cad::Vertex v;
-    for (size_t k = 0; k < n; ++k) {
-        v = {};
-        if (place(B[k], L[k], H[k], v))
-            out.push_back(v);
-    }
-    std::vector<double>().swap(B);
-    std::vector<double>().swap(L);
-    std::vector<double>().swap(H);
-    return out;
 }
 
 } // namespace datum::exchange

@@ -10,9 +10,6 @@
 // "aabbggrr" texts, GPX colour names); the drawing side maps them.
 
 #include "datum/exchange/exchange.h"
-#include "platform/cad/vertex_list.h"
-
-#include <functional>
 
 namespace datum::exchange {
 
@@ -83,16 +80,5 @@ TFeatureRead readKmzFeatures(const platform::ArchiveReader& archive, const QStri
                              const TReadLimits& limits = {});
 // A GPX file whatever its name.
 TFeatureRead LoadGpxFeatures(const QString& path, const TReadLimits& limits = {});
-
-// A feature's points made the vertices of a drawing polyline: the list made
-// once at their count, each point through `place` (latitude, longitude,
-// height in, the vertex out; false leaves the point out), and the three
-// point lists freed before it is handed back. A drawing import that moves
-// the result into its polyline (CadDocument::AddPolylineOf, or an entity's
-// vertex list) and drops each feature's lists as it draws it holds a long
-// line once as points and once as vertices, never twice as vertices.
-// The lists may be of unequal length: the shortest gives the count.
-platform::cad::VertexList TakeVertices(std::vector<double>& B, std::vector<double>& L, std::vector<double>& H,
-                                       const std::function<bool(double B, double L, double H, platform::cad::Vertex& v)>& place);
 
 } // namespace datum::exchange

@@ -4,6 +4,7 @@
 
 #include "companion/cad_to_kml.h"
 #include "companion/geodesy.h"
+#include "datum/drawing_kml/kml_to_drawing.h"
 #include "drawtools/cad_to_kml.h"
 
 #include "platform/archive/archive.h"
@@ -286,4 +287,44 @@ TEST(DrawingKml, GdalReadsEveryCoordinateOfBothProgramsFilesWhereProjPutsIt)
         }
     }
     EXPECT_GT(checked, 400);
+}
+
+// A long line goes into the drawing at its size, in both programs' ways of
+// drawing: its vertices made once at their count, not grown by doubling in
+// the document's vertex buffer and copied from there into the polyline.
+TEST(DrawingKml, ALongLineIsDrawnAsOnePolylineHeldAtItsSize)
+{
+    const qsizetype n = 1'000'000;
+    QByteArray kml = "<kml><Placemark><name>T</name><LineString><coordinates>";
+    kml.reserve(n * 4 + 100);
+    for (qsizetype i = 0; i < n; ++i) {
+        kml += char('1' + i % 9);
+        kml += ',';
+        kml += char('1' + i / 9 % 9);
+        kml += ' ';
+    }
+    kml += "</coordinates></LineString></Placemark></kml>";
+    const dk::Wgs84ToDrawing plane = [](double B, double L, double H, double& x, double& y, double& z) {
+        x = L * 1000;
+        y = B * 1000;
+        z = H;
+        return true;
+    };
+    for (const dk::TImportRules& rules : {dk::brelkoImportRules(), dk::vostelImportRules()}) {
+        std::vector<dk::TLineD> lines = dk::ListLineD(datum::exchange::readKmlFeatures(kml), rules);
+        ASSERT_EQ(lines.size(), 1u);
+        cad::CadDocument doc;
+        EXPECT_EQ(dk::DrawFeatures(doc, lines, plane, rules, {}), 1);
+        ASSERT_EQ(doc.CountEntities(), 1);
+        const cad::Entity* drawn = nullptr;
+        doc.forEachEntity([&](const cad::Entity& e) { drawn = &e; });
+        ASSERT_NE(drawn, nullptr);
+        const cad::Entity& e = *drawn;
+        EXPECT_EQ(e.type, cad::EntityType::Polyline);
+        ASSERT_EQ(e.v.size(), size_t(n));
+        EXPECT_EQ(e.v.capacity(), size_t(n));
+        EXPECT_EQ(e.v[n - 1].x, 1000.0 * double(1 + (n - 1) % 9));
+        EXPECT_EQ(e.v[n - 1].y, 1000.0 * double(1 + (n - 1) / 9 % 9));
+        EXPECT_EQ(doc.vertices().capacity(), 0u);
+    }
 }

@@ -219,55 +219,6 @@ TEST(KmlReader, ALineOfTenMillionVerticesIsHeldOnceAtItsSize)
     EXPECT_EQ(read.problems, QStringList{QStringLiteral("Dòng 1: bỏ qua bộ tọa độ \"1,x\" không đọc được.")});
 }
 
-TEST(KmlFeatures, ALineOfTenMillionVerticesBecomesOnePolylineHeldOnce)
-{
-    // The report's line read as styled features, its points made the
-    // polyline's vertices at their count, the point lists freed, and the
-    // vertices taken into the drawing, not copied.
-    const qsizetype n = 10'000'000;
-    QByteArray kml = "<kml><Placemark><name>T</name><LineString><coordinates>";
-    kml.reserve(n * 4 + 200);
-    for (qsizetype i = 0; i < n; ++i) {
-        kml += char('1' + i % 9);
-        kml += ',';
-        kml += char('1' + i / 9 % 9);
-        kml += ' ';
-    }
-    kml += "</coordinates></LineString></Placemark></kml>";
-    TFeatureRead read = readKmlFeatures(kml);
-    kml.clear();
-    ASSERT_EQ(read.features.size(), 1u);
-    TFeature& f = read.features[0];
-    ASSERT_EQ(f.B.size(), size_t(n));
-    EXPECT_EQ(f.B.capacity(), size_t(n));
-    // A point the caller cannot place is left out.
-    platform::cad::VertexList v = TakeVertices(f.B, f.L, f.H, [](double B, double L, double H, platform::cad::Vertex& p) {
-        p = {L * 1000, B * 1000, H, 0, 0.5, 0.5};
-        return !(B == 9 && L == 9);
-    });
-    EXPECT_EQ(f.B.capacity() + f.L.capacity() + f.H.capacity(), 0u);
-    const size_t kept = size_t(n) - size_t(n) / 81;
-    ASSERT_EQ(v.size(), kept);
-    EXPECT_EQ(v.capacity(), size_t(n));
-    EXPECT_EQ(v[kept - 1].x, 1000.0 * double(1 + (n - 1) % 9));
-    EXPECT_EQ(v[kept - 1].startWidth, 0.5);
-
-    platform::cad::CadDocument doc;
-    doc.SetCurColor(3);
-    const platform::cad::Vertex* room = v.data();
-    const platform::cad::EntityId id = doc.AddPolylineOf(std::move(v), false);
-    const platform::cad::Entity* e = doc.entity(id);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->type, platform::cad::EntityType::Polyline);
-    EXPECT_EQ(e->v.size(), kept);
-    EXPECT_EQ(e->v.data(), room);
-    EXPECT_EQ(e->color, 3);
-    EXPECT_FALSE(e->is3d);
-    EXPECT_FALSE(e->closed);
-    EXPECT_TRUE(doc.vertices().empty());
-    EXPECT_EQ(doc.AddPolylineOf({}, true), 0u);
-}
-
 // Bounded reading: no entity of a DTD is expanded, nesting is walked without
 // recursion, a truncated file is refused with its line.
 TEST(KmlReader, HostileAndDamagedInput)
