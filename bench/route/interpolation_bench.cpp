@@ -146,7 +146,7 @@ void BM_SurveyedPoints(benchmark::State& state)
         benchmark::DoNotOptimize(s.data());
         size_t taken = 0;
         for (const TTD& t : s)
-            taken += t.st.size() + t.sp.size();
+            taken += t.sec().st.size() + t.sec().sp.size();
         state.counters["stakes"] = double(s.size());
         state.counters["section_points"] = double(taken);
     }

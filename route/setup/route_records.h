@@ -124,6 +124,18 @@ struct PickedPieces {
     bool empty() const { return ListTline.empty() && ListTArc.empty() && ListTPline.empty(); }
 };
 
+// The cross-section points of a stake, filled by the height computations:
+// left (t) and right (p) feet on the section line, their chainage along the
+// section, distances, heights and codes.
+struct StakeSections {
+    std::vector<double> xt, yt, st, dst, ht, xp, yp, sp, dsp, hp;
+    QStringList ct, cp;
+    // surveyed section points: where each point itself lies (its foot is
+    // in xt, yt or xp, yp)
+    std::vector<double> xdot, ydot, xdop, ydop;
+    bool operator==(const StakeSections&) const = default;
+};
+
 // One stake of the route.
 struct TTD {
     QString Ten;
@@ -131,12 +143,9 @@ struct TTD {
     double h = 0;
     double Lt = 0;
     double ds = 0;
-    // cross-section points, filled by the height computations
-    std::vector<double> xt, yt, st, dst, ht, xp, yp, sp, dsp, hp;
-    QStringList ct, cp;
-    // surveyed section points: where each point itself lies (its foot is
-    // in xt, yt or xp, yp)
-    std::vector<double> xdot, ydot, xdop, ydop;
+    // cross-section points (sec(): made when first written; a stake staked
+    // from a chainage list has none and holds no lists)
+    Piece<StakeSections> sec;
     double BK = 0, Ln = 0;
     double Xd = kUnset, Yd = kUnset;
     double Xtam = kUnset, Ytam = kUnset;

@@ -194,8 +194,8 @@ struct SideRef {
     QStringList* c;
     double ex, ey;
 };
-SideRef leftOf(TTD& t) { return {&t.xt, &t.yt, &t.st, &t.ht, &t.xdot, &t.ydot, &t.dst, &t.ct, t.Xct, t.Yct}; }
-SideRef rightOf(TTD& t) { return {&t.xp, &t.yp, &t.sp, &t.hp, &t.xdop, &t.ydop, &t.dsp, &t.cp, t.Xcp, t.Ycp}; }
+SideRef leftOf(TTD& t) { return {&t.sec().xt, &t.sec().yt, &t.sec().st, &t.sec().ht, &t.sec().xdot, &t.sec().ydot, &t.sec().dst, &t.sec().ct, t.Xct, t.Yct}; }
+SideRef rightOf(TTD& t) { return {&t.sec().xp, &t.sec().yp, &t.sec().sp, &t.sec().hp, &t.sec().xdop, &t.sec().ydop, &t.sec().dsp, &t.sec().cp, t.Xcp, t.Ycp}; }
 
 void append(SideRef& s, double fx, double fy, double off, double h, const QString& c, double px, double py)
 {
@@ -358,22 +358,22 @@ void TinhdocaoTNDLDiem(StakeList& stakes, SurveyPointList& tn, const SectionPoin
             double cL = 0, cR = 0;
             if (prev.CheckTN && st.BK > 0 && st.BK == prev.BK && o.largestHalfWidth + g > st.BK) {
                 double X, Y;
-                if (!prev.st.empty() && lineCrossing(prev.x, prev.y, prev.Xct, prev.Yct, st.x, st.y, st.Xct, st.Yct, &X, &Y)) {
+                if (!prev.sec().st.empty() && lineCrossing(prev.x, prev.y, prev.Xct, prev.Yct, st.x, st.y, st.Xct, st.Yct, &X, &Y)) {
                     cL = PlaneDistance(X, Y, st.x, st.y);
-                    if (*std::max_element(prev.st.begin(), prev.st.end()) + g < cL)
+                    if (*std::max_element(prev.sec().st.begin(), prev.sec().st.end()) + g < cL)
                         cL = 0;
                 }
-                if (!prev.sp.empty() && lineCrossing(prev.x, prev.y, prev.Xcp, prev.Ycp, st.x, st.y, st.Xcp, st.Ycp, &X, &Y)) {
+                if (!prev.sec().sp.empty() && lineCrossing(prev.x, prev.y, prev.Xcp, prev.Ycp, st.x, st.y, st.Xcp, st.Ycp, &X, &Y)) {
                     cR = PlaneDistance(X, Y, st.x, st.y);
-                    if (*std::max_element(prev.sp.begin(), prev.sp.end()) + g < cR)
+                    if (*std::max_element(prev.sec().sp.begin(), prev.sec().sp.end()) + g < cR)
                         cR = 0;
                 }
             }
             // each side by itself: a side without points has nothing to move
             if ((g <= o.DCXTN || cL > 0 || cR > 0) && prev.CheckTN) {
-                if (!prev.st.empty())
+                if (!prev.sec().st.empty())
                     moveSide(prev, st, true, g);
-                if (!prev.sp.empty())
+                if (!prev.sec().sp.empty())
                     moveSide(prev, st, false, g);
             }
         }
