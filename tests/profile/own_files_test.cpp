@@ -141,6 +141,53 @@ TEST(DcfxFile, WriteReadWriteIsByteIdentical)
     }
 }
 
+TEST(DcfxFile, AStakeOfAMillionSectionPointsIsReadWholeAndWrittenBackTheSame)
+{
+    // One stake of 10^6 points, left and right in turn, one in 1,000 with a
+    // description, and a stake of two points after it: every point in its
+    // stake's stored rows and the last stake's in the grids; the file as
+    // the program writes it is read and written again byte for byte.
+    constexpr int n = 1000000;
+    QTemporaryDir dir;
+    const QString first = dir.filePath("big.dcfx"), second = dir.filePath("again.dcfx");
+    const auto dist = [](int i) { return QByteArray::number(0.25 + (i / 2 % 40) * 0.5, 'f', 2); };
+    const auto height = [](int i) { return QByteArray::number(10 + (i % 1000) * 0.01, 'f', 2); };
+    {
+        QByteArray bytes = "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n";
+        for (int i = 0; i < n; ++i) {
+            bytes += (i % 2 ? "R\t" : "L\t") + dist(i) + '\t' + height(i);
+            if (i % 1000 == 7)
+                bytes += "\tb\xE1\xBB\x9D " + QByteArray::number(i);
+            bytes += "\r\n";
+        }
+        bytes += "POLE\tK2\t20\t11\t1800000\t0\t0\tNO\t0\r\nL\t3\t10.9\r\nR\t4\t11.1\r\nKIEUKC\t0\r\n";
+        QFile f(dir.filePath("made.dcfx"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    auto d = read(dir.filePath("made.dcfx"));
+    ASSERT_GE(d->stakeCount(), 3);
+    const TTDTN& k1 = d->ListTDTN[1];
+    ASSERT_EQ(k1.LIT.size(), n / 2 + 1);
+    ASSERT_EQ(k1.LIP.size(), n / 2 + 1);
+    for (int i = 0; i < n; i += 331) {
+        const CellRow& row = (i % 2 ? k1.LIP : k1.LIT)[i / 2 + 1];
+        ASSERT_EQ(CellOf(row, 1), QString::fromLatin1(dist(i))) << i;
+        ASSERT_EQ(CellOf(row, 2), QString::fromLatin1(height(i))) << i;
+        ASSERT_EQ(CellOf(row, 3), i % 1000 == 7 ? QStringLiteral("bờ %1").arg(i) : QString()) << i;
+    }
+    EXPECT_EQ(d->TNTGrid.cell(1, 1), QStringLiteral("3"));
+    EXPECT_EQ(d->TNPGrid.cell(2, 1), QStringLiteral("11.1"));
+    EXPECT_EQ(d->TNTGrid.cell(1, 2), QString());
+
+    SaveFileTDTN(*d, first);
+    d.reset();
+    auto r = read(first);
+    EXPECT_EQ(r->ListTDTN[1].LIT.size(), n / 2 + 1);
+    SaveFileTDTN(*r, second);
+    EXPECT_EQ(fileBytes(first), fileBytes(second));
+}
+
 TEST(DcfxFile, DistanceKindIsKeptOnItsOwnLine)
 {
     QTemporaryDir dir;
