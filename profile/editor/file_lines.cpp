@@ -118,7 +118,7 @@ void SectionRows::finish(ProfileDocument& d, GridModel& left, GridModel& right, 
     }
 }
 
-void startStake(ProfileDocument& d, int q)
+void startStake(ProfileDocument& d, int q, ClearedRows* cleared)
 {
     GridModel& g = d.GridTracdoc;
     AddCheck(g, kColCong, q, false);
@@ -127,7 +127,7 @@ void startStake(ProfileDocument& d, int q)
         AddCheck(g, kColCat, q, false);
     if (d.stakeCount() < q + 1) {
         while (d.stakeCount() < q + 1)
-            AddNew(d);
+            cleared ? AddNew(d, *cleared) : AddNew(d);
     } else {
         GetNew(d, q);
     }

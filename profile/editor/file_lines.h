@@ -33,7 +33,7 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
 // Appends the curve lines of ListAddC (chainage above 0).
 void writeCurves(const ProfileDocument& d, aStringList& lines);
 // A new stake row q for a "POLE" line: a record appended or reset, its boxes.
-void startStake(ProfileDocument& d, int q);
+void startStake(ProfileDocument& d, int q, ClearedRows* cleared = nullptr);
 // Grows a grid to hold row r.
 void ensureRow(platform::GridModel& g, int r);
 // The section rows of the stake (or block) a reader is on, by side. The

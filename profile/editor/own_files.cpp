@@ -145,6 +145,8 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     // and stored, and when the read ends the grids show the last stake's,
     // as if each stake had been put there in turn.
     SectionRows block;
+    ClearedRows cleared;
+    d.ListTDTN.reserve(size_t(poles) + 1);
     for (int i = 0; i < lines.Count(); ++i) {
         QStringList f = OwnFields(lines[i]);
         const bool tabbed = lines[i].contains(QLatin1Char('\t'));
@@ -163,7 +165,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 d.LTmin = std::min(d.LTmin, lt);
                 d.LTmax = std::max(d.LTmax, lt);
             }
-            startStake(d, q);
+            startStake(d, q, &cleared);
             angleFault(d, q, i, faults);
             t = o = n = 0;
             block.restart();
@@ -347,6 +349,7 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
     int p = 0, jl = 0, jr = 0;
     bool hadCurves = false, firstOfStake = true;
     QString previousInstrument;
+    ClearedRows cleared;
     for (int i = 0; i < lines.Count(); ++i) {
         const QStringList f = OwnFields(lines[i]);
         if (f.size() < 2)
@@ -363,7 +366,7 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
                 d.LTmin = std::min(d.LTmin, lt);
                 d.LTmax = std::max(d.LTmax, lt);
             }
-            startStake(d, p);
+            startStake(d, p, &cleared);
             angleFault(d, p, i, faults);
             jl = jr = 0;
             firstOfStake = true;
