@@ -188,6 +188,38 @@ TEST(DcfxFile, AStakeOfAMillionSectionPointsIsReadWholeAndWrittenBackTheSame)
     EXPECT_EQ(fileBytes(first), fileBytes(second));
 }
 
+TEST(DcfxFile, StakesReadWithoutSectionsShareOneSetOfBlankRows)
+{
+    // 2,000 stakes, every tenth with a point a side: the others hold one
+    // shared set of blank rows, the same as a stake added by hand has.
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 1; i <= 2000; ++i) {
+        bytes += "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i) + "\t10.5\t1800000\t0\t0\tNO\t0\r\n";
+        if (i % 10 == 0)
+            bytes += "L\t5\t10.4\r\nR\t6\t10.6\r\n";
+    }
+    const QString path = dir.filePath("many.dcfx");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    auto d = read(path);
+    ASSERT_GE(d->stakeCount(), 2001);
+    const TTDTN& a = d->ListTDTN[101];
+    const TTDTN& b = d->ListTDTN[1999];
+    EXPECT_TRUE(a.LIT.isSharedWith(b.LIT) && a.LIP.isSharedWith(b.LIP) && a.LITC.isSharedWith(b.LITC));
+    EXPECT_FALSE(d->ListTDTN[10].LIT.isSharedWith(a.LIT));
+    EXPECT_EQ(CellOf(d->ListTDTN[1990].LIT[1], 1), QStringLiteral("5"));
+    EXPECT_EQ(CellOf(d->ListTDTN[2000].LIP[1], 2), QStringLiteral("10.6"));
+    ProfileDocument fresh;
+    AddNew(fresh);
+    EXPECT_EQ(fresh.ListTDTN.back().LIT.size(), a.LIT.size());
+    EXPECT_EQ(fresh.ListTDTN.back().LIT, a.LIT);
+    EXPECT_EQ(fresh.ListTDTN.back().LIPC, a.LIPC);
+}
+
 TEST(DcfxFile, DistanceKindIsKeptOnItsOwnLine)
 {
     QTemporaryDir dir;
