@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace route_setup {
@@ -82,6 +83,10 @@ void vertices(QStringView line, TPline* p)
     }
 }
 
+// A value the file gives (-0 too: it is written back as read).
+bool given(double v) { return v != 0 || std::signbit(v); }
+bool anyGiven(const double* v, int n) { return std::any_of(v, v + n, given); }
+
 enum class Key { None, Line, Pline, Arc };
 
 Key keyOf(QStringView line)
@@ -133,26 +138,25 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
                     lastName = name.c[0].toString();
                 e.Di = lastName;
             }
-            // the piece's coordinates, kept when one of its values is not 0
+            // the piece's coordinates, kept when one of its values is given
             double p[8] = {};
-            bool ok[4] = {};
             if (isLine) {
                 one(L(3), &e.Ln);
                 one(L(7), &e.Le);
                 one(L(8), &e.Lt);
-                ok[0] = two(L(9), &p[0], &p[1]);
-                ok[1] = two(L(10), &p[2], &p[3]);
-                if (e.Le != 0 || std::any_of(p, p + 4, [](double v) { return v != 0; }))
+                startOk = two(L(9), &p[0], &p[1]);
+                two(L(10), &p[2], &p[3]);
+                if (given(e.Le) || anyGiven(p, 4))
                     e.l = Tline{p[0], p[1], p[2], p[3], e.Le};
             } else if (isPl) {
                 one(L(3), &e.Le);
                 one(L(7), &e.Lt);
-                ok[0] = two(L(8), &p[0], &p[1]);
-                ok[1] = two(L(9), &p[2], &p[3]);
+                startOk = two(L(8), &p[0], &p[1]);
+                two(L(9), &p[2], &p[3]);
                 TPline pl;
                 vertices(L(10), &pl);
                 e.Ln = e.Le;
-                if (e.Le != 0 || e.Lt != 0 || !pl.x.empty() || std::any_of(p, p + 4, [](double v) { return v != 0; })) {
+                if (given(e.Le) || given(e.Lt) || !pl.x.empty() || anyGiven(p, 4)) {
                     pl.xnd = p[0], pl.ynd = p[1], pl.xnc = p[2], pl.ync = p[3];
                     pl.l = e.Le;
                     pl.Lnd = e.Lt;
@@ -162,14 +166,13 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
                 one(L(3), &e.Ln);
                 one(L(7), &e.Le);
                 one(L(8), &e.Lt);
-                ok[0] = two(L(9), &p[0], &p[1]);
+                startOk = two(L(9), &p[0], &p[1]);
                 two(L(10), &p[2], &p[3]);
                 two(L(11), &p[4], &p[5]);
                 two(L(12), &p[6], &p[7]);
-                if (e.BK != 0 || e.Le != 0 || std::any_of(p, p + 8, [](double v) { return v != 0; }))
+                if (given(e.BK) || given(e.Le) || anyGiven(p, 8))
                     e.AC = TArc{p[0], p[1], p[2], p[3], p[4], p[5], e.BK, e.Le, p[6], p[7]};
             }
-            startOk = ok[0];
             sx = p[0], sy = p[1];
         }
         if (out.empty() && start) {

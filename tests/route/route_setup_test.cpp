@@ -201,6 +201,9 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     EXPECT_FALSE(r[0].AC.made() || r[1].l.made() || r[1].Pl.made());
     EXPECT_NEAR(r[1].AC().r, whole[1].AC().r, 1e-9);
     EXPECT_EQ(AlineLines(r), AlineLines(whole));
+    // a piece whose values are all 0 but for a sign is kept as read
+    const QStringList zeros{"LINE", "-0\t0", "0", "0", "0", "0", "", "0", "0", "-0\t0", "0\t-0"};
+    EXPECT_EQ(AlineLines(ParseAline(zeros)), zeros);
 }
 
 TEST(RouteSetupPick, PolylineSplitsAtLongSegments)
