@@ -133,7 +133,10 @@ QStringList StaLines(const StakeList& stakes)
 bool StaValue(QStringView line, double* v)
 {
     // one field between blanks, commas and semicolons
-    const auto sep = [](QChar c) { return c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char(';'); };
+    const auto sep = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == ' ' || (u >= '\t' && u <= '\r') || u == ',' || u == ';';
+    };
     qsizetype b = 0, e = line.size();
     while (b < e && sep(line[b]))
         ++b;

@@ -14,6 +14,13 @@ namespace route_setup {
 
 namespace {
 
+// The blanks that part columns (the ASCII ones).
+bool blank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
 bool number(QStringView t, double* v)
 {
     bool ok = false;
@@ -31,10 +38,10 @@ public:
         QStringView c[3];
         int n = 0;
         for (qsizetype k = 0; k < line.size();) {
-            while (k < line.size() && line[k].isSpace())
+            while (k < line.size() && blank(line[k]))
                 ++k;
             const qsizetype b = k;
-            while (k < line.size() && !line[k].isSpace())
+            while (k < line.size() && !blank(line[k]))
                 ++k;
             if (k > b) {
                 if (n < 3)
