@@ -596,6 +596,11 @@ TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
     ASSERT_EQ(dpf.size(), 2u);
     EXPECT_EQ(dpf[0].Ten, QStringLiteral("K1"));
     EXPECT_DOUBLE_EQ(dpf[1].h, 11.25);
+    // a no-break space parts no columns: it stays in the name
+    const std::vector<ChainageStake> nbsp = ParseDpfStakes({QString(), QStringLiteral("1"), QStringLiteral("K2\u00A0x\t300\t14")});
+    ASSERT_EQ(nbsp.size(), 1u);
+    EXPECT_EQ(nbsp[0].Ten, QStringLiteral("K2\u00A0x"));
+    EXPECT_DOUBLE_EQ(nbsp[0].Lt, 300);
 
     const AlineList route = straightRoute(0, 0, 600);
     std::vector<ChainageStake> c{{QString(), 500, 0}, {QString(), 100, 0}, {QString(), -20, 0}, {QString(), 700, 0},
