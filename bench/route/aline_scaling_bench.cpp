@@ -1,13 +1,16 @@
 // Staking an alignment file whose transition winds many turns (a radius of
 // 1 m) over n, 2n, 4n and 8n stakes of 20 m: the time per stake stays flat
 // however far along the spiral the stakes lie. And a file of nothing but
-// "ARC" lines read: each starts an element of its own.
+// "ARC" lines and one of whole arc blocks, each read from its file: time and
+// peak memory per line stay flat and small beside the file.
 #include "route/setup/aline_file.h"
 #include "route/setup/route_stakes.h"
 
 #include "bench/support/scaling_table.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -25,13 +28,42 @@ Aline transition(long long stakes)
                 .arg(L)};
 }
 
-Aline arcLines(long long n)
+// An alignment file on disk, `lines` of text repeated to `n` lines.
+struct AlineFile {
+    QString path;
+    long long bytes = 0;
+    size_t size() const { return size_t(bytes); }
+};
+
+AlineFile written(const QString& name, const QByteArray& block, long long blocks)
 {
-    Aline a;
-    a.text.reserve(qsizetype(4 * n));
-    for (long long i = 0; i < n; ++i)
-        a.text += QStringLiteral("ARC\n");
+    static QTemporaryDir dir;
+    AlineFile a{dir.filePath(name)};
+    QFile f(a.path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray chunk;
+    for (int i = 0; i < 4096; ++i)
+        chunk += block;
+    for (long long i = 0; i < blocks; i += 4096)
+        f.write(blocks - i >= 4096 ? chunk : chunk.left(block.size() * (blocks - i)));
+    a.bytes = f.size();
     return a;
+}
+
+AlineFile arcLines(long long n) { return written(QStringLiteral("arcs.Aline"), "ARC\n", n); }
+
+AlineFile arcBlocks(long long n)
+{
+    return written(QStringLiteral("blocks.Aline"),
+                   "ARC\r\n2000\t1000\r\n250\r\n0\r\n2.5\r\n3.7\r\nD12\r\n120.5\r\n1500.25\r\n"
+                   "1010.5\t990.25\r\n1020\t1000\r\n1010.5\t1010.75\r\n1250\t1000\r\n",
+                   n);
+}
+
+void load(const AlineFile& a)
+{
+    route_setup::AlineList r;
+    route_setup::LoadAline(a.path, &r);
 }
 
 } // namespace
@@ -44,8 +76,7 @@ int main(int argc, char** argv)
                              const route_setup::AlineList r = route_setup::ParseAline(a.text.split(QLatin1Char('\n')));
                              route_setup::TinhtoadochitietDTM(r, {50, 50, 70, 20, true});
                          });
-    bench_scaling::table("Alignment file of bare \"ARC\" lines, read", "lines", 125000, arcLines, [](const Aline& a) {
-        route_setup::ParseAline(a.text.split(QLatin1Char('\n')));
-    });
+    bench_scaling::table("Alignment file of bare \"ARC\" lines, read", "lines", 125000, arcLines, load);
+    bench_scaling::table("Alignment file of whole arc blocks, read", "elements", 125000, arcBlocks, load);
     return 0;
 }

@@ -57,7 +57,7 @@ AlineList road()
 {
     TAline a;
     a.l = {kN0, kE0, kN0 + 49900, kE0 + 1, PlaneDistance(kN0, kE0, kN0 + 49900, kE0 + 1)};
-    a.Cl = 1, a.Le = a.l.l, a.Xd = a.l.x2, a.Yd = a.l.y2;
+    a.Cl = 1, a.Le = a.l().l, a.Xd = a.l().x2, a.Yd = a.l().y2;
     return {a};
 }
 
@@ -146,7 +146,7 @@ void BM_SurveyedPoints(benchmark::State& state)
         benchmark::DoNotOptimize(s.data());
         size_t taken = 0;
         for (const TTD& t : s)
-            taken += t.st.size() + t.sp.size();
+            taken += t.sec().st.size() + t.sec().sp.size();
         state.counters["stakes"] = double(s.size());
         state.counters["section_points"] = double(taken);
     }

@@ -5,7 +5,10 @@
 // the read (the input's text among it) and both per item, so a column that
 // stays flat down the table is a reader linear in its input.
 
+#include <malloc.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -23,16 +26,29 @@ inline long statusKb(const char* key)
     return 0;
 }
 
-// Starts the peak memory afresh at what the process holds now.
+// Starts the peak memory afresh at what the process holds now (what the
+// allocator kept of earlier tables given back first, so a read cannot hide
+// in it).
 inline void resetPeak()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The tables a run prints: all, or those whose title holds the text of
+// the environment's BENCH_ONLY (to profile one reader alone).
+inline bool wanted(const char* title)
+{
+    const char* only = std::getenv("BENCH_ONLY");
+    return !only || std::string(title).find(only) != std::string::npos;
 }
 
 // make(n) gives the input (with a size() in bytes), read(input) reads it.
 template <typename Make, typename Read>
 void table(const char* title, const char* unit, long long n, Make make, Read read)
 {
+    if (!wanted(title))
+        return;
     std::printf("\n%s\n%12s %10s %10s %10s %12s %12s\n", title, unit, "input MB", "seconds", "peak MB", "us/item",
                 "peak B/item");
     for (int k = 0; k < 4; ++k, n *= 2) {

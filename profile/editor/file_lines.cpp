@@ -76,6 +76,7 @@ void SectionRows::restart()
 {
     rows_[0].clear();
     rows_[1].clear();
+    stored_[0] = stored_[1] = 0;
     emptied_ = true;
 }
 
@@ -87,6 +88,12 @@ void SectionRows::put(bool left, int row, CellRow cells)
     rows[size_t(row - 1)] = std::move(cells);
 }
 
+void SectionRows::putStored(bool left, int row)
+{
+    int& n = stored_[left ? 0 : 1];
+    n = std::max(n, row);
+}
+
 const QString& SectionRows::rowNumber(int n)
 {
     while (numbers_.size() <= n)
@@ -94,7 +101,8 @@ const QString& SectionRows::rowNumber(int n)
     return numbers_[n];
 }
 
-void SectionRows::finish(ProfileDocument& d, GridModel& left, GridModel& right, void (*show)(ProfileDocument&, GridModel&))
+void SectionRows::finish(ProfileDocument& d, GridModel& left, GridModel& right, void (*show)(ProfileDocument&, GridModel&),
+                         const StoredRows* storedLeft, const StoredRows* storedRight)
 {
     for (int side = 0; side < 2; ++side) {
         GridModel& g = side == 0 ? left : right;
@@ -104,10 +112,13 @@ void SectionRows::finish(ProfileDocument& d, GridModel& left, GridModel& right, 
         }
         for (size_t r = 0; r < rows_[side].size(); ++r)
             PutRow(g, int(r) + 1, rows_[side][r]);
+        const StoredRows* stored = side == 0 ? storedLeft : storedRight;
+        for (int r = 1; stored && r <= stored_[side] && r < stored->size(); ++r)
+            PutRow(g, r, (*stored)[r]);
     }
 }
 
-void startStake(ProfileDocument& d, int q)
+void startStake(ProfileDocument& d, int q, ClearedRows* cleared)
 {
     GridModel& g = d.GridTracdoc;
     AddCheck(g, kColCong, q, false);
@@ -116,7 +127,7 @@ void startStake(ProfileDocument& d, int q)
         AddCheck(g, kColCat, q, false);
     if (d.stakeCount() < q + 1) {
         while (d.stakeCount() < q + 1)
-            AddNew(d);
+            cleared ? AddNew(d, *cleared) : AddNew(d);
     } else {
         GetNew(d, q);
     }

@@ -33,7 +33,7 @@ void readCompanionCurves(ProfileDocument& d, const QString& fileName, bool hadCu
 // Appends the curve lines of ListAddC (chainage above 0).
 void writeCurves(const ProfileDocument& d, aStringList& lines);
 // A new stake row q for a "POLE" line: a record appended or reset, its boxes.
-void startStake(ProfileDocument& d, int q);
+void startStake(ProfileDocument& d, int q, ClearedRows* cleared = nullptr);
 // Grows a grid to hold row r.
 void ensureRow(platform::GridModel& g, int r);
 // The section rows of the stake (or block) a reader is on, by side. The
@@ -45,15 +45,22 @@ public:
     void restart();
     // Row `row` (1 on) of a side; rows not put stay empty.
     void put(bool left, int row, CellRow cells);
+    // Row `row` of a side is the stake's own stored row `row`: the grid
+    // takes it from there when the read ends (a stake of a million points
+    // is held once).
+    void putStored(bool left, int row);
     // The text of row number n, made once for the read.
     const QString& rowNumber(int n);
     // Empties the grids when a stake was started and gives them their
     // headings by `show`, then puts the last stake's rows.
+    // `stored` the last stake's rows of each side, or null.
     void finish(ProfileDocument& d, platform::GridModel& left, platform::GridModel& right,
-                void (*show)(ProfileDocument&, platform::GridModel&));
+                void (*show)(ProfileDocument&, platform::GridModel&), const StoredRows* storedLeft = nullptr,
+                const StoredRows* storedRight = nullptr);
 
 private:
     std::vector<CellRow> rows_[2];
+    int stored_[2] = {0, 0};
     QStringList numbers_;
     bool emptied_ = false;
 };

@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 
+#include <array>
+#include <vector>
+
 namespace profile {
 
 using namespace detail;
@@ -107,10 +110,24 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     // Rows past the stakes are cut when the read ends (finishRead), so the
     // grid needs no row per line: one per stake line at most, every line
     // naming POLE counted, and the document's own stakes.
+    // Each stake's lines of a side are counted too (about: by the first
+    // letter), so its stored rows are made at their size.
     int poles = 0;
-    for (int i = 0; i < lines.Count(); ++i)
-        if (lines[i].contains(QLatin1String("POLE"), Qt::CaseInsensitive))
+    std::vector<std::array<qsizetype, 2>> sidePoints(1);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const QString& line = lines[i];
+        if (line.contains(QLatin1String("POLE"), Qt::CaseInsensitive)) {
             ++poles;
+            sidePoints.push_back({0, 0});
+            continue;
+        }
+        qsizetype k = 0;
+        while (k < line.size() && line[k].isSpace())
+            ++k;
+        const QChar c = k < line.size() ? line[k].toUpper() : QChar();
+        if (c == QLatin1Char('L') || c == QLatin1Char('R'))
+            ++sidePoints.back()[c == QLatin1Char('L') ? 0 : 1];
+    }
     // An empty file (or one of no stake line) is no document to open.
     if (poles == 0)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" không có cọc nào (dòng POLE): không có gì để mở.")
@@ -128,8 +145,12 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     // and stored, and when the read ends the grids show the last stake's,
     // as if each stake had been put there in turn.
     SectionRows block;
+    ClearedRows cleared;
+    d.ListTDTN.reserve(size_t(poles) + 1);
     for (int i = 0; i < lines.Count(); ++i) {
         QStringList f = OwnFields(lines[i]);
+        const bool tabbed = lines[i].contains(QLatin1Char('\t'));
+        lines[i] = QString(); // read: its fields hold what is kept
         if (f.size() < 2)
             continue;
         const QString k = f[0].trimmed().toUpper();
@@ -144,7 +165,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 d.LTmin = std::min(d.LTmin, lt);
                 d.LTmax = std::max(d.LTmax, lt);
             }
-            startStake(d, q);
+            startStake(d, q, &cleared);
             angleFault(d, q, i, faults);
             t = o = n = 0;
             block.restart();
@@ -156,7 +177,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             // letter; the distance, height and description follow the empty
             // field. An entry with no distance is never written, so an empty
             // second field always means that layout.
-            if (f.size() > 2 && f[1].trimmed().isEmpty() && lines[i].contains(QLatin1Char('\t')))
+            if (f.size() > 2 && f[1].trimmed().isEmpty() && tabbed)
                 f.removeAt(1);
             const bool left = k == QLatin1String("L");
             const int j = left ? ++t : ++o;
@@ -170,9 +191,8 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 ++l;
             GridModel& g = left ? d.TNTGrid : d.TNPGrid;
             ensureRow(g, j);
-            const CellRow row = heightRow(g, block.rowNumber(j), f.value(1), f.value(2),
-                                          f.size() > 3 ? f.mid(3).join(QLatin1Char('\t')) : QString());
-            block.put(left, j, row);
+            CellRow row = heightRow(g, block.rowNumber(j), f.value(1), f.value(2),
+                                    f.size() > 3 ? f.mid(3).join(QLatin1Char('\t')) : QString());
             if (left) {
                 const double dist = NumberOf(f.value(1));
                 if (t > 1 && dist >= previous)
@@ -181,7 +201,13 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             }
             if (q > 0) {
                 TTDTN& s = d.ListTDTN[size_t(q)];
-                StoreRow(left ? s.LIT : s.LIP, j, row);
+                StoredRows& rows = left ? s.LIT : s.LIP;
+                if (j == 1)
+                    rows.reserve(sidePoints[size_t(q)][left ? 0 : 1] + 1);
+                StoreRow(rows, j, row);
+                block.putStored(left, j);
+            } else {
+                block.put(left, j, std::move(row));
             }
         } else if (k == QLatin1String("T") || k == QLatin1String("P")) {
             if (!hadCurves)
@@ -192,7 +218,8 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             kind = NumberOf(f[1]) == 1 ? 1 : 0;
         }
     }
-    block.finish(d, d.TNTGrid, d.TNPGrid, ShowTNDC);
+    const TTDTN* last = q > 0 ? &d.ListTDTN[size_t(q)] : nullptr;
+    block.finish(d, d.TNTGrid, d.TNPGrid, ShowTNDC, last ? &last->LIT : nullptr, last ? &last->LIP : nullptr);
     // The line of the distance kind decides; files without it get the guess.
     if (kind >= 0)
         d.settings.sComboBox2 = kind;
@@ -322,6 +349,7 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
     int p = 0, jl = 0, jr = 0;
     bool hadCurves = false, firstOfStake = true;
     QString previousInstrument;
+    ClearedRows cleared;
     for (int i = 0; i < lines.Count(); ++i) {
         const QStringList f = OwnFields(lines[i]);
         if (f.size() < 2)
@@ -338,7 +366,7 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
                 d.LTmin = std::min(d.LTmin, lt);
                 d.LTmax = std::max(d.LTmax, lt);
             }
-            startStake(d, p);
+            startStake(d, p, &cleared);
             angleFault(d, p, i, faults);
             jl = jr = 0;
             firstOfStake = true;

@@ -248,16 +248,31 @@ StoredRows clearedRowsOf(const GridModel& g)
     return rows;
 }
 
-void setUp(ProfileDocument& d, int k)
+void setUp(ProfileDocument& d, int k, ClearedRows* cleared = nullptr)
 {
     GetNew(d, k);
-    for (GridModel* g : {&d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid})
-        clearSectionGrid(*g);
+    GridModel* grids[] = {&d.TNTGrid, &d.TNPGrid, &d.TNTCGrid, &d.TNPCGrid};
+    StoredRows rows[4];
+    for (int i = 0; i < 4; ++i) {
+        GridModel& g = *grids[i];
+        clearSectionGrid(g);
+        if (!cleared) {
+            rows[i] = clearedRowsOf(g);
+            continue;
+        }
+        int* size = cleared->size[i];
+        if (size[0] != g.rowCount() || size[1] != g.columnCount() || cleared->heading[i] != g.rowCells(0)) {
+            cleared->rows[i] = clearedRowsOf(g);
+            cleared->heading[i] = g.rowCells(0);
+            size[0] = g.rowCount(), size[1] = g.columnCount();
+        }
+        rows[i] = cleared->rows[i];
+    }
     TTDTN& s = d.ListTDTN[size_t(k)];
-    s.LIT = clearedRowsOf(d.TNTGrid);
-    s.LIP = clearedRowsOf(d.TNPGrid);
-    s.LITC = clearedRowsOf(d.TNTCGrid);
-    s.LIPC = clearedRowsOf(d.TNPCGrid);
+    s.LIT = rows[0];
+    s.LIP = rows[1];
+    s.LITC = rows[2];
+    s.LIPC = rows[3];
     s.RowT = s.ColT = s.RowP = s.ColP = s.RowTC = s.ColTC = s.RowPC = s.ColPC = 1;
 }
 
@@ -275,6 +290,12 @@ void AddNew(ProfileDocument& d)
 {
     d.ListTDTN.emplace_back();
     setUp(d, d.stakeCount() - 1);
+}
+
+void AddNew(ProfileDocument& d, ClearedRows& cleared)
+{
+    d.ListTDTN.emplace_back();
+    setUp(d, d.stakeCount() - 1, &cleared);
 }
 
 void AddNewStakes(ProfileDocument& d, int count)

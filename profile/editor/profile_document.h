@@ -196,6 +196,15 @@ QString RowText(const platform::GridModel& g, int row);
 // ---- Stake records.
 void GetNew(ProfileDocument& d, int k);
 void AddNew(ProfileDocument& d);
+// The cleared section rows a read gives each stake it adds, made again only
+// when a section grid changed its size or headings since the stake before:
+// the stakes of a read share them until one stores a row of its own.
+struct ClearedRows {
+    StoredRows rows[4];
+    CellRow heading[4];
+    int size[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+};
+void AddNew(ProfileDocument& d, ClearedRows& cleared);
 // `count` stakes appended, each as AddNew makes it; the section grids are
 // cleared once and every new stake shares their blank rows, so a read of
 // thousands of stakes costs no list per grid row.

@@ -97,7 +97,7 @@ void curveAngles(double m, TAline& e)
 void apexWithoutStraight(AlineList& route, size_t i, const AskFirstCurveChainage& askTD, double* firstTD)
 {
     TAline& e = route[i];
-    TArc& a = e.AC;
+    TArc& a = e.AC();
     const double r = a.r;
     const bool right = DieukienR(a.xb, a.yb, a.xm, a.ym, a.Xtam, a.Ytam) == QLatin1String("P");
     if (i == 0 && askTD && r > 0) {
@@ -154,7 +154,7 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
     const auto append = [&](TAline e) {
         e.Lt = route.empty() ? startChainage : route.back().Lt + route.back().Le;
         if (e.CPl)
-            e.Pl.Lnd = e.Lt;
+            e.Pl().Lnd = e.Lt;
         route.push_back(std::move(e));
     };
     bool chained = true;
@@ -211,10 +211,10 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
         e.Di.clear();
         e.BK = e.Ln = 0;
         if (e.Cl) {
-            e.Xd = e.l.x2, e.Yd = e.l.y2;
+            e.Xd = e.l().x2, e.Yd = e.l().y2;
             if (i + 1 < route.size() && route[i + 1].Cl) {
-                const Tline& nx = route[i + 1].l;
-                e.GocB = TinhgocA(e.l.x1, e.l.y1, e.l.x2, e.l.y2, nx.x2, nx.y2);
+                const Tline& nx = route[i + 1].l();
+                e.GocB = TinhgocA(e.l().x1, e.l().y1, e.l().x2, e.l().y2, nx.x2, nx.y2);
                 e.GocA = e.GocB <= kPi ? e.GocB : kTwoPi - e.GocB;
                 if (std::fabs(kPi - e.GocA) > 1e-6)
                     named(e);
@@ -222,25 +222,25 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
         } else if (e.CAc && (i == 0 || route[i - 1].CAc)) {
             apexWithoutStraight(route, i, askTD, &out.FirstCurveTDChainage);
             named(e);
-            e.BK = e.AC.r;
+            e.BK = e.AC().r;
         } else if (e.CAc && route[i - 1].Cl) {
-            const Tline& b = route[i - 1].l;
+            const Tline& b = route[i - 1].l();
             double X, Y;
-            if (Giaodcatbatky(&X, &Y, b.x1, b.y1, b.x2, b.y2, e.AC.xm, e.AC.ym, e.AC.Xtam, e.AC.Ytam)) {
+            if (Giaodcatbatky(&X, &Y, b.x1, b.y1, b.x2, b.y2, e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam)) {
                 e.Xd = X, e.Yd = Y;
-                curveAngles(TinhgocA(b.x2, b.y2, X, Y, e.AC.Xtam, e.AC.Ytam), e);
+                curveAngles(TinhgocA(b.x2, b.y2, X, Y, e.AC().Xtam, e.AC().Ytam), e);
                 named(e);
-                e.BK = e.AC.r;
+                e.BK = e.AC().r;
             }
         } else if (e.CAc && i >= 2 && route[i - 1].CPl && route[i - 2].Cl) {
-            const Tline& b = route[i - 2].l;
+            const Tline& b = route[i - 2].l();
             double X, Y;
-            if (Giaodcatbatky(&X, &Y, b.x1, b.y1, b.x2, b.y2, e.AC.xm, e.AC.ym, e.AC.Xtam, e.AC.Ytam)) {
+            if (Giaodcatbatky(&X, &Y, b.x1, b.y1, b.x2, b.y2, e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam)) {
                 TAline& t = route[i - 1];
                 e.Xd = t.Xd = X, e.Yd = t.Yd = Y;
-                curveAngles(TinhgocA(b.x2, b.y2, X, Y, e.AC.Xtam, e.AC.Ytam), e);
+                curveAngles(TinhgocA(b.x2, b.y2, X, Y, e.AC().Xtam, e.AC().Ytam), e);
                 named(e);
-                e.BK = e.AC.r;
+                e.BK = e.AC().r;
                 e.Ln = t.Le;
                 t.BK = e.BK, t.GocA = e.GocA, t.GocB = e.GocB, t.Di = e.Di, t.Ln = t.Le;
             }

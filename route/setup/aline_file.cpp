@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace route_setup {
 namespace {
 
@@ -39,14 +43,18 @@ struct Cols {
     double at(int k) const { return platform::parseDoubleOr(c[k], 0.0); }
 };
 
-void one(const QString& line, double* v)
+// The value of a line of one column (0 when it is no number); false when
+// the line has not exactly one column.
+bool one(QStringView line, double* v)
 {
     const Cols c(line);
-    if (c.count() == 1)
-        *v = c.at(0);
+    if (c.count() != 1)
+        return false;
+    *v = c.at(0);
+    return true;
 }
 
-bool two(const QString& line, double* x, double* y)
+bool two(QStringView line, double* x, double* y)
 {
     const Cols c(line);
     if (c.count() != 2)
@@ -56,33 +64,128 @@ bool two(const QString& line, double* x, double* y)
     return true;
 }
 
-void name(const QString& line, QString* s)
-{
-    const Cols c(line);
-    if (c.count() == 1)
-        *s = c.c[0].toString();
-}
-
-void vertices(const QString& line, TPline* p)
+void vertices(QStringView line, TPline* p)
 {
     if (Cols(line).count() <= 3)
         return;
     p->x.clear(), p->y.clear(), p->t.clear();
-    const QString s = line + QLatin1Char(' ');
-    QString token;
-    for (QChar ch : s) {
-        if (ch == QLatin1Char('\t') || ch == QLatin1Char(' ')) {
-            const Cols c(token);
-            if (c.count() == 3) {
-                p->x.push_back(c.at(0));
-                p->y.push_back(c.at(1));
-                p->t.push_back(c.at(2));
-            }
-            token.clear();
-        } else {
-            token.append(ch);
+    qsizetype b = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != QLatin1Char('\t') && line[i] != QLatin1Char(' '))
+            continue;
+        const Cols c(line.mid(b, i - b));
+        if (c.count() == 3) {
+            p->x.push_back(c.at(0));
+            p->y.push_back(c.at(1));
+            p->t.push_back(c.at(2));
         }
+        b = i + 1;
     }
+}
+
+// A value the file gives (-0 too: it is written back as read).
+bool given(double v) { return v != 0 || std::signbit(v); }
+bool anyGiven(const double* v, int n) { return std::any_of(v, v + n, given); }
+
+enum class Key { None, Line, Pline, Arc };
+
+Key keyOf(QStringView line)
+{
+    const QStringView k = line.trimmed();
+    if (k == QLatin1String("LINE"))
+        return Key::Line;
+    if (k == QLatin1String("PLINE"))
+        return Key::Pline;
+    if (k == QLatin1String("ARC"))
+        return Key::Arc;
+    return Key::None;
+}
+
+// The elements of `n` lines, line(i) giving line i. An element's piece is
+// made only when the file gives it a value that is not 0, and a vertex
+// name equal to the one before shares its text, so an element read from a
+// keyword line with no values of its own holds no memory but its record.
+template <typename LineAt>
+AlineList parse(qsizetype n, LineAt line, AlineStart* start)
+{
+    AlineList out;
+    qsizetype elements = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        elements += keyOf(line(i)) != Key::None;
+    out.reserve(size_t(elements));
+    QString lastName;
+    for (qsizetype i = 0; i < n; ++i) {
+        const Key key = keyOf(line(i));
+        if (key == Key::None)
+            continue;
+        const bool isLine = key == Key::Line, isPl = key == Key::Pline, isArc = key == Key::Arc;
+        TAline e;
+        e.Xd = e.Yd = 0;
+        e.GocA = e.GocB = 0;
+        e.Cl = isLine, e.CPl = isPl, e.CAc = isArc;
+        const qsizetype last = i + (isArc ? 12 : 10);
+        bool startOk = false;
+        double sx = 0, sy = 0;
+        if (last < n) {
+            const auto L = [&](int k) { return line(i + k); };
+            two(L(1), &e.Xd, &e.Yd);
+            one(L(2), &e.BK);
+            one(L(4), &e.GocA);
+            one(L(5), &e.GocB);
+            const Cols name(L(6));
+            if (name.count() == 1) {
+                if (name.c[0] != lastName)
+                    lastName = name.c[0].toString();
+                e.Di = lastName;
+            }
+            // the piece's coordinates, kept when one of its values is given
+            double p[8] = {};
+            if (isLine) {
+                one(L(3), &e.Ln);
+                one(L(7), &e.Le);
+                one(L(8), &e.Lt);
+                startOk = two(L(9), &p[0], &p[1]);
+                two(L(10), &p[2], &p[3]);
+                if (given(e.Le) || anyGiven(p, 4))
+                    e.l = Tline{p[0], p[1], p[2], p[3], e.Le};
+            } else if (isPl) {
+                one(L(3), &e.Le);
+                one(L(7), &e.Lt);
+                startOk = two(L(8), &p[0], &p[1]);
+                two(L(9), &p[2], &p[3]);
+                TPline pl;
+                vertices(L(10), &pl);
+                e.Ln = e.Le;
+                if (given(e.Le) || given(e.Lt) || !pl.x.empty() || anyGiven(p, 4)) {
+                    pl.xnd = p[0], pl.ynd = p[1], pl.xnc = p[2], pl.ync = p[3];
+                    pl.l = e.Le;
+                    pl.Lnd = e.Lt;
+                    e.Pl = std::move(pl);
+                }
+            } else {
+                one(L(3), &e.Ln);
+                one(L(7), &e.Le);
+                one(L(8), &e.Lt);
+                startOk = two(L(9), &p[0], &p[1]);
+                two(L(10), &p[2], &p[3]);
+                two(L(11), &p[4], &p[5]);
+                two(L(12), &p[6], &p[7]);
+                if (given(e.BK) || given(e.Le) || anyGiven(p, 8))
+                    e.AC = TArc{p[0], p[1], p[2], p[3], p[4], p[5], e.BK, e.Le, p[6], p[7]};
+            }
+            sx = p[0], sy = p[1];
+        }
+        if (out.empty() && start) {
+            start->hasPoint = startOk;
+            if (startOk) {
+                start->RouteStartX = sx;
+                start->RouteStartY = sy;
+            }
+            start->RouteStartChainage = e.Lt;
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 } // namespace
@@ -97,21 +200,21 @@ QStringList AlineLines(const AlineList& route)
         if (e.Cl == 1) {
             head("LINE");
             out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di << num(e.Le) << num(e.Lt)
-                << pair(e.l.x1, e.l.y1) << pair(e.l.x2, e.l.y2);
+                << pair(e.l().x1, e.l().y1) << pair(e.l().x2, e.l().y2);
         }
         if (e.CPl == 1) {
             head("PLINE");
-            out << num(e.Le) << num(e.GocA) << num(e.GocB) << e.Di << num(e.Lt) << pair(e.Pl.xnd, e.Pl.ynd)
-                << pair(e.Pl.xnc, e.Pl.ync);
-            if (e.Pl.x.empty()) {
+            out << num(e.Le) << num(e.GocA) << num(e.GocB) << e.Di << num(e.Lt) << pair(e.Pl().xnd, e.Pl().ynd)
+                << pair(e.Pl().xnc, e.Pl().ync);
+            if (e.Pl().x.empty()) {
                 out << QStringLiteral("0");
             } else {
                 QString v;
-                for (size_t i = 0; i < e.Pl.x.size(); ++i) {
+                for (size_t i = 0; i < e.Pl().x.size(); ++i) {
                     if (i)
                         v += QLatin1Char(' ');
-                    v += num(e.Pl.x[i]) + QLatin1Char(',') + num(e.Pl.y[i]) + QLatin1Char(',')
-                       + num(i < e.Pl.t.size() ? e.Pl.t[i] : 0.0);
+                    v += num(e.Pl().x[i]) + QLatin1Char(',') + num(e.Pl().y[i]) + QLatin1Char(',')
+                       + num(i < e.Pl().t.size() ? e.Pl().t[i] : 0.0);
                 }
                 out << v;
             }
@@ -119,8 +222,8 @@ QStringList AlineLines(const AlineList& route)
         if (e.CAc == 1) {
             head("ARC");
             out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di << num(e.Le) << num(e.Lt)
-                << pair(e.AC.xb, e.AC.yb) << pair(e.AC.xm, e.AC.ym) << pair(e.AC.xe, e.AC.ye)
-                << pair(e.AC.Xtam, e.AC.Ytam);
+                << pair(e.AC().xb, e.AC().yb) << pair(e.AC().xm, e.AC().ym) << pair(e.AC().xe, e.AC().ye)
+                << pair(e.AC().Xtam, e.AC().Ytam);
         }
     }
     return out;
@@ -154,67 +257,7 @@ bool SaveAline(const AlineList& route, const QString& path, QString* error)
 
 AlineList ParseAline(const QStringList& lines, AlineStart* start)
 {
-    AlineList out;
-    const int n = int(lines.size());
-    out.reserve(size_t(n / 11 + 1));
-    for (int i = 0; i < n; ++i) {
-        const QString key = lines.at(i).trimmed();
-        const bool isLine = key == QLatin1String("LINE"), isPl = key == QLatin1String("PLINE"),
-                   isArc = key == QLatin1String("ARC");
-        if (!isLine && !isPl && !isArc)
-            continue;
-        TAline e;
-        e.Xd = e.Yd = 0;
-        e.GocA = e.GocB = 0;
-        e.Cl = isLine, e.CPl = isPl, e.CAc = isArc;
-        const int last = i + (isArc ? 12 : 10);
-        bool startOk = false;
-        if (last < n) {
-            const auto L = [&](int k) -> const QString& { return lines.at(i + k); };
-            two(L(1), &e.Xd, &e.Yd);
-            one(L(2), &e.BK);
-            one(L(4), &e.GocA);
-            one(L(5), &e.GocB);
-            name(L(6), &e.Di);
-            if (isLine) {
-                one(L(3), &e.Ln);
-                one(L(7), &e.Le);
-                one(L(8), &e.Lt);
-                startOk = two(L(9), &e.l.x1, &e.l.y1);
-                two(L(10), &e.l.x2, &e.l.y2);
-                e.l.l = e.Le;
-            } else if (isPl) {
-                one(L(3), &e.Le);
-                one(L(7), &e.Lt);
-                startOk = two(L(8), &e.Pl.xnd, &e.Pl.ynd);
-                two(L(9), &e.Pl.xnc, &e.Pl.ync);
-                vertices(L(10), &e.Pl);
-                e.Ln = e.Le;
-                e.Pl.l = e.Le;
-                e.Pl.Lnd = e.Lt;
-            } else {
-                one(L(3), &e.Ln);
-                one(L(7), &e.Le);
-                one(L(8), &e.Lt);
-                startOk = two(L(9), &e.AC.xb, &e.AC.yb);
-                two(L(10), &e.AC.xm, &e.AC.ym);
-                two(L(11), &e.AC.xe, &e.AC.ye);
-                two(L(12), &e.AC.Xtam, &e.AC.Ytam);
-                e.AC.r = e.BK;
-                e.AC.l = e.Le;
-            }
-        }
-        if (out.empty() && start) {
-            start->hasPoint = startOk;
-            if (startOk) {
-                start->RouteStartX = e.startX();
-                start->RouteStartY = e.startY();
-            }
-            start->RouteStartChainage = e.Lt;
-        }
-        out.push_back(std::move(e));
-    }
-    return out;
+    return parse(lines.size(), [&](qsizetype i) { return QStringView(lines.at(i)); }, start);
 }
 
 bool LoadAline(const QString& path, AlineList* route, AlineStart* start)
@@ -222,8 +265,19 @@ bool LoadAline(const QString& path, AlineList* route, AlineStart* start)
     QFile f(path);
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return false;
+    // The lines are read in place: the text once and where each line
+    // starts, no string per line.
     const QString text = QString::fromLatin1(f.readAll());
-    *route = ParseAline(text.split(QLatin1Char('\n')), start);
+    std::vector<qsizetype> starts;
+    starts.reserve(size_t(text.count(QLatin1Char('\n')) + 2));
+    starts.push_back(0);
+    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1))
+        starts.push_back(i + 1);
+    starts.push_back(text.size() + 1);
+    const QStringView all(text);
+    *route = parse(
+        qsizetype(starts.size() - 1),
+        [&](qsizetype i) { return all.mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)] - 1); }, start);
     return true;
 }
 

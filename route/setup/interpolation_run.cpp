@@ -93,14 +93,14 @@ void allPoints(QStringList& S, const std::vector<double>& d, const std::vector<d
 
 void LoaiBotdiemTN(TTD& st)
 {
-    removeRepeated(st.st, st.xt, st.yt, st.ht, st.ct);
-    removeRepeated(st.sp, st.xp, st.yp, st.hp, st.cp);
+    removeRepeated(st.sec().st, st.sec().xt, st.sec().yt, st.sec().ht, st.sec().ct);
+    removeRepeated(st.sec().sp, st.sec().xp, st.sec().yp, st.sec().hp, st.sec().cp);
 }
 
 void ChuyenDonthanhLe(TTD& st)
 {
-    individual(st.st, st.dst);
-    individual(st.sp, st.dsp);
+    individual(st.sec().st, st.sec().dst);
+    individual(st.sec().sp, st.sec().dsp);
 }
 
 QStringList ThinSide(const std::vector<double>& d, const std::vector<double>& h, const QStringList& c, double hc, double Tp,
@@ -130,18 +130,35 @@ QStringList StaLines(const StakeList& stakes)
     return out;
 }
 
+bool StaValue(QStringView line, double* v)
+{
+    // one field between blanks, commas and semicolons
+    const auto sep = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == ' ' || (u >= '\t' && u <= '\r') || u == ',' || u == ';';
+    };
+    qsizetype b = 0, e = line.size();
+    while (b < e && sep(line[b]))
+        ++b;
+    while (e > b && sep(line[e - 1]))
+        --e;
+    if (b == e)
+        return false;
+    const QStringView f = line.mid(b, e - b);
+    if (std::any_of(f.begin(), f.end(), sep))
+        return false;
+    bool ok = false;
+    *v = f.toDouble(&ok);
+    return ok && std::isfinite(*v);
+}
+
 std::vector<double> ParseSta(const QStringList& lines)
 {
     std::vector<double> out;
-    for (const QString& raw : lines) {
-        const QStringList f = raw.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
-        if (f.size() != 1)
-            continue;
-        bool ok = false;
-        const double v = f[0].toDouble(&ok);
-        if (ok && std::isfinite(v))
+    double v = 0;
+    for (const QString& raw : lines)
+        if (StaValue(raw, &v))
             out.push_back(v);
-    }
     return out;
 }
 
@@ -168,30 +185,30 @@ InterpolationOutput BuildInterpolationOutput(StakeList& stakes, CurveTable& curv
         o.dpf.append(st.Ten + QLatin1Char('\t') + FixedText(st.Lt, kTD) + QLatin1Char('\t') + FixedText(st.h, kTD)
                      + QStringLiteral("\t0.000"));
         ++o.profileStakes;
-        if (!st.dst.empty() || !st.dsp.empty()) {
+        if (!st.sec().dst.empty() || !st.sec().dsp.empty()) {
             o.dcf.append(st.Ten);
             if (thin) {
-                const QStringList l = ThinSide(st.dst, st.ht, st.ct, st.h, s.KCTia, s.CCTia, kTN);
+                const QStringList l = ThinSide(st.sec().dst, st.sec().ht, st.sec().ct, st.h, s.KCTia, s.CCTia, kTN);
                 o.dcf.append(QString::number(l.size()));
                 o.dcf += l;
-                const QStringList r = ThinSide(st.dsp, st.hp, st.cp, st.h, s.KCTia, s.CCTia, kTN);
+                const QStringList r = ThinSide(st.sec().dsp, st.sec().hp, st.sec().cp, st.h, s.KCTia, s.CCTia, kTN);
                 o.dcf.append(QString::number(r.size()));
                 o.dcf += r;
             } else {
-                allPoints(o.dcf, st.dst, st.ht, st.ct, kTN);
-                allPoints(o.dcf, st.dsp, st.hp, st.cp, kTN);
+                allPoints(o.dcf, st.sec().dst, st.sec().ht, st.sec().ct, kTN);
+                allPoints(o.dcf, st.sec().dsp, st.sec().hp, st.sec().cp, kTN);
             }
             ++o.sectionStakes;
         }
         if (s.sCheckBox1) {
             o.tdt.append(QString::number(++nC) + QLatin1Char('\t') + xy(st.x, st.y) + QLatin1Char('\t') + FixedText(st.h, 3)
                          + QLatin1Char('\t') + st.Ten);
-            for (size_t k = 0; k < std::min({st.xt.size(), st.yt.size(), st.ht.size()}); ++k)
-                o.tdcn.append(QString::number(++nN) + QLatin1Char('\t') + xy(st.xt[k], st.yt[k]) + QLatin1Char('\t')
-                              + FixedText(st.ht[k], 3) + QLatin1Char('\t') + code(st.ct, k));
-            for (size_t k = 0; k < std::min({st.xp.size(), st.yp.size(), st.hp.size()}); ++k)
-                o.tdcn.append(QString::number(++nN) + QLatin1Char('\t') + xy(st.xp[k], st.yp[k]) + QLatin1Char('\t')
-                              + FixedText(st.hp[k], 3) + QLatin1Char('\t') + code(st.cp, k));
+            for (size_t k = 0; k < std::min({st.sec().xt.size(), st.sec().yt.size(), st.sec().ht.size()}); ++k)
+                o.tdcn.append(QString::number(++nN) + QLatin1Char('\t') + xy(st.sec().xt[k], st.sec().yt[k]) + QLatin1Char('\t')
+                              + FixedText(st.sec().ht[k], 3) + QLatin1Char('\t') + code(st.sec().ct, k));
+            for (size_t k = 0; k < std::min({st.sec().xp.size(), st.sec().yp.size(), st.sec().hp.size()}); ++k)
+                o.tdcn.append(QString::number(++nN) + QLatin1Char('\t') + xy(st.sec().xp[k], st.sec().yp[k]) + QLatin1Char('\t')
+                              + FixedText(st.sec().hp[k], 3) + QLatin1Char('\t') + code(st.sec().cp, k));
         }
     }
     o.dpf[0] = QString::number(o.profileStakes);

@@ -64,10 +64,10 @@ InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const Breakl
     if (points) {
         for (TTD& st : u.ListTD) {
             st.CheckTD = st.CheckTD || heightsLoaded;
-            for (auto* v : {&st.xt, &st.yt, &st.st, &st.dst, &st.ht, &st.xp, &st.yp, &st.sp, &st.dsp, &st.hp, &st.xdot,
-                            &st.ydot, &st.xdop, &st.ydop})
+            for (auto* v : {&st.sec().xt, &st.sec().yt, &st.sec().st, &st.sec().dst, &st.sec().ht, &st.sec().xp, &st.sec().yp, &st.sec().sp, &st.sec().dsp, &st.sec().hp, &st.sec().xdot,
+                            &st.sec().ydot, &st.sec().xdop, &st.sec().ydop})
                 v->clear();
-            st.ct.clear(), st.cp.clear();
+            st.sec().ct.clear(), st.sec().cp.clear();
             st.CheckTN = false;
         }
         for (TPDat& p : u.ListPDatTN)

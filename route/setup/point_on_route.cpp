@@ -62,16 +62,16 @@ bool PlacePointOnRoute(const AlineList& route, double X, double Y, double ds, do
         const TAline& e = route[k];
         if (!e.Cl)
             continue;
-        const double L = PlaneDistance(e.l.x1, e.l.y1, e.l.x2, e.l.y2);
-        if (L + 1e-11 >= PlaneDistance(X, Y, e.l.x1, e.l.y1) && L + 1e-11 >= PlaneDistance(X, Y, e.l.x2, e.l.y2)
-            && DiemgiaocatVuonggoc(X, Y, e.l.x1, e.l.y1, e.l.x2, e.l.y2, &Fx, &Fy, ds))
-            return done(PlaneDistance(Fx, Fy, e.l.x1, e.l.y1) + e.Lt, k);
+        const double L = PlaneDistance(e.l().x1, e.l().y1, e.l().x2, e.l().y2);
+        if (L + 1e-11 >= PlaneDistance(X, Y, e.l().x1, e.l().y1) && L + 1e-11 >= PlaneDistance(X, Y, e.l().x2, e.l().y2)
+            && DiemgiaocatVuonggoc(X, Y, e.l().x1, e.l().y1, e.l().x2, e.l().y2, &Fx, &Fy, ds))
+            return done(PlaneDistance(Fx, Fy, e.l().x1, e.l().y1) + e.Lt, k);
     }
     for (size_t k = 0; k < route.size(); ++k) {
         const TAline& e = route[k];
         if (!e.CPl)
             continue;
-        const TPline& p = e.Pl;
+        const TPline& p = e.Pl();
         const double chord = PlaneDistance(p.xnd, p.ynd, p.xnc, p.ync);
         if (!(chord + 1e-11 >= PlaneDistance(X, Y, p.xnd, p.ynd) && chord + 1e-11 >= PlaneDistance(X, Y, p.xnc, p.ync)))
             continue;
@@ -99,7 +99,7 @@ bool PlacePointOnRoute(const AlineList& route, double X, double Y, double ds, do
         const TAline& e = route[k];
         if (!e.CAc)
             continue;
-        const TArc& a = e.AC;
+        const TArc& a = e.AC();
         const double dc = PlaneDistance(X, Y, a.Xtam, a.Ytam);
         double cx, cy;
         if (!(std::fabs(dc - a.r) < 2) || dc == 0 || !Giaocat1(a.Xtam, a.Ytam, X, Y, a.xb, a.yb, a.xe, a.ye, &cx, &cy))

@@ -39,8 +39,8 @@ StakeList StakesOfProfile(const profile::ProfileDocument& d)
                 if (!s.empty())
                     t.CheckTN = true;
             };
-            side(p.dst, p.dht, p.Cdt, t.st, t.dst, t.ht, t.ct);
-            side(p.dsp, p.dhp, p.Cdp, t.sp, t.dsp, t.hp, t.cp);
+            side(p.dst, p.dht, p.Cdt, t.sec().st, t.sec().dst, t.sec().ht, t.sec().ct);
+            side(p.dsp, p.dhp, p.Cdp, t.sec().sp, t.sec().dsp, t.sec().hp, t.sec().cp);
         }
         out.push_back(std::move(t));
     }
@@ -64,8 +64,8 @@ StakeList PlaceProfileStakes(const AlineList& route, const StakeGeometry& g, con
             if (src.Ten != p.Ten)
                 continue;
             p.h = src.h, p.CheckTD = true, p.CheckTN = src.CheckTN;
-            p.st = src.st, p.dst = src.dst, p.ht = src.ht, p.ct = src.ct;
-            p.sp = src.sp, p.dsp = src.dsp, p.hp = src.hp, p.cp = src.cp;
+            p.sec().st = src.sec().st, p.sec().dst = src.sec().dst, p.sec().ht = src.sec().ht, p.sec().ct = src.sec().ct;
+            p.sec().sp = src.sec().sp, p.sec().dsp = src.sec().dsp, p.sec().hp = src.sec().hp, p.sec().cp = src.sec().cp;
             break;
         }
     }
@@ -75,14 +75,14 @@ StakeList PlaceProfileStakes(const AlineList& route, const StakeGeometry& g, con
 void TinhtoadoTNLoadiem(StakeList& stakes)
 {
     for (TTD& t : stakes) {
-        t.xt.clear(), t.yt.clear(), t.xp.clear(), t.yp.clear();
+        t.sec().xt.clear(), t.sec().yt.clear(), t.sec().xp.clear(), t.sec().yp.clear();
         if (!t.CheckTN || t.x == kUnset)
             continue;
         const double a = Azimuth(t.x, t.y, t.Xct, t.Yct), b = Azimuth(t.x, t.y, t.Xcp, t.Ycp);
-        for (double s : t.st)
-            t.xt.push_back(t.x + s * std::cos(a)), t.yt.push_back(t.y + s * std::sin(a));
-        for (double s : t.sp)
-            t.xp.push_back(t.x + s * std::cos(b)), t.yp.push_back(t.y + s * std::sin(b));
+        for (double s : t.sec().st)
+            t.sec().xt.push_back(t.x + s * std::cos(a)), t.sec().yt.push_back(t.y + s * std::sin(a));
+        for (double s : t.sec().sp)
+            t.sec().xp.push_back(t.x + s * std::cos(b)), t.sec().yp.push_back(t.y + s * std::sin(b));
     }
 }
 
@@ -159,8 +159,8 @@ int RaiDiemTN(platform::cad::CadDocument& doc, const StakeList& stakes, const Ro
                     ++plotted;
             }
         };
-        side(t.xt, t.yt, t.ht, t.dst, t.ct);
-        side(t.xp, t.yp, t.hp, t.dsp, t.cp);
+        side(t.sec().xt, t.sec().yt, t.sec().ht, t.sec().dst, t.sec().ct);
+        side(t.sec().xp, t.sec().yp, t.sec().hp, t.sec().dsp, t.sec().cp);
     }
     return plotted;
 }

@@ -111,7 +111,7 @@ void RaiDinhtuyen(CadDocument& doc, const AlineList& route, const RouteSettings&
     for (const TAline& e : route) {
         if (!e.CAc || e.Di.isEmpty() || e.Xd == kUnset)
             continue;
-        const double b = Azimuth(e.Xd, e.Yd, e.AC.Xtam, e.AC.Ytam);
+        const double b = Azimuth(e.Xd, e.Yd, e.AC().Xtam, e.AC().Ytam);
         insertWith(doc, block, {{QStringLiteral("DESC"), e.Di}}, e.Xd, e.Yd, s.Cochu, e.GocB > kPi ? -b + kPi : -b);
     }
 }
@@ -274,12 +274,12 @@ void DanYTC(CadDocument& doc, const AlineList& route, const RouteSettings& s, co
     for (const TAline& e : route) {
         if (!e.CAc || e.Xd == kUnset)
             continue;
-        double x = e.AC.xm, y = e.AC.ym;
+        double x = e.AC().xm, y = e.AC().ym;
         if (s.YTC != 0) {
-            const double a = Azimuth(e.AC.xm, e.AC.ym, e.AC.Xtam, e.AC.Ytam);
+            const double a = Azimuth(e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam);
             x += s.YTC * std::cos(a), y += s.YTC * std::sin(a);
         }
-        const double beta = Azimuth(e.Xd, e.Yd, e.AC.Xtam, e.AC.Ytam);
+        const double beta = Azimuth(e.Xd, e.Yd, e.AC().Xtam, e.AC().Ytam);
         doc.SetCurLayerByName(QStringLiteral("YTC"));
         doc.SetCurColor(256);
         // degrees, minutes, seconds, each carried over
@@ -299,7 +299,7 @@ void DanYTC(CadDocument& doc, const AlineList& route, const RouteSettings& s, co
             a += QStringLiteral(" L= ") + f3(e.Ln);
         // T, P and K of the whole curve, as the curve table gives them: with
         // transitions from the apex to their first point and over both
-        double T = PlaneDistance(e.Xd, e.Yd, e.AC.xb, e.AC.yb), P = PlaneDistance(e.Xd, e.Yd, e.AC.xm, e.AC.ym), K = e.Le;
+        double T = PlaneDistance(e.Xd, e.Yd, e.AC().xb, e.AC().yb), P = PlaneDistance(e.Xd, e.Yd, e.AC().xm, e.AC().ym), K = e.Le;
         if (e.Ln > 0 && e.BK > 0) {
             using route_alignment::real;
             const route_alignment::CurveElements c = route_alignment::ClothoidCurveElements(real(e.BK), real(e.Ln), real(kPi - e.GocA));

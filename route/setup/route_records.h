@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace route_setup {
@@ -47,8 +48,50 @@ struct TPline {
     bool operator==(const TPline&) const = default;
 };
 
+// A piece of an element, made when it is first written: an element keeps
+// only the piece of its kind, and one read with no values for it (a keyword
+// line of a damaged file) keeps none. Read while not made, it is all zeros.
+template <typename T>
+class Piece {
+public:
+    Piece() = default;
+    Piece(const Piece& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    Piece(Piece&&) noexcept = default;
+    Piece& operator=(const Piece& o)
+    {
+        if (this != &o)
+            p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        return *this;
+    }
+    Piece& operator=(Piece&&) noexcept = default;
+    Piece& operator=(T v)
+    {
+        get() = std::move(v);
+        return *this;
+    }
+    T& get()
+    {
+        if (!p_)
+            p_ = std::make_unique<T>();
+        return *p_;
+    }
+    const T& get() const { return p_ ? *p_ : zero(); }
+    T& operator()() { return get(); }
+    const T& operator()() const { return get(); }
+    bool made() const { return p_ != nullptr; }
+    bool operator==(const Piece& o) const { return get() == o.get(); }
+
+private:
+    static const T& zero()
+    {
+        static const T z{};
+        return z;
+    }
+    std::unique_ptr<T> p_;
+};
+
 // One element of the route: exactly one of Cl, CAc, CPl is 1 and that
-// piece carries the geometry.
+// piece carries the geometry (l(), AC(), Pl()).
 struct TAline {
     double Xd = kUnset, Yd = kUnset;   // vertex: a straight's end, a curve's apex
     double BK = 0;    // radius of the curve at the vertex
@@ -56,9 +99,9 @@ struct TAline {
     double GocA = kPi;   // interior angle at the vertex, [0, π]
     double GocB = kPi;   // clockwise from the back ray to the forward ray: < π left turn
     QString Di;          // "D1", "D2", ...
-    TPline Pl;
-    Tline l;
-    TArc AC;
+    Piece<TPline> Pl;
+    Piece<Tline> l;
+    Piece<TArc> AC;
     double Le = 0;   // length
     double Lt = 0;   // chainage at the start
     int Cl = 0, CAc = 0, CPl = 0;
@@ -66,10 +109,10 @@ struct TAline {
 
     double endChainage() const { return Lt + Le; }
     // The start and end points of the element's piece.
-    double startX() const { return Cl ? l.x1 : CAc ? AC.xb : Pl.xnd; }
-    double startY() const { return Cl ? l.y1 : CAc ? AC.yb : Pl.ynd; }
-    double endX() const { return Cl ? l.x2 : CAc ? AC.xe : Pl.xnc; }
-    double endY() const { return Cl ? l.y2 : CAc ? AC.ye : Pl.ync; }
+    double startX() const { return Cl ? l().x1 : CAc ? AC().xb : Pl().xnd; }
+    double startY() const { return Cl ? l().y1 : CAc ? AC().yb : Pl().ynd; }
+    double endX() const { return Cl ? l().x2 : CAc ? AC().xe : Pl().xnc; }
+    double endY() const { return Cl ? l().y2 : CAc ? AC().ye : Pl().ync; }
 };
 using AlineList = std::vector<TAline>;
 
@@ -81,6 +124,18 @@ struct PickedPieces {
     bool empty() const { return ListTline.empty() && ListTArc.empty() && ListTPline.empty(); }
 };
 
+// The cross-section points of a stake, filled by the height computations:
+// left (t) and right (p) feet on the section line, their chainage along the
+// section, distances, heights and codes.
+struct StakeSections {
+    std::vector<double> xt, yt, st, dst, ht, xp, yp, sp, dsp, hp;
+    QStringList ct, cp;
+    // surveyed section points: where each point itself lies (its foot is
+    // in xt, yt or xp, yp)
+    std::vector<double> xdot, ydot, xdop, ydop;
+    bool operator==(const StakeSections&) const = default;
+};
+
 // One stake of the route.
 struct TTD {
     QString Ten;
@@ -88,12 +143,9 @@ struct TTD {
     double h = 0;
     double Lt = 0;
     double ds = 0;
-    // cross-section points, filled by the height computations
-    std::vector<double> xt, yt, st, dst, ht, xp, yp, sp, dsp, hp;
-    QStringList ct, cp;
-    // surveyed section points: where each point itself lies (its foot is
-    // in xt, yt or xp, yp)
-    std::vector<double> xdot, ydot, xdop, ydop;
+    // cross-section points (sec(): made when first written; a stake staked
+    // from a chainage list has none and holds no lists)
+    Piece<StakeSections> sec;
     double BK = 0, Ln = 0;
     double Xd = kUnset, Yd = kUnset;
     double Xtam = kUnset, Ytam = kUnset;

@@ -31,7 +31,7 @@ bool rightTurnArc(const TAline& e)
         return true;
     if (e.GocB < kPi)
         return false;
-    return DieukienR(e.AC.xb, e.AC.yb, e.AC.xm, e.AC.ym, e.AC.Xtam, e.AC.Ytam) == QLatin1String("P");
+    return DieukienR(e.AC().xb, e.AC().yb, e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam) == QLatin1String("P");
 }
 
 bool isEntry(const AlineList& r, size_t k)
@@ -71,12 +71,12 @@ bool alongPolyline(const TPline& p, double Lnd, double s, double* x, double* y, 
 void entryPoint(const TAline& e, double s, double* x, double* y, double* heading)
 {
     const double l = s - e.Lt;
-    const double a = Azimuth(e.Pl.xnd, e.Pl.ynd, e.Xd, e.Yd);
+    const double a = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Xd, e.Yd);
     const bool right = e.GocB > kPi;
     const auto c = route_alignment::ClothoidXY(l, (long double)e.BK * e.Ln);
     const double b = Norm2Pi(a + (right ? kPi / 2 : -kPi / 2));
-    *x = e.Pl.xnd + double(c.x) * std::cos(a) + double(c.y) * std::cos(b);
-    *y = e.Pl.ynd + double(c.x) * std::sin(a) + double(c.y) * std::sin(b);
+    *x = e.Pl().xnd + double(c.x) * std::cos(a) + double(c.y) * std::cos(b);
+    *y = e.Pl().ynd + double(c.x) * std::sin(a) + double(c.y) * std::sin(b);
     const double tau = l * l / (2 * e.BK * e.Ln);
     *heading = Norm2Pi(a + (right ? tau : -tau));
 }
@@ -84,8 +84,8 @@ void entryPoint(const TAline& e, double s, double* x, double* y, double* heading
 void exitPoint(const TAline& e, double s, double* x, double* y, double* heading)
 {
     const double l = e.Lt + e.Le - s;
-    const double a = Azimuth(e.Xd, e.Yd, e.Pl.xnc, e.Pl.ync);
-    const double T = PlaneDistance(e.Xd, e.Yd, e.Pl.xnc, e.Pl.ync);
+    const double a = Azimuth(e.Xd, e.Yd, e.Pl().xnc, e.Pl().ync);
+    const double T = PlaneDistance(e.Xd, e.Yd, e.Pl().xnc, e.Pl().ync);
     const bool right = e.GocB > kPi;
     const auto c = route_alignment::ClothoidXY(l, (long double)e.BK * e.Ln);
     const double b = Norm2Pi(a + (right ? kPi / 2 : -kPi / 2));
@@ -99,20 +99,20 @@ bool pointOnElement(const AlineList& r, size_t k, double s, double* x, double* y
 {
     const TAline& e = r[k];
     if (e.Cl) {
-        const double a = Azimuth(e.l.x1, e.l.y1, e.l.x2, e.l.y2);
-        *x = e.l.x1 + (s - e.Lt) * std::cos(a);
-        *y = e.l.y1 + (s - e.Lt) * std::sin(a);
+        const double a = Azimuth(e.l().x1, e.l().y1, e.l().x2, e.l().y2);
+        *x = e.l().x1 + (s - e.Lt) * std::cos(a);
+        *y = e.l().y1 + (s - e.Lt) * std::sin(a);
         *heading = a;
         return true;
     }
     if (e.CAc) {
-        if (e.AC.r <= 0)
+        if (e.AC().r <= 0)
             return false;
-        const bool right = DieukienR(e.AC.xb, e.AC.yb, e.AC.xm, e.AC.ym, e.AC.Xtam, e.AC.Ytam) == QLatin1String("P");
-        const double th = (s - e.Lt) / e.AC.r;
-        const double phi = Norm2Pi(Azimuth(e.AC.Xtam, e.AC.Ytam, e.AC.xb, e.AC.yb) + (right ? th : -th));
-        *x = e.AC.Xtam + e.AC.r * std::cos(phi);
-        *y = e.AC.Ytam + e.AC.r * std::sin(phi);
+        const bool right = DieukienR(e.AC().xb, e.AC().yb, e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam) == QLatin1String("P");
+        const double th = (s - e.Lt) / e.AC().r;
+        const double phi = Norm2Pi(Azimuth(e.AC().Xtam, e.AC().Ytam, e.AC().xb, e.AC().yb) + (right ? th : -th));
+        *x = e.AC().Xtam + e.AC().r * std::cos(phi);
+        *y = e.AC().Ytam + e.AC().r * std::sin(phi);
         *heading = Norm2Pi(phi + (right ? kPi / 2 : -kPi / 2));
         return true;
     }
@@ -124,7 +124,7 @@ bool pointOnElement(const AlineList& r, size_t k, double s, double* x, double* y
         exitPoint(e, s, x, y, heading);
         return true;
     }
-    return alongPolyline(e.Pl, e.Lt, s, x, y, heading);
+    return alongPolyline(e.Pl(), e.Lt, s, x, y, heading);
 }
 
 void sides(TTD& st, double heading, const StakeGeometry& g)
@@ -175,10 +175,10 @@ void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
     const TAline& e = r[k];
     st.Xd = e.Xd, st.Yd = e.Yd;
     if (e.Cl) {
-        const double a = Azimuth(e.l.x1, e.l.y1, e.l.x2, e.l.y2);
-        const double Dv = PlaneDistance(st.x, st.y, e.l.x2, e.l.y2);
+        const double a = Azimuth(e.l().x1, e.l().y1, e.l().x2, e.l().y2);
+        const double Dv = PlaneDistance(st.x, st.y, e.l().x2, e.l().y2);
         if (Dv < 0.0051 && k + 1 < r.size() && r[k + 1].Cl) {
-            atVertex(st, e.l.x1, e.l.y1, r[k + 1].l.x2, r[k + 1].l.y2, a, g);
+            atVertex(st, e.l().x1, e.l().y1, r[k + 1].l().x2, r[k + 1].l().y2, a, g);
             if (!e.Di.isEmpty()) {
                 st.Di = e.Di, st.Ten = e.Di, st.PG = true;
             }
@@ -190,10 +190,10 @@ void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
     }
     if (e.CAc) {
         copyCurve(e, st);
-        st.Xtd = e.AC.xb, st.Ytd = e.AC.yb, st.Xtc = e.AC.xe, st.Ytc = e.AC.ye;
-        st.Xtam = e.AC.Xtam, st.Ytam = e.AC.Ytam;
+        st.Xtd = e.AC().xb, st.Ytd = e.AC().yb, st.Xtc = e.AC().xe, st.Ytc = e.AC().ye;
+        st.Xtam = e.AC().Xtam, st.Ytam = e.AC().Ytam;
         st.Ltd = e.Lt, st.Ltc = e.Lt + e.Le;
-        const double c = Azimuth(st.x, st.y, e.AC.Xtam, e.AC.Ytam);
+        const double c = Azimuth(st.x, st.y, e.AC().Xtam, e.AC().Ytam);
         // a left turn has its centre on the left
         sidesLeftAt(st, rightTurnArc(e) ? c + kPi : c, g);
         return;
@@ -201,13 +201,13 @@ void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
     copyCurve(e, st);
     double x, y, h;
     if (isExit(r, k)) {
-        st.xnc = e.Pl.xnc, st.ync = e.Pl.ync, st.Lnc = e.Lt + e.Le, st.Lnd = e.Lt;
+        st.xnc = e.Pl().xnc, st.ync = e.Pl().ync, st.Lnc = e.Lt + e.Le, st.Lnd = e.Lt;
         exitPoint(e, st.Lt, &x, &y, &h);
     } else if (isEntry(r, k) && k + 2 < r.size()) {
-        st.xnd = e.Pl.xnd, st.ynd = e.Pl.ynd, st.Lnd = e.Lt;
+        st.xnd = e.Pl().xnd, st.ynd = e.Pl().ynd, st.Lnd = e.Lt;
         entryPoint(e, st.Lt, &x, &y, &h);
-    } else if (!alongPolyline(e.Pl, e.Lt, st.Lt, &x, &y, &h)) {
-        h = Azimuth(e.Pl.xnd, e.Pl.ynd, e.Pl.xnc, e.Pl.ync);
+    } else if (!alongPolyline(e.Pl(), e.Lt, st.Lt, &x, &y, &h)) {
+        h = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Pl().xnc, e.Pl().ync);
     }
     sides(st, h, g);
 }
@@ -255,17 +255,17 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
     for (size_t k = 0; k < n; ++k) {
         const TAline& e = r[k];
         if (g.mainPoints && e.CAc) {
-            TTD td = newStake(e.AC.xb, e.AC.yb, e.Lt);
+            TTD td = newStake(e.AC().xb, e.AC().yb, e.Lt);
             td.TD = true;
             if (!add(td, k))
                 for (TTD& t : out)
                     if (std::fabs(t.Lt - e.Lt) < 1e-5)
                         t.TD = true;
-            TTD p = newStake(e.AC.xm, e.AC.ym, e.Lt + e.Le / 2);
+            TTD p = newStake(e.AC().xm, e.AC().ym, e.Lt + e.Le / 2);
             p.PG = true;
             p.Di = e.Di;
             add(p, k);
-            TTD tc = newStake(e.AC.xe, e.AC.ye, e.Lt + e.Le);
+            TTD tc = newStake(e.AC().xe, e.AC().ye, e.Lt + e.Le);
             tc.TC = true;
             if (!add(tc, k))
                 for (TTD& t : out)
@@ -274,19 +274,19 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
         }
         if (g.mainPoints && e.CPl) {
             if (k > 0 && k + 1 < n && r[k - 1].Cl && (r[k + 1].CAc || r[k + 1].CPl)) {
-                TTD nd = newStake(e.Pl.xnd, e.Pl.ynd, e.Lt);
+                TTD nd = newStake(e.Pl().xnd, e.Pl().ynd, e.Lt);
                 nd.ND = true;
                 add(nd, k);
             }
             if (k > 0 && (r[k - 1].CAc || r[k - 1].CPl)) {
-                TTD nc = newStake(e.Pl.xnc, e.Pl.ync, e.Lt + e.Le);
+                TTD nc = newStake(e.Pl().xnc, e.Pl().ync, e.Lt + e.Le);
                 nc.NC = true;
                 add(nc, k);
             }
         }
         // every vertex between two straights, curve or not
         if (g.mainPoints && e.Cl && k + 1 < n && r[k + 1].Cl) {
-            TTD v = newStake(e.l.x2, e.l.y2, e.Lt + e.Le);
+            TTD v = newStake(e.l().x2, e.l().y2, e.Lt + e.Le);
             add(v, k);
         }
     }

@@ -332,9 +332,9 @@ bool ToadoDC_TN_DCTD_Chitiet(const TriangleGrid& grid, const BreaklineList3D& li
         with3D(right, o.wR, rx, ry);
     }
     st.h = hc;
-    st.xt = left.x, st.yt = left.y, st.ht = left.h, st.st = left.s, st.ct = left.c;
-    st.xp = right.x, st.yp = right.y, st.hp = right.h, st.sp = right.s, st.cp = right.c;
-    st.dst.clear(), st.dsp.clear();
+    st.sec().xt = left.x, st.sec().yt = left.y, st.sec().ht = left.h, st.sec().st = left.s, st.sec().ct = left.c;
+    st.sec().xp = right.x, st.sec().yp = right.y, st.sec().hp = right.h, st.sec().sp = right.s, st.sec().cp = right.c;
+    st.sec().dst.clear(), st.sec().dsp.clear();
     return true;
 }
 
@@ -347,8 +347,8 @@ int SampleStakes(StakeList& stakes, const terrain::TDTM& dtm, const BreaklineLis
         *shortSides = 0;
     int valid = 0;
     for (TTD& st : stakes) {
-        st.xt.clear(), st.yt.clear(), st.st.clear(), st.ht.clear(), st.dst.clear(), st.ct.clear();
-        st.xp.clear(), st.yp.clear(), st.sp.clear(), st.hp.clear(), st.dsp.clear(), st.cp.clear();
+        st.sec().xt.clear(), st.sec().yt.clear(), st.sec().st.clear(), st.sec().ht.clear(), st.sec().dst.clear(), st.sec().ct.clear();
+        st.sec().xp.clear(), st.sec().yp.clear(), st.sec().sp.clear(), st.sec().hp.clear(), st.sec().dsp.clear(), st.sec().cp.clear();
         st.CheckTD = false;
         if (st.x == kUnset || st.Xct == kUnset || st.Xcp == kUnset)
             continue;

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +14,68 @@ namespace route_setup {
 
 namespace {
 
-QStringList columns(const QString& line)
+// The blanks that part columns (the ASCII ones).
+bool blank(QChar c)
 {
-    static const QRegularExpression sep(QStringLiteral("[\\s]+"));
-    return line.split(sep, Qt::SkipEmptyParts);
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r');
 }
 
-bool number(const QString& t, double* v)
+bool number(QStringView t, double* v)
 {
     bool ok = false;
     *v = t.toDouble(&ok);
     return ok && std::isfinite(*v);
+}
+
+// The stake block's reading of one line: the number of its columns (runs of
+// characters between blanks) and its first three. `line` is the line's
+// number from 0; false once the block has ended.
+class DpfBlock {
+public:
+    bool take(QStringView line, qsizetype i, ChainageStake* s)
+    {
+        QStringView c[3];
+        int n = 0;
+        for (qsizetype k = 0; k < line.size();) {
+            while (k < line.size() && blank(line[k]))
+                ++k;
+            const qsizetype b = k;
+            while (k < line.size() && !blank(line[k]))
+                ++k;
+            if (k > b) {
+                if (n < 3)
+                    c[n] = line.mid(b, k - b);
+                ++n;
+            }
+        }
+        if (n < 2) {
+            ended_ = i >= 2;
+            return false;
+        }
+        if (n < 3 || !number(c[1], &s->Lt) || !number(c[2], &s->h))
+            return false;
+        s->Ten = c[0].toString();
+        return true;
+    }
+    bool ended() const { return ended_; }
+
+private:
+    bool ended_ = false;
+};
+
+// Each line of `text` cut at CR LF, LF or CR, in order, while `f` says go on.
+template <typename F>
+void forEachLine(QStringView text, F f)
+{
+    for (qsizetype b = 0, i = 0;; ++i) {
+        qsizetype e = b;
+        while (e < text.size() && text[e] != QLatin1Char('\n') && text[e] != QLatin1Char('\r'))
+            ++e;
+        if (!f(text.mid(b, e - b), i) || e == text.size())
+            return;
+        b = e + (text[e] == QLatin1Char('\r') && e + 1 < text.size() && text[e + 1] == QLatin1Char('\n') ? 2 : 1);
+    }
 }
 
 } // namespace
@@ -33,20 +83,11 @@ bool number(const QString& t, double* v)
 std::vector<ChainageStake> ParseDpfStakes(const QStringList& lines)
 {
     std::vector<ChainageStake> out;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringList c = columns(lines[i]);
-        if (c.size() < 2) {
-            if (i >= 2)
-                break;
-            continue;
-        }
-        if (c.size() < 3)
-            continue;
-        ChainageStake s;
-        s.Ten = c[0];
-        if (number(c[1], &s.Lt) && number(c[2], &s.h))
+    DpfBlock block;
+    ChainageStake s;
+    for (qsizetype i = 0; i < lines.size() && !block.ended(); ++i)
+        if (block.take(lines[i], i, &s))
             out.push_back(s);
-    }
     return out;
 }
 
@@ -59,14 +100,23 @@ bool LoadChainageFile(const QString& path, std::vector<ChainageStake>* out, bool
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QString text = platform::decodeText(f.readAll()).text;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     out->clear();
     *heights = ext == QLatin1String("DPF");
-    if (*heights) {
-        *out = ParseDpfStakes(lines);
-    } else {
-        for (double v : ParseSta(lines))
-            out->push_back({QString(), v, 0});
+    // Read twice, in place: the rows counted, then kept in a list of their
+    // own size.
+    for (bool keep : {false, true}) {
+        size_t rows = 0;
+        DpfBlock block;
+        ChainageStake s;
+        forEachLine(text, [&](QStringView line, qsizetype i) {
+            const bool row = *heights ? block.take(line, i, &s) : StaValue(line, &s.Lt);
+            if (row && keep)
+                out->push_back(s);
+            rows += row;
+            return !block.ended();
+        });
+        if (!keep)
+            out->reserve(rows);
     }
     return true;
 }
@@ -75,6 +125,7 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
                                   std::vector<double>* outside)
 {
     StakeList out;
+    out.reserve(chainages.size());
     std::stable_sort(chainages.begin(), chainages.end(),
                      [](const ChainageStake& a, const ChainageStake& b) { return a.Lt < b.Lt; });
     for (const ChainageStake& c : chainages) {

@@ -32,14 +32,14 @@ bool snapToVertex(const AlineList& r, size_t* k, double* x, double* y, double* L
     const TAline& a = r[*k];
     if (!a.Cl)
         return false;
-    if (*k + 1 < r.size() && r[*k + 1].Cl && PlaneDistance(*x, *y, a.l.x2, a.l.y2) < e) {
-        *x = a.l.x2, *y = a.l.y2, *Lt = a.Lt + a.Le;
+    if (*k + 1 < r.size() && r[*k + 1].Cl && PlaneDistance(*x, *y, a.l().x2, a.l().y2) < e) {
+        *x = a.l().x2, *y = a.l().y2, *Lt = a.Lt + a.Le;
         return true;
     }
-    if (*k > 0 && r[*k - 1].Cl && PlaneDistance(*x, *y, a.l.x1, a.l.y1) < e) {
+    if (*k > 0 && r[*k - 1].Cl && PlaneDistance(*x, *y, a.l().x1, a.l().y1) < e) {
         --*k;
         const TAline& b = r[*k];
-        *x = b.l.x2, *y = b.l.y2, *Lt = b.Lt + b.Le;
+        *x = b.l().x2, *y = b.l().y2, *Lt = b.Lt + b.Le;
         return true;
     }
     return false;
@@ -72,12 +72,12 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
         // beyond the ends of the route, or outside a bend between straights
         size_t kv = r.size();
         for (size_t j = 0; j + 1 < r.size(); ++j)
-            if (r[j].Cl && r[j + 1].Cl && PlaneDistance(p.x, p.y, r[j].l.x2, r[j].l.y2) <= e) {
+            if (r[j].Cl && r[j + 1].Cl && PlaneDistance(p.x, p.y, r[j].l().x2, r[j].l().y2) <= e) {
                 kv = j;
                 break;
             }
         if (kv < r.size()) {
-            TTD st = fromPoint(r[kv].l.x2, r[kv].l.y2, r[kv].Lt + r[kv].Le, p);
+            TTD st = fromPoint(r[kv].l().x2, r[kv].l().y2, r[kv].Lt + r[kv].Le, p);
             CompleteStake(r, kv, g, st);
             st.Desp = p.C, st.Ten = p.C;
             out.push_back(std::move(st));
@@ -139,14 +139,14 @@ void CheckYTC(StakeList& stakes, const AlineList& route, double e)
         if (el.Xd == kUnset)
             continue;
         if (el.CAc) {
-            flag(el, el.Lt, el.AC.xb, el.AC.yb, std::max(e, 0.02), &TTD::TD);
-            flag(el, el.Lt + el.Le / 2, el.AC.xm, el.AC.ym, 0.02, &TTD::PG);
-            flag(el, el.Lt + el.Le, el.AC.xe, el.AC.ye, std::max(e, 0.02), &TTD::TC);
+            flag(el, el.Lt, el.AC().xb, el.AC().yb, std::max(e, 0.02), &TTD::TD);
+            flag(el, el.Lt + el.Le / 2, el.AC().xm, el.AC().ym, 0.02, &TTD::PG);
+            flag(el, el.Lt + el.Le, el.AC().xe, el.AC().ye, std::max(e, 0.02), &TTD::TC);
         } else if (el.CPl) {
             if (k + 1 < route.size() && route[k + 1].CAc)
-                flag(el, el.Lt, el.Pl.xnd, el.Pl.ynd, std::max(e, 0.5), &TTD::ND);
+                flag(el, el.Lt, el.Pl().xnd, el.Pl().ynd, std::max(e, 0.5), &TTD::ND);
             if (k > 0 && route[k - 1].CAc)
-                flag(el, el.Lt + el.Le, el.Pl.xnc, el.Pl.ync, std::max(e, 0.5), &TTD::NC);
+                flag(el, el.Lt + el.Le, el.Pl().xnc, el.Pl().ync, std::max(e, 0.5), &TTD::NC);
         }
     }
 }
@@ -194,8 +194,8 @@ struct SideRef {
     QStringList* c;
     double ex, ey;
 };
-SideRef leftOf(TTD& t) { return {&t.xt, &t.yt, &t.st, &t.ht, &t.xdot, &t.ydot, &t.dst, &t.ct, t.Xct, t.Yct}; }
-SideRef rightOf(TTD& t) { return {&t.xp, &t.yp, &t.sp, &t.hp, &t.xdop, &t.ydop, &t.dsp, &t.cp, t.Xcp, t.Ycp}; }
+SideRef leftOf(TTD& t) { return {&t.sec().xt, &t.sec().yt, &t.sec().st, &t.sec().ht, &t.sec().xdot, &t.sec().ydot, &t.sec().dst, &t.sec().ct, t.Xct, t.Yct}; }
+SideRef rightOf(TTD& t) { return {&t.sec().xp, &t.sec().yp, &t.sec().sp, &t.sec().hp, &t.sec().xdop, &t.sec().ydop, &t.sec().dsp, &t.sec().cp, t.Xcp, t.Ycp}; }
 
 void append(SideRef& s, double fx, double fy, double off, double h, const QString& c, double px, double py)
 {
@@ -358,22 +358,22 @@ void TinhdocaoTNDLDiem(StakeList& stakes, SurveyPointList& tn, const SectionPoin
             double cL = 0, cR = 0;
             if (prev.CheckTN && st.BK > 0 && st.BK == prev.BK && o.largestHalfWidth + g > st.BK) {
                 double X, Y;
-                if (!prev.st.empty() && lineCrossing(prev.x, prev.y, prev.Xct, prev.Yct, st.x, st.y, st.Xct, st.Yct, &X, &Y)) {
+                if (!prev.sec().st.empty() && lineCrossing(prev.x, prev.y, prev.Xct, prev.Yct, st.x, st.y, st.Xct, st.Yct, &X, &Y)) {
                     cL = PlaneDistance(X, Y, st.x, st.y);
-                    if (*std::max_element(prev.st.begin(), prev.st.end()) + g < cL)
+                    if (*std::max_element(prev.sec().st.begin(), prev.sec().st.end()) + g < cL)
                         cL = 0;
                 }
-                if (!prev.sp.empty() && lineCrossing(prev.x, prev.y, prev.Xcp, prev.Ycp, st.x, st.y, st.Xcp, st.Ycp, &X, &Y)) {
+                if (!prev.sec().sp.empty() && lineCrossing(prev.x, prev.y, prev.Xcp, prev.Ycp, st.x, st.y, st.Xcp, st.Ycp, &X, &Y)) {
                     cR = PlaneDistance(X, Y, st.x, st.y);
-                    if (*std::max_element(prev.sp.begin(), prev.sp.end()) + g < cR)
+                    if (*std::max_element(prev.sec().sp.begin(), prev.sec().sp.end()) + g < cR)
                         cR = 0;
                 }
             }
             // each side by itself: a side without points has nothing to move
             if ((g <= o.DCXTN || cL > 0 || cR > 0) && prev.CheckTN) {
-                if (!prev.st.empty())
+                if (!prev.sec().st.empty())
                     moveSide(prev, st, true, g);
-                if (!prev.sp.empty())
+                if (!prev.sec().sp.empty())
                     moveSide(prev, st, false, g);
             }
         }

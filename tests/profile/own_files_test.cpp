@@ -141,6 +141,85 @@ TEST(DcfxFile, WriteReadWriteIsByteIdentical)
     }
 }
 
+TEST(DcfxFile, AStakeOfAMillionSectionPointsIsReadWholeAndWrittenBackTheSame)
+{
+    // One stake of 10^6 points, left and right in turn, one in 1,000 with a
+    // description, and a stake of two points after it: every point in its
+    // stake's stored rows and the last stake's in the grids; the file as
+    // the program writes it is read and written again byte for byte.
+    constexpr int n = 1000000;
+    QTemporaryDir dir;
+    const QString first = dir.filePath("big.dcfx"), second = dir.filePath("again.dcfx");
+    const auto dist = [](int i) { return QByteArray::number(0.25 + (i / 2 % 40) * 0.5, 'f', 2); };
+    const auto height = [](int i) { return QByteArray::number(10 + (i % 1000) * 0.01, 'f', 2); };
+    {
+        QByteArray bytes = "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n";
+        for (int i = 0; i < n; ++i) {
+            bytes += (i % 2 ? "R\t" : "L\t") + dist(i) + '\t' + height(i);
+            if (i % 1000 == 7)
+                bytes += "\tb\xE1\xBB\x9D " + QByteArray::number(i);
+            bytes += "\r\n";
+        }
+        bytes += "POLE\tK2\t20\t11\t1800000\t0\t0\tNO\t0\r\nL\t3\t10.9\r\nR\t4\t11.1\r\nKIEUKC\t0\r\n";
+        QFile f(dir.filePath("made.dcfx"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    auto d = read(dir.filePath("made.dcfx"));
+    ASSERT_GE(d->stakeCount(), 3);
+    const TTDTN& k1 = d->ListTDTN[1];
+    ASSERT_EQ(k1.LIT.size(), n / 2 + 1);
+    ASSERT_EQ(k1.LIP.size(), n / 2 + 1);
+    for (int i = 0; i < n; i += 331) {
+        const CellRow& row = (i % 2 ? k1.LIP : k1.LIT)[i / 2 + 1];
+        ASSERT_EQ(CellOf(row, 1), QString::fromLatin1(dist(i))) << i;
+        ASSERT_EQ(CellOf(row, 2), QString::fromLatin1(height(i))) << i;
+        ASSERT_EQ(CellOf(row, 3), i % 1000 == 7 ? QStringLiteral("bờ %1").arg(i) : QString()) << i;
+    }
+    EXPECT_EQ(d->TNTGrid.cell(1, 1), QStringLiteral("3"));
+    EXPECT_EQ(d->TNPGrid.cell(2, 1), QStringLiteral("11.1"));
+    EXPECT_EQ(d->TNTGrid.cell(1, 2), QString());
+
+    SaveFileTDTN(*d, first);
+    d.reset();
+    auto r = read(first);
+    EXPECT_EQ(r->ListTDTN[1].LIT.size(), n / 2 + 1);
+    SaveFileTDTN(*r, second);
+    EXPECT_EQ(fileBytes(first), fileBytes(second));
+}
+
+TEST(DcfxFile, StakesReadWithoutSectionsShareOneSetOfBlankRows)
+{
+    // 2,000 stakes, every tenth with a point a side: the others hold one
+    // shared set of blank rows, the same as a stake added by hand has.
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 1; i <= 2000; ++i) {
+        bytes += "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i) + "\t10.5\t1800000\t0\t0\tNO\t0\r\n";
+        if (i % 10 == 0)
+            bytes += "L\t5\t10.4\r\nR\t6\t10.6\r\n";
+    }
+    const QString path = dir.filePath("many.dcfx");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    auto d = read(path);
+    ASSERT_GE(d->stakeCount(), 2001);
+    const TTDTN& a = d->ListTDTN[101];
+    const TTDTN& b = d->ListTDTN[1999];
+    EXPECT_TRUE(a.LIT.isSharedWith(b.LIT) && a.LIP.isSharedWith(b.LIP) && a.LITC.isSharedWith(b.LITC));
+    EXPECT_FALSE(d->ListTDTN[10].LIT.isSharedWith(a.LIT));
+    EXPECT_EQ(CellOf(d->ListTDTN[1990].LIT[1], 1), QStringLiteral("5"));
+    EXPECT_EQ(CellOf(d->ListTDTN[2000].LIP[1], 2), QStringLiteral("10.6"));
+    ProfileDocument fresh;
+    AddNew(fresh);
+    EXPECT_EQ(fresh.ListTDTN.back().LIT.size(), a.LIT.size());
+    EXPECT_EQ(fresh.ListTDTN.back().LIT, a.LIT);
+    EXPECT_EQ(fresh.ListTDTN.back().LIPC, a.LIPC);
+}
+
 TEST(DcfxFile, DistanceKindIsKeptOnItsOwnLine)
 {
     QTemporaryDir dir;

@@ -184,8 +184,8 @@ TEST(InterpolationSections, HeightsEqualShapelysCrossingsOfTheTriangleEdges)
         for (size_t i = 0; i < stakes.size(); ++i) {
             for (int side = 0; side < 2; ++side) {
                 const TTD& st = stakes[i];
-                const auto& s = side == 0 ? st.st : st.sp;
-                const auto& h = side == 0 ? st.ht : st.hp;
+                const auto& s = side == 0 ? st.sec().st : st.sec().sp;
+                const auto& h = side == 0 ? st.sec().ht : st.sec().hp;
                 std::vector<std::pair<double, double>> got;
                 for (size_t k = 0; k < s.size(); ++k)
                     if (std::abs(s[k] - 50) > 1e-6)   // the end point through its triangle: the oracle has none
@@ -248,8 +248,8 @@ TEST(InterpolationSections, SectionsReachTheWidthAskedWhereTheModelCoversIt)
                 continue;
             for (int side = 0; side < 2; ++side) {
                 SCOPED_TRACE(testing::Message() << "stake " << i << " side " << side);
-                const auto& s = side == 0 ? st.st : st.sp;
-                const auto& h = side == 0 ? st.ht : st.hp;
+                const auto& s = side == 0 ? st.sec().st : st.sec().sp;
+                const auto& h = side == 0 ? st.sec().ht : st.sec().hp;
                 const WalkedSide& w = want[2 * i + size_t(side)];
                 ASSERT_EQ(s.size(), w.points.size());
                 for (size_t k = 0; k < s.size(); ++k) {
@@ -279,7 +279,7 @@ TEST(InterpolationSections, ThreeDLinesAndTheModelBeyondThem)
     StakeList tinOnly = base;
     SampleStakes(tinOnly, m, {}, {}, {}, {});
     TTD& st0 = tinOnly[3];
-    ASSERT_GT(st0.st.size(), 3u);
+    ASSERT_GT(st0.sec().st.size(), 3u);
     // two 3D lines across the left section at offsets 3 and 12
     BreaklineList3D lines;
     const TTD& st = base[3];
@@ -298,26 +298,26 @@ TEST(InterpolationSections, ThreeDLinesAndTheModelBeyondThem)
     StakeList merged = base;
     SampleStakes(merged, m, lines, {}, {}, o);
     std::vector<double> want{3, 12};
-    for (double s : st0.st)
+    for (double s : st0.sec().st)
         if (s > 12)
             want.push_back(s);
-    ASSERT_EQ(merged[3].st.size(), want.size());
+    ASSERT_EQ(merged[3].sec().st.size(), want.size());
     for (size_t k = 0; k < want.size(); ++k)
-        EXPECT_NEAR(merged[3].st[k], want[k], 1e-6);
-    EXPECT_EQ(merged[3].ct[0], QStringLiteral("MEP"));
-    EXPECT_NEAR(merged[3].ht[0], 9.0, 1e-9);
-    EXPECT_EQ(merged[3].sp, tinOnly[3].sp);   // no 3D line on the right: the model's points
+        EXPECT_NEAR(merged[3].sec().st[k], want[k], 1e-6);
+    EXPECT_EQ(merged[3].sec().ct[0], QStringLiteral("MEP"));
+    EXPECT_NEAR(merged[3].sec().ht[0], 9.0, 1e-9);
+    EXPECT_EQ(merged[3].sec().sp, tinOnly[3].sec().sp);   // no 3D line on the right: the model's points
 
     // only the 3D lines; a stake outside the model gets nothing
     o.CheckBoxLayTN = false, o.CheckBox3D = true;
     StakeList only3d = base;
     SampleStakes(only3d, m, lines, {}, {}, o);
-    EXPECT_EQ(only3d[3].st.size(), 2u);
-    EXPECT_TRUE(only3d[3].sp.empty());
+    EXPECT_EQ(only3d[3].sec().st.size(), 2u);
+    EXPECT_TRUE(only3d[3].sec().sp.empty());
     terrain::TDTM empty;
     StakeList none = base;
     EXPECT_EQ(SampleStakes(none, empty, lines, {}, {}, o), 0);
-    EXPECT_TRUE(none[3].st.empty());
+    EXPECT_TRUE(none[3].sec().st.empty());
     EXPECT_FALSE(none[3].CheckTD);
 }
 
@@ -345,21 +345,21 @@ TEST(InterpolationFiles, RepeatedPointsAndIndividualDistances)
 {
     for (const auto& [gap, left] : std::vector<std::pair<double, size_t>>{{0.03, 1}, {0.06, 2}}) {
         TTD st;
-        st.st = {10, 10 + gap};
-        st.ht = {10.0004, 10.0001};
-        st.xt = {1, 2}, st.yt = {1, 2};
-        st.ct = QStringList{QString(), QString()};
+        st.sec().st = {10, 10 + gap};
+        st.sec().ht = {10.0004, 10.0001};
+        st.sec().xt = {1, 2}, st.sec().yt = {1, 2};
+        st.sec().ct = QStringList{QString(), QString()};
         LoaiBotdiemTN(st);
-        EXPECT_EQ(st.st.size(), left);
-        EXPECT_EQ(st.xt.size(), left);
-        EXPECT_EQ(st.ct.size(), qsizetype(left));
+        EXPECT_EQ(st.sec().st.size(), left);
+        EXPECT_EQ(st.sec().xt.size(), left);
+        EXPECT_EQ(st.sec().ct.size(), qsizetype(left));
     }
     TTD st;
-    st.st = {2, 5, 9};
-    st.sp = {};
+    st.sec().st = {2, 5, 9};
+    st.sec().sp = {};
     ChuyenDonthanhLe(st);
-    EXPECT_EQ(st.dst, (std::vector<double>{2, 3, 4}));
-    EXPECT_TRUE(st.dsp.empty());
+    EXPECT_EQ(st.sec().dst, (std::vector<double>{2, 3, 4}));
+    EXPECT_TRUE(st.sec().dsp.empty());
 }
 
 TEST(InterpolationFiles, ThinningKeepsTheOuterPointRisesAndFallsOfTheThreshold)
@@ -408,12 +408,12 @@ TEST(InterpolationFiles, CurveRowsReadBackWholeInTheProfilePage)
         stakes[size_t(k)].Lt = lts[k];
         stakes[size_t(k)].h = 10 + k;
         stakes[size_t(k)].CheckTD = true;
-        stakes[size_t(k)].st = {5, 10};
-        stakes[size_t(k)].ht = {10.5, 11};
-        stakes[size_t(k)].ct = {QString(), QString()};
-        stakes[size_t(k)].sp = {5};
-        stakes[size_t(k)].hp = {9.5};
-        stakes[size_t(k)].cp = {QString()};
+        stakes[size_t(k)].sec().st = {5, 10};
+        stakes[size_t(k)].sec().ht = {10.5, 11};
+        stakes[size_t(k)].sec().ct = {QString(), QString()};
+        stakes[size_t(k)].sec().sp = {5};
+        stakes[size_t(k)].sec().hp = {9.5};
+        stakes[size_t(k)].sec().cp = {QString()};
     }
     CurveTable curves(1);
     TYTC& c = curves[0];
@@ -596,6 +596,11 @@ TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
     ASSERT_EQ(dpf.size(), 2u);
     EXPECT_EQ(dpf[0].Ten, QStringLiteral("K1"));
     EXPECT_DOUBLE_EQ(dpf[1].h, 11.25);
+    // a no-break space parts no columns: it stays in the name
+    const std::vector<ChainageStake> nbsp = ParseDpfStakes({QString(), QStringLiteral("1"), QStringLiteral("K2\u00A0x\t300\t14")});
+    ASSERT_EQ(nbsp.size(), 1u);
+    EXPECT_EQ(nbsp[0].Ten, QStringLiteral("K2\u00A0x"));
+    EXPECT_DOUBLE_EQ(nbsp[0].Lt, 300);
 
     const AlineList route = straightRoute(0, 0, 600);
     std::vector<ChainageStake> c{{QString(), 500, 0}, {QString(), 100, 0}, {QString(), -20, 0}, {QString(), 700, 0},
@@ -634,4 +639,47 @@ TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
     EXPECT_TRUE(out[1].endsWith(QStringLiteral("\t40.000\t54.000\t0.000"))) << out[1].toStdString();
     EXPECT_TRUE(out[2].endsWith(QStringLiteral("\t200.000\t55.500\t0.000"))) << out[2].toStdString();
     EXPECT_EQ(ParseSta(readLines(dir.filePath(QStringLiteral("Ra.sta")))), (std::vector<double>{40, 200}));
+}
+
+TEST(InterpolationStakes, AChainageListOfAMillionRowsIsStakedWholeAndWrittenBackTheSame)
+{
+    // 10^6 chainages written last first, with a blank line and two lines
+    // the list leaves among them: every chainage staked on the route in
+    // ascending order, none holding section lists, and the list written
+    // from the stakes is the file's numbers sorted.
+    constexpr int n = 1000000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.sta"));
+    QStringList sorted;
+    sorted.reserve(n);
+    for (int i = 0; i < n; ++i)
+        sorted.append(GeneralText(2.5 * i + 0.125));
+    {
+        QByteArray bytes;
+        for (int i = n - 1; i >= 0; --i) {
+            bytes += sorted[i].toLatin1() + "\r\n";
+            if (i == n / 2)
+                bytes += "\r\n12 13\r\nabc\r\n";
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    std::vector<ChainageStake> read;
+    bool heights = true;
+    ASSERT_TRUE(LoadChainageFile(path, &read, &heights));
+    EXPECT_FALSE(heights);
+    ASSERT_EQ(read.size(), size_t(n));
+    EXPECT_EQ(read.capacity(), read.size());
+    std::vector<double> outside;
+    const StakeList st = TinhtoadochitietLoadiem(straightRoute(0, 0, 2.5 * n), geometry(), std::move(read), &outside);
+    EXPECT_TRUE(outside.empty());
+    ASSERT_EQ(st.size(), size_t(n));
+    for (int i = 0; i < n; i += 997) {
+        ASSERT_DOUBLE_EQ(st[i].Lt, 2.5 * i + 0.125) << i;
+        ASSERT_NEAR(st[i].x, st[i].Lt * std::cos(0.6), 1e-6) << i;
+        ASSERT_NEAR(st[i].y, st[i].Lt * std::sin(0.6), 1e-6) << i;
+        ASSERT_FALSE(st[i].sec.made()) << i;
+    }
+    EXPECT_EQ(StaLines(st), sorted);
 }

@@ -102,8 +102,8 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
     TAline t;
     t.CPl = 1, t.Le = 3, t.Ln = 3, t.Lt = r.back().endChainage(), t.Xd = 1, t.Yd = 2;
     t.Pl = {t.Lt, 200, 200, 203, 200, 3, {200, 201.5, 203}, {200, 1.5e-6, 200}, {0, 0, 0}};
-    t.Pl.y = {200, 200.0000015, 200};
-    t.Pl.t = {1.5e-6, 0, 0};
+    t.Pl().y = {200, 200.0000015, 200};
+    t.Pl().t = {1.5e-6, 0, 0};
     r.push_back(t);
     const QStringList lines = AlineLines(r);
     EXPECT_EQ(lines.size(), 35 + 11);
@@ -126,11 +126,11 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
         EXPECT_NEAR(back[i].Lt, r[i].Lt, 1e-9);
         EXPECT_NEAR(back[i].Le, r[i].Le, 1e-9);
         EXPECT_NEAR(back[i].GocB, r[i].GocB, 1e-12);
-        EXPECT_NEAR(back[i].AC.Xtam, r[i].AC.Xtam, 1e-9);
+        EXPECT_NEAR(back[i].AC().Xtam, r[i].AC().Xtam, 1e-9);
         EXPECT_NEAR(back[i].endX(), r[i].endX(), 1e-9);
     }
-    EXPECT_EQ(back[3].Pl.x.size(), 3u);
-    EXPECT_DOUBLE_EQ(back[3].Pl.t[0], 1.5e-6);
+    EXPECT_EQ(back[3].Pl().x.size(), 3u);
+    EXPECT_DOUBLE_EQ(back[3].Pl().t[0], 1.5e-6);
     EXPECT_DOUBLE_EQ(back[3].Ln, back[3].Le);
     EXPECT_TRUE(start.hasPoint);
     EXPECT_DOUBLE_EQ(start.RouteStartX, 0);
@@ -156,6 +156,54 @@ TEST(RouteSetupAline, KeywordsIndentedCountLowerCaseDoNot)
     const AlineList t = ParseAline(lines);
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[2].Lt, 0);
+}
+
+TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
+{
+    // Every "ARC" line starts an element and reads the twelve after it as
+    // its block: each a zeroed arc named "ARC" (its name line holds one
+    // column). None holds a piece, and all share one name.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("arcs.Aline"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("ARC\n").repeated(1000000));
+    }
+    AlineList r;
+    AlineStart start;
+    ASSERT_TRUE(LoadAline(path, &r, &start));
+    ASSERT_EQ(r.size(), 1000000u);
+    for (size_t i = 0; i < r.size(); ++i) {
+        const TAline& e = r[i];
+        ASSERT_TRUE(e.CAc == 1 && e.Cl == 0 && e.CPl == 0) << i;
+        ASSERT_TRUE(e.Xd == 0 && e.BK == 0 && e.Le == 0 && e.Lt == 0 && e.GocA == 0 && e.GocB == 0) << i;
+        ASSERT_FALSE(e.AC.made() || e.l.made() || e.Pl.made()) << i;
+        // the last eleven have no whole block (the empty line after the
+        // last newline is the file's last), so no name
+        ASSERT_EQ(e.Di, i + 12 <= r.size() ? QStringLiteral("ARC") : QString()) << i;
+        ASSERT_EQ(e.AC().r, 0);
+    }
+    EXPECT_TRUE(r[0].Di.isSharedWith(r[999].Di));
+    EXPECT_FALSE(start.hasPoint);
+
+    // A whole block still makes its piece, and what is read from the file
+    // agrees with what is read from its lines.
+    AlineList whole = straightArcStraight();
+    const QString plan = dir.filePath(QStringLiteral("plan.Aline"));
+    ASSERT_TRUE(SaveAline(whole, plan));
+    ASSERT_TRUE(LoadAline(plan, &r));
+    QFile f(plan);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(r, ParseAline(QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'))));
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].l.made() && r[1].AC.made() && r[2].l.made());
+    EXPECT_FALSE(r[0].AC.made() || r[1].l.made() || r[1].Pl.made());
+    EXPECT_NEAR(r[1].AC().r, whole[1].AC().r, 1e-9);
+    EXPECT_EQ(AlineLines(r), AlineLines(whole));
+    // a piece whose values are all 0 but for a sign is kept as read
+    const QStringList zeros{"LINE", "-0\t0", "0", "0", "0", "0", "", "0", "0", "-0\t0", "0\t-0"};
+    EXPECT_EQ(AlineLines(ParseAline(zeros)), zeros);
 }
 
 TEST(RouteSetupPick, PolylineSplitsAtLongSegments)
@@ -261,8 +309,8 @@ TEST(RouteSetupBuild, BendBetweenStraightsIsNamed)
         EXPECT_EQ(r[0].Xd, 100);
         EXPECT_EQ(r[1].Di, QString());
         EXPECT_EQ(r[1].GocA, kPi);
-        EXPECT_EQ(r[1].l.x2, 100);
-        EXPECT_EQ(r[1].l.y2, 100);
+        EXPECT_EQ(r[1].l().x2, 100);
+        EXPECT_EQ(r[1].l().y2, 100);
     }
     // the arc route: apex on the first straight, right turn
     const AlineList r = straightArcStraight();
@@ -297,7 +345,7 @@ TEST(RouteSetupBuild, FirstArcTakesTheTypedTDChainage)
     EXPECT_NEAR(r.route[0].Lt, 990, 1e-9);
     EXPECT_NEAR(r.route[0].Le, 50 * kPi + 10, 1e-9);
     EXPECT_NEAR(r.route[1].Lt, 1000 + 50 * kPi, 1e-9);
-    EXPECT_NEAR(PlaneDistance(r.route[0].AC.xb, r.route[0].AC.yb, 0, -100), 100, 1e-9);
+    EXPECT_NEAR(PlaneDistance(r.route[0].AC().xb, r.route[0].AC().yb, 0, -100), 100, 1e-9);
     EXPECT_NE(r.route[0].Xd, kUnset);
     EXPECT_LT(r.route[0].GocB, kPi);
 }
@@ -330,8 +378,8 @@ TEST(RouteSetupBuild, ChainMatchesShapelyLinemerge)
     ASSERT_EQ(out.size(), 2);
     EXPECT_NEAR(r.back().endChainage(), out[0].toDouble(), 1e-8);
     const QStringList end = out[1].split(QLatin1Char(' '));
-    EXPECT_NEAR(r.back().l.x2, end[0].toDouble(), 1e-9);
-    EXPECT_NEAR(r.back().l.y2, end[1].toDouble(), 1e-9);
+    EXPECT_NEAR(r.back().l().x2, end[0].toDouble(), 1e-9);
+    EXPECT_NEAR(r.back().l().y2, end[1].toDouble(), 1e-9);
 }
 
 TEST(RouteSetupCurves, CircularClosures)
@@ -673,7 +721,7 @@ TEST(RouteSetupCurves, ClosedCurveInVn2000CoordinatesIsPickedWhole)
     EXPECT_NEAR(r[2].Ln, 40, 0.01);
     EXPECT_NEAR(r[2].Xd, N0 + 400, 1e-3);   // the apex found again
     EXPECT_NEAR(r[2].Yd, E0 + 150, 1e-3);
-    EXPECT_NEAR(r[4].l.x2, N0 + 520, 1e-9);
+    EXPECT_NEAR(r[4].l().x2, N0 + 520, 1e-9);
     // the stakes on the clothoids lie on the drawn transitions, found again
     // at their chainages
     const StakeList st = TinhtoadochitietDTM(r, {50, 50, 70, 10, true});

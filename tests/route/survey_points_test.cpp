@@ -252,15 +252,15 @@ TEST(SurveySections, PointsHandedToTheirStakeAndSide)
     o.DCXTN = 2, o.DCXTD = 0.1, o.reach = 170, o.largestHalfWidth = 150;
     TinhdocaoTNDLDiem(s, tn, o);
     EXPECT_FALSE(s[0].CheckTN);
-    ASSERT_EQ(s[1].sp.size(), 2u);
-    EXPECT_EQ(s[1].cp, (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
-    EXPECT_NEAR(s[1].sp[0], 5, 1e-9);
-    EXPECT_NEAR(s[1].xdop[1], 20.3, 1e-12);
-    EXPECT_EQ(s[1].ct, QStringList{QStringLiteral("l1")});
-    EXPECT_NEAR(s[1].st[0], 0.5, 1e-9);
+    ASSERT_EQ(s[1].sec().sp.size(), 2u);
+    EXPECT_EQ(s[1].sec().cp, (QStringList{QStringLiteral("r1"), QStringLiteral("r2")}));
+    EXPECT_NEAR(s[1].sec().sp[0], 5, 1e-9);
+    EXPECT_NEAR(s[1].sec().xdop[1], 20.3, 1e-12);
+    EXPECT_EQ(s[1].sec().ct, QStringList{QStringLiteral("l1")});
+    EXPECT_NEAR(s[1].sec().st[0], 0.5, 1e-9);
     EXPECT_FALSE(tn[2].Lay);
     EXPECT_FALSE(tn[4].Lay);
-    EXPECT_TRUE(s[2].sp.empty() && s[2].st.empty());
+    EXPECT_TRUE(s[2].sec().sp.empty() && s[2].sec().st.empty());
 }
 
 TEST(SurveySections, RightPointsMoveAlsoWhenTheStakeBeforeHasNoLeftPoint)
@@ -274,17 +274,17 @@ TEST(SurveySections, RightPointsMoveAlsoWhenTheStakeBeforeHasNoLeftPoint)
     }
     s[0].Xcp = 0, s[0].Ycp = 150;
     s[1].Xcp = -1.5, s[1].Ycp = 150;
-    s[0].xp = {0}, s[0].yp = {30}, s[0].sp = {30}, s[0].hp = {12}, s[0].cp = QStringList{QStringLiteral("r")};
-    s[0].xdop = {0.7}, s[0].ydop = {30};
+    s[0].sec().xp = {0}, s[0].sec().yp = {30}, s[0].sec().sp = {30}, s[0].sec().hp = {12}, s[0].sec().cp = QStringList{QStringLiteral("r")};
+    s[0].sec().xdop = {0.7}, s[0].sec().ydop = {30};
     s[0].CheckTN = true;
     SurveyPointList tn = {pt(500, 500, 1)};   // no other point near
     SectionPointOptions o;
     o.DCXTN = 2, o.DCXTD = 0.1, o.reach = 170, o.largestHalfWidth = 150;
     TinhdocaoTNDLDiem(s, tn, o);
-    EXPECT_TRUE(s[0].sp.empty() && s[0].cp.empty() && s[0].xdop.empty());
-    ASSERT_EQ(s[1].sp.size(), 1u);
-    EXPECT_EQ(s[1].cp[0], QStringLiteral("r"));
-    EXPECT_NEAR(s[1].hp[0], 12, 1e-12);
+    EXPECT_TRUE(s[0].sec().sp.empty() && s[0].sec().cp.empty() && s[0].sec().xdop.empty());
+    ASSERT_EQ(s[1].sec().sp.size(), 1u);
+    EXPECT_EQ(s[1].sec().cp[0], QStringLiteral("r"));
+    EXPECT_NEAR(s[1].sec().hp[0], 12, 1e-12);
     EXPECT_TRUE(s[0].CheckTN);
 }
 
@@ -312,10 +312,10 @@ TEST(SurveySections, InnerSideOfATightCurveOrderedOutwards)
     TinhdocaoTNDLDiem(s, tn, o);
     int given = 0;
     for (const TTD& t : s) {
-        EXPECT_TRUE(std::is_sorted(t.sp.begin(), t.sp.end()));
-        given += int(t.sp.size());
-        for (size_t k = 0; k < t.sp.size(); ++k)   // each on its own stake's line
-            EXPECT_LT(PlaneDistance(t.xdop[k], t.ydop[k], t.xp[k], t.yp[k]), 2.0);
+        EXPECT_TRUE(std::is_sorted(t.sec().sp.begin(), t.sec().sp.end()));
+        given += int(t.sec().sp.size());
+        for (size_t k = 0; k < t.sec().sp.size(); ++k)   // each on its own stake's line
+            EXPECT_LT(PlaneDistance(t.sec().xdop[k], t.sec().ydop[k], t.sec().xp[k], t.sec().yp[k]), 2.0);
     }
     EXPECT_GT(given, 0);
 }
@@ -370,9 +370,9 @@ TEST(SurveyRun, ProfileAndSectionsFromSurveyedPointsReadBack)
     }
     // the section of 0+50: one point each side
     const TTD& st = u.ListTD[1];
-    EXPECT_EQ(st.ct, QStringList{QStringLiteral("tl")});
-    EXPECT_EQ(st.cp, QStringList{QStringLiteral("tp")});
-    EXPECT_NEAR(st.dst[0], 10, 1e-9);
+    EXPECT_EQ(st.sec().ct, QStringList{QStringLiteral("tl")});
+    EXPECT_EQ(st.sec().cp, QStringList{QStringLiteral("tp")});
+    EXPECT_NEAR(st.sec().dst[0], 10, 1e-9);
 
     // no centreline points: the message, nothing written
     QTemporaryDir other;
@@ -500,9 +500,9 @@ TEST(ProfileOntoRoute, ProfileStakesPlacedAndPlotted)
     d.ListTDTN.back().lt = 900;   // off the route
     const StakeList read = StakesOfProfile(d);
     ASSERT_EQ(read.size(), 39u);
-    EXPECT_EQ(read[1].st, (std::vector<double>{2, 5}));
-    EXPECT_EQ(read[1].ct, (QStringList{"a", "b"}));
-    EXPECT_EQ(read[1].sp, std::vector<double>{4});
+    EXPECT_EQ(read[1].sec().st, (std::vector<double>{2, 5}));
+    EXPECT_EQ(read[1].sec().ct, (QStringList{"a", "b"}));
+    EXPECT_EQ(read[1].sec().sp, std::vector<double>{4});
     const AlineList r = bendRoute();
     std::vector<double> outside;
     StakeList s = PlaceProfileStakes(r, wide(), read, &outside);
@@ -510,10 +510,10 @@ TEST(ProfileOntoRoute, ProfileStakesPlacedAndPlotted)
     ASSERT_EQ(s.size(), 38u);
     TinhtoadoTNLoadiem(s);
     // stake C1 at 5 m north on the first straight: left is west
-    ASSERT_EQ(s[1].xt.size(), 2u);
-    EXPECT_NEAR(s[1].xt[1], 5, 1e-9);
-    EXPECT_NEAR(s[1].yt[1], -5, 1e-9);
-    EXPECT_NEAR(s[1].yp[0], 4, 1e-9);
+    ASSERT_EQ(s[1].sec().xt.size(), 2u);
+    EXPECT_NEAR(s[1].sec().xt[1], 5, 1e-9);
+    EXPECT_NEAR(s[1].sec().yt[1], -5, 1e-9);
+    EXPECT_NEAR(s[1].sec().yp[0], 4, 1e-9);
     EXPECT_NEAR(s[1].h, 10.01, 1e-12);
 
     CadDocument doc;

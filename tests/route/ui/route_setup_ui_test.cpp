@@ -592,8 +592,8 @@ TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfileP
     for (const route_setup::TTD& st : u.ListTD) {
         EXPECT_TRUE(st.CheckTD);
         EXPECT_NEAR(st.h, 100 + 0.01 * st.y + 0.02 * st.x, 1e-6);
-        for (size_t k = 0; k < st.ht.size(); ++k)
-            EXPECT_NEAR(st.ht[k], 100 + 0.01 * st.yt[k] + 0.02 * st.xt[k], 1e-6);
+        for (size_t k = 0; k < st.sec().ht.size(); ++k)
+            EXPECT_NEAR(st.sec().ht[k], 100 + 0.01 * st.sec().yt[k] + 0.02 * st.sec().xt[k], 1e-6);
     }
     const profile::ProfileDocument& d = page.document();
     EXPECT_EQ(d.FileNameDCF, base + QStringLiteral(".dcf"));
@@ -680,8 +680,8 @@ TEST_F(RouteSetupUi, SurveyedPointsThroughTheBlockGridsIntoTheRunAndBackOntoTheR
     ASSERT_EQ(u.ListTD.size(), 5u);
     for (size_t k = 0; k < 5; ++k)
         EXPECT_NEAR(u.ListTD[k].h, 10.0 + double(k), 1e-9);
-    ASSERT_EQ(u.ListTD[1].ht.size(), 1u);
-    EXPECT_NEAR(u.ListTD[1].st[0], 12, 1e-9);
+    ASSERT_EQ(u.ListTD[1].sec().ht.size(), 1u);
+    EXPECT_NEAR(u.ListTD[1].sec().st[0], 12, 1e-9);
 
     // back onto the route: every section point, and the stake list
     LoadDiem(1);

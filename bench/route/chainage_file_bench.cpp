@@ -1,0 +1,73 @@
+// A chainage list ".sta" and the stake block of a ".dpf" of n, 2n, 4n and 8n
+// rows read from their files and staked on a straight: time and peak memory
+// per row stay flat.
+#include "route/setup/section_stakes.h"
+
+#include "bench/support/scaling_table.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ChainageFile {
+    QString path;
+    long long rows = 0, bytes = 0;
+    size_t size() const { return size_t(bytes); }
+};
+
+template <typename Row>
+ChainageFile written(const QString& name, long long n, Row row)
+{
+    static QTemporaryDir dir;
+    ChainageFile c{dir.filePath(name), n};
+    QFile f(c.path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray chunk;
+    for (long long i = 0; i < n; ++i) {
+        chunk += row(i);
+        if (chunk.size() > (1 << 20) || i + 1 == n)
+            f.write(chunk), chunk.clear();
+    }
+    c.bytes = f.size();
+    return c;
+}
+
+ChainageFile sta(long long n)
+{
+    return written(QStringLiteral("list.sta"), n, [](long long i) { return QByteArray::number(2.5 * double(i), 'f', 1) + "\r\n"; });
+}
+
+ChainageFile dpf(long long n)
+{
+    return written(QStringLiteral("stakes.dpf"), n, [](long long i) {
+        return "K" + QByteArray::number(i) + '\t' + QByteArray::number(2.5 * double(i), 'f', 1) + "\t12.50\r\n";
+    });
+}
+
+void stake(const ChainageFile& c)
+{
+    std::vector<route_setup::ChainageStake> read;
+    bool heights = false;
+    route_setup::LoadChainageFile(c.path, &read, &heights);
+    route_setup::TAline a;
+    const double L = 2.5 * double(c.rows) + 10;
+    a.l = {0, 0, L, 0, L};
+    a.Cl = 1, a.Le = L, a.Xd = L, a.Yd = 0;
+    std::vector<double> outside;
+    const route_setup::StakeList st =
+        route_setup::TinhtoadochitietLoadiem({a}, route_setup::StakeGeometry{}, std::move(read), &outside);
+    if (st.size() != size_t(c.rows))
+        std::printf("!! %zu stakes of %lld rows\n", st.size(), c.rows);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    bench_scaling::table("Chainage list \".sta\", read and staked", "rows", 125000, sta, stake);
+    bench_scaling::table("Stake block of a \".dpf\", read and staked", "rows", 125000, dpf, stake);
+    return 0;
+}
