@@ -305,6 +305,46 @@ qsizetype nextLineBreak(const char16_t* p, qsizetype from, qsizetype n)
     return n;
 }
 
+// The same over bytes, sixteen at a time.
+qsizetype nextLineBreak(const char* p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (found)
+            return i + std::countr_zero(unsigned(found));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\n' || p[i] == '\r')
+            return i;
+    return n;
+}
+
+// The lines of p[0 .. n) as a list's SetText splits them (CR LF, LF or CR):
+// `line(from, to, next)` for each, `next` where the one after it begins,
+// until it returns false (then false).
+template <class C, class Line>
+bool splitLines(const C* p, qsizetype n, Line&& line)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n;) {
+        i = nextLineBreak(p, i, n);
+        if (i == n)
+            break;
+        qsizetype next = i + 1;
+        if (p[i] == C('\r') && next < n && p[next] == C('\n'))
+            ++next;
+        if (!line(start, i, next))
+            return false;
+        i = start = next;
+    }
+    return start >= n || line(start, n, n);
+}
+
 // True when no byte of `b` is above 0x7F.
 bool plainAscii(QByteArrayView b)
 {
@@ -613,6 +653,8 @@ public:
             xChecked_ = list.GetDoubleDC(n, 2) != 0.0;
         }
     }
+    // True while a line may still ask about its X.
+    bool asks() const { return !xChecked_ && !tdt_; }
     PointLineLayout silent() const
     {
         PointLineLayout copy(*this);
@@ -715,6 +757,37 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     struct LinePart {
         aStringList lines;
         QString text;
+        int count = 0;  // its lines
+        // Lines not decoded yet: `count` whole lines of plain ASCII (`widen`)
+        // or valid UTF-8, bytes [from, to) of a block read, which the parts
+        // of that block share; a line without a tab among them is `untabbed`.
+        std::shared_ptr<const QByteArray> bytes;
+        qsizetype from = 0, to = 0;
+        bool widen = false;
+        bool untabbed = false;
+    };
+    // The lines of a part decoded: its bytes as the block they were cut from
+    // reads them (a byte-order mark is left out at the start of a block only).
+    const auto decodePart = [](LinePart& part) {
+        if (!part.bytes)
+            return;
+        const QByteArrayView slice(part.bytes->constData() + part.from, part.to - part.from);
+        if (part.widen) {
+            part.text = QString::fromLatin1(slice);
+        } else if (part.from == 0) {
+            part.text = platform::decodeAs(slice, platform::TextEncoding::Utf8);
+        } else {
+            part.text = QString::fromUtf8(slice);
+            if (slice.startsWith("\xEF\xBB\xBF") && !part.text.startsWith(QChar(0xFEFF)))
+                part.text.prepend(QChar(0xFEFF));
+        }
+        part.bytes.reset();
+        const char16_t* p = reinterpret_cast<const char16_t*>(part.text.constData());
+        part.lines.reserve(part.count);
+        splitLines(p, part.text.size(), [&](qsizetype from, qsizetype to, qsizetype) {
+            part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
+            return true;
+        });
     };
     // Parts go across in batches of about kBatchLines lines, and rows in
     // runs of about kWriteBytes: short blocks are not each a wait of one
@@ -741,8 +814,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     };
     // A block of lines laid out into the rows of a table and converted.
     struct Block {
-        aStringList lines;
-        QString text;   // the characters its lines may be texts over
+        LinePart part;  // its lines, and the characters they may be texts over
         int first = 0;  // the number of its first line in the file
         int count = 0;  // its lines
         QByteArray bytes;  // the rows of the result file
@@ -759,14 +831,16 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             // Its cells are texts over the block's lines, which outlive
             // it, and over its own store.
             {
-                BlockTable t(header, b.lines.Count());
+                decodePart(b.part);
+                aStringList& lines = b.part.lines;
+                BlockTable t(header, lines.Count());
                 try {
-                    for (int n = 0; n < b.lines.Count(); ++n)
-                        lay.lay(b.lines, n, b.first + n, t.row(n + 2), columns, b.load, &t.texts());
+                    for (int n = 0; n < lines.Count(); ++n)
+                        lay.lay(lines, n, b.first + n, t.row(n + 2), columns, b.load, &t.texts());
                 } catch (const std::exception&) {
                     platform::fail(openErrorMessage(fName));
                 }
-                for (int n = 0; n < b.lines.Count(); ++n)
+                for (int n = 0; n < lines.Count(); ++n)
                     if (hasCoordinates(t.row(n + 2), columns, g))
                         ++b.converted;
                 TRunState state;
@@ -775,8 +849,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 for (int row = 2; row < t.rowCount(); ++row)
                     appendResultRow(b.bytes, t.row(row), t.columns(), resultColumns);
             }
-            b.lines = aStringList();
-            b.text = QString();
+            b.part = LinePart();
         } catch (...) {
             b.error = std::current_exception();
         }
@@ -808,10 +881,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     const auto convert = [&](LinePart& part) {
         Block b;
         b.first = number;
-        b.count = part.lines.Count();
+        b.count = part.count;
         number += b.count;
-        b.lines = std::move(part.lines);
-        b.text = std::move(part.text);
+        b.part = std::move(part);
         convertBlock(b, layout, ownEngine);
         take(b);
     };
@@ -882,46 +954,67 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 // Plain ASCII reads as itself in UTF-8, and in the legacy code
                 // page where that reads it so: it is only widened.
                 const bool widen = ascii && (!decided || encoding != platform::TextEncoding::Legacy || legacyAscii);
-                // Split as a list's SetText splits (CR LF, LF or CR), in parts
-                // of `blockLines` lines, each line a text over the decoded
-                // characters, which its part keeps.
-                const QString text = widen ? QString::fromLatin1(b) : platform::decodeAs(b, encoding);
-                const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-                const qsizetype n = text.size();
-                LinePart part{aStringList(), text};
-                part.lines.reserve(std::min(blockLines, 1 << 14));
                 LineBatch batch;
                 int batchLines = 0;
-                const auto line = [&](qsizetype from, qsizetype to) {
-                    part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
-                    if (part.lines.Count() < blockLines)
-                        return true;
-                    batchLines += part.lines.Count();
+                // A part full or the block's last: handed on in batches.
+                const auto hand = [&](LinePart&& part) {
+                    batchLines += part.count;
                     batch.push_back(std::move(part));
-                    part = LinePart{aStringList(), text};
-                    part.lines.reserve(std::min(blockLines, 1 << 14));
                     if (batchLines < kBatchLines)
                         return true;
                     batchLines = 0;
                     return readParts.push(std::exchange(batch, LineBatch()));
                 };
-                qsizetype start = 0;
-                for (qsizetype i = 0; i < n;) {
-                    i = nextLineBreak(p, i, n);
-                    if (i == n)
-                        break;
-                    const char16_t c = p[i];
-                    if (!line(start, i))
+                // Plain ASCII, and UTF-8 that is valid, hold a line break only
+                // where their characters do: they are cut into parts of
+                // `blockLines` lines here, on their bytes, and decoded by the
+                // thread that lays each part out. Other text is decoded here
+                // first, as a whole block, as its code page needs.
+                if (widen || (encoding == platform::TextEncoding::Utf8 && platform::isValidUtf8(b))) {
+                    const auto bytes = std::make_shared<const QByteArray>(b.toByteArray());
+                    const char* p = bytes->constData();
+                    LinePart part;
+                    part.bytes = bytes;
+                    part.widen = widen;
+                    const bool go = splitLines(p, bytes->size(), [&](qsizetype from, qsizetype to, qsizetype next) {
+                        if (!part.untabbed && !std::memchr(p + from, '\t', size_t(to - from)))
+                            part.untabbed = true;
+                        part.to = next;
+                        if (++part.count < blockLines)
+                            return true;
+                        LinePart full = std::exchange(part, LinePart());
+                        part.bytes = bytes;
+                        part.widen = widen;
+                        part.from = part.to = next;
+                        return hand(std::move(full));
+                    });
+                    if (!go)
                         return false;
-                    qsizetype next = i + 1;
-                    if (c == u'\r' && next < n && p[next] == u'\n')
-                        ++next;
-                    i = start = next;
+                    if (part.count > 0 && !hand(std::move(part)))
+                        return false;
+                    return batch.empty() || readParts.push(std::move(batch));
                 }
-                if (start < n && !line(start, n))
+                // Split as a list's SetText splits (CR LF, LF or CR), in parts
+                // of `blockLines` lines, each line a text over the decoded
+                // characters, which its part keeps.
+                const QString text = platform::decodeAs(b, encoding);
+                const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+                LinePart part;
+                part.text = text;
+                part.lines.reserve(std::min(blockLines, 1 << 14));
+                const bool go = splitLines(p, text.size(), [&](qsizetype from, qsizetype to, qsizetype) {
+                    part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
+                    if (++part.count < blockLines)
+                        return true;
+                    LinePart full = std::exchange(part, LinePart());
+                    part.text = text;
+                    part.lines.reserve(std::min(blockLines, 1 << 14));
+                    return hand(std::move(full));
+                });
+                if (!go)
                     return false;
-                if (!part.lines.isEmpty())
-                    batch.push_back(std::move(part));
+                if (part.count > 0 && !hand(std::move(part)))
+                    return false;
                 return batch.empty() || readParts.push(std::move(batch));
             });
         } catch (...) {
@@ -947,6 +1040,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         LinePart whole;
         if (!whole.lines.LoadFromFile(fName))
             platform::fail(openErrorMessage(fName));
+        whole.count = whole.lines.Count();
         convert(whole);
     } else {
         std::thread reading(reader);
@@ -1043,17 +1137,21 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                         more = false;
                         break;
                     }
-                    try {
-                        layout.checkHeadings(part->lines);
-                    } catch (const std::exception&) {
-                        platform::fail(openErrorMessage(fName));
+                    // Only lines without a tab may ask: the others are
+                    // not decoded here.
+                    if (layout.asks() && (part->untabbed || !part->bytes)) {
+                        decodePart(*part);
+                        try {
+                            layout.checkHeadings(part->lines);
+                        } catch (const std::exception&) {
+                            platform::fail(openErrorMessage(fName));
+                        }
                     }
                     auto b = std::make_shared<Block>();
                     b->first = number;
-                    b->count = part->lines.Count();
+                    b->count = part->count;
                     number += b->count;
-                    b->lines = std::move(part->lines);
-                    b->text = std::move(part->text);
+                    b->part = std::move(*part);
                     {
                         const std::lock_guard lock(m);
                         todo.push_back(b);

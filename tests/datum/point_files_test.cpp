@@ -301,6 +301,12 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
                             "  2\tP2\t2345999.5\t575001\t13  \r"
                             "3\tP3\t\t575002\t14\r\r"
                             "5\tP5\t2346000.75\t575003.5\t-15";
+    // A line that begins with a zero-width no-break space (a byte-order mark
+    // inside the file) stays a character of that line wherever a block
+    // begins; the mark that opens the file is no character.
+    const QByteArray marks = "\xEF\xBB\xBF" "1\tA\t2345678.125\t575000.125\t12.5\r\n"
+                             "\xEF\xBB\xBF" "2\tBờ\t2345700\t575010\t13\r\n"
+                             "\xEF\xBB\xBF" "3\tC\t2345710\t575020\t14\r\n";
     const QByteArray geodetic = "1\tA\t211234.5678\t1054512.3456\t12.5\r\n"
                                 "2\tB\t220000\t1060000\t-3\r\n"
                                 "3\tC\t2x\t1060000\t1\r\n";
@@ -310,7 +316,7 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
         bool toPlane;
     };
     for (const Case& k : {Case{own, true, false}, Case{legacy, false, false}, Case{bare, false, false},
-                          Case{geodetic, true, true}}) {
+                          Case{marks, false, false}, Case{geodetic, true, true}}) {
         const QString source = file("diem.dtl", k.text);
         const auto layout = [&] {
             return k.toPlane ? pageGrid(2, kKindBL, kKindXY) : pageGrid(2, kKindXY, kKindBL, kSourceDegrees);
