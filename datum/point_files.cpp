@@ -64,10 +64,19 @@ GridColumns columnsOfHeader(const QStringList& h)
 
 GridColumns columnsOf(const platform::GridModel& grid) { return columnsOfHeader(grid.rowCells(1)); }
 
+// True when a text is empty once trimmed.
+bool isBlank(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
 // True when a row of the old side holds both coordinates: a point to convert.
 bool hasCoordinates(const QString* cells, int size, const GridColumns& g)
 {
-    return g.c.X < size && g.c.Y < size && !cells[g.c.X].trimmed().isEmpty() && !cells[g.c.Y].trimmed().isEmpty();
+    return g.c.X < size && g.c.Y < size && !isBlank(cells[g.c.X]) && !isBlank(cells[g.c.Y]);
 }
 
 void ensureRows(platform::GridModel& grid, int rows)
@@ -521,7 +530,11 @@ public:
     {
         char16_t* at = texts_.room(kFixedTextRoom);
         const int n = fixedTextChars(v, decimals, width, at);
-        setCell(column, row, n < 0 ? fixedText(v, decimals, width) : texts_.keep(at, size_t(n)));
+        QString text = n < 0 ? fixedText(v, decimals, width) : texts_.keep(at, size_t(n));
+        if (row >= 0 && row < rows_ && column >= 0 && column < columns_ && row != 1)
+            cells_[size_t(row) * size_t(columns_) + size_t(column)] = std::move(text);
+        else
+            setCell(column, row, text);
     }
     QString* row(int r) { return cells_.data() + size_t(r) * size_t(columns_); }
     qsizetype columns() const { return columns_; }
@@ -566,13 +579,15 @@ public:
     {
         const int row = number + 2;
         const int H = g_.c.H;
-        const auto set = [&](int column, const QString& text) {
+        // Each field goes to its cell once (the name to two): it is moved there.
+        const auto set = [&](int column, QString&& text) {
             if (column >= 0 && column < size)
-                cells[column] = text;
+                cells[column] = std::move(text);
         };
-        const auto name = [&](const QString& text) {
-            set(g_.c.name, text);
-            set(g_.c.newBlock, text);
+        const auto name = [&](QString&& text) {
+            if (g_.c.name >= 0 && g_.c.name < size)
+                cells[g_.c.name] = text;
+            set(g_.c.newBlock, std::move(text));
         };
         set(0, views ? views->number(number + 1) : QString::number(number + 1));
         const bool tabbed = lineFields(list, n, views != nullptr, fields_);
@@ -580,53 +595,54 @@ public:
         const int count = int(fields.size());
         static const QString none;
         auto field = [&](int k) -> const QString& { return k >= 0 && k < fields.size() ? fields[k] : none; };
+        auto take = [&](int k) { return k >= 0 && k < fields_.size() ? std::move(fields_[k]) : QString(); };
         if (tdt_) {
             if (count == 0)
                 return;
-            name(count > 4 ? field(4) : QStringLiteral("CT"));
+            name(count > 4 ? take(4) : QStringLiteral("CT"));
             if (count > 2)
-                set(g_.c.X, field(2));
+                set(g_.c.X, take(2));
             if (count > 3)
-                set(g_.c.Y, field(3));
+                set(g_.c.Y, take(3));
             if (H > 0)
                 set(H, QStringLiteral("0.000"));
             return;
         }
         if (xyhBlh_ && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
-            name(field(0));
-            set(g_.c.X, field(1));
-            set(g_.c.Y, field(2));
+            name(take(0));
+            set(g_.c.X, take(1));
+            set(g_.c.Y, take(2));
             if (H > 0)
-                set(H, field(3));
+                set(H, take(3));
             r.heightLocked = true;
             return;
         }
         if (count == 3) {
-            name(field(0));
-            set(g_.c.X, field(1));
-            set(g_.c.Y, field(2));
+            name(take(0));
+            set(g_.c.X, take(1));
+            set(g_.c.Y, take(2));
             return;
         }
         if (count < 4)
             return;
         // A numbered line: number, name, X, then Y or a zone and its easting.
-        name(field(1));
-        set(g_.c.X, field(2));
+        name(take(1));
+        set(g_.c.X, take(2));
         if (!xChecked_ && !tabbed)
             xChecked_ = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
         const long long fourth = leadingWholeNumber(field(3));
         if (fourth > 60) {
-            set(g_.c.Y, field(3));
+            set(g_.c.Y, take(3));
             if (H > 0 && count > 4 && count != 7) {
-                set(H, field(4));
+                set(H, take(4));
                 r.centredRows << row;
             }
             r.heightLocked = count == 4 || count == 7;
         } else {
             if (count > 4)
-                set(g_.c.Y, field(3) + QStringLiteral(" ") + field(4));
+                set(g_.c.Y, QString(field(3) + QStringLiteral(" ") + field(4)));
             if (H > 0 && count > 5 && count != 8) {
-                set(H, field(5));
+                set(H, take(5));
                 r.centredRows << row;
             }
             r.heightLocked = count == 5 || count == 8;
