@@ -38,6 +38,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
 
 namespace datum {
 
@@ -810,6 +813,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     // thread for another.
     constexpr int kBatchLines = 8192;
     constexpr qsizetype kWriteBytes = qsizetype(1) << 18;
+    constexpr qint64 kSendBytes = qint64(4) << 20;
     using LineBatch = std::vector<LinePart>;
     Handoff<LineBatch> readParts(2);
     Handoff<QByteArray> converted(2);
@@ -821,12 +825,24 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             converted.close();
             return;
         }
-        while (std::optional<QByteArray> bytes = converted.pop())
+        // The commit waits until the file is on the disk: what is written
+        // is sent on its way every few megabytes, so that little is left to
+        // wait for then.
+        qint64 written = 3, sent = 0;
+        while (std::optional<QByteArray> bytes = converted.pop()) {
             if (out.write(*bytes) != bytes->size()) {
                 writeFailed = true;
                 converted.close();
                 return;
             }
+            written += bytes->size();
+#if defined(__linux__)
+            if (written - sent >= kSendBytes && out.handle() >= 0 && out.flush()) {
+                ::sync_file_range(out.handle(), sent, written - sent, SYNC_FILE_RANGE_WRITE);
+                sent = written;
+            }
+#endif
+        }
     };
     // A block of lines laid out into the rows of a table and converted.
     struct Block {

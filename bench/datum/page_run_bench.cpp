@@ -23,7 +23,10 @@
 // points/8, /4, /2 and all of them and prints how its time and peak memory
 // grow. "job" is one run of the page's one pass, its peak memory printed.
 // PAGE_RUN_OUT=<folder> keeps the point file and the result file there, to
-// compare the results of the two runs or of two builds byte for byte.
+// compare the results of the two runs or of two builds byte for byte;
+// PAGE_RUN_OTHER=<program> runs another build's bench_datum_page_run as a
+// third process of each round (its job on the same file), to time two
+// builds in one run.
 
 #include "datum/engines.h"
 #include "datum/grid_values.h"
@@ -197,12 +200,12 @@ double peakMiB()
 
 // One page run as a whole process: its wall time, and its own peak memory
 // in `peak` (MiB).
-double jobProcess(const QString& points, const QString& result, int threads, double& peak)
+double jobProcess(const QString& points, const QString& result, int threads, double& peak, const QString& program = {})
 {
     QElapsedTimer t;
     t.start();
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("job"), points, result, QString::number(threads),
+    p.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, {QStringLiteral("job"), points, result, QString::number(threads),
                                                       toPlane ? QStringLiteral("toplane") : QStringLiteral("fromplane")});
     p.waitForFinished(-1);
     const double seconds = double(t.nsecsElapsed()) / 1e9;
@@ -308,8 +311,9 @@ int main(int argc, char** argv)
     const QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
     const QString result = dir.filePath("points_kq.xyh"), peer = dir.filePath("proj_out.txt");
     makeFiles(n, points, input);
-    std::vector<double> page, proj, cpu;
-    double peak = 0;
+    std::vector<double> page, proj, cpu, other;
+    double peak = 0, otherPeak = 0;
+    const QString otherProgram = qEnvironmentVariable("PAGE_RUN_OTHER");
     for (int round = 0; round < rounds; ++round) {
         if (grid) {
             const double cpu0 = cpuSeconds();
@@ -319,6 +323,8 @@ int main(int argc, char** argv)
         } else {
             page.push_back(jobProcess(points, result, threads, peak));
         }
+        if (!grid && !otherProgram.isEmpty())
+            other.push_back(jobProcess(points, dir.filePath("points_kq_other.xyh"), threads, otherPeak, otherProgram));
         if (!alone)
             proj.push_back(projRun(input, peer));
     }
@@ -330,6 +336,10 @@ int main(int argc, char** argv)
                 *std::max_element(page.begin(), page.end()), peak);
     if (grid)
         std::printf("  its CPU  : min %.3f s  median %.3f s\n", *std::min_element(cpu.begin(), cpu.end()), median(cpu));
+    if (!other.empty())
+        std::printf("  other    : min %.3f s  median %.3f s  max %.3f s  peak %.1f MiB (%s)\n",
+                    *std::min_element(other.begin(), other.end()), median(other),
+                    *std::max_element(other.begin(), other.end()), otherPeak, qPrintable(otherProgram));
     if (alone)
         return 0;
     const double qm = *std::min_element(proj.begin(), proj.end());
