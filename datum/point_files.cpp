@@ -1160,10 +1160,14 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             } joinWorkers{m, cv, closing, workers};
             for (int k = 0; k < threads; ++k)
                 workers.emplace_back(work, k);
+            // Blocks are handed out a few per thread ahead of the one taken
+            // next, so that a thread the system holds back for a while does
+            // not hold the others back: they go on with the blocks after it.
+            constexpr int kAhead = 3;
             std::deque<std::shared_ptr<Block>> inFlight;
             bool more = true;
             while (run.result == RunResult::Completed) {
-                while (more && int(inFlight.size()) <= threads) {
+                while (more && int(inFlight.size()) < kAhead * threads) {
                     std::optional<LinePart> part = nextPart();
                     if (!part) {
                         more = false;
