@@ -815,8 +815,10 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     constexpr qsizetype kWriteBytes = qsizetype(1) << 18;
     constexpr qint64 kSendBytes = qint64(4) << 20;
     using LineBatch = std::vector<LinePart>;
-    Handoff<LineBatch> readParts(2);
-    Handoff<QByteArray> converted(2);
+    // Room for a few batches each way, so that a reader or a writer the
+    // system holds back for a moment holds up no converting thread.
+    Handoff<LineBatch> readParts(4);
+    Handoff<QByteArray> converted(16);
     std::exception_ptr readError;
     bool writeFailed = false;
     const auto writer = [&] {
