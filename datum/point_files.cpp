@@ -767,10 +767,10 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     run.result = RunResult::Completed;
     int number = 0;  // lines of the file handed out so far
 
-    // Three steps at once: the lines read and decoded on one thread, laid
-    // out and converted on this one (the engine may pump events) or on
-    // `threads` of their own, the rows written on a third, each a few blocks
-    // ahead of the next at most.
+    // Three steps at once: the lines read and cut into parts on one thread,
+    // decoded, laid out and converted on this one (the engine may pump
+    // events) or on `threads` of their own, the rows written on a third,
+    // each a few blocks ahead of the next at most.
     // A part of the file's lines; the lines may be texts over `text`, which
     // goes with them.
     struct LinePart {
