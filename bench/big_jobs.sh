@@ -14,11 +14,14 @@
 #        approximate coordinates computed) on 1,024, 5,041, 19,881 and
 #        50,176 points, with the time and peak memory of each stage of the
 #        last round.
-# datum: bench_datum_page_run, which runs cs2cs beside the page's job itself
-#        (the one-pass run of a point file, its blocks converted on
-#        DATUM_THREADS threads, 4 unless set), VN2000 to WGS-84 and WGS-84 to
-#        VN2000; datum_grid: the same through
-#        the page's grid. Pin it to as many cores (CORES=0-3) for the figures.
+# datum: bench_datum_page_run, which runs cs2cs beside the page's job, each
+#        a whole process, in turn (the one-pass run of a point file, its
+#        blocks converted on DATUM_THREADS threads, 4 unless set), VN2000 to
+#        WGS-84 and WGS-84 to VN2000, and prints the ratio once cs2cs's points
+#        lie within 1 mm of ours; datum_grid: the same through the page's
+#        grid; datum_scaling: the one pass on 125,000 to 10^6 points (n, 2n,
+#        4n, 8n), its time and peak memory. Pin it to as many cores
+#        (CORES=0-3) for the figures.
 # gpx:   10^6 waypoints streamed to a GPX file from a row source
 #        (bench_datum_exchange SaveGpxMillion) beside ogr2ogr -f GPX writing
 #        the same points from a CSV file; then our reading of that GPX.
@@ -92,14 +95,17 @@ for job in $JOBS; do
         done
         ;;
     datum)
-        # The program alternates the page's job and cs2cs itself and prints
-        # their times; its peak memory is that of the page's job. Both ways:
-        # VN2000 plane to WGS-84 latitude and longitude, and back.
+        # The program alternates the page's job and cs2cs, each a process of
+        # its own, and prints their times and the job's peak memory. Both
+        # ways: VN2000 plane to WGS-84 latitude and longitude, and back.
         for way in fromplane toplane; do
-            taskset -c "$CORES" /usr/bin/time -v "$BUILD/bench/bench_datum_page_run" 1000000 file with \
-                "${DATUM_THREADS:-4}" "$way" 2>"$OUT/time"
-            grep -E 'Maximum resident' "$OUT/time"
+            PAGE_RUN_ROUNDS=$ROUNDS taskset -c "$CORES" "$BUILD/bench/bench_datum_page_run" 1000000 file with \
+                "${DATUM_THREADS:-4}" "$way" || true
         done
+        ;;
+    datum_scaling)
+        PAGE_RUN_ROUNDS=$ROUNDS taskset -c "$CORES" "$BUILD/bench/bench_datum_page_run" scaling 1000000 \
+            "${DATUM_THREADS:-4}" fromplane
         ;;
     gpx)
         gpxdir="$OUT/gpx"

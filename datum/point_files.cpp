@@ -38,6 +38,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
 
 namespace datum {
 
@@ -64,10 +67,19 @@ GridColumns columnsOfHeader(const QStringList& h)
 
 GridColumns columnsOf(const platform::GridModel& grid) { return columnsOfHeader(grid.rowCells(1)); }
 
+// True when a text is empty once trimmed.
+bool isBlank(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
 // True when a row of the old side holds both coordinates: a point to convert.
 bool hasCoordinates(const QString* cells, int size, const GridColumns& g)
 {
-    return g.c.X < size && g.c.Y < size && !cells[g.c.X].trimmed().isEmpty() && !cells[g.c.Y].trimmed().isEmpty();
+    return g.c.X < size && g.c.Y < size && !isBlank(cells[g.c.X]) && !isBlank(cells[g.c.Y]);
 }
 
 void ensureRows(platform::GridModel& grid, int rows)
@@ -305,6 +317,46 @@ qsizetype nextLineBreak(const char16_t* p, qsizetype from, qsizetype n)
     return n;
 }
 
+// The same over bytes, sixteen at a time.
+qsizetype nextLineBreak(const char* p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (found)
+            return i + std::countr_zero(unsigned(found));
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == '\n' || p[i] == '\r')
+            return i;
+    return n;
+}
+
+// The lines of p[0 .. n) as a list's SetText splits them (CR LF, LF or CR):
+// `line(from, to, next)` for each, `next` where the one after it begins,
+// until it returns false (then false).
+template <class C, class Line>
+bool splitLines(const C* p, qsizetype n, Line&& line)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n;) {
+        i = nextLineBreak(p, i, n);
+        if (i == n)
+            break;
+        qsizetype next = i + 1;
+        if (p[i] == C('\r') && next < n && p[next] == C('\n'))
+            ++next;
+        if (!line(start, i, next))
+            return false;
+        i = start = next;
+    }
+    return start >= n || line(start, n, n);
+}
+
 // True when no byte of `b` is above 0x7F.
 bool plainAscii(QByteArrayView b)
 {
@@ -481,7 +533,11 @@ public:
     {
         char16_t* at = texts_.room(kFixedTextRoom);
         const int n = fixedTextChars(v, decimals, width, at);
-        setCell(column, row, n < 0 ? fixedText(v, decimals, width) : texts_.keep(at, size_t(n)));
+        QString text = n < 0 ? fixedText(v, decimals, width) : texts_.keep(at, size_t(n));
+        if (row >= 0 && row < rows_ && column >= 0 && column < columns_ && row != 1)
+            cells_[size_t(row) * size_t(columns_) + size_t(column)] = std::move(text);
+        else
+            setCell(column, row, text);
     }
     QString* row(int r) { return cells_.data() + size_t(r) * size_t(columns_); }
     qsizetype columns() const { return columns_; }
@@ -526,13 +582,15 @@ public:
     {
         const int row = number + 2;
         const int H = g_.c.H;
-        const auto set = [&](int column, const QString& text) {
+        // Each field goes to its cell once (the name to two): it is moved there.
+        const auto set = [&](int column, QString&& text) {
             if (column >= 0 && column < size)
-                cells[column] = text;
+                cells[column] = std::move(text);
         };
-        const auto name = [&](const QString& text) {
-            set(g_.c.name, text);
-            set(g_.c.newBlock, text);
+        const auto name = [&](QString&& text) {
+            if (g_.c.name >= 0 && g_.c.name < size)
+                cells[g_.c.name] = text;
+            set(g_.c.newBlock, std::move(text));
         };
         set(0, views ? views->number(number + 1) : QString::number(number + 1));
         const bool tabbed = lineFields(list, n, views != nullptr, fields_);
@@ -540,53 +598,54 @@ public:
         const int count = int(fields.size());
         static const QString none;
         auto field = [&](int k) -> const QString& { return k >= 0 && k < fields.size() ? fields[k] : none; };
+        auto take = [&](int k) { return k >= 0 && k < fields_.size() ? std::move(fields_[k]) : QString(); };
         if (tdt_) {
             if (count == 0)
                 return;
-            name(count > 4 ? field(4) : QStringLiteral("CT"));
+            name(count > 4 ? take(4) : QStringLiteral("CT"));
             if (count > 2)
-                set(g_.c.X, field(2));
+                set(g_.c.X, take(2));
             if (count > 3)
-                set(g_.c.Y, field(3));
+                set(g_.c.Y, take(3));
             if (H > 0)
                 set(H, QStringLiteral("0.000"));
             return;
         }
         if (xyhBlh_ && (count == 4 || (count == 5 && field(4) == QLatin1String("*")))) {
-            name(field(0));
-            set(g_.c.X, field(1));
-            set(g_.c.Y, field(2));
+            name(take(0));
+            set(g_.c.X, take(1));
+            set(g_.c.Y, take(2));
             if (H > 0)
-                set(H, field(3));
+                set(H, take(3));
             r.heightLocked = true;
             return;
         }
         if (count == 3) {
-            name(field(0));
-            set(g_.c.X, field(1));
-            set(g_.c.Y, field(2));
+            name(take(0));
+            set(g_.c.X, take(1));
+            set(g_.c.Y, take(2));
             return;
         }
         if (count < 4)
             return;
         // A numbered line: number, name, X, then Y or a zone and its easting.
-        name(field(1));
-        set(g_.c.X, field(2));
+        name(take(1));
+        set(g_.c.X, take(2));
         if (!xChecked_ && !tabbed)
             xChecked_ = list.GetDoubleDC(n, 2) != 0.0;  // asks about a heading or a bad number
         const long long fourth = leadingWholeNumber(field(3));
         if (fourth > 60) {
-            set(g_.c.Y, field(3));
+            set(g_.c.Y, take(3));
             if (H > 0 && count > 4 && count != 7) {
-                set(H, field(4));
+                set(H, take(4));
                 r.centredRows << row;
             }
             r.heightLocked = count == 4 || count == 7;
         } else {
             if (count > 4)
-                set(g_.c.Y, field(3) + QStringLiteral(" ") + field(4));
+                set(g_.c.Y, QString(field(3) + QStringLiteral(" ") + field(4)));
             if (H > 0 && count > 5 && count != 8) {
-                set(H, field(5));
+                set(H, take(5));
                 r.centredRows << row;
             }
             r.heightLocked = count == 5 || count == 8;
@@ -613,6 +672,8 @@ public:
             xChecked_ = list.GetDoubleDC(n, 2) != 0.0;
         }
     }
+    // True while a line may still ask about its X.
+    bool asks() const { return !xChecked_ && !tdt_; }
     PointLineLayout silent() const
     {
         PointLineLayout copy(*this);
@@ -706,24 +767,58 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     run.result = RunResult::Completed;
     int number = 0;  // lines of the file handed out so far
 
-    // Three steps at once: the lines read and decoded on one thread, laid
-    // out and converted on this one (the engine may pump events) or on
-    // `threads` of their own, the rows written on a third, each a few blocks
-    // ahead of the next at most.
+    // Three steps at once: the lines read and cut into parts on one thread,
+    // decoded, laid out and converted on this one (the engine may pump
+    // events) or on `threads` of their own, the rows written on a third,
+    // each a few blocks ahead of the next at most.
     // A part of the file's lines; the lines may be texts over `text`, which
     // goes with them.
     struct LinePart {
         aStringList lines;
         QString text;
+        int count = 0;  // its lines
+        // Lines not decoded yet: `count` whole lines of plain ASCII (`widen`)
+        // or valid UTF-8, bytes [from, to) of a block read, which the parts
+        // of that block share; a line without a tab among them is `untabbed`.
+        std::shared_ptr<const QByteArray> bytes;
+        qsizetype from = 0, to = 0;
+        bool widen = false;
+        bool untabbed = false;
+    };
+    // The lines of a part decoded: its bytes as the block they were cut from
+    // reads them (a byte-order mark is left out at the start of a block only).
+    const auto decodePart = [](LinePart& part) {
+        if (!part.bytes)
+            return;
+        const QByteArrayView slice(part.bytes->constData() + part.from, part.to - part.from);
+        if (part.widen) {
+            part.text = QString::fromLatin1(slice);
+        } else if (part.from == 0) {
+            part.text = platform::decodeAs(slice, platform::TextEncoding::Utf8);
+        } else {
+            part.text = QString::fromUtf8(slice);
+            if (slice.startsWith("\xEF\xBB\xBF") && !part.text.startsWith(QChar(0xFEFF)))
+                part.text.prepend(QChar(0xFEFF));
+        }
+        part.bytes.reset();
+        const char16_t* p = reinterpret_cast<const char16_t*>(part.text.constData());
+        part.lines.reserve(part.count);
+        splitLines(p, part.text.size(), [&](qsizetype from, qsizetype to, qsizetype) {
+            part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
+            return true;
+        });
     };
     // Parts go across in batches of about kBatchLines lines, and rows in
     // runs of about kWriteBytes: short blocks are not each a wait of one
     // thread for another.
     constexpr int kBatchLines = 8192;
     constexpr qsizetype kWriteBytes = qsizetype(1) << 18;
+    constexpr qint64 kSendBytes = qint64(4) << 20;
     using LineBatch = std::vector<LinePart>;
-    Handoff<LineBatch> readParts(2);
-    Handoff<QByteArray> converted(2);
+    // Room for a few batches each way, so that a reader or a writer the
+    // system holds back for a moment holds up no converting thread.
+    Handoff<LineBatch> readParts(4);
+    Handoff<QByteArray> converted(16);
     std::exception_ptr readError;
     bool writeFailed = false;
     const auto writer = [&] {
@@ -732,17 +827,28 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             converted.close();
             return;
         }
-        while (std::optional<QByteArray> bytes = converted.pop())
+        // The commit waits until the file is on the disk: what is written
+        // is sent on its way every few megabytes, so that little is left to
+        // wait for then.
+        qint64 written = 3, sent = 0;
+        while (std::optional<QByteArray> bytes = converted.pop()) {
             if (out.write(*bytes) != bytes->size()) {
                 writeFailed = true;
                 converted.close();
                 return;
             }
+            written += bytes->size();
+#if defined(__linux__)
+            if (written - sent >= kSendBytes && out.handle() >= 0 && out.flush()) {
+                ::sync_file_range(out.handle(), sent, written - sent, SYNC_FILE_RANGE_WRITE);
+                sent = written;
+            }
+#endif
+        }
     };
     // A block of lines laid out into the rows of a table and converted.
     struct Block {
-        aStringList lines;
-        QString text;   // the characters its lines may be texts over
+        LinePart part;  // its lines, and the characters they may be texts over
         int first = 0;  // the number of its first line in the file
         int count = 0;  // its lines
         QByteArray bytes;  // the rows of the result file
@@ -759,14 +865,16 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             // Its cells are texts over the block's lines, which outlive
             // it, and over its own store.
             {
-                BlockTable t(header, b.lines.Count());
+                decodePart(b.part);
+                aStringList& lines = b.part.lines;
+                BlockTable t(header, lines.Count());
                 try {
-                    for (int n = 0; n < b.lines.Count(); ++n)
-                        lay.lay(b.lines, n, b.first + n, t.row(n + 2), columns, b.load, &t.texts());
+                    for (int n = 0; n < lines.Count(); ++n)
+                        lay.lay(lines, n, b.first + n, t.row(n + 2), columns, b.load, &t.texts());
                 } catch (const std::exception&) {
                     platform::fail(openErrorMessage(fName));
                 }
-                for (int n = 0; n < b.lines.Count(); ++n)
+                for (int n = 0; n < lines.Count(); ++n)
                     if (hasCoordinates(t.row(n + 2), columns, g))
                         ++b.converted;
                 TRunState state;
@@ -775,8 +883,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 for (int row = 2; row < t.rowCount(); ++row)
                     appendResultRow(b.bytes, t.row(row), t.columns(), resultColumns);
             }
-            b.lines = aStringList();
-            b.text = QString();
+            b.part = LinePart();
         } catch (...) {
             b.error = std::current_exception();
         }
@@ -808,10 +915,9 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
     const auto convert = [&](LinePart& part) {
         Block b;
         b.first = number;
-        b.count = part.lines.Count();
+        b.count = part.count;
         number += b.count;
-        b.lines = std::move(part.lines);
-        b.text = std::move(part.text);
+        b.part = std::move(part);
         convertBlock(b, layout, ownEngine);
         take(b);
     };
@@ -882,46 +988,67 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
                 // Plain ASCII reads as itself in UTF-8, and in the legacy code
                 // page where that reads it so: it is only widened.
                 const bool widen = ascii && (!decided || encoding != platform::TextEncoding::Legacy || legacyAscii);
-                // Split as a list's SetText splits (CR LF, LF or CR), in parts
-                // of `blockLines` lines, each line a text over the decoded
-                // characters, which its part keeps.
-                const QString text = widen ? QString::fromLatin1(b) : platform::decodeAs(b, encoding);
-                const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-                const qsizetype n = text.size();
-                LinePart part{aStringList(), text};
-                part.lines.reserve(std::min(blockLines, 1 << 14));
                 LineBatch batch;
                 int batchLines = 0;
-                const auto line = [&](qsizetype from, qsizetype to) {
-                    part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
-                    if (part.lines.Count() < blockLines)
-                        return true;
-                    batchLines += part.lines.Count();
+                // A part full or the block's last: handed on in batches.
+                const auto hand = [&](LinePart&& part) {
+                    batchLines += part.count;
                     batch.push_back(std::move(part));
-                    part = LinePart{aStringList(), text};
-                    part.lines.reserve(std::min(blockLines, 1 << 14));
                     if (batchLines < kBatchLines)
                         return true;
                     batchLines = 0;
                     return readParts.push(std::exchange(batch, LineBatch()));
                 };
-                qsizetype start = 0;
-                for (qsizetype i = 0; i < n;) {
-                    i = nextLineBreak(p, i, n);
-                    if (i == n)
-                        break;
-                    const char16_t c = p[i];
-                    if (!line(start, i))
+                // Plain ASCII, and UTF-8 that is valid, hold a line break only
+                // where their characters do: they are cut into parts of
+                // `blockLines` lines here, on their bytes, and decoded by the
+                // thread that lays each part out. Other text is decoded here
+                // first, as a whole block, as its code page needs.
+                if (widen || (encoding == platform::TextEncoding::Utf8 && platform::isValidUtf8(b))) {
+                    const auto bytes = std::make_shared<const QByteArray>(b.toByteArray());
+                    const char* p = bytes->constData();
+                    LinePart part;
+                    part.bytes = bytes;
+                    part.widen = widen;
+                    const bool go = splitLines(p, bytes->size(), [&](qsizetype from, qsizetype to, qsizetype next) {
+                        if (!part.untabbed && !std::memchr(p + from, '\t', size_t(to - from)))
+                            part.untabbed = true;
+                        part.to = next;
+                        if (++part.count < blockLines)
+                            return true;
+                        LinePart full = std::exchange(part, LinePart());
+                        part.bytes = bytes;
+                        part.widen = widen;
+                        part.from = part.to = next;
+                        return hand(std::move(full));
+                    });
+                    if (!go)
                         return false;
-                    qsizetype next = i + 1;
-                    if (c == u'\r' && next < n && p[next] == u'\n')
-                        ++next;
-                    i = start = next;
+                    if (part.count > 0 && !hand(std::move(part)))
+                        return false;
+                    return batch.empty() || readParts.push(std::move(batch));
                 }
-                if (start < n && !line(start, n))
+                // Split as a list's SetText splits (CR LF, LF or CR), in parts
+                // of `blockLines` lines, each line a text over the decoded
+                // characters, which its part keeps.
+                const QString text = platform::decodeAs(b, encoding);
+                const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+                LinePart part;
+                part.text = text;
+                part.lines.reserve(std::min(blockLines, 1 << 14));
+                const bool go = splitLines(p, text.size(), [&](qsizetype from, qsizetype to, qsizetype) {
+                    part.lines.append(QString::fromRawData(reinterpret_cast<const QChar*>(p + from), to - from));
+                    if (++part.count < blockLines)
+                        return true;
+                    LinePart full = std::exchange(part, LinePart());
+                    part.text = text;
+                    part.lines.reserve(std::min(blockLines, 1 << 14));
+                    return hand(std::move(full));
+                });
+                if (!go)
                     return false;
-                if (!part.lines.isEmpty())
-                    batch.push_back(std::move(part));
+                if (part.count > 0 && !hand(std::move(part)))
+                    return false;
                 return batch.empty() || readParts.push(std::move(batch));
             });
         } catch (...) {
@@ -947,6 +1074,7 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
         LinePart whole;
         if (!whole.lines.LoadFromFile(fName))
             platform::fail(openErrorMessage(fName));
+        whole.count = whole.lines.Count();
         convert(whole);
     } else {
         std::thread reading(reader);
@@ -1034,26 +1162,34 @@ TPointFileRun ConvertPointFile(const QString& fName, const QString& resultName, 
             } joinWorkers{m, cv, closing, workers};
             for (int k = 0; k < threads; ++k)
                 workers.emplace_back(work, k);
+            // Blocks are handed out a few per thread ahead of the one taken
+            // next, so that a thread the system holds back for a while does
+            // not hold the others back: they go on with the blocks after it.
+            constexpr int kAhead = 3;
             std::deque<std::shared_ptr<Block>> inFlight;
             bool more = true;
             while (run.result == RunResult::Completed) {
-                while (more && int(inFlight.size()) <= threads) {
+                while (more && int(inFlight.size()) < kAhead * threads) {
                     std::optional<LinePart> part = nextPart();
                     if (!part) {
                         more = false;
                         break;
                     }
-                    try {
-                        layout.checkHeadings(part->lines);
-                    } catch (const std::exception&) {
-                        platform::fail(openErrorMessage(fName));
+                    // Only lines without a tab may ask: the others are
+                    // not decoded here.
+                    if (layout.asks() && (part->untabbed || !part->bytes)) {
+                        decodePart(*part);
+                        try {
+                            layout.checkHeadings(part->lines);
+                        } catch (const std::exception&) {
+                            platform::fail(openErrorMessage(fName));
+                        }
                     }
                     auto b = std::make_shared<Block>();
                     b->first = number;
-                    b->count = part->lines.Count();
+                    b->count = part->count;
                     number += b->count;
-                    b->lines = std::move(part->lines);
-                    b->text = std::move(part->text);
+                    b->part = std::move(*part);
                     {
                         const std::lock_guard lock(m);
                         todo.push_back(b);

@@ -3,18 +3,30 @@
 // longitude ("toplane": WGS-84 latitude and longitude in decimal degrees to
 // the VN2000 plane), and the results written as the result file. "file" (the
 // default) reads, converts and writes in one pass, block by block
-// (ConvertPointFile); "grid" reads the file into the page's grid, converts
-// the grid and writes the file from it. Beside it PROJ's cs2cs converts the
-// same points from and to files. The two run in turn, three rounds each; the
-// minimum and the median of each, and their ratio, are printed. Run it under
-// /usr/bin/time -v for the peak memory of the page's run.
+// (ConvertPointFile), each run a whole process of its own (this program with
+// "job"), as a user's run is; "grid" reads the file into the page's grid,
+// converts the grid and writes the file from it, in this process. Beside it
+// PROJ's cs2cs converts the same points from and to files, a whole process
+// too. The two run in turn, three rounds each (PAGE_RUN_ROUNDS=n for more);
+// the minimum and the median of each, the page's peak memory, and their
+// ratio are printed. The ratio is printed only once every point of cs2cs's
+// output lies within 1 mm of ours (the heights are not compared: cs2cs takes
+// the plane system as a two-dimensional one and passes the height through).
 //
 //     bench_datum_page_run [points] [file|grid] [alone|with] [threads] [fromplane|toplane]
+//     bench_datum_page_run scaling [points] [threads] [fromplane|toplane]
+//     bench_datum_page_run job <point file> <result file> [threads] [fromplane|toplane]
 //
 // "threads" converts the blocks of the one pass on that many threads (4 by
-// default, 0 on the calling thread). "alone" leaves cs2cs out, for the time and the memory of the page's run by
-// itself. PAGE_RUN_OUT=<folder> keeps the point file and the result file
-// there, to compare the results of the two runs or of two builds byte for byte.
+// default, 0 on the calling thread). "alone" leaves cs2cs out, for the time
+// and the memory of the page's run by itself. "scaling" runs the one pass on
+// points/8, /4, /2 and all of them and prints how its time and peak memory
+// grow. "job" is one run of the page's one pass, its peak memory printed.
+// PAGE_RUN_OUT=<folder> keeps the point file and the result file there, to
+// compare the results of the two runs or of two builds byte for byte;
+// PAGE_RUN_OTHER=<program> runs another build's bench_datum_page_run as a
+// third process of each round (its job on the same file), to time two
+// builds in one run.
 
 #include "datum/engines.h"
 #include "datum/grid_values.h"
@@ -27,10 +39,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <sys/resource.h>
@@ -157,12 +171,14 @@ double projRun(const QString& input, const QString& output)
     t.start();
     QProcess p;
     p.setStandardInputFile(input);
+    // Metres to the micrometre (ours are written to the millimetre), so that
+    // the check compares the conversions, not two roundings of one value.
     p.setStandardOutputFile(output);
     // The published VN2000 set; +towgs84 takes its rotations with the other sign.
     const QString vn2000 = QStringLiteral("+proj=tmerc +lon_0=105.75 +k=0.9999 +x_0=500000 +ellps=WGS84 "
                                           "+towgs84=-191.90441429,-39.30318279,-111.45032835,0.00928836,-0.01975479,0.00427372,0.252906278 +type=crs");
     const QString wgs84 = QStringLiteral("+proj=longlat +datum=WGS84 +type=crs");
-    p.start(QStringLiteral("cs2cs"), {QStringLiteral("-f"), toPlane ? QStringLiteral("%.3f") : QStringLiteral("%.10f"),
+    p.start(QStringLiteral("cs2cs"), {QStringLiteral("-f"), toPlane ? QStringLiteral("%.6f") : QStringLiteral("%.10f"),
                                       toPlane ? wgs84 : vn2000, QStringLiteral("+to"), toPlane ? vn2000 : wgs84});
     p.waitForFinished(-1);
     return double(t.nsecsElapsed()) / 1e9;
@@ -174,35 +190,166 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The peak resident memory of this process so far, MiB.
+double peakMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+// One page run as a whole process: its wall time, and its own peak memory
+// in `peak` (MiB).
+double jobProcess(const QString& points, const QString& result, int threads, double& peak, const QString& program = {})
+{
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, {QStringLiteral("job"), points, result, QString::number(threads),
+                                                      toPlane ? QStringLiteral("toplane") : QStringLiteral("fromplane")});
+    p.waitForFinished(-1);
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    peak = std::max(peak, QByteArray(p.readAllStandardOutput()).trimmed().toDouble());
+    return seconds;
+}
+
+// Every point of cs2cs's output within 1 mm of ours, in the same order:
+// the worst distance in millimetres, or a negative number (and the reason
+// printed) when they differ.
+double peerAgrees(const QString& ours, const QString& peer, int n)
+{
+    QFile a(ours), b(peer);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) {
+        std::printf("  check    : a result file is missing\n");
+        return -1;
+    }
+    a.read(3);  // the byte-order mark
+    double worst = 0;
+    for (int k = 0; k < n; ++k) {
+        const QList<QByteArray> f = a.readLine().trimmed().split('\t');
+        const QList<QByteArray> g = b.readLine().simplified().split(' ');
+        if (f.size() < 4 || g.size() < 2) {
+            std::printf("  check    : line %d: %d fields of ours, %d of cs2cs's\n", k + 1, int(f.size()), int(g.size()));
+            return -1;
+        }
+        // Ours: number, name, X or B, Y or L; cs2cs: easting or longitude first.
+        const double x = f[2].toDouble(), y = f[3].toDouble(), px = g[1].toDouble(), py = g[0].toDouble();
+        double d;
+        if (toPlane) {
+            d = std::hypot(x - px, y - py);
+        } else {
+            constexpr double metresPerDegree = 6378137.0 * 3.14159265358979323846 / 180.0;
+            d = metresPerDegree * std::hypot(x - px, (y - py) * std::cos(x * 3.14159265358979323846 / 180.0));
+        }
+        worst = std::max(worst, d * 1000.0);
+        if (!(d <= 0.001)) {
+            std::printf("  check    : point %d is %.3f mm from cs2cs's\n", k + 1, d * 1000.0);
+            return -1;
+        }
+    }
+    return worst;
+}
+
+int runJob(int argc, char** argv)
+{
+    if (argc < 4)
+        return 2;
+    const int threads = argc > 4 ? std::atoi(argv[4]) : 4;
+    toPlane = argc > 5 && QByteArray(argv[5]) == "toplane";
+    fileRun(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), threads);
+    std::printf("%.1f\n", peakMiB());
+    return 0;
+}
+
+// The one pass on n/8, n/4, n/2 and n points: time and peak per point.
+int runScaling(int argc, char** argv, const QDir& dir)
+{
+    const int n = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    const int threads = argc > 3 ? std::atoi(argv[3]) : 4;
+    toPlane = argc > 4 && QByteArray(argv[4]) == "toplane";
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("PAGE_RUN_ROUNDS") > 0 ? qEnvironmentVariableIntValue("PAGE_RUN_ROUNDS") : 3);
+    std::printf("scaling of the one pass (%s, %d threads, whole processes, min of %d rounds)\n",
+                toPlane ? "WGS-84 geodetic -> VN2000 TM-3 105d45'" : "VN2000 TM-3 105d45' -> WGS-84 geodetic", threads, rounds);
+    std::printf("%10s %10s %10s %10s %12s %12s %10s %10s\n", "points", "file MB", "seconds", "peak MiB", "us/point",
+                "peak KiB/kpt", "time x", "peak x");
+    double t0 = 0, m0 = 0;
+    for (int k = 3; k >= 0; --k) {
+        const int size = n >> k;
+        const QString points = dir.filePath("scaling.xyh"), input = dir.filePath("scaling_proj.txt");
+        makeFiles(size, points, input);
+        double best = 1e30, peak = 0;
+        for (int r = 0; r < rounds; ++r)
+            best = std::min(best, jobProcess(points, dir.filePath("scaling_kq.xyh"), threads, peak));
+        if (k == 3) {
+            t0 = best;
+            m0 = peak;
+        }
+        std::printf("%10d %10.1f %10.3f %10.1f %12.3f %12.1f %10.2f %10.2f\n", size, double(QFileInfo(points).size()) / 1e6,
+                    best, peak, best / size * 1e6, peak * 1024.0 / size * 1000.0, best / t0, peak / m0);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "job")
+        return runJob(argc, argv);
+    QTemporaryDir tmp;
+    const QByteArray keep = qgetenv("PAGE_RUN_OUT");
+    const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
+    if (argc > 1 && QByteArray(argv[1]) == "scaling")
+        return runScaling(argc, argv, dir);
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const bool grid = argc > 2 && QByteArray(argv[2]) == "grid";
     const bool alone = argc > 3 && QByteArray(argv[3]) == "alone";
     const int threads = argc > 4 ? std::atoi(argv[4]) : 4;
     toPlane = argc > 5 && QByteArray(argv[5]) == "toplane";
-    QTemporaryDir tmp;
-    const QByteArray keep = qgetenv("PAGE_RUN_OUT");
-    const QDir dir(keep.isEmpty() ? tmp.path() : QString::fromLocal8Bit(keep));
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("PAGE_RUN_ROUNDS") > 0 ? qEnvironmentVariableIntValue("PAGE_RUN_ROUNDS") : 3);
     const QString points = dir.filePath("points.xyh"), input = dir.filePath("proj.txt");
+    const QString result = dir.filePath("points_kq.xyh"), peer = dir.filePath("proj_out.txt");
     makeFiles(n, points, input);
-    std::vector<double> page, proj, cpu;
-    for (int round = 0; round < 3; ++round) {
-        const double cpu0 = cpuSeconds();
-        page.push_back(grid ? pageRun(points, dir.filePath("points_kq.xyh")) : fileRun(points, dir.filePath("points_kq.xyh"), threads));
-        cpu.push_back(cpuSeconds() - cpu0);
-        proj.push_back(alone ? 1.0 : projRun(input, dir.filePath("proj_out.txt")));
+    std::vector<double> page, proj, cpu, other;
+    double peak = 0, otherPeak = 0;
+    const QString otherProgram = qEnvironmentVariable("PAGE_RUN_OTHER");
+    for (int round = 0; round < rounds; ++round) {
+        if (grid) {
+            const double cpu0 = cpuSeconds();
+            page.push_back(pageRun(points, result));
+            cpu.push_back(cpuSeconds() - cpu0);
+            peak = peakMiB();
+        } else {
+            page.push_back(jobProcess(points, result, threads, peak));
+        }
+        if (!grid && !otherProgram.isEmpty())
+            other.push_back(jobProcess(points, dir.filePath("points_kq_other.xyh"), threads, otherPeak, otherProgram));
+        if (!alone)
+            proj.push_back(projRun(input, peer));
     }
-    const double pm = *std::min_element(page.begin(), page.end()), qm = *std::min_element(proj.begin(), proj.end());
     std::printf("%d points, %s, read + convert + write (%s, %d threads)\n", n,
                 toPlane ? "WGS-84 geodetic -> VN2000 TM-3 105d45'" : "VN2000 TM-3 105d45' -> WGS-84 geodetic",
-                grid ? "through the grid" : "one pass", grid ? 1 : threads);
-    std::printf("  page run : min %.3f s  median %.3f s  max %.3f s\n", pm, median(page), *std::max_element(page.begin(), page.end()));
-    std::printf("  its CPU  : min %.3f s  median %.3f s (every thread)\n", *std::min_element(cpu.begin(), cpu.end()), median(cpu));
+                grid ? "through the grid, in this process" : "one pass, a whole process a run", grid ? 1 : threads);
+    const double pm = *std::min_element(page.begin(), page.end());
+    std::printf("  page run : min %.3f s  median %.3f s  max %.3f s  peak %.1f MiB\n", pm, median(page),
+                *std::max_element(page.begin(), page.end()), peak);
+    if (grid)
+        std::printf("  its CPU  : min %.3f s  median %.3f s\n", *std::min_element(cpu.begin(), cpu.end()), median(cpu));
+    if (!other.empty())
+        std::printf("  other    : min %.3f s  median %.3f s  max %.3f s  peak %.1f MiB (%s)\n",
+                    *std::min_element(other.begin(), other.end()), median(other),
+                    *std::max_element(other.begin(), other.end()), otherPeak, qPrintable(otherProgram));
+    if (alone)
+        return 0;
+    const double qm = *std::min_element(proj.begin(), proj.end());
     std::printf("  cs2cs    : min %.3f s  median %.3f s  max %.3f s\n", qm, median(proj), *std::max_element(proj.begin(), proj.end()));
-    std::printf("  ratio page/cs2cs (min): %.2f\n", pm / qm);
+    const double worst = peerAgrees(result, peer, n);
+    if (worst < 0) {
+        std::printf("  cs2cs's points differ from ours, no ratio\n");
+        return 1;
+    }
+    std::printf("  check    : %d points, cs2cs's within %.4f mm of ours\n", n, worst);
+    std::printf("  ratio cs2cs/page (min): %.2fx\n", qm / pm);
     return 0;
 }

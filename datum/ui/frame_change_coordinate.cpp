@@ -2259,28 +2259,67 @@ void TFFrameChangeCoordinate::SaveGPXKML(int kind)
     TConversionSettings toWgs;
     const TCaseCode wgs = GetThamsoHeMoiWGS84(controls, toWgs, code);
     const TSystemPair p = systems();
-    std::vector<exchange::TExchangeRow> rows;
+    const TAngleFormat resultFormat = GetDinhdangGoc(ui_->CBoxDinhdanggocKQ->currentIndex());
+    // The rows that give a point, with their latitude and longitude, are
+    // found first (the writer needs their count, a GPX its bounds), then
+    // handed to the writer one at a time from the grid, so no list of every
+    // row's texts is held. The texts written are those TranAlltoBLWGS84
+    // gives: the result cells themselves for WGS-84 latitudes and longitudes
+    // in decimal degrees, else the latitude and longitude with 15 decimals,
+    // cut to 18 characters.
+    struct Kept {
+        int row;
+        double B, L;
+    };
+    std::vector<Kept> kept;
     QStringList skipped;
     for (int row = 2; row < g.rowCount(); ++row) {
         const QString x = g.cell(c.X, row).trimmed(), y = g.cell(c.Y, row).trimmed();
         if (x.isEmpty() || y.isEmpty())
             continue;
-        const auto point = TranAlltoBLWGS84(x, y, g.cell(c.H, row), p.newSystem, p.newKind,
-                                            GetDinhdangGoc(ui_->CBoxDinhdanggocKQ->currentIndex()), toWgs, wgs);
-        if (!point) {
+        if (const auto point = TranAlltoBLWGS84(x, y, g.cell(c.H, row), p.newSystem, p.newKind, resultFormat, toWgs, wgs))
+            kept.push_back({row, point->BB, point->LL});
+        else
             skipped << QString::number(row - 1);
-            continue;
-        }
-        exchange::TExchangeRow e;
-        e.name = g.cell(1, row).trimmed();
-        e.B = point->BB;
-        e.L = point->LL;
-        e.latText = point->sX1;
-        e.lonText = point->sY1;
-        e.height = g.cell(c.H, row).trimmed();
-        e.mark = g.cell(g.columnCount() - 1, row).trimmed();
-        rows.push_back(e);
     }
+    const bool cellTexts = p.newSystem == kSystemWGS84 && p.newKind == kKindBL && resultFormat.Deg == kDegDecimal;
+    exchange::TExchangeRowSource rows;
+    rows.count = kept.size();
+    // The writer's row is filled in place: its texts keep their room from row to row.
+    const auto put = [&](QString& to, int column, int row, qsizetype most = -1) {
+        const QStringView text = g.cellView(column, row).trimmed();
+        to.resize(0);
+        to.append(most < 0 ? text : text.left(most));
+    };
+    const auto degrees = [](QString& to, double v) {
+        char16_t digits[kFixedTextRoom];
+        const int n = fixedTextChars(v, 15, 15, digits);
+        if (n < 0) {
+            to = fixedText(v, 15, 15).left(18);
+            return;
+        }
+        to.resize(0);
+        to.append(QStringView(digits, std::min(n, 18)));
+    };
+    rows.row = [&](size_t i, exchange::TExchangeRow& e) {
+        const int row = kept[i].row;
+        put(e.name, 1, row);
+        e.B = kept[i].B;
+        e.L = kept[i].L;
+        if (cellTexts) {
+            put(e.latText, c.X, row, 18);
+            put(e.lonText, c.Y, row, 18);
+        } else {
+            degrees(e.latText, e.B);
+            degrees(e.lonText, e.L);
+        }
+        put(e.height, c.H, row);
+        put(e.mark, g.columnCount() - 1, row);
+    };
+    rows.position = [&](size_t i, double& B, double& L) {
+        B = kept[i].B;
+        L = kept[i].L;
+    };
     const QString icon = platform::Settings().text(platform::settings::PointIconUrl);
     if (gpx == 0) {
         exchange::TKmlOptions o;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -171,10 +172,56 @@ bool toAsciiBuffer(QStringView text, char* buffer, qsizetype capacity, qsizetype
     return true;
 }
 
+// The plain decimals that files hold by the million, [-]digits[.digits]
+// with at most 15 significant digits: their value is a whole number below
+// 2^53 over a power of ten up to 10^22, both held exactly as doubles, so
+// their quotient is the correctly rounded value from_chars gives. False
+// for any other text, which from_chars reads.
+bool plainDecimal(QStringView t, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const qsizetype n = t.size();
+    if (n == 0 || n > 22)
+        return false;
+    qsizetype i = t[0] == u'-' ? 1 : 0;
+    const bool minus = i == 1;
+    uint64_t whole = 0;
+    int significant = 0, fraction = 0, before = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (whole != 0 || c != u'0')
+                ++significant;
+            whole = whole * 10 + uint64_t(c - u'0');
+            if (point)
+                ++fraction;
+            else
+                ++before;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (before == 0 || (point && fraction == 0) || significant > 15)
+        return false;
+    value = double(whole) / kPowers[fraction];
+    if (minus)
+        value = -value;
+    return true;
+}
+
 } // namespace
 
 double parseDouble(QStringView text, bool* ok)
 {
+    if (double value; plainDecimal(text.trimmed(), value)) {
+        if (ok)
+            *ok = true;
+        return value;
+    }
     char buffer[128];
     qsizetype length = 0;
     if (!toAsciiBuffer(text, buffer, sizeof buffer, &length)) {

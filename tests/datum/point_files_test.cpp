@@ -86,6 +86,32 @@ TEST_F(PointFiles, AHeadingLineAsksAboutItsNumberAndABlankLineLeavesANumberedRow
     EXPECT_EQ(g->cell(1, 4), QStringLiteral("A"));
 }
 
+TEST_F(PointFiles, AHeadingAfterTabbedBlocksAsksOnceOnEveryThreadCount)
+{
+    // Lines of our own (tabbed) never ask; a heading among the blocks that
+    // follow them asks once, whichever thread lays its block out.
+    const QString source = file("h2.dtl", "1\tA\t2345678.125\t575000.125\t1\r\n2\tB\t2345679\t575001\t2\r\n"
+                                          "3\tC\t2345680\t575002\t3\r\nSTT Ten X Y H\r\n5 E 2345681 575003 4\r\n");
+    const QStringList header = pageGrid(2)->rowCells(1);
+    const auto engine = [](TCellTable&, TCellMarks&, TRunState&) { return RunResult::Completed; };
+    QByteArray first;
+    for (const int threads : {0, 2}) {
+        dialogs.clear();
+        dialogs.queue(platform::DialogAnswer::No);
+        const QString result = dir.filePath(QStringLiteral("kq_h%1.txt").arg(threads));
+        const TPointFileRun run = ConvertPointFile(source, result, header, {0, 1, 2, 3}, [&] { return TBlockEngine(engine); },
+                                                   threads, nullptr, 2);
+        EXPECT_EQ(run.result, RunResult::Completed) << threads;
+        ASSERT_EQ(dialogs.asked().size(), 1u) << threads;
+        EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("UASTRINGLIST"));
+        if (threads == 0)
+            first = readAll(result);
+        else
+            EXPECT_EQ(readAll(result), first);
+    }
+    EXPECT_TRUE(first.contains("5\tE\t2345681\t575003\r\n")) << first.constData();
+}
+
 TEST_F(PointFiles, CompressedProjectsOfOlderVersionsAreRefused)
 {
     auto g = pageGrid(5);
@@ -301,6 +327,12 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
                             "  2\tP2\t2345999.5\t575001\t13  \r"
                             "3\tP3\t\t575002\t14\r\r"
                             "5\tP5\t2346000.75\t575003.5\t-15";
+    // A line that begins with a zero-width no-break space (a byte-order mark
+    // inside the file) stays a character of that line wherever a block
+    // begins; the mark that opens the file is no character.
+    const QByteArray marks = "\xEF\xBB\xBF" "1\tA\t2345678.125\t575000.125\t12.5\r\n"
+                             "\xEF\xBB\xBF" "2\tBờ\t2345700\t575010\t13\r\n"
+                             "\xEF\xBB\xBF" "3\tC\t2345710\t575020\t14\r\n";
     const QByteArray geodetic = "1\tA\t211234.5678\t1054512.3456\t12.5\r\n"
                                 "2\tB\t220000\t1060000\t-3\r\n"
                                 "3\tC\t2x\t1060000\t1\r\n";
@@ -310,7 +342,7 @@ TEST_F(PointFiles, AFileConvertedWithoutTheGridGivesTheGridsCellsAndMarks)
         bool toPlane;
     };
     for (const Case& k : {Case{own, true, false}, Case{legacy, false, false}, Case{bare, false, false},
-                          Case{geodetic, true, true}}) {
+                          Case{marks, false, false}, Case{geodetic, true, true}}) {
         const QString source = file("diem.dtl", k.text);
         const auto layout = [&] {
             return k.toPlane ? pageGrid(2, kKindBL, kKindXY) : pageGrid(2, kKindXY, kKindBL, kSourceDegrees);

@@ -6,6 +6,8 @@
 #include "datum/ui/frame_change_coordinate.h"
 
 #include "datum/exchange/exchange.h"
+#include "datum/export_wgs84.h"
+#include "datum/ui/form_symbol.h"
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/core/dialogs.h"
@@ -351,6 +353,80 @@ TEST_F(ConversionPage, GpxExportReadsBackAndPassesOtherReaders)
     EXPECT_EQ(grid().cell(1, 2), QStringLiteral("M1_1"));
     EXPECT_EQ(grid().cell(1, 3), QStringLiteral("A&B<1>_1"));
     EXPECT_EQ(page->FileNameTrf, dir.filePath("pts.blh"));
+}
+
+TEST_F(ConversionPage, GpxAndKmlExportsWriteWhatTheListOfTheirRowsWrites)
+{
+    // The page hands its rows to the writer one at a time: the documents are
+    // those the writer makes of the list of the same rows (their time stamps
+    // aside), a row whose results do not read left out and named; results
+    // in packed angles and in decimal degrees.
+    page->setSystems({kSystemVN2000, kSystemWGS84, kKindXY, kKindBL});
+    page->form()->EKTDoCu->setText("105");
+    page->form()->CBoxNoiduong->setChecked(true);
+    page->form()->ComboBoxND->setCurrentIndex(0);
+    const auto unstamped = [](QByteArray text) {
+        return QString::fromUtf8(text).replace(QRegularExpression("<(time|when)>[^<]*</"), "<\\1></");
+    };
+    const auto read = [](const QString& name) {
+        QFile f(name);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    for (const int format : {4, 10}) {
+        page->form()->CBoxDinhdanggocKQ->setCurrentIndex(format);
+        points(6);
+        grid().setCell(1, 3, "A&B<1>");
+        page->RunTC();
+        ASSERT_FALSE(grid().cell(6, 7).isEmpty()) << format;
+        grid().setCell(6, 4, "x1");  // row 3's latitude reads as no angle
+        grid().setCell(grid().columnCount() - 1, 5, "E");
+        const TBlockColumns c = FineColMoi(grid().rowCells(1));
+        const TAngleFormat resultFormat = GetDinhdangGoc(format);
+        TConversionSettings toWgs;
+        const TCaseCode wgs = GetThamsoHeMoiWGS84(page->controls(), toWgs, page->code);
+        std::vector<exchange::TExchangeRow> rows;
+        for (int row = 2; row < 8; ++row) {
+            const auto point = TranAlltoBLWGS84(grid().cell(c.X, row).trimmed(), grid().cell(c.Y, row).trimmed(),
+                                                grid().cell(c.H, row), kSystemWGS84, kKindBL, resultFormat, toWgs, wgs);
+            ASSERT_EQ(point.has_value(), row != 4) << format << ' ' << row;
+            if (!point)
+                continue;
+            exchange::TExchangeRow e;
+            e.name = grid().cell(1, row).trimmed();
+            e.B = point->BB;
+            e.L = point->LL;
+            e.latText = point->sX1;
+            e.lonText = point->sY1;
+            e.height = grid().cell(c.H, row).trimmed();
+            e.mark = grid().cell(grid().columnCount() - 1, row).trimmed();
+            rows.push_back(e);
+        }
+        exchange::TGpxOptions gpxOptions;
+        gpxOptions.iconUrl = TFormSymbol::CurrentIconUrl();
+        gpxOptions.makerUrl = platform::Settings().text(platform::settings::GpsMakerUrl);
+        exchange::TKmlOptions kmlOptions;
+        kmlOptions.documentName = QStringLiteral("pts%1.kml").arg(format);
+        kmlOptions.iconUrl = TFormSymbol::CurrentIconUrl();
+        kmlOptions.showIcon = page->form()->CBoxIcon->isChecked();
+        kmlOptions.join = exchange::TKmlJoin::Pline;
+        // The closing filter: waypoints (1), a route (2), KML (3).
+        for (const int index : {1, 2, 3}) {
+            const QString name = QStringLiteral("pts%1").arg(format);
+            nextFile = dir.filePath(name);
+            nextIndex = index;
+            dialogs.clear();
+            page->SaveGPXKML(1);
+            ASSERT_FALSE(dialogs.asked().empty()) << format << ' ' << index;
+            EXPECT_TRUE(dialogs.asked().back().text.endsWith(QStringLiteral("không ghi: 3"))) << format << ' ' << index;
+            const QString written = dir.filePath(name + (index == 3 ? ".kml" : ".gpx"));
+            const QByteArray expected =
+                index == 3 ? exchange::writeKml(rows, kmlOptions) : exchange::writeGpx(rows, index, gpxOptions);
+            EXPECT_EQ(unstamped(read(written)), unstamped(expected)) << format << ' ' << index;
+            if (index != 3)
+                QFile::remove(written);
+        }
+    }
 }
 
 TEST_F(ConversionPage, TheTransferProgramNotSetIsSaid)

@@ -1,6 +1,12 @@
 #include "platform/core/numtext.h"
 
 #include <cmath>
+#include <random>
+#include <charconv>
+#include <bit>
+#include <vector>
+#include <string>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -71,6 +77,46 @@ TEST(NumberText, ShortestAndGeneralForms)
     EXPECT_EQ(formatGeneral(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(formatGeneral(2306543.1234), QStringLiteral("2306543.1234"));
     EXPECT_EQ(formatShortest(-1e-7), QStringLiteral("-1e-07"));
+}
+
+TEST(NumberText, PlainDecimalsReadAsFromCharsReadsThemBitForBit)
+{
+    // Decimals of every length up to and past the short way's 15 digits,
+    // with the point anywhere, leading and trailing zeros, signs, zeros of
+    // either sign and values beside the halves of a double's last place.
+    std::mt19937_64 rng(20261219);
+    std::uniform_int_distribution<int> length(1, 19), digit(0, 9), coin(0, 3);
+    const auto fromChars = [](const std::string& t) {
+        double v = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+        EXPECT_TRUE(r.ec == std::errc() && r.ptr == t.data() + t.size()) << t;
+        return v;
+    };
+    std::vector<std::string> texts = {"0", "-0", "0.000", "-0.000", "00012.50", "-000.0001", "9007199254740993",
+                                      "999999999999999", "-999999999999999.", "0.1", "2345678.125", "575000.125",
+                                      "1e5", ".5", "5.", "1.5.2", "-", "+3.25", "1234567890123456.5"};
+    for (int k = 0; k < 200000; ++k) {
+        std::string t = coin(rng) == 0 ? "-" : "";
+        const int n = length(rng), point = std::uniform_int_distribution<int>(0, n)(rng);
+        for (int i = 0; i < n; ++i) {
+            if (i == point && i > 0)
+                t += '.';
+            t += char('0' + (i == 0 && coin(rng) != 0 ? 1 + digit(rng) % 9 : digit(rng)));
+        }
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        bool ok = false;
+        const double v = parseDouble(QString::fromLatin1(t.data(), qsizetype(t.size())), &ok);
+        std::string plain = t.front() == '+' ? t.substr(1) : t;
+        double expected = 0;
+        const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        const bool valid = !plain.empty() && r.ec == std::errc() && r.ptr == plain.data() + plain.size();
+        ASSERT_EQ(ok, valid) << t;
+        if (valid) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(fromChars(plain))) << t;
+        }
+    }
 }
 
 TEST(NumberText, ParsingIsStrictAndFullPrecision)
