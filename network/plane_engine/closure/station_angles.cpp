@@ -180,6 +180,10 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         if (appended && m >= 0 && m < stations)
             grown[m] = 1;
     };
+    // A pair of entries gives the same angles in every pass: a pass tries
+    // only the pairs with an entry appended by the pass before (above
+    // `tried`), the others gave all they give already.
+    int tried = 0;
     for (bool appended = true; appended;) {
         appended = false;
         run.StopTest();
@@ -189,7 +193,7 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
                 continue;
             // By index: the appends grow this very list.
             const std::vector<int>& same = W.atStation(W.items[b].m);
-            size_t i = size_t(std::lower_bound(same.begin(), same.end(), b) - same.begin());
+            size_t i = size_t(std::lower_bound(same.begin(), same.end(), std::max(b, tried + 1)) - same.begin());
             for (; i < same.size() && same[i] <= N; ++i) {
                 const AngleRec A = W.items[b];
                 const AngleRec B = W.items[same[i]];
@@ -213,6 +217,7 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         }
         active.swap(grown);
         std::fill(grown.begin(), grown.end(), 0);
+        tried = N;
     }
     // 6. The station angles and the candidates start as W.
     AngleList S = W;
@@ -238,6 +243,8 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         for (size_t i = 0; i < same.size(); ++i)
             sums(W.items[b], W.items[same[i]]);
     }
+    // The pairs of W's entries were all tried: S starts as W.
+    tried = W.count();
     // W is read no more: its list and indexes go before S and C grow.
     W = AngleList();
     std::fill(active.begin(), active.end(), 1);
@@ -250,7 +257,9 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
             if (!isActive(M))
                 continue;
             const std::vector<int>& same = S.atStation(M);
-            for (size_t i = 0; i < same.size() && same[i] <= N; ++i) {
+            // An entry tried already pairs only with those appended since.
+            size_t i = b > tried ? 0 : size_t(std::upper_bound(same.begin(), same.end(), tried) - same.begin());
+            for (; i < same.size() && same[i] <= N; ++i) {
                 const bool added = sums(S.items[b], S.items[same[i]]);
                 markGrown(M, added);
                 appended |= added;
@@ -258,6 +267,7 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         }
         active.swap(grown);
         std::fill(grown.begin(), grown.end(), 0);
+        tried = N;
     }
     // 9. The explements of every station angle.
     const int N = S.count();
