@@ -3,10 +3,14 @@
 // its inverse on the pattern of the factor, shared by the plane and the
 // levelling adjustments.
 //
-// Method: A = P^T L D L^T P with an approximate-minimum-degree ordering P
-// (Eigen SimplicialLDLT on the lower triangle), then the elements of A^-1 on
-// the structural pattern of L by Takahashi's recursion, column by column from
-// the last one. Memory and work follow the fill of the factor, close to
+// Method: A = P^T L D L^T P, factored supernodal (CHOLMOD, from the lower
+// triangle, its ordering and the pattern kept for the next factorization of
+// the same pattern) and taken as unit lower L and diagonal D; a matrix CHOLMOD
+// finds not positive definite, or with a pivot singular by SingularPivot, is
+// factored again with Eigen's SimplicialLDLT and an approximate-minimum-degree
+// ordering, so that the unknown named singular is the one it names. Then the
+// elements of A^-1 on the structural pattern of L by Takahashi's recursion,
+// column by column from the last one. Memory and work follow the fill of the factor, close to
 // linear for survey networks; the pattern is structural, so an element that
 // cancels to exactly 0 during the elimination is still computed.
 //
@@ -18,6 +22,7 @@
 #include <Eigen/SparseCore>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace plane_engine {
@@ -67,13 +72,36 @@ public:
     // pattern again).
     void clear();
 
+    SparseNormalFactor();
+    ~SparseNormalFactor();
+    SparseNormalFactor(const SparseNormalFactor&) = delete;
+    SparseNormalFactor& operator=(const SparseNormalFactor&) = delete;
+
+    // Which factorization the last factorize() used (for the tests).
+    bool supernodal() const { return supernodal_; }
+    // Every factorization through Eigen's SimplicialLDLT alone when false.
+    void setSupernodal(bool on) { useSupernodal_ = on; }
+
 private:
     using Solver = Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
+    struct Supernodal;
+
+    // Factors with Eigen on its own ordering (analysed when not yet).
+    void factorizeSimplicial(const Matrix& A);
 
     Solver solver_;
+    bool solverOrdered_ = false;
+    std::unique_ptr<Supernodal> super_;
+    bool useSupernodal_ = true;
+    bool supernodal_ = false;
     int n_ = 0;
     Eigen::Index orderedNonZeros_ = -1;
     std::vector<int> perm_; // perm_[i]: position of unknown i in the ordering
+    // The factor of the supernodal path: L below the diagonal by column
+    // (rows ascending) and D.
+    std::vector<int> lOuter_, lInner_;
+    std::vector<double> lValue_, d_;
+    Eigen::VectorXd simplicialD_; // D of the simplicial factor, while inverting
     std::vector<double> zv_, zd_; // A^-1 on the pattern of L (below the diagonal, diagonal)
     std::vector<int> outer_, inner_; // the pattern of L
 };

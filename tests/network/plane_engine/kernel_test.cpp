@@ -356,6 +356,77 @@ TEST(PlaneSolver, InversionOnTwoThreadsGivesTheSameElementsAndCalls)
     }
 }
 
+// A positive definite grid matrix: gridNormals with a diagonal that
+// outweighs every row.
+static SparseNormalFactor::Matrix definiteGrid(int side, unsigned seed)
+{
+    SparseNormalFactor::Matrix A = gridNormals(side, seed);
+    for (int j = 0; j < A.cols(); ++j)
+        A.coeffRef(j, j) += 10.0;
+    A.makeCompressed();
+    return A;
+}
+
+TEST(PlaneSolver, TheSupernodalFactorAgreesWithTheSimplicialOneAndLeavesSingularMatricesToIt)
+{
+    // A definite matrix is factored supernodal: the solution and the
+    // inverse on A's pattern agree with the simplicial factor's, and with
+    // A x = b.
+    for (int side : {3, 40}) {
+        const SparseNormalFactor::Matrix A = definiteGrid(side, 5);
+        const int n = int(A.rows());
+        SparseNormalFactor super, simplicial;
+        simplicial.setSupernodal(false);
+        for (SparseNormalFactor* f : {&super, &simplicial}) {
+            f->analyzePattern(A);
+            f->factorize(A);
+            // A second factorization on the kept ordering, as the iterations do.
+            f->factorize(A);
+        }
+        ASSERT_TRUE(super.supernodal()) << side;
+        ASSERT_FALSE(simplicial.supernodal());
+        EXPECT_EQ(super.firstSingular(A.diagonal()), -1);
+        Eigen::VectorXd b(n);
+        for (int i = 0; i < n; ++i)
+            b[i] = std::sin(0.37 * i) + 0.5;
+        const Eigen::VectorXd x = super.solve(b), y = simplicial.solve(b);
+        SparseNormalFactor::Matrix full(n, n);
+        full = A.selfadjointView<Eigen::Lower>();
+        EXPECT_LT((full * x - b).norm(), 1e-12 * b.norm());
+        EXPECT_LT((x - y).norm(), 1e-12 * y.norm());
+        super.invert({}, 2);
+        simplicial.invert({}, 1);
+        for (int c = 0; c < n; ++c)
+            for (SparseNormalFactor::Matrix::InnerIterator it(A, c); it; ++it)
+                ASSERT_NEAR(super.Q(int(it.row()), c), simplicial.Q(int(it.row()), c),
+                            1e-12 * std::fabs(simplicial.Q(c, c)))
+                    << side << " " << it.row() << " " << c;
+    }
+    // A matrix that is not positive definite, and one with a pivot of 0 (an
+    // unknown no observation reaches): the simplicial factor names the same
+    // unknown as a factor that never tries the supernodal one.
+    SparseNormalFactor::Matrix indefinite = gridNormals(5, 7);
+    SparseNormalFactor::Matrix loose = definiteGrid(6, 3);
+    for (SparseNormalFactor::Matrix::InnerIterator it(loose, 17); it; ++it)
+        it.valueRef() = 0;
+    for (int j = 0; j < 17; ++j)
+        for (SparseNormalFactor::Matrix::InnerIterator it(loose, j); it; ++it)
+            if (it.row() == 17)
+                it.valueRef() = 0;
+    for (const SparseNormalFactor::Matrix* A : {&indefinite, &loose}) {
+        SparseNormalFactor super, simplicial;
+        simplicial.setSupernodal(false);
+        super.analyzePattern(*A);
+        super.factorize(*A);
+        simplicial.analyzePattern(*A);
+        simplicial.factorize(*A);
+        EXPECT_FALSE(super.supernodal());
+        const int named = simplicial.firstSingular(A->diagonal());
+        EXPECT_GE(named, 0);
+        EXPECT_EQ(super.firstSingular(A->diagonal()), named);
+    }
+}
+
 TEST(PlaneSolver, AStopDuringATwoThreadInversionEndsItCleanly)
 {
     const SparseNormalFactor::Matrix A = gridNormals(48, 9);
