@@ -10,6 +10,10 @@
 
 namespace plane_engine {
 
+namespace detail {
+void denseKernelsLinked(); // dense_kernels.cpp
+}
+
 // CHOLMOD's workspace and the symbolic supernodal factor of the pattern last
 // ordered.
 struct SparseNormalFactor::Supernodal {
@@ -17,6 +21,7 @@ struct SparseNormalFactor::Supernodal {
     cholmod_factor* L = nullptr;
     Supernodal()
     {
+        detail::denseKernelsLinked();
         cholmod_start(&c);
         c.print = 0;
         c.error_handler = nullptr;
@@ -163,6 +168,8 @@ void SparseNormalFactor::factorize(const Matrix& A)
     perm_.assign(size_t(n_), 0);
     for (int k = 0; k < n_; ++k)
         perm_[P[k]] = k;
+    // The numbers were taken: the factor keeps its ordering and pattern only.
+    cholmod_change_factor(CHOLMOD_PATTERN, true, true, true, true, L, &c);
     supernodal_ = true;
     // A pivot singular against its diagonal element: the simplicial factor
     // names the unknown as before.

@@ -17,6 +17,8 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -653,4 +655,112 @@ TEST(PlaneCriteria, LimitSetsOfTheClasses)
     EXPECT_EQ(limits.Mpv, 7.5);
     EXPECT_EQ(model.pointErrorText, QStringLiteral("0.1"));
     EXPECT_EQ(NetworkClassText(4), QStringLiteral("Lưới địa chính - 25/2014/TT-BTNMT"));
+}
+
+extern "C" {
+void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*, const int*,
+            const double*, const int*, const double*, double*, const int*);
+void dsyrk_(const char*, const char*, const int*, const int*, const double*, const double*, const int*,
+            const double*, double*, const int*);
+void dtrsm_(const char*, const char*, const char*, const char*, const int*, const int*, const double*,
+            const double*, const int*, double*, const int*);
+void dpotrf_(const char*, const int*, double*, const int*, int*);
+}
+
+TEST(PlaneSolver, TheFactorsDenseKernelsAgreeWithTheSystemsReferenceBlas)
+{
+    // The program's own kernels against the system's BLAS and LAPACK, opened
+    // apart (the program's names take the place of theirs), with every
+    // option, on random blocks with leading dimensions beyond their rows.
+    void* blas = dlopen("libblas.so.3", RTLD_NOW | RTLD_LOCAL);
+    void* lapack = dlopen("liblapack.so.3", RTLD_NOW | RTLD_LOCAL);
+    if (!blas || !lapack)
+        GTEST_SKIP() << "no reference BLAS and LAPACK on this system";
+    const auto gemm = reinterpret_cast<decltype(&dgemm_)>(dlsym(blas, "dgemm_"));
+    const auto syrk = reinterpret_cast<decltype(&dsyrk_)>(dlsym(blas, "dsyrk_"));
+    const auto trsm = reinterpret_cast<decltype(&dtrsm_)>(dlsym(blas, "dtrsm_"));
+    const auto potrf = reinterpret_cast<decltype(&dpotrf_)>(dlsym(lapack, "dpotrf_"));
+    ASSERT_TRUE(gemm && syrk && trsm && potrf);
+    ASSERT_NE(gemm, &dgemm_);
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const auto fill = [&](std::vector<double>& v) {
+        for (double& x : v)
+            x = u(rng);
+    };
+    const auto near = [](const std::vector<double>& a, const std::vector<double>& b, const char* what) {
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_NEAR(a[i], b[i], 1e-11 * (1 + std::fabs(b[i]))) << what << " " << i;
+    };
+    const int m = 37, n = 29, k = 53, ld = 61;
+    for (const char* ta : {"N", "T", "C"})
+        for (const char* tb : {"N", "T"})
+            for (double beta : {0.0, 1.0, -0.5}) {
+                std::vector<double> A(size_t(ld) * 60), B(size_t(ld) * 60), C(size_t(ld) * n);
+                fill(A);
+                fill(B);
+                fill(C);
+                std::vector<double> R = C;
+                const double alpha = -1.25;
+                dgemm_(ta, tb, &m, &n, &k, &alpha, A.data(), &ld, B.data(), &ld, &beta, C.data(), &ld);
+                gemm(ta, tb, &m, &n, &k, &alpha, A.data(), &ld, B.data(), &ld, &beta, R.data(), &ld);
+                near(C, R, "dgemm");
+            }
+    for (const char* uplo : {"L", "U"})
+        for (const char* t : {"N", "T"})
+            for (double beta : {0.0, 1.0, 2.0}) {
+                std::vector<double> A(size_t(ld) * 60), C(size_t(ld) * m);
+                fill(A);
+                fill(C);
+                std::vector<double> R = C;
+                const double alpha = 0.75;
+                dsyrk_(uplo, t, &m, &k, &alpha, A.data(), &ld, &beta, C.data(), &ld);
+                syrk(uplo, t, &m, &k, &alpha, A.data(), &ld, &beta, R.data(), &ld);
+                near(C, R, "dsyrk");
+            }
+    for (const char* side : {"L", "R"})
+        for (const char* uplo : {"L", "U"})
+            for (const char* t : {"N", "T", "C"})
+                for (const char* diag : {"N", "U"}) {
+                    const int order = *side == 'L' ? m : n;
+                    std::vector<double> A(size_t(ld) * order), B(size_t(ld) * n);
+                    fill(A);
+                    fill(B);
+                    for (int i = 0; i < order; ++i)
+                        A[size_t(i) * ld + i] = 4.0 + std::fabs(A[size_t(i) * ld + i]);
+                    std::vector<double> R = B;
+                    const double alpha = 1.5;
+                    dtrsm_(side, uplo, t, diag, &m, &n, &alpha, A.data(), &ld, B.data(), &ld);
+                    trsm(side, uplo, t, diag, &m, &n, &alpha, A.data(), &ld, R.data(), &ld);
+                    near(B, R, "dtrsm");
+                }
+    // Cholesky: a definite matrix, and one whose pivot 12 is not positive.
+    for (const char* uplo : {"L", "U"})
+        for (bool definite : {true, false}) {
+            const int order = 40;
+            std::vector<double> G(size_t(order) * order), A(size_t(ld) * order, 0.0);
+            fill(G);
+            for (int i = 0; i < order; ++i)
+                for (int j = 0; j < order; ++j) {
+                    double s = 0;
+                    for (int q = 0; q < order; ++q)
+                        s += G[size_t(q) * order + i] * G[size_t(q) * order + j];
+                    A[size_t(j) * ld + i] = s + (i == j ? (definite || i != 11 ? 1.0 : -1e3) : 0.0);
+                }
+            std::vector<double> R = A;
+            int info = -1, refInfo = -1;
+            dpotrf_(uplo, &order, A.data(), &ld, &info);
+            potrf(uplo, &order, R.data(), &ld, &refInfo);
+            EXPECT_EQ(info, refInfo);
+            EXPECT_EQ(info, definite ? 0 : 12);
+            if (definite)
+                for (int j = 0; j < order; ++j)
+                    for (int i = 0; i < order; ++i)
+                        if (*uplo == 'L' ? i >= j : i <= j) {
+                            ASSERT_NEAR(A[size_t(j) * ld + i], R[size_t(j) * ld + i], 1e-10) << uplo << i << j;
+                        }
+        }
+    dlclose(lapack);
+    dlclose(blas);
 }
