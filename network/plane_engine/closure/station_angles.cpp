@@ -209,27 +209,28 @@ void reorderByStation(std::vector<AngleRec>& items, int n)
         for (i >>= 1; i >= 1; i >>= 1)
             tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
     };
-    // First position >= from whose station is below `limit`; 0 when none.
-    // The leftmost such leaf by a depth-first walk, left half first, on a
-    // stack of its own (the tree is log2(n) deep, the stack at most twice).
-    struct Span {
-        int node, lo, hi;
-    };
-    std::vector<Span> stack;
+    // First position >= from whose station is below `limit`; 0 when none:
+    // up from the leaf of `from` to the first subtree on its right holding
+    // such a station, then down to its leftmost one.
     const auto firstBelow = [&](int from, int limit) {
-        stack.assign(1, Span{1, 1, size});
-        while (!stack.empty()) {
-            const Span t = stack.back();
-            stack.pop_back();
-            if (t.hi < from || tree[t.node] >= limit)
-                continue;
-            if (t.lo == t.hi)
-                return t.lo;
-            const int mid = (t.lo + t.hi) / 2;
-            stack.push_back({2 * t.node + 1, mid + 1, t.hi});
-            stack.push_back({2 * t.node, t.lo, mid});
+        int i = size + from - 1;
+        if (tree[i] < limit)
+            return from;
+        for (;;) {
+            if (i == 1)
+                return 0;
+            if ((i & 1) == 0 && tree[i + 1] < limit) {
+                ++i;
+                break;
+            }
+            i >>= 1;
         }
-        return 0;
+        while (i < size) {
+            i *= 2;
+            if (tree[i] >= limit)
+                ++i;
+        }
+        return i - size + 1;
     };
     for (int b = 1; b <= n; ++b) {
         const int s = firstBelow(b, items[b].m);
@@ -338,9 +339,11 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         std::fill(grown.begin(), grown.end(), 0);
         tried = N;
     }
-    // 6. The station angles and the candidates start as W.
-    AngleList S = W;
+    // 6. The station angles and the candidates start as W: S takes W's
+    // list over, its first `measured` entries being W's.
+    const int measured = W.count();
     std::vector<AngleRec> C = W.items;
+    AngleList S = std::move(W);
     // 7, 8. Sums of adjacent angles: once from W, then over the station
     // angles until none is new.
     const auto sums = [&](const AngleRec b, const AngleRec s) {
@@ -358,15 +361,13 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         return appended;
     };
     // Only the entries whose left ray is b's right one, or whose right ray
-    // is b's left one, join b.
-    for (int b = 1; b <= W.count(); ++b) {
-        const AngleRec B = W.items[b];
-        eachOfBoth(W.withLeft(B.gr), W.withRight(B.gl), 1, W.count(), [&](int s) { sums(B, W.items[s]); });
+    // is b's left one, join b; the pairs of W's entries only.
+    for (int b = 1; b <= measured; ++b) {
+        const AngleRec B = S.items[b];
+        eachOfBoth(S.withLeft(B.gr), S.withRight(B.gl), 1, measured, [&](int s) { sums(B, S.items[s]); });
     }
-    // The pairs of W's entries were all tried: S starts as W.
-    tried = W.count();
-    // W is read no more: its list and indexes go before S and C grow.
-    W = AngleList();
+    // The pairs of W's entries were all tried.
+    tried = measured;
     std::fill(active.begin(), active.end(), 1);
     for (bool appended = true; appended;) {
         appended = false;
