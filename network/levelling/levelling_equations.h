@@ -17,10 +17,11 @@
 // The solution: N x + [pl] = 0 with N = A^T P A, [pl] = A^T P l, the row of
 // observation i being (-1 at from, +1 at to) and l = H(to) - H(from) - dh.
 // x are the corrections to the heights; [pvv] = [pll] + [pl].x. N is
-// factored sparse (plane_engine::SparseNormalFactor: supernodal, taken as
-// LDL^T, with a nested-dissection ordering), and its inverse Q is formed on
-// the pattern of the factor, which holds the diagonal and every pair of
-// points joined by an observation.
+// factored sparse (plane_engine::SparseNormalFactor: LDL^T with a
+// minimum-degree ordering, supernodal with a nested-dissection one for very
+// large networks), and its inverse Q is formed on the pattern of the factor,
+// which holds the diagonal and every pair of points joined by an
+// observation.
 
 #include "network/levelling/levelling_host.h"
 

@@ -76,6 +76,9 @@ void SparseNormalFactor::analyzePattern(const Matrix& A)
     n_ = int(A.rows());
     orderedNonZeros_ = A.nonZeros();
     solverOrdered_ = false;
+    useSupernodal_ = n_ >= supernodalFrom_;
+    if (super_)
+        super_->freeFactor();
     if (!useSupernodal_) {
         solver_.analyzePattern(A);
         solverOrdered_ = true;
@@ -83,7 +86,6 @@ void SparseNormalFactor::analyzePattern(const Matrix& A)
     }
     if (!super_)
         super_ = std::make_unique<Supernodal>();
-    super_->freeFactor();
     cholmod_sparse a = Supernodal::view(A);
     super_->L = cholmod_analyze(&a, &super_->c);
 }

@@ -3,12 +3,16 @@
 // its inverse on the pattern of the factor, shared by the plane and the
 // levelling adjustments.
 //
-// Method: A = P^T L D L^T P, factored supernodal (CHOLMOD, from the lower
+// Method: from kSupernodalFrom unknowns on, A = P^T L D L^T P factored
+// supernodal (CHOLMOD, from the lower
 // triangle, its ordering and the pattern kept for the next factorization of
 // the same pattern) and taken as unit lower L and diagonal D; a matrix CHOLMOD
 // finds not positive definite, or with a pivot singular by SingularPivot, is
 // factored again with Eigen's SimplicialLDLT and an approximate-minimum-degree
-// ordering, so that the unknown named singular is the one it names. Then the
+// ordering, so that the unknown named singular is the one it names; smaller
+// matrices are factored that way from the start (there the ordering costs
+// more than the supernodes save, and the results are those of before). Then
+// the
 // elements of A^-1 on the structural pattern of L by Takahashi's recursion,
 // column by column from the last one. Memory and work follow the fill of the factor, close to
 // linear for survey networks; the pattern is structural, so an element that
@@ -33,6 +37,9 @@ inline constexpr double kSingularPivot = 1e-12;
 // A pivot that is not clearly positive against the diagonal element it came
 // from (also a pivot that is not finite).
 bool SingularPivot(double pivot, double diagonal);
+
+// Matrices of this many unknowns on are factored supernodal.
+inline constexpr int kSupernodalFrom = 20000;
 
 // Factors from this many columns on are inverted on two threads.
 inline constexpr int kThreadedInversion = 4000;
@@ -79,8 +86,9 @@ public:
 
     // Which factorization the last factorize() used (for the tests).
     bool supernodal() const { return supernodal_; }
-    // Every factorization through Eigen's SimplicialLDLT alone when false.
-    void setSupernodal(bool on) { useSupernodal_ = on; }
+    // Matrices of `unknowns` and more factored supernodal (0: all; INT_MAX:
+    // none), from the next analyzePattern on.
+    void setSupernodalFrom(int unknowns) { supernodalFrom_ = unknowns; }
 
 private:
     using Solver = Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
@@ -92,7 +100,8 @@ private:
     Solver solver_;
     bool solverOrdered_ = false;
     std::unique_ptr<Supernodal> super_;
-    bool useSupernodal_ = true;
+    int supernodalFrom_ = kSupernodalFrom;
+    bool useSupernodal_ = false; // for the pattern last ordered
     bool supernodal_ = false;
     int n_ = 0;
     Eigen::Index orderedNonZeros_ = -1;

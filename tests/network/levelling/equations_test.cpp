@@ -262,10 +262,9 @@ TEST_F(CoreFixture, TheInversionShowsProgressFromAHundredUnknownsOn)
         SolveLevellingNormalEquations(run, normals);
         InvertLevellingNormalMatrix(run);
         EXPECT_EQ(scripted.statusLines.count(QStringLiteral("Đang nghịch đảo ma trận ")), n < 100 ? 0 : 99) << n;
-        // A line from the fixed point: Q(k,k) = k, Q(j,k) = min(j, k). Its
-        // condition grows with n^2: the elements hold about 12 digits.
-        EXPECT_NEAR(LevellingCofactor(run, n, n), n, 1e-11 * n);
-        EXPECT_NEAR(LevellingCofactor(run, n - 1, n), n - 1, 1e-11 * n);
+        // A line from the fixed point: Q(k,k) = k, Q(j,k) = min(j, k).
+        EXPECT_NEAR(LevellingCofactor(run, n, n), n, 1e-9);
+        EXPECT_NEAR(LevellingCofactor(run, n - 1, n), n - 1, 1e-9);
     }
 }
 

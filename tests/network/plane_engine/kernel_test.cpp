@@ -19,6 +19,7 @@
 
 #include <dlfcn.h>
 
+#include <limits>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -371,14 +372,15 @@ static SparseNormalFactor::Matrix definiteGrid(int side, unsigned seed)
 
 TEST(PlaneSolver, TheSupernodalFactorAgreesWithTheSimplicialOneAndLeavesSingularMatricesToIt)
 {
-    // A definite matrix is factored supernodal: the solution and the
-    // inverse on A's pattern agree with the simplicial factor's, and with
-    // A x = b.
+    // A definite matrix is factored supernodal (here from any size): the
+    // solution and the inverse on A's pattern agree with the simplicial
+    // factor's, and with A x = b.
     for (int side : {3, 40}) {
         const SparseNormalFactor::Matrix A = definiteGrid(side, 5);
         const int n = int(A.rows());
         SparseNormalFactor super, simplicial;
-        simplicial.setSupernodal(false);
+        simplicial.setSupernodalFrom(std::numeric_limits<int>::max());
+        super.setSupernodalFrom(0);
         for (SparseNormalFactor* f : {&super, &simplicial}) {
             f->analyzePattern(A);
             f->factorize(A);
@@ -417,7 +419,8 @@ TEST(PlaneSolver, TheSupernodalFactorAgreesWithTheSimplicialOneAndLeavesSingular
                 it.valueRef() = 0;
     for (const SparseNormalFactor::Matrix* A : {&indefinite, &loose}) {
         SparseNormalFactor super, simplicial;
-        simplicial.setSupernodal(false);
+        simplicial.setSupernodalFrom(std::numeric_limits<int>::max());
+        super.setSupernodalFrom(0);
         super.analyzePattern(*A);
         super.factorize(*A);
         simplicial.analyzePattern(*A);
