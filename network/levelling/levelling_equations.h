@@ -18,8 +18,9 @@
 // observation i being (-1 at from, +1 at to) and l = H(to) - H(from) - dh.
 // x are the corrections to the heights; [pvv] = [pll] + [pl].x. N is
 // factored sparse (plane_engine::SparseNormalFactor: LDL^T with a
-// minimum-degree ordering), and its inverse Q is formed on the pattern of
-// the factor, which holds the diagonal and every pair of points joined by an
+// minimum-degree ordering, supernodal with a nested-dissection one for very
+// large networks), and its inverse Q is formed on the pattern of the factor,
+// which holds the diagonal and every pair of points joined by an
 // observation.
 
 #include "network/levelling/levelling_host.h"

@@ -11,9 +11,11 @@
 //   (SolveNormals), then the weight coefficients Q on the structural fill
 //   pattern of the reduced matrix (InvertNormals). Work follows the fill;
 //   memory is u^2/2 reals.
-// - Sparse: an LDL^T factorization with an approximate-minimum-degree
-//   ordering and the elements of Q over the pattern of the factor
-//   (SparseNormalFactor, which the levelling adjustment uses too). Memory
+// - Sparse: an LDL^T factorization, supernodal with a nested-dissection
+//   ordering from kSupernodalFrom unknowns on (below, and for a singular
+//   matrix, simplicial with an approximate-minimum-degree ordering), and the
+//   elements of Q over the pattern of the factor (SparseNormalFactor, which
+//   the levelling adjustment uses too). Memory
 //   and work follow the fill of the factor, close to linear for survey
 //   networks.
 // Both hold every unknown whose pivot is not positive or is below 1e-12 of

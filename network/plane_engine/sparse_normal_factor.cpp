@@ -6,7 +6,65 @@
 #include <cmath>
 #include <thread>
 
+#include <cholmod.h>
+
 namespace plane_engine {
+
+namespace detail {
+void denseKernelsLinked(); // dense_kernels.cpp
+}
+
+// CHOLMOD's workspace and the symbolic supernodal factor of the pattern last
+// ordered.
+struct SparseNormalFactor::Supernodal {
+    cholmod_common c;
+    cholmod_factor* L = nullptr;
+    Supernodal()
+    {
+        detail::denseKernelsLinked();
+        cholmod_start(&c);
+        c.print = 0;
+        c.error_handler = nullptr;
+        c.supernodal = CHOLMOD_SUPERNODAL;
+        c.final_super = true;
+        c.final_ll = true;
+        c.nmethods = 1;
+        c.method[0].ordering = CHOLMOD_METIS;
+        c.postorder = true;
+    }
+    ~Supernodal()
+    {
+        freeFactor();
+        cholmod_finish(&c);
+    }
+    void freeFactor()
+    {
+        if (L)
+            cholmod_free_factor(&L, &c);
+        L = nullptr;
+    }
+    // A view of A's lower triangle (compressed, rows ascending).
+    static cholmod_sparse view(const Matrix& A)
+    {
+        cholmod_sparse s{};
+        s.nrow = size_t(A.rows());
+        s.ncol = size_t(A.cols());
+        s.nzmax = size_t(A.nonZeros());
+        s.p = const_cast<int*>(A.outerIndexPtr());
+        s.i = const_cast<int*>(A.innerIndexPtr());
+        s.x = const_cast<double*>(A.valuePtr());
+        s.stype = -1;
+        s.itype = CHOLMOD_INT;
+        s.xtype = CHOLMOD_REAL;
+        s.dtype = CHOLMOD_DOUBLE;
+        s.sorted = 1;
+        s.packed = 1;
+        return s;
+    }
+};
+
+SparseNormalFactor::SparseNormalFactor() = default;
+SparseNormalFactor::~SparseNormalFactor() = default;
 
 bool SingularPivot(double pivot, double diagonal)
 {
@@ -15,9 +73,37 @@ bool SingularPivot(double pivot, double diagonal)
 
 void SparseNormalFactor::analyzePattern(const Matrix& A)
 {
-    solver_.analyzePattern(A);
     n_ = int(A.rows());
     orderedNonZeros_ = A.nonZeros();
+    solverOrdered_ = false;
+    useSupernodal_ = n_ >= supernodalFrom_;
+    if (super_)
+        super_->freeFactor();
+    if (!useSupernodal_) {
+        solver_.analyzePattern(A);
+        solverOrdered_ = true;
+        return;
+    }
+    if (!super_)
+        super_ = std::make_unique<Supernodal>();
+    cholmod_sparse a = Supernodal::view(A);
+    super_->L = cholmod_analyze(&a, &super_->c);
+}
+
+void SparseNormalFactor::factorizeSimplicial(const Matrix& A)
+{
+    if (!solverOrdered_) {
+        solver_.analyzePattern(A);
+        solverOrdered_ = true;
+    }
+    solver_.factorize(A);
+    const auto& perm = solver_.permutationP().indices();
+    perm_.assign(perm.data(), perm.data() + n_);
+    supernodal_ = false;
+    lOuter_.clear();
+    lInner_.clear();
+    lValue_.clear();
+    d_.clear();
 }
 
 void SparseNormalFactor::factorizeOrdered(const Matrix& A)
@@ -30,13 +116,81 @@ void SparseNormalFactor::factorizeOrdered(const Matrix& A)
 void SparseNormalFactor::factorize(const Matrix& A)
 {
     n_ = int(A.rows());
-    solver_.factorize(A);
-    const auto& perm = solver_.permutationP().indices();
-    perm_.assign(perm.data(), perm.data() + n_);
+    cholmod_factor* L = super_ ? super_->L : nullptr;
+    if (!useSupernodal_ || !L || !L->is_super || int(L->n) != n_) {
+        factorizeSimplicial(A);
+        return;
+    }
+    cholmod_sparse a = Supernodal::view(A);
+    cholmod_common& c = super_->c;
+    if (!cholmod_factorize(&a, L, &c) || c.status != CHOLMOD_OK || L->minor < L->n) {
+        // Not positive definite: the simplicial factor names the unknown.
+        factorizeSimplicial(A);
+        return;
+    }
+    // L L^T taken as L D L^T: each column divided by its diagonal element,
+    // whose square is the pivot.
+    const int* Lpi = static_cast<const int*>(L->pi);
+    const int* Lpx = static_cast<const int*>(L->px);
+    const int* Ls = static_cast<const int*>(L->s);
+    const int* Lsuper = static_cast<const int*>(L->super);
+    const double* Lx = static_cast<const double*>(L->x);
+    const int* P = static_cast<const int*>(L->Perm);
+    lOuter_.assign(size_t(n_) + 1, 0);
+    d_.assign(size_t(n_), 0.0);
+    size_t below = 0;
+    for (size_t sn = 0; sn < L->nsuper; ++sn) {
+        const int k1 = Lsuper[sn], k2 = Lsuper[sn + 1];
+        const int nsrow = Lpi[sn + 1] - Lpi[sn];
+        for (int jj = 0; jj < k2 - k1; ++jj)
+            below += size_t(nsrow - jj - 1);
+    }
+    lInner_.resize(below);
+    lValue_.resize(below);
+    size_t at = 0;
+    for (size_t sn = 0; sn < L->nsuper; ++sn) {
+        const int k1 = Lsuper[sn], k2 = Lsuper[sn + 1];
+        const int nsrow = Lpi[sn + 1] - Lpi[sn];
+        const int* rows = Ls + Lpi[sn];
+        const double* x = Lx + Lpx[sn];
+        for (int jj = 0; jj < k2 - k1; ++jj) {
+            const int j = k1 + jj;
+            const double* col = x + size_t(jj) * size_t(nsrow);
+            const double ljj = col[jj];
+            d_[j] = ljj * ljj;
+            lOuter_[j] = int(at);
+            for (int r = jj + 1; r < nsrow; ++r) {
+                lInner_[at] = rows[r];
+                lValue_[at] = col[r] / ljj;
+                ++at;
+            }
+        }
+    }
+    lOuter_[n_] = int(at);
+    perm_.assign(size_t(n_), 0);
+    for (int k = 0; k < n_; ++k)
+        perm_[P[k]] = k;
+    // The numbers were taken: the factor keeps its ordering and pattern only.
+    cholmod_change_factor(CHOLMOD_PATTERN, true, true, true, true, L, &c);
+    supernodal_ = true;
+    // A pivot singular against its diagonal element: the simplicial factor
+    // names the unknown as before.
+    const double* diagonalOf = A.valuePtr();
+    for (int j = 0; j < n_; ++j) {
+        // A's diagonal element of column j is the first of its lower column.
+        const int first = A.outerIndexPtr()[j];
+        const double aii = first < A.outerIndexPtr()[j + 1] && A.innerIndexPtr()[first] == j ? diagonalOf[first] : 0.0;
+        if (SingularPivot(d_[perm_[j]], aii)) {
+            factorizeSimplicial(A);
+            return;
+        }
+    }
 }
 
 int SparseNormalFactor::firstSingular(const Eigen::VectorXd& diagonal) const
 {
+    if (supernodal_)
+        return -1; // every pivot was found sound
     const Eigen::VectorXd& D = solver_.vectorD();
     std::vector<int> inverse(n_);
     for (int i = 0; i < n_; ++i)
@@ -52,13 +206,48 @@ void SparseNormalFactor::clear()
     n_ = 0;
     orderedNonZeros_ = -1;
     perm_.clear();
+    solverOrdered_ = false;
+    supernodal_ = false;
+    if (super_)
+        super_->freeFactor();
+    lOuter_.clear();
+    lInner_.clear();
+    lValue_.clear();
+    d_.clear();
     zv_.clear();
     zd_.clear();
     outer_.clear();
     inner_.clear();
 }
 
-Eigen::VectorXd SparseNormalFactor::solve(const Eigen::VectorXd& b) const { return solver_.solve(b); }
+Eigen::VectorXd SparseNormalFactor::solve(const Eigen::VectorXd& b) const
+{
+    if (!supernodal_)
+        return solver_.solve(b);
+    std::vector<double> y(static_cast<size_t>(n_));
+    for (int i = 0; i < n_; ++i)
+        y[perm_[i]] = b[i];
+    const int* outer = lOuter_.data();
+    const int* inner = lInner_.data();
+    const double* lv = lValue_.data();
+    for (int j = 0; j < n_; ++j) {
+        const double yj = y[j];
+        for (int p = outer[j]; p < outer[j + 1]; ++p)
+            y[inner[p]] -= lv[p] * yj;
+    }
+    for (int j = 0; j < n_; ++j)
+        y[j] /= d_[j];
+    for (int j = n_ - 1; j >= 0; --j) {
+        double yj = y[j];
+        for (int p = outer[j]; p < outer[j + 1]; ++p)
+            yj -= lv[p] * y[inner[p]];
+        y[j] = yj;
+    }
+    Eigen::VectorXd x(n_);
+    for (int i = 0; i < n_; ++i)
+        x[i] = y[perm_[i]];
+    return x;
+}
 
 namespace {
 
@@ -146,15 +335,28 @@ InversionPlan planInversion(int n, const int* outer, const int* inner)
 
 void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, int threads)
 {
-    const Matrix& L = solver_.matrixL().nestedExpression();
-    const Eigen::VectorXd& D = solver_.vectorD();
-    const int* outer = L.outerIndexPtr();
-    const int* inner = L.innerIndexPtr();
-    const double* lv = L.valuePtr();
-    zv_.assign(L.nonZeros(), 0.0);
+    const int* outer;
+    const int* inner;
+    const double* lv;
+    const double* D;
+    if (supernodal_) {
+        outer = lOuter_.data();
+        inner = lInner_.data();
+        lv = lValue_.data();
+        D = d_.data();
+    } else {
+        const Matrix& L = solver_.matrixL().nestedExpression();
+        outer = L.outerIndexPtr();
+        inner = L.innerIndexPtr();
+        lv = L.valuePtr();
+        simplicialD_ = solver_.vectorD();
+        D = simplicialD_.data();
+    }
+    const size_t nonZeros = size_t(outer[n_]);
+    zv_.assign(nonZeros, 0.0);
     zd_.assign(n_, 0.0);
     outer_.assign(outer, outer + n_ + 1);
-    inner_.assign(inner, inner + L.nonZeros());
+    inner_.assign(inner, inner + nonZeros);
     double* zv = zv_.data();
     double* zd = zd_.data();
 

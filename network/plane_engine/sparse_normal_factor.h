@@ -3,10 +3,18 @@
 // its inverse on the pattern of the factor, shared by the plane and the
 // levelling adjustments.
 //
-// Method: A = P^T L D L^T P with an approximate-minimum-degree ordering P
-// (Eigen SimplicialLDLT on the lower triangle), then the elements of A^-1 on
-// the structural pattern of L by Takahashi's recursion, column by column from
-// the last one. Memory and work follow the fill of the factor, close to
+// Method: from kSupernodalFrom unknowns on, A = P^T L D L^T P factored
+// supernodal (CHOLMOD, from the lower
+// triangle, its ordering and the pattern kept for the next factorization of
+// the same pattern) and taken as unit lower L and diagonal D; a matrix CHOLMOD
+// finds not positive definite, or with a pivot singular by SingularPivot, is
+// factored again with Eigen's SimplicialLDLT and an approximate-minimum-degree
+// ordering, so that the unknown named singular is the one it names; smaller
+// matrices are factored that way from the start (there the ordering costs
+// more than the supernodes save, and the results are those of before). Then
+// the
+// elements of A^-1 on the structural pattern of L by Takahashi's recursion,
+// column by column from the last one. Memory and work follow the fill of the factor, close to
 // linear for survey networks; the pattern is structural, so an element that
 // cancels to exactly 0 during the elimination is still computed.
 //
@@ -18,6 +26,7 @@
 #include <Eigen/SparseCore>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace plane_engine {
@@ -28,6 +37,9 @@ inline constexpr double kSingularPivot = 1e-12;
 // A pivot that is not clearly positive against the diagonal element it came
 // from (also a pivot that is not finite).
 bool SingularPivot(double pivot, double diagonal);
+
+// Matrices of this many unknowns on are factored supernodal.
+inline constexpr int kSupernodalFrom = 20000;
 
 // Factors from this many columns on are inverted on two threads.
 inline constexpr int kThreadedInversion = 4000;
@@ -67,13 +79,38 @@ public:
     // pattern again).
     void clear();
 
+    SparseNormalFactor();
+    ~SparseNormalFactor();
+    SparseNormalFactor(const SparseNormalFactor&) = delete;
+    SparseNormalFactor& operator=(const SparseNormalFactor&) = delete;
+
+    // Which factorization the last factorize() used (for the tests).
+    bool supernodal() const { return supernodal_; }
+    // Matrices of `unknowns` and more factored supernodal (0: all; INT_MAX:
+    // none), from the next analyzePattern on.
+    void setSupernodalFrom(int unknowns) { supernodalFrom_ = unknowns; }
+
 private:
     using Solver = Eigen::SimplicialLDLT<Matrix, Eigen::Lower, Eigen::AMDOrdering<int>>;
+    struct Supernodal;
+
+    // Factors with Eigen on its own ordering (analysed when not yet).
+    void factorizeSimplicial(const Matrix& A);
 
     Solver solver_;
+    bool solverOrdered_ = false;
+    std::unique_ptr<Supernodal> super_;
+    int supernodalFrom_ = kSupernodalFrom;
+    bool useSupernodal_ = false; // for the pattern last ordered
+    bool supernodal_ = false;
     int n_ = 0;
     Eigen::Index orderedNonZeros_ = -1;
     std::vector<int> perm_; // perm_[i]: position of unknown i in the ordering
+    // The factor of the supernodal path: L below the diagonal by column
+    // (rows ascending) and D.
+    std::vector<int> lOuter_, lInner_;
+    std::vector<double> lValue_, d_;
+    Eigen::VectorXd simplicialD_; // D of the simplicial factor, while inverting
     std::vector<double> zv_, zd_; // A^-1 on the pattern of L (below the diagonal, diagonal)
     std::vector<int> outer_, inner_; // the pattern of L
 };

@@ -20,54 +20,173 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 struct AngleRec {
     int l = 0, m = 0, r = 0;
     double v = 0;
+    int gl = 0, gr = 0; // the rays of l and r at m (Rays)
 };
 
-// A list of angles with the set of its triples and an index by station
-// (entries in list order).
+// The rays of each station: the points its measured angles sight, each
+// (station, point) one ray, the rays of a station numbered in a row. Every
+// angle the passes form turns between two rays of its station.
+class Rays {
+public:
+    // Stations with more rays keep their angles' triples in a hash, the
+    // others in a bit table of ray by ray.
+    static constexpr int kTableRays = 256;
+
+    explicit Rays(const SharedAdjustmentData& d)
+    {
+        std::vector<std::pair<int, int>> sighted; // (station, point)
+        sighted.reserve(2 * size_t(std::max(d.AngleCount, 0)));
+        for (int k = 1; k <= d.AngleCount; ++k) {
+            sighted.emplace_back(d.AngleMiddle[k], d.AngleLeft[k]);
+            sighted.emplace_back(d.AngleMiddle[k], d.AngleRight[k]);
+        }
+        std::sort(sighted.begin(), sighted.end());
+        sighted.erase(std::unique(sighted.begin(), sighted.end()), sighted.end());
+        station_.reserve(sighted.size());
+        local_.reserve(sighted.size());
+        for (size_t i = 0; i < sighted.size(); ++i) {
+            if (i == 0 || sighted[i].first != sighted[i - 1].first)
+                stations_.push_back({int(i), 0, 0});
+            Station& st = stations_.back();
+            station_.push_back(int(stations_.size()) - 1);
+            local_.push_back(st.count++);
+            index_.insert(tripleKey(0, sighted[i].first, sighted[i].second), int(i) + 1);
+        }
+        for (Station& st : stations_) {
+            st.words = st.count <= kTableRays ? (st.count + 63) / 64 : 0;
+            tableWords_ += size_t(st.words) * size_t(st.count);
+        }
+        size_t at = 0;
+        for (Station& st : stations_) {
+            st.table = at;
+            at += size_t(st.words) * size_t(st.count);
+        }
+    }
+    int count() const { return int(station_.size()); }
+    // The ray of point p at station m; -1 when no angle of m sights p.
+    int of(int m, int p) const { return index_.find(tripleKey(0, m, p)) - 1; }
+    // Where the bit of the rays (a, b) of one station lies in a table of
+    // tableWords() words; false when the station keeps a hash instead.
+    bool bit(int a, int b, size_t& word, std::uint64_t& mask) const
+    {
+        const Station& st = stations_[size_t(station_[size_t(a)])];
+        if (st.words == 0)
+            return false;
+        const int lb = local_[size_t(b)];
+        word = st.table + size_t(local_[size_t(a)]) * size_t(st.words) + size_t(lb >> 6);
+        mask = std::uint64_t(1) << (lb & 63);
+        return true;
+    }
+    size_t tableWords() const { return tableWords_; }
+
+private:
+    struct Station {
+        int first, count;
+        int words;
+        size_t table = 0;
+    };
+    std::vector<Station> stations_;
+    std::vector<int> station_, local_; // by ray
+    KeyIndex index_; // (station, point) -> ray + 1
+    size_t tableWords_ = 0;
+};
+
+// A list of angles with the set of its triples and, for each ray, its
+// entries with that ray on the left and on the right (in list order).
 class AngleList {
 public:
     std::vector<AngleRec> items{AngleRec{}}; // 1-based
+
+    explicit AngleList(const Rays* rays = nullptr)
+        : rays_(rays)
+    {
+        if (rays_) {
+            table_.assign(rays_->tableWords(), 0);
+            left_.resize(size_t(rays_->count()));
+            right_.resize(size_t(rays_->count()));
+        }
+    }
     int count() const { return int(items.size()) - 1; }
-    bool has(int l, int m, int r) const { return triples_.contains(tripleKey(l, m, r)); }
+    // The angle's rays from its points.
+    AngleRec withRays(AngleRec a) const
+    {
+        a.gl = rays_->of(a.m, a.l);
+        a.gr = rays_->of(a.m, a.r);
+        return a;
+    }
+    bool has(const AngleRec& a) const
+    {
+        size_t word;
+        std::uint64_t mask;
+        if (rays_->bit(a.gl, a.gr, word, mask))
+            return (table_[word] & mask) != 0;
+        return triples_.contains(tripleKey(a.l, a.m, a.r));
+    }
+    // `a` with its rays.
     void append(const AngleRec& a)
     {
         items.push_back(a);
-        triples_.insert(tripleKey(a.l, a.m, a.r), count());
-        station(a.m).push_back(count());
+        size_t word;
+        std::uint64_t mask;
+        if (rays_->bit(a.gl, a.gr, word, mask))
+            table_[word] |= mask;
+        else
+            triples_.insert(tripleKey(a.l, a.m, a.r), count());
+        left_[size_t(a.gl)].push_back(count());
+        right_[size_t(a.gr)].push_back(count());
     }
     // Appends unless the triple is there; true when appended.
     bool appendNew(const AngleRec& a)
     {
-        if (has(a.l, a.m, a.r))
+        if (has(a))
             return false;
         append(a);
         return true;
     }
-    // Entries of station m, in list order.
-    const std::vector<int>& atStation(int m) const
-    {
-        static const std::vector<int> none;
-        return m >= 0 && m < int(byStation_.size()) ? byStation_[m] : none;
-    }
-    // After the entries were reordered: the station index built again.
+    // Entries with ray g on the left, on the right, in list order.
+    const std::vector<int>& withLeft(int g) const { return left_[size_t(g)]; }
+    const std::vector<int>& withRight(int g) const { return right_[size_t(g)]; }
+    // After the entries were reordered: the ray lists built again.
     void reindex()
     {
-        for (std::vector<int>& list : byStation_)
+        for (std::vector<int>& list : left_)
             list.clear();
-        for (int i = 1; i <= count(); ++i)
-            station(items[i].m).push_back(i);
+        for (std::vector<int>& list : right_)
+            list.clear();
+        for (int i = 1; i <= count(); ++i) {
+            left_[size_t(items[i].gl)].push_back(i);
+            right_[size_t(items[i].gr)].push_back(i);
+        }
     }
 
 private:
-    std::vector<int>& station(int m)
-    {
-        if (m >= int(byStation_.size()))
-            byStation_.resize(std::max(m + 1, int(byStation_.size()) * 2));
-        return byStation_[std::max(m, 0)];
-    }
+    const Rays* rays_ = nullptr;
+    std::vector<std::uint64_t> table_;
     KeyIndex triples_;
-    std::vector<std::vector<int>> byStation_;
+    std::vector<std::vector<int>> left_, right_;
 };
+
+// Calls f(s) for every entry s of the two ascending lists with from <= s <=
+// last, in ascending order, each once.
+template <typename F>
+void eachOfBoth(const std::vector<int>& a, const std::vector<int>& b, int from, int last, F&& f)
+{
+    size_t i = size_t(std::lower_bound(a.begin(), a.end(), from) - a.begin());
+    size_t j = size_t(std::lower_bound(b.begin(), b.end(), from) - b.begin());
+    // By index: f may append to the lists (past `last`).
+    for (;;) {
+        const int x = i < a.size() && a[i] <= last ? a[i] : std::numeric_limits<int>::max();
+        const int y = j < b.size() && b[j] <= last ? b[j] : std::numeric_limits<int>::max();
+        if (x == std::numeric_limits<int>::max() && y == std::numeric_limits<int>::max())
+            return;
+        const int s = std::min(x, y);
+        if (x == s)
+            ++i;
+        if (y == s)
+            ++j;
+        f(s);
+    }
+}
 
 // Reorders items[1..n] by station, one swap per position: for b = 1..n the
 // first s in b..n whose station is smaller than that of b is swapped with b.
@@ -90,27 +209,28 @@ void reorderByStation(std::vector<AngleRec>& items, int n)
         for (i >>= 1; i >= 1; i >>= 1)
             tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
     };
-    // First position >= from whose station is below `limit`; 0 when none.
-    // The leftmost such leaf by a depth-first walk, left half first, on a
-    // stack of its own (the tree is log2(n) deep, the stack at most twice).
-    struct Span {
-        int node, lo, hi;
-    };
-    std::vector<Span> stack;
+    // First position >= from whose station is below `limit`; 0 when none:
+    // up from the leaf of `from` to the first subtree on its right holding
+    // such a station, then down to its leftmost one.
     const auto firstBelow = [&](int from, int limit) {
-        stack.assign(1, Span{1, 1, size});
-        while (!stack.empty()) {
-            const Span t = stack.back();
-            stack.pop_back();
-            if (t.hi < from || tree[t.node] >= limit)
-                continue;
-            if (t.lo == t.hi)
-                return t.lo;
-            const int mid = (t.lo + t.hi) / 2;
-            stack.push_back({2 * t.node + 1, mid + 1, t.hi});
-            stack.push_back({2 * t.node, t.lo, mid});
+        int i = size + from - 1;
+        if (tree[i] < limit)
+            return from;
+        for (;;) {
+            if (i == 1)
+                return 0;
+            if ((i & 1) == 0 && tree[i + 1] < limit) {
+                ++i;
+                break;
+            }
+            i >>= 1;
         }
-        return 0;
+        while (i < size) {
+            i *= 2;
+            if (tree[i] >= limit)
+                ++i;
+        }
+        return i - size + 1;
     };
     for (int b = 1; b <= n; ++b) {
         const int s = firstBelow(b, items[b].m);
@@ -136,16 +256,17 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     SharedAdjustmentData& d = run.data;
     const int n = d.AngleCount;
     // 1. The measured angles, each above π as its explement.
-    AngleList W;
+    const Rays rays(d);
+    AngleList W(&rays);
     for (int k = 1; k <= n; ++k) {
         AngleRec a{d.AngleLeft[k], d.AngleMiddle[k], d.AngleRight[k], d.AngleValue[k]};
         if (a.v > kPi)
             a = {a.r, a.m, a.l, kTwoPi - a.v};
-        W.append(a);
+        W.append(W.withRays(a));
     }
     // 2. Every measured angle in both turning senses.
     for (int k = 1; k <= n; ++k)
-        W.appendNew({d.AngleRight[k], d.AngleMiddle[k], d.AngleLeft[k], kTwoPi - d.AngleValue[k]});
+        W.appendNew(W.withRays({d.AngleRight[k], d.AngleMiddle[k], d.AngleLeft[k], kTwoPi - d.AngleValue[k]}));
     // 3. The measured ones by station.
     reorderByStation(W.items, n);
     // 4. Within one left point and station, a smaller value moves forward.
@@ -180,6 +301,10 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         if (appended && m >= 0 && m < stations)
             grown[m] = 1;
     };
+    // A pair of entries gives the same angles in every pass: a pass tries
+    // only the pairs with an entry appended by the pass before (above
+    // `tried`), the others gave all they give already.
+    int tried = 0;
     for (bool appended = true; appended;) {
         appended = false;
         run.StopTest();
@@ -187,36 +312,38 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         for (int b = 1; b <= N; ++b) {
             if (!isActive(W.items[b].m))
                 continue;
-            // By index: the appends grow this very list.
-            const std::vector<int>& same = W.atStation(W.items[b].m);
-            size_t i = size_t(std::lower_bound(same.begin(), same.end(), b) - same.begin());
-            for (; i < same.size() && same[i] <= N; ++i) {
-                const AngleRec A = W.items[b];
-                const AngleRec B = W.items[same[i]];
+            // The entries with b's left or b's right ray, from b on: only
+            // those can share a ray with b.
+            const AngleRec A = W.items[b];
+            eachOfBoth(W.withLeft(A.gl), W.withRight(A.gr), std::max(b, tried + 1), N, [&](int s) {
+                const AngleRec B = W.items[s];
                 const int M = A.m;
                 bool added = false;
                 if (A.l == B.l && A.r != B.r) {
                     if (A.v < B.v)
-                        added |= W.appendNew({A.r, M, B.r, B.v - A.v});
+                        added |= W.appendNew({A.r, M, B.r, B.v - A.v, A.gr, B.gr});
                     else if (A.v > B.v)
-                        added |= W.appendNew({B.r, M, A.r, A.v - B.v});
+                        added |= W.appendNew({B.r, M, A.r, A.v - B.v, B.gr, A.gr});
                 }
                 if (A.r == B.r && A.l != B.l) {
                     if (A.v < B.v)
-                        added |= W.appendNew({B.l, M, A.l, B.v - A.v});
+                        added |= W.appendNew({B.l, M, A.l, B.v - A.v, B.gl, A.gl});
                     else if (A.v > B.v)
-                        added |= W.appendNew({A.l, M, B.l, A.v - B.v});
+                        added |= W.appendNew({A.l, M, B.l, A.v - B.v, A.gl, B.gl});
                 }
                 markGrown(M, added);
                 appended |= added;
-            }
+            });
         }
         active.swap(grown);
         std::fill(grown.begin(), grown.end(), 0);
+        tried = N;
     }
-    // 6. The station angles and the candidates start as W.
-    AngleList S = W;
+    // 6. The station angles and the candidates start as W: S takes W's
+    // list over, its first `measured` entries being W's.
+    const int measured = W.count();
     std::vector<AngleRec> C = W.items;
+    AngleList S = std::move(W);
     // 7, 8. Sums of adjacent angles: once from W, then over the station
     // angles until none is new.
     const auto sums = [&](const AngleRec b, const AngleRec s) {
@@ -228,18 +355,19 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
             }
         };
         if (b.r == s.l && b.l != s.r)
-            add({b.l, b.m, s.r, b.v + s.v});
+            add({b.l, b.m, s.r, b.v + s.v, b.gl, s.gr});
         if (b.l == s.r && s.l != b.r)
-            add({s.l, b.m, b.r, b.v + s.v});
+            add({s.l, b.m, b.r, b.v + s.v, s.gl, b.gr});
         return appended;
     };
-    for (int b = 1; b <= W.count(); ++b) {
-        const std::vector<int>& same = W.atStation(W.items[b].m);
-        for (size_t i = 0; i < same.size(); ++i)
-            sums(W.items[b], W.items[same[i]]);
+    // Only the entries whose left ray is b's right one, or whose right ray
+    // is b's left one, join b; the pairs of W's entries only.
+    for (int b = 1; b <= measured; ++b) {
+        const AngleRec B = S.items[b];
+        eachOfBoth(S.withLeft(B.gr), S.withRight(B.gl), 1, measured, [&](int s) { sums(B, S.items[s]); });
     }
-    // W is read no more: its list and indexes go before S and C grow.
-    W = AngleList();
+    // The pairs of W's entries were all tried.
+    tried = measured;
     std::fill(active.begin(), active.end(), 1);
     for (bool appended = true; appended;) {
         appended = false;
@@ -249,21 +377,23 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
             const int M = S.items[b].m;
             if (!isActive(M))
                 continue;
-            const std::vector<int>& same = S.atStation(M);
-            for (size_t i = 0; i < same.size() && same[i] <= N; ++i) {
-                const bool added = sums(S.items[b], S.items[same[i]]);
+            // An entry tried already pairs only with those appended since.
+            const AngleRec B = S.items[b];
+            eachOfBoth(S.withLeft(B.gr), S.withRight(B.gl), b > tried ? 1 : tried + 1, N, [&](int s) {
+                const bool added = sums(B, S.items[s]);
                 markGrown(M, added);
                 appended |= added;
-            }
+            });
         }
         active.swap(grown);
         std::fill(grown.begin(), grown.end(), 0);
+        tried = N;
     }
     // 9. The explements of every station angle.
     const int N = S.count();
     for (int i = 1; i <= N; ++i) {
         const AngleRec a = S.items[i];
-        S.appendNew({a.r, a.m, a.l, kTwoPi - a.v});
+        S.appendNew({a.r, a.m, a.l, kTwoPi - a.v, a.gr, a.gl});
     }
     run.state.PlaneRunMode = 0;
     d.StationAngleCount = S.count();

@@ -17,6 +17,9 @@
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <limits>
 #include <numbers>
 #include <random>
 #include <stdexcept>
@@ -356,6 +359,79 @@ TEST(PlaneSolver, InversionOnTwoThreadsGivesTheSameElementsAndCalls)
     }
 }
 
+// A positive definite grid matrix: gridNormals with a diagonal that
+// outweighs every row.
+static SparseNormalFactor::Matrix definiteGrid(int side, unsigned seed)
+{
+    SparseNormalFactor::Matrix A = gridNormals(side, seed);
+    for (int j = 0; j < A.cols(); ++j)
+        A.coeffRef(j, j) += 10.0;
+    A.makeCompressed();
+    return A;
+}
+
+TEST(PlaneSolver, TheSupernodalFactorAgreesWithTheSimplicialOneAndLeavesSingularMatricesToIt)
+{
+    // A definite matrix is factored supernodal (here from any size): the
+    // solution and the inverse on A's pattern agree with the simplicial
+    // factor's, and with A x = b.
+    for (int side : {3, 40}) {
+        const SparseNormalFactor::Matrix A = definiteGrid(side, 5);
+        const int n = int(A.rows());
+        SparseNormalFactor super, simplicial;
+        simplicial.setSupernodalFrom(std::numeric_limits<int>::max());
+        super.setSupernodalFrom(0);
+        for (SparseNormalFactor* f : {&super, &simplicial}) {
+            f->analyzePattern(A);
+            f->factorize(A);
+            // A second factorization on the kept ordering, as the iterations do.
+            f->factorize(A);
+        }
+        ASSERT_TRUE(super.supernodal()) << side;
+        ASSERT_FALSE(simplicial.supernodal());
+        EXPECT_EQ(super.firstSingular(A.diagonal()), -1);
+        Eigen::VectorXd b(n);
+        for (int i = 0; i < n; ++i)
+            b[i] = std::sin(0.37 * i) + 0.5;
+        const Eigen::VectorXd x = super.solve(b), y = simplicial.solve(b);
+        SparseNormalFactor::Matrix full(n, n);
+        full = A.selfadjointView<Eigen::Lower>();
+        EXPECT_LT((full * x - b).norm(), 1e-12 * b.norm());
+        EXPECT_LT((x - y).norm(), 1e-12 * y.norm());
+        super.invert({}, 2);
+        simplicial.invert({}, 1);
+        for (int c = 0; c < n; ++c)
+            for (SparseNormalFactor::Matrix::InnerIterator it(A, c); it; ++it)
+                ASSERT_NEAR(super.Q(int(it.row()), c), simplicial.Q(int(it.row()), c),
+                            1e-12 * std::fabs(simplicial.Q(c, c)))
+                    << side << " " << it.row() << " " << c;
+    }
+    // A matrix that is not positive definite, and one with a pivot of 0 (an
+    // unknown no observation reaches): the simplicial factor names the same
+    // unknown as a factor that never tries the supernodal one.
+    SparseNormalFactor::Matrix indefinite = gridNormals(5, 7);
+    SparseNormalFactor::Matrix loose = definiteGrid(6, 3);
+    for (SparseNormalFactor::Matrix::InnerIterator it(loose, 17); it; ++it)
+        it.valueRef() = 0;
+    for (int j = 0; j < 17; ++j)
+        for (SparseNormalFactor::Matrix::InnerIterator it(loose, j); it; ++it)
+            if (it.row() == 17)
+                it.valueRef() = 0;
+    for (const SparseNormalFactor::Matrix* A : {&indefinite, &loose}) {
+        SparseNormalFactor super, simplicial;
+        simplicial.setSupernodalFrom(std::numeric_limits<int>::max());
+        super.setSupernodalFrom(0);
+        super.analyzePattern(*A);
+        super.factorize(*A);
+        simplicial.analyzePattern(*A);
+        simplicial.factorize(*A);
+        EXPECT_FALSE(super.supernodal());
+        const int named = simplicial.firstSingular(A->diagonal());
+        EXPECT_GE(named, 0);
+        EXPECT_EQ(super.firstSingular(A->diagonal()), named);
+    }
+}
+
 TEST(PlaneSolver, AStopDuringATwoThreadInversionEndsItCleanly)
 {
     const SparseNormalFactor::Matrix A = gridNormals(48, 9);
@@ -582,4 +658,112 @@ TEST(PlaneCriteria, LimitSetsOfTheClasses)
     EXPECT_EQ(limits.Mpv, 7.5);
     EXPECT_EQ(model.pointErrorText, QStringLiteral("0.1"));
     EXPECT_EQ(NetworkClassText(4), QStringLiteral("Lưới địa chính - 25/2014/TT-BTNMT"));
+}
+
+extern "C" {
+void dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*, const int*,
+            const double*, const int*, const double*, double*, const int*);
+void dsyrk_(const char*, const char*, const int*, const int*, const double*, const double*, const int*,
+            const double*, double*, const int*);
+void dtrsm_(const char*, const char*, const char*, const char*, const int*, const int*, const double*,
+            const double*, const int*, double*, const int*);
+void dpotrf_(const char*, const int*, double*, const int*, int*);
+}
+
+TEST(PlaneSolver, TheFactorsDenseKernelsAgreeWithTheSystemsReferenceBlas)
+{
+    // The program's own kernels against the system's BLAS and LAPACK, opened
+    // apart (the program's names take the place of theirs), with every
+    // option, on random blocks with leading dimensions beyond their rows.
+    void* blas = dlopen("libblas.so.3", RTLD_NOW | RTLD_LOCAL);
+    void* lapack = dlopen("liblapack.so.3", RTLD_NOW | RTLD_LOCAL);
+    if (!blas || !lapack)
+        GTEST_SKIP() << "no reference BLAS and LAPACK on this system";
+    const auto gemm = reinterpret_cast<decltype(&dgemm_)>(dlsym(blas, "dgemm_"));
+    const auto syrk = reinterpret_cast<decltype(&dsyrk_)>(dlsym(blas, "dsyrk_"));
+    const auto trsm = reinterpret_cast<decltype(&dtrsm_)>(dlsym(blas, "dtrsm_"));
+    const auto potrf = reinterpret_cast<decltype(&dpotrf_)>(dlsym(lapack, "dpotrf_"));
+    ASSERT_TRUE(gemm && syrk && trsm && potrf);
+    ASSERT_NE(gemm, &dgemm_);
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const auto fill = [&](std::vector<double>& v) {
+        for (double& x : v)
+            x = u(rng);
+    };
+    const auto near = [](const std::vector<double>& a, const std::vector<double>& b, const char* what) {
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_NEAR(a[i], b[i], 1e-11 * (1 + std::fabs(b[i]))) << what << " " << i;
+    };
+    const int m = 37, n = 29, k = 53, ld = 61;
+    for (const char* ta : {"N", "T", "C"})
+        for (const char* tb : {"N", "T"})
+            for (double beta : {0.0, 1.0, -0.5}) {
+                std::vector<double> A(size_t(ld) * 60), B(size_t(ld) * 60), C(size_t(ld) * n);
+                fill(A);
+                fill(B);
+                fill(C);
+                std::vector<double> R = C;
+                const double alpha = -1.25;
+                dgemm_(ta, tb, &m, &n, &k, &alpha, A.data(), &ld, B.data(), &ld, &beta, C.data(), &ld);
+                gemm(ta, tb, &m, &n, &k, &alpha, A.data(), &ld, B.data(), &ld, &beta, R.data(), &ld);
+                near(C, R, "dgemm");
+            }
+    for (const char* uplo : {"L", "U"})
+        for (const char* t : {"N", "T"})
+            for (double beta : {0.0, 1.0, 2.0}) {
+                std::vector<double> A(size_t(ld) * 60), C(size_t(ld) * m);
+                fill(A);
+                fill(C);
+                std::vector<double> R = C;
+                const double alpha = 0.75;
+                dsyrk_(uplo, t, &m, &k, &alpha, A.data(), &ld, &beta, C.data(), &ld);
+                syrk(uplo, t, &m, &k, &alpha, A.data(), &ld, &beta, R.data(), &ld);
+                near(C, R, "dsyrk");
+            }
+    for (const char* side : {"L", "R"})
+        for (const char* uplo : {"L", "U"})
+            for (const char* t : {"N", "T", "C"})
+                for (const char* diag : {"N", "U"}) {
+                    const int order = *side == 'L' ? m : n;
+                    std::vector<double> A(size_t(ld) * order), B(size_t(ld) * n);
+                    fill(A);
+                    fill(B);
+                    for (int i = 0; i < order; ++i)
+                        A[size_t(i) * ld + i] = 4.0 + std::fabs(A[size_t(i) * ld + i]);
+                    std::vector<double> R = B;
+                    const double alpha = 1.5;
+                    dtrsm_(side, uplo, t, diag, &m, &n, &alpha, A.data(), &ld, B.data(), &ld);
+                    trsm(side, uplo, t, diag, &m, &n, &alpha, A.data(), &ld, R.data(), &ld);
+                    near(B, R, "dtrsm");
+                }
+    // Cholesky: a definite matrix, and one whose pivot 12 is not positive.
+    for (const char* uplo : {"L", "U"})
+        for (bool definite : {true, false}) {
+            const int order = 40;
+            std::vector<double> G(size_t(order) * order), A(size_t(ld) * order, 0.0);
+            fill(G);
+            for (int i = 0; i < order; ++i)
+                for (int j = 0; j < order; ++j) {
+                    double s = 0;
+                    for (int q = 0; q < order; ++q)
+                        s += G[size_t(q) * order + i] * G[size_t(q) * order + j];
+                    A[size_t(j) * ld + i] = s + (i == j ? (definite || i != 11 ? 1.0 : -1e3) : 0.0);
+                }
+            std::vector<double> R = A;
+            int info = -1, refInfo = -1;
+            dpotrf_(uplo, &order, A.data(), &ld, &info);
+            potrf(uplo, &order, R.data(), &ld, &refInfo);
+            EXPECT_EQ(info, refInfo);
+            EXPECT_EQ(info, definite ? 0 : 12);
+            if (definite)
+                for (int j = 0; j < order; ++j)
+                    for (int i = 0; i < order; ++i)
+                        if (*uplo == 'L' ? i >= j : i <= j) {
+                            ASSERT_NEAR(A[size_t(j) * ld + i], R[size_t(j) * ld + i], 1e-10) << uplo << i << j;
+                        }
+        }
+    dlclose(lapack);
+    dlclose(blas);
 }

@@ -24,6 +24,12 @@ struct TruePoint {
 // `radians` as DDDMMSS.s: whole degrees and minutes, the seconds at full precision.
 inline double packedAngle(double radians)
 {
+    // A noisy angle between two rays of almost one direction can fall below
+    // 0: the book holds it as the full turn less its size, as an instrument
+    // reads it, never as a negative value.
+    radians = std::fmod(radians, 2 * std::numbers::pi);
+    if (radians < 0)
+        radians += 2 * std::numbers::pi;
     const double seconds = radians * 180.0 / std::numbers::pi * 3600.0;
     const double D = std::floor(seconds / 3600.0);
     const double M = std::floor((seconds - D * 3600.0) / 60.0);
