@@ -3,6 +3,7 @@
 #include "platform/cad/clipping.h"
 #include "platform/core/numtext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace drawtools {
@@ -21,6 +22,19 @@ QStringList insertTags(const cad::Entity& e)
     for (const cad::AttribValue& a : e.attribs())
         tags << a.tag;
     return tags;
+}
+
+// The cards a run drew: inserts of the card templates (Ghichudiem...).
+std::vector<cad::Box> cardBoxes(const cad::CadDocument& doc)
+{
+    std::vector<cad::Box> boxes;
+    doc.forEachEntity([&](const cad::Entity& e) {
+        if (e.type == cad::EntityType::Insert && e.shape().block >= 0 &&
+            key(doc.BlockGetName(e.shape().block)).startsWith(QLatin1String("GHICHUDIEM")))
+            if (const cad::Box b = doc.entityBox(e.id); b.valid())
+                boxes.push_back(b);
+    });
+    return boxes;
 }
 
 bool inGrid(const TBlockGrid& grid, const QString& name)
@@ -139,8 +153,15 @@ std::vector<TDiemKCTD> GetDiemKC(const cad::CadDocument& doc, const TBlockGrid& 
 {
     std::vector<TDiemKCTD> points;
     const QString refLayer = key(c.referenceLayer);
+    // A card's sketch holds copies of the point blocks around its point: they
+    // stand on the card, not at the monument, and give no card of their own.
+    const std::vector<cad::Box> cards = cardBoxes(doc);
+    const auto onCard = [&cards](const cad::Vertex& p) {
+        return std::any_of(cards.begin(), cards.end(),
+                           [&p](const cad::Box& b) { return p.x >= b.minX && p.x <= b.maxX && p.y >= b.minY && p.y <= b.maxY; });
+    };
     doc.forEachEntity([&](const cad::Entity& e) {
-        if (e.type != cad::EntityType::Insert || e.shape().block < 0 || e.v.empty())
+        if (e.type != cad::EntityType::Insert || e.shape().block < 0 || e.v.empty() || onCard(e.v[0]))
             return;
         const QString name = key(doc.BlockGetName(e.shape().block));
         int first = -1;

@@ -54,7 +54,8 @@ struct TPointCollection {
     QString referenceLayer = QStringLiteral("VATCHUAN");  // ELayVC
 };
 // The control points of the drawing's inserts of the grid's kinds, with the
-// reference texts of `entities` inside each point's window.
+// reference texts of `entities` inside each point's window. Inserts standing
+// on a card drawn before (the copies in its sketch) are no points.
 std::vector<TDiemKCTD> GetDiemKC(const platform::cad::CadDocument& doc, const TBlockGrid& grid,
                                  const std::vector<platform::cad::EntityId>& entities, const TPointCollection& c);
 

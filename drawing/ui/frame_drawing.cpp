@@ -3,6 +3,7 @@
 #include "drawing/ui/drawing_actions.h"
 #include "drawing/ui/drawing_file_commands.h"
 #include "drawing/ui/form_drawing.h"
+#include "drawing/ui/plan_actions.h"
 #include "drawing/ui/value_box.h"
 #include "drawing/value_entry.h"
 
@@ -114,6 +115,8 @@ RecentFiles& TFrameDrawing::recentFiles()
 TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_unique<CadDocument>())
 {
     setObjectName(QStringLiteral("FrameDrawing"));
+    // the page's own tool steps are there before anything else sets one
+    registerDrawingPageTools();
     controller_ = new CadController(doc_.get(), this);
     // Typed points read as the status bar shows them: X the northing, Y the
     // easting, and a polar angle as an azimuth in D.MMSS, as the value box reads angles.

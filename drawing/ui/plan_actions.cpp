@@ -1,4 +1,5 @@
 #include "drawing/ui/plan_actions.h"
+#include "drawing/ui/point_actions.h"
 
 #include "drawing/frame_tools.h"
 #include "drawing/plan_linetypes.h"
@@ -519,11 +520,6 @@ bool RunPlanActionWithoutDrawing(const QString& name)
 
 bool RunPlanAction(const QString& name, TFrameDrawing& f)
 {
-    static const bool registered = [] {
-        registerPlanTools(drawing::toolProtocol());
-        return true;
-    }();
-    (void)registered;
     if (const Hooked* h = hookedAction(name)) {
         runHooked(*h, f);
         return true;
@@ -660,4 +656,14 @@ void registerPlanTools(drawing::ToolProtocol& protocol)
         if (const PlanHook* h = hookOf(QStringLiteral("kml")); h && frameOf(ctx))
             h->run(frameOf(ctx), QStringLiteral("DrawingToKml"), 0);
     });
+}
+
+void registerDrawingPageTools()
+{
+    static const bool registered = [] {
+        registerPointTools(drawing::toolProtocol());
+        registerPlanTools(drawing::toolProtocol());
+        return true;
+    }();
+    (void)registered;
 }

@@ -26,6 +26,10 @@ QString PlanActionMissing(const QString& name);
 
 // The click and completion steps of the plan modes.
 void registerPlanTools(drawing::ToolProtocol& protocol);
+// The steps of the page's point and plan modes, set once, as the first
+// drawing frame is made: before any action of the page, so a step another
+// module sets on one of these modes afterwards stays.
+void registerDrawingPageTools();
 
 // What a module lends the actions it owns: `run` performs one of its
 // operations (named as the action module calls it: "Xoabemat",

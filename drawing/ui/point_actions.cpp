@@ -241,6 +241,8 @@ const ClickTool kClickTools[] = {
     {"ChenGPMB", 7, "gpmb.dwg", "Thêm cọc GPMB, thứ...", "Đã thêm cọc GPMB, thứ tự..."},
 };
 
+} // namespace
+
 void registerPointTools(drawing::ToolProtocol& protocol)
 {
     using drawing::ToolContext;
@@ -298,15 +300,8 @@ void registerPointTools(drawing::ToolProtocol& protocol)
     });
 }
 
-} // namespace
-
 bool RunPointAction(const QString& name, TFrameDrawing& f)
 {
-    static const bool registered = [] {
-        registerPointTools(drawing::toolProtocol());
-        return true;
-    }();
-    (void)registered;
     platform::cad::CadDocument& doc = *f.document();
     for (const ClickTool& t : kClickTools)
         if (name == QLatin1String(t.action)) {

@@ -8,6 +8,9 @@
 #include <memory>
 
 class TFrameDrawing;
+namespace drawing {
+class ToolProtocol;
+}
 namespace Ui {
 class TFViewBlock;
 }
@@ -18,6 +21,10 @@ class GridView;
 
 // True when `name` is one of these actions; it has then run on `frame`.
 bool RunPointAction(const QString& name, TFrameDrawing& frame);
+
+// The click and completion steps of the point modes (registerDrawingPageTools
+// sets them once, as the first drawing frame is made).
+void registerPointTools(drawing::ToolProtocol& protocol);
 
 class TFViewBlock : public QDialog {
     Q_OBJECT

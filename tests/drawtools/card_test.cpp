@@ -359,3 +359,32 @@ print(json.dumps({'errors': len(aud.errors), 'cards': len(cards), 'ten': first.g
     EXPECT_DOUBLE_EQ(r["x"].toDouble(), 610000);
     EXPECT_DOUBLE_EQ(r["y"].toDouble(), 2310000 - 140);
 }
+
+// Cards drawn once carry copies of the plan's point blocks in their sketches:
+// a later run cards the plan's points, not those copies.
+TEST(CardDrawing, ALaterRunCardsThePlanPointsNotTheCopiesInTheSketches)
+{
+    cad::CadDocument doc;
+    const int gps = block(doc, "GPS", {"GPS", "ELEV"});
+    for (int i = 0; i < 3; ++i)
+        insert(doc, gps, 600000 + 30 * i, 2300000 + 20 * i, 0, {{"GPS", QStringLiteral("GPS-%1").arg(i + 1)}, {"ELEV", "15.25"}});
+    doc.AddLine(599900, 2300000, 0, 601500, 2300000, 0);
+    TBlockGrid grid;
+    ScanBlockKinds(doc, grid);
+    const auto first = GetDiemKC(doc, grid, CollectEntities(doc), {});
+    ASSERT_EQ(first.size(), 3u);
+    TCardRun run;
+    run.supportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
+    run.kind = 1;
+    ASSERT_EQ(VeGhichudiem(doc, first, CollectEntities(doc), 2310000, 610000, run), 3);
+    int inserts = 0;
+    doc.forEachEntity([&](const cad::Entity& e) { inserts += e.type == cad::EntityType::Insert && e.shape().block == gps; });
+    ASSERT_GT(inserts, 3) << "the sketches hold copies of the point blocks";
+    const auto later = GetDiemKC(doc, grid, CollectEntities(doc), {});
+    ASSERT_EQ(later.size(), first.size());
+    for (size_t i = 0; i < later.size(); ++i) {
+        EXPECT_EQ(later[i].Ten, first[i].Ten);
+        EXPECT_EQ(later[i].X, first[i].X);
+        EXPECT_EQ(later[i].Y, first[i].Y);
+    }
+}

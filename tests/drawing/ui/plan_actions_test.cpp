@@ -258,3 +258,28 @@ TEST(PlanActions, RouteActionsWaitForTheirModule)
     registerPlanHook(QStringLiteral("route"), {});
     EXPECT_FALSE(module.action(QStringLiteral("Phatsinhthemcoc"))->isEnabled());
 }
+
+// The page's own steps are set when its frame is made: a step another module
+// sets on one of the page's modes before the page's first action stays, and
+// fires when that mode ends.
+TEST(PlanActions, AStepSetBeforeThePagesFirstActionStillFires)
+{
+    TFrameDrawing frame;
+    TFormDrawing module;
+    platform::ScriptedDialogs dialogs;
+    CadDocument& doc = *frame.document();
+    doc.AddLine(0, 0, 0, 10, 0, 0);
+    const EntityId second = doc.AddLine(0, 5, 0, 10, 5, 0);
+    int fired = 0;
+    QStringList hooked;
+    registerPlanHook(QStringLiteral("kml"), {[&](TFrameDrawing*, const QString& op, int) { hooked << op; },
+                                             [](TFrameDrawing*, const QString&) { return 0; }});
+    drawing::toolProtocol().setFinish(3500, [&](drawing::ToolContext&) { ++fired; });
+    ASSERT_TRUE(module.run(QStringLiteral("DwgToGmapSelection"), &frame));
+    EXPECT_EQ(drawing::toolState().DrawingToolMode, 3500);
+    doc.SelectEntity(second);
+    frame.controller()->rbDown();  // the selection is made
+    EXPECT_EQ(fired, 1) << "the step set before the page's first action";
+    EXPECT_EQ(hooked.join(QLatin1Char(',')).toStdString(), "DwgToGmapSelection") << "the owner readied, the page's own end replaced";
+    registerPlanHook(QStringLiteral("kml"), {});
+}
