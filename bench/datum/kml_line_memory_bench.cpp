@@ -12,6 +12,7 @@
 #include "datum/exchange/features.h"
 #include "drawtools/kml_import.h"
 
+#include "bench/support/child_process.h"
 #include "bench/support/scaling_table.h"
 #include "platform/archive/archive.h"
 #include "platform/cad/document.h"
@@ -21,8 +22,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -104,29 +103,9 @@ Figures runOnce(Program program, const QString& path)
 
 Figures measured(Program program, const QString& path)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        Figures f;
-        try {
-            f = runOnce(program, path);
-        } catch (...) {
-            f.vertices = -1;
-        }
-        const bool ok = write(fds[1], &f, sizeof f) == ssize_t(sizeof f);
-        _exit(ok ? 0 : 2);
-    }
-    close(fds[1]);
-    Figures f;
-    if (read(fds[0], &f, sizeof f) != ssize_t(sizeof f))
-        f.vertices = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return f;
+    Figures failed;
+    failed.vertices = -1;
+    return bench_child::inChildProcess([&] { return runOnce(program, path); }, failed);
 }
 
 QString writeInput(const QDir& dir, long long n, bool kmz)

@@ -12,13 +12,13 @@
 #include "platform/archive/archive.h"
 #include "platform/cad/document.h"
 
+#include "bench/support/child_process.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -118,30 +118,9 @@ Figures importOnce(int program, const QString& path)
 // The same in a child process.
 Figures measured(int program, const QString& path)
 {
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFd[0]);
-        Figures f;
-        try {
-            f = importOnce(program, path);
-        } catch (...) {
-            f.entities = -1;
-        }
-        if (write(pipeFd[1], &f, sizeof f) != ssize_t(sizeof f))
-            _exit(2);
-        _exit(0);
-    }
-    close(pipeFd[1]);
-    Figures f;
-    if (read(pipeFd[0], &f, sizeof f) != ssize_t(sizeof f))
-        f.entities = -1;
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return f;
+    Figures failed;
+    failed.entities = -1;
+    return bench_child::inChildProcess([&] { return importOnce(program, path); }, failed);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/core/dialogs.h"
 #include "platform/core/errors.h"
 
+#include "bench/support/child_process.h"
 #include "bench/support/scaling_table.h"
 
 #include <QApplication>
@@ -20,8 +21,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -88,24 +87,9 @@ Figures measureOnce(const QString& path)
 
 Figures measured(const QString& path)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const Figures f = measureOnce(path);
-        const bool ok = write(fds[1], &f, sizeof f) == ssize_t(sizeof f);
-        _exit(ok ? 0 : 2);
-    }
-    close(fds[1]);
-    Figures f;
-    if (read(fds[0], &f, sizeof f) != ssize_t(sizeof f))
-        f.openSeconds = -1;
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return f;
+    Figures failed;
+    failed.openSeconds = -1;
+    return bench_child::inChildProcess([&] { return measureOnce(path); }, failed);
 }
 
 } // namespace

@@ -295,15 +295,7 @@ TEST(DrawingKml, GdalReadsEveryCoordinateOfBothProgramsFilesWhereProjPutsIt)
 TEST(DrawingKml, ALongLineIsDrawnAsOnePolylineHeldAtItsSize)
 {
     const qsizetype n = 1'000'000;
-    QByteArray kml = "<kml><Placemark><name>T</name><LineString><coordinates>";
-    kml.reserve(n * 4 + 100);
-    for (qsizetype i = 0; i < n; ++i) {
-        kml += char('1' + i % 9);
-        kml += ',';
-        kml += char('1' + i / 9 % 9);
-        kml += ' ';
-    }
-    kml += "</coordinates></LineString></Placemark></kml>";
+    const QByteArray kml = exchange_test::longKmlLine(n);
     const dk::Wgs84ToDrawing plane = [](double B, double L, double H, double& x, double& y, double& z) {
         x = L * 1000;
         y = B * 1000;

@@ -134,6 +134,24 @@ inline datum::exchange::TExchangeRow row(const QString& name, double B, double L
     return r;
 }
 
+// One placemark's line of n tuples as short as KML allows ("3,7 ": about 4
+// bytes a vertex), longitude i % 9 + 1 and latitude i / 9 % 9 + 1, ending
+// with `tail` inside the coordinates.
+inline QByteArray longKmlLine(qsizetype n, const QByteArray& tail = {})
+{
+    QByteArray kml = "<kml><Placemark><name>T</name><LineString><coordinates>";
+    kml.reserve(n * 4 + 200);
+    for (qsizetype i = 0; i < n; ++i) {
+        kml += char('1' + i % 9);
+        kml += ',';
+        kml += char('1' + i / 9 % 9);
+        kml += ' ';
+    }
+    kml += tail;
+    kml += "</coordinates></LineString></Placemark></kml>";
+    return kml;
+}
+
 inline QDateTime fixedStamp() { return QDateTime::fromString(QStringLiteral("2024-03-07T10:11:12Z"), Qt::ISODate); }
 
 inline QString fixture(const QString& name)

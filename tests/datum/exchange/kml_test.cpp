@@ -198,15 +198,7 @@ TEST(KmlReader, ALineOfTenMillionVerticesIsHeldOnceAtItsSize)
     // lists made once at their count; and a bad tuple with blanks around its
     // commas named without them.
     const qsizetype n = 10'000'000;
-    QByteArray kml = "<kml><Placemark><name>T</name><LineString><coordinates>";
-    kml.reserve(n * 4 + 200);
-    for (qsizetype i = 0; i < n; ++i) {
-        kml += char('1' + i % 9);
-        kml += ',';
-        kml += char('1' + i / 9 % 9);
-        kml += ' ';
-    }
-    kml += "1 , x</coordinates></LineString></Placemark></kml>";
+    const QByteArray kml = longKmlLine(n, "1 , x");
     const TExchangeRead read = readKml(kml);
     ASSERT_EQ(read.ListLine1.size(), 1u);
     const TLine1& line = read.ListLine1[0];
