@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -264,7 +265,7 @@ void GridView::init()
     connect(table_, &GridTableModel::structureChanged, this, &GridView::restoreFromModel);
     connect(table_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int first, int last) {
         if (o == Qt::Horizontal)
-            fitHeaders(first, last);
+            headingsChanged(first, last);
     });
     restoreFromModel();
 }
@@ -293,8 +294,42 @@ int GridView::headerWidth(int section) const
     return widest + 2 * margin + 4;
 }
 
+// A column widened for its heading makes the heading work out again where
+// every section stands, at the next heading's change: headings set one by one
+// in a row of many columns (a benchmark's dates) would take time with the
+// square of them. A grid of many columns has the headings changed since the
+// events last ran fitted at once when they next run; a small one at once.
+void GridView::headingsChanged(int first, int last)
+{
+    constexpr int kFitAtOnce = 512;
+    if (table_->columnCount() <= kFitAtOnce) {
+        fitHeaders(first, last);
+        return;
+    }
+    const bool queued = fitFirst_ >= 0;
+    fitFirst_ = queued ? std::min(fitFirst_, first) : first;
+    fitLast_ = queued ? std::max(fitLast_, last) : last;
+    if (queued)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const int a = fitFirst_, b = fitLast_;
+            fitFirst_ = fitLast_ = -1;
+            fitHeaders(a, b);
+        },
+        Qt::QueuedConnection);
+}
+
 void GridView::fitHeaders(int first, int last, bool chosenToo)
 {
+    // Widths set while the heading does not paint: a shown heading works out
+    // where each resized section stands on screen, a walk over every section.
+    const bool painting = horizontalHeader()->updatesEnabled();
+    horizontalHeader()->setUpdatesEnabled(false);
+    const auto paintAgain = qScopeGuard([&] {
+        horizontalHeader()->setUpdatesEnabled(painting);
+    });
     const int fixed = grid_->fixedColumns();
     last = std::min(last, table_->columnCount() - 1);
     for (int section = std::max(0, first); section <= last; ++section) {

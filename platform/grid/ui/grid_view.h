@@ -133,6 +133,7 @@ private:
     // is kept at least as wide as its header and the width it was given.
     int headerWidth(int section) const;
     void fitHeaders(int first, int last, bool chosenToo = false);
+    void headingsChanged(int first, int last);
     void commitOpenEditor();
     void moveToNextColumn();
     void applyStyleSheet();
@@ -149,6 +150,8 @@ private:
     bool activeShown_ = true;
     QFont activeFont_;
     bool syncing_ = false;
+    // Headings changed in a grid of many columns, fitted when the events next run.
+    int fitFirst_ = -1, fitLast_ = -1;
     bool wasEditing_ = false;
     QColor sheetBase_; // the cell background the style sheet was made for
     // The cell that was current when the mouse went down: a click on it

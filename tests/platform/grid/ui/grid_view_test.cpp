@@ -81,6 +81,25 @@ TEST(GridView, HeadingsAreShownWhole)
         EXPECT_GT(v.columnWidthOf(c), fm.horizontalAdvance(g.cell(c, 0))) << c;
 }
 
+// Headings set one by one in a grid of many columns (a benchmark's dates
+// in a row) are fitted together when the events next run: every heading
+// then stands whole, the widths the page chose kept.
+TEST(GridView, HeadingsOfAWideGridSetOneByOneAreFittedWhenTheEventsRun)
+{
+    const int columns = 3000;
+    GridView v(columns, 2);
+    GridModel& g = v.grid();
+    v.setDefaultColumnWidth(30);
+    v.setColumnWidth(7, 200);
+    for (int c = 1; c < columns; ++c)
+        g.setCell(c, 0, QStringLiteral("%1/12/2024").arg(1 + c % 28, 2, 10, QLatin1Char('0')));
+    QCoreApplication::processEvents();
+    const QFontMetrics fm(v.horizontalHeader()->font());
+    for (int c = 1; c < columns; ++c)
+        ASSERT_GT(v.columnWidthOf(c), fm.horizontalAdvance(g.cell(c, 0))) << c;
+    EXPECT_EQ(v.columnWidthOf(7), 200);
+}
+
 TEST(GridView, HeadingToolTipsGiveTheWholeHeadingAndTheVietnameseOfEnglishOnes)
 {
     GridView v(4, 3);
