@@ -1,6 +1,7 @@
 #include "gnss/report/loops.h"
 
 #include "gnss/report/limits.h"
+#include "gnss/report/loops_search.h"
 
 #include <QHash>
 #include <QSet>
@@ -208,84 +209,18 @@ void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const Baseline
             keep(evaluate(v));
         return;
     }
-    // The variants in their order, the last side fastest: the sums of the
-    // sides before the last are kept as the sides' choices advance, so a
-    // variant costs its last side's addition, summed in the order evaluate()
-    // sums, and its closure. Only the first of equal closures counts, as one
-    // variant evaluated after the other would have it.
-    std::array<size_t, 4> at{0, 0, 0, 0};
-    std::array<double, 5> sx{0, 0, 0, 0, 0}, sy{0, 0, 0, 0, 0}, sz{0, 0, 0, 0, 0};  // the sums before side n
-    const auto sumFrom = [&](int from) {
-        for (int n = from; n < sides - 1; ++n) {
-            const size_t k = at[size_t(n)];
-            sx[size_t(n) + 1] = sx[size_t(n)] + loop.Dx[size_t(n)][k];
-            sy[size_t(n) + 1] = sy[size_t(n)] + loop.Dy[size_t(n)][k];
-            sz[size_t(n) + 1] = sz[size_t(n)] + loop.Dz[size_t(n)][k];
-        }
-    };
-    sumFrom(0);
-    const size_t lastSide = size_t(sides - 1);
-    const double* const lx = loop.Dx[lastSide].data();
-    const double* const ly = loop.Dy[lastSide].data();
-    const double* const lz = loop.Dz[lastSide].data();
-    const size_t lastCount = loop.Dx[lastSide].size();
-    // A closure is the root of its square, which never orders two squares
-    // the other way: the root is taken only where the square may change the
-    // best or the worst.
-    size_t bestV = 0, worstV = 0;
-    const Variant first = evaluate(0);
-    double bestDs = first.ds, worstDs = first.ds;
-    double bestSq = first.dx * first.dx + first.dy * first.dy + first.dz * first.dz, worstSq = bestSq;
-    // The last side's measurements lie within `reach` of their mean: the
-    // closures of one choice of the sides before it lie within that of the
-    // closure through the mean, so a choice whose closures can change
-    // neither the best nor the worst is passed over (with room for the
-    // roundings of the sums; a value that is no finite number passes over
-    // nothing).
-    double cx = 0, cy = 0, cz = 0, reach = 0, size = 0;
-    for (size_t k = 0; k < lastCount; ++k)
-        cx += lx[k], cy += ly[k], cz += lz[k];
-    cx /= double(lastCount), cy /= double(lastCount), cz /= double(lastCount);
-    for (size_t k = 0; k < lastCount; ++k) {
-        reach = std::max(reach, std::sqrt((lx[k] - cx) * (lx[k] - cx) + (ly[k] - cy) * (ly[k] - cy) + (lz[k] - cz) * (lz[k] - cz)));
-        size = std::max(size, std::fabs(lx[k]) + std::fabs(ly[k]) + std::fabs(lz[k]));
+    LoopSides measured;
+    measured.count = sides;
+    for (int n = 0; n < sides; ++n) {
+        measured.x[size_t(n)] = loop.Dx[size_t(n)].data();
+        measured.y[size_t(n)] = loop.Dy[size_t(n)].data();
+        measured.z[size_t(n)] = loop.Dz[size_t(n)].data();
+        measured.size[size_t(n)] = loop.Dx[size_t(n)].size();
     }
-    for (size_t v = 0; v < looked;) {
-        const double x0 = sx[lastSide], y0 = sy[lastSide], z0 = sz[lastSide];
-        const size_t run = std::min(lastCount, looked - v);
-        const double mx = x0 + cx, my = y0 + cy, mz = z0 + cz;
-        const double through = std::sqrt(mx * mx + my * my + mz * mz);
-        const double room = 1e-9 * (std::fabs(x0) + std::fabs(y0) + std::fabs(z0) + size + reach) + 1e-300;
-        const bool passOver = through - reach - room >= bestDs && through + reach + room <= worstDs;
-        for (size_t k = 0; k < run && !passOver; ++k) {
-            const double dx = x0 + lx[k], dy = y0 + ly[k], dz = z0 + lz[k];
-            const double sq = dx * dx + dy * dy + dz * dz;
-            if (sq <= bestSq) {
-                const double ds = std::sqrt(sq);
-                if (ds < bestDs)
-                    bestDs = ds, bestSq = sq, bestV = v + k;
-            }
-            if (sq >= worstSq) {
-                const double ds = std::sqrt(sq);
-                if (ds > worstDs)
-                    worstDs = ds, worstSq = sq, worstV = v + k;
-            }
-        }
-        v += run;
-        // The next choice of the sides before the last.
-        int n = sides - 2;
-        for (; n >= 0; --n) {
-            if (++at[size_t(n)] < size_t(loop.K[size_t(n)].size()))
-                break;
-            at[size_t(n)] = 0;
-        }
-        if (n < 0)
-            break;
-        sumFrom(n);
-    }
-    keep(evaluate(bestV));
+    const ClosureExtremes found = loopExtremes(measured, looked);
+    keep(evaluate(found.best));
     if (looked > 1)
-        keep(evaluate(worstV));
+        keep(evaluate(found.worst));
 }
 
 // The baselines with their end names as the search compares them: without
