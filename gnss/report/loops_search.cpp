@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace gnss_report {
@@ -124,6 +125,14 @@ struct ComponentBits {
 // The components met so far (open addressing: one block of memory).
 class ComponentSet {
 public:
+    explicit ComponentSet(size_t expected)
+    {
+        size_t size = 64;
+        while (size < 2 * expected)
+            size *= 2;
+        slots_.resize(size);
+        used_.assign(size, 0);
+    }
     // True the first time `b` is inserted.
     bool insert(const ComponentBits& b)
     {
@@ -146,7 +155,7 @@ private:
         std::vector<ComponentBits> old;
         std::vector<unsigned char> oldUsed;
         old.swap(slots_), oldUsed.swap(used_);
-        slots_.resize(old.empty() ? 64 : 2 * old.size());
+        slots_.resize(2 * old.size());
         used_.assign(slots_.size(), 0);
         count_ = 0;
         for (size_t i = 0; i < old.size(); ++i)
@@ -195,117 +204,139 @@ struct SplitPlan {
 class SplitSearch {
 public:
     SplitSearch(const LoopSides& s, const std::array<std::vector<size_t>, 4>& kept, const SplitPlan& plan)
-        : s_(s), kept_(kept), at_(plan.at), rowLength_(plan.rowLength)
+        : count_(s.count), at_(plan.at), tail_(s.count - plan.at), rowLength_(plan.rowLength)
     {
-        double reach = 0;
-        for (int n = 0; n < s.count; ++n) {
-            double m = 0;
-            for (size_t k = 0; k < s.size[size_t(n)]; ++k)
-                m = std::max({m, std::fabs(s.x[size_t(n)][k]), std::fabs(s.y[size_t(n)][k]), std::fabs(s.z[size_t(n)][k])});
-            reach += m;
+        for (int n = 0; n < count_; ++n) {
+            x_[n] = s.x[size_t(n)], y_[n] = s.y[size_t(n)], z_[n] = s.z[size_t(n)];
+            size_[n] = s.size[size_t(n)];
+            kept_[n] = kept[size_t(n)].data(), keptSize_[n] = kept[size_t(n)].size();
         }
-        // Every sum, closure and bound below differs from its exact value
-        // by a few roundings of numbers no larger than `reach` (or by an
-        // underflow of a square): `room` covers them many times over.
-        room_ = 1e-11 * reach + 1e-150;
     }
 
-    ClosureExtremes run(size_t looked)
+    // The extremes, or none when the variants' closures are so close that
+    // the search computes more than `most` of them.
+    std::optional<ClosureExtremes> run(const LoopSides& s, size_t looked, size_t most)
     {
         buildTree();
+        best_ = worst_ = variantClosure(s, {0, 0, 0, 0});
         const size_t rows = looked / rowLength_;
-        const std::array<size_t, 4> first{0, 0, 0, 0};
-        best_ = worst_ = variantClosure(s_, first);
+        computed_ = 0;
+        computedMost_ = most;
         found_ = {};
-        ComponentSet seen;
+        ComponentSet seen(64);
         // The rows in their order over the kept measurements of the sides
-        // before `at_`.
-        std::array<size_t, 4> pos{0, 0, 0, 0};
-        for (;;) {
-            size_t row = 0;
-            for (int n = 0; n < at_; ++n)
-                row = row * s_.size[size_t(n)] + kept_[size_t(n)][pos[size_t(n)]];
+        // before `at_`, with the sums and the row number before each side
+        // kept as the choices advance (summed as the walk sums them).
+        size_t pos[4] = {0, 0, 0, 0}, index[4] = {0, 0, 0, 0};
+        double sx[4] = {0, 0, 0, 0}, sy[4] = {0, 0, 0, 0}, sz[4] = {0, 0, 0, 0}, reach[4] = {0, 0, 0, 0};
+        for (int from = 0;;) {
+            for (int n = from; n < at_; ++n) {
+                const size_t k = kept_[n][pos[n]];
+                sx[n + 1] = sx[n] + x_[n][k], sy[n + 1] = sy[n] + y_[n][k], sz[n + 1] = sz[n] + z_[n][k];
+                reach[n + 1] = reach[n] + largest(n, k);
+                index[n + 1] = index[n] * size_[n] + k;
+            }
+            const size_t row = index[at_];
             if (row >= rows)
                 break;
-            setRow(pos);
+            p_[0] = sx[at_], p_[1] = sy[at_], p_[2] = sz[at_];
+            rowReach_ = reach[at_];
             // Most rows can change neither the best nor the worst: the
             // bounds of the whole tree show it.
             const double nearest = nearSq(nodes_[0]), farthest = farSq(nodes_[0]);
-            const double bestLimit = best_ + room_, worstLimit = worst_ - room_;
+            const double room = roomFor(nodes_[0].reach);
+            const double bestLimit = best_ + room, worstLimit = worst_ - room;
             const bool closer = !(nearest > bestLimit * bestLimit);
             const bool farther = !(worstLimit > 0 && farthest < worstLimit * worstLimit);
             if ((closer || farther) && seen.insert(ComponentBits(p_[0], p_[1], p_[2])))
                 searchRow(row, closer ? nearest : -1, farther ? farthest : -1);
+            if (computed_ > computedMost_)
+                return std::nullopt;
             int n = at_ - 1;
             for (; n >= 0; --n) {
-                if (++pos[size_t(n)] < kept_[size_t(n)].size())
+                if (++pos[n] < keptSize_[n])
                     break;
-                pos[size_t(n)] = 0;
+                pos[n] = 0;
             }
             if (n < 0)
                 break;
+            from = n;
         }
         walkLastRow(rows, looked - rows * rowLength_);
         return found_;
     }
 
+    // Every sum, closure and bound of a variant differs from its exact
+    // value by a few roundings of numbers no larger than the sum of its
+    // measurements' largest components (or by an underflow of a square):
+    // the room covers them many times over.
+    double roomFor(double tailReach) const { return 1e-11 * (rowReach_ + tailReach) + 1e-150; }
+    double largest(int n, size_t k) const { return std::max({std::fabs(x_[n][k]), std::fabs(y_[n][k]), std::fabs(z_[n][k])}); }
+
 private:
     struct Completion {
         double q[3];
+        double reach;   // the sum of its measurements' largest components
         uint64_t index; // in the row
+        uint32_t at[3]; // the measurement of each side from at_
     };
     struct Node {
         double lo[3], hi[3];
+        double reach; // the largest of its completions'
         uint32_t begin, end;
         int32_t left = -1, right = -1;
     };
 
     void buildTree()
     {
-        const int tail = s_.count - at_;
-        std::array<size_t, 3> pos{0, 0, 0};
+        size_t size = 1;
+        for (int n = at_; n < count_; ++n)
+            size *= keptSize_[n];
+        completions_.reserve(size);
+        size_t pos[3] = {0, 0, 0};
         for (;;) {
             Completion c{};
             size_t index = 0;
-            for (int j = 0; j < tail; ++j) {
-                const size_t n = size_t(at_ + j);
-                const size_t k = kept_[n][pos[size_t(j)]];
-                index = index * s_.size[n] + k;
-                c.q[0] += s_.x[n][k], c.q[1] += s_.y[n][k], c.q[2] += s_.z[n][k];
+            for (int j = 0; j < tail_; ++j) {
+                const int n = at_ + j;
+                const size_t k = kept_[n][pos[j]];
+                c.at[j] = uint32_t(k);
+                index = index * size_[n] + k;
+                c.q[0] += x_[n][k], c.q[1] += y_[n][k], c.q[2] += z_[n][k];
+                c.reach += largest(n, k);
             }
             c.index = index;
             completions_.push_back(c);
-            int j = tail - 1;
+            int j = tail_ - 1;
             for (; j >= 0; --j) {
-                if (++pos[size_t(j)] < kept_[size_t(at_ + j)].size())
+                if (++pos[j] < keptSize_[at_ + j])
                     break;
-                pos[size_t(j)] = 0;
+                pos[j] = 0;
             }
             if (j < 0)
                 break;
         }
         nodes_.reserve(2 * completions_.size() / kLeaf + 2);
-        build(0, uint32_t(completions_.size()));
+        build(0, uint32_t(completions_.size()), 0);
     }
 
-    static constexpr uint32_t kLeaf = 8;
+    static constexpr uint32_t kLeaf = 16;
 
-    int32_t build(uint32_t begin, uint32_t end)
+    int32_t build(uint32_t begin, uint32_t end, int depth)
     {
         Node node;
         node.begin = begin, node.end = end;
-        double lo[3], hi[3];
-        for (int c = 0; c < 3; ++c)
-            lo[c] = hi[c] = completions_[begin].q[c];
+        const double* q = completions_[begin].q;
+        double lx = q[0], ly = q[1], lz = q[2], hx = lx, hy = ly, hz = lz;
+        node.reach = completions_[begin].reach;
         for (uint32_t i = begin + 1; i < end; ++i) {
-            const double* q = completions_[i].q;
-            for (int c = 0; c < 3; ++c) {
-                lo[c] = q[c] < lo[c] ? q[c] : lo[c];
-                hi[c] = q[c] > hi[c] ? q[c] : hi[c];
-            }
+            q = completions_[i].q;
+            lx = std::min(lx, q[0]), ly = std::min(ly, q[1]), lz = std::min(lz, q[2]);
+            hx = std::max(hx, q[0]), hy = std::max(hy, q[1]), hz = std::max(hz, q[2]);
+            node.reach = std::max(node.reach, completions_[i].reach);
         }
-        for (int c = 0; c < 3; ++c)
-            node.lo[c] = lo[c], node.hi[c] = hi[c];
+        node.lo[0] = lx, node.lo[1] = ly, node.lo[2] = lz;
+        node.hi[0] = hx, node.hi[1] = hy, node.hi[2] = hz;
         const int32_t at = int32_t(nodes_.size());
         nodes_.push_back(node);
         int axis = 0;
@@ -314,38 +345,37 @@ private:
                 axis = c;
         if (end - begin <= kLeaf || !(node.hi[axis] > node.lo[axis]))
             return at;
-        const uint32_t mid = begin + (end - begin) / 2;
-        std::nth_element(completions_.begin() + begin, completions_.begin() + mid, completions_.begin() + end,
-                         [axis](const Completion& a, const Completion& b) { return a.q[axis] < b.q[axis]; });
-        const int32_t left = build(begin, mid);
-        const int32_t right = build(mid, end);
+        // Split at the middle of the box's widest side, in one pass; the
+        // median where that leaves a side empty or the tree grows deep.
+        const double split = node.lo[axis] + (node.hi[axis] - node.lo[axis]) / 2;
+        uint32_t mid = begin;
+        if (depth < 40)
+            for (uint32_t i = begin; i < end; ++i)
+                if (completions_[i].q[axis] <= split)
+                    std::swap(completions_[i], completions_[mid++]);
+        if (mid == begin || mid == end) {
+            mid = begin + (end - begin) / 2;
+            std::nth_element(completions_.begin() + begin, completions_.begin() + mid, completions_.begin() + end,
+                             [axis](const Completion& a, const Completion& b) { return a.q[axis] < b.q[axis]; });
+        }
+        const int32_t left = build(begin, mid, depth + 1);
+        const int32_t right = build(mid, end, depth + 1);
         nodes_[size_t(at)].left = left;
         nodes_[size_t(at)].right = right;
         return at;
     }
 
-    // P of the row at pos (positions in the kept lists), summed as the walk sums it.
-    void setRow(const std::array<size_t, 4>& pos)
+    // The closure of the row's variant with completion c, as the walk
+    // computes it: the row's sum, then each side from at_ in turn.
+    double closure(const Completion& c)
     {
-        p_[0] = p_[1] = p_[2] = 0;
-        for (int n = 0; n < at_; ++n) {
-            const size_t k = kept_[size_t(n)][pos[size_t(n)]];
-            p_[0] += s_.x[size_t(n)][k], p_[1] += s_.y[size_t(n)][k], p_[2] += s_.z[size_t(n)][k];
-        }
-    }
-
-    // The closure of the row's variant with completion c, as the walk computes it.
-    double closure(const Completion& c) const
-    {
-        std::array<size_t, 4> at{0, 0, 0, 0};
-        uint64_t rest = c.index;
-        for (int n = s_.count - 1; n >= at_; --n)
-            at[size_t(n)] = size_t(rest % s_.size[size_t(n)]), rest /= s_.size[size_t(n)];
-        double dx = p_[0], dy = p_[1], dz = p_[2];
-        for (int n = at_; n < s_.count; ++n) {
-            const size_t k = at[size_t(n)];
-            dx += s_.x[size_t(n)][k], dy += s_.y[size_t(n)][k], dz += s_.z[size_t(n)][k];
-        }
+        ++computed_;
+        const int n = at_;
+        double dx = p_[0] + x_[n][c.at[0]], dy = p_[1] + y_[n][c.at[0]], dz = p_[2] + z_[n][c.at[0]];
+        if (tail_ > 1)
+            dx += x_[n + 1][c.at[1]], dy += y_[n + 1][c.at[1]], dz += z_[n + 1][c.at[1]];
+        if (tail_ > 2)
+            dx += x_[n + 2][c.at[2]], dy += y_[n + 2][c.at[2]], dz += z_[n + 2][c.at[2]];
         return std::sqrt(dx * dx + dy * dy + dz * dz);
     }
 
@@ -354,24 +384,23 @@ private:
         const double dx = p_[0] + c.q[0], dy = p_[1] + c.q[1], dz = p_[2] + c.q[2];
         return dx * dx + dy * dy + dz * dz;
     }
+    // The least and the greatest of |P + Q| over a node's box, squared, as
+    // the squares of approxSq() are summed.
+    static double nearGap(double p, double lo, double hi)
+    {
+        const double a = p + lo, b = p + hi;
+        return a > 0 ? a : b < 0 ? -b : 0;
+    }
+    static double farGap(double p, double lo, double hi) { return std::max(std::fabs(p + lo), std::fabs(p + hi)); }
     double nearSq(const Node& n) const
     {
-        double sum = 0;
-        for (int c = 0; c < 3; ++c) {
-            const double a = p_[c] + n.lo[c], b = p_[c] + n.hi[c];
-            const double g = a > 0 ? a : b < 0 ? -b : 0;
-            sum += g * g;
-        }
-        return sum;
+        const double gx = nearGap(p_[0], n.lo[0], n.hi[0]), gy = nearGap(p_[1], n.lo[1], n.hi[1]), gz = nearGap(p_[2], n.lo[2], n.hi[2]);
+        return gx * gx + gy * gy + gz * gz;
     }
     double farSq(const Node& n) const
     {
-        double sum = 0;
-        for (int c = 0; c < 3; ++c) {
-            const double g = std::max(std::fabs(p_[c] + n.lo[c]), std::fabs(p_[c] + n.hi[c]));
-            sum += g * g;
-        }
-        return sum;
+        const double gx = farGap(p_[0], n.lo[0], n.hi[0]), gy = farGap(p_[1], n.lo[1], n.hi[1]), gz = farGap(p_[2], n.lo[2], n.hi[2]);
+        return gx * gx + gy * gy + gz * gz;
     }
 
     // The row's best and worst variants where they may pass the best and
@@ -394,14 +423,14 @@ private:
 
     void nearest(int32_t at, double nodeSq)
     {
-        const double limit = rowBest_ + room_;
+        const Node& node = nodes_[size_t(at)];
+        const double limit = rowBest_ + roomFor(node.reach);
         if (nodeSq > limit * limit)
             return;
-        const Node& node = nodes_[size_t(at)];
         if (node.left < 0) {
             for (uint32_t i = node.begin; i < node.end; ++i) {
                 const Completion& c = completions_[i];
-                const double l = rowBest_ + room_;
+                const double l = rowBest_ + roomFor(c.reach);
                 if (approxSq(c) > l * l)
                     continue;
                 const double ds = closure(c);
@@ -419,14 +448,14 @@ private:
 
     void farthest(int32_t at, double nodeSq)
     {
-        const double limit = rowWorst_ - room_;
+        const Node& node = nodes_[size_t(at)];
+        const double limit = rowWorst_ - roomFor(node.reach);
         if (limit > 0 && nodeSq < limit * limit)
             return;
-        const Node& node = nodes_[size_t(at)];
         if (node.left < 0) {
             for (uint32_t i = node.begin; i < node.end; ++i) {
                 const Completion& c = completions_[i];
-                const double l = rowWorst_ - room_;
+                const double l = rowWorst_ - roomFor(c.reach);
                 if (l > 0 && approxSq(c) < l * l)
                     continue;
                 const double ds = closure(c);
@@ -442,32 +471,42 @@ private:
             farthest(node.right, r), farthest(node.left, l);
     }
 
-    // The first `count` variants of the row, each in turn.
+    // The first `count` variants of the row, each in turn (every
+    // measurement of the sides from at_, the last fastest).
     void walkLastRow(size_t row, size_t count)
     {
         if (count == 0)
             return;
-        std::array<size_t, 4> at{0, 0, 0, 0};
         size_t rest = row;
+        uint32_t digits[4] = {0, 0, 0, 0};
         for (int n = at_ - 1; n >= 0; --n)
-            at[size_t(n)] = rest % s_.size[size_t(n)], rest /= s_.size[size_t(n)];
+            digits[n] = uint32_t(rest % size_[n]), rest /= size_[n];
+        p_[0] = p_[1] = p_[2] = 0;
+        for (int n = 0; n < at_; ++n)
+            p_[0] += x_[n][digits[n]], p_[1] += y_[n][digits[n]], p_[2] += z_[n][digits[n]];
+        Completion c{};
         for (size_t i = 0; i < count; ++i) {
-            size_t r = i;
-            for (int n = s_.count - 1; n >= at_; --n)
-                at[size_t(n)] = r % s_.size[size_t(n)], r /= s_.size[size_t(n)];
-            const double ds = variantClosure(s_, at);
+            const double ds = closure(c);
             if (ds < best_)
                 best_ = ds, found_.best = row * rowLength_ + i;
             if (ds > worst_)
                 worst_ = ds, found_.worst = row * rowLength_ + i;
+            for (int j = tail_ - 1; j >= 0; --j) {
+                if (++c.at[j] < size_[at_ + j])
+                    break;
+                c.at[j] = 0;
+            }
         }
     }
 
-    const LoopSides& s_;
-    const std::array<std::vector<size_t>, 4>& kept_;
-    const int at_;
+    const double* x_[4] = {}, *y_[4] = {}, *z_[4] = {};
+    size_t size_[4] = {0, 0, 0, 0};
+    const size_t* kept_[4] = {};
+    size_t keptSize_[4] = {0, 0, 0, 0};
+    const int count_, at_, tail_;
     const size_t rowLength_;
-    double room_ = 0;
+    double rowReach_ = 0;
+    size_t computed_ = 0, computedMost_ = 0;
     std::vector<Completion> completions_;
     std::vector<Node> nodes_;
     double p_[3] = {0, 0, 0};
@@ -515,7 +554,7 @@ ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearch how)
     // Each side's measurements that differ from every earlier one.
     std::array<std::vector<size_t>, 4> kept;
     for (int n = 0; n < s.count; ++n) {
-        ComponentSet seen;
+        ComponentSet seen(s.size[size_t(n)]);
         for (size_t k = 0; k < s.size[size_t(n)]; ++k)
             if (seen.insert(ComponentBits(s.x[size_t(n)][k], s.y[size_t(n)][k], s.z[size_t(n)][k])))
                 kept[size_t(n)].push_back(k);
@@ -523,7 +562,12 @@ ClosureExtremes loopExtremes(const LoopSides& s, size_t looked, LoopSearch how)
     const SplitPlan plan = planSplit(s, kept, looked);
     if (plan.at == 0 || (how == LoopSearch::Chosen && plan.cost > double(looked)))
         return walkVariants(s, looked);
-    return SplitSearch(s, kept, plan).run(looked);
+    // The chosen search gives way to the walk where it would compute half
+    // as many closures as the walk.
+    const size_t most = how == LoopSearch::Chosen ? looked / 2 : SIZE_MAX;
+    if (const std::optional<ClosureExtremes> found = SplitSearch(s, kept, plan).run(s, looked, most))
+        return *found;
+    return walkVariants(s, looked);
 }
 
 } // namespace gnss_report

@@ -32,7 +32,8 @@ enum class LoopSearch {
 // first of least and the first of greatest closure. A closure that is no
 // number is neither, unless variant 0's is (then both are variant 0). The
 // split search takes only finite values of a bounded size: other loops are
-// walked whatever is asked.
+// walked whatever is asked. The chosen search also walks a loop whose
+// closures lie so close together that splitting would not pay.
 ClosureExtremes loopExtremes(const LoopSides& sides, size_t looked, LoopSearch how = LoopSearch::Chosen);
 
 // The closure of the variant taking measurement at[n] on side n.
