@@ -4,6 +4,7 @@
 #include "gnss/report/loops_search.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -87,8 +88,6 @@ struct BaselineIndex {
     }
     int pair(int a, int b) const { return pairs.value(pairKey(a, b), -1); }
     bool joined(int a, int b) const { return pair(a, b) >= 0; }
-    // The point of a name (-1: none of the baselines' ends).
-    int point(const QString& name) const { return points.value(key(name), -1); }
 
     // The baselines that share a point with baseline b, in ListB1 order.
     std::vector<int> neighbours(int b) const
@@ -100,6 +99,36 @@ struct BaselineIndex {
         std::set_union(a.begin(), a.end(), c.begin(), c.end(), std::back_inserter(out));
         return out;
     }
+};
+
+// Whether a baseline joins two points, by their names as the search
+// compares them.
+class JoinedPairs {
+public:
+    explicit JoinedPairs(const std::vector<TTridocanhB1>& list)
+    {
+        for (const TTridocanhB1& b : list) {
+            const int a = point(BaselineIndex::key(b.T1)), c = point(BaselineIndex::key(b.T2));
+            if (a != c)
+                pairs_.insert(BaselineIndex::pairKey(a, c));
+        }
+    }
+    bool joined(const QString& a, const QString& b) const
+    {
+        const int pa = points_.value(BaselineIndex::key(a), -1), pb = points_.value(BaselineIndex::key(b), -1);
+        return pa >= 0 && pb >= 0 && pairs_.contains(BaselineIndex::pairKey(pa, pb));
+    }
+
+private:
+    int point(const QString& key)
+    {
+        auto it = points_.constFind(key);
+        if (it == points_.cend())
+            it = points_.insert(key, int(points_.size()));
+        return *it;
+    }
+    QHash<QString, int> points_;
+    QSet<quint64> pairs_;
 };
 
 // The pairs of points met in one pass: a pass is a new stamp, so nothing is
@@ -324,14 +353,10 @@ void overLimit(const List<TLoop>& loops, List<TLoop>& out, int standard, List<TL
     }
 }
 
-} // namespace
-
-void SSKhepT(TGnssResults& r)
+// The triangles and the quadrilaterals over one index of the baselines.
+void findTriangles(TGnssResults& r, const BaselineIndex& index)
 {
-    if (!hasItems(r.ListB1))
-        return;
     const std::vector<TTridocanhB1>& list = *r.ListB1;
-    const BaselineIndex index(list);
     r.ListTamgiac.emplace();
     std::vector<std::vector<int>> found;
     std::unordered_set<std::array<int, 4>, CornerKeyHash> seen;
@@ -364,12 +389,9 @@ void SSKhepT(TGnssResults& r)
     noteCutLoops(r, *r.ListTamgiac);
 }
 
-void SSKhepTG(TGnssResults& r)
+void findQuadrilaterals(TGnssResults& r, const BaselineIndex& index)
 {
-    if (!hasItems(r.ListB1))
-        return;
     const std::vector<TTridocanhB1>& list = *r.ListB1;
-    const BaselineIndex index(list);
     r.ListTugiac.emplace();
     std::vector<std::vector<int>> found;
     std::unordered_set<std::array<int, 4>, CornerKeyHash> seen;
@@ -411,35 +433,47 @@ void SSKhepTG(TGnssResults& r)
     noteCutLoops(r, *r.ListTugiac);
 }
 
+} // namespace
+
+void SSKhepT(TGnssResults& r)
+{
+    if (hasItems(r.ListB1))
+        findTriangles(r, BaselineIndex(*r.ListB1));
+}
+
+void SSKhepTG(TGnssResults& r)
+{
+    if (hasItems(r.ListB1))
+        findQuadrilaterals(r, BaselineIndex(*r.ListB1));
+}
+
 void SSKhepTGKT(TGnssResults& r, int standard)
 {
     if (!hasItems(r.ListTugiac))
         return;
-    const BaselineIndex index(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{});
+    const JoinedPairs index(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{});
     r.ListTugiac2.emplace();
-    const auto joined = [&](const QString& a, const QString& b) {
-        const int pa = index.point(a), pb = index.point(b);
-        return pa >= 0 && pb >= 0 && index.joined(pa, pb);
-    };
     for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
         TLoop& loop = (*r.ListTugiac)[size_t(q)];
         GetGioihanLoop(standard, loop);
-        if (!joined(loop.T(0), loop.T(2)) && !joined(loop.T(1), loop.T(3)))
+        if (!index.joined(loop.T(0), loop.T(2)) && !index.joined(loop.T(1), loop.T(3)))
             r.ListTugiac2->push_back(q);
     }
 }
 
 void SSKhep(TGnssResults& r, int standard)
 {
-    SSKhepT(r);
-    SSKhepTG(r);
+    SSKhepKBTG(r);
     SSKhepTGKT(r, standard);
 }
 
 void SSKhepKBTG(TGnssResults& r)
 {
-    SSKhepT(r);
-    SSKhepTG(r);
+    if (!hasItems(r.ListB1))
+        return;
+    const BaselineIndex index(*r.ListB1);
+    findTriangles(r, index);
+    findQuadrilaterals(r, index);
 }
 
 void SSKhepTKDLon(TGnssResults& r, int standard) { overLimit(r.ListTamgiac, r.ListTamgiac2, standard, r.ListTamgiac); }

@@ -210,6 +210,9 @@ public:
             x_[n] = s.x[size_t(n)], y_[n] = s.y[size_t(n)], z_[n] = s.z[size_t(n)];
             size_[n] = s.size[size_t(n)];
             kept_[n] = kept[size_t(n)].data(), keptSize_[n] = kept[size_t(n)].size();
+            largest_[n].resize(size_[n]);
+            for (size_t k = 0; k < size_[n]; ++k)
+                largest_[n][k] = std::max(std::max(std::fabs(x_[n][k]), std::fabs(y_[n][k])), std::fabs(z_[n][k]));
         }
     }
 
@@ -271,7 +274,7 @@ public:
     // measurements' largest components (or by an underflow of a square):
     // the room covers them many times over.
     double roomFor(double tailReach) const { return 1e-11 * (rowReach_ + tailReach) + 1e-150; }
-    double largest(int n, size_t k) const { return std::max({std::fabs(x_[n][k]), std::fabs(y_[n][k]), std::fabs(z_[n][k])}); }
+    double largest(int n, size_t k) const { return largest_[n][k]; }
 
 private:
     struct Completion {
@@ -503,6 +506,7 @@ private:
     size_t size_[4] = {0, 0, 0, 0};
     const size_t* kept_[4] = {};
     size_t keptSize_[4] = {0, 0, 0, 0};
+    std::vector<double> largest_[4];
     const int count_, at_, tail_;
     const size_t rowLength_;
     double rowReach_ = 0;
@@ -535,7 +539,7 @@ SplitPlan planSplit(const LoopSides& s, const std::array<std::vector<size_t>, 4>
         // completion on each of its levels, and a row's searches, about six
         // a level and its leaves.
         const double depth = std::log2(tree) + 1;
-        const double cost = tree * depth * 10 + rows * (depth + 8) * 6 + (double(looked) - fullRows * rowLength);
+        const double cost = tree * depth * 2 + rows * (depth + 8) * 1 + (double(looked) - fullRows * rowLength);
         if (cost < plan.cost)
             plan = {at, size_t(rowLength), cost};
     }
