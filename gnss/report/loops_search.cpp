@@ -535,9 +535,10 @@ SplitPlan planSplit(const LoopSides& s, const std::array<std::vector<size_t>, 4>
             continue;
         const double fullRows = std::floor(double(looked) / rowLength);
         rows = std::min(rows, fullRows);
-        // In the time of one variant walked: the tree's build, about ten a
-        // completion on each of its levels, and a row's searches, about six
-        // a level and its leaves.
+        // In the time of one variant walked: the tree's build, about two a
+        // completion on each of its levels, and a row, about one a level
+        // and a leaf (most rows are passed over at the tree's root). A tree
+        // is thus never larger than a fortieth of the variants looked at.
         const double depth = std::log2(tree) + 1;
         const double cost = tree * depth * 2 + rows * (depth + 8) * 1 + (double(looked) - fullRows * rowLength);
         if (cost < plan.cost)

@@ -287,6 +287,54 @@ TEST(GnssLoops, EverySearchFindsTheFirstBestAndWorstOfEveryVariant)
     EXPECT_EQ(checked, 8 * 400 * 2);
 }
 
+// The run's budget of variants: a quadrilateral of 40 measurements a side
+// is looked at over its first 2^21 variants, with the first best and worst
+// of those, and the loop after it over its first variant only; both say so.
+TEST(GnssLoops, TheRunsBudgetCutsTheVariantsLookedAtInTheirOrder)
+{
+    std::mt19937 rng(40);
+    std::normal_distribution<double> noise(0, 0.004);
+    TGnssResults r;
+    r.ListB1.emplace();
+    const char* ends[8][2] = {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "A"}, {"E", "F"}, {"F", "G"}, {"G", "H"}, {"H", "E"}};
+    const double side[4][3] = {{812.4, -35.2, 61.0}, {-22.3, 679.9, -81.3}, {-815.9, -42.8, 32.9}, {25.8, -601.9, -12.6}};
+    int n = 0;
+    for (int loop = 0; loop < 2; ++loop)
+        for (int k = 0; k < (loop == 0 ? 40 : 3); ++k)
+            for (int s = 0; s < 4; ++s)
+                r.ListB1->push_back(base(ends[4 * loop + s][0], ends[4 * loop + s][1], side[s][0] + noise(rng), side[s][1] + noise(rng),
+                                         side[s][2] + noise(rng), QByteArray::number(++n).constData()));
+    SSKhepKBTG(r);
+    ASSERT_EQ(r.ListTugiac->size(), 2u);
+    const TLoop& big = r.ListTugiac->at(0);
+    const TLoop& next = r.ListTugiac->at(1);
+    ASSERT_EQ(big.Shvk, "A_B_C_D");
+    EXPECT_EQ(big.variantsCut, 2560000u);
+    EXPECT_EQ(big.variantsLooked, 2097152u);
+    LoopSides sides;
+    sides.count = 4;
+    for (size_t s = 0; s < 4; ++s)
+        sides.x[s] = big.Dx[s].data(), sides.y[s] = big.Dy[s].data(), sides.z[s] = big.Dz[s].data(), sides.size[s] = big.Dx[s].size();
+    const ClosureExtremes want = everyVariant(sides, 2097152);
+    const auto symbols = [&](size_t v) {
+        QStringList k;
+        for (int s = 3; s >= 0; --s, v /= 40)
+            k.prepend(big.K[size_t(s)][qsizetype(v % 40)]);
+        return k.join('_');
+    };
+    ASSERT_EQ(big.variantCount(), 2);
+    EXPECT_EQ(big.variantSymbols(0), symbols(want.best));
+    EXPECT_EQ(big.variantSymbols(1), symbols(want.worst));
+    EXPECT_EQ(next.variantsCut, 81u);
+    EXPECT_EQ(next.variantsLooked, 1u);
+    ASSERT_EQ(next.variantCount(), 1);
+    EXPECT_EQ(next.variantSymbols(0), QStringLiteral("161_162_163_164"));
+    EXPECT_EQ(r.Notes, QStringList({"Vòng khép A_B_C_D có 2560000 tổ hợp cạnh đo lặp: chỉ giữ tổ hợp có sai số khép nhỏ nhất và lớn nhất "
+                                    "trong 2097152 tổ hợp đầu.",
+                                    "Vòng khép E_F_G_H có 81 tổ hợp cạnh đo lặp: chỉ giữ tổ hợp có sai số khép nhỏ nhất và lớn nhất "
+                                    "trong 1 tổ hợp đầu."}));
+}
+
 TEST(GnssLoops, FourPointsAllSixBaselines)
 {
     TGnssResults r;
