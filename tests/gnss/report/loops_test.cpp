@@ -201,8 +201,9 @@ struct RandomLoop {
 // Measurements of one kind: close repeats of a side, small whole numbers
 // and tenths (many equal closures, some equal only up to rounding), exact
 // copies of a few vectors, zeros of both signs, values whose squares
-// underflow, values too large for the split search, and values that are no
-// finite number among close repeats.
+// underflow, values too large for the split search, values that are no
+// finite number among close repeats, and tenths on long sides (closures
+// whose sums round differently in the last bits as they are added).
 RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
 {
     RandomLoop l;
@@ -217,6 +218,14 @@ RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
     for (auto& p : pool)
         for (double& c : p)
             c = small(rng) * 0.5;
+    // Long sides that close: the last is the others' sum reversed.
+    double far[4][3] = {{1234567.1, -765432.7, 345678.9}, {-234567.3, 987654.3, -45678.1}, {-700000.2, -222221.5, 11.3}, {0, 0, 0}};
+    for (int c = 0; c < 3; ++c) {
+        double sum = 0;
+        for (int n = 0; n < sides - 1; ++n)
+            sum += far[n][c];
+        far[sides - 1][c] = -sum;
+    }
     l.x.resize(size_t(sides)), l.y.resize(size_t(sides)), l.z.resize(size_t(sides));
     for (int n = 0; n < sides; ++n) {
         const int k = count(rng);
@@ -231,7 +240,8 @@ RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
                 case 4: v[c] = pick(rng) == 0 ? 0.0 : pick(rng) == 0 ? -0.0 : 1e-3 * small(rng); break;
                 case 5: v[c] = 1e-160 * small(rng) + (pick(rng) == 0 ? 1e-170 * unit(rng) : 0); break;
                 case 6: v[c] = (pick(rng) == 0 ? 1e120 : 1) * (mean[n][c] + noise(rng)); break;
-                default: {
+                case 8: v[c] = far[n][c] + 0.1 * small(rng); break;
+                case 7: {
                     const int r = std::uniform_int_distribution<int>(0, 30)(rng);
                     v[c] = r == 0   ? std::numeric_limits<double>::quiet_NaN()
                            : r == 1 ? std::numeric_limits<double>::infinity()
@@ -267,7 +277,7 @@ TEST(GnssLoops, EverySearchFindsTheFirstBestAndWorstOfEveryVariant)
 {
     std::mt19937 rng(80);
     int checked = 0;
-    for (int kind = 0; kind < 8; ++kind)
+    for (int kind = 0; kind < 9; ++kind)
         for (int trial = 0; trial < 400; ++trial) {
             // Mostly small loops; a few large enough for the chosen search to split.
             const int most = trial % 40 == 0 ? 14 : 7;
@@ -284,7 +294,7 @@ TEST(GnssLoops, EverySearchFindsTheFirstBestAndWorstOfEveryVariant)
                 ++checked;
             }
         }
-    EXPECT_EQ(checked, 8 * 400 * 2);
+    EXPECT_EQ(checked, 9 * 400 * 2);
 }
 
 // The run's budget of variants: a quadrilateral of 40 measurements a side
