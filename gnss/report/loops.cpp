@@ -1,6 +1,7 @@
 #include "gnss/report/loops.h"
 
 #include "gnss/report/limits.h"
+#include "gnss/report/loops_search.h"
 
 #include <QHash>
 #include <QSet>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 namespace gnss_report {
 
@@ -28,99 +31,176 @@ namespace {
 constexpr size_t kMaxLoopVariants = 64;
 constexpr size_t kVariantBudget = size_t(1) << 21;
 
-// Baselines by point and by unordered pair of points, each in ListB1 order.
+// The baselines' end points by number, each name as the search compares
+// them: without the blanks around it and in upper case ("gps1 " and "GPS1"
+// are one point to a surveyor), with the first spelling met of each for the
+// reports. Baselines by point and by unordered pair of points, each in
+// ListB1 order; a baseline from a point to itself closes no loop and is in
+// neither.
 struct BaselineIndex {
-    QHash<QString, std::vector<int>> byPoint;
-    QHash<QString, std::vector<int>> byPair;
+    std::vector<QString> shown;               // by point
+    std::vector<std::array<int, 2>> ends;     // by baseline: T1, T2
+    std::vector<int> pairOf;                  // by baseline (-1: from a point to itself)
+    std::vector<std::vector<int>> byPoint;    // by point
+    std::vector<std::vector<int>> byPair;     // by pair
+    QHash<QString, int> points;               // by key
+    QHash<quint64, int> pairs;                // by pairKey()
 
-    static QString pairKey(const QString& a, const QString& b)
+    static quint64 pairKey(int a, int b)
     {
-        return a < b ? a + QChar(0) + b : b + QChar(0) + a;
+        return a < b ? quint64(quint32(a)) << 32 | quint32(b) : quint64(quint32(b)) << 32 | quint32(a);
     }
+    static QString key(const QString& name) { return name.trimmed().toUpper(); }
 
     explicit BaselineIndex(const std::vector<TTridocanhB1>& list)
     {
+        ends.reserve(list.size());
+        pairOf.reserve(list.size());
         for (int i = 0; i < int(list.size()); ++i) {
             const TTridocanhB1& b = list[size_t(i)];
-            // A baseline from a point to itself closes no loop.
-            if (b.T1 == b.T2)
+            std::array<int, 2> e{};
+            for (int end = 0; end < 2; ++end) {
+                const QString trimmed = (end ? b.T2 : b.T1).trimmed();
+                const QString k = trimmed.toUpper();
+                auto it = points.constFind(k);
+                if (it == points.cend()) {
+                    it = points.insert(k, int(shown.size()));
+                    shown.push_back(trimmed);
+                    byPoint.emplace_back();
+                }
+                e[size_t(end)] = *it;
+            }
+            ends.push_back(e);
+            if (e[0] == e[1]) {
+                pairOf.push_back(-1);
                 continue;
-            byPoint[b.T1].push_back(i);
-            byPoint[b.T2].push_back(i);
-            byPair[pairKey(b.T1, b.T2)].push_back(i);
+            }
+            auto it = pairs.constFind(pairKey(e[0], e[1]));
+            if (it == pairs.cend()) {
+                it = pairs.insert(pairKey(e[0], e[1]), int(byPair.size()));
+                byPair.emplace_back();
+            }
+            pairOf.push_back(*it);
+            byPair[size_t(*it)].push_back(i);
+            byPoint[size_t(e[0])].push_back(i);
+            byPoint[size_t(e[1])].push_back(i);
         }
     }
-    const std::vector<int>* pair(const QString& a, const QString& b) const
-    {
-        const auto it = byPair.constFind(pairKey(a, b));
-        return it == byPair.cend() ? nullptr : &*it;
-    }
-    bool joined(const QString& a, const QString& b) const { return pair(a, b) != nullptr; }
+    int pair(int a, int b) const { return pairs.value(pairKey(a, b), -1); }
+    bool joined(int a, int b) const { return pair(a, b) >= 0; }
 
     // The baselines that share a point with baseline b, in ListB1 order.
-    std::vector<int> neighbours(const TTridocanhB1& b) const
+    std::vector<int> neighbours(int b) const
     {
+        const std::vector<int>& a = byPoint[size_t(ends[size_t(b)][0])];
+        const std::vector<int>& c = byPoint[size_t(ends[size_t(b)][1])];
         std::vector<int> out;
-        const auto a = byPoint.constFind(b.T1);
-        const auto c = byPoint.constFind(b.T2);
-        if (a != byPoint.cend())
-            out = *a;
-        if (c != byPoint.cend()) {
-            std::vector<int> merged;
-            merged.reserve(out.size() + c->size());
-            std::set_union(out.begin(), out.end(), c->begin(), c->end(), std::back_inserter(merged));
-            out.swap(merged);
-        }
+        out.reserve(a.size() + c.size());
+        std::set_union(a.begin(), a.end(), c.begin(), c.end(), std::back_inserter(out));
         return out;
     }
 };
 
-// True the first time the pair of end points of `b` is met in `seen`.
-bool firstOfPair(QSet<QString>& seen, const TTridocanhB1& b)
-{
-    const QString key = BaselineIndex::pairKey(b.T1, b.T2);
-    if (seen.contains(key))
-        return false;
-    seen.insert(key);
-    return true;
-}
+// Whether a baseline joins two points, by their names as the search
+// compares them.
+class JoinedPairs {
+public:
+    explicit JoinedPairs(const std::vector<TTridocanhB1>& list)
+    {
+        for (const TTridocanhB1& b : list) {
+            const int a = point(BaselineIndex::key(b.T1)), c = point(BaselineIndex::key(b.T2));
+            if (a != c)
+                pairs_.insert(BaselineIndex::pairKey(a, c));
+        }
+    }
+    bool joined(const QString& a, const QString& b) const
+    {
+        const int pa = points_.value(BaselineIndex::key(a), -1), pb = points_.value(BaselineIndex::key(b), -1);
+        return pa >= 0 && pb >= 0 && pairs_.contains(BaselineIndex::pairKey(pa, pb));
+    }
+
+private:
+    int point(const QString& key)
+    {
+        auto it = points_.constFind(key);
+        if (it == points_.cend())
+            it = points_.insert(key, int(points_.size()));
+        return *it;
+    }
+    QHash<QString, int> points_;
+    QSet<quint64> pairs_;
+};
+
+// The pairs of points met in one pass: a pass is a new stamp, so nothing is
+// cleared between passes.
+class PairsMet {
+public:
+    explicit PairsMet(const BaselineIndex& index) : index_(index), stamp_(index.byPair.size(), -1) {}
+    void nextPass() { ++pass_; }
+    // True the first time in this pass the pair of end points of baseline b is met.
+    bool first(int b)
+    {
+        int& s = stamp_[size_t(index_.pairOf[size_t(b)])];
+        if (s == pass_)
+            return false;
+        s = pass_;
+        return true;
+    }
+
+private:
+    const BaselineIndex& index_;
+    std::vector<int> stamp_;
+    int pass_ = 0;
+};
 
 // The path of two baselines through their shared point: the four cases in
 // order, a later one replacing an earlier one. False when none holds.
-bool pathOf(const TTridocanhB1& bi, const TTridocanhB1& bj, QString& p1, QString& p2, QString& p3)
+bool pathOf(const std::array<int, 2>& bi, const std::array<int, 2>& bj, int& p1, int& p2, int& p3)
 {
     bool found = false;
-    if (bj.T1 == bi.T2 && bj.T2 != bi.T1) {
-        p1 = bi.T1, p2 = bi.T2, p3 = bj.T2, found = true;
+    if (bj[0] == bi[1] && bj[1] != bi[0]) {
+        p1 = bi[0], p2 = bi[1], p3 = bj[1], found = true;
     }
-    if (bj.T1 == bi.T1 && bj.T2 != bi.T2) {
-        p1 = bi.T2, p2 = bi.T1, p3 = bj.T2, found = true;
+    if (bj[0] == bi[0] && bj[1] != bi[1]) {
+        p1 = bi[1], p2 = bi[0], p3 = bj[1], found = true;
     }
-    if (bj.T2 == bi.T1 && bj.T1 != bi.T2) {
-        p1 = bj.T1, p2 = bi.T1, p3 = bi.T2, found = true;
+    if (bj[1] == bi[0] && bj[0] != bi[1]) {
+        p1 = bj[0], p2 = bi[0], p3 = bi[1], found = true;
     }
-    if (bj.T2 == bi.T2 && bj.T1 != bi.T1) {
-        p1 = bi.T1, p2 = bi.T2, p3 = bj.T1, found = true;
+    if (bj[1] == bi[1] && bj[0] != bi[0]) {
+        p1 = bi[0], p2 = bi[1], p3 = bj[0], found = true;
     }
     return found;
 }
 
-QString cornerKey(std::vector<QString> corners)
+// The corners of a loop whatever their order, for its first finding only.
+std::array<int, 4> cornerKey(std::array<int, 4> corners)
 {
     std::sort(corners.begin(), corners.end());
-    return QStringList(corners.begin(), corners.end()).join(QChar(0));
+    return corners;
 }
+struct CornerKeyHash {
+    size_t operator()(const std::array<int, 4>& k) const
+    {
+        size_t h = 0;
+        for (int c : k)
+            h = h * 0x9e3779b97f4a7c15ull + size_t(uint32_t(c));
+        return h ^ (h >> 29);
+    }
+};
 
-TLoop newLoop(std::vector<QString> corners)
+TLoop newLoop(const std::vector<int>& corners, const BaselineIndex& index)
 {
     TLoop loop;
-    loop.Shvk = QStringList(corners.begin(), corners.end()).join(QLatin1Char('_'));
-    loop.corners = std::move(corners);
+    for (int c : corners)
+        loop.corners.push_back(index.shown[size_t(c)]);
+    loop.Shvk = QStringList(loop.corners.begin(), loop.corners.end()).join(QLatin1Char('_'));
     return loop;
 }
 
 // Side measurements (signed in the loop direction) and the variants.
-void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const BaselineIndex& index, size_t& budget)
+void fillLoop(TLoop& loop, const std::vector<int>& corners, const std::vector<TTridocanhB1>& list, const BaselineIndex& index,
+              size_t& budget)
 {
     const int sides = loop.sideCount();
     loop.K.assign(size_t(sides), {});
@@ -130,14 +210,14 @@ void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const Baseline
     loop.Dh.assign(size_t(sides), {});
     loop.Ky.assign(size_t(sides), {});
     for (int n = 0; n < sides; ++n) {
-        const QString& S = loop.T(n);
-        const QString& E = loop.T((n + 1) % sides);
-        const std::vector<int>* on = index.pair(S, E);
-        if (!on)
+        const int S = corners[size_t(n)];
+        const int E = corners[size_t(n + 1) % size_t(sides)];
+        const int on = index.pair(S, E);
+        if (on < 0)
             continue;
-        for (int i : *on) {
+        for (int i : index.byPair[size_t(on)]) {
             const TTridocanhB1& b = list[size_t(i)];
-            const double sign = b.T1 == S ? 1.0 : -1.0;
+            const double sign = index.ends[size_t(i)][0] == S ? 1.0 : -1.0;
             loop.K[size_t(n)].append(b.Kyhieu);
             loop.Dx[size_t(n)].push_back(sign * b.DX);
             loop.Dy[size_t(n)].push_back(sign * b.DY);
@@ -208,110 +288,18 @@ void fillLoop(TLoop& loop, const std::vector<TTridocanhB1>& list, const Baseline
             keep(evaluate(v));
         return;
     }
-    // The variants in their order, the last side fastest: the sums of the
-    // sides before the last are kept as the sides' choices advance, so a
-    // variant costs its last side's addition, summed in the order evaluate()
-    // sums, and its closure. Only the first of equal closures counts, as one
-    // variant evaluated after the other would have it.
-    std::array<size_t, 4> at{0, 0, 0, 0};
-    std::array<double, 5> sx{0, 0, 0, 0, 0}, sy{0, 0, 0, 0, 0}, sz{0, 0, 0, 0, 0};  // the sums before side n
-    const auto sumFrom = [&](int from) {
-        for (int n = from; n < sides - 1; ++n) {
-            const size_t k = at[size_t(n)];
-            sx[size_t(n) + 1] = sx[size_t(n)] + loop.Dx[size_t(n)][k];
-            sy[size_t(n) + 1] = sy[size_t(n)] + loop.Dy[size_t(n)][k];
-            sz[size_t(n) + 1] = sz[size_t(n)] + loop.Dz[size_t(n)][k];
-        }
-    };
-    sumFrom(0);
-    const size_t lastSide = size_t(sides - 1);
-    const double* const lx = loop.Dx[lastSide].data();
-    const double* const ly = loop.Dy[lastSide].data();
-    const double* const lz = loop.Dz[lastSide].data();
-    const size_t lastCount = loop.Dx[lastSide].size();
-    // A closure is the root of its square, which never orders two squares
-    // the other way: the root is taken only where the square may change the
-    // best or the worst.
-    size_t bestV = 0, worstV = 0;
-    const Variant first = evaluate(0);
-    double bestDs = first.ds, worstDs = first.ds;
-    double bestSq = first.dx * first.dx + first.dy * first.dy + first.dz * first.dz, worstSq = bestSq;
-    // The last side's measurements lie within `reach` of their mean: the
-    // closures of one choice of the sides before it lie within that of the
-    // closure through the mean, so a choice whose closures can change
-    // neither the best nor the worst is passed over (with room for the
-    // roundings of the sums; a value that is no finite number passes over
-    // nothing).
-    double cx = 0, cy = 0, cz = 0, reach = 0, size = 0;
-    for (size_t k = 0; k < lastCount; ++k)
-        cx += lx[k], cy += ly[k], cz += lz[k];
-    cx /= double(lastCount), cy /= double(lastCount), cz /= double(lastCount);
-    for (size_t k = 0; k < lastCount; ++k) {
-        reach = std::max(reach, std::sqrt((lx[k] - cx) * (lx[k] - cx) + (ly[k] - cy) * (ly[k] - cy) + (lz[k] - cz) * (lz[k] - cz)));
-        size = std::max(size, std::fabs(lx[k]) + std::fabs(ly[k]) + std::fabs(lz[k]));
+    LoopSides measured;
+    measured.count = sides;
+    for (int n = 0; n < sides; ++n) {
+        measured.x[size_t(n)] = loop.Dx[size_t(n)].data();
+        measured.y[size_t(n)] = loop.Dy[size_t(n)].data();
+        measured.z[size_t(n)] = loop.Dz[size_t(n)].data();
+        measured.size[size_t(n)] = loop.Dx[size_t(n)].size();
     }
-    for (size_t v = 0; v < looked;) {
-        const double x0 = sx[lastSide], y0 = sy[lastSide], z0 = sz[lastSide];
-        const size_t run = std::min(lastCount, looked - v);
-        const double mx = x0 + cx, my = y0 + cy, mz = z0 + cz;
-        const double through = std::sqrt(mx * mx + my * my + mz * mz);
-        const double room = 1e-9 * (std::fabs(x0) + std::fabs(y0) + std::fabs(z0) + size + reach) + 1e-300;
-        const bool passOver = through - reach - room >= bestDs && through + reach + room <= worstDs;
-        for (size_t k = 0; k < run && !passOver; ++k) {
-            const double dx = x0 + lx[k], dy = y0 + ly[k], dz = z0 + lz[k];
-            const double sq = dx * dx + dy * dy + dz * dz;
-            if (sq <= bestSq) {
-                const double ds = std::sqrt(sq);
-                if (ds < bestDs)
-                    bestDs = ds, bestSq = sq, bestV = v + k;
-            }
-            if (sq >= worstSq) {
-                const double ds = std::sqrt(sq);
-                if (ds > worstDs)
-                    worstDs = ds, worstSq = sq, worstV = v + k;
-            }
-        }
-        v += run;
-        // The next choice of the sides before the last.
-        int n = sides - 2;
-        for (; n >= 0; --n) {
-            if (++at[size_t(n)] < size_t(loop.K[size_t(n)].size()))
-                break;
-            at[size_t(n)] = 0;
-        }
-        if (n < 0)
-            break;
-        sumFrom(n);
-    }
-    keep(evaluate(bestV));
+    const ClosureExtremes found = loopExtremes(measured, looked);
+    keep(evaluate(found.best));
     if (looked > 1)
-        keep(evaluate(worstV));
-}
-
-// The baselines with their end names as the search compares them: without
-// the blanks around them and in upper case ("gps1 " and "GPS1" are one
-// point to a surveyor); `shown` keeps the first spelling met of each.
-std::vector<TTridocanhB1> keyedBaselines(const std::vector<TTridocanhB1>& list, QHash<QString, QString>& shown)
-{
-    std::vector<TTridocanhB1> out = list;
-    for (TTridocanhB1& b : out)
-        for (QString* name : {&b.T1, &b.T2}) {
-            const QString trimmed = name->trimmed();
-            *name = trimmed.toUpper();
-            if (!shown.contains(*name))
-                shown.insert(*name, trimmed);
-        }
-    return out;
-}
-
-// The loops' corners back in the spelling of the reports.
-void showNames(std::vector<TLoop>& loops, const QHash<QString, QString>& shown)
-{
-    for (TLoop& loop : loops) {
-        for (QString& c : loop.corners)
-            c = shown.value(c, c);
-        loop.Shvk = QStringList(loop.corners.begin(), loop.corners.end()).join(QLatin1Char('_'));
-    }
+        keep(evaluate(found.worst));
 }
 
 // The loops whose variants were cut, said once per loop in the run's notes.
@@ -365,129 +353,127 @@ void overLimit(const List<TLoop>& loops, List<TLoop>& out, int standard, List<TL
     }
 }
 
-} // namespace
-
-void SSKhepT(TGnssResults& r)
+// The triangles and the quadrilaterals over one index of the baselines.
+void findTriangles(TGnssResults& r, const BaselineIndex& index)
 {
-    if (!hasItems(r.ListB1))
-        return;
-    QHash<QString, QString> shown;
-    const std::vector<TTridocanhB1> list = keyedBaselines(*r.ListB1, shown);
-    const BaselineIndex index(list);
+    const std::vector<TTridocanhB1>& list = *r.ListB1;
     r.ListTamgiac.emplace();
-    QHash<QString, int> seen;
-    QString p1, p2, p3;
+    std::vector<std::vector<int>> found;
+    std::unordered_set<std::array<int, 4>, CornerKeyHash> seen;
+    int p1 = 0, p2 = 0, p3 = 0;
     // A baseline measured again between the same points finds no loop its
     // first measurement has not found: only the first of each pair is
     // walked, so repeated baselines cost nothing here.
-    QSet<QString> walked;
+    PairsMet walked(index), next(index);
     for (int i = 0; i < int(list.size()); ++i) {
-        const TTridocanhB1& bi = list[size_t(i)];
-        if (bi.T1 == bi.T2 || !firstOfPair(walked, bi))
+        const std::array<int, 2>& bi = index.ends[size_t(i)];
+        if (bi[0] == bi[1] || !walked.first(i))
             continue;
-        QSet<QString> next;
-        for (int j : index.neighbours(bi)) {
-            if (!firstOfPair(next, list[size_t(j)]))
+        next.nextPass();
+        for (int j : index.neighbours(i)) {
+            if (!next.first(j))
                 continue;
-            if (!pathOf(bi, list[size_t(j)], p1, p2, p3))
+            if (!pathOf(bi, index.ends[size_t(j)], p1, p2, p3))
                 continue;
             if (!index.joined(p3, p1))
                 continue;
-            std::vector<QString> corners{p1, p2, p3};
-            const QString key = cornerKey(corners);
-            if (seen.contains(key))
+            if (!seen.insert(cornerKey({p1, p2, p3, -1})).second)
                 continue;
-            seen.insert(key, 1);
-            r.ListTamgiac->push_back(newLoop(std::move(corners)));
+            found.push_back({p1, p2, p3});
+            r.ListTamgiac->push_back(newLoop(found.back(), index));
         }
     }
     size_t budget = kVariantBudget;
-    for (TLoop& loop : *r.ListTamgiac)
-        fillLoop(loop, list, index, budget);
-    showNames(*r.ListTamgiac, shown);
+    for (size_t l = 0; l < found.size(); ++l)
+        fillLoop((*r.ListTamgiac)[l], found[l], list, index, budget);
     noteCutLoops(r, *r.ListTamgiac);
 }
 
-void SSKhepTG(TGnssResults& r)
+void findQuadrilaterals(TGnssResults& r, const BaselineIndex& index)
 {
-    if (!hasItems(r.ListB1))
-        return;
-    QHash<QString, QString> shown;
-    const std::vector<TTridocanhB1> list = keyedBaselines(*r.ListB1, shown);
-    const BaselineIndex index(list);
+    const std::vector<TTridocanhB1>& list = *r.ListB1;
     r.ListTugiac.emplace();
-    QHash<QString, int> seen;
-    QString p1, p2, p3;
-    QSet<QString> walked;
+    std::vector<std::vector<int>> found;
+    std::unordered_set<std::array<int, 4>, CornerKeyHash> seen;
+    int p1 = 0, p2 = 0, p3 = 0;
+    PairsMet walked(index), next(index), last(index);
     for (int i = 0; i < int(list.size()); ++i) {
-        const TTridocanhB1& bi = list[size_t(i)];
-        if (bi.T1 == bi.T2 || !firstOfPair(walked, bi))
+        const std::array<int, 2>& bi = index.ends[size_t(i)];
+        if (bi[0] == bi[1] || !walked.first(i))
             continue;
-        QSet<QString> next;
-        for (int j : index.neighbours(bi)) {
-            if (!firstOfPair(next, list[size_t(j)]))
+        next.nextPass();
+        for (int j : index.neighbours(i)) {
+            if (!next.first(j))
                 continue;
-            if (!pathOf(bi, list[size_t(j)], p1, p2, p3))
+            if (!pathOf(bi, index.ends[size_t(j)], p1, p2, p3))
                 continue;
-            const auto at3 = index.byPoint.constFind(p3);
-            if (at3 == index.byPoint.cend())
-                continue;
-            QSet<QString> last;
-            for (int k : *at3) {
-                const TTridocanhB1& bk = list[size_t(k)];
-                if (!firstOfPair(last, bk))
+            last.nextPass();
+            for (int k : index.byPoint[size_t(p3)]) {
+                if (!last.first(k))
                     continue;
-                QString p4;
+                const std::array<int, 2>& bk = index.ends[size_t(k)];
+                int p4 = -1;
                 bool extended = false;
-                if (bk.T1 == p3 && bk.T2 != p1 && bk.T2 != p2)
-                    p4 = bk.T2, extended = true;
-                if (bk.T2 == p3 && bk.T1 != p1 && bk.T1 != p2)
-                    p4 = bk.T1, extended = true;
+                if (bk[0] == p3 && bk[1] != p1 && bk[1] != p2)
+                    p4 = bk[1], extended = true;
+                if (bk[1] == p3 && bk[0] != p1 && bk[0] != p2)
+                    p4 = bk[0], extended = true;
                 if (!extended || !index.joined(p4, p1))
                     continue;
-                std::vector<QString> corners{p1, p2, p3, p4};
-                const QString key = cornerKey(corners);
-                if (seen.contains(key))
+                if (!seen.insert(cornerKey({p1, p2, p3, p4})).second)
                     continue;
-                seen.insert(key, 1);
-                r.ListTugiac->push_back(newLoop(std::move(corners)));
+                found.push_back({p1, p2, p3, p4});
+                r.ListTugiac->push_back(newLoop(found.back(), index));
             }
         }
     }
     size_t budget = kVariantBudget;
-    for (TLoop& loop : *r.ListTugiac)
-        fillLoop(loop, list, index, budget);
-    showNames(*r.ListTugiac, shown);
+    for (size_t l = 0; l < found.size(); ++l)
+        fillLoop((*r.ListTugiac)[l], found[l], list, index, budget);
     noteCutLoops(r, *r.ListTugiac);
+}
+
+} // namespace
+
+void SSKhepT(TGnssResults& r)
+{
+    if (hasItems(r.ListB1))
+        findTriangles(r, BaselineIndex(*r.ListB1));
+}
+
+void SSKhepTG(TGnssResults& r)
+{
+    if (hasItems(r.ListB1))
+        findQuadrilaterals(r, BaselineIndex(*r.ListB1));
 }
 
 void SSKhepTGKT(TGnssResults& r, int standard)
 {
     if (!hasItems(r.ListTugiac))
         return;
-    QHash<QString, QString> shown;
-    const BaselineIndex index(keyedBaselines(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{}, shown));
+    const JoinedPairs index(r.ListB1 ? *r.ListB1 : std::vector<TTridocanhB1>{});
     r.ListTugiac2.emplace();
-    const auto key = [](const QString& name) { return name.trimmed().toUpper(); };
     for (int q = 0; q < int(r.ListTugiac->size()); ++q) {
         TLoop& loop = (*r.ListTugiac)[size_t(q)];
         GetGioihanLoop(standard, loop);
-        if (!index.joined(key(loop.T(0)), key(loop.T(2))) && !index.joined(key(loop.T(1)), key(loop.T(3))))
+        if (!index.joined(loop.T(0), loop.T(2)) && !index.joined(loop.T(1), loop.T(3)))
             r.ListTugiac2->push_back(q);
     }
 }
 
 void SSKhep(TGnssResults& r, int standard)
 {
-    SSKhepT(r);
-    SSKhepTG(r);
+    SSKhepKBTG(r);
     SSKhepTGKT(r, standard);
 }
 
 void SSKhepKBTG(TGnssResults& r)
 {
-    SSKhepT(r);
-    SSKhepTG(r);
+    if (!hasItems(r.ListB1))
+        return;
+    const BaselineIndex index(*r.ListB1);
+    findTriangles(r, index);
+    findQuadrilaterals(r, index);
 }
 
 void SSKhepTKDLon(TGnssResults& r, int standard) { overLimit(r.ListTamgiac, r.ListTamgiac2, standard, r.ListTamgiac); }

@@ -1,5 +1,6 @@
 #include "gnss/report/geodesy.h"
 #include "gnss/report/loops.h"
+#include "gnss/report/loops_search.h"
 #include "gnss/report/doubtful_baselines.h"
 #include "tool.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace gnss_report;
@@ -164,6 +166,183 @@ TEST(GnssLoops, CutVariantsKeepTheFirstBestAndWorstOfAll)
         EXPECT_EQ(q.variantSymbols(0), bestSymbols) << spread;
         EXPECT_EQ(q.variantSymbols(1), worstSymbols) << spread;
     }
+}
+
+namespace {
+
+// The first best and worst closure of variants 0 .. looked - 1, each
+// variant's closure computed on its own.
+ClosureExtremes everyVariant(const LoopSides& s, size_t looked)
+{
+    ClosureExtremes e;
+    double best = 0, worst = 0;
+    for (size_t v = 0; v < looked; ++v) {
+        std::array<size_t, 4> at{0, 0, 0, 0};
+        size_t rest = v;
+        for (int n = s.count - 1; n >= 0; --n)
+            at[size_t(n)] = rest % s.size[size_t(n)], rest /= s.size[size_t(n)];
+        const double ds = variantClosure(s, at);
+        if (v == 0)
+            best = worst = ds;
+        if (ds < best)
+            best = ds, e.best = v;
+        if (ds > worst)
+            worst = ds, e.worst = v;
+    }
+    return e;
+}
+
+struct RandomLoop {
+    std::vector<std::vector<double>> x, y, z;
+    LoopSides sides;
+    size_t total = 1;
+};
+
+// Measurements of one kind: close repeats of a side, small whole numbers
+// and tenths (many equal closures, some equal only up to rounding), exact
+// copies of a few vectors, zeros of both signs, values whose squares
+// underflow, values too large for the split search, values that are no
+// finite number among close repeats, and tenths on long sides (closures
+// whose sums round differently in the last bits as they are added).
+RandomLoop randomLoop(std::mt19937& rng, int kind, int most)
+{
+    RandomLoop l;
+    const int sides = std::uniform_int_distribution<int>(3, 4)(rng);
+    std::uniform_int_distribution<int> count(1, most);
+    std::normal_distribution<double> noise(0, 0.004);
+    std::uniform_int_distribution<int> small(-3, 3);
+    std::uniform_int_distribution<int> pick(0, 2);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const double mean[4][3] = {{812.4, -35.2, 61.0}, {-22.3, 679.9, -81.3}, {-815.9, -42.8, 32.9}, {25.8, -601.9, -12.6}};
+    double pool[3][3];
+    for (auto& p : pool)
+        for (double& c : p)
+            c = small(rng) * 0.5;
+    // Long sides that close: the last is the others' sum reversed.
+    double far[4][3] = {{1234567.1, -765432.7, 345678.9}, {-234567.3, 987654.3, -45678.1}, {-700000.2, -222221.5, 11.3}, {0, 0, 0}};
+    for (int c = 0; c < 3; ++c) {
+        double sum = 0;
+        for (int n = 0; n < sides - 1; ++n)
+            sum += far[n][c];
+        far[sides - 1][c] = -sum;
+    }
+    l.x.resize(size_t(sides)), l.y.resize(size_t(sides)), l.z.resize(size_t(sides));
+    for (int n = 0; n < sides; ++n) {
+        const int k = count(rng);
+        for (int i = 0; i < k; ++i) {
+            double v[3];
+            for (int c = 0; c < 3; ++c) {
+                switch (kind) {
+                case 0: v[c] = mean[n][c] + noise(rng); break;
+                case 1: v[c] = small(rng); break;
+                case 2: v[c] = 0.1 * small(rng) + (n == sides - 1 ? -0.3 : 0.1); break;
+                case 3: v[c] = pool[pick(rng)][c]; break;
+                case 4: v[c] = pick(rng) == 0 ? 0.0 : pick(rng) == 0 ? -0.0 : 1e-3 * small(rng); break;
+                case 5: v[c] = 1e-160 * small(rng) + (pick(rng) == 0 ? 1e-170 * unit(rng) : 0); break;
+                case 6: v[c] = (pick(rng) == 0 ? 1e120 : 1) * (mean[n][c] + noise(rng)); break;
+                case 8: v[c] = far[n][c] + 0.1 * small(rng); break;
+                case 7: {
+                    const int r = std::uniform_int_distribution<int>(0, 30)(rng);
+                    v[c] = r == 0   ? std::numeric_limits<double>::quiet_NaN()
+                           : r == 1 ? std::numeric_limits<double>::infinity()
+                           : r == 2 ? -std::numeric_limits<double>::infinity()
+                                    : mean[n][c] + noise(rng);
+                }
+                }
+            }
+            // Some measurements repeat an earlier one exactly.
+            if (i > 0 && pick(rng) == 0) {
+                const size_t j = std::uniform_int_distribution<size_t>(0, size_t(i) - 1)(rng);
+                v[0] = l.x[size_t(n)][j], v[1] = l.y[size_t(n)][j], v[2] = l.z[size_t(n)][j];
+            }
+            l.x[size_t(n)].push_back(v[0]), l.y[size_t(n)].push_back(v[1]), l.z[size_t(n)].push_back(v[2]);
+        }
+    }
+    l.sides.count = sides;
+    for (int n = 0; n < sides; ++n) {
+        l.sides.x[size_t(n)] = l.x[size_t(n)].data(), l.sides.y[size_t(n)] = l.y[size_t(n)].data(), l.sides.z[size_t(n)] = l.z[size_t(n)].data();
+        l.sides.size[size_t(n)] = l.x[size_t(n)].size();
+        l.total *= l.x[size_t(n)].size();
+    }
+    return l;
+}
+
+} // namespace
+
+// The split search and the walk give, over any prefix of the variants, the
+// first best and the first worst that every variant computed on its own
+// gives: close repeats, exact ties, ties up to rounding, zeros, underflow,
+// values out of the split search's range and values that are no number.
+TEST(GnssLoops, EverySearchFindsTheFirstBestAndWorstOfEveryVariant)
+{
+    std::mt19937 rng(80);
+    int checked = 0;
+    for (int kind = 0; kind < 9; ++kind)
+        for (int trial = 0; trial < 400; ++trial) {
+            // Mostly small loops; a few large enough for the chosen search to split.
+            const int most = trial % 40 == 0 ? 14 : 7;
+            const RandomLoop l = randomLoop(rng, kind, most);
+            for (const size_t looked : {l.total, std::uniform_int_distribution<size_t>(1, l.total)(rng)}) {
+                const ClosureExtremes want = everyVariant(l.sides, looked);
+                for (const LoopSearch how : {LoopSearch::Walk, LoopSearch::Split, LoopSearch::Chosen}) {
+                    const ClosureExtremes got = loopExtremes(l.sides, looked, how);
+                    ASSERT_EQ(got.best, want.best) << "kind " << kind << " trial " << trial << " looked " << looked << " of " << l.total
+                                                   << " search " << int(how);
+                    ASSERT_EQ(got.worst, want.worst) << "kind " << kind << " trial " << trial << " looked " << looked << " of "
+                                                     << l.total << " search " << int(how);
+                }
+                ++checked;
+            }
+        }
+    EXPECT_EQ(checked, 9 * 400 * 2);
+}
+
+// The run's budget of variants: a quadrilateral of 40 measurements a side
+// is looked at over its first 2^21 variants, with the first best and worst
+// of those, and the loop after it over its first variant only; both say so.
+TEST(GnssLoops, TheRunsBudgetCutsTheVariantsLookedAtInTheirOrder)
+{
+    std::mt19937 rng(40);
+    std::normal_distribution<double> noise(0, 0.004);
+    TGnssResults r;
+    r.ListB1.emplace();
+    const char* ends[8][2] = {{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "A"}, {"E", "F"}, {"F", "G"}, {"G", "H"}, {"H", "E"}};
+    const double side[4][3] = {{812.4, -35.2, 61.0}, {-22.3, 679.9, -81.3}, {-815.9, -42.8, 32.9}, {25.8, -601.9, -12.6}};
+    int n = 0;
+    for (int loop = 0; loop < 2; ++loop)
+        for (int k = 0; k < (loop == 0 ? 40 : 3); ++k)
+            for (int s = 0; s < 4; ++s)
+                r.ListB1->push_back(base(ends[4 * loop + s][0], ends[4 * loop + s][1], side[s][0] + noise(rng), side[s][1] + noise(rng),
+                                         side[s][2] + noise(rng), QByteArray::number(++n).constData()));
+    SSKhepKBTG(r);
+    ASSERT_EQ(r.ListTugiac->size(), 2u);
+    const TLoop& big = r.ListTugiac->at(0);
+    const TLoop& next = r.ListTugiac->at(1);
+    ASSERT_EQ(big.Shvk, "A_B_C_D");
+    EXPECT_EQ(big.variantsCut, 2560000u);
+    EXPECT_EQ(big.variantsLooked, 2097152u);
+    LoopSides sides;
+    sides.count = 4;
+    for (size_t s = 0; s < 4; ++s)
+        sides.x[s] = big.Dx[s].data(), sides.y[s] = big.Dy[s].data(), sides.z[s] = big.Dz[s].data(), sides.size[s] = big.Dx[s].size();
+    const ClosureExtremes want = everyVariant(sides, 2097152);
+    const auto symbols = [&](size_t v) {
+        QStringList k;
+        for (int s = 3; s >= 0; --s, v /= 40)
+            k.prepend(big.K[size_t(s)][qsizetype(v % 40)]);
+        return k.join('_');
+    };
+    ASSERT_EQ(big.variantCount(), 2);
+    EXPECT_EQ(big.variantSymbols(0), symbols(want.best));
+    EXPECT_EQ(big.variantSymbols(1), symbols(want.worst));
+    EXPECT_EQ(next.variantsCut, 81u);
+    EXPECT_EQ(next.variantsLooked, 1u);
+    ASSERT_EQ(next.variantCount(), 1);
+    EXPECT_EQ(next.variantSymbols(0), QStringLiteral("161_162_163_164"));
+    EXPECT_EQ(r.Notes, QStringList({"Vòng khép A_B_C_D có 2560000 tổ hợp cạnh đo lặp: chỉ giữ tổ hợp có sai số khép nhỏ nhất và lớn nhất "
+                                    "trong 2097152 tổ hợp đầu.",
+                                    "Vòng khép E_F_G_H có 81 tổ hợp cạnh đo lặp: chỉ giữ tổ hợp có sai số khép nhỏ nhất và lớn nhất "
+                                    "trong 1 tổ hợp đầu."}));
 }
 
 TEST(GnssLoops, FourPointsAllSixBaselines)
