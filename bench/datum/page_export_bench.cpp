@@ -14,6 +14,8 @@
 #include "platform/core/settings.h"
 #include "platform/grid/grid_model.h"
 
+#include "bench/support/scaling_table.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -24,26 +26,12 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <string>
 
 using namespace datum;
 
-namespace {
-
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string k = key;
-    while (std::getline(status, line))
-        if (line.rfind(k, 0) == 0)
-            return std::stol(line.substr(k.size()));
-    return 0;
-}
-
-} // namespace
+using bench_scaling::statusKb;
 
 int main(int argc, char** argv)
 {
