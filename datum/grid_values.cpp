@@ -198,6 +198,17 @@ namespace {
 // beyond (or no number at all) is no angle.
 bool splittable(double degrees) { return std::isfinite(degrees) && std::fabs(degrees) < 0x1p63; }
 
+// 10^n for the places seconds are rounded to: exact doubles up to 10^22, the
+// same values std::pow gives for them, without its call on every angle.
+constexpr auto kExactPowersOf10 = [] {
+    std::array<double, 23> p{};
+    p[0] = 1.0;
+    for (size_t k = 1; k < p.size(); ++k)
+        p[k] = p[k - 1] * 10.0;
+    return p;
+}();
+double tenToThe(int n) { return n >= 0 && n < int(kExactPowersOf10.size()) ? kExactPowersOf10[size_t(n)] : std::pow(10.0, n); }
+
 // Whole degrees, minutes and seconds of |degrees|, the seconds rounded to
 // `decimals` places with the carry into minutes and degrees. The split of
 // DegToPackedDms and of KiemtraGocDPG's negative angles; 64-bit degrees.
@@ -215,7 +226,7 @@ void splitDms(double degrees, int decimals, long long& d, int& m, double& s)
     const double f = (a - double(d)) * 60.0;
     m = int(std::trunc(f));
     s = std::fabs(f - m) > 1e-14 ? (f - m) * 60.0 : 0.0;
-    const double scale = std::pow(10.0, decimals);
+    const double scale = tenToThe(decimals);
     s = std::round(s * scale) / scale;
     if (s >= 60.0) {
         s -= 60.0;
@@ -341,14 +352,15 @@ namespace {
 double readAngleCell(const TCellTable& t, int column, int row, const TReadContext& ctx, TCellMarks& marks,
                      const QString& message)
 {
-    const QString text = t.cell(column, row).trimmed();
+    const QString cell = t.cell(column, row);
+    const QStringView text = QStringView(cell).trimmed();
     if (text.isEmpty())
         return kMissingValue;
     if (ctx.angleFormat == kSourceDegrees || ctx.angleFormat == kSourceRadians) {
         bool ok = false;
         double v = readNumber(text, &ok);
         if (!ok)
-            v = readNumber(CleanNumberText(text), &ok);
+            v = readNumber(CleanNumberText(text.toString()), &ok);
         // A number no angle can be (8.9e20 radians) is as faulty as no number.
         const double packed = ok ? (ctx.angleFormat == kSourceDegrees ? DegToPackedDms(v) : RadToPackedDms(v)) : 0.0;
         if (!ok || !std::isfinite(packed)) {
