@@ -573,6 +573,32 @@ constexpr auto kDigitPairs = [] {
     return d;
 }();
 
+// The number of decimal digits of v, 1 for 0.
+inline int decimalLength(uint64_t v)
+{
+    const uint64_t u = v | 1;  // the same length; 10^t is even from t = 1 on
+    const int t = (std::bit_width(u) * 1233) >> 12;  // about log10 of 2^bits, at most 19
+    return t - int(u < powerOf10(t)) + 1;
+}
+
+// The decimal digits of v written backwards from `end`, two at a time.
+inline void writeDigitsBackwards(uint64_t v, char16_t* end)
+{
+    while (v >= 100) {
+        const size_t pair = size_t(v % 100) * 2;
+        v /= 100;
+        end -= 2;
+        end[0] = kDigitPairs[pair];
+        end[1] = kDigitPairs[pair + 1];
+    }
+    if (v >= 10) {
+        end[-2] = kDigitPairs[size_t(v) * 2];
+        end[-1] = kDigitPairs[size_t(v) * 2 + 1];
+    } else {
+        end[-1] = char16_t(u'0' + v);
+    }
+}
+
 // q as its whole part and its `decimals` last digits, each divisor a
 // constant the compiler divides by without a division.
 template <int D>
@@ -627,10 +653,7 @@ int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
         return -1;
     uint64_t whole = 0, fraction = 0;
     splitAtPlace(uint64_t(q), decimals, whole, fraction);
-    char digits[24];
-    char* const digitsEnd = digits + sizeof digits;
-    char* w = std::to_chars(digits, digitsEnd, whole).ptr;
-    const int wholeLength = int(w - digits);
+    const int wholeLength = decimalLength(whole);
     const bool minus = std::signbit(x) && q != 0;
     const int length = int(minus) + wholeLength + (decimals > 0 ? 1 + decimals : 0);
     const int pad = std::max(0, width - length);
@@ -641,8 +664,8 @@ int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
         *o++ = u' ';
     if (minus)
         *o++ = u'-';
-    for (const char* c = digits; c < w; ++c)
-        *o++ = char16_t(*c);
+    o += wholeLength;
+    writeDigitsBackwards(whole, o);
     if (decimals > 0) {
         *o++ = u'.';
         uint64_t f = fraction;
