@@ -96,6 +96,8 @@ bool isHHeader(const QString& h) { return h == kHeaderH || h == kHeaderGeoZ; }
 bool isNational(int system) { return system >= kSystemVN2000 && system <= kSystemHN72; }
 
 double readNumber(QStringView text, bool* ok) { return platform::parseDouble(text.trimmed(), ok); }
+// As readNumber for a text already trimmed.
+double readTrimmedNumber(QStringView trimmedText, bool* ok) { return platform::parseDouble(trimmedText, ok); }
 
 } // namespace
 
@@ -209,6 +211,14 @@ constexpr auto kExactPowersOf10 = [] {
 }();
 double tenToThe(int n) { return n >= 0 && n < int(kExactPowersOf10.size()) ? kExactPowersOf10[size_t(n)] : std::pow(10.0, n); }
 
+// std::round without its call: v - trunc(v) is exact for every double, so
+// the half is judged on the true fraction; NaN and infinities pass through.
+inline double roundHalfAway(double v)
+{
+    const double t = std::trunc(v);
+    return std::fabs(v - t) >= 0.5 ? t + std::copysign(1.0, v) : t;
+}
+
 // Whole degrees, minutes and seconds of |degrees|, the seconds rounded to
 // `decimals` places with the carry into minutes and degrees. The split of
 // DegToPackedDms and of KiemtraGocDPG's negative angles; 64-bit degrees.
@@ -227,7 +237,7 @@ void splitDms(double degrees, int decimals, long long& d, int& m, double& s)
     m = int(std::trunc(f));
     s = std::fabs(f - m) > 1e-14 ? (f - m) * 60.0 : 0.0;
     const double scale = tenToThe(decimals);
-    s = std::round(s * scale) / scale;
+    s = roundHalfAway(s * scale) / scale;
     if (s >= 60.0) {
         s -= 60.0;
         if (s < 0.5 / scale)
@@ -358,7 +368,7 @@ double readAngleCell(const TCellTable& t, int column, int row, const TReadContex
         return kMissingValue;
     if (ctx.angleFormat == kSourceDegrees || ctx.angleFormat == kSourceRadians) {
         bool ok = false;
-        double v = readNumber(text, &ok);
+        double v = readTrimmedNumber(text, &ok);
         if (!ok)
             v = readNumber(CleanNumberText(text.toString()), &ok);
         // A number no angle can be (8.9e20 radians) is as faulty as no number.
@@ -383,7 +393,7 @@ double readHeight(const TCellTable& t, int column, int row, TCellMarks& marks, b
     if (text.isEmpty())
         return 0.0;
     bool ok = false;
-    const double v = readNumber(text, &ok);
+    const double v = readTrimmedNumber(text, &ok);
     if (!ok) {
         marks.select(column, row, kMsgHeightBad);
         return 0.0;
@@ -418,7 +428,7 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
     const QStringView xText = QStringView(xCell).trimmed();
     if (!xText.isEmpty()) {
         bool ok = false;
-        const double v = readNumber(xText, &ok);
+        const double v = readTrimmedNumber(xText, &ok);
         if (!ok) {
             marks.select(c.X, row, kMsgXBad);
         } else {
@@ -434,7 +444,7 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
     if (yView.isEmpty())
         return;
     bool ok = false;
-    const double v = readNumber(yView, &ok);
+    const double v = readTrimmedNumber(yView, &ok);
     if (!ok) {
         const QString yText = yView.toString();
         ColumnLayout cols;
