@@ -96,6 +96,8 @@ bool isHHeader(const QString& h) { return h == kHeaderH || h == kHeaderGeoZ; }
 bool isNational(int system) { return system >= kSystemVN2000 && system <= kSystemHN72; }
 
 double readNumber(QStringView text, bool* ok) { return platform::parseDouble(text.trimmed(), ok); }
+// As readNumber for a text already trimmed.
+double readTrimmedNumber(QStringView trimmedText, bool* ok) { return platform::parseDouble(trimmedText, ok); }
 
 } // namespace
 
@@ -198,6 +200,25 @@ namespace {
 // beyond (or no number at all) is no angle.
 bool splittable(double degrees) { return std::isfinite(degrees) && std::fabs(degrees) < 0x1p63; }
 
+// 10^n for the places seconds are rounded to: exact doubles up to 10^22, the
+// same values std::pow gives for them, without its call on every angle.
+constexpr auto kExactPowersOf10 = [] {
+    std::array<double, 23> p{};
+    p[0] = 1.0;
+    for (size_t k = 1; k < p.size(); ++k)
+        p[k] = p[k - 1] * 10.0;
+    return p;
+}();
+double tenToThe(int n) { return n >= 0 && n < int(kExactPowersOf10.size()) ? kExactPowersOf10[size_t(n)] : std::pow(10.0, n); }
+
+// std::round without its call: v - trunc(v) is exact for every double, so
+// the half is judged on the true fraction; NaN and infinities pass through.
+inline double roundHalfAway(double v)
+{
+    const double t = std::trunc(v);
+    return std::fabs(v - t) >= 0.5 ? t + std::copysign(1.0, v) : t;
+}
+
 // Whole degrees, minutes and seconds of |degrees|, the seconds rounded to
 // `decimals` places with the carry into minutes and degrees. The split of
 // DegToPackedDms and of KiemtraGocDPG's negative angles; 64-bit degrees.
@@ -215,8 +236,8 @@ void splitDms(double degrees, int decimals, long long& d, int& m, double& s)
     const double f = (a - double(d)) * 60.0;
     m = int(std::trunc(f));
     s = std::fabs(f - m) > 1e-14 ? (f - m) * 60.0 : 0.0;
-    const double scale = std::pow(10.0, decimals);
-    s = std::round(s * scale) / scale;
+    const double scale = tenToThe(decimals);
+    s = roundHalfAway(s * scale) / scale;
     if (s >= 60.0) {
         s -= 60.0;
         if (s < 0.5 / scale)
@@ -341,14 +362,15 @@ namespace {
 double readAngleCell(const TCellTable& t, int column, int row, const TReadContext& ctx, TCellMarks& marks,
                      const QString& message)
 {
-    const QString text = t.cell(column, row).trimmed();
+    const QString cell = t.cell(column, row);
+    const QStringView text = QStringView(cell).trimmed();
     if (text.isEmpty())
         return kMissingValue;
     if (ctx.angleFormat == kSourceDegrees || ctx.angleFormat == kSourceRadians) {
         bool ok = false;
-        double v = readNumber(text, &ok);
+        double v = readTrimmedNumber(text, &ok);
         if (!ok)
-            v = readNumber(CleanNumberText(text), &ok);
+            v = readNumber(CleanNumberText(text.toString()), &ok);
         // A number no angle can be (8.9e20 radians) is as faulty as no number.
         const double packed = ok ? (ctx.angleFormat == kSourceDegrees ? DegToPackedDms(v) : RadToPackedDms(v)) : 0.0;
         if (!ok || !std::isfinite(packed)) {
@@ -371,7 +393,7 @@ double readHeight(const TCellTable& t, int column, int row, TCellMarks& marks, b
     if (text.isEmpty())
         return 0.0;
     bool ok = false;
-    const double v = readNumber(text, &ok);
+    const double v = readTrimmedNumber(text, &ok);
     if (!ok) {
         marks.select(column, row, kMsgHeightBad);
         return 0.0;
@@ -406,7 +428,7 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
     const QStringView xText = QStringView(xCell).trimmed();
     if (!xText.isEmpty()) {
         bool ok = false;
-        const double v = readNumber(xText, &ok);
+        const double v = readTrimmedNumber(xText, &ok);
         if (!ok) {
             marks.select(c.X, row, kMsgXBad);
         } else {
@@ -422,7 +444,7 @@ void readXY(const TCellTable& t, int row, const TBlockColumns& c, const TReadCon
     if (yView.isEmpty())
         return;
     bool ok = false;
-    const double v = readNumber(yView, &ok);
+    const double v = readTrimmedNumber(yView, &ok);
     if (!ok) {
         const QString yText = yView.toString();
         ColumnLayout cols;
@@ -561,6 +583,32 @@ constexpr auto kDigitPairs = [] {
     return d;
 }();
 
+// The number of decimal digits of v, 1 for 0.
+inline int decimalLength(uint64_t v)
+{
+    const uint64_t u = v | 1;  // the same length; 10^t is even from t = 1 on
+    const int t = (std::bit_width(u) * 1233) >> 12;  // about log10 of 2^bits, at most 19
+    return t - int(u < powerOf10(t)) + 1;
+}
+
+// The decimal digits of v written backwards from `end`, two at a time.
+inline void writeDigitsBackwards(uint64_t v, char16_t* end)
+{
+    while (v >= 100) {
+        const size_t pair = size_t(v % 100) * 2;
+        v /= 100;
+        end -= 2;
+        end[0] = kDigitPairs[pair];
+        end[1] = kDigitPairs[pair + 1];
+    }
+    if (v >= 10) {
+        end[-2] = kDigitPairs[size_t(v) * 2];
+        end[-1] = kDigitPairs[size_t(v) * 2 + 1];
+    } else {
+        end[-1] = char16_t(u'0' + v);
+    }
+}
+
 // q as its whole part and its `decimals` last digits, each divisor a
 // constant the compiler divides by without a division.
 template <int D>
@@ -615,10 +663,7 @@ int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
         return -1;
     uint64_t whole = 0, fraction = 0;
     splitAtPlace(uint64_t(q), decimals, whole, fraction);
-    char digits[24];
-    char* const digitsEnd = digits + sizeof digits;
-    char* w = std::to_chars(digits, digitsEnd, whole).ptr;
-    const int wholeLength = int(w - digits);
+    const int wholeLength = decimalLength(whole);
     const bool minus = std::signbit(x) && q != 0;
     const int length = int(minus) + wholeLength + (decimals > 0 ? 1 + decimals : 0);
     const int pad = std::max(0, width - length);
@@ -629,8 +674,8 @@ int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
         *o++ = u' ';
     if (minus)
         *o++ = u'-';
-    for (const char* c = digits; c < w; ++c)
-        *o++ = char16_t(*c);
+    o += wholeLength;
+    writeDigitsBackwards(whole, o);
     if (decimals > 0) {
         *o++ = u'.';
         uint64_t f = fraction;

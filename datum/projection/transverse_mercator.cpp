@@ -165,6 +165,10 @@ inline double expSmall(double d)
            + d * (1.0 + d * 0.5 * (1.0 + d * (1.0 / 3) * (1.0 + d * 0.25 * (1.0 + d * 0.2 * (1.0 + d * (1.0 / 6) * (1.0 + d * (1.0 / 7)))))));
 }
 
+// sin x and cos x in one call: the values of std::sin and std::cos, one
+// argument reduction instead of two.
+inline void sinCos(double x, double& sinX, double& cosX) { ::sincos(x, &sinX, &cosX); }
+
 // atan2(y, x) for x >= 0, the half plane every angle here lies in; NaN stays NaN.
 inline double angleRight(double y, double x)
 {
@@ -203,11 +207,13 @@ void BLtoXY(double radius, double eccentricity_squared, double B, double L, doub
     }
 
     // Conformal latitude chi = phi + delta.
-    const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    double sinPhi, cosPhi;
+    sinCos(phi, sinPhi, cosPhi);
     const double delta = sineSum(s.toConformalP, 2.0 * sinPhi * cosPhi, (cosPhi - sinPhi) * (cosPhi + sinPhi));
     double sinChi, cosChi;
     addAngle(sinPhi, cosPhi, delta, sinChi, cosChi);
-    const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+    double sinLambda, cosLambda;
+    sinCos(lambda, sinLambda, cosLambda);
 
     // Spherical transverse Mercator of the conformal sphere: xi' = atan2(p, q),
     // eta' = atanh(t), with p^2 + q^2 = 1 - t^2; p, q, t >= 0.
@@ -253,7 +259,8 @@ void XYtoBL(double radius, double eccentricity_squared, double UTMNorthingMeter,
 
     // Ellipsoid plane to the conformal sphere's plane: xi' = xi - dXi,
     // eta' = eta - dEta.
-    const double sinXi = std::sin(xi), cosXi = std::cos(xi);
+    double sinXi, cosXi;
+    sinCos(xi, sinXi, cosXi);
     const double expEta = std::exp(eta), expEtaInv = 1.0 / expEta;
     const double exp2Eta = expEta * expEta, exp2EtaInv = expEtaInv * expEtaInv;
     const double sinh2eta = 0.5 * (exp2Eta - exp2EtaInv), cosh2eta = 0.5 * (exp2Eta + exp2EtaInv);
