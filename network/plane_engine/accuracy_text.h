@@ -18,6 +18,7 @@ public:
     void clear() { chars_.clear(); }
     int size() const { return int(chars_.size()); }
     // The text so far; the builder stays as it is.
+    QStringView view() const { return QStringView(chars_.data(), chars_.size()); }
     QString text() const { return QString(reinterpret_cast<const QChar*>(chars_.data()), chars_.size()); }
 
     AccuracyText& add(QStringView s);
