@@ -152,28 +152,60 @@ void BuildPointLinks(PlaneRun& run, int count)
     }
 }
 
-double SideQuadraticForm(const NormalSystem& Q, int a, int b, int n, double f1, double f2, double f3, double f4)
+namespace {
+
+// The entries of Q among the unknowns of a side's new points, read once for
+// the side's two quadratic forms.
+struct SideBlock {
+    bool aNew = false, bNew = false;
+    int m = 0;
+    double q[4][4];
+};
+
+SideBlock ReadSideBlock(const NormalSystem& Q, int a, int b, int n)
 {
+    SideBlock block;
     int cols[4];
+    block.aNew = a <= n;
+    block.bNew = b <= n;
+    if (block.aNew) {
+        cols[block.m++] = 2 * a - 1;
+        cols[block.m++] = 2 * a;
+    }
+    if (block.bNew) {
+        cols[block.m++] = 2 * b - 1;
+        cols[block.m++] = 2 * b;
+    }
+    for (int r = 0; r < block.m; ++r)
+        for (int c = 0; c < block.m; ++c)
+            block.q[r][c] = Q.Q(cols[r], cols[c]);
+    return block;
+}
+
+double BlockForm(const SideBlock& block, double f1, double f2, double f3, double f4)
+{
     double f[4];
     int m = 0;
-    if (a <= n) {
-        cols[m] = 2 * a - 1;
+    if (block.aNew) {
         f[m++] = f1;
-        cols[m] = 2 * a;
         f[m++] = f2;
     }
-    if (b <= n) {
-        cols[m] = 2 * b - 1;
+    if (block.bNew) {
         f[m++] = f3;
-        cols[m] = 2 * b;
         f[m++] = f4;
     }
     double q = 0;
     for (int r = 0; r < m; ++r)
         for (int c = 0; c < m; ++c)
-            q += f[r] * f[c] * Q.Q(cols[r], cols[c]);
+            q += f[r] * f[c] * block.q[r][c];
     return q;
+}
+
+} // namespace
+
+double SideQuadraticForm(const NormalSystem& Q, int a, int b, int n, double f1, double f2, double f3, double f4)
+{
+    return BlockForm(ReadSideBlock(Q, a, b, n), f1, f2, f3, f4);
 }
 
 void EvaluatePointErrors(PlaneRun& run, const NormalSystem& Q, const QString& warning)
@@ -264,10 +296,10 @@ void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
             const double S = DistanceByIndex(d, a, b);
             const double alpha = AzimuthByIndex(d, a, b);
             const double ca = std::cos(alpha), sa = std::sin(alpha);
-            const double qS = SideQuadraticForm(Q, a, b, d.NewCount, -ca, -sa, ca, sa);
+            const SideBlock block = ReadSideBlock(Q, a, b, d.NewCount);
+            const double qS = BlockForm(block, -ca, -sa, ca, sa);
             const double mS = m0 * std::sqrt(std::max(0.0, qS));
-            const double qA = SideQuadraticForm(Q, a, b, d.NewCount, kRho * sa / S, -kRho * ca / S, -kRho * sa / S,
-                                                kRho * ca / S);
+            const double qA = BlockForm(block, kRho * sa / S, -kRho * ca / S, -kRho * sa / S, kRho * ca / S);
             const double mA = m0 * std::sqrt(std::max(0.0, qA));
             const bool bothFixed = a > d.NewCount;
 
