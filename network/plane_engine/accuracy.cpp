@@ -2,6 +2,7 @@
 
 #include "common/angles.h"
 
+#include "network/plane_engine/accuracy_text.h"
 #include "network/plane_engine/equations.h"
 #include "platform/report/rtf_escape.h"
 #include "platform/core/numtext.h"
@@ -34,21 +35,22 @@ bool SecondsNeedLeadingZero(double seconds, int decimals)
     return seconds < limits[std::clamp(decimals, 0, 3)];
 }
 
-QString FormatDirectionText(double angle, int A)
+namespace {
+
+void AddDirectionText(AccuracyText& t, double angle, int A)
 {
     int D, M;
     double S;
     RadToDms(angle, &D, &M, &S);
     S = std::fabs(S);
-    QString text = formatInt(D, 5);
-    const QString m = formatInt(M, 3).trimmed();
-    text += (M < 10 ? QStringLiteral(" 0") : QStringLiteral(" ")) + m;
-    const QString s = formatFixed(S, A, 5).trimmed();
-    text += (SecondsNeedLeadingZero(S, A) ? QStringLiteral(" 0") : QStringLiteral(" ")) + s;
-    return text;
+    t.addInt(D, 5);
+    t.add(M < 10 ? u" 0" : u" ");
+    t.addInt(M);
+    t.add(SecondsNeedLeadingZero(S, A) ? u" 0" : u" ");
+    t.addFixed(S, A);
 }
 
-QString RoundRelative(double T, RelativeRounding rounding)
+int64_t RoundedRelative(double T, RelativeRounding rounding)
 {
     double unit = 1;
     switch (rounding) {
@@ -65,8 +67,27 @@ QString RoundRelative(double T, RelativeRounding rounding)
         unit = T > 1000 ? 1000 : T > 100 ? 100 : T > 10 ? 10 : 1;
         break;
     }
-    const int64_t n = platform::roundToInt(T / unit);
-    return QString::number(n * int64_t(unit));
+    return platform::roundToInt(T / unit) * int64_t(unit);
+}
+
+QString FixedText(AccuracyText& t, double x, int decimals, int width)
+{
+    t.clear();
+    return t.addFixed(x, decimals, width).text();
+}
+
+} // namespace
+
+QString FormatDirectionText(double angle, int A)
+{
+    AccuracyText t;
+    AddDirectionText(t, angle, A);
+    return t.text();
+}
+
+QString RoundRelative(double T, RelativeRounding rounding)
+{
+    return QString::number(RoundedRelative(T, rounding));
 }
 
 void BuildPointLinks(PlaneRun& run, int count)
@@ -131,28 +152,60 @@ void BuildPointLinks(PlaneRun& run, int count)
     }
 }
 
-double SideQuadraticForm(const NormalSystem& Q, int a, int b, int n, double f1, double f2, double f3, double f4)
+namespace {
+
+// The entries of Q among the unknowns of a side's new points, read once for
+// the side's two quadratic forms.
+struct SideBlock {
+    bool aNew = false, bNew = false;
+    int m = 0;
+    double q[4][4];
+};
+
+SideBlock ReadSideBlock(const NormalSystem& Q, int a, int b, int n)
 {
+    SideBlock block;
     int cols[4];
+    block.aNew = a <= n;
+    block.bNew = b <= n;
+    if (block.aNew) {
+        cols[block.m++] = 2 * a - 1;
+        cols[block.m++] = 2 * a;
+    }
+    if (block.bNew) {
+        cols[block.m++] = 2 * b - 1;
+        cols[block.m++] = 2 * b;
+    }
+    for (int r = 0; r < block.m; ++r)
+        for (int c = 0; c < block.m; ++c)
+            block.q[r][c] = Q.Q(cols[r], cols[c]);
+    return block;
+}
+
+double BlockForm(const SideBlock& block, double f1, double f2, double f3, double f4)
+{
     double f[4];
     int m = 0;
-    if (a <= n) {
-        cols[m] = 2 * a - 1;
+    if (block.aNew) {
         f[m++] = f1;
-        cols[m] = 2 * a;
         f[m++] = f2;
     }
-    if (b <= n) {
-        cols[m] = 2 * b - 1;
+    if (block.bNew) {
         f[m++] = f3;
-        cols[m] = 2 * b;
         f[m++] = f4;
     }
     double q = 0;
     for (int r = 0; r < m; ++r)
         for (int c = 0; c < m; ++c)
-            q += f[r] * f[c] * Q.Q(cols[r], cols[c]);
+            q += f[r] * f[c] * block.q[r][c];
     return q;
+}
+
+} // namespace
+
+double SideQuadraticForm(const NormalSystem& Q, int a, int b, int n, double f1, double f2, double f3, double f4)
+{
+    return BlockForm(ReadSideBlock(Q, a, b, n), f1, f2, f3, f4);
 }
 
 void EvaluatePointErrors(PlaneRun& run, const NormalSystem& Q, const QString& warning)
@@ -164,7 +217,7 @@ void EvaluatePointErrors(PlaneRun& run, const NormalSystem& Q, const QString& wa
     d.PointErrorY.assign(size, 0.0);
     d.PointErrorP.assign(size, 0.0);
     double largest = 0, smallest = 1e16;
-    QString largestName, smallestName;
+    int largestAt = 0, smallestAt = 0;
     for (int i = 1; i <= d.NewCount; ++i) {
         run.StopTest(warning);
         const double mx = m0 * std::sqrt(std::max(0.0, Q.Q(2 * i - 1, 2 * i - 1)));
@@ -178,13 +231,15 @@ void EvaluatePointErrors(PlaneRun& run, const NormalSystem& Q, const QString& wa
         d.LastMp = mp;
         if (mp > largest) {
             largest = mp;
-            largestName = rtfEscape(d.PointName[i].trimmed());
+            largestAt = i;
         }
         if (mp < smallest) {
             smallest = mp;
-            smallestName = rtfEscape(d.PointName[i].trimmed());
+            smallestAt = i;
         }
     }
+    auto name = [&](int i) { return i ? rtfEscape(d.PointName[i].trimmed()) : QString(); };
+    const QString largestName = name(largestAt), smallestName = name(smallestAt);
     const int L = d.LengthDecimals;
     d.AccuracySummaryText.resize(8);
     d.AccuracySummaryText[2] =
@@ -214,13 +269,25 @@ void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
                            &d.ReciprocalMaText})
         list->assign(1, QString());
 
+    // Each list gets one text per direction: NeighbourTotal of them.
+    const size_t directions = size_t(s.NeighbourTotal) + 1;
+    s.DirectionFrom.reserve(directions);
+    s.DirectionTo.reserve(directions);
+    for (NameList* list : {&d.ReciprocalFromName, &d.ReciprocalToName, &d.ReciprocalDistanceText,
+                           &d.ReciprocalMsText, &d.ReciprocalRatioText, &d.ReciprocalAzimuthText,
+                           &d.ReciprocalMaText})
+        list->reserve(directions);
+
     double largestMa = 0, smallestMa = 1e16, smallestT = 1e16, largestT = 0;
-    QString largestMaNames[2], smallestMaNames[2], smallestTNames[2], largestTNames[2];
+    // The sides (a, b) of the extremes; their names are escaped once at the end.
+    int largestMaAt[2] = {0, 0}, smallestMaAt[2] = {0, 0}, smallestTAt[2] = {0, 0}, largestTAt[2] = {0, 0};
+    const QString stopWarning = QStringLiteral("Cảnh báo: Dừng tính toán bình sai !");
+    AccuracyText t;
 
     for (int p = 1; p <= d.PointCount; ++p) {
         const IntList& row = s.PointLinks[p];
         for (size_t c = 2; c < row.size(); ++c) {
-            run.StopTest(QStringLiteral("Cảnh báo: Dừng tính toán bình sai !"));
+            run.StopTest(stopWarning);
             const int q = row[c];
             const int a = std::min(p, q), b = std::max(p, q);
             ++s.DirectionCount;
@@ -229,69 +296,75 @@ void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
             const double S = DistanceByIndex(d, a, b);
             const double alpha = AzimuthByIndex(d, a, b);
             const double ca = std::cos(alpha), sa = std::sin(alpha);
-            const double qS = SideQuadraticForm(Q, a, b, d.NewCount, -ca, -sa, ca, sa);
+            const SideBlock block = ReadSideBlock(Q, a, b, d.NewCount);
+            const double qS = BlockForm(block, -ca, -sa, ca, sa);
             const double mS = m0 * std::sqrt(std::max(0.0, qS));
-            const double qA = SideQuadraticForm(Q, a, b, d.NewCount, kRho * sa / S, -kRho * ca / S, -kRho * sa / S,
-                                                kRho * ca / S);
+            const double qA = BlockForm(block, kRho * sa / S, -kRho * ca / S, -kRho * sa / S, kRho * ca / S);
             const double mA = m0 * std::sqrt(std::max(0.0, qA));
             const bool bothFixed = a > d.NewCount;
 
             QString ratio, msText, maText;
             double T = 0;
-            if (mS != 0) {
-                T = S / mS;
-                const QString R = RoundRelative(T, rounding);
-                const bool red = lim.MsM == 0 && S >= 400 && T < lim.MsY && lim.Check;
-                ratio = (red ? kRedMark : QString()) + QStringLiteral("1/ ") + R + QStringLiteral("        ");
-            } else if (a <= d.NewCount) {
-                ratio = QStringLiteral("    ****   ");
-            }
-            const QString lengthText = formatFixed(S, L, 9);
-            msText = formatFixed(mS, L, 7);
-            if (lim.MsM != 0 && S < 400 && lim.Check && mS > lim.MsM)
-                msText = kRedMark + msText;
-            const QString azimuthText = FormatDirectionText(AzimuthByIndex(d, p, q), A);
-            maText = formatFixed(mA, A, 7);
-            const double maLimit = S >= 400 ? lim.Mpv : (cadastral ? lim.Mpv1 : lim.Mpv);
-            if (lim.Check && mA > maLimit)
-                maText = kRedMark + maText;
             if (bothFixed) {
                 ratio = QStringLiteral("    ----   ");
                 msText = QStringLiteral(" ---- ");
                 maText = QStringLiteral(" ---- ");
+            } else {
+                if (mS != 0) {
+                    T = S / mS;
+                    const bool red = lim.MsM == 0 && S >= 400 && T < lim.MsY && lim.Check;
+                    t.clear();
+                    if (red)
+                        t.add(kRedMark);
+                    t.add(u"1/ ").addInt(RoundedRelative(T, rounding)).add(u' ', 8);
+                    ratio = t.text();
+                } else {
+                    ratio = QStringLiteral("    ****   ");
+                }
+                t.clear();
+                if (lim.MsM != 0 && S < 400 && lim.Check && mS > lim.MsM)
+                    t.add(kRedMark);
+                msText = t.addFixed(mS, L, 7).text();
+                const double maLimit = S >= 400 ? lim.Mpv : (cadastral ? lim.Mpv1 : lim.Mpv);
+                t.clear();
+                if (lim.Check && mA > maLimit)
+                    t.add(kRedMark);
+                maText = t.addFixed(mA, A, 7).text();
             }
+            QString lengthText = FixedText(t, S, L, 9);
+            t.clear();
+            AddDirectionText(t, AzimuthByIndex(d, p, q), A);
+            QString azimuthText = t.text();
             ++d.ReciprocalCount;
             d.ReciprocalFromName.push_back(d.PointName[p]);
             d.ReciprocalToName.push_back(d.PointName[q]);
-            d.ReciprocalRatioText.push_back(ratio);
-            d.ReciprocalDistanceText.push_back(lengthText);
-            d.ReciprocalMsText.push_back(msText);
-            d.ReciprocalAzimuthText.push_back(azimuthText);
-            d.ReciprocalMaText.push_back(maText);
+            d.ReciprocalRatioText.push_back(std::move(ratio));
+            d.ReciprocalDistanceText.push_back(std::move(lengthText));
+            d.ReciprocalMsText.push_back(std::move(msText));
+            d.ReciprocalAzimuthText.push_back(std::move(azimuthText));
+            d.ReciprocalMaText.push_back(std::move(maText));
             if (bothFixed)
                 continue;
-            // The summary texts are RTF (they carry red marks): names join them escaped.
-            const QString na = rtfEscape(d.PointName[a].trimmed()), nb = rtfEscape(d.PointName[b].trimmed());
             if (mA > largestMa) {
                 largestMa = mA;
-                largestMaNames[0] = na;
-                largestMaNames[1] = nb;
+                largestMaAt[0] = a;
+                largestMaAt[1] = b;
             }
             if (mA < smallestMa) {
                 smallestMa = mA;
-                smallestMaNames[0] = na;
-                smallestMaNames[1] = nb;
+                smallestMaAt[0] = a;
+                smallestMaAt[1] = b;
             }
             if (mS != 0) {
                 if (T < smallestT) {
                     smallestT = T;
-                    smallestTNames[0] = na;
-                    smallestTNames[1] = nb;
+                    smallestTAt[0] = a;
+                    smallestTAt[1] = b;
                 }
                 if (T > largestT) {
                     largestT = T;
-                    largestTNames[0] = na;
-                    largestTNames[1] = nb;
+                    largestTAt[0] = a;
+                    largestTAt[1] = b;
                 }
             }
         }
@@ -304,14 +377,16 @@ void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
             return formatInt(platform::roundToInt(T / 100.0) * 100, 5);
         return formatFixed(T, 0, 4);
     };
-    auto pair = [](const QString names[2]) {
-        return QStringLiteral("(") + names[0] + QStringLiteral(" - ") + names[1] + QStringLiteral(") = ");
+    // The summary texts are RTF (they carry red marks): names join them escaped.
+    auto name = [&](int i) { return i ? rtfEscape(d.PointName[i].trimmed()) : QString(); };
+    auto pair = [&](const int at[2]) {
+        return QStringLiteral("(") + name(at[0]) + QStringLiteral(" - ") + name(at[1]) + QStringLiteral(") = ");
     };
     d.AccuracySummaryText.resize(8);
-    d.AccuracySummaryText[4] = pair(smallestTNames) + QStringLiteral("1/ ") + tText(smallestT);
-    d.AccuracySummaryText[5] = pair(largestTNames) + QStringLiteral("1/ ") + tText(largestT);
-    d.AccuracySummaryText[6] = pair(largestMaNames) + formatFixed(largestMa, A, 3) + QStringLiteral("(\")");
-    d.AccuracySummaryText[7] = pair(smallestMaNames) + formatFixed(smallestMa, A, 3) + QStringLiteral("(\")");
+    d.AccuracySummaryText[4] = pair(smallestTAt) + QStringLiteral("1/ ") + tText(smallestT);
+    d.AccuracySummaryText[5] = pair(largestTAt) + QStringLiteral("1/ ") + tText(largestT);
+    d.AccuracySummaryText[6] = pair(largestMaAt) + formatFixed(largestMa, A, 3) + QStringLiteral("(\")");
+    d.AccuracySummaryText[7] = pair(smallestMaAt) + formatFixed(smallestMa, A, 3) + QStringLiteral("(\")");
 }
 
 void EvaluateObservationTables(PlaneRun& run, const QString& warning)
@@ -319,14 +394,17 @@ void EvaluateObservationTables(PlaneRun& run, const QString& warning)
     SharedAdjustmentData& d = run.data;
     const int L = d.LengthDecimals;
     const int A = d.AngleDecimals;
+    AccuracyText t;
     d.AngleResidualText.assign(d.AngleCount + 1, QString());
     d.AngleAdjustedText.assign(d.AngleCount + 1, QString());
     for (int k = 1; k <= d.AngleCount; ++k) {
         run.StopTest(warning);
         double l = 0;
         const double beta = AngleEquation(run, k, &l);
-        d.AngleResidualText[k] = formatFixed(l, A, 8);
-        d.AngleAdjustedText[k] = FormatDirectionText(beta, A);
+        d.AngleResidualText[k] = FixedText(t, l, A, 8);
+        t.clear();
+        AddDirectionText(t, beta, A);
+        d.AngleAdjustedText[k] = t.text();
     }
     auto R = [L](double x) { return platform::roundHalfEven(x, L); };
     auto at = [](const RealList& list, int k) { return k < int(list.size()) ? list[k] : 0.0; };
@@ -337,8 +415,8 @@ void EvaluateObservationTables(PlaneRun& run, const QString& warning)
         const double S = DistanceEquation(run, k);
         const double v = R(S) - R(at(d.DistanceHeightCorrection, k)) - R(at(d.DistanceGridCorrection, k)) -
                          R(at(d.DistanceGridValue, k));
-        d.DistanceResidualText[k] = formatFixed(v, L, 8);
-        d.DistanceAdjustedText[k] = formatFixed(S, L, 10);
+        d.DistanceResidualText[k] = FixedText(t, v, L, 8);
+        d.DistanceAdjustedText[k] = FixedText(t, S, L, 10);
     }
     d.AzimuthResidualText.assign(d.AzimuthCount + 1, QString());
     d.AzimuthAdjustedText.assign(d.AzimuthCount + 1, QString());
@@ -347,8 +425,10 @@ void EvaluateObservationTables(PlaneRun& run, const QString& warning)
             run.StopTest(warning);
             double l = 0;
             const double alpha = AzimuthEquation(run, k, &l);
-            d.AzimuthResidualText[k] = formatFixed(l, A, 8);
-            d.AzimuthAdjustedText[k] = FormatDirectionText(alpha, A);
+            d.AzimuthResidualText[k] = FixedText(t, l, A, 8);
+            t.clear();
+            AddDirectionText(t, alpha, A);
+            d.AzimuthAdjustedText[k] = t.text();
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "network/plane_engine/reports/plane_report_texts.h"
 #include "report_access.h"
+#include "report_cells.h"
 
 namespace plane_engine::reports {
 
@@ -20,7 +21,15 @@ double secondsThreshold(int decimals)
     }
 }
 
-QString name(const SharedAdjustmentData& data, int point) { return itemAt(data.PointName, point); }
+const QString& name(const SharedAdjustmentData& data, int point) { return itemAt(data.PointName, point); }
+
+// MeasuredAngleText's characters added to `t`.
+void addMeasuredAngleText(AccuracyText& t, int degrees, int minutes, double seconds, int degreeWidth, int decimals)
+{
+    t.addInt(degrees, degreeWidth);
+    t.add(minutes < 10 ? u" 0" : u" ").addInt(minutes);
+    t.add(seconds < secondsThreshold(decimals) ? u" 0" : u" ").addFixed(seconds, decimals);
+}
 
 const QString kTableEnd = uR"x(\cell\row}\tblend1\pard\plain\wpparflg64\plain\fs24\par)x"_s;
 const QString kUnderlinedLead = uR"x(\wpparflg64\plain\fs24\b\ul )x"_s;
@@ -164,17 +173,31 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
     const int correctionDecimals = layout.correctionDecimals < 0 ? data.AngleDecimals : layout.correctionDecimals;
     const bool correctionShown = layout.corrected && gridCorrectionShown(data, settings);
     table.begin(document);
+    QStringList row;
+    AccuracyText t;
+    const QString noCorrection = u"  ---  "_s;
     for (int i = 1; i <= lists.count; ++i) {
-        QStringList row = {QString::number(i)};
+        row.clear();
+        t.clear();
+        row << t.addInt(i).text();
         for (const IntList* points : lists.points) {
-            const QString n = name(data, itemAt(*points, i));
-            row << rtfEscape(lists.nameWidth > 0 ? padCut(n, lists.nameWidth, lists.nameWidth) : n);
+            const QString& n = name(data, itemAt(*points, i));
+            t.clear();
+            if (lists.nameWidth > 0)
+                addEscapedPadCut(t, n, lists.nameWidth, lists.nameWidth);
+            else
+                addEscapedName(t, n);
+            row << t.text();
         }
-        row << MeasuredAngleText(itemAt(lists.degrees, i), itemAt(lists.minutes, i), itemAt(lists.seconds, i),
-                                 layout.degreeWidth, decimals, layout.secondsWidth);
-        if (layout.corrected)
-            row << (correctionShown ? F(itemAt(lists.reduction, i), layout.correctionWidth, correctionDecimals)
-                                    : u"  ---  "_s);
+        t.clear();
+        addMeasuredAngleText(t, itemAt(lists.degrees, i), itemAt(lists.minutes, i), itemAt(lists.seconds, i),
+                             layout.degreeWidth, decimals);
+        row << t.text();
+        if (layout.corrected) {
+            t.clear();
+            row << (correctionShown ? t.addFixed(itemAt(lists.reduction, i), correctionDecimals, layout.correctionWidth).text()
+                                    : noCorrection);
+        }
         row << itemAt(lists.residuals, i) << itemAt(lists.adjusted, i);
         table.addRow(row);
     }
@@ -209,12 +232,11 @@ void writeAzimuthTable(ReportDocument& document, const SharedAdjustmentData& dat
 
 QString MeasuredAngleText(int degrees, int minutes, double seconds, int degreeWidth, int decimals, int secondsWidth)
 {
-    QString text = I(degrees, degreeWidth);
-    const QString m = QString::number(minutes);
-    text += (minutes < 10 ? u" 0"_s : u" "_s) + m;
-    const QString s = F(seconds, secondsWidth, decimals).trimmed();
-    text += (seconds < secondsThreshold(decimals) ? u" 0"_s : u" "_s) + s;
-    return text;
+    // The seconds' field width goes away with the blanks trimmed off it.
+    (void)secondsWidth;
+    AccuracyText t;
+    addMeasuredAngleText(t, degrees, minutes, seconds, degreeWidth, decimals);
+    return t.text();
 }
 
 void WriteAdjustedCoordinateTable(ReportDocument& document, const SharedAdjustmentData& data,
@@ -238,14 +260,26 @@ void WriteAdjustedCoordinateTable(ReportDocument& document, const SharedAdjustme
     const int L = data.LengthDecimals;
     const auto& limits = data.Thongso1Current;
     table.begin(document);
+    QStringList row(7);
+    AccuracyText t;
+    const QString red = redMark();
     for (int i = 1; i <= count; ++i) {
         const double mp = itemAt(data.PointErrorP, i);
-        QString mpText = F(mp, 5, L);
+        row[0] = t.addInt(i).text();
+        t.clear();
+        addEscapedPadCut(t, name(data, i), 11, 16);
+        row[1] = t.text();
+        int c = 2;
+        for (const RealList* list : {&data.PointX, &data.PointY, &data.PointErrorX, &data.PointErrorY}) {
+            t.clear();
+            row[c++] = t.addFixed(itemAt(*list, i), L, 5).text();
+        }
+        t.clear();
         if (limits.Check && mp > limits.Mp)
-            mpText.prepend(redMark());
-        table.addRow({QString::number(i), rtfEscape(padCut(name(data, i), 11, 16)), F(itemAt(data.PointX, i), 5, L),
-                      F(itemAt(data.PointY, i), 5, L), F(itemAt(data.PointErrorX, i), 5, L),
-                      F(itemAt(data.PointErrorY, i), 5, L), mpText});
+            t.add(red);
+        row[6] = t.addFixed(mp, L, 5).text();
+        t.clear();
+        table.addRow(row);
     }
     table.finish(kTableEnd);
 }
@@ -320,12 +354,21 @@ void WriteReciprocalTable(ReportDocument& document, const SharedAdjustmentData& 
     cells[0].paragraph = QString(style.paragraph).replace(u"\\qc"_s, u"\\ql"_s);
     table.setDataCells(cells);
     table.begin(document);
+    QStringList row(7);
+    AccuracyText t;
     for (int k = 1; k <= data.ReciprocalCount; ++k) {
-        table.addRow({rtfEscape(itemAt(data.ReciprocalFromName, k)) + QString(7, u' '),
-                      rtfEscape(itemAt(data.ReciprocalToName, k)) + QString(14, u' '),
-                      itemAt(data.ReciprocalDistanceText, k), itemAt(data.ReciprocalMsText, k),
-                      itemAt(data.ReciprocalRatioText, k), itemAt(data.ReciprocalAzimuthText, k),
-                      itemAt(data.ReciprocalMaText, k)});
+        t.clear();
+        addEscapedName(t, itemAt(data.ReciprocalFromName, k));
+        row[0] = t.add(u' ', 7).text();
+        t.clear();
+        addEscapedName(t, itemAt(data.ReciprocalToName, k));
+        row[1] = t.add(u' ', 14).text();
+        row[2] = itemAt(data.ReciprocalDistanceText, k);
+        row[3] = itemAt(data.ReciprocalMsText, k);
+        row[4] = itemAt(data.ReciprocalRatioText, k);
+        row[5] = itemAt(data.ReciprocalAzimuthText, k);
+        row[6] = itemAt(data.ReciprocalMaText, k);
+        table.addRow(row);
     }
     table.finish();
 }
@@ -423,17 +466,30 @@ void WriteMeasuredDistanceTable(ReportDocument& document, const SharedAdjustment
     const int L = data.LengthDecimals;
     const auto& limits = data.Thongso1Current;
     table.begin(document);
+    QStringList row(8);
+    AccuracyText t;
+    const QString red = redMark(), none = u"  ----- "_s;
     for (int i = 1; i <= data.DistanceCount; ++i) {
         const double d = itemAt(data.DistanceGridValue, i);
-        QString measured = F(d, 10, L);
+        t.clear();
+        row[0] = t.addInt(i).text();
+        t.clear();
+        addEscapedPadCut(t, name(data, itemAt(data.DistanceFrom, i)), 17, 16);
+        row[1] = t.text();
+        t.clear();
+        addEscapedPadCut(t, name(data, itemAt(data.DistanceTo, i)), 17, 16);
+        row[2] = t.text();
+        t.clear();
         if (limits.Check && (d > limits.DsMax || d < limits.DsMin))
-            measured.prepend(redMark());
-        table.addRow({QString::number(i), rtfEscape(padCut(name(data, itemAt(data.DistanceFrom, i)), 17, 16)),
-                      rtfEscape(padCut(name(data, itemAt(data.DistanceTo, i)), 17, 16)), measured,
-                      settings.distanceReductionItem == 2 ? u"  ----- "_s
-                                                          : F(itemAt(data.DistanceHeightCorrection, i), 8, L),
-                      data.NoGridReduction == 1 ? u"  ----- "_s : F(itemAt(data.DistanceGridCorrection, i), 8, L),
-                      itemAt(data.DistanceResidualText, i), itemAt(data.DistanceAdjustedText, i)});
+            t.add(red);
+        row[3] = t.addFixed(d, L, 10).text();
+        t.clear();
+        row[4] = settings.distanceReductionItem == 2 ? none : t.addFixed(itemAt(data.DistanceHeightCorrection, i), L, 8).text();
+        t.clear();
+        row[5] = data.NoGridReduction == 1 ? none : t.addFixed(itemAt(data.DistanceGridCorrection, i), L, 8).text();
+        row[6] = itemAt(data.DistanceResidualText, i);
+        row[7] = itemAt(data.DistanceAdjustedText, i);
+        table.addRow(row);
     }
     table.finish();
 }

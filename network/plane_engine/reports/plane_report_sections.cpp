@@ -2,6 +2,7 @@
 
 #include "network/plane_engine/reports/plane_report_texts.h"
 #include "report_access.h"
+#include "report_cells.h"
 
 #include <cmath>
 #include <type_traits>
@@ -18,15 +19,14 @@ const QString kUnderlinedLead = uR"x(\wpparflg64\plain\fs24\b\ul )x"_s;
 // The closure text of a triangle row: kept as the checks prepared it, or
 // formed here from the value: F(7, AngleDecimals), red beyond KhTg.
 template <class T>
-QString triangleClosureText(const T& value, const SharedAdjustmentData& data)
+void addTriangleClosureText(AccuracyText& t, const T& value, const SharedAdjustmentData& data)
 {
     if constexpr (std::is_same_v<T, QString>) {
-        return value;
+        t.add(value);
     } else {
-        QString text = F(double(value), 7, data.AngleDecimals);
         if (data.Thongso1Current.Check && std::abs(double(value)) > data.Thongso1Current.KhTg)
-            text.prepend(redMark());
-        return text;
+            t.add(redMark());
+        t.addFixed(double(value), data.AngleDecimals, 7);
     }
 }
 
@@ -191,14 +191,22 @@ void WriteTriangleClosureList(ReportDocument& document, const SharedAdjustmentDa
     writeListHead(document, lang, uR"x(\pard\plain\plain\fs24\b\par)x"_s,
                   text::TriangleClosureHeading,
                   uR"x(\pard\plain\plain\fs24\par)x"_s);
-    const QString blanks(8, u' ');
+    const QString triangle = text::Triangle.in(lang);
+    AccuracyText t;
     for (int k = 1; k <= data.TriangleRowCount; ++k) {
-        document.Add(u"\\pard\\plain\\plain\\fs24 "_s + QString::number(k)
-                     + text::Triangle.in(lang) + u"\t"_s
-                     + rtfEscape(itemAt(data.TriangleRowNameA, k)) + blanks + u"\t"_s
-                     + rtfEscape(itemAt(data.TriangleRowNameB, k)) + blanks + u"\t"_s
-                     + rtfEscape(itemAt(data.TriangleRowNameC, k)) + blanks + u"\t"_s + u"Wg = "_s
-                     + triangleClosureText(itemAt(data.TriangleRowClosure, k), data) + u"\"\\par"_s);
+        t.clear();
+        t.add(u"\\pard\\plain\\plain\\fs24 ").addInt(k).add(triangle).add(u'\t');
+        for (const auto* names : {&data.TriangleRowNameA, &data.TriangleRowNameB, &data.TriangleRowNameC}) {
+            addEscapedName(t, itemAt(*names, k));
+            t.add(u' ', 8).add(u'\t');
+        }
+        t.add(u"Wg = ");
+        addTriangleClosureText(t, itemAt(data.TriangleRowClosure, k), data);
+        t.add(u"\"\\par");
+        // One line, the same as Add() of its text.
+        document.BeginLine();
+        document.AddToLine(t.view());
+        document.EndLine();
     }
 }
 

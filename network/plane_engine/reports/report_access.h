@@ -11,9 +11,10 @@
 namespace plane_engine::reports {
 
 template <class T>
-T itemAt(const std::vector<T>& list, long long i)
+const T& itemAt(const std::vector<T>& list, long long i)
 {
-    return i >= 0 && i < (long long)list.size() ? list[size_t(i)] : T();
+    static const T none{};
+    return i >= 0 && i < (long long)list.size() ? list[size_t(i)] : none;
 }
 
 inline QString itemAt(const QStringList& list, long long i)
