@@ -17,6 +17,7 @@
 // clears them before the next run.
 
 #include "common/angles.h"
+#include "platform/core/numtext.h"
 #include "datum/case_code.h"
 #include "platform/grid/grid_model.h"
 
@@ -213,15 +214,10 @@ bool HasKetQua(const TCellTable& t);
 //                   21°02'03.50"; built on RadToDmsTexts;
 //   decimal degrees and radians with the decimals, nothing more.
 QString formatResultAngle(double radians, const TAngleFormat& format, const QString& mark);
-// platform::formatFixed's text (half to even on the shortest digits, padded
-// on the left to `width`), made in one allocation for the numbers a
-// conversion writes by the million; other values go to formatFixed itself.
-QString fixedText(double x, int decimals, int width = 0);
-// The characters of fixedText written to `out` (room for kFixedTextRoom of
-// them) and their count; -1 for the values fixedText leaves to formatFixed,
-// and for a text longer than the room.
-inline constexpr int kFixedTextRoom = 128;
-int fixedTextChars(double x, int decimals, int width, char16_t* out);
+// The numbers' texts a conversion writes by the million (platform/core/numtext.h).
+using platform::fixedText;
+using platform::fixedTextChars;
+using platform::kFixedTextRoom;
 
 // An angle text of the source format in the result format, with the mark
 // ("N", "E") after marked-text results. Packed to packed, degrees to degrees,

@@ -1,5 +1,8 @@
 #include "numtext.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -271,6 +275,242 @@ int64_t parseInt(QStringView text, bool* ok)
     if (ok)
         *ok = good;
     return good ? value : 0;
+}
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr auto kPowersOf10 = [] {
+    std::array<uint64_t, 20> p{};
+    p[0] = 1;
+    for (size_t k = 1; k < p.size(); ++k)
+        p[k] = p[k - 1] * 10;
+    return p;
+}();
+inline uint64_t powerOf10(int n) { return kPowersOf10[size_t(n)]; }
+
+// "00" .. "99".
+constexpr auto kDigitPairs = [] {
+    std::array<char16_t, 200> d{};
+    for (int k = 0; k < 100; ++k) {
+        d[size_t(2 * k)] = char16_t(u'0' + k / 10);
+        d[size_t(2 * k + 1)] = char16_t(u'0' + k % 10);
+    }
+    return d;
+}();
+
+// The number of decimal digits of v, 1 for 0.
+inline int decimalLength(uint64_t v)
+{
+    const uint64_t u = v | 1;  // the same length; 10^t is even from t = 1 on
+    const int t = (std::bit_width(u) * 1233) >> 12;  // about log10 of 2^bits, at most 19
+    return t - int(u < powerOf10(t)) + 1;
+}
+
+// The decimal digits of v written backwards from `end`, two at a time.
+inline void writeDigitsBackwards(uint64_t v, char16_t* end)
+{
+    while (v >= 100) {
+        const size_t pair = size_t(v % 100) * 2;
+        v /= 100;
+        end -= 2;
+        end[0] = kDigitPairs[pair];
+        end[1] = kDigitPairs[pair + 1];
+    }
+    if (v >= 10) {
+        end[-2] = kDigitPairs[size_t(v) * 2];
+        end[-1] = kDigitPairs[size_t(v) * 2 + 1];
+    } else {
+        end[-1] = char16_t(u'0' + v);
+    }
+}
+
+// q as its whole part and its `decimals` last digits, each divisor a
+// constant the compiler divides by without a division.
+template <int D>
+void splitAt(uint64_t q, uint64_t& whole, uint64_t& fraction)
+{
+    constexpr uint64_t p = kPowersOf10[D];
+    whole = q / p;
+    fraction = q - whole * p;
+}
+template <int... D>
+void splitAtPlace(uint64_t q, int decimals, uint64_t& whole, uint64_t& fraction, std::integer_sequence<int, D...>)
+{
+    ((decimals == D ? splitAt<D>(q, whole, fraction) : void()), ...);
+}
+void splitAtPlace(uint64_t q, int decimals, uint64_t& whole, uint64_t& fraction)
+{
+    splitAtPlace(q, decimals, whole, fraction, std::make_integer_sequence<int, 18>());
+}
+
+// fixedTextChars for the numbers a conversion writes by the million, from the
+// binary value itself: x rounded to `decimals` places, halves to even. The
+// shortest digits of x round to the same text unless a number of
+// decimals + 1 places (a half of the last place among them) lies in the
+// range of numbers that read back as x, so such an x is left to the digits
+// (-1), as are values outside the sizes handled here.
+int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
+{
+    if (decimals > 17)
+        return -1;
+    const uint64_t bits = std::bit_cast<uint64_t>(x);
+    const int biased = int((bits >> 52) & 0x7FF);
+    if (biased == 0 || biased == 0x7FF)
+        return -1;
+    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int shift = 1075 - biased;  // |x| = m / 2^shift
+    if (shift < 1 || shift > 100)
+        return -1;
+    // Every number that reads back as x lies in [(2m - 1), (2m + 1)] / 2^(shift + 1).
+    const u128 scale = powerOf10(decimals + 1);
+    const u128 low = (u128(2 * m - 1) * scale), high = (u128(2 * m + 1) * scale);
+    const int s = shift + 1;
+    const u128 lowUp = (low + ((u128(1) << s) - 1)) >> s;
+    if (lowUp <= (high >> s))
+        return -1;
+    // |x| * 10^decimals, rounded half to even.
+    const u128 n = u128(m) * powerOf10(decimals);
+    u128 q = n >> shift;
+    const u128 rest = n - (q << shift), half = u128(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1)))
+        ++q;
+    if (q >> 63)
+        return -1;
+    uint64_t whole = 0, fraction = 0;
+    splitAtPlace(uint64_t(q), decimals, whole, fraction);
+    const int wholeLength = decimalLength(whole);
+    const bool minus = std::signbit(x) && q != 0;
+    const int length = int(minus) + wholeLength + (decimals > 0 ? 1 + decimals : 0);
+    const int pad = std::max(0, width - length);
+    if (pad + length > kFixedTextRoom)
+        return -1;
+    char16_t* o = out;
+    for (int k = 0; k < pad; ++k)
+        *o++ = u' ';
+    if (minus)
+        *o++ = u'-';
+    o += wholeLength;
+    writeDigitsBackwards(whole, o);
+    if (decimals > 0) {
+        *o++ = u'.';
+        uint64_t f = fraction;
+        int k = decimals;
+        for (; k >= 2; k -= 2) {
+            const size_t pair = size_t(f % 100) * 2;
+            f /= 100;
+            o[k - 2] = kDigitPairs[pair];
+            o[k - 1] = kDigitPairs[pair + 1];
+        }
+        if (k == 1)
+            o[0] = char16_t(u'0' + f % 10);
+        o += decimals;
+    }
+    return int(o - out);
+}
+
+} // namespace
+
+int fixedTextChars(double x, int decimals, int width, char16_t* out)
+{
+    if (!std::isfinite(x) || decimals < 0 || decimals > 30)
+        return -1;
+    if (const int n = fixedTextCharsDirect(x, decimals, width, out); n >= 0)
+        return n;
+    // The shortest digits in scientific form: d[.ddd]e±XX.
+    char sci[48];
+    const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(x), std::chars_format::scientific);
+    const char* e = std::find(sci, res.ptr, 'e');
+    if (e == res.ptr)
+        return -1;
+    int exp10 = 0;
+    const char* expStart = e + 1;
+    if (expStart < res.ptr && *expStart == '+')
+        ++expStart;
+    std::from_chars(expStart, res.ptr, exp10);
+    // The digits with the decimal point after `point` of them.
+    int point = exp10 + 1;
+    constexpr int kRoom = 96;
+    if (point < -40 || point > 40)
+        return -1;
+    char digits[kRoom + 2];
+    int nd = 0;
+    if (point < 0) {
+        for (; nd < -point; ++nd)
+            digits[nd] = '0';
+        point = 0;
+    }
+    for (const char* c = sci; c < e; ++c)
+        if (*c != '.')
+            digits[nd++] = *c;
+    const int need = point + decimals;
+    if (need + 1 > kRoom)
+        return -1;
+    for (; nd < need + 1; ++nd)
+        digits[nd] = '0';
+    const char next = digits[need];
+    bool restNonZero = false;
+    for (int k = need + 1; k < nd && !restNonZero; ++k)
+        restNonZero = digits[k] != '0';
+    bool up = next > '5' || (next == '5' && restNonZero);
+    if (!up && next == '5')
+        up = need > 0 && (digits[need - 1] - '0') % 2 == 1;
+    // kept: digits[first .. first + keptLength)
+    int first = 1, keptLength = need;
+    std::memmove(digits + 1, digits, size_t(need));
+    if (up) {
+        int i = need;
+        while (i >= 1 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i >= 1) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            first = 0;
+            ++keptLength;
+            ++point;
+        }
+    }
+    const char* kept = digits + first;
+    // The whole part without its leading zeros, "0" when none is left.
+    int lead = 0;
+    while (lead < point && kept[lead] == '0')
+        ++lead;
+    const int wholeLength = point - lead;
+    const int fracLength = keptLength - point;
+    bool allZero = true;
+    for (int k = 0; k < keptLength && allZero; ++k)
+        allZero = kept[k] == '0';
+    const bool minus = std::signbit(x) && !allZero;
+    const int length = int(minus) + std::max(wholeLength, 1) + (decimals > 0 ? 1 + fracLength : 0);
+    const int pad = std::max(0, width - length);
+    if (pad + length > kFixedTextRoom)
+        return -1;
+    char16_t* o = out;
+    for (int k = 0; k < pad; ++k)
+        *o++ = u' ';
+    if (minus)
+        *o++ = u'-';
+    if (wholeLength <= 0)
+        *o++ = u'0';
+    for (int k = lead; k < point; ++k)
+        *o++ = char16_t(kept[k]);
+    if (decimals > 0) {
+        *o++ = u'.';
+        for (int k = point; k < keptLength; ++k)
+            *o++ = char16_t(kept[k]);
+    }
+    return pad + length;
+}
+
+QString fixedText(double x, int decimals, int width)
+{
+    char16_t chars[kFixedTextRoom];
+    const int n = fixedTextChars(x, decimals, width, chars);
+    if (n < 0)
+        return formatFixed(x, decimals, width);
+    return QString(reinterpret_cast<const QChar*>(chars), n);
 }
 
 } // namespace platform

@@ -30,6 +30,15 @@ QString formatFixed(double x, int decimals, int width = 0);
 // Same, halves away from zero (the C library's rounding of the exact binary
 // value is neither; use this where a report must match hand rounding).
 QString formatFixedAway(double x, int decimals, int width = 0);
+// formatFixed's text (half to even on the shortest digits, padded on the
+// left to `width`), made in one allocation for the numbers written by the
+// million; other values go to formatFixed itself.
+QString fixedText(double x, int decimals, int width = 0);
+// The characters of fixedText written to `out` (room for kFixedTextRoom of
+// them) and their count; -1 for the values fixedText leaves to formatFixed,
+// and for a text longer than the room.
+inline constexpr int kFixedTextRoom = 128;
+int fixedTextChars(double x, int decimals, int width, char16_t* out);
 
 // Integer right-aligned in a field of at least `width` characters.
 QString formatInt(int64_t value, int width = 0);
