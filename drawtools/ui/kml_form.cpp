@@ -665,8 +665,8 @@ void AddKmlCommands(std::map<QString, std::function<void()>>& commands)
         TFCADtoKML::instance().ShowCADtoKML();
     };
     commands[QStringLiteral("MNCADtoKMLSE")] = [] {
-        // through the drawing page's own action, which sets up the page's tools
-        // (the step that ends the selection in the form) before its first use
+        // through the drawing page's own action, as the page's menu runs it: the
+        // selection ends in the form's finish step
         TFrameDrawing* f = TFCADtoKML::activeFrame() ? TFCADtoKML::activeFrame()() : nullptr;
         if (f)
             RunPlanAction(QStringLiteral("DwgToGmapSelection"), *f);
