@@ -628,7 +628,11 @@ bool aStringList::load(const QString& fileName, bool forced, TextEncoding forced
         bool styleSet = false;
         loaded.trailingBreak_ = true;
         if (streamed) {
-            loaded.reserve(qsizetype(file.size() / 32));
+            // the list is held at its count: grown by doubling, a file of
+            // short lines would hold two copies of it at its peak
+            qsizetype lines = 1;
+            forEachBlock(file, fileName, [&](const char* b, const char* e) { lines += qsizetype(std::count(b, e, '\n')); });
+            loaded.reserve(lines);
             bool first = true;
             forEachBlock(file, fileName, [&](const char* b, const char* e) {
                 if (first && encoding == TextEncoding::Utf8Bom && e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0)

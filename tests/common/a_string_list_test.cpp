@@ -570,6 +570,8 @@ TEST(AStringList, BigFilesReadInBlocksAsWhole)
     ASSERT_TRUE(list.LoadFromFile(path));
     EXPECT_EQ(list.Encoding(), TextEncoding::Utf8Bom);
     EXPECT_EQ(list.Count(), 1 << 20);
+    // held at its count of lines, not grown by doubling from a guess
+    EXPECT_LE(list.capacity(), list.size() + 1);
     EXPECT_EQ(list[0], "Điểm 1");
     list.SaveToFile(path);
     QByteArray back;
