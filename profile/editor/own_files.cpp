@@ -229,8 +229,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 StoredRows& rows = left ? s.LIT : s.LIP;
                 const auto& counted = sidePoints[size_t(q)];
                 if (j == 1)
-                    rows.reserve(counted[left ? 0 : 1] + 1,
-                                 rows.size() * 8 + counted[left ? 2 : 3] + 3 * counted[left ? 0 : 1]);
+                    rows.reserve(counted[left ? 0 : 1] + 1, counted[left ? 2 : 3] + 3 * counted[left ? 0 : 1]);
                 char16_t digits[24];
                 rows.set(j, {numberText(digits, j), gridText(f.value(1)), gridText(f.value(2)), gridText(desc)},
                          g.columnCount());

@@ -199,42 +199,69 @@ void StoredRows::put(qsizetype r, const QStringView* cells, int given, int count
     if (d.bytes.size() + size_t(std::max<qsizetype>(0, r - size())) > kMaxStart)
         throw platform::Failure(QStringLiteral("Trắc ngang của một cọc quá lớn (hơn 4 GB): không giữ được."));
     while (size() < r) {
-        d.starts.push_back(uint32_t(d.bytes.size()));
         d.bytes.push_back(0); // a row of no cells
+        appended(d, d.bytes.size() - 1);
     }
     const size_t at = d.bytes.size();
     const int n = std::max(given, count);
     putNumber(d.bytes, uint64_t(n));
     for (int c = 0; c < n; ++c)
         putCell(d.bytes, c < given ? cells[c] : QStringView(), c == 0, r);
-    const size_t length = d.bytes.size() - at;
     if (r == size()) {
-        d.starts.push_back(uint32_t(at));
+        appended(d, at);
         return;
     }
-    const size_t start = d.starts[size_t(r)];
+    const size_t length = d.bytes.size() - at;
+    const uint32_t start = d.starts[size_t(r)];
     const size_t old = rowLength(d.bytes.data() + start);
-    if (length <= old) {
-        // In place; the rest of the old row is left unused.
+    // Rows next to each other may share their bytes (blank rows do): a row
+    // of its own is rewritten in place when the new one fits.
+    const bool shared = (r > 0 && d.starts[size_t(r) - 1] == start)
+                     || (r + 1 < size() && d.starts[size_t(r) + 1] == start);
+    if (!shared && length <= old) {
         std::memmove(d.bytes.data() + start, d.bytes.data() + at, length);
         d.bytes.resize(at);
         d.unused += old - length;
     } else {
         d.starts[size_t(r)] = uint32_t(at);
-        d.unused += old;
+        if (!shared)
+            d.unused += old;
     }
     if (d.unused > 4096 && d.unused > d.bytes.size() / 2)
         pack(d);
+}
+
+void StoredRows::appended(Data& d, size_t at)
+{
+    // A row made of the same bytes as the row before it points to them.
+    if (!d.starts.empty()) {
+        const char* before = d.bytes.data() + d.starts.back();
+        const size_t length = d.bytes.size() - at;
+        if (before + length <= d.bytes.data() + at && rowLength(before) == length
+            && std::memcmp(before, d.bytes.data() + at, length) == 0) {
+            d.starts.push_back(d.starts.back());
+            d.bytes.resize(at);
+            return;
+        }
+    }
+    d.starts.push_back(uint32_t(at));
 }
 
 void StoredRows::pack(Data& d)
 {
     std::string packed;
     packed.reserve(d.bytes.size() - d.unused);
-    for (uint32_t& start : d.starts) {
+    uint32_t before = 0, packedBefore = 0;
+    for (size_t r = 0; r < d.starts.size(); ++r) {
+        uint32_t& start = d.starts[r];
+        if (r > 0 && start == before) {
+            start = packedBefore;
+            continue;
+        }
         const char* p = d.bytes.data() + start;
         const size_t length = rowLength(p);
-        start = uint32_t(packed.size());
+        before = start;
+        start = packedBefore = uint32_t(packed.size());
         packed.append(p, length);
     }
     d.bytes = std::move(packed);
@@ -247,7 +274,7 @@ void StoredRows::reserve(qsizetype rows, qsizetype bytes)
     if (rows > 0)
         d.starts.reserve(size_t(rows));
     if (bytes > 0)
-        d.bytes.reserve(size_t(bytes));
+        d.bytes.reserve(d.bytes.size() + size_t(bytes));
 }
 
 bool operator==(const StoredRows& a, const StoredRows& b)

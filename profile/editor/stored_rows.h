@@ -9,7 +9,8 @@
 // file line, not a list of texts each in a block of its own.
 //
 // Copies share the rows until one of them is written (a read's stakes share
-// one set of blank rows). Rewriting a row of another length puts it at the
+// one set of blank rows), and a row of the same bytes as the row before it
+// shares them (a side's blank rows are held once). Rewriting a row of another length puts it at the
 // end of the run; the rows are packed again once half of the run is old
 // text, so rewriting every row of a side costs linear time.
 
@@ -52,7 +53,7 @@ public:
     void set(qsizetype r, const CellRow& cells);
     // The same from texts in place: `cells` then empty cells up to `count`.
     void set(qsizetype r, std::initializer_list<QStringView> cells, int count);
-    // Room for `rows` rows of about `bytes` bytes of text in all.
+    // Room for `rows` rows in all and about `bytes` bytes of text more.
     void reserve(qsizetype rows, qsizetype bytes = 0);
     void clear() { d_.reset(); }
 
@@ -104,6 +105,7 @@ private:
     };
     Data& own();
     void put(qsizetype r, const QStringView* cells, int given, int count);
+    static void appended(Data& d, size_t at);
     void pack(Data& d);
 
     std::shared_ptr<Data> d_;

@@ -112,3 +112,37 @@ TEST(StoredRows, RewritingEveryRowOfABigSideStaysLinearAndKeepsEachRow)
         live += size_t(row.join(QString()).size()) + 8;
     EXPECT_LT(s.heldBytes(), 4 * live);
 }
+
+TEST(StoredRows, RowsLikeTheRowBeforeAreHeldOnceAndEachIsWrittenAlone)
+{
+    // A heading and 11 blank rows, as a cleared grid is stored: the blank
+    // rows share one set of bytes. Writing rows in the run, at its ends and
+    // in place, changes only that row, and so does packing the run.
+    const CellRow heading{"TT", "K/cách lẻ", "Độ cao", "Mô tả"}, blank{"", "", "", ""};
+    StoredRows s;
+    s.push_back(heading);
+    for (int r = 1; r < 12; ++r)
+        s.push_back(blank);
+    StoredRows one;
+    one.push_back(heading);
+    one.push_back(blank);
+    EXPECT_LT(s.heldBytes(), one.heldBytes() + 11 * 8);
+    s.set(5, {"5", "2", "9", ""});
+    s.set(1, {"1", "3", "9", ""});
+    s.set(11, {"11", "4", "9", ""});
+    s.set(5, {"5", "", "", ""}); // in place, shorter
+    for (int r = 1; r < 12; ++r) {
+        const CellRow want = r == 1 ? CellRow{"1", "3", "9", ""}
+                           : r == 11 ? CellRow{"11", "4", "9", ""}
+                           : r == 5  ? CellRow{"5", "", "", ""}
+                                     : blank;
+        EXPECT_EQ(s[r], want) << r;
+    }
+    // Rewritten until packed: the rows stay as written.
+    for (int i = 0; i < 2000; ++i)
+        s.set(6, {"6", QString::number(i) + QStringLiteral(".5"), "", ""});
+    EXPECT_EQ(s[6], (CellRow{"6", "1999.5", "", ""}));
+    EXPECT_EQ(s[7], blank);
+    EXPECT_EQ(s[4], blank);
+    EXPECT_EQ(s[0], heading);
+}
