@@ -1,6 +1,7 @@
 // The height document ".dcfx" read from its file at n, 2n, 4n and 8n: one
 // stake of that many section points, and that many stakes of two points a
-// side. Time and peak memory per item stay flat.
+// side, and the profile table ".dpf" of that many stakes. Time and peak
+// memory per item stay flat.
 #include "profile/editor/profile_files.h"
 
 #include "bench/support/scaling_table.h"
@@ -52,11 +53,27 @@ SectionFile stakes(long long n)
     });
 }
 
+// The profile table: a count line, then one stake a line.
+SectionFile profileTable(long long n)
+{
+    return written(QStringLiteral("table.dpf"), n, QByteArray::number(n) + "\r\n", [](long long i) {
+        return "K" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i) + '\t'
+             + QByteArray::number(10 + double(i % 1000) * 0.01, 'f', 2) + "\t0\r\n";
+    });
+}
+
 void readDocument(const SectionFile& s)
 {
     profile::ProfileDocument d;
     profile::ReadFaults faults;
     profile::LoadFileTDTN(d, s.path, &faults);
+}
+
+void readProfileTable(const SectionFile& s)
+{
+    profile::ProfileDocument d;
+    profile::ReadFaults faults;
+    profile::LoadFilePDF(d, s.path, &faults);
 }
 
 } // namespace
@@ -66,5 +83,6 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench_scaling::table("Height document \".dcfx\", one stake of n section points", "points", 125000, oneStake, readDocument);
     bench_scaling::table("Height document \".dcfx\", n stakes of four section points", "stakes", 31250, stakes, readDocument);
+    bench_scaling::table("Profile table \".dpf\", n stakes", "stakes", 31250, profileTable, readProfileTable);
     return 0;
 }

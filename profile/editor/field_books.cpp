@@ -199,7 +199,7 @@ SideColumns sideColumns(const StoredRows& measured, const StoredRows& heights, i
         const CellRow none;
         const CellRow& m = r < measured.size() ? measured[r] : none;
         const QString dist = CellOf(m, 1).trimmed(), reading = CellOf(m, 2).trimmed();
-        const QString level = r < heights.size() ? CellOf(heights[r], 2).trimmed() : QString();
+        const QString level = r < heights.size() ? heights.cell(r, 2).trimmed() : QString();
         const bool point = !dist.isEmpty() && !reading.isEmpty();
         if (point != !level.isEmpty())
             c.paired = false;

@@ -229,7 +229,7 @@ std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative)
     std::vector<SidePoint> out;
     double c = 0;
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QString dist = CellOf(rows[r], 1).trimmed(), h = CellOf(rows[r], 2).trimmed();
+        const QString dist = rows.cell(r, 1).trimmed(), h = rows.cell(r, 2).trimmed();
         if (dist.isEmpty() || h.isEmpty()) {
             if (r >= 3)
                 break;
@@ -244,7 +244,7 @@ std::vector<SidePoint> sidePoints(const StoredRows& rows, bool cumulative)
         if (!okh || !std::isfinite(e))
             e = 0;
         c = cumulative ? d : c + d;
-        out.push_back({c, e, CellOf(rows[r], 3).trimmed()});
+        out.push_back({c, e, rows.cell(r, 3).trimmed()});
     }
     return out;
 }

@@ -11,13 +11,15 @@ namespace {
 void shiftRows(StoredRows& rows, double dh, int decimals)
 {
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        CellRow& row = rows[r];
-        if (row.size() <= 2)
+        if (rows.cellCount(r) <= 2)
             continue;
         bool ok = false;
-        const double h = NumberOf(row[2].trimmed(), &ok);
-        if (ok)
-            row[2] = platform::formatFixed(h + dh, decimals);
+        const double h = NumberOf(rows.cell(r, 2).trimmed(), &ok);
+        if (!ok)
+            continue;
+        CellRow row = rows[r];
+        row[2] = platform::formatFixed(h + dh, decimals);
+        rows.set(r, row);
     }
 }
 

@@ -222,7 +222,7 @@ QString pointLine(const StoredRows& rows, size_t r, int Ik, const DcColumns& mc)
     const QString code = CellOf(row, mc.code).trimmed();
     const QString desc = CellOf(row, mc.desc);
     auto nextInstrument = [&]() {
-        return qsizetype(r) + 1 < rows.size() ? std::optional<QString>(CellOf(rows[r + 1], mc.instrument)) : std::nullopt;
+        return qsizetype(r) + 1 < rows.size() ? std::optional<QString>(rows.cell(qsizetype(r) + 1, mc.instrument)) : std::nullopt;
     };
     QString line = dist + QLatin1Char('\t') + second + QLatin1Char('\t');
     if (Ik == 3 || Ik == 6)
@@ -338,7 +338,7 @@ void SaveFileDCX(ProfileDocument& d, const QString& fileName, int Ik)
                 if (line.isEmpty())
                     continue;
                 if (left && first && withInstrument(Ik)) {
-                    const QString ih = CellOf((*rows)[r], mc.instrument).trimmed();
+                    const QString ih = rows->cell(r, mc.instrument).trimmed();
                     if (!ih.isEmpty())
                         lines.Add(ih);
                 }

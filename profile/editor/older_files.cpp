@@ -290,7 +290,7 @@ int GetKieuKC(ProfileDocument& d)
             double previous = 0;
             for (qsizetype r = 1; r < rows->size(); ++r) {
                 bool ok = false;
-                const QString t = CellOf((*rows)[r], 1).trimmed();
+                const QString t = rows->cell(r, 1).trimmed();
                 const double v = NumberOf(t, &ok);
                 if (t.isEmpty() || !ok)
                     continue;

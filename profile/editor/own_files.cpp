@@ -17,6 +17,25 @@ using platform::GridModel;
 
 namespace {
 
+// A cell's text as a grid can hold it (the grid keeps a row's cells apart
+// by the unit separator).
+QString gridText(const QString& text)
+{
+    return text.contains(QChar(0x1F)) ? QString(text).replace(QChar(0x1F), QLatin1Char(' ')) : text;
+}
+
+// The decimal text of n, in `digits`.
+QStringView numberText(char16_t (&digits)[24], int n)
+{
+    int k = 24;
+    unsigned v = unsigned(std::max(0, n));
+    do {
+        digits[--k] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    return QStringView(digits + k, 24 - k);
+}
+
 const QString kKindLine = QStringLiteral("KIEUKC");
 
 void cutRows(ProfileDocument& d)
@@ -55,7 +74,7 @@ CellRow heightRow(const GridModel& g, const QString& number, const QString& dist
     CellRow row(g.columnCount());
     const QString cells[] = {number, dist, h, desc};
     for (int c = 0; c < 4 && c < row.size(); ++c)
-        row[c] = cells[c].contains(QChar(0x1F)) ? QString(cells[c]).replace(QChar(0x1F), QLatin1Char(' ')) : cells[c];
+        row[c] = gridText(cells[c]);
     return row;
 }
 
@@ -86,7 +105,8 @@ void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
         for (bool left : {true, false}) {
             const StoredRows& rows = left ? s.LIT : s.LIP;
             for (qsizetype r = 1; r < rows.size(); ++r) {
-                const QString dist = CellOf(rows[r], 1), h = CellOf(rows[r], 2), desc = CellOf(rows[r], 3);
+                const CellRow row = rows[r];
+                const QString dist = CellOf(row, 1), h = CellOf(row, 2), desc = CellOf(row, 3);
                 if (dist.trimmed().isEmpty() || h.trimmed().isEmpty())
                     continue;
                 QStringList f{left ? QStringLiteral("L") : QStringLiteral("R"), dist, h};
@@ -113,20 +133,24 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     // Each stake's lines of a side are counted too (about: by the first
     // letter), so its stored rows are made at their size.
     int poles = 0;
-    std::vector<std::array<qsizetype, 2>> sidePoints(1);
+    // Per stake: the left and right lines, then their characters.
+    std::vector<std::array<qsizetype, 4>> sidePoints(1);
     for (int i = 0; i < lines.Count(); ++i) {
         const QString& line = lines[i];
         if (line.contains(QLatin1String("POLE"), Qt::CaseInsensitive)) {
             ++poles;
-            sidePoints.push_back({0, 0});
+            sidePoints.push_back({0, 0, 0, 0});
             continue;
         }
         qsizetype k = 0;
         while (k < line.size() && line[k].isSpace())
             ++k;
         const QChar c = k < line.size() ? line[k].toUpper() : QChar();
-        if (c == QLatin1Char('L') || c == QLatin1Char('R'))
-            ++sidePoints.back()[c == QLatin1Char('L') ? 0 : 1];
+        if (c == QLatin1Char('L') || c == QLatin1Char('R')) {
+            const int side = c == QLatin1Char('L') ? 0 : 1;
+            ++sidePoints.back()[size_t(side)];
+            sidePoints.back()[size_t(side) + 2] += line.size();
+        }
     }
     // An empty file (or one of no stake line) is no document to open.
     if (poles == 0)
@@ -191,8 +215,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 ++l;
             GridModel& g = left ? d.TNTGrid : d.TNPGrid;
             ensureRow(g, j);
-            CellRow row = heightRow(g, block.rowNumber(j), f.value(1), f.value(2),
-                                    f.size() > 3 ? f.mid(3).join(QLatin1Char('\t')) : QString());
+            const QString desc = f.size() > 3 ? f.mid(3).join(QLatin1Char('\t')) : QString();
             if (left) {
                 const double dist = NumberOf(f.value(1));
                 if (t > 1 && dist >= previous)
@@ -200,14 +223,19 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 previous = dist;
             }
             if (q > 0) {
+                // Stored where the row's cells are kept for good; the grid
+                // shows them when the read ends.
                 TTDTN& s = d.ListTDTN[size_t(q)];
                 StoredRows& rows = left ? s.LIT : s.LIP;
+                const auto& counted = sidePoints[size_t(q)];
                 if (j == 1)
-                    rows.reserve(sidePoints[size_t(q)][left ? 0 : 1] + 1);
-                StoreRow(rows, j, row);
+                    rows.reserve(counted[left ? 0 : 1] + 1, counted[left ? 2 : 3] + 3 * counted[left ? 0 : 1]);
+                char16_t digits[24];
+                rows.set(j, {numberText(digits, j), gridText(f.value(1)), gridText(f.value(2)), gridText(desc)},
+                         g.columnCount());
                 block.putStored(left, j);
             } else {
-                block.put(left, j, std::move(row));
+                block.put(left, j, heightRow(g, block.rowNumber(j), f.value(1), f.value(2), desc));
             }
         } else if (k == QLatin1String("T") || k == QLatin1String("P")) {
             if (!hadCurves)
@@ -218,6 +246,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             kind = NumberOf(f[1]) == 1 ? 1 : 0;
         }
     }
+    lines = aStringList(); // every line read: its text is no longer needed
     const TTDTN* last = q > 0 ? &d.ListTDTN[size_t(q)] : nullptr;
     block.finish(d, d.TNTGrid, d.TNPGrid, ShowTNDC, last ? &last->LIT : nullptr, last ? &last->LIP : nullptr);
     // The line of the distance kind decides; files without it get the guess.

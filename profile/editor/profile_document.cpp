@@ -160,15 +160,7 @@ void PutRow(GridModel& g, int row, const CellRow& cells)
 
 void StoreRow(StoredRows& rows, int r, const CellRow& cells)
 {
-    if (r < 0)
-        return;
-    if (r < int(rows.size()))
-        rows[size_t(r)] = cells;
-    else {
-        while (int(rows.size()) < r)
-            rows.push_back(CellRow());
-        rows.push_back(cells);
-    }
+    rows.set(r, cells);
 }
 
 QString CellOf(const CellRow& row, int col)

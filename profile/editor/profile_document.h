@@ -14,8 +14,8 @@
 //   TNTGrid, TNPGrid    heights left and right: "TT", distance, "Độ cao", "Mô tả"
 //   TNTCGrid, TNPCGrid  measured data left and right in layout 1 to 6
 // Stake i of ListTDTN belongs to row i of GridTracdoc; stake 0 is the header's
-// placeholder. A stake keeps its cross-section rows as cell lists (entry r is
-// grid row r, entry 0 the heading row), so no cell is lost between stakes.
+// placeholder. A stake keeps its cross-section rows (entry r is grid row r,
+// entry 0 the heading row; stored_rows.h), so no cell is lost between stakes.
 //
 // Units: lengths and heights in metres; angles in radians inside the model,
 // packed DDDMMSS.s in the grid's "Góc đỉnh cong" column. A vertex angle
@@ -24,6 +24,7 @@
 
 #include "platform/core/encoding.h"
 #include "platform/grid/grid_model.h"
+#include "profile/editor/stored_rows.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,9 +34,6 @@
 #include <vector>
 
 namespace profile {
-
-using CellRow = QStringList;        // one grid row's cells, column 0 on
-using StoredRows = QList<CellRow>; // shared until written: stakes of blank sections cost no copy
 
 inline const QString kCaption = QStringLiteral("TRẮC DỌC, TRẮC NGANG");
 inline const QString kDefaultHeightName = QStringLiteral("TDTNDocao.dcfx");

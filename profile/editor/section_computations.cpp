@@ -374,7 +374,7 @@ bool HasMeasuredRows(const ProfileDocument& d)
             continue;
         for (const StoredRows* rows : {&s.LITC, &s.LIPC})
             for (qsizetype r = 1; r < rows->size(); ++r)
-                if (!CellOf((*rows)[r], 1).trimmed().isEmpty())
+                if (!rows->cell(r, 1).trimmed().isEmpty())
                     return true;
     }
     return false;

@@ -56,7 +56,9 @@ TEST(HeightShift, AppliedOnceAndTakenOffAgainInHeightEntry)
 
     // A run while the shift is in the heights does not add it again (the run
     // refuses a height that is no number, so that one is emptied first).
-    d->ListTDTN[2].LIT[3][2].clear();
+    CellRow third = d->ListTDTN[2].LIT[3];
+    third[2].clear();
+    d->ListTDTN[2].LIT.set(3, third);
     GetValueAllTN(*d);
     EXPECT_DOUBLE_EQ(k2.Hi, 10.25);
     EXPECT_DOUBLE_EQ(k2.dht[1], 10.75);

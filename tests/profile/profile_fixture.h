@@ -40,8 +40,8 @@ inline void typeRows(ProfileDocument& d, int k, bool left, bool measured, const 
     auto& s = d.ListTDTN[size_t(k)];
     auto& stored = ProfileDocument::storedRows(s, left, measured);
     const int columns = d.sideGrid(left, measured).columnCount();
-    stored.resize(1);
-    stored[0] = d.sideGrid(left, measured).rowCells(0);
+    stored.clear();
+    stored.push_back(d.sideGrid(left, measured).rowCells(0));
     for (int r = 0; r < rows.size(); ++r) {
         QStringList cells{QString::number(r + 1)};
         cells += rows[r];

@@ -1,0 +1,114 @@
+#pragma once
+// A stake's stored cross-section rows of one side (LIT, LIP, LITC, LIPC):
+// entry r is row r of the section grid, entry 0 its heading row. The cells of
+// all rows are kept in one run of bytes, each row as its cell count and each
+// cell as its length and text (UTF-8; UTF-16 as it stands for a text holding
+// surrogates), a row's first cell as a mark when it is the row's own number,
+// and where each row starts; a row is given back as the cells it was stored
+// with, text for text. A point of a big section costs about the bytes of its
+// file line, not a list of texts each in a block of its own.
+//
+// Copies share the rows until one of them is written (a read's stakes share
+// one set of blank rows), and a row of the same bytes as the row before it
+// shares them (a side's blank rows are held once). Rewriting a row of another length puts it at the
+// end of the run; the rows are packed again once half of the run is old
+// text, so rewriting every row of a side costs linear time.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace profile {
+
+using CellRow = QStringList; // one grid row's cells, column 0 on
+
+class StoredRows {
+public:
+    StoredRows() = default;
+    StoredRows(std::initializer_list<CellRow> rows);
+
+    qsizetype size() const { return d_ ? qsizetype(d_->starts.size()) : 0; }
+    bool empty() const { return size() == 0; }
+    bool isEmpty() const { return empty(); }
+    // Row r's cells (r within the list), a copy: a row is changed by set().
+    const CellRow operator[](qsizetype r) const { return at(r); }
+    const CellRow at(qsizetype r) const;
+    // Cell `col` of row r without the rest of the row; empty past its cells
+    // or outside the list.
+    QString cell(qsizetype r, int col) const;
+    int cellCount(qsizetype r) const;
+
+    void push_back(const CellRow& cells) { set(size(), cells); }
+    void append(const CellRow& cells) { push_back(cells); }
+    // Row r becomes `cells`; r = size() appends, beyond it rows of no cells
+    // come first (as StoreRow has it).
+    void set(qsizetype r, const CellRow& cells);
+    // The same from texts in place: `cells` then empty cells up to `count`.
+    void set(qsizetype r, std::initializer_list<QStringView> cells, int count);
+    // Room for `rows` rows in all and about `bytes` bytes of text more.
+    void reserve(qsizetype rows, qsizetype bytes = 0);
+    void clear() { d_.reset(); }
+
+    bool isSharedWith(const StoredRows& other) const { return d_ == other.d_; }
+    friend bool operator==(const StoredRows& a, const StoredRows& b);
+    friend bool operator!=(const StoredRows& a, const StoredRows& b) { return !(a == b); }
+    // The bytes the rows hold (text and row starts), for the benches.
+    size_t heldBytes() const { return d_ ? d_->bytes.capacity() + d_->starts.capacity() * sizeof(uint32_t) : 0; }
+
+    // Rows by value, in order.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CellRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = CellRow;
+        const_iterator() = default;
+        const_iterator(const StoredRows* rows, qsizetype r) : rows_(rows), r_(r) {}
+        const CellRow operator*() const { return rows_->at(r_); }
+        const_iterator& operator++()
+        {
+            ++r_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator t = *this;
+            ++r_;
+            return t;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.r_ == b.r_; }
+        friend bool operator!=(const const_iterator& a, const const_iterator& b) { return a.r_ != b.r_; }
+
+    private:
+        const StoredRows* rows_ = nullptr;
+        qsizetype r_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+
+private:
+    struct Data {
+        std::string bytes;
+        std::vector<uint32_t> starts;
+        size_t unused = 0; // bytes of rows written again elsewhere
+    };
+    Data& own();
+    void put(qsizetype r, const QStringView* cells, int given, int count);
+    static void appended(Data& d, size_t at);
+    void pack(Data& d);
+
+    std::shared_ptr<Data> d_;
+};
+
+} // namespace profile
