@@ -214,16 +214,17 @@ void StoredRows::put(qsizetype r, const QStringView* cells, int given, int count
     const size_t length = d.bytes.size() - at;
     const uint32_t start = d.starts[size_t(r)];
     const size_t old = rowLength(d.bytes.data() + start);
-    // Rows next to each other may share their bytes (blank rows do): a row
-    // of its own is rewritten in place when the new one fits.
-    const bool shared = (r > 0 && d.starts[size_t(r) - 1] == start)
-                     || (r + 1 < size() && d.starts[size_t(r) + 1] == start);
+    // Rows may share their bytes (blank rows do; once a row in the middle of
+    // them is written elsewhere, rows apart still do): a row of its own is
+    // rewritten in place when the new one fits.
+    const bool shared = d.shares[size_t(r)];
     if (!shared && length <= old) {
         std::memmove(d.bytes.data() + start, d.bytes.data() + at, length);
         d.bytes.resize(at);
         d.unused += old - length;
     } else {
         d.starts[size_t(r)] = uint32_t(at);
+        d.shares[size_t(r)] = false;
         if (!shared)
             d.unused += old;
     }
@@ -240,11 +241,14 @@ void StoredRows::appended(Data& d, size_t at)
         if (before + length <= d.bytes.data() + at && rowLength(before) == length
             && std::memcmp(before, d.bytes.data() + at, length) == 0) {
             d.starts.push_back(d.starts.back());
+            d.shares.back() = true;
+            d.shares.push_back(true);
             d.bytes.resize(at);
             return;
         }
     }
     d.starts.push_back(uint32_t(at));
+    d.shares.push_back(false);
 }
 
 void StoredRows::pack(Data& d)
@@ -266,13 +270,19 @@ void StoredRows::pack(Data& d)
     }
     d.bytes = std::move(packed);
     d.unused = 0;
+    // packed, only rows next to each other share
+    const size_t n = d.starts.size();
+    for (size_t r = 0; r < n; ++r)
+        d.shares[r] = (r > 0 && d.starts[r - 1] == d.starts[r]) || (r + 1 < n && d.starts[r + 1] == d.starts[r]);
 }
 
 void StoredRows::reserve(qsizetype rows, qsizetype bytes)
 {
     Data& d = own();
-    if (rows > 0)
+    if (rows > 0) {
         d.starts.reserve(size_t(rows));
+        d.shares.reserve(size_t(rows));
+    }
     if (bytes > 0)
         d.bytes.reserve(d.bytes.size() + size_t(bytes));
 }

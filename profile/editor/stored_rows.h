@@ -61,7 +61,10 @@ public:
     friend bool operator==(const StoredRows& a, const StoredRows& b);
     friend bool operator!=(const StoredRows& a, const StoredRows& b) { return !(a == b); }
     // The bytes the rows hold (text and row starts), for the benches.
-    size_t heldBytes() const { return d_ ? d_->bytes.capacity() + d_->starts.capacity() * sizeof(uint32_t) : 0; }
+    size_t heldBytes() const
+    {
+        return d_ ? d_->bytes.capacity() + d_->starts.capacity() * sizeof(uint32_t) + d_->shares.capacity() / 8 : 0;
+    }
 
     // Rows by value, in order.
     class const_iterator {
@@ -101,7 +104,8 @@ private:
     struct Data {
         std::string bytes;
         std::vector<uint32_t> starts;
-        size_t unused = 0; // bytes of rows written again elsewhere
+        std::vector<bool> shares; // a row's bytes may be another row's too
+        size_t unused = 0;        // bytes of rows written again elsewhere
     };
     Data& own();
     void put(qsizetype r, const QStringView* cells, int given, int count);

@@ -145,4 +145,52 @@ TEST(StoredRows, RowsLikeTheRowBeforeAreHeldOnceAndEachIsWrittenAlone)
     EXPECT_EQ(s[7], blank);
     EXPECT_EQ(s[4], blank);
     EXPECT_EQ(s[0], heading);
+
+    // Rows moved out of the middle of a shared run leave rows apart that
+    // still share their bytes: writing one of them in place must not write
+    // the others.
+    StoredRows t;
+    t.push_back(heading);
+    for (int r = 1; r < 12; ++r)
+        t.push_back(blank);
+    t.set(2, {"2", "1.5", "10.25", "Mép"});
+    t.set(3, {"3", "2.5", "10.75", "Tim"});
+    t.set(1, {"1", "", "", ""}); // as short as a blank row
+    t.set(4, {"", "", "", "x"});
+    for (int r = 5; r < 12; ++r)
+        EXPECT_EQ(t[r], blank) << r;
+    EXPECT_EQ(t[1], (CellRow{"1", "", "", ""}));
+    EXPECT_EQ(t[2], (CellRow{"2", "1.5", "10.25", "Mép"}));
+    EXPECT_EQ(t[4], (CellRow{"", "", "", "x"}));
+
+    // Random writes of a few kinds of rows (blank ones most) against a plain
+    // list, every row compared after each write, through packings.
+    std::mt19937 random(80);
+    const std::vector<CellRow> kinds{blank, blank, {"", "", ""}, {}, {"7", "", "", ""}, {"", "1.5", "2", ""},
+                                     {"", "12.345", "6.789", "Mép đường"}};
+    StoredRows u;
+    QList<CellRow> want;
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 400 == 0) { // a cleared grid's rows, held once
+            u.clear();
+            want.clear();
+            u.push_back(heading);
+            want.append(heading);
+            for (int k = 0; k < 30; ++k) {
+                u.push_back(blank);
+                want.append(blank);
+            }
+        }
+        const qsizetype r = qsizetype(random() % 40);
+        CellRow cells = kinds[random() % kinds.size()];
+        if (!cells.isEmpty() && random() % 3 == 0)
+            cells[0] = QString::number(r); // the row's own number
+        u.set(r, cells);
+        while (want.size() <= r)
+            want.append(CellRow());
+        want[r] = cells;
+        ASSERT_EQ(u.size(), want.size());
+        for (qsizetype k = 0; k < want.size(); ++k)
+            ASSERT_EQ(u[k], want[k]) << "write " << i << ", row " << k;
+    }
 }
