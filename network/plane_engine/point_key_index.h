@@ -66,6 +66,15 @@ public:
         shift_ = 64;
     }
     size_t size() const { return size_; }
+    // Room for `count` keys without growing.
+    void reserve(size_t count)
+    {
+        size_t n = keys_.empty() ? 64 : keys_.size();
+        while ((count + 1) * 2 > n)
+            n *= 2;
+        if (n > keys_.size())
+            rehash(n);
+    }
 
 private:
     static constexpr std::uint64_t kUsed = std::uint64_t(1) << 63;
@@ -100,11 +109,11 @@ private:
                 return npos;
         }
     }
-    void grow()
+    void grow() { rehash(keys_.empty() ? 64 : keys_.size() * 2); }
+    void rehash(size_t n)
     {
         std::vector<std::uint64_t> keys = std::move(keys_);
         std::vector<int> values = std::move(values_);
-        const size_t n = keys.empty() ? 64 : keys.size() * 2;
         keys_.assign(n, 0);
         values_.assign(n, 0);
         mask_ = n - 1;

@@ -107,7 +107,7 @@ void ApproxSolver::ReadApproxCoordinatesFile(const QString& dataFileName)
 QString ApproxSolver::unreachedReason(int p) const
 {
     const int nd = index_.distanceCountAt(p);
-    const int na = index_.angleCountAtMiddle(p) + (p < int(stationsAt_.size()) ? int(stationsAt_[p].size()) : 0);
+    const int na = index_.angleCountAtMiddle(p) + int(stationsAt(p).size());
     if (na == 0)
         return QStringLiteral(" Không tính được tọa độ gần đúng, với lý do tại điểm này không đo góc...");
     if (nd == 0)

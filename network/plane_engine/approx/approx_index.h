@@ -3,21 +3,25 @@
 // order would answer ("the first row that ...", "in order"), so the methods
 // cost near-linear time on large networks and place the same points as the
 // plain scans would. Built once per driver call: the observation lists do
-// not change while the approximate coordinates run. Kept beside common's
-// FindPairValue and FindAngleValue (common/plane_geometry.h), which give the
-// same answers by scanning the lists on every call.
+// not change while the approximate coordinates run. Each look-up builds its
+// table on first use (most runs place every point by a few methods and never
+// ask the others), each list of entries by point in one array. Kept beside
+// common's FindPairValue and FindAngleValue (common/plane_geometry.h), which
+// give the same answers by scanning the lists on every call.
 
 #include "network/plane_engine/approx/approx_data.h"
 #include "network/plane_engine/point_key_index.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 namespace plane_engine::approx {
 
 class ApproxIndex {
 public:
+    using List = std::span<const int>;
+
     explicit ApproxIndex(const ApproxData& d);
 
     // Index of the first distance row joining p and q in either direction; 0 when none.
@@ -38,21 +42,21 @@ public:
 
     // Measured angles with middle m (in list order); with middle m and right r;
     // with left l and middle m.
-    const std::vector<int>& anglesAtMiddle(int m) const { return lookup(byMiddle_, m); }
-    const std::vector<int>& anglesMiddleRight(int m, int r) const;
-    const std::vector<int>& anglesLeftMiddle(int l, int m) const;
+    List anglesAtMiddle(int m) const;
+    List anglesMiddleRight(int m, int r) const;
+    List anglesLeftMiddle(int l, int m) const;
     // Measured angles with p as left, middle or right point, in list order
     // (each angle once).
-    const std::vector<int>& anglesTouching(int p) const { return lookup(anglesTouching_, p); }
+    List anglesTouching(int p) const;
     // Distance rows with p as either end, in list order (a row joining p with
     // itself appears once).
-    const std::vector<int>& distancesAt(int p) const { return lookup(distancesAt_, p); }
+    List distancesAt(int p) const;
     // Station angles whose left or right point is p, in list order; those
     // whose left point is p.
-    const std::vector<int>& stationAnglesLeftOrRight(int p) const { return lookup(stationLeftOrRight_, p); }
-    const std::vector<int>& stationAnglesLeft(int p) const { return lookup(stationLeft_, p); }
+    List stationAnglesLeftOrRight(int p) const;
+    List stationAnglesLeft(int p) const;
     // Azimuths with p as either end, in list order.
-    const std::vector<int>& azimuthsAt(int p) const { return lookup(azimuthsAt_, p); }
+    List azimuthsAt(int p) const;
 
     // Number of distance rows touching p; number of measured angles at p.
     int distanceCountAt(int p) const { return int(distancesAt(p).size()); }
@@ -65,22 +69,35 @@ private:
         return (std::uint64_t(std::uint32_t(a) & 0x1FFFFF) << 42) | (std::uint64_t(std::uint32_t(b) & 0x1FFFFF) << 21)
                | (std::uint64_t(std::uint32_t(c) & 0x1FFFFF));
     }
-    static const std::vector<int>& lookup(const std::vector<std::vector<int>>& lists, int p);
+
+    // The entries of rows 1..count by point, each point's in row order, in
+    // one array: rows(k, add) calls add(p) for each point p row k is listed
+    // under (negative points are left out).
+    struct PointLists {
+        bool built = false;
+        std::vector<int> start; // start[p] .. start[p + 1]
+        std::vector<int> items;
+        template <typename Rows>
+        void build(int count, const Rows& rows);
+        List at(int p) const;
+    };
+    // The entries of rows 1..count grouped by a key, each group in row order.
+    struct KeyedLists {
+        bool built = false;
+        std::vector<std::uint64_t> keys; // ascending, one a row
+        std::vector<int> rows;
+        List at(std::uint64_t key) const;
+    };
+    // The first row of each key.
+    struct FirstRows {
+        bool built = false;
+        KeyIndex index;
+    };
 
     const ApproxData& d_;
-    // The first rows by key2 and key3: flat, as the station angles of a
-    // large network run to millions.
-    KeyIndex firstPair_;
-    KeyIndex firstAngle_;
-    KeyIndex firstStation_;
-    std::unordered_map<std::uint64_t, std::vector<int>> middleRight_;
-    std::unordered_map<std::uint64_t, std::vector<int>> leftMiddle_;
-    std::vector<std::vector<int>> byMiddle_;
-    std::vector<std::vector<int>> anglesTouching_;
-    std::vector<std::vector<int>> distancesAt_;
-    std::vector<std::vector<int>> stationLeftOrRight_;
-    std::vector<std::vector<int>> stationLeft_;
-    std::vector<std::vector<int>> azimuthsAt_;
+    mutable FirstRows firstPair_, firstAngle_, firstStation_;
+    mutable KeyedLists middleRight_, leftMiddle_;
+    mutable PointLists byMiddle_, anglesTouching_, distancesAt_, stationLeftOrRight_, stationLeft_, azimuthsAt_;
 };
 
 } // namespace plane_engine::approx

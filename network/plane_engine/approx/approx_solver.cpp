@@ -26,12 +26,23 @@ ApproxSolver::ApproxSolver(ApproxData& data, ApproxState& state, const ApproxHos
     s_.PlacedBy.assign(n, ApproxMethod::None);
     refused_.assign(n, Refused{});
     isStation_.assign(n, 0);
-    stationsAt_.assign(n, {});
+    stationStart_.assign(size_t(n) + 1, 0);
     for (int k = 1; k <= d_.stationAngleCount(); ++k) {
         const int at = d_.StationAngleAt[k];
         if (at > 0 && at < n) {
             isStation_[at] = 1;
-            stationsAt_[at].push_back(k);
+            ++stationStart_[size_t(at) + 1];
+        }
+    }
+    for (int p = 1; p <= n; ++p)
+        stationStart_[size_t(p)] += stationStart_[size_t(p) - 1];
+    stationItems_.resize(size_t(stationStart_[size_t(n)]));
+    {
+        std::vector<int> fill(stationStart_.begin(), stationStart_.end() - 1);
+        for (int k = 1; k <= d_.stationAngleCount(); ++k) {
+            const int at = d_.StationAngleAt[k];
+            if (at > 0 && at < n)
+                stationItems_[size_t(fill[size_t(at)]++)] = k;
         }
     }
 }
@@ -846,7 +857,7 @@ void ApproxSolver::directionsAt(int m, int start, std::vector<std::pair<int, dou
     directionScratch_[start] = 0.0;
     out.push_back({start, 0.0});
     const auto& measured = index_.anglesAtMiddle(m);
-    const auto& stations = m < int(stationsAt_.size()) ? stationsAt_[m] : stationsAt_[0];
+    const ApproxIndex::List stations = stationsAt(m);
     const auto visit = [&](int l, int r, double beta) {
         if (l < 1 || r < 1 || l > N || r > N || l == m || r == m)
             return false;
@@ -940,7 +951,7 @@ void ApproxSolver::ResectionFromOwnAngles(int n)
         if (known(p))
             continue;
         const auto& measured = index_.anglesAtMiddle(p);
-        const auto& stations = p < int(stationsAt_.size()) ? stationsAt_[p] : stationsAt_[0];
+        const ApproxIndex::List stations = stationsAt(p);
         if (measured.empty() && stations.empty())
             continue;
         // The directions of p's rounds, from the first known point sighted.

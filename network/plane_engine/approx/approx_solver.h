@@ -228,7 +228,16 @@ private:
     const ApproxHost& host_;
     ApproxIndex index_;
     std::vector<char> isStation_;
-    std::vector<std::vector<int>> stationsAt_; // station angles by their station
+    // The station angles by their station, in list order: those of p are
+    // stationItems_[stationStart_[p] .. stationStart_[p + 1]).
+    std::vector<int> stationStart_, stationItems_;
+    ApproxIndex::List stationsAt(int p) const
+    {
+        if (p < 0 || p + 1 >= int(stationStart_.size()))
+            return {};
+        return ApproxIndex::List(stationItems_.data() + stationStart_[size_t(p)],
+                                 size_t(stationStart_[size_t(p) + 1] - stationStart_[size_t(p)]));
+    }
     void directionsAt(int m, int start, std::vector<std::pair<int, double>>& out);
     // The frame the points being placed are in: the fixed points' own, a
     // local system or the free solution's seed frame; a frame seeded by an

@@ -28,6 +28,8 @@ double scanAngle(const ApproxData& d, int i, int j, int k)
     return 0.0;
 }
 
+std::vector<int> list(ApproxIndex::List entries) { return {entries.begin(), entries.end()}; }
+
 TEST(ApproxIndex, AgreesWithScansInListOrder)
 {
     // Few points, many repeated observations: every "first in order" rule matters.
@@ -59,12 +61,12 @@ TEST(ApproxIndex, AgreesWithScansInListOrder)
         for (int k = 1; k <= d.distanceCount(); ++k)
             if (d.DistanceFrom[k] == p || d.DistanceTo[k] == p)
                 expected.push_back(k);
-        EXPECT_EQ(index.distancesAt(p), expected);
+        EXPECT_EQ(list(index.distancesAt(p)), expected);
         std::vector<int> touching;
         for (int k = 1; k <= d.angleCount(); ++k)
             if (d.AngleLeft[k] == p || d.AngleMiddle[k] == p || d.AngleRight[k] == p)
                 touching.push_back(k);
-        EXPECT_EQ(index.anglesTouching(p), touching);
+        EXPECT_EQ(list(index.anglesTouching(p)), touching);
     }
 }
 
@@ -96,6 +98,63 @@ TEST(ApproxIndex, AgreesWithCommonsPairAndAngleLookUps)
             for (int k = 1; k <= 6; ++k)
                 EXPECT_EQ(index.measuredAngleValue(i, j, k), FindAngleValue(angles, i, j, k)) << i << j << k;
         }
+}
+
+// Every list in row order and every "first row" look-up, against scans, on
+// lists with repeated triples, points outside the table and a station angle
+// set; each look-up first asked in another order than its table was built.
+TEST(ApproxIndex, EveryListAndFirstRowAgreesWithAScan)
+{
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> point(1, 6);
+    std::uniform_real_distribution<double> value(0.1, 6.0);
+    ApproxData d;
+    d.resizePoints(3, 3);
+    for (int k = 0; k < 250; ++k) {
+        d.addAngle(point(rng), point(rng), point(rng), value(rng));
+        d.addStationAngle(point(rng), point(rng), point(rng), value(rng));
+        if (k % 3 == 0)
+            d.addAzimuth(point(rng), point(rng), value(rng));
+    }
+    d.addAngle(9, 8, 7, 1.0); // points beyond the table
+    d.addStationAngle(9, 8, 7, 1.0);
+    const ApproxIndex index(d);
+    const auto scan = [](int count, const auto& take) {
+        std::vector<int> rows;
+        for (int k = 1; k <= count; ++k)
+            if (take(k))
+                rows.push_back(k);
+        return rows;
+    };
+    const auto first = [&](int count, const auto& take) {
+        const std::vector<int> rows = scan(count, take);
+        return rows.empty() ? 0 : rows.front();
+    };
+    for (int p = 0; p <= 10; ++p) {
+        EXPECT_EQ(list(index.azimuthsAt(p)), scan(d.azimuthCount(), [&](int k) { return d.AzimuthFrom[k] == p || d.AzimuthTo[k] == p; }));
+        EXPECT_EQ(list(index.stationAnglesLeft(p)), scan(d.stationAngleCount(), [&](int k) { return d.StationAngleLeft[k] == p; }));
+        EXPECT_EQ(list(index.stationAnglesLeftOrRight(p)), scan(d.stationAngleCount(), [&](int k) {
+                      return d.StationAngleLeft[k] == p || d.StationAngleRight[k] == p;
+                  }));
+        EXPECT_EQ(list(index.anglesAtMiddle(p)), scan(d.angleCount(), [&](int k) { return d.AngleMiddle[k] == p; }));
+        EXPECT_EQ(index.angleCountAtMiddle(p), int(index.anglesAtMiddle(p).size()));
+        for (int q = 0; q <= 10; ++q) {
+            EXPECT_EQ(list(index.anglesMiddleRight(p, q)),
+                      scan(d.angleCount(), [&](int k) { return d.AngleMiddle[k] == p && d.AngleRight[k] == q; }));
+            EXPECT_EQ(list(index.anglesLeftMiddle(p, q)),
+                      scan(d.angleCount(), [&](int k) { return d.AngleLeft[k] == p && d.AngleMiddle[k] == q; }));
+            for (int r = 0; r <= 10; ++r) {
+                EXPECT_EQ(index.firstStationAngle(p, q, r), first(d.stationAngleCount(), [&](int k) {
+                              return d.StationAngleLeft[k] == p && d.StationAngleAt[k] == q && d.StationAngleRight[k] == r;
+                          })) << p << q << r;
+                EXPECT_EQ(index.firstMeasuredAngle(p, q, r), first(d.angleCount(), [&](int k) {
+                              return d.AngleLeft[k] == p && d.AngleMiddle[k] == q && d.AngleRight[k] == r;
+                          })) << p << q << r;
+            }
+        }
+    }
+    EXPECT_TRUE(index.distancesAt(3).empty()); // no distances at all
+    EXPECT_TRUE(index.anglesAtMiddle(-1).empty());
 }
 
 } // namespace
