@@ -212,6 +212,76 @@ void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
     sides(st, h, g);
 }
 
+ElementFinder::ElementFinder(const AlineList& route) : n_(route.size())
+{
+    // the ranges as the scan compares them
+    const auto lo = [&](size_t e) { return route[e].Lt - 1e-9; };
+    const auto hi = [&](size_t e) { return route[e].Lt + route[e].Le + 1e-9; };
+    // an element holds a chainage only when both ends are numbers in order
+    const auto holds = [&](size_t e) { return lo(e) <= hi(e); };
+    ends_.reserve(2 * n_);
+    for (size_t e = 0; e < n_; ++e)
+        if (holds(e))
+            ends_.push_back(lo(e)), ends_.push_back(hi(e));
+    std::sort(ends_.begin(), ends_.end());
+    ends_.erase(std::unique(ends_.begin(), ends_.end()), ends_.end());
+    if (ends_.empty() || n_ >= kNone)
+        return;
+    const size_t pieces = 2 * ends_.size() - 1;
+    element_.assign(pieces, kNone);
+    // each element, in list order, takes the pieces of its range that no
+    // earlier element took; `next` skips the pieces already taken
+    std::vector<uint32_t> next(pieces + 1);
+    for (size_t p = 0; p <= pieces; ++p)
+        next[p] = uint32_t(p);
+    const auto free = [&](size_t p) {
+        size_t r = p;
+        while (next[r] != r)
+            r = next[r];
+        while (next[p] != r) {
+            const size_t q = next[p];
+            next[p] = uint32_t(r);
+            p = q;
+        }
+        return r;
+    };
+    const auto at = [&](double v) { return size_t(std::lower_bound(ends_.begin(), ends_.end(), v) - ends_.begin()); };
+    for (size_t e = 0; e < n_; ++e) {
+        if (!holds(e))
+            continue;
+        const size_t last = 2 * at(hi(e));
+        for (size_t p = free(2 * at(lo(e))); p <= last; p = free(p)) {
+            element_[p] = uint32_t(e);
+            next[p] = uint32_t(p + 1);
+        }
+    }
+}
+
+size_t ElementFinder::find(double s) const
+{
+    if (element_.empty() || std::isnan(s))
+        return n_;
+    const size_t i = size_t(std::lower_bound(ends_.begin(), ends_.end(), s) - ends_.begin());
+    size_t p;
+    if (i < ends_.size() && ends_[i] == s)
+        p = 2 * i;
+    else if (i == 0 || i == ends_.size())
+        return n_;
+    else
+        p = 2 * i - 1;
+    return element_[p] == kNone ? n_ : element_[p];
+}
+
+bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading)
+{
+    return k < route.size() && pointOnElement(route, k, s, x, y, heading);
+}
+
+bool PointAtChainage(const AlineList& route, const ElementFinder& f, double s, double* x, double* y, double* heading)
+{
+    return PointOnElement(route, f.find(s), s, x, y, heading);
+}
+
 bool PointAtChainage(const AlineList& route, double s, double* x, double* y, double* heading)
 {
     for (size_t k = 0; k < route.size(); ++k) {

@@ -126,21 +126,17 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
 {
     StakeList out;
     out.reserve(chainages.size());
+    const ElementFinder elements(route);
     std::stable_sort(chainages.begin(), chainages.end(),
                      [](const ChainageStake& a, const ChainageStake& b) { return a.Lt < b.Lt; });
     for (const ChainageStake& c : chainages) {
         if (!out.empty() && std::abs(out.back().Lt - c.Lt) < 1e-5)
             continue;
         // the earlier element at a boundary
-        size_t k = route.size();
-        for (size_t e = 0; e < route.size(); ++e)
-            if (c.Lt >= route[e].Lt - 1e-9 && c.Lt <= route[e].Lt + route[e].Le + 1e-9) {
-                k = e;
-                break;
-            }
+        const size_t k = elements.find(c.Lt);
         TTD st;
         double heading = 0;
-        if (k == route.size() || !PointAtChainage(route, c.Lt, &st.x, &st.y, &heading)) {
+        if (!PointOnElement(route, k, c.Lt, &st.x, &st.y, &heading)) {
             if (outside)
                 outside->push_back(c.Lt);
             continue;

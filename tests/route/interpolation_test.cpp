@@ -641,6 +641,148 @@ TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
     EXPECT_EQ(ParseSta(readLines(dir.filePath(QStringLiteral("Ra.sta")))), (std::vector<double>{40, 200}));
 }
 
+// The element the stake sources took before the finder: the first element
+// whose closed range holds the chainage.
+size_t scannedElement(const AlineList& route, double s)
+{
+    for (size_t e = 0; e < route.size(); ++e)
+        if (s >= route[e].Lt - 1e-9 && s <= route[e].Lt + route[e].Le + 1e-9)
+            return e;
+    return route.size();
+}
+
+AlineList ranges(std::initializer_list<std::pair<double, double>> ltLe)
+{
+    AlineList r;
+    for (const auto& [lt, le] : ltLe) {
+        TAline a;
+        a.Cl = 1, a.Lt = lt, a.Le = le;
+        a.l = line(0, lt, 0, lt + le);
+        r.push_back(a);
+    }
+    return r;
+}
+
+TEST(InterpolationStakes, TheElementFinderPicksTheElementOfTheScanAtEndsAndOnEqualChainages)
+{
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        AlineList route;
+        std::vector<std::pair<double, size_t>> at;   // chainage, element (99: none)
+    };
+    const std::vector<Case> cases{
+        {"in order", ranges({{0, 100}, {100, 150}, {250, 150}}),
+         {{0, 0}, {-1e-9, 0}, {-2e-9, 99}, {50, 0}, {100, 0}, {100 + 1e-9, 0}, {100 + 2e-9, 1}, {250, 1},
+          {250.0000001, 2}, {400, 2}, {400 + 1e-9, 2}, {400.000001, 99}, {-0.0, 0}}},
+        {"a zero length between", ranges({{0, 100}, {100, 0}, {100, 50}}), {{100, 0}, {100.0000001, 2}, {150, 2}}},
+        {"the same element twice", ranges({{0, 100}, {0, 100}}), {{0, 0}, {100, 0}}},
+        {"overlapping", ranges({{0, 100}, {50, 100}, {20, 10}}), {{25, 0}, {100, 0}, {120, 1}, {150, 1}}},
+        {"out of order", ranges({{200, 100}, {0, 100}, {100, 100}}), {{50, 1}, {100, 1}, {150, 2}, {200, 0}, {250, 0}}},
+        {"a negative length holds nothing", ranges({{100, -50}, {0, 200}}), {{75, 1}, {100, 1}, {120, 1}}},
+        {"no numbers", ranges({{nan, 10}, {0, nan}, {0, 10}}), {{5, 2}, {nan, 99}}},
+        {"infinities", ranges({{0, inf}, {-inf, 10}}), {{1e300, 0}, {inf, 0}, {-1e300, 99}, {-inf, 1}}},
+        {"nested inside a later one", ranges({{40, 10}, {0, 100}}), {{40, 0}, {45, 0}, {39, 1}, {51, 1}}},
+        {"no elements", {}, {{0, 99}}},
+    };
+    for (const Case& c : cases) {
+        const ElementFinder f(c.route);
+        for (const auto& [s, want] : c.at) {
+            const size_t expected = want == 99 ? c.route.size() : want;
+            EXPECT_EQ(f.find(s), expected) << c.what << " at " << s;
+            EXPECT_EQ(scannedElement(c.route, s), expected) << c.what << " at " << s;
+        }
+    }
+}
+
+TEST(InterpolationStakes, TheElementFinderAgreesWithTheScanOnRandomRoutes)
+{
+    std::mt19937 rng(80);
+    std::uniform_int_distribution<int> small(-3, 30), pick(0, 99);
+    size_t looked = 0, held = 0;
+    for (int round = 0; round < 2000; ++round) {
+        AlineList r;
+        const bool chained = round % 2 == 0;   // one element after another, as a route is
+        double at = small(rng);
+        const int n = 1 + round % 40;
+        for (int e = 0; e < n; ++e) {
+            TAline a;
+            a.Cl = 1;
+            const int k = pick(rng);
+            a.Lt = chained ? at : small(rng) * (k < 50 ? 1.0 : 0.25);
+            a.Le = k < 5 ? 0.0 : k < 8 ? -small(rng) : k < 10 ? std::nan("") : small(rng) * 0.5;
+            if (k == 11)
+                a.Lt = std::nan("");
+            if (chained && std::isfinite(a.Le))
+                at += a.Le;
+            r.push_back(a);
+        }
+        const ElementFinder f(r);
+        std::vector<double> probes;
+        for (const TAline& a : r)
+            for (double v : {a.Lt, a.Lt + a.Le})
+                for (double d : {0.0, 1e-9, -1e-9, 2e-9, -2e-9, 1e-7, -1e-7})
+                    probes.push_back(v + d);
+        for (int i = 0; i < 50; ++i)
+            probes.push_back(std::uniform_real_distribution<double>(-5, 40)(rng));
+        for (double s : probes) {
+            const size_t want = scannedElement(r, s);
+            ASSERT_EQ(f.find(s), want) << "round " << round << " at " << s;
+            ++looked, held += want < r.size();
+        }
+    }
+    EXPECT_GT(held, looked / 2);
+}
+
+TEST(InterpolationStakes, StakesOnALongWindingRouteLieOnTheElementsTheScanPicks)
+{
+    // straights and arcs one after another, stakes at every element end
+    // and between: each stake where the scan's element puts it
+    AlineList r;
+    double x = 0, y = 0, L = 0;
+    for (int k = 0; k < 60; ++k) {
+        TAline a;
+        if (k % 2 == 0) {
+            a.Cl = 1;
+            a.l = line(x, y, x + 30, y + 40);
+            a.Le = 50;
+            x += 30, y += 40;
+        } else {
+            // a half turn of radius 10 about a centre to the east
+            a.CAc = 1;
+            TArc c;
+            c.r = 10, c.Xtam = x, c.Ytam = y + 10;
+            c.xb = x, c.yb = y, c.xm = x + 10, c.ym = y + 10, c.xe = x, c.ye = y + 20;
+            c.l = kPi * 10;
+            a.AC = c;
+            a.Le = c.l;
+            y += 20;
+        }
+        a.Xd = x, a.Yd = y, a.Lt = L;
+        L += a.Le;
+        r.push_back(a);
+    }
+    std::vector<ChainageStake> c;
+    for (const TAline& a : r)
+        for (double s : {a.Lt, a.Lt + a.Le / 3, a.Lt + a.Le, a.Lt + a.Le + 5e-10})
+            c.push_back({QString(), s, 0});
+    std::vector<double> outside;
+    const StakeList st = TinhtoadochitietLoadiem(r, geometry(), c, &outside);
+    EXPECT_TRUE(outside.empty());
+    ASSERT_GT(st.size(), 100u);
+    for (const TTD& t : st) {
+        const size_t k = scannedElement(r, t.Lt);
+        double px, py, h;
+        ASSERT_TRUE(PointOnElement(r, k, t.Lt, &px, &py, &h));
+        EXPECT_EQ(t.x, px) << t.Lt;
+        EXPECT_EQ(t.y, py) << t.Lt;
+        double qx, qy, qh;
+        ASSERT_TRUE(PointAtChainage(r, t.Lt, &qx, &qy, &qh));
+        EXPECT_EQ(qx, px);
+        EXPECT_EQ(qh, h);
+    }
+}
+
 TEST(InterpolationStakes, AChainageListOfAMillionRowsIsStakedWholeAndWrittenBackTheSame)
 {
     // 10^6 chainages written last first, with a blank line and two lines
