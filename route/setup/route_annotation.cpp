@@ -163,7 +163,7 @@ void Railytrinh(CadDocument& doc, const StakeList& stakes, const RouteSettings& 
             continue;
         const QString km = QString::number((long long)std::trunc(t.Lt / 1000));
         const QString m = LabelMetres(t.Lt, decimals, true);
-        const bool right = t.GocB > kPi;
+        const bool right = t.curve().GocB > kPi;
         const double b = right ? Azimuth(t.x, t.y, t.XtenP, t.YtenP) : Azimuth(t.x, t.y, t.XtenT, t.YtenT);
         const double q2 = -(b + 3 * kPi / 2);
         const double ex = t.x + 15 * ts * std::cos(b), ey = t.y + 15 * ts * std::sin(b);

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,22 @@ struct StakeSections {
     bool operator==(const StakeSections&) const = default;
 };
 
+// The values of the curve a stake lies on, which every stake of one element
+// shares: the radius and transition length, the vertex, the arc's centre,
+// the transitions' outer ends (nd: before the arc, nc: after it), the arc's
+// ends (td, tc) and their chainages, the vertex angles.
+struct StakeCurve {
+    double BK = 0, Ln = 0;
+    double Xd = kUnset, Yd = kUnset;
+    double Xtam = kUnset, Ytam = kUnset;
+    double xnd = kUnset, ynd = kUnset, xnc = kUnset, ync = kUnset;
+    double Xtd = kUnset, Ytd = kUnset, Xtc = kUnset, Ytc = kUnset;
+    double Lnd = 0, Lnc = 0, Ltd = 0, Ltc = 0;
+    double GocA = kPi, GocB = kPi;
+    // equal to the last bit (-0 is not 0, a NaN is itself)
+    bool sameBits(const StakeCurve& o) const { return std::memcmp(this, &o, sizeof(StakeCurve)) == 0; }
+};
+
 // One stake of the route.
 struct TTD {
     QString Ten;
@@ -146,20 +163,62 @@ struct TTD {
     // cross-section points (sec(): made when first written; a stake staked
     // from a chainage list has none and holds no lists)
     Piece<StakeSections> sec;
-    double BK = 0, Ln = 0;
-    double Xd = kUnset, Yd = kUnset;
-    double Xtam = kUnset, Ytam = kUnset;
-    double xnd = kUnset, ynd = kUnset, xnc = kUnset, ync = kUnset;
-    double Xtd = kUnset, Ytd = kUnset, Xtc = kUnset, Ytc = kUnset;
-    double Lnd = 0, Lnc = 0, Ltd = 0, Ltc = 0;
-    double GocA = kPi, GocB = kPi;
+
+    // The curve values: shared with the other stakes of the element while
+    // they are the same; editCurve() gives the stake a copy of its own.
+    const StakeCurve& curve() const { return curve_ ? *curve_ : noCurve(); }
+    StakeCurve& editCurve()
+    {
+        if (!curve_ || curve_.use_count() > 1)
+            curve_ = std::make_shared<StakeCurve>(curve());
+        return *curve_;
+    }
+    // Sets the values to `c`, sharing the record of `like` when it holds
+    // the same values bit for bit.
+    void setCurve(const StakeCurve& c, const TTD* like = nullptr)
+    {
+        if (like && like->curve_ && like->curve_->sameBits(c))
+            curve_ = like->curve_;
+        else if (c.sameBits(noCurve()))
+            curve_.reset();
+        else
+            curve_ = std::make_shared<StakeCurve>(c);
+    }
+    bool sharesCurveWith(const TTD& o) const { return curve_ && curve_ == o.curve_; }
+
     double Xct = kUnset, Yct = kUnset;   // left end of the section line
     double Xcp = kUnset, Ycp = kUnset;   // right end
-    QString Di, Desp;
+    // The vertex name (a main point's) and the description (a surveyed
+    // point's): most stakes have neither, and hold no texts for them.
+    const QString& Di() const { return texts_().Di; }
+    const QString& Desp() const { return texts_().Desp; }
+    void setDi(const QString& t)
+    {
+        if (texts_.made() || !t.isNull())
+            texts_.get().Di = t;
+    }
+    void setDesp(const QString& t)
+    {
+        if (texts_.made() || !t.isNull())
+            texts_.get().Desp = t;
+    }
     bool ND = false, TD = false, PG = false, TC = false, NC = false;
     bool CheckTD = false, CheckTN = false, TinhTD = false;
     double XtenT = 0, YtenT = 0;   // left name position
     double XtenP = 0, YtenP = 0;   // right name position
+
+private:
+    static const StakeCurve& noCurve()
+    {
+        static const StakeCurve none{};
+        return none;
+    }
+    std::shared_ptr<StakeCurve> curve_;
+    struct Texts {
+        QString Di, Desp;
+        bool operator==(const Texts&) const = default;
+    };
+    Piece<Texts> texts_;
 };
 using StakeList = std::vector<TTD>;
 

@@ -155,10 +155,10 @@ void atVertex(TTD& st, double bx, double by, double fx, double fy, double headin
     }
 }
 
-void copyCurve(const TAline& e, TTD& st)
+void copyCurve(const TAline& e, StakeCurve& c)
 {
-    st.Xd = e.Xd, st.Yd = e.Yd;
-    st.BK = e.BK, st.Ln = e.Ln, st.GocA = e.GocA, st.GocB = e.GocB;
+    c.Xd = e.Xd, c.Yd = e.Yd;
+    c.BK = e.BK, c.Ln = e.Ln, c.GocA = e.GocA, c.GocB = e.GocB;
 }
 
 TTD newStake(double x, double y, double Lt)
@@ -168,48 +168,56 @@ TTD newStake(double x, double y, double Lt)
     return t;
 }
 
-} // namespace
-
-void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st)
+// The stake's section ends and name positions, and its curve values in `cv`.
+void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, StakeCurve& cv)
 {
     const TAline& e = r[k];
-    st.Xd = e.Xd, st.Yd = e.Yd;
+    cv.Xd = e.Xd, cv.Yd = e.Yd;
     if (e.Cl) {
         const double a = Azimuth(e.l().x1, e.l().y1, e.l().x2, e.l().y2);
         const double Dv = PlaneDistance(st.x, st.y, e.l().x2, e.l().y2);
         if (Dv < 0.0051 && k + 1 < r.size() && r[k + 1].Cl) {
             atVertex(st, e.l().x1, e.l().y1, r[k + 1].l().x2, r[k + 1].l().y2, a, g);
             if (!e.Di.isEmpty()) {
-                st.Di = e.Di, st.Ten = e.Di, st.PG = true;
+                st.setDi(e.Di), st.Ten = e.Di, st.PG = true;
             }
-            st.BK = 0, st.GocA = e.GocA, st.GocB = e.GocB;
+            cv.BK = 0, cv.GocA = e.GocA, cv.GocB = e.GocB;
         } else {
             sides(st, a, g);
         }
         return;
     }
     if (e.CAc) {
-        copyCurve(e, st);
-        st.Xtd = e.AC().xb, st.Ytd = e.AC().yb, st.Xtc = e.AC().xe, st.Ytc = e.AC().ye;
-        st.Xtam = e.AC().Xtam, st.Ytam = e.AC().Ytam;
-        st.Ltd = e.Lt, st.Ltc = e.Lt + e.Le;
+        copyCurve(e, cv);
+        cv.Xtd = e.AC().xb, cv.Ytd = e.AC().yb, cv.Xtc = e.AC().xe, cv.Ytc = e.AC().ye;
+        cv.Xtam = e.AC().Xtam, cv.Ytam = e.AC().Ytam;
+        cv.Ltd = e.Lt, cv.Ltc = e.Lt + e.Le;
         const double c = Azimuth(st.x, st.y, e.AC().Xtam, e.AC().Ytam);
         // a left turn has its centre on the left
         sidesLeftAt(st, rightTurnArc(e) ? c + kPi : c, g);
         return;
     }
-    copyCurve(e, st);
+    copyCurve(e, cv);
     double x, y, h;
     if (isExit(r, k)) {
-        st.xnc = e.Pl().xnc, st.ync = e.Pl().ync, st.Lnc = e.Lt + e.Le, st.Lnd = e.Lt;
+        cv.xnc = e.Pl().xnc, cv.ync = e.Pl().ync, cv.Lnc = e.Lt + e.Le, cv.Lnd = e.Lt;
         exitPoint(e, st.Lt, &x, &y, &h);
     } else if (isEntry(r, k) && k + 2 < r.size()) {
-        st.xnd = e.Pl().xnd, st.ynd = e.Pl().ynd, st.Lnd = e.Lt;
+        cv.xnd = e.Pl().xnd, cv.ynd = e.Pl().ynd, cv.Lnd = e.Lt;
         entryPoint(e, st.Lt, &x, &y, &h);
     } else if (!alongPolyline(e.Pl(), e.Lt, st.Lt, &x, &y, &h)) {
         h = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Pl().xnc, e.Pl().ync);
     }
     sides(st, h, g);
+}
+
+} // namespace
+
+void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, const TTD* like)
+{
+    StakeCurve cv = st.curve();
+    completeStake(r, k, g, st, cv);
+    st.setCurve(cv, like);
 }
 
 ElementFinder::ElementFinder(const AlineList& route) : n_(route.size())
@@ -310,7 +318,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
         if (near != taken.end() && *near < st.Lt + 1e-5 && std::fabs(*near - st.Lt) < 1e-5)
             return false;
         taken.insert(st.Lt);
-        CompleteStake(r, k, g, st);
+        CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back());
         out.push_back(std::move(st));
         return true;
     };
@@ -333,7 +341,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
                         t.TD = true;
             TTD p = newStake(e.AC().xm, e.AC().ym, e.Lt + e.Le / 2);
             p.PG = true;
-            p.Di = e.Di;
+            p.setDi(e.Di);
             add(p, k);
             TTD tc = newStake(e.AC().xe, e.AC().ye, e.Lt + e.Le);
             tc.TC = true;

@@ -62,7 +62,9 @@ bool PointAtChainage(const AlineList& route, const ElementFinder& f, double s, d
 bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading);
 
 // Completes stake `st` standing on element k (its x, y, Lt set): the curve
-// data, section ends and name positions, as the stake sources do.
-void CompleteStake(const AlineList& route, size_t k, const StakeGeometry& g, TTD& st);
+// data, section ends and name positions, as the stake sources do. The curve
+// record of `like` (the stake before, as a rule) is shared when the values
+// are the same.
+void CompleteStake(const AlineList& route, size_t k, const StakeGeometry& g, TTD& st, const TTD* like = nullptr);
 
 } // namespace route_setup

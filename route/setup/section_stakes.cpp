@@ -124,11 +124,13 @@ bool LoadChainageFile(const QString& path, std::vector<ChainageStake>* out, bool
 StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g, std::vector<ChainageStake> chainages,
                                   std::vector<double>* outside)
 {
+    // sorted before the stakes are reserved: the sort's buffer is let go
+    // before they take their room
+    std::stable_sort(chainages.begin(), chainages.end(),
+                     [](const ChainageStake& a, const ChainageStake& b) { return a.Lt < b.Lt; });
     StakeList out;
     out.reserve(chainages.size());
     const ElementFinder elements(route);
-    std::stable_sort(chainages.begin(), chainages.end(),
-                     [](const ChainageStake& a, const ChainageStake& b) { return a.Lt < b.Lt; });
     for (const ChainageStake& c : chainages) {
         if (!out.empty() && std::abs(out.back().Lt - c.Lt) < 1e-5)
             continue;
@@ -145,7 +147,7 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
         st.Ten = c.Ten;
         st.h = c.h;
         st.TinhTD = true;
-        CompleteStake(route, k, g, st);
+        CompleteStake(route, k, g, st, out.empty() ? nullptr : &out.back());
         if (!c.Ten.isEmpty())
             st.Ten = c.Ten;
         out.push_back(std::move(st));

@@ -822,6 +822,56 @@ TEST(InterpolationStakes, AChainageListOfAMillionRowsIsStakedWholeAndWrittenBack
         ASSERT_NEAR(st[i].x, st[i].Lt * std::cos(0.6), 1e-6) << i;
         ASSERT_NEAR(st[i].y, st[i].Lt * std::sin(0.6), 1e-6) << i;
         ASSERT_FALSE(st[i].sec.made()) << i;
+        // the element's curve values held once for all its stakes
+        ASSERT_TRUE(st[i].sharesCurveWith(st[0])) << i;
     }
     EXPECT_EQ(StaLines(st), sorted);
+}
+
+TEST(InterpolationStakes, AStakeEditedOrCopiedKeepsItsCurveValuesApartFromTheOthers)
+{
+    // stakes on one arc share its values; one edited gets its own and the
+    // others keep theirs, a copied list edited leaves the first as it was
+    AlineList r;
+    TAline a;
+    a.CAc = 1;
+    TArc c;
+    c.r = 100, c.Xtam = 0, c.Ytam = 100, c.xb = 0, c.yb = 0, c.xm = 100, c.ym = 100, c.xe = 0, c.ye = 200;
+    c.l = kPi * 100;
+    a.AC = c;
+    a.Le = c.l, a.Lt = 0, a.Xd = 200, a.Yd = 100, a.BK = 100, a.GocA = 0.5, a.GocB = 5.5;
+    r.push_back(a);
+    std::vector<ChainageStake> ch;
+    for (int i = 0; i < 10; ++i)
+        ch.push_back({QString(), 10.0 * i, 0});
+    std::vector<double> outside;
+    StakeList st = TinhtoadochitietLoadiem(r, geometry(), ch, &outside);
+    ASSERT_EQ(st.size(), 10u);
+    for (const TTD& t : st) {
+        EXPECT_TRUE(t.sharesCurveWith(st[0]));
+        EXPECT_EQ(t.curve().BK, 100);
+        EXPECT_EQ(t.curve().Xtam, 0);
+        EXPECT_EQ(t.curve().Ytam, 100);
+        EXPECT_EQ(t.curve().Ltc, c.l);
+        EXPECT_EQ(t.curve().GocB, 5.5);
+    }
+    const StakeList copy = st;
+    st[3].editCurve().BK = 250;
+    EXPECT_EQ(st[3].curve().BK, 250);
+    EXPECT_EQ(st[3].curve().Xtam, 0);
+    EXPECT_FALSE(st[3].sharesCurveWith(st[2]));
+    EXPECT_EQ(st[2].curve().BK, 100);
+    EXPECT_EQ(copy[3].curve().BK, 100);
+    st[3].editCurve().Ln = 30;   // its own now: edited in place
+    EXPECT_EQ(st[3].curve().BK, 250);
+    EXPECT_EQ(st[4].curve().Ln, 0);
+    // a stake with a value of the same number but another sign keeps its own
+    TTD z = st[0];
+    StakeCurve v = z.curve();
+    v.Lnd = -0.0;
+    z.setCurve(v, &st[0]);
+    EXPECT_FALSE(z.sharesCurveWith(st[0]));
+    EXPECT_TRUE(std::signbit(z.curve().Lnd));
+    z.setCurve(st[1].curve(), &st[1]);
+    EXPECT_TRUE(z.sharesCurveWith(st[1]));
 }

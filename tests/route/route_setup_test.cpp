@@ -508,7 +508,9 @@ TEST(RouteSetupNames, MainPointsInBothModes)
         for (int i = 0; i < 9; ++i)
             st[size_t(i)].Lt = lts[i];
         st[2].ND = true, st[3].TD = true, st[4].PG = true, st[5].TC = true, st[6].NC = true;
-        st[4].Di = QStringLiteral("D3"), st[4].BK = 200, st[4].Ln = 15, st[4].GocB = 4, st[4].GocA = 2.5;
+        st[4].setDi(QStringLiteral("D3"));
+        StakeCurve& c = st[4].editCurve();
+        c.BK = 200, c.Ln = 15, c.GocB = 4, c.GocA = 2.5;
         const CurveTable t = Ganten(st, byChainage);
         EXPECT_EQ(st[2].Ten, QStringLiteral("ND3"));
         EXPECT_EQ(st[3].Ten, QStringLiteral("TD3"));
