@@ -109,10 +109,10 @@ void RaiDinhtuyen(CadDocument& doc, const AlineList& route, const RouteSettings&
     const int block = LoadSupportBlock(doc, supportFolder, QStringLiteral("dinh1"));
     onLayer(doc, QStringLiteral("Dinhtuyen"), 1);
     for (const TAline& e : route) {
-        if (!e.CAc || e.Di.isEmpty() || e.Xd == kUnset)
+        if (!e.CAc || e.Di().isEmpty() || e.Xd == kUnset)
             continue;
         const double b = Azimuth(e.Xd, e.Yd, e.AC().Xtam, e.AC().Ytam);
-        insertWith(doc, block, {{QStringLiteral("DESC"), e.Di}}, e.Xd, e.Yd, s.Cochu, e.GocB > kPi ? -b + kPi : -b);
+        insertWith(doc, block, {{QStringLiteral("DESC"), e.Di()}}, e.Xd, e.Yd, s.Cochu, e.GocB > kPi ? -b + kPi : -b);
     }
 }
 

@@ -12,9 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace route_setup {
@@ -91,6 +94,62 @@ private:
     std::unique_ptr<T> p_;
 };
 
+// A text held by one pointer and shared by every copy (a vertex name that
+// many elements of a route repeat); null when never set.
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(const SharedText& o) : p_(o.p_) { ref(); }
+    SharedText(SharedText&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    SharedText& operator=(const SharedText& o)
+    {
+        SharedText c(o);
+        std::swap(p_, c.p_);
+        return *this;
+    }
+    SharedText& operator=(SharedText&& o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~SharedText() { unref(); }
+    const QString& text() const { return p_ ? p_->text : none(); }
+    void set(const QString& t)
+    {
+        if (p_ && p_->refs.load() == 1 && !t.isNull()) {
+            p_->text = t;
+            return;
+        }
+        unref();
+        p_ = t.isNull() ? nullptr : new Rep{{1}, t};
+    }
+    bool sharedWith(const SharedText& o) const { return p_ && p_ == o.p_; }
+    bool operator==(const SharedText& o) const { return text() == o.text(); }
+
+private:
+    struct Rep {
+        std::atomic<int> refs;
+        QString text;
+    };
+    void ref()
+    {
+        if (p_)
+            p_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void unref()
+    {
+        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete p_;
+        p_ = nullptr;
+    }
+    static const QString& none()
+    {
+        static const QString n;
+        return n;
+    }
+    Rep* p_ = nullptr;
+};
+
 // One element of the route: exactly one of Cl, CAc, CPl is 1 and that
 // piece carries the geometry (l(), AC(), Pl()).
 struct TAline {
@@ -99,14 +158,24 @@ struct TAline {
     double Ln = 0;    // transition length of that curve
     double GocA = kPi;   // interior angle at the vertex, [0, π]
     double GocB = kPi;   // clockwise from the back ray to the forward ray: < π left turn
-    QString Di;          // "D1", "D2", ...
     Piece<TPline> Pl;
     Piece<Tline> l;
     Piece<TArc> AC;
     double Le = 0;   // length
     double Lt = 0;   // chainage at the start
-    int Cl = 0, CAc = 0, CPl = 0;
+    // the vertex name, "D1", "D2", ...: elements copied from one another or
+    // read with the same name share its text
+    const QString& Di() const { return di_.text(); }
+    void setDi(const QString& t) { di_.set(t); }
+    void shareDi(const TAline& o) { di_ = o.di_; }
+    bool sharesDiWith(const TAline& o) const { return di_.sharedWith(o.di_); }
+    std::int8_t Cl = 0, CAc = 0, CPl = 0;
     bool operator==(const TAline&) const = default;
+
+private:
+    SharedText di_;
+
+public:
 
     double endChainage() const { return Lt + Le; }
     // The start and end points of the element's piece.

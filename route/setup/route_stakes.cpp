@@ -178,8 +178,8 @@ void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
         const double Dv = PlaneDistance(st.x, st.y, e.l().x2, e.l().y2);
         if (Dv < 0.0051 && k + 1 < r.size() && r[k + 1].Cl) {
             atVertex(st, e.l().x1, e.l().y1, r[k + 1].l().x2, r[k + 1].l().y2, a, g);
-            if (!e.Di.isEmpty()) {
-                st.setDi(e.Di), st.Ten = e.Di, st.PG = true;
+            if (!e.Di().isEmpty()) {
+                st.setDi(e.Di()), st.Ten = e.Di(), st.PG = true;
             }
             cv.BK = 0, cv.GocA = e.GocA, cv.GocB = e.GocB;
         } else {
@@ -341,7 +341,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
                         t.TD = true;
             TTD p = newStake(e.AC().xm, e.AC().ym, e.Lt + e.Le / 2);
             p.PG = true;
-            p.setDi(e.Di);
+            p.setDi(e.Di());
             add(p, k);
             TTD tc = newStake(e.AC().xe, e.AC().ye, e.Lt + e.Le);
             tc.TC = true;

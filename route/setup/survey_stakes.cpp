@@ -130,7 +130,7 @@ void CheckYTC(StakeList& stakes, const AlineList& route, double e)
         if (!best)
             return;
         best->*f = true;
-        best->setDi(el.Di);
+        best->setDi(el.Di());
         StakeCurve& c = best->editCurve();
         c.Xd = el.Xd, c.Yd = el.Yd;
         c.BK = el.BK, c.Ln = el.Ln, c.GocA = el.GocA, c.GocB = el.GocB;

@@ -174,7 +174,7 @@ TEST(SurveyStakes, CentrelinePointsBecomeStakes)
     EXPECT_NEAR(s[1].h, 10.2, 1e-12);
     EXPECT_NEAR(s[1].ds, 0.02, 1e-9);
     EXPECT_TRUE(s[2].PG);
-    EXPECT_EQ(s[2].Di(), r[0].Di);
+    EXPECT_EQ(s[2].Di(), r[0].Di());
     EXPECT_EQ(s[2].Desp(), QStringLiteral("d"));
     EXPECT_NEAR(s[2].Lt, 100, 1e-9);
     // the section line of the vertex stake lies on the bisector
@@ -212,7 +212,7 @@ TEST(SurveyStakes, CurveMainPointsFlagTheirNearestStake)
     EXPECT_TRUE(s[2].PG);
     EXPECT_EQ(s[2].h, 12.5);
     EXPECT_NEAR(s[2].Lt, arcStart + arcLength / 2, 1e-6);
-    EXPECT_EQ(s[2].Di(), r[1].Di);
+    EXPECT_EQ(s[2].Di(), r[1].Di());
     EXPECT_TRUE(s[3].TC);
     EXPECT_FALSE(s[0].TD || s[0].PG || s[0].TC || s[4].TD || s[4].PG || s[4].TC);
 }
