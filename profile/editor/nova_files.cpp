@@ -185,7 +185,7 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
                 while (d.stakeCount() < r + 1)
                     AddNew(d);
             else
-                GetNew(d, r);
+                RenewStake(d, r);
         } else if ((key == QLatin1String("TARGETL") || key == QLatin1String("TARGETR")) && r > 0) {
             const bool left = key == QLatin1String("TARGETL");
             const int k = left ? ++kl : ++kr;

@@ -298,3 +298,44 @@ TEST(DcxFile, CumulativeChainageEntryIsAppliedOnceOnReading)
     EXPECT_DOUBLE_EQ(d->ListTDTN[2].lt, 125);
     EXPECT_EQ(d->GridTracdoc.cell(kColLt, 2), QStringLiteral("125"));
 }
+
+TEST(DcfxFile, AFileReadIntoADocumentThatHeldStakesShowsOnlyItsOwnSections)
+{
+    // The first file's stakes have sections, the second's none: read one
+    // after the other into one document, its stakes hold the second file's
+    // (blank) sections only, and the document saved is the second file.
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return dir.filePath(name);
+    };
+    const QString first = write("first.dcfx", "POLE\tA1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n"
+                                              "L\t5\t10.4\r\nL\t9\t10.2\r\nR\t6\t10.6\r\n"
+                                              "POLE\tA2\t20\t11\t1800000\t0\t0\tNO\t0\r\n"
+                                              "R\t7\t11.5\r\n");
+    const QString second = write("second.dcfx", "POLE\tB1\t100\t20\t1800000\t0\t0\tNO\t0\r\n"
+                                                "POLE\tB2\t120\t21\t1800000\t0\t0\tNO\t0\r\n");
+    ProfileDocument start;
+    auto d = NewDocumentLike(start);
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileTDTN(*d, first, &f));
+    ASSERT_EQ(CellOf(d->ListTDTN[1].LIT[2], 1), QStringLiteral("9"));
+    ASSERT_TRUE(LoadFileTDTN(*d, second, &f));
+    EXPECT_TRUE(f.empty()) << f.messages.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GE(d->stakeCount(), 3);
+    for (int k = 1; k <= 2; ++k)
+        for (const StoredRows* rows : {&d->ListTDTN[size_t(k)].LIT, &d->ListTDTN[size_t(k)].LIP})
+            for (qsizetype r = 1; r < rows->size(); ++r)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_TRUE(CellOf((*rows)[r], c).isEmpty())
+                        << "stake " << k << " row " << r << ": " << CellOf((*rows)[r], c).toStdString();
+    const QString saved = dir.filePath("saved.dcfx"), alone = dir.filePath("alone.dcfx");
+    SaveFileTDTN(*d, saved);
+    SaveFileTDTN(*read(second), alone);
+    const QStringList back = linesOf(saved);
+    for (const QString& line : back)
+        EXPECT_FALSE(line.startsWith(QLatin1String("L\t")) || line.startsWith(QLatin1String("R\t"))) << line.toStdString();
+    EXPECT_EQ(back, linesOf(alone));
+}
