@@ -783,6 +783,49 @@ TEST(InterpolationStakes, StakesOnALongWindingRouteLieOnTheElementsTheScanPicks)
     }
 }
 
+TEST(InterpolationStakes, AMillionChainagesOnARouteOfTenThousandElementsLieWhereTheScanPutsThem)
+{
+    // straights and half turns in turn, 10^6 chainages spread over them
+    // with every element end among them: each stake on the element the
+    // scan from the first element picks (every 1,009th compared)
+    AlineList r;
+    double x = 0, y = 0, L = 0;
+    for (int k = 0; k < 10000; ++k) {
+        TAline a;
+        if (k % 2 == 0) {
+            a.Cl = 1;
+            a.l = line(x, y, x + 30, y + 40);
+            a.Le = 50;
+            x += 30, y += 40;
+        } else {
+            a.CAc = 1;
+            a.AC = TArc{x, y, x + 10, y + 10, x, y + 20, 10, kPi * 10, x, y + 10};
+            a.Le = kPi * 10;
+            y += 20;
+        }
+        a.Xd = x, a.Yd = y, a.Lt = L;
+        L += a.Le;
+        r.push_back(a);
+    }
+    constexpr int n = 1000000;
+    std::vector<ChainageStake> c;
+    c.reserve(n + r.size());
+    for (int i = 0; i < n; ++i)
+        c.push_back({QString(), L * i / n, 0});
+    for (const TAline& a : r)
+        c.push_back({QString(), a.Lt + a.Le, 0});
+    std::vector<double> outside;
+    const StakeList st = TinhtoadochitietLoadiem(r, geometry(), std::move(c), &outside);
+    EXPECT_TRUE(outside.empty());
+    ASSERT_GT(st.size(), size_t(n));
+    for (size_t i = 0; i < st.size(); i += 1009) {
+        double px, py, h;
+        ASSERT_TRUE(PointOnElement(r, scannedElement(r, st[i].Lt), st[i].Lt, &px, &py, &h)) << i;
+        ASSERT_EQ(st[i].x, px) << i;
+        ASSERT_EQ(st[i].y, py) << i;
+    }
+}
+
 TEST(InterpolationStakes, AChainageListOfAMillionRowsIsStakedWholeAndWrittenBackTheSame)
 {
     // 10^6 chainages written last first, with a blank line and two lines
