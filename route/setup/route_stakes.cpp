@@ -285,11 +285,6 @@ bool PointOnElement(const AlineList& route, size_t k, double s, double* x, doubl
     return k < route.size() && pointOnElement(route, k, s, x, y, heading);
 }
 
-bool PointAtChainage(const AlineList& route, const ElementFinder& f, double s, double* x, double* y, double* heading)
-{
-    return PointOnElement(route, f.find(s), s, x, y, heading);
-}
-
 bool PointAtChainage(const AlineList& route, double s, double* x, double* y, double* heading)
 {
     for (size_t k = 0; k < route.size(); ++k) {

@@ -54,11 +54,10 @@ private:
 };
 
 // The point at chainage s on the route, with the route's direction there;
-// false past either end. One look-up scans the route; many go through an
-// ElementFinder of it.
+// false past either end. It scans the route: many look-ups find their
+// elements through an ElementFinder and take PointOnElement.
 bool PointAtChainage(const AlineList& route, double s, double* x, double* y, double* heading);
-bool PointAtChainage(const AlineList& route, const ElementFinder& f, double s, double* x, double* y, double* heading);
-// The point at chainage s on element k.
+// The point at chainage s on element k (false for k past the route).
 bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading);
 
 // Completes stake `st` standing on element k (its x, y, Lt set): the curve
