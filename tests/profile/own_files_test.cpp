@@ -1,6 +1,7 @@
 #include "profile_fixture.h"
 
 #include "profile/editor/profile_files.h"
+#include "profile/editor/nova_files.h"
 
 #include "common/a_string_list.h"
 
@@ -302,40 +303,61 @@ TEST(DcxFile, CumulativeChainageEntryIsAppliedOnceOnReading)
 TEST(DcfxFile, AFileReadIntoADocumentThatHeldStakesShowsOnlyItsOwnSections)
 {
     // The first file's stakes have sections, the second's none: read one
-    // after the other into one document, its stakes hold the second file's
-    // (blank) sections only, and the document saved is the second file.
-    QTemporaryDir dir;
-    const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return dir.filePath(name);
+    // after the other into one document, every stake holds the rows a read
+    // of the second alone gives it (blank), and the document saved is the
+    // second file, in each reader that takes a stake of the document again.
+    struct Reader {
+        const char* ext;
+        bool measured;
+        void (*save)(ProfileDocument&, const QString&);
+        bool (*load)(ProfileDocument&, const QString&, ReadFaults*);
     };
-    const QString first = write("first.dcfx", "POLE\tA1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n"
-                                              "L\t5\t10.4\r\nL\t9\t10.2\r\nR\t6\t10.6\r\n"
-                                              "POLE\tA2\t20\t11\t1800000\t0\t0\tNO\t0\r\n"
-                                              "R\t7\t11.5\r\n");
-    const QString second = write("second.dcfx", "POLE\tB1\t100\t20\t1800000\t0\t0\tNO\t0\r\n"
-                                                "POLE\tB2\t120\t21\t1800000\t0\t0\tNO\t0\r\n");
-    ProfileDocument start;
-    auto d = NewDocumentLike(start);
-    ReadFaults f;
-    ASSERT_TRUE(LoadFileTDTN(*d, first, &f));
-    ASSERT_EQ(CellOf(d->ListTDTN[1].LIT[2], 1), QStringLiteral("9"));
-    ASSERT_TRUE(LoadFileTDTN(*d, second, &f));
-    EXPECT_TRUE(f.empty()) << f.messages.join(QLatin1Char('\n')).toStdString();
-    ASSERT_GE(d->stakeCount(), 3);
-    for (int k = 1; k <= 2; ++k)
-        for (const StoredRows* rows : {&d->ListTDTN[size_t(k)].LIT, &d->ListTDTN[size_t(k)].LIP})
-            for (qsizetype r = 1; r < rows->size(); ++r)
-                for (int c = 0; c < 4; ++c)
-                    EXPECT_TRUE(CellOf((*rows)[r], c).isEmpty())
-                        << "stake " << k << " row " << r << ": " << CellOf((*rows)[r], c).toStdString();
-    const QString saved = dir.filePath("saved.dcfx"), alone = dir.filePath("alone.dcfx");
-    SaveFileTDTN(*d, saved);
-    SaveFileTDTN(*read(second), alone);
-    const QStringList back = linesOf(saved);
-    for (const QString& line : back)
-        EXPECT_FALSE(line.startsWith(QLatin1String("L\t")) || line.startsWith(QLatin1String("R\t"))) << line.toStdString();
-    EXPECT_EQ(back, linesOf(alone));
+    const Reader readers[] = {
+        {"dcfx", false, [](ProfileDocument& d, const QString& p) { SaveFileTDTN(d, p); },
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileTDTN(d, p, f); }},
+        {"dcx3", true, [](ProfileDocument& d, const QString& p) { SaveFileDCXX(d, p, 3); },
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileDCXX(d, p, 3, f); }},
+        {"ntd", false, [](ProfileDocument& d, const QString& p) { SaveToFileNTD(d, p, 2); },
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileNTD(d, p, f); }},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.ext);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.") + r.ext),
+                      second = dir.filePath(QStringLiteral("second.") + r.ext);
+        {
+            ProfileDocument a;
+            a.settings.sComboBox1 = 2; // layout 3
+            fillRoute(a, r.measured);
+            r.save(a, first);
+            ProfileDocument b;
+            b.settings.sComboBox1 = 2;
+            typeStake(b, 1, "B1", "100", "20");
+            typeStake(b, 2, "B2", "120", "21");
+            typeStake(b, 3, "B3", "140", "22");
+            r.save(b, second);
+        }
+        ProfileDocument start;
+        start.settings.sComboBox1 = 2;
+        auto d = NewDocumentLike(start), alone = NewDocumentLike(start);
+        ReadFaults f;
+        ASSERT_TRUE(r.load(*d, first, &f));
+        ASSERT_GT(d->ListTDTN[1].LIT.size() + d->ListTDTN[1].LITC.size(), 2);
+        ASSERT_TRUE(r.load(*d, second, &f));
+        ASSERT_TRUE(r.load(*alone, second, &f));
+        ASSERT_EQ(d->stakeCount(), alone->stakeCount());
+        // the rows below the headings (the headings follow the document's
+        // distance kind, which a read of this file leaves as it was)
+        for (int k = 1; k < d->stakeCount(); ++k) {
+            const TTDTN &s = d->ListTDTN[size_t(k)], &t = alone->ListTDTN[size_t(k)];
+            EXPECT_EQ(s.LIT.mid(1), t.LIT.mid(1)) << "stake " << k;
+            EXPECT_EQ(s.LIP.mid(1), t.LIP.mid(1)) << "stake " << k;
+            EXPECT_EQ(s.LITC.mid(1), t.LITC.mid(1)) << "stake " << k;
+            EXPECT_EQ(s.LIPC.mid(1), t.LIPC.mid(1)) << "stake " << k;
+        }
+        const QString saved = dir.filePath(QStringLiteral("saved.") + r.ext), once = dir.filePath(QStringLiteral("once.") + r.ext);
+        r.save(*d, saved);
+        r.save(*alone, once);
+        EXPECT_EQ(linesOf(saved).join('\n').toStdString(), linesOf(once).join('\n').toStdString());
+    }
 }
