@@ -129,7 +129,7 @@ void startStake(ProfileDocument& d, int q, ClearedRows* cleared)
         while (d.stakeCount() < q + 1)
             cleared ? AddNew(d, *cleared) : AddNew(d);
     } else {
-        GetNew(d, q);
+        cleared ? RenewStake(d, q, *cleared) : RenewStake(d, q);
     }
 }
 

@@ -427,7 +427,7 @@ bool LoadFileSoftDesk(ProfileDocument& d, const QString& fName, ReadFaults* faul
             if (d.settings.sCheckBox5)
                 AddCheck(g, kColCat, r, false);
             if (d.stakeCount() >= r + 1)
-                GetNew(d, r);
+                RenewStake(d, r);
             else
                 while (d.stakeCount() < r + 1)
                     AddNew(d);
@@ -563,7 +563,7 @@ bool LoadFileSoftOS(ProfileDocument& d, const QString& fName, ReadFaults* faults
             while (d.stakeCount() < r + 1)
                 AddNew(d);
         else
-            GetNew(d, r);
+            RenewStake(d, r);
     }
     g.setRowCount(d.stakeCount());
     const StakeHeadings headings = HeadingsOf(g);

@@ -132,6 +132,11 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
             ShowTNDC(d, d.TNTGrid);
             ShowTNDC(d, d.TNPGrid);
             ensureRow(g, r);
+            // the row is the stake's alone: no cell of a stake the row held
+            // before stays (the curve cells a straight stake leaves unset)
+            for (int c = 1; c < g.columnCount(); ++c)
+                if (!g.cellView(c, r).isEmpty())
+                    g.setCell(c, r, QString());
             const QString name = f.value(1);
             g.setCell(0, r, QString::number(r));
             g.setCell(kColTen, r, name);
@@ -185,7 +190,7 @@ bool LoadFileNTD(ProfileDocument& d, const QString& fileName, ReadFaults* faults
                 while (d.stakeCount() < r + 1)
                     AddNew(d);
             else
-                GetNew(d, r);
+                RenewStake(d, r);
         } else if ((key == QLatin1String("TARGETL") || key == QLatin1String("TARGETR")) && r > 0) {
             const bool left = key == QLatin1String("TARGETL");
             const int k = left ? ++kl : ++kr;

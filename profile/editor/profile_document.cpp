@@ -290,6 +290,24 @@ void AddNew(ProfileDocument& d, ClearedRows& cleared)
     setUp(d, d.stakeCount() - 1, &cleared);
 }
 
+void RenewStake(ProfileDocument& d, int k)
+{
+    if (k < 0 || k >= d.stakeCount())
+        return;
+    setUp(d, k);
+    d.ListTDTN[size_t(k)].LoiT.clear();
+    d.ListTDTN[size_t(k)].LoiP.clear();
+}
+
+void RenewStake(ProfileDocument& d, int k, ClearedRows& cleared)
+{
+    if (k < 0 || k >= d.stakeCount())
+        return;
+    setUp(d, k, &cleared);
+    d.ListTDTN[size_t(k)].LoiT.clear();
+    d.ListTDTN[size_t(k)].LoiP.clear();
+}
+
 void AddNewStakes(ProfileDocument& d, int count)
 {
     if (count <= 0)

@@ -203,6 +203,11 @@ struct ClearedRows {
     int size[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
 };
 void AddNew(ProfileDocument& d, ClearedRows& cleared);
+// Stake k, which a read takes again for a stake of its file, reset as
+// GetNew does and given the blank section rows AddNew gives a new stake, so
+// no row of the stake it held before stays with it.
+void RenewStake(ProfileDocument& d, int k);
+void RenewStake(ProfileDocument& d, int k, ClearedRows& cleared);
 // `count` stakes appended, each as AddNew makes it; the section grids are
 // cleared once and every new stake shares their blank rows, so a read of
 // thousands of stakes costs no list per grid row.

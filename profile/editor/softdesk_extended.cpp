@@ -137,7 +137,7 @@ void writePairStake(ProfileDocument& d, int j, const PairLine& l, const QString&
         while (d.stakeCount() < j + 1)
             AddNew(d);
     else
-        GetNew(d, j);
+        RenewStake(d, j);
 }
 
 struct PairPoint {

@@ -203,12 +203,12 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
 
     // vertex data
     int n = 0;
-    const auto named = [&](TAline& e) { e.Di = QStringLiteral("D") + QString::number(++n); };
+    const auto named = [&](TAline& e) { e.setDi(QStringLiteral("D") + QString::number(++n)); };
     for (size_t i = 0; i < route.size(); ++i) {
         TAline& e = route[i];
         e.Xd = e.Yd = kUnset;
         e.GocA = e.GocB = kPi;
-        e.Di.clear();
+        e.setDi(QString());
         e.BK = e.Ln = 0;
         if (e.Cl) {
             e.Xd = e.l().x2, e.Yd = e.l().y2;
@@ -242,11 +242,11 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
                 named(e);
                 e.BK = e.AC().r;
                 e.Ln = t.Le;
-                t.BK = e.BK, t.GocA = e.GocA, t.GocB = e.GocB, t.Di = e.Di, t.Ln = t.Le;
+                t.BK = e.BK, t.GocA = e.GocA, t.GocB = e.GocB, t.shareDi(e), t.Ln = t.Le;
             }
         } else if (e.CPl && i >= 2 && route[i - 1].CAc && route[i - 2].CPl) {
             const TAline& s = route[i - 2];
-            e.BK = s.BK, e.Ln = s.Ln, e.GocA = s.GocA, e.GocB = s.GocB, e.Xd = s.Xd, e.Yd = s.Yd, e.Di = s.Di;
+            e.BK = s.BK, e.Ln = s.Ln, e.GocA = s.GocA, e.GocB = s.GocB, e.Xd = s.Xd, e.Yd = s.Yd, e.shareDi(s);
         }
     }
     return out;

@@ -113,11 +113,12 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
     for (qsizetype i = 0; i < n; ++i)
         elements += keyOf(line(i)) != Key::None;
     out.reserve(size_t(elements));
-    QString lastName;
+    const TAline* named = nullptr;   // the last element given a name (the list is reserved: it stays)
     for (qsizetype i = 0; i < n; ++i) {
         const Key key = keyOf(line(i));
         if (key == Key::None)
             continue;
+        bool nameGiven = false;
         const bool isLine = key == Key::Line, isPl = key == Key::Pline, isArc = key == Key::Arc;
         TAline e;
         e.Xd = e.Yd = 0;
@@ -134,9 +135,11 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
             one(L(5), &e.GocB);
             const Cols name(L(6));
             if (name.count() == 1) {
-                if (name.c[0] != lastName)
-                    lastName = name.c[0].toString();
-                e.Di = lastName;
+                if (named && name.c[0] == named->Di())
+                    e.shareDi(*named);
+                else
+                    e.setDi(name.c[0].toString());
+                nameGiven = true;
             }
             // the piece's coordinates, kept when one of its values is given
             double p[8] = {};
@@ -184,6 +187,8 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
             start->RouteStartChainage = e.Lt;
         }
         out.push_back(std::move(e));
+        if (nameGiven)
+            named = &out.back();
     }
     return out;
 }
@@ -199,12 +204,12 @@ QStringList AlineLines(const AlineList& route)
         };
         if (e.Cl == 1) {
             head("LINE");
-            out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di << num(e.Le) << num(e.Lt)
+            out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Le) << num(e.Lt)
                 << pair(e.l().x1, e.l().y1) << pair(e.l().x2, e.l().y2);
         }
         if (e.CPl == 1) {
             head("PLINE");
-            out << num(e.Le) << num(e.GocA) << num(e.GocB) << e.Di << num(e.Lt) << pair(e.Pl().xnd, e.Pl().ynd)
+            out << num(e.Le) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Lt) << pair(e.Pl().xnd, e.Pl().ynd)
                 << pair(e.Pl().xnc, e.Pl().ync);
             if (e.Pl().x.empty()) {
                 out << QStringLiteral("0");
@@ -221,7 +226,7 @@ QStringList AlineLines(const AlineList& route)
         }
         if (e.CAc == 1) {
             head("ARC");
-            out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di << num(e.Le) << num(e.Lt)
+            out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Le) << num(e.Lt)
                 << pair(e.AC().xb, e.AC().yb) << pair(e.AC().xm, e.AC().ym) << pair(e.AC().xe, e.AC().ye)
                 << pair(e.AC().Xtam, e.AC().Ytam);
         }

@@ -109,10 +109,10 @@ void RaiDinhtuyen(CadDocument& doc, const AlineList& route, const RouteSettings&
     const int block = LoadSupportBlock(doc, supportFolder, QStringLiteral("dinh1"));
     onLayer(doc, QStringLiteral("Dinhtuyen"), 1);
     for (const TAline& e : route) {
-        if (!e.CAc || e.Di.isEmpty() || e.Xd == kUnset)
+        if (!e.CAc || e.Di().isEmpty() || e.Xd == kUnset)
             continue;
         const double b = Azimuth(e.Xd, e.Yd, e.AC().Xtam, e.AC().Ytam);
-        insertWith(doc, block, {{QStringLiteral("DESC"), e.Di}}, e.Xd, e.Yd, s.Cochu, e.GocB > kPi ? -b + kPi : -b);
+        insertWith(doc, block, {{QStringLiteral("DESC"), e.Di()}}, e.Xd, e.Yd, s.Cochu, e.GocB > kPi ? -b + kPi : -b);
     }
 }
 
@@ -163,7 +163,7 @@ void Railytrinh(CadDocument& doc, const StakeList& stakes, const RouteSettings& 
             continue;
         const QString km = QString::number((long long)std::trunc(t.Lt / 1000));
         const QString m = LabelMetres(t.Lt, decimals, true);
-        const bool right = t.GocB > kPi;
+        const bool right = t.curve().GocB > kPi;
         const double b = right ? Azimuth(t.x, t.y, t.XtenP, t.YtenP) : Azimuth(t.x, t.y, t.XtenT, t.YtenT);
         const double q2 = -(b + 3 * kPi / 2);
         const double ex = t.x + 15 * ts * std::cos(b), ey = t.y + 15 * ts * std::sin(b);

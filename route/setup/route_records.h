@@ -12,8 +12,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace route_setup {
@@ -90,6 +94,62 @@ private:
     std::unique_ptr<T> p_;
 };
 
+// A text held by one pointer and shared by every copy (a vertex name that
+// many elements of a route repeat); null when never set.
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(const SharedText& o) : p_(o.p_) { ref(); }
+    SharedText(SharedText&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    SharedText& operator=(const SharedText& o)
+    {
+        SharedText c(o);
+        std::swap(p_, c.p_);
+        return *this;
+    }
+    SharedText& operator=(SharedText&& o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~SharedText() { unref(); }
+    const QString& text() const { return p_ ? p_->text : none(); }
+    void set(const QString& t)
+    {
+        if (p_ && p_->refs.load() == 1 && !t.isNull()) {
+            p_->text = t;
+            return;
+        }
+        unref();
+        p_ = t.isNull() ? nullptr : new Rep{{1}, t};
+    }
+    bool sharedWith(const SharedText& o) const { return p_ && p_ == o.p_; }
+    bool operator==(const SharedText& o) const { return text() == o.text(); }
+
+private:
+    struct Rep {
+        std::atomic<int> refs;
+        QString text;
+    };
+    void ref()
+    {
+        if (p_)
+            p_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void unref()
+    {
+        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete p_;
+        p_ = nullptr;
+    }
+    static const QString& none()
+    {
+        static const QString n;
+        return n;
+    }
+    Rep* p_ = nullptr;
+};
+
 // One element of the route: exactly one of Cl, CAc, CPl is 1 and that
 // piece carries the geometry (l(), AC(), Pl()).
 struct TAline {
@@ -98,14 +158,24 @@ struct TAline {
     double Ln = 0;    // transition length of that curve
     double GocA = kPi;   // interior angle at the vertex, [0, π]
     double GocB = kPi;   // clockwise from the back ray to the forward ray: < π left turn
-    QString Di;          // "D1", "D2", ...
     Piece<TPline> Pl;
     Piece<Tline> l;
     Piece<TArc> AC;
     double Le = 0;   // length
     double Lt = 0;   // chainage at the start
-    int Cl = 0, CAc = 0, CPl = 0;
+    // the vertex name, "D1", "D2", ...: elements copied from one another or
+    // read with the same name share its text
+    const QString& Di() const { return di_.text(); }
+    void setDi(const QString& t) { di_.set(t); }
+    void shareDi(const TAline& o) { di_ = o.di_; }
+    bool sharesDiWith(const TAline& o) const { return di_.sharedWith(o.di_); }
+    std::int8_t Cl = 0, CAc = 0, CPl = 0;
     bool operator==(const TAline&) const = default;
+
+private:
+    SharedText di_;
+
+public:
 
     double endChainage() const { return Lt + Le; }
     // The start and end points of the element's piece.
@@ -136,6 +206,22 @@ struct StakeSections {
     bool operator==(const StakeSections&) const = default;
 };
 
+// The values of the curve a stake lies on, which every stake of one element
+// shares: the radius and transition length, the vertex, the arc's centre,
+// the transitions' outer ends (nd: before the arc, nc: after it), the arc's
+// ends (td, tc) and their chainages, the vertex angles.
+struct StakeCurve {
+    double BK = 0, Ln = 0;
+    double Xd = kUnset, Yd = kUnset;
+    double Xtam = kUnset, Ytam = kUnset;
+    double xnd = kUnset, ynd = kUnset, xnc = kUnset, ync = kUnset;
+    double Xtd = kUnset, Ytd = kUnset, Xtc = kUnset, Ytc = kUnset;
+    double Lnd = 0, Lnc = 0, Ltd = 0, Ltc = 0;
+    double GocA = kPi, GocB = kPi;
+    // equal to the last bit (-0 is not 0, a NaN is itself)
+    bool sameBits(const StakeCurve& o) const { return std::memcmp(this, &o, sizeof(StakeCurve)) == 0; }
+};
+
 // One stake of the route.
 struct TTD {
     QString Ten;
@@ -146,20 +232,62 @@ struct TTD {
     // cross-section points (sec(): made when first written; a stake staked
     // from a chainage list has none and holds no lists)
     Piece<StakeSections> sec;
-    double BK = 0, Ln = 0;
-    double Xd = kUnset, Yd = kUnset;
-    double Xtam = kUnset, Ytam = kUnset;
-    double xnd = kUnset, ynd = kUnset, xnc = kUnset, ync = kUnset;
-    double Xtd = kUnset, Ytd = kUnset, Xtc = kUnset, Ytc = kUnset;
-    double Lnd = 0, Lnc = 0, Ltd = 0, Ltc = 0;
-    double GocA = kPi, GocB = kPi;
+
+    // The curve values: shared with the other stakes of the element while
+    // they are the same; editCurve() gives the stake a copy of its own.
+    const StakeCurve& curve() const { return curve_ ? *curve_ : noCurve(); }
+    StakeCurve& editCurve()
+    {
+        if (!curve_ || curve_.use_count() > 1)
+            curve_ = std::make_shared<StakeCurve>(curve());
+        return *curve_;
+    }
+    // Sets the values to `c`, sharing the record of `like` when it holds
+    // the same values bit for bit.
+    void setCurve(const StakeCurve& c, const TTD* like = nullptr)
+    {
+        if (like && like->curve_ && like->curve_->sameBits(c))
+            curve_ = like->curve_;
+        else if (c.sameBits(noCurve()))
+            curve_.reset();
+        else
+            curve_ = std::make_shared<StakeCurve>(c);
+    }
+    bool sharesCurveWith(const TTD& o) const { return curve_ && curve_ == o.curve_; }
+
     double Xct = kUnset, Yct = kUnset;   // left end of the section line
     double Xcp = kUnset, Ycp = kUnset;   // right end
-    QString Di, Desp;
+    // The vertex name (a main point's) and the description (a surveyed
+    // point's): most stakes have neither, and hold no texts for them.
+    const QString& Di() const { return texts_().Di; }
+    const QString& Desp() const { return texts_().Desp; }
+    void setDi(const QString& t)
+    {
+        if (texts_.made() || !t.isNull())
+            texts_.get().Di = t;
+    }
+    void setDesp(const QString& t)
+    {
+        if (texts_.made() || !t.isNull())
+            texts_.get().Desp = t;
+    }
     bool ND = false, TD = false, PG = false, TC = false, NC = false;
     bool CheckTD = false, CheckTN = false, TinhTD = false;
     double XtenT = 0, YtenT = 0;   // left name position
     double XtenP = 0, YtenP = 0;   // right name position
+
+private:
+    static const StakeCurve& noCurve()
+    {
+        static const StakeCurve none{};
+        return none;
+    }
+    std::shared_ptr<StakeCurve> curve_;
+    struct Texts {
+        QString Di, Desp;
+        bool operator==(const Texts&) const = default;
+    };
+    Piece<Texts> texts_;
 };
 using StakeList = std::vector<TTD>;
 

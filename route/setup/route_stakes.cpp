@@ -155,10 +155,10 @@ void atVertex(TTD& st, double bx, double by, double fx, double fy, double headin
     }
 }
 
-void copyCurve(const TAline& e, TTD& st)
+void copyCurve(const TAline& e, StakeCurve& c)
 {
-    st.Xd = e.Xd, st.Yd = e.Yd;
-    st.BK = e.BK, st.Ln = e.Ln, st.GocA = e.GocA, st.GocB = e.GocB;
+    c.Xd = e.Xd, c.Yd = e.Yd;
+    c.BK = e.BK, c.Ln = e.Ln, c.GocA = e.GocA, c.GocB = e.GocB;
 }
 
 TTD newStake(double x, double y, double Lt)
@@ -168,48 +168,121 @@ TTD newStake(double x, double y, double Lt)
     return t;
 }
 
-} // namespace
-
-void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st)
+// The stake's section ends and name positions, and its curve values in `cv`.
+void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, StakeCurve& cv)
 {
     const TAline& e = r[k];
-    st.Xd = e.Xd, st.Yd = e.Yd;
+    cv.Xd = e.Xd, cv.Yd = e.Yd;
     if (e.Cl) {
         const double a = Azimuth(e.l().x1, e.l().y1, e.l().x2, e.l().y2);
         const double Dv = PlaneDistance(st.x, st.y, e.l().x2, e.l().y2);
         if (Dv < 0.0051 && k + 1 < r.size() && r[k + 1].Cl) {
             atVertex(st, e.l().x1, e.l().y1, r[k + 1].l().x2, r[k + 1].l().y2, a, g);
-            if (!e.Di.isEmpty()) {
-                st.Di = e.Di, st.Ten = e.Di, st.PG = true;
+            if (!e.Di().isEmpty()) {
+                st.setDi(e.Di()), st.Ten = e.Di(), st.PG = true;
             }
-            st.BK = 0, st.GocA = e.GocA, st.GocB = e.GocB;
+            cv.BK = 0, cv.GocA = e.GocA, cv.GocB = e.GocB;
         } else {
             sides(st, a, g);
         }
         return;
     }
     if (e.CAc) {
-        copyCurve(e, st);
-        st.Xtd = e.AC().xb, st.Ytd = e.AC().yb, st.Xtc = e.AC().xe, st.Ytc = e.AC().ye;
-        st.Xtam = e.AC().Xtam, st.Ytam = e.AC().Ytam;
-        st.Ltd = e.Lt, st.Ltc = e.Lt + e.Le;
+        copyCurve(e, cv);
+        cv.Xtd = e.AC().xb, cv.Ytd = e.AC().yb, cv.Xtc = e.AC().xe, cv.Ytc = e.AC().ye;
+        cv.Xtam = e.AC().Xtam, cv.Ytam = e.AC().Ytam;
+        cv.Ltd = e.Lt, cv.Ltc = e.Lt + e.Le;
         const double c = Azimuth(st.x, st.y, e.AC().Xtam, e.AC().Ytam);
         // a left turn has its centre on the left
         sidesLeftAt(st, rightTurnArc(e) ? c + kPi : c, g);
         return;
     }
-    copyCurve(e, st);
+    copyCurve(e, cv);
     double x, y, h;
     if (isExit(r, k)) {
-        st.xnc = e.Pl().xnc, st.ync = e.Pl().ync, st.Lnc = e.Lt + e.Le, st.Lnd = e.Lt;
+        cv.xnc = e.Pl().xnc, cv.ync = e.Pl().ync, cv.Lnc = e.Lt + e.Le, cv.Lnd = e.Lt;
         exitPoint(e, st.Lt, &x, &y, &h);
     } else if (isEntry(r, k) && k + 2 < r.size()) {
-        st.xnd = e.Pl().xnd, st.ynd = e.Pl().ynd, st.Lnd = e.Lt;
+        cv.xnd = e.Pl().xnd, cv.ynd = e.Pl().ynd, cv.Lnd = e.Lt;
         entryPoint(e, st.Lt, &x, &y, &h);
     } else if (!alongPolyline(e.Pl(), e.Lt, st.Lt, &x, &y, &h)) {
         h = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Pl().xnc, e.Pl().ync);
     }
     sides(st, h, g);
+}
+
+} // namespace
+
+void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, const TTD* like)
+{
+    StakeCurve cv = st.curve();
+    completeStake(r, k, g, st, cv);
+    st.setCurve(cv, like);
+}
+
+ElementFinder::ElementFinder(const AlineList& route) : n_(route.size())
+{
+    // the ranges as the scan compares them
+    const auto lo = [&](size_t e) { return route[e].Lt - 1e-9; };
+    const auto hi = [&](size_t e) { return route[e].Lt + route[e].Le + 1e-9; };
+    // an element holds a chainage only when both ends are numbers in order
+    const auto holds = [&](size_t e) { return lo(e) <= hi(e); };
+    ends_.reserve(2 * n_);
+    for (size_t e = 0; e < n_; ++e)
+        if (holds(e))
+            ends_.push_back(lo(e)), ends_.push_back(hi(e));
+    std::sort(ends_.begin(), ends_.end());
+    ends_.erase(std::unique(ends_.begin(), ends_.end()), ends_.end());
+    if (ends_.empty() || n_ >= kNone)
+        return;
+    const size_t pieces = 2 * ends_.size() - 1;
+    element_.assign(pieces, kNone);
+    // each element, in list order, takes the pieces of its range that no
+    // earlier element took; `next` skips the pieces already taken
+    std::vector<uint32_t> next(pieces + 1);
+    for (size_t p = 0; p <= pieces; ++p)
+        next[p] = uint32_t(p);
+    const auto free = [&](size_t p) {
+        size_t r = p;
+        while (next[r] != r)
+            r = next[r];
+        while (next[p] != r) {
+            const size_t q = next[p];
+            next[p] = uint32_t(r);
+            p = q;
+        }
+        return r;
+    };
+    const auto at = [&](double v) { return size_t(std::lower_bound(ends_.begin(), ends_.end(), v) - ends_.begin()); };
+    for (size_t e = 0; e < n_; ++e) {
+        if (!holds(e))
+            continue;
+        const size_t last = 2 * at(hi(e));
+        for (size_t p = free(2 * at(lo(e))); p <= last; p = free(p)) {
+            element_[p] = uint32_t(e);
+            next[p] = uint32_t(p + 1);
+        }
+    }
+}
+
+size_t ElementFinder::find(double s) const
+{
+    if (element_.empty() || std::isnan(s))
+        return n_;
+    const size_t i = size_t(std::lower_bound(ends_.begin(), ends_.end(), s) - ends_.begin());
+    size_t p;
+    if (i < ends_.size() && ends_[i] == s)
+        p = 2 * i;
+    else if (i == 0 || i == ends_.size())
+        return n_;
+    else
+        p = 2 * i - 1;
+    return element_[p] == kNone ? n_ : element_[p];
+}
+
+bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading)
+{
+    return k < route.size() && pointOnElement(route, k, s, x, y, heading);
 }
 
 bool PointAtChainage(const AlineList& route, double s, double* x, double* y, double* heading)
@@ -240,7 +313,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
         if (near != taken.end() && *near < st.Lt + 1e-5 && std::fabs(*near - st.Lt) < 1e-5)
             return false;
         taken.insert(st.Lt);
-        CompleteStake(r, k, g, st);
+        CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back());
         out.push_back(std::move(st));
         return true;
     };
@@ -263,7 +336,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
                         t.TD = true;
             TTD p = newStake(e.AC().xm, e.AC().ym, e.Lt + e.Le / 2);
             p.PG = true;
-            p.Di = e.Di;
+            p.setDi(e.Di());
             add(p, k);
             TTD tc = newStake(e.AC().xe, e.AC().ye, e.Lt + e.Le);
             tc.TC = true;

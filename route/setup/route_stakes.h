@@ -9,6 +9,9 @@
 #include "route/setup/route_records.h"
 #include "route/setup/setup_settings.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace route_setup {
 
 // False when some stake has |Lt − L| < 1e-5.
@@ -29,12 +32,38 @@ struct StakeGeometry {
 // ≤ 0). Every stake has x, y, Lt and its section ends.
 StakeList TinhtoadochitietDTM(const AlineList& route, const StakeGeometry& g);
 
+// The element a chainage lies on: the first element in the list whose
+// closed range [Lt − 1e-9, Lt + Le + 1e-9] holds it, so a chainage on the
+// boundary of two elements goes to the earlier one. Made once for a route
+// (O(n log n)), each look-up O(log n), for any list: elements out of order,
+// overlapping, empty or with no numbers give the element the scan from the
+// first element would give.
+class ElementFinder {
+public:
+    explicit ElementFinder(const AlineList& route);
+    // The element's index, or the route's size when no element holds s.
+    size_t find(double s) const;
+
+private:
+    size_t n_ = 0;
+    // the distinct ends of the ranges, ascending; piece 2i is the chainage
+    // ends_[i], piece 2i + 1 the open stretch (ends_[i], ends_[i + 1])
+    std::vector<double> ends_;
+    std::vector<uint32_t> element_;   // the first element holding each piece, kNone for none
+    static constexpr uint32_t kNone = UINT32_MAX;
+};
+
 // The point at chainage s on the route, with the route's direction there;
-// false past either end.
+// false past either end. It scans the route: many look-ups find their
+// elements through an ElementFinder and take PointOnElement.
 bool PointAtChainage(const AlineList& route, double s, double* x, double* y, double* heading);
+// The point at chainage s on element k (false for k past the route).
+bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading);
 
 // Completes stake `st` standing on element k (its x, y, Lt set): the curve
-// data, section ends and name positions, as the stake sources do.
-void CompleteStake(const AlineList& route, size_t k, const StakeGeometry& g, TTD& st);
+// data, section ends and name positions, as the stake sources do. The curve
+// record of `like` (the stake before, as a rule) is shared when the values
+// are the same.
+void CompleteStake(const AlineList& route, size_t k, const StakeGeometry& g, TTD& st, const TTD* like = nullptr);
 
 } // namespace route_setup

@@ -124,34 +124,56 @@ bool LoadChainageFile(const QString& path, std::vector<ChainageStake>* out, bool
 StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g, std::vector<ChainageStake> chainages,
                                   std::vector<double>* outside)
 {
-    StakeList out;
-    out.reserve(chainages.size());
     std::stable_sort(chainages.begin(), chainages.end(),
                      [](const ChainageStake& a, const ChainageStake& b) { return a.Lt < b.Lt; });
-    for (const ChainageStake& c : chainages) {
-        if (!out.empty() && std::abs(out.back().Lt - c.Lt) < 1e-5)
+    // The chainages alone are kept while the stakes are made (a list of
+    // chainages has no names and no heights): the rows are let go before
+    // the stakes take their room.
+    const size_t n = chainages.size();
+    std::vector<double> lt(n);
+    for (size_t i = 0; i < n; ++i)
+        lt[i] = chainages[i].Lt;
+    const bool named = std::any_of(chainages.begin(), chainages.end(), [](const ChainageStake& c) { return !c.Ten.isNull(); });
+    const bool heights = std::any_of(chainages.begin(), chainages.end(),
+                                     [](const ChainageStake& c) { return c.h != 0 || std::signbit(c.h); });
+    std::vector<QString> names;
+    std::vector<double> h;
+    if (named) {
+        names.reserve(n);
+        for (ChainageStake& c : chainages)
+            names.push_back(std::move(c.Ten));
+    }
+    if (heights) {
+        h.reserve(n);
+        for (const ChainageStake& c : chainages)
+            h.push_back(c.h);
+    }
+    std::vector<ChainageStake>().swap(chainages);
+
+    StakeList out;
+    out.reserve(n);
+    const ElementFinder elements(route);
+    for (size_t i = 0; i < n; ++i) {
+        const double s = lt[i];
+        if (!out.empty() && std::abs(out.back().Lt - s) < 1e-5)
             continue;
         // the earlier element at a boundary
-        size_t k = route.size();
-        for (size_t e = 0; e < route.size(); ++e)
-            if (c.Lt >= route[e].Lt - 1e-9 && c.Lt <= route[e].Lt + route[e].Le + 1e-9) {
-                k = e;
-                break;
-            }
+        const size_t k = elements.find(s);
         TTD st;
         double heading = 0;
-        if (k == route.size() || !PointAtChainage(route, c.Lt, &st.x, &st.y, &heading)) {
+        if (!PointOnElement(route, k, s, &st.x, &st.y, &heading)) {
             if (outside)
-                outside->push_back(c.Lt);
+                outside->push_back(s);
             continue;
         }
-        st.Lt = c.Lt;
-        st.Ten = c.Ten;
-        st.h = c.h;
+        st.Lt = s;
+        if (named)
+            st.Ten = names[i];
+        st.h = heights ? h[i] : 0.0;
         st.TinhTD = true;
-        CompleteStake(route, k, g, st);
-        if (!c.Ten.isEmpty())
-            st.Ten = c.Ten;
+        CompleteStake(route, k, g, st, out.empty() ? nullptr : &out.back());
+        if (named && !names[i].isEmpty())
+            st.Ten = std::move(names[i]);
         out.push_back(std::move(st));
     }
     return out;

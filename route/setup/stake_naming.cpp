@@ -92,22 +92,23 @@ CurveTable Ganten(StakeList& stakes, bool byChainage, bool keepGiven)
         if (!t.PG)
             continue;
         TYTC row;
-        row.Di = t.Di;
-        row.lp = t.Lt, row.Xd = t.Xd, row.Yd = t.Yd, row.r = t.BK, row.l = t.Ln, row.gA = t.GocA, row.gB = t.GocB;
-        row.Hr = t.GocB > kPi ? QStringLiteral("P") : t.GocB < kPi ? QStringLiteral("T") : QString();
+        row.Di = t.Di();
+        const StakeCurve& c = t.curve();
+        row.lp = t.Lt, row.Xd = c.Xd, row.Yd = c.Yd, row.r = c.BK, row.l = c.Ln, row.gA = c.GocA, row.gB = c.GocB;
+        row.Hr = c.GocB > kPi ? QStringLiteral("P") : c.GocB < kPi ? QStringLiteral("T") : QString();
         table.push_back(row);
-        if (t.BK <= 0) {
-            t.Ten = t.Di;
+        if (t.curve().BK <= 0) {
+            t.Ten = t.Di();
             continue;
         }
-        const QString s = t.Di.mid(1);
+        const QString s = t.Di().mid(1);
         t.Ten = QStringLiteral("P") + s;
         int j = i - 1;
         while (j >= 0 && !stakes[size_t(j)].TD)
             --j;
         if (j >= 0) {
             stakes[size_t(j)].Ten = QStringLiteral("TD") + s;
-            if (t.Ln > 0) {
+            if (t.curve().Ln > 0) {
                 int m = j - 1;
                 while (m >= 0 && !stakes[size_t(m)].ND)
                     --m;
@@ -120,7 +121,7 @@ CurveTable Ganten(StakeList& stakes, bool byChainage, bool keepGiven)
             ++j;
         if (j < n) {
             stakes[size_t(j)].Ten = QStringLiteral("TC") + s;
-            if (t.Ln > 0) {
+            if (t.curve().Ln > 0) {
                 int m = j + 1;
                 while (m < n && !stakes[size_t(m)].NC)
                     ++m;

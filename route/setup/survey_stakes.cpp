@@ -63,9 +63,9 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
             const QString desc = p.C;
             const bool vertex = snapToVertex(r, &k, &fx, &fy, &Lt, e);
             TTD st = fromPoint(fx, fy, Lt, p);
-            CompleteStake(r, k, g, st);
+            CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back());
             if (vertex)
-                st.Desp = desc, st.Ten = desc;
+                st.setDesp(desc), st.Ten = desc;
             out.push_back(std::move(st));
             continue;
         }
@@ -79,7 +79,7 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
         if (kv < r.size()) {
             TTD st = fromPoint(r[kv].l().x2, r[kv].l().y2, r[kv].Lt + r[kv].Le, p);
             CompleteStake(r, kv, g, st);
-            st.Desp = p.C, st.Ten = p.C;
+            st.setDesp(p.C), st.Ten = p.C;
             out.push_back(std::move(st));
         } else if (PlaneDistance(p.x, p.y, sx, sy) <= e) {
             TTD st = fromPoint(sx, sy, first.Lt, p);
@@ -130,9 +130,10 @@ void CheckYTC(StakeList& stakes, const AlineList& route, double e)
         if (!best)
             return;
         best->*f = true;
-        best->Di = el.Di;
-        best->Xd = el.Xd, best->Yd = el.Yd;
-        best->BK = el.BK, best->Ln = el.Ln, best->GocA = el.GocA, best->GocB = el.GocB;
+        best->setDi(el.Di());
+        StakeCurve& c = best->editCurve();
+        c.Xd = el.Xd, c.Yd = el.Yd;
+        c.BK = el.BK, c.Ln = el.Ln, c.GocA = el.GocA, c.GocB = el.GocB;
     };
     for (size_t k = 0; k < route.size(); ++k) {
         const TAline& el = route[k];
@@ -356,7 +357,8 @@ void TinhdocaoTNDLDiem(StakeList& stakes, SurveyPointList& tn, const SectionPoin
             TTD& prev = stakes[i - 1];
             const double g = st.Lt - prev.Lt;
             double cL = 0, cR = 0;
-            if (prev.CheckTN && st.BK > 0 && st.BK == prev.BK && o.largestHalfWidth + g > st.BK) {
+            const double bk = st.curve().BK;
+            if (prev.CheckTN && bk > 0 && bk == prev.curve().BK && o.largestHalfWidth + g > bk) {
                 double X, Y;
                 if (!prev.sec().st.empty() && lineCrossing(prev.x, prev.y, prev.Xct, prev.Yct, st.x, st.y, st.Xct, st.Yct, &X, &Y)) {
                     cL = PlaneDistance(X, Y, st.x, st.y);

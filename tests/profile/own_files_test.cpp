@@ -1,6 +1,7 @@
 #include "profile_fixture.h"
 
 #include "profile/editor/profile_files.h"
+#include "profile/editor/nova_files.h"
 
 #include "common/a_string_list.h"
 
@@ -297,4 +298,66 @@ TEST(DcxFile, CumulativeChainageEntryIsAppliedOnceOnReading)
     ASSERT_TRUE(LoadFileDCXX(*d, path, 2, &f));
     EXPECT_DOUBLE_EQ(d->ListTDTN[2].lt, 125);
     EXPECT_EQ(d->GridTracdoc.cell(kColLt, 2), QStringLiteral("125"));
+}
+
+TEST(DcfxFile, AFileReadIntoADocumentThatHeldStakesShowsOnlyItsOwnSections)
+{
+    // The first file's stakes have sections, the second's none: read one
+    // after the other into one document, every stake holds the rows a read
+    // of the second alone gives it (blank), and the document saved is the
+    // second file, in each reader that takes a stake of the document again.
+    struct Reader {
+        const char* ext;
+        bool measured;
+        void (*save)(ProfileDocument&, const QString&);
+        bool (*load)(ProfileDocument&, const QString&, ReadFaults*);
+    };
+    const Reader readers[] = {
+        {"dcfx", false, [](ProfileDocument& d, const QString& p) { SaveFileTDTN(d, p); },
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileTDTN(d, p, f); }},
+        {"dcx3", true, [](ProfileDocument& d, const QString& p) { SaveFileDCXX(d, p, 3); },
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileDCXX(d, p, 3, f); }},
+        {"ntd", false, [](ProfileDocument& d, const QString& p) { SaveToFileNTD(d, p, 2); },
+         [](ProfileDocument& d, const QString& p, ReadFaults* f) { return LoadFileNTD(d, p, f); }},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.ext);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.") + r.ext),
+                      second = dir.filePath(QStringLiteral("second.") + r.ext);
+        {
+            ProfileDocument a;
+            a.settings.sComboBox1 = 2; // layout 3
+            fillRoute(a, r.measured);
+            r.save(a, first);
+            ProfileDocument b;
+            b.settings.sComboBox1 = 2;
+            typeStake(b, 1, "B1", "100", "20");
+            typeStake(b, 2, "B2", "120", "21");
+            typeStake(b, 3, "B3", "140", "22");
+            r.save(b, second);
+        }
+        ProfileDocument start;
+        start.settings.sComboBox1 = 2;
+        auto d = NewDocumentLike(start), alone = NewDocumentLike(start);
+        ReadFaults f;
+        ASSERT_TRUE(r.load(*d, first, &f));
+        ASSERT_GT(d->ListTDTN[1].LIT.size() + d->ListTDTN[1].LITC.size(), 2);
+        ASSERT_TRUE(r.load(*d, second, &f));
+        ASSERT_TRUE(r.load(*alone, second, &f));
+        ASSERT_EQ(d->stakeCount(), alone->stakeCount());
+        // the rows below the headings (the headings follow the document's
+        // distance kind, which a read of this file leaves as it was)
+        for (int k = 1; k < d->stakeCount(); ++k) {
+            const TTDTN &s = d->ListTDTN[size_t(k)], &t = alone->ListTDTN[size_t(k)];
+            EXPECT_EQ(s.LIT.mid(1), t.LIT.mid(1)) << "stake " << k;
+            EXPECT_EQ(s.LIP.mid(1), t.LIP.mid(1)) << "stake " << k;
+            EXPECT_EQ(s.LITC.mid(1), t.LITC.mid(1)) << "stake " << k;
+            EXPECT_EQ(s.LIPC.mid(1), t.LIPC.mid(1)) << "stake " << k;
+        }
+        const QString saved = dir.filePath(QStringLiteral("saved.") + r.ext), once = dir.filePath(QStringLiteral("once.") + r.ext);
+        r.save(*d, saved);
+        r.save(*alone, once);
+        EXPECT_EQ(linesOf(saved).join('\n').toStdString(), linesOf(once).join('\n').toStdString());
+    }
 }

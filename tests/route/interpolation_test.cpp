@@ -641,6 +641,191 @@ TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
     EXPECT_EQ(ParseSta(readLines(dir.filePath(QStringLiteral("Ra.sta")))), (std::vector<double>{40, 200}));
 }
 
+// The element the stake sources took before the finder: the first element
+// whose closed range holds the chainage.
+size_t scannedElement(const AlineList& route, double s)
+{
+    for (size_t e = 0; e < route.size(); ++e)
+        if (s >= route[e].Lt - 1e-9 && s <= route[e].Lt + route[e].Le + 1e-9)
+            return e;
+    return route.size();
+}
+
+AlineList ranges(std::initializer_list<std::pair<double, double>> ltLe)
+{
+    AlineList r;
+    for (const auto& [lt, le] : ltLe) {
+        TAline a;
+        a.Cl = 1, a.Lt = lt, a.Le = le;
+        a.l = line(0, lt, 0, lt + le);
+        r.push_back(a);
+    }
+    return r;
+}
+
+TEST(InterpolationStakes, TheElementFinderPicksTheElementOfTheScanAtEndsAndOnEqualChainages)
+{
+    const double nan = std::nan(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        AlineList route;
+        std::vector<std::pair<double, size_t>> at;   // chainage, element (99: none)
+    };
+    const std::vector<Case> cases{
+        {"in order", ranges({{0, 100}, {100, 150}, {250, 150}}),
+         {{0, 0}, {-1e-9, 0}, {-2e-9, 99}, {50, 0}, {100, 0}, {100 + 1e-9, 0}, {100 + 2e-9, 1}, {250, 1},
+          {250.0000001, 2}, {400, 2}, {400 + 1e-9, 2}, {400.000001, 99}, {-0.0, 0}}},
+        {"a zero length between", ranges({{0, 100}, {100, 0}, {100, 50}}), {{100, 0}, {100.0000001, 2}, {150, 2}}},
+        {"the same element twice", ranges({{0, 100}, {0, 100}}), {{0, 0}, {100, 0}}},
+        {"overlapping", ranges({{0, 100}, {50, 100}, {20, 10}}), {{25, 0}, {100, 0}, {120, 1}, {150, 1}}},
+        {"out of order", ranges({{200, 100}, {0, 100}, {100, 100}}), {{50, 1}, {100, 1}, {150, 2}, {200, 0}, {250, 0}}},
+        {"a negative length holds nothing", ranges({{100, -50}, {0, 200}}), {{75, 1}, {100, 1}, {120, 1}}},
+        {"no numbers", ranges({{nan, 10}, {0, nan}, {0, 10}}), {{5, 2}, {nan, 99}}},
+        {"infinities", ranges({{0, inf}, {-inf, 10}}), {{1e300, 0}, {inf, 0}, {-1e300, 99}, {-inf, 1}}},
+        {"nested inside a later one", ranges({{40, 10}, {0, 100}}), {{40, 0}, {45, 0}, {39, 1}, {51, 1}}},
+        {"no elements", {}, {{0, 99}}},
+    };
+    for (const Case& c : cases) {
+        const ElementFinder f(c.route);
+        for (const auto& [s, want] : c.at) {
+            const size_t expected = want == 99 ? c.route.size() : want;
+            EXPECT_EQ(f.find(s), expected) << c.what << " at " << s;
+            EXPECT_EQ(scannedElement(c.route, s), expected) << c.what << " at " << s;
+        }
+    }
+}
+
+TEST(InterpolationStakes, TheElementFinderAgreesWithTheScanOnRandomRoutes)
+{
+    std::mt19937 rng(80);
+    std::uniform_int_distribution<int> small(-3, 30), pick(0, 99);
+    size_t looked = 0, held = 0;
+    for (int round = 0; round < 2000; ++round) {
+        AlineList r;
+        const bool chained = round % 2 == 0;   // one element after another, as a route is
+        double at = small(rng);
+        const int n = 1 + round % 40;
+        for (int e = 0; e < n; ++e) {
+            TAline a;
+            a.Cl = 1;
+            const int k = pick(rng);
+            a.Lt = chained ? at : small(rng) * (k < 50 ? 1.0 : 0.25);
+            a.Le = k < 5 ? 0.0 : k < 8 ? -small(rng) : k < 10 ? std::nan("") : small(rng) * 0.5;
+            if (k == 11)
+                a.Lt = std::nan("");
+            if (chained && std::isfinite(a.Le))
+                at += a.Le;
+            r.push_back(a);
+        }
+        const ElementFinder f(r);
+        std::vector<double> probes;
+        for (const TAline& a : r)
+            for (double v : {a.Lt, a.Lt + a.Le})
+                for (double d : {0.0, 1e-9, -1e-9, 2e-9, -2e-9, 1e-7, -1e-7})
+                    probes.push_back(v + d);
+        for (int i = 0; i < 50; ++i)
+            probes.push_back(std::uniform_real_distribution<double>(-5, 40)(rng));
+        for (double s : probes) {
+            const size_t want = scannedElement(r, s);
+            ASSERT_EQ(f.find(s), want) << "round " << round << " at " << s;
+            ++looked, held += want < r.size();
+        }
+    }
+    EXPECT_GT(held, looked / 2);
+}
+
+TEST(InterpolationStakes, StakesOnALongWindingRouteLieOnTheElementsTheScanPicks)
+{
+    // straights and arcs one after another, stakes at every element end
+    // and between: each stake where the scan's element puts it
+    AlineList r;
+    double x = 0, y = 0, L = 0;
+    for (int k = 0; k < 60; ++k) {
+        TAline a;
+        if (k % 2 == 0) {
+            a.Cl = 1;
+            a.l = line(x, y, x + 30, y + 40);
+            a.Le = 50;
+            x += 30, y += 40;
+        } else {
+            // a half turn of radius 10 about a centre to the east
+            a.CAc = 1;
+            TArc c;
+            c.r = 10, c.Xtam = x, c.Ytam = y + 10;
+            c.xb = x, c.yb = y, c.xm = x + 10, c.ym = y + 10, c.xe = x, c.ye = y + 20;
+            c.l = kPi * 10;
+            a.AC = c;
+            a.Le = c.l;
+            y += 20;
+        }
+        a.Xd = x, a.Yd = y, a.Lt = L;
+        L += a.Le;
+        r.push_back(a);
+    }
+    std::vector<ChainageStake> c;
+    for (const TAline& a : r)
+        for (double s : {a.Lt, a.Lt + a.Le / 3, a.Lt + a.Le, a.Lt + a.Le + 5e-10})
+            c.push_back({QString(), s, 0});
+    std::vector<double> outside;
+    const StakeList st = TinhtoadochitietLoadiem(r, geometry(), c, &outside);
+    EXPECT_TRUE(outside.empty());
+    ASSERT_GT(st.size(), 100u);
+    for (const TTD& t : st) {
+        const size_t k = scannedElement(r, t.Lt);
+        double px, py, h;
+        ASSERT_TRUE(PointOnElement(r, k, t.Lt, &px, &py, &h));
+        EXPECT_EQ(t.x, px) << t.Lt;
+        EXPECT_EQ(t.y, py) << t.Lt;
+        double qx, qy, qh;
+        ASSERT_TRUE(PointAtChainage(r, t.Lt, &qx, &qy, &qh));
+        EXPECT_EQ(qx, px);
+        EXPECT_EQ(qh, h);
+    }
+}
+
+TEST(InterpolationStakes, AMillionChainagesOnARouteOfTenThousandElementsLieWhereTheScanPutsThem)
+{
+    // straights and half turns in turn, 10^6 chainages spread over them
+    // with every element end among them: each stake on the element the
+    // scan from the first element picks (every 1,009th compared)
+    AlineList r;
+    double x = 0, y = 0, L = 0;
+    for (int k = 0; k < 10000; ++k) {
+        TAline a;
+        if (k % 2 == 0) {
+            a.Cl = 1;
+            a.l = line(x, y, x + 30, y + 40);
+            a.Le = 50;
+            x += 30, y += 40;
+        } else {
+            a.CAc = 1;
+            a.AC = TArc{x, y, x + 10, y + 10, x, y + 20, 10, kPi * 10, x, y + 10};
+            a.Le = kPi * 10;
+            y += 20;
+        }
+        a.Xd = x, a.Yd = y, a.Lt = L;
+        L += a.Le;
+        r.push_back(a);
+    }
+    constexpr int n = 1000000;
+    std::vector<ChainageStake> c;
+    c.reserve(n + r.size());
+    for (int i = 0; i < n; ++i)
+        c.push_back({QString(), L * i / n, 0});
+    for (const TAline& a : r)
+        c.push_back({QString(), a.Lt + a.Le, 0});
+    std::vector<double> outside;
+    const StakeList st = TinhtoadochitietLoadiem(r, geometry(), std::move(c), &outside);
+    EXPECT_TRUE(outside.empty());
+    ASSERT_GT(st.size(), size_t(n));
+    for (size_t i = 0; i < st.size(); i += 1009) {
+        double px, py, h;
+        ASSERT_TRUE(PointOnElement(r, scannedElement(r, st[i].Lt), st[i].Lt, &px, &py, &h)) << i;
+        ASSERT_EQ(st[i].x, px) << i;
+        ASSERT_EQ(st[i].y, py) << i;
+    }
+}
+
 TEST(InterpolationStakes, AChainageListOfAMillionRowsIsStakedWholeAndWrittenBackTheSame)
 {
     // 10^6 chainages written last first, with a blank line and two lines
@@ -680,6 +865,56 @@ TEST(InterpolationStakes, AChainageListOfAMillionRowsIsStakedWholeAndWrittenBack
         ASSERT_NEAR(st[i].x, st[i].Lt * std::cos(0.6), 1e-6) << i;
         ASSERT_NEAR(st[i].y, st[i].Lt * std::sin(0.6), 1e-6) << i;
         ASSERT_FALSE(st[i].sec.made()) << i;
+        // the element's curve values held once for all its stakes
+        ASSERT_TRUE(st[i].sharesCurveWith(st[0])) << i;
     }
     EXPECT_EQ(StaLines(st), sorted);
+}
+
+TEST(InterpolationStakes, AStakeEditedOrCopiedKeepsItsCurveValuesApartFromTheOthers)
+{
+    // stakes on one arc share its values; one edited gets its own and the
+    // others keep theirs, a copied list edited leaves the first as it was
+    AlineList r;
+    TAline a;
+    a.CAc = 1;
+    TArc c;
+    c.r = 100, c.Xtam = 0, c.Ytam = 100, c.xb = 0, c.yb = 0, c.xm = 100, c.ym = 100, c.xe = 0, c.ye = 200;
+    c.l = kPi * 100;
+    a.AC = c;
+    a.Le = c.l, a.Lt = 0, a.Xd = 200, a.Yd = 100, a.BK = 100, a.GocA = 0.5, a.GocB = 5.5;
+    r.push_back(a);
+    std::vector<ChainageStake> ch;
+    for (int i = 0; i < 10; ++i)
+        ch.push_back({QString(), 10.0 * i, 0});
+    std::vector<double> outside;
+    StakeList st = TinhtoadochitietLoadiem(r, geometry(), ch, &outside);
+    ASSERT_EQ(st.size(), 10u);
+    for (const TTD& t : st) {
+        EXPECT_TRUE(t.sharesCurveWith(st[0]));
+        EXPECT_EQ(t.curve().BK, 100);
+        EXPECT_EQ(t.curve().Xtam, 0);
+        EXPECT_EQ(t.curve().Ytam, 100);
+        EXPECT_EQ(t.curve().Ltc, c.l);
+        EXPECT_EQ(t.curve().GocB, 5.5);
+    }
+    const StakeList copy = st;
+    st[3].editCurve().BK = 250;
+    EXPECT_EQ(st[3].curve().BK, 250);
+    EXPECT_EQ(st[3].curve().Xtam, 0);
+    EXPECT_FALSE(st[3].sharesCurveWith(st[2]));
+    EXPECT_EQ(st[2].curve().BK, 100);
+    EXPECT_EQ(copy[3].curve().BK, 100);
+    st[3].editCurve().Ln = 30;   // its own now: edited in place
+    EXPECT_EQ(st[3].curve().BK, 250);
+    EXPECT_EQ(st[4].curve().Ln, 0);
+    // a stake with a value of the same number but another sign keeps its own
+    TTD z = st[0];
+    StakeCurve v = z.curve();
+    v.Lnd = -0.0;
+    z.setCurve(v, &st[0]);
+    EXPECT_FALSE(z.sharesCurveWith(st[0]));
+    EXPECT_TRUE(std::signbit(z.curve().Lnd));
+    z.setCurve(st[1].curve(), &st[1]);
+    EXPECT_TRUE(z.sharesCurveWith(st[1]));
 }

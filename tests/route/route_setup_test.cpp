@@ -122,7 +122,7 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
     for (size_t i = 0; i < r.size(); ++i) {
         EXPECT_EQ(back[i].Cl, r[i].Cl);
         EXPECT_EQ(back[i].CAc, r[i].CAc);
-        EXPECT_EQ(back[i].Di, r[i].Di);
+        EXPECT_EQ(back[i].Di(), r[i].Di());
         EXPECT_NEAR(back[i].Lt, r[i].Lt, 1e-9);
         EXPECT_NEAR(back[i].Le, r[i].Le, 1e-9);
         EXPECT_NEAR(back[i].GocB, r[i].GocB, 1e-12);
@@ -181,10 +181,10 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
         ASSERT_FALSE(e.AC.made() || e.l.made() || e.Pl.made()) << i;
         // the last eleven have no whole block (the empty line after the
         // last newline is the file's last), so no name
-        ASSERT_EQ(e.Di, i + 12 <= r.size() ? QStringLiteral("ARC") : QString()) << i;
+        ASSERT_EQ(e.Di(), i + 12 <= r.size() ? QStringLiteral("ARC") : QString()) << i;
         ASSERT_EQ(e.AC().r, 0);
     }
-    EXPECT_TRUE(r[0].Di.isSharedWith(r[999].Di));
+    EXPECT_TRUE(r[0].sharesDiWith(r[999]));
     EXPECT_FALSE(start.hasPoint);
 
     // A whole block still makes its piece, and what is read from the file
@@ -305,9 +305,9 @@ TEST(RouteSetupBuild, BendBetweenStraightsIsNamed)
         EXPECT_EQ(r[1].Lt, 100);
         EXPECT_NEAR(r[0].GocB, 3 * kPi / 2, 1e-12);
         EXPECT_NEAR(r[0].GocA, kPi / 2, 1e-12);
-        EXPECT_EQ(r[0].Di, QStringLiteral("D1"));
+        EXPECT_EQ(r[0].Di(), QStringLiteral("D1"));
         EXPECT_EQ(r[0].Xd, 100);
-        EXPECT_EQ(r[1].Di, QString());
+        EXPECT_EQ(r[1].Di(), QString());
         EXPECT_EQ(r[1].GocA, kPi);
         EXPECT_EQ(r[1].l().x2, 100);
         EXPECT_EQ(r[1].l().y2, 100);
@@ -317,9 +317,9 @@ TEST(RouteSetupBuild, BendBetweenStraightsIsNamed)
     EXPECT_NEAR(r[1].Xd, 200, 1e-9);   // where the two tangents meet
     EXPECT_NEAR(r[1].Yd, 0, 1e-9);
     EXPECT_GT(r[1].GocB, kPi);
-    EXPECT_EQ(r[1].Di, QStringLiteral("D1"));
+    EXPECT_EQ(r[1].Di(), QStringLiteral("D1"));
     EXPECT_EQ(r[1].BK, 100);
-    EXPECT_TRUE(r[0].Di.isEmpty());
+    EXPECT_TRUE(r[0].Di().isEmpty());
     // nothing at the start point
     PickedPieces far;
     far.ListTline = {line(0, 2e-5, 100, 0)};
@@ -508,7 +508,9 @@ TEST(RouteSetupNames, MainPointsInBothModes)
         for (int i = 0; i < 9; ++i)
             st[size_t(i)].Lt = lts[i];
         st[2].ND = true, st[3].TD = true, st[4].PG = true, st[5].TC = true, st[6].NC = true;
-        st[4].Di = QStringLiteral("D3"), st[4].BK = 200, st[4].Ln = 15, st[4].GocB = 4, st[4].GocA = 2.5;
+        st[4].setDi(QStringLiteral("D3"));
+        StakeCurve& c = st[4].editCurve();
+        c.BK = 200, c.Ln = 15, c.GocB = 4, c.GocA = 2.5;
         const CurveTable t = Ganten(st, byChainage);
         EXPECT_EQ(st[2].Ten, QStringLiteral("ND3"));
         EXPECT_EQ(st[3].Ten, QStringLiteral("TD3"));
@@ -716,8 +718,8 @@ TEST(RouteSetupCurves, ClosedCurveInVn2000CoordinatesIsPickedWhole)
     const AlineList r = LytrinhdauAliment(p, N0, E0, 0).route;
     ASSERT_EQ(r.size(), 5u);
     EXPECT_EQ(r[2].CAc, 1);
-    EXPECT_EQ(r[1].Di, QStringLiteral("D1"));
-    EXPECT_EQ(r[3].Di, QStringLiteral("D1"));
+    EXPECT_EQ(r[1].Di(), QStringLiteral("D1"));
+    EXPECT_EQ(r[3].Di(), QStringLiteral("D1"));
     EXPECT_NEAR(r[2].Ln, 40, 0.01);
     EXPECT_NEAR(r[2].Xd, N0 + 400, 1e-3);   // the apex found again
     EXPECT_NEAR(r[2].Yd, E0 + 150, 1e-3);

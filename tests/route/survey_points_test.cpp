@@ -174,8 +174,8 @@ TEST(SurveyStakes, CentrelinePointsBecomeStakes)
     EXPECT_NEAR(s[1].h, 10.2, 1e-12);
     EXPECT_NEAR(s[1].ds, 0.02, 1e-9);
     EXPECT_TRUE(s[2].PG);
-    EXPECT_EQ(s[2].Di, r[0].Di);
-    EXPECT_EQ(s[2].Desp, QStringLiteral("d"));
+    EXPECT_EQ(s[2].Di(), r[0].Di());
+    EXPECT_EQ(s[2].Desp(), QStringLiteral("d"));
     EXPECT_NEAR(s[2].Lt, 100, 1e-9);
     // the section line of the vertex stake lies on the bisector
     EXPECT_NEAR(Azimuth(s[2].x, s[2].y, s[2].Xcp, s[2].Ycp), 3 * kPi / 4, 1e-9);
@@ -212,7 +212,7 @@ TEST(SurveyStakes, CurveMainPointsFlagTheirNearestStake)
     EXPECT_TRUE(s[2].PG);
     EXPECT_EQ(s[2].h, 12.5);
     EXPECT_NEAR(s[2].Lt, arcStart + arcLength / 2, 1e-6);
-    EXPECT_EQ(s[2].Di, r[1].Di);
+    EXPECT_EQ(s[2].Di(), r[1].Di());
     EXPECT_TRUE(s[3].TC);
     EXPECT_FALSE(s[0].TD || s[0].PG || s[0].TC || s[4].TD || s[4].PG || s[4].TC);
 }
@@ -296,7 +296,7 @@ TEST(SurveySections, InnerSideOfATightCurveOrderedOutwards)
     for (int i = 0; i < 6; ++i) {
         TTD t;
         const double a = i * 5.0 / 30;
-        t.x = 30 * std::cos(a), t.y = 30 * std::sin(a), t.Lt = i * 5.0, t.h = 10, t.BK = 30;
+        t.x = 30 * std::cos(a), t.y = 30 * std::sin(a), t.Lt = i * 5.0, t.h = 10, t.editCurve().BK = 30;
         t.Xcp = t.x - 150 * std::cos(a), t.Ycp = t.y - 150 * std::sin(a);
         t.Xct = t.x + 150 * std::cos(a), t.Yct = t.y + 150 * std::sin(a);
         s.push_back(t);

@@ -283,7 +283,7 @@ TEST_F(RouteSetupUi, TheRoadFromTangentsToLabelledStakes)
     route_setup::RouteSetup& u = routeSetup();
     ASSERT_EQ(u.ListAline.size(), 3u);
     EXPECT_EQ(u.ListAline[1].CAc, 1);
-    EXPECT_EQ(u.ListAline[1].Di, QStringLiteral("D1"));
+    EXPECT_EQ(u.ListAline[1].Di(), QStringLiteral("D1"));
     EXPECT_NEAR(u.ListAline[1].Xd, 300, 1e-6);
     EXPECT_NEAR(u.ListAline.back().endChainage(), 1000 + 200 + 50 * M_PI + 200, 1e-6);
     EXPECT_FALSE(u.ListTD.empty());
@@ -296,7 +296,7 @@ TEST_F(RouteSetupUi, TheRoadFromTangentsToLabelledStakes)
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_NEAR(back[i].Lt, u.ListAline[i].Lt, 1e-9);
         EXPECT_NEAR(back[i].endX(), u.ListAline[i].endX(), 1e-9);
-        EXPECT_EQ(back[i].Di, u.ListAline[i].Di);
+        EXPECT_EQ(back[i].Di(), u.ListAline[i].Di());
     }
 
     // names, ticks, chainage labels, apex and curve labels
