@@ -471,7 +471,8 @@ void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
 {
     // Refused before anything is drawn: a run of many cycles, or a scale of
     // fine steps, makes more objects than a drawing can hold and show.
-    if (const size_t n = SettlementChartEntities(run); n > kMaxSettlementChartEntities)
+    const size_t n = SettlementChartEntities(run);
+    if (n > kMaxSettlementChartEntities)
         platform::fail(QStringLiteral("Các biểu đồ lún cần khoảng %1 đối tượng, vượt quá %2 đối tượng của một lần vẽ: "
                                       "chọn \"Thang ghi\" lớn hơn hoặc vẽ ít chu kỳ, ít mốc hơn.")
                            .arg(n)
@@ -493,6 +494,8 @@ void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
     const platform::cad::Box before = cad.GetExtentRect();
     const platform::cad::EntityId first = cad.lastEntityId() + 1;
     cad.beginUndoGroup();
+    // the drawing's lists and the undo step grow once, to what the run draws
+    cad.reserveEntities(n);
     drawCharts(cad, run);
     if (before.valid()) {
         platform::cad::Box added;
@@ -501,6 +504,7 @@ void DrawSettlementCharts(CadDocument& cad, const SettlementRun& run)
                 added.add(cad.entityBox(id));
         if (added.valid()) {
             const double dx = before.maxX + kChartGap - added.minX;
+            cad.reserveUndoSteps(size_t(cad.lastEntityId() - first + 1));
             for (platform::cad::EntityId id = first; id <= cad.lastEntityId(); ++id)
                 if (cad.entity(id))
                     cad.EntityMove(id, dx, 0);

@@ -491,6 +491,14 @@ int DrawFeatures(cad::CadDocument& doc, const std::vector<TLineD>& lines, const 
     int lastPercent = entities ? -1 : 0;
     if (!entities)
         doc.beginUndoGroup();
+    {
+        // The drawing grows once to what the features draw: one object each,
+        // a named point two more with its marks, a filled ring its hatch.
+        size_t drawn = 0;
+        for (const TLineD& d : lines)
+            drawn += d.B.size() == 1 ? (options.pointMarks ? 3 : 1) : d.F && d.BOut && d.B.size() >= 3 ? 2 : 1;
+        doc.reserveEntities(drawn);
+    }
     try {
         const size_t n = lines.size();
         for (size_t i = 0; i < n; ++i) {

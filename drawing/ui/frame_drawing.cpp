@@ -258,8 +258,11 @@ TFrameDrawing::TFrameDrawing(QWidget* parent) : QFrame(parent), doc_(std::make_u
     connect(controller_, &CadController::OnCmdLBDown, this, [this](int command, int step, double* x, double* y, double* z) {
         drawing::toolProtocol().onCmdLBDown(*this, command, step, x, y, z);
     });
-    connect(controller_, &CadController::OnCmdFinish, this,
-            [this](int command) { drawing::toolProtocol().onCmdFinish(*this, command); });
+    connect(controller_, &CadController::OnCmdFinish, this, [this](int command) {
+        drawing::toolProtocol().onCmdFinish(*this, command);
+        if (commandEndedHook())
+            commandEndedHook()(*this);
+    });
     connect(view_, &CadView::OnRegen, this, [this](int step, int percent, int) {
         Q_EMIT statusText(1, step == 0   ? QStringLiteral("Regen: 0%")
                              : step == 1 ? QStringLiteral("Regen: %1%").arg(percent)
@@ -380,7 +383,11 @@ bool TFrameDrawing::eventFilter(QObject* watched, QEvent* event)
             Q_EMIT statusText(0, QString());
             Q_EMIT statusText(1, QString());
             Q_EMIT statusText(2, QString());
-            if (!valueBox_->isWaiting())
+            // A tool's prompt stays while its command runs: under X the news
+            // that a dialog took the focus can come after a click there has
+            // started the tool, and the user must still see what is awaited.
+            // The command's end closes it; a note of no command goes now.
+            if (!valueBox_->isWaiting() && !(promptOfCommand_ && controller_->currentCommand() != 0))
                 closePrompt();
         }
         break;
@@ -583,6 +590,12 @@ std::function<void(TFrameDrawing&)>& TFrameDrawing::openedHook()
     return hook;
 }
 
+std::function<void(TFrameDrawing&)>& TFrameDrawing::commandEndedHook()
+{
+    static std::function<void(TFrameDrawing&)> hook;
+    return hook;
+}
+
 std::function<void(TFrameDrawing&, int, int)>& TFrameDrawing::mouseMoveHook()
 {
     static std::function<void(TFrameDrawing&, int, int)> hook;
@@ -607,9 +620,17 @@ void TFrameDrawing::showLoadSave(int mode, int step, int percent)
 
 // ---- the tools' host ----
 
-void TFrameDrawing::showPrompt(const QString& text) { prompt_->shownhapdc(text, bottomStrip()); }
+void TFrameDrawing::showPrompt(const QString& text)
+{
+    prompt_->shownhapdc(text, bottomStrip());
+    promptOfCommand_ = controller_->currentCommand() != 0;
+}
 
-void TFrameDrawing::closePrompt() { prompt_->hide(); }
+void TFrameDrawing::closePrompt()
+{
+    prompt_->hide();
+    promptOfCommand_ = false;
+}
 
 bool TFrameDrawing::showed() const { return prompt_->isVisible(); }
 

@@ -139,6 +139,9 @@ public:
     static std::function<void(TFrameDrawing&, int x, int y)>& mouseMoveHook();
     // Runs after a drawing file was opened in a frame.
     static std::function<void(TFrameDrawing&)>& openedHook();
+    // Runs when a command of the frame has ended, its tool's completion done
+    // (what a tool showed beside the cursor goes with it).
+    static std::function<void(TFrameDrawing&)>& commandEndedHook();
 
     // Marks what follows as the user's own change (the action module does,
     // around the commands it runs).
@@ -178,6 +181,7 @@ private:
     TFCmdView* prompt_ = nullptr;
     TNhapDC* valueBox_ = nullptr;
     bool userChanged_ = false;
+    bool promptOfCommand_ = false;   // the prompt was shown while a command ran
     int userInput_ = 0;
     bool stop_ = false;
     QList<QAction*> fileKeys_;   // Ctrl+O and Ctrl+S of a frame on its own

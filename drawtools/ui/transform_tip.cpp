@@ -36,6 +36,13 @@ TFViewCAD::TFViewCAD(QWidget* parent) : QFrame(parent, Qt::ToolTip | Qt::Framele
     resize(116, 19);
 }
 
+TFViewCAD::~TFViewCAD()
+{
+    // the main window owns the tip: a later main window makes its own
+    if (FViewCAD == this)
+        FViewCAD = nullptr;
+}
+
 void TFViewCAD::FviewerFormView(int X, int Y, const QString& Text)
 {
     Lbel->setText(Text);
@@ -92,5 +99,10 @@ void installCursorTip()
         // Beside the cursor, clear of it.
         const QPoint at = frame.mapToGlobal(QPoint(x, y)) + QPoint(40, 45);
         FViewCAD->FviewerFormView(at.x(), at.y(), text);
+    };
+    // The tip goes with its tool, not at the next move of the mouse.
+    TFrameDrawing::commandEndedHook() = [](TFrameDrawing&) {
+        if (FViewCAD)
+            FViewCAD->hide();
     };
 }

@@ -12,6 +12,7 @@ class TFViewCAD : public QFrame {
     Q_OBJECT
 public:
     explicit TFViewCAD(QWidget* parent = nullptr);
+    ~TFViewCAD() override;
     // Shows `Text` with the window's top-left corner at (X, Y) on the screen.
     void FviewerFormView(int X, int Y, const QString& Text);
     QLabel* Lbel = nullptr;
@@ -23,5 +24,6 @@ void CreateFViewCAD(QWidget* mainWindow);
 
 // The tip's prompt for a tool mode and the picks made so far; empty: no tip.
 QString cursorTipText(int toolMode, int clicks, bool finished);
-// Installs the frame's mouse-move hook that shows and closes the tip.
+// Installs the frame's hooks: a mouse move shows and closes the tip, the end
+// of a command closes it.
 void installCursorTip();

@@ -260,6 +260,28 @@ void CadDocument::applyCurrent(Entity& e) const
     e.lineweight = curLineweight_;
 }
 
+namespace {
+template <class T>
+void reserveMore(std::vector<T>& v, size_t n)
+{
+    if (v.capacity() - v.size() < n)
+        v.reserve(v.size() + n);
+}
+} // namespace
+
+void CadDocument::reserveEntities(size_t n)
+{
+    reserveMore(entities_, n);
+    reserveMore(boxes_, n);
+    if (bulk_)
+        return;   // a bulk load marks and records nothing
+    // the marks follow the entities (touch widens them to the entities' count)
+    if (dirtyMark_.capacity() < entities_.size() + n)
+        dirtyMark_.reserve(entities_.size() + n);
+    reserveMore(dirty_, n);
+    undo_.reserve(n);
+}
+
 EntityId CadDocument::addEntity(Entity e)
 {
     e.id = EntityId(entities_.size() + 1);

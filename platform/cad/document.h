@@ -76,6 +76,16 @@ public:
     EntityId GetNextEntity(EntityId after) const;        // creation order; 0 at the end
     void forEachEntity(const std::function<void(const Entity&)>& fn) const;
 
+    // Room for `n` more entities, their boxes and index marks, and the undo
+    // records of their creation in the open undo group (none open: each
+    // creation is a step of its own, nothing to hold), so that a run which
+    // knows what it draws grows each list once, not by doubling. Nothing
+    // else changes; `n` is a hint, more or fewer may follow.
+    void reserveEntities(size_t n);
+    // Room for `n` more undo records in the open undo group (a run that
+    // changes that many entities of its own).
+    void reserveUndoSteps(size_t n) { undo_.reserve(n); }
+
     // Adds an entity as given (id, erased, selected are set here). Layer,
     // colour, line type and line weight are taken as given.
     EntityId addEntity(Entity e);

@@ -34,6 +34,15 @@ void UndoHistory::endGroup()
         undo_.pop_back();
 }
 
+void UndoHistory::reserve(size_t n)
+{
+    if (depth_ == 0 || !recording_ || replaying_ || undo_.empty())
+        return;
+    std::vector<Step>& steps = undo_.back().steps;
+    if (steps.capacity() - steps.size() < n)
+        steps.reserve(steps.size() + n);
+}
+
 bool UndoHistory::replay(std::deque<Group>& from, std::deque<Group>& to, bool undoing,
                          const std::function<void(Step&, bool)>& apply)
 {

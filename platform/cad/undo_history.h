@@ -37,6 +37,9 @@ public:
     // Steps between these make one group (nested pairs count as one).
     void beginGroup();
     void endGroup();
+    // Room for `n` more steps in the open group; nothing when none is open
+    // or nothing is recorded.
+    void reserve(size_t n);
     // Runs `apply` over the last group's steps, last first (undo) or in order
     // (redo), and moves the group to the other side; false when there is none.
     bool undo(const std::function<void(Step&, bool undoing)>& apply);

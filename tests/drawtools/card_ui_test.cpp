@@ -2,21 +2,27 @@
 // the drawing, the template and grade switches, and a run of five cards.
 
 #include "drawtools/ui/card_dialog.h"
+#include "drawtools/ui/transform_tip.h"
 #include "ui_form_tao_ghichudiem.h"
 
 #include "drawing/tool_protocol.h"
 #include "drawing/ui/frame_drawing.h"
+#include "drawing/ui/value_box.h"
 #include "platform/cad/controller.h"
 #include "platform/cad/document.h"
 #include "platform/cad/dxf.h"
 #include "platform/cad/tcvn3.h"
+#include "platform/cad/ui/cad_view.h"
 #include "platform/core/app_paths.h"
 #include "shell/main_form.h"
 #include "shell/services/page_frames.h"
 #include "shell/services/result_tabs.h"
 #include "support/ribbon_press.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -149,5 +155,53 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
     const std::vector<std::pair<double, double>> want{
         {2301000, 601000}, {2301000 - 140, 601000}, {2301000, 601185}, {2301000 - 140, 601185}, {2301000, 601370}};
     EXPECT_EQ(at, want);
+    window.reset();
+}
+
+TEST(CardDialog, TheToolsPromptsStayWhileItWaitsAndGoWhenTheCardsAreDrawn)
+{
+    QTemporaryDir dir;
+    TMainFormOptions o;
+    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
+    o.updateCheck = false;
+    auto window = std::make_unique<TMainForm>(o);
+    window->show();
+    window->selectPage(shell::PageDrawing);
+    ASSERT_TRUE(DrawingFrameMain->OpenFile(planWithFiveGpsPoints(dir.path())));
+    ActiveDrawingFrame = DrawingFrameMain;
+    pressRibbon(*window, QStringLiteral("MNVeghichudiem"));
+    ASSERT_NE(FTaoGhichudiem, nullptr);
+    ASSERT_NE(FViewCAD, nullptr);
+    FTaoGhichudiem->SupportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
+    FTaoGhichudiem->ui()->CMau->setCurrentIndex(1);
+    FTaoGhichudiem->CMauChange();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    DrawingFrameMain->view()->setFocus();
+    ASSERT_TRUE(DrawingFrameMain->view()->hasFocus());
+
+    // "Vẽ sơ họa mốc" starts the tool; the news of the dialog's focus comes after.
+    FTaoGhichudiem->OKClick();
+    ASSERT_EQ(drawing::toolProtocol().activeMode(DrawingFrameMain), 5552);
+    const QString wanted = QStringLiteral("Kích chuột trái chọn điểm đầu vẽ sơ họa mốc...");
+    FTaoGhichudiem->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == FTaoGhichudiem; }));
+    ASSERT_FALSE(DrawingFrameMain->view()->hasFocus());
+    EXPECT_TRUE(DrawingFrameMain->showed());
+    EXPECT_EQ(DrawingFrameMain->promptWindow()->text(), wanted);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }));
+    cad::CadController& c = *DrawingFrameMain->controller();
+    c.mouseMoveDrawing(601000, 2301000, 0, 0);
+    EXPECT_TRUE(FViewCAD->isVisible());
+    EXPECT_EQ(FViewCAD->Lbel->text(), wanted);
+    EXPECT_TRUE(DrawingFrameMain->showed());
+
+    // The click draws the cards and ends the tool: both prompts go at once.
+    c.lbDown(601000, 2301000, 0);
+    EXPECT_GE(DrawingFrameMain->document()->GetBlockByName("GhichudiemGPS-HE"), 0);
+    EXPECT_EQ(drawing::toolProtocol().activeMode(DrawingFrameMain), 0);
+    EXPECT_FALSE(DrawingFrameMain->showed());
+    EXPECT_FALSE(FViewCAD->isVisible()) << "the cursor's prompt stays after the cards are drawn";
     window.reset();
 }

@@ -1,6 +1,7 @@
 // Photographs the drawing transformation form, the cursor tip, the card
 // dialog or a plan with five cards in a skin (run under Xvfb):
-//   drawtools_screenshot <skin> <form|formct|tip|dialog|cards|card> <width> <height> <out.png>
+//   drawtools_screenshot <skin> <form|formct|tip|dialog|cards|card|waiting> <width> <height> <out.png>
+// ("waiting": the card tool waits for the first card's place, the dialog in front.)
 
 #include "drawtools/ui/card_dialog.h"
 #include "drawtools/ui/transform_form.h"
@@ -101,6 +102,10 @@ int main(int argc, char** argv)
             FTaoGhichudiem->SupportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
             FTaoGhichudiem->ui()->CMau->setCurrentIndex(1);
             FTaoGhichudiem->CMauChange();
+            if (what == "waiting") {
+                FTaoGhichudiem->OKClick();
+                FTaoGhichudiem->activateWindow();
+            }
             if (what == "cards" || what == "card") {
                 FTaoGhichudiem->ui()->ENGUOILAP->setText(QStringLiteral("Nguyễn Văn An"));
                 FTaoGhichudiem->ui()->ETI->setText(QStringLiteral("Đà Nẵng"));

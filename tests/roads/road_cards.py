@@ -177,12 +177,16 @@ def draw_cards(r, d, at, what):
     if ok is None:
         raise Fail('the card dialog has no "Vẽ sơ họa mốc"')
     r.press(ok)
+    # The tool's prompt stands until the place is clicked, whenever the news of the dialog's
+    # focus comes; the screen as the user sees it before the click is kept.
     if not r.wait_until('the card place prompt', lambda: 'vẽ sơ họa mốc' in prompt(r), 4):
-        # The drawing closes its prompt when its view loses the focus, and that news may come
-        # after the press that started the tool: the place is clicked all the same, and the
-        # cards on disk tell whether the tool ran.
-        r.shot('after-ok-%s' % what)
-        r.notes.append('after "Vẽ sơ họa mốc" (%s) the command line read "%s"' % (what, prompt(r)))
+        raise Fail('after "Vẽ sơ họa mốc" (%s) the command line reads "%s", not what the tool waits for' % (
+            what, prompt(r)))
+    r.sleep(0.8)
+    if 'vẽ sơ họa mốc' not in prompt(r):
+        raise Fail('the card place prompt (%s) vanished while the tool waits for the click: the command line '
+                   'reads "%s"' % (what, prompt(r)))
+    r.shot('prompt-%s' % what)
     r.click_xy(*at)
     r.sleep(1.5)
     r.log('the cards are drawn:', what)

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -242,6 +244,49 @@ TEST_F(FrameTest, ToolPromptShowsOverTheDrawingAndGoesWithTheCommand)
     EXPECT_TRUE(frame.showed());
     EXPECT_TRUE(frame.promptWindow()->text().startsWith(QStringLiteral("Chọn vùng")));
     frame.controller()->rbDown();
+    EXPECT_FALSE(frame.showed());
+}
+
+// A dialog that takes the focus from the drawing and gives it back, as the
+// user's click on a dialog button that has just started a tool does.
+void focusToADialogAndBack(TFrameDrawing& frame)
+{
+    QDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_FALSE(frame.view()->hasFocus());
+    dialog.close();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.view()->setFocus();
+}
+
+TEST_F(FrameTest, AToolsPromptOutlastsTheFocusGoingAwayAndGoesWithTheTool)
+{
+    frame.resize(900, 600);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.view()->setFocus();
+    // ended by a right click, then by Esc
+    for (const bool byEsc : {false, true}) {
+        ASSERT_TRUE(drawing::toolProtocol().startTool(frame, 20));
+        const QString shown = frame.promptWindow()->text();
+        ASSERT_TRUE(frame.showed());
+        focusToADialogAndBack(frame);
+        EXPECT_TRUE(frame.showed()) << "the tool still waits: " << shown.toStdString();
+        EXPECT_EQ(frame.promptWindow()->text(), shown);
+        if (byEsc)
+            QTest::keyClick(frame.view(), Qt::Key_Escape);
+        else
+            frame.controller()->rbDown();
+        EXPECT_EQ(frame.controller()->currentCommand(), 0);
+        EXPECT_FALSE(frame.showed()) << "ended by " << (byEsc ? "Esc" : "a right click");
+    }
+    // a note of no running tool goes with the focus
+    frame.showPrompt(QStringLiteral("Đã chèn 3 điểm"));
+    focusToADialogAndBack(frame);
     EXPECT_FALSE(frame.showed());
 }
 

@@ -218,6 +218,69 @@ TEST(CadDocument, SpatialIndexAgreesWithABruteForceScan)
     }
 }
 
+TEST(CadDocument, ReservedRoomHoldsARunInPlaceAndChangesNothingElse)
+{
+    // One run in two drawings, one of them told beforehand how much comes.
+    const auto run = [](CadDocument& d, bool reserve, const Entity** firstAfter) {
+        const EntityId line = d.AddLine(0, 0, 0, 10, 0, 0);
+        d.beginUndoGroup();
+        if (reserve)
+            d.reserveEntities(3000);
+        const EntityId first = d.AddPoint(1, 1, 0);
+        const Entity* at = d.entity(first);
+        for (int i = 0; i < 2999; ++i)
+            i % 2 ? void(d.AddText(QString::number(i), i, -i, 0, 2.5)) : void(d.AddLine(i, 0, 0, i, 5, 0));
+        *firstAfter = d.entity(first) == at ? at : nullptr;
+        d.reserveUndoSteps(100);
+        for (EntityId id = first; id < first + 100; ++id)
+            d.EntityMove(id, 100, 0);
+        d.EntityErase(line);
+        d.endUndoGroup();
+        if (reserve)
+            d.reserveEntities(2);   // no group open: each addition is its own step, as ever
+        d.AddPoint(7, 7, 0);
+        d.AddPoint(8, 8, 0);
+    };
+    CadDocument plain, reserved;
+    const Entity* unused = nullptr;
+    const Entity* stayed = nullptr;
+    run(plain, false, &unused);
+    run(reserved, true, &stayed);
+    EXPECT_NE(stayed, nullptr) << "the reserved room was not there: the list moved while the run drew";
+
+    const auto same = [&](const char* when) {
+        ASSERT_EQ(plain.lastEntityId(), reserved.lastEntityId()) << when;
+        EXPECT_EQ(plain.CountEntities(), reserved.CountEntities()) << when;
+        EXPECT_EQ(plain.undoLevels(), reserved.undoLevels()) << when;
+        EXPECT_EQ(plain.canRedo(), reserved.canRedo()) << when;
+        for (EntityId id = 1; id <= plain.lastEntityId(); ++id) {
+            const Entity* a = plain.entity(id);
+            const Entity* b = reserved.entity(id);
+            ASSERT_EQ(a == nullptr, b == nullptr) << when << " " << id;
+            if (a) {
+                EXPECT_EQ(a->v, b->v) << when << " " << id;
+                EXPECT_EQ(a->shape().text, b->shape().text) << when << " " << id;
+            }
+        }
+        Box w;
+        w.add(50, -3000);
+        w.add(1200, 10);
+        EXPECT_EQ(plain.selectWindow(w, true), reserved.selectWindow(w, true)) << when;
+    };
+    same("drawn");
+    EXPECT_EQ(reserved.undoLevels(), 4u);   // the first line, the run, the two points
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(plain.Undo());
+        ASSERT_TRUE(reserved.Undo());
+    }
+    same("undone");
+    EXPECT_EQ(reserved.CountEntities(), 1);
+    ASSERT_TRUE(plain.Redo() && reserved.Redo());
+    same("redone");
+    EXPECT_EQ(reserved.CountEntities(), 3000);
+    EXPECT_DOUBLE_EQ(reserved.entity(2)->v[0].x, 101);
+}
+
 TEST(CadDocument, EditsTurnTextsInsertsAndArcsWithTheirGeometry)
 {
     CadDocument d;
