@@ -348,12 +348,18 @@ TEST(DcfxFile, AFileReadIntoADocumentThatHeldStakesShowsOnlyItsOwnSections)
         ASSERT_EQ(d->stakeCount(), alone->stakeCount());
         // the rows below the headings (the headings follow the document's
         // distance kind, which a read of this file leaves as it was)
+        const auto below = [](const profile::StoredRows& rows) {
+            QList<profile::CellRow> out;
+            for (qsizetype r = 1; r < rows.size(); ++r)
+                out.append(rows[r]);
+            return out;
+        };
         for (int k = 1; k < d->stakeCount(); ++k) {
             const TTDTN &s = d->ListTDTN[size_t(k)], &t = alone->ListTDTN[size_t(k)];
-            EXPECT_EQ(s.LIT.mid(1), t.LIT.mid(1)) << "stake " << k;
-            EXPECT_EQ(s.LIP.mid(1), t.LIP.mid(1)) << "stake " << k;
-            EXPECT_EQ(s.LITC.mid(1), t.LITC.mid(1)) << "stake " << k;
-            EXPECT_EQ(s.LIPC.mid(1), t.LIPC.mid(1)) << "stake " << k;
+            EXPECT_EQ(below(s.LIT), below(t.LIT)) << "stake " << k;
+            EXPECT_EQ(below(s.LIP), below(t.LIP)) << "stake " << k;
+            EXPECT_EQ(below(s.LITC), below(t.LITC)) << "stake " << k;
+            EXPECT_EQ(below(s.LIPC), below(t.LIPC)) << "stake " << k;
         }
         const QString saved = dir.filePath(QStringLiteral("saved.") + r.ext), once = dir.filePath(QStringLiteral("once.") + r.ext);
         r.save(*d, saved);
