@@ -10,8 +10,7 @@ import time
 import ezdxf
 from ezdxf.lldxf.encoding import decode_dxf_unicode
 
-from roadlib import Fail, md5, road
-from road_route import DrawingPage
+from roadlib import DrawingPage, Fail, md5, road
 
 PAGE = 'Bình đồ'
 DIALOG = 'Vẽ sơ họa mốc lưới khống chế tọa độ'
@@ -62,21 +61,6 @@ def point_plan(path):
         # the pick offers DESC as the kind's name tag: here it holds the name
         ins.add_auto_attribs({'POINT': name, 'ELEV': h, 'DESC': name})
     doc.saveas(path)
-
-
-def window(r, title, timeout=8):
-    def one():
-        for w in r.windows():
-            rn = r.role_name(w)
-            if rn and rn[1] == title:
-                return w
-        return None
-    return r.wait_until('the window "%s"' % title, one, timeout)
-
-
-def prompt(r):
-    """The drawing page's command line texts."""
-    return ' | '.join(t for t in (r.text_of(n) for n in r.findall(r.mw(), role='text', maxn=30)) if t)
 
 
 def field_right_of(r, d, label):
@@ -136,7 +120,7 @@ def paste_into(r, field, text, want=None):
 
 def open_card_dialog(r, page):
     page.ribbon_menu('Chèn bảng, vẽ sơ họa mốc', DIALOG)
-    d = window(r, DIALOG, 8)
+    d = r.window(DIALOG, 8)
     if d is None:
         raise Fail('"%s" on the ribbon shows no dialog of that name' % DIALOG)
     r.sleep(0.8)
@@ -179,13 +163,13 @@ def draw_cards(r, d, at, what):
     r.press(ok)
     # The tool's prompt stands until the place is clicked, whenever the news of the dialog's
     # focus comes; the screen as the user sees it before the click is kept.
-    if not r.wait_until('the card place prompt', lambda: 'vẽ sơ họa mốc' in prompt(r), 4):
+    if not r.wait_until('the card place prompt', lambda: 'vẽ sơ họa mốc' in r.command_line(), 4):
         raise Fail('after "Vẽ sơ họa mốc" (%s) the command line reads "%s", not what the tool waits for' % (
-            what, prompt(r)))
+            what, r.command_line()))
     r.sleep(0.8)
-    if 'vẽ sơ họa mốc' not in prompt(r):
+    if 'vẽ sơ họa mốc' not in r.command_line():
         raise Fail('the card place prompt (%s) vanished while the tool waits for the click: the command line '
-                   'reads "%s"' % (what, prompt(r)))
+                   'reads "%s"' % (what, r.command_line()))
     r.shot('prompt-%s' % what)
     r.click_xy(*at)
     r.sleep(1.5)
@@ -226,11 +210,7 @@ def cards_vietnamese_heights(r):
     point_plan(src)
     m0 = md5(src)
     r.start()
-    r.page(PAGE)
-    r.open_file(src)
-    if not r.wait_until('the title', lambda: 'Moc.dxf' in r.title(), 10):
-        raise Fail('Moc.dxf did not open (title "%s")' % r.title())
-    r.sleep(1.0)
+    r.open_document(PAGE, src)
     page = DrawingPage(r)
     to_screen = page.mapping()
     d = open_card_dialog(r, page)
@@ -280,12 +260,9 @@ def cards_vietnamese_heights(r):
     # the drawing view takes the keys: a click on an empty place of it, the pick it starts cancelled
     r.click_xy(*to_screen(E0 + 390, N0 + 5))
     r.key('Escape', 'Escape')
-    before = r.dialog_keys()
-    r.key('ctrl+s')
-    boxes = r.answer(before, timeout=1.5)
-    if boxes:
-        r.notes.append('Ctrl+S said: ' + ' / '.join(b[:100] for b in boxes))
-    if not r.wait_file_change(src, m0, 8):
+    boxes, changed = r.ctrl_s(src, m0, 8)
+    r.note_boxes('Ctrl+S', boxes)
+    if not changed:
         r.shot('after-save')
         raise Fail('Moc.dxf is byte for byte unchanged after the cards and Ctrl+S (the window says "%s")' % r.title())
 

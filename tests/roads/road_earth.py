@@ -42,24 +42,8 @@ def ogr_features(path):
     return feats
 
 
-def window(r, name, timeout=8):
-    """A top-level window of the program by its title (the export form is a tool window)."""
-    def one():
-        for w in r.windows():
-            rn = r.role_name(w)
-            if rn and rn[1].startswith(name):
-                return w
-        return None
-    return r.wait_until('the window "%s"' % name, one, timeout)
-
-
 def checked(n):
     return n.getState().contains(pyatspi.STATE_CHECKED)
-
-
-def prompt(r):
-    """The drawing page's command line texts."""
-    return ' | '.join(t for t in (r.text_of(n) for n in r.findall(r.mw(), role='text', maxn=30)) if t)
 
 
 def drawing_view(r):
@@ -75,15 +59,6 @@ def drawing_view(r):
     return best
 
 
-def open_drawing(r, path):
-    r.page(PAGE)
-    r.open_file(path)
-    base = os.path.basename(path)
-    if not r.wait_until('the title', lambda: base in r.title(), 10):
-        raise Fail('%s did not open (title "%s")' % (base, r.title()))
-    r.sleep(1.0)
-
-
 def ribbon_earth_menu(r, down):
     """"Chuyển bản vẽ, Google Earth" on the ribbon, the item `down` rows down (its menus are not in
     the tree: walked with the keys), Right into a submenu or Return."""
@@ -97,7 +72,7 @@ def ribbon_earth_menu(r, down):
 
 def run_form(r, fmt):
     """The export form: the format chosen, the viewer not opened, ▶ pressed; the boxes' texts."""
-    f = window(r, FORM_START)
+    f = r.window(FORM_START, prefix=True)
     if f is None:
         raise Fail('no form "%s" after the selection was ended' % FORM)
     radio = r.find(f, role='radio button', name=fmt)
@@ -112,9 +87,7 @@ def run_form(r, fmt):
     run = r.find(f, role='push button', name='▶')
     if run is None:
         raise Fail('the form has no run button')
-    before = r.dialog_keys()
-    r.press(run)
-    return r.answer(before, timeout=2)
+    return r.answered(lambda: r.press(run), 2)
 
 
 def export_selection(r, kml, old, when):
@@ -124,9 +97,9 @@ def export_selection(r, kml, old, when):
     ribbon_earth_menu(r, 4)
     r.key('Right', 'Return')
     r.sleep(0.8)
-    if 'Chọn đối tượng bản vẽ chuyển sang Google' not in prompt(r):
+    if 'Chọn đối tượng bản vẽ chuyển sang Google' not in r.command_line():
         r.shot('menu')
-        raise Fail('script: the selection did not start (the command line reads "%s")' % prompt(r))
+        raise Fail('script: the selection did not start (the command line reads "%s")' % r.command_line())
     # a window from the bottom right to the top left around the middle line alone, a right click
     x, y, w, h = drawing_view(r)
     cx, cy = x + w / 2, y + h / 2
@@ -134,7 +107,7 @@ def export_selection(r, kml, old, when):
     r.sleep(0.4)
     r.click_xy(cx - 0.4 * w, cy - 0.1 * h)
     r.sleep(0.6)
-    said = prompt(r)
+    said = r.command_line()
     if 'Đã chọn 1 đối tượng' not in said:
         r.shot('selected')
         raise Fail('script: the window did not select the middle line (the command line reads "%s")' % said)
@@ -144,8 +117,7 @@ def export_selection(r, kml, old, when):
         boxes = run_form(r, 'KML')
     except Fail as e:
         raise Fail('%s: %s' % (when, e))
-    if boxes:
-        r.notes.append('the run said: ' + ' / '.join(b[:100] for b in boxes))
+    r.note_boxes('the run', boxes)
     if not r.wait_file_change(kml, old, 10):
         r.shot('after-run')
         raise Fail('%s: the run wrote no Plan.kml beside the drawing' % when)
@@ -163,7 +135,7 @@ def selection_kml(r):
     kml = os.path.join(r.work, 'Plan.kml')
     want = to_wgs84(lines[1])
     r.start()
-    open_drawing(r, src)
+    r.open_document(PAGE, src)
     errs = []
     # first as the drawing's first command, then after another drawing command (a LINE begun and
     # cancelled), which sets up the drawing page's own tools
@@ -241,12 +213,9 @@ def dxf_contents(path):
 def save_drawing(r, path, old):
     """Ctrl+S on the drawing page, its boxes answered; the file changed."""
     r.page(PAGE)
-    before = r.dialog_keys()
-    r.key('ctrl+s')
-    boxes = r.answer(before, timeout=1.5)
-    if boxes:
-        r.notes.append('Ctrl+S said: ' + ' / '.join(b[:100] for b in boxes))
-    if not r.wait_file_change(path, old, 8):
+    boxes, changed = r.ctrl_s(path, old, 8)
+    r.note_boxes('Ctrl+S', boxes)
+    if not changed:
         r.shot('after-save')
         raise Fail('%s is byte for byte unchanged after Ctrl+S (the window says "%s")' % (
             os.path.basename(path), r.title()))
@@ -261,7 +230,7 @@ def import_libkml_kmz(r):
     m0 = md5(src)
     kmz = libkml_package(r, 'survey.kmz')
     r.start()
-    open_drawing(r, src)
+    r.open_document(PAGE, src)
     before = r.dialog_keys()
     # "Nhập định dạng Google Earth(KMZ/KML), Garmin (GPX)": the menu's fifth row
     ribbon_earth_menu(r, 5)
@@ -271,17 +240,14 @@ def import_libkml_kmz(r):
         raise Fail('the import opens no file dialog')
     r.fill_file_dialog(d, kmz)
     boxes = r.answer(before, timeout=1.5)
-    f = window(r, FORM_START)
+    f = r.window(FORM_START, prefix=True)
     if f is None:
         raise Fail('no form "%s" after the package was chosen%s' % (FORM, ' (%s)' % ' / '.join(boxes) if boxes else ''))
     draw = r.find(f, role='push button', name='✎')
     if draw is None:
         raise Fail('the form has no "Vẽ đối tượng lên CAD" button')
-    before = r.dialog_keys()
-    r.press(draw)
-    boxes += r.answer(before, timeout=2)
-    if boxes:
-        r.notes.append('the import said: ' + ' / '.join(b[:100] for b in boxes))
+    boxes += r.answered(lambda: r.press(draw), 2)
+    r.note_boxes('the import', boxes)
     # the import names the drawing after the package (survey.dxf beside it): Ctrl+S writes that
     r.page(PAGE)
     saved = os.path.join(r.work, 'survey.dxf')
@@ -328,13 +294,12 @@ def gpx_survey_points(r):
     survey_points_drawing(src, points)
     gpx = os.path.join(r.work, 'Points.gpx')
     r.start()
-    open_drawing(r, src)
+    r.open_document(PAGE, src)
     # "Xuất bản vẽ sang Google Earth ..." > "Toàn bộ bản vẽ", the submenu's second row
     ribbon_earth_menu(r, 4)
     r.key('Right', 'Down', 'Return')
     boxes = run_form(r, 'GPX')
-    if boxes:
-        r.notes.append('the run said: ' + ' / '.join(b[:100] for b in boxes))
+    r.note_boxes('the run', boxes)
     if not r.wait_file_change(gpx, None, 10):
         r.shot('after-run')
         raise Fail('the run wrote no Points.gpx beside the drawing')
@@ -385,7 +350,7 @@ def transform_undo_save(r):
     doc.saveas(src)
     m0 = md5(src)
     r.start()
-    open_drawing(r, src)
+    r.open_document(PAGE, src)
     # "Chuyển hệ tọa độ bản vẽ": the menu's second row; its panel's defaults (Hà Nội to Hải Phòng)
     ribbon_earth_menu(r, 2)
     r.key('Return')
@@ -400,11 +365,8 @@ def transform_undo_save(r):
             run = b
     if run is None:
         raise Fail('script: no run button above "Tính chuyển"')
-    before = r.dialog_keys()
-    r.press(run)
-    boxes = r.answer(before, timeout=2)
-    if boxes:
-        r.notes.append('the transform said: ' + ' / '.join(b[:100] for b in boxes))
+    boxes = r.answered(lambda: r.press(run), 2)
+    r.note_boxes('the transform', boxes)
     moved = r.wait_until('the drawing renamed by the transform', lambda: 'Plan.dxf' not in r.title(), 8)
     if not moved:
         r.shot('after-transform')
@@ -416,11 +378,7 @@ def transform_undo_save(r):
     r.key('Escape', 'Escape')
     r.key('ctrl+z')
     r.sleep(1.0)
-    before = r.dialog_keys()
-    r.key('ctrl+s')
-    boxes = r.answer(before, timeout=1.5)
-    if boxes:
-        r.notes.append('Ctrl+S said: ' + ' / '.join(b[:100] for b in boxes))
+    r.note_boxes('Ctrl+S', r.answered(lambda: r.key('ctrl+s')))
     r.sleep(2.0)
     others = sorted(f for f in os.listdir(r.work) if f.lower().endswith('.dxf') and f != 'Plan.dxf')
     problems = []

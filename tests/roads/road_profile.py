@@ -113,13 +113,7 @@ class ProfilePage:
             raise Fail('script: the current cell is %s, not (%d, %d)' % (self.focused(self.table()), row, col))
 
     def open(self, path):
-        r = self.r
-        r.page(PAGE)
-        r.open_file(path)
-        base = os.path.basename(path)
-        if not r.wait_until('the title', lambda: base in r.title(), 10):
-            raise Fail('%s did not open (title "%s")' % (base, r.title()))
-        r.sleep(0.8)
+        self.r.open_document(PAGE, path, settle=0.8)
 
     def insert(self, where):
         """"Chèn dòng" > where, from the ribbon (its arrow is the button's right edge)."""
@@ -196,20 +190,16 @@ def insert_and_save(r, where, how):
     want.insert(new_at, NEW)
     if how == 'ctrl+s':
         target = src
-        before = r.dialog_keys()
-        r.key('ctrl+s')
-        boxes = r.answer(before, timeout=1.5)
-        if boxes:
-            r.notes.append('Ctrl+S said: ' + ' / '.join(b[:80] for b in boxes))
-        if not r.wait_file_change(src, m0, 6):
+        boxes, changed = r.ctrl_s(src, m0, 6)
+        r.note_boxes('Ctrl+S', boxes, 80)
+        if not changed:
             r.shot('after-save')
             raise Fail('route.dcfx is byte for byte unchanged after Ctrl+S%s' % (
                 ' (the window says "%s")' % r.title() if r.title() else ''))
     else:
         target = os.path.join(r.work, 'route-copy.dcfx')
         boxes = p.save_as(target)
-        if boxes:
-            r.notes.append('Save As said: ' + ' / '.join(b[:80] for b in boxes))
+        r.note_boxes('Save As', boxes, 80)
         if not r.wait_file_change(target, None, 6):
             r.shot('after-save')
             raise Fail('"Ghi tệp tên khác" wrote no route-copy.dcfx')
@@ -256,14 +246,6 @@ def open_route(r, name='route.dcfx'):
     return src, orig, p
 
 
-def ctrl_s(r, path, old):
-    """Ctrl+S; the message boxes it shows (answered); whether `path` changed."""
-    before = r.dialog_keys()
-    r.key('ctrl+s')
-    boxes = r.answer(before, timeout=1.5)
-    return boxes, r.wait_file_change(path, old, 4)
-
-
 @road('profile_insert_undone_then_saved')
 def insert_undone_then_saved(r):
     src, orig, p = open_route(r)
@@ -280,9 +262,8 @@ def insert_undone_then_saved(r):
         r.shot('undone')
         raise Fail('after Ctrl+Z the stake grid shows %s, not %s' % (p.names(), names))
     m0 = md5(src)
-    boxes, changed = ctrl_s(r, src, m0)
-    if boxes:
-        r.notes.append('Ctrl+S said: ' + ' / '.join(b[:80] for b in boxes))
+    boxes, changed = r.ctrl_s(src, m0, 4)
+    r.note_boxes('Ctrl+S', boxes, 80)
     problems = judge(orig, read_dcfx(src), [(s[0], s[1], s[2]) for s in orig])
     if problems:
         raise Fail('saved route.dcfx after the undone insert: %s' % problems)
@@ -307,7 +288,7 @@ def insert_undone_redone_typed_saved(r):
         raise Fail('after Ctrl+Z and Ctrl+Y the stake grid shows %s' % p.names())
     p.go_to(at, 0)
     p.type_row(NEW)
-    boxes, changed = ctrl_s(r, src, md5(src))
+    boxes, changed = r.ctrl_s(src, md5(src), 4)
     if not changed:
         raise Fail('route.dcfx is unchanged after Ctrl+S%s' % (' (said "%s")' % ' / '.join(boxes)[:160] if boxes else ''))
     want = [(s[0], s[1], s[2]) for s in orig]
@@ -345,9 +326,8 @@ def delete_undone_then_saved(r):
     if p.names() != names:
         r.shot('undone')
         raise Fail('after Ctrl+Z the stake grid shows %s, not %s' % (p.names(), names))
-    boxes, changed = ctrl_s(r, src, md5(src))
-    if boxes:
-        r.notes.append('Ctrl+S said: ' + ' / '.join(b[:80] for b in boxes))
+    boxes, changed = r.ctrl_s(src, md5(src), 4)
+    r.note_boxes('Ctrl+S', boxes, 80)
     problems = judge(orig, read_dcfx(src), [(s[0], s[1], s[2]) for s in orig])
     if problems:
         raise Fail('saved route.dcfx after the undone delete: %s' % problems)
@@ -365,7 +345,7 @@ def refuses_bad_height(r):
     r.key('Return')
     r.answer(before, timeout=0.8)
     m0 = md5(src)
-    boxes, changed = ctrl_s(r, src, m0)
+    boxes, changed = r.ctrl_s(src, m0, 4)
     saved = read_dcfx(src)
     if changed:
         h = [s[2] for s in saved if s[0] == 'H1']
@@ -378,7 +358,7 @@ def refuses_bad_height(r):
     p.go_to(k, 2)
     r.type('10.70')
     r.key('Return')
-    boxes, changed = ctrl_s(r, src, m0)
+    boxes, changed = r.ctrl_s(src, m0, 4)
     if not changed:
         raise Fail('with the height put right Ctrl+S still writes nothing%s' % (
             ' (said "%s")' % ' / '.join(boxes)[:160] if boxes else ''))

@@ -4,9 +4,8 @@ curves, with the apex lines that curve closing draws on layer "Noidinh", picked 
 worked here."""
 import math
 import os
-import re
 
-from roadlib import Fail, md5, read_text, road
+from roadlib import DrawingPage, Fail, aside, md5, read_text, road
 
 R = 200.0           # both curves
 STEP = 20.0         # the dialog's "Khoảng cách giữa các cọc"
@@ -126,81 +125,6 @@ def tdtim_rows(path):
     return out
 
 
-class DrawingPage:
-    """The drawing page of one start: its view, its cursor read-out, its ribbon."""
-
-    def __init__(self, r):
-        self.r = r
-
-    def view(self):
-        """The drawing view: the area between the page's side tool bars."""
-        r = self.r
-        bars = [b for b in r.findall(r.mw(), role='tool bar') if r.extents(b)[3] > 3 * r.extents(b)[2]]
-        if len(bars) < 2:
-            raise Fail('script: the drawing page shows no side tool bars')
-        bars.sort(key=lambda b: r.extents(b)[0])
-        lx, ly, lw, lh = r.extents(bars[0])
-        rx = r.extents(bars[-1])[0]
-        return lx + lw, ly, rx - (lx + lw), lh
-
-    def cursor(self):
-        """(east, north) the status bar gives for the mouse."""
-        for n in self.r.findall(self.r.mw(), role='label', contains='X='):
-            m = re.match(r'\s*X=\s*(-?[\d.]+),\s*Y=\s*(-?[\d.]+)', n.name or '')
-            if m:
-                return float(m.group(2)), float(m.group(1))
-        return None
-
-    def mapping(self):
-        """The drawing point of a screen point, worked from two read-outs of the cursor."""
-        r = self.r
-        x, y, w, h = self.view()
-        pts = []
-        for sx, sy in ((x + w * 0.3, y + h * 0.3), (x + w * 0.7, y + h * 0.7)):
-            r.xdo('mousemove', str(int(sx)), str(int(sy)))
-            r.sleep(0.4)
-            c = r.wait_until('the cursor read-out', self.cursor, 3)
-            if c is None:
-                raise Fail('script: the status bar gives no cursor coordinates')
-            pts.append(((int(sx), int(sy)), c))
-        (s0, w0), (s1, w1) = pts
-        kx, ky = (w1[0] - w0[0]) / (s1[0] - s0[0]), (w1[1] - w0[1]) / (s1[1] - s0[1])
-        return lambda E, N: (s0[0] + (E - w0[0]) / kx, s0[1] + (N - w0[1]) / ky)
-
-    def ribbon_menu(self, button, item):
-        """A ribbon button's drop-down item, pressed."""
-        r = self.r
-        b = r.button(button)
-        if b is None:
-            raise Fail('no "%s" on the drawing page\'s ribbon' % button)
-        r.press(b)
-        it = r.wait_until('"%s" in the menu' % item, lambda: shown_menu_item(r, item), 4)
-        if it is None:
-            r.key('Escape')
-            raise Fail('"%s" on the drawing page shows no "%s"' % (button, item))
-        r.press(it)
-
-
-def shown_menu_item(r, name):
-    """A menu item on the screen: popup menus hang under a window of their own that is never
-    marked as shown, so the walk goes through every window of the program."""
-    a = r.app()
-    todo = [(w, 0) for w in a] if a is not None else []
-    while todo:
-        n, depth = todo.pop(0)
-        rn = r.role_name(n)
-        if rn is None:
-            continue
-        if rn == ('menu item', name) and r.showing(n):
-            return n
-        if depth < 4:
-            try:
-                todo.extend((c, depth + 1) for c in n if c is not None)
-            except Exception:
-                pass
-    return None
-
-
 def set_up_route(r, page, src, via='dialog'):
     """The window pick started from "Thiết lập tuyến" of the ribbon and its "Chọn tuyến" (or from
     Công cụ > Tuyến đường > "Chọn tuyến" with via='menu'), a window over the whole route with its
@@ -256,11 +180,7 @@ def route_setup_window_pick_apex_lines(r):
     src = os.path.join(r.work, 'plan.dxf')
     write_plan(src, els)
     r.start()
-    r.page('Bình đồ')
-    r.open_file(src)
-    if not r.wait_until('the title', lambda: 'plan.dxf' in r.title(), 10):
-        raise Fail('plan.dxf did not open (title "%s")' % r.title())
-    r.sleep(1.0)
+    r.open_document('Bình đồ', src)
     page = DrawingPage(r)
     aline = set_up_route(r, page, src)
     kinds = aline_kinds(aline)
@@ -269,11 +189,9 @@ def route_setup_window_pick_apex_lines(r):
         raise Fail('plan.Aline holds %s, not the route\'s %s' % (kinds, want))
     # the stakes, written by the ribbon's own command
     tdtim = os.path.splitext(src)[0] + '.tdtim'
-    before = r.dialog_keys()
-    page.ribbon_menu('Tuyến', 'Ghi lý trình, tọa độ tim tuyến tệp (*.tdtim)')
-    said = r.answer(before, timeout=4)
+    said = r.answered(lambda: page.ribbon_menu('Tuyến', 'Ghi lý trình, tọa độ tim tuyến tệp (*.tdtim)'), 4)
     if not os.path.exists(tdtim):
-        raise Fail('no plan.tdtim%s' % (' ("%s")' % ' / '.join(said) if said else ''))
+        raise Fail('no plan.tdtim%s' % aside(said))
     rows = tdtim_rows(tdtim)
     problems = []
     for lt, north, east, name in rows:
@@ -317,11 +235,7 @@ def route_curve_table_ctrl_s(r):
     src = os.path.join(r.work, 'plan.dxf')
     write_plan(src, els)
     r.start()
-    r.page('Bình đồ')
-    r.open_file(src)
-    if not r.wait_until('the title', lambda: 'plan.dxf' in r.title(), 10):
-        raise Fail('plan.dxf did not open (title "%s")' % r.title())
-    r.sleep(1.0)
+    r.open_document('Bình đồ', src)
     page = DrawingPage(r)
     set_up_route(r, page, src, via='menu')
     before = r.dialog_keys()
@@ -337,12 +251,9 @@ def route_curve_table_ctrl_s(r):
     x, y, w, h = page.view()
     r.click_xy(x + w * 0.2, y + h * 0.6)
     r.sleep(1.0)
-    m0 = md5(src)
-    before = r.dialog_keys()
-    r.key('ctrl+s')
-    said = r.answer(before, timeout=1.5)
-    if not r.wait_file_change(src, m0, 6):
-        raise Fail('plan.dxf unchanged after Ctrl+S%s' % (' ("%s")' % ' / '.join(said) if said else ''))
+    said, changed = r.ctrl_s(src, md5(src), 6)
+    if not changed:
+        raise Fail('plan.dxf unchanged after Ctrl+S%s' % aside(said))
     got = dxf_texts(src)
     want = []
     for i, (td, mid, tc) in enumerate(curves):
@@ -445,11 +356,7 @@ def route_profile_sections_from_point_blocks(r):
     add_point_blocks(src)
     r.start()
     r.page('Trắc dọc trắc ngang')   # the page the run hands its tables to
-    r.page('Bình đồ')
-    r.open_file(src)
-    if not r.wait_until('the title', lambda: 'plan.dxf' in r.title(), 10):
-        raise Fail('plan.dxf did not open (title "%s")' % r.title())
-    r.sleep(1.0)
+    r.open_document('Bình đồ', src)
     page = DrawingPage(r)
     set_up_route(r, page, src, via='menu')
     base = os.path.splitext(src)[0]
@@ -457,7 +364,7 @@ def route_profile_sections_from_point_blocks(r):
     drawing_menu(r, page, 10, 16)   # Tuyến đường > Tính toán nội suy trắc dọc, trắc ngang
     if not r.wait_file_change(base + '.dcf', None, 15):
         boxes = r.answer(before, timeout=1)
-        raise Fail('the run wrote no plan.dcf%s' % (' ("%s")' % ' / '.join(boxes) if boxes else ''))
+        raise Fail('the run wrote no plan.dcf%s' % aside(boxes))
     r.sleep(1.0)
     boxes = r.answer(before, timeout=1.5)
     problems = []
@@ -524,11 +431,7 @@ def route_menu_pick_apex_lines(r):
     src = os.path.join(r.work, 'plan.dxf')
     write_plan(src, els)
     r.start()
-    r.page('Bình đồ')
-    r.open_file(src)
-    if not r.wait_until('the title', lambda: 'plan.dxf' in r.title(), 10):
-        raise Fail('plan.dxf did not open (title "%s")' % r.title())
-    r.sleep(1.0)
+    r.open_document('Bình đồ', src)
     aline = set_up_route(r, DrawingPage(r), src, via='menu')
     kinds = aline_kinds(aline)
     want = [e[0] for e in els]

@@ -6,6 +6,7 @@ A road is a function registered with @road('name'): it gets a Road (r) and raise
 verdict when the program does not do what the road asks. Judge only by the files on disk."""
 import hashlib
 import os
+import re
 import signal
 import subprocess
 import time
@@ -35,6 +36,11 @@ class Deadline(Exception):
 def md5(path):
     with open(path, 'rb') as f:
         return hashlib.md5(f.read()).hexdigest()
+
+
+def aside(boxes):
+    """The message boxes' texts as a verdict's aside: ' ("a / b")', or nothing when none."""
+    return ' ("%s")' % ' / '.join(boxes) if boxes else ''
 
 
 def read_text(path):
@@ -354,6 +360,46 @@ class Road:
             self.sleep(0.5)
         return texts
 
+    def answered(self, action, timeout=1.5, **kw):
+        """`action()`, then the message boxes it brings up answered; their texts."""
+        before = self.dialog_keys()
+        action()
+        return self.answer(before, timeout=timeout, **kw)
+
+    def ctrl_s(self, path, old, timeout):
+        """Ctrl+S, its message boxes answered: (their texts, whether `path` changed from md5 `old`
+        within `timeout` s)."""
+        boxes = self.answered(lambda: self.key('ctrl+s'))
+        return boxes, self.wait_file_change(path, old, timeout)
+
+    def note_boxes(self, what, boxes, width=100):
+        """What the boxes said goes into the verdict, each cut to `width` characters."""
+        if boxes:
+            self.notes.append(what + ' said: ' + ' / '.join(b[:width] for b in boxes))
+
+    def open_document(self, page, path, settle=1.0):
+        """The page in front, `path` opened with Ctrl+O; its name in the title, then `settle` s."""
+        self.page(page)
+        self.open_file(path)
+        base = os.path.basename(path)
+        if not self.wait_until('the title', lambda: base in self.title(), 10):
+            raise Fail('%s did not open (title "%s")' % (base, self.title()))
+        self.sleep(settle)
+
+    def window(self, title, timeout=8, prefix=False):
+        """A top-level window of the program by its title (or the title's start)."""
+        def one():
+            for w in self.windows():
+                rn = self.role_name(w)
+                if rn and (rn[1].startswith(title) if prefix else rn[1] == title):
+                    return w
+            return None
+        return self.wait_until('the window "%s"' % title, one, timeout)
+
+    def command_line(self):
+        """The texts of the main window's lines: the drawing page's command line and prompt."""
+        return ' | '.join(t for t in (self.text_of(n) for n in self.findall(self.mw(), role='text', maxn=30)) if t)
+
     def title(self):
         try:
             return self.mw().name or ''
@@ -367,3 +413,78 @@ class Road:
         if ok:
             self.sleep(0.4)  # the writer done
         return bool(ok)
+
+
+class DrawingPage:
+    """The drawing page of one start: its view, its cursor read-out, its ribbon."""
+
+    def __init__(self, r):
+        self.r = r
+
+    def view(self):
+        """The drawing view: the area between the page's side tool bars."""
+        r = self.r
+        bars = [b for b in r.findall(r.mw(), role='tool bar') if r.extents(b)[3] > 3 * r.extents(b)[2]]
+        if len(bars) < 2:
+            raise Fail('script: the drawing page shows no side tool bars')
+        bars.sort(key=lambda b: r.extents(b)[0])
+        lx, ly, lw, lh = r.extents(bars[0])
+        rx = r.extents(bars[-1])[0]
+        return lx + lw, ly, rx - (lx + lw), lh
+
+    def cursor(self):
+        """(east, north) the status bar gives for the mouse."""
+        for n in self.r.findall(self.r.mw(), role='label', contains='X='):
+            m = re.match(r'\s*X=\s*(-?[\d.]+),\s*Y=\s*(-?[\d.]+)', n.name or '')
+            if m:
+                return float(m.group(2)), float(m.group(1))
+        return None
+
+    def mapping(self):
+        """The drawing point of a screen point, worked from two read-outs of the cursor."""
+        r = self.r
+        x, y, w, h = self.view()
+        pts = []
+        for sx, sy in ((x + w * 0.3, y + h * 0.3), (x + w * 0.7, y + h * 0.7)):
+            r.xdo('mousemove', str(int(sx)), str(int(sy)))
+            r.sleep(0.4)
+            c = r.wait_until('the cursor read-out', self.cursor, 3)
+            if c is None:
+                raise Fail('script: the status bar gives no cursor coordinates')
+            pts.append(((int(sx), int(sy)), c))
+        (s0, w0), (s1, w1) = pts
+        kx, ky = (w1[0] - w0[0]) / (s1[0] - s0[0]), (w1[1] - w0[1]) / (s1[1] - s0[1])
+        return lambda E, N: (s0[0] + (E - w0[0]) / kx, s0[1] + (N - w0[1]) / ky)
+
+    def ribbon_menu(self, button, item):
+        """A ribbon button's drop-down item, pressed."""
+        r = self.r
+        b = r.button(button)
+        if b is None:
+            raise Fail('no "%s" on the drawing page\'s ribbon' % button)
+        r.press(b)
+        it = r.wait_until('"%s" in the menu' % item, lambda: shown_menu_item(r, item), 4)
+        if it is None:
+            r.key('Escape')
+            raise Fail('"%s" on the drawing page shows no "%s"' % (button, item))
+        r.press(it)
+
+
+def shown_menu_item(r, name):
+    """A menu item on the screen: popup menus hang under a window of their own that is never
+    marked as shown, so the walk goes through every window of the program."""
+    a = r.app()
+    todo = [(w, 0) for w in a] if a is not None else []
+    while todo:
+        n, depth = todo.pop(0)
+        rn = r.role_name(n)
+        if rn is None:
+            continue
+        if rn == ('menu item', name) and r.showing(n):
+            return n
+        if depth < 4:
+            try:
+                todo.extend((c, depth + 1) for c in n if c is not None)
+            except Exception:
+                pass
+    return None
