@@ -62,20 +62,28 @@ QString planWithFiveGpsPoints(const QString& dir)
     return path;
 }
 
-} // namespace
-
-TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
+// The main window on the drawing page with the plan open, and the card
+// dialog opened by its ribbon command.
+std::unique_ptr<TMainForm> mainWindowWithTheCardDialog(const QTemporaryDir& dir)
 {
-    QTemporaryDir dir;
     TMainFormOptions o;
     o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
     o.updateCheck = false;
     auto window = std::make_unique<TMainForm>(o);
     window->show();
     window->selectPage(shell::PageDrawing);
-    ASSERT_TRUE(DrawingFrameMain->OpenFile(planWithFiveGpsPoints(dir.path())));
+    EXPECT_TRUE(DrawingFrameMain->OpenFile(planWithFiveGpsPoints(dir.path())));
     ActiveDrawingFrame = DrawingFrameMain;
     pressRibbon(*window, QStringLiteral("MNVeghichudiem"));
+    return window;
+}
+
+} // namespace
+
+TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
+{
+    QTemporaryDir dir;
+    auto window = mainWindowWithTheCardDialog(dir);
     ASSERT_NE(FTaoGhichudiem, nullptr);
     ASSERT_TRUE(FTaoGhichudiem->isVisible());
     FTaoGhichudiem->SupportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
@@ -161,15 +169,7 @@ TEST(CardDialog, ShowsTheKindsSwitchesTemplatesAndDrawsFiveCards)
 TEST(CardDialog, TheToolsPromptsStayWhileItWaitsAndGoWhenTheCardsAreDrawn)
 {
     QTemporaryDir dir;
-    TMainFormOptions o;
-    o.settingsFile = dir.filePath(QStringLiteral("brelko.ini"));
-    o.updateCheck = false;
-    auto window = std::make_unique<TMainForm>(o);
-    window->show();
-    window->selectPage(shell::PageDrawing);
-    ASSERT_TRUE(DrawingFrameMain->OpenFile(planWithFiveGpsPoints(dir.path())));
-    ActiveDrawingFrame = DrawingFrameMain;
-    pressRibbon(*window, QStringLiteral("MNVeghichudiem"));
+    auto window = mainWindowWithTheCardDialog(dir);
     ASSERT_NE(FTaoGhichudiem, nullptr);
     ASSERT_NE(FViewCAD, nullptr);
     FTaoGhichudiem->SupportFolder = QDir(QString(BRELKO_SOURCE_DIR)).filePath("resources/Support");
