@@ -44,14 +44,21 @@ public:
         sighted.erase(std::unique(sighted.begin(), sighted.end()), sighted.end());
         station_.reserve(sighted.size());
         local_.reserve(sighted.size());
+        point_.reserve(sighted.size());
+        index_.reserve(sighted.size());
         for (size_t i = 0; i < sighted.size(); ++i) {
             if (i == 0 || sighted[i].first != sighted[i - 1].first)
                 stations_.push_back({int(i), 0, 0});
             Station& st = stations_.back();
             station_.push_back(int(stations_.size()) - 1);
             local_.push_back(st.count++);
+            point_.push_back(sighted[i].second);
             index_.insert(tripleKey(0, sighted[i].first, sighted[i].second), int(i) + 1);
         }
+        // Each ray's way back: the ray of its station at its point.
+        reverse_.resize(sighted.size());
+        for (size_t i = 0; i < sighted.size(); ++i)
+            reverse_[i] = of(sighted[i].second, sighted[i].first);
         for (Station& st : stations_) {
             st.words = st.count <= kTableRays ? (st.count + 63) / 64 : 0;
             tableWords_ += size_t(st.words) * size_t(st.count);
@@ -61,6 +68,7 @@ public:
             st.table = at;
             at += size_t(st.words) * size_t(st.count);
         }
+        numberPairs();
     }
     int count() const { return int(station_.size()); }
     // The ray of point p at station m; -1 when no angle of m sights p.
@@ -78,15 +86,55 @@ public:
         return true;
     }
     size_t tableWords() const { return tableWords_; }
+    // The ray (p, m) of the ray g = (m, p); -1 when no angle of p sights m.
+    int reverse(int g) const { return reverse_[size_t(g)]; }
+    // The ray of g's station at point p; -1 when none (a search among the
+    // station's rays, which are numbered by point).
+    int beside(int g, int p) const
+    {
+        const Station& st = stations_[size_t(station_[size_t(g)])];
+        const auto from = point_.begin() + st.first, to = from + st.count;
+        const auto at = std::lower_bound(from, to, p);
+        return at != to && *at == p ? int(at - point_.begin()) : -1;
+    }
+
+    // Numbers of the ordered pairs of rays of one station: `pairs()` in
+    // all, or -1 for the rays of a station of more than kPairRays rays.
+    static constexpr int kPairRays = 64;
+    size_t pairs() const
+    {
+        size_t n = 0;
+        for (const Station& st : stations_)
+            if (st.count <= kPairRays)
+                n += size_t(st.count) * size_t(st.count);
+        return n;
+    }
+    std::ptrdiff_t pair(int a, int b) const
+    {
+        const Station& st = stations_[size_t(station_[size_t(a)])];
+        if (st.count > kPairRays)
+            return -1;
+        return std::ptrdiff_t(st.pairs + size_t(local_[size_t(a)]) * size_t(st.count) + size_t(local_[size_t(b)]));
+    }
+    void numberPairs()
+    {
+        size_t at = 0;
+        for (Station& st : stations_) {
+            st.pairs = at;
+            if (st.count <= kPairRays)
+                at += size_t(st.count) * size_t(st.count);
+        }
+    }
 
 private:
     struct Station {
         int first, count;
         int words;
         size_t table = 0;
+        size_t pairs = 0;
     };
     std::vector<Station> stations_;
-    std::vector<int> station_, local_; // by ray
+    std::vector<int> station_, local_, point_, reverse_; // by ray
     KeyIndex index_; // (station, point) -> ray + 1
     size_t tableWords_ = 0;
 };
@@ -414,13 +462,21 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     // D (B, D, A), in one turning sense, in the order of a nested scan.
     // The entries of each triple in list order: the first by the index,
     // each one's follower in `following`.
+    // A triple at a station is a pair of the station's rays: its first
+    // entry is found in a table by pair of rays (a hash for stations of
+    // many rays).
+    std::vector<int> firstByRays(rays.pairs(), 0);
     KeyIndex firstOf;
     std::vector<int> following(cn + 1, 0), lastOf(cn + 1, 0);
     for (int i = 1; i <= cn; ++i) {
-        const std::uint64_t key = tripleKey(C[i].l, C[i].m, C[i].r);
-        const int first = firstOf.find(key);
+        const std::ptrdiff_t at = rays.pair(C[i].gl, C[i].gr);
+        const std::uint64_t key = at >= 0 ? 0 : tripleKey(C[i].l, C[i].m, C[i].r);
+        const int first = at >= 0 ? firstByRays[size_t(at)] : firstOf.find(key);
         if (first == 0) {
-            firstOf.insert(key, i);
+            if (at >= 0)
+                firstByRays[size_t(at)] = i;
+            else
+                firstOf.insert(key, i);
             lastOf[i] = i;
         } else {
             following[lastOf[first]] = i;
@@ -436,10 +492,22 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     d.FoundTriangleAngleB.assign(1, 0.0);
     d.FoundTriangleAngleC.assign(1, 0.0);
     std::vector<double> foundClosure{0.0};
+    // The first entry of the triple (l, m, r) whose rays at m are gl, gr
+    // (-1 when m sights l or r by no angle: no entry).
+    const auto firstOfTriple = [&](int gl, int gr, int l, int m, int r) {
+        if (gl < 0 || gr < 0)
+            return 0;
+        const std::ptrdiff_t at = rays.pair(gl, gr);
+        return at >= 0 ? firstByRays[size_t(at)] : firstOf.find(tripleKey(l, m, r));
+    };
     for (int b = 1; b <= cn; ++b) {
         const int A = C[b].l, B = C[b].m, D = C[b].r;
-        const int atA = firstOf.find(tripleKey(D, A, B));
-        const int atD = atA ? firstOf.find(tripleKey(B, D, A)) : 0;
+        // At A from D to B: the rays (A, D) and (A, B), the second the way
+        // back of b's left ray (B, A); at D from B to A likewise.
+        const int aToB = rays.reverse(C[b].gl);
+        const int aToD = aToB >= 0 ? rays.beside(aToB, D) : -1;
+        const int atA = firstOfTriple(aToD, aToB, D, A, B);
+        const int atD = atA ? firstOfTriple(rays.reverse(C[b].gr), aToD >= 0 ? rays.reverse(aToD) : -1, B, D, A) : 0;
         if (!atA || !atD)
             continue;
         for (int s = atA; s != 0; s = following[s]) {
@@ -458,6 +526,7 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     }
     // 12. One triangle per set of vertices: the last discovery survives.
     KeyIndex last;
+    last.reserve(size_t(d.FoundTriangleCount));
     const auto vertexKey = [&](int t) {
         int v[3] = {d.FoundTriangleVertexA[t], d.FoundTriangleVertexB[t], d.FoundTriangleVertexC[t]};
         std::sort(v, v + 3);

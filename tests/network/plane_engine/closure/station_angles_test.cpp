@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -88,6 +89,48 @@ TEST(StationAngles, ATriangleGivesOneRowWithItsClosure)
         names.sort();
         EXPECT_EQ(names, (QStringList{"A", "B", "C"}));
     }
+}
+
+// A centre sighting a ring of 70 points (more rays than a station's table
+// of ray pairs holds, so its triples go to the hash) and every ring point
+// the centre and its two neighbours (three rays, in the table): the triangles
+// of the centre and two neighbours, each once, closed, and no other.
+TEST(StationAngles, TrianglesOfAStationOfManyRaysAndOfFewAreFoundAlike)
+{
+    constexpr int kRing = 70;
+    std::vector<ClosureTestNetwork::Point> points{{"O", 0, 0, false}};
+    for (int i = 0; i < kRing; ++i) {
+        const double a = 2 * std::numbers::pi * i / kRing;
+        points.push_back({QString("P%1").arg(i), 1000 * std::cos(a), 1000 * std::sin(a), false});
+    }
+    ClosureTestNetwork n(points);
+    const auto P = [](int i) { return QString("P%1").arg((i + kRing) % kRing); };
+    for (int i = 0; i < kRing; ++i)
+        n.observedAngle(P(i), "O", P(i + 1), (i % 5) - 2.0);
+    for (int i = 0; i < kRing; ++i) {
+        n.observedAngle(P(i + 1), P(i), "O");
+        n.observedAngle("O", P(i), P(i - 1));
+    }
+    plane_engine::closure::BuildStationAngles(n.run);
+    ASSERT_EQ(n.data.TriangleRowCount, kRing);
+    std::set<int> ring;
+    for (int t = 1; t <= kRing; ++t) {
+        QStringList names{n.data.TriangleRowNameA[t], n.data.TriangleRowNameB[t], n.data.TriangleRowNameC[t]};
+        names.sort();
+        ASSERT_EQ(names.front(), "O") << names.join(' ').toStdString();
+        const int a = names[1].mid(1).toInt(), b = names[2].mid(1).toInt();
+        EXPECT_TRUE(std::abs(a - b) == 1 || std::abs(a - b) == kRing - 1) << names.join(' ').toStdString();
+        const int i = std::min(a, b) == 0 && std::max(a, b) == kRing - 1 ? kRing - 1 : std::min(a, b);
+        ring.insert(i);
+        // Only the centre's angle carries an error: the triangle closes on it.
+        EXPECT_NEAR(std::fabs(n.data.TriangleRowClosure[t]), std::fabs((i % 5) - 2.0), 1e-6) << names.join(' ').toStdString();
+    }
+    EXPECT_EQ(int(ring.size()), kRing);
+    double sum = 0;
+    for (int t = 1; t <= kRing; ++t)
+        sum += n.data.TriangleRowClosure[t];
+    // The centre's errors (-2..2", five each) sum to zero over the ring.
+    EXPECT_NEAR(sum, 0.0, 1e-6);
 }
 
 // Three fixed points A, B, C with the angle at B.
