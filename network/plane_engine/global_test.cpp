@@ -82,10 +82,20 @@ double rowQuadraticForm(const PlaneRun& run, const NormalSystem& q, int k)
         column[n] = 2 * p;
         coefficient[n++] = s.EquationRow[2 * t];
     }
+    // Where Q is symmetric to the bit each element is looked up once; the
+    // sum is taken in the order of the whole square either way.
+    double element[6][6];
+    const bool symmetric = q.symmetricQ();
+    for (int i = 0; i < n; ++i)
+        for (int j = symmetric ? i : 0; j < n; ++j) {
+            element[i][j] = q.Q(column[i], column[j]);
+            if (symmetric)
+                element[j][i] = element[i][j];
+        }
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            sum += coefficient[i] * coefficient[j] * q.Q(column[i], column[j]);
+            sum += coefficient[i] * coefficient[j] * element[i][j];
     return sum;
 }
 

@@ -219,6 +219,7 @@ public:
             return 0;
         return s_->NormalMatrix[PackedPosition(i, j)];
     }
+    bool symmetricQ() const override { return true; } // one packed element
     int unknowns() const override { return u_; }
     bool isSparse() const override { return false; }
     std::vector<double> solveWith(std::vector<double> z) const override
@@ -393,6 +394,7 @@ public:
             return 0;
         return factor_.Q(i - 1, j - 1);
     }
+    bool symmetricQ() const override { return true; } // one stored element
     int unknowns() const override { return u_; }
     bool isSparse() const override { return true; }
     std::vector<double> solveWith(std::vector<double> rhs) const override

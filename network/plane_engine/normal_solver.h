@@ -49,6 +49,8 @@ public:
     // diagonal and for every pair of unknowns of points that share an
     // observation (or a fill entry).
     virtual double Q(int i, int j) const = 0;
+    // Q(i, j) and Q(j, i) are the same number to the bit.
+    virtual bool symmetricQ() const { return false; }
     virtual int unknowns() const = 0;
     virtual bool isSparse() const = 0;
     // The solution z of N z = rhs (u values, unknown j at j-1) with the
