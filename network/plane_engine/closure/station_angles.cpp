@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <map>
 #include <numbers>
 #include <unordered_map>
 #include <unordered_set>
@@ -318,20 +317,30 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     // 3. The measured ones by station.
     reorderByStation(W.items, n);
     // 4. Within one left point and station, a smaller value moves forward.
+    // The positions of one (left point, station) in a row of `order`, in
+    // position order; a swap is within one group, so the group of a
+    // position never changes.
     {
-        std::map<std::pair<int, int>, std::vector<int>> groups;
+        std::vector<int> order(size_t(std::max(n, 0)));
         for (int i = 1; i <= n; ++i)
-            groups[{W.items[i].l, W.items[i].m}].push_back(i);
-        std::vector<int> slot(n + 1, 0);
-        for (auto& [key, positions] : groups)
-            for (int i = 0; i < int(positions.size()); ++i)
-                slot[positions[i]] = i;
+            order[size_t(i) - 1] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return std::pair(W.items[a].l, W.items[a].m) < std::pair(W.items[b].l, W.items[b].m);
+        });
+        std::vector<int> at(size_t(n) + 1, 0), groupEnd(order.size(), 0);
+        for (size_t j = order.size(); j-- > 0;) {
+            at[size_t(order[j])] = int(j);
+            const bool last = j + 1 == order.size() || W.items[order[j + 1]].l != W.items[order[j]].l ||
+                              W.items[order[j + 1]].m != W.items[order[j]].m;
+            groupEnd[j] = last ? int(j) + 1 : groupEnd[j + 1];
+        }
         for (int b = 1; b <= n; ++b) {
             run.StopTest();
-            const std::vector<int>& g = groups[{W.items[b].l, W.items[b].m}];
-            for (int i = slot[b] + 1; i < int(g.size()); ++i) {
-                if (W.items[g[i]].v < W.items[b].v) {
-                    std::swap(W.items[b], W.items[g[i]]);
+            const int from = at[size_t(b)];
+            for (int j = from + 1; j < groupEnd[size_t(from)]; ++j) {
+                const int s = order[size_t(j)];
+                if (W.items[s].v < W.items[b].v) {
+                    std::swap(W.items[b], W.items[s]);
                     break;
                 }
             }
