@@ -5,6 +5,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -322,6 +323,18 @@ void ReportDocument::AddToLine(QStringView part)
     stream_->part(stream_->scratch.constData(), stream_->scratch.size());
 }
 
+void ReportDocument::AddBytesToLine(std::string_view bytes)
+{
+    if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; })) {
+        AddToLine(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        return;
+    }
+    if (!stream_)
+        open_.append(bytes.data(), qsizetype(bytes.size()));
+    else
+        stream_->part(bytes.data(), qsizetype(bytes.size()));
+}
+
 ReportDocument::Piece ReportDocument::MakePiece(QStringView text)
 {
     Piece piece;
@@ -622,6 +635,20 @@ void RtfTable::addRow(const QStringList& texts)
         rows_.push_back(texts);
 }
 
+void RtfTable::addRow(std::span<const std::string_view> cells)
+{
+    if (target_) {
+        ++rowCount_;
+        writeRow(cells);
+        return;
+    }
+    QStringList texts;
+    texts.reserve(qsizetype(cells.size()));
+    for (std::string_view cell : cells)
+        texts << QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    addRow(texts);
+}
+
 void RtfTable::begin(ReportDocument& document)
 {
     const QString definition = rowDefinition(dataCells_, false);
@@ -670,13 +697,27 @@ void RtfTable::writeRow(const QStringList& texts)
     ++streamedRows_;
 }
 
+void RtfTable::writeRow(std::span<const std::string_view> cells)
+{
+    if (streamedRows_ > 0)
+        target_->AddToLine(rowLead_);
+    const size_t columns = std::max<size_t>(1, dataCells_.size());
+    for (size_t c = 0; c < columns; ++c) {
+        if (c > 0)
+            target_->AddToLine(cellLeads_[c - 1]);
+        if (c < cells.size())
+            target_->AddBytesToLine(cells[c]);
+    }
+    ++streamedRows_;
+}
+
 void RtfTable::finish(const QString& end)
 {
     if (!target_)
         return;
     // A table without data rows still has one empty data row.
     if (streamedRows_ == 0)
-        writeRow({});
+        writeRow(QStringList());
     target_->AddToLine(end);
     target_->EndLine();
     target_ = nullptr;

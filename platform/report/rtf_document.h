@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace platform::report {
@@ -46,6 +48,10 @@ public:
     };
     static Piece MakePiece(QStringView text);
     void AddToLine(const Piece& part);
+    // A part given as bytes: the same as AddToLine() of their text. ASCII
+    // bytes go as they are, with no text made of them; bytes above ASCII
+    // are read as UTF-8.
+    void AddBytesToLine(std::string_view bytes);
     void EndLine();
 
     // Lines of a document that keeps them (every one but those of write()).
@@ -152,6 +158,10 @@ public:
     // One data row; texts are RTF (escape data text first). Missing texts are
     // empty, extra ones are dropped.
     void addRow(const QStringList& texts);
+    // One data row of cells given as bytes (ReportDocument::AddBytesToLine),
+    // the same as addRow() of their texts: for the tables of many rows, whose
+    // cells are ASCII and need no text of their own.
+    void addRow(std::span<const std::string_view> cells);
     int rowCount() const { return rowCount_; }
 
     // The whole table line, ended by `end`.
@@ -184,6 +194,7 @@ private:
     ReportDocument::Piece rowLead_;
     std::vector<ReportDocument::Piece> cellLeads_;
     void writeRow(const QStringList& texts);
+    void writeRow(std::span<const std::string_view> cells);
 };
 
 // The spacer after a table title: kept with the table, so that the title and

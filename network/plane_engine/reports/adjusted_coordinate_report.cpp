@@ -73,22 +73,24 @@ void BuildAdjustedCoordinateReport(ReportDocument& document, const plane_engine:
                         sheetCell(lang, 1417, none, u"\\clvmrg"_s, style.paragraph + u"\\b"_s)});
     table.setDataCells({dataCell(766), dataCell(1839), dataCell(1777), dataCell(1717), dataCell(1546), dataCell(1417)});
     table.begin(document);
-    QStringList row(6);
+    ByteRow row;
     AccuracyText t;
     for (int i = 1; i <= data.PointCount; ++i) {
         const double h = itemAt(data.PointH, i);
+        row.clear();
         t.clear();
-        row[0] = t.addInt(i).text();
+        row.add(t.addInt(i).view());
         t.clear();
         addEscapedName(t, itemAt(data.PointName, i));
-        row[1] = t.text();
+        row.add(t.view());
         t.clear();
-        row[2] = t.addFixed(itemAt(data.PointX, i), 3, 4).text();
+        row.add(t.addFixed(itemAt(data.PointX, i), 3, 4).view());
         t.clear();
-        row[3] = t.addFixed(itemAt(data.PointY, i), 3, 4).text();
+        row.add(t.addFixed(itemAt(data.PointY, i), 3, 4).view());
         t.clear();
-        row[4] = h == 0.0 ? QString() : t.addFixed(h, 3, 4).text();
-        table.addRow(row);
+        row.add(h == 0.0 ? QStringView() : t.addFixed(h, 3, 4).view());
+        row.add(QStringView());
+        row.addTo(table);
     }
     table.finish(uR"x(\cell\row}\tblend1\pard\plain\sl259\slmult1\qc\wpparflg64\plain\fs24\par)x"_s);
     document.Add(uR"x(\pard\tblstart1{\trowd\trleft-108\trftsWidth3\trwWidth9062\clftsWidth3\clwWidth9046\clvertalt\cellx8938\pard\intbl\li0\fi0\ri0\sb0\sa0\sl259\slmult1\qc\wpparflg64\pard\intbl\plain\sl259\slmult1\qc\wpparflg64\plain\fs24\par)x"_s);

@@ -173,13 +173,13 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
     const int correctionDecimals = layout.correctionDecimals < 0 ? data.AngleDecimals : layout.correctionDecimals;
     const bool correctionShown = layout.corrected && gridCorrectionShown(data, settings);
     table.begin(document);
-    QStringList row;
+    ByteRow row;
     AccuracyText t;
     const QString noCorrection = u"  ---  "_s;
     for (int i = 1; i <= lists.count; ++i) {
         row.clear();
         t.clear();
-        row << t.addInt(i).text();
+        row.add(t.addInt(i).view());
         for (const IntList* points : lists.points) {
             const QString& n = name(data, itemAt(*points, i));
             t.clear();
@@ -187,19 +187,20 @@ void writeObservationTable(ReportDocument& document, const SharedAdjustmentData&
                 addEscapedPadCut(t, n, lists.nameWidth, lists.nameWidth);
             else
                 addEscapedName(t, n);
-            row << t.text();
+            row.add(t.view());
         }
         t.clear();
         addMeasuredAngleText(t, itemAt(lists.degrees, i), itemAt(lists.minutes, i), itemAt(lists.seconds, i),
                              layout.degreeWidth, decimals);
-        row << t.text();
+        row.add(t.view());
         if (layout.corrected) {
             t.clear();
-            row << (correctionShown ? t.addFixed(itemAt(lists.reduction, i), correctionDecimals, layout.correctionWidth).text()
-                                    : noCorrection);
+            row.add(correctionShown ? t.addFixed(itemAt(lists.reduction, i), correctionDecimals, layout.correctionWidth).view()
+                                    : QStringView(noCorrection));
         }
-        row << itemAt(lists.residuals, i) << itemAt(lists.adjusted, i);
-        table.addRow(row);
+        row.add(itemAt(lists.residuals, i));
+        row.add(itemAt(lists.adjusted, i));
+        row.addTo(table);
     }
     table.finish();
 }
@@ -260,26 +261,26 @@ void WriteAdjustedCoordinateTable(ReportDocument& document, const SharedAdjustme
     const int L = data.LengthDecimals;
     const auto& limits = data.Thongso1Current;
     table.begin(document);
-    QStringList row(7);
+    ByteRow row;
     AccuracyText t;
     const QString red = redMark();
     for (int i = 1; i <= count; ++i) {
         const double mp = itemAt(data.PointErrorP, i);
-        row[0] = t.addInt(i).text();
+        row.clear();
+        row.add(t.addInt(i).view());
         t.clear();
         addEscapedPadCut(t, name(data, i), 11, 16);
-        row[1] = t.text();
-        int c = 2;
+        row.add(t.view());
         for (const RealList* list : {&data.PointX, &data.PointY, &data.PointErrorX, &data.PointErrorY}) {
             t.clear();
-            row[c++] = t.addFixed(itemAt(*list, i), L, 5).text();
+            row.add(t.addFixed(itemAt(*list, i), L, 5).view());
         }
         t.clear();
         if (limits.Check && mp > limits.Mp)
             t.add(red);
-        row[6] = t.addFixed(mp, L, 5).text();
+        row.add(t.addFixed(mp, L, 5).view());
         t.clear();
-        table.addRow(row);
+        row.addTo(table);
     }
     table.finish(kTableEnd);
 }
@@ -354,21 +355,20 @@ void WriteReciprocalTable(ReportDocument& document, const SharedAdjustmentData& 
     cells[0].paragraph = QString(style.paragraph).replace(u"\\qc"_s, u"\\ql"_s);
     table.setDataCells(cells);
     table.begin(document);
-    QStringList row(7);
+    ByteRow row;
     AccuracyText t;
     for (int k = 1; k <= data.ReciprocalCount; ++k) {
+        row.clear();
         t.clear();
         addEscapedName(t, itemAt(data.ReciprocalFromName, k));
-        row[0] = t.add(u' ', 7).text();
+        row.add(t.add(u' ', 7).view());
         t.clear();
         addEscapedName(t, itemAt(data.ReciprocalToName, k));
-        row[1] = t.add(u' ', 14).text();
-        row[2] = itemAt(data.ReciprocalDistanceText, k);
-        row[3] = itemAt(data.ReciprocalMsText, k);
-        row[4] = itemAt(data.ReciprocalRatioText, k);
-        row[5] = itemAt(data.ReciprocalAzimuthText, k);
-        row[6] = itemAt(data.ReciprocalMaText, k);
-        table.addRow(row);
+        row.add(t.add(u' ', 14).view());
+        for (const NameList* texts : {&data.ReciprocalDistanceText, &data.ReciprocalMsText, &data.ReciprocalRatioText,
+                                         &data.ReciprocalAzimuthText, &data.ReciprocalMaText})
+            row.add(itemAt(*texts, k));
+        row.addTo(table);
     }
     table.finish();
 }
@@ -466,30 +466,32 @@ void WriteMeasuredDistanceTable(ReportDocument& document, const SharedAdjustment
     const int L = data.LengthDecimals;
     const auto& limits = data.Thongso1Current;
     table.begin(document);
-    QStringList row(8);
+    ByteRow row;
     AccuracyText t;
     const QString red = redMark(), none = u"  ----- "_s;
     for (int i = 1; i <= data.DistanceCount; ++i) {
         const double d = itemAt(data.DistanceGridValue, i);
+        row.clear();
         t.clear();
-        row[0] = t.addInt(i).text();
+        row.add(t.addInt(i).view());
         t.clear();
         addEscapedPadCut(t, name(data, itemAt(data.DistanceFrom, i)), 17, 16);
-        row[1] = t.text();
+        row.add(t.view());
         t.clear();
         addEscapedPadCut(t, name(data, itemAt(data.DistanceTo, i)), 17, 16);
-        row[2] = t.text();
+        row.add(t.view());
         t.clear();
         if (limits.Check && (d > limits.DsMax || d < limits.DsMin))
             t.add(red);
-        row[3] = t.addFixed(d, L, 10).text();
+        row.add(t.addFixed(d, L, 10).view());
         t.clear();
-        row[4] = settings.distanceReductionItem == 2 ? none : t.addFixed(itemAt(data.DistanceHeightCorrection, i), L, 8).text();
+        row.add(settings.distanceReductionItem == 2 ? QStringView(none)
+                                                    : t.addFixed(itemAt(data.DistanceHeightCorrection, i), L, 8).view());
         t.clear();
-        row[5] = data.NoGridReduction == 1 ? none : t.addFixed(itemAt(data.DistanceGridCorrection, i), L, 8).text();
-        row[6] = itemAt(data.DistanceResidualText, i);
-        row[7] = itemAt(data.DistanceAdjustedText, i);
-        table.addRow(row);
+        row.add(data.NoGridReduction == 1 ? QStringView(none) : t.addFixed(itemAt(data.DistanceGridCorrection, i), L, 8).view());
+        row.add(itemAt(data.DistanceResidualText, i));
+        row.add(itemAt(data.DistanceAdjustedText, i));
+        row.addTo(table);
     }
     table.finish();
 }

@@ -238,7 +238,8 @@ TEST(ReportDocument, WrittenAsMadeIsTheSavedBytes)
     const QStringList lines = {QStringLiteral("Ng\\'E0y \\\\'E0 \\'41 \\'80 \\'B0 Độ"),
                                QStringLiteral("\\'e9\\'\\'e9\\\\\\'e9\\'"), QStringLiteral("x\\'E"),
                                QStringLiteral("\\"), QString(), QStringLiteral("{\\b \\'FF}\\par \\'8")};
-    const auto makeTable = [](int rows, int cells) {
+    // The rows' texts held by the table, or their bytes (`bytes`).
+    const auto makeTable = [](int rows, int cells, bool bytes = false) {
         RtfTable table(ruledTableStyle(), -284, 2000);
         table.addHeaderRow({headerCell(1000, QStringLiteral("rtl"), QStringLiteral("Số")),
                             headerCell(1000, QStringLiteral("brtl"), QStringLiteral("Tên \\'E0"))});
@@ -246,9 +247,19 @@ TEST(ReportDocument, WrittenAsMadeIsTheSavedBytes)
         for (int c = 0; c < cells; ++c)
             data.push_back(dataCell(1000));
         table.setDataCells(data);
-        for (int r = 0; r < rows; ++r)
-            table.addRow(r == 1 ? QStringList{QStringLiteral("\\'")} // too few, then too many texts
-                                : QStringList{QString::number(r), QStringLiteral("Đ\\'E0"), QStringLiteral("x")});
+        for (int r = 0; r < rows; ++r) {
+            const QStringList texts = r == 1 ? QStringList{QStringLiteral("\\'")} // too few, then too many texts
+                                             : QStringList{QString::number(r), QStringLiteral("Đ\\'E0"), QStringLiteral("x")};
+            if (!bytes) {
+                table.addRow(texts);
+                continue;
+            }
+            std::vector<std::string> utf8;
+            for (const QString& text : texts)
+                utf8.push_back(text.toUtf8().toStdString());
+            const std::vector<std::string_view> cells(utf8.begin(), utf8.end());
+            table.addRow(std::span<const std::string_view>(cells));
+        }
         return table;
     };
     ReportDocument saved;
@@ -265,23 +276,37 @@ TEST(ReportDocument, WrittenAsMadeIsTheSavedBytes)
         ASSERT_TRUE(ReportDocument::write(path, [&](ReportDocument& doc) {
             for (const QString& line : lines) {
                 doc.BeginLine();
-                // Cut at `cut` and then every few characters, as a piece or as text.
+                // Cut at `cut` and then every few characters, as a piece, as
+                // text or as bytes (UTF-8 where a letter is above ASCII).
                 for (qsizetype at = 0, n = std::max<qsizetype>(1, std::min<qsizetype>(cut, line.size())); at < line.size();
                      at += n, n = 1 + cut % 3)
                     if (at % 2)
                         doc.AddToLine(ReportDocument::MakePiece(QStringView(line).mid(at, n)));
+                    else if (at % 4 == 2)
+                        doc.AddBytesToLine(QStringView(line).mid(at, n).toUtf8().toStdString());
                     else
                         doc.AddToLine(QStringView(line).mid(at, n));
                 doc.EndLine();
             }
             for (int rows : {0, 1, 3})
                 for (int cells : {0, 2}) {
-                    RtfTable table = makeTable(cut % 2 ? rows : 0, cells);
+                    RtfTable table = makeTable(cut % 2 ? rows : 0, cells, cut % 4 == 3);
                     table.begin(doc);
-                    for (int r = 0; r < rows && cut % 2 == 0; ++r)
-                        table.addRow(r == 1 ? QStringList{QStringLiteral("\\'")}
-                                            : QStringList{QString::number(r), QStringLiteral("Đ\\'E0"),
-                                                          QStringLiteral("x")});
+                    for (int r = 0; r < rows && cut % 2 == 0; ++r) {
+                        const QStringList texts = r == 1 ? QStringList{QStringLiteral("\\'")}
+                                                         : QStringList{QString::number(r), QStringLiteral("Đ\\'E0"),
+                                                                       QStringLiteral("x")};
+                        // Every other run the rows as byte cells.
+                        if (cut % 4 == 2) {
+                            std::vector<std::string> bytes;
+                            for (const QString& text : texts)
+                                bytes.push_back(text.toUtf8().toStdString());
+                            const std::vector<std::string_view> cells(bytes.begin(), bytes.end());
+                            table.addRow(std::span<const std::string_view>(cells));
+                        } else {
+                            table.addRow(texts);
+                        }
+                    }
                     table.finish();
                 }
             EXPECT_EQ(doc.count(), saved.count());
