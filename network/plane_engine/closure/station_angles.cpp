@@ -534,22 +534,28 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         }
     }
     // 12. One triangle per set of vertices: the last discovery survives.
-    KeyIndex last;
-    last.reserve(size_t(d.FoundTriangleCount));
     const auto vertexKey = [&](int t) {
         int v[3] = {d.FoundTriangleVertexA[t], d.FoundTriangleVertexB[t], d.FoundTriangleVertexC[t]};
         std::sort(v, v + 3);
         return tripleKey(v[0], v[1], v[2]);
     };
+    // The triangles sorted by their vertices and then by discovery: the
+    // last of each set of vertices stays.
+    std::vector<std::pair<std::uint64_t, int>> byKey(size_t(std::max(d.FoundTriangleCount, 0)));
     for (int t = 1; t <= d.FoundTriangleCount; ++t)
-        last.set(vertexKey(t), t);
+        byKey[size_t(t) - 1] = {vertexKey(t), t};
+    std::sort(byKey.begin(), byKey.end());
+    std::vector<char> survives(byKey.size() + 1, 0);
+    for (size_t i = 0; i < byKey.size(); ++i)
+        if (i + 1 == byKey.size() || byKey[i + 1].first != byKey[i].first)
+            survives[size_t(byKey[i].second)] = 1;
     d.TriangleA.assign(1, 0);
     d.TriangleB.assign(1, 0);
     d.TriangleC.assign(1, 0);
     d.TriangleClosure.assign(1, 0.0);
     d.TriangleCount = 0;
     for (int t = 1; t <= d.FoundTriangleCount; ++t) {
-        if (last.find(vertexKey(t)) != t)
+        if (!survives[size_t(t)])
             continue;
         ++d.TriangleCount;
         d.TriangleA.push_back(d.FoundTriangleVertexA[t]);
