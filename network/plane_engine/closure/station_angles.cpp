@@ -49,7 +49,6 @@ public:
             if (i == 0 || sighted[i].first != sighted[i - 1].first)
                 stations_.push_back({int(i), 0, 0});
             Station& st = stations_.back();
-            st.point = sighted[i].first;
             station_.push_back(int(stations_.size()) - 1);
             local_.push_back(st.count++);
             point_.push_back(sighted[i].second);
@@ -86,6 +85,8 @@ public:
         return true;
     }
     size_t tableWords() const { return tableWords_; }
+    // The number of rays of ray g's station.
+    int raysBeside(int g) const { return stations_[size_t(station_[size_t(g)])].count; }
     // The ray (p, m) of the ray g = (m, p); -1 when no angle of p sights m.
     int reverse(int g) const { return reverse_[size_t(g)]; }
     // The ray of g's station at point p; -1 when none (a search among the
@@ -131,7 +132,6 @@ private:
         int first, count;
         int words;
         size_t table = 0;
-        int point = 0;
         size_t pairs = 0;
     };
     std::vector<Station> stations_;
@@ -153,6 +153,14 @@ public:
             table_.assign(rays_->tableWords(), 0);
             left_.resize(size_t(rays_->count()));
             right_.resize(size_t(rays_->count()));
+            // A ray pairs with each other ray of its station once (angles
+            // measured twice aside): room for that many entries in its
+            // lists, up to kListRoom, so they rarely grow.
+            for (int g = 0; g < rays_->count(); ++g) {
+                const size_t room = size_t(std::min(rays_->raysBeside(g), kListRoom));
+                left_[size_t(g)].reserve(room);
+                right_[size_t(g)].reserve(room);
+            }
         }
     }
     int count() const { return int(items.size()) - 1; }
@@ -209,6 +217,7 @@ public:
     }
 
 private:
+    static constexpr int kListRoom = 16;
     const Rays* rays_ = nullptr;
     std::vector<std::uint64_t> table_;
     KeyIndex triples_;
