@@ -318,7 +318,7 @@ void ReportDocument::AddToLine(QStringView part)
         appendAscii(open_, part);
         return;
     }
-    stream_->scratch.clear();
+    stream_->scratch.resize(0); // keeps its room: a part of every line comes through here
     appendAscii(stream_->scratch, part);
     stream_->part(stream_->scratch.constData(), stream_->scratch.size());
 }
@@ -421,7 +421,7 @@ struct FileSink {
     {
         if (ok && !buffer.isEmpty() && file.write(buffer) != buffer.size())
             ok = false;
-        buffer.clear();
+        buffer.resize(0);
     }
 };
 
