@@ -194,7 +194,7 @@ void BM_InterpolatedSetAndFiles(benchmark::State& st)
             d->FileNameDCF = dir.filePath(QStringLiteral("road.") + QLatin1String(ext));
             WriteInterpolatedSet(*d);
         }
-        benchmark::DoNotOptimize(d->ListTDTN[1].dsnst.size());
+        benchmark::DoNotOptimize(d->ListTDTN[1].drawing().dsnst.size());
     }
 }
 BENCHMARK(BM_InterpolatedSetAndFiles)->Unit(benchmark::kMillisecond)->Repetitions(3);

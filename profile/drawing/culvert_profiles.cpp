@@ -28,26 +28,28 @@ bool ProfileDrawing::BuildCulvertProfileStakes(const profile::TTDTN& t, QString&
     const bool zero = TSTDTN().CheckBox20;
     name = t.Ten;
     chainage = culvertChainageText(t.lt, drawingValues().DrawingDecimals);
-    const int m = std::max(0, int(std::min({t.dsdtt.size(), t.dhdtt.size(), size_t(t.Cddtt.size())})) - 1);
-    const int r = std::max(0, int(std::min({t.dsdtp.size(), t.dhdtp.size(), size_t(t.Cddtp.size())})) - 1);
+    const int m = std::max(
+        0, int(std::min({t.drawing().dsdtt.size(), t.drawing().dhdtt.size(), size_t(t.drawing().Cddtt.size())})) - 1);
+    const int r = std::max(
+        0, int(std::min({t.drawing().dsdtp.size(), t.drawing().dhdtp.size(), size_t(t.drawing().Cddtp.size())})) - 1);
     std::vector<double> CL(size_t(m) + 1, 0.0), CR(size_t(r) + 1, 0.0);
     for (int k = 1; k <= m; ++k)
-        CL[size_t(k)] = CL[size_t(k - 1)] + t.dsdtt[size_t(k)];
+        CL[size_t(k)] = CL[size_t(k - 1)] + t.drawing().dsdtt[size_t(k)];
     for (int k = 1; k <= r; ++k)
-        CR[size_t(k)] = CR[size_t(k - 1)] + t.dsdtp[size_t(k)];
+        CR[size_t(k)] = CR[size_t(k - 1)] + t.drawing().dsdtp[size_t(k)];
     s.clear();
     int n = 0;
     for (int k = m; k >= 1; --k) {
         ++n;
         s.append(QString::number(n) + QLatin1Char('T'), zero ? -CL[size_t(k)] : CL[size_t(m)] - CL[size_t(k)],
-                 t.dhdtt[size_t(k)], t.Cddtt[k]);
+                 t.drawing().dhdtt[size_t(k)], t.drawing().Cddtt[k]);
     }
     ++n;
     s.append(t.Ten, zero ? 0 : CL[size_t(m)], t.Hdt, zero ? QString() : QStringLiteral("Tim tuyen"));
     for (int k = 1; k <= r; ++k) {
         ++n;
         s.append(QString::number(n - 1) + QLatin1Char('P'), zero ? CR[size_t(k)] : CL[size_t(m)] + CR[size_t(k)],
-                 t.dhdtp[size_t(k)], t.Cddtp[k]);
+                 t.drawing().dhdtp[size_t(k)], t.drawing().Cddtp[k]);
     }
     return s.n > 1;
 }

@@ -105,10 +105,10 @@ void ProfileDrawing::CollectSectionLengths(const profile::ProfileDocument& d)
             continue;
         SectionLength l{t.Ten, 0, 0};
         if (t.CheckTN) {
-            for (size_t j = 1; j < t.dsct.size(); ++j)
-                l.LL += t.dsct[j];
-            for (size_t j = 1; j < t.dscp.size(); ++j)
-                l.LR += t.dscp[j];
+            for (size_t j = 1; j < t.drawing().dsct.size(); ++j)
+                l.LL += t.drawing().dsct[j];
+            for (size_t j = 1; j < t.drawing().dscp.size(); ++j)
+                l.LR += t.drawing().dscp[j];
             SectionLengthTotal += l.LL + l.LR;
         }
         SectionLengthList->push_back(l);

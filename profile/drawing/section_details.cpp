@@ -54,26 +54,30 @@ double paperY(const SectionView& v, int i)
 // holding point TTp, the left one by the step holding TTt.
 double rightJoinDrop(const profile::TTDTN& t, double vs)
 {
-    if (t.Tssp <= 1 || int(t.IdssP.size()) <= t.Tssp || int(t.MssP.size()) <= t.Tssp)
+    if (t.drawing().Tssp <= 1 || int(t.drawing().IdssP.size()) <= t.drawing().Tssp
+        || int(t.drawing().MssP.size()) <= t.drawing().Tssp)
         return 0;
-    for (int p = 1; p <= t.Tssp; ++p) {
-        const bool holds = p < t.Tssp ? t.IdssP[size_t(p)] <= t.TTp && t.TTp < t.IdssP[size_t(p + 1)]
-                                      : t.IdssP[size_t(p)] <= t.TTp;
+    for (int p = 1; p <= t.drawing().Tssp; ++p) {
+        const bool holds = p < t.drawing().Tssp
+            ? t.drawing().IdssP[size_t(p)] <= t.drawing().TTp && t.drawing().TTp < t.drawing().IdssP[size_t(p + 1)]
+            : t.drawing().IdssP[size_t(p)] <= t.drawing().TTp;
         if (holds)
-            return (t.MssP[size_t(p)] - t.Mss) * 1000 / vs;
+            return (t.drawing().MssP[size_t(p)] - t.drawing().Mss) * 1000 / vs;
     }
     return 0;
 }
 
 double leftJoinDrop(const profile::TTDTN& t, double vs)
 {
-    if (t.Tsst <= 1 || int(t.IdssT.size()) <= t.Tsst || int(t.MssT.size()) <= t.Tsst)
+    if (t.drawing().Tsst <= 1 || int(t.drawing().IdssT.size()) <= t.drawing().Tsst
+        || int(t.drawing().MssT.size()) <= t.drawing().Tsst)
         return 0;
-    for (int k = 1; k <= t.Tsst; ++k) {
-        const bool holds = k < t.Tsst ? t.IdssT[size_t(k + 1)] < t.TTt && t.TTt <= t.IdssT[size_t(k)]
-                                      : t.TTt <= t.IdssT[size_t(k)];
+    for (int k = 1; k <= t.drawing().Tsst; ++k) {
+        const bool holds = k < t.drawing().Tsst
+            ? t.drawing().IdssT[size_t(k + 1)] < t.drawing().TTt && t.drawing().TTt <= t.drawing().IdssT[size_t(k)]
+            : t.drawing().TTt <= t.drawing().IdssT[size_t(k)];
         if (holds)
-            return (t.MssT[size_t(k)] - t.Mss) * 1000 / vs;
+            return (t.drawing().MssT[size_t(k)] - t.drawing().Mss) * 1000 / vs;
     }
     return 0;
 }
@@ -126,11 +130,11 @@ SectionView freeSectionView(const SectionRun& r, const SectionGeometry& g, const
     v.h.assign(size_t(v.n) + 1, 0.0);
     v.c = QStringList(QString());
     for (int i = 1; i <= v.n; ++i) {
-        v.ds[size_t(i)] = i < int(t.ds.size()) ? t.ds[size_t(i)] : 0;
-        v.h[size_t(i)] = i < int(t.h.size()) ? t.h[size_t(i)] : 0;
-        v.c.append(i < t.c.size() ? t.c[i] : QString());
+        v.ds[size_t(i)] = i < int(t.drawing().ds.size()) ? t.drawing().ds[size_t(i)] : 0;
+        v.h[size_t(i)] = i < int(t.drawing().h.size()) ? t.drawing().h[size_t(i)] : 0;
+        v.c.append(i < t.drawing().c.size() ? t.drawing().c[i] : QString());
     }
-    v.m = std::clamp(t.Itim, 1, std::max(1, v.n));
+    v.m = std::clamp(t.drawing().Itim, 1, std::max(1, v.n));
     v.Yd = r.y;
     v.cx = g.centreX, v.cy = g.centreY;
     v.px = g.divergentX, v.py = g.divergentY;
@@ -149,29 +153,31 @@ SectionView sheetSectionView(const SectionRun& r, const profile::TTDTN& t, doubl
 {
     SectionView v;
     v.sheet = true;
-    v.n = std::max(0, std::min({t.Id, int(t.X.size()) - 1, int(t.Y.size()) - 1, int(t.Xd.size()) - 1,
-                                int(t.ds.size()) - 1, int(t.h.size()) - 1, int(t.c.size()) - 1}));
-    v.X.assign(t.X.begin(), t.X.begin() + v.n + 1);
-    v.Y.assign(t.Y.begin(), t.Y.begin() + v.n + 1);
-    v.L.assign(t.Xd.begin(), t.Xd.begin() + v.n + 1);
-    v.ds.assign(t.ds.begin(), t.ds.begin() + v.n + 1);
-    v.h.assign(t.h.begin(), t.h.begin() + v.n + 1);
-    v.c = t.c.mid(0, v.n + 1);
-    v.m = std::clamp(t.Itim, 1, std::max(1, v.n));
+    v.n = std::max(0,
+                   std::min({t.drawing().Id, int(t.drawing().X.size()) - 1, int(t.drawing().Y.size()) - 1,
+                             int(t.drawing().Xd.size()) - 1, int(t.drawing().ds.size()) - 1,
+                             int(t.drawing().h.size()) - 1, int(t.drawing().c.size()) - 1}));
+    v.X.assign(t.drawing().X.begin(), t.drawing().X.begin() + v.n + 1);
+    v.Y.assign(t.drawing().Y.begin(), t.drawing().Y.begin() + v.n + 1);
+    v.L.assign(t.drawing().Xd.begin(), t.drawing().Xd.begin() + v.n + 1);
+    v.ds.assign(t.drawing().ds.begin(), t.drawing().ds.begin() + v.n + 1);
+    v.h.assign(t.drawing().h.begin(), t.drawing().h.begin() + v.n + 1);
+    v.c = t.drawing().c.mid(0, v.n + 1);
+    v.m = std::clamp(t.drawing().Itim, 1, std::max(1, v.n));
     if (v.n >= 1)
-        v.h[size_t(v.m)] = t.Htim;
-    v.Yd = t.Y0;
-    v.cx = t.X1, v.cy = t.y1;
+        v.h[size_t(v.m)] = t.drawing().Htim;
+    v.Yd = t.drawing().Y0;
+    v.cx = t.drawing().X1, v.cy = t.drawing().y1;
     v.px = t.Xpky, v.py = t.ypky;
-    v.Mss = t.Mss, v.Htop = t.Hmax;
+    v.Mss = t.drawing().Mss, v.Htop = t.drawing().Hmax;
     v.lt = t.lt;
     v.hs = r.hs, v.vs = r.vs;
     v.bandHeight = r.bandHeight;
     v.split = TSTDTN().CheckBox16 && v.n >= 1 && v.X[size_t(v.n)] - v.X[1] > r.columnSpan;
-    v.rightIndex = t.TTp, v.leftIndex = t.TTt;
+    v.rightIndex = t.drawing().TTp, v.leftIndex = t.drawing().TTt;
     v.shift = r.shiftX;
-    v.leftX = t.Xght, v.leftY = t.Yght, v.rightX = t.Xghp, v.rightY = t.Yghp;
-    if (t.Dh > FH) {
+    v.leftX = t.drawing().Xght, v.leftY = t.drawing().Yght, v.rightX = t.drawing().Xghp, v.rightY = t.drawing().Yghp;
+    if (t.drawing().Dh > FH) {
         v.stepped = &t;
         // The join points lie on the drawn, stepped ground.
         v.leftY -= leftJoinDrop(t, r.vs);
@@ -183,51 +189,51 @@ SectionView sheetSectionView(const SectionRun& r, const profile::TTDTN& t, doubl
 StepShift ShiftPointForDatumStep(const profile::TTDTN& t, int p, double y, double vs)
 {
     StepShift out{y, 0};
-    const auto s = [&](double m) { return (m - t.Mss) * 1000 / vs; };
+    const auto s = [&](double m) { return (m - t.drawing().Mss) * 1000 / vs; };
     const auto at = [](const auto& list, int i) {
         using T = std::decay_t<decltype(list[0])>;
         return i >= 0 && i < int(list.size()) ? list[size_t(i)] : T(0);
     };
-    if (t.Tsst > 1) {
-        for (int i = t.Tsst; i >= 1; --i) {
-            const int id = at(t.IdssT, i);
+    if (t.drawing().Tsst > 1) {
+        for (int i = t.drawing().Tsst; i >= 1; --i) {
+            const int id = at(t.drawing().IdssT, i);
             if (id < p)
                 continue;
             if (id == p) {
                 if (i >= 2) {
-                    const double a = at(t.MssT, i - 1), b = at(t.MssT, i);
+                    const double a = at(t.drawing().MssT, i - 1), b = at(t.drawing().MssT, i);
                     out.y -= s(std::min(a, b));
                     out.breakY = out.y - std::abs(b - a) / 2 * 1000 / vs;
-                } else if (at(t.MssT, 1) < t.Mss) {
-                    out.y -= s(at(t.MssT, 1));
+                } else if (at(t.drawing().MssT, 1) < t.drawing().Mss) {
+                    out.y -= s(at(t.drawing().MssT, 1));
                 }
                 return out;
             }
-            out.y -= s(at(t.MssT, i));
+            out.y -= s(at(t.drawing().MssT, i));
             return out;
         }
     }
-    if (t.Tssp > 1) {
-        for (int i = 1; i <= t.Tssp; ++i) {
-            const int id = at(t.IdssP, i);
-            if (i < t.Tssp) {
-                const int next = at(t.IdssP, i + 1);
+    if (t.drawing().Tssp > 1) {
+        for (int i = 1; i <= t.drawing().Tssp; ++i) {
+            const int id = at(t.drawing().IdssP, i);
+            if (i < t.drawing().Tssp) {
+                const int next = at(t.drawing().IdssP, i + 1);
                 if (p < id || p > next)
                     continue;
                 if (p == next) {
-                    const double a = at(t.MssP, i), b = at(t.MssP, i + 1);
+                    const double a = at(t.drawing().MssP, i), b = at(t.drawing().MssP, i + 1);
                     out.y -= s(std::min(a, b));
                     out.breakY = out.y - std::abs(b - a) / 2 * 1000 / vs;
                 } else if (p == id) {
-                    if (i == 1 && at(t.MssP, 1) < t.Mss)
-                        out.y -= s(at(t.MssP, 1));
+                    if (i == 1 && at(t.drawing().MssP, 1) < t.drawing().Mss)
+                        out.y -= s(at(t.drawing().MssP, 1));
                 } else {
-                    out.y -= s(at(t.MssP, i));
+                    out.y -= s(at(t.drawing().MssP, i));
                 }
                 return out;
             }
             if (p >= id)
-                out.y -= s(at(t.MssP, i));
+                out.y -= s(at(t.drawing().MssP, i));
             return out;
         }
     }

@@ -26,11 +26,14 @@ std::pair<Side, Side> sidesOf(const profile::TTDTN& t, int mode)
 {
     switch (mode) {
     case 1:
-        return {{&t.dsnst, &t.dhnst, &t.Cdnst}, {&t.dsnsp, &t.dhnsp, &t.Cdnsp}};
+        return {{&t.drawing().dsnst, &t.drawing().dhnst, &t.drawing().Cdnst},
+                {&t.drawing().dsnsp, &t.drawing().dhnsp, &t.drawing().Cdnsp}};
     case 2:
-        return {{&t.dsdtt, &t.dhdtt, &t.Cddtt}, {&t.dsdtp, &t.dhdtp, &t.Cddtp}};
+        return {{&t.drawing().dsdtt, &t.drawing().dhdtt, &t.drawing().Cddtt},
+                {&t.drawing().dsdtp, &t.drawing().dhdtp, &t.drawing().Cddtp}};
     case 3:
-        return {{&t.dsct, &t.dhct, &t.Cdct}, {&t.dscp, &t.dhcp, &t.Cdcp}};
+        return {{&t.drawing().dsct, &t.drawing().dhct, &t.drawing().Cdct},
+                {&t.drawing().dscp, &t.drawing().dhcp, &t.drawing().Cdcp}};
     default:
         return {{&t.dst, &t.dht, &t.Cdt}, {&t.dsp, &t.dhp, &t.Cdp}};
     }

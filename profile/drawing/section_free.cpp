@@ -111,13 +111,15 @@ void AddSectionLayers(Canvas& c)
 
 double ClipSectionSides(profile::TTDTN& t, double width)
 {
-    clipSide(t.Hdt, t.dsdtt, t.dhdtt, t.Cddtt, width, t.dsct, t.dhct, t.Cdct);
-    clipSide(t.Hdt, t.dsdtp, t.dhdtp, t.Cddtp, width, t.dscp, t.dhcp, t.Cdcp);
+    clipSide(t.Hdt, t.drawing().dsdtt, t.drawing().dhdtt, t.drawing().Cddtt, width, t.drawing().dsct, t.drawing().dhct,
+             t.drawing().Cdct);
+    clipSide(t.Hdt, t.drawing().dsdtp, t.drawing().dhdtp, t.drawing().Cddtp, width, t.drawing().dscp, t.drawing().dhcp,
+             t.drawing().Cdcp);
     double hi = t.Hdt, lo = t.Hdt;
-    for (size_t j = 1; j < t.dhct.size(); ++j)
-        hi = std::max(hi, t.dhct[j]), lo = std::min(lo, t.dhct[j]);
-    for (size_t j = 1; j < t.dhcp.size(); ++j)
-        hi = std::max(hi, t.dhcp[j]), lo = std::min(lo, t.dhcp[j]);
+    for (size_t j = 1; j < t.drawing().dhct.size(); ++j)
+        hi = std::max(hi, t.drawing().dhct[j]), lo = std::min(lo, t.drawing().dhct[j]);
+    for (size_t j = 1; j < t.drawing().dhcp.size(); ++j)
+        hi = std::max(hi, t.drawing().dhcp[j]), lo = std::min(lo, t.drawing().dhcp[j]);
     return hi - lo;
 }
 
@@ -126,37 +128,38 @@ void PrepareSectionPoints(profile::TTDTN& t)
     const auto side = [](const std::vector<double>& d, const std::vector<double>& e, const QStringList& k) {
         return int(std::min({d.size(), e.size(), size_t(k.size())})) - 1;
     };
-    const int nl = std::max(0, side(t.dsct, t.dhct, t.Cdct));
-    const int nr = std::max(0, side(t.dscp, t.dhcp, t.Cdcp));
+    const int nl = std::max(0, side(t.drawing().dsct, t.drawing().dhct, t.drawing().Cdct));
+    const int nr = std::max(0, side(t.drawing().dscp, t.drawing().dhcp, t.drawing().Cdcp));
     std::vector<double> CT(nl + 1, 0.0), CP(nr + 1, 0.0);
     for (int i = 1; i <= nl; ++i)
-        CT[i] = CT[i - 1] + t.dsct[i];
+        CT[i] = CT[i - 1] + t.drawing().dsct[i];
     for (int i = 1; i <= nr; ++i)
-        CP[i] = CP[i - 1] + t.dscp[i];
-    t.ht = t.Hp = 0;
-    t.ds.assign(1, 0.0);
-    t.h.assign(1, 0.0);
-    t.c = QStringList{QString()};
+        CP[i] = CP[i - 1] + t.drawing().dscp[i];
+    t.drawing().ht = t.drawing().Hp = 0;
+    t.drawing().ds.assign(1, 0.0);
+    t.drawing().h.assign(1, 0.0);
+    t.drawing().c = QStringList{QString()};
     for (int i = nl; i >= 1; --i) {
-        t.ds.push_back(-CT[i]);
-        t.h.push_back(t.dhct[i]);
-        t.c.append(t.Cdct[i]);
+        t.drawing().ds.push_back(-CT[i]);
+        t.drawing().h.push_back(t.drawing().dhct[i]);
+        t.drawing().c.append(t.drawing().Cdct[i]);
     }
-    t.ds.push_back(0);
-    t.h.push_back(t.Hdt);
-    t.c.append(QString());
-    t.Itim = int(t.ds.size()) - 1;
-    t.Htim = t.Hdt;
+    t.drawing().ds.push_back(0);
+    t.drawing().h.push_back(t.Hdt);
+    t.drawing().c.append(QString());
+    t.drawing().Itim = int(t.drawing().ds.size()) - 1;
+    t.drawing().Htim = t.Hdt;
     for (int i = 1; i <= nr; ++i) {
-        t.ds.push_back(CP[i]);
-        t.h.push_back(t.dhcp[i]);
-        t.c.append(t.Cdcp[i]);
+        t.drawing().ds.push_back(CP[i]);
+        t.drawing().h.push_back(t.drawing().dhcp[i]);
+        t.drawing().c.append(t.drawing().Cdcp[i]);
     }
-    t.Id = int(t.ds.size()) - 1;
-    t.Hmax = t.Hmin = t.h[1];
-    for (int i = 1; i <= t.Id; ++i)
-        t.Hmax = std::max(t.Hmax, t.h[i]), t.Hmin = std::min(t.Hmin, t.h[i]);
-    t.Dh = t.Hmax - t.Hmin;
+    t.drawing().Id = int(t.drawing().ds.size()) - 1;
+    t.drawing().Hmax = t.drawing().Hmin = t.drawing().h[1];
+    for (int i = 1; i <= t.drawing().Id; ++i)
+        t.drawing().Hmax = std::max(t.drawing().Hmax, t.drawing().h[i]),
+        t.drawing().Hmin = std::min(t.drawing().Hmin, t.drawing().h[i]);
+    t.drawing().Dh = t.drawing().Hmax - t.drawing().Hmin;
 }
 
 double FreeSectionDatum(double hmin, double span)
@@ -201,14 +204,14 @@ void ComputeSectionColumnWidth(SectionRun& r)
 SectionGeometry ComputeSectionGeometry(const SectionRun& r, const profile::TTDTN& t, double textSize)
 {
     SectionGeometry g;
-    const int n = std::min({t.Id, int(t.ds.size()) - 1, int(t.h.size()) - 1});
+    const int n = std::min({t.drawing().Id, int(t.drawing().ds.size()) - 1, int(t.drawing().h.size()) - 1});
     g.n = std::max(0, n);
     double hmin = 0;
     g.Hmax = 0;
     if (g.n >= 1) {
-        hmin = g.Hmax = t.h[1];
+        hmin = g.Hmax = t.drawing().h[1];
         for (int i = 1; i <= g.n; ++i)
-            hmin = std::min(hmin, t.h[i]), g.Hmax = std::max(g.Hmax, t.h[i]);
+            hmin = std::min(hmin, t.drawing().h[i]), g.Hmax = std::max(g.Hmax, t.drawing().h[i]);
     }
     const double span = (g.Hmax - hmin) * 1000 / r.vs;
     g.HminPaper = hmin * 1000 / r.vs;
@@ -218,10 +221,10 @@ SectionGeometry ComputeSectionGeometry(const SectionRun& r, const profile::TTDTN
     g.Y.assign(g.n + 1, 0.0);
     g.LabelX.assign(g.n + 1, 0.0);
     for (int i = 1; i <= g.n; ++i) {
-        g.Y[i] = t.h[i] * 1000 / r.vs - g.HminPaper + g.LowY;
-        g.X[i] = r.x + t.ds[i] * 1000 / r.hs;
+        g.Y[i] = t.drawing().h[i] * 1000 / r.vs - g.HminPaper + g.LowY;
+        g.X[i] = r.x + t.drawing().ds[i] * 1000 / r.hs;
         g.LabelX[i] = g.X[i];
-        if (t.ds[i] == 0 && t.h[i] == t.Htim) {
+        if (t.drawing().ds[i] == 0 && t.drawing().h[i] == t.drawing().Htim) {
             g.centreX = g.X[i];
             g.centreY = g.Y[i];
             g.centre = i;
@@ -378,20 +381,21 @@ void ShiftSectionCentre(profile::TTDTN& t)
     const auto side = [](const std::vector<double>& d, const std::vector<double>& e, const QStringList& k) {
         return std::max(0, int(std::min({d.size(), e.size(), size_t(k.size())})) - 1);
     };
-    const int nl = side(t.dsnst, t.dhnst, t.Cdnst), nr = side(t.dsnsp, t.dhnsp, t.Cdnsp);
+    const int nl = side(t.drawing().dsnst, t.drawing().dhnst, t.drawing().Cdnst),
+              nr = side(t.drawing().dsnsp, t.drawing().dhnsp, t.drawing().Cdnsp);
     const double H0 = t.Hi, x = t.Off;
     // The whole section from its far left to its far right, the old centre between.
     std::vector<P> all;
     std::vector<double> CL(nl + 1, 0.0), CR(nr + 1, 0.0);
     for (int k = 1; k <= nl; ++k)
-        CL[k] = CL[k - 1] + t.dsnst[size_t(k)];
+        CL[k] = CL[k - 1] + t.drawing().dsnst[size_t(k)];
     for (int k = 1; k <= nr; ++k)
-        CR[k] = CR[k - 1] + t.dsnsp[size_t(k)];
+        CR[k] = CR[k - 1] + t.drawing().dsnsp[size_t(k)];
     for (int k = nl; k >= 1; --k)
-        all.push_back({-CL[k], t.dhnst[size_t(k)], t.Cdnst[k]});
+        all.push_back({-CL[k], t.drawing().dhnst[size_t(k)], t.drawing().Cdnst[k]});
     all.push_back({0, H0, QString()});
     for (int k = 1; k <= nr; ++k)
-        all.push_back({CR[k], t.dhnsp[size_t(k)], t.Cdnsp[k]});
+        all.push_back({CR[k], t.drawing().dhnsp[size_t(k)], t.drawing().Cdnsp[k]});
     // The ground at the new centre; beyond every point the old centre's height.
     double Hnew = H0;
     for (size_t k = 1; k < all.size(); ++k) {
@@ -430,37 +434,39 @@ void ShiftSectionCentre(profile::TTDTN& t)
         }
     }
     std::reverse(left.begin(), left.end());
-    t.dsdtt.assign(1, 0.0), t.dhdtt.assign(1, 0.0), t.Cddtt = QStringList{QString()};
-    t.dsdtp.assign(1, 0.0), t.dhdtp.assign(1, 0.0), t.Cddtp = QStringList{QString()};
+    t.drawing().dsdtt.assign(1, 0.0), t.drawing().dhdtt.assign(1, 0.0), t.drawing().Cddtt = QStringList{QString()};
+    t.drawing().dsdtp.assign(1, 0.0), t.drawing().dhdtp.assign(1, 0.0), t.drawing().Cddtp = QStringList{QString()};
     double prev = 0;
     for (const P& p : left) {
-        t.dsdtt.push_back(std::abs(p.d) - prev);
+        t.drawing().dsdtt.push_back(std::abs(p.d) - prev);
         prev = std::abs(p.d);
-        t.dhdtt.push_back(p.e);
-        t.Cddtt.append(p.k);
+        t.drawing().dhdtt.push_back(p.e);
+        t.drawing().Cddtt.append(p.k);
     }
     prev = 0;
     for (const P& p : right) {
-        t.dsdtp.push_back(p.d - prev);
+        t.drawing().dsdtp.push_back(p.d - prev);
         prev = p.d;
-        t.dhdtp.push_back(p.e);
-        t.Cddtp.append(p.k);
+        t.drawing().dhdtp.push_back(p.e);
+        t.drawing().Cddtp.append(p.k);
     }
 }
 
 void BuildSectionSets(profile::TTDTN& t)
 {
     // The interpolated lists as copies: the measured lists never change in a run.
-    t.dsnst = t.dst, t.dhnst = t.dht, t.Cdnst = t.Cdt;
-    t.dsnsp = t.dsp, t.dhnsp = t.dhp, t.Cdnsp = t.Cdp;
+    t.drawing().dsnst = t.dst, t.drawing().dhnst = t.dht, t.drawing().Cdnst = t.Cdt;
+    t.drawing().dsnsp = t.dsp, t.drawing().dhnsp = t.dhp, t.drawing().Cdnsp = t.Cdp;
     BuildShiftedCentreSet(t);
 }
 
 void BuildShiftedCentreSet(profile::TTDTN& t)
 {
     if (t.Off == 0) {
-        t.dsdtt = t.dsnst, t.dhdtt = t.dhnst, t.Cddtt = t.Cdnst;
-        t.dsdtp = t.dsnsp, t.dhdtp = t.dhnsp, t.Cddtp = t.Cdnsp;
+        t.drawing().dsdtt = t.drawing().dsnst, t.drawing().dhdtt = t.drawing().dhnst,
+        t.drawing().Cddtt = t.drawing().Cdnst;
+        t.drawing().dsdtp = t.drawing().dsnsp, t.drawing().dhdtp = t.drawing().dhnsp,
+        t.drawing().Cddtp = t.drawing().Cdnsp;
         return;
     }
     ShiftSectionCentre(t);

@@ -319,7 +319,8 @@ void BuildInterpolatedSectionSet(profile::ProfileDocument& d, const SectionFill&
             std::vector<double>& e;
             QStringList& k;
         };
-        Sides sides[] = {{t.dst, t.dht, t.Cdt, t.dsnst, t.dhnst, t.Cdnst}, {t.dsp, t.dhp, t.Cdp, t.dsnsp, t.dhnsp, t.Cdnsp}};
+        Sides sides[] = {{t.dst, t.dht, t.Cdt, t.drawing().dsnst, t.drawing().dhnst, t.drawing().Cdnst},
+                         {t.dsp, t.dhp, t.Cdp, t.drawing().dsnsp, t.drawing().dhnsp, t.drawing().Cdnsp}};
         // Both sides interpolated first, then both extended.
         for (int s = 0; s < 2; ++s) {
             Sides& x = sides[s];

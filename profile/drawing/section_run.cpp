@@ -150,12 +150,16 @@ void drawStationLabels(Canvas& c, const SectionRun& r, const SectionGeometry& g,
 void drawSteppedSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, double vs)
 {
     const int n = v.n, m = v.m;
-    const int L = int(std::min(t.IdssT.size(), t.MssT.size())) - 1 >= t.Tsst ? t.Tsst : 1;
-    const int R = int(std::min(t.IdssP.size(), t.MssP.size())) - 1 >= t.Tssp ? t.Tssp : 1;
-    const auto dropL = [&](int k) { return L > 1 ? (t.MssT[size_t(k)] - t.Mss) * 1000 / vs : 0.0; };
-    const auto dropR = [&](int k) { return R > 1 ? (t.MssP[size_t(k)] - t.Mss) * 1000 / vs : 0.0; };
-    const auto idL = [&](int k) { return std::clamp(L > 1 ? t.IdssT[size_t(k)] : m, 1, n); };
-    const auto idR = [&](int k) { return std::clamp(R > 1 ? t.IdssP[size_t(k)] : m, 1, n); };
+    const int L = int(std::min(t.drawing().IdssT.size(), t.drawing().MssT.size())) - 1 >= t.drawing().Tsst
+        ? t.drawing().Tsst
+        : 1;
+    const int R = int(std::min(t.drawing().IdssP.size(), t.drawing().MssP.size())) - 1 >= t.drawing().Tssp
+        ? t.drawing().Tssp
+        : 1;
+    const auto dropL = [&](int k) { return L > 1 ? (t.drawing().MssT[size_t(k)] - t.drawing().Mss) * 1000 / vs : 0.0; };
+    const auto dropR = [&](int k) { return R > 1 ? (t.drawing().MssP[size_t(k)] - t.drawing().Mss) * 1000 / vs : 0.0; };
+    const auto idL = [&](int k) { return std::clamp(L > 1 ? t.drawing().IdssT[size_t(k)] : m, 1, n); };
+    const auto idR = [&](int k) { return std::clamp(R > 1 ? t.drawing().IdssP[size_t(k)] : m, 1, n); };
     const auto add = [&](int a, int b, double dy, double o) {
         for (int i = a; i <= b; ++i)
             c.AddVertex(v.X[size_t(i)] + o, v.Y[size_t(i)] - dy, 0);
@@ -187,7 +191,7 @@ void drawSteppedSheetGround(Canvas& c, const profile::TTDTN& t, const SectionVie
         rightSide(0);
         return;
     }
-    const int tp = std::clamp(t.TTp, 1, n), tt = std::clamp(t.TTt, 1, n);
+    const int tp = std::clamp(t.drawing().TTp, 1, n), tt = std::clamp(t.drawing().TTt, 1, n);
     // The first piece: the left side whole, the right side up to its join point.
     leftSide(0);
     c.ClearVertices();
@@ -224,8 +228,8 @@ void drawSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, d
 {
     c.SetCurLayerByName(QStringLiteral("TN_Th_Nhien"));
     c.SetCurColor(256);
-    const int n = int(t.X.size()) - 1;
-    if (t.Dh > FH && v.n >= 1) {
+    const int n = int(t.drawing().X.size()) - 1;
+    if (t.drawing().Dh > FH && v.n >= 1) {
         drawSteppedSheetGround(c, t, v, vs);
         return;
     }
@@ -233,19 +237,19 @@ void drawSheetGround(Canvas& c, const profile::TTDTN& t, const SectionView& v, d
         // The part in place up to the right join point, and the part moved
         // by the shift from the left join point on.
         c.ClearVertices();
-        for (int i = 1; i <= std::clamp(t.TTp, 1, v.n); ++i)
-            c.AddVertex(t.X[size_t(i)], t.Y[size_t(i)], 0);
+        for (int i = 1; i <= std::clamp(t.drawing().TTp, 1, v.n); ++i)
+            c.AddVertex(t.drawing().X[size_t(i)], t.drawing().Y[size_t(i)], 0);
         c.AddVertex(v.rightX, v.rightY, 0);
         c.AddPolyline(0, false);
         c.ClearVertices();
         c.AddVertex(v.leftX + v.shift, v.leftY, 0);
-        for (int i = std::clamp(t.TTt, 1, v.n); i <= v.n; ++i)
-            c.AddVertex(t.X[size_t(i)] + v.shift, t.Y[size_t(i)], 0);
+        for (int i = std::clamp(t.drawing().TTt, 1, v.n); i <= v.n; ++i)
+            c.AddVertex(t.drawing().X[size_t(i)] + v.shift, t.drawing().Y[size_t(i)], 0);
         c.AddPolyline(0, false);
         c.ClearVertices();
         return;
     }
-    c.AddPolylineFromArrays(n, t.X.data(), t.Y.data());
+    c.AddPolylineFromArrays(n, t.drawing().X.data(), t.drawing().Y.data());
 }
 
 void drawSheetDatumLabel(Canvas& c, const profile::TTDTN& t)
@@ -254,11 +258,11 @@ void drawSheetDatumLabel(Canvas& c, const profile::TTDTN& t)
     const double S = v.SectionStakeNameTextSize;
     const bool plain = S == 3;
     const double th = plain ? 2 : S;
-    const double lead = t.X.size() > 1 ? t.X[1] : t.X0;
+    const double lead = t.drawing().X.size() > 1 ? t.drawing().X[1] : t.drawing().X0;
     c.SetCurLayerByName(QStringLiteral("TN_SoSanh"));
     c.SetCurColor(256);
     c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
-    c.AddText2(sectionDatumText(t.Mss, plain), lead + 10, t.Y0 + 1, 0, 1, th, 1, 0, 0);
+    c.AddText2(sectionDatumText(t.drawing().Mss, plain), lead + 10, t.drawing().Y0 + 1, 0, 1, th, 1, 0, 0);
 }
 
 void drawSheetStationLabels(Canvas& c, const profile::TTDTN& t)
@@ -270,11 +274,13 @@ void drawSheetStationLabels(Canvas& c, const profile::TTDTN& t)
     c.SetCurLayerByName(QStringLiteral("TN_Station"));
     c.SetCurColor(256);
     c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
-    c.AddText2(sectionStationText(t.lt, v.DrawingDecimals, plain), t.X1, t.y1 + 12, 0, 1, th, 1, 0, 0);
+    c.AddText2(sectionStationText(t.lt, v.DrawingDecimals, plain), t.drawing().X1, t.drawing().y1 + 12, 0, 1, th, 1, 0,
+               0);
     c.SetCurLayerByName(QStringLiteral("TN_Name"));
     c.SetCurColor(256);
     c.SetCurTStyleByName(QStringLiteral("TN_Text02"));
-    c.AddText2(sectionStakeNameText(t.Ten, v.DrawingLanguage), t.X1, t.y1 + S / 3 * 15.3, 0, 1, 3, 1, 0, 0);
+    c.AddText2(sectionStakeNameText(t.Ten, v.DrawingLanguage), t.drawing().X1, t.drawing().y1 + S / 3 * 15.3, 0, 1, 3,
+               1, 0, 0);
 }
 
 } // namespace
@@ -306,7 +312,8 @@ void WriteShiftedAndTickedSets(profile::ProfileDocument& d)
         if (d.ColV <= 0 || !drawTicked(d, i))
             continue;
         lines.append(t.Ten);
-        for (auto [ds, dh, cd] : {std::tuple{&t.dsdtt, &t.dhdtt, &t.Cddtt}, std::tuple{&t.dsdtp, &t.dhdtp, &t.Cddtp}}) {
+        for (auto [ds, dh, cd] : {std::tuple {&t.drawing().dsdtt, &t.drawing().dhdtt, &t.drawing().Cddtt},
+                                  std::tuple {&t.drawing().dsdtp, &t.drawing().dhdtp, &t.drawing().Cddtp}}) {
             const int n = std::max(0, int(std::min({ds->size(), dh->size(), size_t(cd->size())})) - 1);
             lines.append(QString::number(n));
             for (int j = 1; j <= n; ++j)
@@ -382,14 +389,15 @@ void ProfileDrawing::drawSheets(profile::ProfileDocument& d, Canvas& cv, Section
     const QString support = runHost().supportFolder;
     for (size_t k = 1; k < list.size(); ++k) {
         const profile::TTDTN& t = *list[k];
-        if (!drawTicked(d, t.Idl))
+        if (!drawTicked(d, t.drawing().Idl))
             continue;
-        if (ts.CheckBox16 && t.X.size() > 1) {
-            const double span = t.X[size_t(std::clamp(t.TTp, 1, int(t.X.size()) - 1))] - t.X[1];
+        if (ts.CheckBox16 && t.drawing().X.size() > 1) {
+            const double span = t.drawing().X[size_t(std::clamp(t.drawing().TTp, 1, int(t.drawing().X.size()) - 1))]
+                - t.drawing().X[1];
             if (r.columnWidth > span)
                 r.shiftX = (r.columnWidth - span) / 2 + saved;
         }
-        if (t.X.size() > 1) {
+        if (t.drawing().X.size() > 1) {
             const SectionView sv = sheetSectionView(r, t, FH);
             drawSheetGround(cv, t, sv, FH, r.vs);
             if (ts.CheckBox14)
@@ -499,7 +507,7 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
             PrepareSectionPoints(L[i]);
             if (sheets && ts.CheckBox16)
                 FindSheetJoinPoints(L[i], ts.KCGN);
-            L[i].Idl = i;
+            L[i].drawing().Idl = i;
             list.push_back(i);
         }
     Canvas cv(*doc);
@@ -524,7 +532,7 @@ void ProfileDrawing::DrawCrossSections(profile::ProfileDocument& d)
     for (int k = 1; k <= n; ++k) {
         profile::TTDTN& t = L[list[k - 1]];
         const SectionGeometry g = ComputeSectionGeometry(r, t, v.SectionTextSize);
-        if (drawTicked(d, t.Idl) && g.n >= 1) {
+        if (drawTicked(d, t.drawing().Idl) && g.n >= 1) {
             if (r.split) {
                 // The second piece centred in the room the first one leaves.
                 const double span = g.X[size_t(std::clamp(g.splitRightIndex, 1, g.n))] - g.X[1];

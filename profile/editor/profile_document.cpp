@@ -203,8 +203,11 @@ void GetNew(ProfileDocument& d, int k)
     s.Di.clear();
     s.CheckTN = s.CheckC = s.CheckCC = false;
     s.Line = RowText(d.GridTracdoc, k);
-    s.Id = s.Itim = s.TTt = s.TTp = s.Tsst = s.Tssp = s.Idk = 0;
-    s.Dh = s.Mss = s.ht = s.Hp = s.X0 = s.Y0 = s.X1 = s.y1 = s.Xght = s.Yght = s.Xghp = s.Yghp = 0;
+    if (s.hasDrawing()) {
+        StakeDrawing& w = s.drawing();
+        w.Id = w.Itim = w.TTt = w.TTp = w.Tsst = w.Tssp = w.Idk = 0;
+        w.Dh = w.Mss = w.ht = w.Hp = w.X0 = w.Y0 = w.X1 = w.y1 = w.Xght = w.Yght = w.Xghp = w.Yghp = 0;
+    }
 }
 
 namespace {
@@ -297,6 +300,7 @@ void RenewStake(ProfileDocument& d, int k)
     setUp(d, k);
     d.ListTDTN[size_t(k)].LoiT.clear();
     d.ListTDTN[size_t(k)].LoiP.clear();
+    d.ListTDTN[size_t(k)].dropDrawing();
 }
 
 void RenewStake(ProfileDocument& d, int k, ClearedRows& cleared)
@@ -306,6 +310,7 @@ void RenewStake(ProfileDocument& d, int k, ClearedRows& cleared)
     setUp(d, k, &cleared);
     d.ListTDTN[size_t(k)].LoiT.clear();
     d.ListTDTN[size_t(k)].LoiP.clear();
+    d.ListTDTN[size_t(k)].dropDrawing();
 }
 
 void AddNewStakes(ProfileDocument& d, int count)

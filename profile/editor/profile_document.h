@@ -43,31 +43,82 @@ QString DefaultMeasuredName(int layoutNumber);
 // A row's number as the grids' first column shows it.
 QString RowNumberText(int row);
 
-// One stake (a row of the profile grid).
-struct TTDTN {
-    double lt = 0, BK = 0, LN = 0, Gocc = 0, Off = 0, dHH = 0, Hi = 0, Hdt = 0, HPk = 0, Xpky = 0, ypky = 0;
-    QString Ten, Desp, Line, Di;
-    bool CheckTN = false, CheckC = false, CheckCC = false;
-    // Work values of the profile drawing.
+// A record made when it is first written and held by one pointer: copies
+// copy it, and read while not made it is the record as constructed (one
+// shared for all).
+template <typename T>
+class Piece {
+public:
+    Piece() = default;
+    Piece(const Piece& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    Piece(Piece&&) noexcept = default;
+    Piece& operator=(const Piece& o)
+    {
+        if (this != &o)
+            p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
+        return *this;
+    }
+    Piece& operator=(Piece&&) noexcept = default;
+    T& get()
+    {
+        if (!p_)
+            p_ = std::make_unique<T>();
+        return *p_;
+    }
+    const T& get() const { return p_ ? *p_ : none(); }
+    bool made() const { return p_ != nullptr; }
+    void reset() { p_.reset(); }
+
+private:
+    static const T& none()
+    {
+        static const T z{};
+        return z;
+    }
+    std::unique_ptr<T> p_;
+};
+
+// The work values the profile drawing keeps for a stake: positions, datum
+// levels and limits of its drawings, and its derived point sets. Only the
+// drawing fills them; a stake it never touched holds none.
+struct StakeDrawing {
     int Id = 0, Itim = 0, TTt = 0, TTp = 0, Tsst = 0, Tssp = 0, Idk = 0, Idl = 0;
     double Dh = 0, Mss = 0, ht = 0, Hp = 0, Htim = 0, Hmax = 0, Hmin = 0, X0 = 0, Y0 = 0, X1 = 0, y1 = 0, Xght = 0,
            Yght = 0, Xghp = 0, Yghp = 0, Xe = 0;
-    // Natural ground, left (t) and right (p): element 0 a placeholder; the
-    // distances individual (each from the point before).
-    std::vector<double> dst{0.0}, dsp{0.0}, dht{0.0}, dhp{0.0};
-    QStringList Cdt{QString()}, Cdp{QString()};
     // The point sets the profile drawing fills ("dt", interpolated, culvert).
     std::vector<double> dsdtt, dsdtp, dhdtt, dhdtp, dsnst, dsnsp, dhnst, dhnsp, dsct, dscp, dhct, dhcp;
     QStringList Cddtt, Cddtp, Cdnst, Cdnsp, Cdct, Cdcp;
     std::vector<double> ds, h, MssT, MssP, X, Y, Xd;
     std::vector<int> IdssT, IdssP;
     QStringList c;
+};
+
+// One stake (a row of the profile grid).
+struct TTDTN {
+    double lt = 0, BK = 0, LN = 0, Gocc = 0, Off = 0, dHH = 0, Hi = 0, Hdt = 0, HPk = 0, Xpky = 0, ypky = 0;
+    QString Ten, Desp, Line, Di;
+    bool CheckTN = false, CheckC = false, CheckCC = false;
+    // Natural ground, left (t) and right (p): element 0 a placeholder; the
+    // distances individual (each from the point before).
+    std::vector<double> dst{0.0}, dsp{0.0}, dht{0.0}, dhp{0.0};
+    QStringList Cdt{QString()}, Cdp{QString()};
     // The stored rows of the four cross-section grids.
     StoredRows LIT, LIP, LITC, LIPC;
     // Per stored row, the last fault found in it (empty when none).
     QStringList LoiT, LoiP;
     // Last current cell of each cross-section grid.
     int RowT = 1, ColT = 1, RowP = 1, ColP = 1, RowTC = 1, ColTC = 1, RowPC = 1, ColPC = 1;
+
+    // The profile drawing's values of the stake: read through a const stake,
+    // all zeros and empty lists until the drawing first writes one; through
+    // a stake that may change, made then.
+    const StakeDrawing& drawing() const { return drawing_.get(); }
+    StakeDrawing& drawing() { return drawing_.get(); }
+    bool hasDrawing() const { return drawing_.made(); }
+    void dropDrawing() { drawing_.reset(); }
+
+private:
+    Piece<StakeDrawing> drawing_;
 };
 
 // One horizontal curve element outside the stakes' chainage range.
@@ -205,7 +256,7 @@ struct ClearedRows {
 void AddNew(ProfileDocument& d, ClearedRows& cleared);
 // Stake k, which a read takes again for a stake of its file, reset as
 // GetNew does and given the blank section rows AddNew gives a new stake, so
-// no row of the stake it held before stays with it.
+// no row of the stake it held before stays with it, nor its drawing values.
 void RenewStake(ProfileDocument& d, int k);
 void RenewStake(ProfileDocument& d, int k, ClearedRows& cleared);
 // `count` stakes appended, each as AddNew makes it; the section grids are

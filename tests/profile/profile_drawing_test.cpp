@@ -761,22 +761,22 @@ TEST(SectionPoints, DrawingListFromLeftToRight)
     BuildSectionSets(none);
     ClipSectionSides(none, 35);
     PrepareSectionPoints(none);
-    EXPECT_EQ(none.ds, (std::vector<double>{0, 0}));
-    EXPECT_EQ(none.h, (std::vector<double>{0, 10.5}));
-    EXPECT_EQ(none.Id, 1);
-    EXPECT_EQ(none.Itim, 1);
-    EXPECT_EQ(none.Dh, 0);
+    EXPECT_EQ(none.drawing().ds, (std::vector<double>{0, 0}));
+    EXPECT_EQ(none.drawing().h, (std::vector<double>{0, 10.5}));
+    EXPECT_EQ(none.drawing().Id, 1);
+    EXPECT_EQ(none.drawing().Itim, 1);
+    EXPECT_EQ(none.drawing().Dh, 0);
 
     profile::TTDTN t = sectionStake(10, {{2, 9}, {3, 8}}, {{4, 11}});
     BuildSectionSets(t);
     const double range = ClipSectionSides(t, 35);
     EXPECT_EQ(range, 3);
     PrepareSectionPoints(t);
-    EXPECT_EQ(t.ds, (std::vector<double>{0, -5, -2, 0, 4}));
-    EXPECT_EQ(t.h, (std::vector<double>{0, 8, 9, 10, 11}));
-    EXPECT_EQ(t.c, (QStringList{"", "x", "x", "", "y"}));
-    EXPECT_EQ(t.Itim, 3);
-    EXPECT_EQ(t.Id, 4);
+    EXPECT_EQ(t.drawing().ds, (std::vector<double>{0, -5, -2, 0, 4}));
+    EXPECT_EQ(t.drawing().h, (std::vector<double>{0, 8, 9, 10, 11}));
+    EXPECT_EQ(t.drawing().c, (QStringList{"", "x", "x", "", "y"}));
+    EXPECT_EQ(t.drawing().Itim, 3);
+    EXPECT_EQ(t.drawing().Id, 4);
     // The measured lists are not changed by the run.
     EXPECT_EQ(t.dst, (std::vector<double>{0, 2, 3}));
 }
@@ -787,16 +787,16 @@ TEST(SectionPoints, SidesClippedToTheDrawingWidth)
     profile::TTDTN t = sectionStake(10, {{20, 12}, {15.04, 12 + 15.04 / 15}}, {{36, 28}});
     BuildSectionSets(t);
     ClipSectionSides(t, 35);
-    ASSERT_EQ(t.dsct.size(), 3u);
-    EXPECT_DOUBLE_EQ(t.dsct[1] + t.dsct[2], 35);
-    EXPECT_NEAR(t.dhct[2], 13, 1e-9);
-    EXPECT_EQ(t.Cdct[2], "");
+    ASSERT_EQ(t.drawing().dsct.size(), 3u);
+    EXPECT_DOUBLE_EQ(t.drawing().dsct[1] + t.drawing().dsct[2], 35);
+    EXPECT_NEAR(t.drawing().dhct[2], 13, 1e-9);
+    EXPECT_EQ(t.drawing().Cdct[2], "");
     // The first point beyond the width: the height at the width on the line
     // from the centre, its code kept.
-    ASSERT_EQ(t.dscp.size(), 2u);
-    EXPECT_EQ(t.dscp[1], 35);
-    EXPECT_NEAR(t.dhcp[1], 10 + 18 * 35 / 36.0, 1e-12);
-    EXPECT_EQ(t.Cdcp[1], "y");
+    ASSERT_EQ(t.drawing().dscp.size(), 2u);
+    EXPECT_EQ(t.drawing().dscp[1], 35);
+    EXPECT_NEAR(t.drawing().dhcp[1], 10 + 18 * 35 / 36.0, 1e-12);
+    EXPECT_EQ(t.drawing().Cdcp[1], "y");
 }
 
 TEST(SectionPoints, ShiftedCentre)
@@ -808,10 +808,10 @@ TEST(SectionPoints, ShiftedCentre)
     t.Off = 2;
     BuildSectionSets(t);
     EXPECT_NEAR(t.Hdt, 10.2, 1e-12);
-    EXPECT_EQ(t.dsdtt, (std::vector<double>{0, 1, 1, 4}));
-    EXPECT_EQ(t.dhdtt, (std::vector<double>{0, 10.1, 10, 9}));
-    EXPECT_EQ(t.Cddtt, (QStringList{"", "y", "", "x"}));
-    EXPECT_EQ(t.dsdtp, (std::vector<double>{0, 1, 3}));
+    EXPECT_EQ(t.drawing().dsdtt, (std::vector<double>{0, 1, 1, 4}));
+    EXPECT_EQ(t.drawing().dhdtt, (std::vector<double>{0, 10.1, 10, 9}));
+    EXPECT_EQ(t.drawing().Cddtt, (QStringList{"", "y", "", "x"}));
+    EXPECT_EQ(t.drawing().dsdtp, (std::vector<double>{0, 1, 3}));
     // Off −1, first left point at 4 m: a quarter of the way to it.
     profile::TTDTN u = sectionStake(10, {{4, 12}}, {{2, 10}});
     u.Hi = 10;
@@ -824,9 +824,9 @@ TEST(SectionPoints, ShiftedCentre)
     v.Hi = 10;
     v.Off = 9;
     BuildSectionSets(v);
-    EXPECT_EQ(v.dsdtt.size(), 4u);
-    EXPECT_EQ(v.dsdtp.size(), 1u);
-    EXPECT_DOUBLE_EQ(v.dsdtt[1] + v.dsdtt[2] + v.dsdtt[3], 13);
+    EXPECT_EQ(v.drawing().dsdtt.size(), 4u);
+    EXPECT_EQ(v.drawing().dsdtp.size(), 1u);
+    EXPECT_DOUBLE_EQ(v.drawing().dsdtt[1] + v.drawing().dsdtt[2] + v.drawing().dsdtt[3], 13);
     EXPECT_EQ(v.dst, (std::vector<double>{0, 4}));
 }
 
@@ -986,8 +986,10 @@ for t in msp.query('TEXT'):
         << r.join('\n').toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("text TN_Name C\u1ECDc:C1 %1,%2").arg(x0, 0, 'f', 3).arg(y0 + 20 + 15.3, 0, 'f', 3)))
         << r.join('\n').toStdString();
-    // The measured lists are unchanged.
+    // The measured lists are unchanged; the rows of no stake got no drawing values.
     EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 3, 5}));
+    for (int k = 1; k < d.stakeCount(); ++k)
+        EXPECT_EQ(d.ListTDTN[size_t(k)].hasDrawing(), k <= 4) << k;
 }
 
 TEST(SectionSheets, DatumLevels)
@@ -1005,28 +1007,28 @@ TEST(SectionSheets, DatumLevels)
     };
     for (const Case& c : cases) {
         profile::TTDTN t;
-        t.Hmin = t.Htim = c.hmin;
-        t.Hmax = c.hmin + c.relief / 10;
-        t.Dh = t.Hmax - t.Hmin;
+        t.drawing().Hmin = t.drawing().Htim = c.hmin;
+        t.drawing().Hmax = c.hmin + c.relief / 10;
+        t.drawing().Dh = t.drawing().Hmax - t.drawing().Hmin;
         ComputeSheetSectionDatum(t, 100, 280, 0, false, 0);
-        EXPECT_EQ(t.Mss, c.datum) << c.hmin << " " << c.relief;
+        EXPECT_EQ(t.drawing().Mss, c.datum) << c.hmin << " " << c.relief;
     }
     // The fixed datum is taken exactly, not made even.
     profile::TTDTN t;
-    t.Hmin = t.Htim = 12.4;
-    t.Hmax = 14;
-    t.Dh = 1.6;
+    t.drawing().Hmin = t.drawing().Htim = 12.4;
+    t.drawing().Hmax = 14;
+    t.drawing().Dh = 1.6;
     ComputeSheetSectionDatum(t, 100, 280, 24, true, 7.5);
-    EXPECT_EQ(t.Mss, 7.5);
-    EXPECT_EQ(t.Tsst, 1);
-    EXPECT_EQ(t.Tssp, 1);
+    EXPECT_EQ(t.drawing().Mss, 7.5);
+    EXPECT_EQ(t.drawing().Tsst, 1);
+    EXPECT_EQ(t.drawing().Tssp, 1);
 }
 
 TEST(SectionSheets, ColumnsStackedAndCentredInTheFrame)
 {
     std::vector<profile::TTDTN> st(4);
     std::vector<profile::TTDTN*> list{&st[0], &st[1], &st[2], &st[3]};
-    st[1].Dh = 100, st[2].Dh = 120, st[3].Dh = 90;
+    st[1].drawing().Dh = 100, st[2].drawing().Dh = 120, st[3].drawing().Dh = 90;
     std::vector<SheetColumn> cols = BuildSheetColumns(list, 280);
     ASSERT_EQ(cols.size(), 3u);
     EXPECT_EQ(cols[1].Idt, 1);
@@ -1034,24 +1036,25 @@ TEST(SectionSheets, ColumnsStackedAndCentredInTheFrame)
     EXPECT_EQ(cols[1].Rt, 225);
     EXPECT_EQ(cols[2].Idt, 3);
     EXPECT_EQ(cols[2].Ict, 3);
-    EXPECT_EQ(st[1].Idk, 0);
-    EXPECT_EQ(st[2].Idk, 1);
-    EXPECT_EQ(st[3].Idk, 1);
+    EXPECT_EQ(st[1].drawing().Idk, 0);
+    EXPECT_EQ(st[2].drawing().Idk, 1);
+    EXPECT_EQ(st[3].drawing().Idk, 1);
 
     // 40, 50 and 60 mm in 280: gaps of 40, the stack raised by 25.
-    st[1].Dh = 40, st[2].Dh = 50, st[3].Dh = 60;
+    st[1].drawing().Dh = 40, st[2].drawing().Dh = 50, st[3].drawing().Dh = 60;
     for (auto& t : st)
-        t.ds = {0, 0}, t.h = {0, 10}, t.Id = 1, t.Itim = 1, t.Htim = 10, t.Mss = 8;
+        t.drawing().ds = {0, 0}, t.drawing().h = {0, 10}, t.drawing().Id = 1, t.drawing().Itim = 1,
+        t.drawing().Htim = 10, t.drawing().Mss = 8;
     cols = BuildSheetColumns(list, 280);
     ASSERT_EQ(cols.size(), 2u);
     SectionRun r;
     r.startX = 1000, r.startY = 5000, r.columnWidth = 375;
     ComputeSheetSectionGeometry(r, list, cols, 280, 2);
-    EXPECT_EQ(st[3].Y0, 5025);
-    EXPECT_EQ(st[2].Y0, 5025 + 60 + 40);
-    EXPECT_EQ(st[1].Y0, 5025 + 60 + 40 + 50 + 40);
-    EXPECT_EQ(st[1].X0, 1380);
-    EXPECT_EQ(st[1].y1, st[1].Y0 + 10);
+    EXPECT_EQ(st[3].drawing().Y0, 5025);
+    EXPECT_EQ(st[2].drawing().Y0, 5025 + 60 + 40);
+    EXPECT_EQ(st[1].drawing().Y0, 5025 + 60 + 40 + 50 + 40);
+    EXPECT_EQ(st[1].drawing().X0, 1380);
+    EXPECT_EQ(st[1].drawing().y1, st[1].drawing().Y0 + 10);
 }
 
 TEST(SectionSheets, FramesEveryGroupOfColumns)
@@ -1065,8 +1068,8 @@ TEST(SectionSheets, FramesEveryGroupOfColumns)
         f.across = 2;
         for (int k = 1; k <= columns; ++k) {
             profile::TTDTN t;
-            t.Idk = 1;
-            t.X0 = 1000 + 380 * k;
+            t.drawing().Idk = 1;
+            t.drawing().X0 = 1000 + 380 * k;
             f.afterSection(c, t);
         }
         f.close(c);
@@ -1391,21 +1394,21 @@ TEST(SectionInterpolation, RunKeepsTheMeasuredPointsAndMarksAFaultyGap)
     BuildInterpolatedSectionSet(d, f);
     for (int i = 1; i <= 3; ++i) {
         const profile::TTDTN& t = d.ListTDTN[i];
-        expectMeasuredKept(t.dst, t.dht, t.Cdt, t.dsnst, t.dhnst, t.Cdnst);
-        expectMeasuredKept(t.dsp, t.dhp, t.Cdp, t.dsnsp, t.dhnsp, t.Cdnsp);
-        EXPECT_NEAR(placesOf(t.dsnst).back(), 12, 1e-9) << i;
-        EXPECT_NEAR(placesOf(t.dsnsp).back(), 12, 1e-9) << i;
+        expectMeasuredKept(t.dst, t.dht, t.Cdt, t.drawing().dsnst, t.drawing().dhnst, t.drawing().Cdnst);
+        expectMeasuredKept(t.dsp, t.dhp, t.Cdp, t.drawing().dsnsp, t.drawing().dhnsp, t.drawing().Cdnsp);
+        EXPECT_NEAR(placesOf(t.drawing().dsnst).back(), 12, 1e-9) << i;
+        EXPECT_NEAR(placesOf(t.drawing().dsnsp).back(), 12, 1e-9) << i;
     }
     // Gaps 2, 3 and 5 at 1.5 m: 1, 1 and 3 added points, 2 more out to 12 m.
-    EXPECT_EQ(d.ListTDTN[1].dsnst.size(), 1u + 3 + 5 + 2);
+    EXPECT_EQ(d.ListTDTN[1].drawing().dsnst.size(), 1u + 3 + 5 + 2);
     // The stake without points goes out from its centre height.
-    EXPECT_NEAR(d.ListTDTN[3].dhnst[1], d.ListTDTN[3].Hi, 0.0151);
+    EXPECT_NEAR(d.ListTDTN[3].drawing().dhnst[1], d.ListTDTN[3].Hi, 0.0151);
     // Without interpolation the extension goes to copies, the measured lists stay.
     f.interpolate = false;
     BuildInterpolatedSectionSet(d, f);
     EXPECT_EQ(d.ListTDTN[1].dst, before.dst);
     EXPECT_EQ(d.ListTDTN[1].dht, before.dht);
-    EXPECT_EQ(d.ListTDTN[1].dsnst.size(), 4u + 2);
+    EXPECT_EQ(d.ListTDTN[1].drawing().dsnst.size(), 4u + 2);
     // A gap too long: its cell marked, the run stopped with the message.
     d.ListTDTN[2].dsp[1] = 700;
     f = fillOf(false);
@@ -1464,8 +1467,8 @@ TEST(SectionInterpolation, FilesOfTheDocumentsKindReopenWithTheSamePoints)
                 for (int i = 1; i <= 3; ++i) {
                     const profile::TTDTN &a = d.ListTDTN[i], &b = back.ListTDTN[i];
                     EXPECT_EQ(b.Ten, a.Ten);
-                    for (auto [wd, we, rd, re] : {std::tuple{&a.dsnst, &a.dhnst, &b.dst, &b.dht},
-                                                  std::tuple{&a.dsnsp, &a.dhnsp, &b.dsp, &b.dhp}}) {
+                    for (auto [wd, we, rd, re] : {std::tuple{&a.drawing().dsnst, &a.drawing().dhnst, &b.dst, &b.dht},
+                                                  std::tuple{&a.drawing().dsnsp, &a.drawing().dhnsp, &b.dsp, &b.dhp}}) {
                         ASSERT_EQ(rd->size(), wd->size()) << ext.toStdString() << " " << i;
                         const std::vector<double> pw = placesOf(*wd), pr = placesOf(*rd);
                         for (size_t j = 1; j < wd->size(); ++j) {
@@ -1498,7 +1501,7 @@ TEST(SectionInterpolation, TheRunDrawsTheInterpolatedPointsAndWritesThemWhenAske
         run.DrawCrossSections(d);
         // The drawn (clipped) left side of K1 holds the 5 added points; the
         // measured lists are as they were.
-        EXPECT_EQ(d.ListTDTN[1].dsct.size(), 1u + 3 + 5);
+        EXPECT_EQ(d.ListTDTN[1].drawing().dsct.size(), 1u + 3 + 5);
         EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 2, 3, 5}));
         // Written unless the page's box says otherwise.
         EXPECT_EQ(QFile::exists(dir.filePath("route_NS.dcfx")), !write.has_value());

@@ -164,12 +164,12 @@ TEST(SectionDetails, DatumStepsMovePointsAndBreakTheirLines)
     // the boundary drawn against the lower datum, a break 2 m (10 mm) under
     // it; point 5 inside the step, 20 mm lower.
     profile::TTDTN t;
-    t.Mss = 10;
-    t.Tsst = 1, t.Tssp = 2;
-    t.IdssP = {0, 2, 4};
-    t.MssP = {0, 10, 14};
-    t.IdssT = {0, 2};
-    t.MssT = {0, 10};
+    t.drawing().Mss = 10;
+    t.drawing().Tsst = 1, t.drawing().Tssp = 2;
+    t.drawing().IdssP = {0, 2, 4};
+    t.drawing().MssP = {0, 10, 14};
+    t.drawing().IdssT = {0, 2};
+    t.drawing().MssT = {0, 10};
     struct Case {
         int p;
         double y, want, breakY;
@@ -180,13 +180,13 @@ TEST(SectionDetails, DatumStepsMovePointsAndBreakTheirLines)
         EXPECT_DOUBLE_EQ(s.breakY, k.breakY) << k.p;
     }
     // One step on a side: nothing moves, no break.
-    t.Tssp = 1;
+    t.drawing().Tssp = 1;
     EXPECT_DOUBLE_EQ(ShiftPointForDatumStep(t, 5, 150, 200).y, 150);
     // The left side, outermost step first: point 1 beyond the boundary at 2.
     profile::TTDTN l;
-    l.Mss = 10, l.Tsst = 2, l.Tssp = 1;
-    l.IdssT = {0, 3, 2};
-    l.MssT = {0, 10, 12};
+    l.drawing().Mss = 10, l.drawing().Tsst = 2, l.drawing().Tssp = 1;
+    l.drawing().IdssT = {0, 3, 2};
+    l.drawing().MssT = {0, 10, 12};
     EXPECT_DOUBLE_EQ(ShiftPointForDatumStep(l, 1, 150, 200).y, 140);
     const StepShift b = ShiftPointForDatumStep(l, 2, 150, 200);
     EXPECT_DOUBLE_EQ(b.y, 150);
@@ -196,8 +196,8 @@ TEST(SectionDetails, DatumStepsMovePointsAndBreakTheirLines)
     // centre's own line.
     Guard g;
     Sheet s;
-    t.Tssp = 2;
-    t.Itim = 2;
+    t.drawing().Tssp = 2;
+    t.drawing().Itim = 2;
     SectionView v = view({{-3, 12, ""}, {0, 12, ""}, {2, 12, ""}, {4, 12, ""}, {6, 13, ""}});
     v.stepped = &t;
     v.sheet = true;
@@ -488,21 +488,21 @@ TEST(SectionDetails, OldRoadAndJoinMarksFollowTheDatumSteps)
     Guard g;
     drawingValues().OldRoadThickness = 0.1;
     profile::TTDTN t;
-    t.Id = 4, t.Itim = 1;
-    t.ds = {0, 0, 2, 4, 6};
-    t.h = {0, 12, 12, 14, 14};
-    t.c = QStringList{"", "", "MD", "", "MD"};
-    t.Htim = 12, t.Hmax = 14, t.Mss = 10;
-    t.X = {0, 500, 510, 520, 530};
-    t.Y = {0, 110, 110, 120, 120};
-    t.Xd = t.X;
-    t.Y0 = 100, t.X1 = 500, t.y1 = 110;
-    t.Dh = 400;   // taller than the frame
-    t.Tsst = 1, t.Tssp = 2;
-    t.IdssP = {0, 1, 3};
-    t.MssP = {0, 10, 12};
-    t.TTp = 3, t.TTt = 1;
-    t.Xghp = 522, t.Yghp = 121, t.Xght = 490, t.Yght = 110;
+    t.drawing().Id = 4, t.drawing().Itim = 1;
+    t.drawing().ds = {0, 0, 2, 4, 6};
+    t.drawing().h = {0, 12, 12, 14, 14};
+    t.drawing().c = QStringList{"", "", "MD", "", "MD"};
+    t.drawing().Htim = 12, t.drawing().Hmax = 14, t.drawing().Mss = 10;
+    t.drawing().X = {0, 500, 510, 520, 530};
+    t.drawing().Y = {0, 110, 110, 120, 120};
+    t.drawing().Xd = t.drawing().X;
+    t.drawing().Y0 = 100, t.drawing().X1 = 500, t.drawing().y1 = 110;
+    t.drawing().Dh = 400;   // taller than the frame
+    t.drawing().Tsst = 1, t.drawing().Tssp = 2;
+    t.drawing().IdssP = {0, 1, 3};
+    t.drawing().MssP = {0, 10, 12};
+    t.drawing().TTp = 3, t.drawing().TTt = 1;
+    t.drawing().Xghp = 522, t.drawing().Yghp = 121, t.drawing().Xght = 490, t.drawing().Yght = 110;
     SectionRun r;
     r.columnSpan = 10;
     TSTDTN().CheckBox16 = true;
@@ -535,9 +535,10 @@ void culvertRoute(profile::ProfileDocument& d)
     for (int i = 1; i <= 3; ++i) {
         profile::TTDTN& t = d.ListTDTN[size_t(i)];
         t.CheckTN = i != 2;
-        t.dsdtt = {0, 2, 1, 2}, t.dhdtt = {0, 10.1, 10.2, 10.3}, t.Cddtt = {"", "a", "b", "c"};
-        t.dsdtp = {0, 4, 2}, t.dhdtp = {0, 9.9, 9.8}, t.Cddtp = {"", "d", "e"};
-        t.dsct = t.dsdtt, t.dscp = t.dsdtp;
+        t.drawing().dsdtt = {0, 2, 1, 2}, t.drawing().dhdtt = {0, 10.1, 10.2, 10.3},
+        t.drawing().Cddtt = {"", "a", "b", "c"};
+        t.drawing().dsdtp = {0, 4, 2}, t.drawing().dhdtp = {0, 9.9, 9.8}, t.drawing().Cddtp = {"", "d", "e"};
+        t.drawing().dsct = t.drawing().dsdtt, t.drawing().dscp = t.drawing().dsdtp;
         d.GridTracdoc.addCheckBox(d.ColC, i, true);
         d.GridTracdoc.setCheckBoxState(d.ColC, i, true);
     }
@@ -795,30 +796,30 @@ TEST(SectionDetails, TallSheetSectionsGetDatumSteps)
     // (140 mm), so it is drawn in steps of its own datum.
     const auto stake = [] {
         profile::TTDTN t;
-        t.Id = 6, t.Itim = 2;
-        t.ds = {0, -2, 0, 2, 4, 6, 8};
-        t.h = {0, 10, 10, 12, 16, 20, 24};
-        t.c = QStringList{"", "", "", "", "", "", ""};
-        t.Htim = 10, t.Hmax = 24, t.Hmin = 10, t.Dh = 14;
+        t.drawing().Id = 6, t.drawing().Itim = 2;
+        t.drawing().ds = {0, -2, 0, 2, 4, 6, 8};
+        t.drawing().h = {0, 10, 10, 12, 16, 20, 24};
+        t.drawing().c = QStringList{"", "", "", "", "", "", ""};
+        t.drawing().Htim = 10, t.drawing().Hmax = 24, t.drawing().Hmin = 10, t.drawing().Dh = 14;
         return t;
     };
     profile::TTDTN t = stake();
     ComputeSheetSectionDatum(t, 100, 100, 24, false, 0);
-    EXPECT_EQ(t.Mss, 10);
-    EXPECT_EQ(t.Dh, 164);
-    EXPECT_EQ(t.Tsst, 1);
-    ASSERT_EQ(t.Tssp, 3);
+    EXPECT_EQ(t.drawing().Mss, 10);
+    EXPECT_EQ(t.drawing().Dh, 164);
+    EXPECT_EQ(t.drawing().Tsst, 1);
+    ASSERT_EQ(t.drawing().Tssp, 3);
     // Point 5 (20 m) would stand 124 mm high: a step from point 4 at 16 m;
     // then point 6 at 104 mm: a step from point 5, up to the whole metres
     // between it and the top.
-    EXPECT_EQ(t.IdssP, (std::vector<int>{0, 2, 4, 5}));
-    EXPECT_EQ(t.MssP, (std::vector<double>{0, 10, 16, 20}));
+    EXPECT_EQ(t.drawing().IdssP, (std::vector<int>{0, 2, 4, 5}));
+    EXPECT_EQ(t.drawing().MssP, (std::vector<double>{0, 10, 16, 20}));
     EXPECT_DOUBLE_EQ(ShiftPointForDatumStep(t, 6, 240, 100).y, 140);
     // A fixed datum: exactly it, and no steps.
     profile::TTDTN f = stake();
     ComputeSheetSectionDatum(f, 100, 100, 24, true, 7);
-    EXPECT_EQ(f.Mss, 7);
-    EXPECT_EQ(f.Tssp, 1);
+    EXPECT_EQ(f.drawing().Mss, 7);
+    EXPECT_EQ(f.drawing().Tssp, 1);
 
     // Drawn on a sheet: the ground breaks at each step, every piece within the frame.
     Guard g;
@@ -947,7 +948,7 @@ TEST(SectionDetails, ClippedSetFilesOfTheDocumentsKind)
         run.DrawCrossSections(d);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), want) << kind;
         // The sides end at the drawing width: 3 + 4 + 3 on the left.
-        EXPECT_EQ(d.ListTDTN[1].dsct, (std::vector<double>{0, 3, 4, 3}));
+        EXPECT_EQ(d.ListTDTN[1].drawing().dsct, (std::vector<double>{0, 3, 4, 3}));
         if (QLatin1String(kind) == QLatin1String("dcfx")) {
             QByteArray bytes;
             ASSERT_TRUE(platform::readFile(dir.filePath("route_C.dcfx"), &bytes));

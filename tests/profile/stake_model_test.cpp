@@ -293,3 +293,34 @@ TEST(StakeModel, StakesMadeTogetherShareBlankSectionsUntilOneStoresItsOwn)
     ShowStake(d, 301);
     EXPECT_TRUE(d.TNTGrid.cell(2, 2).isEmpty());
 }
+
+TEST(StakeModel, DrawingValuesAreTheStakesOwnAndAStakeReadAgainHasNone)
+{
+    QTemporaryDir dir;
+    const QString path = copyFixture(dir, "route.dcfx");
+    ProfileDocument d;
+    ASSERT_GE(d.stakeCount(), 3);
+    EXPECT_FALSE(d.ListTDTN[1].hasDrawing());
+    EXPECT_EQ(std::as_const(d.ListTDTN[1]).drawing().Dh, 0);
+    EXPECT_FALSE(d.ListTDTN[1].hasDrawing());
+    d.ListTDTN[1].drawing().Dh = 12.5;
+    d.ListTDTN[1].drawing().ds = {0, -3, 4};
+    // A copy (the stakes an undo keeps) holds its own values.
+    TTDTN copy = d.ListTDTN[1];
+    copy.drawing().Dh = 7;
+    copy.drawing().ds.push_back(9);
+    EXPECT_EQ(d.ListTDTN[1].drawing().Dh, 12.5);
+    EXPECT_EQ(d.ListTDTN[1].drawing().ds, (std::vector<double>{0, -3, 4}));
+    EXPECT_EQ(copy.drawing().ds, (std::vector<double>{0, -3, 4, 9}));
+    // A row edited keeps the lists and clears the positions, as before.
+    d.GridTracdoc.setCell(kColTen, 1, QStringLiteral("K9"));
+    StakeRowsChanged(d, 1, 1);
+    EXPECT_EQ(d.ListTDTN[1].drawing().Dh, 0);
+    EXPECT_EQ(d.ListTDTN[1].drawing().ds, (std::vector<double>{0, -3, 4}));
+    // A file read over the stakes leaves none of them with drawing values.
+    d.ListTDTN[2].drawing().Mss = 4;
+    ReadFaults f;
+    ASSERT_TRUE(LoadFileTDTN(d, path, &f));
+    for (int k = 0; k < d.stakeCount(); ++k)
+        EXPECT_FALSE(d.ListTDTN[size_t(k)].hasDrawing()) << k;
+}
