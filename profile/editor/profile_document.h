@@ -23,6 +23,7 @@
 // a turn to the right.
 
 #include "platform/core/encoding.h"
+#include "platform/core/piece.h"
 #include "platform/grid/grid_model.h"
 #include "profile/editor/stored_rows.h"
 
@@ -43,40 +44,8 @@ QString DefaultMeasuredName(int layoutNumber);
 // A row's number as the grids' first column shows it.
 QString RowNumberText(int row);
 
-// A record made when it is first written and held by one pointer: copies
-// copy it, and read while not made it is the record as constructed (one
-// shared for all).
 template <typename T>
-class Piece {
-public:
-    Piece() = default;
-    Piece(const Piece& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-    Piece(Piece&&) noexcept = default;
-    Piece& operator=(const Piece& o)
-    {
-        if (this != &o)
-            p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-        return *this;
-    }
-    Piece& operator=(Piece&&) noexcept = default;
-    T& get()
-    {
-        if (!p_)
-            p_ = std::make_unique<T>();
-        return *p_;
-    }
-    const T& get() const { return p_ ? *p_ : none(); }
-    bool made() const { return p_ != nullptr; }
-    void reset() { p_.reset(); }
-
-private:
-    static const T& none()
-    {
-        static const T z{};
-        return z;
-    }
-    std::unique_ptr<T> p_;
-};
+using Piece = platform::Piece<T>;
 
 // The work values the profile drawing keeps for a stake: positions, datum
 // levels and limits of its drawings, and its derived point sets. Only the

@@ -9,6 +9,8 @@
 // the right side, seen towards increasing chainage. kUnset marks a
 // coordinate that has not been given.
 
+#include "platform/core/piece.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -52,47 +54,11 @@ struct TPline {
     bool operator==(const TPline&) const = default;
 };
 
-// A piece of an element, made when it is first written: an element keeps
-// only the piece of its kind, and one read with no values for it (a keyword
-// line of a damaged file) keeps none. Read while not made, it is all zeros.
+// An element keeps only the piece of its kind, and one read with no values
+// for it (a keyword line of a damaged file) keeps none: read while not made,
+// a piece is all zeros.
 template <typename T>
-class Piece {
-public:
-    Piece() = default;
-    Piece(const Piece& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-    Piece(Piece&&) noexcept = default;
-    Piece& operator=(const Piece& o)
-    {
-        if (this != &o)
-            p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
-        return *this;
-    }
-    Piece& operator=(Piece&&) noexcept = default;
-    Piece& operator=(T v)
-    {
-        get() = std::move(v);
-        return *this;
-    }
-    T& get()
-    {
-        if (!p_)
-            p_ = std::make_unique<T>();
-        return *p_;
-    }
-    const T& get() const { return p_ ? *p_ : zero(); }
-    T& operator()() { return get(); }
-    const T& operator()() const { return get(); }
-    bool made() const { return p_ != nullptr; }
-    bool operator==(const Piece& o) const { return get() == o.get(); }
-
-private:
-    static const T& zero()
-    {
-        static const T z{};
-        return z;
-    }
-    std::unique_ptr<T> p_;
-};
+using Piece = platform::Piece<T>;
 
 // A text held by one pointer and shared by every copy (a vertex name that
 // many elements of a route repeat); null when never set.
