@@ -54,12 +54,24 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
         return out;
     const TAline &first = r.front(), &last = r.back();
     const double sx = first.startX(), sy = first.startY(), ex = last.endX(), ey = last.endY();
+    const PointPlacer placer(r);
+    // the vertices between two straights, each taking the points within e
+    BoxIndex vertices;
+    for (size_t j = 0; j + 1 < r.size(); ++j) {
+        const double w = e * (1 + 1e-9);
+        if (r[j].Cl && r[j + 1].Cl && e >= 0)
+            vertices.add(r[j].l().x2 - w, r[j].l().y2 - w, r[j].l().x2 + w, r[j].l().y2 + w);
+        else
+            vertices.addEmpty();
+    }
+    vertices.build();
+    std::vector<uint32_t> near;
     for (TPDat& p : td) {
         if (p.Lay || !finite2(p.x, p.y) || !std::isfinite(p.h))
             continue;
         double Lt, Ds, fx, fy;
         size_t k = 0;
-        if (PlacePointOnRoute(r, p.x, p.y, e, &Lt, &Ds, &fx, &fy, &k) && Ds <= e) {
+        if (placer.place(p.x, p.y, e, &Lt, &Ds, &fx, &fy, &k) && Ds <= e) {
             const QString desc = p.C;
             const bool vertex = snapToVertex(r, &k, &fx, &fy, &Lt, e);
             TTD st = fromPoint(fx, fy, Lt, p);
@@ -71,8 +83,9 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
         }
         // beyond the ends of the route, or outside a bend between straights
         size_t kv = r.size();
-        for (size_t j = 0; j + 1 < r.size(); ++j)
-            if (r[j].Cl && r[j + 1].Cl && PlaneDistance(p.x, p.y, r[j].l().x2, r[j].l().y2) <= e) {
+        vertices.candidates(p.x, p.y, near);
+        for (const uint32_t j : near)
+            if (PlaneDistance(p.x, p.y, r[j].l().x2, r[j].l().y2) <= e) {
                 kv = j;
                 break;
             }
