@@ -1,0 +1,164 @@
+// Surveyed points placed on a winding route of 10^4 elements (straights,
+// arcs and drawn transitions in turn): n, 2n, 4n and 8n points placed one
+// by one with the scan of every element, through the placer's index, and
+// turned into stakes as the survey does. Time per point stays flat where
+// the work is linear in the points. Last, the points turned into stakes on
+// a route that grows with them, one element per 10 points.
+#include "route/setup/point_on_route.h"
+#include "route/setup/route_stakes.h"
+#include "route/setup/survey_stakes.h"
+
+#include "bench/support/scaling_table.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace route_setup;
+
+namespace {
+
+// Straight, right arc, straight, left transition drawn as a polyline of
+// ten segments, over and over: 100 m straights, turns of 30° on 200 m.
+AlineList makeRoute(int elements)
+{
+    {
+        AlineList r;
+        double x = 2300000, y = 560000, heading = 0.3, L = 0;
+        const double R = 200, turn = kPi / 6;
+        for (int k = 0; k < elements; ++k) {
+            TAline a;
+            a.Lt = L;
+            if (k % 2 == 0) {
+                a.Cl = 1;
+                const double x2 = x + 100 * std::cos(heading), y2 = y + 100 * std::sin(heading);
+                a.l = Tline{x, y, x2, y2, 100};
+                a.Le = 100;
+                x = x2, y = y2;
+            } else {
+                const bool right = k % 4 == 1;
+                const double side = right ? kPi / 2 : -kPi / 2;
+                const double cx = x + R * std::cos(heading + side), cy = y + R * std::sin(heading + side);
+                const double a0 = heading - side, a1 = right ? a0 + turn : a0 - turn;
+                const auto at = [&](double az, double* px, double* py) { *px = cx + R * std::cos(az), *py = cy + R * std::sin(az); };
+                if (right) {
+                    a.CAc = 1;
+                    TArc c;
+                    c.Xtam = cx, c.Ytam = cy, c.r = R, c.l = R * turn;
+                    at(a0, &c.xb, &c.yb), at((a0 + a1) / 2, &c.xm, &c.ym), at(a1, &c.xe, &c.ye);
+                    a.AC = c;
+                    a.GocB = 1.5 * kPi;
+                    a.Le = c.l;
+                } else {
+                    a.CPl = 1;
+                    TPline p;
+                    for (int j = 0; j <= 10; ++j) {
+                        double px, py;
+                        at(a0 + (a1 - a0) * j / 10, &px, &py);
+                        if (j > 0)
+                            p.l += PlaneDistance(p.x.back(), p.y.back(), px, py);
+                        p.x.push_back(px), p.y.push_back(py), p.t.push_back(0);
+                    }
+                    p.xnd = p.x.front(), p.ynd = p.y.front(), p.xnc = p.x.back(), p.ync = p.y.back();
+                    a.Le = p.l;
+                    a.Pl = std::move(p);
+                }
+                at(a1, &x, &y);
+                heading += right ? turn : -turn;
+            }
+            L += a.Le;
+            r.push_back(std::move(a));
+        }
+        return r;
+    }
+}
+
+const AlineList& longRoute()
+{
+    static const AlineList r = makeRoute(10000);
+    return r;
+}
+
+struct Points {
+    AlineList own;   // a route of its own, made with the points; none for the long route
+    const AlineList& route() const { return own.empty() ? longRoute() : own; }
+    SurveyPointList p;
+    size_t size() const { return p.size() * sizeof(TPDat); }
+};
+
+// n centreline points spread along the whole route, a few centimetres off
+// it; one in ten 5 m off, placed on no element.
+Points alongRoute(long long n, const AlineList& r)
+{
+    const ElementFinder elements(r);
+    const double L = r.back().Lt + r.back().Le;
+    Points out;
+    out.p.reserve(size_t(n));
+    for (long long i = 0; i < n; ++i) {
+        const double s = L * (double(i) + 0.5) / double(n);
+        double x = 0, y = 0, heading = 0;
+        PointOnElement(r, elements.find(s), s, &x, &y, &heading);
+        const double off = i % 10 == 9 ? 5 : 0.05 * double(i % 5 - 2);
+        out.p.push_back({x + off * std::cos(heading + kPi / 2), y + off * std::sin(heading + kPi / 2), 10, QStringLiteral("TIM")});
+    }
+    return out;
+}
+
+Points along(long long n) { return alongRoute(n, longRoute()); }
+
+// n points on a route of n / 10 elements (the same spacing as the rest).
+Points alongItsOwn(long long n)
+{
+    AlineList r = makeRoute(int(n / 10));
+    Points out = alongRoute(n, r);
+    out.own = std::move(r);
+    return out;
+}
+
+void expect(size_t placed, size_t n)
+{
+    if (placed != n - n / 10)
+        std::printf("!! %zu of %zu points placed\n", placed, n);
+}
+
+void scanned(const Points& pts)
+{
+    size_t on = 0;
+    for (const TPDat& p : pts.p) {
+        double Lt, Ds;
+        on += PlacePointOnRoute(longRoute(), p.x, p.y, 0.2, &Lt, &Ds);
+    }
+    expect(on, pts.p.size());
+}
+
+void indexed(const Points& pts)
+{
+    const PointPlacer placer(longRoute());
+    size_t on = 0;
+    for (const TPDat& p : pts.p) {
+        double Lt, Ds;
+        on += placer.place(p.x, p.y, 0.2, &Lt, &Ds);
+    }
+    expect(on, pts.p.size());
+}
+
+void staked(const Points& pts)
+{
+    SurveyPointList td = pts.p;
+    const StakeList st = TinhtoadochitietDLDiem(pts.route(), StakeGeometry{}, td, 0.2);
+    if (st.empty())
+        std::printf("!! no stakes\n");
+}
+
+} // namespace
+
+int main()
+{
+    longRoute();
+    bench_scaling::table("Points placed on a route of 10^4 elements, each by the scan", "points", 12500, along, scanned);
+    bench_scaling::table("Points placed on a route of 10^4 elements, through the placer", "points", 12500, along, indexed);
+    bench_scaling::table("Surveyed centreline points into stakes on a route of 10^4 elements", "points", 12500, along,
+                         staked);
+    bench_scaling::table("Surveyed centreline points into stakes on a route of one element per 10 points", "points", 12500,
+                         alongItsOwn, staked);
+    return 0;
+}
