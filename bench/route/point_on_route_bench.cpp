@@ -3,7 +3,9 @@
 // by one with the scan of every element, through the placer's index, and
 // turned into stakes as the survey does. Time per point stays flat where
 // the work is linear in the points. Last, the points turned into stakes on
-// a route that grows with them, one element per 10 points.
+// a route that grows with them, one element per 10 points. And a stored
+// polyline of n to 8n vertices 1 m apart, staked every 20 m: the points
+// found by the walk along its vertices, through its runs, and the stakes.
 #include "route/setup/point_on_route.h"
 #include "route/setup/route_stakes.h"
 #include "route/setup/survey_stakes.h"
@@ -149,6 +151,47 @@ void staked(const Points& pts)
         std::printf("!! no stakes\n");
 }
 
+struct Polyline {
+    AlineList r;
+    size_t size() const { return r.front().Pl().x.size() * 3 * sizeof(double); }
+};
+
+// A gentle meander of n vertices 1 m apart.
+Polyline meander(long long n)
+{
+    TPline p;
+    double x = 2300000, y = 560000;
+    for (long long i = 0; i < n; ++i) {
+        const double a = 0.3 + 0.2 * std::sin(double(i) / 200);
+        if (i > 0)
+            x += std::cos(a), y += std::sin(a), p.l += 1;
+        p.x.push_back(x), p.y.push_back(y), p.t.push_back(0);
+    }
+    p.xnd = p.x.front(), p.ynd = p.y.front(), p.xnc = p.x.back(), p.ync = p.y.back();
+    TAline e;
+    e.CPl = 1, e.Le = p.l, e.Pl = std::move(p);
+    return {{e}};
+}
+
+template <bool withRuns>
+void every20m(const Polyline& p)
+{
+    const PolylineRuns runs(p.r);
+    size_t found = 0;
+    for (double s = 0; s < p.r.front().Le; s += 20) {
+        double x, y, h;
+        found += PointOnElement(p.r, 0, s, &x, &y, &h, withRuns ? &runs : nullptr);
+    }
+    if (found == 0)
+        std::printf("!! no points\n");
+}
+
+void stakedAlong(const Polyline& p)
+{
+    if (TinhtoadochitietDTM(p.r, StakeGeometry{}).size() < 2)
+        std::printf("!! no stakes\n");
+}
+
 } // namespace
 
 int main()
@@ -160,5 +203,10 @@ int main()
                          staked);
     bench_scaling::table("Surveyed centreline points into stakes on a route of one element per 10 points", "points", 12500,
                          alongItsOwn, staked);
+    bench_scaling::table("Points every 20 m along a polyline, by the walk along its vertices", "vertices", 12500, meander,
+                         every20m<false>);
+    bench_scaling::table("Points every 20 m along a polyline, through its runs", "vertices", 12500, meander,
+                         every20m<true>);
+    bench_scaling::table("Stakes every 20 m along a polyline", "vertices", 12500, meander, stakedAlong);
     return 0;
 }

@@ -55,6 +55,7 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
     const TAline &first = r.front(), &last = r.back();
     const double sx = first.startX(), sy = first.startY(), ex = last.endX(), ey = last.endY();
     const PointPlacer placer(r);
+    const PolylineRuns runs(r);
     // the vertices between two straights, each taking the points within e
     BoxIndex vertices;
     for (size_t j = 0; j + 1 < r.size(); ++j) {
@@ -75,7 +76,7 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
             const QString desc = p.C;
             const bool vertex = snapToVertex(r, &k, &fx, &fy, &Lt, e);
             TTD st = fromPoint(fx, fy, Lt, p);
-            CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back());
+            CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back(), &runs);
             if (vertex)
                 st.setDesp(desc), st.Ten = desc;
             out.push_back(std::move(st));
@@ -91,16 +92,16 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
             }
         if (kv < r.size()) {
             TTD st = fromPoint(r[kv].l().x2, r[kv].l().y2, r[kv].Lt + r[kv].Le, p);
-            CompleteStake(r, kv, g, st);
+            CompleteStake(r, kv, g, st, nullptr, &runs);
             st.setDesp(p.C), st.Ten = p.C;
             out.push_back(std::move(st));
         } else if (PlaneDistance(p.x, p.y, sx, sy) <= e) {
             TTD st = fromPoint(sx, sy, first.Lt, p);
-            CompleteStake(r, 0, g, st);
+            CompleteStake(r, 0, g, st, nullptr, &runs);
             out.push_back(std::move(st));
         } else if (PlaneDistance(p.x, p.y, ex, ey) <= e) {
             TTD st = fromPoint(ex, ey, last.Lt + last.Le, p);
-            CompleteStake(r, r.size() - 1, g, st);
+            CompleteStake(r, r.size() - 1, g, st, nullptr, &runs);
             out.push_back(std::move(st));
         }
     }

@@ -1,9 +1,11 @@
-// Points placed on a route through the placer's index against the scan of
-// every element that placed them before: the same element, chainage,
-// offset and foot, to the bit, on boundaries, on hostile values and on
-// random routes.
+// Points found on a route through what is made once for it, against the
+// scans that found them before: points placed through the placer's index
+// (the same element, chainage, offset and foot) and points at a chainage
+// along a long polyline through its runs (the same point and heading), to
+// the bit, on boundaries, on hostile values and on random routes.
 #include "route/setup/box_index.h"
 #include "route/setup/point_on_route.h"
+#include "route/setup/route_stakes.h"
 
 #include <gtest/gtest.h>
 
@@ -359,4 +361,145 @@ TEST(PointPlacer, BoxIndexHandsOutEveryBoxThatHoldsThePointInOrder)
             }
         }
     }
+}
+
+namespace {
+
+struct Along {
+    bool on = false;
+    double x = 7, y = 7, heading = 7;
+    bool operator==(const Along& o) const
+    {
+        const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+        return on == o.on && bits(x) == bits(o.x) && bits(y) == bits(o.y) && bits(heading) == bits(o.heading);
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Along& a)
+{
+    return os << (a.on ? "at " : "none ") << a.x << ", " << a.y << " heading " << a.heading;
+}
+
+Along along(const AlineList& r, size_t k, double s, const PolylineRuns* runs)
+{
+    Along a;
+    a.on = PointOnElement(r, k, s, &a.x, &a.y, &a.heading, runs);
+    return a;
+}
+
+} // namespace
+
+TEST(PolylineRuns, APointAlongALongPolylineIsOnTheSegmentOfTheWalk)
+{
+    // 10 m segments north to (100, 0), one of no length there, then east to
+    // (100, 100): 22 vertices
+    std::vector<double> x, y;
+    for (int j = 0; j <= 10; ++j)
+        x.push_back(10.0 * j), y.push_back(0);
+    for (int j = 0; j <= 10; ++j)
+        x.push_back(100), y.push_back(10.0 * j);
+    const AlineList r{polyline(x, y, 1000)};
+    const PolylineRuns runs(r);
+    ASSERT_NE(runs.of(0), nullptr);
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        double s;
+        bool on;
+        double x, y, heading;
+    };
+    const std::vector<Case> cases{
+        {"the start", 1000, true, 0, 0, 0},
+        {"just before the start", 1000 - 5e-10, true, 0, 0, 0},
+        {"before the start", 1000 - 2e-9, false, 0, 0, 0},
+        {"on a vertex: the segment before it", 1030, true, 30, 0, 0},
+        {"at the corner: the last segment north", 1100, true, 100, 0, 0},
+        {"past the corner: east", 1100.5, true, 100, 0.5, kPi / 2},
+        {"the end", 1200, true, 100, 100, kPi / 2},
+        {"within 10^-6 beyond the end", 1200 + 5e-7, true, 100, 100, kPi / 2},
+        {"beyond the end", 1200 + 2e-6, false, 0, 0, 0},
+        {"not a number", nan, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Along walked = along(r, 0, c.s, nullptr), searched = along(r, 0, c.s, &runs);
+        EXPECT_EQ(searched, walked) << c.what;
+        EXPECT_EQ(walked.on, c.on) << c.what;
+        if (c.on) {
+            EXPECT_NEAR(walked.x, c.x, 1e-9) << c.what;
+            EXPECT_NEAR(walked.y, c.y, 1e-9) << c.what;
+            EXPECT_NEAR(walked.heading, c.heading, 1e-12) << c.what;
+        }
+    }
+    // a vertex that is no number, (100, 40): the walk ends before its segments
+    AlineList broken = r;
+    broken[0].Pl().x[15] = nan;
+    const PolylineRuns brokenRuns(broken);
+    for (const double s : {1100.0, 1130.0, 1135.0, 1150.0, 1200.0})
+        EXPECT_EQ(along(broken, 0, s, &brokenRuns), along(broken, 0, s, nullptr)) << s;
+    EXPECT_TRUE(along(broken, 0, 1130, nullptr).on);
+    EXPECT_FALSE(along(broken, 0, 1135, nullptr).on);
+    // short polylines and other elements have no runs
+    const AlineList other{polyline({0, 1, 2}, {0, 0, 0}, 0), straight(0, 0, 1, 0, 0)};
+    const PolylineRuns none(other);
+    EXPECT_EQ(none.of(0), nullptr);
+    EXPECT_EQ(none.of(1), nullptr);
+}
+
+TEST(PolylineRuns, AgreesWithTheWalkOnRandomPolylines)
+{
+    std::mt19937 rng(80);
+    std::uniform_int_distribution<int> grid(0, 20), pick(0, 99);
+    std::uniform_real_distribution<double> any(-5, 25);
+    const double nan = std::nan("");
+    size_t looked = 0, on = 0;
+    for (int round = 0; round < 1500; ++round) {
+        AlineList r;
+        for (int e = 0; e < 3; ++e) {
+            std::vector<double> x, y;
+            const int n = int(PolylineRuns::kFromVertices) - 2 + pick(rng) % 40;
+            for (int v = 0; v < n; ++v) {
+                const bool same = v > 0 && pick(rng) < 10;
+                x.push_back(same ? x.back() : pick(rng) < 70 ? double(grid(rng)) : any(rng));
+                y.push_back(same ? y.back() : pick(rng) < 70 ? double(grid(rng)) : any(rng));
+            }
+            const int odd = pick(rng);
+            if (odd < 3)
+                x[size_t(pick(rng)) % x.size()] = nan;
+            if (odd == 3)
+                y[size_t(pick(rng)) % y.size()] = 1e300;
+            if (odd == 4)
+                y[size_t(pick(rng)) % y.size()] = -INFINITY;
+            const double Lt = odd == 5 ? nan : odd == 6 ? -0.0 : odd == 7 ? 1e15 : double(grid(rng) * 10);
+            r.push_back(polyline(x, y, Lt));
+        }
+        const PolylineRuns runs(r);
+        for (size_t k = 0; k < r.size(); ++k) {
+            const TPline& p = r[k].Pl();
+            std::vector<double> probes{r[k].Lt, r[k].Lt - 1e-9, r[k].Lt - 2e-9, -INFINITY, INFINITY, nan};
+            double run = r[k].Lt;
+            for (size_t i = 1; i < p.x.size(); ++i) {
+                run += PlaneDistance(p.x[i - 1], p.y[i - 1], p.x[i], p.y[i]);
+                for (double d : {0.0, 1e-9, -1e-9, 5e-7, 1e-6, 2e-6})
+                    probes.push_back(run + d);
+                probes.push_back(std::nextafter(run, INFINITY));
+                probes.push_back(std::nextafter(run, -INFINITY));
+            }
+            for (int i = 0; i < 20; ++i)
+                probes.push_back(r[k].Lt + any(rng) * 20);
+            for (const double s : probes) {
+                const Along want = along(r, k, s, nullptr);
+                ASSERT_EQ(along(r, k, s, &runs), want) << "round " << round << " element " << k << " at " << s;
+                ++looked, on += want.on;
+            }
+            // a stake completed there has the same section line
+            TTD a, b;
+            a.Lt = b.Lt = probes[size_t(pick(rng)) % probes.size()];
+            CompleteStake(r, k, StakeGeometry{}, a);
+            CompleteStake(r, k, StakeGeometry{}, b, nullptr, &runs);
+            const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+            ASSERT_EQ(bits(a.Xct), bits(b.Xct)) << "round " << round;
+            ASSERT_EQ(bits(a.Ycp), bits(b.Ycp)) << "round " << round;
+        }
+    }
+    EXPECT_GT(on, looked / 3);
 }
