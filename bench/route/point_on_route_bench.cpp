@@ -6,6 +6,8 @@
 // a route that grows with them, one element per 10 points. And a stored
 // polyline of n to 8n vertices 1 m apart, staked every 20 m: the points
 // found by the walk along its vertices, through its runs, and the stakes.
+// Then a route of arcs one after another, each start on the stake of the
+// arc before.
 #include "route/setup/point_on_route.h"
 #include "route/setup/route_stakes.h"
 #include "route/setup/survey_stakes.h"
@@ -192,6 +194,41 @@ void stakedAlong(const Polyline& p)
         std::printf("!! no stakes\n");
 }
 
+struct Arcs {
+    AlineList r;
+    size_t size() const { return r.size() * sizeof(TAline); }
+};
+
+// n arcs of 10 m on a circle of radius 10^5 m.
+Arcs arcs(long long n)
+{
+    Arcs out;
+    double L = 0;
+    const double R = 1e5;
+    for (long long k = 0; k < n; ++k) {
+        const double a0 = double(k) * 10 / R, a1 = double(k + 1) * 10 / R;
+        TAline e;
+        e.CAc = 1;
+        TArc c;
+        c.Xtam = 2300000, c.Ytam = 560000, c.r = R, c.l = 10;
+        c.xb = c.Xtam + R * std::cos(a0), c.yb = c.Ytam + R * std::sin(a0);
+        c.xm = c.Xtam + R * std::cos((a0 + a1) / 2), c.ym = c.Ytam + R * std::sin((a0 + a1) / 2);
+        c.xe = c.Xtam + R * std::cos(a1), c.ye = c.Ytam + R * std::sin(a1);
+        e.AC = c;
+        e.GocB = 1.5 * kPi;
+        e.Lt = L, e.Le = 10;
+        L += e.Le;
+        out.r.push_back(std::move(e));
+    }
+    return out;
+}
+
+void stakedArcs(const Arcs& a)
+{
+    if (TinhtoadochitietDTM(a.r, StakeGeometry{}).size() < a.r.size())
+        std::printf("!! too few stakes\n");
+}
+
 } // namespace
 
 int main()
@@ -208,5 +245,6 @@ int main()
     bench_scaling::table("Points every 20 m along a polyline, through its runs", "vertices", 12500, meander,
                          every20m<true>);
     bench_scaling::table("Stakes every 20 m along a polyline", "vertices", 12500, meander, stakedAlong);
+    bench_scaling::table("Stakes on a route of arcs one after another", "arcs", 2500, arcs, stakedArcs);
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 
 namespace route_setup {
 
@@ -363,17 +363,25 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
     // a length that is no number or would need more than 10^6 of them
     if (!std::isfinite(L0) || !std::isfinite(E) || (E - L0) / g.d > 1e6)
         return out;
-    // the chainages taken so far, for CheckTrung's test without a scan
-    std::set<double> taken;
+    // the chainages taken so far and their stakes, for CheckTrung's test
+    // and the stakes at a chainage without a scan
+    std::map<double, size_t> taken;
     const PolylineRuns runs(r);
     const auto add = [&](TTD st, size_t k) {
         const auto near = taken.lower_bound(st.Lt - 1e-5);
-        if (near != taken.end() && *near < st.Lt + 1e-5 && std::fabs(*near - st.Lt) < 1e-5)
+        if (near != taken.end() && near->first < st.Lt + 1e-5 && std::fabs(near->first - st.Lt) < 1e-5)
             return false;
-        taken.insert(st.Lt);
+        taken.emplace(st.Lt, out.size());
         CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back(), &runs);
         out.push_back(std::move(st));
         return true;
+    };
+    // flags every stake within 1e-5 of chainage L (the range searched is
+    // wider than that, so rounding leaves none out)
+    const auto flagAt = [&](double L, bool TTD::*flag) {
+        for (auto it = taken.lower_bound(L - 2e-5); it != taken.end() && it->first <= L + 2e-5; ++it)
+            if (std::fabs(out[it->second].Lt - L) < 1e-5)
+                out[it->second].*flag = true;
     };
     // start
     {
@@ -389,9 +397,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
             TTD td = newStake(e.AC().xb, e.AC().yb, e.Lt);
             td.TD = true;
             if (!add(td, k))
-                for (TTD& t : out)
-                    if (std::fabs(t.Lt - e.Lt) < 1e-5)
-                        t.TD = true;
+                flagAt(e.Lt, &TTD::TD);
             TTD p = newStake(e.AC().xm, e.AC().ym, e.Lt + e.Le / 2);
             p.PG = true;
             p.setDi(e.Di());
@@ -399,9 +405,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
             TTD tc = newStake(e.AC().xe, e.AC().ye, e.Lt + e.Le);
             tc.TC = true;
             if (!add(tc, k))
-                for (TTD& t : out)
-                    if (std::fabs(t.Lt - tc.Lt) < 1e-5)
-                        t.TC = true;
+                flagAt(tc.Lt, &TTD::TC);
         }
         if (g.mainPoints && e.CPl) {
             if (k > 0 && k + 1 < n && r[k - 1].Cl && (r[k + 1].CAc || r[k + 1].CPl)) {
