@@ -52,7 +52,7 @@ void BoxIndex::add(double x0, double y0, double x1, double y1)
     const auto iy0 = int64_t(cellOf(y0, e)), iy1 = int64_t(cellOf(y1, e));
     for (int64_t i = ix0; i <= ix1; ++i)
         for (int64_t j = iy0; j <= iy1; ++j)
-            cells_.push_back({e, i, j, id});
+            cells_.push_back({i, j, id, e});
 }
 
 void BoxIndex::addEmpty() { boxes_.push_back({0, 0, 0, 0, kEmpty}); }
@@ -79,7 +79,7 @@ void BoxIndex::candidates(double x, double y, std::vector<uint32_t>& out) const
         const double cx = cellOf(x, e), cy = cellOf(y, e);
         if (!(std::fabs(cx) <= kMaxCell && std::fabs(cy) <= kMaxCell))
             continue;
-        const Cell key{e, int64_t(cx), int64_t(cy), 0};
+        const Cell key{int64_t(cx), int64_t(cy), 0, e};
         for (auto it = std::lower_bound(cells_.begin(), cells_.end(), key);
              it != cells_.end() && it->level == e && it->ix == key.ix && it->iy == key.iy; ++it) {
             const Box& b = boxes_[it->box];

@@ -33,9 +33,9 @@ private:
         uint8_t kind;   // kCell, kEvery or kEmpty
     };
     struct Cell {
-        int level;
         int64_t ix, iy;
         uint32_t box;
+        int32_t level;
         bool operator<(const Cell& o) const;
     };
     static constexpr uint8_t kCell = 0, kEvery = 1, kEmpty = 2;
