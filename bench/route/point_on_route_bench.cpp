@@ -229,6 +229,18 @@ void stakedArcs(const Arcs& a)
         std::printf("!! too few stakes\n");
 }
 
+void placedOnArcs(const Arcs& a)
+{
+    const PointPlacer placer(a.r);
+    size_t on = 0;
+    for (const TAline& e : a.r) {
+        double Lt, Ds;
+        on += placer.place(e.AC().xm + 0.05, e.AC().ym, 0.2, &Lt, &Ds);
+    }
+    if (on != a.r.size())
+        std::printf("!! %zu of %zu placed\n", on, a.r.size());
+}
+
 } // namespace
 
 int main()
@@ -246,5 +258,6 @@ int main()
                          every20m<true>);
     bench_scaling::table("Stakes every 20 m along a polyline", "vertices", 12500, meander, stakedAlong);
     bench_scaling::table("Stakes on a route of arcs one after another", "arcs", 2500, arcs, stakedArcs);
+    bench_scaling::table("Points placed on a route of arcs one after another, one on each arc, through the placer", "arcs", 2500, arcs, placedOnArcs);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace route_setup {
@@ -162,6 +163,36 @@ Box lens(double x1, double y1, double x2, double y2, double w)
     return Box::around(x1, y1, w) & Box::around(x2, y2, w);
 }
 
+// An arc takes only points whose line through the centre crosses its
+// chord, within 2 m of its circle: two boxes, one on each side of the
+// centre, each holding the points c + s·(X − c) for X on the chord (made
+// longer, well beyond what rounding moves the crossing) and s between the
+// nearest and the farthest such a point may be. False for an arc too small
+// or a chord too near the centre for the bound to hold.
+bool arcWedge(const TArc& a, Box* near, Box* opposite)
+{
+    const double cx = a.Xtam, cy = a.Ytam;
+    const double L = PlaneDistance(a.xb, a.yb, a.xe, a.ye);
+    if (!(a.r >= 10 && std::isfinite(a.r) && L > 0 && std::isfinite(L) && finite2(cx, cy)))
+        return false;
+    const double ux = (a.xe - a.xb) / L, uy = (a.ye - a.yb) / L;
+    const double m = 1e-6 * (L + a.r + std::fabs(cx) + std::fabs(cy)) + 1e-6;
+    const double bx = a.xb - m * ux - cx, by = a.yb - m * uy - cy, ex = a.xe + m * ux - cx, ey = a.ye + m * uy - cy;
+    // the distance from the centre to the chord's line, and to its far end
+    const double h = std::fabs(bx * uy - by * ux) * (1 - 1e-9);
+    const double rho = std::max(std::hypot(bx, by), std::hypot(ex, ey)) * kWiden;
+    if (!(h >= 1e-3 * rho) || !std::isfinite(rho))
+        return false;
+    const double s0 = (a.r - 2) / rho * (1 - 1e-9), s1 = (a.r + 2) / h * kWiden;
+    const double xs[4] = {s0 * bx, s0 * ex, s1 * bx, s1 * ex}, ys[4] = {s0 * by, s0 * ey, s1 * by, s1 * ey};
+    const double x0 = *std::min_element(xs, xs + 4), x1 = *std::max_element(xs, xs + 4);
+    const double y0 = *std::min_element(ys, ys + 4), y1 = *std::max_element(ys, ys + 4);
+    const double pad = 1e-9 * (x1 - x0 + y1 - y0 + std::fabs(cx) + std::fabs(cy) + a.r) + 1e-9;
+    *near = {cx + x0 - pad, cy + y0 - pad, cx + x1 + pad, cy + y1 + pad};
+    *opposite = {cx - x1 - pad, cy - y1 - pad, cx - x0 + pad, cy - y0 + pad};
+    return std::isfinite(pad);
+}
+
 } // namespace
 
 bool PlacePointOnRoute(const AlineList& route, double X, double Y, double ds, double* Lt, double* Ds, double* fx,
@@ -245,8 +276,18 @@ PointPlacer::PointPlacer(const AlineList& route) : route_(route)
         // within 2 m of the circle; a centre that is not finite takes nothing
         const TArc& a = route[k].AC();
         const bool takes = a.r > -2 && finite2(a.Xtam, a.Ytam);
-        add({kArc, uint32_t(k), 0, 0}, takes ? Box::around(a.Xtam, a.Ytam, (a.r + 2) * kWiden + 1e-12) : Box{});
+        const Box circle = takes ? Box::around(a.Xtam, a.Ytam, (a.r + 2) * kWiden + 1e-12) : Box{};
+        Box near, opposite;
+        if (takes && arcWedge(a, &near, &opposite)) {
+            // the same arc twice, one after the other: the scan's order holds
+            add({kArc, uint32_t(k), 0, 0}, circle & near);
+            add({kArc, uint32_t(k), 0, 0}, circle & opposite);
+        } else {
+            add({kArc, uint32_t(k), 0, 0}, circle);
+        }
     }
+    if (parts_.size() >= UINT32_MAX)
+        return;
     index_.build();
     indexed_ = true;
 }

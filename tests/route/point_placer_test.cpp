@@ -308,6 +308,43 @@ TEST(PointPlacer, AgreesWithTheScanOnRandomRoutes)
     EXPECT_GT(on, looked / 5);
 }
 
+TEST(PointPlacer, ArcsOfLargeRadiiInNationalCoordinatesTakeThePointsTheScanTakes)
+{
+    // arcs one after another on circles of 10 m to 100 km, spans up to a
+    // full turn: points at their ends' azimuths and just beside them, on
+    // the far side of the centre, and 2 m off the circle
+    std::mt19937 rng(80);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const double radii[] = {10, 10.5, 100, 1000, 1e5};
+    size_t looked = 0, on = 0;
+    for (int round = 0; round < 400; ++round) {
+        const double cx = 2300000 + 1e4 * unit(rng), cy = 560000 + 1e4 * unit(rng), r = radii[round % 5];
+        AlineList route;
+        double az = 2 * kPi * unit(rng), L = 0;
+        for (int k = 0; k < 8; ++k) {
+            const double span = pick(rng) < 70 ? 0.5 * unit(rng) : 2 * kPi * unit(rng), turn = pick(rng) < 50 ? 1 : -1;
+            route.push_back(arc(cx, cy, r, az, az + turn * span, turn > 0, L));
+            L += route.back().Le;
+            az += turn * span;
+        }
+        const PointPlacer p(route);
+        for (const TAline& e : route) {
+            const TArc& a = e.AC();
+            const double ab = Azimuth(cx, cy, a.xb, a.yb), ae = Azimuth(cx, cy, a.xe, a.ye);
+            for (const double base : {ab, ae, ab + kPi, ae + kPi, (ab + ae) / 2})
+                for (const double da : {0.0, 1e-12, -1e-12, 1e-9, -1e-9, 1e-6, -1e-6, 1e-3, -1e-3})
+                    for (const double dr : {0.0, 1.999, -1.999, std::nextafter(2.0, 0.0), 2.0, 2.0000001}) {
+                        const double X = cx + (r + dr) * std::cos(base + da), Y = cy + (r + dr) * std::sin(base + da);
+                        const Answer want = scanned(route, X, Y, 0.1);
+                        ASSERT_EQ(placed(p, X, Y, 0.1), want) << "round " << round << " at " << X << ", " << Y;
+                        ++looked, on += want.on;
+                    }
+        }
+    }
+    EXPECT_GT(on, looked / 3);
+}
+
 TEST(PointPlacer, BoxIndexHandsOutEveryBoxThatHoldsThePointInOrder)
 {
     std::mt19937 rng(8);
