@@ -4,6 +4,7 @@
 // centreline, and the centreline stake file ".tdtim" (number, chainage,
 // two coordinates, name; tab-separated, three decimals).
 
+#include "route/setup/box_index.h"
 #include "route/setup/route_records.h"
 #include "route/setup/route_stakes.h"
 
@@ -31,6 +32,32 @@ bool DiemtaidinhDLD(double bx, double by, double dx, double dy, double ds, doubl
 // points within `ds` of them; arcs within 2 m of their circle.
 bool PlacePointOnRoute(const AlineList& route, double X, double Y, double ds, double* Lt, double* Ds, double* fx = nullptr,
                        double* fy = nullptr, size_t* element = nullptr);
+
+// PlacePointOnRoute for many points on one route: made once for the route
+// (which must outlive it unchanged), each point then tested only on the
+// elements near it, in the scan's order, so every answer is the scan's to
+// the bit. One placer serves one thread at a time.
+class PointPlacer {
+public:
+    explicit PointPlacer(const AlineList& route);
+    bool place(double X, double Y, double ds, double* Lt, double* Ds, double* fx = nullptr, double* fy = nullptr,
+               size_t* element = nullptr) const;
+
+private:
+    // a straight, one segment of a polyline (ending at vertex `vertex`,
+    // where the chainage is `run`) or an arc, in the order the scan tries them
+    enum Kind : uint8_t { kStraight, kSegment, kArc };
+    struct Part {
+        Kind kind;
+        uint32_t element, vertex;
+        double run;
+    };
+    const AlineList& route_;
+    std::vector<Part> parts_;
+    BoxIndex index_;   // box c holds the points part c may take
+    bool indexed_ = false;
+    mutable std::vector<uint32_t> near_;
+};
 
 // The route's own answer for the control-point cards: the chainage and
 // offset of point (X northing, Y easting) on `route`, with tolerance ds

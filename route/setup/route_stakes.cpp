@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <map>
 
 namespace route_setup {
 
@@ -43,24 +43,44 @@ bool isExit(const AlineList& r, size_t k)
     return r[k].CPl && k > 0 && r[k - 1].CAc && r[k].Xd != kUnset && r[k].BK > 0 && r[k].Ln > 0;
 }
 
-// Along a stored polyline from its start chainage.
-bool alongPolyline(const TPline& p, double Lnd, double s, double* x, double* y, double* heading)
+// The segment end of the walk along a polyline: segment i ends at run + len,
+// the last one a little further, to take what rounding left beyond the
+// summed length.
+double segmentEnd(double run, double len, bool last) { return run + len + (last ? 1e-6 : 0); }
+
+// Along a stored polyline from its start chainage: the first segment whose
+// end is at or beyond s; `ends` (the walk's segment ends, when given) finds
+// it by a search in place of the walk.
+bool alongPolyline(const TPline& p, double Lnd, double s, double* x, double* y, double* heading,
+                   const std::vector<double>* ends = nullptr)
 {
     const size_t n = std::min(p.x.size(), p.y.size());
     if (n < 2 || s < Lnd - 1e-9)
         return false;
+    const auto at = [&](size_t i, double run) {
+        const double len = PlaneDistance(p.x[i - 1], p.y[i - 1], p.x[i], p.y[i]);
+        const double a = Azimuth(p.x[i - 1], p.y[i - 1], p.x[i], p.y[i]);
+        const double u = std::min(std::max(s - run, 0.0), len);
+        *x = p.x[i - 1] + u * std::cos(a);
+        *y = p.y[i - 1] + u * std::sin(a);
+        *heading = a;
+        return true;
+    };
+    if (ends && ends->size() < n) {
+        // the ends grow, as no length is negative
+        if (std::isnan(s))
+            return false;
+        const auto it = std::lower_bound(ends->begin(), ends->end(), s);
+        if (it == ends->end())
+            return false;
+        const size_t i = size_t(it - ends->begin()) + 1;
+        return at(i, i == 1 ? Lnd : (*ends)[i - 2]);
+    }
     double run = Lnd;
     for (size_t i = 1; i < n; ++i) {
         const double len = PlaneDistance(p.x[i - 1], p.y[i - 1], p.x[i], p.y[i]);
-        const double a = Azimuth(p.x[i - 1], p.y[i - 1], p.x[i], p.y[i]);
-        // the last piece takes what rounding left beyond the summed length
-        if (s <= run + len + (i + 1 == n ? 1e-6 : 0)) {
-            const double u = std::min(std::max(s - run, 0.0), len);
-            *x = p.x[i - 1] + u * std::cos(a);
-            *y = p.y[i - 1] + u * std::sin(a);
-            *heading = a;
-            return true;
-        }
+        if (s <= segmentEnd(run, len, i + 1 == n))
+            return at(i, run);
         run += len;
     }
     return false;
@@ -95,7 +115,8 @@ void exitPoint(const TAline& e, double s, double* x, double* y, double* heading)
     *heading = Norm2Pi(a + (right ? -tau : tau));
 }
 
-bool pointOnElement(const AlineList& r, size_t k, double s, double* x, double* y, double* heading)
+bool pointOnElement(const AlineList& r, size_t k, double s, double* x, double* y, double* heading,
+                    const PolylineRuns* runs = nullptr)
 {
     const TAline& e = r[k];
     if (e.Cl) {
@@ -124,7 +145,7 @@ bool pointOnElement(const AlineList& r, size_t k, double s, double* x, double* y
         exitPoint(e, s, x, y, heading);
         return true;
     }
-    return alongPolyline(e.Pl(), e.Lt, s, x, y, heading);
+    return alongPolyline(e.Pl(), e.Lt, s, x, y, heading, runs ? runs->of(k) : nullptr);
 }
 
 void sides(TTD& st, double heading, const StakeGeometry& g)
@@ -169,7 +190,8 @@ TTD newStake(double x, double y, double Lt)
 }
 
 // The stake's section ends and name positions, and its curve values in `cv`.
-void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, StakeCurve& cv)
+void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, StakeCurve& cv,
+                   const PolylineRuns* runs)
 {
     const TAline& e = r[k];
     cv.Xd = e.Xd, cv.Yd = e.Yd;
@@ -205,7 +227,7 @@ void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
     } else if (isEntry(r, k) && k + 2 < r.size()) {
         cv.xnd = e.Pl().xnd, cv.ynd = e.Pl().ynd, cv.Lnd = e.Lt;
         entryPoint(e, st.Lt, &x, &y, &h);
-    } else if (!alongPolyline(e.Pl(), e.Lt, st.Lt, &x, &y, &h)) {
+    } else if (!alongPolyline(e.Pl(), e.Lt, st.Lt, &x, &y, &h, runs ? runs->of(k) : nullptr)) {
         h = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Pl().xnc, e.Pl().ync);
     }
     sides(st, h, g);
@@ -213,10 +235,11 @@ void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
 
 } // namespace
 
-void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, const TTD* like)
+void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, const TTD* like,
+                   const PolylineRuns* runs)
 {
     StakeCurve cv = st.curve();
-    completeStake(r, k, g, st, cv);
+    completeStake(r, k, g, st, cv, runs);
     st.setCurve(cv, like);
 }
 
@@ -280,9 +303,43 @@ size_t ElementFinder::find(double s) const
     return element_[p] == kNone ? n_ : element_[p];
 }
 
-bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading)
+bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading,
+                    const PolylineRuns* runs)
 {
-    return k < route.size() && pointOnElement(route, k, s, x, y, heading);
+    return k < route.size() && pointOnElement(route, k, s, x, y, heading, runs);
+}
+
+PolylineRuns::PolylineRuns(const AlineList& route)
+{
+    for (size_t k = 0; k < route.size(); ++k) {
+        if (!route[k].CPl)
+            continue;
+        const TPline& p = route[k].Pl();
+        const size_t n = std::min(p.x.size(), p.y.size());
+        if (n < kFromVertices)
+            continue;
+        std::vector<double> ends;
+        ends.reserve(n - 1);
+        double run = route[k].Lt;
+        for (size_t i = 1; i < n; ++i) {
+            const double len = PlaneDistance(p.x[i - 1], p.y[i - 1], p.x[i], p.y[i]);
+            const double end = segmentEnd(run, len, i + 1 == n);
+            // once an end is not a number, no later end is one and the walk
+            // stops on none of them
+            if (std::isnan(end))
+                break;
+            ends.push_back(end);
+            run += len;
+        }
+        elements_.push_back(k);
+        ends_.push_back(std::move(ends));
+    }
+}
+
+const std::vector<double>* PolylineRuns::of(size_t k) const
+{
+    const auto it = std::lower_bound(elements_.begin(), elements_.end(), k);
+    return it != elements_.end() && *it == k ? &ends_[size_t(it - elements_.begin())] : nullptr;
 }
 
 bool PointAtChainage(const AlineList& route, double s, double* x, double* y, double* heading)
@@ -306,16 +363,25 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
     // a length that is no number or would need more than 10^6 of them
     if (!std::isfinite(L0) || !std::isfinite(E) || (E - L0) / g.d > 1e6)
         return out;
-    // the chainages taken so far, for CheckTrung's test without a scan
-    std::set<double> taken;
+    // the chainages taken so far and their stakes, for CheckTrung's test
+    // and the stakes at a chainage without a scan
+    std::map<double, size_t> taken;
+    const PolylineRuns runs(r);
     const auto add = [&](TTD st, size_t k) {
         const auto near = taken.lower_bound(st.Lt - 1e-5);
-        if (near != taken.end() && *near < st.Lt + 1e-5 && std::fabs(*near - st.Lt) < 1e-5)
+        if (near != taken.end() && near->first < st.Lt + 1e-5 && std::fabs(near->first - st.Lt) < 1e-5)
             return false;
-        taken.insert(st.Lt);
-        CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back());
+        taken.emplace(st.Lt, out.size());
+        CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back(), &runs);
         out.push_back(std::move(st));
         return true;
+    };
+    // flags every stake within 1e-5 of chainage L (the range searched is
+    // wider than that, so rounding leaves none out)
+    const auto flagAt = [&](double L, bool TTD::*flag) {
+        for (auto it = taken.lower_bound(L - 2e-5); it != taken.end() && it->first <= L + 2e-5; ++it)
+            if (std::fabs(out[it->second].Lt - L) < 1e-5)
+                out[it->second].*flag = true;
     };
     // start
     {
@@ -331,9 +397,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
             TTD td = newStake(e.AC().xb, e.AC().yb, e.Lt);
             td.TD = true;
             if (!add(td, k))
-                for (TTD& t : out)
-                    if (std::fabs(t.Lt - e.Lt) < 1e-5)
-                        t.TD = true;
+                flagAt(e.Lt, &TTD::TD);
             TTD p = newStake(e.AC().xm, e.AC().ym, e.Lt + e.Le / 2);
             p.PG = true;
             p.setDi(e.Di());
@@ -341,9 +405,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
             TTD tc = newStake(e.AC().xe, e.AC().ye, e.Lt + e.Le);
             tc.TC = true;
             if (!add(tc, k))
-                for (TTD& t : out)
-                    if (std::fabs(t.Lt - tc.Lt) < 1e-5)
-                        t.TC = true;
+                flagAt(tc.Lt, &TTD::TC);
         }
         if (g.mainPoints && e.CPl) {
             if (k > 0 && k + 1 < n && r[k - 1].Cl && (r[k + 1].CAc || r[k + 1].CPl)) {
@@ -374,7 +436,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
             if (s < e.Lt || s > e.Lt + e.Le)
                 continue;
             double x, y, h;
-            if (pointOnElement(r, k, s, &x, &y, &h))
+            if (pointOnElement(r, k, s, &x, &y, &h, &runs))
                 add(newStake(x, y, s), k);
             from = k;
             break;

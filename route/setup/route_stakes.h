@@ -53,17 +53,41 @@ private:
     static constexpr uint32_t kNone = UINT32_MAX;
 };
 
+// The chainages of the vertices of the route's long stored polylines, each
+// summed segment by segment from the element's start as the walk along the
+// polyline sums them: a point at a chainage along one is found by a binary
+// search over them, on the segment the walk from the first vertex picks.
+// Made once for a route (which must outlive it unchanged).
+class PolylineRuns {
+public:
+    explicit PolylineRuns(const AlineList& route);
+    // The walk's segment ends of element k: entry i − 1 is where segment i
+    // (vertices i − 1 and i) ends, the last one widened as the walk widens
+    // it, up to the first end that is not a number; null for an element the
+    // walk crosses as quickly.
+    const std::vector<double>* of(size_t k) const;
+    static constexpr size_t kFromVertices = 17;   // polylines this long or longer
+
+private:
+    std::vector<size_t> elements_;              // ascending
+    std::vector<std::vector<double>> ends_;     // one list per element
+};
+
 // The point at chainage s on the route, with the route's direction there;
 // false past either end. It scans the route: many look-ups find their
 // elements through an ElementFinder and take PointOnElement.
 bool PointAtChainage(const AlineList& route, double s, double* x, double* y, double* heading);
-// The point at chainage s on element k (false for k past the route).
-bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading);
+// The point at chainage s on element k (false for k past the route); with
+// `runs` of the route, a point along a long polyline is found without a walk
+// of its vertices.
+bool PointOnElement(const AlineList& route, size_t k, double s, double* x, double* y, double* heading,
+                    const PolylineRuns* runs = nullptr);
 
 // Completes stake `st` standing on element k (its x, y, Lt set): the curve
 // data, section ends and name positions, as the stake sources do. The curve
 // record of `like` (the stake before, as a rule) is shared when the values
 // are the same.
-void CompleteStake(const AlineList& route, size_t k, const StakeGeometry& g, TTD& st, const TTD* like = nullptr);
+void CompleteStake(const AlineList& route, size_t k, const StakeGeometry& g, TTD& st, const TTD* like = nullptr,
+                   const PolylineRuns* runs = nullptr);
 
 } // namespace route_setup

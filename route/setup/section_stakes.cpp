@@ -153,6 +153,7 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
     StakeList out;
     out.reserve(n);
     const ElementFinder elements(route);
+    const PolylineRuns runs(route);
     for (size_t i = 0; i < n; ++i) {
         const double s = lt[i];
         if (!out.empty() && std::abs(out.back().Lt - s) < 1e-5)
@@ -161,7 +162,7 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
         const size_t k = elements.find(s);
         TTD st;
         double heading = 0;
-        if (!PointOnElement(route, k, s, &st.x, &st.y, &heading)) {
+        if (!PointOnElement(route, k, s, &st.x, &st.y, &heading, &runs)) {
             if (outside)
                 outside->push_back(s);
             continue;
@@ -171,7 +172,7 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
             st.Ten = names[i];
         st.h = heights ? h[i] : 0.0;
         st.TinhTD = true;
-        CompleteStake(route, k, g, st, out.empty() ? nullptr : &out.back());
+        CompleteStake(route, k, g, st, out.empty() ? nullptr : &out.back(), &runs);
         if (named && !names[i].isEmpty())
             st.Ten = std::move(names[i]);
         out.push_back(std::move(st));

@@ -54,16 +54,29 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
         return out;
     const TAline &first = r.front(), &last = r.back();
     const double sx = first.startX(), sy = first.startY(), ex = last.endX(), ey = last.endY();
+    const PointPlacer placer(r);
+    const PolylineRuns runs(r);
+    // the vertices between two straights, each taking the points within e
+    BoxIndex vertices;
+    for (size_t j = 0; j + 1 < r.size(); ++j) {
+        const double w = e * (1 + 1e-9);
+        if (r[j].Cl && r[j + 1].Cl && e >= 0)
+            vertices.add(r[j].l().x2 - w, r[j].l().y2 - w, r[j].l().x2 + w, r[j].l().y2 + w);
+        else
+            vertices.addEmpty();
+    }
+    vertices.build();
+    std::vector<uint32_t> near;
     for (TPDat& p : td) {
         if (p.Lay || !finite2(p.x, p.y) || !std::isfinite(p.h))
             continue;
         double Lt, Ds, fx, fy;
         size_t k = 0;
-        if (PlacePointOnRoute(r, p.x, p.y, e, &Lt, &Ds, &fx, &fy, &k) && Ds <= e) {
+        if (placer.place(p.x, p.y, e, &Lt, &Ds, &fx, &fy, &k) && Ds <= e) {
             const QString desc = p.C;
             const bool vertex = snapToVertex(r, &k, &fx, &fy, &Lt, e);
             TTD st = fromPoint(fx, fy, Lt, p);
-            CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back());
+            CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back(), &runs);
             if (vertex)
                 st.setDesp(desc), st.Ten = desc;
             out.push_back(std::move(st));
@@ -71,23 +84,24 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
         }
         // beyond the ends of the route, or outside a bend between straights
         size_t kv = r.size();
-        for (size_t j = 0; j + 1 < r.size(); ++j)
-            if (r[j].Cl && r[j + 1].Cl && PlaneDistance(p.x, p.y, r[j].l().x2, r[j].l().y2) <= e) {
+        vertices.candidates(p.x, p.y, near);
+        for (const uint32_t j : near)
+            if (PlaneDistance(p.x, p.y, r[j].l().x2, r[j].l().y2) <= e) {
                 kv = j;
                 break;
             }
         if (kv < r.size()) {
             TTD st = fromPoint(r[kv].l().x2, r[kv].l().y2, r[kv].Lt + r[kv].Le, p);
-            CompleteStake(r, kv, g, st);
+            CompleteStake(r, kv, g, st, nullptr, &runs);
             st.setDesp(p.C), st.Ten = p.C;
             out.push_back(std::move(st));
         } else if (PlaneDistance(p.x, p.y, sx, sy) <= e) {
             TTD st = fromPoint(sx, sy, first.Lt, p);
-            CompleteStake(r, 0, g, st);
+            CompleteStake(r, 0, g, st, nullptr, &runs);
             out.push_back(std::move(st));
         } else if (PlaneDistance(p.x, p.y, ex, ey) <= e) {
             TTD st = fromPoint(ex, ey, last.Lt + last.Le, p);
-            CompleteStake(r, r.size() - 1, g, st);
+            CompleteStake(r, r.size() - 1, g, st, nullptr, &runs);
             out.push_back(std::move(st));
         }
     }

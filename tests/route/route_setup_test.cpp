@@ -587,6 +587,38 @@ TEST(RouteSetupStakes, VertexBisectorAtRightTurn)
     EXPECT_NEAR(s.back().Lt, 200, 1e-12);
 }
 
+TEST(RouteSetupStakes, ArcsOneAfterAnotherShareOneStakeFlaggedAsBothEnds)
+{
+    // 3,000 arcs of 1 m on a circle of radius 100: where one ends the next
+    // begins, one stake that is the end of the one and the start of the next
+    AlineList r;
+    double L = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const double a0 = k * 0.01, a1 = (k + 1) * 0.01;
+        TAline e;
+        e.CAc = 1;
+        TArc c;
+        c.Xtam = 0, c.Ytam = 0, c.r = 100, c.l = 1;
+        c.xb = 100 * std::cos(a0), c.yb = 100 * std::sin(a0);
+        c.xm = 100 * std::cos((a0 + a1) / 2), c.ym = 100 * std::sin((a0 + a1) / 2);
+        c.xe = 100 * std::cos(a1), c.ye = 100 * std::sin(a1);
+        e.AC = c;
+        e.GocB = 1.5 * kPi;
+        e.Lt = L, e.Le = 1;
+        L += e.Le;
+        r.push_back(std::move(e));
+    }
+    const StakeList s = TinhtoadochitietDTM(r, StakeGeometry{});
+    size_t both = 0;
+    for (const TTD& t : s) {
+        const bool junction = t.Lt > 0.5 && t.Lt < L - 0.5 && std::fabs(t.Lt - std::round(t.Lt)) < 1e-9;
+        EXPECT_EQ(t.TD, junction || t.Lt == 0) << t.Lt;
+        EXPECT_EQ(t.TC, junction || t.Lt == L) << t.Lt;
+        both += t.TD && t.TC;
+    }
+    EXPECT_EQ(both, 2999u);
+}
+
 TEST(RouteSetupPointOnRoute, ChainageOffsetAndAddedStakes)
 {
     PickedPieces p;
