@@ -683,7 +683,8 @@ void RtfTable::begin(ReportDocument& document)
         writeRow(row);
 }
 
-void RtfTable::writeRow(const QStringList& texts)
+template <typename Put>
+void RtfTable::writeCells(size_t given, Put put)
 {
     if (streamedRows_ > 0)
         target_->AddToLine(rowLead_);
@@ -691,24 +692,20 @@ void RtfTable::writeRow(const QStringList& texts)
     for (size_t c = 0; c < columns; ++c) {
         if (c > 0)
             target_->AddToLine(cellLeads_[c - 1]);
-        if (qsizetype(c) < texts.size())
-            target_->AddToLine(texts[qsizetype(c)]);
+        if (c < given)
+            put(c);
     }
     ++streamedRows_;
 }
 
+void RtfTable::writeRow(const QStringList& texts)
+{
+    writeCells(size_t(texts.size()), [&](size_t c) { target_->AddToLine(texts[qsizetype(c)]); });
+}
+
 void RtfTable::writeRow(std::span<const std::string_view> cells)
 {
-    if (streamedRows_ > 0)
-        target_->AddToLine(rowLead_);
-    const size_t columns = std::max<size_t>(1, dataCells_.size());
-    for (size_t c = 0; c < columns; ++c) {
-        if (c > 0)
-            target_->AddToLine(cellLeads_[c - 1]);
-        if (c < cells.size())
-            target_->AddBytesToLine(cells[c]);
-    }
-    ++streamedRows_;
+    writeCells(cells.size(), [&](size_t c) { target_->AddBytesToLine(cells[c]); });
 }
 
 void RtfTable::finish(const QString& end)

@@ -195,6 +195,9 @@ private:
     std::vector<ReportDocument::Piece> cellLeads_;
     void writeRow(const QStringList& texts);
     void writeRow(std::span<const std::string_view> cells);
+    // A row of `given` cells, `put(c)` writing cell c; the missing ones empty.
+    template <typename Put>
+    void writeCells(size_t given, Put put);
 };
 
 // The spacer after a table title: kept with the table, so that the title and

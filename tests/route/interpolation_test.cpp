@@ -150,6 +150,32 @@ QStringList readLines(const QString& path)
     return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
+// Straights of 50 m and half turns of radius 10 m about a centre to the
+// east, one after the other, from the origin northwards.
+AlineList windingRoute(int elements)
+{
+    AlineList r;
+    double x = 0, y = 0, L = 0;
+    for (int k = 0; k < elements; ++k) {
+        TAline a;
+        if (k % 2 == 0) {
+            a.Cl = 1;
+            a.l = line(x, y, x + 30, y + 40);
+            a.Le = 50;
+            x += 30, y += 40;
+        } else {
+            a.CAc = 1;
+            a.AC = TArc{x, y, x + 10, y + 10, x, y + 20, 10, kPi * 10, x, y + 10};
+            a.Le = kPi * 10;
+            y += 20;
+        }
+        a.Xd = x, a.Yd = y, a.Lt = L;
+        L += a.Le;
+        r.push_back(a);
+    }
+    return r;
+}
+
 } // namespace
 
 TEST(InterpolationSections, CrossingsHalfAMetreFromEitherEndAreLeft)
@@ -738,30 +764,7 @@ TEST(InterpolationStakes, StakesOnALongWindingRouteLieOnTheElementsTheScanPicks)
 {
     // straights and arcs one after another, stakes at every element end
     // and between: each stake where the scan's element puts it
-    AlineList r;
-    double x = 0, y = 0, L = 0;
-    for (int k = 0; k < 60; ++k) {
-        TAline a;
-        if (k % 2 == 0) {
-            a.Cl = 1;
-            a.l = line(x, y, x + 30, y + 40);
-            a.Le = 50;
-            x += 30, y += 40;
-        } else {
-            // a half turn of radius 10 about a centre to the east
-            a.CAc = 1;
-            TArc c;
-            c.r = 10, c.Xtam = x, c.Ytam = y + 10;
-            c.xb = x, c.yb = y, c.xm = x + 10, c.ym = y + 10, c.xe = x, c.ye = y + 20;
-            c.l = kPi * 10;
-            a.AC = c;
-            a.Le = c.l;
-            y += 20;
-        }
-        a.Xd = x, a.Yd = y, a.Lt = L;
-        L += a.Le;
-        r.push_back(a);
-    }
+    const AlineList r = windingRoute(60);
     std::vector<ChainageStake> c;
     for (const TAline& a : r)
         for (double s : {a.Lt, a.Lt + a.Le / 3, a.Lt + a.Le, a.Lt + a.Le + 5e-10})
@@ -788,25 +791,8 @@ TEST(InterpolationStakes, AMillionChainagesOnARouteOfTenThousandElementsLieWhere
     // straights and half turns in turn, 10^6 chainages spread over them
     // with every element end among them: each stake on the element the
     // scan from the first element picks (every 1,009th compared)
-    AlineList r;
-    double x = 0, y = 0, L = 0;
-    for (int k = 0; k < 10000; ++k) {
-        TAline a;
-        if (k % 2 == 0) {
-            a.Cl = 1;
-            a.l = line(x, y, x + 30, y + 40);
-            a.Le = 50;
-            x += 30, y += 40;
-        } else {
-            a.CAc = 1;
-            a.AC = TArc{x, y, x + 10, y + 10, x, y + 20, 10, kPi * 10, x, y + 10};
-            a.Le = kPi * 10;
-            y += 20;
-        }
-        a.Xd = x, a.Yd = y, a.Lt = L;
-        L += a.Le;
-        r.push_back(a);
-    }
+    const AlineList r = windingRoute(10000);
+    const double L = r.back().endChainage();
     constexpr int n = 1000000;
     std::vector<ChainageStake> c;
     c.reserve(n + r.size());
