@@ -23,7 +23,7 @@
 // a turn to the right.
 
 #include "platform/core/encoding.h"
-#include "platform/core/piece.h"
+#include "platform/core/made_on_write.h"
 #include "platform/grid/grid_model.h"
 #include "profile/editor/stored_rows.h"
 
@@ -43,9 +43,6 @@ inline const QString kDefaultLevellingName = QStringLiteral("DocaoCTTQ.prn");
 QString DefaultMeasuredName(int layoutNumber);
 // A row's number as the grids' first column shows it.
 QString RowNumberText(int row);
-
-template <typename T>
-using Piece = platform::Piece<T>;
 
 // The work values the profile drawing keeps for a stake: positions, datum
 // levels and limits of its drawings, and its derived point sets. Only the
@@ -87,7 +84,7 @@ struct TTDTN {
     void dropDrawing() { drawing_.reset(); }
 
 private:
-    Piece<StakeDrawing> drawing_;
+    platform::MadeOnWrite<StakeDrawing> drawing_;
 };
 
 // One horizontal curve element outside the stakes' chainage range.

@@ -9,7 +9,7 @@
 // the right side, seen towards increasing chainage. kUnset marks a
 // coordinate that has not been given.
 
-#include "platform/core/piece.h"
+#include "platform/core/made_on_write.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,12 +53,6 @@ struct TPline {
     std::vector<double> x, y, t;
     bool operator==(const TPline&) const = default;
 };
-
-// An element keeps only the piece of its kind, and one read with no values
-// for it (a keyword line of a damaged file) keeps none: read while not made,
-// a piece is all zeros.
-template <typename T>
-using Piece = platform::Piece<T>;
 
 // A text held by one pointer and shared by every copy (a vertex name that
 // many elements of a route repeat); null when never set.
@@ -124,9 +118,12 @@ struct TAline {
     double Ln = 0;    // transition length of that curve
     double GocA = kPi;   // interior angle at the vertex, [0, π]
     double GocB = kPi;   // clockwise from the back ray to the forward ray: < π left turn
-    Piece<TPline> Pl;
-    Piece<Tline> l;
-    Piece<TArc> AC;
+    // each made when first written: an element keeps only the one of its
+    // kind, one read with no values for it (a keyword line of a damaged
+    // file) none; read while not made, all zeros
+    platform::MadeOnWrite<TPline> Pl;
+    platform::MadeOnWrite<Tline> l;
+    platform::MadeOnWrite<TArc> AC;
     double Le = 0;   // length
     double Lt = 0;   // chainage at the start
     // the vertex name, "D1", "D2", ...: elements copied from one another or
@@ -197,7 +194,7 @@ struct TTD {
     double ds = 0;
     // cross-section points (sec(): made when first written; a stake staked
     // from a chainage list has none and holds no lists)
-    Piece<StakeSections> sec;
+    platform::MadeOnWrite<StakeSections> sec;
 
     // The curve values: shared with the other stakes of the element while
     // they are the same; editCurve() gives the stake a copy of its own.
@@ -253,7 +250,7 @@ private:
         QString Di, Desp;
         bool operator==(const Texts&) const = default;
     };
-    Piece<Texts> texts_;
+    platform::MadeOnWrite<Texts> texts_;
 };
 using StakeList = std::vector<TTD>;
 

@@ -1,9 +1,9 @@
 #pragma once
 // A record made when it is first written and held by one pointer, so that
-// the many records that never need it (a route element's pieces of the other
-// kinds, a stake the profile drawing never touched) hold no more than the
-// pointer. Copies copy it; read while not made, it is the record as
-// constructed (one shared for all).
+// the many holders that never need it (a route element's straight, arc or
+// transition values beside the one of its kind, a stake the profile drawing
+// never touched) keep no more than the pointer. Copies copy it; read while
+// not made, it is the record as constructed (one shared for all).
 
 #include <memory>
 #include <utility>
@@ -11,19 +11,19 @@
 namespace platform {
 
 template <typename T>
-class Piece {
+class MadeOnWrite {
 public:
-    Piece() = default;
-    Piece(const Piece& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
-    Piece(Piece&&) noexcept = default;
-    Piece& operator=(const Piece& o)
+    MadeOnWrite() = default;
+    MadeOnWrite(const MadeOnWrite& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
+    MadeOnWrite(MadeOnWrite&&) noexcept = default;
+    MadeOnWrite& operator=(const MadeOnWrite& o)
     {
         if (this != &o)
             p_ = o.p_ ? std::make_unique<T>(*o.p_) : nullptr;
         return *this;
     }
-    Piece& operator=(Piece&&) noexcept = default;
-    Piece& operator=(T v)
+    MadeOnWrite& operator=(MadeOnWrite&&) noexcept = default;
+    MadeOnWrite& operator=(T v)
     {
         get() = std::move(v);
         return *this;
@@ -40,7 +40,7 @@ public:
     bool made() const { return p_ != nullptr; }
     void reset() { p_.reset(); }
     // equal when their records are (a record not made is the record as constructed)
-    bool operator==(const Piece& o) const { return get() == o.get(); }
+    bool operator==(const MadeOnWrite& o) const { return get() == o.get(); }
 
 private:
     static const T& none()
