@@ -4,62 +4,41 @@
 // memory per item stay flat.
 #include "profile/editor/profile_files.h"
 
+#include "bench/support/generated_file.h"
 #include "bench/support/scaling_table.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
-struct SectionFile {
-    QString path;
-    long long items = 0, bytes = 0;
-    size_t size() const { return size_t(bytes); }
-};
+using SectionFile = bench_scaling::GeneratedFile;
 
-template <typename Item>
-SectionFile written(const QString& name, long long n, const QByteArray& head, Item item)
-{
-    static QTemporaryDir dir;
-    SectionFile s{dir.filePath(name), n};
-    QFile f(s.path);
-    f.open(QIODevice::WriteOnly);
-    QByteArray chunk = head;
-    for (long long i = 0; i < n; ++i) {
-        chunk += item(i);
-        if (chunk.size() > (1 << 20))
-            f.write(chunk), chunk.clear();
-    }
-    chunk += "KIEUKC\t0\r\n";
-    f.write(chunk);
-    s.bytes = f.size();
-    return s;
-}
+// every height document ends with its distance kind
+const QByteArray kEnd = "KIEUKC\t0\r\n";
 
 SectionFile oneStake(long long n)
 {
-    return written(QStringLiteral("one.dcfx"), n, "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n", [](long long i) {
+    return bench_scaling::writeGeneratedFile(QStringLiteral("one.dcfx"), n, "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0\r\n", [](long long i) {
         return QByteArray(i % 2 ? "R\t" : "L\t") + QByteArray::number(0.25 + double(i % 40) * 0.5, 'f', 2) + '\t'
              + QByteArray::number(10 + double(i % 1000) * 0.01, 'f', 2) + "\r\n";
-    });
+    }, kEnd);
 }
 
 SectionFile stakes(long long n)
 {
-    return written(QStringLiteral("many.dcfx"), n, QByteArray(), [](long long i) {
+    return bench_scaling::writeGeneratedFile(QStringLiteral("many.dcfx"), n, QByteArray(), [](long long i) {
         return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i)
              + "\t10.5\t1800000\t0\t0\tNO\t0\r\nL\t5\t10.4\r\nL\t10\t10.2\r\nR\t5\t10.6\r\nR\t10\t10.8\r\n";
-    });
+    }, kEnd);
 }
 
 // The profile table: a count line, then one stake a line.
 SectionFile profileTable(long long n)
 {
-    return written(QStringLiteral("table.dpf"), n, QByteArray::number(n) + "\r\n", [](long long i) {
+    return bench_scaling::writeGeneratedFile(QStringLiteral("table.dpf"), n, QByteArray::number(n) + "\r\n", [](long long i) {
         return "K" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i) + '\t'
              + QByteArray::number(10 + double(i % 1000) * 0.01, 'f', 2) + "\t0\r\n";
-    });
+    }, kEnd);
 }
 
 void readDocument(const SectionFile& s)

@@ -6,11 +6,10 @@
 #include "route/setup/aline_file.h"
 #include "route/setup/route_stakes.h"
 
+#include "bench/support/generated_file.h"
 #include "bench/support/scaling_table.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -28,26 +27,12 @@ Aline transition(long long stakes)
                 .arg(L)};
 }
 
-// An alignment file on disk, `lines` of text repeated to `n` lines.
-struct AlineFile {
-    QString path;
-    long long bytes = 0;
-    size_t size() const { return size_t(bytes); }
-};
+using AlineFile = bench_scaling::GeneratedFile;
 
+// An alignment file on disk: `block` repeated `blocks` times.
 AlineFile written(const QString& name, const QByteArray& block, long long blocks)
 {
-    static QTemporaryDir dir;
-    AlineFile a{dir.filePath(name)};
-    QFile f(a.path);
-    f.open(QIODevice::WriteOnly);
-    QByteArray chunk;
-    for (int i = 0; i < 4096; ++i)
-        chunk += block;
-    for (long long i = 0; i < blocks; i += 4096)
-        f.write(blocks - i >= 4096 ? chunk : chunk.left(block.size() * (blocks - i)));
-    a.bytes = f.size();
-    return a;
+    return bench_scaling::writeGeneratedFile(name, blocks, QByteArray(), [&](long long) { return block; });
 }
 
 AlineFile arcLines(long long n) { return written(QStringLiteral("arcs.Aline"), "ARC\n", n); }

@@ -4,45 +4,23 @@
 // flat.
 #include "route/setup/section_stakes.h"
 
+#include "bench/support/generated_file.h"
 #include "bench/support/scaling_table.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
-struct ChainageFile {
-    QString path;
-    long long rows = 0, bytes = 0;
-    size_t size() const { return size_t(bytes); }
-};
-
-template <typename Row>
-ChainageFile written(const QString& name, long long n, Row row)
-{
-    static QTemporaryDir dir;
-    ChainageFile c{dir.filePath(name), n};
-    QFile f(c.path);
-    f.open(QIODevice::WriteOnly);
-    QByteArray chunk;
-    for (long long i = 0; i < n; ++i) {
-        chunk += row(i);
-        if (chunk.size() > (1 << 20) || i + 1 == n)
-            f.write(chunk), chunk.clear();
-    }
-    c.bytes = f.size();
-    return c;
-}
+using ChainageFile = bench_scaling::GeneratedFile;
 
 ChainageFile sta(long long n)
 {
-    return written(QStringLiteral("list.sta"), n, [](long long i) { return QByteArray::number(2.5 * double(i), 'f', 1) + "\r\n"; });
+    return bench_scaling::writeGeneratedFile(QStringLiteral("list.sta"), n, QByteArray(), [](long long i) { return QByteArray::number(2.5 * double(i), 'f', 1) + "\r\n"; });
 }
 
 ChainageFile dpf(long long n)
 {
-    return written(QStringLiteral("stakes.dpf"), n, [](long long i) {
+    return bench_scaling::writeGeneratedFile(QStringLiteral("stakes.dpf"), n, QByteArray(), [](long long i) {
         return "K" + QByteArray::number(i) + '\t' + QByteArray::number(2.5 * double(i), 'f', 1) + "\t12.50\r\n";
     });
 }
@@ -53,14 +31,14 @@ void stake(const ChainageFile& c)
     bool heights = false;
     route_setup::LoadChainageFile(c.path, &read, &heights);
     route_setup::TAline a;
-    const double L = 2.5 * double(c.rows) + 10;
+    const double L = 2.5 * double(c.items) + 10;
     a.l = {0, 0, L, 0, L};
     a.Cl = 1, a.Le = L, a.Xd = L, a.Yd = 0;
     std::vector<double> outside;
     const route_setup::StakeList st =
         route_setup::TinhtoadochitietLoadiem({a}, route_setup::StakeGeometry{}, std::move(read), &outside);
-    if (st.size() != size_t(c.rows))
-        std::printf("!! %zu stakes of %lld rows\n", st.size(), c.rows);
+    if (st.size() != size_t(c.items))
+        std::printf("!! %zu stakes of %lld rows\n", st.size(), c.items);
 }
 
 // A winding route of 10^4 elements, straights and half turns in turn.
