@@ -345,6 +345,21 @@ void splitAtPlace(uint64_t q, int decimals, uint64_t& whole, uint64_t& fraction)
     splitAtPlace(q, decimals, whole, fraction, std::make_integer_sequence<int, 18>());
 }
 
+// Pads `out` with blanks on the left up to `width` for a text of `length`
+// characters and writes its sign; where the digits go next, or null when the
+// text would not fit the room.
+inline char16_t* startFixedText(char16_t* out, int length, int width, bool minus)
+{
+    const int pad = std::max(0, width - length);
+    if (pad + length > kFixedTextRoom)
+        return nullptr;
+    for (int k = 0; k < pad; ++k)
+        *out++ = u' ';
+    if (minus)
+        *out++ = u'-';
+    return out;
+}
+
 // fixedTextChars for the numbers a conversion writes by the million, from the
 // binary value itself: x rounded to `decimals` places, halves to even. The
 // shortest digits of x round to the same text unless a number of
@@ -383,14 +398,9 @@ int fixedTextCharsDirect(double x, int decimals, int width, char16_t* out)
     const int wholeLength = decimalLength(whole);
     const bool minus = std::signbit(x) && q != 0;
     const int length = int(minus) + wholeLength + (decimals > 0 ? 1 + decimals : 0);
-    const int pad = std::max(0, width - length);
-    if (pad + length > kFixedTextRoom)
+    char16_t* o = startFixedText(out, length, width, minus);
+    if (!o)
         return -1;
-    char16_t* o = out;
-    for (int k = 0; k < pad; ++k)
-        *o++ = u' ';
-    if (minus)
-        *o++ = u'-';
     o += wholeLength;
     writeDigitsBackwards(whole, o);
     if (decimals > 0) {
@@ -484,14 +494,9 @@ int fixedTextChars(double x, int decimals, int width, char16_t* out)
         allZero = kept[k] == '0';
     const bool minus = std::signbit(x) && !allZero;
     const int length = int(minus) + std::max(wholeLength, 1) + (decimals > 0 ? 1 + fracLength : 0);
-    const int pad = std::max(0, width - length);
-    if (pad + length > kFixedTextRoom)
+    char16_t* o = startFixedText(out, length, width, minus);
+    if (!o)
         return -1;
-    char16_t* o = out;
-    for (int k = 0; k < pad; ++k)
-        *o++ = u' ';
-    if (minus)
-        *o++ = u'-';
     if (wholeLength <= 0)
         *o++ = u'0';
     for (int k = lead; k < point; ++k)
@@ -501,7 +506,7 @@ int fixedTextChars(double x, int decimals, int width, char16_t* out)
         for (int k = point; k < keptLength; ++k)
             *o++ = char16_t(kept[k]);
     }
-    return pad + length;
+    return int(o - out);
 }
 
 QString fixedText(double x, int decimals, int width)
