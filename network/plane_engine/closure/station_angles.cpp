@@ -3,11 +3,23 @@
 #include "network/plane_engine/closure/closure_state.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <numbers>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#ifdef __linux__
+#include <sched.h>
+#endif
+#if defined(__unix__)
+#include <sys/mman.h>
+#endif
 
 namespace plane_engine::closure {
 
@@ -47,7 +59,7 @@ public:
         index_.reserve(sighted.size());
         for (size_t i = 0; i < sighted.size(); ++i) {
             if (i == 0 || sighted[i].first != sighted[i - 1].first)
-                stations_.push_back({int(i), 0, 0});
+                stations_.push_back({int(i), 0, 0, sighted[i].first});
             Station& st = stations_.back();
             station_.push_back(int(stations_.size()) - 1);
             local_.push_back(st.count++);
@@ -87,6 +99,13 @@ public:
     size_t tableWords() const { return tableWords_; }
     // The number of rays of ray g's station.
     int raysBeside(int g) const { return stations_[size_t(station_[size_t(g)])].count; }
+    // The stations in the order of their point numbers: ray g's, the first
+    // ray of a station and its number of rays.
+    int stationCount() const { return int(stations_.size()); }
+    int stationOf(int g) const { return station_[size_t(g)]; }
+    int firstRay(int station) const { return stations_[size_t(station)].first; }
+    int rayCount(int station) const { return stations_[size_t(station)].count; }
+    int stationPoint(int station) const { return stations_[size_t(station)].point; }
     // The ray (p, m) of the ray g = (m, p); -1 when no angle of p sights m.
     int reverse(int g) const { return reverse_[size_t(g)]; }
     // The ray of g's station at point p; -1 when none (a search among the
@@ -131,6 +150,7 @@ private:
     struct Station {
         int first, count;
         int words;
+        int point;
         size_t table = 0;
         size_t pairs = 0;
     };
@@ -146,11 +166,13 @@ class AngleList {
 public:
     std::vector<AngleRec> items{AngleRec{}}; // 1-based
 
-    explicit AngleList(const Rays* rays = nullptr)
+    // Without `lists`, no entries by ray (withLeft, withRight, reindex).
+    explicit AngleList(const Rays* rays = nullptr, bool lists = true)
         : rays_(rays)
     {
-        if (rays_) {
+        if (rays_)
             table_.assign(rays_->tableWords(), 0);
+        if (rays_ && lists) {
             left_.resize(size_t(rays_->count()));
             right_.resize(size_t(rays_->count()));
             // A ray pairs with each other ray of its station once (angles
@@ -189,8 +211,10 @@ public:
             table_[word] |= mask;
         else
             triples_.insert(tripleKey(a.l, a.m, a.r), count());
-        left_[size_t(a.gl)].push_back(count());
-        right_[size_t(a.gr)].push_back(count());
+        if (!left_.empty()) {
+            left_[size_t(a.gl)].push_back(count());
+            right_[size_t(a.gr)].push_back(count());
+        }
     }
     // Appends unless the triple is there; true when appended.
     bool appendNew(const AngleRec& a)
@@ -261,11 +285,16 @@ void reorderByStation(std::vector<AngleRec>& items, int n)
         tree[size + i - 1] = items[i].m;
     for (int i = size - 1; i >= 1; --i)
         tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
-    const auto update = [&](int pos) {
+    // Position s took a greater station: up while that raises a minimum.
+    const auto raise = [&](int pos) {
         int i = size + pos - 1;
         tree[i] = items[pos].m;
-        for (i >>= 1; i >= 1; i >>= 1)
-            tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
+        for (i >>= 1; i >= 1; i >>= 1) {
+            const int least = std::min(tree[2 * i], tree[2 * i + 1]);
+            if (tree[i] == least)
+                break;
+            tree[i] = least;
+        }
     };
     // First position >= from whose station is below `limit`; 0 when none:
     // up from the leaf of `from` to the first subtree on its right holding
@@ -290,12 +319,13 @@ void reorderByStation(std::vector<AngleRec>& items, int n)
         }
         return i - size + 1;
     };
+    // A search from b reads no position before b, so b's own leaf is left
+    // as it was once b is done.
     for (int b = 1; b <= n; ++b) {
         const int s = firstBelow(b, items[b].m);
         if (s > 0 && s <= n) {
             std::swap(items[b], items[s]);
-            update(b);
-            update(s);
+            raise(s);
         }
     }
 }
@@ -307,56 +337,369 @@ double closureSeconds(double a, double b, double c)
     return w * 180.0 * 3600.0 / kPi;
 }
 
-} // namespace
-
-void BuildStationAngles(plane_engine::PlaneRun& run)
-{
-    SharedAdjustmentData& d = run.data;
-    const int n = d.AngleCount;
-    // 1. The measured angles, each above π as its explement.
-    const Rays rays(d);
-    AngleList W(&rays);
-    for (int k = 1; k <= n; ++k) {
-        AngleRec a{d.AngleLeft[k], d.AngleMiddle[k], d.AngleRight[k], d.AngleValue[k]};
-        if (a.v > kPi)
-            a = {a.r, a.m, a.l, kTwoPi - a.v};
-        W.append(W.withRays(a));
-    }
-    // 2. Every measured angle in both turning senses.
-    for (int k = 1; k <= n; ++k)
-        W.appendNew(W.withRays({d.AngleRight[k], d.AngleMiddle[k], d.AngleLeft[k], kTwoPi - d.AngleValue[k]}));
-    // 3. The measured ones by station.
-    reorderByStation(W.items, n);
-    // 4. Within one left point and station, a smaller value moves forward.
-    // The positions of one (left point, station) in a row of `order`, in
-    // position order; a swap is within one group, so the group of a
-    // position never changes.
+// Threads beside the calling one, started once a build, that share out the
+// jobs of a step.
+class Workers {
+public:
+    // Fewer when the system gives no more threads.
+    explicit Workers(int count)
     {
-        std::vector<int> order(size_t(std::max(n, 0)));
-        for (int i = 1; i <= n; ++i)
-            order[size_t(i) - 1] = i;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return std::pair(W.items[a].l, W.items[a].m) < std::pair(W.items[b].l, W.items[b].m);
-        });
-        std::vector<int> at(size_t(n) + 1, 0), groupEnd(order.size(), 0);
-        for (size_t j = order.size(); j-- > 0;) {
-            at[size_t(order[j])] = int(j);
-            const bool last = j + 1 == order.size() || W.items[order[j + 1]].l != W.items[order[j]].l ||
-                              W.items[order[j + 1]].m != W.items[order[j]].m;
-            groupEnd[j] = last ? int(j) + 1 : groupEnd[j + 1];
-        }
-        for (int b = 1; b <= n; ++b) {
-            run.StopTest();
-            const int from = at[size_t(b)];
-            for (int j = from + 1; j < groupEnd[size_t(from)]; ++j) {
-                const int s = order[size_t(j)];
-                if (W.items[s].v < W.items[b].v) {
-                    std::swap(W.items[b], W.items[s]);
-                    break;
-                }
+        for (int w = 1; w < count; ++w) {
+            try {
+                threads_.emplace_back([this, w] { serve(w); });
+            } catch (const std::system_error&) {
+                break;
             }
         }
     }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    ~Workers()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    int count() const { return int(threads_.size()) + 1; }
+
+    // job(worker, index) for every index in [0, jobs), each once; this
+    // thread is worker 0 and calls between() after each job it did. When
+    // between() or a job throws, the others stop after the job they are on
+    // and the exception goes on from here once they stopped.
+    void run(int jobs, const std::function<void(int, int)>& job, const std::function<void()>& between = {})
+    {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = &job;
+            jobs_ = jobs;
+            next_ = 0;
+            stop_ = false;
+            failure_ = nullptr;
+            busy_ = int(threads_.size());
+            ++round_;
+        }
+        wake_.notify_all();
+        std::exception_ptr failure;
+        try {
+            while (!stop_.load(std::memory_order_relaxed)) {
+                const int i = next_.fetch_add(1);
+                if (i >= jobs)
+                    break;
+                job(0, i);
+                if (between)
+                    between();
+            }
+        } catch (...) {
+            failure = std::current_exception();
+            stop_ = true;
+        }
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return busy_ == 0; });
+        job_ = nullptr;
+        if (!failure)
+            failure = failure_;
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+private:
+    void serve(int w)
+    {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int, int)>* job = nullptr;
+            int jobs = 0;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+                if (quit_)
+                    return;
+                seen = round_;
+                job = job_;
+                jobs = jobs_;
+            }
+            try {
+                while (!stop_.load(std::memory_order_relaxed)) {
+                    const int i = next_.fetch_add(1);
+                    if (i >= jobs)
+                        break;
+                    (*job)(w, i);
+                }
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                if (!failure_)
+                    failure_ = std::current_exception();
+                stop_ = true;
+            }
+            std::lock_guard lock(mutex_);
+            if (--busy_ == 0)
+                done_.notify_all();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int, int)>* job_ = nullptr;
+    int jobs_ = 0;
+    int busy_ = 0;
+    std::uint64_t round_ = 0;
+    bool quit_ = false;
+    std::atomic<int> next_{0};
+    std::atomic<bool> stop_{false};
+    std::exception_ptr failure_;
+};
+
+// The lists the workers grow take pages of their own once they are big:
+// freed, they go back to the system at once, where a worker thread's heap
+// would keep them for that thread alone while the run's later steps, on the
+// calling thread, took as much again.
+template <typename T>
+struct PageAllocator {
+    using value_type = T;
+    static constexpr size_t kOwnPages = size_t(1) << 16; // bytes
+    PageAllocator() = default;
+    template <typename U>
+    PageAllocator(const PageAllocator<U>&) {}
+    T* allocate(size_t n)
+    {
+#if defined(__unix__)
+        if (n * sizeof(T) >= kOwnPages) {
+            void* p = mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            return static_cast<T*>(p);
+        }
+#endif
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n)
+    {
+#if defined(__unix__)
+        if (n * sizeof(T) >= kOwnPages) {
+            munmap(p, n * sizeof(T));
+            return;
+        }
+#endif
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <typename U>
+    bool operator==(const PageAllocator<U>&) const { return true; }
+};
+template <typename T>
+using PagedList = std::vector<T, PageAllocator<T>>;
+
+// The threads a big network's build uses: the cores this process may run
+// on, at most kMostWorkers.
+constexpr int kMostWorkers = 8;
+int workerCount()
+{
+    int n = int(std::thread::hardware_concurrency());
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        n = std::min(n, CPU_COUNT(&set));
+#endif
+    return std::clamp(n, 1, kMostWorkers);
+}
+
+// Below this many measured angles the build stays on one thread: the
+// threads' start and the merge of the stations' lists cost more than the
+// passes.
+constexpr int kAnglesForThreads = 4000;
+// Point numbers below this give every triple a key of its own
+// (tripleKey): only then is a station's duplicate test, exact by its rays,
+// the whole list's test.
+constexpr int kExactKeyPoints = 1 << 21;
+
+// An angle of one station as its own passes hold it: the rays numbered in
+// the station.
+struct LocalAngle {
+    int l = 0, r = 0;
+    double v = 0;
+    int gl = 0, gr = 0;
+};
+
+// The pass that appended an angle and the entry b of the pair that formed it
+// (b the entry of the explement's angle in the last pass). The passes in the
+// order the whole list runs them: the differences' pass p as p, the sums of
+// the measured ones, the sums' pass p, the explements.
+struct Origin {
+    int pass = 0, b = 0;
+};
+constexpr int kMeasured = 0;
+constexpr int kFirstSums = 1 << 24;
+constexpr int kExplements = 1 << 25;
+
+// The angles of a run of stations, each station's in one stretch in its
+// list order, with where each came from; `position` is its place in the
+// whole list (filled by the merge).
+struct StationBlock {
+    PagedList<LocalAngle> angles;
+    PagedList<Origin> origins;
+    PagedList<int> position;
+};
+
+// The passes of steps 5 to 9 over the angles of one station, in the order
+// in which the passes over the whole list meet them: within one station
+// the whole list's entries keep their order, and every angle a pass forms
+// turns between two rays of that station, so its duplicate test and its
+// pairs never leave the station.
+class StationPasses {
+public:
+    // The station's angles are angles[base..] (its `measured` ones there
+    // already); its passes append theirs, with their origins.
+    void run(int rays, PagedList<LocalAngle>& angles, PagedList<Origin>& origins, size_t base)
+    {
+        angles_ = &angles;
+        origins_ = &origins;
+        base_ = base;
+        hashed_ = rays > kTableRays;
+        words_ = (rays + 63) / 64;
+        if (hashed_)
+            pairs_.clear();
+        else
+            table_.assign(size_t(rays) * size_t(words_), 0);
+        if (int(left_.size()) < rays) {
+            left_.resize(size_t(rays));
+            right_.resize(size_t(rays));
+        }
+        for (int g = 0; g < rays; ++g) {
+            left_[size_t(g)].clear();
+            right_[size_t(g)].clear();
+        }
+        const int measured = count();
+        for (int i = 0; i < measured; ++i)
+            note(at(i), i);
+        differences();
+        sums();
+        const int n = count();
+        for (int i = 0; i < n; ++i) {
+            const LocalAngle a = at(i);
+            appendNew({a.r, a.l, kTwoPi - a.v, a.gr, a.gl}, {kExplements, i});
+        }
+    }
+    // The last pass of the differences and of the sums that appended here.
+    int differencePasses = 0, sumPasses = 0;
+
+private:
+    static constexpr int kTableRays = 4096;
+    int count() const { return int(angles_->size() - base_); }
+    LocalAngle at(int i) const { return (*angles_)[base_ + size_t(i)]; }
+    void note(const LocalAngle& a, int i)
+    {
+        if (hashed_)
+            pairs_.insert(tripleKey(0, a.gl, a.gr), 1);
+        else
+            table_[size_t(a.gl) * size_t(words_) + size_t(a.gr >> 6)] |= std::uint64_t(1) << (a.gr & 63);
+        left_[size_t(a.gl)].push_back(i);
+        right_[size_t(a.gr)].push_back(i);
+    }
+    bool has(const LocalAngle& a) const
+    {
+        if (hashed_)
+            return pairs_.contains(tripleKey(0, a.gl, a.gr));
+        return (table_[size_t(a.gl) * size_t(words_) + size_t(a.gr >> 6)] >> (a.gr & 63) & 1) != 0;
+    }
+    bool appendNew(const LocalAngle& a, Origin from)
+    {
+        if (has(a))
+            return false;
+        angles_->push_back(a);
+        origins_->push_back(from);
+        note(a, count() - 1);
+        return true;
+    }
+    // Step 5: as the whole list's passes, within the station.
+    void differences()
+    {
+        int tried = 0;
+        for (int pass = 1;; ++pass) {
+            const int N = count();
+            if (pass > 1 && tried == N)
+                return;
+            bool appended = false;
+            for (int b = 0; b < N; ++b) {
+                const LocalAngle A = at(b);
+                eachOfBoth(left_[size_t(A.gl)], right_[size_t(A.gr)], std::max(b, tried), N - 1, [&](int s) {
+                    const LocalAngle B = at(s);
+                    const Origin from{pass, b};
+                    if (A.l == B.l && A.r != B.r) {
+                        if (A.v < B.v)
+                            appended |= appendNew({A.r, B.r, B.v - A.v, A.gr, B.gr}, from);
+                        else if (A.v > B.v)
+                            appended |= appendNew({B.r, A.r, A.v - B.v, B.gr, A.gr}, from);
+                    }
+                    if (A.r == B.r && A.l != B.l) {
+                        if (A.v < B.v)
+                            appended |= appendNew({B.l, A.l, B.v - A.v, B.gl, A.gl}, from);
+                        else if (A.v > B.v)
+                            appended |= appendNew({A.l, B.l, A.v - B.v, A.gl, B.gl}, from);
+                    }
+                });
+            }
+            if (appended)
+                differencePasses = pass;
+            tried = N;
+            if (!appended)
+                return;
+        }
+    }
+    // Steps 7 and 8.
+    void sums()
+    {
+        const auto join = [&](const LocalAngle& b, const LocalAngle& s, Origin from) {
+            bool appended = false;
+            if (b.r == s.l && b.l != s.r)
+                appended |= appendNew({b.l, s.r, b.v + s.v, b.gl, s.gr}, from);
+            if (b.l == s.r && s.l != b.r)
+                appended |= appendNew({s.l, b.r, b.v + s.v, s.gl, b.gr}, from);
+            return appended;
+        };
+        const int measured = count();
+        for (int b = 0; b < measured; ++b) {
+            const LocalAngle B = at(b);
+            eachOfBoth(left_[size_t(B.gr)], right_[size_t(B.gl)], 0, measured - 1,
+                       [&](int s) { join(B, at(s), {kFirstSums, b}); });
+        }
+        int tried = measured;
+        for (int pass = 1;; ++pass) {
+            const int N = count();
+            if (tried == N)
+                return;
+            bool appended = false;
+            for (int b = 0; b < N; ++b) {
+                const LocalAngle B = at(b);
+                eachOfBoth(left_[size_t(B.gr)], right_[size_t(B.gl)], b >= tried ? 0 : tried, N - 1,
+                           [&](int s) { appended |= join(B, at(s), {kFirstSums + pass, b}); });
+            }
+            if (appended)
+                sumPasses = pass;
+            tried = N;
+            if (!appended)
+                return;
+        }
+    }
+
+    PagedList<LocalAngle>* angles_ = nullptr;
+    PagedList<Origin>* origins_ = nullptr;
+    size_t base_ = 0;
+    bool hashed_ = false;
+    int words_ = 0;
+    std::vector<std::uint64_t> table_;
+    KeyIndex pairs_;
+    std::vector<std::vector<int>> left_, right_;
+};
+
+// Steps 5 to 9 on the whole list W: the station angles into d and the
+// candidates (the list before the explements) into C.
+void stepsOnOneList(plane_engine::PlaneRun& run, AngleList W, std::vector<AngleRec>& C)
+{
+    SharedAdjustmentData& d = run.data;
     W.reindex();
     // 5. Differences of two angles with a common ray, until none is new.
     // A pass can append at a station only when the pass before appended
@@ -410,7 +753,7 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
     // 6. The station angles and the candidates start as W: S takes W's
     // list over, its first `measured` entries being W's.
     const int measured = W.count();
-    std::vector<AngleRec> C = W.items;
+    C = W.items;
     AngleList S = std::move(W);
     // 7, 8. Sums of adjacent angles: once from W, then over the station
     // angles until none is new.
@@ -463,7 +806,6 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         const AngleRec a = S.items[i];
         S.appendNew({a.r, a.m, a.l, kTwoPi - a.v, a.gr, a.gl});
     }
-    run.state.PlaneRunMode = 0;
     d.StationAngleCount = S.count();
     d.StationAngleLeft.assign(1, 0);
     d.StationAngleAt.assign(1, 0);
@@ -475,6 +817,255 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         d.StationAngleRight.push_back(S.items[i].r);
         d.StationAngleValue.push_back(S.items[i].v);
     }
+}
+
+// Range k of [1, n] cut into `parts` ranges of about the same length (some
+// empty when n < parts): its first and last.
+std::pair<int, int> rangeOf(int n, int parts, int k)
+{
+    return {int(1 + std::int64_t(n) * k / parts), int(std::int64_t(n) * (k + 1) / parts)};
+}
+
+// Steps 5 to 9 station by station on `workers`, with the result of
+// stepsOnOneList. Each station runs all its passes alone (a station is
+// touched by a pass only when the pass before appended there, and its
+// passes meet its entries in their list order); the whole list is then
+// merged pass by pass: a pass appends in the order of the entries b whose
+// pairs formed the angles, and within one b (one station) in the station's
+// order.
+void stepsByStation(plane_engine::PlaneRun& run, const Rays& rays, const AngleList& W, Workers& workers,
+                    std::vector<AngleRec>& C)
+{
+    SharedAdjustmentData& d = run.data;
+    const int stations = rays.stationCount();
+    const int measured = W.count();
+    // The entries of W by station, in list order.
+    std::vector<int> firstOf(size_t(stations) + 1, 0), entries(static_cast<size_t>(measured));
+    for (int g = 1; g <= measured; ++g)
+        ++firstOf[size_t(rays.stationOf(W.items[g].gl)) + 1];
+    for (int st = 0; st < stations; ++st)
+        firstOf[size_t(st) + 1] += firstOf[size_t(st)];
+    {
+        std::vector<int> next(firstOf.begin(), firstOf.end() - 1);
+        for (int g = 1; g <= measured; ++g)
+            entries[size_t(next[size_t(rays.stationOf(W.items[g].gl))]++)] = g;
+    }
+    // Blocks of stations with about the same number of entries, a few
+    // times more than the workers so that they finish together.
+    const int blocks = std::max(1, std::min(stations, workers.count() * 16));
+    std::vector<int> blockFirst{0};
+    for (int st = 0; st < stations; ++st)
+        if (std::int64_t(firstOf[size_t(st) + 1]) * blocks >= std::int64_t(measured) * int(blockFirst.size())
+            && st + 1 < stations)
+            blockFirst.push_back(st + 1);
+    blockFirst.push_back(stations);
+    const int blockCount = int(blockFirst.size()) - 1;
+    std::vector<StationBlock> block(static_cast<size_t>(blockCount));
+    // Where each station's stretch lies: its block and first place there.
+    const size_t stationSlots = size_t(stations);
+    std::vector<int> stationBlock(stationSlots), stationBase(stationSlots), stationSize(stationSlots);
+    std::vector<int> differencePasses(block.size(), 0), sumPasses(block.size(), 0);
+    std::vector<StationPasses> passes(static_cast<size_t>(workers.count()));
+    run.StopTest();
+    workers.run(
+        blockCount,
+        [&](int w, int k) {
+            StationBlock& out = block[size_t(k)];
+            const int from = firstOf[size_t(blockFirst[size_t(k)])];
+            const int to = firstOf[size_t(blockFirst[size_t(k) + 1])];
+            // About four times the measured ones in big networks.
+            out.angles.reserve(size_t(to - from) * 4);
+            out.origins.reserve(size_t(to - from) * 4);
+            StationPasses& p = passes[size_t(w)];
+            for (int st = blockFirst[size_t(k)]; st < blockFirst[size_t(k) + 1]; ++st) {
+                const size_t base = out.angles.size();
+                const int ray0 = rays.firstRay(st);
+                for (int e = firstOf[size_t(st)]; e < firstOf[size_t(st) + 1]; ++e) {
+                    const AngleRec& a = W.items[size_t(entries[size_t(e)])];
+                    out.angles.push_back({a.l, a.r, a.v, a.gl - ray0, a.gr - ray0});
+                    out.origins.push_back({kMeasured, 0});
+                }
+                p.differencePasses = p.sumPasses = 0;
+                p.run(rays.rayCount(st), out.angles, out.origins, base);
+                differencePasses[size_t(k)] = std::max(differencePasses[size_t(k)], p.differencePasses);
+                sumPasses[size_t(k)] = std::max(sumPasses[size_t(k)], p.sumPasses);
+                stationBlock[size_t(st)] = k;
+                stationBase[size_t(st)] = int(base);
+                stationSize[size_t(st)] = int(out.angles.size() - base);
+            }
+            out.position.assign(out.angles.size(), 0);
+        },
+        [&] { run.StopTest(); });
+    // The merge. The measured ones keep their places.
+    size_t total = 0;
+    for (const StationBlock& b : block)
+        total += b.angles.size();
+    std::vector<int> ownerStation(total + 1, 0), ownerLocal(total + 1, 0);
+    for (int st = 0; st < stations; ++st) {
+        StationBlock& b = block[size_t(stationBlock[size_t(st)])];
+        for (int e = firstOf[size_t(st)]; e < firstOf[size_t(st) + 1]; ++e) {
+            const int g = entries[size_t(e)];
+            const int local = e - firstOf[size_t(st)];
+            b.position[size_t(stationBase[size_t(st)] + local)] = g;
+            ownerStation[size_t(g)] = st;
+            ownerLocal[size_t(g)] = local;
+        }
+    }
+    std::vector<int>().swap(entries);
+    std::vector<int> merged(stationSlots); // each station's entries placed so far
+    for (int st = 0; st < stations; ++st)
+        merged[size_t(st)] = firstOf[size_t(st) + 1] - firstOf[size_t(st)];
+    std::vector<int>().swap(firstOf);
+    std::vector<int> order;
+    const int lastDifference = *std::max_element(differencePasses.begin(), differencePasses.end());
+    const int lastSum = *std::max_element(sumPasses.begin(), sumPasses.end());
+    for (int p = 1; p <= lastDifference; ++p)
+        order.push_back(p);
+    order.push_back(kFirstSums);
+    for (int p = 1; p <= lastSum; ++p)
+        order.push_back(kFirstSums + p);
+    order.push_back(kExplements);
+    // For each pass: its appends by the place of their b, counted, then
+    // given their places after the list so far.
+    std::vector<int> startAt(total + 2, 0);
+    std::vector<int> busy;
+    int placed = measured, candidates = 0;
+    for (const int pass : order) {
+        if (pass == kExplements)
+            candidates = placed;
+        const int before = placed;
+        busy.clear();
+        for (int st = 0; st < stations; ++st) {
+            const StationBlock& b = block[size_t(stationBlock[size_t(st)])];
+            const int base = stationBase[size_t(st)];
+            int i = merged[size_t(st)];
+            if (i == stationSize[size_t(st)] || b.origins[size_t(base + i)].pass != pass)
+                continue;
+            busy.push_back(st);
+            for (; i < stationSize[size_t(st)] && b.origins[size_t(base + i)].pass == pass; ++i)
+                ++startAt[size_t(b.position[size_t(base + b.origins[size_t(base + i)].b)])];
+        }
+        int sum = 0;
+        for (int g = 1; g <= before; ++g) {
+            const int c = startAt[size_t(g)];
+            startAt[size_t(g)] = sum;
+            sum += c;
+        }
+        for (const int st : busy) {
+            StationBlock& b = block[size_t(stationBlock[size_t(st)])];
+            const int base = stationBase[size_t(st)];
+            int i = merged[size_t(st)];
+            for (; i < stationSize[size_t(st)] && b.origins[size_t(base + i)].pass == pass; ++i) {
+                const int at = before + 1 + startAt[size_t(b.position[size_t(base + b.origins[size_t(base + i)].b)])]++;
+                b.position[size_t(base + i)] = at;
+                ownerStation[size_t(at)] = st;
+                ownerLocal[size_t(at)] = i;
+            }
+            merged[size_t(st)] = i;
+        }
+        std::fill(startAt.begin(), startAt.begin() + before + 1, 0);
+        placed += sum;
+    }
+    // The station angles and the candidates in their places.
+    const int N = placed;
+    d.StationAngleCount = N;
+    d.StationAngleLeft.assign(size_t(N) + 1, 0);
+    d.StationAngleAt.assign(size_t(N) + 1, 0);
+    d.StationAngleRight.assign(size_t(N) + 1, 0);
+    d.StationAngleValue.assign(size_t(N) + 1, 0.0);
+    C.assign(size_t(candidates) + 1, AngleRec{});
+    const int parts = workers.count() * 4;
+    workers.run(parts, [&](int, int k) {
+        const auto [first, last] = rangeOf(N, parts, k);
+        for (int g = first; g <= last; ++g) {
+            const int st = ownerStation[size_t(g)];
+            const LocalAngle& a =
+                block[size_t(stationBlock[size_t(st)])].angles[size_t(stationBase[size_t(st)] + ownerLocal[size_t(g)])];
+            const int m = rays.stationPoint(st);
+            d.StationAngleLeft[size_t(g)] = a.l;
+            d.StationAngleAt[size_t(g)] = m;
+            d.StationAngleRight[size_t(g)] = a.r;
+            d.StationAngleValue[size_t(g)] = a.v;
+            if (g <= candidates) {
+                const int ray0 = rays.firstRay(st);
+                C[size_t(g)] = {a.l, m, a.r, a.v, a.gl + ray0, a.gr + ray0};
+            }
+        }
+    });
+}
+
+} // namespace
+
+void BuildStationAngles(plane_engine::PlaneRun& run)
+{
+    BuildStationAngles(run, 0);
+}
+
+void BuildStationAngles(plane_engine::PlaneRun& run, int threads)
+{
+    SharedAdjustmentData& d = run.data;
+    const int n = d.AngleCount;
+    if (threads <= 0)
+        threads = n >= kAnglesForThreads ? workerCount() : 1;
+    for (const IntList* points : {&d.AngleLeft, &d.AngleMiddle, &d.AngleRight})
+        for (int k = 1; k <= n; ++k)
+            if ((*points)[size_t(k)] < 0 || (*points)[size_t(k)] >= kExactKeyPoints)
+                threads = 1;
+    // 1. The measured angles, each above π as its explement.
+    const Rays rays(d);
+    AngleList W(&rays, threads == 1);
+    for (int k = 1; k <= n; ++k) {
+        AngleRec a{d.AngleLeft[k], d.AngleMiddle[k], d.AngleRight[k], d.AngleValue[k]};
+        if (a.v > kPi)
+            a = {a.r, a.m, a.l, kTwoPi - a.v};
+        W.append(W.withRays(a));
+    }
+    // 2. Every measured angle in both turning senses.
+    for (int k = 1; k <= n; ++k)
+        W.appendNew(W.withRays({d.AngleRight[k], d.AngleMiddle[k], d.AngleLeft[k], kTwoPi - d.AngleValue[k]}));
+    // 3. The measured ones by station.
+    reorderByStation(W.items, n);
+    // 4. Within one left point and station, a smaller value moves forward.
+    // The positions of one (left point, station) in a row of `order`, in
+    // position order; a swap is within one group, so the group of a
+    // position never changes.
+    {
+        std::vector<int> order(size_t(std::max(n, 0)));
+        for (int i = 1; i <= n; ++i)
+            order[size_t(i) - 1] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return std::pair(W.items[a].l, W.items[a].m) < std::pair(W.items[b].l, W.items[b].m);
+        });
+        std::vector<int> at(size_t(n) + 1, 0), groupEnd(order.size(), 0);
+        for (size_t j = order.size(); j-- > 0;) {
+            at[size_t(order[j])] = int(j);
+            const bool last = j + 1 == order.size() || W.items[order[j + 1]].l != W.items[order[j]].l ||
+                              W.items[order[j + 1]].m != W.items[order[j]].m;
+            groupEnd[j] = last ? int(j) + 1 : groupEnd[j + 1];
+        }
+        for (int b = 1; b <= n; ++b) {
+            run.StopTest();
+            const int from = at[size_t(b)];
+            for (int j = from + 1; j < groupEnd[size_t(from)]; ++j) {
+                const int s = order[size_t(j)];
+                if (W.items[s].v < W.items[b].v) {
+                    std::swap(W.items[b], W.items[s]);
+                    break;
+                }
+            }
+        }
+    }
+    // 5-9. The differences, the sums and the explements; C, the
+    // candidates, is the list before the explements.
+    Workers workers(threads);
+    std::vector<AngleRec> C;
+    if (threads == 1) {
+        stepsOnOneList(run, std::move(W), C);
+    } else {
+        stepsByStation(run, rays, W, workers, C);
+        W = AngleList();
+    }
+    run.state.PlaneRunMode = 0;
     // 10. The candidates by station.
     const int cn = int(C.size()) - 1;
     reorderByStation(C, cn);
@@ -503,15 +1094,7 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
             lastOf[first] = i;
         }
     }
-    d.FoundTriangleCount = 0;
-    d.FoundTriangleVertexA.assign(1, 0);
-    d.FoundTriangleVertexB.assign(1, 0);
-    d.FoundTriangleVertexC.assign(1, 0);
-    d.FoundTrianglePointSum.assign(1, 0);
-    d.FoundTriangleAngleA.assign(1, 0.0);
-    d.FoundTriangleAngleB.assign(1, 0.0);
-    d.FoundTriangleAngleC.assign(1, 0.0);
-    std::vector<double> foundClosure{0.0};
+    std::vector<int>().swap(lastOf);
     // The first entry of the triple (l, m, r) whose rays at m are gl, gr
     // (-1 when m sights l or r by no angle: no entry).
     const auto firstOfTriple = [&](int gl, int gr, int l, int m, int r) {
@@ -520,46 +1103,77 @@ void BuildStationAngles(plane_engine::PlaneRun& run)
         const std::ptrdiff_t at = rays.pair(gl, gr);
         return at >= 0 ? firstByRays[size_t(at)] : firstOf.find(tripleKey(l, m, r));
     };
-    for (int b = 1; b <= cn; ++b) {
-        const int A = C[b].l, B = C[b].m, D = C[b].r;
-        // At A from D to B: the rays (A, D) and (A, B), the second the way
-        // back of b's left ray (B, A); at D from B to A likewise.
-        const int aToB = rays.reverse(C[b].gl);
-        const int aToD = aToB >= 0 ? rays.beside(aToB, D) : -1;
-        const int atA = firstOfTriple(aToD, aToB, D, A, B);
-        const int atD = atA ? firstOfTriple(rays.reverse(C[b].gr), aToD >= 0 ? rays.reverse(aToD) : -1, B, D, A) : 0;
-        if (!atA || !atD)
-            continue;
-        for (int s = atA; s != 0; s = following[s]) {
-            for (int e = atD; e != 0; e = following[e]) {
-                ++d.FoundTriangleCount;
-                d.FoundTriangleAngleA.push_back(C[s].v);
-                d.FoundTriangleAngleB.push_back(C[b].v);
-                d.FoundTriangleAngleC.push_back(C[e].v);
-                d.FoundTriangleVertexA.push_back(A);
-                d.FoundTriangleVertexB.push_back(B);
-                d.FoundTriangleVertexC.push_back(D);
-                d.FoundTrianglePointSum.push_back(A + B + D);
-                foundClosure.push_back(closureSeconds(C[s].v, C[b].v, C[e].v));
-            }
+    // The triangles of the candidates b in [first, last], in order: the
+    // entries at A, at B (b) and at D.
+    struct Found {
+        int s, b, e;
+    };
+    const auto trianglesOf = [&](int first, int last, PagedList<Found>& found) {
+        for (int b = first; b <= last; ++b) {
+            const int A = C[b].l, D = C[b].r;
+            // At A from D to B: the rays (A, D) and (A, B), the second the
+            // way back of b's left ray (B, A); at D from B to A likewise.
+            const int aToB = rays.reverse(C[b].gl);
+            const int aToD = aToB >= 0 ? rays.beside(aToB, D) : -1;
+            const int atA = firstOfTriple(aToD, aToB, D, A, C[b].m);
+            const int atD = atA ? firstOfTriple(rays.reverse(C[b].gr), aToD >= 0 ? rays.reverse(aToD) : -1, C[b].m, D, A) : 0;
+            if (!atA || !atD)
+                continue;
+            for (int s = atA; s != 0; s = following[s])
+                for (int e = atD; e != 0; e = following[e])
+                    found.push_back({s, b, e});
         }
-    }
-    // 12. One triangle per set of vertices: the last discovery survives.
+    };
+    // In ranges of b on the workers, joined in order.
+    const int parts = threads == 1 ? 1 : workers.count() * 8;
+    std::vector<PagedList<Found>> foundIn(static_cast<size_t>(parts));
+    workers.run(parts, [&](int, int k) {
+        const auto [first, last] = rangeOf(cn, parts, k);
+        trianglesOf(first, last, foundIn[size_t(k)]);
+    });
+    std::vector<int> foundFrom(size_t(parts) + 1, 0);
+    for (int k = 0; k < parts; ++k)
+        foundFrom[size_t(k) + 1] = foundFrom[size_t(k)] + int(foundIn[size_t(k)].size());
+    const int found = foundFrom[size_t(parts)];
+    d.FoundTriangleCount = found;
+    d.FoundTriangleVertexA.assign(size_t(found) + 1, 0);
+    d.FoundTriangleVertexB.assign(size_t(found) + 1, 0);
+    d.FoundTriangleVertexC.assign(size_t(found) + 1, 0);
+    d.FoundTrianglePointSum.assign(size_t(found) + 1, 0);
+    d.FoundTriangleAngleA.assign(size_t(found) + 1, 0.0);
+    d.FoundTriangleAngleB.assign(size_t(found) + 1, 0.0);
+    d.FoundTriangleAngleC.assign(size_t(found) + 1, 0.0);
+    std::vector<double> foundClosure(size_t(found) + 1, 0.0);
+    workers.run(parts, [&](int, int k) {
+        int t = foundFrom[size_t(k)];
+        for (const Found& f : foundIn[size_t(k)]) {
+            ++t;
+            const int A = C[f.b].l, B = C[f.b].m, D = C[f.b].r;
+            d.FoundTriangleAngleA[size_t(t)] = C[f.s].v;
+            d.FoundTriangleAngleB[size_t(t)] = C[f.b].v;
+            d.FoundTriangleAngleC[size_t(t)] = C[f.e].v;
+            d.FoundTriangleVertexA[size_t(t)] = A;
+            d.FoundTriangleVertexB[size_t(t)] = B;
+            d.FoundTriangleVertexC[size_t(t)] = D;
+            d.FoundTrianglePointSum[size_t(t)] = A + B + D;
+            foundClosure[size_t(t)] = closureSeconds(C[f.s].v, C[f.b].v, C[f.e].v);
+        }
+        PagedList<Found>().swap(foundIn[size_t(k)]);
+    });
+    // 12. One triangle per set of vertices: the last discovery survives,
+    // the first met from the end.
     const auto vertexKey = [&](int t) {
         int v[3] = {d.FoundTriangleVertexA[t], d.FoundTriangleVertexB[t], d.FoundTriangleVertexC[t]};
         std::sort(v, v + 3);
         return tripleKey(v[0], v[1], v[2]);
     };
-    // The triangles sorted by their vertices and then by discovery: the
-    // last of each set of vertices stays.
-    std::vector<std::pair<std::uint64_t, int>> byKey(size_t(std::max(d.FoundTriangleCount, 0)));
-    for (int t = 1; t <= d.FoundTriangleCount; ++t)
-        byKey[size_t(t) - 1] = {vertexKey(t), t};
-    std::sort(byKey.begin(), byKey.end());
-    std::vector<char> survives(byKey.size() + 1, 0);
-    for (size_t i = 0; i < byKey.size(); ++i)
-        if (i + 1 == byKey.size() || byKey[i + 1].first != byKey[i].first)
-            survives[size_t(byKey[i].second)] = 1;
+    std::vector<char> survives(size_t(found) + 1, 0);
+    {
+        KeyIndex seen;
+        seen.reserve(size_t(found) / 4);
+        for (int t = found; t >= 1; --t)
+            survives[size_t(t)] = seen.insert(vertexKey(t), t);
+    }
     d.TriangleA.assign(1, 0);
     d.TriangleB.assign(1, 0);
     d.TriangleC.assign(1, 0);

@@ -12,7 +12,9 @@
 //
 // The passes combine angles of one station only, so each runs over the
 // angles of its station (an index by station) and keeps the order in which a
-// scan of the whole list would have found them.
+// scan of the whole list would have found them. In big networks each
+// station's passes run on their own, on several threads, and the stations'
+// lists are merged in that order.
 
 #include "network/plane_engine/plane_engine_host.h"
 
@@ -21,8 +23,16 @@ namespace plane_engine::closure {
 // The station angles (StationAngleCount, StationAngleLeft..Value), the
 // found triangles (FoundTriangle...) and the distinct triangles (Triangle...,
 // TriangleClosure in seconds) with their report rows. PlaneRunMode := 0. The
-// stop flag is tested at the head of the long passes (PlaneRun::StopTest).
+// stop flag is tested at the head of the long passes and, on threads, after
+// each block of stations this thread built (PlaneRun::StopTest, always on
+// the calling thread).
 void BuildStationAngles(plane_engine::PlaneRun& run);
+// The same on `threads` threads: 1 builds the whole list on this thread;
+// more build each station's list on its own and merge them into the same
+// list (networks whose point numbers reach 2^21 stay on one thread). The
+// form above takes 1 for small networks and the cores there are for big
+// ones.
+void BuildStationAngles(plane_engine::PlaneRun& run, int threads);
 
 // The report rows of the first n distinct triangles: trimmed point names and
 // the closure (seconds), which the report prints with AngleDecimals decimals,
