@@ -43,28 +43,61 @@ public:
     // others in a bit table of ray by ray.
     static constexpr int kTableRays = 256;
 
-    explicit Rays(const SharedAdjustmentData& d)
+    // `byPoint`: every point number of the angles is at least 0 and below
+    // 2^21, where a table by station point finds a station and the keys of
+    // the hash (tripleKey) would be exact too.
+    Rays(const SharedAdjustmentData& d, bool byPoint)
+        : byPoint_(byPoint)
     {
         std::vector<std::pair<int, int>> sighted; // (station, point)
         sighted.reserve(2 * size_t(std::max(d.AngleCount, 0)));
-        for (int k = 1; k <= d.AngleCount; ++k) {
-            sighted.emplace_back(d.AngleMiddle[k], d.AngleLeft[k]);
-            sighted.emplace_back(d.AngleMiddle[k], d.AngleRight[k]);
+        if (byPoint_) {
+            // By station point, then each station's points sorted.
+            int top = 0;
+            for (int k = 1; k <= d.AngleCount; ++k)
+                top = std::max(top, d.AngleMiddle[k]);
+            std::vector<int> from(size_t(top) + 2, 0), points(2 * size_t(std::max(d.AngleCount, 0)));
+            for (int k = 1; k <= d.AngleCount; ++k)
+                from[size_t(d.AngleMiddle[k]) + 1] += 2;
+            for (size_t m = 1; m < from.size(); ++m)
+                from[m] += from[m - 1];
+            std::vector<int> next(from.begin(), from.end() - 1);
+            for (int k = 1; k <= d.AngleCount; ++k) {
+                points[size_t(next[size_t(d.AngleMiddle[k])]++)] = d.AngleLeft[k];
+                points[size_t(next[size_t(d.AngleMiddle[k])]++)] = d.AngleRight[k];
+            }
+            for (int m = 0; m <= top; ++m) {
+                const auto first = points.begin() + from[size_t(m)], last = points.begin() + from[size_t(m) + 1];
+                std::sort(first, last);
+                for (auto p = first; p != last; ++p)
+                    if (p == first || *p != p[-1])
+                        sighted.emplace_back(m, *p);
+            }
+            stationAt_.assign(size_t(top) + 1, -1);
+        } else {
+            for (int k = 1; k <= d.AngleCount; ++k) {
+                sighted.emplace_back(d.AngleMiddle[k], d.AngleLeft[k]);
+                sighted.emplace_back(d.AngleMiddle[k], d.AngleRight[k]);
+            }
+            std::sort(sighted.begin(), sighted.end());
+            sighted.erase(std::unique(sighted.begin(), sighted.end()), sighted.end());
+            index_.reserve(sighted.size());
         }
-        std::sort(sighted.begin(), sighted.end());
-        sighted.erase(std::unique(sighted.begin(), sighted.end()), sighted.end());
         station_.reserve(sighted.size());
         local_.reserve(sighted.size());
         point_.reserve(sighted.size());
-        index_.reserve(sighted.size());
         for (size_t i = 0; i < sighted.size(); ++i) {
-            if (i == 0 || sighted[i].first != sighted[i - 1].first)
+            if (i == 0 || sighted[i].first != sighted[i - 1].first) {
                 stations_.push_back({int(i), 0, 0, sighted[i].first});
+                if (byPoint_)
+                    stationAt_[size_t(sighted[i].first)] = int(stations_.size()) - 1;
+            }
             Station& st = stations_.back();
             station_.push_back(int(stations_.size()) - 1);
             local_.push_back(st.count++);
             point_.push_back(sighted[i].second);
-            index_.insert(tripleKey(0, sighted[i].first, sighted[i].second), int(i) + 1);
+            if (!byPoint_)
+                index_.insert(tripleKey(0, sighted[i].first, sighted[i].second), int(i) + 1);
         }
         // Each ray's way back: the ray of its station at its point.
         reverse_.resize(sighted.size());
@@ -83,7 +116,17 @@ public:
     }
     int count() const { return int(station_.size()); }
     // The ray of point p at station m; -1 when no angle of m sights p.
-    int of(int m, int p) const { return index_.find(tripleKey(0, m, p)) - 1; }
+    int of(int m, int p) const
+    {
+        if (!byPoint_)
+            return index_.find(tripleKey(0, m, p)) - 1;
+        if (m < 0 || m >= int(stationAt_.size()) || stationAt_[size_t(m)] < 0)
+            return -1;
+        const Station& st = stations_[size_t(stationAt_[size_t(m)])];
+        const auto from = point_.begin() + st.first, to = from + st.count;
+        const auto at = std::lower_bound(from, to, p);
+        return at != to && *at == p ? int(at - point_.begin()) : -1;
+    }
     // Where the bit of the rays (a, b) of one station lies in a table of
     // tableWords() words; false when the station keeps a hash instead.
     bool bit(int a, int b, size_t& word, std::uint64_t& mask) const
@@ -156,7 +199,9 @@ private:
     };
     std::vector<Station> stations_;
     std::vector<int> station_, local_, point_, reverse_; // by ray
-    KeyIndex index_; // (station, point) -> ray + 1
+    bool byPoint_ = false;
+    std::vector<int> stationAt_; // by station point: its station, or -1
+    KeyIndex index_;             // else (station, point) -> ray + 1
     size_t tableWords_ = 0;
 };
 
@@ -1007,12 +1052,15 @@ void BuildStationAngles(plane_engine::PlaneRun& run, int threads)
     const int n = d.AngleCount;
     if (threads <= 0)
         threads = n >= kAnglesForThreads ? workerCount() : 1;
+    bool exactKeys = true;
     for (const IntList* points : {&d.AngleLeft, &d.AngleMiddle, &d.AngleRight})
         for (int k = 1; k <= n; ++k)
             if ((*points)[size_t(k)] < 0 || (*points)[size_t(k)] >= kExactKeyPoints)
-                threads = 1;
+                exactKeys = false;
+    if (!exactKeys)
+        threads = 1;
     // 1. The measured angles, each above π as its explement.
-    const Rays rays(d);
+    const Rays rays(d, exactKeys);
     AngleList W(&rays, threads == 1);
     for (int k = 1; k <= n; ++k) {
         AngleRec a{d.AngleLeft[k], d.AngleMiddle[k], d.AngleRight[k], d.AngleValue[k]};
@@ -1167,13 +1215,33 @@ void BuildStationAngles(plane_engine::PlaneRun& run, int threads)
         std::sort(v, v + 3);
         return tripleKey(v[0], v[1], v[2]);
     };
-    std::vector<char> survives(size_t(found) + 1, 0);
-    {
-        KeyIndex seen;
-        seen.reserve(size_t(found) / 4);
+    // The sets split among the workers by their key, each worker keeping
+    // the last triangle of its own sets.
+    PagedList<std::uint64_t> keys(size_t(found) + 1, 0);
+    workers.run(parts, [&](int, int k) {
+        const auto [first, last] = rangeOf(found, parts, k);
+        for (int t = first; t <= last; ++t)
+            keys[size_t(t)] = vertexKey(t);
+    });
+    const int shares = workers.count();
+    const auto shareOf = [&](std::uint64_t key) { return int((key * 0x9E3779B97F4A7C15ULL >> 32) % std::uint64_t(shares)); };
+    std::vector<PagedList<int>> lastOfSets(static_cast<size_t>(shares));
+    // Made here (a triangle's set is found about six times over), so that
+    // their room is this thread's.
+    std::vector<KeyIndex> seen(static_cast<size_t>(shares));
+    for (KeyIndex& index : seen)
+        index.reserve(size_t(found) / 4 / size_t(shares));
+    workers.run(shares, [&](int, int k) {
         for (int t = found; t >= 1; --t)
-            survives[size_t(t)] = seen.insert(vertexKey(t), t);
-    }
+            if (shareOf(keys[size_t(t)]) == k && seen[size_t(k)].insert(keys[size_t(t)], t))
+                lastOfSets[size_t(k)].push_back(t);
+    });
+    std::vector<KeyIndex>().swap(seen);
+    PagedList<std::uint64_t>().swap(keys);
+    std::vector<char> survives(size_t(found) + 1, 0);
+    for (const PagedList<int>& list : lastOfSets)
+        for (const int t : list)
+            survives[size_t(t)] = 1;
     d.TriangleA.assign(1, 0);
     d.TriangleB.assign(1, 0);
     d.TriangleC.assign(1, 0);

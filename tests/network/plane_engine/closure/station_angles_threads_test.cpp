@@ -184,6 +184,36 @@ TEST(StationAnglesByStation, EveryListIsTheOneThreadBuildEntryForEntry)
     }
 }
 
+// Point numbers of 2^21 and more (beyond the keys' 21 bits a number, whose
+// stations are found by key and built on one thread) give the lists of the
+// same network numbered from 1.
+TEST(StationAnglesByStation, PointNumbersBeyondTheKeysRangeGiveTheSameLists)
+{
+    constexpr int kShift = (1 << 21) + 7;
+    const Shape shape{6, 900, 70, 3};
+    Network low, high;
+    fill(low, shape);
+    fill(high, shape);
+    for (plane_engine::IntList* list : {&high.data.AngleLeft, &high.data.AngleMiddle, &high.data.AngleRight})
+        for (size_t k = 1; k < list->size(); ++k)
+            (*list)[k] += kShift;
+    plane_engine::closure::BuildStationAngles(low.run, 4);
+    plane_engine::closure::BuildStationAngles(high.run, 4);
+    auto& h = high.data;
+    for (plane_engine::IntList* list : {&h.StationAngleLeft, &h.StationAngleAt, &h.StationAngleRight, &h.FoundTriangleVertexA,
+                                        &h.FoundTriangleVertexB, &h.FoundTriangleVertexC, &h.TriangleA, &h.TriangleB, &h.TriangleC})
+        for (size_t k = 1; k < list->size(); ++k)
+            (*list)[k] -= kShift;
+    for (size_t k = 1; k < h.FoundTrianglePointSum.size(); ++k)
+        h.FoundTrianglePointSum[k] -= 3 * kShift;
+    // Beyond the names: the rows name no point.
+    h.TriangleRowNameA = low.data.TriangleRowNameA;
+    h.TriangleRowNameB = low.data.TriangleRowNameB;
+    h.TriangleRowNameC = low.data.TriangleRowNameC;
+    ASSERT_GT(low.data.TriangleCount, 100);
+    expectSameLists(low.data, h);
+}
+
 TEST(StationAnglesByStation, AStopAtTheHeadOfThePassesStopsTheRun)
 {
     Network n;
