@@ -28,10 +28,12 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
+// Made by braces ({} for none): the lists of candidates leave their room
+// unwritten until an entry is put there.
 struct AngleRec {
-    int l = 0, m = 0, r = 0;
-    double v = 0;
-    int gl = 0, gr = 0; // the rays of l and r at m (Rays)
+    int l, m, r;
+    double v;
+    int gl, gr; // the rays of l and r at m (Rays)
 };
 
 // The rays of each station: the points its measured angles sight, each
@@ -318,7 +320,8 @@ void eachOfBoth(const std::vector<int>& a, const std::vector<int>& b, int from, 
 // Reorders items[1..n] by station, one swap per position: for b = 1..n the
 // first s in b..n whose station is smaller than that of b is swapped with b.
 // A segment tree of the stations finds that s in log time.
-void reorderByStation(std::vector<AngleRec>& items, int n)
+template <typename List>
+void reorderByStation(List& items, int n)
 {
     if (n < 2)
         return;
@@ -532,6 +535,16 @@ struct PageAllocator {
 #endif
         std::allocator<T>().deallocate(p, n);
     }
+    // A list grown without values leaves the new room as it is: it is
+    // written entry by entry after, by the workers.
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     template <typename U>
     bool operator==(const PageAllocator<U>&) const { return true; }
 };
@@ -742,7 +755,7 @@ private:
 
 // Steps 5 to 9 on the whole list W: the station angles into d and the
 // candidates (the list before the explements) into C.
-void stepsOnOneList(plane_engine::PlaneRun& run, AngleList W, std::vector<AngleRec>& C)
+void stepsOnOneList(plane_engine::PlaneRun& run, AngleList W, PagedList<AngleRec>& C)
 {
     SharedAdjustmentData& d = run.data;
     W.reindex();
@@ -798,7 +811,7 @@ void stepsOnOneList(plane_engine::PlaneRun& run, AngleList W, std::vector<AngleR
     // 6. The station angles and the candidates start as W: S takes W's
     // list over, its first `measured` entries being W's.
     const int measured = W.count();
-    C = W.items;
+    C.assign(W.items.begin(), W.items.end());
     AngleList S = std::move(W);
     // 7, 8. Sums of adjacent angles: once from W, then over the station
     // angles until none is new.
@@ -879,7 +892,7 @@ std::pair<int, int> rangeOf(int n, int parts, int k)
 // pairs formed the angles, and within one b (one station) in the station's
 // order.
 void stepsByStation(plane_engine::PlaneRun& run, const Rays& rays, const AngleList& W, Workers& workers,
-                    std::vector<AngleRec>& C)
+                    PagedList<AngleRec>& C)
 {
     SharedAdjustmentData& d = run.data;
     const int stations = rays.stationCount();
@@ -1018,7 +1031,9 @@ void stepsByStation(plane_engine::PlaneRun& run, const Rays& rays, const AngleLi
     d.StationAngleAt.assign(size_t(N) + 1, 0);
     d.StationAngleRight.assign(size_t(N) + 1, 0);
     d.StationAngleValue.assign(size_t(N) + 1, 0.0);
-    C.assign(size_t(candidates) + 1, AngleRec{});
+    C.clear();
+    C.resize(size_t(candidates) + 1);
+    C[0] = AngleRec{};
     const int parts = workers.count() * 4;
     workers.run(parts, [&](int, int k) {
         const auto [first, last] = rangeOf(N, parts, k);
@@ -1063,14 +1078,14 @@ void BuildStationAngles(plane_engine::PlaneRun& run, int threads)
     const Rays rays(d, exactKeys);
     AngleList W(&rays, threads == 1);
     for (int k = 1; k <= n; ++k) {
-        AngleRec a{d.AngleLeft[k], d.AngleMiddle[k], d.AngleRight[k], d.AngleValue[k]};
+        AngleRec a{d.AngleLeft[k], d.AngleMiddle[k], d.AngleRight[k], d.AngleValue[k], 0, 0};
         if (a.v > kPi)
-            a = {a.r, a.m, a.l, kTwoPi - a.v};
+            a = {a.r, a.m, a.l, kTwoPi - a.v, 0, 0};
         W.append(W.withRays(a));
     }
     // 2. Every measured angle in both turning senses.
     for (int k = 1; k <= n; ++k)
-        W.appendNew(W.withRays({d.AngleRight[k], d.AngleMiddle[k], d.AngleLeft[k], kTwoPi - d.AngleValue[k]}));
+        W.appendNew(W.withRays({d.AngleRight[k], d.AngleMiddle[k], d.AngleLeft[k], kTwoPi - d.AngleValue[k], 0, 0}));
     // 3. The measured ones by station.
     reorderByStation(W.items, n);
     // 4. Within one left point and station, a smaller value moves forward.
@@ -1106,7 +1121,7 @@ void BuildStationAngles(plane_engine::PlaneRun& run, int threads)
     // 5-9. The differences, the sums and the explements; C, the
     // candidates, is the list before the explements.
     Workers workers(threads);
-    std::vector<AngleRec> C;
+    PagedList<AngleRec> C;
     if (threads == 1) {
         stepsOnOneList(run, std::move(W), C);
     } else {
@@ -1217,7 +1232,7 @@ void BuildStationAngles(plane_engine::PlaneRun& run, int threads)
     };
     // The sets split among the workers by their key, each worker keeping
     // the last triangle of its own sets.
-    PagedList<std::uint64_t> keys(size_t(found) + 1, 0);
+    PagedList<std::uint64_t> keys(size_t(found) + 1);
     workers.run(parts, [&](int, int k) {
         const auto [first, last] = rangeOf(found, parts, k);
         for (int t = first; t <= last; ++t)
