@@ -954,25 +954,27 @@ void stepsByStation(plane_engine::PlaneRun& run, const Rays& rays, const AngleLi
             out.position.assign(out.angles.size(), 0);
         },
         [&] { run.StopTest(); });
-    // The merge. The measured ones keep their places.
+    // The merge, on the workers, a job a block of stations. The measured
+    // ones keep their places.
     size_t total = 0;
     for (const StationBlock& b : block)
         total += b.angles.size();
     std::vector<int> ownerStation(total + 1, 0), ownerLocal(total + 1, 0);
-    for (int st = 0; st < stations; ++st) {
-        StationBlock& b = block[size_t(stationBlock[size_t(st)])];
-        for (int e = firstOf[size_t(st)]; e < firstOf[size_t(st) + 1]; ++e) {
-            const int g = entries[size_t(e)];
-            const int local = e - firstOf[size_t(st)];
-            b.position[size_t(stationBase[size_t(st)] + local)] = g;
-            ownerStation[size_t(g)] = st;
-            ownerLocal[size_t(g)] = local;
-        }
-    }
-    std::vector<int>().swap(entries);
     std::vector<int> merged(stationSlots); // each station's entries placed so far
-    for (int st = 0; st < stations; ++st)
-        merged[size_t(st)] = firstOf[size_t(st) + 1] - firstOf[size_t(st)];
+    workers.run(blockCount, [&](int, int k) {
+        StationBlock& b = block[size_t(k)];
+        for (int st = blockFirst[size_t(k)]; st < blockFirst[size_t(k) + 1]; ++st) {
+            for (int e = firstOf[size_t(st)]; e < firstOf[size_t(st) + 1]; ++e) {
+                const int g = entries[size_t(e)];
+                const int local = e - firstOf[size_t(st)];
+                b.position[size_t(stationBase[size_t(st)] + local)] = g;
+                ownerStation[size_t(g)] = st;
+                ownerLocal[size_t(g)] = local;
+            }
+            merged[size_t(st)] = firstOf[size_t(st) + 1] - firstOf[size_t(st)];
+        }
+    });
+    std::vector<int>().swap(entries);
     std::vector<int>().swap(firstOf);
     std::vector<int> order;
     const int lastDifference = *std::max_element(differencePasses.begin(), differencePasses.end());
@@ -983,46 +985,58 @@ void stepsByStation(plane_engine::PlaneRun& run, const Rays& rays, const AngleLi
     for (int p = 1; p <= lastSum; ++p)
         order.push_back(kFirstSums + p);
     order.push_back(kExplements);
-    // For each pass: its appends by the place of their b, counted, then
-    // given their places after the list so far.
-    std::vector<int> startAt(total + 2, 0);
-    std::vector<int> busy;
+    // For each pass: its appends counted by the place of their b (each b is
+    // one station's, so one job's), the counts summed in the order of the
+    // places, and each append given its place after the list so far: by the
+    // place of its b, then in its station's order.
+    std::vector<int> countAt(total + 2, 0), placeAt(total + 2, 0);
+    const int parts = workers.count() * 4;
+    std::vector<int> partFrom(size_t(parts) + 1, 0);
+    const auto eachAppend = [&](int k, int pass, auto&& f) {
+        StationBlock& b = block[size_t(k)];
+        for (int st = blockFirst[size_t(k)]; st < blockFirst[size_t(k) + 1]; ++st) {
+            const int base = stationBase[size_t(st)];
+            int i = merged[size_t(st)];
+            for (; i < stationSize[size_t(st)] && b.origins[size_t(base + i)].pass == pass; ++i)
+                f(b, st, base, i, b.position[size_t(base + b.origins[size_t(base + i)].b)]);
+        }
+    };
     int placed = measured, candidates = 0;
     for (const int pass : order) {
         if (pass == kExplements)
             candidates = placed;
         const int before = placed;
-        busy.clear();
-        for (int st = 0; st < stations; ++st) {
-            const StationBlock& b = block[size_t(stationBlock[size_t(st)])];
-            const int base = stationBase[size_t(st)];
-            int i = merged[size_t(st)];
-            if (i == stationSize[size_t(st)] || b.origins[size_t(base + i)].pass != pass)
-                continue;
-            busy.push_back(st);
-            for (; i < stationSize[size_t(st)] && b.origins[size_t(base + i)].pass == pass; ++i)
-                ++startAt[size_t(b.position[size_t(base + b.origins[size_t(base + i)].b)])];
-        }
-        int sum = 0;
-        for (int g = 1; g <= before; ++g) {
-            const int c = startAt[size_t(g)];
-            startAt[size_t(g)] = sum;
-            sum += c;
-        }
-        for (const int st : busy) {
-            StationBlock& b = block[size_t(stationBlock[size_t(st)])];
-            const int base = stationBase[size_t(st)];
-            int i = merged[size_t(st)];
-            for (; i < stationSize[size_t(st)] && b.origins[size_t(base + i)].pass == pass; ++i) {
-                const int at = before + 1 + startAt[size_t(b.position[size_t(base + b.origins[size_t(base + i)].b)])]++;
+        workers.run(blockCount, [&](int, int k) {
+            eachAppend(k, pass, [&](StationBlock&, int, int, int, int key) { ++countAt[size_t(key)]; });
+        });
+        workers.run(parts, [&](int, int k) {
+            const auto [first, last] = rangeOf(before, parts, k);
+            int sum = 0;
+            for (int g = first; g <= last; ++g)
+                sum += countAt[size_t(g)];
+            partFrom[size_t(k) + 1] = sum;
+        });
+        for (int k = 0; k < parts; ++k)
+            partFrom[size_t(k) + 1] += partFrom[size_t(k)];
+        workers.run(parts, [&](int, int k) {
+            const auto [first, last] = rangeOf(before, parts, k);
+            int at = partFrom[size_t(k)];
+            for (int g = first; g <= last; ++g) {
+                placeAt[size_t(g)] = at;
+                at += countAt[size_t(g)];
+                countAt[size_t(g)] = 0;
+            }
+        });
+        workers.run(blockCount, [&](int, int k) {
+            eachAppend(k, pass, [&](StationBlock& b, int st, int base, int i, int key) {
+                const int at = before + 1 + placeAt[size_t(key)]++;
                 b.position[size_t(base + i)] = at;
                 ownerStation[size_t(at)] = st;
                 ownerLocal[size_t(at)] = i;
-            }
-            merged[size_t(st)] = i;
-        }
-        std::fill(startAt.begin(), startAt.begin() + before + 1, 0);
-        placed += sum;
+                merged[size_t(st)] = i + 1;
+            });
+        });
+        placed += partFrom[size_t(parts)];
     }
     // The station angles and the candidates in their places.
     const int N = placed;
@@ -1034,7 +1048,6 @@ void stepsByStation(plane_engine::PlaneRun& run, const Rays& rays, const AngleLi
     C.clear();
     C.resize(size_t(candidates) + 1);
     C[0] = AngleRec{};
-    const int parts = workers.count() * 4;
     workers.run(parts, [&](int, int k) {
         const auto [first, last] = rangeOf(N, parts, k);
         for (int g = first; g <= last; ++g) {
