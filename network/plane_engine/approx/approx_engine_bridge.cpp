@@ -1,5 +1,6 @@
 #include "network/plane_engine/approx/approx_engine_bridge.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plane_engine::approx {
@@ -61,6 +62,17 @@ ApproxData approxDataFromRun(const SharedAdjustmentData& s)
         d.FixedX[p] = at(s.FixedX, src);
         d.FixedY[p] = at(s.FixedY, src);
     }
+    // Each list gets its room at once: grown by doubling, the lists of a
+    // big network would be copied and touched twice over.
+    const auto room = [](int count, auto&... lists) { (lists.reserve(size_t(std::max(count, 0)) + 1), ...); };
+    room(s.AngleCount, d.AngleLeft, d.AngleMiddle, d.AngleRight, d.AngleValue);
+    room(s.DistanceCount, d.DistanceFrom, d.DistanceTo, d.DistanceValue, d.HeightReducedDistance,
+         d.DistanceHeightCorrection, d.DistanceGridValue, d.DistanceGridCorrection);
+    room(s.AzimuthCount, d.AzimuthFrom, d.AzimuthTo, d.AzimuthValue);
+    room(s.StationAngleCount > 0 ? s.StationAngleCount : s.AngleCount, d.StationAngleLeft, d.StationAngleAt,
+         d.StationAngleRight, d.StationAngleValue);
+    room(s.FoundTriangleCount, d.FoundTriangleVertexA, d.FoundTriangleVertexB, d.FoundTriangleVertexC,
+         d.FoundTriangleAngleA, d.FoundTriangleAngleB, d.FoundTriangleAngleC);
     for (int k = 1; k <= s.AngleCount; ++k)
         d.addAngle(at(s.AngleLeft, k), at(s.AngleMiddle, k), at(s.AngleRight, k), at(s.AngleValue, k));
     const bool haveHeightReduced = int(s.HeightReducedDistance.size()) > s.DistanceCount;
