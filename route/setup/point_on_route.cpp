@@ -354,7 +354,7 @@ QStringList TdtimLines(const StakeList& stakes, bool eastingFirst)
         const double a = eastingFirst ? t.y : t.x, b = eastingFirst ? t.x : t.y;
         out << QString::number(++no) + QLatin1Char('\t') + platform::formatFixed(t.Lt, 3) + QLatin1Char('\t')
                    + platform::formatFixed(a, 3) + QLatin1Char('\t') + platform::formatFixed(b, 3) + QLatin1Char('\t')
-                   + t.Ten;
+                   + t.Ten();
     }
     return out;
 }

@@ -534,8 +534,8 @@ TEST(PolylineRuns, AgreesWithTheWalkOnRandomPolylines)
             CompleteStake(r, k, StakeGeometry{}, a);
             CompleteStake(r, k, StakeGeometry{}, b, nullptr, &runs);
             const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-            ASSERT_EQ(bits(a.Xct), bits(b.Xct)) << "round " << round;
-            ASSERT_EQ(bits(a.Ycp), bits(b.Ycp)) << "round " << round;
+            ASSERT_EQ(bits(a.Xct()), bits(b.Xct())) << "round " << round;
+            ASSERT_EQ(bits(a.Ycp()), bits(b.Ycp())) << "round " << round;
         }
     }
     EXPECT_GT(on, looked / 3);

@@ -495,9 +495,9 @@ TEST(RouteSetupNames, ChainageAndNumberingNames)
     Ganten(st, false);
     const QStringList expect = {"KM0", "1", "2", "3", "4", "H1", "5", "6", "7", "8", "H2"};
     for (int k = 0; k < expect.size(); ++k)
-        EXPECT_EQ(st[size_t(k)].Ten, expect[k]);
-    EXPECT_EQ(st[50].Ten, QStringLiteral("KM1"));
-    EXPECT_EQ(st[51].Ten, QStringLiteral("1"));
+        EXPECT_EQ(st[size_t(k)].Ten(), expect[k]);
+    EXPECT_EQ(st[50].Ten(), QStringLiteral("KM1"));
+    EXPECT_EQ(st[51].Ten(), QStringLiteral("1"));
 }
 
 TEST(RouteSetupNames, MainPointsInBothModes)
@@ -512,11 +512,11 @@ TEST(RouteSetupNames, MainPointsInBothModes)
         StakeCurve& c = st[4].editCurve();
         c.BK = 200, c.Ln = 15, c.GocB = 4, c.GocA = 2.5;
         const CurveTable t = Ganten(st, byChainage);
-        EXPECT_EQ(st[2].Ten, QStringLiteral("ND3"));
-        EXPECT_EQ(st[3].Ten, QStringLiteral("TD3"));
-        EXPECT_EQ(st[4].Ten, QStringLiteral("P3"));
-        EXPECT_EQ(st[5].Ten, QStringLiteral("TC3"));   // kept in the chainage mode too
-        EXPECT_EQ(st[6].Ten, QStringLiteral("NC3"));
+        EXPECT_EQ(st[2].Ten(), QStringLiteral("ND3"));
+        EXPECT_EQ(st[3].Ten(), QStringLiteral("TD3"));
+        EXPECT_EQ(st[4].Ten(), QStringLiteral("P3"));
+        EXPECT_EQ(st[5].Ten(), QStringLiteral("TC3"));   // kept in the chainage mode too
+        EXPECT_EQ(st[6].Ten(), QStringLiteral("NC3"));
         ASSERT_EQ(t.size(), 1u);
         EXPECT_EQ(t[0].Hr, QStringLiteral("P"));
     }
@@ -552,7 +552,7 @@ TEST(RouteSetupStakes, IntervalFromTheStartAndEndStakes)
         EXPECT_GT(s[i].Lt - s[i - 1].Lt, 1e-5);
     // a right turn puts the centre on the right
     const TTD& mid = *std::find_if(s.begin(), s.end(), [](const TTD& t) { return t.PG; });
-    EXPECT_NEAR(PlaneDistance(mid.Xcp, mid.Ycp, 100, 100), 50, 1e-9);
+    EXPECT_NEAR(PlaneDistance(mid.Xcp(), mid.Ycp(), 100, 100), 50, 1e-9);
 }
 
 TEST(RouteSetupStakes, TransitionWindingManyTurnsIsStakedInBoundedWork)
@@ -580,10 +580,10 @@ TEST(RouteSetupStakes, VertexBisectorAtRightTurn)
     ASSERT_NE(v, s.end());
     EXPECT_EQ(std::count_if(s.begin(), s.end(), [](const TTD& t) { return t.Lt == 100; }), 1);
     EXPECT_TRUE(v->PG);
-    EXPECT_EQ(v->Ten, QStringLiteral("D1"));
-    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xcp, v->Ycp), 3 * kPi / 4, 1e-12);   // SE
-    EXPECT_NEAR(PlaneDistance(v->x, v->y, v->Xcp, v->Ycp), 40, 1e-9);
-    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xct, v->Yct), 7 * kPi / 4, 1e-12);   // NW
+    EXPECT_EQ(v->Ten(), QStringLiteral("D1"));
+    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xcp(), v->Ycp()), 3 * kPi / 4, 1e-12);   // SE
+    EXPECT_NEAR(PlaneDistance(v->x, v->y, v->Xcp(), v->Ycp()), 40, 1e-9);
+    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xct(), v->Yct()), 7 * kPi / 4, 1e-12);   // NW
     EXPECT_NEAR(s.back().Lt, 200, 1e-12);
 }
 
@@ -645,7 +645,7 @@ TEST(RouteSetupPointOnRoute, ChainageOffsetAndAddedStakes)
     EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 30, 0.05), 2);
     EXPECT_EQ(st.size(), n + 1);
     EXPECT_DOUBLE_EQ(st[2].Lt, 30);
-    EXPECT_NE(st[2].Xcp, kUnset);
+    EXPECT_NE(st[2].Xcp(), kUnset);
     EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 50, 0.2), -1);
     EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 40, 0.0), -1);   // on a stake
 }
@@ -653,7 +653,7 @@ TEST(RouteSetupPointOnRoute, ChainageOffsetAndAddedStakes)
 TEST(RouteSetupPointOnRoute, TdtimLinesAndReadBack)
 {
     TTD t;
-    t.Lt = 1000, t.x = 2100000.5, t.y = 500000.25, t.Ten = QStringLiteral("KM1");
+    t.Lt = 1000, t.x = 2100000.5, t.y = 500000.25, t.setTen(QStringLiteral("KM1"));
     const QStringList l = TdtimLines({t}, true);
     EXPECT_EQ(l[0], QStringLiteral("1\t1000.000\t500000.250\t2100000.500\tKM1"));
     EXPECT_EQ(TdtimLines({t}, false)[0], QStringLiteral("1\t1000.000\t2100000.500\t500000.250\tKM1"));
@@ -695,11 +695,11 @@ TEST(RouteSetupAnnotation, LabelsNamesAndTicksAuditedByEzdxf)
     EXPECT_EQ(inserts, 4);
 
     // names right, left, right...; a name at 50 m moves out to 70 m
-    st[0].XtenP = st[0].x, st[0].YtenP = st[0].y + 50;
-    st[1].XtenT = st[1].x, st[1].YtenT = st[1].y - 69.9995;
+    st[0].setXtenP(st[0].x), st[0].setYtenP(st[0].y + 50);
+    st[1].setXtenT(st[1].x), st[1].setYtenT(st[1].y - 69.9995);
     Raitencoc(doc, st, s, kSupport);
-    EXPECT_DOUBLE_EQ(st[0].YtenP, 70);
-    EXPECT_DOUBLE_EQ(st[1].YtenT, -69.9995);
+    EXPECT_DOUBLE_EQ(st[0].YtenP(), 70);
+    EXPECT_DOUBLE_EQ(st[1].YtenT(), -69.9995);
     std::vector<QString> sides;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Insert && doc.LayerGetName(e.layer) == QLatin1String("Tencoc"))
