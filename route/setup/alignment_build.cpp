@@ -167,7 +167,7 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
             if (end == 1)
                 std::swap(l.x1, l.x2), std::swap(l.y1, l.y2);
             TAline e;
-            e.l = l, e.Le = l.l, e.Cl = 1;
+            e.l() = l, e.Le = l.l, e.Cl = 1;
             px = l.x2, py = l.y2;
             append(std::move(e));
             chained = true;
@@ -178,7 +178,7 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
             if (end == 1)
                 std::swap(a.xb, a.xe), std::swap(a.yb, a.ye);
             TAline e;
-            e.AC = a, e.Le = a.l, e.CAc = 1;
+            e.AC() = a, e.Le = a.l, e.CAc = 1;
             px = a.xe, py = a.ye;
             append(std::move(e));
             chained = true;
@@ -195,7 +195,7 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
             TAline e;
             e.Le = p.l, e.CPl = 1;
             px = p.xnc, py = p.ync;
-            e.Pl = std::move(p);
+            e.Pl() = std::move(p);
             append(std::move(e));
             chained = true;
         }

@@ -150,7 +150,7 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
                 startOk = two(L(9), &p[0], &p[1]);
                 two(L(10), &p[2], &p[3]);
                 if (given(e.Le) || anyGiven(p, 4))
-                    e.l = Tline{p[0], p[1], p[2], p[3], e.Le};
+                    e.l() = Tline{p[0], p[1], p[2], p[3], e.Le};
             } else if (isPl) {
                 one(L(3), &e.Le);
                 one(L(7), &e.Lt);
@@ -163,7 +163,7 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
                     pl.xnd = p[0], pl.ynd = p[1], pl.xnc = p[2], pl.ync = p[3];
                     pl.l = e.Le;
                     pl.Lnd = e.Lt;
-                    e.Pl = std::move(pl);
+                    e.Pl() = std::move(pl);
                 }
             } else {
                 one(L(3), &e.Ln);
@@ -174,7 +174,7 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
                 two(L(11), &p[4], &p[5]);
                 two(L(12), &p[6], &p[7]);
                 if (given(e.BK) || given(e.Le) || anyGiven(p, 8))
-                    e.AC = TArc{p[0], p[1], p[2], p[3], p[4], p[5], e.BK, e.Le, p[6], p[7]};
+                    e.AC() = TArc{p[0], p[1], p[2], p[3], p[4], p[5], e.BK, e.Le, p[6], p[7]};
             }
             sx = p[0], sy = p[1];
         }

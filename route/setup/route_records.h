@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -112,6 +113,127 @@ private:
     Rep* p_ = nullptr;
 };
 
+// The piece of a route element, held by one pointer: a straight, an arc or
+// a transition, made when first written; read while not made, all zeros. An
+// element written as more than one kind keeps each of them.
+class ElementPiece {
+public:
+    ElementPiece() = default;
+    ElementPiece(const ElementPiece& o) : p_(o.copy()) {}
+    ElementPiece(ElementPiece&& o) noexcept : p_(std::exchange(o.p_, 0)) {}
+    ElementPiece& operator=(const ElementPiece& o)
+    {
+        if (this != &o) {
+            const std::uintptr_t c = o.copy();
+            release();
+            p_ = c;
+        }
+        return *this;
+    }
+    ElementPiece& operator=(ElementPiece&& o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~ElementPiece() { release(); }
+
+    const Tline& l() const { return read<Tline, kLine>(&Several::l); }
+    const TArc& AC() const { return read<TArc, kArc>(&Several::AC); }
+    const TPline& Pl() const { return read<TPline, kPline>(&Several::Pl); }
+    Tline& l() { return write<Tline, kLine>(&Several::l); }
+    TArc& AC() { return write<TArc, kArc>(&Several::AC); }
+    TPline& Pl() { return write<TPline, kPline>(&Several::Pl); }
+    bool hasL() const { return has<kLine>(&Several::l); }
+    bool hasAC() const { return has<kArc>(&Several::AC); }
+    bool hasPl() const { return has<kPline>(&Several::Pl); }
+    // equal when each kind is (a kind not made is all zeros)
+    bool operator==(const ElementPiece& o) const { return l() == o.l() && AC() == o.AC() && Pl() == o.Pl(); }
+
+private:
+    // the low bits of the pointer tell the kind; 0 with a pointer: several
+    static constexpr std::uintptr_t kLine = 1, kArc = 2, kPline = 3, kTag = 3;
+    struct Several {
+        platform::MadeOnWrite<Tline> l;
+        platform::MadeOnWrite<TArc> AC;
+        platform::MadeOnWrite<TPline> Pl;
+    };
+    std::uintptr_t tag() const { return p_ & kTag; }
+    void* ptr() const { return reinterpret_cast<void*>(p_ & ~kTag); }
+    template <typename T>
+    static std::uintptr_t tagged(T* p, std::uintptr_t t)
+    {
+        static_assert(alignof(T) >= 4 || alignof(std::max_align_t) >= 4);
+        return reinterpret_cast<std::uintptr_t>(p) | t;
+    }
+    template <typename T>
+    static const T& zero()
+    {
+        static const T z{};
+        return z;
+    }
+    template <typename T, std::uintptr_t K>
+    const T& read(platform::MadeOnWrite<T> Several::*m) const
+    {
+        if (tag() == K)
+            return *static_cast<const T*>(ptr());
+        if (p_ && tag() == 0)
+            return (static_cast<const Several*>(ptr())->*m).get();
+        return zero<T>();
+    }
+    template <std::uintptr_t K, typename M>
+    bool has(M Several::*m) const
+    {
+        return tag() == K || (p_ && tag() == 0 && (static_cast<const Several*>(ptr())->*m).made());
+    }
+    template <typename T, std::uintptr_t K>
+    T& write(platform::MadeOnWrite<T> Several::*m)
+    {
+        if (tag() == K)
+            return *static_cast<T*>(ptr());
+        if (!p_) {
+            T* t = new T();
+            p_ = tagged(t, K);
+            return *t;
+        }
+        if (tag() != 0) {
+            // a second kind: each kept in a record of several
+            auto* s = new Several();
+            switch (tag()) {
+            case kLine: s->l = std::move(*static_cast<Tline*>(ptr())); break;
+            case kArc: s->AC = std::move(*static_cast<TArc*>(ptr())); break;
+            default: s->Pl = std::move(*static_cast<TPline*>(ptr())); break;
+            }
+            release();
+            p_ = tagged(s, 0);
+        }
+        return (static_cast<Several*>(ptr())->*m).get();
+    }
+    std::uintptr_t copy() const
+    {
+        if (!p_)
+            return 0;
+        switch (tag()) {
+        case kLine: return tagged(new Tline(*static_cast<const Tline*>(ptr())), kLine);
+        case kArc: return tagged(new TArc(*static_cast<const TArc*>(ptr())), kArc);
+        case kPline: return tagged(new TPline(*static_cast<const TPline*>(ptr())), kPline);
+        default: return tagged(new Several(*static_cast<const Several*>(ptr())), 0);
+        }
+    }
+    void release()
+    {
+        if (!p_)
+            return;
+        switch (tag()) {
+        case kLine: delete static_cast<Tline*>(ptr()); break;
+        case kArc: delete static_cast<TArc*>(ptr()); break;
+        case kPline: delete static_cast<TPline*>(ptr()); break;
+        default: delete static_cast<Several*>(ptr()); break;
+        }
+        p_ = 0;
+    }
+    std::uintptr_t p_ = 0;
+};
+
 // One element of the route: exactly one of Cl, CAc, CPl is 1 and that
 // piece carries the geometry (l(), AC(), Pl()).
 struct TAline {
@@ -120,14 +242,19 @@ struct TAline {
     double Ln = 0;    // transition length of that curve
     double GocA = kPi;   // interior angle at the vertex, [0, π]
     double GocB = kPi;   // clockwise from the back ray to the forward ray: < π left turn
-    // each made when first written: an element keeps only the one of its
-    // kind, one read with no values for it (a keyword line of a damaged
-    // file) none; read while not made, all zeros
-    platform::MadeOnWrite<TPline> Pl;
-    platform::MadeOnWrite<Tline> l;
-    platform::MadeOnWrite<TArc> AC;
     double Le = 0;   // length
     double Lt = 0;   // chainage at the start
+    // The piece of its kind, made when first written: an element read with
+    // no values for it (a keyword line of a damaged file) holds none.
+    const Tline& l() const { return piece_.l(); }
+    const TArc& AC() const { return piece_.AC(); }
+    const TPline& Pl() const { return piece_.Pl(); }
+    Tline& l() { return piece_.l(); }
+    TArc& AC() { return piece_.AC(); }
+    TPline& Pl() { return piece_.Pl(); }
+    bool hasL() const { return piece_.hasL(); }
+    bool hasAC() const { return piece_.hasAC(); }
+    bool hasPl() const { return piece_.hasPl(); }
     // the vertex name, "D1", "D2", ...: elements copied from one another or
     // read with the same name share its text
     const QString& Di() const { return di_.text(); }
@@ -138,6 +265,7 @@ struct TAline {
     bool operator==(const TAline&) const = default;
 
 private:
+    ElementPiece piece_;
     SharedText di_;
 
 public:
@@ -149,6 +277,7 @@ public:
     double endX() const { return Cl ? l().x2 : CAc ? AC().xe : Pl().xnc; }
     double endY() const { return Cl ? l().y2 : CAc ? AC().ye : Pl().ync; }
 };
+static_assert(sizeof(TAline) == 88, "a route element holds 88 bytes");
 using AlineList = std::vector<TAline>;
 
 // The pieces picked from the drawing, unordered.

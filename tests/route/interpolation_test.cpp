@@ -42,7 +42,7 @@ AlineList straightRoute(double n0, double e0, double length = 300)
 {
     TAline a;
     const double c = std::cos(0.6), s = std::sin(0.6);
-    a.l = line(n0, e0, n0 + length * c, e0 + length * s);
+    a.l() = line(n0, e0, n0 + length * c, e0 + length * s);
     a.Cl = 1;
     a.Le = length;
     a.Lt = 0;
@@ -163,12 +163,12 @@ AlineList windingRoute(int elements)
         TAline a;
         if (k % 2 == 0) {
             a.Cl = 1;
-            a.l = line(x, y, x + 30, y + 40);
+            a.l() = line(x, y, x + 30, y + 40);
             a.Le = 50;
             x += 30, y += 40;
         } else {
             a.CAc = 1;
-            a.AC = TArc{x, y, x + 10, y + 10, x, y + 20, 10, kPi * 10, x, y + 10};
+            a.AC() = TArc{x, y, x + 10, y + 10, x, y + 20, 10, kPi * 10, x, y + 10};
             a.Le = kPi * 10;
             y += 20;
         }
@@ -686,7 +686,7 @@ AlineList ranges(std::initializer_list<std::pair<double, double>> ltLe)
     for (const auto& [lt, le] : ltLe) {
         TAline a;
         a.Cl = 1, a.Lt = lt, a.Le = le;
-        a.l = line(0, lt, 0, lt + le);
+        a.l() = line(0, lt, 0, lt + le);
         r.push_back(a);
     }
     return r;
@@ -925,7 +925,7 @@ TEST(InterpolationStakes, AStakeEditedOrCopiedKeepsItsCurveValuesApartFromTheOth
     TArc c;
     c.r = 100, c.Xtam = 0, c.Ytam = 100, c.xb = 0, c.yb = 0, c.xm = 100, c.ym = 100, c.xe = 0, c.ye = 200;
     c.l = kPi * 100;
-    a.AC = c;
+    a.AC() = c;
     a.Le = c.l, a.Lt = 0, a.Xd = 200, a.Yd = 100, a.BK = 100, a.GocA = 0.5, a.GocB = 5.5;
     r.push_back(a);
     std::vector<ChainageStake> ch;

@@ -129,7 +129,7 @@ TAline straight(double x1, double y1, double x2, double y2, double Lt)
 {
     TAline a;
     a.Cl = 1;
-    a.l = Tline{x1, y1, x2, y2, PlaneDistance(x1, y1, x2, y2)};
+    a.l() = Tline{x1, y1, x2, y2, PlaneDistance(x1, y1, x2, y2)};
     a.Le = a.l().l, a.Lt = Lt;
     return a;
 }
@@ -144,7 +144,7 @@ TAline polyline(std::vector<double> x, std::vector<double> y, double Lt)
         p.l += PlaneDistance(x[i - 1], y[i - 1], x[i], y[i]);
     p.x = std::move(x), p.y = std::move(y);
     a.Le = p.l, a.Lt = Lt;
-    a.Pl = std::move(p);
+    a.Pl() = std::move(p);
     return a;
 }
 
@@ -162,7 +162,7 @@ TAline arc(double cx, double cy, double r, double a0, double a1, bool right, dou
     c.xe = cx + r * std::cos(a1), c.ye = cy + r * std::sin(a1);
     c.l = r * std::fabs(a1 - a0);
     a.GocB = right ? 1.5 * kPi : 0.5 * kPi;
-    a.AC = c;
+    a.AC() = c;
     a.Le = c.l, a.Lt = Lt;
     return a;
 }

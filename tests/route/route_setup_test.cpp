@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -101,7 +103,7 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
     // a transition with tiny numbers, written in scientific form
     TAline t;
     t.CPl = 1, t.Le = 3, t.Ln = 3, t.Lt = r.back().endChainage(), t.Xd = 1, t.Yd = 2;
-    t.Pl = {t.Lt, 200, 200, 203, 200, 3, {200, 201.5, 203}, {200, 1.5e-6, 200}, {0, 0, 0}};
+    t.Pl() = {t.Lt, 200, 200, 203, 200, 3, {200, 201.5, 203}, {200, 1.5e-6, 200}, {0, 0, 0}};
     t.Pl().y = {200, 200.0000015, 200};
     t.Pl().t = {1.5e-6, 0, 0};
     r.push_back(t);
@@ -178,7 +180,7 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
         const TAline& e = r[i];
         ASSERT_TRUE(e.CAc == 1 && e.Cl == 0 && e.CPl == 0) << i;
         ASSERT_TRUE(e.Xd == 0 && e.BK == 0 && e.Le == 0 && e.Lt == 0 && e.GocA == 0 && e.GocB == 0) << i;
-        ASSERT_FALSE(e.AC.made() || e.l.made() || e.Pl.made()) << i;
+        ASSERT_FALSE(e.hasAC() || e.hasL() || e.hasPl()) << i;
         // the last eleven have no whole block (the empty line after the
         // last newline is the file's last), so no name
         ASSERT_EQ(e.Di(), i + 12 <= r.size() ? QStringLiteral("ARC") : QString()) << i;
@@ -186,6 +188,10 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     }
     EXPECT_TRUE(r[0].sharesDiWith(r[999]));
     EXPECT_FALSE(start.hasPoint);
+    // the list copied is equal, and holds no piece either
+    const AlineList copied = r;
+    EXPECT_TRUE(copied == r);
+    EXPECT_FALSE(copied[500000].hasAC());
 
     // A whole block still makes its piece, and what is read from the file
     // agrees with what is read from its lines.
@@ -197,13 +203,64 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(r, ParseAline(QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'))));
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_TRUE(r[0].l.made() && r[1].AC.made() && r[2].l.made());
-    EXPECT_FALSE(r[0].AC.made() || r[1].l.made() || r[1].Pl.made());
+    EXPECT_TRUE(r[0].hasL() && r[1].hasAC() && r[2].hasL());
+    EXPECT_FALSE(r[0].hasAC() || r[1].hasL() || r[1].hasPl());
     EXPECT_NEAR(r[1].AC().r, whole[1].AC().r, 1e-9);
     EXPECT_EQ(AlineLines(r), AlineLines(whole));
     // a piece whose values are all 0 but for a sign is kept as read
     const QStringList zeros{"LINE", "-0\t0", "0", "0", "0", "0", "", "0", "0", "-0\t0", "0\t-0"};
     EXPECT_EQ(AlineLines(ParseAline(zeros)), zeros);
+}
+
+TEST(RouteSetupAline, AnElementsPieceReadsBackAsWrittenAfterEachKindOfWrite)
+{
+    // each write, then every accessor: the kind written holds its values,
+    // the others read zeros, and a second kind written keeps the first
+    const Tline line{1, 2, 3, 4, 5};
+    const TArc arc{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const TPline pl{1, 2, 3, 4, 5, 6, {1, 2}, {3, 4}, {0, -0.0}};
+    struct Case {
+        const char* what;
+        std::function<void(TAline&)> write;
+        bool l, ac, p;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](TAline&) {}, false, false, false},
+        {"a straight", [&](TAline& e) { e.l() = line; }, true, false, false},
+        {"an arc", [&](TAline& e) { e.AC() = arc; }, false, true, false},
+        {"a transition", [&](TAline& e) { e.Pl() = pl; }, false, false, true},
+        {"an arc, then a straight", [&](TAline& e) { e.AC() = arc, e.l() = line; }, true, true, false},
+        {"a transition, then an arc and a straight", [&](TAline& e) { e.Pl() = pl, e.AC() = arc, e.l() = line; }, true, true, true},
+        {"a straight edited in place", [&](TAline& e) { e.l() = line, e.l().x2 = 3; }, true, false, false},
+    };
+    for (const Case& c : cases) {
+        TAline e;
+        e.Lt = 12, e.Le = 5, e.Xd = 7;
+        c.write(e);
+        EXPECT_EQ(e.hasL(), c.l) << c.what;
+        EXPECT_EQ(e.hasAC(), c.ac) << c.what;
+        EXPECT_EQ(e.hasPl(), c.p) << c.what;
+        const TAline& r = e;
+        EXPECT_EQ(r.l(), c.l ? line : Tline{}) << c.what;
+        EXPECT_EQ(r.AC(), c.ac ? arc : TArc{}) << c.what;
+        EXPECT_EQ(r.Pl(), c.p ? pl : TPline{}) << c.what;
+        EXPECT_TRUE(r.Lt == 12 && r.Le == 5 && r.Xd == 7) << c.what;
+        // a copy equal and its own: written, the first stays
+        TAline copy = e;
+        EXPECT_EQ(copy, e) << c.what;
+        copy.l().x1 = -1, copy.AC().r = -1, copy.Pl().x.push_back(9);
+        EXPECT_EQ(r.l(), c.l ? line : Tline{}) << c.what;
+        EXPECT_EQ(r.AC(), c.ac ? arc : TArc{}) << c.what;
+        EXPECT_EQ(r.Pl(), c.p ? pl : TPline{}) << c.what;
+        EXPECT_FALSE(copy == e) << c.what;
+        copy = e;
+        EXPECT_EQ(copy, e) << c.what;
+    }
+    // a piece written with zeros is made and equals one never written
+    TAline a, b;
+    a.l() = Tline{};
+    EXPECT_TRUE(a.hasL());
+    EXPECT_EQ(a, b);
 }
 
 TEST(RouteSetupPick, PolylineSplitsAtLongSegments)
@@ -602,7 +659,7 @@ TEST(RouteSetupStakes, ArcsOneAfterAnotherShareOneStakeFlaggedAsBothEnds)
         c.xb = 100 * std::cos(a0), c.yb = 100 * std::sin(a0);
         c.xm = 100 * std::cos((a0 + a1) / 2), c.ym = 100 * std::sin((a0 + a1) / 2);
         c.xe = 100 * std::cos(a1), c.ye = 100 * std::sin(a1);
-        e.AC = c;
+        e.AC() = c;
         e.GocB = 1.5 * kPi;
         e.Lt = L, e.Le = 1;
         L += e.Le;
