@@ -105,15 +105,18 @@ Key keyOf(QStringView line)
 // made only when the file gives it a value that is not 0, and a vertex
 // name equal to the one before shares its text, so an element read from a
 // keyword line with no values of its own holds no memory but its record.
-template <typename LineAt>
-AlineList parse(qsizetype n, LineAt line, AlineStart* start)
+// `restart` is called between the pass that counts the elements and the one
+// that reads them.
+template <typename LineAt, typename Restart>
+AlineList parse(qsizetype n, LineAt line, Restart restart, AlineStart* start)
 {
     AlineList out;
     qsizetype elements = 0;
     for (qsizetype i = 0; i < n; ++i)
         elements += keyOf(line(i)) != Key::None;
+    restart();
     out.reserve(size_t(elements));
-    const TAline* named = nullptr;   // the last element given a name (the list is reserved: it stays)
+    size_t named = SIZE_MAX;   // the last element given a name
     for (qsizetype i = 0; i < n; ++i) {
         const Key key = keyOf(line(i));
         if (key == Key::None)
@@ -135,8 +138,8 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
             one(L(5), &e.GocB);
             const Cols name(L(6));
             if (name.count() == 1) {
-                if (named && name.c[0] == named->Di())
-                    e.shareDi(*named);
+                if (named < out.size() && name.c[0] == out[named].Di())
+                    e.shareDi(out[named]);
                 else
                     e.setDi(name.c[0].toString());
                 nameGiven = true;
@@ -188,10 +191,86 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
         }
         out.push_back(std::move(e));
         if (nameGiven)
-            named = &out.back();
+            named = out.size() - 1;
     }
     return out;
 }
+
+// The lines of a file as the reader sees them: cut at each '\n' (a '\r'
+// before it stays in the line; the columns pass over it), each byte one
+// Latin-1 character, the last after the last '\n'. Read forward in blocks;
+// only the last kLines lines handed out are held, never the whole file.
+class FileLines {
+public:
+    explicit FileLines(QFile& f) : f_(f) {}
+    // The number of lines, from one pass over the file; then back to its start.
+    qsizetype count()
+    {
+        qsizetype n = 1;
+        char block[1 << 16];
+        for (qint64 got; (got = f_.read(block, sizeof block)) > 0;)
+            n += std::count(block, block + got, '\n');
+        rewind();
+        return n;
+    }
+    void rewind()
+    {
+        f_.seek(0);
+        buf_.clear();
+        pos_ = 0;
+        next_ = 0;
+        atEnd_ = ended_ = false;
+    }
+    // Line i, one of the kLines before the furthest yet asked for or after
+    // it; a line past the file's end (it changed while read) is empty.
+    QStringView line(qsizetype i)
+    {
+        while (next_ <= i) {
+            QString& s = ring_[size_t(next_ % kLines)];
+            if (!readLine(s))
+                s.resize(0);
+            ++next_;
+        }
+        if (i + kLines < next_)
+            return {};
+        return ring_[size_t(i % kLines)];
+    }
+
+private:
+    static constexpr qsizetype kLines = 16;
+    bool readLine(QString& out)
+    {
+        if (ended_)
+            return false;
+        for (;;) {
+            const qsizetype nl = buf_.indexOf('\n', pos_);
+            if (nl < 0 && !atEnd_) {
+                // a read that gives nothing (the end, or a file cut short
+                // while read) ends the file where it stands
+                const QByteArray more = f_.read(1 << 20);
+                buf_.remove(0, pos_);
+                pos_ = 0;
+                if (more.isEmpty())
+                    atEnd_ = true;
+                else
+                    buf_.append(more);
+                continue;
+            }
+            const qsizetype e = nl >= 0 ? nl : buf_.size();
+            out = QLatin1StringView(buf_.constData() + pos_, e - pos_);   // in the room it has
+            pos_ = e + 1;
+            ended_ = nl < 0;
+            return true;
+        }
+    }
+    QFile& f_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    qsizetype next_ = 0;   // the next line to read
+    bool atEnd_ = false;   // nothing more to read
+    bool ended_ = false;   // the last line has been read
+    QString ring_[kLines];
+};
 
 } // namespace
 
@@ -262,7 +341,7 @@ bool SaveAline(const AlineList& route, const QString& path, QString* error)
 
 AlineList ParseAline(const QStringList& lines, AlineStart* start)
 {
-    return parse(lines.size(), [&](qsizetype i) { return QStringView(lines.at(i)); }, start);
+    return parse(lines.size(), [&](qsizetype i) { return QStringView(lines.at(i)); }, [] {}, start);
 }
 
 bool LoadAline(const QString& path, AlineList* route, AlineStart* start)
@@ -270,19 +349,11 @@ bool LoadAline(const QString& path, AlineList* route, AlineStart* start)
     QFile f(path);
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return false;
-    // The lines are read in place: the text once and where each line
-    // starts, no string per line.
-    const QString text = QString::fromLatin1(f.readAll());
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(text.count(QLatin1Char('\n')) + 2));
-    starts.push_back(0);
-    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1))
-        starts.push_back(i + 1);
-    starts.push_back(text.size() + 1);
-    const QStringView all(text);
-    *route = parse(
-        qsizetype(starts.size() - 1),
-        [&](qsizetype i) { return all.mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)] - 1); }, start);
+    // The lines are read from the file as they are reached, a few at a
+    // time: the reader holds its elements and no copy of the file.
+    FileLines lines(f);
+    const qsizetype n = lines.count();
+    *route = parse(n, [&](qsizetype i) { return lines.line(i); }, [&] { lines.rewind(); }, start);
     return true;
 }
 

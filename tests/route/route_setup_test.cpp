@@ -212,6 +212,49 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     EXPECT_EQ(AlineLines(ParseAline(zeros)), zeros);
 }
 
+TEST(RouteSetupAline, AFileReadFromDiskIsReadAsItsLinesAre)
+{
+    // the file read a few lines at a time gives what its text split at
+    // each '\n' gives: line ends of every kind, no last newline, bytes above
+    // ASCII and NUL, a line longer than a read block, and a file cut short
+    // in a block
+    AlineList whole = straightArcStraight();
+    whole[1].setDi(QStringLiteral("D\u00e91"));
+    QByteArray plan;
+    for (const QString& l : AlineLines(whole))
+        plan += l.toLatin1() + "\r\n";
+    const QByteArray longName = "LINE\n1 2\n3\n4\n5\n6\n" + QByteArray(3 << 20, 'x') + "\n7\n8\n9 10\n11 12\n";
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"empty", QByteArray()},
+        {"CR LF", plan},
+        {"LF", QByteArray(plan).replace("\r\n", "\n")},
+        {"CR alone", QByteArray(plan).replace("\r\n", "\r")},
+        {"no last newline", plan.chopped(2)},
+        {"NUL and high bytes", QByteArray(plan).replace("D\xe9" "1", QByteArray("D\0\xff", 3))},
+        {"a line of 3 MB", longName + plan},
+        {"cut in a block", plan.left(plan.size() / 2)},
+        {"bare keywords", QByteArray("ARC\nPLINE\r\nLINE").repeated(50)},
+    };
+    QTemporaryDir dir;
+    for (const auto& [what, bytes] : files) {
+        const QString path = dir.filePath(QStringLiteral("f.Aline"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        AlineList read;
+        AlineStart start, want;
+        ASSERT_TRUE(LoadAline(path, &read, &start)) << what;
+        const AlineList parsed = ParseAline(QString::fromLatin1(bytes).split(QLatin1Char('\n')), &want);
+        EXPECT_TRUE(read == parsed) << what;
+        EXPECT_EQ(AlineLines(read), AlineLines(parsed)) << what;
+        EXPECT_TRUE(start.hasPoint == want.hasPoint && start.RouteStartX == want.RouteStartX
+                    && start.RouteStartY == want.RouteStartY && start.RouteStartChainage == want.RouteStartChainage)
+            << what;
+    }
+}
+
 TEST(RouteSetupAline, AnElementsPieceReadsBackAsWrittenAfterEachKindOfWrite)
 {
     // each write, then every accessor: the kind written holds its values,
