@@ -33,7 +33,7 @@ void stake(const ChainageFile& c)
     route_setup::TAline a;
     const double L = 2.5 * double(c.items) + 10;
     a.l() = {0, 0, L, 0, L};
-    a.Cl = 1, a.Le = L, a.Xd = L, a.Yd = 0;
+    a.Cl = 1, a.Le = L, a.Xd() = L, a.Yd() = 0;
     std::vector<double> outside;
     const route_setup::StakeList st =
         route_setup::TinhtoadochitietLoadiem({a}, route_setup::StakeGeometry{}, std::move(read), &outside);
@@ -60,7 +60,7 @@ const route_setup::AlineList& longRoute()
                 a.Le = route_setup::kPi * 10;
                 y += 20;
             }
-            a.Xd = x, a.Yd = y, a.Lt = L;
+            a.Xd() = x, a.Yd() = y, a.Lt = L;
             L += a.Le;
             r.push_back(a);
         }

@@ -50,7 +50,7 @@ AlineList makeRoute(int elements)
                     c.Xtam = cx, c.Ytam = cy, c.r = R, c.l = R * turn;
                     at(a0, &c.xb, &c.yb), at((a0 + a1) / 2, &c.xm, &c.ym), at(a1, &c.xe, &c.ye);
                     a.AC() = c;
-                    a.GocB = 1.5 * kPi;
+                    a.GocB() = 1.5 * kPi;
                     a.Le = c.l;
                 } else {
                     a.CPl = 1;
@@ -215,7 +215,7 @@ Arcs arcs(long long n)
         c.xm = c.Xtam + R * std::cos((a0 + a1) / 2), c.ym = c.Ytam + R * std::sin((a0 + a1) / 2);
         c.xe = c.Xtam + R * std::cos(a1), c.ye = c.Ytam + R * std::sin(a1);
         e.AC() = c;
-        e.GocB = 1.5 * kPi;
+        e.GocB() = 1.5 * kPi;
         e.Lt = L, e.Le = 10;
         L += e.Le;
         out.r.push_back(std::move(e));

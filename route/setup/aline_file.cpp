@@ -124,18 +124,21 @@ AlineList parse(qsizetype n, LineAt line, Restart restart, AlineStart* start)
         bool nameGiven = false;
         const bool isLine = key == Key::Line, isPl = key == Key::Pline, isArc = key == Key::Arc;
         TAline e;
-        e.Xd = e.Yd = 0;
-        e.GocA = e.GocB = 0;
+        // the vertex values read into one record, shared with the element
+        // before when the same
+        ElementVertex v;
+        v.Xd = v.Yd = 0;
+        v.GocA = v.GocB = 0;
         e.Cl = isLine, e.CPl = isPl, e.CAc = isArc;
         const qsizetype last = i + (isArc ? 12 : 10);
         bool startOk = false;
         double sx = 0, sy = 0;
         if (last < n) {
             const auto L = [&](int k) { return line(i + k); };
-            two(L(1), &e.Xd, &e.Yd);
-            one(L(2), &e.BK);
-            one(L(4), &e.GocA);
-            one(L(5), &e.GocB);
+            two(L(1), &v.Xd, &v.Yd);
+            one(L(2), &v.BK);
+            one(L(4), &v.GocA);
+            one(L(5), &v.GocB);
             const Cols name(L(6));
             if (name.count() == 1) {
                 if (named < out.size() && name.c[0] == out[named].Di())
@@ -147,7 +150,7 @@ AlineList parse(qsizetype n, LineAt line, Restart restart, AlineStart* start)
             // the piece's coordinates, kept when one of its values is given
             double p[8] = {};
             if (isLine) {
-                one(L(3), &e.Ln);
+                one(L(3), &v.Ln);
                 one(L(7), &e.Le);
                 one(L(8), &e.Lt);
                 startOk = two(L(9), &p[0], &p[1]);
@@ -161,7 +164,7 @@ AlineList parse(qsizetype n, LineAt line, Restart restart, AlineStart* start)
                 two(L(9), &p[2], &p[3]);
                 TPline pl;
                 vertices(L(10), &pl);
-                e.Ln = e.Le;
+                v.Ln = e.Le;
                 if (given(e.Le) || given(e.Lt) || !pl.x.empty() || anyGiven(p, 4)) {
                     pl.xnd = p[0], pl.ynd = p[1], pl.xnc = p[2], pl.ync = p[3];
                     pl.l = e.Le;
@@ -169,15 +172,15 @@ AlineList parse(qsizetype n, LineAt line, Restart restart, AlineStart* start)
                     e.Pl() = std::move(pl);
                 }
             } else {
-                one(L(3), &e.Ln);
+                one(L(3), &v.Ln);
                 one(L(7), &e.Le);
                 one(L(8), &e.Lt);
                 startOk = two(L(9), &p[0], &p[1]);
                 two(L(10), &p[2], &p[3]);
                 two(L(11), &p[4], &p[5]);
                 two(L(12), &p[6], &p[7]);
-                if (given(e.BK) || given(e.Le) || anyGiven(p, 8))
-                    e.AC() = TArc{p[0], p[1], p[2], p[3], p[4], p[5], e.BK, e.Le, p[6], p[7]};
+                if (given(v.BK) || given(e.Le) || anyGiven(p, 8))
+                    e.AC() = TArc{p[0], p[1], p[2], p[3], p[4], p[5], v.BK, e.Le, p[6], p[7]};
             }
             sx = p[0], sy = p[1];
         }
@@ -189,6 +192,7 @@ AlineList parse(qsizetype n, LineAt line, Restart restart, AlineStart* start)
             }
             start->RouteStartChainage = e.Lt;
         }
+        e.setVertex(v, out.empty() ? nullptr : &out.back());
         out.push_back(std::move(e));
         if (nameGiven)
             named = out.size() - 1;
@@ -279,16 +283,16 @@ QStringList AlineLines(const AlineList& route)
     QStringList out;
     for (const TAline& e : route) {
         const auto head = [&](const char* key) {
-            out << QString::fromLatin1(key) << pair(e.Xd, e.Yd) << num(e.BK);
+            out << QString::fromLatin1(key) << pair(e.Xd(), e.Yd()) << num(e.BK());
         };
         if (e.Cl == 1) {
             head("LINE");
-            out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Le) << num(e.Lt)
+            out << num(e.Ln()) << num(e.GocA()) << num(e.GocB()) << e.Di() << num(e.Le) << num(e.Lt)
                 << pair(e.l().x1, e.l().y1) << pair(e.l().x2, e.l().y2);
         }
         if (e.CPl == 1) {
             head("PLINE");
-            out << num(e.Le) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Lt) << pair(e.Pl().xnd, e.Pl().ynd)
+            out << num(e.Le) << num(e.GocA()) << num(e.GocB()) << e.Di() << num(e.Lt) << pair(e.Pl().xnd, e.Pl().ynd)
                 << pair(e.Pl().xnc, e.Pl().ync);
             if (e.Pl().x.empty()) {
                 out << QStringLiteral("0");
@@ -305,7 +309,7 @@ QStringList AlineLines(const AlineList& route)
         }
         if (e.CAc == 1) {
             head("ARC");
-            out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Le) << num(e.Lt)
+            out << num(e.Ln()) << num(e.GocA()) << num(e.GocB()) << e.Di() << num(e.Le) << num(e.Lt)
                 << pair(e.AC().xb, e.AC().yb) << pair(e.AC().xm, e.AC().ym) << pair(e.AC().xe, e.AC().ye)
                 << pair(e.AC().Xtam, e.AC().Ytam);
         }

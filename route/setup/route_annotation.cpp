@@ -109,10 +109,10 @@ void RaiDinhtuyen(CadDocument& doc, const AlineList& route, const RouteSettings&
     const int block = LoadSupportBlock(doc, supportFolder, QStringLiteral("dinh1"));
     onLayer(doc, QStringLiteral("Dinhtuyen"), 1);
     for (const TAline& e : route) {
-        if (!e.CAc || e.Di().isEmpty() || e.Xd == kUnset)
+        if (!e.CAc || e.Di().isEmpty() || e.Xd() == kUnset)
             continue;
-        const double b = Azimuth(e.Xd, e.Yd, e.AC().Xtam, e.AC().Ytam);
-        insertWith(doc, block, {{QStringLiteral("DESC"), e.Di()}}, e.Xd, e.Yd, s.Cochu, e.GocB > kPi ? -b + kPi : -b);
+        const double b = Azimuth(e.Xd(), e.Yd(), e.AC().Xtam, e.AC().Ytam);
+        insertWith(doc, block, {{QStringLiteral("DESC"), e.Di()}}, e.Xd(), e.Yd(), s.Cochu, e.GocB() > kPi ? -b + kPi : -b);
     }
 }
 
@@ -277,18 +277,18 @@ void DanYTC(CadDocument& doc, const AlineList& route, const RouteSettings& s, co
     doc.AddLayer(QStringLiteral("YTC"), 3, 1, 1);
     const auto f3 = [](double v) { return platform::formatFixed(v, 3); };
     for (const TAline& e : route) {
-        if (!e.CAc || e.Xd == kUnset)
+        if (!e.CAc || e.Xd() == kUnset)
             continue;
         double x = e.AC().xm, y = e.AC().ym;
         if (s.YTC != 0) {
             const double a = Azimuth(e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam);
             x += s.YTC * std::cos(a), y += s.YTC * std::sin(a);
         }
-        const double beta = Azimuth(e.Xd, e.Yd, e.AC().Xtam, e.AC().Ytam);
+        const double beta = Azimuth(e.Xd(), e.Yd(), e.AC().Xtam, e.AC().Ytam);
         doc.SetCurLayerByName(QStringLiteral("YTC"));
         doc.SetCurColor(256);
         // degrees, minutes, seconds, each carried over
-        const double deg = e.GocA * kDeg;
+        const double deg = e.GocA() * kDeg;
         int d = int(std::trunc(deg));
         int m = int(std::trunc((deg - d) * 60));
         double sec = ((deg - d) * 60 - m) * 60;
@@ -300,21 +300,21 @@ void DanYTC(CadDocument& doc, const AlineList& route, const RouteSettings& s, co
             d -= 360;
         QString a = QStringLiteral("A= ") + QString::number(d) + QChar(0x00B0) + QString::number(m) + QLatin1Char('\'')
                   + platform::formatFixed(sec, 2) + QLatin1Char('"');
-        if (e.Ln > 0)
-            a += QStringLiteral(" L= ") + f3(e.Ln);
+        if (e.Ln() > 0)
+            a += QStringLiteral(" L= ") + f3(e.Ln());
         // T, P and K of the whole curve, as the curve table gives them: with
         // transitions from the apex to their first point and over both
-        double T = PlaneDistance(e.Xd, e.Yd, e.AC().xb, e.AC().yb), P = PlaneDistance(e.Xd, e.Yd, e.AC().xm, e.AC().ym), K = e.Le;
-        if (e.Ln > 0 && e.BK > 0) {
+        double T = PlaneDistance(e.Xd(), e.Yd(), e.AC().xb, e.AC().yb), P = PlaneDistance(e.Xd(), e.Yd(), e.AC().xm, e.AC().ym), K = e.Le;
+        if (e.Ln() > 0 && e.BK() > 0) {
             using route_alignment::real;
-            const route_alignment::CurveElements c = route_alignment::ClothoidCurveElements(real(e.BK), real(e.Ln), real(kPi - e.GocA));
+            const route_alignment::CurveElements c = route_alignment::ClothoidCurveElements(real(e.BK()), real(e.Ln()), real(kPi - e.GocA()));
             T = double(c.T), P = double(c.E), K = double(c.K);
         }
         const QString t = QStringLiteral("T= ") + f3(T) + QStringLiteral(" P= ") + f3(P);
-        const QString r = QStringLiteral("R= ") + f3(e.BK) + QStringLiteral(" K= ") + f3(K);
+        const QString r = QStringLiteral("R= ") + f3(e.BK()) + QStringLiteral(" K= ") + f3(K);
         const std::vector<std::pair<QString, QString>> atts = {{QStringLiteral("A"), a}, {QStringLiteral("T"), t},
                                                                {QStringLiteral("R"), r}};
-        if (e.GocB <= kPi)
+        if (e.GocB() <= kPi)
             insertWith(doc, left, atts, x, y, s.Cochu, -beta);
         else
             insertWith(doc, right, atts, x, y, s.Cochu, -beta + kPi);

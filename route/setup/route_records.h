@@ -113,6 +113,74 @@ private:
     Rep* p_ = nullptr;
 };
 
+// A record held by one counted pointer and shared by every copy; null when
+// never set. edit() gives the holder a record of its own first.
+template <typename T>
+class SharedRecord {
+public:
+    SharedRecord() = default;
+    SharedRecord(const SharedRecord& o) : p_(o.p_) { ref(); }
+    SharedRecord(SharedRecord&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    SharedRecord& operator=(const SharedRecord& o)
+    {
+        SharedRecord c(o);
+        std::swap(p_, c.p_);
+        return *this;
+    }
+    SharedRecord& operator=(SharedRecord&& o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~SharedRecord() { unref(); }
+    const T* get() const { return p_ ? &p_->value : nullptr; }
+    T& edit()
+    {
+        if (!p_ || p_->refs.load(std::memory_order_acquire) != 1)
+            reset(new Rep{{1}, p_ ? p_->value : T{}});
+        return p_->value;
+    }
+    void set(const T& v) { reset(new Rep{{1}, v}); }
+    void clear() { reset(nullptr); }
+    bool sharedWith(const SharedRecord& o) const { return p_ && p_ == o.p_; }
+
+private:
+    struct Rep {
+        std::atomic<int> refs;
+        T value;
+    };
+    void ref()
+    {
+        if (p_)
+            p_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void unref()
+    {
+        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete p_;
+        p_ = nullptr;
+    }
+    void reset(Rep* r)
+    {
+        unref();
+        p_ = r;
+    }
+    Rep* p_ = nullptr;
+};
+
+// The vertex values of a route element: the vertex (a straight's end, a
+// curve's apex), the radius and transition length of the curve there, the
+// interior angle at the vertex in [0, π] and the turn clockwise from the
+// back ray to the forward ray (< π a left turn).
+struct ElementVertex {
+    double Xd = kUnset, Yd = kUnset;
+    double BK = 0, Ln = 0;
+    double GocA = kPi, GocB = kPi;
+    bool operator==(const ElementVertex&) const = default;
+    // equal to the last bit (-0 is not 0, a NaN is itself)
+    bool sameBits(const ElementVertex& o) const { return std::memcmp(this, &o, sizeof(ElementVertex)) == 0; }
+};
+
 // The piece of a route element, held by one pointer: a straight, an arc or
 // a transition, made when first written; read while not made, all zeros. An
 // element written as more than one kind keeps each of them.
@@ -237,11 +305,34 @@ private:
 // One element of the route: exactly one of Cl, CAc, CPl is 1 and that
 // piece carries the geometry (l(), AC(), Pl()).
 struct TAline {
-    double Xd = kUnset, Yd = kUnset;   // vertex: a straight's end, a curve's apex
-    double BK = 0;    // radius of the curve at the vertex
-    double Ln = 0;    // transition length of that curve
-    double GocA = kPi;   // interior angle at the vertex, [0, π]
-    double GocB = kPi;   // clockwise from the back ray to the forward ray: < π left turn
+    // The vertex values, shared with the elements copied from this one and
+    // with the element read before it when they are the same bit for bit
+    // (a file of bare keyword lines holds them once). Written through a
+    // changeable element the element gets its own first: a reference from
+    // a changeable accessor is good until the element is next copied.
+    double Xd() const { return vertex().Xd; }
+    double Yd() const { return vertex().Yd; }
+    double BK() const { return vertex().BK; }
+    double Ln() const { return vertex().Ln; }
+    double GocA() const { return vertex().GocA; }
+    double GocB() const { return vertex().GocB; }
+    double& Xd() { return vertex_.edit().Xd; }
+    double& Yd() { return vertex_.edit().Yd; }
+    double& BK() { return vertex_.edit().BK; }
+    double& Ln() { return vertex_.edit().Ln; }
+    double& GocA() { return vertex_.edit().GocA; }
+    double& GocB() { return vertex_.edit().GocB; }
+    const ElementVertex& vertex() const { return vertex_.get() ? *vertex_.get() : noVertex(); }
+    void setVertex(const ElementVertex& v, const TAline* like = nullptr)
+    {
+        if (like && like->vertex_.get() && like->vertex_.get()->sameBits(v))
+            vertex_ = like->vertex_;
+        else if (v.sameBits(noVertex()))
+            vertex_.clear();
+        else
+            vertex_.set(v);
+    }
+    bool sharesVertexWith(const TAline& o) const { return vertex_.sharedWith(o.vertex_); }
     double Le = 0;   // length
     double Lt = 0;   // chainage at the start
     // The piece of its kind, made when first written: an element read with
@@ -262,9 +353,19 @@ struct TAline {
     void shareDi(const TAline& o) { di_ = o.di_; }
     bool sharesDiWith(const TAline& o) const { return di_.sharedWith(o.di_); }
     std::int8_t Cl = 0, CAc = 0, CPl = 0;
-    bool operator==(const TAline&) const = default;
+    bool operator==(const TAline& o) const
+    {
+        return vertex() == o.vertex() && Le == o.Le && Lt == o.Lt && piece_ == o.piece_ && di_ == o.di_ && Cl == o.Cl
+            && CAc == o.CAc && CPl == o.CPl;
+    }
 
 private:
+    static const ElementVertex& noVertex()
+    {
+        static const ElementVertex none{};
+        return none;
+    }
+    SharedRecord<ElementVertex> vertex_;
     ElementPiece piece_;
     SharedText di_;
 
@@ -277,7 +378,7 @@ public:
     double endX() const { return Cl ? l().x2 : CAc ? AC().xe : Pl().xnc; }
     double endY() const { return Cl ? l().y2 : CAc ? AC().ye : Pl().ync; }
 };
-static_assert(sizeof(TAline) == 88, "a route element holds 88 bytes");
+static_assert(sizeof(TAline) == 48, "a route element holds 48 bytes");
 using AlineList = std::vector<TAline>;
 
 // The pieces picked from the drawing, unordered.
@@ -314,61 +415,6 @@ struct StakeCurve {
     double GocA = kPi, GocB = kPi;
     // equal to the last bit (-0 is not 0, a NaN is itself)
     bool sameBits(const StakeCurve& o) const { return std::memcmp(this, &o, sizeof(StakeCurve)) == 0; }
-};
-
-// A record held by one counted pointer and shared by every copy; null when
-// never set. edit() gives the holder a record of its own first.
-template <typename T>
-class SharedRecord {
-public:
-    SharedRecord() = default;
-    SharedRecord(const SharedRecord& o) : p_(o.p_) { ref(); }
-    SharedRecord(SharedRecord&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    SharedRecord& operator=(const SharedRecord& o)
-    {
-        SharedRecord c(o);
-        std::swap(p_, c.p_);
-        return *this;
-    }
-    SharedRecord& operator=(SharedRecord&& o) noexcept
-    {
-        std::swap(p_, o.p_);
-        return *this;
-    }
-    ~SharedRecord() { unref(); }
-    const T* get() const { return p_ ? &p_->value : nullptr; }
-    T& edit()
-    {
-        if (!p_ || p_->refs.load(std::memory_order_acquire) != 1)
-            reset(new Rep{{1}, p_ ? p_->value : T{}});
-        return p_->value;
-    }
-    void set(const T& v) { reset(new Rep{{1}, v}); }
-    void clear() { reset(nullptr); }
-    bool sharedWith(const SharedRecord& o) const { return p_ && p_ == o.p_; }
-
-private:
-    struct Rep {
-        std::atomic<int> refs;
-        T value;
-    };
-    void ref()
-    {
-        if (p_)
-            p_->refs.fetch_add(1, std::memory_order_relaxed);
-    }
-    void unref()
-    {
-        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete p_;
-        p_ = nullptr;
-    }
-    void reset(Rep* r)
-    {
-        unref();
-        p_ = r;
-    }
-    Rep* p_ = nullptr;
 };
 
 // A text of its own characters held by one counted pointer and shared by

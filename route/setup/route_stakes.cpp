@@ -27,20 +27,20 @@ namespace {
 
 bool rightTurnArc(const TAline& e)
 {
-    if (e.GocB > kPi)
+    if (e.GocB() > kPi)
         return true;
-    if (e.GocB < kPi)
+    if (e.GocB() < kPi)
         return false;
     return DieukienR(e.AC().xb, e.AC().yb, e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam) == QLatin1String("P");
 }
 
 bool isEntry(const AlineList& r, size_t k)
 {
-    return r[k].CPl && k + 1 < r.size() && r[k + 1].CAc && r[k].Xd != kUnset && r[k].BK > 0 && r[k].Ln > 0;
+    return r[k].CPl && k + 1 < r.size() && r[k + 1].CAc && r[k].Xd() != kUnset && r[k].BK() > 0 && r[k].Ln() > 0;
 }
 bool isExit(const AlineList& r, size_t k)
 {
-    return r[k].CPl && k > 0 && r[k - 1].CAc && r[k].Xd != kUnset && r[k].BK > 0 && r[k].Ln > 0;
+    return r[k].CPl && k > 0 && r[k - 1].CAc && r[k].Xd() != kUnset && r[k].BK() > 0 && r[k].Ln() > 0;
 }
 
 // The segment end of the walk along a polyline: segment i ends at run + len,
@@ -91,27 +91,27 @@ bool alongPolyline(const TPline& p, double Lnd, double s, double* x, double* y, 
 void entryPoint(const TAline& e, double s, double* x, double* y, double* heading)
 {
     const double l = s - e.Lt;
-    const double a = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Xd, e.Yd);
-    const bool right = e.GocB > kPi;
-    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK * e.Ln);
+    const double a = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Xd(), e.Yd());
+    const bool right = e.GocB() > kPi;
+    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK() * e.Ln());
     const double b = Norm2Pi(a + (right ? kPi / 2 : -kPi / 2));
     *x = e.Pl().xnd + double(c.x) * std::cos(a) + double(c.y) * std::cos(b);
     *y = e.Pl().ynd + double(c.x) * std::sin(a) + double(c.y) * std::sin(b);
-    const double tau = l * l / (2 * e.BK * e.Ln);
+    const double tau = l * l / (2 * e.BK() * e.Ln());
     *heading = Norm2Pi(a + (right ? tau : -tau));
 }
 
 void exitPoint(const TAline& e, double s, double* x, double* y, double* heading)
 {
     const double l = e.Lt + e.Le - s;
-    const double a = Azimuth(e.Xd, e.Yd, e.Pl().xnc, e.Pl().ync);
-    const double T = PlaneDistance(e.Xd, e.Yd, e.Pl().xnc, e.Pl().ync);
-    const bool right = e.GocB > kPi;
-    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK * e.Ln);
+    const double a = Azimuth(e.Xd(), e.Yd(), e.Pl().xnc, e.Pl().ync);
+    const double T = PlaneDistance(e.Xd(), e.Yd(), e.Pl().xnc, e.Pl().ync);
+    const bool right = e.GocB() > kPi;
+    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK() * e.Ln());
     const double b = Norm2Pi(a + (right ? kPi / 2 : -kPi / 2));
-    *x = e.Xd + (T - double(c.x)) * std::cos(a) + double(c.y) * std::cos(b);
-    *y = e.Yd + (T - double(c.x)) * std::sin(a) + double(c.y) * std::sin(b);
-    const double tau = l * l / (2 * e.BK * e.Ln);
+    *x = e.Xd() + (T - double(c.x)) * std::cos(a) + double(c.y) * std::cos(b);
+    *y = e.Yd() + (T - double(c.x)) * std::sin(a) + double(c.y) * std::sin(b);
+    const double tau = l * l / (2 * e.BK() * e.Ln());
     *heading = Norm2Pi(a + (right ? -tau : tau));
 }
 
@@ -172,8 +172,8 @@ void atVertex(const TTD& st, double bx, double by, double fx, double fy, double 
 
 void copyCurve(const TAline& e, StakeCurve& c)
 {
-    c.Xd = e.Xd, c.Yd = e.Yd;
-    c.BK = e.BK, c.Ln = e.Ln, c.GocA = e.GocA, c.GocB = e.GocB;
+    c.Xd = e.Xd(), c.Yd = e.Yd();
+    c.BK = e.BK(), c.Ln = e.Ln(), c.GocA = e.GocA(), c.GocB = e.GocB();
 }
 
 TTD newStake(double x, double y, double Lt)
@@ -188,7 +188,7 @@ TTD newStake(double x, double y, double Lt)
 void completeStake(const AlineList& r, size_t k, TTD& st, StakeCurve& cv, double* laid, const PolylineRuns* runs)
 {
     const TAline& e = r[k];
-    cv.Xd = e.Xd, cv.Yd = e.Yd;
+    cv.Xd = e.Xd(), cv.Yd = e.Yd();
     if (e.Cl) {
         const double a = Azimuth(e.l().x1, e.l().y1, e.l().x2, e.l().y2);
         const double Dv = PlaneDistance(st.x, st.y, e.l().x2, e.l().y2);
@@ -197,7 +197,7 @@ void completeStake(const AlineList& r, size_t k, TTD& st, StakeCurve& cv, double
             if (!e.Di().isEmpty()) {
                 st.setDi(e.Di()), st.setTen(e.Di()), st.PG = true;
             }
-            cv.BK = 0, cv.GocA = e.GocA, cv.GocB = e.GocB;
+            cv.BK = 0, cv.GocA = e.GocA(), cv.GocB = e.GocB();
         } else {
             sides(laid, a);
         }

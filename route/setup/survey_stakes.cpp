@@ -146,12 +146,12 @@ void CheckYTC(StakeList& stakes, const AlineList& route, double e)
         Mark(*best, f);
         best->setDi(el.Di());
         StakeCurve& c = best->editCurve();
-        c.Xd = el.Xd, c.Yd = el.Yd;
-        c.BK = el.BK, c.Ln = el.Ln, c.GocA = el.GocA, c.GocB = el.GocB;
+        c.Xd = el.Xd(), c.Yd = el.Yd();
+        c.BK = el.BK(), c.Ln = el.Ln(), c.GocA = el.GocA(), c.GocB = el.GocB();
     };
     for (size_t k = 0; k < route.size(); ++k) {
         const TAline& el = route[k];
-        if (el.Xd == kUnset)
+        if (el.Xd() == kUnset)
             continue;
         if (el.CAc) {
             flag(el, el.Lt, el.AC().xb, el.AC().yb, std::max(e, 0.02), MainPoint::TD);

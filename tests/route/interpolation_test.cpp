@@ -46,7 +46,7 @@ AlineList straightRoute(double n0, double e0, double length = 300)
     a.Cl = 1;
     a.Le = length;
     a.Lt = 0;
-    a.Xd = n0 + length * c, a.Yd = e0 + length * s;
+    a.Xd() = n0 + length * c, a.Yd() = e0 + length * s;
     return {a};
 }
 
@@ -172,7 +172,7 @@ AlineList windingRoute(int elements)
             a.Le = kPi * 10;
             y += 20;
         }
-        a.Xd = x, a.Yd = y, a.Lt = L;
+        a.Xd() = x, a.Yd() = y, a.Lt = L;
         L += a.Le;
         r.push_back(a);
     }
@@ -926,7 +926,7 @@ TEST(InterpolationStakes, AStakeEditedOrCopiedKeepsItsCurveValuesApartFromTheOth
     c.r = 100, c.Xtam = 0, c.Ytam = 100, c.xb = 0, c.yb = 0, c.xm = 100, c.ym = 100, c.xe = 0, c.ye = 200;
     c.l = kPi * 100;
     a.AC() = c;
-    a.Le = c.l, a.Lt = 0, a.Xd = 200, a.Yd = 100, a.BK = 100, a.GocA = 0.5, a.GocB = 5.5;
+    a.Le = c.l, a.Lt = 0, a.Xd() = 200, a.Yd() = 100, a.BK() = 100, a.GocA() = 0.5, a.GocB() = 5.5;
     r.push_back(a);
     std::vector<ChainageStake> ch;
     for (int i = 0; i < 10; ++i)

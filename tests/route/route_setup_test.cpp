@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 using namespace route_setup;
 using platform::cad::CadDocument;
@@ -102,7 +103,7 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
     ASSERT_EQ(r.size(), 3u);
     // a transition with tiny numbers, written in scientific form
     TAline t;
-    t.CPl = 1, t.Le = 3, t.Ln = 3, t.Lt = r.back().endChainage(), t.Xd = 1, t.Yd = 2;
+    t.CPl = 1, t.Le = 3, t.Ln() = 3, t.Lt = r.back().endChainage(), t.Xd() = 1, t.Yd() = 2;
     t.Pl() = {t.Lt, 200, 200, 203, 200, 3, {200, 201.5, 203}, {200, 1.5e-6, 200}, {0, 0, 0}};
     t.Pl().y = {200, 200.0000015, 200};
     t.Pl().t = {1.5e-6, 0, 0};
@@ -127,13 +128,13 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
         EXPECT_EQ(back[i].Di(), r[i].Di());
         EXPECT_NEAR(back[i].Lt, r[i].Lt, 1e-9);
         EXPECT_NEAR(back[i].Le, r[i].Le, 1e-9);
-        EXPECT_NEAR(back[i].GocB, r[i].GocB, 1e-12);
+        EXPECT_NEAR(back[i].GocB(), r[i].GocB(), 1e-12);
         EXPECT_NEAR(back[i].AC().Xtam, r[i].AC().Xtam, 1e-9);
         EXPECT_NEAR(back[i].endX(), r[i].endX(), 1e-9);
     }
     EXPECT_EQ(back[3].Pl().x.size(), 3u);
     EXPECT_DOUBLE_EQ(back[3].Pl().t[0], 1.5e-6);
-    EXPECT_DOUBLE_EQ(back[3].Ln, back[3].Le);
+    EXPECT_DOUBLE_EQ(back[3].Ln(), back[3].Le);
     EXPECT_TRUE(start.hasPoint);
     EXPECT_DOUBLE_EQ(start.RouteStartX, 0);
 
@@ -179,7 +180,7 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     for (size_t i = 0; i < r.size(); ++i) {
         const TAline& e = r[i];
         ASSERT_TRUE(e.CAc == 1 && e.Cl == 0 && e.CPl == 0) << i;
-        ASSERT_TRUE(e.Xd == 0 && e.BK == 0 && e.Le == 0 && e.Lt == 0 && e.GocA == 0 && e.GocB == 0) << i;
+        ASSERT_TRUE(e.Xd() == 0 && e.BK() == 0 && e.Le == 0 && e.Lt == 0 && e.GocA() == 0 && e.GocB() == 0) << i;
         ASSERT_FALSE(e.hasAC() || e.hasL() || e.hasPl()) << i;
         // the last eleven have no whole block (the empty line after the
         // last newline is the file's last), so no name
@@ -187,6 +188,7 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
         ASSERT_EQ(e.AC().r, 0);
     }
     EXPECT_TRUE(r[0].sharesDiWith(r[999]));
+    EXPECT_TRUE(r[0].sharesVertexWith(r[999999]));
     EXPECT_FALSE(start.hasPoint);
     // the list copied is equal, and holds no piece either
     const AlineList copied = r;
@@ -255,7 +257,7 @@ TEST(RouteSetupAline, AFileReadFromDiskIsReadAsItsLinesAre)
     }
 }
 
-TEST(RouteSetupAline, AnElementsPieceReadsBackAsWrittenAfterEachKindOfWrite)
+TEST(RouteSetupAline, AnElementsPieceAndVertexReadBackAsWrittenAfterEachKindOfWrite)
 {
     // each write, then every accessor: the kind written holds its values,
     // the others read zeros, and a second kind written keeps the first
@@ -278,7 +280,7 @@ TEST(RouteSetupAline, AnElementsPieceReadsBackAsWrittenAfterEachKindOfWrite)
     };
     for (const Case& c : cases) {
         TAline e;
-        e.Lt = 12, e.Le = 5, e.Xd = 7;
+        e.Lt = 12, e.Le = 5, e.Xd() = 7;
         c.write(e);
         EXPECT_EQ(e.hasL(), c.l) << c.what;
         EXPECT_EQ(e.hasAC(), c.ac) << c.what;
@@ -287,7 +289,7 @@ TEST(RouteSetupAline, AnElementsPieceReadsBackAsWrittenAfterEachKindOfWrite)
         EXPECT_EQ(r.l(), c.l ? line : Tline{}) << c.what;
         EXPECT_EQ(r.AC(), c.ac ? arc : TArc{}) << c.what;
         EXPECT_EQ(r.Pl(), c.p ? pl : TPline{}) << c.what;
-        EXPECT_TRUE(r.Lt == 12 && r.Le == 5 && r.Xd == 7) << c.what;
+        EXPECT_TRUE(r.Lt == 12 && r.Le == 5 && r.Xd() == 7) << c.what;
         // a copy equal and its own: written, the first stays
         TAline copy = e;
         EXPECT_EQ(copy, e) << c.what;
@@ -304,6 +306,40 @@ TEST(RouteSetupAline, AnElementsPieceReadsBackAsWrittenAfterEachKindOfWrite)
     a.l() = Tline{};
     EXPECT_TRUE(a.hasL());
     EXPECT_EQ(a, b);
+
+    // the vertex values: each written alone reads back, the others keep
+    // their defaults; elements read alike share them, and one written, or
+    // a copy written, leaves the others as they were
+    const ElementVertex none;
+    EXPECT_TRUE(b.vertex().sameBits(none));
+    EXPECT_TRUE(b.Xd() == kUnset && b.Yd() == kUnset && b.BK() == 0 && b.Ln() == 0 && b.GocA() == kPi && b.GocB() == kPi);
+    const std::vector<std::pair<double& (TAline::*)(), double ElementVertex::*>> fields = {
+        {&TAline::Xd, &ElementVertex::Xd}, {&TAline::Yd, &ElementVertex::Yd}, {&TAline::BK, &ElementVertex::BK},
+        {&TAline::Ln, &ElementVertex::Ln}, {&TAline::GocA, &ElementVertex::GocA}, {&TAline::GocB, &ElementVertex::GocB}};
+    for (const auto& [set, field] : fields) {
+        TAline e;
+        (e.*set)() = 2.5;
+        ElementVertex want;
+        want.*field = 2.5;
+        EXPECT_TRUE(std::as_const(e).vertex().sameBits(want));
+        EXPECT_FALSE(e == b);
+        (e.*set)() = -0.0;   // kept to the sign
+        want.*field = -0.0;
+        EXPECT_TRUE(std::as_const(e).vertex().sameBits(want));
+    }
+    const QStringList twice = AlineLines(straightArcStraight()) + AlineLines(straightArcStraight());
+    AlineList read = ParseAline(twice);
+    ASSERT_EQ(read.size(), 6u);
+    EXPECT_FALSE(read[0].sharesVertexWith(read[1]));
+    read.push_back(read[1]);
+    EXPECT_TRUE(read[6].sharesVertexWith(read[1]));
+    const AlineList before = read;
+    read[6].GocB() = 1;
+    EXPECT_EQ(read[6].GocB(), 1);
+    EXPECT_EQ(read[1].GocB(), before[1].GocB());
+    EXPECT_FALSE(read[6].sharesVertexWith(read[1]));
+    EXPECT_TRUE(before[6] == before[1]);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 6, ParseAline(twice).begin()));
 }
 
 TEST(RouteSetupPick, PolylineSplitsAtLongSegments)
@@ -403,22 +439,22 @@ TEST(RouteSetupBuild, BendBetweenStraightsIsNamed)
         const AlineList r = LytrinhdauAliment(p, 0, 0, 0).route;
         ASSERT_EQ(r.size(), 2u);
         EXPECT_EQ(r[1].Lt, 100);
-        EXPECT_NEAR(r[0].GocB, 3 * kPi / 2, 1e-12);
-        EXPECT_NEAR(r[0].GocA, kPi / 2, 1e-12);
+        EXPECT_NEAR(r[0].GocB(), 3 * kPi / 2, 1e-12);
+        EXPECT_NEAR(r[0].GocA(), kPi / 2, 1e-12);
         EXPECT_EQ(r[0].Di(), QStringLiteral("D1"));
-        EXPECT_EQ(r[0].Xd, 100);
+        EXPECT_EQ(r[0].Xd(), 100);
         EXPECT_EQ(r[1].Di(), QString());
-        EXPECT_EQ(r[1].GocA, kPi);
+        EXPECT_EQ(r[1].GocA(), kPi);
         EXPECT_EQ(r[1].l().x2, 100);
         EXPECT_EQ(r[1].l().y2, 100);
     }
     // the arc route: apex on the first straight, right turn
     const AlineList r = straightArcStraight();
-    EXPECT_NEAR(r[1].Xd, 200, 1e-9);   // where the two tangents meet
-    EXPECT_NEAR(r[1].Yd, 0, 1e-9);
-    EXPECT_GT(r[1].GocB, kPi);
+    EXPECT_NEAR(r[1].Xd(), 200, 1e-9);   // where the two tangents meet
+    EXPECT_NEAR(r[1].Yd(), 0, 1e-9);
+    EXPECT_GT(r[1].GocB(), kPi);
     EXPECT_EQ(r[1].Di(), QStringLiteral("D1"));
-    EXPECT_EQ(r[1].BK, 100);
+    EXPECT_EQ(r[1].BK(), 100);
     EXPECT_TRUE(r[0].Di().isEmpty());
     // nothing at the start point
     PickedPieces far;
@@ -446,8 +482,8 @@ TEST(RouteSetupBuild, FirstArcTakesTheTypedTDChainage)
     EXPECT_NEAR(r.route[0].Le, 50 * kPi + 10, 1e-9);
     EXPECT_NEAR(r.route[1].Lt, 1000 + 50 * kPi, 1e-9);
     EXPECT_NEAR(PlaneDistance(r.route[0].AC().xb, r.route[0].AC().yb, 0, -100), 100, 1e-9);
-    EXPECT_NE(r.route[0].Xd, kUnset);
-    EXPECT_LT(r.route[0].GocB, kPi);
+    EXPECT_NE(r.route[0].Xd(), kUnset);
+    EXPECT_LT(r.route[0].GocB(), kPi);
 }
 
 TEST(RouteSetupBuild, ChainMatchesShapelyLinemerge)
@@ -703,7 +739,7 @@ TEST(RouteSetupStakes, ArcsOneAfterAnotherShareOneStakeFlaggedAsBothEnds)
         c.xm = 100 * std::cos((a0 + a1) / 2), c.ym = 100 * std::sin((a0 + a1) / 2);
         c.xe = 100 * std::cos(a1), c.ye = 100 * std::sin(a1);
         e.AC() = c;
-        e.GocB = 1.5 * kPi;
+        e.GocB() = 1.5 * kPi;
         e.Lt = L, e.Le = 1;
         L += e.Le;
         r.push_back(std::move(e));
@@ -852,9 +888,9 @@ TEST(RouteSetupCurves, ClosedCurveInVn2000CoordinatesIsPickedWhole)
     EXPECT_EQ(r[2].CAc, 1);
     EXPECT_EQ(r[1].Di(), QStringLiteral("D1"));
     EXPECT_EQ(r[3].Di(), QStringLiteral("D1"));
-    EXPECT_NEAR(r[2].Ln, 40, 0.01);
-    EXPECT_NEAR(r[2].Xd, N0 + 400, 1e-3);   // the apex found again
-    EXPECT_NEAR(r[2].Yd, E0 + 150, 1e-3);
+    EXPECT_NEAR(r[2].Ln(), 40, 0.01);
+    EXPECT_NEAR(r[2].Xd(), N0 + 400, 1e-3);   // the apex found again
+    EXPECT_NEAR(r[2].Yd(), E0 + 150, 1e-3);
     EXPECT_NEAR(r[4].l().x2, N0 + 520, 1e-9);
     // the stakes on the clothoids lie on the drawn transitions, found again
     // at their chainages

@@ -284,7 +284,7 @@ TEST_F(RouteSetupUi, TheRoadFromTangentsToLabelledStakes)
     ASSERT_EQ(u.ListAline.size(), 3u);
     EXPECT_EQ(u.ListAline[1].CAc, 1);
     EXPECT_EQ(u.ListAline[1].Di(), QStringLiteral("D1"));
-    EXPECT_NEAR(u.ListAline[1].Xd, 300, 1e-6);
+    EXPECT_NEAR(u.ListAline[1].Xd(), 300, 1e-6);
     EXPECT_NEAR(u.ListAline.back().endChainage(), 1000 + 200 + 50 * M_PI + 200, 1e-6);
     EXPECT_FALSE(u.ListTD.empty());
     c().rbDown();
