@@ -181,15 +181,15 @@ struct ElementVertex {
     bool sameBits(const ElementVertex& o) const { return std::memcmp(this, &o, sizeof(ElementVertex)) == 0; }
 };
 
-// The piece of a route element, held by one pointer: a straight, an arc or
+// The shape of a route element, held by one pointer: a straight, an arc or
 // a transition, made when first written; read while not made, all zeros. An
 // element written as more than one kind keeps each of them.
-class ElementPiece {
+class ElementShape {
 public:
-    ElementPiece() = default;
-    ElementPiece(const ElementPiece& o) : p_(o.copy()) {}
-    ElementPiece(ElementPiece&& o) noexcept : p_(std::exchange(o.p_, 0)) {}
-    ElementPiece& operator=(const ElementPiece& o)
+    ElementShape() = default;
+    ElementShape(const ElementShape& o) : p_(o.copy()) {}
+    ElementShape(ElementShape&& o) noexcept : p_(std::exchange(o.p_, 0)) {}
+    ElementShape& operator=(const ElementShape& o)
     {
         if (this != &o) {
             const std::uintptr_t c = o.copy();
@@ -198,12 +198,12 @@ public:
         }
         return *this;
     }
-    ElementPiece& operator=(ElementPiece&& o) noexcept
+    ElementShape& operator=(ElementShape&& o) noexcept
     {
         std::swap(p_, o.p_);
         return *this;
     }
-    ~ElementPiece() { release(); }
+    ~ElementShape() { release(); }
 
     const Tline& l() const { return read<Tline, kLine>(&Several::l); }
     const TArc& AC() const { return read<TArc, kArc>(&Several::AC); }
@@ -215,7 +215,7 @@ public:
     bool hasAC() const { return has<kArc>(&Several::AC); }
     bool hasPl() const { return has<kPline>(&Several::Pl); }
     // equal when each kind is (a kind not made is all zeros)
-    bool operator==(const ElementPiece& o) const { return l() == o.l() && AC() == o.AC() && Pl() == o.Pl(); }
+    bool operator==(const ElementShape& o) const { return l() == o.l() && AC() == o.AC() && Pl() == o.Pl(); }
 
 private:
     // the low bits of the pointer tell the kind; 0 with a pointer: several
@@ -335,17 +335,17 @@ struct TAline {
     bool sharesVertexWith(const TAline& o) const { return vertex_.sharedWith(o.vertex_); }
     double Le = 0;   // length
     double Lt = 0;   // chainage at the start
-    // The piece of its kind, made when first written: an element read with
+    // The shape of its kind, made when first written: an element read with
     // no values for it (a keyword line of a damaged file) holds none.
-    const Tline& l() const { return piece_.l(); }
-    const TArc& AC() const { return piece_.AC(); }
-    const TPline& Pl() const { return piece_.Pl(); }
-    Tline& l() { return piece_.l(); }
-    TArc& AC() { return piece_.AC(); }
-    TPline& Pl() { return piece_.Pl(); }
-    bool hasL() const { return piece_.hasL(); }
-    bool hasAC() const { return piece_.hasAC(); }
-    bool hasPl() const { return piece_.hasPl(); }
+    const Tline& l() const { return shape_.l(); }
+    const TArc& AC() const { return shape_.AC(); }
+    const TPline& Pl() const { return shape_.Pl(); }
+    Tline& l() { return shape_.l(); }
+    TArc& AC() { return shape_.AC(); }
+    TPline& Pl() { return shape_.Pl(); }
+    bool hasL() const { return shape_.hasL(); }
+    bool hasAC() const { return shape_.hasAC(); }
+    bool hasPl() const { return shape_.hasPl(); }
     // the vertex name, "D1", "D2", ...: elements copied from one another or
     // read with the same name share its text
     const QString& Di() const { return di_.text(); }
@@ -355,7 +355,7 @@ struct TAline {
     std::int8_t Cl = 0, CAc = 0, CPl = 0;
     bool operator==(const TAline& o) const
     {
-        return vertex() == o.vertex() && Le == o.Le && Lt == o.Lt && piece_ == o.piece_ && di_ == o.di_ && Cl == o.Cl
+        return vertex() == o.vertex() && Le == o.Le && Lt == o.Lt && shape_ == o.shape_ && di_ == o.di_ && Cl == o.Cl
             && CAc == o.CAc && CPl == o.CPl;
     }
 
@@ -366,7 +366,7 @@ private:
         return none;
     }
     SharedRecord<ElementVertex> vertex_;
-    ElementPiece piece_;
+    ElementShape shape_;
     SharedText di_;
 
 public:

@@ -190,7 +190,7 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     EXPECT_TRUE(r[0].sharesDiWith(r[999]));
     EXPECT_TRUE(r[0].sharesVertexWith(r[999999]));
     EXPECT_FALSE(start.hasPoint);
-    // the list copied is equal, and holds no piece either
+    // the list copied is equal, and holds no shape either
     const AlineList copied = r;
     EXPECT_TRUE(copied == r);
     EXPECT_FALSE(copied[500000].hasAC());
@@ -257,7 +257,7 @@ TEST(RouteSetupAline, AFileReadFromDiskIsReadAsItsLinesAre)
     }
 }
 
-TEST(RouteSetupAline, AnElementsPieceAndVertexReadBackAsWrittenAfterEachKindOfWrite)
+TEST(RouteSetupAline, AnElementsShapeAndVertexReadBackAsWrittenAfterEachKindOfWrite)
 {
     // each write, then every accessor: the kind written holds its values,
     // the others read zeros, and a second kind written keeps the first
@@ -301,7 +301,7 @@ TEST(RouteSetupAline, AnElementsPieceAndVertexReadBackAsWrittenAfterEachKindOfWr
         copy = e;
         EXPECT_EQ(copy, e) << c.what;
     }
-    // a piece written with zeros is made and equals one never written
+    // a shape written with zeros is made and equals one never written
     TAline a, b;
     a.l() = Tline{};
     EXPECT_TRUE(a.hasL());
