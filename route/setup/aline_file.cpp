@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace route_setup {
@@ -105,16 +108,16 @@ Key keyOf(QStringView line)
 // made only when the file gives it a value that is not 0, and a vertex
 // name equal to the one before shares its text, so an element read from a
 // keyword line with no values of its own holds no memory but its record.
-// `restart` is called between the pass that counts the elements and the one
-// that reads them.
-template <typename LineAt, typename Restart>
-AlineList parse(qsizetype n, LineAt line, Restart restart, AlineStart* start)
+// `elements` is their number when known (else they are counted first).
+template <typename LineAt>
+AlineList parse(qsizetype n, LineAt line, AlineStart* start, qsizetype elements = -1)
 {
     AlineList out;
-    qsizetype elements = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        elements += keyOf(line(i)) != Key::None;
-    restart();
+    if (elements < 0) {
+        elements = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            elements += keyOf(line(i)) != Key::None;
+    }
     out.reserve(size_t(elements));
     size_t named = SIZE_MAX;   // the last element given a name
     for (qsizetype i = 0; i < n; ++i) {
@@ -207,15 +210,37 @@ AlineList parse(qsizetype n, LineAt line, Restart restart, AlineStart* start)
 class FileLines {
 public:
     explicit FileLines(QFile& f) : f_(f) {}
-    // The number of lines, from one pass over the file; then back to its start.
-    qsizetype count()
+    // The number of lines and of keyword lines (as keyOf finds them), from
+    // one pass over the file's bytes; then back to its start.
+    std::pair<qsizetype, qsizetype> count()
     {
-        qsizetype n = 1;
-        char block[1 << 16];
-        for (qint64 got; (got = f_.read(block, sizeof block)) > 0;)
-            n += std::count(block, block + got, '\n');
+        qsizetype n = 0, keys = 0;
+        QByteArray rest;
+        const auto take = [&](const char* b, const char* e) {
+            ++n;
+            keys += isKeyword(b, e);
+        };
+        for (QByteArray block; !(block = f_.read(1 << 20)).isEmpty();) {
+            const char* b = block.constData();
+            const char* end = b + block.size();
+            for (const char* nl; (nl = static_cast<const char*>(std::memchr(b, '\n', size_t(end - b))));) {
+                if (rest.isEmpty()) {
+                    take(b, nl);
+                } else {
+                    rest.append(b, nl - b);
+                    take(rest.constBegin(), rest.constEnd());
+                    rest.clear();
+                }
+                b = nl + 1;
+            }
+            // a line's start held over to the next block, no more of it than
+            // a keyword line can be told by
+            if (rest.size() < 64)
+                rest.append(b, std::min<qsizetype>(end - b, 64));
+        }
+        take(rest.constBegin(), rest.constEnd());
         rewind();
-        return n;
+        return {n, keys};
     }
     void rewind()
     {
@@ -242,6 +267,17 @@ public:
 
 private:
     static constexpr qsizetype kLines = 16;
+    // QChar::isSpace of a Latin-1 character
+    static bool space(uchar c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0xa0; }
+    static bool isKeyword(const char* b, const char* e)
+    {
+        while (b < e && space(uchar(*b)))
+            ++b;
+        while (e > b && space(uchar(e[-1])))
+            --e;
+        const std::string_view k(b, size_t(e - b));
+        return k == "LINE" || k == "PLINE" || k == "ARC";
+    }
     bool readLine(QString& out)
     {
         if (ended_)
@@ -345,7 +381,7 @@ bool SaveAline(const AlineList& route, const QString& path, QString* error)
 
 AlineList ParseAline(const QStringList& lines, AlineStart* start)
 {
-    return parse(lines.size(), [&](qsizetype i) { return QStringView(lines.at(i)); }, [] {}, start);
+    return parse(lines.size(), [&](qsizetype i) { return QStringView(lines.at(i)); }, start);
 }
 
 bool LoadAline(const QString& path, AlineList* route, AlineStart* start)
@@ -356,8 +392,8 @@ bool LoadAline(const QString& path, AlineList* route, AlineStart* start)
     // The lines are read from the file as they are reached, a few at a
     // time: the reader holds its elements and no copy of the file.
     FileLines lines(f);
-    const qsizetype n = lines.count();
-    *route = parse(n, [&](qsizetype i) { return lines.line(i); }, [&] { lines.rewind(); }, start);
+    const auto [n, elements] = lines.count();
+    *route = parse(n, [&](qsizetype i) { return lines.line(i); }, start, elements);
     return true;
 }
 

@@ -177,6 +177,7 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     AlineStart start;
     ASSERT_TRUE(LoadAline(path, &r, &start));
     ASSERT_EQ(r.size(), 1000000u);
+    EXPECT_EQ(r.capacity(), r.size());
     for (size_t i = 0; i < r.size(); ++i) {
         const TAline& e = r[i];
         ASSERT_TRUE(e.CAc == 1 && e.Cl == 0 && e.CPl == 0) << i;
@@ -236,6 +237,7 @@ TEST(RouteSetupAline, AFileReadFromDiskIsReadAsItsLinesAre)
         {"a line of 3 MB", longName + plan},
         {"cut in a block", plan.left(plan.size() / 2)},
         {"bare keywords", QByteArray("ARC\nPLINE\r\nLINE").repeated(50)},
+        {"keywords between blanks", QByteArray(" \xa0" "ARC\x85\t\r\n\vPLINE\f\nLINE\x01\nARC\xa1\n").repeated(40)},
     };
     QTemporaryDir dir;
     for (const auto& [what, bytes] : files) {
@@ -250,6 +252,7 @@ TEST(RouteSetupAline, AFileReadFromDiskIsReadAsItsLinesAre)
         ASSERT_TRUE(LoadAline(path, &read, &start)) << what;
         const AlineList parsed = ParseAline(QString::fromLatin1(bytes).split(QLatin1Char('\n')), &want);
         EXPECT_TRUE(read == parsed) << what;
+        EXPECT_EQ(read.capacity(), read.size()) << what;   // counted before they are read
         EXPECT_EQ(AlineLines(read), AlineLines(parsed)) << what;
         EXPECT_TRUE(start.hasPoint == want.hasPoint && start.RouteStartX == want.RouteStartX
                     && start.RouteStartY == want.RouteStartY && start.RouteStartChainage == want.RouteStartChainage)
