@@ -44,6 +44,10 @@ QString DefaultMeasuredName(int layoutNumber);
 // A row's number as the grids' first column shows it.
 QString RowNumberText(int row);
 
+// The ground names' list of a stake with no ground points: its placeholder
+// element 0 alone, one list shared by every such stake until it writes its own.
+const QStringList& PlaceholderNames();
+
 // The work values the profile drawing keeps for a stake: positions, datum
 // levels and limits of its drawings, and its derived point sets. Only the
 // drawing fills them; a stake it never touched holds none.
@@ -67,10 +71,11 @@ struct TTDTN {
     // Natural ground, left (t) and right (p): element 0 a placeholder; the
     // distances individual (each from the point before).
     std::vector<double> dst{0.0}, dsp{0.0}, dht{0.0}, dhp{0.0};
-    QStringList Cdt{QString()}, Cdp{QString()};
+    QStringList Cdt = PlaceholderNames(), Cdp = PlaceholderNames();
     // The stored rows of the four cross-section grids.
     StoredRows LIT, LIP, LITC, LIPC;
-    // Per stored row, the last fault found in it (empty when none).
+    // Per stored row, the last fault found in it (empty when none); the list
+    // ends at the last row with a fault, so a side without one holds none.
     QStringList LoiT, LoiP;
     // Last current cell of each cross-section grid.
     int RowT = 1, ColT = 1, RowP = 1, ColP = 1, RowTC = 1, ColTC = 1, RowPC = 1, ColPC = 1;

@@ -20,6 +20,14 @@ using platform::GridModel;
 
 namespace {
 
+// A side's fault of row r: the list grows to the row only when it has one.
+void setFault(QStringList& faults, int r, const QString& text)
+{
+    while (faults.size() <= r)
+        faults.append(QString());
+    faults[r] = text;
+}
+
 void clearData(GridModel& g)
 {
     // A row at a time: cell by cell costs more than the section's reading.
@@ -83,14 +91,13 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
             QStringList& faults = left ? s.LoiT : s.LoiP;
             ds.assign(1, 0.0);
             dh.assign(1, 0.0);
-            cd = QStringList{QString()};
-            faults = QStringList{QString()};
+            cd = PlaceholderNames();
+            faults.clear();
             const QString sideLine = left ? QStringLiteral(" bên trái dòng ") : QStringLiteral(" bên phải dòng ");
             const QString sideWarn = left ? QStringLiteral(", trắc ngang bên trái, điểm đo thứ: ")
                                           : QStringLiteral(", trắc ngang bên phải, điểm đo thứ: ");
             double previous = 0;
             for (int j = 1; j < int(rows.size()); ++j) {
-                faults.append(QString());
                 PutRow(g, j, rows[size_t(j)]);
                 const QString dt = g.cell(1, j).trimmed(), ht = g.cell(2, j).trimmed();
                 if (dt.isEmpty() || ht.isEmpty())
@@ -123,7 +130,7 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
                     d.GridTracdoc.setCellColor(kColTen, i, platform::kGridRed);
                     g.setCellColor(1, j, platform::kGridRed);
                     g.setComment(1, j, comment);
-                    faults[j] = comment;
+                    setFault(faults, j, comment);
                 }
                 const double h = NumberOf(ht, &ok);
                 if (!ok)
@@ -404,10 +411,9 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
             clearData(mg);
             if (mg.rowCount() < int(measured.size()))
                 mg.setRowCount(int(measured.size()));
-            faults = QStringList{QString()};
+            faults.clear();
             std::vector<MeasuredRow> rows(std::max<size_t>(1, measured.size()));
             for (int r = 1; r < int(measured.size()); ++r) {
-                faults.append(QString());
                 PutRow(mg, r, measured[size_t(r)]);
                 MeasuredRow& m = rows[size_t(r)];
                 m.i = carriedI;
@@ -473,7 +479,7 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                         d.GridTracdoc.setCellColor(kColTen, k, platform::kGridRed);
                         mg.setCellColor(1, r, platform::kGridRed);
                         mg.setComment(1, r, comment);
-                        faults[r] = comment;
+                        setFault(faults, r, comment);
                     }
                 }
                 // Code 1 takes the reading as a height difference in metres;
@@ -491,8 +497,8 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                         mg.setCellColor(c, r, platform::kGridRed);
                         mg.setComment(c, r, comment);
                     }
-                    if (faults[r].isEmpty())
-                        faults[r] = comment;
+                    if (faults.value(r).isEmpty())
+                        setFault(faults, r, comment);
                 }
             }
             if (hg.rowCount() < int(measured.size()))
@@ -520,8 +526,8 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                 const MeasuredRow& before = rows[size_t(r - 1)];
                 const int previousCode = r >= 2 && before.d != kNotGiven ? before.code : 0;
                 const auto [x, y] = StepMeasuredRow(Ik, m, previousCode, walk);
-                if (x < -0.00005 && faults[r].isEmpty())
-                    faults[r] = QStringLiteral("Khoảng cách lẻ < 0");
+                if (x < -0.00005 && faults.value(r).isEmpty())
+                    setFault(faults, r, QStringLiteral("Khoảng cách lẻ < 0"));
                 hg.setCell(1, r, platform::formatFixed(x, decimals));
                 hg.setCell(2, r, platform::formatFixed(y, decimals));
                 hg.setCell(3, r, m.desc);

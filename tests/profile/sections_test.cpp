@@ -98,12 +98,19 @@ TEST(SectionReading, CumulativeDistancesBecomeIndividual)
     GetValueAllTN(d, &warnings);
     EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 2, 3, 0, 4}));
     EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(d.ListTDTN[1].LoiT.isEmpty()); // no fault, no list of them
+    EXPECT_TRUE(d.ListTDTN[1].LoiP.isEmpty());
+    EXPECT_TRUE(d.ListTDTN[1].Cdp.isSharedWith(PlaceholderNames()));
     typeRows(d, 1, true, false, {{"2", "10"}, {"5", "10"}, {"4", "10"}});
     GetValueAllTN(d, &warnings);
     EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 2, 3, -1}));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QStringLiteral("Cọc :K1, dòng thứ: 1, trắc ngang bên trái, điểm đo thứ: 3 khoảng cách dồn nhỏ hơn điểm đo trước"));
-    EXPECT_EQ(d.ListTDTN[1].LoiT[3], QStringLiteral("Khoảng cách dồn nhỏ hơn điểm đo trước"));
+    EXPECT_EQ(d.ListTDTN[1].LoiT, QStringList({"", "", "", "Khoảng cách dồn nhỏ hơn điểm đo trước"}));
+    EXPECT_EQ(d.TNTGrid.comment(1, 3), QStringLiteral("Khoảng cách dồn nhỏ hơn điểm đo trước"));
+    typeRows(d, 1, true, false, {{"2", "10"}, {"5", "10"}});
+    GetValueAllTN(d, &warnings);
+    EXPECT_TRUE(d.ListTDTN[1].LoiT.isEmpty()); // mended rows drop the faults
 }
 
 TEST(SectionReading, PendingShiftIsAppliedOnce)
