@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace profile {
 
@@ -20,13 +21,34 @@ using platform::GridModel;
 
 namespace {
 
-// A side's fault of row r: the list grows to the row only when it has one.
-void setFault(QStringList& faults, int r, const QString& text)
-{
-    while (faults.size() <= r)
-        faults.append(QString());
-    faults[r] = text;
-}
+// A side's faults by row, kept in the stake's section state, which is made
+// when a fault is first written; the list grows to a row only when it has one.
+class SideFaults {
+public:
+    SideFaults(TTDTN& s, bool left) : s_(s), left_(left) {}
+    void clear()
+    {
+        if (s_.hasSection())
+            list().clear();
+    }
+    QString value(int r) const
+    {
+        const SectionState& st = std::as_const(s_).section();
+        return (left_ ? st.LoiT : st.LoiP).value(r);
+    }
+    void set(int r, const QString& text)
+    {
+        QStringList& faults = list();
+        while (faults.size() <= r)
+            faults.append(QString());
+        faults[r] = text;
+    }
+
+private:
+    QStringList& list() { return left_ ? s_.section().LoiT : s_.section().LoiP; }
+    TTDTN& s_;
+    bool left_;
+};
 
 void clearData(GridModel& g)
 {
@@ -88,7 +110,7 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
             std::vector<double>& ds = left ? s.dst : s.dsp;
             std::vector<double>& dh = left ? s.dht : s.dhp;
             QStringList& cd = left ? s.Cdt : s.Cdp;
-            QStringList& faults = left ? s.LoiT : s.LoiP;
+            SideFaults faults(s, left);
             ds.assign(1, 0.0);
             dh.assign(1, 0.0);
             cd = PlaceholderNames();
@@ -130,7 +152,7 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
                     d.GridTracdoc.setCellColor(kColTen, i, platform::kGridRed);
                     g.setCellColor(1, j, platform::kGridRed);
                     g.setComment(1, j, comment);
-                    setFault(faults, j, comment);
+                    faults.set(j, comment);
                 }
                 const double h = NumberOf(ht, &ok);
                 if (!ok)
@@ -403,7 +425,7 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
             GridModel& hg = left ? d.TNTGrid : d.TNPGrid;
             StoredRows& measured = left ? s.LITC : s.LIPC;
             StoredRows& heights = left ? s.LIT : s.LIP;
-            QStringList& faults = left ? s.LoiT : s.LoiP;
+            SideFaults faults(s, left);
             const QString side = left ? QStringLiteral("bên trái") : QStringLiteral("bên phải");
             const QString sideLine = left ? QStringLiteral(" bên trái dòng ") : QStringLiteral(" bên phải dòng ");
             const QString sideWarn = left ? QStringLiteral(", trắc ngang bên trái, điểm đo thứ: ")
@@ -479,7 +501,7 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                         d.GridTracdoc.setCellColor(kColTen, k, platform::kGridRed);
                         mg.setCellColor(1, r, platform::kGridRed);
                         mg.setComment(1, r, comment);
-                        setFault(faults, r, comment);
+                        faults.set(r, comment);
                     }
                 }
                 // Code 1 takes the reading as a height difference in metres;
@@ -498,7 +520,7 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                         mg.setComment(c, r, comment);
                     }
                     if (faults.value(r).isEmpty())
-                        setFault(faults, r, comment);
+                        faults.set(r, comment);
                 }
             }
             if (hg.rowCount() < int(measured.size()))
@@ -527,7 +549,7 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                 const int previousCode = r >= 2 && before.d != kNotGiven ? before.code : 0;
                 const auto [x, y] = StepMeasuredRow(Ik, m, previousCode, walk);
                 if (x < -0.00005 && faults.value(r).isEmpty())
-                    setFault(faults, r, QStringLiteral("Khoảng cách lẻ < 0"));
+                    faults.set(r, QStringLiteral("Khoảng cách lẻ < 0"));
                 hg.setCell(1, r, platform::formatFixed(x, decimals));
                 hg.setCell(2, r, platform::formatFixed(y, decimals));
                 hg.setCell(3, r, m.desc);
