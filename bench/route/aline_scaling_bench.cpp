@@ -1,8 +1,9 @@
 // Staking an alignment file whose transition winds many turns (a radius of
 // 1 m) over n, 2n, 4n and 8n stakes of 20 m: the time per stake stays flat
 // however far along the spiral the stakes lie. And a file of nothing but
-// "ARC" lines and one of whole arc blocks, each read from its file: time and
-// peak memory per line stay flat and small beside the file.
+// "ARC" lines and two of whole arc blocks (all alike, and each of its own
+// vertex), each read from its file: time and peak memory per line stay flat
+// and small beside the file.
 #include "route/setup/aline_file.h"
 #include "route/setup/route_stakes.h"
 
@@ -45,6 +46,16 @@ AlineFile arcBlocks(long long n)
                    n);
 }
 
+// Whole arc blocks each of its own vertex, as a real route's are.
+AlineFile distinctBlocks(long long n)
+{
+    return bench_scaling::writeGeneratedFile(QStringLiteral("distinct.Aline"), n, QByteArray(), [](long long i) {
+        const QByteArray x = QByteArray::number(2000 + 0.5 * double(i), 'f', 1);
+        return "ARC\r\n" + x + "\t1000\r\n250\r\n0\r\n2.5\r\n3.7\r\nD12\r\n120.5\r\n1500.25\r\n"
+               "1010.5\t990.25\r\n1020\t1000\r\n1010.5\t1010.75\r\n1250\t1000\r\n";
+    });
+}
+
 void load(const AlineFile& a)
 {
     route_setup::AlineList r;
@@ -63,5 +74,7 @@ int main(int argc, char** argv)
                          });
     bench_scaling::table("Alignment file of bare \"ARC\" lines, read", "lines", 125000, arcLines, load);
     bench_scaling::table("Alignment file of whole arc blocks, read", "elements", 125000, arcBlocks, load);
+    bench_scaling::table("Alignment file of whole arc blocks of their own vertices, read", "elements", 125000,
+                         distinctBlocks, load);
     return 0;
 }

@@ -32,8 +32,8 @@ void stake(const ChainageFile& c)
     route_setup::LoadChainageFile(c.path, &read, &heights);
     route_setup::TAline a;
     const double L = 2.5 * double(c.items) + 10;
-    a.l = {0, 0, L, 0, L};
-    a.Cl = 1, a.Le = L, a.Xd = L, a.Yd = 0;
+    a.l() = {0, 0, L, 0, L};
+    a.Cl = 1, a.Le = L, a.Xd() = L, a.Yd() = 0;
     std::vector<double> outside;
     const route_setup::StakeList st =
         route_setup::TinhtoadochitietLoadiem({a}, route_setup::StakeGeometry{}, std::move(read), &outside);
@@ -51,16 +51,16 @@ const route_setup::AlineList& longRoute()
             route_setup::TAline a;
             if (k % 2 == 0) {
                 a.Cl = 1;
-                a.l = {x, y, x + 30, y + 40, 50};
+                a.l() = {x, y, x + 30, y + 40, 50};
                 a.Le = 50;
                 x += 30, y += 40;
             } else {
                 a.CAc = 1;
-                a.AC = {x, y, x + 10, y + 10, x, y + 20, 10, route_setup::kPi * 10, x, y + 10};
+                a.AC() = {x, y, x + 10, y + 10, x, y + 20, 10, route_setup::kPi * 10, x, y + 10};
                 a.Le = route_setup::kPi * 10;
                 y += 20;
             }
-            a.Xd = x, a.Yd = y, a.Lt = L;
+            a.Xd() = x, a.Yd() = y, a.Lt = L;
             L += a.Le;
             r.push_back(a);
         }

@@ -56,8 +56,8 @@ const terrain::TDTM& model()
 AlineList road()
 {
     TAline a;
-    a.l = {kN0, kE0, kN0 + 49900, kE0 + 1, PlaneDistance(kN0, kE0, kN0 + 49900, kE0 + 1)};
-    a.Cl = 1, a.Le = a.l().l, a.Xd = a.l().x2, a.Yd = a.l().y2;
+    a.l() = {kN0, kE0, kN0 + 49900, kE0 + 1, PlaneDistance(kN0, kE0, kN0 + 49900, kE0 + 1)};
+    a.Cl = 1, a.Le = a.l().l, a.Xd() = a.l().x2, a.Yd() = a.l().y2;
     return {a};
 }
 

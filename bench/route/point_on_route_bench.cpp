@@ -35,7 +35,7 @@ AlineList makeRoute(int elements)
             if (k % 2 == 0) {
                 a.Cl = 1;
                 const double x2 = x + 100 * std::cos(heading), y2 = y + 100 * std::sin(heading);
-                a.l = Tline{x, y, x2, y2, 100};
+                a.l() = Tline{x, y, x2, y2, 100};
                 a.Le = 100;
                 x = x2, y = y2;
             } else {
@@ -49,8 +49,8 @@ AlineList makeRoute(int elements)
                     TArc c;
                     c.Xtam = cx, c.Ytam = cy, c.r = R, c.l = R * turn;
                     at(a0, &c.xb, &c.yb), at((a0 + a1) / 2, &c.xm, &c.ym), at(a1, &c.xe, &c.ye);
-                    a.AC = c;
-                    a.GocB = 1.5 * kPi;
+                    a.AC() = c;
+                    a.GocB() = 1.5 * kPi;
                     a.Le = c.l;
                 } else {
                     a.CPl = 1;
@@ -64,7 +64,7 @@ AlineList makeRoute(int elements)
                     }
                     p.xnd = p.x.front(), p.ynd = p.y.front(), p.xnc = p.x.back(), p.ync = p.y.back();
                     a.Le = p.l;
-                    a.Pl = std::move(p);
+                    a.Pl() = std::move(p);
                 }
                 at(a1, &x, &y);
                 heading += right ? turn : -turn;
@@ -171,7 +171,7 @@ Polyline meander(long long n)
     }
     p.xnd = p.x.front(), p.ynd = p.y.front(), p.xnc = p.x.back(), p.ync = p.y.back();
     TAline e;
-    e.CPl = 1, e.Le = p.l, e.Pl = std::move(p);
+    e.CPl = 1, e.Le = p.l, e.Pl() = std::move(p);
     return {{e}};
 }
 
@@ -214,8 +214,8 @@ Arcs arcs(long long n)
         c.xb = c.Xtam + R * std::cos(a0), c.yb = c.Ytam + R * std::sin(a0);
         c.xm = c.Xtam + R * std::cos((a0 + a1) / 2), c.ym = c.Ytam + R * std::sin((a0 + a1) / 2);
         c.xe = c.Xtam + R * std::cos(a1), c.ye = c.Ytam + R * std::sin(a1);
-        e.AC = c;
-        e.GocB = 1.5 * kPi;
+        e.AC() = c;
+        e.GocB() = 1.5 * kPi;
         e.Lt = L, e.Le = 10;
         L += e.Le;
         out.r.push_back(std::move(e));

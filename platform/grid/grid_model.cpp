@@ -13,11 +13,11 @@ constexpr char16_t kSep = 0x1F;
 
 using CellStarts = std::vector<qsizetype>;
 
-// Cells before this column are found by a walk over the row; from it on the
-// row keeps the start of each of its cells.
+// Cells before this column are found by a walk over the row; from it on a
+// long row keeps the start of each of its cells.
 constexpr int kIndexedFrom = 32;
 
-void indexCells(const QString& text, std::unique_ptr<CellStarts>& starts)
+void indexCells(QStringView text, std::unique_ptr<CellStarts>& starts)
 {
     starts = std::make_unique<CellStarts>();
     starts->push_back(0);
@@ -28,11 +28,16 @@ void indexCells(const QString& text, std::unique_ptr<CellStarts>& starts)
 // Bounds of cell `col` in a row's text; false when the row stores fewer cells.
 // Near the row's start the separators are found by the string's own character
 // search, which looks at many characters at a time; farther on by the row's
-// cell starts.
-bool cellBounds(const QString& text, std::unique_ptr<CellStarts>& starts, int col, qsizetype* b, qsizetype* e)
+// cell starts. (A template on the row, the grid's own type.)
+template <typename R>
+bool cellBounds(const R& r, int col, qsizetype* b, qsizetype* e)
 {
-    if (!starts && col >= kIndexedFrom)
-        indexCells(text, starts);
+    const QStringView text = r.text();
+    const CellStarts* starts = r.starts();
+    if (!starts && col >= kIndexedFrom && r.isLong()) {
+        indexCells(text, r.startsSlot());
+        starts = r.starts();
+    }
     if (starts) {
         if (col < 0 || size_t(col) >= starts->size())
             return false;
@@ -53,7 +58,7 @@ bool cellBounds(const QString& text, std::unique_ptr<CellStarts>& starts, int co
     return true;
 }
 
-int storedCells(const QString& text) { return int(text.count(QChar(kSep))) + 1; }
+int storedCells(QStringView text) { return int(text.count(QChar(kSep))) + 1; }
 
 QString clean(const QString& text)
 {
@@ -64,42 +69,154 @@ QString clean(const QString& text)
     return t;
 }
 
+// Gives row r the text a, then `seps` separators, then v and c, made in one
+// go (in place when short); a and c may be views of r's own text.
+template <typename R>
+void splice(R& r, QStringView a, qsizetype seps, QStringView v, QStringView c)
+{
+    const qsizetype total = a.size() + seps + v.size() + c.size();
+    auto fill = [&](char16_t* p) {
+        p = std::copy_n(a.utf16(), a.size(), p);
+        p = std::fill_n(p, seps, kSep);
+        p = std::copy_n(v.utf16(), v.size(), p);
+        std::copy_n(c.utf16(), c.size(), p);
+    };
+    if (total <= R::kInline) {
+        char16_t buf[R::kInline];
+        fill(buf);
+        r.assign(QStringView(buf, total));
+    } else {
+        QString out(total, Qt::Uninitialized);
+        fill(reinterpret_cast<char16_t*>(out.data()));
+        r.assign(out);
+    }
+}
+
 // Writes one cell (a text without separators) into a row's text, keeping the
 // row's cell starts. A cell that already holds the value is left alone, and a
-// cell that is the whole row takes the value's own data: every read numbers
-// and heads its grids again, mostly with what is there or with texts made
-// once. A row that stores fewer cells grows by what the new cell needs.
-void putCell(QString& text, std::unique_ptr<CellStarts>& starts, int col, const QString& value)
+// cell that is the whole row takes the value's own data (or a copy in place
+// when short): every read numbers and heads its grids again, mostly with what
+// is there or with texts made once. A row that stores fewer cells grows by
+// what the new cell needs.
+template <typename R>
+void putCell(R& r, int col, const QString& value)
 {
+    const QStringView text = r.text();
+    const QStringView v(value);
     qsizetype b, e;
-    if (cellBounds(text, starts, col, &b, &e)) {
-        if (QStringView(text).sliced(b, e - b) == QStringView(value))
+    if (cellBounds(r, col, &b, &e)) {
+        if (text.sliced(b, e - b) == v)
             return;
         if (b == 0 && e == text.size()) {
-            text = value;
+            r.assign(value);
             return;
         }
-        text.replace(b, e - b, value);
-        const qsizetype shift = value.size() - (e - b);
-        if (starts && shift != 0)
-            for (size_t k = size_t(col) + 1; k < starts->size(); ++k)
-                (*starts)[k] += shift;
+        QString* own = r.longText();
+        if (own && text.size() - (e - b) + v.size() > R::kInline) {
+            own->replace(b, e - b, value);
+            const qsizetype shift = v.size() - (e - b);
+            if (CellStarts* starts = const_cast<CellStarts*>(r.starts()); starts && shift != 0)
+                for (size_t k = size_t(col) + 1; k < starts->size(); ++k)
+                    (*starts)[k] += shift;
+            return;
+        }
+        splice(r, text.first(b), 0, v, text.sliced(e));
         return;
     }
-    if (value.isEmpty())
+    if (v.isEmpty())
         return;
-    const qsizetype seps = col - (starts ? qsizetype(starts->size()) : storedCells(text)) + 1;
-    const qsizetype old = text.size();
-    text.resize(old + seps + value.size());
-    char16_t* p = reinterpret_cast<char16_t*>(text.data()) + old;
+    const CellStarts* known = r.starts();
+    const qsizetype seps = col - (known ? qsizetype(known->size()) : storedCells(text)) + 1;
+    QString* own = r.longText();
+    if (!own) {
+        splice(r, text, seps, v, {});
+        return;
+    }
+    const qsizetype old = own->size();
+    own->resize(old + seps + v.size());
+    char16_t* p = reinterpret_cast<char16_t*>(own->data()) + old;
     std::fill_n(p, seps, kSep);
-    std::copy_n(reinterpret_cast<const char16_t*>(value.constData()), value.size(), p + seps);
-    if (starts)
+    std::copy_n(v.utf16(), v.size(), p + seps);
+    if (CellStarts* starts = const_cast<CellStarts*>(r.starts()))
         for (qsizetype k = 1; k <= seps; ++k)
             starts->push_back(old + k);
 }
 
 } // namespace
+
+// ---- Rows
+
+void GridModel::Row::assign(QStringView t)
+{
+    if (t.size() <= kInline) {
+        char16_t buf[kInline];
+        std::copy_n(t.utf16(), t.size(), buf);
+        dropText();
+        std::copy_n(buf, t.size(), chars());
+        tag_ = uint16_t(t.size());
+    } else {
+        QString s = t.toString();
+        dropText();
+        new (store_) QString(std::move(s));
+        tag_ = kLongTag;
+    }
+    dropStarts();
+}
+
+void GridModel::Row::assign(const QString& t)
+{
+    if (t.size() <= kInline) {
+        assign(QStringView(t));
+        return;
+    }
+    QString s = t; // t may be this row's own text
+    dropText();
+    new (store_) QString(std::move(s));
+    tag_ = kLongTag;
+    dropStarts();
+}
+
+const std::unique_ptr<GridModel::AttrList>& GridModel::Row::attrs() const
+{
+    static const std::unique_ptr<AttrList> none;
+    return extra_ ? extra_->attrs : none;
+}
+
+std::unique_ptr<GridModel::AttrList>& GridModel::Row::attrsSlot()
+{
+    if (!extra_)
+        extra_ = std::make_unique<Extra>();
+    return extra_->attrs;
+}
+
+std::unique_ptr<GridModel::CellStarts>& GridModel::Row::startsSlot() const
+{
+    if (!extra_)
+        extra_ = std::make_unique<Extra>();
+    return extra_->starts;
+}
+
+void GridModel::Row::tidy() const
+{
+    if (extra_ && !extra_->attrs && !extra_->starts)
+        extra_.reset();
+}
+
+void GridModel::Row::dropStarts() const
+{
+    if (extra_) {
+        extra_->starts.reset();
+        tidy();
+    }
+}
+
+void GridModel::Row::dropAttrs()
+{
+    if (extra_) {
+        extra_->attrs.reset();
+        tidy();
+    }
+}
 
 struct GridModel::RemovedColumns {
     struct PerRow {
@@ -129,9 +246,12 @@ struct GridModel::Step {
 GridModel::Row GridModel::Row::clone() const
 {
     Row r;
-    r.text = text;
-    if (attrs)
-        r.attrs = std::make_unique<AttrList>(*attrs);
+    if (const QString* s = longText())
+        r.assign(*s);
+    else
+        r.assign(text());
+    if (const auto& a = attrs())
+        r.attrsSlot() = std::make_unique<AttrList>(*a);
     return r;
 }
 
@@ -167,6 +287,12 @@ void GridModel::setRowCount(int rows)
         removeRows(rows, rowCount() - rows);
 }
 
+void GridModel::reserveRows(int rows)
+{
+    if (rows > 0 && size_t(rows) > rows_.capacity())
+        rows_.reserve(size_t(rows));
+}
+
 void GridModel::setColumnCount(int columns)
 {
     columns = std::max(0, columns);
@@ -181,8 +307,9 @@ void GridModel::setColumnCount(int columns)
 QString GridModel::cell(int col, int row) const
 {
     const QStringView view = cellView(col, row);
-    if (!view.isEmpty() && view.size() == rows_[size_t(row)].text.size())
-        return rows_[size_t(row)].text; // shares the row's data
+    const QString* whole = view.isEmpty() ? nullptr : rows_[size_t(row)].longText();
+    if (whole && view.size() == whole->size())
+        return *whole; // shares the row's data
     return view.toString();
 }
 
@@ -192,15 +319,14 @@ QStringView GridModel::cellView(int col, int row) const
         return {};
     const Row& r = rows_[size_t(row)];
     qsizetype b, e;
-    if (!cellBounds(r.text, r.starts, col, &b, &e))
+    if (!cellBounds(r, col, &b, &e))
         return {};
-    return QStringView(r.text).sliced(b, e - b);
+    return r.text().sliced(b, e - b);
 }
 
 void GridModel::setText(int col, int row, const QString& text)
 {
-    Row& r = rows_[size_t(row)];
-    putCell(r.text, r.starts, col, text);
+    putCell(rows_[size_t(row)], col, text);
     notifyCell(col, row);
 }
 
@@ -241,19 +367,19 @@ QStringList GridModel::rowCells(int row) const
     // Cut in place: a list sized once and no copy of an empty cell, as a
     // read of many rows calls this for each.
     out.reserve(columns_);
-    const QString& text = rows_[size_t(row)].text;
-    const QStringView all(text);
+    const Row& r = rows_[size_t(row)];
+    const QStringView all = r.text();
     qsizetype b = 0;
     for (int c = 0; c < columns_; ++c) {
         if (b > all.size()) {
             out.append(QString());
             continue;
         }
-        qsizetype e = text.indexOf(QChar(kSep), b);
+        qsizetype e = all.indexOf(QChar(kSep), b);
         if (e < 0)
             e = all.size();
-        if (b == 0 && e == all.size())
-            out.append(text); // one cell: shares the row's data
+        if (b == 0 && e == all.size() && r.isLong())
+            out.append(*r.longText()); // one cell: shares the row's data
         else
             out.append(e > b ? all.sliced(b, e - b).toString() : QString());
         b = e + 1;
@@ -289,17 +415,15 @@ void GridModel::setRowCells(int row, const QStringList& cells)
             text += clean(cells[c]);
         }
     }
-    rows_[size_t(row)].text = std::move(text);
-    rows_[size_t(row)].starts.reset();
+    rows_[size_t(row)].assign(text);
     notify({GridChange::Kind::Cells, 0, 0, {0, row, std::max(0, columns_ - 1), row}});
 }
 
 void GridModel::clear()
 {
     for (Row& r : rows_) {
-        r.text.clear();
-        r.attrs.reset();
-        r.starts.reset();
+        r.assign(QStringView());
+        r.dropAttrs();
     }
     structural();
     notify({GridChange::Kind::Reset, 0, 0, {}});
@@ -312,31 +436,32 @@ CellAttributes* GridModel::attrFor(int col, int row, bool create)
     if (!inside(col, row))
         return nullptr;
     Row& r = rows_[size_t(row)];
-    if (!r.attrs) {
+    if (!r.attrs()) {
         if (!create)
             return nullptr;
-        r.attrs = std::make_unique<AttrList>();
+        r.attrsSlot() = std::make_unique<AttrList>();
     }
-    auto it = std::lower_bound(r.attrs->begin(), r.attrs->end(), col,
-                               [](const auto& p, int c) { return p.first < c; });
-    if (it != r.attrs->end() && it->first == col)
+    AttrList& list = *r.attrsSlot();
+    auto it = std::lower_bound(list.begin(), list.end(), col, [](const auto& p, int c) { return p.first < c; });
+    if (it != list.end() && it->first == col)
         return &it->second;
     if (!create)
         return nullptr;
-    it = r.attrs->insert(it, {col, CellAttributes{}});
+    it = list.insert(it, {col, CellAttributes{}});
     return &it->second;
 }
 
 void GridModel::dropIfDefault(int col, int row)
 {
     Row& r = rows_[size_t(row)];
-    if (!r.attrs)
+    if (!r.attrs())
         return;
-    auto it = std::find_if(r.attrs->begin(), r.attrs->end(), [col](const auto& p) { return p.first == col; });
-    if (it != r.attrs->end() && it->second.isDefault())
-        r.attrs->erase(it);
-    if (r.attrs->empty())
-        r.attrs.reset();
+    AttrList& list = *r.attrsSlot();
+    auto it = std::find_if(list.begin(), list.end(), [col](const auto& p) { return p.first == col; });
+    if (it != list.end() && it->second.isDefault())
+        list.erase(it);
+    if (list.empty())
+        r.dropAttrs();
 }
 
 CellAttributes GridModel::attributes(int col, int row) const
@@ -377,13 +502,14 @@ void GridModel::removeAllComments()
 {
     for (int r = 0; r < rowCount(); ++r) {
         Row& row = rows_[size_t(r)];
-        if (!row.attrs)
+        if (!row.attrs())
             continue;
-        for (auto& p : *row.attrs)
+        AttrList& list = *row.attrsSlot();
+        for (auto& p : list)
             p.second.comment.clear();
-        std::erase_if(*row.attrs, [](const auto& p) { return p.second.isDefault(); });
-        if (row.attrs->empty())
-            row.attrs.reset();
+        std::erase_if(list, [](const auto& p) { return p.second.isDefault(); });
+        if (list.empty())
+            row.dropAttrs();
     }
     notify({GridChange::Kind::Reset, 0, 0, {}});
 }
@@ -441,6 +567,17 @@ bool GridModel::setCheckBoxState(int col, int row, bool state)
 
 // ---- Rows and columns
 
+void GridModel::doInsertBlankRows(int at, int count)
+{
+    // Made in place at the end and turned into position: no list of blank
+    // rows beside the grid's own while it grows.
+    const size_t old = rows_.size();
+    rows_.resize(old + size_t(count));
+    if (size_t(at) < old)
+        std::rotate(rows_.begin() + at, rows_.begin() + qsizetype(old), rows_.end());
+    notify({GridChange::Kind::RowsInserted, at, count, {}});
+}
+
 void GridModel::doInsertRows(int at, std::vector<Row>&& rows)
 {
     const int count = int(rows.size());
@@ -475,7 +612,7 @@ void GridModel::insertRows(int at, int count)
     } else if (!replaying_) {
         structural();
     }
-    doInsertRows(at, std::vector<Row>(size_t(count)));
+    doInsertBlankRows(at, count);
 }
 
 void GridModel::removeRows(int at, int count)
@@ -501,12 +638,13 @@ void GridModel::doInsertColumns(int at, int count)
     const QString seps(count, QChar(kSep));
     for (Row& r : rows_) {
         qsizetype b, e;
-        if (cellBounds(r.text, r.starts, at, &b, &e) && !r.text.isEmpty()) {
-            r.text.insert(b, seps);
-            r.starts.reset();
+        if (!r.text().isEmpty() && cellBounds(r, at, &b, &e)) {
+            QString t = r.string();
+            t.insert(b, seps);
+            r.assign(t);
         }
-        if (r.attrs)
-            for (auto& p : *r.attrs)
+        if (r.attrs())
+            for (auto& p : *r.attrsSlot())
                 if (p.first >= at)
                     p.first += count;
     }
@@ -522,21 +660,22 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count)
         Row& r = rows_[i];
         RemovedColumns::PerRow& out = removed.rows[i];
         qsizetype b, e;
-        if (!r.text.isEmpty() && cellBounds(r.text, r.starts, at, &b, &e)) {
+        if (!r.text().isEmpty() && cellBounds(r, at, &b, &e)) {
             qsizetype b2, e2;
-            const bool kept = cellBounds(r.text, r.starts, at + count, &b2, &e2);
-            r.starts.reset();
+            const bool kept = cellBounds(r, at + count, &b2, &e2);
+            QString t = r.string();
             if (kept) {
-                out.cells = r.text.mid(b, b2 - b - 1).split(QChar(kSep));
-                r.text.remove(b, b2 - b);
+                out.cells = t.mid(b, b2 - b - 1).split(QChar(kSep));
+                t.remove(b, b2 - b);
             } else {
-                out.cells = r.text.mid(b).split(QChar(kSep));
-                r.text.truncate(at > 0 ? b - 1 : 0);
+                out.cells = t.mid(b).split(QChar(kSep));
+                t.truncate(at > 0 ? b - 1 : 0);
             }
+            r.assign(t);
         }
-        if (r.attrs) {
+        if (r.attrs()) {
             AttrList kept;
-            for (auto& p : *r.attrs) {
+            for (auto& p : *r.attrsSlot()) {
                 if (p.first < at)
                     kept.push_back(std::move(p));
                 else if (p.first < at + count)
@@ -545,9 +684,9 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count)
                     kept.push_back({p.first - count, std::move(p.second)});
             }
             if (kept.empty())
-                r.attrs.reset();
+                r.dropAttrs();
             else
-                *r.attrs = std::move(kept);
+                *r.attrsSlot() = std::move(kept);
         }
     }
     columns_ -= count;
@@ -565,14 +704,14 @@ void GridModel::restoreColumns(int at, const RemovedColumns& removed)
         const auto& per = removed.rows[i];
         for (int k = 0; k < int(per.cells.size()); ++k)
             if (!per.cells[k].isEmpty())
-                putCell(rows_[i].text, rows_[i].starts, at + k, per.cells[k]);
+                putCell(rows_[i], at + k, per.cells[k]);
         if (!per.attrs.empty()) {
-            Row& r = rows_[i];
-            if (!r.attrs)
-                r.attrs = std::make_unique<AttrList>();
+            std::unique_ptr<AttrList>& list = rows_[i].attrsSlot();
+            if (!list)
+                list = std::make_unique<AttrList>();
             for (const auto& p : per.attrs)
-                r.attrs->push_back({p.first + at, p.second});
-            std::sort(r.attrs->begin(), r.attrs->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                list->push_back({p.first + at, p.second});
+            std::sort(list->begin(), list->end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         }
     }
     notify({GridChange::Kind::Reset, 0, 0, {}});
@@ -644,8 +783,8 @@ SelectionStats GridModel::selectionStats() const
     s.max = -std::numeric_limits<double>::infinity();
     const GridRect r = selection_;
     for (int row = r.top; row <= r.bottom && row < rowCount(); ++row) {
-        const QString& text = rows_[size_t(row)].text;
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        const QStringView text = rows_[size_t(row)].text();
+        const char16_t* p = text.utf16();
         const qsizetype n = text.size();
         qsizetype i = 0;
         int c = 0;
@@ -656,7 +795,7 @@ SelectionStats GridModel::selectionStats() const
                 ++j;
             if (c >= r.left && j > i) {
                 bool ok = false;
-                const double v = parseDouble(QStringView(text).mid(i, j - i), &ok);
+                const double v = parseDouble(text.mid(i, j - i), &ok);
                 if (ok) {
                     ++s.numbers;
                     s.sum += v;
@@ -741,7 +880,7 @@ void GridModel::apply(const Action& a, bool forward)
     }
     case Action::Type::RowsInserted:
         if (forward)
-            doInsertRows(a.at, std::vector<Row>(size_t(a.count)));
+            doInsertBlankRows(a.at, a.count);
         else
             doRemoveRows(a.at, a.count);
         if (rowsListener_)

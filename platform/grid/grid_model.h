@@ -5,8 +5,11 @@
 // row 0 and column 0 are usually fixed (headings and row numbers). Each row is
 // stored as one string with its cells in it, and per-cell attributes only
 // where a cell has any, so a grid of 10^6 rows costs little more than its text.
-// A wide row, once reached far along, also keeps where its cells start, so
-// reading or writing any of its cells costs the same wherever it lies.
+// A short row (up to Row::kInline characters, cells and separators together)
+// holds its text in the row itself, without a block of its own; a longer one
+// holds a shared string. A wide row, once reached far along, also keeps where
+// its cells start, so reading or writing any of its cells costs the same
+// wherever it lies.
 //
 // Cell attributes: background and font colour, a comment, a check box (its
 // state is the cell's text: the grid's check text for true or false), and
@@ -25,8 +28,10 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -95,6 +100,9 @@ public:
     int columnCount() const { return columns_; }
     void setRowCount(int rows);
     void setColumnCount(int columns);
+    // Room for `rows` rows in all, so a grid a reader grows a row at a time
+    // to about that size holds its rows in one block, without spare room.
+    void reserveRows(int rows);
     int fixedRows() const { return fixedRows_; }
     int fixedColumns() const { return fixedColumns_; }
     void setFixedRows(int n) { fixedRows_ = std::max(0, n); }
@@ -123,7 +131,7 @@ public:
     CellAttributes attributes(int col, int row) const;
     // False when every cell of the row has the default attributes, so a walk
     // over the cells' attributes can pass the row over.
-    bool rowHasAttributes(int row) const { return row >= 0 && row < rowCount() && rows_[size_t(row)].attrs != nullptr; }
+    bool rowHasAttributes(int row) const { return row >= 0 && row < rowCount() && rows_[size_t(row)].attrs() != nullptr; }
     GridColor cellColor(int col, int row) const { return attributes(col, row).background; }
     GridColor fontColor(int col, int row) const { return attributes(col, row).font; }
     void setCellColor(int col, int row, GridColor color);
@@ -210,18 +218,84 @@ public:
 
 private:
     using AttrList = std::vector<std::pair<int, CellAttributes>>; // sorted by column
+    using CellStarts = std::vector<qsizetype>;
+    // A row: its text (cells separated by kSep; cells past the end are empty)
+    // and what only some rows have, behind one pointer.
     struct Row {
-        QString text; // cells separated by kSep; cells past the end are empty
-        std::unique_ptr<AttrList> attrs;
-        // Where each stored cell starts in `text`, for a row read or written
-        // far along: kept by the writes that keep it cheaply, dropped by the
-        // others and made again on the next such access.
-        mutable std::unique_ptr<std::vector<qsizetype>> starts;
-        Row() = default;
-        Row(Row&&) noexcept = default;
-        Row& operator=(Row&&) noexcept = default;
+        // Characters a row holds in place; a longer text is a QString.
+        static constexpr qsizetype kInline = 19;
+
+        Row() noexcept = default;
+        ~Row() { dropText(); }
+        Row(Row&& o) noexcept { take(o); }
+        Row& operator=(Row&& o) noexcept
+        {
+            if (this != &o) {
+                dropText();
+                take(o);
+            }
+            return *this;
+        }
         Row clone() const;
+
+        QStringView text() const
+        {
+            return isLong() ? QStringView(*longText()) : QStringView(chars(), qsizetype(tag_));
+        }
+        bool isLong() const { return tag_ == kLongTag; }
+        // The long text, null for a row held in place.
+        const QString* longText() const { return isLong() ? std::launder(reinterpret_cast<const QString*>(store_)) : nullptr; }
+        QString* longText() { return isLong() ? std::launder(reinterpret_cast<QString*>(store_)) : nullptr; }
+        // The text as a QString: a long row's own (shared), a short one's a copy.
+        QString string() const { return isLong() ? *longText() : text().toString(); }
+        // Sets the text: in place when short, else shared with `t`. Drops
+        // the cell starts.
+        void assign(const QString& t);
+        void assign(QStringView t);
+
+        // Per-cell attributes (null: every cell has the defaults) and the cell
+        // starts (null: not kept).
+        const std::unique_ptr<AttrList>& attrs() const;
+        std::unique_ptr<AttrList>& attrsSlot();
+        std::unique_ptr<CellStarts>& startsSlot() const;
+        const CellStarts* starts() const { return extra_ ? extra_->starts.get() : nullptr; }
+        void dropStarts() const;
+        void dropAttrs();
+
+    private:
+        static constexpr uint16_t kLongTag = 0xFFFF;
+        struct Extra {
+            std::unique_ptr<AttrList> attrs;
+            std::unique_ptr<CellStarts> starts;
+        };
+        const char16_t* chars() const { return reinterpret_cast<const char16_t*>(store_); }
+        char16_t* chars() { return reinterpret_cast<char16_t*>(store_); }
+        void dropText()
+        {
+            if (QString* s = longText())
+                s->~QString();
+            tag_ = 0;
+        }
+        void take(Row& o) noexcept
+        {
+            if (QString* s = o.longText()) {
+                new (store_) QString(std::move(*s));
+                s->~QString();
+                tag_ = kLongTag;
+                o.tag_ = 0;
+            } else {
+                std::copy_n(o.chars(), o.tag_, chars());
+                tag_ = o.tag_;
+            }
+            extra_ = std::move(o.extra_);
+        }
+        void tidy() const;
+
+        alignas(QString) unsigned char store_[kInline * sizeof(char16_t)];
+        uint16_t tag_ = 0; // characters held in place, or kLongTag
+        mutable std::unique_ptr<Extra> extra_;
     };
+    static_assert(Row::kInline * sizeof(char16_t) >= sizeof(QString));
     struct Action;
     struct Step;
 
@@ -240,6 +314,7 @@ private:
     void notify(const GridChange& change) const;
     void notifyCell(int col, int row) const;
     void doInsertRows(int at, std::vector<Row>&& rows);
+    void doInsertBlankRows(int at, int count);
     std::vector<Row> doRemoveRows(int at, int count);
     void doInsertColumns(int at, int count);
     struct RemovedColumns;
@@ -278,7 +353,7 @@ void GridModel::forEachStoredCell(int row, F&& f) const
 {
     if (row < 0 || row >= rowCount())
         return;
-    const QString& text = rows_[size_t(row)].text;
+    const QStringView text = rows_[size_t(row)].text();
     qsizetype b = 0;
     for (int c = 0; c < columns_; ++c) {
         qsizetype e = text.indexOf(QChar(kSep), b);

@@ -7,7 +7,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace profile {
@@ -151,6 +153,16 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             ++sidePoints.back()[size_t(side)];
             sidePoints.back()[size_t(side) + 2] += line.size();
         }
+    }
+    // The section grids are the read's work area, grown a row at a time to
+    // the longest side of a stake: room for that many rows from the start.
+    {
+        qsizetype longest[2] = {0, 0};
+        for (const auto& counted : sidePoints)
+            for (int side = 0; side < 2; ++side)
+                longest[side] = std::max(longest[side], counted[size_t(side)]);
+        d.TNTGrid.reserveRows(int(std::min<qsizetype>(longest[0] + 1, std::numeric_limits<int>::max())));
+        d.TNPGrid.reserveRows(int(std::min<qsizetype>(longest[1] + 1, std::numeric_limits<int>::max())));
     }
     // An empty file (or one of no stake line) is no document to open.
     if (poles == 0)

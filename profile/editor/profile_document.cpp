@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace profile {
 
@@ -168,6 +169,12 @@ QString CellOf(const CellRow& row, int col)
     return col >= 0 && col < row.size() ? row[col] : QString();
 }
 
+const QStringList& PlaceholderNames()
+{
+    static const QStringList names{QString()};
+    return names;
+}
+
 QString RowText(const GridModel& g, int row)
 {
     // Read in place and sized once: every stake of a read gets its row's
@@ -268,7 +275,7 @@ void setUp(ProfileDocument& d, int k, ClearedRows* cleared = nullptr)
     s.LIP = rows[1];
     s.LITC = rows[2];
     s.LIPC = rows[3];
-    s.RowT = s.ColT = s.RowP = s.ColP = s.RowTC = s.ColTC = s.RowPC = s.ColPC = 1;
+    s.resetCursors();
 }
 
 const QStringList& numericHeaders()
@@ -298,8 +305,7 @@ void RenewStake(ProfileDocument& d, int k)
     if (k < 0 || k >= d.stakeCount())
         return;
     setUp(d, k);
-    d.ListTDTN[size_t(k)].LoiT.clear();
-    d.ListTDTN[size_t(k)].LoiP.clear();
+    d.ListTDTN[size_t(k)].dropSection();
     d.ListTDTN[size_t(k)].dropDrawing();
 }
 
@@ -308,8 +314,7 @@ void RenewStake(ProfileDocument& d, int k, ClearedRows& cleared)
     if (k < 0 || k >= d.stakeCount())
         return;
     setUp(d, k, &cleared);
-    d.ListTDTN[size_t(k)].LoiT.clear();
-    d.ListTDTN[size_t(k)].LoiP.clear();
+    d.ListTDTN[size_t(k)].dropSection();
     d.ListTDTN[size_t(k)].dropDrawing();
 }
 
@@ -982,14 +987,15 @@ void ShowStake(ProfileDocument& d, int k)
             CellRow row = rows[size_t(r)];
             PutRow(g, r, row);
         }
-        const QStringList& faults = left ? s.LoiT : s.LoiP;
+        const SectionState& st = std::as_const(s).section();
+        const QStringList& faults = left ? st.LoiT : st.LoiP;
         for (int r = 1; r < faults.size() && r < g.rowCount(); ++r)
             if (!faults[r].isEmpty()) {
                 g.setComment(1, r, faults[r]);
                 g.setCellColor(1, r, platform::kGridRed);
             }
-        const int row = measured ? (left ? s.RowTC : s.RowPC) : (left ? s.RowT : s.RowP);
-        const int col = measured ? (left ? s.ColTC : s.ColPC) : (left ? s.ColT : s.ColP);
+        const int row = measured ? (left ? st.RowTC : st.RowPC) : (left ? st.RowT : st.RowP);
+        const int col = measured ? (left ? st.ColTC : st.ColPC) : (left ? st.ColT : st.ColP);
         g.setCurrentCell(col < g.columnCount() ? col : 1, row < g.rowCount() ? row : 1);
     }
 }

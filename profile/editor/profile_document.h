@@ -44,6 +44,10 @@ QString DefaultMeasuredName(int layoutNumber);
 // A row's number as the grids' first column shows it.
 QString RowNumberText(int row);
 
+// The ground names' list of a stake with no ground points: its placeholder
+// element 0 alone, one list shared by every such stake until it writes its own.
+const QStringList& PlaceholderNames();
+
 // The work values the profile drawing keeps for a stake: positions, datum
 // levels and limits of its drawings, and its derived point sets. Only the
 // drawing fills them; a stake it never touched holds none.
@@ -59,6 +63,17 @@ struct StakeDrawing {
     QStringList c;
 };
 
+// What a stake keeps of its cross-section grids beside their rows: the
+// faults a computation found by row and the grids' last current cells. A
+// stake the page and the computations never marked holds none of it.
+struct SectionState {
+    // Per stored row, the last fault found in it (empty when none); the list
+    // ends at the last row with a fault.
+    QStringList LoiT, LoiP;
+    // Last current cell of each cross-section grid.
+    int RowT = 1, ColT = 1, RowP = 1, ColP = 1, RowTC = 1, ColTC = 1, RowPC = 1, ColPC = 1;
+};
+
 // One stake (a row of the profile grid).
 struct TTDTN {
     double lt = 0, BK = 0, LN = 0, Gocc = 0, Off = 0, dHH = 0, Hi = 0, Hdt = 0, HPk = 0, Xpky = 0, ypky = 0;
@@ -67,13 +82,24 @@ struct TTDTN {
     // Natural ground, left (t) and right (p): element 0 a placeholder; the
     // distances individual (each from the point before).
     std::vector<double> dst{0.0}, dsp{0.0}, dht{0.0}, dhp{0.0};
-    QStringList Cdt{QString()}, Cdp{QString()};
+    QStringList Cdt = PlaceholderNames(), Cdp = PlaceholderNames();
     // The stored rows of the four cross-section grids.
     StoredRows LIT, LIP, LITC, LIPC;
-    // Per stored row, the last fault found in it (empty when none).
-    QStringList LoiT, LoiP;
-    // Last current cell of each cross-section grid.
-    int RowT = 1, ColT = 1, RowP = 1, ColP = 1, RowTC = 1, ColTC = 1, RowPC = 1, ColPC = 1;
+    // Faults and last current cells: read through a const stake, none and
+    // the first data cell until first written; through a stake that may
+    // change, made then.
+    const SectionState& section() const { return section_.get(); }
+    SectionState& section() { return section_.get(); }
+    bool hasSection() const { return section_.made(); }
+    void dropSection() { section_.reset(); }
+    // The last current cells back at the first data cell, the faults kept.
+    void resetCursors()
+    {
+        if (!section_.made())
+            return;
+        SectionState& st = section_.get();
+        st.RowT = st.ColT = st.RowP = st.ColP = st.RowTC = st.ColTC = st.RowPC = st.ColPC = 1;
+    }
 
     // The profile drawing's values of the stake: read through a const stake,
     // all zeros and empty lists until the drawing first writes one; through
@@ -85,6 +111,7 @@ struct TTDTN {
 
 private:
     platform::MadeOnWrite<StakeDrawing> drawing_;
+    platform::MadeOnWrite<SectionState> section_;
 };
 
 // One horizontal curve element outside the stakes' chainage range.

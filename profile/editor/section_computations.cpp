@@ -13,12 +13,42 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace profile {
 
 using platform::GridModel;
 
 namespace {
+
+// A side's faults by row, kept in the stake's section state, which is made
+// when a fault is first written; the list grows to a row only when it has one.
+class SideFaults {
+public:
+    SideFaults(TTDTN& s, bool left) : s_(s), left_(left) {}
+    void clear()
+    {
+        if (s_.hasSection())
+            list().clear();
+    }
+    QString value(int r) const
+    {
+        const SectionState& st = std::as_const(s_).section();
+        return (left_ ? st.LoiT : st.LoiP).value(r);
+    }
+    void set(int r, const QString& text)
+    {
+        QStringList& faults = list();
+        while (faults.size() <= r)
+            faults.append(QString());
+        faults[r] = text;
+    }
+
+private:
+    QStringList& list() { return left_ ? s_.section().LoiT : s_.section().LoiP; }
+    TTDTN& s_;
+    bool left_;
+};
 
 void clearData(GridModel& g)
 {
@@ -80,17 +110,16 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
             std::vector<double>& ds = left ? s.dst : s.dsp;
             std::vector<double>& dh = left ? s.dht : s.dhp;
             QStringList& cd = left ? s.Cdt : s.Cdp;
-            QStringList& faults = left ? s.LoiT : s.LoiP;
+            SideFaults faults(s, left);
             ds.assign(1, 0.0);
             dh.assign(1, 0.0);
-            cd = QStringList{QString()};
-            faults = QStringList{QString()};
+            cd = PlaceholderNames();
+            faults.clear();
             const QString sideLine = left ? QStringLiteral(" bên trái dòng ") : QStringLiteral(" bên phải dòng ");
             const QString sideWarn = left ? QStringLiteral(", trắc ngang bên trái, điểm đo thứ: ")
                                           : QStringLiteral(", trắc ngang bên phải, điểm đo thứ: ");
             double previous = 0;
             for (int j = 1; j < int(rows.size()); ++j) {
-                faults.append(QString());
                 PutRow(g, j, rows[size_t(j)]);
                 const QString dt = g.cell(1, j).trimmed(), ht = g.cell(2, j).trimmed();
                 if (dt.isEmpty() || ht.isEmpty())
@@ -123,7 +152,7 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
                     d.GridTracdoc.setCellColor(kColTen, i, platform::kGridRed);
                     g.setCellColor(1, j, platform::kGridRed);
                     g.setComment(1, j, comment);
-                    faults[j] = comment;
+                    faults.set(j, comment);
                 }
                 const double h = NumberOf(ht, &ok);
                 if (!ok)
@@ -396,7 +425,7 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
             GridModel& hg = left ? d.TNTGrid : d.TNPGrid;
             StoredRows& measured = left ? s.LITC : s.LIPC;
             StoredRows& heights = left ? s.LIT : s.LIP;
-            QStringList& faults = left ? s.LoiT : s.LoiP;
+            SideFaults faults(s, left);
             const QString side = left ? QStringLiteral("bên trái") : QStringLiteral("bên phải");
             const QString sideLine = left ? QStringLiteral(" bên trái dòng ") : QStringLiteral(" bên phải dòng ");
             const QString sideWarn = left ? QStringLiteral(", trắc ngang bên trái, điểm đo thứ: ")
@@ -404,10 +433,9 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
             clearData(mg);
             if (mg.rowCount() < int(measured.size()))
                 mg.setRowCount(int(measured.size()));
-            faults = QStringList{QString()};
+            faults.clear();
             std::vector<MeasuredRow> rows(std::max<size_t>(1, measured.size()));
             for (int r = 1; r < int(measured.size()); ++r) {
-                faults.append(QString());
                 PutRow(mg, r, measured[size_t(r)]);
                 MeasuredRow& m = rows[size_t(r)];
                 m.i = carriedI;
@@ -473,7 +501,7 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                         d.GridTracdoc.setCellColor(kColTen, k, platform::kGridRed);
                         mg.setCellColor(1, r, platform::kGridRed);
                         mg.setComment(1, r, comment);
-                        faults[r] = comment;
+                        faults.set(r, comment);
                     }
                 }
                 // Code 1 takes the reading as a height difference in metres;
@@ -491,8 +519,8 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                         mg.setCellColor(c, r, platform::kGridRed);
                         mg.setComment(c, r, comment);
                     }
-                    if (faults[r].isEmpty())
-                        faults[r] = comment;
+                    if (faults.value(r).isEmpty())
+                        faults.set(r, comment);
                 }
             }
             if (hg.rowCount() < int(measured.size()))
@@ -520,8 +548,8 @@ void Tinhdocaotracngang(ProfileDocument& d, int Ik, QStringList* warnings)
                 const MeasuredRow& before = rows[size_t(r - 1)];
                 const int previousCode = r >= 2 && before.d != kNotGiven ? before.code : 0;
                 const auto [x, y] = StepMeasuredRow(Ik, m, previousCode, walk);
-                if (x < -0.00005 && faults[r].isEmpty())
-                    faults[r] = QStringLiteral("Khoảng cách lẻ < 0");
+                if (x < -0.00005 && faults.value(r).isEmpty())
+                    faults.set(r, QStringLiteral("Khoảng cách lẻ < 0"));
                 hg.setCell(1, r, platform::formatFixed(x, decimals));
                 hg.setCell(2, r, platform::formatFixed(y, decimals));
                 hg.setCell(3, r, m.desc);

@@ -84,11 +84,11 @@ private:
 void curveAngles(double m, TAline& e)
 {
     if (m < kPi) {
-        e.GocA = 2 * m;
-        e.GocB = e.GocA;
+        e.GocA() = 2 * m;
+        e.GocB() = e.GocA();
     } else if (m > kPi) {
-        e.GocA = 2 * (kTwoPi - m);
-        e.GocB = kTwoPi - e.GocA;
+        e.GocA() = 2 * (kTwoPi - m);
+        e.GocB() = kTwoPi - e.GocA();
     }
 }
 
@@ -123,7 +123,7 @@ void apexWithoutStraight(AlineList& route, size_t i, const AskFirstCurveChainage
     const double tx = a.xb + 500 * std::cos(az), ty = a.yb + 500 * std::sin(az);
     double X, Y;
     if (Giaodcatbatky(&X, &Y, a.xb, a.yb, tx, ty, a.xm, a.ym, a.Xtam, a.Ytam)) {
-        e.Xd = X, e.Yd = Y;
+        e.Xd() = X, e.Yd() = Y;
         curveAngles(TinhgocA(a.xb, a.yb, X, Y, a.Xtam, a.Ytam), e);
     }
 }
@@ -167,7 +167,7 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
             if (end == 1)
                 std::swap(l.x1, l.x2), std::swap(l.y1, l.y2);
             TAline e;
-            e.l = l, e.Le = l.l, e.Cl = 1;
+            e.l() = l, e.Le = l.l, e.Cl = 1;
             px = l.x2, py = l.y2;
             append(std::move(e));
             chained = true;
@@ -178,7 +178,7 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
             if (end == 1)
                 std::swap(a.xb, a.xe), std::swap(a.yb, a.ye);
             TAline e;
-            e.AC = a, e.Le = a.l, e.CAc = 1;
+            e.AC() = a, e.Le = a.l, e.CAc = 1;
             px = a.xe, py = a.ye;
             append(std::move(e));
             chained = true;
@@ -195,7 +195,7 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
             TAline e;
             e.Le = p.l, e.CPl = 1;
             px = p.xnc, py = p.ync;
-            e.Pl = std::move(p);
+            e.Pl() = std::move(p);
             append(std::move(e));
             chained = true;
         }
@@ -206,47 +206,47 @@ BuildResult LytrinhdauAliment(PickedPieces pieces, double startX, double startY,
     const auto named = [&](TAline& e) { e.setDi(QStringLiteral("D") + QString::number(++n)); };
     for (size_t i = 0; i < route.size(); ++i) {
         TAline& e = route[i];
-        e.Xd = e.Yd = kUnset;
-        e.GocA = e.GocB = kPi;
+        e.Xd() = e.Yd() = kUnset;
+        e.GocA() = e.GocB() = kPi;
         e.setDi(QString());
-        e.BK = e.Ln = 0;
+        e.BK() = e.Ln() = 0;
         if (e.Cl) {
-            e.Xd = e.l().x2, e.Yd = e.l().y2;
+            e.Xd() = e.l().x2, e.Yd() = e.l().y2;
             if (i + 1 < route.size() && route[i + 1].Cl) {
                 const Tline& nx = route[i + 1].l();
-                e.GocB = TinhgocA(e.l().x1, e.l().y1, e.l().x2, e.l().y2, nx.x2, nx.y2);
-                e.GocA = e.GocB <= kPi ? e.GocB : kTwoPi - e.GocB;
-                if (std::fabs(kPi - e.GocA) > 1e-6)
+                e.GocB() = TinhgocA(e.l().x1, e.l().y1, e.l().x2, e.l().y2, nx.x2, nx.y2);
+                e.GocA() = e.GocB() <= kPi ? e.GocB() : kTwoPi - e.GocB();
+                if (std::fabs(kPi - e.GocA()) > 1e-6)
                     named(e);
             }
         } else if (e.CAc && (i == 0 || route[i - 1].CAc)) {
             apexWithoutStraight(route, i, askTD, &out.FirstCurveTDChainage);
             named(e);
-            e.BK = e.AC().r;
+            e.BK() = e.AC().r;
         } else if (e.CAc && route[i - 1].Cl) {
             const Tline& b = route[i - 1].l();
             double X, Y;
             if (Giaodcatbatky(&X, &Y, b.x1, b.y1, b.x2, b.y2, e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam)) {
-                e.Xd = X, e.Yd = Y;
+                e.Xd() = X, e.Yd() = Y;
                 curveAngles(TinhgocA(b.x2, b.y2, X, Y, e.AC().Xtam, e.AC().Ytam), e);
                 named(e);
-                e.BK = e.AC().r;
+                e.BK() = e.AC().r;
             }
         } else if (e.CAc && i >= 2 && route[i - 1].CPl && route[i - 2].Cl) {
             const Tline& b = route[i - 2].l();
             double X, Y;
             if (Giaodcatbatky(&X, &Y, b.x1, b.y1, b.x2, b.y2, e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam)) {
                 TAline& t = route[i - 1];
-                e.Xd = t.Xd = X, e.Yd = t.Yd = Y;
+                e.Xd() = t.Xd() = X, e.Yd() = t.Yd() = Y;
                 curveAngles(TinhgocA(b.x2, b.y2, X, Y, e.AC().Xtam, e.AC().Ytam), e);
                 named(e);
-                e.BK = e.AC().r;
-                e.Ln = t.Le;
-                t.BK = e.BK, t.GocA = e.GocA, t.GocB = e.GocB, t.shareDi(e), t.Ln = t.Le;
+                e.BK() = e.AC().r;
+                e.Ln() = t.Le;
+                t.BK() = e.BK(), t.GocA() = e.GocA(), t.GocB() = e.GocB(), t.shareDi(e), t.Ln() = t.Le;
             }
         } else if (e.CPl && i >= 2 && route[i - 1].CAc && route[i - 2].CPl) {
             const TAline& s = route[i - 2];
-            e.BK = s.BK, e.Ln = s.Ln, e.GocA = s.GocA, e.GocB = s.GocB, e.Xd = s.Xd, e.Yd = s.Yd, e.shareDi(s);
+            e.BK() = s.BK(), e.Ln() = s.Ln(), e.GocA() = s.GocA(), e.GocB() = s.GocB(), e.Xd() = s.Xd(), e.Yd() = s.Yd(), e.shareDi(s);
         }
     }
     return out;

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace route_setup {
@@ -105,15 +108,18 @@ Key keyOf(QStringView line)
 // made only when the file gives it a value that is not 0, and a vertex
 // name equal to the one before shares its text, so an element read from a
 // keyword line with no values of its own holds no memory but its record.
+// `elements` is their number when known (else they are counted first).
 template <typename LineAt>
-AlineList parse(qsizetype n, LineAt line, AlineStart* start)
+AlineList parse(qsizetype n, LineAt line, AlineStart* start, qsizetype elements = -1)
 {
     AlineList out;
-    qsizetype elements = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        elements += keyOf(line(i)) != Key::None;
+    if (elements < 0) {
+        elements = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            elements += keyOf(line(i)) != Key::None;
+    }
     out.reserve(size_t(elements));
-    const TAline* named = nullptr;   // the last element given a name (the list is reserved: it stays)
+    size_t named = SIZE_MAX;   // the last element given a name
     for (qsizetype i = 0; i < n; ++i) {
         const Key key = keyOf(line(i));
         if (key == Key::None)
@@ -121,22 +127,25 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
         bool nameGiven = false;
         const bool isLine = key == Key::Line, isPl = key == Key::Pline, isArc = key == Key::Arc;
         TAline e;
-        e.Xd = e.Yd = 0;
-        e.GocA = e.GocB = 0;
+        // the vertex values read into one record, shared with the element
+        // before when the same
+        ElementVertex v;
+        v.Xd = v.Yd = 0;
+        v.GocA = v.GocB = 0;
         e.Cl = isLine, e.CPl = isPl, e.CAc = isArc;
         const qsizetype last = i + (isArc ? 12 : 10);
         bool startOk = false;
         double sx = 0, sy = 0;
         if (last < n) {
             const auto L = [&](int k) { return line(i + k); };
-            two(L(1), &e.Xd, &e.Yd);
-            one(L(2), &e.BK);
-            one(L(4), &e.GocA);
-            one(L(5), &e.GocB);
+            two(L(1), &v.Xd, &v.Yd);
+            one(L(2), &v.BK);
+            one(L(4), &v.GocA);
+            one(L(5), &v.GocB);
             const Cols name(L(6));
             if (name.count() == 1) {
-                if (named && name.c[0] == named->Di())
-                    e.shareDi(*named);
+                if (named < out.size() && name.c[0] == out[named].Di())
+                    e.shareDi(out[named]);
                 else
                     e.setDi(name.c[0].toString());
                 nameGiven = true;
@@ -144,13 +153,13 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
             // the piece's coordinates, kept when one of its values is given
             double p[8] = {};
             if (isLine) {
-                one(L(3), &e.Ln);
+                one(L(3), &v.Ln);
                 one(L(7), &e.Le);
                 one(L(8), &e.Lt);
                 startOk = two(L(9), &p[0], &p[1]);
                 two(L(10), &p[2], &p[3]);
                 if (given(e.Le) || anyGiven(p, 4))
-                    e.l = Tline{p[0], p[1], p[2], p[3], e.Le};
+                    e.l() = Tline{p[0], p[1], p[2], p[3], e.Le};
             } else if (isPl) {
                 one(L(3), &e.Le);
                 one(L(7), &e.Lt);
@@ -158,23 +167,23 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
                 two(L(9), &p[2], &p[3]);
                 TPline pl;
                 vertices(L(10), &pl);
-                e.Ln = e.Le;
+                v.Ln = e.Le;
                 if (given(e.Le) || given(e.Lt) || !pl.x.empty() || anyGiven(p, 4)) {
                     pl.xnd = p[0], pl.ynd = p[1], pl.xnc = p[2], pl.ync = p[3];
                     pl.l = e.Le;
                     pl.Lnd = e.Lt;
-                    e.Pl = std::move(pl);
+                    e.Pl() = std::move(pl);
                 }
             } else {
-                one(L(3), &e.Ln);
+                one(L(3), &v.Ln);
                 one(L(7), &e.Le);
                 one(L(8), &e.Lt);
                 startOk = two(L(9), &p[0], &p[1]);
                 two(L(10), &p[2], &p[3]);
                 two(L(11), &p[4], &p[5]);
                 two(L(12), &p[6], &p[7]);
-                if (given(e.BK) || given(e.Le) || anyGiven(p, 8))
-                    e.AC = TArc{p[0], p[1], p[2], p[3], p[4], p[5], e.BK, e.Le, p[6], p[7]};
+                if (given(v.BK) || given(e.Le) || anyGiven(p, 8))
+                    e.AC() = TArc{p[0], p[1], p[2], p[3], p[4], p[5], v.BK, e.Le, p[6], p[7]};
             }
             sx = p[0], sy = p[1];
         }
@@ -186,12 +195,122 @@ AlineList parse(qsizetype n, LineAt line, AlineStart* start)
             }
             start->RouteStartChainage = e.Lt;
         }
+        e.setVertex(v, out.empty() ? nullptr : &out.back());
         out.push_back(std::move(e));
         if (nameGiven)
-            named = &out.back();
+            named = out.size() - 1;
     }
     return out;
 }
+
+// The lines of a file as the reader sees them: cut at each '\n' (a '\r'
+// before it stays in the line; the columns pass over it), each byte one
+// Latin-1 character, the last after the last '\n'. Read forward in blocks;
+// only the last kLines lines handed out are held, never the whole file.
+class FileLines {
+public:
+    explicit FileLines(QFile& f) : f_(f) {}
+    // The number of lines and of keyword lines (as keyOf finds them), from
+    // one pass over the file's bytes; then back to its start.
+    std::pair<qsizetype, qsizetype> count()
+    {
+        qsizetype n = 0, keys = 0;
+        QByteArray rest;
+        const auto take = [&](const char* b, const char* e) {
+            ++n;
+            keys += isKeyword(b, e);
+        };
+        for (QByteArray block; !(block = f_.read(1 << 20)).isEmpty();) {
+            const char* b = block.constData();
+            const char* end = b + block.size();
+            for (const char* nl; (nl = static_cast<const char*>(std::memchr(b, '\n', size_t(end - b))));) {
+                if (rest.isEmpty()) {
+                    take(b, nl);
+                } else {
+                    rest.append(b, nl - b);
+                    take(rest.constBegin(), rest.constEnd());
+                    rest.clear();
+                }
+                b = nl + 1;
+            }
+            // a line's start held over to the next block, no more of it than
+            // a keyword line can be told by
+            if (rest.size() < 64)
+                rest.append(b, std::min<qsizetype>(end - b, 64));
+        }
+        take(rest.constBegin(), rest.constEnd());
+        rewind();
+        return {n, keys};
+    }
+    void rewind()
+    {
+        f_.seek(0);
+        buf_.clear();
+        pos_ = 0;
+        next_ = 0;
+        atEnd_ = ended_ = false;
+    }
+    // Line i, one of the kLines before the furthest yet asked for or after
+    // it; a line past the file's end (it changed while read) is empty.
+    QStringView line(qsizetype i)
+    {
+        while (next_ <= i) {
+            QString& s = ring_[size_t(next_ % kLines)];
+            if (!readLine(s))
+                s.resize(0);
+            ++next_;
+        }
+        if (i + kLines < next_)
+            return {};
+        return ring_[size_t(i % kLines)];
+    }
+
+private:
+    static constexpr qsizetype kLines = 16;
+    // QChar::isSpace of a Latin-1 character
+    static bool space(uchar c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0xa0; }
+    static bool isKeyword(const char* b, const char* e)
+    {
+        while (b < e && space(uchar(*b)))
+            ++b;
+        while (e > b && space(uchar(e[-1])))
+            --e;
+        const std::string_view k(b, size_t(e - b));
+        return k == "LINE" || k == "PLINE" || k == "ARC";
+    }
+    bool readLine(QString& out)
+    {
+        if (ended_)
+            return false;
+        for (;;) {
+            const qsizetype nl = buf_.indexOf('\n', pos_);
+            if (nl < 0 && !atEnd_) {
+                // a read that gives nothing (the end, or a file cut short
+                // while read) ends the file where it stands
+                const QByteArray more = f_.read(1 << 20);
+                buf_.remove(0, pos_);
+                pos_ = 0;
+                if (more.isEmpty())
+                    atEnd_ = true;
+                else
+                    buf_.append(more);
+                continue;
+            }
+            const qsizetype e = nl >= 0 ? nl : buf_.size();
+            out = QLatin1StringView(buf_.constData() + pos_, e - pos_);   // in the room it has
+            pos_ = e + 1;
+            ended_ = nl < 0;
+            return true;
+        }
+    }
+    QFile& f_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    qsizetype next_ = 0;   // the next line to read
+    bool atEnd_ = false;   // nothing more to read
+    bool ended_ = false;   // the last line has been read
+    QString ring_[kLines];
+};
 
 } // namespace
 
@@ -200,16 +319,16 @@ QStringList AlineLines(const AlineList& route)
     QStringList out;
     for (const TAline& e : route) {
         const auto head = [&](const char* key) {
-            out << QString::fromLatin1(key) << pair(e.Xd, e.Yd) << num(e.BK);
+            out << QString::fromLatin1(key) << pair(e.Xd(), e.Yd()) << num(e.BK());
         };
         if (e.Cl == 1) {
             head("LINE");
-            out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Le) << num(e.Lt)
+            out << num(e.Ln()) << num(e.GocA()) << num(e.GocB()) << e.Di() << num(e.Le) << num(e.Lt)
                 << pair(e.l().x1, e.l().y1) << pair(e.l().x2, e.l().y2);
         }
         if (e.CPl == 1) {
             head("PLINE");
-            out << num(e.Le) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Lt) << pair(e.Pl().xnd, e.Pl().ynd)
+            out << num(e.Le) << num(e.GocA()) << num(e.GocB()) << e.Di() << num(e.Lt) << pair(e.Pl().xnd, e.Pl().ynd)
                 << pair(e.Pl().xnc, e.Pl().ync);
             if (e.Pl().x.empty()) {
                 out << QStringLiteral("0");
@@ -226,7 +345,7 @@ QStringList AlineLines(const AlineList& route)
         }
         if (e.CAc == 1) {
             head("ARC");
-            out << num(e.Ln) << num(e.GocA) << num(e.GocB) << e.Di() << num(e.Le) << num(e.Lt)
+            out << num(e.Ln()) << num(e.GocA()) << num(e.GocB()) << e.Di() << num(e.Le) << num(e.Lt)
                 << pair(e.AC().xb, e.AC().yb) << pair(e.AC().xm, e.AC().ym) << pair(e.AC().xe, e.AC().ye)
                 << pair(e.AC().Xtam, e.AC().Ytam);
         }
@@ -270,19 +389,11 @@ bool LoadAline(const QString& path, AlineList* route, AlineStart* start)
     QFile f(path);
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return false;
-    // The lines are read in place: the text once and where each line
-    // starts, no string per line.
-    const QString text = QString::fromLatin1(f.readAll());
-    std::vector<qsizetype> starts;
-    starts.reserve(size_t(text.count(QLatin1Char('\n')) + 2));
-    starts.push_back(0);
-    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0; i = text.indexOf(QLatin1Char('\n'), i + 1))
-        starts.push_back(i + 1);
-    starts.push_back(text.size() + 1);
-    const QStringView all(text);
-    *route = parse(
-        qsizetype(starts.size() - 1),
-        [&](qsizetype i) { return all.mid(starts[size_t(i)], starts[size_t(i) + 1] - starts[size_t(i)] - 1); }, start);
+    // The lines are read from the file as they are reached, a few at a
+    // time: the reader holds its elements and no copy of the file.
+    FileLines lines(f);
+    const auto [n, elements] = lines.count();
+    *route = parse(n, [&](qsizetype i) { return lines.line(i); }, start, elements);
     return true;
 }
 

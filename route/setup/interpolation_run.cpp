@@ -93,12 +93,17 @@ void allPoints(QStringList& S, const std::vector<double>& d, const std::vector<d
 
 void LoaiBotdiemTN(TTD& st)
 {
+    if (!st.hasSections())
+        return;
     removeRepeated(st.sec().st, st.sec().xt, st.sec().yt, st.sec().ht, st.sec().ct);
     removeRepeated(st.sec().sp, st.sec().xp, st.sec().yp, st.sec().hp, st.sec().cp);
 }
 
 void ChuyenDonthanhLe(TTD& st)
 {
+    // a stake with no section points has nothing to turn (and keeps no lists)
+    if (!st.hasSections())
+        return;
     individual(st.sec().st, st.sec().dst);
     individual(st.sec().sp, st.sec().dsp);
 }
@@ -176,17 +181,19 @@ InterpolationOutput BuildInterpolationOutput(StakeList& stakes, CurveTable& curv
     o.sta = StaLines(stakes);
     o.dpf.append(QString());
     int nC = 0, nN = 0;
-    for (TTD& st : stakes) {
-        if (!st.CheckTD)
+    for (TTD& edited : stakes) {
+        if (!edited.CheckTD)
             continue;
         if (tin)
-            LoaiBotdiemTN(st);
-        ChuyenDonthanhLe(st);
-        o.dpf.append(st.Ten + QLatin1Char('\t') + FixedText(st.Lt, kTD) + QLatin1Char('\t') + FixedText(st.h, kTD)
+            LoaiBotdiemTN(edited);
+        ChuyenDonthanhLe(edited);
+        // read through a const stake: one with no sections makes none
+        const TTD& st = edited;
+        o.dpf.append(st.Ten() + QLatin1Char('\t') + FixedText(st.Lt, kTD) + QLatin1Char('\t') + FixedText(st.h, kTD)
                      + QStringLiteral("\t0.000"));
         ++o.profileStakes;
         if (!st.sec().dst.empty() || !st.sec().dsp.empty()) {
-            o.dcf.append(st.Ten);
+            o.dcf.append(st.Ten());
             if (thin) {
                 const QStringList l = ThinSide(st.sec().dst, st.sec().ht, st.sec().ct, st.h, s.KCTia, s.CCTia, kTN);
                 o.dcf.append(QString::number(l.size()));
@@ -202,7 +209,7 @@ InterpolationOutput BuildInterpolationOutput(StakeList& stakes, CurveTable& curv
         }
         if (s.sCheckBox1) {
             o.tdt.append(QString::number(++nC) + QLatin1Char('\t') + xy(st.x, st.y) + QLatin1Char('\t') + FixedText(st.h, 3)
-                         + QLatin1Char('\t') + st.Ten);
+                         + QLatin1Char('\t') + st.Ten());
             for (size_t k = 0; k < std::min({st.sec().xt.size(), st.sec().yt.size(), st.sec().ht.size()}); ++k)
                 o.tdcn.append(QString::number(++nN) + QLatin1Char('\t') + xy(st.sec().xt[k], st.sec().yt[k]) + QLatin1Char('\t')
                               + FixedText(st.sec().ht[k], 3) + QLatin1Char('\t') + code(st.sec().ct, k));

@@ -79,8 +79,8 @@ InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const Breakl
     } else {
         // half-widths changed since the stakes were made: the stakes again
         const TTD& first = u.ListTD.front();
-        if (!s.CBoxLoadTD && (std::abs(PlaneDistance(first.x, first.y, first.Xct, first.Yct) - s.KCT) > 0.1
-                              || std::abs(PlaneDistance(first.x, first.y, first.Xcp, first.Ycp) - s.KCP) > 0.1)) {
+        if (!s.CBoxLoadTD && (std::abs(PlaneDistance(first.x, first.y, first.Xct(), first.Yct()) - s.KCT) > 0.1
+                              || std::abs(PlaneDistance(first.x, first.y, first.Xcp(), first.Ycp()) - s.KCP) > 0.1)) {
             u.StakesComputed = false;
             u.ensureStakes();
         }

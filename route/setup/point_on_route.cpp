@@ -103,8 +103,8 @@ bool onArc(const TAline& e, double X, double Y, double* Fx, double* Fy, double* 
     const double az = Azimuth(a.Xtam, a.Ytam, X, Y);
     *Fx = a.Xtam + a.r * std::cos(az), *Fy = a.Ytam + a.r * std::sin(az);
     const double a0 = Azimuth(a.Xtam, a.Ytam, a.xb, a.yb);
-    bool right = e.GocB > kPi;
-    if (e.GocB == kPi)
+    bool right = e.GocB() > kPi;
+    if (e.GocB() == kPi)
         right = Norm2Pi(Azimuth(a.Xtam, a.Ytam, a.xm, a.ym) - a0) < kPi;
     const double phi = right ? Norm2Pi(az - a0) : Norm2Pi(a0 - az);
     *lt = a.r * phi + e.Lt;
@@ -354,7 +354,7 @@ QStringList TdtimLines(const StakeList& stakes, bool eastingFirst)
         const double a = eastingFirst ? t.y : t.x, b = eastingFirst ? t.x : t.y;
         out << QString::number(++no) + QLatin1Char('\t') + platform::formatFixed(t.Lt, 3) + QLatin1Char('\t')
                    + platform::formatFixed(a, 3) + QLatin1Char('\t') + platform::formatFixed(b, 3) + QLatin1Char('\t')
-                   + t.Ten;
+                   + t.Ten();
     }
     return out;
 }

@@ -23,7 +23,7 @@ StakeList StakesOfProfile(const profile::ProfileDocument& d)
         if (p.Ten.trimmed().isEmpty())
             continue;
         TTD t;
-        t.Ten = p.Ten, t.Lt = p.lt, t.h = p.Hi;
+        t.setTen(p.Ten), t.Lt = p.lt, t.h = p.Hi;
         t.CheckTD = true;
         if (p.CheckTN) {
             const auto side = [&t](const std::vector<double>& ds, const std::vector<double>& hs, const QStringList& cs,
@@ -53,7 +53,7 @@ StakeList PlaceProfileStakes(const AlineList& route, const StakeGeometry& g, con
     std::vector<ChainageStake> in;
     std::multimap<double, const TTD*> byChainage;
     for (const TTD& t : stakes) {
-        in.push_back({t.Ten, t.Lt, t.h});
+        in.push_back({t.Ten(), t.Lt, t.h});
         byChainage.emplace(t.Lt, &t);
     }
     StakeList placed = TinhtoadochitietLoadiem(route, g, std::move(in), outside);
@@ -61,7 +61,7 @@ StakeList PlaceProfileStakes(const AlineList& route, const StakeGeometry& g, con
         const auto [a, b] = byChainage.equal_range(p.Lt);
         for (auto it = a; it != b; ++it) {
             const TTD& src = *it->second;
-            if (src.Ten != p.Ten)
+            if (src.Ten() != p.Ten())
                 continue;
             p.h = src.h, p.CheckTD = true, p.CheckTN = src.CheckTN;
             p.sec().st = src.sec().st, p.sec().dst = src.sec().dst, p.sec().ht = src.sec().ht, p.sec().ct = src.sec().ct;
@@ -78,7 +78,7 @@ void TinhtoadoTNLoadiem(StakeList& stakes)
         t.sec().xt.clear(), t.sec().yt.clear(), t.sec().xp.clear(), t.sec().yp.clear();
         if (!t.CheckTN || t.x == kUnset)
             continue;
-        const double a = Azimuth(t.x, t.y, t.Xct, t.Yct), b = Azimuth(t.x, t.y, t.Xcp, t.Ycp);
+        const double a = Azimuth(t.x, t.y, t.Xct(), t.Yct()), b = Azimuth(t.x, t.y, t.Xcp(), t.Ycp());
         for (double s : t.sec().st)
             t.sec().xt.push_back(t.x + s * std::cos(a)), t.sec().yt.push_back(t.y + s * std::sin(a));
         for (double s : t.sec().sp)
@@ -114,9 +114,9 @@ QStringList TdotimLines(const StakeList& stakes)
     QStringList out{QStringLiteral("TT\tTen\tLT(m)\tX(m)\tY(m)\tH(m)")};
     int n = 0;
     for (const TTD& t : stakes) {
-        if (t.Ten.isEmpty())
+        if (!t.hasTen())
             continue;
-        out << QStringList{QString::number(++n), t.Ten, FixedText(t.Lt, 3), FixedText(t.x, 3), FixedText(t.y, 3),
+        out << QStringList{QString::number(++n), t.Ten(), FixedText(t.Lt, 3), FixedText(t.x, 3), FixedText(t.y, 3),
                            FixedText(t.h, 3)}
                    .join(QLatin1Char('\t'));
     }

@@ -109,10 +109,10 @@ void RaiDinhtuyen(CadDocument& doc, const AlineList& route, const RouteSettings&
     const int block = LoadSupportBlock(doc, supportFolder, QStringLiteral("dinh1"));
     onLayer(doc, QStringLiteral("Dinhtuyen"), 1);
     for (const TAline& e : route) {
-        if (!e.CAc || e.Di().isEmpty() || e.Xd == kUnset)
+        if (!e.CAc || e.Di().isEmpty() || e.Xd() == kUnset)
             continue;
-        const double b = Azimuth(e.Xd, e.Yd, e.AC().Xtam, e.AC().Ytam);
-        insertWith(doc, block, {{QStringLiteral("DESC"), e.Di()}}, e.Xd, e.Yd, s.Cochu, e.GocB > kPi ? -b + kPi : -b);
+        const double b = Azimuth(e.Xd(), e.Yd(), e.AC().Xtam, e.AC().Ytam);
+        insertWith(doc, block, {{QStringLiteral("DESC"), e.Di()}}, e.Xd(), e.Yd(), s.Cochu, e.GocB() > kPi ? -b + kPi : -b);
     }
 }
 
@@ -152,10 +152,10 @@ void Railytrinh(CadDocument& doc, const StakeList& stakes, const RouteSettings& 
             const std::vector<std::pair<QString, QString>> atts = {{QStringLiteral("LEFT"), QString::number((long long)km)},
                                                                    {QStringLiteral("RIGHT"), mt}};
             if (s.sCheckBox8) {
-                const double bP = Azimuth(t.x, t.y, t.XtenP, t.YtenP);
+                const double bP = Azimuth(t.x, t.y, t.XtenP(), t.YtenP());
                 insertWith(doc, block, atts, t.x, t.y, ts, -(bP + 3 * kPi / 2));
             } else {
-                const double bT = Azimuth(t.x, t.y, t.XtenT, t.YtenT);
+                const double bT = Azimuth(t.x, t.y, t.XtenT(), t.YtenT());
                 insertWith(doc, block, atts, t.x + 1.5 * ts * std::cos(bT), t.y + 1.5 * ts * std::sin(bT), ts, -bT);
             }
         }
@@ -164,7 +164,7 @@ void Railytrinh(CadDocument& doc, const StakeList& stakes, const RouteSettings& 
         const QString km = QString::number((long long)std::trunc(t.Lt / 1000));
         const QString m = LabelMetres(t.Lt, decimals, true);
         const bool right = t.curve().GocB > kPi;
-        const double b = right ? Azimuth(t.x, t.y, t.XtenP, t.YtenP) : Azimuth(t.x, t.y, t.XtenT, t.YtenT);
+        const double b = right ? Azimuth(t.x, t.y, t.XtenP(), t.YtenP()) : Azimuth(t.x, t.y, t.XtenT(), t.YtenT());
         const double q2 = -(b + 3 * kPi / 2);
         const double ex = t.x + 15 * ts * std::cos(b), ey = t.y + 15 * ts * std::sin(b);
         const std::pair<bool, const char*> flags[] = {{t.ND, "ND"}, {t.TD, "TD"}, {t.TC, "TC"}, {t.NC, "NC"}};
@@ -186,12 +186,12 @@ void Railytrinh(CadDocument& doc, const StakeList& stakes, const RouteSettings& 
 void DrawTick(CadDocument& doc, const TTD& t, double ts)
 {
     const int block = doc.GetBlockByName(QStringLiteral("gachtim"));
-    if (block < 0 || !hasPoint(t) || t.Xcp == kUnset)
+    if (block < 0 || !hasPoint(t) || t.Xcp() == kUnset)
         return;
     doc.AddLayer(QStringLiteral("Gachtim"), 7, 1, 1);
     doc.SetCurLayerByName(QStringLiteral("Gachtim"));
     doc.SetCurColor(256);
-    doc.AddInsBlock(block, t.y, t.x, 0, ts / 2, -Azimuth(t.x, t.y, t.Xcp, t.Ycp) * kDeg);
+    doc.AddInsBlock(block, t.y, t.x, 0, ts / 2, -Azimuth(t.x, t.y, t.Xcp(), t.Ycp()) * kDeg);
 }
 
 void Raitencoc(CadDocument& doc, StakeList& stakes, const RouteSettings& s, const QString& supportFolder, bool keepNames)
@@ -209,14 +209,19 @@ void Raitencoc(CadDocument& doc, StakeList& stakes, const RouteSettings& s, cons
         if (!hasPoint(t))
             continue;
         if (!keepNames) {
+            double XP = t.XtenP(), YP = t.YtenP(), XT = t.XtenT(), YT = t.YtenT();
             const auto replace = [&](double& X, double& Y) {
                 if (std::fabs(PlaneDistance(t.x, t.y, X, Y) - wN) > 0.001) {
                     const double a = Azimuth(t.x, t.y, X, Y);
                     X = t.x + wN * std::cos(a), Y = t.y + wN * std::sin(a);
+                    return true;
                 }
+                return false;
             };
-            replace(t.XtenP, t.YtenP);
-            replace(t.XtenT, t.YtenT);
+            if (replace(XP, YP))
+                t.setXtenP(XP), t.setYtenP(YP);
+            if (replace(XT, YT))
+                t.setXtenT(XT), t.setYtenT(YT);
         }
         doc.SetCurLayerByName(QStringLiteral("Tencoc"));
         doc.SetCurColor(256);
@@ -224,12 +229,12 @@ void Raitencoc(CadDocument& doc, StakeList& stakes, const RouteSettings& s, cons
         // that would read upside down turns by 180° in the other block and
         // covers the same place
         const bool right = i % 2 == 0;
-        const double X = right ? t.XtenP : t.XtenT, Y = right ? t.YtenP : t.YtenT;
+        const double X = right ? t.XtenP() : t.XtenT(), Y = right ? t.YtenP() : t.YtenT();
         double rotation = -Azimuth(t.x, t.y, X, Y);
         const bool flip = ReadsUpsideDown(rotation);
         if (flip)
             rotation += kPi;
-        insertWith(doc, right != flip ? timP : timT, {{QStringLiteral("DESC"), t.Ten}}, X, Y, ts, rotation);
+        insertWith(doc, right != flip ? timP : timT, {{QStringLiteral("DESC"), t.Ten()}}, X, Y, ts, rotation);
         DrawTick(doc, t, ts);
     }
 }
@@ -258,7 +263,7 @@ void RaiDiemtim(CadDocument& doc, const StakeList& stakes, const RouteSettings& 
         const TTD& t = stakes[i];
         if (!t.CheckTD || !hasPoint(t))
             continue;
-        drawing::InsertPointxBlock(doc, QString::number(i + 1), t.x, t.y, t.h, s.Cochu, 0, t.Ten, name, s.ComboBoxDC);
+        drawing::InsertPointxBlock(doc, QString::number(i + 1), t.x, t.y, t.h, s.Cochu, 0, t.Ten(), name, s.ComboBoxDC);
     }
 }
 
@@ -272,18 +277,18 @@ void DanYTC(CadDocument& doc, const AlineList& route, const RouteSettings& s, co
     doc.AddLayer(QStringLiteral("YTC"), 3, 1, 1);
     const auto f3 = [](double v) { return platform::formatFixed(v, 3); };
     for (const TAline& e : route) {
-        if (!e.CAc || e.Xd == kUnset)
+        if (!e.CAc || e.Xd() == kUnset)
             continue;
         double x = e.AC().xm, y = e.AC().ym;
         if (s.YTC != 0) {
             const double a = Azimuth(e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam);
             x += s.YTC * std::cos(a), y += s.YTC * std::sin(a);
         }
-        const double beta = Azimuth(e.Xd, e.Yd, e.AC().Xtam, e.AC().Ytam);
+        const double beta = Azimuth(e.Xd(), e.Yd(), e.AC().Xtam, e.AC().Ytam);
         doc.SetCurLayerByName(QStringLiteral("YTC"));
         doc.SetCurColor(256);
         // degrees, minutes, seconds, each carried over
-        const double deg = e.GocA * kDeg;
+        const double deg = e.GocA() * kDeg;
         int d = int(std::trunc(deg));
         int m = int(std::trunc((deg - d) * 60));
         double sec = ((deg - d) * 60 - m) * 60;
@@ -295,21 +300,21 @@ void DanYTC(CadDocument& doc, const AlineList& route, const RouteSettings& s, co
             d -= 360;
         QString a = QStringLiteral("A= ") + QString::number(d) + QChar(0x00B0) + QString::number(m) + QLatin1Char('\'')
                   + platform::formatFixed(sec, 2) + QLatin1Char('"');
-        if (e.Ln > 0)
-            a += QStringLiteral(" L= ") + f3(e.Ln);
+        if (e.Ln() > 0)
+            a += QStringLiteral(" L= ") + f3(e.Ln());
         // T, P and K of the whole curve, as the curve table gives them: with
         // transitions from the apex to their first point and over both
-        double T = PlaneDistance(e.Xd, e.Yd, e.AC().xb, e.AC().yb), P = PlaneDistance(e.Xd, e.Yd, e.AC().xm, e.AC().ym), K = e.Le;
-        if (e.Ln > 0 && e.BK > 0) {
+        double T = PlaneDistance(e.Xd(), e.Yd(), e.AC().xb, e.AC().yb), P = PlaneDistance(e.Xd(), e.Yd(), e.AC().xm, e.AC().ym), K = e.Le;
+        if (e.Ln() > 0 && e.BK() > 0) {
             using route_alignment::real;
-            const route_alignment::CurveElements c = route_alignment::ClothoidCurveElements(real(e.BK), real(e.Ln), real(kPi - e.GocA));
+            const route_alignment::CurveElements c = route_alignment::ClothoidCurveElements(real(e.BK()), real(e.Ln()), real(kPi - e.GocA()));
             T = double(c.T), P = double(c.E), K = double(c.K);
         }
         const QString t = QStringLiteral("T= ") + f3(T) + QStringLiteral(" P= ") + f3(P);
-        const QString r = QStringLiteral("R= ") + f3(e.BK) + QStringLiteral(" K= ") + f3(K);
+        const QString r = QStringLiteral("R= ") + f3(e.BK()) + QStringLiteral(" K= ") + f3(K);
         const std::vector<std::pair<QString, QString>> atts = {{QStringLiteral("A"), a}, {QStringLiteral("T"), t},
                                                                {QStringLiteral("R"), r}};
-        if (e.GocB <= kPi)
+        if (e.GocB() <= kPi)
             insertWith(doc, left, atts, x, y, s.Cochu, -beta);
         else
             insertWith(doc, right, atts, x, y, s.Cochu, -beta + kPi);

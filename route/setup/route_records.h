@@ -16,9 +16,12 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -110,22 +113,239 @@ private:
     Rep* p_ = nullptr;
 };
 
+// A record held by one counted pointer and shared by every copy; null when
+// never set. edit() gives the holder a record of its own first.
+template <typename T>
+class SharedRecord {
+public:
+    SharedRecord() = default;
+    SharedRecord(const SharedRecord& o) : p_(o.p_) { ref(); }
+    SharedRecord(SharedRecord&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    SharedRecord& operator=(const SharedRecord& o)
+    {
+        SharedRecord c(o);
+        std::swap(p_, c.p_);
+        return *this;
+    }
+    SharedRecord& operator=(SharedRecord&& o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~SharedRecord() { unref(); }
+    const T* get() const { return p_ ? &p_->value : nullptr; }
+    T& edit()
+    {
+        if (!p_ || p_->refs.load(std::memory_order_acquire) != 1)
+            reset(new Rep{{1}, p_ ? p_->value : T{}});
+        return p_->value;
+    }
+    void set(const T& v) { reset(new Rep{{1}, v}); }
+    void clear() { reset(nullptr); }
+    bool sharedWith(const SharedRecord& o) const { return p_ && p_ == o.p_; }
+
+private:
+    struct Rep {
+        std::atomic<int> refs;
+        T value;
+    };
+    void ref()
+    {
+        if (p_)
+            p_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void unref()
+    {
+        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete p_;
+        p_ = nullptr;
+    }
+    void reset(Rep* r)
+    {
+        unref();
+        p_ = r;
+    }
+    Rep* p_ = nullptr;
+};
+
+// The vertex values of a route element: the vertex (a straight's end, a
+// curve's apex), the radius and transition length of the curve there, the
+// interior angle at the vertex in [0, π] and the turn clockwise from the
+// back ray to the forward ray (< π a left turn).
+struct ElementVertex {
+    double Xd = kUnset, Yd = kUnset;
+    double BK = 0, Ln = 0;
+    double GocA = kPi, GocB = kPi;
+    bool operator==(const ElementVertex&) const = default;
+    // equal to the last bit (-0 is not 0, a NaN is itself)
+    bool sameBits(const ElementVertex& o) const { return std::memcmp(this, &o, sizeof(ElementVertex)) == 0; }
+};
+
+// The shape of a route element, held by one pointer: a straight, an arc or
+// a transition, made when first written; read while not made, all zeros. An
+// element written as more than one kind keeps each of them.
+class ElementShape {
+public:
+    ElementShape() = default;
+    ElementShape(const ElementShape& o) : p_(o.copy()) {}
+    ElementShape(ElementShape&& o) noexcept : p_(std::exchange(o.p_, 0)) {}
+    ElementShape& operator=(const ElementShape& o)
+    {
+        if (this != &o) {
+            const std::uintptr_t c = o.copy();
+            release();
+            p_ = c;
+        }
+        return *this;
+    }
+    ElementShape& operator=(ElementShape&& o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~ElementShape() { release(); }
+
+    const Tline& l() const { return read<Tline, kLine>(&Several::l); }
+    const TArc& AC() const { return read<TArc, kArc>(&Several::AC); }
+    const TPline& Pl() const { return read<TPline, kPline>(&Several::Pl); }
+    Tline& l() { return write<Tline, kLine>(&Several::l); }
+    TArc& AC() { return write<TArc, kArc>(&Several::AC); }
+    TPline& Pl() { return write<TPline, kPline>(&Several::Pl); }
+    bool hasL() const { return has<kLine>(&Several::l); }
+    bool hasAC() const { return has<kArc>(&Several::AC); }
+    bool hasPl() const { return has<kPline>(&Several::Pl); }
+    // equal when each kind is (a kind not made is all zeros)
+    bool operator==(const ElementShape& o) const { return l() == o.l() && AC() == o.AC() && Pl() == o.Pl(); }
+
+private:
+    // the low bits of the pointer tell the kind; 0 with a pointer: several
+    static constexpr std::uintptr_t kLine = 1, kArc = 2, kPline = 3, kTag = 3;
+    struct Several {
+        platform::MadeOnWrite<Tline> l;
+        platform::MadeOnWrite<TArc> AC;
+        platform::MadeOnWrite<TPline> Pl;
+    };
+    std::uintptr_t tag() const { return p_ & kTag; }
+    void* ptr() const { return reinterpret_cast<void*>(p_ & ~kTag); }
+    template <typename T>
+    static std::uintptr_t tagged(T* p, std::uintptr_t t)
+    {
+        static_assert(alignof(T) >= 4 || alignof(std::max_align_t) >= 4);
+        return reinterpret_cast<std::uintptr_t>(p) | t;
+    }
+    template <typename T>
+    static const T& zero()
+    {
+        static const T z{};
+        return z;
+    }
+    template <typename T, std::uintptr_t K>
+    const T& read(platform::MadeOnWrite<T> Several::*m) const
+    {
+        if (tag() == K)
+            return *static_cast<const T*>(ptr());
+        if (p_ && tag() == 0)
+            return (static_cast<const Several*>(ptr())->*m).get();
+        return zero<T>();
+    }
+    template <std::uintptr_t K, typename M>
+    bool has(M Several::*m) const
+    {
+        return tag() == K || (p_ && tag() == 0 && (static_cast<const Several*>(ptr())->*m).made());
+    }
+    template <typename T, std::uintptr_t K>
+    T& write(platform::MadeOnWrite<T> Several::*m)
+    {
+        if (tag() == K)
+            return *static_cast<T*>(ptr());
+        if (!p_) {
+            T* t = new T();
+            p_ = tagged(t, K);
+            return *t;
+        }
+        if (tag() != 0) {
+            // a second kind: each kept in a record of several
+            auto* s = new Several();
+            switch (tag()) {
+            case kLine: s->l = std::move(*static_cast<Tline*>(ptr())); break;
+            case kArc: s->AC = std::move(*static_cast<TArc*>(ptr())); break;
+            default: s->Pl = std::move(*static_cast<TPline*>(ptr())); break;
+            }
+            release();
+            p_ = tagged(s, 0);
+        }
+        return (static_cast<Several*>(ptr())->*m).get();
+    }
+    std::uintptr_t copy() const
+    {
+        if (!p_)
+            return 0;
+        switch (tag()) {
+        case kLine: return tagged(new Tline(*static_cast<const Tline*>(ptr())), kLine);
+        case kArc: return tagged(new TArc(*static_cast<const TArc*>(ptr())), kArc);
+        case kPline: return tagged(new TPline(*static_cast<const TPline*>(ptr())), kPline);
+        default: return tagged(new Several(*static_cast<const Several*>(ptr())), 0);
+        }
+    }
+    void release()
+    {
+        if (!p_)
+            return;
+        switch (tag()) {
+        case kLine: delete static_cast<Tline*>(ptr()); break;
+        case kArc: delete static_cast<TArc*>(ptr()); break;
+        case kPline: delete static_cast<TPline*>(ptr()); break;
+        default: delete static_cast<Several*>(ptr()); break;
+        }
+        p_ = 0;
+    }
+    std::uintptr_t p_ = 0;
+};
+
 // One element of the route: exactly one of Cl, CAc, CPl is 1 and that
 // piece carries the geometry (l(), AC(), Pl()).
 struct TAline {
-    double Xd = kUnset, Yd = kUnset;   // vertex: a straight's end, a curve's apex
-    double BK = 0;    // radius of the curve at the vertex
-    double Ln = 0;    // transition length of that curve
-    double GocA = kPi;   // interior angle at the vertex, [0, π]
-    double GocB = kPi;   // clockwise from the back ray to the forward ray: < π left turn
-    // each made when first written: an element keeps only the one of its
-    // kind, one read with no values for it (a keyword line of a damaged
-    // file) none; read while not made, all zeros
-    platform::MadeOnWrite<TPline> Pl;
-    platform::MadeOnWrite<Tline> l;
-    platform::MadeOnWrite<TArc> AC;
+    // The vertex values, shared with the elements copied from this one and
+    // with the element read before it when they are the same bit for bit
+    // (a file of bare keyword lines holds them once). Written through a
+    // changeable element the element gets its own first: a reference from
+    // a changeable accessor is good until the element is next copied.
+    double Xd() const { return vertex().Xd; }
+    double Yd() const { return vertex().Yd; }
+    double BK() const { return vertex().BK; }
+    double Ln() const { return vertex().Ln; }
+    double GocA() const { return vertex().GocA; }
+    double GocB() const { return vertex().GocB; }
+    double& Xd() { return vertex_.edit().Xd; }
+    double& Yd() { return vertex_.edit().Yd; }
+    double& BK() { return vertex_.edit().BK; }
+    double& Ln() { return vertex_.edit().Ln; }
+    double& GocA() { return vertex_.edit().GocA; }
+    double& GocB() { return vertex_.edit().GocB; }
+    const ElementVertex& vertex() const { return vertex_.get() ? *vertex_.get() : noVertex(); }
+    void setVertex(const ElementVertex& v, const TAline* like = nullptr)
+    {
+        if (like && like->vertex_.get() && like->vertex_.get()->sameBits(v))
+            vertex_ = like->vertex_;
+        else if (v.sameBits(noVertex()))
+            vertex_.clear();
+        else
+            vertex_.set(v);
+    }
+    bool sharesVertexWith(const TAline& o) const { return vertex_.sharedWith(o.vertex_); }
     double Le = 0;   // length
     double Lt = 0;   // chainage at the start
+    // The shape of its kind, made when first written: an element read with
+    // no values for it (a keyword line of a damaged file) holds none.
+    const Tline& l() const { return shape_.l(); }
+    const TArc& AC() const { return shape_.AC(); }
+    const TPline& Pl() const { return shape_.Pl(); }
+    Tline& l() { return shape_.l(); }
+    TArc& AC() { return shape_.AC(); }
+    TPline& Pl() { return shape_.Pl(); }
+    bool hasL() const { return shape_.hasL(); }
+    bool hasAC() const { return shape_.hasAC(); }
+    bool hasPl() const { return shape_.hasPl(); }
     // the vertex name, "D1", "D2", ...: elements copied from one another or
     // read with the same name share its text
     const QString& Di() const { return di_.text(); }
@@ -133,9 +353,20 @@ struct TAline {
     void shareDi(const TAline& o) { di_ = o.di_; }
     bool sharesDiWith(const TAline& o) const { return di_.sharedWith(o.di_); }
     std::int8_t Cl = 0, CAc = 0, CPl = 0;
-    bool operator==(const TAline&) const = default;
+    bool operator==(const TAline& o) const
+    {
+        return vertex() == o.vertex() && Le == o.Le && Lt == o.Lt && shape_ == o.shape_ && di_ == o.di_ && Cl == o.Cl
+            && CAc == o.CAc && CPl == o.CPl;
+    }
 
 private:
+    static const ElementVertex& noVertex()
+    {
+        static const ElementVertex none{};
+        return none;
+    }
+    SharedRecord<ElementVertex> vertex_;
+    ElementShape shape_;
     SharedText di_;
 
 public:
@@ -147,6 +378,7 @@ public:
     double endX() const { return Cl ? l().x2 : CAc ? AC().xe : Pl().xnc; }
     double endY() const { return Cl ? l().y2 : CAc ? AC().ye : Pl().ync; }
 };
+static_assert(sizeof(TAline) == 48, "a route element holds 48 bytes");
 using AlineList = std::vector<TAline>;
 
 // The pieces picked from the drawing, unordered.
@@ -185,74 +417,253 @@ struct StakeCurve {
     bool sameBits(const StakeCurve& o) const { return std::memcmp(this, &o, sizeof(StakeCurve)) == 0; }
 };
 
+// A text of its own characters held by one counted pointer and shared by
+// every copy (a stake's name: 8 bytes for a stake with none); null when
+// never set, and an empty text kept apart from a null one.
+class CompactText {
+public:
+    CompactText() = default;
+    CompactText(const CompactText& o) : p_(o.p_) { ref(); }
+    CompactText(CompactText&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    CompactText& operator=(const CompactText& o)
+    {
+        CompactText c(o);
+        std::swap(p_, c.p_);
+        return *this;
+    }
+    CompactText& operator=(CompactText&& o) noexcept
+    {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~CompactText() { unref(); }
+    QString text() const
+    {
+        if (!p_)
+            return QString();
+        return QString(reinterpret_cast<const QChar*>(chars(p_)), qsizetype(p_->size));
+    }
+    void set(const QString& t)
+    {
+        unref();
+        if (t.isNull())
+            return;
+        if (size_t(t.size()) > UINT32_MAX)
+            throw std::length_error("stake name too long");
+        void* m = ::operator new(sizeof(Rep) + sizeof(char16_t) * size_t(t.size()));
+        p_ = new (m) Rep{{1}, std::uint32_t(t.size())};
+        if (!t.isEmpty())
+            std::memcpy(chars(p_), t.utf16(), sizeof(char16_t) * size_t(t.size()));
+    }
+    bool isNull() const { return !p_; }
+    bool isEmpty() const { return !p_ || p_->size == 0; }
+    bool sharedWith(const CompactText& o) const { return p_ && p_ == o.p_; }
+
+private:
+    struct Rep {
+        std::atomic<std::uint32_t> refs;
+        std::uint32_t size;
+    };
+    static char16_t* chars(Rep* r) { return reinterpret_cast<char16_t*>(r + 1); }
+    static const char16_t* chars(const Rep* r) { return reinterpret_cast<const char16_t*>(r + 1); }
+    void ref()
+    {
+        if (p_)
+            p_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void unref()
+    {
+        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            p_->~Rep();
+            ::operator delete(p_);
+        }
+        p_ = nullptr;
+    }
+    Rep* p_ = nullptr;
+};
+
+// What a stake shares with the other stakes of its element: the curve
+// values, and the half-widths and name offset its section line was laid out
+// with.
+struct StakeShared {
+    StakeCurve curve;
+    double wL = 0, wR = 0, wN = 0;
+    bool sameBits(const StakeShared& o) const { return std::memcmp(this, &o, sizeof(StakeShared)) == 0; }
+};
+
 // One stake of the route.
+//
+// Its section line and name positions are laid out from its heading
+// (layOutSection: each end at its half-width square to the heading from x,
+// y, the names at the name offset) and worked out from x and y when read, so
+// x and y are set before the section is laid out; an end or a name position
+// written on its own holds all eight values as given from then on.
 struct TTD {
-    QString Ten;
     double x = kUnset, y = kUnset;
     double h = 0;
     double Lt = 0;
-    double ds = 0;
-    // cross-section points (sec(): made when first written; a stake staked
-    // from a chainage list has none and holds no lists)
-    platform::MadeOnWrite<StakeSections> sec;
+
+    QString Ten() const { return ten_.text(); }
+    void setTen(const QString& t) { ten_.set(t); }
+    void setTen(CompactText t) { ten_ = std::move(t); }
+    bool hasTen() const { return !ten_.isEmpty(); }
+    void shareTen(const TTD& o) { ten_ = o.ten_; }
+    bool sharesTenWith(const TTD& o) const { return ten_.sharedWith(o.ten_); }
+
+    // the distance of a surveyed point from the route
+    double ds() const { return extra_().ds; }
+    void setDs(double v)
+    {
+        if (extra_.made() || v != 0 || std::signbit(v))
+            extra_.get().ds = v;
+    }
+
+    // cross-section points (made when first written; a stake staked from a
+    // chainage list has none and holds no lists)
+    StakeSections& sec() { return extra_.get().sec.get(); }
+    const StakeSections& sec() const { return extra_().sec.get(); }
+    bool hasSections() const { return extra_.made() && extra_().sec.made(); }
 
     // The curve values: shared with the other stakes of the element while
     // they are the same; editCurve() gives the stake a copy of its own.
-    const StakeCurve& curve() const { return curve_ ? *curve_ : noCurve(); }
-    StakeCurve& editCurve()
-    {
-        if (!curve_ || curve_.use_count() > 1)
-            curve_ = std::make_shared<StakeCurve>(curve());
-        return *curve_;
-    }
+    const StakeCurve& curve() const { return shared_.get() ? shared_.get()->curve : noShared().curve; }
+    StakeCurve& editCurve() { return shared_.edit().curve; }
     // Sets the values to `c`, sharing the record of `like` when it holds
-    // the same values bit for bit.
+    // the same values bit for bit (and was laid out with the same widths).
     void setCurve(const StakeCurve& c, const TTD* like = nullptr)
     {
-        if (like && like->curve_ && like->curve_->sameBits(c))
-            curve_ = like->curve_;
-        else if (c.sameBits(noCurve()))
-            curve_.reset();
-        else
-            curve_ = std::make_shared<StakeCurve>(c);
+        StakeShared s = shared_.get() ? *shared_.get() : noShared();
+        s.curve = c;
+        if (like && like->shared_.get() && like->shared_.get()->sameBits(s))
+            shared_ = like->shared_;
+        else if (s.sameBits(noShared()))
+            shared_.clear();
+        else if (!shared_.get() || !shared_.get()->sameBits(s))
+            shared_.set(s);
     }
-    bool sharesCurveWith(const TTD& o) const { return curve_ && curve_ == o.curve_; }
+    bool sharesCurveWith(const TTD& o) const { return shared_.sharedWith(o.shared_); }
 
-    double Xct = kUnset, Yct = kUnset;   // left end of the section line
-    double Xcp = kUnset, Ycp = kUnset;   // right end
+    // Lays the section line and the name positions out square to `heading`
+    // (the left end at wL, the right end at wR, the names at wN) and sets
+    // the curve values to `c`, sharing the record of `like` when it holds
+    // the same values and widths bit for bit.
+    void layOutSection(const StakeCurve& c, double heading, double wL, double wR, double wN, const TTD* like = nullptr)
+    {
+        StakeShared s{c, wL, wR, wN};
+        if (like && like->shared_.get() && like->shared_.get()->sameBits(s))
+            shared_ = like->shared_;
+        else if (!shared_.get() || !shared_.get()->sameBits(s))
+            shared_.set(s);
+        heading_ = heading;
+        laidOut_ = true;
+        if (extra_.made())
+            extra_.get().endsGiven = false;
+    }
+    bool sectionLaidOut() const { return laidOut_ || (extra_.made() && extra_().endsGiven); }
+
+    // left end of the section line, right end (kUnset until laid out)
+    double Xct() const { return end(0); }
+    double Yct() const { return end(1); }
+    double Xcp() const { return end(2); }
+    double Ycp() const { return end(3); }
+    // left name position, right name position (0 until laid out or drawn)
+    double XtenT() const { return end(4); }
+    double YtenT() const { return end(5); }
+    double XtenP() const { return end(6); }
+    double YtenP() const { return end(7); }
+    void setXct(double v) { giveEnd(0, v); }
+    void setYct(double v) { giveEnd(1, v); }
+    void setXcp(double v) { giveEnd(2, v); }
+    void setYcp(double v) { giveEnd(3, v); }
+    void setXtenT(double v) { giveEnd(4, v); }
+    void setYtenT(double v) { giveEnd(5, v); }
+    void setXtenP(double v) { giveEnd(6, v); }
+    void setYtenP(double v) { giveEnd(7, v); }
+
     // The vertex name (a main point's) and the description (a surveyed
     // point's): most stakes have neither, and hold no texts for them.
-    const QString& Di() const { return texts_().Di; }
-    const QString& Desp() const { return texts_().Desp; }
+    const QString& Di() const { return extra_().Di; }
+    const QString& Desp() const { return extra_().Desp; }
     void setDi(const QString& t)
     {
-        if (texts_.made() || !t.isNull())
-            texts_.get().Di = t;
+        if (extra_.made() || !t.isNull())
+            extra_.get().Di = t;
     }
     void setDesp(const QString& t)
     {
-        if (texts_.made() || !t.isNull())
-            texts_.get().Desp = t;
+        if (extra_.made() || !t.isNull())
+            extra_.get().Desp = t;
     }
-    bool ND = false, TD = false, PG = false, TC = false, NC = false;
-    bool CheckTD = false, CheckTN = false, TinhTD = false;
-    double XtenT = 0, YtenT = 0;   // left name position
-    double XtenP = 0, YtenP = 0;   // right name position
 
 private:
-    static const StakeCurve& noCurve()
+    static const StakeShared& noShared()
     {
-        static const StakeCurve none{};
+        static const StakeShared none{};
         return none;
     }
-    std::shared_ptr<StakeCurve> curve_;
-    struct Texts {
+    struct Extra {
+        platform::MadeOnWrite<StakeSections> sec;
         QString Di, Desp;
-        bool operator==(const Texts&) const = default;
+        double ds = 0;
+        bool endsGiven = false;
+        double ends[8] = {kUnset, kUnset, kUnset, kUnset, 0, 0, 0, 0};
     };
-    platform::MadeOnWrite<Texts> texts_;
+    // The value of end i as laid out: the section ends (0-3) and the name
+    // positions (4-7), left at heading − π/2 and right at heading + π/2.
+    double laidOutEnd(int i) const
+    {
+        const StakeShared& s = *shared_.get();
+        const bool right = (i & 2) != 0;
+        const double a = right ? heading_ + kPi / 2 : heading_ - kPi / 2;
+        const double w = i >= 4 ? s.wN : right ? s.wR : s.wL;
+        return (i & 1) ? y + w * std::sin(a) : x + w * std::cos(a);
+    }
+    double end(int i) const
+    {
+        if (extra_.made() && extra_().endsGiven)
+            return extra_().ends[i];
+        if (laidOut_)
+            return laidOutEnd(i);
+        return i < 4 ? kUnset : 0;
+    }
+    void giveEnd(int i, double v)
+    {
+        Extra& e = extra_.get();
+        if (!e.endsGiven) {
+            for (int k = 0; k < 8; ++k)
+                e.ends[k] = end(k);
+            e.endsGiven = true;
+        }
+        e.ends[i] = v;
+    }
+
+    CompactText ten_;
+    SharedRecord<StakeShared> shared_;
+    platform::MadeOnWrite<Extra> extra_;
+    double heading_ = 0;
+
+public:
+    bool ND : 1 = false, TD : 1 = false, PG : 1 = false, TC : 1 = false, NC : 1 = false;
+    bool CheckTD : 1 = false, CheckTN : 1 = false, TinhTD : 1 = false;
+
+private:
+    bool laidOut_ : 1 = false;
 };
+static_assert(sizeof(TTD) == 72, "a stake staked from a chainage list holds 72 bytes");
 using StakeList = std::vector<TTD>;
+
+// The main-point marks of a stake, for code that picks which one to set.
+enum class MainPoint { ND, TD, PG, TC, NC };
+inline void Mark(TTD& t, MainPoint m)
+{
+    switch (m) {
+    case MainPoint::ND: t.ND = true; break;
+    case MainPoint::TD: t.TD = true; break;
+    case MainPoint::PG: t.PG = true; break;
+    case MainPoint::TC: t.TC = true; break;
+    case MainPoint::NC: t.NC = true; break;
+    }
+}
 
 // One row of the curve table.
 struct TYTC {

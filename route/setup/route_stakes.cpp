@@ -27,20 +27,20 @@ namespace {
 
 bool rightTurnArc(const TAline& e)
 {
-    if (e.GocB > kPi)
+    if (e.GocB() > kPi)
         return true;
-    if (e.GocB < kPi)
+    if (e.GocB() < kPi)
         return false;
     return DieukienR(e.AC().xb, e.AC().yb, e.AC().xm, e.AC().ym, e.AC().Xtam, e.AC().Ytam) == QLatin1String("P");
 }
 
 bool isEntry(const AlineList& r, size_t k)
 {
-    return r[k].CPl && k + 1 < r.size() && r[k + 1].CAc && r[k].Xd != kUnset && r[k].BK > 0 && r[k].Ln > 0;
+    return r[k].CPl && k + 1 < r.size() && r[k + 1].CAc && r[k].Xd() != kUnset && r[k].BK() > 0 && r[k].Ln() > 0;
 }
 bool isExit(const AlineList& r, size_t k)
 {
-    return r[k].CPl && k > 0 && r[k - 1].CAc && r[k].Xd != kUnset && r[k].BK > 0 && r[k].Ln > 0;
+    return r[k].CPl && k > 0 && r[k - 1].CAc && r[k].Xd() != kUnset && r[k].BK() > 0 && r[k].Ln() > 0;
 }
 
 // The segment end of the walk along a polyline: segment i ends at run + len,
@@ -91,27 +91,27 @@ bool alongPolyline(const TPline& p, double Lnd, double s, double* x, double* y, 
 void entryPoint(const TAline& e, double s, double* x, double* y, double* heading)
 {
     const double l = s - e.Lt;
-    const double a = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Xd, e.Yd);
-    const bool right = e.GocB > kPi;
-    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK * e.Ln);
+    const double a = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Xd(), e.Yd());
+    const bool right = e.GocB() > kPi;
+    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK() * e.Ln());
     const double b = Norm2Pi(a + (right ? kPi / 2 : -kPi / 2));
     *x = e.Pl().xnd + double(c.x) * std::cos(a) + double(c.y) * std::cos(b);
     *y = e.Pl().ynd + double(c.x) * std::sin(a) + double(c.y) * std::sin(b);
-    const double tau = l * l / (2 * e.BK * e.Ln);
+    const double tau = l * l / (2 * e.BK() * e.Ln());
     *heading = Norm2Pi(a + (right ? tau : -tau));
 }
 
 void exitPoint(const TAline& e, double s, double* x, double* y, double* heading)
 {
     const double l = e.Lt + e.Le - s;
-    const double a = Azimuth(e.Xd, e.Yd, e.Pl().xnc, e.Pl().ync);
-    const double T = PlaneDistance(e.Xd, e.Yd, e.Pl().xnc, e.Pl().ync);
-    const bool right = e.GocB > kPi;
-    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK * e.Ln);
+    const double a = Azimuth(e.Xd(), e.Yd(), e.Pl().xnc, e.Pl().ync);
+    const double T = PlaneDistance(e.Xd(), e.Yd(), e.Pl().xnc, e.Pl().ync);
+    const bool right = e.GocB() > kPi;
+    const auto c = route_alignment::ClothoidXY(l, (long double)e.BK() * e.Ln());
     const double b = Norm2Pi(a + (right ? kPi / 2 : -kPi / 2));
-    *x = e.Xd + (T - double(c.x)) * std::cos(a) + double(c.y) * std::cos(b);
-    *y = e.Yd + (T - double(c.x)) * std::sin(a) + double(c.y) * std::sin(b);
-    const double tau = l * l / (2 * e.BK * e.Ln);
+    *x = e.Xd() + (T - double(c.x)) * std::cos(a) + double(c.y) * std::cos(b);
+    *y = e.Yd() + (T - double(c.x)) * std::sin(a) + double(c.y) * std::sin(b);
+    const double tau = l * l / (2 * e.BK() * e.Ln());
     *heading = Norm2Pi(a + (right ? -tau : tau));
 }
 
@@ -148,38 +148,32 @@ bool pointOnElement(const AlineList& r, size_t k, double s, double* x, double* y
     return alongPolyline(e.Pl(), e.Lt, s, x, y, heading, runs ? runs->of(k) : nullptr);
 }
 
-void sides(TTD& st, double heading, const StakeGeometry& g)
-{
-    const double l = heading - kPi / 2, r = heading + kPi / 2;
-    st.Xct = st.x + g.wL * std::cos(l), st.Yct = st.y + g.wL * std::sin(l);
-    st.XtenT = st.x + g.wN * std::cos(l), st.YtenT = st.y + g.wN * std::sin(l);
-    st.Xcp = st.x + g.wR * std::cos(r), st.Ycp = st.y + g.wR * std::sin(r);
-    st.XtenP = st.x + g.wN * std::cos(r), st.YtenP = st.y + g.wN * std::sin(r);
-}
+// The heading a stake's section line is laid out square to.
+void sides(double* laid, double heading) { *laid = heading; }
 
 // Edge directions given: e left, e + π right.
-void sidesLeftAt(TTD& st, double eLeft, const StakeGeometry& g) { sides(st, eLeft + kPi / 2, g); }
+void sidesLeftAt(double* laid, double eLeft) { sides(laid, eLeft + kPi / 2); }
 
 // A stake on the vertex between two straights: its section line on the
 // bisector of the vertex angle (a bend of nothing keeps it square).
-void atVertex(TTD& st, double bx, double by, double fx, double fy, double heading, const StakeGeometry& g)
+void atVertex(const TTD& st, double bx, double by, double fx, double fy, double heading, double* laid)
 {
     const double a1 = Azimuth(st.x, st.y, bx, by), a2 = Azimuth(st.x, st.y, fx, fy);
     const double f = Norm2Pi(a2 - a1);
     const double gIn = f > kPi ? kTwoPi - f : f;
     if (std::fabs(f - kPi) < 1e-9) {
-        sides(st, heading, g);
+        sides(laid, heading);
     } else if (f < kPi) {
-        sidesLeftAt(st, a1 + gIn / 2, g);
+        sidesLeftAt(laid, a1 + gIn / 2);
     } else {
-        sidesLeftAt(st, a2 + gIn / 2 + kPi, g);
+        sidesLeftAt(laid, a2 + gIn / 2 + kPi);
     }
 }
 
 void copyCurve(const TAline& e, StakeCurve& c)
 {
-    c.Xd = e.Xd, c.Yd = e.Yd;
-    c.BK = e.BK, c.Ln = e.Ln, c.GocA = e.GocA, c.GocB = e.GocB;
+    c.Xd = e.Xd(), c.Yd = e.Yd();
+    c.BK = e.BK(), c.Ln = e.Ln(), c.GocA = e.GocA(), c.GocB = e.GocB();
 }
 
 TTD newStake(double x, double y, double Lt)
@@ -189,23 +183,23 @@ TTD newStake(double x, double y, double Lt)
     return t;
 }
 
-// The stake's section ends and name positions, and its curve values in `cv`.
-void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st, StakeCurve& cv,
-                   const PolylineRuns* runs)
+// The heading the stake's section line is laid out square to in `laid`,
+// and its curve values in `cv`.
+void completeStake(const AlineList& r, size_t k, TTD& st, StakeCurve& cv, double* laid, const PolylineRuns* runs)
 {
     const TAline& e = r[k];
-    cv.Xd = e.Xd, cv.Yd = e.Yd;
+    cv.Xd = e.Xd(), cv.Yd = e.Yd();
     if (e.Cl) {
         const double a = Azimuth(e.l().x1, e.l().y1, e.l().x2, e.l().y2);
         const double Dv = PlaneDistance(st.x, st.y, e.l().x2, e.l().y2);
         if (Dv < 0.0051 && k + 1 < r.size() && r[k + 1].Cl) {
-            atVertex(st, e.l().x1, e.l().y1, r[k + 1].l().x2, r[k + 1].l().y2, a, g);
+            atVertex(st, e.l().x1, e.l().y1, r[k + 1].l().x2, r[k + 1].l().y2, a, laid);
             if (!e.Di().isEmpty()) {
-                st.setDi(e.Di()), st.Ten = e.Di(), st.PG = true;
+                st.setDi(e.Di()), st.setTen(e.Di()), st.PG = true;
             }
-            cv.BK = 0, cv.GocA = e.GocA, cv.GocB = e.GocB;
+            cv.BK = 0, cv.GocA = e.GocA(), cv.GocB = e.GocB();
         } else {
-            sides(st, a, g);
+            sides(laid, a);
         }
         return;
     }
@@ -216,7 +210,7 @@ void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
         cv.Ltd = e.Lt, cv.Ltc = e.Lt + e.Le;
         const double c = Azimuth(st.x, st.y, e.AC().Xtam, e.AC().Ytam);
         // a left turn has its centre on the left
-        sidesLeftAt(st, rightTurnArc(e) ? c + kPi : c, g);
+        sidesLeftAt(laid, rightTurnArc(e) ? c + kPi : c);
         return;
     }
     copyCurve(e, cv);
@@ -230,7 +224,7 @@ void completeStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
     } else if (!alongPolyline(e.Pl(), e.Lt, st.Lt, &x, &y, &h, runs ? runs->of(k) : nullptr)) {
         h = Azimuth(e.Pl().xnd, e.Pl().ynd, e.Pl().xnc, e.Pl().ync);
     }
-    sides(st, h, g);
+    sides(laid, h);
 }
 
 } // namespace
@@ -239,8 +233,9 @@ void CompleteStake(const AlineList& r, size_t k, const StakeGeometry& g, TTD& st
                    const PolylineRuns* runs)
 {
     StakeCurve cv = st.curve();
-    completeStake(r, k, g, st, cv, runs);
-    st.setCurve(cv, like);
+    double laid = 0;
+    completeStake(r, k, st, cv, &laid, runs);
+    st.layOutSection(cv, laid, g.wL, g.wR, g.wN, like);
 }
 
 ElementFinder::ElementFinder(const AlineList& route) : n_(route.size())
@@ -378,10 +373,10 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
     };
     // flags every stake within 1e-5 of chainage L (the range searched is
     // wider than that, so rounding leaves none out)
-    const auto flagAt = [&](double L, bool TTD::*flag) {
+    const auto flagAt = [&](double L, MainPoint flag) {
         for (auto it = taken.lower_bound(L - 2e-5); it != taken.end() && it->first <= L + 2e-5; ++it)
             if (std::fabs(out[it->second].Lt - L) < 1e-5)
-                out[it->second].*flag = true;
+                Mark(out[it->second], flag);
     };
     // start
     {
@@ -397,7 +392,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
             TTD td = newStake(e.AC().xb, e.AC().yb, e.Lt);
             td.TD = true;
             if (!add(td, k))
-                flagAt(e.Lt, &TTD::TD);
+                flagAt(e.Lt, MainPoint::TD);
             TTD p = newStake(e.AC().xm, e.AC().ym, e.Lt + e.Le / 2);
             p.PG = true;
             p.setDi(e.Di());
@@ -405,7 +400,7 @@ StakeList TinhtoadochitietDTM(const AlineList& r, const StakeGeometry& g)
             TTD tc = newStake(e.AC().xe, e.AC().ye, e.Lt + e.Le);
             tc.TC = true;
             if (!add(tc, k))
-                flagAt(tc.Lt, &TTD::TC);
+                flagAt(tc.Lt, MainPoint::TC);
         }
         if (g.mainPoints && e.CPl) {
             if (k > 0 && k + 1 < n && r[k - 1].Cl && (r[k + 1].CAc || r[k + 1].CPl)) {

@@ -258,13 +258,13 @@ void TriangleGrid::cellsOf(double e1, double n1, double e2, double n2, long* c0,
 void CutSectionAtLimits(const TTD& st, const std::vector<terrain::TPlines>& boundary,
                         const std::vector<terrain::TPlines>& holes, double* lx, double* ly, double* rx, double* ry)
 {
-    *lx = st.Xct, *ly = st.Yct, *rx = st.Xcp, *ry = st.Ycp;
+    *lx = st.Xct(), *ly = st.Yct(), *rx = st.Xcp(), *ry = st.Ycp();
     double bl = 1e300, br = 1e300;
-    nearestCut(boundary, st.x, st.y, st.Xct, st.Yct, lx, ly, &bl);
-    nearestCut(boundary, st.x, st.y, st.Xcp, st.Ycp, rx, ry, &br);
+    nearestCut(boundary, st.x, st.y, st.Xct(), st.Yct(), lx, ly, &bl);
+    nearestCut(boundary, st.x, st.y, st.Xcp(), st.Ycp(), rx, ry, &br);
     if (!holes.empty() && (bl == 1e300 || br == 1e300)) {
-        nearestCut(holes, st.x, st.y, st.Xct, st.Yct, lx, ly, &bl);
-        nearestCut(holes, st.x, st.y, st.Xcp, st.Ycp, rx, ry, &br);
+        nearestCut(holes, st.x, st.y, st.Xct(), st.Yct(), lx, ly, &bl);
+        nearestCut(holes, st.x, st.y, st.Xcp(), st.Ycp(), rx, ry, &br);
     }
 }
 
@@ -350,7 +350,7 @@ int SampleStakes(StakeList& stakes, const terrain::TDTM& dtm, const BreaklineLis
         st.sec().xt.clear(), st.sec().yt.clear(), st.sec().st.clear(), st.sec().ht.clear(), st.sec().dst.clear(), st.sec().ct.clear();
         st.sec().xp.clear(), st.sec().yp.clear(), st.sec().sp.clear(), st.sec().hp.clear(), st.sec().dsp.clear(), st.sec().cp.clear();
         st.CheckTD = false;
-        if (st.x == kUnset || st.Xct == kUnset || st.Xcp == kUnset)
+        if (st.x == kUnset || st.Xct() == kUnset || st.Xcp() == kUnset)
             continue;
         double lx, ly, rx, ry;
         CutSectionAtLimits(st, boundary, holes, &lx, &ly, &rx, &ry);

@@ -136,12 +136,14 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
     const bool named = std::any_of(chainages.begin(), chainages.end(), [](const ChainageStake& c) { return !c.Ten.isNull(); });
     const bool heights = std::any_of(chainages.begin(), chainages.end(),
                                      [](const ChainageStake& c) { return c.h != 0 || std::signbit(c.h); });
-    std::vector<QString> names;
+    std::vector<CompactText> names;
     std::vector<double> h;
     if (named) {
         names.reserve(n);
-        for (ChainageStake& c : chainages)
-            names.push_back(std::move(c.Ten));
+        for (ChainageStake& c : chainages) {
+            names.emplace_back().set(c.Ten);
+            c.Ten = QString();
+        }
     }
     if (heights) {
         h.reserve(n);
@@ -169,12 +171,12 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
         }
         st.Lt = s;
         if (named)
-            st.Ten = names[i];
+            st.setTen(names[i]);
         st.h = heights ? h[i] : 0.0;
         st.TinhTD = true;
         CompleteStake(route, k, g, st, out.empty() ? nullptr : &out.back(), &runs);
         if (named && !names[i].isEmpty())
-            st.Ten = std::move(names[i]);
+            st.setTen(std::move(names[i]));
         out.push_back(std::move(st));
     }
     return out;

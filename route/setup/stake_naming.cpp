@@ -67,21 +67,21 @@ CurveTable Ganten(StakeList& stakes, bool byChainage, bool keepGiven)
     int running = 0;
     for (TTD& t : stakes) {
         if (byChainage) {
-            t.Ten = ChainageName(t.Lt);
+            t.setTen(ChainageName(t.Lt));
             continue;
         }
         if (t.PG || t.ND || t.TD || t.TC || t.NC)
             continue;
-        if (keepGiven && !t.Ten.trimmed().isEmpty())
+        if (keepGiven && !t.Ten().trimmed().isEmpty())
             continue;
-        t.Ten.clear();
+        t.setTen(QString());
         if (t.Lt / 1000 == std::trunc(t.Lt / 1000)) {
-            t.Ten = QStringLiteral("KM") + QString::number((long long)std::trunc(t.Lt / 1000));
+            t.setTen(QStringLiteral("KM") + QString::number((long long)std::trunc(t.Lt / 1000)));
             running = 0;
         } else if (t.Lt / 100 == std::trunc(t.Lt / 100)) {
-            t.Ten = QStringLiteral("H") + QString::number(((long long)std::trunc(t.Lt / 100)) % 10);
+            t.setTen(QStringLiteral("H") + QString::number(((long long)std::trunc(t.Lt / 100)) % 10));
         } else {
-            t.Ten = QString::number(++running);
+            t.setTen(QString::number(++running));
         }
     }
     // then the main points of every apex, in both modes, so that no later
@@ -98,42 +98,42 @@ CurveTable Ganten(StakeList& stakes, bool byChainage, bool keepGiven)
         row.Hr = c.GocB > kPi ? QStringLiteral("P") : c.GocB < kPi ? QStringLiteral("T") : QString();
         table.push_back(row);
         if (t.curve().BK <= 0) {
-            t.Ten = t.Di();
+            t.setTen(t.Di());
             continue;
         }
         const QString s = t.Di().mid(1);
-        t.Ten = QStringLiteral("P") + s;
+        t.setTen(QStringLiteral("P") + s);
         int j = i - 1;
         while (j >= 0 && !stakes[size_t(j)].TD)
             --j;
         if (j >= 0) {
-            stakes[size_t(j)].Ten = QStringLiteral("TD") + s;
+            stakes[size_t(j)].setTen(QStringLiteral("TD") + s);
             if (t.curve().Ln > 0) {
                 int m = j - 1;
                 while (m >= 0 && !stakes[size_t(m)].ND)
                     --m;
                 if (m >= 0)
-                    stakes[size_t(m)].Ten = QStringLiteral("ND") + s;
+                    stakes[size_t(m)].setTen(QStringLiteral("ND") + s);
             }
         }
         j = i + 1;
         while (j < n && !stakes[size_t(j)].TC)
             ++j;
         if (j < n) {
-            stakes[size_t(j)].Ten = QStringLiteral("TC") + s;
+            stakes[size_t(j)].setTen(QStringLiteral("TC") + s);
             if (t.curve().Ln > 0) {
                 int m = j + 1;
                 while (m < n && !stakes[size_t(m)].NC)
                     ++m;
                 if (m < n)
-                    stakes[size_t(m)].Ten = QStringLiteral("NC") + s;
+                    stakes[size_t(m)].setTen(QStringLiteral("NC") + s);
             }
         }
     }
     int leftover = 0;
     for (TTD& t : stakes)
-        if (t.Ten.isEmpty())
-            t.Ten = QString::number(++leftover) + QLatin1Char('A');
+        if (t.Ten().isEmpty())
+            t.setTen(QString::number(++leftover) + QLatin1Char('A'));
     return table;
 }
 

@@ -16,8 +16,8 @@ TTD fromPoint(double x, double y, double Lt, TPDat& p)
     TTD st;
     st.x = x, st.y = y, st.Lt = Lt;
     st.h = p.h;
-    st.Ten = p.C;
-    st.ds = PlaneDistance(x, y, p.x, p.y);
+    st.setTen(p.C);
+    st.setDs(PlaneDistance(x, y, p.x, p.y));
     st.CheckTD = true;
     p.Lay = true;
     return st;
@@ -78,7 +78,7 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
             TTD st = fromPoint(fx, fy, Lt, p);
             CompleteStake(r, k, g, st, out.empty() ? nullptr : &out.back(), &runs);
             if (vertex)
-                st.setDesp(desc), st.Ten = desc;
+                st.setDesp(desc), st.setTen(desc);
             out.push_back(std::move(st));
             continue;
         }
@@ -93,7 +93,7 @@ StakeList TinhtoadochitietDLDiem(const AlineList& r, const StakeGeometry& g, Sur
         if (kv < r.size()) {
             TTD st = fromPoint(r[kv].l().x2, r[kv].l().y2, r[kv].Lt + r[kv].Le, p);
             CompleteStake(r, kv, g, st, nullptr, &runs);
-            st.setDesp(p.C), st.Ten = p.C;
+            st.setDesp(p.C), st.setTen(p.C);
             out.push_back(std::move(st));
         } else if (PlaneDistance(p.x, p.y, sx, sy) <= e) {
             TTD st = fromPoint(sx, sy, first.Lt, p);
@@ -118,7 +118,7 @@ void Loaibotdiemtimtrungtracngang(StakeList& stakes, double e)
     kept.reserve(stakes.size());
     for (TTD& st : stakes) {
         if (!kept.empty() && PlaneDistance(kept.back().x, kept.back().y, st.x, st.y) <= e) {
-            if (st.ds < kept.back().ds)
+            if (st.ds() < kept.back().ds())
                 kept.back() = std::move(st);
             continue;
         }
@@ -131,7 +131,7 @@ void CheckYTC(StakeList& stakes, const AlineList& route, double e)
 {
     if (stakes.empty())
         return;
-    const auto flag = [&](const TAline& el, double L, double x, double y, double tol, bool TTD::*f) {
+    const auto flag = [&](const TAline& el, double L, double x, double y, double tol, MainPoint f) {
         auto it = std::lower_bound(stakes.begin(), stakes.end(), L - tol - 1,
                                    [](const TTD& s, double v) { return s.Lt < v; });
         TTD* best = nullptr;
@@ -143,25 +143,25 @@ void CheckYTC(StakeList& stakes, const AlineList& route, double e)
         }
         if (!best)
             return;
-        best->*f = true;
+        Mark(*best, f);
         best->setDi(el.Di());
         StakeCurve& c = best->editCurve();
-        c.Xd = el.Xd, c.Yd = el.Yd;
-        c.BK = el.BK, c.Ln = el.Ln, c.GocA = el.GocA, c.GocB = el.GocB;
+        c.Xd = el.Xd(), c.Yd = el.Yd();
+        c.BK = el.BK(), c.Ln = el.Ln(), c.GocA = el.GocA(), c.GocB = el.GocB();
     };
     for (size_t k = 0; k < route.size(); ++k) {
         const TAline& el = route[k];
-        if (el.Xd == kUnset)
+        if (el.Xd() == kUnset)
             continue;
         if (el.CAc) {
-            flag(el, el.Lt, el.AC().xb, el.AC().yb, std::max(e, 0.02), &TTD::TD);
-            flag(el, el.Lt + el.Le / 2, el.AC().xm, el.AC().ym, 0.02, &TTD::PG);
-            flag(el, el.Lt + el.Le, el.AC().xe, el.AC().ye, std::max(e, 0.02), &TTD::TC);
+            flag(el, el.Lt, el.AC().xb, el.AC().yb, std::max(e, 0.02), MainPoint::TD);
+            flag(el, el.Lt + el.Le / 2, el.AC().xm, el.AC().ym, 0.02, MainPoint::PG);
+            flag(el, el.Lt + el.Le, el.AC().xe, el.AC().ye, std::max(e, 0.02), MainPoint::TC);
         } else if (el.CPl) {
             if (k + 1 < route.size() && route[k + 1].CAc)
-                flag(el, el.Lt, el.Pl().xnd, el.Pl().ynd, std::max(e, 0.5), &TTD::ND);
+                flag(el, el.Lt, el.Pl().xnd, el.Pl().ynd, std::max(e, 0.5), MainPoint::ND);
             if (k > 0 && route[k - 1].CAc)
-                flag(el, el.Lt + el.Le, el.Pl().xnc, el.Pl().ync, std::max(e, 0.5), &TTD::NC);
+                flag(el, el.Lt + el.Le, el.Pl().xnc, el.Pl().ync, std::max(e, 0.5), MainPoint::NC);
         }
     }
 }
@@ -189,7 +189,7 @@ double GetDs(const StakeList& stakes, size_t i, bool left, double fx, double fy,
     double smallest = -1;
     bool near = false;
     const auto at = [&](const TTD& n) {
-        const double A = left ? Azimuth(n.x, n.y, n.Xct, n.Yct) : Azimuth(n.x, n.y, n.Xcp, n.Ycp);
+        const double A = left ? Azimuth(n.x, n.y, n.Xct(), n.Yct()) : Azimuth(n.x, n.y, n.Xcp(), n.Ycp());
         const double D = PlaneDistance(fx, fy, n.x + r * std::cos(A), n.y + r * std::sin(A));
         if (2 * w > D)
             near = true;
@@ -209,8 +209,8 @@ struct SideRef {
     QStringList* c;
     double ex, ey;
 };
-SideRef leftOf(TTD& t) { return {&t.sec().xt, &t.sec().yt, &t.sec().st, &t.sec().ht, &t.sec().xdot, &t.sec().ydot, &t.sec().dst, &t.sec().ct, t.Xct, t.Yct}; }
-SideRef rightOf(TTD& t) { return {&t.sec().xp, &t.sec().yp, &t.sec().sp, &t.sec().hp, &t.sec().xdop, &t.sec().ydop, &t.sec().dsp, &t.sec().cp, t.Xcp, t.Ycp}; }
+SideRef leftOf(TTD& t) { return {&t.sec().xt, &t.sec().yt, &t.sec().st, &t.sec().ht, &t.sec().xdot, &t.sec().ydot, &t.sec().dst, &t.sec().ct, t.Xct(), t.Yct()}; }
+SideRef rightOf(TTD& t) { return {&t.sec().xp, &t.sec().yp, &t.sec().sp, &t.sec().hp, &t.sec().xdop, &t.sec().ydop, &t.sec().dsp, &t.sec().cp, t.Xcp(), t.Ycp()}; }
 
 void append(SideRef& s, double fx, double fy, double off, double h, const QString& c, double px, double py)
 {
@@ -374,12 +374,12 @@ void TinhdocaoTNDLDiem(StakeList& stakes, SurveyPointList& tn, const SectionPoin
             const double bk = st.curve().BK;
             if (prev.CheckTN && bk > 0 && bk == prev.curve().BK && o.largestHalfWidth + g > bk) {
                 double X, Y;
-                if (!prev.sec().st.empty() && lineCrossing(prev.x, prev.y, prev.Xct, prev.Yct, st.x, st.y, st.Xct, st.Yct, &X, &Y)) {
+                if (!prev.sec().st.empty() && lineCrossing(prev.x, prev.y, prev.Xct(), prev.Yct(), st.x, st.y, st.Xct(), st.Yct(), &X, &Y)) {
                     cL = PlaneDistance(X, Y, st.x, st.y);
                     if (*std::max_element(prev.sec().st.begin(), prev.sec().st.end()) + g < cL)
                         cL = 0;
                 }
-                if (!prev.sec().sp.empty() && lineCrossing(prev.x, prev.y, prev.Xcp, prev.Ycp, st.x, st.y, st.Xcp, st.Ycp, &X, &Y)) {
+                if (!prev.sec().sp.empty() && lineCrossing(prev.x, prev.y, prev.Xcp(), prev.Ycp(), st.x, st.y, st.Xcp(), st.Ycp(), &X, &Y)) {
                     cR = PlaneDistance(X, Y, st.x, st.y);
                     if (*std::max_element(prev.sec().sp.begin(), prev.sec().sp.end()) + g < cR)
                         cR = 0;

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (double v : route_setup::ParseSta(lines))
         stakes.push_back({QString(), v, 0});
     route_setup::TAline a;
-    a.l = {0, 0, 100, 0, 100};
-    a.Cl = 1, a.Le = 100, a.Xd = 100, a.Yd = 0;
+    a.l() = {0, 0, 100, 0, 100};
+    a.Cl = 1, a.Le = 100, a.Xd() = 100, a.Yd() = 0;
     std::vector<double> outside;
     const route_setup::StakeList st =
         route_setup::TinhtoadochitietLoadiem({a}, route_setup::StakeGeometry{}, stakes, &outside);

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!std::isfinite(q.h))
             __builtin_trap();
     route_setup::TAline a;
-    a.l = {0, 0, 100, 0, 100};
-    a.Cl = 1, a.Le = 100, a.Xd = 100, a.Yd = 0;
+    a.l() = {0, 0, 100, 0, 100};
+    a.Cl = 1, a.Le = 100, a.Xd() = 100, a.Yd() = 0;
     route_setup::StakeList st = route_setup::TinhtoadochitietDLDiem({a}, route_setup::StakeGeometry{}, p.ListPDatTD, 0.2);
     route_setup::SectionPointOptions o;
     route_setup::TinhdocaoTNDLDiem(st, p.ListPDatTN, o);

@@ -98,12 +98,18 @@ TEST(SectionReading, CumulativeDistancesBecomeIndividual)
     GetValueAllTN(d, &warnings);
     EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 2, 3, 0, 4}));
     EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_FALSE(d.ListTDTN[1].hasSection()); // no fault, no list of them
+    EXPECT_TRUE(d.ListTDTN[1].Cdp.isSharedWith(PlaceholderNames()));
     typeRows(d, 1, true, false, {{"2", "10"}, {"5", "10"}, {"4", "10"}});
     GetValueAllTN(d, &warnings);
     EXPECT_EQ(d.ListTDTN[1].dst, (std::vector<double>{0, 2, 3, -1}));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QStringLiteral("Cọc :K1, dòng thứ: 1, trắc ngang bên trái, điểm đo thứ: 3 khoảng cách dồn nhỏ hơn điểm đo trước"));
-    EXPECT_EQ(d.ListTDTN[1].LoiT[3], QStringLiteral("Khoảng cách dồn nhỏ hơn điểm đo trước"));
+    EXPECT_EQ(d.ListTDTN[1].section().LoiT, QStringList({"", "", "", "Khoảng cách dồn nhỏ hơn điểm đo trước"}));
+    EXPECT_EQ(d.TNTGrid.comment(1, 3), QStringLiteral("Khoảng cách dồn nhỏ hơn điểm đo trước"));
+    typeRows(d, 1, true, false, {{"2", "10"}, {"5", "10"}});
+    GetValueAllTN(d, &warnings);
+    EXPECT_TRUE(d.ListTDTN[1].section().LoiT.isEmpty()); // mended rows drop the faults
 }
 
 TEST(SectionReading, PendingShiftIsAppliedOnce)
@@ -193,7 +199,7 @@ TEST(MeasuredHeights, ACodeThatTakesAStaffReadingAsAHeightDifferenceIsTold)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_EQ(warnings[0], QStringLiteral("Trắc ngang cọc K1 bên phải dòng 2, mã tính 1 lấy 1400 là chênh cao (m), nhưng số này là "
                                           "số đọc mia (mm): kiểm tra lại mã tính"));
-    EXPECT_EQ(d.ListTDTN[1].LoiP[2], QStringLiteral("Mã tính 1 lấy số đọc là chênh cao (m), số này là số đọc mia (mm)"));
+    EXPECT_EQ(d.ListTDTN[1].section().LoiP[2], QStringLiteral("Mã tính 1 lấy số đọc là chênh cao (m), số này là số đọc mia (mm)"));
 }
 
 TEST(MeasuredHeights, TheShippedStaffReadingSampleGivesGroundNearItsStakes)

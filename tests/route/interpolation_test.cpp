@@ -22,7 +22,10 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <random>
 
 using namespace route_setup;
@@ -39,11 +42,11 @@ AlineList straightRoute(double n0, double e0, double length = 300)
 {
     TAline a;
     const double c = std::cos(0.6), s = std::sin(0.6);
-    a.l = line(n0, e0, n0 + length * c, e0 + length * s);
+    a.l() = line(n0, e0, n0 + length * c, e0 + length * s);
     a.Cl = 1;
     a.Le = length;
     a.Lt = 0;
-    a.Xd = n0 + length * c, a.Yd = e0 + length * s;
+    a.Xd() = n0 + length * c, a.Yd() = e0 + length * s;
     return {a};
 }
 
@@ -75,8 +78,8 @@ std::vector<std::vector<std::pair<double, double>>> oracle(const terrain::TDTM& 
     for (size_t k = 1; k < m.Triangle.size(); ++k)
         t << "T " << m.Triangle[k].vv0 << ' ' << m.Triangle[k].vv1 << ' ' << m.Triangle[k].vv2 << '\n';
     for (const TTD& st : stakes) {
-        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Yct) << ' ' << num(st.Xct) << '\n';
-        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Ycp) << ' ' << num(st.Xcp) << '\n';
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Yct()) << ' ' << num(st.Xct()) << '\n';
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Ycp()) << ' ' << num(st.Xcp()) << '\n';
     }
     f.close();
     const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {kOracle, f.fileName()}, {}, 120s);
@@ -108,8 +111,8 @@ std::vector<WalkedSide> walk(const std::vector<terrain::dVertex>& points, const 
     for (const terrain::dVertex& v : points)
         t << "V " << num(v.x) << ' ' << num(v.y) << ' ' << num(v.z) << '\n';
     for (const TTD& st : stakes) {
-        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Yct) << ' ' << num(st.Xct) << '\n';
-        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Ycp) << ' ' << num(st.Xcp) << '\n';
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Yct()) << ' ' << num(st.Xct()) << '\n';
+        t << "S " << num(st.y) << ' ' << num(st.x) << ' ' << num(st.Ycp()) << ' ' << num(st.Xcp()) << '\n';
     }
     f.close();
     const auto r = platform::runProgram(QStringLiteral("/usr/bin/python3"), {kWalk, f.fileName()}, {}, 120s);
@@ -137,8 +140,8 @@ TTD stakeOnEastLine()
     // centre (0, 0), left end 50 m north... the section runs east here
     TTD st;
     st.x = 0, st.y = 0;
-    st.Xct = 0, st.Yct = 50;
-    st.Xcp = 0, st.Ycp = -50;
+    st.setXct(0), st.setYct(50);
+    st.setXcp(0), st.setYcp(-50);
     return st;
 }
 
@@ -160,16 +163,16 @@ AlineList windingRoute(int elements)
         TAline a;
         if (k % 2 == 0) {
             a.Cl = 1;
-            a.l = line(x, y, x + 30, y + 40);
+            a.l() = line(x, y, x + 30, y + 40);
             a.Le = 50;
             x += 30, y += 40;
         } else {
             a.CAc = 1;
-            a.AC = TArc{x, y, x + 10, y + 10, x, y + 20, 10, kPi * 10, x, y + 10};
+            a.AC() = TArc{x, y, x + 10, y + 10, x, y + 20, 10, kPi * 10, x, y + 10};
             a.Le = kPi * 10;
             y += 20;
         }
-        a.Xd = x, a.Yd = y, a.Lt = L;
+        a.Xd() = x, a.Yd() = y, a.Lt = L;
         L += a.Le;
         r.push_back(a);
     }
@@ -309,7 +312,7 @@ TEST(InterpolationSections, ThreeDLinesAndTheModelBeyondThem)
     // two 3D lines across the left section at offsets 3 and 12
     BreaklineList3D lines;
     const TTD& st = base[3];
-    const double dx = (st.Xct - st.x) / 50, dy = (st.Yct - st.y) / 50;
+    const double dx = (st.Xct() - st.x) / 50, dy = (st.Yct() - st.y) / 50;
     for (const auto& [off, z] : std::vector<std::pair<double, double>>{{12, 7.5}, {3, 9.0}}) {
         const double px = st.x + dx * off, py = st.y + dy * off;
         TPlineBV l;
@@ -430,7 +433,7 @@ TEST(InterpolationFiles, CurveRowsReadBackWholeInTheProfilePage)
     const double lts[] = {600, 638.068, 700};
     const QString names[] = {QStringLiteral("C1"), QStringLiteral("P1"), QStringLiteral("C2")};
     for (int k = 0; k < 3; ++k) {
-        stakes[size_t(k)].Ten = names[k];
+        stakes[size_t(k)].setTen(names[k]);
         stakes[size_t(k)].Lt = lts[k];
         stakes[size_t(k)].h = 10 + k;
         stakes[size_t(k)].CheckTD = true;
@@ -566,7 +569,7 @@ TEST(InterpolationRun, WritesTheTablesTheListsAndReadsThemBack)
             firstIn = &st;
     ASSERT_TRUE(firstIn);
     EXPECT_EQ(tdt[0], QStringLiteral("1\t") + FixedText(firstIn->y, 3) + QLatin1Char('\t') + FixedText(firstIn->x, 3)
-                          + QLatin1Char('\t') + FixedText(firstIn->h, 3) + QLatin1Char('\t') + firstIn->Ten);
+                          + QLatin1Char('\t') + FixedText(firstIn->h, 3) + QLatin1Char('\t') + firstIn->Ten());
     EXPECT_FALSE(readLines(base + QStringLiteral(".tdcn")).isEmpty());
 
     // the profile page's readers take the tables back with the same stakes
@@ -582,7 +585,7 @@ TEST(InterpolationRun, WritesTheTablesTheListsAndReadsThemBack)
     ASSERT_GE(d.ListTDTN.size(), written.size());
     size_t j = d.ListTDTN.size() - written.size();   // the header stake first
     for (const TTD* st : written) {
-        EXPECT_EQ(d.ListTDTN[j].Ten, st->Ten);
+        EXPECT_EQ(d.ListTDTN[j].Ten, st->Ten());
         EXPECT_NEAR(d.ListTDTN[j].lt, std::round(st->Lt), 1e-9);
         ++j;
     }
@@ -637,7 +640,7 @@ TEST(InterpolationStakes, ChainageFilesSortedAndStakesOffTheRouteReported)
     EXPECT_DOUBLE_EQ(st[0].Lt, 100);
     EXPECT_DOUBLE_EQ(st[1].Lt, 500);
     EXPECT_NEAR(st[1].x, 500 * std::cos(0.6), 1e-9);
-    EXPECT_NEAR(PlaneDistance(st[1].x, st[1].y, st[1].Xct, st[1].Yct), 50, 1e-9);
+    EXPECT_NEAR(PlaneDistance(st[1].x, st[1].y, st[1].Xct(), st[1].Yct()), 50, 1e-9);
     EXPECT_EQ(outside, (std::vector<double>{-20, 700}));
 
     // the run on a ".dpf": its heights stay (the names are the route's), the
@@ -683,7 +686,7 @@ AlineList ranges(std::initializer_list<std::pair<double, double>> ltLe)
     for (const auto& [lt, le] : ltLe) {
         TAline a;
         a.Cl = 1, a.Lt = lt, a.Le = le;
-        a.l = line(0, lt, 0, lt + le);
+        a.l() = line(0, lt, 0, lt + le);
         r.push_back(a);
     }
     return r;
@@ -812,6 +815,31 @@ TEST(InterpolationStakes, AMillionChainagesOnARouteOfTenThousandElementsLieWhere
     }
 }
 
+namespace {
+
+// A stake's section ends and name positions (Xct, Yct, Xcp, Ycp, XtenT,
+// YtenT, XtenP, YtenP) as a stake laid out square to `heading` has them.
+std::array<double, 8> laidOutEnds(double x, double y, double heading, double wL, double wR, double wN)
+{
+    const double l = heading - kPi / 2, r = heading + kPi / 2;
+    return {x + wL * std::cos(l), y + wL * std::sin(l), x + wR * std::cos(r), y + wR * std::sin(r),
+            x + wN * std::cos(l), y + wN * std::sin(l), x + wN * std::cos(r), y + wN * std::sin(r)};
+}
+
+std::array<double, 8> endsOf(const TTD& t)
+{
+    return {t.Xct(), t.Yct(), t.Xcp(), t.Ycp(), t.XtenT(), t.YtenT(), t.XtenP(), t.YtenP()};
+}
+
+std::array<std::uint64_t, 8> bitsOf(const std::array<double, 8>& v)
+{
+    std::array<std::uint64_t, 8> b;
+    std::memcpy(b.data(), v.data(), sizeof(b));
+    return b;
+}
+
+} // namespace
+
 TEST(InterpolationStakes, AChainageListOfAMillionRowsIsStakedWholeAndWrittenBackTheSame)
 {
     // 10^6 chainages written last first, with a blank line and two lines
@@ -850,11 +878,41 @@ TEST(InterpolationStakes, AChainageListOfAMillionRowsIsStakedWholeAndWrittenBack
         ASSERT_DOUBLE_EQ(st[i].Lt, 2.5 * i + 0.125) << i;
         ASSERT_NEAR(st[i].x, st[i].Lt * std::cos(0.6), 1e-6) << i;
         ASSERT_NEAR(st[i].y, st[i].Lt * std::sin(0.6), 1e-6) << i;
-        ASSERT_FALSE(st[i].sec.made()) << i;
-        // the element's curve values held once for all its stakes
+        ASSERT_FALSE(st[i].hasSections()) << i;
+        ASSERT_TRUE(st[i].Ten().isNull() && st[i].Di().isNull()) << i;
+        // the element's curve values held once for all its stakes, and the
+        // section ends where a line square to the route puts them
         ASSERT_TRUE(st[i].sharesCurveWith(st[0])) << i;
+        const AlineList r = straightRoute(0, 0, 2.5 * n);
+        const double a = Azimuth(r[0].l().x1, r[0].l().y1, r[0].l().x2, r[0].l().y2);
+        ASSERT_EQ(bitsOf(endsOf(st[i])), bitsOf(laidOutEnds(st[i].x, st[i].y, a, 50, 50, geometry().wN))) << i;
     }
     EXPECT_EQ(StaLines(st), sorted);
+
+    // The same stakes named and with heights, as the stake block of a
+    // ".dpf": read back and staked again, each name, chainage and height as
+    // written, and the block written from them the same.
+    QStringList block{QString::number(n)};
+    block.reserve(n + 1);
+    for (int i = 0; i < n; ++i)
+        block.append(QLatin1Char('K') + QString::number(i) + QLatin1Char('\t') + FixedText(st[i].Lt, 3) + QLatin1Char('\t')
+                     + FixedText(0.25 * (i % 9), 3) + QStringLiteral("\t0.000"));
+    const QString dpf = dir.filePath(QStringLiteral("stakes.dpf"));
+    {
+        QFile f(dpf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(block.join(QStringLiteral("\r\n")).toLatin1());
+    }
+    ASSERT_TRUE(LoadChainageFile(dpf, &read, &heights));
+    EXPECT_TRUE(heights);
+    const StakeList named = TinhtoadochitietLoadiem(straightRoute(0, 0, 2.5 * n), geometry(), std::move(read), &outside);
+    ASSERT_EQ(named.size(), size_t(n));
+    QStringList again{QString::number(n)};
+    again.reserve(n + 1);
+    for (const TTD& t : named)
+        again.append(t.Ten() + QLatin1Char('\t') + FixedText(t.Lt, 3) + QLatin1Char('\t') + FixedText(t.h, 3)
+                     + QStringLiteral("\t0.000"));
+    EXPECT_EQ(again, block);
 }
 
 TEST(InterpolationStakes, AStakeEditedOrCopiedKeepsItsCurveValuesApartFromTheOthers)
@@ -867,8 +925,8 @@ TEST(InterpolationStakes, AStakeEditedOrCopiedKeepsItsCurveValuesApartFromTheOth
     TArc c;
     c.r = 100, c.Xtam = 0, c.Ytam = 100, c.xb = 0, c.yb = 0, c.xm = 100, c.ym = 100, c.xe = 0, c.ye = 200;
     c.l = kPi * 100;
-    a.AC = c;
-    a.Le = c.l, a.Lt = 0, a.Xd = 200, a.Yd = 100, a.BK = 100, a.GocA = 0.5, a.GocB = 5.5;
+    a.AC() = c;
+    a.Le = c.l, a.Lt = 0, a.Xd() = 200, a.Yd() = 100, a.BK() = 100, a.GocA() = 0.5, a.GocB() = 5.5;
     r.push_back(a);
     std::vector<ChainageStake> ch;
     for (int i = 0; i < 10; ++i)
@@ -903,4 +961,109 @@ TEST(InterpolationStakes, AStakeEditedOrCopiedKeepsItsCurveValuesApartFromTheOth
     EXPECT_TRUE(std::signbit(z.curve().Lnd));
     z.setCurve(st[1].curve(), &st[1]);
     EXPECT_TRUE(z.sharesCurveWith(st[1]));
+}
+
+TEST(InterpolationStakes, AStakesEndsNamesAndTextsReadBackAsWrittenAfterEachKindOfWrite)
+{
+    // every accessor after each kind of write, to the bit (-0 and NaN kept)
+    const double x = 2100000.5, y = 500000.25;
+    const std::array<double, 8> none = {kUnset, kUnset, kUnset, kUnset, 0, 0, 0, 0};
+    const std::array<double, 8> laid = laidOutEnds(x, y, 0.7, 50, 40, 70);
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        std::function<void(TTD&)> write;
+        std::array<double, 8> ends;
+    };
+    const auto with = [](std::array<double, 8> e, int i, double v) { return e[size_t(i)] = v, e; };
+    const StakeCurve arc = [] {
+        StakeCurve c;
+        c.BK = 120, c.Xtam = 5;
+        return c;
+    }();
+    const std::vector<Case> cases = {
+        {"nothing written", [](TTD&) {}, none},
+        {"laid out", [&](TTD& t) { t.layOutSection(arc, 0.7, 50, 40, 70); }, laid},
+        {"laid out, one end given", [&](TTD& t) { t.layOutSection(arc, 0.7, 50, 40, 70), t.setXcp(5); }, with(laid, 2, 5)},
+        {"laid out, a name position given", [&](TTD& t) { t.layOutSection(arc, 0.7, 50, 40, 70), t.setYtenP(-0.0); },
+         with(laid, 7, -0.0)},
+        {"a name position given alone", [](TTD& t) { t.setXtenT(1); }, with(none, 4, 1)},
+        {"an end given alone", [&](TTD& t) { t.setYct(nan); }, with(none, 1, nan)},
+        {"given, then laid out again", [&](TTD& t) { t.setXct(3), t.layOutSection(arc, 0.7, 50, 40, 70); }, laid},
+        {"laid out with -0 and NaN widths", [&](TTD& t) { t.layOutSection(arc, 0.7, -0.0, nan, 70); },
+         laidOutEnds(x, y, 0.7, -0.0, nan, 70)},
+        {"texts, distance and sections", [](TTD& t) {
+             t.setTen(QStringLiteral("KM1")), t.setDi(QStringLiteral("D3")), t.setDesp(QStringLiteral("cống"));
+             t.setDs(-0.0), t.sec().xt.push_back(4);
+         }, none},
+    };
+    for (const Case& c : cases) {
+        TTD t;
+        t.x = x, t.y = y, t.Lt = 10, t.h = 3;
+        c.write(t);
+        EXPECT_EQ(bitsOf(endsOf(t)), bitsOf(c.ends)) << c.what;
+        EXPECT_EQ(t.x, x) << c.what;
+        EXPECT_EQ(t.Lt, 10) << c.what;
+        const bool laidOut = c.ends[0] != kUnset;
+        EXPECT_EQ(t.sectionLaidOut(), laidOut || c.ends != none) << c.what;
+        if (c.ends == laid)
+            EXPECT_EQ(t.curve().BK, 120) << c.what;
+        const bool texts = std::string(c.what) == "texts, distance and sections";
+        EXPECT_EQ(t.Ten(), texts ? QStringLiteral("KM1") : QString()) << c.what;
+        EXPECT_EQ(t.Ten().isNull(), !texts) << c.what;
+        EXPECT_EQ(t.Di(), texts ? QStringLiteral("D3") : QString()) << c.what;
+        EXPECT_EQ(t.Desp(), texts ? QStringLiteral("cống") : QString()) << c.what;
+        EXPECT_EQ(std::signbit(t.ds()), texts) << c.what;
+        EXPECT_EQ(t.hasSections(), texts) << c.what;
+        EXPECT_EQ(t.sec().xt, texts ? std::vector<double>{4} : std::vector<double>{}) << c.what;
+    }
+    // an empty name is not a missing one, and flags each keep their own bit
+    TTD t;
+    t.setTen(QStringLiteral(""));
+    EXPECT_FALSE(t.Ten().isNull());
+    EXPECT_FALSE(t.hasTen());
+    t.setTen(QString());
+    EXPECT_TRUE(t.Ten().isNull());
+    for (MainPoint m : {MainPoint::ND, MainPoint::TD, MainPoint::PG, MainPoint::TC, MainPoint::NC}) {
+        TTD f;
+        Mark(f, m);
+        f.CheckTN = true;
+        EXPECT_EQ((std::array<bool, 8>{f.ND, f.TD, f.PG, f.TC, f.NC, f.CheckTD, f.CheckTN, f.TinhTD}),
+                  (std::array<bool, 8>{m == MainPoint::ND, m == MainPoint::TD, m == MainPoint::PG, m == MainPoint::TC,
+                                       m == MainPoint::NC, false, true, false}));
+    }
+}
+
+TEST(InterpolationStakes, AStakeCopiedAndWrittenLeavesTheOriginalAsItWas)
+{
+    TTD a;
+    a.x = 100, a.y = 200, a.Lt = 5;
+    StakeCurve c;
+    c.BK = 300;
+    a.layOutSection(c, 1.1, 50, 50, 70);
+    a.setTen(QStringLiteral("K1"));
+    a.setDi(QStringLiteral("D1"));
+    a.sec().st = {1, 2};
+    const std::array<double, 8> ends = endsOf(a);
+    TTD b = a;
+    EXPECT_TRUE(b.sharesTenWith(a));
+    EXPECT_TRUE(b.sharesCurveWith(a));
+    b.setTen(QStringLiteral("K2"));
+    b.setDi(QStringLiteral("D2"));
+    b.setXct(1);
+    b.layOutSection(c, 1.1, 30, 30, 70);
+    b.editCurve().BK = 10;
+    b.sec().st.push_back(3);
+    b.setDs(2);
+    b.ND = true;
+    EXPECT_EQ(a.Ten(), QStringLiteral("K1"));
+    EXPECT_EQ(a.Di(), QStringLiteral("D1"));
+    EXPECT_EQ(bitsOf(endsOf(a)), bitsOf(ends));
+    EXPECT_EQ(bitsOf(endsOf(b)), bitsOf(laidOutEnds(100, 200, 1.1, 30, 30, 70)));
+    EXPECT_EQ(a.curve().BK, 300);
+    EXPECT_EQ(b.curve().BK, 10);
+    EXPECT_EQ(a.sec().st, (std::vector<double>{1, 2}));
+    EXPECT_EQ(a.ds(), 0);
+    EXPECT_FALSE(a.ND);
+    EXPECT_FALSE(b.sharesTenWith(a) || b.sharesCurveWith(a));
 }

@@ -83,8 +83,8 @@ bool scannedPlace(const AlineList& route, double X, double Y, double ds, double*
         const double az = Azimuth(a.Xtam, a.Ytam, X, Y);
         Fx = a.Xtam + a.r * std::cos(az), Fy = a.Ytam + a.r * std::sin(az);
         const double a0 = Azimuth(a.Xtam, a.Ytam, a.xb, a.yb);
-        bool right = e.GocB > kPi;
-        if (e.GocB == kPi)
+        bool right = e.GocB() > kPi;
+        if (e.GocB() == kPi)
             right = Norm2Pi(Azimuth(a.Xtam, a.Ytam, a.xm, a.ym) - a0) < kPi;
         const double phi = right ? Norm2Pi(az - a0) : Norm2Pi(a0 - az);
         return done(a.r * phi + e.Lt, k);
@@ -129,7 +129,7 @@ TAline straight(double x1, double y1, double x2, double y2, double Lt)
 {
     TAline a;
     a.Cl = 1;
-    a.l = Tline{x1, y1, x2, y2, PlaneDistance(x1, y1, x2, y2)};
+    a.l() = Tline{x1, y1, x2, y2, PlaneDistance(x1, y1, x2, y2)};
     a.Le = a.l().l, a.Lt = Lt;
     return a;
 }
@@ -144,7 +144,7 @@ TAline polyline(std::vector<double> x, std::vector<double> y, double Lt)
         p.l += PlaneDistance(x[i - 1], y[i - 1], x[i], y[i]);
     p.x = std::move(x), p.y = std::move(y);
     a.Le = p.l, a.Lt = Lt;
-    a.Pl = std::move(p);
+    a.Pl() = std::move(p);
     return a;
 }
 
@@ -161,8 +161,8 @@ TAline arc(double cx, double cy, double r, double a0, double a1, bool right, dou
     c.xm = cx + r * std::cos(am), c.ym = cy + r * std::sin(am);
     c.xe = cx + r * std::cos(a1), c.ye = cy + r * std::sin(a1);
     c.l = r * std::fabs(a1 - a0);
-    a.GocB = right ? 1.5 * kPi : 0.5 * kPi;
-    a.AC = c;
+    a.GocB() = right ? 1.5 * kPi : 0.5 * kPi;
+    a.AC() = c;
     a.Le = c.l, a.Lt = Lt;
     return a;
 }
@@ -269,7 +269,7 @@ TEST(PointPlacer, AgreesWithTheScanOnRandomRoutes)
                 a = arc(coord(), coord(), odd < 5 ? 0.0 : 0.5 + grid(rng) * 0.5, a0, a0 + turn(rng) / 2,
                         pick(rng) < 50, Lt);
                 if (odd == 6)
-                    a.GocB = kPi;   // the turn read from the middle point
+                    a.GocB() = kPi;   // the turn read from the middle point
                 if (odd == 7)
                     a.AC().r = -1;
             }
@@ -534,8 +534,8 @@ TEST(PolylineRuns, AgreesWithTheWalkOnRandomPolylines)
             CompleteStake(r, k, StakeGeometry{}, a);
             CompleteStake(r, k, StakeGeometry{}, b, nullptr, &runs);
             const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
-            ASSERT_EQ(bits(a.Xct), bits(b.Xct)) << "round " << round;
-            ASSERT_EQ(bits(a.Ycp), bits(b.Ycp)) << "round " << round;
+            ASSERT_EQ(bits(a.Xct()), bits(b.Xct())) << "round " << round;
+            ASSERT_EQ(bits(a.Ycp()), bits(b.Ycp())) << "round " << round;
         }
     }
     EXPECT_GT(on, looked / 3);

@@ -22,9 +22,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 using namespace route_setup;
 using platform::cad::CadDocument;
@@ -100,8 +103,8 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
     ASSERT_EQ(r.size(), 3u);
     // a transition with tiny numbers, written in scientific form
     TAline t;
-    t.CPl = 1, t.Le = 3, t.Ln = 3, t.Lt = r.back().endChainage(), t.Xd = 1, t.Yd = 2;
-    t.Pl = {t.Lt, 200, 200, 203, 200, 3, {200, 201.5, 203}, {200, 1.5e-6, 200}, {0, 0, 0}};
+    t.CPl = 1, t.Le = 3, t.Ln() = 3, t.Lt = r.back().endChainage(), t.Xd() = 1, t.Yd() = 2;
+    t.Pl() = {t.Lt, 200, 200, 203, 200, 3, {200, 201.5, 203}, {200, 1.5e-6, 200}, {0, 0, 0}};
     t.Pl().y = {200, 200.0000015, 200};
     t.Pl().t = {1.5e-6, 0, 0};
     r.push_back(t);
@@ -125,13 +128,13 @@ TEST(RouteSetupAline, StraightArcStraightRoundTrips)
         EXPECT_EQ(back[i].Di(), r[i].Di());
         EXPECT_NEAR(back[i].Lt, r[i].Lt, 1e-9);
         EXPECT_NEAR(back[i].Le, r[i].Le, 1e-9);
-        EXPECT_NEAR(back[i].GocB, r[i].GocB, 1e-12);
+        EXPECT_NEAR(back[i].GocB(), r[i].GocB(), 1e-12);
         EXPECT_NEAR(back[i].AC().Xtam, r[i].AC().Xtam, 1e-9);
         EXPECT_NEAR(back[i].endX(), r[i].endX(), 1e-9);
     }
     EXPECT_EQ(back[3].Pl().x.size(), 3u);
     EXPECT_DOUBLE_EQ(back[3].Pl().t[0], 1.5e-6);
-    EXPECT_DOUBLE_EQ(back[3].Ln, back[3].Le);
+    EXPECT_DOUBLE_EQ(back[3].Ln(), back[3].Le);
     EXPECT_TRUE(start.hasPoint);
     EXPECT_DOUBLE_EQ(start.RouteStartX, 0);
 
@@ -174,18 +177,24 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     AlineStart start;
     ASSERT_TRUE(LoadAline(path, &r, &start));
     ASSERT_EQ(r.size(), 1000000u);
+    EXPECT_EQ(r.capacity(), r.size());
     for (size_t i = 0; i < r.size(); ++i) {
         const TAline& e = r[i];
         ASSERT_TRUE(e.CAc == 1 && e.Cl == 0 && e.CPl == 0) << i;
-        ASSERT_TRUE(e.Xd == 0 && e.BK == 0 && e.Le == 0 && e.Lt == 0 && e.GocA == 0 && e.GocB == 0) << i;
-        ASSERT_FALSE(e.AC.made() || e.l.made() || e.Pl.made()) << i;
+        ASSERT_TRUE(e.Xd() == 0 && e.BK() == 0 && e.Le == 0 && e.Lt == 0 && e.GocA() == 0 && e.GocB() == 0) << i;
+        ASSERT_FALSE(e.hasAC() || e.hasL() || e.hasPl()) << i;
         // the last eleven have no whole block (the empty line after the
         // last newline is the file's last), so no name
         ASSERT_EQ(e.Di(), i + 12 <= r.size() ? QStringLiteral("ARC") : QString()) << i;
         ASSERT_EQ(e.AC().r, 0);
     }
     EXPECT_TRUE(r[0].sharesDiWith(r[999]));
+    EXPECT_TRUE(r[0].sharesVertexWith(r[999999]));
     EXPECT_FALSE(start.hasPoint);
+    // the list copied is equal, and holds no shape either
+    const AlineList copied = r;
+    EXPECT_TRUE(copied == r);
+    EXPECT_FALSE(copied[500000].hasAC());
 
     // A whole block still makes its piece, and what is read from the file
     // agrees with what is read from its lines.
@@ -197,13 +206,143 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(r, ParseAline(QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'))));
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_TRUE(r[0].l.made() && r[1].AC.made() && r[2].l.made());
-    EXPECT_FALSE(r[0].AC.made() || r[1].l.made() || r[1].Pl.made());
+    EXPECT_TRUE(r[0].hasL() && r[1].hasAC() && r[2].hasL());
+    EXPECT_FALSE(r[0].hasAC() || r[1].hasL() || r[1].hasPl());
     EXPECT_NEAR(r[1].AC().r, whole[1].AC().r, 1e-9);
     EXPECT_EQ(AlineLines(r), AlineLines(whole));
     // a piece whose values are all 0 but for a sign is kept as read
     const QStringList zeros{"LINE", "-0\t0", "0", "0", "0", "0", "", "0", "0", "-0\t0", "0\t-0"};
     EXPECT_EQ(AlineLines(ParseAline(zeros)), zeros);
+}
+
+TEST(RouteSetupAline, AFileReadFromDiskIsReadAsItsLinesAre)
+{
+    // the file read a few lines at a time gives what its text split at
+    // each '\n' gives: line ends of every kind, no last newline, bytes above
+    // ASCII and NUL, a line longer than a read block, and a file cut short
+    // in a block
+    AlineList whole = straightArcStraight();
+    whole[1].setDi(QStringLiteral("D\u00e91"));
+    QByteArray plan;
+    for (const QString& l : AlineLines(whole))
+        plan += l.toLatin1() + "\r\n";
+    const QByteArray longName = "LINE\n1 2\n3\n4\n5\n6\n" + QByteArray(3 << 20, 'x') + "\n7\n8\n9 10\n11 12\n";
+    const std::vector<std::pair<const char*, QByteArray>> files = {
+        {"empty", QByteArray()},
+        {"CR LF", plan},
+        {"LF", QByteArray(plan).replace("\r\n", "\n")},
+        {"CR alone", QByteArray(plan).replace("\r\n", "\r")},
+        {"no last newline", plan.chopped(2)},
+        {"NUL and high bytes", QByteArray(plan).replace("D\xe9" "1", QByteArray("D\0\xff", 3))},
+        {"a line of 3 MB", longName + plan},
+        {"cut in a block", plan.left(plan.size() / 2)},
+        {"bare keywords", QByteArray("ARC\nPLINE\r\nLINE").repeated(50)},
+        {"keywords between blanks", QByteArray(" \xa0" "ARC\x85\t\r\n\vPLINE\f\nLINE\x01\nARC\xa1\n").repeated(40)},
+    };
+    QTemporaryDir dir;
+    for (const auto& [what, bytes] : files) {
+        const QString path = dir.filePath(QStringLiteral("f.Aline"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        AlineList read;
+        AlineStart start, want;
+        ASSERT_TRUE(LoadAline(path, &read, &start)) << what;
+        const AlineList parsed = ParseAline(QString::fromLatin1(bytes).split(QLatin1Char('\n')), &want);
+        EXPECT_TRUE(read == parsed) << what;
+        EXPECT_EQ(read.capacity(), read.size()) << what;   // counted before they are read
+        EXPECT_EQ(AlineLines(read), AlineLines(parsed)) << what;
+        EXPECT_TRUE(start.hasPoint == want.hasPoint && start.RouteStartX == want.RouteStartX
+                    && start.RouteStartY == want.RouteStartY && start.RouteStartChainage == want.RouteStartChainage)
+            << what;
+    }
+}
+
+TEST(RouteSetupAline, AnElementsShapeAndVertexReadBackAsWrittenAfterEachKindOfWrite)
+{
+    // each write, then every accessor: the kind written holds its values,
+    // the others read zeros, and a second kind written keeps the first
+    const Tline line{1, 2, 3, 4, 5};
+    const TArc arc{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const TPline pl{1, 2, 3, 4, 5, 6, {1, 2}, {3, 4}, {0, -0.0}};
+    struct Case {
+        const char* what;
+        std::function<void(TAline&)> write;
+        bool l, ac, p;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](TAline&) {}, false, false, false},
+        {"a straight", [&](TAline& e) { e.l() = line; }, true, false, false},
+        {"an arc", [&](TAline& e) { e.AC() = arc; }, false, true, false},
+        {"a transition", [&](TAline& e) { e.Pl() = pl; }, false, false, true},
+        {"an arc, then a straight", [&](TAline& e) { e.AC() = arc, e.l() = line; }, true, true, false},
+        {"a transition, then an arc and a straight", [&](TAline& e) { e.Pl() = pl, e.AC() = arc, e.l() = line; }, true, true, true},
+        {"a straight edited in place", [&](TAline& e) { e.l() = line, e.l().x2 = 3; }, true, false, false},
+    };
+    for (const Case& c : cases) {
+        TAline e;
+        e.Lt = 12, e.Le = 5, e.Xd() = 7;
+        c.write(e);
+        EXPECT_EQ(e.hasL(), c.l) << c.what;
+        EXPECT_EQ(e.hasAC(), c.ac) << c.what;
+        EXPECT_EQ(e.hasPl(), c.p) << c.what;
+        const TAline& r = e;
+        EXPECT_EQ(r.l(), c.l ? line : Tline{}) << c.what;
+        EXPECT_EQ(r.AC(), c.ac ? arc : TArc{}) << c.what;
+        EXPECT_EQ(r.Pl(), c.p ? pl : TPline{}) << c.what;
+        EXPECT_TRUE(r.Lt == 12 && r.Le == 5 && r.Xd() == 7) << c.what;
+        // a copy equal and its own: written, the first stays
+        TAline copy = e;
+        EXPECT_EQ(copy, e) << c.what;
+        copy.l().x1 = -1, copy.AC().r = -1, copy.Pl().x.push_back(9);
+        EXPECT_EQ(r.l(), c.l ? line : Tline{}) << c.what;
+        EXPECT_EQ(r.AC(), c.ac ? arc : TArc{}) << c.what;
+        EXPECT_EQ(r.Pl(), c.p ? pl : TPline{}) << c.what;
+        EXPECT_FALSE(copy == e) << c.what;
+        copy = e;
+        EXPECT_EQ(copy, e) << c.what;
+    }
+    // a shape written with zeros is made and equals one never written
+    TAline a, b;
+    a.l() = Tline{};
+    EXPECT_TRUE(a.hasL());
+    EXPECT_EQ(a, b);
+
+    // the vertex values: each written alone reads back, the others keep
+    // their defaults; elements read alike share them, and one written, or
+    // a copy written, leaves the others as they were
+    const ElementVertex none;
+    EXPECT_TRUE(b.vertex().sameBits(none));
+    EXPECT_TRUE(b.Xd() == kUnset && b.Yd() == kUnset && b.BK() == 0 && b.Ln() == 0 && b.GocA() == kPi && b.GocB() == kPi);
+    const std::vector<std::pair<double& (TAline::*)(), double ElementVertex::*>> fields = {
+        {&TAline::Xd, &ElementVertex::Xd}, {&TAline::Yd, &ElementVertex::Yd}, {&TAline::BK, &ElementVertex::BK},
+        {&TAline::Ln, &ElementVertex::Ln}, {&TAline::GocA, &ElementVertex::GocA}, {&TAline::GocB, &ElementVertex::GocB}};
+    for (const auto& [set, field] : fields) {
+        TAline e;
+        (e.*set)() = 2.5;
+        ElementVertex want;
+        want.*field = 2.5;
+        EXPECT_TRUE(std::as_const(e).vertex().sameBits(want));
+        EXPECT_FALSE(e == b);
+        (e.*set)() = -0.0;   // kept to the sign
+        want.*field = -0.0;
+        EXPECT_TRUE(std::as_const(e).vertex().sameBits(want));
+    }
+    const QStringList twice = AlineLines(straightArcStraight()) + AlineLines(straightArcStraight());
+    AlineList read = ParseAline(twice);
+    ASSERT_EQ(read.size(), 6u);
+    EXPECT_FALSE(read[0].sharesVertexWith(read[1]));
+    read.push_back(read[1]);
+    EXPECT_TRUE(read[6].sharesVertexWith(read[1]));
+    const AlineList before = read;
+    read[6].GocB() = 1;
+    EXPECT_EQ(read[6].GocB(), 1);
+    EXPECT_EQ(read[1].GocB(), before[1].GocB());
+    EXPECT_FALSE(read[6].sharesVertexWith(read[1]));
+    EXPECT_TRUE(before[6] == before[1]);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 6, ParseAline(twice).begin()));
 }
 
 TEST(RouteSetupPick, PolylineSplitsAtLongSegments)
@@ -303,22 +442,22 @@ TEST(RouteSetupBuild, BendBetweenStraightsIsNamed)
         const AlineList r = LytrinhdauAliment(p, 0, 0, 0).route;
         ASSERT_EQ(r.size(), 2u);
         EXPECT_EQ(r[1].Lt, 100);
-        EXPECT_NEAR(r[0].GocB, 3 * kPi / 2, 1e-12);
-        EXPECT_NEAR(r[0].GocA, kPi / 2, 1e-12);
+        EXPECT_NEAR(r[0].GocB(), 3 * kPi / 2, 1e-12);
+        EXPECT_NEAR(r[0].GocA(), kPi / 2, 1e-12);
         EXPECT_EQ(r[0].Di(), QStringLiteral("D1"));
-        EXPECT_EQ(r[0].Xd, 100);
+        EXPECT_EQ(r[0].Xd(), 100);
         EXPECT_EQ(r[1].Di(), QString());
-        EXPECT_EQ(r[1].GocA, kPi);
+        EXPECT_EQ(r[1].GocA(), kPi);
         EXPECT_EQ(r[1].l().x2, 100);
         EXPECT_EQ(r[1].l().y2, 100);
     }
     // the arc route: apex on the first straight, right turn
     const AlineList r = straightArcStraight();
-    EXPECT_NEAR(r[1].Xd, 200, 1e-9);   // where the two tangents meet
-    EXPECT_NEAR(r[1].Yd, 0, 1e-9);
-    EXPECT_GT(r[1].GocB, kPi);
+    EXPECT_NEAR(r[1].Xd(), 200, 1e-9);   // where the two tangents meet
+    EXPECT_NEAR(r[1].Yd(), 0, 1e-9);
+    EXPECT_GT(r[1].GocB(), kPi);
     EXPECT_EQ(r[1].Di(), QStringLiteral("D1"));
-    EXPECT_EQ(r[1].BK, 100);
+    EXPECT_EQ(r[1].BK(), 100);
     EXPECT_TRUE(r[0].Di().isEmpty());
     // nothing at the start point
     PickedPieces far;
@@ -346,8 +485,8 @@ TEST(RouteSetupBuild, FirstArcTakesTheTypedTDChainage)
     EXPECT_NEAR(r.route[0].Le, 50 * kPi + 10, 1e-9);
     EXPECT_NEAR(r.route[1].Lt, 1000 + 50 * kPi, 1e-9);
     EXPECT_NEAR(PlaneDistance(r.route[0].AC().xb, r.route[0].AC().yb, 0, -100), 100, 1e-9);
-    EXPECT_NE(r.route[0].Xd, kUnset);
-    EXPECT_LT(r.route[0].GocB, kPi);
+    EXPECT_NE(r.route[0].Xd(), kUnset);
+    EXPECT_LT(r.route[0].GocB(), kPi);
 }
 
 TEST(RouteSetupBuild, ChainMatchesShapelyLinemerge)
@@ -495,9 +634,9 @@ TEST(RouteSetupNames, ChainageAndNumberingNames)
     Ganten(st, false);
     const QStringList expect = {"KM0", "1", "2", "3", "4", "H1", "5", "6", "7", "8", "H2"};
     for (int k = 0; k < expect.size(); ++k)
-        EXPECT_EQ(st[size_t(k)].Ten, expect[k]);
-    EXPECT_EQ(st[50].Ten, QStringLiteral("KM1"));
-    EXPECT_EQ(st[51].Ten, QStringLiteral("1"));
+        EXPECT_EQ(st[size_t(k)].Ten(), expect[k]);
+    EXPECT_EQ(st[50].Ten(), QStringLiteral("KM1"));
+    EXPECT_EQ(st[51].Ten(), QStringLiteral("1"));
 }
 
 TEST(RouteSetupNames, MainPointsInBothModes)
@@ -512,11 +651,11 @@ TEST(RouteSetupNames, MainPointsInBothModes)
         StakeCurve& c = st[4].editCurve();
         c.BK = 200, c.Ln = 15, c.GocB = 4, c.GocA = 2.5;
         const CurveTable t = Ganten(st, byChainage);
-        EXPECT_EQ(st[2].Ten, QStringLiteral("ND3"));
-        EXPECT_EQ(st[3].Ten, QStringLiteral("TD3"));
-        EXPECT_EQ(st[4].Ten, QStringLiteral("P3"));
-        EXPECT_EQ(st[5].Ten, QStringLiteral("TC3"));   // kept in the chainage mode too
-        EXPECT_EQ(st[6].Ten, QStringLiteral("NC3"));
+        EXPECT_EQ(st[2].Ten(), QStringLiteral("ND3"));
+        EXPECT_EQ(st[3].Ten(), QStringLiteral("TD3"));
+        EXPECT_EQ(st[4].Ten(), QStringLiteral("P3"));
+        EXPECT_EQ(st[5].Ten(), QStringLiteral("TC3"));   // kept in the chainage mode too
+        EXPECT_EQ(st[6].Ten(), QStringLiteral("NC3"));
         ASSERT_EQ(t.size(), 1u);
         EXPECT_EQ(t[0].Hr, QStringLiteral("P"));
     }
@@ -552,7 +691,7 @@ TEST(RouteSetupStakes, IntervalFromTheStartAndEndStakes)
         EXPECT_GT(s[i].Lt - s[i - 1].Lt, 1e-5);
     // a right turn puts the centre on the right
     const TTD& mid = *std::find_if(s.begin(), s.end(), [](const TTD& t) { return t.PG; });
-    EXPECT_NEAR(PlaneDistance(mid.Xcp, mid.Ycp, 100, 100), 50, 1e-9);
+    EXPECT_NEAR(PlaneDistance(mid.Xcp(), mid.Ycp(), 100, 100), 50, 1e-9);
 }
 
 TEST(RouteSetupStakes, TransitionWindingManyTurnsIsStakedInBoundedWork)
@@ -580,10 +719,10 @@ TEST(RouteSetupStakes, VertexBisectorAtRightTurn)
     ASSERT_NE(v, s.end());
     EXPECT_EQ(std::count_if(s.begin(), s.end(), [](const TTD& t) { return t.Lt == 100; }), 1);
     EXPECT_TRUE(v->PG);
-    EXPECT_EQ(v->Ten, QStringLiteral("D1"));
-    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xcp, v->Ycp), 3 * kPi / 4, 1e-12);   // SE
-    EXPECT_NEAR(PlaneDistance(v->x, v->y, v->Xcp, v->Ycp), 40, 1e-9);
-    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xct, v->Yct), 7 * kPi / 4, 1e-12);   // NW
+    EXPECT_EQ(v->Ten(), QStringLiteral("D1"));
+    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xcp(), v->Ycp()), 3 * kPi / 4, 1e-12);   // SE
+    EXPECT_NEAR(PlaneDistance(v->x, v->y, v->Xcp(), v->Ycp()), 40, 1e-9);
+    EXPECT_NEAR(Azimuth(v->x, v->y, v->Xct(), v->Yct()), 7 * kPi / 4, 1e-12);   // NW
     EXPECT_NEAR(s.back().Lt, 200, 1e-12);
 }
 
@@ -602,8 +741,8 @@ TEST(RouteSetupStakes, ArcsOneAfterAnotherShareOneStakeFlaggedAsBothEnds)
         c.xb = 100 * std::cos(a0), c.yb = 100 * std::sin(a0);
         c.xm = 100 * std::cos((a0 + a1) / 2), c.ym = 100 * std::sin((a0 + a1) / 2);
         c.xe = 100 * std::cos(a1), c.ye = 100 * std::sin(a1);
-        e.AC = c;
-        e.GocB = 1.5 * kPi;
+        e.AC() = c;
+        e.GocB() = 1.5 * kPi;
         e.Lt = L, e.Le = 1;
         L += e.Le;
         r.push_back(std::move(e));
@@ -645,7 +784,7 @@ TEST(RouteSetupPointOnRoute, ChainageOffsetAndAddedStakes)
     EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 30, 0.05), 2);
     EXPECT_EQ(st.size(), n + 1);
     EXPECT_DOUBLE_EQ(st[2].Lt, 30);
-    EXPECT_NE(st[2].Xcp, kUnset);
+    EXPECT_NE(st[2].Xcp(), kUnset);
     EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 50, 0.2), -1);
     EXPECT_EQ(GetAddpoint(r, st, {50, 50, 70, 20, true}, 40, 0.0), -1);   // on a stake
 }
@@ -653,7 +792,7 @@ TEST(RouteSetupPointOnRoute, ChainageOffsetAndAddedStakes)
 TEST(RouteSetupPointOnRoute, TdtimLinesAndReadBack)
 {
     TTD t;
-    t.Lt = 1000, t.x = 2100000.5, t.y = 500000.25, t.Ten = QStringLiteral("KM1");
+    t.Lt = 1000, t.x = 2100000.5, t.y = 500000.25, t.setTen(QStringLiteral("KM1"));
     const QStringList l = TdtimLines({t}, true);
     EXPECT_EQ(l[0], QStringLiteral("1\t1000.000\t500000.250\t2100000.500\tKM1"));
     EXPECT_EQ(TdtimLines({t}, false)[0], QStringLiteral("1\t1000.000\t2100000.500\t500000.250\tKM1"));
@@ -695,11 +834,11 @@ TEST(RouteSetupAnnotation, LabelsNamesAndTicksAuditedByEzdxf)
     EXPECT_EQ(inserts, 4);
 
     // names right, left, right...; a name at 50 m moves out to 70 m
-    st[0].XtenP = st[0].x, st[0].YtenP = st[0].y + 50;
-    st[1].XtenT = st[1].x, st[1].YtenT = st[1].y - 69.9995;
+    st[0].setXtenP(st[0].x), st[0].setYtenP(st[0].y + 50);
+    st[1].setXtenT(st[1].x), st[1].setYtenT(st[1].y - 69.9995);
     Raitencoc(doc, st, s, kSupport);
-    EXPECT_DOUBLE_EQ(st[0].YtenP, 70);
-    EXPECT_DOUBLE_EQ(st[1].YtenT, -69.9995);
+    EXPECT_DOUBLE_EQ(st[0].YtenP(), 70);
+    EXPECT_DOUBLE_EQ(st[1].YtenT(), -69.9995);
     std::vector<QString> sides;
     doc.forEachEntity([&](const platform::cad::Entity& e) {
         if (e.type == platform::cad::EntityType::Insert && doc.LayerGetName(e.layer) == QLatin1String("Tencoc"))
@@ -752,9 +891,9 @@ TEST(RouteSetupCurves, ClosedCurveInVn2000CoordinatesIsPickedWhole)
     EXPECT_EQ(r[2].CAc, 1);
     EXPECT_EQ(r[1].Di(), QStringLiteral("D1"));
     EXPECT_EQ(r[3].Di(), QStringLiteral("D1"));
-    EXPECT_NEAR(r[2].Ln, 40, 0.01);
-    EXPECT_NEAR(r[2].Xd, N0 + 400, 1e-3);   // the apex found again
-    EXPECT_NEAR(r[2].Yd, E0 + 150, 1e-3);
+    EXPECT_NEAR(r[2].Ln(), 40, 0.01);
+    EXPECT_NEAR(r[2].Xd(), N0 + 400, 1e-3);   // the apex found again
+    EXPECT_NEAR(r[2].Yd(), E0 + 150, 1e-3);
     EXPECT_NEAR(r[4].l().x2, N0 + 520, 1e-9);
     // the stakes on the clothoids lie on the drawn transitions, found again
     // at their chainages

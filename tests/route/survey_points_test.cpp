@@ -167,18 +167,18 @@ TEST(SurveyStakes, CentrelinePointsBecomeStakes)
     };
     const StakeList s = TinhtoadochitietDLDiem(r, wide(), td, 0.2);
     ASSERT_EQ(s.size(), 4u);
-    EXPECT_EQ(s[0].Ten, QStringLiteral("start"));
+    EXPECT_EQ(s[0].Ten(), QStringLiteral("start"));
     EXPECT_EQ(s[0].Lt, 0);
-    EXPECT_EQ(s[1].Ten, QStringLiteral("b"));
+    EXPECT_EQ(s[1].Ten(), QStringLiteral("b"));
     EXPECT_NEAR(s[1].Lt, 30.05, 1e-9);
     EXPECT_NEAR(s[1].h, 10.2, 1e-12);
-    EXPECT_NEAR(s[1].ds, 0.02, 1e-9);
+    EXPECT_NEAR(s[1].ds(), 0.02, 1e-9);
     EXPECT_TRUE(s[2].PG);
     EXPECT_EQ(s[2].Di(), r[0].Di());
     EXPECT_EQ(s[2].Desp(), QStringLiteral("d"));
     EXPECT_NEAR(s[2].Lt, 100, 1e-9);
     // the section line of the vertex stake lies on the bisector
-    EXPECT_NEAR(Azimuth(s[2].x, s[2].y, s[2].Xcp, s[2].Ycp), 3 * kPi / 4, 1e-9);
+    EXPECT_NEAR(Azimuth(s[2].x, s[2].y, s[2].Xcp(), s[2].Ycp()), 3 * kPi / 4, 1e-9);
     EXPECT_NEAR(s[3].Lt, 200, 1e-9);
     for (const TTD& st : s)
         EXPECT_TRUE(st.CheckTD);
@@ -223,7 +223,7 @@ TEST(SurveySections, WindowAndTheNeighboursLines)
     const double lts[] = {0, 10, 13};
     for (size_t i = 0; i < 3; ++i) {
         s[i].x = lts[i], s[i].y = 0, s[i].Lt = lts[i];
-        s[i].Xct = lts[i], s[i].Yct = -150, s[i].Xcp = lts[i], s[i].Ycp = 150;
+        s[i].setXct(lts[i]), s[i].setYct(-150), s[i].setXcp(lts[i]), s[i].setYcp(150);
     }
     EXPECT_DOUBLE_EQ(SectionWindow(s, 0, 2), 2);
     EXPECT_DOUBLE_EQ(SectionWindow(s, 1, 2), 1.4);
@@ -239,7 +239,7 @@ TEST(SurveySections, PointsHandedToTheirStakeAndSide)
     StakeList s(3);
     for (size_t i = 0; i < 3; ++i) {
         s[i].x = 20.0 * double(i), s[i].y = 0, s[i].Lt = s[i].x, s[i].h = 10;
-        s[i].Xct = s[i].x, s[i].Yct = -150, s[i].Xcp = s[i].x, s[i].Ycp = 150;
+        s[i].setXct(s[i].x), s[i].setYct(-150), s[i].setXcp(s[i].x), s[i].setYcp(150);
     }
     SurveyPointList tn = {
         pt(20.3, 15, 11, "r2"), pt(19.8, 5, 10.5, "r1"),    // right of stake 1, ordered outwards
@@ -270,10 +270,10 @@ TEST(SurveySections, RightPointsMoveAlsoWhenTheStakeBeforeHasNoLeftPoint)
     StakeList s(2);
     for (size_t i = 0; i < 2; ++i) {
         s[i].x = 1.5 * double(i), s[i].y = 0, s[i].Lt = s[i].x, s[i].h = 10;
-        s[i].Xct = s[i].x, s[i].Yct = -150;
+        s[i].setXct(s[i].x), s[i].setYct(-150);
     }
-    s[0].Xcp = 0, s[0].Ycp = 150;
-    s[1].Xcp = -1.5, s[1].Ycp = 150;
+    s[0].setXcp(0), s[0].setYcp(150);
+    s[1].setXcp(-1.5), s[1].setYcp(150);
     s[0].sec().xp = {0}, s[0].sec().yp = {30}, s[0].sec().sp = {30}, s[0].sec().hp = {12}, s[0].sec().cp = QStringList{QStringLiteral("r")};
     s[0].sec().xdop = {0.7}, s[0].sec().ydop = {30};
     s[0].CheckTN = true;
@@ -297,8 +297,8 @@ TEST(SurveySections, InnerSideOfATightCurveOrderedOutwards)
         TTD t;
         const double a = i * 5.0 / 30;
         t.x = 30 * std::cos(a), t.y = 30 * std::sin(a), t.Lt = i * 5.0, t.h = 10, t.editCurve().BK = 30;
-        t.Xcp = t.x - 150 * std::cos(a), t.Ycp = t.y - 150 * std::sin(a);
-        t.Xct = t.x + 150 * std::cos(a), t.Yct = t.y + 150 * std::sin(a);
+        t.setXcp(t.x - 150 * std::cos(a)), t.setYcp(t.y - 150 * std::sin(a));
+        t.setXct(t.x + 150 * std::cos(a)), t.setYct(t.y + 150 * std::sin(a));
         s.push_back(t);
     }
     SurveyPointList tn;
@@ -328,11 +328,11 @@ TEST(SurveyNames, GivenNamesKeptTheOthersNumbered)
         t.Lt = lt;
         s.push_back(t);
     }
-    s[0].Ten = QStringLiteral("M5");
+    s[0].setTen(QStringLiteral("M5"));
     Ganten(s, false, true);
     QStringList names;
     for (const TTD& t : s)
-        names << t.Ten;
+        names << t.Ten();
     EXPECT_EQ(names, (QStringList{"M5", "KM2", "1", "2", "H1", "3"}));
 }
 

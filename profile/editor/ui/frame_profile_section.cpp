@@ -548,8 +548,9 @@ void TFrameProfileSection::sectionEdited(bool left, bool measured, int col, int 
     if (col == 1 && g.cell(0, row).trimmed().isEmpty())
         g.setCell(0, row, QString::number(row));
     StoreRow(ProfileDocument::storedRows(s, left, measured), row, RowOf(g, row));
-    int& rememberedRow = measured ? (left ? s.RowTC : s.RowPC) : (left ? s.RowT : s.RowP);
-    int& rememberedCol = measured ? (left ? s.ColTC : s.ColPC) : (left ? s.ColT : s.ColP);
+    SectionState& st = s.section();
+    int& rememberedRow = measured ? (left ? st.RowTC : st.RowPC) : (left ? st.RowT : st.RowP);
+    int& rememberedCol = measured ? (left ? st.ColTC : st.ColPC) : (left ? st.ColT : st.ColP);
     rememberedRow = row;
     rememberedCol = col;
     if (left && row == 1 && col == 1 && doc_->ColV > 0) {

@@ -434,3 +434,133 @@ TEST(GridModel, ARowOfAHundredThousandCells)
     EXPECT_EQ(g.cell(n / 2 + 1, 1), QString::number(n / 2 + 1));
     EXPECT_EQ(g.cell(n, 1), QString::number(n));
 }
+
+TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
+{
+    // Rows that cross from held in place to long and back with every edit:
+    // texts around the in-place length, letters beyond Latin-1, the storage
+    // separator; recorded edits, rows and columns inserted and removed,
+    // undone and redone, and unrecorded writes; after each step every cell,
+    // row and column count against a plain list of rows (and a stack of its
+    // states for undo and redo).
+    using Rows = std::vector<std::vector<QString>>;
+    GridModel g(6, 8);
+    Rows want(8, std::vector<QString>(6));
+    std::vector<Rows> undone, redone;
+    std::mt19937 random(1980);
+    const QStringList texts{"", "1", "12.50", "123456", "bờ ruộng", "a\x1f" "b", "0123456789012345678",
+                            "01234567890123456789", "a longer text than any row holds in place", "-"};
+    const auto cleaned = [](QString t) { return t.replace(QChar(0x1F), QLatin1Char(' ')); };
+    const auto pick = [&] { return texts[int(random() % uint32_t(texts.size()))]; };
+    const auto check = [&](int step) {
+        ASSERT_EQ(g.rowCount(), int(want.size())) << "step " << step;
+        for (int r = 0; r < g.rowCount(); ++r) {
+            ASSERT_EQ(g.columnCount(), int(want[size_t(r)].size())) << "step " << step;
+            QStringList row;
+            for (int c = 0; c < g.columnCount(); ++c) {
+                ASSERT_EQ(g.cell(c, r), want[size_t(r)][size_t(c)]) << "step " << step << " cell " << c << "," << r;
+                ASSERT_EQ(g.cellView(c, r), QStringView(want[size_t(r)][size_t(c)])) << "step " << step;
+                row << want[size_t(r)][size_t(c)];
+            }
+            ASSERT_EQ(g.rowCells(r), row) << "step " << step << " row " << r;
+            int seen = 0;
+            g.forEachStoredCell(r, [&](int c, QStringView t) {
+                EXPECT_EQ(c, seen++);
+                EXPECT_EQ(t, QStringView(want[size_t(r)][size_t(c)])) << "step " << step;
+            });
+            for (int c = seen; c < g.columnCount(); ++c)
+                ASSERT_TRUE(want[size_t(r)][size_t(c)].isEmpty()) << "step " << step;
+        }
+    };
+    const auto recorded = [&](const Rows& before) {
+        undone.push_back(before);
+        if (undone.size() > 100)
+            undone.erase(undone.begin());
+        redone.clear();
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const int rows = g.rowCount(), cols = g.columnCount();
+        const int r = rows ? int(random() % uint32_t(rows)) : 0, c = int(random() % uint32_t(cols));
+        const Rows before = want;
+        switch (random() % 16) {
+        case 0: { // rows in, recorded
+            const int at = int(random() % uint32_t(rows + 1)), n = 1 + int(random() % 3);
+            GridModel::UndoGroup group(g);
+            g.insertRows(at, n);
+            want.insert(want.begin() + at, size_t(n), std::vector<QString>(size_t(cols)));
+            recorded(before);
+            break;
+        }
+        case 1: { // rows out, recorded
+            if (rows < 4)
+                break;
+            const int at = int(random() % uint32_t(rows)), n = std::min(rows - at, 1 + int(random() % 2));
+            GridModel::UndoGroup group(g);
+            g.removeRows(at, n);
+            want.erase(want.begin() + at, want.begin() + at + n);
+            recorded(before);
+            break;
+        }
+        case 2: { // a column in or out, recorded
+            GridModel::UndoGroup group(g);
+            if (cols > 3 && random() % 2) {
+                g.removeColumns(c, 1);
+                for (auto& row : want)
+                    row.erase(row.begin() + c);
+            } else if (cols < 12) {
+                g.insertColumns(c, 1);
+                for (auto& row : want)
+                    row.insert(row.begin() + c, QString());
+            } else {
+                break;
+            }
+            recorded(before);
+            break;
+        }
+        case 3:
+        case 4: // undo
+            if (g.undo()) {
+                redone.push_back(want);
+                want = undone.back();
+                undone.pop_back();
+            } else {
+                ASSERT_TRUE(undone.empty()) << "step " << step;
+            }
+            break;
+        case 5: // redo
+            if (g.redo()) {
+                undone.push_back(want);
+                want = redone.back();
+                redone.pop_back();
+            } else {
+                ASSERT_TRUE(redone.empty()) << "step " << step;
+            }
+            break;
+        case 6: { // a whole row, unrecorded: the history goes with it
+            if (!rows)
+                break;
+            QStringList cells;
+            for (int k = 0; k < cols; ++k)
+                cells << (random() % 3 ? QString() : pick());
+            g.setRowCells(r, cells);
+            for (int k = 0; k < cols; ++k)
+                want[size_t(r)][size_t(k)] = cleaned(cells[k]);
+            g.clearUndoHistory();
+            undone.clear(), redone.clear();
+            break;
+        }
+        default: { // one cell, recorded
+            if (!rows)
+                break;
+            const QString t = pick() + (random() % 3 ? QString() : QString::number(step));
+            if (g.editCell(c, r, t) && cleaned(t) != want[size_t(r)][size_t(c)]) {
+                want[size_t(r)][size_t(c)] = cleaned(t);
+                recorded(before);
+            }
+        }
+        }
+        check(step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}

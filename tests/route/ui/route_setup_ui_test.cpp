@@ -284,7 +284,7 @@ TEST_F(RouteSetupUi, TheRoadFromTangentsToLabelledStakes)
     ASSERT_EQ(u.ListAline.size(), 3u);
     EXPECT_EQ(u.ListAline[1].CAc, 1);
     EXPECT_EQ(u.ListAline[1].Di(), QStringLiteral("D1"));
-    EXPECT_NEAR(u.ListAline[1].Xd, 300, 1e-6);
+    EXPECT_NEAR(u.ListAline[1].Xd(), 300, 1e-6);
     EXPECT_NEAR(u.ListAline.back().endChainage(), 1000 + 200 + 50 * M_PI + 200, 1e-6);
     EXPECT_FALSE(u.ListTD.empty());
     c().rbDown();
@@ -303,7 +303,7 @@ TEST_F(RouteSetupUi, TheRoadFromTangentsToLabelledStakes)
     ASSERT_TRUE(action("Raitencoc"));
     EXPECT_EQ(count("Tencoc", EntityType::Insert), int(u.ListTD.size()));
     EXPECT_EQ(count("Gachtim", EntityType::Insert), int(u.ListTD.size()));
-    EXPECT_EQ(u.ListTD.front().Ten, QStringLiteral("1+0"));
+    EXPECT_EQ(u.ListTD.front().Ten(), QStringLiteral("1+0"));
     FormThietLapTuyen->ComboBoxDCXLT->setCurrentIndex(3);   // "0.000m"
     FormThietLapTuyen->SetInFValue();
     ASSERT_TRUE(action("Ghilytrinhtuyen"));
@@ -424,17 +424,17 @@ TEST_F(RouteSetupUi, AWindowPickWithTheApexLinesChainsAlongTheCurves)
             return;
         const route_setup::TTD& st = u.ListTD[named];
         const bool right = named++ % 2 == 0;
-        const double X = right ? st.XtenP : st.XtenT, Y = right ? st.YtenP : st.YtenT;
+        const double X = right ? st.XtenP() : st.XtenT(), Y = right ? st.YtenP() : st.YtenT();
         EXPECT_NEAR(e.v[0].x, Y, 1e-6);
         EXPECT_NEAR(e.v[0].y, X, 1e-6);
         const double r = std::fmod(std::fmod(e.shape().rotation, 360.0) + 360.0, 360.0);
-        EXPECT_FALSE(r > 90 + 1e-6 && r < 270 - 1e-6) << st.Ten.toStdString() << " at " << e.shape().rotation;
+        EXPECT_FALSE(r > 90 + 1e-6 && r < 270 - 1e-6) << st.Ten().toStdString() << " at " << e.shape().rotation;
         const double given = -std::atan2(Y - st.y, X - st.x);   // minus the azimuth, counter-clockwise
         const double sideGiven = right ? 1 : -1;
         const bool leftAligned = doc().BlockGetName(e.shape().block).compare(QLatin1String("TimP"), Qt::CaseInsensitive) == 0;
         const double sideNow = leftAligned ? 1 : -1, now = e.shape().rotation * M_PI / 180;
-        EXPECT_NEAR(sideGiven * std::cos(given), sideNow * std::cos(now), 1e-9) << st.Ten.toStdString();
-        EXPECT_NEAR(sideGiven * std::sin(given), sideNow * std::sin(now), 1e-9) << st.Ten.toStdString();
+        EXPECT_NEAR(sideGiven * std::cos(given), sideNow * std::cos(now), 1e-9) << st.Ten().toStdString();
+        EXPECT_NEAR(sideGiven * std::sin(given), sideNow * std::sin(now), 1e-9) << st.Ten().toStdString();
     });
     EXPECT_EQ(named, u.ListTD.size());
     ASSERT_GT(u.ListTD.size(), 50u);
@@ -600,7 +600,7 @@ TEST_F(RouteSetupUi, TheInterpolationRunWritesTheTablesAndHandsThemToTheProfileP
     int found = 0;
     for (const route_setup::TTD& st : u.ListTD)
         for (const profile::TTDTN& t : d.ListTDTN)
-            if (t.Ten == st.Ten && std::abs(t.lt - st.Lt) < 1e-9)
+            if (t.Ten == st.Ten() && std::abs(t.lt - st.Lt) < 1e-9)
                 ++found;
     EXPECT_EQ(found, 11);
     EXPECT_EQ(d.settings.sEdit1, QStringLiteral("900"));   // its own limit back
