@@ -71,22 +71,22 @@ Figures runOnce(Program program, const QString& path)
         doc.FileNew();
         datum::exchange::TFeatureRead read = datum::exchange::LoadFeatures(path);
         f.readKb = peak();
-        const std::vector<drawtools::TLineD> lines = drawtools::ListLineD(std::move(read));
+        std::vector<drawtools::TLineD> lines = drawtools::ListLineD(std::move(read));
         f.readyKb = peak();
         drawtools::TKmlTransform t;
         t.system = drawtools::KmlSystem::WGS84;
         t.L0 = 105.0 * M_PI / 180;
         t.Heso = 0.9996;
-        drawtools::DrawFeatures(doc, lines, t, {});
+        drawtools::DrawFeatures(doc, std::move(lines), t, {});
         f.drawnKb = peak();
         doc.forEachEntity([&](const platform::cad::Entity& e) { f.vertices += (long long)e.v.size(); });
     } else {
         platform::cad::CadDocument doc;
         doc.FileNew();
-        const companion::TReadObjects read = companion::LoadImportFile(path);
+        companion::TReadObjects read = companion::LoadImportFile(path);
         f.readKb = f.readyKb = peak();
         companion::DrawCAD(
-            doc, read,
+            doc, std::move(read),
             [](double B, double L, double H, double& X, double& Y, double& H1) {
                 X = B * 110000;
                 Y = L * 110000;
