@@ -159,9 +159,10 @@ void finish(TFeature& f, const Placemark& p, const std::map<QString, TFeatureSty
 
 } // namespace
 
-TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+namespace {
+
+TFeatureRead kmlFeaturesOf(XmlInput& input)
 {
-    XmlInput input(bytes, fileName, limits);
     TFeatureRead read;
     std::map<QString, TFeatureStyle> styles;
     std::vector<std::pair<QString, std::pair<QString, QString>>> maps;  // id, normal, highlight
@@ -310,6 +311,21 @@ TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, cons
     return read;
 }
 
+// The bytes given over: their text goes once parsed, before the points are read.
+TFeatureRead kmlFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits)
+{
+    XmlInput input(std::move(bytes), fileName, limits);
+    return kmlFeaturesOf(input);
+}
+
+} // namespace
+
+TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+{
+    XmlInput input(bytes, fileName, limits);
+    return kmlFeaturesOf(input);
+}
+
 namespace {
 
 bool gpxPoint(const pugi::xml_node& node, double& lat, double& lon, double& ele)
@@ -338,11 +354,8 @@ QString displayColor(const pugi::xml_node& node)
     return colour;
 }
 
-} // namespace
-
-TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+TFeatureRead gpxFeaturesOf(XmlInput& input)
 {
-    XmlInput input(bytes, fileName, limits);
     TFeatureRead read;
     walkElements(input.document(), [&](const pugi::xml_node& e) {
         const std::string_view n = localName(e);
@@ -389,9 +402,23 @@ TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, cons
     return read;
 }
 
+TFeatureRead gpxFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits)
+{
+    XmlInput input(std::move(bytes), fileName, limits);
+    return gpxFeaturesOf(input);
+}
+
+} // namespace
+
+TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+{
+    XmlInput input(bytes, fileName, limits);
+    return gpxFeaturesOf(input);
+}
+
 TFeatureRead LoadGpxFeatures(const QString& path, const TReadLimits& limits)
 {
-    return readGpxFeatures(readInputFile(path, limits), QFileInfo(path).fileName(), limits);
+    return gpxFeaturesOf(readInputFile(path, limits), QFileInfo(path).fileName(), limits);
 }
 
 namespace {
@@ -413,9 +440,9 @@ void append(TFeatureRead& all, TFeatureRead&& part)
 }
 
 // A plain KML: its links are not followed.
-TFeatureRead plainKml(QByteArrayView bytes, const QString& label, const TReadLimits& limits)
+TFeatureRead plainKml(QByteArray&& bytes, const QString& label, const TReadLimits& limits)
 {
-    TFeatureRead read = readKmlFeatures(bytes, label, limits);
+    TFeatureRead read = kmlFeaturesOf(std::move(bytes), label, limits);
     for (const QString& href : read.links)
         read.problems.push_back(
             QStringLiteral("%1: bỏ qua liên kết \"%2\": chỉ liên kết trong tệp KMZ được đọc.").arg(label, href.trimmed()));
@@ -429,8 +456,8 @@ TFeatureRead readKmzFeatures(const platform::ArchiveReader& archive, const QStri
 {
     TFeatureRead all;
     detail::readKmzMembers(archive, bareName, label, limits, all.problems,
-                           [&](const QByteArray& bytes, const QString& member, bool root) {
-                               TFeatureRead part = readKmlFeatures(bytes, root ? label : label + u'/' + member, limits);
+                           [&](QByteArray&& bytes, const QString& member, bool root) {
+                               TFeatureRead part = kmlFeaturesOf(std::move(bytes), root ? label : label + u'/' + member, limits);
                                QStringList links = std::move(part.links);
                                append(all, std::move(part));
                                return links;
@@ -443,12 +470,13 @@ TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits)
     const QFileInfo fi(path);
     const QString ext = fi.suffix().toLower();
     if (ext == QLatin1String("gpx"))
-        return readGpxFeatures(readInputFile(path, limits), fi.fileName(), limits);
+        return gpxFeaturesOf(readInputFile(path, limits), fi.fileName(), limits);
     if (ext == QLatin1String("kmz")) {
-        const QByteArray bytes = readInputFile(path, limits);
+        QByteArray bytes = readInputFile(path, limits);
         // A plain KML named ".kmz" is read as what it is.
         if (!bytes.startsWith("PK"))
-            return plainKml(bytes, fi.fileName(), limits);
+            return plainKml(std::move(bytes), fi.fileName(), limits);
+        bytes = QByteArray();  // the package is read from the file
         const platform::ZipArchive archive(path);
         return readKmzFeatures(archive, fi.completeBaseName(), fi.fileName(), limits);
     }

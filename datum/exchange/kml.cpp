@@ -301,7 +301,7 @@ TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmz
     const QString label = fileName.isEmpty() ? kmzBareName + QStringLiteral(".kmz") : fileName;
     TExchangeRead all;
     QStringList problems;
-    readKmzMembers(archive, kmzBareName, label, limits, problems, [&](const QByteArray& bytes, const QString& member, bool) {
+    readKmzMembers(archive, kmzBareName, label, limits, problems, [&](QByteArray&& bytes, const QString& member, bool) {
         QStringList links;
         TExchangeRead part = readKmlText(bytes, label + u'/' + member, limits, nullptr, &links);
         for (TLine1& g : part.ListLine1)

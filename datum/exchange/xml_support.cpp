@@ -227,6 +227,37 @@ XmlInput::XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLim
     text_ = decodeToUtf8(bytes, decoded_);
     if (reading == XmlReading::Items)
         return;
+    parseTree();
+}
+
+XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits)
+    : fileName_(fileName), limits_(limits)
+{
+    checkSize(bytes.size(), fileName, limits);
+    QByteArray given = std::move(bytes);
+    text_ = decodeToUtf8(given, decoded_);
+    if (!decoded_.isEmpty())
+        given = QByteArray();  // the decoded copy is the text
+    parseTree();
+    if (quint64(text_.size()) > std::numeric_limits<quint32>::max()) {
+        // Line feeds this far are not kept apart: the text stays.
+        if (decoded_.isEmpty())
+            decoded_ = std::move(given);
+        return;
+    }
+    const char* const t = text_.data();
+    const qsizetype n = text_.size();
+    lineFeeds_.reserve(size_t(std::count(t, t + n, '\n')));
+    for (const char* p = t; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(t + n - p)))); ++p)
+        lineFeeds_.push_back(quint32(p - t));
+    textLetGo_ = true;
+    text_ = {};
+    decoded_ = QByteArray();
+    given = QByteArray();
+}
+
+void XmlInput::parseTree()
+{
     // Default options: no DOCTYPE node, no entity beyond the five of XML and
     // character references; the parser itself does not recurse. The parser
     // works on its own copy, so line numbers are counted on the text as read.
@@ -390,6 +421,10 @@ void XmlInput::checkMarkup(qsizetype from, qsizetype to, bool inside, bool start
 
 int XmlInput::lineAt(qsizetype offset) const
 {
+    if (textLetGo_)
+        return 1 + int(std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), quint64(std::max<qsizetype>(offset, 0)),
+                                        [](quint32 feed, quint64 at) { return feed < at; })
+                       - lineFeeds_.begin());
     offset = std::clamp<qsizetype>(offset, 0, text_.size());
     const char* const t = text_.data();
     if (offset >= lineOffset_)
@@ -553,7 +588,7 @@ bool isNetworkAddress(const QString& href)
 
 void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareName, const QString& label,
                     const TReadLimits& limits, QStringList& problems,
-                    const std::function<QStringList(const QByteArray& bytes, const QString& member, bool root)>& readOne)
+                    const std::function<QStringList(QByteArray&& bytes, const QString& member, bool root)>& readOne)
 {
     QString root;
     std::optional<QByteArray> rootBytes;
@@ -589,7 +624,8 @@ void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareN
             continue;
         }
         budget -= bytes->size();
-        const QStringList links = readOne(*bytes, at.member, first);
+        const QStringList links = readOne(std::move(*bytes), at.member, first);
+        bytes.reset();
         first = false;
         // Links are read in the order written: the last pushed is read first.
         for (qsizetype k = links.size() - 1; k >= 0; --k) {

@@ -30,6 +30,9 @@ class XmlInput {
 public:
     XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits,
              XmlReading reading = XmlReading::Tree);
+    // A tree of bytes given over: once parsed, the text is let go (the tree
+    // holds its own), and only where its lines start is kept for the messages.
+    XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits);
     XmlInput(const XmlInput&) = delete;
     XmlInput& operator=(const XmlInput&) = delete;
 
@@ -58,8 +61,13 @@ private:
 
     QString fileName_;
     TReadLimits limits_;
+    void parseTree();
+
     QByteArray decoded_;    // the text when the input needed decoding
     QByteArrayView text_;   // the UTF-8 text parsed: decoded_ or the caller's bytes, never changed
+    // The text let go: where each of its line feeds stood.
+    bool textLetGo_ = false;
+    std::vector<quint32> lineFeeds_;
     pugi::xml_document document_;
     qsizetype base_ = 0;    // where the tree's text starts in text_
     mutable qsizetype lineOffset_ = 0;  // a known line start: the lines are counted from the last one asked
@@ -91,13 +99,13 @@ private:
 // and the members its network links name, relative to the linking member,
 // at most kMaxLinkDepth links deep, each once, all of them together within
 // the limit. `readOne` reads a member's bytes (`root` for the package's own
-// document) and gives its links as written. A link to a network address, to a
+// document; the bytes are the callee's to keep or let go) and gives its links as written. A link to a network address, to a
 // file outside the package or to a member it does not hold is not followed
 // and is named in `problems`. Throws platform::Failure when the package holds
 // neither root member or inflates past the limit.
 void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareName, const QString& label,
                     const TReadLimits& limits, QStringList& problems,
-                    const std::function<QStringList(const QByteArray& bytes, const QString& member, bool root)>& readOne);
+                    const std::function<QStringList(QByteArray&& bytes, const QString& member, bool root)>& readOne);
 
 // The whole file, refused with a message when it is missing, unreadable or
 // larger than the limit.

@@ -123,3 +123,47 @@ TEST(KmzLinks, OnlyMembersOfThePackageOnceEachAndBoundedInDepth)
     }
     EXPECT_TRUE(why.contains("quá lớn")) << why.toStdString();
 }
+
+// A file's text goes once it is parsed; what is passed over is still named
+// by its element's line, whatever the line ends, the byte-order mark or the encoding,
+// as the same bytes read in memory name it; a file that is no XML is refused
+// at its line and column alike.
+TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
+{
+    QTemporaryDir dir;
+    const QByteArray kml = "<?xml version=\"1.0\"?>\n<kml><Document>\n<Placemark><name>A</name>\n"
+                           "<LineString><coordinates>1,2 x,3\n4,5 6,7,8,9</coordinates></LineString></Placemark>\n"
+                           "<Placemark><Point><coordinates>\n\n1,2,y</coordinates></Point></Placemark>\n</Document></kml>\n";
+    const QByteArray crlf = QByteArray(kml).replace("\n", "\r\n");
+    const QString text = QString::fromUtf8(kml);
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QStringList expected{QStringLiteral("Dòng 4: bỏ qua điểm \"x,3\" không đọc được."),
+                               QStringLiteral("Dòng 4: bỏ qua điểm \"6,7,8,9\" không đọc được."),
+                               QStringLiteral("Dòng 6: bỏ qua điểm \"1,2,y\" không đọc được.")};
+    for (const QByteArray& bytes : {kml, crlf, QByteArray("\xEF\xBB\xBF") + kml, utf16}) {
+        const TFeatureRead inMemory = readKmlFeatures(bytes, "a.kml");
+        EXPECT_EQ(inMemory.problems, expected);
+        for (const char* name : {"a.kml", "a.kmz"}) {
+            const TFeatureRead read = LoadFeatures(writeFile(dir, name, bytes));
+            EXPECT_EQ(read.problems, expected) << name;
+            ASSERT_EQ(read.features.size(), 1u);  // the point of no readable tuple is no feature
+            EXPECT_EQ(read.features[0].B, (std::vector<double>{2, 5}));
+        }
+        const TFeatureRead packed = LoadFeatures(makeZip(dir, "p.kmz", {{"doc.kml", bytes}}));
+        EXPECT_EQ(packed.problems, expected);
+    }
+    const QByteArray broken = "<kml>\n<Document>\n  <Placemark></Document></kml>";
+    QString inMemory, fromFile;
+    try {
+        readKmlFeatures(broken, "b.kml");
+    } catch (const platform::Failure& f) {
+        inMemory = f.message();
+    }
+    try {
+        LoadFeatures(writeFile(dir, "b.kml", broken));
+    } catch (const platform::Failure& f) {
+        fromFile = f.message();
+    }
+    EXPECT_TRUE(inMemory.contains(QStringLiteral("ở dòng 3, cột"))) << inMemory.toStdString();
+    EXPECT_EQ(fromFile, inMemory);
+}
