@@ -258,8 +258,8 @@ public:
     }
 
 private:
-    // Values a step: 2 MB of each list.
-    static constexpr size_t kStep = size_t(1) << 18;
+    // Values a step: half a megabyte of each list.
+    static constexpr size_t kStep = size_t(1) << 16;
 
     static void drop(const std::vector<double>& v, size_t upTo)
     {
