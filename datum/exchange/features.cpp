@@ -311,11 +311,19 @@ TFeatureRead kmlFeaturesOf(XmlInput& input)
     return read;
 }
 
-// The bytes given over: their text goes once parsed, before the points are read.
+// The bytes given over: their text goes once parsed, before the points are
+// read, and the parser's copy once they are.
 TFeatureRead kmlFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits)
 {
-    XmlInput input(std::move(bytes), fileName, limits);
-    return kmlFeaturesOf(input);
+    const qsizetype size = bytes.size();
+    TFeatureRead read;
+    {
+        XmlInput input(std::move(bytes), fileName, limits);
+        giveBackFreedRoom(size);
+        read = kmlFeaturesOf(input);
+    }
+    giveBackFreedRoom(size);
+    return read;
 }
 
 } // namespace
@@ -404,8 +412,15 @@ TFeatureRead gpxFeaturesOf(XmlInput& input)
 
 TFeatureRead gpxFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits)
 {
-    XmlInput input(std::move(bytes), fileName, limits);
-    return gpxFeaturesOf(input);
+    const qsizetype size = bytes.size();
+    TFeatureRead read;
+    {
+        XmlInput input(std::move(bytes), fileName, limits);
+        giveBackFreedRoom(size);
+        read = gpxFeaturesOf(input);
+    }
+    giveBackFreedRoom(size);
+    return read;
 }
 
 } // namespace
