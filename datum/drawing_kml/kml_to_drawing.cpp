@@ -2,6 +2,7 @@
 
 #include "common/column_rules.h"
 #include "datum/exchange/drawing_labels.h"
+#include "datum/exchange/read_pages.h"
 #include "platform/cad/document.h"
 #include "platform/cad/entity.h"
 #include "platform/cad/palette.h"
@@ -11,11 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace datum::drawing_kml {
 
@@ -240,46 +236,33 @@ std::vector<TLineD> ListLineD(ex::TFeatureRead&& read, const TImportRules& rules
 namespace {
 
 // The points of a feature drawn for the last time, given back to the system
-// behind the vertex being placed: the whole pages of its lists that lie before
-// it are dropped, so a long line's read points go as its drawn vertices fill
-// and the two are never held whole together. Those values are read no more
-// (the feature is let go once drawn); nothing is given back where the system
-// has no way to drop pages of the heap.
+// behind the vertex being placed, so a long line's read points go as its
+// drawn vertices fill and the two are never held whole together. Those
+// values are read no more (the feature is let go once drawn).
 class ReadBehind {
 public:
-    explicit ReadBehind(const TLineD* d) : d_(d) {}
+    explicit ReadBehind(const TLineD* d) : d_(d)
+    {
+        if (d)
+            for (int i = 0; i < 3; ++i)
+                behind_[i] = ex::PagesBehind(at(i, 0));
+    }
     void passed(size_t k)
     {
-        if (!d_ || k < next_)
-            return;
-        next_ = k + kStep;
-        for (const std::vector<double>* v : {&d_->B, &d_->L, &d_->H})
-            drop(*v, k);
+        if (d_)
+            for (int i = 0; i < 3; ++i)
+                behind_[i].passed(at(i, k));
     }
 
 private:
-    // Values a step: half a megabyte of each list.
-    static constexpr size_t kStep = size_t(1) << 16;
-
-    static void drop(const std::vector<double>& v, size_t upTo)
+    const char* at(int list, size_t k) const
     {
-#if defined(__linux__) && defined(MADV_DONTNEED)
-        static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-        upTo = std::min(upTo, v.size());
-        if (upTo == 0 || page == 0 || (page & (page - 1)) != 0)
-            return;
-        const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(v.data()) + page - 1) & ~(page - 1);
-        const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(v.data() + upTo) & ~(page - 1);
-        if (to > from)
-            madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-#else
-        (void)v;
-        (void)upTo;
-#endif
+        const std::vector<double>& v = list == 0 ? d_->B : list == 1 ? d_->L : d_->H;
+        return reinterpret_cast<const char*>(v.data() + std::min(k, v.size()));
     }
 
     const TLineD* d_;
-    size_t next_ = kStep;
+    ex::PagesBehind behind_[3];
 };
 
 class Draw {

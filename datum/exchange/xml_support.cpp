@@ -244,19 +244,18 @@ XmlInput::XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLim
     parseTree();
 }
 
-XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits)
+XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
+                   const std::function<QByteArray()>& again)
     : fileName_(fileName), limits_(limits)
 {
     checkSize(bytes.size(), fileName, limits);
-    QByteArray given = std::move(bytes);
-    text_ = decodeToUtf8(given, decoded_);
+    given_ = std::move(bytes);
+    text_ = decodeToUtf8(given_, decoded_);
     if (!decoded_.isEmpty())
-        given = QByteArray();  // the decoded copy is the text
-    parseTree();
+        given_ = QByteArray();  // the decoded copy is the text
     if (quint64(text_.size()) > std::numeric_limits<quint32>::max()) {
-        // Line feeds this far are not kept apart: the text stays.
-        if (decoded_.isEmpty())
-            decoded_ = std::move(given);
+        // Line feeds this far are not kept apart: the parser takes a copy and the text stays.
+        parseTree();
         return;
     }
     const char* const t = text_.data();
@@ -264,10 +263,32 @@ XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimit
     lineFeeds_.reserve(size_t(std::count(t, t + n, '\n')));
     for (const char* p = t; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(t + n - p)))); ++p)
         lineFeeds_.push_back(quint32(p - t));
+    QByteArray& buffer = decoded_.isEmpty() ? given_ : decoded_;
+    const qsizetype skip = text_.data() - buffer.constData();  // a byte-order mark
+    char* const at = buffer.data() + skip;
+    const pugi::xml_parse_result result =
+        document_.load_buffer_inplace(at, size_t(n), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        // The parser has rewritten what it passed: the message is made on the bytes read again.
+        QByteArray same;
+        try {
+            if (again)
+                same = again();
+        } catch (const platform::Failure&) {
+            same.clear();
+        }
+        if (!same.isEmpty()) {
+            given_ = std::move(same);
+            decoded_.clear();
+            text_ = decodeToUtf8(given_, decoded_);
+        } else {
+            text_ = QByteArrayView(at, n);
+        }
+        lineFeeds_.clear();
+        refuse(result.status, qsizetype(result.offset));
+    }
     textLetGo_ = true;
     text_ = {};
-    decoded_ = QByteArray();
-    given = QByteArray();
 }
 
 void XmlInput::parseTree()

@@ -30,9 +30,17 @@ class XmlInput {
 public:
     XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits,
              XmlReading reading = XmlReading::Tree);
-    // A tree of bytes given over: once parsed, the text is let go (the tree
-    // holds its own), and only where its lines start is kept for the messages.
-    XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits);
+    // A tree of bytes given over, parsed where they lie: the tree's texts are
+    // the bytes themselves, rewritten by the parser, and only where the lines
+    // start is kept of the text as read, for the messages. `again` gives the
+    // same bytes once more when they are refused, for the message's column
+    // (without it, or when it fails, the column is counted on what is left).
+    XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
+             const std::function<QByteArray()>& again);
+    // The tree's texts lie in memory of the input's own, which nothing reads
+    // again once the tree is walked: a reader may give back what it has read
+    // of a text (read_pages.h).
+    bool ownsTexts() const { return textLetGo_; }
     XmlInput(const XmlInput&) = delete;
     XmlInput& operator=(const XmlInput&) = delete;
 
@@ -63,9 +71,10 @@ private:
     TReadLimits limits_;
     void parseTree();
 
+    QByteArray given_;      // bytes given over: the tree's own texts once parsed
     QByteArray decoded_;    // the text when the input needed decoding
     QByteArrayView text_;   // the UTF-8 text parsed: decoded_ or the caller's bytes, never changed
-    // The text let go: where each of its line feeds stood.
+    // The text as read is no more (parsed where it lay): where each of its line feeds stood.
     bool textLetGo_ = false;
     std::vector<quint32> lineFeeds_;
     pugi::xml_document document_;

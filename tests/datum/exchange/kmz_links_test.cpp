@@ -9,6 +9,10 @@
 
 #include <QStandardPaths>
 
+#include <fstream>
+#include <malloc.h>
+#include <string>
+
 using namespace datum::exchange;
 using namespace exchange_test;
 
@@ -124,10 +128,10 @@ TEST(KmzLinks, OnlyMembersOfThePackageOnceEachAndBoundedInDepth)
     EXPECT_TRUE(why.contains("quá lớn")) << why.toStdString();
 }
 
-// A file's text goes once it is parsed; what is passed over is still named
-// by its element's line, whatever the line ends, the byte-order mark or the encoding,
-// as the same bytes read in memory name it; a file that is no XML is refused
-// at its line and column alike.
+// A file's text is parsed where it lies and goes as it is read; what is
+// passed over is still named by its element's line, whatever the line ends,
+// the byte-order mark or the encoding, as the same bytes read in memory name
+// it; a file that is no XML is refused at its line and column alike.
 TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
 {
     QTemporaryDir dir;
@@ -152,7 +156,8 @@ TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
         const TFeatureRead packed = LoadFeatures(makeZip(dir, "p.kmz", {{"doc.kml", bytes}}));
         EXPECT_EQ(packed.problems, expected);
     }
-    const QByteArray broken = "<kml>\n<Document>\n  <Placemark></Document></kml>";
+    // the parser rewrites the name where it lies; the column is counted on the text as read
+    const QByteArray broken = "<kml>\n<Document>\n  <Placemark><name>A&amp;B Đường</name></Document></kml>";
     QString inMemory, fromFile;
     try {
         readKmlFeatures(broken, "b.kml");
@@ -164,6 +169,63 @@ TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
     } catch (const platform::Failure& f) {
         fromFile = f.message();
     }
-    EXPECT_TRUE(inMemory.contains(QStringLiteral("ở dòng 3, cột"))) << inMemory.toStdString();
+    EXPECT_TRUE(inMemory.contains(QStringLiteral("ở dòng 3, cột 42"))) << inMemory.toStdString();
     EXPECT_EQ(fromFile, inMemory);
+    QString fromPackage;
+    try {
+        LoadFeatures(makeZip(dir, "b.kmz", {{"doc.kml", broken}}));
+    } catch (const platform::Failure& f) {
+        fromPackage = f.message();
+    }
+    EXPECT_EQ(fromPackage, QString(inMemory).replace("b.kml", "b.kmz"));
+}
+
+namespace {
+
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string k = key;
+    while (std::getline(status, line))
+        if (line.rfind(k, 0) == 0)
+            return std::stol(line.substr(k.size()));
+    return -1;
+}
+
+} // namespace
+
+// A long line written with a viewer's digits (38 bytes a vertex) is read
+// from its file as its text goes: at the peak the file's bytes and little
+// beside (the text was held twice before, the parser's copy beside it), and
+// every point as the same bytes read in memory give it, from a KML or a KMZ.
+TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
+{
+    const qsizetype n = 1'000'000;
+    QByteArray kml = "<kml><Placemark><name>T</name><LineString><coordinates>\n";
+    kml.reserve(n * 38 + 200);
+    char tuple[64];
+    for (qsizetype i = 0; i < n; ++i)
+        kml.append(tuple, std::snprintf(tuple, sizeof tuple, "105.%013lld,21.%014lld,%lld\n", (long long)(i * 7919 % 10000000000000LL),
+                                        (long long)(i * 104729 % 100000000000000LL), (long long)(i % 100)));
+    kml += "</coordinates></LineString></Placemark></kml>";
+    const TFeatureRead inMemory = readKmlFeatures(kml, "a.kml");
+    ASSERT_EQ(inMemory.features.size(), 1u);
+    ASSERT_EQ(inMemory.features[0].B.size(), size_t(n));
+    QTemporaryDir dir;
+    const QString plain = writeFile(dir, "a.kml", kml);
+    const QString packed = makeZip(dir, "a.kmz", {{"doc.kml", kml}});
+    for (const QString& path : {plain, packed}) {
+        malloc_trim(0);
+        if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = statusKb("VmRSS:");
+        const TFeatureRead read = LoadFeatures(path);
+        const double peak = double(statusKb("VmHWM:") - before) * 1024;
+        ASSERT_EQ(read.features.size(), 1u);
+        const TFeature& f = read.features[0];
+        EXPECT_TRUE(f.B == inMemory.features[0].B && f.L == inMemory.features[0].L && f.H == inMemory.features[0].H) << path.toStdString();
+        EXPECT_EQ(f.H[n - 1], double((n - 1) % 100));
+        EXPECT_LT(peak, 1.25 * double(kml.size())) << path.toStdString();
+    }
 }
