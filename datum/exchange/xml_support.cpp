@@ -253,8 +253,9 @@ XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimit
     text_ = decodeToUtf8(given_, decoded_);
     if (!decoded_.isEmpty())
         given_ = QByteArray();  // the decoded copy is the text
-    if (quint64(text_.size()) > std::numeric_limits<quint32>::max()) {
-        // Line feeds this far are not kept apart: the parser takes a copy and the text stays.
+    if (text_.isEmpty() || quint64(text_.size()) > std::numeric_limits<quint32>::max()) {
+        // Nothing to parse where it lies, or line feeds this far not kept
+        // apart: the parser takes a copy and the text stays.
         parseTree();
         return;
     }

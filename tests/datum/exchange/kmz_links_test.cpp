@@ -178,6 +178,14 @@ TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
         fromPackage = f.message();
     }
     EXPECT_EQ(fromPackage, QString(inMemory).replace("b.kml", "b.kmz"));
+    // an empty file is no XML either
+    QString empty;
+    try {
+        LoadFeatures(writeFile(dir, "e.kml", {}));
+    } catch (const platform::Failure& f) {
+        empty = f.message();
+    }
+    EXPECT_TRUE(empty.contains(QStringLiteral("tệp trống hoặc không có phần tử gốc"))) << empty.toStdString();
 }
 
 namespace {
