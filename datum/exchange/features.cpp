@@ -280,6 +280,13 @@ TFeatureRead kmlFeaturesOf(XmlInput& input)
             if (n == "Track") {
                 TFeature f;
                 f.kind = TFeatureKind::Line;
+                // A long track's lists made once at its size, as a line's are.
+                size_t coords = 0;
+                for (pugi::xml_node c = g.first_child(); c; c = c.next_sibling())
+                    coords += localName(c) == "coord";
+                f.B.reserve(coords);
+                f.L.reserve(coords);
+                f.H.reserve(coords);
                 for (pugi::xml_node c = g.first_child(); c; c = c.next_sibling()) {
                     if (localName(c) != "coord")
                         continue;
