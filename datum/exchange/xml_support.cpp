@@ -239,7 +239,8 @@ XmlInput::XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLim
     if (reading == XmlReading::Tree || needsDecoding(bytes))
         checkSize(bytes.size(), fileName, limits);
     text_ = decodeToUtf8(bytes, decoded_);
-    if (reading == XmlReading::Items)
+    items_ = reading == XmlReading::Items;
+    if (items_)
         return;
     parseTree();
 }

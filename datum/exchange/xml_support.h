@@ -37,10 +37,10 @@ public:
     // (without it, or when it fails, the column is counted on what is left).
     XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
              const std::function<QByteArray()>& again);
-    // The tree's texts lie in memory of the input's own, which nothing reads
-    // again once the tree is walked: a reader may give back what it has read
-    // of a text (read_pages.h).
-    bool ownsTexts() const { return textLetGo_; }
+    // The tree's texts lie in memory of the input's own (the bytes given over,
+    // or each item's own copy), which nothing reads again once the tree is
+    // walked: a reader may give back what it has read of a text (read_pages.h).
+    bool ownsTexts() const { return textLetGo_ || items_; }
     XmlInput(const XmlInput&) = delete;
     XmlInput& operator=(const XmlInput&) = delete;
 
@@ -77,6 +77,7 @@ private:
     // The text as read is no more (parsed where it lay): where each of its line feeds stood.
     bool textLetGo_ = false;
     std::vector<quint32> lineFeeds_;
+    bool items_ = false;  // read item by item
     pugi::xml_document document_;
     qsizetype base_ = 0;    // where the tree's text starts in text_
     mutable qsizetype lineOffset_ = 0;  // a known line start: the lines are counted from the last one asked

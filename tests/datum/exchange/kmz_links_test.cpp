@@ -1,6 +1,7 @@
 // A KMZ whose document links to layer files of the same package, as GDAL's
 // LIBKML driver and globe viewers write it.
 
+#include "datum/exchange/exchange.h"
 #include "datum/exchange/features.h"
 
 #include "exchange_test_support.h"
@@ -206,7 +207,8 @@ long statusKb(const char* key)
 // A long line written with a viewer's digits (38 bytes a vertex) is read
 // from its file as its text goes: at the peak the file's bytes and little
 // beside (the text was held twice before, the parser's copy beside it), and
-// every point as the same bytes read in memory give it, from a KML or a KMZ.
+// every point as the same bytes read in memory give it, from a KML or a KMZ,
+// by the feature reader and the point reader alike.
 TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
 {
     const qsizetype n = 1'000'000;
@@ -235,5 +237,9 @@ TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
         EXPECT_TRUE(f.B == inMemory.features[0].B && f.L == inMemory.features[0].L && f.H == inMemory.features[0].H) << path.toStdString();
         EXPECT_EQ(f.H[n - 1], double((n - 1) % 100));
         EXPECT_LT(peak, 1.25 * double(kml.size())) << path.toStdString();
+        // the point reader gives its text back as it reads the points too
+        const TExchangeRead points = LoadfileKML(path);
+        ASSERT_EQ(points.ListLine1.size(), 1u);
+        EXPECT_TRUE(points.ListLine1[0].B == f.B && points.ListLine1[0].L == f.L && points.ListLine1[0].H == f.H);
     }
 }
