@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <memory>
+#include <utility>
 
 namespace companion {
 
@@ -40,13 +41,16 @@ TReadObjects LoadImportFile(const QString& path)
                                                                                             : LoadfileKML(path);
 }
 
-int DrawCAD(platform::cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane& toPlane,
-            const TDrawOptions& options)
+namespace {
+
+template <typename Objects>
+int drawObjects(platform::cad::CadDocument& doc, bool gpx, Objects&& objects, const Wgs84ToPlane& toPlane,
+                const TDrawOptions& options)
 {
     dk::TImportOptions o;
     o.textHeight = options.textHeight;
     o.pointMarks = options.markPoints;
-    o.gpxFile = read.gpx;
+    o.gpxFile = gpx;
     if (const auto stop = options.stopRequested) {
         // The window works every few tens of milliseconds.
         auto since = std::make_shared<QElapsedTimer>();
@@ -60,7 +64,7 @@ int DrawCAD(platform::cad::CadDocument& doc, const TReadObjects& read, const Wgs
     o.stopMessage = QStringLiteral("Dừng vẽ giữa chừng");
     o.progress = options.progress;
     return dk::DrawFeatures(
-        doc, read.objects,
+        doc, std::forward<Objects>(objects),
         [&toPlane](double B, double L, double H, double& x, double& y, double& z) {
             double X = 0, Y = 0, H1 = 0;
             if (!toPlane(B, L, H, X, Y, H1))
@@ -71,6 +75,20 @@ int DrawCAD(platform::cad::CadDocument& doc, const TReadObjects& read, const Wgs
             return true;
         },
         dk::vostelImportRules(), o);
+}
+
+} // namespace
+
+int DrawCAD(platform::cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane& toPlane,
+            const TDrawOptions& options)
+{
+    return drawObjects(doc, read.gpx, read.objects, toPlane, options);
+}
+
+int DrawCAD(platform::cad::CadDocument& doc, TReadObjects&& read, const Wgs84ToPlane& toPlane,
+            const TDrawOptions& options)
+{
+    return drawObjects(doc, read.gpx, std::move(read.objects), toPlane, options);
 }
 
 std::vector<TKmlNamedPoint> LoadKmlNamedPoints(const QString& path)

@@ -59,6 +59,10 @@ struct TDrawOptions {
 // conversion, "Dừng vẽ giữa chừng" when stopped (what was drawn stays).
 int DrawCAD(platform::cad::CadDocument& doc, const TReadObjects& read, const Wgs84ToPlane& toPlane,
             const TDrawOptions& options);
+// The same, the objects taken and let go as they are drawn (a long line's
+// points as its vertices are placed): `read` is left without objects.
+int DrawCAD(platform::cad::CadDocument& doc, TReadObjects&& read, const Wgs84ToPlane& toPlane,
+            const TDrawOptions& options);
 
 // ---- latitudes and longitudes of common points from Google Earth ----------------
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace drawtools {
 
 namespace dk = datum::drawing_kml;
@@ -20,8 +22,11 @@ std::vector<TLineD> ListLineD(datum::exchange::TFeatureRead&& read)
     return dk::ListLineD(std::move(read), dk::brelkoImportRules());
 }
 
-int DrawFeatures(platform::cad::CadDocument& doc, const std::vector<TLineD>& lines, TKmlTransform& t,
-                 const TDrawFeaturesOptions& options)
+namespace {
+
+// The options and the transformation of a run, the system checked first.
+template <typename Lines>
+int drawThrough(platform::cad::CadDocument& doc, Lines&& lines, TKmlTransform& t, const TDrawFeaturesOptions& options)
 {
     t.check();
     t.reset();
@@ -33,7 +38,7 @@ int DrawFeatures(platform::cad::CadDocument& doc, const std::vector<TLineD>& lin
     o.stopMessage = kStoppedReading;
     o.progress = options.progress;
     return dk::DrawFeatures(
-        doc, lines,
+        doc, std::forward<Lines>(lines),
         [&t](double B, double L, double H, double& x, double& y, double& z) {
             double north = 0, east = 0, h = 0;
             if (!t.Wgs84ToDrawing(H, B, L, north, east, h))
@@ -44,6 +49,20 @@ int DrawFeatures(platform::cad::CadDocument& doc, const std::vector<TLineD>& lin
             return true;
         },
         dk::brelkoImportRules(), o);
+}
+
+} // namespace
+
+int DrawFeatures(platform::cad::CadDocument& doc, const std::vector<TLineD>& lines, TKmlTransform& t,
+                 const TDrawFeaturesOptions& options)
+{
+    return drawThrough(doc, lines, t, options);
+}
+
+int DrawFeatures(platform::cad::CadDocument& doc, std::vector<TLineD>&& lines, TKmlTransform& t,
+                 const TDrawFeaturesOptions& options)
+{
+    return drawThrough(doc, std::move(lines), t, options);
 }
 
 QString importedDrawingName(const QString& sourceFile)

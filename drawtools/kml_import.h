@@ -44,6 +44,11 @@ inline const QString kStoppedReading = QStringLiteral("Dừng giữa chừng");
 // number of entities added.
 int DrawFeatures(platform::cad::CadDocument& doc, const std::vector<TLineD>& lines, TKmlTransform& t,
                  const TDrawFeaturesOptions& options);
+// The same, the features taken and let go as they are drawn (a long line's
+// points as its vertices are placed); `lines` is left empty once drawing has
+// begun, and kept when the system is refused first.
+int DrawFeatures(platform::cad::CadDocument& doc, std::vector<TLineD>&& lines, TKmlTransform& t,
+                 const TDrawFeaturesOptions& options);
 
 // The name the drawing of a read file takes: its base with ".dxf", or with
 // "_1.dxf", "_2.dxf"... when that file exists already, so nothing of the

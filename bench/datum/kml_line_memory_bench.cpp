@@ -5,7 +5,10 @@
 // figures are its peak resident memory above what it held before the read.
 //
 //   build/default/bench/bench_kml_line_memory [n]      (n: 1250000, so 8n is 10^7)
-//   build/default/bench/bench_kml_line_memory n once brelko|vostel|points file   (one run, for a heap profiler)
+//   build/default/bench/bench_kml_line_memory n once brelko|vostel|points kml|kmz|digits   (one run, for a heap profiler)
+//
+// The line with a viewer's digits (38 bytes a vertex) is read at n/2 to 4n
+// vertices, the largest 190 MB, within the readers' 256 MB.
 
 #include "companion/kml_import.h"
 #include "datum/exchange/exchange.h"
@@ -30,13 +33,20 @@
 namespace {
 
 // One placemark of `n` vertices written as short as KML allows ("3,7 "), as
-// in the report: about 4 bytes a vertex.
-QByteArray lineKml(long long n)
+// in the report: about 4 bytes a vertex; or with the digits a globe viewer
+// writes ("105.8342712345678,21.02712345678901,0 "): 38 bytes a vertex.
+QByteArray lineKml(long long n, bool digits = false)
 {
     QByteArray k = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n"
                    "<Placemark><name>Tuyen</name><LineString><coordinates>";
-    k.reserve(qsizetype(n) * 4 + 200);
+    k.reserve(qsizetype(n) * (digits ? 38 : 4) + 200);
+    char tuple[64];
     for (long long i = 0; i < n; ++i) {
+        if (digits) {
+            k.append(tuple, std::snprintf(tuple, sizeof tuple, "105.%013lld,21.%014lld,0 ", (i * 7919) % 10000000000000LL,
+                                          (i * 104729) % 100000000000000LL));
+            continue;
+        }
         k += char('1' + i % 9);
         k += ',';
         k += char('1' + i / 9 % 9);
@@ -71,22 +81,22 @@ Figures runOnce(Program program, const QString& path)
         doc.FileNew();
         datum::exchange::TFeatureRead read = datum::exchange::LoadFeatures(path);
         f.readKb = peak();
-        const std::vector<drawtools::TLineD> lines = drawtools::ListLineD(std::move(read));
+        std::vector<drawtools::TLineD> lines = drawtools::ListLineD(std::move(read));
         f.readyKb = peak();
         drawtools::TKmlTransform t;
         t.system = drawtools::KmlSystem::WGS84;
         t.L0 = 105.0 * M_PI / 180;
         t.Heso = 0.9996;
-        drawtools::DrawFeatures(doc, lines, t, {});
+        drawtools::DrawFeatures(doc, std::move(lines), t, {});
         f.drawnKb = peak();
         doc.forEachEntity([&](const platform::cad::Entity& e) { f.vertices += (long long)e.v.size(); });
     } else {
         platform::cad::CadDocument doc;
         doc.FileNew();
-        const companion::TReadObjects read = companion::LoadImportFile(path);
+        companion::TReadObjects read = companion::LoadImportFile(path);
         f.readKb = f.readyKb = peak();
         companion::DrawCAD(
-            doc, read,
+            doc, std::move(read),
             [](double B, double L, double H, double& X, double& Y, double& H1) {
                 X = B * 110000;
                 Y = L * 110000;
@@ -108,9 +118,9 @@ Figures measured(Program program, const QString& path)
     return bench_child::inChildProcess([&] { return runOnce(program, path); }, failed);
 }
 
-QString writeInput(const QDir& dir, long long n, bool kmz)
+QString writeInput(const QDir& dir, long long n, bool kmz, bool digits = false)
 {
-    const QByteArray kml = lineKml(n);
+    const QByteArray kml = lineKml(n, digits);
     const QString path = dir.filePath(kmz ? QStringLiteral("line.kmz") : QStringLiteral("line.kml"));
     QFile::remove(path);
     if (kmz) {
@@ -136,7 +146,7 @@ int main(int argc, char** argv)
     const char* names[] = {"Brelko", "Vostel", "points"};
     if (argc > 4 && std::strcmp(argv[2], "once") == 0) {
         const Program p = std::strcmp(argv[3], "vostel") == 0 ? Vostel : std::strcmp(argv[3], "points") == 0 ? Points : Brelko;
-        const Figures f = runOnce(p, writeInput(dir, n, std::strcmp(argv[4], "kmz") == 0));
+        const Figures f = runOnce(p, writeInput(dir, n, std::strcmp(argv[4], "kmz") == 0, std::strcmp(argv[4], "digits") == 0));
         std::printf("%s %lld vertices: %.3f s, read %.1f MB, ready %.1f MB, drawn %.1f MB\n", names[p], f.vertices, f.seconds,
                     f.readKb / 1024.0, f.readyKb / 1024.0, f.drawnKb / 1024.0);
         return 0;
@@ -144,14 +154,15 @@ int main(int argc, char** argv)
     std::printf("One KML line: peak memory above the start after each stage, and bytes a vertex at the end\n");
     std::printf("%-5s %-7s %10s %9s %9s %9s %9s %9s %8s\n", "file", "program", "vertices", "file MB", "seconds", "read MB",
                 "ready MB", "drawn MB", "B/vertex");
-    for (int kmz = 0; kmz < 2; ++kmz)
+    for (int form = 0; form < 3; ++form)  // KML, KMZ, KML of a viewer's digits
         for (int step = 0; step < 4; ++step) {
-            const long long size = n << step;
-            const QString path = writeInput(dir, size, kmz);
+            const bool kmz = form == 1, digits = form == 2;
+            const long long size = digits ? std::max(1LL, n / 2) << step : n << step;
+            const QString path = writeInput(dir, size, kmz, digits);
             const double mb = QFile(path).size() / 1e6;
             for (const Program p : {Brelko, Vostel, Points}) {
                 const Figures f = measured(p, path);
-                std::printf("%-5s %-7s %10lld %9.2f %9.3f %9.1f %9.1f %9.1f %8.1f\n", kmz ? "KMZ" : "KML", names[p], f.vertices,
+                std::printf("%-5s %-7s %10lld %9.2f %9.3f %9.1f %9.1f %9.1f %8.1f\n", kmz ? "KMZ" : digits ? "KML38" : "KML", names[p], f.vertices,
                             mb, f.seconds, f.readKb / 1024.0, f.readyKb / 1024.0, f.drawnKb / 1024.0,
                             f.drawnKb * 1024.0 / double(size));
                 std::fflush(stdout);

@@ -210,7 +210,7 @@ void TFMain::Draw(const std::function<bool()>& stopRequested)
     if (ReadObjectList.objects.empty() || !drawing())
         return;
     // What was read is drawn once, whatever ends the drawing.
-    const companion::TReadObjects read = std::move(ReadObjectList);
+    companion::TReadObjects read = std::move(ReadObjectList);
     ReadObjectList = {};
     jobs_->setKmlWaiting(false);
     applyRunButtons();
@@ -235,7 +235,8 @@ void TFMain::Draw(const std::function<bool()>& stopRequested)
     d.stopRequested = stopRequested;
     d.progress = [this](int percent) { prbProgress->setValue(percent); };
     setPanelText(3, QStringLiteral("Đang vẽ đối tượng lên bản vẽ CAD"));
-    companion::DrawCAD(*drawing(), read,
+    // The objects go as they are drawn: a long line is not held twice.
+    companion::DrawCAD(*drawing(), std::move(read),
                        [&geo](double B, double L, double H, double& X, double& Y, double& H1) {
                            return geo->BLWGS84toXY(B, L, H, X, Y, H1);
                        },

@@ -2,6 +2,7 @@
 
 #include "common/column_rules.h"
 #include "datum/exchange/drawing_labels.h"
+#include "datum/exchange/read_pages.h"
 #include "platform/cad/document.h"
 #include "platform/cad/entity.h"
 #include "platform/cad/palette.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace datum::drawing_kml {
@@ -233,6 +235,36 @@ std::vector<TLineD> ListLineD(ex::TFeatureRead&& read, const TImportRules& rules
 
 namespace {
 
+// The points of a feature drawn for the last time, given back to the system
+// behind the vertex being placed, so a long line's read points go as its
+// drawn vertices fill and the two are never held whole together. Those
+// values are read no more (the feature is let go once drawn).
+class ReadBehind {
+public:
+    explicit ReadBehind(const TLineD* d) : d_(d)
+    {
+        if (d)
+            for (int i = 0; i < 3; ++i)
+                behind_[i] = ex::PagesBehind(at(i, 0));
+    }
+    void passed(size_t k)
+    {
+        if (d_)
+            for (int i = 0; i < 3; ++i)
+                behind_[i].passed(at(i, k));
+    }
+
+private:
+    const char* at(int list, size_t k) const
+    {
+        const std::vector<double>& v = list == 0 ? d_->B : list == 1 ? d_->L : d_->H;
+        return reinterpret_cast<const char*>(v.data() + std::min(k, v.size()));
+    }
+
+    const TLineD* d_;
+    ex::PagesBehind behind_[3];
+};
+
 class Draw {
 public:
     Draw(cad::CadDocument& doc, const std::vector<TLineD>& lines, const Wgs84ToDrawing& toDrawing,
@@ -248,6 +280,8 @@ public:
     void asEntities(size_t i);
     int added = 0;
     int labelStyle = -1;
+    // Features let go once drawn: their points are given back as they are placed.
+    bool consume = false;
 
 private:
     bool place(const TLineD& d, size_t k, double& x, double& y, double& z) const
@@ -272,19 +306,22 @@ private:
     // The vertices of a line in the plane, in a list of their own size: a
     // long line goes into the drawing without the document's vertex buffer
     // growing by doubling and being copied into the polyline.
-    cad::VertexList placedVertices(const TLineD& d) const
+    // `last`: the feature's own drawing, after which its points are read no more.
+    cad::VertexList placedVertices(const TLineD& d, bool last) const
     {
         cad::VertexList v;
         v.reserve(d.B.size());
         const double w = d.Net / 10;
+        ReadBehind behind(last && consume ? &d : nullptr);
         for (size_t k = 0; k < d.B.size(); ++k) {
+            behind.passed(k);
             double x = 0, y = 0, z = 0;
             if (place(d, k, x, y, z))
                 v.push_back({x, y, z, 0, w, w});
         }
         return v;
     }
-    cad::VertexList project(const TLineD& o) const;
+    cad::VertexList project(const TLineD& o, bool last) const;
 
     cad::CadDocument& doc_;
     const std::vector<TLineD>& lines_;
@@ -341,16 +378,18 @@ void Draw::byCommands(size_t i)
             doc_.AddHatch(QStringLiteral("hatches.pat"), QString(), 1, 0);
             doc_.ClearVertices();
         } else {
-            doc_.AddPolylineOf(placedVertices(d), false);
+            doc_.AddPolylineOf(placedVertices(d, true), false);
         }
     }
 }
 
-cad::VertexList Draw::project(const TLineD& o) const
+cad::VertexList Draw::project(const TLineD& o, bool last) const
 {
     cad::VertexList v;
     v.reserve(o.B.size());
+    ReadBehind behind(last && consume ? &o : nullptr);
     for (size_t k = 0; k < o.B.size(); ++k) {
+        behind.passed(k);
         double x = 0, y = 0, z = 0;
         if (!to_(o.B[k], o.L[k], o.H[k], x, y, z))
             platform::fail(QStringLiteral("Hệ tọa độ đang chọn không tính chuyển được từ WGS-84, chọn hệ tọa độ khác rồi vẽ lại."));
@@ -390,7 +429,9 @@ void Draw::asEntities(size_t i)
         }
     }
     const int color = o.Color >= 1 && o.Color <= 255 ? o.Color : 256;
-    cad::VertexList v = project(o);
+    // A label at 0 latitude or longitude is no placed point (read before the points go).
+    const bool atZero = !o.B.empty() && (o.B[0] == 0 || o.L[0] == 0);
+    cad::VertexList v = project(o, true);
     cad::Entity e;
     e.layer = layer;
     e.color = color;
@@ -400,7 +441,7 @@ void Draw::asEntities(size_t i)
     if (v.empty())
         return;
     if (v.size() == 1) {
-        if (o.Text.isEmpty() || o.B[0] == 0 || o.L[0] == 0)
+        if (o.Text.isEmpty() || atZero)
             return;
         cad::Vertex at = v[0];
         const double h = height_;
@@ -455,7 +496,7 @@ void Draw::asEntities(size_t i)
             break;
         if (hole.B.size() < 3)
             continue;
-        cad::VertexList hv = project(hole);
+        cad::VertexList hv = project(hole, false);
         if (hv.size() >= 3)
             loops.push_back(boundary(hv));
     }
@@ -478,13 +519,17 @@ void Draw::asEntities(size_t i)
 
 } // namespace
 
-int DrawFeatures(cad::CadDocument& doc, const std::vector<TLineD>& lines, const Wgs84ToDrawing& toDrawing,
-                 const TImportRules& rules, const TImportOptions& options)
+namespace {
+
+// `owned`: the same list, its features let go one by one as they are drawn.
+int drawAll(cad::CadDocument& doc, const std::vector<TLineD>& lines, std::vector<TLineD>* owned,
+            const Wgs84ToDrawing& toDrawing, const TImportRules& rules, const TImportOptions& options)
 {
     const bool entities = rules.drawing == TImportRules::Drawing::Entities;
     if (entities && lines.empty())
         return 0;
     Draw draw(doc, lines, toDrawing, options);
+    draw.consume = owned != nullptr;
     if (entities)
         draw.labelStyle = ex::importLabelStyle(doc);
     const int before = doc.CountEntities();
@@ -513,6 +558,9 @@ int DrawFeatures(cad::CadDocument& doc, const std::vector<TLineD>& lines, const 
                 draw.asEntities(i);
             else
                 draw.byCommands(i);
+            // Only the features after it are read from here on (a polygon's holes).
+            if (owned)
+                (*owned)[i] = TLineD{};
         }
     } catch (...) {
         if (!entities) {
@@ -528,6 +576,21 @@ int DrawFeatures(cad::CadDocument& doc, const std::vector<TLineD>& lines, const 
     }
     doc.endUndoGroup();
     return doc.CountEntities() - before;
+}
+
+} // namespace
+
+int DrawFeatures(cad::CadDocument& doc, const std::vector<TLineD>& lines, const Wgs84ToDrawing& toDrawing,
+                 const TImportRules& rules, const TImportOptions& options)
+{
+    return drawAll(doc, lines, nullptr, toDrawing, rules, options);
+}
+
+int DrawFeatures(cad::CadDocument& doc, std::vector<TLineD>&& lines, const Wgs84ToDrawing& toDrawing,
+                 const TImportRules& rules, const TImportOptions& options)
+{
+    std::vector<TLineD> taken = std::move(lines);
+    return drawAll(doc, taken, &taken, toDrawing, rules, options);
 }
 
 } // namespace datum::drawing_kml

@@ -106,5 +106,10 @@ struct TImportOptions {
 // entities added.
 int DrawFeatures(platform::cad::CadDocument& doc, const std::vector<TLineD>& lines, const Wgs84ToDrawing& toDrawing,
                  const TImportRules& rules, const TImportOptions& options);
+// The same, the features taken: each is let go as it is drawn, a long line's
+// points as its vertices are placed, so the drawing never holds the read
+// beside it. `lines` is left empty, whatever ends the drawing.
+int DrawFeatures(platform::cad::CadDocument& doc, std::vector<TLineD>&& lines, const Wgs84ToDrawing& toDrawing,
+                 const TImportRules& rules, const TImportOptions& options);
 
 } // namespace datum::drawing_kml

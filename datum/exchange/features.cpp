@@ -1,5 +1,6 @@
 #include "datum/exchange/features.h"
 
+#include "datum/exchange/read_pages.h"
 #include "datum/exchange/xml_support.h"
 #include "platform/core/errors.h"
 
@@ -26,12 +27,16 @@ void readTuples(XmlInput& input, const pugi::xml_node& node, TFeature& f)
     std::string joined;
     std::string_view rest;
     const pugi::xml_node first = node.first_child();
+    bool own = false;
     if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
         rest = first.value();
+        own = input.ownsTexts();
     } else {
         joined = rawTextOf(node);
         rest = joined;
     }
+    // A text read once: what is read of a long line goes back as its points fill.
+    PagesBehind behind(own ? rest.data() : nullptr);
     // The points are counted first, so a long line's lists are made once at
     // their size, not grown to twice it.
     size_t tuples = 0;
@@ -42,6 +47,7 @@ void readTuples(XmlInput& input, const pugi::xml_node& node, TFeature& f)
     f.L.reserve(f.L.size() + tuples);
     f.H.reserve(f.H.size() + tuples);
     while (!rest.empty()) {
+        behind.passed(rest.data());
         while (!rest.empty() && isBlank(rest.front()))
             rest.remove_prefix(1);
         size_t end = 0;
@@ -159,9 +165,10 @@ void finish(TFeature& f, const Placemark& p, const std::map<QString, TFeatureSty
 
 } // namespace
 
-TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+namespace {
+
+TFeatureRead kmlFeaturesOf(XmlInput& input)
 {
-    XmlInput input(bytes, fileName, limits);
     TFeatureRead read;
     std::map<QString, TFeatureStyle> styles;
     std::vector<std::pair<QString, std::pair<QString, QString>>> maps;  // id, normal, highlight
@@ -273,6 +280,13 @@ TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, cons
             if (n == "Track") {
                 TFeature f;
                 f.kind = TFeatureKind::Line;
+                // A long track's lists made once at its size, as a line's are.
+                size_t coords = 0;
+                for (pugi::xml_node c = g.first_child(); c; c = c.next_sibling())
+                    coords += localName(c) == "coord";
+                f.B.reserve(coords);
+                f.L.reserve(coords);
+                f.H.reserve(coords);
                 for (pugi::xml_node c = g.first_child(); c; c = c.next_sibling()) {
                     if (localName(c) != "coord")
                         continue;
@@ -310,6 +324,31 @@ TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, cons
     return read;
 }
 
+// The bytes given over, parsed where they lie: a long line's text goes as
+// its points are read, the rest once the whole is. `again` reads them again
+// for a message when they are refused.
+TFeatureRead kmlFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
+                           const std::function<QByteArray()>& again)
+{
+    const qsizetype size = bytes.size();
+    TFeatureRead read;
+    {
+        XmlInput input(std::move(bytes), fileName, limits, again);
+        giveBackFreedRoom(size);
+        read = kmlFeaturesOf(input);
+    }
+    giveBackFreedRoom(size);
+    return read;
+}
+
+} // namespace
+
+TFeatureRead readKmlFeatures(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+{
+    XmlInput input(bytes, fileName, limits);
+    return kmlFeaturesOf(input);
+}
+
 namespace {
 
 bool gpxPoint(const pugi::xml_node& node, double& lat, double& lon, double& ele)
@@ -338,11 +377,8 @@ QString displayColor(const pugi::xml_node& node)
     return colour;
 }
 
-} // namespace
-
-TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+TFeatureRead gpxFeaturesOf(XmlInput& input)
 {
-    XmlInput input(bytes, fileName, limits);
     TFeatureRead read;
     walkElements(input.document(), [&](const pugi::xml_node& e) {
         const std::string_view n = localName(e);
@@ -389,9 +425,41 @@ TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, cons
     return read;
 }
 
+TFeatureRead gpxFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
+                           const std::function<QByteArray()>& again)
+{
+    const qsizetype size = bytes.size();
+    TFeatureRead read;
+    {
+        XmlInput input(std::move(bytes), fileName, limits, again);
+        giveBackFreedRoom(size);
+        read = gpxFeaturesOf(input);
+    }
+    giveBackFreedRoom(size);
+    return read;
+}
+
+} // namespace
+
+TFeatureRead readGpxFeatures(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
+{
+    XmlInput input(bytes, fileName, limits);
+    return gpxFeaturesOf(input);
+}
+
+namespace {
+
+// The file read again, for the message of a refused text.
+std::function<QByteArray()> fileAgain(const QString& path, const TReadLimits& limits)
+{
+    return [path, limits] { return readInputFile(path, limits); };
+}
+
+} // namespace
+
 TFeatureRead LoadGpxFeatures(const QString& path, const TReadLimits& limits)
 {
-    return readGpxFeatures(readInputFile(path, limits), QFileInfo(path).fileName(), limits);
+    return gpxFeaturesOf(readInputFile(path, limits), QFileInfo(path).fileName(), limits, fileAgain(path, limits));
 }
 
 namespace {
@@ -413,9 +481,10 @@ void append(TFeatureRead& all, TFeatureRead&& part)
 }
 
 // A plain KML: its links are not followed.
-TFeatureRead plainKml(QByteArrayView bytes, const QString& label, const TReadLimits& limits)
+TFeatureRead plainKml(QByteArray&& bytes, const QString& label, const TReadLimits& limits,
+                      const std::function<QByteArray()>& again)
 {
-    TFeatureRead read = readKmlFeatures(bytes, label, limits);
+    TFeatureRead read = kmlFeaturesOf(std::move(bytes), label, limits, again);
     for (const QString& href : read.links)
         read.problems.push_back(
             QStringLiteral("%1: bỏ qua liên kết \"%2\": chỉ liên kết trong tệp KMZ được đọc.").arg(label, href.trimmed()));
@@ -429,8 +498,14 @@ TFeatureRead readKmzFeatures(const platform::ArchiveReader& archive, const QStri
 {
     TFeatureRead all;
     detail::readKmzMembers(archive, bareName, label, limits, all.problems,
-                           [&](const QByteArray& bytes, const QString& member, bool root) {
-                               TFeatureRead part = readKmlFeatures(bytes, root ? label : label + u'/' + member, limits);
+                           [&](QByteArray&& bytes, const QString& member, bool root) {
+                               const auto again = [&archive, member, root, &limits] {
+                                   return (root ? archive.readMemberAtMost(member, limits.maxBytes)
+                                                : archive.readInnerMemberAtMost(member, limits.maxBytes))
+                                       .value_or(QByteArray());
+                               };
+                               TFeatureRead part = kmlFeaturesOf(std::move(bytes), root ? label : label + u'/' + member,
+                                                                 limits, again);
                                QStringList links = std::move(part.links);
                                append(all, std::move(part));
                                return links;
@@ -443,16 +518,17 @@ TFeatureRead LoadFeatures(const QString& path, const TReadLimits& limits)
     const QFileInfo fi(path);
     const QString ext = fi.suffix().toLower();
     if (ext == QLatin1String("gpx"))
-        return readGpxFeatures(readInputFile(path, limits), fi.fileName(), limits);
+        return gpxFeaturesOf(readInputFile(path, limits), fi.fileName(), limits, fileAgain(path, limits));
     if (ext == QLatin1String("kmz")) {
-        const QByteArray bytes = readInputFile(path, limits);
+        QByteArray bytes = readInputFile(path, limits);
         // A plain KML named ".kmz" is read as what it is.
         if (!bytes.startsWith("PK"))
-            return plainKml(bytes, fi.fileName(), limits);
+            return plainKml(std::move(bytes), fi.fileName(), limits, fileAgain(path, limits));
+        bytes = QByteArray();  // the package is read from the file
         const platform::ZipArchive archive(path);
         return readKmzFeatures(archive, fi.completeBaseName(), fi.fileName(), limits);
     }
-    return plainKml(readInputFile(path, limits), fi.fileName(), limits);
+    return plainKml(readInputFile(path, limits), fi.fileName(), limits, fileAgain(path, limits));
 }
 
 } // namespace datum::exchange

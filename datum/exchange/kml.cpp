@@ -2,6 +2,7 @@
 // point placemarks written with optional joining lines.
 
 #include "datum/exchange/exchange.h"
+#include "datum/exchange/read_pages.h"
 #include "datum/exchange/xml_support.h"
 
 #include "platform/core/errors.h"
@@ -82,8 +83,10 @@ void readCoordinates(XmlInput& input, const pugi::xml_node& node, TLine1& group)
     std::string joined;
     std::string_view text;
     const pugi::xml_node first = node.first_child();
+    bool own = false;
     if (first && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
         text = first.value();
+        own = input.ownsTexts();
     } else {
         joined = rawTextOf(node);
         text = joined;
@@ -94,7 +97,12 @@ void readCoordinates(XmlInput& input, const pugi::xml_node& node, TLine1& group)
     group.B.reserve(group.B.size() + count);
     group.L.reserve(group.L.size() + count);
     group.H.reserve(group.H.size() + count);
-    for (size_t i = 0; nextTuple(text, i, from, to);) {
+    // A text read once: what is read of a long line goes back as its points fill.
+    PagesBehind behind(own ? text.data() : nullptr);
+    for (size_t i = 0;;) {
+        behind.passed(text.data() + i);
+        if (!nextTuple(text, i, from, to))
+            break;
         // The blanks around its commas are trimmed from each value.
         const std::string_view tuple = text.substr(from, to - from);
         double lon, lat, ele;
@@ -301,7 +309,7 @@ TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmz
     const QString label = fileName.isEmpty() ? kmzBareName + QStringLiteral(".kmz") : fileName;
     TExchangeRead all;
     QStringList problems;
-    readKmzMembers(archive, kmzBareName, label, limits, problems, [&](const QByteArray& bytes, const QString& member, bool) {
+    readKmzMembers(archive, kmzBareName, label, limits, problems, [&](QByteArray&& bytes, const QString& member, bool) {
         QStringList links;
         TExchangeRead part = readKmlText(bytes, label + u'/' + member, limits, nullptr, &links);
         for (TLine1& g : part.ListLine1)

@@ -21,6 +21,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 
 namespace datum::exchange::detail {
 
@@ -113,6 +117,16 @@ void checkSize(qint64 size, const QString& fileName, const TReadLimits& limits)
                            .arg(fileLabel(fileName))
                            .arg(double(size) / (1 << 20), 0, 'f', 1)
                            .arg(double(limits.maxBytes) / (1 << 20), 0, 'f', 1));
+}
+
+void giveBackFreedRoom(qsizetype size)
+{
+#if defined(__GLIBC__)
+    if (size >= (qsizetype(1) << 20))
+        malloc_trim(0);
+#else
+    (void)size;
+#endif
 }
 
 QByteArray readInputFile(const QString& fn, const TReadLimits& limits)
@@ -225,8 +239,62 @@ XmlInput::XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLim
     if (reading == XmlReading::Tree || needsDecoding(bytes))
         checkSize(bytes.size(), fileName, limits);
     text_ = decodeToUtf8(bytes, decoded_);
-    if (reading == XmlReading::Items)
+    items_ = reading == XmlReading::Items;
+    if (items_)
         return;
+    parseTree();
+}
+
+XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
+                   const std::function<QByteArray()>& again)
+    : fileName_(fileName), limits_(limits)
+{
+    checkSize(bytes.size(), fileName, limits);
+    given_ = std::move(bytes);
+    text_ = decodeToUtf8(given_, decoded_);
+    if (!decoded_.isEmpty())
+        given_ = QByteArray();  // the decoded copy is the text
+    if (text_.isEmpty() || quint64(text_.size()) > std::numeric_limits<quint32>::max()) {
+        // Nothing to parse where it lies, or line feeds this far not kept
+        // apart: the parser takes a copy and the text stays.
+        parseTree();
+        return;
+    }
+    const char* const t = text_.data();
+    const qsizetype n = text_.size();
+    lineFeeds_.reserve(size_t(std::count(t, t + n, '\n')));
+    for (const char* p = t; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(t + n - p)))); ++p)
+        lineFeeds_.push_back(quint32(p - t));
+    QByteArray& buffer = decoded_.isEmpty() ? given_ : decoded_;
+    const qsizetype skip = text_.data() - buffer.constData();  // a byte-order mark
+    char* const at = buffer.data() + skip;
+    const pugi::xml_parse_result result =
+        document_.load_buffer_inplace(at, size_t(n), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        // The parser has rewritten what it passed: the message is made on the bytes read again.
+        QByteArray same;
+        try {
+            if (again)
+                same = again();
+        } catch (const platform::Failure&) {
+            same.clear();
+        }
+        if (!same.isEmpty()) {
+            given_ = std::move(same);
+            decoded_.clear();
+            text_ = decodeToUtf8(given_, decoded_);
+        } else {
+            text_ = QByteArrayView(at, n);
+        }
+        lineFeeds_.clear();
+        refuse(result.status, qsizetype(result.offset));
+    }
+    textLetGo_ = true;
+    text_ = {};
+}
+
+void XmlInput::parseTree()
+{
     // Default options: no DOCTYPE node, no entity beyond the five of XML and
     // character references; the parser itself does not recurse. The parser
     // works on its own copy, so line numbers are counted on the text as read.
@@ -390,6 +458,10 @@ void XmlInput::checkMarkup(qsizetype from, qsizetype to, bool inside, bool start
 
 int XmlInput::lineAt(qsizetype offset) const
 {
+    if (textLetGo_)
+        return 1 + int(std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), quint64(std::max<qsizetype>(offset, 0)),
+                                        [](quint32 feed, quint64 at) { return feed < at; })
+                       - lineFeeds_.begin());
     offset = std::clamp<qsizetype>(offset, 0, text_.size());
     const char* const t = text_.data();
     if (offset >= lineOffset_)
@@ -553,7 +625,7 @@ bool isNetworkAddress(const QString& href)
 
 void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareName, const QString& label,
                     const TReadLimits& limits, QStringList& problems,
-                    const std::function<QStringList(const QByteArray& bytes, const QString& member, bool root)>& readOne)
+                    const std::function<QStringList(QByteArray&& bytes, const QString& member, bool root)>& readOne)
 {
     QString root;
     std::optional<QByteArray> rootBytes;
@@ -589,7 +661,8 @@ void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareN
             continue;
         }
         budget -= bytes->size();
-        const QStringList links = readOne(*bytes, at.member, first);
+        const QStringList links = readOne(std::move(*bytes), at.member, first);
+        bytes.reset();
         first = false;
         // Links are read in the order written: the last pushed is read first.
         for (qsizetype k = links.size() - 1; k >= 0; --k) {

@@ -30,6 +30,17 @@ class XmlInput {
 public:
     XmlInput(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits,
              XmlReading reading = XmlReading::Tree);
+    // A tree of bytes given over, parsed where they lie: the tree's texts are
+    // the bytes themselves, rewritten by the parser, and only where the lines
+    // start is kept of the text as read, for the messages. `again` gives the
+    // same bytes once more when they are refused, for the message's column
+    // (without it, or when it fails, the column is counted on what is left).
+    XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
+             const std::function<QByteArray()>& again);
+    // The tree's texts lie in memory of the input's own (the bytes given over,
+    // or each item's own copy), which nothing reads again once the tree is
+    // walked: a reader may give back what it has read of a text (read_pages.h).
+    bool ownsTexts() const { return textLetGo_ || items_; }
     XmlInput(const XmlInput&) = delete;
     XmlInput& operator=(const XmlInput&) = delete;
 
@@ -58,8 +69,15 @@ private:
 
     QString fileName_;
     TReadLimits limits_;
+    void parseTree();
+
+    QByteArray given_;      // bytes given over: the tree's own texts once parsed
     QByteArray decoded_;    // the text when the input needed decoding
     QByteArrayView text_;   // the UTF-8 text parsed: decoded_ or the caller's bytes, never changed
+    // The text as read is no more (parsed where it lay): where each of its line feeds stood.
+    bool textLetGo_ = false;
+    std::vector<quint32> lineFeeds_;
+    bool items_ = false;  // read item by item
     pugi::xml_document document_;
     qsizetype base_ = 0;    // where the tree's text starts in text_
     mutable qsizetype lineOffset_ = 0;  // a known line start: the lines are counted from the last one asked
@@ -91,13 +109,19 @@ private:
 // and the members its network links name, relative to the linking member,
 // at most kMaxLinkDepth links deep, each once, all of them together within
 // the limit. `readOne` reads a member's bytes (`root` for the package's own
-// document) and gives its links as written. A link to a network address, to a
+// document; the bytes are the callee's to keep or let go) and gives its links as written. A link to a network address, to a
 // file outside the package or to a member it does not hold is not followed
 // and is named in `problems`. Throws platform::Failure when the package holds
 // neither root member or inflates past the limit.
 void readKmzMembers(const platform::ArchiveReader& archive, const QString& bareName, const QString& label,
                     const TReadLimits& limits, QStringList& problems,
-                    const std::function<QStringList(const QByteArray& bytes, const QString& member, bool root)>& readOne);
+                    const std::function<QStringList(QByteArray&& bytes, const QString& member, bool root)>& readOne);
+
+// After a text of `size` bytes was let go: the room the allocator keeps of
+// it goes back to the system. Blocks below the allocator's mapping threshold
+// (which grows up to 32 MB) stay with it otherwise, and what is read or
+// drawn next comes beside them. Nothing for texts under a megabyte.
+void giveBackFreedRoom(qsizetype size);
 
 // The whole file, refused with a message when it is missing, unreadable or
 // larger than the limit.

@@ -503,7 +503,8 @@ void TFCADtoKML::RunTC()
         o.pointMarks = chenDiem_->isChecked();
         o.stop = &stop_;
         o.progress = [](int p) { platform::setProgress(p, 100); };
-        drawtools::DrawFeatures(*f->document(), lines_, t, o);
+        // The features go as they are drawn: a long line is not held twice.
+        drawtools::DrawFeatures(*f->document(), std::move(lines_), t, o);
     } catch (...) {
         end();
         hide();

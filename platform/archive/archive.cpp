@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <zip.h>
 
@@ -144,6 +145,18 @@ std::optional<QByteArray> ZipArchive::readChecked(const QString& name, qint64 ma
                  .arg(name, QDir::toNativeSeparators(impl_->path),
                       QString::fromLocal8Bit(zip_strerror(impl_->archive))));
     QByteArray bytes;
+    // The member is read into room of its stated size at once: grown block by
+    // block, the list's earlier rooms stayed with the allocator (about 32 MB
+    // beside a member of 40). A size no deflated member of its stored length
+    // can reach is not believed beyond that reach.
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > 0) {
+        zip_uint64_t room = st.size;
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            room = std::min<zip_uint64_t>(room, st.comp_size * 1032 + 65536);
+        if (maxBytes >= 0)
+            room = std::min<zip_uint64_t>(room, zip_uint64_t(maxBytes));
+        bytes.reserve(qsizetype(std::min<zip_uint64_t>(room, zip_uint64_t(std::numeric_limits<qsizetype>::max() / 2))));
+    }
     char buffer[65536];
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
@@ -157,6 +170,8 @@ std::optional<QByteArray> ZipArchive::readChecked(const QString& name, qint64 ma
             failTooLarge(name, maxBytes);  // the stored size understated what inflates
         bytes.append(buffer, qsizetype(got));
     }
+    if (bytes.capacity() - bytes.size() > 65536)
+        bytes.squeeze();  // a stated size beyond what inflated holds no room
     return bytes;
 }
 

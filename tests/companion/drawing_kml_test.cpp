@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <malloc.h>
+#include <string>
 
 namespace {
 
@@ -318,5 +321,120 @@ TEST(DrawingKml, ALongLineIsDrawnAsOnePolylineHeldAtItsSize)
         EXPECT_EQ(e.v[n - 1].x, 1000.0 * double(1 + (n - 1) % 9));
         EXPECT_EQ(e.v[n - 1].y, 1000.0 * double(1 + (n - 1) / 9 % 9));
         EXPECT_EQ(doc.vertices().capacity(), 0u);
+    }
+}
+
+namespace {
+
+// A plane in metres of the degrees, to see every vertex come where it was read.
+bool plainPlane(double B, double L, double H, double& x, double& y, double& z)
+{
+    x = L * 1000;
+    y = B * 1000;
+    z = H;
+    return true;
+}
+
+// Many features around a long line: styled, filled polygons with holes
+// before and after it, named points (one at longitude 0), a two-point line.
+QByteArray mixedKml(qsizetype longLine)
+{
+    QByteArray k = "<kml><Document><Style id=\"s\"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle>"
+                   "<PolyStyle><color>7f00ff00</color></PolyStyle></Style>";
+    const QByteArray polygon = "<Placemark><styleUrl>#s</styleUrl><description>Ao</description><Polygon>"
+                               "<outerBoundaryIs><LinearRing><coordinates>1,1 2,1 2,2 1,2 1,1</coordinates></LinearRing></outerBoundaryIs>"
+                               "<innerBoundaryIs><LinearRing><coordinates>1.2,1.2 1.4,1.2 1.4,1.4 1.2,1.2</coordinates></LinearRing></innerBoundaryIs>"
+                               "</Polygon></Placemark>";
+    k += polygon;
+    k += "<Placemark><name>P1</name><Point><coordinates>3,4,5</coordinates></Point></Placemark>";
+    k += "<Placemark><name>P0</name><Point><coordinates>0,4</coordinates></Point></Placemark>";
+    k += "<Placemark><name>Tuyen</name><styleUrl>#s</styleUrl><LineString><coordinates>";
+    for (qsizetype i = 0; i < longLine; ++i)
+        k += QByteArray::number(1 + double(i % 1000) / 1000, 'f', 3) + ',' + QByteArray::number(1 + double(i / 1000) / 1000, 'f', 3)
+             + ',' + QByteArray::number(i % 7) + ' ';
+    k += "</coordinates></LineString></Placemark>";
+    k += "<Placemark><LineString><coordinates>5,5 6,6</coordinates></LineString></Placemark>";
+    k += polygon;
+    return k + "</Document></kml>";
+}
+
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string k = key;
+    while (std::getline(status, line))
+        if (line.rfind(k, 0) == 0)
+            return std::stol(line.substr(k.size()));
+    return -1;
+}
+
+} // namespace
+
+// Drawn from features taken, each let go as it is drawn (a long line's
+// points as its vertices are placed), the drawing is the one drawn from
+// features kept, by both programs' rules, with and without point marks.
+TEST(DrawingKml, FeaturesTakenAreDrawnAsTheKeptOnesAndLetGo)
+{
+    const QByteArray kml = mixedKml(700'000);  // past the first pages given back
+    const QByteArray gpx = "<gpx><wpt lat=\"21\" lon=\"105\"><name>W</name></wpt><trk><name>T</name><trkseg>"
+                           "<trkpt lat=\"21\" lon=\"105\"/><trkpt lat=\"21.1\" lon=\"105.1\"/><trkpt lat=\"21.2\" lon=\"105\"/>"
+                           "</trkseg></trk></gpx>";
+    for (const bool isGpx : {false, true})
+        for (const dk::TImportRules& rules : {dk::brelkoImportRules(), dk::vostelImportRules()})
+            for (const bool marks : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (isGpx ? "GPX" : "KML") << " rules " << int(rules.drawing) << " marks " << marks);
+                const auto read = [&] {
+                    return isGpx ? datum::exchange::readGpxFeatures(gpx) : datum::exchange::readKmlFeatures(kml);
+                };
+                dk::TImportOptions o;
+                o.pointMarks = marks;
+                o.gpxFile = isGpx;
+                cad::CadDocument kept, taken;
+                kept.FileNew();
+                taken.FileNew();
+                const std::vector<dk::TLineD> lines = dk::ListLineD(read(), rules, isGpx);
+                std::vector<dk::TLineD> toTake = dk::ListLineD(read(), rules, isGpx);
+                const int drawn = dk::DrawFeatures(kept, lines, plainPlane, rules, o);
+                EXPECT_EQ(dk::DrawFeatures(taken, std::move(toTake), plainPlane, rules, o), drawn);
+                EXPECT_TRUE(toTake.empty());
+                EXPECT_GT(drawn, isGpx ? 1 : 6);
+                ASSERT_EQ(taken.CountEntities(), kept.CountEntities());
+                // Entity for entity, every vertex of the long line among them.
+                std::vector<const cad::Entity*> a, b;
+                kept.forEachEntity([&](const cad::Entity& e) { a.push_back(&e); });
+                taken.forEachEntity([&](const cad::Entity& e) { b.push_back(&e); });
+                ASSERT_EQ(a.size(), b.size());
+                size_t longest = 0;
+                for (size_t i = 0; i < a.size(); ++i) {
+                    EXPECT_EQ(a[i]->type, b[i]->type) << i;
+                    EXPECT_EQ(a[i]->layer, b[i]->layer) << i;
+                    EXPECT_TRUE(a[i]->v == b[i]->v) << i;
+                    longest = std::max(longest, b[i]->v.size());
+                }
+                EXPECT_EQ(longest, isGpx ? 3u : 700'000u);
+                EXPECT_EQ(cad::writeDxf(taken), cad::writeDxf(kept));
+            }
+}
+
+// A long line read and drawn from its features taken holds, at its peak, its
+// drawn vertices and little beside: the read points go as the vertices fill,
+// not after the whole line is drawn (that was 24 bytes a vertex more).
+TEST(DrawingKml, ALongLineDrawnFromItsFeaturesTakenPeaksAtItsDrawnVertices)
+{
+    const qsizetype n = 2'000'000;
+    const QByteArray kml = exchange_test::longKmlLine(n);  // 4 bytes a vertex
+    for (const dk::TImportRules& rules : {dk::brelkoImportRules(), dk::vostelImportRules()}) {
+        cad::CadDocument doc;
+        doc.FileNew();
+        malloc_trim(0);
+        if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = statusKb("VmRSS:");
+        std::vector<dk::TLineD> lines = dk::ListLineD(datum::exchange::readKmlFeatures(kml), rules);
+        EXPECT_EQ(dk::DrawFeatures(doc, std::move(lines), plainPlane, rules, {}), 1);
+        const double bytesAVertex = double(statusKb("VmHWM:") - before) * 1024 / double(n);
+        EXPECT_GT(bytesAVertex, double(sizeof(cad::Vertex)) * 0.9);
+        EXPECT_LT(bytesAVertex, double(sizeof(cad::Vertex)) + 8);
     }
 }

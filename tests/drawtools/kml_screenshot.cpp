@@ -1,7 +1,9 @@
 // Shows a drawing-tools window over the drawing page in a skin and
 // photographs the screen with ImageMagick's import (run under Xvfb):
-//   drawtools_kml_screenshot <skin> <plane|wgs84|import|cadtokml|kmltocad|running> <width> <height> <out.png>
-// "report" fits the plane table and writes its report beside <out>.sl instead.
+//   drawtools_kml_screenshot <skin> <plane|wgs84|import|cadtokml|kmltocad|running|drawn> <width> <height> <out.png>
+// "report" fits the plane table and writes its report beside <out>.sl instead;
+// "drawn" reads a KML of a long line, a filled polygon with its hole and two
+// names through the form and draws it.
 
 #include "drawing/ui/frame_drawing.h"
 #include "drawtools/ui/common_points_form.h"
@@ -19,6 +21,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <cmath>
 
 int main(int argc, char** argv)
 {
@@ -79,6 +83,27 @@ int main(int argc, char** argv)
             return;
         }
         auto& k = drawtools_ui::TFCADtoKML::instance();
+        if (what == QLatin1String("drawn")) {
+            static QTemporaryDir dir;
+            QByteArray kml = "<kml><Document><Style id=\"r\"><LineStyle><color>ff0000ff</color><width>2</width></LineStyle>"
+                             "<PolyStyle><color>7f00ff00</color></PolyStyle></Style>"
+                             "<Placemark><name>Tuyen</name><styleUrl>#r</styleUrl><LineString><coordinates>";
+            for (int i = 0; i < 300000; ++i)
+                kml += QByteArray::number(105.5 + i * 1e-7, 'f', 9) + ',' + QByteArray::number(21.0 + 0.002 * std::sin(i / 8000.0), 'f', 9) + ' ';
+            kml += "</coordinates></LineString></Placemark>"
+                   "<Placemark><styleUrl>#r</styleUrl><Polygon><outerBoundaryIs><LinearRing><coordinates>105.505,21.003 105.515,21.003 "
+                   "105.515,21.006 105.505,21.006 105.505,21.003</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing>"
+                   "<coordinates>105.508,21.004 105.511,21.004 105.511,21.005 105.508,21.004</coordinates></LinearRing></innerBoundaryIs>"
+                   "</Polygon></Placemark><Placemark><name>KM0</name><Point><coordinates>105.5,21.0</coordinates></Point></Placemark>"
+                   "<Placemark><name>KM3</name><Point><coordinates>105.53,21.0</coordinates></Point></Placemark></Document></kml>";
+            QFile f(dir.filePath(QStringLiteral("tuyen.kml")));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(kml);
+            f.close();
+            if (k.OpenFileKML(f.fileName()))
+                k.RunTC();
+            return;
+        }
         if (what == QLatin1String("cadtokml"))
             k.ShowCADtoKML();
         else if (what == QLatin1String("kmltocad"))

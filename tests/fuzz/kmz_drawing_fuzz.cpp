@@ -1,7 +1,8 @@
 // A KMZ drawn into a drawing, as both programs draw it: the package read with
 // its network links followed (LoadFeatures), the features made ready and
 // drawn by the drawing tools (ListLineD, DrawFeatures) and by the companion
-// (LoadImportFile, DrawCAD). Any input is drawn or refused with a message,
+// (LoadImportFile, DrawCAD), each feature let go as it is drawn, as the
+// programs draw them. Any input is drawn or refused with a message,
 // never a crash, a hang or more memory than what inflates.
 
 #include "companion/geodesy.h"
@@ -30,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         t.system = drawtools::KmlSystem::VN2000;
         t.L0 = 105.0 * M_PI / 180;
         t.Heso = 0.9999;
-        const auto lines = drawtools::ListLineD(datum::exchange::LoadFeatures(path, limits));
+        auto lines = drawtools::ListLineD(datum::exchange::LoadFeatures(path, limits));
         platform::cad::CadDocument doc;
         doc.FileNew();
-        drawtools::DrawFeatures(doc, lines, t, {});
+        drawtools::DrawFeatures(doc, std::move(lines), t, {});
     } catch (const platform::Failure&) {
         // refused with its message
     }
     static companion::TCompanionGeodesy geo(companion::kKmlVN2000, 105 * M_PI / 180, 0.9999);
     try {
-        const companion::TReadObjects read = companion::LoadImportFile(path);
+        companion::TReadObjects read = companion::LoadImportFile(path);
         platform::cad::CadDocument doc;
         doc.FileNew();
-        companion::DrawCAD(doc, read,
+        companion::DrawCAD(doc, std::move(read),
                            [](double B, double L, double H, double& X, double& Y, double& H1) {
                                return geo.BLWGS84toXY(B, L, H, X, Y, H1);
                            },

@@ -1,6 +1,7 @@
 // A KMZ whose document links to layer files of the same package, as GDAL's
 // LIBKML driver and globe viewers write it.
 
+#include "datum/exchange/exchange.h"
 #include "datum/exchange/features.h"
 
 #include "exchange_test_support.h"
@@ -8,6 +9,10 @@
 #include "platform/core/errors.h"
 
 #include <QStandardPaths>
+
+#include <fstream>
+#include <malloc.h>
+#include <string>
 
 using namespace datum::exchange;
 using namespace exchange_test;
@@ -122,4 +127,119 @@ TEST(KmzLinks, OnlyMembersOfThePackageOnceEachAndBoundedInDepth)
         why = f.message();
     }
     EXPECT_TRUE(why.contains("quá lớn")) << why.toStdString();
+}
+
+// A file's text is parsed where it lies and goes as it is read; what is
+// passed over is still named by its element's line, whatever the line ends,
+// the byte-order mark or the encoding, as the same bytes read in memory name
+// it; a file that is no XML is refused at its line and column alike.
+TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
+{
+    QTemporaryDir dir;
+    const QByteArray kml = "<?xml version=\"1.0\"?>\n<kml><Document>\n<Placemark><name>A</name>\n"
+                           "<LineString><coordinates>1,2 x,3\n4,5 6,7,8,9</coordinates></LineString></Placemark>\n"
+                           "<Placemark><Point><coordinates>\n\n1,2,y</coordinates></Point></Placemark>\n</Document></kml>\n";
+    const QByteArray crlf = QByteArray(kml).replace("\n", "\r\n");
+    const QString text = QString::fromUtf8(kml);
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QStringList expected{QStringLiteral("Dòng 4: bỏ qua điểm \"x,3\" không đọc được."),
+                               QStringLiteral("Dòng 4: bỏ qua điểm \"6,7,8,9\" không đọc được."),
+                               QStringLiteral("Dòng 6: bỏ qua điểm \"1,2,y\" không đọc được.")};
+    for (const QByteArray& bytes : {kml, crlf, QByteArray("\xEF\xBB\xBF") + kml, utf16}) {
+        const TFeatureRead inMemory = readKmlFeatures(bytes, "a.kml");
+        EXPECT_EQ(inMemory.problems, expected);
+        for (const char* name : {"a.kml", "a.kmz"}) {
+            const TFeatureRead read = LoadFeatures(writeFile(dir, name, bytes));
+            EXPECT_EQ(read.problems, expected) << name;
+            ASSERT_EQ(read.features.size(), 1u);  // the point of no readable tuple is no feature
+            EXPECT_EQ(read.features[0].B, (std::vector<double>{2, 5}));
+        }
+        const TFeatureRead packed = LoadFeatures(makeZip(dir, "p.kmz", {{"doc.kml", bytes}}));
+        EXPECT_EQ(packed.problems, expected);
+    }
+    // the parser rewrites the name where it lies; the column is counted on the text as read
+    const QByteArray broken = "<kml>\n<Document>\n  <Placemark><name>A&amp;B Đường</name></Document></kml>";
+    QString inMemory, fromFile;
+    try {
+        readKmlFeatures(broken, "b.kml");
+    } catch (const platform::Failure& f) {
+        inMemory = f.message();
+    }
+    try {
+        LoadFeatures(writeFile(dir, "b.kml", broken));
+    } catch (const platform::Failure& f) {
+        fromFile = f.message();
+    }
+    EXPECT_TRUE(inMemory.contains(QStringLiteral("ở dòng 3, cột 42"))) << inMemory.toStdString();
+    EXPECT_EQ(fromFile, inMemory);
+    QString fromPackage;
+    try {
+        LoadFeatures(makeZip(dir, "b.kmz", {{"doc.kml", broken}}));
+    } catch (const platform::Failure& f) {
+        fromPackage = f.message();
+    }
+    EXPECT_EQ(fromPackage, QString(inMemory).replace("b.kml", "b.kmz"));
+    // an empty file is no XML either
+    QString empty;
+    try {
+        LoadFeatures(writeFile(dir, "e.kml", {}));
+    } catch (const platform::Failure& f) {
+        empty = f.message();
+    }
+    EXPECT_TRUE(empty.contains(QStringLiteral("tệp trống hoặc không có phần tử gốc"))) << empty.toStdString();
+}
+
+namespace {
+
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string k = key;
+    while (std::getline(status, line))
+        if (line.rfind(k, 0) == 0)
+            return std::stol(line.substr(k.size()));
+    return -1;
+}
+
+} // namespace
+
+// A long line written with a viewer's digits (38 bytes a vertex) is read
+// from its file as its text goes: at the peak the file's bytes and little
+// beside (the text was held twice before, the parser's copy beside it), and
+// every point as the same bytes read in memory give it, from a KML or a KMZ,
+// by the feature reader and the point reader alike.
+TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
+{
+    const qsizetype n = 1'000'000;
+    QByteArray kml = "<kml><Placemark><name>T</name><LineString><coordinates>\n";
+    kml.reserve(n * 38 + 200);
+    char tuple[64];
+    for (qsizetype i = 0; i < n; ++i)
+        kml.append(tuple, std::snprintf(tuple, sizeof tuple, "105.%013lld,21.%014lld,%lld\n", (long long)(i * 7919 % 10000000000000LL),
+                                        (long long)(i * 104729 % 100000000000000LL), (long long)(i % 100)));
+    kml += "</coordinates></LineString></Placemark></kml>";
+    const TFeatureRead inMemory = readKmlFeatures(kml, "a.kml");
+    ASSERT_EQ(inMemory.features.size(), 1u);
+    ASSERT_EQ(inMemory.features[0].B.size(), size_t(n));
+    QTemporaryDir dir;
+    const QString plain = writeFile(dir, "a.kml", kml);
+    const QString packed = makeZip(dir, "a.kmz", {{"doc.kml", kml}});
+    for (const QString& path : {plain, packed}) {
+        malloc_trim(0);
+        if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = statusKb("VmRSS:");
+        const TFeatureRead read = LoadFeatures(path);
+        const double peak = double(statusKb("VmHWM:") - before) * 1024;
+        ASSERT_EQ(read.features.size(), 1u);
+        const TFeature& f = read.features[0];
+        EXPECT_TRUE(f.B == inMemory.features[0].B && f.L == inMemory.features[0].L && f.H == inMemory.features[0].H) << path.toStdString();
+        EXPECT_EQ(f.H[n - 1], double((n - 1) % 100));
+        EXPECT_LT(peak, 1.25 * double(kml.size())) << path.toStdString();
+        // the point reader gives its text back as it reads the points too
+        const TExchangeRead points = LoadfileKML(path);
+        ASSERT_EQ(points.ListLine1.size(), 1u);
+        EXPECT_TRUE(points.ListLine1[0].B == f.B && points.ListLine1[0].L == f.L && points.ListLine1[0].H == f.H);
+    }
 }

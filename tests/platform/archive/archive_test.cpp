@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace platform;
 
 namespace {
@@ -128,6 +130,32 @@ TEST(Archive, ZipMemberSizeIsCountedNotTrusted)
     EXPECT_EQ(plain.readMemberAtMost("doc.kml", 5000)->size(), 5000);
     writeFile(dir.filePath("under.zip"), withDeclaredSize(bytes, 10));
     EXPECT_THROW(ZipArchive(dir.filePath("under.zip")).readMemberAtMost("doc.kml", 4999), Failure);
+}
+
+// A member is read into room of its size, not grown to more block by block;
+// a size stated beyond what inflates leaves no room beside what did.
+TEST(Archive, AMemberComesBackInRoomOfItsSize)
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; text.size() < 3'000'000; ++i)
+        text += QByteArray::number(i) + ',';
+    writeFile(dir.filePath("doc.kml"), text);
+    makeZip(dir.filePath("real.zip"), dir.path(), {"doc.kml"});
+    const std::optional<QByteArray> read = ZipArchive(dir.filePath("real.zip")).readMemberAtMost("doc.kml", 1 << 24);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, text);
+    EXPECT_LE(read->capacity(), text.size() + 64);
+
+    writeFile(dir.filePath("small.kml"), QByteArray(5000, 'k'));
+    makeZip(dir.filePath("small.zip"), dir.path(), {"small.kml"});
+    QFile small(dir.filePath("small.zip"));
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    writeFile(dir.filePath("over.zip"), withDeclaredSize(small.readAll(), 900'000));
+    const std::optional<QByteArray> over = ZipArchive(dir.filePath("over.zip")).readMemberAtMost("small.kml", 1 << 24);
+    ASSERT_TRUE(over);
+    EXPECT_EQ(*over, QByteArray(5000, 'k'));
+    EXPECT_LE(over->capacity(), 5000 + 65536);
 }
 
 TEST(Archive, AMemberOfAnUnknownMethodIsRefusedBeforeItIsOpened)
