@@ -1006,8 +1006,9 @@ TEST(InterpolationStakes, AStakesEndsNamesAndTextsReadBackAsWrittenAfterEachKind
         EXPECT_EQ(t.Lt, 10) << c.what;
         const bool laidOut = c.ends[0] != kUnset;
         EXPECT_EQ(t.sectionLaidOut(), laidOut || c.ends != none) << c.what;
-        if (c.ends == laid)
+        if (c.ends == laid) {
             EXPECT_EQ(t.curve().BK, 120) << c.what;
+        }
         const bool texts = std::string(c.what) == "texts, distance and sections";
         EXPECT_EQ(t.Ten(), texts ? QStringLiteral("KM1") : QString()) << c.what;
         EXPECT_EQ(t.Ten().isNull(), !texts) << c.what;
