@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <cholmod.h>
+#include <dlfcn.h>
 
 namespace plane_engine {
 
@@ -64,6 +65,54 @@ struct SparseNormalFactor::Supernodal {
         return s;
     }
 };
+
+namespace {
+
+// CHOLMOD clears and fills each supernode in loops it shares among a team of
+// OpenMP threads (four, fixed when the library was built), a parallel region
+// and its barrier for every big supernode, thousands in a big network; the
+// dense products in between run on the calling thread. On a loaded machine
+// a member of the team that lost its core held every barrier up, and a
+// factorization of 0.3 s took up to 4 s. Those loops are a small part of the
+// work: while CHOLMOD factors, the calling thread runs them alone (no region
+// becomes active), the numbers the same. The OpenMP run-time comes with
+// CHOLMOD; where it is not there, nothing is changed.
+class SerialRegions {
+public:
+    SerialRegions()
+    {
+        static const Api api = find();
+        if (!api.get || !api.set)
+            return;
+        set_ = api.set;
+        saved_ = api.get();
+        set_(0);
+    }
+    ~SerialRegions()
+    {
+        if (set_)
+            set_(saved_);
+    }
+    SerialRegions(const SerialRegions&) = delete;
+    SerialRegions& operator=(const SerialRegions&) = delete;
+
+private:
+    struct Api {
+        int (*get)() = nullptr;
+        void (*set)(int) = nullptr;
+    };
+    static Api find()
+    {
+        Api api;
+        api.get = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
+        api.set = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+        return api;
+    }
+    void (*set_)(int) = nullptr;
+    int saved_ = 0;
+};
+
+} // namespace
 
 SparseNormalFactor::SparseNormalFactor() = default;
 SparseNormalFactor::~SparseNormalFactor() = default;
@@ -125,7 +174,12 @@ void SparseNormalFactor::factorize(const Matrix& A)
     }
     cholmod_sparse a = Supernodal::view(A);
     cholmod_common& c = super_->c;
-    if (!cholmod_factorize(&a, L, &c) || c.status != CHOLMOD_OK || L->minor < L->n) {
+    bool factored;
+    {
+        SerialRegions serial;
+        factored = cholmod_factorize(&a, L, &c) && c.status == CHOLMOD_OK && L->minor >= L->n;
+    }
+    if (!factored) {
         // Not positive definite: the simplicial factor names the unknown.
         factorizeSimplicial(A);
         return;
