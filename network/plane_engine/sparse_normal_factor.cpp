@@ -480,6 +480,13 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
         int* position = w.position.data();
         for (int p = 0; p < m; ++p)
             position[rows[p]] = p;
+        // Column k holds exactly the rows of this column below r_q (the
+        // common case inside a run of columns with one pattern).
+        const auto sameRowsBelow = [&](int q) {
+            const int k = rows[q];
+            const int kCount = outer[k + 1] - outer[k];
+            return kCount == m - q - 1 && std::equal(inner + outer[k], inner + outer[k + 1], rows + q + 1);
+        };
         for (int q = 0; q < m; ++q) {
             const int k = rows[q];
             const double lq = lj[q];
@@ -489,6 +496,37 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
             const double* kZ = zv + outer[k];
             const int kCount = outer[k + 1] - outer[k];
             const int rest = m - q - 1;
+            if (rest >= 2 && sameRowsBelow(q) && sameRowsBelow(q + 1)) {
+                // Rows q and q+1 side by side: each element of a takes the
+                // terms of q, then of q+1, and each of the two sums its
+                // terms in the order of its rows, as one row after the other
+                // would; the two sums no longer wait on each other.
+                const int k1 = rows[q + 1];
+                const double lq1 = lj[q + 1];
+                const double* kZ1 = zv + outer[k1];
+                {
+                    const double z = kZ[0];
+                    a[q + 1] -= z * lq;
+                    aq -= z * lj[q + 1];
+                }
+                double aq1 = a[q + 1] - zd[k1] * lq1;
+                const double* ljRest = lj + q + 2;
+                double* aRest = a + q + 2;
+                for (int p = 0; p < rest - 1; ++p) {
+                    const double z = kZ[p + 1];
+                    const double z1 = kZ1[p];
+                    const double l = ljRest[p];
+                    double e = aRest[p] - z * lq;
+                    aq -= z * l;
+                    e -= z1 * lq1;
+                    aq1 -= z1 * l;
+                    aRest[p] = e;
+                }
+                a[q] = aq;
+                a[q + 1] = aq1;
+                ++q;
+                continue;
+            }
             if (kCount == rest && std::equal(kRows, kRows + kCount, rows + q + 1)) {
                 // Column k holds exactly the rows below r_q here (the common
                 // case inside a run of columns with one pattern).
