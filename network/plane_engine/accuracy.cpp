@@ -4,6 +4,7 @@
 
 #include "network/plane_engine/accuracy_text.h"
 #include "network/plane_engine/equations.h"
+#include "network/plane_engine/row_blocks.h"
 #include "platform/report/rtf_escape.h"
 #include "platform/core/numtext.h"
 
@@ -278,28 +279,51 @@ void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
                            &d.ReciprocalMaText})
         list->reserve(directions);
 
-    double largestMa = 0, smallestMa = 1e16, smallestT = 1e16, largestT = 0;
-    // The sides (a, b) of the extremes; their names are escaped once at the end.
-    int largestMaAt[2] = {0, 0}, smallestMaAt[2] = {0, 0}, smallestTAt[2] = {0, 0}, largestTAt[2] = {0, 0};
-    const QString stopWarning = QStringLiteral("Cảnh báo: Dừng tính toán bình sai !");
-    AccuracyText t;
-
+    // The directions in their order: point p, then its neighbours q.
+    std::vector<int> directionPoint;
+    directionPoint.reserve(directions);
     for (int p = 1; p <= d.PointCount; ++p) {
         const IntList& row = s.PointLinks[p];
         for (size_t c = 2; c < row.size(); ++c) {
-            run.StopTest(stopWarning);
-            const int q = row[c];
+            directionPoint.push_back(p);
+            s.DirectionTo.push_back(row[c]); // q for now; the side's (a, b) below
+        }
+    }
+    const int count = int(directionPoint.size());
+    s.DirectionCount = count;
+    s.DirectionFrom.resize(size_t(count) + 1, 0);
+    d.ReciprocalCount = count;
+    for (NameList* list : {&d.ReciprocalFromName, &d.ReciprocalToName, &d.ReciprocalDistanceText,
+                           &d.ReciprocalMsText, &d.ReciprocalRatioText, &d.ReciprocalAzimuthText,
+                           &d.ReciprocalMaText})
+        list->resize(size_t(count) + 1);
+
+    // The extremes of a block of directions, each the first of its value;
+    // the sides (a, b) of the extremes; their names are escaped once at the end.
+    struct Extremes {
+        double largestMa = 0, smallestMa = 1e16, smallestT = 1e16, largestT = 0;
+        int largestMaAt[2] = {0, 0}, smallestMaAt[2] = {0, 0}, smallestTAt[2] = {0, 0}, largestTAt[2] = {0, 0};
+    };
+    std::vector<Extremes> byBlock(size_t(RowBlockCount(count)));
+    const QString stopWarning = QStringLiteral("Cảnh báo: Dừng tính toán bình sai !");
+
+    ForEachRowBlock(run, count, &stopWarning, [&](PlaneRun&, int block, int first, int last) {
+        Extremes& e = byBlock[size_t(block)];
+        AccuracyText t;
+        for (int i = first; i < last; ++i) {
+            const size_t slot = size_t(i) + 1;
+            const int p = directionPoint[size_t(i)];
+            const int q = s.DirectionTo[slot];
             const int a = std::min(p, q), b = std::max(p, q);
-            ++s.DirectionCount;
-            s.DirectionFrom.push_back(a);
-            s.DirectionTo.push_back(b);
+            s.DirectionFrom[slot] = a;
+            s.DirectionTo[slot] = b;
             const double S = DistanceByIndex(d, a, b);
             const double alpha = AzimuthByIndex(d, a, b);
             const double ca = std::cos(alpha), sa = std::sin(alpha);
-            const SideBlock block = ReadSideBlock(Q, a, b, d.NewCount);
-            const double qS = BlockForm(block, -ca, -sa, ca, sa);
+            const SideBlock side = ReadSideBlock(Q, a, b, d.NewCount);
+            const double qS = BlockForm(side, -ca, -sa, ca, sa);
             const double mS = m0 * std::sqrt(std::max(0.0, qS));
-            const double qA = BlockForm(block, kRho * sa / S, -kRho * ca / S, -kRho * sa / S, kRho * ca / S);
+            const double qA = BlockForm(side, kRho * sa / S, -kRho * ca / S, -kRho * sa / S, kRho * ca / S);
             const double mA = m0 * std::sqrt(std::max(0.0, qA));
             const bool bothFixed = a > d.NewCount;
 
@@ -334,43 +358,63 @@ void EvaluateSides(PlaneRun& run, const NormalSystem& Q)
             QString lengthText = FixedText(t, S, L, 9);
             t.clear();
             AddDirectionText(t, AzimuthByIndex(d, p, q), A);
-            QString azimuthText = t.text();
-            ++d.ReciprocalCount;
-            d.ReciprocalFromName.push_back(d.PointName[p]);
-            d.ReciprocalToName.push_back(d.PointName[q]);
-            d.ReciprocalRatioText.push_back(std::move(ratio));
-            d.ReciprocalDistanceText.push_back(std::move(lengthText));
-            d.ReciprocalMsText.push_back(std::move(msText));
-            d.ReciprocalAzimuthText.push_back(std::move(azimuthText));
-            d.ReciprocalMaText.push_back(std::move(maText));
+            d.ReciprocalFromName[slot] = d.PointName[p];
+            d.ReciprocalToName[slot] = d.PointName[q];
+            d.ReciprocalRatioText[slot] = std::move(ratio);
+            d.ReciprocalDistanceText[slot] = std::move(lengthText);
+            d.ReciprocalMsText[slot] = std::move(msText);
+            d.ReciprocalAzimuthText[slot] = t.text();
+            d.ReciprocalMaText[slot] = std::move(maText);
             if (bothFixed)
                 continue;
-            if (mA > largestMa) {
-                largestMa = mA;
-                largestMaAt[0] = a;
-                largestMaAt[1] = b;
+            if (mA > e.largestMa) {
+                e.largestMa = mA;
+                e.largestMaAt[0] = a;
+                e.largestMaAt[1] = b;
             }
-            if (mA < smallestMa) {
-                smallestMa = mA;
-                smallestMaAt[0] = a;
-                smallestMaAt[1] = b;
+            if (mA < e.smallestMa) {
+                e.smallestMa = mA;
+                e.smallestMaAt[0] = a;
+                e.smallestMaAt[1] = b;
             }
             if (mS != 0) {
-                if (T < smallestT) {
-                    smallestT = T;
-                    smallestTAt[0] = a;
-                    smallestTAt[1] = b;
+                if (T < e.smallestT) {
+                    e.smallestT = T;
+                    e.smallestTAt[0] = a;
+                    e.smallestTAt[1] = b;
                 }
-                if (T > largestT) {
-                    largestT = T;
-                    largestTAt[0] = a;
-                    largestTAt[1] = b;
+                if (T > e.largestT) {
+                    e.largestT = T;
+                    e.largestTAt[0] = a;
+                    e.largestTAt[1] = b;
                 }
             }
         }
-    }
+    });
     s.PointLinks.clear();
     s.NeighbourTotal = 0;
+
+    // The blocks in order keep the first side of each extreme value.
+    Extremes all;
+    const auto take = [](double value, const int at[2], double& best, int bestAt[2], bool larger) {
+        if (larger ? value > best : value < best) {
+            best = value;
+            bestAt[0] = at[0];
+            bestAt[1] = at[1];
+        }
+    };
+    for (const Extremes& e : byBlock) {
+        take(e.largestMa, e.largestMaAt, all.largestMa, all.largestMaAt, true);
+        take(e.smallestMa, e.smallestMaAt, all.smallestMa, all.smallestMaAt, false);
+        take(e.smallestT, e.smallestTAt, all.smallestT, all.smallestTAt, false);
+        take(e.largestT, e.largestTAt, all.largestT, all.largestTAt, true);
+    }
+    const double largestMa = all.largestMa, smallestMa = all.smallestMa;
+    const double smallestT = all.smallestT, largestT = all.largestT;
+    const int(&largestMaAt)[2] = all.largestMaAt;
+    const int(&smallestMaAt)[2] = all.smallestMaAt;
+    const int(&smallestTAt)[2] = all.smallestTAt;
+    const int(&largestTAt)[2] = all.largestTAt;
 
     auto tText = [](double T) {
         if (T > 100)
@@ -394,42 +438,48 @@ void EvaluateObservationTables(PlaneRun& run, const QString& warning)
     SharedAdjustmentData& d = run.data;
     const int L = d.LengthDecimals;
     const int A = d.AngleDecimals;
-    AccuracyText t;
+    ReserveReductionSlots(run);
     d.AngleResidualText.assign(d.AngleCount + 1, QString());
     d.AngleAdjustedText.assign(d.AngleCount + 1, QString());
-    for (int k = 1; k <= d.AngleCount; ++k) {
-        run.StopTest(warning);
-        double l = 0;
-        const double beta = AngleEquation(run, k, &l);
-        d.AngleResidualText[k] = FixedText(t, l, A, 8);
-        t.clear();
-        AddDirectionText(t, beta, A);
-        d.AngleAdjustedText[k] = t.text();
-    }
+    ForEachRowBlock(run, d.AngleCount, &warning, [&](PlaneRun& local, int, int first, int last) {
+        AccuracyText t;
+        for (int k = first + 1; k <= last; ++k) {
+            double l = 0;
+            const double beta = AngleEquation(local, k, &l);
+            d.AngleResidualText[k] = FixedText(t, l, A, 8);
+            t.clear();
+            AddDirectionText(t, beta, A);
+            d.AngleAdjustedText[k] = t.text();
+        }
+    });
     auto R = [L](double x) { return platform::roundHalfEven(x, L); };
     auto at = [](const RealList& list, int k) { return k < int(list.size()) ? list[k] : 0.0; };
     d.DistanceResidualText.assign(d.DistanceCount + 1, QString());
     d.DistanceAdjustedText.assign(d.DistanceCount + 1, QString());
-    for (int k = 1; k <= d.DistanceCount; ++k) {
-        run.StopTest(warning);
-        const double S = DistanceEquation(run, k);
-        const double v = R(S) - R(at(d.DistanceHeightCorrection, k)) - R(at(d.DistanceGridCorrection, k)) -
-                         R(at(d.DistanceGridValue, k));
-        d.DistanceResidualText[k] = FixedText(t, v, L, 8);
-        d.DistanceAdjustedText[k] = FixedText(t, S, L, 10);
-    }
+    ForEachRowBlock(run, d.DistanceCount, &warning, [&](PlaneRun& local, int, int first, int last) {
+        AccuracyText t;
+        for (int k = first + 1; k <= last; ++k) {
+            const double S = DistanceEquation(local, k);
+            const double v = R(S) - R(at(d.DistanceHeightCorrection, k)) - R(at(d.DistanceGridCorrection, k)) -
+                             R(at(d.DistanceGridValue, k));
+            d.DistanceResidualText[k] = FixedText(t, v, L, 8);
+            d.DistanceAdjustedText[k] = FixedText(t, S, L, 10);
+        }
+    });
     d.AzimuthResidualText.assign(d.AzimuthCount + 1, QString());
     d.AzimuthAdjustedText.assign(d.AzimuthCount + 1, QString());
     if (d.OrientationAzimuthOnly == 0) {
-        for (int k = 1; k <= d.AzimuthCount; ++k) {
-            run.StopTest(warning);
-            double l = 0;
-            const double alpha = AzimuthEquation(run, k, &l);
-            d.AzimuthResidualText[k] = FixedText(t, l, A, 8);
-            t.clear();
-            AddDirectionText(t, alpha, A);
-            d.AzimuthAdjustedText[k] = t.text();
-        }
+        ForEachRowBlock(run, d.AzimuthCount, &warning, [&](PlaneRun& local, int, int first, int last) {
+            AccuracyText t;
+            for (int k = first + 1; k <= last; ++k) {
+                double l = 0;
+                const double alpha = AzimuthEquation(local, k, &l);
+                d.AzimuthResidualText[k] = FixedText(t, l, A, 8);
+                t.clear();
+                AddDirectionText(t, alpha, A);
+                d.AzimuthAdjustedText[k] = t.text();
+            }
+        });
     }
 }
 

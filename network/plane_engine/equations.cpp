@@ -44,6 +44,17 @@ double FoldSeconds(double s)
     return s;
 }
 
+void ReserveReductionSlots(PlaneRun& run)
+{
+    SharedAdjustmentData& d = run.data;
+    if (!applyGridCorrection(run))
+        return;
+    if (int(d.AngleReduction.size()) <= d.AngleCount)
+        d.AngleReduction.resize(d.AngleCount + 1, 0.0);
+    if (int(d.AzimuthReduction.size()) <= d.AzimuthCount)
+        d.AzimuthReduction.resize(d.AzimuthCount + 1, 0.0);
+}
+
 double DistanceEquation(PlaneRun& run, int k)
 {
     const SharedAdjustmentData& d = run.data;

@@ -24,6 +24,12 @@ double AngleEquation(PlaneRun& run, int k, double* freeTerm);
 // azimuth (rad) and the free term (s) in *freeTerm.
 double AzimuthEquation(PlaneRun& run, int k, double* freeTerm);
 
+// Gives the angle and azimuth reductions a slot for every observation where
+// the equations store them (they store each one's when the angles are
+// reduced to the grid), so equations of different observations may be
+// formed side by side on threads of their own.
+void ReserveReductionSlots(PlaneRun& run);
+
 // Folds an angle difference in seconds into (-648000, 648000].
 double FoldSeconds(double seconds);
 

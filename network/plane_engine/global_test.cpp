@@ -1,6 +1,7 @@
 #include "network/plane_engine/global_test.h"
 
 #include "network/plane_engine/equations.h"
+#include "network/plane_engine/row_blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,30 +119,43 @@ void TestAdjustedNetwork(PlaneRun& run, const NormalSystem& q, int redundancy)
     t.passed = t.m0 <= t.m0Limit;
 
     const double mu = t.apriori;
-    const auto test = [&](FlaggedObservation::Kind kind, int index, int rowPoints, double weight, double v) {
+    const auto test = [&](const PlaneRun& local, std::vector<FlaggedObservation>& flagged, FlaggedObservation::Kind kind,
+                          int index, int rowPoints, double weight, double v) {
         if (!(weight > 0.0))
             return;
-        const double qvv = 1.0 / weight - rowQuadraticForm(run, q, rowPoints);
+        const double qvv = 1.0 / weight - rowQuadraticForm(local, q, rowPoints);
         if (!(weight * qvv >= kLeastTestedRedundancy))
             return;
         const double w = v / (mu * std::sqrt(qvv));
         if (std::fabs(w) > t.residualLimit || !std::isfinite(w))
-            t.flagged.push_back({kind, index, v, w});
+            flagged.push_back({kind, index, v, w});
     };
-    for (int k = 1; k <= d.AngleCount; ++k) {
+    // Each block flags its own observations; the blocks in order give the
+    // list of one pass.
+    ReserveReductionSlots(run);
+    const auto testEach = [&](int count, const auto& testOne) {
+        std::vector<std::vector<FlaggedObservation>> byBlock(size_t(RowBlockCount(count)));
+        ForEachRowBlock(run, count, nullptr, [&](PlaneRun& local, int block, int first, int last) {
+            for (int k = first + 1; k <= last; ++k)
+                testOne(local, byBlock[size_t(block)], k);
+        });
+        for (const auto& flagged : byBlock)
+            t.flagged.insert(t.flagged.end(), flagged.begin(), flagged.end());
+    };
+    testEach(d.AngleCount, [&](PlaneRun& local, std::vector<FlaggedObservation>& flagged, int k) {
         double l = 0;
-        AngleEquation(run, k, &l);
-        test(FlaggedObservation::Angle, k, 3, d.AngleWeight[k], l);
-    }
-    for (int k = 1; k <= d.DistanceCount; ++k) {
-        DistanceEquation(run, k);
-        test(FlaggedObservation::Distance, k, 2, d.DistanceWeight[k], run.state.EquationRow[5]);
-    }
-    for (int k = 1; k <= d.AzimuthCount; ++k) {
+        AngleEquation(local, k, &l);
+        test(local, flagged, FlaggedObservation::Angle, k, 3, d.AngleWeight[k], l);
+    });
+    testEach(d.DistanceCount, [&](PlaneRun& local, std::vector<FlaggedObservation>& flagged, int k) {
+        DistanceEquation(local, k);
+        test(local, flagged, FlaggedObservation::Distance, k, 2, d.DistanceWeight[k], local.state.EquationRow[5]);
+    });
+    testEach(d.AzimuthCount, [&](PlaneRun& local, std::vector<FlaggedObservation>& flagged, int k) {
         double l = 0;
-        AzimuthEquation(run, k, &l);
-        test(FlaggedObservation::Azimuth, k, 2, d.AzimuthWeight[k], l);
-    }
+        AzimuthEquation(local, k, &l);
+        test(local, flagged, FlaggedObservation::Azimuth, k, 2, d.AzimuthWeight[k], l);
+    });
     std::stable_sort(t.flagged.begin(), t.flagged.end(), [](const FlaggedObservation& a, const FlaggedObservation& b) {
         return std::fabs(a.standardised) > std::fabs(b.standardised);
     });

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <thread>
 
+#include <QThread>
+
 #include <cholmod.h>
+#include <dlfcn.h>
 
 namespace plane_engine {
 
@@ -62,6 +65,54 @@ struct SparseNormalFactor::Supernodal {
         return s;
     }
 };
+
+namespace {
+
+// CHOLMOD clears and fills each supernode in loops it shares among a team of
+// OpenMP threads (four, fixed when the library was built), a parallel region
+// and its barrier for every big supernode, thousands in a big network; the
+// dense products in between run on the calling thread. On a loaded machine
+// a member of the team that lost its core held every barrier up, and a
+// factorization of 0.3 s took up to 4 s. Those loops are a small part of the
+// work: while CHOLMOD factors, the calling thread runs them alone (no region
+// becomes active), the numbers the same. The OpenMP run-time comes with
+// CHOLMOD; where it is not there, nothing is changed.
+class SerialRegions {
+public:
+    SerialRegions()
+    {
+        static const Api api = find();
+        if (!api.get || !api.set)
+            return;
+        set_ = api.set;
+        saved_ = api.get();
+        set_(0);
+    }
+    ~SerialRegions()
+    {
+        if (set_)
+            set_(saved_);
+    }
+    SerialRegions(const SerialRegions&) = delete;
+    SerialRegions& operator=(const SerialRegions&) = delete;
+
+private:
+    struct Api {
+        int (*get)() = nullptr;
+        void (*set)(int) = nullptr;
+    };
+    static Api find()
+    {
+        Api api;
+        api.get = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
+        api.set = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+        return api;
+    }
+    void (*set_)(int) = nullptr;
+    int saved_ = 0;
+};
+
+} // namespace
 
 SparseNormalFactor::SparseNormalFactor() = default;
 SparseNormalFactor::~SparseNormalFactor() = default;
@@ -123,7 +174,12 @@ void SparseNormalFactor::factorize(const Matrix& A)
     }
     cholmod_sparse a = Supernodal::view(A);
     cholmod_common& c = super_->c;
-    if (!cholmod_factorize(&a, L, &c) || c.status != CHOLMOD_OK || L->minor < L->n) {
+    bool factored;
+    {
+        SerialRegions serial;
+        factored = cholmod_factorize(&a, L, &c) && c.status == CHOLMOD_OK && L->minor >= L->n;
+    }
+    if (!factored) {
         // Not positive definite: the simplicial factor names the unknown.
         factorizeSimplicial(A);
         return;
@@ -251,16 +307,23 @@ Eigen::VectorXd SparseNormalFactor::solve(const Eigen::VectorXd& b) const
 
 namespace {
 
-// The columns of the factor in the order the inversion forms them: a column
-// needs the columns of its rows, which are all its ancestors in the
-// elimination tree. `top` is formed first, then `first` on the calling
-// thread beside `second` on another; each list runs from the last column down,
-// so within a list every ancestor comes before its descendants.
+// The columns of the factor cut into runs for the threads of the inversion.
+// A column needs the columns of its rows, which are all its ancestors in the
+// elimination tree: a run holds the top of a subtree or a whole subtree,
+// from its last column down (every ancestor before its descendants), and is
+// begun when the run above it (`after`) is done. The top of the tree comes
+// first; below it the subtrees part into two groups of about the same work
+// for two halves of the threads, and each group parts again the same way.
 struct InversionPlan {
-    std::vector<int> top, first, second;
+    struct Run {
+        std::vector<int> columns;
+        int after = -1; // the run that must be done first; -1: none
+    };
+    std::vector<Run> runs;
+    std::vector<std::vector<int>> byThread; // the runs of each thread, in order
 };
 
-InversionPlan planInversion(int n, const int* outer, const int* inner)
+InversionPlan planInversion(int n, const int* outer, const int* inner, int threads)
 {
     std::vector<int> parent(size_t(n), -1);
     std::vector<double> weight(size_t(n), 0.0);
@@ -285,53 +348,93 @@ InversionPlan planInversion(int n, const int* outer, const int* inner)
             if (parent[j] >= 0)
                 children[fill[parent[j]]++] = j;
     }
-    // Subtrees not yet split: a root is moved to the top and its children
-    // take its place until the subtrees part into two halves of about the
-    // same work.
-    std::vector<int> open;
+
+    InversionPlan plan;
+    plan.byThread.resize(size_t(threads));
+    std::vector<int> runOf(size_t(n), -1); // set for top columns and the roots of whole subtrees
+    const auto newRun = [&](int after, int thread) {
+        plan.runs.push_back({{}, after});
+        plan.byThread[size_t(thread)].push_back(int(plan.runs.size()) - 1);
+        return int(plan.runs.size()) - 1;
+    };
+    // The subtrees of `open` for the threads first .. first+count-1, after
+    // run `after`.
+    const auto part = [&](auto& self, std::vector<int> open, int count, int first, int after) -> void {
+        if (open.empty())
+            return;
+        if (count < 2) {
+            const int run = newRun(after, first);
+            for (int r : open)
+                runOf[r] = run;
+            return;
+        }
+        // The two groups take shares of the work by their threads: a root is
+        // moved to the top and its children take its place until the
+        // subtrees part into groups within 4 % of their shares.
+        const int countA = count / 2;
+        const double shareA = double(countA) / count, shareB = 1.0 - shareA;
+        const auto byWeight = [&](int a, int b) { return weight[a] > weight[b] || (weight[a] == weight[b] && a > b); };
+        std::vector<char> inA;
+        const auto split = [&] {
+            std::sort(open.begin(), open.end(), byWeight);
+            inA.assign(open.size(), 0);
+            double a = 0, b = 0, total = 0;
+            for (size_t k = 0; k < open.size(); ++k) {
+                const bool toA = a / shareA <= b / shareB;
+                (toA ? a : b) += weight[open[k]];
+                inA[k] = toA;
+                total += weight[open[k]];
+            }
+            return std::min(a / shareA, b / shareB) >= 0.96 * total;
+        };
+        std::vector<int> top;
+        // (A tree of very many small subtrees parts well as it stands.)
+        for (int step = 0; step < n && open.size() <= 1024; ++step) {
+            if (split())
+                break;
+            const int r = open.front();
+            if (childStart[r + 1] == childStart[r])
+                break; // a leaf: nothing to split further
+            open.erase(open.begin());
+            top.push_back(r);
+            open.insert(open.end(), children.begin() + childStart[r], children.begin() + childStart[r + 1]);
+        }
+        split();
+        int below = after;
+        if (!top.empty()) {
+            below = newRun(after, first);
+            for (int r : top)
+                runOf[r] = below;
+        }
+        std::vector<int> a, b;
+        for (size_t k = 0; k < open.size(); ++k)
+            (inA[k] ? a : b).push_back(open[k]);
+        self(self, std::move(a), countA, first, below);
+        self(self, std::move(b), count - countA, first + countA, below);
+    };
+    std::vector<int> roots;
     for (int j = 0; j < n; ++j)
         if (parent[j] < 0)
-            open.push_back(j);
-    std::vector<char> side(size_t(n), 0); // 0 top, 1 first, 2 second
-    std::vector<int> topColumns;
-    // (A tree of very many small subtrees parts well as it stands.)
-    for (int step = 0; step < n && open.size() <= 1024; ++step) {
-        std::sort(open.begin(), open.end(), [&](int a, int b) { return weight[a] > weight[b] || (weight[a] == weight[b] && a > b); });
-        double a = 0, b = 0;
-        for (int r : open)
-            (a <= b ? a : b) += weight[r];
-        if (open.empty() || std::min(a, b) >= 0.48 * (a + b))
-            break;
-        const int r = open.front();
-        if (childStart[r + 1] == childStart[r])
-            break; // a leaf: nothing to split further
-        open.erase(open.begin());
-        topColumns.push_back(r);
-        open.insert(open.end(), children.begin() + childStart[r], children.begin() + childStart[r + 1]);
-    }
-    double a = 0, b = 0;
-    for (int r : open) {
-        const bool toFirst = a <= b;
-        (toFirst ? a : b) += weight[r];
-        side[r] = toFirst ? 1 : 2;
-    }
-    InversionPlan plan;
-    std::vector<char> isTop(size_t(n), 0);
-    for (int r : topColumns)
-        isTop[r] = 1;
+            roots.push_back(j);
+    part(part, std::move(roots), threads, 0, -1);
+    // Every other column belongs to the run of its parent; going down from
+    // the last column puts each run's columns in their order.
     for (int j = n - 1; j >= 0; --j) {
-        if (isTop[j]) {
-            plan.top.push_back(j);
-            continue;
-        }
-        if (side[j] == 0 && parent[j] >= 0)
-            side[j] = side[parent[j]];
-        (side[j] == 2 ? plan.second : plan.first).push_back(j);
+        if (runOf[j] < 0)
+            runOf[j] = runOf[parent[j]];
+        plan.runs[size_t(runOf[j])].columns.push_back(j);
     }
     return plan;
 }
 
 } // namespace
+
+int SparseNormalFactor::inversionThreads(int columns)
+{
+    if (columns < kThreadedInversion)
+        return 1;
+    return std::clamp(QThread::idealThreadCount(), 1, kInversionThreads);
+}
 
 void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, int threads)
 {
@@ -377,6 +480,13 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
         int* position = w.position.data();
         for (int p = 0; p < m; ++p)
             position[rows[p]] = p;
+        // Column k holds exactly the rows of this column below r_q (the
+        // common case inside a run of columns with one pattern).
+        const auto sameRowsBelow = [&](int q) {
+            const int k = rows[q];
+            const int kCount = outer[k + 1] - outer[k];
+            return kCount == m - q - 1 && std::equal(inner + outer[k], inner + outer[k + 1], rows + q + 1);
+        };
         for (int q = 0; q < m; ++q) {
             const int k = rows[q];
             const double lq = lj[q];
@@ -386,6 +496,37 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
             const double* kZ = zv + outer[k];
             const int kCount = outer[k + 1] - outer[k];
             const int rest = m - q - 1;
+            if (rest >= 2 && sameRowsBelow(q) && sameRowsBelow(q + 1)) {
+                // Rows q and q+1 side by side: each element of a takes the
+                // terms of q, then of q+1, and each of the two sums its
+                // terms in the order of its rows, as one row after the other
+                // would; the two sums no longer wait on each other.
+                const int k1 = rows[q + 1];
+                const double lq1 = lj[q + 1];
+                const double* kZ1 = zv + outer[k1];
+                {
+                    const double z = kZ[0];
+                    a[q + 1] -= z * lq;
+                    aq -= z * lj[q + 1];
+                }
+                double aq1 = a[q + 1] - zd[k1] * lq1;
+                const double* ljRest = lj + q + 2;
+                double* aRest = a + q + 2;
+                for (int p = 0; p < rest - 1; ++p) {
+                    const double z = kZ[p + 1];
+                    const double z1 = kZ1[p];
+                    const double l = ljRest[p];
+                    double e = aRest[p] - z * lq;
+                    aq -= z * l;
+                    e -= z1 * lq1;
+                    aq1 -= z1 * l;
+                    aRest[p] = e;
+                }
+                a[q] = aq;
+                a[q + 1] = aq1;
+                ++q;
+                continue;
+            }
             if (kCount == rest && std::equal(kRows, kRows + kCount, rows + q + 1)) {
                 // Column k holds exactly the rows below r_q here (the common
                 // case inside a run of columns with one pattern).
@@ -423,7 +564,8 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
     };
 
     if (threads <= 0)
-        threads = (n_ >= kThreadedInversion && std::thread::hardware_concurrency() > 1) ? 2 : 1;
+        threads = inversionThreads(n_);
+    threads = std::clamp(threads, 1, std::max(1, n_));
     Work own{std::vector<int>(size_t(n_), -1), {}};
     if (threads < 2) {
         for (int j = n_ - 1; j >= 0; --j) {
@@ -434,54 +576,81 @@ void SparseNormalFactor::invert(const std::function<void(int j)>& beforeColumn, 
         return;
     }
 
-    // Every column is formed from the same sums in the same order on either
+    // Every column is formed from the same sums in the same order on any
     // thread, so the elements are those of the inversion on one thread.
-    const InversionPlan plan = planInversion(n_, outer, inner);
-    std::atomic<int> secondDone{0};
+    const InversionPlan plan = planInversion(n_, outer, inner, threads);
+    std::vector<std::atomic<bool>> done(plan.runs.size());
+    for (auto& flag : done)
+        flag.store(false);
+    std::atomic<int> formed{0};
     std::atomic<bool> stop{false};
-    int reported = 0; // calls of beforeColumn so far, for n-1 down to 0
-    const auto report = [&](int formed) {
-        if (!beforeColumn)
-            return;
-        while (reported < formed)
-            beforeColumn(n_ - 1 - reported++);
+    // Waits until run `r` is done; false when the inversion is stopped.
+    const auto waitFor = [&](int r) {
+        if (r < 0)
+            return true;
+        done[size_t(r)].wait(false);
+        return !stop.load();
     };
-    for (int j : plan.top) {
-        report(reported + 1);
-        formColumn(j, own);
-    }
-    std::thread worker;
+    const auto finished = [&](int r) {
+        done[size_t(r)].store(true);
+        done[size_t(r)].notify_all();
+    };
+    std::vector<std::thread> workers;
     struct Join {
-        std::thread& t;
+        std::vector<std::thread>& workers;
         std::atomic<bool>& stop;
+        std::vector<std::atomic<bool>>& done;
         ~Join()
         {
-            stop = true;
-            if (t.joinable())
-                t.join();
+            // A run that will not be done any more wakes its waiters.
+            if (!stop.exchange(true))
+                for (auto& flag : done) {
+                    flag.store(true);
+                    flag.notify_all();
+                }
+            for (std::thread& t : workers)
+                if (t.joinable())
+                    t.join();
         }
-    } join{worker, stop};
-    worker = std::thread([&] {
-        Work w{std::vector<int>(size_t(n_), -1), {}};
-        for (int j : plan.second) {
-            if (stop.load(std::memory_order_relaxed))
-                return;
-            formColumn(j, w);
-            secondDone.fetch_add(1, std::memory_order_relaxed);
+    } join{workers, stop, done};
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            Work w{std::vector<int>(size_t(n_), -1), {}};
+            for (int r : plan.byThread[size_t(t)]) {
+                if (!waitFor(plan.runs[size_t(r)].after))
+                    return;
+                for (int j : plan.runs[size_t(r)].columns) {
+                    if (stop.load(std::memory_order_relaxed))
+                        return;
+                    formColumn(j, w);
+                    formed.fetch_add(1, std::memory_order_relaxed);
+                }
+                finished(r);
+            }
+        });
+    int reported = 0; // calls of beforeColumn so far, for n-1 down to 0
+    const auto report = [&](int upTo) {
+        if (!beforeColumn)
+            return;
+        while (reported < upTo)
+            beforeColumn(n_ - 1 - reported++);
+    };
+    for (int r : plan.byThread[0]) {
+        // The runs of the calling thread wait on its own earlier runs only.
+        for (int j : plan.runs[size_t(r)].columns) {
+            report(std::min(n_, formed.load(std::memory_order_relaxed) + 1));
+            formColumn(j, own);
+            formed.fetch_add(1, std::memory_order_relaxed);
         }
-    });
-    int firstDone = 0;
-    const int topCount = int(plan.top.size());
-    for (int j : plan.first) {
-        report(topCount + firstDone + secondDone.load(std::memory_order_relaxed) + 1);
-        formColumn(j, own);
-        ++firstDone;
+        finished(r);
     }
-    while (secondDone.load() < int(plan.second.size())) {
-        report(std::min(n_, topCount + firstDone + secondDone.load() + 1));
+    while (formed.load() < n_) {
+        report(std::min(n_, formed.load() + 1));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    worker.join();
+    stop = true; // every run is done: nothing waits
+    for (std::thread& t : workers)
+        t.join();
     report(n_);
 }
 

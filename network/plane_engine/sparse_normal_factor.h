@@ -41,8 +41,10 @@ bool SingularPivot(double pivot, double diagonal);
 // Matrices of this many unknowns on are factored supernodal.
 inline constexpr int kSupernodalFrom = 20000;
 
-// Factors from this many columns on are inverted on two threads.
+// Factors from this many columns on are inverted on several threads, at most
+// kInversionThreads.
 inline constexpr int kThreadedInversion = 4000;
+inline constexpr int kInversionThreads = 4;
 
 class SparseNormalFactor {
 public:
@@ -65,12 +67,16 @@ public:
     Eigen::VectorXd solve(const Eigen::VectorXd& b) const;
 
     // Forms the elements of A^-1 on the pattern of the factor, on `threads`
-    // threads (0: two from kThreadedInversion columns on when the machine has
-    // two cores, else one); the elements are the same to the bit either way.
+    // threads (0: inversionThreads(size())); the elements are the same to the
+    // bit on any number of threads.
     // `beforeColumn` is called on the calling thread n times, with n-1 down to
     // 0, as the columns are formed (on one thread, just before column j); it
     // may throw to end the inversion.
     void invert(const std::function<void(int j)>& beforeColumn, int threads = 0);
+    // The threads invert() takes for a factor of `columns` columns: one below
+    // kThreadedInversion, else as many as the cores the process may run on,
+    // at most kInversionThreads.
+    static int inversionThreads(int columns);
     // Element (i, j) of A^-1 after invert(); 0 off the pattern of the factor.
     double Q(int i, int j) const;
 

@@ -73,7 +73,7 @@ BENCHMARK(BM_ConstrainedDense)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecon
 
 // The inversion of the factor alone on the normal matrix of a grid of
 // side x side points (two unknowns each, links to the four neighbours), on
-// one thread and on two: BM_SparseInversion/side/threads.
+// one to four threads: BM_SparseInversion/side/threads.
 void BM_SparseInversion(benchmark::State& state)
 {
     const int side = int(state.range(0));
@@ -105,6 +105,9 @@ void BM_SparseInversion(benchmark::State& state)
         benchmark::DoNotOptimize(f.Q(0, 0));
     }
 }
-BENCHMARK(BM_SparseInversion)->Args({141, 1})->Args({141, 2})->Args({224, 1})->Args({224, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SparseInversion)
+    ->ArgsProduct({{141, 224}, {1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

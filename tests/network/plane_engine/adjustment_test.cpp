@@ -2,6 +2,7 @@
 #include "network/plane_engine/apriori.h"
 #include "network/plane_engine/constrained_adjustment.h"
 #include "network/plane_engine/result_files.h"
+#include "network/plane_engine/row_blocks.h"
 #include "reference_adjustment.h"
 #include "scripted_plane_host.h"
 #include "synthetic_network.h"
@@ -14,6 +15,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 
 using namespace plane_engine;
 using namespace plane_engine::testing;
@@ -155,6 +161,63 @@ TEST(PlaneConstrainedAdjustment, DenseAndSparseSolutionsAgree)
     }
     for (int k = 1; k <= 7; ++k)
         EXPECT_EQ(a.AccuracySummaryText[k], b.AccuracySummaryText[k]);
+}
+
+TEST(PlaneConstrainedAdjustment, TablesAndTestsOnSeveralThreadsAreThoseOfOne)
+{
+    // A noisy network of 3,600 points with a few gross errors, angles
+    // reduced to the grid: its directions, distances and angles part into
+    // several blocks each, worked on one thread and on four.
+    SyntheticOptions o;
+    o.nx = 60;
+    o.ny = 60;
+    o.angleNoise = 3;
+    o.distanceNoise = 0.003;
+    o.azimuthNoise = 2;
+    o.seed = 29;
+    const auto adjusted = [&](int threads) {
+        auto f = std::make_unique<Fixture>(o, SolverChoice::Sparse);
+        f->host.config.angleGridCorrection = true;
+        f->data.NoGridReduction = 0;
+        for (int k = 97; k <= f->data.DistanceCount; k += 1201)
+            f->data.DistanceValue[k] += 0.05;
+        for (int k = 53; k <= f->data.AngleCount; k += 907)
+            f->data.AngleSec[k] = std::fmod(f->data.AngleSec[k] + 30.0, 60.0);
+        SetRowBlockThreads(threads);
+        AdjustPlaneNetworkConstrained(f->run);
+        SetRowBlockThreads(0);
+        return f;
+    };
+    const auto one = adjusted(1);
+    const auto four = adjusted(4);
+    const SharedAdjustmentData& a = one->data;
+    const SharedAdjustmentData& b = four->data;
+    ASSERT_GT(a.ReciprocalCount, 4 * kRowBlock);
+    ASSERT_GT(a.DistanceCount, 4 * kRowBlock);
+    ASSERT_GT(a.AngleCount, kRowBlock);
+    EXPECT_EQ(a.ReciprocalCount, b.ReciprocalCount);
+    EXPECT_EQ(one->state.DirectionFrom, four->state.DirectionFrom);
+    EXPECT_EQ(one->state.DirectionTo, four->state.DirectionTo);
+    for (const auto list : {&SharedAdjustmentData::ReciprocalFromName, &SharedAdjustmentData::ReciprocalToName,
+                            &SharedAdjustmentData::ReciprocalDistanceText, &SharedAdjustmentData::ReciprocalMsText,
+                            &SharedAdjustmentData::ReciprocalRatioText, &SharedAdjustmentData::ReciprocalAzimuthText,
+                            &SharedAdjustmentData::ReciprocalMaText, &SharedAdjustmentData::AngleResidualText,
+                            &SharedAdjustmentData::AngleAdjustedText, &SharedAdjustmentData::DistanceResidualText,
+                            &SharedAdjustmentData::DistanceAdjustedText, &SharedAdjustmentData::AzimuthResidualText,
+                            &SharedAdjustmentData::AzimuthAdjustedText, &SharedAdjustmentData::AccuracySummaryText})
+        EXPECT_EQ(a.*list, b.*list);
+    EXPECT_EQ(a.AngleReduction, b.AngleReduction);
+    EXPECT_EQ(a.AzimuthReduction, b.AzimuthReduction);
+    // The flagged observations in the same order with the same numbers.
+    ASSERT_GT(a.AdjustmentTest.flagged.size(), 3u);
+    ASSERT_EQ(a.AdjustmentTest.flagged.size(), b.AdjustmentTest.flagged.size());
+    for (size_t i = 0; i < a.AdjustmentTest.flagged.size(); ++i) {
+        const FlaggedObservation &x = a.AdjustmentTest.flagged[i], &y = b.AdjustmentTest.flagged[i];
+        EXPECT_EQ(x.kind, y.kind) << i;
+        EXPECT_EQ(x.index, y.index) << i;
+        EXPECT_EQ(std::bit_cast<uint64_t>(x.residual), std::bit_cast<uint64_t>(y.residual)) << i;
+        EXPECT_EQ(std::bit_cast<uint64_t>(x.standardised), std::bit_cast<uint64_t>(y.standardised)) << i;
+    }
 }
 
 TEST(PlaneConstrainedAdjustment, NetworkWithoutDatumAsksTheSingularQuestion)

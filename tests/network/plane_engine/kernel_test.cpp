@@ -19,6 +19,8 @@
 
 #include <dlfcn.h>
 
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -324,37 +326,43 @@ static SparseNormalFactor::Matrix gridNormals(int side, unsigned seed)
     return A;
 }
 
-TEST(PlaneSolver, InversionOnTwoThreadsGivesTheSameElementsAndCalls)
+TEST(PlaneSolver, InversionOnSeveralThreadsGivesTheSameElementsAndCalls)
 {
-    // Big enough to be split between two threads; small ones stay on one.
-    for (int side : {5, 48}) {
+    // Big enough to be split between the threads (supernodal, and simplicial
+    // with its own ordering); small ones stay on one.
+    for (int side : {5, 48, 100}) {
         const SparseNormalFactor::Matrix A = gridNormals(side, 7);
         const int n = int(A.rows());
-        SparseNormalFactor one, two;
+        SparseNormalFactor one;
         one.analyzePattern(A);
         one.factorize(A);
-        two.analyzePattern(A);
-        two.factorize(A);
-        std::vector<int> callsOne, callsTwo;
+        std::vector<int> callsOne;
         one.invert([&](int j) { callsOne.push_back(j); }, 1);
-        two.invert([&](int j) { callsTwo.push_back(j); }, 2);
         std::vector<int> expected(n);
         for (int k = 0; k < n; ++k)
             expected[k] = n - 1 - k;
         EXPECT_EQ(callsOne, expected);
-        EXPECT_EQ(callsTwo, expected);
-        // The elements on A's pattern, bit for bit; on the small grid also
-        // against a dense inverse.
-        for (int c = 0; c < n; ++c)
-            for (SparseNormalFactor::Matrix::InnerIterator it(A, c); it; ++it)
-                ASSERT_EQ(one.Q(int(it.row()), c), two.Q(int(it.row()), c)) << side << " " << it.row() << " " << c;
+        for (int threads : {2, 3, 4}) {
+            SparseNormalFactor many;
+            many.analyzePattern(A);
+            many.factorize(A);
+            std::vector<int> calls;
+            many.invert([&](int j) { calls.push_back(j); }, threads);
+            EXPECT_EQ(calls, expected) << side << " " << threads;
+            // The elements on A's pattern, bit for bit.
+            for (int c = 0; c < n; ++c)
+                for (SparseNormalFactor::Matrix::InnerIterator it(A, c); it; ++it)
+                    ASSERT_EQ(std::bit_cast<uint64_t>(one.Q(int(it.row()), c)),
+                              std::bit_cast<uint64_t>(many.Q(int(it.row()), c)))
+                        << side << " " << threads << " " << it.row() << " " << c;
+        }
         if (side == 5) {
             SparseNormalFactor::Matrix full(n, n);
             full = A.selfadjointView<Eigen::Lower>();
             const Eigen::MatrixXd dense = Eigen::MatrixXd(full).inverse();
             for (int c = 0; c < n; ++c)
                 for (SparseNormalFactor::Matrix::InnerIterator it(A, c); it; ++it)
-                    EXPECT_NEAR(two.Q(int(it.row()), c), dense(it.row(), c), 1e-9 * std::fabs(dense(c, c)));
+                    EXPECT_NEAR(one.Q(int(it.row()), c), dense(it.row(), c), 1e-9 * std::fabs(dense(c, c)));
         }
     }
 }
@@ -388,6 +396,10 @@ TEST(PlaneSolver, TheSupernodalFactorAgreesWithTheSimplicialOneAndLeavesSingular
             f->factorize(A);
         }
         ASSERT_TRUE(super.supernodal()) << side;
+        // CHOLMOD's own thread team is kept out of the factorization only
+        // while it runs: the OpenMP setting it came with is back.
+        if (const auto levels = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels")))
+            EXPECT_GT(levels(), 0);
         ASSERT_FALSE(simplicial.supernodal());
         EXPECT_EQ(super.firstSingular(A.diagonal()), -1);
         Eigen::VectorXd b(n);
@@ -432,26 +444,31 @@ TEST(PlaneSolver, TheSupernodalFactorAgreesWithTheSimplicialOneAndLeavesSingular
     }
 }
 
-TEST(PlaneSolver, AStopDuringATwoThreadInversionEndsItCleanly)
+TEST(PlaneSolver, AStopDuringAThreadedInversionEndsItCleanly)
 {
     const SparseNormalFactor::Matrix A = gridNormals(48, 9);
-    SparseNormalFactor f;
-    f.analyzePattern(A);
-    f.factorize(A);
-    int calls = 0;
-    EXPECT_THROW(f.invert([&](int) {
-        if (++calls == int(A.rows()) / 2)
-            throw std::runtime_error("stop");
-    }, 2),
-                 std::runtime_error);
-    // The factor is whole: inverting again gives the elements of one thread.
     SparseNormalFactor g;
     g.analyzePattern(A);
     g.factorize(A);
-    f.invert({}, 2);
     g.invert({}, 1);
-    for (int c = 0; c < int(A.rows()); c += 97)
-        EXPECT_EQ(f.Q(c, c), g.Q(c, c));
+    // Stopped at the first call (the others wait on the top of the tree),
+    // half-way and at the last.
+    for (int threads : {2, 4})
+        for (int at : {1, int(A.rows()) / 2, int(A.rows())}) {
+            SparseNormalFactor f;
+            f.analyzePattern(A);
+            f.factorize(A);
+            int calls = 0;
+            EXPECT_THROW(f.invert([&](int) {
+                if (++calls == at)
+                    throw std::runtime_error("stop");
+            }, threads),
+                         std::runtime_error);
+            // The factor is whole: inverting again gives the elements of one thread.
+            f.invert({}, threads);
+            for (int c = 0; c < int(A.rows()); c += 97)
+                EXPECT_EQ(f.Q(c, c), g.Q(c, c)) << threads << " " << at;
+        }
 }
 
 TEST(PlaneResultFiles, LinesAndHeights)
