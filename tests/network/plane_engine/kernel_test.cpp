@@ -398,8 +398,9 @@ TEST(PlaneSolver, TheSupernodalFactorAgreesWithTheSimplicialOneAndLeavesSingular
         ASSERT_TRUE(super.supernodal()) << side;
         // CHOLMOD's own thread team is kept out of the factorization only
         // while it runs: the OpenMP setting it came with is back.
-        if (const auto levels = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels")))
+        if (const auto levels = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"))) {
             EXPECT_GT(levels(), 0);
+        }
         ASSERT_FALSE(simplicial.supernodal());
         EXPECT_EQ(super.firstSingular(A.diagonal()), -1);
         Eigen::VectorXd b(n);
