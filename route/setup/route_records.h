@@ -57,62 +57,6 @@ struct TPline {
     bool operator==(const TPline&) const = default;
 };
 
-// A text held by one pointer and shared by every copy (a vertex name that
-// many elements of a route repeat); null when never set.
-class SharedText {
-public:
-    SharedText() = default;
-    SharedText(const SharedText& o) : p_(o.p_) { ref(); }
-    SharedText(SharedText&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    SharedText& operator=(const SharedText& o)
-    {
-        SharedText c(o);
-        std::swap(p_, c.p_);
-        return *this;
-    }
-    SharedText& operator=(SharedText&& o) noexcept
-    {
-        std::swap(p_, o.p_);
-        return *this;
-    }
-    ~SharedText() { unref(); }
-    const QString& text() const { return p_ ? p_->text : none(); }
-    void set(const QString& t)
-    {
-        if (p_ && p_->refs.load() == 1 && !t.isNull()) {
-            p_->text = t;
-            return;
-        }
-        unref();
-        p_ = t.isNull() ? nullptr : new Rep{{1}, t};
-    }
-    bool sharedWith(const SharedText& o) const { return p_ && p_ == o.p_; }
-    bool operator==(const SharedText& o) const { return text() == o.text(); }
-
-private:
-    struct Rep {
-        std::atomic<int> refs;
-        QString text;
-    };
-    void ref()
-    {
-        if (p_)
-            p_->refs.fetch_add(1, std::memory_order_relaxed);
-    }
-    void unref()
-    {
-        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete p_;
-        p_ = nullptr;
-    }
-    static const QString& none()
-    {
-        static const QString n;
-        return n;
-    }
-    Rep* p_ = nullptr;
-};
-
 // A record held by one counted pointer and shared by every copy; null when
 // never set. edit() gives the holder a record of its own first.
 template <typename T>
@@ -166,6 +110,30 @@ private:
         p_ = r;
     }
     Rep* p_ = nullptr;
+};
+
+// A text held by one pointer and shared by every copy (a vertex name that
+// many elements of a route repeat); null when never set.
+class SharedText {
+public:
+    const QString& text() const { return rec_.get() ? *rec_.get() : none(); }
+    void set(const QString& t)
+    {
+        if (t.isNull())
+            rec_.clear();
+        else
+            rec_.edit() = t;
+    }
+    bool sharedWith(const SharedText& o) const { return rec_.sharedWith(o.rec_); }
+    bool operator==(const SharedText& o) const { return text() == o.text(); }
+
+private:
+    static const QString& none()
+    {
+        static const QString n;
+        return n;
+    }
+    SharedRecord<QString> rec_;
 };
 
 // The vertex values of a route element: the vertex (a straight's end, a
