@@ -324,21 +324,27 @@ TFeatureRead kmlFeaturesOf(XmlInput& input)
     return read;
 }
 
-// The bytes given over, parsed where they lie: a long line's text goes as
-// its points are read, the rest once the whole is. `again` reads them again
-// for a message when they are refused.
-TFeatureRead kmlFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
-                           const std::function<QByteArray()>& again)
+// The bytes given over, parsed by `parse` where they lie: a long line's
+// text goes as its points are read, the rest once the whole is. `again`
+// reads them again for a message when they are refused.
+TFeatureRead featuresOfBytesGivenOver(TFeatureRead (*parse)(XmlInput&), QByteArray&& bytes, const QString& fileName,
+                                      const TReadLimits& limits, const std::function<QByteArray()>& again)
 {
     const qsizetype size = bytes.size();
     TFeatureRead read;
     {
         XmlInput input(std::move(bytes), fileName, limits, again);
         giveBackFreedRoom(size);
-        read = kmlFeaturesOf(input);
+        read = parse(input);
     }
     giveBackFreedRoom(size);
     return read;
+}
+
+TFeatureRead kmlFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
+                           const std::function<QByteArray()>& again)
+{
+    return featuresOfBytesGivenOver(&kmlFeaturesOf, std::move(bytes), fileName, limits, again);
 }
 
 } // namespace
@@ -428,15 +434,7 @@ TFeatureRead gpxFeaturesOf(XmlInput& input)
 TFeatureRead gpxFeaturesOf(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
                            const std::function<QByteArray()>& again)
 {
-    const qsizetype size = bytes.size();
-    TFeatureRead read;
-    {
-        XmlInput input(std::move(bytes), fileName, limits, again);
-        giveBackFreedRoom(size);
-        read = gpxFeaturesOf(input);
-    }
-    giveBackFreedRoom(size);
-    return read;
+    return featuresOfBytesGivenOver(&gpxFeaturesOf, std::move(bytes), fileName, limits, again);
 }
 
 } // namespace

@@ -439,19 +439,24 @@ void EvaluateObservationTables(PlaneRun& run, const QString& warning)
     const int L = d.LengthDecimals;
     const int A = d.AngleDecimals;
     ReserveReductionSlots(run);
+    // An angle's or azimuth's residual and adjusted value, as texts.
+    const auto directionTexts = [&](int count, double (*equation)(PlaneRun&, int, double*), NameList& residual,
+                                    NameList& adjusted) {
+        ForEachRowBlock(run, count, &warning, [&](PlaneRun& local, int, int first, int last) {
+            AccuracyText t;
+            for (int k = first + 1; k <= last; ++k) {
+                double l = 0;
+                const double value = equation(local, k, &l);
+                residual[k] = FixedText(t, l, A, 8);
+                t.clear();
+                AddDirectionText(t, value, A);
+                adjusted[k] = t.text();
+            }
+        });
+    };
     d.AngleResidualText.assign(d.AngleCount + 1, QString());
     d.AngleAdjustedText.assign(d.AngleCount + 1, QString());
-    ForEachRowBlock(run, d.AngleCount, &warning, [&](PlaneRun& local, int, int first, int last) {
-        AccuracyText t;
-        for (int k = first + 1; k <= last; ++k) {
-            double l = 0;
-            const double beta = AngleEquation(local, k, &l);
-            d.AngleResidualText[k] = FixedText(t, l, A, 8);
-            t.clear();
-            AddDirectionText(t, beta, A);
-            d.AngleAdjustedText[k] = t.text();
-        }
-    });
+    directionTexts(d.AngleCount, &AngleEquation, d.AngleResidualText, d.AngleAdjustedText);
     auto R = [L](double x) { return platform::roundHalfEven(x, L); };
     auto at = [](const RealList& list, int k) { return k < int(list.size()) ? list[k] : 0.0; };
     d.DistanceResidualText.assign(d.DistanceCount + 1, QString());
@@ -468,19 +473,8 @@ void EvaluateObservationTables(PlaneRun& run, const QString& warning)
     });
     d.AzimuthResidualText.assign(d.AzimuthCount + 1, QString());
     d.AzimuthAdjustedText.assign(d.AzimuthCount + 1, QString());
-    if (d.OrientationAzimuthOnly == 0) {
-        ForEachRowBlock(run, d.AzimuthCount, &warning, [&](PlaneRun& local, int, int first, int last) {
-            AccuracyText t;
-            for (int k = first + 1; k <= last; ++k) {
-                double l = 0;
-                const double alpha = AzimuthEquation(local, k, &l);
-                d.AzimuthResidualText[k] = FixedText(t, l, A, 8);
-                t.clear();
-                AddDirectionText(t, alpha, A);
-                d.AzimuthAdjustedText[k] = t.text();
-            }
-        });
-    }
+    if (d.OrientationAzimuthOnly == 0)
+        directionTexts(d.AzimuthCount, &AzimuthEquation, d.AzimuthResidualText, d.AzimuthAdjustedText);
 }
 
 void EvaluateAccuracy(PlaneRun& run, const NormalSystem& Q, const QString& warning)
