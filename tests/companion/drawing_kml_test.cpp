@@ -12,6 +12,7 @@
 #include "platform/cad/dxf.h"
 #include "tests/datum/exchange/exchange_test_support.h"
 #include "tests/datum/proj_oracle.h"
+#include "tests/support/process_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -358,16 +359,7 @@ QByteArray mixedKml(qsizetype longLine)
     return k + "</Document></kml>";
 }
 
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string k = key;
-    while (std::getline(status, line))
-        if (line.rfind(k, 0) == 0)
-            return std::stol(line.substr(k.size()));
-    return -1;
-}
+using test_support::statusKb;
 
 } // namespace
 

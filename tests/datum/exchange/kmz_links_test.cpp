@@ -7,6 +7,7 @@
 #include "exchange_test_support.h"
 
 #include "platform/core/errors.h"
+#include "tests/support/process_memory.h"
 
 #include <QStandardPaths>
 
@@ -189,20 +190,7 @@ TEST(KmlFile, ItemsPassedOverAreNamedByTheirLineOnceTheTextIsLetGo)
     EXPECT_TRUE(empty.contains(QStringLiteral("tệp trống hoặc không có phần tử gốc"))) << empty.toStdString();
 }
 
-namespace {
-
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string k = key;
-    while (std::getline(status, line))
-        if (line.rfind(k, 0) == 0)
-            return std::stol(line.substr(k.size()));
-    return -1;
-}
-
-} // namespace
+using test_support::statusKb;
 
 // A long line written with a viewer's digits (38 bytes a vertex) is read
 // from its file as its text goes: at the peak the file's bytes and little
