@@ -3,12 +3,17 @@
 #include "common/angles.h"
 #include "common/column_rules.h"
 #include "platform/core/errors.h"
+#include "platform/core/encoding.h"
 #include "platform/core/numtext.h"
+#include "platform/core/progress.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace profile::detail {
 
@@ -22,6 +27,151 @@ bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines)
     lines.LoadFromFile(fileName);
     d.encoding = lines.Encoding();
     return true;
+}
+
+namespace {
+
+[[noreturn]] void unreadable(const QString& fileName, const QFile& f)
+{
+    platform::fail(QStringLiteral("Không đọc được tệp: ") + fileName + QStringLiteral(" (") + f.errorString()
+                   + QLatin1Char(')'));
+}
+
+void openOrFail(QFile& f, const QString& fileName)
+{
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        unreadable(fileName, f);
+}
+
+// Hands `piece` the file from its start in pieces that end after a line feed
+// (the last may end without one), read 1 MB at a time: a line feed is never
+// inside a character of the encodings read this way, nor between the CR and
+// LF of a break. Only a line longer than a block is held over whole.
+template <class F>
+void forEachPiece(QFile& f, const QString& fileName, F&& piece)
+{
+    f.seek(0);
+    QByteArray rest;
+    for (;;) {
+        const QByteArray block = f.read(1 << 20);
+        if (block.isEmpty()) {
+            // the end, or a file cut short while read: it ends where it stands
+            if (f.error() != QFileDevice::NoError)
+                unreadable(fileName, f);
+            if (!rest.isEmpty())
+                piece(rest.constData(), rest.constData() + rest.size());
+            return;
+        }
+        const char* b = block.constData();
+        const char* lf = static_cast<const char*>(memrchr(b, '\n', size_t(block.size())));
+        if (!lf) {
+            rest.append(block);
+            continue;
+        }
+        const qsizetype cut = (lf - b) + 1;
+        if (rest.isEmpty()) {
+            piece(b, b + cut);
+        } else {
+            rest.append(b, cut);
+            piece(rest.constData(), rest.constData() + rest.size());
+            rest.clear();
+        }
+        rest.append(b + cut, block.size() - cut);
+    }
+}
+
+} // namespace
+
+bool BlockLines::open(ProfileDocument& d, const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    SetLogFileName(fileName);
+    fileName_ = fileName;
+    count_ = 0;
+    platform::pumpEventsNow();
+    QFile f(fileName);
+    openOrFail(f, fileName);
+    const QByteArray head = f.read(4);
+    platform::TextEncoding bom;
+    int markLength = 0;
+    const bool hasBom = platform::detectByteOrderMark(head, &bom, &markLength);
+    const bool dxf = QFileInfo(fileName).suffix().compare(QLatin1String("DXF"), Qt::CaseInsensitive) == 0;
+    platform::TextEncoding encoding = bom;
+    if (!hasBom) {
+        bool valid = true;
+        forEachPiece(f, fileName, [&](const char* b, const char* e) {
+            if (valid)
+                valid = platform::isValidUtf8(QByteArrayView(b, e - b));
+        });
+        encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
+    }
+    utf8_ = encoding == platform::TextEncoding::Utf8 || encoding == platform::TextEncoding::Utf8Bom;
+    const bool cp1258 = encoding == platform::TextEncoding::Legacy
+                     && platform::legacyCodePage().compare(QLatin1String("windows-1258"), Qt::CaseInsensitive) == 0;
+    whole_ = dxf || (!utf8_ && !cp1258);
+    if (whole_) {
+        f.close();
+        held_.LoadFromFile(fileName);
+        encoding = held_.Encoding();
+        count_ = held_.Count();
+    }
+    encoding_ = encoding;
+    d.encoding = encoding;
+    return true;
+}
+
+void BlockLines::forEach(const std::function<void(int, QString&)>& line, bool last)
+{
+    if (whole_) {
+        for (int i = 0; i < held_.Count(); ++i) {
+            if (last) {
+                QString text = std::exchange(held_[i], QString());
+                line(i, text);
+            } else {
+                QString text = held_[i];
+                line(i, text);
+            }
+        }
+        if (last)
+            held_ = aStringList();
+        return;
+    }
+    QFile f(fileName_);
+    openOrFail(f, fileName_);
+    int n = 0;
+    QString text;
+    const auto take = [&](const char* b, const char* e) {
+        text = utf8_ ? QString::fromUtf8(b, e - b) : platform::decodeWindows1258(QByteArrayView(b, e - b));
+        line(n++, text);
+    };
+    bool first = true;
+    forEachPiece(f, fileName_, [&](const char* p, const char* end) {
+        if (first && encoding_ == platform::TextEncoding::Utf8Bom && end - p >= 3
+            && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
+            p += 3;
+        first = false;
+        // the breaks of the whole-file load: CR LF, LF, or a CR alone
+        while (p < end) {
+            const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* stop = lf ? lf : end;
+            const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
+            if (cr && (cr + 1 < stop || !lf)) {
+                take(p, cr);
+                p = cr + 1;
+            } else if (cr) {
+                take(p, cr);
+                p = lf + 1;
+            } else if (lf) {
+                take(p, lf);
+                p = lf + 1;
+            } else {
+                take(p, end);
+                p = end;
+            }
+        }
+    });
+    count_ = n;
 }
 
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName)

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <vector>
 
 namespace profile::detail {
@@ -14,6 +16,29 @@ namespace profile::detail {
 // Loads `fileName` into `lines`, names it to the input-error window and
 // keeps its encoding in the document; false when the file does not exist.
 bool loadLines(ProfileDocument& d, const QString& fileName, aStringList& lines);
+// The lines of a file as loadLines would give them (the same encoding, the
+// same breaks: CR LF, LF or a lone CR), read in blocks of 1 MB: a pass holds
+// only the line it is on, never the whole file. A file whose encoding is not
+// cut as bytes (UTF-16 and the like) is loaded whole instead.
+class BlockLines {
+public:
+    // Opens the file, names it to the input-error window and keeps its
+    // encoding in the document; false when it does not exist.
+    bool open(ProfileDocument& d, const QString& fileName);
+    // Calls line(i, text) for each line from the first, one pass over the
+    // file; `last`: no pass follows (a whole-file load lets its lines go).
+    void forEach(const std::function<void(int, QString&)>& line, bool last = false);
+    // The number of lines, after a pass.
+    int count() const { return count_; }
+
+private:
+    QString fileName_;
+    platform::TextEncoding encoding_ = platform::TextEncoding::Legacy;
+    bool utf8_ = false;          // decoded as UTF-8, else windows-1258
+    bool whole_ = false;         // loaded whole into `held_`
+    aStringList held_;
+    int count_ = 0;
+};
 // Writes the lines in the document's encoding; platform::Failure when the
 // file cannot be written.
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName);

@@ -125,8 +125,10 @@ void SaveFileTDTN(ProfileDocument& d, const QString& fileName)
 
 bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* faults)
 {
-    aStringList lines;
-    if (!loadLines(d, fileName, lines))
+    // The file is read twice in blocks, never held: a first pass counts its
+    // lines, and the second reads them.
+    BlockLines lines;
+    if (!lines.open(d, fileName))
         return false;
     d.IdSave = 0;
     // Rows past the stakes are cut when the read ends (finishRead), so the
@@ -137,12 +139,11 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     int poles = 0;
     // Per stake: the left and right lines, then their characters.
     std::vector<std::array<qsizetype, 4>> sidePoints(1);
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QString& line = lines[i];
+    lines.forEach([&](int, QString& line) {
         if (line.contains(QLatin1String("POLE"), Qt::CaseInsensitive)) {
             ++poles;
             sidePoints.push_back({0, 0, 0, 0});
-            continue;
+            return;
         }
         qsizetype k = 0;
         while (k < line.size() && line[k].isSpace())
@@ -153,7 +154,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
             ++sidePoints.back()[size_t(side)];
             sidePoints.back()[size_t(side) + 2] += line.size();
         }
-    }
+    });
     // The section grids are the read's work area, grown a row at a time to
     // the longest side of a stake: room for that many rows from the start.
     {
@@ -168,7 +169,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     if (poles == 0)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" không có cọc nào (dòng POLE): không có gì để mở.")
                                     .arg(QFileInfo(fileName).fileName()));
-    d.GridTracdoc.setRowCount(std::min(lines.Count() + 1, std::max({2, d.stakeCount(), poles + 1})));
+    d.GridTracdoc.setRowCount(std::min(lines.count() + 1, std::max({2, d.stakeCount(), poles + 1})));
     ShowTD(d);
     ShowYTC(d);
     d.GridBYTC.clear();
@@ -183,12 +184,12 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
     SectionRows block;
     ClearedRows cleared;
     d.ListTDTN.reserve(size_t(poles) + 1);
-    for (int i = 0; i < lines.Count(); ++i) {
-        QStringList f = OwnFields(lines[i]);
-        const bool tabbed = lines[i].contains(QLatin1Char('\t'));
-        lines[i] = QString(); // read: its fields hold what is kept
+    lines.forEach([&](int i, QString& line) {
+        QStringList f = OwnFields(line);
+        const bool tabbed = line.contains(QLatin1Char('\t'));
+        line = QString(); // read: its fields hold what is kept
         if (f.size() < 2)
-            continue;
+            return;
         const QString k = f[0].trimmed().toUpper();
         if (k == QLatin1String("POLE")) {
             ++q;
@@ -239,7 +240,9 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
                 // shows them when the read ends.
                 TTDTN& s = d.ListTDTN[size_t(q)];
                 StoredRows& rows = left ? s.LIT : s.LIP;
-                const auto& counted = sidePoints[size_t(q)];
+                // (a file grown since the first pass has stakes not counted)
+                static constexpr std::array<qsizetype, 4> uncounted{};
+                const auto& counted = size_t(q) < sidePoints.size() ? sidePoints[size_t(q)] : uncounted;
                 if (j == 1)
                     rows.reserve(counted[left ? 0 : 1] + 1, counted[left ? 2 : 3] + 3 * counted[left ? 0 : 1]);
                 char16_t digits[24];
@@ -257,8 +260,7 @@ bool LoadFileTDTN(ProfileDocument& d, const QString& fileName, ReadFaults* fault
         } else if (k == kKindLine) {
             kind = NumberOf(f[1]) == 1 ? 1 : 0;
         }
-    }
-    lines = aStringList(); // every line read: its text is no longer needed
+    }, true);
     const TTDTN* last = q > 0 ? &d.ListTDTN[size_t(q)] : nullptr;
     block.finish(d, d.TNTGrid, d.TNPGrid, ShowTNDC, last ? &last->LIT : nullptr, last ? &last->LIP : nullptr);
     // The line of the distance kind decides; files without it get the guess.

@@ -1,0 +1,200 @@
+// The ".dcfx" reader reads its file in blocks: what it reads is what a
+// load of the whole file gives, line for line, whatever the file's breaks,
+// bytes and size, and wherever a block ends.
+#include "profile_fixture.h"
+
+#include "profile/editor/file_lines.h"
+#include "profile/editor/profile_files.h"
+
+#include "common/a_string_list.h"
+#include "platform/core/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace profile;
+using namespace profile_test;
+
+namespace {
+
+constexpr qsizetype kBlock = 1 << 20;
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// `head` padded with section lines to `size` bytes, then `tail`.
+QByteArray padded(const QByteArray& head, qsizetype size, const QByteArray& tail)
+{
+    QByteArray b = head;
+    for (int i = 0; b.size() + 16 < size - tail.size(); ++i)
+        b += "L\t" + QByteArray::number(1 + i % 50) + "\t10.25\r\n";
+    while (b.size() < size - tail.size())
+        b += ' ';
+    return b + tail;
+}
+
+struct FileCase {
+    const char* name;
+    QByteArray bytes;
+};
+
+std::vector<FileCase> lineCases()
+{
+    const QByteArray pole = "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0";
+    QByteArray nearEnd = padded(pole + "\r\n", kBlock - 1, "");
+    std::vector<FileCase> c = {
+        {"empty", ""},
+        {"one break", "\n"},
+        {"CR LF", pole + "\r\nL\t1\t2\r\nR\t3\t4\r\n"},
+        {"LF", pole + "\nL\t1\t2\nR\t3\t4\n"},
+        {"lone CR", pole + "\rL\t1\t2\rR\t3\t4\r"},
+        {"mixed and empty lines", pole + "\r\r\n\n\rL\t1\t2\n\r\nR\t3\t4"},
+        {"no last break", pole + "\r\nL\t1\t2"},
+        {"last CR alone", pole + "\r\nL\t1\t2\r"},
+        {"NUL and high bytes", pole + "\r\nL\t1\t2\t\x00\xff\xfe\x80 b\xe1\r\nR\0\t3\t4\r\n"},
+        {"UTF-8", pole + "\r\nL\t1\t2\tb\xE1\xBB\x9D ru\xE1\xBB\x99ng\r\n"},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + pole + "\r\nL\t1\t2\tb\xE1\xBB\x9D\r\n"},
+        {"UTF-16 mark", QByteArray("\xFF\xFE", 2) + QByteArray("P\0O\0L\0E\0\t\0K\0\r\0\n\0", 18)},
+        {"a line longer than a block", pole + "\r\nL\t1\t2\t" + QByteArray(3 * kBlock, 'x') + "\r\nR\t3\t4\r\n"},
+        // a CR LF, a character and a CR alone on either side of a block's end
+        {"CR LF across a block end", nearEnd + "\r\nL\t1\t2\r\n"},
+        {"character across a block end", padded(pole + "\r\n", kBlock - 1, "") + "\xE1\xBB\x9D\r\nR\t3\t4"},
+        {"CR alone at a block end", padded(pole + "\r\n", kBlock - 1, "") + "\rL\t5\t6\r"},
+        {"high bytes across block ends", padded(pole + "\r\n", 2 * kBlock + 3, "\xE1\xBB\r\xff\n")},
+        {"cut inside a block", padded(pole + "\r\n", kBlock + kBlock / 2, "").left(kBlock + kBlock / 2 - 5)},
+    };
+    return c;
+}
+
+TEST(DcfxBlocks, LinesAreThoseOfTheWholeFileLoad)
+{
+    for (const FileCase& c : lineCases()) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.dcfx");
+        put(path, c.bytes);
+        aStringList whole;
+        whole.LoadFromFile(path);
+        ProfileDocument d;
+        detail::BlockLines blocks;
+        ASSERT_TRUE(blocks.open(d, path)) << c.name;
+        EXPECT_EQ(d.encoding, whole.Encoding()) << c.name;
+        for (bool last : {false, true}) {
+            QStringList read;
+            blocks.forEach([&](int i, QString& line) {
+                EXPECT_EQ(i, read.size()) << c.name;
+                read.append(line);
+            }, last);
+            EXPECT_EQ(blocks.count(), whole.Count()) << c.name;
+            ASSERT_EQ(read.size(), whole.size()) << c.name;
+            for (qsizetype i = 0; i < read.size(); ++i)
+                ASSERT_EQ(read[i], whole[i]) << c.name << " line " << i;
+        }
+    }
+    ProfileDocument d;
+    detail::BlockLines none;
+    EXPECT_FALSE(none.open(d, QDir::temp().filePath("no such folder/none.dcfx")));
+}
+
+// What a read leaves in the document, and the faults it reported.
+struct ReadResult {
+    bool failed = false;
+    QString failure;
+    QStringList stakes;         // each stake's grid row, its cells joined
+    QStringList rows;           // each stake's stored rows, left then right
+    QStringList grids;          // the section grids' cells
+    QStringList faults;
+    QList<int> faultLines;
+    QByteArray saved;
+};
+
+QString rowText(const platform::GridModel& g, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < g.columnCount(); ++c)
+        cells.append(g.cell(c, r));
+    return cells.join(QLatin1Char('|'));
+}
+
+ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString& name)
+{
+    ReadResult r;
+    const QString path = QDir(folder).filePath(name);
+    put(path, bytes);
+    ProfileDocument start;
+    auto d = NewDocumentLike(start);
+    ReadFaults f;
+    try {
+        LoadFileTDTN(*d, path, &f);
+    } catch (const platform::Failure& e) {
+        r.failed = true;
+        r.failure = e.message();
+        return r;
+    }
+    for (int q = 1; q < d->GridTracdoc.rowCount(); ++q) {
+        r.stakes.append(rowText(d->GridTracdoc, q));
+        if (size_t(q) >= d->ListTDTN.size())
+            continue;
+        for (const StoredRows* rows : {&d->ListTDTN[size_t(q)].LIT, &d->ListTDTN[size_t(q)].LIP})
+            for (qsizetype k = 1; k < rows->size(); ++k)
+                r.rows.append(QString::number(q) + QLatin1Char(':') + CellRow((*rows)[k]).join(QLatin1Char('|')));
+    }
+    for (const platform::GridModel* g : {&d->TNTGrid, &d->TNPGrid})
+        for (int k = 0; k < g->rowCount(); ++k)
+            r.grids.append(rowText(*g, k));
+    r.faults = f.messages;
+    r.faultLines = f.lines;
+    const QString saved = QDir(folder).filePath(QStringLiteral("saved.dcfx"));
+    SaveFileTDTN(*d, saved);
+    r.saved = fileBytes(saved);
+    return r;
+}
+
+std::vector<FileCase> documentCases()
+{
+    const QByteArray pole = "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0";
+    const QByteArray badPole = "POLE\tK9\t30\t11\t1806500\t250\t30\tD1\t0";
+    const QByteArray badCurve = "T\tabc\t12";
+    std::vector<FileCase> c;
+    for (const FileCase& l : lineCases())
+        c.push_back(l);
+    // faults on the lines that end or start a block, and across one
+    c.push_back({"faults at a block end", padded(pole + "\r\n", kBlock - badPole.size() - 2, badPole + "\r\n") + badCurve
+                                              + "\r\nR\t3\t4\r\n" + badPole + "\r\nL\t1\t2\r\nKIEUKC\t1\r\n"});
+    c.push_back({"a fault across a block end", padded(pole + "\r\n", kBlock - 7, "") + badPole + "\r\n" + badCurve + "\n"});
+    c.push_back({"faults past a long line", pole + "\r\nL\t1\t2\t" + QByteArray(kBlock + 9, 'y') + "\r\n" + badCurve + "\r\n"
+                                               + badPole + "\rR\t3\t4"});
+    return c;
+}
+
+TEST(DcfxBlocks, ADocumentReadInBlocksIsTheOneReadWhole)
+{
+    // A ".DXF" name makes the lines' load read the file whole, under the
+    // same rule of encodings for a file of these bytes.
+    int withFaults = 0;
+    for (const FileCase& c : documentCases()) {
+        QTemporaryDir a, b;
+        const ReadResult blocks = readAs(c.bytes, a.path(), QStringLiteral("x.dcfx"));
+        const ReadResult whole = readAs(c.bytes, b.path(), QStringLiteral("x.dxf"));
+        EXPECT_EQ(blocks.failed, whole.failed) << c.name;
+        EXPECT_EQ(QString(blocks.failure).replace(QStringLiteral("x.dcfx"), QStringLiteral("x.dxf")), whole.failure) << c.name;
+        EXPECT_EQ(blocks.stakes, whole.stakes) << c.name;
+        EXPECT_EQ(blocks.rows, whole.rows) << c.name;
+        EXPECT_EQ(blocks.grids, whole.grids) << c.name;
+        EXPECT_EQ(blocks.faults, whole.faults) << c.name;
+        EXPECT_EQ(blocks.faultLines, whole.faultLines) << c.name;
+        EXPECT_EQ(blocks.saved, whole.saved) << c.name;
+        withFaults += !blocks.faults.isEmpty();
+        if (QByteArray(c.name).startsWith("fault"))
+            EXPECT_GE(blocks.faults.size(), 2) << c.name;
+    }
+    EXPECT_GE(withFaults, 3);
+}
+
+} // namespace
