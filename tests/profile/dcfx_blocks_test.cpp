@@ -191,8 +191,9 @@ TEST(DcfxBlocks, ADocumentReadInBlocksIsTheOneReadWhole)
         EXPECT_EQ(blocks.faultLines, whole.faultLines) << c.name;
         EXPECT_EQ(blocks.saved, whole.saved) << c.name;
         withFaults += !blocks.faults.isEmpty();
-        if (QByteArray(c.name).startsWith("fault"))
+        if (QByteArray(c.name).startsWith("fault")) {
             EXPECT_GE(blocks.faults.size(), 2) << c.name;
+        }
     }
     EXPECT_GE(withFaults, 3);
 }
