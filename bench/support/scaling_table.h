@@ -5,7 +5,7 @@
 // the read (the input's text among it) and both per item, so a column that
 // stays flat down the table is a reader linear in its input.
 
-#include <malloc.h>
+#include "tests/support/process_memory.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -15,25 +15,12 @@
 
 namespace bench_scaling {
 
-inline long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string k = key;
-    while (std::getline(status, line))
-        if (line.rfind(k, 0) == 0)
-            return std::stol(line.substr(k.size()));
-    return 0;
-}
+using test_support::statusKb;
 
 // Starts the peak memory afresh at what the process holds now (what the
 // allocator kept of earlier tables given back first, so a read cannot hide
 // in it).
-inline void resetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+inline void resetPeak() { test_support::startPeakAfresh(); }
 
 // The tables a run prints: all, or those whose title holds the text of
 // the environment's BENCH_ONLY (to profile one reader alone).

@@ -419,8 +419,7 @@ TEST(DrawingKml, ALongLineDrawnFromItsFeaturesTakenPeaksAtItsDrawnVertices)
     for (const dk::TImportRules& rules : {dk::brelkoImportRules(), dk::vostelImportRules()}) {
         cad::CadDocument doc;
         doc.FileNew();
-        malloc_trim(0);
-        if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        if (!test_support::startPeakAfresh())
             GTEST_SKIP() << "the peak memory cannot be started afresh here";
         const long before = statusKb("VmRSS:");
         std::vector<dk::TLineD> lines = dk::ListLineD(datum::exchange::readKmlFeatures(kml), rules);

@@ -1,7 +1,9 @@
 #pragma once
-// What the kernel says of this process's memory, for tests that bound a
-// reader's peak: a field of /proc/self/status in kB ("VmHWM:", "VmRSS:"),
-// -1 when the field is not there.
+// What the kernel says of this process's memory, for the tests and benches
+// that bound a reader's peak: a field of /proc/self/status in kB ("VmHWM:",
+// "VmRSS:"), -1 when the field is not there; and the peak started afresh.
+
+#include <malloc.h>
 
 #include <fstream>
 #include <string>
@@ -17,6 +19,15 @@ inline long statusKb(const char* key)
         if (line.rfind(k, 0) == 0)
             return std::stol(line.substr(k.size()));
     return -1;
+}
+
+// Starts the peak memory afresh at what the process holds now, what the
+// allocator kept of earlier work given back first (so a read cannot hide in
+// it); false when the kernel does not let it.
+inline bool startPeakAfresh()
+{
+    malloc_trim(0);
+    return bool(std::ofstream("/proc/self/clear_refs") << "5");
 }
 
 } // namespace test_support

@@ -214,8 +214,7 @@ TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
     const QString plain = writeFile(dir, "a.kml", kml);
     const QString packed = makeZip(dir, "a.kmz", {{"doc.kml", kml}});
     for (const QString& path : {plain, packed}) {
-        malloc_trim(0);
-        if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        if (!test_support::startPeakAfresh())
             GTEST_SKIP() << "the peak memory cannot be started afresh here";
         const long before = statusKb("VmRSS:");
         const TFeatureRead read = LoadFeatures(path);
