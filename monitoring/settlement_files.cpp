@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace monitoring {
@@ -328,21 +329,33 @@ bool ReadCycleFolder(SettlementDocument& d, const QString& folder, ReadNotes* no
         d.GridCK.setCell(1, k + 1, files[k].date == kNoDate ? files[k].dateText : DateToText(files[k].date));
     }
     SetValueColumns(d);
+    // Each benchmark's row, in the order the files first name it, found by a
+    // hash: a cycle of 10^5 benchmarks must not look each one up in a list.
     QStringList names;
-    for (const CycleFile& f : files)
-        for (const QString& n : f.names)
-            if (!names.contains(n))
+    QHash<QString, int> rowOf;
+    std::vector<std::vector<int>> rows(files.size());
+    for (size_t k = 0; k < files.size(); ++k) {
+        rows[k].reserve(size_t(files[k].names.size()));
+        for (const QString& n : files[k].names) {
+            const auto it = rowOf.constFind(n);
+            if (it != rowOf.constEnd()) {
+                rows[k].push_back(it.value());
+            } else {
+                rows[k].push_back(int(names.size()));
+                rowOf.insert(n, int(names.size()));
                 names.append(n);
+            }
+        }
+    }
+    rowOf = {};
     d.EditTCT = files.front().project;
     platform::GridModel& g = d.GridDC;
     g.setRowCount(std::max(2, int(names.size()) + 1));
     for (int r = 0; r < names.size(); ++r)
         g.setCell(1, r + 1, names[r]);
     for (int k = 0; k < int(files.size()); ++k)
-        for (int i = 0; i < files[k].names.size(); ++i) {
-            const int r = int(names.indexOf(files[k].names[i]));
-            g.setCell(k + 2, r + 1, files[k].heights[i]);
-        }
+        for (int i = 0; i < files[k].names.size(); ++i)
+            g.setCell(k + 2, rows[size_t(k)][size_t(i)] + 1, files[k].heights[i]);
     ArrangeGrids(d);
     d.setModified(false);
     return true;

@@ -737,3 +737,31 @@ TEST(SettlementFiles, LargeFilesReadWhole)
     EXPECT_EQ(d.GridT.cell(1 + 3 * (n - 1), 4), QStringLiteral("A%1_2").arg(n - 1));
     EXPECT_EQ(d.GridT.cell(3 + 3 * (n - 1), 4), QStringLiteral("20"));
 }
+
+TEST(SettlementFiles, ACycleFolderOfManyBenchmarksReadsInLinearTime)
+{
+    // Two cycles of 100,000 benchmarks each, the second naming them in the
+    // other order and adding one: every height in its benchmark's row. Found
+    // by a scan of the names so far, this took minutes.
+    QTemporaryDir dir;
+    const int n = 100000;
+    QString first = QStringLiteral("Công trình\r\n01/01/2021\r\n"), second = QStringLiteral("Công trình\r\n01/02/2021\r\n");
+    for (int b = 0; b < n; ++b) {
+        first += QStringLiteral("m%1\t%2.001\r\n").arg(b).arg(b);
+        second += QStringLiteral("M%1\t%2.002\r\n").arg(n - 1 - b).arg(n - 1 - b);
+    }
+    second += QStringLiteral("NEW\t7.5\r\n");
+    writeText(dir.filePath(QStringLiteral("CK_2.hh")), second);
+    writeText(dir.filePath(QStringLiteral("CK_1.hh")), first);
+    SettlementDocument d;
+    ASSERT_TRUE(ReadCycleFolder(d, dir.path()));
+    ASSERT_EQ(d.GridDC.rowCount(), n + 2);
+    for (int b = 0; b < n; b += 997) {
+        ASSERT_EQ(d.GridDC.cell(1, b + 1), QStringLiteral("M%1").arg(b));
+        EXPECT_EQ(d.GridDC.cell(2, b + 1), QStringLiteral("%1.001").arg(b));
+        EXPECT_EQ(d.GridDC.cell(3, b + 1), QStringLiteral("%1.002").arg(b));
+    }
+    EXPECT_EQ(d.GridDC.cell(1, n + 1), QStringLiteral("NEW"));
+    EXPECT_EQ(d.GridDC.cell(2, n + 1), QString());
+    EXPECT_EQ(d.GridDC.cell(3, n + 1), QStringLiteral("7.5"));
+}
