@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QSet>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -357,8 +358,9 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
         FindFilesRecursive(paths, folder, QStringLiteral("*.oxy"));
     struct Entry {
         int cycle;
-        QStringList lines;
+        int file;  // the entry's file in `texts`: a file of several cycle lines is read once
     };
+    std::vector<QStringList> texts;
     std::vector<Entry> entries;
     auto isCycleLine = [](const QString& l) {
         const QString u = l.trimmed().toUpper();
@@ -369,16 +371,21 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
         platform::DecodedText t;
         if (!platform::readTextFile(p, &t))
             continue;
-        const QStringList ls = lines(t.text);
+        QStringList ls = lines(t.text);
+        bool named = false;
         for (const QString& l : ls) {
             if (!isCycleLine(l))
                 continue;
             const QStringList w = words(l);
             bool ok = false;
             const int n = w.size() >= 2 ? w.last().toInt(&ok) : 0;
-            if (ok)
-                entries.push_back({n, ls});
+            if (ok) {
+                entries.push_back({n, int(texts.size())});
+                named = true;
+            }
         }
+        if (named)
+            texts.push_back(std::move(ls));
     }
     if (entries.empty())
         return false;
@@ -400,10 +407,12 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
     struct PointLine {
         QString name, x, y;
     };
-    auto pointLines = [&](const Entry& e, bool first) {
+    // The point lines of each file, read once however many cycles it names.
+    // Whether it is the first file only decides the title.
+    auto pointLines = [&](const QStringList& lines, bool first) {
         std::vector<PointLine> out;
-        for (int i = 1; i < e.lines.size(); ++i) {
-            const QString u = e.lines[i].trimmed().toUpper();
+        for (int i = 1; i < lines.size(); ++i) {
+            const QString u = lines[i].trimmed().toUpper();
             if (isCycleLine(u))
                 continue;
             if (u.size() >= 9 && u.startsWith(QLatin1String("SO")) && QStringLiteral(" -_").contains(u[2])
@@ -414,10 +423,10 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
                 continue;
             if (u.size() >= 7 && u[2] == u'/' && u[5] == u'/') {
                 if (first)
-                    d.Etct = e.lines.value(0).trimmed();
+                    d.Etct = lines.value(0).trimmed();
                 continue;
             }
-            QStringList f = e.lines[i].contains(u'\t') ? SplitColumns(e.lines[i]) : w;
+            QStringList f = lines[i].contains(u'\t') ? SplitColumns(lines[i]) : w;
             for (QString& s : f)
                 s = upperAscii(s);
             PointLine p;
@@ -433,22 +442,58 @@ bool ReadOxyFolder(DisplacementDocument& d, const QString& folder)
         }
         return out;
     };
+    // Each file's points with their rows, the names found by a hash.
+    std::vector<std::vector<PointLine>> points(texts.size());
+    std::vector<std::vector<int>> rows(texts.size());
+    std::vector<bool> read(texts.size(), false);
     std::vector<QString> names;
-    for (int s = 0; s < m; ++s)
-        for (const PointLine& p : pointLines(entries[size_t(s)], s == 0))
-            if (std::find(names.begin(), names.end(), p.name) == names.end())
-                names.push_back(p.name);
+    QHash<QString, int> rowOf;
+    for (int s = 0; s < m; ++s) {
+        const size_t file = size_t(entries[size_t(s)].file);
+        if (read[file])
+            continue;
+        read[file] = true;
+        points[file] = pointLines(texts[file], s == 0);
+        texts[file] = QStringList();
+        rows[file].reserve(points[file].size());
+        for (const PointLine& p : points[file]) {
+            const auto it = rowOf.constFind(p.name);
+            if (it != rowOf.constEnd()) {
+                rows[file].push_back(it.value());
+                continue;
+            }
+            rows[file].push_back(int(names.size()) + 2);
+            rowOf.insert(p.name, int(names.size()) + 2);
+            names.push_back(p.name);
+        }
+        // A point named twice in a file leaves its last values: only those are
+        // written, once for each cycle the file names.
+        QHash<int, qsizetype> last;
+        for (size_t k = 0; k < rows[file].size(); ++k)
+            last.insert(rows[file][k], qsizetype(k));
+        if (size_t(last.size()) < rows[file].size()) {
+            size_t kept = 0;
+            for (size_t k = 0; k < rows[file].size(); ++k)
+                if (last.value(rows[file][k]) == qsizetype(k)) {
+                    rows[file][kept] = rows[file][k];
+                    points[file][kept++] = std::move(points[file][k]);
+                }
+            rows[file].resize(kept);
+            points[file].resize(kept);
+        }
+    }
+    rowOf = {};
     g.setRowCount(std::max(g.rowCount(), int(names.size()) + 2));
     for (size_t k = 0; k < names.size(); ++k)
         g.setCell(1, int(k) + 2, names[k]);
     numberRows(g);
-    for (int s = 0; s < m; ++s)
-        for (const PointLine& p : pointLines(entries[size_t(s)], false)) {
-            const auto it = std::find(names.begin(), names.end(), p.name);
-            const int row = int(it - names.begin()) + 2;
-            g.setCell(2 * s + 2, row, p.x);
-            g.setCell(2 * s + 3, row, p.y);
+    for (int s = 0; s < m; ++s) {
+        const size_t file = size_t(entries[size_t(s)].file);
+        for (size_t k = 0; k < points[file].size(); ++k) {
+            g.setCell(2 * s + 2, rows[file][k], points[file][k].x);
+            g.setCell(2 * s + 3, rows[file][k], points[file][k].y);
         }
+    }
     SelectCycles(d);
     d.dMax = 0;
     try {

@@ -337,3 +337,53 @@ TEST(DisplacementFile, HeaderOfManyCyclesReadsWhole)
     EXPECT_EQ(d.GridTD.cell(2 * n, 2), QString::number(2000 + n));
     EXPECT_EQ(d.GridTD.cell(2 * n + 1, 2), QString::number(500 + n));
 }
+
+TEST(DisplacementFiles, BigOxyFoldersReadInLinearTime)
+{
+    // Two cycle files of 100,000 points, the second naming them in the other
+    // order; then one file that names 5,000 cycles among 10,000 lines of two
+    // points: every value in its cell, the later line of a point named twice
+    // kept. Found by a scan of the names so far, and each cycle reading its
+    // file again, these took minutes.
+    const auto write = [](const QString& path, const QString& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    };
+    {
+        QTemporaryDir dir;
+        const int n = 100000;
+        QString one = QStringLiteral("Chu_ky: 1\r\n"), two = QStringLiteral("Chu_ky: 2\r\n");
+        for (int k = 0; k < n; ++k) {
+            one += QStringLiteral("p%1\t%2.0000\t20.0000\r\n").arg(k).arg(k);
+            two += QStringLiteral("P%1\t%2.0100\t20.0000\r\n").arg(n - 1 - k).arg(n - 1 - k);
+        }
+        write(dir.filePath(QStringLiteral("CK_1.OXY")), one);
+        write(dir.filePath(QStringLiteral("CK_2.OXY")), two);
+        DisplacementDocument d;
+        ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
+        ASSERT_EQ(d.GridTD.rowCount(), n + 2);
+        for (int k = 0; k < n; k += 997) {
+            ASSERT_EQ(d.GridTD.cell(1, k + 2), QStringLiteral("P%1").arg(k));
+            EXPECT_EQ(d.GridTD.cell(2, k + 2), QStringLiteral("%1.0000").arg(k));
+            EXPECT_EQ(d.GridTD.cell(4, k + 2), QStringLiteral("%1.0100").arg(k));
+        }
+    }
+    QTemporaryDir dir;
+    const int m = 5000;
+    QString t;
+    for (int s = 0; s < m; ++s)
+        t += QStringLiteral("Chu_ky: %1\r\nM1\t%2.0000\t1.0000\r\nM3\t10.0000\t%3.0000\r\n").arg(s + 1).arg(s).arg(s);
+    write(dir.filePath(QStringLiteral("CK_1.OXY")), t);
+    DisplacementDocument d;
+    ASSERT_TRUE(ReadOxyFolder(d, dir.path()));
+    ASSERT_EQ(d.cycles.size(), m);
+    EXPECT_EQ(d.GridTD.cell(1, 2), QStringLiteral("M1"));
+    EXPECT_EQ(d.GridTD.cell(1, 3), QStringLiteral("M3"));
+    EXPECT_EQ(d.GridTD.cell(1, 4), QString());
+    for (int s = 0; s < m; s += 499) {
+        EXPECT_EQ(d.GridTD.cell(2 * s + 2, 0), QStringLiteral("Chu kỳ %1").arg(s + 1));
+        EXPECT_EQ(d.GridTD.cell(2 * s + 2, 2), QStringLiteral("%1.0000").arg(m - 1));
+        EXPECT_EQ(d.GridTD.cell(2 * s + 3, 3), QStringLiteral("%1.0000").arg(m - 1));
+    }
+}
