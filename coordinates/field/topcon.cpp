@@ -54,19 +54,40 @@ struct Block {
     bool station;
 };
 
+// The first `c` at or after a position, for positions that mostly grow: the
+// last answer stands while it lies ahead, so a stream's searches together read
+// it about once, however many blocks lack the character.
+class NextChar {
+public:
+    explicit NextChar(QChar c) : c_(c) {}
+    int at(const QString& t, int p)
+    {
+        if (from_ < 0 || p < from_ || (found_ >= 0 && found_ < p)) {
+            from_ = p;
+            found_ = int(t.indexOf(c_, p));
+        }
+        return found_;
+    }
+
+private:
+    QChar c_;
+    int from_ = -1, found_ = -1;
+};
+
 std::vector<Block> blocksOf(const QString& t)
 {
     std::vector<int> starts;
     std::vector<bool> isStation;
     int afterStationBs = -1; // position of the station's own "+" marker
+    NextChar name(QLatin1Char('_')), height(QLatin1Char(')')), backsight(QLatin1Char('_')), marker(QLatin1Char('+'));
     for (int p = 0; p < t.size(); ++p) {
         if (t[p] == QLatin1Char('\'')) {
             starts.push_back(p), isStation.push_back(true);
             // The backsight marker: the "+" after ")" after the name's "_".
-            const int u = int(t.indexOf(QLatin1Char('_'), p));
-            const int r = u < 0 ? -1 : int(t.indexOf(QLatin1Char(')'), u));
-            const int u2 = r < 0 ? -1 : int(t.indexOf(QLatin1Char('_'), r));
-            afterStationBs = u2 < 0 ? -1 : int(t.indexOf(QLatin1Char('+'), u2));
+            const int u = name.at(t, p);
+            const int r = u < 0 ? -1 : height.at(t, u);
+            const int u2 = r < 0 ? -1 : backsight.at(t, r);
+            afterStationBs = u2 < 0 ? -1 : marker.at(t, u2);
         } else if (t[p] == QLatin1Char('+') && p > 0 && t[p - 1] == QLatin1Char('_') && p != afterStationBs) {
             starts.push_back(p), isStation.push_back(false);
         }
@@ -85,18 +106,28 @@ std::vector<Block> blocksOf(const QString& t)
 // The text from `from` up to `ch` within [from, end); false when `ch` is missing.
 bool upTo(const QString& t, int from, int end, QChar ch, QString* out, int* at)
 {
-    const int p = int(t.indexOf(ch, from));
-    if (p < 0 || p >= end)
+    if (from < 0 || from >= end || from >= t.size())
+        return false;
+    const qsizetype in = QStringView(t).mid(from, std::min<qsizetype>(end, t.size()) - from).indexOf(ch);
+    const int p = in < 0 ? -1 : from + int(in);
+    if (p < 0)
         return false;
     *out = t.mid(from, p - from);
     *at = p;
     return true;
 }
 
+// The first `what` that starts within [from, end); -1 when there is none.
+// Only the block is searched: a block that lacks it must not read on to the
+// stream's end.
 int find(const QString& t, const QString& what, int from, int end)
 {
-    const int p = int(t.indexOf(what, from));
-    return p < 0 || p >= end ? -1 : p;
+    from = std::max(from, 0);
+    const qsizetype stop = std::min<qsizetype>(qsizetype(end) + what.size() - 1, t.size());
+    if (from >= end || from >= stop)
+        return -1;
+    const qsizetype in = QStringView(t).mid(from, stop - from).indexOf(what);
+    return in < 0 ? -1 : from + int(in);
 }
 
 void checkAngle(const QString& file, int line, const QString& text, const QString& what)
@@ -189,8 +220,8 @@ StreamResult parseStream(const QString& file, const Stream& s, bool cutOff)
                 ha = t.mid(p2 + 1, d - p2 - 1);
                 const int h1 = find(t, QStringLiteral("_,"), d, b.end);
                 if (h1 >= 0) {
-                    const int h2 = find(t, QStringLiteral("_"), h1 + 2, t.size());
-                    ht = t.mid(h1 + 2, (h2 < 0 ? b.end : std::min(h2, b.end)) - h1 - 2);
+                    const int h2 = find(t, QStringLiteral("_"), h1 + 2, b.end);
+                    ht = t.mid(h1 + 2, (h2 < 0 ? b.end : h2) - h1 - 2);
                 }
                 bsAngle = ha;
             }
