@@ -7,6 +7,15 @@
 
 namespace platform {
 
+namespace {
+// The first line or section of a name keeps it.
+void addFirst(QHash<QString, int>& index, const QString& key, int at)
+{
+    if (!index.contains(key))
+        index.insert(key, at);
+}
+} // namespace
+
 IniFile::IniFile(const QString& path, SaveMode mode, TextEncoding newFileEncoding)
     : mode_(mode), encoding_(newFileEncoding)
 {
@@ -17,6 +26,7 @@ bool IniFile::load(const QString& path)
 {
     path_ = path;
     sections_.clear();
+    sectionsIndexed_ = false;
     modified_ = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) // read whole at once
@@ -31,6 +41,7 @@ bool IniFile::load(const QString& path)
 void IniFile::parse(const QString& text)
 {
     sections_.clear();
+    sectionsIndexed_ = false;
     sections_.push_back({});
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -41,7 +52,7 @@ void IniFile::parse(const QString& text)
             break; // the final line break
         const QString trimmed = raw.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            sections_.push_back({trimmed.mid(1, trimmed.size() - 2).trimmed(), raw, {}});
+            sections_.push_back({trimmed.mid(1, trimmed.size() - 2).trimmed(), raw, {}, {}, false});
             continue;
         }
         Line line{raw, {}, {}};
@@ -83,10 +94,16 @@ bool IniFile::save(QString* error) const
 
 IniFile::Section* IniFile::findSection(const QString& name)
 {
-    for (Section& s : sections_)
-        if (!s.rawHeader.isEmpty() && s.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &s;
-    return nullptr;
+    if (!sectionsIndexed_) {
+        sectionIndex_.clear();
+        sectionIndex_.reserve(qsizetype(sections_.size()));
+        for (size_t k = 0; k < sections_.size(); ++k)
+            if (!sections_[k].rawHeader.isEmpty())
+                addFirst(sectionIndex_, sections_[k].name.toCaseFolded(), int(k));
+        sectionsIndexed_ = true;
+    }
+    const auto it = sectionIndex_.constFind(name.toCaseFolded());
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[size_t(it.value())];
 }
 
 const IniFile::Section* IniFile::findSection(const QString& name) const
@@ -99,10 +116,15 @@ const IniFile::Line* IniFile::findLine(const QString& section, const QString& ke
     const Section* s = findSection(section);
     if (!s)
         return nullptr;
-    for (const Line& l : s->lines)
-        if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0)
-            return &l;
-    return nullptr;
+    if (!s->indexed) {
+        s->keyLines.clear();
+        for (size_t k = 0; k < s->lines.size(); ++k)
+            if (!s->lines[k].key.isEmpty())
+                addFirst(s->keyLines, s->lines[k].key.toCaseFolded(), int(k));
+        s->indexed = true;
+    }
+    const auto it = s->keyLines.constFind(key.toCaseFolded());
+    return it == s->keyLines.constEnd() ? nullptr : &s->lines[size_t(it.value())];
 }
 
 bool IniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
@@ -189,24 +211,28 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (!s) {
         if (sections_.empty())
             sections_.push_back({});
-        sections_.push_back({section, QLatin1Char('[') + section + QLatin1Char(']'), {}});
+        sections_.push_back({section, QLatin1Char('[') + section + QLatin1Char(']'), {}, {}, false});
+        addFirst(sectionIndex_, section.toCaseFolded(), int(sections_.size()) - 1);
         s = &sections_.back();
     }
-    for (Line& l : s->lines) {
-        if (!l.key.isEmpty() && l.key.compare(key, Qt::CaseInsensitive) == 0) {
-            if (l.value == value)
-                return;
-            l.value = value;
-            l.raw = l.key + QLatin1Char('=') + value;
-            changed();
+    if (const Line* found = findLine(section, key)) {
+        Line& l = const_cast<Line&>(*found);
+        if (l.value == value)
             return;
-        }
+        l.value = value;
+        l.raw = l.key + QLatin1Char('=') + value;
+        changed();
+        return;
     }
     // New keys go after the section's last key, before any trailing blank lines.
+    // Only keyless lines lie behind it, so no key's line moves.
     auto insertAt = s->lines.end();
     while (insertAt != s->lines.begin() && std::prev(insertAt)->raw.trimmed().isEmpty())
         --insertAt;
+    const int at = int(insertAt - s->lines.begin());
     s->lines.insert(insertAt, Line{key + QLatin1Char('=') + value, key, value});
+    if (!key.isEmpty())
+        addFirst(s->keyLines, key.toCaseFolded(), at);
     changed();
 }
 
@@ -233,6 +259,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
         if (!it->key.isEmpty() && it->key.compare(key, Qt::CaseInsensitive) == 0) {
             s->lines.erase(it);
+            s->indexed = false;
             changed();
             return;
         }
@@ -244,6 +271,7 @@ void IniFile::eraseSection(const QString& section)
     for (auto it = sections_.begin(); it != sections_.end(); ++it) {
         if (!it->rawHeader.isEmpty() && it->name.compare(section, Qt::CaseInsensitive) == 0) {
             sections_.erase(it);
+            sectionsIndexed_ = false;
             changed();
             return;
         }

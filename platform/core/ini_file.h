@@ -7,6 +7,7 @@
 
 #include "encoding.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -71,6 +72,10 @@ private:
         QString name;     // empty for lines before the first header
         QString rawHeader;
         std::vector<Line> lines;
+        // Each key's first line, by its case-folded key; made on the first
+        // look-up, so a file of 10^5 keys is not scanned for each.
+        mutable QHash<QString, int> keyLines;
+        mutable bool indexed = false;
     };
 
     Section* findSection(const QString& name);
@@ -82,6 +87,9 @@ private:
     SaveMode mode_ = SaveMode::OnSave;
     TextEncoding encoding_ = TextEncoding::Legacy;
     std::vector<Section> sections_;
+    // Each section name's first section, by its case-folded name, as above.
+    mutable QHash<QString, int> sectionIndex_;
+    mutable bool sectionsIndexed_ = false;
     bool modified_ = false;
     QString lastError_;
 };

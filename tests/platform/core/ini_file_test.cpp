@@ -103,3 +103,50 @@ TEST(IniFile, FailedSaveReachesTheCaller)
     EXPECT_FALSE(ini.save(&error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(IniFile, ManySectionsAndKeysAreFoundWithoutAScanAndKeepTheFirstOfAName)
+{
+    // 50,000 sections of two keys, then one section of 100,000 keys, each
+    // looked up in other letter case: a scan for each took minutes. A name
+    // given twice finds its first section and key, also after writes,
+    // deletions and erasures move what lies behind them.
+    const int n = 50000, keys = 100000;
+    QString text;
+    for (int s = 0; s < n; ++s)
+        text += QStringLiteral("[S%1]\r\nA=%1\r\nB=b%1\r\n").arg(s);
+    text += QStringLiteral("[Big]\r\n");
+    for (int k = 0; k < keys; ++k)
+        text += QStringLiteral("K%1=%1\r\n").arg(k);
+    text += QStringLiteral("k7=second\r\n[s3]\r\nA=second\r\n\r\n");
+    IniFile ini;
+    ini.parse(text);
+    for (int s = 0; s < n; s += 997) {
+        EXPECT_EQ(ini.readInteger(QStringLiteral("s%1").arg(s), QStringLiteral("a"), -1), s);
+        EXPECT_EQ(ini.readString(QStringLiteral("S%1").arg(s), QStringLiteral("b")), QStringLiteral("b%1").arg(s));
+    }
+    for (int k = 0; k < keys; k += 991)
+        EXPECT_EQ(ini.readInteger(QStringLiteral("BIG"), QStringLiteral("k%1").arg(k), -1), k);
+    EXPECT_EQ(ini.readString(QStringLiteral("big"), QStringLiteral("K7")), QStringLiteral("7"));
+    EXPECT_EQ(ini.readString(QStringLiteral("S3"), QStringLiteral("A")), QStringLiteral("3"));
+
+    for (int k = 0; k < keys; k += 10)
+        ini.writeInteger(QStringLiteral("New"), QStringLiteral("N%1").arg(k), k);
+    ini.writeString(QStringLiteral("big"), QStringLiteral("k5"), QStringLiteral("five"));
+    ini.writeString(QStringLiteral("big"), QStringLiteral("Added"), QStringLiteral("x"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("new"), QStringLiteral("n99990"), -1), 99990);
+    EXPECT_EQ(ini.readString(QStringLiteral("Big"), QStringLiteral("K5")), QStringLiteral("five"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Big"), QStringLiteral("added")), QStringLiteral("x"));
+    ini.deleteKey(QStringLiteral("big"), QStringLiteral("K7"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Big"), QStringLiteral("k7")), QStringLiteral("second"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("Big"), QStringLiteral("k8"), -1), 8);
+    ini.eraseSection(QStringLiteral("S3"));
+    EXPECT_EQ(ini.readString(QStringLiteral("S3"), QStringLiteral("A")), QStringLiteral("second"));
+    EXPECT_EQ(ini.readString(QStringLiteral("S4"), QStringLiteral("B")), QStringLiteral("b4"));
+    EXPECT_EQ(ini.readInteger(QStringLiteral("New"), QStringLiteral("N10"), -1), 10);
+    EXPECT_EQ(ini.sections().size(), n + 2);
+
+    IniFile again;
+    again.parse(ini.text());
+    EXPECT_EQ(again.sections(), ini.sections());
+    EXPECT_EQ(again.keys(QStringLiteral("New")).size(), keys / 10);
+}
