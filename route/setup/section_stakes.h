@@ -13,6 +13,8 @@
 
 #include <vector>
 
+class QIODevice;
+
 namespace route_setup {
 
 struct ChainageStake {
@@ -29,6 +31,11 @@ std::vector<ChainageStake> ParseDpfStakes(const QStringList& lines);
 // Reads `path` by its extension (".dpf" or ".sta", any case); false when it
 // cannot be read or is neither; `heights` set for a ".dpf".
 bool LoadChainageFile(const QString& path, std::vector<ChainageStake>* out, bool* heights);
+
+// The same from `in` (a device that seeks: read twice, from its start), as
+// the stake block of a ".dpf" when `heights`, else as a ".sta"; `block`
+// bytes read at a time, the text decoded as it is read.
+bool ReadChainageLines(QIODevice& in, bool heights, std::vector<ChainageStake>* out, qsizetype block = 1 << 20);
 
 // The stakes of `chainages` on `route`, in ascending chainage (equal
 // chainages once); the chainages off the route go to `outside`.

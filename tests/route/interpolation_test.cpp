@@ -14,11 +14,14 @@
 #include "terrain/dtm.h"
 #include "terrain/surface_limits.h"
 
+#include "platform/core/encoding.h"
 #include "platform/core/shell_ops.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -1067,4 +1070,87 @@ TEST(InterpolationStakes, AStakeCopiedAndWrittenLeavesTheOriginalAsItWas)
     EXPECT_EQ(a.ds(), 0);
     EXPECT_FALSE(a.ND);
     EXPECT_FALSE(b.sharesTenWith(a) || b.sharesCurveWith(a));
+}
+
+namespace {
+
+// The rows the whole decoded text gives, its lines cut at CR LF, LF or CR.
+std::vector<ChainageStake> wholeTextRows(const QByteArray& bytes, bool heights)
+{
+    const QString text = platform::decodeText(bytes).text;
+    QStringList lines;
+    for (qsizetype b = 0, e = 0;; b = e) {
+        while (e < text.size() && text[e] != QLatin1Char('\n') && text[e] != QLatin1Char('\r'))
+            ++e;
+        lines.append(text.mid(b, e - b));
+        if (e == text.size())
+            break;
+        e += text[e] == QLatin1Char('\r') && e + 1 < text.size() && text[e + 1] == QLatin1Char('\n') ? 2 : 1;
+    }
+    if (heights)
+        return ParseDpfStakes(lines);
+    std::vector<ChainageStake> out;
+    double v = 0;
+    for (const QString& l : lines)
+        if (StaValue(l, &v))
+            out.push_back({QString(), v, 0});
+    return out;
+}
+
+QByteArray utf16(const QString& s, bool le)
+{
+    QStringEncoder e(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    return e.encode(s);
+}
+
+} // namespace
+
+TEST(InterpolationStakes, ChainageFilesReadInBlocksGiveTheRowsOfTheirWholeText)
+{
+    // every file read a few bytes at a time and a block at a time: the
+    // same names, chainages and heights as its whole text decoded gives
+    const QString named = QStringLiteral("Cọc\t12.5\t1.25\nĐỉnh 20 2\r\nK3\t30.25\t-0\n");
+    const QByteArray longLine = "L1 " + QByteArray(5000, '7') + ".5 3\n";
+    const std::vector<QByteArray> files{
+        "",
+        "10\n20\n",
+        "10\r\n20\r\n30",
+        "10\r20\r30\r",
+        "10\n\r20\r\n\n30\n\r\n",
+        "K1 10 1\nK2 20 2\n\nK3 30 3\n",           // the block ends at its third line
+        "K1 10 1\n\nK2 20 2\n",                    // an empty second line does not
+        "x\ny 1\nK1 10 1\nK2 x 2\nK3 30 3 4\n",
+        QByteArray("K1 10\0 1\nK2 20 2\n\0\n30\n", 25),
+        "K\xe1 10 1\nK\xf4\xec 20 2\n40\n",       // the legacy code page
+        "\xef\xbb\xbf" + named.toUtf8(),
+        "\xef\xbb\xbf\xef\xbb\xbf" "10\n20\n",     // a second mark is text
+        named.toUtf8(),
+        named.toUtf8() + "K9 90 9\n\xff\n",        // not UTF-8 past the first lines
+        utf16(named, true),
+        utf16(named, false),
+        utf16(named, true) + "\x31",               // cut inside a character
+        QByteArray("\xff\xfe" "1\0\n\0" "2", 7),
+        longLine + longLine + "K2 20 2\n",
+        "K1 10 1\r",
+        "12 13\n abc \n 1e999 \n5,\n;6;\n7 8\n",
+    };
+    for (size_t f = 0; f < files.size(); ++f)
+        for (bool heights : {false, true}) {
+            const std::vector<ChainageStake> want = wholeTextRows(files[f], heights);
+            for (qsizetype block : {1, 2, 3, 5, 64, 4096, 1 << 20}) {
+                QBuffer in;
+                in.setData(files[f]);
+                ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                std::vector<ChainageStake> got;
+                ASSERT_TRUE(ReadChainageLines(in, heights, &got, block));
+                ASSERT_EQ(got.size(), want.size()) << f << ' ' << heights << ' ' << block;
+                EXPECT_EQ(got.capacity(), got.size()) << f << ' ' << heights << ' ' << block;
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].Ten, want[i].Ten) << f << ' ' << heights << ' ' << block << ' ' << i;
+                    EXPECT_EQ(got[i].Ten.isNull(), want[i].Ten.isNull()) << f << ' ' << i;
+                    EXPECT_EQ(std::memcmp(&got[i].Lt, &want[i].Lt, sizeof(double)), 0) << f << ' ' << i;
+                    EXPECT_EQ(std::memcmp(&got[i].h, &want[i].h, sizeof(double)), 0) << f << ' ' << i;
+                }
+            }
+        }
 }
