@@ -108,6 +108,7 @@ public:
     bool forEach(F f)
     {
         in_.seek(mark_);
+        first_ = true;
         QByteArray buf;
         qsizetype scanned = 0, i = 0;
         bool going = true;
@@ -182,13 +183,20 @@ private:
             text_ = platform::decodeLegacy(piece);
             return text_;
         }
-        // the mark is passed over once, at the file's start: one at a
-        // piece's start is the text's own
+        // the first piece decodes as the whole text would (a mark at its
+        // start passed over too); a mark at a later piece's start is text
+        const bool first = first_;
+        first_ = false;
+        if (first && encoding_ == TextEncoding::Utf8Bom) {
+            text_ = QString::fromUtf8(piece);
+            return text_;
+        }
         const bool utf16 = encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE;
         QStringDecoder d(encoding_ == TextEncoding::Utf16LE   ? QStringDecoder::Utf16LE
                          : encoding_ == TextEncoding::Utf16BE ? QStringDecoder::Utf16BE
                                                               : QStringDecoder::Utf8,
-                         QStringDecoder::Flag::Stateless);
+                         first ? QStringDecoder::Flag::Stateless
+                               : QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         text_.resize(utf16 ? piece.size() / 2 + 2 : piece.size() + 2);
         const QChar* e = d.appendToBuffer(text_.data(), piece);
         text_.truncate(e - text_.constData());
@@ -202,6 +210,7 @@ private:
     qint64 mark_ = 0;
     bool checking_ = false;   // UTF-8 so far, the rest still to be seen
     QString text_;            // the piece decoded
+    bool first_ = true;       // the next piece is the text's first
 };
 
 } // namespace

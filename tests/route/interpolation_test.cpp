@@ -1133,6 +1133,11 @@ TEST(InterpolationStakes, ChainageFilesReadInBlocksGiveTheRowsOfTheirWholeText)
         longLine + longLine + "K2 20 2\n",
         "K1 10 1\r",
         "12 13\n abc \n 1e999 \n5,\n;6;\n7 8\n",
+        // a mark at a line's start past the first is the line's text
+        "10\n\xef\xbb\xbf" "20\n\xef\xbb\xbfK1 30 3\n",
+        "\xef\xbb\xbf" "10\n\xef\xbb\xbf" "20\n\xef\xbb\xbfK1 30 3\n",
+        utf16(named, true) + QByteArray("\xff\xfe" "1\0 \0" "2\0 \0" "3\0\n\0" "4\0", 16),
+        utf16(QStringLiteral("\uFEFF5\n\uFEFF6 7 8\n"), false),
     };
     for (size_t f = 0; f < files.size(); ++f)
         for (bool heights : {false, true}) {
