@@ -459,6 +459,35 @@ struct StakeShared {
     bool sameBits(const StakeShared& o) const { return std::memcmp(this, &o, sizeof(StakeShared)) == 0; }
 };
 
+// One of a stake's eight marks: a bit of the top byte of the word that also
+// holds the stake's rarer values (an address of user space leaves that byte
+// clear), read and written as a bool.
+// The word is read and written as bytes: the marks are members of one union
+// with it, each of a type of its own.
+template <int K>
+struct StakeMark {
+    std::uintptr_t word;
+    static constexpr std::uintptr_t kBit = std::uintptr_t(1) << (56 + K);
+    StakeMark(const StakeMark&) = default;
+    operator bool() const { return (load() & kBit) != 0; }
+    StakeMark& operator=(bool v)
+    {
+        const std::uintptr_t w = load();
+        store(v ? w | kBit : w & ~kBit);
+        return *this;
+    }
+    StakeMark& operator=(const StakeMark& o) { return *this = bool(o); }
+
+private:
+    std::uintptr_t load() const
+    {
+        std::uintptr_t w;
+        std::memcpy(&w, this, sizeof w);
+        return w;
+    }
+    void store(std::uintptr_t w) { std::memcpy(this, &w, sizeof w); }
+};
+
 // One stake of the route.
 //
 // Its section line and name positions are laid out from its heading
@@ -471,6 +500,34 @@ struct TTD {
     double h = 0;
     double Lt = 0;
 
+    TTD() : word_(0) {}
+    TTD(const TTD& o)
+        : x(o.x), y(o.y), h(o.h), Lt(o.Lt), ten_(o.ten_), shared_(o.shared_), heading_(o.heading_), word_(o.word_ & ~kExtra)
+    {
+        if (const Extra* e = o.extraPtr())
+            setExtraPtr(new Extra(*e));
+    }
+    TTD(TTD&& o) noexcept
+        : x(o.x), y(o.y), h(o.h), Lt(o.Lt), ten_(std::move(o.ten_)), shared_(std::move(o.shared_)), heading_(o.heading_),
+          word_(o.word_)
+    {
+        o.word_ &= ~kExtra;
+    }
+    TTD& operator=(const TTD& o)
+    {
+        if (this != &o) {
+            TTD c(o);
+            swap(c);
+        }
+        return *this;
+    }
+    TTD& operator=(TTD&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    ~TTD() { delete extraPtr(); }
+
     QString Ten() const { return ten_.text(); }
     void setTen(const QString& t) { ten_.set(t); }
     void setTen(CompactText t) { ten_ = std::move(t); }
@@ -479,18 +536,18 @@ struct TTD {
     bool sharesTenWith(const TTD& o) const { return ten_.sharedWith(o.ten_); }
 
     // the distance of a surveyed point from the route
-    double ds() const { return extra_().ds; }
+    double ds() const { return extraRead().ds; }
     void setDs(double v)
     {
-        if (extra_.made() || v != 0 || std::signbit(v))
-            extra_.get().ds = v;
+        if (extraPtr() || v != 0 || std::signbit(v))
+            extra().ds = v;
     }
 
     // cross-section points (made when first written; a stake staked from a
     // chainage list has none and holds no lists)
-    StakeSections& sec() { return extra_.get().sec.get(); }
-    const StakeSections& sec() const { return extra_().sec.get(); }
-    bool hasSections() const { return extra_.made() && extra_().sec.made(); }
+    StakeSections& sec() { return extra().sec.get(); }
+    const StakeSections& sec() const { return extraRead().sec.get(); }
+    bool hasSections() const { return extraPtr() && extraPtr()->sec.made(); }
 
     // The curve values: shared with the other stakes of the element while
     // they are the same; editCurve() gives the stake a copy of its own.
@@ -523,11 +580,11 @@ struct TTD {
         else if (!shared_.get() || !shared_.get()->sameBits(s))
             shared_.set(s);
         heading_ = heading;
-        laidOut_ = true;
-        if (extra_.made())
-            extra_.get().endsGiven = false;
+        word_ |= kLaidOut;
+        if (Extra* e = extraPtr())
+            e->endsGiven = false;
     }
-    bool sectionLaidOut() const { return laidOut_ || (extra_.made() && extra_().endsGiven); }
+    bool sectionLaidOut() const { return laidOut() || (extraPtr() && extraPtr()->endsGiven); }
 
     // left end of the section line, right end (kUnset until laid out)
     double Xct() const { return end(0); }
@@ -550,17 +607,17 @@ struct TTD {
 
     // The vertex name (a main point's) and the description (a surveyed
     // point's): most stakes have neither, and hold no texts for them.
-    const QString& Di() const { return extra_().Di; }
-    const QString& Desp() const { return extra_().Desp; }
+    const QString& Di() const { return extraRead().Di; }
+    const QString& Desp() const { return extraRead().Desp; }
     void setDi(const QString& t)
     {
-        if (extra_.made() || !t.isNull())
-            extra_.get().Di = t;
+        if (extraPtr() || !t.isNull())
+            extra().Di = t;
     }
     void setDesp(const QString& t)
     {
-        if (extra_.made() || !t.isNull())
-            extra_.get().Desp = t;
+        if (extraPtr() || !t.isNull())
+            extra().Desp = t;
     }
 
 private:
@@ -588,15 +645,15 @@ private:
     }
     double end(int i) const
     {
-        if (extra_.made() && extra_().endsGiven)
-            return extra_().ends[i];
-        if (laidOut_)
+        if (const Extra* e = extraPtr(); e && e->endsGiven)
+            return e->ends[i];
+        if (laidOut())
             return laidOutEnd(i);
         return i < 4 ? kUnset : 0;
     }
     void giveEnd(int i, double v)
     {
-        Extra& e = extra_.get();
+        Extra& e = extra();
         if (!e.endsGiven) {
             for (int k = 0; k < 8; ++k)
                 e.ends[k] = end(k);
@@ -605,19 +662,61 @@ private:
         e.ends[i] = v;
     }
 
+    // The word below: the rarer values' address in its low 56 bits (bit 0
+    // telling whether the section is laid out, the record being aligned to
+    // 8), the marks in its top byte.
+    static constexpr std::uintptr_t kLaidOut = 1;
+    static constexpr std::uintptr_t kExtra = ((std::uintptr_t(1) << 56) - 1) & ~std::uintptr_t(7);
+    static_assert(alignof(Extra) >= 8);
+    Extra* extraPtr() const { return reinterpret_cast<Extra*>(word_ & kExtra); }
+    void setExtraPtr(Extra* e)
+    {
+        const auto a = reinterpret_cast<std::uintptr_t>(e);
+        if ((a & ~kExtra) != 0) {
+            delete e;
+            throw std::bad_alloc();
+        }
+        word_ = (word_ & ~kExtra) | a;
+    }
+    const Extra& extraRead() const
+    {
+        static const Extra none{};
+        const Extra* e = extraPtr();
+        return e ? *e : none;
+    }
+    Extra& extra()
+    {
+        if (!extraPtr())
+            setExtraPtr(new Extra());
+        return *extraPtr();
+    }
+    bool laidOut() const { return (word_ & kLaidOut) != 0; }
+    void swap(TTD& o) noexcept
+    {
+        std::swap(x, o.x), std::swap(y, o.y), std::swap(h, o.h), std::swap(Lt, o.Lt);
+        std::swap(ten_, o.ten_), std::swap(shared_, o.shared_), std::swap(heading_, o.heading_);
+        std::swap(word_, o.word_);
+    }
+
     CompactText ten_;
     SharedRecord<StakeShared> shared_;
-    platform::MadeOnWrite<Extra> extra_;
     double heading_ = 0;
 
 public:
-    bool ND : 1 = false, TD : 1 = false, PG : 1 = false, TC : 1 = false, NC : 1 = false;
-    bool CheckTD : 1 = false, CheckTN : 1 = false, TinhTD : 1 = false;
-
-private:
-    bool laidOut_ : 1 = false;
+    // The marks, each a bool; the word holds them and the rarer values.
+    union {
+        std::uintptr_t word_;
+        StakeMark<0> ND;
+        StakeMark<1> TD;
+        StakeMark<2> PG;
+        StakeMark<3> TC;
+        StakeMark<4> NC;
+        StakeMark<5> CheckTD;
+        StakeMark<6> CheckTN;
+        StakeMark<7> TinhTD;
+    };
 };
-static_assert(sizeof(TTD) == 72, "a stake staked from a chainage list holds 72 bytes");
+static_assert(sizeof(TTD) == 64, "a stake staked from a chainage list holds 64 bytes");
 using StakeList = std::vector<TTD>;
 
 // The main-point marks of a stake, for code that picks which one to set.

@@ -226,19 +226,23 @@ std::vector<ChainageStake> ParseDpfStakes(const QStringList& lines)
     return out;
 }
 
-bool ReadChainageLines(QIODevice& in, bool heights, std::vector<ChainageStake>* out, qsizetype block)
+namespace {
+
+// The rows of a chainage file read from `in` (the stake block of a ".dpf"
+// when `heights`, else a ".sta"), twice: counted, `room(rows)` called, then
+// each handed to `keep`.
+template <typename Room, typename Keep>
+void readRows(QIODevice& in, bool heights, qsizetype block, Room room, Keep keep)
 {
-    out->clear();
     BlockLines lines(in, block);
-    // Read twice: the rows counted, then kept in a list of their own size.
-    for (bool keep : {false, true}) {
+    for (bool keeping : {false, true}) {
         size_t rows = 0;
         DpfBlock dpf;
         ChainageStake s;
         const auto take = [&](QStringView line, qsizetype i) {
             const bool row = heights ? dpf.take(line, i, &s) : StaValue(line, &s.Lt);
-            if (row && keep)
-                out->push_back(s);
+            if (row && keeping)
+                keep(s);
             rows += row;
             return !dpf.ended();
         };
@@ -248,22 +252,126 @@ bool ReadChainageLines(QIODevice& in, bool heights, std::vector<ChainageStake>* 
             dpf = DpfBlock();
             s = ChainageStake();
         }
-        if (!keep)
-            out->reserve(rows);
+        if (!keeping)
+            room(rows);
     }
+}
+
+bool chainageFileKind(const QString& path, bool* heights)
+{
+    const QString ext = QFileInfo(path).suffix().toUpper();
+    if (ext != QLatin1String("DPF") && ext != QLatin1String("STA"))
+        return false;
+    *heights = ext == QLatin1String("DPF");
+    return true;
+}
+
+} // namespace
+
+bool ReadChainageLines(QIODevice& in, bool heights, std::vector<ChainageStake>* out, qsizetype block)
+{
+    out->clear();
+    readRows(
+        in, heights, block, [&](size_t rows) { out->reserve(rows); }, [&](const ChainageStake& s) { out->push_back(s); });
+    return true;
+}
+
+bool ReadChainageStakes(QIODevice& in, bool heights, StakeList* out, qsizetype block)
+{
+    out->clear();
+    readRows(
+        in, heights, block, [&](size_t rows) { out->reserve(rows); },
+        [&](const ChainageStake& s) {
+            TTD& t = out->emplace_back();
+            t.Lt = s.Lt;
+            t.h = s.h;
+            if (!s.Ten.isNull())
+                t.setTen(s.Ten);
+        });
     return true;
 }
 
 bool LoadChainageFile(const QString& path, std::vector<ChainageStake>* out, bool* heights)
 {
-    const QString ext = QFileInfo(path).suffix().toUpper();
-    if (ext != QLatin1String("DPF") && ext != QLatin1String("STA"))
+    bool h = false;
+    if (!chainageFileKind(path, &h))
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    *heights = ext == QLatin1String("DPF");
-    return ReadChainageLines(f, *heights, out);
+    *heights = h;
+    return ReadChainageLines(f, h, out);
+}
+
+bool LoadChainageStakes(const QString& path, StakeList* out, bool* heights)
+{
+    bool h = false;
+    if (!chainageFileKind(path, &h))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *heights = h;
+    return ReadChainageStakes(f, h, out);
+}
+
+StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g, StakeList rows,
+                                  std::vector<double>* outside)
+{
+    const size_t n = rows.size();
+    const auto before = [](const TTD& a, const TTD& b) { return a.Lt < b.Lt; };
+    if (!std::is_sorted(rows.begin(), rows.end(), before)) {
+        // sorted through their places (what a stable sort of the rows
+        // gives), then moved there in place
+        std::vector<size_t> at(n);
+        for (size_t i = 0; i < n; ++i)
+            at[i] = i;
+        std::stable_sort(at.begin(), at.end(), [&](size_t a, size_t b) { return rows[a].Lt < rows[b].Lt; });
+        for (size_t i = 0; i < n; ++i) {
+            if (at[i] == i)
+                continue;
+            TTD held = std::move(rows[i]);
+            size_t k = i;
+            while (at[k] != i) {
+                const size_t from = at[k];
+                rows[k] = std::move(rows[from]);
+                at[k] = k;
+                k = from;
+            }
+            rows[k] = std::move(held);
+            at[k] = k;
+        }
+    }
+
+    // Each stake is made over its own row: the rows staked so far are the
+    // stakes, and the list never holds more than its rows.
+    const ElementFinder elements(route);
+    const PolylineRuns runs(route);
+    size_t made = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double s = rows[i].Lt;
+        if (made > 0 && std::abs(rows[made - 1].Lt - s) < 1e-5)
+            continue;
+        // the earlier element at a boundary
+        const size_t k = elements.find(s);
+        TTD st;
+        double heading = 0;
+        if (!PointOnElement(route, k, s, &st.x, &st.y, &heading, &runs)) {
+            if (outside)
+                outside->push_back(s);
+            continue;
+        }
+        st.Lt = s;
+        st.shareTen(rows[i]);
+        st.h = rows[i].h;
+        st.TinhTD = true;
+        CompleteStake(route, k, g, st, made > 0 ? &rows[made - 1] : nullptr, &runs);
+        if (rows[i].hasTen())
+            st.shareTen(rows[i]);
+        rows[made++] = std::move(st);
+    }
+    rows.erase(rows.begin() + std::ptrdiff_t(made), rows.end());
+    return rows;
 }
 
 StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g, std::vector<ChainageStake> chainages,
@@ -271,9 +379,9 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
 {
     std::stable_sort(chainages.begin(), chainages.end(),
                      [](const ChainageStake& a, const ChainageStake& b) { return a.Lt < b.Lt; });
-    // The chainages alone are kept while the stakes are made (a list of
-    // chainages has no names and no heights): the rows are let go before
-    // the stakes take their room.
+    // The rows are kept as their chainages alone (and their names and
+    // heights where they have any) while the stakes take their room, then
+    // staked in place.
     const size_t n = chainages.size();
     std::vector<double> lt(n);
     for (size_t i = 0; i < n; ++i)
@@ -296,35 +404,18 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
             h.push_back(c.h);
     }
     std::vector<ChainageStake>().swap(chainages);
-
-    StakeList out;
-    out.reserve(n);
-    const ElementFinder elements(route);
-    const PolylineRuns runs(route);
+    StakeList rows(n);
     for (size_t i = 0; i < n; ++i) {
-        const double s = lt[i];
-        if (!out.empty() && std::abs(out.back().Lt - s) < 1e-5)
-            continue;
-        // the earlier element at a boundary
-        const size_t k = elements.find(s);
-        TTD st;
-        double heading = 0;
-        if (!PointOnElement(route, k, s, &st.x, &st.y, &heading, &runs)) {
-            if (outside)
-                outside->push_back(s);
-            continue;
-        }
-        st.Lt = s;
+        rows[i].Lt = lt[i];
+        if (heights)
+            rows[i].h = h[i];
         if (named)
-            st.setTen(names[i]);
-        st.h = heights ? h[i] : 0.0;
-        st.TinhTD = true;
-        CompleteStake(route, k, g, st, out.empty() ? nullptr : &out.back(), &runs);
-        if (named && !names[i].isEmpty())
-            st.setTen(std::move(names[i]));
-        out.push_back(std::move(st));
+            rows[i].setTen(std::move(names[i]));
     }
-    return out;
+    std::vector<double>().swap(lt);
+    std::vector<double>().swap(h);
+    std::vector<CompactText>().swap(names);
+    return TinhtoadochitietLoadiem(route, g, std::move(rows), outside);
 }
 
 } // namespace route_setup
