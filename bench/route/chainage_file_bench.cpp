@@ -27,9 +27,9 @@ ChainageFile dpf(long long n)
 
 void stake(const ChainageFile& c)
 {
-    std::vector<route_setup::ChainageStake> read;
+    route_setup::StakeList read;
     bool heights = false;
-    route_setup::LoadChainageFile(c.path, &read, &heights);
+    route_setup::LoadChainageStakes(c.path, &read, &heights);
     route_setup::TAline a;
     const double L = 2.5 * double(c.items) + 10;
     a.l() = {0, 0, L, 0, L};

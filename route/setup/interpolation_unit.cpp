@@ -33,8 +33,8 @@ InterpolationResult Ghitep(RouteSetup& u, const terrain::TDTM* dtm, const Breakl
     const bool points = s.RGRkieuDL == 1;
     bool heightsLoaded = false;
     if (hadRoute && s.CBoxLoadTD) {
-        std::vector<ChainageStake> read;
-        if (chainageFile.isEmpty() || !LoadChainageFile(chainageFile, &read, &heightsLoaded)) {
+        StakeList read;
+        if (chainageFile.isEmpty() || !LoadChainageStakes(chainageFile, &read, &heightsLoaded)) {
             r.message = QStringLiteral("Không đọc được tệp lý trình (*.dpf; *.sta) ") + chainageFile;
             return r;
         }

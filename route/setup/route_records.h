@@ -151,18 +151,20 @@ struct ElementVertex {
 
 // The shape of a route element, held by one pointer: a straight, an arc or
 // a transition, made when first written; read while not made, all zeros. An
-// element written as more than one kind keeps each of them.
+// element written as more than one kind keeps each of them. The top byte of
+// the word is the element's own (an address of user space leaves it clear):
+// copied, moved and kept with the word, never part of the shape.
 class ElementShape {
 public:
     ElementShape() = default;
-    ElementShape(const ElementShape& o) : p_(o.copy()) {}
+    ElementShape(const ElementShape& o) : p_(o.copy() | (o.p_ & kTop)) {}
     ElementShape(ElementShape&& o) noexcept : p_(std::exchange(o.p_, 0)) {}
     ElementShape& operator=(const ElementShape& o)
     {
         if (this != &o) {
             const std::uintptr_t c = o.copy();
             release();
-            p_ = c;
+            p_ = c | (o.p_ & kTop);
         }
         return *this;
     }
@@ -188,19 +190,27 @@ public:
 private:
     // the low bits of the pointer tell the kind; 0 with a pointer: several
     static constexpr std::uintptr_t kLine = 1, kArc = 2, kPline = 3, kTag = 3;
+    static constexpr std::uintptr_t kTop = ~((std::uintptr_t(1) << 56) - 1);
     struct Several {
         platform::MadeOnWrite<Tline> l;
         platform::MadeOnWrite<TArc> AC;
         platform::MadeOnWrite<TPline> Pl;
     };
+    std::uintptr_t body() const { return p_ & ~kTop; }
     std::uintptr_t tag() const { return p_ & kTag; }
-    void* ptr() const { return reinterpret_cast<void*>(p_ & ~kTag); }
+    void* ptr() const { return reinterpret_cast<void*>(p_ & ~(kTag | kTop)); }
     template <typename T>
     static std::uintptr_t tagged(T* p, std::uintptr_t t)
     {
         static_assert(alignof(T) >= 4 || alignof(std::max_align_t) >= 4);
-        return reinterpret_cast<std::uintptr_t>(p) | t;
+        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        if ((a & kTop) != 0) {
+            delete p;
+            throw std::bad_alloc();
+        }
+        return a | t;
     }
+    void setBody(std::uintptr_t b) { p_ = b | (p_ & kTop); }
     template <typename T>
     static const T& zero()
     {
@@ -212,23 +222,23 @@ private:
     {
         if (tag() == K)
             return *static_cast<const T*>(ptr());
-        if (p_ && tag() == 0)
+        if (body() && tag() == 0)
             return (static_cast<const Several*>(ptr())->*m).get();
         return zero<T>();
     }
     template <std::uintptr_t K, typename M>
     bool has(M Several::*m) const
     {
-        return tag() == K || (p_ && tag() == 0 && (static_cast<const Several*>(ptr())->*m).made());
+        return tag() == K || (body() && tag() == 0 && (static_cast<const Several*>(ptr())->*m).made());
     }
     template <typename T, std::uintptr_t K>
     T& write(platform::MadeOnWrite<T> Several::*m)
     {
         if (tag() == K)
             return *static_cast<T*>(ptr());
-        if (!p_) {
+        if (!body()) {
             T* t = new T();
-            p_ = tagged(t, K);
+            setBody(tagged(t, K));
             return *t;
         }
         if (tag() != 0) {
@@ -240,13 +250,13 @@ private:
             default: s->Pl = std::move(*static_cast<TPline*>(ptr())); break;
             }
             release();
-            p_ = tagged(s, 0);
+            setBody(tagged(s, 0));
         }
         return (static_cast<Several*>(ptr())->*m).get();
     }
     std::uintptr_t copy() const
     {
-        if (!p_)
+        if (!body())
             return 0;
         switch (tag()) {
         case kLine: return tagged(new Tline(*static_cast<const Tline*>(ptr())), kLine);
@@ -257,7 +267,7 @@ private:
     }
     void release()
     {
-        if (!p_)
+        if (!body())
             return;
         switch (tag()) {
         case kLine: delete static_cast<Tline*>(ptr()); break;
@@ -265,40 +275,98 @@ private:
         case kPline: delete static_cast<TPline*>(ptr()); break;
         default: delete static_cast<Several*>(ptr()); break;
         }
-        p_ = 0;
+        p_ &= kTop;
     }
     std::uintptr_t p_ = 0;
+};
+
+// One of the kind marks of a route element (Cl, CAc, CPl), 0 or 1: a bit of
+// the top byte of the element's shape word, read and written as a number.
+// The word is read and written as bytes: the marks are members of one union
+// with it, each of a type of its own.
+template <int K>
+struct ElementKind {
+    std::uintptr_t word;
+    static constexpr std::uintptr_t kBit = std::uintptr_t(1) << (56 + K);
+    ElementKind(const ElementKind&) = default;
+    operator std::int8_t() const { return (load() & kBit) != 0; }
+    ElementKind& operator=(int v)
+    {
+        const std::uintptr_t w = load();
+        store(v != 0 ? w | kBit : w & ~kBit);
+        return *this;
+    }
+    ElementKind& operator=(const ElementKind& o) { return *this = int(std::int8_t(o)); }
+
+private:
+    std::uintptr_t load() const
+    {
+        std::uintptr_t w;
+        std::memcpy(&w, this, sizeof w);
+        return w;
+    }
+    void store(std::uintptr_t w) { std::memcpy(this, &w, sizeof w); }
+};
+
+
+// The vertex values of an element and its vertex name, held once for the
+// elements that share them.
+struct ElementVertexName {
+    ElementVertex v;
+    SharedText Di;
 };
 
 // One element of the route: exactly one of Cl, CAc, CPl is 1 and that
 // piece carries the geometry (l(), AC(), Pl()).
 struct TAline {
-    // The vertex values, shared with the elements copied from this one and
-    // with the element read before it when they are the same bit for bit
-    // (a file of bare keyword lines holds them once). Written through a
-    // changeable element the element gets its own first: a reference from
-    // a changeable accessor is good until the element is next copied.
+    TAline() : shape_() {}
+    TAline(const TAline& o) : Le(o.Le), Lt(o.Lt), vertex_(o.vertex_), shape_(o.shape_) {}
+    TAline(TAline&& o) noexcept : Le(o.Le), Lt(o.Lt), vertex_(std::move(o.vertex_)), shape_(std::move(o.shape_)) {}
+    TAline& operator=(const TAline& o)
+    {
+        vertex_ = o.vertex_;
+        shape_ = o.shape_;
+        Le = o.Le, Lt = o.Lt;
+        return *this;
+    }
+    TAline& operator=(TAline&& o) noexcept
+    {
+        vertex_ = std::move(o.vertex_);
+        shape_ = std::move(o.shape_);
+        Le = o.Le, Lt = o.Lt;
+        return *this;
+    }
+    ~TAline() { shape_.~ElementShape(); }
+
+    // The vertex values and the vertex name, one record shared with the
+    // elements copied from this one and with the element read before it
+    // when both are the same, the values bit for bit (a file of bare
+    // keyword lines holds them once). Written through a changeable element
+    // the element gets its own first: a reference from a changeable
+    // accessor is good until the element is next copied.
     double Xd() const { return vertex().Xd; }
     double Yd() const { return vertex().Yd; }
     double BK() const { return vertex().BK; }
     double Ln() const { return vertex().Ln; }
     double GocA() const { return vertex().GocA; }
     double GocB() const { return vertex().GocB; }
-    double& Xd() { return vertex_.edit().Xd; }
-    double& Yd() { return vertex_.edit().Yd; }
-    double& BK() { return vertex_.edit().BK; }
-    double& Ln() { return vertex_.edit().Ln; }
-    double& GocA() { return vertex_.edit().GocA; }
-    double& GocB() { return vertex_.edit().GocB; }
-    const ElementVertex& vertex() const { return vertex_.get() ? *vertex_.get() : noVertex(); }
+    double& Xd() { return vertex_.edit().v.Xd; }
+    double& Yd() { return vertex_.edit().v.Yd; }
+    double& BK() { return vertex_.edit().v.BK; }
+    double& Ln() { return vertex_.edit().v.Ln; }
+    double& GocA() { return vertex_.edit().v.GocA; }
+    double& GocB() { return vertex_.edit().v.GocB; }
+    const ElementVertex& vertex() const { return vertex_.get() ? vertex_.get()->v : noVertex(); }
     void setVertex(const ElementVertex& v, const TAline* like = nullptr)
     {
-        if (like && like->vertex_.get() && like->vertex_.get()->sameBits(v))
+        const SharedText name = vertex_.get() ? vertex_.get()->Di : SharedText();
+        if (like && like->vertex_.get() && like->vertex_.get()->v.sameBits(v) && like->Di() == name.text()
+            && like->Di().isNull() == name.text().isNull())
             vertex_ = like->vertex_;
-        else if (v.sameBits(noVertex()))
+        else if (v.sameBits(noVertex()) && name.text().isNull())
             vertex_.clear();
-        else
-            vertex_.set(v);
+        else if (!vertex_.get() || !vertex_.get()->v.sameBits(v))
+            vertex_.set(ElementVertexName{v, name});
     }
     bool sharesVertexWith(const TAline& o) const { return vertex_.sharedWith(o.vertex_); }
     double Le = 0;   // length
@@ -316,14 +384,28 @@ struct TAline {
     bool hasPl() const { return shape_.hasPl(); }
     // the vertex name, "D1", "D2", ...: elements copied from one another or
     // read with the same name share its text
-    const QString& Di() const { return di_.text(); }
-    void setDi(const QString& t) { di_.set(t); }
-    void shareDi(const TAline& o) { di_ = o.di_; }
-    bool sharesDiWith(const TAline& o) const { return di_.sharedWith(o.di_); }
-    std::int8_t Cl = 0, CAc = 0, CPl = 0;
+    const QString& Di() const { return vertex_.get() ? vertex_.get()->Di.text() : noName(); }
+    void setDi(const QString& t)
+    {
+        if (vertex_.get() || !t.isNull())
+            vertex_.edit().Di.set(t);
+        dropEmptyRecord();
+    }
+    void shareDi(const TAline& o)
+    {
+        if (o.vertex_.get())
+            vertex_.edit().Di = o.vertex_.get()->Di;
+        else if (vertex_.get())
+            vertex_.edit().Di = SharedText();
+        dropEmptyRecord();
+    }
+    bool sharesDiWith(const TAline& o) const
+    {
+        return vertex_.get() && o.vertex_.get() && vertex_.get()->Di.sharedWith(o.vertex_.get()->Di);
+    }
     bool operator==(const TAline& o) const
     {
-        return vertex() == o.vertex() && Le == o.Le && Lt == o.Lt && shape_ == o.shape_ && di_ == o.di_ && Cl == o.Cl
+        return vertex() == o.vertex() && Le == o.Le && Lt == o.Lt && shape_ == o.shape_ && Di() == o.Di() && Cl == o.Cl
             && CAc == o.CAc && CPl == o.CPl;
     }
 
@@ -333,11 +415,27 @@ private:
         static const ElementVertex none{};
         return none;
     }
-    SharedRecord<ElementVertex> vertex_;
-    ElementShape shape_;
-    SharedText di_;
+    static const QString& noName()
+    {
+        static const QString none;
+        return none;
+    }
+    // a record of no name and the values of none is no record
+    void dropEmptyRecord()
+    {
+        if (vertex_.get() && vertex_.get()->Di.text().isNull() && vertex_.get()->v.sameBits(noVertex()))
+            vertex_.clear();
+    }
+    SharedRecord<ElementVertexName> vertex_;
 
 public:
+    // The shape and the kind marks, in one word.
+    union {
+        ElementShape shape_;
+        ElementKind<0> Cl;
+        ElementKind<1> CAc;
+        ElementKind<2> CPl;
+    };
 
     double endChainage() const { return Lt + Le; }
     // The start and end points of the element's piece.
@@ -346,7 +444,7 @@ public:
     double endX() const { return Cl ? l().x2 : CAc ? AC().xe : Pl().xnc; }
     double endY() const { return Cl ? l().y2 : CAc ? AC().ye : Pl().ync; }
 };
-static_assert(sizeof(TAline) == 48, "a route element holds 48 bytes");
+static_assert(sizeof(TAline) == 32, "a route element holds 32 bytes");
 using AlineList = std::vector<TAline>;
 
 // The pieces picked from the drawing, unordered.
@@ -459,6 +557,35 @@ struct StakeShared {
     bool sameBits(const StakeShared& o) const { return std::memcmp(this, &o, sizeof(StakeShared)) == 0; }
 };
 
+// One of a stake's eight marks: a bit of the top byte of the word that also
+// holds the stake's rarer values (an address of user space leaves that byte
+// clear), read and written as a bool.
+// The word is read and written as bytes: the marks are members of one union
+// with it, each of a type of its own.
+template <int K>
+struct StakeMark {
+    std::uintptr_t word;
+    static constexpr std::uintptr_t kBit = std::uintptr_t(1) << (56 + K);
+    StakeMark(const StakeMark&) = default;
+    operator bool() const { return (load() & kBit) != 0; }
+    StakeMark& operator=(bool v)
+    {
+        const std::uintptr_t w = load();
+        store(v ? w | kBit : w & ~kBit);
+        return *this;
+    }
+    StakeMark& operator=(const StakeMark& o) { return *this = bool(o); }
+
+private:
+    std::uintptr_t load() const
+    {
+        std::uintptr_t w;
+        std::memcpy(&w, this, sizeof w);
+        return w;
+    }
+    void store(std::uintptr_t w) { std::memcpy(this, &w, sizeof w); }
+};
+
 // One stake of the route.
 //
 // Its section line and name positions are laid out from its heading
@@ -471,6 +598,34 @@ struct TTD {
     double h = 0;
     double Lt = 0;
 
+    TTD() : word_(0) {}
+    TTD(const TTD& o)
+        : x(o.x), y(o.y), h(o.h), Lt(o.Lt), ten_(o.ten_), shared_(o.shared_), heading_(o.heading_), word_(o.word_ & ~kExtra)
+    {
+        if (const Extra* e = o.extraPtr())
+            setExtraPtr(new Extra(*e));
+    }
+    TTD(TTD&& o) noexcept
+        : x(o.x), y(o.y), h(o.h), Lt(o.Lt), ten_(std::move(o.ten_)), shared_(std::move(o.shared_)), heading_(o.heading_),
+          word_(o.word_)
+    {
+        o.word_ &= ~kExtra;
+    }
+    TTD& operator=(const TTD& o)
+    {
+        if (this != &o) {
+            TTD c(o);
+            swap(c);
+        }
+        return *this;
+    }
+    TTD& operator=(TTD&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    ~TTD() { delete extraPtr(); }
+
     QString Ten() const { return ten_.text(); }
     void setTen(const QString& t) { ten_.set(t); }
     void setTen(CompactText t) { ten_ = std::move(t); }
@@ -479,18 +634,18 @@ struct TTD {
     bool sharesTenWith(const TTD& o) const { return ten_.sharedWith(o.ten_); }
 
     // the distance of a surveyed point from the route
-    double ds() const { return extra_().ds; }
+    double ds() const { return extraRead().ds; }
     void setDs(double v)
     {
-        if (extra_.made() || v != 0 || std::signbit(v))
-            extra_.get().ds = v;
+        if (extraPtr() || v != 0 || std::signbit(v))
+            extra().ds = v;
     }
 
     // cross-section points (made when first written; a stake staked from a
     // chainage list has none and holds no lists)
-    StakeSections& sec() { return extra_.get().sec.get(); }
-    const StakeSections& sec() const { return extra_().sec.get(); }
-    bool hasSections() const { return extra_.made() && extra_().sec.made(); }
+    StakeSections& sec() { return extra().sec.get(); }
+    const StakeSections& sec() const { return extraRead().sec.get(); }
+    bool hasSections() const { return extraPtr() && extraPtr()->sec.made(); }
 
     // The curve values: shared with the other stakes of the element while
     // they are the same; editCurve() gives the stake a copy of its own.
@@ -523,11 +678,11 @@ struct TTD {
         else if (!shared_.get() || !shared_.get()->sameBits(s))
             shared_.set(s);
         heading_ = heading;
-        laidOut_ = true;
-        if (extra_.made())
-            extra_.get().endsGiven = false;
+        word_ |= kLaidOut;
+        if (Extra* e = extraPtr())
+            e->endsGiven = false;
     }
-    bool sectionLaidOut() const { return laidOut_ || (extra_.made() && extra_().endsGiven); }
+    bool sectionLaidOut() const { return laidOut() || (extraPtr() && extraPtr()->endsGiven); }
 
     // left end of the section line, right end (kUnset until laid out)
     double Xct() const { return end(0); }
@@ -550,17 +705,17 @@ struct TTD {
 
     // The vertex name (a main point's) and the description (a surveyed
     // point's): most stakes have neither, and hold no texts for them.
-    const QString& Di() const { return extra_().Di; }
-    const QString& Desp() const { return extra_().Desp; }
+    const QString& Di() const { return extraRead().Di; }
+    const QString& Desp() const { return extraRead().Desp; }
     void setDi(const QString& t)
     {
-        if (extra_.made() || !t.isNull())
-            extra_.get().Di = t;
+        if (extraPtr() || !t.isNull())
+            extra().Di = t;
     }
     void setDesp(const QString& t)
     {
-        if (extra_.made() || !t.isNull())
-            extra_.get().Desp = t;
+        if (extraPtr() || !t.isNull())
+            extra().Desp = t;
     }
 
 private:
@@ -588,15 +743,15 @@ private:
     }
     double end(int i) const
     {
-        if (extra_.made() && extra_().endsGiven)
-            return extra_().ends[i];
-        if (laidOut_)
+        if (const Extra* e = extraPtr(); e && e->endsGiven)
+            return e->ends[i];
+        if (laidOut())
             return laidOutEnd(i);
         return i < 4 ? kUnset : 0;
     }
     void giveEnd(int i, double v)
     {
-        Extra& e = extra_.get();
+        Extra& e = extra();
         if (!e.endsGiven) {
             for (int k = 0; k < 8; ++k)
                 e.ends[k] = end(k);
@@ -605,19 +760,61 @@ private:
         e.ends[i] = v;
     }
 
+    // The word below: the rarer values' address in its low 56 bits (bit 0
+    // telling whether the section is laid out, the record being aligned to
+    // 8), the marks in its top byte.
+    static constexpr std::uintptr_t kLaidOut = 1;
+    static constexpr std::uintptr_t kExtra = ((std::uintptr_t(1) << 56) - 1) & ~std::uintptr_t(7);
+    static_assert(alignof(Extra) >= 8);
+    Extra* extraPtr() const { return reinterpret_cast<Extra*>(word_ & kExtra); }
+    void setExtraPtr(Extra* e)
+    {
+        const auto a = reinterpret_cast<std::uintptr_t>(e);
+        if ((a & ~kExtra) != 0) {
+            delete e;
+            throw std::bad_alloc();
+        }
+        word_ = (word_ & ~kExtra) | a;
+    }
+    const Extra& extraRead() const
+    {
+        static const Extra none{};
+        const Extra* e = extraPtr();
+        return e ? *e : none;
+    }
+    Extra& extra()
+    {
+        if (!extraPtr())
+            setExtraPtr(new Extra());
+        return *extraPtr();
+    }
+    bool laidOut() const { return (word_ & kLaidOut) != 0; }
+    void swap(TTD& o) noexcept
+    {
+        std::swap(x, o.x), std::swap(y, o.y), std::swap(h, o.h), std::swap(Lt, o.Lt);
+        std::swap(ten_, o.ten_), std::swap(shared_, o.shared_), std::swap(heading_, o.heading_);
+        std::swap(word_, o.word_);
+    }
+
     CompactText ten_;
     SharedRecord<StakeShared> shared_;
-    platform::MadeOnWrite<Extra> extra_;
     double heading_ = 0;
 
 public:
-    bool ND : 1 = false, TD : 1 = false, PG : 1 = false, TC : 1 = false, NC : 1 = false;
-    bool CheckTD : 1 = false, CheckTN : 1 = false, TinhTD : 1 = false;
-
-private:
-    bool laidOut_ : 1 = false;
+    // The marks, each a bool; the word holds them and the rarer values.
+    union {
+        std::uintptr_t word_;
+        StakeMark<0> ND;
+        StakeMark<1> TD;
+        StakeMark<2> PG;
+        StakeMark<3> TC;
+        StakeMark<4> NC;
+        StakeMark<5> CheckTD;
+        StakeMark<6> CheckTN;
+        StakeMark<7> TinhTD;
+    };
 };
-static_assert(sizeof(TTD) == 72, "a stake staked from a chainage list holds 72 bytes");
+static_assert(sizeof(TTD) == 64, "a stake staked from a chainage list holds 64 bytes");
 using StakeList = std::vector<TTD>;
 
 // The main-point marks of a stake, for code that picks which one to set.

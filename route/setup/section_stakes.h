@@ -13,6 +13,8 @@
 
 #include <vector>
 
+class QIODevice;
+
 namespace route_setup {
 
 struct ChainageStake {
@@ -30,9 +32,24 @@ std::vector<ChainageStake> ParseDpfStakes(const QStringList& lines);
 // cannot be read or is neither; `heights` set for a ".dpf".
 bool LoadChainageFile(const QString& path, std::vector<ChainageStake>* out, bool* heights);
 
+// The same from `in` (a device that seeks: read twice, from its start), as
+// the stake block of a ".dpf" when `heights`, else as a ".sta"; `block`
+// bytes read at a time, the text decoded as it is read.
+bool ReadChainageLines(QIODevice& in, bool heights, std::vector<ChainageStake>* out, qsizetype block = 1 << 20);
+
+// The rows of a chainage file as stakes not yet staked (each its chainage,
+// height and name alone), read as LoadChainageFile and ReadChainageLines
+// read them.
+bool LoadChainageStakes(const QString& path, StakeList* out, bool* heights);
+bool ReadChainageStakes(QIODevice& in, bool heights, StakeList* out, qsizetype block = 1 << 20);
+
 // The stakes of `chainages` on `route`, in ascending chainage (equal
 // chainages once); the chainages off the route go to `outside`.
 StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g, std::vector<ChainageStake> chainages,
+                                  std::vector<double>* outside);
+// The same of rows read by LoadChainageStakes, each stake made in the place
+// of its row.
+StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g, StakeList rows,
                                   std::vector<double>* outside);
 
 } // namespace route_setup

@@ -14,14 +14,20 @@
 #include "terrain/dtm.h"
 #include "terrain/surface_limits.h"
 
+#include "platform/core/encoding.h"
 #include "platform/core/shell_ops.h"
 
+#include "tests/support/process_memory.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -1067,4 +1073,247 @@ TEST(InterpolationStakes, AStakeCopiedAndWrittenLeavesTheOriginalAsItWas)
     EXPECT_EQ(a.ds(), 0);
     EXPECT_FALSE(a.ND);
     EXPECT_FALSE(b.sharesTenWith(a) || b.sharesCurveWith(a));
+}
+
+namespace {
+
+// The rows the whole decoded text gives, its lines cut at CR LF, LF or CR.
+std::vector<ChainageStake> wholeTextRows(const QByteArray& bytes, bool heights)
+{
+    const QString text = platform::decodeText(bytes).text;
+    QStringList lines;
+    for (qsizetype b = 0, e = 0;; b = e) {
+        while (e < text.size() && text[e] != QLatin1Char('\n') && text[e] != QLatin1Char('\r'))
+            ++e;
+        lines.append(text.mid(b, e - b));
+        if (e == text.size())
+            break;
+        e += text[e] == QLatin1Char('\r') && e + 1 < text.size() && text[e + 1] == QLatin1Char('\n') ? 2 : 1;
+    }
+    if (heights)
+        return ParseDpfStakes(lines);
+    std::vector<ChainageStake> out;
+    double v = 0;
+    for (const QString& l : lines)
+        if (StaValue(l, &v))
+            out.push_back({QString(), v, 0});
+    return out;
+}
+
+QByteArray utf16(const QString& s, bool le)
+{
+    QStringEncoder e(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    return e.encode(s);
+}
+
+} // namespace
+
+TEST(InterpolationStakes, ChainageFilesReadInBlocksGiveTheRowsOfTheirWholeText)
+{
+    // every file read a few bytes at a time and a block at a time: the
+    // same names, chainages and heights as its whole text decoded gives
+    const QString named = QStringLiteral("Cọc\t12.5\t1.25\nĐỉnh 20 2\r\nK3\t30.25\t-0\n");
+    const QByteArray longLine = "L1 " + QByteArray(5000, '7') + ".5 3\n";
+    const std::vector<QByteArray> files{
+        "",
+        "10\n20\n",
+        "10\r\n20\r\n30",
+        "10\r20\r30\r",
+        "10\n\r20\r\n\n30\n\r\n",
+        "K1 10 1\nK2 20 2\n\nK3 30 3\n",           // the block ends at its third line
+        "K1 10 1\n\nK2 20 2\n",                    // an empty second line does not
+        "x\ny 1\nK1 10 1\nK2 x 2\nK3 30 3 4\n",
+        QByteArray("K1 10\0 1\nK2 20 2\n\0\n30\n", 25),
+        "K\xe1 10 1\nK\xf4\xec 20 2\n40\n",       // the legacy code page
+        "\xef\xbb\xbf" + named.toUtf8(),
+        "\xef\xbb\xbf\xef\xbb\xbf" "10\n20\n",     // a second mark is text
+        named.toUtf8(),
+        named.toUtf8() + "K9 90 9\n\xff\n",        // not UTF-8 past the first lines
+        utf16(named, true),
+        utf16(named, false),
+        utf16(named, true) + "\x31",               // cut inside a character
+        QByteArray("\xff\xfe" "1\0\n\0" "2", 7),
+        longLine + longLine + "K2 20 2\n",
+        "K1 10 1\r",
+        "12 13\n abc \n 1e999 \n5,\n;6;\n7 8\n",
+        // a mark at a line's start past the first is the line's text
+        "10\n\xef\xbb\xbf" "20\n\xef\xbb\xbfK1 30 3\n",
+        "\xef\xbb\xbf" "10\n\xef\xbb\xbf" "20\n\xef\xbb\xbfK1 30 3\n",
+        utf16(named, true) + QByteArray("\xff\xfe" "1\0 \0" "2\0 \0" "3\0\n\0" "4\0", 16),
+        utf16(QStringLiteral("\uFEFF5\n\uFEFF6 7 8\n"), false),
+    };
+    for (size_t f = 0; f < files.size(); ++f)
+        for (bool heights : {false, true}) {
+            const std::vector<ChainageStake> want = wholeTextRows(files[f], heights);
+            for (qsizetype block : {1, 2, 3, 5, 64, 4096, 1 << 20}) {
+                QBuffer in;
+                in.setData(files[f]);
+                ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                std::vector<ChainageStake> got;
+                ASSERT_TRUE(ReadChainageLines(in, heights, &got, block));
+                ASSERT_EQ(got.size(), want.size()) << f << ' ' << heights << ' ' << block;
+                EXPECT_EQ(got.capacity(), got.size()) << f << ' ' << heights << ' ' << block;
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].Ten, want[i].Ten) << f << ' ' << heights << ' ' << block << ' ' << i;
+                    EXPECT_EQ(got[i].Ten.isNull(), want[i].Ten.isNull()) << f << ' ' << i;
+                    EXPECT_EQ(std::memcmp(&got[i].Lt, &want[i].Lt, sizeof(double)), 0) << f << ' ' << i;
+                    EXPECT_EQ(std::memcmp(&got[i].h, &want[i].h, sizeof(double)), 0) << f << ' ' << i;
+                }
+                // the same rows read as stakes not yet staked
+                ASSERT_TRUE(in.seek(0));
+                StakeList rows;
+                ASSERT_TRUE(ReadChainageStakes(in, heights, &rows, block));
+                ASSERT_EQ(rows.size(), want.size()) << f << ' ' << heights << ' ' << block;
+                EXPECT_EQ(rows.capacity(), rows.size()) << f << ' ' << heights << ' ' << block;
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    EXPECT_EQ(rows[i].Ten(), want[i].Ten) << f << ' ' << i;
+                    EXPECT_EQ(rows[i].Ten().isNull(), want[i].Ten.isNull()) << f << ' ' << i;
+                    EXPECT_EQ(std::memcmp(&rows[i].Lt, &want[i].Lt, sizeof(double)), 0) << f << ' ' << i;
+                    EXPECT_EQ(std::memcmp(&rows[i].h, &want[i].h, sizeof(double)), 0) << f << ' ' << i;
+                    EXPECT_FALSE(rows[i].sectionLaidOut() || rows[i].TinhTD || rows[i].hasSections()) << f << ' ' << i;
+                }
+            }
+        }
+}
+
+namespace {
+
+// Every value a stake reads back, by its bits where a number.
+void expectSameStake(const TTD& a, const TTD& b, size_t i)
+{
+    const auto bits = [](double v) {
+        std::uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    EXPECT_EQ(bits(a.x), bits(b.x)) << i;
+    EXPECT_EQ(bits(a.y), bits(b.y)) << i;
+    EXPECT_EQ(bits(a.h), bits(b.h)) << i;
+    EXPECT_EQ(bits(a.Lt), bits(b.Lt)) << i;
+    EXPECT_EQ(a.Ten(), b.Ten()) << i;
+    EXPECT_EQ(a.Ten().isNull(), b.Ten().isNull()) << i;
+    EXPECT_EQ(bitsOf(endsOf(a)), bitsOf(endsOf(b))) << i;
+    EXPECT_TRUE(a.curve().sameBits(b.curve())) << i;
+    EXPECT_EQ((std::array<bool, 9>{a.ND, a.TD, a.PG, a.TC, a.NC, a.CheckTD, a.CheckTN, a.TinhTD, a.sectionLaidOut()}),
+              (std::array<bool, 9>{b.ND, b.TD, b.PG, b.TC, b.NC, b.CheckTD, b.CheckTN, b.TinhTD, b.sectionLaidOut()}))
+        << i;
+    EXPECT_EQ(a.Di(), b.Di()) << i;
+    EXPECT_EQ(a.Di().isNull(), b.Di().isNull()) << i;
+    EXPECT_EQ(a.hasSections(), b.hasSections()) << i;
+}
+
+} // namespace
+
+TEST(InterpolationStakes, RowsReadAsStakesAreStakedInPlaceAsTheirChainagesAre)
+{
+    // Rows out of order, equal chainages and ones within 0.01 mm, rows off
+    // the route, names null, empty and given, heights of both zeros, an
+    // apex named by its element: the rows staked in their own list give
+    // the stakes the same rows staked as chainages give, each with the
+    // name and height of its row, the first of equal chainages kept.
+    AlineList r = windingRoute(20);
+    r[5].setDi(QStringLiteral("D3"));
+    const double L = r.back().endChainage();
+    std::mt19937 rng(7);
+    std::vector<double> lt;
+    for (int i = 0; i < 400; ++i)
+        lt.push_back(std::uniform_real_distribution<double>(-20, L + 20)(rng));
+    for (const TAline& e : r)
+        lt.push_back(e.Lt), lt.push_back(e.Lt + 4e-6);
+    lt.push_back(lt[3]);
+    lt.push_back(0), lt.push_back(L);
+    std::shuffle(lt.begin(), lt.end(), rng);
+    std::vector<ChainageStake> rows;
+    for (size_t i = 0; i < lt.size(); ++i) {
+        ChainageStake c;
+        c.Lt = lt[i];
+        c.h = i % 7 == 0 ? -0.0 : 0.5 * double(i);
+        if (i % 5 == 1)
+            c.Ten = QStringLiteral("");
+        else if (i % 5 != 0)
+            c.Ten = QStringLiteral("R") + QString::number(i);
+        rows.push_back(c);
+    }
+    for (bool sorted : {false, true}) {
+        std::vector<ChainageStake> in = rows;
+        if (sorted)
+            std::stable_sort(in.begin(), in.end(), [](const ChainageStake& a, const ChainageStake& b) { return a.Lt < b.Lt; });
+        StakeList asStakes;
+        for (const ChainageStake& c : in) {
+            TTD& t = asStakes.emplace_back();
+            t.Lt = c.Lt, t.h = c.h;
+            if (!c.Ten.isNull())
+                t.setTen(c.Ten);
+        }
+        std::vector<double> outA, outB;
+        const StakeList want = TinhtoadochitietLoadiem(r, geometry(), in, &outA);
+        const StakeList got = TinhtoadochitietLoadiem(r, geometry(), std::move(asStakes), &outB);
+        EXPECT_EQ(outA, outB);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_GT(got.size(), 300u);
+        EXPECT_FALSE(outB.empty());
+        for (size_t i = 0; i < got.size(); ++i) {
+            expectSameStake(got[i], want[i], i);
+            if (i > 0) {
+                EXPECT_GE(got[i].Lt - got[i - 1].Lt, 1e-5) << i;
+                EXPECT_EQ(got[i].sharesCurveWith(got[i - 1]), want[i].sharesCurveWith(want[i - 1])) << i;
+            }
+        }
+        // each stake is the first row of its chainage, with that row's name
+        // and height (an apex keeps its element's name unless its row
+        // gives one)
+        for (const TTD& t : got) {
+            size_t first = rows.size();
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (std::abs(rows[i].Lt - t.Lt) < 1e-5 && (first == rows.size() || rows[i].Lt < rows[first].Lt
+                                                            || (rows[i].Lt == rows[first].Lt && i < first)))
+                    first = i;
+            ASSERT_LT(first, rows.size());
+            if (rows[first].Lt != t.Lt)
+                continue;   // a row just before it came first
+            EXPECT_EQ(std::signbit(t.h), std::signbit(rows[first].h)) << t.Lt;
+            EXPECT_EQ(t.h, rows[first].h) << t.Lt;
+            if (!rows[first].Ten.isEmpty() || !t.PG) {
+                EXPECT_EQ(t.Ten(), rows[first].Ten) << t.Lt;
+            }
+        }
+    }
+}
+
+TEST(InterpolationStakes, AChainageFileOfAMillionRowsIsReadAndStakedInLittleMoreThanItsStakes)
+{
+    // a ".sta" and the stake block of a ".dpf" of 10^6 rows read as stakes
+    // and staked in place: at the peak the stakes (and their names), a
+    // little more, never a second list of the rows beside them
+    constexpr int n = 1000000;
+    QTemporaryDir dir;
+    for (bool heights : {false, true}) {
+        const QString path = dir.filePath(heights ? QStringLiteral("stakes.dpf") : QStringLiteral("list.sta"));
+        {
+            QByteArray bytes;
+            for (int i = 0; i < n; ++i)
+                bytes += (heights ? "K" + QByteArray::number(i) + '\t' : QByteArray()) + QByteArray::number(2.5 * i, 'f', 1)
+                         + (heights ? "\t12.50\r\n" : "\r\n");
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const AlineList route = straightRoute(0, 0, 2.5 * n);
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = test_support::statusKb("VmRSS:");
+        StakeList read;
+        bool h = false;
+        ASSERT_TRUE(LoadChainageStakes(path, &read, &h));
+        EXPECT_EQ(h, heights);
+        std::vector<double> outside;
+        const StakeList st = TinhtoadochitietLoadiem(route, geometry(), std::move(read), &outside);
+        const double bytesARow = double(test_support::statusKb("VmHWM:") - before) * 1024 / n;
+        ASSERT_EQ(st.size(), size_t(n));
+        EXPECT_TRUE(outside.empty());
+        EXPECT_EQ(st[n - 1].Ten(), heights ? QStringLiteral("K999999") : QString());
+        // a name of 7 characters: 8 bytes of count and size, 14 of text,
+        // in a block of 32
+        EXPECT_LT(bytesARow, double(sizeof(TTD)) + (heights ? 32 : 0) + 8) << heights;
+    }
 }

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <functional>
 
 #include <algorithm>
@@ -189,7 +191,11 @@ TEST(RouteSetupAline, AMillionBareArcLinesReadAsZeroedArcsThatHoldNoPiece)
         ASSERT_EQ(e.AC().r, 0);
     }
     EXPECT_TRUE(r[0].sharesDiWith(r[999]));
-    EXPECT_TRUE(r[0].sharesVertexWith(r[999999]));
+    // the vertex values and the name held once by the named elements and
+    // once by the last eleven
+    EXPECT_TRUE(r[0].sharesVertexWith(r[999988]));
+    EXPECT_FALSE(r[999988].sharesVertexWith(r[999989]));
+    EXPECT_TRUE(r[999989].sharesVertexWith(r[999999]));
     EXPECT_FALSE(start.hasPoint);
     // the list copied is equal, and holds no shape either
     const AlineList copied = r;
@@ -929,4 +935,62 @@ TEST(RouteSetupGeometry, CrossingsFarOutAreTheOnesNearTheOrigin)
             EXPECT_NEAR(x - o[0], x0, 1e-8) << p.a2x << " at " << o[0];
             EXPECT_NEAR(y - o[1], y0, 1e-8) << p.a2x << " at " << o[0];
         }
+}
+
+TEST(RouteSetupAline, AnElementsKindMarksAndNameKeepTheirPlacesThroughShapeWritesAndCopies)
+{
+    // each set of kind marks stays as set while the shape is written as one
+    // kind, then a second, copied, moved and assigned
+    for (int m = 0; m < 8; ++m) {
+        TAline e;
+        e.Cl = m & 1, e.CAc = (m >> 1) & 1, e.CPl = (m >> 2) & 1;
+        const auto marks = [](const TAline& a) { return std::array<int, 3>{a.Cl, a.CAc, a.CPl}; };
+        const std::array<int, 3> want{m & 1, (m >> 1) & 1, (m >> 2) & 1};
+        EXPECT_EQ(marks(e), want) << m;
+        e.l() = Tline{1, 2, 3, 4, 5};
+        EXPECT_EQ(marks(e), want) << m;
+        e.AC().r = 7;
+        EXPECT_EQ(marks(e), want) << m;
+        EXPECT_TRUE(e.hasL() && e.hasAC() && !e.hasPl()) << m;
+        EXPECT_EQ(e.l().x2, 3);
+        EXPECT_EQ(e.AC().r, 7);
+        TAline c = e;
+        EXPECT_EQ(marks(c), want) << m;
+        EXPECT_TRUE(c == e);
+        TAline moved = std::move(c);
+        EXPECT_EQ(marks(moved), want) << m;
+        TAline assigned;
+        assigned.CPl = 1;
+        assigned = moved;
+        EXPECT_EQ(marks(assigned), want) << m;
+        EXPECT_EQ(assigned.AC().r, 7);
+        assigned.Cl = 1 - (m & 1);
+        EXPECT_NE(assigned.Cl, e.Cl);
+        EXPECT_EQ(e.Cl, m & 1);
+        EXPECT_FALSE(assigned == e);
+    }
+    // the name and the vertex values are one record: a copy renamed keeps
+    // the values and leaves the first as it was
+    TAline a;
+    a.setDi(QStringLiteral("D1"));
+    a.Xd() = 5;
+    TAline b = a;
+    EXPECT_TRUE(b.sharesVertexWith(a) && b.sharesDiWith(a));
+    b.setDi(QStringLiteral("D2"));
+    EXPECT_EQ(a.Di(), QStringLiteral("D1"));
+    EXPECT_EQ(b.Di(), QStringLiteral("D2"));
+    EXPECT_EQ(b.Xd(), 5);
+    EXPECT_FALSE(b.sharesVertexWith(a));
+    b.setDi(QString());
+    EXPECT_TRUE(b.Di().isNull());
+    EXPECT_EQ(b.Xd(), 5);
+    b.shareDi(a);
+    EXPECT_TRUE(b.sharesDiWith(a));
+    EXPECT_EQ(b.Di(), QStringLiteral("D1"));
+    TAline none;
+    none.setDi(QStringLiteral(""));
+    EXPECT_FALSE(none.Di().isNull());
+    none.setDi(QString());
+    EXPECT_TRUE(none.Di().isNull());
+    EXPECT_TRUE(none == TAline());
 }
