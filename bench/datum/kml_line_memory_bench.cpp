@@ -6,6 +6,7 @@
 //
 //   build/default/bench/bench_kml_line_memory [n]      (n: 1250000, so 8n is 10^7)
 //   build/default/bench/bench_kml_line_memory n once brelko|vostel|points kml|kmz|digits|polygon   (one run, for a heap profiler)
+//   build/default/bench/bench_kml_line_memory draw IN.kml|IN.kmz|IN.gpx OUT.dxf brelko|vostel   (the drawing, to compare builds)
 //
 // The line with a viewer's digits (38 bytes a vertex) is read at n/2 to 4n
 // vertices, the largest 190 MB, within the readers' 256 MB. The filled
@@ -21,6 +22,8 @@
 #include "bench/support/scaling_table.h"
 #include "platform/archive/archive.h"
 #include "platform/cad/document.h"
+#include "platform/cad/dxf.h"
+#include "platform/core/errors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -166,6 +169,39 @@ QString writeInput(const QDir& dir, long long n, bool kmz, bool digits = false, 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "draw") == 0) {
+        platform::cad::CadDocument doc;
+        doc.FileNew();
+        const QString in = QString::fromLocal8Bit(argv[2]);
+        try {
+            if (std::strcmp(argv[4], "vostel") == 0) {
+                companion::DrawCAD(
+                    doc, companion::LoadImportFile(in),
+                    [](double B, double L, double H, double& X, double& Y, double& H1) {
+                        X = B * 110000;
+                        Y = L * 110000;
+                        H1 = H;
+                        return true;
+                    },
+                    {});
+            } else {
+                drawtools::TKmlTransform t;
+                t.system = drawtools::KmlSystem::WGS84;
+                t.L0 = 105.0 * M_PI / 180;
+                t.Heso = 0.9996;
+                drawtools::DrawFeatures(doc, drawtools::ListLineD(datum::exchange::LoadFeatures(in)), t, {});
+            }
+        } catch (const platform::Failure& f) {
+            std::printf("refused: %s\n", f.message().toUtf8().constData());
+            return 1;
+        }
+        QString error;
+        if (!platform::cad::writeDxfFile(QString::fromLocal8Bit(argv[3]), doc, {}, &error)) {
+            std::printf("not written: %s\n", error.toUtf8().constData());
+            return 2;
+        }
+        return 0;
+    }
     long long n = argc > 1 ? std::max(1LL, std::atoll(argv[1])) : 1250000;
     QTemporaryDir tmp;
     const QDir dir(tmp.path());
