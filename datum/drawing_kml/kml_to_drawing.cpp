@@ -294,10 +294,14 @@ private:
         z = pz;
         return true;
     }
-    void addVertices(const TLineD& d)
+    // The buffer made at the ring's size. `last`: as for placedVertices.
+    void addVertices(const TLineD& d, bool last)
     {
         doc_.ClearVertices();
+        doc_.ReserveVertices(d.B.size());
+        ReadBehind behind(last && consume ? &d : nullptr);
         for (size_t k = 0; k < d.B.size(); ++k) {
+            behind.passed(k);
             double x = 0, y = 0, z = 0;
             if (place(d, k, x, y, z))
                 doc_.AddVertex2(x, y, z, 0, d.Net / 10, d.Net / 10);
@@ -321,7 +325,24 @@ private:
         }
         return v;
     }
+    // Each point of `o` in the plane, to `put`; a position no plane holds is passed over.
+    template <typename Put>
+    void placeEach(const TLineD& o, bool last, Put&& put) const
+    {
+        ReadBehind behind(last && consume ? &o : nullptr);
+        for (size_t k = 0; k < o.B.size(); ++k) {
+            behind.passed(k);
+            double x = 0, y = 0, z = 0;
+            if (!to_(o.B[k], o.L[k], o.H[k], x, y, z))
+                platform::fail(QStringLiteral("Hệ tọa độ đang chọn không tính chuyển được từ WGS-84, chọn hệ tọa độ khác rồi vẽ lại."));
+            // A position no plane holds (a latitude past the pole) is no vertex.
+            if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
+                put(x, y, z);
+        }
+    }
     cad::VertexList project(const TLineD& o, bool last) const;
+    // The ring of `o` in the plane as a hatch boundary, at height 0, with no list between.
+    std::vector<cad::Vertex> projectBoundary(const TLineD& o) const;
 
     cad::CadDocument& doc_;
     const std::vector<TLineD>& lines_;
@@ -361,17 +382,18 @@ void Draw::byCommands(size_t i)
         if (d.Bin && d.F && d.polygon >= 0)
             return;  // drawn with its polygon
         if (d.F && d.BOut) {
-            addVertices(d);
+            // Each ring's buffer is its polyline's copy and then its hatch boundary.
+            addVertices(d, true);
             doc_.AddPolyline(0, true);
-            doc_.AddHatchPath();
+            doc_.TakeHatchPath();
             for (size_t j = i + 1; j < lines_.size(); ++j) {
                 const TLineD& h = lines_[j];
                 if (!h.F || h.BOut || (d.polygon >= 0 && h.polygon != d.polygon))
                     break;
                 if (h.Bin && h.B.size() >= 3) {
-                    addVertices(h);
+                    addVertices(h, d.polygon >= 0);  // a hole of a polygon is drawn only here
                     doc_.AddPolyline(0, true);
-                    doc_.AddHatchPath();
+                    doc_.TakeHatchPath();
                 }
             }
             doc_.SetCurColor(d.CoLorF >= 0 ? d.CoLorF : d.Color);
@@ -387,18 +409,26 @@ cad::VertexList Draw::project(const TLineD& o, bool last) const
 {
     cad::VertexList v;
     v.reserve(o.B.size());
-    ReadBehind behind(last && consume ? &o : nullptr);
-    for (size_t k = 0; k < o.B.size(); ++k) {
-        behind.passed(k);
-        double x = 0, y = 0, z = 0;
-        if (!to_(o.B[k], o.L[k], o.H[k], x, y, z))
-            platform::fail(QStringLiteral("Hệ tọa độ đang chọn không tính chuyển được từ WGS-84, chọn hệ tọa độ khác rồi vẽ lại."));
-        // A position no plane holds (a latitude past the pole) is no vertex.
-        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-            continue;
-        v.push_back({x, y, z});
-    }
+    placeEach(o, last, [&](double x, double y, double z) { v.push_back({x, y, z}); });
     return v;
+}
+
+// A hatch boundary: its closing vertex dropped.
+void closeBoundary(std::vector<cad::Vertex>& b)
+{
+    if (b.size() > 3 && b.front().x == b.back().x && b.front().y == b.back().y)
+        b.pop_back();
+}
+
+std::vector<cad::Vertex> Draw::projectBoundary(const TLineD& o) const
+{
+    std::vector<cad::Vertex> b;
+    b.reserve(o.B.size());
+    placeEach(o, false, [&](double x, double y, double) { b.push_back({x, y, 0}); });
+    if (b.size() < 3)
+        b.clear();
+    closeBoundary(b);
+    return b;
 }
 
 void Draw::asEntities(size_t i)
@@ -409,8 +439,7 @@ void Draw::asEntities(size_t i)
         b.reserve(ring.size());
         for (const cad::Vertex& p : ring)
             b.push_back({p.x, p.y, 0});
-        if (b.size() > 3 && b.front().x == b.back().x && b.front().y == b.back().y)
-            b.pop_back();
+        closeBoundary(b);
         return b;
     };
     const TLineD& o = lines_[i];
@@ -496,9 +525,9 @@ void Draw::asEntities(size_t i)
             break;
         if (hole.B.size() < 3)
             continue;
-        cad::VertexList hv = project(hole, false);
-        if (hv.size() >= 3)
-            loops.push_back(boundary(hv));
+        std::vector<cad::Vertex> hb = projectBoundary(hole);
+        if (!hb.empty())
+            loops.push_back(std::move(hb));
     }
     cad::Entity hatch;
     hatch.type = cad::EntityType::Hatch;

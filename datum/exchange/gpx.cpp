@@ -121,13 +121,9 @@ QString gpxHeight(const QString& height)
     return isPlainDecimal(h) ? h : platform::formatShortest(v);
 }
 
-// The reading of `bytes`, the pages of `file` (when they are its) let go as they are passed.
-TExchangeRead readGpxText(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, const InputFile* file)
+// The reading of `input`.
+TExchangeRead readGpxText(XmlInput& input)
 {
-    // Item by item: a file of a million waypoints is never held as one tree.
-    XmlInput input(bytes, fileName, limits, XmlReading::Items);
-    if (file)
-        input.passed = [file](const char* upTo) { file->passed(upTo); };
     TExchangeRead read;
     input.forEachItem({"wpt", "rte", "trk"}, [&](const pugi::xml_node& e) {
         const std::string_view name = localName(e);
@@ -155,13 +151,17 @@ TExchangeRead readGpxText(QByteArrayView bytes, const QString& fileName, const T
 
 TExchangeRead readGpx(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
 {
-    return readGpxText(bytes, fileName, limits, nullptr);
+    // Item by item: a file of a million waypoints is never held as one tree.
+    XmlInput input(bytes, fileName, limits, XmlReading::Items);
+    return readGpxText(input);
 }
 
 TExchangeRead LoadfileGPX(const QString& fn, const TReadLimits& limits)
 {
-    const InputFile file(fn, limits);
-    return readGpxText(file.bytes(), QFileInfo(fn).fileName(), limits, &file);
+    InputFile file(fn, limits);
+    XmlInput input(file.take(), QFileInfo(fn).fileName(), limits, XmlReading::Items,
+                   [fn, limits] { return InputFile(fn, limits).take(); });
+    return readGpxText(input);
 }
 
 namespace {

@@ -263,15 +263,10 @@ void writeIconStyle(XmlLines& x, const char* id, bool scaled, const QByteArray* 
     x.pad(1, '\t').raw("</Style>").end();
 }
 
-// The reading of `bytes`, the pages of `file` (when they are its) let go as they are passed.
-// `links` (when given) takes the network links' addresses, as written.
-TExchangeRead readKmlText(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits, const InputFile* file,
-                          QStringList* links = nullptr)
+// The reading of `input`. `links` (when given) takes the network links' addresses, as written.
+TExchangeRead readKmlText(XmlInput& input, const QString& fileName, QStringList* links = nullptr)
 {
     // Placemark by placemark: a big file is never held as one tree.
-    XmlInput input(bytes, fileName, limits, XmlReading::Items);
-    if (file)
-        input.passed = [file](const char* upTo) { file->passed(upTo); };
     TExchangeRead read;
     QStringList found;
     input.forEachItem({"Placemark", "NetworkLink"}, [&](const pugi::xml_node& e) {
@@ -300,7 +295,8 @@ TExchangeRead readKmlText(QByteArrayView bytes, const QString& fileName, const T
 
 TExchangeRead readKml(QByteArrayView bytes, const QString& fileName, const TReadLimits& limits)
 {
-    return readKmlText(bytes, fileName, limits, nullptr);
+    XmlInput input(bytes, fileName, limits, XmlReading::Items);
+    return readKmlText(input, fileName);
 }
 
 TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmzBareName, const QString& fileName,
@@ -311,7 +307,11 @@ TExchangeRead readKmz(const platform::ArchiveReader& archive, const QString& kmz
     QStringList problems;
     readKmzMembers(archive, kmzBareName, label, limits, problems, [&](QByteArray&& bytes, const QString& member, bool) {
         QStringList links;
-        TExchangeRead part = readKmlText(bytes, label + u'/' + member, limits, nullptr, &links);
+        const QString name = label + u'/' + member;
+        XmlInput input(std::move(bytes), name, limits, XmlReading::Items, [&archive, &member, &limits] {
+            return archive.readMemberAtMost(member, limits.maxBytes).value_or(QByteArray());
+        });
+        TExchangeRead part = readKmlText(input, name, &links);
         for (TLine1& g : part.ListLine1)
             all.ListLine1.push_back(std::move(g));
         all.problems += part.problems;
@@ -330,8 +330,10 @@ TExchangeRead LoadfileKML(const QString& fn, const TReadLimits& limits)
         const platform::ZipArchive archive(fn);
         return readKmz(archive, info.completeBaseName(), info.fileName(), limits);
     }
-    const InputFile file(fn, limits);
-    return readKmlText(file.bytes(), info.fileName(), limits, &file);
+    InputFile file(fn, limits);
+    XmlInput input(file.take(), info.fileName(), limits, XmlReading::Items,
+                   [fn, limits] { return InputFile(fn, limits).take(); });
+    return readKmlText(input, info.fileName());
 }
 
 namespace {

@@ -249,7 +249,12 @@ XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimit
                    const std::function<QByteArray()>& again)
     : fileName_(fileName), limits_(limits)
 {
-    checkSize(bytes.size(), fileName, limits);
+    parseGivenOver(std::move(bytes), again);
+}
+
+void XmlInput::parseGivenOver(QByteArray&& bytes, const std::function<QByteArray()>& again)
+{
+    checkSize(bytes.size(), fileName_, limits_);
     given_ = std::move(bytes);
     text_ = decodeToUtf8(given_, decoded_);
     if (!decoded_.isEmpty())
@@ -293,6 +298,30 @@ XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimit
     text_ = {};
 }
 
+XmlInput::XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits, XmlReading reading,
+                   const std::function<QByteArray()>& again)
+    : fileName_(fileName), limits_(limits)
+{
+    if (reading == XmlReading::Tree) {
+        parseGivenOver(std::move(bytes), again);
+        return;
+    }
+    if (needsDecoding(bytes))
+        checkSize(bytes.size(), fileName, limits);
+    given_ = std::move(bytes);
+    text_ = decodeToUtf8(given_, decoded_);
+    if (!decoded_.isEmpty())
+        given_ = QByteArray();  // the decoded copy is the text
+    items_ = true;
+    again_ = again;
+    QByteArray& buffer = decoded_.isEmpty() ? given_ : decoded_;
+    if (text_.isEmpty() || quint64(text_.size()) > std::numeric_limits<quint32>::max())
+        return;  // items copied as they are parsed
+    const qsizetype skip = text_.data() - buffer.constData();  // a byte-order mark
+    inPlace_ = buffer.data() + skip;
+    text_ = QByteArrayView(inPlace_, text_.size());
+}
+
 void XmlInput::parseTree()
 {
     // Default options: no DOCTYPE node, no entity beyond the five of XML and
@@ -304,8 +333,30 @@ void XmlInput::parseTree()
         refuse(result.status, qsizetype(result.offset));
 }
 
-void XmlInput::refuse(pugi::xml_parse_status status, qsizetype at) const
+void XmlInput::refuse(pugi::xml_parse_status status, qsizetype at)
 {
+    if (rewritten_) {
+        // Items were parsed where they lay: the message is made on the bytes
+        // read again (without them, on what is left).
+        rewritten_ = false;
+        QByteArray same;
+        try {
+            if (again_)
+                same = again_();
+        } catch (const platform::Failure&) {
+            same.clear();
+        }
+        if (!same.isEmpty()) {
+            document_.reset();
+            given_ = std::move(same);
+            decoded_.clear();
+            text_ = decodeToUtf8(given_, decoded_);
+            inPlace_ = nullptr;
+            itemFrom_ = itemTo_ = -1;
+            lineOffset_ = 0;
+            line_ = 1;
+        }
+    }
     const qsizetype offset = std::clamp<qsizetype>(at, 0, text_.size());
     const qsizetype lineStart = offset == 0 ? 0 : text_.first(offset).lastIndexOf('\n') + 1;
     platform::fail(QStringLiteral("%1 không phải XML hợp lệ: %2 ở dòng %3, cột %4.")
@@ -397,16 +448,36 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         if (end - lt > limits_.maxBytes)
             tooLarge(lt, end);
         base_ = lt;
-        const pugi::xml_parse_result result =
-            document_.load_buffer(text.data() + lt, size_t(end - lt), pugi::parse_default, pugi::encoding_utf8);
+        pugi::xml_parse_result result;
+        if (inPlace_) {
+            // The lines are counted up to the item and noted inside it while its text stands.
+            itemLine_ = lineAt(lt);
+            itemFeeds_.clear();
+            const char* const from = text.data() + lt;
+            const char* const to = text.data() + end;
+            for (const char* p = from; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(to - p)))); ++p)
+                itemFeeds_.push_back(quint32(p - from));
+            itemFrom_ = lt;
+            itemTo_ = end;
+            rewritten_ = true;
+            result = document_.load_buffer_inplace(inPlace_ + lt, size_t(end - lt), pugi::parse_default, pugi::encoding_utf8);
+        } else {
+            result = document_.load_buffer(text.data() + lt, size_t(end - lt), pugi::parse_default, pugi::encoding_utf8);
+        }
         if (!result)
             refuse(result.status, lt + qsizetype(result.offset));
         visit(document_.document_element());
         document_.reset();
         base_ = 0;
         pos = end;
-        if (passed && decoded_.isEmpty())
-            passed(text.data() + end);
+        if (inPlace_) {
+            // Past the item: the lines are counted on from its end.
+            line_ = itemLine_ + int(itemFeeds_.size());
+            lineOffset_ = end;
+            itemFrom_ = itemTo_ = -1;
+            if (itemFeeds_.capacity() > 4096)
+                std::vector<quint32>().swap(itemFeeds_);
+        }
     }
     // Where the parser of a whole document points: the last character.
     if (!open.empty())
@@ -458,6 +529,10 @@ void XmlInput::checkMarkup(qsizetype from, qsizetype to, bool inside, bool start
 
 int XmlInput::lineAt(qsizetype offset) const
 {
+    if (itemFrom_ >= 0 && offset >= itemFrom_ && offset <= itemTo_)
+        return itemLine_ + int(std::lower_bound(itemFeeds_.begin(), itemFeeds_.end(), quint64(offset - itemFrom_),
+                                                [](quint32 feed, quint64 at) { return feed < at; })
+                               - itemFeeds_.begin());
     if (textLetGo_)
         return 1 + int(std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), quint64(std::max<qsizetype>(offset, 0)),
                                         [](quint32 feed, quint64 at) { return feed < at; })
@@ -727,9 +802,10 @@ InputFile::InputFile(const QString& fn, const TReadLimits& limits) : file_(fn)
 
 InputFile::~InputFile() = default;
 
-void InputFile::passed(const char*) const
+QByteArray InputFile::take()
 {
-    // The file is held in memory of its own: nothing to give back to the system.
+    bytes_ = {};
+    return std::move(held_);
 }
 
 XmlLines& XmlLines::text(QStringView text)

@@ -37,6 +37,12 @@ public:
     // (without it, or when it fails, the column is counted on what is left).
     XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits,
              const std::function<QByteArray()>& again);
+    // Bytes given over, as a tree (the constructor above) or item by item:
+    // each item is then parsed where it lies, its bytes rewritten by the
+    // parser, so no item is copied. The line feeds of an item are noted
+    // before it is parsed, for the messages; `again` as above.
+    XmlInput(QByteArray&& bytes, const QString& fileName, const TReadLimits& limits, XmlReading reading,
+             const std::function<QByteArray()>& again);
     // The tree's texts lie in memory of the input's own (the bytes given over,
     // or each item's own copy), which nothing reads again once the tree is
     // walked: a reader may give back what it has read of a text (read_pages.h).
@@ -51,9 +57,6 @@ public:
     // own tree that lives during the call. Throws platform::Failure, naming
     // the line and column, where the document is not well-formed.
     void forEachItem(const std::vector<std::string_view>& names, const std::function<void(const pugi::xml_node&)>& visit);
-    // Told after each item where reading has come to in the caller's bytes
-    // (never when the text was decoded into a copy).
-    std::function<void(const char* upTo)> passed;
     // 1-based line of a node in the decoded text.
     int lineOf(const pugi::xml_node& node) const;
     // Notes an item passed over; the list stays short, the rest are counted.
@@ -61,7 +64,7 @@ public:
     QStringList takeProblems();
 
 private:
-    [[noreturn]] void refuse(pugi::xml_parse_status status, qsizetype offset) const;
+    [[noreturn]] void refuse(pugi::xml_parse_status status, qsizetype offset);
     int lineAt(qsizetype offset) const;
     // Refuses the markup at [from, to) where the parser refuses it alone.
     void checkMarkup(qsizetype from, qsizetype to, bool inside, bool startTag, bool complete);
@@ -70,6 +73,7 @@ private:
     QString fileName_;
     TReadLimits limits_;
     void parseTree();
+    void parseGivenOver(QByteArray&& bytes, const std::function<QByteArray()>& again);
 
     QByteArray given_;      // bytes given over: the tree's own texts once parsed
     QByteArray decoded_;    // the text when the input needed decoding
@@ -78,6 +82,16 @@ private:
     bool textLetGo_ = false;
     std::vector<quint32> lineFeeds_;
     bool items_ = false;  // read item by item
+    // Items parsed where they lie: the text, writable; what reads it again for
+    // a message once an item has been rewritten; the item being read, its
+    // first line and the line feeds in it (from its start), noted before it
+    // was parsed.
+    char* inPlace_ = nullptr;
+    std::function<QByteArray()> again_;
+    bool rewritten_ = false;
+    qsizetype itemFrom_ = -1, itemTo_ = -1;
+    int itemLine_ = 1;
+    std::vector<quint32> itemFeeds_;
     pugi::xml_document document_;
     qsizetype base_ = 0;    // where the tree's text starts in text_
     mutable qsizetype lineOffset_ = 0;  // a known line start: the lines are counted from the last one asked
@@ -86,18 +100,18 @@ private:
     int unlisted_ = 0;
 };
 
-// A file's bytes for reading: read whole within the limit; above it mapped
-// when the system can (the pages are the file's, not held memory), else refused. Throws platform::Failure when the file is
-// missing or unreadable.
+// A file's bytes for reading: read whole, within the limit or above it (for
+// readers by items). Throws platform::Failure when the file is missing or
+// unreadable.
 class InputFile {
 public:
     InputFile(const QString& fn, const TReadLimits& limits);
     ~InputFile();
     QByteArrayView bytes() const { return bytes_; }
-    // The readers tell how far they have read; the file is held whole in
-    // memory of its own (never mapped, so a file cut short by another
-    // program while it is read is refused, not a crash).
-    void passed(const char* upTo) const;
+    // The bytes given over to their reader (the file is held whole in memory
+    // of its own, never mapped, so a file cut short by another program while
+    // it is read is refused, not a crash); bytes() is empty after.
+    QByteArray take();
 
 private:
     QFile file_;

@@ -783,6 +783,13 @@ void CadDocument::AddHatchPath()
         hatchPaths_.push_back(vertices_);
 }
 
+void CadDocument::TakeHatchPath()
+{
+    if (!vertices_.empty())
+        hatchPaths_.push_back(std::move(vertices_));
+    vertices_ = {};
+}
+
 EntityId CadDocument::AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg)
 {
     Q_UNUSED(patternFile);

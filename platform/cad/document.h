@@ -128,6 +128,8 @@ public:
     // A vertex buffer filled by AddVertex and used by AddPolyline (kept after use,
     // as the drawing tools expect, until ClearVertices).
     void ClearVertices() { vertices_.clear(); }
+    // Room in the buffer for `n` vertices, so a long ring added vertex by vertex is made once at its size.
+    void ReserveVertices(size_t n) { vertices_.reserve(n); }
     void AddVertex(double x, double y, double z = 0) { vertices_.push_back({x, y, z, 0, 0, 0}); }
     void AddVertex2(double x, double y, double z, double bulge, double startWidth, double endWidth)
     {
@@ -161,6 +163,8 @@ public:
     // Hatch: AddHatchPath closes the current vertex buffer into a boundary;
     // AddHatch makes the hatch of the paths gathered so far.
     void AddHatchPath();
+    // As AddHatchPath, the buffer moved into the boundary rather than copied: it is left empty.
+    void TakeHatchPath();
     EntityId AddHatch(const QString& patternFile, const QString& patternName, double scale, double angleDeg);
 
     // ---- blocks and attributes ----

@@ -429,3 +429,48 @@ TEST(DrawingKml, ALongLineDrawnFromItsFeaturesTakenPeaksAtItsDrawnVertices)
         EXPECT_LT(bytesAVertex, double(sizeof(cad::Vertex)) + 8);
     }
 }
+
+// A filled polygon drawn from its features taken holds, at its peak, what the
+// drawing holds of it, each ring's polyline and hatch boundary, and little
+// beside: Brelko's vertex buffer is made at the ring's size and handed to the
+// hatch (it grew by doubling and was copied, 196 bytes a vertex), Vostel's
+// hole goes into its boundary with no list between.
+TEST(DrawingKml, AFilledPolygonDrawnFromItsFeaturesTakenPeaksAtItsRingsAndBoundaries)
+{
+    const qsizetype n = 1'000'000;
+    const auto tuples = [](QByteArray& k, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i) {
+            k += char('1' + i % 9);
+            k += ',';
+            k += char('1' + i / 9 % 9);
+            k += ' ';
+        }
+    };
+    QByteArray kml = "<kml><Placemark><Style><PolyStyle><color>7f00ff00</color><fill>1</fill></PolyStyle></Style>"
+                     "<Polygon><outerBoundaryIs><LinearRing><coordinates>";
+    tuples(kml, n);
+    kml += "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing><coordinates>";
+    tuples(kml, n / 4);
+    kml += "</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark></kml>";
+    const double vertices = double(n + n / 4);
+    for (const dk::TImportRules& rules : {dk::brelkoImportRules(), dk::vostelImportRules()}) {
+        cad::CadDocument doc;
+        doc.FileNew();
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long before = statusKb("VmRSS:");
+        std::vector<dk::TLineD> lines = dk::ListLineD(datum::exchange::readKmlFeatures(kml), rules);
+        dk::DrawFeatures(doc, std::move(lines), plainPlane, rules, {});
+        const double bytesAVertex = double(statusKb("VmHWM:") - before) * 1024 / vertices;
+        size_t drawn = 0, bounded = 0;
+        doc.forEachEntity([&](const cad::Entity& e) {
+            drawn += e.v.size();
+            if (e.type == cad::EntityType::Hatch && e.extra)
+                for (const auto& path : e.extra->paths)
+                    bounded += path.size();
+        });
+        EXPECT_EQ(drawn, size_t(n + n / 4));
+        EXPECT_GE(bounded + 2, size_t(n + n / 4));
+        EXPECT_LT(bytesAVertex, 2 * double(sizeof(cad::Vertex)) + 32);  // beside: the read points not yet let go
+    }
+}

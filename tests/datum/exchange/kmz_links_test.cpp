@@ -196,7 +196,8 @@ using test_support::statusKb;
 // from its file as its text goes: at the peak the file's bytes and little
 // beside (the text was held twice before, the parser's copy beside it), and
 // every point as the same bytes read in memory give it, from a KML or a KMZ,
-// by the feature reader and the point reader alike.
+// by the feature reader and the point reader alike (which held its
+// placemark's copy beside the file before).
 TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
 {
     const qsizetype n = 1'000'000;
@@ -224,9 +225,82 @@ TEST(KmlFile, ALongLineIsReadAsItsTextGoes)
         EXPECT_TRUE(f.B == inMemory.features[0].B && f.L == inMemory.features[0].L && f.H == inMemory.features[0].H) << path.toStdString();
         EXPECT_EQ(f.H[n - 1], double((n - 1) % 100));
         EXPECT_LT(peak, 1.25 * double(kml.size())) << path.toStdString();
-        // the point reader gives its text back as it reads the points too
+        // the point reader parses the placemark where it lies and gives its text back as it reads the points too
+        if (!test_support::startPeakAfresh())
+            GTEST_SKIP() << "the peak memory cannot be started afresh here";
+        const long beforePoints = statusKb("VmRSS:");
         const TExchangeRead points = LoadfileKML(path);
+        const double pointsPeak = double(statusKb("VmHWM:") - beforePoints) * 1024;
+        EXPECT_LT(pointsPeak, 1.25 * double(kml.size())) << path.toStdString();
         ASSERT_EQ(points.ListLine1.size(), 1u);
         EXPECT_TRUE(points.ListLine1[0].B == f.B && points.ListLine1[0].L == f.L && points.ListLine1[0].H == f.H);
+    }
+}
+
+namespace {
+
+// What a read gives, or the message it is refused with.
+QString outcomeOf(const std::function<TExchangeRead()>& read)
+{
+    try {
+        const TExchangeRead r = read();
+        QString text = r.problems.join(u'\n');
+        for (const TLine1& g : r.ListLine1) {
+            text += QStringLiteral("\n%1|%2|%3:").arg(g.Ten, g.description).arg(int(g.kind));
+            for (size_t k = 0; k < g.B.size(); ++k)
+                text += QStringLiteral(" %1,%2,%3").arg(g.B[k], 0, 'g', 17).arg(g.L[k], 0, 'g', 17).arg(g.H[k], 0, 'g', 17);
+        }
+        return text;
+    } catch (const platform::Failure& f) {
+        return QStringLiteral("refused: ") + f.message();
+    }
+}
+
+} // namespace
+
+// The point reader parses each placemark of a file where its bytes lie (no
+// copy of it), and reads and refuses every file as it does the same bytes in
+// memory: the same points, the items passed over named by their line, a
+// refusal by its line and column counted on the text as read, whatever the
+// line ends, entities and encodings of the placemarks read before.
+TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
+{
+    const QByteArray head = "<?xml version=\"1.0\"?>\n<kml><Document>\n";
+    const QByteArray first = "<Placemark id=\"a&#10;b\"><name>A&amp;B\nĐường</name><description>x\r\ny</description>\n"
+                             "<LineString><coordinates>1,2 x,3\n4,5\r6,7,8,9 &#49;,1</coordinates></LineString></Placemark>\n";
+    const QByteArray second = "<Placemark><Point><coordinates>\n\n1,2,y</coordinates></Point></Placemark>"
+                              "<Placemark><name>C</name><Point><coordinates>3,4,5</coordinates></Point></Placemark>\n";
+    const QByteArray tail = "</Document></kml>\n";
+    const QByteArray good = head + first + second + tail;
+    const QByteArray oneLine = QByteArray(good).replace('\n', ' ');
+    const QByteArray crlf = QByteArray(good).replace("\n", "\r\n");
+    const QString text = QString::fromUtf8(good);
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QByteArray cases[] = {
+        good, oneLine, crlf, QByteArray(good).replace('\n', '\r'), QByteArray("\xEF\xBB\xBF") + good, utf16,
+        // refused inside a placemark after others, outside any, and at the end
+        head + first + second + "<Placemark><name>D</Point></Placemark>" + tail,
+        QByteArray(head + first + second + "<Placemark><name>D</Point></Placemark>" + tail).replace('\n', ' '),
+        head + first + first + "<Folder></Document>" + tail, head + first + second + "</Document>",
+        head + first + "<Placemark><name>E & F</name></Placemark>" + tail,
+        // a placemark cut short: its end is the file's
+        head + first + "<Placemark><name>G</name><Point>",
+    };
+    QTemporaryDir dir;
+    int k = 0;
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(k++);
+        const QString plain = writeFile(dir, "a.kml", bytes);
+        EXPECT_EQ(outcomeOf([&] { return LoadfileKML(plain); }), outcomeOf([&] { return readKml(bytes, "a.kml"); }));
+        const QString packed = makeZip(dir, "p.kmz", {{"doc.kml", bytes}});
+        EXPECT_EQ(outcomeOf([&] { return LoadfileKML(packed); }), outcomeOf([&] { return readKml(bytes, "p.kmz/doc.kml"); }));
+    }
+    EXPECT_TRUE(outcomeOf([&] { return readKml(cases[7], "a.kml"); }).contains(QStringLiteral("dòng 1, cột ")));
+
+    const QByteArray gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n<wpt lat=\"21\" lon=\"105\"><name>A&amp;B\nC</name></wpt>\n"
+                           "<trk><trkseg><trkpt lat=\"x\" lon=\"1\"/>\n<trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>\n";
+    for (const QByteArray& bytes : {gpx + "</gpx>", gpx + "<wpt lat=\"1\" lon=\"2\"></trk></gpx>"}) {
+        const QString path = writeFile(dir, "a.gpx", bytes);
+        EXPECT_EQ(outcomeOf([&] { return LoadfileGPX(path); }), outcomeOf([&] { return readGpx(bytes, "a.gpx"); }));
     }
 }
