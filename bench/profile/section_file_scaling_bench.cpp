@@ -1,5 +1,6 @@
 // The height document ".dcfx" read from its file at n, 2n, 4n and 8n: one
 // stake of that many section points, and that many stakes of two points a
+// side; the measured document ".dcx3" of that many stakes of two points a
 // side, and the profile table ".dpf" of that many stakes. Time and peak
 // memory per item stay flat.
 #include "profile/editor/profile_files.h"
@@ -32,6 +33,17 @@ SectionFile stakes(long long n)
     }, kEnd);
 }
 
+// Measured points in layout 3: distance, height, vertical angle, target
+// height, code.
+SectionFile measuredStakes(long long n)
+{
+    return bench_scaling::writeGeneratedFile(QStringLiteral("many.dcx3"), n, QByteArray(), [](long long i) {
+        return "POLE\tK" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i)
+             + "\t10.5\t1800000\t0\t0\tNO\t0\r\nL\t5\t0.42\t88.5\t1.45\t0\r\nL\t10\t0.81\t91\t1.45\t1\r\n"
+               "R\t5\t-0.2\t90\t1.45\t0\r\nR\t10\t-0.6\t92.25\t1.45\t2\r\n";
+    }, QByteArray());
+}
+
 // The profile table: a count line, then one stake a line.
 SectionFile profileTable(long long n)
 {
@@ -48,6 +60,13 @@ void readDocument(const SectionFile& s)
     profile::LoadFileTDTN(d, s.path, &faults);
 }
 
+void readMeasured(const SectionFile& s)
+{
+    profile::ProfileDocument d;
+    profile::ReadFaults faults;
+    profile::LoadFileDCXX(d, s.path, 3, &faults);
+}
+
 void readProfileTable(const SectionFile& s)
 {
     profile::ProfileDocument d;
@@ -62,6 +81,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     bench_scaling::table("Height document \".dcfx\", one stake of n section points", "points", 125000, oneStake, readDocument);
     bench_scaling::table("Height document \".dcfx\", n stakes of four section points", "stakes", 31250, stakes, readDocument);
+    bench_scaling::table("Measured document \".dcx3\", n stakes of four section points", "stakes", 31250, measuredStakes,
+                         readMeasured);
     bench_scaling::table("Profile table \".dpf\", n stakes", "stakes", 31250, profileTable, readProfileTable);
     return 0;
 }

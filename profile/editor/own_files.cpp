@@ -367,7 +367,10 @@ void SaveFileDCXX(ProfileDocument& d, const QString& fileName, int Ik)
 bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFaults* faults)
 {
     Ik = std::clamp(Ik, 1, 6);
-    aStringList lines;
+    // The file is read twice in blocks, never held: a first pass counts its
+    // lines and stakes, and the second reads them.
+    BlockLines lines;
+    int poles = 0;
     try {
         if (!QFileInfo(fileName).isFile())
             return false;
@@ -378,14 +381,21 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
         d.TNPCGrid.setColumnCount(columnCountOf(Ik));
         ShowTNCC(d, d.TNTCGrid);
         ShowTNCC(d, d.TNPCGrid);
-        loadLines(d, fileName, lines);
+        if (!lines.open(d, fileName))
+            return false;
+        lines.forEach([&](int, QString& line) {
+            if (line.contains(QLatin1String("POLE"), Qt::CaseInsensitive))
+                ++poles;
+        });
     } catch (const platform::Abort&) {
         throw;
     } catch (const std::exception&) {
         throw platform::Failure(QStringLiteral("Có lỗi trong khi mở tệp tin: \"%1\"").arg(fileName));
     }
     const MeasuredColumns mc = columnsOf(Ik);
-    d.GridTracdoc.setRowCount(lines.Count() + 1);
+    // Rows past the stakes are cut when the read ends (finishRead): one row
+    // per line naming POLE at most, and the document's own stakes.
+    d.GridTracdoc.setRowCount(std::min(lines.count() + 1, std::max({2, d.stakeCount(), poles + 1})));
     ShowTD(d);
     d.GridBYTC.clear();
     ShowYTC(d);
@@ -393,10 +403,12 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
     bool hadCurves = false, firstOfStake = true;
     QString previousInstrument;
     ClearedRows cleared;
-    for (int i = 0; i < lines.Count(); ++i) {
-        const QStringList f = OwnFields(lines[i]);
+    d.ListTDTN.reserve(size_t(std::max(d.stakeCount(), poles + 1)));
+    lines.forEach([&](int i, QString& line) {
+        const QStringList f = OwnFields(line);
+        line = QString(); // read: its fields hold what is kept
         if (f.size() < 2)
-            continue;
+            return;
         const QString k = f[0].trimmed().toUpper();
         if (k == QLatin1String("POLE")) {
             ++p;
@@ -464,7 +476,7 @@ bool LoadFileDCXX(ProfileDocument& d, const QString& fileName, int Ik, ReadFault
             hadCurves = true;
             readCurveLine(d, f, i, true, true, faults);
         }
-    }
+    }, true);
     finishRead(d, fileName, hadCurves, true, faults);
     return true;
 }

@@ -1,6 +1,6 @@
-// The ".dcfx" reader reads its file in blocks: what it reads is what a
-// load of the whole file gives, line for line, whatever the file's breaks,
-// bytes and size, and wherever a block ends.
+// The ".dcfx" and ".dcx1"-".dcx6" readers read their file in blocks: what
+// they read is what a load of the whole file gives, line for line, whatever
+// the file's breaks, bytes and size, and wherever a block ends.
 #include "profile_fixture.h"
 
 #include "profile/editor/file_lines.h"
@@ -122,7 +122,8 @@ QString rowText(const platform::GridModel& g, int r)
     return cells.join(QLatin1Char('|'));
 }
 
-ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString& name)
+// `layout` 0 reads a height document, 1 to 6 a measured one of that layout.
+ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString& name, int layout = 0)
 {
     ReadResult r;
     const QString path = QDir(folder).filePath(name);
@@ -131,7 +132,10 @@ ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString&
     auto d = NewDocumentLike(start);
     ReadFaults f;
     try {
-        LoadFileTDTN(*d, path, &f);
+        if (layout == 0)
+            LoadFileTDTN(*d, path, &f);
+        else
+            LoadFileDCXX(*d, path, layout, &f);
     } catch (const platform::Failure& e) {
         r.failed = true;
         r.failure = e.message();
@@ -141,18 +145,26 @@ ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString&
         r.stakes.append(rowText(d->GridTracdoc, q));
         if (size_t(q) >= d->ListTDTN.size())
             continue;
-        for (const StoredRows* rows : {&d->ListTDTN[size_t(q)].LIT, &d->ListTDTN[size_t(q)].LIP})
+        const TTDTN& s = d->ListTDTN[size_t(q)];
+        const StoredRows* sides[] = {layout == 0 ? &s.LIT : &s.LITC, layout == 0 ? &s.LIP : &s.LIPC};
+        for (const StoredRows* rows : sides)
             for (qsizetype k = 1; k < rows->size(); ++k)
                 r.rows.append(QString::number(q) + QLatin1Char(':') + CellRow((*rows)[k]).join(QLatin1Char('|')));
     }
-    for (const platform::GridModel* g : {&d->TNTGrid, &d->TNPGrid})
+    for (const platform::GridModel* g : {&d->TNTGrid, &d->TNPGrid, &d->TNTCGrid, &d->TNPCGrid, &d->GridBYTC})
         for (int k = 0; k < g->rowCount(); ++k)
             r.grids.append(rowText(*g, k));
     r.faults = f.messages;
     r.faultLines = f.lines;
-    const QString saved = QDir(folder).filePath(QStringLiteral("saved.dcfx"));
-    SaveFileTDTN(*d, saved);
-    r.saved = fileBytes(saved);
+    if (layout == 0) {
+        const QString saved = QDir(folder).filePath(QStringLiteral("saved.dcfx"));
+        SaveFileTDTN(*d, saved);
+        r.saved = fileBytes(saved);
+    } else {
+        const QString saved = QDir(folder).filePath(QStringLiteral("saved.dcx%1").arg(layout));
+        SaveFileDCXX(*d, saved, layout);
+        r.saved = fileBytes(saved);
+    }
     return r;
 }
 
@@ -199,3 +211,56 @@ TEST(DcfxBlocks, ADocumentReadInBlocksIsTheOneReadWhole)
 }
 
 } // namespace
+
+// Measured lines of every layout's fields, with faults (an angle part past
+// 60, a curve line that holds no number) at and across block ends; read in
+// each layout (the big ones in the two of most fields), the cases of lines
+// each in one.
+std::vector<FileCase> measuredCases()
+{
+    const QByteArray pole = "POLE\tK1\t0\t10.5\t1800000\t0\t0\tNO\t0";
+    const QByteArray badPole = "POLE\tK9\t30\t11\t1806500\t250\t30\tD1\t0\tm\xC3\xB4 t\xE1\xBA\xA3";
+    const QByteArray badCurve = "T\tabc\t12";
+    const QByteArray points = "L\t2.5\t0.42\t90\t1.45\t1\r\nL\t4\t0.8\t85.5\t1.50\t0\tb\xE1\xBB\x9D\r\n"
+                              "R\t3\t-0.25\t0\t1.45\t2\r\nR\t6.5\t1.1\t92\t1.45\t3\tx\r\n";
+    std::vector<FileCase> c;
+    c.push_back({"measured points", pole + "\r\n" + points + badPole + "\n" + points + "T\t12\t10\t30\t15\t200\t50\tD1\r\n"});
+    c.push_back({"measured faults at a block end",
+                 padded(pole + "\r\n" + points, kBlock - badPole.size() - 2, badPole + "\r\n") + badCurve + "\r\n" + points
+                     + badPole + "\r" + points});
+    c.push_back({"measured points across a block end", padded(pole + "\r\n", kBlock - 11, "") + points + badCurve});
+    return c;
+}
+
+TEST(DcfxBlocks, AMeasuredDocumentReadInBlocksIsTheOneReadWhole)
+{
+    int withFaults = 0, withPoints = 0;
+    std::vector<std::pair<FileCase, int>> reads;
+    for (const FileCase& c : measuredCases())
+        for (int layout = 1; layout <= 6; ++layout)
+            if (c.bytes.size() < kBlock / 2 || layout == 3 || layout == 4)
+                reads.push_back({c, layout});
+    for (const FileCase& c : lineCases())
+        reads.push_back({c, 1 + int(reads.size() % 6)});
+    for (const auto& [c, layout] : reads) {
+        {
+            QTemporaryDir a, b;
+            const QString name = QStringLiteral("x.dcx%1").arg(layout);
+            const ReadResult blocks = readAs(c.bytes, a.path(), name, layout);
+            const ReadResult whole = readAs(c.bytes, b.path(), QStringLiteral("x.dxf"), layout);
+            const std::string what = std::string(c.name) + " layout " + std::to_string(layout);
+            EXPECT_EQ(blocks.failed, whole.failed) << what;
+            EXPECT_EQ(QString(blocks.failure).replace(name, QStringLiteral("x.dxf")), whole.failure) << what;
+            EXPECT_EQ(blocks.stakes, whole.stakes) << what;
+            EXPECT_EQ(blocks.rows, whole.rows) << what;
+            EXPECT_EQ(blocks.grids, whole.grids) << what;
+            EXPECT_EQ(blocks.faults, whole.faults) << what;
+            EXPECT_EQ(blocks.faultLines, whole.faultLines) << what;
+            EXPECT_EQ(blocks.saved, whole.saved) << what;
+            withFaults += !blocks.faults.isEmpty();
+            withPoints += !blocks.rows.isEmpty();
+        }
+    }
+    EXPECT_GE(withFaults, 6 + 2 * 2);
+    EXPECT_GE(withPoints, 6 + 2 * 2 + 10);
+}
