@@ -1282,18 +1282,21 @@ TEST(InterpolationStakes, RowsReadAsStakesAreStakedInPlaceAsTheirChainagesAre)
 
 TEST(InterpolationStakes, AChainageFileOfAMillionRowsIsReadAndStakedInLittleMoreThanItsStakes)
 {
-    // a ".sta" and the stake block of a ".dpf" of 10^6 rows read as stakes
-    // and staked in place: at the peak the stakes (and their names), a
-    // little more, never a second list of the rows beside them
+    // a ".sta" of 10^6 rows last first and the stake block of a ".dpf" of
+    // 10^6 rows read as stakes, sorted and staked in place: at the peak the
+    // stakes (and their names), a little more (the sort's places), never a
+    // second list of the rows beside them
     constexpr int n = 1000000;
     QTemporaryDir dir;
     for (bool heights : {false, true}) {
         const QString path = dir.filePath(heights ? QStringLiteral("stakes.dpf") : QStringLiteral("list.sta"));
         {
             QByteArray bytes;
-            for (int i = 0; i < n; ++i)
+            for (int k = 0; k < n; ++k) {
+                const int i = heights ? k : n - 1 - k;
                 bytes += (heights ? "K" + QByteArray::number(i) + '\t' : QByteArray()) + QByteArray::number(2.5 * i, 'f', 1)
                          + (heights ? "\t12.50\r\n" : "\r\n");
+            }
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
@@ -1312,8 +1315,11 @@ TEST(InterpolationStakes, AChainageFileOfAMillionRowsIsReadAndStakedInLittleMore
         ASSERT_EQ(st.size(), size_t(n));
         EXPECT_TRUE(outside.empty());
         EXPECT_EQ(st[n - 1].Ten(), heights ? QStringLiteral("K999999") : QString());
+        for (int i = 0; i < n; i += 9973)
+            ASSERT_EQ(st[i].Lt, 2.5 * i) << i;
         // a name of 7 characters: 8 bytes of count and size, 14 of text,
-        // in a block of 32
-        EXPECT_LT(bytesARow, double(sizeof(TTD)) + (heights ? 32 : 0) + 8) << heights;
+        // in a block of 32; the sort's places 4 bytes a row and half that
+        // for its merges
+        EXPECT_LT(bytesARow, double(sizeof(TTD)) + (heights ? 32 : 6) + 8) << heights;
     }
 }
