@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 
 using namespace route_setup;
@@ -1317,9 +1318,39 @@ TEST(InterpolationStakes, AChainageFileOfAMillionRowsIsReadAndStakedInLittleMore
         EXPECT_EQ(st[n - 1].Ten(), heights ? QStringLiteral("K999999") : QString());
         for (int i = 0; i < n; i += 9973)
             ASSERT_EQ(st[i].Lt, 2.5 * i) << i;
-        // a name of 7 characters: 8 bytes of count and size, 14 of text,
-        // in a block of 32; the sort's places 4 bytes a row and half that
-        // for its merges
-        EXPECT_LT(bytesARow, double(sizeof(TTD)) + (heights ? 32 : 6) + 8) << heights;
+        // a name of seven characters held in the stake itself; the sort's
+        // places 4 bytes a row and half that for its merges
+        EXPECT_LT(bytesARow, double(sizeof(TTD)) + (heights ? 0 : 6) + 8) << heights;
+    }
+}
+
+TEST(InterpolationStakes, AStakesNameOfAnyLengthAndLettersReadsBackAsSet)
+{
+    // names held in the stake's word (up to seven Latin-1 characters) and
+    // by a pointer (longer, or a letter past Latin-1): each reads back as
+    // set, copies hold it once and outlive the first, empty is not null
+    const std::vector<QString> names{QStringLiteral(""),        QStringLiteral("K"),        QStringLiteral("K1"),
+                                     QStringLiteral("KM0+100"), QStringLiteral("KM0+1000"), QStringLiteral("\u00ff\u00e9\u0080xyz"),
+                                     QString(QChar(0)),         QString(7, QChar(0)),       QStringLiteral("C\u1ecdc"),
+                                     QStringLiteral("\u0110"),  QString(300, QLatin1Char('n'))};
+    for (const QString& n : names) {
+        std::optional<TTD> a(std::in_place);
+        a->setTen(n);
+        EXPECT_EQ(a->Ten(), n) << n.size();
+        EXPECT_FALSE(a->Ten().isNull()) << n.size();
+        EXPECT_EQ(a->hasTen(), !n.isEmpty()) << n.size();
+        TTD b = *a;
+        EXPECT_TRUE(b.sharesTenWith(*a)) << n.size();
+        TTD c;
+        c.setTen(QStringLiteral("other"));
+        c = b;
+        a.reset();
+        EXPECT_EQ(b.Ten(), n) << n.size();
+        EXPECT_EQ(c.Ten(), n) << n.size();
+        TTD d = std::move(c);
+        EXPECT_EQ(d.Ten(), n) << n.size();
+        d.setTen(QString());
+        EXPECT_TRUE(d.Ten().isNull()) << n.size();
+        EXPECT_EQ(b.Ten(), n) << n.size();
     }
 }
