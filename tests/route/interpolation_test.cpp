@@ -1124,7 +1124,7 @@ TEST(InterpolationStakes, ChainageFilesReadInBlocksGiveTheRowsOfTheirWholeText)
         "K1 10 1\nK2 20 2\n\nK3 30 3\n",           // the block ends at its third line
         "K1 10 1\n\nK2 20 2\n",                    // an empty second line does not
         "x\ny 1\nK1 10 1\nK2 x 2\nK3 30 3 4\n",
-        QByteArray("K1 10\0 1\nK2 20 2\n\0\n30\n", 25),
+        QByteArray("K1 10\0 1\nK2 20 2\n\0\n30\n", 22),
         "K\xe1 10 1\nK\xf4\xec 20 2\n40\n",       // the legacy code page
         "\xef\xbb\xbf" + named.toUtf8(),
         "\xef\xbb\xbf\xef\xbb\xbf" "10\n20\n",     // a second mark is text
