@@ -1,5 +1,6 @@
-// A chainage list ".sta" and the stake block of a ".dpf" of n, 2n, 4n and 8n
-// rows read from their files and staked on a straight, and chainages staked
+// A chainage list ".sta" (in order and last row first) and the stake block
+// of a ".dpf" of n, 2n, 4n and 8n rows read from their files and staked on a
+// straight, and chainages staked
 // on a long route of straights and arcs: time and peak memory per row stay
 // flat.
 #include "route/setup/section_stakes.h"
@@ -16,6 +17,14 @@ using ChainageFile = bench_scaling::GeneratedFile;
 ChainageFile sta(long long n)
 {
     return bench_scaling::writeGeneratedFile(QStringLiteral("list.sta"), n, QByteArray(), [](long long i) { return QByteArray::number(2.5 * double(i), 'f', 1) + "\r\n"; });
+}
+
+// the same rows last first: sorted before they are staked
+ChainageFile staLastFirst(long long n)
+{
+    return bench_scaling::writeGeneratedFile(QStringLiteral("list.sta"), n, QByteArray(), [n](long long i) {
+        return QByteArray::number(2.5 * double(n - 1 - i), 'f', 1) + "\r\n";
+    });
 }
 
 ChainageFile dpf(long long n)
@@ -101,6 +110,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     bench_scaling::table("Chainage list \".sta\", read and staked", "rows", 125000, sta, stake);
+    bench_scaling::table("Chainage list \".sta\" last row first, read, sorted and staked", "rows", 125000, staLastFirst, stake);
     bench_scaling::table("Stake block of a \".dpf\", read and staked", "rows", 125000, dpf, stake);
     bench_scaling::table("Chainages staked on a route of 10^4 elements", "chainages", 125000, spread, stakeOnLongRoute);
     return 0;

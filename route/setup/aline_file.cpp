@@ -220,7 +220,7 @@ public:
             ++n;
             keys += isKeyword(b, e);
         };
-        for (QByteArray block; !(block = f_.read(1 << 20)).isEmpty();) {
+        for (QByteArray block; !(block = f_.read(blockSize())).isEmpty();) {
             const char* b = block.constData();
             const char* end = b + block.size();
             for (const char* nl; (nl = static_cast<const char*>(std::memchr(b, '\n', size_t(end - b))));) {
@@ -267,6 +267,15 @@ public:
 
 private:
     static constexpr qsizetype kLines = 16;
+    static constexpr qint64 kBlock = 1 << 18;   // bytes read at a time
+    // a block, or what is left of the file when less (a small file takes
+    // small rooms); past its known end a little, to find the end or what
+    // was added
+    qint64 blockSize() const
+    {
+        const qint64 left = f_.size() - f_.pos();
+        return left > 0 ? std::min(left, kBlock) : 4096;
+    }
     // QChar::isSpace of a Latin-1 character
     static bool space(uchar c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0xa0; }
     static bool isKeyword(const char* b, const char* e)
@@ -287,7 +296,7 @@ private:
             if (nl < 0 && !atEnd_) {
                 // a read that gives nothing (the end, or a file cut short
                 // while read) ends the file where it stands
-                const QByteArray more = f_.read(1 << 20);
+                const QByteArray more = f_.read(blockSize());
                 buf_.remove(0, pos_);
                 pos_ = 0;
                 if (more.isEmpty())

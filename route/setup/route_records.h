@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -483,69 +484,96 @@ struct StakeCurve {
     bool sameBits(const StakeCurve& o) const { return std::memcmp(this, &o, sizeof(StakeCurve)) == 0; }
 };
 
-// A text of its own characters held by one counted pointer and shared by
-// every copy (a stake's name: 8 bytes for a stake with none); null when
-// never set, and an empty text kept apart from a null one.
+// A text of its own characters in one word (a stake's name: 8 bytes for a
+// stake with none): null when never set, an empty text kept apart from a
+// null one. A text of up to seven Latin-1 characters is held in the word
+// itself, its length in the top byte (an address of user space leaves that
+// byte clear); a longer one by a counted pointer shared by every copy.
 class CompactText {
 public:
     CompactText() = default;
-    CompactText(const CompactText& o) : p_(o.p_) { ref(); }
-    CompactText(CompactText&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    CompactText(const CompactText& o) : w_(o.w_) { ref(); }
+    CompactText(CompactText&& o) noexcept : w_(std::exchange(o.w_, 0)) {}
     CompactText& operator=(const CompactText& o)
     {
         CompactText c(o);
-        std::swap(p_, c.p_);
+        std::swap(w_, c.w_);
         return *this;
     }
     CompactText& operator=(CompactText&& o) noexcept
     {
-        std::swap(p_, o.p_);
+        std::swap(w_, o.w_);
         return *this;
     }
     ~CompactText() { unref(); }
     QString text() const
     {
-        if (!p_)
+        if (!w_)
             return QString();
-        return QString(reinterpret_cast<const QChar*>(chars(p_)), qsizetype(p_->size));
+        if (inHere()) {
+            const int n = int(w_ >> 56) & 7;
+            char c[7];
+            for (int i = 0; i < n; ++i)
+                c[i] = char((w_ >> (8 * i)) & 0xff);
+            return n ? QString::fromLatin1(c, n) : QString(QLatin1StringView(""));
+        }
+        const Rep* r = rep();
+        return QString(reinterpret_cast<const QChar*>(chars(r)), qsizetype(r->size));
     }
     void set(const QString& t)
     {
         unref();
         if (t.isNull())
             return;
+        if (t.size() <= 7 && std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() < 0x100; })) {
+            std::uintptr_t w = kHere | (std::uintptr_t(t.size()) << 56);
+            for (qsizetype i = 0; i < t.size(); ++i)
+                w |= std::uintptr_t(t[i].unicode()) << (8 * i);
+            w_ = w;
+            return;
+        }
         if (size_t(t.size()) > UINT32_MAX)
             throw std::length_error("stake name too long");
         void* m = ::operator new(sizeof(Rep) + sizeof(char16_t) * size_t(t.size()));
-        p_ = new (m) Rep{{1}, std::uint32_t(t.size())};
-        if (!t.isEmpty())
-            std::memcpy(chars(p_), t.utf16(), sizeof(char16_t) * size_t(t.size()));
+        const auto a = reinterpret_cast<std::uintptr_t>(m);
+        if ((a & kTop) != 0) {
+            ::operator delete(m);
+            throw std::bad_alloc();
+        }
+        Rep* r = new (m) Rep{{1}, std::uint32_t(t.size())};
+        std::memcpy(chars(r), t.utf16(), sizeof(char16_t) * size_t(t.size()));
+        w_ = a;
     }
-    bool isNull() const { return !p_; }
-    bool isEmpty() const { return !p_ || p_->size == 0; }
-    bool sharedWith(const CompactText& o) const { return p_ && p_ == o.p_; }
+    bool isNull() const { return !w_; }
+    bool isEmpty() const { return !w_ || (inHere() ? (w_ >> 56 & 7) == 0 : rep()->size == 0); }
+    // the same text held once (a text in the word: the same word)
+    bool sharedWith(const CompactText& o) const { return w_ && w_ == o.w_; }
 
 private:
     struct Rep {
         std::atomic<std::uint32_t> refs;
         std::uint32_t size;
     };
+    static constexpr std::uintptr_t kTop = ~((std::uintptr_t(1) << 56) - 1);
+    static constexpr std::uintptr_t kHere = std::uintptr_t(0x80) << 56;
+    bool inHere() const { return (w_ & kHere) != 0; }
+    Rep* rep() const { return reinterpret_cast<Rep*>(w_); }
     static char16_t* chars(Rep* r) { return reinterpret_cast<char16_t*>(r + 1); }
     static const char16_t* chars(const Rep* r) { return reinterpret_cast<const char16_t*>(r + 1); }
     void ref()
     {
-        if (p_)
-            p_->refs.fetch_add(1, std::memory_order_relaxed);
+        if (w_ && !inHere())
+            rep()->refs.fetch_add(1, std::memory_order_relaxed);
     }
     void unref()
     {
-        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            p_->~Rep();
-            ::operator delete(p_);
+        if (w_ && !inHere() && rep()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            rep()->~Rep();
+            ::operator delete(rep());
         }
-        p_ = nullptr;
+        w_ = 0;
     }
-    Rep* p_ = nullptr;
+    std::uintptr_t w_ = 0;
 };
 
 // What a stake shares with the other stakes of its element: the curve

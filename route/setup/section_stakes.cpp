@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace route_setup {
 
@@ -228,6 +229,32 @@ std::vector<ChainageStake> ParseDpfStakes(const QStringList& lines)
 
 namespace {
 
+// The rows in ascending chainage, equal ones in their order (what a stable
+// sort of the rows gives): sorted through their places, then moved there.
+template <typename Place>
+void sortInPlace(StakeList& rows)
+{
+    const size_t n = rows.size();
+    std::vector<Place> at(n);
+    for (size_t i = 0; i < n; ++i)
+        at[i] = Place(i);
+    std::stable_sort(at.begin(), at.end(), [&](Place a, Place b) { return rows[a].Lt < rows[b].Lt; });
+    for (size_t i = 0; i < n; ++i) {
+        if (at[i] == i)
+            continue;
+        TTD held = std::move(rows[i]);
+        size_t k = i;
+        while (at[k] != i) {
+            const size_t from = at[k];
+            rows[k] = std::move(rows[from]);
+            at[k] = Place(k);
+            k = from;
+        }
+        rows[k] = std::move(held);
+        at[k] = Place(k);
+    }
+}
+
 // The rows of a chainage file read from `in` (the stake block of a ".dpf"
 // when `heights`, else a ".sta"), twice: counted, `room(rows)` called, then
 // each handed to `keep`.
@@ -321,26 +348,10 @@ StakeList TinhtoadochitietLoadiem(const AlineList& route, const StakeGeometry& g
     const size_t n = rows.size();
     const auto before = [](const TTD& a, const TTD& b) { return a.Lt < b.Lt; };
     if (!std::is_sorted(rows.begin(), rows.end(), before)) {
-        // sorted through their places (what a stable sort of the rows
-        // gives), then moved there in place
-        std::vector<size_t> at(n);
-        for (size_t i = 0; i < n; ++i)
-            at[i] = i;
-        std::stable_sort(at.begin(), at.end(), [&](size_t a, size_t b) { return rows[a].Lt < rows[b].Lt; });
-        for (size_t i = 0; i < n; ++i) {
-            if (at[i] == i)
-                continue;
-            TTD held = std::move(rows[i]);
-            size_t k = i;
-            while (at[k] != i) {
-                const size_t from = at[k];
-                rows[k] = std::move(rows[from]);
-                at[k] = k;
-                k = from;
-            }
-            rows[k] = std::move(held);
-            at[k] = k;
-        }
+        if (n <= UINT32_MAX)
+            sortInPlace<std::uint32_t>(rows);
+        else
+            sortInPlace<size_t>(rows);
     }
 
     // Each stake is made over its own row: the rows staked so far are the

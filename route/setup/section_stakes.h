@@ -35,13 +35,13 @@ bool LoadChainageFile(const QString& path, std::vector<ChainageStake>* out, bool
 // The same from `in` (a device that seeks: read twice, from its start), as
 // the stake block of a ".dpf" when `heights`, else as a ".sta"; `block`
 // bytes read at a time, the text decoded as it is read.
-bool ReadChainageLines(QIODevice& in, bool heights, std::vector<ChainageStake>* out, qsizetype block = 1 << 20);
+bool ReadChainageLines(QIODevice& in, bool heights, std::vector<ChainageStake>* out, qsizetype block = 1 << 18);
 
 // The rows of a chainage file as stakes not yet staked (each its chainage,
 // height and name alone), read as LoadChainageFile and ReadChainageLines
 // read them.
 bool LoadChainageStakes(const QString& path, StakeList* out, bool* heights);
-bool ReadChainageStakes(QIODevice& in, bool heights, StakeList* out, qsizetype block = 1 << 20);
+bool ReadChainageStakes(QIODevice& in, bool heights, StakeList* out, qsizetype block = 1 << 18);
 
 // The stakes of `chainages` on `route`, in ascending chainage (equal
 // chainages once); the chainages off the route go to `outside`.

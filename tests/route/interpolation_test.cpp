@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 
 using namespace route_setup;
@@ -1123,7 +1124,7 @@ TEST(InterpolationStakes, ChainageFilesReadInBlocksGiveTheRowsOfTheirWholeText)
         "K1 10 1\nK2 20 2\n\nK3 30 3\n",           // the block ends at its third line
         "K1 10 1\n\nK2 20 2\n",                    // an empty second line does not
         "x\ny 1\nK1 10 1\nK2 x 2\nK3 30 3 4\n",
-        QByteArray("K1 10\0 1\nK2 20 2\n\0\n30\n", 25),
+        QByteArray("K1 10\0 1\nK2 20 2\n\0\n30\n", 22),
         "K\xe1 10 1\nK\xf4\xec 20 2\n40\n",       // the legacy code page
         "\xef\xbb\xbf" + named.toUtf8(),
         "\xef\xbb\xbf\xef\xbb\xbf" "10\n20\n",     // a second mark is text
@@ -1282,18 +1283,21 @@ TEST(InterpolationStakes, RowsReadAsStakesAreStakedInPlaceAsTheirChainagesAre)
 
 TEST(InterpolationStakes, AChainageFileOfAMillionRowsIsReadAndStakedInLittleMoreThanItsStakes)
 {
-    // a ".sta" and the stake block of a ".dpf" of 10^6 rows read as stakes
-    // and staked in place: at the peak the stakes (and their names), a
-    // little more, never a second list of the rows beside them
+    // a ".sta" of 10^6 rows last first and the stake block of a ".dpf" of
+    // 10^6 rows read as stakes, sorted and staked in place: at the peak the
+    // stakes (and their names), a little more (the sort's places), never a
+    // second list of the rows beside them
     constexpr int n = 1000000;
     QTemporaryDir dir;
     for (bool heights : {false, true}) {
         const QString path = dir.filePath(heights ? QStringLiteral("stakes.dpf") : QStringLiteral("list.sta"));
         {
             QByteArray bytes;
-            for (int i = 0; i < n; ++i)
+            for (int k = 0; k < n; ++k) {
+                const int i = heights ? k : n - 1 - k;
                 bytes += (heights ? "K" + QByteArray::number(i) + '\t' : QByteArray()) + QByteArray::number(2.5 * i, 'f', 1)
                          + (heights ? "\t12.50\r\n" : "\r\n");
+            }
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
@@ -1312,8 +1316,41 @@ TEST(InterpolationStakes, AChainageFileOfAMillionRowsIsReadAndStakedInLittleMore
         ASSERT_EQ(st.size(), size_t(n));
         EXPECT_TRUE(outside.empty());
         EXPECT_EQ(st[n - 1].Ten(), heights ? QStringLiteral("K999999") : QString());
-        // a name of 7 characters: 8 bytes of count and size, 14 of text,
-        // in a block of 32
-        EXPECT_LT(bytesARow, double(sizeof(TTD)) + (heights ? 32 : 0) + 8) << heights;
+        for (int i = 0; i < n; i += 9973)
+            ASSERT_EQ(st[i].Lt, 2.5 * i) << i;
+        // a name of seven characters held in the stake itself; the sort's
+        // places 4 bytes a row and half that for its merges
+        EXPECT_LT(bytesARow, double(sizeof(TTD)) + (heights ? 0 : 6) + 8) << heights;
+    }
+}
+
+TEST(InterpolationStakes, AStakesNameOfAnyLengthAndLettersReadsBackAsSet)
+{
+    // names held in the stake's word (up to seven Latin-1 characters) and
+    // by a pointer (longer, or a letter past Latin-1): each reads back as
+    // set, copies hold it once and outlive the first, empty is not null
+    const std::vector<QString> names{QStringLiteral(""),        QStringLiteral("K"),        QStringLiteral("K1"),
+                                     QStringLiteral("KM0+100"), QStringLiteral("KM0+1000"), QStringLiteral("\u00ff\u00e9\u0080xyz"),
+                                     QString(QChar(0)),         QString(7, QChar(0)),       QStringLiteral("C\u1ecdc"),
+                                     QStringLiteral("\u0110"),  QString(300, QLatin1Char('n'))};
+    for (const QString& n : names) {
+        std::optional<TTD> a(std::in_place);
+        a->setTen(n);
+        EXPECT_EQ(a->Ten(), n) << n.size();
+        EXPECT_FALSE(a->Ten().isNull()) << n.size();
+        EXPECT_EQ(a->hasTen(), !n.isEmpty()) << n.size();
+        TTD b = *a;
+        EXPECT_TRUE(b.sharesTenWith(*a)) << n.size();
+        TTD c;
+        c.setTen(QStringLiteral("other"));
+        c = b;
+        a.reset();
+        EXPECT_EQ(b.Ten(), n) << n.size();
+        EXPECT_EQ(c.Ten(), n) << n.size();
+        TTD d = std::move(c);
+        EXPECT_EQ(d.Ten(), n) << n.size();
+        d.setTen(QString());
+        EXPECT_TRUE(d.Ten().isNull()) << n.size();
+        EXPECT_EQ(b.Ten(), n) << n.size();
     }
 }
