@@ -387,6 +387,20 @@ QStringList GridModel::rowCells(int row) const
     return out;
 }
 
+QString GridModel::storedRowText(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    return rows_[size_t(row)].string();
+}
+
+QStringView GridModel::storedRowView(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return rows_[size_t(row)].text();
+}
+
 void GridModel::setRowCells(int row, const QStringList& cells)
 {
     if (row < 0 || row >= rowCount())

@@ -123,6 +123,15 @@ public:
     void forEachStoredCell(int row, F&& f) const;
     // All cells of a row, up to the column count.
     QStringList rowCells(int row) const;
+    // The row's text as the grid stores it: its cells, each after the first
+    // following kCellSeparator (which no cell holds), the empty cells at its
+    // end maybe left out. A long row's text is shared, not copied, so a
+    // record kept beside the row can tell later whether the row changed at
+    // no more cost than the text's header. Empty outside the grid; the view
+    // is valid until the grid next changes.
+    static constexpr char16_t kCellSeparator = 0x1F;
+    QString storedRowText(int row) const;
+    QStringView storedRowView(int row) const;
     void setRowCells(int row, const QStringList& cells);
     // Removes every cell's text and attributes, keeping the size.
     void clear();

@@ -206,7 +206,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         if (d.stakeCount() <= k)
             AddNewStakes(d, g.rowCount() - d.stakeCount());
         else if (k < had)
-            d.ListTDTN[size_t(k)].Line = RowText(g, k);
+            d.ListTDTN[size_t(k)].Line = RowMark::of(g, k);
         GetRowValues(d, k, headings);
     }
     if (g.rowCount() < d.stakeCount())
