@@ -217,7 +217,12 @@ void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
 {
     GridModel& g = d.GridTracdoc;
     ensureRow(g, q);
-    g.setCell(0, q, QString::number(q));
+    // The row written whole, its other cells as they are: its text is made
+    // once, of its size.
+    QStringList cells = g.rowCells(q);
+    if (cells.size() <= kColDesp)
+        cells.resize(kColDesp + 1); // (cells past the grid's are not written)
+    cells[0] = QString::number(q);
     auto field = [&](int k) { return k < f.size() ? f[k] : QString(); };
     for (int c = 1; c <= 8; ++c) {
         QString v = field(c);
@@ -229,9 +234,10 @@ void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
             v.clear();
         else if (c == kColDi && v.trimmed() == QLatin1String("NO"))
             v.clear();
-        g.setCell(c, q, v);
+        cells[c] = v;
     }
-    g.setCell(kColDesp, q, f.size() > 9 ? WithoutLastStar(f.mid(9).join(QLatin1Char('\t'))) : QString());
+    cells[kColDesp] = f.size() > 9 ? WithoutLastStar(f.mid(9).join(QLatin1Char('\t'))) : QString();
+    g.setRowCells(q, cells);
 }
 
 void ensureRow(GridModel& g, int r)
