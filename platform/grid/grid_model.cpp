@@ -3,6 +3,7 @@
 #include "platform/core/numtext.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace platform {
@@ -186,7 +187,31 @@ std::unique_ptr<GridModel::AttrList>& GridModel::Row::attrsSlot()
 {
     if (!extra_)
         extra_ = std::make_unique<Extra>();
+    if (uint64_t bits = extra_->checks) {
+        if (!extra_->attrs)
+            extra_->attrs = std::make_unique<AttrList>();
+        AttrList& list = *extra_->attrs;
+        for (; bits; bits &= bits - 1) {
+            CellAttributes a;
+            a.checkBox = true;
+            list.push_back({std::countr_zero(bits), a});
+        }
+        std::sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        extra_->checks = 0;
+    }
     return extra_->attrs;
+}
+
+void GridModel::Row::setPlainCheck(int col, bool on)
+{
+    if (on) {
+        if (!extra_)
+            extra_ = std::make_unique<Extra>();
+        extra_->checks |= uint64_t(1) << col;
+    } else if (extra_) {
+        extra_->checks &= ~(uint64_t(1) << col);
+        tidy();
+    }
 }
 
 std::unique_ptr<GridModel::CellStarts>& GridModel::Row::startsSlot() const
@@ -198,7 +223,7 @@ std::unique_ptr<GridModel::CellStarts>& GridModel::Row::startsSlot() const
 
 void GridModel::Row::tidy() const
 {
-    if (extra_ && !extra_->attrs && !extra_->starts)
+    if (extra_ && !extra_->attrs && !extra_->starts && !extra_->checks)
         extra_.reset();
 }
 
@@ -214,6 +239,7 @@ void GridModel::Row::dropAttrs()
 {
     if (extra_) {
         extra_->attrs.reset();
+        extra_->checks = 0;
         tidy();
     }
 }
@@ -252,6 +278,8 @@ GridModel::Row GridModel::Row::clone() const
         r.assign(text());
     if (const auto& a = attrs())
         r.attrsSlot() = std::make_unique<AttrList>(*a);
+    for (uint64_t bits = extra_ ? extra_->checks : 0; bits; bits &= bits - 1)
+        r.setPlainCheck(std::countr_zero(bits), true);
     return r;
 }
 
@@ -387,6 +415,20 @@ QStringList GridModel::rowCells(int row) const
     return out;
 }
 
+QString GridModel::storedRowText(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    return rows_[size_t(row)].string();
+}
+
+QStringView GridModel::storedRowView(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return rows_[size_t(row)].text();
+}
+
 void GridModel::setRowCells(int row, const QStringList& cells)
 {
     if (row < 0 || row >= rowCount())
@@ -436,12 +478,12 @@ CellAttributes* GridModel::attrFor(int col, int row, bool create)
     if (!inside(col, row))
         return nullptr;
     Row& r = rows_[size_t(row)];
-    if (!r.attrs()) {
-        if (!create)
-            return nullptr;
-        r.attrsSlot() = std::make_unique<AttrList>();
-    }
-    AttrList& list = *r.attrsSlot();
+    if (!r.attrs() && !create)
+        return nullptr; // (a plain check box is its caller's to look at)
+    std::unique_ptr<AttrList>& slot = r.attrsSlot();
+    if (!slot)
+        slot = std::make_unique<AttrList>();
+    AttrList& list = *slot;
     auto it = std::lower_bound(list.begin(), list.end(), col, [](const auto& p, int c) { return p.first < c; });
     if (it != list.end() && it->first == col)
         return &it->second;
@@ -466,6 +508,11 @@ void GridModel::dropIfDefault(int col, int row)
 
 CellAttributes GridModel::attributes(int col, int row) const
 {
+    if (inside(col, row) && rows_[size_t(row)].plainCheck(col)) {
+        CellAttributes a;
+        a.checkBox = true;
+        return a;
+    }
     auto* self = const_cast<GridModel*>(this);
     const CellAttributes* a = self->attrFor(col, row, false);
     return a ? *a : CellAttributes{};
@@ -530,10 +577,19 @@ void GridModel::setCheckTexts(const QString& checkTrue, const QString& checkFals
 
 void GridModel::addCheckBox(int col, int row, bool state)
 {
-    CellAttributes* a = attrFor(col, row, true);
-    if (!a)
+    if (!inside(col, row))
         return;
-    a->checkBox = true;
+    Row& r = rows_[size_t(row)];
+    const auto listed = [&] {
+        const AttrList* list = r.attrs().get();
+        return list && std::any_of(list->begin(), list->end(), [col](const auto& p) { return p.first == col; });
+    };
+    if (col < Row::kChecked && !listed()) {
+        r.setPlainCheck(col, true);
+    } else {
+        CellAttributes* a = attrFor(col, row, true);
+        a->checkBox = true;
+    }
     const QString t = cell(col, row);
     if (t != checkTrue_ && t != checkFalse_)
         setCell(col, row, state ? checkTrue_ : checkFalse_);
@@ -542,6 +598,11 @@ void GridModel::addCheckBox(int col, int row, bool state)
 
 void GridModel::removeCheckBox(int col, int row)
 {
+    if (inside(col, row) && rows_[size_t(row)].plainCheck(col)) {
+        rows_[size_t(row)].setPlainCheck(col, false);
+        notifyCell(col, row);
+        return;
+    }
     if (CellAttributes* a = attrFor(col, row, false)) {
         a->checkBox = false;
         dropIfDefault(col, row);
@@ -643,7 +704,7 @@ void GridModel::doInsertColumns(int at, int count)
             t.insert(b, seps);
             r.assign(t);
         }
-        if (r.attrs())
+        if (r.hasAttrs())
             for (auto& p : *r.attrsSlot())
                 if (p.first >= at)
                     p.first += count;
@@ -673,7 +734,7 @@ GridModel::RemovedColumns GridModel::doRemoveColumns(int at, int count)
             }
             r.assign(t);
         }
-        if (r.attrs()) {
+        if (r.hasAttrs()) {
             AttrList kept;
             for (auto& p : *r.attrsSlot()) {
                 if (p.first < at)

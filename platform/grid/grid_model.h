@@ -123,6 +123,15 @@ public:
     void forEachStoredCell(int row, F&& f) const;
     // All cells of a row, up to the column count.
     QStringList rowCells(int row) const;
+    // The row's text as the grid stores it: its cells, each after the first
+    // following kCellSeparator (which no cell holds), the empty cells at its
+    // end maybe left out. A long row's text is shared, not copied, so a
+    // record kept beside the row can tell later whether the row changed at
+    // no more cost than the text's header. Empty outside the grid; the view
+    // is valid until the grid next changes.
+    static constexpr char16_t kCellSeparator = 0x1F;
+    QString storedRowText(int row) const;
+    QStringView storedRowView(int row) const;
     void setRowCells(int row, const QStringList& cells);
     // Removes every cell's text and attributes, keeping the size.
     void clear();
@@ -131,7 +140,7 @@ public:
     CellAttributes attributes(int col, int row) const;
     // False when every cell of the row has the default attributes, so a walk
     // over the cells' attributes can pass the row over.
-    bool rowHasAttributes(int row) const { return row >= 0 && row < rowCount() && rows_[size_t(row)].attrs() != nullptr; }
+    bool rowHasAttributes(int row) const { return row >= 0 && row < rowCount() && rows_[size_t(row)].hasAttrs(); }
     GridColor cellColor(int col, int row) const { return attributes(col, row).background; }
     GridColor fontColor(int col, int row) const { return attributes(col, row).font; }
     void setCellColor(int col, int row, GridColor color);
@@ -253,10 +262,18 @@ private:
         void assign(const QString& t);
         void assign(QStringView t);
 
-        // Per-cell attributes (null: every cell has the defaults) and the cell
-        // starts (null: not kept).
+        // Per-cell attributes (null: every cell has the defaults, but for
+        // the plain check boxes) and the cell starts (null: not kept). A cell
+        // of the first kChecked columns whose only attribute is its check box
+        // is one bit (most rows of a page hold only such cells), not an
+        // entry of the list; the list for writing holds every cell: the
+        // row's bits become entries first.
+        static constexpr int kChecked = 64;
         const std::unique_ptr<AttrList>& attrs() const;
         std::unique_ptr<AttrList>& attrsSlot();
+        bool hasAttrs() const { return extra_ && (extra_->attrs || extra_->checks); }
+        bool plainCheck(int col) const { return extra_ && col >= 0 && col < kChecked && (extra_->checks >> col & 1); }
+        void setPlainCheck(int col, bool on);
         std::unique_ptr<CellStarts>& startsSlot() const;
         const CellStarts* starts() const { return extra_ ? extra_->starts.get() : nullptr; }
         void dropStarts() const;
@@ -267,6 +284,7 @@ private:
         struct Extra {
             std::unique_ptr<AttrList> attrs;
             std::unique_ptr<CellStarts> starts;
+            uint64_t checks = 0; // the plain check boxes, a bit a column
         };
         const char16_t* chars() const { return reinterpret_cast<const char16_t*>(store_); }
         char16_t* chars() { return reinterpret_cast<char16_t*>(store_); }

@@ -10,32 +10,33 @@
 #include "platform/grid/grid_model.h"
 
 #include <algorithm>
+#include <span>
 
 namespace profile_drawing {
 
 namespace {
 
 struct Side {
-    const std::vector<double>* d;
-    const std::vector<double>* e;
+    std::span<const double> d;
+    std::span<const double> e;
     const QStringList* k;
-    int count() const { return std::max(0, int(std::min({d->size(), e->size(), size_t(k->size())})) - 1); }
+    int count() const { return std::max(0, int(std::min({d.size(), e.size(), size_t(k->size())})) - 1); }
 };
 
 std::pair<Side, Side> sidesOf(const profile::TTDTN& t, int mode)
 {
     switch (mode) {
     case 1:
-        return {{&t.drawing().dsnst, &t.drawing().dhnst, &t.drawing().Cdnst},
-                {&t.drawing().dsnsp, &t.drawing().dhnsp, &t.drawing().Cdnsp}};
+        return {{t.drawing().dsnst, t.drawing().dhnst, &t.drawing().Cdnst},
+                {t.drawing().dsnsp, t.drawing().dhnsp, &t.drawing().Cdnsp}};
     case 2:
-        return {{&t.drawing().dsdtt, &t.drawing().dhdtt, &t.drawing().Cddtt},
-                {&t.drawing().dsdtp, &t.drawing().dhdtp, &t.drawing().Cddtp}};
+        return {{t.drawing().dsdtt, t.drawing().dhdtt, &t.drawing().Cddtt},
+                {t.drawing().dsdtp, t.drawing().dhdtp, &t.drawing().Cddtp}};
     case 3:
-        return {{&t.drawing().dsct, &t.drawing().dhct, &t.drawing().Cdct},
-                {&t.drawing().dscp, &t.drawing().dhcp, &t.drawing().Cdcp}};
+        return {{t.drawing().dsct, t.drawing().dhct, &t.drawing().Cdct},
+                {t.drawing().dscp, t.drawing().dhcp, &t.drawing().Cdcp}};
     default:
-        return {{&t.dst, &t.dht, &t.Cdt}, {&t.dsp, &t.dhp, &t.Cdp}};
+        return {{t.dst, t.dht, &t.Cdt}, {t.dsp, t.dhp, &t.Cdp}};
     }
 }
 
@@ -49,7 +50,7 @@ QString pointLine(const QString& lead, const Side& s, int j)
     QStringList f;
     if (!lead.isEmpty())
         f.append(lead);
-    f << f2((*s.d)[j]) << f2((*s.e)[j]) << (*s.k)[j];
+    f << f2(s.d[size_t(j)]) << f2(s.e[size_t(j)]) << (*s.k)[j];
     return f.join(QLatin1Char('\t'));
 }
 
@@ -148,8 +149,8 @@ QStringList sectionFileNtdLines(profile::ProfileDocument& d, int mode)
         for (const auto& [s, tag, sign] : {std::tuple{l, "TARGETL", -1.0}, std::tuple{r, "TARGETR", 1.0}}) {
             double c = 0;
             for (int j = 1; j <= s.count(); ++j) {
-                c += (*s.d)[j];
-                lines.append(QStringList{QString::fromLatin1(tag), f5(sign * c), f5((*s.e)[j]),
+                c += s.d[size_t(j)];
+                lines.append(QStringList{QString::fromLatin1(tag), f5(sign * c), f5(s.e[size_t(j)]),
                                          QStringLiteral("NOBLOCK*0*"), (*s.k)[j]}
                                  .join(QLatin1Char('\t')));
             }

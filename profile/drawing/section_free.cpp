@@ -455,8 +455,8 @@ void ShiftSectionCentre(profile::TTDTN& t)
 void BuildSectionSets(profile::TTDTN& t)
 {
     // The interpolated lists as copies: the measured lists never change in a run.
-    t.drawing().dsnst = t.dst, t.drawing().dhnst = t.dht, t.drawing().Cdnst = t.Cdt;
-    t.drawing().dsnsp = t.dsp, t.drawing().dhnsp = t.dhp, t.drawing().Cdnsp = t.Cdp;
+    t.drawing().dsnst.assign(t.dst.begin(), t.dst.end()), t.drawing().dhnst.assign(t.dht.begin(), t.dht.end()), t.drawing().Cdnst = t.Cdt;
+    t.drawing().dsnsp.assign(t.dsp.begin(), t.dsp.end()), t.drawing().dhnsp.assign(t.dhp.begin(), t.dhp.end()), t.drawing().Cdnsp = t.Cdp;
     BuildShiftedCentreSet(t);
 }
 

@@ -19,7 +19,7 @@ namespace profile_drawing {
 
 namespace {
 
-int sideCount(const std::vector<double>& d, const std::vector<double>& e, const QStringList& k)
+int sideCount(std::span<const double> d, std::span<const double> e, const QStringList& k)
 {
     return std::max(0, int(std::min({d.size(), e.size(), size_t(k.size())})) - 1);
 }
@@ -123,8 +123,8 @@ SectionFill sectionFillOfRun()
     return f;
 }
 
-std::optional<SectionFault> InterpolateSectionSide(const QString& name, const std::vector<double>& ds,
-                                                   const std::vector<double>& es, const QStringList& ks, double hi,
+std::optional<SectionFault> InterpolateSectionSide(const QString& name, std::span<const double> ds,
+                                                   std::span<const double> es, const QStringList& ks, double hi,
                                                    const SectionFill& f, SectionRandom& random, SectionSide& out)
 {
     out = SectionSide();
@@ -312,8 +312,8 @@ void BuildInterpolatedSectionSet(profile::ProfileDocument& d, const SectionFill&
             continue;
         SectionRandom random(sectionSeed(t));
         struct Sides {
-            const std::vector<double>& md;
-            const std::vector<double>& me;
+            const profile::GroundList& md;
+            const profile::GroundList& me;
             const QStringList& mk;
             std::vector<double>& d;
             std::vector<double>& e;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace profile {
@@ -64,8 +65,8 @@ struct SectionFault {
 // The side with points added in its long gaps (`hi` the height at the centre
 // line, before the first point). Without a fault `out` holds the measured
 // points with the added ones between them.
-std::optional<SectionFault> InterpolateSectionSide(const QString& name, const std::vector<double>& d,
-                                                   const std::vector<double>& e, const QStringList& k, double hi,
+std::optional<SectionFault> InterpolateSectionSide(const QString& name, std::span<const double> d,
+                                                   std::span<const double> e, const QStringList& k, double hi,
                                                    const SectionFill& f, SectionRandom& random, SectionSide& out);
 
 // The extension of a side of length `length` whose last point (index n) has

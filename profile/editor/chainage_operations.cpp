@@ -208,7 +208,7 @@ void AddTracdoc(ProfileDocument& d, double KcThang, double KcCong)
                     g.setFontColor(col, j, platform::kGridRed);
                 AddCheck(g, kColCong, j, false);
                 AddCheck(g, kColVeTN, j, false);
-                t.Line = RowText(g, j);
+                t.Line = RowMark::of(g, j);
             }
             a = i + 1 + int(v.size());
             inserted = true;
@@ -289,7 +289,7 @@ void DaoLytrinhTDTN(ProfileDocument& d, double start)
     for (int q2 = 1; q2 < int(from.size()) && q2 < back->stakeCount() && q2 < back->GridTracdoc.rowCount(); ++q2) {
         back->ListTDTN[size_t(q2)].dHH = d.ListTDTN[size_t(from[size_t(q2)])].dHH;
         back->GridTracdoc.setCell(kColdH, q2, g.cell(kColdH, from[size_t(q2)]));
-        back->ListTDTN[size_t(q2)].Line = RowText(back->GridTracdoc, q2);
+        back->ListTDTN[size_t(q2)].Line = RowMark::of(back->GridTracdoc, q2);
     }
     MoveDocument(d, *back);
     ShowTN(d);

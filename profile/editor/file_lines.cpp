@@ -46,7 +46,8 @@ void openOrFail(QFile& f, const QString& fileName)
 // Hands `piece` the file from its start in pieces that end after a line feed
 // (the last may end without one), read 1 MB at a time: a line feed is never
 // inside a character of the encodings read this way, nor between the CR and
-// LF of a break. Only a line longer than a block is held over whole.
+// LF of a break. Only a line longer than a block is held over whole. A
+// piece that returns false ends the walk.
 template <class F>
 void forEachPiece(QFile& f, const QString& fileName, F&& piece)
 {
@@ -70,10 +71,12 @@ void forEachPiece(QFile& f, const QString& fileName, F&& piece)
         }
         const qsizetype cut = (lf - b) + 1;
         if (rest.isEmpty()) {
-            piece(b, b + cut);
+            if (!piece(b, b + cut))
+                return;
         } else {
             rest.append(b, cut);
-            piece(rest.constData(), rest.constData() + rest.size());
+            if (!piece(rest.constData(), rest.constData() + rest.size()))
+                return;
             rest.clear();
         }
         rest.append(b + cut, block.size() - cut);
@@ -101,8 +104,8 @@ bool BlockLines::open(ProfileDocument& d, const QString& fileName)
     if (!hasBom) {
         bool valid = true;
         forEachPiece(f, fileName, [&](const char* b, const char* e) {
-            if (valid)
-                valid = platform::isValidUtf8(QByteArrayView(b, e - b));
+            valid = platform::isValidUtf8(QByteArrayView(b, e - b));
+            return valid;
         });
         encoding = valid ? platform::TextEncoding::Utf8 : platform::TextEncoding::Legacy;
     }
@@ -123,36 +126,48 @@ bool BlockLines::open(ProfileDocument& d, const QString& fileName)
 
 void BlockLines::forEach(const std::function<void(int, QString&)>& line, bool last)
 {
+    pass([&](int i, QString& text) {
+        line(i, text);
+        return true;
+    }, last);
+}
+
+void BlockLines::forEachWhile(const std::function<bool(int, QString&)>& line)
+{
+    pass(line, false);
+}
+
+bool BlockLines::pass(const std::function<bool(int, QString&)>& line, bool last)
+{
     if (whole_) {
         for (int i = 0; i < held_.Count(); ++i) {
-            if (last) {
-                QString text = std::exchange(held_[i], QString());
-                line(i, text);
-            } else {
-                QString text = held_[i];
-                line(i, text);
-            }
+            QString text = last ? std::exchange(held_[i], QString()) : held_[i];
+            if (!line(i, text))
+                return false;
         }
         if (last)
             held_ = aStringList();
-        return;
+        return true;
     }
     QFile f(fileName_);
     openOrFail(f, fileName_);
     int n = 0;
+    bool going = true;
     QString text;
     const auto take = [&](const char* b, const char* e) {
         text = utf8_ ? QString::fromUtf8(b, e - b) : platform::decodeWindows1258(QByteArrayView(b, e - b));
-        line(n++, text);
+        going = line(n++, text);
     };
     bool first = true;
     forEachPiece(f, fileName_, [&](const char* p, const char* end) {
+        if (!going)
+            return false;
         if (first && encoding_ == platform::TextEncoding::Utf8Bom && end - p >= 3
             && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
             p += 3;
         first = false;
         // the breaks of the whole-file load: CR LF, LF, or a CR alone
-        while (p < end) {
+        while (going && p < end) {
             const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             const char* stop = lf ? lf : end;
             const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)));
@@ -170,8 +185,11 @@ void BlockLines::forEach(const std::function<void(int, QString&)>& line, bool la
                 p = end;
             }
         }
+        return going;
     });
-    count_ = n;
+    if (going)
+        count_ = n;
+    return going;
 }
 
 void saveLines(const ProfileDocument& d, aStringList& lines, const QString& fileName)
@@ -199,7 +217,12 @@ void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
 {
     GridModel& g = d.GridTracdoc;
     ensureRow(g, q);
-    g.setCell(0, q, QString::number(q));
+    // The row written whole, its other cells as they are: its text is made
+    // once, of its size.
+    QStringList cells = g.rowCells(q);
+    if (cells.size() <= kColDesp)
+        cells.resize(kColDesp + 1); // (cells past the grid's are not written)
+    cells[0] = QString::number(q);
     auto field = [&](int k) { return k < f.size() ? f[k] : QString(); };
     for (int c = 1; c <= 8; ++c) {
         QString v = field(c);
@@ -211,9 +234,10 @@ void putPoleFields(ProfileDocument& d, int q, const QStringList& f)
             v.clear();
         else if (c == kColDi && v.trimmed() == QLatin1String("NO"))
             v.clear();
-        g.setCell(c, q, v);
+        cells[c] = v;
     }
-    g.setCell(kColDesp, q, f.size() > 9 ? WithoutLastStar(f.mid(9).join(QLatin1Char('\t'))) : QString());
+    cells[kColDesp] = f.size() > 9 ? WithoutLastStar(f.mid(9).join(QLatin1Char('\t'))) : QString();
+    g.setRowCells(q, cells);
 }
 
 void ensureRow(GridModel& g, int r)

@@ -28,10 +28,16 @@ public:
     // Calls line(i, text) for each line from the first, one pass over the
     // file; `last`: no pass follows (a whole-file load lets its lines go).
     void forEach(const std::function<void(int, QString&)>& line, bool last = false);
-    // The number of lines, after a pass.
+    // The same until line(i, text) returns false: the pass ends there, and
+    // count() is left as it was.
+    void forEachWhile(const std::function<bool(int, QString&)>& line);
+    // The number of lines, after a whole pass.
     int count() const { return count_; }
 
 private:
+    // One pass; false when `line` ended it.
+    bool pass(const std::function<bool(int, QString&)>& line, bool last);
+
     QString fileName_;
     platform::TextEncoding encoding_ = platform::TextEncoding::Legacy;
     bool utf8_ = false;          // decoded as UTF-8, else windows-1258

@@ -50,7 +50,7 @@ void shift(ProfileDocument& d, int sign, int decimals)
             shiftRows(s.LIT, dh, decimals);
             shiftRows(s.LIP, dh, decimals);
         }
-        s.Line = RowText(g, i);
+        s.Line = RowMark::of(g, i);
     }
     d.Icong = sign > 0;
     d.Modified = true;

@@ -66,31 +66,46 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
 {
     if (QFileInfo(fileName).isFile())
         RefuseCompressed(fileName);
-    aStringList lines;
-    if (!loadLines(d, fileName, lines))
+    // The file is read in blocks, never held: a pass finds where the stakes
+    // begin, one checks them, and one reads them.
+    BlockLines lines;
+    if (!lines.open(d, fileName))
         return false;
     ShowTD(d);
     ShowYTC(d);
     const qsizetype faultsBefore = faults ? faults->messages.size() : 0;
-    const int n = lines.Count();
+    // The stakes begin after a count line (the first line of one field, or
+    // the second after an empty first), or at the first of two lines of
+    // three fields or more; else at the first line.
     int begin = 0;
-    for (int i = 0; i < n; ++i) {
-        const bool stop = (i == 0 && columnsOf(lines, 0) == 1) ||
-                          (i < n - 1 && columnsOf(lines, i) >= 3 && columnsOf(lines, i + 1) >= 3) ||
-                          (i == 1 && i < n - 1 && columnsOf(lines, 0) == 0 && columnsOf(lines, 1) == 1);
-        if (stop) {
-            begin = columnsOf(lines, i) == 1 ? i + 1 : i;
-            break;
-        }
+    {
+        int before = 0, first = 0; // the fields of the line before and of line 0
+        lines.forEachWhile([&](int i, QString& line) {
+            const int here = int(OwnFields(line).size());
+            bool stop = false;
+            if (i == 0) {
+                first = here;
+                if (here == 1)
+                    begin = 1, stop = true;
+            } else if (before >= 3 && here >= 3) {
+                begin = i - 1, stop = true;
+            } else if (i == 2 && first == 0 && before == 1) {
+                begin = 2, stop = true;
+            }
+            before = here;
+            return !stop;
+        });
     }
     // A file of no stake, or of "heights" no ground has (a point file of
     // X, Y and H renamed, read as chainage X and height Y), is no profile
     // table: refused before anything is read into the document.
     bool anyStake = false;
-    for (int i = begin; i < n; ++i) {
-        const QStringList f = OwnFields(lines[i]);
+    lines.forEach([&](int i, QString& line) {
+        if (i < begin)
+            return;
+        const QStringList f = OwnFields(line);
         if (f.size() < 3)
-            continue;
+            return;
         anyStake = true;
         bool ok = false;
         const double h = NumberOf(f[2], &ok);
@@ -101,97 +116,118 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
                                         .arg(QFileInfo(fileName).fileName())
                                         .arg(i + 1)
                                         .arg(f[2].trimmed()));
-    }
+    });
     if (!anyStake)
         throw platform::Failure(QStringLiteral("Tệp tin \"%1\" không có cọc nào: không có gì để mở.").arg(QFileInfo(fileName).fileName()));
+    const int n = lines.count();
     GridModel& g = d.GridTracdoc;
     g.setRowCount(n + 1);
     ShowTD(d);
     int r = 1;
-    int curveStart = -1;
-    double curveCount = 0;
-    for (int i = begin; i < n; ++i) {
-        const QStringList f = OwnFields(lines[i]);
-        if (f.size() >= 3) {
-            ensureRow(g, r);
-            g.setCell(0, r, QStringLiteral("  %1").arg(r));
-            g.setCell(kColTen, r, f[0]);
-            g.setCell(kColLt, r, f[1]);
-            g.setCell(kColH, r, f[2]);
-            g.setCell(kColOff, r, f.size() > 3 ? f[3] : QString());
-            g.setCell(kColDesp, r, f.size() > 4 ? WithoutLastStar(f.mid(4).join(QLatin1Char('\t'))) : QString());
-            AddCheck(g, kColCong, r, false);
-            AddCheck(g, kColVeTN, r, false);
-            if (d.settings.sCheckBox5)
-                AddCheck(g, kColCat, r, false);
-            bool ok = false;
-            const double lt = NumberOf(f[1], &ok);
-            if (r == 1)
-                d.LTmin = d.LTmax = lt;
-            else if (ok) {
-                d.LTmin = std::min(d.LTmin, lt);
-                d.LTmax = std::max(d.LTmax, lt);
-            }
-            ++r;
-        } else if (f.size() == 1) {
-            curveCount = NumberOf(f[0]);
-            curveStart = i + 1;
-            break;
+    bool curves = false; // past the curve count, and some to read
+    bool stakesDone = false;
+    int separate = 0;
+    // The end of the stake lines: rows past the stakes cut, the curve grid
+    // made ready when a count of curves follows.
+    const auto endStakes = [&](double curveCount, bool counted) {
+        stakesDone = true;
+        const int stakes = r - 1;
+        if (stakes > 21)
+            g.setRowCount(stakes + 1);
+        if (counted && curveCount > 0) {
+            curves = true;
+            d.GridBYTC.clear();
+            if (curveCount < 100000 && d.GridBYTC.rowCount() < int(curveCount) + 1)
+                d.GridBYTC.setRowCount(int(curveCount) + 1);
+            d.ListAddC.emplace();
         }
-    }
-    const int stakes = r - 1;
-    if (stakes > 21)
-        g.setRowCount(stakes + 1);
-    if (curveStart >= 0 && curveCount > 0) {
-        d.GridBYTC.clear();
-        if (curveCount < 100000 && d.GridBYTC.rowCount() < int(curveCount) + 1)
-            d.GridBYTC.setRowCount(int(curveCount) + 1);
-        d.ListAddC.emplace();
-        int separate = 0;
-        for (int i = curveStart; i < n; ++i) {
-            const QStringList f = CurveFields(lines[i]);
-            if (f.size() < 5)
-                continue;
-            const double lt = NumberOf(f[1]);
-            const double D = std::trunc(NumberOf(f[2])), M = std::trunc(NumberOf(f[3]));
-            const double S = NumberOf(f[4]);
-            if (faults && (M >= 60 || S >= 60))
-                faults->add(QStringLiteral("* Góc đường cong dòng thứ: %1, phần phút hoặc giây ≥ 60").arg(i + 1), i);
-            const double a = DmsToRad(D, M, S);
-            const double model = ModelAngle(f[0], a);
-            const QString name = f.value(7).trimmed();
-            int row = -1;
-            if (!(lt > d.LTmax || lt < d.LTmin))
-                for (int k = 1; k < g.rowCount(); ++k) {
-                    bool ok = false;
-                    const double c = NumberOf(g.cell(kColLt, k), &ok);
-                    if (ok && std::fabs(c - lt) <= 0.01) {
-                        row = k;
-                        break;
-                    }
+    };
+    lines.forEach([&](int i, QString& line) {
+        if (i < begin)
+            return;
+        if (!stakesDone) {
+            const QStringList f = OwnFields(line);
+            if (f.size() >= 3) {
+                ensureRow(g, r);
+                // The row written whole, its other cells (the boxes' texts
+                // among them) as they are: its text is made once, of its size.
+                QStringList cells = g.rowCells(r);
+                if (cells.size() <= kColDesp)
+                    cells.resize(kColDesp + 1); // (cells past the grid's are not written)
+                cells[0] = QStringLiteral("  %1").arg(r);
+                cells[kColTen] = f[0];
+                cells[kColLt] = f[1];
+                cells[kColH] = f[2];
+                cells[kColOff] = f.size() > 3 ? f[3] : QString();
+                cells[kColDesp] = f.size() > 4 ? WithoutLastStar(f.mid(4).join(QLatin1Char('\t'))) : QString();
+                g.setRowCells(r, cells);
+                AddCheck(g, kColCong, r, false);
+                AddCheck(g, kColVeTN, r, false);
+                if (d.settings.sCheckBox5)
+                    AddCheck(g, kColCat, r, false);
+                bool ok = false;
+                const double lt = NumberOf(f[1], &ok);
+                if (r == 1)
+                    d.LTmin = d.LTmax = lt;
+                else if (ok) {
+                    d.LTmin = std::min(d.LTmin, lt);
+                    d.LTmax = std::max(d.LTmax, lt);
                 }
-            if (row > 0) {
-                g.setCell(kColBK, row, f.value(5));
-                g.setCell(kColLN, row, f.value(6));
-                g.setCell(kColDi, row,
-                          (name.isEmpty() || name == QLatin1String("0")) ? GetTenDinh(QStringLiteral("D"), g.cell(kColTen, row).trimmed())
-                                                                         : name);
-                g.setCell(kColGoc, row, RadToPackedDmsText(model));
-            } else {
-                TAddC c;
-                c.lt = lt;
-                c.Di = name;
-                c.BK = NumberOf(f.value(5));
-                c.LN = NumberOf(f.value(6));
-                c.Gocc = model;
-                d.ListAddC->push_back(c);
-                ++separate;
-                ensureRow(d.GridBYTC, separate);
-                d.GridBYTC.setCell(0, separate, QString::number(separate));
-                for (int k = 0; k < 8 && k < f.size(); ++k)
-                    d.GridBYTC.setCell(k + 1, separate, f[k]);
+                ++r;
+            } else if (f.size() == 1) {
+                endStakes(NumberOf(f[0]), true);
             }
+            return;
         }
+        if (!curves)
+            return;
+        const QStringList f = CurveFields(line);
+        line = QString(); // read: its fields hold what is kept
+        if (f.size() < 5)
+            return;
+        const double lt = NumberOf(f[1]);
+        const double D = std::trunc(NumberOf(f[2])), M = std::trunc(NumberOf(f[3]));
+        const double S = NumberOf(f[4]);
+        if (faults && (M >= 60 || S >= 60))
+            faults->add(QStringLiteral("* Góc đường cong dòng thứ: %1, phần phút hoặc giây ≥ 60").arg(i + 1), i);
+        const double a = DmsToRad(D, M, S);
+        const double model = ModelAngle(f[0], a);
+        const QString name = f.value(7).trimmed();
+        int row = -1;
+        if (!(lt > d.LTmax || lt < d.LTmin))
+            for (int k = 1; k < g.rowCount(); ++k) {
+                bool ok = false;
+                const double c = NumberOf(g.cell(kColLt, k), &ok);
+                if (ok && std::fabs(c - lt) <= 0.01) {
+                    row = k;
+                    break;
+                }
+            }
+        if (row > 0) {
+            g.setCell(kColBK, row, f.value(5));
+            g.setCell(kColLN, row, f.value(6));
+            g.setCell(kColDi, row,
+                      (name.isEmpty() || name == QLatin1String("0")) ? GetTenDinh(QStringLiteral("D"), g.cell(kColTen, row).trimmed())
+                                                                     : name);
+            g.setCell(kColGoc, row, RadToPackedDmsText(model));
+        } else {
+            TAddC c;
+            c.lt = lt;
+            c.Di = name;
+            c.BK = NumberOf(f.value(5));
+            c.LN = NumberOf(f.value(6));
+            c.Gocc = model;
+            d.ListAddC->push_back(c);
+            ++separate;
+            ensureRow(d.GridBYTC, separate);
+            d.GridBYTC.setCell(0, separate, QString::number(separate));
+            for (int k = 0; k < 8 && k < f.size(); ++k)
+                d.GridBYTC.setCell(k + 1, separate, f[k]);
+        }
+    }, true);
+    if (!stakesDone)
+        endStakes(0, false);
+    if (curves) {
         d.GridBYTC.setRowCount(std::max(2, separate + 1));
         ShowYTC(d);
     }
@@ -206,7 +242,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         if (d.stakeCount() <= k)
             AddNewStakes(d, g.rowCount() - d.stakeCount());
         else if (k < had)
-            d.ListTDTN[size_t(k)].Line = RowText(g, k);
+            d.ListTDTN[size_t(k)].Line = RowMark::of(g, k);
         GetRowValues(d, k, headings);
     }
     if (g.rowCount() < d.stakeCount())

@@ -196,6 +196,94 @@ QString RowText(const GridModel& g, int row)
     return t;
 }
 
+namespace {
+
+// RowText of a row stored as `stored` in a grid of `columns` columns is the
+// stored cells up to that count, each with its separator read as a line
+// break (no cell holds a separator), then one break for the last cell and
+// one for each cell not stored: `stored` up to its count-th separator, then
+// breaks. These are that prefix and the number of breaks.
+struct MarkText {
+    QStringView prefix;
+    qsizetype breaks = 0;
+    qsizetype size() const { return prefix.size() + breaks; }
+};
+
+MarkText markText(QStringView stored, int columns)
+{
+    if (columns <= 0)
+        return {};
+    qsizetype end = 0;
+    int cells = 1;
+    for (;;) {
+        const qsizetype sep = stored.indexOf(QChar(GridModel::kCellSeparator), end);
+        if (sep < 0) {
+            end = stored.size();
+            break;
+        }
+        if (cells == columns) {
+            end = sep;
+            break;
+        }
+        end = sep + 1;
+        ++cells;
+    }
+    return {stored.first(end), qsizetype(columns - cells + 1)};
+}
+
+bool sameText(QStringView a, int aColumns, QStringView b, int bColumns)
+{
+    const MarkText x = markText(a, aColumns), y = markText(b, bColumns);
+    if (x.size() != y.size())
+        return false;
+    const auto at = [](const MarkText& t, qsizetype i) -> char16_t {
+        if (i >= t.prefix.size())
+            return u'\n';
+        const char16_t c = t.prefix[i].unicode();
+        return c == GridModel::kCellSeparator ? u'\n' : c;
+    };
+    const qsizetype n = std::max(x.prefix.size(), y.prefix.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (at(x, i) != at(y, i))
+            return false;
+    return true;
+}
+
+} // namespace
+
+RowMark RowMark::of(const GridModel& g, int row)
+{
+    if (row < 0 || row >= g.rowCount())
+        return RowMark();
+    return RowMark(g.storedRowText(row), g.columnCount());
+}
+
+bool RowMark::matches(const GridModel& g, int row) const
+{
+    if (row < 0 || row >= g.rowCount())
+        return sameText(stored_, columns_, {}, 0);
+    const QStringView now = g.storedRowView(row);
+    if (columns_ == g.columnCount() && now.size() == stored_.size() && now.utf16() == QStringView(stored_).utf16())
+        return true; // the grid's own text, shared
+    return sameText(stored_, columns_, now, g.columnCount());
+}
+
+QString RowMark::text() const
+{
+    const MarkText t = markText(stored_, columns_);
+    QString out;
+    out.reserve(t.size());
+    for (QChar c : t.prefix)
+        out += c.unicode() == GridModel::kCellSeparator ? QChar(u'\n') : c;
+    out += QString(t.breaks, QChar(u'\n'));
+    return out;
+}
+
+bool operator==(const RowMark& a, const RowMark& b)
+{
+    return sameText(a.stored_, a.columns_, b.stored_, b.columns_);
+}
+
 // ---- Stake records
 
 void GetNew(ProfileDocument& d, int k)
@@ -209,7 +297,7 @@ void GetNew(ProfileDocument& d, int k)
     s.Desp.clear();
     s.Di.clear();
     s.CheckTN = s.CheckC = s.CheckCC = false;
-    s.Line = RowText(d.GridTracdoc, k);
+    s.Line = RowMark::of(d.GridTracdoc, k);
     if (s.hasDrawing()) {
         StakeDrawing& w = s.drawing();
         w.Id = w.Itim = w.TTt = w.TTp = w.Tsst = w.Tssp = w.Idk = 0;
@@ -363,7 +451,7 @@ void StakeRowsInserted(ProfileDocument& d, int at, int count)
         AddCheck(g, d.ColC, r, false);
         if (g.columnCount() == 14)
             AddCheck(g, kColCat, r, false);
-        d.ListTDTN[size_t(r)].Line = RowText(g, r);
+        d.ListTDTN[size_t(r)].Line = RowMark::of(g, r);
     }
     d.Modified = true;
 }
@@ -406,7 +494,7 @@ void StakeRowsChanged(ProfileDocument& d, int top, int bottom)
             s.CheckTN = on;
         if (g.getCheckBoxState(d.ColC, k, &on))
             s.CheckC = on;
-        s.Line = RowText(g, k);
+        s.Line = RowMark::of(g, k);
     }
     d.Modified = true;
 }
@@ -434,7 +522,7 @@ void StakeRowsReplayed(ProfileDocument& d, int at, int count, bool inserted)
         d.takenStakes.pop_back();
         d.ListTDTN.insert(d.ListTDTN.begin() + at, std::make_move_iterator(stakes.begin()), std::make_move_iterator(stakes.end()));
         for (int k = at; k < at + count; ++k)
-            d.ListTDTN[size_t(k)].Line = RowText(g, k);
+            d.ListTDTN[size_t(k)].Line = RowMark::of(g, k);
     } else {
         for (int i = 0; i < count; ++i)
             InsertTN(d, at);
@@ -449,7 +537,7 @@ void MarkRowsRead(ProfileDocument& d)
 {
     const GridModel& g = d.GridTracdoc;
     for (int k = 1; k < g.rowCount() && k < d.stakeCount(); ++k)
-        d.ListTDTN[size_t(k)].Line = RowText(g, k);
+        d.ListTDTN[size_t(k)].Line = RowMark::of(g, k);
 }
 
 void TakeGridRows(ProfileDocument& d)
@@ -459,7 +547,7 @@ void TakeGridRows(ProfileDocument& d)
     const bool modified = d.Modified;
     for (int k = 1; k < g.rowCount(); ++k) {
         TTDTN& s = d.ListTDTN[size_t(k)];
-        if (s.Line == RowText(g, k))
+        if (s.Line.matches(g, k))
             continue;
         // A flag the row shows no box for stays as the record has it.
         const bool tn = s.CheckTN, c = s.CheckC;

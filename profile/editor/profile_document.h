@@ -25,6 +25,7 @@
 #include "platform/core/encoding.h"
 #include "platform/core/made_on_write.h"
 #include "platform/grid/grid_model.h"
+#include "profile/editor/ground_list.h"
 #include "profile/editor/stored_rows.h"
 
 #include <QString>
@@ -74,14 +75,38 @@ struct SectionState {
     int RowT = 1, ColT = 1, RowP = 1, ColP = 1, RowTC = 1, ColTC = 1, RowPC = 1, ColPC = 1;
 };
 
+// What a stake last read of its profile-grid row, to tell whether the row
+// changed since: the row's text as RowText gives it, held as the grid's own
+// stored text (shared with a long row, not copied) and the grid's column
+// count then. Two marks, or a mark and a row, are the same exactly when
+// their RowText texts are; an unset mark is the empty text.
+class RowMark {
+public:
+    RowMark() = default;
+    static RowMark of(const platform::GridModel& g, int row);
+    // The row's RowText is this mark's text.
+    bool matches(const platform::GridModel& g, int row) const;
+    // The text as RowText gives it.
+    QString text() const;
+    friend bool operator==(const RowMark& a, const RowMark& b);
+
+private:
+    RowMark(QString stored, int columns) : stored_(std::move(stored)), columns_(columns) {}
+    QString stored_;
+    int columns_ = 0;
+};
+
 // One stake (a row of the profile grid).
 struct TTDTN {
     double lt = 0, BK = 0, LN = 0, Gocc = 0, Off = 0, dHH = 0, Hi = 0, Hdt = 0, HPk = 0, Xpky = 0, ypky = 0;
-    QString Ten, Desp, Line, Di;
+    QString Ten, Desp;
+    RowMark Line;
+    QString Di;
     bool CheckTN = false, CheckC = false, CheckCC = false;
     // Natural ground, left (t) and right (p): element 0 a placeholder; the
-    // distances individual (each from the point before).
-    std::vector<double> dst{0.0}, dsp{0.0}, dht{0.0}, dhp{0.0};
+    // distances individual (each from the point before). A list of the
+    // placeholder alone holds no block.
+    GroundList dst{0.0}, dsp{0.0}, dht{0.0}, dhp{0.0};
     QStringList Cdt = PlaceholderNames(), Cdp = PlaceholderNames();
     // The stored rows of the four cross-section grids.
     StoredRows LIT, LIP, LITC, LIPC;
@@ -232,7 +257,8 @@ void PutRow(platform::GridModel& g, int row, const CellRow& cells);
 // Stores `cells` as entry r (appended when the list is shorter).
 void StoreRow(StoredRows& rows, int r, const CellRow& cells);
 QString CellOf(const CellRow& row, int col);
-// The row as one text, each cell followed by a line break (TTDTN::Line).
+// The row as one text, each cell followed by a line break (what
+// TTDTN::Line tells apart).
 QString RowText(const platform::GridModel& g, int row);
 
 // ---- Stake records.

@@ -107,8 +107,8 @@ void GetValueAllTN(ProfileDocument& d, QStringList* warnings)
             clearData(g);
             if (g.rowCount() < int(rows.size()))
                 g.setRowCount(int(rows.size()));
-            std::vector<double>& ds = left ? s.dst : s.dsp;
-            std::vector<double>& dh = left ? s.dht : s.dhp;
+            GroundList& ds = left ? s.dst : s.dsp;
+            GroundList& dh = left ? s.dht : s.dhp;
             QStringList& cd = left ? s.Cdt : s.Cdp;
             SideFaults faults(s, left);
             ds.assign(1, 0.0);
@@ -207,8 +207,8 @@ void AddTimPk(ProfileDocument& d, int i)
     TTDTN& s = d.ListTDTN[size_t(i)];
     const bool left = c < 0;
     const double dd = std::fabs(c);
-    std::vector<double>& ds = left ? s.dst : s.dsp;
-    std::vector<double>& dh = left ? s.dht : s.dhp;
+    GroundList& ds = left ? s.dst : s.dsp;
+    GroundList& dh = left ? s.dht : s.dhp;
     QStringList& cd = left ? s.Cdt : s.Cdp;
     if (ds.size() <= 1)
         return;

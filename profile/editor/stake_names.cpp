@@ -38,7 +38,7 @@ StakeNameFill FillStakeNames(ProfileDocument& d, aStringList& lines, const QStri
                 d.Modified = true;
             }
             GetValues(d, kColTen, r);
-            d.ListTDTN[size_t(r)].Line = RowText(g, r);
+            d.ListTDTN[size_t(r)].Line = RowMark::of(g, r);
             ++f.named;
         } else if (named) {
             if (f.unused++ == 0)

@@ -171,9 +171,9 @@ int StoredRows::cellCount(qsizetype r) const
 StoredRows::Data& StoredRows::own()
 {
     if (!d_)
-        d_ = std::make_shared<Data>();
-    else if (d_.use_count() > 1)
-        d_ = std::make_shared<Data>(*d_);
+        d_.reset(new Data);
+    else if (d_->ref.loadRelaxed() > 1)
+        d_.detach();
     return *d_;
 }
 

@@ -14,6 +14,8 @@
 // end of the run; the rows are packed again once half of the run is old
 // text, so rewriting every row of a side costs linear time.
 
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -101,7 +103,9 @@ public:
     const_iterator cend() const { return end(); }
 
 private:
-    struct Data {
+    // Held by one pointer with its count of holders in it: a stake keeps
+    // four of these.
+    struct Data : QSharedData {
         std::string bytes;
         std::vector<uint32_t> starts;
         std::vector<bool> shares; // a row's bytes may be another row's too
@@ -112,7 +116,9 @@ private:
     static void appended(Data& d, size_t at);
     void pack(Data& d);
 
-    std::shared_ptr<Data> d_;
+    QExplicitlySharedDataPointer<Data> d_;
 };
+
+static_assert(sizeof(StoredRows) == sizeof(void*));
 
 } // namespace profile

@@ -26,7 +26,7 @@ StakeList StakesOfProfile(const profile::ProfileDocument& d)
         t.setTen(p.Ten), t.Lt = p.lt, t.h = p.Hi;
         t.CheckTD = true;
         if (p.CheckTN) {
-            const auto side = [&t](const std::vector<double>& ds, const std::vector<double>& hs, const QStringList& cs,
+            const auto side = [&t](const profile::GroundList& ds, const profile::GroundList& hs, const QStringList& cs,
                                    std::vector<double>& s, std::vector<double>& dd, std::vector<double>& h,
                                    QStringList& c) {
                 const size_t n = std::min(ds.size(), hs.size());

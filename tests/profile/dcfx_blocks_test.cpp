@@ -1,6 +1,7 @@
-// The ".dcfx" and ".dcx1"-".dcx6" readers read their file in blocks: what
-// they read is what a load of the whole file gives, line for line, whatever
-// the file's breaks, bytes and size, and wherever a block ends.
+// The ".dcfx", ".dcx1"-".dcx6" and ".dpf" readers read their file in
+// blocks: what they read is what a load of the whole file gives, line for
+// line, whatever the file's breaks, bytes and size, and wherever a block
+// ends.
 #include "profile_fixture.h"
 
 #include "profile/editor/file_lines.h"
@@ -122,7 +123,9 @@ QString rowText(const platform::GridModel& g, int r)
     return cells.join(QLatin1Char('|'));
 }
 
-// `layout` 0 reads a height document, 1 to 6 a measured one of that layout.
+// `layout` 0 reads a height document, 1 to 6 a measured one of that layout,
+// kProfileTable a profile table.
+constexpr int kProfileTable = -1;
 ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString& name, int layout = 0)
 {
     ReadResult r;
@@ -134,6 +137,8 @@ ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString&
     try {
         if (layout == 0)
             LoadFileTDTN(*d, path, &f);
+        else if (layout == kProfileTable)
+            LoadFilePDF(*d, path, &f);
         else
             LoadFileDCXX(*d, path, layout, &f);
     } catch (const platform::Failure& e) {
@@ -160,6 +165,18 @@ ReadResult readAs(const QByteArray& bytes, const QString& folder, const QString&
         const QString saved = QDir(folder).filePath(QStringLiteral("saved.dcfx"));
         SaveFileTDTN(*d, saved);
         r.saved = fileBytes(saved);
+    } else if (layout == kProfileTable) {
+        const QString saved = QDir(folder).filePath(QStringLiteral("saved.dpf"));
+        SaveFileDPF(*d, saved);
+        r.saved = fileBytes(saved);
+        for (int q = 1; q < d->stakeCount(); ++q) {
+            const TTDTN& s = d->ListTDTN[size_t(q)];
+            r.rows.append(QStringLiteral("%1:%2|%3|%4|%5|%6|%7|%8").arg(q).arg(s.Ten).arg(s.lt, 0, 'g', 17).arg(s.Hi, 0, 'g', 17)
+                              .arg(s.Gocc, 0, 'g', 17).arg(s.BK, 0, 'g', 17).arg(s.Desp).arg(s.Di));
+        }
+        if (d->ListAddC)
+            for (const TAddC& c : *d->ListAddC)
+                r.rows.append(QStringLiteral("curve %1|%2|%3").arg(c.lt, 0, 'g', 17).arg(c.Gocc, 0, 'g', 17).arg(c.Di));
     } else {
         const QString saved = QDir(folder).filePath(QStringLiteral("saved.dcx%1").arg(layout));
         SaveFileDCXX(*d, saved, layout);
@@ -263,4 +280,67 @@ TEST(DcfxBlocks, AMeasuredDocumentReadInBlocksIsTheOneReadWhole)
     }
     EXPECT_GE(withFaults, 6 + 2 * 2);
     EXPECT_GE(withPoints, 6 + 2 * 2 + 10);
+}
+
+// Profile tables: where the stakes begin (a count line, an empty first line
+// and a count, two lines of three fields, none of these), curves matched to
+// stakes and kept apart, faults of the curves' angles, refusals (no stake, a
+// height no ground has) at and across block ends.
+std::vector<FileCase> profileTableCases()
+{
+    const QByteArray stakes = "K1\t0\t10.5\t0\r\nK2\t20\t10.7\t0.5\tc\xe1\xbb\x91ng tr\xc3\xb2n\t*\r\nK3\t40\t11\t0\r\n";
+    const QByteArray curves = "3\r\nT\t20\t12\t30\t15\t200\t50\tD1\r\nP\t900\t10\t75\t0\t300\t0\t0\r\n"
+                              "T\t40.004\t5\t59\t60\t150\t30\t0\r\n";
+    const auto many = [](qsizetype size, const QByteArray& tail) {
+        QByteArray b = "99999\r\n";
+        // long descriptions: a block of few stakes
+        for (int i = 0; b.size() + 400 < size - tail.size(); ++i)
+            b += "K" + QByteArray::number(i) + "\t" + QByteArray::number(20 * i) + "\t10.25\t0\t" + QByteArray(360, 'm') + "\r\n";
+        while (b.size() < size - tail.size())
+            b += "\r\n";
+        return b + tail;
+    };
+    std::vector<FileCase> c = {
+        {"a count line first", "3\r\n" + stakes + curves},
+        {"an empty line, then the count", "\r\n3\n" + stakes + curves},
+        {"no count line", stakes + "x y\r\n" + curves},
+        {"one stake line", "K1\t0\t10.5"},
+        {"no stake", "1\r\n2\r\nx\r\n"},
+        {"a height no ground has", "2\r\nK1\t0\t10.5\r\nP1\t1250000.5\t540000.25\t12\r\n"},
+        {"lone CRs and no last break", "2\r" + QByteArray(stakes).replace("\r\n", "\r") + "1\rT\t20\t1\t2\t3\t4\t5\tD"},
+        {"curves across a block end", many(kBlock - 9, curves)},
+        {"a refused height across a block end", many(kBlock + 7, "K9\t5\t12000.5\r\n")},
+        {"a first line longer than a block", QByteArray(3 * kBlock, 'x') + "\r\n" + stakes + curves},
+        {"a count line past a block", many(2 * kBlock + 3, "2\r\nT\t40\t1\t61\t3\t4\t5\tD\r\nP\t60\t1\t2\t3\t4\t5\tE")},
+    };
+    return c;
+}
+
+TEST(DcfxBlocks, AProfileTableReadInBlocksIsTheOneReadWhole)
+{
+    int refused = 0, withFaults = 0, withCurves = 0;
+    // (the big cases of lines, a stake a line, are the long ones here)
+    std::vector<FileCase> cases = profileTableCases();
+    for (const FileCase& l : lineCases())
+        if (l.bytes.size() < kBlock / 2)
+            cases.push_back(l);
+    for (const FileCase& c : cases) {
+        QTemporaryDir a, b;
+        const ReadResult blocks = readAs(c.bytes, a.path(), QStringLiteral("x.dpf"), kProfileTable);
+        const ReadResult whole = readAs(c.bytes, b.path(), QStringLiteral("x.dxf"), kProfileTable);
+        EXPECT_EQ(blocks.failed, whole.failed) << c.name;
+        EXPECT_EQ(QString(blocks.failure).replace(QStringLiteral("x.dpf"), QStringLiteral("x.dxf")), whole.failure) << c.name;
+        EXPECT_EQ(blocks.stakes, whole.stakes) << c.name;
+        EXPECT_EQ(blocks.rows, whole.rows) << c.name;
+        EXPECT_EQ(blocks.grids, whole.grids) << c.name;
+        EXPECT_EQ(blocks.faults, whole.faults) << c.name;
+        EXPECT_EQ(blocks.faultLines, whole.faultLines) << c.name;
+        EXPECT_EQ(blocks.saved, whole.saved) << c.name;
+        refused += blocks.failed;
+        withFaults += !blocks.faults.isEmpty();
+        withCurves += blocks.rows.filter(QStringLiteral("curve ")).size() > 0;
+    }
+    EXPECT_GE(refused, 3);
+    EXPECT_GE(withFaults, 3);
+    EXPECT_GE(withCurves, 3);
 }

@@ -294,7 +294,7 @@ QStringList documentState(const ProfileDocument& d)
         for (const StoredRows* l : {&s.LIT, &s.LIP, &s.LITC, &s.LIPC})
             for (const CellRow& r : *l)
                 rows << r.join('|');
-        out << s.Ten + '/' + s.Line + '/' + rows.join('#');
+        out << s.Ten + '/' + s.Line.text() + '/' + rows.join('#');
     }
     return out;
 }

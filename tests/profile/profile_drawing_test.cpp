@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <cmath>
 
 using namespace profile_drawing;
@@ -1240,7 +1242,7 @@ TEST(SectionFiles, ReadBackByThePage)
 namespace {
 
 // Cumulative places of a side's points (entry 0 the centre).
-std::vector<double> placesOf(const std::vector<double>& d)
+std::vector<double> placesOf(std::span<const double> d)
 {
     std::vector<double> a{0.0};
     for (size_t j = 1; j < d.size(); ++j)
@@ -1250,8 +1252,8 @@ std::vector<double> placesOf(const std::vector<double>& d)
 
 // Every measured point of the side is among the interpolated ones, at its own
 // place with its own height and code; every step is positive.
-void expectMeasuredKept(const std::vector<double>& md, const std::vector<double>& me, const QStringList& mk,
-                        const std::vector<double>& d, const std::vector<double>& e, const QStringList& k)
+void expectMeasuredKept(std::span<const double> md, std::span<const double> me, const QStringList& mk,
+                        std::span<const double> d, std::span<const double> e, const QStringList& k)
 {
     const std::vector<double> mp = placesOf(md), p = placesOf(d);
     for (size_t j = 1; j < d.size(); ++j)
@@ -1307,7 +1309,7 @@ TEST(SectionInterpolation, LongGapsGetPointsOnTheLineBetweenTheirEnds)
     // on the line from the centre's 10 to 11.5, the second one +0.007.
     SectionRandom random(1);
     SectionSide out;
-    ASSERT_FALSE(InterpolateSectionSide("K1", {0, 15}, {0, 11.5}, {"", "c"}, 10, fillOf(false), random, out));
+    ASSERT_FALSE(InterpolateSectionSide("K1", std::vector<double>{0, 15}, std::vector<double>{0, 11.5}, {"", "c"}, 10, fillOf(false), random, out));
     ASSERT_EQ(out.d.size(), 4u);
     EXPECT_NEAR(out.d[1], 5.02, 1e-9);
     EXPECT_NEAR(out.d[2], 5.30, 1e-9);
@@ -1321,7 +1323,7 @@ TEST(SectionInterpolation, TooManyPointsStopWithTheStakesName)
 {
     SectionRandom random(1);
     SectionSide out;
-    const auto fault = InterpolateSectionSide("K5", {0, 2, 700}, {0, 1, 2}, {"", "", ""}, 0, fillOf(false), random, out);
+    const auto fault = InterpolateSectionSide("K5", std::vector<double>{0, 2, 700}, std::vector<double>{0, 1, 2}, {"", "", ""}, 0, fillOf(false), random, out);
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->message, QStringLiteral("Tên cọc K5 ,khoảng cách lẻ quá dài, tính số điểm nội suy vượt 100"));
     EXPECT_EQ(fault->row, 2);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace profile;
 using namespace profile_test;
@@ -271,7 +272,7 @@ TEST(StakeModel, StakesMadeTogetherShareBlankSectionsUntilOneStoresItsOwn)
     ASSERT_EQ(d.stakeCount(), 400);
     EXPECT_EQ(d.ListTDTN[300].Ten, QStringLiteral("K3"));
     EXPECT_DOUBLE_EQ(d.ListTDTN[300].lt, 300);
-    EXPECT_EQ(d.ListTDTN[300].Line, RowText(g, 300));
+    EXPECT_EQ(d.ListTDTN[300].Line.text(), RowText(g, 300));
     // Each new stake's sections read as the blank rows of its grid.
     const CellRow blank(d.TNTGrid.columnCount(), QString());
     for (int k : {20, 300, 399}) {
@@ -323,4 +324,78 @@ TEST(StakeModel, DrawingValuesAreTheStakesOwnAndAStakeReadAgainHasNone)
     ASSERT_TRUE(LoadFileTDTN(d, path, &f));
     for (int k = 0; k < d.stakeCount(); ++k)
         EXPECT_FALSE(d.ListTDTN[size_t(k)].hasDrawing()) << k;
+}
+
+TEST(StakeModel, ARowMarkTellsARowChangedExactlyAsItsRowTextDoes)
+{
+    // Marks taken of random rows through random writes, each kept with the
+    // RowText of its row then: a mark matches a row, or another mark, exactly
+    // when the texts are equal. The writes reach the corners of the text:
+    // cells holding line breaks (so a break may move between cells with the
+    // text the same), empty cells stored at a row's end or not, short and
+    // long rows, columns added and taken away.
+    std::mt19937 rng(80);
+    const QString texts[] = {QString(), QStringLiteral("a"), QStringLiteral("\n"), QStringLiteral("a\nb"),
+                             QStringLiteral("K12"), QStringLiteral("tên cọc dài hơn mười chín ký tự"), QStringLiteral("N")};
+    platform::GridModel g(4, 6);
+    struct Seen {
+        RowMark mark;
+        QString text;
+    };
+    std::vector<Seen> seen{{RowMark(), QString()}};
+    int matched = 0, differed = 0;
+    for (int step = 0; step < 4000; ++step) {
+        const int r = int(rng() % 7) - 1; // -1 and 6: outside the grid
+        const int c = int(rng() % 5);
+        switch (rng() % 8) {
+        case 0:
+        case 1:
+        case 2: g.setCell(c, r, texts[rng() % std::size(texts)]); break;
+        case 3: {
+            QStringList cells;
+            for (int k = int(rng() % 6); k > 0; --k)
+                cells.append(texts[rng() % std::size(texts)]);
+            g.setRowCells(r, cells);
+            break;
+        }
+        case 4: g.setColumnCount(2 + int(rng() % 4)); break;
+        case 5: g.clear(); break;
+        default: seen.push_back({RowMark::of(g, r), RowText(g, r)}); break;
+        }
+        if (seen.size() > 40)
+            seen.erase(seen.begin() + 1);
+        for (const Seen& s : seen) {
+            ASSERT_EQ(s.mark.text(), s.text) << "step " << step;
+            for (int row = -1; row <= g.rowCount(); ++row) {
+                const bool same = s.text == RowText(g, row);
+                ASSERT_EQ(s.mark.matches(g, row), same) << "step " << step << " row " << row;
+                (same ? matched : differed) += 1;
+            }
+            ASSERT_EQ(s.mark == seen.back().mark, s.text == seen.back().text) << "step " << step;
+        }
+    }
+    EXPECT_GT(matched, 1000);
+    EXPECT_GT(differed, 1000);
+    // The corner above: the same RowText from other cells and column counts.
+    platform::GridModel a(13, 2), b(14, 2);
+    a.setCell(0, 1, QStringLiteral("a\nb"));
+    b.setCell(0, 1, QStringLiteral("a"));
+    b.setCell(1, 1, QStringLiteral("b"));
+    ASSERT_EQ(RowText(a, 1), RowText(b, 1));
+    EXPECT_TRUE(RowMark::of(a, 1).matches(b, 1));
+}
+
+TEST(StakeModel, ARowMarkOfALongRowSharesTheGridsText)
+{
+    ProfileDocument d;
+    platform::GridModel& g = d.GridTracdoc;
+    g.setCell(kColTen, 1, QStringLiteral("K1 tên dài hơn một hàng ngắn"));
+    GetNew(d, 1);
+    const QStringView stored = g.storedRowView(1);
+    EXPECT_EQ(QStringView(g.storedRowText(1)).utf16(), stored.utf16());
+    EXPECT_TRUE(d.ListTDTN[1].Line.matches(g, 1));
+    // A write gives the grid a text of its own; the mark keeps the old one.
+    g.setCell(kColLt, 1, QStringLiteral("25"));
+    EXPECT_FALSE(d.ListTDTN[1].Line.matches(g, 1));
+    EXPECT_EQ(g.cell(kColTen, 1), QStringLiteral("K1 tên dài hơn một hàng ngắn"));
 }

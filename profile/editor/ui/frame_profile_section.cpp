@@ -394,7 +394,7 @@ void TFrameProfileSection::connectGrids()
         while (doc_->stakeCount() <= row)
             AddNew(*doc_);
         GetValues(*doc_, col, row);
-        doc_->ListTDTN[size_t(row)].Line = RowText(g, row);
+        doc_->ListTDTN[size_t(row)].Line = RowMark::of(g, row);
         doc_->Modified = true;
         platform::setStatusText(2, QStringLiteral("Thay đổi"));
         // A cell typed with what is no number is marked as the readers mark

@@ -564,3 +564,152 @@ TEST(GridModel, ShortAndLongRowsAgreeWithAListThroughEditsUndoAndRedo)
             return;
     }
 }
+
+TEST(GridModel, AttributesFollowTheirCellsWhetherCheckBoxesAreBitsOrEntries)
+{
+    // A cell whose only attribute is a check box (within the first 64
+    // columns) is held as a bit of its row, any other as an entry: random
+    // attribute writes, rows and columns in and out (grids wider than 64
+    // columns among them), removals undone and the grid cleared, every
+    // cell's attributes checked against a plain table after each step.
+    struct Want {
+        bool check = false, readOnly = false;
+        GridColor color = kGridWindow;
+        QString comment;
+        bool isDefault() const { return !check && !readOnly && color == kGridWindow && comment.isEmpty(); }
+    };
+    using Table = std::vector<std::vector<Want>>;
+    GridModel g(6, 6);
+    Table want(6, std::vector<Want>(6));
+    std::mt19937 random(64);
+    const auto check = [&](int step) {
+        ASSERT_EQ(g.rowCount(), int(want.size())) << "step " << step;
+        for (int r = 0; r < g.rowCount(); ++r) {
+            bool any = false;
+            for (int c = 0; c < g.columnCount(); ++c) {
+                const Want& w = want[size_t(r)][size_t(c)];
+                const CellAttributes a = g.attributes(c, r);
+                ASSERT_EQ(a.checkBox, w.check) << "step " << step << " cell " << c << "," << r;
+                ASSERT_EQ(g.hasCheckBox(c, r), w.check) << "step " << step;
+                ASSERT_EQ(a.readOnly, w.readOnly) << "step " << step;
+                ASSERT_EQ(a.background, w.color) << "step " << step;
+                ASSERT_EQ(a.comment, w.comment) << "step " << step;
+                bool on = false;
+                ASSERT_EQ(g.getCheckBoxState(c, r, &on), w.check) << "step " << step;
+                any = any || !w.isDefault();
+            }
+            ASSERT_EQ(g.rowHasAttributes(r), any) << "step " << step << " row " << r;
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int rows = g.rowCount(), cols = g.columnCount();
+        const int r = rows ? int(random() % uint32_t(rows)) : 0, c = int(random() % uint32_t(cols));
+        switch (random() % 14) {
+        case 0:
+        case 1:
+        case 2:
+            if (rows) {
+                g.addCheckBox(c, r, random() % 2);
+                want[size_t(r)][size_t(c)].check = true;
+            }
+            break;
+        case 3:
+            if (rows) {
+                g.removeCheckBox(c, r);
+                want[size_t(r)][size_t(c)].check = false;
+            }
+            break;
+        case 4:
+            if (rows) {
+                const GridColor color = random() % 2 ? kGridRed : kGridWindow;
+                g.setCellColor(c, r, color);
+                want[size_t(r)][size_t(c)].color = color;
+            }
+            break;
+        case 5:
+            if (rows) {
+                const QString comment = random() % 2 ? QStringLiteral("ghi chú") : QString();
+                g.setComment(c, r, comment);
+                want[size_t(r)][size_t(c)].comment = comment;
+            }
+            break;
+        case 6:
+            if (rows) {
+                const bool on = random() % 2;
+                g.setReadOnly(c, r, on);
+                want[size_t(r)][size_t(c)].readOnly = on;
+            }
+            break;
+        case 7: { // rows in or out, unrecorded
+            const int at = int(random() % uint32_t(rows + 1)), n = 1 + int(random() % 2);
+            if (rows > 3 && random() % 2 && at < rows) {
+                const int k = std::min(n, rows - at);
+                g.removeRows(at, k);
+                want.erase(want.begin() + at, want.begin() + at + k);
+            } else if (rows < 10) {
+                g.insertRows(at, n);
+                want.insert(want.begin() + at, size_t(n), std::vector<Want>(size_t(cols)));
+            }
+            break;
+        }
+        case 8: { // columns in or out, unrecorded, across the 64th
+            const int n = 1 + int(random() % 30);
+            if (cols > 3 && random() % 2) {
+                const int k = std::min(n, cols - c - 1 + 1);
+                g.removeColumns(c, k);
+                for (auto& row : want)
+                    row.erase(row.begin() + c, row.begin() + c + k);
+            } else if (cols < 80) {
+                g.insertColumns(c, n);
+                for (auto& row : want)
+                    row.insert(row.begin() + c, size_t(n), Want());
+            }
+            break;
+        }
+        case 9: { // rows taken out and put back by an undo
+            if (rows < 3)
+                break;
+            const int k = std::min(2, rows - r);
+            {
+                GridModel::UndoGroup group(g);
+                g.removeRows(r, k);
+            }
+            ASSERT_TRUE(g.undo());
+            break;
+        }
+        case 10: { // columns taken out and put back by an undo
+            if (cols < 3)
+                break;
+            const int k = std::min(1 + int(random() % 3), cols - c);
+            {
+                GridModel::UndoGroup group(g);
+                g.removeColumns(c, k);
+            }
+            ASSERT_TRUE(g.undo());
+            break;
+        }
+        case 11:
+            g.removeAllComments();
+            for (auto& row : want)
+                for (Want& w : row)
+                    w.comment.clear();
+            break;
+        case 12:
+            if (random() % 8 == 0) {
+                g.clear();
+                for (auto& row : want)
+                    std::fill(row.begin(), row.end(), Want());
+            }
+            break;
+        default: // a column of check boxes, as a page gives its rows
+            for (int k = 0; k < rows; ++k) {
+                g.addCheckBox(c, k, false);
+                want[size_t(k)][size_t(c)].check = true;
+            }
+            break;
+        }
+        check(step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
