@@ -53,6 +53,26 @@ SectionFile profileTable(long long n)
     }, kEnd);
 }
 
+// The profile table with as many curve lines as stakes: every other one on
+// a stake, the rest between stakes, so separate elements.
+SectionFile curvedTable(long long n)
+{
+    QByteArray curves = QByteArray::number(n) + "\r\n";
+    for (long long i = 0; i < n; ++i)
+        curves += "P\t" + QByteArray::number(20 * i + (i % 2 ? 7 : 0)) + "\t30\t15\t20.000\t300.000\t50.000\r\n";
+    return bench_scaling::writeGeneratedFile(QStringLiteral("curved.dpf"), n, QByteArray::number(n) + "\r\n", [](long long i) {
+        return "K" + QByteArray::number(i) + '\t' + QByteArray::number(20 * i) + "\t10.00\t0\r\n";
+    }, curves);
+}
+
+void readAndWriteCurvedTable(const SectionFile& s)
+{
+    profile::ProfileDocument d;
+    profile::ReadFaults faults;
+    profile::LoadFilePDF(d, s.path, &faults);
+    profile::DPFFileLines(d);
+}
+
 void readDocument(const SectionFile& s)
 {
     profile::ProfileDocument d;
@@ -84,5 +104,7 @@ int main(int argc, char** argv)
     bench_scaling::table("Measured document \".dcx3\", n stakes of four section points", "stakes", 31250, measuredStakes,
                          readMeasured);
     bench_scaling::table("Profile table \".dpf\", n stakes", "stakes", 31250, profileTable, readProfileTable);
+    bench_scaling::table("Profile table \".dpf\", n stakes and n curve lines, read and written", "stakes", 31250, curvedTable,
+                         readAndWriteCurvedTable);
     return 0;
 }

@@ -1,4 +1,5 @@
 // The 3.22 height document: the profile table ".dpf" and the height table ".dcf".
+#include "profile/editor/chainage_rows.h"
 #include "profile/editor/file_lines.h"
 #include "profile/editor/profile_files.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <optional>
 
 namespace profile {
 
@@ -127,6 +129,7 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
     bool curves = false; // past the curve count, and some to read
     bool stakesDone = false;
     int separate = 0;
+    std::optional<ChainageRows> byChainage;
     // The end of the stake lines: rows past the stakes cut, the curve grid
     // made ready when a count of curves follows.
     const auto endStakes = [&](double curveCount, bool counted) {
@@ -193,16 +196,23 @@ bool LoadFilePDF(ProfileDocument& d, const QString& fileName, ReadFaults* faults
         const double a = DmsToRad(D, M, S);
         const double model = ModelAngle(f[0], a);
         const QString name = f.value(7).trimmed();
+        // the first stake within 1 cm of the curve's chainage (a curve
+        // line writes no chainage cell, so the rows are looked up once)
         int row = -1;
-        if (!(lt > d.LTmax || lt < d.LTmin))
-            for (int k = 1; k < g.rowCount(); ++k) {
-                bool ok = false;
-                const double c = NumberOf(g.cell(kColLt, k), &ok);
-                if (ok && std::fabs(c - lt) <= 0.01) {
-                    row = k;
-                    break;
+        if (!(lt > d.LTmax || lt < d.LTmin)) {
+            if (!byChainage) {
+                std::vector<std::pair<double, int>> rows;
+                rows.reserve(size_t(g.rowCount()));
+                for (int k = 1; k < g.rowCount(); ++k) {
+                    bool ok = false;
+                    const double c = NumberOf(g.cell(kColLt, k), &ok);
+                    if (ok)
+                        rows.emplace_back(c, k);
                 }
+                byChainage.emplace(std::move(rows));
             }
+            row = byChainage->first(lt, 0.01);
+        }
         if (row > 0) {
             g.setCell(kColBK, row, f.value(5));
             g.setCell(kColLN, row, f.value(6));
@@ -276,30 +286,30 @@ aStringList DPFFileLines(const ProfileDocument& d, int Ik)
     const int countLine = lines.Count();
     lines.Add(QString());
     int curves = 0;
-    std::vector<bool> written(d.ListAddC ? d.ListAddC->size() : 0, false);
-    auto elements = [&](auto accept) {
-        if (!d.ListAddC)
-            return;
-        for (size_t e = 0; e < d.ListAddC->size(); ++e) {
-            const TAddC& c = (*d.ListAddC)[e];
-            if (!written[e] && accept(c.lt)) {
-                lines.Add(dpfCurveLine(c.Gocc, c.lt, c.BK, c.LN, c.Di));
-                written[e] = true;
-                ++curves;
-            }
+    std::vector<double> stakeAt, elementAt;
+    stakeAt.reserve(curved.size());
+    for (int k : curved)
+        stakeAt.push_back(d.ListTDTN[size_t(k)].lt);
+    if (d.ListAddC) {
+        elementAt.reserve(d.ListAddC->size());
+        for (const TAddC& c : *d.ListAddC)
+            elementAt.push_back(c.lt);
+    }
+    const CurvePlaces places = PlaceCurveElements(stakeAt, elementAt);
+    const auto elements = [&](size_t place) {
+        for (size_t i = places.start[place]; i < places.start[place + 1]; ++i) {
+            const TAddC& c = (*d.ListAddC)[places.order[i]];
+            lines.Add(dpfCurveLine(c.Gocc, c.lt, c.BK, c.LN, c.Di));
+            ++curves;
         }
     };
-    double previous = 0;
-    bool first = true;
-    for (int k : curved) {
-        const TTDTN& s = d.ListTDTN[size_t(k)];
-        elements([&](double lt) { return lt < s.lt && (first || lt >= previous); });
-        lines.Add(dpfCurveLine(s.Gocc, s.lt, s.BK, s.LN, g.cell(kColDi, k).trimmed()));
+    for (size_t j = 0; j < curved.size(); ++j) {
+        const TTDTN& s = d.ListTDTN[size_t(curved[j])];
+        elements(j);
+        lines.Add(dpfCurveLine(s.Gocc, s.lt, s.BK, s.LN, g.cell(kColDi, curved[j]).trimmed()));
         ++curves;
-        previous = s.lt;
-        first = false;
     }
-    elements([&](double lt) { return lt > (curved.empty() ? 0.0 : previous); });
+    elements(curved.size());
     lines[countLine] = QString::number(curves);
     return lines;
 }
