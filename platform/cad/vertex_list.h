@@ -119,6 +119,11 @@ public:
     std::reverse_iterator<const_iterator> rbegin() const { return std::reverse_iterator<const_iterator>(end()); }
     std::reverse_iterator<const_iterator> rend() const { return std::reverse_iterator<const_iterator>(begin()); }
 
+    // The arc to the next vertex and the widths of vertex i.
+    double bulge(size_t i) const { return data()[i].bulge; }
+    double startWidth(size_t i) const { return data()[i].startWidth; }
+    double endWidth(size_t i) const { return data()[i].endWidth; }
+
     void reserve(size_t n)
     {
         if (n <= cap_) return;
