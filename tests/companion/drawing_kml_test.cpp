@@ -471,6 +471,6 @@ TEST(DrawingKml, AFilledPolygonDrawnFromItsFeaturesTakenPeaksAtItsRingsAndBounda
         });
         EXPECT_EQ(drawn, size_t(n + n / 4));
         EXPECT_GE(bounded + 2, size_t(n + n / 4));
-        EXPECT_LT(bytesAVertex, 2 * double(sizeof(cad::Vertex)) + 32);  // beside: the read points not yet let go
+        EXPECT_LT(bytesAVertex, double(sizeof(cad::Vertex) + sizeof(cad::PolyVertex)) + 40);  // beside: the read points not yet let go
     }
 }

@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         sheet.save(scan);
         platform::cad::Entity image;
         image.type = platform::cad::EntityType::Image;
-        image.v = {platform::cad::Vertex{544990, 2344990, 0}};
+        image.v = {platform::cad::PolyVertex{544990, 2344990, 0}};
         image.ext().name = scan;
         image.ext().ux = 0.1; image.ext().uy = 0; image.ext().vx = 0; image.ext().vy = 0.1;
         image.ext().param0 = 480;
