@@ -449,7 +449,10 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
             tooLarge(lt, end);
         base_ = lt;
         pugi::xml_parse_result result;
-        if (inPlace_) {
+        // The parser ends a text given in place at a NUL where it ends its own
+        // copy at the item's end: an item holding one (no XML does) is copied.
+        const bool here = inPlace_ && !std::memchr(text.data() + lt, 0, size_t(end - lt));
+        if (here) {
             // The lines are counted up to the item and noted inside it while its text stands.
             itemLine_ = lineAt(lt);
             itemFeeds_.clear();
@@ -470,7 +473,7 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         document_.reset();
         base_ = 0;
         pos = end;
-        if (inPlace_) {
+        if (here) {
             // Past the item: the lines are counted on from its end.
             line_ = itemLine_ + int(itemFeeds_.size());
             lineOffset_ = end;
