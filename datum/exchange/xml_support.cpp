@@ -420,9 +420,11 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
         }
         // The item runs to the end tag that closes it; the parser checks what lies between.
         qsizetype end = gt + 1;
+        bool closed = true;  // the item ends with its end tag, not with the text
         if (!empty) {
             int depth = 1;
             end = n;
+            closed = false;
             for (qsizetype i = gt + 1; depth > 0;) {
                 const qsizetype l = text.indexOf('<', i);
                 if (l < 0)
@@ -441,17 +443,21 @@ void XmlInput::forEachItem(const std::vector<std::string_view>& names,
                 else if (text[g - 1] != '/')
                     ++depth;
                 i = g + 1;
-                if (depth == 0)
+                if (depth == 0) {
                     end = i;
+                    closed = true;
+                }
             }
         }
         if (end - lt > limits_.maxBytes)
             tooLarge(lt, end);
         base_ = lt;
         pugi::xml_parse_result result;
-        // The parser ends a text given in place at a NUL where it ends its own
-        // copy at the item's end: an item holding one (no XML does) is copied.
-        const bool here = inPlace_ && !std::memchr(text.data() + lt, 0, size_t(end - lt));
+        // The parser ends a text given in place at a NUL, and at the last
+        // character, where it ends its own copy at the item's end: an item
+        // holding a NUL (no XML does) or cut short by the end of the text
+        // (refused) is copied, so its message is the one of the bytes in memory.
+        const bool here = inPlace_ && closed && !std::memchr(text.data() + lt, 0, size_t(end - lt));
         if (here) {
             // The lines are counted up to the item and noted inside it while its text stands.
             itemLine_ = lineAt(lt);

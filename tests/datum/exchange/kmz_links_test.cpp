@@ -289,6 +289,8 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
         head + first + QByteArray("<Placemark><name>N\0\0</name><Point><coordinates>1,2</coordinates></Point></Placemark>", 84) + tail,
         head + first + QByteArray("<Placemark><name>N</name><Point><coordinates>1,2\0</coordinates></Point>\0</Placemark>", 84) + tail,
         head + first + QByteArray("<Placemark><name>N</name><Point><c\0\0oordinates>1,2</coordinates></Point></Placemark>", 84) + tail,
+        // a placemark cut short at a lone "<"
+        head + first + "<Placemark><name>H</name><P>x<\n", head + first + "<Placemark><name>H</name><",
     };
     QTemporaryDir dir;
     int k = 0;
@@ -305,7 +307,8 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
                            "<trk><trkseg><trkpt lat=\"x\" lon=\"1\"/>\n<trkpt lat=\"1\" lon=\"2\"/></trkseg></trk>\n";
     for (const QByteArray& bytes : {gpx + "</gpx>", gpx + "<wpt lat=\"1\" lon=\"2\"></trk></gpx>",
                                     gpx + QByteArray("<wpt lat=\"1\" lon=\"2\"><name>\0</nam></wpt></gpx>", 46),
-                                    gpx + QByteArray("<wpt lat=\"1\" lon=\"2\"><na\0me>A</name></wpt></gpx>", 47)}) {
+                                    gpx + QByteArray("<wpt lat=\"1\" lon=\"2\"><na\0me>A</name></wpt></gpx>", 47),
+                                    gpx + "<wpt lat=\"1\" lon=\"2\"><name>A<\n"}) {
         const QString path = writeFile(dir, "a.gpx", bytes);
         EXPECT_EQ(outcomeOf([&] { return LoadfileGPX(path); }), outcomeOf([&] { return readGpx(bytes, "a.gpx"); }));
     }
