@@ -284,15 +284,26 @@ void XmlInput::parseGivenOver(QByteArray&& bytes, const std::function<QByteArray
         } catch (const platform::Failure&) {
             same.clear();
         }
+        pugi::xml_parse_status status = result.status;
+        qsizetype offset = qsizetype(result.offset);
         if (!same.isEmpty()) {
             given_ = std::move(same);
             decoded_.clear();
             text_ = decodeToUtf8(given_, decoded_);
+            // The fault as the parser names it on a copy: in place it reads the
+            // last character apart, and a text cut short there is named otherwise.
+            document_.reset();
+            const pugi::xml_parse_result copied =
+                document_.load_buffer(text_.data(), size_t(text_.size()), pugi::parse_default, pugi::encoding_utf8);
+            if (!copied) {
+                status = copied.status;
+                offset = qsizetype(copied.offset);
+            }
         } else {
             text_ = QByteArrayView(at, n);
         }
         lineFeeds_.clear();
-        refuse(result.status, qsizetype(result.offset));
+        refuse(status, offset);
     }
     textLetGo_ = true;
     text_ = {};

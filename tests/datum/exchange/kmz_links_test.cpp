@@ -300,6 +300,16 @@ TEST(KmlFile, ThePointReaderReadsEachPlacemarkWhereItLiesAsTheSameBytesInMemory)
         EXPECT_EQ(outcomeOf([&] { return LoadfileKML(plain); }), outcomeOf([&] { return readKml(bytes, "a.kml"); }));
         const QString packed = makeZip(dir, "p.kmz", {{"doc.kml", bytes}});
         EXPECT_EQ(outcomeOf([&] { return LoadfileKML(packed); }), outcomeOf([&] { return readKml(bytes, "p.kmz/doc.kml"); }));
+        // the feature reader, which parses the whole file where it lies, refuses it alike
+        const auto refusal = [](const std::function<void()>& read) {
+            try {
+                read();
+            } catch (const platform::Failure& f) {
+                return f.message().toStdString();
+            }
+            return std::string();
+        };
+        EXPECT_EQ(refusal([&] { LoadFeatures(plain); }), refusal([&] { readKmlFeatures(bytes, "a.kml"); }));
     }
     EXPECT_NE(outcomeOf([&] { return readKml(cases[7], "a.kml"); }).find("dòng 1, cột "), std::string::npos);
 
